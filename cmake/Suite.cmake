@@ -1,0 +1,31 @@
+# suite_library(<target> [DEPS <targets>...] [SOURCES <extra sources>...])
+# A static library of every .cpp file in the calling folder (not its sub-folders).
+function(suite_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${target} STATIC ${sources} ${ARG_SOURCES})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# suite_tests(<library target> [DEPS <targets>...] [SOURCES <extra sources>...])
+# One test program of every .cpp file in the folder's tests/, labelled with the folder's path.
+function(suite_tests target)
+  if(NOT SUITE_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  if(NOT sources AND NOT ARG_SOURCES)
+    return()
+  endif()
+  file(RELATIVE_PATH label ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(exe ${target}_tests)
+  add_executable(${exe} ${sources} ${ARG_SOURCES})
+  target_link_libraries(${exe} PRIVATE ${target} ${ARG_DEPS} testsupport GTest::gtest GTest::gmock)
+  target_compile_definitions(${exe} PRIVATE
+    SUITE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    SUITE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  gtest_discover_tests(${exe}
+    PROPERTIES LABELS ${label}
+    DISCOVERY_TIMEOUT 60)
+endfunction()

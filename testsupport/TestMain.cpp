@@ -1,0 +1,30 @@
+// The main of every test program: offscreen Qt, per-process user folders, and the
+// assertion capture around every test.
+#include "testsupport/AssertCapture.h"
+#include "testsupport/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+    // Each test program gets its own configuration and runtime folders, so tests
+    // never touch the user's settings and run in parallel.
+    testsupport::TempDir userFolders;
+    const std::string config = userFolders.File("config");
+    const std::string runtime = userFolders.File("runtime");
+    std::filesystem::create_directory(config);
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    setenv("TIRVO_CONFIG_DIR", config.c_str(), 0);
+    setenv("TIRVO_RUNTIME_DIR", runtime.c_str(), 0);
+
+    testing::InitGoogleTest(&argc, argv);
+    testsupport::RegisterAssertListener();
+    testsupport::InstallAssertCapture();
+    return RUN_ALL_TESTS();
+}
