@@ -3,6 +3,12 @@
 function(suite_library target)
   cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT sources AND NOT ARG_SOURCES)
+    # A folder whose code has not landed yet still names its dependencies.
+    add_library(${target} INTERFACE)
+    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
   add_library(${target} STATIC ${sources} ${ARG_SOURCES})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
