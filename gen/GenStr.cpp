@@ -669,10 +669,10 @@ char* GenStrRemoveTildes(const char* source, char* destination, int size)
     return destination;
 }
 
-void GenStrRemoveTildesCString(std::string& text)
+void GenStrRemoveTildesCString(CString& text)
 {
-    std::vector<char> buffer(text.size() + 1);
-    GenStrRemoveTildes(text.c_str(), buffer.data(), static_cast<int>(buffer.size()));
+    std::vector<char> buffer(static_cast<std::size_t>(text.GetLength()) + 1);
+    GenStrRemoveTildes(text.GetString(), buffer.data(), static_cast<int>(buffer.size()));
     text = buffer.data();
 }
 

@@ -287,9 +287,9 @@ TEST(GenStrTildes, RemoveTildes)
         char buffer[32];
         EXPECT_EQ(GenStrRemoveTildes(c.text, buffer, sizeof buffer), buffer);
         EXPECT_STREQ(buffer, c.removed) << c.text;
-        std::string text = c.text;
+        CString text = c.text;
         GenStrRemoveTildesCString(text);
-        EXPECT_EQ(text, c.removed);
+        EXPECT_STREQ(text.GetString(), c.removed);
     }
 }
 
