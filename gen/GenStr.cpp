@@ -2,7 +2,7 @@
 
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"
-#include "platform/ShiftJis.h"
+#include "platform/CodePage.h"
 
 #include <algorithm>
 #include <charconv>
@@ -122,7 +122,7 @@ char* GenStrUnquote(const char* quoted)
     if (!GEN_CHECK(quoted))
         return nullptr;
     const std::size_t length = std::strlen(quoted);
-    GEN_CHECK(length >= 2 && quoted[0] == '"' && quoted[length - 1] == '"');
+    GEN_CHECK(length >= 1 && quoted[0] == '"' && quoted[length - 1] == '"');
     char* result = new (std::nothrow) char[length > 0 ? length : 1];
     if (!result)
         return nullptr;

@@ -1,6 +1,6 @@
 #include "platform/SplitPath.h"
 
-#include "platform/ShiftJis.h"
+#include "platform/CodePage.h"
 
 namespace platform {
 

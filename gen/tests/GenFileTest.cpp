@@ -291,6 +291,16 @@ TEST_F(GenFileOnDisk, DeleteTreeDoesNotFollowLinks)
     EXPECT_TRUE(fs::exists(outside));
 }
 
+TEST_F(GenFileOnDisk, NamesAreEightBitTextInsideAndUtf8OnDisk)
+{
+    Make("tree/caf\xC3\xA9.txt", "1234");  // UTF-8 on disk
+    const std::string eightBit = m_temp.File("tree/caf\xE9.txt");
+    EXPECT_EQ(GenFileGetSize(eightBit.c_str()), 4);
+    std::string failed;
+    EXPECT_TRUE(GenFileDeleteTree({m_temp.File("tree")}, failed)) << failed;
+    EXPECT_FALSE(fs::exists(m_temp.File("tree")));
+}
+
 TEST_F(GenFileOnDisk, DeleteTreeRefusesWhatIsNoDirectory)
 {
     const std::string file = Make("file.txt");
