@@ -23,6 +23,13 @@ bool IsAsciiLetter(unsigned char c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+// Only Shift-JIS text has lead bytes: in Windows-1252 the same bytes are letters
+// such as 'é', and a '~' after them is a toggle like any other.
+bool IsLeadByte(char c)
+{
+    return platform::IsLeadByte(static_cast<unsigned char>(c), platform::ActiveCodePage());
+}
+
 }  // namespace
 
 char* GenStrCopy(char* destination, const char* source, int size)
@@ -643,7 +650,7 @@ char* GenStrRemoveTildes(const char* source, char* destination, int size)
     bool overbar = false;
     for (const char* p = source; *p; ++p) {
         const char c = *p;
-        if (platform::IsShiftJisLeadByte(c)) {
+        if (IsLeadByte(c)) {
             out.Put(c);
             if (p[1])
                 out.Put(*++p);
@@ -702,7 +709,7 @@ const char* GenStrNextTildeSegment(const char* text, char* segment, int size, bo
             overbarred = true;
         } else if (c == '~') {
             break;
-        } else if (platform::IsShiftJisLeadByte(c) && p[1]) {
+        } else if (IsLeadByte(c) && p[1]) {
             out.Put(c);
             out.Put(*++p);
         } else {

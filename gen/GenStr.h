@@ -5,7 +5,9 @@
 #include <ctime>
 
 // Routines over zero-terminated 8-bit texts (single-byte or Shift-JIS).
-// Case-insensitive routines fold ASCII letters only.
+// Case-insensitive routines fold ASCII letters only. Routines that walk texts
+// character by character take a lead byte and the byte after it as one character
+// while the active code page is Shift-JIS.
 
 // Copies at most `size` bytes as strncpy does, then terminates at size - 1.
 // Null (nothing written) when either pointer is null or size is below 1.
