@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -257,8 +258,13 @@ double RunValue(const char* text, int start, int end)
     if (end - start == 1)
         return text[start] - '0';
     double value = 0;
-    std::from_chars(text + start, text + end, value);
-    return value;
+    if (std::from_chars(text + start, text + end, value).ec != std::errc::result_out_of_range)
+        return value;
+    // Beyond the range of a double: huge when a digit other than 0 comes before the
+    // dot, else a fraction too small to tell from 0.
+    const char* const dot = std::find(text + start, text + end, '.');
+    const bool huge = std::any_of(text + start, dot, [](char c) { return c >= '1' && c <= '9'; });
+    return huge ? HUGE_VAL : 0.0;
 }
 
 template <typename Fold>

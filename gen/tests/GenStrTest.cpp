@@ -156,6 +156,15 @@ TEST(GenStr, NaturalOrder)
     }
 }
 
+TEST(GenStr, NaturalOrderOfRunsBeyondTheRangeOfADouble)
+{
+    const std::string huge = "R1" + std::string(400, '0');
+    const std::string tiny = "R0." + std::string(400, '0') + "1";
+    EXPECT_GT(GenStrNaturalCompare(huge.c_str(), "R5"), 0);
+    EXPECT_LT(GenStrNaturalCompare(tiny.c_str(), "R0.5"), 0);
+    EXPECT_EQ(GenStrNaturalCompare(tiny.c_str(), "R0"), 0);
+}
+
 TEST(GenStr, NaturalOrderHonoursGivenLengths)
 {
     EXPECT_EQ(GenStrNaturalCompareN("R10x", 3, "R10", 3), 0);
