@@ -1,5 +1,6 @@
 #include "translator/PadsToZorp.h"
 
+#include "translator/PadsToZorpTranslator.h"
 #include "translator/ZorpPadsReader.h"
 #include "translator/ZorpReportManager.h"
 
@@ -50,7 +51,16 @@ int Run(const std::string& inputPath)
     if (!reader.Load(design, inputPath))
         return Fail("Error Parsing Pads File!");
 
-    if (!report.WriteReport())
+    bool translated = false;
+    {
+        TPadsToZorpTranslator translator(design, pcbName);
+        translator.SetReport(&report);
+        translated = translator.Translate();
+    }
+    const bool reported = report.WriteReport();
+    if (!translated)
+        return Fail("Error writing the design file: " + pcbName);
+    if (!reported)
         return Fail("Error writing the translation report: " + logName);
     return 0;
 }

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+// Small shared functions of the translator. Texts are cut at 255 characters.
+
+double MaxFloat(double a, double b);
+// Doubles every backslash and puts a backslash before every double quote.
+std::string EscapeQuotes(const std::string& s);
+// Replaces every byte below 32 or above 126 by "_"; answers whether anything was replaced.
+bool ReplaceNonPrintable(std::string& s);
+void ReplaceChar(char c, std::string& s);
+void ReplaceDashes(std::string& s);
+double DistanceBetween(double x1, double y1, double x2, double y2);
+// Direction from (x1, y1) to (x2, y2) in tenths of a degree, 0 <= result < 3600.
+double LineAngle(double x1, double y1, double x2, double y2);

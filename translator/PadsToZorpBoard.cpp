@@ -1,0 +1,402 @@
+// The board design section: header, layer definitions, the multi-layer block, the
+// contents of every layer and the program state.
+#include "translator/PadsToZorpTranslator.h"
+
+#include "platform/AsciiCase.h"
+#include "translator/PADSUtils.h"
+
+#include <cstring>
+#include <unordered_map>
+
+namespace {
+
+std::string Quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        c = platform::AsciiToUpper(c);
+    return text;
+}
+
+void AddNumber(std::string& key, double value)
+{
+    if (value == 0)
+        value = 0;
+    char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    key.append(bytes, sizeof value);
+}
+
+std::string NumbersKey(std::initializer_list<double> values)
+{
+    std::string key;
+    for (double value : values)
+        AddNumber(key, value);
+    return key;
+}
+
+bool IsArcCentre(const TPadsTrackOrArc& segment)
+{
+    return (segment.SegmentFlags & TPadsTrackOrArc::ArcCentreFlag) != 0;
+}
+
+}  // namespace
+
+// The objects of one host layer, gathered before the layer is written.
+struct TPadsToZorpTranslator::LayerObjects {
+    std::vector<const TPADSLine*> Items;
+    std::vector<TPadsText*> Texts;
+    std::vector<const TPadsPour*> Pours;
+    std::vector<TZorpLine> Lines;
+    std::vector<TZorpArc> Arcs;
+
+    bool Empty() const { return Items.empty() && Texts.empty() && Pours.empty() && Lines.empty() && Arcs.empty(); }
+};
+
+void TPadsToZorpTranslator::WritePcbDesign()
+{
+    ResetIndent();
+    Open("(pcbDesign \"PcbDesign_1\"");
+    WritePcbDesignHeader();
+    WriteLayerDefinitions();
+    WriteMultiLayer();
+    WriteProgramState();
+    Close();
+}
+
+void TPadsToZorpTranslator::WritePcbDesignHeader()
+{
+    Open("(PCBDESIGNHEADER ");
+    Line("(WORKSPACESIZE 60000.0mil 60000.0mil)");
+    Report("Initialized maximum workspace size.", 3, 2);
+    if (IsNegligible(FileStructure.OriginX) && IsNegligible(FileStructure.OriginY)) {
+        Line("(GRIDDFNS )");
+    } else {
+        Open("(GRIDDFNS ");
+        Line("(RELORIGIN " + FormatPoint(false, FileStructure.OriginX, FileStructure.OriginY) + ")");
+        Line("(GRID \"100.0mil\")");
+        Close();
+    }
+    Open("(DESIGNINFO ");
+    Open("(FIELDSET \"(Default)\"");
+    for (const char* field : {"Date", "Time", "Author", "Revision", "Approved By", "Checked By", "Company Name",
+                              "Drawing Number", "Drawn By", "Engineer"})
+        Line(std::string("(fieldDef \"") + field + "\" \"\")");
+    Close();
+    Close();
+    for (const char* line :
+         {"(solderSwell 7.5mil)", "(pasteSwell  0.0mil)", "(planeSwell 10.0mil)", "(refPointSize 100.0mil)",
+          "(infoPointSize 100.0mil)", "(gluePointSize 100.0mil)", "(pickPointSize 100.0mil)",
+          "(testPointSize 100.0mil)", "(refPointSizePrint 100.0mil)", "(infoPointSizePrint 100.0mil)",
+          "(gluePointSizePrint 100.0mil)", "(pickPointSizePrint 100.0mil)", "(testPointSizePrint 100.0mil)"})
+        Line(line);
+    Close();
+}
+
+void TPadsToZorpTranslator::WriteLayerDef(int32_t number, const std::string& name, const std::string& layerType)
+{
+    Open("(layerDef " + Quoted(name));
+    Line("(layerNum " + std::to_string(number) + ")");
+    Line("(layerType " + layerType + ")");
+    Line("(fieldSetRef \"(Default)\")");
+    Close();
+}
+
+void TPadsToZorpTranslator::WriteLayerDefinitions()
+{
+    if (!FileStructure.GetLayer(1)) {
+        WriteDefaultLayerDefinitions();
+        return;
+    }
+    for (int32_t n = 1; n <= 250; ++n) {
+        const TPadsLayer* layer = FileStructure.GetLayer(n);
+        if (!layer)
+            continue;
+        const std::string name = LayerName(*layer);
+        const std::string layerType = Upper(layer->LayerType);
+        const std::string plane = Upper(layer->Plane);
+        const bool routing = layerType == "ROUTING" || layerType == "COMPONENT";
+        std::string type = "NonSignal";
+        if (routing && (plane.empty() || plane == "NONE" || plane == "MIXED"))
+            type = "Signal";
+        else if (routing || layerType == "PLANE")
+            type = "Plane";
+
+        Open("(layerDef " + Quoted(name));
+        Line("(layerNum " + std::to_string(MapLayer(n)) + ")");
+        Line("(layerType " + type + ")");
+        if (type == "Signal") {
+            const std::string direction = Upper(layer->RoutingDirection);
+            const char* bias = direction == "HORIZONTAL" ? "HorizBias" : direction == "VERTICAL" ? "VertBias" : "AutoBias";
+            Line(std::string("(layerBias ") + bias + ")");
+            for (const char* rule : {"PadToPadClearance", "PadToLineClearance", "LineToLineClearance",
+                                     "ViaToPadClearance", "ViaToLineClearance", "ViaToViaClearance"})
+                Line(std::string("(attr \"") + rule +
+                     "\" \"12.0mil\" (textStyleRef \"(Default)\") (constraintUnits mil) )");
+        } else if (type == "Plane") {
+            for (const auto& [net, number] : FileStructure.PlaneNets) {
+                if (number != n)
+                    continue;
+                Line("(netNameRef " + NetNameForm(net) + ")");
+                break;
+            }
+        }
+        Line("(fieldSetRef \"(Default)\")");
+        Close();
+        Report("Created " + type + " layer definition " + name + " from Pads layer number " + std::to_string(n) + ".", 3,
+               1);
+    }
+    WriteLayerDef(ZorpLayer::Board, "Board", "NonSignal");
+}
+
+void TPadsToZorpTranslator::WriteDefaultLayerDefinitions()
+{
+    Report("Failed to find Pads layers. Creating default layer definitions.", 4, 1);
+    Report("Created default layer definitions, due to lack of layer information.", 3, 1);
+    const int32_t bottom = DefaultBottomLayer();
+    int32_t counter = 12;
+    WriteLayerDef(10, "Top Assy", "NonSignal");
+    WriteLayerDef(6, "Top Silk", "NonSignal");
+    WriteLayerDef(8, "Top Paste", "NonSignal");
+    WriteLayerDef(4, "Top Mask", "NonSignal");
+    WriteLayerDef(1, "Top", "Signal");
+    for (int32_t i = 2; i < bottom; ++i)
+        WriteLayerDef(counter++, "Layer_" + std::to_string(i), "Signal");
+    WriteLayerDef(2, "Bottom", "Signal");
+    for (int32_t i = bottom + 1; i <= 30; ++i)
+        WriteLayerDef(counter++, "Layer_" + std::to_string(i), "NonSignal");
+    WriteLayerDef(5, "Bot Mask", "NonSignal");
+    WriteLayerDef(9, "Bot Paste", "NonSignal");
+    WriteLayerDef(7, "Bot Silk", "NonSignal");
+    WriteLayerDef(11, "Bot Assy", "NonSignal");
+    WriteLayerDef(ZorpLayer::Board, "Board", "NonSignal");
+    BottomLayer = bottom;
+}
+
+void TPadsToZorpTranslator::WriteProgramState()
+{
+    const bool relativeGrid = !IsNegligible(FileStructure.OriginX) || !IsNegligible(FileStructure.OriginY);
+    bool disabled = false;
+    for (int32_t n = 1; n <= 250; ++n) {
+        const TPadsLayer* layer = FileStructure.GetLayer(n);
+        if (!layer || layer->Visible == "Y" || MapLayer(n) <= 0)
+            continue;
+        if (!disabled) {
+            Open("(PROGRAMSTATE ");
+            Open("(LAYERSTATE ");
+            Line("(CURRENTLAYER (LAYERNUMREF 1))");
+            disabled = true;
+        }
+        Line("(LAYERDISABLED (LAYERNUMREF " + std::to_string(MapLayer(n)) + "))");
+    }
+    if (disabled)
+        Close();
+    else if (relativeGrid)
+        Open("(PROGRAMSTATE ");
+    else
+        return;
+    Open("(GRIDSTATE ");
+    Line("(CURRENTABSGRID \"100.0mil\")");
+    Line("(CURRENTRELGRID \"100.0mil\")");
+    Line(std::string("(ISABSOLUTEGRID ") + (relativeGrid ? "False" : "True") + ")");
+    Line("(ISDOTTEDGRID True)");
+    Line("(ISVISIBLEGRID True)");
+    Line("(ISPROMPTFORREL False)");
+    Close();
+    Line("(ECOSTATE (ECORECORDING False))");
+    Close();
+}
+
+// ---------------------------------------------------------------------------------
+// Multi-layer block
+
+void TPadsToZorpTranslator::WriteMultiLayer()
+{
+    Open("(multiLayer");
+    WriteVias();
+    WriteAllLayerKeepOuts();
+    WritePatternInstances();
+    Close();
+
+    // Everything of one PADS layer is bucketed once, in list order, so that each host
+    // layer reads only its own objects.
+    const TPADSPCBBoard& board = FileStructure.Board;
+    struct SegmentRef {
+        const TPadsPinPairConnection* Connection;
+        int Index;
+    };
+    std::unordered_map<int32_t, std::vector<SegmentRef>> segments;
+    for (const TPadsSignal* signal : board.Signals) {
+        for (const TPadsPinPairConnection* connection : signal->Connections) {
+            for (int i = 0; i < connection->Segments.Count(); ++i)
+                segments[connection->Segment(i)->Layer].push_back({connection, i});
+        }
+    }
+    std::unordered_map<int32_t, LayerObjects> buckets;
+    for (const TPADSLine* item : board.Lines) {
+        if (const TPadsAbstractPolygon* first = item->Piece(0))
+            buckets[first->Layer].Items.push_back(item);
+    }
+    for (TPadsText* text : board.Texts)
+        buckets[text->Layer].Texts.push_back(text);
+    for (const TPadsPour* pour : board.Pours) {
+        const TPadsAbstractPolygon* first = pour->Piece(0);
+        if (first && Upper(pour->PourType) == "POUROUT")
+            buckets[first->Layer].Pours.push_back(pour);
+    }
+
+    for (int32_t host = 1; host <= ZorpLayer::Highest; ++host) {
+        LayerObjects objects;
+        if (host == ZorpLayer::Board) {
+            CollectBoardLayerObjects(objects);
+        } else {
+            const int32_t padsLayer = FindPadsLayer(host);
+            if (padsLayer == 0)
+                continue;
+            auto bucket = buckets.find(padsLayer);
+            if (bucket != buckets.end()) {
+                objects.Items = bucket->second.Items;
+                objects.Texts = bucket->second.Texts;
+                objects.Pours = bucket->second.Pours;
+            }
+            auto routed = segments.find(padsLayer);
+            if (routed != segments.end()) {
+                std::unordered_set<std::string> forward, reverse, arcs;
+                for (const SegmentRef& ref : routed->second) {
+                    const TPadsPinPairConnection& connection = *ref.Connection;
+                    const TPadsTrackOrArc& s = *connection.Segment(ref.Index);
+                    const TPadsTrackOrArc* next = connection.Segment(ref.Index + 1);
+                    if (!IsArcCentre(s)) {
+                        if (!next || IsArcCentre(*next))
+                            continue;
+                        TZorpLine line;
+                        line.Layer = s.Layer;
+                        line.Name = s.GetName().substr(0, 255);
+                        line.X1 = s.X, line.Y1 = s.Y, line.X2 = next->X, line.Y2 = next->Y, line.Width = s.Width;
+                        const std::string key = NumbersKey({line.X1, line.Y1, line.X2, line.Y2});
+                        const std::string tail = NumbersKey({line.Width, static_cast<double>(line.Layer)}) + line.Name;
+                        if (forward.count(key) || reverse.count(NumbersKey({line.X2, line.Y2, line.X1, line.Y1}) + tail))
+                            continue;
+                        forward.insert(key);
+                        reverse.insert(key + tail);
+                        objects.Lines.push_back(std::move(line));
+                        continue;
+                    }
+                    const TPadsTrackOrArc* previous = connection.Segment(ref.Index - 1);
+                    if (!previous || !next)
+                        continue;
+                    TZorpArc arc;
+                    arc.CenterX = s.X, arc.CenterY = s.Y;
+                    arc.Radius = DistanceBetween(s.X, s.Y, previous->X, previous->Y);
+                    double start = LineAngle(s.X, s.Y, previous->X, previous->Y);
+                    double end = LineAngle(s.X, s.Y, next->X, next->Y);
+                    if (s.ArcDirection == "CW")
+                        std::swap(start, end);
+                    arc.SweepAngle = end - start;
+                    if (arc.SweepAngle <= 0)
+                        arc.SweepAngle += 3600;
+                    arc.StartAngle = start;
+                    arc.Layer = s.Layer, arc.Width = s.Width, arc.Name = s.GetName().substr(0, 255);
+                    const std::string key = NumbersKey({arc.Radius, static_cast<double>(arc.Layer), arc.Width,
+                                                        arc.CenterX, arc.CenterY, arc.StartAngle, arc.SweepAngle}) +
+                                            arc.Name;
+                    if (!arcs.insert(key).second)
+                        continue;
+                    objects.Arcs.push_back(std::move(arc));
+                }
+            }
+        }
+        WriteLayerContents(host, objects);
+    }
+}
+
+void TPadsToZorpTranslator::WriteVias()
+{
+    for (const TPadsSignal* signal : FileStructure.Board.Signals) {
+        std::unordered_set<std::string> seen;
+        for (const TPadsPinPairConnection* connection : signal->Connections) {
+            for (const TPadsTrackOrArc* segment : connection->Segments) {
+                if (segment->ViaName.empty())
+                    continue;
+                if (!seen.insert(NumbersKey({segment->X, segment->Y}) + segment->ViaName).second)
+                    continue;
+                Line("(via (viaStyleRef " + Quoted(ValidateName(segment->ViaName)) + ") " +
+                     FormatPoint(true, segment->X, segment->Y) + " (NETNAMEREF " + NetNameForm(signal->Name) + "))");
+            }
+        }
+    }
+}
+
+void TPadsToZorpTranslator::WriteAllLayerKeepOuts()
+{
+    for (const TPADSLine* item : FileStructure.Board.Lines) {
+        const TPadsAbstractPolygon* first = item->Piece(0);
+        if (item->LineKind == PadsLineKind::Keepout && first && first->Layer == 0)
+            WriteRestrictedPolygon(*item, "polyKeepOut");
+    }
+}
+
+void TPadsToZorpTranslator::WritePatternInstances()
+{
+    const TPADSPCBBoard& board = FileStructure.Board;
+    for (const TPadsPart* part : board.Parts) {
+        const TPADSFootPrint* decal = board.GetPartDecal(*part);
+        const TPADSPartType* partType = board.FindPartType(part->PartTypeRef);
+        // A part of an unknown part type has no pattern; it was reported with the component instances.
+        if (!decal || !partType)
+            continue;
+        std::string refDes = part->Name;
+        ReplaceDashes(refDes);
+        Line("(pattern (PATTERNREF " + Quoted(ValidatePatternName(partType->Name)) + ") (REFDESREF " +
+             Quoted(ValidatePatternName(refDes)) + ") " + FormatPoint(true, part->X, part->Y) + " (rotation " +
+             FormatAngle(part->Rotation) + ") (isFlipped " + (part->Mirrored ? "True" : "False") + ") (isFixed " +
+             (part->Glued ? "True" : "False") + ") (PATTERNGRAPHICSNAMEREF " + Quoted(ValidatePatternName(decal->Name)) +
+             ")");
+        Line(")");
+    }
+}
+
+// ---------------------------------------------------------------------------------
+// Layer contents
+
+void TPadsToZorpTranslator::CollectBoardLayerObjects(LayerObjects& objects)
+{
+    static constexpr const char* kWords[] = {"line", "board object", "copper object", "copper cut-out", "copper pour",
+                                             "", "dimension"};
+    for (const TPADSLine* item : FileStructure.Board.Lines) {
+        const TPadsAbstractPolygon* first = item->Piece(0);
+        if (!first || first->Layer != 0)
+            continue;
+        objects.Items.push_back(item);
+        if (item->LineKind != PadsLineKind::Keepout && item->LineKind < std::size(kWords))
+            Report(std::string("All-layer ") + kWords[item->LineKind] + "(s) moved to board layer.", 4, 1);
+    }
+    for (TPadsText* text : FileStructure.Board.Texts) {
+        if (text->Layer != 0)
+            continue;
+        objects.Texts.push_back(text);
+        Report("All-layer text object moved to board layer.", 4, 1);
+    }
+}
+
+void TPadsToZorpTranslator::WriteLayerContents(int32_t hostLayer, const LayerObjects& objects)
+{
+    if (objects.Empty())
+        return;
+    Open("(layerContents (layerNumRef " + std::to_string(hostLayer) + ")");
+    for (const TPADSLine* item : objects.Items)
+        WriteDrawingItem(*item);
+    for (const TZorpLine& line : objects.Lines)
+        WriteLine(line.Name, true, line.X1, line.Y1, line.X2, line.Y2, line.Width);
+    for (const TZorpArc& arc : objects.Arcs)
+        WriteArc(arc.Name, true, arc.CenterX, arc.CenterY, arc.Radius, arc.StartAngle, arc.SweepAngle, arc.Width);
+    for (TPadsText* text : objects.Texts)
+        WriteText(*text);
+    for (const TPadsPour* pour : objects.Pours)
+        WritePour(*pour);
+    Close();
+}

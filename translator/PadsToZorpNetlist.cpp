@@ -1,0 +1,293 @@
+// The netlist section: component instances, nets with their rule attributes, net classes.
+#include "translator/PadsToZorpTranslator.h"
+
+#include "platform/AsciiCase.h"
+#include "translator/PADSUtils.h"
+
+#include <unordered_set>
+
+namespace {
+
+std::string Quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+std::string Folded(std::string text)
+{
+    for (char& c : text)
+        c = platform::AsciiToLower(c);
+    return text;
+}
+
+}  // namespace
+
+// The rules that reach one net (or one required class): one slot and one per-layer
+// list per kind, indexed by rule type (clearance, route, high speed).
+struct TPadsToZorpTranslator::RuleSlots {
+    std::array<const TPadsRule*, 3> Slot{};
+    std::array<std::vector<const TPadsRule*>, 3> Layered;
+
+    bool Empty() const
+    {
+        for (int kind = 0; kind < 3; ++kind) {
+            if (Slot[static_cast<std::size_t>(kind)] || !Layered[static_cast<std::size_t>(kind)].empty())
+                return false;
+        }
+        return true;
+    }
+};
+
+bool TPadsToZorpTranslator::RuleNamesNet(const TPadsRule& rule, const std::string& net)
+{
+    return rule.ForScope.Name == net || rule.AgainstScope.Name == net;
+}
+
+void TPadsToZorpTranslator::WriteNetlist()
+{
+    ResetIndent();
+    Open("(netlist \"Netlist_1\"");
+    WriteGlobalAttributes();
+    WriteComponentInstances();
+    WriteNets();
+    WriteNetClasses();
+    Close();
+}
+
+void TPadsToZorpTranslator::WriteAttr(const char* name, const std::string& value)
+{
+    Line(std::string("(attr \"") + name + "\" " + Quoted(value) + " (textStyleRef \"(Default)\"))");
+}
+
+void TPadsToZorpTranslator::WriteClearanceAttributes(const TPadsRule* rule)
+{
+    if (!rule)
+        return;
+    static constexpr std::pair<const char*, const char*> kAttributes[] = {
+        {"LineToLineClearance", "TRACK_TO_TRACK"}, {"ViaToLineClearance", "VIA_TO_TRACK"},
+        {"ViaToViaClearance", "VIA_TO_VIA"},       {"PadToLineClearance", "PAD_TO_TRACK"},
+        {"ViaToPadClearance", "PAD_TO_VIA"},       {"PadToPadClearance", "PAD_TO_PAD"},
+        {"Width", "MIN_TRACK_WIDTH"}};
+    for (const auto& [attribute, value] : kAttributes)
+        WriteAttr(attribute, FormatValue(true, rule->Value(value)));
+}
+
+void TPadsToZorpTranslator::WriteLengthAttributes(const TPadsRule* rule)
+{
+    if (!rule)
+        return;
+    WriteAttr("MaxNetLength", FormatValue(true, rule->Value("MAX_LENGTH")));
+    WriteAttr("MinNetLength", FormatValue(true, rule->Value("MIN_LENGTH")));
+}
+
+void TPadsToZorpTranslator::WriteRouteAttributes(const TPadsRule* rule)
+{
+    if (!rule)
+        return;
+    const TPadsRuleFlag autoRoute = rule->Flag("AUTO_ROUTE");
+    const TPadsRuleFlag ripup = rule->Flag("RIPUP");
+    WriteAttr("NoAutoRoute", (autoRoute.Marked && autoRoute.Value == 'Y') ? "False" : "True");
+    WriteAttr("Ripup", (ripup.Marked && ripup.Value == 'Y') ? "True" : "False");
+}
+
+void TPadsToZorpTranslator::WriteRuleSlots(const RuleSlots& slots)
+{
+    WriteClearanceAttributes(slots.Slot[PadsRuleType::Clearance]);
+    WriteLengthAttributes(slots.Slot[PadsRuleType::HighSpeed]);
+    WriteRouteAttributes(slots.Slot[PadsRuleType::Route]);
+    WriteLayerRuleAttributes(slots);
+}
+
+void TPadsToZorpTranslator::WriteLayerRuleAttributes(const RuleSlots& slots)
+{
+    const auto& layered = slots.Layered;
+    if (layered[0].empty() && layered[1].empty() && layered[2].empty())
+        return;
+    static constexpr uint8_t kOrder[] = {PadsRuleType::Clearance, PadsRuleType::Route, PadsRuleType::HighSpeed};
+    for (int32_t number = 1; number <= 250; ++number) {
+        const TPadsLayer* layer = FileStructure.GetLayer(number);
+        if (!layer)
+            continue;
+        // A layer-scoped rule names its layer by number.
+        const std::string scope = std::to_string(number);
+        bool opened = false;
+        for (uint8_t kind : kOrder) {
+            for (const TPadsRule* rule : layered[kind]) {
+                if (rule->LayerScope.Name != scope)
+                    continue;
+                if (!opened)
+                    Open("(layerAttrs " + Quoted(LayerName(*layer)));
+                opened = true;
+                if (kind == PadsRuleType::Clearance)
+                    WriteClearanceAttributes(rule);
+                else if (kind == PadsRuleType::Route)
+                    WriteRouteAttributes(rule);
+                else
+                    WriteLengthAttributes(rule);
+            }
+        }
+        if (opened)
+            Close();
+    }
+}
+
+void TPadsToZorpTranslator::WriteGlobalAttributes()
+{
+    ZorpOutputUnitScope unitScope(*this, FileStructure.RulesUnits);
+    Open("(GLOBALATTRS ");
+    for (const TPadsRule* rule : FileStructure.Rules.RuleList) {
+        if (rule->Combination != 1)
+            continue;
+        if (rule->RuleType == PadsRuleType::Clearance)
+            WriteClearanceAttributes(rule);
+        else if (rule->RuleType == PadsRuleType::Route)
+            WriteRouteAttributes(rule);
+        else if (rule->RuleType == PadsRuleType::HighSpeed)
+            WriteLengthAttributes(rule);
+    }
+    Close();
+}
+
+void TPadsToZorpTranslator::WriteComponentInstances()
+{
+    const TPADSPCBBoard& board = FileStructure.Board;
+    for (const TPadsPart* part : board.Parts) {
+        const TPADSPartType* partType = board.FindPartType(part->PartTypeRef);
+        if (!partType) {
+            // Without a part type there is no component definition to refer to.
+            Report("Part " + part->Name + " of unknown part type " + part->PartTypeRef + " discarded.", 4, 1);
+            continue;
+        }
+        std::string refDes = part->Name.substr(0, 255);
+        ReplaceDashes(refDes);
+        if (refDes != part->Name)
+            Report("Refdes " + part->Name + " has been changed to " + refDes + ", to remove dashes.", 4, 1);
+        Open("(COMPINST " + Quoted(ValidateName(refDes)));
+        const std::string c = ValidatePatternName(partType->Name);
+        Line("(compRef " + Quoted(c) + ")");
+        Line("(originalName " + Quoted(c) + ")");
+        Close();
+        Report("Created component instance from part " + part->Name + " using component definition " + c + ".", 3, 2);
+    }
+}
+
+void TPadsToZorpTranslator::WriteNets()
+{
+    for (const TPadsSignal* signal : FileStructure.Board.Signals)
+        WriteNet(*signal);
+}
+
+void TPadsToZorpTranslator::WriteNet(const TPadsSignal& signal)
+{
+    std::unordered_set<std::string> nodes;
+    Open("(NET " + Quoted(ValidateName(signal.Name)));
+    auto writeNode = [&](const std::string& pin) {
+        if (!nodes.insert(pin).second)
+            return;
+        const std::size_t dot = pin.find('.');
+        std::string ref = pin.substr(0, dot);
+        ReplaceDashes(ref);
+        const std::string name = dot == std::string::npos ? std::string() : pin.substr(dot + 1);
+        Line("(node " + Quoted(ValidateName(ref)) + " " + Quoted(ValidateName(name)) + ")");
+    };
+    for (const TPadsPinPairConnection* connection : signal.Connections) {
+        writeNode(connection->Pin1);
+        writeNode(connection->Pin2);
+    }
+    WriteNetRuleAttributes(signal.Name);
+    Close();
+    Report("Created net from signal " + signal.Name + " connecting " + std::to_string(nodes.size()) + " nodes.", 3, 2);
+}
+
+void TPadsToZorpTranslator::WriteNetRuleAttributes(const std::string& net)
+{
+    ZorpOutputUnitScope unitScope(*this, FileStructure.RulesUnits);
+    RuleSlots slots;
+    for (const TPadsRule* rule : FileStructure.Rules.RuleList) {
+        if (rule->ForScope.Kind != PadsScope::Net || rule->RuleType > PadsRuleType::HighSpeed ||
+            !RuleNamesNet(*rule, net))
+            continue;
+        if (rule->Combination == 5 && !slots.Slot[rule->RuleType])
+            slots.Slot[rule->RuleType] = rule;
+        else if (rule->Combination == 6)
+            slots.Layered[rule->RuleType].push_back(rule);
+    }
+    for (const TPadsNetClass* netClass : FileStructure.Rules.NetClasses) {
+        if (netClass->Name.find("Varnel Created NetClass") == std::string::npos)
+            continue;
+        bool member = false;
+        for (const std::string& name : netClass->Members)
+            member = member || platform::AsciiEqualNoCase(name, net);
+        if (!member)
+            continue;
+        for (uint8_t kind = 0; kind < 3; ++kind) {
+            if (!slots.Slot[kind])
+                slots.Slot[kind] = netClass->FindRule(kind);
+        }
+    }
+    if (!slots.Empty())
+        WriteRuleSlots(slots);
+}
+
+void TPadsToZorpTranslator::WriteNetClasses()
+{
+    for (const TPadsNetClass* netClass : FileStructure.Rules.NetClasses)
+        WriteNetClass(*netClass);
+    WriteRequiredNetClasses();
+}
+
+void TPadsToZorpTranslator::WriteNetClass(const TPadsNetClass& netClass)
+{
+    if (netClass.Members.empty()) {
+        Report("Ignored net class " + netClass.Name + " (contains no net members).", 4, 1);
+        return;
+    }
+    if (Folded(netClass.Name).find("varnel created netclass") != std::string::npos)
+        return;
+    ZorpOutputUnitScope unitScope(*this, FileStructure.RulesUnits);
+    Open("(NETCLASS " + Quoted(ValidateName(netClass.Name)));
+    for (const std::string& member : netClass.Members)
+        Line("(NETNAMEREF " + NetNameForm(member) + ")");
+    WriteClearanceAttributes(netClass.FindRule(PadsRuleType::Clearance));
+    WriteLengthAttributes(netClass.FindRule(PadsRuleType::HighSpeed));
+    WriteRouteAttributes(netClass.FindRule(PadsRuleType::Route));
+    Close();
+    Report("Created net class " + netClass.Name + " of " + std::to_string(netClass.Members.size()) + " net members.",
+           3, 2);
+}
+
+void TPadsToZorpTranslator::WriteRequiredNetClasses()
+{
+    std::unordered_set<std::string> done;
+    int counter = 1;
+    for (const TPadsSignal* signal : FileStructure.Board.Signals) {
+        if (done.count(Folded(signal->Name)))
+            continue;
+        RuleSlots slots;
+        const TPadsRule* pairRule = nullptr;
+        for (const TPadsRule* rule : FileStructure.Rules.RuleList) {
+            if (rule->RuleType > PadsRuleType::HighSpeed || !RuleNamesNet(*rule, signal->Name))
+                continue;
+            if (rule->Combination == 15)
+                slots.Slot[rule->RuleType] = rule;
+            else if (rule->Combination == 16)
+                slots.Layered[rule->RuleType].push_back(rule);
+            else
+                continue;
+            pairRule = rule;
+        }
+        if (!pairRule)
+            continue;
+        ZorpOutputUnitScope unitScope(*this, FileStructure.RulesUnits);
+        const std::string name = "TirvoNetClass" + std::to_string(counter);
+        Open("(NETCLASS  " + Quoted(name));
+        Line("(NETNAMEREF " + NetNameForm(pairRule->ForScope.Name) + ")");
+        Line("(NETNAMEREF " + NetNameForm(pairRule->AgainstScope.Name) + ")");
+        WriteRuleSlots(slots);
+        Close();
+        ++counter;
+        done.insert(Folded(pairRule->ForScope.Name));
+        done.insert(Folded(pairRule->AgainstScope.Name));
+        Report("Created Zorp required net class " + name + ", due to conditional rules between nets.", 3, 2);
+    }
+}

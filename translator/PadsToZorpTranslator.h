@@ -1,0 +1,238 @@
+#pragma once
+
+#include "translator/PadsFile.h"
+#include "translator/ReportManager.h"
+
+#include <array>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+// Host layer numbers with a fixed meaning.
+namespace ZorpLayer {
+constexpr int32_t Top = 1;
+constexpr int32_t Bottom = 2;
+constexpr int32_t Board = 3;
+constexpr int32_t TopSilk = 6;
+constexpr int32_t Highest = 259;
+}  // namespace ZorpLayer
+
+// A routed segment turned into a line or an arc while one board layer is written.
+struct TZorpObject {
+    int32_t Layer = 1;
+    std::string Name;
+};
+
+struct TZorpLine : TZorpObject {
+    double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0, Width = 0;
+};
+
+struct TZorpArc : TZorpObject {
+    double CenterX = 0, CenterY = 0, StartAngle = 0, SweepAngle = 0, Width = 0, Radius = 0;
+};
+
+// Writes a loaded PADS design as the host's ASCII PCB design file.
+class TPadsToZorpTranslator {
+public:
+    TPadsToZorpTranslator(TPadsFileStructure& fileStructure, std::string outputFileName);
+    ~TPadsToZorpTranslator();
+    TPadsToZorpTranslator(const TPadsToZorpTranslator&) = delete;
+    TPadsToZorpTranslator& operator=(const TPadsToZorpTranslator&) = delete;
+
+    void SetReport(TReportManager* report) { Report_ = report; }
+
+    // Writes the whole file, stamped with the current local time (or `when`). Answers
+    // false when the file could not be created or written in full.
+    bool Translate();
+    bool Translate(const std::tm& when);
+
+    // Value forms.
+    std::string FormatValue(bool appendSuffix, double value) const;
+    std::string FormatDefaultLength(double mils) const;
+    std::string FormatPoint(bool offsetByOrigin, double x, double y) const;
+    static std::string FormatTenthsAngle(double tenths);
+    static std::string FormatAngle(double degrees);
+    std::string ValidateName(const std::string& name);
+    std::string ValidatePatternName(const std::string& name);
+    static const char* JustificationName(int index);
+    static const char* UpperJustificationName(int index);
+
+    // Unit services.
+    static double ConvertUnits(double value, int fromUnit, int toUnit);
+    bool IsNegligible(double value) const;
+    bool IsZeroLength(double x1, double y1, double x2, double y2) const;
+
+    // Layer services.
+    void BuildLayerMap();
+    int32_t MapLayer(int32_t padsLayer) const;
+    int32_t FindPadsLayer(int32_t hostLayer) const;
+    std::string LayerName(const TPadsLayer& layer);
+
+    void Report(const std::string& message, int kind, uint8_t level);
+
+    uint8_t OutputUnit = PadsUnits::Mils;
+    int32_t BottomLayer = 2;
+
+private:
+    friend class ZorpOutputUnitScope;
+
+    // Output.
+    void Line(const std::string& text);
+    void Open(const std::string& text);
+    void Close();
+    void ResetIndent();
+    void Indent();
+    void Outdent();
+    bool FlushOutput();
+
+    void WriteHeader(const std::tm& when);
+    void WriteLibrary();
+
+    // Pad styles.
+    void WritePadStyles();
+    void WriteDefaultPadStyle();
+    std::string FindPadStyle(const TPadStack& stack, int unit) const;
+    bool PadStacksMatch(const TPadStack& a, int unitA, const TPadStack& b) const;
+    std::string NextPadStyleName() const;
+    void WritePadStyle(TPadStack& stack);
+    void WriteDefaultShape(const char* layerText, double hole);
+    void WriteDefaultThermal(double hole);
+    void WriteNonSignalShape(const char* shapeKeyword, const char* typeKeyword);
+    void CollectPadShapes(TPadStack& stack, std::vector<TPad*>& list);
+    void WritePadShape(const std::string& styleName, const TPad& pad, bool isVia);
+
+    // Via and text styles.
+    void WriteViaStyles();
+    void WriteDefaultViaStyle();
+    void WriteViaStyle(TPadsVia& via);
+    void WriteViaShape(const char* layerSpec, double holeMils);
+    void WriteViaThermal(double holeMils);
+    void WriteTextStyles();
+    void WriteDefaultTextStyles();
+    void AssignTextStyle(TPadsText& item, int itemUnit, const std::string& prefix);
+    std::string NextTextStyleName() const;
+    void WriteTextStyle(const TPadsText& item, int itemUnit);
+    void WriteStrokeFont(const std::string& strokeWidth, const std::string& height);
+    void WriteTrueTypeFlags(bool flag);
+
+    // Patterns and component definitions.
+    void WritePatternDefs();
+    void WritePatternDef(const TPADSPartType& partType);
+    void WritePatternGraphics(const std::string& pattern, const TPADSFootPrint& decal);
+    void WritePatternPads(const TPADSFootPrint& decal);
+    void WritePatternLayers(const TPADSFootPrint& decal, const std::string& pattern);
+    void WritePatternLayerContents(const std::string& pattern, const TPADSFootPrint& decal,
+                                   std::unordered_set<std::string>& attributeNames, int index);
+    void WritePatternPiece(const TPadsAbstractPolygon& piece);
+    std::string LabelParts(const TPadsText& text, const std::string& pattern, const TPADSFootPrint& decal,
+                           bool isLabel);
+    void WriteCompDefs();
+    void WriteCompDef(const TPADSPartType& partType, const TPADSFootPrint& decal);
+    std::vector<std::string> CollectFootprintNames(const TPADSPartType& partType);
+    static const TPadsPin* FindPin(const TPADSFootPrint& decal, int32_t number);
+
+    // Shared drawing writers.
+    void WriteLine(const std::string& netName, bool offsetByOrigin, double x1, double y1, double x2, double y2,
+                   double width);
+    void WriteArc(const std::string& netName, bool offsetByOrigin, double cx, double cy, double radius,
+                  double startAngle, double sweepAngle, double width, double* endX = nullptr,
+                  double* endY = nullptr);
+    void WriteCirclePoints(bool offsetByOrigin, double cx, double cy, double radius);
+    void WritePieceCircle(const TPadsAbstractPolygon& piece);
+    void WriteArcPoints(bool omitEndPoint, bool offsetByOrigin, double cx, double cy, double radius,
+                        double startAngle, double sweepAngle, double* endX = nullptr, double* endY = nullptr);
+    bool PieceUsable(const TPadsAbstractPolygon& piece, int neededCorners);
+
+    // Netlist.
+    void WriteNetlist();
+    void WriteGlobalAttributes();
+    void WriteComponentInstances();
+    void WriteNets();
+    void WriteNet(const TPadsSignal& signal);
+    struct RuleSlots;
+    void WriteNetRuleAttributes(const std::string& net);
+    void WriteRuleSlots(const RuleSlots& slots);
+    void WriteNetClasses();
+    void WriteNetClass(const TPadsNetClass& netClass);
+    void WriteRequiredNetClasses();
+    void WriteAttr(const char* name, const std::string& value);
+    void WriteClearanceAttributes(const TPadsRule* rule);
+    void WriteLengthAttributes(const TPadsRule* rule);
+    void WriteRouteAttributes(const TPadsRule* rule);
+    void WriteLayerRuleAttributes(const RuleSlots& slots);
+    static bool RuleNamesNet(const TPadsRule& rule, const std::string& net);
+
+    // Board design.
+    void WritePcbDesign();
+    void WritePcbDesignHeader();
+    void WriteLayerDefinitions();
+    void WriteDefaultLayerDefinitions();
+    void WriteLayerDef(int32_t number, const std::string& name, const std::string& layerType);
+    void WriteProgramState();
+    int32_t DefaultBottomLayer() const;
+    void WriteMultiLayer();
+    void WriteVias();
+    void WriteAllLayerKeepOuts();
+    void WritePatternInstances();
+    struct LayerObjects;
+    void CollectBoardLayerObjects(LayerObjects& objects);
+    void WriteLayerContents(int32_t hostLayer, const LayerObjects& objects);
+
+    // Drawing items and pours.
+    void WriteDrawingItem(const TPADSLine& item);
+    void WritePieceOutline(const TPadsAbstractPolygon& piece);
+    void WriteCircle(const TPadsAbstractPolygon& piece);
+    void WriteBoardCutOut(const TPadsAbstractPolygon& piece);
+    void WritePolygon(const TPadsAbstractComplexPolygon& item, bool arcsByBox);
+    void WritePolygonPoints(const TPadsAbstractPolygon& piece, bool arcsByBox);
+    void WriteRestrictedPolygon(const TPADSLine& item, const char* keyword);
+    void WriteDimension(const TPADSLine& item);
+    void WriteItemText(TPadsText& text, double dx, double dy);
+    void WriteText(const TPadsText& text);
+    void WritePour(const TPadsPour& pour);
+    void WritePourCutOuts(const TPadsPour& pour);
+    void WritePourAsCopperPour(const TPadsPour& pour);
+    void WritePourAsPlane(const TPadsPour& pour);
+    void WriteCopperPourItem(const TPADSLine& item);
+    void WritePourSettings(const std::string& signalName, double width);
+
+    std::string NetNameForm(const std::string& net);
+
+    TPadsFileStructure& FileStructure;
+    TReportManager* Report_ = nullptr;
+    std::string OutputFileName;
+    std::FILE* OutputFile = nullptr;
+    std::string m_buffer;
+    bool m_writeFailed = false;
+    int32_t IndentLevel = 0;
+    std::string IndentString;
+    std::array<int32_t, 259> LayerMap{};  // index 1..258
+    std::array<int32_t, ZorpLayer::Highest + 1> m_inverseLayerMap{};  // host -> smallest PADS layer
+    std::vector<TPadStack*> PadStyles;
+    std::unordered_map<std::string, std::string> m_padStyleIndex;  // signature -> style key
+    std::vector<TPadsText*> TextStyles;
+    std::unordered_map<std::string, std::string> m_textStyleIndex;  // signature -> style name
+    std::unordered_map<const TPADSPartType*, std::vector<std::string>> m_partDecals;
+    bool m_partDecalsBuilt = false;
+};
+
+// Switches the translator's output unit for a scope and restores it on every path.
+class ZorpOutputUnitScope {
+public:
+    ZorpOutputUnitScope(TPadsToZorpTranslator& translator, uint8_t unit)
+        : m_translator(translator), m_saved(translator.OutputUnit)
+    {
+        translator.OutputUnit = unit;
+    }
+    ~ZorpOutputUnitScope() { m_translator.OutputUnit = m_saved; }
+    ZorpOutputUnitScope(const ZorpOutputUnitScope&) = delete;
+    ZorpOutputUnitScope& operator=(const ZorpOutputUnitScope&) = delete;
+
+private:
+    TPadsToZorpTranslator& m_translator;
+    uint8_t m_saved;
+};
