@@ -64,8 +64,9 @@ public:
 TPadsFileStructure* GetFileStructure(const TPADSItem* item);
 
 // The one collation of every sorted name list: byte order after folding ASCII letters
-// (so "_" sorts after letters, "-" and digits before them). Writers number styles in
-// list order, so this order is part of the output.
+// to lower case (so "-", digits and "_" sort before letters, and "-" is not ignored as
+// a locale word sort would). Writers number styles in list order, so this order is
+// part of the output.
 inline int PadsCompareNames(std::string_view a, std::string_view b)
 {
     return platform::AsciiCompareNoCase(a, b);

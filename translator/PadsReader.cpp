@@ -491,7 +491,7 @@ void TPADSReader::LogExpectedKeyword(const std::string& keyword)
 
 // ---- Load, header and sections ---------------------------------------------------
 
-bool TPADSReader::LoadFromBytes(TPadsFileStructure& design, const std::string& fileName, std::string bytes)
+void TPADSReader::BeginInput(TPadsFileStructure& design, const std::string& fileName, std::string bytes)
 {
     m_design = &design;
     m_fileName = fileName;
@@ -506,6 +506,11 @@ bool TPADSReader::LoadFromBytes(TPadsFileStructure& design, const std::string& f
     m_token.clear();
     NextChar();
     SkipBlanks();
+}
+
+bool TPADSReader::LoadFromBytes(TPadsFileStructure& design, const std::string& fileName, std::string bytes)
+{
+    BeginInput(design, fileName, std::move(bytes));
     const bool recognised = LoadHeader();
     if (recognised)
         LoadSections();

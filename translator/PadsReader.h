@@ -81,6 +81,8 @@ public:
     // Reads `bytes` (a whole PADS file named `fileName`) into `design`; true when its
     // header was recognised, whatever happened inside the sections.
     bool LoadFromBytes(TPadsFileStructure& design, const std::string& fileName, std::string bytes);
+    // Starts reading `bytes` into `design` at the first character, before the first token.
+    void BeginInput(TPadsFileStructure& design, const std::string& fileName, std::string bytes);
 
     // Message channel.
     virtual void Log(const std::string& message, int kind, int level);
@@ -117,7 +119,7 @@ public:
     uint8_t TokenKind() const { return m_tokenKind; }
     uint8_t SectionCode() const { return m_sectionCode; }
     int Line() const { return m_line; }
-    int Column() const { return m_column; }
+    int TokenColumn() const { return m_tokenColumn; }
     bool AtLineEnd() const { return m_tokenKind == PadsToken::LineEnd || m_tokenKind == PadsToken::EndOfInput; }
     bool AtEnd() const { return m_tokenKind == PadsToken::EndOfInput; }
 

@@ -103,16 +103,18 @@ bool TPADSReader::LoadFootprint()
         SkipLineEnds();
         ok = LoadDrawingPiece(*decal) && ok;
     }
+    // A bad text or label is dropped on its own; it only marks the section as having errors.
+    bool textsOk = true;
     for (int32_t i = 0; i < decal->TextCount && inSection(); ++i) {
         auto text = std::make_unique<TPadsText>(decal.get());
         if (LoadTextData(*text))
             decal->Texts.Add(std::move(text));
         else
-            ok = false;
+            textsOk = false;
     }
     if (FormatId() >= 14) {
         decal->Labels.ExpectedCount = decal->LabelCount;
-        ok = LoadLabels(decal->Labels) && ok;
+        textsOk = LoadLabels(decal->Labels) && textsOk;
     }
     for (int32_t i = 0; i < decal->TerminalCount && inSection(); ++i)
         ok = LoadPinInfo(*decal) && ok;
@@ -136,7 +138,7 @@ bool TPADSReader::LoadFootprint()
         Log("Number of pins         :" + std::to_string(decal->TerminalCount), PadsLog::Event, 3);
     const std::string name = decal->Name;
     Board().Decals.AddPadsItemObject(name, std::move(decal));
-    return true;
+    return textsOk;
 }
 
 void TPADSReader::LoadDecalLibrary()

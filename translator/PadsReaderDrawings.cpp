@@ -116,6 +116,8 @@ bool TPADSReader::LoadLineItem()
         SkipLineEnds();
         ok = LoadDrawingPiece(*item) && ok;
     }
+    // A bad text is dropped on its own; it only marks the section as having errors.
+    bool textsOk = true;
     for (int32_t i = 0; i < item->TextCount && SectionCode() == PadsSection::Lines && !AtEnd(); ++i) {
         auto text = std::make_unique<TPadsText>(item.get());
         if (LoadTextData(*text)) {
@@ -123,7 +125,7 @@ bool TPADSReader::LoadLineItem()
             if (Logging(PadsLog::Event, 3))
                 Log("Loaded text data from line: " + LineText() + ".", PadsLog::Event, 3);
         } else {
-            ok = false;
+            textsOk = false;
             if (Logging(PadsLog::Error, 1))
                 Log("Error in line: " + LineText() + ". Can't load Text Data. Please check data in this and previous line.",
                     PadsLog::Error, 1);
@@ -139,7 +141,7 @@ bool TPADSReader::LoadLineItem()
         Log("Loaded line: " + item->Name + ".", PadsLog::Event, 3);
     const std::string name = item->Name;
     Board().Lines.AddPadsItemObject(name, std::move(item));
-    return true;
+    return textsOk;
 }
 
 bool TPADSReader::LoadDrawingPiece(TPadsAbstractComplexPolygon& owner)

@@ -79,15 +79,17 @@ bool TPADSReader::LoadPart()
     if (TokenKind() == PadsToken::LineEnd)
         NextToken();
 
+    // A bad label is dropped on its own; it only marks the section as having errors.
+    bool labelsOk = true;
     if (FormatId() >= 14) {
         part->Labels.ExpectedCount = part->LabelCount;
-        ok = LoadLabels(part->Labels) && ok;
+        labelsOk = LoadLabels(part->Labels);
     }
     if (!ok)
         return false;
     const std::string name = part->Name;
     Board().Parts.AddPadsItemObject(name, std::move(part));
-    return true;
+    return labelsOk;
 }
 
 void TPADSReader::LoadJumperSection()
@@ -124,9 +126,10 @@ bool TPADSReader::LoadJumper()
     if (!AtLineEnd())
         ReadString(jumper->OptionalString2);
     SkipToLineEnd();
+    bool labelsOk = true;
     if (FormatId() >= 14) {
         jumper->Labels.ExpectedCount = jumper->LabelCount;
-        ok = LoadLabels(jumper->Labels) && ok;
+        labelsOk = LoadLabels(jumper->Labels);
     }
 
     if (!ok) {
@@ -138,7 +141,7 @@ bool TPADSReader::LoadJumper()
         Log("Loaded jumper: " + jumper->Name, PadsLog::Event, 3);
     const std::string name = jumper->Name;
     Board().Jumpers.AddPadsItemObject(name, std::move(jumper));
-    return true;
+    return labelsOk;
 }
 
 void TPADSReader::LoadRouteSection()
