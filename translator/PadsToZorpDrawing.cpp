@@ -62,11 +62,13 @@ std::string TPadsToZorpTranslator::NetNameForm(const std::string& net)
 
 bool TPadsToZorpTranslator::PieceUsable(const TPadsAbstractPolygon& piece, int neededCorners)
 {
+    int announced = piece.Corners;
+    if (const auto* pourPolygon = dynamic_cast<const TPadsPourPolygon*>(&piece))
+        announced = std::max(announced, pourPolygon->CornerCount + pourPolygon->ArcCount);
     const int have = piece.Primitives.Count();
-    if (have >= neededCorners && have >= piece.Corners)
+    if (have >= neededCorners && have >= announced)
         return true;
-    Report("Drawing piece with " + std::to_string(have) + " of " +
-               std::to_string(std::max(neededCorners, static_cast<int>(piece.Corners))) +
+    Report("Drawing piece with " + std::to_string(have) + " of " + std::to_string(std::max(neededCorners, announced)) +
                " corner(s) discarded.",
            4, 1);
     return false;
