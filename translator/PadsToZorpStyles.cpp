@@ -105,10 +105,11 @@ void TPadsToZorpTranslator::WritePadStyles()
             }
             const std::string name = NextPadStyleName();
             stack->Name = name + "@" + std::to_string(decal->Units);
+            // Signed as read: writing moves inner thermal reliefs to the plane layer, and an
+            // equal stack met later must still find this style.
+            m_padStyleIndex.emplace(PadStackSignature(*stack, decal->Units), stack->Name);
             WritePadStyle(*stack);
             PadStyles.push_back(stack);
-            // Signed after writing: the writer's layer changes are part of what later stacks are compared with.
-            m_padStyleIndex.emplace(PadStackSignature(*stack, decal->Units), stack->Name);
             Report("Created unique pad style " + name + " using footprint " + decal->Name + " padstack.", 3, 2);
         }
     }
