@@ -407,7 +407,8 @@ TEST(PadsToZorpNetlist, RulesBecomeGlobalNetLayerAndRequiredClassAttributes)
     EXPECT_TRUE(out.Has(Lines({"  (NETCLASS  \"TirvoNetClass1\"", "    (NETNAMEREF \"A\")", "    (NETNAMEREF \"B\")"}) +
                         clearance("    ", "0.3mm", "0mm") + "  )\r\n"));
     EXPECT_EQ(out.Count("TirvoNetClass"), 1);
-    EXPECT_EQ(out.Count("(attr \"LineToLineClearance\""), 4);  // the layer-scoped default rule is written nowhere
+    // The layer-scoped default rule is written nowhere; signal layers carry their own fixed clearances.
+    EXPECT_EQ(out.Count("(attr \"LineToLineClearance\" \"0"), 4);
     ExpectSound(out);
 }
 
