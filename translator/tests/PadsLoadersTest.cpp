@@ -315,11 +315,15 @@ TEST(PadsRouteSection, NewerLayout)
                   "*PART*\nU1 T 0 0 0 U N 0\nU2 T 0 0 0 U N 0\n"
                   "*VIA*\nVIA1 10 1\n-2 20 R\n"
                   "*ROUTE*\n*SIGNAL* A 1 0\nU1.1 U2.1\n0 0 5 10 0 VIA1\n1 1 5 10 4096 CW\n2 2 1 10 0 JUMPER J1 S\n"
-                  "U9.1 U2.2\n3 3 1 10 0\n"
-                  "*SIGNAL* B 1 0\nU1.2 U2.2\n4 4 x 10 0\n5 5 1 10 0\n");
+                  "*SIGNAL* C 1 0\nU9.1 U2.2\n3 3 1 10 0\nU1.3 U2.3\n"
+                  "*SIGNAL* B 1 0\nU1.2 U2.2\n4 x 1 10 0\n5 5 1 10 0\n");
     const TPadsSignal* a = l->Board().FindSignal("A");
     ASSERT_NE(a, nullptr);
-    ASSERT_EQ(a->Connections.Count(), 1);  // U9 is no part: the list ends there
+    ASSERT_EQ(a->Connections.Count(), 1);
+    // U9 is no part: the connection list of C ends there and the rest up to the next
+    // signal is passed over.
+    ASSERT_NE(l->Board().FindSignal("C"), nullptr);
+    EXPECT_EQ(l->Board().FindSignal("C")->Connections.Count(), 0);
     const TPadsPinPairConnection* c = a->Connection(0);
     ASSERT_EQ(c->Segments.Count(), 3);
     EXPECT_EQ(c->Segment(0)->ViaName, "VIA1");
