@@ -486,3 +486,40 @@ TEST(PadsRulesSection, FlagsClearedWhenNoRuleLoads)
     EXPECT_TRUE(l->Design.Rules.RuleList.Empty());
     EXPECT_FALSE(l->Design.ClearanceRulesFound);
 }
+
+TEST(PadsSections, ConnectionSectionsAndSkippedSections)
+{
+    auto l = Load(kV95,
+                  "*PART*\nU1 T 0 0 0 U N 0\nU2 T 0 0 0 U N 0\n"
+                  "*ROUTE*\n*SIGNAL* A 1 0\nU1.1 U2.1\n0 0 1 10 0\n"
+                  "*CONNECTION*\n*SIGNAL* B 1 0\nU1.2 U2.2\n"
+                  "*TESTPOINT*\n*SIGNAL* C 1 0\nU1.3 U2.3\n"
+                  "*PCB*\nLINEWIDTH 4\n*CONNECTION*\n*SIGNAL* D 1 0\nU1.4 U2.4\n");
+    EXPECT_NE(l->Board().FindSignal("A"), nullptr);
+    EXPECT_NE(l->Board().FindSignal("B"), nullptr);  // read with the routes just before it
+    EXPECT_EQ(l->Board().FindSignal("C"), nullptr);
+    EXPECT_EQ(l->Board().FindSignal("D"), nullptr);
+    EXPECT_EQ(l->Design.LineWidth, 4);
+}
+
+// Blocks of releases after the known layouts are passed over so the known data around
+// them still loads.
+TEST(PadsSections, LaterReleaseBlocks)
+{
+    auto l = Load("!PADS-POWERPCB-V10.0-MILS!",
+                  "*PARTDECAL*\nD1 I 0 0 2 1 1 0 0\nTAG 0 0 0 1\nOPEN 2 5 0 26\n0 0\n1 1\nT0 0 0 0 1\nPAD 0 1\n-2 10 R\n"
+                  "*MISC*\nDOCUMENTS_LIST PARENT\n{\nPAGE 1\n{\nLAYER 1\n{\nLAYER_NUMBER 1\n}\n}\n}\n"
+                  "LAYER DATA\n{\nLAYER 1\n{\nLAYER_NAME Top\n}\n}\n"
+                  "RULES_SECTION MILS\n{\nNET_CLASS DATA\nGROUP DATA\nASSOCIATED_NET DATA\n{\nX\n{\n}\n}\n"
+                  "DESIGN RULES\n{\nDIF_PAIR P\n{\nNET A\nNET B\nMIN_LENGTH 1\nMAX_LENGTH 2\nGAP 3\n"
+                  "MAX_OBSTACLE_SIZE 4\nMAX_OBSTACLE_NUMBER 5\nWIDTH 6\n}\n}\n}\n");
+    const TPADSFootPrint* decal = l->Board().FindDecal("D1");
+    ASSERT_NE(decal, nullptr);
+    ASSERT_EQ(decal->Pieces.Count(), 1);
+    EXPECT_EQ(decal->Piece(0)->Layer, 26);
+    ASSERT_TRUE(l->Design.LayersLoaded);
+    ASSERT_NE(l->Design.GetLayer(1), nullptr);
+    EXPECT_EQ(l->Design.GetLayer(1)->Name, "Top");
+    ASSERT_EQ(l->Design.Rules.RuleList.Count(), 1);
+    EXPECT_EQ(l->Design.Rules.RuleList.First()->Value("MAX_OBSTACLE_NUMBER"), 5);
+}
