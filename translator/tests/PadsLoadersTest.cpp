@@ -115,8 +115,9 @@ TEST(PadsTextSection, JustificationPairs)
     for (const Case& c : cases) {
         auto l = Load(kV2005, std::string("*TEXT*\n1 2 0 1 10 1 N ") + c.Pair + " 0\nRegular <F>\nT\n");
         ASSERT_EQ(l->Board().Texts.Count(), c.Kept ? 1 : 0) << c.Pair;
-        if (c.Kept)
+        if (c.Kept) {
             EXPECT_EQ(l->Board().Text(0)->Justification, c.Code) << c.Pair;
+        }
     }
 }
 
