@@ -91,26 +91,39 @@ bool TouchesRight(const Segment& s, const Box& b) { return Touches(s, b.x2, b.y1
 bool TouchesTop(const Segment& s, const Box& b) { return Touches(s, b.x1, b.y2, b.x2, b.y2); }
 bool TouchesBottom(const Segment& s, const Box& b) { return Touches(s, b.x1, b.y1, b.x2, b.y1); }
 
+// Box features of the region-pair table have their own bits: sides 1 left,
+// 2 right, 4 top, 8 bottom; corners combine them (5 top left, 6 top right,
+// 9 bottom left, 10 bottom right).
+constexpr int kFeatureLeft = 1;
+constexpr int kFeatureRight = 2;
+constexpr int kFeatureTop = 4;
+constexpr int kFeatureBottom = 8;
+
+// The box corner (as a feature) next to a corner region of the box.
+int CornerOfRegion(int code)
+{
+    return ((code & kLeft) ? kFeatureLeft : kFeatureRight) | ((code & kAbove) ? kFeatureTop : kFeatureBottom);
+}
+
 // The straight gap across one side (feature 1 left, 2 right, 4 top, 8 bottom).
 int SideGap(int side, const Box& b, const Segment& s)
 {
     switch (side) {
-    case 1:
+    case kFeatureLeft:
         return b.x1 - std::max(s.x1, s.x2);
-    case 2:
+    case kFeatureRight:
         return std::min(s.x1, s.x2) - b.x2;
-    case 4:
+    case kFeatureTop:
         return std::min(s.y1, s.y2) - b.y2;
     default:
         return b.y1 - std::max(s.y1, s.y2);
     }
 }
 
-// The corner point of a box for corner codes 5 (top left), 6, 9 and 10.
 void CornerPoint(int corner, const Box& b, int* x, int* y)
 {
-    *x = (corner & kLeft) ? b.x1 : b.x2;
-    *y = (corner & kAbove) ? b.y2 : b.y1;
+    *x = (corner & kFeatureLeft) ? b.x1 : b.x2;
+    *y = (corner & kFeatureTop) ? b.y2 : b.y1;
 }
 
 int CornerGap(int corner, const Box& b, const Segment& s)
@@ -171,10 +184,10 @@ int SideAndCornerGap(int corner, const Box& b, const Segment& s, int code1, int 
                 return xs[e] - b.x2;
         return -1;
     };
-    const int vertical = (corner & kAbove) ? top() : bottom();
+    const int vertical = (corner & kFeatureTop) ? top() : bottom();
     if (vertical >= 0)
         return vertical;
-    return (corner & kLeft) ? left() : right();
+    return (corner & kFeatureLeft) ? left() : right();
 }
 
 // Case 5: opposite corner regions; picks the corner the segment passes.
@@ -652,20 +665,20 @@ int GeomRoundedBoxSegmentDistance(int x1, int y1, int x2, int y2, int r, int sx1
             return SideGap(feature, b, s);
         bool firstNearer = true;
         switch (feature) {
-        case 1:
+        case kFeatureLeft:
             firstNearer = sx1 >= sx2;
             break;
-        case 2:
+        case kFeatureRight:
             firstNearer = sx1 <= sx2;
             break;
-        case 4:
+        case kFeatureTop:
             firstNearer = sy1 <= sy2;
             break;
         default:
             firstNearer = sy1 >= sy2;
             break;
         }
-        feature = firstNearer ? code1 : code2;
+        feature = CornerOfRegion(firstNearer ? code1 : code2);
         kind = 2;
     } else if (kind == 5) {
         if (TouchesLeft(s, b) || TouchesTop(s, b) || TouchesRight(s, b) || TouchesBottom(s, b))
