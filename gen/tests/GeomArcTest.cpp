@@ -69,6 +69,12 @@ TEST(GeomArc, CircleAgainstSegments)
                                       &a, &b),
               1);
     EXPECT_EQ(a, GenPoint(86, 50));
+    // Walked the other way the crossing off the arc comes first; the one on it still lands in out1.
+    a = b = GenPoint(-1, -1);
+    EXPECT_EQ(GeomArcSegmentIntersect(c, GenPoint(100, 0), GenPoint(0, 100), GenPoint(200, 50), GenPoint(-200, 50), 2,
+                                      &a, &b),
+              1);
+    EXPECT_EQ(a, GenPoint(86, 50));
     EXPECT_TRUE(GeomArcSegmentTouch(c, GenPoint(100, 0), GenPoint(0, 100), GenPoint(-200, 50), GenPoint(200, 50), 2));
     EXPECT_FALSE(GeomArcSegmentTouch(c, GenPoint(100, 0), GenPoint(0, 100), GenPoint(-200, -50), GenPoint(200, -50), 2));
 }

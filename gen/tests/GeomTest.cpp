@@ -174,6 +174,20 @@ TEST(Geom, EllipseGaps)
     EXPECT_EQ(GeomEllipseSegmentRegionDistance(0, 0, 10, 5, -5, 15, 5, 15), 10);
 }
 
+TEST(Geom, EllipseEllipseDistanceEndsForAnyPair)
+{
+    // The iteration is bounded: whatever the pair, an answer comes back, never
+    // above the distance of the centres.
+    for (int rx1 : {1, 7, 40, 300})
+        for (int ry1 : {2, 9, 55})
+            for (int rx2 : {1, 12, 80})
+                for (int ry2 : {3, 20, 500})
+                    for (const auto& offset : {std::pair{50, 60}, std::pair{-700, 3}, std::pair{9, -2000}}) {
+                        const int gap = GeomEllipseEllipseDistance(0, 0, rx1, ry1, offset.first, offset.second, rx2, ry2);
+                        EXPECT_LE(gap, GeomLength(0, 0, offset.first, offset.second));
+                    }
+}
+
 TEST(Geom, ArcGaps)
 {
     // A quarter arc of radius 10 from 0 to 90 degrees.
