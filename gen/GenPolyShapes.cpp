@@ -436,6 +436,9 @@ bool GenPoly::SetThickArc(const GenPoint& centre, int start, int end, int radius
         if (!fullCircle)
             for (int q = 1; q <= 3; ++q)
                 m_points.push_back(pointAt(sx, sy, half, thetaS + gen::Pi() + q * gen::Pi() / 4.0));
+        // The arc outlines of the design objects start at the end cap's middle
+        // point (a full ring at the inner circle's end): the same ring, turned.
+        RotateStart(fullCircle ? z + 1 : z + 2);
         return true;
     }
     // Outer arc forward, the end cap, the inner arc back and the start cap.
@@ -466,23 +469,25 @@ bool GenPoly::SetRoundedRect(const GenPoint& lo, const GenPoint& hi, int divisor
     const int r = std::min(hi.x - lo.x, hi.y - lo.y) / divisor;
     if (r < 2)
         return SetRect(lo, hi);
-    const GenPoint centres[4] = {GenPoint(hi.x - r, hi.y - r), GenPoint(lo.x + r, hi.y - r),
-                                 GenPoint(lo.x + r, lo.y + r), GenPoint(hi.x - r, lo.y + r)};
     m_points.clear();
     if (step > 0) {
+        const GenPoint centres[4] = {GenPoint(hi.x - r, hi.y - r), GenPoint(lo.x + r, hi.y - r),
+                                     GenPoint(lo.x + r, lo.y + r), GenPoint(hi.x - r, lo.y + r)};
         const double quarter = gen::Pi() / 2.0;
         for (int c = 0; c < 4; ++c)
             AppendArcRadians(centres[c].x, centres[c].y, c * quarter, (c + 1) * quarter, r, step, exactCount);
     } else {
-        // The circle's four quadrants of vertices, each moved out to its corner.
-        const int count = SetEllipse(r, r, maxPoints);
-        const int n = (count + 4) / 4;
-        const int firstOf[5] = {0, n, 2 * n - 1, 3 * n - 2, count};
-        for (int c = 0; c < 4; ++c)
-            for (int k = firstOf[c]; k < firstOf[c + 1]; ++k) {
-                GenPoint& p = m_points[static_cast<std::size_t>(k)];
-                p = GenPoint(p.x + centres[c].x, p.y + centres[c].y);
-            }
+        // The circle about the top-right corner centre; its other three quarters
+        // of vertices are moved out to their corners.
+        SetEllipseAt(GenPoint(hi.x - r, hi.y - r), r, r, 0, maxPoints);
+        const int n = GetCount();
+        const int dx = 2 * r - (hi.x - lo.x);
+        const int dy = 2 * r - (hi.y - lo.y);
+        for (int k = n / 4; k < n; ++k) {
+            GenPoint& p = m_points[static_cast<std::size_t>(k)];
+            p.x += k < 3 * n / 4 ? dx : 0;
+            p.y += k >= n / 2 ? dy : 0;
+        }
     }
     if (divisor == 2) {
         m_points.erase(std::unique(m_points.begin(), m_points.end()), m_points.end());

@@ -85,7 +85,12 @@ TEST(GenPolyShapes, LineOutlineAndThickArc)
 
     EXPECT_TRUE(poly.SetThickArc(GenPoint(0, 0), 0, 900, 100, 20, 0, false));
     EXPECT_EQ(poly.GetCount(), 2 * 17 + 8);  // Z = 16 + 1 for a partial arc
-    EXPECT_EQ(poly.Vertices()[0], GenPoint(110, 0));
+    EXPECT_EQ(poly.Vertices()[0], GenPoint(-10, 100));  // the end cap's middle point
+    EXPECT_EQ(poly.Vertices()[1], GenPoint(-7, 93));
+    EXPECT_EQ(poly.Vertices()[2], GenPoint(0, 90));  // the inner arc, from the end back
+    EXPECT_EQ(poly.Vertices().back(), GenPoint(-7, 107));
+    EXPECT_GE(poly.FindVertex(GenPoint(110, 0)), 0);
+    EXPECT_FALSE(poly.IsClockwise());
     EXPECT_TRUE(poly.SetThickArc(GenPoint(0, 0), 0, 0, 100, 20, 0, false));
     EXPECT_EQ(poly.GetCount(), 2 * 16 + 2);
     EXPECT_TRUE(poly.SetThickArc(GenPoint(0, 0), 0, 1800, 100, 20, 5, false));
