@@ -217,6 +217,30 @@ bool RemoveCrossingLoops(GenPoly& out, bool shrink)
     return overlapping;
 }
 
+// A shrink by more than the polygon's inner radius leaves, after the loops
+// are cut, an outline turned inside out or reaching outside the source; such
+// an outline is no offset of the source at all.
+bool Collapsed(const GenPoly& src, const GenPoly& out)
+{
+    const auto v = out.Vertices();
+    const std::size_t n = v.size();
+    if (n < 3)
+        return false;
+    long double twiceArea = 0.0L;
+    for (std::size_t k = 0; k < n; ++k) {
+        const GenPoint& a = v[k];
+        const GenPoint& b = v[(k + 1) % n];
+        twiceArea += static_cast<long double>(a.x) * b.y - static_cast<long double>(a.y) * b.x;
+    }
+    // The shrink runs clockwise until it is finally turned.
+    if (twiceArea >= 0.0L)
+        return true;
+    for (const GenPoint& p : v)
+        if (!src.IsInsideOrOn(p))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 namespace gen {
@@ -251,7 +275,11 @@ OffsetOutcome BuildOffsetOutline(const GenPoly& src, int d, int mitreLimit, GenP
         if (!CloseSeam(out, lastCut))
             return OffsetOutcome::Abandoned;
     }
-    return RemoveCrossingLoops(out, shrink) ? OffsetOutcome::LoopsOverlap : OffsetOutcome::Done;
+    const bool overlapping = RemoveCrossingLoops(out, shrink);
+    // Nothing of the source remains: an empty outline rather than a false one.
+    if (shrink && Collapsed(src, out))
+        out.Clear();
+    return overlapping ? OffsetOutcome::LoopsOverlap : OffsetOutcome::Done;
 }
 
 }  // namespace gen

@@ -112,14 +112,49 @@ TEST(GeomOffset, AFullReversalIsRoundedEvenUnderTheWidestMitreLimit)
     EXPECT_GE(box.x2, 208);
 }
 
-TEST(GeomOffset, ShrinkingAwayAThinPolygonEnds)
+TEST(GeomOffset, ShrinkingPastTheInnerRadiusLeavesNothing)
 {
+    // Beyond the inner radius the cut loops would leave an outline turned inside
+    // out or reaching outside the source; nothing remains instead.
+    const struct {
+        std::vector<GenPoint> shape;
+        int d;
+    } kCases[] = {
+        {{{0, 0}, {100, 0}, {0, 100}}, -31},
+        {{{0, 0}, {100, 0}, {0, 100}}, -40},
+        {{{0, 0}, {100, 0}, {100, 10}, {0, 10}}, -6},
+        {kSquare, -51},
+        {kSquare, -200},
+    };
+    for (const auto& c : kCases) {
+        GenPoly out;
+        EXPECT_TRUE(GeomOffsetPolygon(PolyOf(c.shape), c.d, &out)) << c.d;
+        EXPECT_EQ(out.GetCount(), 0) << c.d;
+        GenPoly member;
+        EXPECT_TRUE(PolyOf(c.shape).Offset(member, c.d, 0)) << c.d;
+        EXPECT_EQ(member.GetCount(), 0) << c.d;
+    }
+    // Just inside the inner radius a small outline is left.
+    GenPoly out;
+    EXPECT_TRUE(GeomOffsetPolygon(PolyOf(kSquare), -49, &out));
+    EXPECT_TRUE(out.IsSameOutline(PolyOf({{51, 51}, {49, 51}, {49, 49}, {51, 49}})));
+    EXPECT_TRUE(GeomOffsetPolygon(PolyOf({{0, 0}, {100, 0}, {0, 100}}), -10, &out));
+    EXPECT_TRUE(out.IsSameOutline(PolyOf({{76, 10}, {10, 76}, {10, 10}})));
+}
+
+TEST(GeomOffset, ALoopThatCannotBeClosedFails)
+{
+    // A thin strip shrunk by twice its height: the seam lies in no loop.
     const GenPoly thin = PolyOf({{0, 0}, {100, 0}, {100, 10}, {0, 10}});
     GenPoly out;
-    GeomOffsetPolygon(thin, -20, &out);
-    EXPECT_LE(out.GetCount(), 8);
+    EXPECT_FALSE(GeomOffsetPolygon(thin, -20, &out));
+    EXPECT_FALSE(out.IsClockwise());  // the free function still turns what it built
     GenPoly member;
-    thin.Offset(member, -20, 0);
+    EXPECT_FALSE(thin.Offset(member, -20, 0));
+    // The member operation stops where it failed, before the final turn (here a no-op).
+    GenPoly turned = member;
+    turned.MakeCounterClockwise();
+    EXPECT_EQ(VerticesOf(turned), VerticesOf(out));
 }
 
 }  // namespace
