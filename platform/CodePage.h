@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ShiftJis.h"
+
 #include <string>
 #include <string_view>
 
@@ -16,13 +18,8 @@ enum class CodePage { Windows1252, ShiftJis };
 CodePage ActiveCodePage();
 void SetActiveCodePage(CodePage codePage);
 
-constexpr bool IsShiftJisLeadByte(unsigned char c)
-{
-    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
-}
-
 // True when `c` starts a two-byte character in `codePage` (never in Windows-1252).
-constexpr bool IsLeadByte(unsigned char c, CodePage codePage)
+constexpr bool IsLeadByte(char c, CodePage codePage)
 {
     return codePage == CodePage::ShiftJis && IsShiftJisLeadByte(c);
 }
