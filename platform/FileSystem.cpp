@@ -1,5 +1,7 @@
 #include "platform/FileSystem.h"
 
+#include "platform/CodePage.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -12,18 +14,28 @@
 
 namespace platform {
 
+namespace {
+
+// File names are UTF-8 on the file system and 8-bit text inside the suite.
+std::string Native(const char* path)
+{
+    return ToUtf8(path);
+}
+
+}  // namespace
+
 bool GetCurrentDirectory(std::string& path)
 {
     std::unique_ptr<char, decltype(&std::free)> current(getcwd(nullptr, 0), &std::free);
     if (!current)
         return false;
-    path = current.get();
+    path = FromUtf8(current.get());
     return true;
 }
 
 bool ChangeDirectory(const char* path)
 {
-    return path && chdir(path) == 0;
+    return path && chdir(Native(path).c_str()) == 0;
 }
 
 bool ChangeDrive(int)
@@ -34,7 +46,7 @@ bool ChangeDrive(int)
 std::int64_t FileSize(const char* path)
 {
     struct stat status {};
-    if (!path || stat(path, &status) != 0)
+    if (!path || stat(Native(path).c_str(), &status) != 0)
         return -1;
     return status.st_size;
 }
@@ -43,13 +55,13 @@ std::FILE* OpenFile(const char* path, const char* mode)
 {
     if (!path || !mode)
         return nullptr;
-    return std::fopen(path, mode);
+    return std::fopen(Native(path).c_str(), mode);
 }
 
 bool IsDirectory(const char* path)
 {
     struct stat status {};
-    return path && lstat(path, &status) == 0 && S_ISDIR(status.st_mode);
+    return path && lstat(Native(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
 bool ListDirectory(const char* path, std::vector<DirectoryEntry>& entries)
@@ -58,7 +70,7 @@ bool ListDirectory(const char* path, std::vector<DirectoryEntry>& entries)
     struct CloseDirectory {
         void operator()(DIR* directory) const { closedir(directory); }
     };
-    std::unique_ptr<DIR, CloseDirectory> directory(path ? opendir(path) : nullptr);
+    std::unique_ptr<DIR, CloseDirectory> directory(path ? opendir(Native(path).c_str()) : nullptr);
     if (!directory)
         return false;
     const int directoryFd = dirfd(directory.get());
@@ -70,13 +82,13 @@ bool ListDirectory(const char* path, std::vector<DirectoryEntry>& entries)
                 return false;
             break;
         }
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..")
+        const std::string nativeName = entry->d_name;
+        if (nativeName == "." || nativeName == "..")
             continue;
         struct stat status {};
-        if (fstatat(directoryFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+        if (fstatat(directoryFd, nativeName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
             return false;
-        entries.push_back({name, S_ISDIR(status.st_mode), (status.st_mode & S_IWUSR) == 0});
+        entries.push_back({FromUtf8(nativeName), S_ISDIR(status.st_mode), (status.st_mode & S_IWUSR) == 0});
     }
     std::sort(entries.begin(), entries.end(),
               [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
@@ -85,12 +97,12 @@ bool ListDirectory(const char* path, std::vector<DirectoryEntry>& entries)
 
 bool RemoveFile(const char* path)
 {
-    return path && unlink(path) == 0;
+    return path && unlink(Native(path).c_str()) == 0;
 }
 
 bool RemoveDirectory(const char* path)
 {
-    return path && rmdir(path) == 0;
+    return path && rmdir(Native(path).c_str()) == 0;
 }
 
 }  // namespace platform

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-// The file-system calls of the general library. Paths are passed through as they are.
-// Nothing here follows a symbolic link unless it says so: a link is an entry of its own.
+// The file-system calls of the general library. Paths are the suite's 8-bit text in
+// the active code page, converted to and from the file system's UTF-8 names. Nothing here follows a symbolic link unless it says so: a link is an entry of its own.
 namespace platform {
 
 // The process's current directory; false when it cannot be read.
