@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/ShiftJis.h"
-
 #include <string>
 #include <string_view>
 
@@ -18,8 +16,13 @@ enum class CodePage { Windows1252, ShiftJis };
 CodePage ActiveCodePage();
 void SetActiveCodePage(CodePage codePage);
 
+constexpr bool IsShiftJisLeadByte(unsigned char c)
+{
+    return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+}
+
 // True when `c` starts a two-byte character in `codePage` (never in Windows-1252).
-constexpr bool IsLeadByte(char c, CodePage codePage)
+constexpr bool IsLeadByte(unsigned char c, CodePage codePage)
 {
     return codePage == CodePage::ShiftJis && IsShiftJisLeadByte(c);
 }

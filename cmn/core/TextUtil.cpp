@@ -3,7 +3,7 @@
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
 #include "platform/AsciiCase.h"
-#include "platform/ShiftJis.h"
+#include "platform/CodePage.h"
 #include "platform/StringTable.h"
 
 #include <algorithm>

@@ -38,8 +38,9 @@ TEST(CodePage, ShiftJis)
     EXPECT_FALSE(exact);
     // A lead byte at the end has no character.
     EXPECT_EQ(platform::ToUtf8("B\x93", CodePage::ShiftJis), "B\xEF\xBF\xBD");
-    EXPECT_TRUE(platform::IsLeadByte('\x93', CodePage::ShiftJis));
-    EXPECT_FALSE(platform::IsLeadByte('\x93', CodePage::Windows1252));
+    EXPECT_TRUE(platform::IsLeadByte(0x93, CodePage::ShiftJis));
+    EXPECT_FALSE(platform::IsLeadByte(0x93, CodePage::Windows1252));
+    EXPECT_FALSE(platform::IsShiftJisLeadByte(0xA0));
 }
 
 TEST(CodePage, QtBoundaryFollowsTheActiveCodePage)
