@@ -42,7 +42,13 @@ void NumberUnitsYacc::Parse()
         throw SSException("SSLex: text too long");
     nu_scan_bytes(text_.data(), static_cast<int>(text_.size()), scanner.get());
     numberunits::NumberUnitsParser parser(scanner.get(), *this);
-    parser.parse();
+    try {
+        parser.parse();
+    } catch (...) {
+        // A number followed by text that is not its unit is no number at all.
+        result_ = nullptr;
+        throw;
+    }
 }
 
 const NumberUnitsStackElement& NumberUnitsYacc::Result() const
