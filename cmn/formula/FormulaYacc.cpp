@@ -269,6 +269,16 @@ FormulaStackElement* FormulaYacc::VectorFunction(FormulaStackElement* (*function
     return result;
 }
 
+FormulaStackElement* FormulaYacc::NoteUseOfOperand(FormulaStackElement* value)
+{
+    // A name that ends at an object's scope ("Net.GND") is no value to compute with.
+    if (dynamic_cast<PrecedenceMemberStackElement*>(value) != nullptr ||
+        dynamic_cast<PrecedenceLevelStackElement*>(value) != nullptr)
+        throw TypeMismatch("");
+    value->NoteUse();
+    return value;
+}
+
 FormulaStackElement* FormulaYacc::Index()
 {
     FormulaStackElement* vector = Element(0);
@@ -277,7 +287,7 @@ FormulaStackElement* FormulaYacc::Index()
     if (i < 0 || i >= vector->Size())
         throw ArrayIndex(index->AsString());
     FormulaStackElement* result = vector->GetVector(i);
-    vector->NoteUse();
+    NoteUseOfOperand(vector);
     return result;
 }
 
@@ -407,7 +417,7 @@ FormulaStackElement* FormulaYacc::ReduceAction(int production)
     case 18: {
         FormulaStackElement* vector = Element(2);
         const int size = vector->Size();
-        vector->NoteUse();
+        NoteUseOfOperand(vector);
         return Handed(new IntegerStackElement(size));
     }
     case 19:
@@ -469,8 +479,7 @@ FormulaStackElement* FormulaYacc::ReduceAction(int production)
         return list;
     }
     case 78:
-        Element(0)->NoteUse();
-        return Element(0);
+        return NoteUseOfOperand(Element(0));
     case 79: return BinaryPostfix(&E::Add, "operator +");
     case 80: return BinaryPostfix(&E::Subtract, "operator -");
     case 81: return BinaryPostfix(&E::Multiply, "operator *");

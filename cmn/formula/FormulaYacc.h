@@ -90,6 +90,7 @@ private:
     FormulaStackElement* UnaryPostfix(UnaryOperationFn operation, const char* name);
     FormulaStackElement* MakeUnitElement(const FormulaStackElement* element, Unit unit);
     FormulaStackElement* VectorFunction(FormulaStackElement* (*function)(const FormulaStackElement&), const char* name);
+    FormulaStackElement* NoteUseOfOperand(FormulaStackElement* value);
     FormulaStackElement* Index();
     FormulaStackElement* StartList();
     FormulaStackElement* AppendToList();
