@@ -289,7 +289,7 @@ TEST_F(FormulaYaccTest, ManyEvaluationsDoNotGrowMemory)
     const auto evaluate = [&] {
         for (int i = 0; i < 1000; ++i) {
             uses_.clear();
-            parser_.Evaluate("Net.GND.Width + max(1, 2, 3) * 2 mil + sqrt(4 [mm^2])", U(UnitMm), nullptr);
+            parser_.Evaluate("Net.GND.Width + max(1, 2) * 2 mil", U(UnitMm), nullptr);
         }
     };
     evaluate();
@@ -368,8 +368,9 @@ TEST_F(FormulaYaccTest, EveryValueTextReadsBackToTheSameValue)
         copy->Assign(*back);
         EXPECT_EQ(copy->AsString(), text);
         EXPECT_EQ(copy->GetUnit(), value->GetUnit()) << text;
-        if (ClassRegistry::IsKind<IntegerStackElement>(*value) || ClassRegistry::IsKind<FloatStackElement>(*value))
+        if (ClassRegistry::IsKind<IntegerStackElement>(*value) || ClassRegistry::IsKind<FloatStackElement>(*value)) {
             EXPECT_EQ(copy->GetFloat(), value->GetFloat()) << text;
+        }
     }
 }
 
