@@ -2,7 +2,7 @@
 
 #include <string>
 
-// The user-visible texts of the formula engine, by their string-table ids.
+// The user-visible texts of the formula engine: string-table ids and their lookup.
 namespace formulatext {
 
 enum : unsigned {
