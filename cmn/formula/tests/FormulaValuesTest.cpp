@@ -3,9 +3,13 @@
 #include "cmn/formula/ErrorStackElement.h"
 #include "cmn/formula/FloatStackElement.h"
 #include "cmn/formula/FormulaException.h"
+#include "cmn/formula/FormulaLex.h"
 #include "cmn/formula/FormulaTexts.h"
+#include "cmn/formula/FormulaYacc.h"
 #include "cmn/formula/IdentifierStackElement.h"
 #include "cmn/formula/IntegerStackElement.h"
+#include "cmn/formula/PrecedenceLevelStackElement.h"
+#include "cmn/formula/PrecedenceMemberStackElement.h"
 #include "cmn/formula/QuantityStackElement.h"
 #include "cmn/formula/StringStackElement.h"
 #include "cmn/formula/UnitStackElement.h"
@@ -245,6 +249,49 @@ TEST(FormulaValuesTest, RegistryTagsTheKinds)
         EXPECT_STREQ(ClassRegistry::Find(typeid(*c.value)), c.tag);
     EXPECT_TRUE(ClassRegistry::IsKind<StringStackElement>(IdentifierStackElement("a")));
     EXPECT_FALSE(ClassRegistry::IsKind<ErrorStackElement>(IntegerStackElement(1)));
+    // The parser classes are final: nothing may be registered below them.
+    EXPECT_THROW(ClassRegistry::Register(typeid(int), typeid(FormulaYacc), "X", false), bool);
+    EXPECT_THROW(ClassRegistry::Register(typeid(int), typeid(FormulaLex), "X", false), bool);
+    EXPECT_THROW(ClassRegistry::Find(typeid(int)), bool);
+    EXPECT_STREQ(ClassRegistry::Find(typeid(PrecedenceLevelStackElement)), "PLSE");
+    EXPECT_STREQ(ClassRegistry::Find(typeid(CompoundUnit)), "Unit");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScopeElementsTest, EntriesHoldOneReferenceAndIgnoreCase)
+{
+    PrecedenceMemberStackElement member;
+    auto* width = new IntegerStackElement(5);
+    member.SetAt("Width", width);
+    EXPECT_EQ(width->GetRefCount(), 2);
+    EXPECT_EQ(member.Lookup("WIDTH"), width);
+    EXPECT_EQ(member.Lookup("wIdTh"), width);
+    EXPECT_EQ(member.Lookup("Gap"), nullptr);
+
+    // Replacing an entry releases the old value; removing hands its reference over.
+    auto* other = new IntegerStackElement(6);
+    member.SetAt("width", other);
+    EXPECT_EQ(width->GetRefCount(), 1);
+    width->Release(true);
+    EXPECT_EQ(member.RemoveEntry("WIDTH"), other);
+    EXPECT_EQ(member.Lookup("Width"), nullptr);
+    EXPECT_EQ(other->GetRefCount(), 2);
+    other->Release(true);
+    other->Release(true);
+
+    PrecedenceLevelStackElement level;
+    auto* net = new PrecedenceMemberStackElement();
+    auto* value = new IntegerStackElement(1);
+    net->SetAt("W", value);
+    value->Release(true);
+    level.SetAt("gnd", net);
+    net->Release(true);
+    EXPECT_EQ(level.Lookup("GND"), net);
+    level.Clear();  // releases the member and, through it, its value: LeakSanitizer checks
+    EXPECT_EQ(level.Lookup("GND"), nullptr);
 }
 
 }  // namespace
