@@ -394,6 +394,15 @@ bool TPADSReader::ReadString(std::string& text)
     return true;
 }
 
+bool TPADSReader::ReadStringOnLine(std::string& text)
+{
+    if (AtLineEnd()) {
+        text.clear();
+        return false;
+    }
+    return ReadString(text);
+}
+
 bool TPADSReader::ReadNextString(std::string& text)
 {
     NextToken();

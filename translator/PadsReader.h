@@ -103,6 +103,9 @@ public:
     bool ReadNumber(double& value);
     bool ReadString(std::string& text);
     bool ReadNextString(std::string& text);
+    // ReadString for a value that must stand on the current line: at a line end nothing
+    // is taken, so the reader stays in step; false then.
+    bool ReadStringOnLine(std::string& text);
     bool ReadNextNumber(double& value);
     bool ReadNextInteger(int32_t& value);
     bool TokenIs(std::string_view keyword);

@@ -69,7 +69,7 @@ bool TPADSReader::LoadFootprint()
     decal->Units = design.Units;
     if (unitGiven) {
         std::string unit;
-        ReadString(unit);
+        ReadStringOnLine(unit);
         if (design.Units == PadsUnits::Basic) {
             decal->Units = PadsUnits::Basic;
         } else if (TextEquals(unit, "M")) {
@@ -161,7 +161,7 @@ bool TPADSReader::LoadLibraryFootprint()
     bool ok = true;
     ReadString(decal->Name);
     std::string unit;
-    ReadString(unit);
+    ReadStringOnLine(unit);
     if (TextEquals(unit, "M")) {
         decal->Units = PadsUnits::Metric;
     } else if (TextEquals(unit, "I")) {
@@ -240,10 +240,12 @@ bool TPADSReader::LoadLibraryFootprint()
     type->DecalNames = decal->Name;
     type->TypeUnits = PadsUnits::Mils;
     type->Family = "CAP";
-    Board().PartTypes.AddPadsItemObject(type->Name, std::move(type));
+    const std::string typeName = type->Name;
+    Board().PartTypes.AddPadsItemObject(typeName, std::move(type));
     if (Logging(PadsLog::Event, 3))
         Log("Loaded part type: " + decal->Name + ".", PadsLog::Event, 3);
-    Board().Parts.AddPadsItemObject(part->Name, std::move(part));
+    const std::string partName = part->Name;
+    Board().Parts.AddPadsItemObject(partName, std::move(part));
 
     if (Logging(PadsLog::Event, 2))
         Log("Loaded Footprint       :" + decal->Name, PadsLog::Event, 2);
@@ -328,7 +330,7 @@ bool TPADSReader::LoadPad(TPad& pad)
     ok = ReadNumber(pad.Size) && ok;
 
     std::string word;
-    ReadString(word);
+    ReadStringOnLine(word);
     bool known = false;
     for (const ShapeWord& s : kShapes) {
         if (TextEquals(word, s.Word)) {
@@ -407,13 +409,13 @@ bool TPADSReader::LoadPartType()
     auto type = std::make_unique<TPADSPartType>(&Board());
     bool ok = true;
     ReadString(type->Name);
-    ReadString(type->DecalNames);
+    ok = ReadStringOnLine(type->DecalNames) && ok;
     type->TypeUnits = PadsUnits::Mils;
     if (TokenIs("I") || TokenIs("M")) {
         type->TypeUnits = TokenEquals("M") ? PadsUnits::Metric : PadsUnits::Mils;
         NextToken();
     }
-    ReadString(type->Family);
+    ok = ReadStringOnLine(type->Family) && ok;
     ok = ReadInteger(type->AttributeCount) && ok;
     ok = ReadInteger(type->GateCount) && ok;
     ok = ReadInteger(type->SignalPinCount) && ok;

@@ -44,7 +44,7 @@ bool TPADSReader::LoadPart()
     auto part = std::make_unique<TPadsPart>(&Board());
     bool ok = true;
     ReadString(part->Name);
-    ReadString(part->PartTypeRef);
+    ok = ReadStringOnLine(part->PartTypeRef) && ok;
     ok = ReadNumber(part->X) && ok;
     ok = ReadNumber(part->Y) && ok;
     ok = ReadNumber(part->Rotation) && ok;
@@ -161,6 +161,8 @@ void TPADSReader::LoadRouteSection()
 bool TPADSReader::LoadSignal()
 {
     NextToken();
+    if (AtLineEnd())
+        return false;
     TPadsSignal* signal = Board().FindSignal(Token());
     if (!signal) {
         auto created = std::make_unique<TPadsSignal>(&Board());

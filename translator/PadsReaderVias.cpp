@@ -115,7 +115,7 @@ bool TPADSReader::LoadPour()
     auto pour = std::make_unique<TPadsPour>(&Board());
     bool ok = true;
     ReadString(pour->Name);
-    ReadString(pour->PourType);
+    ok = ReadStringOnLine(pour->PourType) && ok;
     ok = ReadNumber(pour->X) && ok;
     ok = ReadNumber(pour->Y) && ok;
     ok = ReadInteger(pour->PieceCount) && ok;

@@ -284,10 +284,11 @@ TEST(PadsBoard, PartDecalByAtSignOrDecalIndex)
         part.PartTypeRef = c.Ref;
         part.DecalIndex = c.Index;
         const TPADSFootPrint* decal = board.GetPartDecal(part);
-        if (c.Decal)
+        if (c.Decal) {
             EXPECT_TRUE(decal && decal->Name == c.Decal) << c.Ref << " " << c.Index;
-        else
+        } else {
             EXPECT_EQ(decal, nullptr) << c.Ref << " " << c.Index;
+        }
     }
     EXPECT_EQ(board.FindPartType("res@R0805")->Name, "RES");
 }

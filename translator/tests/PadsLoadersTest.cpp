@@ -115,8 +115,9 @@ TEST(PadsTextSection, JustificationPairs)
     for (const Case& c : cases) {
         auto l = Load(kV2005, std::string("*TEXT*\n1 2 0 1 10 1 N ") + c.Pair + " 0\nRegular <F>\nT\n");
         ASSERT_EQ(l->Board().Texts.Count(), c.Kept ? 1 : 0) << c.Pair;
-        if (c.Kept)
+        if (c.Kept) {
             EXPECT_EQ(l->Board().Text(0)->Justification, c.Code) << c.Pair;
+        }
     }
 }
 
@@ -315,11 +316,15 @@ TEST(PadsRouteSection, NewerLayout)
                   "*PART*\nU1 T 0 0 0 U N 0\nU2 T 0 0 0 U N 0\n"
                   "*VIA*\nVIA1 10 1\n-2 20 R\n"
                   "*ROUTE*\n*SIGNAL* A 1 0\nU1.1 U2.1\n0 0 5 10 0 VIA1\n1 1 5 10 4096 CW\n2 2 1 10 0 JUMPER J1 S\n"
-                  "U9.1 U2.2\n3 3 1 10 0\n"
-                  "*SIGNAL* B 1 0\nU1.2 U2.2\n4 4 x 10 0\n5 5 1 10 0\n");
+                  "*SIGNAL* C 1 0\nU9.1 U2.2\n3 3 1 10 0\nU1.3 U2.3\n"
+                  "*SIGNAL* B 1 0\nU1.2 U2.2\n4 x 1 10 0\n5 5 1 10 0\n");
     const TPadsSignal* a = l->Board().FindSignal("A");
     ASSERT_NE(a, nullptr);
-    ASSERT_EQ(a->Connections.Count(), 1);  // U9 is no part: the list ends there
+    ASSERT_EQ(a->Connections.Count(), 1);
+    // U9 is no part: the connection list of C ends there and the rest up to the next
+    // signal is passed over.
+    ASSERT_NE(l->Board().FindSignal("C"), nullptr);
+    EXPECT_EQ(l->Board().FindSignal("C")->Connections.Count(), 0);
     const TPadsPinPairConnection* c = a->Connection(0);
     ASSERT_EQ(c->Segments.Count(), 3);
     EXPECT_EQ(c->Segment(0)->ViaName, "VIA1");
@@ -481,4 +486,41 @@ TEST(PadsRulesSection, FlagsClearedWhenNoRuleLoads)
                   "CLEARANCE_RULE :\n{\nTRACK_TO_TRACK 5\n}\n}\n}\n}\n");
     EXPECT_TRUE(l->Design.Rules.RuleList.Empty());
     EXPECT_FALSE(l->Design.ClearanceRulesFound);
+}
+
+TEST(PadsSections, ConnectionSectionsAndSkippedSections)
+{
+    auto l = Load(kV95,
+                  "*PART*\nU1 T 0 0 0 U N 0\nU2 T 0 0 0 U N 0\n"
+                  "*ROUTE*\n*SIGNAL* A 1 0\nU1.1 U2.1\n0 0 1 10 0\n"
+                  "*CONNECTION*\n*SIGNAL* B 1 0\nU1.2 U2.2\n"
+                  "*TESTPOINT*\n*SIGNAL* C 1 0\nU1.3 U2.3\n"
+                  "*PCB*\nLINEWIDTH 4\n*CONNECTION*\n*SIGNAL* D 1 0\nU1.4 U2.4\n");
+    EXPECT_NE(l->Board().FindSignal("A"), nullptr);
+    EXPECT_NE(l->Board().FindSignal("B"), nullptr);  // read with the routes just before it
+    EXPECT_EQ(l->Board().FindSignal("C"), nullptr);
+    EXPECT_EQ(l->Board().FindSignal("D"), nullptr);
+    EXPECT_EQ(l->Design.LineWidth, 4);
+}
+
+// Blocks of releases after the known layouts are passed over so the known data around
+// them still loads.
+TEST(PadsSections, LaterReleaseBlocks)
+{
+    auto l = Load("!PADS-POWERPCB-V10.0-MILS!",
+                  "*PARTDECAL*\nD1 I 0 0 2 1 1 0 0\nTAG 0 0 0 1\nOPEN 2 5 0 26\n0 0\n1 1\nT0 0 0 0 1\nPAD 0 1\n-2 10 R\n"
+                  "*MISC*\nDOCUMENTS_LIST PARENT\n{\nPAGE 1\n{\nLAYER 1\n{\nLAYER_NUMBER 1\n}\n}\n}\n"
+                  "LAYER DATA\n{\nLAYER 1\n{\nLAYER_NAME Top\n}\n}\n"
+                  "RULES_SECTION MILS\n{\nNET_CLASS DATA\nGROUP DATA\nASSOCIATED_NET DATA\n{\nX\n{\n}\n}\n"
+                  "DESIGN RULES\n{\nDIF_PAIR P\n{\nNET A\nNET B\nMIN_LENGTH 1\nMAX_LENGTH 2\nGAP 3\n"
+                  "MAX_OBSTACLE_SIZE 4\nMAX_OBSTACLE_NUMBER 5\nWIDTH 6\n}\n}\n}\n");
+    const TPADSFootPrint* decal = l->Board().FindDecal("D1");
+    ASSERT_NE(decal, nullptr);
+    ASSERT_EQ(decal->Pieces.Count(), 1);
+    EXPECT_EQ(decal->Piece(0)->Layer, 26);
+    ASSERT_TRUE(l->Design.LayersLoaded);
+    ASSERT_NE(l->Design.GetLayer(1), nullptr);
+    EXPECT_EQ(l->Design.GetLayer(1)->Name, "Top");
+    ASSERT_EQ(l->Design.Rules.RuleList.Count(), 1);
+    EXPECT_EQ(l->Design.Rules.RuleList.First()->Value("MAX_OBSTACLE_NUMBER"), 5);
 }

@@ -88,8 +88,9 @@ TEST(PadsHeader, FormatIdUnitAndLargeLayers)
     for (const Case& c : cases) {
         const PadsHeaderInfo info = ClassifyPadsHeader(c.Token);
         EXPECT_EQ(info.FormatId, c.FormatId) << c.Token;
-        if (c.FormatId != 0)
+        if (c.FormatId != 0) {
             EXPECT_EQ(info.Units, c.Units) << c.Token;
+        }
         EXPECT_EQ(info.LargeLayerFile, c.Large) << c.Token;
     }
 }

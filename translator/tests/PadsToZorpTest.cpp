@@ -1,0 +1,91 @@
+#include "translator/PadsToZorp.h"
+
+#include "testsupport/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+const char kSmallDesign[] = "!PADS-POWERPCB-V9.5-MILS!\r\n*PART*\r\nR1 RES 0 0 0 U N 0\r\n*END*\r\n";
+
+}  // namespace
+
+TEST(PadsToZorp, OutputNames)
+{
+    struct Case {
+        const char* Input;
+        const char* Pcb;
+    };
+    const Case cases[] = {
+        {"C:\\boards\\cpu.asc", "C:\\boards\\cpu.pcb"},
+        {"C:\\rev.2\\cpu", "C:\\rev.2\\cpu.pcb"},
+        {"/boards/cpu.asc", "/boards/cpu.pcb"},
+        {"rev.2/cpu", "rev.2/cpu.pcb"},
+        {"cpu", "cpu.pcb"},
+        {".asc", ".pcb"},
+        {"a.b.c", "a.b.pcb"},
+        {"cpu.", "cpu.pcb"},
+        {"d:cpu.asc", "d:cpu.pcb"},
+        {"x.y:cpu", "x.y:cpu.pcb"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PadsOutputName(c.Input, ".pcb"), c.Pcb) << c.Input;
+    EXPECT_EQ(PadsOutputName("/boards/cpu.asc", ".log"), "/boards/cpu.log");
+}
+
+TEST(PadsToZorp, AReadableDesignWritesTheReport)
+{
+    testsupport::TempDir dir;
+    const std::string input = dir.File("cpu.asc");
+    ASSERT_TRUE(testsupport::WriteFileBytes(input, kSmallDesign));
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(TranslatePadsFile(input), 0);
+        const std::string log = testsupport::ReadFileBytes(dir.File("cpu.log"));
+        EXPECT_EQ(log.rfind("PADS PowerPCB To Zorp 2001 Translator Report\r\nPCB ASCII File : " + dir.File("cpu.pcb") +
+                                "\r\n",
+                            0),
+                  0u);
+        EXPECT_NE(log.find("\r\nLoad Errors : 0\r\n"), std::string::npos);
+    }
+    EXPECT_EQ(testsupport::ReadFileBytes(input), kSmallDesign);
+}
+
+TEST(PadsToZorp, FailuresEndWithAMessageAndNoFiles)
+{
+    testsupport::TempDir dir;
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir.File("text.asc"), "just some text\n"));
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir.File("board.log"), kSmallDesign));
+    struct Case {
+        std::string Input;
+        std::string Message;
+    };
+    const Case cases[] = {
+        {dir.File("absent.asc"), "Error Parsing Pads File!\n"},
+        {dir.File("text.asc"), "Error Parsing Pads File!\n"},
+        {dir.File("board.log"), "Error Parsing Pads File! The output would replace the input file: " +
+                                    dir.File("board.log") + "\n"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(TranslatePadsFile(c.Input), 1) << c.Input;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.Message);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("absent.log")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("text.log")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("text.pcb")));
+    EXPECT_EQ(testsupport::ReadFileBytes(dir.File("board.log")), kSmallDesign);
+}
+
+TEST(PadsToZorp, AnUnwritableReportFailsTheRun)
+{
+    testsupport::TempDir dir;
+    const std::string input = dir.File("cpu.asc");
+    ASSERT_TRUE(testsupport::WriteFileBytes(input, kSmallDesign));
+    std::filesystem::create_directory(dir.File("cpu.log"));  // the report cannot be created
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(TranslatePadsFile(input), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error writing the translation report: " + dir.File("cpu.log") + "\n");
+}
