@@ -122,11 +122,6 @@ std::string TPadsToZorpTranslator::FindPadStyle(const TPadStack& stack, int unit
     return it == m_padStyleIndex.end() ? std::string() : it->second;
 }
 
-bool TPadsToZorpTranslator::PadStacksMatch(const TPadStack& a, int unitA, const TPadStack& b) const
-{
-    return StyleUnit(b) == unitA && PadStackSignature(a, unitA) == PadStackSignature(b, unitA);
-}
-
 std::string TPadsToZorpTranslator::NextPadStyleName() const
 {
     if (PadStyles.empty())

@@ -96,7 +96,6 @@ private:
     void WritePadStyles();
     void WriteDefaultPadStyle();
     std::string FindPadStyle(const TPadStack& stack, int unit) const;
-    bool PadStacksMatch(const TPadStack& a, int unitA, const TPadStack& b) const;
     std::string NextPadStyleName() const;
     void WritePadStyle(TPadStack& stack);
     void WriteDefaultShape(const char* layerText, double hole);
