@@ -145,7 +145,7 @@ void TPadsToZorpTranslator::WritePatternDef(const TPADSPartType& partType)
 
 void TPadsToZorpTranslator::WritePatternGraphics(const std::string& pattern, const TPADSFootPrint& decal)
 {
-    ZorpOutputUnitScope unitScope(*this, decal.Units);
+    ZorpOutputUnitScope unitScope(*this, DecalUnit(decal));
     Open("(PATTERNGRAPHICSDEF ");
     Line("(PATTERNGRAPHICSNAMEDEF " + Quoted(ValidatePatternName(decal.Name)) + ")");
     WritePatternPads(decal);

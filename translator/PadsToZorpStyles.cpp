@@ -98,16 +98,17 @@ void TPadsToZorpTranslator::WritePadStyles()
     WriteDefaultPadStyle();
     for (const TPADSFootPrint* decal : FileStructure.Board.Decals) {
         for (TPadStack* stack : decal->PadStacks) {
-            const std::string found = FindPadStyle(*stack, decal->Units);
+            const uint8_t unit = DecalUnit(*decal);
+            const std::string found = FindPadStyle(*stack, unit);
             if (!found.empty()) {
                 stack->Name = found;
                 continue;
             }
             const std::string name = NextPadStyleName();
-            stack->Name = name + "@" + std::to_string(decal->Units);
+            stack->Name = name + "@" + std::to_string(unit);
             // Signed as read: writing moves inner thermal reliefs to the plane layer, and an
             // equal stack met later must still find this style.
-            m_padStyleIndex.emplace(PadStackSignature(*stack, decal->Units), stack->Name);
+            m_padStyleIndex.emplace(PadStackSignature(*stack, unit), stack->Name);
             WritePadStyle(*stack);
             PadStyles.push_back(stack);
             Report("Created unique pad style " + name + " using footprint " + decal->Name + " padstack.", 3, 2);
@@ -500,7 +501,7 @@ void TPadsToZorpTranslator::WriteTextStyles()
         ZorpOutputUnitScope unitScope(*this, OutputUnit == PadsUnits::Basic ? PadsUnits::Basic : PadsUnits::Mils);
         for (const TPADSFootPrint* decal : board.Decals) {
             for (TPadsLabel* label : decal->Labels.Items)
-                AssignTextStyle(*label, decal->Units,
+                AssignTextStyle(*label, DecalUnit(*decal),
                                 "Used footprint " + decal->Name + " label to create unique text style ");
         }
     }

@@ -447,6 +447,11 @@ int32_t TPadsToZorpTranslator::FindPadsLayer(int32_t hostLayer) const
     return m_inverseLayerMap[static_cast<std::size_t>(hostLayer)];
 }
 
+uint8_t TPadsToZorpTranslator::DecalUnit(const TPADSFootPrint& decal) const
+{
+    return decal.Units < PadsUnits::Unknown ? decal.Units : FileStructure.Units;
+}
+
 std::string TPadsToZorpTranslator::LayerName(const TPadsLayer& layer)
 {
     const int32_t host = MapLayer(layer.Number);

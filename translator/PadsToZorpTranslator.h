@@ -200,6 +200,8 @@ private:
     void WritePourSettings(const std::string& signalName, double width);
 
     std::string NetNameForm(const std::string& net);
+    // The unit a decal's lengths are written in: its own, or the design's when it names none.
+    uint8_t DecalUnit(const TPADSFootPrint& decal) const;
 
     TPadsFileStructure& FileStructure;
     TReportManager* Report_ = nullptr;

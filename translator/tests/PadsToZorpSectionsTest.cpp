@@ -656,3 +656,28 @@ TEST(PadsToZorpBoard, HeaderLayerDefinitionsAndProgramState)
     })));
     ExpectSound(out);
 }
+
+TEST(PadsToZorpLibrary, DesignWithoutUnitsIsWrittenInMils)
+{
+    TZorpPadsFileStructure design;
+    design.OriginX = design.OriginY = 0;
+    TPADSFootPrint* decal = AddDecal(design, "DEC", PadsUnits::Unknown);
+    auto pin = std::make_unique<TPadsPin>(decal);
+    pin->PinNumber = 1;
+    pin->X = 100;
+    decal->Terminals.Add(std::move(pin));
+    AddPad(*decal->PadStacks.Add(std::make_unique<TPadStack>(decal)), PadsPadLayer::Top, PadsShape::Round, 60, 30);
+    auto type = std::make_unique<TPADSPartType>(&design.Board);
+    type->Name = "T";
+    type->DecalNames = "DEC";
+    design.Board.PartTypes.AddPadsItemObject("T", std::move(type));
+
+    Output out;
+    Translate(design, out);
+    EXPECT_TRUE(out.Has("  (fileUnits mil)\r\n"));
+    EXPECT_TRUE(out.Warned("Could not determine proper units.  Assuming mils for units."));
+    // A decal that names no unit of its own follows the design.
+    EXPECT_TRUE(out.Has("(PAD (PADNUM 1) (PADSTYLEREF \"PADSTYLE_1\") (PT 100.000 0.000))\r\n"));
+    EXPECT_TRUE(out.Has("    (holeDiam 30.000)\r\n"));
+    ExpectSound(out);
+}
