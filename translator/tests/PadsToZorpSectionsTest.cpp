@@ -681,3 +681,45 @@ TEST(PadsToZorpLibrary, DesignWithoutUnitsIsWrittenInMils)
     EXPECT_TRUE(out.Has("    (holeDiam 30.000)\r\n"));
     ExpectSound(out);
 }
+
+TEST(PadsToZorpLibrary, PatternGraphicsFollowTheTypeAndItsParts)
+{
+    TZorpPadsFileStructure design;
+    MilsAtZero(design);
+    for (const char* name : {"B", "C"})
+        AddPad(*AddDecal(design, name)->PadStacks.Add(std::make_unique<TPadStack>(nullptr)), PadsPadLayer::Top,
+               PadsShape::Round, 60);
+    auto type = std::make_unique<TPADSPartType>(&design.Board);
+    type->Name = "T";
+    type->DecalNames = "A:B";
+    design.Board.PartTypes.AddPadsItemObject("T", std::move(type));
+    auto part = std::make_unique<TPadsPart>(&design.Board);
+    part->Name = "U1";
+    part->PartTypeRef = "T@C";
+    design.Board.Parts.AddPadsItemObject("U1", std::move(part));
+
+    Output out;
+    Translate(design, out);
+    // The missing first decal still names the default graphic; the part's own decal comes last.
+    EXPECT_TRUE(out.Has(Lines({"  (PATTERNDEFEXTENDED \"T\"", "    (ORIGINALNAME \"T\")",
+                               "    (PATTERNGRAPHICSNAMEREF \"A\")", "    (PATTERNGRAPHICSDEF ",
+                               "      (PATTERNGRAPHICSNAMEDEF \"B\")"})));
+    EXPECT_LT(out.Text.find("(PATTERNGRAPHICSNAMEDEF \"B\")"), out.Text.find("(PATTERNGRAPHICSNAMEDEF \"C\")"));
+    EXPECT_TRUE(out.Has("(PATTERNREF \"T\") (REFDESREF \"U1\") (PT 0.000 0.000) (rotation 0.0) (isFlipped False) "
+                        "(isFixed False) (PATTERNGRAPHICSNAMEREF \"C\")\r\n"));
+}
+
+TEST(PadsToZorpLayerContents, LinesThatFormatToOnePointAreDropped)
+{
+    TZorpPadsFileStructure design;
+    MilsAtZero(design);
+    TPadsPinPairConnection* connection = AddConnection(*AddSignal(design, "V"));
+    AddSegment(*connection, 0, 0);
+    AddSegment(*connection, 0.0004, 0);
+    AddSegment(*connection, 10, 0);
+
+    Output out;
+    Translate(design, out);
+    EXPECT_EQ(out.Count("(LINE "), 1);
+    EXPECT_TRUE(out.Has("(LINE (PT 0.000 0.000) (PT 10.000 0.000) (WIDTH 10.000)(NETNAMEREF \"V\"))"));
+}
