@@ -2,11 +2,14 @@
 
 #include "platform/AsciiCase.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fnmatch.h>
+#include <memory>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/sysinfo.h>
@@ -128,9 +131,9 @@ std::string ToWindowsPath(const std::string& posixPath)
     return std::string(1, bestLetter) + ":" + rest;
 }
 
-bool GetFileStatus(const std::string& windowsPath, FileStatus* status)
+bool GetFileStatus(const std::string& path, FileStatus* status)
 {
-    const std::string posix = ToPosixPath(windowsPath);
+    const std::string posix = ToPosixPath(path);
     struct stat info {};
     if (posix.empty() || stat(posix.c_str(), &info) != 0)
         return false;
@@ -143,29 +146,17 @@ bool GetFileStatus(const std::string& windowsPath, FileStatus* status)
     return true;
 }
 
-bool IsReadOnly(const std::string& windowsPath)
+bool IsReadOnly(const std::string& path)
 {
     FileStatus status;
-    return GetFileStatus(windowsPath, &status) && !status.ownerWrite;
+    return GetFileStatus(path, &status) && !status.ownerWrite;
 }
 
-std::string GetCurrentDir()
+bool ChangeDrive(int drive)
 {
-    const std::string cwd = PosixCurrentDir();
-    return cwd.empty() ? cwd : ToWindowsPath(cwd);
-}
-
-bool ChangeDir(const std::string& windowsPath)
-{
-    const std::string posix = ToPosixPath(windowsPath);
-    return !posix.empty() && chdir(posix.c_str()) == 0;
-}
-
-bool ChangeDrive(int number)
-{
-    if (number < 1 || number > 26)
+    if (drive < 1 || drive > 26)
         return false;
-    const std::string root = DriveRoot(static_cast<char>('A' + number - 1));
+    const std::string root = DriveRoot(static_cast<char>('A' + drive - 1));
     if (root.empty())
         return false;
     if (IsUnder(PosixCurrentDir(), root))
@@ -173,9 +164,9 @@ bool ChangeDrive(int number)
     return chdir(root.c_str()) == 0;
 }
 
-std::string FullPath(const std::string& windowsPath)
+std::string FullPath(const std::string& path)
 {
-    std::string posix = ToPosixPath(windowsPath);
+    std::string posix = ToPosixPath(path);
     if (posix.empty())
         return {};
     if (posix[0] != '/') {
@@ -203,7 +194,7 @@ std::string FullPath(const std::string& windowsPath)
     std::string result;
     for (const std::string& part : parts)
         result += "/" + part;
-    if (result.empty() || IsSeparator(windowsPath.back()))
+    if (result.empty() || IsSeparator(path.back()))
         result += "/";
     return ToWindowsPath(result);
 }
@@ -217,29 +208,29 @@ std::string ModuleFileName()
     return ToWindowsPath(std::string(buffer, static_cast<std::size_t>(length)));
 }
 
-bool FindFiles(const std::string& windowsPattern, std::vector<std::string>* names)
+bool FindFiles(const std::string& pattern, std::vector<std::string>* names)
 {
-    const std::string posix = ToPosixPath(windowsPattern);
+    const std::string posix = ToPosixPath(pattern);
     const std::size_t slash = posix.rfind('/');
     if (posix.empty() || slash == std::string::npos)
         return false;
     const std::string folder = slash == 0 ? "/" : posix.substr(0, slash);
-    const std::string pattern = posix.substr(slash + 1);
+    const std::string wildcard = posix.substr(slash + 1);
     DIR* dir = opendir(folder.c_str());
     if (!dir)
         return false;
     names->clear();
     while (const dirent* entry = readdir(dir)) {
-        if (fnmatch(pattern.c_str(), entry->d_name, FNM_CASEFOLD | FNM_NOESCAPE) == 0)
+        if (fnmatch(wildcard.c_str(), entry->d_name, FNM_CASEFOLD | FNM_NOESCAPE) == 0)
             names->push_back(entry->d_name);
     }
     closedir(dir);
     return true;
 }
 
-CreateDirResult CreateDir(const std::string& windowsPath)
+CreateDirResult CreateDir(const std::string& path)
 {
-    const std::string posix = ToPosixPath(windowsPath);
+    const std::string posix = ToPosixPath(path);
     if (posix.empty())
         return CreateDirResult::PathNotFound;
     if (mkdir(posix.c_str(), 0777) == 0)
@@ -254,28 +245,40 @@ CreateDirResult CreateDir(const std::string& windowsPath)
     }
 }
 
-bool DeleteFile(const std::string& windowsPath)
+char CurrentDrive()
 {
-    const std::string posix = ToPosixPath(windowsPath);
-    return !posix.empty() && unlink(posix.c_str()) == 0;
+    const std::string current = ToWindowsPath(PosixCurrentDir());
+    return HasDrive(current) ? current[0] : '\0';
 }
 
-bool RemoveDir(const std::string& windowsPath)
+bool GetCurrentDirectory(std::string& path)
 {
-    const std::string posix = ToPosixPath(windowsPath);
-    return !posix.empty() && rmdir(posix.c_str()) == 0;
+    std::unique_ptr<char, decltype(&std::free)> current(getcwd(nullptr, 0), &std::free);
+    if (!current)
+        return false;
+    path = current.get();
+    return true;
 }
 
-bool IsSymbolicLink(const std::string& windowsPath)
+bool ChangeDirectory(const char* path)
 {
-    const std::string posix = ToPosixPath(windowsPath);
-    struct stat info {};
-    return !posix.empty() && lstat(posix.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+    const std::string posix = path ? ToPosixPath(path) : std::string();
+    return !posix.empty() && chdir(posix.c_str()) == 0;
 }
 
-std::FILE* OpenFile(const std::string& windowsPath, const char* mode)
+std::int64_t FileSize(const char* path)
 {
-    const std::string posix = ToPosixPath(windowsPath);
+    struct stat status {};
+    if (!path || stat(ToPosixPath(path).c_str(), &status) != 0)
+        return -1;
+    return status.st_size;
+}
+
+std::FILE* OpenFile(const char* path, const char* mode)
+{
+    if (!path || !mode)
+        return nullptr;
+    const std::string posix = ToPosixPath(path);
     if (posix.empty()) {
         errno = ENOENT;
         return nullptr;
@@ -285,6 +288,53 @@ std::FILE* OpenFile(const std::string& windowsPath, const char* mode)
         if (*c != 't')
             posixMode += *c;
     return std::fopen(posix.c_str(), posixMode.c_str());
+}
+
+bool IsDirectory(const char* path)
+{
+    struct stat status {};
+    return path && lstat(ToPosixPath(path).c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool ListDirectory(const char* path, std::vector<DirectoryEntry>& entries)
+{
+    entries.clear();
+    struct CloseDirectory {
+        void operator()(DIR* directory) const { closedir(directory); }
+    };
+    std::unique_ptr<DIR, CloseDirectory> directory(path ? opendir(ToPosixPath(path).c_str()) : nullptr);
+    if (!directory)
+        return false;
+    const int directoryFd = dirfd(directory.get());
+    for (;;) {
+        errno = 0;
+        const dirent* entry = readdir(directory.get());
+        if (!entry) {
+            if (errno != 0)
+                return false;
+            break;
+        }
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        struct stat status {};
+        if (fstatat(directoryFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+            return false;
+        entries.push_back({name, S_ISDIR(status.st_mode), (status.st_mode & S_IWUSR) == 0});
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });
+    return true;
+}
+
+bool RemoveFile(const char* path)
+{
+    return path && unlink(ToPosixPath(path).c_str()) == 0;
+}
+
+bool RemoveDirectory(const char* path)
+{
+    return path && rmdir(ToPosixPath(path).c_str()) == 0;
 }
 
 std::uint64_t DiskSize()

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-// The file system as the suite sees it: Windows-form paths ('C:\dir\file.ext', either
-// separator) mapped onto POSIX paths at this boundary.
+// The file system as the suite sees it. Paths may be given in Windows form
+// ('C:\dir\file.ext', either separator); they are mapped onto POSIX paths here.
 //
 // Drives: a drive letter names a folder. $TIRVO_DRIVE_<LETTER> (for example
 // TIRVO_DRIVE_D=/srv/boards) maps that letter; C: is the file-system root "/" unless
@@ -15,6 +15,8 @@
 // '\tmp\x' is /tmp/x and relative paths follow the current directory. A POSIX path read
 // back in Windows form takes the letter of the mapped drive whose folder holds it most
 // closely (longest prefix), so the current drive is the drive of the current directory.
+//
+// Nothing here follows a symbolic link unless it says so: a link is an entry of its own.
 namespace platform {
 
 // Drive types of the system's drive query.
@@ -24,13 +26,26 @@ enum class DriveType { Unknown = 0, NoRootDir = 1, Removable = 2, Fixed = 3, Rem
 std::string DriveRoot(char letter);
 // Every mapped drive is a fixed drive whose folder exists; the rest have no root.
 DriveType GetDriveType(char letter);
+// The letter of the drive that holds the current directory; 0 when none does.
+char CurrentDrive();
 
 // The POSIX path of a Windows-form path; empty for a drive that is not mapped.
 std::string ToPosixPath(const std::string& windowsPath);
 // The Windows form of a POSIX path (absolute paths gain their drive letter).
 std::string ToWindowsPath(const std::string& posixPath);
 
-// The file status bits the suite reads.
+// The process's current directory (POSIX form); false when it cannot be read.
+bool GetCurrentDirectory(std::string& path);
+bool ChangeDirectory(const char* path);
+// Selects drive `drive` (1 = A): true when it is mapped; the current directory moves to
+// the drive's folder unless it already lies on that drive.
+bool ChangeDrive(int drive);
+// The absolute Windows form of the path, '.' and '..' resolved; empty when it cannot be made.
+std::string FullPath(const std::string& path);
+// The running program's full path in Windows form.
+std::string ModuleFileName();
+
+// The file status bits the suite reads (following links).
 struct FileStatus {
     bool isRegular = false;
     bool isDirectory = false;
@@ -40,35 +55,37 @@ struct FileStatus {
     std::int64_t size = 0;
 };
 // Status of the path (a bare drive 'C:' examines its folder); false when it cannot be examined.
-bool GetFileStatus(const std::string& windowsPath, FileStatus* status);
+bool GetFileStatus(const std::string& path, FileStatus* status);
 // The read-only attribute: the owner lacks write permission.
-bool IsReadOnly(const std::string& windowsPath);
+bool IsReadOnly(const std::string& path);
 
-// The current directory in Windows form; empty when it cannot be read.
-std::string GetCurrentDir();
-bool ChangeDir(const std::string& windowsPath);
-// Makes drive `number` (1 = A:) current: true when it is mapped; the current directory
-// moves to the drive's folder unless it already lies on that drive.
-bool ChangeDrive(int number);
-// The absolute Windows form of the path, '.' and '..' resolved; empty when it cannot be made.
-std::string FullPath(const std::string& windowsPath);
-// The running program's full path in Windows form.
-std::string ModuleFileName();
+// The size of the file (following links), or -1 when its status cannot be read.
+std::int64_t FileSize(const char* path);
+// stdio on the path; the text flag 't' of a mode is accepted and ignored.
+std::FILE* OpenFile(const char* path, const char* mode);
 
+// True for a directory itself, not for a link to one.
+bool IsDirectory(const char* path);
+
+struct DirectoryEntry {
+    std::string name;
+    bool isDirectory;  // a real directory; a link to one is not
+    bool readOnly;     // the owner may not write it
+};
+
+// The entries of a directory other than "." and "..", sorted by name.
+bool ListDirectory(const char* path, std::vector<DirectoryEntry>& entries);
 // Entries of a directory whose names match the wildcard pattern's last component
 // ('*' any run, '?' one character, letters of either case), '.' and '..' included,
 // in the order the system lists them. False when the directory cannot be read.
-bool FindFiles(const std::string& windowsPattern, std::vector<std::string>* names);
+bool FindFiles(const std::string& pattern, std::vector<std::string>* names);
 
 enum class CreateDirResult { Created, AlreadyExists, PathNotFound, Failed };
-CreateDirResult CreateDir(const std::string& windowsPath);
-bool DeleteFile(const std::string& windowsPath);
-bool RemoveDir(const std::string& windowsPath);
-// True for a symbolic link (not followed): tree deletion never descends through one.
-bool IsSymbolicLink(const std::string& windowsPath);
-
-// stdio on a Windows-form path; the text flag 't' of a mode is accepted and ignored.
-std::FILE* OpenFile(const std::string& windowsPath, const char* mode);
+CreateDirResult CreateDir(const std::string& path);
+// Removes a file or a link (never what the link points to).
+bool RemoveFile(const char* path);
+// Removes an empty directory.
+bool RemoveDirectory(const char* path);
 
 // Sizes of the file system of the current directory, in bytes; 0 when unknown.
 std::uint64_t DiskSize();

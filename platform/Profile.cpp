@@ -78,7 +78,7 @@ bool SaveLines(const std::string& path, const std::vector<ProfileLine>& lines)
 {
     if (IsReadOnly(path))
         return false;
-    std::FILE* file = OpenFile(path, "wb");
+    std::FILE* file = OpenFile(path.c_str(), "wb");
     if (!file)
         return false;
     bool ok = true;

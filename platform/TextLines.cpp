@@ -9,7 +9,7 @@ namespace platform {
 bool ReadTextLines(const std::string& path, std::vector<std::string>* lines)
 {
     lines->clear();
-    std::FILE* file = OpenFile(path, "rb");
+    std::FILE* file = OpenFile(path.c_str(), "rb");
     if (!file)
         return false;
     std::string bytes;

@@ -46,11 +46,16 @@ TEST(FileSystem, CurrentDirectoryAndDriveChange)
     testsupport::TempDir temp;
     testsupport::EnvOverride drive("TIRVO_DRIVE_T", temp.Path());
     std::filesystem::create_directory(temp.File("sub"));
-    ASSERT_TRUE(platform::ChangeDir("T:\\sub"));
-    EXPECT_EQ(platform::GetCurrentDir(), "T:\\sub");
+    ASSERT_TRUE(platform::ChangeDirectory("T:\\sub"));
+    std::string current;
+    ASSERT_TRUE(platform::GetCurrentDirectory(current));
+    EXPECT_EQ(platform::ToWindowsPath(current), "T:\\sub");
+    EXPECT_EQ(platform::CurrentDrive(), 'T');
     EXPECT_EQ(platform::ToPosixPath("T:file"), temp.File("sub/file"));
     EXPECT_TRUE(platform::ChangeDrive('T' - 64));
-    EXPECT_EQ(platform::GetCurrentDir(), "T:\\sub");
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(temp.File("sub")));
+    EXPECT_TRUE(platform::ChangeDrive('C' - 64));
+    EXPECT_EQ(platform::CurrentDrive(), 'T');
     EXPECT_FALSE(platform::ChangeDrive('Q' - 64));
     EXPECT_EQ(platform::FullPath("..\\a\\.\\b.txt"), "T:\\a\\b.txt");
 }
