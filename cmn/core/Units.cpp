@@ -34,14 +34,6 @@ int RoundHalfAway(double value)
     return static_cast<int>(rounded);
 }
 
-int DisplayUnit()
-{
-    const ConfigMgr* config = GetConfigMgr();
-    if (!GEN_CHECK(config))
-        return kUnitMil;
-    return config->displayUnit;
-}
-
 int MetricDecimals()
 {
     const ConfigMgr* config = GetConfigMgr();
@@ -219,6 +211,14 @@ double DefaultFactor(int unit)
 
 }  // namespace
 
+int GetDisplayUnit()
+{
+    const ConfigMgr* config = GetConfigMgr();
+    if (!GEN_CHECK(config))
+        return kUnitMil;
+    return config->displayUnit;
+}
+
 double AppUnitsToMils(double value) { return value / kAppPerMil; }
 int MilsToAppUnits(double value) { return RoundHalfAway(value * kAppPerMil); }
 double AppUnitsToInches(double value) { return value / kAppPerInch; }
@@ -288,7 +288,7 @@ bool FormatLength(int appUnits, char* buf, int size, int unit, bool withSuffix)
 std::string LengthToString(int appUnits, int unit, bool withSuffix)
 {
     if (unit == kUnitDisplay)
-        unit = DisplayUnit();
+        unit = GetDisplayUnit();
     char buffer[50];
     if (!GEN_CHECK(FormatLength(appUnits, buffer, sizeof buffer, unit, withSuffix)))
         return {};
@@ -297,7 +297,7 @@ std::string LengthToString(int appUnits, int unit, bool withSuffix)
 
 char* FormatLengthTrimmed(int appUnits, char* buf, int size, bool withSuffix, bool withSeparator)
 {
-    int unit = DisplayUnit();
+    int unit = GetDisplayUnit();
     if ((unit == kUnitMil || unit == kUnitInch) && appUnits % 254 != 0) {
         unit = kUnitMm;
         withSuffix = true;
@@ -446,7 +446,7 @@ int UnitToZubUnit(int unit)
     if (unit >= 6 && unit <= 51)
         return unit + 1;
     if (unit == kUnitDisplay) {
-        const int display = DisplayUnit();
+        const int display = GetDisplayUnit();
         if (display == kUnitMil)
             return 1;
         if (display == kUnitMm)
@@ -466,7 +466,7 @@ int ZubUnitToUnit(int zubUnit)
     if (zubUnit == 53)
         return 54;
     if (zubUnit == 6) {
-        const int display = DisplayUnit();
+        const int display = GetDisplayUnit();
         if (display == kUnitMil || display == kUnitMm)
             return display;
         GEN_FAIL();

@@ -21,6 +21,9 @@ enum LengthUnit {
     kUnitOunce = 57,
 };
 
+// The configured display unit (mil, reported, without a configuration manager).
+int GetDisplayUnit();
+
 // The chord length of curves drawn as polylines: 10 mil.
 extern int TenMils;
 
