@@ -1,7 +1,7 @@
 #include "gen/Dbcs.h"
 
 #include "gen/GenAssert.h"
-#include "platform/ShiftJis.h"
+#include "platform/CodePage.h"
 
 namespace {
 

@@ -2,10 +2,11 @@
 
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"
-#include "platform/ShiftJis.h"
+#include "platform/CodePage.h"
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -21,6 +22,13 @@ bool IsDigit(unsigned char c)
 bool IsAsciiLetter(unsigned char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Only Shift-JIS text has lead bytes: in Windows-1252 the same bytes are letters
+// such as 'é', and a '~' after them is a toggle like any other.
+bool IsLeadByte(char c)
+{
+    return platform::IsLeadByte(static_cast<unsigned char>(c), platform::ActiveCodePage());
 }
 
 }  // namespace
@@ -122,7 +130,7 @@ char* GenStrUnquote(const char* quoted)
     if (!GEN_CHECK(quoted))
         return nullptr;
     const std::size_t length = std::strlen(quoted);
-    GEN_CHECK(length >= 2 && quoted[0] == '"' && quoted[length - 1] == '"');
+    GEN_CHECK(length >= 1 && quoted[0] == '"' && quoted[length - 1] == '"');
     char* result = new (std::nothrow) char[length > 0 ? length : 1];
     if (!result)
         return nullptr;
@@ -250,8 +258,13 @@ double RunValue(const char* text, int start, int end)
     if (end - start == 1)
         return text[start] - '0';
     double value = 0;
-    std::from_chars(text + start, text + end, value);
-    return value;
+    if (std::from_chars(text + start, text + end, value).ec != std::errc::result_out_of_range)
+        return value;
+    // Beyond the range of a double: huge when a digit other than 0 comes before the
+    // dot, else a fraction too small to tell from 0.
+    const char* const dot = std::find(text + start, text + end, '.');
+    const bool huge = std::any_of(text + start, dot, [](char c) { return c >= '1' && c <= '9'; });
+    return huge ? HUGE_VAL : 0.0;
 }
 
 template <typename Fold>
@@ -643,7 +656,7 @@ char* GenStrRemoveTildes(const char* source, char* destination, int size)
     bool overbar = false;
     for (const char* p = source; *p; ++p) {
         const char c = *p;
-        if (platform::IsShiftJisLeadByte(c)) {
+        if (IsLeadByte(c)) {
             out.Put(c);
             if (p[1])
                 out.Put(*++p);
@@ -669,10 +682,10 @@ char* GenStrRemoveTildes(const char* source, char* destination, int size)
     return destination;
 }
 
-void GenStrRemoveTildesCString(std::string& text)
+void GenStrRemoveTildesCString(CString& text)
 {
-    std::vector<char> buffer(text.size() + 1);
-    GenStrRemoveTildes(text.c_str(), buffer.data(), static_cast<int>(buffer.size()));
+    std::vector<char> buffer(static_cast<std::size_t>(text.GetLength()) + 1);
+    GenStrRemoveTildes(text.GetString(), buffer.data(), static_cast<int>(buffer.size()));
     text = buffer.data();
 }
 
@@ -702,7 +715,7 @@ const char* GenStrNextTildeSegment(const char* text, char* segment, int size, bo
             overbarred = true;
         } else if (c == '~') {
             break;
-        } else if (platform::IsShiftJisLeadByte(c) && p[1]) {
+        } else if (IsLeadByte(c) && p[1]) {
             out.Put(c);
             out.Put(*++p);
         } else {

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/CString.h"
+
 #include <ctime>
-#include <string>
 
 // Routines over zero-terminated 8-bit texts (single-byte or Shift-JIS).
-// Case-insensitive routines fold ASCII letters only.
+// Case-insensitive routines fold ASCII letters only. Routines that walk texts
+// character by character take a lead byte and the byte after it as one character
+// while the active code page is Shift-JIS.
 
 // Copies at most `size` bytes as strncpy does, then terminates at size - 1.
 // Null (nothing written) when either pointer is null or size is below 1.
@@ -58,7 +61,7 @@ bool GenStrParseDateTime(const char* text, std::time_t& result);
 // Overbar toggles: a '~' switches an overbar on or off, "~~" is one literal '~',
 // CR or LF ends an overbar. Copies `source` without its toggles.
 char* GenStrRemoveTildes(const char* source, char* destination, int size);
-void GenStrRemoveTildesCString(std::string& text);
+void GenStrRemoveTildesCString(CString& text);
 
 // Splits off the next plain or overbarred segment of `text` into `segment`. Answers
 // the position behind the consumed part, or null when no segment is left.

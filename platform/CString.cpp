@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 
 namespace {
 
@@ -225,4 +226,9 @@ CString operator+(const CString& a, char b)
     CString sum(a);
     sum += b;
     return sum;
+}
+
+std::ostream& operator<<(std::ostream& out, const CString& text)
+{
+    return out << text.m_text;
 }

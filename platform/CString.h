@@ -2,6 +2,7 @@
 
 #include <compare>
 #include <cstdarg>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 
@@ -70,6 +71,8 @@ public:
     friend bool operator==(const CString& a, const char* b) { return a.Compare(b) == 0; }
     friend std::strong_ordering operator<=>(const CString& a, const CString& b) { return a.Compare(b.GetString()) <=> 0; }
     friend std::strong_ordering operator<=>(const CString& a, const char* b) { return a.Compare(b) <=> 0; }
+
+    friend std::ostream& operator<<(std::ostream& out, const CString& text);
 
 private:
     std::string m_text;

@@ -168,7 +168,7 @@ std::string ShiftJisToUtf8(std::string_view text)
     bool exact = true;
     Iconv converter("UTF-8", kShiftJisName);
     return converter.Convert(text, "\xEF\xBF\xBD", exact, [](std::string_view rest) {
-        return (rest.size() >= 2 && IsShiftJisLeadByte(static_cast<unsigned char>(rest[0]))) ? std::size_t{2} : std::size_t{1};
+        return (rest.size() >= 2 && IsShiftJisLeadByte(rest[0])) ? std::size_t{2} : std::size_t{1};
     });
 }
 

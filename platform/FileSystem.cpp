@@ -1,6 +1,7 @@
 #include "platform/FileSystem.h"
 
 #include "platform/AsciiCase.h"
+#include "platform/CodePage.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -87,11 +88,11 @@ DriveType GetDriveType(char letter)
 std::string ToPosixPath(const std::string& windowsPath)
 {
     if (!HasDrive(windowsPath))
-        return WithSlashes(windowsPath);
+        return ToUtf8(WithSlashes(windowsPath));
     const std::string root = DriveRoot(windowsPath[0]);
     if (root.empty())
         return {};
-    const std::string rest = WithSlashes(windowsPath.substr(2));
+    const std::string rest = ToUtf8(WithSlashes(windowsPath.substr(2)));
     const std::string base = (root == "/") ? std::string() : root;
     if (!rest.empty() && rest[0] == '/')
         return base + rest;
@@ -106,7 +107,7 @@ std::string ToPosixPath(const std::string& windowsPath)
 std::string ToWindowsPath(const std::string& posixPath)
 {
     if (posixPath.empty() || posixPath[0] != '/')
-        return posixPath;
+        return FromUtf8(posixPath);
     char bestLetter = 0;
     std::string bestRoot;
     for (char letter = 'A'; letter <= 'Z'; ++letter) {
@@ -124,6 +125,7 @@ std::string ToWindowsPath(const std::string& posixPath)
     for (char& c : rest)
         if (c == '/')
             c = '\\';
+    rest = FromUtf8(rest);
     if (bestLetter == 0)
         return rest;
     if (rest.empty())
@@ -222,7 +224,7 @@ bool FindFiles(const std::string& pattern, std::vector<std::string>* names)
     names->clear();
     while (const dirent* entry = readdir(dir)) {
         if (fnmatch(wildcard.c_str(), entry->d_name, FNM_CASEFOLD | FNM_NOESCAPE) == 0)
-            names->push_back(entry->d_name);
+            names->push_back(FromUtf8(entry->d_name));
     }
     closedir(dir);
     return true;
@@ -256,7 +258,7 @@ bool GetCurrentDirectory(std::string& path)
     std::unique_ptr<char, decltype(&std::free)> current(getcwd(nullptr, 0), &std::free);
     if (!current)
         return false;
-    path = current.get();
+    path = FromUtf8(current.get());
     return true;
 }
 
@@ -320,7 +322,7 @@ bool ListDirectory(const char* path, std::vector<DirectoryEntry>& entries)
         struct stat status {};
         if (fstatat(directoryFd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
             return false;
-        entries.push_back({name, S_ISDIR(status.st_mode), (status.st_mode & S_IWUSR) == 0});
+        entries.push_back({FromUtf8(name), S_ISDIR(status.st_mode), (status.st_mode & S_IWUSR) == 0});
     }
     std::sort(entries.begin(), entries.end(),
               [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.name < b.name; });

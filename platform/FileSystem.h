@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-// The file system as the suite sees it. Paths may be given in Windows form
-// ('C:\dir\file.ext', either separator); they are mapped onto POSIX paths here.
+// The file system as the suite sees it. Paths are the suite's 8-bit text in the active
+// code page and may be given in Windows form ('C:\dir\file.ext', either separator);
+// they are mapped onto POSIX paths with UTF-8 names here.
 //
 // Drives: a drive letter names a folder. $TIRVO_DRIVE_<LETTER> (for example
 // TIRVO_DRIVE_D=/srv/boards) maps that letter; C: is the file-system root "/" unless
@@ -29,12 +30,12 @@ DriveType GetDriveType(char letter);
 // The letter of the drive that holds the current directory; 0 when none does.
 char CurrentDrive();
 
-// The POSIX path of a Windows-form path; empty for a drive that is not mapped.
+// The POSIX path (UTF-8) of a Windows-form path; empty for a drive that is not mapped.
 std::string ToPosixPath(const std::string& windowsPath);
-// The Windows form of a POSIX path (absolute paths gain their drive letter).
+// The Windows form (8-bit text) of a POSIX path; absolute paths gain their drive letter.
 std::string ToWindowsPath(const std::string& posixPath);
 
-// The process's current directory (POSIX form); false when it cannot be read.
+// The process's current directory (POSIX form, 8-bit text); false when it cannot be read.
 bool GetCurrentDirectory(std::string& path);
 bool ChangeDirectory(const char* path);
 // Selects drive `drive` (1 = A): true when it is mapped; the current directory moves to

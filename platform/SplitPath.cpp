@@ -1,6 +1,6 @@
 #include "platform/SplitPath.h"
 
-#include "platform/ShiftJis.h"
+#include "platform/CodePage.h"
 
 namespace platform {
 
@@ -14,9 +14,10 @@ bool IsSeparator(char c)
 // The position of the last `.` at or after `from`, or npos; trail bytes are skipped.
 std::size_t LastDot(std::string_view path, std::size_t from)
 {
+    const CodePage codePage = ActiveCodePage();
     std::size_t dot = std::string_view::npos;
     for (std::size_t i = from; i < path.size(); ++i) {
-        if (IsShiftJisLeadByte(path[i]))
+        if (IsLeadByte(static_cast<unsigned char>(path[i]), codePage))
             ++i;
         else if (path[i] == '.')
             dot = i;
@@ -28,9 +29,10 @@ std::size_t LastDot(std::string_view path, std::size_t from)
 
 std::size_t FinalComponentStart(std::string_view path)
 {
+    const CodePage codePage = ActiveCodePage();
     std::size_t start = 0;
     for (std::size_t i = 0; i < path.size(); ++i) {
-        if (IsShiftJisLeadByte(path[i]))
+        if (IsLeadByte(static_cast<unsigned char>(path[i]), codePage))
             ++i;
         else if (IsSeparator(path[i]))
             start = i + 1;

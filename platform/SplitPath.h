@@ -6,8 +6,8 @@
 // The runtime's path splitter and builder for Windows-form paths: an optional drive
 // letter and colon, directories separated by '\' or '/', a name, and an extension
 // from the last '.' of the final component. Pure text: the file system is never asked.
-// A Shift-JIS lead byte and its trail byte count as one character, so a trail byte
-// that happens to be '\' never splits a name.
+// In Shift-JIS text a lead byte and its trail byte count as one character, so a trail
+// byte that happens to be '\' never splits a name.
 namespace platform {
 
 struct PathParts {

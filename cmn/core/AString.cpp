@@ -1,98 +1,16 @@
 #include "cmn/core/AString.h"
 
 #include "gen/GenAssert.h"
+#include "gen/GenStr.h"
 #include "platform/AsciiCase.h"
 #include "platform/CodePage.h"
 #include "platform/StringTable.h"
 
-#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 namespace {
-
-// Natural order of two texts (digit runs by numeric value), folding ASCII case to
-// upper when `fold` is set.
-// TODO(gen): replace with GenStrNaturalCompare / GenStrNaturalCompareNoCase.
-struct Run {
-    std::size_t end;
-    bool number;
-};
-
-constexpr bool IsDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-Run CutRun(std::string_view s, std::size_t pos)
-{
-    std::size_t end = pos;
-    if (s[pos] == '.') {
-        ++end;
-        while (end < s.size() && IsDigit(s[end]))
-            ++end;
-        return {end, end - pos > 1};
-    }
-    if (IsDigit(s[pos])) {
-        bool dot = false;
-        while (end < s.size() && (IsDigit(s[end]) || (s[end] == '.' && !dot))) {
-            dot = dot || s[end] == '.';
-            ++end;
-        }
-        return {end, true};
-    }
-    while (end < s.size() && !IsDigit(s[end]))
-        ++end;
-    return {end, false};
-}
-
-double RunValue(std::string_view run)
-{
-    if (run.size() == 1)
-        return run[0] - '0';
-    double value = 0;
-    std::from_chars(run.data(), run.data() + run.size(), value);
-    return value;
-}
-
-unsigned char Folded(char c, bool fold)
-{
-    return static_cast<unsigned char>(fold ? platform::AsciiToUpper(c) : c);
-}
-
-int NaturalCompare(std::string_view a, std::string_view b, bool fold)
-{
-    std::size_t pa = 0;
-    std::size_t pb = 0;
-    while (pa < a.size() && pb < b.size()) {
-        const Run ra = CutRun(a, pa);
-        const Run rb = CutRun(b, pb);
-        const std::string_view sa = a.substr(pa, ra.end - pa);
-        const std::string_view sb = b.substr(pb, rb.end - pb);
-        if (ra.number && rb.number) {
-            const double va = RunValue(sa);
-            const double vb = RunValue(sb);
-            if (va != vb)
-                return va < vb ? -1 : 1;
-        } else {
-            const std::size_t common = std::min(sa.size(), sb.size());
-            for (std::size_t i = 0; i < common; ++i) {
-                const unsigned char ca = Folded(sa[i], fold);
-                const unsigned char cb = Folded(sb[i], fold);
-                if (ca != cb)
-                    return ca < cb ? -1 : 1;
-            }
-            if (sa.size() != sb.size())
-                return sa.size() < sb.size() ? -1 : 1;
-        }
-        pa = ra.end;
-        pb = rb.end;
-    }
-    const auto ca = static_cast<signed char>(pa < a.size() ? Folded(a[pa], fold) : 0);
-    const auto cb = static_cast<signed char>(pb < b.size() ? Folded(b[pb], fold) : 0);
-    return ca - cb;
-}
 
 // Upper-cases ASCII letters, leaving the trail byte of a double-byte character alone.
 std::string UpperCased(std::string_view text)
@@ -100,7 +18,7 @@ std::string UpperCased(std::string_view text)
     const platform::CodePage codePage = platform::ActiveCodePage();
     std::string upper(text);
     for (std::size_t i = 0; i < upper.size(); ++i) {
-        if (platform::IsLeadByte(static_cast<unsigned char>(upper[i]), codePage))
+        if (platform::IsLeadByte(upper[i], codePage))
             ++i;
         else
             upper[i] = platform::AsciiToUpper(upper[i]);
@@ -196,7 +114,8 @@ int AString::Order(const char* text) const
 {
     const std::string_view other = text ? text : "";
     if (NaturalOrder)
-        return NaturalCompare(view(), other, !CaseSensitive);
+        return CaseSensitive ? GenStrNaturalCompare(GetString(), other.data())
+                             : GenStrNaturalCompareNoCase(GetString(), other.data());
     if (CaseSensitive)
         return std::strcmp(GetString(), other.data());
     return platform::AsciiCompareNoCase(view(), other);
@@ -204,7 +123,7 @@ int AString::Order(const char* text) const
 
 bool AString::NaturalLess(const AString& other) const
 {
-    return NaturalCompare(view(), other.view(), true) < 0;
+    return GenStrNaturalCompareNoCase(GetString(), other.GetString()) < 0;
 }
 
 bool AString::MatchWildcard(const AString& pattern) const

@@ -1,7 +1,7 @@
 #include "cmn/core/MessageBox.h"
 
 #include "gen/GenAssert.h"
-#include "platform/CodePage.h"
+#include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 
@@ -248,7 +248,7 @@ bool BeginMessageLog(const char* path)
     }
     if (!GEN_CHECK(path != nullptr))
         return false;
-    g_log.file = std::fopen(platform::ToUtf8(path).c_str(), "w");
+    g_log.file = platform::OpenFile(path, "w");
     if (!g_log.file) {
         ErrorBox(kButtonsOk, kLogOpenFailed, nullptr, path);
         return false;

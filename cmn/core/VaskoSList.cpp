@@ -1,6 +1,7 @@
 #include "cmn/core/VaskoSList.h"
 
 #include "gen/GenAssert.h"
+#include "gen/GenStr.h"
 #include "platform/StringTable.h"
 
 #include <cstring>
@@ -12,15 +13,6 @@ namespace {
 int CompareTextBytes(const void* a, const void* b)
 {
     return std::strcmp(static_cast<const char*>(a), static_cast<const char*>(b));
-}
-
-char* CopyText(const char* text)
-{
-    const std::size_t length = std::strlen(text);
-    char* copy = new (std::nothrow) char[length + 1];
-    if (copy)
-        std::memcpy(copy, text, length + 1);
-    return copy;
 }
 
 // The string-table texts a list takes are at most 255 characters.
@@ -240,7 +232,7 @@ bool VaskoSList::AddString(const char* text)
 {
     if (!GEN_CHECK(text != nullptr))
         return false;
-    char* copy = CopyText(text);
+    char* copy = GenStrDup(text);
     if (!copy)
         return false;
     if (Add(copy))
@@ -268,7 +260,7 @@ bool VaskoSList::InsertSortedUnique(const char* text)
         if (order > 0)
             break;
     }
-    char* copy = CopyText(text);
+    char* copy = GenStrDup(text);
     if (!copy)
         return false;
     if (InsertSorted(copy, CompareTextBytes))

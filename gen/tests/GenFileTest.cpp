@@ -1,4 +1,5 @@
 #include "gen/GenFile.h"
+#include "platform/CodePage.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/TempDir.h"
 
@@ -99,8 +100,7 @@ TEST(GenFile, PartsOfWindowsPaths)
         {"C:\\dir\\board.p*", GenFileGetNameExt, nullptr},
         {"C:\\dir\\.pcb", GenFileGetNameExt, nullptr},
         {"dir/sub/board.pcb", GenFileGetName, "board"},
-        // A trail byte that equals '\' does not split the name.
-        {"C:\\dir\\\x95\\.pcb", GenFileGetName, "\x95\\"},
+        {"C:\\dir\\caf\xE9.pcb", GenFileGetName, "caf\xE9"},
     };
     for (const Case& c : kCases) {
         char buffer[kSize] = "stale";
@@ -120,6 +120,19 @@ TEST(GenFile, PartsOfWindowsPaths)
     EXPECT_ASSERTS(1, EXPECT_EQ(GenFileGetName(nullptr, buffer, kSize), nullptr));
     EXPECT_ASSERTS(1, EXPECT_EQ(GenFileGetDrive("C:x", buffer, 2), nullptr));
     EXPECT_STREQ(GenFileGetDrive("C:x", buffer, 3), "C:");
+}
+
+TEST(GenFile, ShiftJisTrailBytesNeverSplitAPath)
+{
+    const platform::CodePage saved = platform::ActiveCodePage();
+    platform::SetActiveCodePage(platform::CodePage::ShiftJis);
+    char buffer[kSize];
+    // 0x95 0x5C is one character whose trail byte equals a backslash.
+    EXPECT_STREQ(GenFileGetName("C:\\dir\\\x95\\.pcb", buffer, kSize), "\x95\\");
+    EXPECT_STREQ(GenFileGetDir("C:\\\x95\\\\board.pcb", buffer, kSize), "\\\x95\\");
+    platform::SetActiveCodePage(platform::CodePage::Windows1252);
+    EXPECT_EQ(GenFileGetName("C:\\dir\\\x95\\.pcb", buffer, kSize), nullptr);
+    platform::SetActiveCodePage(saved);
 }
 
 TEST(GenFile, Suffix)
@@ -289,6 +302,16 @@ TEST_F(GenFileOnDisk, DeleteTreeDoesNotFollowLinks)
     EXPECT_TRUE(GenFileDeleteTree({m_temp.File("tree")}, failed)) << failed;
     EXPECT_FALSE(fs::exists(fs::symlink_status(m_temp.File("tree"))));
     EXPECT_TRUE(fs::exists(outside));
+}
+
+TEST_F(GenFileOnDisk, NamesAreEightBitTextInsideAndUtf8OnDisk)
+{
+    Make("tree/caf\xC3\xA9.txt", "1234");  // UTF-8 on disk
+    const std::string eightBit = m_temp.File("tree/caf\xE9.txt");
+    EXPECT_EQ(GenFileGetSize(eightBit.c_str()), 4);
+    std::string failed;
+    EXPECT_TRUE(GenFileDeleteTree({m_temp.File("tree")}, failed)) << failed;
+    EXPECT_FALSE(fs::exists(m_temp.File("tree")));
 }
 
 TEST_F(GenFileOnDisk, DeleteTreeRefusesWhatIsNoDirectory)

@@ -1,4 +1,5 @@
 #include "gen/GenStr.h"
+#include "platform/CodePage.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/TempDir.h"
 
@@ -155,6 +156,15 @@ TEST(GenStr, NaturalOrder)
     }
 }
 
+TEST(GenStr, NaturalOrderOfRunsBeyondTheRangeOfADouble)
+{
+    const std::string huge = "R1" + std::string(400, '0');
+    const std::string tiny = "R0." + std::string(400, '0') + "1";
+    EXPECT_GT(GenStrNaturalCompare(huge.c_str(), "R5"), 0);
+    EXPECT_LT(GenStrNaturalCompare(tiny.c_str(), "R0.5"), 0);
+    EXPECT_EQ(GenStrNaturalCompare(tiny.c_str(), "R0"), 0);
+}
+
 TEST(GenStr, NaturalOrderHonoursGivenLengths)
 {
     EXPECT_EQ(GenStrNaturalCompareN("R10x", 3, "R10", 3), 0);
@@ -276,34 +286,76 @@ const TildeCase kTildeCases[] = {
     {"A~B", "AB", {{"A", false}, {"B", true}}},
     {"~", "", {}},
     {"", "", {}},
-    // A Shift-JIS lead byte takes the '~' after it as its trail byte.
+};
+
+// In Shift-JIS text a lead byte takes the '~' after it as its trail byte; in
+// Windows-1252 the same byte is a letter.
+const TildeCase kShiftJisTildeCases[] = {
     {"\x81~~A~", "\x81~A", {{"\x81~", false}, {"A", true}}},
     {"~\x81~B~C", "\x81~BC", {{"\x81~B", true}, {"C", false}}},
 };
+const TildeCase kWindows1252TildeCases[] = {
+    {"caf\xE9~X~", "caf\xE9X", {{"caf\xE9", false}, {"X", true}}},
+};
+
+// Runs a test under a code page and restores the one before.
+class ActiveCodePage {
+public:
+    explicit ActiveCodePage(platform::CodePage codePage) : m_saved(platform::ActiveCodePage())
+    {
+        platform::SetActiveCodePage(codePage);
+    }
+    ~ActiveCodePage() { platform::SetActiveCodePage(m_saved); }
+
+private:
+    platform::CodePage m_saved;
+};
+
+void ExpectRemoved(const TildeCase& c)
+{
+    char buffer[32];
+    EXPECT_EQ(GenStrRemoveTildes(c.text, buffer, sizeof buffer), buffer);
+    EXPECT_STREQ(buffer, c.removed) << c.text;
+    CString text = c.text;
+    GenStrRemoveTildesCString(text);
+    EXPECT_STREQ(text.GetString(), c.removed);
+}
+
+void ExpectSegments(const TildeCase& c)
+{
+    std::vector<std::pair<std::string, bool>> segments;
+    const char* at = c.text;
+    char buffer[32];
+    bool overbar = false;
+    while ((at = GenStrNextTildeSegment(at, buffer, sizeof buffer, overbar)) != nullptr)
+        segments.emplace_back(buffer, overbar);
+    EXPECT_EQ(segments, c.segments) << c.text;
+}
 
 TEST(GenStrTildes, RemoveTildes)
 {
-    for (const TildeCase& c : kTildeCases) {
-        char buffer[32];
-        EXPECT_EQ(GenStrRemoveTildes(c.text, buffer, sizeof buffer), buffer);
-        EXPECT_STREQ(buffer, c.removed) << c.text;
-        std::string text = c.text;
-        GenStrRemoveTildesCString(text);
-        EXPECT_EQ(text, c.removed);
-    }
+    for (const TildeCase& c : kTildeCases)
+        ExpectRemoved(c);
+    for (const TildeCase& c : kWindows1252TildeCases)
+        ExpectRemoved(c);
+    ActiveCodePage shiftJis(platform::CodePage::ShiftJis);
+    for (const TildeCase& c : kTildeCases)
+        ExpectRemoved(c);
+    for (const TildeCase& c : kShiftJisTildeCases)
+        ExpectRemoved(c);
 }
 
 TEST(GenStrTildes, NextTildeSegment)
 {
-    for (const TildeCase& c : kTildeCases) {
-        std::vector<std::pair<std::string, bool>> segments;
-        const char* at = c.text;
-        char buffer[32];
-        bool overbar = false;
-        while ((at = GenStrNextTildeSegment(at, buffer, sizeof buffer, overbar)) != nullptr)
-            segments.emplace_back(buffer, overbar);
-        EXPECT_EQ(segments, c.segments) << c.text;
-    }
+    for (const TildeCase& c : kTildeCases)
+        ExpectSegments(c);
+    for (const TildeCase& c : kWindows1252TildeCases)
+        ExpectSegments(c);
+    ActiveCodePage shiftJis(platform::CodePage::ShiftJis);
+    for (const TildeCase& c : kTildeCases)
+        ExpectSegments(c);
+    for (const TildeCase& c : kShiftJisTildeCases)
+        ExpectSegments(c);
 }
 
 TEST(GenStrTildes, SmallBuffersAreReportedAndNeverOverrun)

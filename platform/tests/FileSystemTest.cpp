@@ -40,6 +40,20 @@ TEST(FileSystem, DrivesMapToFolders)
     EXPECT_EQ(platform::ToWindowsPath("/usr/lib"), "C:\\usr\\lib");
 }
 
+TEST(FileSystem, NamesAreUtf8OnDisk)
+{
+    testsupport::TempDir temp;
+    testsupport::EnvOverride drive("TIRVO_DRIVE_T", temp.Path());
+    std::FILE* file = platform::OpenFile("T:\\caf\xE9.txt", "wb");
+    ASSERT_TRUE(file);
+    std::fclose(file);
+    EXPECT_TRUE(std::filesystem::exists(temp.File("caf\xC3\xA9.txt")));
+    std::vector<std::string> names;
+    ASSERT_TRUE(platform::FindFiles("T:\\caf*", &names));
+    EXPECT_EQ(names, std::vector<std::string>{"caf\xE9.txt"});
+    EXPECT_EQ(platform::ToWindowsPath(temp.File("caf\xC3\xA9.txt")), "T:\\caf\xE9.txt");
+}
+
 TEST(FileSystem, CurrentDirectoryAndDriveChange)
 {
     CurrentDirGuard guard;

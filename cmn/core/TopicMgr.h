@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/DdeInstance.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class TopicObj;
+
+// The program's DDE topics under its service name. For every topic it is at once a
+// server (partners connect, request served items, start advise loops and poke data)
+// and a client of the topic's partner service (it connects there, asks for its advise
+// items, and pokes data to it). Runs on the thread of the event loop it is given.
+class TopicMgr {
+public:
+    struct Entry {
+        TopicObj* topic = nullptr;
+        platform::DdeConversation client = 0;
+        platform::DdeConversation server = 0;
+    };
+
+    TopicMgr();
+    ~TopicMgr();
+    TopicMgr(const TopicMgr&) = delete;
+    TopicMgr& operator=(const TopicMgr&) = delete;
+
+    bool Initialize(const char* service, platform::EventLoop& loop);
+    bool AddTopic(TopicObj* topic);
+    bool RemoveTopic(TopicObj* topic);
+    TopicObj* FindTopic(const char* name);
+    Entry* FindEntry(const char* name);
+    Entry* FindByServerConversation(platform::DdeConversation conversation);
+
+    void ConnectTopic(const char* name);
+    void ConnectAll();
+    void DisconnectTopic(const char* name);
+    void DisconnectAll();
+    // A partner ended a conversation with this program.
+    void OnDisconnect(platform::DdeConversation conversation);
+
+    void RegisterService();
+    void UnregisterService();
+    // Sends data to the topic's partner; true when the partner acknowledged it.
+    bool Poke(const char* topic, const char* item, const void* data, int size);
+
+    // The answer to one transaction of a partner.
+    platform::DdeReply DdeCallback(const platform::DdeCall& call);
+
+private:
+    std::string m_service;
+    std::unique_ptr<platform::DdeInstance> m_instance;
+    std::vector<std::unique_ptr<Entry>> m_entries;
+};
