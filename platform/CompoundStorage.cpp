@@ -1,6 +1,7 @@
 #include "platform/CompoundStorage.h"
 
 #include "platform/AsciiCase.h"
+#include "platform/CodePage.h"
 #include "platform/FileSystem.h"
 
 #include <gsf/gsf-infile-msole.h>
@@ -15,13 +16,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <iconv.h>
 #include <unistd.h>
 
 namespace platform {
 
 struct CompoundNode {
-    std::string name;  // Windows-1252
+    std::string name;  // in the suite's code page
     bool isStorage = false;
     Guid classId{};
     std::vector<std::uint8_t> data;
@@ -57,38 +57,21 @@ namespace {
 
 constexpr std::size_t kMaxNameLength = 31;
 
-std::string Convert(const std::string& text, const char* to, const char* from)
+// The name's length in UTF-16 units, which the format limits.
+std::size_t Utf16Length(const std::string& name)
 {
-    iconv_t converter = iconv_open(to, from);
-    if (converter == reinterpret_cast<iconv_t>(-1))
-        return {};
-    std::string input = text;
-    std::string output(text.size() * 4 + 4, '\0');
-    char* in = input.data();
-    std::size_t inLeft = input.size();
-    char* out = output.data();
-    std::size_t outLeft = output.size();
-    const std::size_t result = iconv(converter, &in, &inLeft, &out, &outLeft);
-    iconv_close(converter);
-    if (result == static_cast<std::size_t>(-1))
-        return {};
-    output.resize(output.size() - outLeft);
-    return output;
-}
-
-std::string ToUtf8(const std::string& ansi)
-{
-    return Convert(ansi, "UTF-8", "WINDOWS-1252");
-}
-
-std::string FromUtf8(const std::string& utf8)
-{
-    return Convert(utf8, "WINDOWS-1252//TRANSLIT", "UTF-8");
+    std::size_t units = 0;
+    for (const char c : ToUtf8(name)) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte & 0xC0) != 0x80)
+            units += byte >= 0xF0 ? 2 : 1;
+    }
+    return units;
 }
 
 bool IsValidName(const std::string& name)
 {
-    return !name.empty() && name.size() <= kMaxNameLength && name.find_first_of("\\/:!") == std::string::npos;
+    return !name.empty() && Utf16Length(name) <= kMaxNameLength && name.find_first_of("\\/:!") == std::string::npos;
 }
 
 std::shared_ptr<CompoundNode> FindChild(const CompoundNode& parent, const std::string& name)

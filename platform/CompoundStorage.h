@@ -15,8 +15,8 @@
 // writing change the tree in memory, and the file is rewritten (to a temporary file,
 // then renamed over the old one) when the last reference to the document goes. A
 // storage's class id lives in its directory entry; a stream's class id is its first 16
-// data bytes (see WriteClassStm). Element names are Windows-1252 texts of at most 31
-// characters without '\', '/', ':' or '!', matched ignoring case.
+// data bytes (see WriteClassStm). Element names are texts in the suite's code page of
+// at most 31 characters without '\', '/', ':' or '!', matched ignoring case.
 namespace platform {
 
 using HResult = std::int32_t;
