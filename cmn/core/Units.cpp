@@ -2,6 +2,8 @@
 
 #include "cmn/core/ConfigMgr.h"
 #include "gen/GenAssert.h"
+#include "gen/GenPoint.h"
+#include "gen/GeometricUtils.h"
 #include "platform/AsciiCase.h"
 
 #include <climits>
@@ -26,7 +28,7 @@ constexpr int kMaxText = 40;
 // Half away from zero, clamped to the 32-bit range.
 int RoundHalfAway(double value)
 {
-    const double rounded = std::round(value);
+    const double rounded = GeomRound(value);
     if (rounded >= static_cast<double>(INT_MAX))
         return INT_MAX;
     if (rounded <= static_cast<double>(INT_MIN))
@@ -234,6 +236,45 @@ int NanometresToAppUnits(double value) { return RoundHalfAway(value * kAppPerNan
 int MetresToAppUnits(double value) { return RoundHalfAway(value * kAppPerMetre); }
 int RoundToAppUnits(double value) { return RoundHalfAway(value); }
 double AppUnitsToDouble(double value) { return value; }
+
+bool PointToMm(const GenPoint& point, double* x, double* y)
+{
+    *x = AppUnitsToMm(point.x);
+    *y = AppUnitsToMm(point.y);
+    return true;
+}
+
+bool PointToInches(const GenPoint& point, double* x, double* y)
+{
+    *x = AppUnitsToInches(point.x);
+    *y = AppUnitsToInches(point.y);
+    return true;
+}
+
+bool PointToMils(const GenPoint& point, double* x, double* y)
+{
+    *x = AppUnitsToMils(point.x);
+    *y = AppUnitsToMils(point.y);
+    return true;
+}
+
+bool MmToPoint(double x, double y, GenPoint* out)
+{
+    out->Set(MmToAppUnits(x), MmToAppUnits(y));
+    return true;
+}
+
+bool InchesToPoint(double x, double y, GenPoint* out)
+{
+    out->Set(InchesToAppUnits(x), InchesToAppUnits(y));
+    return true;
+}
+
+bool MilsToPoint(double x, double y, GenPoint* out)
+{
+    out->Set(MilsToAppUnits(x), MilsToAppUnits(y));
+    return true;
+}
 
 int UnitToAppUnits(int unit, double value)
 {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+class GenPoint;
+
 // Lengths in application units (10 nm) and their text forms in the user's units.
 //
 // Length unit codes: 0 mil, 1 inch, 2 mm, 3 cm, 4 application units, 8 metre,
@@ -42,6 +44,12 @@ int NanometresToAppUnits(double value);
 int MetresToAppUnits(double value);
 int RoundToAppUnits(double value);
 double AppUnitsToDouble(double value);
+bool PointToMm(const GenPoint& point, double* x, double* y);
+bool PointToInches(const GenPoint& point, double* x, double* y);
+bool PointToMils(const GenPoint& point, double* x, double* y);
+bool MmToPoint(double x, double y, GenPoint* out);
+bool InchesToPoint(double x, double y, GenPoint* out);
+bool MilsToPoint(double x, double y, GenPoint* out);
 // Unit 0..3 only; another unit is reported and gives 0.
 int UnitToAppUnits(int unit, double value);
 double AppUnitsToUnit(int unit, int value);

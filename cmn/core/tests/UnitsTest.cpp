@@ -1,5 +1,6 @@
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/Units.h"
+#include "gen/GenPoint.h"
 #include "testsupport/AssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +159,15 @@ TEST_F(UnitsTest, ExchangeUnitCodes)
 TEST_F(UnitsTest, ConversionsRoundHalfAwayFromZero)
 {
     EXPECT_EQ(TenMils, 25400);
+    GenPoint point;
+    EXPECT_TRUE(MilsToPoint(1.5, -0.25, &point));
+    EXPECT_EQ(point, GenPoint(3810, -635));
+    EXPECT_TRUE(MmToPoint(0.000005, -0.000005, &point));
+    EXPECT_EQ(point, GenPoint(1, -1));
+    double x = 0, y = 0;
+    EXPECT_TRUE(PointToInches(GenPoint(2540000, -1270000), &x, &y));
+    EXPECT_DOUBLE_EQ(x, 1.0);
+    EXPECT_DOUBLE_EQ(y, -0.5);
     EXPECT_EQ(MilsToAppUnits(-0.5 / 2540 * 1), -1);
     EXPECT_EQ(NanometresToAppUnits(25), 3);
     EXPECT_EQ(NanometresToAppUnits(-25), -3);
