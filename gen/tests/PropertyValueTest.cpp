@@ -13,7 +13,7 @@ namespace {
 // Local time pinned to UTC, a configuration manager with the display unit mil.
 class PropertyValueTest : public testing::Test {
 protected:
-    PropertyValueTest() : m_tz("TZ", "UTC")
+    PropertyValueTest() : m_tz(std::make_unique<testsupport::EnvOverride>("TZ", "UTC"))
     {
         tzset();
         m_config.InitTables();
@@ -23,9 +23,11 @@ protected:
     ~PropertyValueTest() override
     {
         SetConfigMgr(nullptr);
+        m_tz.reset();
+        tzset();
     }
 
-    testsupport::EnvOverride m_tz;
+    std::unique_ptr<testsupport::EnvOverride> m_tz;
     ConfigMgr m_config;
 };
 

@@ -48,6 +48,21 @@ TEST_F(IniFileTest, WithoutTheProfileKeyTheCurrentDirectoryIsUsedSilently)
     EXPECT_STREQ(value, "value");
 }
 
+TEST_F(IniFileTest, TheProfileDirectoryWinsOverTheCurrentDirectory)
+{
+    SetProfilePath(m_temp.File("profile").c_str());
+    testsupport::WriteFileBytes(m_temp.File("profile/QEN.INI"), "[QEN]\r\nwhere=profile\r\n");
+    testsupport::WriteFileBytes(m_temp.File("cwd/QEN.INI"), "[QEN]\r\nwhere=cwd\r\n");
+    IniFile ini;
+    ASSERT_TRUE(ini.Open("TIRVO", "QEN", false));
+    char value[16];
+    ini.GetString("where", value, sizeof value, "");
+    EXPECT_STREQ(value, "profile");
+    EXPECT_NE(ini.WriteString("added", "1"), 0);
+    EXPECT_EQ(testsupport::ReadFileBytes(m_temp.File("profile/QEN.INI")), "[QEN]\r\nwhere=profile\r\nadded=1\r\n");
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+}
+
 TEST_F(IniFileTest, AnEmptyProfileKeyRefusesWithoutAMessage)
 {
     SetProfilePath("");
