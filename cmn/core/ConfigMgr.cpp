@@ -203,7 +203,7 @@ int ConfigMgr::GetString(int index, char* buffer, unsigned size) const
     if (!GEN_CHECK(index >= 0 && index < static_cast<int>(strings.size())) || !GEN_CHECK(buffer && size > 0))
         return 0;
     const std::string& text = strings[static_cast<std::size_t>(index)];
-    GEN_CHECK(size > text.size());
+    GEN_CHECK(size >= text.size());
     const std::size_t length = std::min<std::size_t>(text.size(), size - 1);
     std::memcpy(buffer, text.data(), length);
     buffer[length] = '\0';
