@@ -19,11 +19,33 @@ std::string Bounded(const std::string& name)
 
 }  // namespace
 
-TopicMgr::TopicMgr() = default;
+TopicMgr::TopicMgr() : VaskoArray(4) {}
 
 TopicMgr::~TopicMgr()
 {
-    GEN_CHECK(m_entries.empty());
+    GEN_CHECK(GetCount() == 0);
+    DeleteAll<Entry>();
+}
+
+TopicMgr::Entry* TopicMgr::EntryAt(int index) const
+{
+    void* item = nullptr;
+    GetAt(&item, index);
+    auto* entry = static_cast<Entry*>(item);
+    if (!GEN_CHECK(entry != nullptr && entry->topic != nullptr))
+        return nullptr;
+    return entry;
+}
+
+// A callback may add or remove topics while a walk is under way: walks go by name.
+std::vector<std::string> TopicMgr::TopicNames() const
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < GetCount(); ++i) {
+        if (const Entry* entry = EntryAt(i))
+            names.push_back(entry->topic->TopicName());
+    }
+    return names;
 }
 
 bool TopicMgr::Initialize(const char* service, platform::EventLoop& loop)
@@ -45,10 +67,12 @@ bool TopicMgr::AddTopic(TopicObj* topic)
         return false;
     if (FindEntry(topic->TopicName().c_str()) != nullptr)
         return false;
-    auto entry = std::make_unique<Entry>();
+    auto* entry = new Entry;
     entry->topic = topic;
-    m_entries.push_back(std::move(entry));
-    return true;
+    if (Add(entry))
+        return true;
+    delete entry;
+    return false;
 }
 
 bool TopicMgr::RemoveTopic(TopicObj* topic)
@@ -61,8 +85,8 @@ bool TopicMgr::RemoveTopic(TopicObj* topic)
     // Removing a topic still talking to its partner is a caller's slip; end the talk.
     if (!GEN_CHECK(entry->client == 0))
         m_instance->Disconnect(entry->client);
-    m_entries.erase(std::find_if(m_entries.begin(), m_entries.end(),
-                                 [entry](const auto& held) { return held.get() == entry; }));
+    RemoveItem(entry, true);
+    delete entry;
     return true;
 }
 
@@ -77,18 +101,20 @@ TopicMgr::Entry* TopicMgr::FindEntry(const char* name)
     if (!GEN_CHECK(name != nullptr && *name != '\0'))
         return nullptr;
     const std::string wanted = Bounded(name);
-    for (const auto& entry : m_entries) {
-        if (platform::AsciiEqualNoCase(Bounded(entry->topic->TopicName()), wanted))
-            return entry.get();
+    for (int i = 0; i < GetCount(); ++i) {
+        Entry* entry = EntryAt(i);
+        if (entry != nullptr && platform::AsciiEqualNoCase(Bounded(entry->topic->TopicName()), wanted))
+            return entry;
     }
     return nullptr;
 }
 
 TopicMgr::Entry* TopicMgr::FindByServerConversation(platform::DdeConversation conversation)
 {
-    for (const auto& entry : m_entries) {
-        if (entry->server == conversation)
-            return entry.get();
+    for (int i = 0; i < GetCount(); ++i) {
+        Entry* entry = EntryAt(i);
+        if (entry != nullptr && entry->server == conversation)
+            return entry;
     }
     return nullptr;
 }
@@ -109,10 +135,7 @@ void TopicMgr::ConnectTopic(const char* name)
 
 void TopicMgr::ConnectAll()
 {
-    std::vector<std::string> names;
-    for (const auto& entry : m_entries)
-        names.push_back(entry->topic->TopicName());
-    for (const std::string& name : names)
+    for (const std::string& name : TopicNames())
         ConnectTopic(name.c_str());
 }
 
@@ -131,16 +154,17 @@ void TopicMgr::DisconnectTopic(const char* name)
 
 void TopicMgr::DisconnectAll()
 {
-    for (const auto& entry : m_entries)
-        DisconnectTopic(entry->topic->TopicName().c_str());
+    for (const std::string& name : TopicNames())
+        DisconnectTopic(name.c_str());
 }
 
 void TopicMgr::OnDisconnect(platform::DdeConversation conversation)
 {
-    for (const auto& entry : m_entries) {
+    for (int i = 0; i < GetCount(); ++i) {
         // The partner's service went away under this topic's own conversation: it is
         // gone, so the next registration of the partner may connect afresh.
-        if (entry->client == conversation)
+        Entry* entry = EntryAt(i);
+        if (entry != nullptr && entry->client == conversation)
             entry->client = 0;
     }
     Entry* entry = FindByServerConversation(conversation);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cmn/core/VaskoArray.h"
 #include "platform/DdeInstance.h"
 
 #include <memory>
@@ -11,8 +12,9 @@ class TopicObj;
 // The program's DDE topics under its service name. For every topic it is at once a
 // server (partners connect, request served items, start advise loops and poke data)
 // and a client of the topic's partner service (it connects there, asks for its advise
-// items, and pokes data to it). Runs on the thread of the event loop it is given.
-class TopicMgr {
+// items, and pokes data to it). Runs on the thread of the event loop it is given. Its
+// entries are heap records it owns, one per topic; the topics stay their owners'.
+class TopicMgr : public VaskoArray {
 public:
     struct Entry {
         TopicObj* topic = nullptr;
@@ -21,7 +23,7 @@ public:
     };
 
     TopicMgr();
-    ~TopicMgr();
+    ~TopicMgr() override;
     TopicMgr(const TopicMgr&) = delete;
     TopicMgr& operator=(const TopicMgr&) = delete;
 
@@ -49,6 +51,9 @@ public:
 
 private:
     std::string m_service;
+    // The entry at `index`; null (reported) for an empty slot.
+    Entry* EntryAt(int index) const;
+    std::vector<std::string> TopicNames() const;
+
     std::unique_ptr<platform::DdeInstance> m_instance;
-    std::vector<std::unique_ptr<Entry>> m_entries;
 };

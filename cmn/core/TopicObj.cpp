@@ -47,13 +47,21 @@ int TopicObj::GetServiceName(char* buffer, int size) const
     return CopyName(m_service, buffer, size);
 }
 
+TopicObj::ItemList::~ItemList()
+{
+    cells.DeleteAll<TopicItemCell>();
+}
+
 TopicItemCell* TopicObj::ItemList::Find(const char* item)
 {
     if (!IsName(item))
         return nullptr;
-    for (const auto& cell : cells) {
-        if (platform::AsciiEqualNoCase(cell->name, item))
-            return cell.get();
+    for (int i = 0; i < cells.GetCount(); ++i) {
+        void* held = nullptr;
+        cells.GetAt(&held, i);
+        auto* cell = static_cast<TopicItemCell*>(held);
+        if (GEN_CHECK(cell != nullptr) && platform::AsciiEqualNoCase(cell->name, item))
+            return cell;
     }
     return nullptr;
 }
@@ -62,31 +70,35 @@ bool TopicObj::ItemList::Add(const char* item)
 {
     if (!IsName(item))
         return false;
-    if (Find(item) == nullptr)
-        cells.push_back(std::make_unique<TopicItemCell>(TopicItemCell {item}));
-    return true;
+    if (Find(item) != nullptr)
+        return true;
+    auto* cell = new TopicItemCell {item};
+    if (cells.Add(cell))
+        return true;
+    delete cell;
+    return false;
 }
 
 bool TopicObj::ItemList::Remove(const char* item)
 {
-    const TopicItemCell* cell = Find(item);
+    TopicItemCell* cell = Find(item);
     if (cell == nullptr)
         return false;
-    cells.erase(std::find_if(cells.begin(), cells.end(), [cell](const auto& held) { return held.get() == cell; }));
+    cells.RemoveItem(cell, true);
+    delete cell;
     return true;
 }
 
 const char* TopicObj::ItemList::First()
 {
-    cursor = 0;
-    return Next();
+    void* held = nullptr;
+    return cells.MoveFirst(&held) && held ? static_cast<TopicItemCell*>(held)->name.c_str() : nullptr;
 }
 
 const char* TopicObj::ItemList::Next()
 {
-    if (cursor >= cells.size())
-        return nullptr;
-    return cells[cursor++]->name.c_str();
+    void* held = nullptr;
+    return cells.MoveNext(&held) && held ? static_cast<TopicItemCell*>(held)->name.c_str() : nullptr;
 }
 
 bool TopicObj::AddItem(const char* item) { return m_items.Add(item); }

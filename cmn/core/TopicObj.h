@@ -1,8 +1,8 @@
 #pragma once
 
-#include <memory>
+#include "cmn/core/VaskoArray.h"
+
 #include <string>
-#include <vector>
 
 // One item name of a topic's lists.
 struct TopicItemCell {
@@ -50,9 +50,11 @@ public:
     const char* NextAdviseItem();
 
 private:
+    // Item cells the topic owns, iterated with the array's cursor.
     struct ItemList {
-        std::vector<std::unique_ptr<TopicItemCell>> cells;
-        std::size_t cursor = 0;
+        ItemList() : cells(4) {}
+        ~ItemList();
+        VaskoArray cells;
 
         TopicItemCell* Find(const char* item);
         bool Add(const char* item);

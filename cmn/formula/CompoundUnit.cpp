@@ -1,0 +1,277 @@
+#include "cmn/formula/CompoundUnit.h"
+
+#include "cmn/formula/FormulaException.h"
+#include "gen/GenAssert.h"
+
+#include <numbers>
+
+// Constant-initialised, so registrations and tables built during static
+// initialisation of other files already see them.
+constinit const CompoundUnit DimensionlessUnit;
+constinit const double Pi = std::numbers::pi;
+
+namespace {
+
+constexpr int kNoIndex = -1;
+constexpr int kHighestCode = 54;
+
+// Unit code -> dimension index and text. Codes 6-46 sit at code - 1, GHz between MHz and W.
+struct UnitRow {
+    int index;
+    const char* name;
+};
+
+constexpr UnitRow kUnitRows[kHighestCode + 1] = {
+    {0, "mil"}, {1, "inch"}, {2, "mm"}, {3, "cm"}, {4, "app"},
+    {kNoIndex, ""},
+    {5, ""}, {6, ""},
+    {7, "m"}, {8, "um"}, {9, "nm"}, {10, "pm"},
+    {11, "rad"}, {12, "deg"},
+    {13, "Ohm"}, {14, "mho"},
+    {15, "V"}, {16, "mV"}, {17, "uV"}, {18, "nV"}, {19, "pV"},
+    {20, "A"}, {21, "mA"}, {22, "uA"}, {23, "nA"}, {24, "pA"},
+    {25, "H"}, {26, "mH"}, {27, "uH"}, {28, "nH"}, {29, "pH"},
+    {30, "F"}, {31, "mF"}, {32, "uF"}, {33, "nF"}, {34, "pF"},
+    {35, "s"}, {36, "ms"}, {37, "us"}, {38, "ns"}, {39, "ps"},
+    {40, ""}, {41, ""}, {42, ""},
+    {43, "Hz"}, {44, "KHz"}, {45, "MHz"},
+    {47, "W"}, {48, "mW"}, {49, "uW"}, {50, "nW"}, {51, "pW"},
+    {kNoIndex, ""},
+    {kNoIndex, ""},
+    {46, "GHz"},
+};
+
+bool HasRow(Unit u)
+{
+    return u >= 0 && u <= kHighestCode;
+}
+
+std::int8_t CheckedExponent(int value)
+{
+    if (value < -CompoundUnit::kExponentLimit || value > CompoundUnit::kExponentLimit)
+        throw NotANumber();
+    return static_cast<std::int8_t>(value);
+}
+
+}  // namespace
+
+bool CompoundUnit::HasDimension(Unit u)
+{
+    return u == UnitNone || (HasRow(u) && kUnitRows[u].index != kNoIndex);
+}
+
+CompoundUnit CompoundUnit::CompoundUnitFromUnit(Unit u)
+{
+    CompoundUnit unit;
+    if (u == UnitNone)
+        return unit;
+    if (!HasDimension(u))
+        throw UnitUndefined();
+    unit.exponents_[static_cast<std::size_t>(GetIndexOfUnit(u))] = 1;
+    return unit;
+}
+
+CompoundUnit CompoundUnit::Multiply(const CompoundUnit& right) const
+{
+    CompoundUnit result;
+    for (std::size_t i = 0; i < exponents_.size(); ++i)
+        result.exponents_[i] = CheckedExponent(exponents_[i] + right.exponents_[i]);
+    return result;
+}
+
+CompoundUnit CompoundUnit::Divide(const CompoundUnit& right) const
+{
+    CompoundUnit result;
+    for (std::size_t i = 0; i < exponents_.size(); ++i)
+        result.exponents_[i] = CheckedExponent(exponents_[i] - right.exponents_[i]);
+    return result;
+}
+
+CompoundUnit CompoundUnit::Power(int n) const
+{
+    if (n < -kExponentLimit || n > kExponentLimit)
+        throw NotANumber();
+    CompoundUnit result;
+    for (std::size_t i = 0; i < exponents_.size(); ++i)
+        result.exponents_[i] = CheckedExponent(exponents_[i] * n);
+    return result;
+}
+
+int CompoundUnit::GetIndexOfUnit(Unit u)
+{
+    if (!GEN_CHECK(HasRow(u) && kUnitRows[u].index != kNoIndex))
+        return 0;
+    return kUnitRows[u].index;
+}
+
+Unit CompoundUnit::GetUnitOfIndex(int index)
+{
+    for (int code = 0; code <= kHighestCode; ++code) {
+        if (kUnitRows[code].index == index)
+            return static_cast<Unit>(code);
+    }
+    GEN_FAIL();
+    return UnitNone;
+}
+
+std::string CompoundUnit::UnitName(Unit u)
+{
+    if (!GEN_CHECK(u != UnitNone))
+        return {};
+    if (!HasRow(u))
+        return {};
+    return kUnitRows[u].name;
+}
+
+Unit CompoundUnit::GetSingleUnit() const
+{
+    int found = 0;
+    Unit unit = UnitNone;
+    for (int i = 0; i < kDimensions; ++i) {
+        if (Exponent(i) <= 0)
+            continue;
+        ++found;
+        if (found == 3)
+            continue;
+        unit = GetUnitOfIndex(i);
+    }
+    GEN_CHECK(found < 2);
+    return unit;
+}
+
+bool CompoundUnit::HasAtMostOneUnit() const
+{
+    int found = 0;
+    for (int i = 0; i < kDimensions; ++i) {
+        if (Exponent(i) > 0)
+            ++found;
+    }
+    return found < 2;
+}
+
+std::string CompoundUnit::ToString() const
+{
+    std::string text;
+    int positive = 0;
+    bool anyNegative = false;
+    bool first = true;
+    for (int i = 0; i < kDimensions; ++i) {
+        const int e = Exponent(i);
+        if (e < 0)
+            anyNegative = true;
+        if (e <= 0)
+            continue;
+        if (!first)
+            text += '*';
+        first = false;
+        text += UnitName(GetUnitOfIndex(i));
+        if (e > 1)
+            text += '^' + std::to_string(e);
+        positive += e;
+    }
+    int negative = 0;
+    if (anyNegative) {
+        text += '/';
+        first = true;
+        for (int i = 0; i < kDimensions; ++i) {
+            const int e = Exponent(i);
+            if (e >= 0)
+                continue;
+            if (!first)
+                text += '*';
+            first = false;
+            text += UnitName(GetUnitOfIndex(i));
+            if (e < -1)
+                text += '^' + std::to_string(-e);
+            negative -= e;
+        }
+    }
+    const bool bare = (positive == 0 && negative == 0) || (positive == 1 && negative == 0);
+    return bare ? text : '[' + text + ']';
+}
+
+CompoundUnit CompoundUnit::UnitOfSum(const CompoundUnit& right) const
+{
+    if (*this != right)
+        throw UnitMismatch("operator +");
+    return *this;
+}
+
+CompoundUnit CompoundUnit::UnitOfDifference(const CompoundUnit& right) const
+{
+    if (*this != right)
+        throw UnitMismatch("operator -");
+    return *this;
+}
+
+CompoundUnit CompoundUnit::UnitOfModulo(const CompoundUnit& right) const
+{
+    if (right != DimensionlessUnit)
+        throw UnitMismatch("operator %");
+    return *this;
+}
+
+CompoundUnit CompoundUnit::UnitOfPower(const CompoundUnit& exponentUnit) const
+{
+    if (exponentUnit != DimensionlessUnit)
+        throw UnitMismatch("operator ^");
+    return *this;
+}
+
+CompoundUnit CompoundUnit::UnitOfFactorial() const
+{
+    return RequireDimensionless("operator !");
+}
+
+CompoundUnit CompoundUnit::RequireDimensionless(const char* name) const
+{
+    if (*this != DimensionlessUnit)
+        throw UnitMismatch(name);
+    return *this;
+}
+
+CompoundUnit CompoundUnit::RadiansOf(const char* name) const
+{
+    RequireDimensionless(name);
+    return CompoundUnitFromUnit(UnitRad);
+}
+
+CompoundUnit CompoundUnit::AngleArgument(const char* name) const
+{
+    if (*this != DimensionlessUnit && *this != CompoundUnitFromUnit(UnitRad) &&
+        *this != CompoundUnitFromUnit(UnitDeg))
+        throw UnitMismatch(name);
+    return DimensionlessUnit;
+}
+
+CompoundUnit CompoundUnit::UnitOfAcos() const { return RadiansOf("function acos"); }
+CompoundUnit CompoundUnit::UnitOfAsin() const { return RadiansOf("function asin"); }
+CompoundUnit CompoundUnit::UnitOfAtan() const { return RadiansOf("function atan"); }
+CompoundUnit CompoundUnit::UnitOfCos() const { return AngleArgument("function cos"); }
+CompoundUnit CompoundUnit::UnitOfSin() const { return AngleArgument("function sin"); }
+CompoundUnit CompoundUnit::UnitOfTan() const { return AngleArgument("function tan"); }
+CompoundUnit CompoundUnit::UnitOfCosh() const { return RequireDimensionless("function cosh"); }
+CompoundUnit CompoundUnit::UnitOfSinh() const { return RequireDimensionless("function sinh"); }
+CompoundUnit CompoundUnit::UnitOfTanh() const { return RequireDimensionless("function tanh"); }
+CompoundUnit CompoundUnit::UnitOfExp() const { return RequireDimensionless("function exp"); }
+CompoundUnit CompoundUnit::UnitOfLn() const { return RequireDimensionless("function ln"); }
+CompoundUnit CompoundUnit::UnitOfLog() const { return RequireDimensionless("function log"); }
+
+CompoundUnit CompoundUnit::UnitOfSqrt() const
+{
+    CompoundUnit result;
+    for (std::size_t i = 0; i < exponents_.size(); ++i) {
+        if (exponents_[i] % 2 != 0)
+            throw UnitMismatch("function sqrt");
+        result.exponents_[i] = static_cast<std::int8_t>(exponents_[i] / 2);
+    }
+    return result;
+}
+
+std::uint32_t HashKey<CompoundUnit>::operator()(const CompoundUnit& unit) const
+{
+    std::uint32_t h = 0;
+    for (int i = 0; i < CompoundUnit::kDimensions; ++i)
+        h = h * 33 + static_cast<std::uint32_t>(unit.Exponent(i));
+    return h;
+}

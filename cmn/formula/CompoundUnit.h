@@ -1,0 +1,93 @@
+#pragma once
+
+#include "cmn/formula/Unit.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// A product of powers of single units: one signed exponent per dimension. Every
+// named unit is its own dimension (mil and inch differ); converting between them
+// is the conversion table's job.
+class CompoundUnit {
+public:
+    static constexpr int kDimensions = 61;
+    static constexpr int kExponentLimit = 100;
+
+    constexpr CompoundUnit() = default;
+    constexpr virtual ~CompoundUnit() = default;
+    constexpr CompoundUnit(const CompoundUnit&) = default;
+    constexpr CompoundUnit& operator=(const CompoundUnit&) = default;
+
+    // Exponent 1 at the dimension of u; 53 gives the dimensionless unit. A code the
+    // algebra has no dimension for (5, 52, 55-57, unknown codes) throws UnitUndefined:
+    // a fahrenheit or display-unit value must not quietly become a length in mil.
+    static CompoundUnit CompoundUnitFromUnit(Unit u);
+    static CompoundUnit CompoundUnitCopy(const CompoundUnit& other) { return other; }
+    void SetUnit(Unit u) { *this = CompoundUnitFromUnit(u); }
+
+    // Whether the algebra has a dimension for u (53 counts: it is the empty product).
+    static bool HasDimension(Unit u);
+
+    bool operator==(const CompoundUnit& other) const { return exponents_ == other.exponents_; }
+    bool operator!=(const CompoundUnit& other) const { return !(*this == other); }
+
+    // These throw NotANumber when an exponent would leave -100..100.
+    CompoundUnit Multiply(const CompoundUnit& right) const;
+    CompoundUnit Divide(const CompoundUnit& right) const;
+    CompoundUnit Power(int n) const;
+
+    static int GetIndexOfUnit(Unit u);
+    static Unit GetUnitOfIndex(int index);
+    static std::string UnitName(Unit u);
+    Unit GetSingleUnit() const;
+    bool HasAtMostOneUnit() const;
+    std::string ToString() const;
+
+    int Exponent(int index) const { return exponents_[static_cast<std::size_t>(index)]; }
+
+    // Unit rules: each checks an operand's unit and gives the result's unit, or
+    // throws UnitMismatch with the operator's or function's name.
+    CompoundUnit UnitOfSum(const CompoundUnit& right) const;
+    CompoundUnit UnitOfDifference(const CompoundUnit& right) const;
+    CompoundUnit UnitOfModulo(const CompoundUnit& right) const;
+    CompoundUnit UnitOfPower(const CompoundUnit& exponentUnit) const;
+    CompoundUnit UnitOfFactorial() const;
+    CompoundUnit UnitOfAbs() const { return *this; }
+    CompoundUnit UnitOfInt() const { return *this; }
+    CompoundUnit UnitOfAcos() const;
+    CompoundUnit UnitOfAsin() const;
+    CompoundUnit UnitOfAtan() const;
+    CompoundUnit UnitOfCos() const;
+    CompoundUnit UnitOfSin() const;
+    CompoundUnit UnitOfTan() const;
+    CompoundUnit UnitOfCosh() const;
+    CompoundUnit UnitOfSinh() const;
+    CompoundUnit UnitOfTanh() const;
+    CompoundUnit UnitOfExp() const;
+    CompoundUnit UnitOfLn() const;
+    CompoundUnit UnitOfLog() const;
+    CompoundUnit UnitOfSqrt() const;
+
+private:
+    CompoundUnit RequireDimensionless(const char* name) const;
+    CompoundUnit RadiansOf(const char* name) const;
+    CompoundUnit AngleArgument(const char* name) const;
+
+    std::array<std::int8_t, kDimensions> exponents_{};
+};
+
+// The dimensionless unit every unit rule and unit-less value compares against.
+extern const CompoundUnit DimensionlessUnit;
+
+// atan(1) * 4 (the same double as std::numbers::pi): degrees to radians in the
+// trigonometric functions and the rad/deg factors.
+extern const double Pi;
+
+template <typename Key>
+struct HashKey;
+
+template <>
+struct HashKey<CompoundUnit> {
+    std::uint32_t operator()(const CompoundUnit& unit) const;
+};

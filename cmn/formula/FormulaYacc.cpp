@@ -1,0 +1,550 @@
+#include "cmn/formula/FormulaYacc.h"
+
+#include "cmn/formula/BooleanStackElement.h"
+#include "cmn/formula/ClassRegistry.h"
+#include "cmn/formula/ErrorStackElement.h"
+#include "cmn/formula/FloatStackElement.h"
+#include "cmn/formula/FormulaException.h"
+#include "cmn/formula/FormulaParser.hpp"
+#include "cmn/formula/FormulaScanner.hpp"
+#include "cmn/formula/FormulaSymbolTable.h"
+#include "cmn/formula/FormulaTexts.h"
+#include "cmn/formula/IdentifierStackElement.h"
+#include "cmn/formula/IntegerStackElement.h"
+#include "cmn/formula/PrecedenceLevelStackElement.h"
+#include "cmn/formula/PrecedenceMemberStackElement.h"
+#include "cmn/formula/StringStackElement.h"
+#include "cmn/formula/UnitStackElement.h"
+#include "cmn/formula/UnitWords.h"
+#include "cmn/formula/VectorStackElement.h"
+#include "gen/GenAssert.h"
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+using Owned = std::unique_ptr<FormulaStackElement>;
+
+// Deep enough for any formula a person writes; deeper nesting is refused as a
+// syntax error before it can exhaust the stack of anything that walks the value.
+constexpr int kMaxNesting = 200;
+
+constexpr int kFirstUnitProduction = 124;
+
+// One table for every parser: created by the first, freed when the last one goes.
+std::weak_ptr<FormulaYacc::UnitConversionMap>& SharedTable()
+{
+    static std::weak_ptr<FormulaYacc::UnitConversionMap> table;
+    return table;
+}
+
+template <typename T>
+T* Handed(T* element)
+{
+    element->Release(false);
+    return element;
+}
+
+struct ScannerDeleter {
+    void operator()(void* scanner) const { fxlex_destroy(scanner); }
+};
+
+}  // namespace
+
+FormulaYacc::FormulaYacc(FormulaSymbolTable* symbols) : symbols_(symbols)
+{
+    RegisterFormulaClasses();
+    table_ = SharedTable().lock();
+    if (!table_) {
+        table_ = std::make_shared<UnitConversionMap>();
+        SharedTable() = table_;
+    }
+}
+
+FormulaYacc::~FormulaYacc()
+{
+    Reset();
+}
+
+std::shared_ptr<const FormulaYacc::UnitConversionMap> FormulaYacc::ConversionTable()
+{
+    return SharedTable().lock();
+}
+
+FormulaStackElement* FormulaYacc::NewStackElement()
+{
+    return Handed(new FormulaStackElement());
+}
+
+SSYaccStackElement* FormulaYacc::NewTokenElement(const std::string& lexeme)
+{
+    FormulaStackElement* element = NewStackElement();
+    element->SetLexeme(lexeme);
+    return Push(element);
+}
+
+void FormulaYacc::SetResult(SSYaccStackElement* result)
+{
+    result_ = static_cast<FormulaStackElement*>(result);
+}
+
+bool FormulaYacc::Nest(int change)
+{
+    nesting_ += change;
+    return nesting_ <= kMaxNesting;
+}
+
+FormulaStackElement* FormulaYacc::Element(int index) const
+{
+    return static_cast<FormulaStackElement*>(ElementFromProduction(index));
+}
+
+FormulaStackElement* FormulaYacc::Evaluate(std::string formula, const CompoundUnit& desired,
+                                          PrecedenceMemberStackElement* scope)
+{
+    Reset();
+    result_ = nullptr;
+    nesting_ = 0;
+    while (!formula.empty() && formula.back() == '\\')
+        formula.pop_back();
+    scope_ = scope;
+    try {
+        if (formula.size() > static_cast<std::size_t>(INT_MAX))
+            throw SSException("SSLex: text too long");
+        void* raw = nullptr;
+        if (fxlex_init(&raw) != 0)
+            throw SSException("SSLex: cannot create the lexer");
+        const std::unique_ptr<void, ScannerDeleter> scanner(raw);
+        fx_scan_bytes(formula.data(), static_cast<int>(formula.size()), scanner.get());
+        formula::FormulaParser parser(scanner.get(), *this);
+        parser.parse();
+        if (result_ == nullptr)
+            return ErrorResult(formulatext::Text(formulatext::kSyntaxError));
+        return Evaluated(desired);
+    } catch (const FormulaException& error) {
+        auto* first = static_cast<FormulaStackElement*>(FirstElementOfProduction());
+        if (first != nullptr && ClassRegistry::IsKind<ErrorStackElement>(*first))
+            return first;
+        std::string text;
+        error.GetErrorText(text);
+        return ErrorResult(text);
+    } catch (const SSException&) {
+        return ErrorResult(formulatext::Text(formulatext::kSyntaxError));
+    } catch (bool) {
+        // The class registry refused a value whose class it does not know.
+        return ErrorResult(formulatext::Text(formulatext::kFormulaError));
+    }
+}
+
+FormulaStackElement* FormulaYacc::Evaluated(const CompoundUnit& desired)
+{
+    const CompoundUnit unit = result_->GetUnit();
+    if (unit == DimensionlessUnit || unit == desired)
+        return result_;
+    const FormulaStackElement* factor = nullptr;
+    try {
+        factor = GetConversionFactor(*result_, desired);
+    } catch (const UnitUndefined&) {
+        return result_;
+    }
+    FormulaStackElement* converted = BinaryOperation(result_, factor, &FormulaStackElement::Multiply, "operator *");
+    if (!GEN_CHECK(converted != nullptr))
+        return result_;
+    Push(converted);
+    return converted;
+}
+
+FormulaStackElement* FormulaYacc::ErrorResult(const std::string& message)
+{
+    FormulaStackElement* error = Handed(new ErrorStackElement(message));
+    Push(error);
+    return error;
+}
+
+const FormulaStackElement* FormulaYacc::GetConversionFactor(const FormulaStackElement& value,
+                                                           const CompoundUnit& target)
+{
+    const auto table = SharedTable().lock();
+    if (!GEN_CHECK(table != nullptr))
+        throw UnitUndefined();
+    return table->GetDesiredUnit(value.GetUnit()).GetFactor(target);
+}
+
+FormulaStackElement* FormulaYacc::BinaryOperation(const FormulaStackElement* left, const FormulaStackElement* right,
+                                                  BinaryOperationFn operation, const char* name)
+{
+    const bool haveLeft = GEN_CHECK(left != nullptr);
+    const bool haveRight = GEN_CHECK(right != nullptr);
+    if (!haveLeft || !haveRight)
+        return nullptr;
+    try {
+        return (left->*operation)(*right);
+    } catch (const TypeMismatch&) {
+        if (const Owned promoted{left->Promote()})
+            return BinaryOperation(promoted.get(), right, operation, name);
+        if (const Owned promoted{right->Promote()})
+            return BinaryOperation(left, promoted.get(), operation, name);
+        throw;
+    } catch (const UnitMismatch& mismatch) {
+        const FormulaStackElement* factor = nullptr;
+        try {
+            factor = GetConversionFactor(*right, left->GetUnit());
+        } catch (const UnitUndefined&) {
+            throw UnitMismatch(mismatch);
+        }
+        if (!GEN_CHECK(factor != nullptr))
+            return nullptr;
+        // The right operand in the left operand's unit; the result keeps the left unit.
+        const Owned converted{BinaryOperation(right, factor, &FormulaStackElement::Multiply, "operator *")};
+        if (!converted)
+            return nullptr;
+        return BinaryOperation(left, converted.get(), operation, name);
+    }
+}
+
+FormulaStackElement* FormulaYacc::ApplyUnary(const FormulaStackElement* element, UnaryOperationFn operation,
+                                             const char* name)
+{
+    if (!GEN_CHECK(element != nullptr))
+        return nullptr;
+    try {
+        return (element->*operation)();
+    } catch (const TypeMismatch&) {
+        const Owned promoted{element->Promote()};
+        if (!promoted)
+            throw;
+        return ApplyUnary(promoted.get(), operation, name);
+    }
+}
+
+FormulaStackElement* FormulaYacc::BinaryInfix(BinaryOperationFn operation, const char* name)
+{
+    FormulaStackElement* result = BinaryOperation(Element(0), Element(2), operation, name);
+    GEN_CHECK(result != nullptr);
+    return result;
+}
+
+FormulaStackElement* FormulaYacc::BinaryPostfix(BinaryOperationFn operation, const char* name)
+{
+    return BinaryOperation(Element(0), Element(1), operation, name);
+}
+
+FormulaStackElement* FormulaYacc::EqualityInfix(BinaryOperationFn operation)
+{
+    constexpr const char* kName = "operator =";
+    FormulaStackElement* result = nullptr;
+    try {
+        result = BinaryOperation(Element(0), Element(2), operation, kName);
+    } catch (const TypeMismatch&) {
+        result = BinaryOperation(Element(2), Element(0), operation, kName);
+    }
+    GEN_CHECK(result != nullptr);
+    return result;
+}
+
+FormulaStackElement* FormulaYacc::UnaryPrefix(UnaryOperationFn operation, const char* name)
+{
+    return ApplyUnary(Element(2), operation, name);
+}
+
+FormulaStackElement* FormulaYacc::UnaryPostfix(UnaryOperationFn operation, const char* name)
+{
+    return ApplyUnary(Element(0), operation, name);
+}
+
+FormulaStackElement* FormulaYacc::MakeUnitElement(const FormulaStackElement* element, Unit unit)
+{
+    GEN_CHECK(element != nullptr);
+    return Handed(new UnitStackElement(unit));
+}
+
+FormulaStackElement* FormulaYacc::VectorFunction(FormulaStackElement* (*function)(const FormulaStackElement&),
+                                                 const char* name)
+{
+    // An empty vector has no sum, minimum or maximum: that is the formula's error.
+    FormulaStackElement* result = function(*Element(2));
+    if (result == nullptr)
+        throw TypeMismatch(name);
+    return result;
+}
+
+FormulaStackElement* FormulaYacc::NoteUseOfOperand(FormulaStackElement* value)
+{
+    // A name that ends at an object's scope ("Net.GND") is no value to compute with.
+    if (dynamic_cast<PrecedenceMemberStackElement*>(value) != nullptr ||
+        dynamic_cast<PrecedenceLevelStackElement*>(value) != nullptr)
+        throw TypeMismatch("");
+    value->NoteUse();
+    return value;
+}
+
+FormulaStackElement* FormulaYacc::Index()
+{
+    FormulaStackElement* vector = Element(0);
+    const FormulaStackElement* index = Element(2);
+    const std::int32_t i = index->GetInt();
+    if (i < 0 || i >= vector->Size())
+        throw ArrayIndex(index->AsString());
+    FormulaStackElement* result = vector->GetVector(i);
+    NoteUseOfOperand(vector);
+    return result;
+}
+
+FormulaStackElement* FormulaYacc::StartList()
+{
+    FormulaStackElement* first = Element(0);
+    auto* list = Handed(new VectorStackElement());
+    // A vector written where a list starts is not nested. Its elements are shared
+    // by a new list, so appending to the list never changes the named vector.
+    if (ClassRegistry::IsKind<VectorStackElement>(*first)) {
+        for (int i = 0; i < first->Size(); ++i)
+            list->Append(first->GetVector(i));
+        return list;
+    }
+    list->Append(first);
+    return list;
+}
+
+FormulaStackElement* FormulaYacc::AppendToList()
+{
+    auto* list = dynamic_cast<VectorStackElement*>(Element(0));
+    if (!GEN_CHECK(list != nullptr))
+        return nullptr;
+    list->Append(Element(2));
+    return list;
+}
+
+FormulaStackElement* FormulaYacc::BareName()
+{
+    FormulaStackElement* name = Element(0);
+    if (scope_ == nullptr)
+        return name;
+    const std::string text = name->AsString();
+    FormulaStackElement* value = scope_->Lookup(text);
+    if (value == nullptr)
+        throw UnknownIdentifier(text);
+    value->NoteUse();
+    return value;
+}
+
+FormulaStackElement* FormulaYacc::QualifiedName(int words, bool noteUse)
+{
+    const FormulaStackElement* scope = Element(0);
+    FormulaStackElement* name = Element(2);
+    if (words > 1) {
+        auto* identifier = dynamic_cast<IdentifierStackElement*>(name);
+        if (!GEN_CHECK(identifier != nullptr))
+            return nullptr;
+        for (int word = 1; word < words; ++word)
+            identifier->AppendText(' ' + Element(2 + word)->AsString());
+    }
+    const std::string text = name->AsString();
+    FormulaStackElement* value = nullptr;
+    if (const auto* member = dynamic_cast<const PrecedenceMemberStackElement*>(scope))
+        value = member->Lookup(text);
+    else if (const auto* level = dynamic_cast<const PrecedenceLevelStackElement*>(scope))
+        value = level->Lookup(text);
+    if (value == nullptr)
+        throw UnknownIdentifier(text);
+    if (noteUse)
+        value->NoteUse();
+    return value;
+}
+
+FormulaStackElement* FormulaYacc::ScopeOf(int accessor)
+{
+    if (symbols_ == nullptr)
+        throw UnknownIdentifier(Element(0)->GetLexemeText());
+    switch (accessor) {
+    case 1:
+        return symbols_->GetLevel1();
+    case 2:
+        return symbols_->GetLevel2();
+    case 3:
+        return symbols_->GetLevel3();
+    case 4:
+        return symbols_->GetLevel4();
+    case 5:
+        return symbols_->GetLevel5();
+    case 6:
+        return symbols_->GetLevel6();
+    default:
+        return symbols_->GetLevel7();
+    }
+}
+
+FormulaStackElement* FormulaYacc::UnitPower(int exponentIndex, bool negative)
+{
+    const Owned exponent{IntegerStackElement::IntegerStackElementFromText(Element(exponentIndex)->GetLexemeText())};
+    if (!negative)
+        return Element(0)->Power(*exponent);
+    const Owned negated{exponent->Negate()};
+    return Element(0)->Power(*negated);
+}
+
+SSYaccStackElement* FormulaYacc::Reduce(int production, int)
+{
+    FormulaStackElement* result = ReduceAction(production);
+    if (!GEN_CHECK(result != nullptr))
+        return NewStackElement();
+    return result;
+}
+
+FormulaStackElement* FormulaYacc::ReduceAction(int production)
+{
+    using E = FormulaStackElement;
+    switch (production) {
+    case 1: case 2: case 3: case 15: case 16: case 24: case 72: case 75: case 77:
+    case 102: case 103: case 115: case 118: case 120:
+        return Element(0);
+    case 5: case 14: case 31: case 114:
+        return Element(1);
+    case 4:
+        return Handed(new ErrorStackElement(formulatext::Text(formulatext::kSyntaxError)));
+    case 6: case 76:
+        return Element(1)->Negate();
+    case 7: return BinaryInfix(&E::Add, "operator +");
+    case 8: return BinaryInfix(&E::Subtract, "operator -");
+    case 9: return BinaryInfix(&E::Multiply, "operator *");
+    case 10: return BinaryInfix(&E::Divide, "operator /");
+    case 11: return BinaryInfix(&E::Modulo, "operator %");
+    case 12: return BinaryInfix(&E::Power, "operator ^");
+    case 13:
+        return Element(0)->Not();
+    case 17:
+        return Index();
+    case 18: {
+        FormulaStackElement* vector = Element(2);
+        const int size = vector->Size();
+        NoteUseOfOperand(vector);
+        return Handed(new IntegerStackElement(size));
+    }
+    case 19:
+        return Element(1)->GetBoolean() ? Element(3) : Element(5);
+    case 20: case 22:
+        return Handed(new BooleanStackElement(true));
+    case 21: case 23:
+        return Handed(new BooleanStackElement(false));
+    case 25: case 28: return BinaryInfix(&E::And, "and");
+    case 26: case 29: return BinaryInfix(&E::Or, "or");
+    case 27: case 30:
+        return Element(1)->Not();
+    case 32: return BinaryInfix(&E::Less, "operator <");
+    case 33: return BinaryInfix(&E::Greater, "operator >");
+    case 34: return BinaryInfix(&E::LessEqual, "operator <=");
+    case 35: return BinaryInfix(&E::GreaterEqual, "operator >=");
+    case 36: case 37: return EqualityInfix(&E::Equal);
+    case 38: case 39: return EqualityInfix(&E::NotEqual);
+    case 40: return UnaryPrefix(&E::Abs, "abs");
+    case 41: return UnaryPrefix(&E::Acos, "acos");
+    case 42: return UnaryPrefix(&E::Asin, "asin");
+    case 43: return UnaryPrefix(&E::Atan, "atan");
+    case 44: return UnaryPrefix(&E::Cos, "cos");
+    case 45: return UnaryPrefix(&E::Cosh, "cosh");
+    case 46: return UnaryPrefix(&E::Exp, "exp");
+    case 47: return UnaryPrefix(&E::Int, "int");
+    case 48: return UnaryPrefix(&E::Ln, "ln");
+    case 49: return UnaryPrefix(&E::Log, "log");
+    case 50: return VectorFunction([](const E& v) { return dynamic_cast<const VectorStackElement&>(v).Max(); }, "max");
+    case 51: return VectorFunction([](const E& v) { return dynamic_cast<const VectorStackElement&>(v).Min(); }, "min");
+    case 52: return UnaryPrefix(&E::Sin, "sin");
+    case 53: return UnaryPrefix(&E::Sinh, "sinh");
+    case 54: return UnaryPrefix(&E::Sqrt, "sqrt");
+    case 55: return VectorFunction([](const E& v) { return dynamic_cast<const VectorStackElement&>(v).Sum(); }, "sum");
+    case 56: return UnaryPrefix(&E::Tan, "tan");
+    case 57: return UnaryPrefix(&E::Tanh, "tanh");
+    case 58:
+        return StartList();
+    case 59: case 74:
+        return AppendToList();
+    case 60:
+        return QualifiedName(1, true);
+    case 61:
+        return BareName();
+    case 62: return ScopeOf(1);
+    case 63: return QualifiedName(1, false);
+    case 64: return QualifiedName(2, false);
+    case 65: return QualifiedName(3, false);
+    case 66: return ScopeOf(2);
+    case 67: return ScopeOf(4);
+    case 68: return ScopeOf(3);
+    case 69: return ScopeOf(5);
+    case 70: return ScopeOf(6);
+    case 71: return ScopeOf(7);
+    case 73: {
+        auto* list = Handed(new VectorStackElement());
+        list->Append(Element(0));
+        list->Append(Element(2));
+        return list;
+    }
+    case 78:
+        return NoteUseOfOperand(Element(0));
+    case 79: return BinaryPostfix(&E::Add, "operator +");
+    case 80: return BinaryPostfix(&E::Subtract, "operator -");
+    case 81: return BinaryPostfix(&E::Multiply, "operator *");
+    case 82: return BinaryPostfix(&E::Divide, "operator /");
+    case 83: return BinaryPostfix(&E::Modulo, "operator %");
+    case 84: return BinaryPostfix(&E::Power, "operator ^");
+    case 85:
+        return Element(0)->Not();
+    case 86:
+        return Element(0)->Negate();
+    case 87: return UnaryPostfix(&E::Abs, "abs");
+    case 88: return UnaryPostfix(&E::Acos, "acos");
+    case 89: return UnaryPostfix(&E::Asin, "asin");
+    case 90: return UnaryPostfix(&E::Atan, "atan");
+    case 91: return UnaryPostfix(&E::Cos, "cos");
+    case 92: return UnaryPostfix(&E::Cosh, "cosh");
+    case 93: return UnaryPostfix(&E::Exp, "exp");
+    case 94: return UnaryPostfix(&E::Int, "int");
+    case 95: return UnaryPostfix(&E::Ln, "ln");
+    case 96: return UnaryPostfix(&E::Log, "log");
+    case 97: return UnaryPostfix(&E::Sin, "sin");
+    case 98: return UnaryPostfix(&E::Sinh, "sinh");
+    case 99: return UnaryPostfix(&E::Sqrt, "sqrt");
+    case 100: return UnaryPostfix(&E::Tan, "tan");
+    case 101: return UnaryPostfix(&E::Tanh, "tanh");
+    case 104:
+        return Handed(IntegerStackElement::IntegerStackElementFromText(Element(0)->GetLexemeText()));
+    case 105:
+        return Handed(FloatStackElement::FloatStackElementFromText(Element(0)->GetLexemeText()));
+    case 106:
+        return Handed(IntegerStackElement::IntegerStackElementFromTextAndUnit(Element(0)->GetLexemeText(),
+                                                                              Element(1)->GetUnit()));
+    case 107:
+        return Handed(FloatStackElement::FloatStackElementFromTextAndUnit(Element(0)->GetLexemeText(),
+                                                                          Element(1)->GetUnit()));
+    case 108:
+        return Handed(new IdentifierStackElement(Element(0)->GetLexemeText()));
+    case 109: case 110:
+        return Handed(new IdentifierStackElement(Element(0)->AsString()));
+    case 111:
+        return Handed(new StringStackElement(Element(1)->GetLexemeText()));
+    case 112:
+        if (!GEN_CHECK(Element(0)->HasLexeme()))
+            return nullptr;
+        return Handed(new FloatStackElement(std::exp(1.0)));
+    case 113:
+        if (!GEN_CHECK(Element(0)->HasLexeme()))
+            return nullptr;
+        return Handed(new FloatStackElement(Pi));
+    case 116:
+        return Element(0)->Divide(*Element(2));
+    case 117:
+        return Handed(new UnitStackElement(DimensionlessUnit));
+    case 119: case 121:
+        return Element(0)->Multiply(*Element(2));
+    case 122:
+        return UnitPower(2, false);
+    case 123:
+        return UnitPower(3, true);
+    default:
+        break;
+    }
+    const int word = production - kFirstUnitProduction;
+    if (word >= 0 && word < unitwords::kUnitWordCount)
+        return MakeUnitElement(Element(0), unitwords::kUnitWords[word].unit);
+    GEN_FAIL();
+    return NewStackElement();
+}

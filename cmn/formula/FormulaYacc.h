@@ -1,0 +1,108 @@
+#pragma once
+
+#include "cmn/formula/CompoundUnit.h"
+#include "cmn/formula/FormulaLex.h"
+#include "cmn/formula/FormulaStackElement.h"
+#include "cmn/formula/ParserKit.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+class FormulaSymbolTable;
+class PrecedenceMemberStackElement;
+
+// Turns the text of a formula into one value: parses it, resolves its names in a
+// scope, converts the result into the wanted unit, and turns every error into an
+// error value, so the caller always receives a value.
+class FormulaYacc : public SSYacc {
+public:
+    // The factors that convert from one unit: target unit -> factor, owned here.
+    class DesiredUnit {
+    public:
+        // Stores a clone of `factor` under `to`; a second factor for `to` is reported and replaces the first.
+        void AddFactor(const CompoundUnit& to, const FormulaStackElement& factor);
+        // The factor for `to`, owned by the table; throws UnitUndefined when there is none.
+        const FormulaStackElement* GetFactor(const CompoundUnit& to) const;
+
+        std::unordered_map<CompoundUnit, std::unique_ptr<FormulaStackElement>, HashKey<CompoundUnit>> factors;
+    };
+
+    // The unit conversion table: source unit -> its factors. Filled once, read-only after.
+    class UnitConversionMap {
+    public:
+        UnitConversionMap();
+        void AddConversion(const CompoundUnit& from, const CompoundUnit& to, const FormulaStackElement& factor);
+        // Throws UnitUndefined when `from` has no conversions.
+        const DesiredUnit& GetDesiredUnit(const CompoundUnit& from) const;
+
+        std::unordered_map<CompoundUnit, std::unique_ptr<DesiredUnit>, HashKey<CompoundUnit>> units;
+    };
+
+    explicit FormulaYacc(FormulaSymbolTable* symbols);
+    ~FormulaYacc() override;
+
+    // The value of `formula` in `desired` (or in its own unit when no conversion
+    // exists), or an ErrorStackElement; never null. Bare names are looked up in
+    // `scope` when one is given. The value stays valid until the next Evaluate or
+    // the parser's end; a caller that keeps it longer takes a reference or a copy.
+    FormulaStackElement* Evaluate(std::string formula, const CompoundUnit& desired,
+                                  PrecedenceMemberStackElement* scope);
+
+    // left op right, retried with an integer operand promoted to floating point on
+    // TypeMismatch, and with the right operand converted into the left operand's
+    // unit on UnitMismatch. The result has count 0.
+    static FormulaStackElement* BinaryOperation(const FormulaStackElement* left, const FormulaStackElement* right,
+                                                BinaryOperationFn operation, const char* name);
+    // op of element, retried on its promotion on TypeMismatch. The result has count 0.
+    static FormulaStackElement* ApplyUnary(const FormulaStackElement* element, UnaryOperationFn operation,
+                                           const char* name);
+    // The factor that converts `value` into `target`; throws UnitUndefined when none exists.
+    static const FormulaStackElement* GetConversionFactor(const FormulaStackElement& value, const CompoundUnit& target);
+
+    // The shared conversion table while any parser lives, else null.
+    static std::shared_ptr<const UnitConversionMap> ConversionTable();
+
+    // A plain element with no value, count 0. The token form carries the token's
+    // text and is pushed on the element stack.
+    FormulaStackElement* NewStackElement();
+    SSYaccStackElement* NewTokenElement(const std::string& lexeme);
+
+    // Called by the grammar's accept rule with the value of the whole formula.
+    void SetResult(SSYaccStackElement* result);
+    // Called by the lexer for each opening and closing bracket; false once the
+    // nesting is too deep for a formula.
+    bool Nest(int change);
+
+protected:
+    SSYaccStackElement* Reduce(int production, int length) override;
+
+private:
+    FormulaStackElement* Element(int index) const;
+    FormulaStackElement* Evaluated(const CompoundUnit& desired);
+    FormulaStackElement* ErrorResult(const std::string& message);
+    FormulaStackElement* ReduceAction(int production);
+    FormulaStackElement* BinaryInfix(BinaryOperationFn operation, const char* name);
+    FormulaStackElement* BinaryPostfix(BinaryOperationFn operation, const char* name);
+    FormulaStackElement* EqualityInfix(BinaryOperationFn operation);
+    FormulaStackElement* UnaryPrefix(UnaryOperationFn operation, const char* name);
+    FormulaStackElement* UnaryPostfix(UnaryOperationFn operation, const char* name);
+    FormulaStackElement* MakeUnitElement(const FormulaStackElement* element, Unit unit);
+    FormulaStackElement* VectorFunction(FormulaStackElement* (*function)(const FormulaStackElement&), const char* name);
+    FormulaStackElement* NoteUseOfOperand(FormulaStackElement* value);
+    FormulaStackElement* Index();
+    FormulaStackElement* StartList();
+    FormulaStackElement* AppendToList();
+    FormulaStackElement* BareName();
+    FormulaStackElement* QualifiedName(int words, bool noteUse);
+    FormulaStackElement* ScopeOf(int accessor);
+    FormulaStackElement* UnitPower(int exponentIndex, bool negative);
+
+    FormulaSymbolTable* symbols_;
+    PrecedenceMemberStackElement* scope_ = nullptr;
+    FormulaLex lex_;
+    std::shared_ptr<UnitConversionMap> table_;
+    FormulaStackElement* result_ = nullptr;
+    int nesting_ = 0;
+};

@@ -1,0 +1,48 @@
+#include "cmn/formula/PrecedenceMemberStackElement.h"
+
+#include "gen/GenAssert.h"
+#include "platform/AsciiCase.h"
+
+std::string ScopeKey(const std::string& name)
+{
+    std::string key = name;
+    for (char& c : key)
+        c = platform::AsciiToUpper(c);
+    return key;
+}
+
+void PrecedenceMemberStackElement::SetAt(const std::string& name, FormulaStackElement* value)
+{
+    if (!GEN_CHECK(value != nullptr))
+        return;
+    value->AddRef();
+    FormulaStackElement*& slot = map_[ScopeKey(name)];
+    if (slot != nullptr)
+        slot->Release(true);
+    slot = value;
+}
+
+FormulaStackElement* PrecedenceMemberStackElement::Lookup(const std::string& name) const
+{
+    const auto found = map_.find(ScopeKey(name));
+    return found == map_.end() ? nullptr : found->second;
+}
+
+FormulaStackElement* PrecedenceMemberStackElement::RemoveEntry(const std::string& name)
+{
+    const auto found = map_.find(ScopeKey(name));
+    if (found == map_.end())
+        return nullptr;
+    FormulaStackElement* value = found->second;
+    map_.erase(found);
+    return value;
+}
+
+void PrecedenceMemberStackElement::Clear()
+{
+    for (auto& [name, value] : map_) {
+        if (GEN_CHECK(value != nullptr))
+            value->Release(true);
+    }
+    map_.clear();
+}
