@@ -19,12 +19,13 @@
 #include <QRect>
 #include <QScreen>
 #include <QStyle>
-#include <QThread>
 #include <QWidget>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>

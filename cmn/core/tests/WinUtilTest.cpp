@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <set>
 
 namespace {
@@ -160,6 +162,13 @@ TEST(WinUtil, SystemInformation)
     EXPECT_EQ(GetRouterMessage(), GetRouterMessage());
     EXPECT_FALSE(RunProgram("no-such-program-tirvo", 1));
     EXPECT_TRUE(RunProgram("true", 1));
+
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Ok);
+    ShowSystemError(ENOENT);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].request.text, std::strerror(ENOENT));
+    EXPECT_EQ(boxes.Boxes()[0].request.icon, platform::MessageBoxIcon::Error);
 }
 
 TEST(WinUtil, PrintingToPdf)
