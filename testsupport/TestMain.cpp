@@ -1,6 +1,7 @@
 // The main of every test program: offscreen Qt, per-process user folders, and the
 // assertion capture around every test.
 #include "testsupport/AssertCapture.h"
+#include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -26,5 +27,6 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     testsupport::RegisterAssertListener();
     testsupport::InstallAssertCapture();
+    testsupport::InstallUnexpectedMessageBoxGuard();
     return RUN_ALL_TESTS();
 }

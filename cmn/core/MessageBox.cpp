@@ -1,0 +1,273 @@
+#include "cmn/core/MessageBox.h"
+
+#include "gen/GenAssert.h"
+#include "platform/CodePage.h"
+#include "platform/MessageBox.h"
+#include "platform/StringTable.h"
+
+#include <array>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int kErrorCaptionFormat = 5001;
+constexpr int kMissingTextFormat = 5002;
+constexpr int kMissingTextNumber = 5003;
+constexpr int kLogOpenFailed = 5017;
+constexpr int kReadyTextCaption = 5020;
+// Extra texts appended by MessageBoxByIds hold at most 255 characters.
+constexpr int kExtraTextSize = 256;
+
+struct KindStyle {
+    int captionFormat;
+    platform::MessageBoxIcon icon;
+};
+constexpr std::array<KindStyle, 3> kKinds = {{
+    {5019, platform::MessageBoxIcon::Information},
+    {5018, platform::MessageBoxIcon::Warning},
+    {kErrorCaptionFormat, platform::MessageBoxIcon::Error},
+}};
+
+constexpr std::array<platform::MessageBoxButtons, 4> kButtonSets = {
+    platform::MessageBoxButtons::Ok, platform::MessageBoxButtons::YesNo,
+    platform::MessageBoxButtons::YesNoCancel, platform::MessageBoxButtons::OkCancel};
+
+bool IsKind(int kind)
+{
+    return kind >= 0 && kind < static_cast<int>(kKinds.size());
+}
+
+struct MessageLog {
+    int depth = 0;
+    std::FILE* file = nullptr;
+};
+
+MessageLog g_log;
+
+// printf into a message buffer; a result that does not fit is reported and cut.
+void FormatInto(char* buffer, int size, const char* format, va_list args)
+{
+    const int length = std::vsnprintf(buffer, static_cast<std::size_t>(size), format, args);
+    GEN_CHECK(length >= 0 && length < size);
+    if (length < 0)
+        buffer[0] = '\0';
+}
+
+void FormatInto(char* buffer, int size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void FormatInto(char* buffer, int size, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    FormatInto(buffer, size, format, args);
+    va_end(args);
+}
+
+// The caption of `kind` applied to `number`; the bare number when the format is missing.
+void FormatCaption(int kind, int number, char* caption)
+{
+    char format[kMessageCaptionSize];
+    if (!IsKind(kind) || !platform::LoadString(kKinds[kind].captionFormat, format, sizeof format))
+        std::snprintf(format, sizeof format, "%%d");
+    FormatInto(caption, kMessageCaptionSize, format, number);
+}
+
+void ShowMissingTextBox(int kind, int messageId)
+{
+    char caption[kMessageCaptionSize];
+    FormatCaption(kind, kMissingTextNumber, caption);
+    char format[kMessageTextSize];
+    if (!platform::LoadString(kMissingTextFormat, format, sizeof format))
+        std::snprintf(format, sizeof format, "%%d");
+    char text[kMessageTextSize];
+    FormatInto(text, sizeof text, format, messageId);
+    platform::MessageBoxRequest request;
+    request.icon = platform::MessageBoxIcon::Error;
+    request.text = text;
+    request.caption = caption;
+    request.plain = true;
+    platform::ShowMessageBox(request);
+}
+
+int BoxWithFormat(int kind, int buttons, int messageId, QWidget* owner, va_list args)
+{
+    char format[kMessageTextSize];
+    char caption[kMessageCaptionSize];
+    if (!LoadMessageBoxTexts(kind, messageId, format, caption))
+        return kAnswerCancel;
+    char text[kMessageTextSize];
+    FormatInto(text, sizeof text, format, args);
+    return ShowMessageBox(kind, buttons, text, caption, owner);
+}
+
+}  // namespace
+
+bool LoadMessageBoxTexts(int kind, int messageId, char* text, char* caption)
+{
+    if (!GEN_CHECK(text != nullptr && caption != nullptr))
+        return false;
+    caption[0] = '\0';
+    if (GEN_CHECK(IsKind(kind)))
+        FormatCaption(kind, messageId, caption);
+    if (platform::LoadString(messageId, text, kMessageTextSize))
+        return true;
+    text[0] = '\0';
+    ShowMissingTextBox(kind, messageId);
+    return false;
+}
+
+int ShowMessageBox(int kind, int buttons, const char* text, const char* caption, QWidget* owner)
+{
+    if (!GEN_CHECK(text != nullptr))
+        return kAnswerCancel;
+    if (g_log.file) {
+        std::fputs(text, g_log.file);
+        return kAnswerOkYes;
+    }
+    platform::MessageBoxRequest request;
+    request.icon = GEN_CHECK(IsKind(kind)) ? kKinds[kind].icon : platform::MessageBoxIcon::None;
+    request.buttons = GEN_CHECK(buttons >= 0 && buttons < static_cast<int>(kButtonSets.size()))
+                          ? kButtonSets[buttons]
+                          : platform::MessageBoxButtons::Ok;
+    request.text = text;
+    request.caption = caption ? caption : "";
+    request.owner = owner;
+    switch (platform::ShowMessageBox(request)) {
+    case platform::MessageBoxChoice::Ok:
+    case platform::MessageBoxChoice::Yes: return kAnswerOkYes;
+    case platform::MessageBoxChoice::No: return kAnswerNo;
+    case platform::MessageBoxChoice::Cancel:
+    case platform::MessageBoxChoice::NotShown: return kAnswerCancel;
+    case platform::MessageBoxChoice::Other: break;
+    }
+    GEN_FAIL();
+    return kAnswerCancel;
+}
+
+int MessageBoxByIds(int buttons, int kind, QWidget* owner, int messageId, int extraId1, int extraId2, int extraId3)
+{
+    char text[kMessageTextSize];
+    char caption[kMessageCaptionSize];
+    if (!LoadMessageBoxTexts(kind, messageId, text, caption))
+        return kAnswerCancel;
+    std::string whole = text;
+    for (int extraId : {extraId1, extraId2, extraId3}) {
+        if (extraId == 0)
+            continue;
+        char extra[kExtraTextSize] = "";
+        GEN_CHECK(platform::LoadString(extraId, extra, sizeof extra));
+        whole += extra;
+    }
+    if (!GEN_CHECK(whole.size() < static_cast<std::size_t>(kMessageTextSize)))
+        whole.resize(kMessageTextSize - 1);
+    return ShowMessageBox(kind, buttons, whole.c_str(), caption, owner);
+}
+
+int InfoBoxText(int buttons, const char* format, QWidget* owner, ...)
+{
+    if (!GEN_CHECK(format != nullptr))
+        return kAnswerCancel;
+    char caption[kMessageCaptionSize] = "";
+    platform::LoadString(kReadyTextCaption, caption, sizeof caption);
+    char text[kMessageTextSize];
+    va_list args;
+    va_start(args, owner);
+    FormatInto(text, sizeof text, format, args);
+    va_end(args);
+    return ShowMessageBox(kInfoBox, buttons, text, caption, owner);
+}
+
+int InfoBox(int buttons, int messageId, QWidget* owner, ...)
+{
+    va_list args;
+    va_start(args, owner);
+    const int answer = BoxWithFormat(kInfoBox, buttons, messageId, owner, args);
+    va_end(args);
+    return answer;
+}
+
+int WarningBox(int buttons, int messageId, QWidget* owner, ...)
+{
+    va_list args;
+    va_start(args, owner);
+    const int answer = BoxWithFormat(kWarningBox, buttons, messageId, owner, args);
+    va_end(args);
+    return answer;
+}
+
+int ErrorBox(int buttons, int messageId, QWidget* owner, ...)
+{
+    va_list args;
+    va_start(args, owner);
+    const int answer = BoxWithFormat(kErrorBox, buttons, messageId, owner, args);
+    va_end(args);
+    return answer;
+}
+
+int InfoBoxIds(int buttons, QWidget* owner, int messageId, int extraId1, int extraId2, int extraId3)
+{
+    return MessageBoxByIds(buttons, kInfoBox, owner, messageId, extraId1, extraId2, extraId3);
+}
+
+int WarningBoxIds(int buttons, QWidget* owner, int messageId, int extraId1, int extraId2, int extraId3)
+{
+    return MessageBoxByIds(buttons, kWarningBox, owner, messageId, extraId1, extraId2, extraId3);
+}
+
+int ErrorBoxIds(int buttons, QWidget* owner, int messageId, int extraId1, int extraId2, int extraId3)
+{
+    return MessageBoxByIds(buttons, kErrorBox, owner, messageId, extraId1, extraId2, extraId3);
+}
+
+int ErrorBoxText(int buttons, int errorNumber, const char* text, QWidget* owner)
+{
+    char caption[kMessageCaptionSize];
+    FormatCaption(kErrorBox, errorNumber, caption);
+    return ShowMessageBox(kErrorBox, buttons, text, caption, owner);
+}
+
+int ErrorBoxTextFormat(int buttons, const char* format, int errorNumber, QWidget* owner, ...)
+{
+    if (!GEN_CHECK(format != nullptr))
+        return kAnswerCancel;
+    char text[kMessageTextSize];
+    va_list args;
+    va_start(args, owner);
+    FormatInto(text, sizeof text, format, args);
+    va_end(args);
+    return ErrorBoxText(buttons, errorNumber, text, owner);
+}
+
+bool BeginMessageLog(const char* path)
+{
+    if (g_log.depth > 0) {
+        ++g_log.depth;
+        return false;
+    }
+    if (!GEN_CHECK(path != nullptr))
+        return false;
+    g_log.file = std::fopen(platform::ToUtf8(path).c_str(), "w");
+    if (!g_log.file) {
+        ErrorBox(kButtonsOk, kLogOpenFailed, nullptr, path);
+        return false;
+    }
+    g_log.depth = 1;
+    return true;
+}
+
+void EndMessageLog()
+{
+    if (g_log.depth == 0)
+        return;
+    if (--g_log.depth > 0)
+        return;
+    std::fclose(g_log.file);
+    g_log.file = nullptr;
+}
+
+void SoundBeep()
+{
+    platform::Beep();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+class QWidget;
+
+// Message boxes by string id: information, warning and error messages whose texts
+// and captions come from the string table, with printf-style arguments. While a
+// message log is open (a macro's batch mode) every box is written to the log instead
+// and answers OK or Yes.
+
+// Kinds: 0 information, 1 warning, 2 error.
+// Button sets: 0 OK, 1 Yes and No, 2 Yes, No and Cancel, 3 OK and Cancel.
+// Answers: 1 OK or Yes, 2 No, 0 Cancel or a box that could not be shown.
+enum MessageBoxKind { kInfoBox = 0, kWarningBox = 1, kErrorBox = 2 };
+enum MessageBoxButtonSet { kButtonsOk = 0, kButtonsYesNo = 1, kButtonsYesNoCancel = 2, kButtonsOkCancel = 3 };
+enum MessageBoxAnswer { kAnswerCancel = 0, kAnswerOkYes = 1, kAnswerNo = 2 };
+
+// Caption buffers hold 79 characters, message texts 1023.
+constexpr int kMessageCaptionSize = 80;
+constexpr int kMessageTextSize = 1024;
+
+// Loads the kind's caption (its format applied to `messageId`) and the message text.
+// A missing text shows an error box of its own (string 5002 with the id) and answers false.
+bool LoadMessageBoxTexts(int kind, int messageId, char* text, char* caption);
+int ShowMessageBox(int kind, int buttons, const char* text, const char* caption, QWidget* owner);
+// The message text followed directly by the texts of the non-zero extra ids.
+int MessageBoxByIds(int buttons, int kind, QWidget* owner, int messageId, int extraId1 = 0, int extraId2 = 0,
+                    int extraId3 = 0);
+
+int InfoBoxText(int buttons, const char* format, QWidget* owner, ...) __attribute__((format(printf, 2, 4)));
+// The message text is the printf format of the further arguments.
+int InfoBox(int buttons, int messageId, QWidget* owner, ...);
+int WarningBox(int buttons, int messageId, QWidget* owner, ...);
+int ErrorBox(int buttons, int messageId, QWidget* owner, ...);
+int InfoBoxIds(int buttons, QWidget* owner, int messageId, int extraId1 = 0, int extraId2 = 0, int extraId3 = 0);
+int WarningBoxIds(int buttons, QWidget* owner, int messageId, int extraId1 = 0, int extraId2 = 0, int extraId3 = 0);
+int ErrorBoxIds(int buttons, QWidget* owner, int messageId, int extraId1 = 0, int extraId2 = 0, int extraId3 = 0);
+// An error box with a ready text, captioned with `errorNumber`.
+int ErrorBoxText(int buttons, int errorNumber, const char* text, QWidget* owner);
+int ErrorBoxTextFormat(int buttons, const char* format, int errorNumber, QWidget* owner, ...)
+    __attribute__((format(printf, 2, 5)));
+
+// Opens the message log (nested: an inner call only counts, answers false and needs
+// its own EndMessageLog). A log that cannot be opened shows error 5017.
+bool BeginMessageLog(const char* path);
+void EndMessageLog();
+
+void SoundBeep();

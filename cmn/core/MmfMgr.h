@@ -1,0 +1,70 @@
+#pragma once
+
+#include "platform/SharedMapping.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class MmfObj;
+
+// The server end of the exchange channel: the table of topics and their connections,
+// and the handler of the "MmfAppMessage" window message. Runs on the thread that owns
+// the main window; one global instance serves the program.
+class MmfMgr {
+public:
+    // Commands of the message (its wParam).
+    enum Command { kAttach = 1, kDetach = 2, kRequest = 4 };
+    // Answers of the message: −1 for success, else one of these refusals.
+    enum Refusal {
+        kDone = -1,
+        kBadCommand = 101,
+        kNullMapping = 102,
+        kMapFailed = 103,
+        kNoTopic = 104,
+        kUnknownConnection = 105,
+        kNotHandled = 106,
+        kAlreadyAttached = 108,
+        kTopicBusy = 109,
+    };
+    // The largest reply block, so its size word and the block fit in the view.
+    static constexpr int kReplyCapacity = 65532;
+
+    struct Entry {
+        MmfObj* topic = nullptr;
+        std::uint32_t connectionId = 0;
+        platform::MappingHandle mapping = 0;
+        unsigned char* view = nullptr;
+        // The sender that attached: only its link may drive or end the connection.
+        std::uint64_t sender = 0;
+    };
+
+    MmfMgr();
+    ~MmfMgr();
+    MmfMgr(const MmfMgr&) = delete;
+    MmfMgr& operator=(const MmfMgr&) = delete;
+
+    static MmfMgr& Global();
+    // 64 KB rounded up to the allocation granularity.
+    static std::size_t ViewSize();
+
+    // The handler of the message. For attach `argument` is the mapping handle, which
+    // the manager owns from then on; for detach and request it is the connection id.
+    int OnMessage(int command, std::intptr_t argument);
+    bool Add(MmfObj* topic);
+    bool Remove(MmfObj* topic);
+    Entry* FindByName(const char* name);
+    Entry* FindById(std::uint32_t id);
+    // A sender's link has closed: its connections are released as if it had detached.
+    void OnSenderGone(std::uint64_t sender);
+
+private:
+    int Attach(platform::MappingHandle mapping);
+    int Detach(std::uint32_t id);
+    int Request(std::uint32_t id);
+    Entry* FindOwnConnection(std::uint32_t id);
+    std::uint32_t NewConnectionId();
+    static void Release(Entry& entry);
+
+    std::vector<std::unique_ptr<Entry>> m_entries;
+};

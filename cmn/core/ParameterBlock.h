@@ -1,0 +1,97 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// One parameter of a block: an id with a byte string. Data of up to InlineBytes bytes
+// lives in the item itself, longer data in a heap buffer of exactly its length.
+template <int InlineBytes>
+class ParameterBlockItem {
+public:
+    ParameterBlockItem() = default;
+    ParameterBlockItem(const ParameterBlockItem&) = delete;
+    ParameterBlockItem& operator=(const ParameterBlockItem&) = delete;
+
+    // Replaces the item by a copy of `length` bytes at `data`, under `id`.
+    void Assign(int id, const void* data, int length);
+    // Releases the data; the item becomes fresh (id and length −1).
+    void Reset();
+
+    int Id() const { return m_id; }
+    int Length() const { return m_length; }
+    const unsigned char* Data() const { return m_data; }
+
+private:
+    unsigned char m_inline[InlineBytes] {};
+    bool m_isInline = false;
+    unsigned char* m_data = nullptr;
+    std::unique_ptr<unsigned char[]> m_heap;
+    std::int32_t m_length = -1;
+    std::int32_t m_id = -1;
+};
+
+// The body of every request and reply of the exchange channel: an ordered list of
+// parameters, built item by item, flattened with Serialize and rebuilt with Deserialize.
+// Ids need not be unique; every lookup by id takes the item with the lowest index.
+template <int InlineItems, int InlineBytes>
+class ParameterBlockTemplate {
+public:
+    using Item = ParameterBlockItem<InlineBytes>;
+
+    // How the block may be used: built and read, built only, read only.
+    enum UsageMode { kBuildAndRead = 0, kBuildOnly = 1, kReadOnly = 2 };
+
+    ParameterBlockTemplate();
+    ParameterBlockTemplate(const ParameterBlockTemplate&) = delete;
+    ParameterBlockTemplate& operator=(const ParameterBlockTemplate&) = delete;
+    virtual ~ParameterBlockTemplate();
+
+    // Answers the new number of parameters.
+    virtual int AddItem(int id, const void* data, int length);
+    virtual void SetItemAt(int index, int id, const void* data, int length);
+    // 0 after copying the data into buffer; 1 when no item has the id; 2 when the
+    // item's length differs from `length` (nothing is copied).
+    virtual int GetItem(int id, void* buffer, int length);
+    // 1 when no item has the id; else 0, and for a length above 0 *data receives a
+    // copy allocated with new[] that the caller releases with delete[].
+    virtual int GetItemAlloc(int id, void** data);
+    // 0 after copying; 2 when the item's length differs (nothing is written, *id included).
+    virtual int GetItemAt(int index, int* id, void* buffer, int length);
+    virtual int GetItemAllocAt(int index, int* id, void** data);
+    virtual bool HasItem(int id);
+    virtual int GetItemLength(int id);
+    virtual int GetItemLengthAt(int index);
+    // Index of the first item with the id, inline items first; −1 when none has it.
+    virtual int FindItem(int id);
+    virtual int GetItemIdAt(int index);
+    virtual void Clear();
+    virtual int GetSerializedSize();
+    // Writes the serialized form when it fits in `capacity`; otherwise writes nothing
+    // and answers false.
+    virtual bool Serialize(void* out, int capacity);
+    // Rebuilds the block from `size` bytes at `in`. A block cut short answers false and
+    // leaves the block empty; bytes after the last item are ignored.
+    virtual bool Deserialize(const void* in, int size);
+
+    int GetCount() const { return m_inlineCount + static_cast<int>(m_overflow.size()); }
+    void SetUsageMode(UsageMode mode) { m_usageMode = mode; }
+    // When not −1, Serialize and Deserialize report a block whose overflow list holds
+    // another number of items.
+    void SetExpectedOverflowCount(int count) { m_expectedOverflowCount = count; }
+
+private:
+    Item* ItemAt(int index);
+    bool CheckIndex(int index);
+    void CheckExpectedOverflow();
+
+    Item m_inlineItems[InlineItems];
+    std::int32_t m_inlineCount = 0;
+    std::vector<std::unique_ptr<Item>> m_overflow;
+    std::int32_t m_expectedOverflowCount = -1;
+    std::int32_t m_usageMode = kBuildAndRead;
+};
+
+// The one instance the system uses: five inline items of up to 1024 bytes each.
+using ParameterBlock = ParameterBlockTemplate<5, 1024>;
+extern template class ParameterBlockTemplate<5, 1024>;

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "cmn/core/VaskoCollection.h"
+
+#include <type_traits>
+#include <vector>
+
+// A growable array of item pointers that doubles as an id table: an entry can be
+// emptied without closing the gap (a hole, a null entry that still counts), and a
+// later insertion at that index fills the hole in place.
+class VaskoArray : public VaskoCollection {
+public:
+    explicit VaskoArray(int growthStep = 4);
+    VaskoArray(const VaskoArray& other);
+    ~VaskoArray() override = default;
+
+    bool Add(void* item) override;
+    void* Remove(void* item) override;
+    void* Pop() override;
+    // Null empties the array; otherwise drops the entries after the item (kept).
+    bool Truncate(void* item) override;
+    bool MoveFirst(void** out) override;
+    bool MoveNext(void** out) override;
+    bool MovePrev(void** out) override;
+    bool MoveLast(void** out) override;
+    bool GetCurrent(void** out) override;
+    bool IsEqual(VaskoCollection* other) override;
+
+    virtual VaskoArray& operator=(const VaskoArray& other);
+    virtual VaskoArray operator+(const VaskoArray& other) const;
+    virtual void Append(const VaskoArray& other);
+    virtual void AppendSorted(const VaskoArray& other, VaskoCompare compare);
+    // Stable: entries that compare equal keep their order.
+    virtual void Sort(VaskoCompare compare);
+
+    bool CopyTo(VaskoArray& target) const;
+    // Inserts before entry `index` (0..count); a hole at `index` is filled in place.
+    bool InsertAt(void* item, int index);
+    // Inserts before the first entry the item compares below, so after equal ones.
+    bool InsertSorted(void* item, VaskoCompare compare);
+    // The last entry is tested first; otherwise the lowest index holding the pointer.
+    int IndexOf(const void* item) const;
+    bool GetAt(void** out, int index) const;
+    // Without compaction the entry becomes a hole; with it the later entries move down.
+    void* RemoveAt(int index, bool compact);
+    void* RemoveItem(void* item, bool compact);
+    // The first hole from index 0 or from index 1 (where ids start at 1); -1 when none.
+    int FindHole(bool fromZero) const;
+
+    int GetCursor() const { return m_cursor; }
+    int GetGrowthStep() const { return m_growthStep; }
+
+    // Pops and deletes items as `T` until Pop answers null (the end, or a hole).
+    template <typename T>
+    void DeleteAll()
+    {
+        while (void* item = Pop()) {
+            if constexpr (std::is_same_v<T, char>)
+                delete[] static_cast<char*>(item);
+            else
+                delete static_cast<T*>(item);
+        }
+    }
+
+private:
+    bool MakeRoom();
+    void SetOut(void** out, int index) const;
+
+    std::vector<void*> m_items;
+    int m_cursor = 0;
+    int m_growthStep = 4;
+};

@@ -1,0 +1,283 @@
+#include "cmn/core/MmfMgr.h"
+#include "cmn/core/ZubFunctionRegistry.h"
+#include "cmn/core/ZubTopicObj.h"
+#include "platform/LittleEndian.h"
+#include "platform/SharedMapping.h"
+#include "testsupport/AssertCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+class TestTopic : public ZubTopicObj {
+public:
+    TestTopic() { SetName("vasko_zub"); }
+    void OnReattach() override
+    {
+        ++reattached;
+        ZubTopicObj::OnReattach();
+    }
+    void Terminate() { SetTerminated(true); }
+    int reattached = 0;
+};
+
+// One client's mapping: the client's own handle and view, and handles it hands the host.
+struct ClientMapping {
+    ClientMapping() : ClientMapping(MmfMgr::ViewSize()) {}
+    explicit ClientMapping(std::size_t size) : size(size)
+    {
+        handle = platform::CreateFileMapping(size);
+        view = static_cast<unsigned char*>(platform::MapViewOfFile(handle, size));
+    }
+    ~ClientMapping()
+    {
+        platform::UnmapViewOfFile(view, size);
+        platform::CloseHandle(handle);
+    }
+    void WriteTopic(const char* name) { std::memcpy(view, name, std::strlen(name) + 1); }
+    // A duplicate for the host, as the client's duplication into the host process gives.
+    platform::MappingHandle ForHost() const { return platform::MappingFromDescriptor(dup(platform::MappingDescriptor(handle))); }
+    void Write(const Bytes& bytes) { std::memcpy(view, bytes.data(), bytes.size()); }
+    Bytes Read(std::size_t count) const { return Bytes(view, view + count); }
+
+    std::size_t size;
+    platform::MappingHandle handle = 0;
+    unsigned char* view = nullptr;
+};
+
+bool IsOpen(platform::MappingHandle handle)
+{
+    return fcntl(platform::MappingDescriptor(handle), F_GETFD) != -1;
+}
+
+class MmfMgrTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ZubFunctionRegistry::Destroy();
+        ZubFunctionRegistry::Register("ZUB_Echo", [](ZubTopicObj&, ParameterBlock& request, ParameterBlock& reply) {
+            int value = 0;
+            if (request.GetItem(31, &value, 4) != 0)
+                return 32122;
+            reply.AddItem(31, &value, 4);
+            return 0;
+        });
+        ZubFunctionRegistry::Register("ZUB_Flood", [](ZubTopicObj&, ParameterBlock&, ParameterBlock& reply) {
+            const Bytes big(65532, 0x5A);
+            reply.AddItem(2, big.data(), static_cast<int>(big.size()));
+            return 0;
+        });
+        manager.Add(&topic);
+    }
+    void TearDown() override
+    {
+        manager.Remove(&topic);
+        ZubFunctionRegistry::Destroy();
+    }
+
+    std::uint32_t Attach(ClientMapping& client)
+    {
+        client.WriteTopic("vasko_zub");
+        EXPECT_EQ(manager.OnMessage(1, client.ForHost()), -1);
+        return platform::ReadLE32(client.view);
+    }
+
+    TestTopic topic;
+    MmfMgr manager;
+};
+
+TEST_F(MmfMgrTest, ViewIsSixtyFourKilobytesForCommonGranularities)
+{
+    EXPECT_EQ(platform::RoundToGranularity(65536, 4096), 65536u);
+    EXPECT_EQ(platform::RoundToGranularity(65536, 65536), 65536u);
+    EXPECT_EQ(platform::RoundToGranularity(65536, 3000), 66000u);
+    EXPECT_EQ(MmfMgr::ViewSize(), 65536u);
+}
+
+TEST_F(MmfMgrTest, AttachRefusals)
+{
+    ClientMapping first;
+    const std::uint32_t id = Attach(first);
+    EXPECT_NE(id, 0u);
+
+    ClientMapping stranger;
+    stranger.WriteTopic("no_such_topic");
+    platform::MappingHandle handed = stranger.ForHost();
+    EXPECT_EQ(manager.OnMessage(1, handed), 104);
+    EXPECT_FALSE(IsOpen(handed)) << "a refused mapping is closed";
+
+    // The same mapping under another descriptor number is still the same client.
+    first.WriteTopic("vasko_zub");
+    handed = first.ForHost();
+    EXPECT_EQ(manager.OnMessage(1, handed), 108);
+    EXPECT_FALSE(IsOpen(handed));
+
+    ClientMapping second;
+    second.WriteTopic("VASKO_ZUB");
+    handed = second.ForHost();
+    EXPECT_EQ(manager.OnMessage(1, handed), 109);
+    EXPECT_FALSE(IsOpen(handed));
+    EXPECT_EQ(manager.FindByName("vasko_zub")->connectionId, id) << "the live connection is untouched";
+    first.Write({0x08, 0, 0, 0, 'Z', 'U', 'B', '_', 'N', 'o', 'p', 0, 0x04, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(manager.OnMessage(4, id), -1);
+
+    EXPECT_EQ(manager.OnMessage(1, 0), 102);
+    EXPECT_EQ(manager.OnMessage(3, id), 101);
+}
+
+TEST_F(MmfMgrTest, MappingThatCouldFaultIsRefused)
+{
+    ClientMapping small(4096);
+    small.WriteTopic("vasko_zub");
+    EXPECT_EQ(manager.OnMessage(1, small.ForHost()), 103);
+
+    // An unsealed mapping could be shrunk under the host's view later.
+    const int fd = memfd_create("unsealed", MFD_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, 65536), 0);
+    ASSERT_EQ(pwrite(fd, "vasko_zub", 10, 0), 10);
+    EXPECT_EQ(manager.OnMessage(1, platform::MappingFromDescriptor(fd)), 103);
+}
+
+TEST_F(MmfMgrTest, TerminatedTopicIsTakenOverAndTheOldIdIsDead)
+{
+    ClientMapping first;
+    const std::uint32_t oldId = Attach(first);
+    topic.Terminate();
+    ClientMapping second;
+    const std::uint32_t newId = Attach(second);
+    EXPECT_NE(newId, oldId);
+    EXPECT_EQ(topic.reattached, 1);
+    EXPECT_EQ(manager.OnMessage(4, oldId), 105);
+    EXPECT_EQ(manager.OnMessage(2, oldId), 105);
+
+    // Detach, then attach again: a first attach, no reattach.
+    EXPECT_EQ(manager.OnMessage(2, newId), -1);
+    EXPECT_EQ(manager.OnMessage(2, newId), -1) << "a second detach also succeeds";
+    EXPECT_EQ(manager.OnMessage(4, newId), 105) << "no view after detach";
+    ClientMapping third;
+    Attach(third);
+    EXPECT_EQ(topic.reattached, 1);
+    EXPECT_EQ(manager.OnMessage(2, 0), 105);
+    EXPECT_EQ(manager.OnMessage(4, 0), 105);
+}
+
+TEST_F(MmfMgrTest, RequestAndReplyLayoutInTheView)
+{
+    ClientMapping client;
+    const std::uint32_t id = Attach(client);
+    // "ZUB_Echo" with parameter 31 = 0x01020304.
+    client.Write({0x09, 0x00, 0x00, 0x00, 'Z', 'U', 'B', '_', 'E', 'c', 'h', 'o', 0x00,
+                  0x10, 0x00, 0x00, 0x00,
+                  0x01, 0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x04, 0x03, 0x02, 0x01});
+    ASSERT_EQ(manager.OnMessage(4, id), -1);
+    const Bytes expected = {0x1C, 0x00, 0x00, 0x00,
+                            0x02, 0x00, 0x00, 0x00,
+                            0x1F, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x04, 0x03, 0x02, 0x01,
+                            0x35, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    EXPECT_EQ(client.Read(expected.size()), expected);
+
+    // A function nobody registered: carried, with status 32121 (0x7D79).
+    client.Write({0x08, 0x00, 0x00, 0x00, 'Z', 'U', 'B', '_', 'N', 'o', 'p', 0x00, 0x04, 0x00, 0x00, 0x00, 0, 0, 0, 0});
+    ASSERT_EQ(manager.OnMessage(4, id), -1);
+    EXPECT_EQ(client.Read(20), (Bytes {0x10, 0, 0, 0, 0x01, 0, 0, 0, 0x35, 0, 0, 0, 0x04, 0, 0, 0, 0x79, 0x7D, 0, 0}));
+
+    // A terminated topic answers 32102 (0x7D66) without running the function, once.
+    topic.Terminate();
+    client.Write({0x09, 0x00, 0x00, 0x00, 'Z', 'U', 'B', '_', 'E', 'c', 'h', 'o', 0x00, 0x04, 0, 0, 0, 0, 0, 0, 0});
+    ASSERT_EQ(manager.OnMessage(4, id), -1);
+    EXPECT_EQ(client.Read(20), (Bytes {0x10, 0, 0, 0, 0x01, 0, 0, 0, 0x35, 0, 0, 0, 0x04, 0, 0, 0, 0x66, 0x7D, 0, 0}));
+    EXPECT_FALSE(topic.IsTerminated());
+}
+
+TEST_F(MmfMgrTest, MalformedRequestsAreRefusedWithinTheView)
+{
+    ClientMapping client;
+    const std::uint32_t id = Attach(client);
+    struct Case {
+        const char* what;
+        Bytes request;
+    };
+    const Case cases[] = {
+        {"name length past the view", {0xF8, 0xFF, 0x00, 0x00}},
+        {"negative name length", {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"zero name length", {0x00, 0x00, 0x00, 0x00}},
+        {"name without its NUL", {0x04, 0, 0, 0, 'Z', 'U', 'B', '_', 0x04, 0, 0, 0, 0, 0, 0, 0}},
+        {"block size past the view", {0x02, 0, 0, 0, 'X', 0, 0xF8, 0xFF, 0x00, 0x00}},
+        {"negative block size", {0x02, 0, 0, 0, 'X', 0, 0xFF, 0xFF, 0xFF, 0xFF}},
+        {"block announcing more than it holds", {0x02, 0, 0, 0, 'X', 0, 0x04, 0, 0, 0, 0x03, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        client.Write(c.request);
+        EXPECT_EQ(manager.OnMessage(4, id), 106) << c.what;
+    }
+    // A name length that reaches exactly the last byte of the view, the NUL there.
+    std::memset(client.view, 'A', client.size);
+    platform::WriteLE32(client.view, static_cast<std::uint32_t>(client.size - 8));
+    client.view[client.size - 5] = '\0';
+    EXPECT_EQ(manager.OnMessage(4, id), 106) << "block size word holds garbage";
+}
+
+TEST_F(MmfMgrTest, ReplyOverTheCapacityIsRefused)
+{
+    ClientMapping client;
+    const std::uint32_t id = Attach(client);
+    client.Write({0x0A, 0, 0, 0, 'Z', 'U', 'B', '_', 'F', 'l', 'o', 'o', 'd', 0, 0x04, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(manager.OnMessage(4, id), 106);
+}
+
+TEST_F(MmfMgrTest, HandlerThatSetsItsOwnStatusKeepsIt)
+{
+    ZubFunctionRegistry::Register("ZUB_Own", [](ZubTopicObj&, ParameterBlock&, ParameterBlock& reply) {
+        const int status = 32141;
+        reply.AddItem(53, &status, 4);
+        return 0;
+    });
+    ClientMapping client;
+    const std::uint32_t id = Attach(client);
+    client.Write({0x08, 0, 0, 0, 'Z', 'U', 'B', '_', 'O', 'w', 'n', 0, 0x04, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_ASSERTS(1, ASSERT_EQ(manager.OnMessage(4, id), -1));
+    EXPECT_EQ(platform::ReadLE32(client.view + 16), 32141u);
+}
+
+TEST_F(MmfMgrTest, RegistryKeepsTheFirstHandlerAndFoldsCase)
+{
+    EXPECT_ASSERTS(1, ZubFunctionRegistry::Register("zub_echo", nullptr));
+    ParameterBlock request;
+    ParameterBlock reply;
+    const int value = 5;
+    request.AddItem(31, &value, 4);
+    EXPECT_EQ(ZubFunctionRegistry::Dispatch("ZUB_ECHO", &topic, request, reply), 0);
+    EXPECT_EQ(ZubFunctionRegistry::Dispatch("ZUB_Missing", &topic, request, reply), 32121);
+    ZubFunctionRegistry::Destroy();
+    EXPECT_ASSERTS(1, EXPECT_EQ(ZubFunctionRegistry::Dispatch("ZUB_Echo", &topic, request, reply), 32121));
+}
+
+TEST_F(MmfMgrTest, TopicNamesAndLookups)
+{
+    char buffer[5];
+    EXPECT_EQ(topic.GetName(buffer, 5), 4);
+    EXPECT_STREQ(buffer, "vask");
+    EXPECT_ASSERTS(1, EXPECT_EQ(topic.GetName(buffer, 0), 0));
+    EXPECT_EQ(manager.FindByName("Vasko_Zub")->topic, &topic);
+    EXPECT_EQ(manager.FindByName("vasko_zu"), nullptr);
+    EXPECT_ASSERTS(1, EXPECT_EQ(manager.FindByName(""), nullptr));
+
+    TestTopic twin;
+    EXPECT_ASSERTS(1, EXPECT_TRUE(manager.Add(&twin)));
+    EXPECT_EQ(manager.FindByName("vasko_zub")->topic, &topic) << "lookups find the earlier one";
+    EXPECT_TRUE(manager.Remove(&twin));
+    EXPECT_TRUE(manager.Remove(&twin));
+    EXPECT_FALSE(manager.Remove(&twin));
+    EXPECT_TRUE(manager.Add(&topic));
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+#include "platform/MessageWindow.h"
+
+#include "platform/LittleEndian.h"
+#include "platform/SharedMapping.h"
+#include "platform/WindowSocket.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+namespace {
+
+thread_local std::uint64_t t_currentSender = 0;
+std::atomic<std::uint64_t> g_nextSender {1};
+
+sockaddr_un AddressOf(const std::string& path)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return address;
+}
+
+bool SomeoneListens(const std::string& path)
+{
+    const int probe = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    if (probe < 0)
+        return false;
+    const sockaddr_un address = AddressOf(path);
+    const bool live = connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    close(probe);
+    return live;
+}
+
+// Every descriptor a frame brought, in order.
+std::vector<int> ReceivedDescriptors(msghdr& header)
+{
+    std::vector<int> fds;
+    for (cmsghdr* c = CMSG_FIRSTHDR(&header); c; c = CMSG_NXTHDR(&header, c)) {
+        if (c->cmsg_level != SOL_SOCKET || c->cmsg_type != SCM_RIGHTS)
+            continue;
+        const std::size_t count = (c->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+        for (std::size_t i = 0; i < count; ++i) {
+            int fd;
+            std::memcpy(&fd, CMSG_DATA(c) + i * sizeof(int), sizeof(int));
+            fds.push_back(fd);
+        }
+    }
+    return fds;
+}
+
+}  // namespace
+
+MessageWindow::MessageWindow(EventLoop& loop, std::uint32_t mappingMessage, std::uintptr_t mappingCommand,
+                             Handler handler)
+    : m_loop(loop), m_mappingMessage(mappingMessage), m_mappingCommand(mappingCommand), m_handler(std::move(handler))
+{
+}
+
+MessageWindow::~MessageWindow()
+{
+    Unregister();
+}
+
+std::uint64_t MessageWindow::CurrentSender()
+{
+    return t_currentSender;
+}
+
+bool MessageWindow::Register(const std::string& className)
+{
+    Unregister();
+    const std::string path = WindowClassSocketPath(className);
+    if (path.empty())
+        return false;
+    const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    const sockaddr_un address = AddressOf(path);
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        // A socket nobody listens on is what an ended program leaves behind.
+        if (errno != EADDRINUSE || SomeoneListens(path) || unlink(path.c_str()) != 0 ||
+            bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            close(fd);
+            return false;
+        }
+    }
+    if (listen(fd, 16) != 0) {
+        close(fd);
+        unlink(path.c_str());
+        return false;
+    }
+    m_listen = fd;
+    m_path = path;
+    m_loop.Watch(m_listen, [this] { Accept(); });
+    return true;
+}
+
+void MessageWindow::Unregister()
+{
+    DropSenders();
+    if (m_listen < 0)
+        return;
+    m_loop.Unwatch(m_listen);
+    close(m_listen);
+    unlink(m_path.c_str());
+    m_listen = -1;
+    m_path.clear();
+}
+
+void MessageWindow::DropSenders()
+{
+    while (!m_senders.empty())
+        Drop(m_senders.begin()->first);
+}
+
+void MessageWindow::Accept()
+{
+    const int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0)
+        return;
+    if (!PeerIsSameUser(fd)) {
+        close(fd);
+        return;
+    }
+    m_senders[fd] = g_nextSender++;
+    m_loop.Watch(fd, [this, fd] { Receive(fd); });
+}
+
+void MessageWindow::Drop(int fd)
+{
+    const auto found = m_senders.find(fd);
+    if (found == m_senders.end())
+        return;
+    const std::uint64_t sender = found->second;
+    m_senders.erase(found);
+    m_loop.Unwatch(fd);
+    close(fd);
+    if (m_onGone)
+        m_onGone(sender);
+}
+
+void MessageWindow::Receive(int fd)
+{
+    unsigned char frame[kMessageFrameSize + 1];
+    iovec io {frame, sizeof frame};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)] {};
+    msghdr header {};
+    header.msg_iov = &io;
+    header.msg_iovlen = 1;
+    header.msg_control = control;
+    header.msg_controllen = sizeof control;
+    const ssize_t received = recvmsg(fd, &header, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
+    if (received < 0 && (errno == EAGAIN || errno == EINTR))
+        return;
+    std::vector<int> descriptors = ReceivedDescriptors(header);
+    const std::uint32_t message = received == kMessageFrameSize ? ReadLE32(frame) : 0;
+    const std::uintptr_t wParam = received == kMessageFrameSize ? ReadLE32(frame + 4) : 0;
+    const bool mayCarry = message == m_mappingMessage && wParam == m_mappingCommand;
+    // A short, long or truncated frame, or descriptors the message may not carry:
+    // the sender is not speaking the protocol.
+    if (received != kMessageFrameSize || (header.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) != 0 ||
+        descriptors.size() > 1 || (!descriptors.empty() && !mayCarry)) {
+        for (const int passed : descriptors)
+            close(passed);
+        Drop(fd);
+        return;
+    }
+    std::intptr_t lParam = static_cast<std::intptr_t>(ReadLE64(frame + 8));
+    if (mayCarry)
+        lParam = descriptors.empty() ? 0 : static_cast<std::intptr_t>(MappingFromDescriptor(descriptors.front()));
+
+    t_currentSender = m_senders[fd];
+    const std::intptr_t result = m_handler(message, wParam, lParam);
+    t_currentSender = 0;
+
+    unsigned char answer[kAnswerFrameSize];
+    WriteLE64(answer, static_cast<std::uint64_t>(result));
+    if (send(fd, answer, sizeof answer, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof answer))
+        Drop(fd);
+}
+
+}  // namespace platform

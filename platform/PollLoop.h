@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/EventLoop.h"
+
+#include <atomic>
+#include <functional>
+#include <map>
+
+// The event loop of a headless program: a poll over the watched descriptors.
+namespace platform {
+
+class PollLoop : public EventLoop {
+public:
+    PollLoop();
+    ~PollLoop() override;
+    PollLoop(const PollLoop&) = delete;
+    PollLoop& operator=(const PollLoop&) = delete;
+
+    void Watch(int fd, std::function<void()> onReadable) override;
+    void Unwatch(int fd) override;
+
+    // Waits up to `timeoutMs` (−1: no limit) and runs the callbacks of every ready
+    // descriptor; answers whether any ran.
+    bool RunOnce(int timeoutMs);
+    // Runs until Quit, which any thread may call.
+    void Run();
+    void Quit();
+
+private:
+    std::map<int, std::function<void()>> m_watched;
+    int m_wakeRead = -1;
+    int m_wakeWrite = -1;
+    std::atomic<bool> m_quit {false};
+};
+
+}  // namespace platform

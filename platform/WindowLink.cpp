@@ -1,0 +1,122 @@
+#include "platform/WindowLink.h"
+
+#include "platform/LittleEndian.h"
+#include "platform/WindowSocket.h"
+
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
+namespace platform {
+namespace {
+
+std::vector<int>& Links()
+{
+    static std::vector<int> links;
+    return links;
+}
+
+int LinkDescriptor(WindowHandle window)
+{
+    if (window == 0 || window > Links().size())
+        return -1;
+    return Links()[window - 1];
+}
+
+std::intptr_t Exchange(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
+                       int passedFd)
+{
+    const int fd = LinkDescriptor(window);
+    if (fd < 0)
+        return 0;
+    unsigned char frame[kMessageFrameSize];
+    WriteLE32(frame, message);
+    WriteLE32(frame + 4, static_cast<std::uint32_t>(wParam));
+    WriteLE64(frame + 8, static_cast<std::uint64_t>(lParam));
+
+    iovec io {frame, sizeof frame};
+    msghdr header {};
+    header.msg_iov = &io;
+    header.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] {};
+    if (passedFd >= 0) {
+        header.msg_control = control;
+        header.msg_controllen = sizeof control;
+        cmsghdr* rights = CMSG_FIRSTHDR(&header);
+        rights->cmsg_level = SOL_SOCKET;
+        rights->cmsg_type = SCM_RIGHTS;
+        rights->cmsg_len = CMSG_LEN(sizeof(int));
+        std::memcpy(CMSG_DATA(rights), &passedFd, sizeof(int));
+    }
+    ssize_t sent;
+    do {
+        sent = sendmsg(fd, &header, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    if (sent != static_cast<ssize_t>(sizeof frame))
+        return 0;
+
+    unsigned char answer[kAnswerFrameSize];
+    ssize_t received;
+    do {
+        received = recv(fd, answer, sizeof answer, 0);
+    } while (received < 0 && errno == EINTR);
+    if (received != static_cast<ssize_t>(sizeof answer))
+        return 0;
+    return static_cast<std::intptr_t>(ReadLE64(answer));
+}
+
+}  // namespace
+
+WindowHandle FindWindow(const std::string& className)
+{
+    const std::string path = WindowClassSocketPath(className);
+    if (path.empty())
+        return 0;
+    const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return 0;
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || !PeerIsSameUser(fd)) {
+        close(fd);
+        return 0;
+    }
+    std::vector<int>& links = Links();
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        if (links[i] < 0) {
+            links[i] = fd;
+            return static_cast<WindowHandle>(i + 1);
+        }
+    }
+    links.push_back(fd);
+    return static_cast<WindowHandle>(links.size());
+}
+
+void CloseWindowLink(WindowHandle window)
+{
+    const int fd = LinkDescriptor(window);
+    if (fd < 0)
+        return;
+    close(fd);
+    Links()[window - 1] = -1;
+}
+
+std::intptr_t SendMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    return Exchange(window, message, wParam, lParam, -1);
+}
+
+std::intptr_t SendMessageWithMapping(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                     MappingHandle mapping)
+{
+    const int fd = MappingDescriptor(mapping);
+    if (fd < 0)
+        return 0;
+    return Exchange(window, message, wParam, 0, fd);
+}
+
+}  // namespace platform

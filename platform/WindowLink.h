@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/SharedMapping.h"
+
+#include <cstdint>
+#include <string>
+
+// The client end of window messages to another program's main window. A window is
+// found by class and held as a small 1-based index into this process's table of links;
+// 0 means none.
+namespace platform {
+
+using WindowHandle = std::uint32_t;
+
+// Connects to the window of `className` (case folded). 0 when no such window listens,
+// the socket is stale, or its owner is another user.
+WindowHandle FindWindow(const std::string& className);
+// Drops the link to a window found earlier.
+void CloseWindowLink(WindowHandle window);
+
+// Sends a message and waits, without a time-out, for the window's answer. 0 when the
+// window has gone (so a request counts as not carried).
+std::intptr_t SendMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+// The same, handing the window its own handle of `mapping`; the window's lParam is that handle.
+std::intptr_t SendMessageWithMapping(WindowHandle window, std::uint32_t message, std::uintptr_t wParam,
+                                     MappingHandle mapping);
+
+}  // namespace platform

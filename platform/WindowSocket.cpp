@@ -1,0 +1,68 @@
+#include "platform/WindowSocket.h"
+
+#include "platform/AsciiCase.h"
+#include "platform/Folders.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace platform {
+namespace {
+
+constexpr std::size_t kLongestEncodedName = 80;
+
+bool IsPlainByte(unsigned char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+}
+
+std::string EncodeClassName(const std::string& className)
+{
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (const char raw : className) {
+        const auto c = static_cast<unsigned char>(AsciiToLower(raw));
+        if (IsPlainByte(c)) {
+            encoded += static_cast<char>(c);
+        } else {
+            encoded += '%';
+            encoded += kHex[c >> 4];
+            encoded += kHex[c & 15];
+        }
+    }
+    if (encoded.size() <= kLongestEncodedName)
+        return encoded;
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char raw : className) {
+        hash ^= static_cast<unsigned char>(AsciiToLower(raw));
+        hash *= 1099511628211ull;
+    }
+    std::string hashed = "%23";
+    for (int shift = 60; shift >= 0; shift -= 4)
+        hashed += kHex[(hash >> shift) & 15];
+    return hashed;
+}
+
+}  // namespace
+
+std::string WindowClassSocketPath(const std::string& className)
+{
+    const std::string folder = RuntimeFolder();
+    if (folder.empty() || className.empty())
+        return {};
+    // The prefix keeps "." and ".." from ever being a whole file name.
+    const std::string path = folder + "/wnd-" + EncodeClassName(className);
+    if (path.size() >= sizeof(sockaddr_un {}.sun_path))
+        return {};
+    return path;
+}
+
+bool PeerIsSameUser(int fd)
+{
+    ucred credentials {};
+    socklen_t length = sizeof credentials;
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && credentials.uid == getuid();
+}
+
+}  // namespace platform

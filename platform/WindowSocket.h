@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// What the two ends of a window-message link share: where a window class listens, who
+// may talk to it, and the frames of one synchronous message.
+namespace platform {
+
+// The socket of a window class in the runtime folder. Classes are found without regard
+// to ASCII case, and a class name is user text (it may carry a qualifier), so it is
+// folded and percent-encoded before it becomes a file name; a name too long for a
+// socket path is named by its hash. Empty when there is no usable runtime folder.
+std::string WindowClassSocketPath(const std::string& className);
+
+// Whether the process at the other end of a connected socket runs as this user.
+bool PeerIsSameUser(int fd);
+
+// A message frame: u32 message, u32 wParam, i64 lParam, little-endian; a mapping's
+// descriptor rides along with it. The answer is one i64, the message's result.
+constexpr int kMessageFrameSize = 16;
+constexpr int kAnswerFrameSize = 8;
+
+}  // namespace platform
