@@ -317,14 +317,13 @@ int FileObj::ReadString(char* buffer, int size)
     return copied;
 }
 
-bool FileObj::ReadCString(std::string& text)
+bool FileObj::ReadCString(CString& text)
 {
     const int length = GetStringLength();
     if (length < 0)
         return false;
-    text.assign(static_cast<std::size_t>(length) + 1, '\0');
-    const int copied = ReadString(text.data(), length + 1);
-    text.resize(copied < 0 ? 0 : static_cast<std::size_t>(copied));
+    const int copied = ReadString(text.GetBufferSetLength(length), length + 1);
+    text.ReleaseBuffer(copied < 0 ? 0 : copied);
     return copied == length;
 }
 

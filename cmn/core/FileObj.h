@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/CString.h"
+
 #include <cstdint>
-#include <string>
 
 // The block-structured record store under design files, the clipboard format and
 // technology-template streams. A store is a run of fixed-size blocks; each block holds
@@ -69,7 +70,7 @@ public:
     // Copies at most size - 1 characters, always terminates, and moves past the whole
     // stored string; the copied length, or -1 when no terminated string is left.
     int ReadString(char* buffer, int size);
-    bool ReadCString(std::string& text);
+    bool ReadCString(CString& text);
     // The length of the string at readPosition (up to the record's end when it is not
     // terminated there); -1 without a record buffer.
     int GetStringLength() const;

@@ -203,7 +203,7 @@ TEST(FileObj, UnterminatedStringIsNotRead)
     ASSERT_TRUE(store.ReadRecord(1));
     char buffer[8];
     EXPECT_EQ(store.ReadString(buffer, sizeof buffer), -1);
-    std::string text = "old";
+    CString text = "old";
     EXPECT_FALSE(store.ReadCString(text));
     EXPECT_EQ(store.readPosition, 0);
 }
