@@ -1,0 +1,171 @@
+#pragma once
+
+#include "cmn/core/VaskoArray.h"
+#include "gen/GenAssert.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+// The bucket of `name` among `buckets`: h starts as the first byte, then
+// h = h XOR (byte + h * 256) for each further byte, bytes signed and the arithmetic
+// wrapping at 32 bits; the bucket is |h| (the most negative h kept as it is) modulo
+// the count, unsigned. The empty name falls into bucket 0.
+unsigned HashTableBucket(const char* name, unsigned buckets);
+
+// How a table reads an element's name: `GetName` (buffer, size) of the element.
+template <typename T>
+struct HashTableNameOf {
+    void operator()(const T& element, char* buffer, int size) const { element.GetName(buffer, size); }
+};
+
+// Finds named objects by name: a fixed number of buckets, each a VaskoArray of
+// element pointers, chosen by a hash of the element's name. Names compare exactly;
+// a name may be filed more than once, and lookups find the first in bucket order.
+// The table does not own its elements. An element must be removed before it is
+// renamed, since Remove looks in the bucket of its current name.
+template <typename T, typename NameOf = HashTableNameOf<T>>
+class HashTable {
+public:
+    // The owner picks a prime count that fits the expected number of names; buckets
+    // are never rehashed.
+    explicit HashTable(unsigned buckets) : m_bucketCount(buckets) { GEN_CHECK(buckets != 0); }
+    ~HashTable() { Clear(); }
+    HashTable(const HashTable&) = delete;
+    HashTable& operator=(const HashTable&) = delete;
+
+    unsigned Hash(const char* name) const
+    {
+        if (!GEN_CHECK(name != nullptr) || m_bucketCount == 0)
+            return 0;
+        return HashTableBucket(name, m_bucketCount);
+    }
+
+    bool Add(T* element)
+    {
+        if (!GEN_CHECK(element != nullptr) || !GEN_CHECK(m_walkLock == 0))
+            return false;
+        if (!m_buckets) {
+            m_buckets.reset(new (std::nothrow) VaskoArray[m_bucketCount]);
+            if (!m_buckets)
+                return false;
+        }
+        const unsigned bucket = BucketOf(*element);
+        if (!GEN_CHECK(bucket < m_bucketCount))
+            return false;
+        return m_buckets[bucket].Add(element);
+    }
+
+    bool Remove(T* element)
+    {
+        if (!GEN_CHECK(m_walkLock == 0) || !GEN_CHECK(element != nullptr) || !m_buckets)
+            return false;
+        const unsigned bucket = BucketOf(*element);
+        if (!GEN_CHECK(bucket < m_bucketCount))
+            return false;
+        return m_buckets[bucket].Remove(element) != nullptr;
+    }
+
+    T* Find(const char* name) const
+    {
+        if (!GEN_CHECK(name != nullptr) || !m_buckets)
+            return nullptr;
+        const unsigned bucket = Hash(name);
+        if (!GEN_CHECK(bucket < m_bucketCount))
+            return nullptr;
+        const VaskoArray& entries = m_buckets[bucket];
+        for (int i = 0; i < entries.GetCount(); ++i) {
+            void* item = nullptr;
+            entries.GetAt(&item, i);
+            if (!GEN_CHECK(item != nullptr))
+                continue;
+            T* element = static_cast<T*>(item);
+            NameBuffer buffer;
+            if (std::strcmp(NameOfElement(*element, buffer), name) == 0)
+                return element;
+        }
+        return nullptr;
+    }
+
+    // A walk of every element, bucket by bucket. It must not be interleaved with
+    // another walk of the table or with Add and Remove.
+    T* GetFirst()
+    {
+        if (!m_buckets)
+            return nullptr;
+        m_cursor = 0;
+        return FirstFromCursor();
+    }
+
+    T* GetNext()
+    {
+        if (!m_buckets || m_cursor >= m_bucketCount)
+            return nullptr;
+        void* item = nullptr;
+        if (m_buckets[m_cursor].MoveNext(&item)) {
+            GEN_CHECK(item != nullptr);
+            return static_cast<T*>(item);
+        }
+        ++m_cursor;
+        return FirstFromCursor();
+    }
+
+    // Takes every element out; deletes none.
+    void Clear()
+    {
+        if (!GEN_CHECK(m_walkLock == 0) || !m_buckets)
+            return;
+        for (unsigned bucket = 0; bucket < m_bucketCount; ++bucket)
+            m_buckets[bucket].Truncate(nullptr);
+    }
+
+    int GetCount() const
+    {
+        if (!m_buckets)
+            return 0;
+        int count = 0;
+        for (unsigned bucket = 0; bucket < m_bucketCount; ++bucket)
+            count += m_buckets[bucket].GetCount();
+        return count;
+    }
+
+    unsigned GetBucketCount() const { return m_bucketCount; }
+
+private:
+    static constexpr int kNameSize = 1000;
+    struct NameBuffer {
+        char text[kNameSize];
+    };
+
+    static const char* NameOfElement(const T& element, NameBuffer& buffer)
+    {
+        buffer.text[0] = '\0';
+        NameOf()(element, buffer.text, kNameSize);
+        buffer.text[kNameSize - 1] = '\0';
+        return buffer.text;
+    }
+
+    unsigned BucketOf(const T& element) const
+    {
+        NameBuffer buffer;
+        return Hash(NameOfElement(element, buffer));
+    }
+
+    T* FirstFromCursor()
+    {
+        for (; m_cursor < m_bucketCount; ++m_cursor) {
+            void* item = nullptr;
+            if (m_buckets[m_cursor].MoveFirst(&item)) {
+                GEN_CHECK(item != nullptr);
+                return static_cast<T*>(item);
+            }
+        }
+        return nullptr;
+    }
+
+    unsigned m_bucketCount;
+    unsigned m_cursor = 0;
+    std::unique_ptr<VaskoArray[]> m_buckets;
+    // Checked by every changing operation; nothing sets it.
+    int m_walkLock = 0;
+};

@@ -1,0 +1,188 @@
+#pragma once
+
+#include "gen/GenAssert.h"
+#include "gen/tvector.h"
+
+#include <algorithm>
+#include <cstdint>
+
+// An adjacency-list graph over node values of one type. A node's index is its slot,
+// stable while the node lives; a removed node's slot holds the empty value and is
+// reused by the next node added. Directed graphs keep each edge in its source's list
+// only; undirected graphs in both ends' lists. A list keeps insertion order and may
+// hold an index twice.
+template <typename T>
+class TGraph {
+public:
+    struct Node {
+        T value{};
+        TVector<int> adjacency;
+
+        bool Contains(int index) const { return std::find(adjacency.begin(), adjacency.end(), index) != adjacency.end(); }
+        // Removes the first entry equal to `index`, keeping the order of the rest.
+        void RemoveAdjacent(int index)
+        {
+            int* found = std::find(adjacency.begin(), adjacency.end(), index);
+            if (!GEN_CHECK(found != adjacency.end()))
+                return;
+            std::move(found + 1, adjacency.end(), found);
+            adjacency.Resize(adjacency.GetCount() - 1);
+        }
+    };
+
+    static constexpr std::uint32_t kGrowth = 20;
+
+    TGraph(bool directed, const T& emptyValue) : m_directed(directed), m_emptyValue(emptyValue) {}
+
+    // The slot the value went into, or -1 (reported) when the slots cannot grow.
+    int AddNode(const T& value)
+    {
+        const std::uint32_t slots = m_nodes.GetCount();
+        if (m_firstFree >= slots) {
+            if (!GEN_CHECK(ResizeNodes(slots + kGrowth)))
+                return -1;
+            for (std::uint32_t i = slots; i < m_nodes.GetCount(); ++i)
+                m_nodes[i].value = m_emptyValue;
+        }
+        const int index = static_cast<int>(m_firstFree);
+        m_nodes[m_firstFree].value = value;
+        AdvanceFirstFree();
+        return index;
+    }
+
+    // Removes the node and every edge from or to it, then frees its slot.
+    void RemoveNode(int index)
+    {
+        if (!ValidIndex(index))
+            return;
+        Node& node = m_nodes[static_cast<std::uint32_t>(index)];
+        while (node.adjacency.GetCount() > 0) {
+            const int neighbour = node.adjacency[node.adjacency.GetCount() - 1];
+            node.RemoveAdjacent(neighbour);
+            if (!m_directed && ValidIndex(neighbour))
+                m_nodes[static_cast<std::uint32_t>(neighbour)].RemoveAdjacent(index);
+        }
+        // Every incoming edge goes, duplicates too: a dangling entry would connect the
+        // node that reuses this slot.
+        if (m_directed) {
+            for (Node& other : m_nodes) {
+                while (other.Contains(index))
+                    other.RemoveAdjacent(index);
+            }
+        }
+        node.value = m_emptyValue;
+        m_firstFree = std::min(m_firstFree, static_cast<std::uint32_t>(index));
+    }
+
+    // The first slot holding the value; the slot count (reported) when none does.
+    int FindNode(const T& value) const
+    {
+        for (std::uint32_t i = 0; i < m_nodes.GetCount(); ++i) {
+            if (m_nodes[i].value == value)
+                return static_cast<int>(i);
+        }
+        GEN_FAIL();
+        return static_cast<int>(m_nodes.GetCount());
+    }
+
+    int GetNodeCount() const
+    {
+        return static_cast<int>(std::count_if(m_nodes.begin(), m_nodes.end(),
+                                              [this](const Node& node) { return IsOccupied(node); }));
+    }
+
+    // The values of all occupied slots in slot order.
+    void GetNodeValues(TVector<T>& values) const
+    {
+        values.Resize(0);
+        if (!values.Resize(static_cast<std::uint32_t>(GetNodeCount())))
+            return;
+        std::uint32_t at = 0;
+        for (const Node& node : m_nodes) {
+            if (IsOccupied(node))
+                values[at++] = node.value;
+        }
+    }
+
+    void AddEdge(int from, int to)
+    {
+        if (!ValidIndex(from) || !ValidIndex(to))
+            return;
+        Append(m_nodes[static_cast<std::uint32_t>(from)].adjacency, to);
+        if (!m_directed)
+            Append(m_nodes[static_cast<std::uint32_t>(to)].adjacency, from);
+    }
+
+    // Removes the first `to` from `from`'s list (reported when absent); undirected, also
+    // the first `from` from `to`'s list.
+    void RemoveEdge(int from, int to)
+    {
+        if (!ValidIndex(from) || !ValidIndex(to))
+            return;
+        m_nodes[static_cast<std::uint32_t>(from)].RemoveAdjacent(to);
+        if (!m_directed)
+            m_nodes[static_cast<std::uint32_t>(to)].RemoveAdjacent(from);
+    }
+
+    bool HasEdge(int from, int to) const
+    {
+        if (!ValidIndex(from) || !ValidIndex(to))
+            return false;
+        if (m_nodes[static_cast<std::uint32_t>(from)].Contains(to))
+            return true;
+        return !m_directed && m_nodes[static_cast<std::uint32_t>(to)].Contains(from);
+    }
+
+    // The values of the node's neighbours in list order.
+    void GetNeighbourValues(int index, TVector<T>& values) const
+    {
+        values.Resize(0);
+        if (!ValidIndex(index))
+            return;
+        const TVector<int>& adjacency = m_nodes[static_cast<std::uint32_t>(index)].adjacency;
+        if (!values.Resize(adjacency.GetCount()))
+            return;
+        for (std::uint32_t k = 0; k < adjacency.GetCount(); ++k)
+            values[k] = m_nodes[static_cast<std::uint32_t>(adjacency[k])].value;
+    }
+
+    // Moves the first free slot forward past occupied slots.
+    void AdvanceFirstFree()
+    {
+        while (m_firstFree < m_nodes.GetCount() && IsOccupied(m_nodes[m_firstFree]))
+            ++m_firstFree;
+    }
+
+    // Resizes the slot table keeping the first min(count, n) nodes with their lists.
+    bool ResizeNodes(std::uint32_t n)
+    {
+        if (!m_nodes.Resize(n))
+            return false;
+        m_firstFree = std::min(m_firstFree, n);
+        return true;
+    }
+
+    std::uint32_t GetSlotCount() const { return m_nodes.GetCount(); }
+
+    // The constraint engine's names of the same operations.
+    int IndexOf(const T& value) const { return FindNode(value); }
+    void GetSuccessors(int index, TVector<T>& values) const { GetNeighbourValues(index, values); }
+    void GetNodes(TVector<T>& values) const { GetNodeValues(values); }
+
+private:
+    bool IsOccupied(const Node& node) const { return !(node.value == m_emptyValue); }
+    bool ValidIndex(int index) const
+    {
+        return GEN_CHECK(index >= 0 && static_cast<std::uint32_t>(index) < m_nodes.GetCount());
+    }
+    static void Append(TVector<int>& list, int index)
+    {
+        if (GEN_CHECK(list.Resize(list.GetCount() + 1)))
+            list[list.GetCount() - 1] = index;
+    }
+
+    bool m_directed;
+    std::uint32_t m_firstFree = 0;
+    T m_emptyValue;
+    TVector<Node> m_nodes;
+};
