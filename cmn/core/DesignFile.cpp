@@ -3,6 +3,7 @@
 #include "cmn/core/FileHeader.h"
 #include "gen/GenAssert.h"
 #include "platform/Implode.h"
+#include "platform/FileSystem.h"
 #include "platform/LittleEndian.h"
 
 #include <cstring>
@@ -87,7 +88,7 @@ bool DesignFile::Open(const char* path, int mode)
     case kReadWrite: stdioMode = "r+b"; break;
     default: GEN_FAIL(); return false;
     }
-    file = std::fopen(path, stdioMode);
+    file = platform::OpenFile(path, stdioMode);
     if (!file)
         return false;
     blockPosition = -1;

@@ -1,6 +1,7 @@
 #include "cmn/core/FileBuffer.h"
 
 #include "gen/GenAssert.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <climits>
@@ -18,7 +19,7 @@ bool FileBuffer::Open(const char* path, const char* mode, int count, int size)
         return false;
     if (!GEN_CHECK(count >= 1 && size >= 1 && size <= kMaxPageSize))
         return false;
-    file = std::fopen(path, mode);
+    file = platform::OpenFile(path, mode);
     if (!GEN_CHECK(file))
         return false;
     // The pages are the buffer; a stdio buffer underneath would only copy twice.

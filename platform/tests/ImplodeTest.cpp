@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -247,14 +247,15 @@ TEST(Implode, CompressesRecordBlocksQuickly)
     std::vector<Bytes> blocks;
     for (std::uint32_t seed = 0; seed < 64; ++seed)
         blocks.push_back(RecordLikeBlock(32767, seed));
-    const auto start = std::chrono::steady_clock::now();
+    // Processor time, so a busy machine does not make the codec look slow.
+    const std::clock_t start = std::clock();
     std::size_t total = 0;
     for (const Bytes& block : blocks) {
         Bytes back;
         ASSERT_EQ(Explode(Implode(block), &back), platform::kCmpNoError);
         total += block.size();
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
     const double megabytesPerSecond = total / seconds / 1e6;
     RecordProperty("MBps", std::to_string(megabytesPerSecond));
     // A loose floor that holds under the sanitizers on a busy machine; an optimised
