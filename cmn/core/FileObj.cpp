@@ -192,6 +192,9 @@ bool FileObj::ReadRecord(int expectedType)
         return false;
     readPosition = 0;
     recordLength = 0;
+    // At the end of the store no record is current: a list reader must not take the
+    // type of the record before for its end-of-list record.
+    recordType = kAnyRecord;
     if (!LoadRecordBlock())
         return false;
     recordType = blockBuffer[blockPosition];

@@ -137,6 +137,7 @@ TEST(FileObj, TypesAreCheckedWhenReading)
     ASSERT_TRUE(store.BeginRecord(200) && store.WriteByte(1) && store.EndRecord());
     ASSERT_TRUE(store.WriteCountRecord(12));
     ASSERT_TRUE(store.BeginRecord(5) && store.EndRecord());
+    ASSERT_TRUE(store.WriteEmptyRecord());
     Reopen(store);
 
     EXPECT_FALSE(store.ReadRecord(15));
@@ -149,8 +150,10 @@ TEST(FileObj, TypesAreCheckedWhenReading)
     EXPECT_EQ(store.ReadCountRecord(), 12);
     EXPECT_EQ(store.ReadCountRecord(), 0);
     EXPECT_EQ(store.recordType, 5);
+    EXPECT_TRUE(store.ReadRecord(0));
     EXPECT_EQ(store.PeekRecordType(), FileObj::kAnyRecord);
-    EXPECT_FALSE(store.ReadRecord(FileObj::kAnyRecord));
+    EXPECT_FALSE(store.ReadRecord(0));
+    EXPECT_NE(store.recordType, 0);
 }
 
 TEST(FileObj, PeekingBeforeTheRecordIsReadIsReported)
