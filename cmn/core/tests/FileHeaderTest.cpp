@@ -166,10 +166,16 @@ TEST(FileHeader, UserStringIndexesAndCopies)
     EXPECT_EQ(copy.GetUserString(3, text, sizeof text), 0);
 }
 
-TEST(FileHeader, MissingResourceTextsAreRefused)
+TEST(FileHeader, TextsFromTheStringTable)
 {
     FileHeader header;
     EXPECT_ASSERTS(1, EXPECT_FALSE(header.SetFromResources(1, 999999001, 999999002, 1, 999999003)));
+    ASSERT_TRUE(header.SetFromResources(3, 2400, 2401, 1, 2401));
+    MemoryStore store(4096, 4096);
+    FileHeader back;
+    ASSERT_TRUE(RoundTrip(header, back, store));
+    EXPECT_EQ(Payload(store).substr(0, 26), "\r\n\r\n;TIRVO QEN V1.0\r\nTIRVO");
+    EXPECT_DOUBLE_EQ(back.GetVersionNumber(), 1.0);
 }
 
 }  // namespace
