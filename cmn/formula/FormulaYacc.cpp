@@ -62,10 +62,7 @@ FormulaYacc::FormulaYacc(FormulaSymbolTable* symbols) : symbols_(symbols)
     }
 }
 
-FormulaYacc::~FormulaYacc()
-{
-    Reset();
-}
+FormulaYacc::~FormulaYacc() = default;
 
 std::shared_ptr<const FormulaYacc::UnitConversionMap> FormulaYacc::ConversionTable()
 {

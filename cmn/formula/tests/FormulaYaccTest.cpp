@@ -171,6 +171,9 @@ TEST_F(FormulaYaccTest, FormulaTable)
         {"1 Ohm * 2 mA", UnitNone, false, "IntSE 2.0mV", {}},
         {"1 Ohm * 2 mA", UnitV, false, "FloatSE 0.002V", {}},
         {"3 mm", UnitV, false, "IntSE 3.0mm", {}},
+        // The Ohm·uA -> uV factor is the float 1.0, which an integer reads as the integer 1.
+        {"2 Ohm * 3 uA", UnitUV, false, "IntSE 6.0uV", {}},
+        {"2 Ohm * 3 uA", UnitMV, false, "FloatSE 0.006mV", {}},
         {"7", UnitMm, false, "IntSE 7.0", {}},
         {"1 mil + 1 V", UnitNone, false, Error(kUnitMismatch, "operator +"), {}},
         {"1 +", UnitNone, false, Error(kSyntaxError), {}},
