@@ -175,9 +175,14 @@ void MessageWindow::Receive(int fd)
     if (mayCarry)
         lParam = descriptors.empty() ? 0 : static_cast<std::intptr_t>(MappingFromDescriptor(descriptors.front()));
 
-    t_currentSender = m_senders[fd];
+    const std::uint64_t sender = m_senders[fd];
+    t_currentSender = sender;
     const std::intptr_t result = m_handler(message, wParam, lParam);
     t_currentSender = 0;
+    // The handler may have dropped this sender; then nobody waits for the answer.
+    const auto still = m_senders.find(fd);
+    if (still == m_senders.end() || still->second != sender)
+        return;
 
     unsigned char answer[kAnswerFrameSize];
     WriteLE64(answer, static_cast<std::uint64_t>(result));

@@ -17,7 +17,7 @@ bool IsPlainByte(unsigned char c)
     return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
 }
 
-std::string EncodeClassName(const std::string& className)
+std::string EncodeName(const std::string& className)
 {
     static const char kHex[] = "0123456789ABCDEF";
     std::string encoded;
@@ -46,16 +46,21 @@ std::string EncodeClassName(const std::string& className)
 
 }  // namespace
 
-std::string WindowClassSocketPath(const std::string& className)
+std::string RuntimeSocketPath(const std::string& prefix, const std::string& name)
 {
     const std::string folder = RuntimeFolder();
-    if (folder.empty() || className.empty())
+    if (folder.empty() || name.empty())
         return {};
     // The prefix keeps "." and ".." from ever being a whole file name.
-    const std::string path = folder + "/wnd-" + EncodeClassName(className);
+    const std::string path = folder + "/" + prefix + EncodeName(name);
     if (path.size() >= sizeof(sockaddr_un {}.sun_path))
         return {};
     return path;
+}
+
+std::string WindowClassSocketPath(const std::string& className)
+{
+    return RuntimeSocketPath("wnd-", className);
 }
 
 bool PeerIsSameUser(int fd)

@@ -12,6 +12,8 @@ namespace platform {
 // folded and percent-encoded before it becomes a file name; a name too long for a
 // socket path is named by its hash. Empty when there is no usable runtime folder.
 std::string WindowClassSocketPath(const std::string& className);
+// The same naming for any socket of the runtime folder: `prefix` and the encoded name.
+std::string RuntimeSocketPath(const std::string& prefix, const std::string& name);
 
 // Whether the process at the other end of a connected socket runs as this user.
 bool PeerIsSameUser(int fd);

@@ -17,13 +17,25 @@ constexpr int kNameBuffer = 100;
 
 }  // namespace
 
-MmfMgr::MmfMgr() = default;
+MmfMgr::MmfMgr() : VaskoArray(4) {}
 
 MmfMgr::~MmfMgr()
 {
-    GEN_CHECK(m_entries.empty());
-    for (const auto& entry : m_entries)
+    GEN_CHECK(GetCount() == 0);
+    while (auto* entry = static_cast<Entry*>(Pop())) {
         Release(*entry);
+        delete entry;
+    }
+}
+
+MmfMgr::Entry* MmfMgr::EntryAt(int index) const
+{
+    void* item = nullptr;
+    GetAt(&item, index);
+    auto* entry = static_cast<Entry*>(item);
+    if (!GEN_CHECK(entry != nullptr && entry->topic != nullptr))
+        return nullptr;
+    return entry;
 }
 
 MmfMgr& MmfMgr::Global()
@@ -44,10 +56,12 @@ bool MmfMgr::Add(MmfObj* topic)
     char name[kNameBuffer];
     if (GEN_CHECK(topic->GetName(name, sizeof name) > 0))
         GEN_CHECK(FindByName(name) == nullptr);
-    auto entry = std::make_unique<Entry>();
+    auto* entry = new Entry;
     entry->topic = topic;
-    m_entries.push_back(std::move(entry));
-    return true;
+    if (VaskoArray::Add(entry))
+        return true;
+    delete entry;
+    return false;
 }
 
 bool MmfMgr::Remove(MmfObj* topic)
@@ -57,14 +71,13 @@ bool MmfMgr::Remove(MmfObj* topic)
     char name[kNameBuffer];
     if (!GEN_CHECK(topic->GetName(name, sizeof name) > 0))
         return false;
-    const Entry* entry = FindByName(name);
-    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-        if (it->get() == entry) {
-            m_entries.erase(it);
-            return true;
-        }
-    }
-    return false;
+    Entry* entry = FindByName(name);
+    if (entry == nullptr)
+        return false;
+    if (!GEN_CHECK(RemoveItem(entry, true) == entry))
+        return false;
+    delete entry;
+    return true;
 }
 
 MmfMgr::Entry* MmfMgr::FindByName(const char* name)
@@ -72,21 +85,25 @@ MmfMgr::Entry* MmfMgr::FindByName(const char* name)
     if (!GEN_CHECK(name != nullptr && *name != '\0'))
         return nullptr;
     const std::size_t length = strnlen(name, kNameBuffer - 1);
-    for (const auto& entry : m_entries) {
+    for (int i = 0; i < GetCount(); ++i) {
+        Entry* entry = EntryAt(i);
+        if (entry == nullptr)
+            continue;
         char topicName[kNameBuffer];
         const int topicLength = entry->topic->GetName(topicName, sizeof topicName);
         if (platform::AsciiEqualNoCase(std::string_view(topicName, static_cast<std::size_t>(topicLength)),
                                        std::string_view(name, length)))
-            return entry.get();
+            return entry;
     }
     return nullptr;
 }
 
 MmfMgr::Entry* MmfMgr::FindById(std::uint32_t id)
 {
-    for (const auto& entry : m_entries) {
-        if (entry->connectionId == id)
-            return entry.get();
+    for (int i = 0; i < GetCount(); ++i) {
+        Entry* entry = EntryAt(i);
+        if (entry != nullptr && entry->connectionId == id)
+            return entry;
     }
     return nullptr;
 }
@@ -208,8 +225,9 @@ int MmfMgr::Request(std::uint32_t id)
 
 void MmfMgr::OnSenderGone(std::uint64_t sender)
 {
-    for (const auto& entry : m_entries) {
-        if (entry->sender == sender && entry->view != nullptr)
+    for (int i = 0; i < GetCount(); ++i) {
+        Entry* entry = EntryAt(i);
+        if (entry != nullptr && entry->sender == sender && entry->view != nullptr)
             Release(*entry);
     }
 }

@@ -1,17 +1,17 @@
 #pragma once
 
+#include "cmn/core/VaskoArray.h"
 #include "platform/SharedMapping.h"
 
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 class MmfObj;
 
 // The server end of the exchange channel: the table of topics and their connections,
 // and the handler of the "MmfAppMessage" window message. Runs on the thread that owns
-// the main window; one global instance serves the program.
-class MmfMgr {
+// the main window; one global instance serves the program. Its entries are heap records
+// it owns, one per topic.
+class MmfMgr : public VaskoArray {
 public:
     // Commands of the message (its wParam).
     enum Command { kAttach = 1, kDetach = 2, kRequest = 4 };
@@ -40,7 +40,7 @@ public:
     };
 
     MmfMgr();
-    ~MmfMgr();
+    ~MmfMgr() override;
     MmfMgr(const MmfMgr&) = delete;
     MmfMgr& operator=(const MmfMgr&) = delete;
 
@@ -65,6 +65,6 @@ private:
     Entry* FindOwnConnection(std::uint32_t id);
     std::uint32_t NewConnectionId();
     static void Release(Entry& entry);
-
-    std::vector<std::unique_ptr<Entry>> m_entries;
+    // The entry at `index`; null (reported) for an empty slot.
+    Entry* EntryAt(int index) const;
 };

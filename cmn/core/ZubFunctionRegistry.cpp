@@ -1,24 +1,17 @@
 #include "cmn/core/ZubFunctionRegistry.h"
 
+#include "cmn/core/AString.h"
 #include "gen/GenAssert.h"
-#include "platform/AsciiCase.h"
 
 #include <map>
 #include <memory>
-#include <string>
 
 namespace {
 
 constexpr int kStatusIllegalOperation = 32121;
 
-struct NoCaseLess {
-    bool operator()(const std::string& a, const std::string& b) const
-    {
-        return platform::AsciiCompareNoCase(a, b) < 0;
-    }
-};
-
-using HandlerMap = std::map<std::string, ZubFunctionRegistry::Handler, NoCaseLess>;
+// Ordered as AString orders: names fold case only while AString::CaseSensitive is off.
+using HandlerMap = std::map<AString, ZubFunctionRegistry::Handler>;
 
 std::unique_ptr<HandlerMap>& Table()
 {
@@ -34,7 +27,7 @@ bool ZubFunctionRegistry::Register(const char* name, Handler handler)
         return true;
     if (!Table())
         Table() = std::make_unique<HandlerMap>();
-    GEN_CHECK(Table()->emplace(name, std::move(handler)).second);
+    GEN_CHECK(Table()->emplace(AString(name), std::move(handler)).second);
     return true;
 }
 
@@ -43,7 +36,7 @@ int ZubFunctionRegistry::Dispatch(const char* name, ZubTopicObj* topic, Paramete
 {
     if (!GEN_CHECK(Table() != nullptr) || name == nullptr || topic == nullptr)
         return kStatusIllegalOperation;
-    const auto found = Table()->find(name);
+    const auto found = Table()->find(AString(name));
     if (found == Table()->end())
         return kStatusIllegalOperation;
     return found->second(*topic, request, reply);

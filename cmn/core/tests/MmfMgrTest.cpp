@@ -1,3 +1,4 @@
+#include "cmn/core/AString.h"
 #include "cmn/core/MmfMgr.h"
 #include "cmn/core/ZubFunctionRegistry.h"
 #include "cmn/core/ZubTopicObj.h"
@@ -248,15 +249,21 @@ TEST_F(MmfMgrTest, HandlerThatSetsItsOwnStatusKeepsIt)
     EXPECT_EQ(platform::ReadLE32(client.view + 16), 32141u);
 }
 
-TEST_F(MmfMgrTest, RegistryKeepsTheFirstHandlerAndFoldsCase)
+TEST_F(MmfMgrTest, RegistryKeepsTheFirstHandlerAndFollowsTheCaseSwitch)
 {
-    EXPECT_ASSERTS(1, ZubFunctionRegistry::Register("zub_echo", nullptr));
     ParameterBlock request;
     ParameterBlock reply;
     const int value = 5;
     request.AddItem(31, &value, 4);
-    EXPECT_EQ(ZubFunctionRegistry::Dispatch("ZUB_ECHO", &topic, request, reply), 0);
+    EXPECT_ASSERTS(1, ZubFunctionRegistry::Register("ZUB_Echo", nullptr));
+    EXPECT_EQ(ZubFunctionRegistry::Dispatch("ZUB_Echo", &topic, request, reply), 0);
+    EXPECT_EQ(ZubFunctionRegistry::Dispatch("ZUB_ECHO", &topic, request, reply), 32121);
     EXPECT_EQ(ZubFunctionRegistry::Dispatch("ZUB_Missing", &topic, request, reply), 32121);
+
+    AString::CaseSensitive = false;
+    EXPECT_EQ(ZubFunctionRegistry::Dispatch("zub_echo", &topic, request, reply), 0);
+    AString::CaseSensitive = true;
+
     ZubFunctionRegistry::Destroy();
     EXPECT_ASSERTS(1, EXPECT_EQ(ZubFunctionRegistry::Dispatch("ZUB_Echo", &topic, request, reply), 32121));
 }
@@ -278,6 +285,22 @@ TEST_F(MmfMgrTest, TopicNamesAndLookups)
     EXPECT_TRUE(manager.Remove(&twin));
     EXPECT_FALSE(manager.Remove(&twin));
     EXPECT_TRUE(manager.Add(&topic));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MmfMgr, WithoutTopicsEveryAttachIsRefused)
+{
+    // The placement manager adds no topic: every client is told there is none.
+    MmfMgr manager;
+    ClientMapping client;
+    client.WriteTopic("vasko_zub");
+    const platform::MappingHandle handed = client.ForHost();
+    EXPECT_EQ(manager.OnMessage(1, handed), 104);
+    EXPECT_FALSE(IsOpen(handed));
+    EXPECT_EQ(manager.OnMessage(4, 1), 105);
 }
 
 }  // namespace

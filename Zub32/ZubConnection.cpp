@@ -1,0 +1,335 @@
+#include "Zub32/ZubConnection.h"
+
+#include "Zub32/OpenRecord.h"
+#include "Zub32/Zub32.h"
+#include "Zub32/ZubParameterId.h"
+#include "Zub32/ZubStatus.h"
+#include "gen/GenAssert.h"
+#include "platform/AsciiCase.h"
+#include "platform/LittleEndian.h"
+#include "platform/SharedMapping.h"
+#include "platform/WindowLink.h"
+#include "platform/WindowMessages.h"
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr std::uintptr_t kAttach = 1;
+constexpr std::uintptr_t kDetach = 2;
+constexpr std::uintptr_t kRequest = 4;
+constexpr std::intptr_t kMessageDone = -1;
+constexpr std::intptr_t kAlreadyAttached = 108;
+constexpr std::intptr_t kTopicBusy = 109;
+constexpr std::size_t kBaseViewSize = 65536;
+constexpr std::int32_t kProtocolVersion = 18000;
+constexpr char kTopic[] = "vasko_zub";
+
+std::uint32_t g_messageId = 0;
+std::size_t g_viewSize = kBaseViewSize;
+std::uint32_t g_slots[kZubConnectionSlots] = {};
+
+// The library's mapped views; a context holds a 1-based index into this table.
+std::vector<unsigned char*>& Views()
+{
+    static std::vector<unsigned char*> views;
+    return views;
+}
+
+std::uint32_t KeepView(unsigned char* view)
+{
+    std::vector<unsigned char*>& views = Views();
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        if (views[i] == nullptr) {
+            views[i] = view;
+            return static_cast<std::uint32_t>(i + 1);
+        }
+    }
+    views.push_back(view);
+    return static_cast<std::uint32_t>(views.size());
+}
+
+unsigned char* ViewOf(std::uint32_t index)
+{
+    if (index == 0 || index > Views().size())
+        return nullptr;
+    return Views()[index - 1];
+}
+
+void DropView(std::uint32_t index)
+{
+    unsigned char* view = ViewOf(index);
+    if (view == nullptr)
+        return;
+    platform::UnmapViewOfFile(view, g_viewSize);
+    Views()[index - 1] = nullptr;
+}
+
+// Runs the library's static registration when it loads.
+[[maybe_unused]] const bool g_registered = (RegisterMmfAppMessage(), true);
+
+std::int32_t ReadInt(ParameterBlock& block, int id, std::int32_t preset, int* found)
+{
+    unsigned char bytes[4];
+    *found = block.GetItem(id, bytes, 4);
+    return *found == 0 ? platform::ReadLE32Signed(bytes) : preset;
+}
+
+struct HostChoice {
+    const char* primary;
+    const char* const* fallbacks;
+};
+
+constexpr const char* kPcbFallbacks[] = {"TIRVO Hollin", "TIRVO Pember PCB", nullptr};
+constexpr const char* kSchematicFallbacks[] = {"TIRVO Pember Schematic", nullptr};
+constexpr const char* kNoFallbacks[] = {nullptr};
+
+struct HostKind {
+    const char* prefix;
+    HostChoice choice;
+};
+
+constexpr HostKind kHostKinds[] = {
+    {"pcb", {"TIRVO PCB", kPcbFallbacks}},
+    {"cmp", {"TIRVO Library Manager", kNoFallbacks}},
+    {"sch", {"TIRVO Schematic", kSchematicFallbacks}},
+};
+
+// Looks for the host's window: the bare class first, then each fallback with the
+// qualifier ("class:qualifier") or bare when there is none.
+platform::WindowHandle FindHostWindow(const HostChoice& choice, const std::string& qualifier)
+{
+    platform::WindowHandle window = platform::FindWindow(choice.primary);
+    for (const char* const* fallback = choice.fallbacks; window == 0 && *fallback; ++fallback)
+        window = platform::FindWindow(qualifier.empty() ? std::string(*fallback) : std::string(*fallback) + ":" + qualifier);
+    return window;
+}
+
+bool TakeSlot(std::uint32_t id)
+{
+    for (std::uint32_t& slot : g_slots) {
+        if (slot == 0) {
+            slot = id;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The steps an open shares between designs and libraries, on a working copy of the
+// context: the caller's record is written only when everything succeeded.
+std::int32_t Open(std::uint32_t callerValue, std::int32_t clientVersion, const HostChoice& choice,
+                  const std::string& target, const char* command, std::int32_t emptyReplyStatus, ZubContext* context)
+{
+    ZubContext work {};
+    work.clientVersion = clientVersion;
+    work.callerValue = callerValue;
+    work.hostWindow = FindHostWindow(choice, target);
+    const auto fail = [&work](std::int32_t status) {
+        DisconnectFromHost(&work);
+        return status;
+    };
+    if (work.hostWindow == 0 || g_messageId == 0)
+        return fail(ZubConnectionError);
+
+    g_viewSize = platform::RoundToGranularity(kBaseViewSize);
+    work.mapping = platform::CreateFileMapping(g_viewSize);
+    if (work.mapping == 0)
+        return fail(ZubConnectionError);
+    auto* view = static_cast<unsigned char*>(platform::MapViewOfFile(work.mapping, g_viewSize));
+    if (view == nullptr)
+        return fail(ZubConnectionError);
+    work.view = KeepView(view);
+    std::memcpy(view, kTopic, sizeof kTopic);
+
+    const std::intptr_t answer = platform::SendMessageWithMapping(work.hostWindow, g_messageId, kAttach, work.mapping);
+    if (answer != kMessageDone) {
+        if (answer == kAlreadyAttached)
+            return fail(ZubAlreadyConnected);
+        return fail(answer == kTopicBusy ? ZubServerBusy : ZubConnectionError);
+    }
+    work.connectionId = platform::ReadLE32(view);
+    if (work.connectionId == 0)
+        return fail(ZubConnectionError);
+    if (!TakeSlot(work.connectionId))
+        return fail(ZubConnectionError);
+
+    OpenRecord record;
+    std::memcpy(record.target, target.c_str(), target.size() + 1);
+    unsigned char recordBytes[OpenRecord::kSize];
+    record.Encode(recordBytes);
+    ParameterBlock request;
+    ParameterBlock reply;
+    request.AddItem(ParamOpen, recordBytes, OpenRecord::kSize);
+    if (!SendRequest(&work, command, request, reply))
+        return fail(ZubServerError);
+
+    int found = 0;
+    const std::int32_t status = ReadInt(reply, ParamStatus, emptyReplyStatus, &found);
+    if (found == 2)
+        return fail(ZubInternalParameterError);
+    if (status != 0)
+        return fail(status);
+    const std::int32_t serverVersion = ReadInt(reply, ParamServerVersion, -1, &found);
+    if (found == 1)
+        return fail(ZubFatalZUBError);
+    if (found == 2)
+        return fail(ZubInternalParameterError);
+    if (serverVersion != kProtocolVersion)
+        return fail(ZubVersionIncompatible);
+
+    context->connectionId = work.connectionId;
+    context->clientVersion = work.clientVersion;
+    context->callerValue = work.callerValue;
+    context->hostWindow = work.hostWindow;
+    context->mapping = work.mapping;
+    context->view = work.view;
+    return ZubStatusOk;
+}
+
+bool AcceptedClientVersion(std::int32_t clientVersion)
+{
+    return clientVersion >= 18000 || clientVersion == 14000 || clientVersion == 15000;
+}
+
+}  // namespace
+
+void RegisterMmfAppMessage()
+{
+    g_messageId = platform::RegisterWindowMessage("MmfAppMessage");
+}
+
+bool ZubConnectionIsOpen(std::uint32_t connectionId)
+{
+    if (connectionId == 0)
+        return false;
+    for (const std::uint32_t slot : g_slots) {
+        if (slot == connectionId)
+            return true;
+    }
+    return false;
+}
+
+bool SendRequest(ZubContext* context, const char* command, ParameterBlock& request, ParameterBlock& reply)
+{
+    if (!GEN_CHECK(command != nullptr && *command != '\0'))
+        return false;
+    if (context == nullptr || context->view == 0 || context->hostWindow == 0 || !ZubConnectionIsOpen(context->connectionId))
+        return true;
+    unsigned char* view = ViewOf(context->view);
+    if (view == nullptr)
+        return true;
+
+    // A message dispatched here may run another exchange call on this connection; it
+    // runs to its end before this request is written, so it cannot overwrite it.
+    platform::PumpOnePendingMessage();
+
+    const std::size_t nameLength = std::strlen(command) + 1;
+    const std::size_t blockSize = static_cast<std::size_t>(request.GetSerializedSize());
+    if (8 + nameLength + blockSize > g_viewSize)
+        return false;
+    platform::WriteLE32(view, static_cast<std::uint32_t>(nameLength));
+    std::memcpy(view + 4, command, nameLength);
+    platform::WriteLE32(view + 4 + nameLength, static_cast<std::uint32_t>(blockSize));
+    if (!request.Serialize(view + 8 + nameLength, static_cast<int>(blockSize)))
+        return false;
+
+    if (platform::SendMessage(context->hostWindow, g_messageId, kRequest, context->connectionId) != kMessageDone)
+        return false;
+
+    const std::uint32_t replySize = platform::ReadLE32(view);
+    if (replySize == 0)
+        return true;
+    if (replySize > g_viewSize - 4 || !reply.Deserialize(view + 4, static_cast<int>(replySize)))
+        return false;
+    if (!reply.HasItem(ParamStatus))
+        return false;
+    int found = 0;
+    if (ReadInt(reply, ParamStatus, 0, &found) == ZubServerTerminated)
+        DisconnectFromHost(context);
+    return true;
+}
+
+void DisconnectFromHost(ZubContext* context)
+{
+    if (context == nullptr)
+        return;
+    if (g_messageId != 0 && context->hostWindow != 0)
+        platform::SendMessage(context->hostWindow, g_messageId, kDetach, context->connectionId);
+    for (std::uint32_t& slot : g_slots) {
+        if (slot == context->connectionId)
+            slot = 0;
+    }
+    DropView(context->view);
+    platform::CloseHandle(context->mapping);
+    platform::CloseWindowLink(context->hostWindow);
+    const std::uint32_t reserved = context->reserved;
+    *context = ZubContext {};
+    context->reserved = reserved;
+}
+
+extern "C" {
+
+std::int32_t TOpenDesign(std::uint32_t callerValue, std::int32_t clientVersion, const char* appSpec,
+                         ZubContext* context)
+{
+    if (context == nullptr)
+        return ZubConnectionError;
+    if (!AcceptedClientVersion(clientVersion))
+        return ZubVersionIncompatible;
+    const std::string_view spec = appSpec ? appSpec : "";
+    const HostChoice* choice = &kHostKinds[0].choice;
+    if (!spec.empty()) {
+        choice = nullptr;
+        for (const HostKind& kind : kHostKinds) {
+            if (spec.size() >= 3 && platform::AsciiEqualNoCase(spec.substr(0, 3), kind.prefix))
+                choice = &kind.choice;
+        }
+    }
+    // A prefix that names no host has no window to find.
+    if (choice == nullptr)
+        return ZubConnectionError;
+    std::string qualifier;
+    if (spec.size() >= 4 && spec[3] == ':')
+        qualifier = spec.substr(4);
+    // The qualifier travels in a 260-byte field with its NUL.
+    if (qualifier.size() >= OpenRecord::kTargetSize)
+        return ZubBadInput;
+    return Open(callerValue, clientVersion, *choice, qualifier, "ZUB_TOpenDesign", ZubInternalParameterError, context);
+}
+
+std::int32_t TOpenLibrary(std::uint32_t callerValue, std::int32_t clientVersion, const char* libraryPath,
+                          ZubContext* context)
+{
+    if (context == nullptr)
+        return ZubConnectionError;
+    if (!AcceptedClientVersion(clientVersion))
+        return ZubVersionIncompatible;
+    if (libraryPath == nullptr || *libraryPath == '\0' || std::strlen(libraryPath) >= OpenRecord::kTargetSize)
+        return ZubInvalidLibraryName;
+    static constexpr HostChoice kLibraryManager {"TIRVO Library Manager", kNoFallbacks};
+    return Open(callerValue, clientVersion, kLibraryManager, libraryPath, "ZUB_TOpenLibrary", ZubServerError, context);
+}
+
+std::int32_t TCloseDesign(ZubContext* context, const char* fileName)
+{
+    if (context == nullptr || !ZubConnectionIsOpen(context->connectionId))
+        return ZubNoConnection;
+    const char* name = fileName ? fileName : "";
+    ParameterBlock request;
+    ParameterBlock reply;
+    request.AddItem(ParamFileName, name, static_cast<int>(std::strlen(name) + 1));
+    const std::int32_t result = SendRequest(context, "ZUB_TCloseDesign", request, reply) ? ZubStatusOk : ZubServerError;
+    DisconnectFromHost(context);
+    return result;
+}
+
+std::int32_t TCloseLibrary(ZubContext* context, std::uint32_t)
+{
+    return TCloseDesign(context, nullptr);
+}
+
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Zub32/ZubContext.h"
+#include "cmn/core/ParameterBlock.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// The client side of the exchange channel: the process-wide state of the library's
+// connections and the carrying of one named request.
+
+// At most this many connections are open at once in one process.
+constexpr int kZubConnectionSlots = 4;
+
+// Registers the channel's window message and keeps its id (0 when registration fails).
+// Runs once when the library loads.
+void RegisterMmfAppMessage();
+
+// Carries `command` with `request` to the context's host and reads the reply into the
+// empty `reply`. True when carried: also when the context holds no live connection (then
+// nothing is sent and the reply stays empty) and when the host answered with an empty
+// reply. A reply with status 32102 disconnects the context.
+bool SendRequest(ZubContext* context, const char* command, ParameterBlock& request, ParameterBlock& reply);
+
+// Releases whatever the context holds: detaches from the host, frees its table slot,
+// unmaps and closes its mapping, and clears every field but the reserved one.
+void DisconnectFromHost(ZubContext* context);
+
+// Whether the connection id is in the connection table.
+bool ZubConnectionIsOpen(std::uint32_t connectionId);

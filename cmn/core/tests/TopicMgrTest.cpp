@@ -1,0 +1,279 @@
+#include "cmn/core/TopicMgr.h"
+#include "cmn/core/TopicObj.h"
+#include "platform/DdeInstance.h"
+#include "platform/PollLoop.h"
+#include "platform/WindowSocket.h"
+#include "testsupport/AssertCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using platform::DdeCall;
+using platform::DdeEvent;
+using platform::DdeReply;
+
+class RecordingTopic : public TopicObj {
+public:
+    bool OnData(const char* item, const void* data, int size) override
+    {
+        items.push_back(item);
+        received.assign(static_cast<const char*>(data), static_cast<std::size_t>(size));
+        return acknowledge;
+    }
+    bool OnRequest(const char* item, void** data, int* size) override
+    {
+        if (std::strcmp(item, "NAME") != 0)
+            return false;
+        auto* bytes = new unsigned char[3] {'U', '1', 0};
+        *data = bytes;
+        *size = 3;
+        return true;
+    }
+    std::vector<std::string> items;
+    std::string received;
+    bool acknowledge = true;
+};
+
+// The cross-probe topic as the placement manager sets it up.
+void SetUpCrossProbe(RecordingTopic& topic)
+{
+    ASSERT_TRUE(topic.SetNames("VASKO_HIGHLIGHT", "SCH"));
+    for (const char* item : {"COMPONENT", "NET", "NONE", "PART"})
+        ASSERT_TRUE(topic.AddAdviseItem(item));
+}
+
+// A partner program's end, recording what arrives and answering as told.
+struct Partner {
+    explicit Partner(platform::EventLoop& loop)
+        : instance(loop, [this](const DdeCall& call) { return Answer(call); })
+    {
+    }
+    DdeReply Answer(const DdeCall& call)
+    {
+        events.push_back(call.event);
+        if (call.event == DdeEvent::AdviseStart || call.event == DdeEvent::AdviseStop)
+            advised.push_back(std::string(call.event == DdeEvent::AdviseStart ? "+" : "-") + call.item);
+        if (call.event == DdeEvent::Poke)
+            poked = call.data;
+        DdeReply reply;
+        reply.accepted = call.event == DdeEvent::Connect ? call.topic == "VASKO_HIGHLIGHT" : acknowledge;
+        return reply;
+    }
+    platform::DdeInstance instance;
+    std::vector<DdeEvent> events;
+    std::vector<std::string> advised;
+    std::string poked;
+    bool acknowledge = true;
+};
+
+template <typename Condition>
+bool RunUntil(platform::PollLoop& loop, Condition condition)
+{
+    for (int i = 0; i < 100 && !condition(); ++i)
+        loop.RunOnce(50);
+    return condition();
+}
+
+std::string Payload()
+{
+    // A 31-byte name field and a 16-bit value.
+    std::string payload(33, '\0');
+    std::memcpy(payload.data(), "NET_WITH_A_LONG_NAME_0123456789", 31);
+    payload[31] = 0x34;
+    payload[32] = 0x12;
+    return payload;
+}
+
+TEST(TopicMgr, CrossProbeTopicConnectsToItsPartnerAndPokes)
+{
+    platform::PollLoop loop;
+    TopicMgr pcb;
+    RecordingTopic topic;
+    SetUpCrossProbe(topic);
+    ASSERT_TRUE(pcb.Initialize("PCB", loop));
+    ASSERT_TRUE(pcb.AddTopic(&topic));
+    pcb.RegisterService();
+    const std::string payload = Payload();
+    EXPECT_FALSE(pcb.Poke("VASKO_HIGHLIGHT", "NET", payload.data(), 33)) << "no partner yet";
+
+    // The partner's registration connects the topic and starts its advise loops.
+    Partner sch(loop);
+    ASSERT_TRUE(sch.instance.RegisterService("SCH"));
+    ASSERT_TRUE(RunUntil(loop, [&] { return pcb.FindEntry("vasko_highlight")->client != 0; }));
+    EXPECT_EQ(sch.advised, (std::vector<std::string> {"+COMPONENT", "+NET", "+NONE", "+PART"}));
+
+    EXPECT_TRUE(pcb.Poke("VASKO_HIGHLIGHT", "NET", payload.data(), 33));
+    EXPECT_EQ(sch.poked, payload);
+    sch.acknowledge = false;
+    EXPECT_FALSE(pcb.Poke("VASKO_HIGHLIGHT", "COMPONENT", payload.data(), 33)) << "not acknowledged";
+    sch.acknowledge = true;
+
+    // The partner's own conversation with this program's topic.
+    const platform::DdeConversation back = sch.instance.Connect("PCB", "VASKO_HIGHLIGHT");
+    ASSERT_NE(back, 0u);
+    EXPECT_NE(pcb.FindEntry("VASKO_HIGHLIGHT")->server, 0u);
+    EXPECT_FALSE(sch.instance.AdviseStart(back, "NET")) << "the topic serves no items";
+    EXPECT_TRUE(sch.instance.Poke(back, "COMPONENT", "U12"));
+    EXPECT_EQ(topic.items.back(), "COMPONENT");
+    EXPECT_EQ(topic.received, "U12");
+    topic.acknowledge = false;
+    EXPECT_FALSE(sch.instance.Poke(back, "NET", "GND"));
+    std::string name;
+    EXPECT_TRUE(sch.instance.Request(back, "NAME", &name)) << "the topic answers its own requests";
+    EXPECT_FALSE(sch.instance.Request(back, "OTHER", &name));
+    EXPECT_EQ(sch.instance.Connect("PCB", "OTHER_TOPIC"), 0u);
+    EXPECT_EQ(sch.instance.Connect("PCB", ""), 0u) << "a wildcard connect is refused";
+
+    // When the partner ends its conversation, this program stops its advise loops too.
+    sch.advised.clear();
+    sch.instance.Disconnect(back);
+    ASSERT_TRUE(RunUntil(loop, [&] { return pcb.FindEntry("VASKO_HIGHLIGHT")->client == 0; }));
+    EXPECT_EQ(sch.advised, (std::vector<std::string> {"-COMPONENT", "-NET", "-NONE", "-PART"}));
+    EXPECT_EQ(pcb.FindEntry("VASKO_HIGHLIGHT")->server, 0u);
+    EXPECT_FALSE(pcb.Poke("VASKO_HIGHLIGHT", "NET", payload.data(), 33));
+
+    pcb.UnregisterService();
+    EXPECT_TRUE(pcb.RemoveTopic(&topic));
+}
+
+TEST(TopicMgr, ServedItemsAnswerRequestsAndAdviseStarts)
+{
+    platform::PollLoop loop;
+    TopicMgr pcb;
+    RecordingTopic topic;
+    ASSERT_TRUE(topic.SetNames("PARTS", nullptr));
+    ASSERT_TRUE(topic.AddItem("NAME"));
+    ASSERT_TRUE(pcb.Initialize("PCB", loop));
+    ASSERT_TRUE(pcb.AddTopic(&topic));
+    pcb.RegisterService();
+
+    Partner client(loop);
+    const platform::DdeConversation conversation = client.instance.Connect("pcb", "parts");
+    ASSERT_NE(conversation, 0u);
+    EXPECT_TRUE(client.instance.AdviseStart(conversation, "name"));
+    EXPECT_FALSE(client.instance.AdviseStart(conversation, "VALUE"));
+    std::string data;
+    EXPECT_TRUE(client.instance.Request(conversation, "NAME", &data));
+    EXPECT_EQ(data, std::string("U1\0", 3));
+    EXPECT_ASSERTS(1, client.instance.AdviseStop(conversation, "VALUE"));
+    client.instance.Disconnect(conversation);
+    RunUntil(loop, [&] { return pcb.FindEntry("PARTS")->server == 0; });
+    pcb.UnregisterService();
+    EXPECT_TRUE(pcb.RemoveTopic(&topic));
+}
+
+TEST(TopicMgr, SameInstanceAndDuplicateTopicsAreRefused)
+{
+    platform::PollLoop loop;
+    TopicMgr pcb;
+    RecordingTopic self;
+    ASSERT_TRUE(self.SetNames("SELF", "PCB"));
+    RecordingTopic twin;
+    ASSERT_TRUE(twin.SetNames("self", nullptr));
+    EXPECT_FALSE(pcb.AddTopic(&self)) << "not initialized";
+    ASSERT_TRUE(pcb.Initialize("PCB", loop));
+    ASSERT_TRUE(pcb.AddTopic(&self));
+    EXPECT_FALSE(pcb.AddTopic(&twin));
+    EXPECT_EQ(pcb.FindTopic("Self"), &self);
+
+    // A topic whose partner is this program itself never connects to itself.
+    pcb.RegisterService();
+    pcb.ConnectTopic("SELF");
+    EXPECT_EQ(pcb.FindEntry("SELF")->client, 0u);
+
+    EXPECT_ASSERTS(1, EXPECT_FALSE(pcb.Poke("NOPE", "NET", "x", 1)));
+    EXPECT_ASSERTS(1, EXPECT_FALSE(pcb.Poke("SELF", "", "x", 1)));
+    EXPECT_ASSERTS(1, EXPECT_FALSE(pcb.AddTopic(nullptr)));
+    EXPECT_ASSERTS(1, EXPECT_FALSE(pcb.Initialize("", loop)));
+    pcb.UnregisterService();
+    EXPECT_TRUE(pcb.RemoveTopic(&self));
+    EXPECT_FALSE(pcb.RemoveTopic(&self));
+}
+
+TEST(TopicMgr, HungPartnerCostsAtMostTheTimeout)
+{
+    platform::PollLoop loop;
+    Partner client(loop);
+
+    // A service that takes connections and never answers.
+    const std::string path = platform::RuntimeSocketPath("dde-s-", "HUNG");
+    const int hung = socket(AF_UNIX, SOCK_SEQPACKET, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, path.size());
+    ASSERT_EQ(bind(hung, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(hung, 4), 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(client.instance.Connect("HUNG", "VASKO_HIGHLIGHT"), 0u);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(900));
+    EXPECT_LT(waited, std::chrono::milliseconds(1500));
+    close(hung);
+    unlink(path.c_str());
+
+    // A partner on another thread that is slow once: the late answer is not taken for the next.
+    std::atomic<bool> slow {true};
+    std::atomic<bool> stop {false};
+    std::atomic<bool> ready {false};
+    std::thread partnerThread([&] {
+        platform::PollLoop partnerLoop;
+        platform::DdeInstance partner(partnerLoop, [&](const DdeCall& call) {
+            DdeReply reply;
+            reply.accepted = call.event != DdeEvent::Poke || call.data == "fast";
+            if (call.event == DdeEvent::Poke && slow.exchange(false))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            return reply;
+        });
+        partner.RegisterService("SLOW");
+        ready = true;
+        while (!stop)
+            partnerLoop.RunOnce(20);
+    });
+    while (!ready)
+        std::this_thread::yield();
+    const platform::DdeConversation conversation = client.instance.Connect("SLOW", "T");
+    ASSERT_NE(conversation, 0u);
+    const auto pokeStart = std::chrono::steady_clock::now();
+    EXPECT_FALSE(client.instance.Poke(conversation, "NET", "slow"));
+    EXPECT_LT(std::chrono::steady_clock::now() - pokeStart, std::chrono::milliseconds(1500));
+    EXPECT_FALSE(client.instance.Poke(conversation, "NET", "refused")) << "not the late answer of the slow poke";
+    EXPECT_TRUE(client.instance.Poke(conversation, "NET", "fast"));
+    stop = true;
+    partnerThread.join();
+}
+
+TEST(TopicObj, NamesAndItemLists)
+{
+    RecordingTopic topic;
+    EXPECT_ASSERTS(1, EXPECT_FALSE(topic.SetNames("", "SCH")));
+    ASSERT_TRUE(topic.SetNames("VASKO_HIGHLIGHT", ""));
+    char buffer[5];
+    EXPECT_EQ(topic.GetTopicName(buffer, 5), 4);
+    EXPECT_STREQ(buffer, "VASK");
+    EXPECT_EQ(topic.GetServiceName(buffer, 5), 0);
+    EXPECT_STREQ(buffer, "");
+    EXPECT_ASSERTS(1, EXPECT_EQ(topic.GetTopicName(nullptr, 5), 0));
+
+    EXPECT_TRUE(topic.AddItem("NET"));
+    EXPECT_TRUE(topic.AddItem("net"));
+    EXPECT_TRUE(topic.AddItem("PART"));
+    EXPECT_STREQ(topic.FirstItem(), "NET");
+    EXPECT_STREQ(topic.NextItem(), "PART");
+    EXPECT_EQ(topic.NextItem(), nullptr);
+    EXPECT_TRUE(topic.RemoveItem("Net"));
+    EXPECT_FALSE(topic.HasItem("NET"));
+    EXPECT_FALSE(topic.RemoveItem("NET"));
+    EXPECT_FALSE(topic.HasAdviseItem("PART"));
+    EXPECT_ASSERTS(1, EXPECT_FALSE(topic.AddAdviseItem("")));
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "platform/EventLoop.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+// Dynamic data exchange between the user's programs: services that partners connect
+// to by service and topic, conversations over which a client starts and stops advise
+// loops, pokes data and requests items. It runs over sockets in the per-user runtime
+// folder, each end checked to be this user. Callbacks run on the thread that created the
+// instance, from its event loop, or while that thread waits for a transaction's answer.
+namespace platform {
+
+enum class DdeEvent {
+    Connect,         // a partner asks for a conversation on `topic` of `service`
+    WildConnect,     // a partner asks without naming a topic
+    ConnectConfirm,  // the conversation `conversation` has started
+    AdviseStart,
+    AdviseStop,
+    Request,
+    Poke,
+    AdviseData,
+    Register,        // some program registered the service `service`
+    Disconnect,      // the partner ended the conversation `conversation`
+};
+
+using DdeConversation = std::uint32_t;
+
+struct DdeCall {
+    explicit DdeCall(DdeEvent kind) : event(kind) {}
+
+    DdeEvent event;
+    DdeConversation conversation = 0;
+    std::string service;
+    std::string topic;
+    std::string item;
+    std::string data;
+    // The partner is this very instance.
+    bool sameInstance = false;
+};
+
+// A callback's answer: whether it accepted (connected, acknowledged, served), and the
+// data of a request.
+struct DdeReply {
+    bool accepted = false;
+    std::string data;
+};
+
+class DdeInstance {
+public:
+    using Callback = std::function<DdeReply(const DdeCall&)>;
+    // Every client transaction waits at most this long for the partner.
+    static constexpr int kTimeoutMs = 1000;
+
+    DdeInstance(EventLoop& loop, Callback callback);
+    ~DdeInstance();
+    DdeInstance(const DdeInstance&) = delete;
+    DdeInstance& operator=(const DdeInstance&) = delete;
+
+    bool IsValid() const { return m_instanceSocket >= 0; }
+
+    // Makes `service` visible to partners and tells every other instance of the user.
+    bool RegisterService(const std::string& service);
+    void UnregisterService(const std::string& service);
+
+    // Starts a conversation with `service` on `topic` (an empty topic asks any topic);
+    // 0 when no such service runs, it refuses, or it does not answer in time.
+    DdeConversation Connect(const std::string& service, const std::string& topic);
+    void Disconnect(DdeConversation conversation);
+
+    // Client transactions on a conversation. True when the partner accepted: an advise
+    // loop started or stopped, a poke acknowledged, a request answered (into *data).
+    bool AdviseStart(DdeConversation conversation, const std::string& item);
+    bool AdviseStop(DdeConversation conversation, const std::string& item);
+    bool Poke(DdeConversation conversation, const std::string& item, const std::string& data);
+    bool Request(DdeConversation conversation, const std::string& item, std::string* data);
+
+private:
+    struct Server;
+    struct Client;
+
+    bool Transact(DdeConversation conversation, std::uint8_t kind, const std::string& item, const std::string& data,
+                  std::string* answer);
+    bool AwaitAnswer(int fd, std::uint32_t sequence, bool* accepted, std::string* data);
+    void Watch(int fd, std::function<void()> handler);
+    void Unwatch(int fd);
+    void OnInstanceSocket();
+    void OnServiceSocket(const std::string& service, int listenFd);
+    void OnServerFrame(int fd);
+    void OnClientFrame(int fd);
+    void CloseServer(int fd, bool tell);
+    DdeReply Call(DdeCall call);
+
+    EventLoop& m_loop;
+    Callback m_callback;
+    std::string m_id;
+    std::string m_instancePath;
+    int m_instanceSocket = -1;
+    std::map<std::string, std::pair<int, std::string>> m_services;  // service → listening fd, path
+    std::map<int, std::unique_ptr<Server>> m_servers;               // by fd
+    std::map<DdeConversation, std::unique_ptr<Client>> m_clients;
+    std::map<int, std::function<void()>> m_handlers;
+    std::uint32_t m_sequence = 0;
+};
+
+}  // namespace platform

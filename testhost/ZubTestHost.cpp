@@ -1,0 +1,256 @@
+#include "testhost/ZubTestHost.h"
+
+#include "cmn/core/ZubFunctionRegistry.h"
+#include "platform/LittleEndian.h"
+#include "platform/SharedMapping.h"
+#include "platform/WindowMessages.h"
+#include "testhost/ZubTestTopic.h"
+
+#include <algorithm>
+#include <future>
+#include <set>
+
+namespace testsupport {
+namespace {
+
+constexpr int kParamServerVersion = 13;
+constexpr int kParamStatus = 53;
+constexpr std::uintptr_t kAttach = 1;
+constexpr std::uintptr_t kDetach = 2;
+constexpr std::uintptr_t kRequest = 4;
+
+std::string Int32Bytes(std::int32_t value)
+{
+    std::string bytes(4, '\0');
+    platform::WriteLE32(bytes.data(), static_cast<std::uint32_t>(value));
+    return bytes;
+}
+
+ZubParameters ParametersOf(ParameterBlock& block)
+{
+    ZubParameters parameters;
+    for (int i = 0; i < block.GetCount(); ++i) {
+        int id = -1;
+        void* data = nullptr;
+        block.GetItemAllocAt(i, &id, &data);
+        const auto* bytes = static_cast<const char*>(data);
+        parameters.emplace_back(id, std::string(bytes ? bytes : "", static_cast<std::size_t>(block.GetItemLengthAt(i))));
+        delete[] static_cast<unsigned char*>(data);
+    }
+    return parameters;
+}
+
+}  // namespace
+
+ZubTestHost::ZubTestHost(std::string className)
+    : m_className(std::move(className)), m_messageId(platform::RegisterWindowMessage("MmfAppMessage"))
+{
+    ZubScriptedAnswer open;
+    open.items = {{kParamServerVersion, Int32Bytes(18000)}};
+    Script("ZUB_TOpenDesign", open);
+    Script("ZUB_TOpenLibrary", open);
+    Script("ZUB_TCloseDesign", ZubScriptedAnswer {});
+}
+
+ZubTestHost::~ZubTestHost()
+{
+    Stop();
+}
+
+void ZubTestHost::RegisterCommand(const std::string& command)
+{
+    // The registry is the process's; register each command once, for every host.
+    static std::mutex mutex;
+    static std::set<std::string> registered;
+    const std::lock_guard lock(mutex);
+    if (!registered.insert(command).second)
+        return;
+    ZubFunctionRegistry::Register(command.c_str(), [command](ZubTopicObj& topic, ParameterBlock&, ParameterBlock& reply) {
+        return static_cast<ZubTestTopic&>(topic).Host().Dispatch(command, reply);
+    });
+}
+
+void ZubTestHost::Script(const std::string& command, ZubScriptedAnswer answer)
+{
+    RegisterCommand(command);
+    const std::lock_guard lock(m_mutex);
+    m_script[command] = std::move(answer);
+}
+
+bool ZubTestHost::Setup(platform::EventLoop& loop)
+{
+    m_manager = std::make_unique<MmfMgr>();
+    m_topic = std::make_unique<ZubTestTopic>(*this);
+    m_manager->Add(m_topic.get());
+    m_window = std::make_unique<platform::MessageWindow>(
+        loop, m_messageId, kAttach,
+        [this](std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+            return OnWindowMessage(message, wParam, lParam);
+        });
+    m_window->SetSenderGone([this](std::uint64_t sender) { m_manager->OnSenderGone(sender); });
+    return m_window->Register(m_className);
+}
+
+void ZubTestHost::Teardown()
+{
+    m_window.reset();
+    if (m_manager)
+        m_manager->Remove(m_topic.get());
+    m_manager.reset();
+    m_topic.reset();
+}
+
+bool ZubTestHost::Start()
+{
+    std::promise<bool> ready;
+    std::future<bool> started = ready.get_future();
+    m_loop = std::make_unique<platform::PollLoop>();
+    m_thread = std::thread([this, &ready] {
+        const bool ok = Setup(*m_loop);
+        ready.set_value(ok);
+        if (ok)
+            m_loop->Run();
+        Teardown();
+    });
+    if (started.get())
+        return true;
+    m_thread.join();
+    return false;
+}
+
+void ZubTestHost::Stop()
+{
+    if (!m_thread.joinable())
+        return;
+    m_loop->Quit();
+    m_thread.join();
+}
+
+bool ZubTestHost::Run()
+{
+    platform::PollLoop loop;
+    if (!Setup(loop))
+        return false;
+    loop.Run();
+    Teardown();
+    return true;
+}
+
+std::intptr_t ZubTestHost::OnWindowMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    if (message != m_messageId)
+        return 0;
+    if (wParam == kAttach)
+        RecordAttachView(static_cast<platform::MappingHandle>(lParam));
+    if (wParam == kRequest)
+        RecordRequestView(static_cast<std::uint32_t>(lParam));
+    if (wParam == kAttach && (m_attachAnswer != 0 || m_attachIdZero))
+        return ScriptedAttach(lParam);
+    if (wParam == kDetach)
+        Record("detach " + std::to_string(static_cast<std::uint32_t>(lParam)));
+    const std::intptr_t answer = m_manager->OnMessage(static_cast<int>(wParam), lParam);
+    if (wParam == kAttach)
+        Record(answer == -1 ? "attach " + std::to_string(m_manager->FindByName("vasko_zub")->connectionId)
+                            : "attach refused " + std::to_string(answer));
+    if (m_killPending) {
+        m_killPending = false;
+        m_window->DropSenders();
+    }
+    return answer;
+}
+
+std::intptr_t ZubTestHost::ScriptedAttach(std::intptr_t lParam)
+{
+    const auto mapping = static_cast<platform::MappingHandle>(lParam);
+    const std::intptr_t answer = m_attachAnswer != 0 ? m_attachAnswer.load() : -1;
+    if (answer == -1) {
+        void* view = platform::MapViewOfFile(mapping, MmfMgr::ViewSize());
+        if (view)
+            platform::WriteLE32(view, 0);
+        platform::UnmapViewOfFile(view, MmfMgr::ViewSize());
+    }
+    platform::CloseHandle(mapping);
+    Record(answer == -1 ? "attach 0" : "attach refused " + std::to_string(answer));
+    return answer;
+}
+
+ZubScriptedAnswer ZubTestHost::Take(const char* command, const void* request, int requestSize)
+{
+    ParameterBlock block;
+    ZubRecordedRequest recorded {command, {}};
+    if (block.Deserialize(request, requestSize))
+        recorded.parameters = ParametersOf(block);
+    const std::lock_guard lock(m_mutex);
+    m_requests.push_back(std::move(recorded));
+    const auto found = m_script.find(command);
+    return found != m_script.end() ? found->second : ZubScriptedAnswer {};
+}
+
+int ZubTestHost::Dispatch(const std::string& command, ParameterBlock& reply)
+{
+    ZubScriptedAnswer answer;
+    {
+        const std::lock_guard lock(m_mutex);
+        answer = m_script[command];
+    }
+    for (const auto& [id, bytes] : answer.items)
+        reply.AddItem(id, bytes.data(), static_cast<int>(bytes.size()));
+    return answer.status;
+}
+
+void ZubTestHost::Record(std::string event)
+{
+    const std::lock_guard lock(m_mutex);
+    m_events.push_back(std::move(event));
+}
+
+void ZubTestHost::RecordAttachView(platform::MappingHandle mapping)
+{
+    const auto* view = static_cast<const char*>(platform::MapViewOfFile(mapping, MmfMgr::ViewSize()));
+    if (view == nullptr)
+        return;
+    std::string bytes(view, 100);
+    platform::UnmapViewOfFile(const_cast<char*>(view), MmfMgr::ViewSize());
+    const std::lock_guard lock(m_mutex);
+    m_attachViews.push_back(std::move(bytes));
+}
+
+void ZubTestHost::RecordRequestView(std::uint32_t connectionId)
+{
+    const MmfMgr::Entry* entry = m_manager->FindById(connectionId);
+    if (entry == nullptr || entry->view == nullptr)
+        return;
+    const std::uint64_t size = MmfMgr::ViewSize();
+    const std::uint64_t nameLength = std::min<std::uint64_t>(platform::ReadLE32(entry->view), size - 8);
+    const std::uint64_t blockSize = std::min<std::uint64_t>(platform::ReadLE32(entry->view + 4 + nameLength),
+                                                            size - 8 - nameLength);
+    std::string bytes(reinterpret_cast<const char*>(entry->view), 8 + nameLength + blockSize);
+    const std::lock_guard lock(m_mutex);
+    m_requestViews.push_back(std::move(bytes));
+}
+
+std::vector<std::string> ZubTestHost::AttachViews()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_attachViews;
+}
+
+std::vector<std::string> ZubTestHost::RequestViews()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_requestViews;
+}
+
+std::vector<ZubRecordedRequest> ZubTestHost::Requests()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+std::vector<std::string> ZubTestHost::Events()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_events;
+}
+
+}  // namespace testsupport

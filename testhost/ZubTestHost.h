@@ -1,0 +1,116 @@
+#pragma once
+
+#include "cmn/core/MmfMgr.h"
+#include "cmn/core/ParameterBlock.h"
+#include "platform/MessageWindow.h"
+#include "platform/PollLoop.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace testsupport {
+
+class ZubTestTopic;
+
+using ZubParameters = std::vector<std::pair<int, std::string>>;
+
+// One request as the host received it: the command and its parameters in order.
+struct ZubRecordedRequest {
+    std::string command;
+    ZubParameters parameters;
+};
+
+// How the host answers one command.
+struct ZubScriptedAnswer {
+    enum Kind {
+        kReply,       // the items, then status (parameter 53) unless an item already is one
+        kRefuse,      // the message answers 106 (the request is not handled)
+        kEmptyReply,  // the message succeeds with an empty reply (R = 0)
+        kRawReply,    // `raw` is written after the size word, `rawSize` into it; the message succeeds
+        kKill,        // the host drops the client's link without answering
+    };
+    Kind kind = kReply;
+    std::int32_t status = 0;
+    ZubParameters items;
+    std::string raw;
+    std::uint32_t rawSize = 0;
+};
+
+// A host editor for tests: a main window of a class that serves the exchange channel
+// with a "vasko_zub" topic on the request-channel server. It records attaches, detaches
+// and requests, and answers each command from a script. Runs in-process on a thread of
+// its own (its UI thread), or on the calling thread as a program.
+class ZubTestHost {
+public:
+    explicit ZubTestHost(std::string className = "TIRVO PCB");
+    ~ZubTestHost();
+    ZubTestHost(const ZubTestHost&) = delete;
+    ZubTestHost& operator=(const ZubTestHost&) = delete;
+
+    // Starts the host's thread; false when its window class cannot be registered.
+    bool Start();
+    // Ends the host: its window goes away with every link to it.
+    void Stop();
+    // Serves on the calling thread until the process ends; false when the window class
+    // cannot be registered.
+    bool Run();
+
+    void Script(const std::string& command, ZubScriptedAnswer answer);
+    // Answers attach with `answer` (without attaching) when not 0.
+    void SetAttachAnswer(std::intptr_t answer) { m_attachAnswer = answer; }
+    // Attaches but writes connection id 0 into the view.
+    void SetAttachWritesIdZero(bool zero) { m_attachIdZero = zero; }
+    // Ends the connection on the host's side: the next request answers 32102.
+    void Terminate() { m_terminate = true; }
+
+    std::vector<ZubRecordedRequest> Requests();
+    // "attach <id>", "attach refused <code>", "detach <id>", in order.
+    std::vector<std::string> Events();
+    // The view's bytes as each attach found them (the first 100) and as each request
+    // found them (its size words, name and block), for checks of the wire form.
+    std::vector<std::string> AttachViews();
+    std::vector<std::string> RequestViews();
+
+private:
+    friend class ZubTestTopic;
+
+    bool Setup(platform::EventLoop& loop);
+    void Teardown();
+    std::intptr_t OnWindowMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+    std::intptr_t ScriptedAttach(std::intptr_t lParam);
+    // The script's answer for `command`, recording the request.
+    ZubScriptedAnswer Take(const char* command, const void* request, int requestSize);
+    int Dispatch(const std::string& command, ParameterBlock& reply);
+    void Record(std::string event);
+    void RecordAttachView(platform::MappingHandle mapping);
+    void RecordRequestView(std::uint32_t connectionId);
+    static void RegisterCommand(const std::string& command);
+
+    std::string m_className;
+    std::uint32_t m_messageId;
+    std::unique_ptr<ZubTestTopic> m_topic;
+    std::unique_ptr<MmfMgr> m_manager;
+    std::unique_ptr<platform::MessageWindow> m_window;
+    std::unique_ptr<platform::PollLoop> m_loop;
+    std::thread m_thread;
+
+    std::mutex m_mutex;
+    std::map<std::string, ZubScriptedAnswer> m_script;
+    std::vector<ZubRecordedRequest> m_requests;
+    std::vector<std::string> m_events;
+    std::vector<std::string> m_attachViews;
+    std::vector<std::string> m_requestViews;
+    std::atomic<std::intptr_t> m_attachAnswer {0};
+    std::atomic<bool> m_attachIdZero {false};
+    std::atomic<bool> m_terminate {false};
+    bool m_killPending = false;
+};
+
+}  // namespace testsupport

@@ -1,0 +1,260 @@
+#pragma once
+
+#include "platform/AsciiCase.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class TPadsFileStructure;
+class TPadsRule;
+
+// Special PADS layer numbers shared by the whole model.
+namespace PadsLayer {
+constexpr int32_t None = -200;
+constexpr int32_t All = -150;
+constexpr int32_t Inner = -140;
+constexpr int32_t AllKeepout = -120;  // every layer of a keepout or board item
+constexpr int32_t Bottom = -110;
+constexpr int32_t Top = -100;
+}  // namespace PadsLayer
+
+// Scope kinds of a rule (the layer scope is marked with Layer).
+namespace PadsScope {
+constexpr uint8_t Default = 0;
+constexpr uint8_t NetClass = 1;
+constexpr uint8_t Net = 2;
+constexpr uint8_t Group = 3;
+constexpr uint8_t Connection = 4;
+constexpr uint8_t Layer = 5;
+}  // namespace PadsScope
+
+struct TPadsRuleScope {
+    uint8_t Kind = PadsScope::Default;
+    std::string Name;
+};
+
+// Base of every object of a PADS design. Each item is created with the item that
+// holds it; the holder's owning list frees it.
+class TPADSItem {
+public:
+    explicit TPADSItem(TPADSItem* owner) : Owner(owner) {}
+    virtual ~TPADSItem() { Owner = nullptr; }
+    TPADSItem(const TPADSItem&) = delete;
+    TPADSItem& operator=(const TPADSItem&) = delete;
+
+    virtual TPADSItem* GetOwner() const { return Owner; }
+    virtual int32_t GetLayer() const { return PadsLayer::None; }
+    virtual std::string GetName() const { return {}; }
+    virtual TPADSItem* GetComplexPolygon() const { return nullptr; }
+    virtual bool MatchesRuleScope(const TPadsRuleScope& scope) const;
+    virtual TPadsRule* FindRule(uint8_t ruleType) const;
+
+    TPADSItem* Owner = nullptr;
+    std::string Name;
+    std::string ReuseInstance;
+    std::string ReuseTag;
+};
+
+// The design root above `item`, walking the owners upwards; null when the chain ends first.
+TPadsFileStructure* GetFileStructure(const TPADSItem* item);
+
+// The one collation of every sorted name list: byte order after folding ASCII letters
+// to lower case (so "-", digits and "_" sort before letters, and "-" is not ignored as
+// a locale word sort would). Writers number styles in list order, so this order is
+// part of the output.
+inline int PadsCompareNames(std::string_view a, std::string_view b)
+{
+    return platform::AsciiCompareNoCase(a, b);
+}
+
+// An ordered list that owns its items and frees them last first.
+template <class T>
+class TList_AutoDestructItems {
+public:
+    TList_AutoDestructItems() = default;
+    ~TList_AutoDestructItems() { Clear(); }
+    TList_AutoDestructItems(const TList_AutoDestructItems&) = delete;
+    TList_AutoDestructItems& operator=(const TList_AutoDestructItems&) = delete;
+
+    T* Add(std::unique_ptr<T> item)
+    {
+        m_items.push_back(std::move(item));
+        return m_items.back().get();
+    }
+    int Count() const { return static_cast<int>(m_items.size()); }
+    bool Empty() const { return m_items.empty(); }
+    // The item at `index` (from 0); null outside the list.
+    T* Items(int index) const
+    {
+        if (index < 0 || index >= Count())
+            return nullptr;
+        return m_items[static_cast<std::size_t>(index)].get();
+    }
+    T* First() const { return Items(0); }
+    T* Last() const { return Items(Count() - 1); }
+    // Takes `item` out of the list without freeing it; null when it is not held.
+    std::unique_ptr<T> Extract(const T* item)
+    {
+        auto it = std::find_if(m_items.begin(), m_items.end(), [item](const auto& p) { return p.get() == item; });
+        if (it == m_items.end())
+            return nullptr;
+        std::unique_ptr<T> taken = std::move(*it);
+        m_items.erase(it);
+        return taken;
+    }
+    void Clear()
+    {
+        while (!m_items.empty())
+            m_items.pop_back();
+    }
+
+    class const_iterator {
+    public:
+        using Base = typename std::vector<std::unique_ptr<T>>::const_iterator;
+        explicit const_iterator(Base it) : m_it(it) {}
+        T* operator*() const { return m_it->get(); }
+        const_iterator& operator++()
+        {
+            ++m_it;
+            return *this;
+        }
+        bool operator!=(const const_iterator& other) const { return m_it != other.m_it; }
+        bool operator==(const const_iterator& other) const { return m_it == other.m_it; }
+
+    private:
+        Base m_it;
+    };
+    const_iterator begin() const { return const_iterator(m_items.begin()); }
+    const_iterator end() const { return const_iterator(m_items.end()); }
+
+private:
+    std::vector<std::unique_ptr<T>> m_items;
+};
+
+// A name list with one owned item per name. Sorted lists keep the PadsCompareNames
+// order (an accepted duplicate goes after the names equal to it); unsorted lists keep
+// the order of adding. Lookups by name ignore ASCII letter case.
+template <class T>
+class TStringList_AutoDestructObjects {
+public:
+    explicit TStringList_AutoDestructObjects(bool sorted = true, bool acceptDuplicates = false)
+        : m_sorted(sorted), m_acceptDuplicates(acceptDuplicates)
+    {
+    }
+    ~TStringList_AutoDestructObjects() { Clear(); }
+    TStringList_AutoDestructObjects(const TStringList_AutoDestructObjects&) = delete;
+    TStringList_AutoDestructObjects& operator=(const TStringList_AutoDestructObjects&) = delete;
+
+    bool Sorted() const { return m_sorted; }
+    bool AcceptsDuplicates() const { return m_acceptDuplicates; }
+
+    // Adds `item` under `name`. A list that rejects duplicates and already holds the
+    // name frees the new item and answers null.
+    T* AddPadsItemObject(const std::string& name, std::unique_ptr<T> item)
+    {
+        if (!m_acceptDuplicates && IndexOf(name) >= 0)
+            return nullptr;
+        T* added = item.get();
+        std::size_t at = m_entries.size();
+        if (m_sorted)
+            at = UpperBound(name);
+        m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(at), Entry{name, std::move(item)});
+        if (!m_sorted)
+            m_firstIndex.emplace(Fold(name), at);
+        return added;
+    }
+
+    int Count() const { return static_cast<int>(m_entries.size()); }
+    bool Empty() const { return m_entries.empty(); }
+    // The name and item at `index` (from 0); empty and null outside the list.
+    const std::string& Names(int index) const
+    {
+        static const std::string kNone;
+        if (index < 0 || index >= Count())
+            return kNone;
+        return m_entries[static_cast<std::size_t>(index)].Name;
+    }
+    T* Objects(int index) const
+    {
+        if (index < 0 || index >= Count())
+            return nullptr;
+        return m_entries[static_cast<std::size_t>(index)].Item.get();
+    }
+    T* Items(int index) const { return Objects(index); }
+
+    // Position of the first entry named `name`, ignoring letter case; -1 when absent.
+    int IndexOf(std::string_view name) const
+    {
+        if (m_sorted) {
+            const std::size_t at = LowerBound(name);
+            if (at < m_entries.size() && PadsCompareNames(m_entries[at].Name, name) == 0)
+                return static_cast<int>(at);
+            return -1;
+        }
+        auto it = m_firstIndex.find(Fold(name));
+        return it == m_firstIndex.end() ? -1 : static_cast<int>(it->second);
+    }
+    T* Find(std::string_view name) const { return Objects(IndexOf(name)); }
+
+    void Clear()
+    {
+        while (!m_entries.empty())
+            m_entries.pop_back();
+        m_firstIndex.clear();
+    }
+
+    class const_iterator {
+    public:
+        using Base = typename std::vector<typename TStringList_AutoDestructObjects::Entry>::const_iterator;
+        explicit const_iterator(Base it) : m_it(it) {}
+        T* operator*() const { return m_it->Item.get(); }
+        const_iterator& operator++()
+        {
+            ++m_it;
+            return *this;
+        }
+        bool operator!=(const const_iterator& other) const { return m_it != other.m_it; }
+        bool operator==(const const_iterator& other) const { return m_it == other.m_it; }
+
+    private:
+        Base m_it;
+    };
+    const_iterator begin() const { return const_iterator(m_entries.begin()); }
+    const_iterator end() const { return const_iterator(m_entries.end()); }
+
+private:
+    struct Entry {
+        std::string Name;
+        std::unique_ptr<T> Item;
+    };
+
+    static std::string Fold(std::string_view name)
+    {
+        std::string folded(name);
+        for (char& c : folded)
+            c = platform::AsciiToLower(c);
+        return folded;
+    }
+    std::size_t LowerBound(std::string_view name) const
+    {
+        auto it = std::lower_bound(m_entries.begin(), m_entries.end(), name,
+                                   [](const Entry& e, std::string_view n) { return PadsCompareNames(e.Name, n) < 0; });
+        return static_cast<std::size_t>(it - m_entries.begin());
+    }
+    std::size_t UpperBound(std::string_view name) const
+    {
+        auto it = std::upper_bound(m_entries.begin(), m_entries.end(), name,
+                                   [](std::string_view n, const Entry& e) { return PadsCompareNames(n, e.Name) < 0; });
+        return static_cast<std::size_t>(it - m_entries.begin());
+    }
+
+    bool m_sorted;
+    bool m_acceptDuplicates;
+    std::vector<Entry> m_entries;
+    std::unordered_map<std::string, std::size_t> m_firstIndex;  // unsorted lists only
+};

@@ -1,0 +1,657 @@
+#include "translator/PadsReader.h"
+
+#include "RTL/Rt_Util.h"
+
+#include <charconv>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace {
+
+struct SectionKeyword {
+    const char* Token;
+    uint8_t Code;
+};
+constexpr SectionKeyword kSections[] = {
+    {"*PCB*", PadsSection::Pcb},       {"*TEXT*", PadsSection::Text},
+    {"*LINES*", PadsSection::Lines},   {"*CLUSTER*", PadsSection::Cluster},
+    {"*VIA*", PadsSection::Via},       {"*PARTDECAL*", PadsSection::PartDecal},
+    {"*PARTTYPE*", PadsSection::PartType}, {"*PART*", PadsSection::Part},
+    {"*JUMPER*", PadsSection::Jumper}, {"*CONNECTION*", PadsSection::Connection},
+    {"*ROUTE*", PadsSection::Route},   {"*MISC*", PadsSection::Misc},
+    {"*POUR*", PadsSection::Pour},     {"*TESTPOINT*", PadsSection::TestPoint},
+    {"*END*", PadsSection::End},
+};
+
+constexpr const char* kLineEndText = "**CRLF**";
+
+bool IsBlank(char c)
+{
+    return c == '\0' || c == '\t' || c == ' ';
+}
+
+bool EndsToken(char c)
+{
+    return IsBlank(c) || c == '\n' || c == '\r' || c == 26;
+}
+
+// Whole decimal numbers with an optional sign that fit 32 bits. Hexadecimal forms
+// ("$1F", "0x10") are names in PADS files, not numbers.
+bool ParseInteger(std::string_view text, int32_t& value)
+{
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty() || text.front() == '+')
+        return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+// Decimal numbers with "." as the decimal point and an optional exponent, whatever the
+// locale; "inf", "nan" and hexadecimal forms are names.
+bool ParseNumber(std::string_view text, double& value)
+{
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty())
+        return false;
+    for (char c : text) {
+        const bool allowed = (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E';
+        if (!allowed)
+            return false;
+    }
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+std::string Upper(std::string_view text)
+{
+    std::string upper(text);
+    for (char& c : upper)
+        c = platform::AsciiToUpper(c);
+    return upper;
+}
+
+bool Has(const std::string& upper, const char* part)
+{
+    return upper.find(part) != std::string::npos;
+}
+
+// The number after the first "-V" that a digit follows: major version, and minor
+// version in tenths (V1.5 gives 1 and 5); false when there is none.
+bool ParseVersion(const std::string& upper, int& major, int& minor)
+{
+    for (std::size_t at = upper.find("-V"); at != std::string::npos; at = upper.find("-V", at + 1)) {
+        std::size_t p = at + 2;
+        if (p >= upper.size() || upper[p] < '0' || upper[p] > '9')
+            continue;
+        major = 0;
+        while (p < upper.size() && upper[p] >= '0' && upper[p] <= '9' && major < 100000)
+            major = major * 10 + (upper[p++] - '0');
+        minor = 0;
+        if (p + 1 < upper.size() && upper[p] == '.' && upper[p + 1] >= '0' && upper[p + 1] <= '9')
+            minor = upper[p + 1] - '0';
+        return true;
+    }
+    return false;
+}
+
+uint8_t PowerPcbFormat(bool hasVersion, int major, int minor)
+{
+    if (!hasVersion)
+        return 19;
+    switch (major) {
+    case 1:
+        return 12;
+    case 2:
+        return 13;
+    case 3:
+        return minor >= 5 ? 15 : 14;
+    case 4:
+        return 16;
+    case 5:
+        return 17;
+    case 2005:
+        return 18;
+    default:
+        // Every later release (V2007, V9, V10 ...) keeps the newest known layout.
+        return 19;
+    }
+}
+
+}  // namespace
+
+bool ContainsKeyword(std::string_view keyword, std::string_view text)
+{
+    return Upper(text).find(Upper(keyword)) != std::string::npos;
+}
+
+PadsHeaderInfo ClassifyPadsHeader(std::string_view token)
+{
+    const std::string upper = Upper(token);
+    PadsHeaderInfo info;
+    int major = 0;
+    int minor = 0;
+    const bool hasVersion = ParseVersion(upper, major, minor);
+    if (hasVersion)
+        info.Version = major;
+
+    if (Has(upper, "PADS-LIBRARY-PCB-DECALS")) {
+        if (hasVersion && major >= 4)
+            info.FormatId = 6;
+    } else if (Has(upper, "PADS-PCB")) {
+        info.FormatId = hasVersion && major == 5 ? 5 : 4;
+    } else if (Has(upper, "PADS2000")) {
+        info.FormatId = !hasVersion ? 1 : major == 3 ? 2 : major == 4 ? 3 : 1;
+    } else if (Has(upper, "PERFORM")) {
+        info.FormatId = hasVersion && major == 6 ? 8 : 7;
+    } else if (Has(upper, "POWERPCB")) {
+        info.FormatId = PowerPcbFormat(hasVersion, major, minor);
+    }
+
+    info.LargeLayerFile = Has(upper, "250L");
+    if (info.FormatId == 6) {
+        info.Units = PadsUnits::Mils;
+    } else {
+        struct UnitWord {
+            const char* Word;
+            uint8_t Code;
+        };
+        static constexpr UnitWord kUnits[] = {
+            {"BASIC", PadsUnits::Basic}, {"MILS", PadsUnits::Mils},
+            {"METRIC", PadsUnits::Metric}, {"INCHES", PadsUnits::Inches}};
+        for (const UnitWord& u : kUnits) {
+            if (Has(upper, u.Word)) {
+                info.Units = u.Code;
+                break;
+            }
+        }
+    }
+    return info;
+}
+
+TPADSReader::TPADSReader() = default;
+
+bool TPADSReader::Logging(int kind, int) const
+{
+    return m_sink != nullptr && kind >= PadsLog::Event && kind <= PadsLog::Error;
+}
+
+void TPADSReader::Log(const std::string& message, int kind, int)
+{
+    if (!m_sink)
+        return;
+    int severity = -1;
+    switch (kind) {
+    case PadsLog::Event:
+        severity = 2;
+        break;
+    case PadsLog::Warning:
+        severity = 1;
+        break;
+    case PadsLog::Error:
+        severity = 0;
+        break;
+    default:
+        return;
+    }
+    if (!m_sink->AddMessage(severity, message))
+        throw std::runtime_error("The message sink refused a message");
+}
+
+// ---- Character level -------------------------------------------------------------
+
+void TPADSReader::NextChar()
+{
+    if (m_haveChar) {
+        // A line feed, or a carriage return that no line feed follows, ends a line.
+        const bool lineEnd = m_ch == '\n' || (m_ch == '\r' && (m_position >= m_input.size() || m_input[m_position] != '\n'));
+        if (lineEnd) {
+            ++m_line;
+            m_column = 0;
+        } else {
+            ++m_column;
+        }
+    }
+    // The old end-of-file mark ends the input as the end of the bytes does.
+    if (m_position >= m_input.size() || m_input[m_position] == 26) {
+        m_haveChar = false;
+        m_position = m_input.size();
+        return;
+    }
+    m_ch = m_input[m_position++];
+    m_haveChar = true;
+}
+
+void TPADSReader::SkipBlanks()
+{
+    while (m_haveChar && IsBlank(m_ch))
+        NextChar();
+}
+
+// Takes CR LF, a lone CR or a lone LF as the line end and makes it the current token.
+void TPADSReader::TakeLineEnd()
+{
+    const int column = m_column;
+    if (m_haveChar && m_ch == '\r')
+        NextChar();
+    if (m_haveChar && m_ch == '\n')
+        NextChar();
+    m_token = kLineEndText;
+    m_tokenKind = PadsToken::LineEnd;
+    m_tokenColumn = column;
+    SkipBlanks();
+}
+
+void TPADSReader::Classify()
+{
+    const std::string& t = m_token;
+    if (TextEquals(t, "*REMARK*")) {
+        m_tokenKind = PadsToken::Remark;
+        return;
+    }
+    for (const SectionKeyword& s : kSections) {
+        if (t == s.Token) {
+            m_tokenKind = PadsToken::SectionHeader;
+            m_sectionCode = s.Code;
+            return;
+        }
+    }
+    if (TextEquals(t, "*SIGNAL*") || TextEquals(t, "SIGPIN") || TextEquals(t, "PAD")) {
+        m_tokenKind = PadsToken::BlockKeyword;
+        return;
+    }
+    int32_t integer = 0;
+    double number = 0;
+    if (ParseInteger(t, integer)) {
+        m_tokenKind = PadsToken::Integer;
+    } else if (ParseNumber(t, number)) {
+        m_tokenKind = PadsToken::Number;
+    } else {
+        m_tokenKind = PadsToken::String;
+        CheckPrintableText(t);
+    }
+}
+
+// ---- Token level -----------------------------------------------------------------
+
+void TPADSReader::NextToken()
+{
+    for (;;) {
+        SkipBlanks();
+        if (!m_haveChar) {
+            if (Logging(PadsLog::Error, 1))
+                Log("End of file was reached before *END* token, invalid file:  " + m_fileName, PadsLog::Error, 1);
+            m_tokenKind = PadsToken::EndOfInput;
+            m_sectionCode = PadsSection::End;
+            return;
+        }
+        if (AtLineEndChar()) {
+            TakeLineEnd();
+            return;
+        }
+        m_token.clear();
+        while (m_haveChar && !EndsToken(m_ch)) {
+            m_token += m_ch;
+            NextChar();
+        }
+        Classify();
+        m_tokenColumn = m_column - static_cast<int>(m_token.size());
+        SkipBlanks();
+        if (m_tokenKind != PadsToken::Remark)
+            return;
+        SkipToLineEnd();
+        return;
+    }
+}
+
+void TPADSReader::SkipLineEnds()
+{
+    while (m_tokenKind == PadsToken::LineEnd)
+        NextToken();
+}
+
+void TPADSReader::SkipToLineEnd()
+{
+    if (m_tokenKind == PadsToken::LineEnd || m_tokenKind == PadsToken::EndOfInput)
+        return;
+    while (m_haveChar && m_ch != '\r' && m_ch != '\n')
+        NextChar();
+    NextToken();
+}
+
+void TPADSReader::SkipLine()
+{
+    if (m_tokenKind == PadsToken::EndOfInput)
+        return;
+    if (AtLineEndChar()) {
+        // The line end counts as the one character: CR LF is passed whole.
+        const bool carriageReturn = m_ch == '\r';
+        NextChar();
+        if (carriageReturn && m_haveChar && m_ch == '\n')
+            NextChar();
+    } else if (m_haveChar) {
+        NextChar();
+    }
+    while (m_haveChar && m_ch != '\r' && m_ch != '\n')
+        NextChar();
+    NextToken();
+}
+
+void TPADSReader::SkipSection()
+{
+    if (m_sectionCode == PadsSection::End) {
+        SkipToLineEnd();
+        return;
+    }
+    do {
+        NextToken();
+    } while (m_tokenKind != PadsToken::SectionHeader && m_sectionCode != PadsSection::End &&
+             m_tokenKind != PadsToken::EndOfInput);
+}
+
+void TPADSReader::SkipSectionHeaderLine()
+{
+    if (m_tokenKind == PadsToken::SectionHeader)
+        SkipToLineEnd();
+}
+
+bool TPADSReader::ReadInteger(int32_t& value)
+{
+    if (m_tokenKind == PadsToken::Integer && ParseInteger(m_token, value)) {
+        if (Logging(PadsLog::Event, 4))
+            Log("Loaded integer from position " + ColumnText() + " in line: " + LineText() + ".", PadsLog::Event, 4);
+        NextToken();
+        return true;
+    }
+    if (Logging(PadsLog::Error, 1))
+        Log("Expected integer in line: " + LineText() + " at position " + ColumnText(), PadsLog::Error, 1);
+    SkipToLineEnd();
+    return false;
+}
+
+bool TPADSReader::ReadNumber(double& value)
+{
+    if ((m_tokenKind == PadsToken::Integer || m_tokenKind == PadsToken::Number) && ParseNumber(m_token, value)) {
+        if (Logging(PadsLog::Event, 4))
+            Log("Loaded number from position " + ColumnText() + " in line: " + LineText() + ".", PadsLog::Event, 4);
+        NextToken();
+        return true;
+    }
+    if (Logging(PadsLog::Error, 1))
+        Log("Expected number in line: " + LineText() + " at position " + ColumnText() + " and found this: " + m_token,
+            PadsLog::Error, 1);
+    SkipToLineEnd();
+    return false;
+}
+
+bool TPADSReader::ReadString(std::string& text)
+{
+    text = m_token;
+    if (Logging(PadsLog::Event, 4))
+        Log("Loaded string from position " + ColumnText() + " in line: " + LineText() + ".", PadsLog::Event, 4);
+    NextToken();
+    return true;
+}
+
+bool TPADSReader::ReadNextString(std::string& text)
+{
+    NextToken();
+    return ReadString(text);
+}
+
+bool TPADSReader::ReadNextNumber(double& value)
+{
+    NextToken();
+    return ReadNumber(value);
+}
+
+bool TPADSReader::ReadNextInteger(int32_t& value)
+{
+    NextToken();
+    return ReadInteger(value);
+}
+
+bool TPADSReader::TokenIs(std::string_view keyword)
+{
+    SkipLineEnds();
+    return TokenEquals(keyword);
+}
+
+bool TPADSReader::NextTokenIs(std::string_view keyword)
+{
+    NextToken();
+    return TokenIs(keyword);
+}
+
+bool TPADSReader::TokenEquals(std::string_view keyword) const
+{
+    return m_tokenKind != PadsToken::EndOfInput && TextEquals(m_token, keyword);
+}
+
+void TPADSReader::ReadRestOfLine(std::string& text)
+{
+    while (m_haveChar && m_ch != '\r' && m_ch != '\n') {
+        text += m_ch;
+        NextChar();
+    }
+    NextToken();
+    CheckPrintableText(text);
+}
+
+void TPADSReader::ReadWholeLine(std::string& text)
+{
+    text.clear();
+    SkipToLineEnd();
+    if (m_tokenKind == PadsToken::EndOfInput)
+        return;
+    ReadRestOfLine(text);
+    if (Logging(PadsLog::Event, 4))
+        Log("Loaded whole line: " + LineText() + ".", PadsLog::Event, 4);
+}
+
+void TPADSReader::CheckPrintableText(std::string_view text)
+{
+    if (!m_design || m_sectionCode >= m_design->NonPrintableFound.size())
+        return;
+    bool& found = m_design->NonPrintableFound[m_sectionCode];
+    if (found)
+        return;
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        const bool allowed = u == 0 || u == 9 || u == 10 || u == 13 || u == 26 || (u >= 32 && u <= 126);
+        if (!allowed) {
+            found = true;
+            return;
+        }
+    }
+}
+
+void TPADSReader::LogSectionFound(const std::string& name)
+{
+    if (Logging(PadsLog::Event, 3))
+        Log(name + " Section Found", PadsLog::Event, 3);
+}
+
+void TPADSReader::LogSectionFinished(bool ok, const std::string& name)
+{
+    if (!ok && Logging(PadsLog::Error, 1))
+        Log("Errors encountered while processing of " + name +
+                " section. Some data might be discarded. Please check the file.",
+            PadsLog::Error, 1);
+    if (Logging(PadsLog::Event, 3))
+        Log("Finished " + name + " section.", PadsLog::Event, 3);
+}
+
+void TPADSReader::LogExpectedKeyword(const std::string& keyword)
+{
+    if (Logging(PadsLog::Error, 1))
+        Log("Error, expected keyword: '" + keyword + "'" + " in line: " + LineText(), PadsLog::Error, 1);
+}
+
+// ---- Load, header and sections ---------------------------------------------------
+
+void TPADSReader::BeginInput(TPadsFileStructure& design, const std::string& fileName, std::string bytes)
+{
+    m_design = &design;
+    m_fileName = fileName;
+    m_input = std::move(bytes);
+    m_position = 0;
+    m_line = 1;
+    m_column = 0;
+    m_haveChar = false;
+    m_ch = 0;
+    m_tokenKind = 0;
+    m_sectionCode = PadsSection::None;
+    m_token.clear();
+    NextChar();
+    SkipBlanks();
+}
+
+bool TPADSReader::LoadFromBytes(TPadsFileStructure& design, const std::string& fileName, std::string bytes)
+{
+    BeginInput(design, fileName, std::move(bytes));
+    const bool recognised = LoadHeader();
+    if (recognised)
+        LoadSections();
+    m_input.clear();
+    return recognised;
+}
+
+bool TPADSReader::LoadHeader()
+{
+    NextToken();
+    const PadsHeaderInfo info = ClassifyPadsHeader(m_tokenKind == PadsToken::EndOfInput ? std::string_view() : m_token);
+    TPadsFileStructure& design = *m_design;
+    design.FormatId = info.FormatId;
+    design.LargeLayerFile = info.LargeLayerFile;
+    design.SetMaxLayerCount();
+    design.SetMaxAssociatedLayer();
+    m_pieceLineStyles = info.Version >= 10 && info.Version < 2000;
+
+    const bool recognised = info.FormatId != 0;
+    if (!recognised) {
+        if (Logging(PadsLog::Error, 1))
+            Log("Error in line: " + LineText() + ". Missing program name or version  from header data.", PadsLog::Error, 1);
+    } else if (Logging(PadsLog::Event, 3)) {
+        Log("Found program name in header data.", PadsLog::Event, 3);
+    }
+
+    if (info.FormatId == 6) {
+        design.Units = PadsUnits::Mils;
+        design.SetUnitScale(design.Units);
+    } else {
+        design.Units = info.Units;
+        design.SetUnitScale(design.Units);
+        if (info.Units != PadsUnits::Unknown) {
+            if (Logging(PadsLog::Event, 3))
+                Log("Found file metrics information in header data.", PadsLog::Event, 3);
+        } else if (Logging(PadsLog::Warning, 2)) {
+            Log("Missing information about file metrics from header data. Mils will be used as default units, unless "
+                "display unit info found.",
+                PadsLog::Warning, 2);
+        }
+    }
+
+    if (!recognised) {
+        if (Logging(PadsLog::Error, 1))
+            Log("Errors encountered loading header, at line number: " + LineText() +
+                    ". Header data missing, corrupted or the file is a PADS file version 4.0 or later with 250 layers.",
+                PadsLog::Error, 1);
+    } else if (Logging(PadsLog::Event, 3)) {
+        Log("Header data loaded.", PadsLog::Event, 3);
+    }
+    return recognised;
+}
+
+void TPADSReader::LoadSections()
+{
+    if (FormatId() == 6) {
+        LoadDecalLibrary();
+        return;
+    }
+    while (m_sectionCode != PadsSection::End) {
+        switch (m_sectionCode) {
+        case PadsSection::Pcb:
+            LogSectionFound("*PCB*");
+            LoadPcbSection();
+            break;
+        case PadsSection::Text:
+            LogSectionFound("*TEXT*");
+            LoadTextSection();
+            break;
+        case PadsSection::Lines:
+            LogSectionFound("*LINES*");
+            LoadLinesSection();
+            break;
+        case PadsSection::Cluster:
+            LogSectionFound("*CLUSTER*");
+            LoadClusterSection();
+            break;
+        case PadsSection::Via:
+            LogSectionFound("*VIA*");
+            LoadViaSection();
+            break;
+        case PadsSection::PartDecal:
+            LogSectionFound("*DECAL*");
+            LoadDecalSection();
+            break;
+        case PadsSection::PartType:
+            LogSectionFound("*PARTTYPE*");
+            LoadPartTypeSection();
+            break;
+        case PadsSection::Part:
+            LogSectionFound("*PART*");
+            LoadPartSection();
+            break;
+        case PadsSection::Jumper:
+            LogSectionFound("*JUMPERS*");
+            LoadJumperSection();
+            break;
+        case PadsSection::Route:
+            LogSectionFound("*ROUTE*");
+            LoadRouteSection();
+            break;
+        case PadsSection::Misc:
+            LogSectionFound("*MISC*");
+            LoadMiscSection();
+            break;
+        case PadsSection::Pour:
+            LogSectionFound("*POURS*");
+            LoadPourSection();
+            break;
+        default:
+            SkipSection();
+            break;
+        }
+    }
+    if (m_design->LayersLoaded)
+        AssignPourOutlines();
+}
+
+// Layer definitions are looked up by their number: the list keeps file order, and
+// its position L is layer L only when the blocks run from 0 without gaps.
+void TPADSReader::AssignPourOutlines()
+{
+    TPadsFileStructure& design = *m_design;
+    std::unordered_map<int32_t, TPadsLayer*> byNumber;
+    for (TPadsLayer* layer : design.Layers)
+        byNumber.emplace(layer->Number, layer);
+    auto note = [&](int32_t layer, bool TPadsLayer::*flag) {
+        if (layer < 1 || layer > design.MaxLayer)
+            return;
+        auto it = byNumber.find(layer);
+        if (it != byNumber.end())
+            it->second->*flag = true;
+    };
+    for (const TPadsPour* pour : design.Board.Pours) {
+        if (Upper(pour->PourType) == "POUROUT" && !pour->Pieces.Empty())
+            note(pour->Pieces.First()->Layer, &TPadsLayer::HasPourOutline);
+    }
+    for (const TPadsSignal* signal : design.Board.Signals) {
+        for (const TPadsPinPairConnection* connection : signal->Connections) {
+            for (const TPadsTrackOrArc* segment : connection->Segments)
+                note(segment->Layer, &TPadsLayer::HasRouting);
+        }
+    }
+}

@@ -1,0 +1,244 @@
+#pragma once
+
+#include "translator/PadsFile.h"
+
+#include <string>
+
+// Receives the reader's messages. Severity 0 error, 1 warning, 2 event. A false answer
+// is a failure of the sink and stops the load with an exception.
+class IPadsMessageSink {
+public:
+    virtual ~IPadsMessageSink() = default;
+    virtual bool AddMessage(int severity, const std::string& text) = 0;
+};
+
+namespace PadsToken {
+constexpr uint8_t Remark = 1;
+constexpr uint8_t BlockKeyword = 2;
+constexpr uint8_t Integer = 4;
+constexpr uint8_t Number = 5;
+constexpr uint8_t String = 6;
+constexpr uint8_t SectionHeader = 8;
+constexpr uint8_t LineEnd = 9;
+constexpr uint8_t EndOfInput = 10;
+}  // namespace PadsToken
+
+namespace PadsSection {
+constexpr uint8_t None = 0;
+constexpr uint8_t Pcb = 1;
+constexpr uint8_t Text = 2;
+constexpr uint8_t Lines = 3;
+constexpr uint8_t Cluster = 4;
+constexpr uint8_t Via = 5;
+constexpr uint8_t PartDecal = 6;
+constexpr uint8_t PartType = 7;
+constexpr uint8_t Part = 8;
+constexpr uint8_t Jumper = 9;
+constexpr uint8_t Connection = 10;
+constexpr uint8_t Route = 11;
+constexpr uint8_t Misc = 12;
+constexpr uint8_t Pour = 15;
+constexpr uint8_t TestPoint = 16;
+constexpr uint8_t End = 17;
+}  // namespace PadsSection
+
+// Message kinds of Log.
+namespace PadsLog {
+constexpr int Event = 0;
+constexpr int Warning = 1;
+constexpr int Error = 2;
+}  // namespace PadsLog
+
+// What the header's first token tells: format id, unit and large-layer mark.
+struct PadsHeaderInfo {
+    uint8_t FormatId = 0;
+    uint8_t Units = PadsUnits::Unknown;
+    bool LargeLayerFile = false;
+    // Major version after "-V" (0 when none): version 10 and later put a line-style
+    // number before the layer of every drawing piece.
+    int Version = 0;
+};
+
+// Classifies a PADS header token. The version is read as the number after "-V", so
+// V10 is not V1 and V2007 is not V2; versions newer than the known ones read with the
+// newest layout, and V9 decal libraries with the decal-library layout.
+PadsHeaderInfo ClassifyPadsHeader(std::string_view token);
+
+// True when `text` contains `keyword` (or equals it), ignoring ASCII letter case.
+bool ContainsKeyword(std::string_view keyword, std::string_view text);
+
+// The tokenising reader of PADS ASCII files. One current token; operations look at it
+// and then advance. Every loop also ends at the end of the input.
+class TPADSReader {
+public:
+    TPADSReader();
+    virtual ~TPADSReader() = default;
+    TPADSReader(const TPADSReader&) = delete;
+    TPADSReader& operator=(const TPADSReader&) = delete;
+
+    void SetMessageSink(IPadsMessageSink* sink) { m_sink = sink; }
+
+    // Reads `bytes` (a whole PADS file named `fileName`) into `design`; true when its
+    // header was recognised, whatever happened inside the sections.
+    bool LoadFromBytes(TPadsFileStructure& design, const std::string& fileName, std::string bytes);
+    // Starts reading `bytes` into `design` at the first character, before the first token.
+    void BeginInput(TPadsFileStructure& design, const std::string& fileName, std::string bytes);
+
+    // Message channel.
+    virtual void Log(const std::string& message, int kind, int level);
+    // Whether a message of this kind and level would go anywhere (messages are built
+    // only then).
+    virtual bool Logging(int kind, int level) const;
+
+    // Token level.
+    void NextToken();
+    void SkipLineEnds();
+    void SkipToLineEnd();
+    void SkipLine();
+    void SkipSection();
+    // Skips the rest of a section header line; when a loader stopped past the header,
+    // nothing is skipped, so the section's first line is not lost.
+    void SkipSectionHeaderLine();
+    bool ReadInteger(int32_t& value);
+    bool ReadNumber(double& value);
+    bool ReadString(std::string& text);
+    bool ReadNextString(std::string& text);
+    bool ReadNextNumber(double& value);
+    bool ReadNextInteger(int32_t& value);
+    bool TokenIs(std::string_view keyword);
+    bool NextTokenIs(std::string_view keyword);
+    bool TokenEquals(std::string_view keyword) const;
+    void ReadRestOfLine(std::string& text);
+    void ReadWholeLine(std::string& text);
+    void CheckPrintableText(std::string_view text);
+    void LogSectionFound(const std::string& name);
+    void LogSectionFinished(bool ok, const std::string& name);
+    void LogExpectedKeyword(const std::string& keyword);
+
+    const std::string& Token() const { return m_token; }
+    uint8_t TokenKind() const { return m_tokenKind; }
+    uint8_t SectionCode() const { return m_sectionCode; }
+    int Line() const { return m_line; }
+    int TokenColumn() const { return m_tokenColumn; }
+    bool AtLineEnd() const { return m_tokenKind == PadsToken::LineEnd || m_tokenKind == PadsToken::EndOfInput; }
+    bool AtEnd() const { return m_tokenKind == PadsToken::EndOfInput; }
+
+    // Header and sections.
+    bool LoadHeader();
+    void LoadSections();
+    void AssignPourOutlines();
+
+    // Global settings, texts and labels.
+    void LoadPcbSection();
+    void LoadTextSection();
+    bool LoadTextData(TPadsText& text);
+    bool LoadLibraryText(TPADSFootPrint& decal);
+    bool LoadLabels(TPADSLabelList& labels);
+    bool LoadLabel(TPadsLabel& label);
+    bool LoadTextJustification(TPadsText& text);
+    void SkipReuseTag(TPADSItem& item);
+
+    // Drawing items.
+    void LoadLinesSection();
+    bool LoadLineItem();
+    bool LoadDrawingPiece(TPadsAbstractComplexPolygon& owner);
+    bool LoadLinePrimitive(TPadsAbstractPolygon& piece);
+
+    // Decals, pad stacks and part types.
+    void LoadDecalSection();
+    bool LoadFootprint();
+    void LoadDecalLibrary();
+    bool LoadLibraryFootprint();
+    bool LoadPinInfo(TPADSFootPrint& decal);
+    bool LoadPadStack(TPadStack& stack);
+    bool LoadPad(TPad& pad);
+    bool GetViaKind(std::string_view name) const;
+    void LoadPartTypeSection();
+    bool LoadPartType();
+
+    // Parts, jumpers, signals and routes.
+    void LoadPartSection();
+    bool LoadPart();
+    void LoadJumperSection();
+    bool LoadJumper();
+    void LoadRouteSection();
+    virtual bool LoadSignal();
+    bool LoadConnectionList(TPadsSignal& signal);
+    bool LoadConnectionHeader(TPadsSignal& signal, const TPadsPinPairConnection& values);
+    bool LoadConnectionSegments(TPadsPinPairConnection& connection);
+    bool LoadRouteSegment(TPadsPinPairConnection& connection);
+    bool IsKnownPartPin(std::string_view text) const;
+
+    // Vias, pours and clusters.
+    void LoadViaSection();
+    virtual bool LoadVia(const std::string& name);
+    bool HasLegacyViaFormat() const;
+    void LoadPourSection();
+    bool LoadPour();
+    bool LoadPourPolygon(TPadsPour& pour);
+    bool LoadPourCorner(TPadsPourPolygon& polygon);
+    void LoadClusterSection();
+    bool LoadCluster();
+
+    // Miscellaneous section.
+    void LoadMiscSection();
+    bool LoadLayerSection();
+    bool LoadLayer(int32_t number);
+    bool LoadLayerColors(TPadsLayer& layer);
+    bool LoadCamSection();
+    bool PassOverBlock();
+    bool LoadCamDocumentList();
+    bool LoadCamDocument();
+    uint8_t ReadPlotType();
+    uint8_t ReadCamDeviceType();
+
+    // Design rules.
+    virtual bool LoadRulesSection();
+    bool LoadNetClasses();
+    bool LoadNetClass();
+    bool LoadGroups();
+    bool LoadGroup();
+    bool LoadDesignRules();
+    virtual bool LoadRuleSet();
+    bool LoadRuleScope(TPadsRule& rule, bool forScope, TPadsNetClass*& generatedClass);
+    bool LoadClearanceRule(TPadsRule& rule);
+    bool LoadRouteRule(TPadsRule& rule);
+    bool LoadHighSpeedRule(TPadsRule& rule);
+    bool LoadDifferentialPair();
+
+protected:
+    TPadsFileStructure* Design() const { return m_design; }
+    TPADSPCBBoard& Board() const { return m_design->Board; }
+    uint8_t FormatId() const { return m_design->FormatId; }
+    std::string LineText() const { return std::to_string(m_line); }
+    std::string ColumnText() const { return std::to_string(m_tokenColumn); }
+
+private:
+    // Character level.
+    bool HaveChar() const { return m_haveChar; }
+    void NextChar();
+    void SkipBlanks();
+    void TakeLineEnd();
+    bool AtLineEndChar() const { return m_haveChar && (m_ch == '\r' || m_ch == '\n'); }
+    void Classify();
+
+    bool ReadRuleBody(TPadsRule& rule, uint8_t ruleType);
+
+    IPadsMessageSink* m_sink = nullptr;
+    char m_ch = 0;
+    bool m_haveChar = false;
+    std::string m_fileName;
+    TPadsFileStructure* m_design = nullptr;
+    uint8_t m_sectionCode = PadsSection::None;
+    std::string m_token;
+    uint8_t m_tokenKind = 0;
+    std::string m_input;
+    std::size_t m_position = 0;
+    int32_t m_generatedClassCounter = 1;
+    int m_column = 0;
+    int m_tokenColumn = 0;
+    int m_line = 1;
+    int32_t m_currentRouteLayer = 0;
+    bool m_pendingNetClass = false;
+    bool m_pieceLineStyles = false;
+};

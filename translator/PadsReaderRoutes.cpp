@@ -1,0 +1,390 @@
+// Parts, jumpers, and the signals of the "*ROUTE*" section with their connections.
+#include "translator/PadsReader.h"
+
+#include "RTL/Rt_Util.h"
+
+#include <charconv>
+
+namespace {
+
+bool IsNumberToken(uint8_t kind)
+{
+    return kind == PadsToken::Integer || kind == PadsToken::Number;
+}
+
+// "B12", "t3": a layer letter followed by a whole number.
+bool ParseLetteredLayer(std::string_view token, char& letter, int32_t& layer)
+{
+    if (token.size() < 2)
+        return false;
+    letter = platform::AsciiToUpper(token.front());
+    if (letter != 'B' && letter != 'M' && letter != 'N' && letter != 'T')
+        return false;
+    const std::string_view digits = token.substr(1);
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), layer);
+    return error == std::errc() && end == digits.data() + digits.size();
+}
+
+}  // namespace
+
+void TPADSReader::LoadPartSection()
+{
+    SkipSectionHeaderLine();
+    SkipLineEnds();
+    bool ok = true;
+    while (SectionCode() == PadsSection::Part && !AtEnd()) {
+        ok = LoadPart() && ok;
+        SkipLineEnds();
+    }
+    LogSectionFinished(ok, "*PART*");
+}
+
+bool TPADSReader::LoadPart()
+{
+    auto part = std::make_unique<TPadsPart>(&Board());
+    bool ok = true;
+    ReadString(part->Name);
+    ReadString(part->PartTypeRef);
+    ok = ReadNumber(part->X) && ok;
+    ok = ReadNumber(part->Y) && ok;
+    ok = ReadNumber(part->Rotation) && ok;
+
+    if (TokenEquals("U") || TokenEquals("G"))
+        part->Glued = TokenEquals("G");
+    else
+        ok = false;
+    if (!AtLineEnd())
+        NextToken();
+    if (TokenEquals("N") || TokenEquals("M"))
+        part->Mirrored = TokenEquals("M");
+    else
+        ok = false;
+    if (!AtLineEnd())
+        NextToken();
+
+    if (FormatId() < 14) {
+        ok = ReadNumber(part->PartNumber1) && ok;
+        ok = ReadNumber(part->PartNumber2) && ok;
+        ok = ReadNumber(part->PartNumber3) && ok;
+    }
+    ok = ReadInteger(part->DecalIndex) && ok;
+    if (!AtLineEnd())
+        ok = ReadInteger(part->PartInt1) && ok;
+    if (!AtLineEnd())
+        ok = ReadInteger(part->PartInt2) && ok;
+    if (!AtLineEnd())
+        ReadString(part->PartString);
+    if (!AtLineEnd())
+        ok = ReadInteger(part->LabelCount) && ok;
+    if (TokenKind() == PadsToken::LineEnd)
+        NextToken();
+
+    // A bad label is dropped on its own; it only marks the section as having errors.
+    bool labelsOk = true;
+    if (FormatId() >= 14) {
+        part->Labels.ExpectedCount = part->LabelCount;
+        labelsOk = LoadLabels(part->Labels);
+    }
+    if (!ok)
+        return false;
+    const std::string name = part->Name;
+    Board().Parts.AddPadsItemObject(name, std::move(part));
+    return labelsOk;
+}
+
+void TPADSReader::LoadJumperSection()
+{
+    SkipSectionHeaderLine();
+    SkipLineEnds();
+    bool ok = true;
+    while (SectionCode() == PadsSection::Jumper && !AtEnd()) {
+        ok = LoadJumper() && ok;
+        SkipLineEnds();
+    }
+    LogSectionFinished(ok, "*JUMPER*");
+}
+
+bool TPADSReader::LoadJumper()
+{
+    auto jumper = std::make_unique<TPadsJumper>(&Board());
+    bool ok = true;
+    ReadString(jumper->Name);
+    ok = ReadNumber(jumper->X) && ok;
+    ok = ReadNumber(jumper->Y) && ok;
+    ok = ReadNumber(jumper->Rotation) && ok;
+    if (!AtLineEnd())
+        ReadString(jumper->JumperString);
+    else
+        ok = false;
+    ok = ReadNumber(jumper->JumperNumber1) && ok;
+    ok = ReadNumber(jumper->JumperNumber2) && ok;
+    ok = ReadNumber(jumper->JumperNumber3) && ok;
+    if (FormatId() >= 14)
+        ok = ReadInteger(jumper->LabelCount) && ok;
+    if (!AtLineEnd())
+        ReadString(jumper->OptionalString1);
+    if (!AtLineEnd())
+        ReadString(jumper->OptionalString2);
+    SkipToLineEnd();
+    bool labelsOk = true;
+    if (FormatId() >= 14) {
+        jumper->Labels.ExpectedCount = jumper->LabelCount;
+        labelsOk = LoadLabels(jumper->Labels);
+    }
+
+    if (!ok) {
+        if (Logging(PadsLog::Error, 1))
+            Log("Bad jumper data in line: " + LineText() + ". Jumper not Loaded.", PadsLog::Error, 1);
+        return false;
+    }
+    if (Logging(PadsLog::Event, 3))
+        Log("Loaded jumper: " + jumper->Name, PadsLog::Event, 3);
+    const std::string name = jumper->Name;
+    Board().Jumpers.AddPadsItemObject(name, std::move(jumper));
+    return labelsOk;
+}
+
+void TPADSReader::LoadRouteSection()
+{
+    bool ok = true;
+    SkipLineEnds();
+    while ((SectionCode() == PadsSection::Route || SectionCode() == PadsSection::Connection) && !AtEnd()) {
+        if (TokenKind() == PadsToken::BlockKeyword && TokenEquals("*SIGNAL*"))
+            ok = LoadSignal() && ok;
+        else
+            NextToken();
+        SkipLineEnds();
+    }
+    LogSectionFinished(ok, "*ROUTE*");
+}
+
+bool TPADSReader::LoadSignal()
+{
+    NextToken();
+    TPadsSignal* signal = Board().FindSignal(Token());
+    if (!signal) {
+        auto created = std::make_unique<TPadsSignal>(&Board());
+        ReadString(created->Name);
+        if (Logging(PadsLog::Event, 2))
+            Log("Loading Signal: " + created->Name, PadsLog::Event, 2);
+        const std::string name = created->Name;
+        signal = Board().Signals.AddPadsItemObject(name, std::move(created));
+    } else {
+        NextToken();
+    }
+    return LoadConnectionList(*signal);
+}
+
+bool TPADSReader::IsKnownPartPin(std::string_view text) const
+{
+    const std::size_t dot = text.find('.');
+    if (dot == std::string_view::npos || dot == 0)
+        return false;
+    return Board().Parts.IndexOf(text.substr(0, dot)) >= 0;
+}
+
+bool TPADSReader::LoadConnectionList(TPadsSignal& signal)
+{
+    TPadsPinPairConnection values(nullptr);
+    // Missing or unreadable values of the signal line stay 0.
+    ReadNumber(values.SignalNumber1);
+    if (!AtLineEnd())
+        ReadInteger(values.SignalInt1);
+    if (!AtLineEnd())
+        ReadNumber(values.SignalNumber2);
+    if (!AtLineEnd())
+        ReadNumber(values.SignalNumber3);
+    if (!AtLineEnd())
+        ReadInteger(values.SignalInt2);
+    if (!AtLineEnd())
+        ReadInteger(values.SignalInt3);
+    if (!AtLineEnd())
+        ReadInteger(values.SignalInt4);
+    SkipToLineEnd();
+    if (TokenKind() == PadsToken::LineEnd)
+        NextToken();
+    SkipLineEnds();
+
+    bool ok = true;
+    while (IsKnownPartPin(Token()) && TokenKind() != PadsToken::EndOfInput &&
+           (SectionCode() == PadsSection::Route || SectionCode() == PadsSection::Connection) &&
+           !TokenEquals("*SIGNAL*")) {
+        ok = LoadConnectionHeader(signal, values) && ok;
+        SkipLineEnds();
+    }
+    if (ok) {
+        if (Logging(PadsLog::Event, 3))
+            Log("Loaded connection list for signal:" + signal.Name, PadsLog::Event, 3);
+    } else if (Logging(PadsLog::Error, 2)) {
+        Log("Error loading connection list for signal: " + signal.Name, PadsLog::Error, 2);
+    }
+    return ok;
+}
+
+bool TPADSReader::LoadConnectionHeader(TPadsSignal& signal, const TPadsPinPairConnection& values)
+{
+    SkipLineEnds();
+    auto connection = std::make_unique<TPadsPinPairConnection>(&signal);
+    connection->SignalNumber1 = values.SignalNumber1;
+    connection->SignalInt1 = values.SignalInt1;
+    connection->SignalNumber2 = values.SignalNumber2;
+    connection->SignalNumber3 = values.SignalNumber3;
+    connection->SignalInt2 = values.SignalInt2;
+    connection->SignalInt3 = values.SignalInt3;
+    connection->SignalInt4 = values.SignalInt4;
+
+    bool ok = true;
+    ReadString(connection->Pin1);
+    if (!AtLineEnd())
+        SkipReuseTag(*connection);
+    if (!AtLineEnd()) {
+        ReadString(connection->Pin2);
+        if (!AtLineEnd())
+            SkipReuseTag(*connection);
+    } else {
+        ok = false;
+    }
+    if (!AtLineEnd())
+        ReadString(connection->OptionalString);
+    if (!AtLineEnd() && TokenKind() == PadsToken::Integer)
+        ok = ReadInteger(connection->OptionalInt1) && ok;
+    if (!AtLineEnd() && TokenKind() == PadsToken::Integer)
+        ok = ReadInteger(connection->OptionalInt2) && ok;
+    SkipToLineEnd();
+
+    if (!ok) {
+        if (Logging(PadsLog::Error, 2))
+            Log("Error in line: " + LineText() + ". Bad  connection header information for signal: " + signal.Name,
+                PadsLog::Error, 2);
+        return false;
+    }
+    TPadsPinPairConnection* added = signal.Connections.Add(std::move(connection));
+    if (Logging(PadsLog::Event, 4))
+        Log("Loaded connection header information from line: " + LineText() + ". For signal: " + signal.Name,
+            PadsLog::Event, 4);
+    LoadConnectionSegments(*added);
+    return true;
+}
+
+bool TPADSReader::LoadConnectionSegments(TPadsPinPairConnection& connection)
+{
+    bool ok = true;
+    // A connection without segments goes straight on to the next pin pair.
+    SkipLineEnds();
+    while (!IsKnownPartPin(Token()) && !AtEnd() &&
+           (SectionCode() == PadsSection::Route || SectionCode() == PadsSection::Connection) &&
+           TokenKind() != PadsToken::SectionHeader && !TokenEquals("*SIGNAL*")) {
+        ok = LoadRouteSegment(connection) && ok;
+        SkipLineEnds();
+    }
+    if (ok) {
+        if (Logging(PadsLog::Event, 4))
+            Log("Loaded segment/track list for connection from pin: " + connection.Pin1 + " to pin: " + connection.Pin2,
+                PadsLog::Event, 4);
+    } else if (Logging(PadsLog::Error, 2)) {
+        Log("Error loading connection list for connection from pin: " + connection.Pin1 + " to pin: " + connection.Pin2,
+            PadsLog::Error, 2);
+    }
+    return ok;
+}
+
+bool TPADSReader::LoadRouteSegment(TPadsPinPairConnection& connection)
+{
+    SkipLineEnds();
+    auto segment = std::make_unique<TPadsTrackOrArc>(&connection);
+    segment->Layer = m_currentRouteLayer;
+    bool ok = ReadNumber(segment->X);
+    ok = ReadNumber(segment->Y) && ok;
+
+    if (IsNumberToken(TokenKind())) {
+        ok = ReadInteger(segment->Layer) && ok;
+        ok = ReadNumber(segment->Width) && ok;
+        ok = ReadInteger(segment->SegmentFlags) && ok;
+        const bool marker = TokenEquals("THERMAL") || TokenEquals("TEARDROP") || TokenEquals("CCW") || TokenEquals("CW");
+        if (!AtLineEnd() && !marker) {
+            if (Board().FindVia(Token())) {
+                ReadString(segment->ViaName);
+            } else if (FormatId() < 14) {
+                if (Logging(PadsLog::Error, 1))
+                    Log("Error in line: " + LineText() + ". Unknown via name: " + Token() + ".", PadsLog::Error, 1);
+            } else {
+                SkipReuseTag(*segment);
+            }
+        }
+        if (!AtLineEnd() && (TokenEquals("CW") || TokenEquals("CCW")))
+            ReadString(segment->ArcDirection);
+        if (!AtLineEnd() && TokenEquals("THERMAL")) {
+            segment->Thermal = true;
+            NextToken();
+        }
+        if (!AtLineEnd() && TokenEquals("TEARDROP")) {
+            Design()->TeardropsFound = true;
+            segment->Teardrop = true;
+            NextToken();
+            if (!AtLineEnd() && TokenEquals("P")) {
+                segment->PadSideTeardrop = true;
+                NextToken();
+                ReadNumber(segment->PadSideTeardrop1);
+                ReadNumber(segment->PadSideTeardrop2);
+                if (!AtLineEnd() && !TokenEquals("JUMPER") && !TokenEquals("N")) {
+                    segment->PadSideTeardropText = Token();
+                    NextToken();
+                }
+            }
+            if (!AtLineEnd() && TokenEquals("N")) {
+                segment->NetSideTeardrop = true;
+                NextToken();
+                ReadNumber(segment->NetSideTeardrop1);
+                ReadNumber(segment->NetSideTeardrop2);
+                if (!AtLineEnd() && !TokenEquals("JUMPER")) {
+                    segment->NetSideTeardropText = Token();
+                    NextToken();
+                }
+            }
+        }
+        if (!AtLineEnd() && TokenEquals("JUMPER")) {
+            NextToken();
+            ReadString(segment->JumperName);
+            if (!AtLineEnd()) {
+                segment->JumperEnd = Token();
+                NextToken();
+            }
+        }
+        if (!AtLineEnd())
+            SkipReuseTag(*segment);
+    } else {
+        if (!AtLineEnd() && Board().FindVia(Token()))
+            ReadString(segment->ViaName);
+        char letter = 0;
+        int32_t layer = 0;
+        if (!AtLineEnd() && ParseLetteredLayer(Token(), letter, layer)) {
+            segment->LayerLetter = std::string(1, letter);
+            segment->Layer = layer;
+            m_currentRouteLayer = layer;
+            NextToken();
+            if (AtLineEnd())
+                segment->Width = 0;
+            else
+                ok = ReadNumber(segment->Width) && ok;
+            if (!AtLineEnd())
+                NextToken();
+        } else if (!AtLineEnd() && Logging(PadsLog::Error, 1)) {
+            Log("Error in line: " + LineText() + ". Can't load layer data for net segment in connection:" +
+                    connection.Pin1 + " to pin " + connection.Pin2,
+                PadsLog::Error, 1);
+        }
+    }
+    SkipToLineEnd();
+
+    if (!ok) {
+        if (Logging(PadsLog::Error, 2))
+            Log("Error in line: " + LineText() + ". Bad connection/track data.", PadsLog::Error, 2);
+        return false;
+    }
+    if (segment->Layer <= Design()->MaxAssociatedLayer)
+        Board().NoteLayer(segment->Layer);
+    connection.Segments.Add(std::move(segment));
+    if (Logging(PadsLog::Event, 3))
+        Log("Loaded connection segment/track from line:" + LineText(), PadsLog::Event, 3);
+    return true;
+}

@@ -1,0 +1,236 @@
+// Via definitions, copper pours and clusters.
+#include "translator/PadsReader.h"
+
+namespace {
+
+constexpr const char* kViaPlaceholder = "DummyString - Because this is not a PADS2000 via";
+
+}  // namespace
+
+bool TPADSReader::HasLegacyViaFormat() const
+{
+    return SectionCode() == PadsSection::PartDecal && FormatId() < 7;
+}
+
+void TPADSReader::LoadViaSection()
+{
+    bool ok = true;
+    SkipSectionHeaderLine();
+    SkipLineEnds();
+    while (SectionCode() == PadsSection::Via && !AtEnd()) {
+        ok = LoadVia(kViaPlaceholder) && ok;
+        SkipLineEnds();
+    }
+    LogSectionFinished(ok, "*VIA*");
+}
+
+bool TPADSReader::LoadVia(const std::string& name)
+{
+    const bool legacy = HasLegacyViaFormat();
+    if (SectionCode() != PadsSection::Via && !legacy)
+        return true;
+    SkipLineEnds();
+    auto via = std::make_unique<TPadsVia>(&Board());
+    via->Name = name;
+    bool ok = true;
+    int32_t linesToSkip = 0;
+
+    if (legacy) {
+        via->ViaKind = PadsViaKind::Legacy;
+        for (int i = 0; i < 6 && !AtEnd(); ++i)
+            NextToken();
+        if (Token() == "0")
+            NextToken();
+        ok = ReadInteger(linesToSkip) && ok;
+        ok = ReadInteger(via->LayerCount) && ok;
+    } else {
+        via->ViaKind = PadsViaKind::Section;
+        ReadString(via->Name);
+        if (Logging(PadsLog::Warning, 1))
+            Log("The smallest available values for diameter and hole size will be taken for via: " + via->Name,
+                PadsLog::Warning, 1);
+        ok = ReadNumber(via->ViaDrill) && ok;
+        ok = ReadInteger(via->LayerCount) && ok;
+        if (!AtLineEnd())
+            ok = ReadInteger(via->FirstDrillLayer) && ok;
+        if (!AtLineEnd())
+            ok = ReadInteger(via->SecondDrillLayer) && ok;
+    }
+    SkipToLineEnd();
+    for (int32_t i = 0; i < linesToSkip && !AtEnd(); ++i) {
+        NextToken();
+        SkipToLineEnd();
+    }
+    SkipLineEnds();
+
+    if (legacy) {
+        if (TokenEquals("PAD")) {
+            NextToken();
+            NextToken();
+            ok = ReadInteger(via->LayerCount) && ok;
+        } else if (Logging(PadsLog::Error, 1)) {
+            Log("Error in line: " + LineText() + " at position " + ColumnText() + ". Expected 'PAD' and found this: " +
+                    Token(),
+                PadsLog::Error, 1);
+        }
+    }
+
+    const uint8_t section = SectionCode();
+    for (int32_t i = 0; i < via->LayerCount && SectionCode() == section && !AtEnd(); ++i) {
+        auto pad = std::make_unique<TPad>(via.get());
+        if (LoadPad(*pad))
+            via->Pads.Add(std::move(pad));
+        else
+            ok = false;
+    }
+
+    if (!ok) {
+        if (Logging(PadsLog::Error, 1))
+            Log("Error loading data for via: " + via->Name, PadsLog::Error, 1);
+        if (Logging(PadsLog::Error, 2))
+            Log("Data will be discarded.", PadsLog::Error, 2);
+        return false;
+    }
+    if (Logging(PadsLog::Event, 3))
+        Log("Loaded via: " + via->Name, PadsLog::Event, 3);
+    const std::string viaName = via->Name;
+    Board().Vias.AddPadsItemObject(viaName, std::move(via));
+    return true;
+}
+
+void TPADSReader::LoadPourSection()
+{
+    bool ok = true;
+    SkipSectionHeaderLine();
+    SkipLineEnds();
+    while (SectionCode() == PadsSection::Pour && !AtEnd()) {
+        ok = LoadPour() && ok;
+        SkipLineEnds();
+    }
+    LogSectionFinished(ok, "*POURS*");
+}
+
+bool TPADSReader::LoadPour()
+{
+    auto pour = std::make_unique<TPadsPour>(&Board());
+    bool ok = true;
+    ReadString(pour->Name);
+    ReadString(pour->PourType);
+    ok = ReadNumber(pour->X) && ok;
+    ok = ReadNumber(pour->Y) && ok;
+    ok = ReadInteger(pour->PieceCount) && ok;
+    if (!AtLineEnd())
+        ReadString(pour->PourFlags);
+    if (!AtLineEnd())
+        ReadString(pour->PourOwner);
+    if (!AtLineEnd())
+        ReadString(pour->SignalName);
+    SkipToLineEnd();
+    SkipReuseTag(*pour);
+    for (int32_t i = 0; i < pour->PieceCount && SectionCode() == PadsSection::Pour && !AtEnd(); ++i)
+        ok = LoadPourPolygon(*pour) && ok;
+
+    if (!ok) {
+        if (Logging(PadsLog::Error, 1))
+            Log("Error loading pour shape: " + pour->Name, PadsLog::Error, 1);
+        return false;
+    }
+    if (Logging(PadsLog::Event, 3))
+        Log("Loaded pour shape: " + pour->Name, PadsLog::Event, 3);
+    const std::string name = pour->Name;
+    Board().Pours.AddPadsItemObject(name, std::move(pour));
+    return true;
+}
+
+bool TPADSReader::LoadPourPolygon(TPadsPour& pour)
+{
+    if (SectionCode() != PadsSection::Pour)
+        return true;
+    SkipLineEnds();
+    auto polygon = std::make_unique<TPadsPourPolygon>(&pour);
+    bool ok = true;
+    ReadString(polygon->PourPieceType);
+    ok = ReadInteger(polygon->CornerCount) && ok;
+    ok = ReadInteger(polygon->ArcCount) && ok;
+    ok = ReadNumber(polygon->Width) && ok;
+    ok = ReadInteger(polygon->Layer) && ok;
+    SkipToLineEnd();
+    const int64_t corners = static_cast<int64_t>(polygon->CornerCount) + polygon->ArcCount;
+    for (int64_t i = 0; i < corners && SectionCode() == PadsSection::Pour && !AtEnd(); ++i)
+        ok = LoadPourCorner(*polygon) && ok;
+
+    if (!ok) {
+        if (Logging(PadsLog::Error, 1))
+            Log("Bad pour polygon.", PadsLog::Error, 1);
+        return false;
+    }
+    pour.Pieces.Add(std::move(polygon));
+    if (Logging(PadsLog::Event, 3))
+        Log("Loaded pour polygon.", PadsLog::Event, 3);
+    return true;
+}
+
+bool TPADSReader::LoadPourCorner(TPadsPourPolygon& polygon)
+{
+    SkipLineEnds();
+    auto corner = std::make_unique<TPadsLinePrimitive>(&polygon);
+    bool ok = ReadNumber(corner->X);
+    ok = ReadNumber(corner->Y) && ok;
+    if (ok && !AtLineEnd()) {
+        corner->PrimitiveKind = 1;
+        ok = ReadNumber(corner->StartAngle) && ok;
+        ok = ReadNumber(corner->SweepAngle) && ok;
+    }
+    SkipToLineEnd();
+    if (!ok) {
+        if (Logging(PadsLog::Error, 1))
+            Log("Bad line primitive data from line: " + LineText() + ". Primitive not loaded.", PadsLog::Error, 1);
+        return false;
+    }
+    const bool arc = corner->PrimitiveKind == 1;
+    polygon.Primitives.Add(std::move(corner));
+    if (Logging(PadsLog::Event, 3))
+        Log(std::string(arc ? "Loaded arc primitive" : "Loaded line primitive") + " for pour polygon from line: " +
+                LineText() + ".",
+            PadsLog::Event, 3);
+    return true;
+}
+
+void TPADSReader::LoadClusterSection()
+{
+    bool ok = true;
+    SkipSectionHeaderLine();
+    SkipLineEnds();
+    while (SectionCode() == PadsSection::Cluster && !AtEnd()) {
+        ok = LoadCluster() && ok;
+        SkipLineEnds();
+    }
+    LogSectionFinished(ok, "*CLUSTER*");
+}
+
+bool TPADSReader::LoadCluster()
+{
+    auto cluster = std::make_unique<TPadsCluster>(&Board());
+    bool ok = true;
+    ReadString(cluster->Name);
+    ok = ReadNumber(cluster->ClusterNumber1) && ok;
+    ok = ReadNumber(cluster->ClusterNumber2) && ok;
+    ok = ReadInteger(cluster->ClusterInt1) && ok;
+    ok = ReadInteger(cluster->ClusterInt2) && ok;
+    ok = ReadInteger(cluster->ClusterInt3) && ok;
+    // The strings are read only while the line goes on, so the next cluster stays in step.
+    for (std::string* text : {&cluster->ClusterString1, &cluster->ClusterString2, &cluster->ClusterString3}) {
+        if (!AtLineEnd())
+            ReadString(*text);
+    }
+    if (!ok) {
+        if (Logging(PadsLog::Error, 1))
+            Log("Error in line: " + LineText() + ". Can't load data for cluster: " + cluster->Name, PadsLog::Error, 1);
+        return false;
+    }
+    if (Logging(PadsLog::Event, 3))
+        Log("Loaded cluster: " + cluster->Name + ".", PadsLog::Event, 3);
+    const std::string name = cluster->Name;
+    Board().Clusters.AddPadsItemObject(name, std::move(cluster));
+    return true;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "translator/PadsReader.h"
+#include "translator/ReportManager.h"
+
+// The reader of a translation run. Its messages go to the message sink when one is
+// attached and to the load lists of the run's report, each with its level.
+class TZorpPADSReader : public TPADSReader {
+public:
+    void SetReport(TReportManager* report) { m_report = report; }
+
+    // Reads the file `fileName` into `design`. False when the file cannot be read or
+    // its header is not a PADS header; problems inside the sections leave it true.
+    bool Load(TPadsFileStructure& design, const std::string& fileName);
+
+    void Log(const std::string& message, int kind, int level) override;
+    bool Logging(int kind, int level) const override;
+
+private:
+    TReportManager* m_report = nullptr;
+};

@@ -1,0 +1,94 @@
+#include "translator/ZorpReportManager.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+class ReportFile {
+public:
+    explicit ReportFile(const std::string& path) : m_file(std::fopen(path.c_str(), "wb")) {}
+
+    bool Opened() const { return m_file != nullptr; }
+    void Line(const std::string& text)
+    {
+        if (std::fwrite(text.data(), 1, text.size(), m_file.get()) != text.size() ||
+            std::fwrite("\r\n", 1, 2, m_file.get()) != 2)
+            m_failed = true;
+    }
+    bool Close()
+    {
+        const bool closed = std::fclose(m_file.release()) == 0;
+        return closed && !m_failed;
+    }
+
+private:
+    std::unique_ptr<std::FILE, FileCloser> m_file;
+    bool m_failed = false;
+};
+
+std::string Stamp(const char* format, const std::tm& when)
+{
+    char buffer[64];
+    const std::size_t length = std::strftime(buffer, sizeof buffer, format, &when);
+    return std::string(buffer, length);
+}
+
+}  // namespace
+
+bool TZorpReportManager::WriteReport() const
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return WriteReport(local);
+}
+
+bool TZorpReportManager::WriteReport(const std::tm& when) const
+{
+    struct Section {
+        const char* Heading;
+        int Kind;
+        const MessageList* List;
+    };
+    const Section sections[] = {
+        {"Load Errors : ", LoadErrorKind, &LoadErrors},
+        {"Import Errors : ", ImportErrorKind, &ImportErrors},
+        {"Load Warnings : ", LoadWarningKind, &LoadWarnings},
+        {"Import Warnings : ", ImportWarningKind, &ImportWarnings},
+        {"Load Event List :", LoadEventKind, &LoadEvents},
+        {"Import Event List :", ImportEventKind, &ImportEvents},
+    };
+    bool anyList = false;
+    for (const Section& s : sections)
+        anyList = anyList || DetailLevel(s.Kind) > 0;
+    if (!anyList)
+        return true;
+
+    ReportFile file(LogFileName);
+    if (!file.Opened())
+        return false;
+    file.Line("PADS PowerPCB To Zorp 2001 Translator Report");
+    file.Line("PCB ASCII File : " + PcbFileName);
+    file.Line("Date           : " + Stamp("%Y-%m-%d", when));
+    file.Line("Time           : " + Stamp("%H:%M:%S", when));
+    file.Line("Version        : 16.02.02");
+    file.Line("Build Number   : 02");
+    file.Line("");
+    for (const Section& s : sections) {
+        const uint8_t detail = DetailLevel(s.Kind);
+        if (detail == 0)
+            continue;
+        file.Line("");
+        file.Line(s.Heading + std::to_string(CountMessages(s.Kind)));
+        for (const Message& m : *s.List) {
+            if (m.Level <= detail)
+                file.Line(m.Text);
+        }
+    }
+    return file.Close();
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "translator/ReportManager.h"
+
+#include <ctime>
+
+// The report with its file: written next to the design file as the ".log".
+class TZorpReportManager : public TReportManager {
+public:
+    // Stores the report file's path, cut to 255 characters.
+    void SetLogFile(const std::string& fileName) { LogFileName = fileName.substr(0, 255); }
+
+    // Writes the report stamped with the current local date and time. Answers false
+    // when the file could not be written in full; with every detail level 0 nothing is
+    // written and the answer is true.
+    bool WriteReport() const;
+    bool WriteReport(const std::tm& when) const;
+
+    std::string LogFileName;
+};

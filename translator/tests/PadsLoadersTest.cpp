@@ -1,0 +1,484 @@
+// Section loaders by format generation and their recovery paths: a bad item is dropped
+// and the next item still loads.
+#include "translator/PadsReader.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr const char* kV5 = "!PADS-PCB-V5-MILS!";
+constexpr const char* kV2 = "!PADS-POWERPCB-V2.0-MILS!";
+constexpr const char* kV3 = "!PADS-POWERPCB-V3.0-MILS!";
+constexpr const char* kV35 = "!PADS-POWERPCB-V3.5-MILS!";
+constexpr const char* kV4 = "!PADS-POWERPCB-V4.0-MILS!";
+constexpr const char* kV50 = "!PADS-POWERPCB-V5.0-MILS!";
+constexpr const char* kV2005 = "!PADS-POWERPCB-V2005.0-MILS!";
+constexpr const char* kV95 = "!PADS-POWERPCB-V9.5-MILS!";
+
+struct Sink : IPadsMessageSink {
+    std::vector<std::string> Messages;
+    bool AddMessage(int, const std::string& text) override
+    {
+        Messages.push_back(text);
+        return true;
+    }
+    bool Has(const std::string& part) const
+    {
+        for (const std::string& m : Messages) {
+            if (m.find(part) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+};
+
+struct Loaded {
+    TPadsFileStructure Design;
+    Sink Messages;
+    bool Recognised = false;
+    TPADSPCBBoard& Board() { return Design.Board; }
+};
+
+std::unique_ptr<Loaded> Load(const char* header, const std::string& body)
+{
+    auto loaded = std::make_unique<Loaded>();
+    TPADSReader reader;
+    reader.SetMessageSink(&loaded->Messages);
+    loaded->Recognised = reader.LoadFromBytes(loaded->Design, "mem", std::string(header) + "\n" + body + "\n*END*\n");
+    return loaded;
+}
+
+}  // namespace
+
+TEST(PadsPcbSection, SettingsAndTheirDefaults)
+{
+    auto l = Load(kV95, "*PCB*\nTEXTSIZE 50\nVIAMODE t\nORIGIN 5 x\nBOGUS 7 LINEWIDTH 3\nHATCHANG x\n");
+    EXPECT_EQ(l->Design.TextHeight, 100);
+    EXPECT_EQ(l->Design.TextWidth, 10);
+    EXPECT_EQ(l->Design.ViaMode, "T");
+    EXPECT_TRUE(l->Messages.Has("using 'through' via as default"));
+    EXPECT_EQ(l->Design.OriginX, 49999.5);
+    EXPECT_EQ(l->Design.OriginY, 49999.5);
+    EXPECT_EQ(l->Design.LineWidth, 3);  // value tokens of unknown lines are tested as keywords too
+    EXPECT_EQ(l->Design.HatchAngle, 0);
+
+    // No unit in the header: the display units decide.
+    auto metric = Load("!PADS-POWERPCB-V9.5!", "*PCB*\nUNITS 1\n");
+    EXPECT_EQ(metric->Design.DisplayUnits, PadsUnits::Metric);
+    EXPECT_EQ(metric->Design.Units, PadsUnits::Metric);
+    EXPECT_DOUBLE_EQ(metric->Design.UnitScale, 393700.7874015748);
+    EXPECT_TRUE(metric->Messages.Has("Using display units, as default file units."));
+}
+
+TEST(PadsTextSection, TextLayoutsByFormat)
+{
+    struct Case {
+        const char* Header;
+        const char* Body;
+        std::vector<std::string> Texts;
+    };
+    const Case cases[] = {
+        // Before 14: no justification, the string is the next line.
+        {kV2, "1 2 0 1 10 1 M\nOLD TEXT\n", {"OLD TEXT"}},
+        // 14 to 16: the string may follow on the same line.
+        {kV3, "1 2 0 1 10 1 N LEFT UP SAME LINE\n3 4 0 1 10 1 N LEFT UP\nNEXT LINE\n", {"SAME LINE", "NEXT LINE"}},
+        // 17: the integer after the justification is required.
+        {kV50, "1 2 0 1 10 1 N LEFT UP\nDROPPED\n3 4 0 1 10 1 N LEFT UP 0\nKEPT\n", {"KEPT"}},
+        // 18: a font line is passed; a first line without a font word is the string.
+        {kV2005, "1 2 0 1 10 1 N LEFT UP 0\nBold <Font>\nAFTER FONT\n3 4 0 1 10 1 N LEFT UP 0\nPLAIN\n",
+         {"AFTER FONT", "PLAIN"}},
+        // A bad mirror letter drops the text; the next text still loads.
+        {kV2005, "1 2 0 1 10 1 Q LEFT UP 0\nRegular <F>\nBAD\n3 4 0 1 10 1 N LEFT UP 0\nRegular <F>\nGOOD\n",
+         {"GOOD"}},
+    };
+    for (const Case& c : cases) {
+        auto l = Load(c.Header, std::string("*TEXT*\n") + c.Body);
+        std::vector<std::string> texts;
+        for (const TPadsText* t : l->Board().Texts)
+            texts.push_back(t->Text);
+        EXPECT_EQ(texts, c.Texts) << c.Header << "\n" << c.Body;
+    }
+}
+
+TEST(PadsTextSection, JustificationPairs)
+{
+    struct Case {
+        const char* Pair;
+        int Code;
+        bool Kept;
+    };
+    const Case cases[] = {
+        {"RIGHT DOWN", 9, true}, {"LEFT UP", 1, true}, {"CENTER DOWN", 6, true},
+        {"RIGHT SIDEWAYS", 0, true},  // unknown vertical word: the code stays as it was
+        {"MIDDLE UP", 0, false},      // unknown horizontal word: 0 and a bad text
+    };
+    for (const Case& c : cases) {
+        auto l = Load(kV2005, std::string("*TEXT*\n1 2 0 1 10 1 N ") + c.Pair + " 0\nRegular <F>\nT\n");
+        ASSERT_EQ(l->Board().Texts.Count(), c.Kept ? 1 : 0) << c.Pair;
+        if (c.Kept)
+            EXPECT_EQ(l->Board().Text(0)->Justification, c.Code) << c.Pair;
+    }
+}
+
+TEST(PadsPartSection, LabelsAndLayoutsByFormat)
+{
+    // Three labels, the middle one with an unknown visibility word.
+    auto l = Load(kV2005,
+                  "*PART*\nU1 TYPE 1 2 0 U N 0 -1 0 -1 3\n"
+                  "VALUE 0 0 0 1 10 1 N LEFT UP ORTHO\nRegular <F>\nFIRST\n"
+                  "WHATEVER 0 0 0 1 10 1 N LEFT UP ORTHO\nRegular <F>\nSECOND\n"
+                  "NAME 0 0 0 1 10 1 M RIGHT DOWN ANGLED\nRegular <F>\nTHIRD\n"
+                  "U2 TYPE 5 6 0 U N 0\n");
+    ASSERT_EQ(l->Board().Parts.Count(), 2);
+    const TPadsPart* u1 = l->Board().Parts.Find("U1");
+    ASSERT_EQ(u1->Labels.Count(), 2);
+    EXPECT_EQ(u1->Labels.Label(0)->Text, "FIRST");
+    EXPECT_EQ(u1->Labels.Label(1)->Text, "THIRD");
+    EXPECT_EQ(u1->Labels.Label(1)->Visibility, PadsVisibility::Name);
+    EXPECT_EQ(u1->Labels.Label(1)->RightReading, 2);
+    EXPECT_TRUE(u1->Labels.Label(1)->Mirrored);
+    // A part line that ends after the decal index is good.
+    const TPadsPart* u2 = l->Board().Parts.Find("U2");
+    ASSERT_NE(u2, nullptr);
+    EXPECT_EQ(u2->LabelCount, 0);
+    EXPECT_EQ(u2->PartString, "");
+
+    // Before 14 the part line carries three more numbers and no labels.
+    auto old = Load(kV2, "*PART*\nR1 RES 1 2 90 G N 7 8 9 1 4 5\nR2 RES 1 2 0 U M 0 0 0 0\n");
+    ASSERT_EQ(old->Board().Parts.Count(), 2);
+    const TPadsPart* r1 = old->Board().Parts.Find("R1");
+    EXPECT_EQ(r1->PartNumber3, 9);
+    EXPECT_EQ(r1->DecalIndex, 1);
+    EXPECT_EQ(r1->PartInt2, 5);
+}
+
+TEST(PadsLinesSection, DimensionsAndPieceLayersByFormat)
+{
+    const char* body = "*LINES*\nD_1 LINES 0 0 1 0\nOPEN 2 1 1\n0 0\n1 1\nDIM2 LINES 0 0 1 0\nOPEN 2 1 1\n0 0\n1 1\n";
+    auto v3 = Load(kV3, body);
+    EXPECT_EQ(v3->Board().Lines.Find("D_1")->LineKind, PadsLineKind::Dimension);
+    EXPECT_EQ(v3->Board().Lines.Find("DIM2")->LineKind, PadsLineKind::Lines);
+    auto v5 = Load(kV50, body);
+    EXPECT_EQ(v5->Board().Lines.Find("D_1")->LineKind, PadsLineKind::Lines);
+    EXPECT_EQ(v5->Board().Lines.Find("DIM2")->LineKind, PadsLineKind::Dimension);
+
+    const char* pieces = "*LINES*\nK KEEPOUT 0 0 2 0\nKPTCLS 2 1 -2\n0 0\n1 1\nCOPCLS 2 1 -1\n0 0\n1 1\n";
+    for (const char* header : {kV4, kV35}) {
+        auto l = Load(header, pieces);
+        const TPADSLine* k = l->Board().Lines.Find("K");
+        ASSERT_NE(k, nullptr) << header;
+        const bool remapped = header == kV4;
+        EXPECT_EQ(k->Piece(0)->Layer, remapped ? PadsLayer::Inner : -2) << header;
+        EXPECT_EQ(k->Piece(1)->Layer, remapped ? PadsLayer::Bottom : -1) << header;
+    }
+}
+
+TEST(PadsLinesSection, ArcsAndRecovery)
+{
+    // Format 5: an arc corner with seven numbers drops the third.
+    auto v5 = Load(kV5, "*LINES*\nA LINES 0 0 1 0\nOPEN 2 1 1\n0 0\n5 5 1 2 3 4 5 6 7\n");
+    const TPadsLinePrimitive* arc = v5->Board().Lines.Find("A")->Piece(0)->Primitive(1);
+    ASSERT_NE(arc, nullptr);
+    EXPECT_EQ(arc->StartAngle, 1);
+    EXPECT_EQ(arc->SweepAngle, 2);
+    EXPECT_EQ(arc->BoxX1, 4);
+    EXPECT_EQ(arc->BoxY2, 7);
+
+    // An unknown line kind drops the item with its pieces; a piece with fewer corner
+    // lines than announced reads the next line as a corner and drops its item; the
+    // reader is back in step for the item after.
+    auto l = Load(kV95,
+                  "*LINES*\nBAD NOSUCHKIND 0 0 1 0\nOPEN 2 1 1\n0 0\n1 1\n"
+                  "SHORT LINES 0 0 1 0\nOPEN 3 1 1\n0 0\n1 1\n"
+                  "GOOD LINES 0 0 1 0\nOPEN 2 1 1\n0 0\n1 1\n"
+                  "ALSO BOARD 0 0 1 0\nCLOSED 2 1 TOP\n0 0\n1 1\n");
+    EXPECT_EQ(l->Board().Lines.Find("BAD"), nullptr);
+    EXPECT_EQ(l->Board().Lines.Find("SHORT"), nullptr);
+    EXPECT_EQ(l->Board().Lines.Find("GOOD"), nullptr);  // its line was taken as SHORT's third corner
+    ASSERT_NE(l->Board().Lines.Find("ALSO"), nullptr);
+    EXPECT_EQ(l->Board().Lines.Find("ALSO")->Piece(0)->Layer, PadsLayer::Top);
+    EXPECT_TRUE(l->Messages.Has("Unknown line type in line: 3 at position: 4. Line kind: NOSUCHKIND"));
+}
+
+TEST(PadsLinesSection, VersionTenPiecesCarryALineStyle)
+{
+    auto l = Load("!PADS-POWERPCB-V10.0-MILS!", "*LINES*\nL1 LINES 0 0 1 0\nOPEN 2 5 0 26\n0 0\n1 1\n");
+    const TPADSLine* line = l->Board().Lines.Find("L1");
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->Piece(0)->Width, 5);
+    EXPECT_EQ(line->Piece(0)->Layer, 26);
+}
+
+TEST(PadsDecalSection, DecalsByFormat)
+{
+    // Format 5 keeps via definitions among the decals.
+    const char* legacy = "*PARTDECAL*\nSTANDARDVIA I 0 0 0 0 0 1 2 2\nSKIPPED LINE\n"
+                         "PAD 0 2\n-2 40 R 20\n0 40 R 20\n";
+    auto v5 = Load(kV5, legacy);
+    EXPECT_EQ(v5->Board().Decals.Count(), 0);
+    const TPadsVia* via = v5->Board().Vias.Find("STANDARDVIA");
+    ASSERT_NE(via, nullptr);
+    EXPECT_EQ(via->ViaKind, PadsViaKind::Legacy);
+    EXPECT_EQ(via->Pads.Count(), 2);
+    EXPECT_EQ(via->GetSize(), 20);
+
+    const char* decal = "*PARTDECAL*\nSTANDARDVIA M 0 0 0 1 1 0 0\nT5 6 7 8 1\nPAD 0 1\n2 40 R\n";
+    auto v3 = Load(kV3, decal);
+    const TPADSFootPrint* d = v3->Board().FindDecal("STANDARDVIA");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Units, PadsUnits::Metric);
+    EXPECT_TRUE(v3->Design.LayerPadsFound);
+    EXPECT_EQ(d->Terminal(0)->X, 5);
+
+    auto basic = Load("!PADS-POWERPCB-V3.0-BASIC!", decal);
+    EXPECT_EQ(basic->Board().FindDecal("STANDARDVIA")->Units, PadsUnits::Basic);
+
+    // Before 14 the decal header has three more numbers and an optional text count.
+    auto v2 = Load(kV2, "*PARTDECAL*\nOLD I 1 2 3 4 5 0 1 1\n-5 0 0 0 1\nPAD 0 1\n-2 40 R\n");
+    const TPADSFootPrint* old = v2->Board().FindDecal("OLD");
+    ASSERT_NE(old, nullptr);
+    EXPECT_EQ(old->OldHeader3, 5);
+    EXPECT_EQ(old->Terminal(0)->X, -5);
+}
+
+TEST(PadsDecalSection, TerminalsPadsAndRecovery)
+{
+    auto l = Load(kV95,
+                  "*PARTDECAL*\n"
+                  "NOX I 0 0 0 1 1 0 0\nT 1 2 3 1\nPAD 0 1\n-2 40 R\n"
+                  "ODD I 0 0 0 1 1 0 0\nT1 2 3 4 1\nPAD 0 2\n-2 40 XX 20\n0 40 RA 20 N\n"
+                  "NOPAD I 0 0 0 1 1 0 0\nT1 2 3 4 1\nPADX 0 1\n-2 40 R\n"
+                  "LAST I 0 0 0 1 1 0 0\nT1 2 3 4 1\nPAD 0 1\n0 40 R\n");
+    EXPECT_EQ(l->Board().FindDecal("NOX"), nullptr);  // "T" without x drops the terminal
+    const TPADSFootPrint* odd = l->Board().FindDecal("ODD");
+    ASSERT_NE(odd, nullptr);
+    const TPad* unknown = odd->PadStack(0)->Pad(0);
+    EXPECT_EQ(unknown->Shape, PadsShape::Round);
+    EXPECT_EQ(unknown->Drill, 20);
+    EXPECT_TRUE(l->Messages.Has("Unknown pad shape: XX in line:"));
+    EXPECT_FALSE(odd->PadStack(0)->Pad(1)->Plated);
+    EXPECT_FALSE(l->Design.LayerPadsFound);  // only top and bottom pads
+    EXPECT_EQ(l->Board().FindDecal("NOPAD"), nullptr);
+    EXPECT_NE(l->Board().FindDecal("LAST"), nullptr);
+}
+
+TEST(PadsDecalLibrary, EveryDecalBecomesAPartOfItsOwnType)
+{
+    const std::string library =
+        "*PADS-LIBRARY-PCB-DECALS-V9*\n\n"
+        "C0402 M 0 0 0 1 1 1 2 1 0\n\"quoted line\"\n"
+        "0 10 0 26 20 2 0 0 0 Regular <F>\nREF-DES\n"
+        "OPEN 2 1 26\n0 0\n1 1\n"
+        "5 5 90 26 20 2 1 34 0 Bold Italic <F>\nVALUE\n"
+        "T-1 0 -1 0 1\nT1 0 1 0 2\nPAD 0 1\n-2 10 R\n"
+        "R0402 I 0 0 0 0 0 0 1 1 0\nT0 0 0 0 1\nPAD 0 1\n-2 10 R\n"
+        "X1 Q 0 0 0 0 0 0 0 0 0\n"
+        "*END*\n";
+    TPadsFileStructure design;
+    TPADSReader reader;
+    ASSERT_TRUE(reader.LoadFromBytes(design, "lib", library));
+    EXPECT_EQ(design.FormatId, 6);
+    const TPADSPCBBoard& board = design.Board;
+    EXPECT_EQ(board.Decals.Count(), 3);
+    EXPECT_EQ(board.Parts.Count(), 3);
+    EXPECT_EQ(board.PartTypes.Count(), 3);
+
+    const TPADSFootPrint* c0402 = board.FindDecal("C0402");
+    ASSERT_NE(c0402, nullptr);
+    EXPECT_EQ(c0402->Units, PadsUnits::Metric);
+    ASSERT_EQ(c0402->Texts.Count(), 2);
+    EXPECT_EQ(c0402->Texts.Items(0)->Text, "REF-DES");
+    EXPECT_EQ(c0402->Texts.Items(0)->Justification, 3);
+    const TPadsText* value = c0402->Texts.Items(1);
+    EXPECT_EQ(value->Text, "VALUE");
+    EXPECT_EQ(value->Justification, 7);
+    EXPECT_TRUE(value->Mirrored);
+    EXPECT_TRUE(value->Bold);
+    EXPECT_TRUE(value->Italic);
+    EXPECT_EQ(c0402->Pieces.Count(), 1);
+    EXPECT_EQ(c0402->Terminals.Count(), 2);
+
+    const TPadsPart* part = board.Parts.Find("C0402");
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->PartTypeRef, "C0402");
+    ASSERT_EQ(part->Labels.Count(), 2);
+    EXPECT_EQ(part->Labels.Label(1)->Text, "VALUE");
+    EXPECT_EQ(part->Labels.Label(1)->Visibility, PadsVisibility::Name);
+    EXPECT_EQ(board.FindPartType("C0402")->Family, "CAP");
+    EXPECT_EQ(board.GetPartDecal(*part), c0402);
+    EXPECT_EQ(board.FindDecal("X1")->Units, PadsUnits::Basic);
+}
+
+TEST(PadsRouteSection, NewerLayout)
+{
+    auto l = Load(kV95,
+                  "*PART*\nU1 T 0 0 0 U N 0\nU2 T 0 0 0 U N 0\n"
+                  "*VIA*\nVIA1 10 1\n-2 20 R\n"
+                  "*ROUTE*\n*SIGNAL* A 1 0\nU1.1 U2.1\n0 0 5 10 0 VIA1\n1 1 5 10 4096 CW\n2 2 1 10 0 JUMPER J1 S\n"
+                  "U9.1 U2.2\n3 3 1 10 0\n"
+                  "*SIGNAL* B 1 0\nU1.2 U2.2\n4 4 x 10 0\n5 5 1 10 0\n");
+    const TPadsSignal* a = l->Board().FindSignal("A");
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->Connections.Count(), 1);  // U9 is no part: the list ends there
+    const TPadsPinPairConnection* c = a->Connection(0);
+    ASSERT_EQ(c->Segments.Count(), 3);
+    EXPECT_EQ(c->Segment(0)->ViaName, "VIA1");
+    EXPECT_EQ(c->Segment(1)->ArcDirection, "CW");
+    EXPECT_EQ(c->Segment(2)->JumperName, "J1");
+    EXPECT_EQ(c->Segment(2)->JumperEnd, "S");
+    EXPECT_EQ(l->Board().MaxUsedLayer, 5);
+    // A bad segment is dropped; its connection and the next segment stay.
+    const TPadsSignal* b = l->Board().FindSignal("B");
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(b->Connection(0)->Segments.Count(), 1);
+    EXPECT_EQ(b->Connection(0)->Segment(0)->X, 5);
+}
+
+TEST(PadsRouteSection, OlderLayoutCarriesTheLayerLetter)
+{
+    auto l = Load(kV2,
+                  "*PART*\nU1 T 0 0 0 U N 0 0 0 0\nU2 T 0 0 0 U N 0 0 0 0\n"
+                  "*ROUTE*\n*SIGNAL* A 1 0\nU1.1 U2.1\n0 0 T3 12\n1 1\n"
+                  "*SIGNAL* B 1 0\nU1.2 U2.2\n2 2\n3 3 b2 9 X\n4 4 NOVIA\n");
+    const TPadsSignal* a = l->Board().FindSignal("A");
+    const TPadsSignal* b = l->Board().FindSignal("B");
+    ASSERT_TRUE(a && b);
+    const TPadsTrackOrArc* first = a->Connection(0)->Segment(0);
+    EXPECT_EQ(first->LayerLetter, "T");
+    EXPECT_EQ(first->Layer, 3);
+    EXPECT_EQ(first->Width, 12);
+    EXPECT_EQ(a->Connection(0)->Segment(1)->Layer, 3);
+    EXPECT_EQ(b->Connection(0)->Segment(0)->Layer, 3);  // carried across signals
+    EXPECT_EQ(b->Connection(0)->Segment(1)->LayerLetter, "B");
+    EXPECT_EQ(b->Connection(0)->Segment(1)->Layer, 2);
+    EXPECT_EQ(b->Connection(0)->Segments.Count(), 3);
+    EXPECT_TRUE(l->Messages.Has("Can't load layer data for net segment in connection:U1.2 to pin U2.2"));
+}
+
+TEST(PadsViaSection, ViasAndRecovery)
+{
+    auto l = Load(kV95,
+                  "*VIA*\nPLAIN 10 1\n-2 20 R\n"
+                  "BADPAD 10 3\n-2 20 R\n-1 x R\n0 20 R\n"
+                  "NEXT 12 1 1 4\n-2 20 S\n");
+    const TPadsVia* plain = l->Board().Vias.Find("PLAIN");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->FirstDrillLayer, PadsLayer::Top);
+    EXPECT_EQ(plain->SecondDrillLayer, PadsLayer::Bottom);
+    EXPECT_EQ(l->Board().Vias.Find("BADPAD"), nullptr);
+    const TPadsVia* next = l->Board().Vias.Find("NEXT");
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->SecondDrillLayer, 4);
+    EXPECT_TRUE(l->Messages.Has("The smallest available values for diameter and hole size will be taken for via: PLAIN"));
+}
+
+TEST(PadsPourSection, PolygonsAndArcCorners)
+{
+    auto l = Load(kV95,
+                  "*POUR*\nP1 POUROUT 0 0 1 0\nPOLY 2 1 5 3\n0 0\n1 1 90 180 7 8\n2 2\n"
+                  "P2 HATOUT 0 0 1 0 P1 NET\nPOLY 2 0 5 3\n0 0\nx 1\n"
+                  "P3 VOIDOUT 0 0 1 0 P1\nPOLY 1 0 5 3\n0 0\n");
+    const TPadsPour* p1 = l->Board().Pours.Find("P1");
+    ASSERT_NE(p1, nullptr);
+    const TPadsLinePrimitive* arc = p1->Piece(0)->Primitive(1);
+    EXPECT_EQ(arc->PrimitiveKind, 1);
+    EXPECT_EQ(arc->StartAngle, 90);
+    EXPECT_EQ(arc->SweepAngle, 180);
+    EXPECT_EQ(arc->BoxX1, 0);
+    EXPECT_EQ(p1->Piece(0)->Primitives.Count(), 3);
+    EXPECT_EQ(l->Board().Pours.Find("P2"), nullptr);
+    ASSERT_NE(l->Board().Pours.Find("P3"), nullptr);
+    EXPECT_EQ(l->Board().Pours.Find("P3")->PourOwner, "P1");
+}
+
+TEST(PadsMiscSection, LayerBlocks)
+{
+    const std::string layers =
+        "*MISC*\nLAYER DATA\n{\nLAYER 0\n{\n}\nLAYER 2\n{\nLAYER_NAME Two\n}\n}\n"
+        "LAYER DATA\n{\nLAYER 5\n{\nLAYER_NAME Five\n}\n}\n";
+    auto l = Load(kV95, "*POUR*\nP POUROUT 0 0 1 0\nPOLY 1 0 5 2\n0 0\n" + layers);
+    ASSERT_TRUE(l->Design.LayersLoaded);
+    EXPECT_EQ(l->Design.Layers.Count(), 2);  // the second block is passed over
+    EXPECT_EQ(l->Design.GetLayer(5), nullptr);
+    // The post-pass finds layer 2 by its number, not at list position 2.
+    EXPECT_TRUE(l->Design.GetLayer(2)->HasPourOutline);
+
+    auto colors = Load(kV95, "*MISC*\nLAYER DATA\n{\nLAYER 1\n{\nCOLORS {\nROUTE 4\n}\nLAYER_NAME One\n}\n}\n");
+    EXPECT_FALSE(colors->Design.LayersLoaded);
+    EXPECT_EQ(colors->Design.Layers.Count(), 0);
+    EXPECT_TRUE(colors->Messages.Has("Error loading information for layer: 1"));
+}
+
+TEST(PadsMiscSection, CamBlocks)
+{
+    auto l = Load(kV95,
+                  "*MISC*\nCAM_SECTION PARENT\n{\nCAM_APERTURE_TABLE PARENT\n{\nA\n{\nB\n}\n"
+                  "CAM_DOC_LIST PARENT\n{\nCAM_DOC_NAME Doc\n{\nDOC_LAYER_NUMBERS 0 5 31\n}\n}\n}\n");
+    // The aperture table ends at its first "}"; the loop then reads the document list.
+    ASSERT_EQ(l->Design.CamSection.Documents.Count(), 1);
+    EXPECT_TRUE(l->Design.CamSection.Documents.Find("Doc")->HasLayer(5));
+}
+
+TEST(PadsRulesSection, NetClassesGroupsAndRuleSets)
+{
+    auto ruleSet = [](const char* name, const char* forScope, const char* layer, const char* body) {
+        return std::string("RULE_SET ") + name + "\n{\nFOR :\n{\n" + forScope + "\n}\nAGAINST :\n{\nDEFAULT :\n}\nLAYER " +
+               layer + "\n" + body + "\n}\n";
+    };
+    const std::string rules =
+        "*MISC*\nRULES_SECTION METRIC\n{\nNET_CLASS DATA\n{\nNET_CLASS EMPTY\nNET_CLASS FULL\n{\nNET N1\n}\n}\n"
+        "GROUP DATA\n{\nGROUP G1\n{\nCONNECTION U1.1,U2.1\n}\n}\nDESIGN RULES\n{\n" +
+        ruleSet("(1)", "NET A\nNET B\nNET C", "-1", "CLEARANCE_RULE :\n{\nTRACK_TO_TRACK 0.2\n}") +
+        ruleSet("(2)", "NET D\nNET E", "31", "HIGH_SPEED_RULE :\n{\nMAX_LENGTH 50\nSHIELD_NET Y\n}") +
+        ruleSet("(3)", "DEFAULT :", "32", "ROUTE_RULE :\n{\nRIPUP YES\n}") +
+        ruleSet("(4)", "NET_CLASS FULL", "3", "ROUTE_RULE :\n{\nRIPUP N\nVALID_LAYER 40\n}") +
+        "DIF_PAIR P1\n{\nNET A\nNET B\nMIN_LENGTH 1\nMAX_LENGTH 2\nGAP 3\n}\n}\n}\n";
+    for (const char* header : {kV4, kV50}) {
+        auto l = Load(header, rules);
+        const TPadsFileStructure& d = l->Design;
+        EXPECT_EQ(d.RulesUnits, PadsUnits::Metric);
+        const TPadsRulesCollection& r = d.Rules;
+        ASSERT_NE(r.NetClasses.Find("EMPTY"), nullptr);
+        EXPECT_TRUE(r.NetClasses.Find("EMPTY")->Members.empty());
+        EXPECT_EQ(r.NetClasses.Find("FULL")->Members, (std::vector<std::string>{"N1"}));
+        EXPECT_TRUE(l->Messages.Has("Empty Net class: EMPTY"));
+        EXPECT_EQ(r.Groups.Find("G1")->Members, (std::vector<std::string>{"U1.1,U2.1"}));
+        EXPECT_EQ(r.NetClasses.Find("Varnel Created NetClass - 1")->Members.size(), 3u);
+        EXPECT_EQ(r.NetClasses.Find("Varnel Created NetClass - 2")->Members.size(), 2u);
+
+        // (3) has a flag value longer than one letter and is dropped; in format 16 the
+        // differential pair ends after GAP, in 17 it misses its obstacle values.
+        std::vector<std::string> names;
+        for (const TPadsRule* rule : r.RuleList)
+            names.push_back(rule->Name);
+        const bool v4 = header == kV4;
+        const std::vector<std::string> expected =
+            v4 ? std::vector<std::string>{"(1)", "(2)", "(4)", "P1"} : std::vector<std::string>{"(1)", "(2)", "(4)"};
+        EXPECT_EQ(names, expected);
+        const TPadsRule* first = r.RuleList.Items(0);
+        EXPECT_EQ(first->LayerScope.Kind, PadsScope::Layer);
+        EXPECT_EQ(first->LayerScope.Name, "");
+        EXPECT_EQ(first->Value("TRACK_TO_TRACK"), 0.2);
+        EXPECT_EQ(r.RuleList.Items(1)->LayerScope.Name, "");  // 31 = all layers with 30 layers
+        EXPECT_EQ(r.RuleList.Items(1)->Flag("SHIELD_NET").Value, 'Y');
+        const TPadsRule* fourth = r.RuleList.Items(2);
+        EXPECT_EQ(fourth->LayerScope.Name, "3");
+        EXPECT_EQ(fourth->Combination, 4);
+        EXPECT_FALSE(fourth->ValidLayers.any());
+        if (v4) {
+            EXPECT_FALSE(r.RuleList.Items(3)->Usable);
+            EXPECT_EQ(r.RuleList.Items(3)->Value("GAP"), 3);
+        }
+        EXPECT_TRUE(l->Messages.Has("Layer information out of range for ruleset :(4)"));
+    }
+}
+
+TEST(PadsRulesSection, FlagsClearedWhenNoRuleLoads)
+{
+    auto l = Load(kV95,
+                  "*MISC*\nRULES_SECTION MILS\n{\nNET_CLASS DATA\nGROUP DATA\nDESIGN RULES\n{\n"
+                  "RULE_SET (1)\n{\nFOR :\n{\nBOGUS X\n}\nAGAINST :\n{\nDEFAULT :\n}\nLAYER 0\n"
+                  "CLEARANCE_RULE :\n{\nTRACK_TO_TRACK 5\n}\n}\n}\n}\n");
+    EXPECT_TRUE(l->Design.Rules.RuleList.Empty());
+    EXPECT_FALSE(l->Design.ClearanceRulesFound);
+}
