@@ -50,6 +50,15 @@ struct ScannerDeleter {
     void operator()(void* scanner) const { fxlex_destroy(scanner); }
 };
 
+bool IsErrorElement(const FormulaStackElement* element)
+{
+    try {
+        return element != nullptr && ClassRegistry::IsKind<ErrorStackElement>(*element);
+    } catch (bool) {
+        return false;
+    }
+}
+
 }  // namespace
 
 FormulaYacc::FormulaYacc(FormulaSymbolTable* symbols) : symbols_(symbols)
@@ -121,7 +130,7 @@ FormulaStackElement* FormulaYacc::Evaluate(std::string formula, const CompoundUn
         return Evaluated(desired);
     } catch (const FormulaException& error) {
         auto* first = static_cast<FormulaStackElement*>(FirstElementOfProduction());
-        if (first != nullptr && ClassRegistry::IsKind<ErrorStackElement>(*first))
+        if (IsErrorElement(first))
             return first;
         std::string text;
         error.GetErrorText(text);
