@@ -300,10 +300,11 @@ FormulaStackElement* FormulaYacc::Index()
 FormulaStackElement* FormulaYacc::StartList()
 {
     FormulaStackElement* first = Element(0);
+    const bool nested = ClassRegistry::IsKind<VectorStackElement>(*first);
     auto* list = Handed(new VectorStackElement());
     // A vector written where a list starts is not nested. Its elements are shared
     // by a new list, so appending to the list never changes the named vector.
-    if (ClassRegistry::IsKind<VectorStackElement>(*first)) {
+    if (nested) {
         for (int i = 0; i < first->Size(); ++i)
             list->Append(first->GetVector(i));
         return list;

@@ -62,6 +62,13 @@ private:
     std::vector<std::string>& uses_;
 };
 
+// A value whose class nobody registered.
+class UnregisteredValue : public IntegerStackElement {
+public:
+    UnregisteredValue() : IntegerStackElement(1) {}
+    void NoteUse() override {}
+};
+
 // One design scope and six level scopes. Every level holds object "X" whose "W" is
 // the number of the accessor that reached it, so the keyword mapping shows.
 class FakeSymbolTable : public FormulaSymbolTable {
@@ -83,6 +90,9 @@ public:
         }
         design_.SetAt("Widths", widths);
         widths->Release(true);
+        auto* odd = new UnregisteredValue();
+        design_.SetAt("Odd", odd);
+        odd->Release(true);
 
         for (int accessor = 2; accessor <= 7; ++accessor)
             EnterObject(levels_[accessor - 2], "X", "W", accessor, UnitNone);
@@ -265,6 +275,8 @@ TEST_F(FormulaYaccTest, FormulaTable)
         {"Nothing", UnitNone, true, Error(kUnknownIdentifier, "Nothing"), {}},
         {"Net.VCC.Width", UnitNone, false, Error(kUnknownIdentifier, "VCC"), {}},
         {"Net.GND", UnitNone, false, Error(kTypeMismatchPlain), {}},
+        {"Design.Odd + 1", UnitNone, false, "IntSE 2.0", {}},
+        {"max(Design.Odd)", UnitNone, false, Error(kFormulaError), {}},
         {"Net.GND.Width.Foo", UnitNone, false, Error(kSyntaxError), {"WIDTH"}},
         {"Design.Width[0]", UnitNone, false, Error(kTypeMismatch, "size"), {}},
     };
