@@ -5,7 +5,7 @@
 #include "cmn/core/MessageBox.h"
 #include "gen/GenAssert.h"
 #include "platform/FileSystem.h"
-#include "platform/ShiftJis.h"
+#include "platform/CodePage.h"
 #include "platform/StringTable.h"
 
 #include <cstdarg>
