@@ -7,3 +7,6 @@ find_package(ZLIB REQUIRED)
 find_package(BISON 3.0 REQUIRED)
 find_package(FLEX 2.6 REQUIRED)
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport)
+# Test-only and optional: StormLib's independent implode codec serves as an oracle.
+find_path(STORMLIB_INCLUDE_DIR StormLib.h)
+find_library(STORMLIB_LIBRARY storm)

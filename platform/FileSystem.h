@@ -5,18 +5,64 @@
 #include <string>
 #include <vector>
 
-// The file-system calls of the general library. Paths are the suite's 8-bit text in
-// the active code page, converted to and from the file system's UTF-8 names. Nothing here follows a symbolic link unless it says so: a link is an entry of its own.
+// The file system as the suite sees it. Paths are the suite's 8-bit text in the active
+// code page and may be given in Windows form ('C:\dir\file.ext', either separator);
+// they are mapped onto POSIX paths with UTF-8 names here.
+//
+// Drives: a drive letter names a folder. $TIRVO_DRIVE_<LETTER> (for example
+// TIRVO_DRIVE_D=/srv/boards) maps that letter; C: is the file-system root "/" unless
+// $TIRVO_DRIVE_C says otherwise; every other letter is unmapped ("no root directory").
+// A path without a drive is a POSIX path with its backslashes made slashes, so
+// '\tmp\x' is /tmp/x and relative paths follow the current directory. A POSIX path read
+// back in Windows form takes the letter of the mapped drive whose folder holds it most
+// closely (longest prefix), so the current drive is the drive of the current directory.
+//
+// Nothing here follows a symbolic link unless it says so: a link is an entry of its own.
 namespace platform {
 
-// The process's current directory; false when it cannot be read.
+// Drive types of the system's drive query.
+enum class DriveType { Unknown = 0, NoRootDir = 1, Removable = 2, Fixed = 3, Remote = 4 };
+
+// The folder of drive `letter` (either case), empty when the letter is unmapped.
+std::string DriveRoot(char letter);
+// Every mapped drive is a fixed drive whose folder exists; the rest have no root.
+DriveType GetDriveType(char letter);
+// The letter of the drive that holds the current directory; 0 when none does.
+char CurrentDrive();
+
+// The POSIX path (UTF-8) of a Windows-form path; empty for a drive that is not mapped.
+std::string ToPosixPath(const std::string& windowsPath);
+// The Windows form (8-bit text) of a POSIX path; absolute paths gain their drive letter.
+std::string ToWindowsPath(const std::string& posixPath);
+
+// The process's current directory (POSIX form, 8-bit text); false when it cannot be read.
 bool GetCurrentDirectory(std::string& path);
 bool ChangeDirectory(const char* path);
-// Selects drive `drive` (1 = A). There are no drive letters here, so it always fails.
+// Selects drive `drive` (1 = A): true when it is mapped; the current directory moves to
+// the drive's folder unless it already lies on that drive.
 bool ChangeDrive(int drive);
+// The absolute Windows form of the path, '.' and '..' resolved; empty when it cannot be made.
+std::string FullPath(const std::string& path);
+// The running program's full path in Windows form.
+std::string ModuleFileName();
+
+// The file status bits the suite reads (following links).
+struct FileStatus {
+    bool isRegular = false;
+    bool isDirectory = false;
+    bool ownerRead = false;
+    bool ownerWrite = false;
+    bool ownerExecute = false;
+    std::int64_t size = 0;
+};
+// Status of the path (a bare drive 'C:' examines its folder); false when it cannot be examined.
+bool GetFileStatus(const std::string& path, FileStatus* status);
+// The read-only attribute: the owner lacks write permission.
+bool IsReadOnly(const std::string& path);
 
 // The size of the file (following links), or -1 when its status cannot be read.
 std::int64_t FileSize(const char* path);
+// stdio on the path; the text flag 't' of a mode is accepted and ignored.
 std::FILE* OpenFile(const char* path, const char* mode);
 
 // True for a directory itself, not for a link to one.
@@ -30,10 +76,22 @@ struct DirectoryEntry {
 
 // The entries of a directory other than "." and "..", sorted by name.
 bool ListDirectory(const char* path, std::vector<DirectoryEntry>& entries);
+// Entries of a directory whose names match the wildcard pattern's last component
+// ('*' any run, '?' one character, letters of either case), '.' and '..' included,
+// in the order the system lists them. False when the directory cannot be read.
+bool FindFiles(const std::string& pattern, std::vector<std::string>* names);
 
+enum class CreateDirResult { Created, AlreadyExists, PathNotFound, Failed };
+CreateDirResult CreateDir(const std::string& path);
 // Removes a file or a link (never what the link points to).
 bool RemoveFile(const char* path);
 // Removes an empty directory.
 bool RemoveDirectory(const char* path);
+
+// Sizes of the file system of the current directory, in bytes; 0 when unknown.
+std::uint64_t DiskSize();
+std::uint64_t DiskFreeBytes();
+// Memory a program may still take (free memory and swap), in bytes.
+std::uint64_t AvailablePageFile();
 
 }  // namespace platform

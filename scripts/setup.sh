@@ -9,6 +9,7 @@ packages=(
   zlib1g-dev bison flex
   libgsf-1-dev libpolyclipping-dev uuid-dev
   python3 python3-olefile
+  libstorm-dev
 )
 
 missing=()

@@ -15,6 +15,14 @@ namespace {
 // 2^63 exactly; INT64_MAX itself is not representable as a double and would round up to it.
 constexpr double kTwoTo63 = 9223372036854775808.0;
 
+// An arithmetic result that overflowed: a value text "inf" would not read back.
+double Finite(double value)
+{
+    if (!std::isfinite(value))
+        throw NotANumber();
+    return value;
+}
+
 }  // namespace
 
 bool IsWholeInt64(double v)
@@ -76,7 +84,7 @@ FormulaStackElement* FloatStackElement::Assign(const FormulaStackElement& source
 FormulaStackElement* FloatStackElement::Subtract(const FormulaStackElement& right) const
 {
     const CompoundUnit unit = unit_.UnitOfDifference(right.GetUnit());
-    return MakeResult<FloatStackElement>(value_ - right.GetFloat(), unit);
+    return MakeResult<FloatStackElement>(Finite(value_ - right.GetFloat()), unit);
 }
 
 FormulaStackElement* FloatStackElement::Negate() const
@@ -87,13 +95,13 @@ FormulaStackElement* FloatStackElement::Negate() const
 FormulaStackElement* FloatStackElement::Add(const FormulaStackElement& right) const
 {
     const CompoundUnit unit = unit_.UnitOfSum(right.GetUnit());
-    return MakeResult<FloatStackElement>(value_ + right.GetFloat(), unit);
+    return MakeResult<FloatStackElement>(Finite(value_ + right.GetFloat()), unit);
 }
 
 FormulaStackElement* FloatStackElement::Multiply(const FormulaStackElement& right) const
 {
     const CompoundUnit unit = unit_.Multiply(right.GetUnit());
-    return MakeResult<FloatStackElement>(value_ * right.GetFloat(), unit);
+    return MakeResult<FloatStackElement>(Finite(value_ * right.GetFloat()), unit);
 }
 
 FormulaStackElement* FloatStackElement::Divide(const FormulaStackElement& right) const
@@ -102,7 +110,7 @@ FormulaStackElement* FloatStackElement::Divide(const FormulaStackElement& right)
     if (r == 0.0)
         throw DivideByZero();
     const CompoundUnit unit = unit_.Divide(right.GetUnit());
-    return MakeResult<FloatStackElement>(value_ / r, unit);
+    return MakeResult<FloatStackElement>(Finite(value_ / r), unit);
 }
 
 FormulaStackElement* FloatStackElement::Modulo(const FormulaStackElement& right) const

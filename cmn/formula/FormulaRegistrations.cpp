@@ -59,3 +59,10 @@ void RegisterFormulaClasses()
     static const bool registered = RegisterAll();
     (void)registered;
 }
+
+namespace {
+
+// The registry is complete before main runs.
+[[maybe_unused]] const bool kRegisteredAtStartUp = (RegisterFormulaClasses(), true);
+
+}  // namespace

@@ -80,5 +80,7 @@ protected:
 using BinaryOperationFn = FormulaStackElement* (FormulaStackElement::*)(const FormulaStackElement&) const;
 using UnaryOperationFn = FormulaStackElement* (FormulaStackElement::*)() const;
 
-// Enters the formula classes in the class registry; runs once, however often it is called.
+// Enters the formula classes in the class registry; runs once, however often it is
+// called. It runs during start-up; code that registers classes derived from the
+// formula classes during its own static initialisation calls it first.
 void RegisterFormulaClasses();

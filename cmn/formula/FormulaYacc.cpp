@@ -50,6 +50,15 @@ struct ScannerDeleter {
     void operator()(void* scanner) const { fxlex_destroy(scanner); }
 };
 
+bool IsErrorElement(const FormulaStackElement* element)
+{
+    try {
+        return element != nullptr && ClassRegistry::IsKind<ErrorStackElement>(*element);
+    } catch (bool) {
+        return false;
+    }
+}
+
 }  // namespace
 
 FormulaYacc::FormulaYacc(FormulaSymbolTable* symbols) : symbols_(symbols)
@@ -62,10 +71,7 @@ FormulaYacc::FormulaYacc(FormulaSymbolTable* symbols) : symbols_(symbols)
     }
 }
 
-FormulaYacc::~FormulaYacc()
-{
-    Reset();
-}
+FormulaYacc::~FormulaYacc() = default;
 
 std::shared_ptr<const FormulaYacc::UnitConversionMap> FormulaYacc::ConversionTable()
 {
@@ -124,7 +130,7 @@ FormulaStackElement* FormulaYacc::Evaluate(std::string formula, const CompoundUn
         return Evaluated(desired);
     } catch (const FormulaException& error) {
         auto* first = static_cast<FormulaStackElement*>(FirstElementOfProduction());
-        if (first != nullptr && ClassRegistry::IsKind<ErrorStackElement>(*first))
+        if (IsErrorElement(first))
             return first;
         std::string text;
         error.GetErrorText(text);
@@ -294,10 +300,11 @@ FormulaStackElement* FormulaYacc::Index()
 FormulaStackElement* FormulaYacc::StartList()
 {
     FormulaStackElement* first = Element(0);
+    const bool nested = ClassRegistry::IsKind<VectorStackElement>(*first);
     auto* list = Handed(new VectorStackElement());
     // A vector written where a list starts is not nested. Its elements are shared
     // by a new list, so appending to the list never changes the named vector.
-    if (ClassRegistry::IsKind<VectorStackElement>(*first)) {
+    if (nested) {
         for (int i = 0; i < first->Size(); ++i)
             list->Append(first->GetVector(i));
         return list;

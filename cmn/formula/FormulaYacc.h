@@ -1,11 +1,9 @@
 #pragma once
 
 #include "cmn/formula/CompoundUnit.h"
-#include "cmn/formula/FormulaLex.h"
 #include "cmn/formula/FormulaStackElement.h"
 #include "cmn/formula/ParserKit.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -101,7 +99,6 @@ private:
 
     FormulaSymbolTable* symbols_;
     PrecedenceMemberStackElement* scope_ = nullptr;
-    FormulaLex lex_;
     std::shared_ptr<UnitConversionMap> table_;
     FormulaStackElement* result_ = nullptr;
     int nesting_ = 0;

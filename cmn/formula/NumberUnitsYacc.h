@@ -1,6 +1,5 @@
 #pragma once
 
-#include "cmn/formula/NumberUnitsLex.h"
 #include "cmn/formula/NumberUnitsStackElement.h"
 #include "cmn/formula/ParserKit.h"
 
@@ -32,6 +31,5 @@ private:
     const std::string& TokenText(int index) const;
 
     std::string text_;
-    NumberUnitsLex lex_;
     const NumberUnitsStackElement* result_ = nullptr;
 };

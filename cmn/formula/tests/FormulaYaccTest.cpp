@@ -62,6 +62,13 @@ private:
     std::vector<std::string>& uses_;
 };
 
+// A value whose class nobody registered.
+class UnregisteredValue : public IntegerStackElement {
+public:
+    UnregisteredValue() : IntegerStackElement(1) {}
+    void NoteUse() override {}
+};
+
 // One design scope and six level scopes. Every level holds object "X" whose "W" is
 // the number of the accessor that reached it, so the keyword mapping shows.
 class FakeSymbolTable : public FormulaSymbolTable {
@@ -83,6 +90,9 @@ public:
         }
         design_.SetAt("Widths", widths);
         widths->Release(true);
+        auto* odd = new UnregisteredValue();
+        design_.SetAt("Odd", odd);
+        odd->Release(true);
 
         for (int accessor = 2; accessor <= 7; ++accessor)
             EnterObject(levels_[accessor - 2], "X", "W", accessor, UnitNone);
@@ -171,6 +181,9 @@ TEST_F(FormulaYaccTest, FormulaTable)
         {"1 Ohm * 2 mA", UnitNone, false, "IntSE 2.0mV", {}},
         {"1 Ohm * 2 mA", UnitV, false, "FloatSE 0.002V", {}},
         {"3 mm", UnitV, false, "IntSE 3.0mm", {}},
+        // The Ohm·uA -> uV factor is the float 1.0, which an integer reads as the integer 1.
+        {"2 Ohm * 3 uA", UnitUV, false, "IntSE 6.0uV", {}},
+        {"2 Ohm * 3 uA", UnitMV, false, "FloatSE 0.006mV", {}},
         {"7", UnitMm, false, "IntSE 7.0", {}},
         {"1 mil + 1 V", UnitNone, false, Error(kUnitMismatch, "operator +"), {}},
         {"1 +", UnitNone, false, Error(kSyntaxError), {}},
@@ -262,6 +275,8 @@ TEST_F(FormulaYaccTest, FormulaTable)
         {"Nothing", UnitNone, true, Error(kUnknownIdentifier, "Nothing"), {}},
         {"Net.VCC.Width", UnitNone, false, Error(kUnknownIdentifier, "VCC"), {}},
         {"Net.GND", UnitNone, false, Error(kTypeMismatchPlain), {}},
+        {"Design.Odd + 1", UnitNone, false, "IntSE 2.0", {}},
+        {"max(Design.Odd)", UnitNone, false, Error(kFormulaError), {}},
         {"Net.GND.Width.Foo", UnitNone, false, Error(kSyntaxError), {"WIDTH"}},
         {"Design.Width[0]", UnitNone, false, Error(kTypeMismatch, "size"), {}},
     };

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/CString.h"
+#include "platform/Registry.h"
+
+class QWidget;
+class VaskoArray;
+
+// File-system services on Windows-form paths (see platform/FileSystem.h for how drive
+// letters map to folders): tests of files and directories, listing, directory trees,
+// why a file could not be opened, the external viewer, and where programs and their
+// companion files are.
+
+// File error ids.
+enum FileError {
+    kFileErrorNone = 0,
+    kFileErrorBadName = 5380,
+    kFileErrorNoDir = 5381,
+    kFileErrorBadDrive = 5382,
+    kFileErrorAccessWritable = 5384,
+    kFileErrorMissing = 5385,
+    kFileErrorReadOnly = 5386,
+    kFileErrorDriveReadOnly = 5388,
+    kFileErrorRemovableReadOnly = 5389,
+    kFileErrorAccessDenied = 5390,
+    kFileErrorNoMemory = 5392,
+    kFileErrorTooManyFiles = 5393,
+    kFileErrorOpen = 5394,
+    kFileErrorMustExist = 5395,
+    kFileErrorWrite = 5396,
+    kFileErrorClose = 5397,
+    kFileErrorRead = 5239,
+};
+
+// The error of the latest diagnosis (0 = none).
+int GetLastFileError();
+
+bool IsReadableFile(const char* path, bool quiet);
+bool IsWritableFile(const char* path, bool quiet);
+bool FileExists(const char* path, bool quiet);
+bool IsReadableDir(const char* path, bool quiet);
+bool IsSearchableDir(const char* path, bool quiet);
+bool DirExists(const char* path, bool quiet);
+// 1 for "\" and for a bare drive of a known type; 0 for a bare drive without a root;
+// -1 for anything else.
+int CheckDriveSpec(const char* path);
+
+bool CreateDirectoryTree(const char* path);
+// Matching entries as heap strings (drive, directory, '\', name), '.' and '..'
+// included; null without a drive or an existing, plain directory. The caller owns
+// the array and its strings (DeleteStringArray).
+VaskoArray* ListFiles(const char* pattern);
+void DeleteStringArray(VaskoArray* strings);
+bool IsComponentLibraryText(const char* path);
+// The sources (a null-terminated list) appended to a new target.
+bool ConcatenateFiles(const char* target, const char* source1, ...);
+// Starts the configured viewer on the file: the viewer's words, then the file, as the
+// program's arguments (never through a shell).
+bool RunViewer(const char* file);
+
+void DiagnoseOpenFailure(const char* path, bool show, QWidget* owner, bool existingFile);
+void DiagnoseWriteFailure(const char* path, bool show, QWidget* owner);
+void DiagnoseCloseFailure(const char* path, bool show, QWidget* owner);
+void DiagnoseReadFailure(const char* path, bool show, QWidget* owner, bool mustExist);
+int ShowFileError(const char* path, QWidget* owner);
+
+CString LocateProgramFile(const CString& vendorSection, const CString& appName, const CString& fileName);
+bool RegQueryStringById(int keyId, int valueId, CString* out, platform::RegistryRoot root);
+bool GetHostProgramDir(CString* out);
+bool GetHostSystemDir(CString* out);
+bool IsHostProgramRegistered();

@@ -1,0 +1,306 @@
+#include "cmn/core/IniFile.h"
+
+#include "cmn/core/MessageBox.h"
+#include "gen/GenAssert.h"
+#include "gen/GenFile.h"
+#include "platform/FileSystem.h"
+#include "platform/Profile.h"
+#include "platform/StringTable.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kPathSize = 260;
+constexpr int kValueSize = 80;
+constexpr int kKeySize = 256;
+constexpr int kListingStep = 1024;
+constexpr int kMsgNoIniFile = 5377;
+constexpr int kMsgNoIniFileHint = 5378;
+constexpr int kMsgReadOnly = 5386;
+constexpr int kMsgNoSave = 5101;
+constexpr int kMsgIniCreated = 6035;
+
+IniFile* g_iniFile = nullptr;
+
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+std::string InDirectory(std::string directory, const std::string& fileName)
+{
+    if (!directory.empty() && !IsSeparator(directory.back()))
+        directory += '\\';
+    return directory + fileName;
+}
+
+bool Exists(const std::string& path)
+{
+    platform::FileStatus status;
+    return platform::GetFileStatus(path, &status);
+}
+
+std::string CurrentDirectory()
+{
+    char buffer[kPathSize];
+    return GenFileGetCurrentDir(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+}
+
+std::string ProgramDirectory()
+{
+    const std::string program = platform::ModuleFileName();
+    const std::size_t slash = program.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : program.substr(0, slash);
+}
+
+// Creates an empty file by opening it for appending text.
+bool CreateEmpty(const std::string& path)
+{
+    std::FILE* file = platform::OpenFile(path.c_str(), "at");
+    return file && std::fclose(file) == 0;
+}
+
+}  // namespace
+
+IniFile* GetIniFile()
+{
+    return g_iniFile;
+}
+
+void SetIniFile(IniFile* file)
+{
+    g_iniFile = file;
+}
+
+IniFile::~IniFile() = default;
+
+void IniFile::Close()
+{
+    m_path.clear();
+    m_appName.clear();
+    m_section.clear();
+}
+
+std::string IniFile::KeyText(unsigned keyId)
+{
+    char key[kKeySize];
+    if (!GEN_CHECK(platform::LoadString(static_cast<int>(keyId), key, sizeof key)))
+        return {};
+    return key;
+}
+
+bool IniFile::Open(const char* vendorSection, const char* appName, bool quiet)
+{
+    if (!GEN_CHECK(vendorSection && appName && *appName) || !GEN_CHECK(!IsOpen()))
+        return false;
+    const std::string name = appName;
+    const std::string fileName = name + ".INI";
+
+    const std::string profileKey = name.substr(0, 254) + "-PATH";
+    const std::string current = CurrentDirectory();
+    char directory[kPathSize];
+    const unsigned length = platform::GetProfileString(vendorSection, profileKey.c_str(), current.c_str(), directory,
+                                                       sizeof directory);
+    if (!GEN_CHECK(length != 0 && length != kPathSize - 1))
+        return false;
+    const std::string profilePath = InDirectory(directory, fileName);
+    if (!GEN_CHECK(profilePath.size() < kPathSize))
+        return false;
+
+    // The first existing file wins, in this order; only when there is none is one made.
+    std::string path;
+    for (const std::string& candidate : {profilePath, InDirectory(current, fileName),
+                                         InDirectory(ProgramDirectory(), fileName)}) {
+        if (Exists(candidate)) {
+            path = candidate;
+            break;
+        }
+    }
+    if (path.empty()) {
+        if (!quiet) {
+            char hint[kPathSize] = "";
+            GEN_CHECK(platform::LoadString(kMsgNoIniFileHint, hint, sizeof hint));
+            WarningBox(kButtonsOk, kMsgNoIniFile, nullptr, appName, appName, hint);
+        }
+        for (const std::string& candidate : {profilePath, InDirectory(ProgramDirectory(), fileName),
+                                             InDirectory(current, fileName)}) {
+            if (CreateEmpty(candidate)) {
+                path = candidate;
+                break;
+            }
+        }
+        if (!path.empty() && !quiet)
+            InfoBox(kButtonsOk, kMsgIniCreated, nullptr, path.c_str());
+    }
+    if (!path.empty()) {
+        if (!platform::IsReadOnly(path)) {
+            m_path = path;
+            m_appName = name;
+            m_section = name;
+            return true;
+        }
+        if (!quiet)
+            WarningBox(kButtonsOk, kMsgReadOnly, nullptr, path.c_str());
+    }
+    if (!quiet) {
+        const std::string text = (path.empty() ? profilePath : path) + "\nNo configuration changes will be saved!";
+        WarningBox(kButtonsOk, kMsgNoSave, nullptr, text.c_str());
+    }
+    Close();
+    return false;
+}
+
+bool IniFile::Init(const char* path, const char* section, const char* appName)
+{
+    if (!GEN_CHECK(path && section && appName && *appName) || !GEN_CHECK(!IsOpen()))
+        return false;
+    m_path = path;
+    m_section = section;
+    m_appName = appName;
+    return true;
+}
+
+bool IniFile::SetSection(const char* section)
+{
+    if (!GEN_CHECK(section) || !GEN_CHECK(IsOpen()))
+        return false;
+    m_section = section;
+    return true;
+}
+
+char* IniFile::GetSection() const
+{
+    if (m_section.empty())
+        return nullptr;
+    char* copy = new char[m_section.size() + 1];
+    std::memcpy(copy, m_section.c_str(), m_section.size() + 1);
+    return copy;
+}
+
+int IniFile::GetString(const char* key, char* buffer, int size, const char* defaultValue) const
+{
+    if (!GEN_CHECK(key && buffer && defaultValue && size >= 1))
+        return 0;
+    if (IsOpen()) {
+        return static_cast<int>(platform::GetPrivateProfileString(m_section.c_str(), key, defaultValue, buffer,
+                                                                  static_cast<unsigned>(size), m_path));
+    }
+    const std::size_t length = std::min(std::strlen(defaultValue), static_cast<std::size_t>(size - 1));
+    std::memcpy(buffer, defaultValue, length);
+    buffer[length] = '\0';
+    return static_cast<int>(length);
+}
+
+int IniFile::GetString(unsigned keyId, char* buffer, int size, const char* defaultValue) const
+{
+    return GetString(KeyText(keyId).c_str(), buffer, size, defaultValue);
+}
+
+int IniFile::WriteString(const char* key, const char* value)
+{
+    if (!GEN_CHECK(key && value) || !IsOpen())
+        return 0;
+    return platform::WritePrivateProfileString(m_section.c_str(), key, value, m_path);
+}
+
+int IniFile::WriteString(unsigned keyId, const char* value)
+{
+    return WriteString(KeyText(keyId).c_str(), value);
+}
+
+int IniFile::WriteValue(unsigned keyId, const char* value)
+{
+    const std::string key = KeyText(keyId);
+    return key.empty() ? 0 : WriteString(key.c_str(), value);
+}
+
+int IniFile::DeleteKey(const char* key)
+{
+    if (!GEN_CHECK(key) || !IsOpen())
+        return 0;
+    return platform::WritePrivateProfileString(m_section.c_str(), key, nullptr, m_path);
+}
+
+int IniFile::DeleteKey(unsigned keyId)
+{
+    return DeleteKey(KeyText(keyId).c_str());
+}
+
+bool IniFile::GetBool(unsigned keyId, bool* out) const
+{
+    int number = 0;
+    if (!GetInt(keyId, &number))
+        return false;
+    *out = (number & 0xFF) != 0;
+    return true;
+}
+
+bool IniFile::GetInt(unsigned keyId, int* out) const
+{
+    char value[kValueSize];
+    if (GetString(keyId, value, sizeof value, "") == 0)
+        return false;
+    return std::sscanf(value, "%d", out) == 1;
+}
+
+bool IniFile::GetLong(unsigned keyId, long* out) const
+{
+    char value[kValueSize];
+    if (GetString(keyId, value, sizeof value, "") == 0)
+        return false;
+    return std::sscanf(value, "%ld", out) == 1;
+}
+
+bool IniFile::HasValue(unsigned keyId, char* buffer, int size) const
+{
+    return GetString(keyId, buffer, size, "") > 0;
+}
+
+int IniFile::WriteBool(unsigned keyId, bool value)
+{
+    return WriteInt(keyId, value ? 1 : 0);
+}
+
+int IniFile::WriteInt(unsigned keyId, int value)
+{
+    char text[12];
+    std::snprintf(text, sizeof text, "%d", value);
+    return WriteValue(keyId, text);
+}
+
+int IniFile::WriteLong(unsigned keyId, long value)
+{
+    // Room for every 64-bit value.
+    char text[24];
+    std::snprintf(text, sizeof text, "%ld", value);
+    return WriteValue(keyId, text);
+}
+
+bool IniFile::FirstKeyValue(std::string* key, std::string* value)
+{
+    if (!GEN_CHECK(!m_section.empty()))
+        return false;
+    for (int size = kListingStep;; size += kListingStep) {
+        m_listing.assign(static_cast<std::size_t>(size), '\0');
+        const unsigned got = platform::GetPrivateProfileString(m_section.c_str(), nullptr, "", m_listing.data(),
+                                                               static_cast<unsigned>(size), m_path);
+        if (static_cast<int>(got) < size - 2)
+            break;
+    }
+    m_cursor = 0;
+    return NextKeyValue(key, value);
+}
+
+bool IniFile::NextKeyValue(std::string* key, std::string* value)
+{
+    if (m_cursor >= m_listing.size() || m_listing[m_cursor] == '\0')
+        return false;
+    *key = m_listing.c_str() + m_cursor;
+    m_cursor += key->size() + 1;
+    char text[kPathSize];
+    GetString(key->c_str(), text, sizeof text, "");
+    *value = text;
+    return true;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+
+// The program's private settings file, a profile (INI) file named after the program
+// ("QEN" gives QEN.INI), found through WIN.INI section vendorSection, key
+// appName + "-PATH", or in the current or program directory, created when missing, and
+// refused when it cannot be written. Values are read and written in the current
+// section; keys are texts or string ids whose text is the key.
+class IniFile {
+public:
+    IniFile() = default;
+    ~IniFile();
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
+
+    // Finds, creates or refuses the file; `quiet` shows no message.
+    bool Open(const char* vendorSection, const char* appName, bool quiet);
+    bool Init(const char* path, const char* section, const char* appName);
+    bool IsOpen() const { return !m_appName.empty(); }
+
+    std::string GetPath() const { return m_path; }
+    bool SetSection(const char* section);
+    // A copy of the current section that the caller deletes; null when there is none.
+    char* GetSection() const;
+
+    int GetString(const char* key, char* buffer, int size, const char* defaultValue) const;
+    int GetString(unsigned keyId, char* buffer, int size, const char* defaultValue) const;
+    int WriteString(const char* key, const char* value);
+    int WriteString(unsigned keyId, const char* value);
+    int WriteValue(unsigned keyId, const char* value);
+    int DeleteKey(const char* key);
+    int DeleteKey(unsigned keyId);
+
+    // False when the value is empty or not a number (out untouched).
+    bool GetBool(unsigned keyId, bool* out) const;
+    bool GetInt(unsigned keyId, int* out) const;
+    bool GetLong(unsigned keyId, long* out) const;
+    bool HasValue(unsigned keyId, char* buffer, int size) const;
+    int WriteBool(unsigned keyId, bool value);
+    int WriteInt(unsigned keyId, int value);
+    int WriteLong(unsigned keyId, long value);
+
+    // The keys of the current section in file order, each with its value.
+    bool FirstKeyValue(std::string* key, std::string* value);
+    bool NextKeyValue(std::string* key, std::string* value);
+
+private:
+    void Close();
+    // The key text of a string id; empty (reported) when the table has none.
+    static std::string KeyText(unsigned keyId);
+
+    std::string m_path;
+    std::string m_appName;  // non-empty exactly while the file is open
+    std::string m_section;
+    std::string m_listing;
+    std::size_t m_cursor = 0;
+};
+
+// The one INI file of the run (set up by the program's start-up); null before.
+IniFile* GetIniFile();
+void SetIniFile(IniFile* file);

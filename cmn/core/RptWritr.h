@@ -1,0 +1,106 @@
+#pragma once
+
+#include "cmn/core/ReportPrinter.h"
+#include "platform/CString.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+#include <optional>
+
+class IniFile;
+class QWidget;
+
+// Paged plain-text reports to a text file or the default printer: a page header (the
+// report's title, a shared header text, a rule), body lines of at most the page width
+// with an optional indent, and a page footer (a rule, a shared footer text, a date and
+// page line), with form feeds between pages. Report files end their lines with CR LF.
+//
+// The header and footer texts, the four print switches and the page length are shared
+// by every report of the process; a report that is destroyed clears both texts.
+class RptWritr {
+public:
+    static constexpr int kDefaultWidth = 70;
+    static constexpr int kMaxWidth = 400;
+    static constexpr int kDefaultPageLength = 66;
+    static constexpr int kPrintfSize = 20000;
+    static constexpr int kResourceTextSize = 400;
+
+    // Shared settings.
+    static inline std::optional<CString> headerText;
+    static inline std::optional<CString> footerText;
+    static inline bool printHeaderText = true;
+    static inline bool printFooterText = true;
+    static inline bool printTitle = true;
+    static inline bool printDatePage = true;
+    static inline int pageLength = kDefaultPageLength;
+    // The clock of the date line; null means the system's.
+    static inline std::time_t (*clock)() = nullptr;
+
+    RptWritr();
+    ~RptWritr();
+    RptWritr(const RptWritr&) = delete;
+    RptWritr& operator=(const RptWritr&) = delete;
+
+    // Mode 0 creates the file, mode 1 appends to it (after a form feed when it existed).
+    bool Open(const char* path, int mode, const char* title, bool toFileOutput, bool showErrors, QWidget* ownerWindow);
+    bool Write(const char* text);
+    bool WriteCString(const CString& text);
+    bool WriteString(unsigned id);
+    bool Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    bool PrintfId(unsigned formatId, ...);
+    bool TabTo(int targetColumn);
+    bool NewPage();
+    // Answers whether the footer was written.
+    bool Close(bool writeFooter);
+    bool Reopen();
+    void Abort();
+    bool WritePageFooter(bool fill);
+
+    bool SetHeader(const char* text);
+    bool SetFooter(const char* text);
+    bool SetTitle(const char* text);
+    int GetFileName(char* buffer, int size) const;
+    int GetHeader(char* buffer, int size) const;
+    int GetFooter(char* buffer, int size) const;
+    int GetTitle(char* buffer, int size) const;
+    void SetPrintFooter(bool on);
+    void SetPrintDate(bool on);
+
+    bool ViewFile();
+    void ReportFileError(QWidget* ownerWindow);
+    static bool LoadSettings(IniFile* ini);
+    static void SaveSettings(IniFile* ini);
+
+    // Layout; the ASCII design-file writer and the report lines of design objects
+    // adjust them directly.
+    std::int32_t line = 1;
+    std::int32_t page = 1;
+    std::int32_t width = kDefaultWidth;
+    bool wrap = true;
+    // Last line number that body text may use; 0 = no paging.
+    std::int32_t linesPerPage = 0;
+    std::int32_t column = 1;
+    // Column where text starts on every line; 1 = no indent.
+    std::int32_t indent = 1;
+
+private:
+    bool IsOutputOpen() const;
+    void ComputeLinesPerPage(bool countFooterTextWithoutText);
+    bool WritePageHeader();
+    bool BreakPageIfFull();
+    bool Emit(const char* data, std::size_t size);
+    bool EmitBlanks(int count);
+    bool EmitLineBreak();
+    bool EmitCentred(const CString& text, bool forFooter);
+    bool Fail();
+
+    CString fileName;
+    std::FILE* file = nullptr;
+    bool reportErrors = false;
+    QWidget* owner = nullptr;
+    std::optional<CString> title;
+    bool toFile = true;
+    std::unique_ptr<ReportPrinter> printer;
+};

@@ -1,0 +1,192 @@
+#include "cmn/core/IniFile.h"
+#include "platform/FileSystem.h"
+#include "platform/Profile.h"
+#include "testsupport/AssertCapture.h"
+#include "testsupport/ScriptedMessageBox.h"
+#include "testsupport/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A user with a WIN.INI of their own, working in a current directory of their own.
+class IniFileTest : public testing::Test {
+protected:
+    IniFileTest()
+        : m_config("TIRVO_CONFIG_DIR", m_temp.File("config")), m_saved(fs::current_path())
+    {
+        fs::create_directory(m_temp.File("config"));
+        fs::create_directory(m_temp.File("cwd"));
+        fs::create_directory(m_temp.File("profile"));
+        fs::current_path(m_temp.File("cwd"));
+    }
+    ~IniFileTest() override { fs::current_path(m_saved); }
+
+    void SetProfilePath(const char* value) { platform::WriteProfileString("TIRVO", "QEN-PATH", value); }
+    std::string ProgramDir() const { return fs::path(platform::ToPosixPath(platform::ModuleFileName())).parent_path(); }
+
+    testsupport::TempDir m_temp;
+    testsupport::EnvOverride m_config;
+    fs::path m_saved;
+    testsupport::ScriptedMessageBox m_boxes;
+};
+
+TEST_F(IniFileTest, WithoutTheProfileKeyTheCurrentDirectoryIsUsedSilently)
+{
+    testsupport::WriteFileBytes(m_temp.File("cwd/QEN.INI"), "[QEN]\r\nkey=value\r\n");
+    IniFile ini;
+    ASSERT_TRUE(ini.Open("TIRVO", "QEN", false));
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    EXPECT_EQ(platform::ToPosixPath(ini.GetPath()), m_temp.File("cwd/QEN.INI"));
+    char value[16];
+    EXPECT_EQ(ini.GetString("KEY", value, sizeof value, "x"), 5);
+    EXPECT_STREQ(value, "value");
+}
+
+TEST_F(IniFileTest, TheProfileDirectoryWinsOverTheCurrentDirectory)
+{
+    SetProfilePath(m_temp.File("profile").c_str());
+    testsupport::WriteFileBytes(m_temp.File("profile/QEN.INI"), "[QEN]\r\nwhere=profile\r\n");
+    testsupport::WriteFileBytes(m_temp.File("cwd/QEN.INI"), "[QEN]\r\nwhere=cwd\r\n");
+    IniFile ini;
+    ASSERT_TRUE(ini.Open("TIRVO", "QEN", false));
+    char value[16];
+    ini.GetString("where", value, sizeof value, "");
+    EXPECT_STREQ(value, "profile");
+    EXPECT_NE(ini.WriteString("added", "1"), 0);
+    EXPECT_EQ(testsupport::ReadFileBytes(m_temp.File("profile/QEN.INI")), "[QEN]\r\nwhere=profile\r\nadded=1\r\n");
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+}
+
+TEST_F(IniFileTest, AnEmptyProfileKeyRefusesWithoutAMessage)
+{
+    SetProfilePath("");
+    IniFile ini;
+    EXPECT_ASSERTS(1, EXPECT_FALSE(ini.Open("TIRVO", "QEN", false)));
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    EXPECT_FALSE(ini.IsOpen());
+}
+
+TEST_F(IniFileTest, MissingFileIsCreatedInTheProfileDirectory)
+{
+    SetProfilePath(m_temp.File("profile").c_str());
+    m_boxes.Answer(platform::MessageBoxChoice::Ok).Answer(platform::MessageBoxChoice::Ok);
+    IniFile ini;
+    ASSERT_TRUE(ini.Open("TIRVO", "QEN", false));
+    ASSERT_EQ(m_boxes.Boxes().size(), 2u);
+    EXPECT_EQ(m_boxes.Boxes()[0].request.icon, platform::MessageBoxIcon::Warning);
+    EXPECT_NE(m_boxes.Boxes()[0].request.caption.find("5377"), std::string::npos);
+    EXPECT_NE(m_boxes.Boxes()[0].request.text.find("QEN.INI"), std::string::npos);
+    EXPECT_EQ(m_boxes.Boxes()[1].request.icon, platform::MessageBoxIcon::Information);
+    EXPECT_NE(m_boxes.Boxes()[1].request.caption.find("6035"), std::string::npos);
+    EXPECT_TRUE(fs::exists(m_temp.File("profile/QEN.INI")));
+    EXPECT_FALSE(fs::exists(m_temp.File("cwd/QEN.INI")));
+}
+
+TEST_F(IniFileTest, AFileInTheProgramDirectoryAloneIsUsed)
+{
+    // A name of its own, so no other test sees the file while it exists.
+    const std::string name = "QENPROGRAMDIRTEST";
+    const std::string inProgramDir = ProgramDir() + "/" + name + ".INI";
+    testsupport::WriteFileBytes(inProgramDir, "[" + name + "]\r\n");
+    SetProfilePath(m_temp.File("profile").c_str());
+    IniFile ini;
+    const bool opened = ini.Open("TIRVO", name.c_str(), false);
+    const std::string path = ini.GetPath();
+    fs::remove(inProgramDir);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(platform::ToPosixPath(path), inProgramDir);
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+}
+
+TEST_F(IniFileTest, ReadOnlyFileIsRefusedWithTwoWarnings)
+{
+    SetProfilePath(m_temp.File("profile").c_str());
+    const std::string path = m_temp.File("profile/QEN.INI");
+    testsupport::WriteFileBytes(path, "[QEN]\r\nkey=value\r\n");
+    chmod(path.c_str(), 0444);
+    // Another file further down the search order is not tried.
+    testsupport::WriteFileBytes(m_temp.File("cwd/QEN.INI"), "[QEN]\r\n");
+    m_boxes.Answer(platform::MessageBoxChoice::Ok).Answer(platform::MessageBoxChoice::Ok);
+    IniFile ini;
+    EXPECT_FALSE(ini.Open("TIRVO", "QEN", false));
+    ASSERT_EQ(m_boxes.Boxes().size(), 2u);
+    EXPECT_NE(m_boxes.Boxes()[0].request.caption.find("5386"), std::string::npos);
+    EXPECT_NE(m_boxes.Boxes()[1].request.caption.find("5101"), std::string::npos);
+    EXPECT_NE(m_boxes.Boxes()[1].request.text.find("\nNo configuration changes will be saved!"), std::string::npos);
+    char value[16];
+    EXPECT_EQ(ini.GetString("key", value, sizeof value, "default"), 7);
+    EXPECT_STREQ(value, "default");
+    EXPECT_EQ(ini.WriteString("key", "x"), 0);
+}
+
+TEST_F(IniFileTest, QuietModeShowsNothing)
+{
+    SetProfilePath(m_temp.File("profile").c_str());
+    IniFile created;
+    EXPECT_TRUE(created.Open("TIRVO", "QEN", true));
+    chmod(m_temp.File("profile/QEN.INI").c_str(), 0444);
+    IniFile readOnly;
+    EXPECT_FALSE(readOnly.Open("TIRVO", "QEN", true));
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+}
+
+TEST_F(IniFileTest, ValuesAndKeysOfTheCurrentSection)
+{
+    IniFile ini;
+    ASSERT_TRUE(ini.Init(m_temp.File("cwd/a.ini").c_str(), "Orvanel", "QEN"));
+    EXPECT_NE(ini.WriteBool(7386, true), 0);
+    EXPECT_NE(ini.WriteInt(7390, -42), 0);
+    EXPECT_NE(ini.WriteLong(7393, 1234567890123L), 0);
+    EXPECT_NE(ini.WriteString("text", "not a number"), 0);
+    EXPECT_EQ(testsupport::ReadFileBytes(m_temp.File("cwd/a.ini")),
+              "[Orvanel]\r\nCtrlAddsToSelection=1\r\nInteger1=-42\r\nMaxUnruledNetNodes=1234567890123\r\n"
+              "text=not a number\r\n");
+    bool flag = false;
+    int number = 0;
+    long big = 0;
+    EXPECT_TRUE(ini.GetBool(7386, &flag));
+    EXPECT_TRUE(flag);
+    EXPECT_TRUE(ini.GetInt(7390, &number));
+    EXPECT_EQ(number, -42);
+    EXPECT_TRUE(ini.GetLong(7393, &big));
+    EXPECT_EQ(big, 1234567890123L);
+
+    // Text that is no number is a failure, and the value stays as it was.
+    ASSERT_NE(ini.WriteString("Integer1", "abc"), 0);
+    number = 7;
+    EXPECT_FALSE(ini.GetInt(7390, &number));
+    EXPECT_EQ(number, 7);
+    EXPECT_FALSE(ini.GetBool(7390, &flag));
+    EXPECT_FALSE(ini.GetInt(7394, &number));
+
+    std::string key, value;
+    std::vector<std::string> keys;
+    for (bool more = ini.FirstKeyValue(&key, &value); more; more = ini.NextKeyValue(&key, &value))
+        keys.push_back(key + "=" + value);
+    EXPECT_EQ(keys, (std::vector<std::string>{"CtrlAddsToSelection=1", "Integer1=abc",
+                                              "MaxUnruledNetNodes=1234567890123", "text=not a number"}));
+    EXPECT_NE(ini.DeleteKey("text"), 0);
+    ASSERT_TRUE(ini.SetSection("Other"));
+    char* section = ini.GetSection();
+    EXPECT_STREQ(section, "Other");
+    delete[] section;
+    EXPECT_FALSE(ini.FirstKeyValue(&key, &value));
+}
+
+TEST(IniFile, ClosedFileGivesTheDefaultCut)
+{
+    IniFile ini;
+    char buffer[5];
+    EXPECT_EQ(ini.GetString("key", buffer, sizeof buffer, "abcdefgh"), 4);
+    EXPECT_STREQ(buffer, "abcd");
+    EXPECT_EQ(ini.WriteString("key", "value"), 0);
+    EXPECT_ASSERTS(1, ini.GetString("key", buffer, 0, "x"));
+}
+
+}  // namespace
