@@ -534,3 +534,16 @@ TEST(PadsTextSection, BytesAboveAsciiAreKeptAndNoted)
     EXPECT_TRUE(l->Design.NonPrintableFound[PadsSection::Text]);
     EXPECT_FALSE(l->Design.NonPrintableFound[PadsSection::Pcb]);
 }
+
+// A section header that repeats, or stands alone at the end, never stalls a loader.
+TEST(PadsSections, RepeatedAndEmptySectionHeadersEnd)
+{
+    for (const char* header : {"*PCB*", "*TEXT*", "*LINES*", "*CLUSTER*", "*VIA*", "*PARTDECAL*", "*PARTTYPE*",
+                               "*PART*", "*JUMPER*", "*CONNECTION*", "*ROUTE*", "*MISC*", "*POUR*", "*TESTPOINT*"}) {
+        const std::string h = header;
+        for (const std::string& body : {h + "\n" + h + "\n", h + " " + h + "\n", h, h + "\n\n\n" + h + " x\n"}) {
+            auto l = Load(kV95, body);
+            EXPECT_TRUE(l->Recognised) << body;
+        }
+    }
+}
