@@ -136,6 +136,22 @@ private:
     std::vector<std::unique_ptr<T>> m_items;
 };
 
+// Hash and equality of names that ignore ASCII letter case, usable with string_view keys.
+struct PadsNameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const
+    {
+        std::size_t hash = 1469598103934665603ull;
+        for (char c : name)
+            hash = (hash ^ static_cast<unsigned char>(platform::AsciiToLower(c))) * 1099511628211ull;
+        return hash;
+    }
+};
+struct PadsNameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return platform::AsciiEqualNoCase(a, b); }
+};
+
 // A name list with one owned item per name. Sorted lists keep the PadsCompareNames
 // order (an accepted duplicate goes after the names equal to it); unsorted lists keep
 // the order of adding. Lookups by name ignore ASCII letter case.
@@ -157,15 +173,15 @@ public:
     // name frees the new item and answers null.
     T* AddPadsItemObject(const std::string& name, std::unique_ptr<T> item)
     {
-        if (!m_acceptDuplicates && IndexOf(name) >= 0)
+        if (!m_acceptDuplicates && m_first.find(std::string_view(name)) != m_first.end())
             return nullptr;
         T* added = item.get();
-        std::size_t at = m_entries.size();
-        if (m_sorted)
-            at = UpperBound(name);
-        m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(at), Entry{name, std::move(item)});
-        if (!m_sorted)
-            m_firstIndex.emplace(Fold(name), at);
+        // Entries are appended and put in order when the list is next read by position,
+        // so building a list of many names stays n log n.
+        if (m_sorted && !m_entries.empty() && PadsCompareNames(m_entries.back().Name, name) > 0)
+            m_unordered = true;
+        m_entries.push_back(Entry{name, std::move(item)});
+        m_first.emplace(name, added);
         return added;
     }
 
@@ -177,35 +193,42 @@ public:
         static const std::string kNone;
         if (index < 0 || index >= Count())
             return kNone;
-        return m_entries[static_cast<std::size_t>(index)].Name;
+        return Ordered()[static_cast<std::size_t>(index)].Name;
     }
     T* Objects(int index) const
     {
         if (index < 0 || index >= Count())
             return nullptr;
-        return m_entries[static_cast<std::size_t>(index)].Item.get();
+        return Ordered()[static_cast<std::size_t>(index)].Item.get();
     }
     T* Items(int index) const { return Objects(index); }
 
     // Position of the first entry named `name`, ignoring letter case; -1 when absent.
     int IndexOf(std::string_view name) const
     {
-        if (m_sorted) {
-            const std::size_t at = LowerBound(name);
-            if (at < m_entries.size() && PadsCompareNames(m_entries[at].Name, name) == 0)
-                return static_cast<int>(at);
+        const T* item = Find(name);
+        if (!item)
             return -1;
+        const std::vector<Entry>& entries = Ordered();
+        for (std::size_t i = m_sorted ? LowerBound(name) : 0; i < entries.size(); ++i) {
+            if (entries[i].Item.get() == item)
+                return static_cast<int>(i);
         }
-        auto it = m_firstIndex.find(Fold(name));
-        return it == m_firstIndex.end() ? -1 : static_cast<int>(it->second);
+        return -1;
     }
-    T* Find(std::string_view name) const { return Objects(IndexOf(name)); }
+    // The first item named `name`, ignoring letter case; null when absent.
+    T* Find(std::string_view name) const
+    {
+        auto it = m_first.find(name);
+        return it == m_first.end() ? nullptr : it->second;
+    }
 
     void Clear()
     {
+        m_first.clear();
         while (!m_entries.empty())
             m_entries.pop_back();
-        m_firstIndex.clear();
+        m_unordered = false;
     }
 
     class const_iterator {
@@ -224,8 +247,8 @@ public:
     private:
         Base m_it;
     };
-    const_iterator begin() const { return const_iterator(m_entries.begin()); }
-    const_iterator end() const { return const_iterator(m_entries.end()); }
+    const_iterator begin() const { return const_iterator(Ordered().begin()); }
+    const_iterator end() const { return const_iterator(Ordered().end()); }
 
 private:
     struct Entry {
@@ -233,12 +256,14 @@ private:
         std::unique_ptr<T> Item;
     };
 
-    static std::string Fold(std::string_view name)
+    const std::vector<Entry>& Ordered() const
     {
-        std::string folded(name);
-        for (char& c : folded)
-            c = platform::AsciiToLower(c);
-        return folded;
+        if (m_unordered) {
+            std::stable_sort(m_entries.begin(), m_entries.end(),
+                             [](const Entry& a, const Entry& b) { return PadsCompareNames(a.Name, b.Name) < 0; });
+            m_unordered = false;
+        }
+        return m_entries;
     }
     std::size_t LowerBound(std::string_view name) const
     {
@@ -246,15 +271,11 @@ private:
                                    [](const Entry& e, std::string_view n) { return PadsCompareNames(e.Name, n) < 0; });
         return static_cast<std::size_t>(it - m_entries.begin());
     }
-    std::size_t UpperBound(std::string_view name) const
-    {
-        auto it = std::upper_bound(m_entries.begin(), m_entries.end(), name,
-                                   [](std::string_view n, const Entry& e) { return PadsCompareNames(n, e.Name) < 0; });
-        return static_cast<std::size_t>(it - m_entries.begin());
-    }
 
     bool m_sorted;
     bool m_acceptDuplicates;
-    std::vector<Entry> m_entries;
-    std::unordered_map<std::string, std::size_t> m_firstIndex;  // unsorted lists only
+    mutable std::vector<Entry> m_entries;
+    mutable bool m_unordered = false;
+    // The first item added under each name, for lookups without sorting.
+    std::unordered_map<std::string, T*, PadsNameHash, PadsNameEqual> m_first;
 };

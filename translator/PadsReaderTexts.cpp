@@ -189,7 +189,7 @@ void TPADSReader::LoadPcbSection()
                 }
             }
         }
-        if (SectionCode() == PadsSection::Pcb && TokenKind() != PadsToken::SectionHeader)
+        if (SectionCode() == PadsSection::Pcb)
             NextToken();
     }
 }

@@ -524,3 +524,26 @@ TEST(PadsSections, LaterReleaseBlocks)
     ASSERT_EQ(l->Design.Rules.RuleList.Count(), 1);
     EXPECT_EQ(l->Design.Rules.RuleList.First()->Value("MAX_OBSTACLE_NUMBER"), 5);
 }
+
+// Text is bytes: Windows-1252 characters pass through unchanged and mark their section.
+TEST(PadsTextSection, BytesAboveAsciiAreKeptAndNoted)
+{
+    auto l = Load(kV95, "*TEXT*\n1 2 0 1 10 1 N LEFT UP 0\nRegular <F>\n10k\xCE\xA9 \xB5" "F\n");
+    ASSERT_EQ(l->Board().Texts.Count(), 1);
+    EXPECT_EQ(l->Board().Text(0)->Text, "10k\xCE\xA9 \xB5" "F");
+    EXPECT_TRUE(l->Design.NonPrintableFound[PadsSection::Text]);
+    EXPECT_FALSE(l->Design.NonPrintableFound[PadsSection::Pcb]);
+}
+
+// A section header that repeats, or stands alone at the end, never stalls a loader.
+TEST(PadsSections, RepeatedAndEmptySectionHeadersEnd)
+{
+    for (const char* header : {"*PCB*", "*TEXT*", "*LINES*", "*CLUSTER*", "*VIA*", "*PARTDECAL*", "*PARTTYPE*",
+                               "*PART*", "*JUMPER*", "*CONNECTION*", "*ROUTE*", "*MISC*", "*POUR*", "*TESTPOINT*"}) {
+        const std::string h = header;
+        for (const std::string& body : {h + "\n" + h + "\n", h + " " + h + "\n", h, h + "\n\n\n" + h + " x\n"}) {
+            auto l = Load(kV95, body);
+            EXPECT_TRUE(l->Recognised) << body;
+        }
+    }
+}
