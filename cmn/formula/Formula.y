@@ -66,6 +66,7 @@ formula
     : expr                              { $$ = R(1, $1); }
     | list                              { $$ = R(2, $1); }
     | POSTFIX rpn                       { $$ = R(31, $1, $2); }
+    | %empty                            { $$ = yacc.EmptyFormula(); }
     | error                             { $$ = R(4); }
     ;
 

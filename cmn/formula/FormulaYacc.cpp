@@ -90,6 +90,11 @@ SSYaccStackElement* FormulaYacc::NewTokenElement(const std::string& lexeme)
     return Push(element);
 }
 
+SSYaccStackElement* FormulaYacc::EmptyFormula()
+{
+    return Push(Handed(new VectorStackElement()));
+}
+
 void FormulaYacc::SetResult(SSYaccStackElement* result)
 {
     result_ = static_cast<FormulaStackElement*>(result);

@@ -67,6 +67,8 @@ public:
     FormulaStackElement* NewStackElement();
     SSYaccStackElement* NewTokenElement(const std::string& lexeme);
 
+    // The value of a formula with nothing in it: the empty vector, whose text is empty.
+    SSYaccStackElement* EmptyFormula();
     // Called by the grammar's accept rule with the value of the whole formula.
     void SetResult(SSYaccStackElement* result);
     // Called by the lexer for each opening and closing bracket; false once the

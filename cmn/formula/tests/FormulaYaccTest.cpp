@@ -187,7 +187,10 @@ TEST_F(FormulaYaccTest, FormulaTable)
         {"7", UnitMm, false, "IntSE 7.0", {}},
         {"1 mil + 1 V", UnitNone, false, Error(kUnitMismatch, "operator +"), {}},
         {"1 +", UnitNone, false, Error(kSyntaxError), {}},
-        {"", UnitNone, false, Error(kSyntaxError), {}},
+        {"", UnitNone, false, "VectorSE ", {}},
+        {" \\", UnitMm, false, "VectorSE ", {}},
+        {"{}", UnitNone, false, Error(kSyntaxError), {}},
+        {"1,", UnitNone, false, Error(kSyntaxError), {}},
         {"2 $ 3", UnitNone, false, Error(kSyntaxError), {}},
         {"\"open", UnitNone, false, Error(kSyntaxError), {}},
         {"5 mil\\\\", UnitNone, false, "IntSE 5.0mil", {}},
@@ -367,6 +370,7 @@ TEST_F(FormulaYaccTest, EveryValueTextReadsBackToTheSameValue)
         e->Release(true);
     }
     values.push_back(std::move(vector));
+    values.push_back(std::make_unique<VectorStackElement>());
     auto single = std::make_unique<VectorStackElement>();
     single->Assign(IntegerStackElement(4));
     values.push_back(std::move(single));

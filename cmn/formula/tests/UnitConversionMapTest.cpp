@@ -65,6 +65,53 @@ TEST_F(UnitConversionMapTest, EveryEntryKeepsTheTableRules)
     EXPECT_EQ(entries, 680);
 }
 
+// The size of one unit in its base unit (metre, volt, ampere, henry, farad, second,
+// watt, hertz, ohm, radian), written from the unit names.
+double SizeOf(Unit unit)
+{
+    switch (unit) {
+    case UnitMil: return 2.54e-05;
+    case UnitInch: return 0.0254;
+    case UnitM: case UnitV: case UnitA: case UnitH: case UnitF: case UnitS: case UnitW: case UnitHz:
+    case UnitOhm: case UnitRad:
+        return 1;
+    case UnitCm: return 0.01;
+    case UnitMm: case UnitMV: case UnitMA: case UnitMH: case UnitMF: case UnitMs: case UnitMW: return 1e-3;
+    case UnitUm: case UnitUV: case UnitUA: case UnitUH: case UnitUF: case UnitUs: case UnitUW: return 1e-6;
+    case UnitNm: case UnitNV: case UnitNA: case UnitNH: case UnitNF: case UnitNs: case UnitNW: return 1e-9;
+    case UnitPm: case UnitPV: case UnitPA: case UnitPH: case UnitPF: case UnitPs: case UnitPW: return 1e-12;
+    case UnitKHz: return 1e3;
+    case UnitMHz: return 1e6;
+    case UnitGHz: return 1e9;
+    case UnitDeg: return Pi / 180;
+    default:
+        ADD_FAILURE() << "no size for unit " << unit;
+        return 0;
+    }
+}
+
+double SizeOf(const CompoundUnit& unit)
+{
+    double size = 1;
+    for (int i = 0; i < CompoundUnit::kDimensions; ++i) {
+        if (unit.Exponent(i) != 0)
+            size *= std::pow(SizeOf(CompoundUnit::GetUnitOfIndex(i)), unit.Exponent(i));
+    }
+    return size;
+}
+
+TEST_F(UnitConversionMapTest, EveryFactorIsTheRatioOfTheUnitSizes)
+{
+    for (const auto& [from, desired] : table_->units) {
+        for (const auto& [to, factor] : desired->factors) {
+            const CompoundUnit landed = factor->GetUnit().Multiply(from);
+            const double expected = SizeOf(from) / SizeOf(landed);
+            // Metric to imperial uses 39.37007874 in/m, which differs from 1/0.0254 in the 12th digit.
+            EXPECT_NEAR(factor->GetFloat() / expected, 1.0, 1e-10) << from.ToString() << " -> " << to.ToString();
+        }
+    }
+}
+
 TEST_F(UnitConversionMapTest, OppositeConversionsUndoEachOther)
 {
     for (const auto& [from, desired] : table_->units) {
