@@ -39,6 +39,9 @@ int fxlex(SSYaccStackElement** value, void* scanner, FormulaYacc& yacc);
 %token U_H 91 U_MH 92 U_UH 93 U_NH 94 U_PH 95 U_F 96 U_MF 97 U_UF 98 U_NF 99 U_PF 100
 %token U_S 101 U_MS 102 U_US 103 U_NS 104 U_PS 105 U_W 106 U_MW 107 U_UW 108 U_NW 109 U_PW 110
 %token U_HZ 111 U_KHZ 112 U_MHZ 113 U_GHZ 114 U_RAD 115 U_DEG 116
+/* The application unit has a text but no word of its own in the unit list; a
+   value in it prints as "5.0app", and that text must read back. */
+%token U_APP 119
 
 %precedence ELSE
 %left OR
@@ -266,7 +269,7 @@ unit_word
     | U_W { $$ = R(160, $1); }     | U_MW { $$ = R(161, $1); }   | U_UW { $$ = R(162, $1); }
     | U_NW { $$ = R(163, $1); }    | U_PW { $$ = R(164, $1); }   | U_HZ { $$ = R(165, $1); }
     | U_KHZ { $$ = R(166, $1); }   | U_MHZ { $$ = R(167, $1); }  | U_GHZ { $$ = R(168, $1); }
-    | U_RAD { $$ = R(169, $1); }   | U_DEG { $$ = R(170, $1); }
+    | U_RAD { $$ = R(169, $1); }   | U_DEG { $$ = R(170, $1); }   | U_APP { $$ = R(171, $1); }
     ;
 
 %%

@@ -22,6 +22,7 @@ static_assert(FormulaLex::kFirstKeyword + kKeywordCount == FormulaLex::kFirstUni
 
 constexpr int kQuoted = 117;
 constexpr int kQuotedEnd = 118;
+constexpr const char* kApplicationUnitWord = "app";
 
 }  // namespace
 
@@ -35,6 +36,8 @@ const char* FormulaLex::TokenName(int token) const
         return "Quoted";
     if (token == kQuotedEnd)
         return "QuotedEnd";
+    if (token == kApplicationUnit)
+        return kApplicationUnitWord;
     if (token >= kFirstFixedToken && token < kFirstKeyword)
         return kFixedTokens[token - kFirstFixedToken];
     if (token >= kFirstKeyword && token < kFirstUnitWord)
@@ -53,5 +56,7 @@ int FormulaLex::WordToken(std::string_view word)
     const int unit = unitwords::Find(word);
     if (unit >= 0)
         return kFirstUnitWord + unit;
+    if (word == kApplicationUnitWord)
+        return kApplicationUnit;
     return kName;
 }

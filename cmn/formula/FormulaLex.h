@@ -10,6 +10,7 @@ public:
     static constexpr int kName = 24;
     static constexpr int kFirstKeyword = 27;
     static constexpr int kFirstUnitWord = 70;
+    static constexpr int kApplicationUnit = 119;
 
     const char* TokenName(int token) const override;
 

@@ -31,6 +31,7 @@ using Owned = std::unique_ptr<FormulaStackElement>;
 constexpr int kMaxNesting = 200;
 
 constexpr int kFirstUnitProduction = 124;
+constexpr int kApplicationUnitProduction = 171;
 
 // One table for every parser: created by the first, freed when the last one goes.
 std::weak_ptr<FormulaYacc::UnitConversionMap>& SharedTable()
@@ -554,6 +555,8 @@ FormulaStackElement* FormulaYacc::ReduceAction(int production)
     default:
         break;
     }
+    if (production == kApplicationUnitProduction)
+        return MakeUnitElement(Element(0), UnitApp);
     const int word = production - kFirstUnitProduction;
     if (word >= 0 && word < unitwords::kUnitWordCount)
         return MakeUnitElement(Element(0), unitwords::kUnitWords[word].unit);

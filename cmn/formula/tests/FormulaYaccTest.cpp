@@ -195,6 +195,8 @@ TEST_F(FormulaYaccTest, FormulaTable)
         {"\"open", UnitNone, false, Error(kSyntaxError), {}},
         {"5 mil\\\\", UnitNone, false, "IntSE 5.0mil", {}},
         {"5mil", UnitNone, false, "IntSE 5.0mil", {}},
+        {"5 app", UnitMil, false, "IntSE 5.0app", {}},
+        {"2 [app^2/s] * 1 s", UnitNone, false, "IntSE 2.0[app^2]", {}},
         {"2 + 3 * 4", UnitNone, false, "IntSE 14.0", {}},
         {"(2 + 3) * 4", UnitNone, false, "IntSE 20.0", {}},
         {"2 ^ 3 ^ 2", UnitNone, false, "FloatSE 512", {}},
@@ -350,6 +352,8 @@ TEST_F(FormulaYaccTest, EveryValueTextReadsBackToTheSameValue)
     values.push_back(std::make_unique<IntegerStackElement>(0));
     values.push_back(std::make_unique<IntegerStackElement>(INT64_MIN));
     values.push_back(std::make_unique<IntegerStackElement>(42, U(UnitInch)));
+    values.push_back(std::make_unique<IntegerStackElement>(2540, U(UnitApp)));
+    values.push_back(std::make_unique<FloatStackElement>(0.5, U(UnitApp).Multiply(mm)));
     values.push_back(std::make_unique<FloatStackElement>(2.5, mm.Divide(U(UnitS))));
     values.push_back(std::make_unique<FloatStackElement>(-0.125, U(UnitV)));
     values.push_back(std::make_unique<FloatStackElement>(1e-05));
@@ -410,10 +414,12 @@ TEST(FormulaLexTest, NamesItsTokens)
     EXPECT_STREQ(lex.TokenName(116), "deg");
     EXPECT_STREQ(lex.TokenName(117), "Quoted");
     EXPECT_STREQ(lex.TokenName(118), "QuotedEnd");
-    EXPECT_STREQ(lex.TokenName(119), "SSLexTokenNotFound");
+    EXPECT_STREQ(lex.TokenName(119), "app");
+    EXPECT_STREQ(lex.TokenName(120), "SSLexTokenNotFound");
     EXPECT_EQ(FormulaLex::WordToken("Net"), 66);
     EXPECT_EQ(FormulaLex::WordToken("mV"), 82);
     EXPECT_EQ(FormulaLex::WordToken("Netz"), FormulaLex::kName);
+    EXPECT_EQ(FormulaLex::WordToken("app"), 119);
 }
 
 }  // namespace
