@@ -66,16 +66,7 @@ double GeomVectorMagnitude(const GenPoint& v)
 
 int GeomAngle(const GenPoint& from, const GenPoint& to)
 {
-    const double dx = static_cast<double>(static_cast<std::int64_t>(to.x) - from.x);
-    const double dy = static_cast<double>(static_cast<std::int64_t>(to.y) - from.y);
-    double angle = 0.0;
-    if (dx != 0.0)
-        angle = std::atan2(dy, dx);
-    else
-        angle = dy < 0.0 ? -gen::Pi() / 2.0 : gen::Pi() / 2.0;
-    if (angle < 0.0)
-        angle += 2.0 * gen::Pi();
-    int tenths = gen::ToInt(GeomRound(angle * 1800.0 / gen::Pi()));
+    int tenths = gen::ToInt(GeomRound(GeomAngleRadians(from, to) * 1800.0 / gen::Pi()));
     if (tenths == 3600)
         tenths = 0;
     GEN_CHECK(tenths >= 0 && tenths <= 3599);
