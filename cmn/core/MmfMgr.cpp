@@ -28,16 +28,6 @@ MmfMgr::~MmfMgr()
     }
 }
 
-MmfMgr::Entry* MmfMgr::EntryAt(int index) const
-{
-    void* item = nullptr;
-    GetAt(&item, index);
-    auto* entry = static_cast<Entry*>(item);
-    if (!GEN_CHECK(entry != nullptr && entry->topic != nullptr))
-        return nullptr;
-    return entry;
-}
-
 MmfMgr& MmfMgr::Global()
 {
     static MmfMgr manager;
@@ -86,7 +76,7 @@ MmfMgr::Entry* MmfMgr::FindByName(const char* name)
         return nullptr;
     const std::size_t length = strnlen(name, kNameBuffer - 1);
     for (int i = 0; i < GetCount(); ++i) {
-        Entry* entry = EntryAt(i);
+        Entry* entry = ItemAt<Entry>(i);
         if (entry == nullptr)
             continue;
         char topicName[kNameBuffer];
@@ -101,7 +91,7 @@ MmfMgr::Entry* MmfMgr::FindByName(const char* name)
 MmfMgr::Entry* MmfMgr::FindById(std::uint32_t id)
 {
     for (int i = 0; i < GetCount(); ++i) {
-        Entry* entry = EntryAt(i);
+        Entry* entry = ItemAt<Entry>(i);
         if (entry != nullptr && entry->connectionId == id)
             return entry;
     }
@@ -226,7 +216,7 @@ int MmfMgr::Request(std::uint32_t id)
 void MmfMgr::OnSenderGone(std::uint64_t sender)
 {
     for (int i = 0; i < GetCount(); ++i) {
-        Entry* entry = EntryAt(i);
+        Entry* entry = ItemAt<Entry>(i);
         if (entry != nullptr && entry->sender == sender && entry->view != nullptr)
             Release(*entry);
     }

@@ -65,6 +65,4 @@ private:
     Entry* FindOwnConnection(std::uint32_t id);
     std::uint32_t NewConnectionId();
     static void Release(Entry& entry);
-    // The entry at `index`; null (reported) for an empty slot.
-    Entry* EntryAt(int index) const;
 };
