@@ -34,11 +34,6 @@ MmfMgr& MmfMgr::Global()
     return manager;
 }
 
-std::size_t MmfMgr::ViewSize()
-{
-    return platform::RoundToGranularity(65536);
-}
-
 bool MmfMgr::Add(MmfObj* topic)
 {
     if (!GEN_CHECK(topic != nullptr))
