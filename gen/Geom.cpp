@@ -3,6 +3,7 @@
 #include "gen/GenAssert.h"
 #include "gen/GeomIntersect.h"
 #include "gen/GeomMath.h"
+#include "gen/GeometricUtils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -259,22 +260,10 @@ int GeomIntSqrt(int a)
 
 double GeomIntVectorAngle(int y, int x)
 {
-    const double pi = gen::Pi();
+    // A null vector points straight down here, where the double form answers 0.
     if (x == 0 && y == 0)
-        return 3.0 * pi / 2.0;
-    if (x == 0)
-        return y > 0 ? pi / 2.0 : 3.0 * pi / 2.0;
-    if (y == 0)
-        return x > 0 ? 0.0 : pi;
-    if (std::llabs(x) == std::llabs(y)) {
-        if (x > 0)
-            return y > 0 ? pi / 4.0 : 7.0 * pi / 4.0;
-        return y > 0 ? 3.0 * pi / 4.0 : 5.0 * pi / 4.0;
-    }
-    double angle = std::atan2(static_cast<double>(y), static_cast<double>(x));
-    if (angle <= 0.0)
-        angle += 2.0 * pi;
-    return angle;
+        return 3.0 * gen::Pi() / 2.0;
+    return GeomVectorAngle(y, x);
 }
 
 void GeomPolarPoint(int cx, int cy, int radius, int degrees, double* x, double* y)
