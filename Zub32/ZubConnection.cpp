@@ -7,6 +7,7 @@
 #include "cmn/core/MmfMgr.h"
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"
+#include "platform/HandleTable.h"
 #include "platform/LittleEndian.h"
 #include "platform/SharedMapping.h"
 #include "platform/WindowLink.h"
@@ -15,7 +16,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace {
 
@@ -25,40 +25,20 @@ constexpr char kTopic[] = "vasko_zub";
 std::uint32_t g_messageId = 0;
 std::uint32_t g_slots[kZubConnectionSlots] = {};
 
-// The library's mapped views; a context holds a 1-based index into this table.
-std::vector<unsigned char*>& Views()
+// The library's mapped views; a context holds an index into this table.
+platform::HandleTable<unsigned char*, nullptr>& Views()
 {
-    static std::vector<unsigned char*> views;
+    static platform::HandleTable<unsigned char*, nullptr> views;
     return views;
-}
-
-std::uint32_t KeepView(unsigned char* view)
-{
-    std::vector<unsigned char*>& views = Views();
-    for (std::size_t i = 0; i < views.size(); ++i) {
-        if (views[i] == nullptr) {
-            views[i] = view;
-            return static_cast<std::uint32_t>(i + 1);
-        }
-    }
-    views.push_back(view);
-    return static_cast<std::uint32_t>(views.size());
-}
-
-unsigned char* ViewOf(std::uint32_t index)
-{
-    if (index == 0 || index > Views().size())
-        return nullptr;
-    return Views()[index - 1];
 }
 
 void DropView(std::uint32_t index)
 {
-    unsigned char* view = ViewOf(index);
+    unsigned char* view = Views().At(index);
     if (view == nullptr)
         return;
     platform::UnmapViewOfFile(view, MmfMgr::ViewSize());
-    Views()[index - 1] = nullptr;
+    Views().Free(index);
 }
 
 // Runs the library's static registration when it loads.
@@ -135,7 +115,7 @@ std::int32_t Open(std::uint32_t callerValue, std::int32_t clientVersion, const H
     auto* view = static_cast<unsigned char*>(platform::MapViewOfFile(work.mapping, viewSize));
     if (view == nullptr)
         return fail(ZubConnectionError);
-    work.view = KeepView(view);
+    work.view = Views().Keep(view);
     std::memcpy(view, kTopic, sizeof kTopic);
 
     const std::intptr_t answer = platform::SendMessageWithMapping(work.hostWindow, g_messageId, MmfMgr::kAttach, work.mapping);
@@ -212,7 +192,7 @@ bool SendRequest(ZubContext* context, const char* command, ParameterBlock& reque
         return false;
     if (context == nullptr || context->view == 0 || context->hostWindow == 0 || !ZubConnectionIsOpen(context->connectionId))
         return true;
-    unsigned char* view = ViewOf(context->view);
+    unsigned char* view = Views().At(context->view);
     if (view == nullptr)
         return true;
 
