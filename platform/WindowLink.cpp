@@ -65,19 +65,9 @@ std::intptr_t Exchange(WindowHandle window, std::uint32_t message, std::uintptr_
 
 WindowHandle FindWindow(const std::string& className)
 {
-    const std::string path = WindowClassSocketPath(className);
-    if (path.empty())
-        return 0;
-    const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    const int fd = ConnectSameUser(WindowClassSocketPath(className));
     if (fd < 0)
         return 0;
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || !PeerIsSameUser(fd)) {
-        close(fd);
-        return 0;
-    }
     return Links().Keep(fd);
 }
 
