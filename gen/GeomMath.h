@@ -45,6 +45,12 @@ inline int Saturate(std::int64_t value)
     return static_cast<int>(value);
 }
 
+// The coordinate mirrored about `about`, saturated.
+inline int Mirror(int value, int about)
+{
+    return Saturate(2 * static_cast<std::int64_t>(about) - value);
+}
+
 inline double Pi()
 {
     return 4.0 * std::atan(1.0);
