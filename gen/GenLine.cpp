@@ -24,10 +24,7 @@ int RoundToInt(double value)
     return gen::ToInt(GeomRound(value));
 }
 
-GenPoint Shifted(const GenPoint& p, std::int64_t dx, std::int64_t dy)
-{
-    return GenPoint(gen::Saturate(p.x + dx), gen::Saturate(p.y + dy));
-}
+using gen::Shifted;
 
 std::vector<GenPoint> SquareOutline(const GenPoint& p1, const GenPoint& p2, std::int64_t g)
 {

@@ -106,10 +106,8 @@ void GenPoly::RotateStart(int index)
 
 void GenPoly::Translate(int dx, int dy)
 {
-    for (GenPoint& p : m_points) {
-        p.x = gen::Saturate(static_cast<std::int64_t>(p.x) + dx);
-        p.y = gen::Saturate(static_cast<std::int64_t>(p.y) + dy);
-    }
+    for (GenPoint& p : m_points)
+        p = gen::Shifted(p, dx, dy);
 }
 
 void GenPoly::Rotate(const GenPoint& pivot, int angle)

@@ -100,8 +100,7 @@ void GenPoly::MoveVertex(GenPoint& p, int dx, int dy)
     if (index < 0)
         return;
     GenPoint& v = m_points[static_cast<std::size_t>(index)];
-    v.x = gen::Saturate(static_cast<std::int64_t>(v.x) + dx);
-    v.y = gen::Saturate(static_cast<std::int64_t>(v.y) + dy);
+    v = gen::Shifted(v, dx, dy);
     p = v;
 }
 

@@ -148,16 +148,10 @@ int GeomAngleKind(const GenPoint& u, const GenPoint& v)
 
 namespace {
 
-GenPoint Sum(const GenPoint& a, const GenPoint& b)
-{
-    return GenPoint(gen::Saturate(static_cast<std::int64_t>(a.x) + b.x),
-                    gen::Saturate(static_cast<std::int64_t>(a.y) + b.y));
-}
-
 // Whether v, lying on the line of u, points the same way as u.
 bool SameWay(const GenPoint& u, const GenPoint& v)
 {
-    const double sum = GeomVectorMagnitude(Sum(u, v));
+    const double sum = GeomVectorMagnitude(gen::Shifted(u, v.x, v.y));
     return sum >= GeomVectorMagnitude(u) && GeomVectorMagnitude(v) <= sum;
 }
 
@@ -176,7 +170,7 @@ bool GeomVectorInSector(const GenPoint& u, const GenPoint& w, const GenPoint& v)
     if (s == 0)
         return SameWay(w, v);
     if (r == 0) {
-        const double sum = GeomVectorMagnitude(Sum(u, w));
+        const double sum = GeomVectorMagnitude(gen::Shifted(u, w.x, w.y));
         return !(sum > GeomVectorMagnitude(u) && sum > GeomVectorMagnitude(w));
     }
     return r == t && t == s;
