@@ -4,8 +4,10 @@
 #include "Zub32/Zub32.h"
 #include "Zub32/ZubParameterId.h"
 #include "Zub32/ZubStatus.h"
+#include "cmn/core/MmfMgr.h"
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"
+#include "platform/HandleTable.h"
 #include "platform/LittleEndian.h"
 #include "platform/SharedMapping.h"
 #include "platform/WindowLink.h"
@@ -14,58 +16,29 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace {
 
-constexpr std::uintptr_t kAttach = 1;
-constexpr std::uintptr_t kDetach = 2;
-constexpr std::uintptr_t kRequest = 4;
-constexpr std::intptr_t kMessageDone = -1;
-constexpr std::intptr_t kAlreadyAttached = 108;
-constexpr std::intptr_t kTopicBusy = 109;
-constexpr std::size_t kBaseViewSize = 65536;
 constexpr std::int32_t kProtocolVersion = 18000;
 constexpr char kTopic[] = "vasko_zub";
 
 std::uint32_t g_messageId = 0;
-std::size_t g_viewSize = kBaseViewSize;
 std::uint32_t g_slots[kZubConnectionSlots] = {};
 
-// The library's mapped views; a context holds a 1-based index into this table.
-std::vector<unsigned char*>& Views()
+// The library's mapped views; a context holds an index into this table.
+platform::HandleTable<unsigned char*, nullptr>& Views()
 {
-    static std::vector<unsigned char*> views;
+    static platform::HandleTable<unsigned char*, nullptr> views;
     return views;
-}
-
-std::uint32_t KeepView(unsigned char* view)
-{
-    std::vector<unsigned char*>& views = Views();
-    for (std::size_t i = 0; i < views.size(); ++i) {
-        if (views[i] == nullptr) {
-            views[i] = view;
-            return static_cast<std::uint32_t>(i + 1);
-        }
-    }
-    views.push_back(view);
-    return static_cast<std::uint32_t>(views.size());
-}
-
-unsigned char* ViewOf(std::uint32_t index)
-{
-    if (index == 0 || index > Views().size())
-        return nullptr;
-    return Views()[index - 1];
 }
 
 void DropView(std::uint32_t index)
 {
-    unsigned char* view = ViewOf(index);
+    unsigned char* view = Views().At(index);
     if (view == nullptr)
         return;
-    platform::UnmapViewOfFile(view, g_viewSize);
-    Views()[index - 1] = nullptr;
+    platform::UnmapViewOfFile(view, MmfMgr::ViewSize());
+    Views().Free(index);
 }
 
 // Runs the library's static registration when it loads.
@@ -135,21 +108,21 @@ std::int32_t Open(std::uint32_t callerValue, std::int32_t clientVersion, const H
     if (work.hostWindow == 0 || g_messageId == 0)
         return fail(ZubConnectionError);
 
-    g_viewSize = platform::RoundToGranularity(kBaseViewSize);
-    work.mapping = platform::CreateFileMapping(g_viewSize);
+    const std::size_t viewSize = MmfMgr::ViewSize();
+    work.mapping = platform::CreateFileMapping(viewSize);
     if (work.mapping == 0)
         return fail(ZubConnectionError);
-    auto* view = static_cast<unsigned char*>(platform::MapViewOfFile(work.mapping, g_viewSize));
+    auto* view = static_cast<unsigned char*>(platform::MapViewOfFile(work.mapping, viewSize));
     if (view == nullptr)
         return fail(ZubConnectionError);
-    work.view = KeepView(view);
+    work.view = Views().Keep(view);
     std::memcpy(view, kTopic, sizeof kTopic);
 
-    const std::intptr_t answer = platform::SendMessageWithMapping(work.hostWindow, g_messageId, kAttach, work.mapping);
-    if (answer != kMessageDone) {
-        if (answer == kAlreadyAttached)
+    const std::intptr_t answer = platform::SendMessageWithMapping(work.hostWindow, g_messageId, MmfMgr::kAttach, work.mapping);
+    if (answer != MmfMgr::kDone) {
+        if (answer == MmfMgr::kAlreadyAttached)
             return fail(ZubAlreadyConnected);
-        return fail(answer == kTopicBusy ? ZubServerBusy : ZubConnectionError);
+        return fail(answer == MmfMgr::kTopicBusy ? ZubServerBusy : ZubConnectionError);
     }
     work.connectionId = platform::ReadLE32(view);
     if (work.connectionId == 0)
@@ -219,7 +192,7 @@ bool SendRequest(ZubContext* context, const char* command, ParameterBlock& reque
         return false;
     if (context == nullptr || context->view == 0 || context->hostWindow == 0 || !ZubConnectionIsOpen(context->connectionId))
         return true;
-    unsigned char* view = ViewOf(context->view);
+    unsigned char* view = Views().At(context->view);
     if (view == nullptr)
         return true;
 
@@ -229,7 +202,7 @@ bool SendRequest(ZubContext* context, const char* command, ParameterBlock& reque
 
     const std::size_t nameLength = std::strlen(command) + 1;
     const std::size_t blockSize = static_cast<std::size_t>(request.GetSerializedSize());
-    if (8 + nameLength + blockSize > g_viewSize)
+    if (8 + nameLength + blockSize > MmfMgr::ViewSize())
         return false;
     platform::WriteLE32(view, static_cast<std::uint32_t>(nameLength));
     std::memcpy(view + 4, command, nameLength);
@@ -237,13 +210,13 @@ bool SendRequest(ZubContext* context, const char* command, ParameterBlock& reque
     if (!request.Serialize(view + 8 + nameLength, static_cast<int>(blockSize)))
         return false;
 
-    if (platform::SendMessage(context->hostWindow, g_messageId, kRequest, context->connectionId) != kMessageDone)
+    if (platform::SendMessage(context->hostWindow, g_messageId, MmfMgr::kRequest, context->connectionId) != MmfMgr::kDone)
         return false;
 
     const std::uint32_t replySize = platform::ReadLE32(view);
     if (replySize == 0)
         return true;
-    if (replySize > g_viewSize - 4 || !reply.Deserialize(view + 4, static_cast<int>(replySize)))
+    if (replySize > MmfMgr::ViewSize() - 4 || !reply.Deserialize(view + 4, static_cast<int>(replySize)))
         return false;
     if (!reply.HasItem(ParamStatus))
         return false;
@@ -258,7 +231,7 @@ void DisconnectFromHost(ZubContext* context)
     if (context == nullptr)
         return;
     if (g_messageId != 0 && context->hostWindow != 0)
-        platform::SendMessage(context->hostWindow, g_messageId, kDetach, context->connectionId);
+        platform::SendMessage(context->hostWindow, g_messageId, MmfMgr::kDetach, context->connectionId);
     for (std::uint32_t& slot : g_slots) {
         if (slot == context->connectionId)
             slot = 0;
@@ -280,12 +253,12 @@ std::int32_t TOpenDesign(std::uint32_t callerValue, std::int32_t clientVersion, 
         return ZubConnectionError;
     if (!AcceptedClientVersion(clientVersion))
         return ZubVersionIncompatible;
-    const std::string_view spec = appSpec ? appSpec : "";
+    const std::string_view app = appSpec ? appSpec : "";
     const HostChoice* choice = &kHostKinds[0].choice;
-    if (!spec.empty()) {
+    if (!app.empty()) {
         choice = nullptr;
         for (const HostKind& kind : kHostKinds) {
-            if (spec.size() >= 3 && platform::AsciiEqualNoCase(spec.substr(0, 3), kind.prefix))
+            if (app.size() >= 3 && platform::AsciiEqualNoCase(app.substr(0, 3), kind.prefix))
                 choice = &kind.choice;
         }
     }
@@ -293,8 +266,8 @@ std::int32_t TOpenDesign(std::uint32_t callerValue, std::int32_t clientVersion, 
     if (choice == nullptr)
         return ZubConnectionError;
     std::string qualifier;
-    if (spec.size() >= 4 && spec[3] == ':')
-        qualifier = spec.substr(4);
+    if (app.size() >= 4 && app[3] == ':')
+        qualifier = app.substr(4);
     // The qualifier travels in a 260-byte field with its NUL.
     if (qualifier.size() >= OpenRecord::kTargetSize)
         return ZubBadInput;

@@ -17,6 +17,13 @@ constexpr std::uint32_t Mask(int index)
     return std::uint32_t{1} << (index % 32);
 }
 
+// The bits of the last word that hold elements of an array of `size` bits.
+constexpr std::uint32_t TailMask(int size)
+{
+    const int lastBits = size % 32;
+    return lastBits == 0 ? ~std::uint32_t{0} : (std::uint32_t{1} << lastBits) - 1;
+}
+
 }  // namespace
 
 BitArray::BitArray(int size)
@@ -159,8 +166,7 @@ bool BitArray::AreAllSet() const
         if (m_words[i] != ~std::uint32_t{0})
             return false;
     }
-    const int lastBits = m_size % 32;
-    const std::uint32_t lastMask = lastBits == 0 ? ~std::uint32_t{0} : (std::uint32_t{1} << lastBits) - 1;
+    const std::uint32_t lastMask = TailMask(m_size);
     return (m_words[m_wordCount - 1] & lastMask) == lastMask;
 }
 
@@ -199,9 +205,6 @@ bool BitArray::CheckedIndex(int index) const
 
 void BitArray::ClearTail()
 {
-    if (m_wordCount == 0)
-        return;
-    const int lastBits = m_size % 32;
-    if (lastBits != 0)
-        m_words[m_wordCount - 1] &= (std::uint32_t{1} << lastBits) - 1;
+    if (m_wordCount > 0)
+        m_words[m_wordCount - 1] &= TailMask(m_size);
 }

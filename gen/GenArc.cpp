@@ -202,7 +202,7 @@ bool GenArc::RotateOrthogonal(const GenPoint& pivot, int angle)
 bool GenArc::FlipX(const GenPoint& about)
 {
     GEN_CHECK(m_start <= 3600 && m_end <= 3600);
-    m_centre.x = gen::Saturate(2 * static_cast<std::int64_t>(about.x) - m_centre.x);
+    m_centre.x = gen::Mirror(m_centre.x, about.x);
     const int start = Mirrored(m_end);
     m_end = Mirrored(m_start);
     m_start = start;
@@ -212,7 +212,7 @@ bool GenArc::FlipX(const GenPoint& about)
 bool GenArc::FlipY(const GenPoint& about)
 {
     GEN_CHECK(m_start <= 3600 && m_end <= 3600);
-    m_centre.y = gen::Saturate(2 * static_cast<std::int64_t>(about.y) - m_centre.y);
+    m_centre.y = gen::Mirror(m_centre.y, about.y);
     const int start = 3600 - m_end;
     m_end = 3600 - m_start;
     m_start = start;

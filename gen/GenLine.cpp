@@ -24,15 +24,7 @@ int RoundToInt(double value)
     return gen::ToInt(GeomRound(value));
 }
 
-GenPoint Shifted(const GenPoint& p, std::int64_t dx, std::int64_t dy)
-{
-    return GenPoint(gen::Saturate(p.x + dx), gen::Saturate(p.y + dy));
-}
-
-int FlipAbout(int value, int about)
-{
-    return gen::Saturate(2 * static_cast<std::int64_t>(about) - value);
-}
+using gen::Shifted;
 
 std::vector<GenPoint> SquareOutline(const GenPoint& p1, const GenPoint& p2, std::int64_t g)
 {
@@ -228,20 +220,20 @@ void GenLine::Rotate(int angle, const GenPoint* centre, const GenRect* limit)
 
 void GenLine::FlipX(int x)
 {
-    m_p1.x = FlipAbout(m_p1.x, x);
-    m_p2.x = FlipAbout(m_p2.x, x);
+    m_p1.x = gen::Mirror(m_p1.x, x);
+    m_p2.x = gen::Mirror(m_p2.x, x);
 }
 
 void GenLine::FlipY(int y)
 {
-    m_p1.y = FlipAbout(m_p1.y, y);
-    m_p2.y = FlipAbout(m_p2.y, y);
+    m_p1.y = gen::Mirror(m_p1.y, y);
+    m_p2.y = gen::Mirror(m_p2.y, y);
 }
 
 int GenLine::FlipEndX(bool first, const GenPoint& about)
 {
     GenPoint& end = first ? m_p1 : m_p2;
     const int old = end.x;
-    end.x = FlipAbout(end.x, about.x);
+    end.x = gen::Mirror(end.x, about.x);
     return old;
 }

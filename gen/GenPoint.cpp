@@ -80,10 +80,10 @@ GenPoint& GenPoint::RotateRadians(double angle, const GenPoint& centre)
 
 void GenPoint::FlipX(const GenPoint& about)
 {
-    x = gen::Saturate(2 * static_cast<std::int64_t>(about.x) - x);
+    x = gen::Mirror(x, about.x);
 }
 
 void GenPoint::FlipY(const GenPoint& about)
 {
-    y = gen::Saturate(2 * static_cast<std::int64_t>(about.y) - y);
+    y = gen::Mirror(y, about.y);
 }

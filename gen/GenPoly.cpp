@@ -16,13 +16,6 @@ GenRect SquareAround(const GenPoint& p, int tolerance)
     return GenRect(gen::Saturate(p.x - t), gen::Saturate(p.y - t), gen::Saturate(p.x + t), gen::Saturate(p.y + t));
 }
 
-GenRect EdgeBox(const GenPoint& a, const GenPoint& b)
-{
-    GenRect box(a.x, a.y, b.x, b.y);
-    box.Normalize();
-    return box;
-}
-
 }  // namespace
 
 bool GenPoly::GetVertex(GenPoint& out, int index) const
@@ -113,10 +106,8 @@ void GenPoly::RotateStart(int index)
 
 void GenPoly::Translate(int dx, int dy)
 {
-    for (GenPoint& p : m_points) {
-        p.x = gen::Saturate(static_cast<std::int64_t>(p.x) + dx);
-        p.y = gen::Saturate(static_cast<std::int64_t>(p.y) + dy);
-    }
+    for (GenPoint& p : m_points)
+        p = gen::Shifted(p, dx, dy);
 }
 
 void GenPoly::Rotate(const GenPoint& pivot, int angle)
@@ -172,20 +163,23 @@ void GenPoly::MakeCounterClockwise()
         Reverse();
 }
 
-bool GenPoly::IsInside(const GenPoint& p) const
+bool GenPoly::BoundsContain(const GenPoint& p) const
 {
-    if (m_points.empty())
-        return false;
     GenRect box;
     GetBoundingRect(box);
-    if (!box.Contains(p))
+    return !m_points.empty() && box.Contains(p);
+}
+
+bool GenPoly::IsInside(const GenPoint& p) const
+{
+    if (!BoundsContain(p))
         return false;
     const int n = GetCount();
     auto at = [&](int k) -> const GenPoint& { return m_points[static_cast<std::size_t>(k % n)]; };
     int sum = 0;
     for (int k = 0; k < n; ++k) {
         const int side = GeomSideOfLine(at(k), at(k + 1), p);
-        if (side == 0 && EdgeBox(at(k), at(k + 1)).Contains(p))
+        if (side == 0 && GenRect(0, at(k), at(k + 1)).Contains(p))
             return false;
         sum += side;
     }
@@ -225,11 +219,7 @@ bool GenPoly::IsInside(const GenPoint& p) const
 
 bool GenPoly::IsInsideOrOn(const GenPoint& p) const
 {
-    if (m_points.empty())
-        return false;
-    GenRect box;
-    GetBoundingRect(box);
-    if (!box.Contains(p))
+    if (!BoundsContain(p))
         return false;
     if (std::find(m_points.begin(), m_points.end(), p) != m_points.end())
         return true;
@@ -238,6 +228,11 @@ bool GenPoly::IsInsideOrOn(const GenPoint& p) const
     if (FindEdgeNear(a, b, true, p, 0))
         return true;
     return IsInside(p);
+}
+
+bool GenPoly::IsInsideOrNear(const GenPoint& p, int tolerance) const
+{
+    return IsInsideOrOn(p) || IntersectsRect(SquareAround(p, tolerance));
 }
 
 bool GenPoly::FindEdgeNear(GenPoint& a, GenPoint& b, bool closed, const GenPoint& p, int tolerance) const
@@ -277,15 +272,12 @@ bool GenPoly::IntersectsRect(const GenRect& r) const
     for (const GenPoint& corner : corners)
         if (IsInsideOrOn(corner))
             return true;
-    const int n = GetCount();
-    for (int k = 0; k < n; ++k) {
-        const GenPoint& from = m_points[static_cast<std::size_t>(k)];
-        const GenPoint& to = m_points[static_cast<std::size_t>((k + 1) % n)];
+    return AnyEdge([&](const GenPoint& from, const GenPoint& to) {
         for (int side = 0; side < 4; ++side)
             if (GeomSegmentsIntersect(from, to, corners[side], corners[(side + 1) % 4]))
                 return true;
-    }
-    return false;
+        return false;
+    });
 }
 
 bool GenPoly::EdgesIntersect(int i, int j) const

@@ -75,6 +75,22 @@ public:
     bool Offset(GenPoly& out, int distance, int type) const;
 
 private:
+    // True when `test(from, to)` holds for some edge, the closing edge included.
+    template <class Test>
+    bool AnyEdge(Test test) const
+    {
+        const std::size_t n = m_points.size();
+        for (std::size_t k = 0; k < n; ++k)
+            if (test(m_points[k], m_points[(k + 1) % n]))
+                return true;
+        return false;
+    }
+    // Whether p lies in the bounding box of a polygon with vertices.
+    bool BoundsContain(const GenPoint& p) const;
+    // Whether the bounding boxes of the two polygons share a point.
+    bool BoundsMeet(const GenPoly& other) const;
+    // Whether every edge of `other` passes the segment test of this polygon.
+    bool AllEdgesOf(const GenPoly& other, bool (GenPoly::*segmentTest)(const GenPoint&, const GenPoint&) const) const;
     void AppendArcRadians(double cx, double cy, double start, double end, double radius, double step, bool exactCount);
     void Reverse();
 

@@ -100,8 +100,7 @@ void GenPoly::MoveVertex(GenPoint& p, int dx, int dy)
     if (index < 0)
         return;
     GenPoint& v = m_points[static_cast<std::size_t>(index)];
-    v.x = gen::Saturate(static_cast<std::int64_t>(v.x) + dx);
-    v.y = gen::Saturate(static_cast<std::int64_t>(v.y) + dy);
+    v = gen::Shifted(v, dx, dy);
     p = v;
 }
 
@@ -152,15 +151,6 @@ double GenPoly::GetArea() const
     return static_cast<double>(std::fabs(sum) / 2.0L);
 }
 
-bool GenPoly::IsInsideOrNear(const GenPoint& p, int tolerance) const
-{
-    if (IsInsideOrOn(p))
-        return true;
-    const std::int64_t t = tolerance;
-    return IntersectsRect(GenRect(gen::Saturate(p.x - t), gen::Saturate(p.y - t), gen::Saturate(p.x + t),
-                                  gen::Saturate(p.y + t)));
-}
-
 bool GenPoly::IsSameOutline(const GenPoly& other) const
 {
     if (GetCount() != other.GetCount() || m_points.empty())
@@ -175,13 +165,18 @@ bool GenPoly::IsSameOutline(const GenPoly& other) const
     return true;
 }
 
-bool GenPoly::PolygonsIntersect(const GenPoly& other) const
+bool GenPoly::BoundsMeet(const GenPoly& other) const
 {
     GenRect mine;
     GenRect theirs;
     GetBoundingRect(mine);
     other.GetBoundingRect(theirs);
-    if (!BoxesMeet(mine, theirs))
+    return BoxesMeet(mine, theirs);
+}
+
+bool GenPoly::PolygonsIntersect(const GenPoly& other) const
+{
+    if (!BoundsMeet(other))
         return false;
     for (const GenPoint& p : other.m_points)
         if (IsInside(p))
@@ -189,84 +184,49 @@ bool GenPoly::PolygonsIntersect(const GenPoly& other) const
     for (const GenPoint& p : m_points)
         if (other.IsInside(p))
             return true;
-    const int n = GetCount();
-    const int m = other.GetCount();
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < m; ++j)
-            if (GeomSegmentsIntersect(m_points[static_cast<std::size_t>(i)], m_points[static_cast<std::size_t>((i + 1) % n)],
-                                      other.m_points[static_cast<std::size_t>(j)],
-                                      other.m_points[static_cast<std::size_t>((j + 1) % m)]))
-                return true;
-    return false;
+    return AnyEdge([&](const GenPoint& a, const GenPoint& b) {
+        return other.AnyEdge([&](const GenPoint& c, const GenPoint& d) { return GeomSegmentsIntersect(a, b, c, d); });
+    });
 }
 
 bool GenPoly::SegmentInside(const GenPoint& a, const GenPoint& b) const
 {
-    if (!IsInside(a) || !IsInside(b))
-        return false;
-    const int n = GetCount();
-    for (int k = 0; k < n; ++k)
-        if (GeomSegmentsIntersect(m_points[static_cast<std::size_t>(k)], m_points[static_cast<std::size_t>((k + 1) % n)], a, b))
-            return false;
-    return true;
+    return IsInside(a) && IsInside(b) &&
+           !AnyEdge([&](const GenPoint& from, const GenPoint& to) { return GeomSegmentsIntersect(from, to, a, b); });
 }
 
 bool GenPoly::SegmentInsideOrOn(const GenPoint& a, const GenPoint& b) const
 {
-    if (!IsInsideOrOn(a) || !IsInsideOrOn(b))
-        return false;
-    const int n = GetCount();
-    for (int k = 0; k < n; ++k)
-        if (GeomIntersectSegments(m_points[static_cast<std::size_t>(k)], m_points[static_cast<std::size_t>((k + 1) % n)], a, b) == 1)
-            return false;
-    return true;
+    return IsInsideOrOn(a) && IsInsideOrOn(b) &&
+           !AnyEdge([&](const GenPoint& from, const GenPoint& to) { return GeomIntersectSegments(from, to, a, b) == 1; });
 }
 
 bool GenPoly::SegmentIntersects(const GenPoint& a, const GenPoint& b) const
 {
-    GenRect segmentBox(a.x, a.y, b.x, b.y);
-    segmentBox.Normalize();
     GenRect box;
     GetBoundingRect(box);
-    if (m_points.empty() || !BoxesMeet(segmentBox, box))
+    if (m_points.empty() || !BoxesMeet(GenRect(0, a, b), box))
         return false;
     if (IsInsideOrOn(a) || IsInsideOrOn(b))
         return true;
-    const int n = GetCount();
-    for (int k = 0; k < n; ++k)
-        if (GeomIntersectSegments(m_points[static_cast<std::size_t>(k)], m_points[static_cast<std::size_t>((k + 1) % n)], a, b) != 0)
-            return true;
-    return false;
+    return AnyEdge([&](const GenPoint& from, const GenPoint& to) { return GeomIntersectSegments(from, to, a, b) != 0; });
+}
+
+bool GenPoly::AllEdgesOf(const GenPoly& other,
+                         bool (GenPoly::*segmentTest)(const GenPoint&, const GenPoint&) const) const
+{
+    return !other.m_points.empty() && BoundsMeet(other) &&
+           !other.AnyEdge([&](const GenPoint& a, const GenPoint& b) { return !(this->*segmentTest)(a, b); });
 }
 
 bool GenPoly::PolygonInside(const GenPoly& other) const
 {
-    GenRect mine;
-    GenRect theirs;
-    GetBoundingRect(mine);
-    other.GetBoundingRect(theirs);
-    if (other.m_points.empty() || !BoxesMeet(mine, theirs))
-        return false;
-    const int m = other.GetCount();
-    for (int k = 0; k < m; ++k)
-        if (!SegmentInside(other.m_points[static_cast<std::size_t>(k)], other.m_points[static_cast<std::size_t>((k + 1) % m)]))
-            return false;
-    return true;
+    return AllEdgesOf(other, &GenPoly::SegmentInside);
 }
 
 bool GenPoly::PolygonInsideOrOn(const GenPoly& other) const
 {
-    GenRect mine;
-    GenRect theirs;
-    GetBoundingRect(mine);
-    other.GetBoundingRect(theirs);
-    if (other.m_points.empty() || !BoxesMeet(mine, theirs))
-        return false;
-    const int m = other.GetCount();
-    for (int k = 0; k < m; ++k)
-        if (!SegmentInsideOrOn(other.m_points[static_cast<std::size_t>(k)], other.m_points[static_cast<std::size_t>((k + 1) % m)]))
-            return false;
-    return true;
+    return AllEdgesOf(other, &GenPoly::SegmentInsideOrOn);
 }
 
 int GenPoly::SetEllipse(int rx, int ry, int maxPoints)

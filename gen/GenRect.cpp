@@ -130,8 +130,8 @@ bool GenRect::Rotate(const GenPoint& pivot, int angle)
 
 bool GenRect::FlipX(const GenPoint& about)
 {
-    const int left = gen::Saturate(2 * static_cast<std::int64_t>(about.x) - x2);
-    const int right = gen::Saturate(2 * static_cast<std::int64_t>(about.x) - x1);
+    const int left = gen::Mirror(x2, about.x);
+    const int right = gen::Mirror(x1, about.x);
     x1 = left;
     x2 = right;
     Normalize();
@@ -140,8 +140,8 @@ bool GenRect::FlipX(const GenPoint& about)
 
 bool GenRect::FlipY(const GenPoint& about)
 {
-    const int bottom = gen::Saturate(2 * static_cast<std::int64_t>(about.y) - y2);
-    const int top = gen::Saturate(2 * static_cast<std::int64_t>(about.y) - y1);
+    const int bottom = gen::Mirror(y2, about.y);
+    const int top = gen::Mirror(y1, about.y);
     y1 = bottom;
     y2 = top;
     Normalize();

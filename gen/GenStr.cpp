@@ -59,8 +59,6 @@ const char* GenStrFindNoCase(const char* text, const char* pattern)
         return nullptr;
     const std::size_t textLength = std::strlen(text);
     const std::size_t patternLength = std::strlen(pattern);
-    if (patternLength > textLength)
-        return nullptr;
     for (std::size_t at = 0; at + patternLength <= textLength; ++at) {
         if (platform::AsciiEqualNoCase(std::string_view(text + at, patternLength), pattern))
             return text + at;

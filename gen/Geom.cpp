@@ -1,7 +1,9 @@
 #include "gen/Geom.h"
 
 #include "gen/GenAssert.h"
+#include "gen/GeomIntersect.h"
 #include "gen/GeomMath.h"
+#include "gen/GeometricUtils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,11 +25,6 @@ GeomMessageSink g_messageSink = WriteToStandardOutput;
 int RoundInt(double x)
 {
     return gen::ToInt(GeomRoundNearest(x));
-}
-
-double Hypot(double x, double y)
-{
-    return std::hypot(x, y);
 }
 
 // Region codes: 1 above, 2 below, 4 right, 8 left; corners combine them.
@@ -160,34 +157,18 @@ int SideAndCornerGap(int corner, const Box& b, const Segment& s, int code1, int 
     const int codes[2] = {code1, code2};
     const int xs[2] = {s.x1, s.x2};
     const int ys[2] = {s.y1, s.y2};
-    auto top = [&]() {
+    // The gap beyond one side, from the end in that region that lies nearer the box
+    // (lower when `toward` is +1, higher when -1) to the side at `edge`; -1 when none.
+    auto beyond = [&](int code, const int* v, int toward, int edge) {
         for (int e = 0; e < 2; ++e)
-            if (codes[e] == kAbove && ys[e] < ys[1 - e])
-                return ys[e] - b.y2;
+            if (codes[e] == code && (toward > 0 ? v[e] < v[1 - e] : v[e] > v[1 - e]))
+                return toward > 0 ? v[e] - edge : edge - v[e];
         return -1;
     };
-    auto bottom = [&]() {
-        for (int e = 0; e < 2; ++e)
-            if (codes[e] == kBelow && ys[e] > ys[1 - e])
-                return b.y1 - ys[e];
-        return -1;
-    };
-    auto left = [&]() {
-        for (int e = 0; e < 2; ++e)
-            if (codes[e] == kLeft && xs[e] > xs[1 - e])
-                return b.x1 - xs[e];
-        return -1;
-    };
-    auto right = [&]() {
-        for (int e = 0; e < 2; ++e)
-            if (codes[e] == kRight && xs[e] < xs[1 - e])
-                return xs[e] - b.x2;
-        return -1;
-    };
-    const int vertical = (corner & kFeatureTop) ? top() : bottom();
+    const int vertical = (corner & kFeatureTop) ? beyond(kAbove, ys, 1, b.y2) : beyond(kBelow, ys, -1, b.y1);
     if (vertical >= 0)
         return vertical;
-    return (corner & kFeatureLeft) ? left() : right();
+    return (corner & kFeatureLeft) ? beyond(kLeft, xs, -1, b.x1) : beyond(kRight, xs, 1, b.x2);
 }
 
 // Case 5: opposite corner regions; picks the corner the segment passes.
@@ -223,7 +204,7 @@ bool InsideByFoci(double x, double y, int cx, int cy, int rx, int ry)
         f2x += f;
     }
     const double major = 2.0 * std::max(a, b);
-    return Hypot(x - f1x, y - f1y) + Hypot(x - f2x, y - f2y) <= major;
+    return std::hypot(x - f1x, y - f1y) + std::hypot(x - f2x, y - f2y) <= major;
 }
 
 constexpr int kEllipseIterationLimit = 1000;
@@ -279,22 +260,10 @@ int GeomIntSqrt(int a)
 
 double GeomIntVectorAngle(int y, int x)
 {
-    const double pi = gen::Pi();
+    // A null vector points straight down here, where the double form answers 0.
     if (x == 0 && y == 0)
-        return 3.0 * pi / 2.0;
-    if (x == 0)
-        return y > 0 ? pi / 2.0 : 3.0 * pi / 2.0;
-    if (y == 0)
-        return x > 0 ? 0.0 : pi;
-    if (std::llabs(x) == std::llabs(y)) {
-        if (x > 0)
-            return y > 0 ? pi / 4.0 : 7.0 * pi / 4.0;
-        return y > 0 ? 3.0 * pi / 4.0 : 5.0 * pi / 4.0;
-    }
-    double angle = std::atan2(static_cast<double>(y), static_cast<double>(x));
-    if (angle <= 0.0)
-        angle += 2.0 * pi;
-    return angle;
+        return 3.0 * gen::Pi() / 2.0;
+    return GeomVectorAngle(y, x);
 }
 
 void GeomPolarPoint(int cx, int cy, int radius, int degrees, double* x, double* y)
@@ -306,16 +275,7 @@ void GeomPolarPoint(int cx, int cy, int radius, int degrees, double* x, double* 
 
 int GeomRegionCode(int x, int y, int x1, int y1, int x2, int y2)
 {
-    int code = 0;
-    if (y > y2)
-        code |= kAbove;
-    else if (y < y1)
-        code |= kBelow;
-    if (x > x2)
-        code |= kRight;
-    else if (x < x1)
-        code |= kLeft;
-    return code;
+    return GeomOutcodeD(x, y, x1, y1, x2, y2);
 }
 
 int GeomLength(int x1, int y1, int x2, int y2)
@@ -326,7 +286,7 @@ int GeomLength(int x1, int y1, int x2, int y2)
         return gen::Saturate(std::llabs(dy));
     if (dy == 0)
         return gen::Saturate(std::llabs(dx));
-    return RoundInt(Hypot(static_cast<double>(dx), static_cast<double>(dy)));
+    return RoundInt(std::hypot(static_cast<double>(dx), static_cast<double>(dy)));
 }
 
 double GeomDistanceXY(double x1, double y1, double x2, double y2)
@@ -337,7 +297,7 @@ double GeomDistanceXY(double x1, double y1, double x2, double y2)
         return std::fabs(dy);
     if (dy == 0.0)
         return std::fabs(dx);
-    return Hypot(dx, dy);
+    return std::hypot(dx, dy);
 }
 
 double GeomPointSegmentDistance(int px, int py, int x1, int y1, int x2, int y2)
@@ -564,15 +524,15 @@ double GeomPointShapeDistanceD(int px, int py, int x1, int y1, int x2, int y2, i
             return 0.0;
         const double cornerX = (inner & kRight) ? x - x2 : x1 - x;
         const double cornerY = (inner & kAbove) ? y - y2 : y1 - y;
-        const double gap = Hypot(cornerX + r, cornerY + r) - r;
+        const double gap = std::hypot(cornerX + r, cornerY + r) - r;
         return gap > 0.0 ? gap : 0.0;
     }
     default: {
         const double cornerX = (code & kRight) ? x - x2 : x1 - x;
         const double cornerY = (code & kAbove) ? y - y2 : y1 - y;
         if (r == 0)
-            return Hypot(cornerX, cornerY);
-        return Hypot(cornerX + r, cornerY + r) - r;
+            return std::hypot(cornerX, cornerY);
+        return std::hypot(cornerX + r, cornerY + r) - r;
     }
     }
 }
@@ -604,7 +564,7 @@ int GeomRectRectDistance(int ax1, int ay1, int ax2, int ay2, int ra, int bx1, in
     } else if (yOverlap) {
         gap = xGap;
     } else {
-        gap = Hypot(xGap, yGap);
+        gap = std::hypot(xGap, yGap);
         GEN_CHECK(gap > 0.0);
     }
     const double clearance = gap - ra - rb;
@@ -708,7 +668,7 @@ int GeomPointEllipseDistance(int px, int py, int cx, int cy, int rx, int ry)
     if (py == cy)
         return gen::ToInt(dx - a);
     if (rx == ry)
-        return RoundInt(Hypot(dx, dy) - a);
+        return RoundInt(std::hypot(dx, dy) - a);
     const double h = 2.0 / std::max(a, b);
     double m = dx <= a ? std::acos(dx / a) : h;
     double k = dy <= b ? std::asin(dy / b) : gen::Pi() / 2.0 - h;
@@ -723,7 +683,7 @@ int GeomPointEllipseDistance(int px, int py, int cx, int cy, int rx, int ry)
         else
             break;
     }
-    return RoundInt(Hypot(dx - a * std::cos(phi), dy - b * std::sin(phi)));
+    return RoundInt(std::hypot(dx - a * std::cos(phi), dy - b * std::sin(phi)));
 }
 
 void GeomEllipseTangentPoints(int cx, int cy, int rx, int ry, int x1, int y1, int x2, int y2, double* tx1,
@@ -766,8 +726,8 @@ int GeomEllipseSegmentDistance(int cx, int cy, int rx, int ry, int x1, int y1, i
     double f2[2];
     const int code1 = GeomProjectOnSegment(t[0], t[1], x1, y1, x2, y2, &f1[0], &f1[1]);
     const int code2 = GeomProjectOnSegment(t[2], t[3], x1, y1, x2, y2, &f2[0], &f2[1]);
-    const double w1 = Hypot(t[0] - f1[0], t[1] - f1[1]);
-    const double w2 = Hypot(t[2] - f2[0], t[3] - f2[1]);
+    const double w1 = std::hypot(t[0] - f1[0], t[1] - f1[1]);
+    const double w2 = std::hypot(t[2] - f2[0], t[3] - f2[1]);
     const bool first = w1 <= w2;
     const int code = first ? code1 : code2;
     const double w = first ? w1 : w2;
@@ -839,7 +799,7 @@ int GeomEllipseSegmentRegionDistance(int cx, int cy, int rx, int ry, int x1, int
     } else {
         const double dx = static_cast<double>(x2) - x1;
         const double dy = static_cast<double>(y2) - y1;
-        const double length = Hypot(dx, dy);
+        const double length = std::hypot(dx, dy);
         const double k = dy / dx;
         const double a2 = static_cast<double>(rx) * rx;
         const double b2 = static_cast<double>(ry) * ry;
@@ -958,7 +918,7 @@ int GeomArcPointDistance(int cx, int cy, int radius, int start, int sweep, int p
     const int heading = RoundInt(GeomIntVectorAngle(gen::Saturate(vy), gen::Saturate(vx)) * 180.0 / gen::Pi());
     const int relative = ((heading - start) % 360 + 360) % 360;
     if (relative <= sweep) {
-        const double reach = GeomRoundNearest(Hypot(static_cast<double>(vx), static_cast<double>(vy)));
+        const double reach = GeomRoundNearest(std::hypot(static_cast<double>(vx), static_cast<double>(vy)));
         return gen::ToInt(std::fabs(reach - radius));
     }
     double sx = 0.0;

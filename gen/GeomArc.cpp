@@ -46,8 +46,7 @@ GenPoint TurnedFrom(const GenPoint& origin, double x, double y, int theta)
 {
     GenPoint p = Truncated(x, y);
     p.Rotate(theta, GenPoint());
-    return GenPoint(gen::Saturate(static_cast<std::int64_t>(p.x) + origin.x),
-                    gen::Saturate(static_cast<std::int64_t>(p.y) + origin.y));
+    return gen::Shifted(origin, p.x, p.y);
 }
 
 // Keeps the points that pass `accept`, moved to the front; answers their number.
@@ -141,8 +140,7 @@ int GeomCircleSegmentIntersect(const GenPoint& centre, double radius, const GenP
         return 0;
     auto pointAt = [&](double t) {
         const GenPoint offset = Truncated(sx + t * dx, sy + t * dy);
-        return GenPoint(gen::Saturate(static_cast<std::int64_t>(offset.x) + centre.x),
-                        gen::Saturate(static_cast<std::int64_t>(offset.y) + centre.y));
+        return gen::Shifted(centre, offset.x, offset.y);
     };
     if (delta == 0.0) {
         const GenPoint p = pointAt(-b / (2.0 * a));

@@ -114,8 +114,7 @@ int GeomIntersectSegments(const GenPoint& a1, const GenPoint& a2, const GenPoint
 
 bool GeomSegmentsIntersect(const GenPoint& a, const GenPoint& b, const GenPoint& c, const GenPoint& d)
 {
-    GenRect box(a.x, a.y, b.x, b.y);
-    box.Normalize();
+    const GenRect box(0, a, b);
     if ((GeomOutcode(c, box) & GeomOutcode(d, box)) != 0)
         return false;
     const int e = GeomSideOfLine(a, b, c);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gen/GenPoint.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -43,6 +45,18 @@ inline int Saturate(std::int64_t value)
     if (value < std::numeric_limits<int>::min())
         return std::numeric_limits<int>::min();
     return static_cast<int>(value);
+}
+
+// The point moved by (dx, dy), each coordinate saturated.
+inline GenPoint Shifted(const GenPoint& p, std::int64_t dx, std::int64_t dy)
+{
+    return GenPoint(Saturate(p.x + dx), Saturate(p.y + dy));
+}
+
+// The coordinate mirrored about `about`, saturated.
+inline int Mirror(int value, int about)
+{
+    return Saturate(2 * static_cast<std::int64_t>(about) - value);
 }
 
 inline double Pi()

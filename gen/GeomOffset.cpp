@@ -32,11 +32,6 @@ Circle CornerCircle(double radius)
     return circle;
 }
 
-GenPoint Add(const GenPoint& a, int dx, int dy)
-{
-    return GenPoint(gen::Saturate(static_cast<std::int64_t>(a.x) + dx), gen::Saturate(static_cast<std::int64_t>(a.y) + dy));
-}
-
 void AppendUnlessLast(GenPoly& out, const GenPoint& p)
 {
     const int n = out.GetCount();
@@ -67,7 +62,7 @@ void AppendCornerArc(GenPoly& out, const GenPoint& p1, const Circle& circle, int
         if (j < w || j > e)
             continue;
         const GenPoint& c = circle[static_cast<std::size_t>(j % 16)];
-        AppendUnlessLast(out, Add(p1, c.x, c.y));
+        AppendUnlessLast(out, gen::Shifted(p1, c.x, c.y));
     }
 }
 
@@ -89,7 +84,7 @@ bool BuildRawOutline(const GenPoly& w, double radius, int mitreLimit, GenPoly& o
         const int nx = gen::ToInt(std::trunc(radius * std::sin(inRadians)));
         const int ny = gen::ToInt(std::trunc(-radius * std::cos(inRadians)));
         if (i == 0 || !previousMitred)
-            AppendUnlessLast(out, Add(p0, nx, ny));
+            AppendUnlessLast(out, gen::Shifted(p0, nx, ny));
         // A full reversal would need a mitre of infinite length: it is rounded instead.
         const bool mitre = q > kNoTurn && q <= mitreLimit && q != kFullReversal;
         if (mitre) {
@@ -99,9 +94,9 @@ bool BuildRawOutline(const GenPoly& w, double radius, int mitreLimit, GenPoly& o
             const double t = radius / std::tan(gen::Pi() - (q / 2) * gen::Pi() / 1800.0);
             const int ex = gen::ToInt(std::trunc(t * dx / length));
             const int ey = gen::ToInt(std::trunc(t * dy / length));
-            AppendUnlessLast(out, Add(Add(p1, nx, ny), ex, ey));
+            AppendUnlessLast(out, gen::Shifted(gen::Shifted(p1, nx, ny), ex, ey));
         } else {
-            AppendUnlessLast(out, Add(p1, nx, ny));
+            AppendUnlessLast(out, gen::Shifted(p1, nx, ny));
             if (q > kNoTurn)
                 AppendCornerArc(out, p1, circle, in, q);
         }

@@ -66,16 +66,7 @@ double GeomVectorMagnitude(const GenPoint& v)
 
 int GeomAngle(const GenPoint& from, const GenPoint& to)
 {
-    const double dx = static_cast<double>(static_cast<std::int64_t>(to.x) - from.x);
-    const double dy = static_cast<double>(static_cast<std::int64_t>(to.y) - from.y);
-    double angle = 0.0;
-    if (dx != 0.0)
-        angle = std::atan2(dy, dx);
-    else
-        angle = dy < 0.0 ? -gen::Pi() / 2.0 : gen::Pi() / 2.0;
-    if (angle < 0.0)
-        angle += 2.0 * gen::Pi();
-    int tenths = gen::ToInt(GeomRound(angle * 1800.0 / gen::Pi()));
+    int tenths = gen::ToInt(GeomRound(GeomAngleRadians(from, to) * 1800.0 / gen::Pi()));
     if (tenths == 3600)
         tenths = 0;
     GEN_CHECK(tenths >= 0 && tenths <= 3599);
@@ -157,16 +148,10 @@ int GeomAngleKind(const GenPoint& u, const GenPoint& v)
 
 namespace {
 
-GenPoint Sum(const GenPoint& a, const GenPoint& b)
-{
-    return GenPoint(gen::Saturate(static_cast<std::int64_t>(a.x) + b.x),
-                    gen::Saturate(static_cast<std::int64_t>(a.y) + b.y));
-}
-
 // Whether v, lying on the line of u, points the same way as u.
 bool SameWay(const GenPoint& u, const GenPoint& v)
 {
-    const double sum = GeomVectorMagnitude(Sum(u, v));
+    const double sum = GeomVectorMagnitude(gen::Shifted(u, v.x, v.y));
     return sum >= GeomVectorMagnitude(u) && GeomVectorMagnitude(v) <= sum;
 }
 
@@ -185,7 +170,7 @@ bool GeomVectorInSector(const GenPoint& u, const GenPoint& w, const GenPoint& v)
     if (s == 0)
         return SameWay(w, v);
     if (r == 0) {
-        const double sum = GeomVectorMagnitude(Sum(u, w));
+        const double sum = GeomVectorMagnitude(gen::Shifted(u, w.x, w.y));
         return !(sum > GeomVectorMagnitude(u) && sum > GeomVectorMagnitude(w));
     }
     return r == t && t == s;

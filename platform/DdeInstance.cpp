@@ -8,7 +8,6 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <dirent.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -145,30 +144,6 @@ ssize_t ReceiveFrame(int fd, std::vector<unsigned char>& buffer)
     return received;
 }
 
-sockaddr_un AddressOf(const std::string& path)
-{
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return address;
-}
-
-// Connects to a socket of this user; −1 when nobody of this user listens there.
-int ConnectTo(const std::string& path)
-{
-    if (path.empty())
-        return -1;
-    const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    const sockaddr_un address = AddressOf(path);
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || !PeerIsSameUser(fd)) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // Listens at `path`, replacing a socket that nobody listens on any more.
 int ListenAt(const std::string& path)
 {
@@ -177,10 +152,10 @@ int ListenAt(const std::string& path)
     const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return -1;
-    const sockaddr_un address = AddressOf(path);
+    const sockaddr_un address = SocketAddress(path);
     bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     if (!bound && errno == EADDRINUSE) {
-        const int probe = ConnectTo(path);
+        const int probe = ConnectSameUser(path);
         if (probe >= 0) {
             close(probe);
         } else if (unlink(path.c_str()) == 0) {
@@ -188,16 +163,6 @@ int ListenAt(const std::string& path)
         }
     }
     if (!bound || listen(fd, 16) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-int AcceptSameUser(int listenFd)
-{
-    const int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd >= 0 && !PeerIsSameUser(fd)) {
         close(fd);
         return -1;
     }
@@ -286,7 +251,7 @@ bool DdeInstance::RegisterService(const std::string& service)
     }
     closedir(dir);
     for (const std::string& other : others) {
-        const int notice = ConnectTo(other);
+        const int notice = ConnectSameUser(other);
         if (notice < 0)
             continue;
         FrameWriter(kRegister, 0).Text(service).SendTo(notice);
@@ -310,7 +275,7 @@ DdeConversation DdeInstance::Connect(const std::string& service, const std::stri
 {
     if (!IsValid() || service.empty())
         return 0;
-    const int fd = ConnectTo(RuntimeSocketPath(kServicePrefix, service));
+    const int fd = ConnectSameUser(RuntimeSocketPath(kServicePrefix, service));
     if (fd < 0)
         return 0;
     const std::uint32_t sequence = ++m_sequence;

@@ -18,20 +18,12 @@ namespace {
 thread_local std::uint64_t t_currentSender = 0;
 std::atomic<std::uint64_t> g_nextSender {1};
 
-sockaddr_un AddressOf(const std::string& path)
-{
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    return address;
-}
-
 bool SomeoneListens(const std::string& path)
 {
     const int probe = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
     if (probe < 0)
         return false;
-    const sockaddr_un address = AddressOf(path);
+    const sockaddr_un address = SocketAddress(path);
     const bool live = connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     close(probe);
     return live;
@@ -81,7 +73,7 @@ bool MessageWindow::Register(const std::string& className)
     const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return false;
-    const sockaddr_un address = AddressOf(path);
+    const sockaddr_un address = SocketAddress(path);
     if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
         // A socket nobody listens on is what an ended program leaves behind.
         if (errno != EADDRINUSE || SomeoneListens(path) || unlink(path.c_str()) != 0 ||
@@ -121,13 +113,9 @@ void MessageWindow::DropSenders()
 
 void MessageWindow::Accept()
 {
-    const int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+    const int fd = AcceptSameUser(m_listen);
     if (fd < 0)
         return;
-    if (!PeerIsSameUser(fd)) {
-        close(fd);
-        return;
-    }
     m_senders[fd] = g_nextSender++;
     m_loop.Watch(fd, [this, fd] { Receive(fd); });
 }

@@ -1,5 +1,6 @@
 #include "platform/WindowLink.h"
 
+#include "platform/HandleTable.h"
 #include "platform/LittleEndian.h"
 #include "platform/WindowSocket.h"
 
@@ -8,28 +9,20 @@
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <vector>
 
 namespace platform {
 namespace {
 
-std::vector<int>& Links()
+HandleTable<int, -1>& Links()
 {
-    static std::vector<int> links;
+    static HandleTable<int, -1> links;
     return links;
-}
-
-int LinkDescriptor(WindowHandle window)
-{
-    if (window == 0 || window > Links().size())
-        return -1;
-    return Links()[window - 1];
 }
 
 std::intptr_t Exchange(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
                        int passedFd)
 {
-    const int fd = LinkDescriptor(window);
+    const int fd = Links().At(window);
     if (fd < 0)
         return 0;
     unsigned char frame[kMessageFrameSize];
@@ -72,37 +65,19 @@ std::intptr_t Exchange(WindowHandle window, std::uint32_t message, std::uintptr_
 
 WindowHandle FindWindow(const std::string& className)
 {
-    const std::string path = WindowClassSocketPath(className);
-    if (path.empty())
-        return 0;
-    const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    const int fd = ConnectSameUser(WindowClassSocketPath(className));
     if (fd < 0)
         return 0;
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || !PeerIsSameUser(fd)) {
-        close(fd);
-        return 0;
-    }
-    std::vector<int>& links = Links();
-    for (std::size_t i = 0; i < links.size(); ++i) {
-        if (links[i] < 0) {
-            links[i] = fd;
-            return static_cast<WindowHandle>(i + 1);
-        }
-    }
-    links.push_back(fd);
-    return static_cast<WindowHandle>(links.size());
+    return Links().Keep(fd);
 }
 
 void CloseWindowLink(WindowHandle window)
 {
-    const int fd = LinkDescriptor(window);
+    const int fd = Links().At(window);
     if (fd < 0)
         return;
     close(fd);
-    Links()[window - 1] = -1;
+    Links().Free(window);
 }
 
 std::intptr_t SendMessage(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)

@@ -3,8 +3,8 @@
 #include "platform/AsciiCase.h"
 #include "platform/Folders.h"
 
+#include <cstring>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace platform {
@@ -68,6 +68,39 @@ bool PeerIsSameUser(int fd)
     ucred credentials {};
     socklen_t length = sizeof credentials;
     return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && credentials.uid == getuid();
+}
+
+sockaddr_un SocketAddress(const std::string& path)
+{
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return address;
+}
+
+int ConnectSameUser(const std::string& path)
+{
+    if (path.empty())
+        return -1;
+    const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    const sockaddr_un address = SocketAddress(path);
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || !PeerIsSameUser(fd)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int AcceptSameUser(int listenFd)
+{
+    const int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd >= 0 && !PeerIsSameUser(fd)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 }  // namespace platform

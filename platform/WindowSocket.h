@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <sys/un.h>
 
 // What the two ends of a window-message link share: where a window class listens, who
 // may talk to it, and the frames of one synchronous message.
@@ -17,6 +18,12 @@ std::string RuntimeSocketPath(const std::string& prefix, const std::string& name
 
 // Whether the process at the other end of a connected socket runs as this user.
 bool PeerIsSameUser(int fd);
+// The address of a socket path; the path must fit, as the runtime socket paths do.
+sockaddr_un SocketAddress(const std::string& path);
+// A connection to the socket at `path` where a process of this user listens; -1 otherwise.
+int ConnectSameUser(const std::string& path);
+// A waiting connection from a process of this user; -1 when none or another user's.
+int AcceptSameUser(int listenFd);
 
 // A message frame: u32 message, u32 wParam, i64 lParam, little-endian; a mapping's
 // descriptor rides along with it. The answer is one i64, the message's result.

@@ -1,5 +1,6 @@
 #include "testhost/ZubTestHost.h"
 
+#include "Zub32/ZubParameterId.h"
 #include "cmn/core/ZubFunctionRegistry.h"
 #include "platform/LittleEndian.h"
 #include "platform/SharedMapping.h"
@@ -12,12 +13,6 @@
 
 namespace testsupport {
 namespace {
-
-constexpr int kParamServerVersion = 13;
-constexpr int kParamStatus = 53;
-constexpr std::uintptr_t kAttach = 1;
-constexpr std::uintptr_t kDetach = 2;
-constexpr std::uintptr_t kRequest = 4;
 
 std::string Int32Bytes(std::int32_t value)
 {
@@ -46,7 +41,7 @@ ZubTestHost::ZubTestHost(std::string className)
     : m_className(std::move(className)), m_messageId(platform::RegisterWindowMessage("MmfAppMessage"))
 {
     ZubScriptedAnswer open;
-    open.items = {{kParamServerVersion, Int32Bytes(18000)}};
+    open.items = {{ParamServerVersion, Int32Bytes(18000)}};
     Script("ZUB_TOpenDesign", open);
     Script("ZUB_TOpenLibrary", open);
     Script("ZUB_TCloseDesign", ZubScriptedAnswer {});
@@ -83,7 +78,7 @@ bool ZubTestHost::Setup(platform::EventLoop& loop)
     m_topic = std::make_unique<ZubTestTopic>(*this);
     m_manager->Add(m_topic.get());
     m_window = std::make_unique<platform::MessageWindow>(
-        loop, m_messageId, kAttach,
+        loop, m_messageId, MmfMgr::kAttach,
         [this](std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
             return OnWindowMessage(message, wParam, lParam);
         });
@@ -140,16 +135,16 @@ std::intptr_t ZubTestHost::OnWindowMessage(std::uint32_t message, std::uintptr_t
 {
     if (message != m_messageId)
         return 0;
-    if (wParam == kAttach)
+    if (wParam == MmfMgr::kAttach)
         RecordAttachView(static_cast<platform::MappingHandle>(lParam));
-    if (wParam == kRequest)
+    if (wParam == MmfMgr::kRequest)
         RecordRequestView(static_cast<std::uint32_t>(lParam));
-    if (wParam == kAttach && (m_attachAnswer != 0 || m_attachIdZero))
+    if (wParam == MmfMgr::kAttach && (m_attachAnswer != 0 || m_attachIdZero))
         return ScriptedAttach(lParam);
-    if (wParam == kDetach)
+    if (wParam == MmfMgr::kDetach)
         Record("detach " + std::to_string(static_cast<std::uint32_t>(lParam)));
     const std::intptr_t answer = m_manager->OnMessage(static_cast<int>(wParam), lParam);
-    if (wParam == kAttach)
+    if (wParam == MmfMgr::kAttach)
         Record(answer == -1 ? "attach " + std::to_string(m_manager->FindByName("vasko_zub")->connectionId)
                             : "attach refused " + std::to_string(answer));
     if (m_killPending) {

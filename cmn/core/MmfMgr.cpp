@@ -28,25 +28,10 @@ MmfMgr::~MmfMgr()
     }
 }
 
-MmfMgr::Entry* MmfMgr::EntryAt(int index) const
-{
-    void* item = nullptr;
-    GetAt(&item, index);
-    auto* entry = static_cast<Entry*>(item);
-    if (!GEN_CHECK(entry != nullptr && entry->topic != nullptr))
-        return nullptr;
-    return entry;
-}
-
 MmfMgr& MmfMgr::Global()
 {
     static MmfMgr manager;
     return manager;
-}
-
-std::size_t MmfMgr::ViewSize()
-{
-    return platform::RoundToGranularity(65536);
 }
 
 bool MmfMgr::Add(MmfObj* topic)
@@ -86,7 +71,7 @@ MmfMgr::Entry* MmfMgr::FindByName(const char* name)
         return nullptr;
     const std::size_t length = strnlen(name, kNameBuffer - 1);
     for (int i = 0; i < GetCount(); ++i) {
-        Entry* entry = EntryAt(i);
+        Entry* entry = ItemAt<Entry>(i);
         if (entry == nullptr)
             continue;
         char topicName[kNameBuffer];
@@ -101,7 +86,7 @@ MmfMgr::Entry* MmfMgr::FindByName(const char* name)
 MmfMgr::Entry* MmfMgr::FindById(std::uint32_t id)
 {
     for (int i = 0; i < GetCount(); ++i) {
-        Entry* entry = EntryAt(i);
+        Entry* entry = ItemAt<Entry>(i);
         if (entry != nullptr && entry->connectionId == id)
             return entry;
     }
@@ -226,7 +211,7 @@ int MmfMgr::Request(std::uint32_t id)
 void MmfMgr::OnSenderGone(std::uint64_t sender)
 {
     for (int i = 0; i < GetCount(); ++i) {
-        Entry* entry = EntryAt(i);
+        Entry* entry = ItemAt<Entry>(i);
         if (entry != nullptr && entry->sender == sender && entry->view != nullptr)
             Release(*entry);
     }

@@ -46,7 +46,7 @@ public:
 
     static MmfMgr& Global();
     // 64 KB rounded up to the allocation granularity.
-    static std::size_t ViewSize();
+    static std::size_t ViewSize() { return platform::RoundToGranularity(65536); }
 
     // The handler of the message. For attach `argument` is the mapping handle, which
     // the manager owns from then on; for detach and request it is the connection id.
@@ -65,6 +65,4 @@ private:
     Entry* FindOwnConnection(std::uint32_t id);
     std::uint32_t NewConnectionId();
     static void Release(Entry& entry);
-    // The entry at `index`; null (reported) for an empty slot.
-    Entry* EntryAt(int index) const;
 };

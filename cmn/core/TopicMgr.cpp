@@ -27,22 +27,12 @@ TopicMgr::~TopicMgr()
     DeleteAll<Entry>();
 }
 
-TopicMgr::Entry* TopicMgr::EntryAt(int index) const
-{
-    void* item = nullptr;
-    GetAt(&item, index);
-    auto* entry = static_cast<Entry*>(item);
-    if (!GEN_CHECK(entry != nullptr && entry->topic != nullptr))
-        return nullptr;
-    return entry;
-}
-
 // A callback may add or remove topics while a walk is under way: walks go by name.
 std::vector<std::string> TopicMgr::TopicNames() const
 {
     std::vector<std::string> names;
     for (int i = 0; i < GetCount(); ++i) {
-        if (const Entry* entry = EntryAt(i))
+        if (const Entry* entry = ItemAt<Entry>(i))
             names.push_back(entry->topic->TopicName());
     }
     return names;
@@ -102,7 +92,7 @@ TopicMgr::Entry* TopicMgr::FindEntry(const char* name)
         return nullptr;
     const std::string wanted = Bounded(name);
     for (int i = 0; i < GetCount(); ++i) {
-        Entry* entry = EntryAt(i);
+        Entry* entry = ItemAt<Entry>(i);
         if (entry != nullptr && platform::AsciiEqualNoCase(Bounded(entry->topic->TopicName()), wanted))
             return entry;
     }
@@ -112,7 +102,7 @@ TopicMgr::Entry* TopicMgr::FindEntry(const char* name)
 TopicMgr::Entry* TopicMgr::FindByServerConversation(platform::DdeConversation conversation)
 {
     for (int i = 0; i < GetCount(); ++i) {
-        Entry* entry = EntryAt(i);
+        Entry* entry = ItemAt<Entry>(i);
         if (entry != nullptr && entry->server == conversation)
             return entry;
     }
@@ -163,7 +153,7 @@ void TopicMgr::OnDisconnect(platform::DdeConversation conversation)
     for (int i = 0; i < GetCount(); ++i) {
         // The partner's service went away under this topic's own conversation: it is
         // gone, so the next registration of the partner may connect afresh.
-        Entry* entry = EntryAt(i);
+        Entry* entry = ItemAt<Entry>(i);
         if (entry != nullptr && entry->client == conversation)
             entry->client = 0;
     }

@@ -51,8 +51,6 @@ public:
 
 private:
     std::string m_service;
-    // The entry at `index`; null (reported) for an empty slot.
-    Entry* EntryAt(int index) const;
     std::vector<std::string> TopicNames() const;
 
     std::unique_ptr<platform::DdeInstance> m_instance;

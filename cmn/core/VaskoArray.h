@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cmn/core/VaskoCollection.h"
+#include "gen/GenAssert.h"
 
-#include <type_traits>
 #include <vector>
 
 // A growable array of item pointers that doubles as an id table: an entry can be
@@ -41,6 +41,15 @@ public:
     // The last entry is tested first; otherwise the lowest index holding the pointer.
     int IndexOf(const void* item) const;
     bool GetAt(void** out, int index) const;
+    // The entry at `index` as a `T`; null (reported) for a hole or an index out of range.
+    template <typename T>
+    T* ItemAt(int index) const
+    {
+        void* item = nullptr;
+        GetAt(&item, index);
+        GEN_CHECK(item != nullptr);
+        return static_cast<T*>(item);
+    }
     // Without compaction the entry becomes a hole; with it the later entries move down.
     void* RemoveAt(int index, bool compact);
     void* RemoveItem(void* item, bool compact);
@@ -49,18 +58,6 @@ public:
 
     int GetCursor() const { return m_cursor; }
     int GetGrowthStep() const { return m_growthStep; }
-
-    // Pops and deletes items as `T` until Pop answers null (the end, or a hole).
-    template <typename T>
-    void DeleteAll()
-    {
-        while (void* item = Pop()) {
-            if constexpr (std::is_same_v<T, char>)
-                delete[] static_cast<char*>(item);
-            else
-                delete static_cast<T*>(item);
-        }
-    }
 
 private:
     bool MakeRoom();

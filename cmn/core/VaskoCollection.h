@@ -1,5 +1,7 @@
 #pragma once
 
+#include <type_traits>
+
 // The suite's pointer containers. A collection never owns its items; it carries one
 // built-in iteration cursor that the virtual move operations advance.
 class VaskoCollection {
@@ -29,6 +31,19 @@ public:
     // array therefore looks like the end to these two.
     static void* GetFirst(VaskoCollection& collection);
     static void* GetNext(VaskoCollection& collection);
+
+    // Pops and deletes items as `T` (texts as char arrays) until Pop answers null:
+    // the end, or for an array a hole.
+    template <typename T>
+    void DeleteAll()
+    {
+        while (void* item = Pop()) {
+            if constexpr (std::is_same_v<T, char>)
+                delete[] static_cast<char*>(item);
+            else
+                delete static_cast<T*>(item);
+        }
+    }
 
 protected:
     VaskoCollection(const VaskoCollection&) = default;

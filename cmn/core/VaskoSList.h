@@ -2,8 +2,6 @@
 
 #include "cmn/core/VaskoCollection.h"
 
-#include <type_traits>
-
 // A singly linked list of item pointers in insertion order; also the program's string
 // list (items that are heap copies of texts). It must be emptied before it is
 // destroyed: a list destroyed with entries reports it and leaks them rather than
@@ -50,18 +48,6 @@ public:
 
     Node* GetHead() const { return m_head; }
     Node* GetTail() const { return m_tail; }
-
-    // Pops and deletes items as `T` (texts as char arrays) until Pop answers null.
-    template <typename T>
-    void DeleteAll()
-    {
-        while (void* item = Pop()) {
-            if constexpr (std::is_same_v<T, char>)
-                delete[] static_cast<char*>(item);
-            else
-                delete static_cast<T*>(item);
-        }
-    }
 
     // DeleteAll, then deletes the list itself (which must have been made with new).
     template <typename T>

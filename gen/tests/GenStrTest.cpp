@@ -332,30 +332,29 @@ void ExpectSegments(const TildeCase& c)
     EXPECT_EQ(segments, c.segments) << c.text;
 }
 
-TEST(GenStrTildes, RemoveTildes)
+// Runs `check` on the common cases and the code page's own, under each code page.
+template <class Check>
+void ForEveryTildeCase(Check check)
 {
     for (const TildeCase& c : kTildeCases)
-        ExpectRemoved(c);
+        check(c);
     for (const TildeCase& c : kWindows1252TildeCases)
-        ExpectRemoved(c);
+        check(c);
     ActiveCodePage shiftJis(platform::CodePage::ShiftJis);
     for (const TildeCase& c : kTildeCases)
-        ExpectRemoved(c);
+        check(c);
     for (const TildeCase& c : kShiftJisTildeCases)
-        ExpectRemoved(c);
+        check(c);
+}
+
+TEST(GenStrTildes, RemoveTildes)
+{
+    ForEveryTildeCase(ExpectRemoved);
 }
 
 TEST(GenStrTildes, NextTildeSegment)
 {
-    for (const TildeCase& c : kTildeCases)
-        ExpectSegments(c);
-    for (const TildeCase& c : kWindows1252TildeCases)
-        ExpectSegments(c);
-    ActiveCodePage shiftJis(platform::CodePage::ShiftJis);
-    for (const TildeCase& c : kTildeCases)
-        ExpectSegments(c);
-    for (const TildeCase& c : kShiftJisTildeCases)
-        ExpectSegments(c);
+    ForEveryTildeCase(ExpectSegments);
 }
 
 TEST(GenStrTildes, SmallBuffersAreReportedAndNeverOverrun)
