@@ -28,6 +28,18 @@ struct CodeRun {
 };
 constexpr CodeRun kLengthCodeRuns[] = {{1, 2}, {3, 3}, {3, 4}, {4, 5}, {3, 6}, {2, 7}};
 constexpr CodeRun kDistanceCodeRuns[] = {{1, 2}, {2, 4}, {4, 5}, {15, 6}, {26, 7}, {16, 8}};
+// Literal byte values 0..255 under the ASCII coding: short codes for text, up to 13 bits.
+constexpr CodeRun kLiteralCodeRuns[] = {
+    {1, 11}, {8, 12}, {1, 8}, {1, 7}, {2, 12}, {1, 7}, {12, 12}, {1, 13}, {5, 12}, {1, 4}, {1, 10}, {1, 8},
+    {1, 12}, {1, 10}, {1, 12}, {1, 10}, {1, 8}, {2, 7}, {1, 8}, {1, 9}, {1, 7}, {1, 6}, {1, 7}, {1, 8},
+    {1, 7}, {1, 6}, {4, 7}, {1, 8}, {2, 7}, {2, 8}, {1, 12}, {1, 11}, {1, 7}, {1, 9}, {1, 11}, {1, 12},
+    {1, 6}, {1, 7}, {2, 6}, {1, 5}, {1, 7}, {2, 8}, {1, 6}, {1, 11}, {1, 9}, {1, 6}, {1, 7}, {2, 6}, {1, 7},
+    {1, 11}, {3, 6}, {1, 7}, {1, 9}, {1, 8}, {2, 9}, {1, 11}, {1, 8}, {1, 11}, {1, 9}, {1, 12}, {1, 8},
+    {1, 12}, {1, 5}, {3, 6}, {1, 5}, {3, 6}, {1, 5}, {1, 11}, {1, 7}, {1, 5}, {1, 6}, {2, 5}, {1, 6},
+    {1, 10}, {4, 5}, {1, 8}, {1, 7}, {2, 8}, {1, 10}, {2, 11}, {3, 12}, {16, 13}, {16, 13}, {16, 13},
+    {16, 12}, {16, 12}, {16, 12}, {1, 13}, {1, 12}, {3, 13}, {1, 12}, {3, 13}, {1, 12}, {4, 13}, {1, 12},
+    {3, 13}, {3, 12}, {11, 13}};
+constexpr unsigned kMaxLiteralBits = 13;
 
 // One code as it goes onto the LSB-first bit stream: the canonical code, most significant
 // bit first, with every bit inverted.
@@ -36,34 +48,35 @@ struct Code {
     std::uint8_t length = 0;
 };
 
-// A table lookup by the next 8 stream bits, which is the longest code.
+// A table lookup by as many next stream bits as the longest code has.
 struct Decoded {
     std::uint8_t symbol = 0;
     std::uint8_t length = 0;
 };
 
-template <std::size_t N>
+template <std::size_t N, unsigned MaxBits>
 struct HuffmanCode {
+    static constexpr unsigned kMaxBits = MaxBits;
     std::array<Code, N> encode{};
-    std::array<Decoded, 256> decode{};
+    std::array<Decoded, (1u << MaxBits)> decode{};
 };
 
-template <std::size_t N, std::size_t R>
-constexpr HuffmanCode<N> BuildCode(const CodeRun (&runs)[R])
+template <std::size_t N, unsigned MaxBits, std::size_t R>
+constexpr HuffmanCode<N, MaxBits> BuildCode(const CodeRun (&runs)[R])
 {
-    HuffmanCode<N> result;
+    HuffmanCode<N, MaxBits> result;
     std::array<unsigned, N> lengths{};
     std::size_t symbol = 0;
     for (const CodeRun& run : runs)
         for (unsigned i = 0; i < run.count; ++i)
             lengths[symbol++] = run.bits;
 
-    std::array<unsigned, 9> countOfLength{};
+    std::array<unsigned, MaxBits + 1> countOfLength{};
     for (unsigned length : lengths)
         ++countOfLength[length];
-    std::array<unsigned, 9> nextCode{};
+    std::array<unsigned, MaxBits + 1> nextCode{};
     unsigned code = 0;
-    for (unsigned length = 1; length <= 8; ++length) {
+    for (unsigned length = 1; length <= MaxBits; ++length) {
         code = (code + countOfLength[length - 1]) << 1;
         nextCode[length] = code;
     }
@@ -74,14 +87,15 @@ constexpr HuffmanCode<N> BuildCode(const CodeRun (&runs)[R])
         for (unsigned k = 0; k < length; ++k)
             streamBits |= (((canonical >> (length - 1 - k)) & 1u) ^ 1u) << k;
         result.encode[s] = {static_cast<std::uint16_t>(streamBits), static_cast<std::uint8_t>(length)};
-        for (unsigned index = streamBits; index < 256; index += 1u << length)
+        for (unsigned index = streamBits; index < (1u << MaxBits); index += 1u << length)
             result.decode[index] = {static_cast<std::uint8_t>(s), static_cast<std::uint8_t>(length)};
     }
     return result;
 }
 
-constexpr HuffmanCode<16> kLengthCode = BuildCode<16>(kLengthCodeRuns);
-constexpr HuffmanCode<64> kDistanceCode = BuildCode<64>(kDistanceCodeRuns);
+constexpr auto kLengthCode = BuildCode<16, 8>(kLengthCodeRuns);
+constexpr auto kDistanceCode = BuildCode<64, 8>(kDistanceCodeRuns);
+constexpr auto kLiteralCode = BuildCode<256, kMaxLiteralBits>(kLiteralCodeRuns);
 
 constexpr std::array<std::uint8_t, kMaxMatch + 1> BuildLengthSymbols()
 {
@@ -119,8 +133,8 @@ unsigned DictionaryBits(unsigned dictSize)
 
 class Imploder {
 public:
-    Imploder(ImplodeReadFn read, ImplodeWriteFn write, void* param, unsigned dictBits)
-        : m_read(read), m_write(write), m_param(param), m_dictBits(dictBits), m_dictSize(64u << dictBits)
+    Imploder(ImplodeReadFn read, ImplodeWriteFn write, void* param, unsigned type, unsigned dictBits)
+        : m_read(read), m_write(write), m_param(param), m_type(type), m_dictBits(dictBits), m_dictSize(64u << dictBits)
     {
     }
 
@@ -157,6 +171,7 @@ private:
     ImplodeReadFn m_read;
     ImplodeWriteFn m_write;
     void* m_param;
+    unsigned m_type;
     unsigned m_dictBits;
     unsigned m_dictSize;
 
@@ -269,7 +284,12 @@ void Imploder::PutBits(unsigned bits, unsigned count)
 
 void Imploder::PutLiteral(std::uint8_t value)
 {
-    PutBits(static_cast<unsigned>(value) << 1, 9);
+    if (m_type == kImplodeBinary) {
+        PutBits(static_cast<unsigned>(value) << 1, 9);
+        return;
+    }
+    const Code& code = kLiteralCode.encode[value];
+    PutBits(static_cast<unsigned>(code.bits) << 1, 1 + code.length);
 }
 
 void Imploder::PutMatch(const Match& match)
@@ -306,7 +326,7 @@ void Imploder::FlushOutput()
 
 void Imploder::Run()
 {
-    m_out[m_outLength++] = static_cast<std::uint8_t>(kImplodeBinary);
+    m_out[m_outLength++] = static_cast<std::uint8_t>(m_type);
     m_out[m_outLength++] = static_cast<std::uint8_t>(m_dictBits);
     Fill();
 
@@ -361,10 +381,10 @@ private:
 
     bool NextInputByte(std::uint8_t* value);
     void Need(unsigned count);
-    unsigned Peek8() const { return static_cast<unsigned>(m_bitBuffer & 0xFF); }
+    template <typename Table>
+    unsigned Decode(const Table& table);
     unsigned Take(unsigned count);
     bool Overrun() const { return m_bitCount < m_padBits; }
-    unsigned DecodeLength();
     void MakeRoom();
     void FlushOutput();
 
@@ -425,12 +445,14 @@ unsigned Exploder::Take(unsigned count)
     return value;
 }
 
-unsigned Exploder::DecodeLength()
+// The codes are complete, so every run of kMaxBits stream bits starts with one.
+template <typename Table>
+unsigned Exploder::Decode(const Table& table)
 {
-    Need(8);
-    const Decoded& code = kLengthCode.decode[Peek8()];
+    Need(Table::kMaxBits);
+    const Decoded& code = table.decode[static_cast<unsigned>(m_bitBuffer & ((1u << Table::kMaxBits) - 1))];
     Take(code.length);
-    return kLengthBase[code.symbol] + Take(kLengthExtra[code.symbol]);
+    return code.symbol;
 }
 
 void Exploder::FlushOutput()
@@ -458,7 +480,7 @@ unsigned Exploder::Run()
     std::uint8_t dictBits = 0;
     if (!NextInputByte(&type) || !NextInputByte(&dictBits))
         return kCmpBadData;
-    if (type != kImplodeBinary)
+    if (type != kImplodeBinary && type != kImplodeAscii)
         return kCmpInvalidMode;
     if (dictBits < 4 || dictBits > 6)
         return kCmpInvalidDictSize;
@@ -466,22 +488,21 @@ unsigned Exploder::Run()
     for (;;) {
         MakeRoom();
         if (Take(1) == 0) {
-            const unsigned literal = Take(8);
+            const unsigned literal = type == kImplodeBinary ? Take(8) : Decode(kLiteralCode);
             if (Overrun())
                 return kCmpBadData;
             m_window[m_outPosition++] = static_cast<std::uint8_t>(literal);
             continue;
         }
-        const unsigned length = DecodeLength();
+        const unsigned lengthSymbol = Decode(kLengthCode);
+        const unsigned length = kLengthBase[lengthSymbol] + Take(kLengthExtra[lengthSymbol]);
         if (Overrun())
             return kCmpBadData;
         if (length == kEndLength)
             break;
         const unsigned lowBits = length == kMinMatch ? 2 : dictBits;
-        Need(8);
-        const Decoded& code = kDistanceCode.decode[Peek8()];
-        Take(code.length);
-        const unsigned distance = (static_cast<unsigned>(code.symbol) << lowBits) + Take(lowBits) + 1;
+        const unsigned distanceSymbol = Decode(kDistanceCode);
+        const unsigned distance = (distanceSymbol << lowBits) + Take(lowBits) + 1;
         if (Overrun() || distance > m_outPosition)
             return kCmpBadData;
         // Byte by byte: a match may overlap the bytes it produces.
@@ -502,7 +523,7 @@ unsigned implode(ImplodeReadFn read, ImplodeWriteFn write, char* workBuffer, voi
 {
     if (!read || !write || !workBuffer || !type || !dictSize)
         return kCmpAbort;
-    if (*type != kImplodeBinary)
+    if (*type != kImplodeBinary && *type != kImplodeAscii)
         return kCmpInvalidMode;
     const unsigned dictBits = DictionaryBits(*dictSize);
     if (dictBits == 0)
@@ -510,7 +531,7 @@ unsigned implode(ImplodeReadFn read, ImplodeWriteFn write, char* workBuffer, voi
     void* place = StatePlace<Imploder>(workBuffer);
     if (!place)
         return kCmpAbort;
-    Imploder* imploder = new (place) Imploder(read, write, param, dictBits);
+    Imploder* imploder = new (place) Imploder(read, write, param, *type, dictBits);
     imploder->Run();
     imploder->~Imploder();
     return kCmpNoError;

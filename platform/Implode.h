@@ -28,9 +28,10 @@ inline constexpr unsigned kCmpInvalidMode = 2;
 inline constexpr unsigned kCmpBadData = 3;
 inline constexpr unsigned kCmpAbort = 4;
 
-// Compresses everything the read callback delivers. `*type` must be kImplodeBinary
-// (ASCII literal coding is not supported and answers kCmpInvalidMode); `*dictSize` is
-// 1024, 2048 or 4096. A null callback or work buffer answers kCmpAbort.
+// Compresses everything the read callback delivers. `*type` is kImplodeBinary (literals
+// as plain bytes) or kImplodeAscii (literals in a fixed code that favours text), else
+// kCmpInvalidMode; `*dictSize` is 1024, 2048 or 4096. A null callback or work buffer
+// answers kCmpAbort.
 unsigned implode(ImplodeReadFn read, ImplodeWriteFn write, char* workBuffer, void* param,
                  unsigned* type, unsigned* dictSize);
 

@@ -489,8 +489,9 @@ bool RptWritr::LoadSettings(IniFile* ini)
         WarningBox(kButtonsOk, kBadSettingWarning, nullptr, kSwitchesKey);
     }
 
+    // A negative length would end a page after every line.
     int length = kDefaultPageLength;
-    if (!ini->GetInt(kPageLengthKey, &length))
+    if (!ini->GetInt(kPageLengthKey, &length) || length < 0)
         length = kDefaultPageLength;
     pageLength = length;
     return true;

@@ -12,6 +12,15 @@
 
 #ifdef SUITE_HAVE_STORMLIB
 #include <StormLib.h>
+
+// StormLib also exports the compression library's own two functions, which take the
+// literal coding as an argument.
+extern "C" {
+unsigned int implode(unsigned int (*read)(char*, unsigned int*, void*), void (*write)(char*, unsigned int*, void*),
+                     char* workBuffer, void* param, unsigned int* type, unsigned int* dictSize);
+unsigned int explode(unsigned int (*read)(char*, unsigned int*, void*), void (*write)(char*, unsigned int*, void*),
+                     char* workBuffer, void* param);
+}
 #endif
 
 namespace {
@@ -46,10 +55,10 @@ void WritePipe(char* buffer, unsigned* size, void* param)
 
 std::vector<char> g_work(platform::kImplodeWorkSize);
 
-Bytes Implode(const Bytes& input, unsigned dictSize = 1024, unsigned chunk = 0)
+Bytes Implode(const Bytes& input, unsigned dictSize = 1024, unsigned chunk = 0,
+              unsigned type = platform::kImplodeBinary)
 {
     Pipe pipe{&input, 0, chunk, {}};
-    unsigned type = platform::kImplodeBinary;
     EXPECT_EQ(platform::implode(ReadPipe, WritePipe, g_work.data(), &pipe, &type, &dictSize), platform::kCmpNoError);
     return pipe.output;
 }
@@ -168,22 +177,45 @@ TEST(Implode, LongestMatchesEndingWhereTheReadInputEndsLoseNothing)
     }
 }
 
-TEST(Implode, EveryDictionarySizeAndDeliverySizeRoundTrips)
+Bytes EveryByteValue()
 {
-    std::vector<Bytes> inputs = {RecordLikeBlock(32767, 7), RandomBytes(9000, 3), Bytes(20000, 'x')};
+    Bytes bytes(256);
+    for (unsigned i = 0; i < 256; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i);
+    return bytes;
+}
+
+std::string NetlistText()
+{
     std::string text;
     for (int i = 0; i < 600; ++i)
         text += "NET" + std::to_string(i % 37) + " PIN" + std::to_string(i * 7 % 101) + "\r\n";
-    inputs.push_back(FromText(text));
-    for (unsigned dict : {1024u, 2048u, 4096u}) {
-        for (unsigned chunk : {0u, 1u, 517u}) {
-            for (const Bytes& input : inputs) {
-                Bytes back;
-                ASSERT_EQ(Explode(Implode(input, dict, chunk), &back, chunk), platform::kCmpNoError);
-                ASSERT_EQ(back, input) << "dictionary " << dict << " chunk " << chunk;
+    return text;
+}
+
+TEST(Implode, EveryCodingDictionarySizeAndDeliverySizeRoundTrips)
+{
+    const std::vector<Bytes> inputs = {RecordLikeBlock(32767, 7), RandomBytes(9000, 3), Bytes(20000, 'x'),
+                                       FromText(NetlistText()), EveryByteValue()};
+    for (unsigned type : {platform::kImplodeBinary, platform::kImplodeAscii}) {
+        for (unsigned dict : {1024u, 2048u, 4096u}) {
+            for (unsigned chunk : {0u, 1u, 517u}) {
+                for (const Bytes& input : inputs) {
+                    Bytes back;
+                    const Bytes packed = Implode(input, dict, chunk, type);
+                    ASSERT_EQ(packed.at(0), type);
+                    ASSERT_EQ(Explode(packed, &back, chunk), platform::kCmpNoError);
+                    ASSERT_EQ(back, input) << "coding " << type << " dictionary " << dict << " chunk " << chunk;
+                }
             }
         }
     }
+}
+
+TEST(Implode, AsciiCodingPacksTextTighterThanBinary)
+{
+    const Bytes text = FromText("The quick brown fox jumps over the lazy dog; pack my box with five dozen jugs.");
+    EXPECT_LT(Implode(text, 1024, 0, platform::kImplodeAscii).size(), Implode(text).size());
 }
 
 TEST(Implode, RefusesUnsupportedParameters)
@@ -193,7 +225,7 @@ TEST(Implode, RefusesUnsupportedParameters)
     unsigned type = platform::kImplodeBinary;
     unsigned dict = 512;
     EXPECT_EQ(platform::implode(ReadPipe, WritePipe, g_work.data(), &pipe, &type, &dict), platform::kCmpInvalidDictSize);
-    type = platform::kImplodeAscii;
+    type = 2;
     dict = 1024;
     EXPECT_EQ(platform::implode(ReadPipe, WritePipe, g_work.data(), &pipe, &type, &dict), platform::kCmpInvalidMode);
     type = platform::kImplodeBinary;
@@ -211,7 +243,7 @@ TEST(Implode, ExplodeRejectsMalformedStreams)
     const Case cases[] = {
         {"empty", {}, platform::kCmpBadData},
         {"header only", {0x00, 0x04}, platform::kCmpBadData},
-        {"ASCII coding", {0x01, 0x04, 0x01, 0xFF, 0x00}, platform::kCmpInvalidMode},
+        {"literal coding 2", {0x02, 0x04, 0x01, 0xFF, 0x00}, platform::kCmpInvalidMode},
         {"dictionary 512", {0x00, 0x03, 0x01, 0xFF, 0x00}, platform::kCmpInvalidDictSize},
         {"dictionary 8192", {0x00, 0x07, 0x01, 0xFF, 0x00}, platform::kCmpInvalidDictSize},
         // A first symbol that is a match: nothing written yet for it to copy.
@@ -226,15 +258,17 @@ TEST(Implode, ExplodeRejectsMalformedStreams)
 
 TEST(Implode, ExplodeSurvivesEveryTruncationAndGarbage)
 {
-    const Bytes packed = Implode(RecordLikeBlock(4096, 11));
-    for (std::size_t cut = 0; cut + 1 < packed.size(); ++cut) {
-        Bytes out;
-        EXPECT_EQ(Explode(Bytes(packed.begin(), packed.begin() + cut), &out), platform::kCmpBadData) << cut;
+    for (const Bytes& packed : {Implode(RecordLikeBlock(4096, 11)),
+                                Implode(FromText(NetlistText()), 1024, 0, platform::kImplodeAscii)}) {
+        for (std::size_t cut = 0; cut + 1 < packed.size(); ++cut) {
+            Bytes out;
+            EXPECT_EQ(Explode(Bytes(packed.begin(), packed.begin() + cut), &out), platform::kCmpBadData) << cut;
+        }
     }
     std::mt19937 random(5);
     for (int round = 0; round < 300; ++round) {
         Bytes garbage = RandomBytes(1 + random() % 3000, static_cast<std::uint32_t>(round));
-        garbage[0] = 0;
+        garbage[0] = static_cast<std::uint8_t>(round % 2);
         garbage[1] = static_cast<std::uint8_t>(4 + round % 3);
         Bytes out;
         const unsigned result = Explode(garbage, &out);
@@ -289,6 +323,44 @@ TEST(Implode, AgreesWithAnIndependentImplementation)
         Bytes back;
         ASSERT_EQ(Explode(packed, &back), platform::kCmpNoError);
         EXPECT_EQ(back, input);
+    }
+}
+
+// Every byte value crosses in both directions under both codings, so each literal code
+// is checked against the independent tables.
+TEST(Implode, EveryCodingAgreesWithAnIndependentImplementation)
+{
+    std::vector<std::uint64_t> theirWork(1u << 14);
+    Bytes allValues;
+    for (int i = 0; i < 40; ++i) {
+        const Bytes values = EveryByteValue();
+        allValues.insert(allValues.end(), values.rbegin() + i % 7, values.rend());
+    }
+    const std::vector<Bytes> inputs = {EveryByteValue(), allValues, FromText(NetlistText()), RandomBytes(5000, 4),
+                                       RecordLikeBlock(32767, 3)};
+    for (unsigned type : {platform::kImplodeBinary, platform::kImplodeAscii}) {
+        for (unsigned dict : {1024u, 4096u}) {
+            for (std::size_t i = 0; i < inputs.size(); ++i) {
+                SCOPED_TRACE(::testing::Message() << "coding " << type << " dictionary " << dict << " input " << i);
+                const Bytes& input = inputs[i];
+                Pipe toTheirs{nullptr, 0, 0, {}};
+                const Bytes ours = Implode(input, dict, 0, type);
+                toTheirs.input = &ours;
+                ASSERT_EQ(::explode(ReadPipe, WritePipe, reinterpret_cast<char*>(theirWork.data()), &toTheirs), 0u);
+                EXPECT_EQ(toTheirs.output, input);
+
+                Pipe fromTheirs{&input, 0, 0, {}};
+                unsigned theirType = type;
+                unsigned theirDict = dict;
+                ASSERT_EQ(::implode(ReadPipe, WritePipe, reinterpret_cast<char*>(theirWork.data()), &fromTheirs,
+                                    &theirType, &theirDict),
+                          0u);
+                ASSERT_EQ(fromTheirs.output.at(0), type);
+                Bytes back;
+                ASSERT_EQ(Explode(fromTheirs.output, &back), platform::kCmpNoError);
+                EXPECT_EQ(back, input);
+            }
+        }
     }
 }
 #else

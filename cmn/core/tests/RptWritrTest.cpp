@@ -243,6 +243,9 @@ TEST_F(RptWritrTest, SettingsLiveInTheIniFile)
     EXPECT_EQ(*RptWritr::headerText, "Head");
     EXPECT_FALSE(RptWritr::printTitle);
     EXPECT_EQ(RptWritr::pageLength, 50);
+    ini.WriteInt(6005, -4);
+    ASSERT_TRUE(RptWritr::LoadSettings(&ini));
+    EXPECT_EQ(RptWritr::pageLength, 66);
 
     testsupport::ScriptedMessageBox boxes;
     boxes.Answer(platform::MessageBoxChoice::Ok).Answer(platform::MessageBoxChoice::Ok);
