@@ -311,7 +311,8 @@ TEST(PadsToZorpTranslator, NameFormsEscapeAndWarn)
         {"A\"B", false, "A\\\"B", ""},
         {"C:\\X", false, "C:\\\\X", ""},
         {"A\tB", false, "A_B", "String : A\tB contains invalid character(s), and has been replaced to A_B."},
-        {std::string("\xE9t\xE9"), false, "_t_", ""},
+        {std::string("\xE9t\xE9"), false, "_t_",
+         std::string("String : \xE9t\xE9 contains invalid character(s), and has been replaced to _t_.")},
         {thirty, true, thirty, ""},
         {thirty + "B", true, thirty,
          "Pattern Definition : " + thirty + "B contains too many character(s), and has been truncated to " + thirty +
