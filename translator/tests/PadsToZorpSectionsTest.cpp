@@ -594,7 +594,7 @@ TEST(PadsToZorpLibrary, ComponentDefinitionsAndPartsWithoutType)
     auto type = std::make_unique<TPADSPartType>(&design.Board);
     type->Name = "T";
     type->DecalNames = "DEC";
-    type->PinNames = {"A", "B", "C"};
+    type->PinNames = {"A", "B\"", "C"};
     design.Board.PartTypes.AddPadsItemObject("T", std::move(type));
     for (const char* ref : {"U1", "U2"}) {
         auto part = std::make_unique<TPadsPart>(&design.Board);
@@ -603,16 +603,20 @@ TEST(PadsToZorpLibrary, ComponentDefinitionsAndPartsWithoutType)
         design.Board.Parts.AddPadsItemObject(ref, std::move(part));
     }
 
+    // A pin name holding a quote is written in one form by the definition and the net.
+    AddConnection(*AddSignal(design, "N"), "U1.A", "U1.B\"");
+
     Output out;
     Translate(design, out);
+    EXPECT_TRUE(out.Has(Lines({"    (node \"U1\" \"A\")", "    (node \"U1\" \"B\\\"\")"})));
     EXPECT_TRUE(out.Has(Lines({
         "    (COMPPIN \"A\" (PINNAME \"1\") (PARTNUM 1) (SYMPINNUM 1) (GATEEQ 1) (PINEQ 0))",
-        "    (COMPPIN \"B\" (PINNAME \"2\") (PARTNUM 1) (SYMPINNUM 1) (GATEEQ 1) (PINEQ 0))",
+        "    (COMPPIN \"B\\\"\" (PINNAME \"2\") (PARTNUM 1) (SYMPINNUM 1) (GATEEQ 1) (PINEQ 0))",
         "    (ATTACHEDPATTERN (PATTERNNUM 1) (PATTERNNAME \"T\")",
         "      (NUMPADS 2)",
         "      (PADPINMAP ",
         "        (PADNUM 1) (COMPPINREF \"A\")",
-        "        (PADNUM 2) (COMPPINREF \"B\")",
+        "        (PADNUM 2) (COMPPINREF \"B\\\"\")",
         "      )",
     })));
     EXPECT_TRUE(out.Warned("Part type T names 3 pins for the 2 terminals of footprint DEC.  Extra pin names ignored."));

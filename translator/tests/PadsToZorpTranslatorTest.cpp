@@ -266,6 +266,38 @@ TEST(PadsToZorpTranslator, LengthFormsPerUnit)
     EXPECT_EQ(TPadsToZorpTranslator::FormatTenthsAngle(1234), "123");
 }
 
+// The default origin lies near 1270 mm, so six significant digits alone would round every
+// board coordinate to 0.01 mm: millimetres keep four decimals at least, and small lengths
+// keep their six significant digits.
+TEST(PadsToZorpTranslator, BoardCoordinatesKeepTheirDecimalsInEveryUnit)
+{
+    struct Case {
+        uint8_t Unit;
+        double X;
+        const char* Point;
+    };
+    const Case kCases[] = {
+        {PadsUnits::Mils, 0.004, "(PT 49999.504 49999.500)"},
+        {PadsUnits::Metric, 0.25, "(PT 1270.2373 1269.9873)"},
+        {PadsUnits::Metric, 0.0001, "(PT 1269.9874 1269.9873)"},
+        {PadsUnits::Inches, 0.000004, "(PT 49.999504 49.999500)"},
+        {PadsUnits::Basic, 15, "(PT 1269.98731 1269.9873)"},
+    };
+    for (const Case& c : kCases) {
+        TZorpPadsFileStructure design;
+        design.Units = c.Unit;
+        design.SetUnitScale(c.Unit);
+        TPadsToZorpTranslator translator(design, "unused.pcb");
+        EXPECT_EQ(translator.FormatPoint(true, c.X, 0), c.Point) << int(c.Unit);
+    }
+    TZorpPadsFileStructure design;
+    design.Units = PadsUnits::Metric;
+    TPadsToZorpTranslator translator(design, "unused.pcb");
+    EXPECT_EQ(translator.FormatValue(false, 1.234567), "1.23457");
+    EXPECT_EQ(translator.FormatValue(false, 123.456789), "123.4568");
+    EXPECT_EQ(translator.FormatValue(false, -0.0004), "0");
+}
+
 TEST(PadsToZorpTranslator, NameFormsEscapeAndWarn)
 {
     struct Case {
@@ -279,7 +311,8 @@ TEST(PadsToZorpTranslator, NameFormsEscapeAndWarn)
         {"A\"B", false, "A\\\"B", ""},
         {"C:\\X", false, "C:\\\\X", ""},
         {"A\tB", false, "A_B", "String : A\tB contains invalid character(s), and has been replaced to A_B."},
-        {std::string("\xE9t\xE9"), false, "_t_", ""},
+        {std::string("\xE9t\xE9"), false, "_t_",
+         std::string("String : \xE9t\xE9 contains invalid character(s), and has been replaced to _t_.")},
         {thirty, true, thirty, ""},
         {thirty + "B", true, thirty,
          "Pattern Definition : " + thirty + "B contains too many character(s), and has been truncated to " + thirty +
