@@ -12,5 +12,4 @@ cmake --build "$build"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-export LSAN_OPTIONS="suppressions=$PWD/testsupport/lsan.supp"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 300

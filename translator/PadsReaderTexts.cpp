@@ -59,7 +59,7 @@ void TPADSReader::LoadPcbSection()
                 if (Logging(PadsLog::Event, 4))
                     Log("Loaded via mode global setting.", PadsLog::Event, 4);
             } else {
-                design.ViaMode = "T";
+                design.ViaMode.assign(1, 'T');  // through vias
                 if (Logging(PadsLog::Warning, 1))
                     Log("Error loading via mode global setting, using 'through' via as default.", PadsLog::Warning, 1);
             }
