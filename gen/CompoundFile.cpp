@@ -193,6 +193,11 @@ bool CompoundStorage::EnumChildren(std::vector<std::string>* names)
     return Keep(m_storage->EnumElements(names));
 }
 
+bool CompoundStorage::Commit()
+{
+    return Keep(m_storage->Commit());
+}
+
 std::unique_ptr<CompoundStorage> CompoundStorage::Clone()
 {
     return std::make_unique<CompoundStorage>(m_storage, ChildAncestors());
@@ -239,8 +244,12 @@ bool CompoundFile::Close()
 {
     if (!m_root)
         return false;
+    // The changes are written now, so a file that cannot be written is not reported as
+    // saved; elements still open write their later changes when the last of them goes.
+    const bool written = m_root->Commit();
+    m_lastFailureCode = m_root->GetLastFailureCode();
     m_root.reset();
-    return true;
+    return written;
 }
 
 std::unique_ptr<CompoundStorage> CompoundFile::GetRoot()

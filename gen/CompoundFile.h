@@ -104,8 +104,11 @@ public:
 private:
     // The ancestor list of an element made below this one.
     std::vector<std::shared_ptr<platform::PlatformStorage>> ChildAncestors() const;
+    bool Commit();
 
     std::shared_ptr<platform::PlatformStorage> m_storage;
+
+    friend class CompoundFile;
 };
 
 class CompoundFile {

@@ -390,6 +390,11 @@ HResult PlatformStorage::EnumElements(std::vector<std::string>* names) const
     return kS_OK;
 }
 
+HResult PlatformStorage::Commit()
+{
+    return m_document->Commit();
+}
+
 HResult PlatformStorage::SetClass(const Guid& classId)
 {
     if (HResult check = CheckWritable(); check != kS_OK)

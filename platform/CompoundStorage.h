@@ -83,6 +83,9 @@ public:
     HResult SetClass(const Guid& classId);
     // Name, open mode and class id of the storage.
     HResult Stat(std::string* name, std::uint32_t* mode, Guid* classId) const;
+    // Writes the document's changes to its file now; kStgWriteFault or kStgAccessDenied
+    // when that fails (the changes stay in memory).
+    HResult Commit();
 
 private:
     HResult CheckChildMode(std::uint32_t mode) const;

@@ -138,7 +138,8 @@ unsigned CopyList(const std::vector<std::string>& names, char* buffer, unsigned 
     std::size_t used = 0;
     for (const std::string& name : names) {
         if (used + name.size() + 1 > size - 1) {
-            const std::size_t room = size - 2 - used;
+            // A list that filled the buffer to its last byte leaves no room for the cut name.
+            const std::size_t room = used < size - 2 ? size - 2 - used : 0;
             std::memcpy(buffer + used, name.data(), room);
             buffer[size - 2] = '\0';
             buffer[size - 1] = '\0';

@@ -468,8 +468,11 @@ int TextToAppUnits(const char* text, int unit)
         int value = 0;
         return ParseLength(text, &value, unit) ? value : 0;
     }
-    if (unit == kUnitOunce)
-        return static_cast<int>(std::atof(text) * 3556);
+    if (unit == kUnitOunce) {
+        // A weight beyond the 32-bit range (or no number at all) reads as nothing.
+        const double thickness = std::trunc(std::atof(text) * 3556);
+        return thickness >= INT_MIN && thickness <= INT_MAX ? static_cast<int>(thickness) : 0;
+    }
     GEN_FAIL();
     return 0;
 }

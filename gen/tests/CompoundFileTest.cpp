@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -123,6 +124,19 @@ TEST_F(CompoundFileTest, ElementsOutliveTheDocument)
     EXPECT_EQ(std::string(bytes + 16, 4), "tail");
     EXPECT_FALSE(reread->Write("x", 1));
     EXPECT_EQ(reread->GetLastFailureCode(), platform::kStgAccessDenied);
+}
+
+TEST(CompoundFile, CloseReportsAFileThatCannotBeWritten)
+{
+    testsupport::TempDir temp;
+    std::filesystem::create_directory(temp.File("gone"));
+    CompoundFile file;
+    ASSERT_TRUE(file.Create(temp.File("gone/t.dtp"), kCreate));
+    ASSERT_TRUE(file.CreateStream("/Data", MakeId(7)));
+    std::filesystem::remove_all(temp.File("gone"));
+    EXPECT_FALSE(file.Close());
+    EXPECT_LT(file.GetLastFailureCode(), 0);
+    EXPECT_FALSE(file.Close());
 }
 
 TEST(CompoundFile, PlainTextIsNotACompoundFile)

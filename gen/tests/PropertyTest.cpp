@@ -38,7 +38,7 @@ TEST(Property, IdentityAndValueComparisons)
     EXPECT_ASSERTS(1, Property named(18208, "name", value));
     EXPECT_EQ(value, nullptr);
     EXPECT_EQ(voltage->GetName(), "Voltage");
-    EXPECT_EQ(a->GetName(), "Property 18208");
+    EXPECT_EQ(a->GetName(), "Number of Pads");
 
     std::unique_ptr<Property> clone(voltage->Clone());
     EXPECT_TRUE(*clone == *voltage);
@@ -90,7 +90,7 @@ TEST(PropertyList, RemoveTakesOutExactlyWhatIsAsked)
     EXPECT_EQ(list.Find(*byId)->GetValue()->GetInt(), 3);
     EXPECT_EQ(list.Remove(*key), nullptr);
 
-    std::unique_ptr<Property> byName(list.RemoveByName("property 18209"));
+    std::unique_ptr<Property> byName(list.RemoveByName("number of PINS"));
     ASSERT_TRUE(byName);
     EXPECT_EQ(byName->GetId(), 18209);
     EXPECT_EQ(list.FindByNameId(18208), list.GetAt(0));
@@ -118,9 +118,9 @@ TEST(PropertyInfoList, StandardTable)
     EXPECT_EQ(descriptor.propertyId, 18014);
     EXPECT_EQ(descriptor.valueType, kPropertyValueAppUnit);
     EXPECT_ASSERTS(1, info.GetAt(&descriptor, 47));
-    EXPECT_TRUE(info.FindByName("PROPERTY 18029", &descriptor));
+    EXPECT_TRUE(info.FindByName("VALUE", &descriptor));
     EXPECT_EQ(descriptor.readOnly, 0);
-    EXPECT_FALSE(info.IsReadOnlyByName("property 18029"));
+    EXPECT_FALSE(info.IsReadOnlyByName("value"));
     EXPECT_TRUE(info.IsReadOnlyByName("nothing"));
     EXPECT_FALSE(info.HasName("nothing"));
 }

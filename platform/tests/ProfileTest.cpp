@@ -64,6 +64,11 @@ TEST(Profile, TruncationAnswersSizeMinusOneAndMinusTwo)
     EXPECT_EQ(small[6], '\0');
     EXPECT_EQ(small[7], '\0');
 
+    // "alpha" and its terminator fill all but the last byte: "beta" has no room at all.
+    char tight[7];
+    EXPECT_EQ(platform::GetPrivateProfileString("S", nullptr, "", tight, sizeof tight, path), 5u);
+    EXPECT_EQ(std::string(tight, 7), std::string("alpha\0\0", 7));
+
     char sections[16];
     EXPECT_EQ(platform::GetPrivateProfileString(nullptr, nullptr, "", sections, sizeof sections, path), 2u);
     EXPECT_EQ(std::string(sections, 3), std::string("S\0\0", 3));

@@ -63,13 +63,17 @@ TEST_F(IniFileTest, TheProfileDirectoryWinsOverTheCurrentDirectory)
     EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 
-TEST_F(IniFileTest, AnEmptyProfileKeyRefusesWithoutAMessage)
+TEST_F(IniFileTest, AnEmptyOrOverlongProfileKeyRefusesWithoutAMessage)
 {
-    SetProfilePath("");
-    IniFile ini;
-    EXPECT_ASSERTS(1, EXPECT_FALSE(ini.Open("TIRVO", "QEN", false)));
-    EXPECT_TRUE(m_boxes.Boxes().empty());
-    EXPECT_FALSE(ini.IsOpen());
+    // An empty value, and one that fills the 260-byte buffer (the read answers 259).
+    for (const std::string& value : {std::string(), "/" + std::string(300, 'd')}) {
+        SetProfilePath(value.c_str());
+        IniFile ini;
+        EXPECT_ASSERTS(1, EXPECT_FALSE(ini.Open("TIRVO", "QEN", false)));
+        EXPECT_TRUE(m_boxes.Boxes().empty());
+        EXPECT_FALSE(ini.IsOpen());
+    }
+    EXPECT_FALSE(fs::exists(m_temp.File("cwd/QEN.INI")));
 }
 
 TEST_F(IniFileTest, MissingFileIsCreatedInTheProfileDirectory)

@@ -177,6 +177,9 @@ TEST_F(UnitsTest, ConversionsRoundHalfAwayFromZero)
     EXPECT_EQ(TextToAppUnits("2mm", kUnitMil), 200000);
     EXPECT_EQ(TextToAppUnits("2", kUnitMm), 200000);
     EXPECT_EQ(TextToAppUnits("1.5", kUnitOunce), 5334);
+    EXPECT_EQ(TextToAppUnits("-1.5", kUnitOunce), -5334);
+    EXPECT_EQ(TextToAppUnits("1e300", kUnitOunce), 0);
+    EXPECT_EQ(TextToAppUnits("nan", kUnitOunce), 0);
     EXPECT_EQ(TextToAppUnits("junk", kUnitMil), 0);
     EXPECT_ASSERTS(1, EXPECT_EQ(TextToAppUnits("1", 14), 0));
     char suffix[8];
