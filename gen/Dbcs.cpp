@@ -6,7 +6,6 @@
 namespace {
 
 constexpr std::uint16_t kNoGlyph = 0xFFFF;
-constexpr int kFirstDoubleByteGlyph = 256;
 
 }  // namespace
 
@@ -39,7 +38,10 @@ std::uint16_t DbcsToKanjiIndex(std::uint16_t code)
 {
     int lead = code >> 8;
     int trail = code & 0xFF;
-    if (lead >= 0xF0 || trail < 0x3F || trail == 0x7F || trail > 0xFC)
+    // A high byte that is no lead byte (a half-width katakana, say) would otherwise land
+    // beyond the glyph table or among the rows of another lead byte.
+    if (!platform::IsShiftJisLeadByte(static_cast<unsigned char>(lead)) || lead >= 0xF0 || trail < 0x3F ||
+        trail == 0x7F || trail > 0xFC)
         return kNoGlyph;
     if (lead >= 0xE0)
         lead -= 0x40;
@@ -55,10 +57,5 @@ std::uint16_t DbcsToKanjiIndex(std::uint16_t code)
     const int jis = row * 256 + trail;
     if ((jis >= 0x7380 && jis <= 0x791E) || jis == 0x2120)
         return kNoGlyph;
-    const int index = row * 96 + trail - 2945;
-    // A code whose high byte is no lead byte would land among the single-byte glyphs
-    // or below the table: it has no double-byte glyph.
-    if (index < kFirstDoubleByteGlyph || index >= kNoGlyph)
-        return kNoGlyph;
-    return static_cast<std::uint16_t>(index);
+    return static_cast<std::uint16_t>(row * 96 + trail - 2945);
 }

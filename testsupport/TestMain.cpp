@@ -14,15 +14,16 @@ int main(int argc, char** argv)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
     // Each test program gets its own configuration and runtime folders, so tests
-    // never touch the user's settings and run in parallel.
+    // never touch the user's settings and run in parallel: folders set in the
+    // environment are replaced too.
     testsupport::TempDir userFolders;
     const std::string config = userFolders.File("config");
     const std::string runtime = userFolders.File("runtime");
     std::filesystem::create_directory(config);
     std::filesystem::create_directory(runtime);
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    setenv("TIRVO_CONFIG_DIR", config.c_str(), 0);
-    setenv("TIRVO_RUNTIME_DIR", runtime.c_str(), 0);
+    setenv("TIRVO_CONFIG_DIR", config.c_str(), 1);
+    setenv("TIRVO_RUNTIME_DIR", runtime.c_str(), 1);
 
     testing::InitGoogleTest(&argc, argv);
     testsupport::RegisterAssertListener();

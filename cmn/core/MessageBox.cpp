@@ -47,6 +47,18 @@ struct MessageLog {
 
 MessageLog g_log;
 
+// The log is a text file: a line feed the text does not already pair with a carriage
+// return goes out as CR LF; everything else is written as it stands.
+void WriteLogText(const char* text)
+{
+    char previous = '\0';
+    for (const char* p = text; *p; previous = *p++) {
+        if (*p == '\n' && previous != '\r')
+            std::fputc('\r', g_log.file);
+        std::fputc(*p, g_log.file);
+    }
+}
+
 // printf into a message buffer; a result that does not fit is reported and cut.
 void FormatInto(char* buffer, int size, const char* format, va_list args)
 {
@@ -123,7 +135,7 @@ int ShowMessageBox(int kind, int buttons, const char* text, const char* caption,
     if (!GEN_CHECK(text != nullptr))
         return kAnswerCancel;
     if (g_log.file) {
-        std::fputs(text, g_log.file);
+        WriteLogText(text);
         return kAnswerOkYes;
     }
     platform::MessageBoxRequest request;

@@ -21,6 +21,11 @@ TEST(Dbcs, KanjiIndex)
         {0x813E, 0xFFFF},
         {0x81FD, 0xFFFF},
         {0x0041, 0xFFFF},  // no lead byte: no double-byte glyph
+        {0xA040, 0xFFFF},  // half-width katakana are no lead bytes either
+        {0xDFFC, 0xFFFF},
+        {0x8040, 0xFFFF},
+        {0x9FFC, 256 + 0x3D * 96 + 0x5D},  // the last cell of the first lead range
+        {0xEFFC, 256 + 0x5D * 96 + 0x5D},  // the last cell below the rejected 0xF0
     };
     for (const Case& c : kCases)
         EXPECT_EQ(DbcsToKanjiIndex(c.code), c.index) << std::hex << c.code;

@@ -136,6 +136,7 @@ TEST(MessageBox, LogModeWritesTheTextAndAnswersYes)
     ASSERT_TRUE(BeginMessageLog(path.c_str()));
     EXPECT_EQ(WarningBox(kButtonsYesNo, 8501, nullptr), 1);
     EXPECT_EQ(ErrorBoxText(kButtonsYesNoCancel, 3, "line\n", nullptr), 1);
+    EXPECT_EQ(InfoBoxText(kButtonsOk, "%s", nullptr, "dos\r\n\r"), 1);
 
     EXPECT_FALSE(BeginMessageLog(temp.File("inner.log").c_str()));  // nested: only counted
     EndMessageLog();
@@ -146,7 +147,7 @@ TEST(MessageBox, LogModeWritesTheTextAndAnswersYes)
     EXPECT_EQ(InfoBox(kButtonsOk, kUnknownId, nullptr), 0);
 
     EndMessageLog();
-    EXPECT_EQ(testsupport::ReadFileBytes(path), "VASKO_HIGHLIGHTline\nstill 1");
+    EXPECT_EQ(testsupport::ReadFileBytes(path), "VASKO_HIGHLIGHTline\r\ndos\r\n\rstill 1");
     EXPECT_EQ(testsupport::ReadFileBytes(temp.File("inner.log")), "");
 
     script.Answer(MessageBoxChoice::No);
