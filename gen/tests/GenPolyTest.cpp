@@ -154,6 +154,18 @@ TEST(GenPoly, EdgesIntersectFollowsTheCrossingCode)
     EXPECT_ASSERTS(1, EXPECT_FALSE(square.EdgesIntersect(0, 4)));
 }
 
+TEST(GenPoly, EdgesIntersectAtAVertexOnlyWhenTheOutlinePassesThrough)
+{
+    // The outline runs down through (5, 0), a point inside edge 0: it crosses there.
+    const GenPoly through = PolyOf({{0, 0}, {10, 0}, {10, -5}, {5, -5}, {5, 0}, {5, 5}, {0, 5}});
+    EXPECT_TRUE(through.EdgesIntersect(0, 4));  // classified 129
+    EXPECT_TRUE(through.EdgesIntersect(0, 3));
+    // The outline comes down onto edge 0 at (5, 0) and goes back up: it only touches.
+    const GenPoly touching = PolyOf({{0, 0}, {10, 0}, {10, 10}, {5, 0}, {0, 10}});
+    EXPECT_FALSE(touching.EdgesIntersect(0, 2));
+    EXPECT_FALSE(touching.EdgesIntersect(0, 3));
+}
+
 TEST(GenPoly, TransformsMoveEveryVertex)
 {
     GenPoly poly = PolyOf({{1, 0}, {2, 0}});
