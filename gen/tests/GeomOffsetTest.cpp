@@ -68,11 +68,13 @@ TEST(GeomOffset, ShrunkSquareLosesItsCornerLoops)
 {
     GenPoly out;
     EXPECT_TRUE(GeomOffsetPolygon(PolyOf(kSquare), -10, &out));
-    const GenPoly expected = PolyOf({{90, 90}, {10, 90}, {10, 10}, {90, 10}});
-    EXPECT_TRUE(out.IsSameOutline(expected)) << out.GetCount();
-    EXPECT_FALSE(out.IsClockwise());
+    const std::vector<GenPoint> expected{{90, 90}, {10, 90}, {10, 10}, {90, 10}};
+    EXPECT_EQ(VerticesOf(out), expected);
     EXPECT_TRUE(GeomOffsetPolygonMitred(PolyOf(kSquare), -10, 3600, &out));
-    EXPECT_TRUE(out.IsSameOutline(expected));
+    EXPECT_EQ(VerticesOf(out), expected);
+    GenPoly member;
+    EXPECT_TRUE(PolyOf(kSquare).Offset(member, -10, 2));
+    EXPECT_EQ(VerticesOf(member), expected);
 }
 
 TEST(GeomOffset, GrowingEnlargesAndShrinkingReducesTheArea)
