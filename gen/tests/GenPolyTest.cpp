@@ -152,6 +152,12 @@ TEST(GenPoly, EdgesIntersectFollowsTheCrossingCode)
     const GenPoly folded = PolyOf({{0, 0}, {10, 0}, {5, 0}, {5, 5}});
     EXPECT_FALSE(folded.EdgesIntersect(0, 1));
     EXPECT_ASSERTS(1, EXPECT_FALSE(square.EdgesIntersect(0, 4)));
+    // A repeated last vertex is left out; naming it names the closing edge.
+    const GenPoly repeated = PolyOf({{0, 0}, {10, 0}, {0, 10}, {10, 10}, {10, 10}});
+    EXPECT_TRUE(repeated.EdgesIntersect(1, 3));
+    EXPECT_TRUE(repeated.EdgesIntersect(1, 4));
+    EXPECT_FALSE(repeated.EdgesIntersect(0, 4));
+    EXPECT_ASSERTS(1, EXPECT_FALSE(repeated.EdgesIntersect(0, 5)));
 }
 
 TEST(GenPoly, EdgesIntersectAtAVertexOnlyWhenTheOutlinePassesThrough)
