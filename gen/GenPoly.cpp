@@ -285,7 +285,14 @@ bool GenPoly::EdgesIntersect(int i, int j) const
     const int n = GetCount();
     if (n < 2)
         return false;
-    const int m = m_points[static_cast<std::size_t>(n - 1)] == m_points[static_cast<std::size_t>(n - 2)] ? n - 1 : n;
+    const bool repeatedLast = m_points[static_cast<std::size_t>(n - 1)] == m_points[static_cast<std::size_t>(n - 2)];
+    const int m = repeatedLast ? n - 1 : n;
+    // The repeated last vertex adds no edge of its own: callers walking every
+    // vertex (the offset's loop removal) name the closing edge by it.
+    if (repeatedLast) {
+        i = i == m ? m - 1 : i;
+        j = j == m ? m - 1 : j;
+    }
     if (!GEN_CHECK(i >= 0 && i < m && j >= 0 && j < m))
         return false;
     auto at = [&](int k) -> const GenPoint& { return m_points[static_cast<std::size_t>(k % m)]; };

@@ -24,6 +24,11 @@ TEST(GenPoint, RotateTakesExactQuarterTurnsAndTheGeneralPathOtherwise)
         {{15, 5}, 900, {5, 5}, {5, 15}},
         {{7, 3}, 0, {0, 0}, {7, 3}},
         {{4, 4}, 450, {4, 4}, {4, 4}},  // the centre itself stays
+        // The factor 0.000555555555 lies just below 1/1800: far from the centre
+        // the general path shows it.
+        {{1000000000, 0}, -1800, {0, 0}, {-1000000000, -3}},
+        {{1000000000, 0}, 3600, {0, 0}, {1000000000, -6}},
+        {{1000000000, 0}, -900, {0, 0}, {2, -1000000000}},
     };
     for (const Case& c : kCases) {
         GenPoint p = c.p;

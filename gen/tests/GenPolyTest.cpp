@@ -152,6 +152,24 @@ TEST(GenPoly, EdgesIntersectFollowsTheCrossingCode)
     const GenPoly folded = PolyOf({{0, 0}, {10, 0}, {5, 0}, {5, 5}});
     EXPECT_FALSE(folded.EdgesIntersect(0, 1));
     EXPECT_ASSERTS(1, EXPECT_FALSE(square.EdgesIntersect(0, 4)));
+    // A repeated last vertex is left out; naming it names the closing edge.
+    const GenPoly repeated = PolyOf({{0, 0}, {10, 0}, {0, 10}, {10, 10}, {10, 10}});
+    EXPECT_TRUE(repeated.EdgesIntersect(1, 3));
+    EXPECT_TRUE(repeated.EdgesIntersect(1, 4));
+    EXPECT_FALSE(repeated.EdgesIntersect(0, 4));
+    EXPECT_ASSERTS(1, EXPECT_FALSE(repeated.EdgesIntersect(0, 5)));
+}
+
+TEST(GenPoly, EdgesIntersectAtAVertexOnlyWhenTheOutlinePassesThrough)
+{
+    // The outline runs down through (5, 0), a point inside edge 0: it crosses there.
+    const GenPoly through = PolyOf({{0, 0}, {10, 0}, {10, -5}, {5, -5}, {5, 0}, {5, 5}, {0, 5}});
+    EXPECT_TRUE(through.EdgesIntersect(0, 4));  // classified 129
+    EXPECT_TRUE(through.EdgesIntersect(0, 3));
+    // The outline comes down onto edge 0 at (5, 0) and goes back up: it only touches.
+    const GenPoly touching = PolyOf({{0, 0}, {10, 0}, {10, 10}, {5, 0}, {0, 10}});
+    EXPECT_FALSE(touching.EdgesIntersect(0, 2));
+    EXPECT_FALSE(touching.EdgesIntersect(0, 3));
 }
 
 TEST(GenPoly, TransformsMoveEveryVertex)

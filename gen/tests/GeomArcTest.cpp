@@ -124,6 +124,15 @@ TEST(GeomArc, ArcArcIntersectionsKeepThePointsOnBothArcs)
               2);
     EXPECT_EQ(a, GenPoint(6, 8));
     EXPECT_EQ(b, GenPoint(6, -8));
+    // Large radii: the crossing (500, 866.03) is cut to whole units and still lies on both arcs.
+    EXPECT_EQ(GeomArcArcIntersect(GenPoint(0, 0), GenPoint(1000, 0), GenPoint(0, 1000), GenPoint(1000, 0),
+                                  GenPoint(1000, 1000), GenPoint(0, 0), &a, &b),
+              1);
+    EXPECT_EQ(a, GenPoint(500, 866));
+    EXPECT_EQ(GeomArcArcIntersect(GenPoint(0, 0), GenPoint(1000, 0), GenPoint(0, 1000), GenPoint(1200, 0),
+                                  GenPoint(1200, 1000), GenPoint(200, 0), &a, &b),
+              1);
+    EXPECT_EQ(a, GenPoint(600, 800));
     // The lower arc of the second circle misses the upper quarter of the first.
     EXPECT_EQ(GeomArcArcIntersect(GenPoint(0, 0), GenPoint(10, 0), GenPoint(0, 10), GenPoint(12, 0), GenPoint(2, 0),
                                   GenPoint(22, 0), &a, &b),

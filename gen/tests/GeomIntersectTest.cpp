@@ -95,6 +95,39 @@ TEST(GeomIntersect, ClassifyCrossingOfInteriorCrossings)
     EXPECT_EQ(GeomClassifyCrossing(record), 129);
 }
 
+TEST(GeomIntersect, ClassifyCrossingCodesAtVerticesAndSharedRays)
+{
+    // Worked by hand from the rays leaving the meeting point, counter-clockwise
+    // from A's backward ray; rays through shared ends use the polyline neighbours.
+    struct Case {
+        GenCrossingRecord record;
+        int code;
+    };
+    const Case kCases[] = {
+        // B's vertex lies inside A; B passes through A upwards or downwards.
+        {{{0, 0}, {10, 0}, {5, 0}, {5, 5}, {-10, 0}, {20, 0}, {5, -5}, {5, 10}, nullptr}, 129},
+        {{{0, 0}, {10, 0}, {5, 0}, {5, -5}, {-10, 0}, {20, 0}, {5, 5}, {5, -10}, nullptr}, 66},
+        // B comes down onto A and goes back up: it touches without crossing.
+        {{{0, 0}, {10, 0}, {5, 0}, {5, 5}, {-10, 0}, {20, 0}, {0, 5}, {5, 10}, nullptr}, 80},
+        {{{0, 0}, {10, 0}, {5, 0}, {5, 5}, {-10, 0}, {20, 0}, {5, 5}, {5, 10}, nullptr}, 40},
+        // Shared start, both arriving along the same ray.
+        {{{0, 0}, {10, 0}, {0, 0}, {0, -10}, {-10, 0}, {20, 0}, {-5, 0}, {0, -20}, nullptr}, 19},
+        {{{0, 0}, {10, 0}, {0, 0}, {0, 10}, {-10, 0}, {20, 0}, {-5, 0}, {0, 20}, nullptr}, 131},
+        // A starts where B ends, and B leaves along A's backward ray.
+        {{{0, 0}, {0, -10}, {0, 10}, {0, 0}, {-10, 0}, {0, -20}, {0, 20}, {-7, 0}, nullptr}, 68},
+        // Shared start, both leaving along the same ray; B arrives from below or above.
+        {{{0, 0}, {10, 0}, {0, 0}, {5, 0}, {-10, 0}, {20, 0}, {0, -10}, {9, 9}, nullptr}, 49},
+        {{{0, 0}, {10, 0}, {0, 0}, {5, 0}, {-10, 0}, {20, 0}, {0, 10}, {9, 9}, nullptr}, 70},
+    };
+    for (const Case& c : kCases) {
+        GenPoint at(99, 99);
+        GenCrossingRecord record = c.record;
+        record.crossing = &at;
+        EXPECT_EQ(GeomClassifyCrossing(record), c.code) << c.code;
+        EXPECT_EQ(at, c.record.b1 == GenPoint(5, 0) ? GenPoint(5, 0) : GenPoint(0, 0)) << c.code;
+    }
+}
+
 TEST(GeomIntersect, ClassifyCrossingAtSharedEnds)
 {
     GenPoint at;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 namespace {
 
 using testsupport::PolyOf;
@@ -68,11 +71,13 @@ TEST(GeomOffset, ShrunkSquareLosesItsCornerLoops)
 {
     GenPoly out;
     EXPECT_TRUE(GeomOffsetPolygon(PolyOf(kSquare), -10, &out));
-    const GenPoly expected = PolyOf({{90, 90}, {10, 90}, {10, 10}, {90, 10}});
-    EXPECT_TRUE(out.IsSameOutline(expected)) << out.GetCount();
-    EXPECT_FALSE(out.IsClockwise());
+    const std::vector<GenPoint> expected{{90, 90}, {10, 90}, {10, 10}, {90, 10}};
+    EXPECT_EQ(VerticesOf(out), expected);
     EXPECT_TRUE(GeomOffsetPolygonMitred(PolyOf(kSquare), -10, 3600, &out));
-    EXPECT_TRUE(out.IsSameOutline(expected));
+    EXPECT_EQ(VerticesOf(out), expected);
+    GenPoly member;
+    EXPECT_TRUE(PolyOf(kSquare).Offset(member, -10, 2));
+    EXPECT_EQ(VerticesOf(member), expected);
 }
 
 TEST(GeomOffset, GrowingEnlargesAndShrinkingReducesTheArea)
@@ -155,6 +160,45 @@ TEST(GeomOffset, ALoopThatCannotBeClosedFails)
     GenPoly turned = member;
     turned.MakeCounterClockwise();
     EXPECT_EQ(VerticesOf(turned), VerticesOf(out));
+}
+
+TEST(GeomOffset, StarShapedOutlinesOffsetWithinTheirBounds)
+{
+    // Irregular star-shaped outlines, grown and shrunk: every cut and loop
+    // removal stays inside the vertex list (the sanitizers watch) and reports
+    // nothing, a grow covers the source, and a shrink stays inside the source's box.
+    std::mt19937 random(20261214);
+    const double pi = 4.0 * std::atan(1.0);
+    for (int shape = 0; shape < 200; ++shape) {
+        const int n = 4 + static_cast<int>(random() % 12);
+        std::vector<GenPoint> points;
+        for (int k = 0; k < n; ++k) {
+            const double angle = 2.0 * pi * (k + 0.8 * (random() % 1000) / 1000.0) / n;
+            const double radius = 40.0 + static_cast<double>(random() % 160);
+            points.emplace_back(static_cast<int>(radius * std::cos(angle)), static_cast<int>(radius * std::sin(angle)));
+        }
+        const GenPoly source = PolyOf(points);
+        GenRect sourceBox;
+        source.GetBoundingRect(sourceBox);
+        for (int d : {-45, -20, -7, -1, 1, 9, 30}) {
+            GenPoly out;
+            const bool ok = GeomOffsetPolygon(source, d, &out);
+            GenPoly mitred;
+            GeomOffsetPolygonMitred(source, d, 1800 + static_cast<int>(random() % 1801), &mitred);
+            if (!ok || out.GetCount() < 3)
+                continue;
+            GenRect box;
+            out.GetBoundingRect(box);
+            if (d > 1) {  // a grow by 1 truncates sloped edge offsets to nothing
+                for (const GenPoint& p : points)
+                    EXPECT_TRUE(out.IsInsideOrOn(p)) << shape << " d " << d;
+                EXPECT_GE(out.GetArea(), source.GetArea()) << shape << " d " << d;
+            } else if (d < 0) {
+                EXPECT_TRUE(sourceBox.Contains(GenPoint(box.x1, box.y1)) && sourceBox.Contains(GenPoint(box.x2, box.y2)))
+                    << shape << " d " << d;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ TEST(Geom, RoundNearestTiesGoDown)
 {
     const struct {
         double x, expected;
-    } kCases[] = {{2.5, 2}, {2.6, 3}, {-2.5, -3}, {-2.4, -2}, {3.0, 3}};
+    } kCases[] = {{2.5, 2}, {2.6, 3}, {-2.5, -3}, {-2.4, -2}, {3.0, 3},
+                   {0.5, 0}, {-0.5, -1}, {1.5, 1}, {-1.5, -2}, {-2.6, -3}};
     for (const auto& c : kCases)
         EXPECT_EQ(GeomRoundNearest(c.x), c.expected) << c.x;
 }

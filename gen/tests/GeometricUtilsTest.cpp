@@ -14,7 +14,7 @@ TEST(GeometricUtils, GeomRoundGoesHalfAwayFromZero)
 {
     const struct {
         double x, expected;
-    } kCases[] = {{0.5, 1}, {-0.5, -1}, {1.4999, 1}, {2.5, 3}, {-2.5, -3}, {-2.4, -2}, {0.0, 0}};
+    } kCases[] = {{0.5, 1}, {-0.5, -1}, {1.4999, 1}, {2.5, 3}, {-2.5, -3}, {-2.4, -2}, {0.0, 0}, {1.5, 2}, {-1.5, -2}};
     for (const auto& c : kCases)
         EXPECT_EQ(GeomRound(c.x), c.expected) << c.x;
 }
