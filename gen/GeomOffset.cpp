@@ -236,6 +236,17 @@ bool Collapsed(const GenPoly& src, const GenPoly& out)
     return false;
 }
 
+// A grow by a unit or two truncates the offsets of sloped edges to nothing, so
+// the raw outline can pass through one corner twice and the loop removal then
+// cuts away most of it: a grow that no longer covers its source is no offset.
+bool CoversSource(const GenPoly& src, const GenPoly& out)
+{
+    for (const GenPoint& p : src.Vertices())
+        if (!out.IsInsideOrOn(p))
+            return false;
+    return true;
+}
+
 }  // namespace
 
 namespace gen {
@@ -274,6 +285,10 @@ OffsetOutcome BuildOffsetOutline(const GenPoly& src, int d, int mitreLimit, GenP
     // Nothing of the source remains: an empty outline rather than a false one.
     if (shrink && Collapsed(src, out))
         out.Clear();
+    if (!shrink && !CoversSource(src, out)) {
+        out.Clear();
+        return OffsetOutcome::Abandoned;
+    }
     return overlapping ? OffsetOutcome::LoopsOverlap : OffsetOutcome::Done;
 }
 

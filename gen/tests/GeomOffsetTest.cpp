@@ -166,7 +166,8 @@ TEST(GeomOffset, StarShapedOutlinesOffsetWithinTheirBounds)
 {
     // Irregular star-shaped outlines, grown and shrunk: every cut and loop
     // removal stays inside the vertex list (the sanitizers watch) and reports
-    // nothing, a grow covers the source, and a shrink stays inside the source's box.
+    // nothing, a grow that answers true covers the source, and a shrink stays
+    // inside the source's box.
     std::mt19937 random(20261214);
     const double pi = 4.0 * std::atan(1.0);
     for (int shape = 0; shape < 200; ++shape) {
@@ -189,7 +190,7 @@ TEST(GeomOffset, StarShapedOutlinesOffsetWithinTheirBounds)
                 continue;
             GenRect box;
             out.GetBoundingRect(box);
-            if (d > 1) {  // a grow by 1 truncates sloped edge offsets to nothing
+            if (d > 0) {  // a grow that could not cover its source answers false
                 for (const GenPoint& p : points)
                     EXPECT_TRUE(out.IsInsideOrOn(p)) << shape << " d " << d;
                 EXPECT_GE(out.GetArea(), source.GetArea()) << shape << " d " << d;
