@@ -136,16 +136,22 @@ TEST_F(MmfMgrTest, AttachRefusals)
 
 TEST_F(MmfMgrTest, MappingThatCouldFaultIsRefused)
 {
+    // A mapping smaller than the view cannot be mapped whole: refused before any read.
     ClientMapping small(4096);
     small.WriteTopic("vasko_zub");
-    EXPECT_EQ(manager.OnMessage(1, small.ForHost()), 103);
+    platform::MappingHandle handed = small.ForHost();
+    EXPECT_EQ(manager.OnMessage(1, handed), 103);
+    EXPECT_FALSE(IsOpen(handed)) << "the host owns what it was handed";
 
     // An unsealed mapping could be shrunk under the host's view later.
     const int fd = memfd_create("unsealed", MFD_CLOEXEC);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(ftruncate(fd, 65536), 0);
     ASSERT_EQ(pwrite(fd, "vasko_zub", 10, 0), 10);
-    EXPECT_EQ(manager.OnMessage(1, platform::MappingFromDescriptor(fd)), 103);
+    handed = platform::MappingFromDescriptor(fd);
+    EXPECT_EQ(manager.OnMessage(1, handed), 103);
+    EXPECT_FALSE(IsOpen(handed));
+    EXPECT_EQ(manager.FindByName("vasko_zub")->view, nullptr) << "nothing attached";
 }
 
 TEST_F(MmfMgrTest, TerminatedTopicIsTakenOverAndTheOldIdIsDead)
