@@ -177,6 +177,27 @@ TEST_F(MmfMgrTest, TerminatedTopicIsTakenOverAndTheOldIdIsDead)
     EXPECT_EQ(manager.OnMessage(4, 0), 105);
 }
 
+TEST_F(MmfMgrTest, ConnectionsAttachedInOneTickGetTheirOwnIds)
+{
+    // Ids come from the millisecond tick: two attaches in one tick must still differ,
+    // or one client's requests would reach the other's view.
+    TestTopic other;
+    other.SetName("other_topic");
+    manager.Add(&other);
+    ClientMapping first;
+    ClientMapping second;
+    const std::uint32_t firstId = Attach(first);
+    second.WriteTopic("other_topic");
+    ASSERT_EQ(manager.OnMessage(1, second.ForHost()), -1);
+    const std::uint32_t secondId = platform::ReadLE32(second.view);
+    EXPECT_NE(secondId, 0u);
+    EXPECT_NE(secondId, firstId);
+    EXPECT_EQ(manager.FindById(secondId)->topic, &other);
+    EXPECT_EQ(manager.OnMessage(2, secondId), -1);
+    EXPECT_EQ(manager.OnMessage(2, firstId), -1);
+    EXPECT_TRUE(manager.Remove(&other));
+}
+
 TEST_F(MmfMgrTest, RequestAndReplyLayoutInTheView)
 {
     ClientMapping client;
