@@ -155,7 +155,7 @@ int ListenAt(const std::string& path)
     const sockaddr_un address = SocketAddress(path);
     bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
     if (!bound && errno == EADDRINUSE) {
-        const int probe = ConnectSameUser(path);
+        const int probe = ConnectSameUser(path, DdeInstance::kTimeoutMs);
         if (probe >= 0) {
             close(probe);
         } else if (unlink(path.c_str()) == 0) {
@@ -251,7 +251,7 @@ bool DdeInstance::RegisterService(const std::string& service)
     }
     closedir(dir);
     for (const std::string& other : others) {
-        const int notice = ConnectSameUser(other);
+        const int notice = ConnectSameUser(other, kTimeoutMs);
         if (notice < 0)
             continue;
         FrameWriter(kRegister, 0).Text(service).SendTo(notice);
@@ -275,7 +275,9 @@ DdeConversation DdeInstance::Connect(const std::string& service, const std::stri
 {
     if (!IsValid() || service.empty())
         return 0;
-    const int fd = ConnectSameUser(RuntimeSocketPath(kServicePrefix, service));
+    // A partner too busy to take the connection costs at most the time-out, like any
+    // transaction.
+    const int fd = ConnectSameUser(RuntimeSocketPath(kServicePrefix, service), kTimeoutMs);
     if (fd < 0)
         return 0;
     const std::uint32_t sequence = ++m_sequence;

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace platform {
@@ -78,13 +79,20 @@ sockaddr_un SocketAddress(const std::string& path)
     return address;
 }
 
-int ConnectSameUser(const std::string& path)
+int ConnectSameUser(const std::string& path, int timeoutMs)
 {
     if (path.empty())
         return -1;
     const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
+    if (timeoutMs >= 0) {
+        const timeval limit {timeoutMs / 1000, (timeoutMs % 1000) * 1000};
+        if (setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit) != 0) {
+            close(fd);
+            return -1;
+        }
+    }
     const sockaddr_un address = SocketAddress(path);
     if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 || !PeerIsSameUser(fd)) {
         close(fd);

@@ -21,7 +21,9 @@ bool PeerIsSameUser(int fd);
 // The address of a socket path; the path must fit, as the runtime socket paths do.
 sockaddr_un SocketAddress(const std::string& path);
 // A connection to the socket at `path` where a process of this user listens; -1 otherwise.
-int ConnectSameUser(const std::string& path);
+// With `timeoutMs` of 0 or more, a listener too busy to take the connection, and later a
+// send that cannot go out, give up after that long instead of waiting for ever.
+int ConnectSameUser(const std::string& path, int timeoutMs = -1);
 // A waiting connection from a process of this user; -1 when none or another user's.
 int AcceptSameUser(int listenFd);
 

@@ -1,4 +1,5 @@
 #include "platform/Folders.h"
+#include "platform/LittleEndian.h"
 #include "platform/MessageWindow.h"
 #include "platform/PollLoop.h"
 #include "platform/QtEventLoop.h"
@@ -13,7 +14,10 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
@@ -104,6 +108,65 @@ TEST(WindowLink, MessagesAreAnsweredSynchronously)
     platform::CloseWindowLink(window);
     EXPECT_EQ(platform::SendMessage(window, 0xC001, 4, 1), 0);
     EXPECT_EQ(platform::FindWindow("No Such Window"), 0u);
+}
+
+std::size_t OpenDescriptors()
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+        ++count;
+    return count;
+}
+
+TEST(WindowLink, FramesOutsideTheProtocolDropTheLinkAndCloseWhatTheyBrought)
+{
+    DoublingWindow host("Strict Window");
+    ASSERT_TRUE(host.registered);
+    const platform::MappingHandle mapping = platform::CreateFileMapping(65536);
+    const int mappingFd = platform::MappingDescriptor(mapping);
+    struct Case {
+        const char* what;
+        std::size_t size;
+        int descriptors;
+        std::uint32_t wParam;
+    };
+    const Case cases[] = {
+        {"short frame", 5, 0, 4},
+        {"long frame", platform::kMessageFrameSize + 1, 0, 4},
+        {"two mappings", platform::kMessageFrameSize, 2, 1},
+        {"a mapping with a command that takes none", platform::kMessageFrameSize, 1, 4},
+    };
+    for (const Case& c : cases) {
+        const std::size_t before = OpenDescriptors();
+        const int link = platform::ConnectSameUser(platform::WindowClassSocketPath("Strict Window"));
+        ASSERT_GE(link, 0);
+        unsigned char frame[platform::kMessageFrameSize + 1] {};
+        platform::WriteLE32(frame, 0xC001);
+        platform::WriteLE32(frame + 4, c.wParam);
+        iovec io {frame, c.size};
+        msghdr header {};
+        header.msg_iov = &io;
+        header.msg_iovlen = 1;
+        alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 2)] {};
+        if (c.descriptors > 0) {
+            header.msg_control = control;
+            header.msg_controllen = CMSG_SPACE(sizeof(int) * static_cast<std::size_t>(c.descriptors));
+            cmsghdr* rights = CMSG_FIRSTHDR(&header);
+            rights->cmsg_level = SOL_SOCKET;
+            rights->cmsg_type = SCM_RIGHTS;
+            rights->cmsg_len = CMSG_LEN(sizeof(int) * static_cast<std::size_t>(c.descriptors));
+            for (int i = 0; i < c.descriptors; ++i)
+                std::memcpy(CMSG_DATA(rights) + i * sizeof(int), &mappingFd, sizeof(int));
+        }
+        ASSERT_EQ(sendmsg(link, &header, MSG_NOSIGNAL), static_cast<ssize_t>(c.size)) << c.what;
+        pollfd wait {link, POLLIN, 0};
+        ASSERT_EQ(poll(&wait, 1, 10000), 1) << c.what;
+        unsigned char answer[platform::kAnswerFrameSize];
+        EXPECT_EQ(recv(link, answer, sizeof answer, 0), 0) << c.what << ": the link is dropped unanswered";
+        close(link);
+        EXPECT_EQ(OpenDescriptors(), before) << c.what << ": what the frame brought is closed";
+    }
+    platform::CloseHandle(mapping);
 }
 
 TEST(WindowLink, LiveClassIsNotTakenOverButAStaleOneIs)

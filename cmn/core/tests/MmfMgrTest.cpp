@@ -136,16 +136,22 @@ TEST_F(MmfMgrTest, AttachRefusals)
 
 TEST_F(MmfMgrTest, MappingThatCouldFaultIsRefused)
 {
+    // A mapping smaller than the view cannot be mapped whole: refused before any read.
     ClientMapping small(4096);
     small.WriteTopic("vasko_zub");
-    EXPECT_EQ(manager.OnMessage(1, small.ForHost()), 103);
+    platform::MappingHandle handed = small.ForHost();
+    EXPECT_EQ(manager.OnMessage(1, handed), 103);
+    EXPECT_FALSE(IsOpen(handed)) << "the host owns what it was handed";
 
     // An unsealed mapping could be shrunk under the host's view later.
     const int fd = memfd_create("unsealed", MFD_CLOEXEC);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(ftruncate(fd, 65536), 0);
     ASSERT_EQ(pwrite(fd, "vasko_zub", 10, 0), 10);
-    EXPECT_EQ(manager.OnMessage(1, platform::MappingFromDescriptor(fd)), 103);
+    handed = platform::MappingFromDescriptor(fd);
+    EXPECT_EQ(manager.OnMessage(1, handed), 103);
+    EXPECT_FALSE(IsOpen(handed));
+    EXPECT_EQ(manager.FindByName("vasko_zub")->view, nullptr) << "nothing attached";
 }
 
 TEST_F(MmfMgrTest, TerminatedTopicIsTakenOverAndTheOldIdIsDead)
@@ -169,6 +175,27 @@ TEST_F(MmfMgrTest, TerminatedTopicIsTakenOverAndTheOldIdIsDead)
     EXPECT_EQ(topic.reattached, 1);
     EXPECT_EQ(manager.OnMessage(2, 0), 105);
     EXPECT_EQ(manager.OnMessage(4, 0), 105);
+}
+
+TEST_F(MmfMgrTest, ConnectionsAttachedInOneTickGetTheirOwnIds)
+{
+    // Ids come from the millisecond tick: two attaches in one tick must still differ,
+    // or one client's requests would reach the other's view.
+    TestTopic other;
+    other.SetName("other_topic");
+    manager.Add(&other);
+    ClientMapping first;
+    ClientMapping second;
+    const std::uint32_t firstId = Attach(first);
+    second.WriteTopic("other_topic");
+    ASSERT_EQ(manager.OnMessage(1, second.ForHost()), -1);
+    const std::uint32_t secondId = platform::ReadLE32(second.view);
+    EXPECT_NE(secondId, 0u);
+    EXPECT_NE(secondId, firstId);
+    EXPECT_EQ(manager.FindById(secondId)->topic, &other);
+    EXPECT_EQ(manager.OnMessage(2, secondId), -1);
+    EXPECT_EQ(manager.OnMessage(2, firstId), -1);
+    EXPECT_TRUE(manager.Remove(&other));
 }
 
 TEST_F(MmfMgrTest, RequestAndReplyLayoutInTheView)

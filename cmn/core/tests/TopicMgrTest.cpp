@@ -201,6 +201,8 @@ TEST(TopicMgr, SameInstanceAndDuplicateTopicsAreRefused)
 
 TEST(TopicMgr, HungPartnerCostsAtMostTheTimeout)
 {
+    // A wait without its time-out would hang the run: the test keeps a watchdog.
+    alarm(60);
     platform::PollLoop loop;
     Partner client(loop);
 
@@ -211,12 +213,15 @@ TEST(TopicMgr, HungPartnerCostsAtMostTheTimeout)
     address.sun_family = AF_UNIX;
     path.copy(address.sun_path, path.size());
     ASSERT_EQ(bind(hung, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(listen(hung, 4), 0);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(client.instance.Connect("HUNG", "VASKO_HIGHLIGHT"), 0u);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(waited, std::chrono::milliseconds(900));
-    EXPECT_LT(waited, std::chrono::milliseconds(1500));
+    // It queues one connection; later ones find it too busy to take them.
+    ASSERT_EQ(listen(hung, 0), 0);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(client.instance.Connect("HUNG", "VASKO_HIGHLIGHT"), 0u);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(waited, std::chrono::milliseconds(900)) << attempt;
+        EXPECT_LT(waited, std::chrono::milliseconds(1500)) << attempt;
+    }
     close(hung);
     unlink(path.c_str());
 
@@ -249,6 +254,7 @@ TEST(TopicMgr, HungPartnerCostsAtMostTheTimeout)
     EXPECT_TRUE(client.instance.Poke(conversation, "NET", "fast"));
     stop = true;
     partnerThread.join();
+    alarm(0);
 }
 
 TEST(TopicObj, NamesAndItemLists)
