@@ -2,6 +2,7 @@
 // prints the time the run took and the process's peak memory. Not a test: numbers
 // depend on the machine.
 #include "translator/PadsToZorp.h"
+#include "translator/tests/SharedPadsFolder.h"
 
 #include <sys/resource.h>
 
@@ -11,25 +12,9 @@
 #include <filesystem>
 #include <string>
 
-namespace {
-
-std::string DefaultFolder()
-{
-    if (const char* env = std::getenv("TIRVO_SHARED_DIR"))
-        return std::string(env) + "/testdata/pads";
-    for (const char* up : {"/../shared", "/../../shared"}) {
-        const std::string dir = std::string(SUITE_SOURCE_DIR) + up + "/testdata/pads";
-        if (std::filesystem::is_directory(dir))
-            return dir;
-    }
-    return {};
-}
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
-    const std::string folder = argc > 1 ? argv[1] : DefaultFolder();
+    const std::string folder = argc > 1 ? argv[1] : testsupport::SharedPadsFolder();
     std::error_code error;
     std::filesystem::path largest;
     std::uintmax_t largestSize = 0;

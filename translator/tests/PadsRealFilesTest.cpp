@@ -1,6 +1,7 @@
 // Loads the public PADS files of the shared test data and compares what the model holds
 // with counts taken from the file text on its own.
 #include "translator/PadsFile.h"
+#include "translator/tests/SharedPadsFolder.h"
 #include "translator/ZorpPadsReader.h"
 
 #include "testsupport/TempDir.h"
@@ -14,18 +15,6 @@
 #include <sstream>
 
 namespace {
-
-std::string SharedPadsDir()
-{
-    if (const char* env = std::getenv("TIRVO_SHARED_DIR"))
-        return std::string(env) + "/testdata/pads";
-    for (const char* up : {"/../shared", "/../../shared"}) {
-        const std::string dir = std::string(SUITE_SOURCE_DIR) + up + "/testdata/pads";
-        if (std::filesystem::is_directory(dir))
-            return dir;
-    }
-    return {};
-}
 
 std::vector<std::string> Tokens(const std::string& line)
 {
@@ -93,7 +82,7 @@ const RealFile kRealFiles[] = {
 
 TEST(PadsRealFiles, EveryFileLoadsWithTheCountsOfItsText)
 {
-    const std::string dir = SharedPadsDir();
+    const std::string dir = testsupport::SharedPadsFolder();
     if (dir.empty())
         GTEST_SKIP() << "shared PADS test data absent";
     for (const RealFile& file : kRealFiles) {
@@ -121,7 +110,7 @@ TEST(PadsRealFiles, EveryFileLoadsWithTheCountsOfItsText)
 // crash, whatever they hold.
 TEST(PadsRealFiles, SyntheticFilesLoadWithoutHanging)
 {
-    const std::string dir = SharedPadsDir();
+    const std::string dir = testsupport::SharedPadsFolder();
     if (dir.empty())
         GTEST_SKIP() << "shared PADS test data absent";
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {

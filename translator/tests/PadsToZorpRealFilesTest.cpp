@@ -1,6 +1,7 @@
 // Translates every public PADS file of the shared test data end to end and checks each
 // design file with the structural validator.
 #include "translator/PadsToZorp.h"
+#include "translator/tests/SharedPadsFolder.h"
 #include "translator/tests/ZorpDesignValidator.h"
 
 #include "testsupport/TempDir.h"
@@ -10,25 +11,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace {
-
-std::string SharedPadsFolder()
-{
-    if (const char* env = std::getenv("TIRVO_SHARED_DIR"))
-        return std::string(env) + "/testdata/pads";
-    for (const char* up : {"/../shared", "/../../shared"}) {
-        const std::string dir = std::string(SUITE_SOURCE_DIR) + up + "/testdata/pads";
-        if (std::filesystem::is_directory(dir))
-            return dir;
-    }
-    return {};
-}
-
-}  // namespace
-
 TEST(PadsToZorpRealFiles, EveryFileTranslatesToASoundDesignFile)
 {
-    const std::string folder = SharedPadsFolder();
+    const std::string folder = testsupport::SharedPadsFolder();
     if (folder.empty() || !std::filesystem::is_directory(folder))
         GTEST_SKIP() << "shared PADS test data not present";
     testsupport::TempDir temp;
