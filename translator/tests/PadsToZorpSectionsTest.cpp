@@ -1,6 +1,7 @@
 // The writers of each section on small designs built in code: the expected forms are
 // written from the rules of each section and looked up line for line in the output.
 #include "translator/PadsToZorpTranslator.h"
+#include "translator/tests/PadsDesignBuilders.h"
 #include "translator/tests/ZorpDesignValidator.h"
 
 #include "testsupport/TempDir.h"
@@ -10,6 +11,12 @@
 #include <algorithm>
 
 namespace {
+
+using testsupport::AddConnection;
+using testsupport::AddDecal;
+using testsupport::AddLayer;
+using testsupport::AddPad;
+using testsupport::AddSignal;
 
 struct Output {
     std::string Text;
@@ -64,34 +71,6 @@ void MilsAtZero(TPadsFileStructure& design)
     design.OriginY = 0;
 }
 
-TPadsLayer* AddLayer(TPadsFileStructure& design, int32_t number, const std::string& name, const std::string& type,
-                     const std::string& plane = {})
-{
-    auto layer = std::make_unique<TPadsLayer>(&design.Board);
-    layer->Number = number;
-    layer->Name = name;
-    layer->LayerType = type;
-    layer->Plane = plane;
-    layer->Visible = "Y";
-    return design.Layers.AddPadsItemObject(name, std::move(layer));
-}
-
-TPadsSignal* AddSignal(TPadsFileStructure& design, const std::string& name)
-{
-    auto signal = std::make_unique<TPadsSignal>(&design.Board);
-    signal->Name = name;
-    return design.Board.Signals.AddPadsItemObject(name, std::move(signal));
-}
-
-TPadsPinPairConnection* AddConnection(TPadsSignal& signal, const std::string& pin1 = "U1.1",
-                                      const std::string& pin2 = "U2.1")
-{
-    auto connection = std::make_unique<TPadsPinPairConnection>(&signal);
-    connection->Pin1 = pin1;
-    connection->Pin2 = pin2;
-    return signal.Connections.Add(std::move(connection));
-}
-
 TPadsTrackOrArc* AddSegment(TPadsPinPairConnection& connection, double x, double y, int32_t layer = 1,
                             int32_t flags = 0, const std::string& direction = {})
 {
@@ -141,25 +120,6 @@ TPADSLine* AddItem(TPadsFileStructure& design, const std::string& name, uint8_t 
     item->X = x;
     item->Y = y;
     return design.Board.Lines.AddPadsItemObject(name, std::move(item));
-}
-
-TPADSFootPrint* AddDecal(TPadsFileStructure& design, const std::string& name, uint8_t units = PadsUnits::Mils)
-{
-    auto decal = std::make_unique<TPADSFootPrint>(&design.Board);
-    decal->Name = name;
-    decal->Units = units;
-    return design.Board.Decals.AddPadsItemObject(name, std::move(decal));
-}
-
-TPad* AddPad(TPadStack& stack, int32_t layer, uint8_t shape, double size, double drill = 0, double length = 0)
-{
-    auto pad = std::make_unique<TPad>(&stack);
-    pad->Layer = layer;
-    pad->Shape = shape;
-    pad->Size = size;
-    pad->Drill = drill;
-    pad->Length = length;
-    return stack.Pads.Add(std::move(pad));
 }
 
 TPadsRule* AddRule(TPadsFileStructure& design, uint8_t type, uint8_t forKind, const std::string& forName,

@@ -3,6 +3,7 @@
 #include "translator/PADSUtils.h"
 #include "translator/PadsToZorpTranslator.h"
 #include "translator/ZorpNumberFormat.h"
+#include "translator/tests/PadsDesignBuilders.h"
 #include "translator/tests/ZorpDesignValidator.h"
 
 #include "testsupport/TempDir.h"
@@ -13,38 +14,15 @@
 
 namespace {
 
+using testsupport::AddConnection;
+using testsupport::AddDecal;
+using testsupport::AddLayer;
+using testsupport::AddPad;
+using testsupport::AddSignal;
+
 bool HasMessage(const TReportManager::MessageList& list, const std::string& text)
 {
     return std::any_of(list.begin(), list.end(), [&](const auto& m) { return m.Text == text; });
-}
-
-TPadsLayer* AddLayer(TPadsFileStructure& design, int32_t number, const std::string& name, const std::string& type)
-{
-    auto layer = std::make_unique<TPadsLayer>(&design.Board);
-    layer->Number = number;
-    layer->Name = name;
-    layer->LayerType = type;
-    layer->Visible = "Y";
-    return design.Layers.AddPadsItemObject(name, std::move(layer));
-}
-
-TPad* AddPad(TPadStack& stack, int32_t layer, uint8_t shape, double size, double drill = 0, double length = 0)
-{
-    auto pad = std::make_unique<TPad>(&stack);
-    pad->Layer = layer;
-    pad->Shape = shape;
-    pad->Size = size;
-    pad->Drill = drill;
-    pad->Length = length;
-    return stack.Pads.Add(std::move(pad));
-}
-
-TPADSFootPrint* AddDecal(TPadsFileStructure& design, const std::string& name, uint8_t units)
-{
-    auto decal = std::make_unique<TPADSFootPrint>(&design.Board);
-    decal->Name = name;
-    decal->Units = units;
-    return design.Board.Decals.AddPadsItemObject(name, std::move(decal));
 }
 
 void AddTerminal(TPADSFootPrint& decal, int32_t number, double x, double y)
@@ -84,14 +62,6 @@ TPadsPart* AddPart(TPadsFileStructure& design, const std::string& name, const st
     return design.Board.Parts.AddPadsItemObject(name, std::move(part));
 }
 
-TPadsPinPairConnection* AddConnection(TPadsSignal& signal, const std::string& pin1, const std::string& pin2)
-{
-    auto connection = std::make_unique<TPadsPinPairConnection>(&signal);
-    connection->Pin1 = pin1;
-    connection->Pin2 = pin2;
-    return signal.Connections.Add(std::move(connection));
-}
-
 TPadsTrackOrArc* AddSegment(TPadsPinPairConnection& connection, double x, double y, int32_t layer, double width,
                             const std::string& via = {})
 {
@@ -102,13 +72,6 @@ TPadsTrackOrArc* AddSegment(TPadsPinPairConnection& connection, double x, double
     segment->Width = width;
     segment->ViaName = via;
     return connection.Segments.Add(std::move(segment));
-}
-
-TPadsSignal* AddSignal(TPadsFileStructure& design, const std::string& name)
-{
-    auto signal = std::make_unique<TPadsSignal>(&design.Board);
-    signal->Name = name;
-    return design.Board.Signals.AddPadsItemObject(name, std::move(signal));
 }
 
 // The design of the expected file library_board.pcb: two equal through-hole decals and
