@@ -482,6 +482,18 @@ void TPADSReader::LogSectionFound(const std::string& name)
         Log(name + " Section Found", PadsLog::Event, 3);
 }
 
+void TPADSReader::LoadItemSection(uint8_t section, const std::string& name, const std::function<bool()>& loadItem)
+{
+    bool ok = true;
+    SkipSectionHeaderLine();
+    SkipLineEnds();
+    while (SectionCode() == section && !AtEnd()) {
+        ok = loadItem() && ok;
+        SkipLineEnds();
+    }
+    LogSectionFinished(ok, name);
+}
+
 void TPADSReader::LogSectionFinished(bool ok, const std::string& name)
 {
     if (!ok && Logging(PadsLog::Error, 1))

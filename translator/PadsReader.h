@@ -2,6 +2,7 @@
 
 #include "translator/PadsFile.h"
 
+#include <functional>
 #include <string>
 
 // Receives the reader's messages. Severity 0 error, 1 warning, 2 event. A false answer
@@ -99,6 +100,9 @@ public:
     // Skips the rest of a section header line; when a loader stopped past the header,
     // nothing is skipped, so the section's first line is not lost.
     void SkipSectionHeaderLine();
+    // Reads a section of items one after another, each by loadItem, until the next section
+    // starts; a bad item is logged with the section's name and the rest still read.
+    void LoadItemSection(uint8_t section, const std::string& name, const std::function<bool()>& loadItem);
     bool ReadInteger(int32_t& value);
     bool ReadNumber(double& value);
     bool ReadString(std::string& text);

@@ -43,14 +43,7 @@ bool TPADSReader::GetViaKind(std::string_view name) const
 
 void TPADSReader::LoadDecalSection()
 {
-    bool ok = true;
-    SkipSectionHeaderLine();
-    SkipLineEnds();
-    while (SectionCode() == PadsSection::PartDecal && !AtEnd()) {
-        ok = LoadFootprint() && ok;
-        SkipLineEnds();
-    }
-    LogSectionFinished(ok, "*DECALS*");
+    LoadItemSection(PadsSection::PartDecal, "*DECALS*", [this] { return LoadFootprint(); });
 }
 
 bool TPADSReader::LoadFootprint()
@@ -392,14 +385,7 @@ bool TPADSReader::LoadPad(TPad& pad)
 
 void TPADSReader::LoadPartTypeSection()
 {
-    bool ok = true;
-    SkipSectionHeaderLine();
-    SkipLineEnds();
-    while (SectionCode() == PadsSection::PartType && !AtEnd()) {
-        ok = LoadPartType() && ok;
-        SkipLineEnds();
-    }
-    LogSectionFinished(ok, "*PARTTYPE*");
+    LoadItemSection(PadsSection::PartType, "*PARTTYPE*", [this] { return LoadPartType(); });
 }
 
 bool TPADSReader::LoadPartType()

@@ -55,14 +55,7 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 
 void TPADSReader::LoadLinesSection()
 {
-    bool ok = true;
-    SkipSectionHeaderLine();
-    SkipLineEnds();
-    while (SectionCode() == PadsSection::Lines && !AtEnd()) {
-        ok = LoadLineItem() && ok;
-        SkipLineEnds();
-    }
-    LogSectionFinished(ok, "*LINES*");
+    LoadItemSection(PadsSection::Lines, "*LINES*", [this] { return LoadLineItem(); });
 }
 
 bool TPADSReader::LoadLineItem()

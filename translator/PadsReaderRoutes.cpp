@@ -29,14 +29,7 @@ bool ParseLetteredLayer(std::string_view token, char& letter, int32_t& layer)
 
 void TPADSReader::LoadPartSection()
 {
-    SkipSectionHeaderLine();
-    SkipLineEnds();
-    bool ok = true;
-    while (SectionCode() == PadsSection::Part && !AtEnd()) {
-        ok = LoadPart() && ok;
-        SkipLineEnds();
-    }
-    LogSectionFinished(ok, "*PART*");
+    LoadItemSection(PadsSection::Part, "*PART*", [this] { return LoadPart(); });
 }
 
 bool TPADSReader::LoadPart()
@@ -94,14 +87,7 @@ bool TPADSReader::LoadPart()
 
 void TPADSReader::LoadJumperSection()
 {
-    SkipSectionHeaderLine();
-    SkipLineEnds();
-    bool ok = true;
-    while (SectionCode() == PadsSection::Jumper && !AtEnd()) {
-        ok = LoadJumper() && ok;
-        SkipLineEnds();
-    }
-    LogSectionFinished(ok, "*JUMPER*");
+    LoadItemSection(PadsSection::Jumper, "*JUMPER*", [this] { return LoadJumper(); });
 }
 
 bool TPADSReader::LoadJumper()

@@ -14,14 +14,7 @@ bool TPADSReader::HasLegacyViaFormat() const
 
 void TPADSReader::LoadViaSection()
 {
-    bool ok = true;
-    SkipSectionHeaderLine();
-    SkipLineEnds();
-    while (SectionCode() == PadsSection::Via && !AtEnd()) {
-        ok = LoadVia(kViaPlaceholder) && ok;
-        SkipLineEnds();
-    }
-    LogSectionFinished(ok, "*VIA*");
+    LoadItemSection(PadsSection::Via, "*VIA*", [this] { return LoadVia(kViaPlaceholder); });
 }
 
 bool TPADSReader::LoadVia(const std::string& name)
@@ -100,14 +93,7 @@ bool TPADSReader::LoadVia(const std::string& name)
 
 void TPADSReader::LoadPourSection()
 {
-    bool ok = true;
-    SkipSectionHeaderLine();
-    SkipLineEnds();
-    while (SectionCode() == PadsSection::Pour && !AtEnd()) {
-        ok = LoadPour() && ok;
-        SkipLineEnds();
-    }
-    LogSectionFinished(ok, "*POURS*");
+    LoadItemSection(PadsSection::Pour, "*POURS*", [this] { return LoadPour(); });
 }
 
 bool TPADSReader::LoadPour()
@@ -198,14 +184,7 @@ bool TPADSReader::LoadPourCorner(TPadsPourPolygon& polygon)
 
 void TPADSReader::LoadClusterSection()
 {
-    bool ok = true;
-    SkipSectionHeaderLine();
-    SkipLineEnds();
-    while (SectionCode() == PadsSection::Cluster && !AtEnd()) {
-        ok = LoadCluster() && ok;
-        SkipLineEnds();
-    }
-    LogSectionFinished(ok, "*CLUSTER*");
+    LoadItemSection(PadsSection::Cluster, "*CLUSTER*", [this] { return LoadCluster(); });
 }
 
 bool TPADSReader::LoadCluster()
