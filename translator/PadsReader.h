@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 // Receives the reader's messages. Severity 0 error, 1 warning, 2 event. A false answer
 // is a failure of the sink and stops the load with an exception.
@@ -201,6 +203,11 @@ public:
 
     // Design rules.
     virtual bool LoadRulesSection();
+    // The "DATA { ... }" block after a rule block's keyword: items while nextItemStarts
+    // answers true, then the closing brace.
+    bool LoadRuleDataBlock(const std::function<bool()>& nextItemStarts, const std::function<void()>& loadItem);
+    // After an item's "{": "<keyword> <value>" lines up to the closing brace.
+    bool ReadRuleMembers(std::string_view keyword, std::vector<std::string>& members);
     bool LoadNetClasses();
     bool LoadNetClass();
     bool LoadGroups();

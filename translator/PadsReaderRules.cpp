@@ -38,27 +38,42 @@ bool TPADSReader::LoadRulesSection()
     return ok;
 }
 
-bool TPADSReader::LoadNetClasses()
+bool TPADSReader::LoadRuleDataBlock(const std::function<bool()>& nextItemStarts, const std::function<void()>& loadItem)
 {
     bool ok = true;
-    // Without its keyword the block is absent: the token stays for the next block.
-    if (!NextTokenIs("NET_CLASS")) {
-        LogExpectedKeyword("NET_CLASS");
-        return false;
-    }
     if (!NextTokenIs("DATA")) {
         LogExpectedKeyword("DATA");
         ok = false;
     }
     if (!NextTokenIs("{"))
         return ok;
-    while (!AtEnd() && SectionCode() == PadsSection::Misc && (m_pendingNetClass || NextTokenIs("NET_CLASS")))
-        LoadNetClass();
+    while (!AtEnd() && SectionCode() == PadsSection::Misc && nextItemStarts())
+        loadItem();
     if (TokenEquals("}")) {
         NextToken();
         return true;
     }
     return false;
+}
+
+bool TPADSReader::ReadRuleMembers(std::string_view keyword, std::vector<std::string>& members)
+{
+    while (!AtEnd() && NextTokenIs(keyword)) {
+        NextToken();
+        members.push_back(Token());
+    }
+    return TokenEquals("}");
+}
+
+bool TPADSReader::LoadNetClasses()
+{
+    // Without its keyword the block is absent: the token stays for the next block.
+    if (!NextTokenIs("NET_CLASS")) {
+        LogExpectedKeyword("NET_CLASS");
+        return false;
+    }
+    return LoadRuleDataBlock([this] { return m_pendingNetClass || NextTokenIs("NET_CLASS"); },
+                             [this] { LoadNetClass(); });
 }
 
 bool TPADSReader::LoadNetClass()
@@ -70,11 +85,7 @@ bool TPADSReader::LoadNetClass()
     m_pendingNetClass = false;
     bool ok = false;
     if (NextTokenIs("{")) {
-        while (!AtEnd() && NextTokenIs("NET")) {
-            NextToken();
-            netClass->Members.push_back(Token());
-        }
-        ok = TokenEquals("}");
+        ok = ReadRuleMembers("NET", netClass->Members);
     } else if (TokenEquals("NET_CLASS")) {
         // The keyword just read opens the next class; this one stays, empty.
         if (Logging(PadsLog::Warning, 1))
@@ -93,24 +104,11 @@ bool TPADSReader::LoadNetClass()
 
 bool TPADSReader::LoadGroups()
 {
-    bool ok = true;
     if (!TokenIs("GROUP")) {
         LogExpectedKeyword("GROUP");
         return false;
     }
-    if (!NextTokenIs("DATA")) {
-        LogExpectedKeyword("DATA");
-        ok = false;
-    }
-    if (!NextTokenIs("{"))
-        return ok;
-    while (!AtEnd() && SectionCode() == PadsSection::Misc && NextTokenIs("GROUP"))
-        LoadGroup();
-    if (TokenEquals("}")) {
-        NextToken();
-        return true;
-    }
-    return false;
+    return LoadRuleDataBlock([this] { return NextTokenIs("GROUP"); }, [this] { LoadGroup(); });
 }
 
 bool TPADSReader::LoadGroup()
@@ -120,15 +118,10 @@ bool TPADSReader::LoadGroup()
     NextToken();
     group->Name = Token();
     bool ok = false;
-    if (NextTokenIs("{")) {
-        while (!AtEnd() && NextTokenIs("CONNECTION")) {
-            NextToken();
-            group->Members.push_back(Token());
-        }
-        ok = TokenEquals("}");
-    } else {
+    if (NextTokenIs("{"))
+        ok = ReadRuleMembers("CONNECTION", group->Members);
+    else
         LogExpectedKeyword("{");
-    }
     if (!ok)
         return false;
     const std::string name = group->Name;
