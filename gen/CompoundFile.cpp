@@ -205,28 +205,22 @@ std::unique_ptr<CompoundStorage> CompoundStorage::Clone()
 
 bool CompoundFile::Create(const std::string& path, std::uint32_t mode)
 {
-    if (m_root)
-        return false;
-    m_path = path;
-    m_mode = mode;
-    std::shared_ptr<platform::PlatformStorage> root;
-    m_lastFailureCode = platform::StgCreateDocfile(path, mode, &root);
-    if (m_lastFailureCode < 0)
-        return false;
-    if (!GEN_CHECK(root))
-        return false;
-    m_root = std::make_unique<CompoundStorage>(root, std::vector<std::shared_ptr<platform::PlatformStorage>>{});
-    return true;
+    return Start(path, mode, platform::StgCreateDocfile);
 }
 
 bool CompoundFile::Open(const std::string& path, std::uint32_t mode)
+{
+    return Start(path, mode, platform::StgOpenStorage);
+}
+
+bool CompoundFile::Start(const std::string& path, std::uint32_t mode, RootOpener opener)
 {
     if (m_root)
         return false;
     m_path = path;
     m_mode = mode;
     std::shared_ptr<platform::PlatformStorage> root;
-    m_lastFailureCode = platform::StgOpenStorage(path, mode, &root);
+    m_lastFailureCode = opener(path, mode, &root);
     if (m_lastFailureCode < 0)
         return false;
     if (!GEN_CHECK(root))

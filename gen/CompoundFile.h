@@ -136,6 +136,11 @@ public:
     std::uint32_t GetMode() const { return m_mode; }
 
 private:
+    using RootOpener = platform::HResult (*)(const std::string&, std::uint32_t,
+                                             std::shared_ptr<platform::PlatformStorage>*);
+    // Creates or opens the root with `opener`; refused while a file is open.
+    bool Start(const std::string& path, std::uint32_t mode, RootOpener opener);
+
     // Splits at the last '/': no '/' gives an empty parent, a leading one the parent "/".
     static void SplitPath(const std::string& path, std::string* parent, std::string* leaf);
 

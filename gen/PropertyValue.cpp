@@ -37,6 +37,17 @@ private:
     bool m_naturalOrder;
 };
 
+// The answer of `read`, false when a conversion it makes is one a value cannot make.
+template <typename Read>
+bool FalseIfUnsupported(Read read)
+{
+    try {
+        return read();
+    } catch (PropertyValueType) {
+        return false;
+    }
+}
+
 template <typename T>
 int Order(T a, T b)
 {
@@ -118,11 +129,7 @@ int PropertyValue::GetCompType() const { Unsupported(); }
 template <typename Test>
 bool PropertyValue::Compared(const PropertyValue& other, bool ordering, Test test) const
 {
-    try {
-        return test(Compare(other, ordering));
-    } catch (PropertyValueType) {
-        return false;
-    }
+    return FalseIfUnsupported([&] { return test(Compare(other, ordering)); });
 }
 
 bool PropertyValue::operator==(const PropertyValue& other) const
@@ -157,23 +164,18 @@ bool PropertyValue::operator>=(const PropertyValue& other) const
 
 bool PropertyValue::Match(const PropertyValue& pattern) const
 {
-    try {
-        return AString(GetString()).MatchWildcard(AString(pattern.GetString()));
-    } catch (PropertyValueType) {
-        return false;
-    }
+    return FalseIfUnsupported(
+        [&] { return AString(GetString()).MatchWildcard(AString(pattern.GetString())); });
 }
 
 // Integer.
 
 bool PropertyValueInt::AssignFrom(const PropertyValue& other)
 {
-    try {
+    return FalseIfUnsupported([&] {
         m_value = other.GetInt();
         return true;
-    } catch (PropertyValueType) {
-        return false;
-    }
+    });
 }
 
 bool PropertyValueInt::SetFromString(const CString& text)
@@ -213,12 +215,10 @@ int PropertyValueInt::Compare(const PropertyValue& other, bool) const
 
 bool PropertyValueBool::AssignFrom(const PropertyValue& other)
 {
-    try {
+    return FalseIfUnsupported([&] {
         m_value = other.GetBool() ? 1 : 0;
         return true;
-    } catch (PropertyValueType) {
-        return false;
-    }
+    });
 }
 
 bool PropertyValueBool::SetFromString(const CString& text)
@@ -255,12 +255,10 @@ int PropertyValueBool::Compare(const PropertyValue& other, bool) const
 
 bool PropertyValueString::AssignFrom(const PropertyValue& other)
 {
-    try {
+    return FalseIfUnsupported([&] {
         m_value = other.GetString();
         return true;
-    } catch (PropertyValueType) {
-        return false;
-    }
+    });
 }
 
 bool PropertyValueString::SetFromString(const CString& text)
@@ -334,14 +332,12 @@ int PropertyValueString::Compare(const PropertyValue& other, bool ordering) cons
 
 bool PropertyValueAppUnit::AssignFrom(const PropertyValue& other)
 {
-    try {
+    return FalseIfUnsupported([&] {
         if (other.GetType() == kPropertyValueString)
             return SetFromString(other.GetString());
         m_value = other.GetDateTime();
         return true;
-    } catch (PropertyValueType) {
-        return false;
-    }
+    });
 }
 
 bool PropertyValueAppUnit::SetFromString(const CString& text)
@@ -378,12 +374,10 @@ int PropertyValueAppUnit::Compare(const PropertyValue& other, bool) const
 
 bool PropertyValueDateTime::AssignFrom(const PropertyValue& other)
 {
-    try {
+    return FalseIfUnsupported([&] {
         m_value = other.GetDateTime();
         return true;
-    } catch (PropertyValueType) {
-        return false;
-    }
+    });
 }
 
 bool PropertyValueDateTime::SetDateTime(std::int32_t time)
@@ -405,7 +399,7 @@ bool PropertyValueDateTime::SetInt(int value)
 
 bool PropertyValueDateTime::Match(const PropertyValue& pattern) const
 {
-    try {
+    return FalseIfUnsupported([&] {
         const std::time_t time = pattern.GetDateTime();
         std::tm local{};
         if (!localtime_r(&time, &local))
@@ -414,9 +408,7 @@ bool PropertyValueDateTime::Match(const PropertyValue& pattern) const
         const CString text = hasTime ? pattern.GetString()
                                      : FormatTime(static_cast<std::int32_t>(time), "%m/%d/%Y ") + "*";
         return AString(GetString()).MatchWildcard(AString(text));
-    } catch (PropertyValueType) {
-        return false;
-    }
+    });
 }
 
 CString PropertyValueDateTime::GetString() const
@@ -433,12 +425,10 @@ int PropertyValueDateTime::Compare(const PropertyValue& other, bool) const
 
 bool PropertyValueCompType::AssignFrom(const PropertyValue& other)
 {
-    try {
+    return FalseIfUnsupported([&] {
         m_value = other.GetCompType();
         return true;
-    } catch (PropertyValueType) {
-        return false;
-    }
+    });
 }
 
 bool PropertyValueCompType::SetCompType(int value)

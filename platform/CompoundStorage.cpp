@@ -285,8 +285,8 @@ HResult PlatformStorage::CheckWritable() const
     return WantsWrite(m_mode) && m_document->Writable() ? kS_OK : kStgAccessDenied;
 }
 
-HResult PlatformStorage::CreateStorage(const std::string& name, std::uint32_t mode,
-                                       std::shared_ptr<PlatformStorage>* out)
+HResult PlatformStorage::AddChild(const std::string& name, std::uint32_t mode, bool isStorage,
+                                  std::shared_ptr<CompoundNode>* added)
 {
     if (HResult check = CheckChildMode(mode); check != kS_OK)
         return check;
@@ -301,9 +301,19 @@ HResult PlatformStorage::CreateStorage(const std::string& name, std::uint32_t mo
     }
     auto node = std::make_shared<CompoundNode>();
     node->name = name;
-    node->isStorage = true;
+    node->isStorage = isStorage;
     m_node->children.push_back(node);
     m_document->MarkDirty();
+    *added = node;
+    return kS_OK;
+}
+
+HResult PlatformStorage::CreateStorage(const std::string& name, std::uint32_t mode,
+                                       std::shared_ptr<PlatformStorage>* out)
+{
+    std::shared_ptr<CompoundNode> node;
+    if (HResult result = AddChild(name, mode, true, &node); result != kS_OK)
+        return result;
     *out = std::make_shared<PlatformStorage>(m_document, node, mode & ~kStgmCreate);
     return kS_OK;
 }
@@ -311,21 +321,9 @@ HResult PlatformStorage::CreateStorage(const std::string& name, std::uint32_t mo
 HResult PlatformStorage::CreateStream(const std::string& name, std::uint32_t mode,
                                       std::shared_ptr<PlatformStream>* out)
 {
-    if (HResult check = CheckChildMode(mode); check != kS_OK)
-        return check;
-    if (HResult check = CheckWritable(); check != kS_OK)
-        return check;
-    if (!IsValidName(name))
-        return kStgInvalidName;
-    if (std::shared_ptr<CompoundNode> existing = FindChild(*m_node, name)) {
-        if (!(mode & kStgmCreate))
-            return kStgFileAlreadyExists;
-        std::erase(m_node->children, existing);
-    }
-    auto node = std::make_shared<CompoundNode>();
-    node->name = name;
-    m_node->children.push_back(node);
-    m_document->MarkDirty();
+    std::shared_ptr<CompoundNode> node;
+    if (HResult result = AddChild(name, mode, false, &node); result != kS_OK)
+        return result;
     *out = std::make_shared<PlatformStream>(m_document, node, mode & ~kStgmCreate);
     return kS_OK;
 }

@@ -90,6 +90,10 @@ public:
 private:
     HResult CheckChildMode(std::uint32_t mode) const;
     HResult CheckWritable() const;
+    // Adds a new child (a storage or a stream) in place of any of that name when the mode
+    // holds kStgmCreate; the checks and results of CreateStorage and CreateStream.
+    HResult AddChild(const std::string& name, std::uint32_t mode, bool isStorage,
+                     std::shared_ptr<CompoundNode>* added);
 
     std::shared_ptr<CompoundDocument> m_document;
     std::shared_ptr<CompoundNode> m_node;
