@@ -184,18 +184,6 @@ bool PropertyValueInt::SetFromString(const CString& text)
     return true;
 }
 
-bool PropertyValueInt::SetBool(bool value)
-{
-    m_value = value ? 1 : 0;
-    return true;
-}
-
-bool PropertyValueInt::SetInt(int value)
-{
-    m_value = value;
-    return true;
-}
-
 CString PropertyValueInt::GetString() const
 {
     return CString(std::to_string(m_value));
@@ -346,18 +334,6 @@ bool PropertyValueAppUnit::SetFromString(const CString& text)
     const bool parsed = ParseLength(text.GetString(), &value, GetDisplayUnit());
     m_value = parsed ? value : 0;
     return parsed;
-}
-
-bool PropertyValueAppUnit::SetBool(bool value)
-{
-    m_value = value ? 1 : 0;
-    return true;
-}
-
-bool PropertyValueAppUnit::SetInt(int value)
-{
-    m_value = value;
-    return true;
 }
 
 CString PropertyValueAppUnit::GetString() const

@@ -66,27 +66,41 @@ private:
 // A new value of the type with its default content; null (reported) for another code.
 PropertyValue* CreatePropertyValue(int typeCode);
 
-class PropertyValueInt : public PropertyValue {
+// The storage and plain accessors shared by the values held as one 32-bit number.
+class PropertyValueInt32 : public PropertyValue {
 public:
-    explicit PropertyValueInt(std::int32_t value = 0) : m_value(value) {}
+    bool SetBool(bool value) override
+    {
+        m_value = value ? 1 : 0;
+        return true;
+    }
+    bool SetInt(int value) override
+    {
+        m_value = value;
+        return true;
+    }
+    int GetInt() const override { return m_value; }
+    bool GetBool() const override { return m_value != 0; }
+    double GetDouble() const override { return m_value; }
+    std::int32_t GetDateTime() const override { return m_value; }
+
+protected:
+    explicit PropertyValueInt32(std::int32_t value) : m_value(value) {}
+    std::int32_t m_value;
+};
+
+class PropertyValueInt : public PropertyValueInt32 {
+public:
+    explicit PropertyValueInt(std::int32_t value = 0) : PropertyValueInt32(value) {}
     PropertyValue* Clone() const override { return new PropertyValueInt(*this); }
     PropertyValueType GetType() const override { return kPropertyValueInt; }
     bool AssignFrom(const PropertyValue& other) override;
     bool SetFromString(const CString& text) override;
-    bool SetBool(bool value) override;
-    bool SetInt(int value) override;
-    int GetInt() const override { return m_value; }
-    bool GetBool() const override { return m_value != 0; }
-    double GetDouble() const override { return m_value; }
     CString GetString() const override;
-    std::int32_t GetDateTime() const override { return m_value; }
     int GetCompType() const override;
 
 protected:
     int Compare(const PropertyValue& other, bool ordering) const override;
-
-private:
-    std::int32_t m_value;
 };
 
 class PropertyValueBool : public PropertyValue {
@@ -135,9 +149,9 @@ private:
     CString m_value;
 };
 
-class PropertyValueAppUnit : public PropertyValue {
+class PropertyValueAppUnit : public PropertyValueInt32 {
 public:
-    explicit PropertyValueAppUnit(std::int32_t value = 0) : m_value(value) {}
+    explicit PropertyValueAppUnit(std::int32_t value = 0) : PropertyValueInt32(value) {}
     PropertyValue* Clone() const override { return new PropertyValueAppUnit(*this); }
     PropertyValueType GetType() const override { return kPropertyValueAppUnit; }
     // A text is read as a length; other values give their raw 32-bit value.
@@ -145,19 +159,10 @@ public:
     // A length with an optional unit suffix, in the configured display unit by default;
     // a text that is no length makes the value 0 and answers false.
     bool SetFromString(const CString& text) override;
-    bool SetBool(bool value) override;
-    bool SetInt(int value) override;
-    int GetInt() const override { return m_value; }
-    bool GetBool() const override { return m_value != 0; }
-    double GetDouble() const override { return m_value; }
     CString GetString() const override;
-    std::int32_t GetDateTime() const override { return m_value; }
 
 protected:
     int Compare(const PropertyValue& other, bool ordering) const override;
-
-private:
-    std::int32_t m_value;
 };
 
 class PropertyValueDateTime : public PropertyValue {
