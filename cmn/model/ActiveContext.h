@@ -9,10 +9,10 @@ class APopupMenu;
 class DrawObj;
 class NetConnectivityGraph;
 
-// What the drawable objects and the layer locators need of the framework, the design
-// document and its managers: the active design, the current drawing port, the active
-// view and the popup-menu maker. The framework fills the active context as views
-// become active; every slot may be null, and the model copes with a null slot as each
+// What the drawable objects need of the design's managers (reached through the active
+// DesignContext) and of the framework: the current drawing port, the active view and
+// the popup-menu maker. The framework fills the active context as views become
+// active; every slot may be null, and the model copes with a null slot as each
 // operation states.
 namespace model {
 
@@ -47,18 +47,6 @@ public:
     virtual bool AddConnection(DrawObj* obj) = 0;
     // Takes the object out of its net; false when the net refuses.
     virtual bool RemoveConnection(DrawObj* obj, int option) = 0;
-};
-
-class DesignLinks {
-public:
-    virtual ~DesignLinks() = default;
-    // Every change of the model ends here.
-    virtual void SetModified() = 0;
-    virtual NetLinks* GetNetMgr() = 0;
-    // Null when the design has no dimension manager.
-    virtual DimensionLinks* GetDimensionMgr() = 0;
-    // Null unless a reader of records installed one.
-    virtual ReadSerialMap* GetReadSerialMap() = 0;
 };
 
 // The current drawing port.
@@ -98,7 +86,6 @@ public:
 };
 
 struct ActiveContext {
-    DesignLinks* design = nullptr;
     DrawingPort* port = nullptr;
     ViewLinks* view = nullptr;
     PopupMenuBuilder* menus = nullptr;

@@ -1,6 +1,7 @@
 #include "cmn/model/DrawObj.h"
 
 #include "cmn/model/ActiveContext.h"
+#include "cmn/model/DesignContext.h"
 #include "gen/GenAssert.h"
 
 #include <algorithm>
@@ -35,7 +36,7 @@ constexpr std::array<model::MenuItem, DrawObj::kContextMenuItemCount> kContextMe
 // The net manager of the active design; reports a missing design or manager.
 model::NetLinks* ActiveNetMgr()
 {
-    model::DesignLinks* design = model::Active().design;
+    DesignContext* design = DesignContext::GetActive();
     if (!GEN_CHECK(design))
         return nullptr;
     model::NetLinks* nets = design->GetNetMgr();

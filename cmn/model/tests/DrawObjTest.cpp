@@ -219,7 +219,7 @@ TEST(DrawObj, ConnectionMarkBringsTheNetGraphUpToDateFirst)
     nets.nets[12] = FakeGraph(0x10);
     FakeDesign design;
     design.netMgr = &nets;
-    ActiveScope scope({&design});
+    ActiveScope scope(&design);
 
     BoxObj obj;
     obj.netId = 12;
@@ -243,7 +243,7 @@ TEST(DrawObj, MissingDesignManagerOrNetIsReported)
     EXPECT_ASSERTS(1, obj.ConnectToNet());
 
     FakeDesign design;
-    ActiveScope scope({&design});
+    ActiveScope scope(&design);
     EXPECT_ASSERTS(1, EXPECT_EQ(obj.GetConnectionMark(), 3));
     EXPECT_ASSERTS(1, obj.DisconnectFromNet(0));
 
@@ -261,7 +261,7 @@ TEST(DrawObj, NetMembershipGoesThroughTheNetManager)
     FakeNetMgr nets;
     FakeDesign design;
     design.netMgr = &nets;
-    ActiveScope scope({&design});
+    ActiveScope scope(&design);
 
     BoxObj obj;
     obj.ConnectToNet();
@@ -304,12 +304,12 @@ TEST(DrawObj, InvalidateRepaintsTheDeviceBoxWidenedByOne)
     EXPECT_EQ(obj.Invalidate(true), &obj);
 
     {
-        ActiveScope scope({nullptr, &port, nullptr});
+        ActiveScope scope(nullptr, {&port, nullptr});
         obj.Invalidate(true);
     }
     EXPECT_TRUE(view.calls.empty()) << "nothing without both a port and a view";
 
-    ActiveScope scope({nullptr, &port, &view});
+    ActiveScope scope(nullptr, {&port, &view});
     EXPECT_EQ(obj.Invalidate(true), &obj);
     port.converts = false;
     EXPECT_ASSERTS(1, obj.Invalidate(false));

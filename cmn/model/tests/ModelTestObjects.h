@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cmn/model/ActiveContext.h"
+#include "cmn/model/DesignContext.h"
 #include "cmn/model/DrawObj.h"
 
 #include <cstdint>
@@ -113,9 +114,13 @@ public:
     std::vector<std::pair<std::int32_t, DrawObj*>> entries;
 };
 
-class FakeDesign : public model::DesignLinks {
+class FakeDesign : public DesignContext {
 public:
     void SetModified() override { ++modifiedCount; }
+    void ClearUndoHistory() override {}
+    void SetWorkspaceSize(int, int) override {}
+    bool BeginDraw() override { return false; }
+    void EndDraw() override {}
     model::NetLinks* GetNetMgr() override { return netMgr; }
     model::DimensionLinks* GetDimensionMgr() override { return dimensionMgr; }
     model::ReadSerialMap* GetReadSerialMap() override { return readSerialMap; }
@@ -126,11 +131,20 @@ public:
     model::ReadSerialMap* readSerialMap = nullptr;
 };
 
-// Installs a context for the test's life and restores the empty one afterwards.
+// Installs an active design and framework context for the test's life and restores
+// the empty ones afterwards.
 class ActiveScope {
 public:
-    explicit ActiveScope(const model::ActiveContext& context) { model::Active() = context; }
-    ~ActiveScope() { model::Active() = model::ActiveContext{}; }
+    explicit ActiveScope(DesignContext* design, const model::ActiveContext& frame = {})
+    {
+        DesignContext::SetActive(design);
+        model::Active() = frame;
+    }
+    ~ActiveScope()
+    {
+        DesignContext::SetActive(nullptr);
+        model::Active() = model::ActiveContext{};
+    }
     ActiveScope(const ActiveScope&) = delete;
     ActiveScope& operator=(const ActiveScope&) = delete;
 };
