@@ -10,8 +10,8 @@ class DrawObj;
 class NetConnectivityGraph;
 
 // What the drawable objects need of the design's managers (reached through the active
-// DesignContext) and of the framework: the current drawing port, the active view and
-// the popup-menu maker. The framework fills the active context as views become
+// DesignContext) and of the framework besides the current port (APort): the active
+// view and the popup-menu maker. The framework fills the active context as views become
 // active; every slot may be null, and the model copes with a null slot as each
 // operation states.
 namespace model {
@@ -49,15 +49,6 @@ public:
     virtual bool RemoveConnection(DrawObj* obj, int option) = 0;
 };
 
-// The current drawing port.
-class DrawingPort {
-public:
-    virtual ~DrawingPort() = default;
-    // Converts a world rectangle to device coordinates; false when it cannot, with
-    // `device` holding what could be converted.
-    virtual bool WorldToDevice(const GenRect& world, GenRect* device) = 0;
-};
-
 // The active view.
 class ViewLinks {
 public:
@@ -86,7 +77,6 @@ public:
 };
 
 struct ActiveContext {
-    DrawingPort* port = nullptr;
     ViewLinks* view = nullptr;
     PopupMenuBuilder* menus = nullptr;
 };

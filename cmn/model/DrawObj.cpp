@@ -1,5 +1,9 @@
 #include "cmn/model/DrawObj.h"
 
+#include "cmn/core/FileObj.h"
+#include "cmn/model/APort.h"
+#include "cmn/model/AppPoly.h"
+#include "cmn/model/AppRect.h"
 #include "cmn/model/ActiveContext.h"
 #include "cmn/model/DesignContext.h"
 #include "gen/GenAssert.h"
@@ -8,9 +12,19 @@
 #include <array>
 #include <cstdint>
 #include <new>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
+
+// The outline mode the shape tests ask objects for.
+constexpr int kShapeTestMode = 1;
+
+bool PayloadLeft(const FileObj* store)
+{
+    return store->readPosition < store->recordLength;
+}
 
 void SetBits(std::uint8_t& byte, std::uint8_t mask, bool on)
 {
@@ -69,6 +83,80 @@ DrawObj::DrawObj(const DrawObj& other)
 }
 
 DrawObj::~DrawObj() = default;
+
+bool DrawObj::Read(FileObj* store)
+{
+    if (!GEN_CHECK(store) || store->recordType != kRecordDrawObj)
+        return false;
+    short net = 0;
+    char legacyLayer = 0;
+    char visibility = 0;
+    char mirrored = 0;
+    if (!store->ReadShort(&net) || !store->ReadByte(&legacyLayer) || !store->ReadByte(&visibility) ||
+        !store->ReadByte(&mirrored))
+        return false;
+    netId = net;
+    layerId = static_cast<std::int8_t>(legacyLayer);
+    SetVisibility(visibility);
+    SetMirrored(mirrored);
+    SetField(state, kFixedMask, 0, kFree);
+
+    // Older versions ended the record after any of the fields that follow.
+    std::optional<int> fileSerial;
+    bool linksRead = false;
+    if (PayloadLeft(store)) {
+        int serial = 0;
+        if (!store->ReadLong(&serial))
+            return false;
+        fileSerial = serial;
+    }
+    if (PayloadLeft(store)) {
+        char fixed = 0;
+        if (!store->ReadByte(&fixed))
+            return false;
+        SetField(state, kFixedMask, 0, fixed);
+    }
+    if (PayloadLeft(store)) {
+        if (!ReadLinks(store, &linksRead))
+            return false;
+    }
+    if (PayloadLeft(store)) {
+        short layer = 0;
+        if (!store->ReadShort(&layer))
+            return false;
+        layerId = layer;
+    }
+    GEN_CHECK(!PayloadLeft(store));
+
+    AppRect rect;
+    if (!store->ReadRecord(kRecordRect) || !rect.Read(store))
+        return false;
+    box = rect;
+
+    // Registered only once the object is whole: a caller that gets false deletes it.
+    DesignContext* design = DesignContext::GetActive();
+    if (!design)
+        return true;
+    model::ReadSerialMap* serials = design->GetReadSerialMap();
+    if (fileSerial && serials)
+        serials->Enter(*fileSerial, this);
+    model::DimensionLinks* dimensions = design->GetDimensionMgr();
+    if (linksRead && dimensions)
+        dimensions->NoteMovedObject(this);
+    return true;
+}
+
+bool DrawObj::Write(FileObj* store)
+{
+    if (!GEN_CHECK(store))
+        return false;
+    if (!store->BeginRecord(kRecordDrawObj) || !store->WriteShort(netId) || !store->WriteByte(0) ||
+        !store->WriteByte(static_cast<char>(GetVisibility())) || !store->WriteByte(static_cast<char>(GetMirrored())) ||
+        !store->WriteLong(serialNumber) || !store->WriteByte(static_cast<char>(GetFixedState())) ||
+        !WriteLinks(store) || !store->WriteShort(layerId) || !store->EndRecord())
+        return false;
+    return AppRect(box).Write(store);
+}
 
 bool DrawObj::IsNetNode() const
 {
@@ -202,6 +290,22 @@ bool DrawObj::CheckStyle(const StyleObj*)
     return true;
 }
 
+bool DrawObj::OverlapsPolygonOnLayer(int layer, int, const DrawObj* other)
+{
+    if (!GEN_CHECK(other))
+        return false;
+    AppPoly outline;
+    AppPoly otherOutline;
+    return GetPolygon(&outline, layer, 0, kShapeTestMode) && other->GetPolygon(&otherOutline, 0, 0, kShapeTestMode) &&
+           outline.EdgesMeetRegion(&otherOutline);
+}
+
+bool DrawObj::ContainsPointOnLayer(int layer, int, const GenPoint* pt)
+{
+    AppPoly outline;
+    return GEN_CHECK(pt) && GetPolygon(&outline, layer, 0, kShapeTestMode) && outline.ContainsPoint(pt);
+}
+
 bool DrawObj::CheckRoute()
 {
     return false;
@@ -268,16 +372,17 @@ bool DrawObj::WriteReportRecord(RptWritr*, const GenPoint*)
 
 DrawObj* DrawObj::Invalidate(bool erase)
 {
-    const model::ActiveContext& active = model::Active();
-    if (!active.port || !active.view)
+    APort* port = APort::Current();
+    model::ViewLinks* view = model::Active().view;
+    if (!port || !view)
         return this;
     GenRect device;
-    GEN_CHECK(active.port->WorldToDevice(box, &device));
+    GEN_CHECK(port->WorldToDevice(box, &device));
     // Widened after normalising: a port whose y axis points down hands back the box
     // upside down, and widening that first would shrink it instead.
     device.Normalize();
     device = GenRect(device.x1 - 1, device.y1 - 1, device.x2 + 1, device.y2 + 1);
-    active.view->Invalidate(device, erase);
+    view->Invalidate(device, erase);
     return this;
 }
 
@@ -450,6 +555,42 @@ bool DrawObj::GetDimensionLinkAnchor(unsigned index, int* out) const
 bool DrawObj::RemoveDimensionLinks(int dimensionId)
 {
     std::erase_if(dimensionLinks, [dimensionId](const DimensionLink& link) { return link.id == dimensionId; });
+    return true;
+}
+
+bool DrawObj::ReadLinks(FileObj* store, bool* read)
+{
+    short count = 0;
+    if (!store->ReadShort(&count))
+        return false;
+    if (count <= 0)
+        return true;
+    std::vector<DimensionLink> links(static_cast<std::size_t>(count));
+    for (DimensionLink& link : links)
+        if (!store->ReadShortAsInt(&link.id))
+            return false;
+    for (DimensionLink& link : links)
+        if (!store->ReadShortAsInt(&link.anchor))
+            return false;
+    dimensionLinks = std::move(links);
+    *read = true;
+    return true;
+}
+
+bool DrawObj::WriteLinks(FileObj* store) const
+{
+    DesignContext* design = DesignContext::GetActive();
+    const model::DimensionLinks* dimensions = design ? design->GetDimensionMgr() : nullptr;
+    if (!dimensions || !dimensions->LinksOn())
+        return store->WriteShort(0);
+    if (!store->WriteShort(static_cast<int>(dimensionLinks.size())))
+        return false;
+    for (const DimensionLink& link : dimensionLinks)
+        if (!store->WriteShort(link.id))
+            return false;
+    for (const DimensionLink& link : dimensionLinks)
+        if (!store->WriteShort(link.anchor))
+            return false;
     return true;
 }
 

@@ -58,6 +58,13 @@ public:
     DrawObj& operator=(const DrawObj&) = delete;
 
     ~DrawObj() override;
+    // Reads record type 2 (the record the store is positioned on) and the type-3
+    // record with the bounding box that follows it. Shorter records of older versions
+    // are accepted.
+    bool Read(FileObj* store) override;
+    // Writes record type 2, with the dimension links only while the design's dimension
+    // manager asks for them, and the type-3 record with the bounding box.
+    bool Write(FileObj* store) override;
     virtual bool IsNetNode() const;
     virtual void SetNetId(int id);
     virtual bool IsEqual(const DrawObj* other) const;
@@ -92,6 +99,10 @@ public:
     virtual bool UsesStyle(const StyleObj* style) const;
     virtual void ReplaceStyle(const StyleObj* oldStyle, const StyleObj* newStyle);
     virtual bool CheckStyle(const StyleObj* style);
+    // Whether some edge of other's outline meets this object's region on the layer.
+    virtual bool OverlapsPolygonOnLayer(int layer, int, const DrawObj* other);
+    // Whether pt lies strictly inside this object's outline on the layer.
+    virtual bool ContainsPointOnLayer(int layer, int, const GenPoint* pt);
     virtual bool CheckRoute();
     virtual bool CheckRouteState();
     virtual bool IsOrthoOr45();
@@ -190,6 +201,9 @@ public:
 private:
     void SetVisibility(int value);
     void SetMirrored(int value);
+    // The link count and the links; *read tells whether any were read.
+    bool ReadLinks(FileObj* store, bool* read);
+    bool WriteLinks(FileObj* store) const;
 
     struct DimensionLink {
         std::int32_t id;

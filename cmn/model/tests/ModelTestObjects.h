@@ -1,9 +1,12 @@
 #pragma once
 
+#include "cmn/model/APort.h"
+#include "cmn/model/AppPoly.h"
 #include "cmn/model/ActiveContext.h"
 #include "cmn/model/DesignContext.h"
 #include "cmn/model/DrawObj.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -31,12 +34,22 @@ public:
             ++*deletions;
     }
 
-    bool Read(FileObj*) override { return false; }
-    bool Write(FileObj*) override { return false; }
+    bool Read(FileObj* store) override { return DrawObj::Read(store); }
+    bool Write(FileObj* store) override { return DrawObj::Write(store); }
     void ComputeBoundingBox() override
     {
         if (recomputedBox)
             box = *recomputedBox;
+    }
+    // The outline is the box when `hasOutline` is set; every request is recorded.
+    bool GetPolygon(AppPoly* out, int layer, int expand, int mode) const override
+    {
+        outlineRequests.push_back({layer, expand, mode});
+        if (!hasOutline)
+            return false;
+        const GenPoint low(box.x1, box.y1);
+        const GenPoint high(box.x2, box.y2);
+        return out->SetRectangle(&low, &high);
     }
     bool IntersectsRect(const GenRect*) override { return false; }
     bool HitTest(const GenPoint*) override { return false; }
@@ -62,6 +75,8 @@ public:
     bool Rotate(int, const GenPoint*, const GenRect*) override { return true; }
     bool Rotate90(const GenPoint*, const GenRect*) override { return true; }
 
+    bool hasOutline = false;
+    mutable std::vector<std::array<int, 3>> outlineRequests;
     const GenRect* recomputedBox = nullptr;
     int* deletions = nullptr;
     std::vector<std::pair<int, std::uint32_t>> draws;
@@ -135,15 +150,17 @@ public:
 // the empty ones afterwards.
 class ActiveScope {
 public:
-    explicit ActiveScope(DesignContext* design, const model::ActiveContext& frame = {})
+    explicit ActiveScope(DesignContext* design, const model::ActiveContext& frame = {}, APort* port = nullptr)
     {
         DesignContext::SetActive(design);
         model::Active() = frame;
+        APort::SetCurrent(port);
     }
     ~ActiveScope()
     {
         DesignContext::SetActive(nullptr);
         model::Active() = model::ActiveContext{};
+        APort::SetCurrent(nullptr);
     }
     ActiveScope(const ActiveScope&) = delete;
     ActiveScope& operator=(const ActiveScope&) = delete;
