@@ -5,20 +5,19 @@
 #include "cmn/model/VaskoObj.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/MemoryStore.h"
-#include "testsupport/TempDir.h"
+#include "cmn/model/tests/ReportCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 using testsupport::MemoryStore;
+using testsupport::ReportCapture;
 
 constexpr int kUnitMm = 2;
 constexpr int kPerMm = 100000;
@@ -376,60 +375,6 @@ TEST(AppPoly, ReadRefusesBrokenRecordsAndKeepsThePolygon)
     EXPECT_ASSERTS(1, EXPECT_FALSE(poly.Read(&store)));
 }
 
-// Report lines written by a polygon, with the page furniture left out.
-class AppPolyReport : public testing::Test {
-protected:
-    AppPolyReport() : m_path(m_dir.Path() + "/poly.rpt")
-    {
-        RptWritr::printHeaderText = false;
-        RptWritr::printFooterText = false;
-        RptWritr::printTitle = false;
-        RptWritr::printDatePage = false;
-        EXPECT_TRUE(m_writer.Open(m_path.c_str(), 0, nullptr, true, false, nullptr));
-        m_writer.width = RptWritr::kMaxWidth;
-        m_writer.wrap = false;
-    }
-    ~AppPolyReport() override
-    {
-        RptWritr::printHeaderText = true;
-        RptWritr::printFooterText = true;
-        RptWritr::printTitle = true;
-        RptWritr::printDatePage = true;
-    }
-
-    std::vector<std::string> Lines(const char* keyword)
-    {
-        m_writer.Close(false);
-        std::istringstream in(testsupport::ReadFileBytes(m_path));
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            if (line.find(keyword) != std::string::npos)
-                lines.push_back(line);
-        }
-        return lines;
-    }
-
-    // The eight corner coordinates of every quadrilateral record, in millimetres.
-    std::vector<std::vector<double>> Quads()
-    {
-        std::vector<std::vector<double>> quads;
-        for (const std::string& line : Lines(" QUAD ")) {
-            std::istringstream in(line.substr(line.find(" QUAD ") + 6));
-            std::vector<double> values(8);
-            for (double& v : values)
-                in >> v;
-            quads.push_back(values);
-        }
-        return quads;
-    }
-
-    testsupport::TempDir m_dir;
-    std::string m_path;
-    RptWritr m_writer;
-};
-
 AppPoly InMm(std::initializer_list<GenPoint> points)
 {
     AppPoly poly;
@@ -440,7 +385,7 @@ AppPoly InMm(std::initializer_list<GenPoint> points)
     return poly;
 }
 
-TEST_F(AppPolyReport, SmallFilledPolygonsAreOneQuadrilateral)
+TEST_F(ReportCapture, SmallFilledPolygonsAreOneQuadrilateral)
 {
     AppPoly triangle = InMm({{0, 0}, {4, 0}, {0, 3}});
     AppPoly square = InMm({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
@@ -460,7 +405,7 @@ double TriangleArea(const std::vector<double>& q)
     return std::fabs((q[2] - q[0]) * (q[5] - q[1]) - (q[4] - q[0]) * (q[3] - q[1])) / 2.0;
 }
 
-TEST_F(AppPolyReport, LargerPolygonsAreCutIntoTrianglesCoveringTheirArea)
+TEST_F(ReportCapture, LargerPolygonsAreCutIntoTrianglesCoveringTheirArea)
 {
     struct Case {
         const char* name;
@@ -501,7 +446,7 @@ TEST_F(AppPolyReport, LargerPolygonsAreCutIntoTrianglesCoveringTheirArea)
     EXPECT_EQ(seen, lines.size());
 }
 
-TEST_F(AppPolyReport, OutlineWritesEveryEdgeAndShortFormEveryVertex)
+TEST_F(ReportCapture, OutlineWritesEveryEdgeAndShortFormEveryVertex)
 {
     AppPoly triangle = InMm({{0, 0}, {4, 0}, {0, 3}});
     ASSERT_TRUE(triangle.WriteReport(&m_writer, kUnitMm, nullptr, true));
