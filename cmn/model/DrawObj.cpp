@@ -9,7 +9,6 @@
 #include "gen/GenAssert.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <new>
 #include <optional>
@@ -36,7 +35,7 @@ void SetField(std::uint8_t& byte, std::uint8_t mask, int shift, int value)
     byte = static_cast<std::uint8_t>((byte & ~mask) | ((value << shift) & mask));
 }
 
-constexpr std::array<model::MenuItem, DrawObj::kContextMenuItemCount> kContextMenu{{
+constexpr model::MenuItem kContextMenu[] = {
     {2163, model::MenuTarget::kCommandHandler},
     {2164, model::MenuTarget::kCommandHandler},
     {2040, model::MenuTarget::kCommandHandler},
@@ -45,7 +44,7 @@ constexpr std::array<model::MenuItem, DrawObj::kContextMenuItemCount> kContextMe
     {2044, model::MenuTarget::kSelectToolFirst},
     {2045, model::MenuTarget::kSelectToolSecond},
     {2046, model::MenuTarget::kCommandHandler},
-}};
+};
 
 // The net manager of the active design; reports a missing design or manager.
 model::NetLinks* ActiveNetMgr()
@@ -97,8 +96,8 @@ bool DrawObj::Read(FileObj* store)
         return false;
     netId = net;
     layerId = static_cast<std::int8_t>(legacyLayer);
-    SetVisibility(visibility);
-    SetMirrored(mirrored);
+    SetVisibility(static_cast<std::uint8_t>(visibility));
+    SetMirrored(static_cast<std::uint8_t>(mirrored));
     SetField(state, kFixedMask, 0, kFree);
 
     // Older versions ended the record after any of the fields that follow.
@@ -114,7 +113,7 @@ bool DrawObj::Read(FileObj* store)
         char fixed = 0;
         if (!store->ReadByte(&fixed))
             return false;
-        SetField(state, kFixedMask, 0, fixed);
+        SetField(state, kFixedMask, 0, static_cast<std::uint8_t>(fixed));
     }
     if (PayloadLeft(store)) {
         if (!ReadLinks(store, &linksRead))

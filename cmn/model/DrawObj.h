@@ -48,9 +48,6 @@ public:
     // reader use; the others stay clear.
     static constexpr std::uint8_t kNetMarkMask = 0x0F;
 
-    // Entries of the context menu every drawable object offers.
-    static constexpr int kContextMenuItemCount = 8;
-
     DrawObj();
     // Takes kind, serial number and every shared field of the source, and its own
     // copies of the dimension links; the connection list starts empty.
