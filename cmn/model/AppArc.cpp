@@ -4,6 +4,7 @@
 #include "cmn/core/RptWritr.h"
 #include "cmn/core/Units.h"
 #include "cmn/model/AppPoint.h"
+#include "cmn/model/VaskoObj.h"
 #include "gen/GenArc.h"
 #include "gen/GenAssert.h"
 #include "gen/GeomMath.h"
@@ -35,7 +36,7 @@ int Midway(int a, int b)
 bool ReadPoint(FileObj* store, GenPoint* out)
 {
     AppPoint point;
-    if (!store->ReadRecord(AppPoint::kRecordType) || !point.Read(store))
+    if (!store->ReadRecord(VaskoObj::kRecordPoint) || !point.Read(store))
         return false;
     *out = point;
     return true;
@@ -228,7 +229,7 @@ bool AppArc::Read(FileObj* store)
     if (!ReadPoint(store, &center))
         return false;
     if (radius == kPointForm && startAngle == kPointForm && endAngle == kPointForm) {
-        return store->PeekRecordType() == AppPoint::kRecordType && ReadPoint(store, &start) &&
+        return store->PeekRecordType() == VaskoObj::kRecordPoint && ReadPoint(store, &start) &&
                ReadPoint(store, &end);
     }
     SetStartByAngle(startAngle, radius);

@@ -1,5 +1,6 @@
 #include "cmn/model/AppEllipse.h"
 
+#include "cmn/model/AppPoly.h"
 #include "gen/GenAssert.h"
 #include "gen/GeomMath.h"
 
@@ -20,6 +21,16 @@ void AppEllipse::SetRadiusY(int radius)
 {
     GEN_CHECK(radius >= 0);
     ry = radius;
+}
+
+bool AppEllipse::ToPolygon(const GenPoint* pivot, int angle, AppPoly* out) const
+{
+    GEN_CHECK(angle >= 0 && angle <= 3600);
+    if (angle == 0 || angle == 3600 || !GEN_CHECK(pivot != nullptr && out != nullptr))
+        return true;
+    out->SetEllipse(&centre, rx, ry, 0, 0);
+    out->Rotate(pivot, angle);
+    return true;
 }
 
 bool AppEllipse::RotateOrthogonal(const GenPoint* pivot, int angle)

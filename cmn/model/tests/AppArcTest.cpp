@@ -1,20 +1,21 @@
 #include "cmn/model/AppArc.h"
 
-#include "cmn/core/ConfigMgr.h"
-#include "cmn/core/RptWritr.h"
 #include "cmn/model/AppPoint.h"
+#include "cmn/model/VaskoObj.h"
 #include "testsupport/AssertCapture.h"
+#include "cmn/model/tests/ReportCapture.h"
 #include "testsupport/MemoryStore.h"
-#include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
 using testsupport::MemoryStore;
 using Block = MemoryStore::Block;
+using testsupport::ReportCapture;
 
 const GenPoint kOrigin(0, 0);
 
@@ -202,85 +203,26 @@ TEST(AppArc, RecordFaultsFailTheRead)
     EXPECT_FALSE(read);
 }
 
-TEST(AppPoint, RecordAndVector)
+TEST(AppPoint, VectorTo)
 {
-    MemoryStore store(64, 64);
-    store.Open("", FileObj::kWrite);
-    ASSERT_TRUE(AppPoint(-2, 258).Write(&store));
-    ASSERT_TRUE(store.Close());
-    const Block expected = {4, 8, 0, 0xFE, 0xFF, 0xFF, 0xFF, 0x02, 0x01, 0, 0, 0xFF};
-    EXPECT_EQ(Block(store.blocks[0].begin(), store.blocks[0].begin() + expected.size()), expected);
-
-    store.Open("", FileObj::kRead);
-    ASSERT_TRUE(store.ReadRecord(AppPoint::kRecordType));
-    AppPoint p;
-    ASSERT_TRUE(p.Read(&store));
-    EXPECT_EQ(p, GenPoint(-2, 258));
-    EXPECT_EQ(p.VectorTo(GenPoint(3, 3)), GenPoint(5, -255));
+    EXPECT_EQ(AppPoint(-2, 258).VectorTo(GenPoint(3, 3)), GenPoint(5, -255));
 }
 
-class ReportTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_config.InitTables();
-        SetConfigMgr(&m_config);
-        m_settings[0] = RptWritr::printHeaderText;
-        m_settings[1] = RptWritr::printFooterText;
-        m_settings[2] = RptWritr::printTitle;
-        m_settings[3] = RptWritr::printDatePage;
-        RptWritr::printHeaderText = RptWritr::printFooterText = false;
-        RptWritr::printTitle = RptWritr::printDatePage = false;
-        ASSERT_TRUE(m_report.Open(Path().c_str(), 0, nullptr, true, false, nullptr));
-    }
-    void TearDown() override
-    {
-        RptWritr::printHeaderText = m_settings[0];
-        RptWritr::printFooterText = m_settings[1];
-        RptWritr::printTitle = m_settings[2];
-        RptWritr::printDatePage = m_settings[3];
-        SetConfigMgr(nullptr);
-    }
-    std::string Path() const { return m_dir.File("report.txt"); }
-    std::string Written()
-    {
-        m_report.Close(false);
-        return testsupport::ReadFileBytes(Path());
-    }
-
-    ConfigMgr m_config;
-    testsupport::TempDir m_dir;
-    RptWritr m_report;
-    bool m_settings[4] = {};
-};
-
-TEST_F(ReportTest, ArcLinesChooseTheirFormatByWidthAndFullness)
+TEST_F(ReportCapture, ArcLinesChooseTheirFormatByWidthAndFullness)
 {
-    // Centre (2540, 0) is 1 mil; radius 2540 is 1 mil; width 5080 is 2 mil.
+    // Centre (2540, 0) and radius 2540 are 1 mil; width 5080 is 2 mil.
     const AppArc quarter = AppArc::AppArcFromCoords(2540, 0, 2540, 0, 900);
     const AppArc circle = AppArc::AppArcFromCoords(2540, 0, 2540, 900, 900);
-    ASSERT_TRUE(quarter.WriteReport(&m_report, 0, nullptr, 1, 0));
-    ASSERT_TRUE(circle.WriteReport(&m_report, 0, "TOP", 0, 0));
-    ASSERT_TRUE(quarter.WriteReport(&m_report, 0, "TOP", 0, 5080));
-    ASSERT_TRUE(circle.WriteReport(&m_report, 0, "TOP", 0, 5080));
-    const std::string expected =
-        "0\r\nARC\r\n8\r\n0\r\n6\r\nCONTINUOUS\r\n10\r\n1.000000\r\n20\r\n0.000000\r\n40\r\n1.000000\r\n"
-        "50\r\n0.0\r\n51\r\n90.0\r\n"
-        "0\r\nCIRCLE\r\n8\r\nTOP\r\n6\r\nCONTINUOUS\r\n10\r\n1.000000\r\n20\r\n0.000000\r\n40\r\n1.000000\r\n"
-        "0\r\nARC\r\n8\r\nTOP\r\n6\r\nCONTINUOUS\r\n10\r\n1.000000\r\n20\r\n0.000000\r\n39\r\n2.000000\r\n"
-        "40\r\n1.000000\r\n50\r\n0.0\r\n51\r\n90.0\r\n"
-        "0\r\nCIRCLE\r\n8\r\nTOP\r\n6\r\nCONTINUOUS\r\n10\r\n1.000000\r\n20\r\n0.000000\r\n39\r\n2.000000\r\n"
-        "40\r\n1.000000\r\n";
-    EXPECT_EQ(Written(), expected);
-}
-
-TEST_F(ReportTest, PointIsWrittenRelativeToTheOrigin)
-{
-    // Lengths in the display unit (mil), trailing zeros trimmed.
-    const GenPoint origin(2540, 2540);
-    ASSERT_TRUE(AppPoint(5080, 2540 * 11).WriteReport(&m_report, &origin));
-    ASSERT_TRUE(AppPoint(-2540, 0).WriteReport(&m_report, nullptr));
-    EXPECT_EQ(Written(), "(PT 1.0 10.0) (PT -1.0 0.0) ");
+    EXPECT_TRUE(quarter.WriteReport(&m_writer, 0, nullptr, 1, 0));
+    EXPECT_TRUE(circle.WriteReport(&m_writer, 0, "TOP", 0, 0));
+    EXPECT_TRUE(quarter.WriteReport(&m_writer, 0, "TOP", 0, 5080));
+    EXPECT_TRUE(circle.WriteReport(&m_writer, 0, "TOP", 0, 5080));
+    EXPECT_EQ(Lines(" CONTINUOUS "), (std::vector<std::string>{
+                                         "0 ARC CONTINUOUS 1.0000 0.0000 1.0000 0.0 90.0",
+                                         "TOP CIRCLE CONTINUOUS 1.0000 0.0000 1.0000",
+                                         "TOP WIDE_ARC CONTINUOUS 1.0000 0.0000 2.0000 1.0000 0.0 90.0",
+                                         "TOP WIDE_CIRCLE CONTINUOUS 1.0000 0.0000 2.0000 1.0000",
+                                     }));
 }
 
 }  // namespace

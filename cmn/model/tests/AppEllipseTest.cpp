@@ -1,5 +1,6 @@
 #include "cmn/model/AppEllipse.h"
 
+#include "cmn/model/AppPoly.h"
 #include "testsupport/AssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,26 @@ TEST(AppEllipse, CirclesTurnAboutAPivot)
     ASSERT_TRUE(circle.FlipX(&pivot));
     ASSERT_TRUE(circle.FlipY(&pivot));
     EXPECT_EQ(circle.centre, GenPoint(707, 707));
+}
+
+TEST(AppEllipse, PolygonIsTheEllipseOutlineTurned)
+{
+    const GenPoint pivot(0, 0);
+    const AppEllipse ellipse(GenPoint(1000, 0), 300, 100);
+    AppPoly untouched;
+    const GenPoint marker(7, 7);
+    untouched.AddPoint(&marker);
+    ASSERT_TRUE(ellipse.ToPolygon(&pivot, 0, &untouched));
+    ASSERT_TRUE(ellipse.ToPolygon(&pivot, 3600, &untouched));
+    EXPECT_EQ(untouched.GetCount(), 1);
+
+    AppPoly expected;
+    const GenPoint turnedCentre(0, 1000);
+    expected.SetEllipse(&turnedCentre, 100, 300, 0, 0);
+    AppPoly turned;
+    ASSERT_TRUE(ellipse.ToPolygon(&pivot, 900, &turned));
+    EXPECT_EQ(turned.GetBox(), expected.GetBox());
+    EXPECT_EQ(turned.GetBox(), GenRect(-100, 700, 100, 1300));
 }
 
 TEST(AppEllipse, HalfAxesMustNotBeNegative)
