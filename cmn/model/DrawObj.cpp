@@ -4,6 +4,7 @@
 #include "cmn/model/APort.h"
 #include "cmn/model/AppPoly.h"
 #include "cmn/model/AppRect.h"
+#include "cmn/model/AbstractPolygon.h"
 #include "cmn/model/ActiveContext.h"
 #include "cmn/model/DesignContext.h"
 #include "gen/GenAssert.h"
@@ -297,6 +298,14 @@ bool DrawObj::OverlapsPolygonOnLayer(int layer, int, const DrawObj* other)
     AppPoly otherOutline;
     return GetPolygon(&outline, layer, 0, kShapeTestMode) && other->GetPolygon(&otherOutline, 0, 0, kShapeTestMode) &&
            outline.EdgesMeetRegion(&otherOutline);
+}
+
+bool DrawObj::IntersectsShapeOnLayer(int layer, int, Shape* shape)
+{
+    if (!GEN_CHECK(shape))
+        return false;
+    AbstractPolygon outline;
+    return GetPolygon(&outline, layer, 0, kShapeTestMode) && shape->OverlapsPolygon(outline);
 }
 
 bool DrawObj::ContainsPointOnLayer(int layer, int, const GenPoint* pt)
