@@ -1,4 +1,5 @@
 #include "platform/CompoundStorage.h"
+#include "platform/LittleEndian.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -235,3 +236,103 @@ TEST(CompoundStorage, OpensAFileMadeFromThePublishedFormat)
 }
 
 }  // namespace
+
+std::vector<std::string> SortedNames(PlatformStorage& storage)
+{
+    std::vector<std::string> names;
+    EXPECT_EQ(storage.EnumElements(&names), kS_OK);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The reader leaves out what it cannot read; a file opened for writing is written back
+// whole from what was read, so a damaged file opens for reading only and is never changed.
+TEST(CompoundStorage, DamagedDirectoryRefusesWriteAccess)
+{
+    constexpr std::size_t kFat = 512;
+    constexpr std::size_t kSec = 1024 + 128;  // directory entry 1
+    constexpr std::size_t kBig = 1024 + 256;  // directory entry 2
+    struct Damage {
+        const char* what;
+        std::size_t at;
+        int width;
+        std::uint32_t value;
+    };
+    const Damage kDamages[] = {
+        {"a sibling index past the directory", kSec + 0x44, 4, 40},
+        {"a sibling tree that loops", kBig + 0x48, 4, 1},
+        {"a child that is its own storage", kSec + 0x4C, 4, 1},
+        {"a name length past the name field", kBig + 0x40, 2, 66},
+        {"an odd name length", kBig + 0x40, 2, 7},
+        {"an element of no known kind", kBig + 0x42, 1, 0},
+        {"a directory chain that loops", kFat + 4, 4, 1},
+        {"a directory chain past the end of the file", kFat + 4, 4, 900},
+        {"a stream chain past the end of the file", kBig + 0x74, 4, 500},
+        {"a FAT sector past the end of the file", 0x4C, 4, 77},
+    };
+    testsupport::TempDir temp;
+    const std::string path = temp.File("damaged.cfb");
+    for (const Damage& damage : kDamages) {
+        std::string bytes = HandMadeFile().Bytes();
+        if (damage.width == 1)
+            bytes[damage.at] = static_cast<char>(damage.value);
+        else if (damage.width == 2)
+            WriteLE16(&bytes[damage.at], static_cast<std::uint16_t>(damage.value));
+        else
+            WriteLE32(&bytes[damage.at], damage.value);
+        testsupport::WriteFileBytes(path, bytes);
+        {
+            std::shared_ptr<PlatformStorage> root;
+            EXPECT_EQ(StgOpenStorage(path, kStgmReadWrite | kStgmShareExclusive, &root), kStgInvalidHeader)
+                << damage.what;
+            EXPECT_EQ(root, nullptr) << damage.what;
+        }
+        EXPECT_EQ(testsupport::ReadFileBytes(path), bytes) << damage.what;
+    }
+
+    // The intact file opens for writing and keeps both elements through a change.
+    testsupport::WriteFileBytes(path, HandMadeFile().Bytes());
+    {
+        std::shared_ptr<PlatformStorage> root;
+        ASSERT_EQ(StgOpenStorage(path, kStgmReadWrite | kStgmShareExclusive, &root), kS_OK);
+        std::shared_ptr<PlatformStream> added;
+        ASSERT_EQ(root->CreateStream("New", kChildMode, &added), kS_OK);
+    }
+    std::shared_ptr<PlatformStorage> root;
+    ASSERT_EQ(StgOpenStorage(path, kStgmRead | kStgmShareDenyWrite, &root), kS_OK);
+    EXPECT_EQ(SortedNames(*root), (std::vector<std::string>{"Big", "New", "Sec"}));
+    std::shared_ptr<PlatformStream> big;
+    ASSERT_EQ(root->OpenStream("Big", kStgmRead | kStgmShareExclusive, &big), kS_OK);
+    std::uint64_t size = 0;
+    ASSERT_EQ(big->Seek(0, SeekOrigin::End, &size), kS_OK);
+    EXPECT_EQ(size, 4096u);
+}
+
+// Every element of a file with a directory of many sectors and a FAT listed partly
+// outside the header (more than 109 FAT sectors) is found, so it opens for writing.
+TEST(CompoundStorage, LargeFileOpensForWriting)
+{
+    testsupport::TempDir temp;
+    const std::string path = temp.File("large.cfb");
+    const std::string big(8 << 20, 'x');
+    {
+        std::shared_ptr<PlatformStorage> root;
+        ASSERT_EQ(StgCreateDocfile(path, kCreateMode, &root), kS_OK);
+        std::shared_ptr<PlatformStorage> section;
+        ASSERT_EQ(root->CreateStorage("Section", kChildMode, &section), kS_OK);
+        for (int i = 0; i < 40; ++i) {
+            std::shared_ptr<PlatformStream> item;
+            ASSERT_EQ(section->CreateStream("Item" + std::to_string(i), kChildMode, &item), kS_OK);
+            ASSERT_EQ(item->Write("abc", 3, nullptr), kS_OK);
+        }
+        std::shared_ptr<PlatformStream> stream;
+        ASSERT_EQ(root->CreateStream("Big", kChildMode, &stream), kS_OK);
+        ASSERT_EQ(stream->Write(big.data(), static_cast<std::uint32_t>(big.size()), nullptr), kS_OK);
+    }
+    ASSERT_GT(ReadLE32(testsupport::ReadFileBytes(path).data() + 0x48), 0u) << "the FAT needs DIFAT sectors";
+    std::shared_ptr<PlatformStorage> root;
+    ASSERT_EQ(StgOpenStorage(path, kStgmReadWrite | kStgmShareExclusive, &root), kS_OK);
+    std::shared_ptr<PlatformStorage> section;
+    ASSERT_EQ(root->OpenStorage("Section", kChildMode, &section), kS_OK);
+    EXPECT_EQ(SortedNames(*section).size(), 40u);
+}
