@@ -275,8 +275,9 @@ DdeConversation DdeInstance::Connect(const std::string& service, const std::stri
 {
     if (!IsValid() || service.empty())
         return 0;
-    // A partner too busy to take the connection costs at most the time-out, like any
-    // transaction.
+    // Taking the connection and answering it share one time-out, like any transaction: a
+    // partner slow to take it leaves that much less time for its answer.
+    const Deadline deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
     const int fd = ConnectSameUser(RuntimeSocketPath(kServicePrefix, service), kTimeoutMs);
     if (fd < 0)
         return 0;
@@ -284,7 +285,7 @@ DdeConversation DdeInstance::Connect(const std::string& service, const std::stri
     bool accepted = false;
     std::string unused;
     if (!FrameWriter(kConnect, sequence).Text(topic).Text(service).Text(m_id).SendTo(fd) ||
-        !AwaitAnswer(fd, sequence, &accepted, &unused) || !accepted) {
+        !AwaitAnswer(fd, sequence, deadline, &accepted, &unused) || !accepted) {
         close(fd);
         return 0;
     }
@@ -342,17 +343,16 @@ bool DdeInstance::Transact(DdeConversation conversation, std::uint8_t kind, cons
         return false;
     bool accepted = false;
     std::string received;
-    if (!AwaitAnswer(fd, sequence, &accepted, &received) || !accepted)
+    if (!AwaitAnswer(fd, sequence, Clock::now() + std::chrono::milliseconds(kTimeoutMs), &accepted, &received) ||
+        !accepted)
         return false;
     if (answer)
         *answer = std::move(received);
     return true;
 }
 
-bool DdeInstance::AwaitAnswer(int fd, std::uint32_t sequence, bool* accepted, std::string* data)
+bool DdeInstance::AwaitAnswer(int fd, std::uint32_t sequence, Deadline deadline, bool* accepted, std::string* data)
 {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
     std::vector<unsigned char> buffer;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();

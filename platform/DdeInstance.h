@@ -2,6 +2,7 @@
 
 #include "platform/EventLoop.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -82,10 +83,12 @@ public:
 private:
     struct Server;
     struct Client;
+    using Clock = std::chrono::steady_clock;
+    using Deadline = Clock::time_point;
 
     bool Transact(DdeConversation conversation, std::uint8_t kind, const std::string& item, const std::string& data,
                   std::string* answer);
-    bool AwaitAnswer(int fd, std::uint32_t sequence, bool* accepted, std::string* data);
+    bool AwaitAnswer(int fd, std::uint32_t sequence, Deadline deadline, bool* accepted, std::string* data);
     void Watch(int fd, std::function<void()> handler);
     void Unwatch(int fd);
     void OnInstanceSocket();
