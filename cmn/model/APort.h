@@ -1,0 +1,21 @@
+#pragma once
+
+// The drawing port as the design model reaches it: one current port for the whole
+// process (none while nothing is drawn) and the operations the model calls on it.
+// The application framework supplies the port itself.
+class APort {
+public:
+    APort() = default;
+    APort(const APort&) = delete;
+    APort& operator=(const APort&) = delete;
+    virtual ~APort() = default;
+
+    // Shows the text of a string id in the port's context.
+    virtual void Message(int stringId) = 0;
+
+    static APort* Current() { return current; }
+    static void SetCurrent(APort* port) { current = port; }
+
+private:
+    static inline APort* current = nullptr;
+};
