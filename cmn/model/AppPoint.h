@@ -19,4 +19,6 @@ public:
     // Text 10270, x, a blank, y and ") ", both less the origin's when one is given,
     // as lengths in the display unit.
     bool WriteReport(RptWritr* writer, const GenPoint* origin) const;
+    // other - this, coordinate by coordinate.
+    GenPoint VectorTo(const GenPoint& other) const { return other - *this; }
 };
