@@ -3,50 +3,42 @@
 #include "cmn/core/FileObj.h"
 #include "cmn/core/RptWritr.h"
 #include "cmn/core/Units.h"
-#include "cmn/model/VaskoObj.h"
 #include "gen/GenAssert.h"
-#include "gen/GeomMath.h"
 
 namespace {
 
-constexpr unsigned kPointKeyword = 10270;
-constexpr int kLengthTextSize = 60;
+constexpr int kPointKeywordId = 10270;
 
 bool WriteLength(RptWritr* writer, int value)
 {
-    char text[kLengthTextSize];
-    return FormatLengthTrimmed(value, text, sizeof text, false, true) && writer->Write(text);
+    char buffer[60];
+    const char* text = FormatLengthTrimmed(value, buffer, sizeof buffer, false, true);
+    return text && writer->Write(text);
 }
 
 }  // namespace
 
 bool AppPoint::Read(FileObj* store)
 {
-    if (!GEN_CHECK(store) || store->recordType != VaskoObj::kRecordPoint || store->readPosition != 0)
+    if (!GEN_CHECK(store != nullptr) || !GEN_CHECK(store->readPosition == 0))
         return false;
-    int px = 0;
-    int py = 0;
-    if (!store->ReadLong(&px) || !store->ReadLong(&py))
+    if (store->recordType != kRecordType)
         return false;
-    Set(px, py);
-    return true;
+    return store->ReadLong(&x) && store->ReadLong(&y);
 }
 
 bool AppPoint::Write(FileObj* store) const
 {
-    if (!GEN_CHECK(store))
+    if (!GEN_CHECK(store != nullptr))
         return false;
-    return store->BeginRecord(VaskoObj::kRecordPoint) && store->WriteLong(x) && store->WriteLong(y) &&
-           store->EndRecord();
+    return store->BeginRecord(kRecordType) && store->WriteLong(x) && store->WriteLong(y) && store->EndRecord();
 }
 
 bool AppPoint::WriteReport(RptWritr* writer, const GenPoint* origin) const
 {
-    if (!GEN_CHECK(writer))
+    if (!GEN_CHECK(writer != nullptr))
         return false;
-    const GenPoint shown = origin ? gen::Shifted(*this, -static_cast<std::int64_t>(origin->x),
-                                                 -static_cast<std::int64_t>(origin->y))
-                                  : GenPoint(*this);
-    return writer->WriteString(kPointKeyword) && WriteLength(writer, shown.x) && writer->Write(" ") &&
+    const GenPoint shown = origin ? *this - *origin : GenPoint(*this);
+    return writer->WriteString(kPointKeywordId) && WriteLength(writer, shown.x) && writer->Write(" ") &&
            WriteLength(writer, shown.y) && writer->Write(") ");
 }
