@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -433,6 +434,9 @@ void AppPoly::MakeCounterClockwise()
 bool AppPoly::Write(FileObj* store) const
 {
     if (!GEN_CHECK(store))
+        return false;
+    // The record holds 16-bit sizes: a larger ring would read back cut short.
+    if (m_capacity > INT16_MAX)
         return false;
     if (!store->BeginRecord(VaskoObj::kRecordPoly) || !store->WriteShort(m_capacity) ||
         !store->WriteShort(GetCount()) || !store->EndRecord())

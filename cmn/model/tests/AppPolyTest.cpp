@@ -331,6 +331,21 @@ TEST(AppPoly, RecordBytesAndRoundTrip)
     ExpectBox(back, 0, -4, 4, 0);
 }
 
+TEST(AppPoly, WriteRefusesRingsBeyondTheRecordsSizes)
+{
+    AppPoly poly;
+    for (int i = 0; i < 32767; ++i) {
+        const GenPoint p(i, 0);
+        poly.AddPoint(&p);
+    }
+    MemoryStore store(256, 512);
+    store.Open("", FileObj::kWrite);
+    ASSERT_EQ(poly.GetCapacity(), 32768);
+    EXPECT_FALSE(poly.Write(&store));
+    poly.SetFromPointVector(std::vector<AppPoint>(32767, AppPoint(1, 2)));
+    EXPECT_TRUE(poly.Write(&store));
+}
+
 // Hand-made records: a polygon header, then `points` point records.
 void FillStore(MemoryStore& store, int capacity, int count, int points, std::uint8_t type = 5)
 {
