@@ -28,6 +28,8 @@ class SetMgr {
 public:
     using NameTable = HashTable<SetObj, SetObjNameOf>;
 
+    // Members' names are read into buffers of this size, as the name table reads them.
+    static constexpr int kNameBufferSize = 1000;
     // Bucket count of InitDefault.
     static constexpr int kDefaultBuckets = 13;
 
@@ -88,7 +90,6 @@ protected:
 
 private:
     SetObj* SkipHolesFrom(void* item, bool found);
-    void UnfileName(SetObj* member);
 
     bool m_zeroBasedIds = true;
     std::unique_ptr<VaskoArray> m_idTable;
