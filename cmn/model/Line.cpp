@@ -1,0 +1,762 @@
+#include "cmn/model/Line.h"
+
+#include "cmn/core/FileObj.h"
+#include "cmn/core/RptWritr.h"
+#include "cmn/core/TextUtil.h"
+#include "cmn/core/Units.h"
+#include "cmn/model/Abstract45Line.h"
+#include "cmn/model/Abstract45Octagon.h"
+#include "cmn/model/AbstractPolygon.h"
+#include "cmn/model/AbstractRectangle.h"
+#include "cmn/model/AppPoint.h"
+#include "cmn/model/AppPoly.h"
+#include "cmn/model/DesignContext.h"
+#include "cmn/model/ExchangeWriter.h"
+#include "cmn/model/GridLinks.h"
+#include "cmn/model/LayerMgr.h"
+#include "cmn/model/OctagonUtils.h"
+#include "gen/GenAssert.h"
+#include "gen/GenPoly.h"
+#include "gen/Geom.h"
+#include "gen/GeomMath.h"
+#include "gen/GeometricUtils.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+namespace {
+
+// Report formats and texts of the string table.
+constexpr unsigned kFormatSingleLine = 2335;
+constexpr unsigned kFormatPolyline = 2338;
+constexpr unsigned kFormatVertex = 2339;
+constexpr unsigned kTextSequenceEnd = 2340;
+constexpr unsigned kFormatDisc = 2341;
+constexpr unsigned kFormatWideLine = 2349;
+constexpr unsigned kKeywordFixed = 10157;
+constexpr unsigned kKeywordLine = 10182;
+constexpr unsigned kKeywordNet = 10191;
+constexpr unsigned kKeywordStyle = 10293;
+constexpr unsigned kKeywordWidth = 10329;
+constexpr unsigned kKeywordTrue = 10474;
+constexpr unsigned kKeywordCap = 10492;
+constexpr unsigned kKeywordDimension = 20620;
+
+// Lines of 254 units or less have no visible width of their own in the report's disc
+// form; they get a hairline disc.
+constexpr int kHairlineWidth = 254;
+constexpr double kHairlineDisc = 0.0001;
+constexpr int kNameSize = 60;
+
+const char* StyleName(int style)
+{
+    if (style == Line::kContinuous)
+        return "CONTINUOUS";
+    return style == Line::kDashed ? "T_DASH" : "T_DOT";
+}
+
+// The record texts of the caps and styles that have one; 0 for the others.
+unsigned CapText(int cap)
+{
+    switch (cap) {
+    case 3: return 10489;
+    case 4: return 10490;
+    case 5: return 10491;
+    default: return 0;
+    }
+}
+
+unsigned StyleText(int style)
+{
+    if (style == Line::kDashed)
+        return 10363;
+    return style == Line::kDotted ? 10375 : 0;
+}
+
+// The fixed state as a tri-state: 0 free, 1 fixed, 2 mixed.
+int TriState(int fixedState)
+{
+    return fixedState == DrawObj::kMixed ? DrawObj::kMixed : (fixedState != 0 ? DrawObj::kFixed : DrawObj::kFree);
+}
+
+bool ValidWidth(int width)
+{
+    return width >= 0 || width == -1;
+}
+
+}  // namespace
+
+Line::Line(int lineWidth, int style) : width(lineWidth)
+{
+    kind = kLine;
+    GEN_CHECK(lineWidth >= 0);
+    GEN_CHECK(style >= kContinuous && style <= kDotted);
+    styleWord = static_cast<std::uint16_t>(style & kStyleMask);
+}
+
+Line* Line::LineFromCoords(int x1, int y1, int x2, int y2, int lineWidth, int style)
+{
+    auto* line = new (std::nothrow) Line(0, kContinuous);
+    if (line == nullptr)
+        return nullptr;
+    line->width = lineWidth;
+    line->SetLineStyle(style);
+    line->first = GenPoint(x1, y1);
+    line->second = GenPoint(x2, y2);
+    line->ComputeBoundingBox();
+    return line;
+}
+
+Line* Line::LineFromPoints(const GenPoint* a, const GenPoint* b, int lineWidth, int style)
+{
+    if (!GEN_CHECK(a && b))
+        return nullptr;
+    return LineFromCoords(a->x, a->y, b->x, b->y, lineWidth, style);
+}
+
+Line* Line::LineCopy(const Line* src)
+{
+    if (!GEN_CHECK(src))
+        return nullptr;
+    auto* line = new (std::nothrow) Line(0, kContinuous);
+    if (line == nullptr)
+        return nullptr;
+    line->CopyBaseFrom(src);
+    line->styleWord = src->styleWord;
+    line->width = src->width;
+    line->first = src->first;
+    line->second = src->second;
+    return line;
+}
+
+void Line::Set(int x1, int y1, int x2, int y2, int lineWidth, int style)
+{
+    GEN_CHECK(ValidWidth(lineWidth));
+    if (GEN_CHECK(style >= kContinuous && style <= kDotted))
+        styleWord = static_cast<std::uint16_t>((styleWord & ~kStyleMask) | style);
+    first = GenPoint(x1, y1);
+    second = GenPoint(x2, y2);
+    width = lineWidth;
+    kind = kLine;
+    ComputeBoundingBox();
+}
+
+void Line::SetWidth(int newWidth)
+{
+    GEN_CHECK(ValidWidth(newWidth));
+    width = newWidth;
+    ComputeBoundingBox();
+}
+
+// A style or cap outside its range is reported and leaves the style word as it was.
+void Line::SetLineStyle(int style)
+{
+    if (GEN_CHECK(style >= kContinuous && style <= kMixedStyle))
+        styleWord = static_cast<std::uint16_t>((styleWord & ~kStyleMask) | style);
+}
+
+void Line::SetStartCap(int cap)
+{
+    const bool notNegative = GEN_CHECK(cap >= 0);
+    if (GEN_CHECK(cap <= kMaxCap) && notNegative)
+        styleWord = static_cast<std::uint16_t>((styleWord & ~(0xF << kStartCapShift)) | (cap << kStartCapShift));
+}
+
+void Line::SetEndCap(int cap)
+{
+    const bool notNegative = GEN_CHECK(cap >= 0);
+    if (GEN_CHECK(cap <= kMaxCap) && notNegative)
+        styleWord = static_cast<std::uint16_t>((styleWord & ~(0xF << kEndCapShift)) | (cap << kEndCapShift));
+}
+
+void Line::SetCoordinates(int x1, int y1, int x2, int y2, int newWidth)
+{
+    first = GenPoint(x1, y1);
+    second = GenPoint(x2, y2);
+    if (newWidth > 0)
+        width = newWidth;
+    ComputeBoundingBox();
+}
+
+void Line::SetEndpoints(const GenPoint* a, const GenPoint* b, int newWidth)
+{
+    if (GEN_CHECK(a && b))
+        SetCoordinates(a->x, a->y, b->x, b->y, newWidth);
+}
+
+void Line::GetEndpoints(GenPoint* a, GenPoint* b) const
+{
+    if (a)
+        *a = first;
+    if (b)
+        *b = second;
+}
+
+double Line::GetLength() const
+{
+    return AsGenLine().Length();
+}
+
+bool Line::StretchEndpointsInRect(const GenPoint* offset, const GenRect* rect)
+{
+    if (GEN_CHECK(offset)) {
+        GenLine line = AsGenLine();
+        line.MoveBy(*offset, rect);
+        line.GetPoints(&first, &second);
+    }
+    ComputeBoundingBox();
+    return true;
+}
+
+void Line::ComputeBoundingBox()
+{
+    AsGenLine().GetBoundingRect(&box);
+}
+
+bool Line::IsOrthoOr45()
+{
+    const std::int64_t dx = std::llabs(static_cast<std::int64_t>(second.x) - first.x);
+    const std::int64_t dy = std::llabs(static_cast<std::int64_t>(second.y) - first.y);
+    return dx == 0 || dy == 0 || dx == dy;
+}
+
+bool Line::IsVisible() const
+{
+    return GetVisibility() == 1;
+}
+
+void Line::SetSelected(bool selected)
+{
+    displayFlags = static_cast<std::uint8_t>(selected ? displayFlags | kSelected : displayFlags & ~kSelected);
+}
+
+bool Line::HasSameEndpoints(const Line* other) const
+{
+    if (!GEN_CHECK(other))
+        return false;
+    return (other->first == first && other->second == second) || (other->second == first && other->first == second);
+}
+
+bool Line::IsEqual(const DrawObj* other) const
+{
+    if (!GEN_CHECK(other))
+        return false;
+    const auto* line = dynamic_cast<const Line*>(other);
+    return line && line->kind == kind && line->width == width && HasSameEndpoints(line);
+}
+
+void Line::SelectIfMatching(const DrawObj* pattern)
+{
+    const auto* line = dynamic_cast<const Line*>(pattern);
+    if (!GEN_CHECK(line && line->kind == kLine))
+        return;
+    if (line->width != -1 && line->width != width)
+        return;
+    const int wanted = TriState(line->GetFixedState());
+    const int own = TriState(GetFixedState());
+    if (wanted == kMixed || (own != kMixed && own == wanted))
+        SetSelected(true);
+}
+
+bool Line::CopyTo(Line* dst) const
+{
+    if (!GEN_CHECK(dst))
+        return false;
+    dst->CopyBaseFrom(this);
+    dst->styleWord = styleWord;
+    dst->width = width;
+    dst->first = first;
+    dst->second = second;
+    if (GetDimensionLinkCount() == 0)
+        return true;
+    dst->ClearDimensionLinks();
+    for (unsigned i = 0; i < GetDimensionLinkCount(); ++i) {
+        int id = 0;
+        int anchor = 0;
+        GetDimensionLinkId(i, &id);
+        GetDimensionLinkAnchor(i, &anchor);
+        if (!dst->AddDimensionLink(id, anchor))
+            return false;
+    }
+    return true;
+}
+
+DrawObj* Line::Clone()
+{
+    std::unique_ptr<Line> copy(new (std::nothrow) Line(1, kContinuous));
+    if (!copy || !CopyTo(copy.get()))
+        return nullptr;
+    return copy.release();
+}
+
+bool Line::Read(FileObj* store)
+{
+    if (!GEN_CHECK(store))
+        return false;
+    GEN_CHECK(store->readPosition == 0);
+    int storedWidth = 0;
+    if (store->recordType != kRecordLine || !store->ReadLong(&storedWidth))
+        return false;
+    width = storedWidth;
+    // Older records end after the width.
+    unsigned short storedStyle = 0;
+    styleWord = store->ReadUShort(&storedStyle) ? storedStyle : 0;
+    AppPoint point;
+    if (!store->ReadRecord(kRecordPoint) || !point.Read(store))
+        return false;
+    first = point;
+    if (!store->ReadRecord(kRecordPoint) || !point.Read(store))
+        return false;
+    second = point;
+    return store->ReadRecord(kRecordDrawObj) && DrawObj::Read(store);
+}
+
+bool Line::Write(FileObj* store)
+{
+    if (!GEN_CHECK(store))
+        return false;
+    return store->BeginRecord(kRecordLine) && store->WriteLong(width) && store->WriteShort(styleWord) &&
+           store->EndRecord() && AppPoint(first).Write(store) && AppPoint(second).Write(store) &&
+           DrawObj::Write(store);
+}
+
+bool Line::WriteReport(RptWritr* writer, int units, const char* prefix, bool single, int reportWidth)
+{
+    if (!GEN_CHECK(writer))
+        return false;
+    const char* layer = prefix ? prefix : "0";
+    const char* style = StyleName(GetLineStyle());
+    const double x1 = AppUnitsToUnit(units, first.x);
+    const double y1 = AppUnitsToUnit(units, first.y);
+    const double x2 = AppUnitsToUnit(units, second.x);
+    const double y2 = AppUnitsToUnit(units, second.y);
+    if (reportWidth != 0) {
+        const double c = AppUnitsToUnit(units, reportWidth);
+        return writer->PrintfId(kFormatWideLine, layer, style, x1, y1, c, x2, y2, c);
+    }
+    if (single)
+        return writer->PrintfId(kFormatSingleLine, layer, style, x1, y1, x2, y2);
+    // A wide line as two discs at its ends joined by a polyline of the line's width.
+    const double w = width <= kHairlineWidth ? kHairlineDisc : AppUnitsToUnit(units, width);
+    return writer->PrintfId(kFormatDisc, layer, "UNIT_DISC", x1, y1, w, w, w, 0, 0) &&
+           writer->PrintfId(kFormatDisc, layer, "UNIT_DISC", x2, y2, w, w, w, 0, 0) &&
+           writer->PrintfId(kFormatPolyline, layer, style, 0, w, w) &&
+           writer->PrintfId(kFormatVertex, layer, x1, y1, 0, 0) && writer->PrintfId(kFormatVertex, layer, x2, y2, 0, 0) &&
+           writer->WriteString(kTextSequenceEnd);
+}
+
+// A cap without a record text (1 and 2) is reported and leaves out its whole clause,
+// so the record stays readable.
+bool Line::WriteCap(RptWritr* writer, int cap) const
+{
+    if (cap == 0)
+        return true;
+    const unsigned text = CapText(cap);
+    if (!GEN_CHECK(text != 0))
+        return true;
+    return writer->WriteString(kKeywordCap) && writer->WriteString(text) && writer->Write(") ");
+}
+
+bool Line::WriteReportRecord(RptWritr* writer, const GenPoint* origin)
+{
+    if (!GEN_CHECK(writer))
+        return false;
+    DesignContext* design = DesignContext::GetActive();
+    model::NetLinks* nets = design ? design->GetNetMgr() : nullptr;
+    GEN_CHECK(nets);
+    if (!writer->WriteString(kKeywordLine) || !AppPoint(first).WriteReport(writer, origin) ||
+        !WriteCap(writer, GetStartCap()) || !AppPoint(second).WriteReport(writer, origin) ||
+        !WriteCap(writer, GetEndCap()))
+        return false;
+    char text[kNameSize];
+    FormatLengthTrimmed(width, text, sizeof text, false, true);
+    if (!writer->WriteString(kKeywordWidth) || !writer->Write(text) || !writer->Write(") "))
+        return false;
+    if (GetLineStyle() != kContinuous) {
+        const unsigned styleText = StyleText(GetLineStyle());
+        if (GEN_CHECK(styleText != 0) &&
+            (!writer->WriteString(kKeywordStyle) || !writer->WriteString(styleText) || !writer->Write(") ")))
+            return false;
+    }
+    if (netId != 0) {
+        char name[kNameSize] = "";
+        if (nets)
+            nets->GetNetName(netId & 0xFFFF, name, sizeof name);
+        char escaped[2 * kNameSize];
+        EscapeString(name, escaped, sizeof escaped);
+        if (!writer->WriteString(kKeywordNet) || !writer->Write("\"") || !writer->Write(escaped) ||
+            !writer->Write("\"") || !writer->Write(") "))
+            return false;
+    }
+    for (unsigned i = 0; i < GetDimensionLinkCount(); ++i) {
+        int id = 0;
+        int anchor = 0;
+        GetDimensionLinkId(i, &id);
+        GetDimensionLinkAnchor(i, &anchor);
+        if (!writer->WriteString(kKeywordDimension) || !writer->Printf(" %d", id) || !writer->Printf(" %d", anchor) ||
+            !writer->Write(") "))
+            return false;
+    }
+    if (GetFixedState() != kFree &&
+        (!writer->WriteString(kKeywordFixed) || !writer->WriteString(kKeywordTrue) || !writer->Write(") ")))
+        return false;
+    return writer->Write(")\n");
+}
+
+namespace {
+
+ExchangeWriter* ActiveExchange()
+{
+    DesignContext* design = DesignContext::GetActive();
+    return design ? design->GetExchangeWriter() : nullptr;
+}
+
+}  // namespace
+
+bool Line::PackToExchange(int forceFlag, int endTag)
+{
+    ExchangeWriter* exchange = ActiveExchange();
+    if (!GEN_CHECK(exchange))
+        return false;
+    if (!exchange->BeginItem(kExchangeItemKind))
+        return false;
+    for (int value : {first.x, first.y, second.x, second.y, width, layerId + 1, netId + 1})
+        if (!exchange->WriteInt(value))
+            return false;
+    bool locked = forceFlag != 0;
+    if (netId != 0) {
+        DesignContext* design = DesignContext::GetActive();
+        model::NetLinks* nets = design->GetNetMgr();
+        if (GEN_CHECK(nets && nets->HasNet(netId))) {
+            int ripup = nets->GetRipupSetting(netId);
+            if (ripup != 0 && ripup != 1)
+                ripup = design->GetDefaultRipup();
+            locked = locked || ripup == 0;
+        } else {
+            locked = false;
+        }
+    }
+    return exchange->WriteBool(locked) && exchange->WriteBool(false) && exchange->EndItem(endTag);
+}
+
+bool Line::UnpackFromExchange()
+{
+    ExchangeWriter* exchange = ActiveExchange();
+    if (!GEN_CHECK(exchange))
+        return false;
+    int v[kExchangeValueCount] = {};
+    for (int& value : v)
+        if (!exchange->ReadInt(&value))
+            return false;
+    first = GenPoint(v[0], v[1]);
+    second = GenPoint(v[2], v[3]);
+    width = v[4];
+    SetLayerId(static_cast<std::int16_t>(v[5] - 1));
+    SetNetId(v[6] - 1);
+    ComputeBoundingBox();
+    unsigned flags = 0;
+    unsigned unused = 0;
+    if (!exchange->ReadFlags(&flags) || !exchange->ReadFlags(&unused))
+        return false;
+    constexpr std::uint8_t kFromExchange = 0x02;
+    if (flags & 0x08)
+        connectivityMarks |= kFromExchange;
+    else
+        connectivityMarks &= static_cast<std::uint8_t>(~kFromExchange);
+    return true;
+}
+
+bool Line::UpdateFromExchange(bool draw)
+{
+    ExchangeWriter* exchange = ActiveExchange();
+    if (!GEN_CHECK(exchange))
+        return false;
+    GEN_CHECK(exchange->GetSize() / 4 == kExchangeValueCount);
+    int v[6] = {};
+    for (int& value : v)
+        if (!exchange->ReadInt(&value))
+            return false;
+    width = v[5];
+    if (width == 0)
+        return true;
+    first = GenPoint(v[0], v[1]);
+    second = GenPoint(v[2], v[3]);
+    SetLayerId(static_cast<std::int16_t>(v[4] - 1));
+    if (draw)
+        Draw(false, 0);
+    else
+        Erase();
+    return true;
+}
+
+bool Line::GetPolygon(AppPoly* out, int expand, int, int mode) const
+{
+    if (!GEN_CHECK(out))
+        return false;
+    const int half = width / 2 + expand;
+    if (mode == kRoundEnds)
+        return GetRoundOutline(out, half);
+    GenPoly outline;
+    if (mode >= kSquareEnds && mode <= 3)
+        AsGenLine().ToPolygon(&outline, expand, 0, mode);
+    out->SetFromGenPoly(outline);
+    // The grid outlines are not supported: they come back empty and refused.
+    return mode != kGridOutline && mode != kGridOctagon;
+}
+
+// Each end closed by half of a 16-sided polygon whose edges touch the circle of radius
+// half around the end point.
+bool Line::GetRoundOutline(AppPoly* out, int half) const
+{
+    const double pi = gen::Pi();
+    const double radius = half / std::cos(11.25 * pi / 180.0);
+    AppPoly cap;
+    for (int k = 0; k < 8; ++k) {
+        const double a = (281.25 + 22.5 * k) * pi / 180.0;
+        const GenPoint p(gen::ToInt(GeomRound(std::cos(a) * radius)), gen::ToInt(GeomRound(std::sin(a) * radius)));
+        cap.AddPoint(&p);
+    }
+    const double theta = GeomAngleRadians(first, second);
+    AppPoly firstCap(cap);
+    firstCap.Offset(first.x, first.y).RotateRadians(&first, theta + pi);
+    AppPoly secondCap(cap);
+    secondCap.Offset(second.x, second.y).RotateRadians(&second, theta);
+    out->Clear();
+    return out->AppendPointsOf(&firstCap, 0, -1) && out->AppendPointsOf(&secondCap, 0, -1);
+}
+
+Shape* Line::CreateShape(int layer, int clearance, int mode)
+{
+    GEN_CHECK(layer != 0);
+    GEN_CHECK(clearance >= 0);
+    if (layerId != layer && layerId != 0 && layerId != kCentreLineLayer)
+        return nullptr;
+    const int w = (kind == 20 || layerId == kCentreLineLayer) ? 0 : width;
+    if ((IsHorizontal() || IsVertical()) && mode == kOctagonalEnds) {
+        const std::int64_t grow = static_cast<std::int64_t>(w / 2) + clearance;
+        const GenRect rect(gen::Saturate(std::min(first.x, second.x) - grow),
+                           gen::Saturate(std::min(first.y, second.y) - grow),
+                           gen::Saturate(std::max(first.x, second.x) + grow),
+                           gen::Saturate(std::max(first.y, second.y) + grow));
+        return new (std::nothrow) AbstractRectangle(rect);
+    }
+    if (IsOrthoOr45() && mode == kSquareEnds) {
+        auto* octagon = new (std::nothrow) Abstract45Octagon();
+        if (octagon)
+            OctagonFromLine(Abstract45Line(first, second), w + 2 * clearance, octagon);
+        return octagon;
+    }
+    // No outline builder exists for other directions and modes: the shape is empty.
+    return new (std::nothrow) AbstractPolygon();
+}
+
+bool Line::OverlapsPolygonOnLayer(int clearance, int passedOn, const DrawObj* other)
+{
+    if (!GEN_CHECK(other))
+        return false;
+    // The other object's shape test leaves the object itself unchanged.
+    auto* target = const_cast<DrawObj*>(other);
+    if (IsOrthoOr45()) {
+        Abstract45Line centre(first, second);
+        return target->IntersectsShapeOnLayer(clearance + width / 2, passedOn, &centre);
+    }
+    AbstractPolygon outline;
+    if (!GetPolygon(&outline, clearance, 0, kOctagonalEnds))
+        return false;
+    return target->IntersectsShapeOnLayer(0, passedOn, &outline);
+}
+
+bool Line::IntersectsShapeOnLayer(int clearance, int, Shape* shape)
+{
+    if (!GEN_CHECK(shape))
+        return false;
+    if (IsOrthoOr45()) {
+        Abstract45Octagon octagon;
+        OctagonFromLine(Abstract45Line(first, second), (kind == kLine ? width : 0) + 2 * clearance, &octagon);
+        return shape->OverlapsOctagon(octagon);
+    }
+    AbstractPolygon outline;
+    return GetPolygon(&outline, clearance, 0, kOctagonalEnds) && shape->OverlapsPolygon(outline);
+}
+
+bool Line::ContainsPointOnLayer(int clearance, int, const GenPoint* pt)
+{
+    if (!GEN_CHECK(pt))
+        return false;
+    if (IsOrthoOr45()) {
+        Abstract45Octagon octagon;
+        OctagonFromLine(Abstract45Line(first, second), (kind == kLine ? width : 0) + 2 * clearance, &octagon);
+        return octagon.ContainsPoint(*pt);
+    }
+    AppPoly outline;
+    return GetPolygon(&outline, clearance, 0, kOctagonalEnds) && outline.ContainsPoint(pt);
+}
+
+bool Line::IntersectsRect(const GenRect* rect)
+{
+    if (!GEN_CHECK(rect))
+        return false;
+    if (std::max(box.x1, rect->x1) > std::min(box.x2, rect->x2) || std::max(box.y1, rect->y1) > std::min(box.y2, rect->y2))
+        return false;
+    return AsGenLine().IntersectsRect(*rect);
+}
+
+bool Line::HitTest(const GenPoint* pt)
+{
+    if (!GEN_CHECK(pt) || !box.Contains(*pt))
+        return false;
+    return AsGenLine().HitTest(*pt) || HitHandle(pt);
+}
+
+bool Line::SnapToEndpoint(const GenPoint* pick, GenPoint* out) const
+{
+    if (!GEN_CHECK(pick && out))
+        return false;
+    for (const GenPoint& end : {first, second}) {
+        if (GeomLength(pick->x, pick->y, end.x, end.y) <= width / 2) {
+            *out = end;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Line::HasOddCoordinate() const
+{
+    return ((first.x | first.y | second.x | second.y) & 1) != 0;
+}
+
+bool Line::IsRouteSegment()
+{
+    DesignContext* design = DesignContext::GetActive();
+    if (!GEN_CHECK(design))
+        return false;
+    LayerMgr* layers = design->GetLayerMgr();
+    if (!GEN_CHECK(layers))
+        return false;
+    if (netId == 0 || !IsOrthoOr45())
+        return false;
+    return layers->IsOctilinearLayer(layerId);
+}
+
+bool Line::IsEditableRouteSegment()
+{
+    DesignContext* design = DesignContext::GetActive();
+    if (!GEN_CHECK(design) || !GEN_CHECK(design->GetLayerMgr()))
+        return false;
+    if (HasOddCoordinate())
+        return false;
+    return GetFixedState() == kFree && (state & kStateFlag) == 0 && IsRouteSegment();
+}
+
+bool Line::CheckRoute()
+{
+    return CheckRouteState();
+}
+
+bool Line::CheckRouteState()
+{
+    return IsEditableRouteSegment();
+}
+
+bool Line::IsOrthoOr45OnRoutingLayer()
+{
+    return IsRouteSegment();
+}
+
+bool Line::EndpointsOnGrid()
+{
+    DesignContext* design = DesignContext::GetActive();
+    model::GridLinks* grid = design ? design->GetGridMgr() : nullptr;
+    if (!GEN_CHECK(grid))
+        return false;
+    return grid->IsOnGrid(&first) && grid->IsOnGrid(&second);
+}
+
+void Line::Draw(int, std::uint32_t) {}
+
+void Line::Erase() {}
+
+bool Line::BeginPlace(const GenPoint* pt)
+{
+    if (!GEN_CHECK(pt))
+        return false;
+    SetDragging(true);
+    first = second = *pt;
+    Draw(false, 0);
+    return true;
+}
+
+bool Line::TrackPlace(const GenPoint* pt)
+{
+    if (!GEN_CHECK(pt))
+        return false;
+    Erase();
+    second = *pt;
+    Draw(false, 0);
+    return true;
+}
+
+bool Line::EndPlace(const GenPoint* pt)
+{
+    if (!GEN_CHECK(pt))
+        return false;
+    Erase();
+    second = *pt;
+    ComputeBoundingBox();
+    SetDragging(false);
+    return true;
+}
+
+bool Line::BeginMove(const GenPoint*, int, int)
+{
+    GEN_CHECK(!IsDragging());
+    SetDragging(true);
+    return true;
+}
+
+bool Line::TrackMove(int, const GenPoint* offset, const GenRect* rect)
+{
+    GEN_CHECK(IsDragging());
+    return StretchEndpointsInRect(offset, rect);
+}
+
+bool Line::EndMove(int a, const GenPoint* offset, const GenRect* rect)
+{
+    const bool moved = TrackMove(a, offset, rect);
+    SetDragging(false);
+    return moved;
+}
+
+bool Line::MoveBy(const GenPoint* offset, const GenRect* rect)
+{
+    return StretchEndpointsInRect(offset, rect);
+}
+
+bool Line::Rotate(int angle, const GenPoint* centre, const GenRect* rect)
+{
+    GenLine line = AsGenLine();
+    line.Rotate(angle, centre, rect);
+    line.GetPoints(&first, &second);
+    ComputeBoundingBox();
+    return true;
+}
+
+bool Line::Rotate90(const GenPoint* centre, const GenRect* rect)
+{
+    return Rotate(900, centre, rect);
+}
+
+bool Line::Flip(const GenPoint* axis, int)
+{
+    if (!GEN_CHECK(axis))
+        return false;
+    GenLine line = AsGenLine();
+    line.FlipX(*axis);
+    line.GetPoints(&first, &second);
+    ComputeBoundingBox();
+    return true;
+}
