@@ -23,7 +23,7 @@ public:
     static constexpr int kLayerCellSize = 762000;
     static constexpr int kLayerSplit = 4;
 
-    // No levels and empty extents; the layers build theirs over the workspace.
+    // Not used by the system: no levels, empty extents.
     Locator() = default;
     // Cell sizes must be positive and split factors at least 2.
     Locator(const GenRect& extent, bool keepsFromToList, int cellWidth, int cellHeight, int splitX, int splitY);
@@ -37,13 +37,12 @@ public:
     bool Insert(DrawObj* obj);
     // Takes obj out without deleting it; false when it is not where its box says.
     bool Remove(DrawObj* obj);
-    // Recomputes objectsExtent when it is out of date. Virtual, as SetExtent is, so
-    // that the layer manager's tests can stand in for a locator.
-    virtual void UpdateExtent();
+    // Recomputes objectsExtent when it is out of date.
+    void UpdateExtent();
     // Recomputes every grid object's box and places them all again.
     bool Rebuild();
     // Moves the grid to a new extent that must contain every object.
-    virtual bool SetExtent(const GenRect& newExtent);
+    bool SetExtent(const GenRect& newExtent);
     // Empties the locator, deleting the objects when deleteObjects is set.
     bool RemoveAll(bool deleteObjects);
     void BeginSearch();
