@@ -7,10 +7,18 @@ namespace model {
 // The design's grid manager, as far as drawable objects use its active grid.
 class GridLinks {
 public:
+    // Directions of StepPoint, for each axis.
+    enum Step { kStay = 0, kSmaller = 1, kLarger = 2 };
+    static constexpr int kActiveGrid = -1;
+
     virtual ~GridLinks() = default;
     // Both coordinates, relative to the grid origin unless it is switched off, are
     // multiples of the grid period.
     virtual bool IsOnGrid(const GenPoint* p) = 0;
+    // Moves p to the nearest grid point; negative coordinates become 0.
+    virtual void SnapToGrid(GenPoint* p, int gridIndex) = 0;
+    // Moves p one grid period along each axis as asked, kept inside the workspace.
+    virtual void StepPoint(GenPoint* p, int dx, int dy, int gridIndex) = 0;
 };
 
 }  // namespace model

@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -499,12 +500,13 @@ bool Line::GetPolygon(AppPoly* out, int expand, int, int mode) const
     const int half = width / 2 + expand;
     if (mode == kRoundEnds)
         return GetRoundOutline(out, half);
+    if (mode == kGridOutline || mode == kGridOctagon)
+        return GetGridOutline(out, half, mode == kGridOctagon);
     GenPoly outline;
     if (mode >= kSquareEnds && mode <= 3)
         AsGenLine().ToPolygon(&outline, expand, 0, mode);
     out->SetFromGenPoly(outline);
-    // The grid outlines are not supported: they come back empty and refused.
-    return mode != kGridOutline && mode != kGridOctagon;
+    return true;
 }
 
 // Each end closed by half of a 16-sided polygon whose edges touch the circle of radius
@@ -526,6 +528,137 @@ bool Line::GetRoundOutline(AppPoly* out, int half) const
     secondCap.Offset(second.x, second.y).RotateRadians(&second, theta);
     out->Clear();
     return out->AppendPointsOf(&firstCap, 0, -1) && out->AppendPointsOf(&secondCap, 0, -1);
+}
+
+namespace {
+
+// Sides of grid outlines stay inside the workspace.
+constexpr int kWorkspaceLimit = 152400000;
+
+// Moves p onto the grid and then, one grid step at a time along one axis, outward
+// until that coordinate lies at or beyond `limit`. Stops at the workspace bounds and
+// where the grid cannot step further.
+GenPoint SnapOutward(model::GridLinks& grid, GenPoint p, bool alongX, bool toLarger, int limit)
+{
+    grid.SnapToGrid(&p, model::GridLinks::kActiveGrid);
+    const int direction = toLarger ? model::GridLinks::kLarger : model::GridLinks::kSmaller;
+    for (;;) {
+        const int value = alongX ? p.x : p.y;
+        if (toLarger ? (value >= limit || value >= kWorkspaceLimit) : (value <= limit || value <= 0))
+            return p;
+        const GenPoint before = p;
+        grid.StepPoint(&p, alongX ? direction : 0, alongX ? 0 : direction, model::GridLinks::kActiveGrid);
+        if (p == before)
+            return p;
+    }
+}
+
+// Fits the cut of a corner to the grid: both cut points on grid lines and the cut at
+// 45 degrees. dirX and dirY are the directions in which the cut points move back
+// toward the corner. Answers the fitted cut.
+int FitCornerCut(model::GridLinks& grid, int d, const GenPoint& corner, int dirX, int dirY)
+{
+    if (d <= 0 || !grid.IsOnGrid(&corner) || dirX == 0 || dirY == 0)
+        return d;
+    GenPoint p(dirX == model::GridLinks::kLarger ? corner.x - d : corner.x + d, corner.y);
+    GenPoint q(corner.x, dirY == model::GridLinks::kLarger ? corner.y - d : corner.y + d);
+    grid.SnapToGrid(&p, model::GridLinks::kActiveGrid);
+    if (std::abs(p.x - corner.x) > d)
+        grid.StepPoint(&p, dirX, 0, model::GridLinks::kActiveGrid);
+    grid.SnapToGrid(&q, model::GridLinks::kActiveGrid);
+    if (std::abs(q.y - corner.y) > d)
+        grid.StepPoint(&q, 0, dirY, model::GridLinks::kActiveGrid);
+    while (std::abs(p.x - corner.x) != std::abs(q.y - corner.y)) {
+        const bool moveP = std::abs(q.y - corner.y) < std::abs(p.x - corner.x);
+        GenPoint& moving = moveP ? p : q;
+        const GenPoint before = moving;
+        grid.StepPoint(&moving, moveP ? dirX : 0, moveP ? 0 : dirY, model::GridLinks::kActiveGrid);
+        if (moving == before)
+            break;
+    }
+    return std::abs(p.x - corner.x);
+}
+
+// The largest cut of a corner whose 45-degree edge keeps the distance half from the
+// end point e.
+int CornerCut(const GenPoint& corner, const GenPoint& e, int half)
+{
+    const double legs = std::fabs(static_cast<double>(corner.x) - e.x) + std::fabs(static_cast<double>(corner.y) - e.y);
+    return gen::ToInt(GeomRound(legs - half * std::sqrt(2.0)));
+}
+
+// The ring without a point equal to the one before it, nor a last point equal to the
+// first.
+bool SetRing(AppPoly* out, const std::vector<GenPoint>& points)
+{
+    out->Clear();
+    for (const GenPoint& p : points) {
+        if (out->GetCount() > 0 && out->Vertices().back() == p)
+            continue;
+        if (!out->AddPoint(&p)) {
+            out->Clear();
+            return false;
+        }
+    }
+    if (out->GetCount() > 1 && out->Vertices().back() == out->Vertices().front())
+        out->RemoveLastPoint();
+    return true;
+}
+
+}  // namespace
+
+// The outline moved outward onto the active grid. An orthogonal line gets the grid
+// rectangle around it, with corners cut at 45 degrees between grid points when asked;
+// any other line the grid rectangle around its four side points.
+bool Line::GetGridOutline(AppPoly* out, int half, bool cutCorners) const
+{
+    DesignContext* design = DesignContext::GetActive();
+    model::GridLinks* grid = design ? design->GetGridMgr() : nullptr;
+    out->Clear();
+    if (!GEN_CHECK(grid))
+        return false;
+    const int l = std::min(first.x, second.x);
+    const int m = std::max(first.x, second.x);
+    const int d = std::min(first.y, second.y);
+    const int u = std::max(first.y, second.y);
+    if (IsHorizontal() || IsVertical()) {
+        const int left = SnapOutward(*grid, GenPoint(l - half, d), true, false, l - half).x;
+        const int right = SnapOutward(*grid, GenPoint(m + half, d), true, true, m + half).x;
+        const int bottom = SnapOutward(*grid, GenPoint(l, d - half), false, false, d - half).y;
+        const int top = SnapOutward(*grid, GenPoint(l, u + half), false, true, u + half).y;
+        const GenPoint br(right, bottom), tr(right, top), tl(left, top), bl(left, bottom);
+        if (!cutCorners)
+            return SetRing(out, {br, tr, tl, bl});
+        // The end point nearest each corner: of a horizontal line the end on the
+        // corner's side in x, of a vertical line the end on its side in y.
+        using G = model::GridLinks;
+        int dBR = CornerCut(br, GenPoint(m, d), half);
+        dBR = dBR > 0 ? FitCornerCut(*grid, dBR, br, G::kLarger, G::kSmaller) : dBR;
+        int dTR = std::min(CornerCut(tr, GenPoint(m, u), half), (top - bottom) - dBR);
+        dTR = dTR > 0 ? FitCornerCut(*grid, dTR, tr, G::kLarger, G::kLarger) : dTR;
+        int dTL = std::min(CornerCut(tl, GenPoint(l, u), half), (right - left) - dTR);
+        dTL = dTL > 0 ? FitCornerCut(*grid, dTL, tl, G::kSmaller, G::kLarger) : dTL;
+        int dBL = std::min({CornerCut(bl, GenPoint(l, d), half), (top - bottom) - dTL, (right - dBR) - left});
+        dBL = dBL > 0 ? FitCornerCut(*grid, dBL, bl, G::kSmaller, G::kSmaller) : dBL;
+        auto cut = [](int c) { return c > 0 ? c : 0; };
+        return SetRing(out, {{right - cut(dBR), bottom}, {right, bottom + cut(dBR)}, {right, top - cut(dTR)},
+                             {right - cut(dTR), top}, {left + cut(dTL), top}, {left, top - cut(dTL)},
+                             {left, bottom + cut(dBL)}, {left + cut(dBL), bottom}});
+    }
+    // 45-degree lines would need grid sides parallel to them; they are not supported.
+    if (const_cast<Line*>(this)->IsOrthoOr45())
+        return false;
+    const GenPoint& lowEnd = first.y < second.y ? first : second;
+    const GenPoint& highEnd = first.y < second.y ? second : first;
+    const GenPoint& rightEnd = first.x > second.x ? first : second;
+    const GenPoint& leftEnd = first.x > second.x ? second : first;
+    const GenPoint pb = SnapOutward(*grid, GenPoint(lowEnd.x, lowEnd.y - half), false, false, lowEnd.y - half);
+    const GenPoint pt = SnapOutward(*grid, GenPoint(highEnd.x, highEnd.y + half), false, true, highEnd.y + half);
+    const GenPoint pr = SnapOutward(*grid, GenPoint(rightEnd.x + half, rightEnd.y), true, true, rightEnd.x + half);
+    const GenPoint pl = SnapOutward(*grid, GenPoint(leftEnd.x - half, leftEnd.y), true, false, leftEnd.x - half);
+    if (lowEnd.x < highEnd.x)
+        return SetRing(out, {{pl.x, pb.y}, {pr.x, pb.y}, {pr.x, pt.y}, {pl.x, pt.y}});
+    return SetRing(out, {{pr.x, pb.y}, {pr.x, pt.y}, {pl.x, pt.y}, {pl.x, pb.y}});
 }
 
 Shape* Line::CreateShape(int layer, int clearance, int mode)

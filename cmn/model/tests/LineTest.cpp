@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -602,14 +603,26 @@ TEST(LineRouting, RouteSegmentsNeedANetAnOctilinearDirectionAndARoutingLayer)
     EXPECT_ASSERTS(1, EXPECT_FALSE(marked->IsOrthoOr45OnRoutingLayer()));
 }
 
-class EvenGrid : public model::GridLinks {
+// A grid of period 10 from the origin over a workspace of 0..1000.
+class TenGrid : public model::GridLinks {
 public:
     bool IsOnGrid(const GenPoint* p) override { return p->x % 10 == 0 && p->y % 10 == 0; }
+    void SnapToGrid(GenPoint* p, int) override
+    {
+        p->x = std::max(0, (p->x + 5) / 10 * 10);
+        p->y = std::max(0, (p->y + 5) / 10 * 10);
+    }
+    void StepPoint(GenPoint* p, int dx, int dy, int) override
+    {
+        auto step = [](int v, int d) { return std::clamp(d == kSmaller ? v - 10 : d == kLarger ? v + 10 : v, 0, 1000); };
+        p->x = step(p->x, dx);
+        p->y = step(p->y, dy);
+    }
 };
 
 TEST(LineRouting, EndpointsOnGridAskTheActiveGrid)
 {
-    EvenGrid grid;
+    TenGrid grid;
     RoutedDesign design;
     design.grid = &grid;
     ActiveScope scope(&design);
@@ -742,6 +755,54 @@ TEST(LineExchange, UnpackAndUpdate)
         EXPECT_FALSE(line.PackToExchange(false, 0));
         EXPECT_FALSE(line.UpdateFromExchange(false));
     });
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LineOutline, GridOutlinesMoveTheSidesOutwardOntoTheGrid)
+{
+    TenGrid grid;
+    RoutedDesign design;
+    design.grid = &grid;
+    ActiveScope scope(&design);
+
+    struct Case {
+        const char* name;
+        int x1, y1, x2, y2, width, mode;
+        std::vector<GenPoint> points;
+    };
+    const Case kCases[] = {
+        {"horizontal, on the grid", 100, 100, 200, 100, 20, 4, {{210, 90}, {210, 110}, {90, 110}, {90, 90}}},
+        {"horizontal, stepped out", 100, 100, 200, 100, 24, 4, {{220, 80}, {220, 120}, {80, 120}, {80, 80}}},
+        {"horizontal, cut corners",
+         100,
+         100,
+         200,
+         100,
+         24,
+         5,
+         {{200, 80}, {220, 100}, {200, 120}, {100, 120}, {80, 100}, {100, 80}}},
+        {"vertical, cut corners",
+         100,
+         100,
+         100,
+         200,
+         24,
+         5,
+         {{100, 80}, {120, 100}, {120, 200}, {100, 220}, {80, 200}, {80, 100}}},
+        {"rising slant", 100, 100, 200, 130, 24, 4, {{80, 80}, {220, 80}, {220, 150}, {80, 150}}},
+        {"falling slant", 100, 130, 200, 100, 24, 5, {{220, 80}, {220, 150}, {80, 150}, {80, 80}}},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(Outline(*MakeLine(c.x1, c.y1, c.x2, c.y2, c.width), 0, c.mode), c.points) << c.name;
+
+    AppPoly out;
+    EXPECT_FALSE(MakeLine(100, 100, 200, 200, 24)->GetPolygon(&out, 0, 0, Line::kGridOutline));
+    EXPECT_EQ(out.GetCount(), 0);
+    design.grid = nullptr;
+    EXPECT_ASSERTS(1, EXPECT_FALSE(MakeLine(100, 100, 200, 100, 24)->GetPolygon(&out, 0, 0, Line::kGridOctagon)));
 }
 
 }  // namespace
