@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <new>
 #include <vector>
@@ -605,11 +606,153 @@ bool SetRing(AppPoly* out, const std::vector<GenPoint>& points)
     return true;
 }
 
+
+// One grid step of p; false when the grid could not move it.
+bool StepOnGrid(model::GridLinks& grid, GenPoint& p, int dx, int dy)
+{
+    const GenPoint before = p;
+    grid.StepPoint(&p, dx, dy, model::GridLinks::kActiveGrid);
+    return p != before;
+}
+
+// Moves one of the two points a grid step so that the side p-q comes nearer to 45
+// degrees; false, with nothing moved, when it is at 45 degrees already.
+bool StepDiagonalPair(model::GridLinks& grid, GenPoint& p, GenPoint& q, bool flag)
+{
+    using G = model::GridLinks;
+    const std::int64_t dx = static_cast<std::int64_t>(q.x) - p.x;
+    const std::int64_t dy = static_cast<std::int64_t>(q.y) - p.y;
+    if (std::llabs(dx) == dy)
+        return false;
+    const bool flat = dy < std::llabs(dx);
+    if (dx >= 1) {
+        if (flag)
+            flat ? StepOnGrid(grid, q, G::kSmaller, 0) : StepOnGrid(grid, p, 0, G::kLarger);
+        else
+            flat ? StepOnGrid(grid, p, G::kLarger, 0) : StepOnGrid(grid, q, 0, G::kSmaller);
+    } else {
+        if (flag)
+            flat ? StepOnGrid(grid, p, G::kSmaller, 0) : StepOnGrid(grid, q, 0, G::kSmaller);
+        else
+            flat ? StepOnGrid(grid, q, G::kLarger, 0) : StepOnGrid(grid, p, 0, G::kLarger);
+    }
+    return true;
+}
+
+// One side of a 45-degree line's grid outline: its two points, the flag of
+// StepDiagonalPair, each point's offset from the line, the widening step and the
+// bounds within which it may widen.
+struct DiagonalSide {
+    GenPoint* p;
+    GenPoint* q;
+    bool flag;
+    std::function<std::int64_t()> offset;
+    std::function<bool()> widen;
+    std::function<bool()> mayWiden;
+};
+
+// Moves the side outward until both its points lie at least half from the line (an
+// offset times sqrt 2 / 2 is a distance), then brings it back to 45 degrees.
+void WidenSide(model::GridLinks& grid, const DiagonalSide& side, int half)
+{
+    const double toDistance = std::sqrt(2.0) * 0.5;
+    while (side.offset() * toDistance < half && side.mayWiden())
+        if (!side.widen())
+            break;
+    StepDiagonalPair(grid, *side.p, *side.q, side.flag);
+}
+
+// The two points of a 45-degree cut of corner k between its horizontal side (ending at
+// horizontal) and its vertical side (ending at vertical), as far as the cut keeps the
+// distance half from the end point e.
+void CutDiagonalCorner(model::GridLinks& grid, const GenPoint& k, const GenPoint& e, const GenPoint& horizontal,
+                       const GenPoint& vertical, int half, GenPoint* x, GenPoint* y)
+{
+    using G = model::GridLinks;
+    *x = *y = k;
+    if (horizontal.x == vertical.x || horizontal.y == vertical.y)
+        return;
+    const double sqrt2 = std::sqrt(2.0);
+    const int awayX = horizontal.x > k.x ? G::kLarger : G::kSmaller;
+    const int awayY = vertical.y > k.y ? G::kLarger : G::kSmaller;
+    const double a = std::fabs(static_cast<double>(k.x) - e.x) * sqrt2;
+    // The grid stops the cut at the workspace bounds.
+    while (a - std::fabs(static_cast<double>(x->x) - k.x) / sqrt2 >= half) {
+        const bool moved = StepOnGrid(grid, *x, awayX, 0);
+        StepOnGrid(grid, *y, 0, awayY);
+        if (!moved)
+            break;
+    }
+    StepOnGrid(grid, *x, G::kLarger + G::kSmaller - awayX, 0);
+    StepOnGrid(grid, *y, 0, G::kLarger + G::kSmaller - awayY);
+    if (x->x < std::min(k.x, horizontal.x) || x->x > std::max(k.x, horizontal.x))
+        x->x = horizontal.x;
+    if (y->y < std::min(k.y, vertical.y) || y->y > std::max(k.y, vertical.y))
+        y->y = vertical.y;
+}
+
+// The grid outline of a 45-degree line from its four side points: two sides parallel
+// to the line, each at least half from it, and the two other corners cut.
+bool DiagonalGridOutline(model::GridLinks& grid, const GenPoint& d, const GenPoint& u, int half, GenPoint pb,
+                         GenPoint pt, GenPoint pr, GenPoint pl, AppPoly* out)
+{
+    using G = model::GridLinks;
+    const bool rising = d.x < u.x;
+    auto diff = [](const GenPoint& p) { return static_cast<std::int64_t>(p.y) - p.x; };
+    auto sum = [](const GenPoint& p) { return static_cast<std::int64_t>(p.x) + p.y; };
+    auto both = [&](GenPoint& a, int ax, int ay, GenPoint& b, int bx, int by) {
+        const bool movedA = StepOnGrid(grid, a, ax, ay);
+        const bool movedB = StepOnGrid(grid, b, bx, by);
+        return movedA && movedB;
+    };
+    DiagonalSide first;
+    DiagonalSide second;
+    if (rising) {
+        first = {&pb, &pr, false, [&] { return std::min(diff(d) - diff(pb), diff(u) - diff(pr)); },
+                 [&] { return both(pb, G::kLarger, 0, pr, 0, G::kSmaller); },
+                 [&] { return pb.x < kWorkspaceLimit && pb.x < pr.x && pr.y > 0 && pr.y > pb.y; }};
+        second = {&pl, &pt, true, [&] { return std::min(diff(pl) - diff(d), diff(pt) - diff(u)); },
+                  [&] { return both(pt, G::kSmaller, 0, pl, 0, G::kLarger); },
+                  [&] { return pt.x > 0 && pt.x > pl.x && pl.y < kWorkspaceLimit && pl.y < pt.y; }};
+    } else {
+        first = {&pb, &pl, true, [&] { return std::min(sum(d) - sum(pb), sum(u) - sum(pl)); },
+                 [&] { return both(pb, G::kSmaller, 0, pl, 0, G::kSmaller); },
+                 [&] { return pb.x > 0 && pb.x > pl.x && pl.y > 0 && pl.y > pb.y; }};
+        second = {&pr, &pt, false, [&] { return std::min(sum(pt) - sum(u), sum(pr) - sum(d)); },
+                  [&] { return both(pt, G::kLarger, 0, pr, 0, G::kLarger); },
+                  [&] { return pt.x < kWorkspaceLimit && pt.x < pr.x && pr.y < kWorkspaceLimit && pr.y < pt.y; }};
+    }
+    StepDiagonalPair(grid, *first.p, *first.q, first.flag);
+    StepDiagonalPair(grid, *second.p, *second.q, second.flag);
+    WidenSide(grid, first, half);
+    WidenSide(grid, second, half);
+
+    auto parallel = [&](const DiagonalSide& side) {
+        const std::int64_t dx = static_cast<std::int64_t>(side.q->x) - side.p->x;
+        const std::int64_t dy = static_cast<std::int64_t>(side.q->y) - side.p->y;
+        return rising ? dx == dy : dx == -dy;
+    };
+    GenPoint& nearLow = rising ? pl : pr;
+    GenPoint& nearHigh = rising ? pr : pl;
+    const GenPoint k1(nearLow.x, pb.y);
+    const GenPoint k2(nearHigh.x, pt.y);
+    GenPoint x1 = k1, y1 = k1, x2 = k2, y2 = k2;
+    if (parallel(first) && parallel(second)) {
+        CutDiagonalCorner(grid, k1, d, pb, nearLow, half, &x1, &y1);
+        CutDiagonalCorner(grid, k2, u, pt, nearHigh, half, &x2, &y2);
+    }
+    if (pb.x == pl.x || pb.x == pr.x)
+        return SetRing(out, {{pl.x, pb.y}, {pr.x, pb.y}, {pr.x, pt.y}, {pl.x, pt.y}});
+    if (rising)
+        return SetRing(out, {y1, x1, pb, pr, y2, x2, pt, pl});
+    return SetRing(out, {x1, y1, pr, pt, x2, y2, pl, pb});
+}
 }  // namespace
 
 // The outline moved outward onto the active grid. An orthogonal line gets the grid
 // rectangle around it, with corners cut at 45 degrees between grid points when asked;
-// any other line the grid rectangle around its four side points.
+// a 45-degree line grid sides parallel to it; any other line the grid rectangle around
+// its four side points.
 bool Line::GetGridOutline(AppPoly* out, int half, bool cutCorners) const
 {
     DesignContext* design = DesignContext::GetActive();
@@ -645,9 +788,6 @@ bool Line::GetGridOutline(AppPoly* out, int half, bool cutCorners) const
                              {right - cut(dTR), top}, {left + cut(dTL), top}, {left, top - cut(dTL)},
                              {left, bottom + cut(dBL)}, {left + cut(dBL), bottom}});
     }
-    // 45-degree lines would need grid sides parallel to them; they are not supported.
-    if (const_cast<Line*>(this)->IsOrthoOr45())
-        return false;
     const GenPoint& lowEnd = first.y < second.y ? first : second;
     const GenPoint& highEnd = first.y < second.y ? second : first;
     const GenPoint& rightEnd = first.x > second.x ? first : second;
@@ -656,6 +796,10 @@ bool Line::GetGridOutline(AppPoly* out, int half, bool cutCorners) const
     const GenPoint pt = SnapOutward(*grid, GenPoint(highEnd.x, highEnd.y + half), false, true, highEnd.y + half);
     const GenPoint pr = SnapOutward(*grid, GenPoint(rightEnd.x + half, rightEnd.y), true, true, rightEnd.x + half);
     const GenPoint pl = SnapOutward(*grid, GenPoint(leftEnd.x - half, leftEnd.y), true, false, leftEnd.x - half);
+    const std::int64_t dx = std::llabs(static_cast<std::int64_t>(second.x) - first.x);
+    const std::int64_t dy = std::llabs(static_cast<std::int64_t>(second.y) - first.y);
+    if (dx == dy)
+        return DiagonalGridOutline(*grid, lowEnd, highEnd, half, pb, pt, pr, pl, out);
     if (lowEnd.x < highEnd.x)
         return SetRing(out, {{pl.x, pb.y}, {pr.x, pb.y}, {pr.x, pt.y}, {pl.x, pt.y}});
     return SetRing(out, {{pr.x, pb.y}, {pr.x, pt.y}, {pl.x, pt.y}, {pl.x, pb.y}});

@@ -71,10 +71,9 @@ public:
     void ComputeBoundingBox() override;
 
     // The outline of the line drawn with its width, grown by expand. Modes: 0 square
-    // ends, 1-3 octagonal ends, 4 the grid rectangle around the line, 5 that rectangle
-    // with corners cut at 45 degrees between grid points (45-degree lines are refused
-    // in modes 4 and 5), 6 round ends (16 points); any other mode gives an empty
-    // outline. The third argument is not used.
+    // ends, 1-3 octagonal ends, 4 and 5 outlines on the active grid (5 with corners cut
+    // at 45 degrees), 6 round ends (16 points); any other mode gives an empty outline.
+    // The third argument is not used.
     bool GetPolygon(AppPoly* out, int expand, int ignored, int mode) const override;
     // A new clearance shape owned by the caller, or null when the line is on another
     // layer than layerId (lines on layers 0 and 3 count for every layer).

@@ -794,13 +794,29 @@ TEST(LineOutline, GridOutlinesMoveTheSidesOutwardOntoTheGrid)
          {{100, 80}, {120, 100}, {120, 200}, {100, 220}, {80, 200}, {80, 100}}},
         {"rising slant", 100, 100, 200, 130, 24, 4, {{80, 80}, {220, 80}, {220, 150}, {80, 150}}},
         {"falling slant", 100, 130, 200, 100, 24, 5, {{220, 80}, {220, 150}, {80, 150}, {80, 80}}},
+        // 45-degree lines: the sides start half a width from the end points and widen
+        // by one grid step until both lie at least that far from the line.
+        {"rising 45",
+         100,
+         100,
+         200,
+         200,
+         20,
+         4,
+         {{90, 90}, {110, 90}, {210, 190}, {210, 210}, {190, 210}, {90, 110}}},
+        {"falling 45",
+         100,
+         200,
+         200,
+         100,
+         20,
+         5,
+         {{210, 90}, {210, 110}, {110, 210}, {90, 210}, {90, 190}, {190, 90}}},
     };
     for (const Case& c : kCases)
         EXPECT_EQ(Outline(*MakeLine(c.x1, c.y1, c.x2, c.y2, c.width), 0, c.mode), c.points) << c.name;
 
     AppPoly out;
-    EXPECT_FALSE(MakeLine(100, 100, 200, 200, 24)->GetPolygon(&out, 0, 0, Line::kGridOutline));
-    EXPECT_EQ(out.GetCount(), 0);
     design.grid = nullptr;
     EXPECT_ASSERTS(1, EXPECT_FALSE(MakeLine(100, 100, 200, 100, 24)->GetPolygon(&out, 0, 0, Line::kGridOctagon)));
 }
