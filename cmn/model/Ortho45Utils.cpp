@@ -1,5 +1,7 @@
 #include "cmn/model/Ortho45Utils.h"
 
+#include "cmn/model/DesignContext.h"
+#include "cmn/model/GridLinks.h"
 #include "gen/GenAssert.h"
 #include "gen/GeomIntersect.h"
 #include "gen/GeomMath.h"
@@ -41,6 +43,19 @@ int FirstVertexAfter(int angle)
     return (((angle / 225) + 1) / 2 % 8 + 8) % 8;
 }
 
+model::GridLinks* ActiveGrid()
+{
+    DesignContext* design = DesignContext::GetActive();
+    model::GridLinks* grid = design ? design->GetGridMgr() : nullptr;
+    GEN_CHECK(grid);
+    return grid;
+}
+
+bool Among(int direction, std::initializer_list<int> list)
+{
+    return std::find(list.begin(), list.end(), direction) != list.end();
+}
+
 }  // namespace
 
 Ortho45Line::Ortho45Line(const GenPoint& a, const GenPoint& b)
@@ -68,6 +83,37 @@ void Ortho45Line::SetThrough(const GenPoint& p)
     case 5: intercept = gen::Saturate(static_cast<std::int64_t>(p.y) - p.x); break;
     default: intercept = gen::Saturate(static_cast<std::int64_t>(p.x) + p.y); break;
     }
+}
+
+void Ortho45Line::SnapToGrid(bool toLeft, bool strict)
+{
+    model::GridLinks* grid = ActiveGrid();
+    if (!grid)
+        return;
+    GenPoint p = LineAnchorPoint(*this);
+    if (strict && grid->IsOnGrid(&p)) {
+        const int side = toLeft ? 1 : -1;
+        if (Among(direction, {0, 1, 7}))
+            p.y += side;
+        else if (direction == 2)
+            p.x -= side;
+        else if (Among(direction, {3, 4, 5}))
+            p.y -= side;
+        else if (direction == 6)
+            p.x += side;
+    }
+    const int down = GridSnapper::kDown;
+    const int up = GridSnapper::kUp;
+    const int nearest = GridSnapper::kNearest;
+    if (Among(direction, {0, 1, 7}))
+        grid->SnapAlong(&p, nearest, toLeft ? up : down, GridSnapper::kGridInUse);
+    else if (Among(direction, {3, 4, 5}))
+        grid->SnapAlong(&p, nearest, toLeft ? down : up, GridSnapper::kGridInUse);
+    else if (direction == 2)
+        grid->SnapAlong(&p, toLeft ? down : up, nearest, GridSnapper::kGridInUse);
+    else if (direction == 6)
+        grid->SnapAlong(&p, toLeft ? up : down, nearest, GridSnapper::kGridInUse);
+    SetThrough(p);
 }
 
 int Ortho45Line::SideOf(const GenPoint& p) const
@@ -152,6 +198,72 @@ bool RayHitsSegment(const GenPoint& origin, int direction, const GenPoint& a, co
     return true;
 }
 
+GenPoint LineAnchorPoint(const Ortho45Line& line)
+{
+    GenPoint p = line.IsVertical() ? GenPoint(line.intercept, 0) : GenPoint(0, line.intercept);
+    model::GridLinks* grid = ActiveGrid();
+    if (!grid || grid->IsOriginOff())
+        return p;
+    const GenPoint origin = grid->GetOrigin();
+    if (origin == GenPoint())
+        return p;
+    if (line.IsVertical())
+        return GenPoint(p.x, origin.y);
+    GEN_CHECK(IntersectOrtho45Lines(line, Ortho45Line(2, origin), &p));
+    return p;
+}
+
+bool IsLineOnGridPoints(const GenPoint& a, const GenPoint& b)
+{
+    if (!IsOrtho45Pair(a, b))
+        return false;
+    model::GridLinks* grid = ActiveGrid();
+    if (!grid)
+        return false;
+    const GenPoint anchor = LineAnchorPoint(Ortho45Line(a, b));
+    const GenPoint origin = grid->IsOriginOff() ? GenPoint() : grid->GetOrigin();
+    const std::int64_t period = grid->GridPeriod(model::GridLinks::kActiveGrid);
+    if (period == 0)
+        return false;
+    return (static_cast<std::int64_t>(anchor.x) - origin.x) % period == 0 &&
+           (static_cast<std::int64_t>(anchor.y) - origin.y) % period == 0;
+}
+
+int StepAlongDirection(GenPoint* p, int direction, bool backward, bool halfStep)
+{
+    model::GridLinks* grid = ActiveGrid();
+    if (!grid || !GEN_CHECK(p))
+        return 0;
+    int step = grid->GridPeriod(model::GridLinks::kActiveGrid);
+    if (halfStep)
+        step /= 2;
+    const std::int64_t amount = backward ? -step : step;
+    const std::int64_t dx = Among(direction, {0, 1, 7}) ? amount : Among(direction, {3, 4, 5}) ? -amount : 0;
+    const std::int64_t dy = Among(direction, {1, 2, 3}) ? amount : Among(direction, {5, 6, 7}) ? -amount : 0;
+    *p = gen::Shifted(*p, dx, dy);
+    return step;
+}
+
+void MoveLineToGrid(Ortho45Line* line, int direction, int distance)
+{
+    if (!GEN_CHECK(line) || direction == line->direction || (direction >= 0 && direction == ReverseDirection(line->direction)))
+        return;
+    model::GridLinks* grid = ActiveGrid();
+    if (!grid)
+        return;
+    GenPoint p = line->IsVertical() ? GenPoint(line->intercept, 0) : GenPoint(0, line->intercept);
+    OffsetAlongDirection(&p, direction, distance);
+    GenPoint toward = p;
+    GenPoint against = p;
+    int xMode = 0;
+    int yMode = 0;
+    GridRoundingModes(direction, false, &xMode, &yMode);
+    grid->SnapAlong(&toward, xMode, yMode, GridSnapper::kGridInUse);
+    GridRoundingModes(direction, true, &xMode, &yMode);
+    grid->SnapAlong(&against, xMode, yMode, GridSnapper::kGridInUse);
+    line->SetThrough(GeomDistance(toward, p) < GeomDistance(against, p) ? toward : against);
+}
+
 void OffsetAlongDirection(GenPoint* p, int direction, int distance)
 {
     if (!GEN_CHECK(p))
@@ -172,11 +284,8 @@ void GridRoundingModes(int direction, bool reversed, int* xMode, int* yMode)
         return;
     const int toward = reversed ? 1 : 2;
     const int against = reversed ? 2 : 1;
-    auto any = [direction](std::initializer_list<int> list) {
-        return std::find(list.begin(), list.end(), direction) != list.end();
-    };
-    *xMode = any({0, 1, 7}) ? toward : any({3, 4, 5}) ? against : 0;
-    *yMode = any({1, 2, 3}) ? toward : any({5, 6, 7}) ? against : 0;
+    *xMode = Among(direction, {0, 1, 7}) ? toward : Among(direction, {3, 4, 5}) ? against : 0;
+    *yMode = Among(direction, {1, 2, 3}) ? toward : Among(direction, {5, 6, 7}) ? against : 0;
 }
 
 bool CornerPoint(const GenPoint& a, const GenPoint& b, GenPoint* out)

@@ -25,6 +25,9 @@ public:
     // The line of this direction through p; direction -1 is reported and taken as
     // diagonal (x + y).
     void SetThrough(const GenPoint& p);
+    // Moves the line onto the nearest grid line on its left (toLeft) or right side; a
+    // line on the grid already moves only when strict.
+    void SnapToGrid(bool toLeft, bool strict);
     // 2 on the line, 0 left of the direction, 1 right of it.
     int SideOf(const GenPoint& p) const;
     bool IsVertical() const { return direction == 2 || direction == 6; }
@@ -45,6 +48,17 @@ bool IntersectOrtho45Lines(const Ortho45Line& p, const Ortho45Line& q, GenPoint*
 // Where the ray from origin in direction meets the orthogonal or diagonal segment
 // a-b, ends included; otherwise false with out = (-1, -1).
 bool RayHitsSegment(const GenPoint& origin, int direction, const GenPoint& a, const GenPoint& b, GenPoint* out);
+// The grid functions use the active design's grid in use; its absence is reported.
+// A point of the line tied to the grid origin.
+GenPoint LineAnchorPoint(const Ortho45Line& line);
+// The line through a and b passes through grid points.
+bool IsLineOnGridPoints(const GenPoint& a, const GenPoint& b);
+// Moves p one grid period (half of it when halfStep) along the direction, against it
+// when backward; answers the step used.
+int StepAlongDirection(GenPoint* p, int direction, bool backward, bool halfStep);
+// Moves the line distance along a direction across it and then onto the nearer of the
+// two grid lines around that place.
+void MoveLineToGrid(Ortho45Line* line, int direction, int distance);
 // Adds distance along the direction (diagonals by distance * cos 45 on each axis).
 void OffsetAlongDirection(GenPoint* p, int direction, int distance);
 // Snap modes (2 up, 1 down, 0 nearest) that round toward the direction, or against it

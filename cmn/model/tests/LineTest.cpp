@@ -606,6 +606,10 @@ TEST(LineRouting, RouteSegmentsNeedANetAnOctilinearDirectionAndARoutingLayer)
 // A grid of period 10 from the origin over a workspace of 0..1000.
 class TenGrid : public model::GridLinks {
 public:
+    GenPoint* SnapAlong(GenPoint* p, int, int, int) override { return p; }
+    int GridPeriod(int) override { return 10; }
+    GenPoint GetOrigin() override { return GenPoint(); }
+    bool IsOriginOff() override { return false; }
     bool IsOnGrid(const GenPoint* p) override { return p->x % 10 == 0 && p->y % 10 == 0; }
     void SnapToGrid(GenPoint* p, int) override
     {

@@ -1,9 +1,12 @@
 #include "cmn/model/Ortho45Utils.h"
 
+#include "cmn/model/GridLinks.h"
+#include "cmn/model/tests/ModelTestObjects.h"
 #include "testsupport/AssertCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -155,6 +158,99 @@ TEST(Ortho45Octagons, ArcPathsFollowTheBalancedOctagon)
     // From 350 to 10 degrees the arc stays on the east edge: no vertex between.
     ArcToOctagonalPath({0, 0}, 1000, 3500, 100, &path, &deviation);
     EXPECT_EQ(path, (std::vector<GenPoint>{{960, -170}, {960, 170}}));
+}
+
+// A grid of period 10 whose origin the test sets.
+class OriginGrid : public model::GridLinks {
+public:
+    GenPoint* SnapAlong(GenPoint* p, int xMode, int yMode, int) override
+    {
+        const GenPoint o = IsOriginOff() ? GenPoint() : origin;
+        p->x = Snap(p->x - o.x, xMode) + o.x;
+        p->y = Snap(p->y - o.y, yMode) + o.y;
+        return p;
+    }
+    bool IsOnGrid(const GenPoint* p) override
+    {
+        const GenPoint o = IsOriginOff() ? GenPoint() : origin;
+        return (p->x - o.x) % 10 == 0 && (p->y - o.y) % 10 == 0;
+    }
+    void SnapToGrid(GenPoint*, int) override {}
+    void StepPoint(GenPoint*, int, int, int) override {}
+    int GridPeriod(int) override { return 10; }
+    GenPoint GetOrigin() override { return origin; }
+    bool IsOriginOff() override { return originOff; }
+
+    GenPoint origin;
+    bool originOff = false;
+
+private:
+    static int Snap(int v, int mode)
+    {
+        const int down = static_cast<int>(std::floor(v / 10.0)) * 10;
+        if (mode == kDown || down == v)
+            return down;
+        if (mode == kUp)
+            return down + 10;
+        return v - down > 5 ? down + 10 : down;
+    }
+};
+
+class GridDesign : public modeltest::FakeDesign {
+public:
+    model::GridLinks* GetGridMgr() override { return grid; }
+    model::GridLinks* grid = nullptr;
+};
+
+class Ortho45Grid : public testing::Test {
+protected:
+    Ortho45Grid() { design.grid = &grid; }
+    OriginGrid grid;
+    GridDesign design;
+    modeltest::ActiveScope scope{&design};
+};
+
+TEST_F(Ortho45Grid, AnchorPointsAndLinesThroughGridPoints)
+{
+    grid.origin = GenPoint(3, 4);
+    EXPECT_EQ(LineAnchorPoint(Ortho45Line(0, {0, 7})), GenPoint(3, 7));
+    EXPECT_EQ(LineAnchorPoint(Ortho45Line(2, {5, 0})), GenPoint(5, 4));
+    EXPECT_TRUE(IsLineOnGridPoints({0, 14}, {9, 14}));
+    EXPECT_FALSE(IsLineOnGridPoints({0, 15}, {9, 15}));
+    EXPECT_TRUE(IsLineOnGridPoints({0, 1}, {5, 6}));
+    EXPECT_FALSE(IsLineOnGridPoints({0, 1}, {5, 7}));
+    grid.originOff = true;
+    EXPECT_EQ(LineAnchorPoint(Ortho45Line(0, {0, 7})), GenPoint(0, 7));
+    EXPECT_FALSE(IsLineOnGridPoints({0, 14}, {9, 14}));
+}
+
+TEST_F(Ortho45Grid, LinesMoveOntoGridLinesOnTheirSide)
+{
+    Ortho45Line east(0, {0, 13});
+    east.SnapToGrid(true, false);
+    EXPECT_EQ(east.intercept, 20);
+    east.SnapToGrid(false, false);
+    EXPECT_EQ(east.intercept, 20) << "a line on the grid stays unless strict";
+    east.SnapToGrid(false, true);
+    EXPECT_EQ(east.intercept, 10);
+    Ortho45Line north(2, {13, 0});
+    north.SnapToGrid(true, false);
+    EXPECT_EQ(north.intercept, 10) << "left of north is west";
+
+    Ortho45Line vertical(2, {0, 0});
+    MoveLineToGrid(&vertical, 0, 14);
+    EXPECT_EQ(vertical.intercept, 10) << "the nearer of 10 and 20";
+    MoveLineToGrid(&vertical, 6, 14);
+    EXPECT_EQ(vertical.intercept, 10) << "a move along the line changes nothing";
+
+    GenPoint p(0, 0);
+    EXPECT_EQ(StepAlongDirection(&p, 1, false, false), 10);
+    EXPECT_EQ(p, GenPoint(10, 10));
+    EXPECT_EQ(StepAlongDirection(&p, 1, true, true), 5);
+    EXPECT_EQ(p, GenPoint(5, 5));
+
+    design.grid = nullptr;
+    EXPECT_ASSERTS(1, EXPECT_EQ(StepAlongDirection(&p, 0, false, false), 0));
 }
 
 }  // namespace
