@@ -412,3 +412,125 @@ void ArcToOctagonalPath(const GenPoint& centre, int radius, int startAngle, int 
         path->push_back(end);
     }
 }
+
+namespace {
+
+// The vertex range of an arc along an octagon: the first vertex after the start, and
+// how many vertices follow (0 when the arc meets no vertex, or makes a full turn).
+struct OctagonArc {
+    int g;
+    int k;
+    int count;
+    int sweep;
+};
+
+OctagonArc ArcOnOctagon(int startAngle, int endAngle)
+{
+    OctagonArc arc{FirstVertexAfter(startAngle), FirstVertexAfter(endAngle), 0, 0};
+    arc.sweep = startAngle == endAngle ? 3600 : endAngle > startAngle ? endAngle - startAngle : endAngle - startAngle + 3600;
+    arc.count = arc.k - arc.g;
+    if (arc.count < 0)
+        arc.count += 8;
+    return arc;
+}
+
+// A short arc that meets no vertex: its two ends joined by a two-leg corner.
+void ShortArcPath(const GenPoint& from, const GenPoint& cornerFrom, const GenPoint& cornerTo, const GenPoint& to,
+                  std::vector<GenPoint>* path)
+{
+    path->push_back(from);
+    GenPoint corner;
+    if (CornerPoint(cornerFrom, cornerTo, &corner))
+        path->push_back(corner);
+    path->push_back(to);
+}
+
+void AppendVertices(const std::vector<GenPoint>& octagon, const OctagonArc& arc, std::vector<GenPoint>* path)
+{
+    const int count = arc.count == 0 ? 8 : arc.count;
+    for (int i = 0; i < count; ++i)
+        path->push_back(octagon[(arc.g + i) % 8]);
+}
+
+// The crossing of the edge a-b with the line through p parallel to the edge c-d.
+GenPoint CrossEdgeWithParallel(const GenPoint& a, const GenPoint& b, const GenPoint& p, const GenPoint& c,
+                               const GenPoint& d)
+{
+    const Ortho45Line edge(a, b);
+    const Ortho45Line parallelEdge(c, d);
+    GenPoint out = a;
+    if (GEN_CHECK(edge.direction != -1) && GEN_CHECK(parallelEdge.direction != -1))
+        GEN_CHECK(IntersectOrtho45Lines(edge, Ortho45Line(parallelEdge.direction, p), &out));
+    return out;
+}
+
+}  // namespace
+
+void ArcToInscribedOctagonPath(const GenPoint& centre, int radius, int startAngle, int endAngle,
+                               std::vector<GenPoint>* path)
+{
+    if (!GEN_CHECK(path))
+        return;
+    path->clear();
+    std::vector<GenPoint> octagon;
+    InscribedOctagon(centre, radius, &octagon);
+    const GenPoint s = PointOnCircle(centre, radius, startAngle);
+    const GenPoint e = PointOnCircle(centre, radius, endAngle);
+    const OctagonArc arc = ArcOnOctagon(startAngle, endAngle);
+    if (arc.count == 0 && arc.sweep <= 450) {
+        ShortArcPath(s, e, s, e, path);
+        return;
+    }
+    AppendVertices(octagon, arc, path);
+    GenPoint corner;
+    if ((startAngle + 225) % 450 != 0) {
+        if (s != path->front()) {
+            if (CornerPoint(path->front(), s, &corner))
+                path->insert(path->begin(), corner);
+            path->insert(path->begin(), s);
+        }
+    } else {
+        path->insert(path->begin(), octagon[(arc.g + 7) % 8]);
+    }
+    if ((endAngle + 225) % 450 != 0) {
+        if (CornerPoint(e, path->back(), &corner))
+            path->push_back(corner);
+        path->push_back(e);
+    }
+}
+
+void ArcToCircumscribedOctagonPath(const GenPoint& centre, int radius, int startAngle, int endAngle,
+                                   std::vector<GenPoint>* path)
+{
+    if (!GEN_CHECK(path))
+        return;
+    path->clear();
+    std::vector<GenPoint> octagon;
+    CircumscribedOctagon(centre, radius, &octagon);
+    const GenPoint s = PointOnCircle(centre, radius, startAngle);
+    const GenPoint e = PointOnCircle(centre, radius, endAngle);
+    const OctagonArc arc = ArcOnOctagon(startAngle, endAngle);
+    if (arc.count == 0 && arc.sweep <= 450) {
+        ShortArcPath(s, s, e, e, path);
+        return;
+    }
+    AppendVertices(octagon, arc, path);
+    GenPoint corner;
+    const int g = arc.g;
+    if (startAngle % 450 != 0) {
+        if (startAngle % 450 <= 224)
+            path->front() = CrossEdgeWithParallel(octagon[g], octagon[(g + 1) % 8], s, octagon[(g + 7) % 8], octagon[g]);
+        else if (CornerPoint(s, path->front(), &corner))
+            path->insert(path->begin(), corner);
+    }
+    path->insert(path->begin(), s);
+    const int k = arc.k;
+    if (endAngle % 450 != 0) {
+        if (endAngle % 450 > 225)
+            path->back() = CrossEdgeWithParallel(octagon[(k + 6) % 8], octagon[(k + 7) % 8], e, octagon[(k + 7) % 8],
+                                                 octagon[k]);
+        else if (CornerPoint(path->back(), e, &corner))
+            path->push_back(corner);
+    }
+    path->push_back(e);
+}

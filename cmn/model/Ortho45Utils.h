@@ -81,3 +81,10 @@ void BalancedOctagon(const GenPoint& centre, int radius, std::vector<GenPoint>* 
 // along the balanced octagon; equal angles make a full turn.
 void ArcToOctagonalPath(const GenPoint& centre, int radius, int startAngle, int endAngle, std::vector<GenPoint>* path,
                         int* deviation);
+// The same along the inscribed and the circumscribed octagon, from the circle's point
+// at startAngle to its point at endAngle, with two-leg corners where those points are
+// not on the octagon.
+void ArcToInscribedOctagonPath(const GenPoint& centre, int radius, int startAngle, int endAngle,
+                               std::vector<GenPoint>* path);
+void ArcToCircumscribedOctagonPath(const GenPoint& centre, int radius, int startAngle, int endAngle,
+                                   std::vector<GenPoint>* path);

@@ -160,6 +160,23 @@ TEST(Ortho45Octagons, ArcPathsFollowTheBalancedOctagon)
     EXPECT_EQ(path, (std::vector<GenPoint>{{960, -170}, {960, 170}}));
 }
 
+TEST(Ortho45Octagons, ArcPathsAlongTheInscribedAndCircumscribedOctagons)
+{
+    std::vector<GenPoint> path;
+    ArcToInscribedOctagonPath({0, 0}, 1000, 0, 900, &path);
+    EXPECT_EQ(path, (std::vector<GenPoint>{{1000, 0}, {923, 77}, {923, 382}, {382, 923}, {77, 923}, {0, 1000}}));
+    ArcToInscribedOctagonPath({0, 0}, 1000, 100, 10, &path);
+    EXPECT_EQ(path.size(), 12u) << "a turn of eight vertices with corners at both ends";
+    // From 1 to 10 degrees: (1000,17) and (985,174) joined south then south-east.
+    ArcToInscribedOctagonPath({0, 0}, 1000, 10, 100, &path);
+    EXPECT_EQ(path, (std::vector<GenPoint>{{1000, 17}, {985, 32}, {985, 174}})) << "a short arc is one corner";
+
+    ArcToCircumscribedOctagonPath({0, 0}, 1000, 0, 900, &path);
+    EXPECT_EQ(path, (std::vector<GenPoint>{{1000, 0}, {1000, 414}, {414, 1000}, {0, 1000}}));
+    ArcToCircumscribedOctagonPath({0, 0}, 1000, 100, 800, &path);
+    EXPECT_EQ(path, (std::vector<GenPoint>{{985, 174}, {985, 429}, {429, 985}, {174, 985}}));
+}
+
 // A grid of period 10 whose origin the test sets.
 class OriginGrid : public model::GridLinks {
 public:
