@@ -1,0 +1,11 @@
+#include "cmn/docs/FontServices.h"
+
+namespace docs {
+
+FontServices& GetFontServices()
+{
+    static FontServices services;
+    return services;
+}
+
+}  // namespace docs
