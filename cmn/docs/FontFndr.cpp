@@ -110,6 +110,7 @@ bool FontFndr::ListFacesIn(const std::string& directory)
         entries.push_back(entry);
     }
     DeleteStringArray(files);
+    delete files;
     return true;
 }
 
