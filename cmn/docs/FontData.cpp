@@ -221,7 +221,7 @@ bool FontData::LoadKanji(FileBuffer& file, const char* path)
     return true;
 }
 
-const FontData::Stroke* FontData::ReadKanjiStrokes(int index, Stroke* buffer, int capacity)
+const FontData::Stroke* FontData::ReadKanjiStrokes(int index, Stroke* buffer, int capacity) const
 {
     if (!doubleByte || !glyphFile || index < 0 || index >= kKanjiGlyphs)
         return nullptr;

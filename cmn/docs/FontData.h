@@ -38,7 +38,7 @@ public:
     bool Load(const char* face);
     // The stroke entries of a glyph of the double-byte font read into `buffer` of
     // `capacity` entries; null for a glyph without strokes or one that cannot be read.
-    const Stroke* ReadKanjiStrokes(int index, Stroke* buffer, int capacity);
+    const Stroke* ReadKanjiStrokes(int index, Stroke* buffer, int capacity) const;
 
     // Glyph tables by index: character code, or double-byte glyph index.
     int GlyphCount() const { return doubleByte ? kKanjiGlyphs : kSingleByteCodes; }
