@@ -15,15 +15,26 @@ struct FontMetrics;
 using COLORREF = std::uint32_t;
 
 // The drawing surface of a view, a printed page or a metafile, as design objects and
-// fonts draw on it. World coordinates are application units with y upwards; device
-// coordinates are the surface's pixels with y downwards. A port holds its device
-// context only between BeginDraw and the matching EndDraw; the brackets nest.
+// fonts reach it: one current port for the whole process (none while nothing is drawn)
+// and the operations the model calls on it. The application framework supplies the
+// port itself.
+//
+// World coordinates are application units with y upwards; device coordinates are the
+// surface's pixels with y downwards. A port holds its device context only between
+// BeginDraw and the matching EndDraw; the brackets nest. The base port has no mapping
+// and draws nothing.
 class APort {
 public:
     APort() = default;
     APort(const APort&) = delete;
     APort& operator=(const APort&) = delete;
     virtual ~APort() = default;
+
+    // Shows the text of a string id in the port's context.
+    virtual void Message(int stringId) = 0;
+
+    static APort* Current() { return current; }
+    static void SetCurrent(APort* port) { current = port; }
 
     void BeginDraw() { ++openCount; }
     void EndDraw()
@@ -35,29 +46,29 @@ public:
     bool HasDeviceContext() const { return openCount > 0; }
 
     // Coordinate and length conversions; false while the port has no mapping.
-    virtual bool WorldToDevice(GenPoint* point) = 0;
-    virtual bool DeviceToWorld(GenPoint* point) = 0;
-    virtual bool ScaleLengthToDevice(int* length) = 0;
-    virtual bool ScaleHeightToDevice(int* length) = 0;
+    virtual bool WorldToDevice(GenPoint*) { return false; }
+    virtual bool DeviceToWorld(GenPoint*) { return false; }
+    virtual bool ScaleLengthToDevice(int*) { return false; }
+    virtual bool ScaleHeightToDevice(int*) { return false; }
 
     // The current pen (width in world units); false when none is selected.
-    virtual bool GetPen(int* style, int* width, COLORREF* colour) = 0;
-    virtual bool SelectPen(int style, int width, COLORREF colour) = 0;
+    virtual bool GetPen(int* style, int* width, COLORREF* colour);
+    virtual bool SelectPen(int style, int width, COLORREF colour);
     // A polyline of device points with the current pen.
-    virtual void DrawPolylineRaw(const GenPoint* points, int count) = 0;
+    virtual void DrawPolylineRaw(const GenPoint* points, int count);
     // A segment of world width between world points, with round ends.
-    virtual void DrawWideSegment(const GenPoint& from, const GenPoint& to, int width, COLORREF colour,
-                                 int endStyle) = 0;
+    virtual void DrawWideSegment(const GenPoint& from, const GenPoint& to, int width, COLORREF colour, int endStyle);
 
-    // Text of a logical font whose height is in device pixels.
-    virtual bool GetTextMetrics(const platform::LogFont& font, platform::FontMetrics* metrics) = 0;
+    // Text of a logical font whose height is in device pixels; false when the port
+    // cannot tell.
+    virtual bool GetTextMetrics(const platform::LogFont& font, platform::FontMetrics* metrics);
     // One line with its top-left corner at a device point, turned by the font's escapement.
     virtual void TextOut(const platform::LogFont& font, const GenPoint& at, std::string_view text, COLORREF colour,
-                         bool transparent) = 0;
+                         bool transparent);
     // Text in a device box (x1, y1 the top-left corner), broken into lines at its line
     // breaks; nothing is clipped.
     virtual void DrawTextInRect(const platform::LogFont& font, const GenRect& box, std::string_view text,
-                                COLORREF colour, bool transparent) = 0;
+                                COLORREF colour, bool transparent);
 
     // What kind of surface the port draws on; metafile ports tell themselves apart by it.
     int kind = 0;
@@ -66,5 +77,6 @@ public:
     bool mirrorY = false;
 
 private:
+    static inline APort* current = nullptr;
     int openCount = 0;
 };

@@ -37,6 +37,7 @@ public:
         BeginDraw();
     }
 
+    void Message(int stringId) override { messages.push_back(stringId); }
     bool WorldToDevice(GenPoint* point) override
     {
         point->Set(point->x / scale, deviceHeight - point->y / scale);
@@ -110,6 +111,7 @@ public:
     std::vector<Pen> pensSelected;
     std::vector<Text> texts;
     std::vector<bool> mirrorFlagsAtDrawing;
+    std::vector<int> messages;
 };
 
 }  // namespace testsupport
