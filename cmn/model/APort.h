@@ -32,6 +32,15 @@ public:
 
     // Shows the text of a string id in the port's context.
     virtual void Message(int stringId) = 0;
+    // Converts a world rectangle to device coordinates; false when the port cannot,
+    // with `device` holding what could be converted. A port without a device answers
+    // false.
+    virtual bool WorldToDevice(const GenRect& world, GenRect* device)
+    {
+        (void)world;
+        (void)device;
+        return false;
+    }
 
     static APort* Current() { return current; }
     static void SetCurrent(APort* port) { current = port; }

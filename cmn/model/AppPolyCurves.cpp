@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int kDefaultEllipseBudget = 256;
+constexpr int kMinEllipseBudget = 16;
 // Point counts are capped so that a tiny segment length cannot exhaust memory.
 constexpr double kMaxPoints = 1 << 20;
 constexpr int kFixedArcMinSegments = 16;
@@ -49,7 +50,9 @@ int AppPoly::BuildEllipseQuadrants(int rx, int ry, int maxPoints)
     const bool radiiValid = GEN_CHECK(rx >= 1) & GEN_CHECK(ry > 0);
     if (!radiiValid)
         return 0;
-    const int budget = maxPoints != 0 ? maxPoints : kDefaultEllipseBudget;
+    // Smaller budgets leave the first quadrant without a vertex between its ends, and
+    // the ring without area.
+    const int budget = maxPoints != 0 ? std::max(maxPoints, kMinEllipseBudget) : kDefaultEllipseBudget;
     GenPoly ellipse;
     ellipse.SetEllipse(rx, ry, budget);
     // Room for the whole budget of the first quadrant, mirrored four times.

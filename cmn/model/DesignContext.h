@@ -1,5 +1,11 @@
 #pragma once
 
+namespace model {
+class DimensionLinks;
+class NetLinks;
+class ReadSerialMap;
+}  // namespace model
+
 // What model objects ask of the active design and of the active drawing port. The
 // design document installs itself here when one of its views becomes active; while
 // none is installed, callers report the missing design and go on without it.
@@ -18,6 +24,11 @@ public:
     // there is no active port (EndDraw is then not called).
     virtual bool BeginDraw() = 0;
     virtual void EndDraw() = 0;
+    // The design's net manager, dimension manager and read-serial map, as far as
+    // drawable objects use them; null when the design has none.
+    virtual model::NetLinks* GetNetMgr() { return nullptr; }
+    virtual model::DimensionLinks* GetDimensionMgr() { return nullptr; }
+    virtual model::ReadSerialMap* GetReadSerialMap() { return nullptr; }
 
     // The active design, or null.
     static DesignContext* GetActive() { return s_active; }

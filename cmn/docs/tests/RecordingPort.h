@@ -37,6 +37,7 @@ public:
         BeginDraw();
     }
 
+    using APort::WorldToDevice;
     void Message(int stringId) override { messages.push_back(stringId); }
     bool WorldToDevice(GenPoint* point) override
     {
