@@ -2,6 +2,7 @@
 
 class FontFndr;
 class V3FntMgr;
+class VaskoFont;
 
 namespace docs {
 
@@ -13,8 +14,14 @@ struct FontServices {
     V3FntMgr* manager = nullptr;
     // The display option that draws stroke text as outlines of wide segments.
     bool wideOutlines = false;
+    // Makes an undefined TrueType font; installed by the framework, which owns that kind.
+    VaskoFont* (*makeTrueTypeFont)() = nullptr;
 };
 
 FontServices& GetFontServices();
+
+// The design's default stroke font: "QUALITY", 100 mil high, 10 mil strokes, upright,
+// of normal weight. Null without an active design or when the face cannot be loaded.
+VaskoFont* CreateDefaultFont();
 
 }  // namespace docs
