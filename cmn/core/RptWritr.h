@@ -72,6 +72,13 @@ public:
     void ReportFileError(QWidget* ownerWindow);
     static bool LoadSettings(IniFile* ini);
     static void SaveSettings(IniFile* ini);
+    // The shared settings as one macro command, with the signature of a macro command
+    // handler (recording takes no arguments). Both are built with the macro module in
+    // cmn/framework/RptWritrMacro.cpp, which builds on this library.
+    static bool RecordReportSettingsMacro(const char* keyword, int count, const char* const* names,
+                                          const char* const* values);
+    static bool PlayReportSettingsMacro(const char* keyword, int count, const char* const* names,
+                                        const char* const* values);
 
     // Layout; the ASCII design-file writer and the report lines of design objects
     // adjust them directly.

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+// One play of a macro file: the scanner over a stack of open files (the played file
+// and the files its Call statements open), the parser, and the statements they run.
+// Plays may nest (a command that plays another macro); the open files of all plays
+// together are limited.
+class MacroPlayer {
+public:
+    static constexpr int kMaxOpenFiles = 8;
+    static constexpr int kMaxTokenLength = 100;
+
+    MacroPlayer();
+    ~MacroPlayer();
+    MacroPlayer(const MacroPlayer&) = delete;
+    MacroPlayer& operator=(const MacroPlayer&) = delete;
+
+    // Opens the file to play; warning 5008 when it cannot be opened.
+    bool Open(const char* name);
+    // Runs every statement to the end of the file.
+    void Run();
+
+    // The player whose statement runs now; null outside a play.
+    static MacroPlayer* Current();
+    const char* FileName() const;
+    int LineNumber() const;
+
+    // Scanner side.
+    static std::string Unquote(const char* text, std::size_t length);
+    void NextLine();
+    void CharacterError(char c);
+    void TokenTooLong();
+    // Closes the current file; true when a file below it goes on.
+    bool EndOfFile();
+
+    // Parser side; every string handed over is the player's to delete.
+    void ParserError(const char* message);
+    void BeginMacro(std::string* name);
+    void AddArgument(std::string* name, std::string* value);
+    void SetCommand(std::string* keyword);
+    // Runs the command set last with the arguments collected for it.
+    void RunCommand();
+    // Forgets the pending command and its arguments.
+    void DropArguments();
+    void ShowMessage(std::string* text);
+    void ShowPrompt(std::string* text);
+    void BeginBatch(std::string* path);
+    void EndBatch();
+    void CallFile(std::string* name);
+
+private:
+    struct InputFile {
+        std::string name;
+        std::FILE* file;
+        int line;
+    };
+
+    bool PushFile(const std::string& name);
+
+    void* m_scanner = nullptr;
+    std::vector<InputFile> m_files;
+    bool m_tokenTooLong = false;
+    std::unique_ptr<std::string> m_command;
+    MacroPlayer* m_outer = nullptr;
+};
