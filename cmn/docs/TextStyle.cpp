@@ -9,12 +9,16 @@
 #include "cmn/docs/Vasko3Font.h"
 #include "cmn/docs/WinFont.h"
 #include "cmn/model/DesignContext.h"
+#include "cmn/core/Units.h"
+#include "cmn/framework/Macro.h"
 #include "cmn/model/DrawObj.h"
+#include "cmn/model/StyleMgr.h"
 #include "gen/GenAssert.h"
 #include "platform/StringTable.h"
 
 #include <cstring>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -32,6 +36,19 @@ constexpr int kNestStep = 2;
 // The mark in the name of the design's default style.
 constexpr int kDefaultStyleMark = 2373;
 constexpr int kMessageStyleRefused = 5142;
+
+// The macro command and its arguments (string ids).
+constexpr int kMacroTextStyle = 7170;
+constexpr int kMacroName = 7090;
+constexpr int kMacroHeight = 7171;
+constexpr int kMacroStrokeWidth = 7172;
+constexpr int kMacroArguments = 3;
+
+std::string Text(int id)
+{
+    const std::string* text = platform::FindString(id);
+    return text ? *text : std::string();
+}
 
 // The record of the framework's TrueType font.
 constexpr int kTrueTypeRecord = 89;
@@ -336,6 +353,7 @@ bool TextStyle::ApplyChanges(TextStyle* edited)
         return false;
     TakeOver(copy.get());
     copy.reset();
+    WriteMacro();
 
     docs::TextStyleDesign* design = docs::TextStyleDesign::GetActive();
     if (used && design) {
@@ -400,4 +418,59 @@ void TextStyle::SetStrokeWidth(int width)
 {
     if (GEN_CHECK(strokeFont))
         strokeFont->SetStrokeWidth(width);
+}
+
+void TextStyle::WriteMacro() const
+{
+    if (!MacroBeginCommand(Text(kMacroTextStyle).c_str()))
+        return;
+    char name[kMaxNameLength + 1];
+    CopyTextOut(GetNameText(), name, sizeof name);
+    MacroWriteArgument(Text(kMacroName).c_str(), name);
+    MacroWriteArgument(Text(kMacroHeight).c_str(), std::to_string(GetHeight()).c_str());
+    MacroWriteArgument(Text(kMacroStrokeWidth).c_str(), std::to_string(GetStrokeWidth()).c_str());
+    MacroEndCommand();
+}
+
+bool TextStyle::PlayMacro(const char* keyword, int count, const char* const* names, const char* const* values)
+{
+    if (!keyword || CompareResStringNoCase(kMacroTextStyle, keyword) != 0)
+        return false;
+    const int expectedNames[kMacroArguments] = {kMacroName, kMacroHeight, kMacroStrokeWidth};
+    bool wellFormed = count >= kMacroArguments && names && values;
+    for (int i = 0; wellFormed && i < kMacroArguments; ++i)
+        wellFormed = names[i] && values[i] && CompareResStringNoCase(expectedNames[i], names[i]) == 0;
+    int height = 0;
+    int width = 0;
+    if (!wellFormed || !ParseLength(values[1], &height, kUnitApp) || !ParseLength(values[2], &width, kUnitApp)) {
+        MacroReportError(keyword);
+        return true;
+    }
+
+    docs::TextStyleDesign* design = docs::TextStyleDesign::GetActive();
+    StyleMgr* styles = design ? design->GetStyleMgr() : nullptr;
+    StyleObj* found = styles ? styles->FindByNameNoCase(values[0]) : nullptr;
+    if (!found || found->kind != kTextStyle || !static_cast<TextStyle*>(found)->strokeFont) {
+        MacroReportError(values[0]);
+        return false;
+    }
+    const auto* named = static_cast<TextStyle*>(found);
+    std::unique_ptr<VaskoFont> font(named->strokeFont->Clone());
+    if (!font) {
+        MacroReportError(values[0]);
+        return false;
+    }
+    font->height = height;
+    font->SetStrokeWidth(width);
+    std::unique_ptr<TextStyle> resized(new (std::nothrow) TextStyle(0));
+    StyleObj* added = resized.get();
+    if (!resized || !resized->Init(named->GetNameText(), named->HasDescription() ? named->GetDescriptionText() : "",
+                                   font.get(), nullptr, false, false) ||
+        !styles->AddStyleUnique(&added)) {
+        MacroReportError(values[0]);
+        return false;
+    }
+    // The manager owns what it added, or deleted the new style for an equal one.
+    (void)resized.release();
+    return true;
 }

@@ -59,6 +59,13 @@ public:
     void ReplaceInDesign(TextStyle* replacement);
     bool WriteReport(RptWritr* writer, int level);
 
+    // Records the style's heights as a macro command while a macro is recorded.
+    void WriteMacro() const;
+    // Runs the text-style macro command: makes a style of the named one's name with its
+    // stroke font resized. False for another command, an unknown style or one the
+    // style manager does not take; wrong arguments are reported and answer true.
+    static bool PlayMacro(const char* keyword, int count, const char* const* names, const char* const* values);
+
     // A name in parentheses holding the default style's mark, as "(DefAuLT)".
     bool IsDefaultStyle() const;
     bool HasParenthesizedName() const;

@@ -3,6 +3,7 @@
 #include <vector>
 
 class DrawObj;
+class StyleMgr;
 
 namespace docs {
 
@@ -12,6 +13,9 @@ namespace docs {
 class TextStyleDesign {
 public:
     virtual ~TextStyleDesign() = default;
+
+    // The design's text styles.
+    virtual StyleMgr* GetStyleMgr() = 0;
 
     // The environment's prototype of new texts, or null.
     virtual DrawObj* GetDefaultTextObject() = 0;

@@ -8,6 +8,8 @@
 #include "cmn/docs/WinFont.h"
 #include "cmn/docs/tests/FontTestSupport.h"
 #include "cmn/docs/tests/StrokeFontFiles.h"
+#include "cmn/framework/Macro.h"
+#include "cmn/model/StyleMgr.h"
 #include "cmn/model/tests/ModelTestObjects.h"
 #include "gen/GenStr.h"
 #include "testsupport/AssertCapture.h"
@@ -93,6 +95,7 @@ public:
 
 class FakeStyleDesign : public docs::TextStyleDesign {
 public:
+    StyleMgr* GetStyleMgr() override { return &styles; }
     DrawObj* GetDefaultTextObject() override { return defaultObject; }
     DrawObj* GetTitleSheet() override { return titleSheet; }
     int GetLayerCount() override { return static_cast<int>(layers.size()); }
@@ -117,6 +120,7 @@ public:
     void RegenerateDocumentObjects() override { ++regenerations; }
     void RedrawAllViews() override { ++redraws; }
 
+    StyleMgr styles;
     DrawObj* defaultObject = nullptr;
     DrawObj* titleSheet = nullptr;
     std::vector<std::vector<DrawObj*>> layers;
@@ -563,6 +567,86 @@ TEST_F(TextStyleTest, ApplyingAnEditedStyleNeedsEveryObjectToAcceptIt)
     ASSERT_TRUE(unused->ApplyChanges(edited.get()));
     EXPECT_EQ(m_styleDesign.regenerations, 1);
     EXPECT_EQ(m_design.modifiedCount, 2);
+}
+
+class TextStyleMacro : public TextStyleTest {
+protected:
+    TextStyleMacro()
+    {
+        const auto letters = Stroke();
+        EXPECT_TRUE(m_styleDesign.styles.InitWithBuiltInStyle(Style("Default text style", letters.get(), nullptr,
+                                                                    false, false, 0).release()));
+        StyleObj* body = Style("Body", letters.get(), nullptr, false, false).release();
+        EXPECT_TRUE(m_styleDesign.styles.AddStyleUnique(&body));
+    }
+
+    bool Play(std::vector<const char*> names, std::vector<const char*> values, const char* keyword = "TextStyle")
+    {
+        return TextStyle::PlayMacro(keyword, static_cast<int>(names.size()), names.data(), values.data());
+    }
+};
+
+TEST_F(TextStyleMacro, PlayingMakesAStyleOfTheNamedOnesNameWithNewSizes)
+{
+    EXPECT_FALSE(Play({"Name"}, {"Body"}, "ZoomAll"));
+
+    ASSERT_TRUE(Play({"Name", "Height", "StrokeWidth"}, {"body", "500", "50"}));
+    const auto* resized = static_cast<TextStyle*>(m_styleDesign.styles.FindByNameNoCase("Body [1]"));
+    ASSERT_NE(resized, nullptr);
+    EXPECT_EQ(resized->GetHeight(), 500);
+    EXPECT_EQ(resized->GetStrokeWidth(), 50);
+    EXPECT_STREQ(resized->GetStrokeFont()->faceName, "LETTERS");
+    EXPECT_STREQ(resized->GetDescriptionText(), "description");
+
+    // The same sizes again give a style equal to the named one: it takes the new one's place.
+    const int count = m_styleDesign.styles.GetCount();
+    ASSERT_TRUE(Play({"name", "height", "strokewidth"}, {"Body", "100", "10"}));
+    EXPECT_EQ(m_styleDesign.styles.GetCount(), count);
+}
+
+TEST_F(TextStyleMacro, WrongArgumentsAndUnknownStylesAreMacroErrors)
+{
+    struct Case {
+        std::vector<const char*> names;
+        std::vector<const char*> values;
+        bool result;
+    };
+    const Case kCases[] = {
+        {{"Name", "Height"}, {"Body", "500"}, true},
+        {{"Height", "Name", "StrokeWidth"}, {"500", "Body", "50"}, true},
+        {{"Name", "Height", "StrokeWidth"}, {"Body", "tall", "50"}, true},
+        {{"Name", "Height", "StrokeWidth"}, {"Nobody", "500", "50"}, false},
+    };
+    const int count = m_styleDesign.styles.GetCount();
+    for (const Case& c : kCases) {
+        testsupport::ScriptedMessageBox boxes;
+        boxes.Answer(platform::MessageBoxChoice::Ok);
+        EXPECT_EQ(Play(c.names, c.values), c.result) << c.values[0];
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_NE(boxes.Boxes()[0].request.caption.find("5021"), std::string::npos);
+    }
+    EXPECT_EQ(m_styleDesign.styles.GetCount(), count);
+}
+
+TEST_F(TextStyleMacro, AppliedChangesAreRecorded)
+{
+    testsupport::TempDir folder;
+    const std::string path = folder.File("_styles.mac");
+    const auto letters = Stroke("LETTERS", 300);
+    const auto edited = Style("Body", letters.get(), nullptr, false, false);
+    auto* body = static_cast<TextStyle*>(m_styleDesign.styles.FindByNameNoCase("Body"));
+    ASSERT_TRUE(StartRecording(path.c_str()));
+    ASSERT_TRUE(body->ApplyChanges(edited.get()));
+    StopRecording();
+    const std::string recorded = testsupport::ReadFileBytes(path);
+    const std::size_t command = recorded.find("TextStyle ");
+    ASSERT_NE(command, std::string::npos) << recorded;
+    const std::size_t name = recorded.find("Name=", command);
+    const std::size_t height = recorded.find("Height=", command);
+    const std::size_t width = recorded.find("StrokeWidth=", command);
+    EXPECT_LT(name, height);
+    EXPECT_LT(height, width);
+    EXPECT_NE(recorded.find("300", height), std::string::npos);
 }
 
 }  // namespace
