@@ -16,7 +16,14 @@ bool AngleInRange(int angle)
     return angle >= 0 && angle <= 3600;
 }
 
-GenPoint PointAtAngle(const GenPoint& centre, int radius, int angle)
+int Mirrored(int angle)
+{
+    return angle > 1800 ? 5400 - angle : 1800 - angle;
+}
+
+}  // namespace
+
+GenPoint GeomPointAtAngle(const GenPoint& centre, int radius, int angle)
 {
     double cs = 0.0;
     double sn = 0.0;
@@ -43,13 +50,6 @@ GenPoint PointAtAngle(const GenPoint& centre, int radius, int angle)
     return GenPoint(gen::Saturate(centre.x + static_cast<std::int64_t>(gen::ToInt(GeomRound(radius * cs)))),
                     gen::Saturate(centre.y + static_cast<std::int64_t>(gen::ToInt(GeomRound(radius * sn)))));
 }
-
-int Mirrored(int angle)
-{
-    return angle > 1800 ? 5400 - angle : 1800 - angle;
-}
-
-}  // namespace
 
 GenArc::GenArc(const GenPoint& centre, int radius, int start, int end) : m_centre(centre)
 {
@@ -113,13 +113,13 @@ void GenArc::Get(GenPoint* centre, int* radius, int* start, int* end) const
 
 GenPoint* GenArc::GetStartPoint(GenPoint* out) const
 {
-    *out = PointAtAngle(m_centre, m_radius, m_start);
+    *out = GeomPointAtAngle(m_centre, m_radius, m_start);
     return out;
 }
 
 GenPoint* GenArc::GetEndPoint(GenPoint* out) const
 {
-    *out = PointAtAngle(m_centre, m_radius, m_end);
+    *out = GeomPointAtAngle(m_centre, m_radius, m_end);
     return out;
 }
 

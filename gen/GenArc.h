@@ -5,6 +5,10 @@
 
 class GenPoly;
 
+// The point at `radius` from `centre` in direction `angle` (tenths of a degree): exact
+// for the four axis directions, otherwise rounded half away from zero.
+GenPoint GeomPointAtAngle(const GenPoint& centre, int radius, int angle);
+
 // A circular arc running counter-clockwise from the start to the end direction
 // (tenths of a degree, 0..3600). An end not above the start passes through
 // direction 0; equal start and end make a full circle.

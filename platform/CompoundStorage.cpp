@@ -2,6 +2,7 @@
 
 #include "platform/AsciiCase.h"
 #include "platform/CodePage.h"
+#include "platform/CompoundDirectory.h"
 #include "platform/FileSystem.h"
 
 #include <gsf/gsf-infile-msole.h>
@@ -94,31 +95,84 @@ bool WantsWrite(std::uint32_t mode)
     return (mode & 3) != kStgmRead;
 }
 
-void ReadTree(GsfInfile* source, CompoundNode* node)
+// Answers false when an element or a stream's data could not be read (it is left out).
+bool ReadTree(GsfInfile* source, CompoundNode* node)
 {
+    bool complete = true;
     const int count = gsf_infile_num_children(source);
     for (int i = 0; i < count; ++i) {
         GsfInput* input = gsf_infile_child_by_index(source, i);
-        if (!input)
+        if (!input) {
+            complete = false;
             continue;
+        }
         auto child = std::make_shared<CompoundNode>();
         const char* name = gsf_infile_name_by_index(source, i);
         child->name = FromUtf8(name ? name : "");
         if (GSF_IS_INFILE(input) && gsf_infile_num_children(GSF_INFILE(input)) >= 0) {
             child->isStorage = true;
             gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(input), child->classId.data());
-            ReadTree(GSF_INFILE(input), child.get());
+            complete = ReadTree(GSF_INFILE(input), child.get()) && complete;
         } else {
             const gsf_off_t size = gsf_input_size(input);
             if (size > 0) {
                 child->data.resize(static_cast<std::size_t>(size));
-                if (!gsf_input_read(input, child->data.size(), child->data.data()))
+                if (!gsf_input_read(input, child->data.size(), child->data.data())) {
                     child->data.clear();
+                    complete = false;
+                }
             }
         }
         g_object_unref(input);
         node->children.push_back(std::move(child));
     }
+    return complete;
+}
+
+// Whether the tree read holds every element the file's directory lists below `listed`,
+// each stream with all its bytes.
+bool HoldsAll(const CompoundNode& node, const CompoundDirectoryEntry& listed)
+{
+    if (node.children.size() != listed.children.size())
+        return false;
+    std::vector<bool> matched(node.children.size(), false);
+    for (const CompoundDirectoryEntry& expected : listed.children) {
+        const std::string name = FromUtf8(expected.name);
+        bool found = false;
+        for (std::size_t i = 0; i < node.children.size() && !found; ++i) {
+            const CompoundNode& child = *node.children[i];
+            found = !matched[i] && child.isStorage == expected.isStorage && child.name == name &&
+                    (child.isStorage ? HoldsAll(child, expected) : child.data.size() == expected.size);
+            matched[i] = matched[i] || found;
+        }
+        if (!found)
+            return false;
+    }
+    return true;
+}
+
+bool ReadFileBytes(const std::string& posixPath, std::vector<std::uint8_t>* bytes)
+{
+    std::FILE* file = std::fopen(posixPath.c_str(), "rb");
+    if (!file)
+        return false;
+    std::uint8_t chunk[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        bytes->insert(bytes->end(), chunk, chunk + got);
+    const bool ok = !std::ferror(file);
+    std::fclose(file);
+    return ok;
+}
+
+// A writable document is written back whole from the tree read: an element the reader
+// skipped as damaged would be lost with the first change. Such a file opens for reading only.
+bool ReadWhole(const std::string& posixPath, const CompoundNode& root)
+{
+    std::vector<std::uint8_t> bytes;
+    CompoundDirectoryEntry listed;
+    return ReadFileBytes(posixPath, &bytes) && ReadCompoundDirectory(std::move(bytes), &listed) &&
+           HoldsAll(root, listed);
 }
 
 bool WriteTree(GsfOutfile* sink, const CompoundNode& node)
@@ -140,7 +194,20 @@ bool WriteTree(GsfOutfile* sink, const CompoundNode& node)
     return ok;
 }
 
-HResult LoadDocument(const std::string& posixPath, CompoundNode* root)
+// kS_OK when the file starts as a compound file does, kS_FALSE when not.
+HResult CheckSignature(const std::string& posixPath)
+{
+    std::FILE* file = posixPath.empty() ? nullptr : std::fopen(posixPath.c_str(), "rb");
+    if (!file)
+        return kStgFileNotFound;
+    static constexpr std::uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    std::uint8_t head[8] = {};
+    const std::size_t got = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    return got == sizeof head && std::memcmp(head, kSignature, sizeof head) == 0 ? kS_OK : kS_FALSE;
+}
+
+HResult LoadDocument(const std::string& posixPath, bool writable, CompoundNode* root)
 {
     GError* error = nullptr;
     GsfInput* input = gsf_input_stdio_new(posixPath.c_str(), &error);
@@ -152,12 +219,15 @@ HResult LoadDocument(const std::string& posixPath, CompoundNode* root)
     g_object_unref(input);
     if (!infile) {
         g_clear_error(&error);
-        // The system's answer for a file that exists but holds no compound file.
-        return kStgFileAlreadyExists;
+        // The system's answers for a file that exists but holds no compound file, and
+        // for a compound file too damaged to read.
+        return CheckSignature(posixPath) == kS_OK ? kStgInvalidHeader : kStgFileAlreadyExists;
     }
     gsf_infile_msole_get_class_id(GSF_INFILE_MSOLE(infile), root->classId.data());
-    ReadTree(infile, root);
+    const bool complete = ReadTree(infile, root);
     g_object_unref(infile);
+    if (writable && (!complete || !ReadWhole(posixPath, *root)))
+        return kStgInvalidHeader;
     return kS_OK;
 }
 
@@ -438,7 +508,7 @@ HResult StgOpenStorage(const std::string& path, std::uint32_t mode, std::shared_
     if (WantsWrite(mode) && IsReadOnly(path))
         return kStgAccessDenied;
     auto document = std::make_shared<CompoundDocument>(posix, mode, false);
-    if (HResult result = LoadDocument(posix, document->Root().get()); result != kS_OK)
+    if (HResult result = LoadDocument(posix, WantsWrite(mode), document->Root().get()); result != kS_OK)
         return result;
     *root = std::make_shared<PlatformStorage>(document, document->Root(), mode);
     return kS_OK;
@@ -446,15 +516,7 @@ HResult StgOpenStorage(const std::string& path, std::uint32_t mode, std::shared_
 
 HResult StgIsStorageFile(const std::string& path)
 {
-    const std::string posix = ToPosixPath(path);
-    std::FILE* file = posix.empty() ? nullptr : std::fopen(posix.c_str(), "rb");
-    if (!file)
-        return kStgFileNotFound;
-    static constexpr std::uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    std::uint8_t head[8] = {};
-    const std::size_t got = std::fread(head, 1, sizeof head, file);
-    std::fclose(file);
-    return got == sizeof head && std::memcmp(head, kSignature, sizeof head) == 0 ? kS_OK : kS_FALSE;
+    return CheckSignature(ToPosixPath(path));
 }
 
 HResult WriteClassStm(PlatformStream& stream, const Guid& classId)

@@ -31,6 +31,7 @@ constexpr HResult kStgInvalidPointer = static_cast<HResult>(0x80030009);
 constexpr HResult kStgWriteFault = static_cast<HResult>(0x8003001D);
 constexpr HResult kStgReadFault = static_cast<HResult>(0x8003001E);
 constexpr HResult kStgFileAlreadyExists = static_cast<HResult>(0x80030050);
+constexpr HResult kStgInvalidHeader = static_cast<HResult>(0x800300FB);
 constexpr HResult kStgInvalidName = static_cast<HResult>(0x800300FC);
 constexpr HResult kStgInvalidFlag = static_cast<HResult>(0x800300FF);
 
@@ -101,6 +102,9 @@ private:
 };
 
 HResult StgCreateDocfile(const std::string& path, std::uint32_t mode, std::shared_ptr<PlatformStorage>* root);
+// A file whose directory is damaged (an element or stream that cannot be read whole)
+// opens for reading only; asked with write access it gives kStgInvalidHeader, because
+// writing it back would lose what could not be read.
 HResult StgOpenStorage(const std::string& path, std::uint32_t mode, std::shared_ptr<PlatformStorage>* root);
 // kS_OK for a compound file, kS_FALSE for another file, a failure code when it cannot be read.
 HResult StgIsStorageFile(const std::string& path);

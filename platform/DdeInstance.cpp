@@ -1,5 +1,6 @@
 #include "platform/DdeInstance.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/Folders.h"
 #include "platform/LittleEndian.h"
 #include "platform/WindowSocket.h"
@@ -26,6 +27,7 @@ enum FrameKind : std::uint8_t {
     kRequest = 5,
     kRegister = 6,
     kAnswer = 7,
+    kAdviseData = 8,
 };
 
 // Data of one transaction; a poke carries a short text, so this is generous.
@@ -67,11 +69,11 @@ public:
         m_bytes.push_back(flag ? 1 : 0);
         return *this;
     }
-    bool SendTo(int fd) const
+    bool SendTo(int fd, int flags = 0) const
     {
         if (m_bytes.size() > kLargestFrame)
             return false;
-        return send(fd, m_bytes.data(), m_bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(m_bytes.size());
+        return send(fd, m_bytes.data(), m_bytes.size(), MSG_NOSIGNAL | flags) == static_cast<ssize_t>(m_bytes.size());
     }
 
 private:
@@ -176,11 +178,20 @@ struct DdeInstance::Server {
     DdeConversation conversation = 0;  // 0 until the partner's connect is accepted
     std::string service;
     std::string topic;
+    std::vector<std::string> advised;  // items of the partner's advise loops
+
+    std::vector<std::string>::iterator FindAdvised(const std::string& item)
+    {
+        return std::find_if(advised.begin(), advised.end(),
+                            [&item](const std::string& name) { return AsciiEqualNoCase(name, item); });
+    }
 };
 
 // This instance's conversation with a partner's service.
 struct DdeInstance::Client {
     int fd = -1;
+    std::string service;
+    std::string topic;
 };
 
 DdeInstance::DdeInstance(EventLoop& loop, Callback callback) : m_loop(loop), m_callback(std::move(callback))
@@ -275,8 +286,9 @@ DdeConversation DdeInstance::Connect(const std::string& service, const std::stri
 {
     if (!IsValid() || service.empty())
         return 0;
-    // A partner too busy to take the connection costs at most the time-out, like any
-    // transaction.
+    // Taking the connection and answering it share one time-out, like any transaction: a
+    // partner slow to take it leaves that much less time for its answer.
+    const Deadline deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
     const int fd = ConnectSameUser(RuntimeSocketPath(kServicePrefix, service), kTimeoutMs);
     if (fd < 0)
         return 0;
@@ -284,13 +296,15 @@ DdeConversation DdeInstance::Connect(const std::string& service, const std::stri
     bool accepted = false;
     std::string unused;
     if (!FrameWriter(kConnect, sequence).Text(topic).Text(service).Text(m_id).SendTo(fd) ||
-        !AwaitAnswer(fd, sequence, &accepted, &unused) || !accepted) {
+        !AwaitAnswer(fd, sequence, deadline, &accepted, &unused) || !accepted) {
         close(fd);
         return 0;
     }
     const DdeConversation conversation = g_nextConversation++;
     auto client = std::make_unique<Client>();
     client->fd = fd;
+    client->service = service;
+    client->topic = topic;
     m_clients[conversation] = std::move(client);
     Watch(fd, [this, fd] { OnClientFrame(fd); });
     return conversation;
@@ -326,6 +340,38 @@ bool DdeInstance::Request(DdeConversation conversation, const std::string& item,
     return Transact(conversation, kRequest, item, {}, data);
 }
 
+bool DdeInstance::PostAdvise(const std::string& topic, const std::string& item)
+{
+    std::vector<std::pair<int, DdeConversation>> advising;
+    for (auto& [fd, server] : m_servers) {
+        if (server->conversation != 0 && AsciiEqualNoCase(server->topic, topic) &&
+            server->FindAdvised(item) != server->advised.end())
+            advising.emplace_back(fd, server->conversation);
+    }
+    bool sent = true;
+    for (const auto& [fd, conversation] : advising) {
+        // The callback may end conversations: look each one up afresh.
+        auto found = m_servers.find(fd);
+        if (found == m_servers.end() || found->second->conversation != conversation)
+            continue;
+        DdeCall call {DdeEvent::AdviseRequest};
+        call.conversation = conversation;
+        call.service = found->second->service;
+        call.topic = found->second->topic;
+        call.item = *found->second->FindAdvised(item);
+        const DdeReply reply = Call(call);
+        found = m_servers.find(fd);
+        if (!reply.accepted || found == m_servers.end() || found->second->conversation != conversation)
+            continue;
+        // Nobody waits for a partner that has stopped taking its data: its conversation ends.
+        if (!FrameWriter(kAdviseData, 0).Text(call.item).Data(reply.data).SendTo(fd, MSG_DONTWAIT)) {
+            sent = false;
+            CloseServer(fd, true);
+        }
+    }
+    return sent;
+}
+
 bool DdeInstance::Transact(DdeConversation conversation, std::uint8_t kind, const std::string& item,
                            const std::string& data, std::string* answer)
 {
@@ -342,17 +388,16 @@ bool DdeInstance::Transact(DdeConversation conversation, std::uint8_t kind, cons
         return false;
     bool accepted = false;
     std::string received;
-    if (!AwaitAnswer(fd, sequence, &accepted, &received) || !accepted)
+    if (!AwaitAnswer(fd, sequence, Clock::now() + std::chrono::milliseconds(kTimeoutMs), &accepted, &received) ||
+        !accepted)
         return false;
     if (answer)
         *answer = std::move(received);
     return true;
 }
 
-bool DdeInstance::AwaitAnswer(int fd, std::uint32_t sequence, bool* accepted, std::string* data)
+bool DdeInstance::AwaitAnswer(int fd, std::uint32_t sequence, Deadline deadline, bool* accepted, std::string* data)
 {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
     std::vector<unsigned char> buffer;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -375,16 +420,20 @@ bool DdeInstance::AwaitAnswer(int fd, std::uint32_t sequence, bool* accepted, st
             const ssize_t size = ReceiveFrame(fd, buffer);
             if (size == 0 || size == -2)
                 return false;
+            const std::size_t received = static_cast<std::size_t>(std::max<ssize_t>(size, 0));
             std::uint8_t kind = 0;
             std::uint32_t answered = 0;
             std::uint8_t flag = 0;
-            FrameReader reader(buffer.data(), static_cast<std::size_t>(std::max<ssize_t>(size, 0)));
+            FrameReader reader(buffer.data(), received);
             // A late answer to an earlier transaction that timed out is dropped.
             if (size > 0 && reader.Byte(&kind) && kind == kAnswer && reader.Word(&answered) && answered == sequence &&
                 reader.Byte(&flag) && reader.Data(data)) {
                 *accepted = flag != 0;
                 return true;
             }
+            // Advise data the partner sent before its answer; the callback may end the conversation.
+            if (ReceiveAdvise(fd, buffer.data(), received) && m_handlers.count(fd) == 0)
+                return false;
         }
         for (std::size_t i = 1; i < fds.size(); ++i) {
             if (fds[i].revents == 0)
@@ -494,6 +543,12 @@ void DdeInstance::OnServerFrame(int fd)
         return;
     const bool sent = FrameWriter(kAnswer, sequence).Flag(reply.accepted).Data(reply.data).SendTo(fd);
     if (server.conversation != 0) {
+        // An advise loop lasts from its accepted start to its stop, whatever the stop's answer.
+        const auto advised = server.FindAdvised(call.item);
+        if (call.event == DdeEvent::AdviseStart && reply.accepted && advised == server.advised.end())
+            server.advised.push_back(call.item);
+        else if (call.event == DdeEvent::AdviseStop && advised != server.advised.end())
+            server.advised.erase(advised);
         if (!sent)
             CloseServer(fd, true);
         return;
@@ -516,8 +571,11 @@ void DdeInstance::OnClientFrame(int fd)
 {
     std::vector<unsigned char> buffer;
     const ssize_t size = ReceiveFrame(fd, buffer);
+    // Another frame is a late answer: its transaction has given up.
+    if (size > 0)
+        ReceiveAdvise(fd, buffer.data(), static_cast<std::size_t>(size));
     if (size > 0 || size == -1)
-        return;  // a late answer: its transaction has given up
+        return;
     const auto found = std::find_if(m_clients.begin(), m_clients.end(),
                                     [fd](const auto& entry) { return entry.second->fd == fd; });
     if (found == m_clients.end())
@@ -527,6 +585,26 @@ void DdeInstance::OnClientFrame(int fd)
     DdeCall call {DdeEvent::Disconnect};
     call.conversation = conversation;
     Call(call);
+}
+
+bool DdeInstance::ReceiveAdvise(int fd, const unsigned char* bytes, std::size_t size)
+{
+    FrameReader reader(bytes, size);
+    std::uint8_t kind = 0;
+    std::uint32_t sequence = 0;
+    DdeCall call {DdeEvent::AdviseData};
+    if (!reader.Byte(&kind) || kind != kAdviseData || !reader.Word(&sequence) || !reader.Text(&call.item) ||
+        !reader.Data(&call.data))
+        return false;
+    const auto found = std::find_if(m_clients.begin(), m_clients.end(),
+                                    [fd](const auto& entry) { return entry.second->fd == fd; });
+    if (found == m_clients.end())
+        return false;
+    call.conversation = found->first;
+    call.service = found->second->service;
+    call.topic = found->second->topic;
+    Call(call);
+    return true;
 }
 
 }  // namespace platform

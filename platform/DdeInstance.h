@@ -2,6 +2,7 @@
 
 #include "platform/EventLoop.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -21,6 +22,7 @@ enum class DdeEvent {
     ConnectConfirm,  // the conversation `conversation` has started
     AdviseStart,
     AdviseStop,
+    AdviseRequest,   // an advise loop on `item` asks for the data to send it (the reply's)
     Request,
     Poke,
     AdviseData,
@@ -79,19 +81,30 @@ public:
     bool Poke(DdeConversation conversation, const std::string& item, const std::string& data);
     bool Request(DdeConversation conversation, const std::string& item, std::string* data);
 
+    // Server side: sends `item`'s data to every partner with an advise loop on it in a
+    // conversation on `topic`. The data for each conversation is the callback's reply to an
+    // AdviseRequest; a refused request sends nothing. The partner receives AdviseData.
+    // False when a conversation could not be sent to (it is ended).
+    bool PostAdvise(const std::string& topic, const std::string& item);
+
 private:
     struct Server;
     struct Client;
+    using Clock = std::chrono::steady_clock;
+    using Deadline = Clock::time_point;
 
     bool Transact(DdeConversation conversation, std::uint8_t kind, const std::string& item, const std::string& data,
                   std::string* answer);
-    bool AwaitAnswer(int fd, std::uint32_t sequence, bool* accepted, std::string* data);
+    bool AwaitAnswer(int fd, std::uint32_t sequence, Deadline deadline, bool* accepted, std::string* data);
     void Watch(int fd, std::function<void()> handler);
     void Unwatch(int fd);
     void OnInstanceSocket();
     void OnServiceSocket(const std::string& service, int listenFd);
     void OnServerFrame(int fd);
     void OnClientFrame(int fd);
+    // Hands advise data that arrived on a client conversation to the callback; false
+    // when the frame holds none.
+    bool ReceiveAdvise(int fd, const unsigned char* bytes, std::size_t size);
     void CloseServer(int fd, bool tell);
     DdeReply Call(DdeCall call);
 

@@ -206,6 +206,7 @@ platform::DdeReply TopicMgr::DdeCallback(const platform::DdeCall& call)
                          (call.service.empty() || platform::AsciiEqualNoCase(call.service, m_service)) && entry != nullptr;
         break;
     case DdeEvent::WildConnect:
+    case DdeEvent::AdviseRequest:
         break;
     case DdeEvent::ConnectConfirm:
         if (GEN_CHECK(!call.sameInstance) && entry != nullptr)

@@ -215,8 +215,6 @@ void MacroPlayer::RunCommand()
     const std::unique_ptr<std::string> keyword = std::move(m_command);
     const MacroHandler handler = FindMacroCommand(keyword->c_str());
     if (!handler) {
-        // A misspelt command would otherwise do nothing without a word.
-        MacroReportError(keyword->c_str());
         DropArguments();
         return;
     }

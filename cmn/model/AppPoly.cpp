@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -46,10 +47,11 @@ bool AllOnOneLine(std::span<const GenPoint> v)
     const auto other = std::find_if(v.begin(), v.end(), [&](const GenPoint& p) { return p != v.front(); });
     if (other == v.end())
         return true;
-    const GenPoint dir = *other - v.front();
+    const GenPoint& o = v.front();
+    const std::int64_t dx = static_cast<std::int64_t>(other->x) - o.x;
+    const std::int64_t dy = static_cast<std::int64_t>(other->y) - o.y;
     return std::all_of(v.begin(), v.end(), [&](const GenPoint& p) {
-        return gen::Cross(dir.x, dir.y, static_cast<std::int64_t>(p.x) - v.front().x,
-                          static_cast<std::int64_t>(p.y) - v.front().y) == 0;
+        return gen::Cross(dx, dy, static_cast<std::int64_t>(p.x) - o.x, static_cast<std::int64_t>(p.y) - o.y) == 0;
     });
 }
 
@@ -432,6 +434,9 @@ void AppPoly::MakeCounterClockwise()
 bool AppPoly::Write(FileObj* store) const
 {
     if (!GEN_CHECK(store))
+        return false;
+    // The record holds 16-bit sizes: a larger ring would read back cut short.
+    if (m_capacity > INT16_MAX)
         return false;
     if (!store->BeginRecord(VaskoObj::kRecordPoly) || !store->WriteShort(m_capacity) ||
         !store->WriteShort(GetCount()) || !store->EndRecord())

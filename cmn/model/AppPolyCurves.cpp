@@ -180,7 +180,10 @@ bool AppPoly::SetArcOutline(const GenPoint* centre, int start, int end, int radi
     // Angles out of range would make sweeps without bound.
     if (!valid)
         return false;
+    // Equal angles mean the full circle, 3600 and 0 included.
     if (start >= end)
+        end += 3600;
+    if (end == start)
         end += 3600;
     if (segmentLength == 0)
         return SetFixedArcOutline(*centre, start, end, radius, width);

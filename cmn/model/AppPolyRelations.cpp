@@ -5,7 +5,6 @@
 #include "gen/GenAssert.h"
 #include "gen/GeomIntersect.h"
 #include "gen/GeomMath.h"
-#include "gen/GeometricUtils.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,6 +12,14 @@
 #include <vector>
 
 namespace {
+
+// Cross product of the edge p->q with the direction from->to, exact over the whole
+// coordinate range: positive when the direction turns left of the edge.
+gen::Wide EdgeCross(const GenPoint& p, const GenPoint& q, const GenPoint& from, const GenPoint& to)
+{
+    return gen::Cross(static_cast<std::int64_t>(q.x) - p.x, static_cast<std::int64_t>(q.y) - p.y,
+                      static_cast<std::int64_t>(to.x) - from.x, static_cast<std::int64_t>(to.y) - from.y);
+}
 
 bool BoxesMeet(const GenRect& a, const GenRect& b)
 {
@@ -138,10 +145,10 @@ bool AppPoly::SegmentMeetsPolygon(const GenPoint* a, const GenPoint* b, bool exc
         }
     }
     for (int i : fromEdge)
-        if (GeomCross(at(i + 1) - at(i), *b - *a) > 0)
+        if (EdgeCross(at(i), at(i + 1), *a, *b) > 0)
             return true;
     for (int i : toEdge)
-        if (GeomCross(at(i + 1) - at(i), *a - *b) > 0)
+        if (EdgeCross(at(i), at(i + 1), *b, *a) > 0)
             return true;
     for (int i : throughVertex) {
         // Inside the polygon's corner at the vertex, between its two edges.

@@ -4,12 +4,12 @@
 #include "cmn/model/APort.h"
 #include "cmn/model/AppPoly.h"
 #include "cmn/model/AppRect.h"
+#include "cmn/model/AbstractPolygon.h"
 #include "cmn/model/ActiveContext.h"
 #include "cmn/model/DesignContext.h"
 #include "gen/GenAssert.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <new>
 #include <optional>
@@ -36,7 +36,7 @@ void SetField(std::uint8_t& byte, std::uint8_t mask, int shift, int value)
     byte = static_cast<std::uint8_t>((byte & ~mask) | ((value << shift) & mask));
 }
 
-constexpr std::array<model::MenuItem, DrawObj::kContextMenuItemCount> kContextMenu{{
+constexpr model::MenuItem kContextMenu[] = {
     {2163, model::MenuTarget::kCommandHandler},
     {2164, model::MenuTarget::kCommandHandler},
     {2040, model::MenuTarget::kCommandHandler},
@@ -45,7 +45,7 @@ constexpr std::array<model::MenuItem, DrawObj::kContextMenuItemCount> kContextMe
     {2044, model::MenuTarget::kSelectToolFirst},
     {2045, model::MenuTarget::kSelectToolSecond},
     {2046, model::MenuTarget::kCommandHandler},
-}};
+};
 
 // The net manager of the active design; reports a missing design or manager.
 model::NetLinks* ActiveNetMgr()
@@ -97,8 +97,8 @@ bool DrawObj::Read(FileObj* store)
         return false;
     netId = net;
     layerId = static_cast<std::int8_t>(legacyLayer);
-    SetVisibility(visibility);
-    SetMirrored(mirrored);
+    SetVisibility(static_cast<std::uint8_t>(visibility));
+    SetMirrored(static_cast<std::uint8_t>(mirrored));
     SetField(state, kFixedMask, 0, kFree);
 
     // Older versions ended the record after any of the fields that follow.
@@ -114,7 +114,7 @@ bool DrawObj::Read(FileObj* store)
         char fixed = 0;
         if (!store->ReadByte(&fixed))
             return false;
-        SetField(state, kFixedMask, 0, fixed);
+        SetField(state, kFixedMask, 0, static_cast<std::uint8_t>(fixed));
     }
     if (PayloadLeft(store)) {
         if (!ReadLinks(store, &linksRead))
@@ -298,6 +298,14 @@ bool DrawObj::OverlapsPolygonOnLayer(int layer, int, const DrawObj* other)
     AppPoly otherOutline;
     return GetPolygon(&outline, layer, 0, kShapeTestMode) && other->GetPolygon(&otherOutline, 0, 0, kShapeTestMode) &&
            outline.EdgesMeetRegion(&otherOutline);
+}
+
+bool DrawObj::IntersectsShapeOnLayer(int layer, int, Shape* shape)
+{
+    if (!GEN_CHECK(shape))
+        return false;
+    AbstractPolygon outline;
+    return GetPolygon(&outline, layer, 0, kShapeTestMode) && shape->OverlapsPolygon(outline);
 }
 
 bool DrawObj::ContainsPointOnLayer(int layer, int, const GenPoint* pt)

@@ -48,9 +48,6 @@ public:
     // reader use; the others stay clear.
     static constexpr std::uint8_t kNetMarkMask = 0x0F;
 
-    // Entries of the context menu every drawable object offers.
-    static constexpr int kContextMenuItemCount = 8;
-
     DrawObj();
     // Takes kind, serial number and every shared field of the source, and its own
     // copies of the dimension links; the connection list starts empty.
@@ -101,6 +98,8 @@ public:
     virtual bool CheckStyle(const StyleObj* style);
     // Whether some edge of other's outline meets this object's region on the layer.
     virtual bool OverlapsPolygonOnLayer(int layer, int, const DrawObj* other);
+    // The shape's polygon-overlap test against this object's outline on the layer.
+    virtual bool IntersectsShapeOnLayer(int layer, int, Shape* shape);
     // Whether pt lies strictly inside this object's outline on the layer.
     virtual bool ContainsPointOnLayer(int layer, int, const GenPoint* pt);
     virtual bool CheckRoute();

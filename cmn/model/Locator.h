@@ -37,8 +37,8 @@ public:
     bool Insert(DrawObj* obj);
     // Takes obj out without deleting it; false when it is not where its box says.
     bool Remove(DrawObj* obj);
-    // Recomputes objectsExtent when it is out of date; true when it did.
-    bool UpdateExtent();
+    // Recomputes objectsExtent when it is out of date.
+    void UpdateExtent();
     // Recomputes every grid object's box and places them all again.
     bool Rebuild();
     // Moves the grid to a new extent that must contain every object.

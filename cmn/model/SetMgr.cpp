@@ -56,8 +56,8 @@ bool SetMgr::Add(SetObj* obj)
 {
     if (!GEN_CHECK(obj != nullptr) || !GEN_CHECK(IsReady()))
         return false;
-    char name[1000];
-    SetObjNameOf()(*obj, name, sizeof name);
+    char name[kNameBufferSize];
+    model::SetObjNameOf()(*obj, name, sizeof name);
     name[sizeof name - 1] = '\0';
     if (m_nameTable->Find(name))
         return false;
@@ -76,10 +76,8 @@ bool SetMgr::Add(SetObj* obj)
     if (!m_idTable->InsertAt(obj, id))
         return false;
 
-    if (m_nameTable->Add(obj)) {
-        GEN_CHECK(m_idTable->GetCount() > 0);
+    if (m_nameTable->Add(obj))
         return true;
-    }
     // The name table could not take it: the caller keeps obj, so it must not stay
     // filed by id either.
     m_idTable->RemoveAt(id, false);
@@ -93,14 +91,9 @@ SetObj* SetMgr::FindByName(const char* name)
     return m_nameTable->Find(name);
 }
 
-void SetMgr::UnfileName(SetObj* member)
-{
-    m_nameTable->Remove(member);
-}
-
 bool SetMgr::DeleteByName(const char* name)
 {
-    if (!GEN_CHECK(name != nullptr) || !GEN_CHECK(m_idTable != nullptr))
+    if (!GEN_CHECK(name != nullptr) || !GEN_CHECK(IsReady()))
         return false;
     if (m_idTable->GetCount() == 0)
         return false;
@@ -110,24 +103,20 @@ bool SetMgr::DeleteByName(const char* name)
     GEN_CHECK(m_zeroBasedIds || member->id >= 1);
     void* removed = m_idTable->RemoveAt(member->id, false);
     GEN_CHECK(removed == member);
-    if (!GEN_CHECK(m_nameTable != nullptr))
-        return false;
-    UnfileName(member);
+    m_nameTable->Remove(member);
     delete member;
     return true;
 }
 
 SetObj* SetMgr::RemoveById(short id)
 {
-    if (!GEN_CHECK(m_idTable != nullptr) || m_idTable->GetCount() == 0)
+    if (!GEN_CHECK(IsReady()) || m_idTable->GetCount() == 0)
         return nullptr;
     GEN_CHECK(m_zeroBasedIds || id > 0);
     auto* member = static_cast<SetObj*>(m_idTable->RemoveAt(id, false));
     if (!member)
         return nullptr;
-    if (!GEN_CHECK(m_nameTable != nullptr))
-        return nullptr;
-    UnfileName(member);
+    m_nameTable->Remove(member);
     return member;
 }
 
@@ -143,7 +132,7 @@ bool SetMgr::DeleteAll(bool keepSlotZero)
         auto* member = static_cast<SetObj*>(m_idTable->Pop());
         if (!member)
             continue;
-        UnfileName(member);
+        m_nameTable->Remove(member);
         delete member;
     }
     if (m_zeroBasedIds)

@@ -1,25 +1,23 @@
 #pragma once
 
+#include "cmn/core/VaskoArray.h"
 #include "cmn/model/VaskoIter.h"
 
-class VaskoArray;
-
-// A cursor of its own over an array, so it can run inside a walk that uses the
-// array's built-in cursor. A hole is answered as a null item (and true).
-class VaskoIterArray : public VaskoIter {
+// An iterator over an array; a hole is answered as a null item (and true).
+class VaskoIterArray : public model::IndexIter {
 public:
     // The array is not owned and must outlive the iterator.
     explicit VaskoIterArray(const VaskoArray* array) : m_array(array) {}
 
-    bool First(void** item) override;
-    bool Next(void** item) override;
-    bool Prev(void** item) override;
-    bool Last(void** item) override;
-    bool Current(void** item) override;
+protected:
+    int Count() const override { return m_array ? m_array->GetCount() : 0; }
+    void* EntryAt(int index) const override
+    {
+        void* entry = nullptr;
+        m_array->GetAt(&entry, index);
+        return entry;
+    }
 
 private:
-    bool MoveTo(int index, void** item);
-
     const VaskoArray* m_array;
-    int m_cursor = 0;
 };

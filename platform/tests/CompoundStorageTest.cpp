@@ -1,4 +1,5 @@
 #include "platform/CompoundStorage.h"
+#include "platform/LittleEndian.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -126,17 +127,21 @@ TEST(CompoundStorage, WeOpenFilesAnotherWriterMade)
 
 // A compound file typed in from the published format, field by field: a header, one
 // FAT sector, one directory sector (root, storage "Sec" with a class id, stream "Big")
-// and the stream's 4096 bytes in eight sectors.
+// and the stream's 4096 bytes in eight sectors of 512 bytes (version 3) or one of
+// 4096 bytes (version 4).
 class HandMadeFile {
 public:
-    HandMadeFile() : m_bytes(512 * 11, '\0')
+    explicit HandMadeFile(int sectorShift = 9)
+        : m_sectorSize(std::size_t {1} << sectorShift), m_bytes(m_sectorSize * 3 + 4096, '\0')
     {
+        const std::uint32_t bigSectors = static_cast<std::uint32_t>(4096 / m_sectorSize);
         Put(0, {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1});
         Put16(0x18, 0x003E);  // minor version
-        Put16(0x1A, 0x0003);  // major version 3: 512-byte sectors
+        Put16(0x1A, sectorShift == 9 ? 3 : 4);
         Put16(0x1C, 0xFFFE);  // little-endian
-        Put16(0x1E, 9);       // sector shift
+        Put16(0x1E, static_cast<std::uint32_t>(sectorShift));
         Put16(0x20, 6);       // mini sector shift
+        Put32(0x28, sectorShift == 9 ? 0 : 1);  // directory sectors, counted from version 4 on
         Put32(0x2C, 1);       // FAT sectors
         Put32(0x30, 1);       // first directory sector
         Put32(0x38, 4096);    // mini stream cutoff
@@ -147,13 +152,13 @@ public:
             Put32(0x4C + 4 * i, kFree);
 
         const std::size_t fat = Sector(0);
-        for (int i = 0; i < 128; ++i)
+        for (std::size_t i = 0; i < m_sectorSize / 4; ++i)
             Put32(fat + 4 * i, kFree);
         Put32(fat, 0xFFFFFFFD);  // the FAT's own sector
         Put32(fat + 4, kEnd);    // the directory
-        for (int i = 2; i < 9; ++i)
+        for (std::uint32_t i = 2; i < 1 + bigSectors; ++i)
             Put32(fat + 4 * i, i + 1);
-        Put32(fat + 4 * 9, kEnd);
+        Put32(fat + 4 * (1 + bigSectors), kEnd);
 
         // "Big" sorts before "Sec" (same length, then upper-case order): Sec's left sibling.
         Entry(0, "Root Entry", 5, kFree, kFree, 1, kEnd, 0);
@@ -172,7 +177,7 @@ private:
     static constexpr std::uint32_t kEnd = 0xFFFFFFFE;
     static constexpr std::uint32_t kFree = 0xFFFFFFFF;
 
-    static std::size_t Sector(int index) { return 512 + 512 * static_cast<std::size_t>(index); }
+    std::size_t Sector(int index) const { return m_sectorSize * (1 + static_cast<std::size_t>(index)); }
     void Put(std::size_t at, std::initializer_list<int> bytes)
     {
         for (const int b : bytes)
@@ -203,6 +208,7 @@ private:
         Put32(at + 0x78, size);
     }
 
+    std::size_t m_sectorSize;
     std::string m_bytes;
 };
 
@@ -235,3 +241,106 @@ TEST(CompoundStorage, OpensAFileMadeFromThePublishedFormat)
 }
 
 }  // namespace
+
+std::vector<std::string> SortedNames(PlatformStorage& storage)
+{
+    std::vector<std::string> names;
+    EXPECT_EQ(storage.EnumElements(&names), kS_OK);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The reader leaves out what it cannot read; a file opened for writing is written back
+// whole from what was read, so a damaged file opens for reading only and is never changed.
+TEST(CompoundStorage, DamagedDirectoryRefusesWriteAccess)
+{
+    constexpr std::size_t kFat = 512;
+    constexpr std::size_t kSec = 1024 + 128;  // directory entry 1
+    constexpr std::size_t kBig = 1024 + 256;  // directory entry 2
+    struct Damage {
+        const char* what;
+        std::size_t at;
+        int width;
+        std::uint32_t value;
+    };
+    const Damage kDamages[] = {
+        {"a sibling index past the directory", kSec + 0x44, 4, 40},
+        {"a sibling tree that loops", kBig + 0x48, 4, 1},
+        {"a child that is its own storage", kSec + 0x4C, 4, 1},
+        {"a name length past the name field", kBig + 0x40, 2, 66},
+        {"an odd name length", kBig + 0x40, 2, 7},
+        {"an element of no known kind", kBig + 0x42, 1, 0},
+        {"a directory chain that loops", kFat + 4, 4, 1},
+        {"a directory chain past the end of the file", kFat + 4, 4, 900},
+        {"a stream chain past the end of the file", kBig + 0x74, 4, 500},
+        {"a FAT sector past the end of the file", 0x4C, 4, 77},
+    };
+    testsupport::TempDir temp;
+    const std::string path = temp.File("damaged.cfb");
+    for (const Damage& damage : kDamages) {
+        std::string bytes = HandMadeFile().Bytes();
+        if (damage.width == 1)
+            bytes[damage.at] = static_cast<char>(damage.value);
+        else if (damage.width == 2)
+            WriteLE16(&bytes[damage.at], static_cast<std::uint16_t>(damage.value));
+        else
+            WriteLE32(&bytes[damage.at], damage.value);
+        testsupport::WriteFileBytes(path, bytes);
+        {
+            std::shared_ptr<PlatformStorage> root;
+            EXPECT_EQ(StgOpenStorage(path, kStgmReadWrite | kStgmShareExclusive, &root), kStgInvalidHeader)
+                << damage.what;
+            EXPECT_EQ(root, nullptr) << damage.what;
+        }
+        EXPECT_EQ(testsupport::ReadFileBytes(path), bytes) << damage.what;
+    }
+
+    // The intact file, of either sector size, opens for writing and keeps both elements
+    // through a change.
+    for (const int sectorShift : {9, 12}) {
+        testsupport::WriteFileBytes(path, HandMadeFile(sectorShift).Bytes());
+        {
+            std::shared_ptr<PlatformStorage> root;
+            ASSERT_EQ(StgOpenStorage(path, kStgmReadWrite | kStgmShareExclusive, &root), kS_OK) << sectorShift;
+            std::shared_ptr<PlatformStream> added;
+            ASSERT_EQ(root->CreateStream("New", kChildMode, &added), kS_OK);
+        }
+        std::shared_ptr<PlatformStorage> root;
+        ASSERT_EQ(StgOpenStorage(path, kStgmRead | kStgmShareDenyWrite, &root), kS_OK);
+        EXPECT_EQ(SortedNames(*root), (std::vector<std::string>{"Big", "New", "Sec"})) << sectorShift;
+        std::shared_ptr<PlatformStream> big;
+        ASSERT_EQ(root->OpenStream("Big", kStgmRead | kStgmShareExclusive, &big), kS_OK);
+        std::uint64_t size = 0;
+        ASSERT_EQ(big->Seek(0, SeekOrigin::End, &size), kS_OK);
+        EXPECT_EQ(size, 4096u) << sectorShift;
+    }
+}
+
+// Every element of a file with a directory of many sectors and a FAT listed partly
+// outside the header (more than 109 FAT sectors) is found, so it opens for writing.
+TEST(CompoundStorage, LargeFileOpensForWriting)
+{
+    testsupport::TempDir temp;
+    const std::string path = temp.File("large.cfb");
+    const std::string big(8 << 20, 'x');
+    {
+        std::shared_ptr<PlatformStorage> root;
+        ASSERT_EQ(StgCreateDocfile(path, kCreateMode, &root), kS_OK);
+        std::shared_ptr<PlatformStorage> section;
+        ASSERT_EQ(root->CreateStorage("Section", kChildMode, &section), kS_OK);
+        for (int i = 0; i < 40; ++i) {
+            std::shared_ptr<PlatformStream> item;
+            ASSERT_EQ(section->CreateStream("Item" + std::to_string(i), kChildMode, &item), kS_OK);
+            ASSERT_EQ(item->Write("abc", 3, nullptr), kS_OK);
+        }
+        std::shared_ptr<PlatformStream> stream;
+        ASSERT_EQ(root->CreateStream("Big", kChildMode, &stream), kS_OK);
+        ASSERT_EQ(stream->Write(big.data(), static_cast<std::uint32_t>(big.size()), nullptr), kS_OK);
+    }
+    ASSERT_GT(ReadLE32(testsupport::ReadFileBytes(path).data() + 0x48), 0u) << "the FAT needs DIFAT sectors";
+    std::shared_ptr<PlatformStorage> root;
+    ASSERT_EQ(StgOpenStorage(path, kStgmReadWrite | kStgmShareExclusive, &root), kS_OK);
+    std::shared_ptr<PlatformStorage> section;
+    ASSERT_EQ(root->OpenStorage("Section", kChildMode, &section), kS_OK);
+    EXPECT_EQ(SortedNames(*section).size(), 40u);
+}

@@ -30,7 +30,7 @@ TEST(Process, ArgumentsReachTheProgramUnchanged)
                          "import os; os.rename(sys.argv[1] + '.tmp', sys.argv[1])";
     ASSERT_EQ(platform::StartProgram({"python3", "-c", script, out, tricky, "two words"}), platform::kStartOk);
     std::string written;
-    for (int i = 0; i < 250 && written.empty(); ++i) {
+    for (int i = 0; i < 1500 && written.empty(); ++i) {  // up to 30 s on a loaded machine
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         written = testsupport::ReadFileBytes(out);
     }

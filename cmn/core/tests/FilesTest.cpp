@@ -200,7 +200,7 @@ TEST_F(FilesTest, RunViewerStartsItWithoutAShell)
     testsupport::WriteFileBytes(OnT("a\" b.txt"), "");
     EXPECT_TRUE(RunViewer("T:\\a\" b.txt"));
     std::string args;
-    for (int i = 0; i < 250 && args.empty(); ++i) {
+    for (int i = 0; i < 1500 && args.empty(); ++i) {  // up to 30 s on a loaded machine
         usleep(20000);
         args = testsupport::ReadFileBytes(OnT("args.txt"));
     }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <chrono>
 #include <cstring>
 #include <sys/socket.h>
@@ -62,10 +63,15 @@ struct Partner {
         events.push_back(call.event);
         if (call.event == DdeEvent::AdviseStart || call.event == DdeEvent::AdviseStop)
             advised.push_back(std::string(call.event == DdeEvent::AdviseStart ? "+" : "-") + call.item);
-        if (call.event == DdeEvent::Poke)
+        if (call.event == DdeEvent::Poke) {
             poked = call.data;
+            if (!postOnPoke.empty())
+                instance.PostAdvise(call.topic, postOnPoke);
+        }
         DdeReply reply;
         reply.accepted = call.event == DdeEvent::Connect ? call.topic == "VASKO_HIGHLIGHT" : acknowledge;
+        if (call.event == DdeEvent::AdviseRequest)
+            reply.data = current[call.item];
         return reply;
     }
     platform::DdeInstance instance;
@@ -73,6 +79,10 @@ struct Partner {
     std::vector<std::string> advised;
     std::string poked;
     bool acknowledge = true;
+    // The partner's current value of each item, which its advise posts send.
+    std::map<std::string, std::string> current;
+    // An item the partner posts while it handles a poke, before it answers.
+    std::string postOnPoke;
 };
 
 template <typename Condition>
@@ -140,6 +150,47 @@ TEST(TopicMgr, CrossProbeTopicConnectsToItsPartnerAndPokes)
     EXPECT_EQ(sch.advised, (std::vector<std::string> {"-COMPONENT", "-NET", "-NONE", "-PART"}));
     EXPECT_EQ(pcb.FindEntry("VASKO_HIGHLIGHT")->server, 0u);
     EXPECT_FALSE(pcb.Poke("VASKO_HIGHLIGHT", "NET", payload.data(), 33));
+
+    pcb.UnregisterService();
+    EXPECT_TRUE(pcb.RemoveTopic(&topic));
+}
+
+// The partner's posts on the advise loops the topic started reach the topic's OnData.
+TEST(TopicMgr, AdviseDataFromThePartnerReachesTheTopic)
+{
+    platform::PollLoop loop;
+    Partner sch(loop);
+    ASSERT_TRUE(sch.instance.RegisterService("SCH"));
+    TopicMgr pcb;
+    RecordingTopic topic;
+    SetUpCrossProbe(topic);
+    ASSERT_TRUE(pcb.Initialize("PCB", loop));
+    ASSERT_TRUE(pcb.AddTopic(&topic));
+    pcb.RegisterService();
+    ASSERT_NE(pcb.FindEntry("VASKO_HIGHLIGHT")->client, 0u);
+
+    sch.current = {{"NET", "GND"}, {"COMPONENT", "U7"}, {"PIN", "U7.1"}};
+    EXPECT_TRUE(sch.instance.PostAdvise("VASKO_HIGHLIGHT", "net"));
+    ASSERT_TRUE(RunUntil(loop, [&] { return !topic.items.empty(); }));
+    EXPECT_EQ(topic.items, std::vector<std::string> {"NET"});
+    EXPECT_EQ(topic.received, "GND");
+    sch.instance.PostAdvise("VASKO_HIGHLIGHT", "PIN");
+    loop.RunOnce(100);
+    EXPECT_EQ(topic.items.size(), 1u) << "the topic asked for no PIN";
+
+    // Data posted while this program waits for the answer to its poke arrives first.
+    sch.postOnPoke = "COMPONENT";
+    EXPECT_TRUE(pcb.Poke("VASKO_HIGHLIGHT", "NET", "VCC", 3));
+    EXPECT_EQ(topic.items, (std::vector<std::string> {"NET", "COMPONENT"}));
+    EXPECT_EQ(topic.received, "U7");
+    sch.postOnPoke.clear();
+
+    // Once the topic has stopped its advise loops, posts no longer reach it.
+    pcb.DisconnectTopic("VASKO_HIGHLIGHT");
+    loop.RunOnce(100);
+    sch.instance.PostAdvise("VASKO_HIGHLIGHT", "NET");
+    loop.RunOnce(100);
+    EXPECT_EQ(topic.items.size(), 2u);
 
     pcb.UnregisterService();
     EXPECT_TRUE(pcb.RemoveTopic(&topic));

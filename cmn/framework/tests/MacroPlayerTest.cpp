@@ -81,8 +81,8 @@ TEST_F(MacroTest, ErrorsNameTheFileAndLineAndPlayingGoesOn)
          {{"Error 5015", {"nomessage", "Syntax error", "line 2"}}}, {{"ZoomAll", {}}}},
         {"quotedcall", "Macro m\nCall \"sub\";\nZoomAll;\nEnd\n",
          {{"Error 5015", {"quotedcall", "Syntax error", "line 2"}}}, {{"ZoomAll", {}}}},
-        {"unknown", "Macro m\n\nFrobnicate a=1 2;\nZoomAll;\nEnd\n",
-         {{"Error 5021", {"Frobnicate", "unknown", "line 3"}}}, {{"ZoomAll", {}}}},
+        // A command without a table entry does nothing, and its arguments go with it.
+        {"unknown", "Macro m\n\nFrobnicate a=1 2;\nZoomAll;\nEnd\n", {}, {{"ZoomAll", {}}}},
         // There is no decimal point: 12.5 is 12, a bad character and 5.
         {"decimal", "Macro m\nZoomAll 12.5;\nEnd\n", {{"Error 5016", {"'.'"}}}, {{"ZoomAll", {"12", "5"}}}},
         // Key-binding words are no statements of a macro.

@@ -28,7 +28,7 @@ TEST_F(ReportCapture, PointsReportAsLengthsRelativeToAnOrigin)
     EXPECT_TRUE(poly.WriteReportShort(&m_writer, &origin));
     EXPECT_TRUE(AppPoint(a).WriteReport(&m_writer, nullptr));
     SetConfigMgr(nullptr);
-    EXPECT_EQ(Lines("pt"), (std::vector<std::string>{"(pt 0.0 2.0) ", "(pt -2.0 0.0) ", "(pt 1.0 2.0) "}));
+    EXPECT_EQ(Lines("PT"), (std::vector<std::string>{"(PT 0.0 2.0) ", "(PT -2.0 0.0) ", "(PT 1.0 2.0) "}));
 }
 
 }  // namespace

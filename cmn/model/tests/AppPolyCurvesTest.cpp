@@ -168,6 +168,9 @@ TEST(AppPolyCurves, FixedArcOutlineLayout)
     EXPECT_EQ(poly.Vertices()[8], GenPoint(0, -950));
     EXPECT_EQ(poly.Vertices()[17], GenPoint(0, 1050));
     EXPECT_EQ(poly.GetBox(), GenRect(-1050, -1050, 1050, 1050));
+    ASSERT_TRUE(poly.SetArcOutline(&centre, 3600, 0, 1000, 100, 0, false));
+    EXPECT_EQ(poly.GetCount(), 34);
+    EXPECT_EQ(poly.GetBox(), GenRect(-1050, -1050, 1050, 1050));
 }
 
 TEST(AppPolyCurves, ArcOutlineWithASegmentLength)

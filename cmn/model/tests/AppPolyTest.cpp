@@ -1,6 +1,8 @@
 #include "cmn/model/AppPoly.h"
 
+#include "cmn/core/ConfigMgr.h"
 #include "cmn/core/RptWritr.h"
+#include "cmn/core/Units.h"
 #include "cmn/model/APort.h"
 #include "cmn/model/VaskoObj.h"
 #include "testsupport/AssertCapture.h"
@@ -18,6 +20,7 @@ namespace {
 
 using testsupport::MemoryStore;
 using testsupport::ReportCapture;
+using Entity = ReportCapture::Entity;
 
 constexpr int kUnitMm = 2;
 constexpr int kPerMm = 100000;
@@ -328,6 +331,21 @@ TEST(AppPoly, RecordBytesAndRoundTrip)
     ExpectBox(back, 0, -4, 4, 0);
 }
 
+TEST(AppPoly, WriteRefusesRingsBeyondTheRecordsSizes)
+{
+    AppPoly poly;
+    for (int i = 0; i < 32767; ++i) {
+        const GenPoint p(i, 0);
+        poly.AddPoint(&p);
+    }
+    MemoryStore store(256, 512);
+    store.Open("", FileObj::kWrite);
+    ASSERT_EQ(poly.GetCapacity(), 32768);
+    EXPECT_FALSE(poly.Write(&store));
+    poly.SetFromPointVector(std::vector<AppPoint>(32767, AppPoint(1, 2)));
+    EXPECT_TRUE(poly.Write(&store));
+}
+
 // Hand-made records: a polygon header, then `points` point records.
 void FillStore(MemoryStore& store, int capacity, int count, int points, std::uint8_t type = 5)
 {
@@ -385,6 +403,23 @@ AppPoly InMm(std::initializer_list<GenPoint> points)
     return poly;
 }
 
+// The four corners of a filled quadrilateral entity as x, y pairs, in millimetres.
+std::vector<double> Corners(const ReportCapture::Entity& solid)
+{
+    std::vector<double> values;
+    for (int code : {10, 20, 11, 21, 12, 22, 13, 23})
+        values.push_back(solid.Number(code));
+    return values;
+}
+
+std::vector<double> Ends(const ReportCapture::Entity& line)
+{
+    std::vector<double> values;
+    for (int code : {10, 20, 11, 21})
+        values.push_back(line.Number(code));
+    return values;
+}
+
 TEST_F(ReportCapture, SmallFilledPolygonsAreOneQuadrilateral)
 {
     AppPoly triangle = InMm({{0, 0}, {4, 0}, {0, 3}});
@@ -393,11 +428,12 @@ TEST_F(ReportCapture, SmallFilledPolygonsAreOneQuadrilateral)
     ASSERT_TRUE(triangle.WriteReport(&m_writer, kUnitMm, "L1", false));
     ASSERT_TRUE(square.WriteReport(&m_writer, kUnitMm, nullptr, false));
     EXPECT_FALSE(segment.WriteReport(&m_writer, kUnitMm, "L1", false));
-    EXPECT_EQ(Lines(" QUAD "),
-              (std::vector<std::string>{
-                  "L1 QUAD 0.0000 0.0000 4.0000 0.0000 0.0000 3.0000 0.0000 3.0000",
-                  " QUAD 0.0000 0.0000 1.0000 0.0000 0.0000 1.0000 1.0000 1.0000",
-              }));
+    const std::vector<Entity> solids = Entities("SOLID");
+    ASSERT_EQ(solids.size(), 2u);
+    EXPECT_EQ(solids[0].Text(8), "L1");
+    EXPECT_EQ(Corners(solids[0]), (std::vector<double>{0, 0, 4, 0, 0, 3, 0, 3}));
+    EXPECT_EQ(solids[1].Text(8), "");
+    EXPECT_EQ(Corners(solids[1]), (std::vector<double>{0, 0, 1, 0, 0, 1, 1, 1}));
 }
 
 double TriangleArea(const std::vector<double>& q)
@@ -422,40 +458,58 @@ TEST_F(ReportCapture, LargerPolygonsAreCutIntoTrianglesCoveringTheirArea)
                        {0, 3}}),
          17.0, 10},
     };
-    std::size_t seen = 0;
-    for (Case& c : cases) {
+    for (Case& c : cases)
         ASSERT_TRUE(c.poly.WriteReport(&m_writer, kUnitMm, c.name, false)) << c.name;
-    }
-    const std::vector<std::vector<double>> quads = Quads();
-    const std::vector<std::string> lines = Lines(" QUAD ");
+    const std::vector<Entity> solids = Entities("SOLID");
+    std::size_t seen = 0;
     for (const Case& c : cases) {
         double area = 0.0;
         std::size_t count = 0;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (lines[i].rfind(std::string(c.name) + " QUAD", 0) != 0)
+        for (const Entity& solid : solids) {
+            if (solid.Text(8) != c.name)
                 continue;
-            EXPECT_EQ(quads[i][4], quads[i][6]) << c.name;
-            EXPECT_EQ(quads[i][5], quads[i][7]) << c.name;
-            area += TriangleArea(quads[i]);
+            const std::vector<double> q = Corners(solid);
+            // A triangle repeats its last corner.
+            EXPECT_EQ(q[4], q[6]) << c.name;
+            EXPECT_EQ(q[5], q[7]) << c.name;
+            area += TriangleArea(q);
             ++count;
         }
         EXPECT_LE(count, c.mostTriangles) << c.name;
         EXPECT_DOUBLE_EQ(area, c.area) << c.name;
         seen += count;
     }
-    EXPECT_EQ(seen, lines.size());
+    EXPECT_EQ(seen, solids.size());
 }
 
-TEST_F(ReportCapture, OutlineWritesEveryEdgeAndShortFormEveryVertex)
+TEST_F(ReportCapture, OutlineWritesEveryEdge)
 {
     AppPoly triangle = InMm({{0, 0}, {4, 0}, {0, 3}});
     ASSERT_TRUE(triangle.WriteReport(&m_writer, kUnitMm, nullptr, true));
     EXPECT_ASSERTS(1, EXPECT_FALSE(AppPoly().WriteReport(&m_writer, kUnitMm, nullptr, true)));
-    EXPECT_EQ(Lines(" LINE "), (std::vector<std::string>{
-                                   "0 LINE CONTINUOUS 0.0000 0.0000 4.0000 0.0000",
-                                   "0 LINE CONTINUOUS 4.0000 0.0000 0.0000 3.0000",
-                                   "0 LINE CONTINUOUS 0.0000 3.0000 0.0000 0.0000",
-                               }));
+    const std::vector<Entity> lines = Entities("LINE");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].Text(8), "0");
+    EXPECT_EQ(lines[0].Text(6), "CONTINUOUS");
+    EXPECT_EQ(Ends(lines[0]), (std::vector<double>{0, 0, 4, 0}));
+    EXPECT_EQ(Ends(lines[1]), (std::vector<double>{4, 0, 0, 3}));
+    EXPECT_EQ(Ends(lines[2]), (std::vector<double>{0, 3, 0, 0}));
+}
+
+TEST_F(ReportCapture, ShortFormWritesEveryVertexRelativeToAnOrigin)
+{
+    ConfigMgr config;
+    config.InitTables();
+    SetConfigMgr(&config);
+    AppPoly poly;
+    const GenPoint a(2540, 5080);
+    const GenPoint b(-2540, 0);
+    poly.AddPoint(&a);
+    poly.AddPoint(&b);
+    const GenPoint origin(2540, 0);
+    EXPECT_TRUE(poly.WriteReportShort(&m_writer, &origin));
+    SetConfigMgr(nullptr);
+    EXPECT_EQ(AllLines(), (std::vector<std::string>{"(PT 0.0 2.0) ", "(PT -2.0 0.0) "}));
 }
 
 }  // namespace

@@ -82,15 +82,18 @@ TEST_F(ReportCapture, RectangleReportsFilledAndOutlined)
     const AppRect rect(0, 0, 2 * kPerMm, kPerMm);
     ASSERT_TRUE(rect.WriteReport(&m_writer, kUnitMm, "R", false));
     ASSERT_TRUE(rect.WriteReport(&m_writer, kUnitMm, nullptr, true));
-    EXPECT_EQ(Lines(" QUAD "),
-              std::vector<std::string>{"R QUAD 0.0000 0.0000 2.0000 0.0000 2.0000 1.0000 0.0000 1.0000"});
+    const std::vector<ReportCapture::Entity> solids = Entities("SOLID");
+    ASSERT_EQ(solids.size(), 1u);
+    EXPECT_EQ(solids[0].Text(8), "R");
+    std::vector<double> corners;
+    for (int code : {10, 20, 11, 21, 12, 22, 13, 23})
+        corners.push_back(solids[0].Number(code));
+    EXPECT_EQ(corners, (std::vector<double>{0, 0, 2, 0, 2, 1, 0, 1}));
     // The four sides of a rectangle that is not a square.
-    EXPECT_EQ(Lines(" LINE "), (std::vector<std::string>{
-                                   "0 LINE CONTINUOUS 0.0000 0.0000 2.0000 0.0000",
-                                   "0 LINE CONTINUOUS 2.0000 0.0000 2.0000 1.0000",
-                                   "0 LINE CONTINUOUS 2.0000 1.0000 0.0000 1.0000",
-                                   "0 LINE CONTINUOUS 0.0000 1.0000 0.0000 0.0000",
-                               }));
+    std::vector<std::vector<double>> sides;
+    for (const ReportCapture::Entity& line : Entities("LINE"))
+        sides.push_back({line.Number(10), line.Number(20), line.Number(11), line.Number(21)});
+    EXPECT_EQ(sides, (std::vector<std::vector<double>>{{0, 0, 2, 0}, {2, 0, 2, 1}, {2, 1, 0, 1}, {0, 1, 0, 0}}));
 }
 
 }  // namespace

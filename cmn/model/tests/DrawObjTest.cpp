@@ -1,5 +1,6 @@
 #include "cmn/model/DrawObj.h"
 
+#include "cmn/model/AbstractRectangle.h"
 #include "cmn/model/tests/ModelTestObjects.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/MemoryStore.h"
@@ -361,6 +362,31 @@ TEST(DrawObj, OverlapMeansAnEdgeOfTheOtherOutlineMeetsThisRegion)
     other.hasOutline = false;
     EXPECT_FALSE(obj.OverlapsPolygonOnLayer(4, 0, &other)) << "an object without an outline overlaps nothing";
     EXPECT_ASSERTS(1, EXPECT_FALSE(obj.OverlapsPolygonOnLayer(4, 0, nullptr)));
+}
+
+TEST(DrawObj, ShapeTestRunsAgainstTheOutlineOnTheLayer)
+{
+    struct Case {
+        GenRect shape;
+        bool intersects;
+        const char* what;
+    };
+    const Case kCases[] = {
+        {GenRect(5, 5, 15, 15), true, "overlaps a corner"},
+        {GenRect(10, 0, 20, 10), false, "touches an edge"},
+        {GenRect(20, 20, 30, 30), false, "apart"},
+    };
+    BoxObj obj = Outlined(GenRect(0, 0, 10, 10));
+    for (const Case& c : kCases) {
+        AbstractRectangle shape(c.shape);
+        EXPECT_EQ(obj.IntersectsShapeOnLayer(6, 0, &shape), c.intersects) << c.what;
+    }
+    EXPECT_EQ(obj.outlineRequests.back(), (std::array<int, 3>{6, 0, 1}));
+
+    AbstractRectangle shape(GenRect(5, 5, 15, 15));
+    obj.hasOutline = false;
+    EXPECT_FALSE(obj.IntersectsShapeOnLayer(6, 0, &shape));
+    EXPECT_ASSERTS(1, EXPECT_FALSE(obj.IntersectsShapeOnLayer(6, 0, nullptr)));
 }
 
 TEST(DrawObj, ContainsOnlyPointsStrictlyInsideTheOutline)

@@ -7,6 +7,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -23,6 +24,7 @@ public:
         EXPECT_TRUE(m_writer.Open(m_path.c_str(), 0, nullptr, true, false, nullptr));
         m_writer.width = RptWritr::kMaxWidth;
         m_writer.wrap = false;
+        m_writer.linesPerPage = 0;
     }
     ~ReportCapture() override
     {
@@ -32,37 +34,69 @@ public:
         RptWritr::printDatePage = true;
     }
 
-    std::vector<std::string> Lines(const char* keyword)
+    // Every line of the report, once the report is closed.
+    std::vector<std::string> AllLines()
     {
-        m_writer.Close(false);
-        std::istringstream in(testsupport::ReadFileBytes(m_path));
-        std::vector<std::string> lines;
-        for (std::string line; std::getline(in, line);) {
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            if (line.find(keyword) != std::string::npos)
-                lines.push_back(line);
+        if (m_lines.empty()) {
+            m_writer.Close(false);
+            std::istringstream in(testsupport::ReadFileBytes(m_path));
+            for (std::string line; std::getline(in, line);) {
+                if (!line.empty() && line.back() == '\r')
+                    line.pop_back();
+                m_lines.push_back(line);
+            }
         }
-        return lines;
+        return m_lines;
     }
 
-    // The eight corner coordinates of every quadrilateral record, in millimetres.
-    std::vector<std::vector<double>> Quads()
+    std::vector<std::string> Lines(const char* keyword)
     {
-        std::vector<std::vector<double>> quads;
-        for (const std::string& line : Lines(" QUAD ")) {
-            std::istringstream in(line.substr(line.find(" QUAD ") + 6));
-            std::vector<double> values(8);
-            for (double& v : values)
-                in >> v;
-            quads.push_back(values);
+        std::vector<std::string> found;
+        for (const std::string& line : AllLines())
+            if (line.find(keyword) != std::string::npos)
+                found.push_back(line);
+        return found;
+    }
+
+    // A drawing-exchange entity: its name and its group values by code, in order.
+    struct Entity {
+        std::string name;
+        std::vector<std::pair<int, std::string>> groups;
+
+        std::string Text(int code) const
+        {
+            for (const auto& [c, value] : groups)
+                if (c == code)
+                    return value;
+            return "<missing>";
         }
-        return quads;
+        double Number(int code) const { return std::stod(Text(code)); }
+    };
+
+    // The entities of the report that have the given name; a report holds only
+    // entities, each a run of group code and value lines.
+    std::vector<Entity> Entities(const std::string& name)
+    {
+        const std::vector<std::string> lines = AllLines();
+        std::vector<Entity> all;
+        for (std::size_t i = 0; i + 1 < lines.size(); i += 2) {
+            const int code = std::stoi(lines[i]);
+            if (code == 0)
+                all.push_back(Entity{lines[i + 1], {}});
+            else if (!all.empty())
+                all.back().groups.emplace_back(code, lines[i + 1]);
+        }
+        std::vector<Entity> named;
+        for (const Entity& e : all)
+            if (e.name == name)
+                named.push_back(e);
+        return named;
     }
 
     testsupport::TempDir m_dir;
     std::string m_path;
     RptWritr m_writer;
+    std::vector<std::string> m_lines;
 };
 
 }  // namespace testsupport

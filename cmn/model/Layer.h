@@ -1,0 +1,29 @@
+#pragma once
+
+#include "cmn/model/Locator.h"
+#include "cmn/model/TitleSheet.h"
+#include "cmn/model/VaskoObj.h"
+
+#include <cstdint>
+#include <memory>
+
+// One layer of a design: its id (1 to 999, unique in the design), its type, the
+// spatial locator of the objects on it and its title sheet. The application derives
+// its own layers, which name themselves and read and write their records.
+class Layer : public VaskoObj {
+public:
+    Layer(int id, int type);
+    // Deletes the locator, and with it every object on the layer, then the title sheet.
+    ~Layer() override;
+
+    // Creates the layer's locator over the workspace extent, once. A second call is
+    // reported and keeps the locator there, with its objects (false).
+    bool CreateLocator(const GenRect* extent);
+
+    bool locatorCreated = false;
+    std::int32_t id;
+    // 0 when the layer has no type.
+    std::uint8_t type;
+    std::unique_ptr<TitleSheet> titleSheet;
+    std::unique_ptr<Locator> locator;
+};
