@@ -5,6 +5,7 @@
 #include "cmn/core/Units.h"
 #include "cmn/core/WinUtil.h"
 #include "cmn/model/APort.h"
+#include "cmn/model/Line.h"
 #include "cmn/model/VaskoObj.h"
 #include "gen/BitArray.h"
 #include "gen/GenAssert.h"
@@ -16,6 +17,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <cstdio>
 #include <string>
 
@@ -287,9 +289,11 @@ bool AppPoly::SetLineOutline(const GenPoint* a, const GenPoint* b, int width, in
     GEN_CHECK(width >= 0);
     GEN_CHECK(segmentLength >= 0);
     Clear();
-    // The outline of a line object of that width is the line's own to build.
-    if (segmentLength == 0)
-        return false;
+    // Without a segment length the outline is that of a line object of that width.
+    if (segmentLength == 0) {
+        const std::unique_ptr<Line> line(Line::LineFromPoints(a, b, width, Line::kContinuous));
+        return line && line->GetPolygon(this, 0, 0, Line::kSquareEnds);
+    }
     GenPoly outline;
     if (width < 0 || segmentLength < 0 || !outline.SetLineOutline(*a, *b, width, segmentLength))
         return false;

@@ -72,9 +72,8 @@ public:
     // The four corners (a.x, a.y), (b.x, a.y), (b.x, b.y), (a.x, b.y).
     bool SetRectangle(const GenPoint* a, const GenPoint* b);
     bool SetRectangleFromRect(const GenRect* r);
-    // The segment a-b of the width with round ends, vertices about segmentLength apart.
-    // Segment length 0 asks for the outline of a line object, which this polygon does
-    // not build itself: the answer is then false.
+    // The segment a-b of the width with round ends, vertices about segmentLength apart;
+    // segment length 0 gives the square-ended outline of a line object of that width.
     bool SetLineOutline(const GenPoint* a, const GenPoint* b, int width, int segmentLength);
     // Moves the first vertex equal to *pt and updates *pt to its new place.
     AppPoly& MoveVertex(GenPoint* pt, int dx, int dy);

@@ -3,6 +3,8 @@
 #include <cstdint>
 
 class DrawObj;
+class ExchangeWriter;
+class LayerMgr;
 class NetConnectivityGraph;
 
 // The design's managers as far as drawable objects see them.
@@ -39,7 +41,19 @@ public:
     virtual bool AddConnection(DrawObj* obj) = 0;
     // Takes the object out of its net; false when the net refuses.
     virtual bool RemoveConnection(DrawObj* obj, int option) = 0;
+    // The net's name (at most length - 1 characters), answering its length; 0 for an
+    // id that names no net.
+    virtual int GetNetName(std::int32_t, char* buffer, int length)
+    {
+        if (buffer && length > 0)
+            *buffer = '\0';
+        return 0;
+    }
+    // The net's "RIPUP" attribute: 1 yes, 0 no, 255 unset (also for no net).
+    virtual int GetRipupSetting(std::int32_t) { return 255; }
 };
+
+class GridLinks;
 
 }  // namespace model
 
@@ -66,6 +80,13 @@ public:
     virtual model::NetLinks* GetNetMgr() { return nullptr; }
     virtual model::DimensionLinks* GetDimensionMgr() { return nullptr; }
     virtual model::ReadSerialMap* GetReadSerialMap() { return nullptr; }
+    // The design's layer manager, grid manager and exchange object; null when the
+    // design has none.
+    virtual LayerMgr* GetLayerMgr() { return nullptr; }
+    virtual model::GridLinks* GetGridMgr() { return nullptr; }
+    virtual ExchangeWriter* GetExchangeWriter() { return nullptr; }
+    // The rip-up setting of nets that leave it unset: 1 yes, 0 no.
+    virtual int GetDefaultRipup() { return 1; }
 
     // The active design, or null.
     static DesignContext* GetActive() { return s_active; }

@@ -187,9 +187,13 @@ TEST(AppPoly, SetLineOutlineBuildsRoundEndsWithASegmentLength)
     EXPECT_EQ(poly.Vertices()[17], GenPoint(1000, -50));
     ExpectBox(poly, -50, -50, 1050, 50);
 
-    // Without a segment length the outline is a line object's; not built here.
-    EXPECT_FALSE(poly.SetLineOutline(&a, &b, 100, 0));
-    EXPECT_EQ(poly.GetCount(), 0);
+    // Without a segment length the outline is a line object's, with square ends.
+    ASSERT_TRUE(poly.SetLineOutline(&a, &b, 100, 0));
+    EXPECT_EQ(PointsOf(poly), (std::vector<GenPoint>{{-50, 50}, {-50, -50}, {1050, -50}, {1050, 50}}));
+    ExpectBox(poly, -50, -50, 1050, 50);
+    const GenPoint c(100, 100);
+    ASSERT_TRUE(poly.SetLineOutline(&a, &c, 20, 0));
+    EXPECT_EQ(PointsOf(poly), (std::vector<GenPoint>{{-14, 0}, {0, -14}, {114, 100}, {100, 114}}));
     EXPECT_ASSERTS(1, EXPECT_FALSE(poly.SetLineOutline(&a, &b, -1, 10)));
 }
 
