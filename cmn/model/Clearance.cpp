@@ -2,6 +2,7 @@
 
 #include "cmn/model/AppArc.h"
 #include "cmn/model/AppPoly.h"
+#include "cmn/model/Line.h"
 #include "gen/Geom.h"
 
 #include <algorithm>
@@ -269,4 +270,39 @@ int ClearancePolygonWideShape(const AppPoly& polygon, const GenRect& rect, Clear
 int ClearanceRectRect(const GenRect& a, const GenRect& b, ClearanceCancel*, int radiusA, int radiusB)
 {
     return GeomRectRectDistance(a.x1, a.y1, a.x2, a.y2, radiusA, b.x1, b.y1, b.x2, b.y2, radiusB);
+}
+
+ClearanceSegment SegmentOf(const Line& line)
+{
+    return {line.GetOneEndPoint(), line.GetOtherEndPoint(), line.GetWidth()};
+}
+
+int ClearanceArcLine(const AppArc& arc, const Line& line, ClearanceCancel* cancel, int width, int limit)
+{
+    return ClearanceArcLine(arc, SegmentOf(line), cancel, width, limit);
+}
+
+int ClearanceEllipseLine(const GenEllipse& ellipse, const Line& line)
+{
+    return ClearanceEllipseLine(ellipse, SegmentOf(line));
+}
+
+int ClearanceLineLine(const Line& a, const Line& b)
+{
+    return ClearanceLineLine(SegmentOf(a), SegmentOf(b));
+}
+
+int ClearanceLinePoint(const Line& line, const GenPoint& point)
+{
+    return ClearanceLinePoint(SegmentOf(line), point);
+}
+
+int ClearanceLinePolygon(const Line& line, const AppPoly& polygon, ClearanceCancel* cancel, int limit)
+{
+    return ClearanceLinePolygon(SegmentOf(line), polygon, cancel, limit);
+}
+
+int ClearanceLineWideShape(const Line& line, const GenRect& rect, ClearanceCancel* ignored, int radius)
+{
+    return ClearanceLineWideShape(SegmentOf(line), rect, ignored, radius);
 }

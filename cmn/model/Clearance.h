@@ -7,6 +7,7 @@
 
 class AppArc;
 class AppPoly;
+class Line;
 
 // Gaps between the design's primitives in application units, 0 when they touch or
 // overlap. A segment's width counts half on each side of its centre line. A
@@ -56,4 +57,13 @@ int ClearancePointShape(const GenPoint& point, const GenRect& rect, ClearanceCan
 int ClearancePolygonPolygon(const AppPoly& a, const AppPoly& b, ClearanceCancel* cancel, int limit);
 int ClearancePolygonWideShape(const AppPoly& polygon, const GenRect& rect, ClearanceCancel* cancel, int radius,
                               int limit);
+// The line object measured by its end points and width.
+ClearanceSegment SegmentOf(const Line& line);
+int ClearanceArcLine(const AppArc& arc, const Line& line, ClearanceCancel* cancel, int width, int limit);
+int ClearanceEllipseLine(const GenEllipse& ellipse, const Line& line);
+int ClearanceLineLine(const Line& a, const Line& b);
+int ClearanceLinePoint(const Line& line, const GenPoint& point);
+int ClearanceLinePolygon(const Line& line, const AppPoly& polygon, ClearanceCancel* cancel, int limit);
+int ClearanceLineWideShape(const Line& line, const GenRect& rect, ClearanceCancel* ignored, int radius);
+
 int ClearanceRectRect(const GenRect& a, const GenRect& b, ClearanceCancel* ignored, int radiusA, int radiusB);

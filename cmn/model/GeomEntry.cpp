@@ -2,6 +2,7 @@
 
 #include "cmn/model/AppArc.h"
 #include "cmn/model/AppPoly.h"
+#include "cmn/model/Line.h"
 #include "gen/GenAssert.h"
 #include "gen/GeomMath.h"
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -99,12 +101,20 @@ std::unique_ptr<AppPoly> MakeArrowPoly(const ArrowRecord& arrow)
     return poly;
 }
 
-std::vector<ClearanceSegment> MakeArrowLines(const ArrowRecord& arrow)
+std::vector<std::unique_ptr<Line>> MakeArrowLines(const ArrowRecord& arrow)
 {
     ArrowIsSound(arrow);
     GEN_CHECK(arrow.outlineWidth > 0);
     GenPoint corners[3];
     MakeArrowCorners(arrow, corners);
-    const int w = arrow.outlineWidth;
-    return {{corners[0], corners[1], w}, {corners[0], corners[2], w}, {corners[1], corners[2], w}};
+    const int ends[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+    std::vector<std::unique_ptr<Line>> lines;
+    for (const auto& end : ends) {
+        std::unique_ptr<Line> line(
+            Line::LineFromPoints(&corners[end[0]], &corners[end[1]], arrow.outlineWidth, Line::kContinuous));
+        if (!line)
+            return {};
+        lines.push_back(std::move(line));
+    }
+    return lines;
 }

@@ -10,6 +10,7 @@
 
 class AppArc;
 class AppPoly;
+class Line;
 
 // The design model's names for the general library's point and segment geometry.
 // They compute exactly as the library does; only PointDistance differs (see there).
@@ -109,5 +110,5 @@ void MakeArrowCorners(const ArrowRecord& arrow, GenPoint corners[3]);
 // The filled arrowhead; null when the polygon cannot be built.
 std::unique_ptr<AppPoly> MakeArrowPoly(const ArrowRecord& arrow);
 // The arrowhead's outline: tip to first corner, tip to second corner, first corner
-// to second corner, each of the outline width.
-std::vector<ClearanceSegment> MakeArrowLines(const ArrowRecord& arrow);
+// to second corner, each of the outline width; empty when a line cannot be made.
+std::vector<std::unique_ptr<Line>> MakeArrowLines(const ArrowRecord& arrow);

@@ -1,10 +1,12 @@
 #include "cmn/model/AppArc.h"
 #include "cmn/model/AppPoly.h"
 #include "cmn/model/Clearance.h"
+#include "cmn/model/Line.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <memory>
 
 namespace {
 
@@ -170,6 +172,22 @@ TEST(Clearance, EllipsesRectanglesAndPoints)
     EXPECT_EQ(ClearancePolygonWideShape(square, GenRect(1300, 0, 2000, 1000), nullptr, 0, 5000), 300);
     EXPECT_EQ(ClearancePolygonWideShape(square, GenRect(1300, 0, 2000, 1000), nullptr, 0, 0), 1);
     EXPECT_EQ(ClearancePolygonWideShape(Square(-9000, -9000, 9000, 9000), GenRect(0, 0, 10, 10), nullptr, 0, 100), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Clearance, LineObjectsMeasureByTheirEndPointsAndWidth)
+{
+    const std::unique_ptr<Line> lower(Line::LineFromCoords(0, 0, 5000, 0, 200, Line::kContinuous));
+    const std::unique_ptr<Line> upper(Line::LineFromCoords(0, 1000, 5000, 1000, 400, Line::kContinuous));
+    EXPECT_EQ(ClearanceLineLine(*lower, *upper), 700);
+    EXPECT_EQ(ClearanceLinePoint(*lower, GenPoint(500, 300)), 200);
+    EXPECT_EQ(ClearanceLinePolygon(*upper, Square(0, 1500, 1000, 2000), nullptr, 5000), 300);
+    EXPECT_EQ(ClearanceLineWideShape(*upper, GenRect(0, 1500, 1000, 2000), nullptr, 0), 300);
+    EXPECT_EQ(ClearanceEllipseLine(GenEllipse(GenPoint(0, -500), 100, 100), *lower), 300);
+    EXPECT_EQ(ClearanceArcLine(AppArc::AppArcFromCoords(0, -2000, 1000, 0, 1800), *lower, nullptr, 0, 5000), 900);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "cmn/model/AppArc.h"
 #include "cmn/model/AppPoly.h"
 #include "cmn/model/GeomEntry.h"
+#include "cmn/model/Line.h"
 #include "testsupport/AssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -94,16 +95,14 @@ TEST(GeomEntry, ArrowCornersFollowTheDirection)
         EXPECT_EQ(VerticesOf(*poly), (std::vector<GenPoint>{GenPoint(0, 0), c.first, c.second}))
             << c.to.x << "," << c.to.y;
 
-        const std::vector<ClearanceSegment> lines = MakeArrowLines(arrow);
+        const std::vector<std::unique_ptr<Line>> lines = MakeArrowLines(arrow);
         ASSERT_EQ(lines.size(), 3u);
-        EXPECT_EQ(lines[0].a, GenPoint(0, 0));
-        EXPECT_EQ(lines[0].b, c.first);
-        EXPECT_EQ(lines[1].a, GenPoint(0, 0));
-        EXPECT_EQ(lines[1].b, c.second);
-        EXPECT_EQ(lines[2].a, c.first);
-        EXPECT_EQ(lines[2].b, c.second);
-        for (const ClearanceSegment& line : lines)
-            EXPECT_EQ(line.width, 5);
+        const GenPoint ends[3][2] = {{GenPoint(0, 0), c.first}, {GenPoint(0, 0), c.second}, {c.first, c.second}};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(lines[i]->GetOneEndPoint(), ends[i][0]);
+            EXPECT_EQ(lines[i]->GetOtherEndPoint(), ends[i][1]);
+            EXPECT_EQ(lines[i]->GetWidth(), 5);
+        }
     }
 }
 
@@ -117,7 +116,7 @@ TEST(GeomEntry, DegenerateArrowsAreReportedButStillBuilt)
     EXPECT_ASSERTS(1, MakeArrowPoly({GenPoint(3, 3), GenPoint(3, 3), 100, 40, 5}));
     EXPECT_ASSERTS(0, MakeArrowPoly({GenPoint(0, 0), GenPoint(-10, 0), 100, 40, 0}));
 
-    std::vector<ClearanceSegment> lines;
+    std::vector<std::unique_ptr<Line>> lines;
     EXPECT_ASSERTS(1, lines = MakeArrowLines({GenPoint(0, 0), GenPoint(-10, 0), 100, 40, 0}));
     EXPECT_EQ(lines.size(), 3u);
 }
