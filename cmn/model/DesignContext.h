@@ -3,7 +3,9 @@
 #include <cstdint>
 
 class DrawObj;
+class GenRect;
 class NetConnectivityGraph;
+class StyleMgr;
 
 // The design's managers as far as drawable objects see them.
 namespace model {
@@ -41,6 +43,15 @@ public:
     virtual bool RemoveConnection(DrawObj* obj, int option) = 0;
 };
 
+// The design's exchange stream: items of typed integers handed to an exchange partner.
+class ExchangeStream {
+public:
+    virtual ~ExchangeStream() = default;
+    virtual bool BeginItem(int type) = 0;
+    virtual bool Put(int value) = 0;
+    virtual bool EndItem(int arg) = 0;
+};
+
 }  // namespace model
 
 // What model objects ask of the active design and of the active drawing port. The
@@ -66,6 +77,13 @@ public:
     virtual model::NetLinks* GetNetMgr() { return nullptr; }
     virtual model::DimensionLinks* GetDimensionMgr() { return nullptr; }
     virtual model::ReadSerialMap* GetReadSerialMap() { return nullptr; }
+    // The design's text-style manager and its second (fallback) style manager.
+    virtual StyleMgr* GetTextStyleMgr() { return nullptr; }
+    virtual StyleMgr* GetSecondStyleMgr() { return nullptr; }
+    // The layer manager's workspace extent; null when the design has no layer manager.
+    virtual const GenRect* GetWorkspaceExtent() { return nullptr; }
+    // Null while no exchange partner has set one.
+    virtual model::ExchangeStream* GetExchangeStream() { return nullptr; }
 
     // The active design, or null.
     static DesignContext* GetActive() { return s_active; }
