@@ -1,10 +1,18 @@
 #include "cmn/core/ZubTopicObj.h"
 
+#include "Zub32/AttributeRecord.h"
+#include "cmn/core/Units.h"
 #include "cmn/core/ZubFunctionRegistry.h"
+#include "cmn/model/Attr.h"
 #include "gen/GenAssert.h"
+#include "gen/GenStr.h"
 #include "platform/LittleEndian.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -55,4 +63,104 @@ bool ZubTopicObj::HandleRequest(const char* function, const void* request, int r
     if (size > replyCapacity)
         return false;
     return replyBlock.Serialize(reply, size);
+}
+
+namespace {
+
+// The field's text up to its NUL, or the whole field when a peer left it unterminated.
+std::string FieldText(const char* field, int size)
+{
+    const void* end = std::memchr(field, '\0', static_cast<std::size_t>(size));
+    const auto length = end != nullptr ? static_cast<std::size_t>(static_cast<const char*>(end) - field)
+                                       : static_cast<std::size_t>(size);
+    return std::string(field, length);
+}
+
+// Copies as much of text as fits the field with its terminator, zero-filling the
+// rest; answers the length kept.
+std::int32_t FillTextField(char* field, int size, const AString& text)
+{
+    const std::size_t length = std::min(std::strlen(text.GetString()), static_cast<std::size_t>(size - 1));
+    std::memset(field, 0, static_cast<std::size_t>(size));
+    std::memcpy(field, text.GetString(), length);
+    return static_cast<std::int32_t>(length);
+}
+
+// 1, 0, or -1 for the mixed state 2 of a two-bit flag field.
+std::int32_t TriState(int bits)
+{
+    if (bits == DrawObj::kMixed)
+        return -1;
+    return bits != 0 ? 1 : 0;
+}
+
+Attr* AsAttr(VaskoText* text)
+{
+    if (!GEN_CHECK(text != nullptr) || !GEN_CHECK(text->kind == VaskoObj::kAttr))
+        return nullptr;
+    return static_cast<Attr*>(text);
+}
+
+bool IsLengthSuffix(const char* rest)
+{
+    return *rest == '\0' || GenStrCompareNoCase(rest, "mm") == 0 || GenStrCompareNoCase(rest, "mil") == 0;
+}
+
+}  // namespace
+
+int ZubTopicObj::FillAttributeRecord(VaskoText* attribute, AttributeRecord* record)
+{
+    Attr* attr = AsAttr(attribute);
+    if (attr == nullptr || !GEN_CHECK(record != nullptr))
+        return -1;
+    record->serialNumber = attr->serialNumber;
+    record->nameLength = attr->GetName(record->name, AttributeRecord::kNameSize);
+    record->valueLength = attr->GetValue(record->value, AttributeRecord::kValueSize);
+    record->formulaLength = FillTextField(record->formula, AttributeRecord::kFormulaSize, attr->formula);
+    record->auxiliaryLength = FillTextField(record->auxiliaryText, AttributeRecord::kAuxiliarySize, attr->auxiliaryText);
+    record->textStyleId = attr->styleId;
+    record->justification = attr->justification;
+    record->x = attr->position.x;
+    record->y = attr->position.y;
+    record->box[0] = attr->box.x1;
+    record->box[1] = attr->box.y1;
+    record->box[2] = attr->box.x2;
+    record->box[3] = attr->box.y2;
+    record->rotation = attr->rotation;
+    record->layerId = attr->layerId;
+    record->mirrored = TriState(attr->GetMirrored());
+    record->highlight = attr->highlight;
+    record->visible = TriState(attr->GetVisibility());
+    record->valueType = UnitToZubUnit(attr->valueType);
+    return 0;
+}
+
+bool ZubTopicObj::ApplyAttributeRecord(VaskoText* attribute, const AttributeRecord* record)
+{
+    const bool haveRecord = GEN_CHECK(record != nullptr);
+    Attr* attr = AsAttr(attribute);
+    if (attr == nullptr || !haveRecord)
+        return false;
+    if (!attr->SetValue(FieldText(record->value, AttributeRecord::kValueSize).c_str()))
+        return false;
+    attr->SetFormula(FieldText(record->formula, AttributeRecord::kFormulaSize).c_str());
+    attr->SetAuxiliaryText(FieldText(record->auxiliaryText, AttributeRecord::kAuxiliarySize).c_str());
+    attr->valueType = ZubUnitToUnit(record->valueType);
+    return true;
+}
+
+bool ZubTopicObj::ApplyAttributeLengthValue(VaskoText* attribute, const AttributeRecord* record)
+{
+    const bool haveRecord = GEN_CHECK(record != nullptr);
+    Attr* attr = AsAttr(attribute);
+    if (attr == nullptr || !haveRecord)
+        return false;
+    const std::string text = FieldText(record->value, AttributeRecord::kValueSize);
+    double number = 0;
+    const char* begin = text.c_str();
+    const char* end = begin + text.size();
+    const auto [rest, error] = std::from_chars(begin, end, number, std::chars_format::fixed);
+    if (error != std::errc() || !(number > 0) || !IsLengthSuffix(rest))
+        return false;
+    return attr->SetValue(text.c_str());
 }

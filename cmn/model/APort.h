@@ -11,6 +11,8 @@ struct LogFont;
 struct FontMetrics;
 }  // namespace platform
 
+class VaskoFont;
+
 // A colour as 0x00BBGGRR.
 using COLORREF = std::uint32_t;
 
@@ -79,6 +81,31 @@ public:
     virtual void DrawTextInRect(const platform::LogFont& font, const GenRect& box, std::string_view text,
                                 COLORREF colour, bool transparent);
 
+    // Raster operations of the pen.
+    static constexpr int kRopXorPen = 7;
+    static constexpr int kRopCopyPen = 13;
+    virtual void SetROP2(int op) { rop = op; }
+    // The world length of the given number of device pixels, at least 1.
+    virtual int ScaleLengthToWorld(int pixels) { return pixels > 1 ? pixels : 1; }
+    // World-coordinate drawing with the current pen.
+    virtual void MoveTo(const GenPoint&) {}
+    virtual void LineTo(const GenPoint&) {}
+    virtual void Polyline(const GenPoint* points, int count, bool closed)
+    {
+        (void)points;
+        (void)count;
+        (void)closed;
+    }
+    virtual void Rectangle(const GenRect&) {}
+    virtual void Polygon(const GenPoint* points, int count)
+    {
+        (void)points;
+        (void)count;
+    }
+
+    int rop = kRopCopyPen;
+    // The font of the text being drawn; null between texts.
+    VaskoFont* currentFont = nullptr;
     // What kind of surface the port draws on; metafile ports tell themselves apart by it.
     int kind = 0;
     // The view shows the world mirrored about its vertical or horizontal axis.

@@ -4,8 +4,13 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 class APopupMenu;
+class DrawObj;
+class SelectTool;
+class VaskoArray;
+class VaskoText;
 
 // What the drawable objects need of the framework besides the active design
 // (DesignContext) and the current port (APort): the active view and the popup-menu
@@ -40,9 +45,54 @@ public:
     virtual APopupMenu* Build(std::span<const MenuItem> items) = 0;
 };
 
+// The display manager's colours and drawing options. Colours are 0x00BBGGRR.
+class DisplayLinks {
+public:
+    virtual ~DisplayLinks() = default;
+    virtual std::uint32_t GetBackgroundColour() = 0;
+    virtual std::uint32_t GetSelectionColour() = 0;
+    virtual std::uint32_t GetFixedColour() = 0;
+    // The colour of a 1-based highlight index.
+    virtual std::uint32_t PaletteColour(int index) = 0;
+    // One of the seven display values of a layer (4 is its text colour).
+    virtual std::uint32_t GetLayerColour(int layer, int entry) = 0;
+    // Whether fixed objects get the fixed-object colour.
+    virtual bool UsesFixedColour() = 0;
+    virtual bool ThinLines() = 0;
+    // Strokes are drawn at their width.
+    virtual bool WideStrokes() = 0;
+};
+
+// The environment's prototypes of new objects, one per kind; the environment owns them.
+class DefaultObjects {
+public:
+    virtual ~DefaultObjects() = default;
+    virtual DrawObj* GetDefaultObject(int kind) = 0;
+    // Takes ownership, replacing the prototype of the object's kind.
+    virtual void SetDefaultObject(DrawObj* obj) = 0;
+};
+
+// The select tool's selection and the modify-text dialog.
+class TextEditing {
+public:
+    virtual ~TextEditing() = default;
+    // The tool's selection in its order.
+    virtual std::vector<DrawObj*> GetSelection(SelectTool* tool) = 0;
+    // Brings the tool's modeless text dialog to the front; false when it has none.
+    virtual bool RaiseTextDialog(SelectTool* tool) = 0;
+    // A new modeless modify-text dialog on the pattern with the working copies, kept by
+    // the tool; the dialog takes ownership of the pattern and the copies.
+    virtual void ShowTextDialog(VaskoText* pattern, std::vector<VaskoText*> copies, SelectTool* tool) = 0;
+    // Runs the modal modify-text dialog on the pattern, which it edits in place.
+    virtual int RunTextDialog(VaskoText* pattern) = 0;
+};
+
 struct ActiveContext {
     ViewLinks* view = nullptr;
     PopupMenuBuilder* menus = nullptr;
+    DisplayLinks* display = nullptr;
+    DefaultObjects* defaults = nullptr;
+    TextEditing* textEditing = nullptr;
 };
 
 // The one process-wide context, kept by the framework.

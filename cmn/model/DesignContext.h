@@ -5,7 +5,9 @@
 class DrawObj;
 class ExchangeWriter;
 class LayerMgr;
+class GenRect;
 class NetConnectivityGraph;
+class StyleMgr;
 
 // The design's managers as far as drawable objects see them.
 namespace model {
@@ -54,6 +56,14 @@ public:
 };
 
 class GridLinks;
+// The design's exchange stream: items of typed integers handed to an exchange partner.
+class ExchangeStream {
+public:
+    virtual ~ExchangeStream() = default;
+    virtual bool BeginItem(int type) = 0;
+    virtual bool Put(int value) = 0;
+    virtual bool EndItem(int arg) = 0;
+};
 
 }  // namespace model
 
@@ -87,6 +97,13 @@ public:
     virtual ExchangeWriter* GetExchangeWriter() { return nullptr; }
     // The rip-up setting of nets that leave it unset: 1 yes, 0 no.
     virtual int GetDefaultRipup() { return 1; }
+    // The design's text-style manager and its second (fallback) style manager.
+    virtual StyleMgr* GetTextStyleMgr() { return nullptr; }
+    virtual StyleMgr* GetSecondStyleMgr() { return nullptr; }
+    // The layer manager's workspace extent; null when the design has no layer manager.
+    virtual const GenRect* GetWorkspaceExtent() { return nullptr; }
+    // Null while no exchange partner has set one.
+    virtual model::ExchangeStream* GetExchangeStream() { return nullptr; }
 
     // The active design, or null.
     static DesignContext* GetActive() { return s_active; }
