@@ -15,13 +15,14 @@ namespace {
 // from `recomputed`, and a grid extent that a refusing locator never changes.
 class FakeLocator : public Locator {
 public:
-    void UpdateExtent() override
+    bool UpdateExtent() override
     {
         ++updates;
         if (!extentDirty)
-            return;
+            return false;
         objectsExtent = recomputed;
         extentDirty = false;
+        return true;
     }
     bool SetExtent(const GenRect& extent) override
     {
