@@ -1,10 +1,28 @@
 #pragma once
 
+#include "gen/GenPoint.h"
 #include "gen/GenRect.h"
 
-// The drawing port as the design model reaches it: one current port for the whole
-// process (none while nothing is drawn) and the operations the model calls on it.
-// The application framework supplies the port itself.
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+struct LogFont;
+struct FontMetrics;
+}  // namespace platform
+
+// A colour as 0x00BBGGRR.
+using COLORREF = std::uint32_t;
+
+// The drawing surface of a view, a printed page or a metafile, as design objects and
+// fonts reach it: one current port for the whole process (none while nothing is drawn)
+// and the operations the model calls on it. The application framework supplies the
+// port itself.
+//
+// World coordinates are application units with y upwards; device coordinates are the
+// surface's pixels with y downwards. A port holds its device context only between
+// BeginDraw and the matching EndDraw; the brackets nest. The base port has no mapping
+// and draws nothing.
 class APort {
 public:
     APort() = default;
@@ -27,6 +45,47 @@ public:
     static APort* Current() { return current; }
     static void SetCurrent(APort* port) { current = port; }
 
+    void BeginDraw() { ++openCount; }
+    void EndDraw()
+    {
+        if (openCount > 0)
+            --openCount;
+    }
+    bool IsDrawing() const { return openCount > 0; }
+    bool HasDeviceContext() const { return openCount > 0; }
+
+    // Coordinate and length conversions; false while the port has no mapping.
+    virtual bool WorldToDevice(GenPoint*) { return false; }
+    virtual bool DeviceToWorld(GenPoint*) { return false; }
+    virtual bool ScaleLengthToDevice(int*) { return false; }
+    virtual bool ScaleHeightToDevice(int*) { return false; }
+
+    // The current pen (width in world units); false when none is selected.
+    virtual bool GetPen(int* style, int* width, COLORREF* colour);
+    virtual bool SelectPen(int style, int width, COLORREF colour);
+    // A polyline of device points with the current pen.
+    virtual void DrawPolylineRaw(const GenPoint* points, int count);
+    // A segment of world width between world points, with round ends.
+    virtual void DrawWideSegment(const GenPoint& from, const GenPoint& to, int width, COLORREF colour, int endStyle);
+
+    // Text of a logical font whose height is in device pixels; false when the port
+    // cannot tell.
+    virtual bool GetTextMetrics(const platform::LogFont& font, platform::FontMetrics* metrics);
+    // One line with its top-left corner at a device point, turned by the font's escapement.
+    virtual void TextOut(const platform::LogFont& font, const GenPoint& at, std::string_view text, COLORREF colour,
+                         bool transparent);
+    // Text in a device box (x1, y1 the top-left corner), broken into lines at its line
+    // breaks; nothing is clipped.
+    virtual void DrawTextInRect(const platform::LogFont& font, const GenRect& box, std::string_view text,
+                                COLORREF colour, bool transparent);
+
+    // What kind of surface the port draws on; metafile ports tell themselves apart by it.
+    int kind = 0;
+    // The view shows the world mirrored about its vertical or horizontal axis.
+    bool mirrorX = false;
+    bool mirrorY = false;
+
 private:
     static inline APort* current = nullptr;
+    int openCount = 0;
 };
