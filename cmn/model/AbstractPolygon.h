@@ -43,6 +43,12 @@ public:
     // the coordinate differences; the caller sets both edge indices to -1 first.
     int FindLineCrossings(const Abstract45Line& line, GenPoint* first, int* firstEdge, GenPoint* second,
                           int* secondEdge) const override;
+    // Like FindLineCrossings, but a point counts only where the line passes from one
+    // side of the boundary to the other: across an edge, or through a vertex whose two
+    // edges leave to opposite sides of the line. An edge running along the line hands
+    // the decision on to the vertex where it ends.
+    int FindBoundaryCrossings(const Abstract45Line& line, GenPoint* first, int* firstEdge, GenPoint* second,
+                              int* secondEdge) const;
     // Edge i runs from vertex i to the next, in x-then-y order, without any snap: an
     // edge at another angle keeps its end points. Indices outside the vertices give false.
     bool GetEdge(int index, Abstract45Line* out) const override;

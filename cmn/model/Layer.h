@@ -16,6 +16,10 @@ public:
     // Deletes the locator, and with it every object on the layer, then the title sheet.
     ~Layer() override;
 
+    // Creates the layer's locator over the workspace extent, once. A second call is
+    // reported and keeps the locator there, with its objects (false).
+    bool CreateLocator(const GenRect* extent);
+
     bool locatorCreated = false;
     std::int32_t id;
     // 0 when the layer has no type.

@@ -132,17 +132,16 @@ bool Locator::Remove(DrawObj* obj)
     return true;
 }
 
-bool Locator::UpdateExtent()
+void Locator::UpdateExtent()
 {
     if (!extentDirty)
-        return false;
+        return;
     objectsExtent = GenRect();
     ForEachBucket([this](FTreeLevelPair& pair, int column, int row) {
         for (DrawObj* obj : *pair.GetBucket(column, row))
             GrowObjectsExtent(obj->box);
     });
     extentDirty = false;
-    return true;
 }
 
 bool Locator::Rebuild()

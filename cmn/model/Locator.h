@@ -37,12 +37,12 @@ public:
     bool Insert(DrawObj* obj);
     // Takes obj out without deleting it; false when it is not where its box says.
     bool Remove(DrawObj* obj);
-    // Recomputes objectsExtent when it is out of date; true when it did.
-    virtual bool UpdateExtent();
+    // Recomputes objectsExtent when it is out of date.
+    void UpdateExtent();
     // Recomputes every grid object's box and places them all again.
     bool Rebuild();
     // Moves the grid to a new extent that must contain every object.
-    virtual bool SetExtent(const GenRect& newExtent);
+    bool SetExtent(const GenRect& newExtent);
     // Empties the locator, deleting the objects when deleteObjects is set.
     bool RemoveAll(bool deleteObjects);
     void BeginSearch();

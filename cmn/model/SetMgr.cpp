@@ -57,7 +57,7 @@ bool SetMgr::Add(SetObj* obj)
     if (!GEN_CHECK(obj != nullptr) || !GEN_CHECK(IsReady()))
         return false;
     char name[kNameBufferSize];
-    SetObjNameOf()(*obj, name, sizeof name);
+    model::SetObjNameOf()(*obj, name, sizeof name);
     name[sizeof name - 1] = '\0';
     if (m_nameTable->Find(name))
         return false;
@@ -76,10 +76,8 @@ bool SetMgr::Add(SetObj* obj)
     if (!m_idTable->InsertAt(obj, id))
         return false;
 
-    if (m_nameTable->Add(obj)) {
-        GEN_CHECK(m_idTable->GetCount() > 0);
+    if (m_nameTable->Add(obj))
         return true;
-    }
     // The name table could not take it: the caller keeps obj, so it must not stay
     // filed by id either.
     m_idTable->RemoveAt(id, false);

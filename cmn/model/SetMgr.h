@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace model {
+
 // How the name table reads a member's name.
 struct SetObjNameOf {
     void operator()(const SetObj& member, char* buffer, int size) const
@@ -16,6 +18,8 @@ struct SetObjNameOf {
         const_cast<SetObj&>(member).GetName(buffer, size, 0);
     }
 };
+
+}  // namespace model
 
 // Keeps the named members of one kind that a design has exactly one list of (nets,
 // net classes, styles, partitions, ...), each filed twice: by id in an id table whose
@@ -26,7 +30,7 @@ struct SetObjNameOf {
 // With zero-based ids false, id 0 is never given: slot 0 holds a permanent null.
 class SetMgr {
 public:
-    using NameTable = HashTable<SetObj, SetObjNameOf>;
+    using NameTable = HashTable<SetObj, model::SetObjNameOf>;
 
     // Members' names are read into buffers of this size, as the name table reads them.
     static constexpr int kNameBufferSize = 1000;

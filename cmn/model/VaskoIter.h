@@ -18,9 +18,11 @@ protected:
     VaskoIter& operator=(const VaskoIter&) = default;
 };
 
+namespace model {
+
 // The moves of an iterator over an indexed container, with a cursor of its own that
 // starts at index 0, so it can run inside a walk of the container's own cursor.
-class VaskoIndexIter : public VaskoIter {
+class IndexIter : public VaskoIter {
 public:
     bool First(void** item) override { return MoveTo(0, item); }
     bool Next(void** item) override { return MoveTo(m_cursor + 1, item); }
@@ -46,3 +48,5 @@ private:
 
     int m_cursor = 0;
 };
+
+}  // namespace model

@@ -4,7 +4,7 @@
 #include "cmn/model/VaskoIter.h"
 
 // An iterator over an array; a hole is answered as a null item (and true).
-class VaskoIterArray : public VaskoIndexIter {
+class VaskoIterArray : public model::IndexIter {
 public:
     // The array is not owned and must outlive the iterator.
     explicit VaskoIterArray(const VaskoArray* array) : m_array(array) {}

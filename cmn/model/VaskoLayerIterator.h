@@ -7,7 +7,7 @@
 class Layer;
 
 // An iterator over a layer manager's layers; items are Layer pointers.
-class VaskoLayerIterator : public VaskoIndexIter {
+class VaskoLayerIterator : public model::IndexIter {
 public:
     // The layer list is not owned and must outlive the iterator.
     explicit VaskoLayerIterator(const std::vector<Layer*>* layers) : m_layers(layers) {}

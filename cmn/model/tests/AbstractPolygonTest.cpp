@@ -98,6 +98,53 @@ TEST(AbstractPolygon, LineCrossingsNearestEachEnd)
     EXPECT_EQ(secondEdge, -1);
 }
 
+TEST(AbstractPolygon, BoundaryCrossingsPassFromOneSideToTheOther)
+{
+    struct Found {
+        int count;
+        GenPoint first;
+        int firstEdge;
+        GenPoint second;
+        int secondEdge;
+    };
+    const auto find = [](const AbstractPolygon& polygon, const Line& line) {
+        Found f{0, {}, -1, {}, -1};
+        f.count = polygon.FindBoundaryCrossings(line, &f.first, &f.firstEdge, &f.second, &f.secondEdge);
+        return f;
+    };
+    const auto expect = [](const Found& f, int count, GenPoint first, int firstEdge, GenPoint second, int secondEdge,
+                           const char* what) {
+        EXPECT_EQ(f.count, count) << what;
+        EXPECT_EQ(f.firstEdge, firstEdge) << what;
+        EXPECT_EQ(f.secondEdge, secondEdge) << what;
+        if (f.firstEdge >= 0) {
+            EXPECT_EQ(f.first, first) << what;
+        }
+        if (f.secondEdge >= 0) {
+            EXPECT_EQ(f.second, second) << what;
+        }
+    };
+    const AbstractPolygon square = Square(0, 0, 10, 10);
+    expect(find(square, Line({-5, 5}, {15, 5})), 2, {0, 5}, 3, {10, 5}, 1, "across");
+    expect(find(square, Line({5, 5}, {15, 5})), 1, {10, 5}, 1, {}, -1, "from inside out");
+    // Ending on the boundary counts from outside only.
+    expect(find(square, Line({10, 5}, {15, 5})), 1, {10, 5}, 1, {}, -1, "ending on it from outside");
+    expect(find(square, Line({5, 5}, {10, 5})), 0, {}, -1, {}, -1, "ending on it from inside");
+    // Running along a side never passes into the interior.
+    expect(find(square, Line({-5, 0}, {15, 0})), 0, {}, -1, {}, -1, "along the bottom");
+
+    // Through two vertices whose edges leave to opposite sides; the edge index is the
+    // leaving edge's.
+    const AbstractPolygon diamond = Polygon({{0, -5}, {5, 0}, {0, 5}, {-5, 0}});
+    expect(find(diamond, Line({-10, 0}, {10, 0})), 2, {-5, 0}, 3, {5, 0}, 1, "through the corners");
+    // The walk starting on the line decides its first vertex after the last edge.
+    const AbstractPolygon turned = Polygon({{5, 0}, {0, 5}, {-5, 0}, {0, -5}});
+    expect(find(turned, Line({-10, 0}, {10, 0})), 2, {-5, 0}, 2, {5, 0}, 0, "starting on the line");
+    // A corner touched from one side only.
+    expect(find(Polygon({{0, 0}, {10, 0}, {5, 5}}), Line({0, 5}, {10, 5})), 0, {}, -1, {}, -1, "touching the apex");
+    expect(find(diamond, Line({5, 0}, {15, 0})), 0, {}, -1, {}, -1, "leaving from a corner");
+}
+
 TEST(AbstractPolygon, EdgesKeepTheirAngle)
 {
     const AbstractPolygon polygon = Polygon({{10, 3}, {0, 0}, {5, -20}});

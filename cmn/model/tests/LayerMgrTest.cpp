@@ -1,6 +1,7 @@
 #include "cmn/model/LayerMgr.h"
 
 #include "cmn/model/DesignContext.h"
+#include "cmn/model/tests/ModelTestObjects.h"
 #include "testsupport/AssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -11,38 +12,15 @@
 
 namespace {
 
-// Stands in for a layer's spatial index: an objects extent, recomputed on request
-// from `recomputed`, and a grid extent that a refusing locator never changes.
-class FakeLocator : public Locator {
-public:
-    bool UpdateExtent() override
-    {
-        ++updates;
-        if (!extentDirty)
-            return false;
-        objectsExtent = recomputed;
-        extentDirty = false;
-        return true;
-    }
-    bool SetExtent(const GenRect& extent) override
-    {
-        if (refuses)
-            return false;
-        grid = extent;
-        return true;
-    }
+using modeltest::BoxObj;
 
-    GenRect recomputed;
-    GenRect grid;
-    bool refuses = false;
-    int updates = 0;
-};
+const GenRect kWorkspace(0, 0, 152400000, 152400000);
 
 class NamedLayer : public Layer {
 public:
     NamedLayer(int id, const char* name, int type = 0) : Layer(id, type), m_name(name)
     {
-        locator = std::make_unique<FakeLocator>();
+        CreateLocator(&kWorkspace);
     }
     int GetName(char* buffer, int length, int) override
     {
@@ -53,7 +31,13 @@ public:
     bool Read(FileObj*) override { return false; }
     bool Write(FileObj*) override { return false; }
 
-    FakeLocator& Fake() { return static_cast<FakeLocator&>(*locator); }
+    // Enters a box object; the locator owns it.
+    BoxObj* AddBox(const GenRect& box)
+    {
+        auto* obj = new BoxObj(box);
+        EXPECT_TRUE(locator->Insert(obj));
+        return obj;
+    }
 
 private:
     std::string m_name;
@@ -90,29 +74,30 @@ std::vector<int> IdsOf(std::vector<Layer*> walked)
     return ids;
 }
 
-class RecordingDesign : public DesignContext {
+class RecordingDesign : public modeltest::FakeDesign {
 public:
-    void SetModified() override {}
-    void ClearUndoHistory() override {}
     void SetWorkspaceSize(int w, int h) override
     {
         width = w;
         height = h;
     }
-    bool BeginDraw() override { return false; }
-    void EndDraw() override {}
 
     int width = 0;
     int height = 0;
 };
 
-TEST(Layer, OwnsItsLocatorAndTitleSheet)
+// Layer managers whose layers hold objects need an active design.
+class LayerMgrWithDesign : public ::testing::Test {
+protected:
+    void SetUp() override { DesignContext::SetActive(&design); }
+    void TearDown() override { DesignContext::SetActive(nullptr); }
+
+    RecordingDesign design;
+    TestLayerMgr manager;
+};
+
+TEST_F(LayerMgrWithDesign, LayerOwnsItsLocatorAndTitleSheet)
 {
-    struct Tracked : FakeLocator {
-        explicit Tracked(int* count) : count(count) {}
-        ~Tracked() override { ++*count; }
-        int* count;
-    };
     struct Sheet : TitleSheet {
         explicit Sheet(int* count) : count(count) {}
         ~Sheet() override { ++*count; }
@@ -124,9 +109,21 @@ TEST(Layer, OwnsItsLocatorAndTitleSheet)
         EXPECT_EQ(layer.kind, 33);
         EXPECT_EQ(layer.id, 5);
         EXPECT_EQ(layer.type, 2);
-        EXPECT_FALSE(layer.locatorCreated);
-        layer.locator = std::make_unique<Tracked>(&deleted);
+        EXPECT_TRUE(layer.locatorCreated);
+        ASSERT_NE(layer.locator, nullptr);
+        EXPECT_EQ(layer.locator->extent, kWorkspace);
+        EXPECT_TRUE(layer.locator->keepsFromToList);
+        EXPECT_EQ(layer.locator->cellWidth, 762000);
+        EXPECT_EQ(layer.locator->splitY, 4);
+        layer.AddBox(GenRect(10, 10, 20, 20))->deletions = &deleted;
         layer.titleSheet = std::make_unique<Sheet>(&deleted);
+
+        // A second locator is refused (created before, and one is there); the first
+        // keeps its objects.
+        Locator* first = layer.locator.get();
+        EXPECT_ASSERTS(2, EXPECT_FALSE(layer.CreateLocator(&kWorkspace)));
+        EXPECT_EQ(layer.locator.get(), first);
+        EXPECT_EQ(deleted, 0);
     }
     EXPECT_EQ(deleted, 2);
 }
@@ -292,25 +289,26 @@ TEST(LayerMgr, IsFullAtAThousandLayers)
     EXPECT_TRUE(manager.IsFull());
 }
 
-TEST(LayerMgr, ObjectsExtent)
+TEST_F(LayerMgrWithDesign, ObjectsExtent)
 {
-    TestLayerMgr manager;
     NamedLayer* first = manager.AddLayer(1);
     NamedLayer* second = manager.AddLayer(2);
     NamedLayer* third = manager.AddLayer(3);
     EXPECT_EQ(manager.ComputeObjectsExtent(true), GenRect());
 
-    first->Fake().objectsExtent = GenRect(-50, -50, 10, 10);
-    second->Fake().objectsExtent = GenRect(100, 200, 300, 400);
-    // A stale extent is recomputed before it counts.
-    third->Fake().objectsExtent = GenRect(0, 0, 5000, 5000);
-    third->Fake().extentDirty = true;
-    third->Fake().recomputed = GenRect(150, 50, 250, 600);
+    first->AddBox(GenRect(0, 0, 10, 10));
+    second->AddBox(GenRect(100, 200, 300, 400));
+    third->AddBox(GenRect(150, 50, 250, 600));
+    // A stale extent is recomputed before it counts: removing the box that set the
+    // top leaves the extent marked out of date.
+    BoxObj* tall = third->AddBox(GenRect(150, 50, 250, 5000));
+    ASSERT_TRUE(third->locator->Remove(tall));
+    delete tall;
+    ASSERT_TRUE(third->locator->extentDirty);
 
     EXPECT_EQ(manager.ComputeObjectsExtent(false), GenRect(100, 50, 300, 600));
-    EXPECT_EQ(third->Fake().updates, 1);
-    EXPECT_EQ(manager.ComputeObjectsExtent(true), GenRect(-50, -50, 300, 600));
-    EXPECT_EQ(third->Fake().updates, 1);
+    EXPECT_FALSE(third->locator->extentDirty);
+    EXPECT_EQ(manager.ComputeObjectsExtent(true), GenRect(0, 0, 300, 600));
 
     // A layer without a locator is reported and left out.
     second->locator.reset();
@@ -320,22 +318,13 @@ TEST(LayerMgr, ObjectsExtent)
     EXPECT_EQ(empty.ComputeObjectsExtent(true), GenRect());
 }
 
-class LayerMgrWorkspace : public ::testing::Test {
-protected:
-    void SetUp() override { DesignContext::SetActive(&design); }
-    void TearDown() override { DesignContext::SetActive(nullptr); }
-
-    RecordingDesign design;
-    TestLayerMgr manager;
-};
-
-TEST_F(LayerMgrWorkspace, EmptyDesignTakesAnyExtent)
+TEST_F(LayerMgrWithDesign, EmptyDesignTakesAnyExtent)
 {
     NamedLayer* layer = manager.AddLayer(1);
     const GenRect extent(-1000, -2000, 5000, 8000);
     EXPECT_TRUE(manager.SetWorkspaceExtent(&extent));
     EXPECT_EQ(manager.GetWorkspaceExtent(), extent);
-    EXPECT_EQ(layer->Fake().grid, extent);
+    EXPECT_EQ(layer->locator->extent, extent);
     EXPECT_EQ(design.width, 6000);
     EXPECT_EQ(design.height, 10000);
 
@@ -344,12 +333,12 @@ TEST_F(LayerMgrWorkspace, EmptyDesignTakesAnyExtent)
     EXPECT_EQ(noLayers.GetWorkspaceExtent(), extent);
 }
 
-TEST_F(LayerMgrWorkspace, ExtentMustHoldEveryObject)
+TEST_F(LayerMgrWithDesign, ExtentMustHoldEveryObject)
 {
     NamedLayer* first = manager.AddLayer(1);
     NamedLayer* second = manager.AddLayer(2);
-    second->Fake().objectsExtent = GenRect(100, 100, 900, 900);
-    const GenRect before = manager.GetWorkspaceExtent();
+    second->AddBox(GenRect(100, 100, 900, 900));
+    BoxObj* kept = second->AddBox(GenRect(300, 300, 400, 400));
 
     const GenRect kRefused[] = {
         GenRect(101, 0, 1000, 1000),
@@ -359,55 +348,59 @@ TEST_F(LayerMgrWorkspace, ExtentMustHoldEveryObject)
     };
     for (const GenRect& extent : kRefused) {
         EXPECT_FALSE(manager.SetWorkspaceExtent(&extent));
-        EXPECT_EQ(manager.GetWorkspaceExtent(), before);
-        EXPECT_EQ(first->Fake().grid, GenRect());
+        EXPECT_EQ(manager.GetWorkspaceExtent(), kWorkspace);
+        EXPECT_EQ(first->locator->extent, kWorkspace);
     }
     EXPECT_EQ(design.width, 0);
 
     const GenRect exact(100, 100, 900, 900);
     EXPECT_TRUE(manager.SetWorkspaceExtent(&exact));
-    EXPECT_EQ(second->Fake().grid, exact);
+    EXPECT_EQ(first->locator->extent, exact);
+    EXPECT_EQ(second->locator->extent, exact);
     EXPECT_EQ(design.width, 800);
+    // The objects stay in their locator.
+    EXPECT_TRUE(second->locator->Remove(kept));
+    delete kept;
 }
 
-TEST_F(LayerMgrWorkspace, RefusingLocatorStopsTheChange)
+TEST_F(LayerMgrWithDesign, RefusingLocatorStopsTheChange)
 {
     NamedLayer* first = manager.AddLayer(1);
     NamedLayer* second = manager.AddLayer(2);
     NamedLayer* third = manager.AddLayer(3);
-    second->Fake().refuses = true;
-    const GenRect before = manager.GetWorkspaceExtent();
+    // A locator refuses to move while a search runs on it.
+    second->locator->BeginSearch();
     const GenRect extent(0, 0, 100, 100);
     EXPECT_FALSE(manager.SetWorkspaceExtent(&extent));
-    EXPECT_EQ(first->Fake().grid, extent) << "a locator asked before keeps the new extent";
-    EXPECT_EQ(third->Fake().grid, GenRect());
-    EXPECT_EQ(manager.GetWorkspaceExtent(), before);
+    second->locator->EndSearch();
+    EXPECT_EQ(first->locator->extent, extent) << "a locator asked before keeps the new extent";
+    EXPECT_EQ(third->locator->extent, kWorkspace);
+    EXPECT_EQ(manager.GetWorkspaceExtent(), kWorkspace);
     EXPECT_EQ(design.width, 0);
     EXPECT_ASSERTS(1, EXPECT_FALSE(manager.SetWorkspaceExtent(nullptr)));
 }
 
-TEST_F(LayerMgrWorkspace, WithoutAnActiveDesign)
+TEST(LayerMgr, WorkspaceWithoutAnActiveDesign)
 {
-    DesignContext::SetActive(nullptr);
+    TestLayerMgr manager;
     manager.AddLayer(1);
     const GenRect extent(0, 0, 100, 100);
     EXPECT_ASSERTS(1, EXPECT_TRUE(manager.SetWorkspaceExtent(&extent)));
     EXPECT_EQ(manager.GetWorkspaceExtent(), extent);
 }
 
-TEST(LayerMgr, UpdateLocatorExtents)
+TEST_F(LayerMgrWithDesign, UpdateLocatorExtents)
 {
-    TestLayerMgr manager;
     NamedLayer* first = manager.AddLayer(1);
     NamedLayer* second = manager.AddLayer(2);
-    NamedLayer* third = manager.AddLayer(3);
-    first->Fake().extentDirty = true;
-    first->Fake().recomputed = GenRect(1, 2, 3, 4);
+    first->AddBox(GenRect(1, 2, 3, 4));
+    BoxObj* wide = first->AddBox(GenRect(1, 2, 30, 4));
+    ASSERT_TRUE(first->locator->Remove(wide));
+    delete wide;
     second->locator.reset();
     EXPECT_ASSERTS(1, manager.UpdateLocatorExtents());
-    EXPECT_EQ(first->Fake().objectsExtent, GenRect(1, 2, 3, 4));
-    EXPECT_FALSE(first->Fake().extentDirty);
-    EXPECT_EQ(third->Fake().updates, 1);
+    EXPECT_EQ(first->locator->objectsExtent, GenRect(1, 2, 3, 4));
+    EXPECT_FALSE(first->locator->extentDirty);
 }
 
 }  // namespace

@@ -269,6 +269,11 @@ TEST(SetMgr, WalksOfTheIdTableCursorAndOfAnIterator)
     Fill(manager, {2, 3});
     // A hole at the start is skipped too.
     EXPECT_EQ(WalkIds(manager), (std::vector<int>{2, 3}));
+    // Counting and looking up inside a walk leave the walk where it was.
+    ASSERT_EQ(manager.GetFirst()->id, 2);
+    EXPECT_EQ(manager.GetCount(), 2);
+    EXPECT_EQ(manager.GetFreeId(), 1);
+    EXPECT_EQ(manager.GetNext()->id, 3);
 
     // An iterator walks the id table with its own cursor, holes as null items.
     std::unique_ptr<VaskoIterArray> iterator = manager.CreateIterator();
