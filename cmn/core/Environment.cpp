@@ -15,6 +15,7 @@
 #include "platform/SplitPath.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
