@@ -66,6 +66,8 @@ public:
     virtual model::NetLinks* GetNetMgr() { return nullptr; }
     virtual model::DimensionLinks* GetDimensionMgr() { return nullptr; }
     virtual model::ReadSerialMap* GetReadSerialMap() { return nullptr; }
+    // Whether the design's undo manager is replaying an undo or redo step.
+    virtual bool IsUndoReplaying() { return false; }
 
     // The active design, or null.
     static DesignContext* GetActive() { return s_active; }
