@@ -104,6 +104,8 @@ public:
     virtual const GenRect* GetWorkspaceExtent() { return nullptr; }
     // Null while no exchange partner has set one.
     virtual model::ExchangeStream* GetExchangeStream() { return nullptr; }
+    // Whether the design's undo manager is replaying an undo or redo step.
+    virtual bool IsUndoReplaying() { return false; }
 
     // The active design, or null.
     static DesignContext* GetActive() { return s_active; }

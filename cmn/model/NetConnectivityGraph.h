@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class DrawObj;
+
+namespace model {
+class ConnectivityNet;
+}
+
+// Which objects of one net touch each other. The graph keeps every object's
+// connection list symmetric, gives each object entering the net a new group number,
+// and marks objects added or cut off while it tracks changes, so that the net's
+// from-to lines can be brought up to date. Finding which objects touch, and bringing
+// the graph up to date, is the subclass's.
+class NetConnectivityGraph {
+public:
+    // Connectivity marks of an object.
+    static constexpr std::uint8_t kAddedMark = 0x04;
+    static constexpr std::uint8_t kLostConnectionMark = 0x08;
+
+    explicit NetConnectivityGraph(model::ConnectivityNet* net) : net(net) {}
+    NetConnectivityGraph(const NetConnectivityGraph&) = delete;
+    NetConnectivityGraph& operator=(const NetConnectivityGraph&) = delete;
+
+    // Appends to out every object of the net that touches obj.
+    virtual void FindConnectedObjects(DrawObj* obj, std::vector<DrawObj*>& out) = 0;
+    virtual bool AreConnected(DrawObj* a, DrawObj* b) = 0;
+    virtual ~NetConnectivityGraph() = default;
+    // Brings the graph up to date; must clear dirty.
+    virtual void Update() = 0;
+    // Connects a new object of the net with every object touching it, under a new group
+    // number.
+    virtual void AddObject(DrawObj* obj);
+    // Cuts every connection of obj, last first.
+    virtual void RemoveObject(DrawObj* obj);
+    // Appends obj's connection list to out.
+    virtual void GetConnectedObjects(DrawObj* obj, std::vector<DrawObj*>& out);
+
+    // Off while suspended and while the design's undo manager replays a step.
+    bool IsTracking() const;
+    // Enters each in the other's list; a pair already connected is listed again.
+    void Connect(DrawObj* a, DrawObj* b);
+    // Removes one entry of each from the other's list.
+    void Disconnect(DrawObj* a, DrawObj* b);
+    bool IsConnected(DrawObj* a, DrawObj* b) const;
+    // Gives group to every object reachable from start through connection lists
+    // without passing objects whose group is 0. From-to lines start nothing.
+    static void PropagateGroup(DrawObj* start, int group);
+
+    bool suspended = false;
+    bool objectsAdded = false;
+    bool connectionsRemoved = false;
+    model::ConnectivityNet* net;
+    bool dirty = false;
+};
