@@ -6,6 +6,7 @@
 #include <span>
 
 class APopupMenu;
+class QWidget;
 
 // What the drawable objects need of the framework besides the active design
 // (DesignContext) and the current port (APort): the active view and the popup-menu
@@ -43,6 +44,8 @@ public:
 struct ActiveContext {
     ViewLinks* view = nullptr;
     PopupMenuBuilder* menus = nullptr;
+    // The main window: owner of the clipboard while the program opens it.
+    QWidget* mainFrame = nullptr;
 };
 
 // The one process-wide context, kept by the framework.
