@@ -11,6 +11,7 @@ class DrawObj;
 class SelectTool;
 class VaskoArray;
 class VaskoText;
+class QWidget;
 
 // What the drawable objects need of the framework besides the active design
 // (DesignContext) and the current port (APort): the active view and the popup-menu
@@ -93,6 +94,8 @@ struct ActiveContext {
     DisplayLinks* display = nullptr;
     DefaultObjects* defaults = nullptr;
     TextEditing* textEditing = nullptr;
+    // The main window: owner of the clipboard while the program opens it.
+    QWidget* mainFrame = nullptr;
 };
 
 // The one process-wide context, kept by the framework.
