@@ -33,22 +33,6 @@ constexpr unsigned kReportFormula = 20625;
 constexpr unsigned kReportAuxiliary = 20624;
 constexpr unsigned kReportValueType = 20626;
 
-struct JustificationText {
-    int code;
-    unsigned id;
-};
-constexpr JustificationText kJustificationTexts[] = {
-    {1, 10405}, {2, 10407}, {4, 10404}, {5, 10351}, {6, 10439}, {8, 10478}, {9, 10477}, {10, 10479},
-};
-
-unsigned JustificationTextId(int code)
-{
-    for (const JustificationText& j : kJustificationTexts)
-        if (j.code == code)
-            return j.id;
-    return 0;
-}
-
 int VisibilityBits(const DrawObj& obj) { return obj.GetVisibility(); }
 
 // The name of the text style by id in the active design, empty when it has none.
@@ -349,7 +333,7 @@ bool Attr::WriteReportRecord(RptWritr* writer, const GenPoint* origin)
         !(writer->WriteString(kReportVisible) && writer->WriteString(kReportOn) && writer->Write(") ")))
         return false;
     if (justification != 0) {
-        const unsigned id = JustificationTextId(justification);
+        const unsigned id = VaskoText::JustificationNameId(justification);
         GEN_CHECK(id != 0);
         if (!writer->WriteString(kReportJustification) || (id != 0 && !writer->WriteString(id)) ||
             !writer->Write(") "))

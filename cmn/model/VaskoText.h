@@ -50,6 +50,9 @@ public:
     static bool IsValidJustification(int code);
     static int HorizontalPart(int code) { return code & 3; }
     static int VerticalPart(int code) { return (code >> 2) & 3; }
+    // The report keyword's string id of a justification other than bottom left; 0 for
+    // any other code.
+    static unsigned JustificationNameId(int code);
 
     // Anchor, rotation, justification and mirror byte (255 mixed, other non-zero
     // mirrored) given to a text at once.

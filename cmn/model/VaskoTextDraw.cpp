@@ -104,6 +104,14 @@ std::vector<std::string> SplitLines(const char* text)
 
 }  // namespace
 
+unsigned VaskoText::JustificationNameId(int code)
+{
+    for (const JustificationName& entry : kJustificationNames)
+        if (entry.code == code)
+            return entry.stringId;
+    return 0;
+}
+
 // Drawing --------------------------------------------------------------------------------
 
 void VaskoText::Draw(int mode, std::uint32_t colour)
@@ -334,11 +342,7 @@ bool VaskoText::WriteReportRecord(RptWritr* writer, const GenPoint* origin)
         (!writer->WriteString(kReportMirror) || !writer->WriteString(kReportMirrored) || !writer->Write(") ")))
         return false;
     if (justification != kBottomLeft) {
-        unsigned nameId = 0;
-        for (const JustificationName& entry : kJustificationNames) {
-            if (entry.code == justification)
-                nameId = entry.stringId;
-        }
+        const unsigned nameId = JustificationNameId(justification);
         GEN_CHECK(nameId != 0);
         if (!writer->WriteString(kReportJustification) || (nameId && !writer->WriteString(nameId)) ||
             !writer->Write(") "))
