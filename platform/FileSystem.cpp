@@ -210,6 +210,13 @@ std::string ModuleFileName()
     return ToWindowsPath(std::string(buffer, static_cast<std::size_t>(length)));
 }
 
+std::string ModuleDirectory()
+{
+    const std::string program = ModuleFileName();
+    const std::size_t slash = program.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : program.substr(0, slash);
+}
+
 bool FindFiles(const std::string& pattern, std::vector<std::string>* names)
 {
     const std::string posix = ToPosixPath(pattern);

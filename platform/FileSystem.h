@@ -45,6 +45,8 @@ bool ChangeDrive(int drive);
 std::string FullPath(const std::string& path);
 // The running program's full path in Windows form.
 std::string ModuleFileName();
+// The folder of the running program in Windows form, without a trailing separator.
+std::string ModuleDirectory();
 
 // The file status bits the suite reads (following links).
 struct FileStatus {

@@ -486,9 +486,7 @@ CString LocateProgramFile(const CString& vendorSection, const CString& appName, 
     std::string found;
     std::string current;
     platform::GetCurrentDirectory(current);
-    const std::string program = platform::ModuleFileName();
-    const std::size_t slash = program.find_last_of("\\/");
-    const std::string programDir = slash == std::string::npos ? std::string() : program.substr(0, slash);
+    const std::string programDir = platform::ModuleDirectory();
     if (ExistsIn(directory, nameExt, &found) || ExistsIn(current, nameExt, &found) ||
         ExistsIn(programDir, nameExt, &found))
         return CString(found);

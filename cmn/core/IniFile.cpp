@@ -48,13 +48,6 @@ std::string CurrentDirectory()
     return GenFileGetCurrentDir(buffer, sizeof buffer) ? std::string(buffer) : std::string();
 }
 
-std::string ProgramDirectory()
-{
-    const std::string program = platform::ModuleFileName();
-    const std::size_t slash = program.find_last_of("\\/");
-    return slash == std::string::npos ? std::string() : program.substr(0, slash);
-}
-
 // Creates an empty file by opening it for appending text.
 bool CreateEmpty(const std::string& path)
 {
@@ -112,7 +105,7 @@ bool IniFile::Open(const char* vendorSection, const char* appName, bool quiet)
     // The first existing file wins, in this order; only when there is none is one made.
     std::string path;
     for (const std::string& candidate : {profilePath, InDirectory(current, fileName),
-                                         InDirectory(ProgramDirectory(), fileName)}) {
+                                         InDirectory(platform::ModuleDirectory(), fileName)}) {
         if (Exists(candidate)) {
             path = candidate;
             break;
@@ -124,7 +117,7 @@ bool IniFile::Open(const char* vendorSection, const char* appName, bool quiet)
             GEN_CHECK(platform::LoadString(kMsgNoIniFileHint, hint, sizeof hint));
             WarningBox(kButtonsOk, kMsgNoIniFile, nullptr, appName, appName, hint);
         }
-        for (const std::string& candidate : {profilePath, InDirectory(ProgramDirectory(), fileName),
+        for (const std::string& candidate : {profilePath, InDirectory(platform::ModuleDirectory(), fileName),
                                              InDirectory(current, fileName)}) {
             if (CreateEmpty(candidate)) {
                 path = candidate;

@@ -116,13 +116,6 @@ std::string MacroNameOf(std::string_view fileName)
     return IsPlainIdentifier(name) ? name : "Macro_" + name;
 }
 
-std::string ProgramDirectory()
-{
-    const std::string program = platform::ModuleFileName();
-    const std::size_t slash = program.find_last_of("\\/");
-    return slash == std::string::npos ? std::string() : program.substr(0, slash);
-}
-
 }  // namespace
 
 bool StartRecording(const char* name)
@@ -288,11 +281,11 @@ void InitMacroDirectory()
     char value[kPathSize] = "";
     if (const IniFile* ini = GetIniFile())
         ini->GetString(kMacroDirectoryKey, value, sizeof value, "");
-    std::string directory = *value ? value : ProgramDirectory();
+    std::string directory = *value ? value : platform::ModuleDirectory();
     if (directory.size() > 1 && directory.back() == '\\')
         directory.pop_back();
     if (!platform::IsDirectory(directory.c_str()))
-        directory = ProgramDirectory();
+        directory = platform::ModuleDirectory();
     g_macroDirectory = directory + '\\';
 }
 
