@@ -20,6 +20,19 @@ public:
     static constexpr int kFaceSize = 32;
     static constexpr int kNormalWeight = 400;
 
+    // Sets a font's line gap for the length of one measurement and puts it back.
+    class LineGapScope {
+    public:
+        explicit LineGapScope(VaskoFont* font) : m_font(font), m_saved(font->lineGap) {}
+        ~LineGapScope() { m_font->lineGap = m_saved; }
+        LineGapScope(const LineGapScope&) = delete;
+        LineGapScope& operator=(const LineGapScope&) = delete;
+
+    private:
+        VaskoFont* m_font;
+        int m_saved;
+    };
+
     // Exists only to report misuse: a font is always made with its fields.
     VaskoFont();
     // The face is cut to 31 characters; null gives an empty face.
@@ -65,4 +78,5 @@ public:
 protected:
     // Copies the face cut to 31 characters; null gives an empty face.
     void StoreFaceName(const char* face);
+
 };

@@ -45,19 +45,6 @@ std::unique_ptr<char[]> CopyText(const char* source)
     return copy;
 }
 
-// Sets a font's line gap for the length of one measurement and puts it back.
-class LineGapScope {
-public:
-    explicit LineGapScope(VaskoFont* font) : m_font(font), m_saved(font->lineGap) {}
-    ~LineGapScope() { m_font->lineGap = m_saved; }
-    LineGapScope(const LineGapScope&) = delete;
-    LineGapScope& operator=(const LineGapScope&) = delete;
-
-private:
-    VaskoFont* m_font;
-    int m_saved;
-};
-
 GenRect BoundsOfTurned(const GenRect& r, const GenPoint& centre, int angle)
 {
     AppPoly poly;
@@ -304,7 +291,7 @@ void VaskoText::ComputeTextBox(GenRect* out, const TextStyle* style) const
         return;
     const int h = font->height;
     const int stroke = font->GetStrokeWidth();
-    const LineGapScope gapScope(font);
+    const VaskoFont::LineGapScope gapScope(font);
     const bool lineBreak = HasLineBreak(text.get());
 
     char display[kDisplayBufferSize];

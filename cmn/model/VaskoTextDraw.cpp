@@ -58,18 +58,6 @@ constexpr std::array<JustificationName, 8> kJustificationNames = {{
 
 constexpr int kExchangeItemText = 31;
 
-class LineGapScope {
-public:
-    explicit LineGapScope(VaskoFont* font) : m_font(font), m_saved(font->lineGap) {}
-    ~LineGapScope() { m_font->lineGap = m_saved; }
-    LineGapScope(const LineGapScope&) = delete;
-    LineGapScope& operator=(const LineGapScope&) = delete;
-
-private:
-    VaskoFont* m_font;
-    int m_saved;
-};
-
 GenPoint Measure(VaskoFont* font, const char* text)
 {
     GenPoint extent;
@@ -221,7 +209,7 @@ void VaskoText::DrawLayout(APort* port, VaskoFont* font, const TextStyle* style,
     const char* source = TextData();
     const bool hasTilde = DbcsStrChr(source, '~') != nullptr;
     const bool hasReturn = std::strchr(source, '\r') != nullptr;
-    const LineGapScope gapScope(font);
+    const VaskoFont::LineGapScope gapScope(font);
     char display[kDisplayBufferSize];
     ConvertForDisplay(source, display, sizeof display);
     font->lineGap = hasReturn ? fontHeight / 4 : fontHeight / 8;
