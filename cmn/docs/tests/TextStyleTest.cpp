@@ -14,6 +14,7 @@
 #include "gen/GenStr.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
+#include "testsupport/PlainReportSettings.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -319,21 +320,8 @@ protected:
     {
         SetConfigMgr(&m_config);
         m_config.displayUnit = kUnitMil;
-        RptWritr::printHeaderText = false;
-        RptWritr::printFooterText = false;
-        RptWritr::printTitle = false;
-        RptWritr::printDatePage = false;
-        RptWritr::pageLength = 0;
     }
-    ~TextStyleReport() override
-    {
-        SetConfigMgr(nullptr);
-        RptWritr::printHeaderText = true;
-        RptWritr::printFooterText = true;
-        RptWritr::printTitle = true;
-        RptWritr::printDatePage = true;
-        RptWritr::pageLength = RptWritr::kDefaultPageLength;
-    }
+    ~TextStyleReport() override { SetConfigMgr(nullptr); }
 
     std::string Report(TextStyle& style)
     {
@@ -345,6 +333,7 @@ protected:
         return testsupport::ReadFileBytes(path);
     }
 
+    testsupport::PlainReportSettings m_plain{0};
     ConfigMgr m_config;
     testsupport::TempDir m_dir;
 };

@@ -7,6 +7,7 @@
 #include "cmn/docs/tests/RecordingPort.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
+#include "testsupport/PlainReportSettings.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -273,22 +274,10 @@ protected:
     {
         SetConfigMgr(&m_config);
         m_config.displayUnit = kUnitMil;
-        RptWritr::printHeaderText = false;
-        RptWritr::printFooterText = false;
-        RptWritr::printTitle = false;
-        RptWritr::printDatePage = false;
-        RptWritr::pageLength = 0;
     }
-    ~VaskoFontReport() override
-    {
-        SetConfigMgr(nullptr);
-        RptWritr::printHeaderText = true;
-        RptWritr::printFooterText = true;
-        RptWritr::printTitle = true;
-        RptWritr::printDatePage = true;
-        RptWritr::pageLength = RptWritr::kDefaultPageLength;
-    }
+    ~VaskoFontReport() override { SetConfigMgr(nullptr); }
 
+    testsupport::PlainReportSettings m_plain{0};
     ConfigMgr m_config;
     testsupport::TempDir m_dir;
 };

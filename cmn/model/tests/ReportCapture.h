@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cmn/core/RptWritr.h"
+#include "testsupport/PlainReportSettings.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -17,21 +18,10 @@ class ReportCapture : public testing::Test {
 public:
     ReportCapture() : m_path(m_dir.Path() + "/report.rpt")
     {
-        RptWritr::printHeaderText = false;
-        RptWritr::printFooterText = false;
-        RptWritr::printTitle = false;
-        RptWritr::printDatePage = false;
         EXPECT_TRUE(m_writer.Open(m_path.c_str(), 0, nullptr, true, false, nullptr));
         m_writer.width = RptWritr::kMaxWidth;
         m_writer.wrap = false;
         m_writer.linesPerPage = 0;
-    }
-    ~ReportCapture() override
-    {
-        RptWritr::printHeaderText = true;
-        RptWritr::printFooterText = true;
-        RptWritr::printTitle = true;
-        RptWritr::printDatePage = true;
     }
 
     // Every line of the report, once the report is closed.
@@ -93,6 +83,7 @@ public:
         return named;
     }
 
+    PlainReportSettings m_plain;
     testsupport::TempDir m_dir;
     std::string m_path;
     RptWritr m_writer;
