@@ -1,4 +1,5 @@
 #include "Zub32/AttributeRecord.h"
+#include "testsupport/ByteLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -8,16 +9,8 @@
 
 namespace {
 
-void Put(std::vector<unsigned char>& bytes, int offset, std::initializer_list<unsigned char> values)
-{
-    for (unsigned char v : values)
-        bytes[static_cast<std::size_t>(offset++)] = v;
-}
-
-void PutText(std::vector<unsigned char>& bytes, int offset, const char* text)
-{
-    std::memcpy(bytes.data() + offset, text, std::strlen(text));
-}
+using testsupport::Put;
+using testsupport::PutText;
 
 AttributeRecord SampleRecord()
 {

@@ -2,6 +2,7 @@
 #include "cmn/core/ZubTopicObj.h"
 #include "cmn/model/Attr.h"
 #include "testsupport/AssertCapture.h"
+#include "testsupport/ByteLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -12,16 +13,8 @@
 
 namespace {
 
-void Put(std::vector<unsigned char>& bytes, int offset, std::initializer_list<unsigned char> values)
-{
-    for (unsigned char v : values)
-        bytes[static_cast<std::size_t>(offset++)] = v;
-}
-
-void PutText(std::vector<unsigned char>& bytes, int offset, const char* text)
-{
-    std::memcpy(bytes.data() + offset, text, std::strlen(text));
-}
+using testsupport::Put;
+using testsupport::PutText;
 
 // An attribute without a text style, so that setting its texts needs no design.
 struct Sample {
