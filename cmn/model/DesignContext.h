@@ -2,11 +2,20 @@
 
 #include <cstdint>
 
+class AttrMgr;
 class DrawObj;
+class EcoMgr;
 class ExchangeWriter;
+class FieldMgr;
+class GridMngr;
 class LayerMgr;
 class GenRect;
+class NetClassMgr;
 class NetConnectivityGraph;
+class NetMgr;
+class ObserverMgr;
+class RoomMgr;
+class RulesMgr;
 class StyleMgr;
 
 // The design's managers as far as drawable objects see them.
@@ -106,6 +115,17 @@ public:
     virtual model::ExchangeStream* GetExchangeStream() { return nullptr; }
     // Whether the design's undo manager is replaying an undo or redo step.
     virtual bool IsUndoReplaying() { return false; }
+    // The design's own managers; null while the design has none (the application
+    // creates some of them after the design, and deletes them before it).
+    virtual ObserverMgr* GetObserverMgr() { return nullptr; }
+    virtual EcoMgr* GetEcoMgr() { return nullptr; }
+    virtual RulesMgr* GetRulesMgr() { return nullptr; }
+    virtual NetMgr* GetNetManager() { return nullptr; }
+    virtual NetClassMgr* GetNetClassMgr() { return nullptr; }
+    virtual RoomMgr* GetRoomMgr() { return nullptr; }
+    virtual AttrMgr* GetAttrMgr() { return nullptr; }
+    virtual FieldMgr* GetFieldMgr() { return nullptr; }
+    virtual GridMngr* GetGridMngr() { return nullptr; }
 
     // The active design, or null.
     static DesignContext* GetActive() { return s_active; }
