@@ -2,6 +2,7 @@
 
 #include "cmn/model/DesignContext.h"
 #include "cmn/model/DrawObj.h"
+#include "cmn/rules/ObserverMgr.h"
 #include "gen/GenAssert.h"
 
 namespace undo {
@@ -20,9 +21,20 @@ std::int32_t ActiveStepCounter()
     return 0;
 }
 
-void FlushDesignEvents() {}
+void FlushDesignEvents()
+{
+    DesignContext* design = DesignContext::GetActive();
+    ObserverMgr* observers = design ? design->GetObserverMgr() : nullptr;
+    if (GEN_CHECK(observers))
+        observers->FlushEvents();
+}
 
-void DiscardDesignEvents() {}
+void DiscardDesignEvents()
+{
+    DesignContext* design = DesignContext::GetActive();
+    if (ObserverMgr* observers = design ? design->GetObserverMgr() : nullptr)
+        observers->DiscardEvents();
+}
 
 void ResetDimensions()
 {
