@@ -2,6 +2,8 @@
 
 #include "cmn/model/DesignContext.h"
 #include "cmn/model/DrawObj.h"
+#include "cmn/rules/EcoEvent.h"
+#include "cmn/rules/EcoMgr.h"
 #include "cmn/rules/ObserverMgr.h"
 #include "gen/GenAssert.h"
 
@@ -12,6 +14,14 @@ model::DimensionLinks* ActiveDimensionMgr()
 {
     DesignContext* design = DesignContext::GetActive();
     return design ? design->GetDimensionMgr() : nullptr;
+}
+
+EcoMgr* ActiveEcoMgr()
+{
+    DesignContext* design = DesignContext::GetActive();
+    EcoMgr* eco = design ? design->GetEcoMgr() : nullptr;
+    GEN_CHECK(eco);
+    return eco;
 }
 
 }  // namespace
@@ -50,12 +60,18 @@ void ReattachDimensions()
 
 bool SuspendEcoRecording()
 {
-    return false;
+    EcoMgr* eco = ActiveEcoMgr();
+    if (!eco)
+        return false;
+    const bool previous = eco->IsRecording();
+    eco->SetRecording(false, false);
+    return previous;
 }
 
 void RestoreEcoRecording(bool on)
 {
-    (void)on;
+    if (EcoMgr* eco = ActiveEcoMgr())
+        eco->SetRecording(on, false);
 }
 
 void FinishNetReplay() {}
@@ -92,12 +108,14 @@ bool RemoveNet(Net* net)
 
 bool AppendEcoEvent(EcoEvent* event)
 {
-    return GEN_CHECK(event);
+    EcoMgr* eco = ActiveEcoMgr();
+    return eco && GEN_CHECK(eco->AppendEvent(event));
 }
 
 bool RemoveEcoEvent(EcoEvent* event)
 {
-    return GEN_CHECK(event);
+    EcoMgr* eco = ActiveEcoMgr();
+    return eco && GEN_CHECK(eco->RemoveEvent(event));
 }
 
 bool AddComponent(DrawObj* component)
@@ -122,7 +140,7 @@ void FreeNet(Net* net)
 
 void FreeEcoEvent(EcoEvent* event)
 {
-    (void)event;
+    delete event;
 }
 
 }  // namespace undo
