@@ -363,6 +363,8 @@ TEST_F(EcoFileTest, AFailedEventEndsTheBlock)
     EXPECT_NE(written.find("ADD_NET \"N1\"\r\n"), std::string::npos);
     EXPECT_EQ(written.find("N2"), std::string::npos);
     EXPECT_FALSE(eco.WriteEcoFile(Path("missing/board.eco").c_str(), ""));
+    // Nothing to show when nothing could be written.
+    EXPECT_FALSE(eco.WriteToFileAndOpen(Path("missing/view.eco").c_str()));
 }
 
 // The dialogs answer from a script and note what they were shown.
