@@ -23,23 +23,8 @@ namespace {
 constexpr unsigned kReportNetClass = 10189;
 constexpr unsigned kReportMemberNet = 10191;
 constexpr int kReportNameSize = 128;
-// Net and class names reach the ECO manager and the report in buffers of this size.
-constexpr int kNameSize = NetClass::kMaxNameLength + 1;
-constexpr int kDialogOk = 1;
 // Attribute scope of the net-class attribute dialogs.
 constexpr int kNetClassScope = 3;
-
-struct Name {
-    char text[kNameSize] = {};
-};
-
-template <typename T>
-Name NameOf(T* obj)
-{
-    Name name;
-    obj->GetName(name.text, sizeof name.text, 0);
-    return name;
-}
 
 NetMgr* ActiveNetMgr()
 {
@@ -100,8 +85,8 @@ bool NetClass::AddNet(Net* net)
     m_netIds[count] = net->id;
     net->SetNetClassId(id);
 
-    const Name className = NameOf(this);
-    const Name netName = NameOf(net);
+    const model::EcoName className = model::EcoNameOf(this);
+    const model::EcoName netName = model::EcoNameOf(net);
     return model::RecordNetEco(
         [&](EcoMgr& eco, bool undo) { return eco.RecordNetClassNetAdd(className.text, netName.text, undo); });
 }
@@ -120,8 +105,8 @@ bool NetClass::RemoveNet(Net* net)
         m_netIds.Resize(count - 1);
     }
 
-    const Name className = NameOf(this);
-    const Name netName = NameOf(net);
+    const model::EcoName className = model::EcoNameOf(this);
+    const model::EcoName netName = model::EcoNameOf(net);
     return model::RecordNetEco(
         [&](EcoMgr& eco, bool undo) { return eco.RecordNetClassNetDelete(className.text, netName.text, undo); });
 }
@@ -179,7 +164,7 @@ bool NetClass::HasNetNamed(const char* name) const
         Net* net = FindNet(nets, member);
         if (!net)
             continue;
-        const Name netName = NameOf(net);
+        const model::EcoName netName = model::EcoNameOf(net);
         if (!GEN_CHECK(netName.text[0] != '\0'))
             continue;
         if (GenStrCompareNoCase(netName.text, name) == 0)
@@ -213,7 +198,7 @@ bool NetClass::EditAttrsInSheet(QWidget* parent, const char* title)
     const std::unique_ptr<AttrMgr> before(m_attrs.Clone());
     if (!before)
         return false;
-    if (m_attrs.EditInSheet(parent, title, kNetClassScope, 0, 0, 0, 0) != kDialogOk)
+    if (m_attrs.EditInSheet(parent, title, kNetClassScope, 0, 0, 0, 0) != model::kAttrSheetAccepted)
         return false;
     return RecordAttrEdits(*before);
 }
@@ -233,7 +218,7 @@ bool NetClass::EditAttrDialog(QWidget* parent, const char* name)
 bool NetClass::RecordAttrEdits(const AttrMgr& before)
 {
     model::RefreshDesignRules();
-    const Name className = NameOf(this);
+    const model::EcoName className = model::EcoNameOf(this);
     model::AttrEcoCalls calls;
     calls.added = [&](EcoMgr& eco, Attr* attr, bool undo) {
         return eco.RecordNetClassAttrAdd(className.text, attr, undo);
@@ -326,10 +311,10 @@ bool NetClass::WriteReport(RptWritr* writer, const GenPoint* attributeOrigin, in
     NetMgr* nets = ActiveNetMgr();
     for (std::int16_t member : m_netIds) {
         GEN_CHECK(member >= 1);
-        Name netName;
+        model::EcoName netName;
         if (!nets || nets->GetNameById(member, netName.text, sizeof netName.text) == 0)
             return false;
-        char escaped[2 * kNameSize];
+        char escaped[2 * sizeof(model::EcoName::text)];
         if (!writer->WriteString(kReportMemberNet) || !writer->Write("\"") ||
             !writer->Write(EscapeString(netName.text, escaped, sizeof escaped)) || !writer->Write("\")\n"))
             return false;

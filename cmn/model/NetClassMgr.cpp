@@ -22,24 +22,8 @@ namespace {
 
 constexpr unsigned kReportPair = 10023;
 constexpr unsigned kReportPairClass = 10022;
-// Class names reach the ECO manager in buffers of this size.
-constexpr int kEcoNameSize = NetClass::kMaxNameLength + 1;
-// What an accepted attribute sheet answers.
-constexpr int kDialogOk = 1;
 // Attribute scope of the class-to-class attribute dialogs.
 constexpr int kClassToClassScope = 3;
-
-struct EcoName {
-    char text[kEcoNameSize] = {};
-};
-
-EcoName NameOf(NetClass* netClass)
-{
-    EcoName name;
-    if (netClass)
-        netClass->GetName(name.text, sizeof name.text, 0);
-    return name;
-}
 
 bool IsAttr(const Attr* attr)
 {
@@ -102,7 +86,7 @@ bool NetClassMgr::Add(SetObj* netClass)
     model::MarkDesignModified();
     if (!added)
         return false;
-    const EcoName name = NameOf(static_cast<NetClass*>(netClass));
+    const model::EcoName name = model::EcoNameOf(static_cast<NetClass*>(netClass));
     return model::RecordNetEco([&](EcoMgr& eco, bool undo) { return eco.RecordNetClassAdd(name.text, undo); });
 }
 
@@ -148,7 +132,7 @@ NetClass* NetClassMgr::DeleteNetClassById(short id)
 
     RemoveById(id);
     netClass->ClearNets();
-    const EcoName name = NameOf(netClass);
+    const model::EcoName name = model::EcoNameOf(netClass);
     model::RecordNetEco([&](EcoMgr& eco, bool undo) { return eco.RecordNetClassDelete(name.text, undo); });
     return netClass;
 }
@@ -167,7 +151,7 @@ bool NetClassMgr::RenameNetClass(NetClass* netClass, const char* newName)
     if (ClassById(netClass->id) != netClass)
         return false;
     RemoveById(netClass->id);
-    const EcoName oldName = NameOf(netClass);
+    const model::EcoName oldName = model::EcoNameOf(netClass);
     if (!netClass->SetName(newName)) {
         SetMgr::Add(netClass);
         return false;
@@ -181,7 +165,7 @@ bool NetClassMgr::RenameNetClass(NetClass* netClass, const char* newName)
         GEN_CHECK(SetMgr::Add(netClass));
         return false;
     }
-    const EcoName name = NameOf(netClass);
+    const model::EcoName name = model::EcoNameOf(netClass);
     return model::RecordNetEco(
         [&](EcoMgr& eco, bool undo) { return eco.RecordNetClassRename(oldName.text, name.text, undo); });
 }
@@ -265,8 +249,8 @@ bool NetClassMgr::AddClassToClass(NetClass* a, NetClass* b, VaskoCollection* att
     pair.firstId = std::min<std::int32_t>(a->id, b->id);
     pair.secondId = std::max<std::int32_t>(a->id, b->id);
 
-    const EcoName nameA = NameOf(a);
-    const EcoName nameB = NameOf(b);
+    const model::EcoName nameA = model::EcoNameOf(a);
+    const model::EcoName nameB = model::EcoNameOf(b);
     model::RecordNetEco(
         [&](EcoMgr& eco, bool undo) { return eco.RecordClassToClassAdd(nameA.text, nameB.text, undo); });
 
@@ -320,8 +304,8 @@ bool NetClassMgr::RemoveClassToClassAt(int index)
     if (!GEN_CHECK(index >= 0 && static_cast<std::uint32_t>(index) < count))
         return false;
     ClassToClassRule& removed = m_pairs[static_cast<std::uint32_t>(index)];
-    const EcoName first = NameOf(ClassById(removed.firstId));
-    const EcoName second = NameOf(ClassById(removed.secondId));
+    const model::EcoName first = model::EcoNameOf(ClassById(removed.firstId));
+    const model::EcoName second = model::EcoNameOf(ClassById(removed.secondId));
     model::RecordNetEco(
         [&](EcoMgr& eco, bool undo) { return eco.RecordClassToClassDelete(first.text, second.text, undo); });
 
@@ -428,7 +412,7 @@ bool NetClassMgr::EditClassToClassAttrs(short a, short b, QWidget* parent, const
     const std::unique_ptr<AttrMgr> before(pair->attributes->Clone());
     if (!before)
         return false;
-    if (pair->attributes->EditInSheet(parent, title, kClassToClassScope, 0, 0, 0, 0) != kDialogOk)
+    if (pair->attributes->EditInSheet(parent, title, kClassToClassScope, 0, 0, 0, 0) != model::kAttrSheetAccepted)
         return false;
     return RecordPairEdits(*pair, *before);
 }
@@ -452,8 +436,8 @@ bool NetClassMgr::EditClassToClassAttr(short a, short b, QWidget* parent, const 
 bool NetClassMgr::RecordPairEdits(const ClassToClassRule& pair, const AttrMgr& before) const
 {
     model::RefreshDesignRules();
-    const EcoName first = NameOf(ClassById(pair.firstId));
-    const EcoName second = NameOf(ClassById(pair.secondId));
+    const model::EcoName first = model::EcoNameOf(ClassById(pair.firstId));
+    const model::EcoName second = model::EcoNameOf(ClassById(pair.secondId));
     model::AttrEcoCalls calls;
     calls.added = [&](EcoMgr& eco, Attr* attr, bool undo) {
         return eco.RecordClassToClassAttrAdd(first.text, second.text, attr, undo);

@@ -9,6 +9,25 @@ class EcoMgr;
 // Recording changes to nets and net classes with the active design's ECO manager.
 namespace model {
 
+// What the attribute sheet answers when the user accepted it.
+constexpr int kAttrSheetAccepted = 1;
+
+// A net or class name as the ECO manager and the reports take it: at most 30
+// characters.
+struct EcoName {
+    char text[31] = {};
+};
+
+// The object's name (empty for a null object) cut to an EcoName.
+template <typename T>
+EcoName EcoNameOf(T* obj)
+{
+    EcoName name;
+    if (obj)
+        obj->GetName(name.text, sizeof name.text, 0);
+    return name;
+}
+
 // Calls `record` with the design's ECO manager and the undo argument of the change:
 // whether the net manager's undo step is open. A missing design, ECO manager or net
 // manager is reported and leaves the change unrecorded, which answers true: the

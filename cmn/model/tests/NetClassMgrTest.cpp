@@ -550,4 +550,34 @@ TEST_F(NetClassMgrReportTest, EachPairWithItsClassesAttributesAndLayerRules)
     design.Heard();
 }
 
+TEST_F(NetClassMgrReportTest, PairAttributesThenLayerRulesInsideThePair)
+{
+    NetClassMgr& classes = design.classes;
+    auto* a = new NetClass(1);
+    ASSERT_TRUE(a->SetName("A"));
+    ASSERT_TRUE(classes.Add(a));
+    Attr* gap = MakeAttr("GAP", "6", 0);
+    VaskoSList attrs;
+    attrs.Add(gap);
+    VaskoSList rules;
+    rules.Add(MakeAttr("CLEARANCE", "5", 0));
+    model::LayerRuleItem top{"TOP", &rules};
+    VaskoSList layers;
+    layers.Add(&top);
+    ASSERT_TRUE(classes.AddClassToClass(a, a, &attrs, &layers));
+    attrs.Truncate(nullptr);
+    delete gap;
+
+    EXPECT_TRUE(classes.WriteClassToClassReport(&m_writer, 0, 0));
+    const std::vector<std::string> lines = AllLines();
+    const std::vector<std::string> starts = {
+        "(classToClass", "  (netClassRef \"A\")", "  (netClassRef \"A\")", "  (ATTR \"GAP\"",
+        "  (LAYER \"TOP\"", "    (ATTR \"Clearance\"", "  )", ")",
+    };
+    ASSERT_EQ(lines.size(), starts.size());
+    for (std::size_t i = 0; i < starts.size(); ++i)
+        EXPECT_EQ(lines[i].rfind(starts[i], 0), 0u) << lines[i];
+    design.Heard();
+}
+
 }  // namespace

@@ -385,4 +385,21 @@ TEST_F(NetClassReportTest, AMemberWithoutANetStopsTheReport)
     EXPECT_EQ(AllLines(), (std::vector<std::string>{"(netClass \"HS\" "}));
 }
 
+TEST_F(NetClassReportTest, AttributesThenLayerRulesBeforeTheClosingLine)
+{
+    NetClass hs(1);
+    ASSERT_TRUE(hs.SetName("HS"));
+    ASSERT_TRUE(hs.AddAttr(MakeAttr("WIDTH", "8", 0)));
+    ASSERT_TRUE(hs.GetLayerRules().AddRule("TOP", MakeAttr("CLEARANCE", "5", 0)));
+
+    EXPECT_TRUE(hs.WriteReport(&m_writer, nullptr, 0));
+    const std::vector<std::string> lines = AllLines();
+    const std::vector<std::string> starts = {
+        "(netClass \"HS\" ", "  (ATTR \"WIDTH\"", "  (LAYER \"TOP\"", "    (ATTR \"Clearance\"", "  )", ")",
+    };
+    ASSERT_EQ(lines.size(), starts.size());
+    for (std::size_t i = 0; i < starts.size(); ++i)
+        EXPECT_EQ(lines[i].rfind(starts[i], 0), 0u) << lines[i];
+}
+
 }  // namespace

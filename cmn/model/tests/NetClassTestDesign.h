@@ -7,6 +7,8 @@
 #include "cmn/model/NetClass.h"
 #include "cmn/model/NetClassMgr.h"
 #include "cmn/model/NetMgr.h"
+#include "cmn/model/StyleMgr.h"
+#include "cmn/model/StyleObj.h"
 #include "cmn/rules/DesignChangeEvent.h"
 #include "cmn/rules/EcoMgr.h"
 #include "cmn/rules/Observer.h"
@@ -115,6 +117,16 @@ private:
     }
 };
 
+// A style that only has a name, for the style line of attribute reports.
+class NamedStyle : public StyleObj {
+public:
+    explicit NamedStyle(const char* name) : StyleObj(0) { SetName(name); }
+    bool IsEquivalent(const StyleObj*) const override { return false; }
+    bool IsInUse() const override { return false; }
+    bool IsUsableByAll() const override { return true; }
+    void ReplaceUses(StyleObj*) override {}
+};
+
 class CountingRulesMgr : public RulesMgr {
 public:
     void Recalculate() override { ++recalculations; }
@@ -145,13 +157,15 @@ public:
     std::vector<std::string> calls;
 };
 
-// An attribute without a text style, so that its text needs no style manager.
-inline Attr* MakeAttr(const char* name, const char* value)
+// An attribute whose text is measured without a text style. Reports name its style:
+// those of report tests take style 0 once their text is set.
+inline Attr* MakeAttr(const char* name, const char* value, short styleId = -1)
 {
     auto* attr = new Attr();
     attr->styleId = -1;
     attr->SetName(name);
     attr->SetValue(value);
+    attr->styleId = styleId;
     return attr;
 }
 
@@ -163,6 +177,7 @@ public:
         observers.AddObserver(&log);
         EXPECT_TRUE(nets.Init(1009, false));
         EXPECT_TRUE(classes.Init(23, false));
+        EXPECT_TRUE(styles.InitWithBuiltInStyle(new NamedStyle("PLAIN")));
         DesignContext::SetActive(this);
         model::AttrDialogs::Install(&dialogs);
     }
@@ -183,6 +198,7 @@ public:
     RulesMgr* GetRulesMgr() override { return &rules; }
     NetMgr* GetNetManager() override { return &nets; }
     NetClassMgr* GetNetClassMgr() override { return &classes; }
+    StyleMgr* GetTextStyleMgr() override { return &styles; }
 
     // The changes observers heard since the last call.
     std::vector<std::string> Heard()
@@ -199,6 +215,7 @@ public:
     TestEcoMgr eco;
     CountingRulesMgr rules;
     ScriptedAttrDialogs dialogs;
+    StyleMgr styles;
     NetMgr nets;
     NetClassMgr classes;
 };
