@@ -141,6 +141,24 @@ TEST_F(NetClassTest, MembershipMistakesAreReportedAndStillRecorded)
 
     EXPECT_ASSERTS(1, EXPECT_FALSE(hs->AddNet(nullptr)));
     EXPECT_ASSERTS(1, EXPECT_FALSE(hs->RemoveNet(nullptr)));
+
+    // Clearing a class whose member went to another class reports it and leaves the
+    // net with the class it now belongs to.
+    EXPECT_ASSERTS(1, EXPECT_TRUE(hs->ClearNets()));
+    EXPECT_EQ(hs->GetNetCount(), 0);
+    EXPECT_EQ(nets[1]->GetNetClassId(), pwr->id);
+}
+
+TEST_F(NetClassTest, WithoutAnEcoManagerMembershipChangesStandUnrecorded)
+{
+    std::vector<Net*> nets = AddNets(1);
+    NetClass* hs = AddClass("HS");
+    design.hasEcoMgr = false;
+    EXPECT_ASSERTS(1, EXPECT_TRUE(hs->AddNet(nets[1])));
+    EXPECT_EQ(nets[1]->GetNetClassId(), hs->id);
+    EXPECT_ASSERTS(1, EXPECT_TRUE(hs->RemoveNet(nets[1])));
+    EXPECT_EQ(hs->GetNetCount(), 0);
+    EXPECT_TRUE(design.Heard().empty());
 }
 
 TEST_F(NetClassTest, ClearNetsReleasesEveryMemberWithoutRecording)

@@ -194,7 +194,7 @@ public:
     bool BeginDraw() override { return false; }
     void EndDraw() override {}
     ObserverMgr* GetObserverMgr() override { return &observers; }
-    EcoMgr* GetEcoMgr() override { return &eco; }
+    EcoMgr* GetEcoMgr() override { return hasEcoMgr ? &eco : nullptr; }
     RulesMgr* GetRulesMgr() override { return &rules; }
     NetMgr* GetNetManager() override { return &nets; }
     NetClassMgr* GetNetClassMgr() override { return &classes; }
@@ -210,6 +210,7 @@ public:
     }
 
     int modified = 0;
+    bool hasEcoMgr = true;
     EcoLog log;
     ObserverMgr observers;
     TestEcoMgr eco;
