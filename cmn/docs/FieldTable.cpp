@@ -39,9 +39,14 @@ bool WriteReportLine(RptWritr* writer, const CString& name, int nameMax, const C
 
 }  // namespace
 
-bool FieldTable::IsSet(int set) const
+bool FieldTable::IsIdSet(int set) const
 {
-    return GEN_CHECK(set >= 0 && set < GetSetCount() && set < static_cast<int>(nameSets.size()));
+    return GEN_CHECK(set >= 0 && set < static_cast<int>(idSets.size()));
+}
+
+bool FieldTable::IsNameSet(int set) const
+{
+    return GEN_CHECK(set >= 0 && set < static_cast<int>(nameSets.size()));
 }
 
 void FieldTable::AddIdSet()
@@ -74,7 +79,7 @@ void FieldTable::AddSet(int count)
 // missing display name would come back from the file as a nameless user field.
 CString FieldTable::GetFieldValue(int id, int set) const
 {
-    if (!GEN_CHECK(BuiltInFieldTable::IsBuiltInId(id)) || !IsSet(set))
+    if (!GEN_CHECK(BuiltInFieldTable::IsBuiltInId(id)) || !IsIdSet(set))
         return CString();
     const IdValues& values = idSets[static_cast<std::size_t>(set)];
     const auto found = values.find(id);
@@ -83,14 +88,14 @@ CString FieldTable::GetFieldValue(int id, int set) const
 
 void FieldTable::SetFieldValue(int id, const char* value, int set)
 {
-    if (!GEN_CHECK(BuiltInFieldTable::IsBuiltInId(id)) || !IsSet(set))
+    if (!GEN_CHECK(BuiltInFieldTable::IsBuiltInId(id)) || !IsIdSet(set))
         return;
     idSets[static_cast<std::size_t>(set)][id] = value;
 }
 
 CString FieldTable::GetFieldValueByName(const char* name, int set) const
 {
-    if (!IsSet(set))
+    if (!IsNameSet(set))
         return CString();
     const NameValues& values = nameSets[static_cast<std::size_t>(set)];
     const auto found = values.find(CString(name));
@@ -104,7 +109,7 @@ CString FieldTable::GetFieldValueByName(const char* name, int set) const
 
 void FieldTable::SetUserFieldValue(const char* name, const char* value, int set)
 {
-    if (!IsSet(set))
+    if (!IsNameSet(set))
         return;
     NameValues& values = nameSets[static_cast<std::size_t>(set)];
     const auto found = values.find(CString(name));
@@ -122,7 +127,7 @@ bool FieldTable::IsFieldNameKnown(const char* name, int set) const
 {
     if (BuiltInFieldTable::IsBuiltInName(name))
         return true;
-    if (!IsSet(set))
+    if (!IsNameSet(set))
         return false;
     const NameValues& values = nameSets[static_cast<std::size_t>(set)];
     return values.find(CString(name)) != values.end();
@@ -140,13 +145,13 @@ void FieldTable::AddUserField(const char* name, const char* value, int set)
 const FieldTable::IdValues& FieldTable::GetIdValues(int set) const
 {
     static const IdValues kNone;
-    return IsSet(set) ? idSets[static_cast<std::size_t>(set)] : kNone;
+    return IsIdSet(set) ? idSets[static_cast<std::size_t>(set)] : kNone;
 }
 
 const FieldTable::NameValues& FieldTable::GetNameValues(int set) const
 {
     static const NameValues kNone;
-    return IsSet(set) ? nameSets[static_cast<std::size_t>(set)] : kNone;
+    return IsNameSet(set) ? nameSets[static_cast<std::size_t>(set)] : kNone;
 }
 
 void FieldTable::StoreUserField(const CString& name, const CString& value, int set)
@@ -320,7 +325,7 @@ bool FieldTable::Write(FileObj* file) const
 
 bool FieldTable::WriteReport(RptWritr* writer, int set) const
 {
-    if (!GEN_CHECK(writer != nullptr) || !IsSet(set))
+    if (!GEN_CHECK(writer != nullptr) || !IsIdSet(set) || !IsNameSet(set))
         return false;
     for (const auto& [id, value] : idSets[static_cast<std::size_t>(set)]) {
         const CString name = BuiltInFieldTable::GetDisplayName(id);

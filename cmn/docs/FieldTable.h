@@ -60,7 +60,8 @@ public:
     bool WriteReport(RptWritr* writer, int set) const;
 
 private:
-    bool IsSet(int set) const;
+    bool IsIdSet(int set) const;
+    bool IsNameSet(int set) const;
     bool ReadCurrentForm(FileObj* file);
     bool ReadOldForm(FileObj* file);
     void StoreUserField(const CString& name, const CString& value, int set);
