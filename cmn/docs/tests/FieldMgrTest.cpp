@@ -228,15 +228,27 @@ TEST_F(FieldMgrTest, TwoSetsComeBackWithTheirNamesValuesAndNotes)
     EXPECT_EQ(store.PeekRecordType(), FileObj::kAnyRecord);
 }
 
-TEST_F(FieldMgrTest, AFieldTableOfAnotherFormFailsTheRead)
+TEST_F(FieldMgrTest, DamagedFieldDataFailsTheReadAndLeavesTheManagerAsItWas)
 {
-    const Bytes records = Cat({Record(114, Cat({Long(1), Str("Default")})), Record(50, Long(0))});
-    testsupport::LoadBlock(store, Cat({Record(113, {}), records}));
-    FieldMgr loaded;
-    loaded.SetFieldValue(8005, "Kept", 0);
-    ASSERT_TRUE(store.ReadRecord(FieldMgr::kRecordType));
-    EXPECT_FALSE(loaded.Read(&store));
-    EXPECT_EQ(loaded.GetFieldTable().GetFieldValue(8005, 0), "Kept");
+    const Bytes sets = Record(114, Cat({Long(2), Str("Default"), Str("Bottom")}));
+    const Bytes table = Cat({Record(124, Cat({Long(2), Long(0), Long(0)})), fieldtest::Empty(), fieldtest::Empty(),
+                             fieldtest::Empty(), fieldtest::Empty(), fieldtest::Empty(), fieldtest::Empty()});
+    const Bytes kCases[] = {
+        // A field table of another form.
+        Cat({sets, Record(50, Long(0))}),
+        // The second note table is missing.
+        Cat({sets, table, Record(116, Cat({Long(2), Long(0), Long(0)}))}),
+    };
+    for (const Bytes& records : kCases) {
+        testsupport::LoadBlock(store, Cat({Record(113, {}), records}));
+        FieldMgr loaded;
+        loaded.SetFieldValue(8005, "Kept", 0);
+        ASSERT_TRUE(store.ReadRecord(FieldMgr::kRecordType));
+        EXPECT_FALSE(loaded.Read(&store));
+        EXPECT_EQ(loaded.GetFieldSet().GetCount(), 1);
+        EXPECT_EQ(loaded.GetFieldTable().GetSetCount(), 1);
+        EXPECT_EQ(loaded.GetFieldTable().GetFieldValue(8005, 0), "Kept");
+    }
 }
 
 TEST_F(FieldMgrTest, TheReportListsEachSetsStoredValuesAndNotes)
