@@ -1,12 +1,12 @@
 #include "cmn/docs/FieldMgr.h"
 
 #include "cmn/core/RptWritr.h"
-#include "cmn/docs/tests/FieldRecordBytes.h"
 #include "cmn/docs/tests/FontTestSupport.h"
 #include "cmn/model/DesignContext.h"
 #include "cmn/model/LayerMgr.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/MemoryStore.h"
+#include "testsupport/RecordBytes.h"
 #include "testsupport/PlainReportSettings.h"
 #include "testsupport/TempDir.h"
 
@@ -18,11 +18,11 @@
 
 namespace {
 
-using fieldtest::Bytes;
-using fieldtest::Cat;
-using fieldtest::Long;
-using fieldtest::Record;
-using fieldtest::Str;
+using testsupport::records::Bytes;
+using testsupport::records::Cat;
+using testsupport::records::Long;
+using testsupport::records::Record;
+using testsupport::records::Str;
 using testsupport::MemoryStore;
 
 class PlainLayer : public Layer {
@@ -231,8 +231,8 @@ TEST_F(FieldMgrTest, TwoSetsComeBackWithTheirNamesValuesAndNotes)
 TEST_F(FieldMgrTest, DamagedFieldDataFailsTheReadAndLeavesTheManagerAsItWas)
 {
     const Bytes sets = Record(114, Cat({Long(2), Str("Default"), Str("Bottom")}));
-    const Bytes table = Cat({Record(124, Cat({Long(2), Long(0), Long(0)})), fieldtest::Empty(), fieldtest::Empty(),
-                             fieldtest::Empty(), fieldtest::Empty(), fieldtest::Empty(), fieldtest::Empty()});
+    const Bytes table = Cat({Record(124, Cat({Long(2), Long(0), Long(0)})), testsupport::records::Empty(), testsupport::records::Empty(),
+                             testsupport::records::Empty(), testsupport::records::Empty(), testsupport::records::Empty(), testsupport::records::Empty()});
     const Bytes kCases[] = {
         // A field table of another form.
         Cat({sets, Record(50, Long(0))}),

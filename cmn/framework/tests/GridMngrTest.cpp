@@ -7,6 +7,7 @@
 #include "gen/GenRect.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/MemoryStore.h"
+#include "testsupport/RecordBytes.h"
 #include "testsupport/ScriptedMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -18,37 +19,15 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using testsupport::records::Bytes;
+using testsupport::records::Cat;
+using testsupport::records::Long;
+using testsupport::records::Record;
+using testsupport::records::Short;
+using testsupport::records::Str;
 using testsupport::MemoryStore;
 using testsupport::ScriptedMessageBox;
 using platform::MessageBoxChoice;
-
-// Hand-laid little-endian fields and records {type, int16 length, payload}.
-Bytes Le(std::int64_t value, int width)
-{
-    Bytes out;
-    for (int i = 0; i < width; ++i)
-        out.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) >> (8 * i)));
-    return out;
-}
-
-Bytes Cat(std::initializer_list<Bytes> parts)
-{
-    Bytes out;
-    for (const Bytes& part : parts)
-        out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
-
-Bytes Text(const char* text)
-{
-    return Bytes(text, text + std::char_traits<char>::length(text) + 1);
-}
-
-Bytes Record(std::uint8_t type, const Bytes& payload)
-{
-    return Cat({{type}, Le(static_cast<std::int64_t>(payload.size()), 2), payload});
-}
 
 GridDefinition* Grid(std::initializer_list<std::int32_t> steps)
 {
@@ -385,11 +364,11 @@ TEST_F(GridRecordTest, TheRecordHoldsTheSettingsThenOneTextPerGrid)
     grids.SetVisible(false);
     grids.SetPickOrigin(true);
     const Bytes expected = Cat({
-        Record(62, Cat({Le(0, 2), Le(1, 2), Le(0, 2), Le(-3, 4), Le(70000, 4), {0, 1, 0, 1, 1, 1}, Le(0, 2), Le(0, 2),
+        Record(62, Cat({Short(0), Short(1), Short(0), Long(-3), Long(70000), {0, 1, 0, 1, 1, 1}, Short(0), Short(0),
                         {2}})),
-        Record(1, Text("254000app")),
-        Record(1, Text("127000app 2540app")),
-        Record(0, {}),
+        Record(1, Str("254000app")),
+        Record(1, Str("127000app 2540app")),
+        testsupport::records::Empty(),
     });
     EXPECT_EQ(Written(), expected);
 }
@@ -416,22 +395,22 @@ TEST_F(GridRecordTest, ARecordReadsBackIntoTheSameGrids)
 TEST_F(GridRecordTest, OlderRecordsLackTheTailAndOlderFilesTheThirdGrid)
 {
     ASSERT_TRUE(grids.CreateDefaultGrids(true));
-    const Bytes settings = Cat({Le(1, 2), Le(0, 2), Le(1, 2), Le(0, 4), Le(0, 4), {1, 1, 1, 0, 1, 1}});
+    const Bytes settings = Cat({Short(1), Short(0), Short(1), Long(0), Long(0), {1, 1, 1, 0, 1, 1}});
     // Without the tail the style stays; a version-18 file keeps its third index.
-    Load(Cat({Record(62, settings), Record(1, Text("100app 50app")), Record(1, Text("25app")), Record(0, {})}));
+    Load(Cat({Record(62, settings), Record(1, Str("100app 50app")), Record(1, Str("25app")), testsupport::records::Empty()}));
     ASSERT_TRUE(grids.ReadRecord(&store, 18.0));
     EXPECT_EQ(grids.GetGridStyle(), 2);
     EXPECT_EQ(grids.GetCurrentGrid(), 1);
     EXPECT_EQ(grids.GetThirdGrid(), 1);
 
     // Before version 18 the third grid is the first single-step grid.
-    Load(Cat({Record(62, settings), Record(1, Text("100app 50app")), Record(1, Text("25app")), Record(0, {})}));
+    Load(Cat({Record(62, settings), Record(1, Str("100app 50app")), Record(1, Str("25app")), testsupport::records::Empty()}));
     ASSERT_TRUE(grids.ReadRecord(&store, 17.5));
     EXPECT_EQ(grids.GetThirdGrid(), 1);
 
     // ... or a grid of 100 mil added for it; equal grids are listed once.
-    Load(Cat({Record(62, settings), Record(1, Text("100app 50app")), Record(1, Text("100app,50app")),
-              Record(1, Text("10app 5app")), Record(0, {})}));
+    Load(Cat({Record(62, settings), Record(1, Str("100app 50app")), Record(1, Str("100app,50app")),
+              Record(1, Str("10app 5app")), testsupport::records::Empty()}));
     ASSERT_TRUE(grids.ReadRecord(&store, 17.5));
     ASSERT_EQ(grids.GetGridCount(), 3);
     EXPECT_EQ(grids.GetThirdGrid(), 2);
@@ -441,9 +420,9 @@ TEST_F(GridRecordTest, OlderRecordsLackTheTailAndOlderFilesTheThirdGrid)
 TEST_F(GridRecordTest, AThirdIndexOffTheListIsShownToTheUser)
 {
     ASSERT_TRUE(grids.CreateDefaultGrids(true));
-    const Bytes settings = Cat({Le(0, 2), Le(0, 2), Le(4, 2), Le(0, 4), Le(0, 4), {1, 1, 1, 0, 1, 1}, Le(0, 2),
-                                Le(0, 2), {7}});
-    Load(Cat({Record(62, settings), Record(1, Text("100app")), Record(0, {})}));
+    const Bytes settings = Cat({Short(0), Short(0), Short(4), Long(0), Long(0), {1, 1, 1, 0, 1, 1}, Short(0),
+                                Short(0), {7}});
+    Load(Cat({Record(62, settings), Record(1, Str("100app")), testsupport::records::Empty()}));
     ScriptedMessageBox boxes;
     boxes.Answer(MessageBoxChoice::Ok);
     ASSERT_TRUE(grids.ReadRecord(&store));
@@ -455,11 +434,11 @@ TEST_F(GridRecordTest, AThirdIndexOffTheListIsShownToTheUser)
 // A stored grid that does not advance would stall every snap and step of the design.
 TEST_F(GridRecordTest, GridTextsThatAreNoGridFailTheRead)
 {
-    const Bytes settings = Cat({Le(0, 2), Le(0, 2), Le(0, 2), Le(0, 4), Le(0, 4), {1, 1, 1, 0, 1, 1}});
+    const Bytes settings = Cat({Short(0), Short(0), Short(0), Long(0), Long(0), {1, 1, 1, 0, 1, 1}});
     const char* const kTexts[] = {"0app", "", "100app abc", "100app 0app"};
     for (const char* text : kTexts) {
         GridMngr loaded;
-        Load(Cat({Record(62, settings), Record(1, Text(text)), Record(0, {})}));
+        Load(Cat({Record(62, settings), Record(1, Str(text)), testsupport::records::Empty()}));
         EXPECT_FALSE(loaded.ReadRecord(&store)) << text;
     }
     GridMngr loaded;
