@@ -36,8 +36,17 @@ public:
     virtual ~DimensionLinks() = default;
     // The link switch: whether objects write their dimension links.
     virtual bool LinksOn() const = 0;
-    // Told about an object that was read with dimension links.
+    // Told about an object that was read with dimension links, or that an undo put back.
     virtual void NoteMovedObject(DrawObj* obj) = 0;
+    // Empties the work lists (before an undo or redo replays a step).
+    virtual void Reset() {}
+    // Registers an object an undo put back into the design, or unregisters one it took
+    // out.
+    virtual bool AddObject(DrawObj*) { return true; }
+    virtual bool RemoveObject(DrawObj*) { return true; }
+    // Re-attaches the dimension links of every noted object, recomputing the
+    // dimensions when asked.
+    virtual void ReattachDimensions(bool recompute) { (void)recompute; }
 };
 
 // The design's net manager, as far as the members of nets see it.
@@ -63,6 +72,14 @@ public:
     }
     // The net's "RIPUP" attribute: 1 yes, 0 no, 255 unset (also for no net).
     virtual int GetRipupSetting(std::int32_t) { return 255; }
+};
+
+// The design's select tool, as far as the model asks it to select objects.
+class SelectionLinks {
+public:
+    virtual ~SelectionLinks() = default;
+    // Selects one more object (notify: raise a selection-changed event).
+    virtual void SetObjectSelected(DrawObj* obj, bool selected, bool notify) = 0;
 };
 
 class GridLinks;
@@ -133,6 +150,18 @@ public:
     // Grown and shrunk polygon outlines get round corners (otherwise they are built
     // from the outlines of the edges).
     virtual bool GetRoundCornerOption() { return false; }
+    // The design's select tool; null while it has none.
+    virtual model::SelectionLinks* GetSelectTool() { return nullptr; }
+    // 0 for a design whose changes are written as ECO files, 1 for Was/Is files.
+    virtual int GetDesignType() const { return 0; }
+    // The document's path name cut to length - 1 characters; answers its length, 0
+    // (and an empty buffer) when the design has none.
+    virtual int GetPathName(char* buffer, int length) const
+    {
+        if (buffer && length > 0)
+            *buffer = '\0';
+        return 0;
+    }
 
     // The active design, or null.
     static DesignContext* GetActive() { return s_active; }

@@ -3,7 +3,13 @@
 #include "cmn/rules/DesignChangeEvent.h"
 #include "gen/GenAssert.h"
 
-// Every handler is empty here; subclasses override the ones they need.
+namespace {
+
+// The owners the attribute events serve.
+enum ObjectKind { kDesignObject = 1, kComponentObject = 2, kNetObject = 3 };
+
+}  // namespace
+
 void Observer::OnGateSwap(const char*, int, const char*, int) {}
 void Observer::OnPinSwap(const char*, const char*, const char*, const char*) {}
 void Observer::OnNetRename(const char*, const char*) {}
@@ -79,12 +85,6 @@ void Observer::ProcessPendingEvents()
     m_pending.clear();
     OnEndOfBatch();
 }
-
-namespace {
-
-enum ObjectKind { kDesignObject = 1, kComponentObject = 2, kNetObject = 3 };
-
-}  // namespace
 
 void Observer::DeliverAttrAdd(int objectKind, const char* objectName, const Attr& attr)
 {

@@ -28,15 +28,18 @@ void ObserverMgr::PostEvent(DesignChangeEvent* event)
 
 void ObserverMgr::FlushEvents()
 {
+    // A handler asking for a flush is already inside one, which delivers everything
+    // still queued; starting over would hand its own observer the same events again.
+    if (m_flushing)
+        return;
     // Events posted by handlers during this flush are still queued on the observers
     // that came before the poster; they stay posted until the next flush or discard.
     const std::size_t before = m_posted.size();
-    ++m_flushDepth;
+    m_flushing = true;
     for (std::size_t i = 0; i < m_observers.size(); ++i)
         m_observers[i]->ProcessPendingEvents();
-    --m_flushDepth;
-    if (m_flushDepth == 0)
-        DeleteEventsUpTo(before);
+    m_flushing = false;
+    DeleteEventsUpTo(before);
 }
 
 void ObserverMgr::DiscardEvents()
@@ -44,7 +47,7 @@ void ObserverMgr::DiscardEvents()
     for (std::size_t i = 0; i < m_observers.size(); ++i)
         m_observers[i]->ClearPending();
     // Inside a flush the events being delivered stay alive; that flush deletes them.
-    if (m_flushDepth == 0)
+    if (!m_flushing)
         DeleteEventsUpTo(m_posted.size());
 }
 

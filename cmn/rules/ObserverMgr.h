@@ -26,7 +26,8 @@ public:
     // at once and no observer hears of it.
     void PostEvent(DesignChangeEvent* event);
     // Observer by observer, delivers each queue and ends it with OnEndOfBatch; then
-    // deletes the events posted before the flush began.
+    // deletes the events posted before the flush began. Called from a handler, it does
+    // nothing: the running flush delivers what is queued.
     void FlushEvents();
     // Empties every observer's queue without any handler call and deletes the events.
     void DiscardEvents();
@@ -41,7 +42,7 @@ private:
     std::vector<Observer*> m_observers;
     std::vector<std::unique_ptr<DesignChangeEvent>> m_posted;
     bool m_enabled = true;
-    // Nesting depth of FlushEvents: while a flush runs, the events it delivers and
-    // those posted by its handlers must stay alive.
-    int m_flushDepth = 0;
+    // While a flush runs, the events it delivers and those posted by its handlers
+    // must stay alive.
+    bool m_flushing = false;
 };
