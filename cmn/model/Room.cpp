@@ -9,6 +9,7 @@
 #include "cmn/model/Attr.h"
 #include "cmn/model/DesignContext.h"
 #include "cmn/model/RoomMgr.h"
+#include "cmn/rules/EcoMgr.h"
 #include "cmn/rules/ObserverMgr.h"
 #include "cmn/rules/RoomEvents.h"
 #include "gen/GenAssert.h"
@@ -83,19 +84,11 @@ ObserverMgr* ChangeEventTarget()
     if (!GEN_CHECK(design))
         return nullptr;
     EcoMgr* eco = design->GetEcoMgr();
-    if (!GEN_CHECK(eco))
+    if (!GEN_CHECK(eco) || !eco->AreChangeEventsEnabled())
         return nullptr;
-    (void)eco;
-    return nullptr;
-}
-
-void Post(DesignChangeEvent* event)
-{
-    ObserverMgr* observers = ChangeEventTarget();
-    if (observers)
-        observers->PostEvent(event);
-    else
-        delete event;
+    ObserverMgr* observers = design->GetObserverMgr();
+    GEN_CHECK(observers);
+    return observers;
 }
 
 const Room* AsRoom(const DrawObj* obj)
@@ -103,7 +96,21 @@ const Room* AsRoom(const DrawObj* obj)
     return dynamic_cast<const Room*>(obj);
 }
 
+void Post(DesignChangeEvent* event)
+{
+    model::PostRoomChangeEvent(event);
+}
+
 }  // namespace
+
+void model::PostRoomChangeEvent(DesignChangeEvent* event)
+{
+    ObserverMgr* observers = ChangeEventTarget();
+    if (observers)
+        observers->PostEvent(event);
+    else
+        delete event;
+}
 
 Room::Room(bool forReading)
 {

@@ -7,7 +7,15 @@
 #include <cstdint>
 #include <vector>
 
+class DesignChangeEvent;
+
 using CStringVector = std::vector<AString>;
+
+namespace model {
+// Hands the event to the active design's observer manager while the design's change
+// events are on; deletes it otherwise.
+void PostRoomChangeEvent(DesignChangeEvent* event);
+}  // namespace model
 
 // A named, axis-aligned rectangle that is a placement region of the design: the
 // components assigned to it, the board side they may be placed on, a fill style for

@@ -4,6 +4,7 @@
 #include "cmn/model/Layer.h"
 #include "cmn/model/LayerMgr.h"
 #include "cmn/model/Room.h"
+#include "cmn/rules/RoomEvents.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
 
@@ -288,4 +289,12 @@ void RoomMgr::RenameComponent(const AString& oldName, const AString& newName)
     }
 }
 
-void RoomMgr::PostRoomEvent(bool, const AString&) {}
+void RoomMgr::PostRoomEvent(bool added, const AString& name)
+{
+    if (name.IsEmpty())
+        return;
+    if (added)
+        model::PostRoomChangeEvent(new RoomAddEvent(name.GetString()));
+    else
+        model::PostRoomChangeEvent(new RoomDeleteEvent(name.GetString()));
+}
