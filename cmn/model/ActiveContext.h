@@ -108,6 +108,14 @@ public:
     virtual int RunPolygonDialog(DrawObj* pattern, bool verticesDiffer, bool areasDiffer) = 0;
 };
 
+// The highlight tool: lights up a placed object in the display manager's highlight
+// colour, or puts it out, and tells the host through the named cross-probe topic.
+class HighlightLinks {
+public:
+    virtual ~HighlightLinks() = default;
+    virtual void Highlight(DrawObj* obj, bool on, const char* topicName) = 0;
+};
+
 struct ActiveContext {
     ViewLinks* view = nullptr;
     PopupMenuBuilder* menus = nullptr;
@@ -115,6 +123,7 @@ struct ActiveContext {
     DefaultObjects* defaults = nullptr;
     TextEditing* textEditing = nullptr;
     PolygonEditing* polygonEditing = nullptr;
+    HighlightLinks* highlighting = nullptr;
     // The main window: owner of the clipboard while the program opens it.
     QWidget* mainFrame = nullptr;
 };

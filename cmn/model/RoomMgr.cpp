@@ -1,9 +1,13 @@
 #include "cmn/model/RoomMgr.h"
 
+#include "cmn/model/ActiveContext.h"
 #include "cmn/model/DesignContext.h"
+#include "cmn/model/DrawObj.h"
 #include "cmn/model/Layer.h"
 #include "cmn/model/LayerMgr.h"
+#include "cmn/model/NetMgr.h"
 #include "cmn/model/Room.h"
+#include "cmn/rules/EcoMgr.h"
 #include "cmn/rules/RoomEvents.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
@@ -13,6 +17,20 @@
 #include <string>
 
 namespace {
+
+// The text id of the cross-probe topic's name.
+constexpr int kCrossProbeTopic = 8501;
+
+// The active design's net manager; reports a missing design or manager.
+NetMgr* ActiveNetManager()
+{
+    DesignContext* design = DesignContext::GetActive();
+    if (!GEN_CHECK(design))
+        return nullptr;
+    NetMgr* nets = design->GetNetManager();
+    GEN_CHECK(nets);
+    return nets;
+}
 
 bool SameNoCase(const AString& a, const AString& b)
 {
@@ -264,20 +282,64 @@ void RoomMgr::UnhighlightRooms(const CStringVector& names)
     SetHighlight(names, false);
 }
 
-void RoomMgr::SetHighlight(const CStringVector& names, bool)
+void RoomMgr::SetHighlight(const CStringVector& names, bool on)
 {
     GEN_CHECK(!names.empty());
+    NetMgr* nets = ActiveNetManager();
+    model::HighlightLinks* highlighting = model::Active().highlighting;
+    if (!nets || !GEN_CHECK(highlighting))
+        return;
+    const AString topic(kCrossProbeTopic);
+    for (const AString& name : names) {
+        GEN_CHECK(!name.IsEmpty());
+        DrawObj* obj = nets->FindObjectByName(name.GetString());
+        if (!GEN_CHECK(obj))
+            return;
+        highlighting->Highlight(obj, on, topic.GetString());
+    }
 }
 
 Room* RoomMgr::ReplaceRoomForEdit(Room* room)
 {
-    GEN_CHECK(room);
-    return room;
+    if (!GEN_CHECK(room))
+        return nullptr;
+    NetMgr* nets = ActiveNetManager();
+    if (!nets || !nets->IsRecordingUndo())
+        return room;
+    auto* clone = dynamic_cast<Room*>(room->Clone());
+    if (!GEN_CHECK(clone))
+        return room;
+    DesignContext* design = DesignContext::GetActive();
+    model::SelectionLinks* selection = design->GetSelectTool();
+    if (room->IsSelected() && selection)
+        selection->SetObjectSelected(room, false, false);
+    EcoMgr* eco = design->GetEcoMgr();
+    const bool eventsOn = eco && eco->AreChangeEventsEnabled();
+    if (eco)
+        eco->EnableChangeEvents(false);
+    GEN_CHECK(nets->RemoveObject(room, 1, 1, 1, 1));
+    GEN_CHECK(nets->AddObject(clone, 1, 1));
+    if (eco)
+        eco->EnableChangeEvents(eventsOn);
+    return clone;
 }
 
 void RoomMgr::RemoveMissingComponents(const CStringVector& names)
 {
-    (void)names;
+    if (names.empty())
+        return;
+    NetMgr* nets = ActiveNetManager();
+    if (!nets)
+        return;
+    for (Room* room : GetRooms()) {
+        Room* edited = room;
+        for (const AString& name : names) {
+            if (nets->FindObjectByName(name.GetString()) || !Room::ListContainsName(edited->GetComponentList(), name))
+                continue;
+            edited = ReplaceRoomForEdit(edited);
+            edited->RemoveComponent(name);
+        }
+    }
 }
 
 void RoomMgr::RenameComponent(const AString& oldName, const AString& newName)

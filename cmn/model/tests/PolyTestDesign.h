@@ -26,6 +26,7 @@ public:
     EcoMgr* GetEcoMgr() override { return eco; }
     RoomMgr* GetRoomMgr() override { return rooms; }
     ExchangeWriter* GetExchangeWriter() override { return exchange; }
+    NetMgr* GetNetManager() override { return netManager; }
 
     EditHandles handles;
     bool roundCorners = true;
@@ -34,6 +35,7 @@ public:
     EcoMgr* eco = &ecoMgr;
     RoomMgr* rooms = nullptr;
     ExchangeWriter* exchange = nullptr;
+    NetMgr* netManager = nullptr;
     modeltest::FakeNetMgr nets;
 };
 
