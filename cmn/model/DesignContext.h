@@ -78,7 +78,8 @@ public:
 class SelectionLinks {
 public:
     virtual ~SelectionLinks() = default;
-    // Selects one more object (notify: raise a selection-changed event).
+    // (obj, true, false) adds one object to the selection and raises a
+    // selection-changed event.
     virtual void SetObjectSelected(DrawObj* obj, bool selected, bool notify) = 0;
 };
 
