@@ -78,8 +78,7 @@ public:
 class SelectionLinks {
 public:
     virtual ~SelectionLinks() = default;
-    // (obj, true, false) adds one object to the selection and raises a
-    // selection-changed event.
+    // Selects one more object (notify: raise a selection-changed event).
     virtual void SetObjectSelected(DrawObj* obj, bool selected, bool notify) = 0;
 };
 
