@@ -119,10 +119,14 @@ public:
     bool accept = true;
 
 private:
+    // Whether the active port draws and the active design's ECO manager records.
     static std::string Drawing()
     {
         APort* port = APort::Current();
-        return port && port->IsDrawing() ? " (drawing)" : "";
+        DesignContext* design = DesignContext::GetActive();
+        EcoMgr* eco = design ? design->GetEcoMgr() : nullptr;
+        std::string state = port && port->IsDrawing() ? " (drawing)" : "";
+        return eco && eco->IsRecording() ? state + " (recording)" : state;
     }
 };
 
