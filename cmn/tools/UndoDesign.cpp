@@ -191,7 +191,12 @@ bool RemoveComponent(DrawObj* component)
 
 bool SwapVariant(Variant* snapshot)
 {
-    return GEN_CHECK(snapshot);
+    if (!GEN_CHECK(snapshot) || !GEN_CHECK(DesignContext::GetActive()))
+        return false;
+    // The design context offers no variants manager: the swap is refused as for a
+    // design without one, and the variant stays as it is.
+    GEN_FAIL();
+    return false;
 }
 
 void FreeNet(Net* net)
