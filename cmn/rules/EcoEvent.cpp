@@ -13,7 +13,7 @@
 
 namespace {
 
-// Keywords and formats longer than this are cut, as the string loader cuts them.
+// Keywords longer than this are cut, as the string loader cuts them.
 constexpr int kKeywordBufferSize = 80;
 
 // A design of this type keeps its changes in Was/Is files, which hold renames only.

@@ -403,7 +403,9 @@ CString EcoMgr::GetKeyword(int recordId) const
 {
     if (!m_keywords || recordId < 0 || recordId >= kKeywordCount)
         return CString();
-    return m_keywords->GetNameStringById(static_cast<short>(recordId));
+    // The table's own name reader cuts names to a net name's length; keywords are longer.
+    const SetObj* entry = m_keywords->GetById(static_cast<short>(recordId));
+    return entry && entry->GetNameText() ? CString(entry->GetNameText()) : CString();
 }
 
 // ---- design-file state
@@ -514,6 +516,13 @@ bool EcoMgr::MakeDefaultEcoPath(const char* designPath)
 
 bool EcoMgr::SaveEcoFile(const char* designPath)
 {
+    bool written = false;
+    return SaveEcoFile(designPath, &written);
+}
+
+bool EcoMgr::SaveEcoFile(const char* designPath, bool* written)
+{
+    *written = false;
     if (m_events.empty())
         return true;
     if (m_ecoPath.IsEmpty() && !MakeDefaultEcoPath(designPath))
@@ -530,6 +539,7 @@ bool EcoMgr::SaveEcoFile(const char* designPath)
             ErrorBox(kButtonsOk, kWriteFailedError, nullptr, path);
             return false;
         }
+        *written = true;
     }
     if (DesignContext* design = DesignContext::GetActive())
         design->ClearUndoHistory();
@@ -551,8 +561,12 @@ bool EcoMgr::ExportEcoFile()
         if (!GEN_CHECK(LoadResourceString(kUntitledId, designPath, sizeof designPath)))
             return false;
     }
-    if (SaveEcoFile(designPath))
-        DeleteAllEvents();
+    // A cancelled save dialog also answers true, but wrote nothing: the events may
+    // only go once they are in the file.
+    bool written = false;
+    if (!SaveEcoFile(designPath, &written) || !written)
+        return false;
+    DeleteAllEvents();
     return true;
 }
 

@@ -232,6 +232,8 @@ public:
     bool WriteEcoFile(const char* path, const char* note);
     bool MakeDefaultEcoPath(const char* designPath);
     bool SaveEcoFile(const char* designPath);
+    // Saves the events and, once they are written, deletes them; false when nothing
+    // was written.
     bool ExportEcoFile();
     // Null path: the program's scratch ECO file, replaced.
     bool WriteToFileAndOpen(const char* path);
@@ -242,6 +244,8 @@ private:
     template <typename Event, typename... Args>
     bool Record(bool undo, const Args&... args);
     bool KeepEvent(EcoEvent* event, bool undo);
+    // written: whether the file was written (the user may cancel the save).
+    bool SaveEcoFile(const char* designPath, bool* written);
     static void Post(EcoEvent* event);
     // Registers a kept event with the undo manager as added in the open step.
     static bool RegisterUndo(EcoEvent* event);
