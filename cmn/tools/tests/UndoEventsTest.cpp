@@ -326,6 +326,31 @@ TEST_F(UndoObjectTest, DeletedNetReturnsOnUndoAndIsFreedWhenForgotten)
     undo.Clear();
 }
 
+// The whole road: the net manager opens the step, the deletion records its ECO line
+// and registers it for undo, and the net manager's own undo manager takes both back.
+TEST_F(UndoObjectTest, NetDeletionTakenBackThroughTheNetManagerTakesItsEcoLineBack)
+{
+    design.eco.EnableChangeEvents(true);
+    design.eco.SetRecording(true, false);
+    Net* net = design.nets.MakeNet(5, "RST");
+    ASSERT_EQ(design.eco.GetEventCount(), 1);
+
+    design.nets.BeginUndoStep();
+    Net* removed = design.nets.Delete(net);
+    design.nets.RecordUndoNet(1, removed);
+    design.nets.EndUndoStep(false);
+    ASSERT_EQ(design.eco.GetEventCount(), 2);
+
+    UndoMgr* history = design.nets.GetUndoMgr();
+    history->Undo();
+    EXPECT_EQ(design.nets.GetNetById(5), net);
+    EXPECT_EQ(design.eco.GetEventCount(), 1);
+    history->Redo();
+    EXPECT_EQ(design.nets.GetNetById(5), nullptr);
+    EXPECT_EQ(design.eco.GetEventCount(), 2);
+    EXPECT_TRUE(design.eco.IsRecording());
+}
+
 TEST_F(UndoObjectTest, AddedNetLeavesOnUndoAndIsFreedWhenPurged)
 {
     Begin();
