@@ -126,6 +126,16 @@ public:
     virtual AttrMgr* GetAttrMgr() { return nullptr; }
     virtual FieldMgr* GetFieldMgr() { return nullptr; }
     virtual GridMngr* GetGridMngr() { return nullptr; }
+    // 0 for a design whose changes are written as ECO files, 1 for Was/Is files.
+    virtual int GetDesignType() const { return 0; }
+    // The document's path name cut to length - 1 characters; answers its length, 0
+    // (and an empty buffer) when the design has none.
+    virtual int GetPathName(char* buffer, int length) const
+    {
+        if (buffer && length > 0)
+            *buffer = '\0';
+        return 0;
+    }
 
     // The active design, or null.
     static DesignContext* GetActive() { return s_active; }

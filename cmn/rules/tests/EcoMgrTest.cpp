@@ -1,0 +1,467 @@
+#include "cmn/rules/EcoMgr.h"
+
+#include "cmn/core/FileObj.h"
+#include "cmn/model/AttrReg.h"
+#include "cmn/rules/EcoEvent.h"
+#include "cmn/rules/tests/EcoTestDesign.h"
+#include "testsupport/AssertCapture.h"
+#include "testsupport/MemoryStore.h"
+#include "testsupport/ScriptedMessageBox.h"
+#include "testsupport/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::MessageBoxChoice;
+
+class EcoMgrTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AttrReg::Initialize();
+        design.observers.AddObserver(&observer);
+        design.ecoMgr = &eco;
+    }
+    void TearDown() override { AttrReg::Shutdown(); }
+
+    void SwitchOn(bool changeEvents, bool recording)
+    {
+        eco.EnableChangeEvents(changeEvents);
+        eco.SetRecording(recording, false);
+    }
+    std::vector<std::string> Flushed()
+    {
+        log.clear();
+        design.observers.FlushEvents();
+        return log;
+    }
+
+    ecotest::EcoDesign design;
+    std::vector<std::string> log;
+    ecotest::EcoObserver observer{log, ""};
+    ecotest::TestEcoMgr eco;
+};
+
+TEST_F(EcoMgrTest, SwitchesDecideWhatIsPostedAndKept)
+{
+    struct Case {
+        bool changeEvents;
+        bool recording;
+        bool posted;
+        int kept;
+    };
+    const Case cases[] = {{false, false, false, 0}, {false, true, false, 0}, {true, false, true, 0}, {true, true, true, 1}};
+    for (const Case& c : cases) {
+        SwitchOn(c.changeEvents, c.recording);
+        EXPECT_TRUE(eco.RecordNetAdd("N1", false));
+        const std::vector<std::string> expected =
+            c.posted ? std::vector<std::string>{"NetAdd(N1)", "End()"} : std::vector<std::string>{"End()"};
+        EXPECT_EQ(Flushed(), expected) << c.changeEvents << c.recording;
+        EXPECT_EQ(eco.GetEventCount(), c.kept) << c.changeEvents << c.recording;
+        eco.DeleteAllEvents();
+    }
+}
+
+// The kept event is a second event of its own: it outlives the flush that deletes
+// the posted one.
+TEST_F(EcoMgrTest, KeptEventsAreSeparateFromPostedOnes)
+{
+    SwitchOn(true, true);
+    const auto attr = ecotest::MakeAttr("WIDTH", "10");
+    EXPECT_TRUE(eco.RecordNetClassAttrAdd("PWR", attr.get(), false));
+    EXPECT_TRUE(eco.RecordClassToClassDelete("PWR", "SIG", false));
+    EXPECT_TRUE(eco.RecordNetAttrDelete("GND", "WIDTH", false));
+    EXPECT_EQ(Flushed(), (std::vector<std::string>{"NetClassAttrAdd(PWR,WIDTH=10)", "ClassToClassDelete(PWR,SIG)",
+                                                   "NetAttrDelete(GND,WIDTH)", "End()"}));
+    ASSERT_EQ(eco.GetEventCount(), 3);
+    std::vector<std::string> replay;
+    ecotest::EcoObserver listener(replay, "");
+    for (const EcoEvent* event : eco.GetEvents())
+        event->Deliver(listener);
+    EXPECT_EQ(replay, (std::vector<std::string>{"NetClassAttrAdd(PWR,WIDTH=10)", "ClassToClassDelete(PWR,SIG)",
+                                                "NetAttrDelete(GND,WIDTH)"}));
+}
+
+TEST_F(EcoMgrTest, EveryRecordOperationPostsItsEvent)
+{
+    SwitchOn(true, true);
+    const auto attr = ecotest::MakeAttr("WIDTH", "10");
+    const Attr* a = attr.get();
+    EXPECT_TRUE(eco.RecordWasIs("U1", "U7", false));
+    EXPECT_TRUE(eco.RecordGateSwap("U1", 1, "U2", 2, false));
+    EXPECT_TRUE(eco.RecordPinSwap("U1", "1", "U2", "2", false));
+    EXPECT_TRUE(eco.RecordNetRename("A", "B", false));
+    EXPECT_TRUE(eco.RecordNetDelete("A", false));
+    EXPECT_TRUE(eco.RecordNetNodeAdd("A", "U1", "1", false));
+    EXPECT_TRUE(eco.RecordNetNodeDelete("A", "U1", "1", false));
+    EXPECT_TRUE(eco.RecordNetMerge("A", "B", false));
+    EXPECT_TRUE(eco.RecordDesignAttrAdd(a, false));
+    EXPECT_TRUE(eco.RecordDesignAttrModify(a, false));
+    EXPECT_TRUE(eco.RecordDesignAttrDelete("WIDTH", false));
+    EXPECT_TRUE(eco.RecordCompAdd("U1", "DIP14", nullptr, false));
+    EXPECT_TRUE(eco.RecordCompDelete("U1", false));
+    EXPECT_TRUE(eco.RecordCompReplace("U1", "DIP14", "SO14", false));
+    EXPECT_TRUE(eco.RecordCompAttrAdd("U1", a, false));
+    EXPECT_TRUE(eco.RecordCompAttrModify("U1", a, false));
+    EXPECT_TRUE(eco.RecordCompAttrDelete("U1", "WIDTH", false));
+    EXPECT_TRUE(eco.RecordNetAttrAdd("A", a, false));
+    EXPECT_TRUE(eco.RecordNetAttrModify("A", a, false));
+    EXPECT_TRUE(eco.RecordNetClassAdd("PWR", false));
+    EXPECT_TRUE(eco.RecordNetClassDelete("PWR", false));
+    EXPECT_TRUE(eco.RecordNetClassRename("PWR", "POWER", false));
+    EXPECT_TRUE(eco.RecordNetClassAttrModify("PWR", a, false));
+    EXPECT_TRUE(eco.RecordNetClassAttrDelete("PWR", "WIDTH", false));
+    EXPECT_TRUE(eco.RecordNetClassNetAdd("PWR", "VCC", false));
+    EXPECT_TRUE(eco.RecordNetClassNetDelete("PWR", "VCC", false));
+    EXPECT_TRUE(eco.RecordClassToClassAdd("PWR", "SIG", false));
+    EXPECT_TRUE(eco.RecordClassToClassAttrAdd("PWR", "SIG", a, false));
+    EXPECT_TRUE(eco.RecordClassToClassAttrModify("PWR", "SIG", a, false));
+    EXPECT_TRUE(eco.RecordClassToClassAttrDelete("PWR", "SIG", "WIDTH", false));
+    const std::vector<std::string> expected = {
+        "WasIs(U1,U7)", "GateSwap(U1,1,U2,2)", "PinSwap(U1,1,U2,2)", "NetRename(A,B)", "NetDelete(A)",
+        "NetNodeAdd(A,U1,1)", "NetNodeDelete(A,U1,1)", "NetMerge(A,B)", "DesignAttrAdd(WIDTH=10)",
+        "DesignAttrModify(WIDTH=10)", "DesignAttrDelete(WIDTH)", "CompAdd(U1,DIP14,)", "CompDelete(U1)",
+        "CompReplace(U1,DIP14,SO14)", "CompAttrAdd(U1,WIDTH=10)", "CompAttrModify(U1,WIDTH=10)",
+        "CompAttrDelete(U1,WIDTH)", "NetAttrAdd(A,WIDTH=10)", "NetAttrModify(A,WIDTH=10)", "NetClassAdd(PWR)",
+        "NetClassDelete(PWR)", "NetClassRename(PWR,POWER)", "NetClassAttrModify(PWR,WIDTH=10)",
+        "NetClassAttrDelete(PWR,WIDTH)", "NetClassNetAdd(PWR,VCC)", "NetClassNetDelete(PWR,VCC)",
+        "ClassToClassAdd(PWR,SIG)", "ClassToClassAttrAdd(PWR,SIG,WIDTH=10)",
+        "ClassToClassAttrModify(PWR,SIG,WIDTH=10)", "ClassToClassAttrDelete(PWR,SIG,WIDTH)", "End()"};
+    EXPECT_EQ(Flushed(), expected);
+    EXPECT_EQ(eco.GetEventCount(), static_cast<int>(expected.size()) - 1);
+}
+
+TEST_F(EcoMgrTest, RenameToTheSameNameIgnoringCaseRecordsNothing)
+{
+    SwitchOn(true, true);
+    EXPECT_TRUE(eco.RecordWasIs("U1", "u1", true));
+    EXPECT_EQ(Flushed(), std::vector<std::string>{"End()"});
+    EXPECT_FALSE(eco.HasEvents());
+}
+
+TEST_F(EcoMgrTest, AnEventThatCannotBeBuiltFailsTheRecord)
+{
+    SwitchOn(true, true);
+    EXPECT_ASSERTS(1, EXPECT_FALSE(eco.RecordNetAdd(nullptr, false)));
+    EXPECT_ASSERTS(2, EXPECT_FALSE(eco.RecordNetAttrAdd("GND", nullptr, false)));
+    EXPECT_EQ(Flushed(), std::vector<std::string>{"End()"});
+    EXPECT_FALSE(eco.HasEvents());
+}
+
+// Ready-made events: posted as they are, a clone of each kept. The clones are taken
+// first, because an observer manager that is switched off deletes what it is handed.
+TEST_F(EcoMgrTest, RecordEventsKeepsClonesOfReadyMadeEvents)
+{
+    auto makeEvents = [] {
+        auto* include = new VariantComponentIncludeEvent();
+        include->Init("V1", "R5");
+        auto* net = new NetAddEvent();
+        net->Init("N1");
+        return std::vector<EcoEvent*>{include, net};
+    };
+    SwitchOn(true, true);
+    EXPECT_TRUE(eco.RecordEvents(makeEvents()));
+    EXPECT_EQ(Flushed(), (std::vector<std::string>{"NetAdd(N1)", "End()"}));
+    EXPECT_EQ(eco.GetEventCount(), 2);
+
+    design.observers.Enable(false);
+    EXPECT_TRUE(eco.RecordEvents(makeEvents()));
+    EXPECT_EQ(eco.GetEventCount(), 4);
+    std::vector<std::string> replay;
+    ecotest::EcoObserver listener(replay, "");
+    eco.GetEvents().back()->Deliver(listener);
+    EXPECT_EQ(replay, std::vector<std::string>{"NetAdd(N1)"});
+
+    // With the change events off the events are neither posted nor kept, and not lost.
+    design.observers.Enable(true);
+    SwitchOn(false, true);
+    EXPECT_TRUE(eco.RecordEvents(makeEvents()));
+    EXPECT_EQ(eco.GetEventCount(), 4);
+    EXPECT_EQ(Flushed(), std::vector<std::string>{"End()"});
+}
+
+TEST_F(EcoMgrTest, StoppingRecordingAsksWhileChangesAreKept)
+{
+    SwitchOn(true, true);
+    EXPECT_EQ(design.modifiedCount, 1);
+    ASSERT_TRUE(eco.RecordNetAdd("N1", false));
+    {
+        testsupport::ScriptedMessageBox boxes;
+        boxes.Answer(MessageBoxChoice::Cancel).Answer(MessageBoxChoice::Ok);
+        eco.SetRecording(false, true);
+        EXPECT_TRUE(eco.IsRecording());
+        EXPECT_EQ(design.modifiedCount, 1);
+        eco.SetRecording(false, true);
+        EXPECT_FALSE(eco.IsRecording());
+        EXPECT_EQ(design.modifiedCount, 2);
+        ASSERT_EQ(boxes.Boxes().size(), 2U);
+        EXPECT_NE(boxes.Boxes()[0].request.text.find("Stop recording"), std::string::npos);
+    }
+    EXPECT_EQ(eco.GetEventCount(), 1);
+    // No question without askToSave, nor when nothing is kept; no change, no mark.
+    eco.SetRecording(true, true);
+    eco.SetRecording(false, false);
+    eco.SetRecording(false, true);
+    EXPECT_EQ(design.modifiedCount, 4);
+}
+
+TEST_F(EcoMgrTest, EventsLeaveTheListOnlyWhenTakenOrDeleted)
+{
+    auto* first = new NetAddEvent();
+    first->Init("A");
+    auto* second = new NetAddEvent();
+    second->Init("B");
+    EXPECT_TRUE(eco.AppendEvent(first));
+    EXPECT_TRUE(eco.AppendEvent(second));
+    EXPECT_TRUE(eco.RemoveEvent(first));
+    EXPECT_FALSE(eco.RemoveEvent(first));
+    EXPECT_EQ(eco.GetEvents(), std::vector<EcoEvent*>{second});
+    EXPECT_TRUE(eco.AppendEvent(first));
+    EXPECT_EQ(eco.GetEvents(), (std::vector<EcoEvent*>{second, first}));
+    EXPECT_ASSERTS(1, EXPECT_FALSE(eco.AppendEvent(nullptr)));
+    eco.DeleteAllEvents();
+    EXPECT_FALSE(eco.HasEvents());
+    EXPECT_ASSERTS(1, EXPECT_FALSE(eco.RemoveEvent(first)));
+}
+
+TEST_F(EcoMgrTest, KeywordTableHoldsTheRecordsInUpperCase)
+{
+    ASSERT_TRUE(eco.InitKeywords());
+    EXPECT_EQ(eco.FindKeyword("add_net"), kEcoNetAdd);
+    EXPECT_EQ(eco.FindKeyword("SPLIT_NET"), kEcoNetSplit);
+    EXPECT_EQ(eco.FindKeyword("Variant_Comp_Attr"), kEcoVariantComponentAttr);
+    EXPECT_EQ(eco.FindKeyword("NO_SUCH"), -1);
+    EXPECT_EQ(eco.GetKeyword(kEcoWasIs), CString("WAS_IS"));
+    EXPECT_EQ(eco.GetKeyword(45), CString());
+    for (int id = 0; id < EcoMgr::kKeywordCount; ++id)
+        EXPECT_EQ(eco.FindKeyword(eco.GetKeyword(id).GetString()), id) << id;
+    EXPECT_TRUE(eco.InitKeywords());
+}
+
+TEST_F(EcoMgrTest, StateRecordCarriesTheRecordingSwitch)
+{
+    testsupport::MemoryStore store(64, 256);
+    store.Open(nullptr, FileObj::kWrite);
+    eco.SetRecording(true, false);
+    ASSERT_TRUE(eco.WriteState(&store));
+    ASSERT_TRUE(store.Close());
+    ASSERT_EQ(store.blocks.size(), 1U);
+    const std::vector<std::uint8_t> expected = {61, 0x01, 0x00, 0x01, 0xFF};
+    EXPECT_EQ(std::vector<std::uint8_t>(store.blocks[0].begin(), store.blocks[0].begin() + 5), expected);
+
+    ecotest::TestEcoMgr read;
+    store.Open(nullptr, FileObj::kRead);
+    ASSERT_TRUE(read.ReadState(&store));
+    EXPECT_TRUE(read.IsRecording());
+    EXPECT_FALSE(read.ReadState(&store));
+}
+
+TEST_F(EcoMgrTest, DefaultPathFollowsTheDesignType)
+{
+    struct Case {
+        int type;
+        const char* designPath;
+        bool made;
+        const char* ecoPath;
+    };
+    const Case cases[] = {
+        {0, "C:\\designs\\board.pcb", true, "C:\\designs\\board.ECO"},
+        {1, "C:\\designs\\board.pcb", true, "C:\\designs\\board.WAS"},
+        {0, "board.pcb", true, "board.ECO"},
+        {0, "C:\\designs\\", false, ""},
+    };
+    for (const Case& c : cases) {
+        design.designType = c.type;
+        eco.ClearEcoPath();
+        EXPECT_EQ(eco.MakeDefaultEcoPath(c.designPath), c.made) << c.designPath;
+        EXPECT_EQ(eco.GetEcoPath(), CString(c.ecoPath)) << c.designPath;
+    }
+    design.designType = 2;
+    eco.ClearEcoPath();
+    EXPECT_ASSERTS(1, EXPECT_FALSE(eco.MakeDefaultEcoPath("C:\\designs\\board.pcb")));
+}
+
+class EcoFileTest : public EcoMgrTest {
+protected:
+    std::string Path(const char* name) const { return dir.Path() + "/" + name; }
+    testsupport::TempDir dir;
+};
+
+TEST_F(EcoFileTest, EachSaveAppendsABlockWithItsHeader)
+{
+    const std::string path = Path("board.eco");
+    EXPECT_TRUE(eco.WriteEcoFile(path.c_str(), "note"));
+    EXPECT_EQ(testsupport::ReadFileBytes(path), "");
+
+    design.pathName = "C:\\designs\\board.pcb";
+    SwitchOn(true, true);
+    ASSERT_TRUE(eco.RecordNetAdd("N1", false));
+    EXPECT_TRUE(eco.WriteEcoFile(path.c_str(), ""));
+    ASSERT_TRUE(eco.RecordNetClassAdd("PWR", false));
+    EXPECT_TRUE(eco.WriteEcoFile(path.c_str(), "first line\nsecond line"));
+
+    // Each header line ends with the time of the save, as "Www Mmm dd hh:mm:ss yyyy".
+    const std::string header = "; TIRVO QEN 1.0 ECO 1.0 [C:\\designs\\board.pcb]--";
+    std::vector<std::string> lines;
+    const std::string written = testsupport::ReadFileBytes(path);
+    for (std::size_t at = 0; at < written.size();) {
+        const std::size_t end = written.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << written;
+        std::string line = written.substr(at, end - at);
+        if (line.rfind(header, 0) == 0) {
+            const std::string stamp = line.substr(header.size());
+            EXPECT_EQ(stamp.size(), 24U) << line;
+            EXPECT_EQ(stamp.substr(13, 1) + stamp.substr(16, 1), "::") << line;
+            line = "<header>";
+        }
+        lines.push_back(line);
+        at = end + 2;
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"<header>", "ADD_NET \"N1\"", "<header>", "; --------",
+                                               "; first line", "; second line", "ADD_NET \"N1\"",
+                                               "ADD_NET_CLASS \"PWR\""}));
+}
+
+TEST_F(EcoFileTest, DesignWithoutAPathIsNamedUntitled)
+{
+    const std::string path = Path("untitled.eco");
+    SwitchOn(true, true);
+    ASSERT_TRUE(eco.RecordNetAdd("N1", false));
+    EXPECT_TRUE(eco.WriteEcoFile(path.c_str(), ""));
+    EXPECT_NE(testsupport::ReadFileBytes(path).find("[Untitled]--"), std::string::npos);
+}
+
+// In a design of type 1 only the renames reach the file.
+TEST_F(EcoFileTest, WasIsFileHoldsTheRenames)
+{
+    const std::string path = Path("board.was");
+    design.designType = 1;
+    SwitchOn(true, true);
+    ASSERT_TRUE(eco.RecordNetAdd("N1", false));
+    ASSERT_TRUE(eco.RecordWasIs("U1", "U7", false));
+    ASSERT_TRUE(eco.WriteEcoFile(path.c_str(), ""));
+    const std::string written = testsupport::ReadFileBytes(path);
+    const std::size_t headerEnd = written.find("\r\n");
+    ASSERT_NE(headerEnd, std::string::npos);
+    EXPECT_EQ(written.substr(0, 2), "; ");
+    EXPECT_EQ(written.substr(headerEnd + 2), "U1 U7\r\n");
+}
+
+TEST_F(EcoFileTest, AFailedEventEndsTheBlock)
+{
+    const std::string path = Path("board.eco");
+    SwitchOn(true, true);
+    ASSERT_TRUE(eco.RecordNetAdd("N1", false));
+    ASSERT_TRUE(eco.RecordCompReplace("U1", "DIP14", "DIP14", false));
+    ASSERT_TRUE(eco.RecordNetAdd("N2", false));
+    EXPECT_FALSE(eco.WriteEcoFile(path.c_str(), ""));
+    const std::string written = testsupport::ReadFileBytes(path);
+    EXPECT_NE(written.find("ADD_NET \"N1\"\r\n"), std::string::npos);
+    EXPECT_EQ(written.find("N2"), std::string::npos);
+    EXPECT_FALSE(eco.WriteEcoFile(Path("missing/board.eco").c_str(), ""));
+    // Nothing to show when nothing could be written.
+    EXPECT_FALSE(eco.WriteToFileAndOpen(Path("missing/view.eco").c_str()));
+}
+
+// The dialogs answer from a script and note what they were shown.
+class ScriptedDialogs : public rules::EcoDialogs {
+public:
+    ScriptedDialogs() { rules::EcoDialogs::Install(this); }
+    ~ScriptedDialogs() override { rules::EcoDialogs::Install(nullptr); }
+    ScriptedDialogs(const ScriptedDialogs&) = delete;
+    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+
+    bool RunSaveDialog(EcoMgr&, char* path, int pathSize, char* note, int noteSize) override
+    {
+        shownPath = path;
+        ++saveShown;
+        if (!savePath.empty())
+            GenStrCopy(path, savePath.c_str(), pathSize);
+        GenStrCopy(note, saveNote.c_str(), noteSize);
+        return confirmSave;
+    }
+    bool RunExportDialog(EcoMgr&) override
+    {
+        ++exportShown;
+        return confirmExport;
+    }
+
+    bool confirmSave = true;
+    bool confirmExport = true;
+    std::string savePath;
+    std::string saveNote;
+    std::string shownPath;
+    int saveShown = 0;
+    int exportShown = 0;
+};
+
+TEST_F(EcoFileTest, SaveWithoutEventsShowsNoDialog)
+{
+    ScriptedDialogs dialogs;
+    EXPECT_TRUE(eco.SaveEcoFile("C:\\designs\\board.pcb"));
+    EXPECT_EQ(dialogs.saveShown, 0);
+    EXPECT_EQ(design.undoClearedCount, 0);
+}
+
+TEST_F(EcoFileTest, SaveWritesWhereTheDialogSaysAndClearsTheUndoHistory)
+{
+    ScriptedDialogs dialogs;
+    dialogs.savePath = Path("chosen.eco");
+    dialogs.saveNote = "why";
+    SwitchOn(true, true);
+    ASSERT_TRUE(eco.RecordNetAdd("N1", false));
+    EXPECT_TRUE(eco.SaveEcoFile("C:\\designs\\board.pcb"));
+    EXPECT_EQ(dialogs.shownPath, "C:\\designs\\board.ECO");
+    EXPECT_NE(testsupport::ReadFileBytes(dialogs.savePath).find("; why\r\nADD_NET \"N1\"\r\n"), std::string::npos);
+    EXPECT_EQ(design.undoClearedCount, 1);
+    EXPECT_EQ(eco.GetEventCount(), 1);
+
+    // A cancelled dialog writes nothing and still ends the undo history.
+    dialogs.confirmSave = false;
+    dialogs.savePath = Path("other.eco");
+    EXPECT_TRUE(eco.SaveEcoFile("C:\\designs\\board.pcb"));
+    EXPECT_EQ(testsupport::ReadFileBytes(dialogs.savePath), "");
+    EXPECT_EQ(design.undoClearedCount, 2);
+}
+
+TEST_F(EcoFileTest, ExportDeletesTheEventsOnlyOnceTheyAreWritten)
+{
+    ScriptedDialogs dialogs;
+    design.pathName = "C:\\designs\\board.pcb";
+    SwitchOn(true, true);
+    ASSERT_TRUE(eco.RecordNetAdd("N1", false));
+
+    testsupport::ScriptedMessageBox boxes;
+    // The save fails: error 5396, every event kept.
+    dialogs.savePath = Path("missing/board.eco");
+    boxes.Answer(MessageBoxChoice::Ok).Answer(MessageBoxChoice::Ok);
+    EXPECT_FALSE(eco.ExportEcoFile());
+    EXPECT_EQ(eco.GetEventCount(), 1);
+    ASSERT_EQ(boxes.Boxes().size(), 2U);
+    EXPECT_NE(boxes.Boxes()[1].request.text.find("missing/board.eco"), std::string::npos);
+
+    // The save dialog is cancelled: nothing written, so nothing may be dropped.
+    dialogs.confirmSave = false;
+    boxes.Answer(MessageBoxChoice::Ok);
+    EXPECT_FALSE(eco.ExportEcoFile());
+    EXPECT_EQ(eco.GetEventCount(), 1);
+
+    // The warning is declined.
+    boxes.Answer(MessageBoxChoice::Cancel);
+    EXPECT_FALSE(eco.ExportEcoFile());
+    EXPECT_EQ(dialogs.saveShown, 2);
+
+    dialogs.confirmSave = true;
+    dialogs.savePath = Path("board.eco");
+    boxes.Answer(MessageBoxChoice::Ok);
+    EXPECT_TRUE(eco.ExportEcoFile());
+    EXPECT_FALSE(eco.HasEvents());
+    EXPECT_NE(testsupport::ReadFileBytes(dialogs.savePath).find("ADD_NET \"N1\""), std::string::npos);
+    EXPECT_EQ(dialogs.exportShown, 4);
+}
+
+}  // namespace

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "cmn/model/Attr.h"
+#include "cmn/model/DesignContext.h"
+#include "cmn/rules/EcoMgr.h"
+#include "cmn/rules/ObserverMgr.h"
+#include "cmn/rules/tests/RecordingObserver.h"
+#include "gen/GenStr.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ecotest {
+
+// The design the ECO manager works for: its observer manager, its type and path, and
+// counts of what the manager asked of it.
+class EcoDesign : public DesignContext {
+public:
+    EcoDesign() { DesignContext::SetActive(this); }
+    ~EcoDesign() override { DesignContext::SetActive(nullptr); }
+    EcoDesign(const EcoDesign&) = delete;
+    EcoDesign& operator=(const EcoDesign&) = delete;
+
+    void SetModified() override { ++modifiedCount; }
+    void ClearUndoHistory() override { ++undoClearedCount; }
+    void SetWorkspaceSize(int, int) override {}
+    bool BeginDraw() override { return false; }
+    void EndDraw() override {}
+    ObserverMgr* GetObserverMgr() override { return &observers; }
+    EcoMgr* GetEcoMgr() override { return ecoMgr; }
+    int GetDesignType() const override { return designType; }
+    int GetPathName(char* buffer, int length) const override
+    {
+        GenStrCopy(buffer, pathName.c_str(), length);
+        return static_cast<int>(std::string(buffer).size());
+    }
+
+    ObserverMgr observers;
+    EcoMgr* ecoMgr = nullptr;
+    int designType = 0;
+    std::string pathName;
+    int modifiedCount = 0;
+    int undoClearedCount = 0;
+};
+
+// An ECO manager whose host-level apply hooks all refuse, as the application's do.
+class TestEcoMgr : public EcoMgr {
+public:
+    bool ApplyWasIs(const char*, const char*) override { return false; }
+    bool ApplyGateSwap(const char*, const char*) override { return false; }
+    bool ApplyPinSwap(const char*, const char*, const char*, const char*) override { return false; }
+    bool ApplyNetRename(const char*, const char*) override { return false; }
+    bool ApplyCompAdd(const char*, const char*, const char*) override { return false; }
+    bool ApplyCompDelete(const char*) override { return false; }
+    bool ApplyCompReplace(const char*, const char*, const char*) override { return false; }
+    bool ApplyCompAttrAdd(const char*, const char*, const char*, const char*, const char*, const char*) override
+    {
+        return false;
+    }
+    bool ApplyCompAttrModify(const char*, const char*, const char*, const char*, const char*, const char*) override
+    {
+        return false;
+    }
+    bool ApplyCompAttrDelete(const char*, const char*) override { return false; }
+    bool ApplyCompAttrAddShort(const char*, const char*, const char*) override { return false; }
+    bool ApplyCompAttrModifyShort(const char*, const char*, const char*) override { return false; }
+    bool ApplyCompAttrDeleteShort(const char*, const char*) override { return false; }
+    bool ApplyNetAdd(const char*) override { return false; }
+    bool ApplyNetDelete(const char*) override { return false; }
+    bool ApplyNetNodeAdd(const char*, const char*, const char*) override { return false; }
+    bool ApplyNetNodeDelete(const char*, const char*, const char*) override { return false; }
+    bool ApplyNetMerge(const char*, const char*) override { return false; }
+    bool ApplyNetSplit(const char*, const char*, VaskoSList*) override { return false; }
+    bool ApplyNetAttrAdd(const char*, const char*, const char*, const char*, const char*, const char*) override
+    {
+        return false;
+    }
+    bool ApplyNetAttrModify(const char*, const char*, const char*, const char*, const char*, const char*) override
+    {
+        return false;
+    }
+    bool ApplyNetAttrDelete(const char*, const char*) override { return false; }
+};
+
+// Logs the handlers of the ECO events besides those of the other change events.
+class EcoObserver : public RecordingObserver {
+public:
+    using RecordingObserver::RecordingObserver;
+
+    void OnGateSwap(const char* a, int g, const char* b, int h) override
+    {
+        Note("GateSwap", {a, std::to_string(g), b, std::to_string(h)});
+    }
+    void OnPinSwap(const char* a, const char* b, const char* c, const char* d) override { Note("PinSwap", {a, b, c, d}); }
+    void OnNetRename(const char* a, const char* b) override { Note("NetRename", {a, b}); }
+    void OnNetAdd(const char* a) override { Note("NetAdd", {a}); }
+    void OnNetDelete(const char* a) override { Note("NetDelete", {a}); }
+    void OnNetNodeAdd(const char* a, const char* b, const char* c) override { Note("NetNodeAdd", {a, b, c}); }
+    void OnNetNodeDelete(const char* a, const char* b, const char* c) override { Note("NetNodeDelete", {a, b, c}); }
+    void OnNetMerge(const char* a, const char* b) override { Note("NetMerge", {a, b}); }
+    void OnCompAdd(const char* a, const char* b, const char* c) override { Note("CompAdd", {a, b, c}); }
+    void OnCompDelete(const char* a) override { Note("CompDelete", {a}); }
+    void OnCompReplace(const char* a, const char* b, const char* c) override { Note("CompReplace", {a, b, c}); }
+    void OnWasIs(const char* a, const char* b) override { Note("WasIs", {a, b}); }
+    void OnNetClassAdd(const char* a) override { Note("NetClassAdd", {a}); }
+    void OnNetClassDelete(const char* a) override { Note("NetClassDelete", {a}); }
+    void OnNetClassRename(const char* a, const char* b) override { Note("NetClassRename", {a, b}); }
+    void OnNetClassAttrAdd(const char* a, const Attr& attr) override { Note("NetClassAttrAdd", {a, AttrText(attr)}); }
+    void OnNetClassAttrModify(const char* a, const Attr& attr) override
+    {
+        Note("NetClassAttrModify", {a, AttrText(attr)});
+    }
+    void OnNetClassAttrDelete(const char* a, const char* b) override { Note("NetClassAttrDelete", {a, b}); }
+    void OnNetClassNetAdd(const char* a, const char* b) override { Note("NetClassNetAdd", {a, b}); }
+    void OnNetClassNetDelete(const char* a, const char* b) override { Note("NetClassNetDelete", {a, b}); }
+    void OnClassToClassAdd(const char* a, const char* b) override { Note("ClassToClassAdd", {a, b}); }
+    void OnClassToClassDelete(const char* a, const char* b) override { Note("ClassToClassDelete", {a, b}); }
+    void OnClassToClassAttrAdd(const char* a, const char* b, const Attr& attr) override
+    {
+        Note("ClassToClassAttrAdd", {a, b, AttrText(attr)});
+    }
+    void OnClassToClassAttrModify(const char* a, const char* b, const Attr& attr) override
+    {
+        Note("ClassToClassAttrModify", {a, b, AttrText(attr)});
+    }
+    void OnClassToClassAttrDelete(const char* a, const char* b, const char* c) override
+    {
+        Note("ClassToClassAttrDelete", {a, b, c});
+    }
+
+    static std::string AttrText(const Attr& attr)
+    {
+        char name[64] = "";
+        char value[64] = "";
+        attr.GetName(name, sizeof name);
+        attr.GetValue(value, sizeof value);
+        return std::string(name) + "=" + value;
+    }
+};
+
+// An attribute without a text style, so that it needs no design of its own.
+inline std::unique_ptr<Attr> MakeAttr(const char* name, const char* value)
+{
+    auto attr = std::make_unique<Attr>();
+    attr->styleId = -1;
+    attr->SetName(name);
+    attr->SetValue(value);
+    return attr;
+}
+
+}  // namespace ecotest
