@@ -24,6 +24,8 @@ public:
     std::int32_t id;
     // 0 when the layer has no type.
     std::uint8_t type;
+    // The field set whose values the fields on this layer show.
+    std::int32_t fieldSet = 0;
     std::unique_ptr<TitleSheet> titleSheet;
     std::unique_ptr<Locator> locator;
 };
