@@ -35,8 +35,17 @@ public:
     virtual ~DimensionLinks() = default;
     // The link switch: whether objects write their dimension links.
     virtual bool LinksOn() const = 0;
-    // Told about an object that was read with dimension links.
+    // Told about an object that was read with dimension links, or that an undo put back.
     virtual void NoteMovedObject(DrawObj* obj) = 0;
+    // Empties the work lists (before an undo or redo replays a step).
+    virtual void Reset() {}
+    // Registers an object an undo put back into the design, or unregisters one it took
+    // out.
+    virtual bool AddObject(DrawObj*) { return true; }
+    virtual bool RemoveObject(DrawObj*) { return true; }
+    // Re-attaches the dimension links of every noted object, recomputing the
+    // dimensions when asked.
+    virtual void ReattachDimensions(bool recompute) { (void)recompute; }
 };
 
 // The design's net manager, as far as the members of nets see it.

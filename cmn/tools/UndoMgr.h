@@ -1,0 +1,155 @@
+#pragma once
+
+#include "cmn/tools/UndoEvent.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class DrawObj;
+class EcoEvent;
+class Line;
+class Net;
+class Variant;
+
+// One step of the history: the events of one edit in the order they were recorded,
+// and the net manager's undo-step counter at the moment the step was begun.
+class UndoStep {
+public:
+    explicit UndoStep(std::int32_t stepId) : id(stepId) {}
+
+    // Last event to first.
+    void Undo();
+    // First event to last.
+    void Redo();
+    // First to last: each event forgets, then goes; the step is left empty.
+    void Forget();
+    // Last to first: each event purges, then goes; the step is left empty.
+    void Purge();
+    // First to last.
+    void SetStepTag(int stepId);
+
+    std::vector<std::unique_ptr<UndoEvent>> events;
+    std::int32_t id;
+};
+
+// The undo and redo history of one design. The design's net manager holds it and
+// fronts it: design code opens a step, makes its change (whose design operations
+// record events through the net manager while the step is open) and closes the step,
+// committing it or taking it back. Undo takes back the newest step in effect, Redo
+// performs the step after it again; a new step drops the redo steps, and a full
+// history forgets its oldest step.
+//
+// The manager and its events act on the active design (DesignContext::GetActive), so
+// undo and redo are only asked for the active design. A replay switches ECO recording
+// off, brackets its drawing on the active port, has the dimension manager re-attach
+// dimensions afterwards and delivers the design-change events of the replay.
+class UndoMgr {
+public:
+    // The events; their design operations act on the active design.
+    class AddObject;
+    class DeleteObject;
+    class AddNode;
+    class DeleteNode;
+    class AddNet;
+    class DeleteNet;
+    class AddEco;
+    class DeleteEco;
+    class AddComp;
+    class DeleteComp;
+    class AddObjectConnectedToObj;
+    class ReplaceConnectedNetObjects;
+    class ModifyPadViaLocation;
+    class MoveLineOneEndPoint;
+    class MoveLineOtherEndPoint;
+    class ChangeVariantComponentList;
+
+    static constexpr int kDefaultDepth = 10;
+    // The settings key (a string id) of the depth.
+    static constexpr unsigned kDepthKey = 25052;
+
+    UndoMgr();
+    // Commits an open step, then empties the history, so that the events release what
+    // they hold while the design's managers still exist.
+    virtual ~UndoMgr();
+    UndoMgr(const UndoMgr&) = delete;
+    UndoMgr& operator=(const UndoMgr&) = delete;
+
+    // A stored depth above 0 becomes the depth; otherwise the depth stays.
+    void LoadDepthSetting();
+    void SaveDepthSetting();
+
+    // Opens a step stamped with the active design's undo-step counter, after dropping
+    // the redo steps and, with a full history, the oldest steps. Answers true.
+    bool BeginStep();
+    // Closes the open step: an empty step is dropped; with rollBack the step is taken
+    // back and dropped, and the design-change events it posted are discarded. The
+    // events posted since are then delivered. Nothing happens without an open step.
+    // Answers true.
+    bool EndStep(bool rollBack);
+
+    bool CanUndo() const { return current >= 0; }
+    bool CanRedo() const { return !steps.empty() && current != static_cast<int>(steps.size()) - 1; }
+    // Beep and do nothing while a step is open or when there is nothing to do.
+    void Undo();
+    void Redo();
+    // Deletes the redo steps, newest first, purging their events.
+    void TruncateRedo();
+    // Forgets every step up to and including the current one; redo steps stay.
+    void ForgetUndoSteps();
+    // Empties the whole history: redo steps are purged, then undo steps forgotten.
+    void Clear();
+
+    // Index of the step with that id, searched from the current step down; -1 when none.
+    int FindStep(int id) const;
+    // Takes back every step from the current one down to the step with that id; false,
+    // without a beep, while a step is open, with nothing to undo or an unknown id.
+    bool UndoTo(int id);
+    // Joins the steps after the step with that id into it and stamps their objects.
+    void MergeStepsSince(int id);
+    // Objects added from that step on and not deleted since.
+    void CollectAddedSince(int id, std::vector<DrawObj*>* out) const;
+    // Objects deleted from that step on that existed before it.
+    void CollectDeletedSince(int id, std::vector<DrawObj*>* out) const;
+    void CollectAddedInCurrentStep(std::vector<DrawObj*>* out) const;
+
+    // Recording: each appends one event to the open step. Kind 0 records an addition,
+    // 1 a deletion; another kind records nothing and answers false.
+    bool RecordObject(int kind, DrawObj* obj);
+    bool RecordNode(int kind, DrawObj* node, int netId);
+    bool RecordNet(int kind, Net* net);
+    bool RecordEco(int kind, EcoEvent* event);
+    bool RecordComp(int kind, DrawObj* component);
+    bool RecordObjectConnectedToObj(DrawObj* obj, DrawObj* connectedTo);
+    // The lists are copied; the first two hold objects, the other two plain values.
+    bool RecordReplaceConnectedNetObjects(const std::vector<DrawObj*>& first, const std::vector<DrawObj*>& second,
+                                          const std::vector<std::int32_t>& third,
+                                          const std::vector<std::int32_t>& fourth, std::int32_t value);
+    bool RecordPadViaLocation(DrawObj* obj);
+    bool RecordLineOneEndPoint(Line* line);
+    bool RecordLineOtherEndPoint(Line* line);
+    // The event takes the snapshot over.
+    void RecordVariantComponentList(Variant* snapshot);
+
+    // Read by the net manager's recording operations, the rules pages and the
+    // connectivity graph.
+    bool IsStepOpen() const { return stepOpen; }
+    bool IsReplaying() const { return replaying; }
+    int GetDepth() const { return depth; }
+    int GetCurrent() const { return current; }
+    int GetStepCount() const { return static_cast<int>(steps.size()); }
+    const UndoStep* GetStep(int index) const;
+
+private:
+    // Checks the open step and current, then appends the event.
+    bool Append(std::unique_ptr<UndoEvent> event);
+    bool BeginReplay();
+    void EndReplay(bool previousRecording);
+    void DropOldestStep();
+
+    std::vector<UndoStep> steps;
+    std::int32_t current = -1;
+    std::int32_t depth = kDefaultDepth;
+    bool stepOpen = false;
+    bool replaying = false;
+};
