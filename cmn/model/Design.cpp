@@ -19,6 +19,8 @@
 #include "cmn/model/NetClassMgr.h"
 #include "cmn/model/SetMgr.h"
 #include "cmn/model/Tool.h"
+#include "cmn/rules/DesignChangeEvent.h"
+#include "cmn/rules/ObserverMgr.h"
 #include "gen/GenAssert.h"
 #include "platform/StringTable.h"
 
@@ -45,12 +47,10 @@ constexpr char kFallbackStyleDescription[] = "DefAuLT text style";
 // The TrueType style's description is kept within this many characters.
 constexpr int kTrueTypeDescriptionLength = 24;
 
-// The title record's five strings, in their order, and the title-block fields they
-// fill.
-constexpr int kTitleFieldIds[] = {8008, 8005, 8001, 8003, 8006};
+// The title record's five strings; their values go to the title-block fields.
+constexpr int kTitleStringCount = 5;
 constexpr int kTitleStringSize = 120;
-// The field manager's record that follows the title record: the character 'q'.
-constexpr int kRecordFieldTable = 113;
+constexpr int kReportIndentStep = 2;
 
 constexpr int kCoordinateSize = 80;
 
@@ -99,6 +99,7 @@ Design::Design()
 {
     workspaceWidth = MilsToAppUnits(kDefaultWorkspaceMils);
     workspaceHeight = MilsToAppUnits(kDefaultWorkspaceMils);
+    observerMgr = std::make_unique<ObserverMgr>();
     autoSaveTime = std::time(nullptr);
     FileHeader::activeDesignGuid = &ActiveGuidText;
     DesignContext::SetActive(this);
@@ -115,8 +116,9 @@ Design::~Design()
     GEN_CHECK(ecoMgr == nullptr);
     GEN_CHECK(viewCount == 0);
     GEN_CHECK(exchangeStream == nullptr);
-    netClassMgr.reset();
+    observerMgr.reset();
     attrMgr.reset();
+    netClassMgr.reset();
     ClearActive();
 }
 
@@ -431,10 +433,13 @@ bool Design::WriteTitleFields(FileObj* store)
 {
     if (!GEN_CHECK(store != nullptr))
         return false;
+    // The title record keeps its place in the file; the values live in the field
+    // manager's record that follows it.
     bool written = store->BeginRecord(VaskoObj::kRecordDesignTitle);
-    for (std::size_t i = 0; written && i < std::size(kTitleFieldIds); ++i)
+    for (int i = 0; written && i < kTitleStringCount; ++i)
         written = store->WriteString("");
     written = written && store->WriteByte(titleFlag ? 1 : 0) && store->EndRecord();
+    fieldMgr.Write(store);
     return written;
 }
 
@@ -444,10 +449,10 @@ bool Design::ReadTitleFields(FileObj* store)
         return false;
     titleFlag = true;
     if (store->readPosition < store->recordLength) {
-        for (const int fieldId : kTitleFieldIds) {
+        for (int position = 0; position < kTitleStringCount; ++position) {
             char value[kTitleStringSize];
-            if (store->ReadString(value, sizeof value) > 0)
-                SetFieldValue(value, fieldId);
+            if (store->ReadString(value, sizeof value) >= 0)
+                fieldMgr.ImportTitleField(position, value);
         }
     }
     if (store->readPosition < store->recordLength) {
@@ -456,17 +461,28 @@ bool Design::ReadTitleFields(FileObj* store)
             return false;
         titleFlag = flag != 0;
     }
-    GEN_CHECK(store->readPosition >= store->recordLength);
-    return true;
+    if (!GEN_CHECK(store->readPosition >= store->recordLength))
+        store->readPosition = store->recordLength;
+    if (store->PeekRecordType() != FieldMgr::kRecordType)
+        return true;
+    return store->ReadRecord(FieldMgr::kRecordType) && fieldMgr.Read(store);
 }
 
 bool Design::WriteTitleFieldsReport(RptWritr* writer)
 {
-    return GEN_CHECK(writer != nullptr) && writer->WriteString(kReportTitleFields) &&
-           writer->WriteString(kReportCloseItem);
+    if (!GEN_CHECK(writer != nullptr) || !writer->WriteString(kReportTitleFields))
+        return false;
+    writer->indent += kReportIndentStep;
+    const bool reported = fieldMgr.WriteReport(writer);
+    writer->indent -= kReportIndentStep;
+    return reported && writer->WriteString(kReportCloseItem);
 }
 
-void Design::SetFieldValue(const char*, int) {}
+void Design::SetFieldValue(const char* text, int fieldId)
+{
+    if (GEN_CHECK(text != nullptr))
+        fieldMgr.SetFieldValue(fieldId, text, 0);
+}
 
 bool Design::WriteSetMgrObjects(FileObj* store, SetMgr* manager, short count)
 {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "cmn/core/FileHeader.h"
+#include "cmn/docs/FieldMgr.h"
 #include "cmn/framework/ADesign.h"
+#include "cmn/framework/GridMngr.h"
 #include "cmn/model/AStringSelectionList.h"
 #include "cmn/model/DesignContext.h"
 #include "cmn/model/StyleMgr.h"
@@ -108,6 +110,10 @@ public:
     bool CreateDefaultContents(int ignored);
 
     // Managers.
+    ObserverMgr* GetObserverMgr() override { return observerMgr.get(); }
+    FieldMgr* GetFieldMgr() override { return &fieldMgr; }
+    GridMngr* GetGridMngr() override { return &gridMngr; }
+    model::GridLinks* GetGridMgr() override { return &gridMngr; }
     VariantsMgr* GetVariantsMgr() const { return variantsMgr; }
     AttrMgr* GetAttrMgr() override;
     NetClassMgr* GetNetClassMgr() override { return netClassMgr.get(); }
@@ -232,6 +238,7 @@ protected:
 private:
     void ClearActive();
 
+    std::unique_ptr<ObserverMgr> observerMgr;
     std::time_t autoSaveTime = 0;
     std::int32_t viewCount = 0;
     std::int32_t workspaceWidth = 0;
@@ -253,10 +260,12 @@ private:
     bool guidRenewalPending = true;
     bool guidRenewalEnabled = false;
     FileHeader fileHeader;
+    GridMngr gridMngr;
     StyleMgr textStyleMgr;
     StyleMgr fallbackStyleMgr;
     std::unique_ptr<AttrMgr> attrMgr;
     std::unique_ptr<NetClassMgr> netClassMgr;
+    FieldMgr fieldMgr;
 };
 
 // The drawing-cursor style, kept in the active design: 0 without one.

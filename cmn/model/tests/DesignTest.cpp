@@ -12,7 +12,10 @@
 #include "cmn/model/SetMgr.h"
 #include "cmn/model/Tool.h"
 #include "cmn/model/tests/ModelTestObjects.h"
+#include "cmn/model/tests/ReportCapture.h"
 #include "cmn/model/tests/TestDesign.h"
+#include "cmn/rules/ObserverMgr.h"
+#include "cmn/rules/RoomEvents.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/MemoryStore.h"
 #include "testsupport/ScriptedMessageBox.h"
@@ -135,6 +138,7 @@ TEST_F(DesignTest, DefaultContentsMakeTheStylesAndTheAttributeList)
     ASSERT_EQ(styles->GetCount(), 1);
     auto* style = static_cast<TextStyle*>(styles->GetById(0));
     ASSERT_NE(style, nullptr);
+    EXPECT_STREQ(style->GetNameText(), "Default text style");
     EXPECT_STREQ(style->GetDescriptionText(), "Default text style");
     EXPECT_EQ(styles->GetCurrentStyle(), style);
     ASSERT_NE(style->GetStrokeFont(), nullptr);
@@ -474,13 +478,17 @@ TEST_F(DesignTest, TitleRecordReading)
         bool ok;
         bool flag;
         int asserts;
+        // Fields 8008, 8005, 8001, 8003 and 8006 afterwards.
+        std::vector<std::string> fields;
     };
+    const std::vector<std::string> kUntouched = {"", "", "", "", ""};
     const Case kCases[] = {
-        {"type and length only", {36, 0, 0}, true, true, 0},
-        {"strings and a zero flag", {36, 9, 0, 'A', 0, 0, 'B', 0, 0, 'C', 0, 0}, true, false, 0},
-        {"strings and a set flag", {36, 6, 0, 0, 0, 0, 0, 0, 5}, true, true, 0},
-        {"bytes left over", {36, 8, 0, 0, 0, 0, 0, 0, 0, 9, 9}, true, false, 1},
-        {"another record", {35, 0, 0}, false, false, 0},
+        {"type and length only", {36, 0, 0}, true, true, 0, kUntouched},
+        {"strings and a zero flag", {36, 9, 0, 'A', 0, 0, 'B', 0, 0, 'C', 0, 0}, true, false, 0,
+         {"A", "", "B", "", "C"}},
+        {"strings and a set flag", {36, 6, 0, 0, 0, 0, 0, 'E', 0, 5}, true, true, 0, {"", "", "", "", "E"}},
+        {"bytes left over", {36, 8, 0, 0, 0, 0, 0, 0, 0, 9, 9}, true, false, 1, kUntouched},
+        {"another record", {35, 0, 0}, false, false, 0, kUntouched},
     };
     for (const Case& c : kCases) {
         TestDesign doc;
@@ -493,7 +501,63 @@ TEST_F(DesignTest, TitleRecordReading)
         EXPECT_ASSERTS(c.asserts, ok = doc.ReadTitleFields(&store));
         EXPECT_EQ(ok, c.ok) << c.what;
         EXPECT_EQ(doc.GetTitleFlag(), c.flag) << c.what;
+        std::vector<std::string> fields;
+        for (int id : {8008, 8005, 8001, 8003, 8006})
+            fields.push_back(doc.GetFieldMgr()->GetFieldText(id, 0).str());
+        EXPECT_EQ(fields, c.fields) << c.what;
     }
+}
+
+TEST_F(DesignTest, FieldValuesTravelInTheFieldRecordAfterTheTitleRecord)
+{
+    design.SetFieldValue("Main board", 8005);
+    testsupport::MemoryStore store(4096, 4096);
+    store.Open("", FileObj::kWrite);
+    ASSERT_TRUE(design.WriteTitleFields(&store));
+    store.Close();
+    ASSERT_EQ(store.blocks.size(), 1u);
+    EXPECT_EQ(store.blocks[0][9], 113);
+
+    TestDesign copy;
+    store.Open("", FileObj::kRead);
+    ASSERT_TRUE(copy.ReadTitleFields(&store));
+    EXPECT_EQ(copy.GetFieldMgr()->GetFieldText(8005, 0).str(), "Main board");
+    EXPECT_FALSE(copy.GetTitleFlag());
+}
+
+class DesignReportTest : public testsupport::ReportCapture {
+protected:
+    TestDesign design;
+};
+
+TEST_F(DesignReportTest, TitleFieldsReportNestsTheFieldManagersReport)
+{
+    design.SetFieldValue("Main board", 8005);
+    const int indentBefore = m_writer.indent;
+    ASSERT_TRUE(design.WriteTitleFieldsReport(&m_writer));
+    const int indentAfter = m_writer.indent;
+    const std::vector<std::string> lines = AllLines();
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines.front(), "(titleFields");
+    EXPECT_EQ(lines.back(), ")");
+    bool valueShown = false;
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].rfind(std::string(static_cast<std::size_t>(indentBefore) + 1, ' '), 0), 0u) << lines[i];
+        valueShown = valueShown || lines[i].find("Main board") != std::string::npos;
+    }
+    EXPECT_TRUE(valueShown);
+    EXPECT_EQ(indentAfter, indentBefore);
+}
+
+TEST_F(DesignTest, ObserverManagerIsTheDesignsAndTakesItsEventsAlong)
+{
+    ObserverMgr* observers = design.GetObserverMgr();
+    ASSERT_NE(observers, nullptr);
+    EXPECT_TRUE(observers->IsEnabled());
+    TestDesign other;
+    ASSERT_NE(other.GetObserverMgr(), observers);
+    // Deleted with the design, unseen (the leak check would notice otherwise).
+    other.GetObserverMgr()->PostEvent(new RoomAddEvent("ROOM1"));
 }
 
 TEST_F(DesignTest, DesignConfigurationLoads)
