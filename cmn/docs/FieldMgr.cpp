@@ -10,6 +10,8 @@
 #include "cmn/model/LayerMgr.h"
 #include "gen/GenAssert.h"
 
+#include <utility>
+
 namespace {
 
 constexpr int kFirstSetNameId = 2171;
@@ -91,9 +93,19 @@ bool FieldMgr::Read(FileObj* file)
     if (!GEN_CHECK(file != nullptr))
         return false;
     GEN_CHECK(file->recordType == kRecordType && file->readPosition == 0);
-    return file->ReadRecord(FieldSet::kRecordType) && fieldSet.Read(file) && fieldTable.Read(file) &&
-           file->ReadRecord(NoteTable::kRecordType) && firstNotes.Read(file) &&
-           file->ReadRecord(NoteTable::kRecordType) && secondNotes.Read(file);
+    GEN_CHECK(fieldSet.GetCount() == 1);
+    // Read into a fresh manager, so damaged field data leaves the sets, values and notes
+    // as they were and in step with each other.
+    FieldMgr loaded;
+    if (!file->ReadRecord(FieldSet::kRecordType) || !loaded.fieldSet.Read(file) || !loaded.fieldTable.Read(file) ||
+        !file->ReadRecord(NoteTable::kRecordType) || !loaded.firstNotes.Read(file) ||
+        !file->ReadRecord(NoteTable::kRecordType) || !loaded.secondNotes.Read(file))
+        return false;
+    fieldSet = std::move(loaded.fieldSet);
+    fieldTable = std::move(loaded.fieldTable);
+    firstNotes = std::move(loaded.firstNotes);
+    secondNotes = std::move(loaded.secondNotes);
+    return true;
 }
 
 bool FieldMgr::Write(FileObj* file) const

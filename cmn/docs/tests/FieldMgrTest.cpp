@@ -1,12 +1,12 @@
 #include "cmn/docs/FieldMgr.h"
 
 #include "cmn/core/RptWritr.h"
-#include "cmn/docs/tests/FieldRecordBytes.h"
 #include "cmn/docs/tests/FontTestSupport.h"
 #include "cmn/model/DesignContext.h"
 #include "cmn/model/LayerMgr.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/MemoryStore.h"
+#include "testsupport/RecordBytes.h"
 #include "testsupport/PlainReportSettings.h"
 #include "testsupport/TempDir.h"
 
@@ -18,11 +18,11 @@
 
 namespace {
 
-using fieldtest::Bytes;
-using fieldtest::Cat;
-using fieldtest::Long;
-using fieldtest::Record;
-using fieldtest::Str;
+using testsupport::records::Bytes;
+using testsupport::records::Cat;
+using testsupport::records::Long;
+using testsupport::records::Record;
+using testsupport::records::Str;
 using testsupport::MemoryStore;
 
 class PlainLayer : public Layer {
@@ -228,15 +228,27 @@ TEST_F(FieldMgrTest, TwoSetsComeBackWithTheirNamesValuesAndNotes)
     EXPECT_EQ(store.PeekRecordType(), FileObj::kAnyRecord);
 }
 
-TEST_F(FieldMgrTest, AFieldTableOfAnotherFormFailsTheRead)
+TEST_F(FieldMgrTest, DamagedFieldDataFailsTheReadAndLeavesTheManagerAsItWas)
 {
-    const Bytes records = Cat({Record(114, Cat({Long(1), Str("Default")})), Record(50, Long(0))});
-    testsupport::LoadBlock(store, Cat({Record(113, {}), records}));
-    FieldMgr loaded;
-    loaded.SetFieldValue(8005, "Kept", 0);
-    ASSERT_TRUE(store.ReadRecord(FieldMgr::kRecordType));
-    EXPECT_FALSE(loaded.Read(&store));
-    EXPECT_EQ(loaded.GetFieldTable().GetFieldValue(8005, 0), "Kept");
+    const Bytes sets = Record(114, Cat({Long(2), Str("Default"), Str("Bottom")}));
+    const Bytes table = Cat({Record(124, Cat({Long(2), Long(0), Long(0)})), testsupport::records::Empty(), testsupport::records::Empty(),
+                             testsupport::records::Empty(), testsupport::records::Empty(), testsupport::records::Empty(), testsupport::records::Empty()});
+    const Bytes kCases[] = {
+        // A field table of another form.
+        Cat({sets, Record(50, Long(0))}),
+        // The second note table is missing.
+        Cat({sets, table, Record(116, Cat({Long(2), Long(0), Long(0)}))}),
+    };
+    for (const Bytes& records : kCases) {
+        testsupport::LoadBlock(store, Cat({Record(113, {}), records}));
+        FieldMgr loaded;
+        loaded.SetFieldValue(8005, "Kept", 0);
+        ASSERT_TRUE(store.ReadRecord(FieldMgr::kRecordType));
+        EXPECT_FALSE(loaded.Read(&store));
+        EXPECT_EQ(loaded.GetFieldSet().GetCount(), 1);
+        EXPECT_EQ(loaded.GetFieldTable().GetSetCount(), 1);
+        EXPECT_EQ(loaded.GetFieldTable().GetFieldValue(8005, 0), "Kept");
+    }
 }
 
 TEST_F(FieldMgrTest, TheReportListsEachSetsStoredValuesAndNotes)

@@ -1,10 +1,10 @@
 #include "cmn/docs/FieldTable.h"
 
 #include "cmn/docs/BuiltInFieldTable.h"
-#include "cmn/docs/tests/FieldRecordBytes.h"
 #include "cmn/docs/tests/FontTestSupport.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/MemoryStore.h"
+#include "testsupport/RecordBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +14,12 @@
 
 namespace {
 
-using fieldtest::Bytes;
-using fieldtest::Cat;
-using fieldtest::Empty;
-using fieldtest::Long;
-using fieldtest::Record;
-using fieldtest::Str;
+using testsupport::records::Bytes;
+using testsupport::records::Cat;
+using testsupport::records::Empty;
+using testsupport::records::Long;
+using testsupport::records::Record;
+using testsupport::records::Str;
 using testsupport::MemoryStore;
 
 // Every built-in field with its display name, in id order.

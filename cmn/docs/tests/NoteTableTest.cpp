@@ -1,10 +1,10 @@
 #include "cmn/docs/NoteTable.h"
 
 #include "cmn/core/RptWritr.h"
-#include "cmn/docs/tests/FieldRecordBytes.h"
 #include "cmn/docs/tests/FontTestSupport.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/MemoryStore.h"
+#include "testsupport/RecordBytes.h"
 #include "testsupport/PlainReportSettings.h"
 #include "testsupport/TempDir.h"
 
@@ -14,12 +14,12 @@
 
 namespace {
 
-using fieldtest::Bytes;
-using fieldtest::Cat;
-using fieldtest::Long;
-using fieldtest::Record;
-using fieldtest::Short;
-using fieldtest::Str;
+using testsupport::records::Bytes;
+using testsupport::records::Cat;
+using testsupport::records::Long;
+using testsupport::records::Record;
+using testsupport::records::Short;
+using testsupport::records::Str;
 using testsupport::MemoryStore;
 
 class NoteTableTest : public ::testing::Test {

@@ -5,9 +5,9 @@
 #include <initializer_list>
 #include <vector>
 
-// Hand-laid record bytes for the field data: little-endian fields and whole records
+// Hand-laid golden bytes of record stores: little-endian fields and whole records
 // {type, int16 payload length, payload}.
-namespace fieldtest {
+namespace testsupport::records {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -52,4 +52,4 @@ inline Bytes Empty()
     return Record(0, {});
 }
 
-}  // namespace fieldtest
+}  // namespace testsupport::records
