@@ -130,6 +130,22 @@ public:
     }
 
     unsigned GetBucketCount() const { return m_bucketCount; }
+    bool HasBuckets() const { return m_buckets != nullptr; }
+    // For walks with a cursor of their own: the entries of one bucket (0 while no
+    // bucket exists), and the entry at a position (null for one out of range).
+    int GetBucketSize(unsigned bucket) const
+    {
+        return m_buckets && bucket < m_bucketCount ? m_buckets[bucket].GetCount() : 0;
+    }
+    T* GetAt(unsigned bucket, int position) const
+    {
+        if (!m_buckets || bucket >= m_bucketCount)
+            return nullptr;
+        void* item = nullptr;
+        if (!m_buckets[bucket].GetAt(&item, position))
+            return nullptr;
+        return static_cast<T*>(item);
+    }
 
 private:
     static constexpr int kNameSize = 1000;

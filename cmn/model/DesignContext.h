@@ -73,6 +73,14 @@ public:
     virtual int GetRipupSetting(std::int32_t) { return 255; }
 };
 
+// The design's select tool, as far as the model asks it to select objects.
+class SelectionLinks {
+public:
+    virtual ~SelectionLinks() = default;
+    // Selects one more object (notify: raise a selection-changed event).
+    virtual void SetObjectSelected(DrawObj* obj, bool selected, bool notify) = 0;
+};
+
 class GridLinks;
 // The design's exchange stream: items of typed integers handed to an exchange partner.
 class ExchangeStream {
@@ -135,6 +143,8 @@ public:
     virtual AttrMgr* GetAttrMgr() { return nullptr; }
     virtual FieldMgr* GetFieldMgr() { return nullptr; }
     virtual GridMngr* GetGridMngr() { return nullptr; }
+    // The design's select tool; null while it has none.
+    virtual model::SelectionLinks* GetSelectTool() { return nullptr; }
     // 0 for a design whose changes are written as ECO files, 1 for Was/Is files.
     virtual int GetDesignType() const { return 0; }
     // The document's path name cut to length - 1 characters; answers its length, 0

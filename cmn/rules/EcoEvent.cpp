@@ -3,7 +3,10 @@
 #include "cmn/core/TextUtil.h"
 #include "cmn/core/WinUtil.h"
 #include "cmn/model/AttrReg.h"
+#include "cmn/core/VaskoCollection.h"
 #include "cmn/model/DesignContext.h"
+#include "cmn/model/Net.h"
+#include "cmn/model/NetMgr.h"
 #include "cmn/rules/EcoMgr.h"
 #include "cmn/rules/Observer.h"
 #include "gen/GenAssert.h"
@@ -403,6 +406,130 @@ bool CompReplaceEvent::WriteEcoRecord(std::FILE* file) const
     if (GetName(1) && GetName(2) && std::string_view(GetName(1)) == GetName(2))
         return false;
     return WriteNames(file, kEcoCompReplace, {GetName(0), GetName(1), GetName(2)});
+}
+
+// ---- net splits
+
+namespace {
+
+struct NodeNames {
+    std::string component;
+    std::string pin;
+};
+
+// A temporary node knows its own names; any other node is named by its net.
+NodeNames NamesOf(Net& net, DrawObj* node)
+{
+    char component[Net::kMaxNameLength + 1] = "";
+    char pin[Net::kMaxNameLength + 1] = "";
+    if (const auto* temporary = dynamic_cast<const TempNode*>(node)) {
+        temporary->GetComponentName(component, sizeof component);
+        temporary->GetPinName(pin, sizeof pin);
+    } else {
+        net.GetNodeComponentName(node, component, sizeof component);
+        net.GetNodePinName(node, pin, sizeof pin);
+    }
+    return {component, pin};
+}
+
+std::vector<NodeNames> NodesOf(Net& net)
+{
+    std::vector<NodeNames> nodes;
+    for (DrawObj* node = net.GetFirstNode(); node; node = net.GetNextNode())
+        nodes.push_back(NamesOf(net, node));
+    return nodes;
+}
+
+// A detached net with the id and name of `net` and a temporary node for each of its
+// nodes, in the same order; null when it cannot be built.
+std::unique_ptr<Net> SnapshotOf(Net& net)
+{
+    char name[Net::kMaxNameLength + 1] = "";
+    net.GetName(name, sizeof name, 0);
+    auto copy = std::make_unique<Net>(net.id);
+    if (!copy->SetName(name))
+        return nullptr;
+    const std::vector<NodeNames> nodes = NodesOf(net);
+    // A net takes each new node at the head of its chain.
+    for (auto node = nodes.rbegin(); node != nodes.rend(); ++node) {
+        if (!copy->AddTempNode(node->component.c_str(), node->pin.c_str()))
+            return nullptr;
+    }
+    return copy;
+}
+
+}  // namespace
+
+NetSplitEvent::NetSplitEvent() = default;
+NetSplitEvent::~NetSplitEvent() = default;
+
+// The copies are built with the change events off, so that building them records
+// nothing.
+bool NetSplitEvent::Init(const char* net, VaskoCollection* netNames)
+{
+    GEN_CHECK(m_nets.empty());
+    GEN_CHECK(netNames != nullptr && netNames->GetCount() >= 1);
+    if (!StoreNames({net}) || !netNames)
+        return false;
+
+    DesignContext* design = DesignContext::GetActive();
+    EcoMgr* eco = design ? design->GetEcoMgr() : nullptr;
+    NetMgr* nets = design ? design->GetNetManager() : nullptr;
+    const bool changeEvents = eco && eco->AreChangeEventsEnabled();
+    if (eco)
+        eco->EnableChangeEvents(false);
+    bool complete = GEN_CHECK(nets != nullptr);
+    for (void* item = VaskoCollection::GetFirst(*netNames); complete && item;
+         item = VaskoCollection::GetNext(*netNames)) {
+        Net* found = nets->FindByName(static_cast<const char*>(item));
+        std::unique_ptr<Net> copy = found ? SnapshotOf(*found) : nullptr;
+        complete = copy != nullptr;
+        if (complete)
+            m_nets.push_back(std::move(copy));
+    }
+    if (eco)
+        eco->EnableChangeEvents(changeEvents);
+    return complete;
+}
+
+bool NetSplitEvent::CopyFieldsFrom(const NetSplitEvent& source)
+{
+    if (!EcoNamedEvent::CopyFieldsFrom(source))
+        return false;
+    for (const std::unique_ptr<Net>& net : source.m_nets) {
+        std::unique_ptr<Net> copy = SnapshotOf(*net);
+        if (!copy)
+            return false;
+        m_nets.push_back(std::move(copy));
+    }
+    return true;
+}
+
+NetSplitEvent* NetSplitEvent::Clone() const { return CloneOf(*this); }
+
+void NetSplitEvent::Deliver(Observer& observer) const
+{
+    for (const std::unique_ptr<Net>& net : m_nets)
+        observer.OnNetSplit(Handed(0), *net);
+}
+
+// One line for each net the split left: the split net, the new net and the pin
+// reference of each of its nodes.
+bool NetSplitEvent::WriteEcoRecord(std::FILE* file) const
+{
+    if (IsWasIsDesign())
+        return true;
+    for (const std::unique_ptr<Net>& net : m_nets) {
+        char name[Net::kMaxNameLength + 1] = "";
+        net->GetName(name, sizeof name, 0);
+        EcoLine line(kEcoNetSplit);
+        line.Quoted(GetName(0)).Quoted(name);
+        for (const NodeNames& node : NodesOf(*net))
+            line.PinReference(node.component.c_str(), node.pin.c_str());
+        if (!line.Raw(" ").WriteTo(file))
+            return false;
+    }
+    return true;
 }
 
 // ---- attributes of the design, components and nets

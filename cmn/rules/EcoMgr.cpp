@@ -5,6 +5,7 @@
 #include "cmn/core/MessageBox.h"
 #include "cmn/core/WinUtil.h"
 #include "cmn/model/DesignContext.h"
+#include "cmn/model/NetMgr.h"
 #include "cmn/model/SetMgr.h"
 #include "cmn/rules/EcoEvent.h"
 #include "cmn/rules/ObserverMgr.h"
@@ -198,6 +199,11 @@ bool EcoMgr::RecordNetNodeAdd(const char* net, const char* comp, const char* pin
 bool EcoMgr::RecordNetNodeDelete(const char* net, const char* comp, const char* pin, bool undo)
 {
     return Record<NetNodeDeleteEvent>(undo, net, comp, pin);
+}
+
+bool EcoMgr::RecordNetSplit(const char* net, VaskoCollection* netNames, bool undo)
+{
+    return Record<NetSplitEvent>(undo, net, netNames);
 }
 
 bool EcoMgr::RecordNetMerge(const char* first, const char* second, bool undo)
@@ -586,7 +592,9 @@ bool EcoMgr::WriteToFileAndOpen(const char* path)
     return written;
 }
 
-bool EcoMgr::RegisterUndo(EcoEvent*)
+bool EcoMgr::RegisterUndo(EcoEvent* event)
 {
-    return GEN_CHECK(false);
+    DesignContext* design = DesignContext::GetActive();
+    NetMgr* nets = design ? design->GetNetManager() : nullptr;
+    return GEN_CHECK(nets != nullptr) && nets->RecordUndoEco(0, event);
 }

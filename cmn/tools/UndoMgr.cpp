@@ -97,8 +97,10 @@ bool UndoMgr::EndStep(bool rollBack)
     if (!stepOpen)
         return true;
     stepOpen = false;
-    if (!GEN_CHECK(current > -1 && current < GetStepCount()))
+    if (!GEN_CHECK(current > -1 && current < GetStepCount())) {
+        undo::FlushDesignEvents();
         return true;
+    }
     if (steps[current].events.empty()) {
         steps.pop_back();
         --current;

@@ -1,6 +1,9 @@
 #include "cmn/rules/EcoMgr.h"
 
 #include "cmn/core/FileObj.h"
+#include "cmn/core/VaskoSList.h"
+#include "cmn/model/Net.h"
+#include "cmn/model/NetMgr.h"
 #include "cmn/model/AttrReg.h"
 #include "cmn/rules/EcoEvent.h"
 #include "cmn/rules/tests/EcoTestDesign.h"
@@ -133,6 +136,24 @@ TEST_F(EcoMgrTest, EveryRecordOperationPostsItsEvent)
         "ClassToClassAttrModify(PWR,SIG,WIDTH=10)", "ClassToClassAttrDelete(PWR,SIG,WIDTH)", "End()"};
     EXPECT_EQ(Flushed(), expected);
     EXPECT_EQ(eco.GetEventCount(), static_cast<int>(expected.size()) - 1);
+}
+
+// The kept event goes to the undo manager through the net manager; without one it
+// cannot be taken back, so it is not kept either.
+TEST_F(EcoMgrTest, KeptEventsAreRegisteredForUndo)
+{
+    SwitchOn(true, true);
+    EXPECT_TRUE(eco.RecordNetAdd("N1", true));
+    EXPECT_EQ(eco.GetEventCount(), 1);
+
+    class NoNets : public ecotest::EcoDesign {
+        NetMgr* GetNetManager() override { return nullptr; }
+    } bare;
+    bare.ecoMgr = &eco;
+    EXPECT_ASSERTS(1, EXPECT_FALSE(eco.RecordNetAdd("N2", true)));
+    EXPECT_EQ(eco.GetEventCount(), 1);
+    EXPECT_TRUE(eco.RecordNetAdd("N3", false));
+    EXPECT_EQ(eco.GetEventCount(), 2);
 }
 
 TEST_F(EcoMgrTest, RenameToTheSameNameIgnoringCaseRecordsNothing)
@@ -462,6 +483,83 @@ TEST_F(EcoFileTest, ExportDeletesTheEventsOnlyOnceTheyAreWritten)
     EXPECT_FALSE(eco.HasEvents());
     EXPECT_NE(testsupport::ReadFileBytes(dialogs.savePath).find("ADD_NET \"N1\""), std::string::npos);
     EXPECT_EQ(dialogs.exportShown, 4);
+}
+
+}  // namespace
+
+namespace {
+
+class NetSplitTest : public EcoMgrTest {
+protected:
+    void SetUp() override
+    {
+        EcoMgrTest::SetUp();
+        AddNet("A", {{"U1", "1"}, {"U2", "3"}});
+        AddNet("B", {{"R1", "2"}});
+    }
+    void AddNet(const char* name, std::initializer_list<std::pair<const char*, const char*>> nodes)
+    {
+        auto* net = new Net(design.nets.GetFreeId());
+        ASSERT_TRUE(net->SetName(name));
+        ASSERT_TRUE(design.nets.Add(net));
+        // A net keeps its newest node first: added last to first, they read in order.
+        std::vector<std::pair<const char*, const char*>> reversed(nodes);
+        for (auto node = reversed.rbegin(); node != reversed.rend(); ++node)
+            ASSERT_TRUE(net->AddTempNode(node->first, node->second));
+    }
+    static std::string Written(const EcoEvent& event)
+    {
+        std::FILE* file = std::tmpfile();
+        EXPECT_TRUE(event.WriteEcoRecord(file));
+        std::string bytes(static_cast<std::size_t>(std::ftell(file)), '\0');
+        std::rewind(file);
+        bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+        std::fclose(file);
+        return bytes;
+    }
+    VaskoSList names;
+};
+
+TEST_F(NetSplitTest, KeepsASnapshotOfEachResultingNet)
+{
+    SwitchOn(true, true);
+    names.Add(const_cast<char*>("a"));
+    names.Add(const_cast<char*>("B"));
+    EXPECT_TRUE(eco.RecordNetSplit("ORIG", &names, false));
+    names.Truncate(nullptr);
+    EXPECT_TRUE(eco.AreChangeEventsEnabled());
+    EXPECT_EQ(Flushed(), (std::vector<std::string>{"NetSplit(ORIG,A)", "NetSplit(ORIG,B)", "End()"}));
+
+    // The design's nets change later; the event still tells them as they were.
+    design.nets.FindByName("A")->AddTempNode("U9", "9");
+    ASSERT_EQ(eco.GetEventCount(), 1);
+    const std::string lines = "SPLIT_NET \"ORIG\" \"A\" \"U1-1\" \"U2-3\" \r\nSPLIT_NET \"ORIG\" \"B\" \"R1-2\" \r\n";
+    EXPECT_EQ(Written(*eco.GetEvents()[0]), lines);
+
+    // Each clone owns its own copies.
+    std::unique_ptr<EcoEvent> clone(eco.GetEvents()[0]->Clone());
+    eco.DeleteAllEvents();
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(Written(*clone), lines);
+}
+
+TEST_F(NetSplitTest, AMissingNetFailsAfterRestoringTheChangeEvents)
+{
+    SwitchOn(true, false);
+    names.Add(const_cast<char*>("A"));
+    names.Add(const_cast<char*>("NONE"));
+    NetSplitEvent event;
+    EXPECT_FALSE(event.Init("ORIG", &names));
+    names.Truncate(nullptr);
+    EXPECT_TRUE(eco.AreChangeEventsEnabled());
+    ASSERT_EQ(event.GetNets().size(), 1U);
+
+    eco.EnableChangeEvents(false);
+    names.Add(const_cast<char*>("NONE"));
+    NetSplitEvent other;
+    EXPECT_FALSE(other.Init("ORIG", &names));
+    names.Truncate(nullptr);
+    EXPECT_FALSE(eco.AreChangeEventsEnabled());
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include "cmn/model/Attr.h"
 #include "cmn/model/DesignContext.h"
+#include "cmn/model/Net.h"
+#include "cmn/model/NetMgr.h"
 #include "cmn/rules/EcoMgr.h"
 #include "cmn/rules/ObserverMgr.h"
 #include "cmn/rules/tests/RecordingObserver.h"
@@ -17,7 +19,11 @@ namespace ecotest {
 // counts of what the manager asked of it.
 class EcoDesign : public DesignContext {
 public:
-    EcoDesign() { DesignContext::SetActive(this); }
+    EcoDesign()
+    {
+        nets.InitDefault(false);
+        DesignContext::SetActive(this);
+    }
     ~EcoDesign() override { DesignContext::SetActive(nullptr); }
     EcoDesign(const EcoDesign&) = delete;
     EcoDesign& operator=(const EcoDesign&) = delete;
@@ -28,6 +34,7 @@ public:
     bool BeginDraw() override { return false; }
     void EndDraw() override {}
     ObserverMgr* GetObserverMgr() override { return &observers; }
+    NetMgr* GetNetManager() override { return &nets; }
     EcoMgr* GetEcoMgr() override { return ecoMgr; }
     int GetDesignType() const override { return designType; }
     int GetPathName(char* buffer, int length) const override
@@ -37,6 +44,7 @@ public:
     }
 
     ObserverMgr observers;
+    NetMgr nets;
     EcoMgr* ecoMgr = nullptr;
     int designType = 0;
     std::string pathName;
@@ -99,6 +107,12 @@ public:
     void OnNetNodeAdd(const char* a, const char* b, const char* c) override { Note("NetNodeAdd", {a, b, c}); }
     void OnNetNodeDelete(const char* a, const char* b, const char* c) override { Note("NetNodeDelete", {a, b, c}); }
     void OnNetMerge(const char* a, const char* b) override { Note("NetMerge", {a, b}); }
+    void OnNetSplit(const char* a, const Net& net) override
+    {
+        char name[64] = "";
+        const_cast<Net&>(net).GetName(name, sizeof name, 0);
+        Note("NetSplit", {a, name});
+    }
     void OnCompAdd(const char* a, const char* b, const char* c) override { Note("CompAdd", {a, b, c}); }
     void OnCompDelete(const char* a) override { Note("CompDelete", {a}); }
     void OnCompReplace(const char* a, const char* b, const char* c) override { Note("CompReplace", {a, b, c}); }
