@@ -62,6 +62,13 @@ public:
     virtual bool ThinLines() = 0;
     // Strokes are drawn at their width.
     virtual bool WideStrokes() = 0;
+    // Objects draw with the XOR pen in dimmed colours, or with the XOR pen in their own.
+    virtual bool UseDimmedColours() { return false; }
+    virtual bool UseMergePen() { return false; }
+    // Red, green and blue halved.
+    virtual std::uint32_t DimColour(std::uint32_t colour) { return (colour >> 1) & 0x7F7F7F; }
+    // Filled objects show their outline only.
+    virtual bool OutlineOnly() { return false; }
 };
 
 // The environment's prototypes of new objects, one per kind; the environment owns them.
@@ -88,12 +95,35 @@ public:
     virtual int RunTextDialog(VaskoText* pattern) = 0;
 };
 
+// The select tool as the polygon objects see it, and the polygon dialog.
+class PolygonEditing {
+public:
+    virtual ~PolygonEditing() = default;
+    // The tool's selection in its order.
+    virtual std::vector<DrawObj*> GetSelection(SelectTool* tool) = 0;
+    // Every selected object has a layer (an id of 1 or more).
+    virtual bool AllSelectedHaveLayer() = 0;
+    // Runs the polygon dialog on the pattern: its vertices unless they differ among the
+    // selection, its area unless the areas differ. Answers the dialog's result.
+    virtual int RunPolygonDialog(DrawObj* pattern, bool verticesDiffer, bool areasDiffer) = 0;
+};
+
+// The highlight tool: lights up a placed object in the display manager's highlight
+// colour, or puts it out, and tells the host through the named cross-probe topic.
+class HighlightLinks {
+public:
+    virtual ~HighlightLinks() = default;
+    virtual void Highlight(DrawObj* obj, bool on, const char* topicName) = 0;
+};
+
 struct ActiveContext {
     ViewLinks* view = nullptr;
     PopupMenuBuilder* menus = nullptr;
     DisplayLinks* display = nullptr;
     DefaultObjects* defaults = nullptr;
     TextEditing* textEditing = nullptr;
+    PolygonEditing* polygonEditing = nullptr;
+    HighlightLinks* highlighting = nullptr;
     // The main window: owner of the clipboard while the program opens it.
     QWidget* mainFrame = nullptr;
 };

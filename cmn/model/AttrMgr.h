@@ -32,6 +32,8 @@ public:
     // The cursor belongs to the list: a nested walk over the same list restarts the outer one.
     Attr* GetFirst();
     Attr* GetNext();
+    // The attributes in order, for walks that must leave the cursor alone.
+    const std::vector<Attr*>& Items() const { return m_items; }
 
     // Lookups answer the first match in list order, or null. A registered name
     // matches by its id; any other name by its text, ignoring case.

@@ -5,6 +5,7 @@
 class AttrMgr;
 class DrawObj;
 class EcoMgr;
+class EditHandles;
 class ExchangeWriter;
 class FieldMgr;
 class GridMngr;
@@ -143,6 +144,12 @@ public:
     virtual AttrMgr* GetAttrMgr() { return nullptr; }
     virtual FieldMgr* GetFieldMgr() { return nullptr; }
     virtual GridMngr* GetGridMngr() { return nullptr; }
+    // The edit handles of the one object that shows them; null when the design keeps
+    // none.
+    virtual EditHandles* GetEditHandles() { return nullptr; }
+    // Grown and shrunk polygon outlines get round corners (otherwise they are built
+    // from the outlines of the edges).
+    virtual bool GetRoundCornerOption() { return false; }
     // The design's select tool; null while it has none.
     virtual model::SelectionLinks* GetSelectTool() { return nullptr; }
     // 0 for a design whose changes are written as ECO files, 1 for Was/Is files.

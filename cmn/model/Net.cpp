@@ -7,17 +7,21 @@
 #include "cmn/core/TextUtil.h"
 #include "cmn/core/Units.h"
 #include "cmn/core/VaskoCollection.h"
+#include "cmn/core/VaskoSList.h"
 #include "cmn/core/WinUtil.h"
 #include "cmn/model/Attr.h"
 #include "cmn/model/DesignContext.h"
 #include "cmn/model/LayerMgr.h"
 #include "cmn/model/NetConnectivityGraph.h"
 #include "cmn/model/NetMgr.h"
+#include "cmn/rules/EcoMgr.h"
+#include "cmn/rules/RulesMgr.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
 
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -32,6 +36,8 @@ constexpr int kMessageNodeOfOtherNet = 5072;
 constexpr int kYesTexts[] = {2168, 2047};
 constexpr int kNoTexts[] = {2169, 2048};
 constexpr int kClearanceNameId = 14550;
+// The attribute scope of a net's attribute editors.
+constexpr int kAttrScope = 3;
 constexpr const char* kRipupName = "RIPUP";
 constexpr const char* kClearanceName = "CLEARANCE";
 constexpr int kAttrValueSize = 128;
@@ -68,6 +74,20 @@ bool TextMeansAny(const char* text, const int* ids, std::size_t count, const cha
             return true;
     return std::strcmp(text, literal) == 0;
 }
+
+// A list of attributes it does not own, emptied when it goes.
+struct AttrList {
+    VaskoSList list;
+    ~AttrList() { list.Truncate(nullptr); }
+    std::vector<const Attr*> Items()
+    {
+        std::vector<const Attr*> items;
+        void* item = nullptr;
+        for (bool more = list.MoveFirst(&item); more; more = list.MoveNext(&item))
+            items.push_back(static_cast<const Attr*>(item));
+        return items;
+    }
+};
 
 }  // namespace
 
@@ -196,6 +216,7 @@ bool Net::CopyTo(Net* other) const
     if (!SetObj::CopyTo(other))
         return false;
     other->m_netClassId = m_netClassId;
+    m_layerRules.CopyTo(&other->m_layerRules);
     return m_attributes.CopyTo(&other->m_attributes);
 }
 
@@ -590,24 +611,64 @@ bool Net::GetAttrLengthByName(const char* name, int* out) const
     return FindAttrLength(attr, out);
 }
 
-bool Net::EditAttrsInSheet(QWidget*, const char*)
+template <typename Edit>
+bool Net::EditAttrs(Edit edit)
 {
-    return false;
+    DesignContext* design = DesignContext::GetActive();
+    if (!GEN_CHECK(design != nullptr))
+        return false;
+    GEN_CHECK(design->GetEcoMgr() != nullptr);
+    GEN_CHECK(design->GetNetManager() != nullptr);
+    const AttrMgr before(m_attributes);
+    if (!edit())
+        return false;
+    if (RulesMgr* rules = design->GetRulesMgr())
+        rules->Recalculate();
+    return RecordAttrChanges(before);
 }
 
-bool Net::EditAttrDialog(QWidget*, const char*)
+bool Net::EditAttrsInSheet(QWidget* parent, const char* title)
 {
-    return false;
+    return EditAttrs([&] { return m_attributes.EditInSheet(parent, title, kAttrScope, 0, 0, 0, 0) != 0; });
 }
 
-LayerRulesMgr* Net::GetLayerRules()
+bool Net::EditAttrDialog(QWidget* parent, const char* attrName)
 {
-    return nullptr;
+    return EditAttrs([&] { return m_attributes.EditAttrDialog(parent, attrName, kAttrScope, 0); });
+}
+
+bool Net::RecordAttrChanges(const AttrMgr& before)
+{
+    DesignContext* design = DesignContext::GetActive();
+    EcoMgr* eco = design->GetEcoMgr();
+    NetMgr* nets = design->GetNetManager();
+    if (!eco || !nets)
+        return false;
+    const bool undo = nets->IsRecordingUndo();
+    char name[kMaxNameLength + 1];
+    GetName(name, sizeof name, 0);
+    AttrList added;
+    AttrList deleted;
+    AttrList modified;
+    AttrMgr::CompareLists(&before, &m_attributes, &added.list, &deleted.list, &modified.list);
+    for (const Attr* attr : added.Items())
+        if (!eco->RecordNetAttrAdd(name, attr, undo))
+            return false;
+    for (const Attr* attr : deleted.Items()) {
+        AString attrName;
+        attr->GetNameString(&attrName);
+        if (!eco->RecordNetAttrDelete(name, attrName.GetString(), undo))
+            return false;
+    }
+    for (const Attr* attr : modified.Items())
+        if (!eco->RecordNetAttrModify(name, attr, undo))
+            return false;
+    return true;
 }
 
 bool Net::HasLayerRules() const
 {
-    return false;
+    return m_layerRules.GetCount() > 0;
 }
 
 bool Net::WriteNodeCheck()
@@ -641,6 +702,8 @@ bool Net::Write(FileObj* store)
         return false;
     if (!WriteNodeCheck())
         return false;
+    if (HasLayerRules() && !m_layerRules.Write(store))
+        return false;
     return store->WriteEmptyRecord();
 }
 
@@ -662,6 +725,10 @@ bool Net::Read(FileObj* store)
         if (!m_attributes.Read(store) || !store->ReadRecord(FileObj::kAnyRecord))
             return false;
     }
+    if (store->recordType == kRecordLayerRules) {
+        if (!m_layerRules.Read(store) || !store->ReadRecord(FileObj::kAnyRecord))
+            return false;
+    }
     while (store->recordType == kRecordGridOrNetNode) {
         char component[kRecordNameSize];
         char pin[kRecordNameSize];
@@ -673,7 +740,7 @@ bool Net::Read(FileObj* store)
     return store->recordType == kRecordEndOfList;
 }
 
-bool Net::WriteReport(RptWritr* writer, const GenPoint* attributeOrigin, int, bool skipFlagged)
+bool Net::WriteReport(RptWritr* writer, const GenPoint* attributeOrigin, int rulesArgument, bool skipFlagged)
 {
     if (!GEN_CHECK(writer != nullptr))
         return false;
@@ -693,7 +760,9 @@ bool Net::WriteReport(RptWritr* writer, const GenPoint* attributeOrigin, int, bo
             !writer->Write("\" \"") || !writer->Write(escapedPin) || !writer->Write("\")\n"))
             return false;
     }
-    return m_attributes.WriteReport(writer, attributeOrigin);
+    if (!m_attributes.WriteReport(writer, attributeOrigin))
+        return false;
+    return !HasLayerRules() || m_layerRules.WriteReport(writer, rulesArgument);
 }
 
 // ---------------------------------------------------------------------------------

@@ -4,12 +4,12 @@
 #include "cmn/model/DrawObj.h"
 #include "cmn/model/SetObj.h"
 #include "cmn/model/VaskoIter.h"
+#include "cmn/rules/LayerRulesMgr.h"
 #include "gen/GenPoint.h"
 
 #include <cstdint>
 #include <memory>
 
-class LayerRulesMgr;
 class NetConnectivityGraph;
 class QWidget;
 class RptWritr;
@@ -170,7 +170,8 @@ public:
     DrawObj* GetFirstMember() const { return m_firstMember; }
     AttrMgr* GetAttrMgr() { return &m_attributes; }
     const AttrMgr* GetAttrMgr() const { return &m_attributes; }
-    LayerRulesMgr* GetLayerRules();
+    LayerRulesMgr* GetLayerRules() { return &m_layerRules; }
+    const LayerRulesMgr* GetLayerRules() const { return &m_layerRules; }
     // Set by the application's net, which owns it; null in a plain net.
     NetConnectivityGraph* GetConnectivityGraph() const { return m_graph; }
 
@@ -180,6 +181,9 @@ protected:
 private:
     void LinkAtHead(DrawObj* obj);
     void Unlink(DrawObj* obj);
+    // Runs an attribute editor on the attributes and records what it changed.
+    template <typename Edit>
+    bool EditAttrs(Edit edit);
     bool RecordAttrChanges(const AttrMgr& before);
     bool WriteNodeCheck();
     bool HasLayerRules() const;
@@ -193,6 +197,7 @@ private:
     VaskoIterNetObject m_connectionCursor;
     NetConnectivityGraph* m_graph = nullptr;
     AttrMgr m_attributes;
+    LayerRulesMgr m_layerRules;
 };
 
 // Stands in a net for a component pin that has no placed pad: only the component and

@@ -5,6 +5,9 @@
 #include "cmn/model/LayerMgr.h"
 #include "cmn/model/Locator.h"
 #include "cmn/model/NetConnectivityGraph.h"
+#include "cmn/model/NetClassMgr.h"
+#include "cmn/rules/EcoMgr.h"
+#include "cmn/tools/UndoMgr.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
 
@@ -69,11 +72,16 @@ DrawObj* NetMgr::ObjectIterator::Next()
     return nullptr;
 }
 
-NetMgr::NetMgr() = default;
+NetMgr::NetMgr() : m_undoMgr(std::make_unique<UndoMgr>()) {}
 
 NetMgr::~NetMgr()
 {
     EmptyObjectHash();
+    // The history goes while the nets its events name still exist.
+    if (m_undoMgr->IsStepOpen())
+        m_undoMgr->EndStep(false);
+    m_undoMgr->Clear();
+    m_undoMgr.reset();
 }
 
 void NetMgr::EmptyObjectHash()
@@ -93,8 +101,18 @@ bool NetMgr::Add(SetObj* net)
         return false;
     if (!SetMgr::Add(net))
         return false;
-    if (DesignContext* design = ActiveDesign())
-        design->SetModified();
+    DesignContext* design = ActiveDesign();
+    if (!design)
+        return true;
+    if (NetClassMgr* classes = design->GetNetClassMgr())
+        classes->AddNetToItsClass(static_cast<Net*>(net));
+    char name[kNetNameSize];
+    net->GetName(name, sizeof name, 0);
+    if (EcoMgr* eco = design->GetEcoMgr())
+        eco->RecordNetAdd(name, IsRecordingUndo());
+    design->SetModified();
+    // The net is filed whatever the ECO manager answered: a caller that deleted the
+    // net on false would leave the manager holding a freed net.
     return true;
 }
 
@@ -117,10 +135,12 @@ bool NetMgr::DeleteAll(bool keepSlotZero)
 
 void NetMgr::SaveUndoDepth()
 {
+    m_undoMgr->SaveDepthSetting();
 }
 
 void NetMgr::LoadUndoDepth()
 {
+    m_undoMgr->LoadDepthSetting();
 }
 
 int NetMgr::GetObjectCount() const
@@ -137,7 +157,19 @@ Net* NetMgr::Delete(Net* net)
 
 Net* NetMgr::DeleteById(short id)
 {
-    return static_cast<Net*>(RemoveById(id));
+    auto* net = static_cast<Net*>(RemoveById(id));
+    if (!net)
+        return nullptr;
+    DesignContext* design = ActiveDesign();
+    if (!design)
+        return net;
+    if (NetClassMgr* classes = design->GetNetClassMgr())
+        classes->RemoveNetFromItsClass(net);
+    char name[kNetNameSize];
+    net->GetName(name, sizeof name, 0);
+    if (EcoMgr* eco = design->GetEcoMgr())
+        eco->RecordNetDelete(name, IsRecordingUndo());
+    return net;
 }
 
 bool NetMgr::AddComponent(DrawObj*, int, int, int, int)
@@ -306,12 +338,23 @@ bool NetMgr::RenameObject(DrawObj* obj, const char* newName, int)
             return false;
         if (!MoveObjectToName(holder, candidate.c_str(), locator))
             return false;
+        NoteRename(newName, candidate.c_str());
     }
     if (!FitsUnderName(obj, newName, workspace))
         return false;
     char oldName[kNetNameSize];
     obj->GetName(oldName, sizeof oldName, 0);
-    return MoveObjectToName(obj, newName, locator);
+    if (!MoveObjectToName(obj, newName, locator))
+        return false;
+    NoteRename(oldName, newName);
+    return true;
+}
+
+void NetMgr::NoteRename(const char* oldName, const char* newName)
+{
+    DesignContext* design = ActiveDesign();
+    if (EcoMgr* eco = design->GetEcoMgr())
+        eco->RecordWasIs(oldName, newName, false);
 }
 
 void NetMgr::ObjectNotice(DrawObj*)
@@ -478,12 +521,12 @@ void NetMgr::CopyNetInto(Net*, Net*)
 bool NetMgr::BeginUndoStep()
 {
     ++m_undoStepSerial;
-    return true;
+    return m_undoMgr->BeginStep();
 }
 
-bool NetMgr::EndUndoStep(bool)
+bool NetMgr::EndUndoStep(bool rollBack)
 {
-    return true;
+    return m_undoMgr->EndStep(rollBack);
 }
 
 bool NetMgr::IncrementNameSuffix(char* name, unsigned size, int step)
@@ -647,68 +690,68 @@ bool NetMgr::MakeNameUniqueString(AString* name, int step, bool checkExisting, b
     return true;
 }
 
-UndoMgr* NetMgr::GetUndoMgr()
-{
-    return nullptr;
-}
-
 bool NetMgr::IsRecordingUndo() const
 {
-    return false;
+    return m_undoMgr->IsStepOpen();
 }
 
-bool NetMgr::RecordUndoEco(int, EcoEvent*)
+bool NetMgr::RecordUndoEco(int change, EcoEvent* event)
 {
-    return true;
+    return !IsRecordingUndo() || m_undoMgr->RecordEco(change, event);
 }
 
-bool NetMgr::RecordUndoNet(int, Net*)
+bool NetMgr::RecordUndoNet(int change, Net* net)
 {
-    return true;
+    return !IsRecordingUndo() || m_undoMgr->RecordNet(change, net);
 }
 
-bool NetMgr::RecordUndoNode(int, DrawObj*, int)
+bool NetMgr::RecordUndoNode(int change, DrawObj* node, int nodeIndex)
 {
-    return true;
+    return !IsRecordingUndo() || m_undoMgr->RecordNode(change, node, nodeIndex);
 }
 
-bool NetMgr::RecordUndoComp(int, DrawObj*)
+bool NetMgr::RecordUndoComp(int change, DrawObj* component)
 {
-    return true;
+    return !IsRecordingUndo() || m_undoMgr->RecordComp(change, component);
 }
 
-bool NetMgr::RecordUndoObject(int, DrawObj*)
+bool NetMgr::RecordUndoObject(int change, DrawObj* obj)
 {
-    return true;
+    return !IsRecordingUndo() || m_undoMgr->RecordObject(change, obj);
 }
 
-bool NetMgr::RecordUndoObjectConnectedToObj(DrawObj*, DrawObj*)
+bool NetMgr::RecordUndoObjectConnectedToObj(DrawObj* obj, DrawObj* connectedTo)
 {
-    return false;
+    return IsRecordingUndo() && m_undoMgr->RecordObjectConnectedToObj(obj, connectedTo);
 }
 
-bool NetMgr::RecordUndoReplaceConnectedNetObjects(DrawObj*, DrawObj*, DrawObj*, DrawObj*, DrawObj*)
+bool NetMgr::RecordUndoReplaceConnectedNetObjects(const std::vector<DrawObj*>& first,
+                                                  const std::vector<DrawObj*>& second,
+                                                  const std::vector<std::int32_t>& third,
+                                                  const std::vector<std::int32_t>& fourth, std::int32_t value)
 {
-    return false;
+    return IsRecordingUndo() && m_undoMgr->RecordReplaceConnectedNetObjects(first, second, third, fourth, value);
 }
 
-bool NetMgr::RecordUndoPadViaLocation(DrawObj*)
+bool NetMgr::RecordUndoPadViaLocation(DrawObj* padOrVia)
 {
-    return false;
+    return IsRecordingUndo() && m_undoMgr->RecordPadViaLocation(padOrVia);
 }
 
-bool NetMgr::RecordUndoLineOneEndPoint(Line*, int)
+bool NetMgr::RecordUndoLineOneEndPoint(Line* line, int)
 {
-    return false;
+    return IsRecordingUndo() && m_undoMgr->RecordLineOneEndPoint(line);
 }
 
-bool NetMgr::RecordUndoLineOtherEndPoint(Line*, int)
+bool NetMgr::RecordUndoLineOtherEndPoint(Line* line, int)
 {
-    return false;
+    return IsRecordingUndo() && m_undoMgr->RecordLineOtherEndPoint(line);
 }
 
-void NetMgr::RecordUndoVariant(Variant*)
+void NetMgr::RecordUndoVariant(Variant* variant)
 {
+    if (IsRecordingUndo())
+        m_undoMgr->RecordVariantComponentList(variant);
 }
 
 bool NetMgr::HasNet(std::int32_t netId)

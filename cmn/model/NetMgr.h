@@ -147,7 +147,8 @@ public:
     virtual void CopyNetInto(Net* source, Net* target);
     // Advances the undo step serial and opens an undo step.
     virtual bool BeginUndoStep();
-    virtual bool EndUndoStep(bool notify);
+    // Closes the open undo step; rollBack takes the step back and drops it.
+    virtual bool EndUndoStep(bool rollBack);
     // Adds step to the name's numeric suffix (at most five digits; leading zeros kept),
     // or appends 1 when it has none. False (name unchanged) when the suffix would need
     // more than five digits.
@@ -187,14 +188,15 @@ public:
     bool RecordUndoComp(int change, DrawObj* component);
     bool RecordUndoObject(int change, DrawObj* obj);
     bool RecordUndoObjectConnectedToObj(DrawObj* obj, DrawObj* connectedTo);
-    bool RecordUndoReplaceConnectedNetObjects(DrawObj* obj, DrawObj* oldA, DrawObj* oldB, DrawObj* newA,
-                                              DrawObj* newB);
+    bool RecordUndoReplaceConnectedNetObjects(const std::vector<DrawObj*>& first, const std::vector<DrawObj*>& second,
+                                              const std::vector<std::int32_t>& third,
+                                              const std::vector<std::int32_t>& fourth, std::int32_t value);
     bool RecordUndoPadViaLocation(DrawObj* padOrVia);
     bool RecordUndoLineOneEndPoint(Line* line, int);
     bool RecordUndoLineOtherEndPoint(Line* line, int);
     void RecordUndoVariant(Variant* variant);
 
-    UndoMgr* GetUndoMgr();
+    UndoMgr* GetUndoMgr() { return m_undoMgr.get(); }
     // True between BeginUndoStep and EndUndoStep: the undo argument of ECO records.
     bool IsRecordingUndo() const;
     std::int32_t GetUndoStepSerial() const { return m_undoStepSerial; }
@@ -219,9 +221,12 @@ private:
     void EmptyObjectHash();
     // Moves obj under name: out of the hash and locator, renamed, back in both.
     bool MoveObjectToName(DrawObj* obj, const char* name, Locator* locator);
+    // Tells the ECO manager and the room manager that a placed object was renamed.
+    void NoteRename(const char* oldName, const char* newName);
     // Whether obj renamed to name still lies inside the workspace.
     bool FitsUnderName(DrawObj* obj, const char* name, const GenRect& workspace);
 
     std::int32_t m_undoStepSerial = 0;
     ObjectHash m_objects{kObjectBuckets};
+    std::unique_ptr<UndoMgr> m_undoMgr;
 };

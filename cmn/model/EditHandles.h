@@ -1,0 +1,34 @@
+#pragma once
+
+#include "gen/GenPoint.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// An edit handle: a point with a small pick square around it. Drawing paints the
+// square in white with the XOR pen, so drawing it twice removes it again.
+class Handle {
+public:
+    // Half the side of the pick square, in device pixels.
+    static constexpr int kPickPixels = 3;
+
+    Handle(int x, int y) : x(x), y(y) {}
+
+    // Paints the pick square on the current port.
+    void Draw() const;
+    // pt lies in the pick square (borders included).
+    bool Contains(const GenPoint* pt) const;
+    GenPoint* GetPoint(GenPoint* out) const;
+
+    std::int32_t x;
+    std::int32_t y;
+};
+
+// The design's edit handles: the handles of the one object that shows them, and
+// that object's serial number (0 while no object shows handles).
+struct EditHandles {
+    // Null while no object shows handles.
+    std::unique_ptr<std::vector<Handle>> list;
+    std::int32_t owner = 0;
+};
