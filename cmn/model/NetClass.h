@@ -81,8 +81,13 @@ public:
     std::int16_t GetNetId(int index) const { return m_netIds[static_cast<std::uint32_t>(index)]; }
     AttrMgr& GetAttrs() { return m_attrs; }
     const AttrMgr& GetAttrs() const { return m_attrs; }
+    LayerRulesMgr& GetLayerRules() { return *m_layerRules; }
+    const LayerRulesMgr& GetLayerRules() const { return *m_layerRules; }
 
 private:
+    bool RecordAttrEdits(const AttrMgr& before);
+
     AttrMgr m_attrs;
     TVector<std::int16_t> m_netIds;
+    std::unique_ptr<LayerRulesMgr> m_layerRules;
 };

@@ -29,8 +29,10 @@ struct ClassToClassRule {
 
     std::int32_t firstId = 0;
     std::int32_t secondId = 0;
-    // Owned; present except in a record that was moved from.
+    // Owned; both present except in a record that was moved from. The layer rules
+    // go first when a record is destroyed.
     std::unique_ptr<AttrMgr> attributes;
+    std::unique_ptr<LayerRulesMgr> layerRules;
 };
 
 namespace model {
@@ -119,7 +121,12 @@ public:
     ClassToClassRule& GetClassToClassAt(int index) { return m_pairs[static_cast<std::uint32_t>(index)]; }
 
 private:
+    // Null for an id that names no class, without the id table's checks.
     NetClass* ClassById(std::int32_t id) const;
+    // The id of the class of exactly this name, -1 when there is none.
+    short ExactIdByName(const char* name);
+    bool RecordPairEdits(const ClassToClassRule& pair, const AttrMgr& before) const;
+    bool ReadPair(FileObj* store, ClassToClassRule* pair) const;
 
     TVector<ClassToClassRule> m_pairs;
 };
