@@ -1,5 +1,8 @@
 #include "cmn/model/Room.h"
 
+#include "cmn/model/Attr.h"
+#include "cmn/model/AttrReg.h"
+
 #include "cmn/core/ConfigMgr.h"
 
 #include "cmn/model/tests/PolyTestDesign.h"
@@ -440,6 +443,42 @@ TEST_F(RoomTest, ContextMenuAndRefusedPlacement)
     AppPoly outline = polytest::Poly({{1, 1}});
     EXPECT_TRUE(room.GetPolygon(&outline, 100, 0, 0));
     EXPECT_EQ(outline.GetCount(), 0);
+}
+
+TEST_F(RoomTest, AttributesOfSeveralRoomsMergeIntoOnePattern)
+{
+    AttrReg::Initialize();
+    auto attr = [](const char* name, const char* value) {
+        auto* a = new Attr();
+        a->styleId = -1;
+        a->SetName(name);
+        a->SetValue(value);
+        return a;
+    };
+    AttrMgr target;
+    target.Add(attr("Speed", "10"));
+    target.Add(attr("Height", "5"));
+    AttrMgr source;
+    source.Add(attr("SPEED", "20"));
+    source.Add(attr("height", "5"));
+    source.Add(attr("Only", "x"));
+    ASSERT_TRUE(Room::MergeAttributesForEdit(&target, &source));
+    ASSERT_EQ(source.GetCount(), 2);
+    AString value;
+    source.FindByName("Speed")->GetValueString(&value);
+    EXPECT_EQ(value, AString("<Unchanged>"));
+    source.FindByName("Height")->GetValueString(&value);
+    EXPECT_EQ(value, AString("5"));
+    EXPECT_EQ(source.FindByName("Only"), nullptr);
+
+    // Rooms with attributes compare them by name and value.
+    TestRoom a(RoomRect("R1", 0, 0, 10, 10));
+    a.GetAttributes()->Add(attr("Speed", "10"));
+    TestRoom b(a);
+    EXPECT_TRUE(a.IsEqual(&b));
+    b.GetAttributes()->FindByName("Speed")->SetValue("11");
+    EXPECT_FALSE(a.IsEqual(&b));
+    AttrReg::Shutdown();
 }
 
 }  // namespace

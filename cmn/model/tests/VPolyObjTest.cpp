@@ -139,6 +139,19 @@ TEST_F(VPolyObjTest, GrowingRoundsTheCornersWithTheGrowthFactorAndShrinkingMoves
     EXPECT_FALSE(square->polygon.IsClockwise());
 }
 
+TEST_F(VPolyObjTest, MitredOutlinesKeepCornersSharpUpToTheLimit)
+{
+    auto square = MakePoly({{0, 0}, {100000, 0}, {100000, 100000}, {0, 100000}});
+    AppPoly mitred;
+    ASSERT_TRUE(square->GetMitredPolygon(&mitred, 1000, 0, 0, 2700));
+    const AppPoly expected = Poly({{-1025, -1025}, {101025, -1025}, {101025, 101025}, {-1025, 101025}});
+    EXPECT_TRUE(mitred.Equals(&expected)) << mitred.GetCount();
+    AppPoly rounded;
+    ASSERT_TRUE(square->GetMitredPolygon(&rounded, 1000, 0, 0, 2000));
+    EXPECT_EQ(rounded.GetCount(), 20);
+    EXPECT_ASSERTS(1, square->GetMitredPolygon(&rounded, 1000, 0, 0, 900));
+}
+
 TEST_F(VPolyObjTest, WithoutRoundCornersTheOutlineIsMadeOfTheEdgesOutlines)
 {
     design.roundCorners = false;
