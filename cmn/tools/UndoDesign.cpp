@@ -2,6 +2,8 @@
 
 #include "cmn/model/DesignContext.h"
 #include "cmn/model/DrawObj.h"
+#include "cmn/model/Net.h"
+#include "cmn/model/NetMgr.h"
 #include "cmn/rules/EcoEvent.h"
 #include "cmn/rules/EcoMgr.h"
 #include "cmn/rules/ObserverMgr.h"
@@ -16,6 +18,14 @@ model::DimensionLinks* ActiveDimensionMgr()
     return design ? design->GetDimensionMgr() : nullptr;
 }
 
+NetMgr* ActiveNetMgr()
+{
+    DesignContext* design = DesignContext::GetActive();
+    NetMgr* nets = design ? design->GetNetManager() : nullptr;
+    GEN_CHECK(nets);
+    return nets;
+}
+
 EcoMgr* ActiveEcoMgr()
 {
     DesignContext* design = DesignContext::GetActive();
@@ -28,7 +38,8 @@ EcoMgr* ActiveEcoMgr()
 
 std::int32_t ActiveStepCounter()
 {
-    return 0;
+    NetMgr* nets = ActiveNetMgr();
+    return nets ? nets->GetUndoStepSerial() : 0;
 }
 
 void FlushDesignEvents()
@@ -74,36 +85,82 @@ void RestoreEcoRecording(bool on)
         eco->SetRecording(on, false);
 }
 
-void FinishNetReplay() {}
+void FinishNetReplay()
+{
+    if (NetMgr* nets = ActiveNetMgr())
+        nets->AfterReplay();
+}
 
 bool RestoreObject(DrawObj* obj)
 {
-    return GEN_CHECK(obj);
+    NetMgr* nets = ActiveNetMgr();
+    if (!GEN_CHECK(obj) || !nets)
+        return false;
+    if (!GEN_CHECK(nets->InsertObject(obj)))
+        return false;
+    obj->Invalidate(false);
+    if (model::DimensionLinks* dimensions = ActiveDimensionMgr()) {
+        dimensions->AddObject(obj);
+        dimensions->NoteMovedObject(obj);
+    }
+    return true;
 }
 
 bool RemoveObject(DrawObj* obj)
 {
-    return GEN_CHECK(obj);
+    NetMgr* nets = ActiveNetMgr();
+    if (!GEN_CHECK(obj) || !nets)
+        return false;
+    obj->Invalidate(false);
+    const bool removed = nets->ExtractObject(obj, 0, true, true);
+    if (model::DimensionLinks* dimensions = ActiveDimensionMgr())
+        dimensions->RemoveObject(obj);
+    GEN_CHECK(removed);
+    return removed;
 }
 
 bool AddNodeToNet(DrawObj* node, int netId)
 {
-    return GEN_CHECK(node && netId >= 1);
+    NetMgr* nets = ActiveNetMgr();
+    if (!GEN_CHECK(node) || !nets)
+        return false;
+    Net* net = nets->GetNetById(static_cast<short>(netId));
+    if (!GEN_CHECK(net))
+        return false;
+    node->Erase();
+    if (node->kind == VaskoObj::kDimensionAnchor && node->netId == 0)
+        node->SetNetId(netId);
+    const bool added = net->AddNode(node);
+    node->Draw(0, 0);
+    return added;
 }
 
 bool RemoveNodeFromNet(DrawObj* node, int netId)
 {
-    return GEN_CHECK(node && netId >= 1);
+    NetMgr* nets = ActiveNetMgr();
+    if (!GEN_CHECK(node) || !nets)
+        return false;
+    Net* net = nets->GetNetById(static_cast<short>(netId));
+    if (!GEN_CHECK(net))
+        return false;
+    node->Erase();
+    const bool removed = net->RemoveNode(node, 0, true);
+    node->Draw(0, 0);
+    return removed;
 }
 
 bool AddNet(Net* net)
 {
-    return GEN_CHECK(net);
+    NetMgr* nets = ActiveNetMgr();
+    return GEN_CHECK(net) && nets && nets->Add(net);
 }
 
 bool RemoveNet(Net* net)
 {
-    return GEN_CHECK(net);
+    NetMgr* nets = ActiveNetMgr();
+    if (!GEN_CHECK(net) || !nets)
+        return false;
+    return GEN_CHECK(nets->Delete(net) == net);
 }
 
 bool AppendEcoEvent(EcoEvent* event)
@@ -120,22 +177,31 @@ bool RemoveEcoEvent(EcoEvent* event)
 
 bool AddComponent(DrawObj* component)
 {
-    return GEN_CHECK(component);
+    NetMgr* nets = ActiveNetMgr();
+    return GEN_CHECK(component) && nets && nets->AddComponent(component, true, true, false, true);
 }
 
 bool RemoveComponent(DrawObj* component)
 {
-    return GEN_CHECK(component);
+    NetMgr* nets = ActiveNetMgr();
+    if (!GEN_CHECK(component) || !nets)
+        return false;
+    return GEN_CHECK(nets->DeleteComponent(component, false));
 }
 
 bool SwapVariant(Variant* snapshot)
 {
-    return GEN_CHECK(snapshot);
+    if (!GEN_CHECK(snapshot) || !GEN_CHECK(DesignContext::GetActive()))
+        return false;
+    // The design context offers no variants manager: the swap is refused as for a
+    // design without one, and the variant stays as it is.
+    GEN_FAIL();
+    return false;
 }
 
 void FreeNet(Net* net)
 {
-    (void)net;
+    delete net;
 }
 
 void FreeEcoEvent(EcoEvent* event)

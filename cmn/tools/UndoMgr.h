@@ -128,7 +128,7 @@ public:
     bool RecordPadViaLocation(DrawObj* obj);
     bool RecordLineOneEndPoint(Line* line);
     bool RecordLineOtherEndPoint(Line* line);
-    // The event takes the snapshot over.
+    // The event holds the snapshot for its life; it does not free it.
     void RecordVariantComponentList(Variant* snapshot);
 
     // Read by the net manager's recording operations, the rules pages and the

@@ -2,17 +2,23 @@
 
 #include "cmn/model/Line.h"
 #include "cmn/rules/EcoEvent.h"
+#include "cmn/rules/NoticeEvents.h"
 #include "cmn/tools/tests/UndoTestDesign.h"
 #include "testsupport/AssertCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
+using undotest::Log;
 using undotest::TestDesign;
+using undotest::TestObj;
 
 EcoEvent* NetAdd(const char* name)
 {
@@ -114,6 +120,355 @@ TEST_F(UndoEcoTest, MissingEcoManagerIsReportedAndTheReplayGoesOn)
     design.withEco = false;
     EXPECT_ASSERTS(2, undo.Undo());
     EXPECT_FALSE(undo.CanUndo());
+}
+
+class UndoObjectTest : public testing::Test {
+protected:
+    UndoObjectTest() : scope(&design, {}, &port) {}
+
+    // Objects live in the pool until the test ends, unless an event deleted them.
+    TestObj* Make(const char* label, std::int32_t kind = VaskoObj::kQenPad)
+    {
+        auto* obj = new TestObj(label, kind);
+        obj->deletions = &deletions.emplace_back(0);
+        obj->log = &design.log;
+        objects.push_back(obj);
+        return obj;
+    }
+    int Deletions(const TestObj* obj) const
+    {
+        for (std::size_t i = 0; i < objects.size(); ++i)
+            if (objects[i] == obj)
+                return deletions[i];
+        return -1;
+    }
+    // Opens a step with the next id of the net manager's counter (which advances as the
+    // net manager opens, and here at once closes, a step of its own).
+    void Begin()
+    {
+        design.nets.BeginUndoStep();
+        design.nets.EndUndoStep(false);
+        undo.BeginStep();
+    }
+    Log TakeLog() { return std::exchange(design.log, {}); }
+
+    struct Owned {
+        ~Owned()
+        {
+            for (std::size_t i = 0; i < list->size(); ++i)
+                if ((*counts)[i] == 0)
+                    delete (*list)[i];
+        }
+        std::vector<TestObj*>* list;
+        std::deque<int>* counts;
+    };
+
+    std::vector<TestObj*> objects;
+    std::deque<int> deletions;
+    Owned owned{&objects, &deletions};
+    undotest::TestPort port;
+    TestDesign design;
+    modeltest::ActiveScope scope;
+    UndoMgr undo;
+};
+
+TEST_F(UndoObjectTest, StepIdsFollowTheNetManagersCounter)
+{
+    for (int edit = 0; edit < 3; ++edit) {
+        Begin();
+        undo.RecordObject(0, Make("A"));
+        undo.EndStep(false);
+    }
+    EXPECT_EQ(undo.GetStep(0)->id, 1);
+    EXPECT_EQ(undo.GetStep(2)->id, 3);
+    EXPECT_EQ(undo.FindStep(2), 1);
+    EXPECT_EQ(undo.FindStep(4), -1);
+}
+
+TEST_F(UndoObjectTest, ObjectEventsReplayThroughTheNetManagerAndTheDimensions)
+{
+    design.withDimensions = true;
+    TestObj* added = Make("A");
+    TestObj* deleted = Make("B");
+    Begin();
+    undo.RecordObject(0, added);
+    undo.RecordObject(1, deleted);
+    undo.EndStep(false);
+    TakeLog();
+
+    undo.Undo();
+    EXPECT_EQ(TakeLog(), (Log{"dimension reset", "insert B (drawing)", "dimension add B", "dimension moved B",
+                              "extract A 011 (drawing)", "dimension remove A", "after replay",
+                              "dimension reattach"}));
+    EXPECT_FALSE(port.IsDrawing());
+    undo.Redo();
+    EXPECT_EQ(TakeLog(), (Log{"dimension reset", "insert A (drawing)",
+                              "dimension add A", "dimension moved A", "extract B 011 (drawing)",
+                              "dimension remove B", "after replay", "dimension reattach"}));
+}
+
+TEST_F(UndoObjectTest, EcoRecordingIsOffWhileAStepReplays)
+{
+    design.eco.SetRecording(true, false);
+    Begin();
+    undo.RecordObject(0, Make("A"));
+    undo.EndStep(false);
+    TakeLog();
+    undo.Undo();
+    EXPECT_EQ(TakeLog(), (Log{"extract A 011 (drawing)", "after replay"}));
+    EXPECT_TRUE(design.eco.IsRecording());
+}
+
+TEST_F(UndoObjectTest, RefusedRestoreAndRemovalAreReportedAndTheStepGoesOn)
+{
+    Begin();
+    undo.RecordObject(0, Make("A"));
+    undo.RecordObject(1, Make("B"));
+    undo.EndStep(false);
+    design.nets.accept = false;
+    EXPECT_ASSERTS(2, undo.Undo());
+    EXPECT_FALSE(undo.CanUndo());
+    EXPECT_ASSERTS(2, undo.Redo());
+    EXPECT_FALSE(undo.CanRedo());
+}
+
+TEST_F(UndoObjectTest, PlacedComponentLeavesBeforeItsPadsAndComesBackAfterThem)
+{
+    Net* first = design.nets.MakeNet(1, "GND");
+    Net* second = design.nets.MakeNet(2, "VCC");
+    TestObj* pad1 = Make("P1");
+    TestObj* pad2 = Make("P2");
+    TestObj* component = Make("U1", VaskoObj::kCompInstance);
+    Begin();
+    first->AddNode(pad1);
+    undo.RecordNode(0, pad1, 1);
+    second->AddNode(pad2);
+    undo.RecordNode(0, pad2, 2);
+    undo.RecordObject(0, component);
+    undo.EndStep(false);
+    TakeLog();
+
+    undo.Undo();
+    EXPECT_EQ(TakeLog(), (Log{"extract U1 011 (drawing)", "erase P2", "erase P1", "after replay"}));
+    EXPECT_EQ(pad1->netId, 0);
+    EXPECT_EQ(pad2->netId, 0);
+    EXPECT_TRUE(first->IsEmpty());
+
+    undo.Redo();
+    EXPECT_EQ(TakeLog(), (Log{"erase P1", "erase P2", "insert U1 (drawing)", "after replay"}));
+    EXPECT_EQ(pad1->netId, 1);
+    EXPECT_EQ(pad2->netId, 2);
+    first->RemoveNode(pad1, 0, true);
+    second->RemoveNode(pad2, 0, true);
+}
+
+TEST_F(UndoObjectTest, NodeOfAMissingNetIsReported)
+{
+    TestObj* pad = Make("P1");
+    Net* net = design.nets.MakeNet(1, "GND");
+    Begin();
+    net->AddNode(pad);
+    undo.RecordNode(0, pad, 1);
+    undo.EndStep(false);
+    net->RemoveNode(pad, 0, true);
+    delete design.nets.Delete(net);
+    EXPECT_ASSERTS(1, undo.Undo());
+    EXPECT_ASSERTS(1, undo.Redo());
+}
+
+// Which events free their object: the ones whose change was taken back (purged) for
+// an addition, the ones whose change stays (forgotten) for a deletion.
+TEST_F(UndoObjectTest, ObjectIsFreedOnlyWhenItBelongsToNobody)
+{
+    struct Case {
+        int kind;
+        bool purge;
+        int deletions;
+    };
+    const Case kCases[] = {{0, true, 1}, {0, false, 0}, {1, true, 0}, {1, false, 1}};
+    for (const Case& c : kCases) {
+        TestObj* obj = Make("A");
+        obj->netLeaveStamp = 5;
+        Begin();
+        undo.RecordObject(c.kind, obj);
+        undo.EndStep(false);
+        if (c.purge) {
+            undo.Undo();
+            undo.TruncateRedo();
+        } else {
+            undo.ForgetUndoSteps();
+        }
+        EXPECT_EQ(Deletions(obj), c.deletions) << c.kind << (c.purge ? " purged" : " forgotten");
+        if (c.kind == 1 && c.purge) {
+            EXPECT_EQ(obj->netLeaveStamp, 0);
+        }
+        EXPECT_EQ(undo.GetStepCount(), 0);
+    }
+}
+
+TEST_F(UndoObjectTest, DeletedNetReturnsOnUndoAndIsFreedWhenForgotten)
+{
+    Net* net = design.nets.MakeNet(3, "CLK");
+    design.eco.EnableChangeEvents(true);
+    design.eco.SetRecording(true, false);
+    Begin();
+    design.nets.Delete(net);
+    undo.RecordNet(1, net);
+    undo.EndStep(false);
+    const int listed = design.eco.GetEventCount();
+
+    undo.Undo();
+    EXPECT_EQ(design.nets.GetNetById(3), net);
+    EXPECT_EQ(design.eco.GetEventCount(), listed);
+    undo.Redo();
+    EXPECT_EQ(design.nets.GetNetById(3), nullptr);
+    EXPECT_EQ(design.eco.GetEventCount(), listed);
+    undo.Clear();
+}
+
+TEST_F(UndoObjectTest, AddedNetLeavesOnUndoAndIsFreedWhenPurged)
+{
+    Begin();
+    Net* net = design.nets.MakeNet(4, "DATA");
+    undo.RecordNet(0, net);
+    undo.EndStep(false);
+    undo.Undo();
+    EXPECT_EQ(design.nets.GetNetById(4), nullptr);
+    undo.Redo();
+    EXPECT_EQ(design.nets.GetNetById(4), net);
+    undo.Undo();
+    undo.Clear();
+    EXPECT_EQ(design.nets.GetNetById(4), nullptr);
+}
+
+TEST_F(UndoObjectTest, ComponentEventsCallTheNetManagersComponentOperations)
+{
+    TestObj* added = Make("U1", VaskoObj::kCompInstance);
+    TestObj* deleted = Make("U2", VaskoObj::kCompInstance);
+    Begin();
+    undo.RecordComp(0, added);
+    undo.RecordComp(1, deleted);
+    undo.EndStep(false);
+    TakeLog();
+    undo.Undo();
+    undo.Redo();
+    EXPECT_EQ(TakeLog(), (Log{"add component U2 1101", "delete component U1 0", "after replay",
+                              "add component U1 1101", "delete component U2 0", "after replay"}));
+    design.nets.accept = false;
+    EXPECT_ASSERTS(1, undo.Undo());
+}
+
+TEST_F(UndoObjectTest, PositionEventsChangeNothing)
+{
+    Line line(10, Line::kContinuous);
+    const GenPoint start(0, 0);
+    const GenPoint end(100, 0);
+    line.SetEndpoints(&start, &end, 10);
+    TestObj* pad = Make("P1");
+    TestObj* other = Make("P2");
+    Begin();
+    undo.RecordPadViaLocation(pad);
+    undo.RecordLineOneEndPoint(&line);
+    undo.RecordLineOtherEndPoint(&line);
+    undo.RecordObjectConnectedToObj(pad, other);
+    undo.EndStep(false);
+    TakeLog();
+    undo.Undo();
+    undo.Redo();
+    EXPECT_EQ(TakeLog(), (Log{"after replay", "after replay"}));
+    EXPECT_EQ(line.GetOtherEndPoint(), end);
+    for (const auto& event : undo.GetStep(0)->events) {
+        EXPECT_TRUE(event->Undo());
+        EXPECT_TRUE(event->Redo());
+    }
+    undo.ForgetUndoSteps();
+    EXPECT_EQ(Deletions(other), 0);
+}
+
+// Steps 2 to 4 merged: A (added before) deleted in 3, B and C added, D added and
+// deleted again, X (older than every step) deleted.
+class UndoMergeTest : public UndoObjectTest {
+protected:
+    UndoMergeTest()
+    {
+        Record({{0, a}});
+        Record({{0, b}});
+        Record({{1, a}, {0, c}, {0, d}});
+        Record({{1, x}, {1, d}});
+        TakeLog();
+    }
+    void Record(std::initializer_list<std::pair<int, TestObj*>> events)
+    {
+        Begin();
+        for (const auto& [kind, obj] : events)
+            undo.RecordObject(kind, obj);
+        undo.EndStep(false);
+    }
+    std::vector<std::string> Labels(const std::vector<DrawObj*>& objs)
+    {
+        std::vector<std::string> labels;
+        for (const DrawObj* obj : objs)
+            labels.push_back(TestObj::Label(obj));
+        return labels;
+    }
+
+    TestObj* a = Make("A");
+    TestObj* b = Make("B");
+    TestObj* c = Make("C");
+    TestObj* d = Make("D");
+    TestObj* x = Make("X");
+};
+
+TEST_F(UndoMergeTest, CollectsTellAddedFromDeletedOnlyAfterAMerge)
+{
+    std::vector<DrawObj*> added;
+    std::vector<DrawObj*> deleted;
+    undo.CollectAddedSince(2, &added);
+    undo.CollectDeletedSince(2, &deleted);
+    EXPECT_EQ(Labels(added), (std::vector<std::string>{"B", "C", "D"}));
+    EXPECT_EQ(Labels(deleted), (std::vector<std::string>{"A", "X", "D"}));
+
+    undo.MergeStepsSince(2);
+    EXPECT_EQ(undo.GetStepCount(), 2);
+    EXPECT_EQ(undo.GetCurrent(), 1);
+    added.clear();
+    deleted.clear();
+    undo.CollectAddedSince(2, &added);
+    undo.CollectDeletedSince(2, &deleted);
+    EXPECT_EQ(Labels(added), (std::vector<std::string>{"B", "C"}));
+    EXPECT_EQ(Labels(deleted), (std::vector<std::string>{"A", "X"}));
+
+    added.clear();
+    undo.CollectAddedInCurrentStep(&added);
+    EXPECT_EQ(Labels(added), (std::vector<std::string>{"B", "C"}));
+}
+
+TEST_F(UndoMergeTest, MergedStepIsTakenBackAsOne)
+{
+    undo.MergeStepsSince(2);
+    undo.Undo();
+    EXPECT_EQ(TakeLog(), (Log{"insert D (drawing)", "insert X (drawing)", "extract D 011 (drawing)",
+                              "extract C 011 (drawing)", "insert A (drawing)", "extract B 011 (drawing)",
+                              "after replay"}));
+    EXPECT_EQ(undo.GetCurrent(), 0);
+    undo.Redo();
+    undo.Clear();
+}
+
+TEST_F(UndoMergeTest, UndoToTakesBackDownToTheStepAndUnknownIdsChangeNothing)
+{
+    design.observers.PostEvent(new CompMoveEvent("U9"));
+    EXPECT_FALSE(undo.UndoTo(9));
+    EXPECT_EQ(design.listener.heard, std::vector<std::string>{"U9"});
+    EXPECT_EQ(undo.GetCurrent(), 3);
+    EXPECT_TRUE(TakeLog().empty());
+
+    EXPECT_TRUE(undo.UndoTo(3));
+    EXPECT_EQ(undo.GetCurrent(), 1);
+    EXPECT_EQ(TakeLog().back(), "after replay");
+    undo.BeginStep();
+    EXPECT_FALSE(undo.UndoTo(1));
+    undo.EndStep(false);
 }
 
 }  // namespace

@@ -190,13 +190,16 @@ TEST_F(UndoMgrTest, ClosingAStepDeliversItsChangeEvents)
     EXPECT_EQ(design.listener.heard, (std::vector<std::string>{"U1", "U2"}));
 }
 
-TEST_F(UndoMgrTest, ReplayResetsAndReattachesDimensions)
+TEST_F(UndoMgrTest, ReplayIsBracketedByDimensionResetAndReattach)
 {
     design.withDimensions = true;
     CommitStep();
     undo->Undo();
     undo->Redo();
-    EXPECT_EQ(design.dimensions.log, (std::vector<std::string>{"reset", "reattach", "reset", "reattach"}));
+    const std::vector<std::string> replay = {"dimension reset", "after replay", "dimension reattach"};
+    std::vector<std::string> twice = replay;
+    twice.insert(twice.end(), replay.begin(), replay.end());
+    EXPECT_EQ(design.log, twice);
 }
 
 TEST_F(UndoMgrTest, MissingObserverManagerIsReportedAndTheReplayGoesOn)

@@ -1,17 +1,22 @@
 #pragma once
 
+#include "cmn/model/APort.h"
 #include "cmn/model/DesignContext.h"
+#include "cmn/model/Net.h"
+#include "cmn/model/NetMgr.h"
 #include "cmn/model/tests/ModelTestObjects.h"
 #include "cmn/rules/EcoMgr.h"
 #include "cmn/rules/Observer.h"
 #include "cmn/rules/ObserverMgr.h"
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // An active design for the undo manager's tests: its observer manager with one
-// listening observer, its ECO manager, and a dimension manager that notes what the
-// replay asks of it.
+// listening observer, its ECO manager, and a net manager and a dimension manager that
+// note in one log what a replay asks of them.
 namespace undotest {
 
 // Hears component moves, the notice the tests post while a step is recorded.
@@ -22,26 +27,112 @@ public:
     std::vector<std::string> heard;
 };
 
+// A drawable object known by its label in the design's log. Kind 3 (a pad) can be a
+// node of a net.
+class TestObj : public modeltest::BoxObj {
+public:
+    explicit TestObj(std::string name, std::int32_t kindCode = kQenPad)
+        : BoxObj(GenRect(0, 0, 10, 10), kindCode), label(std::move(name))
+    {
+    }
+
+    // Notes erasing in the log, when one is given.
+    void Erase() override
+    {
+        if (log)
+            log->push_back("erase " + label);
+    }
+
+    static const std::string& Label(const DrawObj* obj) { return static_cast<const TestObj*>(obj)->label; }
+
+    std::string label;
+    std::vector<std::string>* log = nullptr;
+};
+
+using Log = std::vector<std::string>;
+
 class DimensionLog : public model::DimensionLinks {
 public:
+    explicit DimensionLog(Log& shared) : log(shared) {}
+
     bool LinksOn() const override { return true; }
-    void NoteMovedObject(DrawObj* obj) override { log.push_back("moved " + Name(obj)); }
-    void Reset() override { log.push_back("reset"); }
+    void NoteMovedObject(DrawObj* obj) override { log.push_back("dimension moved " + TestObj::Label(obj)); }
+    void Reset() override { log.push_back("dimension reset"); }
     bool AddObject(DrawObj* obj) override
     {
-        log.push_back("add " + Name(obj));
+        log.push_back("dimension add " + TestObj::Label(obj));
         return true;
     }
     bool RemoveObject(DrawObj* obj) override
     {
-        log.push_back("remove " + Name(obj));
+        log.push_back("dimension remove " + TestObj::Label(obj));
         return true;
     }
-    void ReattachDimensions(bool recompute) override { log.push_back(recompute ? "reattach+" : "reattach"); }
+    void ReattachDimensions(bool recompute) override
+    {
+        log.push_back(recompute ? "dimension reattach recomputed" : "dimension reattach");
+    }
 
-    static std::string Name(const DrawObj* obj) { return std::to_string(obj->serialNumber); }
+    Log& log;
+};
 
-    std::vector<std::string> log;
+// The application's side of the net manager: putting objects back into the design and
+// taking them out, noted in the design's log, refused while `accept` is false.
+class TestNetMgr : public NetMgr {
+public:
+    explicit TestNetMgr(Log& shared) : log(shared) { Init(kNetBuckets, false); }
+
+    bool InsertObject(DrawObj* obj) override
+    {
+        log.push_back("insert " + TestObj::Label(obj) + Drawing());
+        return accept;
+    }
+    bool ExtractObject(DrawObj* obj, int a, int b, int c) override
+    {
+        log.push_back("extract " + TestObj::Label(obj) + " " + std::to_string(a) + std::to_string(b) +
+                      std::to_string(c) + Drawing());
+        return accept;
+    }
+    void AfterReplay() override { log.push_back("after replay"); }
+    bool AddComponent(DrawObj* component, int a, int b, int c, int d) override
+    {
+        log.push_back("add component " + TestObj::Label(component) + " " + std::to_string(a) + std::to_string(b) +
+                      std::to_string(c) + std::to_string(d));
+        return accept;
+    }
+    bool DeleteComponent(DrawObj* component, int a) override
+    {
+        log.push_back("delete component " + TestObj::Label(component) + " " + std::to_string(a));
+        return accept;
+    }
+
+    // A net of that id and name, filed in the manager.
+    Net* MakeNet(short id, const char* name)
+    {
+        auto* net = new Net(id);
+        net->SetName(name);
+        Add(net);
+        return net;
+    }
+
+    Log& log;
+    bool accept = true;
+
+private:
+    // Whether the active port draws and the active design's ECO manager records.
+    static std::string Drawing()
+    {
+        APort* port = APort::Current();
+        DesignContext* design = DesignContext::GetActive();
+        EcoMgr* eco = design ? design->GetEcoMgr() : nullptr;
+        std::string state = port && port->IsDrawing() ? " (drawing)" : "";
+        return eco && eco->IsRecording() ? state + " (recording)" : state;
+    }
+};
+
+class TestPort : public APort {
+public:
+    void Message(int) override {}
 };
 
 // The ECO manager with every host-level apply refused.
@@ -93,13 +184,16 @@ public:
     bool BeginDraw() override { return false; }
     void EndDraw() override {}
     model::DimensionLinks* GetDimensionMgr() override { return withDimensions ? &dimensions : nullptr; }
+    NetMgr* GetNetManager() override { return &nets; }
     ObserverMgr* GetObserverMgr() override { return withObservers ? &observers : nullptr; }
     EcoMgr* GetEcoMgr() override { return withEco ? &eco : nullptr; }
 
+    Log log;
     MoveListener listener;
     ObserverMgr observers;
-    DimensionLog dimensions;
+    DimensionLog dimensions{log};
     TestEcoMgr eco;
+    TestNetMgr nets{log};
     bool withDimensions = false;
     bool withObservers = true;
     bool withEco = true;
