@@ -17,10 +17,12 @@
 #include "cmn/model/Layer.h"
 #include "cmn/model/LayerMgr.h"
 #include "cmn/model/NetClassMgr.h"
+#include "cmn/model/NetMgr.h"
 #include "cmn/model/SetMgr.h"
 #include "cmn/model/Tool.h"
 #include "cmn/rules/DesignChangeEvent.h"
 #include "cmn/rules/ObserverMgr.h"
+#include "cmn/tools/UndoMgr.h"
 #include "gen/GenAssert.h"
 #include "platform/StringTable.h"
 
@@ -276,7 +278,27 @@ const GenRect* Design::GetWorkspaceExtent()
     return layerMgr ? &layerMgr->GetWorkspaceExtent() : nullptr;
 }
 
-void Design::ClearUndoHistory() {}
+void Design::ClearUndoHistory()
+{
+    if (UndoMgr* undo = netMgr ? netMgr->GetUndoMgr() : nullptr)
+        undo->Clear();
+}
+
+bool Design::IsUndoReplaying()
+{
+    const UndoMgr* undo = netMgr ? netMgr->GetUndoMgr() : nullptr;
+    return undo && undo->IsReplaying();
+}
+
+model::SelectionLinks* Design::GetSelectTool()
+{
+    return dynamic_cast<model::SelectionLinks*>(selectTool);
+}
+
+model::NetLinks* Design::GetNetMgr()
+{
+    return netMgr;
+}
 
 void Design::SetWorkspaceSize(int width, int height)
 {

@@ -6,6 +6,7 @@
 #include "cmn/framework/GridMngr.h"
 #include "cmn/model/AStringSelectionList.h"
 #include "cmn/model/DesignContext.h"
+#include "cmn/model/EditHandles.h"
 #include "cmn/model/StyleMgr.h"
 #include "gen/GenPoint.h"
 #include "platform/CString.h"
@@ -26,7 +27,6 @@ class SetMgr;
 class Tool;
 class VariantsMgr;
 class Vasko3Font;
-class VaskoArray;
 class VaskoSList;
 
 // The document that holds one open design: the framework document extended with the
@@ -128,17 +128,21 @@ public:
     model::ReadSerialMap* GetReadSerialMap() override { return readSerialMap; }
     model::ExchangeStream* GetExchangeStream() override { return exchangeStream; }
     const GenRect* GetWorkspaceExtent() override;
-    Tool* GetSelectTool() const { return selectTool; }
+    // The select tool as far as the model asks it to select objects.
+    model::SelectionLinks* GetSelectTool() override;
+    EditHandles* GetEditHandles() override { return &editHandles; }
+    model::NetLinks* GetNetMgr() override;
     FileHeader& GetFileHeader() { return fileHeader; }
 
     // What model objects ask of the active design.
     void ClearUndoHistory() override;
+    bool IsUndoReplaying() override;
     void SetWorkspaceSize(int width, int height) override;
     // Drawing needs the active port.
     bool BeginDraw() override;
     void EndDraw() override;
 
-    int GetDesignType() const { return designType; }
+    int GetDesignType() const override { return designType; }
     void SetDesignType(int type) { designType = type; }
     int GetWorkspaceWidth() const { return workspaceWidth; }
     int GetWorkspaceHeight() const { return workspaceHeight; }
@@ -155,7 +159,7 @@ public:
 
     // The document's path, at most len - 1 characters, always terminated; the length.
     using platform::Document::GetPathName;
-    int GetPathName(char* buf, int len) const;
+    int GetPathName(char* buf, int len) const override;
     CString GetPathNameString() const;
     // The same for the path's short form: empty when the file does not exist.
     int GetShortPathName(char* buf, int len) const;
@@ -232,8 +236,7 @@ protected:
     model::ExchangeStream* exchangeStream = nullptr;
     model::ReadSerialMap* readSerialMap = nullptr;
     // The handles of the one object whose handles are shown, and its serial number.
-    VaskoArray* handleList = nullptr;
-    std::int32_t handleOwner = 0;
+    EditHandles editHandles;
 
 private:
     void ClearActive();

@@ -9,6 +9,7 @@
 #include "cmn/model/Layer.h"
 #include "cmn/model/LayerMgr.h"
 #include "cmn/model/NetClassMgr.h"
+#include "cmn/model/NetMgr.h"
 #include "cmn/model/SetMgr.h"
 #include "cmn/model/Tool.h"
 #include "cmn/model/tests/ModelTestObjects.h"
@@ -384,16 +385,18 @@ TEST_F(DesignTest, DestroyingWithManagersLeftReportsEachAndCompletes)
 {
     FakeTool select;
     TestLayerMgr layers;
+    NetMgr nets;
     platform::DocumentView view;
     {
         TestDesign doc;
         doc.leaveManagers = true;
         doc.UseSelectTool(&select);
         doc.UseLayerMgr(&layers);
+        doc.UseNetMgr(&nets);
         doc.AddView(&view);
     }
-    // The select tool, the layer manager and the view still counted.
-    EXPECT_EQ(testsupport::TakeAsserts().size(), 3u);
+    // The select tool, the layer and net managers and the view still counted.
+    EXPECT_EQ(testsupport::TakeAsserts().size(), 4u);
     EXPECT_EQ(DesignContext::GetActive(), nullptr);
 }
 

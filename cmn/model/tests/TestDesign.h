@@ -13,6 +13,7 @@ public:
         if (!leaveManagers) {
             selectTool = nullptr;
             layerMgr = nullptr;
+            netMgr = nullptr;
         }
     }
 
@@ -37,6 +38,7 @@ public:
 
     void UseSelectTool(Tool* tool) { selectTool = tool; }
     void UseLayerMgr(LayerMgr* manager) { layerMgr = manager; }
+    void UseNetMgr(NetMgr* manager) { netMgr = manager; }
 
     int deactivations = 0;
     int activations = 0;
