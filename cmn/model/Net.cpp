@@ -213,10 +213,11 @@ bool Net::CopyTo(Net* other) const
     if (!GEN_CHECK(other != nullptr) || !GEN_CHECK(other->kind == kNet))
         return false;
     GEN_CHECK(other->m_firstMember == nullptr);
-    if (!SetObj::CopyTo(other))
+    const bool named = SetObj::CopyTo(other);
+    m_layerRules.CopyTo(&other->m_layerRules);
+    if (!named)
         return false;
     other->m_netClassId = m_netClassId;
-    m_layerRules.CopyTo(&other->m_layerRules);
     return m_attributes.CopyTo(&other->m_attributes);
 }
 

@@ -217,7 +217,6 @@ public:
     // Component names, then pin names, ignoring case.
     static int CompareTempNodes(const TempNode* a, const TempNode* b);
 
-    bool Read(FileObj* store) override { return DrawObj::Read(store); }
     bool Write(FileObj*) override { return false; }
     bool IsNetNode() const override { return true; }
     void SelectIfMatching(const DrawObj*) override {}

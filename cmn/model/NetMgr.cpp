@@ -6,6 +6,7 @@
 #include "cmn/model/Locator.h"
 #include "cmn/model/NetConnectivityGraph.h"
 #include "cmn/model/NetClassMgr.h"
+#include "cmn/model/RoomMgr.h"
 #include "cmn/rules/EcoMgr.h"
 #include "cmn/tools/UndoMgr.h"
 #include "gen/GenAssert.h"
@@ -355,6 +356,8 @@ void NetMgr::NoteRename(const char* oldName, const char* newName)
     DesignContext* design = ActiveDesign();
     if (EcoMgr* eco = design->GetEcoMgr())
         eco->RecordWasIs(oldName, newName, false);
+    if (RoomMgr* rooms = design->GetRoomMgr())
+        rooms->RenameComponent(AString(oldName), AString(newName));
 }
 
 void NetMgr::ObjectNotice(DrawObj*)

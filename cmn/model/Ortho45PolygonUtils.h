@@ -2,7 +2,7 @@
 
 class AppPoly;
 
-// Clean-up of polygon outlines built from pieces.
+// Clean-up of polygon outlines assembled from the outlines of their edges.
 
 // Removes every vertex that repeats a neighbour or lies within tolerance of the
 // segment joining its neighbours; tolerance 0 removes exact duplicates and vertices

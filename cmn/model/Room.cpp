@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -369,8 +368,10 @@ bool Room::BeginMove(const GenPoint* pt, int, int)
     DragBackup() = std::make_unique<AppPoly>(polygon);
     dragStart = *pt;
     NormalizeCorners();
-    if (polygon.GetCount() != 4)
+    if (polygon.GetCount() != 4) {
+        DragBackup().reset();
         return true;
+    }
     const auto v = polygon.Vertices();
     struct Corner {
         int vertexCode;

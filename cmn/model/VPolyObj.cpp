@@ -4,6 +4,7 @@
 #include "cmn/core/RptWritr.h"
 #include "cmn/core/TextUtil.h"
 #include "cmn/model/APort.h"
+#include "cmn/model/AbstractPolygonUtils.h"
 #include "cmn/model/ActiveContext.h"
 #include "cmn/model/DesignContext.h"
 #include "cmn/model/EditHandles.h"
@@ -11,7 +12,6 @@
 #include "cmn/model/GeomEntry.h"
 #include "cmn/model/Line.h"
 #include "cmn/model/Ortho45PolygonUtils.h"
-#include "cmn/model/AbstractPolygonUtils.h"
 #include "gen/GenAssert.h"
 #include "gen/GeomOffset.h"
 
@@ -47,14 +47,9 @@ EditHandles* ActiveHandles()
     return design->GetEditHandles();
 }
 
-APort* MessagePort()
-{
-    return APort::Current();
-}
-
 void PortMessage(int id)
 {
-    if (APort* port = MessagePort())
+    if (APort* port = APort::Current())
         port->Message(id);
 }
 
@@ -175,7 +170,7 @@ bool VPolyObj::GetPolygon(AppPoly* out, int expand, int option, int mode) const
             return false;
         if (!design->GetRoundCornerOption())
             return OffsetByEdgeOutlines(out, expand, option);
-        return OffsetOutline(out, expand, mode, kRoundEveryCorner);
+        return OffsetOutline(out, expand, kRoundEveryCorner);
     }
     *out = polygon;
     if (out->GetCount() <= 2)
@@ -184,7 +179,7 @@ bool VPolyObj::GetPolygon(AppPoly* out, int expand, int option, int mode) const
     return true;
 }
 
-bool VPolyObj::OffsetOutline(AppPoly* out, int expand, int, int cornerLimit) const
+bool VPolyObj::OffsetOutline(AppPoly* out, int expand, int cornerLimit) const
 {
     const bool shrink = expand < 0;
     // The object's own polygon takes the orientation that puts its inside on the side
@@ -223,7 +218,7 @@ bool VPolyObj::GetMitredPolygon(AppPoly* out, int expand, int, int mode, int cor
         return false;
     out->Clear();
     if (expand != 0)
-        return OffsetOutline(out, expand, mode, cornerLimit);
+        return OffsetOutline(out, expand, cornerLimit);
     *out = polygon;
     if (out->GetCount() <= 2)
         return false;

@@ -129,7 +129,8 @@ public:
     mutable AppPoly polygon;
 
 protected:
-    // The outline with corners rounded (cornerLimit 0) or mitred up to cornerLimit.
-    bool OffsetOutline(AppPoly* out, int expand, int mode, int cornerLimit) const;
+    // The grown or shrunk outline; corners turning outwards by at most cornerLimit are
+    // mitred, the others rounded.
+    bool OffsetOutline(AppPoly* out, int expand, int cornerLimit) const;
     bool OwnsHandles() const;
 };

@@ -4,7 +4,6 @@
 #include "cmn/model/DesignContext.h"
 #include "gen/GenAssert.h"
 
-#include <array>
 #include <memory>
 #include <vector>
 

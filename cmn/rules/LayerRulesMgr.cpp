@@ -78,7 +78,11 @@ bool LayerRulesMgr::AddRule(const char* layerName, Attr* rule)
     std::unique_ptr<AttrMgr>& rules = m_layers[key];
     if (!rules)
         rules = std::make_unique<AttrMgr>();
-    if (Attr* previous = rules->FindLike(rule); previous && previous != rule)
+    Attr* previous = rules->FindLike(rule);
+    // A rule handed in again is already owned here: listing it twice would delete it twice.
+    if (previous == rule)
+        return true;
+    if (previous)
         delete rules->Remove(previous);
     return rules->Add(rule);
 }

@@ -2,6 +2,9 @@
 
 #include "cmn/model/AttrReg.h"
 #include "cmn/model/Locator.h"
+#include "cmn/model/Room.h"
+#include "cmn/model/RoomMgr.h"
+#include "cmn/model/tests/PolyTestDesign.h"
 #include "cmn/tools/UndoMgr.h"
 #include "cmn/model/tests/NetTestObjects.h"
 #include "testsupport/AssertCapture.h"
@@ -512,8 +515,16 @@ TEST_F(NetMgrTest, NetAdditionsAndDeletionsReachTheEcoManager)
     (void)b;
 }
 
-TEST_F(NetMgrTest, RenamesReachTheEcoManager)
+TEST_F(NetMgrTest, RenamesReachTheEcoAndRoomManagers)
 {
+    m_design.RecordEco();
+    RoomMgr rooms;
+    m_design.rooms = &rooms;
+    polytest::TestRoom room(true);
+    room.SetName("R1");
+    room.AddComponent("U1");
+    room.AddComponent("U2");
+    rooms.AddRoom(&room);
     nettest::TestLayerMgr layers;
     m_design.layers = &layers;
     Locator* locator = layers.AddLayer(0, 0)->locator.get();
@@ -525,10 +536,15 @@ TEST_F(NetMgrTest, RenamesReachTheEcoManager)
     };
     NamedObj* u1 = place("U1", 1000);
     place("U2", 2000);
-    m_design.RecordEco();
+    m_design.ecoMgr.DeleteAllEvents();
     ASSERT_TRUE(nets.RenameObject(u1, "U2", 0));
     ASSERT_TRUE(nets.RenameObject(u1, "U2", 0));
     EXPECT_EQ(nettest::EcoLines(m_design.ecoMgr), (std::vector<std::string>{"was U2 is U2_1", "was U1 is U2"}));
+    std::vector<std::string> components;
+    for (const AString& name : *room.GetComponentList())
+        components.emplace_back(name.GetString());
+    EXPECT_EQ(components, (std::vector<std::string>{"U2_1", "U2"}));
+    rooms.RemoveRoom(&room);
     nets.DeleteAll(false);
 }
 

@@ -554,3 +554,33 @@ TEST(Net, AttributesGoToACollectionInOrder)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Net, LayerRulesTravelWithTheRecordAndTheCopy)
+{
+    AttrReg::Initialize();
+    Net net(4);
+    net.SetName("pwr");
+    ASSERT_TRUE(net.GetLayerRules()->AddRule("Top", nettest::MakeAttr("WIDTH", "12")));
+    testsupport::MemoryStore store(512, 512);
+    store.Open("", FileObj::kWrite);
+    ASSERT_TRUE(net.Write(&store));
+    ASSERT_TRUE(store.Close());
+
+    store.Open("", FileObj::kRead);
+    ASSERT_TRUE(store.ReadRecord(VaskoObj::kRecordNet));
+    Net back(0);
+    // The rule lists make their attributes with text style 0, which no design here holds.
+    ASSERT_TRUE(back.Read(&store));
+    testsupport::TakeAsserts();
+    EXPECT_EQ(back.GetLayerRules()->GetRuleCount("TOP"), 1);
+    EXPECT_NE(back.GetLayerRules()->FindRuleByName("top", "WIDTH"), nullptr);
+
+    std::unique_ptr<Net> clone(net.Clone());
+    ASSERT_NE(clone, nullptr);
+    EXPECT_EQ(clone->GetLayerRules()->GetRuleCount("TOP"), 1);
+    AttrReg::Shutdown();
+}
+
+}  // namespace

@@ -139,6 +139,7 @@ public:
     EcoMgr* GetEcoMgr() override { return eco; }
     NetClassMgr* GetNetClassMgr() override { return classes; }
     RulesMgr* GetRulesMgr() override { return rules; }
+    RoomMgr* GetRoomMgr() override { return rooms; }
 
     // Change events on and ECO recording on, so every record keeps an event.
     void RecordEco()
@@ -153,6 +154,7 @@ public:
     EcoMgr* eco = nullptr;
     NetClassMgr* classes = nullptr;
     RulesMgr* rules = nullptr;
+    RoomMgr* rooms = nullptr;
     NetMgr* nets = nullptr;
     LayerMgr* layers = nullptr;
     model::SelectionLinks* selectTool = nullptr;

@@ -1,6 +1,7 @@
 #include "cmn/rules/EcoMgr.h"
 
 #include "cmn/core/FileObj.h"
+#include "cmn/core/Files.h"
 #include "cmn/core/VaskoSList.h"
 #include "cmn/model/Net.h"
 #include "cmn/model/NetMgr.h"
@@ -11,6 +12,7 @@
 #include "testsupport/MemoryStore.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
+#include "platform/Folders.h"
 
 #include <gtest/gtest.h>
 
@@ -386,6 +388,20 @@ TEST_F(EcoFileTest, AFailedEventEndsTheBlock)
     EXPECT_FALSE(eco.WriteEcoFile(Path("missing/board.eco").c_str(), ""));
     // Nothing to show when nothing could be written.
     EXPECT_FALSE(eco.WriteToFileAndOpen(Path("missing/view.eco").c_str()));
+}
+
+// The program's scratch ECO file lives in the user's own runtime folder and goes with
+// the manager.
+TEST_F(EcoFileTest, ScratchFileGoesWithTheManager)
+{
+    const std::string scratch = EcoMgr::ScratchEcoPath();
+    ASSERT_FALSE(scratch.empty());
+    EXPECT_EQ(scratch.rfind(platform::RuntimeFolder() + "/", 0), 0U) << scratch;
+    {
+        ecotest::TestEcoMgr viewer;
+        ASSERT_TRUE(testsupport::WriteFileBytes(scratch, "old"));
+    }
+    EXPECT_FALSE(FileExists(scratch.c_str(), true));
 }
 
 // The dialogs answer from a script and note what they were shown.

@@ -72,6 +72,9 @@ TEST_F(LayerRulesMgrTest, AddRuleReplacesTheRuleOfTheSameName)
     EXPECT_EQ(rules.GetRuleCount("TOP"), 2);
     EXPECT_EQ(rules.FindRuleByName("TOP", "WIDTH"), replacement);
     EXPECT_EQ(Value(rules.FindRuleByName("TOP", "GAP")), "5");
+
+    EXPECT_TRUE(rules.AddRule("TOP", replacement));
+    EXPECT_EQ(rules.GetRuleCount("TOP"), 2);
 }
 
 TEST_F(LayerRulesMgrTest, RemovingTheLastRuleRemovesTheLayer)

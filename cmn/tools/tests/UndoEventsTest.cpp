@@ -142,14 +142,8 @@ protected:
                 return deletions[i];
         return -1;
     }
-    // Opens a step with the next id of the net manager's counter (which advances as the
-    // net manager opens, and here at once closes, a step of its own).
-    void Begin()
-    {
-        design.nets.BeginUndoStep();
-        design.nets.EndUndoStep(false);
-        undo.BeginStep();
-    }
+    // Opens a step as design code does, with the next id of the net manager's counter.
+    void Begin() { design.nets.BeginUndoStep(); }
     Log TakeLog() { return std::exchange(design.log, {}); }
 
     struct Owned {
@@ -169,7 +163,7 @@ protected:
     undotest::TestPort port;
     TestDesign design;
     modeltest::ActiveScope scope;
-    UndoMgr undo;
+    UndoMgr& undo = *design.nets.GetUndoMgr();
 };
 
 TEST_F(UndoObjectTest, StepIdsFollowTheNetManagersCounter)
@@ -309,21 +303,40 @@ TEST_F(UndoObjectTest, ObjectIsFreedOnlyWhenItBelongsToNobody)
 TEST_F(UndoObjectTest, DeletedNetReturnsOnUndoAndIsFreedWhenForgotten)
 {
     Net* net = design.nets.MakeNet(3, "CLK");
-    design.eco.EnableChangeEvents(true);
-    design.eco.SetRecording(true, false);
     Begin();
     design.nets.Delete(net);
     undo.RecordNet(1, net);
     undo.EndStep(false);
-    const int listed = design.eco.GetEventCount();
 
     undo.Undo();
     EXPECT_EQ(design.nets.GetNetById(3), net);
-    EXPECT_EQ(design.eco.GetEventCount(), listed);
     undo.Redo();
     EXPECT_EQ(design.nets.GetNetById(3), nullptr);
-    EXPECT_EQ(design.eco.GetEventCount(), listed);
     undo.Clear();
+}
+
+// The whole road: the net manager opens the step, the deletion records its ECO line
+// and registers it for undo, and its undo manager takes both back.
+TEST_F(UndoObjectTest, NetDeletionTakenBackThroughTheNetManagerTakesItsEcoLineBack)
+{
+    design.eco.EnableChangeEvents(true);
+    design.eco.SetRecording(true, false);
+    Net* net = design.nets.MakeNet(5, "RST");
+    ASSERT_EQ(design.eco.GetEventCount(), 1);
+
+    design.nets.BeginUndoStep();
+    Net* removed = design.nets.Delete(net);
+    design.nets.RecordUndoNet(1, removed);
+    design.nets.EndUndoStep(false);
+    ASSERT_EQ(design.eco.GetEventCount(), 2);
+
+    undo.Undo();
+    EXPECT_EQ(design.nets.GetNetById(5), net);
+    EXPECT_EQ(design.eco.GetEventCount(), 1);
+    undo.Redo();
+    EXPECT_EQ(design.nets.GetNetById(5), nullptr);
+    EXPECT_EQ(design.eco.GetEventCount(), 2);
+    EXPECT_TRUE(design.eco.IsRecording());
 }
 
 TEST_F(UndoObjectTest, AddedNetLeavesOnUndoAndIsFreedWhenPurged)
