@@ -4,6 +4,7 @@
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/MessageBox.h"
 #include "cmn/core/VaskoArray.h"
+#include "cmn/model/Design.h"
 #include "gen/GenAssert.h"
 #include "gen/GenFile.h"
 #include "platform/AsciiCase.h"
@@ -13,6 +14,7 @@
 #include "platform/SplitPath.h"
 #include "platform/StringTable.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdarg>
@@ -535,4 +537,51 @@ bool IsHostProgramRegistered()
 {
     CString directory;
     return GetHostProgramDir(&directory);
+}
+
+namespace {
+
+// The active design's path, or null after a failed check of the design and the buffer
+// (the buffer is then emptied when it can be).
+const std::string* DesignPathFor(char* buf, int size)
+{
+    if (!GEN_CHECK(buf != nullptr) || !GEN_CHECK(size >= kDesignPathBufferSize))
+        return nullptr;
+    *buf = '\0';
+    const Design* design = Design::GetActiveDesign();
+    if (!GEN_CHECK(design != nullptr))
+        return nullptr;
+    return &design->GetPathName();
+}
+
+int CopyPathPart(const std::string& part, char* buf, int size)
+{
+    const std::size_t length = std::min(part.size(), static_cast<std::size_t>(size - 1));
+    std::memcpy(buf, part.data(), length);
+    buf[length] = '\0';
+    return static_cast<int>(length);
+}
+
+constexpr char kPathSeparators[] = "\\/:";
+
+}  // namespace
+
+int GetDesignFileName(char* buf, int size)
+{
+    const std::string* path = DesignPathFor(buf, size);
+    if (!path)
+        return 0;
+    const std::size_t separator = path->find_last_of(kPathSeparators);
+    return CopyPathPart(separator == std::string::npos ? *path : path->substr(separator + 1), buf, size);
+}
+
+int GetDesignDirectory(char* buf, int size)
+{
+    const std::string* path = DesignPathFor(buf, size);
+    if (!path)
+        return 0;
+    const std::size_t separator = path->find_last_of(kPathSeparators);
+    if (separator == std::string::npos)
+        return 0;
+    return CopyPathPart(path->substr(0, separator), buf, size);
 }

@@ -35,6 +35,15 @@ enum FileError {
 // The error of the latest diagnosis (0 = none).
 int GetLastFileError();
 
+// Size the buffers of the design path functions must have.
+constexpr int kDesignPathBufferSize = 260;
+// The active design's file name with extension: what follows the path's last separator
+// (backslash, slash or colon). 0 and an empty buffer when the design has no path.
+int GetDesignFileName(char* buf, int size);
+// The active design's path up to, not including, its last separator; 0 and an empty
+// buffer when it has no path or no separator.
+int GetDesignDirectory(char* buf, int size);
+
 bool IsReadableFile(const char* path, bool quiet);
 bool IsWritableFile(const char* path, bool quiet);
 bool FileExists(const char* path, bool quiet);

@@ -199,6 +199,25 @@ void Locator::EndSearch()
     --activeSearches;
 }
 
+bool Locator::AnyObject(const std::function<bool(const DrawObj&)>& test) const
+{
+    auto anyIn = [&test](const std::vector<DrawObj*>& objects) {
+        return std::any_of(objects.begin(), objects.end(), [&test](const DrawObj* obj) { return test(*obj); });
+    };
+    for (const FTreeLevelPair& pair : tree.cells) {
+        if (pair.objectCount == 0)
+            continue;
+        for (const FTreeColumn& column : pair.columns) {
+            if (column.objectCount == 0 || !column.HasBuckets())
+                continue;
+            for (const auto& bucket : column.buckets)
+                if (bucket && anyIn(*bucket))
+                    return true;
+        }
+    }
+    return anyIn(unplaced) || anyIn(fromToList);
+}
+
 void Locator::BuildLevels(std::int64_t width, std::int64_t height, int cellW, int cellH, int factorX, int factorY,
                           int originX, int originY)
 {

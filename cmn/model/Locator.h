@@ -47,6 +47,9 @@ public:
     bool RemoveAll(bool deleteObjects);
     void BeginSearch();
     void EndSearch();
+    // Whether any object the locator holds (placed, unplaced or on the from-to list)
+    // passes the test.
+    bool AnyObject(const std::function<bool(const DrawObj&)>& test) const;
 
     FTree tree;
     GenRect extent;

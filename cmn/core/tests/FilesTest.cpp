@@ -1,6 +1,7 @@
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/Files.h"
 #include "cmn/core/VaskoArray.h"
+#include "cmn/model/tests/TestDesign.h"
 #include "platform/FileSystem.h"
 #include "platform/Profile.h"
 #include "platform/Registry.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -232,6 +234,54 @@ TEST_F(FilesTest, ProgramFilesAndTheRegisteredHost)
                                 "[HKEY_CLASSES_ROOT\\VarnelDesignFile\\Shell\\Open\\Command]\n"
                                 "@=T:\\host\\host.exe\n");
     EXPECT_FALSE(IsHostProgramRegistered());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DesignPathTest, FileNameAndDirectoryOfTheActiveDesign)
+{
+    struct Case {
+        const char* path;
+        const char* name;
+        const char* directory;
+    };
+    const Case kCases[] = {
+        {"C:\\boards\\main.pcb", "main.pcb", "C:\\boards"},
+        {"C:\\main.pcb", "main.pcb", "C:"},
+        {"C:main.pcb", "main.pcb", "C"},
+        {"/tmp/boards/main.pcb", "main.pcb", "/tmp/boards"},
+        {"main.pcb", "main.pcb", ""},
+        {"", "", ""},
+    };
+    modeltest::TestDesign design;
+    char buf[kDesignPathBufferSize];
+    for (const Case& c : kCases) {
+        design.SetPathName(c.path);
+        EXPECT_EQ(GetDesignFileName(buf, sizeof buf), static_cast<int>(std::strlen(c.name))) << c.path;
+        EXPECT_STREQ(buf, c.name) << c.path;
+        EXPECT_EQ(GetDesignDirectory(buf, sizeof buf), static_cast<int>(std::strlen(c.directory))) << c.path;
+        EXPECT_STREQ(buf, c.directory) << c.path;
+    }
+}
+
+TEST(DesignPathTest, NeedsAFullSizeBufferAndAnActiveDesign)
+{
+    char buf[kDesignPathBufferSize] = "stale";
+    int length = -1;
+    EXPECT_ASSERTS(1, length = GetDesignFileName(buf, sizeof buf));
+    EXPECT_EQ(length, 0);
+    EXPECT_STREQ(buf, "");
+    EXPECT_ASSERTS(1, length = GetDesignDirectory(buf, sizeof buf));
+    EXPECT_EQ(length, 0);
+
+    modeltest::TestDesign design;
+    design.SetPathName("C:\\boards\\main.pcb");
+    EXPECT_ASSERTS(1, length = GetDesignFileName(buf, kDesignPathBufferSize - 1));
+    EXPECT_EQ(length, 0);
+    EXPECT_ASSERTS(1, length = GetDesignDirectory(nullptr, kDesignPathBufferSize));
+    EXPECT_EQ(length, 0);
 }
 
 }  // namespace

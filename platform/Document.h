@@ -1,0 +1,76 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The framework's document: a path name, a modified flag, the list of views that show
+// the document, and the steps the framework runs when a document is made new, opened,
+// saved or closed. Applications derive their documents from it and override the steps.
+namespace platform {
+
+class Document;
+
+// A window that shows a document. A view joins its document's view list when it is
+// created and leaves it when it is destroyed.
+class DocumentView {
+public:
+    virtual ~DocumentView() = default;
+    Document* GetDocument() const { return document; }
+
+private:
+    friend class Document;
+    Document* document = nullptr;
+};
+
+class Document {
+public:
+    Document() = default;
+    Document(const Document&) = delete;
+    Document& operator=(const Document&) = delete;
+    // Views still in the list are only told that their document is gone.
+    virtual ~Document();
+
+    // Empties the document and clears the modified flag; true.
+    virtual bool OnNewDocument();
+    // Empties the document and takes the path as its own; false (nothing changed) when
+    // the file cannot be read.
+    virtual bool OnOpenDocument(const char* path);
+    // Takes the path as the document's own and clears the modified flag; false when the
+    // file cannot be written. The file's contents are the derived document's to write.
+    virtual bool OnSaveDocument(const char* path);
+    // Drops every view, empties the document and, for a document that deletes itself,
+    // deletes it: the caller must not use the document afterwards then.
+    virtual void OnCloseDocument();
+    // Run after a view joined or left; the last view leaving closes the document.
+    virtual void OnChangedViewList();
+    // Frees the document's contents; the base holds none.
+    virtual void DeleteContents();
+    // Asked before the document is closed whether closing may go on; the base keeps
+    // nothing that would be lost.
+    virtual bool SaveModified();
+
+    bool IsModified() const { return modified; }
+    void SetModifiedFlag(bool isModified = true) { modified = isModified; }
+
+    const std::string& GetPathName() const { return pathName; }
+    void SetPathName(const char* path) { pathName = path ? path : ""; }
+
+    void AddView(DocumentView* view);
+    void RemoveView(DocumentView* view);
+    const std::vector<DocumentView*>& GetViews() const { return views; }
+
+    // A document made by the framework's document template deletes itself when it is
+    // closed; one made by hand does not.
+    void SetAutoDelete(bool on) { autoDelete = on; }
+    bool IsAutoDelete() const { return autoDelete; }
+
+private:
+    void DetachViews();
+
+    std::string pathName;
+    bool modified = false;
+    bool autoDelete = false;
+    std::vector<DocumentView*> views;
+};
+
+}  // namespace platform
