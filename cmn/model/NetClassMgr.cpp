@@ -92,13 +92,7 @@ bool NetClassMgr::Add(SetObj* netClass)
 
 NetClass* NetClassMgr::FindByName(const char* name)
 {
-    if (!GEN_CHECK(name != nullptr))
-        return nullptr;
-    std::unique_ptr<char[]> upper(GenStrDup(name));
-    if (!upper)
-        return nullptr;
-    GenStrToUpper(upper.get());
-    return static_cast<NetClass*>(SetMgr::FindByName(upper.get()));
+    return static_cast<NetClass*>(FindByUpperCasedName(name));
 }
 
 bool NetClassMgr::DeleteAll(bool keepSlotZero)

@@ -119,13 +119,7 @@ bool NetMgr::Add(SetObj* net)
 
 Net* NetMgr::FindByName(const char* name)
 {
-    if (!GEN_CHECK(name != nullptr))
-        return nullptr;
-    std::unique_ptr<char[]> upper(GenStrDup(name));
-    if (!upper)
-        return nullptr;
-    GenStrToUpper(upper.get());
-    return static_cast<Net*>(SetMgr::FindByName(upper.get()));
+    return static_cast<Net*>(FindByUpperCasedName(name));
 }
 
 bool NetMgr::DeleteAll(bool keepSlotZero)

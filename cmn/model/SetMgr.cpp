@@ -1,7 +1,9 @@
 #include "cmn/model/SetMgr.h"
 
 #include "gen/GenAssert.h"
+#include "gen/GenStr.h"
 
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -82,6 +84,17 @@ bool SetMgr::Add(SetObj* obj)
     // filed by id either.
     m_idTable->RemoveAt(id, false);
     return false;
+}
+
+SetObj* SetMgr::FindByUpperCasedName(const char* name)
+{
+    if (!GEN_CHECK(name != nullptr))
+        return nullptr;
+    std::unique_ptr<char[]> upper(GenStrDup(name));
+    if (!upper)
+        return nullptr;
+    GenStrToUpper(upper.get());
+    return SetMgr::FindByName(upper.get());
 }
 
 SetObj* SetMgr::FindByName(const char* name)

@@ -91,6 +91,9 @@ protected:
     bool IsReady() const { return m_idTable && m_nameTable; }
     // The entry at index, null for a hole or an index out of range; no checks.
     SetObj* EntryAt(int index) const;
+    // Lookup for managers whose members keep their names upper case: the key is
+    // upper-cased first, so the lookup ignores case while the compare stays exact.
+    SetObj* FindByUpperCasedName(const char* name);
 
 private:
     SetObj* SkipHolesFrom(void* item, bool found);

@@ -15,6 +15,7 @@
 #include "cmn/rules/ObserverMgr.h"
 #include "cmn/rules/RulesMgr.h"
 #include "testsupport/AssertCapture.h"
+#include "testsupport/FixedAnswerEcoMgr.h"
 
 #include <gtest/gtest.h>
 
@@ -27,44 +28,9 @@
 // the attribute dialogs.
 namespace netclasstest {
 
-class TestEcoMgr : public EcoMgr {
+class TestEcoMgr : public testsupport::FixedAnswerEcoMgr {
 public:
-    TestEcoMgr() { EnableChangeEvents(true); }
-
-    bool ApplyWasIs(const char*, const char*) override { return true; }
-    bool ApplyGateSwap(const char*, const char*) override { return true; }
-    bool ApplyPinSwap(const char*, const char*, const char*, const char*) override { return true; }
-    bool ApplyNetRename(const char*, const char*) override { return true; }
-    bool ApplyCompAdd(const char*, const char*, const char*) override { return true; }
-    bool ApplyCompDelete(const char*) override { return true; }
-    bool ApplyCompReplace(const char*, const char*, const char*) override { return true; }
-    bool ApplyCompAttrAdd(const char*, const char*, const char*, const char*, const char*, const char*) override
-    {
-        return true;
-    }
-    bool ApplyCompAttrModify(const char*, const char*, const char*, const char*, const char*, const char*) override
-    {
-        return true;
-    }
-    bool ApplyCompAttrDelete(const char*, const char*) override { return true; }
-    bool ApplyCompAttrAddShort(const char*, const char*, const char*) override { return true; }
-    bool ApplyCompAttrModifyShort(const char*, const char*, const char*) override { return true; }
-    bool ApplyCompAttrDeleteShort(const char*, const char*) override { return true; }
-    bool ApplyNetAdd(const char*) override { return true; }
-    bool ApplyNetDelete(const char*) override { return true; }
-    bool ApplyNetNodeAdd(const char*, const char*, const char*) override { return true; }
-    bool ApplyNetNodeDelete(const char*, const char*, const char*) override { return true; }
-    bool ApplyNetMerge(const char*, const char*) override { return true; }
-    bool ApplyNetSplit(const char*, const char*, VaskoSList*) override { return true; }
-    bool ApplyNetAttrAdd(const char*, const char*, const char*, const char*, const char*, const char*) override
-    {
-        return true;
-    }
-    bool ApplyNetAttrModify(const char*, const char*, const char*, const char*, const char*, const char*) override
-    {
-        return true;
-    }
-    bool ApplyNetAttrDelete(const char*, const char*) override { return true; }
+    TestEcoMgr() : FixedAnswerEcoMgr(true) { EnableChangeEvents(true); }
 };
 
 // What the design's observers hear of classes and pairs, one line per change:

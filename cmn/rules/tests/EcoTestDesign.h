@@ -8,6 +8,7 @@
 #include "cmn/rules/ObserverMgr.h"
 #include "cmn/rules/tests/RecordingObserver.h"
 #include "gen/GenStr.h"
+#include "testsupport/FixedAnswerEcoMgr.h"
 
 #include <memory>
 #include <string>
@@ -53,42 +54,9 @@ public:
 };
 
 // An ECO manager whose host-level apply hooks all refuse, as the application's do.
-class TestEcoMgr : public EcoMgr {
+class TestEcoMgr : public testsupport::FixedAnswerEcoMgr {
 public:
-    bool ApplyWasIs(const char*, const char*) override { return false; }
-    bool ApplyGateSwap(const char*, const char*) override { return false; }
-    bool ApplyPinSwap(const char*, const char*, const char*, const char*) override { return false; }
-    bool ApplyNetRename(const char*, const char*) override { return false; }
-    bool ApplyCompAdd(const char*, const char*, const char*) override { return false; }
-    bool ApplyCompDelete(const char*) override { return false; }
-    bool ApplyCompReplace(const char*, const char*, const char*) override { return false; }
-    bool ApplyCompAttrAdd(const char*, const char*, const char*, const char*, const char*, const char*) override
-    {
-        return false;
-    }
-    bool ApplyCompAttrModify(const char*, const char*, const char*, const char*, const char*, const char*) override
-    {
-        return false;
-    }
-    bool ApplyCompAttrDelete(const char*, const char*) override { return false; }
-    bool ApplyCompAttrAddShort(const char*, const char*, const char*) override { return false; }
-    bool ApplyCompAttrModifyShort(const char*, const char*, const char*) override { return false; }
-    bool ApplyCompAttrDeleteShort(const char*, const char*) override { return false; }
-    bool ApplyNetAdd(const char*) override { return false; }
-    bool ApplyNetDelete(const char*) override { return false; }
-    bool ApplyNetNodeAdd(const char*, const char*, const char*) override { return false; }
-    bool ApplyNetNodeDelete(const char*, const char*, const char*) override { return false; }
-    bool ApplyNetMerge(const char*, const char*) override { return false; }
-    bool ApplyNetSplit(const char*, const char*, VaskoSList*) override { return false; }
-    bool ApplyNetAttrAdd(const char*, const char*, const char*, const char*, const char*, const char*) override
-    {
-        return false;
-    }
-    bool ApplyNetAttrModify(const char*, const char*, const char*, const char*, const char*, const char*) override
-    {
-        return false;
-    }
-    bool ApplyNetAttrDelete(const char*, const char*) override { return false; }
+    TestEcoMgr() : FixedAnswerEcoMgr(false) {}
 };
 
 // Logs the handlers of the ECO events besides those of the other change events.

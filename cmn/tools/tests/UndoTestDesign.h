@@ -8,6 +8,7 @@
 #include "cmn/rules/EcoMgr.h"
 #include "cmn/rules/Observer.h"
 #include "cmn/rules/ObserverMgr.h"
+#include "testsupport/FixedAnswerEcoMgr.h"
 
 #include <cstdint>
 #include <string>
@@ -136,42 +137,9 @@ public:
 };
 
 // The ECO manager with every host-level apply refused.
-class TestEcoMgr : public EcoMgr {
+class TestEcoMgr : public testsupport::FixedAnswerEcoMgr {
 public:
-    bool ApplyWasIs(const char*, const char*) override { return false; }
-    bool ApplyGateSwap(const char*, const char*) override { return false; }
-    bool ApplyPinSwap(const char*, const char*, const char*, const char*) override { return false; }
-    bool ApplyNetRename(const char*, const char*) override { return false; }
-    bool ApplyCompAdd(const char*, const char*, const char*) override { return false; }
-    bool ApplyCompDelete(const char*) override { return false; }
-    bool ApplyCompReplace(const char*, const char*, const char*) override { return false; }
-    bool ApplyCompAttrAdd(const char*, const char*, const char*, const char*, const char*, const char*) override
-    {
-        return false;
-    }
-    bool ApplyCompAttrModify(const char*, const char*, const char*, const char*, const char*, const char*) override
-    {
-        return false;
-    }
-    bool ApplyCompAttrDelete(const char*, const char*) override { return false; }
-    bool ApplyCompAttrAddShort(const char*, const char*, const char*) override { return false; }
-    bool ApplyCompAttrModifyShort(const char*, const char*, const char*) override { return false; }
-    bool ApplyCompAttrDeleteShort(const char*, const char*) override { return false; }
-    bool ApplyNetAdd(const char*) override { return false; }
-    bool ApplyNetDelete(const char*) override { return false; }
-    bool ApplyNetNodeAdd(const char*, const char*, const char*) override { return false; }
-    bool ApplyNetNodeDelete(const char*, const char*, const char*) override { return false; }
-    bool ApplyNetMerge(const char*, const char*) override { return false; }
-    bool ApplyNetSplit(const char*, const char*, VaskoSList*) override { return false; }
-    bool ApplyNetAttrAdd(const char*, const char*, const char*, const char*, const char*, const char*) override
-    {
-        return false;
-    }
-    bool ApplyNetAttrModify(const char*, const char*, const char*, const char*, const char*, const char*) override
-    {
-        return false;
-    }
-    bool ApplyNetAttrDelete(const char*, const char*) override { return false; }
+    TestEcoMgr() : FixedAnswerEcoMgr(false) {}
 };
 
 class TestDesign : public DesignContext {
