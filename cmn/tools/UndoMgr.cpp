@@ -298,66 +298,45 @@ void UndoMgr::DropOldestStep()
     --current;
 }
 
-namespace {
-
-// Kind 0 records an addition, 1 a deletion.
-bool IsRecordKind(int kind)
+template <typename Added, typename Deleted, typename... Args>
+bool UndoMgr::RecordAddOrDelete(int kind, Args... args)
 {
-    return GEN_CHECK(kind == 0 || kind == 1);
+    if (!GEN_CHECK(kind == 0 || kind == 1))
+        return false;
+    if (kind == 0)
+        return Append(std::make_unique<Added>(args...));
+    return Append(std::make_unique<Deleted>(args...));
 }
-
-}  // namespace
 
 bool UndoMgr::RecordObject(int kind, DrawObj* obj)
 {
     GEN_CHECK(obj);
-    if (!IsRecordKind(kind))
-        return false;
-    if (kind == 0)
-        return Append(std::make_unique<AddObject>(obj));
-    return Append(std::make_unique<DeleteObject>(obj));
+    return RecordAddOrDelete<AddObject, DeleteObject>(kind, obj);
 }
 
 bool UndoMgr::RecordNode(int kind, DrawObj* node, int netId)
 {
     GEN_CHECK(node);
     GEN_CHECK(netId >= 1);
-    if (!IsRecordKind(kind))
-        return false;
-    const auto id = static_cast<std::int16_t>(netId);
-    if (kind == 0)
-        return Append(std::make_unique<AddNode>(node, id));
-    return Append(std::make_unique<DeleteNode>(node, id));
+    return RecordAddOrDelete<AddNode, DeleteNode>(kind, node, static_cast<std::int16_t>(netId));
 }
 
 bool UndoMgr::RecordNet(int kind, Net* net)
 {
     GEN_CHECK(net);
-    if (!IsRecordKind(kind))
-        return false;
-    if (kind == 0)
-        return Append(std::make_unique<AddNet>(net));
-    return Append(std::make_unique<DeleteNet>(net));
+    return RecordAddOrDelete<AddNet, DeleteNet>(kind, net);
 }
 
 bool UndoMgr::RecordEco(int kind, EcoEvent* event)
 {
     GEN_CHECK(event);
-    if (!IsRecordKind(kind))
-        return false;
-    if (kind == 0)
-        return Append(std::make_unique<AddEco>(event));
-    return Append(std::make_unique<DeleteEco>(event));
+    return RecordAddOrDelete<AddEco, DeleteEco>(kind, event);
 }
 
 bool UndoMgr::RecordComp(int kind, DrawObj* component)
 {
     GEN_CHECK(component);
-    if (!IsRecordKind(kind))
-        return false;
-    if (kind == 0)
-        return Append(std::make_unique<AddComp>(component));
-    return Append(std::make_unique<DeleteComp>(component));
+    return RecordAddOrDelete<AddComp, DeleteComp>(kind, component);
 }
 
 bool UndoMgr::RecordObjectConnectedToObj(DrawObj* obj, DrawObj* connectedTo)

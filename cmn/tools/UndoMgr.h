@@ -143,6 +143,9 @@ public:
 private:
     // Checks the open step and current, then appends the event.
     bool Append(std::unique_ptr<UndoEvent> event);
+    // Appends the addition (kind 0) or the deletion (kind 1) event made from args.
+    template <typename Added, typename Deleted, typename... Args>
+    bool RecordAddOrDelete(int kind, Args... args);
     bool BeginReplay();
     void EndReplay(bool previousRecording);
     void DropOldestStep();
