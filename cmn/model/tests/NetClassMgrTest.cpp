@@ -98,7 +98,7 @@ TEST_F(NetClassMgrTest, AddRecordsTheClassAndMarksTheDesignModified)
     ASSERT_TRUE(hs->SetName("hs"));
     EXPECT_TRUE(classes.Add(hs));
     EXPECT_EQ(design.modified, 1);
-    EXPECT_EQ(design.Heard(), (Lines{"NetClassAdd HS"}));
+    EXPECT_EQ(design.Heard(), (Lines{"NetClassAdd(HS)"}));
     EXPECT_EQ(classes.FindByName("Hs"), hs);
     EXPECT_EQ(classes.GetFreeId(), 2);
 
@@ -119,7 +119,7 @@ TEST_F(NetClassMgrTest, PairsAreUnorderedAndUnique)
     NetClass* five = AddClass(5, "FIVE");
 
     EXPECT_TRUE(classes.AddClassToClass(five, two, nullptr, nullptr));
-    EXPECT_EQ(design.Heard(), (Lines{"ClassToClassAdd FIVE TWO"}));
+    EXPECT_EQ(design.Heard(), (Lines{"ClassToClassAdd(FIVE,TWO)"}));
     ClassToClassRule* pair = classes.GetClassToClassRecord(2, 5);
     ASSERT_NE(pair, nullptr);
     EXPECT_EQ(pair->firstId, 2);
@@ -163,8 +163,8 @@ TEST_F(NetClassMgrTest, NewPairsCloneAttributesAndTakeTheLayerRules)
     layers.Add(&top);
 
     EXPECT_TRUE(classes.AddClassToClass(b, a, &attrs, &layers));
-    EXPECT_EQ(design.Heard(), (Lines{"ClassToClassAdd B A", "ClassToClassAttrAdd B A GAP=6",
-                                     "ClassToClassAttrAdd B A WIDTH=9"}));
+    EXPECT_EQ(design.Heard(), (Lines{"ClassToClassAdd(B,A)", "ClassToClassAttrAdd(B,A,GAP=6)",
+                                     "ClassToClassAttrAdd(B,A,WIDTH=9)"}));
     AttrMgr* pairAttrs = classes.GetClassToClassAttrMgr("A", "B");
     ASSERT_NE(pairAttrs, nullptr);
     EXPECT_EQ(pairAttrs->GetCount(), 2);
@@ -247,8 +247,8 @@ TEST_F(NetClassMgrTest, DeletingAClassTakesItsPairsAndReleasesItsNets)
     EXPECT_EQ(data->GetNetClassId(), 0);
     EXPECT_EQ(b->GetNetCount(), 0);
     EXPECT_EQ(classes.FindByName("B"), nullptr);
-    EXPECT_EQ(design.Heard(), (Lines{"ClassToClassDelete B B", "ClassToClassDelete B C", "ClassToClassDelete A B",
-                                     "NetClassDelete B"}));
+    EXPECT_EQ(design.Heard(), (Lines{"ClassToClassDelete(B,B)", "ClassToClassDelete(B,C)", "ClassToClassDelete(A,B)",
+                                     "NetClassDelete(B)"}));
     delete removed;
 
     EXPECT_EQ(classes.DeleteNetClassById(2), nullptr);
@@ -266,13 +266,13 @@ TEST_F(NetClassMgrTest, RemovingAPairMovesTheLastIntoItsPlace)
 
     EXPECT_TRUE(classes.RemoveClassToClassAt(0));
     EXPECT_EQ(Pairs(), (Lines{"1-3 3/3", "2-3 2/2"}));
-    EXPECT_EQ(design.Heard(), (Lines{"ClassToClassDelete A B"}));
+    EXPECT_EQ(design.Heard(), (Lines{"ClassToClassDelete(A,B)"}));
 
     EXPECT_TRUE(classes.DeleteClassToClass(c, b));
     EXPECT_EQ(Pairs(), (Lines{"1-3 3/3"}));
     EXPECT_FALSE(classes.DeleteClassToClass(c, b));
     EXPECT_ASSERTS(1, EXPECT_FALSE(classes.RemoveClassToClassAt(1)));
-    EXPECT_EQ(design.Heard(), (Lines{"ClassToClassDelete B C"}));
+    EXPECT_EQ(design.Heard(), (Lines{"ClassToClassDelete(B,C)"}));
 }
 
 TEST_F(NetClassMgrTest, RenamingRefilesTheClassUnderItsNewName)
@@ -284,7 +284,7 @@ TEST_F(NetClassMgrTest, RenamingRefilesTheClassUnderItsNewName)
     EXPECT_EQ(classes.FindByName("FAST"), hs);
     EXPECT_EQ(classes.FindByName("HS"), nullptr);
     EXPECT_EQ(hs->id, 1);
-    EXPECT_EQ(design.Heard(), (Lines{"NetClassRename HS FAST"}));
+    EXPECT_EQ(design.Heard(), (Lines{"NetClassRename(HS,FAST)"}));
 
     // Too long a name: refused, still filed under the old one.
     EXPECT_FALSE(classes.RenameNetClass(hs, std::string(31, 'N').c_str()));
@@ -313,11 +313,11 @@ TEST_F(NetClassMgrTest, NetsJoinAndLeaveTheClassTheyName)
     classes.AddNetToItsClass(clk);
     EXPECT_EQ(hs->GetNetCount(), 1);
     EXPECT_EQ(clk->GetNetClassId(), 1);
-    EXPECT_EQ(design.Heard(), (Lines{"NetClassNetAdd HS CLK"}));
+    EXPECT_EQ(design.Heard(), (Lines{"NetClassNetAdd(HS,CLK)"}));
 
     classes.RemoveNetFromItsClass(clk);
     EXPECT_EQ(hs->GetNetCount(), 0);
-    EXPECT_EQ(design.Heard(), (Lines{"NetClassNetDelete HS CLK"}));
+    EXPECT_EQ(design.Heard(), (Lines{"NetClassNetDelete(HS,CLK)"}));
 
     // A net without a class is left alone; one naming a missing class is reported.
     clk->SetNetClassId(0);
@@ -402,7 +402,7 @@ TEST_F(NetClassMgrTest, DeleteAllDeletesEveryClassAndPair)
     EXPECT_TRUE(classes.DeleteAll(false));
     EXPECT_EQ(classes.GetCount(), 0);
     EXPECT_EQ(classes.GetClassToClassCount(), 0);
-    EXPECT_EQ(design.Heard(), (Lines{"ClassToClassDelete A B", "NetClassDelete A", "NetClassDelete B"}));
+    EXPECT_EQ(design.Heard(), (Lines{"ClassToClassDelete(A,B)", "NetClassDelete(A)", "NetClassDelete(B)"}));
 }
 
 TEST_F(NetClassMgrTest, PairAttributeEditsAreRecorded)
@@ -418,11 +418,11 @@ TEST_F(NetClassMgrTest, PairAttributeEditsAreRecorded)
     EXPECT_TRUE(classes.EditClassToClassAttrs(2, 1, nullptr, "A to B"));
     EXPECT_EQ(design.dialogs.calls, (Lines{"sheet A to B scope 3"}));
     EXPECT_EQ(design.rules.recalculations, 1);
-    EXPECT_EQ(design.Heard(), (Lines{"ClassToClassAttrAdd A B WIDTH=3", "ClassToClassAttrModify A B GAP=8"}));
+    EXPECT_EQ(design.Heard(), (Lines{"ClassToClassAttrAdd(A,B,WIDTH=3)", "ClassToClassAttrModify(A,B,GAP=8)"}));
 
     design.dialogs.editAttr = [](Attr* attr) { attr->SetValue("9"); };
     EXPECT_ASSERTS(1, EXPECT_TRUE(classes.EditClassToClassAttr(1, 2, nullptr, "WIDTH")));
-    EXPECT_EQ(design.Heard(), (Lines{"ClassToClassAttrModify A B WIDTH=9"}));
+    EXPECT_EQ(design.Heard(), (Lines{"ClassToClassAttrModify(A,B,WIDTH=9)"}));
 
     design.dialogs.answer = 2;
     EXPECT_FALSE(classes.EditClassToClassAttrs(1, 2, nullptr, nullptr));

@@ -98,14 +98,14 @@ TEST_F(NetClassTest, MembersJoinAndLeaveWithTheirChangesRecorded)
         EXPECT_TRUE(hs->AddNet(nets[static_cast<std::size_t>(id)]));
     EXPECT_EQ(Members(*hs), (std::vector<int>{4, 7, 9}));
     EXPECT_EQ(nets[7]->GetNetClassId(), hs->id);
-    EXPECT_EQ(design.Heard(), (Lines{"NetClassNetAdd HS NET4", "NetClassNetAdd HS NET7", "NetClassNetAdd HS NET9"}));
+    EXPECT_EQ(design.Heard(), (Lines{"NetClassNetAdd(HS,NET4)", "NetClassNetAdd(HS,NET7)", "NetClassNetAdd(HS,NET9)"}));
 
     // The last member takes the place of the one that leaves; the net keeps its class
     // id until the caller clears it.
     EXPECT_TRUE(hs->RemoveNet(nets[4]));
     EXPECT_EQ(Members(*hs), (std::vector<int>{9, 7}));
     EXPECT_EQ(nets[4]->GetNetClassId(), hs->id);
-    EXPECT_EQ(design.Heard(), (Lines{"NetClassNetDelete HS NET4"}));
+    EXPECT_EQ(design.Heard(), (Lines{"NetClassNetDelete(HS,NET4)"}));
 
     EXPECT_TRUE(hs->HasNetNamed("net7"));
     EXPECT_FALSE(hs->HasNetNamed("NET4"));
@@ -137,7 +137,7 @@ TEST_F(NetClassTest, MembershipMistakesAreReportedAndStillRecorded)
     // nothing is removed, and the deletion is still recorded.
     EXPECT_ASSERTS(2, EXPECT_TRUE(hs->RemoveNet(nets[2])));
     EXPECT_EQ(Members(*hs), (std::vector<int>{1}));
-    EXPECT_EQ(design.Heard(), (Lines{"NetClassNetAdd PWR NET1", "NetClassNetDelete HS NET2"}));
+    EXPECT_EQ(design.Heard(), (Lines{"NetClassNetAdd(PWR,NET1)", "NetClassNetDelete(HS,NET2)"}));
 
     EXPECT_ASSERTS(1, EXPECT_FALSE(hs->AddNet(nullptr)));
     EXPECT_ASSERTS(1, EXPECT_FALSE(hs->RemoveNet(nullptr)));
@@ -234,7 +234,7 @@ TEST_F(NetClassTest, AcceptedAttributeEditsAreRecordedAddedDeletedThenModified)
     EXPECT_EQ(design.dialogs.calls, (Lines{"sheet Class HS scope 3"}));
     EXPECT_EQ(design.rules.recalculations, 1);
     EXPECT_EQ(design.Heard(),
-              (Lines{"NetClassAttrAdd HS SHIELD=YES", "NetClassAttrDelete HS GAP", "NetClassAttrModify HS WIDTH=10"}));
+              (Lines{"NetClassAttrAdd(HS,SHIELD=YES)", "NetClassAttrDelete(HS,GAP)", "NetClassAttrModify(HS,WIDTH=10)"}));
 
     // A cancelled sheet records nothing and leaves the rules alone.
     design.dialogs.editList = nullptr;
@@ -251,7 +251,7 @@ TEST_F(NetClassTest, OneAttributeIsEditedInItsDialog)
     design.dialogs.editAttr = [](Attr* attr) { attr->SetValue("12"); };
 
     EXPECT_TRUE(hs->EditAttrDialog(nullptr, "WIDTH"));
-    EXPECT_EQ(design.Heard(), (Lines{"NetClassAttrModify HS WIDTH=12"}));
+    EXPECT_EQ(design.Heard(), (Lines{"NetClassAttrModify(HS,WIDTH=12)"}));
 
     design.dialogs.answer = 0;
     EXPECT_FALSE(hs->EditAttrDialog(nullptr, "WIDTH"));

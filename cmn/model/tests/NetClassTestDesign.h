@@ -14,11 +14,13 @@
 #include "cmn/rules/Observer.h"
 #include "cmn/rules/ObserverMgr.h"
 #include "cmn/rules/RulesMgr.h"
+#include "cmn/rules/tests/EcoTestDesign.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FixedAnswerEcoMgr.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,56 +33,6 @@ namespace netclasstest {
 class TestEcoMgr : public testsupport::FixedAnswerEcoMgr {
 public:
     TestEcoMgr() : FixedAnswerEcoMgr(true) { EnableChangeEvents(true); }
-};
-
-// What the design's observers hear of classes and pairs, one line per change:
-// "NetClassNetAdd HS NET1", attributes as "name=value".
-class EcoLog : public Observer {
-public:
-    void OnNetClassAdd(const char* a) override { Note("NetClassAdd", {a}); }
-    void OnNetClassDelete(const char* a) override { Note("NetClassDelete", {a}); }
-    void OnNetClassRename(const char* a, const char* b) override { Note("NetClassRename", {a, b}); }
-    void OnNetClassAttrAdd(const char* a, const Attr& attr) override { Note("NetClassAttrAdd", {a, Text(attr)}); }
-    void OnNetClassAttrModify(const char* a, const Attr& attr) override
-    {
-        Note("NetClassAttrModify", {a, Text(attr)});
-    }
-    void OnNetClassAttrDelete(const char* a, const char* b) override { Note("NetClassAttrDelete", {a, b}); }
-    void OnNetClassNetAdd(const char* a, const char* b) override { Note("NetClassNetAdd", {a, b}); }
-    void OnNetClassNetDelete(const char* a, const char* b) override { Note("NetClassNetDelete", {a, b}); }
-    void OnClassToClassAdd(const char* a, const char* b) override { Note("ClassToClassAdd", {a, b}); }
-    void OnClassToClassDelete(const char* a, const char* b) override { Note("ClassToClassDelete", {a, b}); }
-    void OnClassToClassAttrAdd(const char* a, const char* b, const Attr& attr) override
-    {
-        Note("ClassToClassAttrAdd", {a, b, Text(attr)});
-    }
-    void OnClassToClassAttrModify(const char* a, const char* b, const Attr& attr) override
-    {
-        Note("ClassToClassAttrModify", {a, b, Text(attr)});
-    }
-    void OnClassToClassAttrDelete(const char* a, const char* b, const char* c) override
-    {
-        Note("ClassToClassAttrDelete", {a, b, c});
-    }
-
-    std::vector<std::string> lines;
-
-private:
-    void Note(const char* what, std::initializer_list<std::string> args)
-    {
-        std::string line = what;
-        for (const std::string& arg : args)
-            line += " " + arg;
-        lines.push_back(line);
-    }
-    static std::string Text(const Attr& attr)
-    {
-        AString name;
-        AString value;
-        attr.GetNameString(&name);
-        attr.GetValueString(&value);
-        return std::string(name.GetString()) + "=" + value.GetString();
-    }
 };
 
 // A style that only has a name, for the style line of attribute reports.
@@ -140,7 +92,7 @@ public:
     Design()
     {
         AttrReg::Initialize();
-        observers.AddObserver(&log);
+        observers.AddObserver(&listener);
         EXPECT_TRUE(nets.Init(1009, false));
         EXPECT_TRUE(classes.Init(23, false));
         EXPECT_TRUE(styles.InitWithBuiltInStyle(new NamedStyle("PLAIN")));
@@ -171,13 +123,15 @@ public:
     {
         observers.FlushEvents();
         std::vector<std::string> heard;
-        heard.swap(log.lines);
+        heard.swap(log);
+        std::erase(heard, "End()");  // the end of each delivered batch
         return heard;
     }
 
     int modified = 0;
     bool hasEcoMgr = true;
-    EcoLog log;
+    std::vector<std::string> log;
+    ecotest::EcoObserver listener{log, ""};
     ObserverMgr observers;
     TestEcoMgr eco;
     CountingRulesMgr rules;
