@@ -144,13 +144,20 @@ private:
     DrawObj* component;
 };
 
-// An object was connected to another; only the second object is ever freed.
-class UndoMgr::AddObjectConnectedToObj : public UndoEvent {
+// The events that only keep what they were recorded with: undo and redo change nothing
+// and report success, and forgetting frees nothing.
+class RecordOnlyEvent : public UndoEvent {
 public:
-    AddObjectConnectedToObj(DrawObj* obj, DrawObj* connectedTo);
     bool Undo() override { return true; }
     bool Redo() override { return true; }
     void Forget() override {}
+    void Purge() override {}
+};
+
+// An object was connected to another; only the second object is ever freed.
+class UndoMgr::AddObjectConnectedToObj : public RecordOnlyEvent {
+public:
+    AddObjectConnectedToObj(DrawObj* obj, DrawObj* connectedTo);
     void Purge() override;
 
 private:
@@ -160,13 +167,10 @@ private:
 
 // A net's connection objects were replaced; the objects of the second list are freed
 // when the step is purged.
-class UndoMgr::ReplaceConnectedNetObjects : public UndoEvent {
+class UndoMgr::ReplaceConnectedNetObjects : public RecordOnlyEvent {
 public:
     ReplaceConnectedNetObjects(std::vector<DrawObj*> first, std::vector<DrawObj*> second,
                                std::vector<std::int32_t> third, std::vector<std::int32_t> fourth, std::int32_t value);
-    bool Undo() override { return true; }
-    bool Redo() override { return true; }
-    void Forget() override {}
     void Purge() override;
 
 private:
@@ -178,13 +182,9 @@ private:
 };
 
 // A pad or via is about to move; its location when recorded.
-class UndoMgr::ModifyPadViaLocation : public UndoEvent {
+class UndoMgr::ModifyPadViaLocation : public RecordOnlyEvent {
 public:
     explicit ModifyPadViaLocation(DrawObj* obj);
-    bool Undo() override { return true; }
-    bool Redo() override { return true; }
-    void Forget() override {}
-    void Purge() override {}
 
 private:
     DrawObj* obj;
@@ -192,13 +192,9 @@ private:
 };
 
 // A line's first end point is about to move; the point when recorded.
-class UndoMgr::MoveLineOneEndPoint : public UndoEvent {
+class UndoMgr::MoveLineOneEndPoint : public RecordOnlyEvent {
 public:
     explicit MoveLineOneEndPoint(Line* line);
-    bool Undo() override { return true; }
-    bool Redo() override { return true; }
-    void Forget() override {}
-    void Purge() override {}
 
 private:
     Line* line;
@@ -206,13 +202,9 @@ private:
 };
 
 // A line's second end point is about to move; the point when recorded.
-class UndoMgr::MoveLineOtherEndPoint : public UndoEvent {
+class UndoMgr::MoveLineOtherEndPoint : public RecordOnlyEvent {
 public:
     explicit MoveLineOtherEndPoint(Line* line);
-    bool Undo() override { return true; }
-    bool Redo() override { return true; }
-    void Forget() override {}
-    void Purge() override {}
 
 private:
     Line* line;
