@@ -292,7 +292,7 @@ bool VaskoArc::ToPolygon(AppPoly* out, double step) const
     if (e <= s)
         e += 3600;
     if (step == 0)
-        step = std::atan(MilsToAppUnits(50.0) / (R + 0.5 * width));
+        step = std::atan(static_cast<double>(MilsToAppUnits(50.0)) / (R + 0.5 * width));
     step = std::max(step, SmallestStep());
     const double start = s * gen::Pi() / 1800.0;
     const double end = e * gen::Pi() / 1800.0;
@@ -349,7 +349,7 @@ bool VaskoArc::GetPolygon(AppPoly* out, int expand, int, int mode) const
     }
     const int R = arc.GetRadius();
     double step = expand > 0 ? ArcStepAngle(expand, R, mode)
-                             : std::atan(MilsToAppUnits(OutlineChordMils(mode)) / (R + width / 2));
+                             : std::atan(static_cast<double>(MilsToAppUnits(OutlineChordMils(mode))) / (R + width / 2));
     if (!GEN_CHECK(step > 0))
         return false;
     step = std::max(step, SmallestStep());
