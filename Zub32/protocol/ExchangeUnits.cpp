@@ -10,7 +10,6 @@ constexpr int kUnitMil = 0;
 constexpr int kUnitMm = 2;
 constexpr int kUnitDisplay = 5;
 constexpr int kUnitNone = 53;
-constexpr int kCodeDisplay = 6;
 constexpr int kCodeNone = 54;
 
 // Runs of codes and the units they name, in order.
@@ -48,7 +47,7 @@ int UnitToExchangeCode(int unit, int displayUnit)
 
 int UnitFromExchangeCode(int code, int displayUnit)
 {
-    if (code == kCodeDisplay)
+    if (code == kDisplayUnitCode)
         return GEN_CHECK(IsDisplayUnit(displayUnit)) ? displayUnit : kUnitNone;
     for (const CodeRun& run : kCodeRuns)
         if (code >= run.firstCode && code <= run.lastCode)

@@ -5,6 +5,9 @@
 // unit table. The display unit is the configured one, mil (0) or millimetre (2).
 namespace zubprotocol {
 
+// The code that names the configured display unit.
+inline constexpr int kDisplayUnitCode = 6;
+
 // The code of a unit; the display unit (5) goes out as the display unit's own code,
 // 1 or 2. A unit without a code gives 54.
 int UnitToExchangeCode(int unit, int displayUnit);
