@@ -10,8 +10,8 @@
 // member of that type's kind in the current layout) and the conversions of whole item
 // records between client layouts.
 
-// The item kind of a host object type, or -1. A type the host should never send (10,
-// and everything above 75) is reported as unexpected.
+// The item kind of a host object type, or -1. A type outside the mapping (10, negative
+// types and every type above 75) is reported as unexpected.
 std::int32_t ItemKindFromObjectType(std::int32_t objectType);
 
 // Decodes a wire item of `length` bytes into the current-layout record: the mapped kind
