@@ -1,6 +1,10 @@
 #include "Zub32/protocol/RecordConverters.h"
 
+#include "Zub32/protocol/ComponentRecords.h"
+#include "Zub32/protocol/DesignRecords.h"
+#include "Zub32/protocol/DrawingRecords.h"
 #include "Zub32/protocol/tests/ByteMap.h"
+#include "testsupport/ByteLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -117,6 +121,70 @@ TEST(RecordConverters, PadSurvivesTheRoundTrip)
     Bytes back(380, 0xCC);
     ConvertPadToV14000(sent.data(), back.data());
     EXPECT_EQ(back, pad);
+}
+
+template <class Record>
+Bytes Encoded(const Record& record)
+{
+    Bytes bytes(sizeof(Record));
+    zubprotocol::EncodeRecord(record, bytes.data());
+    return bytes;
+}
+
+// Representative records as a 14000 client holds them.
+TEST(RecordConverters, RecordsInThe14000Layout)
+{
+    using testsupport::Put;
+    using testsupport::PutText;
+
+    DesignInfoRecord info;
+    std::strcpy(info.designName, "demo");
+    std::strcpy(info.text8, "dropped");
+    info.workspaceWidth = 1;
+    info.primaryGrid = 2;
+    info.unit = 2;
+    info.reserved848 = 4;
+    info.viewRotation = 3;
+    Bytes infoBytes(752, 0);
+    PutText(infoBytes, 0, "demo");
+    Put(infoBytes, 700, {1, 0, 0, 0});
+    Put(infoBytes, 724, {2, 0, 0, 0});
+    Put(infoBytes, 736, {2, 0, 0, 0});
+    Put(infoBytes, 748, {4, 0, 0, 0});
+    Bytes info14000(752, 0xCC);
+    ConvertDesignInfoToV14000(Encoded(info).data(), info14000.data());
+    EXPECT_EQ(info14000, infoBytes);
+
+    PadRecord pad;
+    std::strcpy(pad.text1, "T1");
+    pad.x = 10;
+    std::strcpy(pad.pinNumber, "7");
+    pad.padNumber = 3;
+    pad.electricalType = 2;
+    pad.reserved380 = 5;
+    pad.reserved480 = 6;
+    Bytes padBytes(380, 0);
+    PutText(padBytes, 4, "T1");
+    Put(padBytes, 108, {10, 0, 0, 0});
+    PutText(padBytes, 156, "7");
+    Put(padBytes, 264, {3, 0, 0, 0});
+    Put(padBytes, 376, {2, 0, 0, 0});
+    Bytes pad14000(380, 0xCC);
+    ConvertPadToV14000(Encoded(pad).data(), pad14000.data());
+    EXPECT_EQ(pad14000, padBytes);
+
+    PointRecord point;
+    point.x = 5;
+    point.y = 6;
+    std::strcpy(point.text, "P");
+    point.reserved312 = 8;
+    Bytes pointBytes(300, 0);
+    Put(pointBytes, 4, {5, 0, 0, 0, 6, 0, 0, 0});
+    PutText(pointBytes, 20, "P");
+    Put(pointBytes, 292, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+    Bytes point14000(300, 0xCC);
+    ConvertPointToV14000(Encoded(point).data(), point14000.data());
+    EXPECT_EQ(point14000, pointBytes);
 }
 
 TEST(RecordConverters, OnlyTheSixRecordParametersOfA14000ClientConvert)
