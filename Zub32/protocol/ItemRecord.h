@@ -10,6 +10,30 @@
 #include <cstdint>
 #include <iterator>
 
+// The item record holds an attribute member in its memory form, which must therefore be
+// its wire form too.
+static_assert(sizeof(AttributeRecord) == AttributeRecord::kSize);
+EXCHANGE_FIELD_AT(AttributeRecord, name, AttributeRecord::kOffsetName);
+EXCHANGE_FIELD_AT(AttributeRecord, value, AttributeRecord::kOffsetValue);
+EXCHANGE_FIELD_AT(AttributeRecord, formula, AttributeRecord::kOffsetFormula);
+EXCHANGE_FIELD_AT(AttributeRecord, auxiliaryText, AttributeRecord::kOffsetAuxiliary);
+EXCHANGE_FIELD_AT(AttributeRecord, nameLength, AttributeRecord::kOffsetNameLength);
+EXCHANGE_FIELD_AT(AttributeRecord, valueLength, AttributeRecord::kOffsetValueLength);
+EXCHANGE_FIELD_AT(AttributeRecord, formulaLength, AttributeRecord::kOffsetFormulaLength);
+EXCHANGE_FIELD_AT(AttributeRecord, auxiliaryLength, AttributeRecord::kOffsetAuxiliaryLength);
+EXCHANGE_FIELD_AT(AttributeRecord, textStyleId, AttributeRecord::kOffsetStyleId);
+EXCHANGE_FIELD_AT(AttributeRecord, justification, AttributeRecord::kOffsetJustification);
+EXCHANGE_FIELD_AT(AttributeRecord, x, AttributeRecord::kOffsetX);
+EXCHANGE_FIELD_AT(AttributeRecord, y, AttributeRecord::kOffsetY);
+EXCHANGE_FIELD_AT(AttributeRecord, box, AttributeRecord::kOffsetBox);
+EXCHANGE_FIELD_AT(AttributeRecord, rotation, AttributeRecord::kOffsetRotation);
+EXCHANGE_FIELD_AT(AttributeRecord, untouched, AttributeRecord::kOffsetUntouched);
+EXCHANGE_FIELD_AT(AttributeRecord, layerId, AttributeRecord::kOffsetLayerId);
+EXCHANGE_FIELD_AT(AttributeRecord, mirrored, AttributeRecord::kOffsetMirrored);
+EXCHANGE_FIELD_AT(AttributeRecord, highlight, AttributeRecord::kOffsetHighlight);
+EXCHANGE_FIELD_AT(AttributeRecord, visible, AttributeRecord::kOffsetVisible);
+EXCHANGE_FIELD_AT(AttributeRecord, valueType, AttributeRecord::kOffsetValueType);
+
 // The kind word of an item record: the host's object type after ItemKindFromObjectType.
 // Several kinds share one member of the record.
 enum ItemKind : std::int32_t {
