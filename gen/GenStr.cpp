@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -253,8 +254,15 @@ NaturalRun CutRun(const char* text, int start, int length)
 
 double RunValue(const char* text, int start, int end)
 {
-    if (end - start == 1)
-        return text[start] - '0';
+    // Up to 15 digits without a dot are an integer a double holds exactly.
+    if (end - start <= 15) {
+        std::int64_t whole = 0;
+        int at = start;
+        while (at < end && IsDigit(static_cast<unsigned char>(text[at])))
+            whole = whole * 10 + (text[at++] - '0');
+        if (at == end)
+            return static_cast<double>(whole);
+    }
     double value = 0;
     if (std::from_chars(text + start, text + end, value).ec != std::errc::result_out_of_range)
         return value;

@@ -51,6 +51,7 @@ void ConstraintEngine::Reset()
     // kept, those constraints would never be queued again.
     queued_.clear();
     references_.Resize(0);
+    compiled_.clear();
 }
 
 ConstraintEngine::Place ConstraintEngine::PlaceOf(const Constraint& c)
@@ -412,8 +413,24 @@ FormulaStackElement* ConstraintEngine::EvaluateText(ConstraintInterface* x)
 {
     const CompoundUnit desired = UnitOfValueType(x->GetValueType());
     if (x->HasFormula())
-        return parser_.Evaluate(x->GetFormula(), desired, FindObjectScope(x));
-    return parser_.Evaluate(x->GetValueText(), desired, nullptr);
+        return EvaluateCompiled(x->Attribute().GetFormula(), desired, FindObjectScope(x));
+    return EvaluateCompiled(x->Attribute().GetValueString(), desired, nullptr);
+}
+
+FormulaStackElement* ConstraintEngine::EvaluateCompiled(const std::string& text, const CompoundUnit& desired,
+                                                        PrecedenceMemberStackElement* scope)
+{
+    // Texts come and go with edits; a cache grown far beyond the design starts afresh.
+    constexpr std::size_t kMaxCompiled = 1u << 20;
+    auto found = compiled_.find(text);
+    if (found == compiled_.end()) {
+        if (compiled_.size() >= kMaxCompiled)
+            compiled_.clear();
+        found = compiled_.emplace(text, parser_.Compile(text)).first;
+    }
+    if (found->second == nullptr)
+        return parser_.Evaluate(text, desired, scope);
+    return parser_.Evaluate(*found->second, desired, scope);
 }
 
 void ConstraintEngine::Settle(ConstraintInterface* x, ConstraintList& results)

@@ -101,6 +101,8 @@ private:
     Place PlaceOf(const Constraint& c);
 
     FormulaStackElement* EvaluateText(ConstraintInterface* x);
+    FormulaStackElement* EvaluateCompiled(const std::string& text, const CompoundUnit& desired,
+                                          PrecedenceMemberStackElement* scope);
     ConstraintInterface* Retyped(ConstraintInterface* x, FormulaStackElement* value, const std::string& message);
     void Settle(ConstraintInterface* x, ConstraintList& results);
     void Report(ConstraintInterface* x, ConstraintList& results);
@@ -119,4 +121,8 @@ private:
     FormulaYacc parser_;
     TSmQueue<ConstraintInterface*> queue_;
     std::unordered_set<const ConstraintInterface*> queued_;
+    // The parse of every text evaluated, by text: constraints re-evaluated after a
+    // change, and constraints sharing a formula, skip reading it again. Null for a
+    // text that cannot be read.
+    std::unordered_map<std::string, std::shared_ptr<CompiledFormula>> compiled_;
 };

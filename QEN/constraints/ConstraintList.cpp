@@ -26,16 +26,13 @@ ConstraintList::~ConstraintList()
     RemoveAll();
 }
 
-std::uint32_t ConstraintList::BucketOf(const ConstraintKey& key) const
-{
-    return HashKey<ConstraintKey>()(key) % kBucketCount;
-}
-
-ConstraintList::Association* ConstraintList::Lookup(const ConstraintKey& probe) const
+ConstraintList::Association* ConstraintList::Lookup(const ConstraintKey& probe, std::uint32_t hash) const
 {
     if (!buckets_)
         return nullptr;
-    for (Association* a = buckets_[BucketOf(probe)]; a != nullptr; a = a->next) {
+    for (Association* a = buckets_[hash % kBucketCount]; a != nullptr; a = a->next) {
+        if (a->complete && a->hash != hash)
+            continue;
         if (a->key.Matches(probe))
             return a;
     }
@@ -45,12 +42,15 @@ ConstraintList::Association* ConstraintList::Lookup(const ConstraintKey& probe) 
 void ConstraintList::File(Constraint* c)
 {
     const ConstraintKey probe(*c);
-    Association* a = Lookup(probe);
+    const std::uint32_t hash = HashKey<ConstraintKey>()(probe);
+    Association* a = Lookup(probe, hash);
     if (a == nullptr) {
         if (!buckets_)
             buckets_.reset(new Association*[kBucketCount]());
-        Association*& head = buckets_[BucketOf(probe)];
-        a = new Association{probe, nullptr, head};
+        Association*& head = buckets_[hash % kBucketCount];
+        const bool complete =
+            !probe.GetDomain().empty() && !probe.GetObjectName().empty() && !probe.GetAttrName().empty();
+        a = new Association{probe, nullptr, head, hash, complete};
         head = a;
         ++associations_;
     }
@@ -68,14 +68,15 @@ void ConstraintList::Add(const Constraint& c)
 Constraint* ConstraintList::Remove(const Constraint& c)
 {
     const ConstraintKey probe(c);
-    Association* found = Lookup(probe);
+    const std::uint32_t hash = HashKey<ConstraintKey>()(probe);
+    Association* found = Lookup(probe, hash);
     if (found == nullptr)
         return nullptr;
     Constraint* result = found->value;
     GEN_CHECK(result != nullptr);
 
-    Association** link = &buckets_[BucketOf(probe)];
-    while (*link != nullptr && !(*link)->key.Matches(probe))
+    Association** link = &buckets_[hash % kBucketCount];
+    while (*link != nullptr && *link != found)
         link = &(*link)->next;
     if (GEN_CHECK(*link != nullptr)) {
         Association* gone = *link;
@@ -101,7 +102,8 @@ Constraint* ConstraintList::Remove(const Constraint& c)
 
 Constraint* ConstraintList::Find(const Constraint& c) const
 {
-    const Association* found = Lookup(ConstraintKey(c));
+    const ConstraintKey probe(c);
+    const Association* found = Lookup(probe, HashKey<ConstraintKey>()(probe));
     if (found == nullptr)
         return nullptr;
     GEN_CHECK(found->value != nullptr);

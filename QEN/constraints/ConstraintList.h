@@ -50,10 +50,13 @@ private:
         ConstraintKey key;
         Constraint* value;
         Association* next;
+        // The key's hash, and whether its domain, object and attribute are all set: such a
+        // key matches only probes of the same hash, so others are passed over unread.
+        std::uint32_t hash;
+        bool complete;
     };
 
-    std::uint32_t BucketOf(const ConstraintKey& key) const;
-    Association* Lookup(const ConstraintKey& probe) const;
+    Association* Lookup(const ConstraintKey& probe, std::uint32_t hash) const;
     void File(Constraint* c);
     void FreeMap();
     void Compact() const;

@@ -1,4 +1,5 @@
 #include "QEN/constraints/Constraint.h"
+#include "platform/CodePage.h"
 #include "testsupport/AssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -155,6 +156,20 @@ TEST(ConstraintKey, HashLeavesOutTheSecondObject)
     // Domain, object and upper-cased attribute run through one hash, in that order.
     const std::uint32_t expected = constrainttext::HashRun(constrainttext::HashRun(0, "Nets"), "N1WIDTH");
     EXPECT_EQ(hash(Key("Nets", "N1", "TOP", "Width")), expected);
+}
+
+TEST(ConstraintKey, DoubleByteCharactersStayWholeWhenCaseIsIgnored)
+{
+    platform::SetActiveCodePage(platform::CodePage::ShiftJis);
+    // 0x83 leads a two-byte character whose second byte looks like an ASCII letter.
+    const bool letterFolded = Key("Nets", "N1", "", "w\x83\x61").Matches(Key("Nets", "N1", "", "W\x83\x61"));
+    const bool trailFolded = Key("Nets", "N1", "", "\x83\x61").Matches(Key("Nets", "N1", "", "\x83\x41"));
+    const std::string upper = constrainttext::MbsUpper("a\x83\x61" "b");
+    platform::SetActiveCodePage(platform::CodePage::Windows1252);
+    EXPECT_TRUE(letterFolded);
+    EXPECT_FALSE(trailFolded);
+    EXPECT_EQ(upper, "A\x83\x61" "B");
+    EXPECT_TRUE(Key("Nets", "N1", "", "\x83\x61").Matches(Key("Nets", "N1", "", "\x83\x41")));
 }
 
 }  // namespace
