@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -332,7 +333,8 @@ int GenStrNaturalCompareN(const char* a, int lengthA, const char* b, int lengthB
 
 int GenStrNaturalCompare(const char* a, const char* b)
 {
-    return GenStrNaturalCompareN(a, GenStrLength(a), b, GenStrLength(b));
+    // The walk stops at the terminators, so the texts need not be measured first.
+    return NaturalCompare(a ? a : "", a ? INT_MAX : 0, b ? b : "", b ? INT_MAX : 0, Unchanged);
 }
 
 int GenStrNaturalCompareNoCase(const char* a, const char* b)
@@ -343,7 +345,7 @@ int GenStrNaturalCompareNoCase(const char* a, const char* b)
         a = "";
     if (!b)
         b = "";
-    return NaturalCompare(a, GenStrLength(a), b, GenStrLength(b), platform::AsciiToUpper);
+    return NaturalCompare(a, INT_MAX, b, INT_MAX, platform::AsciiToUpper);
 }
 
 // ---------------------------------------------------------------------------

@@ -143,7 +143,7 @@ private:
     std::uint8_t valueChanged_ = 0;
     std::int32_t domainId_ = 0;
     std::int32_t domainHash_ = 0;
-    std::int32_t reservedIntegers_[3] = {0, 0, 0};
+    [[maybe_unused]] std::int32_t reservedIntegers_[3] = {0, 0, 0};
     std::string reservedText2_;
 };
 

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-ConstraintList::ConstraintList() : buckets_(new Association*[kBucketCount]()) {}
+ConstraintList::ConstraintList() : buckets_(new Bucket[kBucketCount]) {}
 
 ConstraintList::ConstraintList(const ConstraintList& other) : ConstraintList()
 {
@@ -26,35 +26,35 @@ ConstraintList::~ConstraintList()
     RemoveAll();
 }
 
-ConstraintList::Association* ConstraintList::Lookup(const ConstraintKey& probe, std::uint32_t hash) const
+std::ptrdiff_t ConstraintList::Lookup(const ConstraintKey& probe, std::uint32_t hash) const
 {
     if (!buckets_)
-        return nullptr;
-    for (Association* a = buckets_[hash % kBucketCount]; a != nullptr; a = a->next) {
-        if (a->complete && a->hash != hash)
+        return -1;
+    const Bucket& bucket = buckets_[hash % kBucketCount];
+    for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(bucket.size()) - 1; at >= 0; --at) {
+        const Entry& entry = bucket[static_cast<std::size_t>(at)];
+        if (entry.complete && entry.hash != hash)
             continue;
-        if (a->key.Matches(probe))
-            return a;
+        if (entry.association->key.Matches(probe))
+            return at;
     }
-    return nullptr;
+    return -1;
 }
 
 void ConstraintList::File(Constraint* c)
 {
     const ConstraintKey probe(*c);
     const std::uint32_t hash = HashKey<ConstraintKey>()(probe);
-    Association* a = Lookup(probe, hash);
-    if (a == nullptr) {
-        if (!buckets_)
-            buckets_.reset(new Association*[kBucketCount]());
-        Association*& head = buckets_[hash % kBucketCount];
-        const bool complete =
-            !probe.GetDomain().empty() && !probe.GetObjectName().empty() && !probe.GetAttrName().empty();
-        a = new Association{probe, nullptr, head, hash, complete};
-        head = a;
-        ++associations_;
+    const std::ptrdiff_t at = Lookup(probe, hash);
+    if (at >= 0) {
+        buckets_[hash % kBucketCount][static_cast<std::size_t>(at)].association->value = c;
+        return;
     }
-    a->value = c;
+    if (!buckets_)
+        buckets_.reset(new Bucket[kBucketCount]);
+    const bool complete = !probe.GetDomain().empty() && !probe.GetObjectName().empty() && !probe.GetAttrName().empty();
+    buckets_[hash % kBucketCount].push_back(Entry{hash, complete, new Association{probe, c}});
+    ++associations_;
 }
 
 void ConstraintList::Add(const Constraint& c)
@@ -69,28 +69,23 @@ Constraint* ConstraintList::Remove(const Constraint& c)
 {
     const ConstraintKey probe(c);
     const std::uint32_t hash = HashKey<ConstraintKey>()(probe);
-    Association* found = Lookup(probe, hash);
-    if (found == nullptr)
+    const std::ptrdiff_t at = Lookup(probe, hash);
+    if (at < 0)
         return nullptr;
-    Constraint* result = found->value;
+    Bucket& bucket = buckets_[hash % kBucketCount];
+    Association* gone = bucket[static_cast<std::size_t>(at)].association;
+    Constraint* result = gone->value;
     GEN_CHECK(result != nullptr);
+    bucket.erase(bucket.begin() + at);
+    delete gone;
+    if (--associations_ == 0)
+        FreeMap();
 
-    Association** link = &buckets_[hash % kBucketCount];
-    while (*link != nullptr && *link != found)
-        link = &(*link)->next;
-    if (GEN_CHECK(*link != nullptr)) {
-        Association* gone = *link;
-        *link = gone->next;
-        delete gone;
-        if (--associations_ == 0)
-            FreeMap();
-    }
-
-    const auto at = positions_.find(result);
-    if (!GEN_CHECK(at != positions_.end()))
+    const auto position = positions_.find(result);
+    if (!GEN_CHECK(position != positions_.end()))
         return result;
-    array_[at->second] = nullptr;
-    positions_.erase(at);
+    array_[position->second] = nullptr;
+    positions_.erase(position);
     ++holes_;
     // Trailing holes go at once; the others wait for the next read by position.
     while (!array_.empty() && array_.back() == nullptr) {
@@ -103,22 +98,21 @@ Constraint* ConstraintList::Remove(const Constraint& c)
 Constraint* ConstraintList::Find(const Constraint& c) const
 {
     const ConstraintKey probe(c);
-    const Association* found = Lookup(probe, HashKey<ConstraintKey>()(probe));
-    if (found == nullptr)
+    const std::uint32_t hash = HashKey<ConstraintKey>()(probe);
+    const std::ptrdiff_t at = Lookup(probe, hash);
+    if (at < 0)
         return nullptr;
-    GEN_CHECK(found->value != nullptr);
-    return found->value;
+    Constraint* found = buckets_[hash % kBucketCount][static_cast<std::size_t>(at)].association->value;
+    GEN_CHECK(found != nullptr);
+    return found;
 }
 
 void ConstraintList::FreeMap()
 {
     if (buckets_) {
         for (std::uint32_t b = 0; b < kBucketCount; ++b) {
-            for (Association* a = buckets_[b]; a != nullptr;) {
-                Association* next = a->next;
-                delete a;
-                a = next;
-            }
+            for (const Entry& entry : buckets_[b])
+                delete entry.association;
         }
     }
     buckets_.reset();

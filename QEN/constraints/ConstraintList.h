@@ -49,19 +49,25 @@ private:
     struct Association {
         ConstraintKey key;
         Constraint* value;
-        Association* next;
-        // The key's hash, and whether its domain, object and attribute are all set: such a
-        // key matches only probes of the same hash, so others are passed over unread.
+    };
+    // A bucket's chain is kept newest last, and walked from the newest: the order of a
+    // chain with head insertion. Each entry carries its key's hash and whether the key's
+    // domain, object and attribute are all set: such a key matches only probes of the
+    // same hash, so the others are passed over without reading their keys.
+    struct Entry {
         std::uint32_t hash;
         bool complete;
+        Association* association;
     };
+    using Bucket = std::vector<Entry>;
 
-    Association* Lookup(const ConstraintKey& probe, std::uint32_t hash) const;
+    // The position in the probe's bucket of the first association that matches, or -1.
+    std::ptrdiff_t Lookup(const ConstraintKey& probe, std::uint32_t hash) const;
     void File(Constraint* c);
     void FreeMap();
     void Compact() const;
 
-    std::unique_ptr<Association*[]> buckets_;
+    std::unique_ptr<Bucket[]> buckets_;
     int associations_ = 0;
     // The array keeps removed slots as null until it is next read by position, so
     // that taking a constraint out costs no search; `positions_` finds each slot.

@@ -100,7 +100,8 @@ void ConstraintInterface::AdoptUnit(const CompoundUnit& unit)
 
 void ConstraintInterface::CheckKind(const FormulaStackElement& result, const char* name) const
 {
-    if (!HasTag(result, typeid(*AsElement())))
+    const FormulaStackElement& self = *AsElement();
+    if (!HasTag(result, typeid(self)))
         throw TypeMismatch(name);
 }
 

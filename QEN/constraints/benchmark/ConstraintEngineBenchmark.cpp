@@ -93,6 +93,24 @@ bool Run(int count)
     return ok;
 }
 
+// One formula evaluated again and again, from its text and from its compiled form.
+void EvaluateOneFormula(int count)
+{
+    const std::string text = "(2 mil + 3 mil) * 4 - 1 mil";
+    FormulaYacc parser(nullptr);
+    const std::shared_ptr<CompiledFormula> compiled = parser.Compile(text);
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i)
+        parser.Evaluate(text, DimensionlessUnit, nullptr);
+    const double fromText = Seconds(start);
+    start = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i)
+        parser.Evaluate(*compiled, DimensionlessUnit, nullptr);
+    const double fromCompiled = Seconds(start);
+    std::printf("one formula: %.2f us from its text, %.2f us compiled\n", fromText * 1e6 / count,
+                fromCompiled * 1e6 / count);
+}
+
 void SortNames(int count)
 {
     const char* const kPrefixes[] = {"R", "C", "U", "J", "TP"};
@@ -130,6 +148,7 @@ int main(int argc, char** argv)
     bool ok = true;
     for (const int size : sizes)
         ok = Run(size) && ok;
+    EvaluateOneFormula(sizes.back());
     SortNames(sizes.back());
     return ok ? 0 : 1;
 }
