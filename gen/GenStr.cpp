@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string_view>
@@ -253,8 +255,15 @@ NaturalRun CutRun(const char* text, int start, int length)
 
 double RunValue(const char* text, int start, int end)
 {
-    if (end - start == 1)
-        return text[start] - '0';
+    // Up to 15 digits without a dot are an integer a double holds exactly.
+    if (end - start <= 15) {
+        std::int64_t whole = 0;
+        int at = start;
+        while (at < end && IsDigit(static_cast<unsigned char>(text[at])))
+            whole = whole * 10 + (text[at++] - '0');
+        if (at == end)
+            return static_cast<double>(whole);
+    }
     double value = 0;
     if (std::from_chars(text + start, text + end, value).ec != std::errc::result_out_of_range)
         return value;
@@ -324,7 +333,8 @@ int GenStrNaturalCompareN(const char* a, int lengthA, const char* b, int lengthB
 
 int GenStrNaturalCompare(const char* a, const char* b)
 {
-    return GenStrNaturalCompareN(a, GenStrLength(a), b, GenStrLength(b));
+    // The walk stops at the terminators, so the texts need not be measured first.
+    return NaturalCompare(a ? a : "", a ? INT_MAX : 0, b ? b : "", b ? INT_MAX : 0, Unchanged);
 }
 
 int GenStrNaturalCompareNoCase(const char* a, const char* b)
@@ -335,7 +345,7 @@ int GenStrNaturalCompareNoCase(const char* a, const char* b)
         a = "";
     if (!b)
         b = "";
-    return NaturalCompare(a, GenStrLength(a), b, GenStrLength(b), platform::AsciiToUpper);
+    return NaturalCompare(a, INT_MAX, b, INT_MAX, platform::AsciiToUpper);
 }
 
 // ---------------------------------------------------------------------------

@@ -10,13 +10,16 @@
 // stable while the node lives; a removed node's slot holds the empty value and is
 // reused by the next node added. Directed graphs keep each edge in its source's list
 // only; undirected graphs in both ends' lists. A list keeps insertion order and may
-// hold an index twice.
+// hold an index twice. A directed graph also remembers, per node, the sources of the
+// edges that lead to it, so that removing a node visits only its neighbours.
 template <typename T>
 class TGraph {
 public:
     struct Node {
         T value{};
         TVector<int> adjacency;
+        // Directed graphs: the source of every edge into this node, once per edge, in no order.
+        TVector<int> incoming;
 
         bool Contains(int index) const { return std::find(adjacency.begin(), adjacency.end(), index) != adjacency.end(); }
         // Removes the first entry equal to `index`, keeping the order of the rest.
@@ -59,16 +62,25 @@ public:
         while (node.adjacency.GetCount() > 0) {
             const int neighbour = node.adjacency[node.adjacency.GetCount() - 1];
             node.RemoveAdjacent(neighbour);
-            if (!m_directed && ValidIndex(neighbour))
-                m_nodes[static_cast<std::uint32_t>(neighbour)].RemoveAdjacent(index);
+            if (!ValidIndex(neighbour))
+                continue;
+            Node& other = m_nodes[static_cast<std::uint32_t>(neighbour)];
+            if (m_directed)
+                ForgetSource(other, index);
+            else
+                other.RemoveAdjacent(index);
         }
         // Every incoming edge goes, duplicates too: a dangling entry would connect the
         // node that reuses this slot.
         if (m_directed) {
-            for (Node& other : m_nodes) {
+            for (const int source : node.incoming) {
+                if (!ValidIndex(source))
+                    continue;
+                Node& other = m_nodes[static_cast<std::uint32_t>(source)];
                 while (other.Contains(index))
                     other.RemoveAdjacent(index);
             }
+            node.incoming.Resize(0);
         }
         node.value = m_emptyValue;
         m_firstFree = std::min(m_firstFree, static_cast<std::uint32_t>(index));
@@ -109,7 +121,9 @@ public:
         if (!ValidIndex(from) || !ValidIndex(to))
             return;
         Append(m_nodes[static_cast<std::uint32_t>(from)].adjacency, to);
-        if (!m_directed)
+        if (m_directed)
+            Append(m_nodes[static_cast<std::uint32_t>(to)].incoming, from);
+        else
             Append(m_nodes[static_cast<std::uint32_t>(to)].adjacency, from);
     }
 
@@ -119,8 +133,15 @@ public:
     {
         if (!ValidIndex(from) || !ValidIndex(to))
             return;
-        m_nodes[static_cast<std::uint32_t>(from)].RemoveAdjacent(to);
-        if (!m_directed)
+        Node& source = m_nodes[static_cast<std::uint32_t>(from)];
+        if (!source.Contains(to)) {
+            GEN_FAIL();
+            return;
+        }
+        source.RemoveAdjacent(to);
+        if (m_directed)
+            ForgetSource(m_nodes[static_cast<std::uint32_t>(to)], from);
+        else
             m_nodes[static_cast<std::uint32_t>(to)].RemoveAdjacent(from);
     }
 
@@ -128,9 +149,33 @@ public:
     {
         if (!ValidIndex(from) || !ValidIndex(to))
             return false;
-        if (m_nodes[static_cast<std::uint32_t>(from)].Contains(to))
-            return true;
-        return !m_directed && m_nodes[static_cast<std::uint32_t>(to)].Contains(from);
+        const Node& source = m_nodes[static_cast<std::uint32_t>(from)];
+        const Node& target = m_nodes[static_cast<std::uint32_t>(to)];
+        if (m_directed) {
+            // Either end knows the edge; the shorter list answers sooner.
+            if (target.incoming.GetCount() < source.adjacency.GetCount())
+                return std::find(target.incoming.begin(), target.incoming.end(), from) != target.incoming.end();
+            return source.Contains(to);
+        }
+        return source.Contains(to) || target.Contains(from);
+    }
+
+    // Removes every edge that leaves the node, as RemoveEdge would one by one.
+    void RemoveEdgesFrom(int index)
+    {
+        if (!ValidIndex(index))
+            return;
+        Node& node = m_nodes[static_cast<std::uint32_t>(index)];
+        for (const int neighbour : node.adjacency) {
+            if (!ValidIndex(neighbour))
+                continue;
+            Node& other = m_nodes[static_cast<std::uint32_t>(neighbour)];
+            if (m_directed)
+                ForgetSource(other, index);
+            else
+                other.RemoveAdjacent(index);
+        }
+        node.adjacency.Resize(0);
     }
 
     // The values of the node's neighbours in list order.
@@ -174,6 +219,16 @@ private:
     bool ValidIndex(int index) const
     {
         return GEN_CHECK(index >= 0 && static_cast<std::uint32_t>(index) < m_nodes.GetCount());
+    }
+    // Drops one record of an edge from `source` into `node`; the order of the records does not matter.
+    static void ForgetSource(Node& node, int source)
+    {
+        TVector<int>& list = node.incoming;
+        int* found = std::find(list.begin(), list.end(), source);
+        if (found == list.end())
+            return;
+        *found = list[list.GetCount() - 1];
+        list.Resize(list.GetCount() - 1);
     }
     static void Append(TVector<int>& list, int index)
     {

@@ -69,6 +69,20 @@ public:
         }
     }
 
+    std::uint32_t GetSlotCount() const { return m_slots.GetCount(); }
+
+    // Resizes the ring to `slots` slots and empties it; false (the queue unchanged)
+    // when the storage cannot be had. Its owner grows a full queue this way and puts
+    // the items back with Assign.
+    bool ResizeSlots(std::uint32_t slots)
+    {
+        if (!GEN_CHECK(slots > 1 && slots - 1 <= kMaxCapacity) || !m_slots.Resize(slots))
+            return false;
+        m_head = 0;
+        m_tail = 0;
+        return true;
+    }
+
     // The constraint engine's names of the same operations.
     bool Enqueue(const T& value) { return Put(value); }
     T Dequeue() { return Get(); }

@@ -49,6 +49,14 @@ public:
     FormulaStackElement* Tan() const override;
     FormulaStackElement* Tanh() const override;
 
+protected:
+    // Replaces number and unit at once, for subclasses that take a new value in place.
+    void SetNumber(double value, const CompoundUnit& unit)
+    {
+        value_ = value;
+        unit_ = unit;
+    }
+
 private:
     // The argument of cos, sin and tan in radians: a value in degrees is converted.
     double Radians() const;

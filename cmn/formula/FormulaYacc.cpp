@@ -19,6 +19,7 @@
 #include "cmn/formula/VectorStackElement.h"
 #include "gen/GenAssert.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -88,12 +89,21 @@ SSYaccStackElement* FormulaYacc::NewTokenElement(const std::string& lexeme)
 {
     FormulaStackElement* element = NewStackElement();
     element->SetLexeme(lexeme);
+    if (recording_ != nullptr) {
+        stepOf_[element] = static_cast<int>(recording_->steps.size());
+        recording_->steps.push_back({CompiledFormula::Step::Token, 0, lexeme, {}});
+    }
     return Push(element);
 }
 
 SSYaccStackElement* FormulaYacc::EmptyFormula()
 {
-    return Push(Handed(new VectorStackElement()));
+    SSYaccStackElement* element = Push(Handed(new VectorStackElement()));
+    if (recording_ != nullptr) {
+        stepOf_[element] = static_cast<int>(recording_->steps.size());
+        recording_->steps.push_back({CompiledFormula::Step::EmptyFormula, 0, {}, {}});
+    }
+    return element;
 }
 
 void FormulaYacc::SetResult(SSYaccStackElement* result)
@@ -112,39 +122,165 @@ FormulaStackElement* FormulaYacc::Element(int index) const
     return static_cast<FormulaStackElement*>(ElementFromProduction(index));
 }
 
+void FormulaYacc::Parse(std::string& formula)
+{
+    while (!formula.empty() && formula.back() == '\\')
+        formula.pop_back();
+    if (formula.size() > static_cast<std::size_t>(INT_MAX))
+        throw SSException("SSLex: text too long");
+    void* raw = nullptr;
+    if (fxlex_init(&raw) != 0)
+        throw SSException("SSLex: cannot create the lexer");
+    const std::unique_ptr<void, ScannerDeleter> scanner(raw);
+    fx_scan_bytes(formula.data(), static_cast<int>(formula.size()), scanner.get());
+    formula::FormulaParser parser(scanner.get(), *this);
+    parser.parse();
+}
+
+FormulaStackElement* FormulaYacc::Failed(const FormulaException& error)
+{
+    auto* first = static_cast<FormulaStackElement*>(FirstElementOfProduction());
+    if (IsErrorElement(first))
+        return first;
+    std::string text;
+    error.GetErrorText(text);
+    return ErrorResult(text);
+}
+
 FormulaStackElement* FormulaYacc::Evaluate(std::string formula, const CompoundUnit& desired,
                                           PrecedenceMemberStackElement* scope)
 {
     Reset();
     result_ = nullptr;
     nesting_ = 0;
-    while (!formula.empty() && formula.back() == '\\')
-        formula.pop_back();
     scope_ = scope;
     try {
-        if (formula.size() > static_cast<std::size_t>(INT_MAX))
-            throw SSException("SSLex: text too long");
-        void* raw = nullptr;
-        if (fxlex_init(&raw) != 0)
-            throw SSException("SSLex: cannot create the lexer");
-        const std::unique_ptr<void, ScannerDeleter> scanner(raw);
-        fx_scan_bytes(formula.data(), static_cast<int>(formula.size()), scanner.get());
-        formula::FormulaParser parser(scanner.get(), *this);
-        parser.parse();
+        Parse(formula);
         if (result_ == nullptr)
             return ErrorResult(formulatext::Text(formulatext::kSyntaxError));
         return Evaluated(desired);
     } catch (const FormulaException& error) {
-        auto* first = static_cast<FormulaStackElement*>(FirstElementOfProduction());
-        if (IsErrorElement(first))
-            return first;
-        std::string text;
-        error.GetErrorText(text);
-        return ErrorResult(text);
+        return Failed(error);
     } catch (const SSException&) {
         return ErrorResult(formulatext::Text(formulatext::kSyntaxError));
     } catch (bool) {
         // The class registry refused a value whose class it does not know.
+        return ErrorResult(formulatext::Text(formulatext::kFormulaError));
+    }
+}
+
+CompiledFormula::~CompiledFormula()
+{
+    for (FormulaStackElement* constant : constants) {
+        if (constant != nullptr)
+            constant->Release(true);
+    }
+}
+
+std::shared_ptr<CompiledFormula> FormulaYacc::Compile(std::string formula)
+{
+    Reset();
+    result_ = nullptr;
+    nesting_ = 0;
+    scope_ = nullptr;
+    auto compiled = std::make_shared<CompiledFormula>();
+    recording_ = compiled.get();
+    stepOf_.clear();
+    bool complete = false;
+    try {
+        Parse(formula);
+        complete = result_ != nullptr && stepOf_.contains(result_);
+    } catch (const SSException&) {
+    } catch (const FormulaException&) {
+    }
+    recording_ = nullptr;
+    if (complete)
+        compiled->result = stepOf_[result_];
+    stepOf_.clear();
+    Reset();
+    result_ = nullptr;
+    // A text that needed error recovery is read again every time, as it was written.
+    const bool recovered = std::any_of(compiled->steps.begin(), compiled->steps.end(), [](const auto& step) {
+        return step.kind == CompiledFormula::Step::Reduction && step.production == 4;
+    });
+    if (!complete || recovered)
+        return nullptr;
+    compiled->constants.assign(compiled->steps.size(), nullptr);
+    return compiled;
+}
+
+namespace {
+
+// The number literals: their values depend on their own text alone.
+bool IsNumberLiteral(int production)
+{
+    return production >= 104 && production <= 107;
+}
+
+}  // namespace
+
+FormulaStackElement* FormulaYacc::Replay(const CompiledFormula& compiled)
+{
+    const auto& steps = compiled.steps;
+    // The steps a kept number literal was made of are not needed again.
+    std::vector<bool> needed(steps.size(), false);
+    needed[static_cast<std::size_t>(compiled.result)] = true;
+    for (std::size_t i = steps.size(); i-- > 0;) {
+        if (!needed[i] || compiled.constants[i] != nullptr)
+            continue;
+        for (const int input : steps[i].inputs)
+            needed[static_cast<std::size_t>(input)] = true;
+    }
+    std::vector<SSYaccStackElement*> values(steps.size(), nullptr);
+    std::vector<SSYaccStackElement*> inputs;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        if (!needed[i])
+            continue;
+        const CompiledFormula::Step& step = steps[i];
+        if (FormulaStackElement* constant = compiled.constants[i]) {
+            values[i] = Push(constant->Clone());
+            continue;
+        }
+        switch (step.kind) {
+        case CompiledFormula::Step::Token:
+            values[i] = NewTokenElement(step.lexeme);
+            break;
+        case CompiledFormula::Step::EmptyFormula:
+            values[i] = EmptyFormula();
+            break;
+        case CompiledFormula::Step::Reduction:
+            inputs.clear();
+            for (const int input : step.inputs)
+                inputs.push_back(values[static_cast<std::size_t>(input)]);
+            values[i] = ReduceProduction(step.production, inputs);
+            if (IsNumberLiteral(step.production)) {
+                FormulaStackElement* kept = static_cast<FormulaStackElement*>(values[i])->Clone();
+                kept->AddRef();
+                compiled.constants[i] = kept;
+            }
+            break;
+        }
+    }
+    return static_cast<FormulaStackElement*>(values[static_cast<std::size_t>(compiled.result)]);
+}
+
+FormulaStackElement* FormulaYacc::Evaluate(const CompiledFormula& compiled, const CompoundUnit& desired,
+                                          PrecedenceMemberStackElement* scope)
+{
+    Reset();
+    result_ = nullptr;
+    nesting_ = 0;
+    scope_ = scope;
+    if (!GEN_CHECK(compiled.result >= 0 && compiled.constants.size() == compiled.steps.size()))
+        return ErrorResult(formulatext::Text(formulatext::kSyntaxError));
+    try {
+        result_ = Replay(compiled);
+        return Evaluated(desired);
+    } catch (const FormulaException& error) {
+        return Failed(error);
+    } catch (const SSException&) {
+        return ErrorResult(formulatext::Text(formulatext::kSyntaxError));
+    } catch (bool) {
         return ErrorResult(formulatext::Text(formulatext::kFormulaError));
     }
 }
@@ -396,8 +532,22 @@ FormulaStackElement* FormulaYacc::UnitPower(int exponentIndex, bool negative)
     return Element(0)->Power(*negated);
 }
 
-SSYaccStackElement* FormulaYacc::Reduce(int production, int)
+SSYaccStackElement* FormulaYacc::Reduce(int production, int length)
 {
+    if (recording_ != nullptr) {
+        // Compiling: the reduction is written down instead of run; its value is a placeholder.
+        CompiledFormula::Step step{CompiledFormula::Step::Reduction, production, {}, {}};
+        for (int i = 0; i < length; ++i) {
+            const auto found = stepOf_.find(ElementFromProduction(i));
+            if (found == stepOf_.end())
+                throw SSException("SSYacc: an element of unknown origin");
+            step.inputs.push_back(found->second);
+        }
+        FormulaStackElement* placeholder = NewStackElement();
+        stepOf_[placeholder] = static_cast<int>(recording_->steps.size());
+        recording_->steps.push_back(std::move(step));
+        return placeholder;
+    }
     FormulaStackElement* result = ReduceAction(production);
     if (!GEN_CHECK(result != nullptr))
         return NewStackElement();

@@ -7,9 +7,34 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
+class FormulaException;
 class FormulaSymbolTable;
 class PrecedenceMemberStackElement;
+
+// The parse of one formula text, kept so the formula can be evaluated again without
+// reading its text: the tokens and the reductions in the order the parser made them.
+// The values of number literals are kept after their first evaluation.
+class CompiledFormula {
+public:
+    struct Step {
+        enum Kind { Token, Reduction, EmptyFormula } kind;
+        int production = 0;
+        std::string lexeme;
+        std::vector<int> inputs;
+    };
+
+    CompiledFormula() = default;
+    CompiledFormula(const CompiledFormula&) = delete;
+    CompiledFormula& operator=(const CompiledFormula&) = delete;
+    ~CompiledFormula();
+
+    std::vector<Step> steps;
+    int result = -1;
+    // Per step: the value of a number literal once evaluated (one reference held), else null.
+    mutable std::vector<FormulaStackElement*> constants;
+};
 
 // Turns the text of a formula into one value: parses it, resolves its names in a
 // scope, converts the result into the wanted unit, and turns every error into an
@@ -48,6 +73,12 @@ public:
     FormulaStackElement* Evaluate(std::string formula, const CompoundUnit& desired,
                                   PrecedenceMemberStackElement* scope);
 
+    // The parse of `formula` for later evaluations, or null when the text cannot be read.
+    std::shared_ptr<CompiledFormula> Compile(std::string formula);
+    // As Evaluate on the text `compiled` was made from, without reading the text again.
+    FormulaStackElement* Evaluate(const CompiledFormula& compiled, const CompoundUnit& desired,
+                                  PrecedenceMemberStackElement* scope);
+
     // left op right, retried with an integer operand promoted to floating point on
     // TypeMismatch, and with the right operand converted into the left operand's
     // unit on UnitMismatch. The result has count 0.
@@ -79,6 +110,11 @@ protected:
     SSYaccStackElement* Reduce(int production, int length) override;
 
 private:
+    // Runs the lexer and the parser over the text; the reductions run or are recorded.
+    void Parse(std::string& formula);
+    FormulaStackElement* Replay(const CompiledFormula& compiled);
+    // The value of a failed evaluation: the error value the failing step made, or one with the error's text.
+    FormulaStackElement* Failed(const FormulaException& error);
     FormulaStackElement* Element(int index) const;
     FormulaStackElement* Evaluated(const CompoundUnit& desired);
     FormulaStackElement* ErrorResult(const std::string& message);
@@ -104,4 +140,7 @@ private:
     std::shared_ptr<UnitConversionMap> table_;
     FormulaStackElement* result_ = nullptr;
     int nesting_ = 0;
+    // While compiling: the steps recorded so far and the step of each element pushed.
+    CompiledFormula* recording_ = nullptr;
+    std::unordered_map<const SSYaccStackElement*, int> stepOf_;
 };

@@ -42,6 +42,14 @@ public:
     FormulaStackElement* NotEqual(const FormulaStackElement& right) const override;
     FormulaStackElement* Abs() const override;
 
+protected:
+    // Replaces number and unit at once, for subclasses that take a new value in place.
+    void SetNumber(std::int64_t value, const CompoundUnit& unit)
+    {
+        value_ = value;
+        unit_ = unit;
+    }
+
 private:
     std::int64_t value_;
     CompoundUnit unit_;

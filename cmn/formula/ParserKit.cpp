@@ -29,6 +29,14 @@ SSYaccStackElement* SSYacc::ReduceProduction(int production, std::initializer_li
     return Push(result);
 }
 
+SSYaccStackElement* SSYacc::ReduceProduction(int production, const std::vector<SSYaccStackElement*>& elements)
+{
+    production_ = elements;
+    SSYaccStackElement* result = Reduce(production, static_cast<int>(elements.size()));
+    production_.clear();
+    return Push(result);
+}
+
 SSYaccStackElement* SSYacc::ElementFromProduction(int index) const
 {
     if (index < 0 || static_cast<std::size_t>(index) >= production_.size())

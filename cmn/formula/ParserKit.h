@@ -91,6 +91,7 @@ public:
 
     // Runs the reduce action of `production` over `elements`, pushes its result and answers it.
     SSYaccStackElement* ReduceProduction(int production, std::initializer_list<SSYaccStackElement*> elements);
+    SSYaccStackElement* ReduceProduction(int production, const std::vector<SSYaccStackElement*>& elements);
 
 protected:
     virtual SSYaccStackElement* Reduce(int production, int length) = 0;

@@ -1,5 +1,6 @@
 #include "cmn/formula/PrecedenceLevelStackElement.h"
 
+#include "cmn/formula/FormulaException.h"
 #include "gen/GenAssert.h"
 
 void PrecedenceLevelStackElement::SetAt(const std::string& name, PrecedenceMemberStackElement* member)
@@ -17,6 +18,24 @@ PrecedenceMemberStackElement* PrecedenceLevelStackElement::Lookup(const std::str
 {
     const auto found = map_.find(ScopeKey(name));
     return found == map_.end() ? nullptr : found->second;
+}
+
+PrecedenceMemberStackElement* PrecedenceLevelStackElement::FindMember(const std::string& name) const
+{
+    PrecedenceMemberStackElement* member = Lookup(name);
+    if (member == nullptr)
+        throw UnknownIdentifier(name);
+    return member;
+}
+
+PrecedenceMemberStackElement* PrecedenceLevelStackElement::RemoveMember(const std::string& name)
+{
+    const auto found = map_.find(ScopeKey(name));
+    if (found == map_.end())
+        return nullptr;
+    PrecedenceMemberStackElement* member = found->second;
+    map_.erase(found);
+    return member;
 }
 
 void PrecedenceLevelStackElement::Clear()

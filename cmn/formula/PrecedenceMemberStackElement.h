@@ -21,6 +21,7 @@ public:
     FormulaStackElement* RemoveEntry(const std::string& name);
     // Releases every value once and empties the map.
     void Clear();
+    int GetCount() const { return static_cast<int>(map_.size()); }
 
 private:
     std::map<std::string, FormulaStackElement*> map_;

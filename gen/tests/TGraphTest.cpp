@@ -117,4 +117,36 @@ TEST(TGraph, MissingNodesAndEdgesAreReported)
     EXPECT_EQ(graph.GetNodeCount(), 2);
 }
 
+TEST(TGraph, EitherEndAnswersForAnEdge)
+{
+    TGraph<char> graph(true, '\0');
+    const int a = graph.AddNode('A');
+    const int b = graph.AddNode('B');
+    const int c = graph.AddNode('C');
+    const int d = graph.AddNode('D');
+    graph.AddEdge(a, b);
+    graph.AddEdge(a, c);
+    graph.AddEdge(a, d);
+    graph.AddEdge(d, b);
+    graph.RemoveEdge(a, b);
+    EXPECT_FALSE(graph.HasEdge(a, b));
+    EXPECT_TRUE(graph.HasEdge(d, b));
+
+    graph.RemoveEdgesFrom(a);
+    EXPECT_EQ(Neighbours(graph, a), "");
+    EXPECT_FALSE(graph.HasEdge(a, c) || graph.HasEdge(a, d));
+    EXPECT_TRUE(graph.HasEdge(d, b));
+
+    // The node that takes a removed node's slot has no edge in or out.
+    graph.AddEdge(c, a);
+    graph.RemoveNode(b);
+    EXPECT_EQ(Neighbours(graph, d), "");
+    EXPECT_EQ(graph.AddNode('E'), b);
+    EXPECT_FALSE(graph.HasEdge(d, b));
+    graph.AddEdge(b, a);
+    EXPECT_TRUE(graph.HasEdge(c, a) && graph.HasEdge(b, a));
+    graph.RemoveNode(a);
+    EXPECT_EQ(Neighbours(graph, b) + Neighbours(graph, c), "");
+}
+
 }  // namespace

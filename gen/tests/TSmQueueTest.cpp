@@ -70,4 +70,25 @@ TEST(TSmQueue, BadCapacitiesAreReported)
     EXPECT_EQ(none.Count(), 0u);
 }
 
+TEST(TSmQueue, GrowsThroughAnotherQueueKeepingTheOrder)
+{
+    TSmQueue<char> queue(3);
+    queue.Put('x');
+    queue.Get();
+    for (char c : std::string("abc"))
+        queue.Put(c);
+    EXPECT_EQ(queue.GetSlotCount(), 4u);
+
+    TSmQueue<char> items(queue.GetSlotCount() - 1);
+    items.Assign(queue);
+    ASSERT_TRUE(queue.ResizeSlots(queue.GetSlotCount() * 2));
+    EXPECT_EQ(queue.GetCount(), 0u);
+    queue.Assign(items);
+    EXPECT_EQ(queue.GetSlotCount(), 8u);
+    for (char c : std::string("defg"))
+        EXPECT_TRUE(queue.Put(c));
+    EXPECT_EQ(Drain(queue), "abcdefg");
+    EXPECT_ASSERTS(1, EXPECT_FALSE(queue.ResizeSlots(1)));
+}
+
 }  // namespace

@@ -288,6 +288,21 @@ TEST_F(FormulaYaccTest, FormulaTable)
     for (const FormulaCase& c : cases) {
         EXPECT_EQ(Run(c.text, c.desired, c.scoped), c.expected) << c.text;
         EXPECT_EQ(uses_, c.uses) << c.text;
+
+        // A compiled formula evaluates as its text does, also once its numbers are kept.
+        // A text that cannot be read compiles to nothing and its value is an error.
+        const std::shared_ptr<CompiledFormula> compiled = parser_.Compile(c.text);
+        if (compiled == nullptr) {
+            EXPECT_EQ(c.expected.rfind("ErrorSE ", 0), 0u) << c.text;
+            continue;
+        }
+        for (int pass = 1; pass <= 2; ++pass) {
+            uses_.clear();
+            const FormulaStackElement* value =
+                parser_.Evaluate(*compiled, U(c.desired), c.scoped ? symbols_.Design() : nullptr);
+            EXPECT_EQ(Describe(value), c.expected) << c.text << ", compiled, pass " << pass;
+            EXPECT_EQ(uses_, c.uses) << c.text << ", compiled, pass " << pass;
+        }
     }
 }
 

@@ -1,0 +1,551 @@
+#include "QEN/constraints/ConstraintEngine.h"
+
+#include "QEN/constraints/TypedConstraints.h"
+#include "cmn/formula/ClassRegistry.h"
+#include "cmn/formula/FormulaException.h"
+#include "gen/GenAssert.h"
+
+#include <memory>
+
+using constraints::WaitCursorScope;
+
+namespace {
+
+bool IsErrorValue(const FormulaStackElement& value)
+{
+    return ClassRegistry::TagEquals(ClassRegistry::Find(typeid(value)), "ErrorSE");
+}
+
+// A constraint of the results list is replaced by a fresh copy at the list's end.
+void CopyToResults(const Constraint& c, ConstraintList& results)
+{
+    delete results.Remove(c);
+    results.Add(c);
+}
+
+}  // namespace
+
+ConstraintEngine::ConstraintEngine() : graph_(true, nullptr), parser_(&symbols_), queue_(kQueueItems)
+{
+    RegisterConstraintClasses();
+}
+
+ConstraintEngine::~ConstraintEngine()
+{
+    Reset();
+}
+
+void ConstraintEngine::Rebuild(const ConstraintList& constraints, ConstraintList& results)
+{
+    Reset();
+    AddConstraints(constraints, results);
+}
+
+void ConstraintEngine::Reset()
+{
+    symbols_.Clear();
+    graph_.ResizeNodes(0);
+    nodeIndex_.clear();
+    queue_.ResizeSlots(queue_.GetSlotCount());
+    // A run that stopped early leaves constraints marked as queued; were the marks
+    // kept, those constraints would never be queued again.
+    queued_.clear();
+    references_.Resize(0);
+    compiled_.clear();
+}
+
+ConstraintEngine::Place ConstraintEngine::PlaceOf(const Constraint& c)
+{
+    using namespace constrainttext;
+    Place place;
+    place.table = Table::Level;
+    switch (c.GetDomainId()) {
+    case kDesign:
+        place.table = Table::Design;
+        return place;
+    case kLayers:
+        place.level = symbols_.GetLayerMap();
+        break;
+    case kNetClasses:
+        place.level = symbols_.GetNetClassMap();
+        break;
+    case kNets:
+        place.level = symbols_.GetNetMap();
+        break;
+    case kClassToClass:
+        place.level = symbols_.GetClassToClassMap();
+        break;
+    case kRooms:
+        place.level = symbols_.GetRoomMap();
+        break;
+    case kComponents:
+        place.level = symbols_.GetComponentMap();
+        break;
+    default:
+        place.table = Table::None;
+        return place;
+    }
+    const bool perLayer = c.IsDomain21092() || c.IsDomain21093() || c.IsDomain21094();
+    place.key = perLayer ? ObjectKey(c.GetObjectName(), c.GetSecondObjectName()) : c.GetObjectName();
+    return place;
+}
+
+ConstraintInterface* ConstraintEngine::CreateTypedConstraint(const Constraint* c)
+{
+    if (!GEN_CHECK(c != nullptr))
+        return nullptr;
+    const std::int32_t code = c->GetValueType();
+    switch (code) {
+    case 6:
+    case 7:
+    case 43:
+        return NewHandedOver<StringConstraint>(*c, &references_, std::string("?"));
+    case 41:
+        return NewHandedOver<BooleanConstraint>(*c, &references_, false);
+    case 42:
+        return NewHandedOver<QuantityConstraint>(*c, &references_, std::int32_t{0});
+    default:
+        break;
+    }
+    const bool physical = (code >= 0 && code <= 4) || (code >= 8 && code <= 40) || (code >= 44 && code <= 51) ||
+                          code == 53 || code == 54;
+    if (!GEN_CHECK(physical))
+        return nullptr;
+    return NewHandedOver<IntegerConstraint>(*c, &references_, std::int64_t{0}, UnitOfValueType(code));
+}
+
+void ConstraintEngine::RegisterConstraint(ConstraintInterface* t)
+{
+    if (!GEN_CHECK(t != nullptr))
+        return;
+    using namespace constrainttext;
+    const std::string attr = t->GetAttrName();
+    const std::string object = t->GetObjectName();
+    switch (t->GetDomainId()) {
+    case kDesign:
+        symbols_.AddDesignConstraint(attr, t);
+        break;
+    case kLayers:
+        symbols_.AddLayerConstraint(object, attr, t);
+        break;
+    case kNetClasses:
+        symbols_.AddNetClassConstraint(object, attr, t);
+        break;
+    case kNets:
+        symbols_.AddNetConstraint(object, attr, t);
+        break;
+    case kClassToClass:
+        symbols_.AddClassToClassConstraint(object, attr, t);
+        break;
+    case kRooms:
+        symbols_.AddRoomConstraint(object, attr, t);
+        break;
+    case kComponents:
+        symbols_.AddComponentConstraint(object, attr, t);
+        break;
+    default:
+        break;
+    }
+}
+
+ConstraintInterface* ConstraintEngine::UnregisterConstraint(const Constraint* c)
+{
+    if (!GEN_CHECK(c != nullptr))
+        return nullptr;
+    const Place place = PlaceOf(*c);
+    switch (place.table) {
+    case Table::Design:
+        return symbols_.RemoveDesignConstraint(c->GetAttrName());
+    case Table::Level:
+        return symbols_.RemoveMemberConstraint(place.level, place.key, c->GetAttrName());
+    case Table::None:
+        break;
+    }
+    return nullptr;
+}
+
+ConstraintInterface* ConstraintEngine::FindConstraint(const Constraint* c)
+{
+    if (!GEN_CHECK(c != nullptr))
+        return nullptr;
+    const Place place = PlaceOf(*c);
+    switch (place.table) {
+    case Table::Design:
+        return symbols_.FindDesignConstraint(c->GetAttrName());
+    case Table::Level:
+        return symbols_.FindMemberConstraint(place.level, place.key, c->GetAttrName());
+    case Table::None:
+        break;
+    }
+    return nullptr;
+}
+
+PrecedenceMemberStackElement* ConstraintEngine::FindObjectScope(const Constraint* c)
+{
+    if (!GEN_CHECK(c != nullptr))
+        return nullptr;
+    const Place place = PlaceOf(*c);
+    switch (place.table) {
+    case Table::Design:
+        return symbols_.GetDesignMap();
+    case Table::Level:
+        try {
+            return place.level->FindMember(place.key);
+        } catch (const UnknownIdentifier&) {
+            GEN_FAIL();
+            return nullptr;
+        }
+    case Table::None:
+        break;
+    }
+    return nullptr;
+}
+
+int ConstraintEngine::NodeOf(const ConstraintInterface* t) const
+{
+    const auto found = nodeIndex_.find(t);
+    return found == nodeIndex_.end() ? -1 : found->second;
+}
+
+void ConstraintEngine::AddNode(ConstraintInterface* t)
+{
+    const int index = graph_.AddNode(t);
+    if (index >= 0)
+        nodeIndex_[t] = index;
+}
+
+void ConstraintEngine::RemoveNodeOf(ConstraintInterface* t)
+{
+    const int index = NodeOf(t);
+    if (index >= 0) {
+        graph_.RemoveNode(index);
+        nodeIndex_.erase(t);
+    }
+    Unqueue(t);
+}
+
+void ConstraintEngine::Unqueue(ConstraintInterface* t)
+{
+    if (queued_.erase(t) == 0)
+        return;
+    for (std::uint32_t n = queue_.GetCount(); n > 0; --n) {
+        ConstraintInterface* item = queue_.Dequeue();
+        if (item != t)
+            queue_.Enqueue(item);
+    }
+}
+
+void ConstraintEngine::EnqueueOnce(ConstraintInterface* t)
+{
+    if (queued_.contains(t))
+        return;
+    const std::uint32_t slots = queue_.GetSlotCount();
+    if (queue_.GetCount() == slots - 1) {
+        // Full: double the slots, keeping the items in order.
+        TSmQueue<ConstraintInterface*> items(slots - 1);
+        items.Assign(queue_);
+        if (!GEN_CHECK(queue_.ResizeSlots(slots * 2)))
+            return;
+        queue_.Assign(items);
+    }
+    queue_.Enqueue(t);
+    queued_.insert(t);
+}
+
+void ConstraintEngine::QueueDependents(ConstraintInterface* t)
+{
+    if (!GEN_CHECK(t != nullptr))
+        return;
+    // Depth first through the successors, without recursion: chains of dependents
+    // can be as long as the design has constraints.
+    struct Frame {
+        ConstraintInterface* constraint;
+        int node;
+        TVector<ConstraintInterface*> successors;
+        std::uint32_t next = 0;
+    };
+    std::vector<std::unique_ptr<Frame>> stack;
+    const auto enter = [&](ConstraintInterface* x) {
+        if (FindConstraint(x) == nullptr)
+            return;
+        x->SetEvaluated(false);
+        EnqueueOnce(x);
+        auto frame = std::make_unique<Frame>();
+        frame->constraint = x;
+        frame->node = NodeOf(x);
+        if (frame->node >= 0)
+            graph_.GetSuccessors(frame->node, frame->successors);
+        stack.push_back(std::move(frame));
+    };
+    enter(t);
+    while (!stack.empty()) {
+        Frame& frame = *stack.back();
+        if (frame.next == frame.successors.GetCount()) {
+            // The edges to the dependents go; their next evaluations add back what still holds.
+            if (frame.node >= 0)
+                graph_.RemoveEdgesFrom(frame.node);
+            stack.pop_back();
+            continue;
+        }
+        ConstraintInterface* dependent = frame.successors[frame.next++];
+        if (dependent == frame.constraint) {
+            GEN_FAIL();
+            continue;
+        }
+        enter(dependent);
+    }
+}
+
+std::vector<ConstraintInterface*> ConstraintEngine::PendingNodes() const
+{
+    TVector<ConstraintInterface*> nodes;
+    graph_.GetNodes(nodes);
+    std::vector<ConstraintInterface*> pending;
+    for (ConstraintInterface* node : nodes) {
+        if (!node->IsEvaluated() && node->HasText())
+            pending.push_back(node);
+    }
+    return pending;
+}
+
+void ConstraintEngine::DiscardRegistered(const Constraint& c)
+{
+    ConstraintInterface* old = UnregisterConstraint(&c);
+    if (old == nullptr)
+        return;
+    // What read the old constraint reads the new one once it has a value.
+    const int node = NodeOf(old);
+    if (node >= 0) {
+        TVector<ConstraintInterface*> dependents;
+        graph_.GetSuccessors(node, dependents);
+        for (ConstraintInterface* dependent : dependents)
+            QueueDependents(dependent);
+    }
+    RemoveNodeOf(old);
+    old->ReleaseElement();
+}
+
+void ConstraintEngine::AddConstraints(const ConstraintList& constraints, ConstraintList& results)
+{
+    const WaitCursorScope wait;
+    for (ConstraintInterface* pending : PendingNodes())
+        EnqueueOnce(pending);
+    for (int i = 0; i < constraints.GetCount(); ++i) {
+        const Constraint* c = constraints.GetAt(i);
+        if (!GEN_CHECK(c != nullptr))
+            continue;
+        ConstraintInterface* t = CreateTypedConstraint(c);
+        if (!GEN_CHECK(t != nullptr))
+            continue;
+        // A second registration under the same keys would leave the first one unreachable.
+        DiscardRegistered(*c);
+        RegisterConstraint(t);
+        AddNode(t);
+        if (t->HasText())
+            EnqueueOnce(t);
+        else
+            CopyToResults(*t, results);
+    }
+    EvaluateQueue(results);
+}
+
+void ConstraintEngine::RemoveConstraints(const ConstraintList& constraints, ConstraintList& results)
+{
+    const WaitCursorScope wait;
+    std::vector<ConstraintInterface*> removed;
+    for (int i = 0; i < constraints.GetCount(); ++i) {
+        const Constraint* c = constraints.GetAt(i);
+        if (!GEN_CHECK(c != nullptr))
+            continue;
+        ConstraintInterface* t = UnregisterConstraint(c);
+        // A constraint that is not registered has nothing to remove.
+        if (!GEN_CHECK(t != nullptr))
+            continue;
+        removed.push_back(t);
+    }
+    for (ConstraintInterface* t : removed) {
+        const int node = NodeOf(t);
+        if (node >= 0) {
+            TVector<ConstraintInterface*> dependents;
+            graph_.GetSuccessors(node, dependents);
+            for (ConstraintInterface* dependent : dependents)
+                QueueDependents(dependent);
+        }
+        RemoveNodeOf(t);
+        t->ReleaseElement();
+    }
+    EvaluateQueue(results);
+}
+
+void ConstraintEngine::UpdateConstraints(const ConstraintList& constraints, ConstraintList& results)
+{
+    const WaitCursorScope wait;
+    std::vector<ConstraintInterface*> pending = PendingNodes();
+    std::unordered_map<const ConstraintInterface*, std::size_t> pendingAt;
+    for (std::size_t i = 0; i < pending.size(); ++i)
+        pendingAt[pending[i]] = i;
+
+    for (int i = 0; i < constraints.GetCount(); ++i) {
+        const Constraint* c = constraints.GetAt(i);
+        if (!GEN_CHECK(c != nullptr))
+            continue;
+        ConstraintInterface* t = FindConstraint(c);
+        if (t == nullptr)
+            continue;
+        if (const auto at = pendingAt.find(t); at != pendingAt.end()) {
+            pending[at->second] = nullptr;
+            pendingAt.erase(at);
+        }
+        t->CopyFrom(*c);
+        if (t->HasText())
+            QueueDependents(t);
+        else
+            CopyToResults(*t, results);
+    }
+    for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
+        if (*it != nullptr)
+            QueueDependents(*it);
+    }
+    EvaluateQueue(results);
+}
+
+FormulaStackElement* ConstraintEngine::EvaluateText(ConstraintInterface* x)
+{
+    const CompoundUnit desired = UnitOfValueType(x->GetValueType());
+    if (x->HasFormula())
+        return EvaluateCompiled(x->Attribute().GetFormula(), desired, FindObjectScope(x));
+    return EvaluateCompiled(x->Attribute().GetValueString(), desired, nullptr);
+}
+
+FormulaStackElement* ConstraintEngine::EvaluateCompiled(const std::string& text, const CompoundUnit& desired,
+                                                        PrecedenceMemberStackElement* scope)
+{
+    // Texts come and go with edits; a cache grown far beyond the design starts afresh.
+    constexpr std::size_t kMaxCompiled = 1u << 20;
+    auto found = compiled_.find(text);
+    if (found == compiled_.end()) {
+        if (compiled_.size() >= kMaxCompiled)
+            compiled_.clear();
+        found = compiled_.emplace(text, parser_.Compile(text)).first;
+    }
+    if (found->second == nullptr)
+        return parser_.Evaluate(text, desired, scope);
+    return parser_.Evaluate(*found->second, desired, scope);
+}
+
+void ConstraintEngine::Settle(ConstraintInterface* x, ConstraintList& results)
+{
+    CopyToResults(*x, results);
+    const int to = NodeOf(x);
+    for (ConstraintInterface* read : references_) {
+        if (read == x) {
+            GEN_FAIL();
+            continue;
+        }
+        const int from = NodeOf(read);
+        if (!GEN_CHECK(from >= 0 && to >= 0))
+            continue;
+        if (!graph_.HasEdge(from, to))
+            graph_.AddEdge(from, to);
+    }
+}
+
+ConstraintInterface* ConstraintEngine::Retyped(ConstraintInterface* x, FormulaStackElement* value,
+                                               const std::string& message)
+{
+    ConstraintInterface* replacement = x->Retype(value);
+    if (replacement == nullptr)
+        replacement = BuildReplacement(*x, *value, false);
+    if (replacement == nullptr) {
+        x->SetEvaluated(false);
+        x->SetValueText(message);
+        return x;
+    }
+    const ConstraintInterface* unregistered = UnregisterConstraint(x);
+    GEN_CHECK(unregistered == x);
+    RegisterConstraint(replacement);
+    TVector<ConstraintInterface*> dependents;
+    if (const int node = NodeOf(x); node >= 0)
+        graph_.GetSuccessors(node, dependents);
+    RemoveNodeOf(x);
+    AddNode(replacement);
+    const int from = NodeOf(replacement);
+    for (ConstraintInterface* dependent : dependents) {
+        if (!GEN_CHECK(dependent != nullptr))
+            continue;
+        graph_.AddEdge(from, NodeOf(dependent));
+    }
+    x->ReleaseElement();
+    replacement->SetValue(value);
+    return replacement;
+}
+
+bool ConstraintEngine::EvaluateQueue(ConstraintList& results)
+{
+    std::uint32_t deferred = 0;
+    while (queue_.GetCount() > 0) {
+        const std::uint32_t n = queue_.GetCount();
+        ConstraintInterface* x = queue_.Dequeue();
+        GEN_CHECK(queued_.erase(x) == 1);
+        references_.Resize(0);
+        try {
+            FormulaStackElement* value = EvaluateText(x);
+            if (value == nullptr) {
+                GEN_FAIL();
+                return false;
+            }
+            if (IsErrorValue(*value)) {
+                if (x->HasFormula()) {
+                    EnqueueOnce(x);
+                    ++deferred;
+                } else {
+                    // A value text that does not evaluate stays as it is, as a string.
+                    StringStackElement text(x->GetValueText());
+                    x->StoreValueText(&text);
+                    deferred = 0;
+                }
+            } else {
+                try {
+                    x->SetValue(value);
+                } catch (const FormulaException& e) {
+                    std::string message;
+                    e.GetErrorText(message);
+                    x = Retyped(x, value, message);
+                }
+                Settle(x, results);
+                deferred = 0;
+            }
+        } catch (const FormulaException&) {
+            GEN_FAIL();
+            continue;
+        } catch (const SSException&) {
+            GEN_FAIL();
+            continue;
+        }
+        // Every queued constraint was tried once since the last progress. A pass in
+        // which a constraint was dropped counts more deferrals than items left, hence
+        // not below rather than equal.
+        if (queue_.GetCount() == n && deferred >= n)
+            return Drain(results);
+    }
+    return true;
+}
+
+bool ConstraintEngine::Drain(ConstraintList& results)
+{
+    while (queue_.GetCount() > 0) {
+        ConstraintInterface* y = queue_.Dequeue();
+        GEN_CHECK(queued_.erase(y) == 1);
+        GEN_CHECK(y->HasFormula());
+        references_.Resize(0);
+        const FormulaStackElement* value = EvaluateText(y);
+        if (value == nullptr) {
+            GEN_FAIL();
+            return false;
+        }
+        GEN_CHECK(IsErrorValue(*value));
+        y->SetValueText(value->AsString());
+        CopyToResults(*y, results);
+    }
+    return false;
+}

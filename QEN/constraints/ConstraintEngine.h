@@ -1,0 +1,128 @@
+#pragma once
+
+#include "QEN/constraints/ConstraintInterface.h"
+#include "QEN/constraints/ConstraintList.h"
+#include "QEN/constraints/ConstraintSymbolTable.h"
+#include "cmn/formula/FormulaYacc.h"
+#include "gen/tgraph.h"
+#include "gen/tsmqueue.h"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace constraints {
+
+// Shows the wait cursor while it lives, through the hook the application installs.
+class WaitCursorScope {
+public:
+    using Hook = void (*)(bool busy);
+    static void SetHook(Hook hook) { s_hook = hook; }
+
+    WaitCursorScope()
+    {
+        if (s_hook != nullptr)
+            s_hook(true);
+    }
+    ~WaitCursorScope()
+    {
+        if (s_hook != nullptr)
+            s_hook(false);
+    }
+    WaitCursorScope(const WaitCursorScope&) = delete;
+    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
+
+private:
+    static inline Hook s_hook = nullptr;
+};
+
+}  // namespace constraints
+
+// Evaluates the design's constraints. Each constraint becomes a typed constraint,
+// filed in the symbol table under its domain, object and attribute so formulas can
+// read it; the order of evaluation is found while evaluating: a constraint whose
+// formula reads one without a value yet goes back to the end of the queue. When a
+// whole pass makes no progress, the constraints left get their evaluation error as
+// value. Every constraint whose value was settled is copied into the results list.
+//
+// An edge A->B of the precedence graph means B's last settled evaluation read A.
+// The symbol table's entries hold the references that keep typed constraints alive;
+// the graph, the queue and the reference list hold plain pointers.
+class ConstraintEngine {
+public:
+    static constexpr std::uint32_t kQueueItems = 2000;
+
+    ConstraintEngine();
+    ~ConstraintEngine();
+    ConstraintEngine(const ConstraintEngine&) = delete;
+    ConstraintEngine& operator=(const ConstraintEngine&) = delete;
+
+    // Reset, then AddConstraints.
+    void Rebuild(const ConstraintList& constraints, ConstraintList& results);
+    // Releases every typed constraint and empties graph and queue.
+    void Reset();
+    // The constraints must not be registered yet; one that is replaces the registered one.
+    void AddConstraints(const ConstraintList& constraints, ConstraintList& results);
+    void RemoveConstraints(const ConstraintList& constraints, ConstraintList& results);
+    // Copies the changed constraints' texts into the registered ones and re-evaluates
+    // them with everything that depends on them.
+    void UpdateConstraints(const ConstraintList& constraints, ConstraintList& results);
+
+    // A new typed constraint for c's value type (count 0), or null (reported).
+    ConstraintInterface* CreateTypedConstraint(const Constraint* c);
+    void RegisterConstraint(ConstraintInterface* t);
+    ConstraintInterface* UnregisterConstraint(const Constraint* c);
+    ConstraintInterface* FindConstraint(const Constraint* c);
+    // The scope of c's own formula: its object's member, the design map for the design.
+    PrecedenceMemberStackElement* FindObjectScope(const Constraint* c);
+    void AddNode(ConstraintInterface* t);
+    void EnqueueOnce(ConstraintInterface* t);
+    void QueueDependents(ConstraintInterface* t);
+    // False after a deadlock was drained or when the parser gave no value.
+    bool EvaluateQueue(ConstraintList& results);
+
+    // What the engine holds, for its callers' checks.
+    const TGraph<ConstraintInterface*>& GetGraph() const { return graph_; }
+    // The node index of a typed constraint; -1 when it has none.
+    int NodeOf(const ConstraintInterface* t) const;
+    std::uint32_t GetQueueSlotCount() const { return queue_.GetSlotCount(); }
+    std::uint32_t GetQueuedCount() const { return static_cast<std::uint32_t>(queued_.size()); }
+    ConstraintSymbolTable& GetSymbolTable() { return symbols_; }
+
+private:
+    enum class Table { Design, Level, None };
+    struct Place {
+        Table table = Table::None;
+        PrecedenceLevelStackElement* level = nullptr;
+        std::string key;
+    };
+    // Where c is filed: the design map, or a level map and its object key.
+    Place PlaceOf(const Constraint& c);
+
+    FormulaStackElement* EvaluateText(ConstraintInterface* x);
+    FormulaStackElement* EvaluateCompiled(const std::string& text, const CompoundUnit& desired,
+                                          PrecedenceMemberStackElement* scope);
+    ConstraintInterface* Retyped(ConstraintInterface* x, FormulaStackElement* value, const std::string& message);
+    void Settle(ConstraintInterface* x, ConstraintList& results);
+    void Report(ConstraintInterface* x, ConstraintList& results);
+    bool Drain(ConstraintList& results);
+    // Takes a typed constraint out of the graph and, when queued, out of the queue.
+    void RemoveNodeOf(ConstraintInterface* t);
+    void Unqueue(ConstraintInterface* t);
+    // Replaces a typed constraint registered under c's keys before c is registered.
+    void DiscardRegistered(const Constraint& c);
+    std::vector<ConstraintInterface*> PendingNodes() const;
+
+    TGraph<ConstraintInterface*> graph_;
+    std::unordered_map<const ConstraintInterface*, int> nodeIndex_;
+    ConstraintReferenceList references_;
+    ConstraintSymbolTable symbols_;
+    FormulaYacc parser_;
+    TSmQueue<ConstraintInterface*> queue_;
+    std::unordered_set<const ConstraintInterface*> queued_;
+    // The parse of every text evaluated, by text: constraints re-evaluated after a
+    // change, and constraints sharing a formula, skip reading it again. Null for a
+    // text that cannot be read.
+    std::unordered_map<std::string, std::shared_ptr<CompiledFormula>> compiled_;
+};

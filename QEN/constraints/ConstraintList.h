@@ -1,0 +1,77 @@
+#pragma once
+
+#include "QEN/constraints/Constraint.h"
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+// The container constraints travel in: it owns a copy of every constraint added, in
+// the order of adding, and files them under their keys in a map of 1009 buckets.
+//
+// The map's layout is part of its meaning: a new association goes to the head of
+// its bucket's chain, lookups walk from the head, and a stored key's empty parts
+// match only the probes that hash into the same bucket.
+class ConstraintList {
+public:
+    static constexpr std::uint32_t kBucketCount = 1009;
+
+    ConstraintList();
+    ConstraintList(const ConstraintList& other);
+    ConstraintList& operator=(const ConstraintList& other);
+    virtual ~ConstraintList();
+
+    // Appends a copy of c; the copy takes over the association of a matching key.
+    void Add(const Constraint& c);
+    // Takes the constraint filed under c's key out of the list; the caller owns it. Null when none.
+    Constraint* Remove(const Constraint& c);
+    // The constraint filed under c's key, still owned by the list, or null.
+    Constraint* Find(const Constraint& c) const;
+    void RemoveAll();
+    // Adds copies of other's constraints in order; answers the count held before.
+    int AddAll(const ConstraintList& other);
+    // Reorders the constraints by attribute name in natural order ignoring case.
+    void SortByAttrName();
+    // Clears domain, object and second object of every constraint and files them again
+    // by attribute name alone; answers the number of constraints.
+    int ClearScopes();
+    // The constraints of `other` that have a partner here, each reduced to what it shares with it.
+    ConstraintList CommonConstraints(const ConstraintList& other) const;
+
+    int GetCount() const;
+    // The constraint at `index` of the array (in order of adding), owned by the list.
+    Constraint* GetAt(int index) const;
+    // Whether the bucket table is allocated: it is freed when the map empties.
+    bool HasBucketTable() const { return buckets_ != nullptr; }
+
+private:
+    struct Association {
+        ConstraintKey key;
+        Constraint* value;
+    };
+    // A bucket's chain is kept newest last, and walked from the newest: the order of a
+    // chain with head insertion. Each entry carries its key's hash and whether the key's
+    // domain, object and attribute are all set: such a key matches only probes of the
+    // same hash, so the others are passed over without reading their keys.
+    struct Entry {
+        std::uint32_t hash;
+        bool complete;
+        Association* association;
+    };
+    using Bucket = std::vector<Entry>;
+
+    // The position in the probe's bucket of the first association that matches, or -1.
+    std::ptrdiff_t Lookup(const ConstraintKey& probe, std::uint32_t hash) const;
+    void File(Constraint* c);
+    void FreeMap();
+    void Compact() const;
+
+    std::unique_ptr<Bucket[]> buckets_;
+    int associations_ = 0;
+    // The array keeps removed slots as null until it is next read by position, so
+    // that taking a constraint out costs no search; `positions_` finds each slot.
+    mutable std::vector<Constraint*> array_;
+    mutable std::unordered_map<const Constraint*, std::size_t> positions_;
+    mutable std::size_t holes_ = 0;
+};

@@ -1,0 +1,148 @@
+#include "QEN/constraints/ConstraintSymbolTable.h"
+
+#include "QEN/constraints/ConstraintInterface.h"
+#include "gen/GenAssert.h"
+
+namespace {
+
+ConstraintInterface* AsConstraint(FormulaStackElement* value)
+{
+    if (value == nullptr)
+        return nullptr;
+    auto* c = dynamic_cast<ConstraintInterface*>(value);
+    GEN_CHECK(c != nullptr);
+    return c;
+}
+
+// The second object name of a rule on one layer belongs to the key.
+std::string KeyOf(const std::string& objectName, const ConstraintInterface* c)
+{
+    return ObjectKey(objectName, c != nullptr ? c->GetSecondObjectName() : std::string());
+}
+
+}  // namespace
+
+std::string ObjectKey(const std::string& objectName, const std::string& secondObjectName)
+{
+    if (secondObjectName.empty())
+        return objectName;
+    return objectName + ' ' + secondObjectName;
+}
+
+void AddToPrecedenceLevel(PrecedenceLevelStackElement* level, const std::string& objectKey,
+                          const std::string& attrName, ConstraintInterface* c)
+{
+    if (!GEN_CHECK(level != nullptr) || !GEN_CHECK(c != nullptr))
+        return;
+    FormulaStackElement* value = c->AsElement();
+    if (!GEN_CHECK(value != nullptr))
+        return;
+    PrecedenceMemberStackElement* member = level->Lookup(objectKey);
+    if (member == nullptr) {
+        member = new PrecedenceMemberStackElement();
+        member->Release(false);
+        level->SetAt(objectKey, member);
+    }
+    member->SetAt(attrName, value);
+}
+
+void ConstraintSymbolTable::Clear()
+{
+    ReleaseDesignMap();
+    for (PrecedenceLevelStackElement& level : levels_)
+        ReleaseLevelMap(&level);
+}
+
+void ConstraintSymbolTable::ReleaseDesignMap()
+{
+    design_.Clear();
+}
+
+void ConstraintSymbolTable::ReleaseLevelMap(PrecedenceLevelStackElement* level)
+{
+    if (GEN_CHECK(level != nullptr))
+        level->Clear();
+}
+
+void ConstraintSymbolTable::AddDesignConstraint(const std::string& attrName, ConstraintInterface* c)
+{
+    if (!GEN_CHECK(c != nullptr))
+        return;
+    design_.SetAt(attrName, c->AsElement());
+}
+
+void ConstraintSymbolTable::AddLayerConstraint(const std::string& objectName, const std::string& attrName,
+                                               ConstraintInterface* c)
+{
+    AddToPrecedenceLevel(GetLayerMap(), objectName, attrName, c);
+}
+
+void ConstraintSymbolTable::AddRoomConstraint(const std::string& objectName, const std::string& attrName,
+                                              ConstraintInterface* c)
+{
+    AddToPrecedenceLevel(GetRoomMap(), objectName, attrName, c);
+}
+
+void ConstraintSymbolTable::AddComponentConstraint(const std::string& objectName, const std::string& attrName,
+                                                   ConstraintInterface* c)
+{
+    AddToPrecedenceLevel(GetComponentMap(), objectName, attrName, c);
+}
+
+void ConstraintSymbolTable::AddNetClassConstraint(const std::string& objectName, const std::string& attrName,
+                                                  ConstraintInterface* c)
+{
+    AddToPrecedenceLevel(GetNetClassMap(), KeyOf(objectName, c), attrName, c);
+}
+
+void ConstraintSymbolTable::AddNetConstraint(const std::string& objectName, const std::string& attrName,
+                                             ConstraintInterface* c)
+{
+    AddToPrecedenceLevel(GetNetMap(), KeyOf(objectName, c), attrName, c);
+}
+
+void ConstraintSymbolTable::AddClassToClassConstraint(const std::string& objectName, const std::string& attrName,
+                                                      ConstraintInterface* c)
+{
+    AddToPrecedenceLevel(GetClassToClassMap(), KeyOf(objectName, c), attrName, c);
+}
+
+ConstraintInterface* ConstraintSymbolTable::RemoveDesignConstraint(const std::string& attrName)
+{
+    return AsConstraint(design_.RemoveEntry(attrName));
+}
+
+ConstraintInterface* ConstraintSymbolTable::RemoveMemberConstraint(PrecedenceLevelStackElement* level,
+                                                                   const std::string& objectKey,
+                                                                   const std::string& attrName)
+{
+    if (!GEN_CHECK(level != nullptr))
+        return nullptr;
+    PrecedenceMemberStackElement* member = level->Lookup(objectKey);
+    if (member == nullptr)
+        return nullptr;
+    FormulaStackElement* removed = member->RemoveEntry(attrName);
+    if (removed != nullptr && member->GetCount() == 0) {
+        PrecedenceMemberStackElement* gone = level->RemoveMember(objectKey);
+        if (GEN_CHECK(gone == member))
+            gone->Release(true);
+    }
+    return AsConstraint(removed);
+}
+
+ConstraintInterface* ConstraintSymbolTable::FindDesignConstraint(const std::string& attrName)
+{
+    return AsConstraint(design_.Lookup(attrName));
+}
+
+ConstraintInterface* ConstraintSymbolTable::FindMemberConstraint(PrecedenceLevelStackElement* level,
+                                                                 const std::string& objectKey,
+                                                                 const std::string& attrName)
+{
+    if (!GEN_CHECK(level != nullptr))
+        return nullptr;
+    const PrecedenceMemberStackElement* member = level->Lookup(objectKey);
+    if (member == nullptr)
+        return nullptr;
+    return AsConstraint(member->Lookup(attrName));
+}
