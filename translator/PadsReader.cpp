@@ -204,8 +204,11 @@ void TPADSReader::Log(const std::string& message, int kind, int)
 void TPADSReader::NextChar()
 {
     if (m_haveChar) {
-        // A line feed, or a carriage return that no line feed follows, ends a line.
-        const bool lineEnd = m_ch == '\n' || (m_ch == '\r' && (m_position >= m_input.size() || m_input[m_position] != '\n'));
+        // A line feed, or a carriage return that neither a line feed nor another carriage
+        // return follows, ends a line: CR LF, CR CR LF and lone CR or LF are one line end each.
+        const bool lineEnd =
+            m_ch == '\n' || (m_ch == '\r' && (m_position >= m_input.size() ||
+                                               (m_input[m_position] != '\n' && m_input[m_position] != '\r')));
         if (lineEnd) {
             ++m_line;
             m_column = 0;
@@ -229,14 +232,24 @@ void TPADSReader::SkipBlanks()
         NextChar();
 }
 
-// Takes CR LF, a lone CR or a lone LF as the line end and makes it the current token.
+// Passes one line end: carriage returns, then at most one line feed.
+void TPADSReader::PassLineEnd()
+{
+    if (m_haveChar && m_ch == '\r') {
+        while (m_haveChar && m_ch == '\r')
+            NextChar();
+        if (m_haveChar && m_ch == '\n')
+            NextChar();
+    } else if (m_haveChar && m_ch == '\n') {
+        NextChar();
+    }
+}
+
+// Takes CR LF, CR CR LF, a lone CR or a lone LF as the line end and makes it the current token.
 void TPADSReader::TakeLineEnd()
 {
     const int column = m_column;
-    if (m_haveChar && m_ch == '\r')
-        NextChar();
-    if (m_haveChar && m_ch == '\n')
-        NextChar();
+    PassLineEnd();
     m_token = kLineEndText;
     m_tokenKind = PadsToken::LineEnd;
     m_tokenColumn = column;
@@ -326,10 +339,7 @@ void TPADSReader::SkipLine()
         return;
     if (AtLineEndChar()) {
         // The line end counts as the one character: CR LF is passed whole.
-        const bool carriageReturn = m_ch == '\r';
-        NextChar();
-        if (carriageReturn && m_haveChar && m_ch == '\n')
-            NextChar();
+        PassLineEnd();
     } else if (m_haveChar) {
         NextChar();
     }

@@ -232,6 +232,7 @@ private:
     bool HaveChar() const { return m_haveChar; }
     void NextChar();
     void SkipBlanks();
+    void PassLineEnd();
     void TakeLineEnd();
     bool AtLineEndChar() const { return m_haveChar && (m_ch == '\r' || m_ch == '\n'); }
     void Classify();

@@ -347,15 +347,19 @@ void TPadsToZorpTranslator::WritePatternInstances()
         const TPADSFootPrint* decal = board.GetPartDecal(*part);
         const TPADSPartType* partType = board.FindPartType(part->PartTypeRef);
         // A part of an unknown part type has no pattern; it was reported with the component instances.
-        if (!decal || !partType)
+        if (!decal || !partType || !m_writtenParts.count(part))
             continue;
-        std::string refDes = part->Name;
-        ReplaceDashes(refDes);
-        Line("(pattern (PATTERNREF " + Quoted(ValidatePatternName(partType->Name)) + ") (REFDESREF " +
-             Quoted(ValidatePatternName(refDes)) + ") " + FormatPoint(true, part->X, part->Y) + " (rotation " +
-             FormatAngle(part->Rotation) + ") (isFlipped " + (part->Mirrored ? "True" : "False") + ") (isFixed " +
-             (part->Glued ? "True" : "False") + ") (PATTERNGRAPHICSNAMEREF " + Quoted(ValidatePatternName(decal->Name)) +
-             ")");
+        auto pattern = m_writtenPatterns.find(partType);
+        if (pattern == m_writtenPatterns.end() || !pattern->second.count(decal)) {
+            Report("Part " + part->Name + " is not placed: the pattern of its part type " + partType->Name +
+                       " has no graphic of footprint " + decal->Name + ".",
+                   5, 1);
+            continue;
+        }
+        Line("(pattern (PATTERNREF " + Quoted(PatternName(*partType)) + ") (REFDESREF " + Quoted(RefDesName(*part)) +
+             ") " + FormatPoint(true, part->X, part->Y) + " (rotation " + FormatAngle(part->Rotation) +
+             ") (isFlipped " + (part->Mirrored ? "True" : "False") + ") (isFixed " + (part->Glued ? "True" : "False") +
+             ") (PATTERNGRAPHICSNAMEREF " + Quoted(GraphicName(*decal)) + ")");
         Line(")");
     }
 }

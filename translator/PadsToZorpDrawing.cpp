@@ -57,7 +57,8 @@ bool IsPourCutOutType(const std::string& upperType)
 
 std::string TPadsToZorpTranslator::NetNameForm(const std::string& net)
 {
-    return Quoted(ValidateName(net));
+    std::string name = NetName(net);
+    return Quoted(name.empty() ? ValidateName(net) : name);
 }
 
 bool TPadsToZorpTranslator::PieceUsable(const TPadsAbstractPolygon& piece, int neededCorners)

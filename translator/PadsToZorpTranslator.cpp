@@ -112,6 +112,7 @@ bool TPadsToZorpTranslator::Translate(const std::tm& when)
         return false;
     }
     BuildLayerMap();
+    PrepareNames();
     WriteHeader(when);
     WriteLibrary();
     WriteNetlist();
