@@ -5,6 +5,7 @@
 #include "platform/AsciiCase.h"
 #include "translator/PADSUtils.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -158,6 +159,28 @@ void TPadsToZorpTranslator::WriteDefaultLayerDefinitions()
     Report("Failed to find Pads layers. Creating default layer definitions.", 4, 1);
     Report("Created default layer definitions, due to lack of layer information.", 3, 1);
     const int32_t bottom = DefaultBottomLayer();
+    // Every layer that the library used or the board will use gets a definition.
+    int32_t highest = std::max(30, m_highestMappedLayer);
+    auto note = [&](int32_t layer) {
+        if (layer <= 250)
+            highest = std::max(highest, layer);
+    };
+    for (const TPADSLine* item : FileStructure.Board.Lines) {
+        for (const TPadsAbstractPolygon* piece : item->Pieces)
+            note(piece->Layer);
+    }
+    for (const TPadsText* text : FileStructure.Board.Texts)
+        note(text->Layer);
+    for (const TPadsPour* pour : FileStructure.Board.Pours) {
+        for (const TPadsAbstractPolygon* piece : pour->Pieces)
+            note(piece->Layer);
+    }
+    for (const TPadsSignal* signal : FileStructure.Board.Signals) {
+        for (const TPadsPinPairConnection* connection : signal->Connections) {
+            for (const TPadsTrackOrArc* segment : connection->Segments)
+                note(segment->Layer);
+        }
+    }
     int32_t counter = 12;
     WriteLayerDef(10, "Top Assy", "NonSignal");
     WriteLayerDef(6, "Top Silk", "NonSignal");
@@ -167,7 +190,7 @@ void TPadsToZorpTranslator::WriteDefaultLayerDefinitions()
     for (int32_t i = 2; i < bottom; ++i)
         WriteLayerDef(counter++, "Layer_" + std::to_string(i), "Signal");
     WriteLayerDef(2, "Bottom", "Signal");
-    for (int32_t i = bottom + 1; i <= 30; ++i)
+    for (int32_t i = bottom + 1; i <= highest; ++i)
         WriteLayerDef(counter++, "Layer_" + std::to_string(i), "NonSignal");
     WriteLayerDef(5, "Bot Mask", "NonSignal");
     WriteLayerDef(9, "Bot Paste", "NonSignal");

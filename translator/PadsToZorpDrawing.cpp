@@ -375,7 +375,7 @@ void TPadsToZorpTranslator::WriteItemText(TPadsText& text, double dx, double dy)
 
 void TPadsToZorpTranslator::WriteText(const TPadsText& text)
 {
-    Line("(text " + FormatPoint(true, text.X, text.Y) + " " + Quoted(ValidateName(text.Text)) + " (textStyleRef " +
+    Line("(text " + FormatPoint(true, text.X, text.Y) + " " + Quoted(ValidateText(text.Text)) + " (textStyleRef " +
          Quoted(text.Name) + ") (rotation " + OneDecimal(text.Rotation) + " ) (isFlipped " +
          (text.Mirrored ? "True" : "False") + ") (justify " + JustificationName(text.Justification) + "))");
 }

@@ -270,7 +270,7 @@ void TPadsToZorpTranslator::WritePatternLayerContents(const std::string& pattern
         if (text->Layer != padsLayer)
             continue;
         open();
-        Line("(TEXT " + FormatPoint(false, text->X, text->Y) + Quoted(ValidateName(text->Text)) + " (TEXTSTYLEREF " +
+        Line("(TEXT " + FormatPoint(false, text->X, text->Y) + Quoted(ValidateText(text->Text)) + " (TEXTSTYLEREF " +
              StyleReference(*text) + ") " + LabelParts(*text, pattern, decal, false) + ")");
     }
 

@@ -58,6 +58,8 @@ public:
     static std::string FormatAngle(double degrees);
     std::string ValidateName(const std::string& name);
     std::string ValidatePatternName(const std::string& name);
+    // The text form: like the name form, but bytes above ASCII are kept.
+    std::string ValidateText(const std::string& text);
     static const char* JustificationName(int index);
     static const char* UpperJustificationName(int index);
 
@@ -234,6 +236,9 @@ private:
     std::unordered_map<std::string, std::string> m_textStyleIndex;  // signature -> style name
     std::unordered_map<const TPADSPartType*, std::vector<std::string>> m_partDecals;
     bool m_partDecalsBuilt = false;
+    // The highest PADS layer (up to 250) mapped so far: without layer definitions, every
+    // layer up to it is defined.
+    mutable int32_t m_highestMappedLayer = 0;
     NameSpace m_netSpace, m_patternSpace, m_graphicSpace, m_refDesSpace;
     std::unordered_map<std::string, std::string> m_netNames;  // folded PADS name -> written name
     std::vector<std::string> m_netsWithoutSignal;
