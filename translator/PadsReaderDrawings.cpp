@@ -94,7 +94,8 @@ bool TPADSReader::LoadLineItem()
             ok = ReadInteger(item->TextCount) && ok;
         if (TokenKind() == PadsToken::Integer)
             ok = ReadInteger(item->TextCount) && ok;
-        if (TokenKind() == PadsToken::String)
+        // The signal is the last name of the line (an owner name may stand before it).
+        while (TokenKind() == PadsToken::String)
             ReadString(item->SignalName);
     }
     SkipToLineEnd();

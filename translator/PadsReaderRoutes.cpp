@@ -304,6 +304,13 @@ bool TPADSReader::LoadRouteSegment(TPadsPinPairConnection& connection)
             } else if (FormatId() < 14) {
                 if (Logging(PadsLog::Error, 1))
                     Log("Error in line: " + LineText() + ". Unknown via name: " + Token() + ".", PadsLog::Error, 1);
+            } else if (TokenKind() == PadsToken::String && !TokenEquals(".REUSE.") && !TokenEquals("REUSE") &&
+                       !TokenEquals("R") && !TokenEquals("JUMPER")) {
+                if (Logging(PadsLog::Warning, 1))
+                    Log("Via " + Token() + " in line: " + LineText() +
+                            " is not defined in the *VIA* section; the via is dropped.",
+                        PadsLog::Warning, 1);
+                NextToken();
             } else {
                 SkipReuseTag(*segment);
             }

@@ -171,6 +171,14 @@ void TPadsToZorpTranslator::WriteDefaultLayerDefinitions()
     }
     for (const TPadsText* text : FileStructure.Board.Texts)
         note(text->Layer);
+    for (const TPADSFootPrint* decal : FileStructure.Board.Decals) {
+        for (const TPadsAbstractPolygon* piece : decal->Pieces)
+            note(piece->Layer);
+        for (const TPadsText* text : decal->Texts)
+            note(text->Layer);
+        for (const TPadsLabel* label : decal->Labels.Items)
+            note(label->Layer);
+    }
     for (const TPadsPour* pour : FileStructure.Board.Pours) {
         for (const TPadsAbstractPolygon* piece : pour->Pieces)
             note(piece->Layer);
