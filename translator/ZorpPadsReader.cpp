@@ -20,11 +20,14 @@ constexpr std::size_t kHeaderLimit = 4096;
 // Reads the rest of `file` onto `bytes`; false on a read error.
 bool ReadRest(std::FILE* file, std::string& bytes)
 {
-    char buffer[1 << 16];
+    // Straight into the string, which grows by whole chunks (the file's size was reserved).
+    constexpr std::size_t kChunk = 1 << 20;
     for (;;) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file);
-        bytes.append(buffer, got);
-        if (got < sizeof buffer)
+        const std::size_t used = bytes.size();
+        bytes.resize(used + kChunk);
+        const std::size_t got = std::fread(bytes.data() + used, 1, kChunk, file);
+        bytes.resize(used + got);
+        if (got < kChunk)
             return std::ferror(file) == 0;
     }
 }
@@ -89,7 +92,7 @@ bool TZorpPADSReader::Load(TPadsFileStructure& design, const std::string& fileNa
         return LoadFromBytes(design, fileName, std::move(bytes));
     }
     if (status.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(status.st_size));
+        bytes.reserve(static_cast<std::size_t>(status.st_size) + (1 << 20));
     if (!ReadRest(file.get(), bytes))
         return fail(std::strerror(errno));
     file.reset();

@@ -60,9 +60,13 @@ void Measure(const std::filesystem::path& input, std::size_t bytes, int copies)
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         const double megabytes = static_cast<double>(bytes) / 1e6;
-        std::printf("%4dx %9.1f MB  status %d  %7.3f s  %7.1f MB/s  peak memory %7.1f MB (%.2f bytes per input byte)\n",
-                    copies, megabytes, status, seconds, megabytes / seconds, usage.ru_maxrss / 1024.0,
-                    usage.ru_maxrss * 1024.0 / static_cast<double>(bytes));
+        // Processor time too: on a busy machine it varies far less than the wall clock.
+        const double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        std::printf("%4dx %7.1f MB  status %d  %7.3f s wall %6.1f MB/s  %7.3f s cpu %6.1f MB/s  peak memory %6.1f MB "
+                    "(%.2f bytes per input byte)\n",
+                    copies, megabytes, status, seconds, megabytes / seconds, cpu, megabytes / cpu,
+                    usage.ru_maxrss / 1024.0, usage.ru_maxrss * 1024.0 / static_cast<double>(bytes));
         std::fflush(stdout);
         _exit(0);
     }
