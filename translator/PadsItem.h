@@ -231,9 +231,16 @@ public:
         m_unordered = false;
     }
 
+private:
+    struct Entry {
+        std::string Name;
+        std::unique_ptr<T> Item;
+    };
+
+public:
     class const_iterator {
     public:
-        using Base = typename std::vector<typename TStringList_AutoDestructObjects::Entry>::const_iterator;
+        using Base = typename std::vector<Entry>::const_iterator;
         explicit const_iterator(Base it) : m_it(it) {}
         T* operator*() const { return m_it->Item.get(); }
         const_iterator& operator++()
@@ -251,11 +258,6 @@ public:
     const_iterator end() const { return const_iterator(Ordered().end()); }
 
 private:
-    struct Entry {
-        std::string Name;
-        std::unique_ptr<T> Item;
-    };
-
     const std::vector<Entry>& Ordered() const
     {
         if (m_unordered) {

@@ -204,8 +204,11 @@ void TPADSReader::Log(const std::string& message, int kind, int)
 void TPADSReader::NextChar()
 {
     if (m_haveChar) {
-        // A line feed, or a carriage return that no line feed follows, ends a line.
-        const bool lineEnd = m_ch == '\n' || (m_ch == '\r' && (m_position >= m_input.size() || m_input[m_position] != '\n'));
+        // A line feed, or a carriage return that neither a line feed nor another carriage
+        // return follows, ends a line: CR LF, CR CR LF and lone CR or LF are one line end each.
+        const bool lineEnd =
+            m_ch == '\n' || (m_ch == '\r' && (m_position >= m_input.size() ||
+                                               (m_input[m_position] != '\n' && m_input[m_position] != '\r')));
         if (lineEnd) {
             ++m_line;
             m_column = 0;
@@ -229,48 +232,71 @@ void TPADSReader::SkipBlanks()
         NextChar();
 }
 
-// Takes CR LF, a lone CR or a lone LF as the line end and makes it the current token.
+// Passes one line end: carriage returns, then at most one line feed.
+void TPADSReader::PassLineEnd()
+{
+    if (m_haveChar && m_ch == '\r') {
+        while (m_haveChar && m_ch == '\r')
+            NextChar();
+        if (m_haveChar && m_ch == '\n')
+            NextChar();
+    } else if (m_haveChar && m_ch == '\n') {
+        NextChar();
+    }
+}
+
+// Takes CR LF, CR CR LF, a lone CR or a lone LF as the line end and makes it the current token.
 void TPADSReader::TakeLineEnd()
 {
     const int column = m_column;
-    if (m_haveChar && m_ch == '\r')
-        NextChar();
-    if (m_haveChar && m_ch == '\n')
-        NextChar();
+    PassLineEnd();
     m_token = kLineEndText;
     m_tokenKind = PadsToken::LineEnd;
     m_tokenColumn = column;
     SkipBlanks();
 }
 
+// Tokens are told apart by their first byte: keywords of sections and remarks start
+// with "*", block keywords with a letter, numbers with a digit, a sign or a point. A
+// number is parsed once here and kept for ReadInteger and ReadNumber.
 void TPADSReader::Classify()
 {
     const std::string& t = m_token;
-    if (TextEquals(t, "*REMARK*")) {
-        m_tokenKind = PadsToken::Remark;
-        return;
-    }
-    for (const SectionKeyword& s : kSections) {
-        if (t == s.Token) {
-            m_tokenKind = PadsToken::SectionHeader;
-            m_sectionCode = s.Code;
+    const char first = t.empty() ? '\0' : t.front();
+    if (first == '*') {
+        if (TextEquals(t, "*REMARK*")) {
+            m_tokenKind = PadsToken::Remark;
+            return;
+        }
+        for (const SectionKeyword& s : kSections) {
+            if (t == s.Token) {
+                m_tokenKind = PadsToken::SectionHeader;
+                m_sectionCode = s.Code;
+                return;
+            }
+        }
+        if (TextEquals(t, "*SIGNAL*")) {
+            m_tokenKind = PadsToken::BlockKeyword;
+            return;
+        }
+    } else if (first == 'S' || first == 's' || first == 'P' || first == 'p') {
+        if ((t.size() == 6 && TextEquals(t, "SIGPIN")) || (t.size() == 3 && TextEquals(t, "PAD"))) {
+            m_tokenKind = PadsToken::BlockKeyword;
+            return;
+        }
+    } else if ((first >= '0' && first <= '9') || first == '-' || first == '+' || first == '.') {
+        if (ParseInteger(t, m_tokenInteger)) {
+            m_tokenKind = PadsToken::Integer;
+            m_tokenNumber = m_tokenInteger;
+            return;
+        }
+        if (ParseNumber(t, m_tokenNumber)) {
+            m_tokenKind = PadsToken::Number;
             return;
         }
     }
-    if (TextEquals(t, "*SIGNAL*") || TextEquals(t, "SIGPIN") || TextEquals(t, "PAD")) {
-        m_tokenKind = PadsToken::BlockKeyword;
-        return;
-    }
-    int32_t integer = 0;
-    double number = 0;
-    if (ParseInteger(t, integer)) {
-        m_tokenKind = PadsToken::Integer;
-    } else if (ParseNumber(t, number)) {
-        m_tokenKind = PadsToken::Number;
-    } else {
-        m_tokenKind = PadsToken::String;
-        CheckPrintableText(t);
-    }
+    m_tokenKind = PadsToken::String;
+    CheckPrintableText(t);
 }
 
 // ---- Token level -----------------------------------------------------------------
@@ -326,10 +352,7 @@ void TPADSReader::SkipLine()
         return;
     if (AtLineEndChar()) {
         // The line end counts as the one character: CR LF is passed whole.
-        const bool carriageReturn = m_ch == '\r';
-        NextChar();
-        if (carriageReturn && m_haveChar && m_ch == '\n')
-            NextChar();
+        PassLineEnd();
     } else if (m_haveChar) {
         NextChar();
     }
@@ -358,7 +381,8 @@ void TPADSReader::SkipSectionHeaderLine()
 
 bool TPADSReader::ReadInteger(int32_t& value)
 {
-    if (m_tokenKind == PadsToken::Integer && ParseInteger(m_token, value)) {
+    if (m_tokenKind == PadsToken::Integer) {
+        value = m_tokenInteger;
         if (Logging(PadsLog::Event, 4))
             Log("Loaded integer from position " + ColumnText() + " in line: " + LineText() + ".", PadsLog::Event, 4);
         NextToken();
@@ -372,7 +396,8 @@ bool TPADSReader::ReadInteger(int32_t& value)
 
 bool TPADSReader::ReadNumber(double& value)
 {
-    if ((m_tokenKind == PadsToken::Integer || m_tokenKind == PadsToken::Number) && ParseNumber(m_token, value)) {
+    if (m_tokenKind == PadsToken::Integer || m_tokenKind == PadsToken::Number) {
+        value = m_tokenNumber;
         if (Logging(PadsLog::Event, 4))
             Log("Loaded number from position " + ColumnText() + " in line: " + LineText() + ".", PadsLog::Event, 4);
         NextToken();

@@ -232,6 +232,7 @@ private:
     bool HaveChar() const { return m_haveChar; }
     void NextChar();
     void SkipBlanks();
+    void PassLineEnd();
     void TakeLineEnd();
     bool AtLineEndChar() const { return m_haveChar && (m_ch == '\r' || m_ch == '\n'); }
     void Classify();
@@ -246,6 +247,9 @@ private:
     uint8_t m_sectionCode = PadsSection::None;
     std::string m_token;
     uint8_t m_tokenKind = 0;
+    // The value of a number token, parsed once when the token is classified.
+    int32_t m_tokenInteger = 0;
+    double m_tokenNumber = 0;
     std::string m_input;
     std::size_t m_position = 0;
     int32_t m_generatedClassCounter = 1;

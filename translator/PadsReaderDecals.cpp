@@ -130,7 +130,9 @@ bool TPADSReader::LoadFootprint()
     if (Logging(PadsLog::Event, 3))
         Log("Number of pins         :" + std::to_string(decal->TerminalCount), PadsLog::Event, 3);
     const std::string name = decal->Name;
-    Board().Decals.AddPadsItemObject(name, std::move(decal));
+    if (!Board().Decals.AddPadsItemObject(name, std::move(decal)) && Logging(PadsLog::Warning, 1))
+        Log("Footprint " + name + " in line: " + LineText() + " repeats the name of an earlier one; the first is used.",
+            PadsLog::Warning, 1);
     return textsOk;
 }
 
@@ -470,6 +472,8 @@ bool TPADSReader::LoadPartType()
     if (Logging(PadsLog::Event, 3))
         Log("Loaded part type: " + type->Name + ".", PadsLog::Event, 3);
     const std::string name = type->Name;
-    Board().PartTypes.AddPadsItemObject(name, std::move(type));
+    if (!Board().PartTypes.AddPadsItemObject(name, std::move(type)) && Logging(PadsLog::Warning, 1))
+        Log("Part type " + name + " in line: " + LineText() + " repeats the name of an earlier one; the first is used.",
+            PadsLog::Warning, 1);
     return true;
 }

@@ -86,20 +86,16 @@ bool TPADSReader::LoadLineItem()
     ok = ReadNumber(item->Y) && ok;
     ok = ReadInteger(item->PieceCount) && ok;
     if (!AtLineEnd()) {
-        if (item->LineKind == PadsLineKind::Copper) {
-            ReadString(item->SignalName);
-            item->TextCount = 0;
-        } else {
-            item->SignalName.clear();
-            if (TokenKind() == PadsToken::Integer)
-                ok = ReadInteger(item->TextCount) && ok;
-            else
-                item->TextCount = 0;
-            // Later versions put a flags number before the text count ("8 0 1").
-            if (TokenKind() == PadsToken::Integer)
-                ok = ReadInteger(item->TextCount) && ok;
-        }
-        if (TokenKind() == PadsToken::String)
+        // A text count (later versions put a flags number before it, "8 0 1") and, for
+        // copper, the signal name; a copper item without a signal ends with the count.
+        item->SignalName.clear();
+        item->TextCount = 0;
+        if (TokenKind() == PadsToken::Integer)
+            ok = ReadInteger(item->TextCount) && ok;
+        if (TokenKind() == PadsToken::Integer)
+            ok = ReadInteger(item->TextCount) && ok;
+        // The signal is the last name of the line (an owner name may stand before it).
+        while (TokenKind() == PadsToken::String)
             ReadString(item->SignalName);
     }
     SkipToLineEnd();

@@ -173,8 +173,19 @@ bool TPADSReader::LoadLayer(int32_t number)
     }
     if (Logging(PadsLog::Event, 3))
         Log("Loaded information for layer: " + std::to_string(number), PadsLog::Event, 3);
+    // Layers are kept by name: a second layer of an earlier layer's name gets its number
+    // added, so that it is defined and its objects stay on it.
+    if (Design()->Layers.Find(layer->Name)) {
+        const std::string unique = layer->Name + "_" + std::to_string(number);
+        if (Logging(PadsLog::Warning, 1))
+            Log("Layer " + std::to_string(number) + " repeats the layer name " + layer->Name + "; it is named " + unique +
+                    ".",
+                PadsLog::Warning, 1);
+        layer->Name = unique;
+    }
     const std::string name = layer->Name;
-    Design()->Layers.AddPadsItemObject(name, std::move(layer));
+    if (!Design()->Layers.AddPadsItemObject(name, std::move(layer)) && Logging(PadsLog::Error, 1))
+        Log("Layer " + std::to_string(number) + " could not be kept: its name " + name + " is taken.", PadsLog::Error, 1);
     return true;
 }
 

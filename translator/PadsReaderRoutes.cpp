@@ -81,7 +81,13 @@ bool TPADSReader::LoadPart()
     if (!ok)
         return false;
     const std::string name = part->Name;
-    Board().Parts.AddPadsItemObject(name, std::move(part));
+    if (!Board().Parts.AddPadsItemObject(name, std::move(part))) {
+        if (Logging(PadsLog::Error, 1))
+            Log("Part " + name + " in line: " + LineText() +
+                    " repeats a reference designator; the second part and its connections are dropped.",
+                PadsLog::Error, 1);
+        return false;
+    }
     return labelsOk;
 }
 
@@ -174,19 +180,22 @@ bool TPADSReader::IsKnownPartPin(std::string_view text) const
 bool TPADSReader::LoadConnectionList(TPadsSignal& signal)
 {
     TPadsPinPairConnection values(nullptr);
-    // Missing or unreadable values of the signal line stay 0.
-    ReadNumber(values.SignalNumber1);
-    if (!AtLineEnd())
+    // Missing or unreadable values of the signal line stay 0. Later releases end the
+    // values with ";" (and may add a scope after it), which ends the header.
+    auto more = [this] { return !AtLineEnd() && Token() != ";"; };
+    if (more())
+        ReadNumber(values.SignalNumber1);
+    if (more())
         ReadInteger(values.SignalInt1);
-    if (!AtLineEnd())
+    if (more())
         ReadNumber(values.SignalNumber2);
-    if (!AtLineEnd())
+    if (more())
         ReadNumber(values.SignalNumber3);
-    if (!AtLineEnd())
+    if (more())
         ReadInteger(values.SignalInt2);
-    if (!AtLineEnd())
+    if (more())
         ReadInteger(values.SignalInt3);
-    if (!AtLineEnd())
+    if (more())
         ReadInteger(values.SignalInt4);
     SkipToLineEnd();
     if (TokenKind() == PadsToken::LineEnd)
@@ -295,6 +304,13 @@ bool TPADSReader::LoadRouteSegment(TPadsPinPairConnection& connection)
             } else if (FormatId() < 14) {
                 if (Logging(PadsLog::Error, 1))
                     Log("Error in line: " + LineText() + ". Unknown via name: " + Token() + ".", PadsLog::Error, 1);
+            } else if (TokenKind() == PadsToken::String && !TokenEquals(".REUSE.") && !TokenEquals("REUSE") &&
+                       !TokenEquals("R") && !TokenEquals("JUMPER")) {
+                if (Logging(PadsLog::Warning, 1))
+                    Log("Via " + Token() + " in line: " + LineText() +
+                            " is not defined in the *VIA* section; the via is dropped.",
+                        PadsLog::Warning, 1);
+                NextToken();
             } else {
                 SkipReuseTag(*segment);
             }
@@ -335,6 +351,13 @@ bool TPADSReader::LoadRouteSegment(TPadsPinPairConnection& connection)
             ReadString(segment->JumperName);
             if (!AtLineEnd()) {
                 segment->JumperEnd = Token();
+                NextToken();
+            } else if (TokenKind() == PadsToken::String && !TokenEquals(".REUSE.") && !TokenEquals("REUSE") &&
+                       !TokenEquals("R")) {
+                if (Logging(PadsLog::Warning, 1))
+                    Log("Via " + Token() + " in line: " + LineText() +
+                            " is not defined in the *VIA* section; the via is dropped.",
+                        PadsLog::Warning, 1);
                 NextToken();
             }
         }

@@ -4,6 +4,7 @@
 #include "translator/ZorpPadsReader.h"
 #include "translator/ZorpReportManager.h"
 
+#include <climits>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -24,13 +25,35 @@ bool SameFile(const std::string& input, const std::string& output)
 int Fail(const std::string& message)
 {
     std::fprintf(stderr, "%s\n", message.c_str());
-    return 1;
+    return PadsExit::Failed;
+}
+
+// True when the platform can name `path`: no longer than a path may be, and no
+// component longer than a file name may be.
+bool PathFits(const std::string& path)
+{
+    if (path.size() >= PATH_MAX)
+        return false;
+    std::size_t begin = 0;
+    while (begin <= path.size()) {
+        std::size_t end = path.find('/', begin);
+        if (end == std::string::npos)
+            end = path.size();
+        if (end - begin > NAME_MAX)
+            return false;
+        begin = end + 1;
+    }
+    return true;
 }
 
 int Run(const std::string& inputPath)
 {
     const std::string pcbName = PadsOutputName(inputPath, ".pcb");
     const std::string logName = PadsOutputName(inputPath, ".log");
+    for (const std::string* path : {&inputPath, &pcbName, &logName}) {
+        if (!PathFits(*path))
+            return Fail("Error Parsing Pads File! The path is too long for this system: " + *path);
+    }
     if (SameFile(inputPath, pcbName) || SameFile(inputPath, logName))
         return Fail("Error Parsing Pads File! The output would replace the input file: " + inputPath);
 
@@ -49,7 +72,7 @@ int Run(const std::string& inputPath)
     TZorpPadsFileStructure design;
     design.FileName = inputPath;
     if (!reader.Load(design, inputPath))
-        return Fail("Error Parsing Pads File!");
+        return Fail("Error Parsing Pads File! " + reader.FailureReason());
 
     bool translated = false;
     {
@@ -62,7 +85,13 @@ int Run(const std::string& inputPath)
         return Fail("Error writing the design file: " + pcbName);
     if (!reported)
         return Fail("Error writing the translation report: " + logName);
-    return 0;
+    const int errors = report.CountMessages(TReportManager::LoadErrorKind) +
+                       report.CountMessages(TReportManager::ImportErrorKind);
+    const int warnings = report.CountMessages(TReportManager::LoadWarningKind) +
+                         report.CountMessages(TReportManager::ImportWarningKind);
+    std::fprintf(stderr, "%d error%s, %d warning%s, see %s\n", errors, errors == 1 ? "" : "s", warnings,
+                 warnings == 1 ? "" : "s", logName.c_str());
+    return errors > 0 ? PadsExit::Incomplete : PadsExit::Written;
 }
 
 }  // namespace
@@ -74,6 +103,25 @@ std::string PadsOutputName(const std::string& inputPath, const std::string& exte
     if (dot == std::string::npos || (separator != std::string::npos && dot < separator))
         return inputPath + extension;
     return inputPath.substr(0, dot) + extension;
+}
+
+namespace {
+const char* const kUsage =
+    "Usage: PadsToZorp BOARD.asc\n"
+    "Converts a PADS ASCII design or decal library into the host's ASCII design file.\n"
+    "Writes BOARD.pcb and the translation report BOARD.log beside the input.\n"
+    "Exit status: 0 written without errors, 2 written but the report holds errors\n"
+    "(some data left out), 1 nothing written (the reason is on standard error).\n";
+}  // namespace
+
+int PadsToZorpMain(int argc, const char* const* argv)
+{
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (argc < 2 || first == "--help" || first == "-h") {
+        std::fputs(kUsage, stderr);
+        return 0;
+    }
+    return TranslatePadsFile(first);
 }
 
 int TranslatePadsFile(const std::string& inputPath)

@@ -5,6 +5,7 @@
 #include "platform/AsciiCase.h"
 #include "translator/PADSUtils.h"
 
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -158,6 +159,36 @@ void TPadsToZorpTranslator::WriteDefaultLayerDefinitions()
     Report("Failed to find Pads layers. Creating default layer definitions.", 4, 1);
     Report("Created default layer definitions, due to lack of layer information.", 3, 1);
     const int32_t bottom = DefaultBottomLayer();
+    // Every layer that the library used or the board will use gets a definition.
+    int32_t highest = std::max(30, m_highestMappedLayer);
+    auto note = [&](int32_t layer) {
+        if (layer <= 250)
+            highest = std::max(highest, layer);
+    };
+    for (const TPADSLine* item : FileStructure.Board.Lines) {
+        for (const TPadsAbstractPolygon* piece : item->Pieces)
+            note(piece->Layer);
+    }
+    for (const TPadsText* text : FileStructure.Board.Texts)
+        note(text->Layer);
+    for (const TPADSFootPrint* decal : FileStructure.Board.Decals) {
+        for (const TPadsAbstractPolygon* piece : decal->Pieces)
+            note(piece->Layer);
+        for (const TPadsText* text : decal->Texts)
+            note(text->Layer);
+        for (const TPadsLabel* label : decal->Labels.Items)
+            note(label->Layer);
+    }
+    for (const TPadsPour* pour : FileStructure.Board.Pours) {
+        for (const TPadsAbstractPolygon* piece : pour->Pieces)
+            note(piece->Layer);
+    }
+    for (const TPadsSignal* signal : FileStructure.Board.Signals) {
+        for (const TPadsPinPairConnection* connection : signal->Connections) {
+            for (const TPadsTrackOrArc* segment : connection->Segments)
+                note(segment->Layer);
+        }
+    }
     int32_t counter = 12;
     WriteLayerDef(10, "Top Assy", "NonSignal");
     WriteLayerDef(6, "Top Silk", "NonSignal");
@@ -167,7 +198,7 @@ void TPadsToZorpTranslator::WriteDefaultLayerDefinitions()
     for (int32_t i = 2; i < bottom; ++i)
         WriteLayerDef(counter++, "Layer_" + std::to_string(i), "Signal");
     WriteLayerDef(2, "Bottom", "Signal");
-    for (int32_t i = bottom + 1; i <= 30; ++i)
+    for (int32_t i = bottom + 1; i <= highest; ++i)
         WriteLayerDef(counter++, "Layer_" + std::to_string(i), "NonSignal");
     WriteLayerDef(5, "Bot Mask", "NonSignal");
     WriteLayerDef(9, "Bot Paste", "NonSignal");
@@ -347,15 +378,19 @@ void TPadsToZorpTranslator::WritePatternInstances()
         const TPADSFootPrint* decal = board.GetPartDecal(*part);
         const TPADSPartType* partType = board.FindPartType(part->PartTypeRef);
         // A part of an unknown part type has no pattern; it was reported with the component instances.
-        if (!decal || !partType)
+        if (!decal || !partType || !m_writtenParts.count(part))
             continue;
-        std::string refDes = part->Name;
-        ReplaceDashes(refDes);
-        Line("(pattern (PATTERNREF " + Quoted(ValidatePatternName(partType->Name)) + ") (REFDESREF " +
-             Quoted(ValidatePatternName(refDes)) + ") " + FormatPoint(true, part->X, part->Y) + " (rotation " +
-             FormatAngle(part->Rotation) + ") (isFlipped " + (part->Mirrored ? "True" : "False") + ") (isFixed " +
-             (part->Glued ? "True" : "False") + ") (PATTERNGRAPHICSNAMEREF " + Quoted(ValidatePatternName(decal->Name)) +
-             ")");
+        auto pattern = m_writtenPatterns.find(partType);
+        if (pattern == m_writtenPatterns.end() || !pattern->second.count(decal)) {
+            Report("Part " + part->Name + " is not placed: the pattern of its part type " + partType->Name +
+                       " has no graphic of footprint " + decal->Name + ".",
+                   5, 1);
+            continue;
+        }
+        Line("(pattern (PATTERNREF " + Quoted(PatternName(*partType)) + ") (REFDESREF " + Quoted(RefDesName(*part)) +
+             ") " + FormatPoint(true, part->X, part->Y) + " (rotation " + FormatAngle(part->Rotation) +
+             ") (isFlipped " + (part->Mirrored ? "True" : "False") + ") (isFixed " + (part->Glued ? "True" : "False") +
+             ") (PATTERNGRAPHICSNAMEREF " + Quoted(GraphicName(*decal)) + ")");
         Line(")");
     }
 }

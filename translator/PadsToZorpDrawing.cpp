@@ -57,7 +57,8 @@ bool IsPourCutOutType(const std::string& upperType)
 
 std::string TPadsToZorpTranslator::NetNameForm(const std::string& net)
 {
-    return Quoted(ValidateName(net));
+    std::string name = NetName(net);
+    return Quoted(name.empty() ? ValidateName(net) : name);
 }
 
 bool TPadsToZorpTranslator::PieceUsable(const TPadsAbstractPolygon& piece, int neededCorners)
@@ -374,7 +375,7 @@ void TPadsToZorpTranslator::WriteItemText(TPadsText& text, double dx, double dy)
 
 void TPadsToZorpTranslator::WriteText(const TPadsText& text)
 {
-    Line("(text " + FormatPoint(true, text.X, text.Y) + " " + Quoted(ValidateName(text.Text)) + " (textStyleRef " +
+    Line("(text " + FormatPoint(true, text.X, text.Y) + " " + Quoted(ValidateText(text.Text)) + " (textStyleRef " +
          Quoted(text.Name) + ") (rotation " + OneDecimal(text.Rotation) + " ) (isFlipped " +
          (text.Mirrored ? "True" : "False") + ") (justify " + JustificationName(text.Justification) + "))");
 }

@@ -155,15 +155,18 @@ void TPadsToZorpTranslator::WriteComponentInstances()
         const TPADSPartType* partType = board.FindPartType(part->PartTypeRef);
         if (!partType) {
             // Without a part type there is no component definition to refer to.
-            Report("Part " + part->Name + " of unknown part type " + part->PartTypeRef + " discarded.", 4, 1);
+            Report("Part " + part->Name + " of unknown part type " + part->PartTypeRef + " discarded.", 5, 1);
             continue;
         }
-        std::string refDes = part->Name.substr(0, 255);
-        ReplaceDashes(refDes);
-        if (refDes != part->Name)
-            Report("Refdes " + part->Name + " has been changed to " + refDes + ", to remove dashes.", 4, 1);
-        Open("(COMPINST " + Quoted(ValidateName(refDes)));
-        const std::string c = ValidatePatternName(partType->Name);
+        if (!m_writtenCompDefs.count(partType)) {
+            Report("Part " + part->Name + " discarded: its part type " + partType->Name +
+                       " has no component definition (no footprint could be found for it).",
+                   5, 1);
+            continue;
+        }
+        Open("(COMPINST " + Quoted(RefDesName(*part)));
+        m_writtenParts.insert(part);
+        const std::string c = PatternName(*partType);
         Line("(compRef " + Quoted(c) + ")");
         Line("(originalName " + Quoted(c) + ")");
         Close();
@@ -175,20 +178,32 @@ void TPadsToZorpTranslator::WriteNets()
 {
     for (const TPadsSignal* signal : FileStructure.Board.Signals)
         WriteNet(*signal);
+    for (const std::string& name : m_netsWithoutSignal) {
+        Open("(NET " + Quoted(NetName(name)));
+        Close();
+        Report("Created net " + name + " without pins.", 3, 2);
+    }
 }
 
 void TPadsToZorpTranslator::WriteNet(const TPadsSignal& signal)
 {
     std::unordered_set<std::string> nodes;
-    Open("(NET " + Quoted(ValidateName(signal.Name)));
+    Open("(NET " + Quoted(NetName(signal.Name)));
+    std::unordered_set<std::string> dropped;
     auto writeNode = [&](const std::string& pin) {
-        if (!nodes.insert(pin).second)
+        if (nodes.count(pin) || dropped.count(pin))
             return;
         const std::size_t dot = pin.find('.');
-        std::string ref = pin.substr(0, dot);
-        ReplaceDashes(ref);
+        const TPadsPart* part = WrittenPart(std::string_view(pin).substr(0, dot));
+        if (!part) {
+            dropped.insert(pin);
+            Report("Net " + signal.Name + ": pin " + pin + " names no part of the design file; the connection is left out.",
+                   5, 1);
+            return;
+        }
+        nodes.insert(pin);
         const std::string name = dot == std::string::npos ? std::string() : pin.substr(dot + 1);
-        Line("(node " + Quoted(ValidateName(ref)) + " " + Quoted(ValidateName(name)) + ")");
+        Line("(node " + Quoted(RefDesName(*part)) + " " + Quoted(ValidateName(name)) + ")");
     };
     for (const TPadsPinPairConnection* connection : signal.Connections) {
         writeNode(connection->Pin1);
@@ -246,8 +261,12 @@ void TPadsToZorpTranslator::WriteNetClass(const TPadsNetClass& netClass)
         return;
     ZorpOutputUnitScope unitScope(*this, FileStructure.RulesUnits);
     Open("(NETCLASS " + Quoted(ValidateName(netClass.Name)));
-    for (const std::string& member : netClass.Members)
-        Line("(NETNAMEREF " + NetNameForm(member) + ")");
+    for (const std::string& member : netClass.Members) {
+        if (NetName(member).empty())
+            Report("Net class " + netClass.Name + " names net " + member + ", which the PADS file does not define; the member is left out.", 4, 1);
+        else
+            Line("(NETNAMEREF " + NetNameForm(member) + ")");
+    }
     WriteClearanceAttributes(netClass.FindRule(PadsRuleType::Clearance));
     WriteLengthAttributes(netClass.FindRule(PadsRuleType::HighSpeed));
     WriteRouteAttributes(netClass.FindRule(PadsRuleType::Route));
@@ -281,8 +300,12 @@ void TPadsToZorpTranslator::WriteRequiredNetClasses()
         ZorpOutputUnitScope unitScope(*this, FileStructure.RulesUnits);
         const std::string name = "TirvoNetClass" + std::to_string(counter);
         Open("(NETCLASS  " + Quoted(name));
-        Line("(NETNAMEREF " + NetNameForm(pairRule->ForScope.Name) + ")");
-        Line("(NETNAMEREF " + NetNameForm(pairRule->AgainstScope.Name) + ")");
+        for (const std::string* net : {&pairRule->ForScope.Name, &pairRule->AgainstScope.Name}) {
+            if (NetName(*net).empty())
+                Report("Rule between nets names net " + *net + ", which the PADS file does not define; it is left out of " + name + ".", 4, 1);
+            else
+                Line("(NETNAMEREF " + NetNameForm(*net) + ")");
+        }
         WriteRuleSlots(slots);
         Close();
         ++counter;

@@ -117,27 +117,37 @@ void TPadsToZorpTranslator::WritePatternDefs()
 
 void TPadsToZorpTranslator::WritePatternDef(const TPADSPartType& partType)
 {
-    const std::vector<std::string> names = CollectFootprintNames(partType);
-    if (names.empty()) {
+    // Only footprints that were loaded become graphics; the first of them is the default.
+    std::vector<const TPADSFootPrint*> decals;
+    for (const std::string& name : CollectFootprintNames(partType)) {
+        const TPADSFootPrint* decal = FileStructure.Board.FindDecal(name);
+        if (!decal) {
+            Report("Part type " + partType.Name + " names footprint " + name +
+                       ", which the PADS file does not hold; it is left out of the pattern.",
+                   4, 1);
+            continue;
+        }
+        if (std::find(decals.begin(), decals.end(), decal) == decals.end())
+            decals.push_back(decal);
+    }
+    if (decals.empty()) {
         Report("Creating NO pattern for part type " + partType.Name + " (contains no footprints).", 3, 2);
         return;
     }
-    std::string pattern = ValidatePatternName(partType.Name);
+    const std::string pattern = PatternName(partType);
     Open("(PATTERNDEFEXTENDED " + Quoted(pattern));
     Report("Created component pattern for part type " + pattern + ".", 3, 2);
     Line("(ORIGINALNAME " + Quoted(pattern) + ")");
-    Line("(PATTERNGRAPHICSNAMEREF " + Quoted(ValidatePatternName(names.front())) + ")");
-    Report("Assigned footprint / pattern graphic " + names.front() + " as default for component pattern " + pattern +
-               ".",
+    Line("(PATTERNGRAPHICSNAMEREF " + Quoted(GraphicName(*decals.front())) + ")");
+    Report("Assigned footprint / pattern graphic " + decals.front()->Name + " as default for component pattern " +
+               pattern + ".",
            3, 2);
-    for (const std::string& name : names) {
-        const TPADSFootPrint* decal = FileStructure.Board.FindDecal(name);
-        if (!decal)
-            continue;
-        pattern = ValidatePatternName(partType.Name);
+    auto& written = m_writtenPatterns[&partType];
+    for (const TPADSFootPrint* decal : decals) {
         WritePatternGraphics(pattern, *decal);
-        Report("Created pattern graphic " + ValidatePatternName(decal->Name) + " from footprint for component pattern " +
-                   pattern + ".",
+        written.insert(decal);
+        Report("Created pattern graphic " + GraphicName(*decal) + " from footprint for component pattern " + pattern +
+                   ".",
                3, 2);
     }
     Close();
@@ -147,7 +157,7 @@ void TPadsToZorpTranslator::WritePatternGraphics(const std::string& pattern, con
 {
     ZorpOutputUnitScope unitScope(*this, DecalUnit(decal));
     Open("(PATTERNGRAPHICSDEF ");
-    Line("(PATTERNGRAPHICSNAMEDEF " + Quoted(ValidatePatternName(decal.Name)) + ")");
+    Line("(PATTERNGRAPHICSNAMEDEF " + Quoted(GraphicName(decal)) + ")");
     WritePatternPads(decal);
     WritePatternLayers(decal, pattern);
     Close();
@@ -260,7 +270,7 @@ void TPadsToZorpTranslator::WritePatternLayerContents(const std::string& pattern
         if (text->Layer != padsLayer)
             continue;
         open();
-        Line("(TEXT " + FormatPoint(false, text->X, text->Y) + Quoted(ValidateName(text->Text)) + " (TEXTSTYLEREF " +
+        Line("(TEXT " + FormatPoint(false, text->X, text->Y) + Quoted(ValidateText(text->Text)) + " (TEXTSTYLEREF " +
              StyleReference(*text) + ") " + LabelParts(*text, pattern, decal, false) + ")");
     }
 
@@ -447,6 +457,7 @@ void TPadsToZorpTranslator::WriteCompDefs()
             continue;
         }
         WriteCompDef(*partType, *decal);
+        m_writtenCompDefs.insert(partType);
         Report("Created component definition from part type " + partType->Name + " to reference component pattern " +
                    partType->Name + ".",
                3, 2);
@@ -459,7 +470,7 @@ void TPadsToZorpTranslator::WriteCompDef(const TPADSPartType& partType, const TP
 {
     const int n = decal.Terminals.Count();
     const int m = static_cast<int>(partType.PinNames.size());
-    const std::string c = ValidatePatternName(partType.Name);
+    const std::string c = PatternName(partType);
     Open("(COMPDEF " + Quoted(c));
     Line("(ORIGINALNAME " + Quoted(c) + ")");
     Open("(COMPHEADER ");

@@ -112,6 +112,7 @@ bool TPadsToZorpTranslator::Translate(const std::tm& when)
         return false;
     }
     BuildLayerMap();
+    PrepareNames();
     WriteHeader(when);
     WriteLibrary();
     WriteNetlist();
@@ -287,6 +288,24 @@ std::string TPadsToZorpTranslator::ValidateName(const std::string& name)
     return result;
 }
 
+std::string TPadsToZorpTranslator::ValidateText(const std::string& text)
+{
+    // Texts are 8-bit: bytes above ASCII ("10\xb5F \xb15%") are carried as they are, and
+    // only control characters, which would break the line, are replaced.
+    std::string result = CutEscaped(EscapeQuotes(text), kMaxText);
+    bool replaced = false;
+    for (char& c : result) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 32 || byte == 127) {
+            c = '_';
+            replaced = true;
+        }
+    }
+    if (replaced)
+        Report("Text : " + text + " contains control character(s), and has been replaced to " + result + ".", 4, 1);
+    return result;
+}
+
 std::string TPadsToZorpTranslator::ValidatePatternName(const std::string& name)
 {
     const std::string validated = ValidateName(name);
@@ -437,6 +456,8 @@ int32_t TPadsToZorpTranslator::MapLayer(int32_t padsLayer) const
 {
     if (padsLayer < 1 || padsLayer > 258)
         return 0;
+    if (padsLayer <= 250 && padsLayer > m_highestMappedLayer)
+        m_highestMappedLayer = padsLayer;
     return LayerMap[static_cast<std::size_t>(padsLayer)];
 }
 

@@ -58,6 +58,8 @@ public:
     static std::string FormatAngle(double degrees);
     std::string ValidateName(const std::string& name);
     std::string ValidatePatternName(const std::string& name);
+    // The text form: like the name form, but bytes above ASCII are kept.
+    std::string ValidateText(const std::string& text);
     static const char* JustificationName(int index);
     static const char* UpperJustificationName(int index);
 
@@ -199,6 +201,21 @@ private:
     void WriteCopperPourItem(const TPADSLine& item);
     void WritePourSettings(const std::string& signalName, double width);
 
+    // Names decided before writing (PadsToZorpNames.cpp).
+    struct NameSpace {
+        std::unordered_map<std::string, std::string> Owners;  // folded written name -> PADS name
+    };
+    void PrepareNames();
+    std::string UniqueName(NameSpace& space, const std::string& original, std::string form, const char* kind,
+                           std::size_t maxLength);
+    // The written net name of a PADS net name; empty when the file defines no such net.
+    std::string NetName(const std::string& padsName) const;
+    std::string PatternName(const TPADSPartType& partType);
+    std::string GraphicName(const TPADSFootPrint& decal);
+    std::string RefDesName(const TPadsPart& part) const;
+    // The part named `refName` when its component instance was written; null otherwise.
+    const TPadsPart* WrittenPart(std::string_view refName) const;
+
     std::string NetNameForm(const std::string& net);
     // The unit a decal's lengths are written in: its own, or the design's when it names none.
     uint8_t DecalUnit(const TPADSFootPrint& decal) const;
@@ -219,6 +236,18 @@ private:
     std::unordered_map<std::string, std::string> m_textStyleIndex;  // signature -> style name
     std::unordered_map<const TPADSPartType*, std::vector<std::string>> m_partDecals;
     bool m_partDecalsBuilt = false;
+    // The highest PADS layer (up to 250) mapped so far: without layer definitions, every
+    // layer up to it is defined.
+    mutable int32_t m_highestMappedLayer = 0;
+    NameSpace m_netSpace, m_patternSpace, m_graphicSpace, m_refDesSpace;
+    std::unordered_map<std::string, std::string> m_netNames;  // folded PADS name -> written name
+    std::vector<std::string> m_netsWithoutSignal;
+    std::unordered_map<const TPADSPartType*, std::string> m_patternNames;
+    std::unordered_map<const TPADSFootPrint*, std::string> m_graphicNames;
+    std::unordered_map<const TPadsPart*, std::string> m_refDesNames;
+    std::unordered_set<const TPADSPartType*> m_writtenCompDefs;
+    std::unordered_map<const TPADSPartType*, std::unordered_set<const TPADSFootPrint*>> m_writtenPatterns;
+    std::unordered_set<const TPadsPart*> m_writtenParts;
 };
 
 // Switches the translator's output unit for a scope and restores it on every path.

@@ -1,34 +1,30 @@
 #include "translator/ZorpNumberFormat.h"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <cstdlib>
 
 namespace {
 
-// Decimal exponent of `value` once rounded to `significant` digits.
-int RoundedExponent(double value, int significant)
-{
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", significant - 1, value);
-    const char* e = std::strchr(buffer, 'e');
-    return e ? std::atoi(e + 1) : 0;
-}
-
-std::string Print(double value, int decimals)
+// `value` with exactly `decimals` decimals, correctly rounded, onto `out`; a value that
+// rounds to zero loses its minus sign.
+void AppendFixed(std::string& out, double value, int decimals)
 {
     char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    std::string text = buffer;
-    if (text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos)
-        text.erase(0, 1);
-    return text;
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    const char* begin = buffer;
+    if (buffer[0] == '-') {
+        bool allZero = true;
+        for (const char* p = buffer + 1; p < result.ptr && allZero; ++p)
+            allZero = *p == '0' || *p == '.';
+        if (allZero)
+            ++begin;
+    }
+    out.append(begin, static_cast<std::size_t>(result.ptr - begin));
 }
 
-void DropTrailingZeros(std::string& text)
+void DropTrailingZeros(std::string& text, std::size_t from)
 {
-    if (text.find('.') == std::string::npos)
+    if (text.find('.', from) == std::string::npos)
         return;
     while (text.back() == '0')
         text.pop_back();
@@ -36,36 +32,52 @@ void DropTrailingZeros(std::string& text)
         text.pop_back();
 }
 
-std::string ExponentForm(double value, int significant)
+// Decimal exponent of `value` once rounded to `significant` digits.
+int RoundedExponent(double value, int significant)
 {
     char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", significant - 1, value);
-    std::string text = buffer;
-    const std::size_t e = text.find('e');
-    std::string mantissa = text.substr(0, e);
-    DropTrailingZeros(mantissa);
-    const int exponent = std::atoi(text.c_str() + e + 1);
-    return mantissa + "E" + std::to_string(exponent);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, significant - 1);
+    for (const char* p = buffer; p < result.ptr; ++p) {
+        if (*p != 'e')
+            continue;
+        int exponent = 0;
+        const char* digits = p + 1 < result.ptr && p[1] == '+' ? p + 2 : p + 1;
+        std::from_chars(digits, result.ptr, exponent);
+        return exponent;
+    }
+    return 0;
 }
 
 }  // namespace
 
-std::string ZorpFormatGeneral(double value, int significant, int minDecimals)
+void ZorpAppendGeneral(std::string& out, double value, int significant, int minDecimals)
 {
-    if (value == 0 || !std::isfinite(value))
-        return "0";
-    const int exponent = RoundedExponent(value, significant);
-    if (exponent >= significant || std::fabs(value) < 0.0001)
-        return ExponentForm(value, significant);
+    if (value == 0 || !std::isfinite(value)) {
+        out += '0';
+        return;
+    }
+    // The exponent before rounding: when rounding carries into the next power of ten,
+    // the extra decimal is a trailing zero and is dropped below.
+    const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
     int decimals = significant - 1 - exponent;
     if (decimals < minDecimals)
         decimals = minDecimals;
-    std::string text = Print(value, decimals);
-    DropTrailingZeros(text);
+    if (decimals < 0)
+        decimals = 0;
+    const std::size_t from = out.size();
+    AppendFixed(out, value, decimals);
+    DropTrailingZeros(out, from);
+}
+
+std::string ZorpFormatGeneral(double value, int significant, int minDecimals)
+{
+    std::string text;
+    ZorpAppendGeneral(text, value, significant, minDecimals);
     return text;
 }
 
-std::string ZorpFormatFixed(double value, int significant, int decimals, bool capSignificant)
+void ZorpAppendFixed(std::string& out, double value, int significant, int decimals, bool capSignificant)
 {
     if (!std::isfinite(value))
         value = 0;
@@ -76,10 +88,12 @@ std::string ZorpFormatFixed(double value, int significant, int decimals, bool ca
             value = std::round(value * scale) / scale;
         }
     }
-    std::string text = Print(value, decimals);
-    const std::size_t point = text.find('.');
-    const std::size_t integerDigits = (point == std::string::npos ? text.size() : point) - (text[0] == '-' ? 1 : 0);
-    if (integerDigits > static_cast<std::size_t>(significant))
-        return ZorpFormatGeneral(value, significant);
+    AppendFixed(out, value, decimals);
+}
+
+std::string ZorpFormatFixed(double value, int significant, int decimals, bool capSignificant)
+{
+    std::string text;
+    ZorpAppendFixed(text, value, significant, decimals, capSignificant);
     return text;
 }

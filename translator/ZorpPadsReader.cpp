@@ -2,8 +2,11 @@
 
 #include "RTL/Rt_Util.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -11,20 +14,32 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
-// The whole file as bytes; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& fileName, std::string& bytes)
+// The header check needs no more than this much of the first line.
+constexpr std::size_t kHeaderLimit = 4096;
+
+// Reads the rest of `file` onto `bytes`; false on a read error.
+bool ReadRest(std::FILE* file, std::string& bytes)
 {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
-    if (!file)
-        return false;
-    ClearIOResult();
-    char buffer[1 << 16];
+    // Straight into the string, which grows by whole chunks (the file's size was reserved).
+    constexpr std::size_t kChunk = 1 << 20;
     for (;;) {
-        const std::size_t got = std::fread(buffer, 1, sizeof buffer, file.get());
-        bytes.append(buffer, got);
-        if (got < sizeof buffer)
-            return std::ferror(file.get()) == 0;
+        const std::size_t used = bytes.size();
+        bytes.resize(used + kChunk);
+        const std::size_t got = std::fread(bytes.data() + used, 1, kChunk, file);
+        bytes.resize(used + got);
+        if (got < kChunk)
+            return std::ferror(file) == 0;
     }
+}
+
+// The first token of `line`, the header's program and version word.
+std::string_view FirstToken(std::string_view line)
+{
+    const std::size_t begin = line.find_first_not_of(" \t");
+    if (begin == std::string_view::npos)
+        return {};
+    const std::size_t end = line.find_first_of(" \t\r\n\x1a", begin);
+    return line.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin);
 }
 
 int ReportKind(int kind)
@@ -45,12 +60,42 @@ int ReportKind(int kind)
 
 bool TZorpPADSReader::Load(TPadsFileStructure& design, const std::string& fileName)
 {
-    std::string bytes;
-    if (fileName.empty() || !ReadWholeFile(fileName, bytes)) {
+    m_failure.clear();
+    auto fail = [&](const std::string& reason) {
+        m_failure = fileName + ": " + reason;
         if (Logging(PadsLog::Error, 1))
             Log("Error opening file: " + fileName, PadsLog::Error, 1);
         return false;
+    };
+    if (fileName.empty())
+        return fail(std::strerror(ENOENT));
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(fileName.c_str(), "rb"));
+    if (!file)
+        return fail(std::strerror(errno));
+    struct stat status {};
+    if (fstat(fileno(file.get()), &status) == 0 && S_ISDIR(status.st_mode))
+        return fail(std::strerror(EISDIR));
+    ClearIOResult();
+
+    // Only the first line is read before the header is known to be a PADS header, so
+    // that a large or endless input of another kind is refused at once.
+    std::string bytes;
+    for (int c; bytes.size() < kHeaderLimit && (c = std::fgetc(file.get())) != EOF;) {
+        bytes += static_cast<char>(c);
+        if (c == '\n' || c == '\r')
+            break;
     }
+    if (std::ferror(file.get()))
+        return fail(std::strerror(errno));
+    if (ClassifyPadsHeader(FirstToken(bytes)).FormatId == 0) {
+        m_failure = fileName + ": not a PADS ASCII file (the first line holds no PADS header)";
+        return LoadFromBytes(design, fileName, std::move(bytes));
+    }
+    if (status.st_size > 0)
+        bytes.reserve(static_cast<std::size_t>(status.st_size) + (1 << 20));
+    if (!ReadRest(file.get(), bytes))
+        return fail(std::strerror(errno));
+    file.reset();
     return LoadFromBytes(design, fileName, std::move(bytes));
 }
 

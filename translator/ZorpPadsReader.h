@@ -11,11 +11,16 @@ public:
 
     // Reads the file `fileName` into `design`. False when the file cannot be read or
     // its header is not a PADS header; problems inside the sections leave it true.
+    // Only the first line is read before the header is recognised.
     bool Load(TPadsFileStructure& design, const std::string& fileName);
+    // Why the last Load answered false, for the user ("board.asc: No such file or
+    // directory"); empty after a successful load.
+    const std::string& FailureReason() const { return m_failure; }
 
     void Log(const std::string& message, int kind, int level) override;
     bool Logging(int kind, int level) const override;
 
 private:
     TReportManager* m_report = nullptr;
+    std::string m_failure;
 };

@@ -7,8 +7,8 @@
 // The report with its file: written next to the design file as the ".log".
 class TZorpReportManager : public TReportManager {
 public:
-    // Stores the report file's path, cut to 255 characters.
-    void SetLogFile(const std::string& fileName) { LogFileName = fileName.substr(0, 255); }
+    // Stores the report file's path whole: a cut path would name another file.
+    void SetLogFile(const std::string& fileName) { LogFileName = fileName; }
 
     // Writes the report stamped with the current local date and time. Answers false
     // when the file could not be written in full; with every detail level 0 nothing is

@@ -2,7 +2,5 @@
 
 int main(int argc, char** argv)
 {
-    if (argc < 2)
-        return 0;
-    return TranslatePadsFile(argv[1]);
+    return PadsToZorpMain(argc, argv);
 }

@@ -59,4 +59,23 @@ inline TPad* AddPad(TPadStack& stack, int32_t layer, uint8_t shape, double size,
     return stack.Pads.Add(std::move(pad));
 }
 
+// A part `name` of part type `typeName` placed with decal `decalName`; the decal (with
+// no terminals) and the part type are added when the design does not hold them yet.
+inline TPadsPart* AddPart(TPadsFileStructure& design, const std::string& name, const std::string& typeName = "T",
+                          const std::string& decalName = "D")
+{
+    if (!design.Board.FindDecal(decalName))
+        AddDecal(design, decalName);
+    if (!design.Board.PartTypes.Find(typeName)) {
+        auto type = std::make_unique<TPADSPartType>(&design.Board);
+        type->Name = typeName;
+        type->DecalNames = decalName;
+        design.Board.PartTypes.AddPadsItemObject(typeName, std::move(type));
+    }
+    auto part = std::make_unique<TPadsPart>(&design.Board);
+    part->Name = name;
+    part->PartTypeRef = typeName;
+    return design.Board.Parts.AddPadsItemObject(name, std::move(part));
+}
+
 }  // namespace testsupport

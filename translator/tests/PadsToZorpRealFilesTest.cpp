@@ -24,17 +24,16 @@ TEST(PadsToZorpRealFiles, EveryFileTranslatesToASoundDesignFile)
         const std::string name = entry.path().filename().string();
         const std::string input = temp.File(name);
         ASSERT_TRUE(testsupport::WriteFileBytes(input, testsupport::ReadFileBytes(entry.path().string())));
-        ASSERT_EQ(TranslatePadsFile(input), 0) << name;
+        testing::internal::CaptureStderr();
+        const int status = TranslatePadsFile(input);
+        const std::string summary = testing::internal::GetCapturedStderr();
+        // Written, perhaps with errors in the report; the summary names the report.
+        ASSERT_TRUE(status == PadsExit::Written || status == PadsExit::Incomplete) << name << ": " << summary;
+        EXPECT_EQ(status == PadsExit::Incomplete, summary.rfind("0 errors", 0) != 0) << name << ": " << summary;
         const std::string design = testsupport::ReadFileBytes(PadsOutputName(input, ".pcb"));
         ASSERT_FALSE(design.empty()) << name;
         EXPECT_FALSE(testsupport::ReadFileBytes(PadsOutputName(input, ".log")).empty()) << name;
-        // Copper drawings and pours may name a net that has no signal of its own in the
-        // PADS file; their net reference is written as given.
-        std::vector<std::string> problems;
-        for (const std::string& problem : testsupport::ValidateZorpDesign(design)) {
-            if (problem.find(": netNameRef \"") == std::string::npos || problem.find("names no net") == std::string::npos)
-                problems.push_back(problem);
-        }
+        const std::vector<std::string> problems = testsupport::ValidateZorpDesign(design);
         EXPECT_TRUE(problems.empty()) << name << ": " << problems.size() << " problem(s), the first: "
                                       << (problems.empty() ? "" : problems.front());
         ++translated;

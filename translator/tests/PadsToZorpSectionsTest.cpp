@@ -15,6 +15,7 @@ namespace {
 using testsupport::AddConnection;
 using testsupport::AddDecal;
 using testsupport::AddLayer;
+using testsupport::AddPart;
 using testsupport::AddPad;
 using testsupport::AddSignal;
 
@@ -323,6 +324,8 @@ TEST(PadsToZorpNetlist, RulesBecomeGlobalNetLayerAndRequiredClassAttributes)
     design.RulesUnits = PadsUnits::Metric;
     AddLayer(design, 1, "Top", "ROUTING");
     AddLayer(design, 2, "Bottom", "ROUTING");
+    AddPart(design, "U-1");
+    AddPart(design, "U2");
     AddConnection(*AddSignal(design, "A"), "U-1.1", "U2.1");
     AddConnection(*AddSignal(design, "B"), "U2.2", "U-1.2");
     TPadsRule* global = AddRule(design, PadsRuleType::Clearance, PadsScope::Default, "", PadsScope::Default, "");
@@ -664,9 +667,11 @@ TEST(PadsToZorpLibrary, PatternGraphicsFollowTheTypeAndItsParts)
 
     Output out;
     Translate(design, out);
-    // The missing first decal still names the default graphic; the part's own decal comes last.
+    // The missing first decal is left out with a warning, so the first loaded one is the
+    // default graphic; the part's own decal comes last.
+    EXPECT_TRUE(out.Warned("Part type T names footprint A, which the PADS file does not hold; it is left out of the pattern."));
     EXPECT_TRUE(out.Has(Lines({"  (PATTERNDEFEXTENDED \"T\"", "    (ORIGINALNAME \"T\")",
-                               "    (PATTERNGRAPHICSNAMEREF \"A\")", "    (PATTERNGRAPHICSDEF ",
+                               "    (PATTERNGRAPHICSNAMEREF \"B\")", "    (PATTERNGRAPHICSDEF ",
                                "      (PATTERNGRAPHICSNAMEDEF \"B\")"})));
     EXPECT_LT(out.Text.find("(PATTERNGRAPHICSNAMEDEF \"B\")"), out.Text.find("(PATTERNGRAPHICSNAMEDEF \"C\")"));
     EXPECT_TRUE(out.Has("(PATTERNREF \"T\") (REFDESREF \"U1\") (PT 0.000 0.000) (rotation 0.0) (isFlipped False) "

@@ -41,15 +41,58 @@ TEST(PadsToZorp, AReadableDesignWritesTheReport)
     const std::string input = dir.File("cpu.asc");
     ASSERT_TRUE(testsupport::WriteFileBytes(input, kSmallDesign));
     for (int run = 0; run < 2; ++run) {
-        EXPECT_EQ(TranslatePadsFile(input), 0);
+        testing::internal::CaptureStderr();
+        // The part names an unknown part type: it is left out, an error that the exit
+        // status and the summary tell.
+        EXPECT_EQ(TranslatePadsFile(input), PadsExit::Incomplete);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "1 error, 2 warnings, see " + dir.File("cpu.log") + "\n");
         const std::string log = testsupport::ReadFileBytes(dir.File("cpu.log"));
         EXPECT_EQ(log.rfind("PADS PowerPCB To Zorp 2001 Translator Report\r\nPCB ASCII File : " + dir.File("cpu.pcb") +
                                 "\r\n",
                             0),
                   0u);
         EXPECT_NE(log.find("\r\nLoad Errors : 0\r\n"), std::string::npos);
+        EXPECT_NE(log.find("\r\nImport Errors : 1\r\nPart R1 of unknown part type RES discarded.\r\n"),
+                  std::string::npos);
     }
     EXPECT_EQ(testsupport::ReadFileBytes(input), kSmallDesign);
+
+    // A design without errors exits 0, with the summary still on standard error.
+    ASSERT_TRUE(testsupport::WriteFileBytes(input, "!PADS-POWERPCB-V9.5-MILS!\r\n*END*\r\n"));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(TranslatePadsFile(input), PadsExit::Written);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "0 errors, 1 warning, see " + dir.File("cpu.log") + "\n");
+}
+
+TEST(PadsToZorp, CommandLineHelpAndNoArgumentShowTheUsage)
+{
+    const char* const noArgument[] = {"PadsToZorp"};
+    const char* const help[] = {"PadsToZorp", "--help"};
+    const char* const shortHelp[] = {"PadsToZorp", "-h", "ignored.asc"};
+    for (const auto& [argc, argv] : {std::pair{1, noArgument}, std::pair{2, help}, std::pair{3, shortHelp}}) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(PadsToZorpMain(argc, argv), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("Usage: PadsToZorp BOARD.asc\n", 0), 0u) << argc;
+    }
+}
+
+TEST(PadsToZorp, PathsTooLongAreRefusedNotCut)
+{
+    testsupport::TempDir dir;
+    // A file name longer than the platform allows, and a path longer than a path may be.
+    const std::string longName = dir.File(std::string(300, 'a') + ".asc");
+    std::string longPath = dir.Path();
+    while (longPath.size() < 5000)
+        longPath += "/" + std::string(200, 'b');
+    for (const std::string& input : {longName, longPath + "/cpu.asc"}) {
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(TranslatePadsFile(input), PadsExit::Failed);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Error Parsing Pads File! The path is too long for this system: " + input + "\n");
+    }
+    // Nothing was written under a cut name either.
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
 }
 
 TEST(PadsToZorp, FailuresEndWithAMessageAndNoFiles)
@@ -62,8 +105,10 @@ TEST(PadsToZorp, FailuresEndWithAMessageAndNoFiles)
         std::string Message;
     };
     const Case cases[] = {
-        {dir.File("absent.asc"), "Error Parsing Pads File!\n"},
-        {dir.File("text.asc"), "Error Parsing Pads File!\n"},
+        {dir.File("absent.asc"), "Error Parsing Pads File! " + dir.File("absent.asc") + ": No such file or directory\n"},
+        {dir.File("text.asc"), "Error Parsing Pads File! " + dir.File("text.asc") +
+                                   ": not a PADS ASCII file (the first line holds no PADS header)\n"},
+        {dir.Path(), "Error Parsing Pads File! " + dir.Path() + ": Is a directory\n"},
         {dir.File("board.log"), "Error Parsing Pads File! The output would replace the input file: " +
                                     dir.File("board.log") + "\n"},
     };

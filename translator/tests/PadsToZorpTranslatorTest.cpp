@@ -178,10 +178,12 @@ TEST(ZorpNumberFormat, GeneralAndFixedForms)
     };
     const Case kCases[] = {
         {12, true, 5, 3, "12.000"},          {38, true, 3, 5, "38.00000"},      {151.5, true, 3, 5, "152.00000"},
-        {123456.7, true, 5, 3, "1.2346E5"},  {-0.0004, true, 5, 3, "0.000"},    {0.5, false, 6, 0, "0.5"},
-        {1234567, false, 6, 0, "1.23457E6"}, {15000000, false, 6, 0, "1.5E7"},  {-0.000025, false, 6, 0, "-2.5E-5"},
-        {45, false, 3, 0, "45"},             {22.5, false, 3, 0, "22.5"},       {123.4, false, 3, 0, "123"},
-        {0, false, 6, 0, "0"},               {1000, false, 3, 0, "1E3"},        {0.0254, false, 9, 0, "0.0254"},
+        {123456.7, true, 5, 3, "123460.000"}, {-0.0004, true, 5, 3, "0.000"},   {0.5, false, 6, 0, "0.5"},
+        {1234567, false, 6, 0, "1234567"},    {15000000, false, 6, 0, "15000000"}, {-0.000025, false, 6, 0, "-0.000025"},
+        {45, false, 3, 0, "45"},              {22.5, false, 3, 0, "22.5"},     {123.4, false, 3, 0, "123"},
+        {0, false, 6, 0, "0"},                {1000, false, 3, 0, "1000"},     {0.0254, false, 9, 0, "0.0254"},
+        {9.99996, false, 5, 0, "10"},         {-99.99996, false, 6, 4, "-100"}, {0.125, false, 2, 0, "0.12"},
+        {2.5, true, 5, 0, "2"},               {1.0000049, true, 5, 5, "1.00000"}, {-0.00000001, false, 6, 0, "-0.00000001"},
     };
     for (const Case& c : kCases) {
         const std::string text = c.Fixed ? ZorpFormatFixed(c.Value, c.Significant, c.Decimals)
@@ -204,7 +206,8 @@ TEST(PadsToZorpTranslator, LengthFormsPerUnit)
     const Case kCases[] = {
         {PadsUnits::Mils, 12, "12.000", "12.000mil"},       {PadsUnits::Mils, 0.000001, "0.000", "0.000mil"},
         {PadsUnits::Inches, 0.5, "0.500000", "0.500000in"}, {PadsUnits::Metric, 0.5, "0.5", "0.5mm"},
-        {PadsUnits::Metric, 1234567, "1.23457E6", "1.23457E6mm"}, {PadsUnits::Basic, 38100, "0.0254", "0.0254mm"},
+        {PadsUnits::Metric, 1234567, "1234567", "1234567mm"},
+        {PadsUnits::Mils, 123456.789, "123456.789", "123456.789mil"}, {PadsUnits::Basic, 38100, "0.0254", "0.0254mm"},
         {PadsUnits::Basic, 6.9, "0", "0mm"},
     };
     for (const Case& c : kCases) {

@@ -92,9 +92,17 @@ private:
 };
 
 struct Definitions {
-    std::set<std::string> PadStyles, ViaStyles, TextStyles, CompDefs, Nets, Layers;
+    std::set<std::string> PadStyles, ViaStyles, TextStyles, CompDefs, CompInsts, Nets, Layers;
     std::map<std::string, std::set<std::string>> Patterns;  // pattern -> graphics
 };
+
+// Adds `name` to `names`; a second definition of one name is a problem.
+void Define(std::set<std::string>& names, const std::string& name, const Form& form, const char* kind,
+            std::vector<std::string>& problems)
+{
+    if (!names.insert(name).second)
+        problems.push_back("line " + std::to_string(form.Line) + ": " + kind + " \"" + name + "\" defined twice");
+}
 
 std::string FirstValue(const Form& form)
 {
@@ -110,33 +118,38 @@ const Form* Child(const Form& form, const std::string& keyword)
     return nullptr;
 }
 
-void Collect(const Form& form, Definitions& defs)
+void Collect(const Form& form, Definitions& defs, std::vector<std::string>& problems)
 {
     const std::string& k = form.Keyword;
     if (k == "padStyleDef")
-        defs.PadStyles.insert(FirstValue(form));
+        Define(defs.PadStyles, FirstValue(form), form, "pad style", problems);
     else if (k == "viaStyleDef")
-        defs.ViaStyles.insert(FirstValue(form));
+        Define(defs.ViaStyles, FirstValue(form), form, "via style", problems);
     else if (k == "textStyleDef")
-        defs.TextStyles.insert(FirstValue(form));
+        Define(defs.TextStyles, FirstValue(form), form, "text style", problems);
     else if (k == "COMPDEF")
-        defs.CompDefs.insert(FirstValue(form));
+        Define(defs.CompDefs, FirstValue(form), form, "component definition", problems);
+    else if (k == "COMPINST")
+        Define(defs.CompInsts, FirstValue(form), form, "component instance", problems);
     else if (k == "NET")
-        defs.Nets.insert(FirstValue(form));
+        Define(defs.Nets, FirstValue(form), form, "net", problems);
     else if (k == "layerDef") {
         if (const Form* number = Child(form, "layerNum"))
-            defs.Layers.insert(FirstValue(*number));
+            Define(defs.Layers, FirstValue(*number), form, "layer number", problems);
     } else if (k == "PATTERNDEFEXTENDED") {
+        if (defs.Patterns.count(FirstValue(form)))
+            problems.push_back("line " + std::to_string(form.Line) + ": pattern \"" + FirstValue(form) +
+                               "\" defined twice");
         auto& graphics = defs.Patterns[FirstValue(form)];
         for (const auto& child : form.Children) {
             if (child->Keyword != "PATTERNGRAPHICSDEF")
                 continue;
             if (const Form* name = Child(*child, "PATTERNGRAPHICSNAMEDEF"))
-                graphics.insert(FirstValue(*name));
+                Define(graphics, FirstValue(*name), *child, "pattern graphic", problems);
         }
     }
     for (const auto& child : form.Children)
-        Collect(*child, defs);
+        Collect(*child, defs, problems);
 }
 
 void Check(const Form& form, const Definitions& defs, std::vector<std::string>& problems)
@@ -155,6 +168,8 @@ void Check(const Form& form, const Definitions& defs, std::vector<std::string>& 
         require(defs.TextStyles, "text style");
     else if (k == "compRef")
         require(defs.CompDefs, "component definition");
+    else if (k == "node" || k == "REFDESREF")
+        require(defs.CompInsts, "component instance");
     else if (k == "NETNAMEREF" || k == "netNameRef")
         require(defs.Nets, "net");
     else if (k == "layerNumRef" || k == "LAYERNUMREF")
@@ -162,6 +177,9 @@ void Check(const Form& form, const Definitions& defs, std::vector<std::string>& 
     else if (k == "pattern") {
         const Form* pattern = Child(form, "PATTERNREF");
         const Form* graphic = Child(form, "PATTERNGRAPHICSNAMEREF");
+        if (const Form* refDes = Child(form, "REFDESREF"); refDes && !defs.CompInsts.count(FirstValue(*refDes)))
+            problems.push_back("line " + std::to_string(form.Line) + ": REFDESREF \"" + FirstValue(*refDes) +
+                               "\" names no component instance");
         const auto found = pattern ? defs.Patterns.find(FirstValue(*pattern)) : defs.Patterns.end();
         if (found == defs.Patterns.end())
             problems.push_back("line " + std::to_string(form.Line) + ": pattern instance names no pattern");
@@ -185,7 +203,7 @@ std::vector<std::string> ValidateZorpDesign(const std::string& text)
     const auto forms = parser.Parse(problems);
     Definitions defs;
     for (const auto& form : forms)
-        Collect(*form, defs);
+        Collect(*form, defs, problems);
     for (const auto& form : forms)
         Check(*form, defs, problems);
     for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at + 1)) {

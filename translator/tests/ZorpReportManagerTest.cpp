@@ -129,9 +129,9 @@ TEST(ReportManager, CountsByLevelUpToTheDetailLevel)
     EXPECT_EQ(report.CountMessages(TReportManager::ImportWarningKind), 0);
 }
 
-TEST(ZorpReportManager, LogFileNameIsCutAt255)
+TEST(ZorpReportManager, LogFileNameIsKeptWhole)
 {
     TZorpReportManager report;
     report.SetLogFile(std::string(300, 'a'));
-    EXPECT_EQ(report.LogFileName.size(), 255u);
+    EXPECT_EQ(report.LogFileName.size(), 300u);
 }

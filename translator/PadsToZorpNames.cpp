@@ -1,0 +1,144 @@
+// The names the design file gives to nets, designators, patterns and pattern graphics.
+// Each is decided once, before anything is written, so that every reference to a name
+// is written exactly as its definition, and two PADS names that the name form would
+// make equal stay apart.
+#include "translator/PadsToZorpTranslator.h"
+
+#include "platform/AsciiCase.h"
+#include "translator/PADSUtils.h"
+
+namespace {
+
+constexpr std::size_t kMaxPatternName = 30;
+
+std::string Folded(std::string_view text)
+{
+    std::string folded(text);
+    for (char& c : folded)
+        c = platform::AsciiToLower(c);
+    return folded;
+}
+
+}  // namespace
+
+std::string TPadsToZorpTranslator::UniqueName(NameSpace& space, const std::string& original, std::string form,
+                                              const char* kind, std::size_t maxLength)
+{
+    auto taken = space.Owners.find(Folded(form));
+    if (taken == space.Owners.end()) {
+        space.Owners.emplace(Folded(form), original);
+        return form;
+    }
+    // The name form made two names equal: the later one gets a number.
+    std::string unique;
+    for (int n = 2;; ++n) {
+        const std::string suffix = "_" + std::to_string(n);
+        std::string base = form;
+        if (base.size() + suffix.size() > maxLength)
+            base = base.substr(0, maxLength > suffix.size() ? maxLength - suffix.size() : 0);
+        while (!base.empty() && base.back() == '\\')
+            base.pop_back();
+        unique = base + suffix;
+        if (!space.Owners.count(Folded(unique)))
+            break;
+    }
+    Report(std::string(kind) + " names " + taken->second + " and " + original + " are both written as " + form +
+               "; " + original + " is written as " + unique + ".",
+           4, 1);
+    space.Owners.emplace(Folded(unique), original);
+    return unique;
+}
+
+void TPadsToZorpTranslator::PrepareNames()
+{
+    const TPADSPCBBoard& board = FileStructure.Board;
+
+    // Nets: every signal, then every net that copper, pours or planes name without a
+    // signal of its own; those are defined as nets without pins.
+    for (const TPadsSignal* signal : board.Signals) {
+        const std::string key = Folded(signal->Name);
+        if (!m_netNames.count(key))
+            m_netNames.emplace(key, UniqueName(m_netSpace, signal->Name, ValidateName(signal->Name), "Net", 255));
+    }
+    auto noteNet = [&](const std::string& name, const char* user) {
+        if (name.empty() || m_netNames.count(Folded(name)))
+            return;
+        m_netNames.emplace(Folded(name), UniqueName(m_netSpace, name, ValidateName(name), "Net", 255));
+        m_netsWithoutSignal.push_back(name);
+        Report(std::string(user) + " names net " + name +
+                   ", which has no *SIGNAL* in the PADS file; it is written as a net without pins.",
+               4, 1);
+    };
+    for (const TPADSLine* item : board.Lines)
+        noteNet(item->SignalName, "Copper");
+    // Only pour outlines are written; thermals and hatch records name no net of their own.
+    for (const TPadsPour* pour : board.Pours) {
+        if (pour->Piece(0) && platform::AsciiEqualNoCase(pour->PourType, "POUROUT"))
+            noteNet(pour->SignalName, "A copper pour");
+    }
+    // A layer names its plane net when it is written as a plane (the first net given for it).
+    std::unordered_set<int32_t> planeLayers;
+    for (const auto& [net, number] : FileStructure.PlaneNets) {
+        const TPadsLayer* layer = FileStructure.GetLayer(number);
+        if (!layer || !planeLayers.insert(number).second)
+            continue;
+        const std::string type = Folded(layer->LayerType);
+        const std::string plane = Folded(layer->Plane);
+        const bool routing = type == "routing" || type == "component";
+        const bool signal = routing && (plane.empty() || plane == "none" || plane == "mixed");
+        if (!signal && (routing || type == "plane") && FileStructure.GetLayer(1))
+            noteNet(net, "A plane layer");
+    }
+
+    // Patterns and their component definitions, by part type.
+    for (const TPADSPartType* partType : board.PartTypes) {
+        m_patternNames.emplace(partType, UniqueName(m_patternSpace, partType->Name, ValidatePatternName(partType->Name),
+                                                    "Pattern", kMaxPatternName));
+    }
+    // Pattern graphics, by decal.
+    for (const TPADSFootPrint* decal : board.Decals) {
+        m_graphicNames.emplace(decal, UniqueName(m_graphicSpace, decal->Name, ValidatePatternName(decal->Name),
+                                                 "Pattern graphic", kMaxPatternName));
+    }
+
+    // Reference designators: dashes become "_", then the pattern name form, the form the
+    // pattern instances need.
+    for (const TPadsPart* part : board.Parts) {
+        std::string refDes = part->Name.substr(0, 255);
+        ReplaceDashes(refDes);
+        if (refDes != part->Name)
+            Report("Refdes " + part->Name + " has been changed to " + refDes + ", to remove dashes.", 4, 1);
+        m_refDesNames.emplace(part, UniqueName(m_refDesSpace, part->Name, ValidatePatternName(refDes),
+                                               "Reference designator", kMaxPatternName));
+    }
+}
+
+std::string TPadsToZorpTranslator::NetName(const std::string& padsName) const
+{
+    auto it = m_netNames.find(Folded(padsName));
+    return it == m_netNames.end() ? std::string() : it->second;
+}
+
+std::string TPadsToZorpTranslator::PatternName(const TPADSPartType& partType)
+{
+    auto it = m_patternNames.find(&partType);
+    return it != m_patternNames.end() ? it->second : ValidatePatternName(partType.Name);
+}
+
+std::string TPadsToZorpTranslator::GraphicName(const TPADSFootPrint& decal)
+{
+    auto it = m_graphicNames.find(&decal);
+    return it != m_graphicNames.end() ? it->second : ValidatePatternName(decal.Name);
+}
+
+std::string TPadsToZorpTranslator::RefDesName(const TPadsPart& part) const
+{
+    auto it = m_refDesNames.find(&part);
+    return it == m_refDesNames.end() ? std::string() : it->second;
+}
+
+const TPadsPart* TPadsToZorpTranslator::WrittenPart(std::string_view refName) const
+{
+    const TPadsPart* part = FileStructure.Board.Parts.Find(refName);
+    return part && m_writtenParts.count(part) ? part : nullptr;
+}

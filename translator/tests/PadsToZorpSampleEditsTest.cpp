@@ -1,0 +1,218 @@
+// Small edits of the bundled sample design that once gave a design file with dangling
+// references, a silent change of the board's meaning or a misread input. Every output
+// these tests produce goes through the structural validator.
+#include "translator/PadsToZorp.h"
+#include "translator/tests/ZorpDesignValidator.h"
+
+#include "testsupport/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const std::string kSample = std::string(SUITE_SOURCE_DIR) + "/translator/samples/sample.asc";
+
+using Edits = std::vector<std::pair<std::string, std::string>>;
+
+// The sample with every edit applied once; an edit whose text is missing fails the test.
+std::string Edited(const Edits& edits)
+{
+    std::string text = testsupport::ReadFileBytes(kSample);
+    for (const auto& [from, to] : edits) {
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos)
+            text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+struct Outcome {
+    int Status = -1;
+    std::string Design;
+    std::string Log;
+    std::string Stderr;
+    std::vector<std::string> Problems;
+
+    bool Has(const std::string& text) const { return Design.find(text) != std::string::npos; }
+    bool Logged(const std::string& text) const { return Log.find(text) != std::string::npos; }
+};
+
+Outcome Translate(const std::string& bytes)
+{
+    testsupport::TempDir temp;
+    const std::string input = temp.File("board.asc");
+    EXPECT_TRUE(testsupport::WriteFileBytes(input, bytes));
+    Outcome run;
+    testing::internal::CaptureStderr();
+    run.Status = TranslatePadsFile(input);
+    run.Stderr = testing::internal::GetCapturedStderr();
+    run.Design = testsupport::ReadFileBytes(temp.File("board.pcb"));
+    run.Log = testsupport::ReadFileBytes(temp.File("board.log"));
+    run.Problems = testsupport::ValidateZorpDesign(run.Design);
+    return run;
+}
+
+// The design file without its first line (its own path) and its time stamp, for
+// comparing two runs.
+std::string Comparable(const std::string& design)
+{
+    std::string text = design.substr(std::min(design.find('\n'), design.size()));
+    const std::size_t stamp = text.find("(TIMESTAMP ");
+    if (stamp != std::string::npos)
+        text.erase(stamp, text.find(')', stamp) - stamp);
+    return text;
+}
+
+const char kCopperLines[] = "*VIA*";
+
+}  // namespace
+
+TEST(PadsToZorpSampleEdits, EveryReferenceResolvesAndTheReportNamesTheProblem)
+{
+    struct Case {
+        const char* What;
+        Edits Change;
+        int Status;
+        std::vector<std::string> InDesign;
+        std::vector<std::string> NotInDesign;
+        std::vector<std::string> InLog;
+    };
+    const std::string longRef = "R123456789012345678901234567890X";
+    const Case cases[] = {
+        {"copper naming a net without a signal",
+         {{kCopperLines, "CU1 COPPER 0 0 1 0 NOSIG\r\nCOPOPN 2 10 1\r\n0 0\r\n100 0\r\n\r\n*VIA*"}},
+         PadsExit::Written,
+         {"  (NET \"NOSIG\"\r\n  )\r\n", "(netNameRef \"NOSIG\")"},
+         {},
+         {"Copper names net NOSIG, which has no *SIGNAL* in the PADS file; it is written as a net without pins."}},
+        {"copper without a signal name",
+         {{kCopperLines, "CU2 COPPER 0 0 1 0\r\nCOPOPN 2 10 1\r\n0 0\r\n100 0\r\n\r\n*VIA*"}},
+         PadsExit::Written,
+         {},
+         {"(NET \"0\"", "(netNameRef \"0\")"},
+         {}},
+        {"part type whose decal is missing",
+         {{"LED LED3MM UND", "LED NODECAL UND"}},
+         PadsExit::Incomplete,
+         {"(COMPINST \"R1\""},
+         {"(COMPINST \"D1\"", "(REFDESREF \"D1\")", "(node \"D1\""},
+         {"Part D1 discarded: its part type LED has no component definition",
+          "Net LED_A: pin D1.1 names no part of the design file; the connection is left out."}},
+        {"two layers of one name",
+         {{"LAYER_NAME Silkscreen Top", "LAYER_NAME Bottom"}},
+         PadsExit::Written,
+         {"(layerDef \"Bottom\"", "(layerDef \"Bot Silk\""},
+         {},
+         {"Layer 26 repeats the layer name Bottom; it is named Bottom_26."}},
+        {"designator of 32 characters",
+         {{"R1 RES400 300", longRef + " RES400 300"}, {"J1.1 R1.1", "J1.1 " + longRef + ".1"},
+          {"R1.2 D1.1", longRef + ".2 D1.1"}},
+         PadsExit::Written,
+         {"(COMPINST \"R12345678901234567890123456789\"", "(REFDESREF \"R12345678901234567890123456789\")",
+          "(node \"R12345678901234567890123456789\" \"1\")"},
+         {longRef},
+         {}},
+        {"net names equal once non-ASCII letters are replaced",
+         {{"*SIGNAL* GND 1 0", "*SIGNAL* LED\xe9" "A 1 0"}},
+         PadsExit::Written,
+         {"(NET \"LED_A\"", "(NET \"LED_A_2\""},
+         {},
+         {"Net names LED_A and LED\xe9" "A are both written as LED_A; LED\xe9" "A is written as LED_A_2."}},
+        {"designators equal once dashes are replaced",
+         {{"D1 LED 1000", "R-1 LED 1000"}, {"R1.2 D1.1", "R1.2 R-1.1"}, {"D1.2 J1.2", "R-1.2 J1.2"},
+          {"J1 HEADER2 200", "R_1 HEADER2 200"}, {"J1.1 R1.1", "R_1.1 R1.1"}, {"J1.2\r\n", "R_1.2\r\n"}},
+         PadsExit::Written,
+         {"(COMPINST \"R_1\"", "(COMPINST \"R_1_2\""},
+         {},
+         {"are both written as R_1;"}},
+        {"a designator given twice",
+         {{"J1 HEADER2 200", "R1 HEADER2 200"}},
+         PadsExit::Incomplete,
+         {"(COMPINST \"R1\""},
+         {},
+         {"Part R1 in line: ", "repeats a reference designator; the second part and its connections are dropped."}},
+        {"a route via the via section does not define",
+         {{"850 500 1 12 0 STDVIA", "850 500 1 12 0 NOVIA"}},
+         PadsExit::Written,
+         {},
+         {"(viaStyleRef \"NOVIA\")"},
+         {"Via NOVIA in line: 123 is not defined in the *VIA* section; the via is dropped."}},
+        {"free text with characters above ASCII",
+         {{"LED BLINKER REV A", "10\xb5" "F \xb1" "5%"}},
+         PadsExit::Written,
+         {"\"10\xb5" "F \xb1" "5%\""},
+         {},
+         {}},
+        {"signal headers of later releases end with a semicolon",
+         {{"*SIGNAL* VBAT 1 0", "*SIGNAL* VBAT 1 -2 ;"}, {"*SIGNAL* GND 1 0", "*SIGNAL* GND 1 -2 ; (All)"}},
+         PadsExit::Written,
+         {"(NET \"VBAT\"", "(NET \"GND\""},
+         {},
+         {"Load Errors : 0\r\n"}},
+        {"coordinates of 100000 mils and more",
+         {{"R1 RES400 300 500", "R1 RES400 123456.5 500"}},
+         PadsExit::Written,
+         {"(PT 123456.500 500.000)"},
+         {"E5", "E6"},
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        const Outcome run = Translate(Edited(c.Change));
+        EXPECT_EQ(run.Status, c.Status) << run.Stderr;
+        EXPECT_TRUE(run.Problems.empty()) << run.Problems.size() << " problem(s), the first: "
+                                          << (run.Problems.empty() ? "" : run.Problems.front());
+        for (const std::string& text : c.InDesign)
+            EXPECT_TRUE(run.Has(text)) << text;
+        for (const std::string& text : c.NotInDesign)
+            EXPECT_FALSE(run.Has(text)) << text;
+        for (const std::string& text : c.InLog)
+            EXPECT_TRUE(run.Logged(text)) << text;
+    }
+}
+
+TEST(PadsToZorpSampleEdits, EveryLineEndReadsAlike)
+{
+    const std::string sample = testsupport::ReadFileBytes(kSample);
+    const Outcome reference = Translate(sample);
+    ASSERT_EQ(reference.Status, PadsExit::Written);
+    ASSERT_TRUE(reference.Problems.empty());
+    for (const char* lineEnd : {"\n", "\r", "\r\r\n"}) {
+        std::string text;
+        for (char c : sample) {
+            if (c == '\n')
+                text += lineEnd;
+            else if (c != '\r')
+                text += c;
+        }
+        const Outcome run = Translate(text);
+        EXPECT_EQ(run.Status, PadsExit::Written) << run.Stderr;
+        EXPECT_TRUE(Comparable(run.Design) == Comparable(reference.Design))
+            << "line end of " << std::string(lineEnd).size() << " byte(s)";
+    }
+}
+
+TEST(PadsToZorpSampleEdits, AFileCutBeforeItsLayersDefinesEveryLayerItUses)
+{
+    // A large-layer design whose decal draws on level 40 and that ends before *MISC*.
+    std::string text = Edited({{"-MILS!", "-MILS-250L!"}, {"OPEN 2 10 26", "OPEN 2 10 40"}});
+    text.resize(text.find("*MISC*"));
+    const Outcome run = Translate(text);
+    EXPECT_NE(run.Status, PadsExit::Failed) << run.Stderr;
+    EXPECT_TRUE(run.Problems.empty()) << run.Problems.size() << " problem(s), the first: "
+                                      << (run.Problems.empty() ? "" : run.Problems.front());
+    EXPECT_TRUE(run.Has("(layerDef \"Layer_40\""));
+}
+
+TEST(PadsToZorpSampleEdits, AnEndlessInputOfAnotherKindIsRefusedAtItsFirstLine)
+{
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(TranslatePadsFile("/dev/zero"), PadsExit::Failed);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Error Parsing Pads File! /dev/zero: not a PADS ASCII file (the first line holds no PADS header)\n");
+}
