@@ -1,6 +1,7 @@
 #include "RTL/rt_StrUtils.h"
 
 #include "platform/AsciiCase.h"
+#include "platform/Module.h"
 
 #include <algorithm>
 #include <string_view>
@@ -158,4 +159,9 @@ void SplitAtDelimiter(std::string& text, const std::string& delimiter, std::stri
 void SplitAtDelimiterW(std::u16string& text, const std::u16string& delimiter, std::u16string& head)
 {
     SplitAt(text, delimiter, head);
+}
+
+std::string GetModuleBaseName()
+{
+    return platform::ModuleBaseNameOf(reinterpret_cast<const void*>(&GetModuleBaseName));
 }

@@ -13,3 +13,6 @@ int CompareNaturalCore(const std::string& a, const std::string& b, bool caseSens
 // without a delimiter `head` takes the whole text and the text becomes empty.
 void SplitAtDelimiter(std::string& text, const std::string& delimiter, std::string& head);
 void SplitAtDelimiterW(std::u16string& text, const std::u16string& delimiter, std::u16string& head);
+
+// The file name, without folder, of the module that holds the runtime's code.
+std::string GetModuleBaseName();

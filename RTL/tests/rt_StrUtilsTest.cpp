@@ -63,3 +63,8 @@ TEST(rt_StrUtils, SplitAtDelimiterTakesTheHead)
     EXPECT_EQ(wideHead, u"x");
     EXPECT_EQ(wide, u"y");
 }
+
+TEST(rt_StrUtils, ModuleBaseNameIsTheProgramsFileName)
+{
+    EXPECT_EQ(GetModuleBaseName(), "rtl_tests");
+}
