@@ -13,7 +13,7 @@ std::string StatusText(std::int32_t status)
 
 }  // namespace
 
-EOleSysError::EOleSysError(std::int32_t status) : std::runtime_error(StatusText(status)), m_status(status)
+EOleSysError::EOleSysError(std::int32_t status) : EOleError(StatusText(status)), m_status(status)
 {
 }
 

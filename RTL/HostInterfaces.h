@@ -9,8 +9,14 @@
 // uses. The host owns every object behind them and outlives the program's use of
 // them; the runtime only observes. PadsToZorp has no host, so all of them are null.
 
+// Errors of the host's object interfaces.
+class EOleError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // A status the host reported as a failure (negative), raised in the caller.
-class EOleSysError : public std::runtime_error {
+class EOleSysError : public EOleError {
 public:
     explicit EOleSysError(std::int32_t status);
     std::int32_t Status() const { return m_status; }
