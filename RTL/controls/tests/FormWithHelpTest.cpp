@@ -51,7 +51,6 @@ class FormHelp : public testing::Test {
 protected:
     FormHelp()
     {
-        testsupport::EnsureQtApplication();
         std::filesystem::create_directories(m_dir.File("Help"));
         SetProgramFileName(m_dir.File("Qen"));
         SetClientInterface(&client);
@@ -92,6 +91,10 @@ protected:
         return "Client:ShowDynamicHelp ForceUpdate=True|Address=" + GetProgramHelpFolder() + file + "::/" + page;
     }
 
+    // The application comes before the first widget.
+    struct Application {
+        Application() { testsupport::EnsureQtApplication(); }
+    } m_application;
     TempDir m_dir;
     HelpClient client;
     TFormWithHelp form{"TOptionsForm"};
