@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QImage>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+class QPainter;
+class QRect;
+
+// Pictures with per-pixel alpha in the suite's compressed format: one zlib stream
+// (written at the maximum level, so it begins 78 DA) holding a 4-byte little-endian
+// count N, a 40-byte bitmap information header (bottom-up rows, 32 bits per pixel, no
+// compression) and the pixels as blue, green, red, alpha with straight alpha.
+// In memory the pixels are premultiplied (QImage::Format_ARGB32_Premultiplied).
+
+// A picture that cannot be read or made.
+class EAlphaImageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Decodes the compressed format; EAlphaImageError for a damaged or cut stream.
+QImage DecodeAlphaImage(const std::vector<std::uint8_t>& stream);
+// Encodes a picture held premultiplied; the stream holds straight alpha.
+std::vector<std::uint8_t> EncodeAlphaImage(const QImage& image);
+
+// One picture loaded from the program's images, drawn by the themed controls.
+class TAlphaImage {
+public:
+    TAlphaImage() = default;
+    // Loads the compressed picture `data`, remembering the name it is known by.
+    void LoadFromData(const std::string& resourceName, const std::vector<std::uint8_t>& data);
+    // Every pixel whose colour is `oldColor`'s gets `newColor`'s; alpha stays.
+    void ReplaceColor(QRgb oldColor, QRgb newColor);
+
+    int Width() const { return m_image.width(); }
+    int Height() const { return m_image.height(); }
+    const QImage& Image() const { return m_image; }
+    const std::string& ResourceName() const { return m_resourceName; }
+
+private:
+    QImage m_image;
+    std::string m_resourceName;
+};
+
+// A 32-bit picture with alpha, or a plain picture drawn with a transparent colour.
+class TAlphaBitmap {
+public:
+    TAlphaBitmap() = default;
+
+    // Shares nothing: a copy of the other's picture and its has-alpha state.
+    void Assign(const TAlphaBitmap& source);
+    // Takes a plain picture: opaque, has alpha off, then transparency on.
+    void AssignBitmap(const QImage& plain);
+
+    bool Empty() const { return m_image.isNull() || m_image.width() == 0 || m_image.height() == 0; }
+    int Width() const { return m_image.width(); }
+    int Height() const { return m_image.height(); }
+    // A new size keeps the picture at its bottom-left corner; new pixels are opaque black.
+    void SetWidth(int width);
+    void SetHeight(int height);
+    bool HasAlpha() const { return m_hasAlpha; }
+    bool Transparent() const { return m_transparent; }
+    // Without own alpha: pixels of the bottom-left pixel's colour become transparent,
+    // or every pixel opaque when transparency is off.
+    void SetTransparent(bool transparent);
+
+    // Draws the whole picture stretched into `rect`, blended by its alpha.
+    void Draw(QPainter& painter, const QRect& rect) const;
+
+    // The compressed format, or a plain bitmap ("BM", possibly after a 4-byte size).
+    void LoadFromStream(const std::vector<std::uint8_t>& stream);
+    std::vector<std::uint8_t> SaveToStream() const;
+    [[noreturn]] void LoadFromClipboardFormat() const;
+    [[noreturn]] void SaveToClipboardFormat() const;
+
+    const QImage& Image() const { return m_image; }
+
+private:
+    void Resize(int width, int height);
+    void RecomputeAlpha();
+
+    QImage m_image;
+    QImage m_plain;  // the colours of a picture without own alpha
+    bool m_hasAlpha = true;
+    bool m_transparent = false;
+};
