@@ -1,10 +1,11 @@
 #include "Zub32/ZubConnection.h"
 
-#include "Zub32/OpenRecord.h"
 #include "Zub32/Zub32.h"
-#include "Zub32/ZubParameterId.h"
-#include "Zub32/ZubStatus.h"
-#include "cmn/core/MmfMgr.h"
+#include "Zub32/protocol/OpenRecord.h"
+#include "Zub32/protocol/ZubChannel.h"
+#include "Zub32/protocol/ZubParameterId.h"
+#include "Zub32/protocol/ZubRequestView.h"
+#include "Zub32/protocol/ZubStatus.h"
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"
 #include "platform/HandleTable.h"
@@ -18,9 +19,6 @@
 #include <string_view>
 
 namespace {
-
-constexpr std::int32_t kProtocolVersion = 18000;
-constexpr char kTopic[] = "vasko_zub";
 
 std::uint32_t g_messageId = 0;
 std::uint32_t g_slots[kZubConnectionSlots] = {};
@@ -37,7 +35,7 @@ void DropView(std::uint32_t index)
     unsigned char* view = Views().At(index);
     if (view == nullptr)
         return;
-    platform::UnmapViewOfFile(view, MmfMgr::ViewSize());
+    platform::UnmapViewOfFile(view, zubprotocol::ViewSize());
     Views().Free(index);
 }
 
@@ -108,7 +106,7 @@ std::int32_t Open(std::uint32_t callerValue, std::int32_t clientVersion, const H
     if (work.hostWindow == 0 || g_messageId == 0)
         return fail(ZubConnectionError);
 
-    const std::size_t viewSize = MmfMgr::ViewSize();
+    const std::size_t viewSize = zubprotocol::ViewSize();
     work.mapping = platform::CreateFileMapping(viewSize);
     if (work.mapping == 0)
         return fail(ZubConnectionError);
@@ -116,13 +114,13 @@ std::int32_t Open(std::uint32_t callerValue, std::int32_t clientVersion, const H
     if (view == nullptr)
         return fail(ZubConnectionError);
     work.view = Views().Keep(view);
-    std::memcpy(view, kTopic, sizeof kTopic);
+    std::memcpy(view, zubprotocol::kTopicName, sizeof zubprotocol::kTopicName);
 
-    const std::intptr_t answer = platform::SendMessageWithMapping(work.hostWindow, g_messageId, MmfMgr::kAttach, work.mapping);
-    if (answer != MmfMgr::kDone) {
-        if (answer == MmfMgr::kAlreadyAttached)
+    const std::intptr_t answer = platform::SendMessageWithMapping(work.hostWindow, g_messageId, zubprotocol::kAttach, work.mapping);
+    if (answer != zubprotocol::kDone) {
+        if (answer == zubprotocol::kAlreadyAttached)
             return fail(ZubAlreadyConnected);
-        return fail(answer == MmfMgr::kTopicBusy ? ZubServerBusy : ZubConnectionError);
+        return fail(answer == zubprotocol::kTopicBusy ? ZubServerBusy : ZubConnectionError);
     }
     work.connectionId = platform::ReadLE32(view);
     if (work.connectionId == 0)
@@ -151,7 +149,7 @@ std::int32_t Open(std::uint32_t callerValue, std::int32_t clientVersion, const H
         return fail(ZubFatalZUBError);
     if (found == 2)
         return fail(ZubInternalParameterError);
-    if (serverVersion != kProtocolVersion)
+    if (serverVersion != zubprotocol::kProtocolVersion)
         return fail(ZubVersionIncompatible);
 
     context->connectionId = work.connectionId;
@@ -172,7 +170,7 @@ bool AcceptedClientVersion(std::int32_t clientVersion)
 
 void RegisterMmfAppMessage()
 {
-    g_messageId = platform::RegisterWindowMessage("MmfAppMessage");
+    g_messageId = platform::RegisterWindowMessage(zubprotocol::kMessageName);
 }
 
 bool ZubConnectionIsOpen(std::uint32_t connectionId)
@@ -200,24 +198,20 @@ bool SendRequest(ZubContext* context, const char* command, ParameterBlock& reque
     // runs to its end before this request is written, so it cannot overwrite it.
     platform::PumpOnePendingMessage();
 
-    const std::size_t nameLength = std::strlen(command) + 1;
-    const std::size_t blockSize = static_cast<std::size_t>(request.GetSerializedSize());
-    if (8 + nameLength + blockSize > MmfMgr::ViewSize())
+    if (!zubprotocol::WriteRequest(view, zubprotocol::ViewSize(), command, request))
         return false;
-    platform::WriteLE32(view, static_cast<std::uint32_t>(nameLength));
-    std::memcpy(view + 4, command, nameLength);
-    platform::WriteLE32(view + 4 + nameLength, static_cast<std::uint32_t>(blockSize));
-    if (!request.Serialize(view + 8 + nameLength, static_cast<int>(blockSize)))
+    if (platform::SendMessage(context->hostWindow, g_messageId, zubprotocol::kRequest, context->connectionId) !=
+        zubprotocol::kDone)
         return false;
 
-    if (platform::SendMessage(context->hostWindow, g_messageId, MmfMgr::kRequest, context->connectionId) != MmfMgr::kDone)
-        return false;
-
-    const std::uint32_t replySize = platform::ReadLE32(view);
-    if (replySize == 0)
+    switch (zubprotocol::ReadReply(view, zubprotocol::ViewSize(), reply)) {
+    case zubprotocol::ReplyRead::kEmpty:
         return true;
-    if (replySize > MmfMgr::ViewSize() - 4 || !reply.Deserialize(view + 4, static_cast<int>(replySize)))
+    case zubprotocol::ReplyRead::kMalformed:
         return false;
+    case zubprotocol::ReplyRead::kBlock:
+        break;
+    }
     if (!reply.HasItem(ParamStatus))
         return false;
     int found = 0;
@@ -231,7 +225,7 @@ void DisconnectFromHost(ZubContext* context)
     if (context == nullptr)
         return;
     if (g_messageId != 0 && context->hostWindow != 0)
-        platform::SendMessage(context->hostWindow, g_messageId, MmfMgr::kDetach, context->connectionId);
+        platform::SendMessage(context->hostWindow, g_messageId, zubprotocol::kDetach, context->connectionId);
     for (std::uint32_t& slot : g_slots) {
         if (slot == context->connectionId)
             slot = 0;

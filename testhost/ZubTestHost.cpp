@@ -1,6 +1,6 @@
 #include "testhost/ZubTestHost.h"
 
-#include "Zub32/ZubParameterId.h"
+#include "Zub32/protocol/ZubParameterId.h"
 #include "cmn/core/ZubFunctionRegistry.h"
 #include "platform/LittleEndian.h"
 #include "platform/SharedMapping.h"
@@ -38,7 +38,7 @@ ZubParameters ParametersOf(ParameterBlock& block)
 }  // namespace
 
 ZubTestHost::ZubTestHost(std::string className)
-    : m_className(std::move(className)), m_messageId(platform::RegisterWindowMessage("MmfAppMessage"))
+    : m_className(std::move(className)), m_messageId(platform::RegisterWindowMessage(zubprotocol::kMessageName))
 {
     ZubScriptedAnswer open;
     open.items = {{ParamServerVersion, Int32Bytes(18000)}};
@@ -78,7 +78,7 @@ bool ZubTestHost::Setup(platform::EventLoop& loop)
     m_topic = std::make_unique<ZubTestTopic>(*this);
     m_manager->Add(m_topic.get());
     m_window = std::make_unique<platform::MessageWindow>(
-        loop, m_messageId, MmfMgr::kAttach,
+        loop, m_messageId, zubprotocol::kAttach,
         [this](std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
             return OnWindowMessage(message, wParam, lParam);
         });
@@ -135,17 +135,17 @@ std::intptr_t ZubTestHost::OnWindowMessage(std::uint32_t message, std::uintptr_t
 {
     if (message != m_messageId)
         return 0;
-    if (wParam == MmfMgr::kAttach)
+    if (wParam == zubprotocol::kAttach)
         RecordAttachView(static_cast<platform::MappingHandle>(lParam));
-    if (wParam == MmfMgr::kRequest)
+    if (wParam == zubprotocol::kRequest)
         RecordRequestView(static_cast<std::uint32_t>(lParam));
-    if (wParam == MmfMgr::kAttach && (m_attachAnswer != 0 || m_attachIdZero))
+    if (wParam == zubprotocol::kAttach && (m_attachAnswer != 0 || m_attachIdZero))
         return ScriptedAttach(lParam);
-    if (wParam == MmfMgr::kDetach)
+    if (wParam == zubprotocol::kDetach)
         Record("detach " + std::to_string(static_cast<std::uint32_t>(lParam)));
     const std::intptr_t answer = m_manager->OnMessage(static_cast<int>(wParam), lParam);
-    if (wParam == MmfMgr::kAttach)
-        Record(answer == -1 ? "attach " + std::to_string(m_manager->FindByName("vasko_zub")->connectionId)
+    if (wParam == zubprotocol::kAttach)
+        Record(answer == -1 ? "attach " + std::to_string(m_manager->FindByName(zubprotocol::kTopicName)->connectionId)
                             : "attach refused " + std::to_string(answer));
     if (m_killPending) {
         m_killPending = false;
@@ -159,10 +159,10 @@ std::intptr_t ZubTestHost::ScriptedAttach(std::intptr_t lParam)
     const auto mapping = static_cast<platform::MappingHandle>(lParam);
     const std::intptr_t answer = m_attachAnswer != 0 ? m_attachAnswer.load() : -1;
     if (answer == -1) {
-        void* view = platform::MapViewOfFile(mapping, MmfMgr::ViewSize());
+        void* view = platform::MapViewOfFile(mapping, zubprotocol::ViewSize());
         if (view)
             platform::WriteLE32(view, 0);
-        platform::UnmapViewOfFile(view, MmfMgr::ViewSize());
+        platform::UnmapViewOfFile(view, zubprotocol::ViewSize());
     }
     platform::CloseHandle(mapping);
     Record(answer == -1 ? "attach 0" : "attach refused " + std::to_string(answer));
@@ -201,11 +201,11 @@ void ZubTestHost::Record(std::string event)
 
 void ZubTestHost::RecordAttachView(platform::MappingHandle mapping)
 {
-    const auto* view = static_cast<const char*>(platform::MapViewOfFile(mapping, MmfMgr::ViewSize()));
+    const auto* view = static_cast<const char*>(platform::MapViewOfFile(mapping, zubprotocol::ViewSize()));
     if (view == nullptr)
         return;
     std::string bytes(view, 100);
-    platform::UnmapViewOfFile(const_cast<char*>(view), MmfMgr::ViewSize());
+    platform::UnmapViewOfFile(const_cast<char*>(view), zubprotocol::ViewSize());
     const std::lock_guard lock(m_mutex);
     m_attachViews.push_back(std::move(bytes));
 }
@@ -215,7 +215,7 @@ void ZubTestHost::RecordRequestView(std::uint32_t connectionId)
     const MmfMgr::Entry* entry = m_manager->FindById(connectionId);
     if (entry == nullptr || entry->view == nullptr)
         return;
-    const std::uint64_t size = MmfMgr::ViewSize();
+    const std::uint64_t size = zubprotocol::ViewSize();
     const std::uint64_t nameLength = std::min<std::uint64_t>(platform::ReadLE32(entry->view), size - 8);
     const std::uint64_t blockSize = std::min<std::uint64_t>(platform::ReadLE32(entry->view + 4 + nameLength),
                                                             size - 8 - nameLength);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "Zub32/protocol/ParameterBlock.h"
+#include "Zub32/protocol/ZubChannel.h"
 #include "cmn/core/MmfMgr.h"
-#include "cmn/core/ParameterBlock.h"
 #include "platform/MessageWindow.h"
 #include "platform/PollLoop.h"
 

@@ -1,6 +1,6 @@
 #include "Zub32/Zub32.h"
 #include "Zub32/ZubConnection.h"
-#include "Zub32/ZubStatus.h"
+#include "Zub32/protocol/ZubStatus.h"
 #include "platform/LittleEndian.h"
 #include "platform/WindowLink.h"
 #include "platform/WindowMessages.h"

@@ -1,7 +1,7 @@
 // The shared library, as a client program loads it, against the test host running as a
 // program of its own.
 #include "Zub32/ZubContext.h"
-#include "Zub32/ZubStatus.h"
+#include "Zub32/protocol/ZubStatus.h"
 #include "platform/WindowLink.h"
 
 #include <gtest/gtest.h>

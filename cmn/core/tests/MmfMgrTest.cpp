@@ -1,3 +1,4 @@
+#include "Zub32/protocol/ZubChannel.h"
 #include "cmn/core/AString.h"
 #include "cmn/core/MmfMgr.h"
 #include "cmn/core/ZubFunctionRegistry.h"
@@ -32,7 +33,7 @@ public:
 
 // One client's mapping: the client's own handle and view, and handles it hands the host.
 struct ClientMapping {
-    ClientMapping() : ClientMapping(MmfMgr::ViewSize()) {}
+    ClientMapping() : ClientMapping(zubprotocol::ViewSize()) {}
     explicit ClientMapping(std::size_t size) : size(size)
     {
         handle = platform::CreateFileMapping(size);
@@ -100,7 +101,7 @@ TEST_F(MmfMgrTest, ViewIsSixtyFourKilobytesForCommonGranularities)
     EXPECT_EQ(platform::RoundToGranularity(65536, 4096), 65536u);
     EXPECT_EQ(platform::RoundToGranularity(65536, 65536), 65536u);
     EXPECT_EQ(platform::RoundToGranularity(65536, 3000), 66000u);
-    EXPECT_EQ(MmfMgr::ViewSize(), 65536u);
+    EXPECT_EQ(zubprotocol::ViewSize(), 65536u);
 }
 
 TEST_F(MmfMgrTest, AttachRefusals)

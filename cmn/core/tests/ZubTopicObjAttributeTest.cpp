@@ -1,4 +1,4 @@
-#include "Zub32/AttributeRecord.h"
+#include "Zub32/protocol/AttributeRecord.h"
 #include "cmn/core/ZubTopicObj.h"
 #include "cmn/model/Attr.h"
 #include "testsupport/AssertCapture.h"

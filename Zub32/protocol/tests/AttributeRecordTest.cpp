@@ -1,4 +1,4 @@
-#include "Zub32/AttributeRecord.h"
+#include "Zub32/protocol/AttributeRecord.h"
 #include "testsupport/ByteLayout.h"
 
 #include <gtest/gtest.h>
