@@ -11,6 +11,9 @@
 
 #include <csignal>
 #include <cstring>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -486,6 +489,48 @@ TEST_F(ZubConnectionTest, ConnectionIdAnswersOnlyOnTheLinkThatAttached)
     EXPECT_EQ(TOpenDesign(0, 18000, "", &next), ZubStatusOk);
     EXPECT_EQ(TCloseDesign(&next, nullptr), ZubStatusOk);
     platform::CloseWindowLink(intruder);
+}
+
+// An exception raised while an export runs (here by the message the library dispatches
+// before each request) becomes a status; the connection it was setting up or closing
+// is released all the same.
+TEST_F(ZubConnectionTest, ExceptionInsideAnExportBecomesAStatus)
+{
+    ZubTestHost host;
+    ASSERT_TRUE(host.Start());
+    struct Case {
+        const char* what;
+        std::function<void()> raise;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"out of memory", [] { throw std::bad_alloc(); }, ZubLowMemory},
+        {"a standard exception", [] { throw std::runtime_error("dispatched message failed"); }, ZubClientError},
+        {"anything else", [] { throw 7; }, ZubClientError},
+    };
+    for (const Case& c : cases) {
+        ZubContext context {};
+        platform::SetPendingMessagePump(c.raise);
+        EXPECT_EQ(TOpenDesign(0, 18000, "", &context), c.expected) << c.what;
+        EXPECT_EQ(context.connectionId, 0u) << c.what;
+        platform::SetPendingMessagePump(nullptr);
+        // The failed open detached: the topic is free for the next open.
+        ASSERT_EQ(TOpenDesign(0, 18000, "", &context), ZubStatusOk) << c.what;
+
+        platform::SetPendingMessagePump(c.raise);
+        EXPECT_EQ(TCloseDesign(&context, nullptr), c.expected) << c.what;
+        platform::SetPendingMessagePump(nullptr);
+        EXPECT_EQ(context.connectionId, 0u) << c.what;
+        EXPECT_EQ(TCloseDesign(&context, nullptr), ZubNoConnection) << c.what;
+    }
+    int attaches = 0;
+    int detaches = 0;
+    for (const std::string& event : host.Events()) {
+        attaches += event.rfind("attach ", 0) == 0;
+        detaches += event.rfind("detach ", 0) == 0;
+    }
+    EXPECT_EQ(attaches, 6);
+    EXPECT_EQ(detaches, 6);
 }
 
 }  // namespace
