@@ -35,6 +35,21 @@ ZubParameters ParametersOf(ParameterBlock& block)
     return parameters;
 }
 
+// Appends to a journal, forgetting its oldest record past the journal's length.
+template <typename Record>
+void Keep(std::deque<Record>& journal, Record record)
+{
+    journal.push_back(std::move(record));
+    if (journal.size() > ZubTestHost::kJournalLength)
+        journal.pop_front();
+}
+
+template <typename Record>
+std::vector<Record> Copy(const std::deque<Record>& journal)
+{
+    return std::vector<Record>(journal.begin(), journal.end());
+}
+
 }  // namespace
 
 ZubTestHost::ZubTestHost(std::string className)
@@ -176,7 +191,7 @@ ZubScriptedAnswer ZubTestHost::Take(const char* command, const void* request, in
     if (block.Deserialize(request, requestSize))
         recorded.parameters = ParametersOf(block);
     const std::lock_guard lock(m_mutex);
-    m_requests.push_back(std::move(recorded));
+    Keep(m_requests, std::move(recorded));
     const auto found = m_script.find(command);
     return found != m_script.end() ? found->second : ZubScriptedAnswer {};
 }
@@ -196,7 +211,7 @@ int ZubTestHost::Dispatch(const std::string& command, ParameterBlock& reply)
 void ZubTestHost::Record(std::string event)
 {
     const std::lock_guard lock(m_mutex);
-    m_events.push_back(std::move(event));
+    Keep(m_events, std::move(event));
 }
 
 void ZubTestHost::RecordAttachView(platform::MappingHandle mapping)
@@ -207,7 +222,7 @@ void ZubTestHost::RecordAttachView(platform::MappingHandle mapping)
     std::string bytes(view, 100);
     platform::UnmapViewOfFile(const_cast<char*>(view), zubprotocol::ViewSize());
     const std::lock_guard lock(m_mutex);
-    m_attachViews.push_back(std::move(bytes));
+    Keep(m_attachViews, std::move(bytes));
 }
 
 void ZubTestHost::RecordRequestView(std::uint32_t connectionId)
@@ -221,31 +236,31 @@ void ZubTestHost::RecordRequestView(std::uint32_t connectionId)
                                                             size - 8 - nameLength);
     std::string bytes(reinterpret_cast<const char*>(entry->view), 8 + nameLength + blockSize);
     const std::lock_guard lock(m_mutex);
-    m_requestViews.push_back(std::move(bytes));
+    Keep(m_requestViews, std::move(bytes));
 }
 
 std::vector<std::string> ZubTestHost::AttachViews()
 {
     const std::lock_guard lock(m_mutex);
-    return m_attachViews;
+    return Copy(m_attachViews);
 }
 
 std::vector<std::string> ZubTestHost::RequestViews()
 {
     const std::lock_guard lock(m_mutex);
-    return m_requestViews;
+    return Copy(m_requestViews);
 }
 
 std::vector<ZubRecordedRequest> ZubTestHost::Requests()
 {
     const std::lock_guard lock(m_mutex);
-    return m_requests;
+    return Copy(m_requests);
 }
 
 std::vector<std::string> ZubTestHost::Events()
 {
     const std::lock_guard lock(m_mutex);
-    return m_events;
+    return Copy(m_events);
 }
 
 }  // namespace testsupport

@@ -256,6 +256,8 @@ TEST_F(MmfMgrTest, MalformedRequestsAreRefusedWithinTheView)
         {"block size past the view", {0x02, 0, 0, 0, 'X', 0, 0xF8, 0xFF, 0x00, 0x00}},
         {"negative block size", {0x02, 0, 0, 0, 'X', 0, 0xFF, 0xFF, 0xFF, 0xFF}},
         {"block announcing more than it holds", {0x02, 0, 0, 0, 'X', 0, 0x04, 0, 0, 0, 0x03, 0, 0, 0}},
+        // Refused, and without an assertion report: the bytes are the client's fault.
+        {"block with a negative count", {0x02, 0, 0, 0, 'X', 0, 0x04, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
     };
     for (const Case& c : cases) {
         client.Write(c.request);
