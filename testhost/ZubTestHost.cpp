@@ -139,8 +139,10 @@ void ZubTestHost::Stop()
 bool ZubTestHost::Run()
 {
     platform::PollLoop loop;
-    if (!Setup(loop))
+    if (!Setup(loop)) {
+        Teardown();
         return false;
+    }
     loop.Run();
     Teardown();
     return true;
