@@ -40,6 +40,10 @@ public:
     void OnSenderGone(std::uint64_t sender);
 
 private:
+    // The collection's own Add and Remove of raw entries stay inside the manager.
+    using VaskoArray::Add;
+    using VaskoArray::Remove;
+
     int Attach(platform::MappingHandle mapping);
     int Detach(std::uint32_t id);
     int Request(std::uint32_t id);
