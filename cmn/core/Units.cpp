@@ -1,5 +1,6 @@
 #include "cmn/core/Units.h"
 
+#include "Zub32/protocol/ExchangeUnits.h"
 #include "cmn/core/ConfigMgr.h"
 #include "gen/GenAssert.h"
 #include "gen/GenPoint.h"
@@ -477,43 +478,14 @@ int TextToAppUnits(const char* text, int unit)
     return 0;
 }
 
+// The configured display unit is asked for only when the unit or code names it.
 int UnitToZubUnit(int unit)
 {
-    struct Pair {
-        int unit;
-        int zub;
-    };
-    static constexpr Pair kPairs[] = {{kUnitMil, 1}, {kUnitMm, 2}, {kUnitCm, 3}, {kUnitInch, 4}, {kUnitApp, 5}, {54, 53}};
-    for (const Pair& pair : kPairs)
-        if (pair.unit == unit)
-            return pair.zub;
-    if (unit >= 6 && unit <= 51)
-        return unit + 1;
-    if (unit == kUnitDisplay) {
-        const int display = GetDisplayUnit();
-        if (display == kUnitMil)
-            return 1;
-        if (display == kUnitMm)
-            return 2;
-        GEN_FAIL();
-    }
-    return 54;
+    return zubprotocol::UnitToExchangeCode(unit, unit == kUnitDisplay ? GetDisplayUnit() : kUnitMil);
 }
 
 int ZubUnitToUnit(int zubUnit)
 {
-    static constexpr int kUnits[] = {-1, kUnitMil, kUnitMm, kUnitCm, kUnitInch, kUnitApp};
-    if (zubUnit >= 1 && zubUnit <= 5)
-        return kUnits[zubUnit];
-    if (zubUnit >= 7 && zubUnit <= 52)
-        return zubUnit - 1;
-    if (zubUnit == 53)
-        return 54;
-    if (zubUnit == 6) {
-        const int display = GetDisplayUnit();
-        if (display == kUnitMil || display == kUnitMm)
-            return display;
-        GEN_FAIL();
-    }
-    return kUnitNone;
+    return zubprotocol::UnitFromExchangeCode(zubUnit,
+                                             zubUnit == zubprotocol::kDisplayUnitCode ? GetDisplayUnit() : kUnitMil);
 }

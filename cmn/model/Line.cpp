@@ -346,7 +346,8 @@ bool Line::WriteReport(RptWritr* writer, int units, const char* prefix, bool sin
     return writer->PrintfId(kFormatDisc, layer, "UNIT_DISC", x1, y1, w, w, w, 0, 0) &&
            writer->PrintfId(kFormatDisc, layer, "UNIT_DISC", x2, y2, w, w, w, 0, 0) &&
            writer->PrintfId(kFormatPolyline, layer, style, 0, w, w) &&
-           writer->PrintfId(kFormatVertex, layer, x1, y1, 0, 0) && writer->PrintfId(kFormatVertex, layer, x2, y2, 0, 0) &&
+           writer->PrintfId(kFormatVertex, layer, x1, y1, 0.0, 0) &&
+           writer->PrintfId(kFormatVertex, layer, x2, y2, 0.0, 0) &&
            writer->WriteString(kTextSequenceEnd);
 }
 
@@ -826,8 +827,12 @@ Shape* Line::CreateShape(int layer, int clearance, int mode)
             OctagonFromLine(Abstract45Line(first, second), w + 2 * clearance, octagon);
         return octagon;
     }
-    // No outline builder exists for other directions and modes: the shape is empty.
-    return new (std::nothrow) AbstractPolygon();
+    // Any other line is its octagonal-ended outline grown by the clearance.
+    GenPoly outline;
+    GenLine(first, second, w).ToPolygon(&outline, clearance, 0, kOctagonalEnds);
+    auto shape = std::make_unique<AbstractPolygon>();
+    shape->SetFromGenPoly(outline);
+    return shape.release();
 }
 
 bool Line::OverlapsPolygonOnLayer(int clearance, int passedOn, const DrawObj* other)

@@ -182,14 +182,15 @@ bool VPolyObj::GetPolygon(AppPoly* out, int expand, int option, int mode) const
 bool VPolyObj::OffsetOutline(AppPoly* out, int expand, int cornerLimit) const
 {
     const bool shrink = expand < 0;
-    // The object's own polygon takes the orientation that puts its inside on the side
-    // the edges move away from.
+    // A copy of the polygon takes the orientation that puts its inside on the side the
+    // edges move away from; the object's own polygon stays as it is.
+    AppPoly oriented(polygon);
     if (shrink)
-        polygon.MakeClockwise();
+        oriented.MakeClockwise();
     else
-        polygon.MakeCounterClockwise();
+        oriented.MakeCounterClockwise();
     GenPoly outline;
-    const gen::OffsetOutcome outcome = gen::BuildOffsetOutline(polygon.AsGenPoly(), expand, cornerLimit, outline);
+    const gen::OffsetOutcome outcome = gen::BuildOffsetOutline(oriented.AsGenPoly(), expand, cornerLimit, outline);
     out->SetFromGenPoly(outline);
     if (outcome == gen::OffsetOutcome::Abandoned)
         return false;

@@ -54,8 +54,7 @@ public:
     // is handed to the outlines of the edges. With the design's round-corner option on,
     // corners that turn outwards are rounded; otherwise the outline is the union (or,
     // when shrinking, the difference) of the edges' outlines with the polygon.
-    // Growing or shrinking leaves the object's own polygon in the orientation used:
-    // counter-clockwise for growing, clockwise for shrinking.
+    // A query: the object's own polygon is left as it is.
     bool GetPolygon(AppPoly* out, int expand, int option, int mode) const override;
     bool ShowHandles(bool show) override;
     void DrawHandles() override;
@@ -125,8 +124,7 @@ public:
     // since (the move steps are handed offsets, not pointer positions).
     static GenPoint& DragPointer();
 
-    // mutable: growing and shrinking leave the polygon in the orientation they used.
-    mutable AppPoly polygon;
+    AppPoly polygon;
 
 protected:
     // The grown or shrunk outline; corners turning outwards by at most cornerLimit are

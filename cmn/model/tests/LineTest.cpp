@@ -493,11 +493,18 @@ TEST(LineShapes, CreateShapeByDirectionModeAndLayer)
     ASSERT_NE(centre, nullptr) << "lines on layer 3 count on every layer";
     EXPECT_EQ(centre->Height(), 0) << "and without their width";
 
+    // A line at another angle gets its outline grown by the clearance: 10 + 5 units
+    // to either side of the centre line, so a clearance test against it can say yes.
     auto slanted = MakeLine(0, 0, 100, 30, 20);
-    std::unique_ptr<Shape> polygon(slanted->CreateShape(4, 0, 0));
+    slanted->layerId = 4;
+    std::unique_ptr<Shape> polygon(slanted->CreateShape(4, 5, 0));
     auto* p = dynamic_cast<AbstractPolygon*>(polygon.get());
     ASSERT_NE(p, nullptr);
-    EXPECT_EQ(p->GetCount(), 0);
+    EXPECT_TRUE(p->ContainsPoint(GenPoint(50, 15)));
+    EXPECT_TRUE(p->ContainsPoint(GenPoint(46, 28))) << "13.6 units off the centre line";
+    EXPECT_FALSE(p->ContainsPoint(GenPoint(45, 31))) << "16.8 units off the centre line";
+    EXPECT_TRUE(AbstractRectangle(Rect(44, 26, 48, 30)).Overlaps(*p));
+    EXPECT_FALSE(AbstractRectangle(Rect(40, 40, 48, 48)).Overlaps(*p));
 
     EXPECT_ASSERTS(2, std::unique_ptr<Shape>(slanted->CreateShape(0, -1, 0)));
 }

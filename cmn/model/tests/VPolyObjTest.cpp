@@ -133,10 +133,12 @@ TEST_F(VPolyObjTest, GrowingRoundsTheCornersWithTheGrowthFactorAndShrinkingMoves
     ASSERT_TRUE(square->GetPolygon(&shrunk, -1000, 0, 0));
     const AppPoly inner = Poly({{1000, 1000}, {99000, 1000}, {99000, 99000}, {1000, 99000}});
     EXPECT_TRUE(shrunk.Equals(&inner)) << shrunk.GetCount();
-    // The object's own polygon is left in the orientation the shrink used.
-    EXPECT_TRUE(square->polygon.IsClockwise());
+    // Neither query touches the object's own polygon: same vertices, same order.
+    const std::vector<GenPoint> before = VerticesOf(square->polygon);
+    ASSERT_TRUE(square->GetPolygon(&shrunk, -1000, 0, 0));
+    EXPECT_EQ(VerticesOf(square->polygon), before);
     ASSERT_TRUE(square->GetPolygon(&grown, 1000, 0, 0));
-    EXPECT_FALSE(square->polygon.IsClockwise());
+    EXPECT_EQ(VerticesOf(square->polygon), before);
 }
 
 TEST_F(VPolyObjTest, MitredOutlinesKeepCornersSharpUpToTheLimit)
