@@ -1,10 +1,12 @@
 #include "Zub32/ZubConnection.h"
 
-#include "Zub32/OpenRecord.h"
 #include "Zub32/Zub32.h"
-#include "Zub32/ZubParameterId.h"
-#include "Zub32/ZubStatus.h"
-#include "cmn/core/MmfMgr.h"
+#include "Zub32/ZubExport.h"
+#include "Zub32/protocol/OpenRecord.h"
+#include "Zub32/protocol/ZubChannel.h"
+#include "Zub32/protocol/ZubParameterId.h"
+#include "Zub32/protocol/ZubRequestView.h"
+#include "Zub32/protocol/ZubStatus.h"
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"
 #include "platform/HandleTable.h"
@@ -18,9 +20,6 @@
 #include <string_view>
 
 namespace {
-
-constexpr std::int32_t kProtocolVersion = 18000;
-constexpr char kTopic[] = "vasko_zub";
 
 std::uint32_t g_messageId = 0;
 std::uint32_t g_slots[kZubConnectionSlots] = {};
@@ -37,7 +36,7 @@ void DropView(std::uint32_t index)
     unsigned char* view = Views().At(index);
     if (view == nullptr)
         return;
-    platform::UnmapViewOfFile(view, MmfMgr::ViewSize());
+    platform::UnmapViewOfFile(view, zubprotocol::ViewSize());
     Views().Free(index);
 }
 
@@ -50,6 +49,13 @@ std::int32_t ReadInt(ParameterBlock& block, int id, std::int32_t preset, int* fo
     *found = block.GetItem(id, bytes, 4);
     return *found == 0 ? platform::ReadLE32Signed(bytes) : preset;
 }
+
+// Disconnects the context when it goes out of scope, however the scope ends, unless
+// the context was taken back.
+struct DisconnectGuard {
+    ZubContext* context;
+    ~DisconnectGuard() { DisconnectFromHost(context); }
+};
 
 struct HostChoice {
     const char* primary;
@@ -98,37 +104,34 @@ std::int32_t Open(std::uint32_t callerValue, std::int32_t clientVersion, const H
                   const std::string& target, const char* command, std::int32_t emptyReplyStatus, ZubContext* context)
 {
     ZubContext work {};
+    DisconnectGuard release {&work};
     work.clientVersion = clientVersion;
     work.callerValue = callerValue;
     work.hostWindow = FindHostWindow(choice, target);
-    const auto fail = [&work](std::int32_t status) {
-        DisconnectFromHost(&work);
-        return status;
-    };
     if (work.hostWindow == 0 || g_messageId == 0)
-        return fail(ZubConnectionError);
+        return ZubConnectionError;
 
-    const std::size_t viewSize = MmfMgr::ViewSize();
+    const std::size_t viewSize = zubprotocol::ViewSize();
     work.mapping = platform::CreateFileMapping(viewSize);
     if (work.mapping == 0)
-        return fail(ZubConnectionError);
+        return ZubConnectionError;
     auto* view = static_cast<unsigned char*>(platform::MapViewOfFile(work.mapping, viewSize));
     if (view == nullptr)
-        return fail(ZubConnectionError);
+        return ZubConnectionError;
     work.view = Views().Keep(view);
-    std::memcpy(view, kTopic, sizeof kTopic);
+    std::memcpy(view, zubprotocol::kTopicName, sizeof zubprotocol::kTopicName);
 
-    const std::intptr_t answer = platform::SendMessageWithMapping(work.hostWindow, g_messageId, MmfMgr::kAttach, work.mapping);
-    if (answer != MmfMgr::kDone) {
-        if (answer == MmfMgr::kAlreadyAttached)
-            return fail(ZubAlreadyConnected);
-        return fail(answer == MmfMgr::kTopicBusy ? ZubServerBusy : ZubConnectionError);
+    const std::intptr_t answer = platform::SendMessageWithMapping(work.hostWindow, g_messageId, zubprotocol::kAttach, work.mapping);
+    if (answer != zubprotocol::kDone) {
+        if (answer == zubprotocol::kAlreadyAttached)
+            return ZubAlreadyConnected;
+        return answer == zubprotocol::kTopicBusy ? ZubServerBusy : ZubConnectionError;
     }
     work.connectionId = platform::ReadLE32(view);
     if (work.connectionId == 0)
-        return fail(ZubConnectionError);
+        return ZubConnectionError;
     if (!TakeSlot(work.connectionId))
-        return fail(ZubConnectionError);
+        return ZubConnectionError;
 
     OpenRecord record;
     std::memcpy(record.target, target.c_str(), target.size() + 1);
@@ -138,22 +141,23 @@ std::int32_t Open(std::uint32_t callerValue, std::int32_t clientVersion, const H
     ParameterBlock reply;
     request.AddItem(ParamOpen, recordBytes, OpenRecord::kSize);
     if (!SendRequest(&work, command, request, reply))
-        return fail(ZubServerError);
+        return ZubServerError;
 
     int found = 0;
     const std::int32_t status = ReadInt(reply, ParamStatus, emptyReplyStatus, &found);
     if (found == 2)
-        return fail(ZubInternalParameterError);
+        return ZubInternalParameterError;
     if (status != 0)
-        return fail(status);
+        return status;
     const std::int32_t serverVersion = ReadInt(reply, ParamServerVersion, -1, &found);
     if (found == 1)
-        return fail(ZubFatalZUBError);
+        return ZubFatalZUBError;
     if (found == 2)
-        return fail(ZubInternalParameterError);
-    if (serverVersion != kProtocolVersion)
-        return fail(ZubVersionIncompatible);
+        return ZubInternalParameterError;
+    if (serverVersion != zubprotocol::kProtocolVersion)
+        return ZubVersionIncompatible;
 
+    release.context = nullptr;
     context->connectionId = work.connectionId;
     context->clientVersion = work.clientVersion;
     context->callerValue = work.callerValue;
@@ -172,7 +176,7 @@ bool AcceptedClientVersion(std::int32_t clientVersion)
 
 void RegisterMmfAppMessage()
 {
-    g_messageId = platform::RegisterWindowMessage("MmfAppMessage");
+    g_messageId = platform::RegisterWindowMessage(zubprotocol::kMessageName);
 }
 
 bool ZubConnectionIsOpen(std::uint32_t connectionId)
@@ -200,24 +204,20 @@ bool SendRequest(ZubContext* context, const char* command, ParameterBlock& reque
     // runs to its end before this request is written, so it cannot overwrite it.
     platform::PumpOnePendingMessage();
 
-    const std::size_t nameLength = std::strlen(command) + 1;
-    const std::size_t blockSize = static_cast<std::size_t>(request.GetSerializedSize());
-    if (8 + nameLength + blockSize > MmfMgr::ViewSize())
+    if (!zubprotocol::WriteRequest(view, zubprotocol::ViewSize(), command, request))
         return false;
-    platform::WriteLE32(view, static_cast<std::uint32_t>(nameLength));
-    std::memcpy(view + 4, command, nameLength);
-    platform::WriteLE32(view + 4 + nameLength, static_cast<std::uint32_t>(blockSize));
-    if (!request.Serialize(view + 8 + nameLength, static_cast<int>(blockSize)))
+    if (platform::SendMessage(context->hostWindow, g_messageId, zubprotocol::kRequest, context->connectionId) !=
+        zubprotocol::kDone)
         return false;
 
-    if (platform::SendMessage(context->hostWindow, g_messageId, MmfMgr::kRequest, context->connectionId) != MmfMgr::kDone)
-        return false;
-
-    const std::uint32_t replySize = platform::ReadLE32(view);
-    if (replySize == 0)
+    switch (zubprotocol::ReadReply(view, zubprotocol::ViewSize(), reply)) {
+    case zubprotocol::ReplyRead::kEmpty:
         return true;
-    if (replySize > MmfMgr::ViewSize() - 4 || !reply.Deserialize(view + 4, static_cast<int>(replySize)))
+    case zubprotocol::ReplyRead::kMalformed:
         return false;
+    case zubprotocol::ReplyRead::kBlock:
+        break;
+    }
     if (!reply.HasItem(ParamStatus))
         return false;
     int found = 0;
@@ -231,7 +231,7 @@ void DisconnectFromHost(ZubContext* context)
     if (context == nullptr)
         return;
     if (g_messageId != 0 && context->hostWindow != 0)
-        platform::SendMessage(context->hostWindow, g_messageId, MmfMgr::kDetach, context->connectionId);
+        platform::SendMessage(context->hostWindow, g_messageId, zubprotocol::kDetach, context->connectionId);
     for (std::uint32_t& slot : g_slots) {
         if (slot == context->connectionId)
             slot = 0;
@@ -249,60 +249,65 @@ extern "C" {
 std::int32_t TOpenDesign(std::uint32_t callerValue, std::int32_t clientVersion, const char* appSpec,
                          ZubContext* context)
 {
-    if (context == nullptr)
-        return ZubConnectionError;
-    if (!AcceptedClientVersion(clientVersion))
-        return ZubVersionIncompatible;
-    const std::string_view app = appSpec ? appSpec : "";
-    const HostChoice* choice = &kHostKinds[0].choice;
-    if (!app.empty()) {
-        choice = nullptr;
-        for (const HostKind& kind : kHostKinds) {
-            if (app.size() >= 3 && platform::AsciiEqualNoCase(app.substr(0, 3), kind.prefix))
-                choice = &kind.choice;
+    return GuardExport([&]() -> std::int32_t {
+        if (context == nullptr)
+            return ZubConnectionError;
+        if (!AcceptedClientVersion(clientVersion))
+            return ZubVersionIncompatible;
+        const std::string_view app = appSpec ? appSpec : "";
+        const HostChoice* choice = &kHostKinds[0].choice;
+        if (!app.empty()) {
+            choice = nullptr;
+            for (const HostKind& kind : kHostKinds) {
+                if (app.size() >= 3 && platform::AsciiEqualNoCase(app.substr(0, 3), kind.prefix))
+                    choice = &kind.choice;
+            }
         }
-    }
-    // A prefix that names no host has no window to find.
-    if (choice == nullptr)
-        return ZubConnectionError;
-    std::string qualifier;
-    if (app.size() >= 4 && app[3] == ':')
-        qualifier = app.substr(4);
-    // The qualifier travels in a 260-byte field with its NUL.
-    if (qualifier.size() >= OpenRecord::kTargetSize)
-        return ZubBadInput;
-    return Open(callerValue, clientVersion, *choice, qualifier, "ZUB_TOpenDesign", ZubInternalParameterError, context);
+        // A prefix that names no host has no window to find.
+        if (choice == nullptr)
+            return ZubConnectionError;
+        std::string qualifier;
+        if (app.size() >= 4 && app[3] == ':')
+            qualifier = app.substr(4);
+        // The qualifier travels in a 260-byte field with its NUL.
+        if (qualifier.size() >= OpenRecord::kTargetSize)
+            return ZubBadInput;
+        return Open(callerValue, clientVersion, *choice, qualifier, "ZUB_TOpenDesign", ZubInternalParameterError, context);
+    });
 }
 
 std::int32_t TOpenLibrary(std::uint32_t callerValue, std::int32_t clientVersion, const char* libraryPath,
                           ZubContext* context)
 {
-    if (context == nullptr)
-        return ZubConnectionError;
-    if (!AcceptedClientVersion(clientVersion))
-        return ZubVersionIncompatible;
-    if (libraryPath == nullptr || *libraryPath == '\0' || std::strlen(libraryPath) >= OpenRecord::kTargetSize)
-        return ZubInvalidLibraryName;
-    static constexpr HostChoice kLibraryManager {"TIRVO Library Manager", kNoFallbacks};
-    return Open(callerValue, clientVersion, kLibraryManager, libraryPath, "ZUB_TOpenLibrary", ZubServerError, context);
+    return GuardExport([&]() -> std::int32_t {
+        if (context == nullptr)
+            return ZubConnectionError;
+        if (!AcceptedClientVersion(clientVersion))
+            return ZubVersionIncompatible;
+        if (libraryPath == nullptr || *libraryPath == '\0' || std::strlen(libraryPath) >= OpenRecord::kTargetSize)
+            return ZubInvalidLibraryName;
+        static constexpr HostChoice kLibraryManager {"TIRVO Library Manager", kNoFallbacks};
+        return Open(callerValue, clientVersion, kLibraryManager, libraryPath, "ZUB_TOpenLibrary", ZubServerError, context);
+    });
 }
 
 std::int32_t TCloseDesign(ZubContext* context, const char* fileName)
 {
-    if (context == nullptr || !ZubConnectionIsOpen(context->connectionId))
-        return ZubNoConnection;
-    const char* name = fileName ? fileName : "";
-    ParameterBlock request;
-    ParameterBlock reply;
-    request.AddItem(ParamFileName, name, static_cast<int>(std::strlen(name) + 1));
-    const std::int32_t result = SendRequest(context, "ZUB_TCloseDesign", request, reply) ? ZubStatusOk : ZubServerError;
-    DisconnectFromHost(context);
-    return result;
+    return GuardExport([&]() -> std::int32_t {
+        if (context == nullptr || !ZubConnectionIsOpen(context->connectionId))
+            return ZubNoConnection;
+        const char* name = fileName ? fileName : "";
+        ParameterBlock request;
+        ParameterBlock reply;
+        request.AddItem(ParamFileName, name, static_cast<int>(std::strlen(name) + 1));
+        const DisconnectGuard release {context};
+        return SendRequest(context, "ZUB_TCloseDesign", request, reply) ? ZubStatusOk : ZubServerError;
+    });
 }
 
 std::int32_t TCloseLibrary(ZubContext* context, std::uint32_t)
 {
-    return TCloseDesign(context, nullptr);
+    return GuardExport([&]() -> std::int32_t { return TCloseDesign(context, nullptr); });
 }
 
 }

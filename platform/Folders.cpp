@@ -1,7 +1,9 @@
 #include "platform/Folders.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +31,35 @@ bool MakeFolders(const std::string& path, mode_t mode)
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// Finds and creates the runtime folder into *folder; answers what makes it unusable,
+// or nothing. Another local user can create the folder first (under /tmp anyone can),
+// so a folder is only taken when it is a real folder, ours, and closed to others.
+std::string CheckedRuntimeFolder(std::string* folder)
+{
+    *folder = FromEnv("TIRVO_RUNTIME_DIR");
+    if (folder->empty()) {
+        const std::string xdg = FromEnv("XDG_RUNTIME_DIR");
+        *folder = !xdg.empty() ? xdg + "/tirvo" : "/tmp/tirvo-" + std::to_string(getuid());
+    }
+    const std::string named = "the runtime folder \"" + *folder + "\" ";
+    const bool made = MakeFolders(*folder, 0700);
+    const int makeError = errno;
+    struct stat info {};
+    if (lstat(folder->c_str(), &info) != 0)
+        return named + "cannot be created: " + std::strerror(made ? errno : makeError);
+    if (!S_ISDIR(info.st_mode))
+        return named + "is not a folder (a link or a file stands in its place)";
+    if (info.st_uid != getuid())
+        return named + "belongs to another user (uid " + std::to_string(info.st_uid) +
+               "); remove it or set TIRVO_RUNTIME_DIR to a folder of your own";
+    if ((info.st_mode & 077) != 0) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(info.st_mode & 07777));
+        return named + "is open to other users (mode " + mode + "); it must be mode 0700";
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string ConfigFolder()
@@ -44,19 +75,14 @@ std::string ConfigFolder()
 
 std::string RuntimeFolder()
 {
-    std::string folder = FromEnv("TIRVO_RUNTIME_DIR");
-    if (folder.empty()) {
-        const std::string xdg = FromEnv("XDG_RUNTIME_DIR");
-        folder = !xdg.empty() ? xdg + "/tirvo" : "/tmp/tirvo-" + std::to_string(getuid());
-    }
-    if (!MakeFolders(folder, 0700))
-        return {};
-    // Sockets of the exchange live here: the folder must be ours and closed to others.
-    struct stat info {};
-    if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid() ||
-        (info.st_mode & 077) != 0)
-        return {};
-    return folder;
+    std::string folder;
+    return CheckedRuntimeFolder(&folder).empty() ? folder : std::string();
+}
+
+std::string RuntimeFolderProblem()
+{
+    std::string folder;
+    return CheckedRuntimeFolder(&folder);
 }
 
 }  // namespace platform

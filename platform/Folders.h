@@ -15,5 +15,8 @@ std::string ConfigFolder();
 // missing; an existing folder owned by another user or open to others is refused
 // with an empty answer.
 std::string RuntimeFolder();
+// Why the runtime folder is refused, in one line that names it and what to do; empty
+// when RuntimeFolder can use it.
+std::string RuntimeFolderProblem();
 
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -89,6 +90,7 @@ bool MessageWindow::Register(const std::string& className)
     }
     m_listen = fd;
     m_path = path;
+    m_reserve = open("/dev/null", O_RDONLY | O_CLOEXEC);
     m_loop.Watch(m_listen, [this] { Accept(); });
     return true;
 }
@@ -103,6 +105,10 @@ void MessageWindow::Unregister()
     unlink(m_path.c_str());
     m_listen = -1;
     m_path.clear();
+    if (m_reserve >= 0)
+        close(m_reserve);
+    m_reserve = -1;
+    m_acceptPaused = false;
 }
 
 void MessageWindow::DropSenders()
@@ -114,10 +120,66 @@ void MessageWindow::DropSenders()
 void MessageWindow::Accept()
 {
     const int fd = AcceptSameUser(m_listen);
-    if (fd < 0)
+    if (fd < 0) {
+        if (errno == EMFILE || errno == ENFILE)
+            RefuseWaiting();
         return;
-    m_senders[fd] = g_nextSender++;
+    }
+    if (m_senders.size() >= kMaxSenders && !DropSilentSender()) {
+        close(fd);
+        return;
+    }
+    // Answers go out without waiting, into a bounded buffer.
+    const int bufferBytes = kSendBufferBytes;
+    if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) != 0 ||
+        setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &bufferBytes, sizeof bufferBytes) != 0) {
+        close(fd);
+        return;
+    }
+    m_senders[fd] = Sender {g_nextSender++, false};
     m_loop.Watch(fd, [this, fd] { Receive(fd); });
+}
+
+void MessageWindow::RefuseWaiting()
+{
+    if (DropSilentSender())
+        return;
+    if (m_reserve >= 0) {
+        close(m_reserve);
+        m_reserve = -1;
+    }
+    const int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd >= 0)
+        close(fd);
+    m_reserve = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    // Not even the reserve helped: stop listening until a sender goes.
+    if (fd < 0 && m_reserve < 0) {
+        m_loop.Unwatch(m_listen);
+        m_acceptPaused = true;
+    }
+}
+
+bool MessageWindow::DropSilentSender()
+{
+    auto oldest = m_senders.end();
+    for (auto it = m_senders.begin(); it != m_senders.end(); ++it) {
+        if (!it->second.spoken && (oldest == m_senders.end() || it->second.id < oldest->second.id))
+            oldest = it;
+    }
+    if (oldest == m_senders.end())
+        return false;
+    Drop(oldest->first);
+    return true;
+}
+
+void MessageWindow::ResumeAccepting()
+{
+    if (!m_acceptPaused || m_listen < 0)
+        return;
+    m_acceptPaused = false;
+    if (m_reserve < 0)
+        m_reserve = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    m_loop.Watch(m_listen, [this] { Accept(); });
 }
 
 void MessageWindow::Drop(int fd)
@@ -125,10 +187,11 @@ void MessageWindow::Drop(int fd)
     const auto found = m_senders.find(fd);
     if (found == m_senders.end())
         return;
-    const std::uint64_t sender = found->second;
+    const std::uint64_t sender = found->second.id;
     m_senders.erase(found);
     m_loop.Unwatch(fd);
     close(fd);
+    ResumeAccepting();
     if (m_onGone)
         m_onGone(sender);
 }
@@ -163,18 +226,22 @@ void MessageWindow::Receive(int fd)
     if (mayCarry)
         lParam = descriptors.empty() ? 0 : static_cast<std::intptr_t>(MappingFromDescriptor(descriptors.front()));
 
-    const std::uint64_t sender = m_senders[fd];
+    Sender& from = m_senders[fd];
+    from.spoken = true;
+    const std::uint64_t sender = from.id;
     t_currentSender = sender;
     const std::intptr_t result = m_handler(message, wParam, lParam);
     t_currentSender = 0;
     // The handler may have dropped this sender; then nobody waits for the answer.
     const auto still = m_senders.find(fd);
-    if (still == m_senders.end() || still->second != sender)
+    if (still == m_senders.end() || still->second.id != sender)
         return;
 
+    // A sender that follows the protocol has read every earlier answer, so its answer
+    // always goes out at once; one that cannot has stopped reading and is dropped.
     unsigned char answer[kAnswerFrameSize];
     WriteLE64(answer, static_cast<std::uint64_t>(result));
-    if (send(fd, answer, sizeof answer, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof answer))
+    if (send(fd, answer, sizeof answer, MSG_NOSIGNAL | MSG_DONTWAIT) != static_cast<ssize_t>(sizeof answer))
         Drop(fd);
 }
 

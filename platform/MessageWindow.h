@@ -2,6 +2,7 @@
 
 #include "platform/EventLoop.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -14,6 +15,15 @@ namespace platform {
 
 class MessageWindow {
 public:
+    // At most this many senders are linked at once. A connection past the limit takes
+    // the place of the sender that has waited longest without sending anything; when
+    // every sender has spoken, the new connection is closed at once.
+    static constexpr std::size_t kMaxSenders = 32;
+    // Answers a sender has left unread are bounded by this much socket buffer: an answer
+    // that cannot be sent at once drops the sender, which keeps one slow or stalled
+    // client from holding up the thread that serves every other.
+    static constexpr int kSendBufferBytes = 16384;
+
     // Answers a message. For a message that carried a mapping, lParam is this
     // process's handle of it (see SharedMapping.h), and the handler owns it.
     using Handler = std::function<std::intptr_t(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)>;
@@ -41,9 +51,20 @@ public:
     static std::uint64_t CurrentSender();
 
 private:
+    struct Sender {
+        std::uint64_t id = 0;
+        // Whether a frame has come from it yet.
+        bool spoken = false;
+    };
+
     void Accept();
+    // At the descriptor limit: frees a descriptor or turns the waiting connection away,
+    // so the listening socket does not stay ready for ever.
+    void RefuseWaiting();
+    bool DropSilentSender();
     void Receive(int fd);
     void Drop(int fd);
+    void ResumeAccepting();
 
     EventLoop& m_loop;
     std::uint32_t m_mappingMessage;
@@ -51,8 +72,11 @@ private:
     Handler m_handler;
     SenderGone m_onGone;
     int m_listen = -1;
+    // A descriptor held back so a connection can be taken and closed at the limit.
+    int m_reserve = -1;
+    bool m_acceptPaused = false;
     std::string m_path;
-    std::map<int, std::uint64_t> m_senders;
+    std::map<int, Sender> m_senders;
 };
 
 }  // namespace platform

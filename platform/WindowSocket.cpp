@@ -3,6 +3,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/Folders.h"
 
+#include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/time.h>
@@ -106,6 +107,7 @@ int AcceptSameUser(int listenFd)
     const int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd >= 0 && !PeerIsSameUser(fd)) {
         close(fd);
+        errno = EPERM;
         return -1;
     }
     return fd;

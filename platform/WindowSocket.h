@@ -24,7 +24,8 @@ sockaddr_un SocketAddress(const std::string& path);
 // With `timeoutMs` of 0 or more, a listener too busy to take the connection, and later a
 // send that cannot go out, give up after that long instead of waiting for ever.
 int ConnectSameUser(const std::string& path, int timeoutMs = -1);
-// A waiting connection from a process of this user; -1 when none or another user's.
+// A waiting connection from a process of this user; -1 when none (errno as accept set
+// it) or another user's (errno EPERM, the connection closed).
 int AcceptSameUser(int listenFd);
 
 // A message frame: u32 message, u32 wParam, i64 lParam, little-endian; a mapping's

@@ -1,6 +1,6 @@
 #include "testhost/ZubTestHost.h"
 
-#include "Zub32/ZubParameterId.h"
+#include "Zub32/protocol/ZubParameterId.h"
 #include "cmn/core/ZubFunctionRegistry.h"
 #include "platform/LittleEndian.h"
 #include "platform/SharedMapping.h"
@@ -35,10 +35,25 @@ ZubParameters ParametersOf(ParameterBlock& block)
     return parameters;
 }
 
+// Appends to a journal, forgetting its oldest record past the journal's length.
+template <typename Record>
+void Keep(std::deque<Record>& journal, Record record)
+{
+    journal.push_back(std::move(record));
+    if (journal.size() > ZubTestHost::kJournalLength)
+        journal.pop_front();
+}
+
+template <typename Record>
+std::vector<Record> Copy(const std::deque<Record>& journal)
+{
+    return std::vector<Record>(journal.begin(), journal.end());
+}
+
 }  // namespace
 
 ZubTestHost::ZubTestHost(std::string className)
-    : m_className(std::move(className)), m_messageId(platform::RegisterWindowMessage("MmfAppMessage"))
+    : m_className(std::move(className)), m_messageId(platform::RegisterWindowMessage(zubprotocol::kMessageName))
 {
     ZubScriptedAnswer open;
     open.items = {{ParamServerVersion, Int32Bytes(18000)}};
@@ -78,7 +93,7 @@ bool ZubTestHost::Setup(platform::EventLoop& loop)
     m_topic = std::make_unique<ZubTestTopic>(*this);
     m_manager->Add(m_topic.get());
     m_window = std::make_unique<platform::MessageWindow>(
-        loop, m_messageId, MmfMgr::kAttach,
+        loop, m_messageId, zubprotocol::kAttach,
         [this](std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
             return OnWindowMessage(message, wParam, lParam);
         });
@@ -124,8 +139,10 @@ void ZubTestHost::Stop()
 bool ZubTestHost::Run()
 {
     platform::PollLoop loop;
-    if (!Setup(loop))
+    if (!Setup(loop)) {
+        Teardown();
         return false;
+    }
     loop.Run();
     Teardown();
     return true;
@@ -135,17 +152,17 @@ std::intptr_t ZubTestHost::OnWindowMessage(std::uint32_t message, std::uintptr_t
 {
     if (message != m_messageId)
         return 0;
-    if (wParam == MmfMgr::kAttach)
+    if (wParam == zubprotocol::kAttach)
         RecordAttachView(static_cast<platform::MappingHandle>(lParam));
-    if (wParam == MmfMgr::kRequest)
+    if (wParam == zubprotocol::kRequest)
         RecordRequestView(static_cast<std::uint32_t>(lParam));
-    if (wParam == MmfMgr::kAttach && (m_attachAnswer != 0 || m_attachIdZero))
+    if (wParam == zubprotocol::kAttach && (m_attachAnswer != 0 || m_attachIdZero))
         return ScriptedAttach(lParam);
-    if (wParam == MmfMgr::kDetach)
+    if (wParam == zubprotocol::kDetach)
         Record("detach " + std::to_string(static_cast<std::uint32_t>(lParam)));
     const std::intptr_t answer = m_manager->OnMessage(static_cast<int>(wParam), lParam);
-    if (wParam == MmfMgr::kAttach)
-        Record(answer == -1 ? "attach " + std::to_string(m_manager->FindByName("vasko_zub")->connectionId)
+    if (wParam == zubprotocol::kAttach)
+        Record(answer == -1 ? "attach " + std::to_string(m_manager->FindByName(zubprotocol::kTopicName)->connectionId)
                             : "attach refused " + std::to_string(answer));
     if (m_killPending) {
         m_killPending = false;
@@ -159,10 +176,10 @@ std::intptr_t ZubTestHost::ScriptedAttach(std::intptr_t lParam)
     const auto mapping = static_cast<platform::MappingHandle>(lParam);
     const std::intptr_t answer = m_attachAnswer != 0 ? m_attachAnswer.load() : -1;
     if (answer == -1) {
-        void* view = platform::MapViewOfFile(mapping, MmfMgr::ViewSize());
+        void* view = platform::MapViewOfFile(mapping, zubprotocol::ViewSize());
         if (view)
             platform::WriteLE32(view, 0);
-        platform::UnmapViewOfFile(view, MmfMgr::ViewSize());
+        platform::UnmapViewOfFile(view, zubprotocol::ViewSize());
     }
     platform::CloseHandle(mapping);
     Record(answer == -1 ? "attach 0" : "attach refused " + std::to_string(answer));
@@ -176,7 +193,7 @@ ZubScriptedAnswer ZubTestHost::Take(const char* command, const void* request, in
     if (block.Deserialize(request, requestSize))
         recorded.parameters = ParametersOf(block);
     const std::lock_guard lock(m_mutex);
-    m_requests.push_back(std::move(recorded));
+    Keep(m_requests, std::move(recorded));
     const auto found = m_script.find(command);
     return found != m_script.end() ? found->second : ZubScriptedAnswer {};
 }
@@ -196,18 +213,18 @@ int ZubTestHost::Dispatch(const std::string& command, ParameterBlock& reply)
 void ZubTestHost::Record(std::string event)
 {
     const std::lock_guard lock(m_mutex);
-    m_events.push_back(std::move(event));
+    Keep(m_events, std::move(event));
 }
 
 void ZubTestHost::RecordAttachView(platform::MappingHandle mapping)
 {
-    const auto* view = static_cast<const char*>(platform::MapViewOfFile(mapping, MmfMgr::ViewSize()));
+    const auto* view = static_cast<const char*>(platform::MapViewOfFile(mapping, zubprotocol::ViewSize()));
     if (view == nullptr)
         return;
     std::string bytes(view, 100);
-    platform::UnmapViewOfFile(const_cast<char*>(view), MmfMgr::ViewSize());
+    platform::UnmapViewOfFile(const_cast<char*>(view), zubprotocol::ViewSize());
     const std::lock_guard lock(m_mutex);
-    m_attachViews.push_back(std::move(bytes));
+    Keep(m_attachViews, std::move(bytes));
 }
 
 void ZubTestHost::RecordRequestView(std::uint32_t connectionId)
@@ -215,37 +232,37 @@ void ZubTestHost::RecordRequestView(std::uint32_t connectionId)
     const MmfMgr::Entry* entry = m_manager->FindById(connectionId);
     if (entry == nullptr || entry->view == nullptr)
         return;
-    const std::uint64_t size = MmfMgr::ViewSize();
+    const std::uint64_t size = zubprotocol::ViewSize();
     const std::uint64_t nameLength = std::min<std::uint64_t>(platform::ReadLE32(entry->view), size - 8);
     const std::uint64_t blockSize = std::min<std::uint64_t>(platform::ReadLE32(entry->view + 4 + nameLength),
                                                             size - 8 - nameLength);
     std::string bytes(reinterpret_cast<const char*>(entry->view), 8 + nameLength + blockSize);
     const std::lock_guard lock(m_mutex);
-    m_requestViews.push_back(std::move(bytes));
+    Keep(m_requestViews, std::move(bytes));
 }
 
 std::vector<std::string> ZubTestHost::AttachViews()
 {
     const std::lock_guard lock(m_mutex);
-    return m_attachViews;
+    return Copy(m_attachViews);
 }
 
 std::vector<std::string> ZubTestHost::RequestViews()
 {
     const std::lock_guard lock(m_mutex);
-    return m_requestViews;
+    return Copy(m_requestViews);
 }
 
 std::vector<ZubRecordedRequest> ZubTestHost::Requests()
 {
     const std::lock_guard lock(m_mutex);
-    return m_requests;
+    return Copy(m_requests);
 }
 
 std::vector<std::string> ZubTestHost::Events()
 {
     const std::lock_guard lock(m_mutex);
-    return m_events;
+    return Copy(m_events);
 }
 
 }  // namespace testsupport

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "Zub32/protocol/ParameterBlock.h"
+#include "Zub32/protocol/ZubChannel.h"
 #include "cmn/core/MmfMgr.h"
-#include "cmn/core/ParameterBlock.h"
 #include "platform/MessageWindow.h"
 #include "platform/PollLoop.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -70,8 +73,13 @@ public:
     // Ends the connection on the host's side: the next request answers 32102.
     void Terminate() { m_terminate = true; }
 
+    // The journal keeps the latest this many of each kind of record, so a long run
+    // costs a bounded amount of memory.
+    static constexpr std::size_t kJournalLength = 64;
+
+    // The latest requests, oldest first.
     std::vector<ZubRecordedRequest> Requests();
-    // "attach <id>", "attach refused <code>", "detach <id>", in order.
+    // The latest of "attach <id>", "attach refused <code>", "detach <id>", in order.
     std::vector<std::string> Events();
     // The view's bytes as each attach found them (the first 100) and as each request
     // found them (its size words, name and block), for checks of the wire form.
@@ -103,10 +111,10 @@ private:
 
     std::mutex m_mutex;
     std::map<std::string, ZubScriptedAnswer> m_script;
-    std::vector<ZubRecordedRequest> m_requests;
-    std::vector<std::string> m_events;
-    std::vector<std::string> m_attachViews;
-    std::vector<std::string> m_requestViews;
+    std::deque<ZubRecordedRequest> m_requests;
+    std::deque<std::string> m_events;
+    std::deque<std::string> m_attachViews;
+    std::deque<std::string> m_requestViews;
     std::atomic<std::intptr_t> m_attachAnswer {0};
     std::atomic<bool> m_attachIdZero {false};
     std::atomic<bool> m_terminate {false};

@@ -1,5 +1,6 @@
 #include "testhost/ZubTestTopic.h"
 
+#include "Zub32/protocol/ZubChannel.h"
 #include "testhost/ZubTestHost.h"
 
 #include <algorithm>
@@ -9,7 +10,7 @@ namespace testsupport {
 
 ZubTestTopic::ZubTestTopic(ZubTestHost& host) : m_host(host)
 {
-    SetName("vasko_zub");
+    SetName(zubprotocol::kTopicName);
 }
 
 void ZubTestTopic::TakeTermination()

@@ -1,7 +1,7 @@
 #include "Zub32/protocol/CmnZubUtils.h"
 
-#include "Zub32/ZubStatus.h"
 #include "Zub32/protocol/LayoutMap.h"
+#include "Zub32/protocol/ZubStatus.h"
 #include "gen/GenAssert.h"
 #include "platform/LittleEndian.h"
 

@@ -1,12 +1,12 @@
 #include "Zub32/protocol/ExchangeRecords.h"
 
-#include "Zub32/AttributeRecord.h"
-#include "Zub32/OpenRecord.h"
-#include "Zub32/ZubParameterId.h"
+#include "Zub32/protocol/AttributeRecord.h"
 #include "Zub32/protocol/ComponentRecords.h"
 #include "Zub32/protocol/DesignRecords.h"
 #include "Zub32/protocol/DrawingRecords.h"
 #include "Zub32/protocol/NetRecords.h"
+#include "Zub32/protocol/OpenRecord.h"
+#include "Zub32/protocol/ZubParameterId.h"
 
 namespace zubprotocol {
 

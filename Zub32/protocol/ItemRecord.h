@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Zub32/AttributeRecord.h"
+#include "Zub32/protocol/AttributeRecord.h"
 #include "Zub32/protocol/ComponentRecords.h"
 #include "Zub32/protocol/DesignRecords.h"
 #include "Zub32/protocol/DrawingRecords.h"

@@ -1,10 +1,10 @@
 #include "Zub32/protocol/RecordConverters.h"
 
-#include "Zub32/ZubParameterId.h"
 #include "Zub32/protocol/ComponentRecords.h"
 #include "Zub32/protocol/DesignRecords.h"
 #include "Zub32/protocol/DrawingRecords.h"
 #include "Zub32/protocol/LayoutMap.h"
+#include "Zub32/protocol/ZubParameterId.h"
 
 namespace zubprotocol {
 

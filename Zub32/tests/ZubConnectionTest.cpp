@@ -1,9 +1,11 @@
 #include "Zub32/Zub32.h"
 #include "Zub32/ZubConnection.h"
-#include "Zub32/ZubStatus.h"
+#include "Zub32/protocol/ZubStatus.h"
 #include "platform/LittleEndian.h"
+#include "platform/MessageWindow.h"
 #include "platform/WindowLink.h"
 #include "platform/WindowMessages.h"
+#include "platform/WindowSocket.h"
 #include "testhost/ZubTestHost.h"
 #include "testsupport/AssertCapture.h"
 
@@ -11,7 +13,12 @@
 
 #include <csignal>
 #include <cstring>
+#include <functional>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -486,6 +493,110 @@ TEST_F(ZubConnectionTest, ConnectionIdAnswersOnlyOnTheLinkThatAttached)
     EXPECT_EQ(TOpenDesign(0, 18000, "", &next), ZubStatusOk);
     EXPECT_EQ(TCloseDesign(&next, nullptr), ZubStatusOk);
     platform::CloseWindowLink(intruder);
+}
+
+// An exception raised while an export runs (here by the message the library dispatches
+// before each request) becomes a status; the connection it was setting up or closing
+// is released all the same.
+TEST_F(ZubConnectionTest, ExceptionInsideAnExportBecomesAStatus)
+{
+    ZubTestHost host;
+    ASSERT_TRUE(host.Start());
+    struct Case {
+        const char* what;
+        std::function<void()> raise;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"out of memory", [] { throw std::bad_alloc(); }, ZubLowMemory},
+        {"a standard exception", [] { throw std::runtime_error("dispatched message failed"); }, ZubClientError},
+        {"anything else", [] { throw 7; }, ZubClientError},
+    };
+    for (const Case& c : cases) {
+        ZubContext context {};
+        platform::SetPendingMessagePump(c.raise);
+        EXPECT_EQ(TOpenDesign(0, 18000, "", &context), c.expected) << c.what;
+        EXPECT_EQ(context.connectionId, 0u) << c.what;
+        platform::SetPendingMessagePump(nullptr);
+        // The failed open detached: the topic is free for the next open.
+        ASSERT_EQ(TOpenDesign(0, 18000, "", &context), ZubStatusOk) << c.what;
+
+        platform::SetPendingMessagePump(c.raise);
+        EXPECT_EQ(TCloseDesign(&context, nullptr), c.expected) << c.what;
+        platform::SetPendingMessagePump(nullptr);
+        EXPECT_EQ(context.connectionId, 0u) << c.what;
+        EXPECT_EQ(TCloseDesign(&context, nullptr), ZubNoConnection) << c.what;
+    }
+    int attaches = 0;
+    int detaches = 0;
+    for (const std::string& event : host.Events()) {
+        attaches += event.rfind("attach ", 0) == 0;
+        detaches += event.rfind("detach ", 0) == 0;
+    }
+    EXPECT_EQ(attaches, 6);
+    EXPECT_EQ(detaches, 6);
+}
+
+// A client that never reads its answers and a flood of connections that never speak:
+// the host drops the one, pushes the others out, and goes on serving its clients.
+TEST_F(ZubConnectionTest, StalledClientAndConnectionFloodDoNotStopTheHost)
+{
+    ZubTestHost host;
+    ASSERT_TRUE(host.Start());
+    ZubContext context = OpenPcb(host);
+    const std::string path = platform::WindowClassSocketPath("TIRVO PCB");
+
+    const int stalled = platform::ConnectSameUser(path);
+    ASSERT_GE(stalled, 0);
+    bool stalledDropped = false;
+    std::thread stall([stalled, &stalledDropped] {
+        unsigned char frame[platform::kMessageFrameSize] {};
+        platform::WriteLE32(frame, 1);
+        for (int i = 0; i < 100000 && !stalledDropped; ++i)
+            stalledDropped = send(stalled, frame, sizeof frame, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof frame);
+    });
+    std::vector<int> flood;
+    for (std::size_t i = 0; i < 3 * platform::MessageWindow::kMaxSenders; ++i) {
+        const int fd = platform::ConnectSameUser(path, 10000);
+        if (fd >= 0)
+            flood.push_back(fd);
+    }
+    stall.join();
+    EXPECT_TRUE(stalledDropped);
+
+    ParameterBlock request;
+    ParameterBlock reply;
+    EXPECT_TRUE(SendRequest(&context, "ZUB_TGetFirstNet", request, reply));
+    EXPECT_TRUE(reply.HasItem(53));
+    EXPECT_EQ(TCloseDesign(&context, nullptr), ZubStatusOk);
+    ZubContext next {};
+    EXPECT_EQ(TOpenDesign(0, 18000, "", &next), ZubStatusOk);
+    EXPECT_EQ(TCloseDesign(&next, nullptr), ZubStatusOk);
+    close(stalled);
+    for (const int fd : flood)
+        close(fd);
+}
+
+// The host remembers the latest requests only: a long session costs bounded memory.
+TEST_F(ZubConnectionTest, HostJournalIsBounded)
+{
+    ZubTestHost host;
+    ASSERT_TRUE(host.Start());
+    ZubContext context = OpenPcb(host);
+    const std::size_t sent = 3 * ZubTestHost::kJournalLength;
+    for (std::size_t i = 0; i < sent; ++i) {
+        ParameterBlock request;
+        ParameterBlock reply;
+        const std::string tag = std::to_string(i);
+        request.AddItem(32, tag.c_str(), static_cast<int>(tag.size() + 1));
+        ASSERT_TRUE(SendRequest(&context, "ZUB_TGetFirstNet", request, reply));
+    }
+    const auto requests = host.Requests();
+    ASSERT_EQ(requests.size(), ZubTestHost::kJournalLength);
+    EXPECT_EQ(host.RequestViews().size(), ZubTestHost::kJournalLength);
+    const std::string last = std::to_string(sent - 1);
+    EXPECT_EQ(requests.back().parameters[0].second, std::string(last.c_str(), last.size() + 1));
+    EXPECT_EQ(TCloseDesign(&context, nullptr), ZubStatusOk);
 }
 
 }  // namespace

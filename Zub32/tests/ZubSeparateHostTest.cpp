@@ -1,16 +1,24 @@
 // The shared library, as a client program loads it, against the test host running as a
 // program of its own.
 #include "Zub32/ZubContext.h"
-#include "Zub32/ZubStatus.h"
+#include "Zub32/protocol/ZubChannel.h"
+#include "Zub32/protocol/ZubStatus.h"
+#include "platform/LittleEndian.h"
+#include "platform/SharedMapping.h"
 #include "platform/WindowLink.h"
+#include "platform/WindowMessages.h"
+#include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -26,17 +34,33 @@ using CloseFn = std::int32_t (*)(ZubContext*, const char*);
 // The host program, started with an argument vector and ended with SIGKILL.
 class HostProcess {
 public:
-    explicit HostProcess(std::vector<std::string> arguments)
+    // With `errorFile`, the host's standard error goes to that file.
+    explicit HostProcess(std::vector<std::string> arguments, const std::string& errorFile = {})
     {
         arguments.insert(arguments.begin(), ZUBHOST_PROGRAM_PATH);
         std::vector<char*> argv;
         for (std::string& argument : arguments)
             argv.push_back(argument.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&m_pid, ZUBHOST_PROGRAM_PATH, nullptr, nullptr, argv.data(), environ) != 0)
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!errorFile.empty())
+            posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (posix_spawn(&m_pid, ZUBHOST_PROGRAM_PATH, &actions, nullptr, argv.data(), environ) != 0)
             m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
     }
     ~HostProcess() { Kill(); }
+
+    // Waits for the host to end by itself; its exit status, or -1.
+    int Wait()
+    {
+        int status = 0;
+        if (m_pid <= 0 || waitpid(m_pid, &status, 0) != m_pid)
+            return -1;
+        m_pid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
 
     // Waits until the host's window answers, at most 20 s.
     bool WaitForWindow(const std::string& className)
@@ -117,6 +141,67 @@ TEST_F(ZubSeparateHostTest, HostOfAnotherVersionIsRefused)
     ZubContext context {};
     EXPECT_EQ(open(1, 18000, "", &context), ZubVersionIncompatible);
     EXPECT_EQ(context.connectionId, 0u);
+}
+
+// Malformed requests from a client are refused without a word on the host's error
+// stream: reports there are for the host's own faults.
+TEST_F(ZubSeparateHostTest, MalformedRequestsLeaveTheErrorStreamQuiet)
+{
+    testsupport::TempDir temp;
+    const std::string errors = temp.File("errors");
+    HostProcess host({"TIRVO PCB"}, errors);
+    ASSERT_TRUE(host.WaitForWindow("TIRVO PCB"));
+
+    const std::uint32_t message = platform::RegisterWindowMessage(zubprotocol::kMessageName);
+    const platform::WindowHandle window = platform::FindWindow("TIRVO PCB");
+    ASSERT_NE(window, 0u);
+    const std::size_t size = zubprotocol::ViewSize();
+    const platform::MappingHandle mapping = platform::CreateFileMapping(size);
+    auto* view = static_cast<unsigned char*>(platform::MapViewOfFile(mapping, size));
+    ASSERT_NE(view, nullptr);
+    std::memcpy(view, zubprotocol::kTopicName, sizeof zubprotocol::kTopicName);
+    ASSERT_EQ(platform::SendMessageWithMapping(window, message, zubprotocol::kAttach, mapping), zubprotocol::kDone);
+    const std::uint32_t id = platform::ReadLE32(view);
+
+    using Bytes = std::vector<unsigned char>;
+    const Bytes requests[] = {
+        // "ZUB_X" with a block of count -1, then one with an item of length -4.
+        {0x06, 0, 0, 0, 'Z', 'U', 'B', '_', 'X', 0, 0x04, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF},
+        {0x06, 0, 0, 0, 'Z', 'U', 'B', '_', 'X', 0, 0x10, 0, 0, 0, 0x01, 0, 0, 0, 0x35, 0, 0, 0, 0xFC, 0xFF, 0xFF,
+         0xFF, 0, 0, 0, 0},
+        // A name without its NUL.
+        {0x04, 0, 0, 0, 'Z', 'U', 'B', '_', 0x04, 0, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Bytes& request : requests) {
+        std::memcpy(view, request.data(), request.size());
+        EXPECT_EQ(platform::SendMessage(window, message, zubprotocol::kRequest, id), zubprotocol::kNotHandled);
+    }
+    EXPECT_EQ(platform::SendMessage(window, message, zubprotocol::kDetach, id), zubprotocol::kDone);
+    platform::UnmapViewOfFile(view, size);
+    platform::CloseHandle(mapping);
+    platform::CloseWindowLink(window);
+    host.Kill();
+    EXPECT_EQ(testsupport::ReadFileBytes(errors), "");
+}
+
+// Another local user can create the runtime folder first: the host refuses to start
+// in it and says why.
+TEST_F(ZubSeparateHostTest, HostNamesTheRuntimeFolderItRefuses)
+{
+    testsupport::TempDir temp;
+    const std::string folder = temp.File("shared");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+    const std::string errors = temp.File("errors");
+    int status = -1;
+    {
+        testsupport::EnvOverride runtime("TIRVO_RUNTIME_DIR", folder);
+        HostProcess host({"TIRVO PCB"}, errors);
+        status = host.Wait();
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(testsupport::ReadFileBytes(errors), "zubhost: the runtime folder \"" + folder +
+                                                      "\" is open to other users (mode 0777); it must be mode 0700\n");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "cmn/core/MmfMgr.h"
 
+#include "Zub32/protocol/ZubChannel.h"
+#include "Zub32/protocol/ZubRequestView.h"
 #include "cmn/core/MmfObj.h"
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"
@@ -10,12 +12,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace {
-
-// Topic names are read into this many bytes, their terminator included.
-constexpr int kNameBuffer = 100;
-
-}  // namespace
+using namespace zubprotocol;
 
 MmfMgr::MmfMgr() : VaskoArray(4) {}
 
@@ -38,7 +35,7 @@ bool MmfMgr::Add(MmfObj* topic)
 {
     if (!GEN_CHECK(topic != nullptr))
         return false;
-    char name[kNameBuffer];
+    char name[kTopicNameBuffer];
     if (GEN_CHECK(topic->GetName(name, sizeof name) > 0))
         GEN_CHECK(FindByName(name) == nullptr);
     auto* entry = new Entry;
@@ -53,7 +50,7 @@ bool MmfMgr::Remove(MmfObj* topic)
 {
     if (!GEN_CHECK(topic != nullptr))
         return false;
-    char name[kNameBuffer];
+    char name[kTopicNameBuffer];
     if (!GEN_CHECK(topic->GetName(name, sizeof name) > 0))
         return false;
     Entry* entry = FindByName(name);
@@ -69,12 +66,12 @@ MmfMgr::Entry* MmfMgr::FindByName(const char* name)
 {
     if (!GEN_CHECK(name != nullptr && *name != '\0'))
         return nullptr;
-    const std::size_t length = strnlen(name, kNameBuffer - 1);
+    const std::size_t length = strnlen(name, kTopicNameBuffer - 1);
     for (int i = 0; i < GetCount(); ++i) {
         Entry* entry = ItemAt<Entry>(i);
         if (entry == nullptr)
             continue;
-        char topicName[kNameBuffer];
+        char topicName[kTopicNameBuffer];
         const int topicLength = entry->topic->GetName(topicName, sizeof topicName);
         if (platform::AsciiEqualNoCase(std::string_view(topicName, static_cast<std::size_t>(topicLength)),
                                        std::string_view(name, length)))
@@ -144,10 +141,11 @@ int MmfMgr::Attach(platform::MappingHandle mapping)
         platform::CloseHandle(mapping);
         return kMapFailed;
     }
-    char name[kNameBuffer];
-    const std::size_t length = strnlen(reinterpret_cast<const char*>(view), kNameBuffer - 1);
-    std::memcpy(name, view, length);
-    name[length] = '\0';
+    // The name is copied out of the view before it is measured.
+    char name[kTopicNameBuffer];
+    std::memcpy(name, view, kTopicNameBuffer - 1);
+    name[kTopicNameBuffer - 1] = '\0';
+    const std::size_t length = std::strlen(name);
     Entry* entry = length > 0 ? FindByName(name) : nullptr;
     if (entry == nullptr) {
         platform::UnmapViewOfFile(view, ViewSize());
@@ -189,22 +187,17 @@ int MmfMgr::Request(std::uint32_t id)
     Entry* entry = FindOwnConnection(id);
     if (entry == nullptr || entry->view == nullptr)
         return kUnknownConnection;
-    // The client writes the view; every field is checked against its size before use.
-    unsigned char* view = entry->view;
-    const std::int64_t size = static_cast<std::int64_t>(ViewSize());
-    const std::int64_t nameLength = platform::ReadLE32Signed(view);
-    if (nameLength < 1 || 8 + nameLength > size || view[4 + nameLength - 1] != '\0')
+    // The client can rewrite the view at any time: the request is validated once, copied
+    // out, and only the copy is used. The reply is then written over the request.
+    zubprotocol::Request request;
+    if (!ReadRequest(entry->view, ViewSize(), request))
         return kNotHandled;
-    const std::int64_t blockSize = platform::ReadLE32Signed(view + 4 + nameLength);
-    if (blockSize < 4 || 8 + nameLength + blockSize > size)
-        return kNotHandled;
-    // The name may hold an earlier NUL; it is read as a C string like any other.
-    const char* function = reinterpret_cast<const char*>(view + 4);
     int replySize = 0;
-    if (!entry->topic->HandleRequest(function, view + 8 + nameLength, static_cast<int>(blockSize), view + 4,
+    if (!entry->topic->HandleRequest(request.function.c_str(), request.block.data(),
+                                     static_cast<int>(request.block.size()), entry->view + kReplyOffset,
                                      kReplyCapacity, &replySize))
         return kNotHandled;
-    platform::WriteLE32(view, static_cast<std::uint32_t>(replySize));
+    WriteReplySize(entry->view, static_cast<std::uint32_t>(replySize));
     return kDone;
 }
 

@@ -13,23 +13,6 @@ class MmfObj;
 // it owns, one per topic.
 class MmfMgr : public VaskoArray {
 public:
-    // Commands of the message (its wParam).
-    enum Command { kAttach = 1, kDetach = 2, kRequest = 4 };
-    // Answers of the message: −1 for success, else one of these refusals.
-    enum Refusal {
-        kDone = -1,
-        kBadCommand = 101,
-        kNullMapping = 102,
-        kMapFailed = 103,
-        kNoTopic = 104,
-        kUnknownConnection = 105,
-        kNotHandled = 106,
-        kAlreadyAttached = 108,
-        kTopicBusy = 109,
-    };
-    // The largest reply block, so its size word and the block fit in the view.
-    static constexpr int kReplyCapacity = 65532;
-
     struct Entry {
         MmfObj* topic = nullptr;
         std::uint32_t connectionId = 0;
@@ -45,10 +28,8 @@ public:
     MmfMgr& operator=(const MmfMgr&) = delete;
 
     static MmfMgr& Global();
-    // 64 KB rounded up to the allocation granularity.
-    static std::size_t ViewSize() { return platform::RoundToGranularity(65536); }
 
-    // The handler of the message. For attach `argument` is the mapping handle, which
+    // The handler of the message (commands and answers in Zub32/protocol/ZubChannel.h). For attach `argument` is the mapping handle, which
     // the manager owns from then on; for detach and request it is the connection id.
     int OnMessage(int command, std::intptr_t argument);
     bool Add(MmfObj* topic);
@@ -59,6 +40,10 @@ public:
     void OnSenderGone(std::uint64_t sender);
 
 private:
+    // The collection's own Add and Remove of raw entries stay inside the manager.
+    using VaskoArray::Add;
+    using VaskoArray::Remove;
+
     int Attach(platform::MappingHandle mapping);
     int Detach(std::uint32_t id);
     int Request(std::uint32_t id);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cmn/core/ParameterBlock.h"
+#include "Zub32/protocol/ParameterBlock.h"
 
 #include <functional>
 

@@ -13,11 +13,15 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
@@ -167,6 +171,174 @@ TEST(WindowLink, FramesOutsideTheProtocolDropTheLinkAndCloseWhatTheyBrought)
         EXPECT_EQ(OpenDescriptors(), before) << c.what << ": what the frame brought is closed";
     }
     platform::CloseHandle(mapping);
+}
+
+// A window served by a poll loop the test turns itself, one step at a time.
+struct SteppedWindow {
+    explicit SteppedWindow(const char* className)
+        : window(loop, 0xC001, 1, [](std::uint32_t, std::uintptr_t, std::intptr_t lParam) { return lParam; }),
+          path(platform::WindowClassSocketPath(className))
+    {
+        registered = window.Register(className);
+    }
+    // Runs the loop until nothing is ready; false when it is still busy after `limit` steps.
+    bool Settle(int limit = 1000)
+    {
+        for (int i = 0; i < limit; ++i) {
+            if (!loop.RunOnce(0))
+                return true;
+        }
+        return false;
+    }
+    platform::PollLoop loop;
+    platform::MessageWindow window;
+    std::string path;
+    bool registered = false;
+};
+
+bool SendFrame(int fd, std::int64_t lParam)
+{
+    unsigned char frame[platform::kMessageFrameSize] {};
+    platform::WriteLE32(frame, 0xC001);
+    platform::WriteLE32(frame + 4, 4);
+    platform::WriteLE64(frame + 8, static_cast<std::uint64_t>(lParam));
+    return send(fd, frame, sizeof frame, MSG_NOSIGNAL | MSG_DONTWAIT) == static_cast<ssize_t>(sizeof frame);
+}
+
+// The answer waiting on a link: its value, or nothing when the link was closed.
+std::optional<std::int64_t> ReadAnswer(int fd)
+{
+    unsigned char answer[platform::kAnswerFrameSize];
+    if (recv(fd, answer, sizeof answer, MSG_DONTWAIT) != static_cast<ssize_t>(sizeof answer))
+        return std::nullopt;
+    return static_cast<std::int64_t>(platform::ReadLE64(answer));
+}
+
+bool ClosedByTheWindow(int fd)
+{
+    unsigned char answer[platform::kAnswerFrameSize];
+    ssize_t received;
+    while ((received = recv(fd, answer, sizeof answer, MSG_DONTWAIT)) > 0) {
+    }
+    return received == 0;
+}
+
+// A sender that never reads its answers is dropped once they stop fitting, and the
+// window goes on serving the others; before, the window's one thread blocked in send.
+TEST(MessageWindow, SenderThatDoesNotReadIsDropped)
+{
+    alarm(60);
+    SteppedWindow host("Stalled Window");
+    ASSERT_TRUE(host.registered);
+    const int stalled = platform::ConnectSameUser(host.path);
+    const int reader = platform::ConnectSameUser(host.path);
+    ASSERT_GE(stalled, 0);
+    ASSERT_GE(reader, 0);
+    bool dropped = false;
+    for (int i = 0; i < 100000 && !dropped; ++i) {
+        dropped = !SendFrame(stalled, i) && (errno == EPIPE || errno == ECONNRESET);
+        host.Settle();
+    }
+    EXPECT_TRUE(dropped);
+    EXPECT_TRUE(ClosedByTheWindow(stalled));
+
+    ASSERT_TRUE(SendFrame(reader, 77));
+    ASSERT_TRUE(host.Settle());
+    EXPECT_EQ(ReadAnswer(reader), 77);
+    close(stalled);
+    close(reader);
+    alarm(0);
+}
+
+// Past the sender limit a new connection pushes out the oldest one that never spoke;
+// senders that spoke keep their links.
+TEST(MessageWindow, ConnectionFloodPushesOutSilentLinksOnly)
+{
+    SteppedWindow host("Flooded Window");
+    ASSERT_TRUE(host.registered);
+    const int speaker = platform::ConnectSameUser(host.path);
+    ASSERT_TRUE(SendFrame(speaker, 1));
+    ASSERT_TRUE(host.Settle());
+    ASSERT_EQ(ReadAnswer(speaker), 1);
+
+    const std::size_t flood = 2 * platform::MessageWindow::kMaxSenders;
+    std::vector<int> silent;
+    for (std::size_t i = 0; i < flood; ++i) {
+        silent.push_back(platform::ConnectSameUser(host.path));
+        ASSERT_GE(silent.back(), 0);
+        ASSERT_TRUE(host.Settle());
+    }
+    std::size_t closed = 0;
+    for (std::size_t i = 0; i < flood; ++i) {
+        const bool gone = ClosedByTheWindow(silent[i]);
+        closed += gone;
+        if (i >= flood - (platform::MessageWindow::kMaxSenders - 1)) {
+            EXPECT_FALSE(gone) << "the newest links stay: " << i;
+        }
+    }
+    EXPECT_EQ(closed, flood - (platform::MessageWindow::kMaxSenders - 1));
+
+    ASSERT_TRUE(SendFrame(speaker, 2));
+    ASSERT_TRUE(host.Settle());
+    EXPECT_EQ(ReadAnswer(speaker), 2);
+    for (const int fd : silent)
+        close(fd);
+    close(speaker);
+}
+
+// At the descriptor limit a waiting connection can be neither taken nor left waiting
+// without the loop waking for it again and again: the window makes room or turns it
+// away, and the loop goes idle.
+TEST(MessageWindow, DescriptorLimitDoesNotSpinTheLoop)
+{
+    SteppedWindow host("Limited Window");
+    ASSERT_TRUE(host.registered);
+    std::vector<int> clients;
+    for (int i = 0; i < 6; ++i) {
+        clients.push_back(platform::ConnectSameUser(host.path));
+        ASSERT_GE(clients.back(), 0);
+    }
+    // Leave exactly two descriptors free under a lowered limit.
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit lowered = saved;
+    lowered.rlim_cur = static_cast<rlim_t>(*std::max_element(clients.begin(), clients.end()) + 8);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    std::vector<int> fillers;
+    for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        fillers.push_back(fd);
+    ASSERT_GE(fillers.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        close(fillers.back());
+        fillers.pop_back();
+    }
+
+    // Silent links make room for the waiting ones: the two newest stay linked.
+    EXPECT_TRUE(host.Settle(100));
+    EXPECT_TRUE(SendFrame(clients[5], 5));
+    EXPECT_TRUE(SendFrame(clients[4], 4));
+    EXPECT_TRUE(host.Settle(100));
+    EXPECT_EQ(ReadAnswer(clients[5]), 5);
+    EXPECT_EQ(ReadAnswer(clients[4]), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(ClosedByTheWindow(clients[i])) << i;
+
+    // Every link has spoken: a new connection is turned away through the reserve.
+    close(clients[0]);
+    const int late = platform::ConnectSameUser(host.path);
+    ASSERT_GE(late, 0);
+    EXPECT_TRUE(host.Settle(100));
+    EXPECT_TRUE(ClosedByTheWindow(late));
+    EXPECT_TRUE(SendFrame(clients[5], 6));
+    EXPECT_TRUE(host.Settle(100));
+    EXPECT_EQ(ReadAnswer(clients[5]), 6);
+
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    for (const int fd : fillers)
+        close(fd);
+    for (std::size_t i = 1; i < clients.size(); ++i)
+        close(clients[i]);
+    close(late);
 }
 
 TEST(WindowLink, LiveClassIsNotTakenOverButAStaleOneIs)

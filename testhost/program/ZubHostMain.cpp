@@ -2,6 +2,7 @@
 // class until it is ended.
 //   zubhost [class name] [--server-version N]
 #include "testhost/ZubTestHost.h"
+#include "platform/Folders.h"
 #include "platform/LittleEndian.h"
 
 #include <cstdio>
@@ -27,7 +28,11 @@ int main(int argc, char** argv)
     host.Script("ZUB_TOpenDesign", open);
     host.Script("ZUB_TOpenLibrary", open);
     if (!host.Run()) {
-        std::fprintf(stderr, "zubhost: cannot register the window class \"%s\"\n", className.c_str());
+        const std::string problem = platform::RuntimeFolderProblem();
+        if (!problem.empty())
+            std::fprintf(stderr, "zubhost: %s\n", problem.c_str());
+        else
+            std::fprintf(stderr, "zubhost: cannot register the window class \"%s\"\n", className.c_str());
         return 1;
     }
     return 0;

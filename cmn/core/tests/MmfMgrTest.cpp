@@ -1,3 +1,4 @@
+#include "Zub32/protocol/ZubChannel.h"
 #include "cmn/core/AString.h"
 #include "cmn/core/MmfMgr.h"
 #include "cmn/core/ZubFunctionRegistry.h"
@@ -10,6 +11,8 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <string>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
@@ -27,12 +30,23 @@ public:
         ZubTopicObj::OnReattach();
     }
     void Terminate() { SetTerminated(true); }
+    bool HandleRequest(const char* function, const void* request, int requestSize, void* reply, int replyCapacity,
+                       int* replySize) override
+    {
+        if (beforeHandling)
+            beforeHandling();
+        seenFunction = function;
+        return ZubTopicObj::HandleRequest(function, request, requestSize, reply, replyCapacity, replySize);
+    }
     int reattached = 0;
+    // Runs as the request reaches the topic, as a client rewriting its view would.
+    std::function<void()> beforeHandling;
+    std::string seenFunction;
 };
 
 // One client's mapping: the client's own handle and view, and handles it hands the host.
 struct ClientMapping {
-    ClientMapping() : ClientMapping(MmfMgr::ViewSize()) {}
+    ClientMapping() : ClientMapping(zubprotocol::ViewSize()) {}
     explicit ClientMapping(std::size_t size) : size(size)
     {
         handle = platform::CreateFileMapping(size);
@@ -100,7 +114,7 @@ TEST_F(MmfMgrTest, ViewIsSixtyFourKilobytesForCommonGranularities)
     EXPECT_EQ(platform::RoundToGranularity(65536, 4096), 65536u);
     EXPECT_EQ(platform::RoundToGranularity(65536, 65536), 65536u);
     EXPECT_EQ(platform::RoundToGranularity(65536, 3000), 66000u);
-    EXPECT_EQ(MmfMgr::ViewSize(), 65536u);
+    EXPECT_EQ(zubprotocol::ViewSize(), 65536u);
 }
 
 TEST_F(MmfMgrTest, AttachRefusals)
@@ -242,6 +256,8 @@ TEST_F(MmfMgrTest, MalformedRequestsAreRefusedWithinTheView)
         {"block size past the view", {0x02, 0, 0, 0, 'X', 0, 0xF8, 0xFF, 0x00, 0x00}},
         {"negative block size", {0x02, 0, 0, 0, 'X', 0, 0xFF, 0xFF, 0xFF, 0xFF}},
         {"block announcing more than it holds", {0x02, 0, 0, 0, 'X', 0, 0x04, 0, 0, 0, 0x03, 0, 0, 0}},
+        // Refused, and without an assertion report: the bytes are the client's fault.
+        {"block with a negative count", {0x02, 0, 0, 0, 'X', 0, 0x04, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
     };
     for (const Case& c : cases) {
         client.Write(c.request);
@@ -252,6 +268,22 @@ TEST_F(MmfMgrTest, MalformedRequestsAreRefusedWithinTheView)
     platform::WriteLE32(client.view, static_cast<std::uint32_t>(client.size - 8));
     client.view[client.size - 5] = '\0';
     EXPECT_EQ(manager.OnMessage(4, id), 106) << "block size word holds garbage";
+}
+
+// A client can rewrite its view while the host handles its request, for example to take
+// the name's terminator away after it was checked: the host works on what it checked.
+TEST_F(MmfMgrTest, ViewRewrittenDuringTheRequestChangesNothing)
+{
+    ClientMapping client;
+    const std::uint32_t id = Attach(client);
+    client.Write({0x09, 0x00, 0x00, 0x00, 'Z', 'U', 'B', '_', 'E', 'c', 'h', 'o', 0x00,
+                  0x10, 0x00, 0x00, 0x00,
+                  0x01, 0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x04, 0x03, 0x02, 0x01});
+    topic.beforeHandling = [&client] { std::memset(client.view, 'A', client.size); };
+    ASSERT_EQ(manager.OnMessage(4, id), -1);
+    EXPECT_EQ(topic.seenFunction, "ZUB_Echo");
+    // The echo found its parameter in the copy, though the view held only 'A's by then.
+    EXPECT_EQ(client.Read(20), (Bytes {0x1C, 0, 0, 0, 0x02, 0, 0, 0, 0x1F, 0, 0, 0, 0x04, 0, 0, 0, 0x04, 0x03, 0x02, 0x01}));
 }
 
 TEST_F(MmfMgrTest, ReplyOverTheCapacityIsRefused)

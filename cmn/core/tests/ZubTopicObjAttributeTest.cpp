@@ -1,20 +1,16 @@
-#include "Zub32/AttributeRecord.h"
+#include "Zub32/protocol/AttributeRecord.h"
 #include "cmn/core/ZubTopicObj.h"
 #include "cmn/model/Attr.h"
 #include "testsupport/AssertCapture.h"
-#include "testsupport/ByteLayout.h"
+#include "testsupport/AttributeRecordGolden.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 namespace {
-
-using testsupport::Put;
-using testsupport::PutText;
 
 // An attribute without a text style, so that setting its texts needs no design.
 struct Sample {
@@ -53,29 +49,7 @@ TEST(ZubTopicObjAttribute, FilledRecordHasEveryFieldAtItsOffset)
     std::vector<unsigned char> out(1212, 0xCC);
     record.Encode(out.data());
 
-    std::vector<unsigned char> expected(1212, 0);
-    Put(expected, 0, {0x04, 0x03, 0x02, 0x01});
-    PutText(expected, 4, "WIDTH");
-    PutText(expected, 104, "10mm");
-    PutText(expected, 360, "a+b");
-    PutText(expected, 872, "x");
-    Put(expected, 1128, {5, 0, 0, 0});
-    Put(expected, 1132, {4, 0, 0, 0});
-    Put(expected, 1136, {3, 0, 0, 0});
-    Put(expected, 1140, {1, 0, 0, 0});
-    Put(expected, 1144, {2, 0, 0, 0});
-    Put(expected, 1148, {5, 0, 0, 0});
-    Put(expected, 1152, {0xE8, 0x03, 0, 0});
-    Put(expected, 1156, {0xFF, 0xFF, 0xFF, 0xFF});
-    Put(expected, 1160, {1, 0, 0, 0, 2, 0, 0, 0, 0x2C, 0x01, 0, 0, 0x90, 0x01, 0, 0});
-    Put(expected, 1176, {0x84, 0x03, 0, 0});
-    Put(expected, 1180, {0xA0, 0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xA7, 0xA8, 0xA9, 0xAA, 0xAB});
-    Put(expected, 1192, {0xFE, 0xFF, 0xFF, 0xFF});
-    Put(expected, 1196, {0xFF, 0xFF, 0xFF, 0xFF});
-    Put(expected, 1200, {7, 0, 0, 0});
-    Put(expected, 1204, {1, 0, 0, 0});
-    Put(expected, 1208, {4, 0, 0, 0});
-    EXPECT_EQ(out, expected);
+    EXPECT_EQ(out, testsupport::AttributeRecordGolden());
 }
 
 TEST(ZubTopicObjAttribute, FlagsBecomeTriStates)

@@ -1,4 +1,4 @@
-#include "Zub32/ZubStatus.h"
+#include "Zub32/protocol/ZubStatus.h"
 
 #include <gtest/gtest.h>
 

@@ -70,8 +70,9 @@ public:
     // Writes the serialized form when it fits in `capacity`; otherwise writes nothing
     // and answers false.
     virtual bool Serialize(void* out, int capacity);
-    // Rebuilds the block from `size` bytes at `in`. A block cut short answers false and
-    // leaves the block empty; bytes after the last item are ignored.
+    // Rebuilds the block from `size` bytes at `in`. A block cut short or with a negative
+    // count or length answers false and leaves the block empty, without a report: the
+    // bytes come from another process. Bytes after the last item are ignored.
     virtual bool Deserialize(const void* in, int size);
 
     int GetCount() const { return m_inlineCount + static_cast<int>(m_overflow.size()); }

@@ -1,4 +1,4 @@
-#include "Zub32/OpenRecord.h"
+#include "Zub32/protocol/OpenRecord.h"
 
 #include "platform/LittleEndian.h"
 

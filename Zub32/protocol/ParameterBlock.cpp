@@ -1,4 +1,4 @@
-#include "cmn/core/ParameterBlock.h"
+#include "Zub32/protocol/ParameterBlock.h"
 
 #include "gen/GenAssert.h"
 #include "platform/LittleEndian.h"
@@ -238,10 +238,12 @@ bool ParameterBlockTemplate<InlineItems, InlineBytes>::Deserialize(const void* i
         return false;
     Clear();
     const auto* bytes = static_cast<const unsigned char*>(in);
+    // Faults of the bytes themselves are the sender's, not this program's: they are
+    // refused through the result, never reported.
     const std::int32_t count = platform::ReadLE32Signed(bytes);
     std::int64_t consumed = 4;
-    if (!GEN_CHECK(count >= 0))
-        return true;
+    if (count < 0)
+        return false;
     // Every item takes at least its 8 header bytes, so the input bounds the reservation.
     const std::int64_t overflowWanted = std::min<std::int64_t>(count, (size - 4) / 8) - InlineItems;
     if (overflowWanted > 0)
@@ -254,9 +256,9 @@ bool ParameterBlockTemplate<InlineItems, InlineBytes>::Deserialize(const void* i
         const std::int32_t id = platform::ReadLE32Signed(bytes + consumed);
         const std::int32_t length = platform::ReadLE32Signed(bytes + consumed + 4);
         consumed += 8;
-        if (!GEN_CHECK(length >= 0) || length == 0)
+        if (length == 0)
             continue;
-        if (consumed + length > size) {
+        if (length < 0 || consumed + length > size) {
             Clear();
             return false;
         }

@@ -1,4 +1,4 @@
-#include "cmn/core/ParameterBlock.h"
+#include "Zub32/protocol/ParameterBlock.h"
 #include "testsupport/AssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -163,24 +163,37 @@ TEST(ParameterBlock, BlockCutAnywhereIsRefusedAndLeftEmpty)
     EXPECT_EQ(received.GetCount(), 2);
 }
 
-TEST(ParameterBlock, HostileCountsAreBounded)
+// Malformed bytes come from another process: they are refused, leave the block empty
+// and report nothing, so a hostile client cannot fill the host's error stream.
+TEST(ParameterBlock, MalformedBlocksAreRefusedWithoutReports)
 {
+    struct Case {
+        const char* what;
+        Bytes bytes;
+    };
+    const Case kCases[] = {
+        {"negative count", {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"negative count before an item", {0xFE, 0xFF, 0xFF, 0xFF, 0x35, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0}},
+        // A count no input of this size can hold must not reserve room for it.
+        {"count past the input", {0xFF, 0xFF, 0xFF, 0x7F, 0x35, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0}},
+        {"length past the input", {1, 0, 0, 0, 0x35, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0}},
+        {"negative length", {1, 0, 0, 0, 0x35, 0, 0, 0, 0xFC, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}},
+    };
+    for (const Case& c : kCases) {
+        ParameterBlock received;
+        received.AddItem(1, "old", 3);
+        EXPECT_ASSERTS(0, EXPECT_FALSE(received.Deserialize(c.bytes.data(), static_cast<int>(c.bytes.size()))) << c.what);
+        EXPECT_EQ(received.GetCount(), 0) << c.what;
+    }
+}
+
+// A size below the count word is the caller's fault, not the sender's: it is reported.
+TEST(ParameterBlock, SizeBelowTheCountWordIsReported)
+{
+    const Bytes empty = {0, 0, 0, 0};
     ParameterBlock received;
-    const Bytes negative = {0xFF, 0xFF, 0xFF, 0xFF};
-    EXPECT_ASSERTS(1, EXPECT_TRUE(received.Deserialize(negative.data(), 4)));
-    EXPECT_EQ(received.GetCount(), 0);
-
-    // A count no input of this size can hold must not reserve room for it.
-    const Bytes huge = {0xFF, 0xFF, 0xFF, 0x7F, 0x35, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0};
-    EXPECT_FALSE(received.Deserialize(huge.data(), static_cast<int>(huge.size())));
-    EXPECT_EQ(received.GetCount(), 0);
-
-    // A length past the end of the input.
-    const Bytes longItem = {1, 0, 0, 0, 0x35, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0};
-    EXPECT_FALSE(received.Deserialize(longItem.data(), static_cast<int>(longItem.size())));
-
-    EXPECT_ASSERTS(1, EXPECT_FALSE(received.Deserialize(huge.data(), 3)));
-    EXPECT_ASSERTS(1, EXPECT_FALSE(received.Deserialize(huge.data(), -1)));
+    EXPECT_ASSERTS(1, EXPECT_FALSE(received.Deserialize(empty.data(), 3)));
+    EXPECT_ASSERTS(1, EXPECT_FALSE(received.Deserialize(empty.data(), -1)));
 }
 
 TEST(ParameterBlock, SerializeChecksCapacityBeforeWriting)
