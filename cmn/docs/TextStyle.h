@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cmn/docs/VaskoFont.h"
-#include "cmn/model/StyleObj.h"
+#include "cmn/model/objects/StyleObj.h"
 
 #include <memory>
 

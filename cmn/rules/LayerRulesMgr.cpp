@@ -4,9 +4,9 @@
 #include "cmn/core/RptWritr.h"
 #include "cmn/core/VaskoCollection.h"
 #include "cmn/core/WinUtil.h"
-#include "cmn/model/Attr.h"
-#include "cmn/model/AttrMgr.h"
-#include "cmn/model/VaskoObj.h"
+#include "cmn/model/objects/Attr.h"
+#include "cmn/model/objects/AttrMgr.h"
+#include "cmn/model/objects/VaskoObj.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
 

@@ -1,9 +1,9 @@
 #include "cmn/tools/UndoDesign.h"
 
-#include "cmn/model/DesignContext.h"
-#include "cmn/model/DrawObj.h"
-#include "cmn/model/Net.h"
-#include "cmn/model/NetMgr.h"
+#include "cmn/model/objects/DesignContext.h"
+#include "cmn/model/objects/DrawObj.h"
+#include "cmn/model/objects/Net.h"
+#include "cmn/model/objects/NetMgr.h"
 #include "cmn/rules/EcoEvent.h"
 #include "cmn/rules/EcoMgr.h"
 #include "cmn/rules/ObserverMgr.h"

@@ -1,7 +1,7 @@
 #include "cmn/tools/UndoEvents.h"
 
-#include "cmn/model/DrawObj.h"
-#include "cmn/model/Line.h"
+#include "cmn/model/objects/DrawObj.h"
+#include "cmn/model/objects/Line.h"
 #include "cmn/tools/UndoDesign.h"
 #include "gen/GenAssert.h"
 

@@ -2,9 +2,9 @@
 
 #include "cmn/core/IniFile.h"
 #include "cmn/core/MessageBox.h"
-#include "cmn/model/APort.h"
-#include "cmn/model/DesignContext.h"
-#include "cmn/model/DrawObj.h"
+#include "cmn/framework/APort.h"
+#include "cmn/model/objects/DesignContext.h"
+#include "cmn/model/objects/DrawObj.h"
 #include "cmn/tools/UndoDesign.h"
 #include "cmn/tools/UndoEvents.h"
 #include "gen/GenAssert.h"

@@ -2,8 +2,8 @@
 
 #include "cmn/core/RptWritr.h"
 #include "cmn/docs/tests/FontTestSupport.h"
-#include "cmn/model/DesignContext.h"
-#include "cmn/model/LayerMgr.h"
+#include "cmn/model/objects/DesignContext.h"
+#include "cmn/model/objects/LayerMgr.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/MemoryStore.h"
 #include "testsupport/RecordBytes.h"

@@ -3,7 +3,7 @@
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/FileObj.h"
 #include "cmn/core/Units.h"
-#include "cmn/model/DesignContext.h"
+#include "cmn/model/objects/DesignContext.h"
 #include "gen/GenRect.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/MemoryStore.h"

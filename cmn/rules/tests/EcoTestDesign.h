@@ -1,9 +1,9 @@
 #pragma once
 
-#include "cmn/model/Attr.h"
-#include "cmn/model/DesignContext.h"
-#include "cmn/model/Net.h"
-#include "cmn/model/NetMgr.h"
+#include "cmn/model/objects/Attr.h"
+#include "cmn/model/objects/DesignContext.h"
+#include "cmn/model/objects/Net.h"
+#include "cmn/model/objects/NetMgr.h"
 #include "cmn/rules/EcoMgr.h"
 #include "cmn/rules/ObserverMgr.h"
 #include "cmn/rules/tests/RecordingObserver.h"

@@ -1,10 +1,10 @@
 #include "cmn/rules/LayerRulesMgr.h"
 
 #include "cmn/core/VaskoSList.h"
-#include "cmn/model/Attr.h"
-#include "cmn/model/AttrMgr.h"
-#include "cmn/model/AttrReg.h"
-#include "cmn/model/tests/ReportCapture.h"
+#include "cmn/model/objects/Attr.h"
+#include "cmn/model/objects/AttrMgr.h"
+#include "cmn/model/objects/AttrReg.h"
+#include "cmn/model/objects/tests/ReportCapture.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/MemoryStore.h"
 

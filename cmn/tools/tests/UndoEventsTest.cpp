@@ -1,6 +1,6 @@
 #include "cmn/tools/UndoEvents.h"
 
-#include "cmn/model/Line.h"
+#include "cmn/model/objects/Line.h"
 #include "cmn/rules/EcoEvent.h"
 #include "cmn/rules/NoticeEvents.h"
 #include "cmn/tools/tests/UndoTestDesign.h"

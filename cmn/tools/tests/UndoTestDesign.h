@@ -1,10 +1,10 @@
 #pragma once
 
-#include "cmn/model/APort.h"
-#include "cmn/model/DesignContext.h"
-#include "cmn/model/Net.h"
-#include "cmn/model/NetMgr.h"
-#include "cmn/model/tests/ModelTestObjects.h"
+#include "cmn/framework/APort.h"
+#include "cmn/model/objects/DesignContext.h"
+#include "cmn/model/objects/Net.h"
+#include "cmn/model/objects/NetMgr.h"
+#include "cmn/model/objects/tests/ModelTestObjects.h"
 #include "cmn/rules/EcoMgr.h"
 #include "cmn/rules/Observer.h"
 #include "cmn/rules/ObserverMgr.h"
