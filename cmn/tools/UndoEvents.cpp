@@ -329,13 +329,3 @@ UndoMgr::MoveLineOtherEndPoint::MoveLineOtherEndPoint(Line* moved) : line(moved)
     if (GEN_CHECK(line))
         point = line->GetOtherEndPoint();
 }
-
-UndoMgr::ChangeVariantComponentList::ChangeVariantComponentList(Variant* held) : snapshot(held)
-{
-    GEN_CHECK(snapshot);
-}
-
-bool UndoMgr::ChangeVariantComponentList::Swap()
-{
-    return GEN_CHECK(snapshot) && undo::SwapVariant(snapshot);
-}

@@ -11,18 +11,19 @@
 #include "cmn/docs/TextStyle.h"
 #include "cmn/docs/Vasko3Font.h"
 #include "cmn/framework/Macro.h"
-#include "cmn/framework/APort.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/DrawObj.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "cmn/model/objects/Layer.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/NetClassMgr.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/model/objects/SetMgr.h"
-#include "cmn/tools/Tool.h"
 #include "cmn/rules/DesignChangeEvent.h"
+#include "cmn/rules/EcoMgr.h"
 #include "cmn/rules/ObserverMgr.h"
-#include "cmn/tools/UndoMgr.h"
+#include "cmn/rules/RulesMgr.h"
+#include "cmn/tools/Tool.h"
 #include "gen/GenAssert.h"
 #include "platform/StringTable.h"
 
@@ -280,14 +281,29 @@ const GenRect* Design::GetWorkspaceExtent()
 
 void Design::ClearUndoHistory()
 {
-    if (UndoMgr* undo = netMgr ? netMgr->GetUndoMgr() : nullptr)
+    if (model::UndoRecorder* undo = netMgr ? netMgr->GetUndoRecorder() : nullptr)
         undo->Clear();
 }
 
 bool Design::IsUndoReplaying()
 {
-    const UndoMgr* undo = netMgr ? netMgr->GetUndoMgr() : nullptr;
+    const model::UndoRecorder* undo = netMgr ? netMgr->GetUndoRecorder() : nullptr;
     return undo && undo->IsReplaying();
+}
+
+model::ChangeRecorder* Design::GetChangeRecorder()
+{
+    return ecoMgr;
+}
+
+model::RoomObserver* Design::GetRoomObserver()
+{
+    return observerMgr.get();
+}
+
+model::RuleRecalculation* Design::GetRuleRecalculation()
+{
+    return rulesMgr;
 }
 
 model::SelectionLinks* Design::GetSelectTool()
@@ -295,7 +311,7 @@ model::SelectionLinks* Design::GetSelectTool()
     return dynamic_cast<model::SelectionLinks*>(selectTool);
 }
 
-model::NetLinks* Design::GetNetMgr()
+model::NetLinks* Design::GetNetLinks()
 {
     return netMgr;
 }
@@ -308,7 +324,7 @@ void Design::SetWorkspaceSize(int width, int height)
 
 bool Design::BeginDraw()
 {
-    return APort::Current() != nullptr;
+    return model::DrawPort::Current() != nullptr;
 }
 
 void Design::EndDraw() {}

@@ -8,6 +8,7 @@
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/EditHandles.h"
 #include "cmn/model/objects/StyleMgr.h"
+#include "cmn/rules/RulesDesign.h"
 #include "gen/GenPoint.h"
 #include "platform/CString.h"
 #include "platform/Guid.h"
@@ -38,7 +39,7 @@ class VaskoSList;
 // A design installs itself as the active design when it is made (a new design's view
 // becomes active at once) and when Activate is called; every part of the model reaches
 // the managers through the active design.
-class Design : public ADesign, public DesignContext {
+class Design : public ADesign, public DesignContext, public rules::RulesDesign {
 public:
     static constexpr int kDefaultWorkspaceMils = 10000;
     static constexpr int kMarkerCount = 4;
@@ -112,26 +113,29 @@ public:
     // Managers.
     ObserverMgr* GetObserverMgr() override { return observerMgr.get(); }
     FieldMgr* GetFieldMgr() override { return &fieldMgr; }
-    GridMngr* GetGridMngr() override { return &gridMngr; }
-    model::GridLinks* GetGridMgr() override { return &gridMngr; }
+    model::GridLinks* GetGridLinks() override { return &gridMngr; }
     VariantsMgr* GetVariantsMgr() const { return variantsMgr; }
     AttrMgr* GetAttrMgr() override;
     NetClassMgr* GetNetClassMgr() override { return netClassMgr.get(); }
     LayerMgr* GetLayerMgr() override { return layerMgr; }
-    NetMgr* GetNetManager() override { return netMgr; }
+    NetMgr* GetNetMgr() override { return netMgr; }
     EcoMgr* GetEcoMgr() override { return ecoMgr; }
     RulesMgr* GetRulesMgr() override { return rulesMgr; }
+    // Who hears of the model's changes: the ECO manager, the observers, the rules.
+    model::ChangeRecorder* GetChangeRecorder() override;
+    model::RoomObserver* GetRoomObserver() override;
+    model::RuleRecalculation* GetRuleRecalculation() override;
     RoomMgr* GetRoomMgr() override { return roomMgr; }
     StyleMgr* GetTextStyleMgr() override { return &textStyleMgr; }
     StyleMgr* GetSecondStyleMgr() override { return &fallbackStyleMgr; }
-    model::DimensionLinks* GetDimensionMgr() override { return dimensionMgr; }
+    model::DimensionLinks* GetDimensionLinks() override { return dimensionMgr; }
     model::ReadSerialMap* GetReadSerialMap() override { return readSerialMap; }
     model::ExchangeStream* GetExchangeStream() override { return exchangeStream; }
     const GenRect* GetWorkspaceExtent() override;
     // The select tool as far as the model asks it to select objects.
     model::SelectionLinks* GetSelectTool() override;
     EditHandles* GetEditHandles() override { return &editHandles; }
-    model::NetLinks* GetNetMgr() override;
+    model::NetLinks* GetNetLinks() override;
     FileHeader& GetFileHeader() { return fileHeader; }
 
     // What model objects ask of the active design.

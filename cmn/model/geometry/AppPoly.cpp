@@ -4,7 +4,7 @@
 #include "cmn/core/RptWritr.h"
 #include "cmn/core/Units.h"
 #include "cmn/core/WinUtil.h"
-#include "cmn/framework/APort.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "cmn/model/objects/Line.h"
 #include "cmn/model/objects/VaskoObj.h"
 #include "gen/BitArray.h"
@@ -411,7 +411,7 @@ bool AppPoly::IsClockwise() const
     if (m_poly.IsClockwise())
         return true;
     if (AllOnOneLine(Vertices())) {
-        if (APort* port = APort::Current())
+        if (model::DrawPort* port = model::DrawPort::Current())
             port->Message(kOrientationUnknownMessage);
     }
     return false;

@@ -46,7 +46,7 @@ int FirstVertexAfter(int angle)
 model::GridLinks* ActiveGrid()
 {
     DesignContext* design = DesignContext::GetActive();
-    model::GridLinks* grid = design ? design->GetGridMgr() : nullptr;
+    model::GridLinks* grid = design ? design->GetGridLinks() : nullptr;
     GEN_CHECK(grid);
     return grid;
 }

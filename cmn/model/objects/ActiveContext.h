@@ -14,7 +14,7 @@ class VaskoText;
 class QWidget;
 
 // What the drawable objects need of the framework besides the active design
-// (DesignContext) and the current port (APort): the active view and the popup-menu
+// (DesignContext) and the current port (model::DrawPort): the active view and the popup-menu
 // maker. The framework fills the active context as views become active; every slot may
 // be null, and the model copes with a null slot as each operation states.
 namespace model {

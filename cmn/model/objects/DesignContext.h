@@ -4,19 +4,15 @@
 
 class AttrMgr;
 class DrawObj;
-class EcoMgr;
 class EditHandles;
 class ExchangeWriter;
 class FieldMgr;
-class GridMngr;
 class LayerMgr;
 class GenRect;
 class NetClassMgr;
 class NetConnectivityGraph;
 class NetMgr;
-class ObserverMgr;
 class RoomMgr;
-class RulesMgr;
 class StyleMgr;
 
 // The design's managers as far as drawable objects see them.
@@ -82,7 +78,11 @@ public:
     virtual void SetObjectSelected(DrawObj* obj, bool selected, bool notify) = 0;
 };
 
+class ChangeRecorder;
 class GridLinks;
+class RoomObserver;
+class RuleRecalculation;
+
 // The design's exchange stream: items of typed integers handed to an exchange partner.
 class ExchangeStream {
 public:
@@ -92,66 +92,31 @@ public:
     virtual bool EndItem(int arg) = 0;
 };
 
-}  // namespace model
-
-// What model objects ask of the active design and of the active drawing port. The
-// design document installs itself here when one of its views becomes active; while
-// none is installed, callers report the missing design and go on without it.
-class DesignContext {
+// The design document's own state and settings, as objects and managers use them.
+class DesignDocument {
 public:
-    virtual ~DesignContext() = default;
+    virtual ~DesignDocument() = default;
 
     // Marks the design modified (its document flag, its changed flag, a new identity
     // pending).
     virtual void SetModified() = 0;
-    // Drops the whole undo and redo history of the design's undo manager.
+    // Drops the whole undo and redo history of the design.
     virtual void ClearUndoHistory() = 0;
+    // Whether the design's undo history is replaying an undo or redo step.
+    virtual bool IsUndoReplaying() { return false; }
     // Stores the design's workspace width and height, in application units.
     virtual void SetWorkspaceSize(int width, int height) = 0;
+    // The layer manager's workspace extent; null when the design has no layer manager.
+    virtual const GenRect* GetWorkspaceExtent() { return nullptr; }
     // Brackets a sequence of drawing on the active port; BeginDraw answers false when
     // there is no active port (EndDraw is then not called).
     virtual bool BeginDraw() = 0;
     virtual void EndDraw() = 0;
-    // The design's net manager, dimension manager and read-serial map, as far as
-    // drawable objects use them; null when the design has none.
-    virtual model::NetLinks* GetNetMgr() { return nullptr; }
-    virtual model::DimensionLinks* GetDimensionMgr() { return nullptr; }
-    virtual model::ReadSerialMap* GetReadSerialMap() { return nullptr; }
-    // The design's layer manager, grid manager and exchange object; null when the
-    // design has none.
-    virtual LayerMgr* GetLayerMgr() { return nullptr; }
-    virtual model::GridLinks* GetGridMgr() { return nullptr; }
-    virtual ExchangeWriter* GetExchangeWriter() { return nullptr; }
     // The rip-up setting of nets that leave it unset: 1 yes, 0 no.
     virtual int GetDefaultRipup() { return 1; }
-    // The design's text-style manager and its second (fallback) style manager.
-    virtual StyleMgr* GetTextStyleMgr() { return nullptr; }
-    virtual StyleMgr* GetSecondStyleMgr() { return nullptr; }
-    // The layer manager's workspace extent; null when the design has no layer manager.
-    virtual const GenRect* GetWorkspaceExtent() { return nullptr; }
-    // Null while no exchange partner has set one.
-    virtual model::ExchangeStream* GetExchangeStream() { return nullptr; }
-    // Whether the design's undo manager is replaying an undo or redo step.
-    virtual bool IsUndoReplaying() { return false; }
-    // The design's own managers; null while the design has none (the application
-    // creates some of them after the design, and deletes them before it).
-    virtual ObserverMgr* GetObserverMgr() { return nullptr; }
-    virtual EcoMgr* GetEcoMgr() { return nullptr; }
-    virtual RulesMgr* GetRulesMgr() { return nullptr; }
-    virtual NetMgr* GetNetManager() { return nullptr; }
-    virtual NetClassMgr* GetNetClassMgr() { return nullptr; }
-    virtual RoomMgr* GetRoomMgr() { return nullptr; }
-    virtual AttrMgr* GetAttrMgr() { return nullptr; }
-    virtual FieldMgr* GetFieldMgr() { return nullptr; }
-    virtual GridMngr* GetGridMngr() { return nullptr; }
-    // The edit handles of the one object that shows them; null when the design keeps
-    // none.
-    virtual EditHandles* GetEditHandles() { return nullptr; }
     // Grown and shrunk polygon outlines get round corners (otherwise they are built
     // from the outlines of the edges).
     virtual bool GetRoundCornerOption() { return false; }
-    // The design's select tool; null while it has none.
-    virtual model::SelectionLinks* GetSelectTool() { return nullptr; }
     // 0 for a design whose changes are written as ECO files, 1 for Was/Is files.
     virtual int GetDesignType() const { return 0; }
     // The document's path name cut to length - 1 characters; answers its length, 0
@@ -162,6 +127,60 @@ public:
             *buffer = '\0';
         return 0;
     }
+};
+
+// The design's managers as objects reach them; each is null while the design has none
+// (the application creates some of them after the design, and deletes them before it).
+class DesignManagers {
+public:
+    virtual ~DesignManagers() = default;
+
+    // The net manager as the members of nets see it, and the whole net manager.
+    virtual NetLinks* GetNetLinks() { return nullptr; }
+    virtual NetMgr* GetNetMgr() { return nullptr; }
+    virtual NetClassMgr* GetNetClassMgr() { return nullptr; }
+    virtual RoomMgr* GetRoomMgr() { return nullptr; }
+    // The design's own attributes.
+    virtual AttrMgr* GetAttrMgr() { return nullptr; }
+    virtual LayerMgr* GetLayerMgr() { return nullptr; }
+    // The design's text-style manager and its second (fallback) style manager.
+    virtual StyleMgr* GetTextStyleMgr() { return nullptr; }
+    virtual StyleMgr* GetSecondStyleMgr() { return nullptr; }
+    virtual DimensionLinks* GetDimensionLinks() { return nullptr; }
+    virtual ReadSerialMap* GetReadSerialMap() { return nullptr; }
+    virtual GridLinks* GetGridLinks() { return nullptr; }
+    virtual ExchangeWriter* GetExchangeWriter() { return nullptr; }
+    // Null while no exchange partner has set one.
+    virtual ExchangeStream* GetExchangeStream() { return nullptr; }
+    // The edit handles of the one object that shows them; null when the design keeps
+    // none.
+    virtual EditHandles* GetEditHandles() { return nullptr; }
+    // The design's select tool.
+    virtual SelectionLinks* GetSelectTool() { return nullptr; }
+};
+
+// Who hears of the model's changes (see ModelChanges.h); each is null while nobody
+// listens.
+class DesignListeners {
+public:
+    virtual ~DesignListeners() = default;
+
+    virtual ChangeRecorder* GetChangeRecorder() { return nullptr; }
+    virtual RoomObserver* GetRoomObserver() { return nullptr; }
+    virtual RuleRecalculation* GetRuleRecalculation() { return nullptr; }
+};
+
+}  // namespace model
+
+// The active design as the model reaches it: its roles as a document, as the holder of
+// the managers and as the announcer of changes. The design document installs itself
+// here when one of its views becomes active; while none is installed, callers report
+// the missing design and go on without it. Layers above the model reach the roles they
+// declare themselves by asking the active design for them.
+class DesignContext : public model::DesignDocument, public model::DesignManagers, public model::DesignListeners {
+public:
+    // The design's field manager, for the design-file readers of the core.
+    virtual FieldMgr* GetFieldMgr() { return nullptr; }
 
     // The active design, or null.
     static DesignContext* GetActive() { return s_active; }

@@ -1,12 +1,12 @@
 #include "cmn/model/objects/DrawObj.h"
 
 #include "cmn/core/FileObj.h"
-#include "cmn/framework/APort.h"
+#include "cmn/model/geometry/AbstractPolygon.h"
 #include "cmn/model/geometry/AppPoly.h"
 #include "cmn/model/geometry/AppRect.h"
-#include "cmn/model/geometry/AbstractPolygon.h"
 #include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/DesignContext.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "gen/GenAssert.h"
 
 #include <algorithm>
@@ -53,7 +53,7 @@ model::NetLinks* ActiveNetMgr()
     DesignContext* design = DesignContext::GetActive();
     if (!GEN_CHECK(design))
         return nullptr;
-    model::NetLinks* nets = design->GetNetMgr();
+    model::NetLinks* nets = design->GetNetLinks();
     GEN_CHECK(nets);
     return nets;
 }
@@ -140,7 +140,7 @@ bool DrawObj::Read(FileObj* store)
     model::ReadSerialMap* serials = design->GetReadSerialMap();
     if (fileSerial && serials)
         serials->Enter(*fileSerial, this);
-    model::DimensionLinks* dimensions = design->GetDimensionMgr();
+    model::DimensionLinks* dimensions = design->GetDimensionLinks();
     if (linksRead && dimensions)
         dimensions->NoteMovedObject(this);
     return true;
@@ -380,7 +380,7 @@ bool DrawObj::WriteReportRecord(RptWritr*, const GenPoint*)
 
 DrawObj* DrawObj::Invalidate(bool erase)
 {
-    APort* port = APort::Current();
+    model::DrawPort* port = model::DrawPort::Current();
     model::ViewLinks* view = model::Active().view;
     if (!port || !view)
         return this;
@@ -588,7 +588,7 @@ bool DrawObj::ReadLinks(FileObj* store, bool* read)
 bool DrawObj::WriteLinks(FileObj* store) const
 {
     DesignContext* design = DesignContext::GetActive();
-    const model::DimensionLinks* dimensions = design ? design->GetDimensionMgr() : nullptr;
+    const model::DimensionLinks* dimensions = design ? design->GetDimensionLinks() : nullptr;
     if (!dimensions || !dimensions->LinksOn())
         return store->WriteShort(0);
     if (!store->WriteShort(static_cast<int>(dimensionLinks.size())))

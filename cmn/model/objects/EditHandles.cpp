@@ -1,6 +1,6 @@
 #include "cmn/model/objects/EditHandles.h"
 
-#include "cmn/framework/APort.h"
+#include "cmn/model/objects/DrawPort.h"
 
 namespace {
 
@@ -8,7 +8,7 @@ constexpr COLORREF kWhite = 0xFFFFFF;
 
 int PickHalfSize()
 {
-    APort* port = APort::Current();
+    model::DrawPort* port = model::DrawPort::Current();
     return port ? port->ScaleLengthToWorld(Handle::kPickPixels) : Handle::kPickPixels;
 }
 
@@ -16,12 +16,12 @@ int PickHalfSize()
 
 void Handle::Draw() const
 {
-    APort* port = APort::Current();
+    model::DrawPort* port = model::DrawPort::Current();
     if (!port)
         return;
     const int half = PickHalfSize();
     const int previousRop = port->rop;
-    port->SetROP2(APort::kRopXorPen);
+    port->SetROP2(model::DrawPort::kRopXorPen);
     port->SelectPen(0, 1, kWhite);
     port->Rectangle(GenRect(x - half, y - half, x + half, y + half));
     port->SetROP2(previousRop);

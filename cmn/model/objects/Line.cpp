@@ -10,11 +10,11 @@
 #include "cmn/model/geometry/AbstractRectangle.h"
 #include "cmn/model/geometry/AppPoint.h"
 #include "cmn/model/geometry/AppPoly.h"
+#include "cmn/model/geometry/OctagonUtils.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/ExchangeWriter.h"
 #include "cmn/model/objects/GridLinks.h"
 #include "cmn/model/objects/LayerMgr.h"
-#include "cmn/model/geometry/OctagonUtils.h"
 #include "gen/GenAssert.h"
 #include "gen/GenPoly.h"
 #include "gen/Geom.h"
@@ -367,7 +367,7 @@ bool Line::WriteReportRecord(RptWritr* writer, const GenPoint* origin)
     if (!GEN_CHECK(writer))
         return false;
     DesignContext* design = DesignContext::GetActive();
-    model::NetLinks* nets = design ? design->GetNetMgr() : nullptr;
+    model::NetLinks* nets = design ? design->GetNetLinks() : nullptr;
     GEN_CHECK(nets);
     if (!writer->WriteString(kKeywordLine) || !AppPoint(first).WriteReport(writer, origin) ||
         !WriteCap(writer, GetStartCap()) || !AppPoint(second).WriteReport(writer, origin) ||
@@ -431,7 +431,7 @@ bool Line::PackToExchange(int forceFlag, int endTag)
     bool locked = forceFlag != 0;
     if (netId != 0) {
         DesignContext* design = DesignContext::GetActive();
-        model::NetLinks* nets = design->GetNetMgr();
+        model::NetLinks* nets = design->GetNetLinks();
         if (GEN_CHECK(nets && nets->HasNet(netId))) {
             int ripup = nets->GetRipupSetting(netId);
             if (ripup != 0 && ripup != 1)
@@ -756,7 +756,7 @@ bool DiagonalGridOutline(model::GridLinks& grid, const GenPoint& d, const GenPoi
 bool Line::GetGridOutline(AppPoly* out, int half, bool cutCorners) const
 {
     DesignContext* design = DesignContext::GetActive();
-    model::GridLinks* grid = design ? design->GetGridMgr() : nullptr;
+    model::GridLinks* grid = design ? design->GetGridLinks() : nullptr;
     out->Clear();
     if (!GEN_CHECK(grid))
         return false;
@@ -947,7 +947,7 @@ bool Line::IsOrthoOr45OnRoutingLayer()
 bool Line::EndpointsOnGrid()
 {
     DesignContext* design = DesignContext::GetActive();
-    model::GridLinks* grid = design ? design->GetGridMgr() : nullptr;
+    model::GridLinks* grid = design ? design->GetGridLinks() : nullptr;
     if (!GEN_CHECK(grid))
         return false;
     return grid->IsOnGrid(&first) && grid->IsOnGrid(&second);

@@ -12,10 +12,9 @@
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/LayerMgr.h"
+#include "cmn/model/objects/ModelChanges.h"
 #include "cmn/model/objects/NetConnectivityGraph.h"
 #include "cmn/model/objects/NetMgr.h"
-#include "cmn/rules/EcoMgr.h"
-#include "cmn/rules/RulesMgr.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
 
@@ -57,7 +56,7 @@ bool KindIn(const std::int32_t (&kinds)[N], std::int32_t kind)
 std::int32_t CurrentUndoSerial()
 {
     DesignContext* design = DesignContext::GetActive();
-    NetMgr* nets = design ? design->GetNetManager() : nullptr;
+    NetMgr* nets = design ? design->GetNetMgr() : nullptr;
     return nets ? nets->GetUndoStepSerial() : 0;
 }
 
@@ -618,12 +617,12 @@ bool Net::EditAttrs(Edit edit)
     DesignContext* design = DesignContext::GetActive();
     if (!GEN_CHECK(design != nullptr))
         return false;
-    GEN_CHECK(design->GetEcoMgr() != nullptr);
-    GEN_CHECK(design->GetNetManager() != nullptr);
+    GEN_CHECK(design->GetChangeRecorder() != nullptr);
+    GEN_CHECK(design->GetNetMgr() != nullptr);
     const AttrMgr before(m_attributes);
     if (!edit())
         return false;
-    if (RulesMgr* rules = design->GetRulesMgr())
+    if (model::RuleRecalculation* rules = design->GetRuleRecalculation())
         rules->Recalculate();
     return RecordAttrChanges(before);
 }
@@ -641,8 +640,8 @@ bool Net::EditAttrDialog(QWidget* parent, const char* attrName)
 bool Net::RecordAttrChanges(const AttrMgr& before)
 {
     DesignContext* design = DesignContext::GetActive();
-    EcoMgr* eco = design->GetEcoMgr();
-    NetMgr* nets = design->GetNetManager();
+    model::ChangeRecorder* eco = design->GetChangeRecorder();
+    NetMgr* nets = design->GetNetMgr();
     if (!eco || !nets)
         return false;
     const bool undo = nets->IsRecordingUndo();

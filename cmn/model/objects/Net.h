@@ -2,9 +2,9 @@
 
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/DrawObj.h"
+#include "cmn/model/objects/LayerRulesMgr.h"
 #include "cmn/model/objects/SetObj.h"
 #include "cmn/model/objects/VaskoIter.h"
-#include "cmn/rules/LayerRulesMgr.h"
 #include "gen/GenPoint.h"
 
 #include <cstdint>

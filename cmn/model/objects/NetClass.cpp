@@ -6,12 +6,12 @@
 #include "cmn/core/VaskoSList.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/DesignContext.h"
+#include "cmn/model/objects/LayerRulesMgr.h"
+#include "cmn/model/objects/ModelChanges.h"
 #include "cmn/model/objects/Net.h"
 #include "cmn/model/objects/NetEco.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/model/objects/ReportIndent.h"
-#include "cmn/rules/EcoMgr.h"
-#include "cmn/rules/LayerRulesMgr.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
 
@@ -31,7 +31,7 @@ NetMgr* ActiveNetMgr()
     DesignContext* design = DesignContext::GetActive();
     if (!GEN_CHECK(design != nullptr))
         return nullptr;
-    NetMgr* nets = design->GetNetManager();
+    NetMgr* nets = design->GetNetMgr();
     GEN_CHECK(nets != nullptr);
     return nets;
 }
@@ -88,7 +88,7 @@ bool NetClass::AddNet(Net* net)
     const model::EcoName className = model::EcoNameOf(this);
     const model::EcoName netName = model::EcoNameOf(net);
     return model::RecordNetEco(
-        [&](EcoMgr& eco, bool undo) { return eco.RecordNetClassNetAdd(className.text, netName.text, undo); });
+        [&](model::ChangeRecorder& eco, bool undo) { return eco.RecordNetClassNetAdd(className.text, netName.text, undo); });
 }
 
 bool NetClass::RemoveNet(Net* net)
@@ -108,7 +108,7 @@ bool NetClass::RemoveNet(Net* net)
     const model::EcoName className = model::EcoNameOf(this);
     const model::EcoName netName = model::EcoNameOf(net);
     return model::RecordNetEco(
-        [&](EcoMgr& eco, bool undo) { return eco.RecordNetClassNetDelete(className.text, netName.text, undo); });
+        [&](model::ChangeRecorder& eco, bool undo) { return eco.RecordNetClassNetDelete(className.text, netName.text, undo); });
 }
 
 bool NetClass::ClearNets()
@@ -220,13 +220,13 @@ bool NetClass::RecordAttrEdits(const AttrMgr& before)
     model::RefreshDesignRules();
     const model::EcoName className = model::EcoNameOf(this);
     model::AttrEcoCalls calls;
-    calls.added = [&](EcoMgr& eco, Attr* attr, bool undo) {
+    calls.added = [&](model::ChangeRecorder& eco, Attr* attr, bool undo) {
         return eco.RecordNetClassAttrAdd(className.text, attr, undo);
     };
-    calls.deleted = [&](EcoMgr& eco, const char* attrName, bool undo) {
+    calls.deleted = [&](model::ChangeRecorder& eco, const char* attrName, bool undo) {
         return eco.RecordNetClassAttrDelete(className.text, attrName, undo);
     };
-    calls.modified = [&](EcoMgr& eco, Attr* attr, bool undo) {
+    calls.modified = [&](model::ChangeRecorder& eco, Attr* attr, bool undo) {
         return eco.RecordNetClassAttrModify(className.text, attr, undo);
     };
     return model::RecordAttrEdits(before, m_attrs, calls);

@@ -4,11 +4,11 @@
 #include "cmn/core/RptWritr.h"
 #include "cmn/core/VaskoSList.h"
 #include "cmn/model/objects/Attr.h"
+#include "cmn/model/objects/LayerRulesMgr.h"
+#include "cmn/model/objects/ModelChanges.h"
 #include "cmn/model/objects/Net.h"
 #include "cmn/model/objects/NetEco.h"
 #include "cmn/model/objects/ReportIndent.h"
-#include "cmn/rules/EcoMgr.h"
-#include "cmn/rules/LayerRulesMgr.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
 #include "gen/tsmstack.h"
@@ -87,7 +87,7 @@ bool NetClassMgr::Add(SetObj* netClass)
     if (!added)
         return false;
     const model::EcoName name = model::EcoNameOf(static_cast<NetClass*>(netClass));
-    return model::RecordNetEco([&](EcoMgr& eco, bool undo) { return eco.RecordNetClassAdd(name.text, undo); });
+    return model::RecordNetEco([&](model::ChangeRecorder& eco, bool undo) { return eco.RecordNetClassAdd(name.text, undo); });
 }
 
 NetClass* NetClassMgr::FindByName(const char* name)
@@ -127,7 +127,7 @@ NetClass* NetClassMgr::DeleteNetClassById(short id)
     RemoveById(id);
     netClass->ClearNets();
     const model::EcoName name = model::EcoNameOf(netClass);
-    model::RecordNetEco([&](EcoMgr& eco, bool undo) { return eco.RecordNetClassDelete(name.text, undo); });
+    model::RecordNetEco([&](model::ChangeRecorder& eco, bool undo) { return eco.RecordNetClassDelete(name.text, undo); });
     return netClass;
 }
 
@@ -161,7 +161,7 @@ bool NetClassMgr::RenameNetClass(NetClass* netClass, const char* newName)
     }
     const model::EcoName name = model::EcoNameOf(netClass);
     return model::RecordNetEco(
-        [&](EcoMgr& eco, bool undo) { return eco.RecordNetClassRename(oldName.text, name.text, undo); });
+        [&](model::ChangeRecorder& eco, bool undo) { return eco.RecordNetClassRename(oldName.text, name.text, undo); });
 }
 
 void NetClassMgr::AddNetToItsClass(Net* net)
@@ -246,7 +246,7 @@ bool NetClassMgr::AddClassToClass(NetClass* a, NetClass* b, VaskoCollection* att
     const model::EcoName nameA = model::EcoNameOf(a);
     const model::EcoName nameB = model::EcoNameOf(b);
     model::RecordNetEco(
-        [&](EcoMgr& eco, bool undo) { return eco.RecordClassToClassAdd(nameA.text, nameB.text, undo); });
+        [&](model::ChangeRecorder& eco, bool undo) { return eco.RecordClassToClassAdd(nameA.text, nameB.text, undo); });
 
     bool result = true;
     if (attributes) {
@@ -259,7 +259,7 @@ bool NetClassMgr::AddClassToClass(NetClass* a, NetClass* b, VaskoCollection* att
             if (!GEN_CHECK(clone != nullptr))
                 continue;
             pair.attributes->Add(clone);
-            result = model::RecordNetEco([&](EcoMgr& eco, bool undo) {
+            result = model::RecordNetEco([&](model::ChangeRecorder& eco, bool undo) {
                 return eco.RecordClassToClassAttrAdd(nameA.text, nameB.text, clone, undo);
             });
         }
@@ -301,7 +301,7 @@ bool NetClassMgr::RemoveClassToClassAt(int index)
     const model::EcoName first = model::EcoNameOf(ClassById(removed.firstId));
     const model::EcoName second = model::EcoNameOf(ClassById(removed.secondId));
     model::RecordNetEco(
-        [&](EcoMgr& eco, bool undo) { return eco.RecordClassToClassDelete(first.text, second.text, undo); });
+        [&](model::ChangeRecorder& eco, bool undo) { return eco.RecordClassToClassDelete(first.text, second.text, undo); });
 
     if (static_cast<std::uint32_t>(index) != count - 1)
         removed = std::move(m_pairs[count - 1]);
@@ -433,13 +433,13 @@ bool NetClassMgr::RecordPairEdits(const ClassToClassRule& pair, const AttrMgr& b
     const model::EcoName first = model::EcoNameOf(ClassById(pair.firstId));
     const model::EcoName second = model::EcoNameOf(ClassById(pair.secondId));
     model::AttrEcoCalls calls;
-    calls.added = [&](EcoMgr& eco, Attr* attr, bool undo) {
+    calls.added = [&](model::ChangeRecorder& eco, Attr* attr, bool undo) {
         return eco.RecordClassToClassAttrAdd(first.text, second.text, attr, undo);
     };
-    calls.deleted = [&](EcoMgr& eco, const char* name, bool undo) {
+    calls.deleted = [&](model::ChangeRecorder& eco, const char* name, bool undo) {
         return eco.RecordClassToClassAttrDelete(first.text, second.text, name, undo);
     };
-    calls.modified = [&](EcoMgr& eco, Attr* attr, bool undo) {
+    calls.modified = [&](model::ChangeRecorder& eco, Attr* attr, bool undo) {
         return eco.RecordClassToClassAttrModify(first.text, second.text, attr, undo);
     };
     return model::RecordAttrEdits(before, *pair.attributes, calls);

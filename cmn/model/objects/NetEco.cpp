@@ -4,9 +4,8 @@
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/DesignContext.h"
+#include "cmn/model/objects/ModelChanges.h"
 #include "cmn/model/objects/NetMgr.h"
-#include "cmn/rules/EcoMgr.h"
-#include "cmn/rules/RulesMgr.h"
 #include "gen/GenAssert.h"
 
 namespace model {
@@ -26,13 +25,13 @@ std::vector<Attr*> TakeAttrs(VaskoSList& list)
 
 }  // namespace
 
-bool RecordNetEco(const std::function<bool(EcoMgr& eco, bool undo)>& record)
+bool RecordNetEco(const std::function<bool(model::ChangeRecorder& eco, bool undo)>& record)
 {
     DesignContext* design = DesignContext::GetActive();
     if (!GEN_CHECK(design != nullptr))
         return true;
-    EcoMgr* eco = design->GetEcoMgr();
-    NetMgr* nets = design->GetNetManager();
+    model::ChangeRecorder* eco = design->GetChangeRecorder();
+    NetMgr* nets = design->GetNetMgr();
     if (!GEN_CHECK(eco != nullptr) || !GEN_CHECK(nets != nullptr))
         return true;
     return record(*eco, nets->IsRecordingUndo());
@@ -52,19 +51,19 @@ bool RecordAttrEdits(const AttrMgr& before, const AttrMgr& after, const AttrEcoC
     for (Attr* attr : added) {
         if (!result)
             return false;
-        result = RecordNetEco([&](EcoMgr& eco, bool undo) { return calls.added(eco, attr, undo); });
+        result = RecordNetEco([&](model::ChangeRecorder& eco, bool undo) { return calls.added(eco, attr, undo); });
     }
     for (Attr* attr : deleted) {
         if (!result)
             return false;
         AString name;
         attr->GetNameString(&name);
-        result = RecordNetEco([&](EcoMgr& eco, bool undo) { return calls.deleted(eco, name.GetString(), undo); });
+        result = RecordNetEco([&](model::ChangeRecorder& eco, bool undo) { return calls.deleted(eco, name.GetString(), undo); });
     }
     for (Attr* attr : changed) {
         if (!result)
             return false;
-        result = RecordNetEco([&](EcoMgr& eco, bool undo) { return calls.modified(eco, attr, undo); });
+        result = RecordNetEco([&](model::ChangeRecorder& eco, bool undo) { return calls.modified(eco, attr, undo); });
     }
     return result;
 }
@@ -74,7 +73,7 @@ void RefreshDesignRules()
     DesignContext* design = DesignContext::GetActive();
     if (!GEN_CHECK(design != nullptr))
         return;
-    if (RulesMgr* rules = design->GetRulesMgr())
+    if (model::RuleRecalculation* rules = design->GetRuleRecalculation())
         rules->Recalculate();
 }
 

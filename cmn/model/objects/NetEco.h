@@ -4,9 +4,12 @@
 
 class AttrMgr;
 class Attr;
-class EcoMgr;
 
-// Recording changes to nets and net classes with the active design's ECO manager.
+namespace model {
+class ChangeRecorder;
+}  // namespace model
+
+// Recording changes to nets and net classes with the active design's change recorder.
 namespace model {
 
 // What the attribute sheet answers when the user accepted it.
@@ -32,14 +35,14 @@ EcoName EcoNameOf(T* obj)
 // whether the net manager's undo step is open. A missing design, ECO manager or net
 // manager is reported and leaves the change unrecorded, which answers true: the
 // change itself stands.
-bool RecordNetEco(const std::function<bool(EcoMgr& eco, bool undo)>& record);
+bool RecordNetEco(const std::function<bool(model::ChangeRecorder& eco, bool undo)>& record);
 
 // The ECO operations that record one attribute edit of an owner: an attribute added,
 // one deleted (by its name) and one whose value changed.
 struct AttrEcoCalls {
-    std::function<bool(EcoMgr&, Attr*, bool undo)> added;
-    std::function<bool(EcoMgr&, const char* name, bool undo)> deleted;
-    std::function<bool(EcoMgr&, Attr*, bool undo)> modified;
+    std::function<bool(model::ChangeRecorder&, Attr*, bool undo)> added;
+    std::function<bool(model::ChangeRecorder&, const char* name, bool undo)> deleted;
+    std::function<bool(model::ChangeRecorder&, Attr*, bool undo)> modified;
 };
 
 // Records the difference between an attribute list before and after the user edited

@@ -4,11 +4,10 @@
 #include "cmn/model/objects/Layer.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/Locator.h"
-#include "cmn/model/objects/NetConnectivityGraph.h"
+#include "cmn/model/objects/ModelChanges.h"
 #include "cmn/model/objects/NetClassMgr.h"
+#include "cmn/model/objects/NetConnectivityGraph.h"
 #include "cmn/model/objects/RoomMgr.h"
-#include "cmn/rules/EcoMgr.h"
-#include "cmn/tools/UndoMgr.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
 
@@ -73,16 +72,18 @@ DrawObj* NetMgr::ObjectIterator::Next()
     return nullptr;
 }
 
-NetMgr::NetMgr() : m_undoMgr(std::make_unique<UndoMgr>()) {}
+NetMgr::NetMgr(std::unique_ptr<model::UndoRecorder> undo) : m_undo(std::move(undo)) {}
 
 NetMgr::~NetMgr()
 {
     EmptyObjectHash();
+    if (!m_undo)
+        return;
     // The history goes while the nets its events name still exist.
-    if (m_undoMgr->IsStepOpen())
-        m_undoMgr->EndStep(false);
-    m_undoMgr->Clear();
-    m_undoMgr.reset();
+    if (m_undo->IsStepOpen())
+        m_undo->EndStep(false);
+    m_undo->Clear();
+    m_undo.reset();
 }
 
 void NetMgr::EmptyObjectHash()
@@ -109,7 +110,7 @@ bool NetMgr::Add(SetObj* net)
         classes->AddNetToItsClass(static_cast<Net*>(net));
     char name[kNetNameSize];
     net->GetName(name, sizeof name, 0);
-    if (EcoMgr* eco = design->GetEcoMgr())
+    if (model::ChangeRecorder* eco = design->GetChangeRecorder())
         eco->RecordNetAdd(name, IsRecordingUndo());
     design->SetModified();
     // The net is filed whatever the ECO manager answered: a caller that deleted the
@@ -130,12 +131,14 @@ bool NetMgr::DeleteAll(bool keepSlotZero)
 
 void NetMgr::SaveUndoDepth()
 {
-    m_undoMgr->SaveDepthSetting();
+    if (m_undo)
+        m_undo->SaveDepthSetting();
 }
 
 void NetMgr::LoadUndoDepth()
 {
-    m_undoMgr->LoadDepthSetting();
+    if (m_undo)
+        m_undo->LoadDepthSetting();
 }
 
 int NetMgr::GetObjectCount() const
@@ -162,7 +165,7 @@ Net* NetMgr::DeleteById(short id)
         classes->RemoveNetFromItsClass(net);
     char name[kNetNameSize];
     net->GetName(name, sizeof name, 0);
-    if (EcoMgr* eco = design->GetEcoMgr())
+    if (model::ChangeRecorder* eco = design->GetChangeRecorder())
         eco->RecordNetDelete(name, IsRecordingUndo());
     return net;
 }
@@ -348,7 +351,7 @@ bool NetMgr::RenameObject(DrawObj* obj, const char* newName, int)
 void NetMgr::NoteRename(const char* oldName, const char* newName)
 {
     DesignContext* design = ActiveDesign();
-    if (EcoMgr* eco = design->GetEcoMgr())
+    if (model::ChangeRecorder* eco = design->GetChangeRecorder())
         eco->RecordWasIs(oldName, newName, false);
     if (RoomMgr* rooms = design->GetRoomMgr())
         rooms->RenameComponent(AString(oldName), AString(newName));
@@ -518,12 +521,12 @@ void NetMgr::CopyNetInto(Net*, Net*)
 bool NetMgr::BeginUndoStep()
 {
     ++m_undoStepSerial;
-    return m_undoMgr->BeginStep();
+    return m_undo && m_undo->BeginStep();
 }
 
 bool NetMgr::EndUndoStep(bool rollBack)
 {
-    return m_undoMgr->EndStep(rollBack);
+    return m_undo && m_undo->EndStep(rollBack);
 }
 
 bool NetMgr::IncrementNameSuffix(char* name, unsigned size, int step)
@@ -689,37 +692,37 @@ bool NetMgr::MakeNameUniqueString(AString* name, int step, bool checkExisting, b
 
 bool NetMgr::IsRecordingUndo() const
 {
-    return m_undoMgr->IsStepOpen();
+    return m_undo && m_undo->IsStepOpen();
 }
 
 bool NetMgr::RecordUndoEco(int change, EcoEvent* event)
 {
-    return !IsRecordingUndo() || m_undoMgr->RecordEco(change, event);
+    return !IsRecordingUndo() || m_undo->RecordEco(change, event);
 }
 
 bool NetMgr::RecordUndoNet(int change, Net* net)
 {
-    return !IsRecordingUndo() || m_undoMgr->RecordNet(change, net);
+    return !IsRecordingUndo() || m_undo->RecordNet(change, net);
 }
 
 bool NetMgr::RecordUndoNode(int change, DrawObj* node, int nodeIndex)
 {
-    return !IsRecordingUndo() || m_undoMgr->RecordNode(change, node, nodeIndex);
+    return !IsRecordingUndo() || m_undo->RecordNode(change, node, nodeIndex);
 }
 
 bool NetMgr::RecordUndoComp(int change, DrawObj* component)
 {
-    return !IsRecordingUndo() || m_undoMgr->RecordComp(change, component);
+    return !IsRecordingUndo() || m_undo->RecordComp(change, component);
 }
 
 bool NetMgr::RecordUndoObject(int change, DrawObj* obj)
 {
-    return !IsRecordingUndo() || m_undoMgr->RecordObject(change, obj);
+    return !IsRecordingUndo() || m_undo->RecordObject(change, obj);
 }
 
 bool NetMgr::RecordUndoObjectConnectedToObj(DrawObj* obj, DrawObj* connectedTo)
 {
-    return IsRecordingUndo() && m_undoMgr->RecordObjectConnectedToObj(obj, connectedTo);
+    return IsRecordingUndo() && m_undo->RecordObjectConnectedToObj(obj, connectedTo);
 }
 
 bool NetMgr::RecordUndoReplaceConnectedNetObjects(const std::vector<DrawObj*>& first,
@@ -727,28 +730,22 @@ bool NetMgr::RecordUndoReplaceConnectedNetObjects(const std::vector<DrawObj*>& f
                                                   const std::vector<std::int32_t>& third,
                                                   const std::vector<std::int32_t>& fourth, std::int32_t value)
 {
-    return IsRecordingUndo() && m_undoMgr->RecordReplaceConnectedNetObjects(first, second, third, fourth, value);
+    return IsRecordingUndo() && m_undo->RecordReplaceConnectedNetObjects(first, second, third, fourth, value);
 }
 
 bool NetMgr::RecordUndoPadViaLocation(DrawObj* padOrVia)
 {
-    return IsRecordingUndo() && m_undoMgr->RecordPadViaLocation(padOrVia);
+    return IsRecordingUndo() && m_undo->RecordPadViaLocation(padOrVia);
 }
 
 bool NetMgr::RecordUndoLineOneEndPoint(Line* line, int)
 {
-    return IsRecordingUndo() && m_undoMgr->RecordLineOneEndPoint(line);
+    return IsRecordingUndo() && m_undo->RecordLineOneEndPoint(line);
 }
 
 bool NetMgr::RecordUndoLineOtherEndPoint(Line* line, int)
 {
-    return IsRecordingUndo() && m_undoMgr->RecordLineOtherEndPoint(line);
-}
-
-void NetMgr::RecordUndoVariant(Variant* variant)
-{
-    if (IsRecordingUndo())
-        m_undoMgr->RecordVariantComponentList(variant);
+    return IsRecordingUndo() && m_undo->RecordLineOtherEndPoint(line);
 }
 
 bool NetMgr::HasNet(std::int32_t netId)

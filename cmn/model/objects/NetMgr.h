@@ -7,6 +7,7 @@
 #include "cmn/model/objects/DrawObj.h"
 #include "cmn/model/objects/Net.h"
 #include "cmn/model/objects/SetMgr.h"
+#include "cmn/model/objects/UndoRecorder.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,8 +17,6 @@ class EcoEvent;
 class Line;
 class Locator;
 class StyleObj;
-class UndoMgr;
-class Variant;
 
 namespace model {
 
@@ -34,8 +33,9 @@ struct DrawObjNameOf {
 
 // The design's nets (a set manager whose members are Net objects, ids from 1, names
 // upper case), the hash of its named placed objects (component instances, found and
-// renamed by name), and its undo manager, which the net manager fronts for the whole
-// object model. Every change to the net set is reported to the design's ECO manager.
+// renamed by name), and the design's undo history, which the net manager fronts for the
+// whole object model. Every change to the net set is reported to the design's change
+// recorder.
 //
 // The application derives its own manager, which places objects into layers and
 // nets, keeps the nets dirtied by moves up to date and refreshes after undo and redo;
@@ -63,7 +63,9 @@ public:
         int m_position = 0;
     };
 
-    NetMgr();
+    // The manager keeps the undo history it is given (the editing tools' undo manager);
+    // without one no undo step opens and nothing is recorded.
+    explicit NetMgr(std::unique_ptr<model::UndoRecorder> undo = nullptr);
     // Empties the object hash (its objects are not deleted), closes an open undo step
     // without notifying and drops the undo history, then deletes every net.
     ~NetMgr() override;
@@ -145,7 +147,7 @@ public:
     virtual bool QueryState();
     // Not supported: reported, nothing done.
     virtual void CopyNetInto(Net* source, Net* target);
-    // Advances the undo step serial and opens an undo step.
+    // Advances the undo step serial and opens an undo step; false without a history.
     virtual bool BeginUndoStep();
     // Closes the open undo step; rollBack takes the step back and drops it.
     virtual bool EndUndoStep(bool rollBack);
@@ -194,9 +196,10 @@ public:
     bool RecordUndoPadViaLocation(DrawObj* padOrVia);
     bool RecordUndoLineOneEndPoint(Line* line, int);
     bool RecordUndoLineOtherEndPoint(Line* line, int);
-    void RecordUndoVariant(Variant* variant);
 
-    UndoMgr* GetUndoMgr() { return m_undoMgr.get(); }
+    // The design's undo history; null when the manager keeps none (then no step ever
+    // opens). The manager owns it.
+    model::UndoRecorder* GetUndoRecorder() { return m_undo.get(); }
     // True between BeginUndoStep and EndUndoStep: the undo argument of ECO records.
     bool IsRecordingUndo() const;
     std::int32_t GetUndoStepSerial() const { return m_undoStepSerial; }
@@ -228,5 +231,5 @@ private:
 
     std::int32_t m_undoStepSerial = 0;
     ObjectHash m_objects{kObjectBuckets};
-    std::unique_ptr<UndoMgr> m_undoMgr;
+    std::unique_ptr<model::UndoRecorder> m_undo;
 };

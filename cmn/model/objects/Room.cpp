@@ -4,14 +4,12 @@
 #include "cmn/core/RptWritr.h"
 #include "cmn/core/TextUtil.h"
 #include "cmn/core/Units.h"
-#include "cmn/framework/APort.h"
 #include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/DesignContext.h"
+#include "cmn/model/objects/DrawPort.h"
+#include "cmn/model/objects/ModelChanges.h"
 #include "cmn/model/objects/RoomMgr.h"
-#include "cmn/rules/EcoMgr.h"
-#include "cmn/rules/ObserverMgr.h"
-#include "cmn/rules/RoomEvents.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
 
@@ -76,40 +74,29 @@ bool ListsEqual(const CStringVector& a, const CStringVector& b)
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
 }
 
-// The design's observer manager while its change events are on; null otherwise.
-ObserverMgr* ChangeEventTarget()
+}  // namespace
+
+model::RoomObserver* model::ActiveRoomObserver()
 {
     DesignContext* design = DesignContext::GetActive();
     if (!GEN_CHECK(design))
         return nullptr;
-    EcoMgr* eco = design->GetEcoMgr();
+    model::ChangeRecorder* eco = design->GetChangeRecorder();
     if (!GEN_CHECK(eco) || !eco->AreChangeEventsEnabled())
         return nullptr;
-    ObserverMgr* observers = design->GetObserverMgr();
+    model::RoomObserver* observers = design->GetRoomObserver();
     GEN_CHECK(observers);
     return observers;
 }
+
+namespace {
 
 const Room* AsRoom(const DrawObj* obj)
 {
     return dynamic_cast<const Room*>(obj);
 }
 
-void Post(DesignChangeEvent* event)
-{
-    model::PostRoomChangeEvent(event);
-}
-
 }  // namespace
-
-void model::PostRoomChangeEvent(DesignChangeEvent* event)
-{
-    ObserverMgr* observers = ChangeEventTarget();
-    if (observers)
-        observers->PostEvent(event);
-    else
-        delete event;
-}
 
 Room::Room(bool forReading)
 {
@@ -191,7 +178,7 @@ bool Room::SetName(const char* text)
     const AString newName(text ? text : "");
     if (newName != name) {
         DesignContext* design = DesignContext::GetActive();
-        GEN_CHECK(design && design->GetEcoMgr());
+        GEN_CHECK(design && design->GetChangeRecorder());
         name = newName;
     }
     return true;
@@ -532,7 +519,7 @@ APopupMenu* Room::CreateContextMenu()
 
 void Room::DrawPolygon()
 {
-    APort* port = APort::Current();
+    model::DrawPort* port = model::DrawPort::Current();
     if (!GEN_CHECK(port) || !GEN_CHECK(polygon.GetCount() == 4))
         return;
     model::DisplayLinks* display = model::Active().display;
@@ -561,7 +548,7 @@ void Room::DrawPolygon()
 
 void Room::DrawHatch()
 {
-    APort* port = APort::Current();
+    model::DrawPort* port = model::DrawPort::Current();
     if (!GEN_CHECK(port) || !GEN_CHECK(polygon.GetCount() == 4))
         return;
     const int s = MilsToAppUnits(kHatchStepMils);
@@ -865,19 +852,25 @@ void Room::PostComponentEvent(bool added, const AString& component)
 {
     if (name.IsEmpty())
         return;
+    model::RoomObserver* observers = model::ActiveRoomObserver();
+    if (!observers)
+        return;
     if (added)
-        Post(new RoomComponentAddEvent(name.GetString(), component.GetString()));
+        observers->RoomComponentAdded(name.GetString(), component.GetString());
     else
-        Post(new RoomComponentDeleteEvent(name.GetString(), component.GetString()));
+        observers->RoomComponentDeleted(name.GetString(), component.GetString());
 }
 
 void Room::PostSideEvent()
 {
-    if (!name.IsEmpty())
-        Post(new RoomPlacementSideChangeEvent(name.GetString()));
+    if (name.IsEmpty())
+        return;
+    if (model::RoomObserver* observers = model::ActiveRoomObserver())
+        observers->RoomPlacementSideChanged(name.GetString());
 }
 
 void Room::PostRenameEvent(const AString& oldName, const AString& newName)
 {
-    Post(new RoomRenameEvent(oldName.GetString(), newName.GetString()));
+    if (model::RoomObserver* observers = model::ActiveRoomObserver())
+        observers->RoomRenamed(oldName.GetString(), newName.GetString());
 }

@@ -7,14 +7,13 @@
 #include <cstdint>
 #include <vector>
 
-class DesignChangeEvent;
-
 using CStringVector = std::vector<AString>;
 
 namespace model {
-// Hands the event to the active design's observer manager while the design's change
-// events are on; deletes it otherwise.
-void PostRoomChangeEvent(DesignChangeEvent* event);
+class RoomObserver;
+// The active design's room observer while the design's change events are on; null
+// otherwise (a missing design, change recorder or observer is reported).
+RoomObserver* ActiveRoomObserver();
 }  // namespace model
 
 // A named, axis-aligned rectangle that is a placement region of the design: the

@@ -5,10 +5,9 @@
 #include "cmn/model/objects/DrawObj.h"
 #include "cmn/model/objects/Layer.h"
 #include "cmn/model/objects/LayerMgr.h"
+#include "cmn/model/objects/ModelChanges.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/model/objects/Room.h"
-#include "cmn/rules/EcoMgr.h"
-#include "cmn/rules/RoomEvents.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
 
@@ -27,7 +26,7 @@ NetMgr* ActiveNetManager()
     DesignContext* design = DesignContext::GetActive();
     if (!GEN_CHECK(design))
         return nullptr;
-    NetMgr* nets = design->GetNetManager();
+    NetMgr* nets = design->GetNetMgr();
     GEN_CHECK(nets);
     return nets;
 }
@@ -313,7 +312,7 @@ Room* RoomMgr::ReplaceRoomForEdit(Room* room)
     model::SelectionLinks* selection = design->GetSelectTool();
     if (room->IsSelected() && selection)
         selection->SetObjectSelected(room, false, false);
-    EcoMgr* eco = design->GetEcoMgr();
+    model::ChangeRecorder* eco = design->GetChangeRecorder();
     const bool eventsOn = eco && eco->AreChangeEventsEnabled();
     if (eco)
         eco->EnableChangeEvents(false);
@@ -355,8 +354,11 @@ void RoomMgr::PostRoomEvent(bool added, const AString& name)
 {
     if (name.IsEmpty())
         return;
+    model::RoomObserver* observers = model::ActiveRoomObserver();
+    if (!observers)
+        return;
     if (added)
-        model::PostRoomChangeEvent(new RoomAddEvent(name.GetString()));
+        observers->RoomAdded(name.GetString());
     else
-        model::PostRoomChangeEvent(new RoomDeleteEvent(name.GetString()));
+        observers->RoomDeleted(name.GetString());
 }

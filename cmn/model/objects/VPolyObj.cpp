@@ -3,15 +3,15 @@
 #include "cmn/core/FileObj.h"
 #include "cmn/core/RptWritr.h"
 #include "cmn/core/TextUtil.h"
-#include "cmn/framework/APort.h"
 #include "cmn/model/geometry/AbstractPolygonUtils.h"
+#include "cmn/model/geometry/GeomEntry.h"
+#include "cmn/model/geometry/Ortho45PolygonUtils.h"
 #include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/DesignContext.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "cmn/model/objects/EditHandles.h"
 #include "cmn/model/objects/ExchangeWriter.h"
-#include "cmn/model/geometry/GeomEntry.h"
 #include "cmn/model/objects/Line.h"
-#include "cmn/model/geometry/Ortho45PolygonUtils.h"
 #include "gen/GenAssert.h"
 #include "gen/GeomOffset.h"
 
@@ -49,7 +49,7 @@ EditHandles* ActiveHandles()
 
 void PortMessage(int id)
 {
-    if (APort* port = APort::Current())
+    if (model::DrawPort* port = model::DrawPort::Current())
         port->Message(id);
 }
 
@@ -58,14 +58,14 @@ void PortMessage(int id)
 void ApplyDisplaySwitches(model::DisplayLinks* display, int* rop, COLORREF* colour)
 {
     if (display->UseDimmedColours()) {
-        *rop = APort::kRopXorPen;
+        *rop = model::DrawPort::kRopXorPen;
         *colour = display->DimColour(*colour);
     } else if (display->UseMergePen()) {
-        *rop = APort::kRopXorPen;
+        *rop = model::DrawPort::kRopXorPen;
     }
 }
 
-void DrawOutline(APort* port, const AppPoly& poly)
+void DrawOutline(model::DrawPort* port, const AppPoly& poly)
 {
     const auto v = poly.Vertices();
     port->Polyline(v.data(), static_cast<int>(v.size()), true);
@@ -356,7 +356,7 @@ bool VPolyObj::HitTest(const GenPoint* pt)
 
 void VPolyObj::Draw(int mode, std::uint32_t colour)
 {
-    APort* port = APort::Current();
+    model::DrawPort* port = model::DrawPort::Current();
     model::DisplayLinks* display = model::Active().display;
     if (!GEN_CHECK(port) || !GEN_CHECK(display) || !GEN_CHECK(DesignContext::GetActive()))
         return;
@@ -365,11 +365,11 @@ void VPolyObj::Draw(int mode, std::uint32_t colour)
     COLORREF pen = colour;
     if (mode != 0) {
         if (IsDragging())
-            rop = APort::kRopXorPen;
+            rop = model::DrawPort::kRopXorPen;
         else
             ApplyDisplaySwitches(display, &rop, &pen);
     } else if (IsDragging()) {
-        rop = APort::kRopXorPen;
+        rop = model::DrawPort::kRopXorPen;
         pen = kWhite;
     } else if (IsSelected()) {
         pen = display->GetSelectionColour();
@@ -391,7 +391,7 @@ void VPolyObj::Draw(int mode, std::uint32_t colour)
 
 void VPolyObj::DrawPolygon()
 {
-    APort* port = APort::Current();
+    model::DrawPort* port = model::DrawPort::Current();
     if (!GEN_CHECK(port))
         return;
     const auto v = polygon.Vertices();
@@ -416,13 +416,13 @@ void VPolyObj::DrawPolygon()
 
 void VPolyObj::Erase()
 {
-    APort* port = APort::Current();
+    model::DrawPort* port = model::DrawPort::Current();
     model::DisplayLinks* display = model::Active().display;
     if (!GEN_CHECK(port && port->IsDrawing()) || !GEN_CHECK(display))
         return;
     const int previousRop = port->rop;
     if (IsDragging()) {
-        port->SetROP2(APort::kRopXorPen);
+        port->SetROP2(model::DrawPort::kRopXorPen);
         port->SelectPen(0, 1, kWhite);
     } else {
         if (OwnsHandles())
@@ -435,7 +435,7 @@ void VPolyObj::Erase()
 
 void VPolyObj::Render()
 {
-    APort* port = APort::Current();
+    model::DrawPort* port = model::DrawPort::Current();
     if (!GEN_CHECK(port && port->IsDrawing()))
         return;
     int style = 0;
@@ -499,7 +499,7 @@ bool VPolyObj::WriteReportRecord(RptWritr* writer, const GenPoint* origin)
     if (!GEN_CHECK(writer))
         return false;
     DesignContext* design = DesignContext::GetActive();
-    model::NetLinks* nets = design ? design->GetNetMgr() : nullptr;
+    model::NetLinks* nets = design ? design->GetNetLinks() : nullptr;
     GEN_CHECK(nets);
     if (!writer->WriteString(kReportKeywordPolygon))
         return false;

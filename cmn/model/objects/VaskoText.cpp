@@ -4,8 +4,6 @@
 #include "cmn/core/FileObj.h"
 #include "cmn/core/VaskoArray.h"
 #include "cmn/core/WinUtil.h"
-#include "cmn/docs/TextStyle.h"
-#include "cmn/docs/VaskoFont.h"
 #include "cmn/model/geometry/Abstract45Octagon.h"
 #include "cmn/model/geometry/AbstractPolygon.h"
 #include "cmn/model/geometry/AbstractRectangle.h"
@@ -14,6 +12,7 @@
 #include "cmn/model/geometry/AppRect.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/StyleMgr.h"
+#include "cmn/model/objects/TextFont.h"
 #include "gen/Dbcs.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
@@ -177,7 +176,7 @@ bool VaskoText::SetStyleId(int id)
     return true;
 }
 
-TextStyle* VaskoText::GetStyle() const
+model::TextFontStyle* VaskoText::GetStyle() const
 {
     DesignContext* design = DesignContext::GetActive();
     if (!GEN_CHECK(design))
@@ -186,27 +185,27 @@ TextStyle* VaskoText::GetStyle() const
     for (StyleMgr* manager : {design->GetTextStyleMgr(), design->GetSecondStyleMgr()}) {
         if (!manager)
             continue;
-        if (auto* style = dynamic_cast<TextStyle*>(manager->GetById(id)))
+        if (auto* style = dynamic_cast<model::TextFontStyle*>(manager->GetById(id)))
             return style;
     }
     StyleMgr* manager = design->GetTextStyleMgr();
-    auto* current = manager ? dynamic_cast<TextStyle*>(manager->GetCurrentStyle()) : nullptr;
+    auto* current = manager ? dynamic_cast<model::TextFontStyle*>(manager->GetCurrentStyle()) : nullptr;
     GEN_CHECK(current);
     return current;
 }
 
-VaskoFont* VaskoText::GetDisplayFont(const TextStyle* style) const
+model::TextFont* VaskoText::GetDisplayFont(const model::TextFontStyle* style) const
 {
     if (!style)
         style = GetStyle();
     if (!GEN_CHECK(style))
         return nullptr;
-    VaskoFont* stroke = style->GetStrokeFont();
+    model::TextFont* stroke = style->GetStrokeFont();
     if (!GEN_CHECK(stroke))
         return nullptr;
     if (!style->IsTrueTypeUsed())
         return stroke;
-    VaskoFont* trueType = style->GetTrueTypeFont();
+    model::TextFont* trueType = style->GetTrueTypeFont();
     if (IsWindowsNT()) {
         GEN_CHECK(trueType);
         return trueType;
@@ -280,30 +279,30 @@ void VaskoText::ConvertStringForDisplay(std::string* io)
     *io = buffer.data();
 }
 
-void VaskoText::ComputeTextBox(GenRect* out, const TextStyle* style) const
+void VaskoText::ComputeTextBox(GenRect* out, const model::TextFontStyle* style) const
 {
     if (!GEN_CHECK(out) || !text || !text[0])
         return;
     if (!GEN_CHECK(style))
         return;
-    VaskoFont* font = GetDisplayFont(style);
+    model::TextFont* font = GetDisplayFont(style);
     if (!font)
         return;
-    const int h = font->height;
+    const int h = font->GetHeight();
     const int stroke = font->GetStrokeWidth();
-    const VaskoFont::LineGapScope gapScope(font);
+    const model::TextFont::LineGapScope gapScope(font);
     const bool lineBreak = HasLineBreak(text.get());
 
     char display[kDisplayBufferSize];
     ConvertForDisplay(text.get(), display, sizeof display);
-    font->lineGap = lineBreak ? h / 4 : h / 8;
+    font->SetLineGap(lineBreak ? h / 4 : h / 8);
     GenPoint first;
     font->MeasureText(display, &first);
     const int xoff = -HorizontalPart(justification) * (first.x / 2);
     const int yoff = VerticalPart(justification) * (first.y / 2);
 
     if (HasTilde(text.get()) || lineBreak)
-        font->lineGap = h / 4;
+        font->SetLineGap(h / 4);
     GenPoint extent;
     font->MeasureText(display, &extent);
 
@@ -313,7 +312,7 @@ void VaskoText::ComputeTextBox(GenRect* out, const TextStyle* style) const
     out->y2 = out->y1 + extent.y + h / 8 + stroke;
 }
 
-void VaskoText::UpdateBoundingBox(const TextStyle* style)
+void VaskoText::UpdateBoundingBox(const model::TextFontStyle* style)
 {
     if (!GEN_CHECK(style) || !text || !text[0])
         return;
@@ -330,7 +329,7 @@ void VaskoText::GetTextBox(GenRect* out) const
 {
     if (!GEN_CHECK(out))
         return;
-    const TextStyle* style = GetStyle();
+    const model::TextFontStyle* style = GetStyle();
     if (!GEN_CHECK(style))
         return;
     GenRect r = *out;
@@ -340,7 +339,7 @@ void VaskoText::GetTextBox(GenRect* out) const
 
 void VaskoText::ComputeBoundingBox()
 {
-    const TextStyle* style = GetStyle();
+    const model::TextFontStyle* style = GetStyle();
     if (!GEN_CHECK(style))
         return;
     UpdateBoundingBox(style);
@@ -362,13 +361,13 @@ void VaskoText::SetJustification(int code, bool keepAnchor)
     if (!GEN_CHECK(valid)) {
         anchor.Set(0, 0);
     } else {
-        const TextStyle* style = GetStyle();
-        VaskoFont* font = style ? GetDisplayFont(style) : nullptr;
+        const model::TextFontStyle* style = GetStyle();
+        model::TextFont* font = style ? GetDisplayFont(style) : nullptr;
         if (!GEN_CHECK(font))
             return;
         GenRect r;
         ComputeTextBox(&r, style);
-        const int margin = font->height / 8 + font->GetStrokeWidth();
+        const int margin = font->GetHeight() / 8 + font->GetStrokeWidth();
         const int halfW = (r.x2 - r.x1 - margin) / 2;
         const int halfH = (r.y2 - r.y1 - margin) / 2;
         anchor.x = centre.x + (HorizontalPart(code) - 1) * halfW;
@@ -434,7 +433,7 @@ bool VaskoText::CheckStyle(const StyleObj* style)
 {
     if (!GEN_CHECK(kind == kVaskoText || kind == kAttr || kind == kField || kind == kTextOther))
         return true;
-    const auto* textStyle = dynamic_cast<const TextStyle*>(style);
+    const auto* textStyle = dynamic_cast<const model::TextFontStyle*>(style);
     if (!UsesStyle(style) || !textStyle)
         return true;
     UpdateBoundingBox(textStyle);
@@ -482,7 +481,7 @@ bool VaskoText::GetPolygon(AppPoly* out, int, int expand, int) const
         return false;
     if (!text)
         return true;
-    const TextStyle* style = GetStyle();
+    const model::TextFontStyle* style = GetStyle();
     if (!GEN_CHECK(style))
         return false;
     GenRect r;

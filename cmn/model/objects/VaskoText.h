@@ -9,11 +9,13 @@
 #include <string>
 #include <vector>
 
-class APort;
+namespace model {
+class DrawPort;
+class TextFont;
+class TextFontStyle;
+}  // namespace model
 class AString;
-class TextStyle;
 class VaskoArray;
-class VaskoFont;
 
 // The drawable text of the design: a string placed at an anchor with a justification,
 // a rotation (tenths of a degree), a mirror state and a text style of the design. The
@@ -87,10 +89,10 @@ public:
     bool SetStyleId(int id);
     // The text's style in the design's text-style manager, else in its second style
     // manager, else the current text style; null (reported) when there is none.
-    TextStyle* GetStyle() const;
+    model::TextFontStyle* GetStyle() const;
     // The font the text is measured and drawn with; null (reported) when the style
     // lacks it.
-    VaskoFont* GetDisplayFont(const TextStyle* style) const;
+    model::TextFont* GetDisplayFont(const model::TextFontStyle* style) const;
     // With keepAnchor false the anchor moves so that the text stays where it is.
     void SetJustification(int code, bool keepAnchor);
     void SetPositionPoint(const GenPoint& point) { position = point; }
@@ -105,8 +107,8 @@ public:
 
     // The unrotated, unmirrored box of the text at its anchor; unchanged when the
     // text is empty or the style gives no font.
-    void ComputeTextBox(GenRect* out, const TextStyle* style) const;
-    void UpdateBoundingBox(const TextStyle* style);
+    void ComputeTextBox(GenRect* out, const model::TextFontStyle* style) const;
+    void UpdateBoundingBox(const model::TextFontStyle* style);
     // ComputeTextBox with the text's own style.
     void GetTextBox(GenRect* out) const;
 
@@ -169,12 +171,12 @@ protected:
 
 private:
     // Lays the text out on the current port with the pen already selected.
-    void DrawLayout(APort* port, VaskoFont* font, const TextStyle* style, std::uint32_t colour);
-    void DrawGreeked(APort* port, const TextStyle* style);
-    void DrawRun(APort* port, VaskoFont* font, const char* run, GenPoint origin, bool overbar, int angle,
+    void DrawLayout(model::DrawPort* port, model::TextFont* font, const model::TextFontStyle* style, std::uint32_t colour);
+    void DrawGreeked(model::DrawPort* port, const model::TextFontStyle* style);
+    void DrawRun(model::DrawPort* port, model::TextFont* font, const char* run, GenPoint origin, bool overbar, int angle,
                  std::uint32_t colour);
     // Draw and Erase: selects the pen (XOR while dragging), lays out, restores the port.
-    void Paint(VaskoFont* font, std::uint32_t colour, bool erasing);
+    void Paint(model::TextFont* font, std::uint32_t colour, bool erasing);
     // Recomputes the box with the text's style unless the style id is -1.
     void RecomputeBoxIfStyled();
 

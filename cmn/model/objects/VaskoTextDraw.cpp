@@ -2,15 +2,14 @@
 #include "cmn/core/TextUtil.h"
 #include "cmn/core/Units.h"
 #include "cmn/core/VaskoArray.h"
-#include "cmn/docs/TextStyle.h"
-#include "cmn/docs/VaskoFont.h"
-#include "cmn/framework/APort.h"
-#include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/geometry/AppPoint.h"
 #include "cmn/model/geometry/AppPoly.h"
 #include "cmn/model/geometry/AppRect.h"
+#include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/DesignContext.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "cmn/model/objects/StyleMgr.h"
+#include "cmn/model/objects/TextFont.h"
 #include "cmn/model/objects/VaskoText.h"
 #include "gen/Dbcs.h"
 #include "gen/GenAssert.h"
@@ -30,7 +29,7 @@ constexpr int kNoThinLinePortKind = 3;
 constexpr int kGreekingPixels = 6;
 
 // Text the drawing code is drawing; texts are drawn one at a time.
-VaskoFont* s_currentFont = nullptr;
+model::TextFont* s_currentFont = nullptr;
 
 // Report string ids.
 constexpr unsigned kReportText = 10300;
@@ -58,7 +57,7 @@ constexpr std::array<JustificationName, 8> kJustificationNames = {{
 
 constexpr int kExchangeItemText = 31;
 
-GenPoint Measure(VaskoFont* font, const char* text)
+GenPoint Measure(model::TextFont* font, const char* text)
 {
     GenPoint extent;
     font->MeasureText(text, &extent);
@@ -106,7 +105,7 @@ void VaskoText::Draw(int mode, std::uint32_t colour)
 {
     if (!TextData() || styleId == kMixed || position.x == kMixed || position.y == kMixed)
         return;
-    VaskoFont* font = GetDisplayFont(nullptr);
+    model::TextFont* font = GetDisplayFont(nullptr);
     if (!font)
         return;
     if (!mode && !IsDragging()) {
@@ -127,12 +126,12 @@ void VaskoText::Erase()
 {
     if (!TextData())
         return;
-    VaskoFont* font = GetDisplayFont(nullptr);
+    model::TextFont* font = GetDisplayFont(nullptr);
     if (!GEN_CHECK(font))
         return;
     std::uint32_t colour = 0;
     if (!IsDragging()) {
-        APort* port = APort::Current();
+        model::DrawPort* port = model::DrawPort::Current();
         model::DisplayLinks* display = model::Active().display;
         if (!GEN_CHECK(port && port->IsDrawing()) || !GEN_CHECK(display))
             return;
@@ -141,9 +140,9 @@ void VaskoText::Erase()
     Paint(font, colour, true);
 }
 
-void VaskoText::Paint(VaskoFont* font, std::uint32_t colour, bool)
+void VaskoText::Paint(model::TextFont* font, std::uint32_t colour, bool)
 {
-    APort* port = APort::Current();
+    model::DrawPort* port = model::DrawPort::Current();
     if (!port)
         return;
     s_currentFont = font;
@@ -152,14 +151,14 @@ void VaskoText::Paint(VaskoFont* font, std::uint32_t colour, bool)
     if (IsDragging()) {
         colour = kWhite;
         port->SelectPen(0, 1, colour);
-        port->SetROP2(APort::kRopXorPen);
+        port->SetROP2(model::DrawPort::kRopXorPen);
     } else {
         model::DisplayLinks* display = model::Active().display;
         const bool thin = port->kind != kNoThinLinePortKind && display && display->ThinLines();
-        port->SetROP2(APort::kRopCopyPen);
+        port->SetROP2(model::DrawPort::kRopCopyPen);
         port->SelectPen(0, thin ? 1 : font->GetStrokeWidth(), colour);
     }
-    const TextStyle* style = GetStyle();
+    const model::TextFontStyle* style = GetStyle();
     if (style)
         DrawLayout(port, font, style, colour);
     port->SetROP2(savedRop);
@@ -167,7 +166,7 @@ void VaskoText::Paint(VaskoFont* font, std::uint32_t colour, bool)
     s_currentFont = nullptr;
 }
 
-void VaskoText::DrawGreeked(APort* port, const TextStyle* style)
+void VaskoText::DrawGreeked(model::DrawPort* port, const model::TextFontStyle* style)
 {
     GenRect r;
     ComputeTextBox(&r, style);
@@ -192,9 +191,9 @@ void VaskoText::DrawGreeked(APort* port, const TextStyle* style)
     port->Polygon(points.data(), static_cast<int>(points.size()));
 }
 
-void VaskoText::DrawLayout(APort* port, VaskoFont* font, const TextStyle* style, std::uint32_t colour)
+void VaskoText::DrawLayout(model::DrawPort* port, model::TextFont* font, const model::TextFontStyle* style, std::uint32_t colour)
 {
-    const int fontHeight = font->height;
+    const int fontHeight = font->GetHeight();
     if (fontHeight < kGreekingPixels * port->ScaleLengthToWorld(1)) {
         DrawGreeked(port, style);
         return;
@@ -209,13 +208,13 @@ void VaskoText::DrawLayout(APort* port, VaskoFont* font, const TextStyle* style,
     const char* source = TextData();
     const bool hasTilde = DbcsStrChr(source, '~') != nullptr;
     const bool hasReturn = std::strchr(source, '\r') != nullptr;
-    const VaskoFont::LineGapScope gapScope(font);
+    const model::TextFont::LineGapScope gapScope(font);
     char display[kDisplayBufferSize];
     ConvertForDisplay(source, display, sizeof display);
-    font->lineGap = hasReturn ? fontHeight / 4 : fontHeight / 8;
+    font->SetLineGap(hasReturn ? fontHeight / 4 : fontHeight / 8);
     const GenPoint size = Measure(font, display);
     if (hasTilde || hasReturn)
-        font->lineGap = fontHeight / 4;
+        font->SetLineGap(fontHeight / 4);
 
     const bool mirrored = IsMirrored();
     GenPoint origin = position;
@@ -248,7 +247,7 @@ void VaskoText::DrawLayout(APort* port, VaskoFont* font, const TextStyle* style,
     }
 }
 
-void VaskoText::DrawRun(APort* port, VaskoFont* font, const char* run, GenPoint origin, bool overbar, int angle,
+void VaskoText::DrawRun(model::DrawPort* port, model::TextFont* font, const char* run, GenPoint origin, bool overbar, int angle,
                         std::uint32_t colour)
 {
     const bool mirrored = IsMirrored();
@@ -270,10 +269,10 @@ void VaskoText::DrawRun(APort* port, VaskoFont* font, const char* run, GenPoint 
     if (!overbar)
         return;
 
-    const int savedGap = font->lineGap;
-    font->lineGap = font->height / 8;
+    const int savedGap = font->GetLineGap();
+    font->SetLineGap(font->GetHeight() / 8);
     const int top = origin.y + Measure(font, run).y;
-    font->lineGap = savedGap;
+    font->SetLineGap(savedGap);
     const GenPoint from = Turned(GenPoint(origin.x, top), angle, mirrored, origin);
     const GenPoint to = Turned(GenPoint(origin.x + size.x, top), angle, mirrored, origin);
     model::DisplayLinks* display = model::Active().display;
@@ -355,7 +354,7 @@ bool VaskoText::PackToExchange(int, int arg)
     model::ExchangeStream* stream = design ? design->GetExchangeStream() : nullptr;
     if (!GEN_CHECK(stream))
         return false;
-    VaskoFont* font = GetDisplayFont(nullptr);
+    model::TextFont* font = GetDisplayFont(nullptr);
     if (!GEN_CHECK(font))
         return false;
     if (!stream->BeginItem(kExchangeItemText))
@@ -454,11 +453,11 @@ VaskoArray* VaskoText::ExplodeLines() const
         work->Flip(nullptr, 0);
     work->Rotate(3600 - rotation, nullptr, nullptr);
     const GenPoint start = work->position;
-    const TextStyle* style = GetStyle();
-    VaskoFont* font = style ? GetDisplayFont(style) : nullptr;
+    const model::TextFontStyle* style = GetStyle();
+    model::TextFont* font = style ? GetDisplayFont(style) : nullptr;
     if (!GEN_CHECK(font))
         return lines.release();
-    const int pitch = font->height * 5 / 4;
+    const int pitch = font->GetHeight() * 5 / 4;
 
     const std::vector<std::string> parts = SplitLines(TextData() ? TextData() : "");
     for (std::size_t k = 0; k < parts.size(); ++k) {

@@ -11,12 +11,12 @@
 #include "cmn/model/objects/NetClassMgr.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/model/objects/SetMgr.h"
-#include "cmn/tools/Tool.h"
 #include "cmn/model/objects/tests/ModelTestObjects.h"
 #include "cmn/model/objects/tests/ReportCapture.h"
 #include "cmn/model/objects/tests/TestDesign.h"
 #include "cmn/rules/ObserverMgr.h"
 #include "cmn/rules/RoomEvents.h"
+#include "cmn/tools/Tool.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/MemoryStore.h"
 #include "testsupport/ScriptedMessageBox.h"
@@ -615,7 +615,7 @@ public:
     {
         return other->technology == technology && std::strcmp(other->faceName, faceName) == 0;
     }
-    bool DrawText(APort*, const char*, const GenRect*, COLORREF, int, bool, bool) override { return false; }
+    bool DrawText(model::DrawPort*, const char*, const GenRect*, COLORREF, int, bool, bool) override { return false; }
     std::uint8_t GetRecordType() const override { return 89; }
 };
 

@@ -2,8 +2,8 @@
 
 #include "cmn/model/geometry/AppPoint.h"
 #include "cmn/model/objects/VaskoObj.h"
-#include "testsupport/AssertCapture.h"
 #include "cmn/model/objects/tests/ReportCapture.h"
+#include "testsupport/AssertCapture.h"
 #include "testsupport/MemoryStore.h"
 
 #include <gtest/gtest.h>

@@ -3,11 +3,11 @@
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/RptWritr.h"
 #include "cmn/core/Units.h"
-#include "cmn/framework/APort.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "cmn/model/objects/VaskoObj.h"
+#include "cmn/model/objects/tests/ReportCapture.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/MemoryStore.h"
-#include "cmn/model/objects/tests/ReportCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -43,10 +43,10 @@ void ExpectBox(const AppPoly& poly, int left, int bottom, int right, int top)
     EXPECT_EQ(poly.GetBox(), GenRect(left, bottom, right, top));
 }
 
-class RecordingPort : public APort {
+class RecordingPort : public model::DrawPort {
 public:
-    RecordingPort() { APort::SetCurrent(this); }
-    ~RecordingPort() override { APort::SetCurrent(nullptr); }
+    RecordingPort() { model::DrawPort::SetCurrent(this); }
+    ~RecordingPort() override { model::DrawPort::SetCurrent(nullptr); }
     void Message(int stringId) override { messages.push_back(stringId); }
     std::vector<int> messages;
 };

@@ -3,6 +3,7 @@
 #include "cmn/model/objects/GridLinks.h"
 #include "cmn/model/objects/tests/ModelTestObjects.h"
 #include "testsupport/AssertCapture.h"
+#include "testsupport/FakeDesign.h"
 
 #include <gtest/gtest.h>
 
@@ -213,17 +214,11 @@ private:
     }
 };
 
-class GridDesign : public modeltest::FakeDesign {
-public:
-    model::GridLinks* GetGridMgr() override { return grid; }
-    model::GridLinks* grid = nullptr;
-};
-
 class Ortho45Grid : public testing::Test {
 protected:
     Ortho45Grid() { design.grid = &grid; }
     OriginGrid grid;
-    GridDesign design;
+    testsupport::FakeDesign design;
     modeltest::ActiveScope scope{&design};
 };
 

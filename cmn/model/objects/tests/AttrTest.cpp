@@ -1,7 +1,7 @@
+#include "cmn/core/VaskoArray.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/AttrReg.h"
-#include "cmn/core/VaskoArray.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/MemoryStore.h"
 

@@ -3,6 +3,7 @@
 #include "cmn/model/geometry/AbstractRectangle.h"
 #include "cmn/model/objects/tests/ModelTestObjects.h"
 #include "testsupport/AssertCapture.h"
+#include "testsupport/FakeDesign.h"
 #include "testsupport/MemoryStore.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ namespace {
 
 using modeltest::ActiveScope;
 using modeltest::BoxObj;
-using modeltest::FakeDesign;
+using testsupport::FakeDesign;
 using modeltest::FakeNetMgr;
 using testsupport::MemoryStore;
 
@@ -223,7 +224,7 @@ TEST(DrawObj, ConnectionMarkBringsTheNetGraphUpToDateFirst)
     FakeNetMgr nets;
     nets.nets[12] = FakeGraph(0x10);
     FakeDesign design;
-    design.netMgr = &nets;
+    design.netLinks = &nets;
     ActiveScope scope(&design);
 
     BoxObj obj;
@@ -253,7 +254,7 @@ TEST(DrawObj, MissingDesignManagerOrNetIsReported)
     EXPECT_ASSERTS(1, obj.DisconnectFromNet(0));
 
     FakeNetMgr nets;
-    design.netMgr = &nets;
+    design.netLinks = &nets;
     EXPECT_ASSERTS(1, EXPECT_EQ(obj.GetConnectionMark(), 3));
     EXPECT_ASSERTS(1, EXPECT_EQ(obj.GetNetConnectivityGraph(), nullptr));
 
@@ -265,7 +266,7 @@ TEST(DrawObj, NetMembershipGoesThroughTheNetManager)
 {
     FakeNetMgr nets;
     FakeDesign design;
-    design.netMgr = &nets;
+    design.netLinks = &nets;
     ActiveScope scope(&design);
 
     BoxObj obj;
@@ -285,7 +286,7 @@ TEST(DrawObj, NetMembershipGoesThroughTheNetManager)
     EXPECT_ASSERTS(1, obj.DisconnectFromNet(0));
 }
 
-class FlippingPort : public APort {
+class FlippingPort : public model::DrawPort {
 public:
     void Message(int) override {}
     bool WorldToDevice(const GenRect& world, GenRect* device) override
@@ -446,7 +447,7 @@ protected:
 
     void SetUp() override
     {
-        design.dimensionMgr = &dimensions;
+        design.dimensions = &dimensions;
         design.readSerialMap = &serials;
     }
 
@@ -487,7 +488,7 @@ TEST_F(DrawObjRecord, LinksAreWrittenOnlyWhileTheDimensionManagerAsksForThem)
     BoxObj obj = Sample();
     dimensions.linksOn = false;
     EXPECT_EQ(WrittenBytes(obj), withoutLinks);
-    design.dimensionMgr = nullptr;
+    design.dimensions = nullptr;
     EXPECT_EQ(WrittenBytes(obj), withoutLinks);
 
     auto store = StoreOf(withoutLinks);

@@ -3,6 +3,7 @@
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/tests/ModelTestObjects.h"
 #include "testsupport/AssertCapture.h"
+#include "testsupport/FakeDesign.h"
 
 #include <gtest/gtest.h>
 
@@ -74,25 +75,13 @@ std::vector<int> IdsOf(std::vector<Layer*> walked)
     return ids;
 }
 
-class RecordingDesign : public modeltest::FakeDesign {
-public:
-    void SetWorkspaceSize(int w, int h) override
-    {
-        width = w;
-        height = h;
-    }
-
-    int width = 0;
-    int height = 0;
-};
-
 // Layer managers whose layers hold objects need an active design.
 class LayerMgrWithDesign : public ::testing::Test {
 protected:
     void SetUp() override { DesignContext::SetActive(&design); }
     void TearDown() override { DesignContext::SetActive(nullptr); }
 
-    RecordingDesign design;
+    testsupport::FakeDesign design;
     TestLayerMgr manager;
 };
 
@@ -325,8 +314,8 @@ TEST_F(LayerMgrWithDesign, EmptyDesignTakesAnyExtent)
     EXPECT_TRUE(manager.SetWorkspaceExtent(&extent));
     EXPECT_EQ(manager.GetWorkspaceExtent(), extent);
     EXPECT_EQ(layer->locator->extent, extent);
-    EXPECT_EQ(design.width, 6000);
-    EXPECT_EQ(design.height, 10000);
+    EXPECT_EQ(design.workspaceWidth, 6000);
+    EXPECT_EQ(design.workspaceHeight, 10000);
 
     TestLayerMgr noLayers;
     EXPECT_TRUE(noLayers.SetWorkspaceExtent(&extent));
@@ -351,13 +340,13 @@ TEST_F(LayerMgrWithDesign, ExtentMustHoldEveryObject)
         EXPECT_EQ(manager.GetWorkspaceExtent(), kWorkspace);
         EXPECT_EQ(first->locator->extent, kWorkspace);
     }
-    EXPECT_EQ(design.width, 0);
+    EXPECT_EQ(design.workspaceWidth, 0);
 
     const GenRect exact(100, 100, 900, 900);
     EXPECT_TRUE(manager.SetWorkspaceExtent(&exact));
     EXPECT_EQ(first->locator->extent, exact);
     EXPECT_EQ(second->locator->extent, exact);
-    EXPECT_EQ(design.width, 800);
+    EXPECT_EQ(design.workspaceWidth, 800);
     // The objects stay in their locator.
     EXPECT_TRUE(second->locator->Remove(kept));
     delete kept;
@@ -376,7 +365,7 @@ TEST_F(LayerMgrWithDesign, RefusingLocatorStopsTheChange)
     EXPECT_EQ(first->locator->extent, extent) << "a locator asked before keeps the new extent";
     EXPECT_EQ(third->locator->extent, kWorkspace);
     EXPECT_EQ(manager.GetWorkspaceExtent(), kWorkspace);
-    EXPECT_EQ(design.width, 0);
+    EXPECT_EQ(design.workspaceWidth, 0);
     EXPECT_ASSERTS(1, EXPECT_FALSE(manager.SetWorkspaceExtent(nullptr)));
 }
 

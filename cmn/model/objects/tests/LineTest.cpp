@@ -12,6 +12,7 @@
 #include "cmn/model/objects/tests/ModelTestObjects.h"
 #include "cmn/model/objects/tests/ReportCapture.h"
 #include "testsupport/AssertCapture.h"
+#include "testsupport/FakeDesign.h"
 #include "testsupport/MemoryStore.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@
 namespace {
 
 using modeltest::ActiveScope;
-using modeltest::FakeDesign;
+using testsupport::FakeDesign;
 
 std::unique_ptr<Line> MakeLine(int x1, int y1, int x2, int y2, int width, int style = Line::kContinuous)
 {
@@ -348,7 +349,7 @@ protected:
 
 TEST_F(LineReportRecord, PlainLineWritesPointsAndWidthOnly)
 {
-    design.netMgr = &nets;
+    design.netLinks = &nets;
     auto line = MakeLine(0, 0, 2540, 0, 254);
     ASSERT_TRUE(line->WriteReportRecord(&m_writer, nullptr));
     const std::string text = Text();
@@ -361,7 +362,7 @@ TEST_F(LineReportRecord, PlainLineWritesPointsAndWidthOnly)
 
 TEST_F(LineReportRecord, EveryClauseInOrder)
 {
-    design.netMgr = &nets;
+    design.netLinks = &nets;
     auto line = MakeLine(0, 0, 2540, 0, 254, Line::kDashed);
     line->SetStartCap(3);
     line->SetEndCap(5);
@@ -383,7 +384,7 @@ TEST_F(LineReportRecord, EveryClauseInOrder)
 
 TEST_F(LineReportRecord, CapsAndStylesWithoutTextAreReportedAndLeftOut)
 {
-    design.netMgr = &nets;
+    design.netLinks = &nets;
     auto line = MakeLine(0, 0, 2540, 0, 254, Line::kMixedStyle);
     line->SetStartCap(1);
     EXPECT_ASSERTS(2, EXPECT_TRUE(line->WriteReportRecord(&m_writer, nullptr)));
@@ -456,19 +457,6 @@ public:
     bool IsOctilinearLayer(short layerId) override { return layerId == routingLayer; }
     int ReservedIdentity(int value) override { return value; }
     short routingLayer = 1;
-};
-
-class RoutedDesign : public FakeDesign {
-public:
-    LayerMgr* GetLayerMgr() override { return layers; }
-    model::GridLinks* GetGridMgr() override { return grid; }
-    ExchangeWriter* GetExchangeWriter() override { return exchange; }
-    int GetDefaultRipup() override { return defaultRipup; }
-
-    LayerMgr* layers = nullptr;
-    model::GridLinks* grid = nullptr;
-    ExchangeWriter* exchange = nullptr;
-    int defaultRipup = 1;
 };
 
 TEST(LineShapes, CreateShapeByDirectionModeAndLayer)
@@ -572,7 +560,7 @@ TEST(LineShapes, SnapToEndpointWithinHalfTheWidth)
 TEST(LineRouting, RouteSegmentsNeedANetAnOctilinearDirectionAndARoutingLayer)
 {
     RouteLayers layers;
-    RoutedDesign design;
+    FakeDesign design;
     design.layers = &layers;
     ActiveScope scope(&design);
 
@@ -627,7 +615,7 @@ public:
 TEST(LineRouting, EndpointsOnGridAskTheActiveGrid)
 {
     TenGrid grid;
-    RoutedDesign design;
+    FakeDesign design;
     design.grid = &grid;
     ActiveScope scope(&design);
     EXPECT_TRUE(MakeLine(0, 10, 20, 30, 5)->EndpointsOnGrid());
@@ -688,9 +676,9 @@ TEST(LineExchange, PackWritesTheSevenValuesAndTheLockFlag)
     ScriptedExchange exchange;
     FakeNames nets;
     nets.nets[4] = nullptr;
-    RoutedDesign design;
-    design.exchange = &exchange;
-    design.netMgr = &nets;
+    FakeDesign design;
+    design.exchangeWriter = &exchange;
+    design.netLinks = &nets;
     ActiveScope scope(&design);
 
     auto line = MakeLine(1, 2, 3, 4, 5);
@@ -722,8 +710,8 @@ TEST(LineExchange, PackWritesTheSevenValuesAndTheLockFlag)
 TEST(LineExchange, UnpackAndUpdate)
 {
     ScriptedExchange exchange;
-    RoutedDesign design;
-    design.exchange = &exchange;
+    FakeDesign design;
+    design.exchangeWriter = &exchange;
     ActiveScope scope(&design);
 
     Line line(0, Line::kContinuous);
@@ -753,7 +741,7 @@ TEST(LineExchange, UnpackAndUpdate)
     exchange.ints = {0, 0, 5, 5, 9, 12};
     EXPECT_ASSERTS(1, line.UpdateFromExchange(false));
 
-    design.exchange = nullptr;
+    design.exchangeWriter = nullptr;
     EXPECT_ASSERTS(3, {
         EXPECT_FALSE(line.UnpackFromExchange());
         EXPECT_FALSE(line.PackToExchange(false, 0));
@@ -768,7 +756,7 @@ namespace {
 TEST(LineOutline, GridOutlinesMoveTheSidesOutwardOntoTheGrid)
 {
     TenGrid grid;
-    RoutedDesign design;
+    FakeDesign design;
     design.grid = &grid;
     ActiveScope scope(&design);
 

@@ -2,6 +2,7 @@
 
 #include "cmn/model/objects/tests/ModelTestObjects.h"
 #include "testsupport/AssertCapture.h"
+#include "testsupport/FakeDesign.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace {
 
 using modeltest::ActiveScope;
 using modeltest::BoxObj;
-using modeltest::FakeDesign;
+using testsupport::FakeDesign;
 
 // A 24-inch square workspace whose lower-left corner is not the origin, so that
 // every cell computation has to work relative to the extent.

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "cmn/framework/APort.h"
 #include "cmn/model/geometry/AppPoly.h"
 #include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/DrawObj.h"
+#include "cmn/model/objects/DrawPort.h"
 
 #include <array>
 #include <cstdint>
@@ -129,38 +129,21 @@ public:
     std::vector<std::pair<std::int32_t, DrawObj*>> entries;
 };
 
-class FakeDesign : public DesignContext {
-public:
-    void SetModified() override { ++modifiedCount; }
-    void ClearUndoHistory() override {}
-    void SetWorkspaceSize(int, int) override {}
-    bool BeginDraw() override { return false; }
-    void EndDraw() override {}
-    model::NetLinks* GetNetMgr() override { return netMgr; }
-    model::DimensionLinks* GetDimensionMgr() override { return dimensionMgr; }
-    model::ReadSerialMap* GetReadSerialMap() override { return readSerialMap; }
-
-    int modifiedCount = 0;
-    model::NetLinks* netMgr = nullptr;
-    model::DimensionLinks* dimensionMgr = nullptr;
-    model::ReadSerialMap* readSerialMap = nullptr;
-};
-
 // Installs an active design and framework context for the test's life and restores
 // the empty ones afterwards.
 class ActiveScope {
 public:
-    explicit ActiveScope(DesignContext* design, const model::ActiveContext& frame = {}, APort* port = nullptr)
+    explicit ActiveScope(DesignContext* design, const model::ActiveContext& frame = {}, model::DrawPort* port = nullptr)
     {
         DesignContext::SetActive(design);
         model::Active() = frame;
-        APort::SetCurrent(port);
+        model::DrawPort::SetCurrent(port);
     }
     ~ActiveScope()
     {
         DesignContext::SetActive(nullptr);
         model::Active() = model::ActiveContext{};
-        APort::SetCurrent(nullptr);
+        model::DrawPort::SetCurrent(nullptr);
     }
     ActiveScope(const ActiveScope&) = delete;
     ActiveScope& operator=(const ActiveScope&) = delete;

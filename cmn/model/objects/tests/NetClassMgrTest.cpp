@@ -1,9 +1,9 @@
 #include "cmn/model/objects/NetClassMgr.h"
 
 #include "cmn/core/VaskoSList.h"
+#include "cmn/model/objects/LayerRulesMgr.h"
 #include "cmn/model/objects/tests/NetClassTestDesign.h"
 #include "cmn/model/objects/tests/ReportCapture.h"
-#include "cmn/rules/LayerRulesMgr.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/MemoryStore.h"
 
@@ -39,7 +39,7 @@ std::string RuleOf(const LayerRulesMgr& rules, const char* layer, const char* na
 
 class NetClassMgrTest : public testing::Test {
 protected:
-    NetClassMgr& classes = design.classes;
+    NetClassMgr& classes = design.classMgr;
 
     NetClass* AddClass(short id, const char* name)
     {
@@ -52,10 +52,10 @@ protected:
 
     Net* AddNet(short id, const char* name)
     {
-        Net* net = design.nets.CreateNet();
+        Net* net = design.netMgr.CreateNet();
         net->id = id;
         EXPECT_TRUE(net->SetName(name));
-        EXPECT_TRUE(design.nets.Add(net));
+        EXPECT_TRUE(design.netMgr.Add(net));
         design.Heard();
         return net;
     }
@@ -97,7 +97,7 @@ TEST_F(NetClassMgrTest, AddRecordsTheClassAndMarksTheDesignModified)
     auto* hs = new NetClass(classes.GetFreeId());
     ASSERT_TRUE(hs->SetName("hs"));
     EXPECT_TRUE(classes.Add(hs));
-    EXPECT_EQ(design.modified, 1);
+    EXPECT_EQ(design.modifiedCount, 1);
     EXPECT_EQ(design.Heard(), (Lines{"NetClassAdd(HS)"}));
     EXPECT_EQ(classes.FindByName("Hs"), hs);
     EXPECT_EQ(classes.GetFreeId(), 2);
@@ -107,7 +107,7 @@ TEST_F(NetClassMgrTest, AddRecordsTheClassAndMarksTheDesignModified)
     ASSERT_TRUE(again->SetName("HS"));
     EXPECT_FALSE(classes.Add(again));
     delete again;
-    EXPECT_EQ(design.modified, 2);
+    EXPECT_EQ(design.modifiedCount, 2);
     EXPECT_TRUE(design.Heard().empty());
 
     EXPECT_ASSERTS(1, EXPECT_EQ(classes.FindByName(nullptr), nullptr));
@@ -532,7 +532,7 @@ protected:
 
 TEST_F(NetClassMgrReportTest, EachPairWithItsClassesAttributesAndLayerRules)
 {
-    NetClassMgr& classes = design.classes;
+    NetClassMgr& classes = design.classMgr;
     auto* a = new NetClass(1);
     auto* b = new NetClass(2);
     ASSERT_TRUE(a->SetName("A"));
@@ -552,7 +552,7 @@ TEST_F(NetClassMgrReportTest, EachPairWithItsClassesAttributesAndLayerRules)
 
 TEST_F(NetClassMgrReportTest, PairAttributesThenLayerRulesInsideThePair)
 {
-    NetClassMgr& classes = design.classes;
+    NetClassMgr& classes = design.classMgr;
     auto* a = new NetClass(1);
     ASSERT_TRUE(a->SetName("A"));
     ASSERT_TRUE(classes.Add(a));

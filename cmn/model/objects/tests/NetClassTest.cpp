@@ -1,9 +1,9 @@
 #include "cmn/model/objects/NetClass.h"
 
 #include "cmn/core/VaskoSList.h"
+#include "cmn/model/objects/LayerRulesMgr.h"
 #include "cmn/model/objects/tests/NetClassTestDesign.h"
 #include "cmn/model/objects/tests/ReportCapture.h"
-#include "cmn/rules/LayerRulesMgr.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/MemoryStore.h"
 
@@ -22,10 +22,10 @@ protected:
     // A net of the design's net manager, under its next free id.
     Net* AddNet(const char* name)
     {
-        Net* net = design.nets.CreateNet();
-        net->id = design.nets.GetFreeId();
+        Net* net = design.netMgr.CreateNet();
+        net->id = design.netMgr.GetFreeId();
         EXPECT_TRUE(net->SetName(name));
-        EXPECT_TRUE(design.nets.Add(net));
+        EXPECT_TRUE(design.netMgr.Add(net));
         return net;
     }
 
@@ -41,9 +41,9 @@ protected:
 
     NetClass* AddClass(const char* name)
     {
-        auto* netClass = new NetClass(design.classes.GetFreeId());
+        auto* netClass = new NetClass(design.classMgr.GetFreeId());
         EXPECT_TRUE(netClass->SetName(name));
-        EXPECT_TRUE(design.classes.Add(netClass));
+        EXPECT_TRUE(design.classMgr.Add(netClass));
         design.Heard();
         return netClass;
     }
@@ -153,7 +153,7 @@ TEST_F(NetClassTest, WithoutAnEcoManagerMembershipChangesStandUnrecorded)
 {
     std::vector<Net*> nets = AddNets(1);
     NetClass* hs = AddClass("HS");
-    design.hasEcoMgr = false;
+    design.ecoMgr = nullptr;
     EXPECT_ASSERTS(1, EXPECT_TRUE(hs->AddNet(nets[1])));
     EXPECT_EQ(nets[1]->GetNetClassId(), hs->id);
     EXPECT_ASSERTS(1, EXPECT_TRUE(hs->RemoveNet(nets[1])));
@@ -370,10 +370,10 @@ protected:
 
 TEST_F(NetClassReportTest, ClassLineMembersIndentedAndClosingLine)
 {
-    Net* net = design.nets.CreateNet();
+    Net* net = design.netMgr.CreateNet();
     net->id = 1;
     ASSERT_TRUE(net->SetName("CLK\"A"));
-    ASSERT_TRUE(design.nets.Add(net));
+    ASSERT_TRUE(design.netMgr.Add(net));
     NetClass hs(1);
     ASSERT_TRUE(hs.SetName("HS"));
     ASSERT_TRUE(hs.AddNet(net));
@@ -386,16 +386,16 @@ TEST_F(NetClassReportTest, ClassLineMembersIndentedAndClosingLine)
 
 TEST_F(NetClassReportTest, AMemberWithoutANetStopsTheReport)
 {
-    Net* net = design.nets.CreateNet();
+    Net* net = design.netMgr.CreateNet();
     net->id = 1;
     ASSERT_TRUE(net->SetName("CLK"));
-    ASSERT_TRUE(design.nets.Add(net));
+    ASSERT_TRUE(design.netMgr.Add(net));
     NetClass hs(1);
     ASSERT_TRUE(hs.SetName("HS"));
     ASSERT_TRUE(hs.AddAttr(MakeAttr("WIDTH", "8")));
     ASSERT_TRUE(hs.AddNet(net));
     net->SetNetClassId(0);
-    delete design.nets.RemoveById(1);
+    delete design.netMgr.RemoveById(1);
 
     EXPECT_FALSE(hs.WriteReport(&m_writer, nullptr, 0));
     // The indent is given back, so the report's next lines are not shifted.

@@ -16,6 +16,7 @@
 #include "cmn/rules/RulesMgr.h"
 #include "cmn/rules/tests/EcoTestDesign.h"
 #include "testsupport/AssertCapture.h"
+#include "testsupport/FakeDesign.h"
 #include "testsupport/FixedAnswerEcoMgr.h"
 
 #include <gtest/gtest.h>
@@ -87,15 +88,21 @@ inline Attr* MakeAttr(const char* name, const char* value, short styleId = -1)
     return attr;
 }
 
-class Design : public DesignContext {
+class Design : public testsupport::FakeDesign {
 public:
     Design()
     {
         AttrReg::Initialize();
         observers.AddObserver(&listener);
-        EXPECT_TRUE(nets.Init(1009, false));
-        EXPECT_TRUE(classes.Init(23, false));
+        EXPECT_TRUE(netMgr.Init(1009, false));
+        EXPECT_TRUE(classMgr.Init(23, false));
         EXPECT_TRUE(styles.InitWithBuiltInStyle(new NamedStyle("PLAIN")));
+        observerMgr = &observers;
+        ecoMgr = &eco;
+        rulesMgr = &rules;
+        nets = &netMgr;
+        classes = &classMgr;
+        textStyles = &styles;
         DesignContext::SetActive(this);
         model::AttrDialogs::Install(&dialogs);
     }
@@ -105,18 +112,6 @@ public:
         DesignContext::SetActive(nullptr);
         AttrReg::Shutdown();
     }
-
-    void SetModified() override { ++modified; }
-    void ClearUndoHistory() override {}
-    void SetWorkspaceSize(int, int) override {}
-    bool BeginDraw() override { return false; }
-    void EndDraw() override {}
-    ObserverMgr* GetObserverMgr() override { return &observers; }
-    EcoMgr* GetEcoMgr() override { return hasEcoMgr ? &eco : nullptr; }
-    RulesMgr* GetRulesMgr() override { return &rules; }
-    NetMgr* GetNetManager() override { return &nets; }
-    NetClassMgr* GetNetClassMgr() override { return &classes; }
-    StyleMgr* GetTextStyleMgr() override { return &styles; }
 
     // The changes observers heard since the last call.
     std::vector<std::string> Heard()
@@ -128,8 +123,6 @@ public:
         return heard;
     }
 
-    int modified = 0;
-    bool hasEcoMgr = true;
     std::vector<std::string> log;
     ecotest::EcoObserver listener{log, ""};
     ObserverMgr observers;
@@ -137,8 +130,8 @@ public:
     CountingRulesMgr rules;
     ScriptedAttrDialogs dialogs;
     StyleMgr styles;
-    NetMgr nets;
-    NetClassMgr classes;
+    NetMgr netMgr;
+    NetClassMgr classMgr;
 };
 
 }  // namespace netclasstest

@@ -3,6 +3,7 @@
 #include "cmn/model/objects/ConnectivityNet.h"
 #include "cmn/model/objects/tests/ModelTestObjects.h"
 #include "testsupport/AssertCapture.h"
+#include "testsupport/FakeDesign.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ namespace {
 
 using modeltest::ActiveScope;
 using modeltest::BoxObj;
-using modeltest::FakeDesign;
+using testsupport::FakeDesign;
 using modeltest::FakeNetMgr;
 
 constexpr std::int32_t kNetId = 7;
@@ -48,18 +49,12 @@ public:
     int updates = 0;
 };
 
-class ReplayingDesign : public FakeDesign {
-public:
-    bool IsUndoReplaying() override { return replaying; }
-    bool replaying = false;
-};
-
 // A design whose net manager knows one net with the graph, and net members.
 class GraphTest : public ::testing::Test {
 protected:
     GraphTest() : scope(&design)
     {
-        design.netMgr = &netMgr;
+        design.netLinks = &netMgr;
         netMgr.nets[kNetId] = &graph;
         netMgr.onUpdate = [this](std::int32_t) {
             if (graph.dirty)
@@ -77,7 +72,7 @@ protected:
     CountingNet net;
     TableGraph graph{&net};
     FakeNetMgr netMgr;
-    ReplayingDesign design;
+    FakeDesign design;
     ActiveScope scope;
     std::unique_ptr<BoxObj> objs[5];
 };
@@ -112,7 +107,7 @@ TEST_F(GraphTest, WithoutTrackingAnAddedObjectIsConnectedButNotMarked)
     };
     for (const Case c : {Case{true, false}, Case{false, true}}) {
         graph.suspended = c.suspended;
-        design.replaying = c.replaying;
+        design.undoReplaying = c.replaying;
         EXPECT_FALSE(graph.IsTracking());
         BoxObj added;
         graph.touching[&added] = {Obj(1)};
@@ -151,7 +146,7 @@ TEST_F(GraphTest, RemovalWhileNotTrackingClearsOnlyTheRemovedObjectsMarks)
 {
     graph.Connect(Obj(0), Obj(1));
     Obj(0)->connectivityMarks = NetConnectivityGraph::kAddedMark | NetConnectivityGraph::kLostConnectionMark;
-    design.replaying = true;
+    design.undoReplaying = true;
 
     graph.RemoveObject(Obj(0));
 

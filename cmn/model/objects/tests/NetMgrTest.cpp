@@ -4,9 +4,9 @@
 #include "cmn/model/objects/Locator.h"
 #include "cmn/model/objects/Room.h"
 #include "cmn/model/objects/RoomMgr.h"
+#include "cmn/model/objects/tests/NetTestObjects.h"
 #include "cmn/model/objects/tests/PolyTestDesign.h"
 #include "cmn/tools/UndoMgr.h"
-#include "cmn/model/objects/tests/NetTestObjects.h"
 #include "testsupport/AssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -25,8 +25,15 @@ using nettest::NamedObj;
 namespace {
 
 // The application's manager enters placed objects into the object hash.
+// The undo manager the net manager fronts.
+const UndoMgr& UndoOf(NetMgr& nets)
+{
+    return static_cast<const UndoMgr&>(*nets.GetUndoRecorder());
+}
+
 class HashingNetMgr : public NetMgr {
 public:
+    HashingNetMgr() : NetMgr(std::make_unique<UndoMgr>()) {}
     bool AddObject(DrawObj* obj, int, int) override { return GetObjectHash().Add(obj); }
 };
 
@@ -65,7 +72,7 @@ protected:
     NetMgrTest() : m_scope(&m_design)
     {
         m_design.nets = &nets;
-        m_design.netMgr = &nets;
+        m_design.netLinks = &nets;
         nets.Init(NetMgr::kNetBuckets, false);
     }
 
@@ -511,7 +518,7 @@ TEST_F(NetMgrTest, NetAdditionsAndDeletionsReachTheEcoManager)
     Net* a = AddNet("a");
     Net* b = AddNet("b");
     std::unique_ptr<Net> gone(nets.Delete(a));
-    EXPECT_EQ(nettest::EcoLines(m_design.ecoMgr), (std::vector<std::string>{"net+ A", "net+ B", "net- A"}));
+    EXPECT_EQ(nettest::EcoLines(m_design.eco), (std::vector<std::string>{"net+ A", "net+ B", "net- A"}));
     (void)b;
 }
 
@@ -536,10 +543,10 @@ TEST_F(NetMgrTest, RenamesReachTheEcoAndRoomManagers)
     };
     NamedObj* u1 = place("U1", 1000);
     place("U2", 2000);
-    m_design.ecoMgr.DeleteAllEvents();
+    m_design.eco.DeleteAllEvents();
     ASSERT_TRUE(nets.RenameObject(u1, "U2", 0));
     ASSERT_TRUE(nets.RenameObject(u1, "U2", 0));
-    EXPECT_EQ(nettest::EcoLines(m_design.ecoMgr), (std::vector<std::string>{"was U2 is U2_1", "was U1 is U2"}));
+    EXPECT_EQ(nettest::EcoLines(m_design.eco), (std::vector<std::string>{"was U2 is U2_1", "was U1 is U2"}));
     std::vector<std::string> components;
     for (const AString& name : *room.GetComponentList())
         components.emplace_back(name.GetString());
@@ -563,8 +570,7 @@ TEST_F(NetMgrTest, UndoForwardersRecordOnlyInsideAStep)
     EXPECT_FALSE(nets.RecordUndoLineOneEndPoint(nullptr, 0));
     EXPECT_FALSE(nets.RecordUndoLineOtherEndPoint(nullptr, 0));
     EXPECT_FALSE(nets.RecordUndoReplaceConnectedNetObjects({}, {}, {}, {}, 0));
-    nets.RecordUndoVariant(nullptr);
-    EXPECT_EQ(nets.GetUndoMgr()->GetStepCount(), 0);
+    EXPECT_EQ(UndoOf(nets).GetStepCount(), 0);
 
     const std::int32_t serial = nets.GetUndoStepSerial();
     ASSERT_TRUE(nets.BeginUndoStep());
@@ -573,15 +579,15 @@ TEST_F(NetMgrTest, UndoForwardersRecordOnlyInsideAStep)
     EXPECT_TRUE(nets.RecordUndoObjectConnectedToObj(&obj, &obj));
     EXPECT_TRUE(nets.EndUndoStep(false));
     EXPECT_FALSE(nets.IsRecordingUndo());
-    ASSERT_EQ(nets.GetUndoMgr()->GetStepCount(), 1);
-    EXPECT_EQ(nets.GetUndoMgr()->GetStep(0)->events.size(), 1u);
+    ASSERT_EQ(UndoOf(nets).GetStepCount(), 1);
+    EXPECT_EQ(UndoOf(nets).GetStep(0)->events.size(), 1u);
 }
 
 TEST(NetMgr, DestroyingTheManagerClosesAnOpenStep)
 {
     nettest::NetsDesign design;
     modeltest::ActiveScope scope(&design);
-    auto nets = std::make_unique<NetMgr>();
+    auto nets = std::make_unique<NetMgr>(std::make_unique<UndoMgr>());
     design.nets = nets.get();
     nets->Init(NetMgr::kNetBuckets, false);
     BoxObj obj(GenRect(0, 0, 1, 1), kLine);
@@ -628,29 +634,29 @@ TEST_F(NetMgrTest, AttributeEditsAreRecordedUnderTheNetsName)
     EditingDialogs dialogs;
     model::AttrDialogs::Install(&dialogs);
     CountingRules rules;
-    m_design.rules = &rules;
+    m_design.rulesMgr = &rules;
     m_design.RecordEco();
     Net* net = AddNet("clk");
     net->GetAttrMgr()->Add(nettest::MakeAttr("OLD", "x"));
     net->GetAttrMgr()->Add(nettest::MakeAttr("KEPT", "1"));
-    m_design.ecoMgr.DeleteAllEvents();
+    m_design.eco.DeleteAllEvents();
 
     dialogs.confirm = false;
     EXPECT_FALSE(net->EditAttrsInSheet(nullptr, "Net"));
-    EXPECT_TRUE(nettest::EcoLines(m_design.ecoMgr).empty());
+    EXPECT_TRUE(nettest::EcoLines(m_design.eco).empty());
     EXPECT_EQ(rules.recalculated, 0);
 
     dialogs.confirm = true;
     EXPECT_TRUE(net->EditAttrsInSheet(nullptr, "Net"));
     EXPECT_EQ(dialogs.scope, 3);
     EXPECT_EQ(rules.recalculated, 1);
-    EXPECT_EQ(nettest::EcoLines(m_design.ecoMgr),
+    EXPECT_EQ(nettest::EcoLines(m_design.eco),
               (std::vector<std::string>{"attr+ CLK NEW=1", "attr- CLK OLD", "attr* CLK KEPT=2"}));
 
-    m_design.ecoMgr.DeleteAllEvents();
+    m_design.eco.DeleteAllEvents();
     EXPECT_TRUE(net->EditAttrDialog(nullptr, "NEW"));
-    EXPECT_EQ(nettest::EcoLines(m_design.ecoMgr), (std::vector<std::string>{"attr* CLK NEW=9"}));
-    m_design.ecoMgr.DeleteAllEvents();
+    EXPECT_EQ(nettest::EcoLines(m_design.eco), (std::vector<std::string>{"attr* CLK NEW=9"}));
+    m_design.eco.DeleteAllEvents();
     model::AttrDialogs::Install(nullptr);
     AttrReg::Shutdown();
 }

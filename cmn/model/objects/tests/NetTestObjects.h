@@ -11,6 +11,7 @@
 #include "cmn/rules/ObserverMgr.h"
 #include "cmn/rules/RulesMgr.h"
 #include "cmn/rules/tests/EcoTestDesign.h"
+#include "testsupport/FakeDesign.h"
 
 #include <gtest/gtest.h>
 
@@ -130,34 +131,20 @@ public:
     std::vector<DrawObj*> selections;
 };
 
-class NetsDesign : public modeltest::FakeDesign {
+class NetsDesign : public testsupport::FakeDesign {
 public:
-    NetMgr* GetNetManager() override { return nets; }
-    LayerMgr* GetLayerMgr() override { return layers; }
-    model::SelectionLinks* GetSelectTool() override { return selectTool; }
-    ObserverMgr* GetObserverMgr() override { return &observers; }
-    EcoMgr* GetEcoMgr() override { return eco; }
-    NetClassMgr* GetNetClassMgr() override { return classes; }
-    RulesMgr* GetRulesMgr() override { return rules; }
-    RoomMgr* GetRoomMgr() override { return rooms; }
+    NetsDesign() { observerMgr = &observers; }
 
     // Change events on and ECO recording on, so every record keeps an event.
     void RecordEco()
     {
-        ecoMgr.EnableChangeEvents(true);
-        ecoMgr.SetRecording(true, false);
-        eco = &ecoMgr;
+        eco.EnableChangeEvents(true);
+        eco.SetRecording(true, false);
+        ecoMgr = &eco;
     }
 
     ObserverMgr observers;
-    ecotest::TestEcoMgr ecoMgr;
-    EcoMgr* eco = nullptr;
-    NetClassMgr* classes = nullptr;
-    RulesMgr* rules = nullptr;
-    RoomMgr* rooms = nullptr;
-    NetMgr* nets = nullptr;
-    LayerMgr* layers = nullptr;
-    model::SelectionLinks* selectTool = nullptr;
+    ecotest::TestEcoMgr eco;
 };
 
 // The ECO events the design's ECO manager kept, each as a short line.

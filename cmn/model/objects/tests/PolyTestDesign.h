@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cmn/framework/APort.h"
 #include "cmn/model/objects/ActiveContext.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "cmn/model/objects/EditHandles.h"
 #include "cmn/model/objects/Room.h"
 #include "cmn/model/objects/RoomMgr.h"
@@ -9,6 +9,7 @@
 #include "cmn/rules/DesignChangeEvent.h"
 #include "cmn/rules/ObserverMgr.h"
 #include "cmn/rules/tests/EcoTestDesign.h"
+#include "testsupport/FakeDesign.h"
 
 #include <string>
 #include <vector>
@@ -16,31 +17,25 @@
 // The design, port and framework stand-ins of the polygon and room tests.
 namespace polytest {
 
-class PolyDesign : public modeltest::FakeDesign {
+class PolyDesign : public testsupport::FakeDesign {
 public:
-    PolyDesign() { netMgr = &nets; }
-
-    EditHandles* GetEditHandles() override { return &handles; }
-    bool GetRoundCornerOption() override { return roundCorners; }
-    ObserverMgr* GetObserverMgr() override { return &observers; }
-    EcoMgr* GetEcoMgr() override { return eco; }
-    RoomMgr* GetRoomMgr() override { return rooms; }
-    ExchangeWriter* GetExchangeWriter() override { return exchange; }
-    NetMgr* GetNetManager() override { return netManager; }
+    PolyDesign()
+    {
+        netLinks = &netStandIn;
+        editHandles = &handles;
+        roundCorners = true;
+        observerMgr = &observers;
+        ecoMgr = &eco;
+    }
 
     EditHandles handles;
-    bool roundCorners = true;
     ObserverMgr observers;
-    ecotest::TestEcoMgr ecoMgr;
-    EcoMgr* eco = &ecoMgr;
-    RoomMgr* rooms = nullptr;
-    ExchangeWriter* exchange = nullptr;
-    NetMgr* netManager = nullptr;
-    modeltest::FakeNetMgr nets;
+    ecotest::TestEcoMgr eco;
+    modeltest::FakeNetMgr netStandIn;
 };
 
 // Records what is drawn, as text: "poly n", "fill n", "line x,y-x,y", "rect", "msg id".
-class RecordingPort : public APort {
+class RecordingPort : public model::DrawPort {
 public:
     void Message(int id) override { log.push_back("msg " + std::to_string(id)); }
     bool GetPen(int* style, int* width, COLORREF* colour) override

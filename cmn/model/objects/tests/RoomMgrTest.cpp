@@ -23,7 +23,7 @@ protected:
     {
         design.rooms = &rooms;
         design.observers.AddObserver(&observer);
-        design.ecoMgr.EnableChangeEvents(true);
+        design.eco.EnableChangeEvents(true);
     }
 
     TestRoom* Make(const char* name, std::initializer_list<const char*> components = {})
@@ -144,12 +144,12 @@ TEST_F(RoomMgrTest, ComponentQueriesIgnoreCaseAndKeepTheFirstRoomsOrder)
 TEST_F(RoomMgrTest, RenamingAComponentRenamesItInEveryRoom)
 {
     NetMgr nets;
-    design.netManager = &nets;
+    design.nets = &nets;
     TestRoom* a = Add("A", {"U1", "U2"});
     TestRoom* b = Add("B", {"u1"});
     Events();
     rooms.RenameComponent("U1", "U7");
-    design.netManager = nullptr;
+    design.nets = nullptr;
     EXPECT_EQ(*a->GetComponentList(), (CStringVector{"U2", "U7"}));
     EXPECT_EQ(*b->GetComponentList(), (CStringVector{"U7"}));
     EXPECT_EQ(Events(), (std::vector<std::string>{"o:RoomComponentDelete(A,U1)", "o:RoomComponentAdd(A,U7)",
@@ -179,14 +179,14 @@ TEST_F(RoomMgrTest, ComponentsThatNoLongerExistLeaveTheRooms)
     PlacedObjects nets;
     modeltest::BoxObj u1;
     nets.placed["U1"] = &u1;
-    design.netManager = &nets;
+    design.nets = &nets;
     TestRoom* a = Add("A", {"U1", "U2", "U3"});
     TestRoom* b = Add("B", {"u2"});
     rooms.RemoveMissingComponents({"U1", "U2"});
     EXPECT_EQ(*a->GetComponentList(), (CStringVector{"U1", "U3"}));
     EXPECT_TRUE(b->GetComponentList()->empty());
     rooms.RemoveMissingComponents({});
-    design.netManager = nullptr;
+    design.nets = nullptr;
 }
 
 TEST_F(RoomMgrTest, HighlightingStopsAtTheFirstNameWithoutAPlacedObject)
@@ -196,7 +196,7 @@ TEST_F(RoomMgrTest, HighlightingStopsAtTheFirstNameWithoutAPlacedObject)
     modeltest::BoxObj u3;
     nets.placed["U1"] = &u1;
     nets.placed["U3"] = &u3;
-    design.netManager = &nets;
+    design.nets = &nets;
     Highlighter highlighter;
     model::Active().highlighting = &highlighter;
     rooms.HighlightRooms({"U1", "U3"});
@@ -204,7 +204,7 @@ TEST_F(RoomMgrTest, HighlightingStopsAtTheFirstNameWithoutAPlacedObject)
     const std::vector<std::pair<DrawObj*, bool>> expected = {{&u1, true}, {&u3, true}, {&u1, false}};
     EXPECT_EQ(highlighter.calls, expected);
     model::Active().highlighting = nullptr;
-    design.netManager = nullptr;
+    design.nets = nullptr;
 }
 
 }  // namespace

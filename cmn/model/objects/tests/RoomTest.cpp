@@ -38,7 +38,7 @@ protected:
     {
         design.observers.AddObserver(&observer);
         design.rooms = &rooms;
-        design.ecoMgr.EnableChangeEvents(true);
+        design.eco.EnableChangeEvents(true);
         port.BeginDraw();
         SetConfigMgr(&config);
     }
@@ -150,7 +150,7 @@ TEST_F(RoomTest, EventsNeedTheDesignsChangeEventsAndARoomName)
     room.SetPlacementSide(Room::kSideBottom);
     EXPECT_EQ(Events(), std::vector<std::string>{"o:RoomPlacementSideChange(R1)"});
 
-    design.ecoMgr.EnableChangeEvents(false);
+    design.eco.EnableChangeEvents(false);
     EXPECT_TRUE(room.AddComponent("U1"));
     EXPECT_TRUE(Events().empty());
 }

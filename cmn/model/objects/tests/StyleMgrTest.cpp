@@ -2,6 +2,7 @@
 
 #include "cmn/model/objects/DesignContext.h"
 #include "testsupport/AssertCapture.h"
+#include "testsupport/FakeDesign.h"
 
 #include <gtest/gtest.h>
 
@@ -43,29 +44,11 @@ private:
     int* m_deletions;
 };
 
-class RecordingDesign : public DesignContext {
-public:
-    void SetModified() override { ++modified; }
-    void ClearUndoHistory() override { ++undoCleared; }
-    void SetWorkspaceSize(int, int) override {}
-    bool BeginDraw() override
-    {
-        ++draws;
-        return hasPort;
-    }
-    void EndDraw() override { ++endDraws; }
-
-    int modified = 0;
-    int undoCleared = 0;
-    int draws = 0;
-    int endDraws = 0;
-    bool hasPort = true;
-};
-
 class StyleMgrTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        design.hasPort = true;
         DesignContext::SetActive(&design);
         ASSERT_TRUE(manager.InitWithBuiltInStyle(new TestStyle("Default", "built-in")));
     }
@@ -87,7 +70,7 @@ protected:
         return manager.GetNameStringById(id).GetString();
     }
 
-    RecordingDesign design;
+    testsupport::FakeDesign design;
     StyleMgr manager;
 };
 
@@ -128,7 +111,7 @@ TEST_F(StyleMgrTest, AddStyleUniqueNumbersDifferentStylesOfOneName)
     EXPECT_EQ(NameOf(second->id), "Style [1]");
     EXPECT_EQ(NameOf(third->id), "Style [2]");
     EXPECT_EQ((std::vector<int>{first->id, second->id, third->id}), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(design.modified, 3);
+    EXPECT_EQ(design.modifiedCount, 3);
     // Adding does not change the current style.
     EXPECT_EQ(manager.currentStyleId, 0);
 }
@@ -154,7 +137,7 @@ TEST_F(StyleMgrTest, AddStyleUniqueIgnoresCaseAndReusesEquivalentStyles)
     EXPECT_EQ(AddUnique("STYLE", "different", &more), numbered);
     EXPECT_EQ(more, 1);
     EXPECT_EQ(manager.GetCount(), 3);
-    EXPECT_EQ(design.modified, 4);
+    EXPECT_EQ(design.modifiedCount, 4);
 }
 
 TEST_F(StyleMgrTest, AddStyleUniqueFillsTheLowestHole)
@@ -195,18 +178,18 @@ TEST_F(StyleMgrTest, DeleteStyle)
     for (const Case& c : kRefused)
         EXPECT_FALSE(manager.DeleteStyle(c.name)) << c.name;
     EXPECT_EQ(manager.GetCount(), 4);
-    EXPECT_EQ(design.undoCleared, 0);
+    EXPECT_EQ(design.undoClearedCount, 0);
 
     EXPECT_TRUE(manager.DeleteStyle("Plain"));
     EXPECT_EQ(manager.GetCurrentStyle(), current);
-    EXPECT_EQ(design.undoCleared, 1);
+    EXPECT_EQ(design.undoClearedCount, 1);
 
-    const int modifiedBefore = design.modified;
+    const int modifiedBefore = design.modifiedCount;
     EXPECT_TRUE(manager.DeleteStyle("Current"));
     EXPECT_EQ(manager.currentStyleId, 0);
     EXPECT_EQ(manager.GetCurrentStyle(), manager.GetBuiltInStyle());
-    EXPECT_EQ(design.undoCleared, 2);
-    EXPECT_EQ(design.modified, modifiedBefore) << "deleting does not mark the design modified";
+    EXPECT_EQ(design.undoClearedCount, 2);
+    EXPECT_EQ(design.modifiedCount, modifiedBefore) << "deleting does not mark the design modified";
 
     EXPECT_ASSERTS(1, EXPECT_FALSE(manager.DeleteStyle(nullptr)));
     StyleMgr unready;
@@ -223,8 +206,8 @@ TEST_F(StyleMgrTest, MergeStyleMovesUsesAndKeepsTheFromStyle)
     EXPECT_EQ(into->users, 3);
     EXPECT_EQ(from->users, 0);
     EXPECT_EQ(manager.FindByName("From"), from);
-    EXPECT_EQ(design.draws, 1);
-    EXPECT_EQ(design.endDraws, 1);
+    EXPECT_EQ(design.drawCount, 1);
+    EXPECT_EQ(design.endDrawCount, 1);
     // The built-in style may be merged like any other.
     EXPECT_TRUE(manager.MergeStyle("Default", "From"));
 
@@ -237,7 +220,7 @@ TEST_F(StyleMgrTest, MergeStyleMovesUsesAndKeepsTheFromStyle)
     design.hasPort = false;
     EXPECT_ASSERTS(1, EXPECT_TRUE(manager.MergeStyle("From", "Into")));
     EXPECT_EQ(into->users, 5);
-    EXPECT_EQ(design.endDraws, 2);
+    EXPECT_EQ(design.endDrawCount, 2);
 }
 
 TEST_F(StyleMgrTest, RenameStyle)
@@ -245,7 +228,7 @@ TEST_F(StyleMgrTest, RenameStyle)
     TestStyle* style = AddUnique("Old", "o");
     AddUnique("Taken", "t");
     ASSERT_NE(style, nullptr);
-    const int modifiedBefore = design.modified;
+    const int modifiedBefore = design.modifiedCount;
 
     // A name that exists only in another case is free for the exact match.
     EXPECT_TRUE(manager.RenameStyle("Old", "TAKEN"));
@@ -253,7 +236,7 @@ TEST_F(StyleMgrTest, RenameStyle)
     EXPECT_EQ(manager.FindByName("Old"), nullptr);
     EXPECT_EQ(style->id, 1);
     EXPECT_EQ(manager.GetById(1), style);
-    EXPECT_EQ(design.modified, modifiedBefore + 1);
+    EXPECT_EQ(design.modifiedCount, modifiedBefore + 1);
 
     EXPECT_FALSE(manager.RenameStyle("TAKEN", "Taken"));
     EXPECT_EQ(manager.FindByName("TAKEN"), style);

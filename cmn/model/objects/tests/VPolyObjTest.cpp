@@ -244,7 +244,7 @@ TEST_F(VPolyObjTest, ExchangeItemNumbersTheVerticesAndMarksTheLast)
         bool WriteBool(bool) override { return false; }
         std::vector<std::vector<int>> items;
     } exchange;
-    design.exchange = &exchange;
+    design.exchangeWriter = &exchange;
     auto triangle = MakePoly({{0, 0}, {40, 0}, {0, 30}});
     triangle->layerId = 2;
     triangle->netId = 5;
@@ -325,7 +325,7 @@ TEST_F(VPolyObjTest, DrawingChoosesTheColourAndShowsTheOutlineOnlyWhenAsked)
     poly->Draw(0, 0);
     EXPECT_EQ(port.penColour, 0x0000FFu);
     EXPECT_EQ(port.log.back(), "poly 3");
-    EXPECT_EQ(port.rop, APort::kRopCopyPen);
+    EXPECT_EQ(port.rop, model::DrawPort::kRopCopyPen);
 
     // A rubber band of two vertices is a line, drawn with the XOR pen.
     auto band = MakePoly({{0, 0}, {10, 0}});

@@ -6,6 +6,7 @@
 #include "cmn/model/objects/VaskoText.h"
 #include "cmn/model/objects/tests/ModelTestObjects.h"
 #include "testsupport/AssertCapture.h"
+#include "testsupport/FakeDesign.h"
 #include "testsupport/MemoryStore.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +72,7 @@ public:
         return true;
     }
     bool IsEqual(const VaskoFont* other) const override { return other->height == height; }
-    bool DrawText(APort*, const char* text, const GenRect* box, COLORREF, int angle, bool mirror, bool) override
+    bool DrawText(model::DrawPort*, const char* text, const GenRect* box, COLORREF, int angle, bool mirror, bool) override
     {
         if (drawn)
             drawn->push_back({text, *box, angle, mirror});
@@ -83,7 +84,7 @@ public:
 };
 
 // A port that records the pen, the raster operation and the outlines it is asked to draw.
-class LinePort : public APort {
+class LinePort : public model::DrawPort {
 public:
     void Message(int) override {}
     bool SelectPen(int, int width, COLORREF colour) override
@@ -94,7 +95,7 @@ public:
     void SetROP2(int op) override
     {
         rops.push_back(op);
-        APort::SetROP2(op);
+        model::DrawPort::SetROP2(op);
     }
     void MoveTo(const GenPoint& p) override { from = p; }
     void LineTo(const GenPoint& p) override { lines.emplace_back(from, p); }
@@ -107,12 +108,16 @@ public:
     std::vector<GenRect> rectangles;
 };
 
-class TextDesign : public modeltest::FakeDesign {
+class TextDesign : public testsupport::FakeDesign {
 public:
-    StyleMgr* GetTextStyleMgr() override { return &styles; }
-    const GenRect* GetWorkspaceExtent() override { return &workspace; }
+    TextDesign()
+    {
+        textStyles = &styles;
+        workspace = &extent;
+    }
+
     StyleMgr styles;
-    GenRect workspace{-100000, -100000, 100000, 100000};
+    GenRect extent{-100000, -100000, 100000, 100000};
 };
 
 class VaskoTextTest : public ::testing::Test {
@@ -461,7 +466,7 @@ TEST_F(VaskoTextTest, DrawingSkipsMixedTextsAndTurnsRightReading)
     EXPECT_EQ(drawn[0].angle, 0);
     EXPECT_EQ(drawn[0].box, GenRect(800, 200, 1000, 1000)) << "laid out as top right at rotation 0";
     EXPECT_EQ(port.pens.back(), std::make_pair(kStroke, COLORREF{0x123456}));
-    EXPECT_EQ(port.rop, APort::kRopCopyPen);
+    EXPECT_EQ(port.rop, model::DrawPort::kRopCopyPen);
     EXPECT_EQ(port.currentFont, nullptr);
 }
 

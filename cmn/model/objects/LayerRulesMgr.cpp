@@ -1,4 +1,4 @@
-#include "cmn/rules/LayerRulesMgr.h"
+#include "cmn/model/objects/LayerRulesMgr.h"
 
 #include "cmn/core/FileObj.h"
 #include "cmn/core/RptWritr.h"

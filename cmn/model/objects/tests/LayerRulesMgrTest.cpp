@@ -1,4 +1,4 @@
-#include "cmn/rules/LayerRulesMgr.h"
+#include "cmn/model/objects/LayerRulesMgr.h"
 
 #include "cmn/core/VaskoSList.h"
 #include "cmn/model/objects/Attr.h"
