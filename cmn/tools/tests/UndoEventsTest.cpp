@@ -135,13 +135,9 @@ protected:
         objects.push_back(obj);
         return obj;
     }
-    int Deletions(const TestObj* obj) const
-    {
-        for (std::size_t i = 0; i < objects.size(); ++i)
-            if (objects[i] == obj)
-                return deletions[i];
-        return -1;
-    }
+    // How often the object Make made last was deleted. Counted per object made, not
+    // per address: a freed object's address may come back for the next one.
+    const int& DeletionsOfLastMade() const { return deletions.back(); }
     // Opens a step as design code does, with the next id of the net manager's counter.
     void Begin() { design.netMgr.BeginUndoStep(); }
     Log TakeLog() { return std::exchange(design.log, {}); }
@@ -282,6 +278,7 @@ TEST_F(UndoObjectTest, ObjectIsFreedOnlyWhenItBelongsToNobody)
     const Case kCases[] = {{0, true, 1}, {0, false, 0}, {1, true, 0}, {1, false, 1}};
     for (const Case& c : kCases) {
         TestObj* obj = Make("A");
+        const int& deleted = DeletionsOfLastMade();
         obj->netLeaveStamp = 5;
         Begin();
         undo.RecordObject(c.kind, obj);
@@ -292,7 +289,7 @@ TEST_F(UndoObjectTest, ObjectIsFreedOnlyWhenItBelongsToNobody)
         } else {
             undo.ForgetUndoSteps();
         }
-        EXPECT_EQ(Deletions(obj), c.deletions) << c.kind << (c.purge ? " purged" : " forgotten");
+        EXPECT_EQ(deleted, c.deletions) << c.kind << (c.purge ? " purged" : " forgotten");
         if (c.kind == 1 && c.purge) {
             EXPECT_EQ(obj->netLeaveStamp, 0);
         }
@@ -379,6 +376,7 @@ TEST_F(UndoObjectTest, PositionEventsChangeNothing)
     line.SetEndpoints(&start, &end, 10);
     TestObj* pad = Make("P1");
     TestObj* other = Make("P2");
+    const int& otherDeleted = DeletionsOfLastMade();
     Begin();
     undo.RecordPadViaLocation(pad);
     undo.RecordLineOneEndPoint(&line);
@@ -395,7 +393,7 @@ TEST_F(UndoObjectTest, PositionEventsChangeNothing)
         EXPECT_TRUE(event->Redo());
     }
     undo.ForgetUndoSteps();
-    EXPECT_EQ(Deletions(other), 0);
+    EXPECT_EQ(otherDeleted, 0);
 }
 
 // Steps 2 to 4 merged: A (added before) deleted in 3, B and C added, D added and
