@@ -13,19 +13,24 @@ function(suite_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# suite_tests(<library target> [DEPS <targets>...] [SOURCES <extra sources>...])
+# suite_tests(<library target> [PROGRAM <name>] [DEPS <targets>...] [SOURCES <extra sources>...])
 # One test program of every .cpp file in the folder's tests/, labelled with the folder's path.
+# The program is <library target>_tests unless PROGRAM names it (a library of several folders
+# has one test program per folder).
 function(suite_tests target)
   if(NOT SUITE_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "PROGRAM" "DEPS;SOURCES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(NOT sources AND NOT ARG_SOURCES)
     return()
   endif()
   file(RELATIVE_PATH label ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   set(exe ${target}_tests)
+  if(ARG_PROGRAM)
+    set(exe ${ARG_PROGRAM})
+  endif()
   add_executable(${exe} ${sources} ${ARG_SOURCES})
   target_link_libraries(${exe} PRIVATE ${target} ${ARG_DEPS} testsupport GTest::gtest GTest::gmock)
   target_compile_definitions(${exe} PRIVATE

@@ -3,9 +3,9 @@
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/TextUtil.h"
 #include "cmn/docs/FieldMgr.h"
-#include "cmn/model/ActiveContext.h"
-#include "cmn/model/Design.h"
-#include "cmn/model/VaskoObj.h"
+#include "cmn/model/document/Design.h"
+#include "cmn/model/objects/ActiveContext.h"
+#include "cmn/model/objects/VaskoObj.h"
 #include "gen/GenAssert.h"
 #include "platform/StringTable.h"
 

@@ -8,7 +8,7 @@
 #include "cmn/docs/FontFndr.h"
 #include "cmn/docs/FontServices.h"
 #include "cmn/docs/V3FntMgr.h"
-#include "cmn/model/DrawObj.h"
+#include "cmn/model/objects/DrawObj.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
 #include "platform/FileSystem.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cmn/model/VaskoObj.h"
+#include "cmn/model/objects/VaskoObj.h"
 #include "platform/CString.h"
 
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/MessageBox.h"
 #include "cmn/core/VaskoArray.h"
-#include "cmn/model/Design.h"
+#include "cmn/model/document/Design.h"
 #include "gen/GenAssert.h"
 #include "gen/GenFile.h"
 #include "platform/AsciiCase.h"

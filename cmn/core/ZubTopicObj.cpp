@@ -3,7 +3,7 @@
 #include "Zub32/protocol/AttributeRecord.h"
 #include "cmn/core/Units.h"
 #include "cmn/core/ZubFunctionRegistry.h"
-#include "cmn/model/Attr.h"
+#include "cmn/model/objects/Attr.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
 #include "platform/LittleEndian.h"

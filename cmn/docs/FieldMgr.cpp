@@ -5,9 +5,9 @@
 #include "cmn/core/RptWritr.h"
 #include "cmn/core/TextUtil.h"
 #include "cmn/docs/BuiltInFieldTable.h"
-#include "cmn/model/DesignContext.h"
-#include "cmn/model/Layer.h"
-#include "cmn/model/LayerMgr.h"
+#include "cmn/model/objects/DesignContext.h"
+#include "cmn/model/objects/Layer.h"
+#include "cmn/model/objects/LayerMgr.h"
 #include "gen/GenAssert.h"
 
 #include <utility>

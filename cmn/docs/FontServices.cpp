@@ -2,7 +2,7 @@
 
 #include "cmn/core/Units.h"
 #include "cmn/docs/Vasko3Font.h"
-#include "cmn/model/DesignContext.h"
+#include "cmn/model/objects/DesignContext.h"
 
 #include <memory>
 #include <new>

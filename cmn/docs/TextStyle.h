@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cmn/docs/VaskoFont.h"
-#include "cmn/model/StyleObj.h"
+#include "cmn/model/objects/StyleObj.h"
 
 #include <memory>
 
@@ -18,7 +18,7 @@ struct FontsCopy {
 // A named style that gives texts their fonts: always a stroke font, optionally a
 // TrueType font, and whether TrueType may be and is used. Stored as a type-22 record
 // with the two flags, the fonts' records, then the style's own records 30 and 29.
-class TextStyle : public StyleObj {
+class TextStyle : public StyleObj, public model::TextFontStyle {
 public:
     static constexpr std::uint8_t kRecordType = 22;
     // Fonts of the TrueType styles the design makes.
@@ -71,10 +71,10 @@ public:
     bool HasParenthesizedName() const;
     bool CloneFonts(FontsCopy* out) const;
 
-    VaskoFont* GetStrokeFont() const { return strokeFont.get(); }
-    VaskoFont* GetTrueTypeFont() const { return trueTypeFont.get(); }
+    VaskoFont* GetStrokeFont() const override { return strokeFont.get(); }
+    VaskoFont* GetTrueTypeFont() const override { return trueTypeFont.get(); }
     bool IsTrueTypeAllowed() const { return allowTrueType; }
-    bool IsTrueTypeUsed() const { return useTrueType; }
+    bool IsTrueTypeUsed() const override { return useTrueType; }
     void SetUseTrueType(bool use) { useTrueType = use; }
     int GetHeight() const;
     int GetStrokeWidth() const;

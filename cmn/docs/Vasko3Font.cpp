@@ -102,7 +102,7 @@ int LineUnits(const FontData& data, std::string_view line)
 // Draws the lines of one text on a port, in device coordinates.
 class StrokeTextDrawer {
 public:
-    StrokeTextDrawer(APort& port, const FontData& data, int numerator, int denominator, int kanjiDenominator)
+    StrokeTextDrawer(model::DrawPort& port, const FontData& data, int numerator, int denominator, int kanjiDenominator)
         : m_port(port), m_data(data), m_f(numerator), m_g(denominator), m_gK(kanjiDenominator)
     {
     }
@@ -262,7 +262,7 @@ private:
         m_port.mirrorY = mirrorY;
     }
 
-    APort& m_port;
+    model::DrawPort& m_port;
     const FontData& m_data;
     int m_f;
     int m_g;
@@ -369,7 +369,7 @@ bool Vasko3Font::MeasureText(const char* text, GenPoint* extent)
     return true;
 }
 
-bool Vasko3Font::DrawText(APort* port, const char* text, const GenRect* box, COLORREF, int angle, bool mirror, bool)
+bool Vasko3Font::DrawText(model::DrawPort* port, const char* text, const GenRect* box, COLORREF, int angle, bool mirror, bool)
 {
     if (!GEN_CHECK(port && text && box))
         return false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cmn/model/APort.h"
+#include "cmn/model/objects/TextFont.h"
 #include "gen/GenPoint.h"
 #include "gen/GenRect.h"
 
@@ -12,26 +12,13 @@ class RptWritr;
 // The font of a text style: every text is measured and drawn through one. The kinds
 // are the stroke font (Vasko3Font), the Windows font (WinFont) and the TrueType font.
 // A font is complete once Define has run; readers call it from Read.
-class VaskoFont {
+class VaskoFont : public model::TextFont {
 public:
     enum Technology { kWindowsFont = 1, kStrokeFont = 3, kTrueTypeFont = 4 };
     // Family codes.
     enum FontType { kFamilyModern = 1, kFamilyRoman = 2, kFamilySwiss = 3 };
     static constexpr int kFaceSize = 32;
     static constexpr int kNormalWeight = 400;
-
-    // Sets a font's line gap for the length of one measurement and puts it back.
-    class LineGapScope {
-    public:
-        explicit LineGapScope(VaskoFont* font) : m_font(font), m_saved(font->lineGap) {}
-        ~LineGapScope() { m_font->lineGap = m_saved; }
-        LineGapScope(const LineGapScope&) = delete;
-        LineGapScope& operator=(const LineGapScope&) = delete;
-
-    private:
-        VaskoFont* m_font;
-        int m_saved;
-    };
 
     // Exists only to report misuse: a font is always made with its fields.
     VaskoFont();
@@ -43,7 +30,10 @@ public:
     virtual ~VaskoFont() = default;
 
     virtual void SetFaceName(const char* face) = 0;
-    virtual int GetStrokeWidth() const;
+    int GetHeight() const override { return height; }
+    int GetStrokeWidth() const override;
+    int GetLineGap() const override { return lineGap; }
+    void SetLineGap(int gap) override { lineGap = gap; }
     virtual void SetStrokeWidth(int width);
     // Reads the record's fields (the record is loaded) and defines the font from them;
     // the stored technology is ignored: the object's own kind decides.
@@ -54,9 +44,9 @@ public:
     virtual bool Define(const char* face, int fontType, int height, int strokeWidth, int weight, char italic) = 0;
     virtual VaskoFont* Clone() const = 0;
     // The text's extent in application units.
-    virtual bool MeasureText(const char* text, GenPoint* extent) = 0;
+    bool MeasureText(const char* text, GenPoint* extent) override = 0;
     virtual bool IsEqual(const VaskoFont* other) const = 0;
-    virtual bool DrawText(APort* port, const char* text, const GenRect* box, COLORREF colour, int angle, bool mirror,
+    bool DrawText(model::DrawPort* port, const char* text, const GenRect* box, COLORREF colour, int angle, bool mirror,
                           bool transparent) = 0;
     virtual std::uint8_t GetRecordType() const = 0;
 

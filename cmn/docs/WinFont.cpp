@@ -120,7 +120,7 @@ bool WinFont::MeasureText(const char* text, GenPoint* extent)
     return true;
 }
 
-bool WinFont::DrawText(APort* port, const char* text, const GenRect* box, COLORREF colour, int angle, bool,
+bool WinFont::DrawText(model::DrawPort* port, const char* text, const GenRect* box, COLORREF colour, int angle, bool,
                        bool transparent)
 {
     if (!GEN_CHECK(port && text && box && logFont) || !GEN_CHECK(port->HasDeviceContext()))

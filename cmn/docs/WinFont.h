@@ -21,7 +21,7 @@ public:
     bool MeasureText(const char* text, GenPoint* extent) override;
     bool IsEqual(const VaskoFont* other) const override;
     // The mirror flag is not used.
-    bool DrawText(APort* port, const char* text, const GenRect* box, COLORREF colour, int angle, bool mirror,
+    bool DrawText(model::DrawPort* port, const char* text, const GenRect* box, COLORREF colour, int angle, bool mirror,
                   bool transparent) override;
     std::uint8_t GetRecordType() const override { return kRecordType; }
 

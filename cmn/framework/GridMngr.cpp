@@ -3,7 +3,7 @@
 #include "cmn/core/FileObj.h"
 #include "cmn/core/MessageBox.h"
 #include "cmn/core/Units.h"
-#include "cmn/model/DesignContext.h"
+#include "cmn/model/objects/DesignContext.h"
 #include "gen/GenAssert.h"
 #include "gen/GenRect.h"
 #include "platform/StringTable.h"

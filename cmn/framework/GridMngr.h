@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cmn/core/VaskoArray.h"
-#include "cmn/model/GridLinks.h"
+#include "cmn/model/objects/GridLinks.h"
 #include "gen/GenPoint.h"
 
 #include <cstdint>

@@ -1,14 +1,15 @@
 #include "cmn/rules/EcoEvent.h"
 
 #include "cmn/core/TextUtil.h"
-#include "cmn/core/WinUtil.h"
-#include "cmn/model/AttrReg.h"
 #include "cmn/core/VaskoCollection.h"
-#include "cmn/model/DesignContext.h"
-#include "cmn/model/Net.h"
-#include "cmn/model/NetMgr.h"
+#include "cmn/core/WinUtil.h"
+#include "cmn/model/objects/AttrReg.h"
+#include "cmn/model/objects/DesignContext.h"
+#include "cmn/model/objects/Net.h"
+#include "cmn/model/objects/NetMgr.h"
 #include "cmn/rules/EcoMgr.h"
 #include "cmn/rules/Observer.h"
+#include "cmn/rules/RulesDesign.h"
 #include "gen/GenAssert.h"
 
 #include <new>
@@ -473,8 +474,9 @@ bool NetSplitEvent::Init(const char* net, VaskoCollection* netNames)
         return false;
 
     DesignContext* design = DesignContext::GetActive();
-    EcoMgr* eco = design ? design->GetEcoMgr() : nullptr;
-    NetMgr* nets = design ? design->GetNetManager() : nullptr;
+    rules::RulesDesign* rulesDesign = rules::RulesDesign::GetActive();
+    EcoMgr* eco = rulesDesign ? rulesDesign->GetEcoMgr() : nullptr;
+    NetMgr* nets = design ? design->GetNetMgr() : nullptr;
     const bool changeEvents = eco && eco->AreChangeEventsEnabled();
     if (eco)
         eco->EnableChangeEvents(false);

@@ -1,14 +1,15 @@
 #include "cmn/rules/EcoMgr.h"
 
-#include "cmn/core/Files.h"
 #include "cmn/core/FileObj.h"
+#include "cmn/core/Files.h"
 #include "cmn/core/MessageBox.h"
 #include "cmn/core/WinUtil.h"
-#include "cmn/model/DesignContext.h"
-#include "cmn/model/NetMgr.h"
-#include "cmn/model/SetMgr.h"
+#include "cmn/model/objects/DesignContext.h"
+#include "cmn/model/objects/NetMgr.h"
+#include "cmn/model/objects/SetMgr.h"
 #include "cmn/rules/EcoEvent.h"
 #include "cmn/rules/ObserverMgr.h"
+#include "cmn/rules/RulesDesign.h"
 #include "gen/GenAssert.h"
 #include "gen/GenFile.h"
 #include "gen/GenStr.h"
@@ -113,7 +114,7 @@ void EcoMgr::DeleteAllEvents()
 
 void EcoMgr::Post(EcoEvent* event)
 {
-    DesignContext* design = DesignContext::GetActive();
+    rules::RulesDesign* design = rules::RulesDesign::GetActive();
     ObserverMgr* observers = design ? design->GetObserverMgr() : nullptr;
     if (!GEN_CHECK(observers != nullptr)) {
         delete event;
@@ -595,6 +596,6 @@ bool EcoMgr::WriteToFileAndOpen(const char* path)
 bool EcoMgr::RegisterUndo(EcoEvent* event)
 {
     DesignContext* design = DesignContext::GetActive();
-    NetMgr* nets = design ? design->GetNetManager() : nullptr;
+    NetMgr* nets = design ? design->GetNetMgr() : nullptr;
     return GEN_CHECK(nets != nullptr) && nets->RecordUndoEco(0, event);
 }

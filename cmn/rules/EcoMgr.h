@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cmn/model/objects/ModelChanges.h"
 #include "platform/CString.h"
 
 #include <array>
@@ -100,7 +101,7 @@ private:
 
 }  // namespace rules
 
-class EcoMgr {
+class EcoMgr : public model::ChangeRecorder {
 public:
     static constexpr int kKeywordCount = kEcoRecordCount;
     // The string id of each record's keyword, by record id.
@@ -151,7 +152,7 @@ public:
     // Every Record operation answers false when its event cannot be built or kept (the
     // change itself stays made); `undo` registers the kept event with the undo
     // manager, so callers pass whether the net manager's undo step is open.
-    virtual bool RecordWasIs(const char* oldName, const char* newName, bool undo);
+    bool RecordWasIs(const char* oldName, const char* newName, bool undo) override;
     virtual bool RecordNetNodeAdd(const char* net, const char* comp, const char* pin, bool undo);
     virtual bool RecordNetNodeDelete(const char* net, const char* comp, const char* pin, bool undo);
     virtual bool RecordDesignAttrAdd(const Attr* attr, bool undo);
@@ -169,37 +170,37 @@ public:
     bool RecordGateSwap(const char* first, int firstGate, const char* second, int secondGate, bool undo);
     bool RecordPinSwap(const char* comp1, const char* pin1, const char* comp2, const char* pin2, bool undo);
     bool RecordNetRename(const char* oldNet, const char* newNet, bool undo);
-    bool RecordNetAdd(const char* net, bool undo);
-    bool RecordNetDelete(const char* net, bool undo);
+    bool RecordNetAdd(const char* net, bool undo) override;
+    bool RecordNetDelete(const char* net, bool undo) override;
     bool RecordNetMerge(const char* first, const char* second, bool undo);
     // netNames: the names (char*) of the nets the split left.
     bool RecordNetSplit(const char* net, VaskoCollection* netNames, bool undo);
     bool RecordCompAdd(const char* first, const char* second, const char* third, bool undo);
     bool RecordCompDelete(const char* comp, bool undo);
     bool RecordCompReplace(const char* first, const char* second, const char* third, bool undo);
-    bool RecordNetAttrAdd(const char* net, const Attr* attr, bool undo);
-    bool RecordNetAttrModify(const char* net, const Attr* attr, bool undo);
-    bool RecordNetAttrDelete(const char* net, const char* attrName, bool undo);
-    bool RecordNetClassAdd(const char* netClass, bool undo);
-    bool RecordNetClassDelete(const char* netClass, bool undo);
-    bool RecordNetClassRename(const char* oldName, const char* newName, bool undo);
-    bool RecordNetClassAttrAdd(const char* netClass, const Attr* attr, bool undo);
-    bool RecordNetClassAttrModify(const char* netClass, const Attr* attr, bool undo);
-    bool RecordNetClassAttrDelete(const char* netClass, const char* attrName, bool undo);
-    bool RecordNetClassNetAdd(const char* netClass, const char* net, bool undo);
-    bool RecordNetClassNetDelete(const char* netClass, const char* net, bool undo);
-    bool RecordClassToClassAdd(const char* first, const char* second, bool undo);
-    bool RecordClassToClassDelete(const char* first, const char* second, bool undo);
-    bool RecordClassToClassAttrAdd(const char* first, const char* second, const Attr* attr, bool undo);
-    bool RecordClassToClassAttrModify(const char* first, const char* second, const Attr* attr, bool undo);
-    bool RecordClassToClassAttrDelete(const char* first, const char* second, const char* attrName, bool undo);
+    bool RecordNetAttrAdd(const char* net, const Attr* attr, bool undo) override;
+    bool RecordNetAttrModify(const char* net, const Attr* attr, bool undo) override;
+    bool RecordNetAttrDelete(const char* net, const char* attrName, bool undo) override;
+    bool RecordNetClassAdd(const char* netClass, bool undo) override;
+    bool RecordNetClassDelete(const char* netClass, bool undo) override;
+    bool RecordNetClassRename(const char* oldName, const char* newName, bool undo) override;
+    bool RecordNetClassAttrAdd(const char* netClass, const Attr* attr, bool undo) override;
+    bool RecordNetClassAttrModify(const char* netClass, const Attr* attr, bool undo) override;
+    bool RecordNetClassAttrDelete(const char* netClass, const char* attrName, bool undo) override;
+    bool RecordNetClassNetAdd(const char* netClass, const char* net, bool undo) override;
+    bool RecordNetClassNetDelete(const char* netClass, const char* net, bool undo) override;
+    bool RecordClassToClassAdd(const char* first, const char* second, bool undo) override;
+    bool RecordClassToClassDelete(const char* first, const char* second, bool undo) override;
+    bool RecordClassToClassAttrAdd(const char* first, const char* second, const Attr* attr, bool undo) override;
+    bool RecordClassToClassAttrModify(const char* first, const char* second, const Attr* attr, bool undo) override;
+    bool RecordClassToClassAttrDelete(const char* first, const char* second, const char* attrName, bool undo) override;
     // Takes every event of the vector: posts it while the change events are on (and
     // keeps a clone while recording is on too), deletes it otherwise. No undo
     // registration.
     bool RecordEvents(const std::vector<EcoEvent*>& events);
 
-    void EnableChangeEvents(bool on);
-    bool AreChangeEventsEnabled() const { return m_changeEvents; }
+    void EnableChangeEvents(bool on) override;
+    bool AreChangeEventsEnabled() const override { return m_changeEvents; }
     // Switching recording off with events kept asks first when askToSave is true.
     void SetRecording(bool on, bool askToSave);
     bool IsRecording() const { return m_recording; }

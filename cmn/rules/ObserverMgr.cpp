@@ -2,6 +2,7 @@
 
 #include "cmn/rules/DesignChangeEvent.h"
 #include "cmn/rules/Observer.h"
+#include "cmn/rules/RoomEvents.h"
 #include "gen/GenAssert.h"
 
 ObserverMgr::~ObserverMgr() { DeleteEventsUpTo(m_posted.size()); }
@@ -59,4 +60,34 @@ void ObserverMgr::DeleteEventsUpTo(std::size_t count)
         m_posted[i].reset();
     }
     m_posted.erase(m_posted.begin(), m_posted.begin() + static_cast<std::ptrdiff_t>(count));
+}
+
+void ObserverMgr::RoomAdded(const char* room)
+{
+    PostEvent(new RoomAddEvent(room));
+}
+
+void ObserverMgr::RoomDeleted(const char* room)
+{
+    PostEvent(new RoomDeleteEvent(room));
+}
+
+void ObserverMgr::RoomRenamed(const char* oldName, const char* newName)
+{
+    PostEvent(new RoomRenameEvent(oldName, newName));
+}
+
+void ObserverMgr::RoomComponentAdded(const char* room, const char* component)
+{
+    PostEvent(new RoomComponentAddEvent(room, component));
+}
+
+void ObserverMgr::RoomComponentDeleted(const char* room, const char* component)
+{
+    PostEvent(new RoomComponentDeleteEvent(room, component));
+}
+
+void ObserverMgr::RoomPlacementSideChanged(const char* room)
+{
+    PostEvent(new RoomPlacementSideChangeEvent(room));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cmn/model/objects/ModelChanges.h"
+
 #include <cstddef>
 #include <memory>
 #include <vector>
@@ -10,12 +12,13 @@ class Observer;
 // The design's announcer of changes. Posted events are kept and queued on every
 // registered, enabled observer; nothing is delivered until FlushEvents, which hands
 // each observer its queue in turn and then deletes the events. DiscardEvents drops
-// them unseen. Everything runs on the user-interface thread.
-class ObserverMgr {
+// them unseen. Everything runs on the user-interface thread. The rooms' changes arrive
+// through the model's room observer, each posted as its room event.
+class ObserverMgr : public model::RoomObserver {
 public:
     ObserverMgr() = default;
     // Deletes the events still posted. Observers are neither deleted nor told.
-    ~ObserverMgr();
+    ~ObserverMgr() override;
     ObserverMgr(const ObserverMgr&) = delete;
     ObserverMgr& operator=(const ObserverMgr&) = delete;
 
@@ -35,6 +38,13 @@ public:
     bool IsEnabled() const { return m_enabled; }
     // Events already posted stay posted.
     void Enable(bool enabled) { m_enabled = enabled; }
+
+    void RoomAdded(const char* room) override;
+    void RoomDeleted(const char* room) override;
+    void RoomRenamed(const char* oldName, const char* newName) override;
+    void RoomComponentAdded(const char* room, const char* component) override;
+    void RoomComponentDeleted(const char* room, const char* component) override;
+    void RoomPlacementSideChanged(const char* room) override;
 
 private:
     void DeleteEventsUpTo(std::size_t count);

@@ -1,12 +1,13 @@
 #include "cmn/tools/UndoDesign.h"
 
-#include "cmn/model/DesignContext.h"
-#include "cmn/model/DrawObj.h"
-#include "cmn/model/Net.h"
-#include "cmn/model/NetMgr.h"
+#include "cmn/model/objects/DesignContext.h"
+#include "cmn/model/objects/DrawObj.h"
+#include "cmn/model/objects/Net.h"
+#include "cmn/model/objects/NetMgr.h"
 #include "cmn/rules/EcoEvent.h"
 #include "cmn/rules/EcoMgr.h"
 #include "cmn/rules/ObserverMgr.h"
+#include "cmn/rules/RulesDesign.h"
 #include "gen/GenAssert.h"
 
 namespace undo {
@@ -15,20 +16,20 @@ namespace {
 model::DimensionLinks* ActiveDimensionMgr()
 {
     DesignContext* design = DesignContext::GetActive();
-    return design ? design->GetDimensionMgr() : nullptr;
+    return design ? design->GetDimensionLinks() : nullptr;
 }
 
 NetMgr* ActiveNetMgr()
 {
     DesignContext* design = DesignContext::GetActive();
-    NetMgr* nets = design ? design->GetNetManager() : nullptr;
+    NetMgr* nets = design ? design->GetNetMgr() : nullptr;
     GEN_CHECK(nets);
     return nets;
 }
 
 EcoMgr* ActiveEcoMgr()
 {
-    DesignContext* design = DesignContext::GetActive();
+    rules::RulesDesign* design = rules::RulesDesign::GetActive();
     EcoMgr* eco = design ? design->GetEcoMgr() : nullptr;
     GEN_CHECK(eco);
     return eco;
@@ -44,7 +45,7 @@ std::int32_t ActiveStepCounter()
 
 void FlushDesignEvents()
 {
-    DesignContext* design = DesignContext::GetActive();
+    rules::RulesDesign* design = rules::RulesDesign::GetActive();
     ObserverMgr* observers = design ? design->GetObserverMgr() : nullptr;
     if (GEN_CHECK(observers))
         observers->FlushEvents();
@@ -52,7 +53,7 @@ void FlushDesignEvents()
 
 void DiscardDesignEvents()
 {
-    DesignContext* design = DesignContext::GetActive();
+    rules::RulesDesign* design = rules::RulesDesign::GetActive();
     if (ObserverMgr* observers = design ? design->GetObserverMgr() : nullptr)
         observers->DiscardEvents();
 }
@@ -187,16 +188,6 @@ bool RemoveComponent(DrawObj* component)
     if (!GEN_CHECK(component) || !nets)
         return false;
     return GEN_CHECK(nets->DeleteComponent(component, false));
-}
-
-bool SwapVariant(Variant* snapshot)
-{
-    if (!GEN_CHECK(snapshot) || !GEN_CHECK(DesignContext::GetActive()))
-        return false;
-    // The design context offers no variants manager: the swap is refused as for a
-    // design without one, and the variant stays as it is.
-    GEN_FAIL();
-    return false;
 }
 
 void FreeNet(Net* net)

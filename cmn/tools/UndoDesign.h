@@ -5,7 +5,6 @@
 class DrawObj;
 class EcoEvent;
 class Net;
-class Variant;
 
 // The undo manager and its events act on the active design. These reach its managers,
 // reporting a missing design or manager through the assertion reporter where the
@@ -41,8 +40,6 @@ bool AppendEcoEvent(EcoEvent* event);
 bool RemoveEcoEvent(EcoEvent* event);
 bool AddComponent(DrawObj* component);
 bool RemoveComponent(DrawObj* component);
-// Exchanges the design's variant of the snapshot's name with the snapshot.
-bool SwapVariant(Variant* snapshot);
 
 // Free what an event held once it belongs to nobody else.
 void FreeNet(Net* net);

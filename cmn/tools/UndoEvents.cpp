@@ -1,7 +1,7 @@
 #include "cmn/tools/UndoEvents.h"
 
-#include "cmn/model/DrawObj.h"
-#include "cmn/model/Line.h"
+#include "cmn/model/objects/DrawObj.h"
+#include "cmn/model/objects/Line.h"
 #include "cmn/tools/UndoDesign.h"
 #include "gen/GenAssert.h"
 
@@ -328,14 +328,4 @@ UndoMgr::MoveLineOtherEndPoint::MoveLineOtherEndPoint(Line* moved) : line(moved)
 {
     if (GEN_CHECK(line))
         point = line->GetOtherEndPoint();
-}
-
-UndoMgr::ChangeVariantComponentList::ChangeVariantComponentList(Variant* held) : snapshot(held)
-{
-    GEN_CHECK(snapshot);
-}
-
-bool UndoMgr::ChangeVariantComponentList::Swap()
-{
-    return GEN_CHECK(snapshot) && undo::SwapVariant(snapshot);
 }

@@ -210,19 +210,3 @@ private:
     Line* line;
     GenPoint point;
 };
-
-// A variant's state before a change: undo and redo exchange the design's variant of
-// that name with the snapshot.
-class UndoMgr::ChangeVariantComponentList : public UndoEvent {
-public:
-    explicit ChangeVariantComponentList(Variant* snapshot);
-    bool Undo() override { return Swap(); }
-    bool Redo() override { return Swap(); }
-    void Forget() override {}
-    void Purge() override {}
-
-private:
-    bool Swap();
-
-    Variant* snapshot;
-};

@@ -2,9 +2,9 @@
 
 #include "cmn/core/IniFile.h"
 #include "cmn/core/MessageBox.h"
-#include "cmn/model/APort.h"
-#include "cmn/model/DesignContext.h"
-#include "cmn/model/DrawObj.h"
+#include "cmn/model/objects/DesignContext.h"
+#include "cmn/model/objects/DrawObj.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "cmn/tools/UndoDesign.h"
 #include "cmn/tools/UndoEvents.h"
 #include "gen/GenAssert.h"
@@ -274,7 +274,7 @@ bool UndoMgr::BeginReplay()
 {
     undo::ResetDimensions();
     replaying = true;
-    if (APort* port = APort::Current())
+    if (model::DrawPort* port = model::DrawPort::Current())
         port->BeginDraw();
     return undo::SuspendEcoRecording();
 }
@@ -283,7 +283,7 @@ void UndoMgr::EndReplay(bool previousRecording)
 {
     undo::FinishNetReplay();
     undo::RestoreEcoRecording(previousRecording);
-    if (APort* port = APort::Current())
+    if (model::DrawPort* port = model::DrawPort::Current())
         port->EndDraw();
     replaying = false;
     undo::ReattachDimensions();
@@ -368,10 +368,4 @@ bool UndoMgr::RecordLineOtherEndPoint(Line* line)
 {
     GEN_CHECK(line);
     return Append(std::make_unique<MoveLineOtherEndPoint>(line));
-}
-
-void UndoMgr::RecordVariantComponentList(Variant* snapshot)
-{
-    GEN_CHECK(snapshot);
-    Append(std::make_unique<ChangeVariantComponentList>(snapshot));
 }

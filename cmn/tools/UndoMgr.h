@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cmn/model/objects/UndoRecorder.h"
 #include "cmn/tools/UndoEvent.h"
 
 #include <cstdint>
@@ -10,7 +11,6 @@ class DrawObj;
 class EcoEvent;
 class Line;
 class Net;
-class Variant;
 
 // One step of the history: the events of one edit in the order they were recorded,
 // and the net manager's undo-step counter at the moment the step was begun.
@@ -44,7 +44,7 @@ public:
 // undo and redo are only asked for the active design. A replay switches ECO recording
 // off, brackets its drawing on the active port, has the dimension manager re-attach
 // dimensions afterwards and delivers the design-change events of the replay.
-class UndoMgr {
+class UndoMgr : public model::UndoRecorder {
 public:
     // The events; their design operations act on the active design.
     class AddObject;
@@ -62,7 +62,6 @@ public:
     class ModifyPadViaLocation;
     class MoveLineOneEndPoint;
     class MoveLineOtherEndPoint;
-    class ChangeVariantComponentList;
 
     static constexpr int kDefaultDepth = 10;
     // The settings key (a string id) of the depth.
@@ -71,22 +70,22 @@ public:
     UndoMgr();
     // Commits an open step, then empties the history, so that the events release what
     // they hold while the design's managers still exist.
-    virtual ~UndoMgr();
+    ~UndoMgr() override;
     UndoMgr(const UndoMgr&) = delete;
     UndoMgr& operator=(const UndoMgr&) = delete;
 
     // A stored depth above 0 becomes the depth; otherwise the depth stays.
-    void LoadDepthSetting();
-    void SaveDepthSetting();
+    void LoadDepthSetting() override;
+    void SaveDepthSetting() override;
 
     // Opens a step stamped with the active design's undo-step counter, after dropping
     // the redo steps and, with a full history, the oldest steps. Answers true.
-    bool BeginStep();
+    bool BeginStep() override;
     // Closes the open step: an empty step is dropped; with rollBack the step is taken
     // back and dropped, and the design-change events it posted are discarded. The
     // events posted since are then delivered. Nothing happens without an open step.
     // Answers true.
-    bool EndStep(bool rollBack);
+    bool EndStep(bool rollBack) override;
 
     bool CanUndo() const { return current >= 0; }
     bool CanRedo() const { return !steps.empty() && current != static_cast<int>(steps.size()) - 1; }
@@ -98,7 +97,7 @@ public:
     // Forgets every step up to and including the current one; redo steps stay.
     void ForgetUndoSteps();
     // Empties the whole history: redo steps are purged, then undo steps forgotten.
-    void Clear();
+    void Clear() override;
 
     // Index of the step with that id, searched from the current step down; -1 when none.
     int FindStep(int id) const;
@@ -115,26 +114,24 @@ public:
 
     // Recording: each appends one event to the open step. Kind 0 records an addition,
     // 1 a deletion; another kind records nothing and answers false.
-    bool RecordObject(int kind, DrawObj* obj);
-    bool RecordNode(int kind, DrawObj* node, int netId);
-    bool RecordNet(int kind, Net* net);
-    bool RecordEco(int kind, EcoEvent* event);
-    bool RecordComp(int kind, DrawObj* component);
-    bool RecordObjectConnectedToObj(DrawObj* obj, DrawObj* connectedTo);
+    bool RecordObject(int kind, DrawObj* obj) override;
+    bool RecordNode(int kind, DrawObj* node, int netId) override;
+    bool RecordNet(int kind, Net* net) override;
+    bool RecordEco(int kind, EcoEvent* event) override;
+    bool RecordComp(int kind, DrawObj* component) override;
+    bool RecordObjectConnectedToObj(DrawObj* obj, DrawObj* connectedTo) override;
     // The lists are copied; the first two hold objects, the other two plain values.
     bool RecordReplaceConnectedNetObjects(const std::vector<DrawObj*>& first, const std::vector<DrawObj*>& second,
                                           const std::vector<std::int32_t>& third,
-                                          const std::vector<std::int32_t>& fourth, std::int32_t value);
-    bool RecordPadViaLocation(DrawObj* obj);
-    bool RecordLineOneEndPoint(Line* line);
-    bool RecordLineOtherEndPoint(Line* line);
-    // The event holds the snapshot for its life; it does not free it.
-    void RecordVariantComponentList(Variant* snapshot);
+                                          const std::vector<std::int32_t>& fourth, std::int32_t value) override;
+    bool RecordPadViaLocation(DrawObj* obj) override;
+    bool RecordLineOneEndPoint(Line* line) override;
+    bool RecordLineOtherEndPoint(Line* line) override;
 
     // Read by the net manager's recording operations, the rules pages and the
     // connectivity graph.
-    bool IsStepOpen() const { return stepOpen; }
-    bool IsReplaying() const { return replaying; }
+    bool IsStepOpen() const override { return stepOpen; }
+    bool IsReplaying() const override { return replaying; }
     int GetDepth() const { return depth; }
     int GetCurrent() const { return current; }
     int GetStepCount() const { return static_cast<int>(steps.size()); }

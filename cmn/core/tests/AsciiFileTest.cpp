@@ -1,8 +1,8 @@
 #include "cmn/core/AsciiFile.h"
 
 #include "cmn/core/ConfigMgr.h"
-#include "cmn/model/VaskoObj.h"
-#include "cmn/model/tests/TestDesign.h"
+#include "cmn/model/objects/VaskoObj.h"
+#include "cmn/model/objects/tests/TestDesign.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/PlainReportSettings.h"
 #include "testsupport/TempDir.h"

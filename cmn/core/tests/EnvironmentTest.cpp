@@ -2,7 +2,7 @@
 #include "cmn/core/IniFile.h"
 #include "cmn/core/VaskoArray.h"
 #include "cmn/docs/FontServices.h"
-#include "cmn/model/tests/ModelTestObjects.h"
+#include "cmn/model/objects/tests/ModelTestObjects.h"
 #include "platform/FileSystem.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/TempDir.h"

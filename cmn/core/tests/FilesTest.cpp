@@ -1,7 +1,7 @@
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/Files.h"
 #include "cmn/core/VaskoArray.h"
-#include "cmn/model/tests/TestDesign.h"
+#include "cmn/model/objects/tests/TestDesign.h"
 #include "platform/FileSystem.h"
 #include "platform/Profile.h"
 #include "platform/Registry.h"

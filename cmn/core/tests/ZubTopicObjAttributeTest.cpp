@@ -1,6 +1,6 @@
 #include "Zub32/protocol/AttributeRecord.h"
 #include "cmn/core/ZubTopicObj.h"
-#include "cmn/model/Attr.h"
+#include "cmn/model/objects/Attr.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/AttributeRecordGolden.h"
 

@@ -2,12 +2,13 @@
 
 #include "cmn/core/RptWritr.h"
 #include "cmn/docs/tests/FontTestSupport.h"
-#include "cmn/model/DesignContext.h"
-#include "cmn/model/LayerMgr.h"
+#include "cmn/model/objects/DesignContext.h"
+#include "cmn/model/objects/LayerMgr.h"
 #include "testsupport/AssertCapture.h"
+#include "testsupport/FakeDesign.h"
 #include "testsupport/MemoryStore.h"
-#include "testsupport/RecordBytes.h"
 #include "testsupport/PlainReportSettings.h"
+#include "testsupport/RecordBytes.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -56,18 +57,6 @@ public:
         initialised = true;
         return layer;
     }
-};
-
-class LayeredDesign : public DesignContext {
-public:
-    void SetModified() override {}
-    void ClearUndoHistory() override {}
-    void SetWorkspaceSize(int, int) override {}
-    bool BeginDraw() override { return false; }
-    void EndDraw() override {}
-    LayerMgr* GetLayerMgr() override { return &layers; }
-
-    PlainLayerMgr layers;
 };
 
 class FieldMgrTest : public ::testing::Test {
@@ -145,9 +134,11 @@ TEST_F(FieldMgrTest, LayersChooseTheSetTheirFieldsShow)
     EXPECT_EQ(FieldMgr::GetFieldSetOfLayer(3), 0);
     EXPECT_EQ(manager.GetFieldText(8005, 3), "Top board");
 
-    LayeredDesign design;
-    design.layers.Add(1, 0);
-    design.layers.Add(3, 1);
+    PlainLayerMgr layers;
+    layers.Add(1, 0);
+    layers.Add(3, 1);
+    testsupport::FakeDesign design;
+    design.layers = &layers;
     DesignContext::SetActive(&design);
     EXPECT_EQ(FieldMgr::GetFieldSetOfLayer(1), 0);
     EXPECT_EQ(FieldMgr::GetFieldSetOfLayer(3), 1);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cmn/model/APort.h"
+#include "cmn/framework/APort.h"
 #include "platform/GdiFont.h"
 
 #include <string>

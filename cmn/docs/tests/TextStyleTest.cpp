@@ -9,12 +9,13 @@
 #include "cmn/docs/tests/FontTestSupport.h"
 #include "cmn/docs/tests/StrokeFontFiles.h"
 #include "cmn/framework/Macro.h"
-#include "cmn/model/StyleMgr.h"
-#include "cmn/model/tests/ModelTestObjects.h"
+#include "cmn/model/objects/StyleMgr.h"
+#include "cmn/model/objects/tests/ModelTestObjects.h"
 #include "gen/GenStr.h"
 #include "testsupport/AssertCapture.h"
-#include "testsupport/ScriptedMessageBox.h"
+#include "testsupport/FakeDesign.h"
 #include "testsupport/PlainReportSettings.h"
+#include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ public:
         return other->technology == technology && other->height == height &&
                GenStrCompareNoCase(other->faceName, faceName) == 0;
     }
-    bool DrawText(APort*, const char*, const GenRect*, COLORREF, int, bool, bool) override { return false; }
+    bool DrawText(model::DrawPort*, const char*, const GenRect*, COLORREF, int, bool, bool) override { return false; }
     std::uint8_t GetRecordType() const override { return 89; }
 };
 
@@ -170,7 +171,7 @@ protected:
     }
 
     testsupport::StrokeFontFolder m_folder;
-    modeltest::FakeDesign m_design;
+    testsupport::FakeDesign m_design;
     modeltest::ActiveScope m_scope;
     FakeStyleDesign m_styleDesign;
 };

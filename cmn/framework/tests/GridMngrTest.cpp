@@ -3,9 +3,10 @@
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/FileObj.h"
 #include "cmn/core/Units.h"
-#include "cmn/model/DesignContext.h"
+#include "cmn/model/objects/DesignContext.h"
 #include "gen/GenRect.h"
 #include "testsupport/AssertCapture.h"
+#include "testsupport/FakeDesign.h"
 #include "testsupport/MemoryStore.h"
 #include "testsupport/RecordBytes.h"
 #include "testsupport/ScriptedMessageBox.h"
@@ -41,18 +42,6 @@ std::vector<std::int32_t> StepsOf(const GridMngr& grids, int index)
     const GridDefinition* grid = grids.GetGrid(index);
     return grid ? grid->steps : std::vector<std::int32_t>{};
 }
-
-class WorkspaceDesign : public DesignContext {
-public:
-    void SetModified() override {}
-    void ClearUndoHistory() override {}
-    void SetWorkspaceSize(int, int) override {}
-    bool BeginDraw() override { return false; }
-    void EndDraw() override {}
-    const GenRect* GetWorkspaceExtent() override { return &workspace; }
-
-    GenRect workspace{0, 0, 1000, 1000};
-};
 
 class GridMngrTest : public ::testing::Test {
 protected:
@@ -448,6 +437,8 @@ TEST_F(GridRecordTest, GridTextsThatAreNoGridFailTheRead)
 
 class GridSnapTest : public GridMngrTest {
 protected:
+    GridSnapTest() { design.workspace = &workspace; }
+
     GenPoint Snapped(GenPoint p)
     {
         grids.SnapToGrid(&p, GridLinks::kActiveGrid);
@@ -471,7 +462,8 @@ protected:
     }
 
     using GridLinks = model::GridLinks;
-    WorkspaceDesign design;
+    GenRect workspace{0, 0, 1000, 1000};
+    testsupport::FakeDesign design;
 };
 
 TEST_F(GridSnapTest, ThePrimaryGridSnapsToTheNearestPositionAndTiesGoDown)
@@ -534,7 +526,7 @@ TEST_F(GridSnapTest, SnappingAlongAModeTakesThePositionOnThatSide)
 TEST_F(GridSnapTest, SteppingFollowsThePatternAndRetracesTowardTheOrigin)
 {
     DesignContext::SetActive(&design);
-    design.workspace = GenRect(0, 0, 100000, 100000);
+    workspace = GenRect(0, 0, 100000, 100000);
     Use({{100, 50}});
     EXPECT_EQ(Walk(100, {2, 2, 1, 1, 1}), (std::vector<int>{150, 250, 150, 100, 0}));
     // A point off the grid first goes onto it.

@@ -3,7 +3,7 @@
 #include "cmn/rules/SelectionEvents.h"
 
 #include "cmn/core/VaskoSList.h"
-#include "cmn/model/AttrReg.h"
+#include "cmn/model/objects/AttrReg.h"
 #include "cmn/rules/tests/RecordingObserver.h"
 #include "testsupport/AssertCapture.h"
 

@@ -1,6 +1,6 @@
 #include "cmn/rules/EcoEvent.h"
 
-#include "cmn/model/AttrReg.h"
+#include "cmn/model/objects/AttrReg.h"
 #include "cmn/rules/tests/EcoTestDesign.h"
 #include "testsupport/AssertCapture.h"
 

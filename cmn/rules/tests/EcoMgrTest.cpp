@@ -3,16 +3,16 @@
 #include "cmn/core/FileObj.h"
 #include "cmn/core/Files.h"
 #include "cmn/core/VaskoSList.h"
-#include "cmn/model/Net.h"
-#include "cmn/model/NetMgr.h"
-#include "cmn/model/AttrReg.h"
+#include "cmn/model/objects/AttrReg.h"
+#include "cmn/model/objects/Net.h"
+#include "cmn/model/objects/NetMgr.h"
 #include "cmn/rules/EcoEvent.h"
 #include "cmn/rules/tests/EcoTestDesign.h"
+#include "platform/Folders.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/MemoryStore.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
-#include "platform/Folders.h"
 
 #include <gtest/gtest.h>
 
@@ -148,9 +148,8 @@ TEST_F(EcoMgrTest, KeptEventsAreRegisteredForUndo)
     EXPECT_TRUE(eco.RecordNetAdd("N1", true));
     EXPECT_EQ(eco.GetEventCount(), 1);
 
-    class NoNets : public ecotest::EcoDesign {
-        NetMgr* GetNetManager() override { return nullptr; }
-    } bare;
+    ecotest::EcoDesign bare;
+    bare.nets = nullptr;
     bare.ecoMgr = &eco;
     EXPECT_ASSERTS(1, EXPECT_FALSE(eco.RecordNetAdd("N2", true)));
     EXPECT_EQ(eco.GetEventCount(), 1);
@@ -515,9 +514,9 @@ protected:
     }
     void AddNet(const char* name, std::initializer_list<std::pair<const char*, const char*>> nodes)
     {
-        auto* net = new Net(design.nets.GetFreeId());
+        auto* net = new Net(design.netMgr.GetFreeId());
         ASSERT_TRUE(net->SetName(name));
-        ASSERT_TRUE(design.nets.Add(net));
+        ASSERT_TRUE(design.netMgr.Add(net));
         // A net keeps its newest node first: added last to first, they read in order.
         std::vector<std::pair<const char*, const char*>> reversed(nodes);
         for (auto node = reversed.rbegin(); node != reversed.rend(); ++node)
@@ -547,7 +546,7 @@ TEST_F(NetSplitTest, KeepsASnapshotOfEachResultingNet)
     EXPECT_EQ(Flushed(), (std::vector<std::string>{"NetSplit(ORIG,A)", "NetSplit(ORIG,B)", "End()"}));
 
     // The design's nets change later; the event still tells them as they were.
-    design.nets.FindByName("A")->AddTempNode("U9", "9");
+    design.netMgr.FindByName("A")->AddTempNode("U9", "9");
     ASSERT_EQ(eco.GetEventCount(), 1);
     const std::string lines = "SPLIT_NET \"ORIG\" \"A\" \"U1-1\" \"U2-3\" \r\nSPLIT_NET \"ORIG\" \"B\" \"R1-2\" \r\n";
     EXPECT_EQ(Written(*eco.GetEvents()[0]), lines);

@@ -1,13 +1,14 @@
 #pragma once
 
-#include "cmn/model/Attr.h"
-#include "cmn/model/DesignContext.h"
-#include "cmn/model/Net.h"
-#include "cmn/model/NetMgr.h"
+#include "cmn/model/objects/Attr.h"
+#include "cmn/model/objects/DesignContext.h"
+#include "cmn/model/objects/Net.h"
+#include "cmn/model/objects/NetMgr.h"
 #include "cmn/rules/EcoMgr.h"
 #include "cmn/rules/ObserverMgr.h"
 #include "cmn/rules/tests/RecordingObserver.h"
 #include "gen/GenStr.h"
+#include "testsupport/FakeDesign.h"
 #include "testsupport/FixedAnswerEcoMgr.h"
 
 #include <memory>
@@ -16,41 +17,21 @@
 
 namespace ecotest {
 
-// The design the ECO manager works for: its observer manager, its type and path, and
-// counts of what the manager asked of it.
-class EcoDesign : public DesignContext {
+// The design the ECO manager works for: its observer manager and its nets; the shared
+// fake keeps its type and path and counts what the manager asked of it.
+class EcoDesign : public testsupport::FakeDesign {
 public:
     EcoDesign()
     {
-        nets.InitDefault(false);
+        netMgr.InitDefault(false);
+        nets = &netMgr;
+        observerMgr = &observers;
         DesignContext::SetActive(this);
     }
     ~EcoDesign() override { DesignContext::SetActive(nullptr); }
-    EcoDesign(const EcoDesign&) = delete;
-    EcoDesign& operator=(const EcoDesign&) = delete;
-
-    void SetModified() override { ++modifiedCount; }
-    void ClearUndoHistory() override { ++undoClearedCount; }
-    void SetWorkspaceSize(int, int) override {}
-    bool BeginDraw() override { return false; }
-    void EndDraw() override {}
-    ObserverMgr* GetObserverMgr() override { return &observers; }
-    NetMgr* GetNetManager() override { return &nets; }
-    EcoMgr* GetEcoMgr() override { return ecoMgr; }
-    int GetDesignType() const override { return designType; }
-    int GetPathName(char* buffer, int length) const override
-    {
-        GenStrCopy(buffer, pathName.c_str(), length);
-        return static_cast<int>(std::string(buffer).size());
-    }
 
     ObserverMgr observers;
-    NetMgr nets;
-    EcoMgr* ecoMgr = nullptr;
-    int designType = 0;
-    std::string pathName;
-    int modifiedCount = 0;
-    int undoClearedCount = 0;
+    NetMgr netMgr;
 };
 
 // An ECO manager whose host-level apply hooks all refuse, as the application's do.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cmn/model/Attr.h"
+#include "cmn/model/objects/Attr.h"
 #include "cmn/rules/Observer.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "cmn/tools/UndoEvents.h"
 
-#include "cmn/model/Line.h"
+#include "cmn/model/objects/Line.h"
 #include "cmn/rules/EcoEvent.h"
 #include "cmn/rules/NoticeEvents.h"
 #include "cmn/tools/tests/UndoTestDesign.h"
@@ -117,7 +117,7 @@ TEST_F(UndoEcoTest, MissingEcoManagerIsReportedAndTheReplayGoesOn)
     undo.BeginStep();
     undo.RecordPadViaLocation(&pad);
     undo.EndStep(false);
-    design.withEco = false;
+    design.ecoMgr = nullptr;
     EXPECT_ASSERTS(2, undo.Undo());
     EXPECT_FALSE(undo.CanUndo());
 }
@@ -135,15 +135,11 @@ protected:
         objects.push_back(obj);
         return obj;
     }
-    int Deletions(const TestObj* obj) const
-    {
-        for (std::size_t i = 0; i < objects.size(); ++i)
-            if (objects[i] == obj)
-                return deletions[i];
-        return -1;
-    }
+    // How often the object Make made last was deleted. Counted per object made, not
+    // per address: a freed object's address may come back for the next one.
+    const int& DeletionsOfLastMade() const { return deletions.back(); }
     // Opens a step as design code does, with the next id of the net manager's counter.
-    void Begin() { design.nets.BeginUndoStep(); }
+    void Begin() { design.netMgr.BeginUndoStep(); }
     Log TakeLog() { return std::exchange(design.log, {}); }
 
     struct Owned {
@@ -163,7 +159,7 @@ protected:
     undotest::TestPort port;
     TestDesign design;
     modeltest::ActiveScope scope;
-    UndoMgr& undo = *design.nets.GetUndoMgr();
+    UndoMgr& undo = static_cast<UndoMgr&>(*design.netMgr.GetUndoRecorder());
 };
 
 TEST_F(UndoObjectTest, StepIdsFollowTheNetManagersCounter)
@@ -181,7 +177,7 @@ TEST_F(UndoObjectTest, StepIdsFollowTheNetManagersCounter)
 
 TEST_F(UndoObjectTest, ObjectEventsReplayThroughTheNetManagerAndTheDimensions)
 {
-    design.withDimensions = true;
+    design.dimensions = &design.dimensionLog;
     TestObj* added = Make("A");
     TestObj* deleted = Make("B");
     Begin();
@@ -219,7 +215,7 @@ TEST_F(UndoObjectTest, RefusedRestoreAndRemovalAreReportedAndTheStepGoesOn)
     undo.RecordObject(0, Make("A"));
     undo.RecordObject(1, Make("B"));
     undo.EndStep(false);
-    design.nets.accept = false;
+    design.netMgr.accept = false;
     EXPECT_ASSERTS(2, undo.Undo());
     EXPECT_FALSE(undo.CanUndo());
     EXPECT_ASSERTS(2, undo.Redo());
@@ -228,8 +224,8 @@ TEST_F(UndoObjectTest, RefusedRestoreAndRemovalAreReportedAndTheStepGoesOn)
 
 TEST_F(UndoObjectTest, PlacedComponentLeavesBeforeItsPadsAndComesBackAfterThem)
 {
-    Net* first = design.nets.MakeNet(1, "GND");
-    Net* second = design.nets.MakeNet(2, "VCC");
+    Net* first = design.netMgr.MakeNet(1, "GND");
+    Net* second = design.netMgr.MakeNet(2, "VCC");
     TestObj* pad1 = Make("P1");
     TestObj* pad2 = Make("P2");
     TestObj* component = Make("U1", VaskoObj::kCompInstance);
@@ -259,13 +255,13 @@ TEST_F(UndoObjectTest, PlacedComponentLeavesBeforeItsPadsAndComesBackAfterThem)
 TEST_F(UndoObjectTest, NodeOfAMissingNetIsReported)
 {
     TestObj* pad = Make("P1");
-    Net* net = design.nets.MakeNet(1, "GND");
+    Net* net = design.netMgr.MakeNet(1, "GND");
     Begin();
     net->AddNode(pad);
     undo.RecordNode(0, pad, 1);
     undo.EndStep(false);
     net->RemoveNode(pad, 0, true);
-    delete design.nets.Delete(net);
+    delete design.netMgr.Delete(net);
     EXPECT_ASSERTS(1, undo.Undo());
     EXPECT_ASSERTS(1, undo.Redo());
 }
@@ -282,6 +278,7 @@ TEST_F(UndoObjectTest, ObjectIsFreedOnlyWhenItBelongsToNobody)
     const Case kCases[] = {{0, true, 1}, {0, false, 0}, {1, true, 0}, {1, false, 1}};
     for (const Case& c : kCases) {
         TestObj* obj = Make("A");
+        const int& deleted = DeletionsOfLastMade();
         obj->netLeaveStamp = 5;
         Begin();
         undo.RecordObject(c.kind, obj);
@@ -292,7 +289,7 @@ TEST_F(UndoObjectTest, ObjectIsFreedOnlyWhenItBelongsToNobody)
         } else {
             undo.ForgetUndoSteps();
         }
-        EXPECT_EQ(Deletions(obj), c.deletions) << c.kind << (c.purge ? " purged" : " forgotten");
+        EXPECT_EQ(deleted, c.deletions) << c.kind << (c.purge ? " purged" : " forgotten");
         if (c.kind == 1 && c.purge) {
             EXPECT_EQ(obj->netLeaveStamp, 0);
         }
@@ -302,16 +299,16 @@ TEST_F(UndoObjectTest, ObjectIsFreedOnlyWhenItBelongsToNobody)
 
 TEST_F(UndoObjectTest, DeletedNetReturnsOnUndoAndIsFreedWhenForgotten)
 {
-    Net* net = design.nets.MakeNet(3, "CLK");
+    Net* net = design.netMgr.MakeNet(3, "CLK");
     Begin();
-    design.nets.Delete(net);
+    design.netMgr.Delete(net);
     undo.RecordNet(1, net);
     undo.EndStep(false);
 
     undo.Undo();
-    EXPECT_EQ(design.nets.GetNetById(3), net);
+    EXPECT_EQ(design.netMgr.GetNetById(3), net);
     undo.Redo();
-    EXPECT_EQ(design.nets.GetNetById(3), nullptr);
+    EXPECT_EQ(design.netMgr.GetNetById(3), nullptr);
     undo.Clear();
 }
 
@@ -321,20 +318,20 @@ TEST_F(UndoObjectTest, NetDeletionTakenBackThroughTheNetManagerTakesItsEcoLineBa
 {
     design.eco.EnableChangeEvents(true);
     design.eco.SetRecording(true, false);
-    Net* net = design.nets.MakeNet(5, "RST");
+    Net* net = design.netMgr.MakeNet(5, "RST");
     ASSERT_EQ(design.eco.GetEventCount(), 1);
 
-    design.nets.BeginUndoStep();
-    Net* removed = design.nets.Delete(net);
-    design.nets.RecordUndoNet(1, removed);
-    design.nets.EndUndoStep(false);
+    design.netMgr.BeginUndoStep();
+    Net* removed = design.netMgr.Delete(net);
+    design.netMgr.RecordUndoNet(1, removed);
+    design.netMgr.EndUndoStep(false);
     ASSERT_EQ(design.eco.GetEventCount(), 2);
 
     undo.Undo();
-    EXPECT_EQ(design.nets.GetNetById(5), net);
+    EXPECT_EQ(design.netMgr.GetNetById(5), net);
     EXPECT_EQ(design.eco.GetEventCount(), 1);
     undo.Redo();
-    EXPECT_EQ(design.nets.GetNetById(5), nullptr);
+    EXPECT_EQ(design.netMgr.GetNetById(5), nullptr);
     EXPECT_EQ(design.eco.GetEventCount(), 2);
     EXPECT_TRUE(design.eco.IsRecording());
 }
@@ -342,16 +339,16 @@ TEST_F(UndoObjectTest, NetDeletionTakenBackThroughTheNetManagerTakesItsEcoLineBa
 TEST_F(UndoObjectTest, AddedNetLeavesOnUndoAndIsFreedWhenPurged)
 {
     Begin();
-    Net* net = design.nets.MakeNet(4, "DATA");
+    Net* net = design.netMgr.MakeNet(4, "DATA");
     undo.RecordNet(0, net);
     undo.EndStep(false);
     undo.Undo();
-    EXPECT_EQ(design.nets.GetNetById(4), nullptr);
+    EXPECT_EQ(design.netMgr.GetNetById(4), nullptr);
     undo.Redo();
-    EXPECT_EQ(design.nets.GetNetById(4), net);
+    EXPECT_EQ(design.netMgr.GetNetById(4), net);
     undo.Undo();
     undo.Clear();
-    EXPECT_EQ(design.nets.GetNetById(4), nullptr);
+    EXPECT_EQ(design.netMgr.GetNetById(4), nullptr);
 }
 
 TEST_F(UndoObjectTest, ComponentEventsCallTheNetManagersComponentOperations)
@@ -367,7 +364,7 @@ TEST_F(UndoObjectTest, ComponentEventsCallTheNetManagersComponentOperations)
     undo.Redo();
     EXPECT_EQ(TakeLog(), (Log{"add component U2 1101", "delete component U1 0", "after replay",
                               "add component U1 1101", "delete component U2 0", "after replay"}));
-    design.nets.accept = false;
+    design.netMgr.accept = false;
     EXPECT_ASSERTS(1, undo.Undo());
 }
 
@@ -379,6 +376,7 @@ TEST_F(UndoObjectTest, PositionEventsChangeNothing)
     line.SetEndpoints(&start, &end, 10);
     TestObj* pad = Make("P1");
     TestObj* other = Make("P2");
+    const int& otherDeleted = DeletionsOfLastMade();
     Begin();
     undo.RecordPadViaLocation(pad);
     undo.RecordLineOneEndPoint(&line);
@@ -395,7 +393,7 @@ TEST_F(UndoObjectTest, PositionEventsChangeNothing)
         EXPECT_TRUE(event->Redo());
     }
     undo.ForgetUndoSteps();
-    EXPECT_EQ(Deletions(other), 0);
+    EXPECT_EQ(otherDeleted, 0);
 }
 
 // Steps 2 to 4 merged: A (added before) deleted in 3, B and C added, D added and

@@ -192,7 +192,7 @@ TEST_F(UndoMgrTest, ClosingAStepDeliversItsChangeEvents)
 
 TEST_F(UndoMgrTest, ReplayIsBracketedByDimensionResetAndReattach)
 {
-    design.withDimensions = true;
+    design.dimensions = &design.dimensionLog;
     CommitStep();
     undo->Undo();
     undo->Redo();
@@ -205,7 +205,7 @@ TEST_F(UndoMgrTest, ReplayIsBracketedByDimensionResetAndReattach)
 TEST_F(UndoMgrTest, MissingObserverManagerIsReportedAndTheReplayGoesOn)
 {
     CommitStep();
-    design.withObservers = false;
+    design.observerMgr = nullptr;
     EXPECT_ASSERTS(1, undo->Undo());
     EXPECT_EQ(undo->GetCurrent(), -1);
 }

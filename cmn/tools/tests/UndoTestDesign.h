@@ -1,16 +1,19 @@
 #pragma once
 
-#include "cmn/model/APort.h"
-#include "cmn/model/DesignContext.h"
-#include "cmn/model/Net.h"
-#include "cmn/model/NetMgr.h"
-#include "cmn/model/tests/ModelTestObjects.h"
+#include "cmn/framework/APort.h"
+#include "cmn/model/objects/DesignContext.h"
+#include "cmn/model/objects/Net.h"
+#include "cmn/model/objects/NetMgr.h"
+#include "cmn/model/objects/tests/ModelTestObjects.h"
 #include "cmn/rules/EcoMgr.h"
 #include "cmn/rules/Observer.h"
 #include "cmn/rules/ObserverMgr.h"
+#include "cmn/tools/UndoMgr.h"
+#include "testsupport/FakeDesign.h"
 #include "testsupport/FixedAnswerEcoMgr.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -81,7 +84,7 @@ public:
 // taking them out, noted in the design's log, refused while `accept` is false.
 class TestNetMgr : public NetMgr {
 public:
-    explicit TestNetMgr(Log& shared) : log(shared) { Init(kNetBuckets, false); }
+    explicit TestNetMgr(Log& shared) : NetMgr(std::make_unique<UndoMgr>()), log(shared) { Init(kNetBuckets, false); }
 
     bool InsertObject(DrawObj* obj) override
     {
@@ -123,8 +126,8 @@ private:
     // Whether the active port draws and the active design's ECO manager records.
     static std::string Drawing()
     {
-        APort* port = APort::Current();
-        DesignContext* design = DesignContext::GetActive();
+        model::DrawPort* port = model::DrawPort::Current();
+        rules::RulesDesign* design = rules::RulesDesign::GetActive();
         EcoMgr* eco = design ? design->GetEcoMgr() : nullptr;
         std::string state = port && port->IsDrawing() ? " (drawing)" : "";
         return eco && eco->IsRecording() ? state + " (recording)" : state;
@@ -142,29 +145,22 @@ public:
     TestEcoMgr() : FixedAnswerEcoMgr(false) {}
 };
 
-class TestDesign : public DesignContext {
+class TestDesign : public testsupport::FakeDesign {
 public:
-    TestDesign() { observers.AddObserver(&listener); }
-
-    void SetModified() override {}
-    void ClearUndoHistory() override {}
-    void SetWorkspaceSize(int, int) override {}
-    bool BeginDraw() override { return false; }
-    void EndDraw() override {}
-    model::DimensionLinks* GetDimensionMgr() override { return withDimensions ? &dimensions : nullptr; }
-    NetMgr* GetNetManager() override { return &nets; }
-    ObserverMgr* GetObserverMgr() override { return withObservers ? &observers : nullptr; }
-    EcoMgr* GetEcoMgr() override { return withEco ? &eco : nullptr; }
+    TestDesign()
+    {
+        observers.AddObserver(&listener);
+        nets = &netMgr;
+        observerMgr = &observers;
+        ecoMgr = &eco;
+    }
 
     Log log;
     MoveListener listener;
     ObserverMgr observers;
-    DimensionLog dimensions{log};
+    DimensionLog dimensionLog{log};
     TestEcoMgr eco;
-    TestNetMgr nets{log};
-    bool withDimensions = false;
-    bool withObservers = true;
-    bool withEco = true;
+    TestNetMgr netMgr{log};
 };
 
 }  // namespace undotest

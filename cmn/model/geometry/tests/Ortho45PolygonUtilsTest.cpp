@@ -1,0 +1,143 @@
+#include "cmn/model/geometry/Ortho45PolygonUtils.h"
+
+#include "cmn/model/geometry/AppPoly.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+AppPoly Poly(const std::vector<GenPoint>& points)
+{
+    AppPoly poly;
+    for (const GenPoint& p : points)
+        poly.AddPoint(&p);
+    return poly;
+}
+
+std::vector<GenPoint> VerticesOf(const AppPoly& poly)
+{
+    const auto v = poly.Vertices();
+    return {v.begin(), v.end()};
+}
+
+TEST(Ortho45PolygonUtils, RedundantVerticesGoWithinTheTolerance)
+{
+    struct Case {
+        std::vector<GenPoint> in;
+        int tolerance;
+        std::vector<GenPoint> out;
+    };
+    const Case cases[] = {
+        {{{0, 0}, {0, 0}, {10, 0}, {10, 10}}, 0, {{0, 0}, {10, 0}, {10, 10}}},
+        {{{0, 0}, {5, 0}, {10, 0}, {10, 10}}, 0, {{0, 0}, {10, 0}, {10, 10}}},
+        {{{0, 0}, {50, 3}, {100, 0}, {100, 100}}, 0, {{0, 0}, {50, 3}, {100, 0}, {100, 100}}},
+        {{{0, 0}, {50, 3}, {100, 0}, {100, 100}}, 5, {{0, 0}, {100, 0}, {100, 100}}},
+    };
+    for (const Case& c : cases) {
+        AppPoly poly = Poly(c.in);
+        RemoveRedundantVertices(&poly, c.tolerance);
+        EXPECT_EQ(VerticesOf(poly), c.out) << c.tolerance;
+    }
+}
+
+TEST(Ortho45PolygonUtils, SpikesWhereTheOutlineDoublesBackGo)
+{
+    // A spike out to (20, 5) and back along the same line.
+    AppPoly spike = Poly({{0, 0}, {10, 0}, {10, 5}, {20, 5}, {10, 5}, {10, 10}, {0, 10}});
+    RemoveSpikes(&spike);
+    EXPECT_EQ(VerticesOf(spike), (std::vector<GenPoint>{{0, 0}, {10, 0}, {10, 5}, {10, 10}, {0, 10}}));
+
+    AppPoly square = Poly({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+    RemoveSpikes(&square);
+    EXPECT_EQ(square.GetCount(), 4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Ortho45PolygonConversion, DiagonalsBecomeStaircasesOfAtLeast127000)
+{
+    std::vector<GenPoint> path;
+    DiagonalToStaircase(GenPoint(0, 0), GenPoint(300000, 300000), &path);
+    EXPECT_EQ(path, (std::vector<GenPoint>{
+                        {100000, 0}, {100000, 100000}, {200000, 100000}, {200000, 200000}, {300000, 200000}}));
+    DiagonalToStaircase(GenPoint(0, 0), GenPoint(100000, -100000), &path);
+    EXPECT_EQ(path, (std::vector<GenPoint>{{0, -100000}}));
+    DiagonalToStaircase(GenPoint(0, 0), GenPoint(0, 500), &path);
+    EXPECT_TRUE(path.empty());
+}
+
+TEST(Ortho45PolygonConversion, ConversionKeepsOrientationAndFailsWithoutChange)
+{
+    const AppPoly slanted = Poly({{0, 0}, {200000, 100000}, {0, 100000}});
+    AppPoly poly = slanted;
+    EXPECT_FALSE(ConvertPolygonToOrthogonal(&poly));
+    EXPECT_EQ(VerticesOf(poly), VerticesOf(slanted));
+
+    AppPoly clockwise = Poly({{0, 0}, {0, 100000}, {100000, 0}});
+    ASSERT_TRUE(clockwise.IsClockwise());
+    ASSERT_TRUE(ConvertPolygonToOrthogonal(&clockwise));
+    EXPECT_TRUE(clockwise.IsClockwise());
+    const auto v = clockwise.Vertices();
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const GenPoint& a = v[i];
+        const GenPoint& b = v[(i + 1) % v.size()];
+        EXPECT_TRUE(a.x == b.x || a.y == b.y) << i;
+    }
+    EXPECT_EQ(clockwise.GetCount(), 4) << "one step for a diagonal shorter than the step";
+}
+
+TEST(Ortho45PolygonConversion, CrossingEdgesAreCutAtTheirCrossing)
+{
+    // A bow-tie: the edges (0,0)-(100,100) and (100,0)-(0,100) cross at (50,50).
+    AppPoly bowTie = Poly({{0, 0}, {100, 100}, {100, 0}, {0, 100}});
+    CutSelfCrossings(&bowTie);
+    EXPECT_EQ(bowTie.GetCount(), 3);
+    const GenPoint crossing(50, 50);
+    EXPECT_NE(bowTie.FindVertex(&crossing), -1);
+}
+
+TEST(Ortho45PolygonSearch, PointsOnTheOutlineAndNearest)
+{
+    const AppPoly square = Poly({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+    int index = 0;
+    bool atVertex = true;
+    EXPECT_TRUE(FindPointOnPolygon(square, GenPoint(50, 2), &index, &atVertex));
+    EXPECT_EQ(index, 0);
+    EXPECT_FALSE(atVertex);
+    EXPECT_FALSE(FindPointOnPolygon(square, GenPoint(50, 3), &index, &atVertex));
+    EXPECT_TRUE(FindPointOnPolygon(square, GenPoint(100, 100), &index, &atVertex));
+    EXPECT_EQ(index, 2);
+    EXPECT_TRUE(atVertex);
+
+    std::vector<PolygonHit> hits;
+    FindNearestOnPolygon(square, GenPoint(50, 10), GenPoint(-1, -1), &hits);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].point, GenPoint(50, 0));
+    EXPECT_EQ(hits[0].isVertex, 0);
+
+    PolygonHit hit;
+    EXPECT_TRUE(RayHitsPolygon(GenPoint(50, 50), 0, square, &hit));
+    EXPECT_EQ(hit.point, GenPoint(100, 50));
+    EXPECT_EQ(hit.index, 1);
+}
+
+TEST(Ortho45PolygonConversion, OrthogonalSegmentsTakeOneStepPerTwoMil)
+{
+    AppPoly out;
+    PolygonToOrthogonalSegments(&out, Poly({{0, 0}, {10160, 5080}, {0, 5080}}), 0);
+    const auto v = out.Vertices();
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const GenPoint& a = v[i];
+        const GenPoint& b = v[(i + 1) % v.size()];
+        EXPECT_TRUE(a.x == b.x || a.y == b.y) << i;
+    }
+    // Two steps of (5080, 2540): the slanted edge becomes start, corner, middle,
+    // corner, and the triangle keeps its other two vertices.
+    EXPECT_EQ(out.GetCount(), 6);
+}
+
+}  // namespace

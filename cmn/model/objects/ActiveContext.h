@@ -1,0 +1,134 @@
+#pragma once
+
+#include "gen/GenRect.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+class APopupMenu;
+class DrawObj;
+class SelectTool;
+class VaskoArray;
+class VaskoText;
+class QWidget;
+
+// What the drawable objects need of the framework besides the active design
+// (DesignContext) and the current port (model::DrawPort): the active view and the popup-menu
+// maker. The framework fills the active context as views become active; every slot may
+// be null, and the model copes with a null slot as each operation states.
+namespace model {
+
+// The active view.
+class ViewLinks {
+public:
+    virtual ~ViewLinks() = default;
+    // Marks a device rectangle for repainting.
+    virtual void Invalidate(const GenRect& device, bool erase) = 0;
+};
+
+// Who a context-menu entry calls when it is chosen.
+enum class MenuTarget : std::uint8_t {
+    kCommandHandler,  // the select tool's command handler, with the entry's string id
+    kSelectToolFirst,  // the first of the select tool's two own menu operations
+    kSelectToolSecond,  // the second
+};
+
+struct MenuItem {
+    int stringId;
+    MenuTarget target;
+};
+
+// Builds popup menus; the caller owns the menu it answers, null when it cannot make one.
+class PopupMenuBuilder {
+public:
+    virtual ~PopupMenuBuilder() = default;
+    virtual APopupMenu* Build(std::span<const MenuItem> items) = 0;
+};
+
+// The display manager's colours and drawing options. Colours are 0x00BBGGRR.
+class DisplayLinks {
+public:
+    virtual ~DisplayLinks() = default;
+    virtual std::uint32_t GetBackgroundColour() = 0;
+    virtual std::uint32_t GetSelectionColour() = 0;
+    virtual std::uint32_t GetFixedColour() = 0;
+    // The colour of a 1-based highlight index.
+    virtual std::uint32_t PaletteColour(int index) = 0;
+    // One of the seven display values of a layer (4 is its text colour).
+    virtual std::uint32_t GetLayerColour(int layer, int entry) = 0;
+    // Whether fixed objects get the fixed-object colour.
+    virtual bool UsesFixedColour() = 0;
+    virtual bool ThinLines() = 0;
+    // Strokes are drawn at their width.
+    virtual bool WideStrokes() = 0;
+    // Objects draw with the XOR pen in dimmed colours, or with the XOR pen in their own.
+    virtual bool UseDimmedColours() { return false; }
+    virtual bool UseMergePen() { return false; }
+    // Red, green and blue halved.
+    virtual std::uint32_t DimColour(std::uint32_t colour) { return (colour >> 1) & 0x7F7F7F; }
+    // Filled objects show their outline only.
+    virtual bool OutlineOnly() { return false; }
+};
+
+// The environment's prototypes of new objects, one per kind; the environment owns them.
+class DefaultObjects {
+public:
+    virtual ~DefaultObjects() = default;
+    virtual DrawObj* GetDefaultObject(int kind) = 0;
+    // Takes ownership, replacing the prototype of the object's kind.
+    virtual void SetDefaultObject(DrawObj* obj) = 0;
+};
+
+// The select tool's selection and the modify-text dialog.
+class TextEditing {
+public:
+    virtual ~TextEditing() = default;
+    // The tool's selection in its order.
+    virtual std::vector<DrawObj*> GetSelection(SelectTool* tool) = 0;
+    // Brings the tool's modeless text dialog to the front; false when it has none.
+    virtual bool RaiseTextDialog(SelectTool* tool) = 0;
+    // A new modeless modify-text dialog on the pattern with the working copies, kept by
+    // the tool; the dialog takes ownership of the pattern and the copies.
+    virtual void ShowTextDialog(VaskoText* pattern, std::vector<VaskoText*> copies, SelectTool* tool) = 0;
+    // Runs the modal modify-text dialog on the pattern, which it edits in place.
+    virtual int RunTextDialog(VaskoText* pattern) = 0;
+};
+
+// The select tool as the polygon objects see it, and the polygon dialog.
+class PolygonEditing {
+public:
+    virtual ~PolygonEditing() = default;
+    // The tool's selection in its order.
+    virtual std::vector<DrawObj*> GetSelection(SelectTool* tool) = 0;
+    // Every selected object has a layer (an id of 1 or more).
+    virtual bool AllSelectedHaveLayer() = 0;
+    // Runs the polygon dialog on the pattern: its vertices unless they differ among the
+    // selection, its area unless the areas differ. Answers the dialog's result.
+    virtual int RunPolygonDialog(DrawObj* pattern, bool verticesDiffer, bool areasDiffer) = 0;
+};
+
+// The highlight tool: lights up a placed object in the display manager's highlight
+// colour, or puts it out, and tells the host through the named cross-probe topic.
+class HighlightLinks {
+public:
+    virtual ~HighlightLinks() = default;
+    virtual void Highlight(DrawObj* obj, bool on, const char* topicName) = 0;
+};
+
+struct ActiveContext {
+    ViewLinks* view = nullptr;
+    PopupMenuBuilder* menus = nullptr;
+    DisplayLinks* display = nullptr;
+    DefaultObjects* defaults = nullptr;
+    TextEditing* textEditing = nullptr;
+    PolygonEditing* polygonEditing = nullptr;
+    HighlightLinks* highlighting = nullptr;
+    // The main window: owner of the clipboard while the program opens it.
+    QWidget* mainFrame = nullptr;
+};
+
+// The one process-wide context, kept by the framework.
+ActiveContext& Active();
+
+}  // namespace model

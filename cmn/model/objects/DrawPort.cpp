@@ -1,0 +1,30 @@
+#include "cmn/model/objects/DrawPort.h"
+
+namespace model {
+
+// The base port has no device: it draws nothing and knows no pen or font.
+
+bool DrawPort::GetPen(int*, int*, COLORREF*)
+{
+    return false;
+}
+
+bool DrawPort::SelectPen(int, int, COLORREF)
+{
+    return false;
+}
+
+void DrawPort::DrawPolylineRaw(const GenPoint*, int) {}
+
+void DrawPort::DrawWideSegment(const GenPoint&, const GenPoint&, int, COLORREF, int) {}
+
+bool DrawPort::GetTextMetrics(const platform::LogFont&, platform::FontMetrics*)
+{
+    return false;
+}
+
+void DrawPort::TextOut(const platform::LogFont&, const GenPoint&, std::string_view, COLORREF, bool) {}
+
+void DrawPort::DrawTextInRect(const platform::LogFont&, const GenRect&, std::string_view, COLORREF, bool) {}
+
+}  // namespace model

@@ -1,0 +1,43 @@
+#include "cmn/model/objects/EditHandles.h"
+
+#include "cmn/model/objects/DrawPort.h"
+
+namespace {
+
+constexpr COLORREF kWhite = 0xFFFFFF;
+
+int PickHalfSize()
+{
+    model::DrawPort* port = model::DrawPort::Current();
+    return port ? port->ScaleLengthToWorld(Handle::kPickPixels) : Handle::kPickPixels;
+}
+
+}  // namespace
+
+void Handle::Draw() const
+{
+    model::DrawPort* port = model::DrawPort::Current();
+    if (!port)
+        return;
+    const int half = PickHalfSize();
+    const int previousRop = port->rop;
+    port->SetROP2(model::DrawPort::kRopXorPen);
+    port->SelectPen(0, 1, kWhite);
+    port->Rectangle(GenRect(x - half, y - half, x + half, y + half));
+    port->SetROP2(previousRop);
+}
+
+bool Handle::Contains(const GenPoint* pt) const
+{
+    if (!pt)
+        return false;
+    const int half = PickHalfSize();
+    return pt->x >= x - half && pt->x <= x + half && pt->y >= y - half && pt->y <= y + half;
+}
+
+GenPoint* Handle::GetPoint(GenPoint* out) const
+{
+    if (out)
+        *out = GenPoint(x, y);
+    return out;
+}

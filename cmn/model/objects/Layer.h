@@ -1,0 +1,31 @@
+#pragma once
+
+#include "cmn/model/objects/Locator.h"
+#include "cmn/model/objects/TitleSheet.h"
+#include "cmn/model/objects/VaskoObj.h"
+
+#include <cstdint>
+#include <memory>
+
+// One layer of a design: its id (1 to 999, unique in the design), its type, the
+// spatial locator of the objects on it and its title sheet. The application derives
+// its own layers, which name themselves and read and write their records.
+class Layer : public VaskoObj {
+public:
+    Layer(int id, int type);
+    // Deletes the locator, and with it every object on the layer, then the title sheet.
+    ~Layer() override;
+
+    // Creates the layer's locator over the workspace extent, once. A second call is
+    // reported and keeps the locator there, with its objects (false).
+    bool CreateLocator(const GenRect* extent);
+
+    bool locatorCreated = false;
+    std::int32_t id;
+    // 0 when the layer has no type.
+    std::uint8_t type;
+    // The field set whose values the fields on this layer show.
+    std::int32_t fieldSet = 0;
+    std::unique_ptr<TitleSheet> titleSheet;
+    std::unique_ptr<Locator> locator;
+};

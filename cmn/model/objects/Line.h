@@ -1,0 +1,170 @@
+#pragma once
+
+#include "cmn/model/objects/DrawObj.h"
+#include "gen/GenLine.h"
+#include "gen/GenPoint.h"
+
+#include <cstdint>
+
+class AppPoly;
+class FileObj;
+class RptWritr;
+class Shape;
+
+// The straight drawable segment of a design: two end points, a width, a line style
+// and two end caps, on one layer and optionally part of a net. The from-to line of a
+// net is a line of another kind that reuses most of this.
+//
+// A line also serves as the pattern of the properties dialog: a width or coordinate
+// of -1, line style 3 and fixed state 2 then mean "differs among the selected lines,
+// leave it".
+//
+// The box is the box of the end points grown by half the width after every change
+// made through the line's own setters.
+class Line : public DrawObj {
+public:
+    // Line styles.
+    static constexpr int kContinuous = 0;
+    static constexpr int kDashed = 1;
+    static constexpr int kDotted = 2;
+    static constexpr int kMixedStyle = 3;
+    static constexpr int kMaxCap = 5;
+    // Outline modes of GetPolygon.
+    static constexpr int kSquareEnds = 0;
+    static constexpr int kOctagonalEnds = 1;
+    static constexpr int kGridOutline = 4;
+    static constexpr int kGridOctagon = 5;
+    static constexpr int kRoundEnds = 6;
+    // The layer whose lines have no width in clearance tests.
+    static constexpr int kCentreLineLayer = 3;
+    static constexpr int kExchangeItemKind = 28;
+    static constexpr int kExchangeValueCount = 7;
+
+    // Both end points (0,0), caps 0, box empty. A negative width and a style outside
+    // 0..2 are reported.
+    Line(int width, int style);
+    Line(const Line&) = delete;
+    Line& operator=(const Line&) = delete;
+    ~Line() override = default;
+
+    // No checks; the style may be 3 (a pattern); box computed.
+    static Line* LineFromCoords(int x1, int y1, int x2, int y2, int width, int style);
+    static Line* LineFromPoints(const GenPoint* a, const GenPoint* b, int width, int style);
+    // The base fields, style word, width and end points of src, and src's box; no
+    // dimension links.
+    static Line* LineCopy(const Line* src);
+
+    // Record type 8 (int32 width, int16 style word), both end points as point records,
+    // then the drawable base record. Read starts on the loaded type-8 record; an older
+    // record that ends after the width reads as style word 0. The box comes from the
+    // base record.
+    bool Read(FileObj* store) override;
+    bool Write(FileObj* store) override;
+
+    // Same kind, same width, same end points in either order.
+    bool IsEqual(const DrawObj* other) const override;
+    bool IsVisible() const override;
+    // Sets the selected bit (never clears it) when pattern is a line whose width is -1
+    // or this width and whose fixed state matches (a mixed pattern matches any).
+    void SelectIfMatching(const DrawObj* pattern) override;
+    void SetSelected(bool selected) override;
+    void ComputeBoundingBox() override;
+
+    // The outline of the line drawn with its width, grown by expand. Modes: 0 square
+    // ends, 1-3 octagonal ends, 4 and 5 outlines on the active grid (5 with corners cut
+    // at 45 degrees), 6 round ends (16 points); any other mode gives an empty outline.
+    // The third argument is not used.
+    bool GetPolygon(AppPoly* out, int expand, int ignored, int mode) const override;
+    // A new clearance shape owned by the caller, or null when the line is on another
+    // layer than layerId (lines on layers 0 and 3 count for every layer).
+    Shape* CreateShape(int layerId, int clearance, int mode) override;
+    // The line's outline grown by clearance overlaps other's outline (open test).
+    bool OverlapsPolygonOnLayer(int clearance, int passedOn, const DrawObj* other) override;
+    // The grown outline overlaps shape (open test).
+    bool IntersectsShapeOnLayer(int clearance, int ignored, Shape* shape) override;
+    // pt lies strictly inside the grown outline.
+    bool ContainsPointOnLayer(int clearance, int ignored, const GenPoint* pt) override;
+    bool CheckRoute() override;
+    bool CheckRouteState() override;
+    bool IsOrthoOr45() override;
+    bool IsOrthoOr45OnRoutingLayer() override;
+    bool EndpointsOnGrid() override;
+    bool IntersectsRect(const GenRect* rect) override;
+    // pt lies on the drawn line or on one of its edit handles.
+    bool HitTest(const GenPoint* pt) override;
+    DrawObj* Clone() override;
+    // Drawing goes through the port's line routines, which the model does not have:
+    // a line draws and erases nothing.
+    void Draw(int mode, std::uint32_t colour) override;
+    void Erase() override;
+    bool WriteReport(RptWritr* writer, int units, const char* prefix, bool single, int width) override;
+    bool WriteReportRecord(RptWritr* writer, const GenPoint* origin) override;
+    // Placement moves the second end point; the line is marked dragging meanwhile.
+    bool BeginPlace(const GenPoint* pt) override;
+    bool TrackPlace(const GenPoint* pt) override;
+    bool EndPlace(const GenPoint* pt) override;
+    // The whole line moves (grabbing an end point needs edit handles).
+    bool BeginMove(const GenPoint* pt, int, int) override;
+    bool TrackMove(int, const GenPoint* offset, const GenRect* rect) override;
+    bool EndMove(int, const GenPoint* offset, const GenRect* rect) override;
+    bool MoveBy(const GenPoint* offset, const GenRect* rect) override;
+    // Turns the end points (those inside rect when given) about centre, (0,0) without
+    // one.
+    bool Rotate(int angle, const GenPoint* centre, const GenRect* rect) override;
+    bool Rotate90(const GenPoint* centre, const GenRect* rect) override;
+    bool Flip(const GenPoint* axis, int) override;
+    // The seven values x1, y1, x2, y2, width, layer + 1, net + 1, then two flag words.
+    bool UnpackFromExchange() override;
+    // An item of kind 28 with the seven values and two booleans, closed with endTag.
+    bool PackToExchange(int forceFlag, int endTag) override;
+    // Six values x1, y1, x2, y2, layer + 1, width; the exchange object must hold seven.
+    bool UpdateFromExchange(bool draw);
+
+    // Reports a width other than -1 or >= 0 and a style outside 0..2; sets the kind to 5.
+    void Set(int x1, int y1, int x2, int y2, int width, int style);
+    void SetWidth(int newWidth);
+    int GetWidth() const { return width; }
+    void SetLineStyle(int style);
+    int GetLineStyle() const { return styleWord & kStyleMask; }
+    void SetStartCap(int cap);
+    int GetStartCap() const { return (styleWord >> kStartCapShift) & 0xF; }
+    void SetEndCap(int cap);
+    int GetEndCap() const { return (styleWord >> kEndCapShift) & 0xF; }
+    // The width only when it is above 0.
+    void SetCoordinates(int x1, int y1, int x2, int y2, int newWidth);
+    void SetEndpoints(const GenPoint* a, const GenPoint* b, int newWidth);
+    void GetEndpoints(GenPoint* a, GenPoint* b) const;
+    GenPoint GetOneEndPoint() const { return first; }
+    GenPoint GetOtherEndPoint() const { return second; }
+    double GetLength() const;
+    // Moves the end points lying in rect (borders included), both without one.
+    bool StretchEndpointsInRect(const GenPoint* offset, const GenRect* rect);
+    bool HasSameEndpoints(const Line* other) const;
+    // A copy of the base fields, style word, width, end points and dimension links.
+    bool CopyTo(Line* dst) const;
+
+    // out := the end point within half the width of pick.
+    bool SnapToEndpoint(const GenPoint* pick, GenPoint* out) const;
+    // A net line in an octilinear direction on a routing layer.
+    bool IsRouteSegment();
+    // A route segment that is free, unmarked and on even coordinates.
+    bool IsEditableRouteSegment();
+    bool HasOddCoordinate() const;
+
+    std::uint16_t styleWord = 0;
+    std::int32_t width = 0;
+    GenPoint first;
+    GenPoint second;
+
+private:
+    static constexpr std::uint16_t kStyleMask = 0x000F;
+    static constexpr int kStartCapShift = 8;
+    static constexpr int kEndCapShift = 12;
+
+    GenLine AsGenLine() const { return GenLine(first, second, width); }
+    bool IsHorizontal() const { return first.y == second.y; }
+    bool IsVertical() const { return first.x == second.x; }
+    bool GetRoundOutline(AppPoly* out, int half) const;
+    bool GetGridOutline(AppPoly* out, int half, bool cutCorners) const;
+    bool WriteCap(RptWritr* writer, int cap) const;
+};

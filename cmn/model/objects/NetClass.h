@@ -1,0 +1,93 @@
+#pragma once
+
+#include "cmn/model/objects/AttrMgr.h"
+#include "cmn/model/objects/SetObj.h"
+#include "gen/tvector.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class Attr;
+class GenPoint;
+class LayerRulesMgr;
+class Net;
+class QWidget;
+class RptWritr;
+class VaskoCollection;
+class VaskoSList;
+
+// A named group of nets that rules are given to as one: the ids of its member nets,
+// the class attributes and per-layer rules. The net-class manager owns the classes; a
+// class refers to its nets by id and owns none of them. Each member net carries the
+// class's id as its net-class id, so a net belongs to at most one class.
+//
+// Membership changes and attribute edits are recorded with the design's ECO manager
+// as they are made.
+class NetClass : public SetObj {
+public:
+    static constexpr std::uint8_t kRecordType = kRecordNetClass;
+    static constexpr std::uint8_t kMembersRecordType = kRecordNetClassMembers;
+    // Names are stored upper case and hold at most this many characters.
+    static constexpr int kMaxNameLength = 30;
+
+    // A class is always made with an id: this one reports that it was not.
+    NetClass();
+    explicit NetClass(short id);
+    // Member nets keep their net-class id: callers run ClearNets first.
+    ~NetClass() override;
+
+    // Stores the name upper case; false for a null name or one over 30 characters.
+    bool SetName(const char* name) override;
+    // Reads the class from the record store positioned just after its header record,
+    // and gives each member net this class's id. The nets must have been read first.
+    bool Read(FileObj* store) override;
+    bool Write(FileObj* store) override;
+    int GetMaxNameLength() const override { return kMaxNameLength + 1; }
+    virtual bool WriteReport(RptWritr* writer, const GenPoint* attributeOrigin, int rulesArgument);
+
+    // Makes the net a member (it must not belong to a class yet) and records the
+    // change; the ECO manager's answer.
+    bool AddNet(Net* net);
+    // Takes the net's id out of the members (the last member takes its place) and
+    // records the change; the net keeps its net-class id, which the caller clears
+    // when the net leaves the class. The ECO manager's answer.
+    bool RemoveNet(Net* net);
+    // Gives every member net class id 0 and empties the members, recording nothing.
+    bool ClearNets();
+    // Appends the member nets to `out`; the member count.
+    int GetNets(VaskoSList* out) const;
+    // The member nets, in member order.
+    void GetNetVector(std::vector<Net*>* out) const;
+    // Whether a member net has this name, ignoring case.
+    bool HasNetNamed(const char* name) const;
+
+    // Adds every attribute, in order, to the list (which does not own them).
+    void ForEachAttr(VaskoCollection* list);
+    bool AddAttr(Attr* attribute);
+    // True when the attribute was in the list and is now the caller's.
+    bool RemoveAttr(Attr* attribute);
+    // Edit the attributes in the attribute sheet or one attribute's dialog and
+    // record what changed; false when cancelled, else the recording's answer.
+    bool EditAttrsInSheet(QWidget* parent, const char* title);
+    bool EditAttrDialog(QWidget* parent, const char* name);
+
+    // Copies the id, name, member ids and attributes (not the layer rules) into a
+    // class that has no name yet.
+    bool CopyTo(NetClass* other) const;
+
+    int GetNetCount() const { return static_cast<int>(m_netIds.GetCount()); }
+    // The id of the member at index (0 .. GetNetCount() - 1).
+    std::int16_t GetNetId(int index) const { return m_netIds[static_cast<std::uint32_t>(index)]; }
+    AttrMgr& GetAttrs() { return m_attrs; }
+    const AttrMgr& GetAttrs() const { return m_attrs; }
+    LayerRulesMgr& GetLayerRules() { return *m_layerRules; }
+    const LayerRulesMgr& GetLayerRules() const { return *m_layerRules; }
+
+private:
+    bool RecordAttrEdits(const AttrMgr& before);
+
+    AttrMgr m_attrs;
+    TVector<std::int16_t> m_netIds;
+    std::unique_ptr<LayerRulesMgr> m_layerRules;
+};

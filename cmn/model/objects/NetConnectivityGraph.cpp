@@ -1,0 +1,122 @@
+#include "cmn/model/objects/NetConnectivityGraph.h"
+
+#include "cmn/model/objects/ConnectivityNet.h"
+#include "cmn/model/objects/DesignContext.h"
+#include "cmn/model/objects/DrawObj.h"
+#include "gen/GenAssert.h"
+
+#include <algorithm>
+#include <deque>
+
+bool NetConnectivityGraph::IsTracking() const
+{
+    if (suspended)
+        return false;
+    DesignContext* design = DesignContext::GetActive();
+    return !design || !design->IsUndoReplaying();
+}
+
+void NetConnectivityGraph::AddObject(DrawObj* obj)
+{
+    if (!GEN_CHECK(obj))
+        return;
+    std::vector<DrawObj*> touching;
+    FindConnectedObjects(obj, touching);
+    if (IsTracking()) {
+        obj->connectivityMarks |= kAddedMark;
+        objectsAdded = true;
+    }
+    if (GEN_CHECK(net))
+        obj->SetConnectionMark(net->NextConnectivityGroup());
+    for (DrawObj* other : touching) {
+        if (GEN_CHECK(other))
+            Connect(obj, other);
+    }
+}
+
+void NetConnectivityGraph::RemoveObject(DrawObj* obj)
+{
+    if (!GEN_CHECK(obj))
+        return;
+    const bool tracking = IsTracking();
+    // A copy: each Disconnect shortens the list.
+    std::vector<DrawObj*> neighbours;
+    if (const ConnectedObjects* list = obj->GetConnectionList())
+        neighbours = list->objects;
+    for (auto it = neighbours.rbegin(); it != neighbours.rend(); ++it) {
+        Disconnect(obj, *it);
+        if (*it && tracking)
+            (*it)->connectivityMarks |= kLostConnectionMark;
+    }
+    if (tracking)
+        connectionsRemoved = true;
+    obj->connectivityMarks &= static_cast<std::uint8_t>(~(kAddedMark | kLostConnectionMark));
+}
+
+void NetConnectivityGraph::GetConnectedObjects(DrawObj* obj, std::vector<DrawObj*>& out)
+{
+    if (!GEN_CHECK(obj))
+        return;
+    const ConnectedObjects* list = obj->GetConnectionList();
+    if (list)
+        out.insert(out.end(), list->objects.begin(), list->objects.end());
+}
+
+void NetConnectivityGraph::Connect(DrawObj* a, DrawObj* b)
+{
+    if (!GEN_CHECK(a) || !GEN_CHECK(b))
+        return;
+    ConnectedObjects* listA = a->GetConnectionList();
+    ConnectedObjects* listB = b->GetConnectionList();
+    if (!GEN_CHECK(listA && listB))
+        return;
+    listA->Add(b);
+    listB->Add(a);
+    dirty = true;
+}
+
+void NetConnectivityGraph::Disconnect(DrawObj* a, DrawObj* b)
+{
+    if (!GEN_CHECK(a) || !GEN_CHECK(b))
+        return;
+    ConnectedObjects* listA = a->GetConnectionList();
+    ConnectedObjects* listB = b->GetConnectionList();
+    if (!GEN_CHECK(listA && listB))
+        return;
+    listA->Remove(b);
+    listB->Remove(a);
+    dirty = true;
+}
+
+bool NetConnectivityGraph::IsConnected(DrawObj* a, DrawObj* b) const
+{
+    if (!GEN_CHECK(a) || !GEN_CHECK(b))
+        return false;
+    const ConnectedObjects* list = a->GetConnectionList();
+    return list && std::find(list->objects.begin(), list->objects.end(), b) != list->objects.end();
+}
+
+void NetConnectivityGraph::PropagateGroup(DrawObj* start, int group)
+{
+    if (!GEN_CHECK(start) || start->kind == VaskoObj::kQenFromTo)
+        return;
+    start->SetConnectionMark(0);
+    std::deque<DrawObj*> pending{start};
+    while (!pending.empty()) {
+        DrawObj* obj = pending.front();
+        pending.pop_front();
+        if (!GEN_CHECK(obj) || obj->GetConnectionMark() == group)
+            continue;
+        obj->SetConnectionMark(group);
+        const ConnectedObjects* list = obj->GetConnectionList();
+        if (!list)
+            continue;
+        for (DrawObj* next : list->objects) {
+            if (!GEN_CHECK(next))
+                continue;
+            const int mark = next->GetConnectionMark();
+            if (mark != 0 && mark != group)
+                pending.push_back(next);
+        }
+    }
+}

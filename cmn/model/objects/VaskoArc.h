@@ -1,0 +1,148 @@
+#pragma once
+
+#include "cmn/model/geometry/AppArc.h"
+#include "cmn/model/objects/DrawObj.h"
+
+#include <cstdint>
+
+class AppPoly;
+class FileObj;
+class RptWritr;
+class Shape;
+
+// The drawable arc of a design: a circular arc of a given width on one layer,
+// optionally part of a net. Its geometry runs counter-clockwise from the start point to
+// the end point; equal start and end angles make a full circle.
+//
+// An arc also serves as the pattern of the properties dialog: a width of -1 or a set
+// indeterminate bit means "differs among the selected arcs, leave it".
+class VaskoArc : public DrawObj {
+public:
+    static constexpr int kMaxWidth = 100000000;
+    // The layer whose arcs have no width in clearance tests, on every layer.
+    static constexpr int kCentreLineLayer = 3;
+    // Outline modes of GetPolygon: 0 and 1 alike, 2 and 3 finer, 4 and 5 the box.
+    static constexpr int kOrthogonalShape = 1;
+    // No arc polygon gets more vertices per full turn than this.
+    static constexpr int kMaxStepsPerTurn = 4096;
+    // Indeterminate bits of a pattern.
+    static constexpr std::uint8_t kMixedCenterX = 0x01;
+    static constexpr std::uint8_t kMixedCenterY = 0x02;
+    static constexpr std::uint8_t kMixedStart = 0x04;
+    static constexpr std::uint8_t kMixedEnd = 0x08;
+    static constexpr std::uint8_t kMixedRadius = 0x10;
+    static constexpr std::uint8_t kMixedWidth = 0x20;
+
+    // An empty arc (all three points at the origin) of that width.
+    explicit VaskoArc(int width);
+    VaskoArc(const VaskoArc&) = delete;
+    VaskoArc& operator=(const VaskoArc&) = delete;
+    ~VaskoArc() override = default;
+
+    // Width first, then the centre and the two points by angle, then the box.
+    static VaskoArc* VaskoArcFromGeometry(GenPoint center, int radius, int startAngle, int endAngle, int width);
+    // Width 1; the arc from start to end whose centre is the hint projected onto the
+    // chord's perpendicular bisector.
+    static VaskoArc* VaskoArcFromChord(const GenPoint& hint, const GenPoint& start, const GenPoint& end);
+    // Width and geometry of src only: no base state, no links, not reversed.
+    static VaskoArc* VaskoArcCopy(const VaskoArc& src);
+
+    // Base state, width, geometry and reversed flag of src.
+    VaskoArc* CopyFrom(const VaskoArc& src);
+    // CopyFrom into dst, then the dimension links.
+    bool CopyTo(VaskoArc* dst) const;
+    DrawObj* Clone() override;
+
+    // Record type 10 (int32 width, byte reversed), the arc's records, then the drawable
+    // base record. Read starts on the loaded type-10 record; a record without the
+    // reversed byte reads it as 0. A partly read arc is not rolled back.
+    bool Read(FileObj* store) override;
+    bool Write(FileObj* store) override;
+
+    // Same kind, same width, same three points.
+    bool IsEqual(const DrawObj* other) const override;
+    // Sets the selected bit (never clears it) when pattern is an arc whose width is -1
+    // or this width and whose fixed state matches (a mixed pattern matches any).
+    void SelectIfMatching(const DrawObj* pattern) override;
+    void SetSelected(bool selected) override;
+    // The band of the arc's width: its end points grown by half the width and the
+    // extreme points of the quadrants it passes.
+    void ComputeBoundingBox() override;
+
+    // The outline grown by expand. Modes 0-3 follow the arc (finer for 2 and 3), 4 and 5
+    // give the box grown by expand; a negative expand or another mode appends nothing.
+    // A full circle gives a disc. The third argument is not used.
+    bool GetPolygon(AppPoly* out, int expand, int ignored, int mode) const override;
+    // The union of octagons along an octagonal path of the arc, grown by clearance; mode
+    // 1 asks for an orthogonal-only polygon. Null on another layer than the arc's (arcs
+    // on layer 3 have a zero-width shape on every layer) and when mode 1 cannot be met.
+    Shape* CreateShape(int layerId, int clearance, int mode) override;
+    bool IntersectsRect(const GenRect* r) override;
+    // p lies in the band within the sweep, in a round end cap, or on one of the arc's
+    // own edit handles.
+    bool HitTest(const GenPoint* p) override;
+
+    void Draw(int mode, std::uint32_t colour) override;
+    void Erase() override;
+
+    bool WriteReport(RptWritr* writer, int units, const char* prefix, bool plain, int width) override;
+    bool WriteReportRecord(RptWritr* writer, const GenPoint* origin) override;
+
+    // Three-point placement without its rubber lines: the first point, then the second
+    // tracked, then the centre hint that ends it.
+    bool BeginPlace(const GenPoint* p) override;
+    bool TrackPlace(const GenPoint* p) override;
+    bool EndPlace(const GenPoint* p) override;
+    // The whole arc moves by the offsets tracked.
+    bool BeginMove(const GenPoint* p, int, int) override;
+    bool TrackMove(int, const GenPoint* offset, const GenRect*) override;
+    bool EndMove(int, const GenPoint* offset, const GenRect*) override;
+    bool MoveBy(const GenPoint* offset, const GenRect* ignored) override;
+    // About pivot, the arc's centre without one.
+    bool Rotate(int angle, const GenPoint* pivot, const GenRect*) override;
+    bool Rotate90(const GenPoint* pivot, const GenRect*) override;
+    // Mirrors about the vertical line through axis, the centre without one.
+    bool Flip(const GenPoint* axis, int) override;
+
+    bool UnpackFromExchange() override;
+    // The outline GetPolygon(0, 0, 0) handed out as a polygon object of the arc's layer
+    // and net.
+    bool PackToExchange(int flag, int tag) override;
+
+    void GetGeometry(GenPoint* center, int* radius, int* startAngle, int* endAngle, int* width) const;
+    GenPoint Center() const { return arc.center; }
+    // -1 (a pattern's "leave it") or 0 up to kMaxWidth; the box follows unless -1.
+    void SetWidth(int newWidth);
+    int GetWidth() const { return width; }
+    // -1 or above 0; the box follows.
+    void SetRadius(int radius);
+    // The box is not recomputed.
+    void MoveCenterTo(GenPoint p);
+    // pi * sweep * R / 1800; a full circle is 2 pi R.
+    long double GetLength() const;
+
+    // Appends the centre-line points from the start angle to the end angle in steps of
+    // step radians (0: a chord of 50 mils at the outer edge).
+    bool ToPolygon(AppPoly* out, double step) const;
+    // The step angle of an outline of expansion h around a centre line of radius r, with
+    // a tolerance of 20, 10 or 5 per cent of h for modes 1, 2 and 3: at most
+    // kMaxStepsPerTurn steps per turn, also where the tolerance cannot be computed.
+    static double ArcStepAngle(int h, int r, int mode);
+    // The logical first end (the end point of a reversed arc), else the other end,
+    // within half the width of pick.
+    bool SnapToEndpoint(const GenPoint* pick, GenPoint* out) const;
+    // The logical first and last ends.
+    void GetFirstPoint(GenPoint* out) const;
+    void GetLastPoint(GenPoint* out) const;
+
+    std::int32_t width = 0;
+    AppArc arc;
+    std::uint8_t reversed = 0;
+    std::uint8_t indeterminate = 0;
+
+private:
+    bool WriteBulgeReport(RptWritr* writer, int units, const char* prefix);
+    bool GetDiscPolygon(AppPoly* out, int expand, double step) const;
+    bool GetBandPolygon(AppPoly* out, int expand, double step) const;
+    Shape* CreateOctagonShape(int size, int mode) const;
+};

@@ -1,0 +1,313 @@
+#include "cmn/model/objects/MinSpanTree.h"
+
+#include "cmn/model/objects/ConnectivityNet.h"
+#include "cmn/model/objects/tests/ModelTestObjects.h"
+#include "gen/GenPoint.h"
+#include "testsupport/AssertCapture.h"
+#include "testsupport/ScriptedMessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+using Segment = std::array<int, 4>;
+using platform::MessageBoxChoice;
+
+struct Point {
+    int x;
+    int y;
+    int group;
+};
+
+class RecordingNet : public model::ConnectivityNet {
+public:
+    std::int32_t NextConnectivityGroup() override { return 0; }
+    int GetNetName(char* buffer, int length) override { return std::snprintf(buffer, length, "VCC_3V3"); }
+    void AddFromTo(int x1, int y1, int x2, int y2) override { fromTos.push_back({x1, y1, x2, y2}); }
+
+    std::vector<Segment> fromTos;
+};
+
+std::vector<Segment>* g_callbackEdges = nullptr;
+
+void RecordEdge(model::ConnectivityNet*, int x1, int y1, int x2, int y2)
+{
+    g_callbackEdges->push_back({x1, y1, x2, y2});
+}
+
+// Replaces the page-file answer for the test's life.
+class PageFileScope {
+public:
+    explicit PageFileScope(bool enough) : previous(MinSpanTree::SetPageFileCheck(enough ? &Enough : &TooLittle)) {}
+    ~PageFileScope() { MinSpanTree::SetPageFileCheck(previous); }
+    PageFileScope(const PageFileScope&) = delete;
+    PageFileScope& operator=(const PageFileScope&) = delete;
+
+private:
+    static bool Enough(std::uint64_t) { return true; }
+    static bool TooLittle(std::uint64_t) { return false; }
+    MinSpanTree::PageFileCheck previous;
+};
+
+void Fill(MinSpanTree& tree, const std::vector<Point>& points)
+{
+    tree.Reserve(static_cast<unsigned>(points.size()));
+    for (const Point& p : points)
+        tree.AddPoint(GenPoint(p.x, p.y), p.group);
+}
+
+// Three groups: the edges by length are (1,3) 50, (0,3) 60, (1,2) 90, (0,2) 100, (2,3) 140.
+const std::vector<Point> kThreeGroups = {{0, 0, 1}, {10, 0, 1}, {100, 0, 2}, {10, 50, 3}};
+
+TEST(MinSpanTree, ShortestEdgesJoinTheGroups)
+{
+    struct Case {
+        const char* name;
+        std::vector<Point> points;
+        int groupCount;
+        std::vector<Segment> edges;
+        double total;
+    };
+    const Case kCases[] = {
+        {"three groups", kThreeGroups, 3, {{10, 0, 10, 50}, {10, 0, 100, 0}}, 140},
+        // Equal lengths keep the order of the edge list.
+        {"tie", {{0, 0, 1}, {10, 0, 2}, {0, 10, 3}}, 3, {{0, 0, 10, 0}, {0, 0, 0, 10}}, 20},
+        {"one group", {{0, 0, 1}, {5, 5, 1}}, 1, {}, 0},
+        // With one group expected, the tree stops before the first edge.
+        {"group count one", {{0, 0, 1}, {5, 5, 2}}, 1, {}, 0},
+        // Lengths beyond 32 bits still add up.
+        {"far apart", {{-2000000000, -2000000000, 1}, {2000000000, 2000000000, 2}}, 2,
+         {{-2000000000, -2000000000, 2000000000, 2000000000}}, 8e9},
+    };
+    PageFileScope pageFile(true);
+    for (const Case& c : kCases) {
+        RecordingNet net;
+        MinSpanTree tree(&net);
+        Fill(tree, c.points);
+        double total = 0;
+        EXPECT_TRUE(tree.Compute(0, c.groupCount, true, &total));
+        EXPECT_EQ(net.fromTos, c.edges) << c.name;
+        EXPECT_EQ(total, c.total) << c.name;
+    }
+}
+
+TEST(MinSpanTree, CallbackTakesTheEdgesInsteadOfTheNet)
+{
+    PageFileScope pageFile(true);
+    std::vector<Segment> edges;
+    g_callbackEdges = &edges;
+    RecordingNet net;
+    MinSpanTree tree(&net, &RecordEdge);
+    Fill(tree, kThreeGroups);
+
+    tree.Compute(0, 3, true, nullptr);
+
+    EXPECT_EQ(edges, (std::vector<Segment>{{10, 0, 10, 50}, {10, 0, 100, 0}}));
+    EXPECT_TRUE(net.fromTos.empty());
+
+    // Without emitting, only the length is counted.
+    edges.clear();
+    tree.Clear();
+    Fill(tree, kThreeGroups);
+    double total = 1;
+    tree.Compute(0, 3, false, &total);
+    EXPECT_TRUE(edges.empty());
+    EXPECT_EQ(total, 141);
+    g_callbackEdges = nullptr;
+}
+
+TEST(MinSpanTree, TooLittleMemoryAsksWhetherToJoinInPointOrder)
+{
+    struct Case {
+        MessageBoxChoice answer;
+        std::vector<Segment> edges;
+        double total;
+    };
+    const Case kCases[] = {
+        {MessageBoxChoice::No, {{100, 0, 0, 0}, {10, 50, 100, 0}}, 0},
+        {MessageBoxChoice::Yes, {{10, 0, 10, 50}, {10, 0, 100, 0}}, 140},
+    };
+    PageFileScope pageFile(false);
+    for (const Case& c : kCases) {
+        testsupport::ScriptedMessageBox boxes;
+        boxes.Answer(c.answer);
+        RecordingNet net;
+        MinSpanTree tree(&net);
+        Fill(tree, kThreeGroups);
+        double total = 0;
+
+        EXPECT_TRUE(tree.Compute(0, 3, true, &total));
+
+        EXPECT_EQ(net.fromTos, c.edges);
+        EXPECT_EQ(total, c.total);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        const platform::MessageBoxRequest& box = boxes.Boxes()[0].request;
+        EXPECT_EQ(box.buttons, platform::MessageBoxButtons::YesNo);
+        // Six edge entries of eight bytes for four points in three groups.
+        EXPECT_NE(box.text.find("VCC_3V3"), std::string::npos) << box.text;
+        EXPECT_NE(box.text.find(" 48 "), std::string::npos) << box.text;
+    }
+}
+
+TEST(MinSpanTree, JoiningInPointOrderLinksEachNewGroupToThePreviousPoint)
+{
+    RecordingNet net;
+    MinSpanTree tree(&net);
+    Fill(tree, {{0, 0, 1}, {1, 0, 1}, {2, 0, 2}, {3, 0, 2}, {4, 0, 3}, {5, 0, 1}});
+
+    tree.ConnectInOrder();
+
+    EXPECT_EQ(net.fromTos, (std::vector<Segment>{{2, 0, 0, 0}, {4, 0, 2, 0}, {5, 0, 4, 0}}));
+}
+
+// The total length of a minimum spanning tree over the groups, by Prim's algorithm on
+// the groups with the shortest point pair between any two as their distance.
+double ReferenceTotal(const std::vector<Point>& points, int groupCount)
+{
+    std::vector<std::vector<long long>> between(groupCount + 1, std::vector<long long>(groupCount + 1, -1));
+    for (const Point& a : points) {
+        for (const Point& b : points) {
+            const long long d = std::llabs(a.x - b.x) + std::llabs(a.y - b.y);
+            long long& slot = between[a.group][b.group];
+            if (a.group != b.group && (slot < 0 || d < slot))
+                slot = d;
+        }
+    }
+    std::vector<bool> inTree(groupCount + 1, false);
+    std::vector<long long> best(groupCount + 1, -1);
+    best[1] = 0;
+    double total = 0;
+    for (int round = 0; round < groupCount; ++round) {
+        int next = 0;
+        for (int g = 1; g <= groupCount; ++g) {
+            if (!inTree[g] && best[g] >= 0 && (next == 0 || best[g] < best[next]))
+                next = g;
+        }
+        inTree[next] = true;
+        total += static_cast<double>(best[next]);
+        for (int g = 1; g <= groupCount; ++g) {
+            if (!inTree[g] && (best[g] < 0 || between[next][g] < best[g]))
+                best[g] = between[next][g];
+        }
+    }
+    return total;
+}
+
+// Whether the edges, given as point pairs, join every group of the points.
+bool JoinsAllGroups(const std::vector<Segment>& edges, const std::vector<Point>& points, int groupCount)
+{
+    std::vector<int> parent(groupCount + 1);
+    std::iota(parent.begin(), parent.end(), 0);
+    auto root = [&parent](int g) {
+        while (parent[g] != g)
+            g = parent[g];
+        return g;
+    };
+    auto groupAt = [&points](int x, int y) {
+        for (const Point& p : points) {
+            if (p.x == x && p.y == y)
+                return p.group;
+        }
+        return 0;
+    };
+    for (const Segment& e : edges)
+        parent[root(groupAt(e[0], e[1]))] = root(groupAt(e[2], e[3]));
+    for (int g = 2; g <= groupCount; ++g) {
+        if (root(g) != root(1))
+            return false;
+    }
+    return true;
+}
+
+TEST(MinSpanTree, ManyPointsGiveAMinimalTreeOnEveryPath)
+{
+    // Distinct points on a lattice, many equal lengths, enough edges for the lazy sort
+    // to split ranges many times.
+    const int groupCount = 25;
+    std::vector<Point> points;
+    unsigned seed = 12345;
+    for (int g = 1; g <= groupCount; ++g) {
+        for (int k = 0; k < 4; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            const int cell = static_cast<int>(points.size());
+            points.push_back({(cell % 10) * 100 + static_cast<int>(seed >> 24) % 50, (cell / 10) * 100, g});
+        }
+    }
+    const double expected = ReferenceTotal(points, groupCount);
+
+    for (const bool enoughMemory : {true, false}) {
+        PageFileScope pageFile(enoughMemory);
+        testsupport::ScriptedMessageBox boxes;
+        if (!enoughMemory)
+            boxes.Answer(MessageBoxChoice::Yes);
+        RecordingNet net;
+        MinSpanTree tree(&net);
+        Fill(tree, points);
+        double total = 0;
+
+        tree.Compute(0, groupCount, true, &total);
+
+        EXPECT_EQ(total, expected) << "enough memory: " << enoughMemory;
+        EXPECT_EQ(net.fromTos.size(), static_cast<std::size_t>(groupCount - 1));
+        EXPECT_TRUE(JoinsAllGroups(net.fromTos, points, groupCount));
+    }
+}
+
+TEST(MinSpanTree, PointsOutOfGroupOrderNeverOverrunTheEdgeList)
+{
+    // Groups 1, 3, 2, 2 make five pairs where the estimate allows four.
+    PageFileScope pageFile(true);
+    RecordingNet net;
+    MinSpanTree tree(&net);
+    const std::vector<Point> points = {{0, 0, 1}, {0, 10, 3}, {0, 20, 2}, {0, 30, 2}};
+    Fill(tree, points);
+
+    EXPECT_ASSERTS(1, tree.Compute(0, 3, true, nullptr));
+
+    EXPECT_EQ(net.fromTos.size(), 2u);
+    EXPECT_TRUE(JoinsAllGroups(net.fromTos, points, 3));
+}
+
+TEST(MinSpanTree, BrokenInvariantsAreReported)
+{
+    RecordingNet net;
+    MinSpanTree tree(&net);
+    EXPECT_ASSERTS(1, tree.Compute(0, 1, true, nullptr));
+    EXPECT_ASSERTS(1, tree.ConnectInOrder());
+    EXPECT_TRUE(net.fromTos.empty());
+
+    tree.AddPoint(GenPoint(1, 2), 1);
+    EXPECT_ASSERTS(3, tree.Reserve(10));
+    tree.group.push_back(2);
+    EXPECT_ASSERTS(1, EXPECT_EQ(tree.GetPointCount(), 1));
+
+    tree.Clear();
+    EXPECT_EQ(tree.GetPointCount(), 0);
+    EXPECT_GE(tree.x.capacity(), 10u);
+}
+
+TEST(MinSpanTree, NonFromToConnectionsAreFoundAmongTheConnectedObjects)
+{
+    modeltest::BoxObj obj;
+    modeltest::BoxObj fromTo(GenRect(), VaskoObj::kQenFromTo);
+    modeltest::BoxObj line(GenRect(), VaskoObj::kLine);
+
+    EXPECT_FALSE(MinSpanTree::HasNonFromToConnection(&obj));
+    obj.GetConnectionList()->Add(&fromTo);
+    EXPECT_FALSE(MinSpanTree::HasNonFromToConnection(&obj));
+    obj.GetConnectionList()->Add(&line);
+    EXPECT_TRUE(MinSpanTree::HasNonFromToConnection(&obj));
+
+    obj.GetConnectionList()->objects.insert(obj.GetConnectionList()->objects.begin(), nullptr);
+    EXPECT_ASSERTS(1, EXPECT_TRUE(MinSpanTree::HasNonFromToConnection(&obj)));
+    EXPECT_ASSERTS(1, EXPECT_FALSE(MinSpanTree::HasNonFromToConnection(nullptr)));
+}
+
+}  // namespace

@@ -1,0 +1,423 @@
+#include "cmn/model/objects/NetClass.h"
+
+#include "cmn/core/VaskoSList.h"
+#include "cmn/model/objects/LayerRulesMgr.h"
+#include "cmn/model/objects/tests/NetClassTestDesign.h"
+#include "cmn/model/objects/tests/ReportCapture.h"
+#include "testsupport/AssertCapture.h"
+#include "testsupport/MemoryStore.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using netclasstest::MakeAttr;
+using Lines = std::vector<std::string>;
+
+class NetClassTest : public testing::Test {
+protected:
+    // A net of the design's net manager, under its next free id.
+    Net* AddNet(const char* name)
+    {
+        Net* net = design.netMgr.CreateNet();
+        net->id = design.netMgr.GetFreeId();
+        EXPECT_TRUE(net->SetName(name));
+        EXPECT_TRUE(design.netMgr.Add(net));
+        return net;
+    }
+
+    // The nets NET1 .. NETn, with ids 1 .. n.
+    std::vector<Net*> AddNets(int count)
+    {
+        std::vector<Net*> nets{nullptr};
+        for (int i = 1; i <= count; ++i)
+            nets.push_back(AddNet(("NET" + std::to_string(i)).c_str()));
+        design.Heard();
+        return nets;
+    }
+
+    NetClass* AddClass(const char* name)
+    {
+        auto* netClass = new NetClass(design.classMgr.GetFreeId());
+        EXPECT_TRUE(netClass->SetName(name));
+        EXPECT_TRUE(design.classMgr.Add(netClass));
+        design.Heard();
+        return netClass;
+    }
+
+    static std::vector<int> Members(const NetClass& netClass)
+    {
+        std::vector<int> ids;
+        for (int i = 0; i < netClass.GetNetCount(); ++i)
+            ids.push_back(netClass.GetNetId(i));
+        return ids;
+    }
+
+    netclasstest::Design design;
+};
+
+TEST_F(NetClassTest, NamesAreStoredUpperCaseAndAtMostThirtyCharacters)
+{
+    struct Case {
+        const char* name;
+        bool accepted;
+        const char* stored;
+    };
+    const std::string thirty(30, 'x');
+    const std::string thirtyUpper(30, 'X');
+    const std::string thirtyOne(31, 'x');
+    const Case cases[] = {
+        {"hs_diff", true, "HS_DIFF"},
+        {thirty.c_str(), true, thirtyUpper.c_str()},
+        {thirtyOne.c_str(), false, "OLD"},
+    };
+    for (const Case& c : cases) {
+        NetClass netClass(1);
+        ASSERT_TRUE(netClass.SetName("old"));
+        EXPECT_EQ(netClass.SetName(c.name), c.accepted) << c.name;
+        char name[64];
+        netClass.GetName(name, sizeof name, 0);
+        EXPECT_STREQ(name, c.stored) << c.name;
+    }
+    NetClass netClass(1);
+    EXPECT_ASSERTS(1, EXPECT_FALSE(netClass.SetName(nullptr)));
+    EXPECT_EQ(netClass.GetMaxNameLength(), 31);
+    EXPECT_EQ(netClass.kind, VaskoObj::kNetClass);
+    EXPECT_ASSERTS(1, NetClass withoutId);
+}
+
+TEST_F(NetClassTest, MembersJoinAndLeaveWithTheirChangesRecorded)
+{
+    std::vector<Net*> nets = AddNets(9);
+    NetClass* hs = AddClass("hs");
+
+    for (int id : {4, 7, 9})
+        EXPECT_TRUE(hs->AddNet(nets[static_cast<std::size_t>(id)]));
+    EXPECT_EQ(Members(*hs), (std::vector<int>{4, 7, 9}));
+    EXPECT_EQ(nets[7]->GetNetClassId(), hs->id);
+    EXPECT_EQ(design.Heard(), (Lines{"NetClassNetAdd(HS,NET4)", "NetClassNetAdd(HS,NET7)", "NetClassNetAdd(HS,NET9)"}));
+
+    // The last member takes the place of the one that leaves; the net keeps its class
+    // id until the caller clears it.
+    EXPECT_TRUE(hs->RemoveNet(nets[4]));
+    EXPECT_EQ(Members(*hs), (std::vector<int>{9, 7}));
+    EXPECT_EQ(nets[4]->GetNetClassId(), hs->id);
+    EXPECT_EQ(design.Heard(), (Lines{"NetClassNetDelete(HS,NET4)"}));
+
+    EXPECT_TRUE(hs->HasNetNamed("net7"));
+    EXPECT_FALSE(hs->HasNetNamed("NET4"));
+
+    std::vector<Net*> vector{nets[1]};
+    hs->GetNetVector(&vector);
+    EXPECT_EQ(vector, (std::vector<Net*>{nets[9], nets[7]}));
+    VaskoSList list;
+    EXPECT_EQ(hs->GetNets(&list), 2);
+    EXPECT_EQ(VaskoCollection::GetFirst(list), nets[9]);
+    EXPECT_EQ(VaskoCollection::GetNext(list), nets[7]);
+    list.Truncate(nullptr);
+}
+
+TEST_F(NetClassTest, MembershipMistakesAreReportedAndStillRecorded)
+{
+    std::vector<Net*> nets = AddNets(3);
+    NetClass* hs = AddClass("HS");
+    NetClass* pwr = AddClass("PWR");
+    ASSERT_TRUE(hs->AddNet(nets[1]));
+    design.Heard();
+
+    // A net of another class is reported, and added all the same.
+    EXPECT_ASSERTS(1, EXPECT_TRUE(pwr->AddNet(nets[1])));
+    EXPECT_EQ(Members(*pwr), (std::vector<int>{1}));
+    EXPECT_EQ(nets[1]->GetNetClassId(), pwr->id);
+
+    // A net that is not a member is reported (its class id and the missing member),
+    // nothing is removed, and the deletion is still recorded.
+    EXPECT_ASSERTS(2, EXPECT_TRUE(hs->RemoveNet(nets[2])));
+    EXPECT_EQ(Members(*hs), (std::vector<int>{1}));
+    EXPECT_EQ(design.Heard(), (Lines{"NetClassNetAdd(PWR,NET1)", "NetClassNetDelete(HS,NET2)"}));
+
+    EXPECT_ASSERTS(1, EXPECT_FALSE(hs->AddNet(nullptr)));
+    EXPECT_ASSERTS(1, EXPECT_FALSE(hs->RemoveNet(nullptr)));
+
+    // Clearing a class whose member went to another class reports it and leaves the
+    // net with the class it now belongs to.
+    EXPECT_ASSERTS(1, EXPECT_TRUE(hs->ClearNets()));
+    EXPECT_EQ(hs->GetNetCount(), 0);
+    EXPECT_EQ(nets[1]->GetNetClassId(), pwr->id);
+}
+
+TEST_F(NetClassTest, WithoutAnEcoManagerMembershipChangesStandUnrecorded)
+{
+    std::vector<Net*> nets = AddNets(1);
+    NetClass* hs = AddClass("HS");
+    design.ecoMgr = nullptr;
+    EXPECT_ASSERTS(1, EXPECT_TRUE(hs->AddNet(nets[1])));
+    EXPECT_EQ(nets[1]->GetNetClassId(), hs->id);
+    EXPECT_ASSERTS(1, EXPECT_TRUE(hs->RemoveNet(nets[1])));
+    EXPECT_EQ(hs->GetNetCount(), 0);
+    EXPECT_TRUE(design.Heard().empty());
+}
+
+TEST_F(NetClassTest, ClearNetsReleasesEveryMemberWithoutRecording)
+{
+    std::vector<Net*> nets = AddNets(3);
+    NetClass* hs = AddClass("HS");
+    for (int id : {1, 3})
+        ASSERT_TRUE(hs->AddNet(nets[static_cast<std::size_t>(id)]));
+    design.Heard();
+
+    EXPECT_TRUE(hs->ClearNets());
+    EXPECT_EQ(hs->GetNetCount(), 0);
+    EXPECT_EQ(nets[1]->GetNetClassId(), 0);
+    EXPECT_EQ(nets[3]->GetNetClassId(), 0);
+    EXPECT_TRUE(design.Heard().empty());
+}
+
+TEST_F(NetClassTest, CopyToTakesNameMembersAndAttributesButNotLayerRules)
+{
+    std::vector<Net*> nets = AddNets(2);
+    NetClass* hs = AddClass("HS");
+    ASSERT_TRUE(hs->AddNet(nets[2]));
+    ASSERT_TRUE(hs->AddAttr(MakeAttr("WIDTH", "8")));
+    ASSERT_TRUE(hs->GetLayerRules().AddRule("TOP", MakeAttr("CLEARANCE", "5")));
+
+    NetClass copy(9);
+    EXPECT_TRUE(hs->CopyTo(&copy));
+    EXPECT_EQ(copy.id, hs->id);
+    EXPECT_STREQ(copy.GetNameText(), "HS");
+    EXPECT_EQ(Members(copy), (std::vector<int>{2}));
+    ASSERT_EQ(copy.GetAttrs().GetCount(), 1);
+    EXPECT_NE(copy.GetAttrs().FindByName("WIDTH"), hs->GetAttrs().FindByName("WIDTH"));
+    EXPECT_EQ(copy.GetLayerRules().GetCount(), 0);
+
+    // The target must still be nameless.
+    EXPECT_ASSERTS(1, EXPECT_FALSE(hs->CopyTo(&copy)));
+}
+
+TEST_F(NetClassTest, AttributesAreListedAddedAndRemoved)
+{
+    NetClass* hs = AddClass("HS");
+    Attr* width = MakeAttr("WIDTH", "8");
+    Attr* gap = MakeAttr("GAP", "4");
+    ASSERT_TRUE(hs->AddAttr(width));
+    ASSERT_TRUE(hs->AddAttr(gap));
+    EXPECT_ASSERTS(1, EXPECT_FALSE(hs->AddAttr(nullptr)));
+
+    VaskoSList list;
+    hs->ForEachAttr(&list);
+    EXPECT_EQ(VaskoCollection::GetFirst(list), width);
+    EXPECT_EQ(VaskoCollection::GetNext(list), gap);
+    list.Truncate(nullptr);
+
+    EXPECT_TRUE(hs->RemoveAttr(width));
+    EXPECT_FALSE(hs->RemoveAttr(width));
+    delete width;
+    EXPECT_EQ(hs->GetAttrs().GetCount(), 1);
+}
+
+TEST_F(NetClassTest, AcceptedAttributeEditsAreRecordedAddedDeletedThenModified)
+{
+    NetClass* hs = AddClass("HS");
+    ASSERT_TRUE(hs->AddAttr(MakeAttr("WIDTH", "8")));
+    ASSERT_TRUE(hs->AddAttr(MakeAttr("GAP", "4")));
+    ASSERT_TRUE(hs->AddAttr(MakeAttr("LENGTH", "100")));
+    design.dialogs.editList = [](AttrMgr* list) {
+        delete list->Remove(list->FindByName("GAP"));
+        list->FindByName("WIDTH")->SetValue("10");
+        list->Add(MakeAttr("SHIELD", "YES"));
+    };
+
+    EXPECT_TRUE(hs->EditAttrsInSheet(nullptr, "Class HS"));
+    EXPECT_EQ(design.dialogs.calls, (Lines{"sheet Class HS scope 3"}));
+    EXPECT_EQ(design.rules.recalculations, 1);
+    EXPECT_EQ(design.Heard(),
+              (Lines{"NetClassAttrAdd(HS,SHIELD=YES)", "NetClassAttrDelete(HS,GAP)", "NetClassAttrModify(HS,WIDTH=10)"}));
+
+    // A cancelled sheet records nothing and leaves the rules alone.
+    design.dialogs.editList = nullptr;
+    design.dialogs.answer = 2;
+    EXPECT_FALSE(hs->EditAttrsInSheet(nullptr, nullptr));
+    EXPECT_EQ(design.rules.recalculations, 1);
+    EXPECT_TRUE(design.Heard().empty());
+}
+
+TEST_F(NetClassTest, OneAttributeIsEditedInItsDialog)
+{
+    NetClass* hs = AddClass("HS");
+    ASSERT_TRUE(hs->AddAttr(MakeAttr("WIDTH", "8")));
+    design.dialogs.editAttr = [](Attr* attr) { attr->SetValue("12"); };
+
+    EXPECT_TRUE(hs->EditAttrDialog(nullptr, "WIDTH"));
+    EXPECT_EQ(design.Heard(), (Lines{"NetClassAttrModify(HS,WIDTH=12)"}));
+
+    design.dialogs.answer = 0;
+    EXPECT_FALSE(hs->EditAttrDialog(nullptr, "WIDTH"));
+    EXPECT_FALSE(hs->EditAttrDialog(nullptr, "MISSING"));
+    EXPECT_ASSERTS(1, EXPECT_FALSE(hs->EditAttrDialog(nullptr, nullptr)));
+    EXPECT_TRUE(design.Heard().empty());
+}
+
+// A class with id 3 named "HS", members 4 and 7, no attributes and no layer rules, as
+// records: header 84, set object 29 (id, name), members 85 (count, ids), attribute list
+// 31 and its end record, then the block's end byte.
+const std::vector<unsigned char> kClassRecords = {
+    0x54, 0x00, 0x00,                                           // 84: header
+    0x1D, 0x05, 0x00, 0x03, 0x00, 'H', 'S', 0x00,               // 29: id 3, "HS"
+    0x55, 0x06, 0x00, 0x02, 0x00, 0x04, 0x00, 0x07, 0x00,       // 85: 2 members, 4, 7
+    0x1F, 0x00, 0x00,                                           // 31: attribute list
+    0x00, 0x00, 0x00,                                           // its end
+    0xFF,
+};
+
+TEST_F(NetClassTest, RecordsWithoutLayerRules)
+{
+    std::vector<Net*> nets = AddNets(7);
+    NetClass hs(3);
+    ASSERT_TRUE(hs.SetName("HS"));
+    ASSERT_TRUE(hs.AddNet(nets[4]));
+    ASSERT_TRUE(hs.AddNet(nets[7]));
+
+    testsupport::MemoryStore out(256, 64);
+    ASSERT_TRUE(out.Open(nullptr, FileObj::kWrite));
+    ASSERT_TRUE(hs.Write(&out));
+    ASSERT_TRUE(out.Close());
+    ASSERT_EQ(out.blocks.size(), 1u);
+    const std::vector<unsigned char> written(out.blocks[0].begin(), out.blocks[0].begin() + kClassRecords.size());
+    EXPECT_EQ(written, kClassRecords);
+
+    ASSERT_TRUE(hs.ClearNets());
+    testsupport::MemoryStore in(256, 64);
+    in.blocks = out.blocks;
+    ASSERT_TRUE(in.Open(nullptr, FileObj::kRead));
+    ASSERT_TRUE(in.ReadRecord(NetClass::kRecordType));
+    NetClass read(0);
+    ASSERT_TRUE(read.Read(&in));
+    EXPECT_EQ(read.id, 3);
+    EXPECT_STREQ(read.GetNameText(), "HS");
+    EXPECT_EQ(Members(read), (std::vector<int>{4, 7}));
+    EXPECT_EQ(nets[4]->GetNetClassId(), 3);
+    EXPECT_EQ(nets[7]->GetNetClassId(), 3);
+    EXPECT_EQ(nets[5]->GetNetClassId(), 0);
+    ASSERT_TRUE(read.ClearNets());
+    design.Heard();
+}
+
+TEST_F(NetClassTest, RecordsWithAttributesAndLayerRulesReadBack)
+{
+    std::vector<Net*> nets = AddNets(2);
+    NetClass hs(5);
+    ASSERT_TRUE(hs.SetName("HS"));
+    ASSERT_TRUE(hs.AddNet(nets[2]));
+    ASSERT_TRUE(hs.AddAttr(MakeAttr("WIDTH", "8")));
+    ASSERT_TRUE(hs.GetLayerRules().AddRule("TOP", MakeAttr("CLEARANCE", "5")));
+
+    testsupport::MemoryStore store(512, 512);
+    ASSERT_TRUE(store.Open(nullptr, FileObj::kWrite));
+    ASSERT_TRUE(hs.Write(&store));
+    ASSERT_TRUE(store.WriteEmptyRecord());
+    ASSERT_TRUE(store.Close());
+    ASSERT_TRUE(hs.ClearNets());
+
+    ASSERT_TRUE(store.Open(nullptr, FileObj::kRead));
+    ASSERT_TRUE(store.ReadRecord(NetClass::kRecordType));
+    NetClass read(0);
+    ASSERT_TRUE(read.Read(&store));
+    // Attributes are read with text style 0, which this design does not hold.
+    testsupport::TakeAsserts();
+    EXPECT_EQ(Members(read), (std::vector<int>{2}));
+    EXPECT_EQ(nets[2]->GetNetClassId(), 5);
+    ASSERT_NE(read.GetAttrs().FindByName("WIDTH"), nullptr);
+    EXPECT_NE(read.GetLayerRules().FindRuleByName("top", "CLEARANCE"), nullptr);
+    // What follows the class is left for its reader.
+    EXPECT_EQ(store.PeekRecordType(), 0);
+    ASSERT_TRUE(read.ClearNets());
+    design.Heard();
+}
+
+TEST_F(NetClassTest, DamagedRecordsAreRefused)
+{
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> bytes;
+    };
+    const Case cases[] = {
+        {"no set object", {0x54, 0x00, 0x00, 0x1F, 0x00, 0x00, 0xFF}},
+        {"negative member count", {0x54, 0x00, 0x00, 0x1D, 0x03, 0x00, 0x03, 0x00, 0x00, 0x55, 0x02, 0x00, 0xFF,
+                                   0xFF, 0xFF}},
+        {"members beyond the record", {0x54, 0x00, 0x00, 0x1D, 0x03, 0x00, 0x03, 0x00, 0x00, 0x55, 0x04, 0x00,
+                                       0x02, 0x00, 0x01, 0x00, 0xFF}},
+        {"no attribute list", {0x54, 0x00, 0x00, 0x1D, 0x03, 0x00, 0x03, 0x00, 0x00, 0x55, 0x02, 0x00, 0x00,
+                               0x00, 0xFF}},
+    };
+    for (const Case& c : cases) {
+        testsupport::MemoryStore in(256, 64);
+        in.blocks.emplace_back(c.bytes.begin(), c.bytes.end());
+        ASSERT_TRUE(in.Open(nullptr, FileObj::kRead));
+        ASSERT_TRUE(in.ReadRecord(NetClass::kRecordType)) << c.what;
+        NetClass read(0);
+        EXPECT_FALSE(read.Read(&in)) << c.what;
+        testsupport::TakeAsserts();
+    }
+}
+
+class NetClassReportTest : public testsupport::ReportCapture {
+protected:
+    netclasstest::Design design;
+};
+
+TEST_F(NetClassReportTest, ClassLineMembersIndentedAndClosingLine)
+{
+    Net* net = design.netMgr.CreateNet();
+    net->id = 1;
+    ASSERT_TRUE(net->SetName("CLK\"A"));
+    ASSERT_TRUE(design.netMgr.Add(net));
+    NetClass hs(1);
+    ASSERT_TRUE(hs.SetName("HS"));
+    ASSERT_TRUE(hs.AddNet(net));
+
+    EXPECT_TRUE(hs.WriteReport(&m_writer, nullptr, 0));
+    EXPECT_EQ(m_writer.indent, 1);
+    EXPECT_EQ(AllLines(), (std::vector<std::string>{"(netClass \"HS\" ", "  (netNameRef \"CLK\\\"A\")", ")"}));
+    ASSERT_TRUE(hs.ClearNets());
+}
+
+TEST_F(NetClassReportTest, AMemberWithoutANetStopsTheReport)
+{
+    Net* net = design.netMgr.CreateNet();
+    net->id = 1;
+    ASSERT_TRUE(net->SetName("CLK"));
+    ASSERT_TRUE(design.netMgr.Add(net));
+    NetClass hs(1);
+    ASSERT_TRUE(hs.SetName("HS"));
+    ASSERT_TRUE(hs.AddAttr(MakeAttr("WIDTH", "8")));
+    ASSERT_TRUE(hs.AddNet(net));
+    net->SetNetClassId(0);
+    delete design.netMgr.RemoveById(1);
+
+    EXPECT_FALSE(hs.WriteReport(&m_writer, nullptr, 0));
+    // The indent is given back, so the report's next lines are not shifted.
+    EXPECT_EQ(m_writer.indent, 1);
+    EXPECT_EQ(AllLines(), (std::vector<std::string>{"(netClass \"HS\" "}));
+}
+
+TEST_F(NetClassReportTest, AttributesThenLayerRulesBeforeTheClosingLine)
+{
+    NetClass hs(1);
+    ASSERT_TRUE(hs.SetName("HS"));
+    ASSERT_TRUE(hs.AddAttr(MakeAttr("WIDTH", "8", 0)));
+    ASSERT_TRUE(hs.GetLayerRules().AddRule("TOP", MakeAttr("CLEARANCE", "5", 0)));
+
+    EXPECT_TRUE(hs.WriteReport(&m_writer, nullptr, 0));
+    const std::vector<std::string> lines = AllLines();
+    const std::vector<std::string> starts = {
+        "(netClass \"HS\" ", "  (ATTR \"WIDTH\"", "  (LAYER \"TOP\"", "    (ATTR \"Clearance\"", "  )", ")",
+    };
+    ASSERT_EQ(lines.size(), starts.size());
+    for (std::size_t i = 0; i < starts.size(); ++i)
+        EXPECT_EQ(lines[i].rfind(starts[i], 0), 0u) << lines[i];
+}
+
+}  // namespace

@@ -1,0 +1,227 @@
+#include "cmn/model/objects/NetConnectivityGraph.h"
+
+#include "cmn/model/objects/ConnectivityNet.h"
+#include "cmn/model/objects/tests/ModelTestObjects.h"
+#include "testsupport/AssertCapture.h"
+#include "testsupport/FakeDesign.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using modeltest::ActiveScope;
+using modeltest::BoxObj;
+using testsupport::FakeDesign;
+using modeltest::FakeNetMgr;
+
+constexpr std::int32_t kNetId = 7;
+constexpr std::uint8_t kOtherMarks = 0x03;
+
+class CountingNet : public model::ConnectivityNet {
+public:
+    std::int32_t NextConnectivityGroup() override { return ++counter; }
+    int GetNetName(char* buffer, int length) override { return snprintf(buffer, length, "GND"); }
+
+    std::int32_t counter = 0;
+};
+
+// Touching is whatever the test enters in `touching`; Update only clears dirty.
+class TableGraph : public NetConnectivityGraph {
+public:
+    using NetConnectivityGraph::NetConnectivityGraph;
+
+    void FindConnectedObjects(DrawObj* obj, std::vector<DrawObj*>& out) override
+    {
+        out.insert(out.end(), touching[obj].begin(), touching[obj].end());
+    }
+    bool AreConnected(DrawObj*, DrawObj*) override { return false; }
+    void Update() override
+    {
+        ++updates;
+        dirty = false;
+    }
+
+    std::map<DrawObj*, std::vector<DrawObj*>> touching;
+    int updates = 0;
+};
+
+// A design whose net manager knows one net with the graph, and net members.
+class GraphTest : public ::testing::Test {
+protected:
+    GraphTest() : scope(&design)
+    {
+        design.netLinks = &netMgr;
+        netMgr.nets[kNetId] = &graph;
+        netMgr.onUpdate = [this](std::int32_t) {
+            if (graph.dirty)
+                graph.Update();
+        };
+        for (auto& obj : objs) {
+            obj = std::make_unique<BoxObj>();
+            obj->netId = kNetId;
+        }
+    }
+
+    DrawObj* Obj(int i) { return objs[i].get(); }
+    std::vector<DrawObj*> List(int i) { return Obj(i)->GetConnectionList()->objects; }
+
+    CountingNet net;
+    TableGraph graph{&net};
+    FakeNetMgr netMgr;
+    FakeDesign design;
+    ActiveScope scope;
+    std::unique_ptr<BoxObj> objs[5];
+};
+
+TEST_F(GraphTest, AddedObjectTakesTheNextGroupAndConnectsBothWaysInOrder)
+{
+    net.counter = 41;
+    graph.touching[Obj(0)] = {Obj(2), Obj(1)};
+    Obj(0)->connectivityMarks = kOtherMarks;
+
+    graph.AddObject(Obj(0));
+
+    EXPECT_EQ(net.counter, 42);
+    EXPECT_EQ(Obj(0)->GetConnectionList()->mark, 42);
+    EXPECT_EQ(List(0), (std::vector<DrawObj*>{Obj(2), Obj(1)}));
+    EXPECT_EQ(List(1), std::vector<DrawObj*>{Obj(0)});
+    EXPECT_EQ(List(2), std::vector<DrawObj*>{Obj(0)});
+    EXPECT_EQ(Obj(0)->connectivityMarks, kOtherMarks | NetConnectivityGraph::kAddedMark);
+    EXPECT_TRUE(graph.objectsAdded);
+    EXPECT_TRUE(graph.dirty);
+    // Reading a group number first brings the dirty graph up to date.
+    EXPECT_EQ(Obj(0)->GetConnectionMark(), 42);
+    EXPECT_EQ(graph.updates, 1);
+    EXPECT_FALSE(graph.dirty);
+}
+
+TEST_F(GraphTest, WithoutTrackingAnAddedObjectIsConnectedButNotMarked)
+{
+    struct Case {
+        bool suspended;
+        bool replaying;
+    };
+    for (const Case c : {Case{true, false}, Case{false, true}}) {
+        graph.suspended = c.suspended;
+        design.undoReplaying = c.replaying;
+        EXPECT_FALSE(graph.IsTracking());
+        BoxObj added;
+        graph.touching[&added] = {Obj(1)};
+        const std::int32_t before = net.counter;
+
+        graph.AddObject(&added);
+
+        EXPECT_EQ(added.GetConnectionList()->mark, before + 1);
+        EXPECT_EQ(List(1).back(), &added);
+        EXPECT_EQ(added.connectivityMarks, 0);
+        EXPECT_FALSE(graph.objectsAdded);
+        graph.RemoveObject(&added);
+    }
+}
+
+TEST_F(GraphTest, RemovedObjectCutsEveryConnectionAndMarksItsFormerNeighbours)
+{
+    graph.Connect(Obj(0), Obj(1));
+    graph.Connect(Obj(0), Obj(2));
+    graph.Connect(Obj(1), Obj(2));
+    Obj(0)->connectivityMarks = kOtherMarks | NetConnectivityGraph::kAddedMark | NetConnectivityGraph::kLostConnectionMark;
+
+    graph.RemoveObject(Obj(0));
+
+    EXPECT_TRUE(List(0).empty());
+    EXPECT_EQ(List(1), std::vector<DrawObj*>{Obj(2)});
+    EXPECT_EQ(List(2), std::vector<DrawObj*>{Obj(1)});
+    EXPECT_EQ(Obj(0)->connectivityMarks, kOtherMarks);
+    EXPECT_EQ(Obj(1)->connectivityMarks, NetConnectivityGraph::kLostConnectionMark);
+    EXPECT_EQ(Obj(2)->connectivityMarks, NetConnectivityGraph::kLostConnectionMark);
+    EXPECT_EQ(Obj(3)->connectivityMarks, 0);
+    EXPECT_TRUE(graph.connectionsRemoved);
+}
+
+TEST_F(GraphTest, RemovalWhileNotTrackingClearsOnlyTheRemovedObjectsMarks)
+{
+    graph.Connect(Obj(0), Obj(1));
+    Obj(0)->connectivityMarks = NetConnectivityGraph::kAddedMark | NetConnectivityGraph::kLostConnectionMark;
+    design.undoReplaying = true;
+
+    graph.RemoveObject(Obj(0));
+
+    EXPECT_TRUE(List(1).empty());
+    EXPECT_EQ(Obj(0)->connectivityMarks, 0);
+    EXPECT_EQ(Obj(1)->connectivityMarks, 0);
+    EXPECT_FALSE(graph.connectionsRemoved);
+}
+
+TEST_F(GraphTest, APairConnectedTwiceIsListedTwiceAndOneDisconnectRemovesOneEntry)
+{
+    graph.Connect(Obj(0), Obj(1));
+    graph.Connect(Obj(0), Obj(1));
+    EXPECT_EQ(List(0), (std::vector<DrawObj*>{Obj(1), Obj(1)}));
+
+    graph.dirty = false;
+    graph.Disconnect(Obj(1), Obj(0));
+
+    EXPECT_EQ(List(0), std::vector<DrawObj*>{Obj(1)});
+    EXPECT_EQ(List(1), std::vector<DrawObj*>{Obj(0)});
+    EXPECT_TRUE(graph.dirty);
+    EXPECT_TRUE(graph.IsConnected(Obj(0), Obj(1)));
+    EXPECT_FALSE(graph.IsConnected(Obj(0), Obj(2)));
+
+    std::vector<DrawObj*> out{Obj(4)};
+    graph.GetConnectedObjects(Obj(0), out);
+    EXPECT_EQ(out, (std::vector<DrawObj*>{Obj(4), Obj(1)}));
+}
+
+TEST_F(GraphTest, NullObjectsAndMissingConnectionsAreReported)
+{
+    EXPECT_ASSERTS(1, graph.AddObject(nullptr));
+    EXPECT_ASSERTS(1, graph.RemoveObject(nullptr));
+    EXPECT_ASSERTS(1, graph.Connect(Obj(0), nullptr));
+    EXPECT_ASSERTS(1, graph.Disconnect(nullptr, Obj(0)));
+    EXPECT_ASSERTS(1, EXPECT_FALSE(graph.IsConnected(nullptr, Obj(0))));
+    EXPECT_ASSERTS(1, NetConnectivityGraph::PropagateGroup(nullptr, 3));
+    // Disconnecting a pair that is not connected reports each missing entry.
+    EXPECT_ASSERTS(2, graph.Disconnect(Obj(0), Obj(1)));
+
+    graph.touching[Obj(0)] = {nullptr, Obj(1)};
+    EXPECT_ASSERTS(1, graph.AddObject(Obj(0)));
+    EXPECT_EQ(List(0), std::vector<DrawObj*>{Obj(1)});
+}
+
+TEST_F(GraphTest, PropagatedGroupStopsAtObjectsWithoutAGroup)
+{
+    // 0 - 1 - 2 - 3, with 2 in no group; 4 hangs off 0 with group 9 already.
+    const int groups[] = {5, 6, 0, 7, 9};
+    for (int i = 0; i < 5; ++i)
+        Obj(i)->SetConnectionMark(groups[i]);
+    graph.Connect(Obj(0), Obj(1));
+    graph.Connect(Obj(1), Obj(2));
+    graph.Connect(Obj(2), Obj(3));
+    graph.Connect(Obj(0), Obj(4));
+
+    NetConnectivityGraph::PropagateGroup(Obj(1), 9);
+
+    const int expected[] = {9, 9, 0, 7, 9};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(Obj(i)->GetConnectionList()->mark, expected[i]) << "object " << i;
+    EXPECT_EQ(graph.updates, 1);
+}
+
+TEST_F(GraphTest, PropagationFromAFromToLineChangesNothing)
+{
+    Obj(0)->kind = VaskoObj::kQenFromTo;
+    Obj(0)->SetConnectionMark(3);
+    Obj(1)->SetConnectionMark(4);
+    graph.Connect(Obj(0), Obj(1));
+
+    NetConnectivityGraph::PropagateGroup(Obj(0), 8);
+
+    EXPECT_EQ(Obj(0)->GetConnectionList()->mark, 3);
+    EXPECT_EQ(Obj(1)->GetConnectionList()->mark, 4);
+}
+
+}  // namespace

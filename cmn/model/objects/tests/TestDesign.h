@@ -1,0 +1,48 @@
+#pragma once
+
+#include "cmn/model/document/Design.h"
+
+// The application's document, as far as tests need one: it fills the manager slots it
+// is given and empties them again before the design goes.
+namespace modeltest {
+
+class TestDesign : public Design {
+public:
+    ~TestDesign() override
+    {
+        if (!leaveManagers) {
+            selectTool = nullptr;
+            layerMgr = nullptr;
+            netMgr = nullptr;
+        }
+    }
+
+    bool ReservedHookOne(int) override { return false; }
+    bool WriteDesignFile(const char*, int, char) override { return false; }
+    bool WriteToHost(int) override
+    {
+        SetModifiedFlag(false);
+        SetChanged(false);
+        return true;
+    }
+    bool ReadObjectsFromFile(const char*, const GenPoint*, FileHeader*, VaskoSList*) override { return false; }
+    bool SelectionBlockOpA(int, VaskoSList*, GenRect*) override { return false; }
+    bool InsertObjects(DrawObj*, DrawObj**, VaskoSList*, int) override { return false; }
+    bool SelectionBlockOpB(VaskoSList*, GenRect*) override { return false; }
+    bool SelectionBlockOpC(int, VaskoSList*, GenRect*) override { return false; }
+    bool ReservedTrueHook() override { return true; }
+    void LoadSettings() override {}
+    void SaveSettings() override {}
+    void OnDeactivate(int) override { ++deactivations; }
+    void OnActivate() override { ++activations; }
+
+    void UseSelectTool(Tool* tool) { selectTool = tool; }
+    void UseLayerMgr(LayerMgr* manager) { layerMgr = manager; }
+    void UseNetMgr(NetMgr* manager) { netMgr = manager; }
+
+    int deactivations = 0;
+    int activations = 0;
+    bool leaveManagers = false;
+};
+
+}  // namespace modeltest
