@@ -1,6 +1,6 @@
 #include "platform/CString.h"
 
-#include "gen/GenAssert.h"
+#include "platform/Assert.h"
 #include "platform/AsciiCase.h"
 
 #include <cstdio>

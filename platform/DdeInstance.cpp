@@ -194,7 +194,23 @@ struct DdeInstance::Client {
     std::string topic;
 };
 
-DdeInstance::DdeInstance(EventLoop& loop, Callback callback) : m_loop(loop), m_callback(std::move(callback))
+DdeClock& SteadyDdeClock()
+{
+    class Steady : public DdeClock {
+    public:
+        std::chrono::milliseconds Now() override
+        {
+            return std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now().time_since_epoch());
+        }
+        int WaitSlice(int leftMs) override { return leftMs; }
+    };
+    static Steady clock;
+    return clock;
+}
+
+DdeInstance::DdeInstance(EventLoop& loop, Callback callback, DdeClock& clock)
+    : m_loop(loop), m_callback(std::move(callback)), m_clock(clock)
 {
     m_id = std::to_string(getpid()) + "-" + std::to_string(g_nextInstance++);
     m_instancePath = RuntimeSocketPath(kInstancePrefix, m_id);
@@ -288,8 +304,8 @@ DdeConversation DdeInstance::Connect(const std::string& service, const std::stri
         return 0;
     // Taking the connection and answering it share one time-out, like any transaction: a
     // partner slow to take it leaves that much less time for its answer.
-    const Deadline deadline = Clock::now() + std::chrono::milliseconds(kTimeoutMs);
-    const int fd = ConnectSameUser(RuntimeSocketPath(kServicePrefix, service), kTimeoutMs);
+    const Deadline deadline = m_clock.Now() + std::chrono::milliseconds(kTimeoutMs);
+    const int fd = ConnectToService(service, deadline);
     if (fd < 0)
         return 0;
     const std::uint32_t sequence = ++m_sequence;
@@ -388,7 +404,7 @@ bool DdeInstance::Transact(DdeConversation conversation, std::uint8_t kind, cons
         return false;
     bool accepted = false;
     std::string received;
-    if (!AwaitAnswer(fd, sequence, Clock::now() + std::chrono::milliseconds(kTimeoutMs), &accepted, &received) ||
+    if (!AwaitAnswer(fd, sequence, m_clock.Now() + std::chrono::milliseconds(kTimeoutMs), &accepted, &received) ||
         !accepted)
         return false;
     if (answer)
@@ -396,11 +412,26 @@ bool DdeInstance::Transact(DdeConversation conversation, std::uint8_t kind, cons
     return true;
 }
 
+int DdeInstance::ConnectToService(const std::string& service, Deadline deadline)
+{
+    const std::string path = RuntimeSocketPath(kServicePrefix, service);
+    for (;;) {
+        const auto left = (deadline - m_clock.Now()).count();
+        if (left <= 0)
+            return -1;
+        errno = 0;
+        const int fd = ConnectSameUser(path, m_clock.WaitSlice(static_cast<int>(left)));
+        // Only a listener too busy to take the connection is worth waiting for.
+        if (fd >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK))
+            return fd;
+    }
+}
+
 bool DdeInstance::AwaitAnswer(int fd, std::uint32_t sequence, Deadline deadline, bool* accepted, std::string* data)
 {
     std::vector<unsigned char> buffer;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left = (deadline - m_clock.Now()).count();
         if (left <= 0)
             return false;
         // The awaited descriptor first, then every other descriptor of this thread's instances.
@@ -414,7 +445,7 @@ bool DdeInstance::AwaitAnswer(int fd, std::uint32_t sequence, Deadline deadline,
                 owners.push_back(instance);
             }
         }
-        if (poll(fds.data(), fds.size(), static_cast<int>(left)) <= 0)
+        if (poll(fds.data(), fds.size(), m_clock.WaitSlice(static_cast<int>(left))) <= 0)
             continue;
         if (fds[0].revents != 0) {
             const ssize_t size = ReceiveFrame(fd, buffer);

@@ -52,13 +52,27 @@ struct DdeReply {
     std::string data;
 };
 
+// The time the client transactions' time-outs run on. The steady clock is the real one;
+// a test drives its own.
+class DdeClock {
+public:
+    virtual ~DdeClock() = default;
+    virtual std::chrono::milliseconds Now() = 0;
+    // How long one wait for the partner may block in real time, at least 1 ms, with
+    // `leftMs` (above 0) left of its time-out.
+    virtual int WaitSlice(int leftMs) = 0;
+};
+
+// The real clock: a wait blocks for all that is left.
+DdeClock& SteadyDdeClock();
+
 class DdeInstance {
 public:
     using Callback = std::function<DdeReply(const DdeCall&)>;
     // Every client transaction waits at most this long for the partner.
     static constexpr int kTimeoutMs = 1000;
 
-    DdeInstance(EventLoop& loop, Callback callback);
+    DdeInstance(EventLoop& loop, Callback callback, DdeClock& clock = SteadyDdeClock());
     ~DdeInstance();
     DdeInstance(const DdeInstance&) = delete;
     DdeInstance& operator=(const DdeInstance&) = delete;
@@ -90,8 +104,7 @@ public:
 private:
     struct Server;
     struct Client;
-    using Clock = std::chrono::steady_clock;
-    using Deadline = Clock::time_point;
+    using Deadline = std::chrono::milliseconds;
 
     bool Transact(DdeConversation conversation, std::uint8_t kind, const std::string& item, const std::string& data,
                   std::string* answer);
@@ -108,8 +121,13 @@ private:
     void CloseServer(int fd, bool tell);
     DdeReply Call(DdeCall call);
 
+    // A connection to the service, waiting while it is too busy to take one; -1 when no
+    // such service runs or the deadline passes.
+    int ConnectToService(const std::string& service, Deadline deadline);
+
     EventLoop& m_loop;
     Callback m_callback;
+    DdeClock& m_clock;
     std::string m_id;
     std::string m_instancePath;
     int m_instanceSocket = -1;

@@ -1,6 +1,7 @@
 #include "platform/MessageBox.h"
 
 #include "platform/CodePage.h"
+#include "platform/QtWindow.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -23,7 +24,7 @@ public:
             return MessageBoxChoice::NotShown;
         }
         QMessageBox box(Icon(request.icon), ToQString(request.caption), ToQString(request.text),
-                        Buttons(request.buttons), request.plain ? nullptr : request.owner);
+                        Buttons(request.buttons), request.plain ? nullptr : WidgetOf(request.owner));
         box.setWindowModality(Qt::ApplicationModal);
         switch (box.exec()) {
         case QMessageBox::Ok: return MessageBoxChoice::Ok;
@@ -113,10 +114,10 @@ MessageBoxChoice ShowMessageBox(MessageBoxRequest request)
         return g_presenter->Present(request);
     }
     if (!request.owner)
-        request.owner = ApplicationWindow();
+        request.owner = HandleOf(ApplicationWindow());
     // The owner itself is blocked by the box's modality; the box is its child, so
     // disabling the owner would disable the box too.
-    const DisabledWindows disabled(request.owner ? request.owner->window() : nullptr);
+    const DisabledWindows disabled(request.owner ? WidgetOf(request.owner)->window() : nullptr);
     return g_presenter->Present(request);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <string>
+#include "platform/Window.h"
 
-class QWidget;
+#include <string>
 
 // Message boxes: shown with Qt in programs, answered by a scripted presenter in tests.
 namespace platform {
@@ -18,7 +18,7 @@ struct MessageBoxRequest {
     MessageBoxButtons buttons = MessageBoxButtons::Ok;
     std::string text;     // bytes in the active code page
     std::string caption;  // bytes in the active code page
-    QWidget* owner = nullptr;
+    WindowHandle owner = nullptr;
     // A plain system box: no owner and no other window disabled.
     bool plain = false;
 };

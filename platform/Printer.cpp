@@ -1,6 +1,7 @@
 #include "platform/Printer.h"
 
 #include "platform/CodePage.h"
+#include "platform/QtWindow.h"
 
 #include <QFontMetrics>
 #include <QPageLayout>
@@ -76,14 +77,14 @@ void SetPrinterOrientation(const std::string& device, int orientation)
     Orientations()[device] = orientation;
 }
 
-bool RunPrinterPageSetup(const std::string& device, QWidget* owner)
+bool RunPrinterPageSetup(const std::string& device, WindowHandle owner)
 {
     if (device == kPdfPrinterName)
         return PrinterExists(device);
     std::unique_ptr<QPrinter> printer = MakePrinter(device);
     if (!printer)
         return false;
-    QPageSetupDialog dialog(printer.get(), owner);
+    QPageSetupDialog dialog(printer.get(), WidgetOf(owner));
     if (dialog.exec() != QDialog::Accepted)
         return false;
     SetPrinterOrientation(device, printer->pageLayout().orientation() == QPageLayout::Landscape ? 2 : 1);
@@ -103,12 +104,12 @@ std::unique_ptr<PrintDevice> PrintDevice::Open(const std::string& device)
     return printer ? std::unique_ptr<PrintDevice>(new PrintDevice(std::move(printer))) : nullptr;
 }
 
-std::unique_ptr<PrintDevice> PrintDevice::Choose(QWidget* owner)
+std::unique_ptr<PrintDevice> PrintDevice::Choose(WindowHandle owner)
 {
     if (!PdfOutput().empty())
         return Open(kPdfPrinterName);
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    QPrintDialog dialog(printer.get(), owner);
+    QPrintDialog dialog(printer.get(), WidgetOf(owner));
     if (dialog.exec() != QDialog::Accepted)
         return nullptr;
     return std::unique_ptr<PrintDevice>(new PrintDevice(std::move(printer)));

@@ -3,9 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "platform/Window.h"
+
 class QPainter;
 class QPrinter;
-class QWidget;
 
 // Printing through Qt. A device is named as in the profile's printer spec: a system
 // printer's name, or "PDF", a printer that writes the pages to the PDF file set with
@@ -24,7 +25,7 @@ int GetPrinterOrientation(const std::string& device);
 void SetPrinterOrientation(const std::string& device, int orientation);
 // The device's own page set-up dialog; false when the device is unknown or the dialog
 // is cancelled. The "PDF" printer has nothing to set up and answers true.
-bool RunPrinterPageSetup(const std::string& device, QWidget* owner);
+bool RunPrinterPageSetup(const std::string& device, WindowHandle owner);
 
 // One print job: a device context with the text calls of the reports.
 class PrintDevice {
@@ -36,7 +37,7 @@ public:
     // The named device; null when there is none.
     static std::unique_ptr<PrintDevice> Open(const std::string& device);
     // The device the user picks in the print dialog; null when cancelled.
-    static std::unique_ptr<PrintDevice> Choose(QWidget* owner);
+    static std::unique_ptr<PrintDevice> Choose(WindowHandle owner);
 
     int PageWidth() const;
     int PageHeight() const;

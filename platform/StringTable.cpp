@@ -1,6 +1,6 @@
 #include "platform/StringTable.h"
 
-#include "gen/GenAssert.h"
+#include "platform/Assert.h"
 #include "platform/CodePage.h"
 
 #include <cstring>

@@ -16,7 +16,7 @@ constexpr ClipboardFormat kFirstRegisteredFormat = 0xC000;
 
 struct ClipboardState {
     std::vector<std::string> names;
-    const QWidget* openedBy = nullptr;
+    WindowHandle openedBy = nullptr;
     std::vector<GlobalHandle> readCopies;
     GlobalHandle metafilePict = 0;
     GlobalHandle enhMetafile = 0;
@@ -103,7 +103,7 @@ ClipboardFormat RegisterClipboardFormat(const char* name)
     return kFirstRegisteredFormat + static_cast<ClipboardFormat>(known - names.begin());
 }
 
-bool OpenClipboard(const QWidget* owner)
+bool OpenClipboard(WindowHandle owner)
 {
     if (!owner || !Desktop() || State().openedBy)
         return false;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "platform/GlobalMemory.h"
+#include "platform/Window.h"
 
 #include <cstdint>
 
-class QWidget;
 
 // The desktop clipboard in the shape the program trades with it: numbered formats,
 // opened by one window at a time around each exchange, data handed over as memory
@@ -26,7 +26,7 @@ inline constexpr ClipboardFormat kEnhMetafileFormat = 14;
 ClipboardFormat RegisterClipboardFormat(const char* name);
 
 // False when `owner` is null or another window has the clipboard open.
-bool OpenClipboard(const QWidget* owner);
+bool OpenClipboard(WindowHandle owner);
 bool CloseClipboard();
 // Clears the clipboard and takes `owner`'s ownership; the clipboard must be open.
 bool EmptyClipboard();

@@ -5,6 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
+# The libraries stay one-way: no include or link against the layer order, no cycle.
+python3 scripts/check-layers.py
 build=build/asan
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DSUITE_SANITIZE=ON
 cmake --build "$build"

@@ -1,6 +1,6 @@
 #include "testsupport/AssertCapture.h"
 
-#include "gen/GenAssert.h"
+#include "platform/Assert.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,8 @@
 
 #include "gen/GenAssert.h"
 #include "gen/GenFile.h"
-#include "platform/CodePage.h"
 #include "platform/FileSystem.h"
 #include "platform/SplitPath.h"
-
-#include <QFontMetrics>
 
 #include <cstdlib>
 #include <cstring>
@@ -163,11 +160,9 @@ CString AFilenameString::Abbreviate(int maxLength) const
         *this, [&](const CString& candidate) { return candidate.GetLength() <= maxLength; }, nameExt);
 }
 
-CString AFilenameString::AbbreviateToWidth(int maxWidth, const QFontMetrics& metrics) const
+CString AFilenameString::AbbreviateToWidth(int maxWidth, const platform::TextMeasure& measure) const
 {
-    const auto width = [&](const CString& text) {
-        return metrics.horizontalAdvance(platform::ToQString(text.view()));
-    };
+    const auto width = [&](const CString& text) { return measure.Width(text.view()); };
     if (width(*this) <= maxWidth)
         return *this;
     const CString nameExt = GetNameExt();

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "platform/CString.h"
-
-class QFontMetrics;
+#include "platform/TextMeasure.h"
 
 // A file path (drive letter and colon, '\'-separated directories, name, extension)
 // that answers its parts, changes its name or extension in place, and shortens itself
@@ -32,8 +31,8 @@ public:
     bool HasValidFileName() const;
     CString GetSanitizedPath() const;
     CString Abbreviate(int maxLength) const;
-    // Shortened to at most maxWidth pixels of the font measured by `metrics`.
-    CString AbbreviateToWidth(int maxWidth, const QFontMetrics& metrics) const;
+    // Shortened to at most maxWidth pixels of the font `measure` measures.
+    CString AbbreviateToWidth(int maxWidth, const platform::TextMeasure& measure) const;
 
     // 0 when every case of the built-in table passes, else the first failing case's number.
     static int SelfTest();

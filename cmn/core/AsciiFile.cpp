@@ -1,13 +1,12 @@
 #include "cmn/core/AsciiFile.h"
 
+#include "cmn/core/ActiveDesignInfo.h"
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/TextUtil.h"
-#include "cmn/docs/FieldMgr.h"
-#include "cmn/model/document/Design.h"
-#include "cmn/model/objects/ActiveContext.h"
-#include "cmn/model/objects/VaskoObj.h"
+#include "cmn/core/VaskoObj.h"
 #include "gen/GenAssert.h"
 #include "platform/StringTable.h"
+#include "platform/Window.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -95,7 +94,7 @@ bool AsciiFile::Open(const char* path)
     writer->wrap = false;
     if (writer->Open(path, 0, nullptr, true, false, nullptr))
         return true;
-    writer->ReportFileError(model::Active().mainFrame);
+    writer->ReportFileError(platform::GetMainWindow());
     return false;
 }
 
@@ -110,7 +109,7 @@ bool AsciiFile::WriteFileHeader(const char* fileName, int, int, int)
 bool AsciiFile::WriteHeaderBlock()
 {
     GEN_CHECK(GetConfigMgr() != nullptr);
-    GEN_CHECK(Design::GetActiveDesign() != nullptr);
+    GEN_CHECK(IsDesignActive());
     if (!writer->WriteString(kKeywordHeader) || !writer->Write("\n"))
         return false;
     if (writer->indent + kIndentStep >= writer->width)
@@ -127,8 +126,8 @@ bool AsciiFile::WriteHeaderLines()
     std::tm local{};
     localtime_r(&now, &local);
     const CString version = programVersionText ? programVersionText() : CString();
-    Design* design = Design::GetActiveDesign();
-    const CString title = design ? design->GetFieldMgr()->GetFieldText(kTitleField, 0) : CString();
+    const ActiveDesignInfo* design = IsDesignActive() ? GetActiveDesignInfo() : nullptr;
+    const CString title = design ? design->GetFieldText(kTitleField, 0) : CString();
     const CString guid = design ? design->GetGuidString() : CString();
     const ConfigMgr* config = GetConfigMgr();
     const int displayUnit = config ? config->displayUnit : 0;

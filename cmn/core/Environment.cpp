@@ -2,13 +2,11 @@
 
 #include "cmn/core/Files.h"
 #include "cmn/core/IniFile.h"
+#include "cmn/core/StrokeFonts.h"
 #include "cmn/core/Units.h"
 #include "cmn/core/VaskoCollection.h"
+#include "cmn/core/VaskoObj.h"
 #include "cmn/core/WinUtil.h"
-#include "cmn/docs/FontFndr.h"
-#include "cmn/docs/FontServices.h"
-#include "cmn/docs/V3FntMgr.h"
-#include "cmn/model/objects/DrawObj.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
 #include "platform/FileSystem.h"
@@ -128,14 +126,7 @@ Environment::Environment()
     GEN_CHECK(DirExists(startDirectory.c_str(), true));
 }
 
-Environment::~Environment()
-{
-    docs::FontServices& fonts = docs::GetFontServices();
-    if (fontFinder && fonts.finder == fontFinder.get())
-        fonts.finder = nullptr;
-    if (fontManager && fonts.manager == fontManager.get())
-        fonts.manager = nullptr;
-}
+Environment::~Environment() = default;
 
 int Environment::GetStartDirectory(char* buffer, int size) const
 {
@@ -195,15 +186,11 @@ bool Environment::GetOtherDirectory(char* buffer, unsigned size) const
 
 bool Environment::LoadStrokeFonts()
 {
-    if (!GEN_CHECK(!fontFinder && !fontManager))
+    const StrokeFontsMaker maker = GetStrokeFontsMaker();
+    if (!GEN_CHECK(!strokeFonts) || !GEN_CHECK(maker != nullptr))
         return false;
-    fontFinder = std::make_unique<FontFndr>(nullptr);
-    docs::GetFontServices().finder = fontFinder.get();
-    if (!fontFinder->CheckRequiredFonts(startDirectory.c_str()))
-        return false;
-    fontManager = std::make_unique<V3FntMgr>();
-    docs::GetFontServices().manager = fontManager.get();
-    return true;
+    strokeFonts = maker();
+    return strokeFonts && strokeFonts->Load(startDirectory.c_str());
 }
 
 void Environment::SetCurrentGrid(int grid)
@@ -294,22 +281,22 @@ void Environment::SetSecondSelectionMode(int kind, int mode)
         secondSelectionMask.modes[kind] = mode;
 }
 
-bool Environment::SetObject(std::unique_ptr<DrawObj>* slots, DrawObj* object)
+bool Environment::SetObject(std::unique_ptr<VaskoObj>* slots, VaskoObj* object)
 {
     if (!GEN_CHECK(object != nullptr) || !IsKind(object->kind))
         return false;
-    std::unique_ptr<DrawObj>& slot = slots[object->kind];
+    std::unique_ptr<VaskoObj>& slot = slots[object->kind];
     if (slot.get() != object)
         slot.reset(object);
     return true;
 }
 
-DrawObj* Environment::GetDefaultObject(int kind) const
+VaskoObj* Environment::GetDefaultObject(int kind) const
 {
     return IsKind(kind) ? defaultObjects[kind].get() : nullptr;
 }
 
-bool Environment::SetDefaultObject(DrawObj* object)
+bool Environment::SetDefaultObject(VaskoObj* object)
 {
     return SetObject(defaultObjects, object);
 }
@@ -326,12 +313,12 @@ void Environment::ReleaseDefaultObject(int kind)
         (void)defaultObjects[kind].release();
 }
 
-DrawObj* Environment::GetSecondObject(int kind) const
+VaskoObj* Environment::GetSecondObject(int kind) const
 {
     return IsKind(kind) ? secondObjects[kind].get() : nullptr;
 }
 
-bool Environment::SetSecondObject(DrawObj* object)
+bool Environment::SetSecondObject(VaskoObj* object)
 {
     return SetObject(secondObjects, object);
 }

@@ -7,10 +7,9 @@
 #include <string>
 #include <vector>
 
-class DrawObj;
-class FontFndr;
-class V3FntMgr;
+class StrokeFonts;
 class VaskoCollection;
+class VaskoObj;
 
 // Which objects a selection may take: a mode per object kind (0 never, 1 only when the
 // object matches the kind's default object, 2 always), the way block selection asks
@@ -60,11 +59,11 @@ public:
     bool RestoreStartDirectory() const;
     bool SetOtherDirectory(const char* path);
     bool GetOtherDirectory(char* buffer, unsigned size) const;
-    // Creates the stroke-font finder, pointed at the start directory, and the stroke-font
-    // manager; false when the fonts the program needs are missing.
+    // Makes the stroke-font services with the installed maker (StrokeFonts.h) and loads
+    // them from the start directory; false when the fonts the program needs are missing.
+    // The environment keeps them either way; a second call is reported and refused.
     bool LoadStrokeFonts();
-    FontFndr* GetFontFinder() const { return fontFinder.get(); }
-    V3FntMgr* GetFontManager() const { return fontManager.get(); }
+    StrokeFonts* GetStrokeFonts() const { return strokeFonts.get(); }
 
     // Grids.
     std::int32_t GetCurrentGrid() const { return currentGrid; }
@@ -76,20 +75,21 @@ public:
     // Appends the list to out and sorts out ascending.
     void GetGridList(std::vector<std::int32_t>& out) const;
 
-    // Selection modes and default objects by kind (0..76).
+    // Selection modes and default objects by kind (0..76). A default object is a drawable
+    // object (DrawObj) of its kind, held through the design-object root.
     int GetSelectionMode(int kind) const;
     void SetSelectionMode(int kind, int mode);
     int GetSecondSelectionMode(int kind) const;
     void SetSecondSelectionMode(int kind, int mode);
-    DrawObj* GetDefaultObject(int kind) const;
+    VaskoObj* GetDefaultObject(int kind) const;
     // The object becomes its kind's default object and is owned; a different previous
     // one is deleted.
-    bool SetDefaultObject(DrawObj* object);
+    bool SetDefaultObject(VaskoObj* object);
     void DeleteDefaultObject(int kind);
     // Clears the slot; the caller has taken the object.
     void ReleaseDefaultObject(int kind);
-    DrawObj* GetSecondObject(int kind) const;
-    bool SetSecondObject(DrawObj* object);
+    VaskoObj* GetSecondObject(int kind) const;
+    bool SetSecondObject(VaskoObj* object);
     void DeleteSecondObject(int kind);
     void ReleaseSecondObject(int kind);
 
@@ -133,7 +133,7 @@ public:
 private:
     static bool IsKind(int kind);
     void InsertGrid(std::int32_t grid);
-    static bool SetObject(std::unique_ptr<DrawObj>* slots, DrawObj* object);
+    static bool SetObject(std::unique_ptr<VaskoObj>* slots, VaskoObj* object);
     static CString RecentFileKey(int index);
 
     std::int32_t currentGrid = kDefaultGrid;
@@ -141,8 +141,8 @@ private:
     std::vector<std::int32_t> grids;
     std::string otherDirectory;
     std::string startDirectory;
-    std::unique_ptr<DrawObj> defaultObjects[kKindCount];
-    std::unique_ptr<DrawObj> secondObjects[kKindCount];
+    std::unique_ptr<VaskoObj> defaultObjects[kKindCount];
+    std::unique_ptr<VaskoObj> secondObjects[kKindCount];
     std::string text;
     CString string1;
     CString string2;
@@ -150,8 +150,7 @@ private:
     std::vector<std::string> recentFiles;
     CString title;
     CString secondTitle;
-    std::unique_ptr<FontFndr> fontFinder;
-    std::unique_ptr<V3FntMgr> fontManager;
+    std::unique_ptr<StrokeFonts> strokeFonts;
 };
 
 // The one environment of the run; null before start-up creates it.

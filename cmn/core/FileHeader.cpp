@@ -1,5 +1,6 @@
 #include "cmn/core/FileHeader.h"
 
+#include "cmn/core/ActiveDesignInfo.h"
 #include "cmn/core/FileObj.h"
 #include "gen/GenAssert.h"
 #include "platform/StringTable.h"
@@ -82,7 +83,7 @@ bool FileHeader::Set(short version, const char* name, const char* versionTextIn,
     CopyField(versionText, versionTextIn);
     revision = static_cast<std::int16_t>(revisionIn);
     CopyField(releaseText, releaseTextIn);
-    CopyField(guidText, activeDesignGuid ? activeDesignGuid().GetString() : "");
+    CopyField(guidText, IsDesignActive() ? GetActiveDesignInfo()->GetGuidString().GetString() : "");
     return true;
 }
 

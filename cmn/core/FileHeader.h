@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cmn/model/objects/VaskoObj.h"
+#include "cmn/core/VaskoObj.h"
 #include "platform/CString.h"
 
 #include <cstdint>
@@ -28,7 +28,8 @@ public:
     bool Read(FileObj* store) override;
     bool Write(FileObj* store) override;
 
-    // Texts longer than their fields are cut to fit.
+    // Texts longer than their fields are cut to fit; the identity text is the active
+    // design's (ActiveDesignInfo), empty without one.
     bool Set(short version, const char* name, const char* versionTextIn, int revisionIn, const char* releaseTextIn);
     bool SetFromResources(int version, int nameId, int versionTextId, int revision, int releaseTextId);
     void Clear();
@@ -44,10 +45,6 @@ public:
 
     short GetFormatVersion() const { return formatVersion; }
     short GetRevision() const { return revision; }
-
-    // Supplies the active design's identity text to Set; the design document installs
-    // it while a design is active. Without one the identity text stays empty.
-    static inline CString (*activeDesignGuid)() = nullptr;
 
 private:
     char productName[kProductNameSize] = {};

@@ -1,10 +1,10 @@
 #include "cmn/core/Files.h"
 
 #include "cmn/core/AFilenameString.h"
+#include "cmn/core/ActiveDesignInfo.h"
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/MessageBox.h"
 #include "cmn/core/VaskoArray.h"
-#include "cmn/model/document/Design.h"
 #include "gen/GenAssert.h"
 #include "gen/GenFile.h"
 #include "platform/AsciiCase.h"
@@ -125,7 +125,7 @@ int WriteFailure(const std::string& path, int error, int otherwise)
     return otherwise;
 }
 
-void Diagnosed(int fileError, const char* path, bool show, QWidget* owner)
+void Diagnosed(int fileError, const char* path, bool show, platform::WindowHandle owner)
 {
     g_lastFileError = fileError;
     if (show)
@@ -397,7 +397,7 @@ bool RunViewer(const char* file)
     return false;
 }
 
-void DiagnoseOpenFailure(const char* path, bool show, QWidget* owner, bool existingFile)
+void DiagnoseOpenFailure(const char* path, bool show, platform::WindowHandle owner, bool existingFile)
 {
     const int error = errno;
     if (!GEN_CHECK(path))
@@ -405,7 +405,7 @@ void DiagnoseOpenFailure(const char* path, bool show, QWidget* owner, bool exist
     Diagnosed(OpenFailure(path, existingFile, error), path, show, owner);
 }
 
-void DiagnoseWriteFailure(const char* path, bool show, QWidget* owner)
+void DiagnoseWriteFailure(const char* path, bool show, platform::WindowHandle owner)
 {
     const int error = errno;
     if (!GEN_CHECK(path))
@@ -413,7 +413,7 @@ void DiagnoseWriteFailure(const char* path, bool show, QWidget* owner)
     Diagnosed(WriteFailure(path, error, kFileErrorWrite), path, show, owner);
 }
 
-void DiagnoseCloseFailure(const char* path, bool show, QWidget* owner)
+void DiagnoseCloseFailure(const char* path, bool show, platform::WindowHandle owner)
 {
     const int error = errno;
     if (!GEN_CHECK(path))
@@ -421,7 +421,7 @@ void DiagnoseCloseFailure(const char* path, bool show, QWidget* owner)
     Diagnosed(WriteFailure(path, error, kFileErrorClose), path, show, owner);
 }
 
-void DiagnoseReadFailure(const char* path, bool show, QWidget* owner, bool mustExist)
+void DiagnoseReadFailure(const char* path, bool show, platform::WindowHandle owner, bool mustExist)
 {
     if (!GEN_CHECK(path))
         return;
@@ -436,7 +436,7 @@ void DiagnoseReadFailure(const char* path, bool show, QWidget* owner, bool mustE
     Diagnosed(fileError, path, show, owner);
 }
 
-int ShowFileError(const char* path, QWidget* owner)
+int ShowFileError(const char* path, platform::WindowHandle owner)
 {
     if (g_lastFileError == kFileErrorNone || !owner || !GEN_CHECK(path))
         return 0;
@@ -541,17 +541,17 @@ bool IsHostProgramRegistered()
 
 namespace {
 
-// The active design's path, or null after a failed check of the design and the buffer
+// The active design's path; false after a failed check of the design and the buffer
 // (the buffer is then emptied when it can be).
-const std::string* DesignPathFor(char* buf, int size)
+bool DesignPathFor(char* buf, int size, std::string* path)
 {
     if (!GEN_CHECK(buf != nullptr) || !GEN_CHECK(size >= kDesignPathBufferSize))
-        return nullptr;
+        return false;
     *buf = '\0';
-    const Design* design = Design::GetActiveDesign();
-    if (!GEN_CHECK(design != nullptr))
-        return nullptr;
-    return &design->GetPathName();
+    if (!GEN_CHECK(IsDesignActive()))
+        return false;
+    *path = GetActiveDesignInfo()->GetPathName();
+    return true;
 }
 
 int CopyPathPart(const std::string& part, char* buf, int size)
@@ -568,20 +568,20 @@ constexpr char kPathSeparators[] = "\\/:";
 
 int GetDesignFileName(char* buf, int size)
 {
-    const std::string* path = DesignPathFor(buf, size);
-    if (!path)
+    std::string path;
+    if (!DesignPathFor(buf, size, &path))
         return 0;
-    const std::size_t separator = path->find_last_of(kPathSeparators);
-    return CopyPathPart(separator == std::string::npos ? *path : path->substr(separator + 1), buf, size);
+    const std::size_t separator = path.find_last_of(kPathSeparators);
+    return CopyPathPart(separator == std::string::npos ? path : path.substr(separator + 1), buf, size);
 }
 
 int GetDesignDirectory(char* buf, int size)
 {
-    const std::string* path = DesignPathFor(buf, size);
-    if (!path)
+    std::string path;
+    if (!DesignPathFor(buf, size, &path))
         return 0;
-    const std::size_t separator = path->find_last_of(kPathSeparators);
+    const std::size_t separator = path.find_last_of(kPathSeparators);
     if (separator == std::string::npos)
         return 0;
-    return CopyPathPart(path->substr(0, separator), buf, size);
+    return CopyPathPart(path.substr(0, separator), buf, size);
 }

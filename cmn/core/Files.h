@@ -2,8 +2,8 @@
 
 #include "platform/CString.h"
 #include "platform/Registry.h"
+#include "platform/Window.h"
 
-class QWidget;
 class VaskoArray;
 
 // File-system services on Windows-form paths (see platform/FileSystem.h for how drive
@@ -67,11 +67,11 @@ bool ConcatenateFiles(const char* target, const char* source1, ...);
 // program's arguments (never through a shell).
 bool RunViewer(const char* file);
 
-void DiagnoseOpenFailure(const char* path, bool show, QWidget* owner, bool existingFile);
-void DiagnoseWriteFailure(const char* path, bool show, QWidget* owner);
-void DiagnoseCloseFailure(const char* path, bool show, QWidget* owner);
-void DiagnoseReadFailure(const char* path, bool show, QWidget* owner, bool mustExist);
-int ShowFileError(const char* path, QWidget* owner);
+void DiagnoseOpenFailure(const char* path, bool show, platform::WindowHandle owner, bool existingFile);
+void DiagnoseWriteFailure(const char* path, bool show, platform::WindowHandle owner);
+void DiagnoseCloseFailure(const char* path, bool show, platform::WindowHandle owner);
+void DiagnoseReadFailure(const char* path, bool show, platform::WindowHandle owner, bool mustExist);
+int ShowFileError(const char* path, platform::WindowHandle owner);
 
 CString LocateProgramFile(const CString& vendorSection, const CString& appName, const CString& fileName);
 bool RegQueryStringById(int keyId, int valueId, CString* out, platform::RegistryRoot root);

@@ -103,7 +103,7 @@ void ShowMissingTextBox(int kind, int messageId)
     platform::ShowMessageBox(request);
 }
 
-int BoxWithFormat(int kind, int buttons, int messageId, QWidget* owner, va_list args)
+int BoxWithFormat(int kind, int buttons, int messageId, platform::WindowHandle owner, va_list args)
 {
     char format[kMessageTextSize];
     char caption[kMessageCaptionSize];
@@ -130,7 +130,7 @@ bool LoadMessageBoxTexts(int kind, int messageId, char* text, char* caption)
     return false;
 }
 
-int ShowMessageBox(int kind, int buttons, const char* text, const char* caption, QWidget* owner)
+int ShowMessageBox(int kind, int buttons, const char* text, const char* caption, platform::WindowHandle owner)
 {
     if (!GEN_CHECK(text != nullptr))
         return kAnswerCancel;
@@ -158,7 +158,8 @@ int ShowMessageBox(int kind, int buttons, const char* text, const char* caption,
     return kAnswerCancel;
 }
 
-int MessageBoxByIds(int buttons, int kind, QWidget* owner, int messageId, int extraId1, int extraId2, int extraId3)
+int MessageBoxByIds(int buttons, int kind, platform::WindowHandle owner, int messageId, int extraId1, int extraId2,
+                    int extraId3)
 {
     char text[kMessageTextSize];
     char caption[kMessageCaptionSize];
@@ -177,7 +178,7 @@ int MessageBoxByIds(int buttons, int kind, QWidget* owner, int messageId, int ex
     return ShowMessageBox(kind, buttons, whole.c_str(), caption, owner);
 }
 
-int InfoBoxText(int buttons, const char* format, QWidget* owner, ...)
+int InfoBoxText(int buttons, const char* format, platform::WindowHandle owner, ...)
 {
     if (!GEN_CHECK(format != nullptr))
         return kAnswerCancel;
@@ -191,7 +192,7 @@ int InfoBoxText(int buttons, const char* format, QWidget* owner, ...)
     return ShowMessageBox(kInfoBox, buttons, text, caption, owner);
 }
 
-int InfoBox(int buttons, int messageId, QWidget* owner, ...)
+int InfoBox(int buttons, int messageId, platform::WindowHandle owner, ...)
 {
     va_list args;
     va_start(args, owner);
@@ -200,7 +201,7 @@ int InfoBox(int buttons, int messageId, QWidget* owner, ...)
     return answer;
 }
 
-int WarningBox(int buttons, int messageId, QWidget* owner, ...)
+int WarningBox(int buttons, int messageId, platform::WindowHandle owner, ...)
 {
     va_list args;
     va_start(args, owner);
@@ -209,7 +210,7 @@ int WarningBox(int buttons, int messageId, QWidget* owner, ...)
     return answer;
 }
 
-int ErrorBox(int buttons, int messageId, QWidget* owner, ...)
+int ErrorBox(int buttons, int messageId, platform::WindowHandle owner, ...)
 {
     va_list args;
     va_start(args, owner);
@@ -218,29 +219,29 @@ int ErrorBox(int buttons, int messageId, QWidget* owner, ...)
     return answer;
 }
 
-int InfoBoxIds(int buttons, QWidget* owner, int messageId, int extraId1, int extraId2, int extraId3)
+int InfoBoxIds(int buttons, platform::WindowHandle owner, int messageId, int extraId1, int extraId2, int extraId3)
 {
     return MessageBoxByIds(buttons, kInfoBox, owner, messageId, extraId1, extraId2, extraId3);
 }
 
-int WarningBoxIds(int buttons, QWidget* owner, int messageId, int extraId1, int extraId2, int extraId3)
+int WarningBoxIds(int buttons, platform::WindowHandle owner, int messageId, int extraId1, int extraId2, int extraId3)
 {
     return MessageBoxByIds(buttons, kWarningBox, owner, messageId, extraId1, extraId2, extraId3);
 }
 
-int ErrorBoxIds(int buttons, QWidget* owner, int messageId, int extraId1, int extraId2, int extraId3)
+int ErrorBoxIds(int buttons, platform::WindowHandle owner, int messageId, int extraId1, int extraId2, int extraId3)
 {
     return MessageBoxByIds(buttons, kErrorBox, owner, messageId, extraId1, extraId2, extraId3);
 }
 
-int ErrorBoxText(int buttons, int errorNumber, const char* text, QWidget* owner)
+int ErrorBoxText(int buttons, int errorNumber, const char* text, platform::WindowHandle owner)
 {
     char caption[kMessageCaptionSize];
     FormatCaption(kErrorBox, errorNumber, caption);
     return ShowMessageBox(kErrorBox, buttons, text, caption, owner);
 }
 
-int ErrorBoxTextFormat(int buttons, const char* format, int errorNumber, QWidget* owner, ...)
+int ErrorBoxTextFormat(int buttons, const char* format, int errorNumber, platform::WindowHandle owner, ...)
 {
     if (!GEN_CHECK(format != nullptr))
         return kAnswerCancel;

@@ -1,6 +1,6 @@
 #pragma once
 
-class QWidget;
+#include "platform/Window.h"
 
 // Message boxes by string id: information, warning and error messages whose texts
 // and captions come from the string table, with printf-style arguments. While a
@@ -21,22 +21,26 @@ constexpr int kMessageTextSize = 1024;
 // Loads the kind's caption (its format applied to `messageId`) and the message text.
 // A missing text shows an error box of its own (string 5002 with the id) and answers false.
 bool LoadMessageBoxTexts(int kind, int messageId, char* text, char* caption);
-int ShowMessageBox(int kind, int buttons, const char* text, const char* caption, QWidget* owner);
+int ShowMessageBox(int kind, int buttons, const char* text, const char* caption, platform::WindowHandle owner);
 // The message text followed directly by the texts of the non-zero extra ids.
-int MessageBoxByIds(int buttons, int kind, QWidget* owner, int messageId, int extraId1 = 0, int extraId2 = 0,
-                    int extraId3 = 0);
+int MessageBoxByIds(int buttons, int kind, platform::WindowHandle owner, int messageId, int extraId1 = 0,
+                    int extraId2 = 0, int extraId3 = 0);
 
-int InfoBoxText(int buttons, const char* format, QWidget* owner, ...) __attribute__((format(printf, 2, 4)));
+int InfoBoxText(int buttons, const char* format, platform::WindowHandle owner, ...)
+    __attribute__((format(printf, 2, 4)));
 // The message text is the printf format of the further arguments.
-int InfoBox(int buttons, int messageId, QWidget* owner, ...);
-int WarningBox(int buttons, int messageId, QWidget* owner, ...);
-int ErrorBox(int buttons, int messageId, QWidget* owner, ...);
-int InfoBoxIds(int buttons, QWidget* owner, int messageId, int extraId1 = 0, int extraId2 = 0, int extraId3 = 0);
-int WarningBoxIds(int buttons, QWidget* owner, int messageId, int extraId1 = 0, int extraId2 = 0, int extraId3 = 0);
-int ErrorBoxIds(int buttons, QWidget* owner, int messageId, int extraId1 = 0, int extraId2 = 0, int extraId3 = 0);
+int InfoBox(int buttons, int messageId, platform::WindowHandle owner, ...);
+int WarningBox(int buttons, int messageId, platform::WindowHandle owner, ...);
+int ErrorBox(int buttons, int messageId, platform::WindowHandle owner, ...);
+int InfoBoxIds(int buttons, platform::WindowHandle owner, int messageId, int extraId1 = 0, int extraId2 = 0,
+               int extraId3 = 0);
+int WarningBoxIds(int buttons, platform::WindowHandle owner, int messageId, int extraId1 = 0, int extraId2 = 0,
+                  int extraId3 = 0);
+int ErrorBoxIds(int buttons, platform::WindowHandle owner, int messageId, int extraId1 = 0, int extraId2 = 0,
+                int extraId3 = 0);
 // An error box with a ready text, captioned with `errorNumber`.
-int ErrorBoxText(int buttons, int errorNumber, const char* text, QWidget* owner);
-int ErrorBoxTextFormat(int buttons, const char* format, int errorNumber, QWidget* owner, ...)
+int ErrorBoxText(int buttons, int errorNumber, const char* text, platform::WindowHandle owner);
+int ErrorBoxTextFormat(int buttons, const char* format, int errorNumber, platform::WindowHandle owner, ...)
     __attribute__((format(printf, 2, 5)));
 
 // Opens the message log (nested: an inner call only counts, answers false and needs

@@ -320,7 +320,7 @@ bool RptWritr::TabTo(int targetColumn)
 }
 
 bool RptWritr::Open(const char* path, int mode, const char* titleText, bool toFileOutput, bool showErrors,
-                    QWidget* ownerWindow)
+                    platform::WindowHandle ownerWindow)
 {
     if (ownerWindow && showErrors) {
         owner = ownerWindow;
@@ -459,7 +459,7 @@ bool RptWritr::ViewFile()
     return true;
 }
 
-void RptWritr::ReportFileError(QWidget* ownerWindow)
+void RptWritr::ReportFileError(platform::WindowHandle ownerWindow)
 {
     ShowFileError(fileName.GetString(), ownerWindow);
 }

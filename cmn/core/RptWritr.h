@@ -2,6 +2,7 @@
 
 #include "cmn/core/ReportPrinter.h"
 #include "platform/CString.h"
+#include "platform/Window.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -10,7 +11,6 @@
 #include <optional>
 
 class IniFile;
-class QWidget;
 
 // Paged plain-text reports to a text file or the default printer: a page header (the
 // report's title, a shared header text, a rule), body lines of at most the page width
@@ -44,7 +44,8 @@ public:
     RptWritr& operator=(const RptWritr&) = delete;
 
     // Mode 0 creates the file, mode 1 appends to it (after a form feed when it existed).
-    bool Open(const char* path, int mode, const char* title, bool toFileOutput, bool showErrors, QWidget* ownerWindow);
+    bool Open(const char* path, int mode, const char* title, bool toFileOutput, bool showErrors,
+              platform::WindowHandle ownerWindow);
     bool Write(const char* text);
     bool WriteCString(const CString& text);
     bool WriteString(unsigned id);
@@ -69,7 +70,7 @@ public:
     void SetPrintDate(bool on);
 
     bool ViewFile();
-    void ReportFileError(QWidget* ownerWindow);
+    void ReportFileError(platform::WindowHandle ownerWindow);
     static bool LoadSettings(IniFile* ini);
     static void SaveSettings(IniFile* ini);
     // The shared settings as one macro command, with the signature of a macro command
@@ -106,7 +107,7 @@ private:
     CString fileName;
     std::FILE* file = nullptr;
     bool reportErrors = false;
-    QWidget* owner = nullptr;
+    platform::WindowHandle owner = nullptr;
     std::optional<CString> title;
     bool toFile = true;
     std::unique_ptr<ReportPrinter> printer;

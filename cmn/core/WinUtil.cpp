@@ -2,24 +2,13 @@
 
 #include "cmn/core/MessageBox.h"
 #include "gen/GenAssert.h"
+#include "platform/Desktop.h"
 #include "platform/FileSystem.h"
 #include "platform/KeyState.h"
 #include "platform/Printer.h"
 #include "platform/Process.h"
 #include "platform/Profile.h"
 #include "platform/StringTable.h"
-
-#include <QApplication>
-#include <QCursor>
-#include <QEvent>
-#include <QFont>
-#include <QFontMetrics>
-#include <QGuiApplication>
-#include <QKeyEvent>
-#include <QRect>
-#include <QScreen>
-#include <QStyle>
-#include <QWidget>
 
 #include <algorithm>
 #include <cerrno>
@@ -36,7 +25,6 @@ namespace {
 
 constexpr int kRedrawPollInterval = 25;
 constexpr const char* kRouterMessageName = "RIVAVOZIVozezaDizidav";
-constexpr const char* kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
 int g_redrawPollCounter = kRedrawPollInterval;
 RedrawPollClient* g_redrawPollClient = nullptr;
@@ -47,41 +35,6 @@ struct PrintAbortState {
     PrintAbortContext* context = nullptr;
 };
 PrintAbortState g_printAbort;
-
-bool IsKeyboardEvent(QEvent::Type type)
-{
-    return type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
-}
-
-bool IsMouseEvent(QEvent::Type type)
-{
-    return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease ||
-           type == QEvent::MouseButtonDblClick || type == QEvent::MouseMove;
-}
-
-// Drops keyboard and mouse input while it is installed, noting an Escape key-down.
-class InputDropper : public QObject {
-public:
-    bool escapePressed = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (IsKeyboardEvent(event->type())) {
-            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
-                escapePressed = true;
-            return true;
-        }
-        if (IsMouseEvent(event->type()))
-            return true;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-bool Quitting()
-{
-    return QCoreApplication::closingDown();
-}
 
 // Multiplies and divides with a 64-bit product, rounded half away from zero.
 int MulDiv(int number, int numerator, int denominator)
@@ -97,20 +50,7 @@ void DialogBaseUnits(const char* faceName, int pointSize, int* width, int* heigh
 {
     *width = 8;
     *height = 16;
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()) || !faceName)
-        return;
-    QFont font(QString::fromLatin1(faceName));
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
-    font.setPixelSize(std::max(1, static_cast<int>(std::lround(pointSize * dpi / 72.0))));
-    font.setWeight(QFont::Normal);
-    const QFontMetrics metrics(font);
-    const int average = (metrics.horizontalAdvance(QString::fromLatin1(kAlphabet)) + 26) / 52;
-    const int line = metrics.height() + metrics.leading();
-    if (average > 0 && line > 0) {
-        *width = average;
-        *height = line;
-    }
+    platform::FontCellSize(faceName, pointSize, width, height);
 }
 
 // The printer named by the profile's default printer spec; empty when there is none.
@@ -132,22 +72,12 @@ bool LoadResourceString(int id, char* buf, int size)
 
 bool PumpPendingMessages()
 {
-    if (!QCoreApplication::instance())
-        return true;
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    return !Quitting();
+    return platform::ProcessPendingEvents();
 }
 
 bool CheckEscapeKey()
 {
-    QCoreApplication* application = QCoreApplication::instance();
-    if (!application)
-        return true;
-    InputDropper dropper;
-    application->installEventFilter(&dropper);
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    application->removeEventFilter(&dropper);
-    return !dropper.escapePressed && !Quitting();
+    return platform::ProcessEventsDroppingInput();
 }
 
 bool IsKeyDown(int virtualKey)
@@ -202,14 +132,14 @@ bool PollRedrawInterrupt()
     return false;
 }
 
-bool IsCursorOverWindow(QWidget* window)
+bool IsCursorOverWindow(platform::WindowHandle window)
 {
-    return window && QApplication::widgetAt(QCursor::pos()) == window;
+    return platform::IsCursorOverWindow(window);
 }
 
 int GetCaptionHeight()
 {
-    return QApplication::style() ? QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight) : 0;
+    return platform::TitleBarHeight();
 }
 
 bool IsWindowsNT()
@@ -282,7 +212,7 @@ unsigned RegisterMessage(const std::string& name)
     const auto found = registered.find(name);
     if (found != registered.end())
         return found->second;
-    const unsigned message = static_cast<unsigned>(QEvent::registerEventType());
+    const unsigned message = platform::NewMessageNumber();
     registered.emplace(name, message);
     return message;
 }
@@ -294,49 +224,47 @@ unsigned GetRouterMessage()
     return RegisterMessage(kRouterMessageName);
 }
 
-void ComputeCenteredRect(const QRect& parent, bool parentIsDesktop, const QSize& screen, QRect* r)
+void ComputeCenteredRect(const platform::WindowRect& parent, bool parentIsDesktop, const platform::WindowRect& screen,
+                         platform::WindowRect* r)
 {
-    const int width = r->width();
-    const int height = r->height();
-    int dx = (parent.width() - width) / 2;
-    int dy = (parent.height() - height) / 2;
+    const int width = r->width;
+    const int height = r->height;
+    int dx = (parent.width - width) / 2;
+    int dy = (parent.height - height) / 2;
     int left = 0;
     int top = 0;
     if (dx >= 0 && dy >= 0) {
-        left = parent.left() + dx;
-        top = parent.top() + dy;
+        left = parent.left + dx;
+        top = parent.top + dy;
     } else {
         if (!parentIsDesktop) {
-            dx = (screen.width() - width) / 2;
-            dy = (screen.height() - height) / 2;
+            dx = (screen.width - width) / 2;
+            dy = (screen.height - height) / 2;
         }
         left = std::max(dx, 0);
         top = std::max(dy, 0);
     }
     left = (left + 4) & ~7;
-    *r = QRect(left, top, width, height);
+    *r = platform::WindowRect{left, top, width, height};
 }
 
-void ComputeCenteredRect(QWidget* parent, QWidget* window, QRect* r)
+void ComputeCenteredRect(platform::WindowHandle parent, platform::WindowHandle window, platform::WindowRect* r)
 {
     if (!GEN_CHECK(r))
         return;
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect desktop = screen ? screen->geometry() : QRect(0, 0, 640, 480);
+    const platform::WindowRect desktop = platform::ScreenRect();
     if (window)
-        *r = window->frameGeometry();
-    ComputeCenteredRect(parent ? parent->frameGeometry() : desktop, parent == nullptr, desktop.size(), r);
+        *r = platform::WindowFrame(window);
+    ComputeCenteredRect(parent ? platform::WindowFrame(parent) : desktop, parent == nullptr, desktop, r);
 }
 
-void CenterWindow(QWidget* parent, QWidget* window, bool repaint)
+void CenterWindow(platform::WindowHandle parent, platform::WindowHandle window, bool repaint)
 {
     if (!GEN_CHECK(window))
         return;
-    QRect r;
+    platform::WindowRect r;
     ComputeCenteredRect(parent, window, &r);
-    window->move(r.topLeft());
-    if (repaint)
-        window->update();
+    platform::MoveWindow(window, r.left, r.top, repaint);
 }
 
 void DialogUnitsToPixels(const char* faceName, int pointSize, int dx, int dy, int* out)
@@ -367,13 +295,13 @@ bool GetDefaultPrinterSpec(char* buf, int size)
     return length > 0 && length < static_cast<unsigned>(size - 1);
 }
 
-bool RunPrinterSetup(QWidget* owner)
+bool RunPrinterSetup(platform::WindowHandle owner)
 {
     const std::string device = DefaultPrinterDevice();
     return !device.empty() && platform::RunPrinterPageSetup(device, owner);
 }
 
-int SetPrinterOrientation(int orientation, QWidget*)
+int SetPrinterOrientation(int orientation, platform::WindowHandle)
 {
     GEN_CHECK(orientation == 1 || orientation == 2);
     const std::string device = DefaultPrinterDevice();
@@ -408,10 +336,10 @@ bool PrintAbortProc()
         return false;
     if (g_printAbort.job->cancelled)
         return false;
-    if (QCoreApplication::instance()) {
+    if (platform::HasEventLoop()) {
         if (g_printAbort.context)
             g_printAbort.context->MakeCurrent();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        platform::ProcessPendingEvents();
         if (g_printAbort.context)
             g_printAbort.context->Restore();
     }

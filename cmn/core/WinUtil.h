@@ -1,13 +1,12 @@
 #pragma once
 
+#include "platform/Window.h"
+
 #include <cstdint>
 
 namespace platform {
 class PrintDevice;
 }
-class QRect;
-class QSize;
-class QWidget;
 
 // Services the suite calls in place of the window system itself: string-table texts,
 // message pumping during long operations, keyboard polls, program and system
@@ -41,7 +40,7 @@ void SetRedrawPollClient(RedrawPollClient* client);
 // Every 25th call looks at the keys: true when the redraw should stop.
 bool PollRedrawInterrupt();
 
-bool IsCursorOverWindow(QWidget* window);
+bool IsCursorOverWindow(platform::WindowHandle window);
 int GetCaptionHeight();
 bool IsWindowsNT();
 // The running program's full path; answers its length.
@@ -58,21 +57,22 @@ bool RunProgram(const char* commandLine, int showState);
 void ShowSystemError(int code);
 unsigned GetRouterMessage();
 
-void CenterWindow(QWidget* parent, QWidget* window, bool repaint);
+void CenterWindow(platform::WindowHandle parent, platform::WindowHandle window, bool repaint);
 // The rectangle `r` (or the window's own) centred on the parent (the desktop when null).
-void ComputeCenteredRect(QWidget* parent, QWidget* window, QRect* r);
+void ComputeCenteredRect(platform::WindowHandle parent, platform::WindowHandle window, platform::WindowRect* r);
 // The same on given geometry: the parent's rectangle, whether it is the desktop, and the
 // screen size used when the rectangle is larger than its parent.
-void ComputeCenteredRect(const QRect& parent, bool parentIsDesktop, const QSize& screen, QRect* r);
+void ComputeCenteredRect(const platform::WindowRect& parent, bool parentIsDesktop, const platform::WindowRect& screen,
+                         platform::WindowRect* r);
 
 void DialogUnitsToPixels(const char* faceName, int pointSize, int dx, int dy, int* out);
 void PixelsToDialogUnits(const char* faceName, int pointSize, int cx, int cy, int* out);
 
 // WIN.INI [windows] device: device, driver and port separated by commas.
 bool GetDefaultPrinterSpec(char* buf, int size);
-bool RunPrinterSetup(QWidget* owner);
+bool RunPrinterSetup(platform::WindowHandle owner);
 // The previous orientation (1 portrait, 2 landscape), -1 when the printer is unknown.
-int SetPrinterOrientation(int orientation, QWidget* owner);
+int SetPrinterOrientation(int orientation, platform::WindowHandle owner);
 bool PrintTestPage();
 
 // A print job whose cancel flag stops printing.

@@ -1,9 +1,10 @@
 #include "cmn/core/ZubTopicObj.h"
 
 #include "Zub32/protocol/AttributeRecord.h"
+#include "cmn/core/ExchangeAttribute.h"
 #include "cmn/core/Units.h"
+#include "cmn/core/VaskoObj.h"
 #include "cmn/core/ZubFunctionRegistry.h"
-#include "cmn/model/objects/Attr.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
 #include "platform/LittleEndian.h"
@@ -89,16 +90,18 @@ std::int32_t FillTextField(char* field, int size, const AString& text)
 // 1, 0, or -1 for the mixed state 2 of a two-bit flag field.
 std::int32_t TriState(int bits)
 {
-    if (bits == DrawObj::kMixed)
+    if (bits == ExchangeAttribute::kMixedFlag)
         return -1;
     return bits != 0 ? 1 : 0;
 }
 
-Attr* AsAttr(VaskoText* text)
+ExchangeAttribute* AsAttr(VaskoObj* object)
 {
-    if (!GEN_CHECK(text != nullptr) || !GEN_CHECK(text->kind == VaskoObj::kAttr))
+    if (!GEN_CHECK(object != nullptr) || !GEN_CHECK(object->kind == VaskoObj::kAttr))
         return nullptr;
-    return static_cast<Attr*>(text);
+    auto* attribute = dynamic_cast<ExchangeAttribute*>(object);
+    GEN_CHECK(attribute != nullptr);
+    return attribute;
 }
 
 bool IsLengthSuffix(const char* rest)
@@ -108,51 +111,53 @@ bool IsLengthSuffix(const char* rest)
 
 }  // namespace
 
-int ZubTopicObj::FillAttributeRecord(VaskoText* attribute, AttributeRecord* record)
+int ZubTopicObj::FillAttributeRecord(VaskoObj* attribute, AttributeRecord* record)
 {
-    Attr* attr = AsAttr(attribute);
+    ExchangeAttribute* attr = AsAttr(attribute);
     if (attr == nullptr || !GEN_CHECK(record != nullptr))
         return -1;
-    record->serialNumber = attr->serialNumber;
+    const ExchangeAttribute::TextPlacement text = attr->GetTextPlacement();
+    record->serialNumber = attribute->serialNumber;
     record->nameLength = attr->GetName(record->name, AttributeRecord::kNameSize);
     record->valueLength = attr->GetValue(record->value, AttributeRecord::kValueSize);
-    record->formulaLength = FillTextField(record->formula, AttributeRecord::kFormulaSize, attr->formula);
-    record->auxiliaryLength = FillTextField(record->auxiliaryText, AttributeRecord::kAuxiliarySize, attr->auxiliaryText);
-    record->textStyleId = attr->styleId;
-    record->justification = attr->justification;
-    record->x = attr->position.x;
-    record->y = attr->position.y;
-    record->box[0] = attr->box.x1;
-    record->box[1] = attr->box.y1;
-    record->box[2] = attr->box.x2;
-    record->box[3] = attr->box.y2;
-    record->rotation = attr->rotation;
-    record->layerId = attr->layerId;
-    record->mirrored = TriState(attr->GetMirrored());
-    record->highlight = attr->highlight;
-    record->visible = TriState(attr->GetVisibility());
-    record->valueType = UnitToZubUnit(attr->valueType);
+    record->formulaLength = FillTextField(record->formula, AttributeRecord::kFormulaSize, attr->GetFormula());
+    record->auxiliaryLength =
+        FillTextField(record->auxiliaryText, AttributeRecord::kAuxiliarySize, attr->GetAuxiliaryText());
+    record->textStyleId = text.styleId;
+    record->justification = text.justification;
+    record->x = text.position.x;
+    record->y = text.position.y;
+    record->box[0] = text.box.x1;
+    record->box[1] = text.box.y1;
+    record->box[2] = text.box.x2;
+    record->box[3] = text.box.y2;
+    record->rotation = text.rotation;
+    record->layerId = text.layerId;
+    record->mirrored = TriState(text.mirrored);
+    record->highlight = text.highlight;
+    record->visible = TriState(text.visible);
+    record->valueType = UnitToZubUnit(attr->GetValueType());
     return 0;
 }
 
-bool ZubTopicObj::ApplyAttributeRecord(VaskoText* attribute, const AttributeRecord* record)
+bool ZubTopicObj::ApplyAttributeRecord(VaskoObj* attribute, const AttributeRecord* record)
 {
     const bool haveRecord = GEN_CHECK(record != nullptr);
-    Attr* attr = AsAttr(attribute);
+    ExchangeAttribute* attr = AsAttr(attribute);
     if (attr == nullptr || !haveRecord)
         return false;
     if (!attr->SetValue(FieldText(record->value, AttributeRecord::kValueSize).c_str()))
         return false;
     attr->SetFormula(FieldText(record->formula, AttributeRecord::kFormulaSize).c_str());
     attr->SetAuxiliaryText(FieldText(record->auxiliaryText, AttributeRecord::kAuxiliarySize).c_str());
-    attr->valueType = ZubUnitToUnit(record->valueType);
+    attr->SetValueType(ZubUnitToUnit(record->valueType));
     return true;
 }
 
-bool ZubTopicObj::ApplyAttributeLengthValue(VaskoText* attribute, const AttributeRecord* record)
+bool ZubTopicObj::ApplyAttributeLengthValue(VaskoObj* attribute, const AttributeRecord* record)
 {
     const bool haveRecord = GEN_CHECK(record != nullptr);
-    Attr* attr = AsAttr(attribute);
+    ExchangeAttribute* attr = AsAttr(attribute);
     if (attr == nullptr || !haveRecord)
         return false;
     const std::string text = FieldText(record->value, AttributeRecord::kValueSize);

@@ -40,7 +40,8 @@ std::string DirectoryOf(const std::string& path)
 
 }  // namespace
 
-FontFndr::FontFndr(QWidget* ownerWindow) : programDirectory(DirectoryOf(platform::ModuleFileName())), owner(ownerWindow)
+FontFndr::FontFndr(platform::WindowHandle ownerWindow)
+    : programDirectory(DirectoryOf(platform::ModuleFileName())), owner(ownerWindow)
 {
 }
 

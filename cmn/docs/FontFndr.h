@@ -1,10 +1,10 @@
 #pragma once
 
+#include "platform/Window.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-class QWidget;
 
 // One face the font chooser offers.
 struct FontEntry {
@@ -19,7 +19,7 @@ struct FontEntry {
 // required faces exist and lists the faces available.
 class FontFndr {
 public:
-    explicit FontFndr(QWidget* owner);
+    explicit FontFndr(platform::WindowHandle owner);
     FontFndr(const FontFndr&) = delete;
     FontFndr& operator=(const FontFndr&) = delete;
 
@@ -44,7 +44,7 @@ private:
 
     std::string fontDirectory;
     std::string programDirectory;
-    QWidget* owner;
+    platform::WindowHandle owner;
     std::vector<FontEntry> entries;
     bool listed = false;
     std::size_t next = 0;

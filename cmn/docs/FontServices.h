@@ -7,8 +7,8 @@ class VaskoFont;
 namespace docs {
 
 // What the fonts use of the program's environment and display settings. The
-// environment sets the stroke-font finder and manager it creates at start-up and
-// clears them when it deletes them at shutdown.
+// environment's stroke fonts (EnvironmentFonts) set the finder and manager they make
+// at start-up and clear them when the environment deletes them at shutdown.
 struct FontServices {
     FontFndr* finder = nullptr;
     V3FntMgr* manager = nullptr;

@@ -1,5 +1,4 @@
 #include "gen/tmap.h"
-#include "cmn/core/AString.h"
 #include "testsupport/AssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -8,43 +7,28 @@
 
 namespace {
 
-// The attribute registry's kind of value: three 32-bit words.
-struct Registered {
-    int id;
-    int type;
-    int flags;
-};
-
-// Sets the case switch for one test and restores it afterwards.
-class CaseSwitch {
+// A key as the map needs one: a hash over the bucket count and equality.
+class Name {
 public:
-    explicit CaseSwitch(bool caseSensitive) : m_saved(AString::CaseSensitive) { AString::CaseSensitive = caseSensitive; }
-    ~CaseSwitch() { AString::CaseSensitive = m_saved; }
+    Name() = default;
+    Name(const char* text) : m_text(text) {}
+    Name(std::string text) : m_text(std::move(text)) {}
+    unsigned Hash(unsigned buckets) const
+    {
+        unsigned hash = 0;
+        for (const char c : m_text)
+            hash = hash * 31 + static_cast<unsigned char>(c);
+        return buckets ? hash % buckets : 0;
+    }
+    bool operator==(const Name& other) const { return m_text == other.m_text; }
 
 private:
-    bool m_saved;
+    std::string m_text;
 };
-
-TEST(TMap, LookupIgnoresCaseOnlyWithTheSwitchOff)
-{
-    TMap<Registered> map;
-    ASSERT_TRUE(map.SetBucketCount(211));
-    ASSERT_TRUE(map.Insert("WIDTH", Registered{1, 2, 3}));
-    Registered found{};
-    {
-        CaseSwitch off(false);
-        ASSERT_TRUE(map.Lookup("Width", found));
-        EXPECT_EQ(found.id, 1);
-        EXPECT_EQ(found.flags, 3);
-    }
-    // Case-sensitive by default: same bucket, different key.
-    EXPECT_FALSE(map.Lookup("Width", found));
-    EXPECT_TRUE(map.Lookup("WIDTH", found));
-}
 
 TEST(TMap, ASecondInsertOfAKeyIsFoundSecond)
 {
-    TMap<int> map;
+    TMap<int, Name> map;
     ASSERT_TRUE(map.SetBucketCount(13));
     map.Insert("NET", 1);
     map.Insert("NET", 2);
@@ -56,14 +40,14 @@ TEST(TMap, ASecondInsertOfAKeyIsFoundSecond)
 
 TEST(TMap, ManyKeysSpreadOverTheBuckets)
 {
-    TMap<int> map;
+    TMap<int, Name> map;
     ASSERT_TRUE(map.SetBucketCount(211));
     for (int i = 0; i < 500; ++i)
-        ASSERT_TRUE(map.Insert(AString("NAME" + std::to_string(i)), i));
+        ASSERT_TRUE(map.Insert(Name("NAME" + std::to_string(i)), i));
     EXPECT_EQ(map.GetCount(), 500);
     for (int i = 0; i < 500; ++i) {
         int value = -1;
-        ASSERT_TRUE(map.Lookup(AString("NAME" + std::to_string(i)), value)) << i;
+        ASSERT_TRUE(map.Lookup(Name("NAME" + std::to_string(i)), value)) << i;
         EXPECT_EQ(value, i);
     }
     int value = -1;
@@ -76,7 +60,7 @@ TEST(TMap, ManyKeysSpreadOverTheBuckets)
 
 TEST(TMap, UseBeforeSizingIsReported)
 {
-    TMap<int> map;
+    TMap<int, Name> map;
     EXPECT_ASSERTS(1, EXPECT_FALSE(map.Insert("A", 1)));
     int value = 0;
     EXPECT_ASSERTS(1, EXPECT_FALSE(map.Lookup("A", value)));

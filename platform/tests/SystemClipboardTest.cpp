@@ -1,5 +1,6 @@
 #include "platform/SystemClipboard.h"
 
+#include "platform/QtWindow.h"
 #include "testsupport/ScriptedMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -38,8 +39,8 @@ protected:
         QWidget other;
     };
     std::unique_ptr<Windows> windows;
-    QWidget* window() { return &windows->window; }
-    QWidget* otherWindow() { return &windows->other; }
+    WindowHandle window() { return HandleOf(&windows->window); }
+    WindowHandle otherWindow() { return HandleOf(&windows->other); }
 };
 
 TEST_F(SystemClipboardTest, FormatsAreNumberedByNameForTheRun)

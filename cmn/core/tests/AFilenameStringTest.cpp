@@ -2,12 +2,23 @@
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 
-#include <QFont>
-#include <QFontMetrics>
-
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace {
+
+// A font whose characters are all 7 pixels wide, but for the narrow 'i' (2 pixels).
+class SevenPixelFont : public platform::TextMeasure {
+public:
+    int Width(std::string_view text) const override
+    {
+        int width = 0;
+        for (const char c : text)
+            width += c == 'i' ? 2 : 7;
+        return width;
+    }
+};
 
 TEST(AFilenameString, SelfTestPasses)
 {
@@ -31,10 +42,9 @@ TEST(AFilenameString, OverlongPathsAreReportedAndKept)
 
 TEST(AFilenameString, AbbreviateToWidthDropsDirectoriesUntilItFits)
 {
-    testsupport::EnsureQtApplication();
-    const QFontMetrics metrics(QFont("Sans", 10));
+    const SevenPixelFont metrics;
     const AFilenameString path("c:\\test1\\test2\\test3\\file.ext");
-    const auto width = [&](const char* text) { return metrics.horizontalAdvance(QString(text)); };
+    const auto width = [&](const char* text) { return metrics.Width(text); };
     EXPECT_EQ(path.AbbreviateToWidth(width("c:\\test1\\test2\\test3\\file.ext"), metrics), path);
     EXPECT_EQ(path.AbbreviateToWidth(width("c:\\test1\\...\\file.ext"), metrics), "c:\\test1\\...\\file.ext");
     EXPECT_EQ(path.AbbreviateToWidth(width("file.ext") + 5, metrics), "file.ext");

@@ -1,5 +1,6 @@
 #include "cmn/core/AString.h"
 
+#include "gen/tmap.h"
 #include "platform/CodePage.h"
 #include "testsupport/AssertCapture.h"
 
@@ -169,6 +170,28 @@ TEST_F(AStringTest, WordWrap)
     for (const Case& c : kCases)
         EXPECT_EQ(AString(c.text).WordWrap(c.width), c.wrapped) << c.text;
     EXPECT_ASSERTS(1, EXPECT_EQ(AString("abc").WordWrap(0), "abc"));
+}
+
+// The attribute registry keys its map with the suite's string: a key's bucket does not
+// depend on case, so a case-blind lookup finds it while the switch is off.
+TEST_F(AStringTest, KeysAMapCaseBlindOnlyWithTheSwitchOff)
+{
+    struct Registered {
+        int id;
+        int type;
+        int flags;
+    };
+    TMap<Registered> map;
+    ASSERT_TRUE(map.SetBucketCount(211));
+    ASSERT_TRUE(map.Insert("WIDTH", Registered{1, 2, 3}));
+    Registered found{};
+    Set(false, false);
+    ASSERT_TRUE(map.Lookup("Width", found));
+    EXPECT_EQ(found.id, 1);
+    EXPECT_EQ(found.flags, 3);
+    Set(false, true);
+    EXPECT_FALSE(map.Lookup("Width", found));
+    EXPECT_TRUE(map.Lookup("WIDTH", found));
 }
 
 }  // namespace

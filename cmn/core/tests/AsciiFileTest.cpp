@@ -1,8 +1,8 @@
 #include "cmn/core/AsciiFile.h"
 
 #include "cmn/core/ConfigMgr.h"
-#include "cmn/model/objects/VaskoObj.h"
-#include "cmn/model/objects/tests/TestDesign.h"
+#include "cmn/core/VaskoObj.h"
+#include "testsupport/ActiveDesignStandIn.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/PlainReportSettings.h"
 #include "testsupport/TempDir.h"
@@ -212,9 +212,9 @@ TEST_F(AsciiFileTest, FileHeaderIsTheMagicLineAndTheHeaderBlock)
     config.displayUnit = 2;
     SetConfigMgr(&config);
     AsciiFile::programVersionText = [] { return CString("V2.0"); };
-    modeltest::TestDesign design;
-    design.SetFieldValue("Main \"A\"", 8005);
-    design.SetGuidFromString("{01234567-89AB-CDEF-0123-456789ABCDEF}");
+    testsupport::ActiveDesignStandIn design;
+    design.fields[{8005, 0}] = "Main \"A\"";
+    design.guid = "{01234567-89AB-CDEF-0123-456789ABCDEF}";
 
     EXPECT_TRUE(writer.WriteFileHeader("board.asc", 0, 0, 0));
     RptWritr* out = writer.GetWriter();

@@ -1,8 +1,8 @@
 #include "cmn/core/Environment.h"
 #include "cmn/core/IniFile.h"
+#include "cmn/core/StrokeFonts.h"
 #include "cmn/core/VaskoArray.h"
-#include "cmn/docs/FontServices.h"
-#include "cmn/model/objects/tests/ModelTestObjects.h"
+#include "cmn/core/VaskoObj.h"
 #include "platform/FileSystem.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/TempDir.h"
@@ -14,6 +14,18 @@
 #include <vector>
 
 namespace {
+
+// A design object of a given kind that counts its deletions.
+class KindObj : public VaskoObj {
+public:
+    KindObj(std::int32_t objectKind, int* deletionCount) : deletions(deletionCount) { kind = objectKind; }
+    ~KindObj() override { ++*deletions; }
+    bool Read(FileObj*) override { return false; }
+    bool Write(FileObj*) override { return false; }
+
+private:
+    int* deletions;
+};
 
 std::vector<std::int32_t> Grids(const Environment& env)
 {
@@ -197,14 +209,10 @@ TEST(Environment, GridListReplacesTheGrids)
 TEST(Environment, DefaultObjectsAreOwnedByKind)
 {
     int deletions = 0;
-    auto make = [&deletions](std::int32_t kind) {
-        auto* obj = new modeltest::BoxObj(GenRect(0, 0, 1, 1), kind);
-        obj->deletions = &deletions;
-        return obj;
-    };
+    auto make = [&deletions](std::int32_t kind) { return new KindObj(kind, &deletions); };
     {
         Environment env;
-        modeltest::BoxObj* first = make(5);
+        KindObj* first = make(5);
         EXPECT_TRUE(env.SetDefaultObject(first));
         EXPECT_TRUE(env.SetDefaultObject(first));
         EXPECT_EQ(deletions, 0) << "setting the same object again keeps it";
@@ -217,7 +225,7 @@ TEST(Environment, DefaultObjectsAreOwnedByKind)
         EXPECT_EQ(deletions, 2);
         EXPECT_EQ(env.GetDefaultObject(5), nullptr);
 
-        modeltest::BoxObj* taken = make(76);
+        KindObj* taken = make(76);
         env.SetDefaultObject(taken);
         env.ReleaseDefaultObject(76);
         EXPECT_EQ(env.GetDefaultObject(76), nullptr);
@@ -229,7 +237,7 @@ TEST(Environment, DefaultObjectsAreOwnedByKind)
         env.SetSecondObject(make(0));
         EXPECT_NE(env.GetDefaultObject(0), env.GetSecondObject(0));
 
-        modeltest::BoxObj* badKind = make(77);
+        KindObj* badKind = make(77);
         EXPECT_ASSERTS(1, EXPECT_FALSE(env.SetDefaultObject(badKind)));
         delete badKind;
         EXPECT_EQ(deletions, 4);
@@ -336,22 +344,75 @@ TEST(Environment, OtherDirectoryMustExistWithDriveAndDirectory)
     EXPECT_TRUE(env.GetOtherDirectory(buffer, static_cast<unsigned>(dir.size() + 1)));
 }
 
+// Stroke fonts that note the directory they load from and answer as told.
+class NotedFonts : public StrokeFonts {
+public:
+    static inline std::vector<std::string> loads;
+    static inline bool answer = true;
+    static inline int alive = 0;
+    NotedFonts() { ++alive; }
+    ~NotedFonts() override { --alive; }
+    bool Load(const char* startDirectory) override
+    {
+        loads.emplace_back(startDirectory);
+        return answer;
+    }
+};
+
+// Installs the noted fonts' maker for one test.
+class StrokeFontsMakerScope {
+public:
+    StrokeFontsMakerScope()
+        : previous(SetStrokeFontsMaker([]() -> std::unique_ptr<StrokeFonts> { return std::make_unique<NotedFonts>(); }))
+    {
+        NotedFonts::loads.clear();
+        NotedFonts::answer = true;
+    }
+    ~StrokeFontsMakerScope() { SetStrokeFontsMaker(previous); }
+    StrokeFontsMakerScope(const StrokeFontsMakerScope&) = delete;
+    StrokeFontsMakerScope& operator=(const StrokeFontsMakerScope&) = delete;
+
+private:
+    StrokeFontsMaker previous;
+};
+
 TEST(Environment, StrokeFontsLoadOnceFromTheStartDirectory)
 {
     testsupport::TempDir temp;
-    for (const char* face : {"QUALITY.chr", "BASIC.chr", "LCOM.chr"})
-        testsupport::WriteFileBytes(temp.File(face), "");
     ChangeDir into(temp.Path());
+    StrokeFontsMakerScope maker;
     {
         Environment env;
+        CString start;
+        env.GetStartDirectoryString(&start);
         ASSERT_TRUE(env.LoadStrokeFonts());
-        EXPECT_NE(env.GetFontFinder(), nullptr);
-        EXPECT_EQ(docs::GetFontServices().finder, env.GetFontFinder());
-        EXPECT_EQ(docs::GetFontServices().manager, env.GetFontManager());
+        ASSERT_EQ(NotedFonts::loads.size(), 1u);
+        EXPECT_EQ(NotedFonts::loads[0], start.GetString());
+        EXPECT_NE(env.GetStrokeFonts(), nullptr);
         EXPECT_ASSERTS(1, EXPECT_FALSE(env.LoadStrokeFonts()));
+        EXPECT_EQ(NotedFonts::loads.size(), 1u);
+        EXPECT_EQ(NotedFonts::alive, 1);
     }
-    EXPECT_EQ(docs::GetFontServices().finder, nullptr);
-    EXPECT_EQ(docs::GetFontServices().manager, nullptr);
+    EXPECT_EQ(NotedFonts::alive, 0) << "the environment deletes its fonts";
+}
+
+TEST(Environment, StrokeFontsThatFailStayAndCannotLoadAgain)
+{
+    StrokeFontsMakerScope maker;
+    NotedFonts::answer = false;
+    Environment env;
+    EXPECT_FALSE(env.LoadStrokeFonts());
+    EXPECT_NE(env.GetStrokeFonts(), nullptr);
+    EXPECT_ASSERTS(1, EXPECT_FALSE(env.LoadStrokeFonts()));
+}
+
+TEST(Environment, StrokeFontsNeedAMaker)
+{
+    const StrokeFontsMaker previous = SetStrokeFontsMaker(nullptr);
+    Environment env;
+    EXPECT_ASSERTS(1, EXPECT_FALSE(env.LoadStrokeFonts()));
+    EXPECT_EQ(env.GetStrokeFonts(), nullptr);
+    SetStrokeFontsMaker(previous);
 }
 
 TEST_F(EnvironmentSettings, GridsFromTheSettings)

@@ -1,4 +1,5 @@
 #include "cmn/core/FileHeader.h"
+#include "testsupport/ActiveDesignStandIn.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/MemoryStore.h"
 
@@ -96,10 +97,12 @@ TEST(FileHeader, IdentityTextIsOptionalOnReading)
 
 TEST(FileHeader, ActiveDesignIdentityTravelsWithTheHeader)
 {
-    FileHeader::activeDesignGuid = [] { return CString("{01234567-89AB-CDEF-0123-456789ABCDEF}"); };
     FileHeader header;
-    header.Set(1, "p", "1", 3, "r");
-    FileHeader::activeDesignGuid = nullptr;
+    {
+        testsupport::ActiveDesignStandIn design;
+        design.guid = "{01234567-89AB-CDEF-0123-456789ABCDEF}";
+        header.Set(1, "p", "1", 3, "r");
+    }
     MemoryStore store(4096, 4096);
     FileHeader back;
     ASSERT_TRUE(RoundTrip(header, back, store));

@@ -1,10 +1,11 @@
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/Files.h"
 #include "cmn/core/VaskoArray.h"
-#include "cmn/model/objects/tests/TestDesign.h"
 #include "platform/FileSystem.h"
 #include "platform/Profile.h"
+#include "platform/QtWindow.h"
 #include "platform/Registry.h"
+#include "testsupport/ActiveDesignStandIn.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
@@ -127,7 +128,7 @@ TEST_F(FilesTest, DiagnoseOpenFailure)
     QWidget owner;
     fs::create_directory(OnT("dir"));
     errno = ENOENT;
-    DiagnoseOpenFailure("T:\\dir\\bad?.txt", true, &owner, false);
+    DiagnoseOpenFailure("T:\\dir\\bad?.txt", true, platform::HandleOf(&owner), false);
     EXPECT_EQ(GetLastFileError(), 5380);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_NE(boxes.Boxes()[0].request.text.find("\"bad?.txt\""), std::string::npos);
@@ -255,10 +256,10 @@ TEST(DesignPathTest, FileNameAndDirectoryOfTheActiveDesign)
         {"main.pcb", "main.pcb", ""},
         {"", "", ""},
     };
-    modeltest::TestDesign design;
+    testsupport::ActiveDesignStandIn design;
     char buf[kDesignPathBufferSize];
     for (const Case& c : kCases) {
-        design.SetPathName(c.path);
+        design.pathName = c.path;
         EXPECT_EQ(GetDesignFileName(buf, sizeof buf), static_cast<int>(std::strlen(c.name))) << c.path;
         EXPECT_STREQ(buf, c.name) << c.path;
         EXPECT_EQ(GetDesignDirectory(buf, sizeof buf), static_cast<int>(std::strlen(c.directory))) << c.path;
@@ -276,8 +277,8 @@ TEST(DesignPathTest, NeedsAFullSizeBufferAndAnActiveDesign)
     EXPECT_ASSERTS(1, length = GetDesignDirectory(buf, sizeof buf));
     EXPECT_EQ(length, 0);
 
-    modeltest::TestDesign design;
-    design.SetPathName("C:\\boards\\main.pcb");
+    testsupport::ActiveDesignStandIn design;
+    design.pathName = "C:\\boards\\main.pcb";
     EXPECT_ASSERTS(1, length = GetDesignFileName(buf, kDesignPathBufferSize - 1));
     EXPECT_EQ(length, 0);
     EXPECT_ASSERTS(1, length = GetDesignDirectory(nullptr, kDesignPathBufferSize));

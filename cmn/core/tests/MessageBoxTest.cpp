@@ -1,5 +1,6 @@
 #include "cmn/core/MessageBox.h"
 
+#include "platform/QtWindow.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
@@ -21,7 +22,7 @@ constexpr int kUnknownId = 2147483000;
 TEST(MessageBox, KindsGiveIconAndCaption)
 {
     struct Case {
-        int (*box)(int, int, QWidget*, ...);
+        int (*box)(int, int, platform::WindowHandle, ...);
         MessageBoxIcon icon;
         const char* caption;
     };
@@ -177,14 +178,14 @@ TEST(MessageBox, OtherWindowsAreDisabledWhileTheBoxIsUp)
     modeless.show();
     ScriptedMessageBox script;
     script.Answer(MessageBoxChoice::Ok).Answer(MessageBoxChoice::Ok);
-    EXPECT_EQ(InfoBox(kButtonsOk, 8501, &owner), 1);
+    EXPECT_EQ(InfoBox(kButtonsOk, 8501, platform::HandleOf(&owner)), 1);
     ASSERT_EQ(script.Boxes().size(), 1u);
-    EXPECT_EQ(script.Boxes()[0].request.owner, &owner);
+    EXPECT_EQ(script.Boxes()[0].request.owner, platform::HandleOf(&owner));
     EXPECT_EQ(script.Boxes()[0].disabledWindows, std::vector<QWidget*>{&modeless});
     EXPECT_TRUE(modeless.isEnabled());
     EXPECT_TRUE(owner.isEnabled());
 
-    EXPECT_EQ(ErrorBox(kButtonsOk, kUnknownId, &owner), 0);  // the plain box disables nothing
+    EXPECT_EQ(ErrorBox(kButtonsOk, kUnknownId, platform::HandleOf(&owner)), 0);  // the plain box disables nothing
     EXPECT_TRUE(script.Boxes()[1].disabledWindows.empty());
     EXPECT_EQ(script.Boxes()[1].request.owner, nullptr);
 }

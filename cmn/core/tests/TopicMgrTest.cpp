@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <chrono>
@@ -54,8 +55,8 @@ void SetUpCrossProbe(RecordingTopic& topic)
 
 // A partner program's end, recording what arrives and answering as told.
 struct Partner {
-    explicit Partner(platform::EventLoop& loop)
-        : instance(loop, [this](const DdeCall& call) { return Answer(call); })
+    explicit Partner(platform::EventLoop& loop, platform::DdeClock& clock = platform::SteadyDdeClock())
+        : instance(loop, [this](const DdeCall& call) { return Answer(call); }, clock)
     {
     }
     DdeReply Answer(const DdeCall& call)
@@ -250,12 +251,32 @@ TEST(TopicMgr, SameInstanceAndDuplicateTopicsAreRefused)
     EXPECT_FALSE(pcb.RemoveTopic(&self));
 }
 
-TEST(TopicMgr, HungPartnerCostsAtMostTheTimeout)
+// The client transactions' clock, driven by the test. While it ticks, every wait for
+// the partner blocks for 1 ms and moves the clock on by up to 100 ms, so a time-out
+// passes after a fixed number of waits; while it stands, a wait lasts until the partner
+// answers.
+class TestClock : public platform::DdeClock {
+public:
+    std::chrono::milliseconds Now() override { return now; }
+    int WaitSlice(int leftMs) override
+    {
+        if (!ticking)
+            return 50;
+        now += std::chrono::milliseconds(std::min(leftMs, 100));
+        return 1;
+    }
+
+    std::chrono::milliseconds now {5000};
+    bool ticking = true;
+};
+
+TEST(TopicMgr, HungPartnerCostsTheTimeout)
 {
     // A wait without its time-out would hang the run: the test keeps a watchdog.
     alarm(60);
     platform::PollLoop loop;
-    Partner client(loop);
+    TestClock clock;
+    Partner client(loop, clock);
 
     // A service that takes connections and never answers.
     const std::string path = platform::RuntimeSocketPath("dde-s-", "HUNG");
@@ -266,18 +287,18 @@ TEST(TopicMgr, HungPartnerCostsAtMostTheTimeout)
     ASSERT_EQ(bind(hung, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     // It queues one connection; later ones find it too busy to take them.
     ASSERT_EQ(listen(hung, 0), 0);
+    // The first connection is queued and never answered; the later ones are never taken.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = clock.now;
         EXPECT_EQ(client.instance.Connect("HUNG", "VASKO_HIGHLIGHT"), 0u);
-        const auto waited = std::chrono::steady_clock::now() - start;
-        EXPECT_GE(waited, std::chrono::milliseconds(900)) << attempt;
-        EXPECT_LT(waited, std::chrono::milliseconds(1500)) << attempt;
+        EXPECT_EQ(clock.now - start, std::chrono::milliseconds(platform::DdeInstance::kTimeoutMs)) << attempt;
     }
     close(hung);
     unlink(path.c_str());
 
-    // A partner on another thread that is slow once: the late answer is not taken for the next.
-    std::atomic<bool> slow {true};
+    // A partner on another thread that answers one poke late, after the client gave up
+    // on it: the late answer is not taken for the next poke.
+    std::atomic<bool> released {false};
     std::atomic<bool> stop {false};
     std::atomic<bool> ready {false};
     std::thread partnerThread([&] {
@@ -285,8 +306,10 @@ TEST(TopicMgr, HungPartnerCostsAtMostTheTimeout)
         platform::DdeInstance partner(partnerLoop, [&](const DdeCall& call) {
             DdeReply reply;
             reply.accepted = call.event != DdeEvent::Poke || call.data == "fast";
-            if (call.event == DdeEvent::Poke && slow.exchange(false))
-                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            if (call.event == DdeEvent::Poke && call.data == "slow") {
+                while (!released)
+                    std::this_thread::yield();
+            }
             return reply;
         });
         partner.RegisterService("SLOW");
@@ -296,11 +319,15 @@ TEST(TopicMgr, HungPartnerCostsAtMostTheTimeout)
     });
     while (!ready)
         std::this_thread::yield();
+    clock.ticking = false;
     const platform::DdeConversation conversation = client.instance.Connect("SLOW", "T");
     ASSERT_NE(conversation, 0u);
-    const auto pokeStart = std::chrono::steady_clock::now();
+    clock.ticking = true;
+    const auto pokeStart = clock.now;
     EXPECT_FALSE(client.instance.Poke(conversation, "NET", "slow"));
-    EXPECT_LT(std::chrono::steady_clock::now() - pokeStart, std::chrono::milliseconds(1500));
+    EXPECT_EQ(clock.now - pokeStart, std::chrono::milliseconds(platform::DdeInstance::kTimeoutMs));
+    released = true;
+    clock.ticking = false;
     EXPECT_FALSE(client.instance.Poke(conversation, "NET", "refused")) << "not the late answer of the slow poke";
     EXPECT_TRUE(client.instance.Poke(conversation, "NET", "fast"));
     stop = true;

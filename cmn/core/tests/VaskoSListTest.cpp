@@ -186,12 +186,19 @@ TEST(VaskoSList, ResourceStrings)
     list.DeleteAll<char>();
 }
 
-TEST(VaskoSList, DestroyWithItems)
+TEST(VaskoSList, DestroyWithItemsDeletesEveryItem)
 {
+    struct Counted {
+        int* deletions;
+        ~Counted() { ++*deletions; }
+    };
+    int deletions = 0;
     auto* list = new VaskoSList;
-    list->Add(new std::string("x"));
-    list->Add(new std::string("y"));
-    list->DestroyWithItems<std::string>();
+    list->Add(new Counted{&deletions});
+    list->Add(new Counted{&deletions});
+    list->Add(new Counted{&deletions});
+    list->DestroyWithItems<Counted>();
+    EXPECT_EQ(deletions, 3);
 }
 
 TEST(VaskoSList, DestroyedWhileNotEmptyReportsAndLeavesTheNodes)

@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QRect>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -33,16 +32,18 @@ TEST(WinUtil, LoadResourceStringCopiesOrLeavesTheBuffer)
 
 TEST(WinUtil, CenteredRectangles)
 {
-    QRect r(0, 0, 100, 50);
-    ComputeCenteredRect(QRect(0, 0, 640, 480), true, QSize(640, 480), &r);
-    EXPECT_EQ(r, QRect(272, 215, 100, 50));
+    using platform::WindowRect;
+    const WindowRect screen{0, 0, 640, 480};
+    WindowRect r{0, 0, 100, 50};
+    ComputeCenteredRect(screen, true, screen, &r);
+    EXPECT_EQ(r, (WindowRect{272, 215, 100, 50}));
     // Larger than a parent window: centred on the screen, without the parent's position.
-    QRect big(0, 0, 300, 100);
-    ComputeCenteredRect(QRect(500, 400, 200, 200), false, QSize(640, 480), &big);
-    EXPECT_EQ(big, QRect(168, 190, 300, 100));
-    QRect huge(0, 0, 1000, 100);
-    ComputeCenteredRect(QRect(0, 0, 640, 480), true, QSize(640, 480), &huge);
-    EXPECT_EQ(huge.topLeft(), QPoint(0, 190));
+    WindowRect big{0, 0, 300, 100};
+    ComputeCenteredRect(WindowRect{500, 400, 200, 200}, false, screen, &big);
+    EXPECT_EQ(big, (WindowRect{168, 190, 300, 100}));
+    WindowRect huge{0, 0, 1000, 100};
+    ComputeCenteredRect(screen, true, screen, &huge);
+    EXPECT_EQ(huge, (WindowRect{0, 190, 1000, 100}));
 }
 
 // Key states a test sets.

@@ -1,44 +1,85 @@
 #include "Zub32/protocol/AttributeRecord.h"
+#include "cmn/core/ExchangeAttribute.h"
+#include "cmn/core/VaskoObj.h"
 #include "cmn/core/ZubTopicObj.h"
-#include "cmn/model/objects/Attr.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/AttributeRecordGolden.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-// An attribute without a text style, so that setting its texts needs no design.
+// An attribute as the exchange topic sees one: a design object of the attribute kind
+// with the exchange face. It takes every value it is given.
+class TopicAttribute : public VaskoObj, public ExchangeAttribute {
+public:
+    TopicAttribute() { kind = kAttr; }
+    bool Read(FileObj*) override { return false; }
+    bool Write(FileObj*) override { return false; }
+
+    int GetName(char* buffer, int length) const override { return CopyOut(name, buffer, length); }
+    int GetValue(char* buffer, int length) const override { return CopyOut(value, buffer, length); }
+    const AString& GetFormula() const override { return formula; }
+    const AString& GetAuxiliaryText() const override { return auxiliaryText; }
+    TextPlacement GetTextPlacement() const override { return text; }
+    std::int32_t GetValueType() const override { return valueType; }
+    bool SetValue(const char* newValue) override
+    {
+        value = newValue;
+        return true;
+    }
+    void SetFormula(const char* newText) override { formula = newText; }
+    void SetAuxiliaryText(const char* newText) override { auxiliaryText = newText; }
+    void SetValueType(std::int32_t type) override { valueType = type; }
+
+    std::string name;
+    std::string value;
+    AString formula;
+    AString auxiliaryText;
+    TextPlacement text;
+    std::int32_t valueType = 53;
+
+private:
+    static int CopyOut(const std::string& from, char* buffer, int length)
+    {
+        const int copied = std::min(static_cast<int>(from.size()), length - 1);
+        std::memcpy(buffer, from.data(), static_cast<std::size_t>(copied));
+        buffer[copied] = '\0';
+        return copied;
+    }
+};
+
 struct Sample {
     Sample()
     {
-        attr.styleId = -1;
-        attr.SetName("WIDTH");
-        attr.SetValue("10mm");
+        attr.text.styleId = -1;
+        attr.name = "WIDTH";
+        attr.value = "10mm";
         attr.formula = "a+b";
         attr.auxiliaryText = "x";
     }
-    Attr attr;
+    TopicAttribute attr;
 };
 
 TEST(ZubTopicObjAttribute, FilledRecordHasEveryFieldAtItsOffset)
 {
     Sample s;
-    Attr& a = s.attr;
+    TopicAttribute& a = s.attr;
     a.serialNumber = 0x01020304;
-    a.styleId = 2;
-    a.justification = 5;
-    a.position = GenPoint(1000, -1);
-    a.box = GenRect(1, 2, 300, 400);
-    a.rotation = 900;
-    a.layerId = -2;
-    a.SetMirrorState(2);
-    a.highlight = 7;
-    a.SetVisibilityBits(1);
+    a.text.styleId = 2;
+    a.text.justification = 5;
+    a.text.position = GenPoint(1000, -1);
+    a.text.box = GenRect(1, 2, 300, 400);
+    a.text.rotation = 900;
+    a.text.layerId = -2;
+    a.text.mirrored = 2;
+    a.text.highlight = 7;
+    a.text.visible = 1;
     a.valueType = 1;
 
     AttributeRecord record;
@@ -61,8 +102,8 @@ TEST(ZubTopicObjAttribute, FlagsBecomeTriStates)
     const Case kCases[] = {{0, 0}, {1, 1}, {2, -1}, {3, 1}};
     for (const Case& c : kCases) {
         Sample s;
-        s.attr.SetVisibilityBits(c.bits);
-        s.attr.SetMirrorState(c.bits);
+        s.attr.text.visible = c.bits;
+        s.attr.text.mirrored = c.bits;
         AttributeRecord record;
         ZubTopicObj topic;
         topic.FillAttributeRecord(&s.attr, &record);
@@ -98,12 +139,11 @@ TEST(ZubTopicObjAttribute, ApplyRecordSetsValueTextsAndType)
     record.valueType = 4;
     record.x = 777;
     EXPECT_TRUE(ZubTopicObj::ApplyAttributeRecord(&s.attr, &record));
-    AString value;
-    EXPECT_STREQ(s.attr.GetValueString(&value)->GetString(), "25mil");
+    EXPECT_EQ(s.attr.value, "25mil");
     EXPECT_EQ(std::string(s.attr.formula.GetString()), std::string(512, 'q'));
     EXPECT_STREQ(s.attr.auxiliaryText.GetString(), "note");
     EXPECT_EQ(s.attr.valueType, 1);
-    EXPECT_EQ(s.attr.position.x, 0);
+    EXPECT_EQ(s.attr.text.position.x, 0);
 }
 
 TEST(ZubTopicObjAttribute, MissingArgumentsAreReportedAndChangeNothing)
@@ -133,9 +173,19 @@ TEST(ZubTopicObjAttribute, LengthValueOnlyForPositiveLengths)
         AttributeRecord record;
         std::strcpy(record.value, c.value);
         EXPECT_EQ(ZubTopicObj::ApplyAttributeLengthValue(&s.attr, &record), c.taken) << c.value;
-        AString value;
-        EXPECT_STREQ(s.attr.GetValueString(&value)->GetString(), c.taken ? c.value : "10mm") << c.value;
+        EXPECT_EQ(s.attr.value, c.taken ? c.value : "10mm") << c.value;
     }
+}
+
+TEST(ZubTopicObjAttribute, AnObjectOfAnotherKindIsNoAttribute)
+{
+    Sample s;
+    s.attr.kind = VaskoObj::kVaskoText;
+    AttributeRecord record;
+    std::strcpy(record.value, "25mil");
+    EXPECT_ASSERTS(1, EXPECT_EQ(ZubTopicObj().FillAttributeRecord(&s.attr, &record), -1));
+    EXPECT_ASSERTS(1, EXPECT_FALSE(ZubTopicObj::ApplyAttributeRecord(&s.attr, &record)));
+    EXPECT_EQ(s.attr.value, "10mm");
 }
 
 }  // namespace

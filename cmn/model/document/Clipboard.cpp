@@ -2,9 +2,9 @@
 
 #include "cmn/core/MessageBox.h"
 #include "cmn/core/WinUtil.h"
-#include "cmn/model/objects/ActiveContext.h"
 #include "gen/GenAssert.h"
 #include "platform/LittleEndian.h"
+#include "platform/Window.h"
 
 #include <algorithm>
 #include <chrono>
@@ -13,13 +13,13 @@
 
 namespace {
 
-QWidget* MainFrame()
+platform::WindowHandle MainFrame()
 {
-    return model::Active().mainFrame;
+    return platform::GetMainWindow();
 }
 
 // Answers whether `format` is on the clipboard, opening it for `owner` around the query.
-bool FormatOnClipboard(QWidget* owner, platform::ClipboardFormat format)
+bool FormatOnClipboard(platform::WindowHandle owner, platform::ClipboardFormat format)
 {
     if (!platform::OpenClipboard(owner))
         return false;
@@ -50,7 +50,7 @@ bool Clipboard::RegisterFormat(int formatNameStringId)
 
 bool Clipboard::HasData()
 {
-    QWidget* owner = MainFrame();
+    const platform::WindowHandle owner = MainFrame();
     GEN_CHECK(owner);
     GEN_CHECK(format != 0);
     return FormatOnClipboard(owner, format);
@@ -58,7 +58,7 @@ bool Clipboard::HasData()
 
 bool Clipboard::IsFormatAvailable(platform::ClipboardFormat wanted)
 {
-    QWidget* owner = MainFrame();
+    const platform::WindowHandle owner = MainFrame();
     GEN_CHECK(owner);
     return FormatOnClipboard(owner, wanted);
 }
@@ -96,7 +96,7 @@ bool Clipboard::Open(const char* reserved, int mode)
 
 bool Clipboard::OpenForReading()
 {
-    QWidget* owner = MainFrame();
+    const platform::WindowHandle owner = MainFrame();
     GEN_CHECK(owner);
     if (!platform::OpenClipboard(owner))
         return false;
@@ -208,7 +208,7 @@ bool Clipboard::Close()
 
 void Clipboard::Publish()
 {
-    QWidget* owner = MainFrame();
+    const platform::WindowHandle owner = MainFrame();
     bool opened = false;
     if (GEN_CHECK(owner)) {
         for (int attempt = 0; attempt < kOpenAttempts && !opened; ++attempt) {

@@ -12,7 +12,7 @@
 // a multiple of the block size plus free space at its end. A writer opens with mode 2,
 // writes records and closes, which publishes the data together with any picture handed
 // over meanwhile; a reader opens with mode 1, reads records and closes. The main window
-// (model::Active().mainFrame) opens the clipboard for the program.
+// (platform::GetMainWindow) opens the clipboard for the program.
 class Clipboard : public FileObj {
 public:
     static constexpr int kBlockBytes = 4096;

@@ -1,6 +1,7 @@
 #include "cmn/model/document/Design.h"
 
 #include "cmn/core/AFilenameString.h"
+#include "cmn/core/ActiveDesignInfo.h"
 #include "cmn/core/DesignFile.h"
 #include "cmn/core/FileObj.h"
 #include "cmn/core/MessageBox.h"
@@ -90,11 +91,28 @@ int CopyOut(const std::string& text, char* buf, int len)
     return static_cast<int>(copied);
 }
 
-CString ActiveGuidText()
-{
-    Design* design = Design::GetActiveDesign();
-    return design ? design->GetGuidString() : CString();
-}
+// What the core services read of the active design.
+class ActiveDesignFacts : public ActiveDesignInfo {
+public:
+    bool HasActiveDesign() const override { return Design::GetActiveDesign() != nullptr; }
+    CString GetFieldText(int fieldId, int layerId) const override
+    {
+        Design* design = Design::GetActiveDesign();
+        return design ? design->GetFieldMgr()->GetFieldText(fieldId, layerId) : CString();
+    }
+    CString GetGuidString() const override
+    {
+        Design* design = Design::GetActiveDesign();
+        return design ? design->GetGuidString() : CString();
+    }
+    std::string GetPathName() const override
+    {
+        const Design* design = Design::GetActiveDesign();
+        return design ? design->GetPathName() : std::string();
+    }
+};
+
+ActiveDesignFacts g_activeDesignFacts;
 
 }  // namespace
 
@@ -104,7 +122,7 @@ Design::Design()
     workspaceHeight = MilsToAppUnits(kDefaultWorkspaceMils);
     observerMgr = std::make_unique<ObserverMgr>();
     autoSaveTime = std::time(nullptr);
-    FileHeader::activeDesignGuid = &ActiveGuidText;
+    SetActiveDesignInfo(&g_activeDesignFacts);
     DesignContext::SetActive(this);
 }
 

@@ -11,7 +11,6 @@ class DrawObj;
 class SelectTool;
 class VaskoArray;
 class VaskoText;
-class QWidget;
 
 // What the drawable objects need of the framework besides the active design
 // (DesignContext) and the current port (model::DrawPort): the active view and the popup-menu
@@ -124,8 +123,6 @@ struct ActiveContext {
     TextEditing* textEditing = nullptr;
     PolygonEditing* polygonEditing = nullptr;
     HighlightLinks* highlighting = nullptr;
-    // The main window: owner of the clipboard while the program opens it.
-    QWidget* mainFrame = nullptr;
 };
 
 // The one process-wide context, kept by the framework.

@@ -112,6 +112,21 @@ AString* Attr::GetNameString(AString* out) const
     return out;
 }
 
+Attr::TextPlacement Attr::GetTextPlacement() const
+{
+    TextPlacement text;
+    text.styleId = styleId;
+    text.justification = justification;
+    text.position = position;
+    text.box = box;
+    text.rotation = rotation;
+    text.layerId = layerId;
+    text.mirrored = GetMirrored();
+    text.visible = GetVisibility();
+    text.highlight = highlight;
+    return text;
+}
+
 int Attr::GetName(char* buffer, int length) const
 {
     if (!GEN_CHECK(buffer != nullptr) || length < 1)

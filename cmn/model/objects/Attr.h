@@ -1,7 +1,9 @@
 #pragma once
 
 #include "cmn/core/AString.h"
+#include "cmn/core/ExchangeAttribute.h"
 #include "cmn/model/objects/VaskoText.h"
+#include "platform/Window.h"
 
 #include <cstdint>
 #include <memory>
@@ -9,12 +11,11 @@
 template <typename T>
 class TVector;
 class AttrMgr;
-class QWidget;
 
 // A named value attached to a design object, drawn as a text when visible. The value
 // is the text's own string; the name is a registered name's string id or, for a name
 // the registry does not know, the text the user gave.
-class Attr : public VaskoText {
+class Attr : public VaskoText, public ExchangeAttribute {
 public:
     static constexpr std::int32_t kNoName = 0;
     static constexpr std::int32_t kUserDefinedName = 14525;
@@ -30,7 +31,7 @@ public:
     bool SetNameById(int nameId);
     AString* GetNameString(AString* out) const;
     // Needs a buffer of at least 21 bytes.
-    int GetName(char* buffer, int length) const;
+    int GetName(char* buffer, int length) const override;
 
     bool IsUserDefined() const { return nameId == kUserDefinedName; }
     bool IsPrimaryAttr() const { return nameId >= 14526 && nameId <= 14528; }
@@ -46,14 +47,18 @@ public:
     bool IsRegisteredForKind(int objectKind) const;
 
     AString* GetValueString(AString* out) const;
-    int GetValue(char* buffer, int length) const;
-    bool SetValue(const char* value);
+    int GetValue(char* buffer, int length) const override;
+    bool SetValue(const char* value) override;
 
     // Texts longer than kMaxTextLength are reported and stored all the same.
-    void SetFormula(const char* text);
-    void SetAuxiliaryText(const char* text);
-    const AString& GetFormula() const { return formula; }
-    const AString& GetAuxiliaryText() const { return auxiliaryText; }
+    void SetFormula(const char* text) override;
+    void SetAuxiliaryText(const char* text) override;
+    const AString& GetFormula() const override { return formula; }
+    const AString& GetAuxiliaryText() const override { return auxiliaryText; }
+    // The text's placement and flags as the exchange topic reports them.
+    TextPlacement GetTextPlacement() const override;
+    std::int32_t GetValueType() const override { return valueType; }
+    void SetValueType(std::int32_t type) override { valueType = type; }
 
     bool Read(FileObj* file) override;
     bool Write(FileObj* file) override;
@@ -92,10 +97,10 @@ class AttrDialogs {
 public:
     virtual ~AttrDialogs() = default;
     // The single-attribute dialog, editing attribute in place; non-zero when confirmed.
-    virtual int RunAttrPropertyDlg(Attr* attribute, int a, int b, int c, QWidget* parent, int d) = 0;
+    virtual int RunAttrPropertyDlg(Attr* attribute, int a, int b, int c, platform::WindowHandle parent, int d) = 0;
     // The attribute property sheet over a list, titled with caption when it is given.
-    virtual int RunAttrPropertySheet(AttrMgr* list, const char* caption, int a, int b, int c, int d, QWidget* parent,
-                                     int e) = 0;
+    virtual int RunAttrPropertySheet(AttrMgr* list, const char* caption, int a, int b, int c, int d,
+                                     platform::WindowHandle parent, int e) = 0;
 
     static AttrDialogs* Get() { return s_installed; }
     static void Install(AttrDialogs* dialogs) { s_installed = dialogs; }

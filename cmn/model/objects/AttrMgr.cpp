@@ -248,7 +248,7 @@ bool AttrMgr::ApplyEdits(const AttrMgr* edits)
     return ok;
 }
 
-int AttrMgr::EditInSheet(QWidget* parent, const char* caption, int a, int b, int c, int d, int e)
+int AttrMgr::EditInSheet(platform::WindowHandle parent, const char* caption, int a, int b, int c, int d, int e)
 {
     model::AttrDialogs* dialogs = model::AttrDialogs::Get();
     if (dialogs == nullptr)
@@ -256,7 +256,7 @@ int AttrMgr::EditInSheet(QWidget* parent, const char* caption, int a, int b, int
     return dialogs->RunAttrPropertySheet(this, caption, a, b, c, d, parent, e);
 }
 
-bool AttrMgr::EditAttrDialog(QWidget* parent, const char* name, int a, int b)
+bool AttrMgr::EditAttrDialog(platform::WindowHandle parent, const char* name, int a, int b)
 {
     if (!GEN_CHECK(name != nullptr))
         return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Window.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -7,7 +9,6 @@ class Attr;
 class FileObj;
 class GenPoint;
 class GenRect;
-class QWidget;
 class RptWritr;
 class VaskoCollection;
 
@@ -54,8 +55,8 @@ public:
     // markers by string id); false when a marker text or a clone is missing.
     bool ApplyEdits(const AttrMgr* edits);
 
-    int EditInSheet(QWidget* parent, const char* caption, int a, int b, int c, int d, int e);
-    bool EditAttrDialog(QWidget* parent, const char* name, int a, int b);
+    int EditInSheet(platform::WindowHandle parent, const char* caption, int a, int b, int c, int d, int e);
+    bool EditAttrDialog(platform::WindowHandle parent, const char* name, int a, int b);
 
     // The destination must be empty; it is left empty when a clone fails.
     bool CopyTo(AttrMgr* destination) const;

@@ -627,12 +627,12 @@ bool Net::EditAttrs(Edit edit)
     return RecordAttrChanges(before);
 }
 
-bool Net::EditAttrsInSheet(QWidget* parent, const char* title)
+bool Net::EditAttrsInSheet(platform::WindowHandle parent, const char* title)
 {
     return EditAttrs([&] { return m_attributes.EditInSheet(parent, title, kAttrScope, 0, 0, 0, 0) != 0; });
 }
 
-bool Net::EditAttrDialog(QWidget* parent, const char* attrName)
+bool Net::EditAttrDialog(platform::WindowHandle parent, const char* attrName)
 {
     return EditAttrs([&] { return m_attributes.EditAttrDialog(parent, attrName, kAttrScope, 0); });
 }

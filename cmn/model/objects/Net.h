@@ -6,12 +6,12 @@
 #include "cmn/model/objects/SetObj.h"
 #include "cmn/model/objects/VaskoIter.h"
 #include "gen/GenPoint.h"
+#include "platform/Window.h"
 
 #include <cstdint>
 #include <memory>
 
 class NetConnectivityGraph;
-class QWidget;
 class RptWritr;
 class VaskoCollection;
 
@@ -156,8 +156,8 @@ public:
     bool GetAttrLength(int nameId, int* out) const;
     bool GetAttrLengthByName(const char* name, int* out) const;
     // Edit the attributes (all of them, or the named one) and record the changes.
-    bool EditAttrsInSheet(QWidget* parent, const char* title);
-    bool EditAttrDialog(QWidget* parent, const char* attrName);
+    bool EditAttrsInSheet(platform::WindowHandle parent, const char* title);
+    bool EditAttrDialog(platform::WindowHandle parent, const char* attrName);
     // Gives other (which must have no members and no name) this net's id, name,
     // attributes and layer rules. Members stay in this net alone: an object is in one
     // chain at a time.

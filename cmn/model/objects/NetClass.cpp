@@ -193,7 +193,7 @@ bool NetClass::RemoveAttr(Attr* attribute)
     return attribute != nullptr && m_attrs.Remove(attribute) == attribute;
 }
 
-bool NetClass::EditAttrsInSheet(QWidget* parent, const char* title)
+bool NetClass::EditAttrsInSheet(platform::WindowHandle parent, const char* title)
 {
     const std::unique_ptr<AttrMgr> before(m_attrs.Clone());
     if (!before)
@@ -203,7 +203,7 @@ bool NetClass::EditAttrsInSheet(QWidget* parent, const char* title)
     return RecordAttrEdits(*before);
 }
 
-bool NetClass::EditAttrDialog(QWidget* parent, const char* name)
+bool NetClass::EditAttrDialog(platform::WindowHandle parent, const char* name)
 {
     if (!GEN_CHECK(name != nullptr))
         return false;

@@ -3,6 +3,7 @@
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/SetObj.h"
 #include "gen/tvector.h"
+#include "platform/Window.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,7 +13,6 @@ class Attr;
 class GenPoint;
 class LayerRulesMgr;
 class Net;
-class QWidget;
 class RptWritr;
 class VaskoCollection;
 class VaskoSList;
@@ -69,8 +69,8 @@ public:
     bool RemoveAttr(Attr* attribute);
     // Edit the attributes in the attribute sheet or one attribute's dialog and
     // record what changed; false when cancelled, else the recording's answer.
-    bool EditAttrsInSheet(QWidget* parent, const char* title);
-    bool EditAttrDialog(QWidget* parent, const char* name);
+    bool EditAttrsInSheet(platform::WindowHandle parent, const char* title);
+    bool EditAttrDialog(platform::WindowHandle parent, const char* name);
 
     // Copies the id, name, member ids and attributes (not the layer rules) into a
     // class that has no name yet.

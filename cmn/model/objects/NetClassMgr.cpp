@@ -398,7 +398,7 @@ void NetClassMgr::ForEachClassToClass(VaskoCollection* list)
         GEN_CHECK(list->Add(&pair));
 }
 
-bool NetClassMgr::EditClassToClassAttrs(short a, short b, QWidget* parent, const char* title)
+bool NetClassMgr::EditClassToClassAttrs(short a, short b, platform::WindowHandle parent, const char* title)
 {
     ClassToClassRule* pair = GetClassToClassRecord(a, b);
     if (!pair)
@@ -411,7 +411,7 @@ bool NetClassMgr::EditClassToClassAttrs(short a, short b, QWidget* parent, const
     return RecordPairEdits(*pair, *before);
 }
 
-bool NetClassMgr::EditClassToClassAttr(short a, short b, QWidget* parent, const char* name)
+bool NetClassMgr::EditClassToClassAttr(short a, short b, platform::WindowHandle parent, const char* name)
 {
     GEN_CHECK(parent != nullptr);
     if (!GEN_CHECK(name != nullptr))

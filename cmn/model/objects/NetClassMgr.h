@@ -5,6 +5,7 @@
 #include "cmn/model/objects/NetClass.h"
 #include "cmn/model/objects/SetMgr.h"
 #include "gen/tvector.h"
+#include "platform/Window.h"
 
 #include <cstdint>
 #include <memory>
@@ -12,7 +13,6 @@
 class FileObj;
 class LayerRulesMgr;
 class Net;
-class QWidget;
 class RptWritr;
 class VaskoCollection;
 class VaskoSList;
@@ -110,8 +110,8 @@ public:
     void ForEachClassToClass(VaskoCollection* list);
     // Edit the pair's attributes in the attribute sheet or one attribute's dialog and
     // record what changed; false when there is no such pair or the user cancelled.
-    bool EditClassToClassAttrs(short a, short b, QWidget* parent, const char* title);
-    bool EditClassToClassAttr(short a, short b, QWidget* parent, const char* name);
+    bool EditClassToClassAttrs(short a, short b, platform::WindowHandle parent, const char* title);
+    bool EditClassToClassAttr(short a, short b, platform::WindowHandle parent, const char* name);
 
     bool ReadClassToClass(FileObj* store);
     bool WriteClassToClass(FileObj* store) const;

@@ -1,7 +1,7 @@
 #include "cmn/model/document/Clipboard.h"
 
-#include "cmn/model/objects/ActiveContext.h"
 #include "platform/GlobalMemory.h"
+#include "platform/QtWindow.h"
 #include "platform/SystemClipboard.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
@@ -30,7 +30,7 @@ QByteArray Published()
 // Clears the desktop clipboard and the pictures the program keeps on it.
 void EmptyClipboard(QWidget* owner)
 {
-    ASSERT_TRUE(platform::OpenClipboard(owner));
+    ASSERT_TRUE(platform::OpenClipboard(platform::HandleOf(owner)));
     platform::EmptyClipboard();
     platform::CloseClipboard();
 }
@@ -59,7 +59,7 @@ protected:
         mainFrame = std::make_unique<QWidget>();
         other = std::make_unique<QWidget>();
         EmptyClipboard(other.get());
-        model::Active().mainFrame = mainFrame.get();
+        platform::SetMainWindow(platform::HandleOf(mainFrame.get()));
         memoryBefore = platform::GlobalMemoryInUse();
         store = std::make_unique<Clipboard>();
         ASSERT_TRUE(store->RegisterFormat(Clipboard::kStringClipboardFormatName));
@@ -70,7 +70,7 @@ protected:
     {
         store.reset();
         EmptyClipboard(other.get());
-        model::Active().mainFrame = nullptr;
+        platform::SetMainWindow(nullptr);
         platform::SetGlobalMemoryBudget(SIZE_MAX);
         EXPECT_EQ(platform::GlobalMemoryInUse(), memoryBefore) << "memory blocks left behind";
     }
@@ -123,7 +123,7 @@ TEST_F(ClipboardTest, WrittenRecordsArePublishedAsWholeBlocksAndReadBack)
     EXPECT_EQ(store->ReadString(text, sizeof text), 2);
     EXPECT_STREQ(text, "ab");
     ASSERT_TRUE(store->Close());
-    EXPECT_TRUE(platform::OpenClipboard(other.get())) << "reading leaves the clipboard closed";
+    EXPECT_TRUE(platform::OpenClipboard(platform::HandleOf(other.get()))) << "reading leaves the clipboard closed";
     platform::CloseClipboard();
 }
 
@@ -177,7 +177,7 @@ TEST_F(ClipboardTest, ReadingWithoutTheFormatFailsAndReleasesTheClipboard)
 {
     EXPECT_FALSE(store->HasData());
     EXPECT_FALSE(store->Open(nullptr, FileObj::kRead));
-    EXPECT_TRUE(platform::OpenClipboard(other.get()));
+    EXPECT_TRUE(platform::OpenClipboard(platform::HandleOf(other.get())));
     platform::CloseClipboard();
     // Nothing is open.
     EXPECT_ASSERTS(1, EXPECT_FALSE(store->Close()));
@@ -216,7 +216,7 @@ TEST_F(ClipboardTest, ABusyClipboardIsNotQueried)
 {
     PutOnClipboard(Block(kSmallRecord));
     EXPECT_TRUE(store->HasData());
-    ASSERT_TRUE(platform::OpenClipboard(other.get()));
+    ASSERT_TRUE(platform::OpenClipboard(platform::HandleOf(other.get())));
     EXPECT_FALSE(store->HasData());
     EXPECT_FALSE(store->IsFormatAvailable(store->Format()));
     EXPECT_FALSE(store->Open(nullptr, FileObj::kRead));
@@ -236,7 +236,7 @@ protected:
 
 TEST_F(RetryingClipboardTest, PublishingWaitsForABusyClipboard)
 {
-    ASSERT_TRUE(platform::OpenClipboard(other.get()));
+    ASSERT_TRUE(platform::OpenClipboard(platform::HandleOf(other.get())));
     releaseAfter = 119;
     ASSERT_TRUE(store->Open(nullptr, FileObj::kWrite));
     WriteSmallRecord(*store);
@@ -249,7 +249,7 @@ TEST_F(RetryingClipboardTest, PublishingWaitsForABusyClipboard)
 TEST_F(RetryingClipboardTest, DataIsDroppedWhenTheClipboardStaysBusyForAMinute)
 {
     PutOnClipboard(Block(QByteArray("\x05\x00\x00", 3)));
-    ASSERT_TRUE(platform::OpenClipboard(other.get()));
+    ASSERT_TRUE(platform::OpenClipboard(platform::HandleOf(other.get())));
     ASSERT_TRUE(store->Open(nullptr, FileObj::kWrite));
     WriteSmallRecord(*store);
     ASSERT_TRUE(store->SetEnhMetafile(3));
@@ -267,7 +267,7 @@ TEST_F(ClipboardTest, PicturesArePublishedWithTheData)
     EXPECT_TRUE(store->SetEnhMetafile(9));
     ASSERT_TRUE(store->Close());
 
-    ASSERT_TRUE(platform::OpenClipboard(other.get()));
+    ASSERT_TRUE(platform::OpenClipboard(platform::HandleOf(other.get())));
     const platform::GlobalHandle picture = platform::GetClipboardData(platform::kMetafilePictFormat);
     ASSERT_EQ(platform::GlobalSize(picture), 16u);
     const QByteArray expected("\x08\x00\x00\x00" "\xE8\x03\x00\x00" "\x38\xFF\xFF\xFF" "\x07\x00\x00\x00", 16);
@@ -326,7 +326,7 @@ TEST_F(ClipboardTest, DeletingAnOpenWriteStorePublishesIt)
 
 TEST_F(ClipboardTest, WithoutAMainWindowNothingReachesTheClipboard)
 {
-    model::Active().mainFrame = nullptr;
+    platform::SetMainWindow(nullptr);
     PutOnClipboard(Block(kSmallRecord));
     EXPECT_ASSERTS(1, EXPECT_FALSE(store->HasData()));
     EXPECT_ASSERTS(1, EXPECT_FALSE(store->Open(nullptr, FileObj::kRead)));

@@ -1,5 +1,6 @@
 #include "cmn/model/document/Design.h"
 
+#include "cmn/core/ActiveDesignInfo.h"
 #include "cmn/core/FileObj.h"
 #include "cmn/docs/FontServices.h"
 #include "cmn/docs/TextStyle.h"
@@ -641,6 +642,27 @@ TEST_F(DesignTest, TrueTypeStyleNeedsBothFonts)
     EXPECT_STREQ(style->GetTrueTypeFont()->faceName, "Arial");
     EXPECT_EQ(style->GetTrueTypeFont()->height, 317500);
     EXPECT_STREQ(style->GetStrokeFont()->faceName, "QUALITY");
+}
+
+// The core services read the active design's title field, identity and path through the
+// interface the design installs; without an active design they read nothing.
+TEST(DesignActiveInfo, CoreReadsTheActiveDesign)
+{
+    {
+        TestDesign design;
+        design.SetFieldValue("Main board", 8005);
+        design.SetGuidFromString("{01234567-89AB-CDEF-0123-456789ABCDEF}");
+        design.SetPathName("C:\\boards\\main.pcb");
+        const ActiveDesignInfo* info = GetActiveDesignInfo();
+        ASSERT_NE(info, nullptr);
+        EXPECT_TRUE(IsDesignActive());
+        EXPECT_EQ(info->GetFieldText(8005, 0), "Main board");
+        EXPECT_EQ(info->GetGuidString(), design.GetGuidString());
+        EXPECT_EQ(info->GetPathName(), "C:\\boards\\main.pcb");
+    }
+    EXPECT_FALSE(IsDesignActive());
+    ASSERT_NE(GetActiveDesignInfo(), nullptr);
+    EXPECT_EQ(GetActiveDesignInfo()->GetPathName(), "");
 }
 
 }  // namespace

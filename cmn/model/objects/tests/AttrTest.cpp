@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -230,6 +231,49 @@ TEST_F(AttrTest, CopyToNeedsAnEmptyDestination)
     AttrMgr copy(source);
     ASSERT_EQ(copy.GetCount(), 1);
     EXPECT_NE(copy.GetFirst(), source.GetFirst());
+}
+
+// The exchange topic reaches an attribute it is handed as a design object through the
+// attribute's exchange face; what it reads there is the attribute's own state.
+TEST_F(AttrTest, ExchangeFaceIsTheAttribute)
+{
+    std::unique_ptr<Attr> attr(Make("WIDTH", "10mm"));
+    attr->justification = 5;
+    attr->position = GenPoint(1000, -1);
+    attr->box = GenRect(1, 2, 300, 400);
+    attr->rotation = 900;
+    attr->layerId = -2;
+    attr->SetMirrorState(2);
+    attr->highlight = 7;
+    attr->SetVisibilityBits(1);
+    VaskoObj* object = attr.get();
+    auto* face = dynamic_cast<ExchangeAttribute*>(object);
+    ASSERT_NE(face, nullptr);
+
+    char buffer[32];
+    EXPECT_EQ(face->GetName(buffer, sizeof buffer), 5);
+    EXPECT_STREQ(buffer, "WIDTH");
+    EXPECT_EQ(face->GetValue(buffer, 3), 2);
+    EXPECT_STREQ(buffer, "10");
+    const ExchangeAttribute::TextPlacement text = face->GetTextPlacement();
+    EXPECT_EQ(text.styleId, -1);
+    EXPECT_EQ(text.justification, 5);
+    EXPECT_EQ(text.position, GenPoint(1000, -1));
+    EXPECT_EQ(text.box, GenRect(1, 2, 300, 400));
+    EXPECT_EQ(text.rotation, 900);
+    EXPECT_EQ(text.layerId, -2);
+    EXPECT_EQ(text.mirrored, ExchangeAttribute::kMixedFlag);
+    EXPECT_EQ(text.visible, 1);
+    EXPECT_EQ(text.highlight, 7);
+
+    EXPECT_TRUE(face->SetValue("25mil"));
+    face->SetFormula("a+b");
+    face->SetAuxiliaryText("note");
+    face->SetValueType(1);
+    EXPECT_EQ(Value(*attr), "25mil");
+    EXPECT_STREQ(attr->formula.GetString(), "a+b");
+    EXPECT_STREQ(attr->auxiliaryText.GetString(), "note");
+    EXPECT_EQ(attr->valueType, 1);
 }
 
 }  // namespace

@@ -55,14 +55,14 @@ public:
 // Attribute dialogs that answer what the test says, after running its edit on the list.
 class ScriptedAttrDialogs : public model::AttrDialogs {
 public:
-    int RunAttrPropertyDlg(Attr* attribute, int a, int, int, QWidget*, int) override
+    int RunAttrPropertyDlg(Attr* attribute, int a, int, int, platform::WindowHandle, int) override
     {
         calls.push_back("dialog scope " + std::to_string(a));
         if (editAttr)
             editAttr(attribute);
         return answer;
     }
-    int RunAttrPropertySheet(AttrMgr* list, const char* caption, int a, int, int, int, QWidget*, int) override
+    int RunAttrPropertySheet(AttrMgr* list, const char* caption, int a, int, int, int, platform::WindowHandle, int) override
     {
         calls.push_back(std::string("sheet ") + (caption ? caption : "") + " scope " + std::to_string(a));
         if (editList)

@@ -599,14 +599,14 @@ TEST(NetMgr, DestroyingTheManagerClosesAnOpenStep)
 // Attribute editors that change the list they are given as a user would.
 class EditingDialogs : public model::AttrDialogs {
 public:
-    int RunAttrPropertyDlg(Attr* attribute, int, int, int, QWidget*, int) override
+    int RunAttrPropertyDlg(Attr* attribute, int, int, int, platform::WindowHandle, int) override
     {
         ++runs;
         if (confirm)
             attribute->SetValue("9");
         return confirm ? 1 : 0;
     }
-    int RunAttrPropertySheet(AttrMgr* list, const char*, int a, int, int, int, QWidget*, int) override
+    int RunAttrPropertySheet(AttrMgr* list, const char*, int a, int, int, int, platform::WindowHandle, int) override
     {
         ++runs;
         scope = a;

@@ -1,4 +1,4 @@
-#include "gen/GenAssert.h"
+#include "platform/Assert.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "gen/Property.h"
+#include "cmn/core/Property.h"
 #include "testsupport/AssertCapture.h"
 
 #include <gtest/gtest.h>

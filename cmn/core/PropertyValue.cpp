@@ -1,4 +1,4 @@
-#include "gen/PropertyValue.h"
+#include "cmn/core/PropertyValue.h"
 
 #include "cmn/core/AString.h"
 #include "cmn/core/Units.h"

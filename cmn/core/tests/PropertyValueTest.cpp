@@ -1,5 +1,5 @@
 #include "cmn/core/ConfigMgr.h"
-#include "gen/PropertyValue.h"
+#include "cmn/core/PropertyValue.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "gen/Property.h"
+#include "cmn/core/Property.h"
 
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"

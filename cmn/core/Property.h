@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gen/PropertyValue.h"
+#include "cmn/core/PropertyValue.h"
 #include "platform/CString.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "gen/GenAssert.h"
+#include "platform/Assert.h"
 #include "testsupport/AssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ struct HandlerRestorer {
     ~HandlerRestorer() { testsupport::InstallAssertCapture(); }
 };
 
-TEST(GenAssert, HandlerReceivesTheExactPathPointerAndLine)
+TEST(Assert, HandlerReceivesTheExactPathPointerAndLine)
 {
     HandlerRestorer restore;
     static const char kPath[] = "gen\\GenStr";
@@ -35,7 +35,7 @@ TEST(GenAssert, HandlerReceivesTheExactPathPointerAndLine)
     EXPECT_EQ(g_seenLine, 1234);
 }
 
-TEST(GenAssert, FallbackReportsOnTheErrorStreamAndReturns)
+TEST(Assert, FallbackReportsOnTheErrorStreamAndReturns)
 {
     HandlerRestorer restore;
     SetAssertHandler(nullptr);
@@ -47,7 +47,7 @@ TEST(GenAssert, FallbackReportsOnTheErrorStreamAndReturns)
     EXPECT_NE(report.find("77"), std::string::npos) << report;
 }
 
-TEST(GenAssert, SecondHandlerReplacesFirstAndNullRestoresFallback)
+TEST(Assert, SecondHandlerReplacesFirstAndNullRestoresFallback)
 {
     HandlerRestorer restore;
     g_firstCalls = 0;
@@ -63,7 +63,7 @@ TEST(GenAssert, SecondHandlerReplacesFirstAndNullRestoresFallback)
     EXPECT_NE(testing::internal::GetCapturedStderr().find("TIRVO Assertion Failed"), std::string::npos);
 }
 
-TEST(GenAssert, CheckMacroReportsOnlyFailuresAndAnswersTheCondition)
+TEST(Assert, CheckMacroReportsOnlyFailuresAndAnswersTheCondition)
 {
     EXPECT_TRUE(GEN_CHECK(1 + 1 == 2));
     EXPECT_TRUE(testsupport::TakeAsserts().empty());
@@ -73,7 +73,7 @@ TEST(GenAssert, CheckMacroReportsOnlyFailuresAndAnswersTheCondition)
     const auto reports = testsupport::TakeAsserts();
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_EQ(reports[0].line, line);
-    EXPECT_NE(std::string(reports[0].path).find("GenAssertTest.cpp"), std::string::npos);
+    EXPECT_NE(std::string(reports[0].path).find("AssertTest.cpp"), std::string::npos);
 }
 
 }  // namespace

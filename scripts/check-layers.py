@@ -1,0 +1,341 @@
+#!/usr/bin/env python3
+"""Checks that the suite's libraries form a one-way graph in the documented layer order.
+
+Fails (exit 1) on
+  - an #include "..." of a file in a higher layer, or in another library of the same layer;
+  - a CMake link dependency (suite_library/suite_tests DEPS, target_link_libraries) on a
+    library of a higher layer, or on another library of the same layer;
+  - any cycle between the libraries, through includes and link dependencies together;
+  - a source file in a folder the table does not name;
+  - a Qt header included outside the layers that may show Qt (QT_LAYERS); tests may.
+
+Test code (a folder's tests/) may include its own library, lower layers, and the shared
+test helpers of testsupport/. A test may include a testsupport file only when every library
+that file includes (directly or through other helpers) is one the test may use itself, so a
+test cannot reach above its own layer through a shared helper.
+
+Usage: scripts/check-layers.py [source root]   (default: the folder above this script)
+"""
+
+import os
+import re
+import sys
+from collections import defaultdict
+
+# The layers, lowest first. A library may use libraries of lower layers only.
+LAYERS = [
+    "platform",     # our stand-ins for the operating system, Qt and outside libraries
+    "gen",          # general library: strings, containers, integer geometry, assertions' users
+    "zubprotocol",  # the exchange protocol: parameter block, records, ids, status codes, framing
+    "core",         # core services: collections, strings, units, files, reports, DDE, the server
+    "formula",      # the formula and units engine
+    "model",        # design geometry and drawable objects
+    "framework",    # the application framework
+    "rules",        # change events, ECO recording and design rules
+    "tools",        # editing tools and the undo manager
+    "docs",         # documentation objects: fields, fonts, text styles, tables
+    "design",       # the design document and its managers
+    "support",      # libraries the programs and their tests share (runtime helpers, test host)
+    "programs",     # the programs and the exchange library
+    "testsupport",  # helpers shared by the tests; nothing links it but test programs
+]
+
+# Folder -> (library, layer). The longest folder that prefixes a path owns it; folders
+# that do not exist yet are harmless. Add a row when a folder or library lands.
+FOLDERS = {
+    "platform": ("platform", "platform"),
+    "gen": ("gen", "gen"),
+    "Zub32/protocol": ("zubprotocol", "zubprotocol"),
+    "cmn/core": ("core", "core"),
+    "cmn/formula": ("formula", "formula"),
+    "cmn/model": ("model", "model"),
+    "cmn/model/geometry": ("model", "model"),
+    "cmn/model/objects": ("model", "model"),
+    "cmn/framework": ("framework", "framework"),
+    "cmn/rules": ("rules", "rules"),
+    "cmn/tools": ("tools", "tools"),
+    "cmn/docs": ("docs", "docs"),
+    "cmn/model/document": ("design", "design"),
+    "RTL": ("rtl", "support"),
+    "testhost": ("testhost", "support"),
+    "Zub32": ("zubcore", "programs"),
+    "translator": ("translator", "programs"),
+    "QEN": ("qen", "programs"),
+    "olk": ("olk", "programs"),
+    "zubtest": ("zubtest", "programs"),
+    "fuzz": ("fuzz", "programs"),
+    "testsupport": ("testsupport", "testsupport"),
+}
+
+# CMake targets that are another face of a library in the table (the shared exchange
+# library is zubcore's code built for clients), and programs that belong to a library.
+TARGET_ALIASES = {
+    "Zub32": "zubcore",
+    "zubhost": "testhost",
+    "PadsToZorp": "translator",
+    "PadsToZorpBench": "translator",
+}
+
+# Ties that are being removed on other branches and are still present on this one:
+# (from library, to library). They are reported, but do not fail the check, and they are
+# left out of the cycle search. Empty this list as the branches land.
+KNOWN_EXCEPTIONS = {
+    # The model still calls up into rules (observers, ECO), tools (undo), docs (fields,
+    # fonts) and the framework (grid links, documents); the model split removes these.
+    ("model", "rules"),
+    ("model", "tools"),
+    ("model", "docs"),
+    ("model", "framework"),
+    # The attribute record moves into the protocol library.
+    ("core", "zubcore"),
+    ("testhost", "zubcore"),
+}
+
+# The layers whose code may include Qt: the platform wraps it, the framework and the
+# programs are the GUI. Everything else names windows by platform::WindowHandle.
+QT_LAYERS = {"platform", "framework", "programs", "testsupport"}
+QT_INCLUDE = re.compile(r"^\s*#\s*include\s*<(Q[A-Za-z]*|Qt[A-Za-z]*/[^>]*)>")
+
+SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".c", ".y", ".l", ".def", ".inc")
+SKIPPED_DIRS = {".git", "build", "scripts", "cmake"}
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+RANK = {name: index for index, name in enumerate(LAYERS)}
+
+
+def owner(path):
+    """(library, layer) of a path relative to the root, or None."""
+    best = None
+    for folder in FOLDERS:
+        if path == folder or path.startswith(folder + "/"):
+            if best is None or len(folder) > len(best):
+                best = folder
+    return FOLDERS[best] if best else None
+
+
+def is_test(path):
+    return "/tests/" in "/" + path
+
+
+def source_files(root):
+    for directory, dirs, files in os.walk(root):
+        rel_dir = os.path.relpath(directory, root)
+        dirs[:] = sorted(d for d in dirs if d not in SKIPPED_DIRS and not d.startswith("build"))
+        for name in sorted(files):
+            if name.endswith(SOURCE_SUFFIXES):
+                yield os.path.normpath(os.path.join(rel_dir, name))
+
+
+def read_includes(root, path):
+    """The project includes of a file, and the lines that include a Qt header."""
+    found = []
+    qt = []
+    with open(os.path.join(root, path), encoding="latin-1") as source:
+        for number, line in enumerate(source, 1):
+            match = INCLUDE.match(line)
+            if match:
+                found.append((number, os.path.normpath(match.group(1))))
+            elif QT_INCLUDE.match(line):
+                qt.append(number)
+    return found, qt
+
+
+def testsupport_reach(includes):
+    """The libraries every testsupport file reaches, directly or through other helpers."""
+    reach = {}
+
+    def visit(path, seen):
+        if path in reach:
+            return reach[path]
+        libraries = set()
+        for _, target in includes.get(path, []):
+            place = owner(target)
+            if place is None or target in seen:
+                continue
+            if place[0] == "testsupport":
+                libraries |= visit(target, seen | {target})
+            else:
+                libraries.add(place[0])
+        reach[path] = libraries
+        return libraries
+
+    for path in includes:
+        if owner(path)[0] == "testsupport":
+            visit(path, {path})
+    return reach
+
+
+def cmake_dependencies(root):
+    """(file, target, dependency) for every project library a CMake target links."""
+    libraries = {library for library, _ in FOLDERS.values()}
+    deps = []
+    call = re.compile(r"\b(suite_library|suite_tests|target_link_libraries)\s*\(([^)]*)\)", re.S)
+    for path in source_files_cmake(root):
+        with open(os.path.join(root, path), encoding="latin-1") as source:
+            text = source.read()
+        text = re.sub(r"#[^\n]*", "", text)
+        for command, body in call.findall(text):
+            words = body.split()
+            if not words:
+                continue
+            target = TARGET_ALIASES.get(words[0], words[0])
+            if command == "suite_tests":
+                target += " tests"
+                args = words[1:]
+                args = args[args.index("DEPS") + 1:] if "DEPS" in args else []
+            elif command == "suite_library":
+                args = words[1:]
+                args = args[args.index("DEPS") + 1:] if "DEPS" in args else []
+            else:
+                args = words[1:]
+            if target.endswith("_tests"):
+                target = target[: -len("_tests")] + " tests"
+            for word in args:
+                if word in ("SOURCES",):
+                    break
+                dependency = TARGET_ALIASES.get(word, word)
+                if dependency in libraries:
+                    deps.append((path, target, dependency))
+    return deps
+
+
+def source_files_cmake(root):
+    for directory, dirs, files in os.walk(root):
+        dirs[:] = sorted(d for d in dirs if d not in SKIPPED_DIRS and not d.startswith("build"))
+        if "CMakeLists.txt" in files:
+            yield os.path.normpath(os.path.relpath(os.path.join(directory, "CMakeLists.txt"), root))
+
+
+def library_layer(library):
+    for lib, layer in FOLDERS.values():
+        if lib == library:
+            return layer
+    return None
+
+
+def allowed(from_library, from_rank, to_library, to_rank):
+    return to_library == from_library or to_rank < from_rank
+
+
+def find_cycle(graph):
+    """One cycle of the graph as a list of nodes, or None."""
+    state = {}
+    stack = []
+
+    def visit(node):
+        state[node] = 1
+        stack.append(node)
+        for nxt in sorted(graph.get(node, ())):
+            if state.get(nxt) == 1:
+                return stack[stack.index(nxt):] + [nxt]
+            if nxt not in state:
+                cycle = visit(nxt)
+                if cycle:
+                    return cycle
+        stack.pop()
+        state[node] = 2
+        return None
+
+    for node in sorted(graph):
+        if node not in state:
+            cycle = visit(node)
+            if cycle:
+                return cycle
+    return None
+
+
+def check(root):
+    errors = []
+    known = defaultdict(list)
+    graph = defaultdict(set)
+
+    includes = {}
+    qt_lines = {}
+    for path in source_files(root):
+        place = owner(path)
+        if place is None:
+            top = path.split("/")[0]
+            if path != top:  # files at the root are not part of a library
+                errors.append(f"{path}: folder not in the layer table of scripts/check-layers.py")
+            continue
+        includes[path], qt_lines[path] = read_includes(root, path)
+    support_reach = testsupport_reach(includes)
+
+    for path, found in includes.items():
+        library, layer = owner(path)
+        rank = RANK[layer]
+        test = is_test(path)
+        if not test and layer not in QT_LAYERS:
+            errors.extend(f"{path}:{number}: includes Qt in the {layer} layer" for number in qt_lines[path])
+        for number, target in found:
+            place = owner(target)
+            if place is None:
+                continue  # generated headers and outside libraries
+            to_library, to_layer = place
+            to_rank = RANK[to_layer]
+            where = f"{path}:{number}: includes {target}"
+            if to_library == "testsupport" and library != "testsupport":
+                if not test:
+                    errors.append(f"{where}: only tests use the test helpers")
+                    continue
+                for reached in sorted(support_reach.get(target, ())):
+                    reached_layer = library_layer(reached)
+                    if allowed(library, rank, reached, RANK[reached_layer]):
+                        continue
+                    if (library, reached) in KNOWN_EXCEPTIONS:
+                        known[(library, reached)].append(f"{where} (reaching {reached})")
+                    else:
+                        errors.append(f"{where}: the helper reaches {reached} ({reached_layer}) above {layer}")
+                continue
+            if library == "testsupport":
+                continue  # its reach is checked where a test includes it
+            if allowed(library, rank, to_library, to_rank):
+                if not test and to_library != library:
+                    graph[library].add(to_library)
+                continue
+            if (library, to_library) in KNOWN_EXCEPTIONS:
+                known[(library, to_library)].append(where)
+                continue
+            errors.append(f"{where}: {library} ({layer}) may not use {to_library} ({to_layer})")
+
+    for path, target, dependency in cmake_dependencies(root):
+        library = target[: -len(" tests")] if target.endswith(" tests") else target
+        layer = library_layer(library)
+        if layer is None:
+            continue
+        to_layer = library_layer(dependency)
+        where = f"{path}: {target} links {dependency}"
+        if dependency == "testsupport":
+            if not target.endswith(" tests") and library != "testsupport":
+                errors.append(f"{where}: only test programs link the test helpers")
+            continue
+        if allowed(library, RANK[layer], dependency, RANK[to_layer]):
+            if not target.endswith(" tests") and dependency != library:
+                graph[library].add(dependency)
+            continue
+        if (library, dependency) in KNOWN_EXCEPTIONS:
+            known[(library, dependency)].append(where)
+            continue
+        errors.append(f"{where}: {library} ({layer}) may not use {dependency} ({to_layer})")
+
+    cycle = find_cycle(graph)
+    if cycle:
+        errors.append("library cycle: " + " -> ".join(cycle))
+    return errors, known
+
+
+def main():
+    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+    errors, known = check(os.path.abspath(root))
+    for (library, target), places in sorted(known.items()):
+        print(f"known exception {library} -> {target}: {len(places)} place(s), first {places[0]}")
+    for error in errors:
+        print(error)
+    if errors:
+        print(f"check-layers: {len(errors)} fault(s) against the layer order in scripts/check-layers.py")
+        return 1
+    print("check-layers: the library graph is one-way")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
