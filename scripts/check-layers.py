@@ -9,10 +9,9 @@ Fails (exit 1) on
   - a source file in a folder the table does not name;
   - a Qt header included outside the layers that may show Qt (QT_LAYERS); tests may.
 
-Test code (a folder's tests/) may include its own library, lower layers, and the shared
-test helpers of testsupport/. A test may include a testsupport file only when every library
-that file includes (directly or through other helpers) is one the test may use itself, so a
-test cannot reach above its own layer through a shared helper.
+Test programs (a folder's tests/) are leaves of the graph: nothing links them, so they may
+use any library, for example to check the model's announcements through the real ECO
+recorder above it. Only test code includes the shared helpers of testsupport/.
 
 Usage: scripts/check-layers.py [source root]   (default: the folder above this script)
 """
@@ -35,7 +34,8 @@ LAYERS = [
     "tools",        # editing tools and the undo manager
     "docs",         # documentation objects: fields, fonts, text styles, tables
     "design",       # the design document and its managers
-    "support",      # libraries the programs and their tests share (runtime helpers, test host)
+    "support",      # libraries the programs and their tests share (runtime helpers, test host, constraints)
+    "controls",     # the runtime's painting support and themed controls, on Qt widgets
     "programs",     # the programs and the exchange library
     "testsupport",  # helpers shared by the tests; nothing links it but test programs
 ]
@@ -57,6 +57,8 @@ FOLDERS = {
     "cmn/docs": ("docs", "docs"),
     "cmn/model/document": ("design", "design"),
     "RTL": ("rtl", "support"),
+    "RTL/controls": ("rtlcontrols", "controls"),
+    "QEN/constraints": ("constraints", "support"),
     "testhost": ("testhost", "support"),
     "Zub32": ("zubcore", "programs"),
     "translator": ("translator", "programs"),
@@ -79,21 +81,11 @@ TARGET_ALIASES = {
 # Ties that are being removed on other branches and are still present on this one:
 # (from library, to library). They are reported, but do not fail the check, and they are
 # left out of the cycle search. Empty this list as the branches land.
-KNOWN_EXCEPTIONS = {
-    # The model still calls up into rules (observers, ECO), tools (undo), docs (fields,
-    # fonts) and the framework (grid links, documents); the model split removes these.
-    ("model", "rules"),
-    ("model", "tools"),
-    ("model", "docs"),
-    ("model", "framework"),
-    # The attribute record moves into the protocol library.
-    ("core", "zubcore"),
-    ("testhost", "zubcore"),
-}
+KNOWN_EXCEPTIONS = set()
 
 # The layers whose code may include Qt: the platform wraps it, the framework and the
 # programs are the GUI. Everything else names windows by platform::WindowHandle.
-QT_LAYERS = {"platform", "framework", "programs", "testsupport"}
+QT_LAYERS = {"platform", "framework", "controls", "programs", "testsupport"}
 QT_INCLUDE = re.compile(r"^\s*#\s*include\s*<(Q[A-Za-z]*|Qt[A-Za-z]*/[^>]*)>")
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".c", ".y", ".l", ".def", ".inc")
@@ -137,31 +129,6 @@ def read_includes(root, path):
             elif QT_INCLUDE.match(line):
                 qt.append(number)
     return found, qt
-
-
-def testsupport_reach(includes):
-    """The libraries every testsupport file reaches, directly or through other helpers."""
-    reach = {}
-
-    def visit(path, seen):
-        if path in reach:
-            return reach[path]
-        libraries = set()
-        for _, target in includes.get(path, []):
-            place = owner(target)
-            if place is None or target in seen:
-                continue
-            if place[0] == "testsupport":
-                libraries |= visit(target, seen | {target})
-            else:
-                libraries.add(place[0])
-        reach[path] = libraries
-        return libraries
-
-    for path in includes:
-        if owner(path)[0] == "testsupport":
-            visit(path, {path})
-    return reach
 
 
 def cmake_dependencies(root):
@@ -258,7 +225,6 @@ def check(root):
                 errors.append(f"{path}: folder not in the layer table of scripts/check-layers.py")
             continue
         includes[path], qt_lines[path] = read_includes(root, path)
-    support_reach = testsupport_reach(includes)
 
     for path, found in includes.items():
         library, layer = owner(path)
@@ -273,21 +239,11 @@ def check(root):
             to_library, to_layer = place
             to_rank = RANK[to_layer]
             where = f"{path}:{number}: includes {target}"
-            if to_library == "testsupport" and library != "testsupport":
-                if not test:
-                    errors.append(f"{where}: only tests use the test helpers")
-                    continue
-                for reached in sorted(support_reach.get(target, ())):
-                    reached_layer = library_layer(reached)
-                    if allowed(library, rank, reached, RANK[reached_layer]):
-                        continue
-                    if (library, reached) in KNOWN_EXCEPTIONS:
-                        known[(library, reached)].append(f"{where} (reaching {reached})")
-                    else:
-                        errors.append(f"{where}: the helper reaches {reached} ({reached_layer}) above {layer}")
+            if to_library == "testsupport" and library != "testsupport" and not test:
+                errors.append(f"{where}: only tests use the test helpers")
                 continue
-            if library == "testsupport":
-                continue  # its reach is checked where a test includes it
+            if test or library == "testsupport":
+                continue  # test programs are leaves: nothing links them
             if allowed(library, rank, to_library, to_rank):
                 if not test and to_library != library:
                     graph[library].add(to_library)
@@ -308,6 +264,8 @@ def check(root):
             if not target.endswith(" tests") and library != "testsupport":
                 errors.append(f"{where}: only test programs link the test helpers")
             continue
+        if target.endswith(" tests"):
+            continue  # test programs are leaves: nothing links them
         if allowed(library, RANK[layer], dependency, RANK[to_layer]):
             if not target.endswith(" tests") and dependency != library:
                 graph[library].add(dependency)

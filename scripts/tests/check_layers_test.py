@@ -34,7 +34,7 @@ def include(path):
     return f'#include "{path}"\n'
 
 
-# A clean tree: each library includes only lower layers, tests their own and testsupport.
+# A clean tree: each library includes only lower layers; tests include testsupport.
 CLEAN = {
     "platform/A.h": "",
     "gen/B.h": include("platform/A.h"),
@@ -66,10 +66,6 @@ class CheckLayersTest(unittest.TestCase):
             ("upward include", {"gen/D.cpp": include("cmn/core/C.h")}, "gen (gen) may not use core"),
             ("same layer, other library", {"RTL/R.cpp": include("testhost/T.h")}, "rtl (support) may not use testhost"),
             ("upward link", {"gen/CMakeLists.txt": "suite_library(gen DEPS platform core)\n"}, "gen links core"),
-            ("test above its layer", {"gen/tests/GTest.cpp": include("cmn/core/C.h")}, "gen (gen) may not use core"),
-            ("helper reaching above", {"testsupport/Up.h": include("cmn/model/M.h"),
-                                       "cmn/core/tests/UpTest.cpp": include("testsupport/Up.h")},
-             "the helper reaches model"),
             ("library using test helpers", {"cmn/core/E.cpp": include("testsupport/Helper.h")},
              "only tests use the test helpers"),
             ("unknown folder", {"newthing/N.cpp": ""}, "folder not in the layer table"),
@@ -79,6 +75,12 @@ class CheckLayersTest(unittest.TestCase):
             with self.subTest(name):
                 errors = self.faults(extra)
                 self.assertTrue(any(expected in e for e in errors), errors)
+
+    def test_test_programs_are_leaves(self):
+        self.assertEqual(self.faults({"gen/tests/GTest.cpp": include("cmn/core/C.h"),
+                                      "testsupport/Up.h": include("cmn/model/M.h"),
+                                      "gen/CMakeLists.txt": "suite_library(gen DEPS platform)\nsuite_tests(gen DEPS core)\n"}),
+                         [])
 
     def test_qt_is_allowed_in_platform_and_tests(self):
         self.assertEqual(self.faults({"platform/Q.cpp": "#include <QWidget>\n",
