@@ -59,6 +59,10 @@ public:
     void OnSenderGone(std::uint64_t sender);
 
 private:
+    // The array's own Add and Remove take any pointer; only topics belong here.
+    using VaskoArray::Add;
+    using VaskoArray::Remove;
+
     int Attach(platform::MappingHandle mapping);
     int Detach(std::uint32_t id);
     int Request(std::uint32_t id);

@@ -5,7 +5,7 @@
 class AttrMgr;
 class DrawObj;
 class EcoMgr;
-class EditHandles;
+struct EditHandles;
 class ExchangeWriter;
 class FieldMgr;
 class GridMngr;
