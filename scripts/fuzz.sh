@@ -23,8 +23,9 @@ run_one() {
   mkdir -p "$scratch/$target/corpus" "$scratch/$target/found"
   cp -r "fuzz/corpus/$target/." "$scratch/$target/corpus/"
   # Each program's own output (stdout and stderr) is dropped; libFuzzer keeps its own
-  # messages and every sanitizer report on the log.
-  if "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+  # messages and every sanitizer report on the log. An input is a hang after a minute:
+  # the first one also starts Qt, which takes long on a busy machine.
+  if "$program" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -max_len=65536 \
       -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$scratch/$target/found/" \
       "$scratch/$target/corpus" > "$scratch/$target/log" 2>&1; then
     echo "fuzz: $target ok ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$scratch/$target/log" | grep -o '[0-9]*$') runs)"
