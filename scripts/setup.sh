@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache time
+  clang libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev
   qt6-base-dev libqt6printsupport6
   zlib1g-dev bison flex

@@ -21,7 +21,6 @@ constexpr int kResTextSize = 255;
 constexpr int kDegreeTextId = 2362;
 // SplitDesignatorName works on a copy of at most 255 characters.
 constexpr int kDesignatorCopySize = 256;
-constexpr int kMaxAlphaIndex = 18278;
 
 // The table text of `id`; a missing one is reported and answers an empty text.
 std::string ResText(int id)

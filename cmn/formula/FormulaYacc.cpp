@@ -61,6 +61,15 @@ bool IsErrorElement(const FormulaStackElement* element)
     }
 }
 
+// A vector's text shows its elements as numbers. A vector that holds a text or a
+// Boolean evaluates, but every caller shows the value, so it is refused here with the
+// TypeMismatch its text would throw, and comes back as an error value.
+void RequireText(const FormulaStackElement& value)
+{
+    if (dynamic_cast<const VectorStackElement*>(&value) != nullptr)
+        static_cast<void>(value.AsString());
+}
+
 }  // namespace
 
 FormulaYacc::FormulaYacc(FormulaSymbolTable* symbols) : symbols_(symbols)
@@ -158,7 +167,9 @@ FormulaStackElement* FormulaYacc::Evaluate(std::string formula, const CompoundUn
         Parse(formula);
         if (result_ == nullptr)
             return ErrorResult(formulatext::Text(formulatext::kSyntaxError));
-        return Evaluated(desired);
+        FormulaStackElement* value = Evaluated(desired);
+        RequireText(*value);
+        return value;
     } catch (const FormulaException& error) {
         return Failed(error);
     } catch (const SSException&) {

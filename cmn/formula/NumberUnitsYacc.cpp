@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kIntegerProduction = 1;
 constexpr int kIntegerWithUnitProduction = 2;
-constexpr int kFloatProduction = 3;
+[[maybe_unused]] constexpr int kFloatProduction = 3;
 constexpr int kFloatWithUnitProduction = 4;
 constexpr int kFirstUnitProduction = 5;
 

@@ -51,7 +51,9 @@ file:
   ;
 
 macro:
-    MACRO IDENTIFIER { player.BeginMacro($2); } statements END
+    /* The name goes to the player here; its slot is emptied so error recovery over
+       an unfinished macro does not delete it a second time. */
+    MACRO IDENTIFIER { player.BeginMacro($2); $2 = nullptr; } statements END
   ;
 
 statements:

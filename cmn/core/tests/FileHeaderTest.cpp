@@ -163,7 +163,8 @@ TEST(FileHeader, UserStringIndexesAndCopies)
     ASSERT_TRUE(header.SetUserString(3, "changed"));
     EXPECT_EQ(copy.GetUserString(3, text, sizeof text), 5);
     EXPECT_STREQ(text, "three");
-    copy = copy;
+    const FileHeader& same = copy;
+    copy = same;
     EXPECT_EQ(copy.GetUserString(3, text, sizeof text), 5);
     copy.Clear();
     EXPECT_EQ(copy.GetUserString(3, text, sizeof text), 0);

@@ -226,6 +226,10 @@ TEST_F(FormulaYaccTest, FormulaTable)
         {"1 and true", UnitNone, false, Error(kTypeMismatch, "operator &&"), {}},
         {"{1, 2.5, 3}", UnitNone, false, "VectorSE 1,2.5,3", {}},
         {"1, 2.5, 3", UnitNone, false, "VectorSE 1,2.5,3", {}},
+        // A vector is shown as numbers: one holding a text or a Boolean is an error value.
+        {"{1, \"a\"}", UnitNone, false, Error(kTypeMismatch, "floating point"), {}},
+        {"{true, 1}", UnitNone, false, Error(kTypeMismatch, "floating point"), {}},
+        {"t, 5", UnitNone, false, Error(kTypeMismatch, "floating point"), {}},
         {"max(1, 7, 3)", UnitNone, false, "IntSE 7.0", {}},
         {"min({4, 2}, 3)", UnitNone, false, "IntSE 2.0", {}},
         {"sum(1 mm, 2 mm)", UnitMil, false, "FloatSE 118.11mil", {}},

@@ -94,6 +94,9 @@ TEST_F(MacroTest, ErrorsNameTheFileAndLineAndPlayingGoesOn)
         // A statement outside any macro is skipped up to its semicolon.
         {"outside", "ZoomAll;\nMacro m CenterAt; End\n", {{"Error 5015", {"outside", "line 1"}}},
          {{"CenterAt", {}}}},
+        // A macro cut off before its End (the name was once freed twice).
+        {"noend", "Macro e", {{"Error 5015", {"noend", "Syntax error", "line 1"}}}, {}},
+        {"noendafter", "Macro e\nZoomAll;\n", {{"Error 5015", {"noendafter", "Syntax error"}}}, {{"ZoomAll", {}}}},
         // A second error right after the first is not reported again.
         {"twice", "Macro m\n= = ; = ;\nZoomAll;\nEnd\n", {{"Error 5015", {"twice", "line 2"}}}, {{"ZoomAll", {}}}},
     };

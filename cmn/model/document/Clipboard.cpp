@@ -136,6 +136,12 @@ bool Clipboard::ReadBlock()
         return false;
     const int n = std::min<int>(blockSize, dataSize - offset);
     std::memcpy(blockBuffer, data + offset, static_cast<std::size_t>(n));
+    // Data that ends inside a block ends that block: nothing of the block read before
+    // may show through after it.
+    if (n < blockSize) {
+        blockBuffer[n] = kEndOfBlock;
+        std::memset(blockBuffer + n + 1, 0, static_cast<std::size_t>(blockSize - n - 1));
+    }
     offset += n;
     blockPosition = 0;
     return true;

@@ -47,7 +47,9 @@ double DistanceBetween(const GenPoint& a, const GenPoint& b)
 int AppPoly::BuildEllipseQuadrants(int rx, int ry, int maxPoints)
 {
     Clear();
-    const bool radiiValid = GEN_CHECK(rx >= 1) & GEN_CHECK(ry > 0);
+    // Every check runs, so each failure is reported.
+    bool radiiValid = GEN_CHECK(rx >= 1);
+    radiiValid &= GEN_CHECK(ry > 0);
     if (!radiiValid)
         return 0;
     // Smaller budgets leave the first quadrant without a vertex between its ends, and
@@ -174,9 +176,13 @@ bool AppPoly::SetArcOutline(const GenPoint* centre, int start, int end, int radi
                             bool exactCount)
 {
     Clear();
-    const bool valid = GEN_CHECK(centre) & GEN_CHECK(start >= 0 && start <= 3600) &
-                       GEN_CHECK(end >= 0 && end <= 3600) & GEN_CHECK(width >= 0) & GEN_CHECK(segmentLength >= 0) &
-                       GEN_CHECK(radius >= 1);
+    // Every check runs, so each failure is reported.
+    bool valid = GEN_CHECK(centre);
+    valid &= GEN_CHECK(start >= 0 && start <= 3600);
+    valid &= GEN_CHECK(end >= 0 && end <= 3600);
+    valid &= GEN_CHECK(width >= 0);
+    valid &= GEN_CHECK(segmentLength >= 0);
+    valid &= GEN_CHECK(radius >= 1);
     // Angles out of range would make sweeps without bound.
     if (!valid)
         return false;

@@ -26,7 +26,7 @@ public:
     ~Attr() override;
     static Attr* AttrWithStyle(int styleId);
 
-    bool SetName(const char* name);
+    bool SetName(const char* name) override;
     bool SetPlaceholderValue();
     bool SetNameById(int nameId);
     AString* GetNameString(AString* out) const;

@@ -4,7 +4,7 @@
 
 class AttrMgr;
 class DrawObj;
-class EditHandles;
+struct EditHandles;
 class ExchangeWriter;
 class FieldMgr;
 class LayerMgr;

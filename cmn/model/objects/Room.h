@@ -143,6 +143,7 @@ public:
     // from target's become the unchanged marker, attributes target lacks are dropped.
     static bool MergeAttributesForEdit(AttrMgr* target, AttrMgr* source);
 
+    using VPolyObj::GetName;
     const AString& GetName() const { return name; }
     void SetPlacementSide(int side);
     int GetPlacementSide() const { return placementSide; }

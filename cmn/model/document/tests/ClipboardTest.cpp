@@ -173,6 +173,23 @@ TEST_F(ClipboardTest, ReadingStopsAtTheEndOfShortData)
     EXPECT_TRUE(store->Close());
 }
 
+TEST_F(ClipboardTest, DataEndingInsideABlockEndsItThere)
+{
+    // A whole block of two records, then 3 bytes holding one empty record: the records
+    // of the first block must not be read again behind it.
+    const QByteArray r1("\x01\x01\x00" "A", 4);
+    const QByteArray r2("\x02\x02\x00" "BC", 5);
+    PutOnClipboard(Block(r1 + r2) + QByteArray("\x03\x00\x00", 3));
+
+    ASSERT_TRUE(store->Open(nullptr, FileObj::kRead));
+    ASSERT_TRUE(store->ReadRecord(1));
+    ASSERT_TRUE(store->ReadRecord(2));
+    ASSERT_TRUE(store->ReadRecord(3));
+    EXPECT_EQ(store->PeekRecordType(), FileObj::kAnyRecord);
+    EXPECT_FALSE(store->ReadRecord(FileObj::kAnyRecord));
+    EXPECT_TRUE(store->Close());
+}
+
 TEST_F(ClipboardTest, ReadingWithoutTheFormatFailsAndReleasesTheClipboard)
 {
     EXPECT_FALSE(store->HasData());

@@ -1,0 +1,26 @@
+// Reads the input as a design configuration file ("design.cfg"): both lists and the
+// single value, then a save over it, which keeps the other kinds' lines.
+#include "cmn/core/RuxodCfg.h"
+#include "fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzz::Quiet();
+    const std::string path = fuzz::ScratchFile("design.cfg", data, size);
+    char buffer[300];
+    for (int mode : {1, 2}) {
+        RuxodCfg config(mode);
+        if (!config.Load(path.c_str()))
+            continue;
+        for (bool more = config.FindFirstA(buffer, sizeof buffer); more; more = config.FindNextA(buffer, sizeof buffer)) {
+        }
+        for (bool more = config.FindFirstB(buffer, sizeof buffer); more; more = config.FindNextB(buffer, sizeof buffer)) {
+        }
+        config.FindValue(buffer, sizeof buffer);
+        if (mode == 1) {
+            config.AddEntryA("C:\\lib\\added.lib");
+            config.Save(path.c_str());
+        }
+    }
+    return 0;
+}

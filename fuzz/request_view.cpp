@@ -1,0 +1,66 @@
+// Serves the input as one request in an attached client's shared view: the request
+// name, its parameter block and whatever lies around them.
+#include "cmn/core/MmfMgr.h"
+#include "cmn/core/ParameterBlock.h"
+#include "cmn/core/ZubFunctionRegistry.h"
+#include "cmn/core/ZubTopicObj.h"
+#include "fuzz/FuzzSupport.h"
+#include "platform/LittleEndian.h"
+#include "platform/SharedMapping.h"
+
+#include <algorithm>
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+class Topic : public ZubTopicObj {
+public:
+    Topic() { SetName("vasko_zub"); }
+};
+
+struct Connection {
+    Connection()
+    {
+        ZubFunctionRegistry::Register("ZUB_Echo", [](ZubTopicObj&, ParameterBlock& request, ParameterBlock& reply) {
+            for (int i = 0; i < request.GetCount(); ++i) {
+                int id = 0;
+                void* copy = nullptr;
+                const int length = request.GetItemLengthAt(i);
+                request.GetItemAllocAt(i, &id, &copy);
+                reply.AddItem(id, copy, std::max(length, 0));
+                delete[] static_cast<unsigned char*>(copy);
+            }
+            return 0;
+        });
+        manager.Add(&topic);
+        handle = platform::CreateFileMapping(MmfMgr::ViewSize());
+        view = static_cast<unsigned char*>(platform::MapViewOfFile(handle, MmfMgr::ViewSize()));
+        std::strcpy(reinterpret_cast<char*>(view), "vasko_zub");
+        const auto forHost = platform::MappingFromDescriptor(dup(platform::MappingDescriptor(handle)));
+        if (manager.OnMessage(MmfMgr::kAttach, forHost) == MmfMgr::kDone)
+            id = platform::ReadLE32(view);
+    }
+
+    Topic topic;
+    MmfMgr manager;
+    platform::MappingHandle handle = 0;
+    unsigned char* view = nullptr;
+    std::uint32_t id = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzz::Quiet();
+    static Connection connection;
+    if (connection.id == 0 || connection.view == nullptr)
+        return 0;
+    const std::size_t viewSize = MmfMgr::ViewSize();
+    const std::size_t n = std::min(size, viewSize);
+    std::memcpy(connection.view, data, n);
+    // What the last request left behind stays, as it would in a real view.
+    connection.manager.OnMessage(MmfMgr::kRequest, static_cast<std::intptr_t>(connection.id));
+    return 0;
+}
