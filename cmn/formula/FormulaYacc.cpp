@@ -286,7 +286,9 @@ FormulaStackElement* FormulaYacc::Evaluate(const CompiledFormula& compiled, cons
         return ErrorResult(formulatext::Text(formulatext::kSyntaxError));
     try {
         result_ = Replay(compiled);
-        return Evaluated(desired);
+        FormulaStackElement* value = Evaluated(desired);
+        RequireText(*value);
+        return value;
     } catch (const FormulaException& error) {
         return Failed(error);
     } catch (const SSException&) {
