@@ -163,8 +163,13 @@ FormulaStackElement* FormulaYacc::Evaluate(std::string formula, const CompoundUn
     result_ = nullptr;
     nesting_ = 0;
     scope_ = scope;
+    return EvaluateGuarded([&] { Parse(formula); }, desired);
+}
+
+FormulaStackElement* FormulaYacc::EvaluateGuarded(const std::function<void()>& parse, const CompoundUnit& desired)
+{
     try {
-        Parse(formula);
+        parse();
         if (result_ == nullptr)
             return ErrorResult(formulatext::Text(formulatext::kSyntaxError));
         FormulaStackElement* value = Evaluated(desired);
@@ -284,18 +289,7 @@ FormulaStackElement* FormulaYacc::Evaluate(const CompiledFormula& compiled, cons
     scope_ = scope;
     if (!GEN_CHECK(compiled.result >= 0 && compiled.constants.size() == compiled.steps.size()))
         return ErrorResult(formulatext::Text(formulatext::kSyntaxError));
-    try {
-        result_ = Replay(compiled);
-        FormulaStackElement* value = Evaluated(desired);
-        RequireText(*value);
-        return value;
-    } catch (const FormulaException& error) {
-        return Failed(error);
-    } catch (const SSException&) {
-        return ErrorResult(formulatext::Text(formulatext::kSyntaxError));
-    } catch (bool) {
-        return ErrorResult(formulatext::Text(formulatext::kFormulaError));
-    }
+    return EvaluateGuarded([&] { result_ = Replay(compiled); }, desired);
 }
 
 FormulaStackElement* FormulaYacc::Evaluated(const CompoundUnit& desired)

@@ -4,6 +4,7 @@
 #include "cmn/formula/FormulaStackElement.h"
 #include "cmn/formula/ParserKit.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -117,6 +118,9 @@ private:
     FormulaStackElement* Failed(const FormulaException& error);
     FormulaStackElement* Element(int index) const;
     FormulaStackElement* Evaluated(const CompoundUnit& desired);
+    // Runs a parse or replay that leaves its result in result_, then evaluates it; every
+    // formula failure becomes an error value.
+    FormulaStackElement* EvaluateGuarded(const std::function<void()>& parse, const CompoundUnit& desired);
     FormulaStackElement* ErrorResult(const std::string& message);
     FormulaStackElement* ReduceAction(int production);
     FormulaStackElement* BinaryInfix(BinaryOperationFn operation, const char* name);

@@ -526,6 +526,18 @@ NetConnectivityGraph* DrawObj::GetNetConnectivityGraph()
     return nets->GetConnectivityGraph(netId);
 }
 
+bool DrawObj::CopyDimensionLinksTo(DrawObj* dst) const
+{
+    if (dimensionLinks.empty())
+        return true;
+    dst->ClearDimensionLinks();
+    for (const DimensionLink& link : dimensionLinks) {
+        if (!dst->AddDimensionLink(link.id, link.anchor))
+            return false;
+    }
+    return true;
+}
+
 bool DrawObj::AddDimensionLink(int dimensionId, int anchor)
 {
     const DimensionLink link{dimensionId, anchor};

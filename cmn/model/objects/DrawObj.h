@@ -176,6 +176,8 @@ public:
     bool GetDimensionLinkId(unsigned index, int* out) const;
     bool GetDimensionLinkAnchor(unsigned index, int* out) const;
     bool RemoveDimensionLinks(int dimensionId);
+    // Gives a copy the same links; an object without links leaves the copy's alone.
+    bool CopyDimensionLinksTo(DrawObj* dst) const;
 
     int GetFixedState() const { return state & kFixedMask; }
     int GetVisibility() const { return (displayFlags & kVisibilityMask) >> kVisibilityShift; }

@@ -272,18 +272,7 @@ bool Line::CopyTo(Line* dst) const
     dst->width = width;
     dst->first = first;
     dst->second = second;
-    if (GetDimensionLinkCount() == 0)
-        return true;
-    dst->ClearDimensionLinks();
-    for (unsigned i = 0; i < GetDimensionLinkCount(); ++i) {
-        int id = 0;
-        int anchor = 0;
-        GetDimensionLinkId(i, &id);
-        GetDimensionLinkAnchor(i, &anchor);
-        if (!dst->AddDimensionLink(id, anchor))
-            return false;
-    }
-    return true;
+    return CopyDimensionLinksTo(dst);
 }
 
 DrawObj* Line::Clone()

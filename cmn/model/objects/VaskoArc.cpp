@@ -134,18 +134,7 @@ bool VaskoArc::CopyTo(VaskoArc* dst) const
     if (!GEN_CHECK(dst && dst->kind == kVaskoArc))
         return false;
     dst->CopyFrom(*this);
-    if (GetDimensionLinkCount() == 0)
-        return true;
-    dst->ClearDimensionLinks();
-    for (unsigned i = 0; i < GetDimensionLinkCount(); ++i) {
-        int id = 0;
-        int anchor = 0;
-        GetDimensionLinkId(i, &id);
-        GetDimensionLinkAnchor(i, &anchor);
-        if (!dst->AddDimensionLink(id, anchor))
-            return false;
-    }
-    return true;
+    return CopyDimensionLinksTo(dst);
 }
 
 DrawObj* VaskoArc::Clone()
