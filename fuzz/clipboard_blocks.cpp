@@ -1,9 +1,9 @@
 // Puts the input on the clipboard in the program's design-data format, as another
 // program could, and reads it back record by record as pasting does.
-#include "cmn/model/ActiveContext.h"
-#include "cmn/model/Clipboard.h"
+#include "cmn/model/document/Clipboard.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/GlobalMemory.h"
+#include "platform/QtWindow.h"
 #include "platform/SystemClipboard.h"
 
 #include <QApplication>
@@ -33,7 +33,7 @@ bool Publish(QWidget* owner, platform::ClipboardFormat format, const std::uint8_
     }
     std::memcpy(bytes, data, size);
     platform::GlobalUnlock(handle);
-    if (!platform::OpenClipboard(owner))
+    if (!platform::OpenClipboard(platform::HandleOf(owner)))
         return false;
     platform::EmptyClipboard();
     const bool set = platform::SetClipboardData(format, handle);
@@ -46,7 +46,7 @@ bool Publish(QWidget* owner, platform::ClipboardFormat format, const std::uint8_
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::Quiet();
-    model::Active().mainFrame = MainWindow();
+    platform::SetMainWindow(platform::HandleOf(MainWindow()));
     static Clipboard store;
     static const bool registered = store.RegisterFormat(Clipboard::kStringClipboardFormatName);
     if (!registered || size == 0 || !Publish(MainWindow(), store.Format(), data, size))

@@ -1,7 +1,8 @@
 // Serves the input as one request in an attached client's shared view: the request
 // name, its parameter block and whatever lies around them.
+#include "Zub32/protocol/ZubChannel.h"
 #include "cmn/core/MmfMgr.h"
-#include "cmn/core/ParameterBlock.h"
+#include "Zub32/protocol/ParameterBlock.h"
 #include "cmn/core/ZubFunctionRegistry.h"
 #include "cmn/core/ZubTopicObj.h"
 #include "fuzz/FuzzSupport.h"
@@ -34,11 +35,11 @@ struct Connection {
             return 0;
         });
         manager.Add(&topic);
-        handle = platform::CreateFileMapping(MmfMgr::ViewSize());
-        view = static_cast<unsigned char*>(platform::MapViewOfFile(handle, MmfMgr::ViewSize()));
+        handle = platform::CreateFileMapping(zubprotocol::ViewSize());
+        view = static_cast<unsigned char*>(platform::MapViewOfFile(handle, zubprotocol::ViewSize()));
         std::strcpy(reinterpret_cast<char*>(view), "vasko_zub");
         const auto forHost = platform::MappingFromDescriptor(dup(platform::MappingDescriptor(handle)));
-        if (manager.OnMessage(MmfMgr::kAttach, forHost) == MmfMgr::kDone)
+        if (manager.OnMessage(zubprotocol::kAttach, forHost) == zubprotocol::kDone)
             id = platform::ReadLE32(view);
     }
 
@@ -57,10 +58,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static Connection connection;
     if (connection.id == 0 || connection.view == nullptr)
         return 0;
-    const std::size_t viewSize = MmfMgr::ViewSize();
+    const std::size_t viewSize = zubprotocol::ViewSize();
     const std::size_t n = std::min(size, viewSize);
     std::memcpy(connection.view, data, n);
     // What the last request left behind stays, as it would in a real view.
-    connection.manager.OnMessage(MmfMgr::kRequest, static_cast<std::intptr_t>(connection.id));
+    connection.manager.OnMessage(zubprotocol::kRequest, static_cast<std::intptr_t>(connection.id));
     return 0;
 }

@@ -105,7 +105,8 @@ def owner(path):
 
 
 def is_test(path):
-    return "/tests/" in "/" + path
+    """Test programs and fuzz programs: leaves of the graph that nothing links."""
+    return "/tests/" in "/" + path or path.startswith("fuzz/")
 
 
 def source_files(root):
