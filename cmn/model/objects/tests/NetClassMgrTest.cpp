@@ -39,6 +39,7 @@ std::string RuleOf(const LayerRulesMgr& rules, const char* layer, const char* na
 
 class NetClassMgrTest : public testing::Test {
 protected:
+    netclasstest::Design design;
     NetClassMgr& classes = design.classMgr;
 
     NetClass* AddClass(short id, const char* name)
@@ -88,8 +89,6 @@ protected:
         }
         return pairs;
     }
-
-    netclasstest::Design design;
 };
 
 TEST_F(NetClassMgrTest, AddRecordsTheClassAndMarksTheDesignModified)
