@@ -1,0 +1,36 @@
+// Decodes the input as a wire item and as a reply block holding an item parameter, as
+// the exchange library reads items a host sends. An item that decodes must encode again
+// and decode to the same record.
+#include "Zub32/protocol/CmnZubUtils.h"
+#include "Zub32/protocol/ItemRecord.h"
+#include "Zub32/protocol/ParameterBlock.h"
+#include "fuzz/FuzzSupport.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzz::Quiet();
+    if (size > INT_MAX)
+        return 0;
+    auto record = std::make_unique<ItemRecord>();
+    if (UnpackItemRecord(data, static_cast<int>(size), record.get())) {
+        std::unique_ptr<unsigned char[]> packed;
+        int length = 0;
+        if (PackItemRecord(*record, &packed, &length)) {
+            auto again = std::make_unique<ItemRecord>();
+            if (!UnpackItemRecord(packed.get(), length, again.get()) ||
+                std::memcmp(record.get(), again.get(), sizeof(ItemRecord)) != 0)
+                std::abort();
+        }
+    }
+    ParameterBlock reply;
+    if (reply.Deserialize(data, static_cast<int>(size))) {
+        auto fromReply = std::make_unique<ItemRecord>();
+        ReadItemParameter(reply, 19, fromReply.get());
+    }
+    return 0;
+}
