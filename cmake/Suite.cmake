@@ -36,9 +36,10 @@ function(suite_tests target)
   target_compile_definitions(${exe} PRIVATE
     SUITE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     SUITE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
-  # Leaks that outside libraries keep for the process's life are not ours to report.
-  gtest_discover_tests(${exe}
-    PROPERTIES LABELS ${label}
-      ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/testsupport/lsan.supp;QT_QPA_PLATFORM=offscreen"
-    DISCOVERY_TIMEOUT 60)
+  # One ctest test per program: a process per test case would cost more in start-up
+  # under the sanitizers than the cases themselves. Leaks that outside libraries keep
+  # for the process's life are not ours to report.
+  add_test(NAME ${exe} COMMAND ${exe} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+  set_tests_properties(${exe} PROPERTIES LABELS ${label}
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/testsupport/lsan.supp;QT_QPA_PLATFORM=offscreen")
 endfunction()
