@@ -4,7 +4,7 @@
 #include "cmn/core/RptWritr.h"
 #include "cmn/core/Units.h"
 #include "cmn/model/geometry/AppPoint.h"
-#include "cmn/model/objects/VaskoObj.h"
+#include "cmn/core/VaskoObj.h"
 #include "gen/GenArc.h"
 #include "gen/GenAssert.h"
 #include "gen/GeomMath.h"

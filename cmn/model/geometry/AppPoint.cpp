@@ -3,7 +3,7 @@
 #include "cmn/core/FileObj.h"
 #include "cmn/core/RptWritr.h"
 #include "cmn/core/Units.h"
-#include "cmn/model/objects/VaskoObj.h"
+#include "cmn/core/VaskoObj.h"
 #include "gen/GenAssert.h"
 #include "gen/GeomMath.h"
 

@@ -6,7 +6,7 @@
 #include "cmn/core/WinUtil.h"
 #include "cmn/model/objects/DrawPort.h"
 #include "cmn/model/objects/Line.h"
-#include "cmn/model/objects/VaskoObj.h"
+#include "cmn/core/VaskoObj.h"
 #include "gen/BitArray.h"
 #include "gen/GenAssert.h"
 #include "gen/Geom.h"

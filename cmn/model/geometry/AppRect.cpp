@@ -2,7 +2,7 @@
 
 #include "cmn/core/FileObj.h"
 #include "cmn/model/geometry/AppPoly.h"
-#include "cmn/model/objects/VaskoObj.h"
+#include "cmn/core/VaskoObj.h"
 #include "gen/GenAssert.h"
 
 bool AppRect::Read(FileObj* store)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cmn/model/objects/ConnectedObjects.h"
-#include "cmn/model/objects/VaskoObj.h"
+#include "cmn/core/VaskoObj.h"
 #include "gen/GenRect.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "cmn/model/objects/Locator.h"
 #include "cmn/model/objects/TitleSheet.h"
-#include "cmn/model/objects/VaskoObj.h"
+#include "cmn/core/VaskoObj.h"
 
 #include <cstdint>
 #include <memory>

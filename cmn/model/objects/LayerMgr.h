@@ -3,7 +3,7 @@
 #include "cmn/core/AString.h"
 #include "cmn/model/objects/Layer.h"
 #include "cmn/model/objects/VaskoLayerIterator.h"
-#include "cmn/model/objects/VaskoObj.h"
+#include "cmn/core/VaskoObj.h"
 #include "gen/GenRect.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 #include "cmn/core/WinUtil.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
-#include "cmn/model/objects/VaskoObj.h"
+#include "cmn/core/VaskoObj.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
 

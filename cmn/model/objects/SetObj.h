@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cmn/model/objects/VaskoObj.h"
+#include "cmn/core/VaskoObj.h"
 
 #include <cstdint>
 #include <memory>

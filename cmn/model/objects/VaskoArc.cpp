@@ -728,11 +728,6 @@ bool VaskoArc::Flip(const GenPoint* axis, int)
     return true;
 }
 
-bool VaskoArc::UnpackFromExchange()
-{
-    return true;
-}
-
 bool VaskoArc::PackToExchange(int flag, int tag)
 {
     AppPoly outline;

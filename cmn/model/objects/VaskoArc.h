@@ -104,7 +104,6 @@ public:
     // Mirrors about the vertical line through axis, the centre without one.
     bool Flip(const GenPoint* axis, int) override;
 
-    bool UnpackFromExchange() override;
     // The outline GetPolygon(0, 0, 0) handed out as a polygon object of the arc's layer
     // and net.
     bool PackToExchange(int flag, int tag) override;

@@ -4,7 +4,7 @@
 #include "cmn/core/RptWritr.h"
 #include "cmn/core/Units.h"
 #include "cmn/model/objects/DrawPort.h"
-#include "cmn/model/objects/VaskoObj.h"
+#include "cmn/core/VaskoObj.h"
 #include "cmn/model/objects/tests/ReportCapture.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/MemoryStore.h"

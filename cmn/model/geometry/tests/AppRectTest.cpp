@@ -1,7 +1,7 @@
 #include "cmn/model/geometry/AppRect.h"
 
 #include "cmn/model/geometry/AppPoly.h"
-#include "cmn/model/objects/VaskoObj.h"
+#include "cmn/core/VaskoObj.h"
 #include "cmn/model/objects/tests/ReportCapture.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/MemoryStore.h"

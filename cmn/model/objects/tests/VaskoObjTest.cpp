@@ -1,4 +1,4 @@
-#include "cmn/model/objects/VaskoObj.h"
+#include "cmn/core/VaskoObj.h"
 
 #include <gtest/gtest.h>
 
