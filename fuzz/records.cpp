@@ -4,9 +4,12 @@
 #include "cmn/core/FileHeader.h"
 #include "cmn/docs/BuiltInFieldTable.h"
 #include "cmn/docs/FieldMgr.h"
+#include "cmn/docs/FieldSet.h"
 #include "cmn/docs/FieldTable.h"
 #include "cmn/docs/NoteTable.h"
 #include "cmn/docs/TextStyle.h"
+#include "cmn/docs/Vasko3Font.h"
+#include "cmn/docs/WinFont.h"
 #include "cmn/framework/GridMngr.h"
 #include "cmn/model/geometry/AppArc.h"
 #include "cmn/model/geometry/AppPoint.h"
@@ -84,6 +87,9 @@ const Reader kReaders[] = {
     ReadInto<VaskoText>,
     ReadInto<VaskoPoly>,
     ReadInto<LayerRulesMgr>,
+    ReadInto<FieldSet>,
+    ReadInto<Vasko3Font>,
+    ReadInto<WinFont>,
 };
 constexpr std::size_t kReaderCount = sizeof kReaders / sizeof kReaders[0];
 constexpr int kBlockSize = 4096;
