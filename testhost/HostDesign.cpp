@@ -13,6 +13,67 @@ bool HostNamesEqual(const std::string& a, const std::string& b)
     return platform::AsciiCompareNoCase(a, b) == 0;
 }
 
+HostItem LineItem(std::int32_t layerId, std::int32_t width, HostPoint from, HostPoint to, std::int32_t objectType)
+{
+    HostItem item;
+    item.form = HostItemForm::Line;
+    item.objectType = objectType;
+    item.layerId = layerId;
+    item.width = width;
+    item.x1 = from.x;
+    item.y1 = from.y;
+    item.x2 = to.x;
+    item.y2 = to.y;
+    return item;
+}
+
+HostItem FromToItem(HostPoint from, HostPoint to)
+{
+    return LineItem(0, 0, from, to, 6);
+}
+
+HostItem ArcItem(std::int32_t layerId, std::int32_t width, HostPoint centre, std::int32_t radius,
+                 std::int32_t startAngle, std::int32_t endAngle)
+{
+    HostItem item;
+    item.form = HostItemForm::Arc;
+    item.objectType = 7;
+    item.layerId = layerId;
+    item.width = width;
+    item.x1 = centre.x;
+    item.y1 = centre.y;
+    item.radius = radius;
+    item.startAngle = startAngle;
+    item.endAngle = endAngle;
+    return item;
+}
+
+HostItem PolyItem(std::int32_t layerId, std::vector<HostPoint> points, std::int32_t objectType)
+{
+    HostItem item;
+    item.form = HostItemForm::Poly;
+    item.objectType = objectType;
+    item.layerId = layerId;
+    item.points = std::move(points);
+    return item;
+}
+
+HostItem PadItem(std::int32_t layerId, std::int32_t padStyleId, HostPoint at, std::int32_t padNumber,
+                 std::string pinNumber, std::int32_t netId)
+{
+    HostItem item;
+    item.form = HostItemForm::Pad;
+    item.objectType = 3;
+    item.layerId = layerId;
+    item.padStyleId = padStyleId;
+    item.x1 = at.x;
+    item.y1 = at.y;
+    item.padNumber = padNumber;
+    item.pinNumber = std::move(pinNumber);
+    item.netId = netId;
+    return item;
+}
+
 namespace {
 
 template <typename List, typename Value>

@@ -270,6 +270,16 @@ private:
     std::int32_t m_nextPolyId = 1;
 };
 
+// Items for building designs in code: HostDesign's adders with these are the builder
+// of test designs.
+HostItem LineItem(std::int32_t layerId, std::int32_t width, HostPoint from, HostPoint to, std::int32_t objectType = 5);
+HostItem FromToItem(HostPoint from, HostPoint to);
+HostItem ArcItem(std::int32_t layerId, std::int32_t width, HostPoint centre, std::int32_t radius,
+                 std::int32_t startAngle, std::int32_t endAngle);
+HostItem PolyItem(std::int32_t layerId, std::vector<HostPoint> points, std::int32_t objectType = 8);
+HostItem PadItem(std::int32_t layerId, std::int32_t padStyleId, HostPoint at, std::int32_t padNumber,
+                 std::string pinNumber, std::int32_t netId = 0);
+
 // A design about the size of a large board, made the same for every call: `components`
 // components of two to eight pads each, `nets` nets joining them, and copper lines and
 // from-to connections until the design has `items` items in all.

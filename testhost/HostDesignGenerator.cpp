@@ -15,22 +15,6 @@ constexpr std::int32_t kBoard = 3;
 constexpr std::int32_t kPitch = 250000;
 constexpr int kColumns = 50;
 
-HostItem Line(std::int32_t type, std::int32_t layer, std::int32_t net, std::int32_t width, std::int32_t x1,
-              std::int32_t y1, std::int32_t x2, std::int32_t y2)
-{
-    HostItem line;
-    line.form = HostItemForm::Line;
-    line.objectType = type;
-    line.layerId = layer;
-    line.netId = net;
-    line.width = width;
-    line.x1 = x1;
-    line.y1 = y1;
-    line.x2 = x2;
-    line.y2 = y2;
-    return line;
-}
-
 }  // namespace
 
 HostDesign GenerateDesign(int componentCount, int netCount, int itemCount)
@@ -69,17 +53,8 @@ HostDesign GenerateDesign(int componentCount, int netCount, int itemCount)
         const int padCount = 2 + c % 7;
         std::vector<HostItem> pads;
         for (int p = 0; p < padCount; ++p) {
-            HostItem pad;
-            pad.form = HostItemForm::Pad;
-            pad.objectType = 3;
-            pad.layerId = kTop;
-            pad.padStyleId = 1;
-            pad.x1 = component.x + p * 10000;
-            pad.y1 = component.y;
-            pad.padNumber = p + 1;
-            pad.pinNumber = std::to_string(p + 1);
-            pad.netId = netCount > 0 ? 1 + padIndex++ % netCount : 0;
-            pads.push_back(pad);
+            pads.push_back(PadItem(kTop, 1, {component.x + p * 10000, component.y}, p + 1, std::to_string(p + 1),
+                                   netCount > 0 ? 1 + padIndex++ % netCount : 0));
         }
         component.typeCount = padCount;
         design.AddComponent(std::move(component), std::move(pads));
@@ -88,10 +63,10 @@ HostDesign GenerateDesign(int componentCount, int netCount, int itemCount)
     const std::int32_t right = design.info.width - kPitch / 2;
     const std::int32_t top = design.info.height - kPitch / 2;
     const std::int32_t left = kPitch / 2;
-    design.AddItem(Line(5, kBoard, 0, 1000, left, left, right, left));
-    design.AddItem(Line(5, kBoard, 0, 1000, right, left, right, top));
-    design.AddItem(Line(5, kBoard, 0, 1000, right, top, left, top));
-    design.AddItem(Line(5, kBoard, 0, 1000, left, top, left, left));
+    design.AddItem(LineItem(kBoard, 1000, {left, left}, {right, left}));
+    design.AddItem(LineItem(kBoard, 1000, {right, left}, {right, top}));
+    design.AddItem(LineItem(kBoard, 1000, {right, top}, {left, top}));
+    design.AddItem(LineItem(kBoard, 1000, {left, top}, {left, left}));
 
     // Copper lines and from-tos alternate along each net's pads until the count is reached.
     const int remaining = std::max(0, itemCount - static_cast<int>(design.items.size()));
@@ -104,7 +79,9 @@ HostDesign GenerateDesign(int componentCount, int netCount, int itemCount)
             const std::int32_t x = anchor.x1 + i * 5000;
             const std::int32_t y = anchor.y1 + 5000;
             const bool copper = i % 2 == 0;
-            design.AddItem(Line(copper ? 5 : 6, copper ? kTop : 0, n, copper ? 1500 : 0, x, y, x + 5000, y));
+            HostItem line = copper ? LineItem(kTop, 1500, {x, y}, {x + 5000, y}) : FromToItem({x, y}, {x + 5000, y});
+            line.netId = n;
+            design.AddItem(std::move(line));
             if (copper)
                 length += 5000;
         }

@@ -42,6 +42,13 @@ int EndOf(Family family)
 
 // Parameters of the request.
 
+// The length of parameter `id`, or -1 when the block has none.
+int LengthOf(ParameterBlock& block, int id)
+{
+    const int index = block.FindItem(id);
+    return index >= 0 ? block.GetItemLengthAt(index) : -1;
+}
+
 bool ReadInt(ParameterBlock& block, int id, std::int32_t* value)
 {
     unsigned char bytes[4];
@@ -54,7 +61,7 @@ bool ReadInt(ParameterBlock& block, int id, std::int32_t* value)
 // A text parameter up to its NUL, bounded by its length.
 bool ReadText(ParameterBlock& block, int id, std::string* text)
 {
-    const int length = block.GetItemLength(id);
+    const int length = LengthOf(block, id);
     if (length < 0)
         return false;
     std::string bytes(static_cast<std::size_t>(length), '\0');
@@ -70,7 +77,7 @@ bool ReadText(ParameterBlock& block, int id, std::string* text)
 template <zubprotocol::ExchangeRecord Record>
 bool ReadRecord(ParameterBlock& block, int id, Record* record)
 {
-    const int length = block.GetItemLength(id);
+    const int length = LengthOf(block, id);
     if (length <= 0)
         return false;
     std::vector<unsigned char> bytes(static_cast<std::size_t>(length));
@@ -86,7 +93,7 @@ bool ReadRecord(ParameterBlock& block, int id, Record* record)
 template <zubprotocol::ExchangeRecord Record>
 void ReplyRecord(HostDesignServer::Call& call, int id, const Record& record)
 {
-    const int asked = call.request.GetItemLength(id);
+    const int asked = LengthOf(call.request, id);
     if (asked <= 0 || asked == static_cast<int>(sizeof(Record))) {
         call.reply.AddItem(id, &record, static_cast<int>(sizeof(Record)));
         return;
