@@ -3,6 +3,7 @@
 #include "platform/AsciiCase.h"
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <sstream>
 
@@ -76,6 +77,17 @@ HostItem PadItem(std::int32_t layerId, std::int32_t padStyleId, HostPoint at, st
 
 namespace {
 
+// The id after the highest in `objects`, 1 for none; 0 when the highest is the last
+// id there is.
+template <typename Map>
+std::int32_t NextId(const Map& objects)
+{
+    if (objects.empty())
+        return 1;
+    const std::int32_t last = objects.rbegin()->first;
+    return last < std::numeric_limits<std::int32_t>::max() ? last + 1 : 0;
+}
+
 template <typename List, typename Value>
 void Erase(List& list, const Value& value)
 {
@@ -132,10 +144,13 @@ std::int32_t HostDesign::AddItem(HostItem item)
 {
     if (item.netId != 0 && nets.count(item.netId) == 0)
         return 0;
-    if (item.form == HostItemForm::Poly && item.polyId == 0)
+    if (item.form == HostItemForm::Poly && item.polyId == 0) {
+        if (m_nextPolyId == std::numeric_limits<std::int32_t>::max())
+            return 0;
         item.polyId = m_nextPolyId++;
-    else if (item.form == HostItemForm::Poly)
-        m_nextPolyId = std::max(m_nextPolyId, item.polyId + 1);
+    } else if (item.form == HostItemForm::Poly && item.polyId >= m_nextPolyId) {
+        m_nextPolyId = item.polyId < std::numeric_limits<std::int32_t>::max() ? item.polyId + 1 : item.polyId;
+    }
     const std::int32_t serial = NextSerial();
     if (item.netId != 0)
         nets[item.netId].items.push_back(serial);
@@ -148,8 +163,8 @@ std::int32_t HostDesign::AddNet(HostNet net)
     if (net.name.empty() || FindNetByName(net.name) != nullptr)
         return 0;
     if (net.id <= 0)
-        net.id = nets.empty() ? 1 : nets.rbegin()->first + 1;
-    if (nets.count(net.id) != 0)
+        net.id = NextId(nets);
+    if (net.id <= 0 || nets.count(net.id) != 0)
         return 0;
     for (HostAttribute& attribute : net.attributes)
         attribute.id = m_nextAttributeId++;
@@ -170,8 +185,8 @@ std::int32_t HostDesign::AddNetClass(HostNetClass netClass)
         if (nets.count(net) == 0)
             return 0;
     if (netClass.id <= 0)
-        netClass.id = netClasses.empty() ? 1 : netClasses.rbegin()->first + 1;
-    if (netClasses.count(netClass.id) != 0)
+        netClass.id = NextId(netClasses);
+    if (netClass.id <= 0 || netClasses.count(netClass.id) != 0)
         return 0;
     for (HostAttribute& attribute : netClass.attributes)
         attribute.id = m_nextAttributeId++;
@@ -206,8 +221,8 @@ std::int32_t HostDesign::AddRoom(HostRoom room)
         if (components.count(component) == 0)
             return 0;
     if (room.id <= 0)
-        room.id = rooms.empty() ? 1 : rooms.rbegin()->first + 1;
-    if (rooms.count(room.id) != 0)
+        room.id = NextId(rooms);
+    if (room.id <= 0 || rooms.count(room.id) != 0)
         return 0;
     for (HostAttribute& attribute : room.attributes)
         attribute.id = m_nextAttributeId++;

@@ -266,14 +266,27 @@ HostAttribute* FindAttribute(std::vector<HostAttribute>& list, std::int32_t id)
     return nullptr;
 }
 
+// Coordinates a client sends may be anywhere in 32 bits: results are computed wide
+// and kept to what a coordinate can hold.
+std::int32_t Clamp32(double value)
+{
+    return static_cast<std::int32_t>(std::clamp(std::round(value), -2147483648.0, 2147483647.0));
+}
+
 // Rotates a point about a centre by tenths of a degree, to the nearest unit.
 void RotatePoint(std::int32_t* x, std::int32_t* y, std::int32_t cx, std::int32_t cy, std::int32_t tenths)
 {
-    const double angle = tenths * std::numbers::pi / 1800.0;
-    const double dx = *x - cx;
-    const double dy = *y - cy;
-    *x = cx + static_cast<std::int32_t>(std::lround(dx * std::cos(angle) - dy * std::sin(angle)));
-    *y = cy + static_cast<std::int32_t>(std::lround(dx * std::sin(angle) + dy * std::cos(angle)));
+    const double angle = (tenths % 3600) * std::numbers::pi / 1800.0;
+    const double dx = static_cast<double>(*x) - cx;
+    const double dy = static_cast<double>(*y) - cy;
+    *x = Clamp32(cx + dx * std::cos(angle) - dy * std::sin(angle));
+    *y = Clamp32(cy + dx * std::sin(angle) + dy * std::cos(angle));
+}
+
+// An angle in tenths of a degree turned by another, in 0 to 3599.
+std::int32_t Turned(std::int32_t angle, std::int32_t by)
+{
+    return static_cast<std::int32_t>(((static_cast<std::int64_t>(angle) + by) % 3600 + 3600) % 3600);
 }
 
 }  // namespace
@@ -1508,12 +1521,12 @@ int HostDesignServer::ModifyComponent(Call& call)
     HostComponent* component = m_design.FindComponent(GetText(record.refDes));
     if (component == nullptr)
         return ZubComponentNotFound;
-    const std::int32_t dx = record.x - component->x;
-    const std::int32_t dy = record.y - component->y;
+    const double dx = static_cast<double>(record.x) - component->x;
+    const double dy = static_cast<double>(record.y) - component->y;
     for (const std::int32_t pad : component->pads) {
         HostItem& item = m_design.items[pad];
-        item.x1 += dx;
-        item.y1 += dy;
+        item.x1 = Clamp32(item.x1 + dx);
+        item.y1 = Clamp32(item.y1 + dy);
     }
     component->x = record.x;
     component->y = record.y;
@@ -1541,9 +1554,9 @@ int HostDesignServer::RotateComponent(Call& call)
     for (const std::int32_t pad : component->pads) {
         HostItem& item = m_design.items[pad];
         RotatePoint(&item.x1, &item.y1, cx, cy, angle);
-        item.rotation = ((item.rotation + angle) % 3600 + 3600) % 3600;
+        item.rotation = Turned(item.rotation, angle);
     }
-    component->rotation = ((component->rotation + angle) % 3600 + 3600) % 3600;
+    component->rotation = Turned(component->rotation, angle);
     ReplyRecord(call, ParamComponent, ComponentRecordOf(*component));
     return ZubStatusOk;
 }
@@ -1559,11 +1572,11 @@ int HostDesignServer::FlipComponent(Call& call)
     if (component == nullptr)
         return ZubComponentNotFound;
     const std::int32_t cx = platform::ReadLE32Signed(point);
-    component->x = 2 * cx - component->x;
+    component->x = Clamp32(2.0 * cx - component->x);
     component->flipped = component->flipped != 0 ? 0 : 1;
     for (const std::int32_t pad : component->pads) {
         HostItem& item = m_design.items[pad];
-        item.x1 = 2 * cx - item.x1;
+        item.x1 = Clamp32(2.0 * cx - item.x1);
         item.flipped = component->flipped;
     }
     ReplyRecord(call, ParamComponent, ComponentRecordOf(*component));

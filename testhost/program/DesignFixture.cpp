@@ -8,6 +8,7 @@
 #include <QJsonParseError>
 #include <QJsonValue>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -344,11 +345,12 @@ void FixtureReader::ReadNets(const QJsonObject& root)
             item.netId = id;
             if (item.form == HostItemForm::Line && item.objectType == 5)
                 length += std::hypot(double(item.x2) - item.x1, double(item.y2) - item.y1);
-            m_design.AddItem(std::move(item));
+            if (m_design.AddItem(std::move(item)) == 0)
+                Fail(place, "no polygon id is left for the item");
         }
         // Without a length of its own, a net measures its copper lines.
         if (m_design.nets[id].copperLength < 0)
-            m_design.nets[id].copperLength = static_cast<std::int32_t>(std::lround(length));
+            m_design.nets[id].copperLength = static_cast<std::int32_t>(std::min(std::round(length), 2147483647.0));
     }
 }
 
@@ -428,7 +430,8 @@ void FixtureReader::ReadItems(const QJsonObject& root)
     const QJsonArray list = Array(root, "items", "");
     for (int i = 0; i < list.size(); ++i) {
         const std::string where = At("items", i);
-        m_design.AddItem(Item(Object(list[i], where), where));
+        if (m_design.AddItem(Item(Object(list[i], where), where)) == 0)
+            Fail(where, "no polygon id is left for the item");
     }
 }
 
