@@ -112,6 +112,7 @@ void ZubTestHost::Inject(const std::string& command, int callIndex, ZubScriptedA
 {
     RegisterCommand(command);
     const std::lock_guard lock(m_mutex);
+    m_callCounts.try_emplace(command, 0);
     m_injections[{command, callIndex}] = std::move(answer);
 }
 
@@ -259,11 +260,13 @@ ZubScriptedAnswer::Kind ZubTestHost::Take(const char* command, const void* reque
         entry.block.assign(static_cast<const char*>(request), static_cast<std::size_t>(std::max(requestSize, 0)));
     }
     m_haveAnswer = false;
+    // Clients may send any name: past a bound, new names are not counted (an injection
+    // enters its command's name, so injected commands are always counted).
     auto count = m_callCounts.find(std::string_view(command));
-    if (count == m_callCounts.end())
+    if (count == m_callCounts.end() && m_callCounts.size() < kCountedCommands)
         count = m_callCounts.emplace(command, 0).first;
-    const int index = count->second++;
-    if (!m_injections.empty()) {
+    if (count != m_callCounts.end() && !m_injections.empty()) {
+        const int index = count->second++;
         const auto injected = m_injections.find({count->first, index});
         if (injected != m_injections.end()) {
             m_answer = std::move(injected->second);
@@ -271,6 +274,8 @@ ZubScriptedAnswer::Kind ZubTestHost::Take(const char* command, const void* reque
             m_haveAnswer = true;
             return m_answer.kind;
         }
+    } else if (count != m_callCounts.end()) {
+        ++count->second;
     }
     const auto scripted = m_script.find(std::string_view(command));
     if (scripted == m_script.end())

@@ -150,6 +150,7 @@ private:
     std::mutex m_mutex;
     std::map<std::string, ZubScriptedAnswer, std::less<>> m_script;
     // Requests received per command, and the injections waiting per command and index.
+    static constexpr std::size_t kCountedCommands = 1024;
     std::map<std::string, int, std::less<>> m_callCounts;
     std::map<std::pair<std::string, int>, ZubScriptedAnswer> m_injections;
     // The answer Take chose from a script or an injection, for Dispatch (host thread).
