@@ -75,6 +75,17 @@ HostItem PadItem(std::int32_t layerId, std::int32_t padStyleId, HostPoint at, st
     return item;
 }
 
+HostItem OtherItem(std::int32_t layerId, std::int32_t objectType, HostPoint at)
+{
+    HostItem item;
+    item.form = HostItemForm::Other;
+    item.objectType = objectType;
+    item.layerId = layerId;
+    item.x1 = at.x;
+    item.y1 = at.y;
+    return item;
+}
+
 namespace {
 
 // The id after the highest in `objects`, 1 for none; 0 when the highest is the last
@@ -381,6 +392,10 @@ void DumpItem(std::ostream& out, const HostItem& item, const char* indent)
         for (const HostPoint& point : item.points)
             out << " " << point.x << "," << point.y;
         out << " net " << item.netId;
+        break;
+    case HostItemForm::Other:
+        out << "item type " << item.objectType << " layer " << item.layerId << " at " << item.x1 << "," << item.y1
+            << " net " << item.netId;
         break;
     }
     out << "\n";

@@ -48,8 +48,10 @@ struct HostPoint {
     std::int32_t y = 0;
 };
 
-// The member an item travels with.
-enum class HostItemForm { Pad, Line, Arc, Poly };
+// The member an item travels with. Other: an item of any other kind that has a wire
+// form (a pin, point, table, diagram, ...), sent with its object type and a member that
+// is zero but for a point's location; it lets clients meet the whole type mapping.
+enum class HostItemForm { Pad, Line, Arc, Poly, Other };
 
 // A drawn item: a pad, a line (copper 5, from-to 6, or 20), an arc or a polygon.
 // Items of a net name it; items of no net (board outline, keepouts, free pads) have 0.
@@ -59,7 +61,7 @@ struct HostItem {
     std::int32_t objectType = 5;
     std::int32_t layerId = 0;
     std::int32_t netId = 0;
-    // Line: width and ends. Arc: width, centre in x1, y1. Pad: location in x1, y1.
+    // Line: width and ends. Arc: width, centre in x1, y1. Pad and other: location in x1, y1.
     std::int32_t width = 0;
     std::int32_t x1 = 0;
     std::int32_t y1 = 0;
@@ -279,6 +281,7 @@ HostItem ArcItem(std::int32_t layerId, std::int32_t width, HostPoint centre, std
 HostItem PolyItem(std::int32_t layerId, std::vector<HostPoint> points, std::int32_t objectType = 8);
 HostItem PadItem(std::int32_t layerId, std::int32_t padStyleId, HostPoint at, std::int32_t padNumber,
                  std::string pinNumber, std::int32_t netId = 0);
+HostItem OtherItem(std::int32_t layerId, std::int32_t objectType, HostPoint at);
 
 // A design about the size of a large board, made the same for every call: `components`
 // components of two to eight pads each, `nets` nets joining them, and copper lines and

@@ -682,6 +682,19 @@ bool HostDesignServer::ReplyItem(Call& call, const HostItem& item)
         record.poly.id = item.polyId;
         record.poly.layerId = item.layerId;
         break;
+    case HostItemForm::Other: {
+        const zubprotocol::ItemKindInfo* info = zubprotocol::FindItemKind(record.kind);
+        if (info == nullptr || !info->travels)
+            return false;
+        const int offset = zubprotocol::ItemMemberOffset(info->member, zubprotocol::ClientLayout::Current);
+        const int size = zubprotocol::ItemMemberSize(info->member, zubprotocol::ClientLayout::Current);
+        std::memset(reinterpret_cast<unsigned char*>(&record) + offset, 0, static_cast<std::size_t>(size));
+        if (info->member == zubprotocol::ItemMember::Point) {
+            record.point.x = item.x1;
+            record.point.y = item.y1;
+        }
+        break;
+    }
     }
     std::unique_ptr<unsigned char[]> bytes;
     int length = 0;

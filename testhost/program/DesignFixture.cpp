@@ -198,6 +198,8 @@ const FormTypes kForms[] = {
     {"poly", HostItemForm::Poly, 8, {8, 52, 73, 21, 29, 51, 53}},
     {"keepout", HostItemForm::Poly, 21, {8, 52, 73, 21, 29, 51, 53}},
     {"pad", HostItemForm::Pad, 3, {3}},
+    // Pins, points, tables, diagrams, texts, pours and vias.
+    {"other", HostItemForm::Other, 0, {2, 39, 16, 17, 18, 40, 48, 75, 58, 61, 62, 63, 64, 65, 66, 74, 13, 11, 4}},
 };
 
 HostItem FixtureReader::Item(const QJsonObject& o, const std::string& where)
@@ -208,7 +210,7 @@ HostItem FixtureReader::Item(const QJsonObject& o, const std::string& where)
         if (kind == row.kind)
             form = &row;
     if (form == nullptr)
-        Fail(where + ".kind", "\"" + kind + "\" is none of line, fromto, arc, poly, keepout, pad");
+        Fail(where + ".kind", "\"" + kind + "\" is none of line, fromto, arc, poly, keepout, pad, other");
     HostItem item;
     item.form = form->form;
     item.objectType = Int(o, "type", where, form->objectType);
@@ -216,13 +218,16 @@ HostItem FixtureReader::Item(const QJsonObject& o, const std::string& where)
     for (const std::int32_t type : form->allowed)
         allowed = allowed || type == item.objectType;
     if (!allowed)
-        Fail(where + ".type", "object type " + std::to_string(item.objectType) + " does not travel as a " + kind);
+        Fail(where + ".type", "object type " + std::to_string(item.objectType) + " is not a type of " + kind + " items");
     item.layerId = Int(o, "layer", where);
     if (item.layerId != 0 && m_design.FindLayer(item.layerId) == nullptr)
         Fail(where + ".layer", "no layer has id " + std::to_string(item.layerId));
     item.netId = NetId(Text(o, "net", where), where + ".net");
     item.width = Int(o, "width", where);
-    const HostPoint first = Point(o, form->form == HostItemForm::Arc ? "centre" : form->form == HostItemForm::Pad ? "at" : "from", where);
+    const char* place = form->form == HostItemForm::Arc ? "centre"
+                        : form->form == HostItemForm::Pad || form->form == HostItemForm::Other ? "at"
+                                                                                                : "from";
+    const HostPoint first = Point(o, place, where);
     const HostPoint second = Point(o, "to", where);
     item.x1 = first.x;
     item.y1 = first.y;

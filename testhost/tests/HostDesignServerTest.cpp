@@ -1,5 +1,6 @@
 // The design commands of the test host, called directly: walks and their end codes,
 // the wire form of records and items, and the changes clients make.
+#include "Zub32/protocol/CmnZubUtils.h"
 #include "Zub32/protocol/ZubStatus.h"
 #include "platform/LittleEndian.h"
 #include "testhost/HostDesign.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -345,6 +347,30 @@ TEST_F(HostDesignServerTest, ItemsTravelAsObjectTypeAndMember)
     EXPECT_EQ(WordAt(board[2], 0), 3);
     EXPECT_EQ(TextAt(board[2], 4 + 156), "MH1");
     EXPECT_EQ(WordAt(board[3], 0), 21);
+}
+
+// Items of the other kinds travel with their own object type, so a client meets the
+// whole type mapping: a point (48) keeps its location, the rest a zero member.
+TEST_F(HostDesignServerTest, OtherKindsTravelWithTheirObjectTypes)
+{
+    const std::int32_t kTypes[] = {2, 39, 16, 17, 18, 40, 48, 75, 58, 61, 62, 63, 64, 65, 66, 74, 13, 11, 4};
+    for (const std::int32_t type : kTypes)
+        design.AddItem(testsupport::OtherItem(2, type, {70, 80}));
+    int end = 0;
+    const auto items = Walk("LayerItem", {Int(21, 2)}, kItem, &end);
+    ASSERT_EQ(items.size(), std::size(kTypes));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        EXPECT_EQ(WordAt(items[i], 0), kTypes[i]);
+        ItemRecord record;
+        EXPECT_TRUE(UnpackItemRecord(reinterpret_cast<const unsigned char*>(items[i].data()),
+                                     static_cast<int>(items[i].size()), &record))
+            << kTypes[i];
+    }
+    // Type 48 is a point: x and y at 4 and 8 of the 320-byte point member.
+    EXPECT_EQ(items[6].size(), 4u + 320u);
+    EXPECT_EQ(WordAt(items[6], 4 + 4), 70);
+    EXPECT_EQ(WordAt(items[6], 4 + 8), 80);
+    EXPECT_EQ(items[0].find_first_not_of('\0', 4), std::string::npos);
 }
 
 // A client of an older layout gets its record back at the length it sent.
