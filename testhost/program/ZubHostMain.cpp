@@ -6,6 +6,7 @@
 #include "testhost/ZubTestHost.h"
 #include "testhost/program/DesignFixture.h"
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -86,9 +87,10 @@ int main(int argc, char** argv)
                 dumpFile = value;
         } else if (argument == "--generated") {
             generated = true;
-            if (i + 3 < argc && argv[i + 1][0] != '-') {
+            // Counts follow when the next argument is a number; then all three must.
+            if (i + 1 < argc && std::isdigit(static_cast<unsigned char>(argv[i + 1][0]))) {
                 for (int& count : counts)
-                    if (!ReadCount(argv[++i], &count))
+                    if (i + 1 >= argc || !ReadCount(argv[++i], &count))
                         return Usage("--generated takes three counts");
             }
         } else if (argument == "--no-journal") {

@@ -120,6 +120,9 @@ TEST_F(ZubHostEndToEndTest, HelpAndBadArguments)
 
     HostProgram unknown({"--colour"}, folder.File("unknown.txt"));
     EXPECT_EQ(unknown.End(), 2);
+    HostProgram counts({"--generated", "10", "20"}, folder.File("counts.txt"));
+    EXPECT_EQ(counts.End(), 2);
+    EXPECT_NE(ReadFile(folder.File("counts.txt")).find("--generated takes three counts"), std::string::npos);
 }
 
 // A client in another process than the host reads back the fixture's counts and values,
@@ -168,8 +171,18 @@ TEST_F(ZubHostEndToEndTest, ClientWalksTheSmallBoard)
         std::vector<std::int32_t> kinds;
         ItemRecord item;
         std::int32_t i = TGetFirstNetItem(&context, net.id, &item);
-        for (; i == 0; i = TGetNextNetItem(&context, &item))
+        for (; i == 0; i = TGetNextNetItem(&context, &item)) {
+            const testsupport::HostItem& line = expected.items.at(fixture->items.at(kinds.size()));
             kinds.push_back(item.kind);
+            if (item.kind != ItemKindLine && item.kind != ItemKindFromTo)
+                continue;
+            EXPECT_EQ(item.line.width, line.width) << net.name;
+            EXPECT_EQ(item.line.x1, line.x1) << net.name;
+            EXPECT_EQ(item.line.y1, line.y1) << net.name;
+            EXPECT_EQ(item.line.x2, line.x2) << net.name;
+            EXPECT_EQ(item.line.y2, line.y2) << net.name;
+            EXPECT_EQ(item.line.layerId, line.layerId) << net.name;
+        }
         EXPECT_EQ(i, ZubNoMoreItems);
         std::vector<std::int32_t> fixtureKinds;
         for (const std::int32_t serial : fixture->items)
