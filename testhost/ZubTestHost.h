@@ -75,6 +75,7 @@ public:
     // Ends Run or the thread from any thread, also from a signal handler.
     void Quit();
 
+    // Answers `command` with `answer` from now on.
     void Script(const std::string& command, ZubScriptedAnswer answer);
     // Answers the `callIndex`-th request of `command` (0 for the first the host
     // receives) with `answer` instead of the script or the design, once.
@@ -86,6 +87,7 @@ public:
     void InspectDesign(const std::function<void(HostDesign&)>& look);
     // The design's dump (HostDesign::Dump); empty while no design is served.
     std::string DumpDesign();
+
     // Answers attach with `answer` (without attaching) when not 0.
     void SetAttachAnswer(std::intptr_t answer) { m_attachAnswer = answer; }
     // Attaches but writes connection id 0 into the view.
