@@ -532,11 +532,13 @@ void ImageDc::BitBlt(int x, int y, int width, int height, Dc& source, int source
     auto* image = dynamic_cast<ImageDc*>(&source);
     if (!image || width <= 0 || height <= 0)
         return;
+    // A copy first, so a context can copy within itself.
+    const QImage pixels = image->Image().copy(QRect(sourceX, sourceY, width, height));
     QPainter painter(m_image);
     if (const DcRect* clip = GetClipRect())
         painter.setClipRect(QRect(clip->left, clip->top, clip->right - clip->left, clip->bottom - clip->top));
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPoint(x, y), image->Image(), QRect(sourceX, sourceY, width, height));
+    painter.drawImage(QPoint(x, y), pixels);
 }
 
 void ImageDc::TextOut(int x, int y, std::string_view text)
