@@ -6,6 +6,7 @@
 #include "cmn/docs/FieldMgr.h"
 #include "cmn/docs/FieldTable.h"
 #include "cmn/docs/NoteTable.h"
+#include "cmn/docs/TTFont.h"
 #include "cmn/docs/TextStyle.h"
 #include "cmn/framework/GridMngr.h"
 #include "cmn/model/geometry/AppArc.h"
@@ -51,6 +52,7 @@ const Reader kReaders[] = {
         return style.Read(&store);
     },
     ReadInto<FieldMgr>,
+    ReadInto<TTFont>,
 };
 constexpr std::size_t kReaderCount = sizeof kReaders / sizeof kReaders[0];
 constexpr int kBlockSize = 4096;
