@@ -3,6 +3,7 @@
 #include "cmn/framework/DisplayMgr.h"
 #include "cmn/model/geometry/AppEllipse.h"
 #include "cmn/model/geometry/AppPoly.h"
+#include "cmn/model/objects/TextFont.h"
 #include "platform/ImageDc.h"
 #include "platform/RecordingDc.h"
 #include "testsupport/AssertCapture.h"
@@ -560,6 +561,115 @@ TEST(APort, EraseFillsWithTheBackgroundAndHidesTheCursor)
 
     APort::activeCursor = nullptr;
     DisplayMgr::SetInstance(nullptr);
+}
+
+TEST(APort, WorldShapesKeepTheDeviceRules)
+{
+    // World y grows upwards: the box from (2, 58) to (9, 63) is device (2, 1) to (9, 6),
+    // its right column and bottom row left out and its outline inside.
+    ImagePort image;
+    ASSERT_TRUE(image.port.BeginDraw());
+    image.port.SelectPen(0, 1, 0);
+    const GenRect box(2, 58, 9, 63);
+    image.port.DrawRect(&box);
+    image.port.EndDraw();
+    const char* const picture[] = {
+        "..........",
+        "..#######.",
+        "..#.....#.",
+        "..#.....#.",
+        "..#.....#.",
+        "..#######.",
+        "..........",
+    };
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            const bool inked = y < 7 && x < 10 && picture[y][x] == '#';
+            EXPECT_EQ(image.dc.GetPixel(x, y), inked ? 0u : 0xFFFFFFu) << x << ", " << y;
+        }
+    }
+}
+
+TEST(APort, TextGoesToTheFontWithThePenColourAndTheOrientation)
+{
+    class Font : public model::TextFont {
+    public:
+        int GetHeight() const override { return 10; }
+        int GetStrokeWidth() const override { return 1; }
+        int GetLineGap() const override { return 0; }
+        void SetLineGap(int) override {}
+        bool MeasureText(const char*, GenPoint*) override { return false; }
+        bool DrawText(model::DrawPort*, const char*, const GenRect*, COLORREF colour, int angle, bool mirror,
+                      bool transparent) override
+        {
+            calls.push_back({colour, angle, mirror, transparent});
+            return true;
+        }
+        struct Call {
+            COLORREF colour;
+            int angle;
+            bool mirror;
+            bool transparent;
+        };
+        std::vector<Call> calls;
+    } font;
+
+    RecordedPort fixture;
+    APort& port = fixture.port;
+    ASSERT_TRUE(port.BeginDraw());
+    const GenRect box(10, 20, 40, 60);
+    // Without a font: plain text at the box's upper-left corner.
+    EXPECT_EQ(port.DrawText("plain", &box, 0, false, 1), 1);
+    EXPECT_EQ(fixture.Lines("TextOut"), std::vector<std::string>{"TextOut 10 40 plain"});
+
+    port.currentFont = &font;
+    EXPECT_ASSERTS(1, EXPECT_EQ(port.DrawText("x", &box, 0, false, 1), 0));
+    port.SelectPen(0, 1, 0x123456);
+    EXPECT_EQ(port.DrawText("x", &box, 900, false, 1), 1);
+    port.mirrorX = true;
+    EXPECT_EQ(port.DrawText("x", &box, 900, false, 0), 1);
+    port.quarterTurn = true;
+    EXPECT_EQ(port.DrawText("x", &box, 900, true, 0), 1);
+    port.mirrorX = false;
+    EXPECT_EQ(port.DrawText("x", &box, 3000, false, 0), 1);
+    ASSERT_EQ(font.calls.size(), 4u);
+    EXPECT_EQ(font.calls[0].colour, 0x123456u);
+    EXPECT_TRUE(font.calls[0].transparent);
+    EXPECT_EQ(font.calls[0].angle, 900);
+    EXPECT_TRUE(font.calls[1].mirror);
+    EXPECT_EQ(font.calls[1].angle, 900);
+    // Mirrored and turned: the mirror flips back, and an upright mirror adds 2700.
+    EXPECT_FALSE(font.calls[2].mirror);
+    EXPECT_EQ(font.calls[2].angle, 0);
+    EXPECT_EQ(font.calls[3].angle, 2100);
+    port.quarterTurn = false;
+    port.currentFont = nullptr;
+    port.EndDraw();
+}
+
+TEST(APort, MappingCopiesAndResolutions)
+{
+    RecordedPort fixture(DcRect{0, 0, 100, 50}, GenRect(0, 0, 1000, 1000));
+    platform::RecordingDc otherDc(10, 10, 144, 72);
+    TestWindow otherWindow(&otherDc);
+    APort other(&otherWindow, 0);
+    fixture.port.CopyMappingTo(&other);
+    EXPECT_EQ(other.GetWorldWindow(), fixture.port.GetWorldWindow());
+    EXPECT_EQ(other.GetDeviceRect(), fixture.port.GetDeviceRect());
+    EXPECT_EQ(other.GetPixelSize(), 20);
+    GenPoint p(1000, 500);
+    ASSERT_TRUE(other.WorldToDevice(&p));
+    EXPECT_EQ(p, GenPoint(50, 25));
+
+    int dpi = -1;
+    EXPECT_FALSE(other.GetDpiX(&dpi));
+    EXPECT_EQ(dpi, 0);
+    ASSERT_TRUE(other.BeginDraw());
+    EXPECT_TRUE(other.GetDpiX(&dpi));
+    EXPECT_EQ(dpi, 144);
+    EXPECT_TRUE(other.GetDpiY(&dpi));
+    EXPECT_EQ(dpi, 72);
+    other.EndDraw();
 }
 
 }  // namespace
