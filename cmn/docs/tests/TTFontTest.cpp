@@ -306,6 +306,21 @@ TEST(TTFont, RealFacesMeasureInProportion)
     EXPECT_GT(wide.x, 2 * narrow.x);
 }
 
+TEST(TTFont, AMetafilePortMeasuresOnTheScreen)
+{
+    testsupport::EnsureQtApplication();
+    RecordedPort active;
+    platform::RecordingDc metafile(200, 200, 96, 96, platform::kTechnologyMetafile);
+    active.window.dc = &metafile;
+    const auto font = Defined("Arial", 254000);
+    GenPoint extent;
+    ASSERT_TRUE(font->MeasureText("Placement", &extent));
+    EXPECT_GT(extent.x, 254000);
+    EXPECT_EQ(extent.y, 254000);
+    // The metafile itself is never asked for widths.
+    EXPECT_EQ(metafile.widthQueries, 0);
+}
+
 TEST(TTFont, UprightTextIsOneBottomAlignedBoxAndTurnedTextGoesLineByLine)
 {
     RecordedPort active;
