@@ -25,7 +25,6 @@ constexpr int kStrokeDivisor = 16;
 constexpr int kPointsPerInch = 72;
 constexpr int kAppUnitsPerInch = 2540000;
 constexpr int kFullTurn = 3600;
-constexpr int kMetafilePortKind = 5;
 
 // Report keywords (string ids).
 constexpr int kReportFont = 10125;

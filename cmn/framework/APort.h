@@ -18,7 +18,10 @@ class VaskoArc;
 class PortWindow {
 public:
     virtual ~PortWindow() = default;
-    // The context for one drawing scope; null when the window has none.
+    // The context for one drawing scope, in its default state (as a window's context is
+    // handed out: stock pen and brush, copying raster operation, no clip); null when the
+    // window has none. A view hands a context on the image it shows (platform::ImageDc):
+    // the raster operations need one.
     virtual platform::Dc* GetDc() = 0;
     // False when the context cannot be given back.
     virtual bool ReleaseDc(platform::Dc* dc) = 0;

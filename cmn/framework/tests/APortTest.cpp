@@ -255,7 +255,26 @@ TEST(APort, BrushesAreCachedByColourAndHatch)
     EXPECT_FALSE(port.IsDottedPen(0));
     EXPECT_TRUE(port.IsDottedPen(1));
     EXPECT_EQ(fixture.Lines("SelectBrush 2 0x0000ff").size(), 1u);
+
+    // A hatched fill takes the hatched brush of its colour on a transparent background.
+    fixture.dc.ClearLog();
+    const GenRect box(10, 10, 30, 30);
+    port.FillRectHatched(&box, 0xFF);
+    EXPECT_EQ(port.GetCurrentBrush(), 1);
+    EXPECT_EQ(port.GetBrushEntry(1).useCount, 2u);
+    EXPECT_EQ(fixture.Lines("SetBkMode"), (std::vector<std::string>{"SetBkMode 1", "SetBkMode 2"}));
+    EXPECT_EQ(fixture.Lines("Rectangle"), std::vector<std::string>{"Rectangle 10 70 30 90"});
     port.EndDraw();
+
+    // Ports of kind 3 have no hatched fills.
+    RecordedPort other;
+    APort noHatch(&other.window, 3);
+    noHatch.SetMappingValid(true);
+    ASSERT_TRUE(noHatch.BeginDraw());
+    other.dc.ClearLog();
+    noHatch.FillRectHatched(&box, 0xFF);
+    EXPECT_TRUE(other.dc.Log().empty());
+    noHatch.EndDraw();
 }
 
 TEST(APort, ExactWidthSegmentsAreRectanglesOfTheirWidth)
