@@ -6,7 +6,9 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -316,6 +318,42 @@ TEST(ImageDc, TextDrawsInsideItsCellAndIgnoresTheXorPen)
         }
     }
     EXPECT_GT(ink, 20);
+}
+
+TEST(ImageDc, BottomAlignmentNeedsASingleLine)
+{
+    testsupport::EnsureQtApplication();
+    auto inkRows = [](const char* text, unsigned flags) {
+        ImageDc dc(kSize, kSize);
+        platform::LogFont font{};
+        std::snprintf(font.faceName, sizeof font.faceName, "Arial");
+        font.height = 12;
+        dc.SelectFont(font);
+        dc.SetBkMode(platform::kTransparent);
+        dc.DrawTextEx(text, platform::DcRect{0, 0, kSize, kSize}, flags);
+        int top = kSize;
+        int bottom = -1;
+        for (int y = 0; y < kSize; ++y) {
+            for (int x = 0; x < kSize; ++x) {
+                if (dc.GetPixel(x, y) != kWhite) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        return std::make_pair(top, bottom);
+    };
+    const auto single = inkRows("HI", platform::kDtBottom | platform::kDtSingleLine | platform::kDtNoPrefix);
+    EXPECT_GE(single.first, kSize - 12);
+    EXPECT_LT(single.second, kSize);
+    // Without a single line the bottom flag is ignored: the lines start at the top.
+    const auto lines = inkRows("HI\nHI", platform::kDtBottom | platform::kDtNoPrefix);
+    EXPECT_LT(lines.first, 12);
+    EXPECT_GE(lines.second, 12);
+    EXPECT_LT(lines.second, 24);
+    // A prefix ampersand is not shown; with kDtNoPrefix it is.
+    const auto prefixed = inkRows("&", platform::kDtSingleLine);
+    EXPECT_EQ(prefixed.second, -1);
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include "cmn/framework/DisplayMgr.h"
 #include "cmn/model/geometry/AppEllipse.h"
 #include "cmn/model/geometry/AppPoly.h"
+#include "cmn/model/objects/Line.h"
 #include "cmn/model/objects/TextFont.h"
+#include "cmn/model/objects/VaskoArc.h"
 #include "platform/ImageDc.h"
 #include "platform/RecordingDc.h"
 #include "testsupport/AssertCapture.h"
@@ -13,6 +15,8 @@
 #include <QImage>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -689,6 +693,97 @@ TEST(APort, MappingCopiesAndResolutions)
     EXPECT_TRUE(other.GetDpiY(&dpi));
     EXPECT_EQ(dpi, 72);
     other.EndDraw();
+}
+
+TEST(APort, LimitedCoordinatesClipLinesToTheDevice)
+{
+    for (const bool unlimited : {true, false}) {
+        APort::coordinatesUnlimited = unlimited;
+        RecordedPort fixture;
+        APort& port = fixture.port;
+        ASSERT_TRUE(port.BeginDraw());
+        port.SelectPen(0, 1, 0xFF);
+        port.MoveTo(0, 100);
+        port.LineTo(100000, 50);
+        const std::vector<std::string> lines = fixture.Lines("LineTo");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0], unlimited ? "LineTo 100000 50" : "LineTo 100 0");
+        port.EndDraw();
+    }
+    APort::coordinatesUnlimited = true;
+}
+
+TEST(APort, OutlinesOfWideLinesAndArcs)
+{
+    struct Case {
+        const char* name;
+        std::function<void(APort&)> draw;
+        std::vector<std::string> arcs;
+        std::vector<std::string> lines;
+    };
+    const Case kCases[] = {
+        {"wide line",
+         [](APort& port) {
+             const GenPoint a(10, 50);
+             const GenPoint b(60, 50);
+             const std::unique_ptr<Line> line(Line::LineFromPoints(&a, &b, 20, 0));
+             port.DrawLineOutline(line.get());
+         },
+         {"Arc 0 40 21 61 20 50 20 50", "Arc 50 40 71 61 70 50 70 50"},
+         {"LineTo 60 40", "LineTo 60 60"}},
+        {"thin line",
+         [](APort& port) {
+             const GenPoint a(10, 50);
+             const GenPoint b(60, 50);
+             const std::unique_ptr<Line> line(Line::LineFromPoints(&a, &b, 2, 0));
+             port.DrawLineOutline(line.get());
+         },
+         {},
+         {"LineTo 60 50"}},
+        {"wide segment",
+         [](APort& port) { port.DrawWideSegment(GenPoint(10, 50), GenPoint(60, 50), 20, 0xFF, 0); },
+         {"Arc 0 40 21 61 20 50 20 50", "Arc 50 40 71 61 70 50 70 50"},
+         {"LineTo 60 40", "LineTo 60 60"}},
+        {"full arc band",
+         [](APort& port) {
+             VaskoArc arc(20);
+             const GenPoint centre(50, 50);
+             arc.arc = AppArc(&centre, 30, 0, 0);
+             port.DrawArcOutline(&arc);
+         },
+         {"Arc 10 10 91 91 90 50 90 50", "Arc 30 30 71 71 70 50 70 50"},
+         {}},
+        {"quarter arc band",
+         [](APort& port) {
+             VaskoArc arc(20);
+             const GenPoint centre(50, 50);
+             arc.arc = AppArc(&centre, 30, 0, 900);
+             port.DrawArcOutline(&arc);
+         },
+         {"Arc 10 10 91 91 90 50 50 10", "Arc 30 30 71 71 70 50 50 30", "Arc 70 40 91 61 90 50 90 50",
+          "Arc 40 10 61 31 60 20 60 20"},
+         {}},
+        {"band wider than its radius",
+         [](APort& port) {
+             VaskoArc arc(20);
+             const GenPoint centre(50, 50);
+             arc.arc = AppArc(&centre, 5, 0, 0);
+             port.DrawArcOutline(&arc);
+         },
+         {"Arc 35 35 66 66 65 50 65 50"},
+         {}},
+    };
+    for (const Case& c : kCases) {
+        RecordedPort fixture;
+        model::DrawPort::SetCurrent(&fixture.port);
+        ASSERT_TRUE(fixture.port.BeginDraw());
+        fixture.port.SelectPen(0, 1, 0xFF);
+        c.draw(fixture.port);
+        EXPECT_EQ(fixture.Lines("Arc"), c.arcs) << c.name;
+        EXPECT_EQ(fixture.Lines("LineTo"), c.lines) << c.name;
+        fixture.port.EndDraw();
+        model::DrawPort::SetCurrent(nullptr);
+    }
 }
 
 }  // namespace
