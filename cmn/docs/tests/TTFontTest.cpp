@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -369,6 +370,46 @@ TEST(TTFont, UprightTextIsOneBottomAlignedBoxAndTurnedTextGoesLineByLine)
 
     // Without a drawing scope nothing is drawn.
     EXPECT_ASSERTS(1, EXPECT_FALSE(font->DrawText(&port, "AB", &box, 0, 0, false, true)));
+}
+
+TEST(TTFont, TextOnAnImageStartsAtTheBoxTopAndTurnsWithTheAngle)
+{
+    testsupport::EnsureQtApplication();
+    auto inkBox = [](int angle) {
+        ActivePort<platform::ImageDc> active;
+        const auto font = Defined("Arial", 20000);
+        const GenRect box(60000, 20000, 180000, 40000);
+        EXPECT_TRUE(active.port.BeginDraw());
+        active.port.SelectPen(0, 1, 0);
+        EXPECT_TRUE(font->DrawText(&active.port, "HHHH", &box, 0, angle, false, true));
+        active.port.EndDraw();
+        platform::DcRect ink{200, 200, -1, -1};
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 200; ++x) {
+                if (active.dc.GetPixel(x, y) == 0xFFFFFF)
+                    continue;
+                ink.left = std::min(ink.left, x);
+                ink.top = std::min(ink.top, y);
+                ink.right = std::max(ink.right, x + 1);
+                ink.bottom = std::max(ink.bottom, y + 1);
+            }
+        }
+        return ink;
+    };
+    // The box is device (60, 160) to (180, 180). Upright text goes in with the bottom
+    // flag but without the single-line flag, which leaves it at the top.
+    const platform::DcRect upright = inkBox(0);
+    EXPECT_GE(upright.left, 60);
+    EXPECT_GE(upright.top, 160);
+    EXPECT_LT(upright.top, 168);
+    EXPECT_GT(upright.right - upright.left, upright.bottom - upright.top);
+    // At 900 the box turns about its lower-left corner: the line reads upwards, left of it.
+    const platform::DcRect turned = inkBox(900);
+    EXPECT_GT(turned.bottom - turned.top, turned.right - turned.left);
+    EXPECT_LE(turned.bottom, 181);
+    EXPECT_GE(turned.left, 40);
+    EXPECT_LE(turned.right, 61);
+    EXPECT_NEAR(turned.bottom - turned.top, upright.right - upright.left, 3);
 }
 
 TEST(TTFont, ChoosingAFaceTakesItsMetricsAndCancelChangesNothing)
