@@ -78,8 +78,9 @@ QString ToText(std::string_view text)
 // whole numbers: pixel (x, y) belongs to it when its centre lies inside or on it.
 struct EllipseTest {
     EllipseTest(int left, int top, int right, int bottom)
-        : left(left), top(top), right(right), bottom(bottom), cx2(left + right - 1), cy2(top + bottom - 1),
-          a(right - left - 1), b(bottom - top - 1)
+        : left(left), top(top), right(right), bottom(bottom), cx2(static_cast<double>(left) + right - 1),
+          cy2(static_cast<double>(top) + bottom - 1), a(static_cast<double>(right) - left - 1),
+          b(static_cast<double>(bottom) - top - 1)
     {
     }
     bool InBox(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
@@ -99,23 +100,36 @@ struct EllipseTest {
 };
 
 // The pixels of a line without its last one: the major axis steps by one, the minor one
-// is rounded half up along the line.
+// is rounded half up along the line. Only the steps whose major coordinate lies in
+// [low, high) are visited, so a line far longer than the image costs no more than the
+// image is wide.
 template <typename Visit>
-void WalkLine(DcPoint from, DcPoint to, Visit visit)
+void WalkLine(DcPoint from, DcPoint to, DcRect bounds, Visit visit)
 {
     const long long dx = std::llabs(static_cast<long long>(to.x) - from.x);
     const long long dy = std::llabs(static_cast<long long>(to.y) - from.y);
     const int sx = to.x >= from.x ? 1 : -1;
     const int sy = to.y >= from.y ? 1 : -1;
     const long long steps = std::max(dx, dy);
-    for (long long i = 0; i < steps; ++i) {
-        if (dx >= dy) {
-            const long long minor = (2 * i * dy + dx) / (2 * dx);
+    const bool xMajor = dx >= dy;
+    const long long start = xMajor ? from.x : from.y;
+    const int direction = xMajor ? sx : sy;
+    const long long low = xMajor ? bounds.left : bounds.top;
+    const long long high = xMajor ? bounds.right : bounds.bottom;
+    // Steps i with low <= start + direction * i < high.
+    long long first = direction > 0 ? low - start : start - (high - 1);
+    long long last = direction > 0 ? high - 1 - start : start - low;
+    first = std::max(first, 0LL);
+    last = std::min(last, steps - 1);
+    // Wide arithmetic: a step times a length of 32-bit coordinates overflows 64 bits.
+    const __int128 major = xMajor ? dx : dy;
+    const __int128 minorLength = xMajor ? dy : dx;
+    for (long long i = first; i <= last; ++i) {
+        const long long minor = static_cast<long long>((2 * i * minorLength + major) / (2 * major));
+        if (xMajor)
             visit(static_cast<int>(from.x + sx * i), static_cast<int>(from.y + sy * minor), static_cast<int>(i));
-        } else {
-            const long long minor = (2 * i * dx + dy) / (2 * dy);
+        else
             visit(static_cast<int>(from.x + sx * minor), static_cast<int>(from.y + sy * i), static_cast<int>(i));
-        }
     }
 }
 
@@ -280,7 +294,8 @@ void ImageDc::DrawShape(int left, int top, int right, int bottom, Inside inside)
 
 void ImageDc::ThinLine(DcPoint from, DcPoint to)
 {
-    WalkLine(from, to, [this](int x, int y, int step) { PenPixel(x, y, step); });
+    const DcRect image{0, 0, m_image->width(), m_image->height()};
+    WalkLine(from, to, image, [this](int x, int y, int step) { PenPixel(x, y, step); });
 }
 
 void ImageDc::LineTo(int x, int y)
@@ -318,8 +333,8 @@ void ImageDc::RoundRect(int left, int top, int right, int bottom, int cornerWidt
         std::swap(left, right);
     if (top > bottom)
         std::swap(top, bottom);
-    const int ew = std::clamp(cornerWidth, 0, right - left);
-    const int eh = std::clamp(cornerHeight, 0, bottom - top);
+    const int ew = static_cast<int>(std::clamp<long long>(cornerWidth, 0, static_cast<long long>(right) - left));
+    const int eh = static_cast<int>(std::clamp<long long>(cornerHeight, 0, static_cast<long long>(bottom) - top));
     const EllipseTest corners[] = {{left, top, left + ew, top + eh},
                                    {right - ew, top, right, top + eh},
                                    {left, bottom - eh, left + ew, bottom},
@@ -421,8 +436,8 @@ void ImageDc::Polygon(const DcPoint* points, int count)
     }
     left = std::max(left, 0);
     top = std::max(top, 0);
-    right = std::min(right + 1, m_image->width());
-    bottom = std::min(bottom + 1, m_image->height());
+    right = static_cast<int>(std::min(static_cast<long long>(right) + 1, static_cast<long long>(m_image->width())));
+    bottom = static_cast<int>(std::min(static_cast<long long>(bottom) + 1, static_cast<long long>(m_image->height())));
     if (right <= left || bottom <= top)
         return;
     // Marks first, then one write per pixel: the fill and the outline never both touch
@@ -443,8 +458,11 @@ void ImageDc::Polygon(const DcPoint* points, int count)
         for (int i = 0; i < count; ++i) {
             const DcPoint& p = points[i];
             const DcPoint& q = points[(i + 1) % count];
-            if ((p.y <= y) != (q.y <= y))
-                crossings.push_back(p.x + static_cast<double>(y - p.y) * (q.x - p.x) / (q.y - p.y));
+            if ((p.y <= y) != (q.y <= y)) {
+                const double x = p.x + (static_cast<double>(y) - p.y) * (static_cast<double>(q.x) - p.x) /
+                                           (static_cast<double>(q.y) - p.y);
+                crossings.push_back(std::clamp(x, left - 1.0, right + 1.0));
+            }
         }
         std::sort(crossings.begin(), crossings.end());
         for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
@@ -458,7 +476,7 @@ void ImageDc::Polygon(const DcPoint* points, int count)
     const bool thin = IsThinPen() && pen.style != kPenNull;
     if (thin) {
         for (int i = 0; i < count; ++i) {
-            WalkLine(points[i], points[(i + 1) % count], [&](int x, int y, int step) {
+            WalkLine(points[i], points[(i + 1) % count], DcRect{left, top, right, bottom}, [&](int x, int y, int step) {
                 if (std::uint8_t* m = mark(x, y)) {
                     bool on = true;
                     if (pen.style == kPenDash)

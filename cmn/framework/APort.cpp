@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -31,9 +32,20 @@ constexpr double kEllipseSegmentLength = 25400.0;
 constexpr int kPortKindNoWindow = 1;
 constexpr int kPortKindNoHatch = 3;
 
+// Held to the int range: a far zoom can map a world point beyond it.
+int ToInt(double value)
+{
+    if (!(value > std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    if (!(value < std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(value);
+}
+
+// Rounded half away from zero.
 int Round(double value)
 {
-    return static_cast<int>(GeomRound(value));
+    return ToInt(GeomRound(value));
 }
 
 int PositiveModulo(int value, int modulus)
@@ -279,14 +291,15 @@ bool APort::WorldToDevice(GenPoint* p)
         return false;
     const GenRect& w = worldWindow;
     if (quarterTurn) {
-        const double x = mirrorX ? w.x2 + w.x1 - p->x : p->x;
-        const int deviceX = static_cast<int>((p->y - w.y1) * scaleX + deviceRect.left);
-        const int deviceY = static_cast<int>(deviceRect.bottom - (w.x2 - x) * scaleY);
+        const double x = mirrorX ? static_cast<double>(w.x2) + w.x1 - p->x : p->x;
+        const int deviceX = ToInt((static_cast<double>(p->y) - w.y1) * scaleX + deviceRect.left);
+        const int deviceY = ToInt(deviceRect.bottom - (w.x2 - x) * scaleY);
         p->Set(deviceX, deviceY);
         return true;
     }
     const double x = mirrorX ? static_cast<double>(w.x2) + w.x1 - p->x : p->x;
-    p->Set(Round((x - w.x1) * scaleX + deviceRect.left), Round(deviceRect.bottom - (p->y - w.y1) * scaleY));
+    p->Set(Round((x - w.x1) * scaleX + deviceRect.left),
+           Round(deviceRect.bottom - (static_cast<double>(p->y) - w.y1) * scaleY));
     return true;
 }
 
@@ -296,7 +309,8 @@ bool APort::DeviceToWorld(GenPoint* p)
     if (!mappingValid || w.x2 == w.x1 || w.y2 == w.y1 || deviceRect.right == deviceRect.left ||
         deviceRect.bottom == deviceRect.top || scaleX == 0 || scaleY == 0)
         return false;
-    p->Set(Round((p->x - deviceRect.left) / scaleX + w.x1), Round((deviceRect.bottom - p->y) / scaleY + w.y1));
+    p->Set(Round((static_cast<double>(p->x) - deviceRect.left) / scaleX + w.x1),
+           Round((static_cast<double>(deviceRect.bottom) - p->y) / scaleY + w.y1));
     return true;
 }
 
@@ -639,8 +653,9 @@ void APort::DrawWidePolyline(const GenPoint& a, const GenPoint& b, int worldWidt
     if (inlinePath) {
         // The cached scale and pen width instead of the virtual transform.
         auto convert = [this](const GenPoint& p) {
-            return GenPoint(Round((p.x - mappedWorldWindow.x1) * scaleX) + mappedDeviceRect.left,
-                            mappedDeviceRect.bottom - Round((p.y - mappedWorldWindow.y1) * scaleY));
+            return GenPoint(
+                ToInt(GeomRound((static_cast<double>(p.x) - mappedWorldWindow.x1) * scaleX) + mappedDeviceRect.left),
+                ToInt(mappedDeviceRect.bottom - GeomRound((static_cast<double>(p.y) - mappedWorldWindow.y1) * scaleY)));
         };
         da = convert(a);
         db = convert(b);

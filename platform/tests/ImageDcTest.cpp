@@ -168,6 +168,18 @@ TEST(ImageDc, LinesLeaveOutTheirLastPixelAndStyledPensSkip)
                            ".......",
                        });
 
+    // A line far longer than the image draws only where it crosses it.
+    const auto far = Canvas();
+    far->MoveTo(-2000000000, 10);
+    far->LineTo(2000000000, 10);
+    for (int x = 0; x < kSize; ++x)
+        EXPECT_EQ(far->GetPixel(x, 10), kBlack) << x;
+    const DcPoint spike[] = {{-2000000000, -2000000000}, {2000000000, 2000000000}, {0, 2000000000}};
+    far->Polygon(spike, 3);
+    far->Ellipse(-2000000000, -2000000000, 2000000000, 2000000000);
+    far->RoundRect(-2000000000, -2000000000, 2000000000, 2000000000, 2000000000, 2000000000);
+    far->Arc(-2000000000, -2000000000, 2000000000, 2000000000, 0, 0, 0, 0);
+
     const auto dotted = Canvas();
     dotted->SelectPen({platform::kPenDot, 1, kBlack});
     dotted->SetBkMode(platform::kTransparent);

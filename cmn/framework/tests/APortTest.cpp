@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,6 +128,12 @@ TEST(APort, WorldToDeviceRoundsHalfAwayAndFlipsY)
     const GenRect world(0, 0, 1000, 500);
     ASSERT_TRUE(port.WorldRectToDevice(&world, &device));
     EXPECT_EQ(device, (DcRect{0, 25, 51, 51}));
+
+    // A far zoom holds device coordinates to the int range.
+    RecordedPort zoomed(DcRect{0, 0, 100, 100}, GenRect(0, 0, 1, 1));
+    GenPoint far(2000000000, -2000000000);
+    ASSERT_TRUE(zoomed.port.WorldToDevice(&far));
+    EXPECT_EQ(far, GenPoint(std::numeric_limits<int>::max(), std::numeric_limits<int>::max()));
 
     // Without a usable mapping nothing converts.
     port.SetMappingValid(false);
