@@ -715,6 +715,15 @@ TEST(APort, LimitedCoordinatesClipLinesToTheDevice)
         const std::vector<std::string> lines = fixture.Lines("LineTo");
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0], unlimited ? "LineTo 100000 50" : "LineTo 100 0");
+
+        // Arcs and shapes that do not fit 16 bits are skipped.
+        model::DrawPort::SetCurrent(&port);
+        port.Arc(GenPoint(50, 50), 20000, 0, 0);
+        const GenRect huge(0, 0, 40000, 40000);
+        port.DrawRect(&huge);
+        EXPECT_EQ(fixture.Lines("Arc").empty(), !unlimited);
+        EXPECT_EQ(fixture.Lines("Rectangle").empty(), !unlimited);
+        model::DrawPort::SetCurrent(nullptr);
         port.EndDraw();
     }
     APort::coordinatesUnlimited = true;
