@@ -67,8 +67,8 @@ bool Contains(const platform::DcRect& outer, const platform::DcRect& inner)
 // Two device corners no more than two pixels apart, except exactly two by two.
 bool DotSized(const GenPoint& a, const GenPoint& b)
 {
-    const int dx = std::abs(a.x - b.x);
-    const int dy = std::abs(a.y - b.y);
+    const long long dx = std::llabs(static_cast<long long>(a.x) - b.x);
+    const long long dy = std::llabs(static_cast<long long>(a.y) - b.y);
     return dx <= 2 && dy <= 2 && !(dx == 2 && dy == 2);
 }
 
@@ -88,6 +88,14 @@ platform::DcRect Normalised(platform::DcRect r)
     if (r.top > r.bottom)
         std::swap(r.top, r.bottom);
     return r;
+}
+
+// The corner ellipse of a rounded rectangle: 2 min(|dx|, |dy|) / divisor pixels.
+int CornerSize(const GenPoint& a, const GenPoint& b, int divisor)
+{
+    const long long dx = std::llabs(static_cast<long long>(a.x) - b.x);
+    const long long dy = std::llabs(static_cast<long long>(a.y) - b.y);
+    return static_cast<int>(std::min<long long>(2 * std::min(dx, dy) / divisor, std::numeric_limits<int>::max()));
 }
 
 // A device point of an angle on a circle, y downwards.
@@ -600,7 +608,7 @@ void APort::LineTo(const GenPoint& point)
         dc->SelectBrush(brush);
         dc->MoveTo(d.x, d.y);
     } else if (!coordinatesUnlimited &&
-               (std::hypot(static_cast<double>(d.x - from.x), static_cast<double>(d.y - from.y)) >= kGdiLimit ||
+               (std::hypot(static_cast<double>(d.x) - from.x, static_cast<double>(d.y) - from.y) >= kGdiLimit ||
                 !CoordsFitGdi(&from, &d))) {
         DeviceLine(from, d);
     } else {
@@ -865,7 +873,7 @@ void APort::DeviceArc(GenPoint c, int r, int start, int end)
         dc->LineTo(startPoint.x, startPoint.y - 1);
         return;
     }
-    auto piece = [&](const GenPoint& from, const GenPoint& to) {
+    auto arcBetween = [&](const GenPoint& from, const GenPoint& to) {
         if (from.x != to.x && from.y != to.y)
             dc->Arc(box.left, box.top, box.right, box.bottom, from.x, from.y, to.x, to.y);
     };
@@ -894,10 +902,10 @@ void APort::DeviceArc(GenPoint c, int r, int start, int end)
             const int middle = q * kQuarterTurn + kQuarterTurn / 2;
             if (s < middle && middle < quadrantEnd) {
                 const GenPoint middlePoint = PointOnCircle(c, r, middle);
-                piece(previous, middlePoint);
-                piece(middlePoint, closing);
+                arcBetween(previous, middlePoint);
+                arcBetween(middlePoint, closing);
             } else {
-                piece(previous, closing);
+                arcBetween(previous, closing);
             }
         }
         if (last)
@@ -963,7 +971,7 @@ void APort::DrawRoundRect(const GenRect* r, int divisor)
     }
     if (!CoordsFitGdi(&lowerLeft, &upperRight))
         return;
-    const int corner = 2 * std::min(std::abs(upperRight.x - lowerLeft.x), std::abs(upperRight.y - lowerLeft.y)) / divisor;
+    const int corner = CornerSize(lowerLeft, upperRight, divisor);
     const platform::DcBrush brush = dc->SelectBrush(platform::kNullBrush);
     dc->RoundRect(lowerLeft.x, upperRight.y, upperRight.x, lowerLeft.y, corner, corner);
     dc->SelectBrush(brush);
@@ -984,7 +992,7 @@ void APort::FillRoundRect(const GenRect* r, int divisor)
     }
     if (!CoordsFitGdi(&lowerLeft, &upperRight))
         return;
-    const int corner = 2 * std::min(std::abs(upperRight.x - lowerLeft.x), std::abs(upperRight.y - lowerLeft.y)) / divisor;
+    const int corner = CornerSize(lowerLeft, upperRight, divisor);
     dc->RoundRect(lowerLeft.x, upperRight.y, upperRight.x, lowerLeft.y, corner, corner);
 }
 
