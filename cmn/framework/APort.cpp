@@ -90,6 +90,13 @@ platform::DcRect Normalised(platform::DcRect r)
     return r;
 }
 
+// Device coordinates and radii that boxes built from them can hold.
+bool Representable(long long value)
+{
+    constexpr long long kLimit = 1LL << 30;
+    return value > -kLimit && value < kLimit;
+}
+
 // The corner ellipse of a rounded rectangle: 2 min(|dx|, |dy|) / divisor pixels.
 int CornerSize(const GenPoint& a, const GenPoint& b, int divisor)
 {
@@ -851,6 +858,9 @@ void APort::DeviceArc(GenPoint c, int r, int start, int end)
     int e = PositiveModulo(end, kFullTurn);
     if (e == 0)
         e = kFullTurn;
+    // Beyond a billion pixels no box can be given to the context.
+    if (!Representable(c.x) || !Representable(c.y) || !Representable(r))
+        return;
     const platform::DcRect box{c.x - r, c.y - r, c.x + r + 1, c.y + r + 1};
     const platform::DcRect visible = VisiblePort()->GetDeviceRect();
     if (!Overlaps(box, visible))
@@ -1028,6 +1038,8 @@ void APort::FillEllipse(const AppEllipse* e)
     ScaleHeightToDevice(&ry);
     if (quarterTurn)
         std::swap(rx, ry);
+    if (!Representable(c.x) || !Representable(c.y) || !Representable(rx) || !Representable(ry))
+        return;
     if (rx > 1 || ry > 1 || kind != 0) {
         const GenPoint a(c.x - rx, c.y - ry);
         const GenPoint b(c.x + rx, c.y + ry);
