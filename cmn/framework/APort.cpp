@@ -1054,6 +1054,11 @@ void APort::FillEllipse(const AppEllipse* e)
 
 void APort::ScanLineEllipse(int cx, int cy, int a, int b)
 {
+    // The walk takes a + b steps and a row table of b entries: a million pixels is
+    // thousands of screens, and nothing of such an ellipse's edge would show.
+    constexpr int kLargestRadius = 1 << 20;
+    if (a > kLargestRadius || b > kLargestRadius || a < 0 || b < 0)
+        return;
     const long long aa = static_cast<long long>(a) * a;
     const long long bb = static_cast<long long>(b) * b;
     long long x = 0;
