@@ -1054,11 +1054,25 @@ void APort::FillEllipse(const AppEllipse* e)
 
 void APort::ScanLineEllipse(int cx, int cy, int a, int b)
 {
-    // The walk takes a + b steps and a row table of b entries: a million pixels is
-    // thousands of screens, and nothing of such an ellipse's edge would show.
-    constexpr int kLargestRadius = 1 << 20;
-    if (a > kLargestRadius || b > kLargestRadius || a < 0 || b < 0)
+    if (a < 0 || b < 0)
         return;
+    // The walk takes a + b steps and a row table of b entries. Past a million pixels only
+    // the device's own rows are filled, each from the ellipse's equation.
+    constexpr int kLargestWalk = 1 << 20;
+    if (a > kLargestWalk || b > kLargestWalk) {
+        const long long first = std::max<long long>(static_cast<long long>(cy) - b, deviceRect.top);
+        const long long last = std::min<long long>(static_cast<long long>(cy) + b, deviceRect.bottom - 1);
+        for (long long row = first; row <= last; ++row) {
+            const double v = static_cast<double>(row - cy) / b;
+            const long long half = static_cast<long long>(a * std::sqrt(std::max(0.0, 1 - v * v)));
+            const long long left = std::max<long long>(static_cast<long long>(cx) - half, deviceRect.left);
+            const long long right = std::min<long long>(static_cast<long long>(cx) + half + 1, deviceRect.right);
+            if (left < right)
+                DeviceLine(GenPoint(static_cast<int>(left), static_cast<int>(row)),
+                           GenPoint(static_cast<int>(right), static_cast<int>(row)));
+        }
+        return;
+    }
     const long long aa = static_cast<long long>(a) * a;
     const long long bb = static_cast<long long>(b) * b;
     long long x = 0;

@@ -463,6 +463,13 @@ TEST(APort, ScanLineFillStartsEachEllipseAfresh)
     EXPECT_EQ(fixture.Lines("MoveTo 0 56").size(), 1u);
     EXPECT_EQ(fixture.Lines("MoveTo").size(), 7u);
     EXPECT_TRUE(fixture.Lines("Ellipse").empty());
+
+    // Far larger than the device: its visible rows only, whole.
+    fixture.dc.ClearLog();
+    const AppEllipse huge(GenPoint(50, 50), 400000000, 400000000);
+    port.FillEllipse(&huge);
+    EXPECT_EQ(fixture.Lines("MoveTo").size(), 100u);
+    EXPECT_EQ(fixture.Lines("LineTo 100 99").size(), 1u);
     port.EndDraw();
     APort::coordinatesUnlimited = true;
 }
