@@ -12,6 +12,7 @@ namespace olk {
 
 class ExchangeClient;
 class OlkUi;
+class ReportStream;
 
 class AnalysisDialogModel {
 public:
@@ -78,7 +79,7 @@ private:
     bool HoldsLength(Parameter parameter) const;
     void FillList();
     std::vector<std::string> SelectedNames() const;
-    void RunAnalysis(class ReportStream& report);
+    void RunAnalysis(ReportStream& report);
 
     AnalysisKind m_kind;
     OlkSettings m_settings;
