@@ -1,6 +1,6 @@
 // OLK: signal-integrity reports of the design open in the host's PCB editor. Talks to
 // the host through the exchange library the program is linked with.
-#include "olk/Zub32ExchangeClient.h"
+#include "olk/zub32/Zub32ExchangeClient.h"
 #include "olk/gui/MainDialog.h"
 #include "olk/gui/QtOlkUi.h"
 #include "platform/MessageBox.h"

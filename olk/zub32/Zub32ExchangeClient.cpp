@@ -1,4 +1,4 @@
-#include "olk/Zub32ExchangeClient.h"
+#include "olk/zub32/Zub32ExchangeClient.h"
 
 #include "Zub32/protocol/AttributeRecord.h"
 #include "Zub32/protocol/ItemRecord.h"
