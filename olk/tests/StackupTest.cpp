@@ -131,6 +131,11 @@ TEST(StackupTest, ImpedanceOfMicrostripAndStripline)
         const TraceSegment s(0, 0, 1000, 0, u.layerId, "A", 8 * 2540);
         EXPECT_EQ(SegmentImpedance(s, layers, index, parameters), -1.0) << u.why;
     }
+    // A width or a distance that leaves the formulas has no impedance either.
+    const TraceSegment zeroWidth(0, 0, 1000, 0, 5, "A", 0);
+    EXPECT_EQ(SegmentImpedance(zeroWidth, layers, index, parameters), -1.0);
+    const std::vector<std::string> touching {"Top       1    0.0mils", "GND       4 G/P10.0mils"};
+    EXPECT_EQ(SegmentImpedance(top, BuildStackupLayers(touching, true), LayerIndex(touching), parameters), -1.0);
     // A stack-up without planes.
     const std::vector<std::string> bare {"Top       1    10.0mils", "Bottom    2    0.0mils"};
     EXPECT_EQ(SegmentImpedance(top, BuildStackupLayers(bare, true), LayerIndex(bare), parameters), -1.0);
