@@ -116,25 +116,25 @@ bool AnalysisDialogModel::HoldsLength(Parameter parameter) const
     return false;
 }
 
-double* AnalysisDialogModel::Length(Parameter parameter)
+double OlkSettings::*AnalysisDialogModel::Member(Parameter parameter)
 {
     switch (parameter) {
     case Parameter::MinimumNetLength:
-        return &m_settings.minimumNetLength;
+        return &OlkSettings::minimumNetLength;
     case Parameter::MaximumNetLength:
-        return &m_settings.maximumNetLength;
+        return &OlkSettings::maximumNetLength;
     case Parameter::CopperHeight:
-        return &m_settings.copperHeight;
+        return &OlkSettings::copperHeight;
     case Parameter::SearchDistance:
-        return &m_settings.searchDistance;
+        return &OlkSettings::searchDistance;
     case Parameter::MinimumViolation:
-        return &m_settings.minimumViolation;
+        return &OlkSettings::minimumViolation;
     case Parameter::DielectricConstant:
-        return &m_settings.dielectricConstant;
+        return &OlkSettings::dielectricConstant;
     case Parameter::MatchedTolerance:
-        return &m_settings.matchedTolerance;
+        break;
     }
-    return nullptr;
+    return &OlkSettings::matchedTolerance;
 }
 
 void AnalysisDialogModel::SwitchUnits(bool toMils)
@@ -144,14 +144,14 @@ void AnalysisDialogModel::SwitchUnits(bool toMils)
     for (Parameter p : {Parameter::MinimumNetLength, Parameter::MaximumNetLength, Parameter::CopperHeight,
                         Parameter::SearchDistance, Parameter::MinimumViolation}) {
         if (HoldsLength(p))
-            *Length(p) *= SwitchFactor(toMils);
+            m_settings.*Member(p) *= SwitchFactor(toMils);
     }
     m_settings.unitsMils = toMils;
 }
 
 std::string AnalysisDialogModel::ParameterText(Parameter parameter) const
 {
-    const double value = *const_cast<AnalysisDialogModel*>(this)->Length(parameter);
+    const double value = m_settings.*Member(parameter);
     switch (parameter) {
     case Parameter::DielectricConstant:
         return FormatFixed(value, 2, 4);
@@ -164,7 +164,7 @@ std::string AnalysisDialogModel::ParameterText(Parameter parameter) const
 
 std::string AnalysisDialogModel::CommitParameter(Parameter parameter, const std::string& text)
 {
-    *Length(parameter) = LeadingNumber(text);
+    m_settings.*Member(parameter) = LeadingNumber(text);
     return ParameterText(parameter);
 }
 

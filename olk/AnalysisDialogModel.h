@@ -75,7 +75,7 @@ public:
     const OlkSettings& Accept();
 
 private:
-    double* Length(Parameter parameter);
+    static double OlkSettings::*Member(Parameter parameter);
     bool HoldsLength(Parameter parameter) const;
     void FillList();
     std::vector<std::string> SelectedNames() const;

@@ -9,30 +9,30 @@ bool PreferencesModel::IsLength(Field field)
     return field != Field::DielectricConstant && field != Field::MatchedTolerance;
 }
 
-double& PreferencesModel::Value(Field field)
+double OlkSettings::*PreferencesModel::Member(Field field)
 {
     switch (field) {
     case Field::DielectricConstant:
-        return m_settings.dielectricConstant;
+        return &OlkSettings::dielectricConstant;
     case Field::CopperHeight:
-        return m_settings.copperHeight;
+        return &OlkSettings::copperHeight;
     case Field::SearchDistance:
-        return m_settings.searchDistance;
+        return &OlkSettings::searchDistance;
     case Field::MinimumViolation:
-        return m_settings.minimumViolation;
+        return &OlkSettings::minimumViolation;
     case Field::MinimumNetLength:
-        return m_settings.minimumNetLength;
+        return &OlkSettings::minimumNetLength;
     case Field::MaximumNetLength:
-        return m_settings.maximumNetLength;
+        return &OlkSettings::maximumNetLength;
     case Field::MatchedTolerance:
         break;
     }
-    return m_settings.matchedTolerance;
+    return &OlkSettings::matchedTolerance;
 }
 
 std::string PreferencesModel::Text(Field field) const
 {
-    const double value = const_cast<PreferencesModel*>(this)->Value(field);
+    const double value = m_settings.*Member(field);
     if (field == Field::DielectricConstant)
         return FormatFixed(value, 2, 4);
     if (field == Field::MatchedTolerance)
@@ -42,7 +42,7 @@ std::string PreferencesModel::Text(Field field) const
 
 std::string PreferencesModel::Commit(Field field, const std::string& text)
 {
-    Value(field) = IsLength(field) ? ParseLength(text, m_settings.unitsMils) : LeadingNumber(text);
+    m_settings.*Member(field) = IsLength(field) ? ParseLength(text, m_settings.unitsMils) : LeadingNumber(text);
     return Text(field);
 }
 
@@ -52,7 +52,7 @@ void PreferencesModel::SwitchUnits(bool toMils)
         return;
     for (Field f : {Field::CopperHeight, Field::SearchDistance, Field::MinimumViolation, Field::MinimumNetLength,
                     Field::MaximumNetLength})
-        Value(f) *= SwitchFactor(toMils);
+        m_settings.*Member(f) *= SwitchFactor(toMils);
     m_settings.unitsMils = toMils;
 }
 

@@ -32,7 +32,7 @@ public:
     void SwitchUnits(bool toMils);
 
 private:
-    double& Value(Field field);
+    static double OlkSettings::*Member(Field field);
     static bool IsLength(Field field);
 
     OlkSettings m_settings;
