@@ -1,5 +1,6 @@
 // The shared library, as a client program loads it, against the test host running as a
 // program of its own.
+#include "Zub32/Zub32.h"
 #include "Zub32/ZubContext.h"
 #include "Zub32/protocol/ZubChannel.h"
 #include "Zub32/protocol/ZubStatus.h"
@@ -149,7 +150,7 @@ TEST_F(ZubSeparateHostTest, ExportsRunAgainstAHostProgram)
     ASSERT_TRUE(host.WaitForWindow("TIRVO PCB"));
     using RecordFn = std::int32_t (*)(ZubContext*, void*);
     using StatusFn = std::int32_t (*)(ZubContext*);
-    using RotateItemFn = std::int32_t (*)(ZubContext*, std::int32_t, const void*, void*);
+    using RotateItemFn = std::int32_t (*)(ZubContext*, std::int32_t, const ZubPoint*, void*);
     const auto getFirstLayer = Export<RecordFn>("TGetFirstLayer");
     const auto saveDesign = Export<StatusFn>("TSaveDesign");
     const auto rotateItem = Export<RotateItemFn>("TRotateItem");
@@ -172,8 +173,8 @@ TEST_F(ZubSeparateHostTest, ExportsRunAgainstAHostProgram)
     // invalid item type for the caller.
     std::vector<unsigned char> item(9232, 0);
     platform::WriteLE32(item.data(), 3);
-    const std::int32_t point[2] = {0, 0};
-    const std::int32_t rotateStatus = rotateItem(&context, -900, point, item.data());
+    const ZubPoint point {0, 0};
+    const std::int32_t rotateStatus = rotateItem(&context, -900, &point, item.data());
     EXPECT_NE(rotateStatus, ZubIllegalOperation);
     EXPECT_EQ(std::count(libraryMade.begin(), libraryMade.end(), rotateStatus), 0) << rotateStatus;
     EXPECT_EQ(close(&context, nullptr), ZubStatusOk);
