@@ -7,6 +7,7 @@
 #include "Zub32/protocol/RecordConverters.h"
 #include "Zub32/protocol/ZubStatus.h"
 #include "platform/LittleEndian.h"
+#include "platform/WindowMessages.h"
 #include "testhost/ZubTestHost.h"
 
 #include <gtest/gtest.h>
@@ -288,6 +289,29 @@ TEST_F(ZubCallHostTest, CallOnABusyConnectionIsRefused)
     }
     EXPECT_EQ(TSaveDesign(Client(18000)), ZubStatusOk);
     EXPECT_EQ(RequestCount(), sent + 1);
+}
+
+// A message dispatched before the request is written may close the connection: the
+// request is then not written into the view that went with it.
+TEST_F(ZubCallHostTest, ConnectionClosedByADispatchedMessageIsNotWritten)
+{
+    ZubContext copy = m_context;
+    bool pumped = false;
+    bool closed = false;
+    platform::SetPendingMessagePump([&] {
+        if (pumped)
+            return;
+        pumped = true;
+        closed = TCloseDesign(&copy, nullptr) == ZubStatusOk;
+    });
+    const std::size_t sent = RequestCount();
+    EXPECT_EQ(TSaveDesign(Client(18000)), ZubInternalParameterError);
+    platform::SetPendingMessagePump(nullptr);
+    EXPECT_TRUE(closed);
+    const auto requests = m_host.Requests();
+    ASSERT_EQ(requests.size(), sent + 1);
+    EXPECT_EQ(requests.back().command, "ZUB_TCloseDesign");
+    m_context = ZubContext {};
 }
 
 TEST_F(ZubCallHostTest, HostTerminationDisconnectsTheContext)

@@ -155,6 +155,133 @@ TEST_F(ZubInlineExportsTest, DispatchersSendWhatTheKindsOwnExportSends)
     EXPECT_EQ(m_host.Requests().back().parameters[0].second.size(), 56u);
 }
 
+// The kinds each dispatcher handles, typed from the dispatcher table, with the export of
+// each operation for them (null: not handled).
+using RecordCall = std::int32_t (*)(ZubContext*, void*);
+using HighlightCall = std::int32_t (*)(ZubContext*, std::uint32_t, void*);
+using MoveCall = std::int32_t (*)(ZubContext*, std::int32_t, std::int32_t, void*);
+using RotateCall = std::int32_t (*)(ZubContext*, std::int32_t, const ZubPoint*, void*);
+using FlipCall = std::int32_t (*)(ZubContext*, const ZubPoint*, void*);
+
+struct KindExports {
+    std::vector<std::int32_t> kinds;
+    ItemMember member;
+    RecordCall remove;
+    RecordCall modify;
+    HighlightCall highlight;
+    RecordCall unhighlight;
+    MoveCall move;
+    RotateCall rotate;
+    FlipCall flip;
+};
+
+#define ALL_SEVEN(Kind) \
+    TDelete##Kind, TModify##Kind, THighlight##Kind, TUnHighlight##Kind, TMove##Kind, TRotate##Kind, TFlip##Kind
+
+const KindExports kKindExports[] = {
+    {{3}, ItemMember::Pad, ALL_SEVEN(Pad)},
+    {{4}, ItemMember::Via, ALL_SEVEN(Via)},
+    {{5, 6, 20}, ItemMember::Line, ALL_SEVEN(Line)},
+    {{7}, ItemMember::Arc, ALL_SEVEN(Arc)},
+    {{9}, ItemMember::Component, ALL_SEVEN(Component)},
+    {{13}, ItemMember::Text, ALL_SEVEN(Text)},
+    {{14}, ItemMember::Attribute, ALL_SEVEN(Attribute)},
+    {{15}, ItemMember::Field, ALL_SEVEN(Field)},
+    {{16, 17, 18, 40, 75, 901}, ItemMember::Point, TDeletePoint, TModifyPoint, THighlightPoint, TUnHighlightPoint,
+     TMovePoint, nullptr, TFlipPoint},
+    {{35}, ItemMember::Symbol, ALL_SEVEN(Symbol)},
+    {{36}, ItemMember::Net, TDeleteNet, TModifyNet, THighlightNet, TUnHighlightNet, nullptr, nullptr, nullptr},
+    {{39}, ItemMember::Pin, ALL_SEVEN(Pin)},
+    {{44}, ItemMember::Wire, ALL_SEVEN(Wire)},
+    {{45}, ItemMember::Bus, ALL_SEVEN(Bus)},
+    {{50}, ItemMember::Port, ALL_SEVEN(Port)},
+    {{54}, ItemMember::NetClass, TDeleteNetClass, TModifyNetClass, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {{58}, ItemMember::Table, TDeleteTable, nullptr, THighlightTable, TUnHighlightTable, TMoveTable, TRotateTable,
+     TFlipTable},
+    {{59}, ItemMember::MetaFile, TDeleteMetaFile, nullptr, THighlightMetaFile, TUnHighlightMetaFile, TMoveMetaFile,
+     nullptr, nullptr},
+    {{66}, ItemMember::Diagram, TDeleteDiagram, nullptr, THighlightDiagram, TUnHighlightDiagram, TMoveDiagram,
+     nullptr, nullptr},
+    {{67}, ItemMember::Detail, TDeleteDetail, nullptr, THighlightDetail, TUnHighlightDetail, TMoveDetail, nullptr,
+     nullptr},
+    {{68}, ItemMember::ClassToClass, TDeleteClassToClass, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+    {{69}, ItemMember::Room, nullptr, TModifyRoom, THighlightRoom, TUnHighlightRoom, nullptr, nullptr, nullptr},
+};
+
+#undef ALL_SEVEN
+
+TEST_F(ZubInlineExportsTest, EveryKindOperationAndVersionDispatchesToTheKindsExport)
+{
+    const ZubPoint point {7, -8};
+    for (const KindExports& row : kKindExports) {
+        for (const std::int32_t kind : row.kinds) {
+            for (const std::int32_t version : {14000, 15000, 19000}) {
+                for (int operation = 0; operation < 7; ++operation) {
+                    SCOPED_TRACE("kind " + std::to_string(kind) + ", client " + std::to_string(version) +
+                                 ", operation " + std::to_string(operation));
+                    std::vector<unsigned char> item = Item(kind);
+                    const int offset = zubprotocol::ItemMemberOffset(row.member, LayoutOf(version));
+                    std::vector<unsigned char> member(item.begin() + offset, item.end());
+                    ZubContext* context = Client(version);
+                    std::int32_t dispatched = 0;
+                    std::int32_t own = 0;
+                    bool handled = true;
+                    switch (operation) {
+                    case 0:
+                        dispatched = TDeleteItem(context, item.data());
+                        handled = row.remove != nullptr;
+                        own = handled ? row.remove(context, member.data()) : 0;
+                        break;
+                    case 1:
+                        dispatched = TModifyItem(context, item.data());
+                        handled = row.modify != nullptr;
+                        own = handled ? row.modify(context, member.data()) : 0;
+                        break;
+                    case 2:
+                        dispatched = THighlightItem(context, 0xFF00, item.data());
+                        handled = row.highlight != nullptr;
+                        own = handled ? row.highlight(context, 0xFF00, member.data()) : 0;
+                        break;
+                    case 3:
+                        dispatched = TUnHighlightItem(context, item.data());
+                        handled = row.unhighlight != nullptr;
+                        own = handled ? row.unhighlight(context, member.data()) : 0;
+                        break;
+                    case 4:
+                        dispatched = TMoveItem(context, -3, 4, item.data());
+                        handled = row.move != nullptr;
+                        own = handled ? row.move(context, -3, 4, member.data()) : 0;
+                        break;
+                    case 5:
+                        dispatched = TRotateItem(context, -900, &point, item.data());
+                        handled = row.rotate != nullptr;
+                        own = handled ? row.rotate(context, -900, &point, member.data()) : 0;
+                        break;
+                    default:
+                        dispatched = TFlipItem(context, &point, item.data());
+                        handled = row.flip != nullptr;
+                        own = handled ? row.flip(context, &point, member.data()) : 0;
+                        break;
+                    }
+                    if (!handled) {
+                        EXPECT_EQ(dispatched, operation == 3 ? ZubStatusOk : ZubInvalidItemType);
+                        continue;
+                    }
+                    // The same answer, but the host's refusal of the operation, which the
+                    // dispatcher gives as an invalid item type.
+                    EXPECT_EQ(dispatched, own == ZubIllegalOperation ? ZubInvalidItemType : own);
+                    const auto requests = m_host.Requests();
+                    ASSERT_GE(requests.size(), 2u);
+                    const auto& byDispatcher = requests[requests.size() - 2];
+                    const auto& byExport = requests.back();
+                    EXPECT_EQ(byDispatcher.command, byExport.command);
+                    EXPECT_EQ(byDispatcher.parameters, byExport.parameters);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(ZubInlineExportsTest, DispatchersRefuseKindsTheyDoNotHandleWithoutARequest)
 {
     const ZubPoint point {0, 0};
