@@ -39,6 +39,8 @@ public:
     int Width() const { return m_image.width(); }
     int Height() const { return m_image.height(); }
     const QImage& Image() const { return m_image; }
+    // Replaces the picture (held premultiplied), keeping the resource name.
+    void SetImage(const QImage& image) { m_image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied); }
     const std::string& ResourceName() const { return m_resourceName; }
 
 private:
