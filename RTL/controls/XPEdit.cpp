@@ -1019,9 +1019,5 @@ void TCustomXPEdit::contextMenuEvent(QContextMenuEvent* event)
 
 const QImage& TCustomXPEdit::SharedBitmap(const std::string& name)
 {
-    static std::map<std::string, QImage> bitmaps;
-    const auto found = bitmaps.find(name);
-    if (found != bitmaps.end())
-        return found->second;
-    return bitmaps.emplace(name, LoadResourceBitmap(name)).first->second;
+    return SharedResourceImage(name);
 }

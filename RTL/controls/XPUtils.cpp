@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
 
 bool EmulateXPLook = true;
@@ -595,6 +596,15 @@ QImage LoadResourceBitmap(const std::string& name)
     if (!data)
         return QImage();
     return DecodeAlphaImage(*data);
+}
+
+const QImage& SharedResourceImage(const std::string& name)
+{
+    static std::map<std::string, QImage> images;
+    const auto found = images.find(name);
+    if (found != images.end())
+        return found->second;
+    return images.emplace(name, LoadResourceBitmap(name)).first->second;
 }
 
 void ApplySystemColors(TAlphaImage& image)

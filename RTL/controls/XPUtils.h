@@ -180,6 +180,9 @@ int MulDiv(int a, int b, int c);
 const std::vector<std::uint8_t>* FindImageResource(const std::string& name);
 // A named image as a picture (null image for an unknown name).
 QImage LoadResourceBitmap(const std::string& name);
+// The same, loaded once and kept for the program's life: the images a control unit
+// shares between its controls.
+const QImage& SharedResourceImage(const std::string& name);
 
 // Images whose greys follow the system colours.
 void LoadSystemColoredImage(TAlphaImage& image, const std::string& resourceName);
