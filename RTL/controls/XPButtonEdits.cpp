@@ -26,7 +26,7 @@ QRect AlignArea(const TCustomXPEdit& edit)
 void PlaceAtRight(const TCustomXPEdit& edit, QWidget& attached)
 {
     const QRect area = AlignArea(edit);
-    attached.setGeometry(area.right() + 1 - kAttachedWidth, area.top(), kAttachedWidth, area.height());
+    attached.setGeometry(area.right() + 1 - attached.width(), area.top(), attached.width(), area.height());
 }
 
 bool ParseInt32(const std::string& text, std::int32_t& value)
@@ -119,6 +119,7 @@ void EraseArrowRuns(QImage& image, const QRect& rect)
 TXPSpinEdit::TXPSpinEdit(QWidget* parent) : TCustomXPEdit(parent), m_upDown(new TXPUpDown(this))
 {
     m_upDown->SetKind(udkVertical);
+    m_upDown->resize(kAttachedWidth, m_upDown->height());
     PlaceUpDown();
     m_upDown->show();
     SetText("0");

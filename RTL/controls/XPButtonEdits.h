@@ -125,9 +125,10 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     bool event(QEvent* event) override;
 
+    void PlaceButton();
+
 private:
     friend class TXPEditButton;
-    void PlaceButton();
     void DispatchButtonClick();
 
     bool m_buttonVisible = true;

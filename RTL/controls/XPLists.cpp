@@ -126,6 +126,7 @@ int TXPListBoxStrings::AddObject(const std::string& text, void* object)
         ++m_owner.clickLock;
         m_owner.SetItemIndex(0);
         --m_owner.clickLock;
+        m_owner.FirstItemAdded();
     }
     return index;
 }
@@ -1045,14 +1046,27 @@ TColor TXPListBox::BackgroundColor() const
     return isEnabled() ? XPColors.Window : XPColors.BtnHighlight;
 }
 
+void TXPListBox::SetFrameWidth(int width)
+{
+    m_frameWidth = width;
+    setContentsMargins(width, width, width, width);
+    Layout();
+}
+
 void TXPListBox::PaintBorder(QPainter& painter)
 {
     const QRect outer = rect();
+    if (m_frameWidth == 1) {
+        painter.setPen(ToQColor(m_borderColor));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(outer.adjusted(0, 0, -1, -1));
+        return;
+    }
     if (GetXPPaintMode() == xpmClassic) {
         qDrawWinPanel(&painter, outer, palette(), true);
         return;
     }
-    TColor frame = RGBColor(127, 157, 185);
+    TColor frame = m_borderColor;
     TColor inner = XPColors.Window;
     GetThemedEditColors(isEnabled(), false, inner, frame);
     painter.setBrush(Qt::NoBrush);

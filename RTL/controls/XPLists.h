@@ -175,6 +175,12 @@ public:
 
     // Refreshes after the items changed (called by the strings list).
     void ItemUpdate();
+    // Lays the bars and the rows out for the current size.
+    void Layout();
+    // The frame around the items: two pixels, or what a drop-down list sets.
+    void SetFrameWidth(int width);
+    int FrameWidth() const { return m_frameWidth; }
+    void SetBorderColor(TColor color) { m_borderColor = color; }
     virtual void UpdateScrollWidth();
 
 protected:
@@ -187,10 +193,12 @@ protected:
     virtual void DrawItem(QPainter& painter, int index);
     void Paint(QPainter& painter) override;
     void PaintBorder(QPainter& painter);
+
     TColor BackgroundColor() const;
     void RecomputeRowHeight();
-    void Layout();
     void SelectOnly(int index);
+    // The first item added to a list without a current item has become current.
+    virtual void FirstItemAdded() {}
     // Where a mouse point lies in the list's client area.
     QPoint ToList(const QPoint& widgetPoint) const;
 
@@ -252,4 +260,6 @@ private:
     int m_listHeight = 0;
     QPoint m_lastPointer;
     bool m_inLayout = false;
+    int m_frameWidth = 2;
+    TColor m_borderColor = RGBColor(127, 157, 185);
 };
