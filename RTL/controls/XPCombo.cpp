@@ -109,6 +109,8 @@ void TXPPopupListBox::Click()
 
 void TXPPopupListBox::FirstItemAdded()
 {
+    if (!m_combo.CopiesFirstItem())
+        return;
     // The combo shows the new current item without reporting a change.
     ++m_combo.changeLock;
     m_combo.SetText(Items().Strings(ItemIndex()));
@@ -200,10 +202,15 @@ TXPCustomComboBox::~TXPCustomComboBox()
     m_hook.reset();
 }
 
+int TXPCustomComboBox::DropButtonWidth() const
+{
+    return GetXPPaintMode() == xpmThemed ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this)
+                                         : XPColors.ScrollButtonSize;
+}
+
 void TXPCustomComboBox::SizeButtons()
 {
-    const int width = GetXPPaintMode() == xpmThemed ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this)
-                                                    : XPColors.ScrollButtonSize;
+    const int width = DropButtonWidth();
     Button().resize(width, Button().height());
     m_extraButton->resize(width, m_extraButton->height());
     PlaceButton();
@@ -319,27 +326,37 @@ QRect TXPCustomComboBox::DropDownGeometry(const QPoint& corner)
         list.resize(width, height);
         list.Layout();
     }
-    QPoint at = corner;
+    return OntoMonitor(QRect(corner, QSize(width, height)));
+}
+
+QRect TXPCustomComboBox::OntoMonitor(const QRect& geometry)
+{
+    QPoint at = geometry.topLeft();
     const TMonitorInfo monitor = GetMonitorInfoAt(at);
     if (monitor.cbSize != 0) {
         const QRect work = monitor.rcWork;
         const int right = work.left() + work.width();
         const int bottom = work.top() + work.height();
         // Moved back onto the monitor, never flipped above the combo.
-        if (at.x() + width > right)
-            at.rx() -= at.x() + width - right;
-        if (at.y() + height > bottom)
-            at.ry() -= at.y() + height - bottom;
+        if (at.x() + geometry.width() > right)
+            at.rx() -= at.x() + geometry.width() - right;
+        if (at.y() + geometry.height() > bottom)
+            at.ry() -= at.y() + geometry.height() - bottom;
     }
-    return QRect(at, QSize(width, height));
+    return QRect(at, geometry.size());
 }
 
-void TXPCustomComboBox::ShowList()
+QPoint TXPCustomComboBox::DropDownCorner() const
 {
     QPoint corner = mapToGlobal(QPoint(0, height()));
     if (GetXPPaintMode() == xpmClassic)
         corner -= QPoint(2, 2);
-    const QRect geometry = DropDownGeometry(corner);
+    return corner;
+}
+
+void TXPCustomComboBox::ShowList()
+{
+    const QRect geometry = DropDownGeometry(DropDownCorner());
     TXPPopupListBox& list = *m_list;
     list.setGeometry(geometry);
     list.SetTopIndex(list.ItemIndex());

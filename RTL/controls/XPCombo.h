@@ -66,7 +66,11 @@ public:
     virtual int GetItemWidth(int index) const;
     // Where and how large the list drops down for the combo's bottom-left corner at
     // `corner` (screen coordinates).
-    QRect DropDownGeometry(const QPoint& corner);
+    virtual QRect DropDownGeometry(const QPoint& corner);
+    // The screen point the list drops down at.
+    virtual QPoint DropDownCorner() const;
+    // Whether the first item added to an empty list also becomes the text.
+    virtual bool CopiesFirstItem() const { return true; }
 
     void SetText(const std::string& text) override;
     void Clear() override;
@@ -95,10 +99,15 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
+    // Moves the list onto the work area of the monitor at `geometry`'s corner.
+    static QRect OntoMonitor(const QRect& geometry);
+    virtual int DropButtonWidth() const;
+    void SizeButtons();
+    TXPEditButton& ExtraButton() { return *m_extraButton; }
+
 private:
     class Hook;
     void ShowList();
-    void SizeButtons();
 
     std::unique_ptr<TXPPopupListBox> m_list;
     std::unique_ptr<Hook> m_hook;

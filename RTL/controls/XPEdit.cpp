@@ -395,6 +395,7 @@ void TCustomXPEdit::Insert(const std::u16string& inserted)
     const int start = SelStart();
     text.erase(static_cast<std::size_t>(start), static_cast<std::size_t>(SelLength()));
     std::u16string piece = inserted;
+    AdjustInserted(piece);
     for (char16_t& c : piece)
         if (c < 32)
             c = u' ';
@@ -415,6 +416,8 @@ void TCustomXPEdit::Insert(const std::u16string& inserted)
     m_anchor = m_selEnd = m_caret;
     Change();
 }
+
+void TCustomXPEdit::AdjustInserted(std::u16string&) {}
 
 void TCustomXPEdit::DeleteForward(int count)
 {

@@ -147,6 +147,8 @@ protected:
 
     // The common store of every change of the text.
     void StoreText(std::u16string text);
+    // A text about to be inserted, before its control characters become blanks.
+    virtual void AdjustInserted(std::u16string& text);
     void SetCaret(int position);
     void SetFirstVisible(int index);
     void ScrollToCaret();
