@@ -206,3 +206,16 @@ TEST(XPButtonEdit, ArrowRunsArePaintedOverWithTheirSurroundings)
         EXPECT_EQ(face.pixel(x, 1), qRgb(220, 220, 220)) << x;
     EXPECT_EQ(face.pixel(10, 2), qRgb(20, 20, 20));
 }
+
+TEST(XPSpinEdit, StepsDoNotOverflow)
+{
+    testsupport::EnsureQtApplication();
+    TXPSpinEdit spin;
+    spin.SetIncrement(10);
+    spin.SetValue(INT32_MAX - 5);
+    Key(spin, Qt::Key_Up);
+    EXPECT_EQ(spin.Value(), INT32_MAX);
+    spin.SetValue(INT32_MIN + 5);
+    Key(spin, Qt::Key_Down);
+    EXPECT_EQ(spin.Value(), INT32_MIN);
+}

@@ -260,3 +260,13 @@ TEST_F(ListFixture, DraggingFarAboveScrollsEvery25ms)
     Mouse(*list, QEvent::MouseButtonRelease, At(30, -20));
     EXPECT_FALSE(list->DragTimer().Enabled());
 }
+
+TEST_F(ListFixture, PressBesideTheItemsDoesNotHoldBackTheNextChange)
+{
+    Fill(3);
+    // Below the last item: no item is hit.
+    Click(*list, At(30, list->ListHeight() - 2));
+    clicks = 0;
+    list->SetItemIndex(2);
+    EXPECT_EQ(clicks, 1);
+}
