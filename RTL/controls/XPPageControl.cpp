@@ -166,9 +166,24 @@ TWinXPCustomTabControl::TWinXPCustomTabControl(QWidget* parent)
     };
     resize(289, 193);
     RecalcLayout();
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(this);
 }
 
 TWinXPCustomTabControl::~TWinXPCustomTabControl() = default;
+
+bool TWinXPCustomTabControl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!(key->modifiers() & Qt::AltModifier) || key->text().isEmpty())
+        return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != window())
+        return false;
+    return DialogChar(key->text().at(0).unicode());
+}
 
 TTabStrings& TWinXPCustomTabControl::Tabs()
 {
@@ -586,8 +601,6 @@ void TWinXPCustomTabControl::keyPressEvent(QKeyEvent* event)
             SelectNextTab(true);
         return;
     }
-    if ((mods & Qt::AltModifier) && !event->text().isEmpty() && DialogChar(event->text().at(0).unicode()))
-        return;
     TXPCustomControl::keyPressEvent(event);
 }
 

@@ -154,6 +154,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Alt with a tab's accelerator anywhere in the form selects that tab.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     int m_tabIndex = -1;
 

@@ -86,6 +86,11 @@ TEST(XPTabControl, ChangingCanRefuseAndKeysAskTwice)
     EXPECT_TRUE(tabs.DialogChar(u'h'));
     EXPECT_EQ(tabs.TabIndex(), 2);
     EXPECT_FALSE(tabs.DialogChar(u'q'));
+    // Alt with the accelerator in another control of the form.
+    tabs.Tabs().Put(0, "&One");
+    QLineEdit edit(tabs.window());
+    Key(edit, Qt::Key_O, Qt::AltModifier, QStringLiteral("o"));
+    EXPECT_EQ(tabs.TabIndex(), 0);
 }
 
 TEST(XPTabControl, LongRowScrollsWithoutEmptySpaceAtTheRight)
