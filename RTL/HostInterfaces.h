@@ -80,10 +80,25 @@ public:
     virtual int IsTranslating() = 0;
 };
 
+// The host's dialog font: face, size in points, style and colour (0x00BBGGRR).
+struct ClientDialogFont {
+    bool use = false;
+    std::string faceName;  // UTF-8
+    int size = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikeOut = false;
+    std::uint32_t color = 0;
+    int charset = 1;
+};
+
 // The host's client.
 class IClient {
 public:
     virtual ~IClient() = default;
+    // The host's dialog font; a client without one leaves `use` false.
+    virtual void GetDialogFont(ClientDialogFont& font) { font.use = false; }
     // The server module that serves the given server text; null when none.
     virtual IServerModule* GetServerModule(const std::string& serverText) = 0;
     // The client's process launcher, null when it has none.

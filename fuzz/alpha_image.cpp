@@ -13,7 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         image = DecodeAlphaImage(std::vector<std::uint8_t>(data, data + size));
     } catch (const EAlphaImageError&) {
-        return 0;
+    }
+    // The form data of compressed and alpha bitmaps goes through the same stream form.
+    for (const char* className : {"TCompressedBitmap", "TAlphaBitmap", "TBitmap"}) {
+        try {
+            LoadFormPicture(className, std::vector<std::uint8_t>(data, data + size));
+        } catch (const EAlphaImageError&) {
+        }
     }
     if (image.isNull())
         return 0;

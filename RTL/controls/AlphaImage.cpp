@@ -1,5 +1,7 @@
 #include "RTL/controls/AlphaImage.h"
 
+#include "RTL/controls/XPUtils.h"
+#include "platform/AsciiCase.h"
 #include "platform/LittleEndian.h"
 
 #include <QBuffer>
@@ -161,6 +163,14 @@ std::vector<std::uint8_t> EncodeAlphaImage(const QImage& source)
     return stream;
 }
 
+void TAlphaImage::LoadFromResource(const std::string& resourceName)
+{
+    const std::vector<std::uint8_t>* data = FindImageResource(resourceName);
+    if (!data)
+        throw EAlphaImageError("Resource " + resourceName + " not found");
+    LoadFromData(resourceName, *data);
+}
+
 void TAlphaImage::LoadFromData(const std::string& resourceName, const std::vector<std::uint8_t>& data)
 {
     m_resourceName = resourceName;
@@ -290,4 +300,131 @@ void TAlphaBitmap::LoadFromClipboardFormat() const
 void TAlphaBitmap::SaveToClipboardFormat() const
 {
     throw EAlphaImageError(kClipboardError);
+}
+
+// ---- Compressed bitmaps and picture classes -------------------------------------------
+
+namespace {
+
+constexpr const char* kBitmapDescription = "Bitmaps";
+constexpr const char* kAlphaDescription = "Compressed bitmaps with alpha channel";
+// The largest bitmap file a form's data may inflate to.
+constexpr std::size_t kMaxBitmapBytes = 256u * 1024 * 1024;
+
+std::vector<PictureFormat>& Formats()
+{
+    static std::vector<PictureFormat> formats = {{"bmp", "TBitmap", kBitmapDescription}};
+    return formats;
+}
+
+void Register(const std::string& extension, const std::string& className, const std::string& description)
+{
+    std::vector<PictureFormat>& formats = Formats();
+    for (PictureFormat& format : formats)
+        if (platform::AsciiEqualNoCase(format.extension, extension)) {
+            format = {extension, className, description};
+            return;
+        }
+    formats.push_back({extension, className, description});
+}
+
+void Unregister(const std::string& className)
+{
+    std::vector<PictureFormat>& formats = Formats();
+    formats.erase(std::remove_if(formats.begin(), formats.end(),
+                                 [&](const PictureFormat& format) { return format.className == className; }),
+                  formats.end());
+}
+
+QImage BitmapFromFile(const std::uint8_t* bytes, std::size_t size)
+{
+    QImage image;
+    if (size > INT32_MAX || !image.loadFromData(bytes, static_cast<int>(size), "BMP"))
+        throw EAlphaImageError("The picture is not a bitmap");
+    return image;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> TCompressedBitmap::WriteData() const
+{
+    QByteArray file;
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::WriteOnly);
+    if (!m_image.isNull() && !m_image.save(&buffer, "BMP"))
+        throw EAlphaImageError("The bitmap cannot be written");
+    uLongf size = compressBound(static_cast<uLong>(file.size()));
+    std::vector<std::uint8_t> stream(size);
+    if (compress2(stream.data(), &size, reinterpret_cast<const Bytef*>(file.constData()),
+                  static_cast<uLong>(file.size()), Z_BEST_COMPRESSION) != Z_OK)
+        throw EAlphaImageError("The bitmap cannot be compressed");
+    stream.resize(size);
+    return stream;
+}
+
+void TCompressedBitmap::ReadData(const std::vector<std::uint8_t>& data)
+{
+    const std::vector<std::uint8_t> file = Inflate(data, kMaxBitmapBytes);
+    m_image = file.empty() ? QImage() : BitmapFromFile(file.data(), file.size());
+}
+
+void RegisterCompressedBitmapFormats()
+{
+    Unregister("TBitmap");
+    Register("bmp", "TCompressedBitmap", kBitmapDescription);
+    Register("bmpx", "TBitmap", kBitmapDescription);
+}
+
+void UnregisterCompressedBitmapFormats()
+{
+    Unregister("TCompressedBitmap");
+    Unregister("TBitmap");
+    Register("bmp", "TBitmap", kBitmapDescription);
+}
+
+void RegisterAlphaBitmapFormat()
+{
+    Register("img", "TAlphaBitmap", kAlphaDescription);
+}
+
+void UnregisterAlphaBitmapFormat()
+{
+    Unregister("TAlphaBitmap");
+}
+
+std::string PictureClassFor(const std::string& extension)
+{
+    for (const PictureFormat& format : Formats())
+        if (platform::AsciiEqualNoCase(format.extension, extension))
+            return format.className;
+    return std::string();
+}
+
+const std::vector<PictureFormat>& PictureFormats()
+{
+    return Formats();
+}
+
+QImage LoadFormPicture(const std::string& className, const std::vector<std::uint8_t>& data)
+{
+    if (className == "TBitmap") {
+        // The form keeps the bitmap file after its 4-byte size.
+        if (data.size() < 4)
+            throw EAlphaImageError("The picture is cut short");
+        const std::uint32_t size = platform::ReadLE32(data.data());
+        if (size > data.size() - 4)
+            throw EAlphaImageError("The picture is cut short");
+        return BitmapFromFile(data.data() + 4, size);
+    }
+    if (className == "TCompressedBitmap") {
+        TCompressedBitmap bitmap;
+        bitmap.ReadData(data);
+        return bitmap.Image();
+    }
+    if (className == "TAlphaBitmap") {
+        TAlphaBitmap bitmap;
+        bitmap.LoadFromStream(data);
+        return bitmap.Image();
+    }
+    throw EAlphaImageError("Unknown picture class " + className);
 }

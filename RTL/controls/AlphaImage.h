@@ -31,6 +31,9 @@ std::vector<std::uint8_t> EncodeAlphaImage(const QImage& image);
 class TAlphaImage {
 public:
     TAlphaImage() = default;
+    // Loads the named picture of the program; EAlphaImageError when there is none.
+    explicit TAlphaImage(const std::string& resourceName) { LoadFromResource(resourceName); }
+    void LoadFromResource(const std::string& resourceName);
     // Loads the compressed picture `data`, remembering the name it is known by.
     void LoadFromData(const std::string& resourceName, const std::vector<std::uint8_t>& data);
     // Every pixel whose colour is `oldColor`'s gets `newColor`'s; alpha stays.
@@ -39,6 +42,8 @@ public:
     int Width() const { return m_image.width(); }
     int Height() const { return m_image.height(); }
     const QImage& Image() const { return m_image; }
+    // Replaces the picture (held premultiplied), keeping the resource name.
+    void SetImage(const QImage& image) { m_image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied); }
     const std::string& ResourceName() const { return m_resourceName; }
 
 private:
@@ -88,3 +93,41 @@ private:
     bool m_hasAlpha = true;
     bool m_transparent = false;
 };
+
+// A plain bitmap whose form data is stored compressed: the bitmap file's bytes through
+// one zlib stream at the maximum level.
+class TCompressedBitmap {
+public:
+    TCompressedBitmap() = default;
+    explicit TCompressedBitmap(const QImage& image) : m_image(image) {}
+
+    const QImage& Image() const { return m_image; }
+    void SetImage(const QImage& image) { m_image = image; }
+    std::vector<std::uint8_t> WriteData() const;
+    // EAlphaImageError for data that is not a compressed bitmap.
+    void ReadData(const std::vector<std::uint8_t>& data);
+
+private:
+    QImage m_image;
+};
+
+// The picture classes known by file extension. While the compressed bitmap's unit runs,
+// "bmp" names TCompressedBitmap and "bmpx" the plain TBitmap; "img" names TAlphaBitmap
+// while the alpha picture's unit runs.
+struct PictureFormat {
+    std::string extension;
+    std::string className;
+    std::string description;
+};
+void RegisterCompressedBitmapFormats();
+void UnregisterCompressedBitmapFormats();
+void RegisterAlphaBitmapFormat();
+void UnregisterAlphaBitmapFormat();
+// The class registered for an extension (compared without case); empty when none.
+std::string PictureClassFor(const std::string& extension);
+const std::vector<PictureFormat>& PictureFormats();
+
+// A picture of form data by the class the form names: "TBitmap" (a 4-byte size, then the
+// bitmap file), "TCompressedBitmap" or "TAlphaBitmap". EAlphaImageError for another class
+// or damaged data.
+QImage LoadFormPicture(const std::string& className, const std::vector<std::uint8_t>& data);

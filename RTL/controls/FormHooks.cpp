@@ -1,5 +1,7 @@
 #include "RTL/controls/FormHooks.h"
 
+#include "RTL/controls/FormTranslation.h"
+#include "RTL/controls/FormWithHelp.h"
 #include "platform/CodePage.h"
 
 #include <QApplication>
@@ -15,6 +17,8 @@
 
 namespace {
 
+constexpr const char* kLocalized = "rtlLocalized";
+
 // Both dialogs are placed when they are first shown, before they appear.
 class FormHookFilter : public QObject {
 public:
@@ -26,6 +30,12 @@ public:
         auto* widget = static_cast<QWidget*>(watched);
         if (!widget->isWindow())
             return false;
+        // The host's translation and fonts, once, before a form first appears.
+        if (type == QEvent::Show)
+            if (auto* form = dynamic_cast<TFormWithHelp*>(widget); form && !form->property(kLocalized).toBool()) {
+                form->setProperty(kLocalized, true);
+                LocalizeForm(*form, form->ClassName());
+            }
         // A message box fits its size to its text while it is being shown: it is
         // centred again at each size it takes while visible.
         if (qobject_cast<QMessageBox*>(widget)) {
@@ -119,6 +129,7 @@ void InstallFormHooks()
 {
     if (g_filter || !QCoreApplication::instance())
         return;
+    InitFormLocalization();
     g_filter = std::make_unique<FormHookFilter>();
     QCoreApplication::instance()->installEventFilter(g_filter.get());
     SetMessageDialogPresenter(QtMessageDialog);

@@ -1,5 +1,7 @@
 #include "RTL/controls/AlphaImage.h"
 
+#include "testsupport/ScriptedMessageBox.h"
+
 #include <QBuffer>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -186,4 +188,77 @@ TEST(AlphaBitmap, StreamsOfPlainBitmapsAndClipboard)
     } catch (const EAlphaImageError& error) {
         EXPECT_STREQ(error.what(), "Clipboard does not support alpha images");
     }
+}
+
+TEST(CompressedBitmap, FormDataIsTheBitmapThroughZlib)
+{
+    testsupport::EnsureQtApplication();
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(qRgb(10, 20, 30));
+    picture.setPixel(2, 1, qRgb(200, 100, 0));
+    const std::vector<std::uint8_t> data = TCompressedBitmap(picture).WriteData();
+    ASSERT_GE(data.size(), 2u);
+    EXPECT_EQ(data[0], 0x78);
+    EXPECT_EQ(data[1], 0xDA);
+    TCompressedBitmap read;
+    read.ReadData(data);
+    ASSERT_EQ(read.Image().size(), QSize(3, 2));
+    EXPECT_EQ(read.Image().pixel(2, 1), qRgb(200, 100, 0));
+    EXPECT_EQ(read.Image().pixel(0, 0), qRgb(10, 20, 30));
+    std::vector<std::uint8_t> damaged = data;
+    damaged.resize(data.size() / 2);
+    EXPECT_THROW(read.ReadData(damaged), EAlphaImageError);
+    EXPECT_THROW(read.ReadData({0x78, 0xDA, 0xFF, 0xFF, 0xFF}), EAlphaImageError);
+}
+
+TEST(CompressedBitmap, PictureClassesByExtension)
+{
+    testsupport::EnsureQtApplication();
+    EXPECT_EQ(PictureClassFor("bmp"), "TBitmap");
+    RegisterCompressedBitmapFormats();
+    RegisterAlphaBitmapFormat();
+    EXPECT_EQ(PictureClassFor("BMP"), "TCompressedBitmap");
+    EXPECT_EQ(PictureClassFor("bmpx"), "TBitmap");
+    EXPECT_EQ(PictureClassFor("img"), "TAlphaBitmap");
+    for (const PictureFormat& format : PictureFormats()) {
+        if (format.extension == "img") {
+            EXPECT_EQ(format.description, "Compressed bitmaps with alpha channel");
+        }
+    }
+
+    // Form data that names the plain bitmap class still loads: a 4-byte size, then the file.
+    QImage picture(2, 2, QImage::Format_RGB32);
+    picture.fill(qRgb(1, 2, 3));
+    QByteArray file;
+    QBuffer buffer(&file);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "BMP"));
+    std::vector<std::uint8_t> data(4);
+    const auto size = static_cast<std::uint32_t>(file.size());
+    data[0] = static_cast<std::uint8_t>(size);
+    data[1] = static_cast<std::uint8_t>(size >> 8);
+    data[2] = static_cast<std::uint8_t>(size >> 16);
+    data[3] = static_cast<std::uint8_t>(size >> 24);
+    data.insert(data.end(), file.begin(), file.end());
+    EXPECT_EQ(LoadFormPicture("TBitmap", data).pixel(1, 1), qRgb(1, 2, 3));
+    data[0] = static_cast<std::uint8_t>(size + 1);
+    EXPECT_THROW(LoadFormPicture("TBitmap", data), EAlphaImageError);
+    EXPECT_EQ(LoadFormPicture("TCompressedBitmap", TCompressedBitmap(picture).WriteData()).pixel(0, 0), qRgb(1, 2, 3));
+    EXPECT_THROW(LoadFormPicture("TJPEGImage", data), EAlphaImageError);
+
+    UnregisterAlphaBitmapFormat();
+    UnregisterCompressedBitmapFormats();
+    EXPECT_EQ(PictureClassFor("bmp"), "TBitmap");
+    EXPECT_EQ(PictureClassFor("bmpx"), "");
+    EXPECT_EQ(PictureClassFor("img"), "");
+}
+
+TEST(AlphaImage, LoadsTheProgramsNamedPictures)
+{
+    testsupport::EnsureQtApplication();
+    const TAlphaImage check("XPCHECKBOX");
+    EXPECT_EQ(check.Width(), 13);
+    EXPECT_EQ(check.Height(), 156);
+    EXPECT_EQ(check.ResourceName(), "XPCHECKBOX");
+    EXPECT_THROW(TAlphaImage("NOSUCHPICTURE"), EAlphaImageError);
 }

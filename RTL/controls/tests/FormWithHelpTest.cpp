@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -42,7 +43,14 @@ public:
     IServerModule* GetServerModule(const std::string&) override { return nullptr; }
     IProcessLauncher* ProcessLauncher() override { return &launcher; }
     IOptionsManager* OptionsManager() override { return nullptr; }
+    void GetDialogFont(ClientDialogFont& font) override { font = dialogFont; }
     RecordingLauncher launcher;
+    ClientDialogFont dialogFont;
+};
+
+struct Popup {
+    std::string file;
+    int context = -1;
 };
 
 // A dialog with an edit on the second page of a tab widget, and the program's help
@@ -153,4 +161,81 @@ TEST(FormWithHelp, ModalDialogsInTestModePrintAndExit)
         },
         testing::ExitedWithCode(1), "");
     EXPECT_EQ(testsupport::ReadFileBytes(out), "Running modal dialog TOptionsForm Options\n");
+}
+
+namespace {
+
+// Records the What's-This pop-ups the form asks for.
+struct PopupRecorder {
+    PopupRecorder()
+    {
+        SetContextPopupViewer([this](QWidget*, const QPoint&, const std::string& file, int context) {
+            popups.push_back({file, context});
+        });
+    }
+    ~PopupRecorder() { SetContextPopupViewer(nullptr); }
+    std::vector<Popup> popups;
+};
+
+}  // namespace
+
+TEST_F(FormHelp, WhatsThisLooksUpTheControlByContainerNameThenClassName)
+{
+    WriteTables("", "Dlg_OptionsForm_UnitEdit=42\r\nDlg_Options_Units=7\r\n");
+    PopupRecorder recorder;
+    form.ShowControlPopup(edit, QPoint(5, 5));
+    // The edit's topic named with the form's class: "Dlg_OptionsForm_UnitEdit".
+    ASSERT_EQ(recorder.popups.size(), 1u);
+    EXPECT_EQ(recorder.popups[0].context, 42);
+    EXPECT_TRUE(recorder.popups[0].file.ends_with("Help\\Qenwth.hlp")) << recorder.popups[0].file;
+    // A control without a topic: its parent's name is tried.
+    auto* other = new QLineEdit(second);
+    other->setObjectName("Other");
+    form.ShowControlPopup(other, QPoint(5, 5));
+    EXPECT_EQ(recorder.popups.back().context, 7);
+    // The What's-This request of a control reaches the form.
+    QHelpEvent request(QEvent::WhatsThis, QPoint(1, 1), QPoint(9, 9));
+    QApplication::sendEvent(edit, &request);
+    EXPECT_EQ(recorder.popups.back().context, 42);
+}
+
+TEST_F(FormHelp, F1WithoutAnyTopicShowsTheMasterPopup)
+{
+    WriteTables("", "");
+    PopupRecorder recorder;
+    PressF1();
+    EXPECT_TRUE(client.launcher.calls.empty());
+    ASSERT_EQ(recorder.popups.size(), 1u);
+    EXPECT_EQ(recorder.popups[0].context, 1);
+    EXPECT_TRUE(recorder.popups[0].file.ends_with("\\wemmaster.hlp")) << recorder.popups[0].file;
+}
+
+TEST(FormWithHelp, HostDialogFontGoesToEveryControl)
+{
+    testsupport::EnsureQtApplication();
+    HelpClient client;
+    client.dialogFont.use = true;
+    client.dialogFont.faceName = "Tahoma";
+    client.dialogFont.size = 11;
+    client.dialogFont.bold = true;
+    SetClientInterface(&client);
+    {
+        TFormWithHelp form("TOptionsForm");
+        auto* edit = new QLineEdit(&form);
+        QFont own;
+        own.setFamily("Courier");
+        edit->setFont(own);
+        EXPECT_TRUE(form.ClientFontUsed());
+        form.show();
+        EXPECT_EQ(edit->font().family(), QStringLiteral("Tahoma"));
+        EXPECT_EQ(edit->font().pointSize(), 11);
+        EXPECT_TRUE(form.font().bold());
+        form.hide();
+    }
+    client.dialogFont.use = false;
+    {
+        TFormWithHelp form("TOptionsForm");
+        EXPECT_FALSE(form.ClientFontUsed());
+    }
+    SetClientInterface(nullptr);
 }
