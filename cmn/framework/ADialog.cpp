@@ -186,6 +186,15 @@ bool ADialog::CreateWindowFromTemplate(QWidget* parentWidget)
     window = new DialogWindow(*this, parentWidget);
     window->setWindowTitle(platform::ToQString(dialogTemplate->title));
     window->resize(dialogTemplate->width, dialogTemplate->height);
+    CreateTemplateControls(*dialogTemplate, 0, 0, false);
+    return true;
+}
+
+std::vector<QWidget*> ADialog::CreateTemplateControls(const resources::DialogTemplate& controls, int dx, int dy,
+                                                      bool hidden)
+{
+    if (!window)
+        return {};
     ControlEvents events;
     events.command = [this](int id, int code, QWidget* control) {
         WindowProc(win::WM_COMMAND, win::MakeWParam(id, code), reinterpret_cast<LPARAM>(platform::HandleOf(control)));
@@ -197,8 +206,7 @@ bool ADialog::CreateWindowFromTemplate(QWidget* parentWidget)
         WindowProc(vertical ? win::WM_VSCROLL : win::WM_HSCROLL, win::MakeWParam(code, position),
                    reinterpret_cast<LPARAM>(platform::HandleOf(control)));
     };
-    framework::CreateControls(window, *dialogTemplate, 0, 0, false, events);
-    return true;
+    return framework::CreateControls(window, controls, dx, dy, hidden, events);
 }
 
 void ADialog::DestroyWindow()

@@ -11,6 +11,10 @@
 class QWidget;
 class ADialog;
 
+namespace resources {
+struct DialogTemplate;
+}
+
 namespace framework {
 
 class DialogWindow;
@@ -261,6 +265,11 @@ public:
     void SubclassEllipsisStatic(int id);
 
     bool AddItemToolTip(int id, const char* text = kToolTipCallback);
+
+    // Builds a template's controls in the dialog's window, moved by (dx, dy); their events
+    // come to this dialog as its own controls' do. Empty without a window.
+    std::vector<QWidget*> CreateTemplateControls(const resources::DialogTemplate& controls, int dx, int dy,
+                                                 bool hidden);
 
     // The framework's handling of the dialog's messages; derived dialogs rarely need them.
     bool OnInitDialog();
