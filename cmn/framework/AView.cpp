@@ -1,6 +1,7 @@
 #include "cmn/framework/AView.h"
 
 #include "cmn/framework/ACursor.h"
+#include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/ResourceLibrary.h"
 #include "cmn/model/objects/GridLinks.h"
 #include "gen/GenAssert.h"
@@ -255,6 +256,9 @@ AView::~AView()
 {
     if (g_activeView == this)
         g_activeView = nullptr;
+    // Leaving the document's list; the last view leaving closes the document.
+    if (platform::Document* document = GetDocument())
+        document->RemoveView(this);
     if (hoverTimerRunning && viewTimers)
         viewTimers->Stop(reinterpret_cast<std::uintptr_t>(this));
     delete widget;
@@ -307,13 +311,7 @@ bool AView::ShowSoftwareCursor(bool show)
 
 bool AView::MakeActive()
 {
-    if (g_activeView != this) {
-        if (g_activeView)
-            g_activeView->OnContextDeactivate();
-        g_activeView = this;
-        OnContextActivate();
-    }
-    return true;
+    return ContextMgr::SetActiveView(this);
 }
 
 int AView::OnCreate()
@@ -352,15 +350,16 @@ void AView::OnDestroy()
 
 void AView::OnInitialUpdate()
 {
+    if (savedPlacementSet && parentFrame)
+        parentFrame->SetPlacement(savedPlacement);
     mapping->SetDeviceRect(GenRect(0, 0, clientSize.cx, clientSize.cy));
     ZoomToContents();
 }
 
-void AView::SetSavedPlacement(const win::RECT& normal, int showCommand)
+void AView::SetSavedPlacement(const framework::WindowPlacement& placement)
 {
     savedPlacementSet = true;
-    savedPlacementRect = normal;
-    savedPlacementShow = showCommand;
+    savedPlacement = placement;
 }
 
 void AView::OnActivateView(bool activate)

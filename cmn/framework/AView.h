@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cmn/framework/FrameWindow.h"
 #include "cmn/framework/KeyEvent.h"
 #include "cmn/framework/ViewTool.h"
 #include "cmn/framework/WinMessages.h"
@@ -236,11 +237,14 @@ public:
     // The view as painted: background, contents, then the cross-hair lines (XOR) and the
     // software cursor image, at the client size.
     void Render(QImage* image);
-    // The frame placement a replaced document's window leaves to this view.
-    void SetSavedPlacement(const win::RECT& normal, int showCommand);
+    // The frame window of the view (its document window); null when none.
+    void SetParentFrame(framework::FrameWindow* frame) { parentFrame = frame; }
+    framework::FrameWindow* GetParentFrame() const { return parentFrame; }
+    // The placement a replaced document's window leaves to this view's frame, applied at
+    // the initial update.
+    void SetSavedPlacement(const framework::WindowPlacement& placement);
     bool HasSavedPlacement() const { return savedPlacementSet; }
-    win::RECT GetSavedPlacementRect() const { return savedPlacementRect; }
-    int GetSavedPlacementShow() const { return savedPlacementShow; }
+    const framework::WindowPlacement& GetSavedPlacement() const { return savedPlacement; }
 
     bool IsLeftButtonDown() const { return leftButtonDown; }
     bool IsRightButtonDown() const { return rightButtonDown; }
@@ -318,6 +322,6 @@ private:
     QWidget* widget = nullptr;
     int wheelRemainder = 0;
     bool savedPlacementSet = false;
-    win::RECT savedPlacementRect;
-    int savedPlacementShow = 0;
+    framework::WindowPlacement savedPlacement;
+    framework::FrameWindow* parentFrame = nullptr;
 };
