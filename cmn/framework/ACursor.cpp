@@ -7,6 +7,8 @@
 #include "platform/AsciiCase.h"
 #include "platform/StringTable.h"
 
+namespace ACursor {
+
 namespace {
 
 int g_showCount = 1;
@@ -427,3 +429,5 @@ void ReadCursorStyleSetting(IniFile* ini)
     }
     design->SetCursorStyle(design->GetSavedCursorStyle());
 }
+
+}  // namespace ACursor

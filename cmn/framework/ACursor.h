@@ -10,6 +10,8 @@ class IniFile;
 // contents, the busy state and the settings entry. Everything works on the active view,
 // design and port.
 
+namespace ACursor {
+
 // The system cursor's display counter: shown while it is not negative. Answers the new count.
 int ShowCursor(bool show);
 int GetCursorShowCount();
@@ -38,3 +40,5 @@ void PopCursorHide();
 // The nesting depths of the busy state and of PushCursorHide.
 int GetBusyDepth();
 int GetHideDepth();
+
+}  // namespace ACursor

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMetaObject>
 
 #include <atomic>
@@ -33,9 +34,17 @@ FrameDesign* g_frameDesign = nullptr;
 // The frame's window on Qt: a main window holding the documents' windows.
 class QtFrameWindow : public FrameWindow {
 public:
-    QtFrameWindow()
+    QtFrameWindow() : m_area(new QMdiArea(&m_window))
     {
-        m_window.setCentralWidget(new QMdiArea(&m_window));
+        m_window.setCentralWidget(m_area);
+    }
+
+    QWidget* Widget() { return &m_window; }
+    QWidget* AddDocumentWindow(QWidget* window)
+    {
+        QWidget* child = m_area->addSubWindow(window);
+        window->show();
+        return child;
     }
 
     bool GetPlacement(WindowPlacement* placement) override
@@ -72,6 +81,7 @@ public:
 
 private:
     QMainWindow m_window;
+    QMdiArea* m_area;
 };
 
 std::string YesNoWord(int id)
@@ -87,6 +97,11 @@ bool StartsWithYes(const char* text)
 }
 
 }  // namespace
+
+ViewTool* FrameDesign::CreateNullTool()
+{
+    return new NullTool();
+}
 
 FrameDesign* GetFrameDesign() { return g_frameDesign; }
 void SetFrameDesign(FrameDesign* design) { g_frameDesign = design; }
@@ -227,6 +242,19 @@ int AMainFrame::OnCreate()
     return 0;
 }
 
+QWidget* AMainFrame::GetFrameWidget() const
+{
+    return ownWindow && frameWindow == ownWindow.get() ? static_cast<framework::QtFrameWindow*>(ownWindow.get())->Widget()
+                                                       : nullptr;
+}
+
+QWidget* AMainFrame::AddDocumentWindow(QWidget* window)
+{
+    if (!window || !GetFrameWidget())
+        return nullptr;
+    return static_cast<framework::QtFrameWindow*>(ownWindow.get())->AddDocumentWindow(window);
+}
+
 void AMainFrame::ShowFrame(int showCommand)
 {
     IniFile* ini = GetIniFile();
@@ -298,8 +326,8 @@ void AMainFrame::SaveFrameSettings()
     IniFile* ini = GetIniFile();
     if (!GEN_CHECK(ini != nullptr))
         return;
-    WriteCursorStyleSetting(ini);
-    ini->WriteString("SnapToGrid", IsViewCursorEnabled() ? "yes" : "no");
+    ACursor::WriteCursorStyleSetting(ini);
+    ini->WriteString("SnapToGrid", ACursor::IsViewCursorEnabled() ? "yes" : "no");
     if (autosaveLetter == 0)
         return;
     const std::string yes = framework::YesNoWord(kYesWord);
@@ -317,12 +345,12 @@ void AMainFrame::LoadFrameSettings()
     IniFile* ini = GetIniFile();
     if (!GEN_CHECK(ini != nullptr))
         return;
-    ReadCursorStyleSetting(ini);
-    GEN_CHECK(!IsViewCursorEnabled());
+    ACursor::ReadCursorStyleSetting(ini);
+    GEN_CHECK(!ACursor::IsViewCursorEnabled());
     char snap[81] = {};
     ini->GetString("SnapToGrid", snap, sizeof snap, "no");
     if (framework::StartsWithYes(snap))
-        EnableViewCursor(true);
+        ACursor::EnableViewCursor(true);
     ResetAutosaveDefaults();
     const std::string yes = framework::YesNoWord(kYesWord);
     const std::string no = framework::YesNoWord(kNoWord);
@@ -347,9 +375,9 @@ bool AMainFrame::SetTool(ViewTool* tool, int commandId)
                     GEN_CHECK(design->GetSelectTool() != nullptr);
     if (!ok)
         return false;
-    SetCursorEngaged(false);
+    ACursor::SetCursorEngaged(false);
 
-    auto* standIn = new framework::NullTool();
+    ViewTool* standIn = design->CreateNullTool();
     ViewTool* replaced = design->GetCurrentTool();
     design->SetCurrentTool(standIn, commandId);
     if (replaced && replaced != design->GetSelectTool()) {

@@ -16,6 +16,7 @@
 class AMainFrame;
 class IniFile;
 class QObject;
+class QWidget;
 
 namespace framework {
 
@@ -25,6 +26,9 @@ public:
     virtual ~FrameDesign() = default;
     virtual ViewTool* GetCurrentTool() = 0;
     virtual ViewTool* GetSelectTool() = 0;
+    // A tool of kind 51 that does nothing and stands in while tools are switched; the
+    // frame deletes it.
+    virtual ViewTool* CreateNullTool();
     // Makes `tool` the current tool under `commandId`, without deleting the one it replaces.
     virtual void SetCurrentTool(ViewTool* tool, int commandId) = 0;
     // A text tool's place-text dialog holds text; placing it.
@@ -161,8 +165,14 @@ public:
     virtual void ReplaceUntitledDocument() {}
     virtual void OnLastDocumentClosing() {}
 
-    // WM_CREATE: the status font settings and the frame timer; 0.
+    // WM_CREATE: the frame's Qt window (unless another was set), the status font settings
+    // and the frame timer; 0.
     int OnCreate();
+    // The Qt window made by OnCreate; null when another window was set.
+    QWidget* GetFrameWidget() const;
+    // Shows a document's window (a view's widget) in the frame's workbook; null when the
+    // frame has no Qt window.
+    QWidget* AddDocumentWindow(QWidget* window);
     void ShowFrame(int showCommand);
     // WM_CLOSE: stores the placement and settings; false when the close was cancelled.
     bool OnClose();

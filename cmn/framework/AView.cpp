@@ -49,6 +49,31 @@ private:
     std::map<std::uintptr_t, std::unique_ptr<QTimer>> m_timers;
 };
 
+// The Windows virtual key of a Qt key; 0 for keys the views do not know.
+int VirtualKeyOf(const QKeyEvent& event)
+{
+    const int key = event.key();
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return key;  // the same codes
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return 0x70 + (key - Qt::Key_F1);
+    struct Pair {
+        int qt;
+        int vk;
+    };
+    constexpr Pair kKeys[] = {
+        {Qt::Key_Backspace, 0x08}, {Qt::Key_Tab, 0x09},    {Qt::Key_Return, 0x0D}, {Qt::Key_Enter, 0x0D},
+        {Qt::Key_Escape, 0x1B},    {Qt::Key_Space, 0x20},  {Qt::Key_PageUp, 0x21}, {Qt::Key_PageDown, 0x22},
+        {Qt::Key_End, 0x23},       {Qt::Key_Home, 0x24},   {Qt::Key_Left, 0x25},   {Qt::Key_Up, 0x26},
+        {Qt::Key_Right, 0x27},     {Qt::Key_Down, 0x28},   {Qt::Key_Insert, 0x2D}, {Qt::Key_Delete, 0x2E},
+        {Qt::Key_Plus, 0x6B},      {Qt::Key_Minus, 0x6D},
+    };
+    for (const Pair& pair : kKeys)
+        if (pair.qt == key)
+            return pair.vk;
+    return 0;
+}
+
 // The design view's window: a scroll area whose bars map the workspace and whose
 // viewport's events become the view's messages.
 class ViewWidget : public QAbstractScrollArea {
@@ -123,7 +148,8 @@ protected:
     }
     void keyPressEvent(QKeyEvent* event) override
     {
-        if (!m_view.OnKeyDown(static_cast<int>(event->nativeVirtualKey()), 1, 0))
+        const int virtualKey = VirtualKeyOf(*event);
+        if (virtualKey == 0 || !m_view.OnKeyDown(virtualKey, event->isAutoRepeat() ? 2 : 1, 0))
             QAbstractScrollArea::keyPressEvent(event);
     }
 
@@ -305,7 +331,7 @@ bool AView::ShowSoftwareCursor(bool show)
     if (g_activeView != this)
         return show;
     if (!trackingSuspended)
-        return SuspendCursorTracking(show);
+        return ACursor::SuspendCursorTracking(show);
     return show;
 }
 
@@ -324,7 +350,7 @@ int AView::OnCreate()
         ownHooks = std::make_unique<framework::ViewHooks>();
         viewHooks = ownHooks.get();
     }
-    const bool wasEnabled = IsViewCursorEnabled();
+    const bool wasEnabled = ACursor::IsViewCursorEnabled();
     AView* previous = g_activeView;
     if (previous && previous->viewDesign && viewDesign && previous->viewDesign != viewDesign) {
         const int style = previous->viewDesign->GetSavedCursorStyle();
@@ -334,7 +360,7 @@ int AView::OnCreate()
     }
     MakeActive();
     if (wasEnabled)
-        EnableViewCursor(true);
+        ACursor::EnableViewCursor(true);
     hScrollPos = kScrollMin;
     vScrollPos = kScrollMax;
     ShowScrollBarKind(1, false);
@@ -440,11 +466,11 @@ void AView::ZoomToContents()
 int AView::SetViewCursor(int style)
 {
     const int previous = viewCursorStyle < 0 ? 0 : viewCursorStyle;
-    ShowCursor(false);
+    ACursor::ShowCursor(false);
     viewCursorStyle = style;
     if (widget)
         static_cast<QAbstractScrollArea*>(widget)->viewport()->setCursor(CursorOfStyle(style));
-    ShowCursor(true);
+    ACursor::ShowCursor(true);
     return previous;
 }
 
@@ -720,14 +746,14 @@ void AView::TrackMouse(int x, int y, bool buttonDown)
     if (!hoverTimerRunning) {
         if (cursorEnabled)
             SetViewCursor(static_cast<int>(kSoftwareCursorBlank));
-        SetCursorStyle(GetCursorStyle(), this);
+        ACursor::SetCursorStyle(ACursor::GetCursorStyle(), this);
         StartHoverTimer();
         if (tool)
             tool->OnMouseEnter(buttonDown);
     }
     GenPoint world(x, y);
     if (InDeviceRect(x, y) && mapping->DeviceToWorld(&world))
-        SetCursorLocation(x, y, &world, buttonDown);
+        ACursor::SetCursorLocation(x, y, &world, buttonDown);
 }
 
 void AView::CursorMoved(const GenPoint& raw, const GenPoint& snapped, bool changed, bool buttonDown)
@@ -978,7 +1004,7 @@ void AView::RightClickAtMouse()
 
 void AView::CycleCursorCommand()
 {
-    CycleCursorStyle();
+    ACursor::CycleCursorStyle();
     if (!IsMouseInWorkspace())
         SetViewCursor(0);
 }
@@ -992,7 +1018,7 @@ void AView::StepCursor(int dx, int dy, int count)
     grid->SnapToGrid(&point, model::GridLinks::kActiveGrid);
     for (int i = 0; i < count; ++i)
         grid->StepPoint(&point, dx, dy, model::GridLinks::kActiveGrid);
-    JumpCursorToSnapped(&point);
+    ACursor::JumpCursorToSnapped(&point);
 }
 
 void AView::SyncCursorToMouse()
@@ -1005,15 +1031,15 @@ void AView::SyncCursorToMouse()
     if (cursorEnabled)
         if (model::GridLinks* grid = viewDesign->GetGrid())
             grid->SnapToGrid(&world, model::GridLinks::kActiveGrid);
-    SetCursorLocation(pointer.x, pointer.y, &world, false);
+    ACursor::SetCursorLocation(pointer.x, pointer.y, &world, false);
     viewDesign->SetCursorLocation(world);
-    HideDrawingCursor();
-    ShowDrawingCursor();
+    ACursor::HideDrawingCursor();
+    ACursor::ShowDrawingCursor();
 }
 
 void AView::OnDraw(const win::RECT& paintRect)
 {
-    HideDrawingCursor();
+    ACursor::HideDrawingCursor();
     GenPoint a(paintRect.left, paintRect.top);
     GenPoint b(paintRect.right, paintRect.bottom);
     mapping->DeviceToWorld(&a);
@@ -1022,12 +1048,12 @@ void AView::OnDraw(const win::RECT& paintRect)
     ViewTool* tool = viewDesign ? viewDesign->GetViewTool() : nullptr;
     if (tool)
         tool->BeginRedraw();
-    ShowDrawingCursor();
+    ACursor::ShowDrawingCursor();
     DrawContents(world);
-    HideDrawingCursor();
+    ACursor::HideDrawingCursor();
     if (tool)
         tool->EndRedraw();
-    ShowDrawingCursor();
+    ACursor::ShowDrawingCursor();
 }
 
 void AView::Render(QImage* image)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cmn/framework/ACursor.h"
 #include "cmn/framework/FrameWindow.h"
 #include "cmn/framework/KeyEvent.h"
 #include "cmn/framework/ViewTool.h"
@@ -261,17 +262,15 @@ public:
     void SetBackgroundColour(COLORREF colour) { backgroundColour = colour; }
 
 private:
-    friend void DrawCrosshairLines(AView*, int, int, bool);
-    friend void DrawCursorImage(bool, const GenPoint*);
-    friend void SetCursorLocation(int, int, const GenPoint*, bool);
-    friend int SetCursorStyle(int, AView*);
-    friend bool EnableViewCursor(bool);
-    friend bool IsViewCursorEnabled();
-    friend bool SuspendCursorTracking(bool);
-    friend void BeginWaitCursor();
-    friend void EndWaitCursor();
-    friend void JumpCursorTo(const GenPoint*);
-    friend void JumpCursorToSnapped(const GenPoint*);
+    friend void ACursor::DrawCrosshairLines(AView*, int, int, bool);
+    friend void ACursor::DrawCursorImage(bool, const GenPoint*);
+    friend void ACursor::SetCursorLocation(int, int, const GenPoint*, bool);
+    friend int ACursor::SetCursorStyle(int, AView*);
+    friend bool ACursor::EnableViewCursor(bool);
+    friend bool ACursor::IsViewCursorEnabled();
+    friend bool ACursor::SuspendCursorTracking(bool);
+    friend void ACursor::BeginWaitCursor();
+    friend void ACursor::EndWaitCursor();
 
     void TrackMouse(int x, int y, bool buttonDown);
     void CursorMoved(const GenPoint& raw, const GenPoint& snapped, bool changed, bool buttonDown);

@@ -134,8 +134,8 @@ protected:
     void TearDown() override
     {
         AView::SetActive(nullptr);
-        while (GetBusyDepth() > 0)
-            EndWaitCursor();
+        while (ACursor::GetBusyDepth() > 0)
+            ACursor::EndWaitCursor();
     }
 
     void SetWindow(const GenRect& window)
@@ -209,8 +209,8 @@ TEST_F(DesignViewTest, ClicksReachTheToolSnappedAndAltDropsTheLeftButtonUp)
 
 TEST_F(DesignViewTest, WithTheSoftwareCursorAClickLandsOnTheSnappedPointAndThePointerJumps)
 {
-    EnableViewCursor(true);
-    ASSERT_TRUE(IsViewCursorEnabled());
+    ACursor::EnableViewCursor(true);
+    ASSERT_TRUE(ACursor::IsViewCursorEnabled());
     view.OnLButtonDown(23, 76);  // world (230, 240) snaps to (200, 200)
     EXPECT_EQ(tool.log.back(), "ldown 200,200");
     EXPECT_EQ(view.GetPointer(), (win::POINT{20, 80}));
@@ -294,32 +294,32 @@ TEST_F(DesignViewTest, CursorStylesCycleAndEngage)
 {
     std::vector<int> cycle;
     for (int i = 0; i < 4; ++i) {
-        CycleCursorStyle();
-        cycle.push_back(GetCursorStyle());
+        ACursor::CycleCursorStyle();
+        cycle.push_back(ACursor::GetCursorStyle());
     }
     EXPECT_EQ(cycle, (std::vector<int>{6, 7, 12, 0}));
-    SetCursorStyle(9, &view);
-    CycleCursorStyle();
-    EXPECT_EQ(GetCursorStyle(), 9);
+    ACursor::SetCursorStyle(9, &view);
+    ACursor::CycleCursorStyle();
+    EXPECT_EQ(ACursor::GetCursorStyle(), 9);
 
-    SetCursorStyle(7, &view);
-    SetCursorEngaged(true);
-    EXPECT_EQ(GetCursorStyle(), 11);
+    ACursor::SetCursorStyle(7, &view);
+    ACursor::SetCursorEngaged(true);
+    EXPECT_EQ(ACursor::GetCursorStyle(), 11);
     EXPECT_EQ(design.savedStyle, 7);
     // The engaged form keeps the full-window cross-hair lines.
     view.OnMouseMove(30, 40);
     EXPECT_TRUE(view.IsCrosshairShown());
     EXPECT_EQ(view.GetCrosshairStyle(), 11);
-    SetCursorEngaged(false);
-    EXPECT_EQ(GetCursorStyle(), 7);
-    EXPECT_ASSERTS(1, SetCursorStyle(15, &view));
+    ACursor::SetCursorEngaged(false);
+    EXPECT_EQ(ACursor::GetCursorStyle(), 7);
+    EXPECT_ASSERTS(1, ACursor::SetCursorStyle(15, &view));
 }
 
 TEST_F(DesignViewTest, CrosshairLinesAreXorOverlaysAtThePointer)
 {
     view.OnSize(0, 64, 64);
     SetWindow(GenRect(0, 0, 640, 640));
-    SetCursorStyle(7, &view);
+    ACursor::SetCursorStyle(7, &view);
     view.OnMouseMove(10, 20);
     ASSERT_TRUE(view.IsCrosshairShown());
     EXPECT_EQ(view.GetCrosshairPos(), (win::POINT{10, 20}));
@@ -361,38 +361,38 @@ TEST_F(DesignViewTest, StyleSettingsRoundTripThroughTheIniFile)
         ini.DeleteKey(6006);
         design.style = c.style;
         design.savedStyle = c.saved;
-        WriteCursorStyleSetting(&ini);
+        ACursor::WriteCursorStyleSetting(&ini);
         char text[32] = {};
         ini.GetString(6006, text, sizeof text, "");
         EXPECT_STREQ(text, c.written) << c.style << "/" << c.saved;
     }
     ini.WriteString(6006, "largecross");
     design.style = 0;
-    ReadCursorStyleSetting(&ini);
+    ACursor::ReadCursorStyleSetting(&ini);
     EXPECT_EQ(design.savedStyle, 7);
     EXPECT_EQ(design.style, 7);
     // A name of no style leaves the saved one and makes it current.
     ini.WriteString(6006, "Pointer");
     design.savedStyle = 12;
-    ReadCursorStyleSetting(&ini);
+    ACursor::ReadCursorStyleSetting(&ini);
     EXPECT_EQ(design.style, 12);
 }
 
 TEST_F(DesignViewTest, WaitCursorNestsAndRestores)
 {
-    SetCursorStyle(6, &view);
-    EnableViewCursor(true);
-    BeginWaitCursor();
-    EXPECT_EQ(GetCursorStyle(), 5);
-    EXPECT_TRUE(IsViewCursorEnabled());  // kept while busy
+    ACursor::SetCursorStyle(6, &view);
+    ACursor::EnableViewCursor(true);
+    ACursor::BeginWaitCursor();
+    EXPECT_EQ(ACursor::GetCursorStyle(), 5);
+    EXPECT_TRUE(ACursor::IsViewCursorEnabled());  // kept while busy
     EXPECT_FALSE(view.IsCursorEnabled());
-    BeginWaitCursor();
-    EndWaitCursor();
-    EXPECT_EQ(GetCursorStyle(), 5);
-    EndWaitCursor();
-    EXPECT_EQ(GetCursorStyle(), 6);
+    ACursor::BeginWaitCursor();
+    ACursor::EndWaitCursor();
+    EXPECT_EQ(ACursor::GetCursorStyle(), 5);
+    ACursor::EndWaitCursor();
+    EXPECT_EQ(ACursor::GetCursorStyle(), 6);
     EXPECT_TRUE(view.IsCursorEnabled());
-    EXPECT_ASSERTS(1, EndWaitCursor());
+    EXPECT_ASSERTS(1, ACursor::EndWaitCursor());
 }
 
 TEST_F(DesignViewTest, KeysGoToTheToolThenToTheKeyBindings)
