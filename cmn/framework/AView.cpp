@@ -295,8 +295,11 @@ void AView::SetActive(AView* view) { g_activeView = view; }
 
 QWidget* AView::GetWidget()
 {
-    if (!widget)
+    if (!widget) {
         widget = new framework::ViewWidget(*this);
+        // A window that closes the widget with itself leaves the view without one.
+        QObject::connect(widget, &QObject::destroyed, widget, [this] { widget = nullptr; });
+    }
     return widget;
 }
 
