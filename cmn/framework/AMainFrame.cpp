@@ -371,9 +371,11 @@ void AMainFrame::LoadFrameSettings()
 bool AMainFrame::SetTool(ViewTool* tool, int commandId)
 {
     framework::FrameDesign* design = framework::GetFrameDesign();
-    const bool ok = GEN_CHECK(design != nullptr) & GEN_CHECK(tool != nullptr) & GEN_CHECK(commandId > 0) &&
-                    GEN_CHECK(design->GetSelectTool() != nullptr);
-    if (!ok)
+    // Each missing piece is reported.
+    const bool haveDesign = GEN_CHECK(design != nullptr);
+    const bool haveTool = GEN_CHECK(tool != nullptr);
+    const bool haveCommand = GEN_CHECK(commandId > 0);
+    if (!haveDesign || !haveTool || !haveCommand || !GEN_CHECK(design->GetSelectTool() != nullptr))
         return false;
     ACursor::SetCursorEngaged(false);
 
@@ -488,10 +490,12 @@ std::string Extension(char letter, const char* format, int number)
 bool AMainFrame::AutosaveDesign(framework::AutosaveDocument* design)
 {
     framework::AutosaveContext* context = autosaveContext;
-    const bool ok = GEN_CHECK(autosaveOn) & GEN_CHECK(context != nullptr && context->HasPromptBar()) &
-                    GEN_CHECK(design != nullptr) & GEN_CHECK(autosaveLetter != 0) &&
-                    GEN_CHECK(autosaveFiles != nullptr);
-    if (!ok)
+    // Each missing piece is reported.
+    const bool on = GEN_CHECK(autosaveOn);
+    const bool prompt = GEN_CHECK(context != nullptr && context->HasPromptBar());
+    const bool haveDesign = GEN_CHECK(design != nullptr);
+    const bool letter = GEN_CHECK(autosaveLetter != 0);
+    if (!on || !prompt || !haveDesign || !letter || !GEN_CHECK(autosaveFiles != nullptr))
         return true;
     framework::AutosaveFiles& files = *autosaveFiles;
 
