@@ -492,10 +492,10 @@ bool AMainFrame::AutosaveDesign(framework::AutosaveDocument* design)
     framework::AutosaveContext* context = autosaveContext;
     // Each missing piece is reported.
     const bool on = GEN_CHECK(autosaveOn);
-    const bool prompt = GEN_CHECK(context != nullptr && context->HasPromptBar());
+    const bool promptBar = GEN_CHECK(context != nullptr && context->HasPromptBar());
     const bool haveDesign = GEN_CHECK(design != nullptr);
     const bool letter = GEN_CHECK(autosaveLetter != 0);
-    if (!on || !prompt || !haveDesign || !letter || !GEN_CHECK(autosaveFiles != nullptr))
+    if (!on || !promptBar || !haveDesign || !letter || !GEN_CHECK(autosaveFiles != nullptr))
         return true;
     framework::AutosaveFiles& files = *autosaveFiles;
 
