@@ -2,6 +2,7 @@
 
 #include "translator/PadsFile.h"
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -86,6 +87,12 @@ public:
     bool LoadFromBytes(TPadsFileStructure& design, const std::string& fileName, std::string bytes);
     // Starts reading `bytes` into `design` at the first character, before the first token.
     void BeginInput(TPadsFileStructure& design, const std::string& fileName, std::string bytes);
+    // As LoadFromBytes, with the input continuing after `bytes` in `rest`, which is read
+    // a block at a time as the reader reaches it (the whole file is never held).
+    // SourceFailed tells afterwards whether reading `rest` failed.
+    bool LoadFromStream(TPadsFileStructure& design, const std::string& fileName, std::string bytes,
+                        std::FILE* rest);
+    bool SourceFailed() const { return m_sourceFailed; }
 
     // Message channel.
     virtual void Log(const std::string& message, int kind, int level);
@@ -124,7 +131,13 @@ public:
     void LogSectionFinished(bool ok, const std::string& name);
     void LogExpectedKeyword(const std::string& keyword);
 
-    const std::string& Token() const { return m_token; }
+    const std::string& Token() const
+    {
+        KeepToken();
+        return m_token;
+    }
+    // The current token's text, valid until the next token is read.
+    std::string_view TokenText() const { return m_tokenLazy ? m_tokenView : std::string_view(m_token); }
     uint8_t TokenKind() const { return m_tokenKind; }
     uint8_t SectionCode() const { return m_sectionCode; }
     int Line() const { return m_line; }
@@ -230,12 +243,21 @@ protected:
 private:
     // Character level.
     bool HaveChar() const { return m_haveChar; }
+    // True when a byte waits at the read position, reading the next block of the
+    // source when the bytes at hand are used up.
+    bool Available() { return m_position < m_input.size() || Refill(); }
+    bool Refill();
     void NextChar();
+    void PassWhile(uint8_t stopMask, std::string* text);
     void SkipBlanks();
+    void ScanToken();
+    void PassToLineEnd();
     void PassLineEnd();
     void TakeLineEnd();
     bool AtLineEndChar() const { return m_haveChar && (m_ch == '\r' || m_ch == '\n'); }
     void Classify();
+    void BeginInputFrom(TPadsFileStructure& design, const std::string& fileName, std::string bytes,
+                        std::FILE* source);
 
     bool ReadRuleBody(TPadsRule& rule, uint8_t ruleType);
 
@@ -245,13 +267,22 @@ private:
     std::string m_fileName;
     TPadsFileStructure* m_design = nullptr;
     uint8_t m_sectionCode = PadsSection::None;
-    std::string m_token;
+    // The current token: its text is m_tokenView (into the bytes at hand or a constant)
+    // while m_tokenLazy is set, and m_token otherwise.
+    void KeepToken() const;
+    mutable std::string m_token;
+    std::string_view m_tokenView;
+    mutable bool m_tokenLazy = false;
     uint8_t m_tokenKind = 0;
     // The value of a number token, parsed once when the token is classified.
     int32_t m_tokenInteger = 0;
     double m_tokenNumber = 0;
+    // The bytes at hand and the read position in them; further bytes come from m_source.
     std::string m_input;
     std::size_t m_position = 0;
+    std::FILE* m_source = nullptr;
+    bool m_inputEnded = false;
+    bool m_sourceFailed = false;
     int32_t m_generatedClassCounter = 1;
     int m_column = 0;
     int m_tokenColumn = 0;
