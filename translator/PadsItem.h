@@ -38,6 +38,11 @@ struct TPadsRuleScope {
     std::string Name;
 };
 
+struct TPadsReuseTag {
+    std::string Instance;
+    std::string Tag;
+};
+
 // Base of every object of a PADS design. Each item is created with the item that
 // holds it; the holder's owning list frees it.
 class TPADSItem {
@@ -56,8 +61,9 @@ public:
 
     TPADSItem* Owner = nullptr;
     std::string Name;
-    std::string ReuseInstance;
-    std::string ReuseTag;
+    // The reuse block the item was placed from (".REUSE." instance and tag); null for
+    // the many items that belong to none.
+    std::unique_ptr<TPadsReuseTag> Reuse;
 };
 
 // The design root above `item`, walking the owners upwards; null when the chain ends first.
@@ -88,6 +94,8 @@ public:
     }
     int Count() const { return static_cast<int>(m_items.size()); }
     bool Empty() const { return m_items.empty(); }
+    // Makes room for `count` items in all (a count read from a file is bounded by the caller).
+    void Reserve(std::size_t count) { m_items.reserve(count); }
     // The item at `index` (from 0); null outside the list.
     T* Items(int index) const
     {

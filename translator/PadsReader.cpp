@@ -35,16 +35,34 @@ constexpr bool EndsToken(char c)
     return IsBlank(c) || c == '\n' || c == '\r' || c == 26;
 }
 
-// Whole decimal numbers with an optional sign that fit 32 bits. Hexadecimal forms
-// ("$1F", "0x10") are names in PADS files, not numbers.
+// Whole decimal numbers with an optional sign that fit 32 bits: one "+" may come first,
+// then "-" and the digits, as std::from_chars reads them. Hexadecimal forms ("$1F",
+// "0x10") are names in PADS files, not numbers.
 bool ParseInteger(std::string_view text, int32_t& value)
 {
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    if (text.empty() || text.front() == '+')
+    std::size_t at = 0;
+    if (at < text.size() && text[at] == '+')
+        ++at;
+    const bool negative = at < text.size() && text[at] == '-';
+    if (negative)
+        ++at;
+    if (at == text.size())
         return false;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
+    // Beyond 2^31 the value fits no int32_t; stopping there keeps the sum from overflowing.
+    constexpr uint64_t kLimit = uint64_t{1} << 31;
+    uint64_t magnitude = 0;
+    for (; at < text.size(); ++at) {
+        const unsigned digit = static_cast<unsigned char>(text[at]) - unsigned{'0'};
+        if (digit > 9)
+            return false;
+        magnitude = magnitude * 10 + digit;
+        if (magnitude > kLimit)
+            return false;
+    }
+    if (!negative && magnitude == kLimit)
+        return false;
+    value = negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude)) : static_cast<int32_t>(magnitude);
+    return true;
 }
 
 // Decimal numbers with "." as the decimal point and an optional exponent, whatever the
@@ -123,7 +141,11 @@ uint8_t PowerPcbFormat(bool hasVersion, int major, int minor)
 
 bool ContainsKeyword(std::string_view keyword, std::string_view text)
 {
-    return Upper(text).find(Upper(keyword)) != std::string::npos;
+    for (std::size_t at = 0; at + keyword.size() <= text.size(); ++at) {
+        if (platform::AsciiEqualNoCase(text.substr(at, keyword.size()), keyword))
+            return true;
+    }
+    return false;
 }
 
 PadsHeaderInfo ClassifyPadsHeader(std::string_view token)
@@ -215,9 +237,8 @@ bool TPADSReader::Refill()
         return false;
     // The current token may lie in the bytes about to be replaced.
     KeepToken();
-    constexpr std::size_t kBlock = 1 << 18;
-    m_input.resize(kBlock);
-    const std::size_t got = std::fread(m_input.data(), 1, kBlock, m_source);
+    m_input.resize(m_blockSize);
+    const std::size_t got = std::fread(m_input.data(), 1, m_blockSize, m_source);
     m_input.resize(got);
     m_position = 0;
     if (got > 0)
@@ -317,8 +338,15 @@ void TPADSReader::PassWhile(uint8_t stopMask, std::string* text)
 
 void TPADSReader::SkipBlanks()
 {
-    if (m_haveChar && IsBlank(m_ch))
-        PassWhile(kStopsBlanks, nullptr);
+    if (!m_haveChar || !IsBlank(m_ch))
+        return;
+    // One blank between two tokens, the common case, is passed here.
+    if (m_position < m_input.size() && Stops(m_input[m_position], kStopsBlanks) && m_input[m_position] != 26) {
+        ++m_column;
+        m_ch = m_input[m_position++];
+        return;
+    }
+    PassWhile(kStopsBlanks, nullptr);
 }
 
 // The token from the current character on. The current character is the byte before
@@ -503,7 +531,7 @@ bool TPADSReader::ReadInteger(int32_t& value)
 {
     if (m_tokenKind == PadsToken::Integer) {
         value = m_tokenInteger;
-        if (Logging(PadsLog::Event, 4))
+        if (m_tokenEvents)
             Log("Loaded integer from position " + ColumnText() + " in line: " + LineText() + ".", PadsLog::Event, 4);
         NextToken();
         return true;
@@ -518,7 +546,7 @@ bool TPADSReader::ReadNumber(double& value)
 {
     if (m_tokenKind == PadsToken::Integer || m_tokenKind == PadsToken::Number) {
         value = m_tokenNumber;
-        if (Logging(PadsLog::Event, 4))
+        if (m_tokenEvents)
             Log("Loaded number from position " + ColumnText() + " in line: " + LineText() + ".", PadsLog::Event, 4);
         NextToken();
         return true;
@@ -533,7 +561,7 @@ bool TPADSReader::ReadNumber(double& value)
 bool TPADSReader::ReadString(std::string& text)
 {
     text.assign(TokenText());
-    if (Logging(PadsLog::Event, 4))
+    if (m_tokenEvents)
         Log("Loaded string from position " + ColumnText() + " in line: " + LineText() + ".", PadsLog::Event, 4);
     NextToken();
     return true;
@@ -656,11 +684,11 @@ void TPADSReader::LogExpectedKeyword(const std::string& keyword)
 
 void TPADSReader::BeginInput(TPadsFileStructure& design, const std::string& fileName, std::string bytes)
 {
-    BeginInputFrom(design, fileName, std::move(bytes), nullptr);
+    BeginInput(design, fileName, std::move(bytes), nullptr);
 }
 
-void TPADSReader::BeginInputFrom(TPadsFileStructure& design, const std::string& fileName, std::string bytes,
-                                 std::FILE* source)
+void TPADSReader::BeginInput(TPadsFileStructure& design, const std::string& fileName, std::string bytes,
+                             std::FILE* source)
 {
     m_design = &design;
     m_fileName = fileName;
@@ -677,6 +705,7 @@ void TPADSReader::BeginInputFrom(TPadsFileStructure& design, const std::string& 
     m_sectionCode = PadsSection::None;
     m_token.clear();
     m_tokenLazy = false;
+    RefreshLogging();
     NextChar();
     SkipBlanks();
 }
@@ -689,7 +718,7 @@ bool TPADSReader::LoadFromBytes(TPadsFileStructure& design, const std::string& f
 bool TPADSReader::LoadFromStream(TPadsFileStructure& design, const std::string& fileName, std::string bytes,
                                  std::FILE* rest)
 {
-    BeginInputFrom(design, fileName, std::move(bytes), rest);
+    BeginInput(design, fileName, std::move(bytes), rest);
     const bool recognised = LoadHeader();
     if (recognised)
         LoadSections();

@@ -80,7 +80,11 @@ public:
     TPADSReader(const TPADSReader&) = delete;
     TPADSReader& operator=(const TPADSReader&) = delete;
 
-    void SetMessageSink(IPadsMessageSink* sink) { m_sink = sink; }
+    void SetMessageSink(IPadsMessageSink* sink)
+    {
+        m_sink = sink;
+        RefreshLogging();
+    }
 
     // Reads `bytes` (a whole PADS file named `fileName`) into `design`; true when its
     // header was recognised, whatever happened inside the sections.
@@ -93,6 +97,10 @@ public:
     bool LoadFromStream(TPadsFileStructure& design, const std::string& fileName, std::string bytes,
                         std::FILE* rest);
     bool SourceFailed() const { return m_sourceFailed; }
+    // As BeginInput, with the input continuing in `rest` after `bytes`.
+    void BeginInput(TPadsFileStructure& design, const std::string& fileName, std::string bytes, std::FILE* rest);
+    // The size of the blocks read from a stream (at least 1).
+    void SetBlockSize(std::size_t size) { m_blockSize = size > 0 ? size : 1; }
 
     // Message channel.
     virtual void Log(const std::string& message, int kind, int level);
@@ -234,6 +242,9 @@ public:
     bool LoadDifferentialPair();
 
 protected:
+    // Notes again whether the per-token events ("Loaded number ...") go anywhere; called
+    // whenever the sink or the report changes and when an input begins.
+    void RefreshLogging() { m_tokenEvents = Logging(PadsLog::Event, 4); }
     TPadsFileStructure* Design() const { return m_design; }
     TPADSPCBBoard& Board() const { return m_design->Board; }
     uint8_t FormatId() const { return m_design->FormatId; }
@@ -256,8 +267,6 @@ private:
     void TakeLineEnd();
     bool AtLineEndChar() const { return m_haveChar && (m_ch == '\r' || m_ch == '\n'); }
     void Classify();
-    void BeginInputFrom(TPadsFileStructure& design, const std::string& fileName, std::string bytes,
-                        std::FILE* source);
 
     bool ReadRuleBody(TPadsRule& rule, uint8_t ruleType);
 
@@ -281,6 +290,7 @@ private:
     std::string m_input;
     std::size_t m_position = 0;
     std::FILE* m_source = nullptr;
+    std::size_t m_blockSize = 1 << 18;
     bool m_inputEnded = false;
     bool m_sourceFailed = false;
     int32_t m_generatedClassCounter = 1;
@@ -290,4 +300,5 @@ private:
     int32_t m_currentRouteLayer = 0;
     bool m_pendingNetClass = false;
     bool m_pieceLineStyles = false;
+    bool m_tokenEvents = false;
 };

@@ -331,7 +331,7 @@ bool TPADSReader::LoadRouteSegment(TPadsPinPairConnection& connection)
                 ReadNumber(segment->PadSideTeardrop1);
                 ReadNumber(segment->PadSideTeardrop2);
                 if (!AtLineEnd() && !TokenEquals("JUMPER") && !TokenEquals("N")) {
-                    segment->PadSideTeardropText = Token();
+                    segment->Extras().PadSideTeardropText = Token();
                     NextToken();
                 }
             }
@@ -341,16 +341,16 @@ bool TPADSReader::LoadRouteSegment(TPadsPinPairConnection& connection)
                 ReadNumber(segment->NetSideTeardrop1);
                 ReadNumber(segment->NetSideTeardrop2);
                 if (!AtLineEnd() && !TokenEquals("JUMPER")) {
-                    segment->NetSideTeardropText = Token();
+                    segment->Extras().NetSideTeardropText = Token();
                     NextToken();
                 }
             }
         }
         if (!AtLineEnd() && TokenEquals("JUMPER")) {
             NextToken();
-            ReadString(segment->JumperName);
+            ReadString(segment->Extras().JumperName);
             if (!AtLineEnd()) {
-                segment->JumperEnd = Token();
+                segment->Extras().JumperEnd = Token();
                 NextToken();
             } else if (TokenKind() == PadsToken::String && !TokenEquals(".REUSE.") && !TokenEquals("REUSE") &&
                        !TokenEquals("R")) {
@@ -369,7 +369,7 @@ bool TPADSReader::LoadRouteSegment(TPadsPinPairConnection& connection)
         char letter = 0;
         int32_t layer = 0;
         if (!AtLineEnd() && ParseLetteredLayer(TokenText(), letter, layer)) {
-            segment->LayerLetter = std::string(1, letter);
+            segment->Extras().LayerLetter = std::string(1, letter);
             segment->Layer = layer;
             m_currentRouteLayer = layer;
             NextToken();

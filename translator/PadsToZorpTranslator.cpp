@@ -11,7 +11,9 @@ namespace {
 
 constexpr std::size_t kMaxText = 255;
 constexpr std::size_t kMaxPatternName = 30;
-constexpr std::size_t kFlushSize = 1 << 20;
+// The output is written in blocks of this size: large enough for few writes, small
+// enough not to add to the peak memory of a small board.
+constexpr std::size_t kFlushSize = 1 << 16;
 
 struct UnitRow {
     const char* Suffix;
@@ -111,6 +113,7 @@ bool TPadsToZorpTranslator::Translate(const std::tm& when)
         Report("Could not create the design file " + OutputFileName + ".", 5, 0);
         return false;
     }
+    m_buffer.reserve(kFlushSize + (1 << 12));
     BuildLayerMap();
     PrepareNames();
     WriteHeader(when);

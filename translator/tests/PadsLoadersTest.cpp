@@ -329,8 +329,9 @@ TEST(PadsRouteSection, NewerLayout)
     ASSERT_EQ(c->Segments.Count(), 3);
     EXPECT_EQ(c->Segment(0)->ViaName, "VIA1");
     EXPECT_EQ(c->Segment(1)->ArcDirection, "CW");
-    EXPECT_EQ(c->Segment(2)->JumperName, "J1");
-    EXPECT_EQ(c->Segment(2)->JumperEnd, "S");
+    ASSERT_TRUE(c->Segment(2)->Extra);
+    EXPECT_EQ(c->Segment(2)->Extra->JumperName, "J1");
+    EXPECT_EQ(c->Segment(2)->Extra->JumperEnd, "S");
     EXPECT_EQ(l->Board().MaxUsedLayer, 5);
     // A bad segment is dropped; its connection and the next segment stay.
     const TPadsSignal* b = l->Board().FindSignal("B");
@@ -349,12 +350,14 @@ TEST(PadsRouteSection, OlderLayoutCarriesTheLayerLetter)
     const TPadsSignal* b = l->Board().FindSignal("B");
     ASSERT_TRUE(a && b);
     const TPadsTrackOrArc* first = a->Connection(0)->Segment(0);
-    EXPECT_EQ(first->LayerLetter, "T");
+    ASSERT_TRUE(first->Extra);
+    EXPECT_EQ(first->Extra->LayerLetter, "T");
     EXPECT_EQ(first->Layer, 3);
     EXPECT_EQ(first->Width, 12);
     EXPECT_EQ(a->Connection(0)->Segment(1)->Layer, 3);
     EXPECT_EQ(b->Connection(0)->Segment(0)->Layer, 3);  // carried across signals
-    EXPECT_EQ(b->Connection(0)->Segment(1)->LayerLetter, "B");
+    ASSERT_TRUE(b->Connection(0)->Segment(1)->Extra);
+    EXPECT_EQ(b->Connection(0)->Segment(1)->Extra->LayerLetter, "B");
     EXPECT_EQ(b->Connection(0)->Segment(1)->Layer, 2);
     EXPECT_EQ(b->Connection(0)->Segments.Count(), 3);
     EXPECT_TRUE(l->Messages.Has("Can't load layer data for net segment in connection:U1.2 to pin U2.2"));
