@@ -43,6 +43,17 @@ struct TPadsReuseTag {
     std::string Tag;
 };
 
+// Memory of the design's items. A design holds small items by the hundred thousand
+// (route corners, drawing corners, pieces): blocks of up to 256 bytes come from large
+// chunks and go back to a free list of their size, at a fraction of the general
+// allocator's cost and with no header per block. Chunks stay with the program and are
+// reused by the next design. Builds with the address sanitizer use the general
+// allocator, so that it still sees every item.
+namespace PadsBlocks {
+void* Take(std::size_t size);
+void Give(void* block, std::size_t size) noexcept;
+}  // namespace PadsBlocks
+
 // Base of every object of a PADS design. Each item is created with the item that
 // holds it; the holder's owning list frees it.
 class TPADSItem {
@@ -51,6 +62,8 @@ public:
     virtual ~TPADSItem() { Owner = nullptr; }
     TPADSItem(const TPADSItem&) = delete;
     TPADSItem& operator=(const TPADSItem&) = delete;
+    static void* operator new(std::size_t size) { return PadsBlocks::Take(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { PadsBlocks::Give(block, size); }
 
     virtual TPADSItem* GetOwner() const { return Owner; }
     virtual int32_t GetLayer() const { return PadsLayer::None; }
