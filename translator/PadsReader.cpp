@@ -658,10 +658,53 @@ void TPADSReader::LoadItemSection(uint8_t section, const std::string& name, cons
     SkipSectionHeaderLine();
     SkipLineEnds();
     while (SectionCode() == section && !AtEnd()) {
-        ok = loadItem() && ok;
+        if (AtUnknownSectionHeader()) {
+            SkipUnknownSection();
+            if (SectionCode() == section)
+                SkipSectionHeaderLine();
+        } else {
+            ok = loadItem() && ok;
+        }
         SkipLineEnds();
     }
     LogSectionFinished(ok, name);
+}
+
+bool TPADSReader::AtUnknownSectionHeader() const
+{
+    const std::string_view t = TokenText();
+    if (m_tokenKind != PadsToken::String || m_tokenColumn != 0 || t.size() < 3 || t.front() != '*' || t.back() != '*')
+        return false;
+    for (char c : t.substr(1, t.size() - 2)) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    }
+    return true;
+}
+
+void TPADSReader::SkipUnknownSection()
+{
+    const std::string header = Token();
+    const std::string line = LineText();
+    SkipToLineEnd();
+    int lines = 0;
+    for (;;) {
+        SkipLineEnds();
+        if (AtEnd() || m_tokenKind == PadsToken::SectionHeader)
+            break;
+        ++lines;
+        SkipToLineEnd();
+    }
+    // Only a section with lines loses something; an empty one is only noted.
+    if (lines > 0) {
+        if (Logging(PadsLog::Error, 1))
+            Log("Unknown section " + header + " in line: " + line + "; its " + std::to_string(lines) +
+                    (lines == 1 ? " line is" : " lines are") + " left out.",
+                PadsLog::Error, 1);
+    } else if (Logging(PadsLog::Warning, 2)) {
+        Log("Unknown section " + header + " in line: " + line + " holds nothing and is passed over.", PadsLog::Warning,
+            2);
+    }
 }
 
 void TPADSReader::LogSectionFinished(bool ok, const std::string& name)

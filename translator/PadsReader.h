@@ -120,6 +120,12 @@ public:
     // Reads a section of items one after another, each by loadItem, until the next section
     // starts; a bad item is logged with the section's name and the rest still read.
     void LoadItemSection(uint8_t section, const std::string& name, const std::function<bool()>& loadItem);
+    // A "*NAME*" header of a section this reader does not know (later releases and other
+    // tools write some), at the start of a line where an item would start.
+    bool AtUnknownSectionHeader() const;
+    // Passes over such a section up to the next known one: a warning when it holds no
+    // lines, an error naming how many lines are left out otherwise.
+    void SkipUnknownSection();
     bool ReadInteger(int32_t& value);
     bool ReadNumber(double& value);
     bool ReadString(std::string& text);

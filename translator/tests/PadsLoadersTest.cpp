@@ -413,8 +413,12 @@ TEST(PadsMiscSection, LayerBlocks)
 
     auto colors = Load(kV95, "*MISC*\nLAYER DATA\n{\nLAYER 1\n{\nCOLORS {\nROUTE 4\n}\nLAYER_NAME One\n}\n}\n");
     EXPECT_FALSE(colors->Design.LayersLoaded);
-    EXPECT_EQ(colors->Design.Layers.Count(), 0);
+    // The bad layer is kept with what could be read, so that objects on it keep a layer.
+    ASSERT_EQ(colors->Design.Layers.Count(), 1);
+    ASSERT_NE(colors->Design.GetLayer(1), nullptr);
+    EXPECT_EQ(colors->Design.GetLayer(1)->Name, "One");
     EXPECT_TRUE(colors->Messages.Has("Error loading information for layer: 1"));
+    EXPECT_TRUE(colors->Messages.Has("Layer 1 is kept with the values that could be read"));
 }
 
 TEST(PadsMiscSection, CamBlocks)
