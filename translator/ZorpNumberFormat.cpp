@@ -44,13 +44,16 @@ void AppendFixed(std::string& out, double value, int decimals)
         } while (nearest > 0);
         while (count < decimals + 1)
             digits[count++] = '0';
+        char text[40];
+        int length = 0;
         if (value < 0 && !zero)
-            out += '-';
+            text[length++] = '-';
         for (int i = count - 1; i >= 0; --i) {
-            out += digits[i];
+            text[length++] = digits[i];
             if (i == decimals && decimals > 0)
-                out += '.';
+                text[length++] = '.';
         }
+        out.append(text, static_cast<std::size_t>(length));
         return;
     }
     char buffer[400];
