@@ -3,7 +3,7 @@
 TPADSCamDocument* TPADSCamDocumentList::Add(const std::string& name)
 {
     std::string unique = name;
-    for (int suffix = 1; IndexOf(unique) >= 0; ++suffix)
+    for (int suffix = 1; Find(unique) != nullptr; ++suffix)
         unique = name + std::to_string(suffix);
     auto document = std::make_unique<TPADSCamDocument>(m_owner);
     document->Name = unique;

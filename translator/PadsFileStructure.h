@@ -59,7 +59,7 @@ public:
 
     TPadsSignal* FindSignal(std::string_view name) const { return Signals.Find(name); }
     TPADSFootPrint* FindDecal(std::string_view name) const { return Decals.Find(name); }
-    bool FindVia(std::string_view name) const { return Vias.IndexOf(name) >= 0; }
+    bool FindVia(std::string_view name) const { return Vias.Find(name) != nullptr; }
     // The part type named `name`, or by the part of it before its first "@".
     TPADSPartType* FindPartType(std::string_view name) const;
     // The decal a part is placed with: after "@" in its part-type reference, else the

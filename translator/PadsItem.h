@@ -38,6 +38,22 @@ struct TPadsRuleScope {
     std::string Name;
 };
 
+struct TPadsReuseTag {
+    std::string Instance;
+    std::string Tag;
+};
+
+// Memory of the design's items. A design holds small items by the hundred thousand
+// (route corners, drawing corners, pieces): blocks of up to 256 bytes come from large
+// chunks and go back to a free list of their size, at a fraction of the general
+// allocator's cost and with no header per block. Chunks stay with the program and are
+// reused by the next design. Builds with the address sanitizer use the general
+// allocator, so that it still sees every item.
+namespace PadsBlocks {
+void* Take(std::size_t size);
+void Give(void* block, std::size_t size) noexcept;
+}  // namespace PadsBlocks
+
 // Base of every object of a PADS design. Each item is created with the item that
 // holds it; the holder's owning list frees it.
 class TPADSItem {
@@ -46,6 +62,8 @@ public:
     virtual ~TPADSItem() { Owner = nullptr; }
     TPADSItem(const TPADSItem&) = delete;
     TPADSItem& operator=(const TPADSItem&) = delete;
+    static void* operator new(std::size_t size) { return PadsBlocks::Take(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { PadsBlocks::Give(block, size); }
 
     virtual TPADSItem* GetOwner() const { return Owner; }
     virtual int32_t GetLayer() const { return PadsLayer::None; }
@@ -56,8 +74,9 @@ public:
 
     TPADSItem* Owner = nullptr;
     std::string Name;
-    std::string ReuseInstance;
-    std::string ReuseTag;
+    // The reuse block the item was placed from (".REUSE." instance and tag); null for
+    // the many items that belong to none.
+    std::unique_ptr<TPadsReuseTag> Reuse;
 };
 
 // The design root above `item`, walking the owners upwards; null when the chain ends first.
@@ -88,6 +107,8 @@ public:
     }
     int Count() const { return static_cast<int>(m_items.size()); }
     bool Empty() const { return m_items.empty(); }
+    // Makes room for `count` items in all (a count read from a file is bounded by the caller).
+    void Reserve(std::size_t count) { m_items.reserve(count); }
     // The item at `index` (from 0); null outside the list.
     T* Items(int index) const
     {

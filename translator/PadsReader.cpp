@@ -25,26 +25,44 @@ constexpr SectionKeyword kSections[] = {
 
 constexpr const char* kLineEndText = "**CRLF**";
 
-bool IsBlank(char c)
+constexpr bool IsBlank(char c)
 {
     return c == '\0' || c == '\t' || c == ' ';
 }
 
-bool EndsToken(char c)
+constexpr bool EndsToken(char c)
 {
     return IsBlank(c) || c == '\n' || c == '\r' || c == 26;
 }
 
-// Whole decimal numbers with an optional sign that fit 32 bits. Hexadecimal forms
-// ("$1F", "0x10") are names in PADS files, not numbers.
+// Whole decimal numbers with an optional sign that fit 32 bits: one "+" may come first,
+// then "-" and the digits, as std::from_chars reads them. Hexadecimal forms ("$1F",
+// "0x10") are names in PADS files, not numbers.
 bool ParseInteger(std::string_view text, int32_t& value)
 {
-    if (!text.empty() && text.front() == '+')
-        text.remove_prefix(1);
-    if (text.empty() || text.front() == '+')
+    std::size_t at = 0;
+    if (at < text.size() && text[at] == '+')
+        ++at;
+    const bool negative = at < text.size() && text[at] == '-';
+    if (negative)
+        ++at;
+    if (at == text.size())
         return false;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
+    // Beyond 2^31 the value fits no int32_t; stopping there keeps the sum from overflowing.
+    constexpr uint64_t kLimit = uint64_t{1} << 31;
+    uint64_t magnitude = 0;
+    for (; at < text.size(); ++at) {
+        const unsigned digit = static_cast<unsigned char>(text[at]) - unsigned{'0'};
+        if (digit > 9)
+            return false;
+        magnitude = magnitude * 10 + digit;
+        if (magnitude > kLimit)
+            return false;
+    }
+    if (!negative && magnitude == kLimit)
+        return false;
+    value = negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude)) : static_cast<int32_t>(magnitude);
+    return true;
 }
 
 // Decimal numbers with "." as the decimal point and an optional exponent, whatever the
@@ -123,7 +141,11 @@ uint8_t PowerPcbFormat(bool hasVersion, int major, int minor)
 
 bool ContainsKeyword(std::string_view keyword, std::string_view text)
 {
-    return Upper(text).find(Upper(keyword)) != std::string::npos;
+    for (std::size_t at = 0; at + keyword.size() <= text.size(); ++at) {
+        if (platform::AsciiEqualNoCase(text.substr(at, keyword.size()), keyword))
+            return true;
+    }
+    return false;
 }
 
 PadsHeaderInfo ClassifyPadsHeader(std::string_view token)
@@ -201,14 +223,39 @@ void TPADSReader::Log(const std::string& message, int kind, int)
 
 // ---- Character level -------------------------------------------------------------
 
+void TPADSReader::KeepToken() const
+{
+    if (m_tokenLazy) {
+        m_token.assign(m_tokenView);
+        m_tokenLazy = false;
+    }
+}
+
+bool TPADSReader::Refill()
+{
+    if (m_inputEnded || !m_source)
+        return false;
+    // The current token may lie in the bytes about to be replaced.
+    KeepToken();
+    m_input.resize(m_blockSize);
+    const std::size_t got = std::fread(m_input.data(), 1, m_blockSize, m_source);
+    m_input.resize(got);
+    m_position = 0;
+    if (got > 0)
+        return true;
+    m_sourceFailed = std::ferror(m_source) != 0;
+    m_source = nullptr;
+    return false;
+}
+
 void TPADSReader::NextChar()
 {
     if (m_haveChar) {
         // A line feed, or a carriage return that neither a line feed nor another carriage
         // return follows, ends a line: CR LF, CR CR LF and lone CR or LF are one line end each.
-        const bool lineEnd =
-            m_ch == '\n' || (m_ch == '\r' && (m_position >= m_input.size() ||
-                                               (m_input[m_position] != '\n' && m_input[m_position] != '\r')));
+        bool lineEnd = m_ch == '\n';
+        if (m_ch == '\r')
+            lineEnd = !Available() || (m_input[m_position] != '\n' && m_input[m_position] != '\r');
         if (lineEnd) {
             ++m_line;
             m_column = 0;
@@ -217,19 +264,125 @@ void TPADSReader::NextChar()
         }
     }
     // The old end-of-file mark ends the input as the end of the bytes does.
-    if (m_position >= m_input.size() || m_input[m_position] == 26) {
+    if (m_inputEnded || !Available() || m_input[m_position] == 26) {
         m_haveChar = false;
-        m_position = m_input.size();
+        m_inputEnded = true;
         return;
     }
     m_ch = m_input[m_position++];
     m_haveChar = true;
 }
 
+// Character classes for the scans of PassWhile: each scan stops at the classes of its mask.
+namespace {
+constexpr uint8_t kStopsBlanks = 1;   // anything but a blank
+constexpr uint8_t kStopsToken = 2;    // a blank, a line end or the end-of-file mark
+constexpr uint8_t kStopsLine = 4;     // a line end or the end-of-file mark
+
+struct CharClasses {
+    uint8_t Stops[256] = {};
+    constexpr CharClasses()
+    {
+        for (int c = 0; c < 256; ++c) {
+            const char ch = static_cast<char>(c);
+            if (!IsBlank(ch))
+                Stops[c] |= kStopsBlanks;
+            if (EndsToken(ch))
+                Stops[c] |= kStopsToken;
+            if (ch == '\r' || ch == '\n' || c == 26)
+                Stops[c] |= kStopsLine;
+        }
+    }
+};
+constexpr CharClasses kCharClasses;
+
+bool Stops(char c, uint8_t mask)
+{
+    return (kCharClasses.Stops[static_cast<unsigned char>(c)] & mask) != 0;
+}
+}  // namespace
+
+// The characters from the current one on up to one of the classes in `stopMask`, in one
+// pass over the bytes at hand: none of them ends a line, so each moves the column on by
+// one. The current character is then the first one that stops the scan (the end-of-file
+// mark stops every scan). The passed characters are added to `text` when one is given.
+void TPADSReader::PassWhile(uint8_t stopMask, std::string* text)
+{
+    if (!m_haveChar || Stops(m_ch, stopMask))
+        return;
+    if (text)
+        text->push_back(m_ch);
+    int passed = 1;
+    for (;;) {
+        const char* data = m_input.data();
+        const std::size_t size = m_input.size();
+        std::size_t p = m_position;
+        while (p < size && !Stops(data[p], stopMask))
+            ++p;
+        if (text)
+            text->append(data + m_position, p - m_position);
+        passed += static_cast<int>(p - m_position);
+        m_position = p;
+        if (p < size || !Refill())
+            break;
+    }
+    m_column += passed;
+    // As NextChar reads the next character once the counters have moved.
+    if (m_inputEnded || !Available() || m_input[m_position] == 26) {
+        m_haveChar = false;
+        m_inputEnded = true;
+        return;
+    }
+    m_ch = m_input[m_position++];
+}
+
 void TPADSReader::SkipBlanks()
 {
-    while (m_haveChar && IsBlank(m_ch))
-        NextChar();
+    if (!m_haveChar || !IsBlank(m_ch))
+        return;
+    // One blank between two tokens, the common case, is passed here.
+    if (m_position < m_input.size() && Stops(m_input[m_position], kStopsBlanks) && m_input[m_position] != 26) {
+        ++m_column;
+        m_ch = m_input[m_position++];
+        return;
+    }
+    PassWhile(kStopsBlanks, nullptr);
+}
+
+// The token from the current character on. The current character is the byte before
+// the read position, so a token that ends inside the bytes at hand is copied in one go.
+void TPADSReader::ScanToken()
+{
+    const char* data = m_input.data();
+    const std::size_t size = m_input.size();
+    std::size_t p = m_position;
+    while (p < size && !Stops(data[p], kStopsToken))
+        ++p;
+    if (p < size && m_position > 0 && data[m_position - 1] == m_ch) {
+        const std::size_t length = p - m_position + 1;
+        // Taken from the bytes at hand; copied only when it is asked for as a string.
+        m_tokenView = std::string_view(data + m_position - 1, length);
+        m_tokenLazy = true;
+        m_column += static_cast<int>(length);
+        if (data[p] == 26) {
+            m_position = p;
+            m_haveChar = false;
+            m_inputEnded = true;
+        } else {
+            m_ch = data[p];
+            m_position = p + 1;
+        }
+        return;
+    }
+    m_tokenLazy = false;
+    m_token.clear();
+    PassWhile(kStopsToken, &m_token);
+}
+
+// Passes the characters up to the next line end (or the end of the input).
+void TPADSReader::PassToLineEnd()
+{
+    PassWhile(kStopsLine, nullptr);
 }
 
 // Passes one line end: carriage returns, then at most one line feed.
@@ -250,7 +403,8 @@ void TPADSReader::TakeLineEnd()
 {
     const int column = m_column;
     PassLineEnd();
-    m_token = kLineEndText;
+    m_tokenView = kLineEndText;
+    m_tokenLazy = true;
     m_tokenKind = PadsToken::LineEnd;
     m_tokenColumn = column;
     SkipBlanks();
@@ -261,7 +415,7 @@ void TPADSReader::TakeLineEnd()
 // number is parsed once here and kept for ReadInteger and ReadNumber.
 void TPADSReader::Classify()
 {
-    const std::string& t = m_token;
+    const std::string_view t = TokenText();
     const char first = t.empty() ? '\0' : t.front();
     if (first == '*') {
         if (TextEquals(t, "*REMARK*")) {
@@ -316,13 +470,9 @@ void TPADSReader::NextToken()
             TakeLineEnd();
             return;
         }
-        m_token.clear();
-        while (m_haveChar && !EndsToken(m_ch)) {
-            m_token += m_ch;
-            NextChar();
-        }
+        ScanToken();
         Classify();
-        m_tokenColumn = m_column - static_cast<int>(m_token.size());
+        m_tokenColumn = m_column - static_cast<int>(TokenText().size());
         SkipBlanks();
         if (m_tokenKind != PadsToken::Remark)
             return;
@@ -341,8 +491,7 @@ void TPADSReader::SkipToLineEnd()
 {
     if (m_tokenKind == PadsToken::LineEnd || m_tokenKind == PadsToken::EndOfInput)
         return;
-    while (m_haveChar && m_ch != '\r' && m_ch != '\n')
-        NextChar();
+    PassToLineEnd();
     NextToken();
 }
 
@@ -356,8 +505,7 @@ void TPADSReader::SkipLine()
     } else if (m_haveChar) {
         NextChar();
     }
-    while (m_haveChar && m_ch != '\r' && m_ch != '\n')
-        NextChar();
+    PassToLineEnd();
     NextToken();
 }
 
@@ -383,7 +531,7 @@ bool TPADSReader::ReadInteger(int32_t& value)
 {
     if (m_tokenKind == PadsToken::Integer) {
         value = m_tokenInteger;
-        if (Logging(PadsLog::Event, 4))
+        if (m_tokenEvents)
             Log("Loaded integer from position " + ColumnText() + " in line: " + LineText() + ".", PadsLog::Event, 4);
         NextToken();
         return true;
@@ -398,13 +546,13 @@ bool TPADSReader::ReadNumber(double& value)
 {
     if (m_tokenKind == PadsToken::Integer || m_tokenKind == PadsToken::Number) {
         value = m_tokenNumber;
-        if (Logging(PadsLog::Event, 4))
+        if (m_tokenEvents)
             Log("Loaded number from position " + ColumnText() + " in line: " + LineText() + ".", PadsLog::Event, 4);
         NextToken();
         return true;
     }
     if (Logging(PadsLog::Error, 1))
-        Log("Expected number in line: " + LineText() + " at position " + ColumnText() + " and found this: " + m_token,
+        Log("Expected number in line: " + LineText() + " at position " + ColumnText() + " and found this: " + Token(),
             PadsLog::Error, 1);
     SkipToLineEnd();
     return false;
@@ -412,8 +560,8 @@ bool TPADSReader::ReadNumber(double& value)
 
 bool TPADSReader::ReadString(std::string& text)
 {
-    text = m_token;
-    if (Logging(PadsLog::Event, 4))
+    text.assign(TokenText());
+    if (m_tokenEvents)
         Log("Loaded string from position " + ColumnText() + " in line: " + LineText() + ".", PadsLog::Event, 4);
     NextToken();
     return true;
@@ -460,15 +608,12 @@ bool TPADSReader::NextTokenIs(std::string_view keyword)
 
 bool TPADSReader::TokenEquals(std::string_view keyword) const
 {
-    return m_tokenKind != PadsToken::EndOfInput && TextEquals(m_token, keyword);
+    return m_tokenKind != PadsToken::EndOfInput && TextEquals(TokenText(), keyword);
 }
 
 void TPADSReader::ReadRestOfLine(std::string& text)
 {
-    while (m_haveChar && m_ch != '\r' && m_ch != '\n') {
-        text += m_ch;
-        NextChar();
-    }
+    PassWhile(kStopsLine, &text);
     NextToken();
     CheckPrintableText(text);
 }
@@ -513,10 +658,53 @@ void TPADSReader::LoadItemSection(uint8_t section, const std::string& name, cons
     SkipSectionHeaderLine();
     SkipLineEnds();
     while (SectionCode() == section && !AtEnd()) {
-        ok = loadItem() && ok;
+        if (AtUnknownSectionHeader()) {
+            SkipUnknownSection();
+            if (SectionCode() == section)
+                SkipSectionHeaderLine();
+        } else {
+            ok = loadItem() && ok;
+        }
         SkipLineEnds();
     }
     LogSectionFinished(ok, name);
+}
+
+bool TPADSReader::AtUnknownSectionHeader() const
+{
+    const std::string_view t = TokenText();
+    if (m_tokenKind != PadsToken::String || m_tokenColumn != 0 || t.size() < 3 || t.front() != '*' || t.back() != '*')
+        return false;
+    for (char c : t.substr(1, t.size() - 2)) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    }
+    return true;
+}
+
+void TPADSReader::SkipUnknownSection()
+{
+    const std::string header = Token();
+    const std::string line = LineText();
+    SkipToLineEnd();
+    int lines = 0;
+    for (;;) {
+        SkipLineEnds();
+        if (AtEnd() || m_tokenKind == PadsToken::SectionHeader)
+            break;
+        ++lines;
+        SkipToLineEnd();
+    }
+    // Only a section with lines loses something; an empty one is only noted.
+    if (lines > 0) {
+        if (Logging(PadsLog::Error, 1))
+            Log("Unknown section " + header + " in line: " + line + "; its " + std::to_string(lines) +
+                    (lines == 1 ? " line is" : " lines are") + " left out.",
+                PadsLog::Error, 1);
+    } else if (Logging(PadsLog::Warning, 2)) {
+        Log("Unknown section " + header + " in line: " + line + " holds nothing and is passed over.", PadsLog::Warning,
+            2);
+    }
 }
 
 void TPADSReader::LogSectionFinished(bool ok, const std::string& name)
@@ -539,10 +727,19 @@ void TPADSReader::LogExpectedKeyword(const std::string& keyword)
 
 void TPADSReader::BeginInput(TPadsFileStructure& design, const std::string& fileName, std::string bytes)
 {
+    BeginInput(design, fileName, std::move(bytes), nullptr);
+}
+
+void TPADSReader::BeginInput(TPadsFileStructure& design, const std::string& fileName, std::string bytes,
+                             std::FILE* source)
+{
     m_design = &design;
     m_fileName = fileName;
     m_input = std::move(bytes);
     m_position = 0;
+    m_source = source;
+    m_inputEnded = false;
+    m_sourceFailed = false;
     m_line = 1;
     m_column = 0;
     m_haveChar = false;
@@ -550,24 +747,35 @@ void TPADSReader::BeginInput(TPadsFileStructure& design, const std::string& file
     m_tokenKind = 0;
     m_sectionCode = PadsSection::None;
     m_token.clear();
+    m_tokenLazy = false;
+    RefreshLogging();
     NextChar();
     SkipBlanks();
 }
 
 bool TPADSReader::LoadFromBytes(TPadsFileStructure& design, const std::string& fileName, std::string bytes)
 {
-    BeginInput(design, fileName, std::move(bytes));
+    return LoadFromStream(design, fileName, std::move(bytes), nullptr);
+}
+
+bool TPADSReader::LoadFromStream(TPadsFileStructure& design, const std::string& fileName, std::string bytes,
+                                 std::FILE* rest)
+{
+    BeginInput(design, fileName, std::move(bytes), rest);
     const bool recognised = LoadHeader();
     if (recognised)
         LoadSections();
+    KeepToken();
     m_input.clear();
+    m_input.shrink_to_fit();
+    m_source = nullptr;
     return recognised;
 }
 
 bool TPADSReader::LoadHeader()
 {
     NextToken();
-    const PadsHeaderInfo info = ClassifyPadsHeader(m_tokenKind == PadsToken::EndOfInput ? std::string_view() : m_token);
+    const PadsHeaderInfo info = ClassifyPadsHeader(m_tokenKind == PadsToken::EndOfInput ? std::string_view() : TokenText());
     TPadsFileStructure& design = *m_design;
     design.FormatId = info.FormatId;
     design.LargeLayerFile = info.LargeLayerFile;

@@ -2,6 +2,7 @@
 
 #include "translator/PadsFile.h"
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -79,13 +80,27 @@ public:
     TPADSReader(const TPADSReader&) = delete;
     TPADSReader& operator=(const TPADSReader&) = delete;
 
-    void SetMessageSink(IPadsMessageSink* sink) { m_sink = sink; }
+    void SetMessageSink(IPadsMessageSink* sink)
+    {
+        m_sink = sink;
+        RefreshLogging();
+    }
 
     // Reads `bytes` (a whole PADS file named `fileName`) into `design`; true when its
     // header was recognised, whatever happened inside the sections.
     bool LoadFromBytes(TPadsFileStructure& design, const std::string& fileName, std::string bytes);
     // Starts reading `bytes` into `design` at the first character, before the first token.
     void BeginInput(TPadsFileStructure& design, const std::string& fileName, std::string bytes);
+    // As LoadFromBytes, with the input continuing after `bytes` in `rest`, which is read
+    // a block at a time as the reader reaches it (the whole file is never held).
+    // SourceFailed tells afterwards whether reading `rest` failed.
+    bool LoadFromStream(TPadsFileStructure& design, const std::string& fileName, std::string bytes,
+                        std::FILE* rest);
+    bool SourceFailed() const { return m_sourceFailed; }
+    // As BeginInput, with the input continuing in `rest` after `bytes`.
+    void BeginInput(TPadsFileStructure& design, const std::string& fileName, std::string bytes, std::FILE* rest);
+    // The size of the blocks read from a stream (at least 1).
+    void SetBlockSize(std::size_t size) { m_blockSize = size > 0 ? size : 1; }
 
     // Message channel.
     virtual void Log(const std::string& message, int kind, int level);
@@ -105,6 +120,12 @@ public:
     // Reads a section of items one after another, each by loadItem, until the next section
     // starts; a bad item is logged with the section's name and the rest still read.
     void LoadItemSection(uint8_t section, const std::string& name, const std::function<bool()>& loadItem);
+    // A "*NAME*" header of a section this reader does not know (later releases and other
+    // tools write some), at the start of a line where an item would start.
+    bool AtUnknownSectionHeader() const;
+    // Passes over such a section up to the next known one: a warning when it holds no
+    // lines, an error naming how many lines are left out otherwise.
+    void SkipUnknownSection();
     bool ReadInteger(int32_t& value);
     bool ReadNumber(double& value);
     bool ReadString(std::string& text);
@@ -124,7 +145,13 @@ public:
     void LogSectionFinished(bool ok, const std::string& name);
     void LogExpectedKeyword(const std::string& keyword);
 
-    const std::string& Token() const { return m_token; }
+    const std::string& Token() const
+    {
+        KeepToken();
+        return m_token;
+    }
+    // The current token's text, valid until the next token is read.
+    std::string_view TokenText() const { return m_tokenLazy ? m_tokenView : std::string_view(m_token); }
     uint8_t TokenKind() const { return m_tokenKind; }
     uint8_t SectionCode() const { return m_sectionCode; }
     int Line() const { return m_line; }
@@ -221,6 +248,9 @@ public:
     bool LoadDifferentialPair();
 
 protected:
+    // Notes again whether the per-token events ("Loaded number ...") go anywhere; called
+    // whenever the sink or the report changes and when an input begins.
+    void RefreshLogging() { m_tokenEvents = Logging(PadsLog::Event, 4); }
     TPadsFileStructure* Design() const { return m_design; }
     TPADSPCBBoard& Board() const { return m_design->Board; }
     uint8_t FormatId() const { return m_design->FormatId; }
@@ -230,8 +260,15 @@ protected:
 private:
     // Character level.
     bool HaveChar() const { return m_haveChar; }
+    // True when a byte waits at the read position, reading the next block of the
+    // source when the bytes at hand are used up.
+    bool Available() { return m_position < m_input.size() || Refill(); }
+    bool Refill();
     void NextChar();
+    void PassWhile(uint8_t stopMask, std::string* text);
     void SkipBlanks();
+    void ScanToken();
+    void PassToLineEnd();
     void PassLineEnd();
     void TakeLineEnd();
     bool AtLineEndChar() const { return m_haveChar && (m_ch == '\r' || m_ch == '\n'); }
@@ -245,13 +282,23 @@ private:
     std::string m_fileName;
     TPadsFileStructure* m_design = nullptr;
     uint8_t m_sectionCode = PadsSection::None;
-    std::string m_token;
+    // The current token: its text is m_tokenView (into the bytes at hand or a constant)
+    // while m_tokenLazy is set, and m_token otherwise.
+    void KeepToken() const;
+    mutable std::string m_token;
+    std::string_view m_tokenView;
+    mutable bool m_tokenLazy = false;
     uint8_t m_tokenKind = 0;
     // The value of a number token, parsed once when the token is classified.
     int32_t m_tokenInteger = 0;
     double m_tokenNumber = 0;
+    // The bytes at hand and the read position in them; further bytes come from m_source.
     std::string m_input;
     std::size_t m_position = 0;
+    std::FILE* m_source = nullptr;
+    std::size_t m_blockSize = 1 << 18;
+    bool m_inputEnded = false;
+    bool m_sourceFailed = false;
     int32_t m_generatedClassCounter = 1;
     int m_column = 0;
     int m_tokenColumn = 0;
@@ -259,4 +306,5 @@ private:
     int32_t m_currentRouteLayer = 0;
     bool m_pendingNetClass = false;
     bool m_pieceLineStyles = false;
+    bool m_tokenEvents = false;
 };

@@ -166,13 +166,18 @@ bool TPADSReader::LoadLayer(int32_t number)
         }
     }
 
+    // A layer with a value that could not be read is still kept: dropping it would leave
+    // every object on it on a layer the design file never defines.
     if (!ok) {
         if (Logging(PadsLog::Error, 2))
             Log("Error loading information for layer: " + std::to_string(number), PadsLog::Error, 2);
-        return false;
-    }
-    if (Logging(PadsLog::Event, 3))
+        if (Logging(PadsLog::Warning, 1))
+            Log("Layer " + std::to_string(number) +
+                    " is kept with the values that could be read, so that the objects on it keep their layer.",
+                PadsLog::Warning, 1);
+    } else if (Logging(PadsLog::Event, 3)) {
         Log("Loaded information for layer: " + std::to_string(number), PadsLog::Event, 3);
+    }
     // Layers are kept by name: a second layer of an earlier layer's name gets its number
     // added, so that it is defined and its objects stay on it.
     if (Design()->Layers.Find(layer->Name)) {
@@ -186,7 +191,7 @@ bool TPADSReader::LoadLayer(int32_t number)
     const std::string name = layer->Name;
     if (!Design()->Layers.AddPadsItemObject(name, std::move(layer)) && Logging(PadsLog::Error, 1))
         Log("Layer " + std::to_string(number) + " could not be kept: its name " + name + " is taken.", PadsLog::Error, 1);
-    return true;
+    return ok;
 }
 
 bool TPADSReader::LoadLayerColors(TPadsLayer& layer)

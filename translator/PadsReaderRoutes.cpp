@@ -174,7 +174,7 @@ bool TPADSReader::IsKnownPartPin(std::string_view text) const
     const std::size_t dot = text.find('.');
     if (dot == std::string_view::npos || dot == 0)
         return false;
-    return Board().Parts.IndexOf(text.substr(0, dot)) >= 0;
+    return Board().Parts.Find(text.substr(0, dot)) != nullptr;
 }
 
 bool TPADSReader::LoadConnectionList(TPadsSignal& signal)
@@ -182,7 +182,7 @@ bool TPADSReader::LoadConnectionList(TPadsSignal& signal)
     TPadsPinPairConnection values(nullptr);
     // Missing or unreadable values of the signal line stay 0. Later releases end the
     // values with ";" (and may add a scope after it), which ends the header.
-    auto more = [this] { return !AtLineEnd() && Token() != ";"; };
+    auto more = [this] { return !AtLineEnd() && TokenText() != ";"; };
     if (more())
         ReadNumber(values.SignalNumber1);
     if (more())
@@ -203,7 +203,7 @@ bool TPADSReader::LoadConnectionList(TPadsSignal& signal)
     SkipLineEnds();
 
     bool ok = true;
-    while (IsKnownPartPin(Token()) && TokenKind() != PadsToken::EndOfInput &&
+    while (IsKnownPartPin(TokenText()) && TokenKind() != PadsToken::EndOfInput &&
            (SectionCode() == PadsSection::Route || SectionCode() == PadsSection::Connection) &&
            !TokenEquals("*SIGNAL*")) {
         ok = LoadConnectionHeader(signal, values) && ok;
@@ -268,7 +268,7 @@ bool TPADSReader::LoadConnectionSegments(TPadsPinPairConnection& connection)
     bool ok = true;
     // A connection without segments goes straight on to the next pin pair.
     SkipLineEnds();
-    while (!IsKnownPartPin(Token()) && !AtEnd() &&
+    while (!IsKnownPartPin(TokenText()) && !AtEnd() &&
            (SectionCode() == PadsSection::Route || SectionCode() == PadsSection::Connection) &&
            TokenKind() != PadsToken::SectionHeader && !TokenEquals("*SIGNAL*")) {
         ok = LoadRouteSegment(connection) && ok;
@@ -299,7 +299,7 @@ bool TPADSReader::LoadRouteSegment(TPadsPinPairConnection& connection)
         ok = ReadInteger(segment->SegmentFlags) && ok;
         const bool marker = TokenEquals("THERMAL") || TokenEquals("TEARDROP") || TokenEquals("CCW") || TokenEquals("CW");
         if (!AtLineEnd() && !marker) {
-            if (Board().FindVia(Token())) {
+            if (Board().FindVia(TokenText())) {
                 ReadString(segment->ViaName);
             } else if (FormatId() < 14) {
                 if (Logging(PadsLog::Error, 1))
@@ -331,7 +331,7 @@ bool TPADSReader::LoadRouteSegment(TPadsPinPairConnection& connection)
                 ReadNumber(segment->PadSideTeardrop1);
                 ReadNumber(segment->PadSideTeardrop2);
                 if (!AtLineEnd() && !TokenEquals("JUMPER") && !TokenEquals("N")) {
-                    segment->PadSideTeardropText = Token();
+                    segment->Extras().PadSideTeardropText = Token();
                     NextToken();
                 }
             }
@@ -341,16 +341,16 @@ bool TPADSReader::LoadRouteSegment(TPadsPinPairConnection& connection)
                 ReadNumber(segment->NetSideTeardrop1);
                 ReadNumber(segment->NetSideTeardrop2);
                 if (!AtLineEnd() && !TokenEquals("JUMPER")) {
-                    segment->NetSideTeardropText = Token();
+                    segment->Extras().NetSideTeardropText = Token();
                     NextToken();
                 }
             }
         }
         if (!AtLineEnd() && TokenEquals("JUMPER")) {
             NextToken();
-            ReadString(segment->JumperName);
+            ReadString(segment->Extras().JumperName);
             if (!AtLineEnd()) {
-                segment->JumperEnd = Token();
+                segment->Extras().JumperEnd = Token();
                 NextToken();
             } else if (TokenKind() == PadsToken::String && !TokenEquals(".REUSE.") && !TokenEquals("REUSE") &&
                        !TokenEquals("R")) {
@@ -364,12 +364,12 @@ bool TPADSReader::LoadRouteSegment(TPadsPinPairConnection& connection)
         if (!AtLineEnd())
             SkipReuseTag(*segment);
     } else {
-        if (!AtLineEnd() && Board().FindVia(Token()))
+        if (!AtLineEnd() && Board().FindVia(TokenText()))
             ReadString(segment->ViaName);
         char letter = 0;
         int32_t layer = 0;
-        if (!AtLineEnd() && ParseLetteredLayer(Token(), letter, layer)) {
-            segment->LayerLetter = std::string(1, letter);
+        if (!AtLineEnd() && ParseLetteredLayer(TokenText(), letter, layer)) {
+            segment->Extras().LayerLetter = std::string(1, letter);
             segment->Layer = layer;
             m_currentRouteLayer = layer;
             NextToken();

@@ -67,8 +67,16 @@ bool TPADSReader::ReadRuleMembers(std::string_view keyword, std::vector<std::str
 
 bool TPADSReader::LoadNetClasses()
 {
-    // Without its keyword the block is absent: the token stays for the next block.
+    // Without its keyword the block is absent: the token stays for the next block. Later
+    // releases leave out an empty block, so that the groups or the rules follow at once;
+    // nothing is lost then, and the report says so as a warning.
     if (!NextTokenIs("NET_CLASS")) {
+        if (TokenEquals("GROUP") || TokenEquals("DESIGN")) {
+            if (Logging(PadsLog::Warning, 2))
+                Log("The rules section has no NET_CLASS block (line: " + LineText() + "); the design has no net classes.",
+                    PadsLog::Warning, 2);
+            return true;
+        }
         LogExpectedKeyword("NET_CLASS");
         return false;
     }
@@ -105,6 +113,12 @@ bool TPADSReader::LoadNetClass()
 bool TPADSReader::LoadGroups()
 {
     if (!TokenIs("GROUP")) {
+        if (TokenEquals("DESIGN")) {
+            if (Logging(PadsLog::Warning, 2))
+                Log("The rules section has no GROUP block (line: " + LineText() + "); the design has no pin-pair groups.",
+                    PadsLog::Warning, 2);
+            return true;
+        }
         LogExpectedKeyword("GROUP");
         return false;
     }

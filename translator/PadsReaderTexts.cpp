@@ -434,8 +434,10 @@ void TPADSReader::SkipReuseTag(TPADSItem& item)
         NextToken();
     if (TokenEquals(".REUSE.") || TokenEquals("REUSE")) {
         NextToken();
-        ReadString(item.ReuseInstance);
-        ReadString(item.ReuseTag);
+        auto reuse = std::make_unique<TPadsReuseTag>();
+        ReadString(reuse->Instance);
+        ReadString(reuse->Tag);
+        item.Reuse = std::move(reuse);
     } else if (TokenEquals("R")) {
         SkipToLineEnd();
     }

@@ -1,6 +1,8 @@
 // Via definitions, copper pours and clusters.
 #include "translator/PadsReader.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr const char* kViaPlaceholder = "DummyString - Because this is not a PADS2000 via";
@@ -142,6 +144,8 @@ bool TPADSReader::LoadPourPolygon(TPadsPour& pour)
     ok = ReadInteger(polygon->Layer) && ok;
     SkipToLineEnd();
     const int64_t corners = static_cast<int64_t>(polygon->CornerCount) + polygon->ArcCount;
+    if (corners > 0)
+        polygon->Primitives.Reserve(static_cast<std::size_t>(std::min<int64_t>(corners, 4096)));
     for (int64_t i = 0; i < corners && SectionCode() == PadsSection::Pour && !AtEnd(); ++i)
         ok = LoadPourCorner(*polygon) && ok;
 

@@ -19,20 +19,32 @@ public:
     double Width = 0;
     int32_t SegmentFlags = 0;
     std::string ArcDirection;  // "CW" or "CCW"
-    std::string LayerLetter;   // older formats
     std::string ViaName;
     bool Thermal = false;
     bool Teardrop = false;
     bool PadSideTeardrop = false;
+    bool NetSideTeardrop = false;
     double PadSideTeardrop1 = 0;
     double PadSideTeardrop2 = 0;
-    bool NetSideTeardrop = false;
     double NetSideTeardrop1 = 0;
     double NetSideTeardrop2 = 0;
-    std::string PadSideTeardropText;
-    std::string NetSideTeardropText;
-    std::string JumperName;
-    std::string JumperEnd;
+
+    // What few corners carry; null for the others.
+    struct Details {
+        std::string LayerLetter;  // older formats
+        std::string PadSideTeardropText;
+        std::string NetSideTeardropText;
+        std::string JumperName;
+        std::string JumperEnd;
+    };
+    std::unique_ptr<Details> Extra;
+    // The details, made when the first one is set.
+    Details& Extras()
+    {
+        if (!Extra)
+            Extra = std::make_unique<Details>();
+        return *Extra;
+    }
 };
 
 // One pin-to-pin connection of a signal with its routed corners.

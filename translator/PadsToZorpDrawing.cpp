@@ -83,12 +83,27 @@ void TPadsToZorpTranslator::WriteLine(const std::string& netName, bool offsetByO
 {
     if (IsZeroLength(x1, y1, x2, y2))
         return;
-    const std::string p1 = FormatPoint(offsetByOrigin, x1, y1);
-    const std::string p2 = FormatPoint(offsetByOrigin, x2, y2);
-    if (p1 == p2)
+    // Put together in one reused string: this is written once per route segment.
+    std::string& text = m_lineText;
+    text.assign("(LINE ");
+    const std::size_t first = text.size();
+    AppendPoint(text, offsetByOrigin, x1, y1);
+    const std::size_t firstLength = text.size() - first;
+    text += ' ';
+    const std::size_t second = text.size();
+    AppendPoint(text, offsetByOrigin, x2, y2);
+    if (text.compare(second, std::string::npos, text, first, firstLength) == 0)
         return;
-    const std::string net = netName.empty() ? std::string() : "(NETNAMEREF " + NetNameForm(netName) + ")";
-    Line("(LINE " + p1 + " " + p2 + " (WIDTH " + FormatValue(false, width) + ")" + net + ")");
+    text += " (WIDTH ";
+    AppendValue(text, false, width);
+    text += ')';
+    if (!netName.empty()) {
+        text += "(NETNAMEREF ";
+        text += NetNameForm(netName);
+        text += ')';
+    }
+    text += ')';
+    Line(text);
 }
 
 void TPadsToZorpTranslator::WriteArc(const std::string& netName, bool offsetByOrigin, double cx, double cy,

@@ -249,7 +249,8 @@ void TPadsToZorpTranslator::WritePatternLayerContents(const std::string& pattern
         if (label->Layer != padsLayer)
             continue;
         open();
-        const std::string name = ValidateName(label->Text);
+        // A label is text: it keeps its bytes above ASCII, as free texts do.
+        const std::string name = ValidateText(label->Text);
         if (name == "Ref.Des." || name == "Part Type")
             continue;
         if (attributeNames.count(name)) {

@@ -11,7 +11,9 @@ namespace {
 
 constexpr std::size_t kMaxText = 255;
 constexpr std::size_t kMaxPatternName = 30;
-constexpr std::size_t kFlushSize = 1 << 20;
+// The output is written in blocks of this size: large enough for few writes, small
+// enough not to add to the peak memory of a small board.
+constexpr std::size_t kFlushSize = 1 << 16;
 
 struct UnitRow {
     const char* Suffix;
@@ -111,6 +113,7 @@ bool TPadsToZorpTranslator::Translate(const std::tm& when)
         Report("Could not create the design file " + OutputFileName + ".", 5, 0);
         return false;
     }
+    m_buffer.reserve(kFlushSize + (1 << 12));
     BuildLayerMap();
     PrepareNames();
     WriteHeader(when);
@@ -207,31 +210,36 @@ void TPadsToZorpTranslator::Report(const std::string& message, int kind, uint8_t
 
 std::string TPadsToZorpTranslator::FormatValue(bool appendSuffix, double value) const
 {
+    std::string text;
+    AppendValue(text, appendSuffix, value);
+    return text;
+}
+
+void TPadsToZorpTranslator::AppendValue(std::string& out, bool appendSuffix, double value) const
+{
     if (OutputUnit > PadsUnits::Unknown)
-        return {};
+        return;
     if (IsNegligible(value))
         value = 0;
-    std::string text;
     switch (OutputUnit) {
     case PadsUnits::Basic:
-        text = ZorpFormatGeneral(ConvertUnits(value, PadsUnits::Basic, PadsUnits::Metric), 9);
+        ZorpAppendGeneral(out, ConvertUnits(value, PadsUnits::Basic, PadsUnits::Metric), 9);
         break;
     case PadsUnits::Mils:
-        text = ZorpFormatFixed(value, 5, 3, false);
+        ZorpAppendFixed(out, value, 5, 3, false);
         break;
     case PadsUnits::Metric:
         // A tenth of a micrometre at least, so that coordinates far from zero keep their place.
-        text = ZorpFormatGeneral(value, 6, 4);
+        ZorpAppendGeneral(out, value, 6, 4);
         break;
     case PadsUnits::Inches:
-        text = ZorpFormatFixed(value, 8, 6, false);
+        ZorpAppendFixed(out, value, 8, 6, false);
         break;
     default:
-        return {};
+        return;
     }
     if (appendSuffix || FileStructure.Units != OutputUnit)
-        text += kUnits[OutputUnit].Suffix;
-    return text;
+        out += kUnits[OutputUnit].Suffix;
 }
 
 std::string TPadsToZorpTranslator::FormatDefaultLength(double mils) const
@@ -262,7 +270,22 @@ std::string TPadsToZorpTranslator::FormatPoint(bool offsetByOrigin, double x, do
         x += ConvertUnits(FileStructure.OriginX, FileStructure.Units, OutputUnit);
         y += ConvertUnits(FileStructure.OriginY, FileStructure.Units, OutputUnit);
     }
-    return "(PT " + FormatValue(false, x) + " " + FormatValue(false, y) + ")";
+    std::string text;
+    AppendPoint(text, false, x, y);
+    return text;
+}
+
+void TPadsToZorpTranslator::AppendPoint(std::string& out, bool offsetByOrigin, double x, double y) const
+{
+    if (offsetByOrigin) {
+        x += ConvertUnits(FileStructure.OriginX, FileStructure.Units, OutputUnit);
+        y += ConvertUnits(FileStructure.OriginY, FileStructure.Units, OutputUnit);
+    }
+    out += "(PT ";
+    AppendValue(out, false, x);
+    out += ' ';
+    AppendValue(out, false, y);
+    out += ')';
 }
 
 std::string TPadsToZorpTranslator::FormatTenthsAngle(double tenths)

@@ -52,6 +52,9 @@ public:
 
     // Value forms.
     std::string FormatValue(bool appendSuffix, double value) const;
+    // FormatValue and FormatPoint onto the end of `out`.
+    void AppendValue(std::string& out, bool appendSuffix, double value) const;
+    void AppendPoint(std::string& out, bool offsetByOrigin, double x, double y) const;
     std::string FormatDefaultLength(double mils) const;
     std::string FormatPoint(bool offsetByOrigin, double x, double y) const;
     static std::string FormatTenthsAngle(double tenths);
@@ -225,6 +228,8 @@ private:
     std::string OutputFileName;
     std::FILE* OutputFile = nullptr;
     std::string m_buffer;
+    // A line of the design file being put together, kept to reuse its memory.
+    std::string m_lineText;
     bool m_writeFailed = false;
     int32_t IndentLevel = 0;
     std::string IndentString;

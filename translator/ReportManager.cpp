@@ -33,12 +33,6 @@ uint8_t TReportManager::DetailLevel(int kind) const
     }
 }
 
-bool TReportManager::Selects(int kind, uint8_t level) const
-{
-    const uint8_t detail = DetailLevel(kind);
-    return detail > 0 && level <= detail;
-}
-
 int32_t TReportManager::CountMessages(int kind) const
 {
     if (kind < 0 || kind > 5)

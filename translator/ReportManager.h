@@ -39,7 +39,11 @@ public:
     void AddLoadError(const std::string& message, uint8_t level) { Add(LoadErrors, LoadErrorKind, message, level); }
 
     // Whether a message of `level` in list `kind` would be counted and written.
-    bool Selects(int kind, uint8_t level) const;
+    bool Selects(int kind, uint8_t level) const
+    {
+        const uint8_t detail = DetailLevel(kind);
+        return detail > 0 && level <= detail;
+    }
     // The number of non-empty messages of list `kind` up to its detail level; 0 for other kinds.
     int32_t CountMessages(int kind) const;
     uint8_t DetailLevel(int kind) const;

@@ -2,13 +2,60 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace {
+
+// The integer nearest to value * 10^decimals when the product can be rounded without
+// doubt from an extended-precision product: the fraction must lie clearly away from one
+// half, by more than the product's own rounding error. False otherwise, and for
+// magnitudes whose digits do not fit 62 bits.
+bool ScaledNearest(double value, int decimals, uint64_t& nearest)
+{
+    static constexpr long double kPowers[] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L, 1e8L, 1e9L};
+    if (decimals < 0 || decimals > 9 || !std::isfinite(value))
+        return false;
+    const long double scaled = std::fabs(static_cast<long double>(value)) * kPowers[decimals];
+    if (!(scaled < 0x1p62L))
+        return false;
+    const long double whole = std::floor(scaled);
+    const long double fraction = scaled - whole;
+    const long double doubt = (scaled + 1) * std::numeric_limits<long double>::epsilon() * 4;
+    if (std::fabs(fraction - 0.5L) <= doubt)
+        return false;
+    nearest = static_cast<uint64_t>(whole) + (fraction > 0.5L ? 1 : 0);
+    return true;
+}
 
 // `value` with exactly `decimals` decimals, correctly rounded, onto `out`; a value that
 // rounds to zero loses its minus sign.
 void AppendFixed(std::string& out, double value, int decimals)
 {
+    uint64_t nearest = 0;
+    if (ScaledNearest(value, decimals, nearest)) {
+        // The digits of the scaled integer, with the point put in and leading zeros added.
+        const bool zero = nearest == 0;
+        char digits[32];
+        int count = 0;
+        do {
+            digits[count++] = static_cast<char>('0' + nearest % 10);
+            nearest /= 10;
+        } while (nearest > 0);
+        while (count < decimals + 1)
+            digits[count++] = '0';
+        char text[40];
+        int length = 0;
+        if (value < 0 && !zero)
+            text[length++] = '-';
+        for (int i = count - 1; i >= 0; --i) {
+            text[length++] = digits[i];
+            if (i == decimals && decimals > 0)
+                text[length++] = '.';
+        }
+        out.append(text, static_cast<std::size_t>(length));
+        return;
+    }
     char buffer[400];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     const char* begin = buffer;

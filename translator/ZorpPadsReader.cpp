@@ -17,21 +17,6 @@ struct FileCloser {
 // The header check needs no more than this much of the first line.
 constexpr std::size_t kHeaderLimit = 4096;
 
-// Reads the rest of `file` onto `bytes`; false on a read error.
-bool ReadRest(std::FILE* file, std::string& bytes)
-{
-    // Straight into the string, which grows by whole chunks (the file's size was reserved).
-    constexpr std::size_t kChunk = 1 << 20;
-    for (;;) {
-        const std::size_t used = bytes.size();
-        bytes.resize(used + kChunk);
-        const std::size_t got = std::fread(bytes.data() + used, 1, kChunk, file);
-        bytes.resize(used + got);
-        if (got < kChunk)
-            return std::ferror(file) == 0;
-    }
-}
-
 // The first token of `line`, the header's program and version word.
 std::string_view FirstToken(std::string_view line)
 {
@@ -91,12 +76,11 @@ bool TZorpPADSReader::Load(TPadsFileStructure& design, const std::string& fileNa
         m_failure = fileName + ": not a PADS ASCII file (the first line holds no PADS header)";
         return LoadFromBytes(design, fileName, std::move(bytes));
     }
-    if (status.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(status.st_size) + (1 << 20));
-    if (!ReadRest(file.get(), bytes))
+    // The rest is read a block at a time while the sections are read.
+    const bool recognised = LoadFromStream(design, fileName, std::move(bytes), file.get());
+    if (SourceFailed())
         return fail(std::strerror(errno));
-    file.reset();
-    return LoadFromBytes(design, fileName, std::move(bytes));
+    return recognised;
 }
 
 bool TZorpPADSReader::Logging(int kind, int level) const

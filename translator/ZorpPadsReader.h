@@ -7,7 +7,11 @@
 // attached and to the load lists of the run's report, each with its level.
 class TZorpPADSReader : public TPADSReader {
 public:
-    void SetReport(TReportManager* report) { m_report = report; }
+    void SetReport(TReportManager* report)
+    {
+        m_report = report;
+        RefreshLogging();
+    }
 
     // Reads the file `fileName` into `design`. False when the file cannot be read or
     // its header is not a PADS header; problems inside the sections leave it true.

@@ -107,9 +107,15 @@ int main(int argc, char** argv)
         if (n < 1)
             continue;
         const std::filesystem::path input = work / ("board" + std::to_string(n) + ".asc");
-        const std::string text = Replicated(original, n);
-        std::ofstream(input, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
-        Measure(input, text.size(), n);
+        std::size_t size = 0;
+        {
+            // Freed before the run: a forked child counts the pages of its parent it
+            // shares, so a copy held here would add to the translator's peak memory.
+            const std::string text = Replicated(original, n);
+            std::ofstream(input, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+            size = text.size();
+        }
+        Measure(input, size, n);
         std::filesystem::remove(input, error);
     }
     std::filesystem::remove_all(work, error);

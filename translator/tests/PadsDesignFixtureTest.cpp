@@ -108,8 +108,9 @@ TEST_F(PadsDesignFixture, TextsAndLines)
     const TPadsText* second = board.Text(1);
     EXPECT_EQ(second->Text, "SECOND");
     EXPECT_EQ(second->Justification, 5);
-    EXPECT_EQ(second->ReuseInstance, "INST1");
-    EXPECT_EQ(second->ReuseTag, "TAG1");
+    ASSERT_TRUE(second->Reuse);
+    EXPECT_EQ(second->Reuse->Instance, "INST1");
+    EXPECT_EQ(second->Reuse->Tag, "TAG1");
 
     ASSERT_EQ(board.Lines.Count(), 4);
     const TPADSLine* dim = board.Lines.Find("DIM1");

@@ -329,8 +329,9 @@ TEST(PadsRouteSection, NewerLayout)
     ASSERT_EQ(c->Segments.Count(), 3);
     EXPECT_EQ(c->Segment(0)->ViaName, "VIA1");
     EXPECT_EQ(c->Segment(1)->ArcDirection, "CW");
-    EXPECT_EQ(c->Segment(2)->JumperName, "J1");
-    EXPECT_EQ(c->Segment(2)->JumperEnd, "S");
+    ASSERT_TRUE(c->Segment(2)->Extra);
+    EXPECT_EQ(c->Segment(2)->Extra->JumperName, "J1");
+    EXPECT_EQ(c->Segment(2)->Extra->JumperEnd, "S");
     EXPECT_EQ(l->Board().MaxUsedLayer, 5);
     // A bad segment is dropped; its connection and the next segment stay.
     const TPadsSignal* b = l->Board().FindSignal("B");
@@ -349,12 +350,14 @@ TEST(PadsRouteSection, OlderLayoutCarriesTheLayerLetter)
     const TPadsSignal* b = l->Board().FindSignal("B");
     ASSERT_TRUE(a && b);
     const TPadsTrackOrArc* first = a->Connection(0)->Segment(0);
-    EXPECT_EQ(first->LayerLetter, "T");
+    ASSERT_TRUE(first->Extra);
+    EXPECT_EQ(first->Extra->LayerLetter, "T");
     EXPECT_EQ(first->Layer, 3);
     EXPECT_EQ(first->Width, 12);
     EXPECT_EQ(a->Connection(0)->Segment(1)->Layer, 3);
     EXPECT_EQ(b->Connection(0)->Segment(0)->Layer, 3);  // carried across signals
-    EXPECT_EQ(b->Connection(0)->Segment(1)->LayerLetter, "B");
+    ASSERT_TRUE(b->Connection(0)->Segment(1)->Extra);
+    EXPECT_EQ(b->Connection(0)->Segment(1)->Extra->LayerLetter, "B");
     EXPECT_EQ(b->Connection(0)->Segment(1)->Layer, 2);
     EXPECT_EQ(b->Connection(0)->Segments.Count(), 3);
     EXPECT_TRUE(l->Messages.Has("Can't load layer data for net segment in connection:U1.2 to pin U2.2"));
@@ -410,8 +413,12 @@ TEST(PadsMiscSection, LayerBlocks)
 
     auto colors = Load(kV95, "*MISC*\nLAYER DATA\n{\nLAYER 1\n{\nCOLORS {\nROUTE 4\n}\nLAYER_NAME One\n}\n}\n");
     EXPECT_FALSE(colors->Design.LayersLoaded);
-    EXPECT_EQ(colors->Design.Layers.Count(), 0);
+    // The bad layer is kept with what could be read, so that objects on it keep a layer.
+    ASSERT_EQ(colors->Design.Layers.Count(), 1);
+    ASSERT_NE(colors->Design.GetLayer(1), nullptr);
+    EXPECT_EQ(colors->Design.GetLayer(1)->Name, "One");
     EXPECT_TRUE(colors->Messages.Has("Error loading information for layer: 1"));
+    EXPECT_TRUE(colors->Messages.Has("Layer 1 is kept with the values that could be read"));
 }
 
 TEST(PadsMiscSection, CamBlocks)

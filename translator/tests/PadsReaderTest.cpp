@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -188,6 +190,107 @@ TEST(PadsLexer, LineAndColumnFollowEveryKindOfLineEnd)
     }
     const std::vector<std::pair<int, int>> expected = {{1, 0}, {1, 3}, {2, 0}, {3, 0}, {4, 2}};
     EXPECT_EQ(positions, expected);
+}
+
+TEST(PadsLexer, IntegersAreWholeNumbersThatFit32Bits)
+{
+    struct Case {
+        const char* Text;
+        int Kind;
+        int32_t Value;
+    };
+    const Case cases[] = {
+        {"0", kInt, 0},
+        {"007", kInt, 7},
+        {"2147483647", kInt, 2147483647},
+        {"-2147483648", kInt, INT32_MIN},
+        {"2147483648", kNum, 0},
+        {"-2147483649", kNum, 0},
+        {"+-5", kInt, -5},  // one "+" is dropped, then the number is read as it stands
+        {"++5", kString, 0},
+        {"-", kString, 0},
+        {"+", kString, 0},
+        {"5-", kString, 0},
+    };
+    for (const Case& c : cases) {
+        TPadsFileStructure design;
+        TPADSReader reader;
+        reader.BeginInput(design, "mem", c.Text);
+        reader.NextToken();
+        EXPECT_EQ(reader.TokenKind(), c.Kind) << c.Text;
+        int32_t value = 0;
+        if (c.Kind == kInt) {
+            EXPECT_TRUE(reader.ReadInteger(value));
+            EXPECT_EQ(value, c.Value) << c.Text;
+        }
+    }
+}
+
+// The input read from a stream in blocks of every small size gives the same tokens, lines
+// and columns as the whole input at once: tokens, blanks and line ends that cross a block
+// boundary are read whole.
+TEST(PadsLexer, AStreamReadInBlocksReadsAsTheWholeInput)
+{
+    const std::string bytes = "*PCB* x\r\nLONGTOKEN_1234567890   12 -3.5\r\r\nA\rB\n*REMARK* skip me\n"
+                              "  C\tD\r\n" +
+                              std::string(40, ' ') + "E\x1a" "F";
+    struct Seen {
+        std::string Text;
+        int Kind;
+        int Line;
+        int Column;
+        bool operator==(const Seen&) const = default;
+    };
+    auto lex = [](TPADSReader& reader) {
+        std::vector<Seen> seen;
+        for (int i = 0; i < 100; ++i) {
+            reader.NextToken();
+            if (reader.AtEnd())
+                break;
+            seen.push_back({reader.Token(), reader.TokenKind(), reader.Line(), reader.TokenColumn()});
+        }
+        return seen;
+    };
+    TPadsFileStructure whole;
+    TPADSReader reference;
+    reference.BeginInput(whole, "mem", bytes);
+    const std::vector<Seen> expected = lex(reference);
+    ASSERT_EQ(expected.size(), 16u);
+    EXPECT_EQ(expected.back().Text, "E");
+    for (std::size_t block : {1, 2, 3, 5, 8, 64}) {
+        for (std::size_t head : {std::size_t{0}, std::size_t{4}}) {
+            std::string rest = bytes.substr(head);
+            std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(fmemopen(rest.data(), rest.size(), "rb"), &std::fclose);
+            ASSERT_TRUE(file);
+            TPadsFileStructure design;
+            TPADSReader reader;
+            reader.SetBlockSize(block);
+            reader.BeginInput(design, "mem", bytes.substr(0, head), file.get());
+            const std::vector<Seen> tokens = lex(reader);
+            ASSERT_EQ(tokens.size(), expected.size()) << block << " " << head;
+            for (std::size_t i = 0; i < tokens.size(); ++i) {
+                EXPECT_EQ(tokens[i].Text, expected[i].Text) << block << " " << head << " " << i;
+                EXPECT_EQ(tokens[i].Kind, expected[i].Kind) << i;
+                EXPECT_EQ(tokens[i].Line, expected[i].Line) << i;
+                EXPECT_EQ(tokens[i].Column, expected[i].Column) << i;
+            }
+            EXPECT_FALSE(reader.SourceFailed());
+        }
+    }
+
+    // The rest of a line, read whole across block boundaries.
+    std::string text = "12 x\nrest of  the line, read in blocks\nZ";
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(fmemopen(text.data(), text.size(), "rb"), &std::fclose);
+    ASSERT_TRUE(file);
+    TPadsFileStructure design;
+    TPADSReader reader;
+    reader.SetBlockSize(3);
+    reader.BeginInput(design, "mem", "", file.get());
+    reader.NextToken();
+    std::string line;
+    reader.ReadWholeLine(line);
+    EXPECT_EQ(line, "rest of  the line, read in blocks");
+    EXPECT_TRUE(reader.NextTokenIs("Z"));
 }
 
 TEST(PadsLexer, TokenReadsAndLineSkips)

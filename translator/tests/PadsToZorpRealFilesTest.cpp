@@ -10,6 +10,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <string>
 
 TEST(PadsToZorpRealFiles, EveryFileTranslatesToASoundDesignFile)
 {
@@ -17,6 +19,9 @@ TEST(PadsToZorpRealFiles, EveryFileTranslatesToASoundDesignFile)
     if (folder.empty() || !std::filesystem::is_directory(folder))
         GTEST_SKIP() << "shared PADS test data not present";
     testsupport::TempDir temp;
+    // Files of later releases and other tools whose only oddities carry nothing: rules
+    // sections without their empty net-class and group blocks, an empty "*NET*" section.
+    const std::set<std::string> kWithoutErrors = {"ClaySight_MK1.asc", "ClaySight_MK2.asc", "issue23391.asc"};
     int translated = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().extension() != ".asc")
@@ -30,6 +35,9 @@ TEST(PadsToZorpRealFiles, EveryFileTranslatesToASoundDesignFile)
         // Written, perhaps with errors in the report; the summary names the report.
         ASSERT_TRUE(status == PadsExit::Written || status == PadsExit::Incomplete) << name << ": " << summary;
         EXPECT_EQ(status == PadsExit::Incomplete, summary.rfind("0 errors", 0) != 0) << name << ": " << summary;
+        if (kWithoutErrors.count(name)) {
+            EXPECT_EQ(status, PadsExit::Written) << name << ": " << summary;
+        }
         const std::string design = testsupport::ReadFileBytes(PadsOutputName(input, ".pcb"));
         ASSERT_FALSE(design.empty()) << name;
         EXPECT_FALSE(testsupport::ReadFileBytes(PadsOutputName(input, ".log")).empty()) << name;

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <random>
 
 namespace {
 
@@ -193,6 +196,42 @@ TEST(ZorpNumberFormat, GeneralAndFixedForms)
     // Board coordinates keep their decimals however far they lie from zero.
     EXPECT_EQ(ZorpFormatFixed(49999.75, 5, 3, false), "49999.750");
     EXPECT_EQ(ZorpFormatGeneral(1270.0127, 6, 4), "1270.0127");
+}
+
+// Fixed notation is the standard library's correctly rounded conversion, with the minus
+// sign dropped where the value rounds to zero: checked over values of every magnitude
+// the design file holds, over decimals 0 to 9, and near every half of the last decimal.
+TEST(PadsToZorpTranslator, FixedNotationIsCorrectlyRounded)
+{
+    auto reference = [](double value, int decimals) {
+        char buffer[400];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+        std::string text(buffer, result.ptr);
+        if (text.front() == '-' && text.find_first_not_of("-0.") == std::string::npos)
+            text.erase(0, 1);
+        return text;
+    };
+    std::mt19937_64 random(20261215);
+    std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-8, 12);
+    int checked = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const int decimals = i % 10;
+        double value = mantissa(random) * std::pow(10.0, exponent(random));
+        if (i % 3 == 0) {
+            // A half of the last decimal, and its neighbours one step of the double away.
+            const double scale = std::pow(10.0, decimals);
+            const double half = (std::round(value * scale) + 0.5) / scale;
+            value = i % 2 ? std::nextafter(half, 0.0) : half;
+        }
+        ASSERT_EQ(ZorpFormatFixed(value, 17, decimals, false), reference(value, decimals))
+            << std::hexfloat << value << " with " << decimals << " decimals";
+        ++checked;
+    }
+    EXPECT_EQ(checked, 20000);
+    for (double value : {0.0005, -0.0005, 1.0005, 2.675, -2.675, 0.125, 1e15, -0.0, 123456789.123456789})
+        for (int decimals : {0, 2, 3, 6})
+            EXPECT_EQ(ZorpFormatFixed(value, 17, decimals, false), reference(value, decimals)) << value;
 }
 
 TEST(PadsToZorpTranslator, LengthFormsPerUnit)
