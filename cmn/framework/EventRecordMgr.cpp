@@ -105,6 +105,18 @@ void EventRecordMgr::TickDelay()
         m_site.SetRecorderIndicator(kRecorderPlaying);
 }
 
+void EventRecordMgr::HoldForDialog()
+{
+    if (m_state == kRecorderPlaying && !UpdateDelay())
+        m_heldForDialog = true;
+}
+
+void EventRecordMgr::ReleaseDialogHold()
+{
+    if (!UpdateDelay())
+        m_heldForDialog = false;
+}
+
 bool EventRecordMgr::PlayFile(const char* path)
 {
     m_currentFile = path ? path : "";

@@ -128,7 +128,11 @@ public:
     static void ShowSettingsError(int formatId, const std::string& text);
     void SaveSettings();
 
-    // The dialogs' hold of a playback (set while a dialog opened during playback waits).
+    // The dialogs' hold of a playback: a modal, file or cancel dialog opened while the
+    // playback plays (and no delay counts down) holds it until the dialog closes or
+    // waits for input; a dialog during a delay leaves the hold alone.
+    void HoldForDialog();
+    void ReleaseDialogHold();
     void SetHeldForDialog(bool held) { m_heldForDialog = held; }
     bool IsHeldForDialog() const { return m_heldForDialog; }
     bool IsDelayActive() const { return m_delayActive; }
