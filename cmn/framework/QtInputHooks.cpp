@@ -51,6 +51,22 @@ bool QtInputHooks::eventFilter(QObject* watched, QEvent* event)
     // Each input event reaches its top-level window once before the widgets see it.
     if (!m_hooks.IsRecordInstalled() || !watched->isWindowType())
         return QObject::eventFilter(watched, event);
+    // The application's filters may see one dispatch twice: an input event is taken
+    // once, compared with the input event seen just before it.
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+        if (event == m_lastInput && event->type() == m_lastInputType)
+            return QObject::eventFilter(watched, event);
+        m_lastInput = event;
+        m_lastInputType = event->type();
+        break;
+    default:
+        return QObject::eventFilter(watched, event);
+    }
     CapturedMessage message;
     message.time = platform::GetTickCount();
     switch (event->type()) {
@@ -216,6 +232,10 @@ void QtInputHooks::DeliverKey(const PlaybackMessage& message)
         text = QChar((m_modifiers & Qt::ShiftModifier) ? key : key - Qt::Key_A + 'a');
     else if (key >= Qt::Key_0 && key <= Qt::Key_9 && !(m_modifiers & (Qt::ControlModifier | Qt::AltModifier)))
         text = QChar(key);
-    QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, m_modifiers | extra, text);
+    // Qt keeps a modifier key's own event with the state before it and turns it round.
+    Qt::KeyboardModifiers modifiers = m_modifiers | extra;
+    if (const Qt::KeyboardModifier own = ModifierOfKey(message.paramL); own != Qt::NoModifier)
+        modifiers ^= own;
+    QKeyEvent event(press ? QEvent::KeyPress : QEvent::KeyRelease, key, modifiers, text);
     QCoreApplication::sendEvent(target, &event);
 }

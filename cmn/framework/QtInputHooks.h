@@ -47,4 +47,6 @@ private:
     bool m_scheduled = false;
     Qt::KeyboardModifiers m_modifiers = Qt::NoModifier;
     Qt::MouseButtons m_buttons = Qt::NoButton;
+    const QEvent* m_lastInput = nullptr;
+    int m_lastInputType = 0;
 };
