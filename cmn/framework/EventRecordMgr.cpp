@@ -2,6 +2,7 @@
 
 #include "cmn/core/IniFile.h"
 #include "cmn/core/MessageBox.h"
+#include "cmn/framework/ADialog.h"
 #include "cmn/framework/EventRecordIds.h"
 #include "gen/GenAssert.h"
 #include "platform/FileSystem.h"
@@ -29,6 +30,21 @@ std::string BareName(const std::string& path)
     return name;
 }
 
+// The modal runs of the dialogs hold a playback through the program's recorder.
+class RecorderReplay : public framework::InputReplay {
+public:
+    bool IsPlaying() override { return g_manager && g_manager->IsPlaying(); }
+    bool IsDelayRunning() override { return g_manager && g_manager->UpdateDelay(); }
+    bool GetModalHold() override { return g_manager && g_manager->IsHeldForDialog(); }
+    void SetModalHold(bool hold) override
+    {
+        if (g_manager)
+            g_manager->SetHeldForDialog(hold);
+    }
+};
+
+RecorderReplay g_replay;
+
 }  // namespace
 
 EventRecordMgr* GetEventRecordMgr()
@@ -39,6 +55,10 @@ EventRecordMgr* GetEventRecordMgr()
 void SetEventRecordMgr(EventRecordMgr* manager)
 {
     g_manager = manager;
+    if (manager)
+        framework::SetInputReplay(&g_replay);
+    else if (framework::GetInputReplay() == &g_replay)
+        framework::SetInputReplay(nullptr);
 }
 
 EventRecordMgr::EventRecordMgr(EventRecordSite& site) : m_site(site) {}
@@ -57,7 +77,7 @@ EventRecordMgr::~EventRecordMgr()
         m_site.CloseResumeDialog();
     m_delayDialog.reset();
     if (g_manager == this)
-        g_manager = nullptr;
+        SetEventRecordMgr(nullptr);
 }
 
 void EventRecordMgr::SetState(int state)
