@@ -98,6 +98,8 @@ public:
     void RemoveMenuCommand(int commandId);
     void RemoveShortcutCommand(int commandId);
 
+    KeyBindingFrame* Frame() const { return m_frame; }
+
     // A key the current tool did not consume: runs its binding.
     bool HandleKey(const KeyEvent& event);
 
