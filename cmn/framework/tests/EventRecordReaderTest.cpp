@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -141,6 +142,23 @@ TEST(EventRecordReader, ModeWordsCompareAsTheStringClassDoes)
     AString::CaseSensitive = true;
     EXPECT_EQ(result.caption, "");
     EXPECT_EQ(result.lines, std::vector<std::string>{"LeftDown 1 View 2 View"});
+}
+
+TEST(EventRecordReader, KeywordsAndWordsDifferFromEachOther)
+{
+    // The 18 keywords, the coordinate words and the modifier words share one file.
+    const int ids[] = {7449, 7450, 7451, 20001, 20002, 20003, 7446, 7452, 7453, 7454, 7455, 7456, 7498,
+                       7457, 7458, 7459, 7460, 20008, 7461, 7462, 7463, 7465, 7466, 7467};
+    std::vector<std::string> texts;
+    for (const int id : ids) {
+        std::string text = EventRecordText(id);
+        ASSERT_FALSE(text.empty()) << id;
+        for (char& c : text)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (const std::string& other : texts)
+            EXPECT_NE(text, other) << id;
+        texts.push_back(text);
+    }
 }
 
 TEST(EventRecordReader, MissingFileIsReportedWithItsPath)
