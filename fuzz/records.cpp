@@ -7,6 +7,7 @@
 #include "cmn/docs/FieldSet.h"
 #include "cmn/docs/FieldTable.h"
 #include "cmn/docs/NoteTable.h"
+#include "cmn/docs/TTFont.h"
 #include "cmn/docs/TextStyle.h"
 #include "cmn/docs/Vasko3Font.h"
 #include "cmn/docs/WinFont.h"
@@ -90,6 +91,7 @@ const Reader kReaders[] = {
     ReadInto<FieldSet>,
     ReadInto<Vasko3Font>,
     ReadInto<WinFont>,
+    ReadInto<TTFont>,
 };
 constexpr std::size_t kReaderCount = sizeof kReaders / sizeof kReaders[0];
 constexpr int kBlockSize = 4096;
