@@ -128,6 +128,14 @@ void MacroPlayer::Run()
     DropArguments();
 }
 
+int MacroPlayer::NextToken(std::string** value)
+{
+    *value = nullptr;
+    if (!m_scanner || m_files.empty())
+        return 0;
+    return macrolex(value, m_scanner, *this);
+}
+
 std::string MacroPlayer::Unquote(const char* text, std::size_t length)
 {
     std::string value;

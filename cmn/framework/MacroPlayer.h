@@ -29,6 +29,10 @@ public:
     const char* FileName() const;
     int LineNumber() const;
 
+    // The next token of the scanner, for the key-binding file's parser, which shares
+    // it: the macro parser's token kind (0 at the end) and its text or null.
+    int NextToken(std::string** value);
+
     // Scanner side.
     static std::string Unquote(const char* text, std::size_t length);
     void NextLine();

@@ -1,0 +1,62 @@
+/* The key-binding file. Its tokens come from the macro language's scanner; each
+   entry binds the moment it is reduced. An entry's semicolon is optional, so a
+   syntax error skips to the next semicolon however many entries that passes. */
+%require "3.2"
+%define api.pure full
+%define api.prefix {keyfile}
+%define api.token.prefix {KF_}
+%define api.value.type {std::string*}
+%define parse.error simple
+
+%code requires {
+#include <string>
+class MacroPlayer;
+class KeybdMgr;
+}
+
+%code provides {
+int keyfilelex(KEYFILESTYPE* value, MacroPlayer& player);
+}
+
+%code {
+#include "cmn/framework/KeyBindings.h"
+#include "cmn/framework/MacroPlayer.h"
+
+#define YYINITDEPTH 150
+#define YYMAXDEPTH 150
+
+static void keyfileerror(MacroPlayer& player, KeybdMgr&, const char* message)
+{
+    player.ParserError(message);
+}
+}
+
+%lex-param {MacroPlayer& player}
+%parse-param {MacroPlayer& player} {KeybdMgr& manager}
+
+%token MENU SHORTCUT MACRO KEY STRING OTHER
+
+%destructor { delete $$; } STRING OTHER kind
+
+%%
+
+file:
+    %empty
+  | file entry
+  | file entry ';'
+  | file error ';'
+  ;
+
+entry:
+    kind STRING STRING
+        { manager.ReadEntry($1 ? std::stoi(*$1) : 0, *$2, *$3, player.LineNumber()); delete $1; delete $2; delete $3; }
+  | kind STRING ',' STRING
+        { manager.ReadEntry($1 ? std::stoi(*$1) : 0, *$2, *$4, player.LineNumber()); delete $1; delete $2; delete $4; }
+  ;
+
+kind:
+    MENU       { $$ = new std::string("1"); }
+  | SHORTCUT   { $$ = new std::string("2"); }
+  | MACRO      { $$ = new std::string("3"); }
+  | KEY        { $$ = new std::string("3"); }
+  ;
