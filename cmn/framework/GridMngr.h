@@ -4,6 +4,7 @@
 #include "cmn/model/objects/GridLinks.h"
 #include "gen/GenPoint.h"
 #include "gen/GenRect.h"
+#include "platform/Window.h"
 
 #include <cstdint>
 #include <vector>
@@ -135,6 +136,10 @@ public:
     bool OriginPickPress(const GenPoint& point);
     bool OriginPickRelease();
     bool IsPickingOrigin() const { return originPickActive; }
+
+    // The grid options dialog on this manager, editable or only showing; true on OK.
+    bool EditGrids(platform::WindowHandle parent);
+    bool ShowGridsReadOnly(platform::WindowHandle parent);
     bool IsOriginOff() override { return primaryInUse; }
 
 private:
