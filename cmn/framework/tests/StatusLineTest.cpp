@@ -1,14 +1,23 @@
 #include "cmn/framework/StatusLine.h"
+#include "cmn/framework/StatusLineWidget.h"
 
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/Units.h"
 #include "cmn/framework/GridMngr.h"
 #include "platform/StringTable.h"
 #include "testsupport/AssertCapture.h"
+#include "testsupport/ScriptedMessageBox.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSpinBox>
+
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -327,6 +336,91 @@ TEST_F(StatusLineTest, WithoutAMainFrameTheFieldsAreDisabled)
     controls.present.erase(1006);
     EXPECT_FALSE(bar.EnableField(1006, true));
     EXPECT_TRUE(bar.EnableField(1000, true));
+}
+
+}  // namespace
+
+namespace {
+
+class StatusLineWidgetTest : public StatusLineTest {
+protected:
+    void SetUp() override
+    {
+        StatusLineTest::SetUp();
+        testsupport::EnsureQtApplication();
+        widget = std::make_unique<StatusLineWidget>();
+        line = std::make_unique<StatusLine>(widget.get(), &site);
+        widget->SetStatusLine(line.get());
+        widget->resize(900, 30);
+        widget->show();
+    }
+    void TearDown() override
+    {
+        widget.reset();
+        StatusLineTest::TearDown();
+    }
+    void PressKey(int id, int key)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(widget->Control(id), &press);
+    }
+
+    std::unique_ptr<StatusLineWidget> widget;
+    std::unique_ptr<StatusLine> line;
+};
+
+TEST_F(StatusLineWidgetTest, TypingYAndEnterSendsThePositionAndEscapeRestoresIt)
+{
+    site.cursor = GenPoint(254000, 254000);
+    line->IdleUpdate();
+    auto* y = qobject_cast<QLineEdit*>(widget->Control(StatusLine::kCursorY));
+    ASSERT_NE(y, nullptr);
+    EXPECT_EQ(y->text(), " 100.0");
+    y->setText("250");
+    y->setModified(true);
+    PressKey(StatusLine::kCursorY, Qt::Key_Return);
+    ASSERT_EQ(site.messages.size(), 1u);
+    EXPECT_EQ(site.messages[0].y, 635000);
+
+    y->setText("7");
+    y->setModified(true);
+    PressKey(StatusLine::kCursorY, Qt::Key_Escape);
+    EXPECT_EQ(y->text(), " 100.0");
+}
+
+TEST_F(StatusLineWidgetTest, AChosenGridPostsOnceAndAListClosedWithoutChoiceActsAsEnter)
+{
+    AddGrid({12700});
+    line->IdleUpdate();
+    auto* combo = qobject_cast<QComboBox*>(widget->Control(StatusLine::kGridCombo));
+    ASSERT_NE(combo, nullptr);
+    combo->showPopup();
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->itemText(0), "5.0");
+    emit combo->activated(0);
+    combo->hidePopup();
+    ASSERT_EQ(site.messages.size(), 1u);
+    EXPECT_EQ(site.messages[0].message, StatusLine::kSelectGrid);
+    EXPECT_EQ(site.messages[0].value, 1);
+
+    site.messages.clear();
+    combo->lineEdit()->setText("20");
+    combo->lineEdit()->setModified(true);
+    combo->showPopup();
+    combo->hidePopup();
+    ASSERT_EQ(site.messages.size(), 1u);
+    EXPECT_EQ(site.messages[0].message, StatusLine::kSetGridText);
+    EXPECT_EQ(site.messages[0].text, "20");
+}
+
+TEST_F(StatusLineWidgetTest, TheSpinStaysAtZero)
+{
+    auto* spin = qobject_cast<QSpinBox*>(widget->Control(StatusLine::kSpin));
+    ASSERT_NE(spin, nullptr);
+    spin->stepUp();
+    EXPECT_EQ(spin->value(), 0);
+    spin->stepDown();
+    EXPECT_EQ(spin->value(), 0);
 }
 
 }  // namespace
