@@ -1,6 +1,9 @@
 #include "cmn/framework/ViewMgr.h"
 
+#include "cmn/framework/AView.h"
+#include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/Prompt.h"
+#include "cmn/framework/ViewMgrViewSite.h"
 #include "platform/StringTable.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeKeyState.h"
@@ -301,6 +304,53 @@ TEST_F(ViewMgrTest, PanToShowBringsThePointInsideTheMargin)
     // 620000 - 75 x 2000 - 400000 = 70000.
     EXPECT_EQ(view.window, GenRect(470000, 400000, 670000, 600000));
     EXPECT_EQ(view.cursor, GenPoint(620000, 500000));
+}
+
+}  // namespace
+
+namespace {
+
+class SquareDesign : public framework::ViewDesign {
+public:
+    ViewTool* GetViewTool() override { return nullptr; }
+    model::GridLinks* GetGrid() override { return nullptr; }
+    const GenRect* GetWorkspaceExtent() override { return &workspace; }
+    int GetCursorStyle() override { return style; }
+    void SetCursorStyle(int s) override { style = s; }
+    int GetSavedCursorStyle() override { return saved; }
+    void SetSavedCursorStyle(int s) override { saved = s; }
+    GenPoint GetCursorLocation() override { return cursor; }
+    void SetCursorLocation(const GenPoint& p) override { cursor = p; }
+    GenRect workspace{0, 0, 1000000, 1000000};
+    int style = 2;
+    int saved = 0;
+    GenPoint cursor;
+};
+
+TEST(ViewMgrViewSiteTest, AZoomModeTakesTheViewsOwnPressAndZoomsItsMapping)
+{
+    SquareDesign design;
+    AView view;
+    view.SetDesign(&design);
+    view.Mapping().SetDeviceRect(GenRect(0, 0, 100, 100));
+    ASSERT_TRUE(ContextMgr::SetActiveView(&view));
+    ViewMgr views;
+    views.SetSiteSource([] { return ViewMgrViewSite::Active(); });
+    views.InitialZoom();
+    EXPECT_EQ(view.Mapping().GetWorldWindow(), GenRect(0, 0, 1000000, 1000000));
+    // From here on the view keeps its previous window.
+    views.ZoomToExtent();
+
+    views.BeginZoomIn();
+    EXPECT_TRUE(view.HasClickHook());
+    view.OnLButtonDown(50, 50);
+    EXPECT_FALSE(view.HasClickHook());
+    EXPECT_EQ(view.Mapping().GetWorldWindow(), GenRect(250000, 250000, 750000, 750000));
+    views.ZoomPrevious();
+    EXPECT_EQ(view.Mapping().GetWorldWindow(), GenRect(0, 0, 1000000, 1000000));
+    views.ZoomPrevious();
+    EXPECT_EQ(view.Mapping().GetWorldWindow(), GenRect(250000, 250000, 750000, 750000));
+    ContextMgr::SetActiveView(nullptr);
 }
 
 }  // namespace
