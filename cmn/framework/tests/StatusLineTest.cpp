@@ -207,6 +207,18 @@ TEST_F(StatusLineTest, EnterWithOnlyYEditedSendsBothAndATypoSendsNothing)
     EXPECT_EQ(controls.text[1000], "12q");
 }
 
+TEST_F(StatusLineTest, TheTypedPositionIsReadInTheDisplayUnitOrRefused)
+{
+    config.displayUnit = kUnitMm;
+    controls.Type(1000, "2.54");
+    controls.Type(1001, "1mil");
+    GenPoint typed;
+    ASSERT_TRUE(bar.GetTypedPosition(&typed));
+    EXPECT_EQ(typed, GenPoint(254000, 2540));
+    controls.Type(1001, "");
+    EXPECT_FALSE(bar.GetTypedPosition(&typed));
+}
+
 TEST_F(StatusLineTest, EscapePutsTheShownPositionBack)
 {
     site.cursor = GenPoint(254000, 254000);
