@@ -3,6 +3,8 @@
 #include "cmn/core/VaskoArray.h"
 #include "cmn/model/objects/GridLinks.h"
 #include "gen/GenPoint.h"
+#include "gen/GenRect.h"
+#include "platform/Window.h"
 
 #include <cstdint>
 #include <vector>
@@ -117,6 +119,27 @@ public:
     bool IsOnGrid(const GenPoint* point) override;
     int GridPeriod(int index) override;
     GenPoint GetOrigin() override { return origin; }
+
+    // Display and the interactive switches (through framework::GetGridDisplaySite()).
+    // At most kMaxDrawnPositions per axis; positions closer than 11 device units thin
+    // out to every tenth, in the coarse colour, or to nothing.
+    static constexpr int kMaxDrawnPositions = 260;
+    static constexpr int kOriginPickPrompt = 3070;
+    static constexpr int kOriginPickCursorStyle = 9;
+    static constexpr int kOriginKeyword = 7040;
+    void DrawGrids(const GenRect* area, int index);
+    void RedrawIfChanged();
+    void TogglePrimaryGrid();
+    void NextGrid();
+    void PreviousGrid();
+    void BeginOriginPick();
+    bool OriginPickPress(const GenPoint& point);
+    bool OriginPickRelease();
+    bool IsPickingOrigin() const { return originPickActive; }
+
+    // The grid options dialog on this manager, editable or only showing; true on OK.
+    bool EditGrids(platform::WindowHandle parent);
+    bool ShowGridsReadOnly(platform::WindowHandle parent);
     bool IsOriginOff() override { return primaryInUse; }
 
 private:
@@ -127,6 +150,9 @@ private:
     void CopySettingsTo(GridMngr* target) const;
     bool IsIndex(int index) const { return index >= 0 && index < GetCount(); }
     bool FormatGridAt(int index, char* buffer, int size);
+    void EndOriginPick();
+    // Moves `count` grid positions along one axis (0 x, 1 y) toward plus.
+    void MovePositions(GenPoint* point, int axis, int count, int index);
 
     std::int32_t primaryIndex = 0;
     std::int32_t alternateIndex = 0;

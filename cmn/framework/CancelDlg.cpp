@@ -1,0 +1,99 @@
+#include "cmn/framework/CancelDlg.h"
+
+#include "cmn/core/WinUtil.h"
+#include "gen/GenAssert.h"
+#include "platform/QtWindow.h"
+
+#include <QWidget>
+
+CancelDlg::CancelDlg(platform::WindowHandle parent_, const char* title_, const char* message_, bool createNow,
+                     bool cancellable_, unsigned templateId)
+    : ADialog(templateId, parent_),
+      title(title_ ? title_ : ""),
+      message(message_ ? message_ : ""),
+      parent(parent_),
+      cancellable(cancellable_)
+{
+    GEN_CHECK(parent != nullptr);
+    EnableParent(false);
+    if (createNow)
+        GEN_CHECK(CreateModeless(false));
+}
+
+CancelDlg::~CancelDlg()
+{
+    ReleasePlayback();
+    holdingPlayback = false;
+    EnableParent(true);
+    DestroyModeless();
+}
+
+void CancelDlg::EnableParent(bool enable)
+{
+    if (QWidget* widget = platform::WidgetOf(parent))
+        widget->setEnabled(enable);
+}
+
+void CancelDlg::HoldPlayback()
+{
+    if (holdingPlayback)
+        return;
+    framework::InputReplay* replay = framework::GetInputReplay();
+    if (!replay || !replay->IsPlaying())
+        return;
+    if (!replay->IsDelayRunning())
+        replay->SetModalHold(true);
+    holdingPlayback = true;
+}
+
+void CancelDlg::ReleasePlayback()
+{
+    framework::InputReplay* replay = framework::GetInputReplay();
+    if (holdingPlayback && replay && replay->GetModalHold() && !replay->IsDelayRunning())
+        replay->SetModalHold(false);
+}
+
+bool CancelDlg::OnInit()
+{
+    HoldPlayback();
+    SetTitle(title.c_str());
+    SetItemText(kMessageControl, message.c_str());
+    ShowItem(win::IDCANCEL, cancellable);
+    return true;
+}
+
+bool CancelDlg::OnControl(int controlId, int, LPARAM)
+{
+    if (controlId != win::IDOK && controlId != win::IDCANCEL)
+        return false;
+    if (cancellable) {
+        cancelled = true;
+        EnableParent(true);
+        DestroyModeless();
+    }
+    ReleasePlayback();
+    return true;
+}
+
+void CancelDlg::SetMessage(const char* text)
+{
+    HoldPlayback();
+    message = text ? text : "";
+    SetItemText(kMessageControl, message.c_str());
+}
+
+void CancelDlg::SetMessageId(int stringId)
+{
+    char text[kMessageSize];
+    if (GEN_CHECK(LoadResourceString(stringId, text, sizeof text)))
+        SetMessage(text);
+}
+
+void CancelDlg::PollCancel()
+{
+    if (cancelled)
+        return;
+    HoldPlayback();
+    // A quit seen here stays with the outer loops, which end once the operation returns.
+    PumpPendingMessages();
+}

@@ -1,0 +1,130 @@
+#include "cmn/framework/CancelDlg.h"
+
+#include "platform/QtWindow.h"
+#include "testsupport/AssertCapture.h"
+#include "testsupport/ScriptedMessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QEventLoop>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+class Replay : public framework::InputReplay {
+public:
+    Replay() { framework::SetInputReplay(this); }
+    ~Replay() override { framework::SetInputReplay(nullptr); }
+    bool IsPlaying() override { return playing; }
+    bool IsDelayRunning() override { return delay; }
+    bool GetModalHold() override { return hold; }
+    void SetModalHold(bool h) override { hold = h; }
+    bool playing = true;
+    bool delay = false;
+    bool hold = false;
+};
+
+class CancelDlgTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::EnsureQtApplication();
+        owner = std::make_unique<QWidget>();
+        owner->resize(200, 100);
+    }
+    platform::WindowHandle Parent() { return platform::HandleOf(owner.get()); }
+    std::unique_ptr<QWidget> owner;
+};
+
+TEST_F(CancelDlgTest, CancelBetweenPollsEndsTheDialogAndEnablesTheParent)
+{
+    CancelDlg dlg(Parent(), "Loading", "Reading components", true, true);
+    ASSERT_NE(dlg.GetWindow(), nullptr);
+    EXPECT_FALSE(owner->isEnabled());
+    auto* message = qobject_cast<QLabel*>(dlg.GetControl(CancelDlg::kMessageControl));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->text(), "Reading components");
+    EXPECT_EQ(dlg.GetWindow()->windowTitle(), "Loading");
+    dlg.SetMessage("Reading nets");
+    EXPECT_EQ(message->text(), "Reading nets");
+
+    dlg.PollCancel();
+    EXPECT_FALSE(dlg.IsCancelled());
+    auto* cancel = qobject_cast<QAbstractButton*>(dlg.GetControl(2));
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    dlg.PollCancel();
+    EXPECT_TRUE(dlg.IsCancelled());
+    EXPECT_EQ(dlg.GetWindow(), nullptr);
+    EXPECT_TRUE(owner->isEnabled());
+}
+
+TEST_F(CancelDlgTest, ADialogThatCannotBeCancelledHidesCancelAndIgnoresEscape)
+{
+    {
+        CancelDlg dlg(Parent(), "Printing", "Page 1", true, false);
+        ASSERT_NE(dlg.GetControl(2), nullptr);
+        EXPECT_TRUE(dlg.GetControl(2)->isHidden());
+        EXPECT_TRUE(dlg.OnControl(2, 0, 0));
+        EXPECT_FALSE(dlg.IsCancelled());
+        EXPECT_NE(dlg.GetWindow(), nullptr);
+        EXPECT_FALSE(owner->isEnabled());
+    }
+    EXPECT_TRUE(owner->isEnabled()) << "the finished operation's dialog enables the parent";
+}
+
+TEST_F(CancelDlgTest, AQuitDuringAPollStillEndsTheMainLoop)
+{
+    CancelDlg dlg(Parent(), "Merging", "", true, true);
+    QEventLoop mainLoop;
+    bool operationFinished = false;
+    bool guardFired = false;
+    QTimer::singleShot(0, &mainLoop, [&] {
+        QMetaObject::invokeMethod(&mainLoop, "quit", Qt::QueuedConnection);
+        for (int i = 0; i < 3; ++i)
+            dlg.PollCancel();
+        operationFinished = true;
+    });
+    // Only a guard against a lost quit; the loop ends long before.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &mainLoop, [&] {
+        guardFired = true;
+        mainLoop.quit();
+    });
+    guard.start(60000);
+    mainLoop.exec();
+    EXPECT_TRUE(operationFinished);
+    EXPECT_FALSE(guardFired);
+}
+
+TEST_F(CancelDlgTest, PlaybackWaitsWhileTheDialogIsShown)
+{
+    Replay replay;
+    {
+        CancelDlg dlg(Parent(), "Loading", "", true, true);
+        EXPECT_TRUE(replay.hold);
+        EXPECT_TRUE(dlg.IsHoldingPlayback());
+    }
+    EXPECT_FALSE(replay.hold);
+
+    // A running delay of the player keeps its own hold state.
+    replay.delay = true;
+    {
+        CancelDlg dlg(Parent(), "Loading", "", true, true);
+        EXPECT_FALSE(replay.hold);
+        EXPECT_TRUE(dlg.IsHoldingPlayback());
+    }
+    replay.delay = false;
+    replay.playing = false;
+    CancelDlg idle(Parent(), "Loading", "", false, true);
+    idle.PollCancel();
+    EXPECT_FALSE(idle.IsHoldingPlayback());
+}
+
+}  // namespace
