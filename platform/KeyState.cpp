@@ -20,6 +20,16 @@ public:
             return QGuiApplication::mouseButtons() & Qt::LeftButton;
         if (virtualKey == kVkRightButton)
             return QGuiApplication::mouseButtons() & Qt::RightButton;
+        if (virtualKey == kVkMiddleButton)
+            return QGuiApplication::mouseButtons() & Qt::MiddleButton;
+        // Qt does not tell the left and right modifier keys apart.
+        const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
+        if (virtualKey == kVkShift || virtualKey == kVkLeftShift || virtualKey == kVkRightShift)
+            return modifiers & Qt::ShiftModifier;
+        if (virtualKey == kVkControl || virtualKey == kVkLeftControl || virtualKey == kVkRightControl)
+            return modifiers & Qt::ControlModifier;
+        if (virtualKey == kVkMenu || virtualKey == kVkLeftMenu || virtualKey == kVkRightMenu)
+            return modifiers & Qt::AltModifier;
         return m_down.count(virtualKey) > 0;
     }
 

@@ -2,21 +2,36 @@
 
 #include "platform/Document.h"
 
-// The document base of the editor's designs: the framework's document and one flag,
-// set whenever the design changes and cleared once the changes were written back to
-// the host. The main frame's auto-save reads it.
+// The document base of the editor's designs: the framework's document fitted to a
+// multi-document editor with one active view. A file opened while the only other
+// document is an untouched untitled one takes that document's window placement and
+// replaces it; closing cancels the active tool's operation and tells the main frame when
+// the last document closes; the save question is asked with the document's own view
+// active. It also keeps one flag, set whenever the design changes and cleared once the
+// changes were written back to the host; the main frame's auto-save reads it.
 class ADesign : public platform::Document {
 public:
     ADesign() = default;
     ~ADesign() override = default;
 
     bool OnNewDocument() override;
+    bool OnOpenDocument(const char* path) override;
+    bool OnSaveDocument(const char* path) override;
+    void OnCloseDocument() override;
+    void OnChangedViewList() override;
     void DeleteContents() override;
     bool SaveModified() override;
 
     bool IsChanged() const { return changed; }
     void SetChanged(bool isChanged) { changed = isChanged; }
+    bool IsReplacingUntitled() const { return replacingUntitled; }
+
+protected:
+    // The framework's question whether to save a modified document (and the save); false
+    // cancels the closing. The base keeps nothing that would be lost.
+    virtual bool SaveQuestion() { return platform::Document::SaveModified(); }
 
 private:
     bool changed = false;
+    bool replacingUntitled = false;
 };

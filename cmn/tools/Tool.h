@@ -1,8 +1,11 @@
 #pragma once
 
+#include "cmn/framework/ViewTool.h"
+
 // What the design asks of the tool that receives the views' mouse and key events. The
-// tools themselves (select, place, draw, measure ...) implement it.
-class Tool {
+// tools themselves (select, place, draw, measure ...) implement it; the views and the
+// main frame reach it as a ViewTool.
+class Tool : public ViewTool {
 public:
     // The highest state a tool can be in.
     static constexpr int kMaxState = 19;

@@ -1,0 +1,736 @@
+#include "cmn/framework/AMainFrame.h"
+
+#include "cmn/core/IniFile.h"
+#include "cmn/core/MathError.h"
+#include "cmn/core/MessageBox.h"
+#include "cmn/core/MmfMgr.h"
+#include "cmn/framework/ACursor.h"
+#include "cmn/framework/Macro.h"
+#include "gen/GenAssert.h"
+#include "platform/AsciiCase.h"
+#include "platform/StringTable.h"
+#include "platform/WindowMessages.h"
+
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMetaObject>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <stdio.h>
+#include <unistd.h>
+
+namespace framework {
+namespace {
+
+FrameDesign* g_frameDesign = nullptr;
+
+// The frame's window on Qt: a main window holding the documents' windows.
+class QtFrameWindow : public FrameWindow {
+public:
+    QtFrameWindow() : m_area(new QMdiArea(&m_window))
+    {
+        m_window.setCentralWidget(m_area);
+    }
+
+    QWidget* Widget() { return &m_window; }
+    QWidget* AddDocumentWindow(QWidget* window)
+    {
+        QWidget* child = m_area->addSubWindow(window);
+        window->show();
+        return child;
+    }
+
+    bool GetPlacement(WindowPlacement* placement) override
+    {
+        const Qt::WindowStates state = m_window.windowState();
+        placement->flags = 0;
+        placement->showCmd = (state & Qt::WindowMinimized)   ? SW_SHOWMINIMIZED
+                             : (state & Qt::WindowMaximized) ? SW_SHOWMAXIMIZED
+                                                             : SW_SHOWNORMAL;
+        const QRect normal = m_window.normalGeometry().isValid() ? m_window.normalGeometry() : m_window.geometry();
+        placement->minPosition = {-1, -1};
+        placement->maxPosition = {-1, -1};
+        placement->normalPosition = {normal.left(), normal.top(), normal.left() + normal.width(),
+                                     normal.top() + normal.height()};
+        return true;
+    }
+
+    bool SetPlacement(const WindowPlacement& placement) override
+    {
+        const win::RECT& r = placement.normalPosition;
+        m_window.setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        return true;
+    }
+
+    void Show(int showCommand) override
+    {
+        if (showCommand == SW_SHOWMAXIMIZED)
+            m_window.showMaximized();
+        else if (showCommand == SW_SHOWMINIMIZED)
+            m_window.showMinimized();
+        else
+            m_window.showNormal();
+    }
+
+private:
+    QMainWindow m_window;
+    QMdiArea* m_area;
+};
+
+std::string YesNoWord(int id)
+{
+    char word[20] = {};
+    GEN_CHECK(platform::LoadString(id, word, sizeof word));
+    return word;
+}
+
+bool StartsWithYes(const char* text)
+{
+    return text[0] == 'y' || text[0] == 'Y';
+}
+
+}  // namespace
+
+ViewTool* FrameDesign::CreateNullTool()
+{
+    return new NullTool();
+}
+
+FrameDesign* GetFrameDesign() { return g_frameDesign; }
+void SetFrameDesign(FrameDesign* design) { g_frameDesign = design; }
+
+bool ParsePlacement(const char* text, WindowPlacement* placement)
+{
+    if (!text || !placement)
+        return false;
+    WindowPlacement read;
+    int consumed = 0;
+    const int fields = std::sscanf(text, "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d%n", &read.flags, &read.showCmd,
+                                   &read.minPosition.x, &read.minPosition.y, &read.maxPosition.x,
+                                   &read.maxPosition.y, &read.normalPosition.left, &read.normalPosition.top,
+                                   &read.normalPosition.right, &read.normalPosition.bottom, &consumed);
+    if (fields != 10)
+        return false;
+    *placement = read;
+    return true;
+}
+
+std::string FormatPlacement(const WindowPlacement& p)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", p.flags, p.showCmd, p.minPosition.x,
+                  p.minPosition.y, p.maxPosition.x, p.maxPosition.y, p.normalPosition.left, p.normalPosition.top,
+                  p.normalPosition.right, p.normalPosition.bottom);
+    return text;
+}
+
+// --- SystemAutosaveFiles ---
+
+bool SystemAutosaveFiles::IsReadableWritableFile(const std::string& path)
+{
+    return std::filesystem::is_regular_file(path) && ::access(path.c_str(), R_OK | W_OK) == 0;
+}
+
+bool SystemAutosaveFiles::IsWritableFile(const std::string& path)
+{
+    return std::filesystem::is_regular_file(path) && ::access(path.c_str(), W_OK) == 0;
+}
+
+bool SystemAutosaveFiles::IsWritableDir(const std::string& path)
+{
+    return !path.empty() && std::filesystem::is_directory(path) && ::access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+bool SystemAutosaveFiles::Delete(const std::string& path)
+{
+    return ::unlink(path.c_str()) == 0;
+}
+
+bool SystemAutosaveFiles::Move(const std::string& from, const std::string& to)
+{
+    // The backups' rotation relies on a move that never replaces its target.
+    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
+}
+
+std::string SystemAutosaveFiles::CurrentDirectory()
+{
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    return error ? std::string() : current.string();
+}
+
+std::string SystemAutosaveFiles::Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+}  // namespace framework
+
+using framework::WindowPlacement;
+
+namespace {
+
+AMainFrame* g_mainFrame = nullptr;
+
+// Key ids of the INI file.
+constexpr unsigned kStartMaximizedKey = 6040;
+constexpr unsigned kPlacementKey = 6042;
+constexpr unsigned kAutosaveIntervalKey = 7368;
+constexpr unsigned kAutosaveKey = 7377;
+constexpr unsigned kDeleteOldAutosavesKey = 7378;
+constexpr unsigned kBackupCountKey = 7379;
+constexpr unsigned kStatusFontNameKey = 7384;
+constexpr unsigned kStatusFontSizeKey = 7385;
+constexpr int kYesWord = 2168;
+constexpr int kNoWord = 2169;
+constexpr int kMenuKeyword = 7030;
+constexpr int kCommandKeyword = 7031;
+constexpr int kAskDeleteOld = 5076;
+constexpr int kDeleteFailed = 5077;
+constexpr int kRenameFailed = 5078;
+
+std::atomic<int> g_nextTimerId{1};
+
+}  // namespace
+
+AMainFrame::AMainFrame(char autosaveLetter_) : autosaveLetter(autosaveLetter_)
+{
+    SetMathErrorHandler(DefaultMathErrorHandler);
+}
+
+AMainFrame::~AMainFrame()
+{
+    if (g_mainFrame == this)
+        g_mainFrame = nullptr;
+}
+
+AMainFrame* AMainFrame::Get() { return g_mainFrame; }
+void AMainFrame::Set(AMainFrame* frame) { g_mainFrame = frame; }
+bool AMainFrame::IsWindowsNT() { return true; }
+
+bool AMainFrame::IsCommandEnabled(unsigned) { return true; }
+
+int AMainFrame::OnCreate()
+{
+    if (!frameWindow) {
+        ownWindow = std::make_unique<framework::QtFrameWindow>();
+        frameWindow = ownWindow.get();
+    }
+    if (IniFile* ini = GetIniFile()) {
+        char name[256] = {};
+        if (ini->HasValue(kStatusFontNameKey, name, sizeof name)) {
+            statusFontName = name;
+            statusFontConfigured = true;
+        }
+        int size = 0;
+        if (ini->GetInt(kStatusFontSizeKey, &size)) {
+            statusFontSize = size;
+            statusFontConfigured = true;
+        }
+    }
+    // The frame timer: the base frame does nothing when it fires.
+    if (GEN_CHECK(timerId == 0))
+        timerId = g_nextTimerId++;
+    return 0;
+}
+
+QWidget* AMainFrame::GetFrameWidget() const
+{
+    return ownWindow && frameWindow == ownWindow.get() ? static_cast<framework::QtFrameWindow*>(ownWindow.get())->Widget()
+                                                       : nullptr;
+}
+
+QWidget* AMainFrame::AddDocumentWindow(QWidget* window)
+{
+    if (!window || !GetFrameWidget())
+        return nullptr;
+    return static_cast<framework::QtFrameWindow*>(ownWindow.get())->AddDocumentWindow(window);
+}
+
+void AMainFrame::ShowFrame(int showCommand)
+{
+    IniFile* ini = GetIniFile();
+    if (!GEN_CHECK(ini != nullptr) || !GEN_CHECK(frameWindow != nullptr))
+        return;
+    char text[68] = {};
+    WindowPlacement placement;
+    if (ini->GetString(kPlacementKey, text, sizeof text, "") > 0 && framework::ParsePlacement(text, &placement)) {
+        if (showCommand != framework::SW_SHOWNORMAL && showCommand != framework::SW_SHOWDEFAULT)
+            placement.showCmd = static_cast<unsigned>(showCommand);
+        frameWindow->SetPlacement(placement);
+        frameWindow->Show(static_cast<int>(placement.showCmd));
+        return;
+    }
+    char maximized[5] = {};
+    if (ini->HasValue(kStartMaximizedKey, maximized, sizeof maximized)) {
+        ini->DeleteKey(kStartMaximizedKey);
+        if (framework::StartsWithYes(maximized) && showCommand == framework::SW_SHOWNORMAL) {
+            frameWindow->Show(framework::SW_SHOWMAXIMIZED);
+            return;
+        }
+    }
+    frameWindow->Show(showCommand);
+}
+
+bool AMainFrame::OnClose()
+{
+    WindowPlacement placement;
+    if (frameWindow && frameWindow->GetPlacement(&placement)) {
+        const bool maximizedNow = placement.showCmd == framework::SW_SHOWMAXIMIZED;
+        placement.flags = maximizedNow ? framework::WPF_RESTORETOMAXIMIZED : 0;
+        if (placement.showCmd == framework::SW_SHOWMINIMIZED)
+            placement.showCmd = framework::SW_SHOWNORMAL;
+        IniFile* ini = GetIniFile();
+        if (GEN_CHECK(ini != nullptr))
+            ini->WriteString(kPlacementKey, framework::FormatPlacement(placement).c_str());
+    }
+    SaveFrameSettings();
+    closing = true;
+    // The workbook closes its documents; each may refuse (its save question).
+    for (platform::Document* document : std::vector<platform::Document*>(documents)) {
+        if (!document->SaveModified())
+            break;
+        RemoveDocument(document);
+        document->OnCloseDocument();
+    }
+    if (!documents.empty()) {
+        closing = false;
+        return false;
+    }
+    if (g_mainFrame == this)
+        g_mainFrame = nullptr;
+    return true;
+}
+
+void AMainFrame::OnEndSession(bool ending)
+{
+    if (ending)
+        closing = true;
+}
+
+void AMainFrame::OnDestroy()
+{
+    timerId = 0;
+}
+
+void AMainFrame::SaveFrameSettings()
+{
+    IniFile* ini = GetIniFile();
+    if (!GEN_CHECK(ini != nullptr))
+        return;
+    ACursor::WriteCursorStyleSetting(ini);
+    ini->WriteString("SnapToGrid", ACursor::IsViewCursorEnabled() ? "yes" : "no");
+    if (autosaveLetter == 0)
+        return;
+    const std::string yes = framework::YesNoWord(kYesWord);
+    const std::string no = framework::YesNoWord(kNoWord);
+    ini->WriteString(kAutosaveKey, (autosaveOn ? yes : no).c_str());
+    ini->WriteInt(kAutosaveIntervalKey, autosaveInterval);
+    ini->WriteInt(kBackupCountKey, backupCount);
+    ini->WriteString(kDeleteOldAutosavesKey, (deleteOldAutosaves ? yes : no).c_str());
+    ini->WriteString(kStatusFontNameKey, statusFontName.c_str());
+    ini->WriteInt(kStatusFontSizeKey, statusFontSize);
+}
+
+void AMainFrame::LoadFrameSettings()
+{
+    IniFile* ini = GetIniFile();
+    if (!GEN_CHECK(ini != nullptr))
+        return;
+    ACursor::ReadCursorStyleSetting(ini);
+    GEN_CHECK(!ACursor::IsViewCursorEnabled());
+    char snap[81] = {};
+    ini->GetString("SnapToGrid", snap, sizeof snap, "no");
+    if (framework::StartsWithYes(snap))
+        ACursor::EnableViewCursor(true);
+    ResetAutosaveDefaults();
+    const std::string yes = framework::YesNoWord(kYesWord);
+    const std::string no = framework::YesNoWord(kNoWord);
+    char word[21] = {};
+    ini->GetString(kAutosaveKey, word, sizeof word, "");
+    if (platform::AsciiEqualNoCase(word, yes))
+        autosaveOn = true;
+    ini->GetString(kDeleteOldAutosavesKey, word, sizeof word, "");
+    if (platform::AsciiEqualNoCase(word, no))
+        deleteOldAutosaves = false;
+    int value = 0;
+    if (ini->GetInt(kAutosaveIntervalKey, &value) && value >= 1 && value <= 120)
+        autosaveInterval = value;
+    if (ini->GetInt(kBackupCountKey, &value) && value >= 1 && value <= 99)
+        backupCount = value;
+}
+
+bool AMainFrame::SetTool(ViewTool* tool, int commandId)
+{
+    framework::FrameDesign* design = framework::GetFrameDesign();
+    // Each missing piece is reported.
+    const bool haveDesign = GEN_CHECK(design != nullptr);
+    const bool haveTool = GEN_CHECK(tool != nullptr);
+    const bool haveCommand = GEN_CHECK(commandId > 0);
+    if (!haveDesign || !haveTool || !haveCommand || !GEN_CHECK(design->GetSelectTool() != nullptr))
+        return false;
+    ACursor::SetCursorEngaged(false);
+
+    ViewTool* standIn = design->CreateNullTool();
+    ViewTool* replaced = design->GetCurrentTool();
+    design->SetCurrentTool(standIn, commandId);
+    if (replaced && replaced != design->GetSelectTool()) {
+        if (replaced->GetKind() == ViewTool::kTextTool) {
+            if (design->TextToolHasDialogText(replaced))
+                design->PlaceTextToolText(replaced);
+            replaced->Cancel();
+        }
+        delete replaced;
+    }
+
+    design->SetCurrentTool(tool, commandId);
+    delete standIn;
+    SetCurrentToolCommand(commandId);
+    GEN_CHECK(design->PostSelectionChanged());
+    return tool->Activate();
+}
+
+bool AMainFrame::OnContextMenuItem(int stringId)
+{
+    framework::FrameDesign* design = framework::GetFrameDesign();
+    if (!GEN_CHECK(design != nullptr) || !GEN_CHECK(design->GetSelectTool() != nullptr))
+        return true;
+    design->ContextMenuCommand(stringId);
+    return true;
+}
+
+bool AMainFrame::SetAutosave(bool on)
+{
+    const bool previous = autosaveOn;
+    autosaveOn = on;
+    return previous;
+}
+
+int AMainFrame::SetAutosaveInterval(int minutes)
+{
+    const int previous = autosaveInterval;
+    autosaveInterval = minutes < 1 ? 1 : minutes > 120 ? 120 : minutes;
+    return previous;
+}
+
+int AMainFrame::SetBackupCount(int count)
+{
+    const int previous = backupCount;
+    backupCount = count < 1 ? 1 : count >= 100 ? 99 : count;
+    return previous;
+}
+
+bool AMainFrame::SetDeleteOldAutosaves(bool on)
+{
+    const bool previous = deleteOldAutosaves;
+    deleteOldAutosaves = on;
+    return previous;
+}
+
+void AMainFrame::ResetAutosaveDefaults()
+{
+    autosaveOn = false;
+    autosaveInterval = kDefaultInterval;
+    deleteOldAutosaves = true;
+    backupCount = kDefaultBackups;
+}
+
+void AMainFrame::AddAutosaveDocument(framework::AutosaveDocument* design)
+{
+    if (design)
+        autosaveDocuments.push_back(design);
+}
+
+void AMainFrame::RemoveAutosaveDocument(framework::AutosaveDocument* design)
+{
+    std::erase(autosaveDocuments, design);
+}
+
+bool AMainFrame::OnAutosaveTimer()
+{
+    if (!autosaveOn || autosaveLetter == 0 || !autosaveContext)
+        return false;
+    bool answer = false;
+    const std::int64_t now = autosaveContext->Now();
+    for (framework::AutosaveDocument* design : std::vector<framework::AutosaveDocument*>(autosaveDocuments)) {
+        if ((now - design->GetLastAutosaveTime()) / 60 < autosaveInterval)
+            continue;
+        if (design->IsModifiedSinceAutosave() && GEN_CHECK(!design->IsUndoBusy()))
+            answer = AutosaveDesign(design);
+        design->SetLastAutosaveTime(now);
+    }
+    return answer;
+}
+
+namespace {
+
+// "dir/name.ext" with its extension replaced; a name without one gets it appended.
+std::string WithExtension(const std::string& base, const std::string& extension)
+{
+    return base + extension;
+}
+
+std::string Extension(char letter, const char* format, int number)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, format, letter, number);
+    return text;
+}
+
+}  // namespace
+
+bool AMainFrame::AutosaveDesign(framework::AutosaveDocument* design)
+{
+    framework::AutosaveContext* context = autosaveContext;
+    // Each missing piece is reported.
+    const bool on = GEN_CHECK(autosaveOn);
+    const bool promptBar = GEN_CHECK(context != nullptr && context->HasPromptBar());
+    const bool haveDesign = GEN_CHECK(design != nullptr);
+    const bool letter = GEN_CHECK(autosaveLetter != 0);
+    if (!on || !promptBar || !haveDesign || !letter || !GEN_CHECK(autosaveFiles != nullptr))
+        return true;
+    framework::AutosaveFiles& files = *autosaveFiles;
+
+    context->LockContext();
+    framework::AutosaveDocument* previous = context->ActivateDesign(design);
+
+    // The folder and name of the backups.
+    std::string path = design->GetPathName();
+    if (path.size() > 259) {
+        GEN_FAIL();
+        context->UnlockContext();
+        context->ActivateDesign(previous);
+        return true;
+    }
+    if (path.empty()) {
+        std::string folder;
+        for (const std::string& candidate :
+             {files.CurrentDirectory(), files.Environment("TMP"), files.Environment("TEMP")}) {
+            if (files.IsWritableDir(candidate)) {
+                folder = candidate;
+                break;
+            }
+        }
+        if (folder.empty()) {
+            context->UnlockContext();
+            context->ActivateDesign(previous);
+            return false;
+        }
+        path = folder + "/" + design->GetTitle();
+    }
+    // The file name keeps no character a file name cannot hold (nor a folder separator).
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::string name;
+    for (const char c : path.substr(slash == std::string::npos ? 0 : slash + 1))
+        if (!std::strchr("\\/:*?\"<>|", c))
+            name += c;
+
+    const std::string prompt = context->GetPromptText();
+    context->ShowPromptText("Autosaving " + folder + name);
+
+    const std::size_t dot = name.rfind('.');
+    const std::string base = folder + (dot == std::string::npos ? name.substr(0, 256) + "." : name.substr(0, dot + 1));
+    const auto backup = [&](int k) { return WithExtension(base, Extension(autosaveLetter, "%c%02d", k).substr(0)); };
+    const std::string temporary = WithExtension(base, Extension(autosaveLetter, "%ca$", 0));
+
+    bool troubled = false;
+    const int n = backupCount;
+
+    // Backups left by earlier runs go at the first autosave of this run, if the user agrees.
+    if (!design->WasAutosavedThisRun() && deleteOldAutosaves) {
+        bool asked = false;
+        bool reported = false;
+        for (int k = 99; k >= 1; --k) {
+            if (k == 1 && n == 1)
+                break;
+            if (!files.IsReadableWritableFile(backup(k)))
+                continue;
+            if (!asked) {
+                asked = troubled = true;
+                if (InfoBox(kButtonsYesNo, kAskDeleteOld, nullptr) != kAnswerOkYes)
+                    break;
+            }
+            if (!files.Delete(backup(k)) && !reported) {
+                reported = troubled = true;
+                ErrorBox(kButtonsOk, kDeleteFailed, nullptr);
+            }
+        }
+    }
+    design->MarkAutosavedThisRun();
+
+    bool save = GEN_CHECK(n >= 1 && n <= 99);
+    bool movedLast = false;
+    std::vector<std::pair<std::string, std::string>> moves;
+    if (save && files.IsWritableFile(backup(n))) {
+        if (files.Move(backup(n), temporary)) {
+            movedLast = true;
+        } else {
+            ErrorBox(kButtonsOk, kRenameFailed, nullptr);
+            troubled = true;
+        }
+    }
+    if (save && (movedLast || !files.IsWritableFile(backup(n)))) {
+        for (int k = n - 1; k >= 1; --k) {
+            if (!files.IsWritableFile(backup(k)))
+                continue;
+            if (files.Move(backup(k), backup(k + 1))) {
+                moves.emplace_back(backup(k), backup(k + 1));
+                continue;
+            }
+            ErrorBox(kButtonsOk, kRenameFailed, nullptr);
+            troubled = true;
+            // Put every backup back where it was, newest rename first.
+            bool undone = true;
+            for (auto move = moves.rbegin(); undone && move != moves.rend(); ++move)
+                undone = files.Move(move->second, move->first);
+            if (undone && movedLast)
+                files.Move(temporary, backup(n));
+            save = false;
+            break;
+        }
+    }
+
+    if (save) {
+        files.Delete(backup(1));
+        if (design->SaveAutosave(backup(1))) {
+            if (movedLast)
+                files.Delete(temporary);
+        } else {
+            troubled = true;
+            files.Delete(backup(1));
+            for (int k = 2; k <= n; ++k)
+                if (files.IsWritableFile(backup(k)))
+                    files.Move(backup(k), backup(k - 1));
+            if (movedLast)
+                files.Move(temporary, backup(n));
+        }
+    }
+
+    context->UnlockContext();
+    design->ClearModifiedSinceAutosave();
+    context->ShowPromptText(prompt);
+    context->ActivateDesign(previous);
+    return troubled;
+}
+
+bool AMainFrame::MacroMenuCommand(const char* keyword, int argc, char** argv)
+{
+    if (!GEN_CHECK(keyword != nullptr))
+        return false;
+    const std::string* menu = platform::FindString(kMenuKeyword);
+    if (!menu || !platform::AsciiEqualNoCase(keyword, *menu)) {
+        MacroReportError(keyword);
+        return false;
+    }
+    const std::string* command = platform::FindString(kCommandKeyword);
+    if (argc >= 2 && argv && argv[0] && argv[1] && command && platform::AsciiEqualNoCase(argv[0], *command))
+        SendMessage(win::WM_COMMAND, static_cast<WPARAM>(std::atoi(argv[1])), 0);
+    return true;
+}
+
+void AMainFrame::AddDocument(platform::Document* document)
+{
+    if (document)
+        documents.push_back(document);
+}
+
+void AMainFrame::RemoveDocument(platform::Document* document)
+{
+    std::erase(documents, document);
+    if (activeDocument == document)
+        activeDocument = nullptr;
+}
+
+platform::Document* AMainFrame::FindDocumentByTitle(const char* title, const platform::Document* except) const
+{
+    if (!title)
+        return nullptr;
+    platform::Document* found = nullptr;
+    for (platform::Document* document : documents) {
+        if (document == except)
+            continue;
+        const std::string& path = document->GetPathName();
+        const std::size_t slash = path.find_last_of("/\\");
+        const std::string name = path.empty() ? "Untitled" : path.substr(slash == std::string::npos ? 0 : slash + 1);
+        if (platform::AsciiEqualNoCase(name, title))
+            found = document;
+    }
+    return found;
+}
+
+AMainFrame::LRESULT AMainFrame::OnCopyData(platform::WindowHandle sender, const framework::CopyData* payload)
+{
+    (void)sender;
+    if (!payload)
+        return 0;
+    const unsigned message = payload->data & 0xFFFF;
+    const bool post = (payload->data & 0x80000000u) != 0;
+    // Another program names the message: only the ones this program expects are delivered.
+    if (!copyDataMessages.count(message))
+        return 0;
+    char* copy = nullptr;
+    if (payload->size != 0) {
+        if (!payload->bytes)
+            return 0;
+        copy = new char[payload->size];
+        std::memcpy(copy, payload->bytes, payload->size);
+    }
+    const LPARAM lParam = reinterpret_cast<LPARAM>(copy);
+    if (post)
+        return PostMessage(message, payload->size, lParam) ? 1 : 0;
+    return SendMessage(message, payload->size, lParam);
+}
+
+void AMainFrame::FreeCopy(LPARAM copy)
+{
+    delete[] reinterpret_cast<char*>(copy);
+}
+
+AMainFrame::LRESULT AMainFrame::SendMessage(unsigned message, WPARAM wParam, LPARAM lParam)
+{
+    return WindowProc(message, wParam, lParam);
+}
+
+bool AMainFrame::PostMessage(unsigned message, WPARAM wParam, LPARAM lParam)
+{
+    posted.push_back({message, wParam, lParam});
+    if (!dispatchQueued && QCoreApplication::instance()) {
+        dispatchQueued = true;
+        if (!postTarget)
+            postTarget = std::make_unique<QObject>();
+        // Runs only while the frame (which owns the target) lives.
+        QMetaObject::invokeMethod(postTarget.get(), [this] { DispatchPostedMessages(); }, Qt::QueuedConnection);
+    }
+    return true;
+}
+
+void AMainFrame::DispatchPostedMessages()
+{
+    dispatchQueued = false;
+    while (!posted.empty()) {
+        const Posted next = posted.front();
+        posted.pop_front();
+        WindowProc(next.message, next.wParam, next.lParam);
+    }
+}
+
+AMainFrame::LRESULT AMainFrame::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == win::WM_COMMAND)
+        return OnCommand(win::LowWord(wParam)) ? 1 : 0;
+    static const std::uint32_t mmfMessage = platform::RegisterWindowMessage("MmfAppMessage");
+    if (mmfMessage != 0 && message == mmfMessage)
+        return MmfMgr::Global().OnMessage(static_cast<int>(wParam), lParam);
+    return 0;
+}
+
+bool AMainFrame::OnCommand(int) { return false; }

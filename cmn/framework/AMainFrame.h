@@ -1,0 +1,275 @@
+#pragma once
+
+#include "cmn/framework/FrameWindow.h"
+#include "cmn/framework/ViewTool.h"
+#include "cmn/framework/WinMessages.h"
+#include "platform/Document.h"
+#include "platform/Window.h"
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class AMainFrame;
+class IniFile;
+class QObject;
+class QWidget;
+
+namespace framework {
+
+// What the main frame asks of the active design when it switches tools.
+class FrameDesign {
+public:
+    virtual ~FrameDesign() = default;
+    virtual ViewTool* GetCurrentTool() = 0;
+    virtual ViewTool* GetSelectTool() = 0;
+    // A tool of kind 51 that does nothing and stands in while tools are switched; the
+    // frame deletes it.
+    virtual ViewTool* CreateNullTool();
+    // Makes `tool` the current tool under `commandId`, without deleting the one it replaces.
+    virtual void SetCurrentTool(ViewTool* tool, int commandId) = 0;
+    // A text tool's place-text dialog holds text; placing it.
+    virtual bool TextToolHasDialogText(ViewTool* textTool) = 0;
+    virtual void PlaceTextToolText(ViewTool* textTool) = 0;
+    // Posts "all objects' selection changed" and flushes it; false without an observer manager.
+    virtual bool PostSelectionChanged() = 0;
+    // The select tool's command for a context-menu item.
+    virtual void ContextMenuCommand(int stringId) = 0;
+};
+
+// The active design as the main frame sees it; null without one. The design layer sets it.
+FrameDesign* GetFrameDesign();
+void SetFrameDesign(FrameDesign* design);
+
+// A tool of kind 51 that does nothing: it stands in while tools are switched.
+class NullTool : public ViewTool {
+public:
+    int GetKind() const override { return kNullTool; }
+};
+
+// A design as autosave writes it.
+class AutosaveDocument {
+public:
+    virtual ~AutosaveDocument() = default;
+    // Empty for an untitled design.
+    virtual std::string GetPathName() = 0;
+    virtual std::string GetTitle() = 0;
+    // Writes the design to `path` as an autosave; false when it could not.
+    virtual bool SaveAutosave(const std::string& path) = 0;
+    virtual bool IsModifiedSinceAutosave() = 0;
+    virtual void ClearModifiedSinceAutosave() = 0;
+    virtual bool WasAutosavedThisRun() = 0;
+    virtual void MarkAutosavedThisRun() = 0;
+    // Seconds of the last autosave (or of the design's opening) on the frame's clock.
+    virtual std::int64_t GetLastAutosaveTime() = 0;
+    virtual void SetLastAutosaveTime(std::int64_t seconds) = 0;
+    // An undo step is open or being replayed: no autosave now.
+    virtual bool IsUndoBusy() = 0;
+};
+
+// The files of autosave, with the system's semantics: Move fails when the target exists.
+class AutosaveFiles {
+public:
+    virtual ~AutosaveFiles() = default;
+    virtual bool IsReadableWritableFile(const std::string& path) = 0;
+    virtual bool IsWritableFile(const std::string& path) = 0;
+    virtual bool IsWritableDir(const std::string& path) = 0;
+    virtual bool Delete(const std::string& path) = 0;
+    virtual bool Move(const std::string& from, const std::string& to) = 0;
+    virtual std::string CurrentDirectory() = 0;
+    // Empty when the variable is not set.
+    virtual std::string Environment(const char* name) = 0;
+};
+
+// The file system; Move never replaces a file.
+class SystemAutosaveFiles : public AutosaveFiles {
+public:
+    bool IsReadableWritableFile(const std::string& path) override;
+    bool IsWritableFile(const std::string& path) override;
+    bool IsWritableDir(const std::string& path) override;
+    bool Delete(const std::string& path) override;
+    bool Move(const std::string& from, const std::string& to) override;
+    std::string CurrentDirectory() override;
+    std::string Environment(const char* name) override;
+};
+
+// What autosave needs around the design: the prompt bar, the active design and the
+// context lock that keeps the active view while the design is switched.
+class AutosaveContext {
+public:
+    virtual ~AutosaveContext() = default;
+    virtual bool HasPromptBar() = 0;
+    virtual std::string GetPromptText() = 0;
+    virtual void ShowPromptText(const std::string& text) = 0;
+    // Makes the design active; answers the design that was.
+    virtual AutosaveDocument* ActivateDesign(AutosaveDocument* design) = 0;
+    virtual void LockContext() = 0;
+    virtual void UnlockContext() = 0;
+    // The frame's clock, in seconds.
+    virtual std::int64_t Now() = 0;
+};
+
+// A WM_COPYDATA payload.
+struct CopyData {
+    std::uint32_t data = 0;
+    std::uint32_t size = 0;
+    const void* bytes = nullptr;
+};
+
+}  // namespace framework
+
+// The program's main window: window placement and frame settings in the INI file, the
+// switch between tools, context-menu dispatch, forwarding of WM_COPYDATA payloads and
+// autosave with numbered backups. The program derives its frame from it.
+class AMainFrame {
+public:
+    using WPARAM = win::WPARAM;
+    using LPARAM = win::LPARAM;
+    using LRESULT = win::LRESULT;
+    // A context-menu item's callback: a member of the frame that takes the item's string id.
+    using MenuCallback = bool (AMainFrame::*)(int stringId);
+
+    static constexpr int kDefaultBackups = 3;
+    static constexpr int kDefaultInterval = 30;
+    static constexpr int kTimerMilliseconds = 10000;
+
+    explicit AMainFrame(char autosaveLetter);
+    virtual ~AMainFrame();
+    AMainFrame(const AMainFrame&) = delete;
+    AMainFrame& operator=(const AMainFrame&) = delete;
+
+    // The program's one frame; null before it is made and after it closed.
+    static AMainFrame* Get();
+    static void Set(AMainFrame* frame);
+    // Device coordinates need not fit 16 bits (always so here).
+    static bool IsWindowsNT();
+
+    // The window the placement code works on; the Qt frame unless set.
+    void SetFrameWindow(framework::FrameWindow* window) { frameWindow = window; }
+
+    virtual void SetDefaultKeyBindings() {}
+    virtual void SetCurrentToolCommand(int commandId) { currentToolCommand = commandId; }
+    virtual int GetCurrentToolCommand() { return currentToolCommand; }
+    virtual bool IsCommandEnabled(unsigned commandId);
+    virtual bool Undo() { return false; }
+    virtual void OnDocumentClosed() {}
+    virtual void OnDocumentOpened() {}
+    virtual platform::WindowHandle GetInfoPointWindow() { return nullptr; }
+    virtual void BeforeViewScroll() {}
+    virtual void AfterViewScroll() {}
+    // Hooks of the document/view layer: an opened file replaces the untouched untitled
+    // design; the last document of its kind is closing.
+    virtual void ReplaceUntitledDocument() {}
+    virtual void OnLastDocumentClosing() {}
+
+    // WM_CREATE: the frame's Qt window (unless another was set), the status font settings
+    // and the frame timer; 0.
+    int OnCreate();
+    // The Qt window made by OnCreate; null when another window was set.
+    QWidget* GetFrameWidget() const;
+    // Shows a document's window (a view's widget) in the frame's workbook; null when the
+    // frame has no Qt window.
+    QWidget* AddDocumentWindow(QWidget* window);
+    void ShowFrame(int showCommand);
+    // WM_CLOSE: stores the placement and settings; false when the close was cancelled.
+    bool OnClose();
+    void OnEndSession(bool ending);
+    void OnDestroy();
+    bool IsClosing() const { return closing; }
+    int GetTimerId() const { return timerId; }
+
+    void SaveFrameSettings();
+    void LoadFrameSettings();
+
+    bool SetTool(ViewTool* tool, int commandId);
+    bool OnContextMenuItem(int stringId);
+
+    bool GetAutosave() const { return autosaveOn; }
+    bool SetAutosave(bool on);
+    int GetAutosaveInterval() const { return autosaveInterval; }
+    int SetAutosaveInterval(int minutes);
+    int GetBackupCount() const { return backupCount; }
+    int SetBackupCount(int count);
+    bool GetDeleteOldAutosaves() const { return deleteOldAutosaves; }
+    bool SetDeleteOldAutosaves(bool on);
+    void ResetAutosaveDefaults();
+    const std::string& GetStatusFontName() const { return statusFontName; }
+    int GetStatusFontSize() const { return statusFontSize; }
+    bool IsStatusFontConfigured() const { return statusFontConfigured; }
+
+    void SetAutosaveContext(framework::AutosaveContext* context) { autosaveContext = context; }
+    void SetAutosaveFiles(framework::AutosaveFiles* files) { autosaveFiles = files; }
+    // Autosaves every open design whose interval passed; the last AutosaveDesign answer.
+    bool OnAutosaveTimer();
+    // True when a question or message was shown or a step failed.
+    bool AutosaveDesign(framework::AutosaveDocument* design);
+    // The designs the timer looks at.
+    void AddAutosaveDocument(framework::AutosaveDocument* design);
+    void RemoveAutosaveDocument(framework::AutosaveDocument* design);
+
+    bool MacroMenuCommand(const char* keyword, int argc, char** argv);
+
+    // Open documents, the order of opening kept; the active one is the active child's.
+    void AddDocument(platform::Document* document);
+    void RemoveDocument(platform::Document* document);
+    int CountOpenDocuments() const { return static_cast<int>(documents.size()); }
+    // The last document whose title (its file name, "Untitled" without one) equals
+    // `title` ignoring case, skipping `except`.
+    platform::Document* FindDocumentByTitle(const char* title, const platform::Document* except) const;
+    platform::Document* GetDocument(int index) const
+    {
+        return index >= 0 && index < CountOpenDocuments() ? documents[static_cast<std::size_t>(index)] : nullptr;
+    }
+    platform::Document* GetActiveDocument() const { return activeDocument; }
+    void SetActiveDocument(platform::Document* document) { activeDocument = document; }
+
+    // WM_COPYDATA: the payload's low 16 bits name a message, the top bit posts it. Only
+    // messages the program allowed are delivered; others answer 0.
+    LRESULT OnCopyData(platform::WindowHandle sender, const framework::CopyData* payload);
+    void AllowCopyDataMessage(unsigned message) { copyDataMessages.insert(message); }
+    // Frees a copy handed to a message handler by OnCopyData.
+    static void FreeCopy(LPARAM copy);
+
+    // The frame's messages: sent at once, or posted to run from the event loop.
+    LRESULT SendMessage(unsigned message, WPARAM wParam, LPARAM lParam);
+    bool PostMessage(unsigned message, WPARAM wParam, LPARAM lParam);
+    // Runs the posted messages now.
+    void DispatchPostedMessages();
+    // The frame's message handling; WM_COMMAND goes to OnCommand.
+    virtual LRESULT WindowProc(unsigned message, WPARAM wParam, LPARAM lParam);
+    virtual bool OnCommand(int commandId);
+
+private:
+    struct Posted {
+        unsigned message;
+        WPARAM wParam;
+        LPARAM lParam;
+    };
+
+    std::int32_t timerId = 0;
+    std::int32_t currentToolCommand = 0;
+    bool closing = false;
+    std::int32_t backupCount = kDefaultBackups;
+    bool deleteOldAutosaves = true;
+    bool autosaveOn = false;
+    std::int32_t autosaveInterval = kDefaultInterval;
+    char autosaveLetter;
+    std::string statusFontName = "Helv";
+    std::int32_t statusFontSize = 8;
+    bool statusFontConfigured = false;
+
+    framework::FrameWindow* frameWindow = nullptr;
+    std::unique_ptr<framework::FrameWindow> ownWindow;
+    framework::AutosaveContext* autosaveContext = nullptr;
+    framework::AutosaveFiles* autosaveFiles = nullptr;
+    std::vector<framework::AutosaveDocument*> autosaveDocuments;
+    std::vector<platform::Document*> documents;
+    platform::Document* activeDocument = nullptr;
+    std::set<unsigned> copyDataMessages;
+    std::deque<Posted> posted;
+    bool dispatchQueued = false;
+    std::unique_ptr<QObject> postTarget;
+};

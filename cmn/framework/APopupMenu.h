@@ -1,0 +1,72 @@
+#pragma once
+
+#include "cmn/framework/AMainFrame.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The context menu of design objects and the select tool: items given as string ids
+// (-1 a separator, 0 ends the list), each with a main-frame callback that receives the
+// item's string id. Item command ids are 1024 + the item's position; only the first 20
+// items reach their callbacks, later ones reach the main frame as plain commands.
+class APopupMenu {
+public:
+    using Callback = AMainFrame::MenuCallback;
+    static constexpr int kFirstItemCommand = 1024;
+    static constexpr int kMaxCallbacks = 20;
+
+    struct Entry {
+        int commandId = 0;
+        std::string text;
+        bool separator = false;
+        bool popup = false;
+        std::vector<Entry> subEntries;
+    };
+
+    // Chooses a command of a tracked menu: the user with Qt's menu, or a test's script.
+    class Tracker {
+    public:
+        virtual ~Tracker() = default;
+        // The chosen command id; 0 when the menu was dismissed.
+        virtual int Track(const std::vector<Entry>& entries, win::POINT screen) = 0;
+    };
+    // Installs `tracker` for later menus; null restores Qt's menu. Answers the one replaced.
+    static Tracker* SetTracker(Tracker* tracker);
+
+    // The hidden child window of the main frame that receives the menu's commands.
+    class MessageHandler {
+    public:
+        explicit MessageHandler(AMainFrame* frame);
+        void SetLists(const std::vector<int>& stringIds, const std::vector<Callback>& callbacks);
+        // WM_COMMAND from the menu; always handled.
+        bool OnCommand(int commandId);
+
+    private:
+        AMainFrame* frame;
+        std::vector<int> stringIds;
+        std::vector<Callback> callbacks;
+        int entryCount = 0;
+    };
+
+    APopupMenu();
+    ~APopupMenu();
+    APopupMenu(const APopupMenu&) = delete;
+    APopupMenu& operator=(const APopupMenu&) = delete;
+
+    // `stringIds` ends with 0; `callbacks` holds one callback per entry.
+    void SetItems(const int* stringIds, const Callback* callbacks);
+    // Shows the menu at a client point of the active view; the chosen item's command goes
+    // to the handler. Non-zero when the menu was shown.
+    int Track(int x, int y);
+    bool AppendResourceMenu(unsigned menuId);
+    bool InsertResourceMenu(unsigned menuId, int position);
+    const std::vector<Entry>& Entries() const { return entries; }
+    MessageHandler* GetHandler() const { return handler.get(); }
+
+private:
+    std::vector<Entry> entries;
+    std::vector<int> stringIds;
+    std::vector<Callback> callbacks;
+    std::unique_ptr<MessageHandler> handler;
+};

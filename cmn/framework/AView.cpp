@@ -1,0 +1,1096 @@
+#include "cmn/framework/AView.h"
+
+#include "cmn/framework/ACursor.h"
+#include "cmn/framework/ContextMgr.h"
+#include "cmn/framework/ResourceLibrary.h"
+#include "cmn/model/objects/GridLinks.h"
+#include "gen/GenAssert.h"
+#include "platform/KeyState.h"
+
+#include <QAbstractScrollArea>
+#include <QBitmap>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace framework {
+namespace {
+
+// --- the mapping ---
+
+long RoundAway(double value)
+{
+    return std::lround(value);
+}
+
+// The Qt timers of the views.
+class QtViewTimers : public ViewTimers {
+public:
+    bool Start(std::uintptr_t id, int milliseconds, std::function<void()> fire) override
+    {
+        auto timer = std::make_unique<QTimer>();
+        timer->setInterval(milliseconds);
+        QObject::connect(timer.get(), &QTimer::timeout, std::move(fire));
+        timer->start();
+        m_timers[id] = std::move(timer);
+        return true;
+    }
+    void Stop(std::uintptr_t id) override { m_timers.erase(id); }
+
+private:
+    std::map<std::uintptr_t, std::unique_ptr<QTimer>> m_timers;
+};
+
+// The Windows virtual key of a Qt key; 0 for keys the views do not know.
+int VirtualKeyOf(const QKeyEvent& event)
+{
+    const int key = event.key();
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
+        return key;  // the same codes
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return 0x70 + (key - Qt::Key_F1);
+    struct Pair {
+        int qt;
+        int vk;
+    };
+    constexpr Pair kKeys[] = {
+        {Qt::Key_Backspace, 0x08}, {Qt::Key_Tab, 0x09},    {Qt::Key_Return, 0x0D}, {Qt::Key_Enter, 0x0D},
+        {Qt::Key_Escape, 0x1B},    {Qt::Key_Space, 0x20},  {Qt::Key_PageUp, 0x21}, {Qt::Key_PageDown, 0x22},
+        {Qt::Key_End, 0x23},       {Qt::Key_Home, 0x24},   {Qt::Key_Left, 0x25},   {Qt::Key_Up, 0x26},
+        {Qt::Key_Right, 0x27},     {Qt::Key_Down, 0x28},   {Qt::Key_Insert, 0x2D}, {Qt::Key_Delete, 0x2E},
+        {Qt::Key_Plus, 0x6B},      {Qt::Key_Minus, 0x6D},
+    };
+    for (const Pair& pair : kKeys)
+        if (pair.qt == key)
+            return pair.vk;
+    return 0;
+}
+
+// The design view's window: a scroll area whose bars map the workspace and whose
+// viewport's events become the view's messages.
+class ViewWidget : public QAbstractScrollArea {
+public:
+    explicit ViewWidget(AView& view) : m_view(view)
+    {
+        for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
+            bar->setRange(AView::kScrollMin, AView::kScrollMax);
+            const bool horizontal = bar == horizontalScrollBar();
+            connect(bar, &QScrollBar::actionTriggered, this, [this, bar, horizontal](int action) {
+                const int code = action == QAbstractSlider::SliderSingleStepAdd   ? win::SB_LINEDOWN
+                                 : action == QAbstractSlider::SliderSingleStepSub ? win::SB_LINEUP
+                                 : action == QAbstractSlider::SliderPageStepAdd   ? win::SB_PAGEDOWN
+                                 : action == QAbstractSlider::SliderPageStepSub   ? win::SB_PAGEUP
+                                                                                 : win::SB_THUMBPOSITION;
+                const int position = bar->sliderPosition();
+                horizontal ? m_view.OnHScroll(code, position) : m_view.OnVScroll(code, position);
+            });
+        }
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        viewport()->setMouseTracking(true);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+    void Sync()
+    {
+        const QSignalBlocker h(horizontalScrollBar());
+        const QSignalBlocker v(verticalScrollBar());
+        horizontalScrollBar()->setValue(m_view.GetHScrollPos());
+        verticalScrollBar()->setValue(AView::kScrollMax + AView::kScrollMin - m_view.GetVScrollPos());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QImage image;
+        m_view.Render(&image);
+        QPainter painter(viewport());
+        painter.drawImage(0, 0, image);
+    }
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QAbstractScrollArea::resizeEvent(event);
+        m_view.OnSize(0, viewport()->width(), viewport()->height());
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        const QPoint p = event->position().toPoint();
+        m_view.OnMouseMove(p.x(), p.y());
+    }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        const QPoint p = event->position().toPoint();
+        event->button() == Qt::RightButton ? m_view.OnRButtonDown(p.x(), p.y()) : m_view.OnLButtonDown(p.x(), p.y());
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        const QPoint p = event->position().toPoint();
+        event->button() == Qt::RightButton ? m_view.OnRButtonUp(p.x(), p.y()) : m_view.OnLButtonUp(p.x(), p.y());
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        const QPoint p = event->position().toPoint();
+        event->button() == Qt::RightButton ? m_view.OnRButtonDblClk(p.x(), p.y())
+                                           : m_view.OnLButtonDblClk(p.x(), p.y());
+    }
+    void wheelEvent(QWheelEvent* event) override
+    {
+        const QPoint p = event->position().toPoint();
+        m_view.OnMouseWheel(event->angleDelta().y(), p.x(), p.y());
+    }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const int virtualKey = VirtualKeyOf(*event);
+        if (virtualKey == 0 || !m_view.OnKeyDown(virtualKey, event->isAutoRepeat() ? 2 : 1, 0))
+            QAbstractScrollArea::keyPressEvent(event);
+    }
+
+private:
+    AView& m_view;
+};
+
+}  // namespace
+
+bool LinearViewMapping::WorldToDevice(GenPoint* point)
+{
+    const double scale = Scale();
+    if (!point || scale <= 0)
+        return false;
+    point->x = device.x1 + static_cast<int>(RoundAway((point->x - window.x1) / scale));
+    point->y = device.y1 + static_cast<int>(RoundAway((window.y2 - point->y) / scale));
+    return true;
+}
+
+bool LinearViewMapping::DeviceToWorld(GenPoint* point)
+{
+    const double scale = Scale();
+    if (!point || scale <= 0)
+        return false;
+    point->x = window.x1 + static_cast<int>(RoundAway((point->x - device.x1) * scale));
+    point->y = window.y2 - static_cast<int>(RoundAway((point->y - device.y1) * scale));
+    return true;
+}
+
+double LinearViewMapping::Scale() const
+{
+    const int pixels = device.x2 - device.x1;
+    if (pixels <= 0 || device.y2 <= device.y1)
+        return 0;
+    return static_cast<double>(window.x2 - window.x1) / pixels;
+}
+
+void LinearViewMapping::SetWorldWindow(const GenRect& world, bool integral_)
+{
+    window = GenRect(std::min(world.x1, world.x2), std::min(world.y1, world.y2), std::max(world.x1, world.x2),
+                     std::max(world.y1, world.y2));
+    integral = integral_;
+    const int dw = device.x2 - device.x1;
+    const int dh = device.y2 - device.y1;
+    if (dw <= 0 || dh <= 0)
+        return;
+    // One scale for both axes: the larger, whole units per pixel when asked.
+    double scale = std::max(static_cast<double>(window.x2 - window.x1) / dw,
+                            static_cast<double>(window.y2 - window.y1) / dh);
+    if (integral)
+        scale = std::max(1.0, std::ceil(scale));
+    window.x2 = window.x1 + static_cast<int>(RoundAway(scale * dw));
+    window.y2 = window.y1 + static_cast<int>(RoundAway(scale * dh));
+}
+
+void LinearViewMapping::SetDeviceRect(const GenRect& rect)
+{
+    device = rect;
+}
+
+int LinearViewMapping::ScaleLengthToWorld(int pixels)
+{
+    return std::max(1, static_cast<int>(RoundAway(pixels * Scale())));
+}
+
+}  // namespace framework
+
+namespace {
+
+AView* g_activeView = nullptr;
+
+constexpr std::uintptr_t kSoftwareCursorBlank = 14;
+
+QCursor CursorOfStyle(int style)
+{
+    const char* resource = nullptr;
+    switch (style) {
+    case 1:
+        return QCursor(Qt::CrossCursor);
+    case 2:
+        return QCursor(Qt::SizeAllCursor);
+    case 3:
+        return QCursor(Qt::IBeamCursor);
+    case 4:
+        return QCursor(Qt::UpArrowCursor);
+    case 5:
+        return QCursor(Qt::WaitCursor);
+    case 6:
+        resource = "vaskocross";
+        break;
+    case 7:
+        resource = "largecross";
+        break;
+    case 8:
+        resource = "zoom";
+        break;
+    case 9:
+    case 10:
+    case 11:
+        resource = "morepts";
+        break;
+    case 12:
+        resource = "largediagcross";
+        break;
+    case 14:
+        return QCursor(Qt::BlankCursor);
+    default:
+        return QCursor(Qt::ArrowCursor);
+    }
+    const resources::CursorTemplate* cursor = resources::FindCursor(resource);
+    if (!cursor || cursor->rows.empty())
+        return QCursor(Qt::ArrowCursor);
+    QImage image(static_cast<int>(cursor->rows[0].size()), static_cast<int>(cursor->rows.size()),
+                 QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const char c = cursor->rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+            if (c != '.')
+                image.setPixel(x, y, c == 'X' ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
+        }
+    return QCursor(QPixmap::fromImage(image), cursor->hotX, cursor->hotY);
+}
+
+}  // namespace
+
+AView::AView() : mapping(std::make_unique<framework::LinearViewMapping>()) {}
+
+AView::~AView()
+{
+    if (g_activeView == this)
+        g_activeView = nullptr;
+    // Leaving the document's list; the last view leaving closes the document.
+    if (platform::Document* document = GetDocument())
+        document->RemoveView(this);
+    if (hoverTimerRunning && viewTimers)
+        viewTimers->Stop(reinterpret_cast<std::uintptr_t>(this));
+    delete widget;
+}
+
+AView* AView::GetActive() { return g_activeView; }
+void AView::SetActive(AView* view) { g_activeView = view; }
+
+QWidget* AView::GetWidget()
+{
+    if (!widget) {
+        widget = new framework::ViewWidget(*this);
+        // A window that closes the widget with itself leaves the view without one.
+        QObject::connect(widget, &QObject::destroyed, widget, [this] { widget = nullptr; });
+    }
+    return widget;
+}
+
+void AView::Repaint()
+{
+    if (widget)
+        widget->update();
+}
+
+void AView::InvalidateView(const win::RECT* deviceRect, bool updateNow)
+{
+    if (!widget)
+        return;
+    auto* area = static_cast<QAbstractScrollArea*>(widget)->viewport();
+    if (deviceRect)
+        area->update(deviceRect->left, deviceRect->top, deviceRect->right - deviceRect->left,
+                     deviceRect->bottom - deviceRect->top);
+    else
+        area->update();
+    if (updateNow)
+        area->repaint();
+}
+
+bool AView::RedrawNow()
+{
+    InvalidateView(nullptr, true);
+    return true;
+}
+
+bool AView::ShowSoftwareCursor(bool show)
+{
+    if (g_activeView != this)
+        return show;
+    if (!trackingSuspended)
+        return ACursor::SuspendCursorTracking(show);
+    return show;
+}
+
+bool AView::MakeActive()
+{
+    return ContextMgr::SetActiveView(this);
+}
+
+int AView::OnCreate()
+{
+    if (!viewTimers) {
+        ownTimers = std::make_unique<framework::QtViewTimers>();
+        viewTimers = ownTimers.get();
+    }
+    if (!viewHooks) {
+        ownHooks = std::make_unique<framework::ViewHooks>();
+        viewHooks = ownHooks.get();
+    }
+    const bool wasEnabled = ACursor::IsViewCursorEnabled();
+    AView* previous = g_activeView;
+    if (previous && previous->viewDesign && viewDesign && previous->viewDesign != viewDesign) {
+        const int style = previous->viewDesign->GetSavedCursorStyle();
+        viewDesign->SetCursorStyle(style);
+        viewDesign->SetSavedCursorStyle(style);
+        SetViewCursor(style);
+    }
+    MakeActive();
+    if (wasEnabled)
+        ACursor::EnableViewCursor(true);
+    hScrollPos = kScrollMin;
+    vScrollPos = kScrollMax;
+    ShowScrollBarKind(1, false);
+    ShowScrollBarKind(2, false);
+    return 0;
+}
+
+void AView::OnDestroy()
+{
+    StopHoverTimer();
+    port = nullptr;
+}
+
+void AView::OnInitialUpdate()
+{
+    if (savedPlacementSet && parentFrame)
+        parentFrame->SetPlacement(savedPlacement);
+    mapping->SetDeviceRect(GenRect(0, 0, clientSize.cx, clientSize.cy));
+    ZoomToContents();
+}
+
+void AView::SetSavedPlacement(const framework::WindowPlacement& placement)
+{
+    savedPlacementSet = true;
+    savedPlacement = placement;
+}
+
+void AView::OnActivateView(bool activate)
+{
+    if (activate) {
+        if (MakeActive() && viewDesign &&
+            (viewDesign->GetChangeCount() > 1 || viewDesign->GetDrawnCount() > 1))
+            InvalidateView(nullptr, false);
+        if (viewDesign)
+            viewDesign->SetDrawnCount(viewDesign->GetChangeCount());
+        return;
+    }
+    if (ViewTool* tool = viewDesign ? viewDesign->GetViewTool() : nullptr)
+        tool->Deactivate();
+}
+
+void AView::OnSize(int sizeType, int cx, int cy)
+{
+    if (sizeType == 1 || cx <= 0 || cy <= 0)
+        return;
+    const GenRect device = mapping->GetDeviceRect();
+    const bool sizeChanged = clientSize.cx != cx || clientSize.cy != cy;
+    clientSize = {cx, cy};
+    if (device.x2 <= device.x1 || device.y2 <= device.y1) {
+        mapping->SetDeviceRect(GenRect(0, 0, cx, cy));
+        mapping->SetWorldWindow(GenRect(0, 0, cx, cy), false);
+    } else if (sizeChanged) {
+        GenPoint topLeft(0, 0);
+        GenPoint bottomRight(cx, cy);
+        mapping->DeviceToWorld(&topLeft);
+        mapping->DeviceToWorld(&bottomRight);
+        GenRect box(std::min(topLeft.x, bottomRight.x), std::min(topLeft.y, bottomRight.y),
+                    std::max(topLeft.x, bottomRight.x), std::max(topLeft.y, bottomRight.y));
+        if (const GenRect* ws = viewDesign ? viewDesign->GetWorkspaceExtent() : nullptr) {
+            box.x1 = std::max(box.x1, ws->x1);
+            box.x2 = std::min(box.x2, ws->x2);
+            box.y2 = std::min(box.y2, ws->y2);
+            box.y1 = std::max(box.y1, ws->y1);
+        }
+        mapping->SetDeviceRect(GenRect(0, 0, cx, cy));
+        const bool exact = box.x2 - box.x1 == cx && box.y2 - box.y1 == cy;
+        mapping->SetWorldWindow(box, !exact);
+    }
+    const GenRect window = mapping->GetWorldWindow();
+    UpdateHScrollPos(window.x1);
+    UpdateVScrollPos(window.y1);
+}
+
+void AView::ZoomToContents()
+{
+    const GenRect* ws = viewDesign ? viewDesign->GetWorkspaceExtent() : nullptr;
+    if (!GEN_CHECK(ws != nullptr))
+        return;
+    GenRect box(ws->x2, ws->y2, 0, 0);
+    GenRect contents;
+    if (viewDesign->GetContentsExtent(&contents)) {
+        box.x1 = std::min(box.x1, std::min(contents.x1, contents.x2));
+        box.y1 = std::min(box.y1, std::min(contents.y1, contents.y2));
+        box.x2 = std::max(box.x2, std::max(contents.x1, contents.x2));
+        box.y2 = std::max(box.y2, std::max(contents.y1, contents.y2));
+    }
+    mapping->SetWorldWindow(box, true);
+    const int margin = mapping->ScaleLengthToWorld(5);
+    GenRect framed(std::min(box.x1, box.x2) - margin, std::min(box.y1, box.y2) - margin,
+                   std::max(box.x1, box.x2) + margin, std::max(box.y1, box.y2) + margin);
+    // Moved into the workspace without changing its size where possible.
+    const int w = framed.x2 - framed.x1;
+    const int h = framed.y2 - framed.y1;
+    framed.x1 = std::max(0, std::min(framed.x1, ws->x2 - w));
+    framed.y1 = std::max(0, std::min(framed.y1, ws->y2 - h));
+    framed.x2 = framed.x1 + w;
+    framed.y2 = framed.y1 + h;
+    mapping->SetWorldWindow(framed, true);
+    UpdateHScrollPos(mapping->GetWorldWindow().x1);
+    UpdateVScrollPos(mapping->GetWorldWindow().y1);
+}
+
+int AView::SetViewCursor(int style)
+{
+    const int previous = viewCursorStyle < 0 ? 0 : viewCursorStyle;
+    ACursor::ShowCursor(false);
+    viewCursorStyle = style;
+    if (widget)
+        static_cast<QAbstractScrollArea*>(widget)->viewport()->setCursor(CursorOfStyle(style));
+    ACursor::ShowCursor(true);
+    return previous;
+}
+
+void AView::ShowScrollBarKind(int kind, bool show)
+{
+    if (kind == 1)
+        hScrollShown = show;
+    else if (kind == 2)
+        vScrollShown = show;
+    if (auto* area = static_cast<QAbstractScrollArea*>(widget)) {
+        const Qt::ScrollBarPolicy policy = show ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+        kind == 1 ? area->setHorizontalScrollBarPolicy(policy) : area->setVerticalScrollBarPolicy(policy);
+    }
+}
+
+bool AView::IsScrollBarHidden(int kind)
+{
+    if (kind == 1)
+        return !hScrollShown;
+    if (kind == 2)
+        return !vScrollShown;
+    GEN_FAIL();
+    return true;
+}
+
+void AView::Pan(int dx, int dy)
+{
+    const GenRect* ws = viewDesign ? viewDesign->GetWorkspaceExtent() : nullptr;
+    if (!GEN_CHECK(ws != nullptr))
+        return;
+    GenRect window = mapping->GetWorldWindow();
+    const int w = window.x2 - window.x1;
+    const int h = window.y2 - window.y1;
+    window.x1 = std::max(0, std::min(window.x1 + dx, ws->x2 - w));
+    window.y1 = std::max(0, std::min(window.y1 + dy, ws->y2 - h));
+    window.x2 = window.x1 + w;
+    window.y2 = window.y1 + h;
+    mapping->SetWorldWindow(window, false);
+    UpdateHScrollPos(window.x1);
+    UpdateVScrollPos(window.y1);
+    Repaint();
+}
+
+void AView::HScrollTo(int position)
+{
+    const GenRect* ws = viewDesign ? viewDesign->GetWorkspaceExtent() : nullptr;
+    if (!GEN_CHECK(ws != nullptr))
+        return;
+    const GenRect window = mapping->GetWorldWindow();
+    const int width = window.x2 - window.x1;
+    int delta;
+    if (position <= kScrollMin)
+        delta = -window.x1;
+    else if (position >= kScrollMax)
+        delta = ws->x2 - window.x2;
+    else
+        delta = static_cast<int>(std::lround((ws->x2 - width) * position * 0.0001 - window.x1));
+    Pan(delta, 0);
+}
+
+void AView::VScrollTo(int position)
+{
+    const GenRect* ws = viewDesign ? viewDesign->GetWorkspaceExtent() : nullptr;
+    if (!GEN_CHECK(ws != nullptr))
+        return;
+    const GenRect window = mapping->GetWorldWindow();
+    const int height = window.y2 - window.y1;
+    // The bar grows downwards, the world upwards.
+    const int a = kScrollMax + 1 - position;
+    int delta;
+    if (a <= kScrollMin)
+        delta = -window.y1;
+    else if (a >= kScrollMax)
+        delta = ws->y2 - window.y2;
+    else
+        delta = static_cast<int>(std::lround((ws->y2 - height) * a * 0.0001 - window.y1));
+    Pan(0, delta);
+}
+
+namespace {
+
+int ScrollPosition(int start, int largestStart)
+{
+    if (start <= 0)
+        return AView::kScrollMin;
+    if (start >= largestStart)
+        return AView::kScrollMax;
+    return static_cast<int>(std::lround(start * 10000.0 / largestStart));
+}
+
+}  // namespace
+
+void AView::UpdateHScrollPos(int worldX1)
+{
+    const GenRect* ws = viewDesign ? viewDesign->GetWorkspaceExtent() : nullptr;
+    if (!ws)
+        return;
+    const GenRect window = mapping->GetWorldWindow();
+    hScrollPos = ScrollPosition(worldX1, ws->x2 - (window.x2 - window.x1));
+    if (widget)
+        static_cast<framework::ViewWidget*>(widget)->Sync();
+}
+
+void AView::UpdateVScrollPos(int worldY1)
+{
+    const GenRect* ws = viewDesign ? viewDesign->GetWorkspaceExtent() : nullptr;
+    if (!ws)
+        return;
+    const GenRect window = mapping->GetWorldWindow();
+    // A scroll bar keeps its position within its range.
+    vScrollPos = std::clamp(kScrollMax - ScrollPosition(worldY1, ws->y2 - (window.y2 - window.y1)), kScrollMin,
+                            kScrollMax);
+    if (widget)
+        static_cast<framework::ViewWidget*>(widget)->Sync();
+}
+
+int AView::ScrollStep(bool page, bool horizontal)
+{
+    const GenRect* ws = viewDesign ? viewDesign->GetWorkspaceExtent() : nullptr;
+    if (!ws)
+        return 1;
+    const GenRect window = mapping->GetWorldWindow();
+    const double windowExtent = horizontal ? window.x2 - window.x1 : window.y2 - window.y1;
+    const double workspaceExtent = horizontal ? ws->x2 - ws->x1 : ws->y2 - ws->y1;
+    if (workspaceExtent <= 0)
+        return 1;
+    const double f = page ? 0.85 : 0.15;
+    return std::max(1, static_cast<int>(std::floor(windowExtent / workspaceExtent * f * 9999 + 0.5)));
+}
+
+namespace {
+
+// The new position for a scroll code; false for the codes that change nothing.
+bool ScrolledPosition(AView& view, int code, int position, bool horizontal, int current, int* result)
+{
+    switch (code) {
+    case win::SB_LINEUP:
+        *result = current - view.ScrollStep(false, horizontal);
+        return true;
+    case win::SB_LINEDOWN:
+        *result = current + view.ScrollStep(false, horizontal);
+        return true;
+    case win::SB_PAGEUP:
+        *result = current - view.ScrollStep(true, horizontal);
+        return true;
+    case win::SB_PAGEDOWN:
+        *result = current + view.ScrollStep(true, horizontal);
+        return true;
+    case win::SB_THUMBPOSITION:
+        *result = position;
+        return true;
+    case win::SB_TOP:
+        *result = AView::kScrollMin;
+        return true;
+    case win::SB_BOTTOM:
+        *result = AView::kScrollMax;
+        return true;
+    case win::SB_THUMBTRACK:
+    case win::SB_ENDSCROLL:
+        return false;
+    default:
+        GEN_FAIL();
+        return false;
+    }
+}
+
+}  // namespace
+
+void AView::OnHScroll(int code, int position)
+{
+    int next = hScrollPos;
+    if (ScrolledPosition(*this, code, position, true, hScrollPos, &next))
+        HScrollTo(std::clamp(next, kScrollMin, kScrollMax));
+    SyncCursorToMouse();
+}
+
+void AView::OnVScroll(int code, int position)
+{
+    int next = vScrollPos;
+    if (ScrolledPosition(*this, code, position, false, vScrollPos, &next))
+        VScrollTo(std::clamp(next, kScrollMin, kScrollMax));
+    SyncCursorToMouse();
+}
+
+void AView::OnMouseWheel(int delta, int x, int y)
+{
+    pointer = {x, y};
+    // Small steps of fine wheels add up to whole notches instead of being lost.
+    const int total = wheelRemainder + delta;
+    const int n = total / 120;
+    wheelRemainder = total - n * 120;
+    platform::KeyStateSource& keys = platform::GetKeyStateSource();
+    const bool shift = keys.IsKeyDown(platform::kVkShift);
+    const bool ctrl = keys.IsKeyDown(platform::kVkControl);
+    if (n != 0 && !shift && !ctrl)
+        VScrollTo(std::clamp(vScrollPos - n * ScrollStep(false, false), kScrollMin, kScrollMax));
+    else if (n != 0 && shift && !ctrl)
+        HScrollTo(std::clamp(hScrollPos - n * ScrollStep(false, true), kScrollMin, kScrollMax));
+    SyncCursorToMouse();
+}
+
+void AView::ClipCursorToView() { cursorClipped = true; }
+void AView::ReleaseCursorClip() { cursorClipped = false; }
+
+unsigned AView::PrimaryModifierFlags()
+{
+    platform::KeyStateSource& keys = platform::GetKeyStateSource();
+    const bool shiftIsPrimary = viewHooks && viewHooks->PrimaryIsShift();
+    return keys.IsKeyDown(shiftIsPrimary ? platform::kVkShift : platform::kVkControl) ? 0x8001 : 0;
+}
+
+unsigned AView::SecondaryModifierFlags()
+{
+    platform::KeyStateSource& keys = platform::GetKeyStateSource();
+    const bool shiftIsPrimary = viewHooks && viewHooks->PrimaryIsShift();
+    return keys.IsKeyDown(shiftIsPrimary ? platform::kVkControl : platform::kVkShift) ? 0x8001 : 0;
+}
+
+bool AView::InDeviceRect(int x, int y)
+{
+    const GenRect device = mapping->GetDeviceRect();
+    return x >= device.x1 && x < device.x2 && y >= device.y1 && y < device.y2;
+}
+
+bool AView::IsMouseInWorkspace()
+{
+    const GenRect* ws = viewDesign ? viewDesign->GetWorkspaceExtent() : nullptr;
+    if (g_activeView != this || !ws || !pointerOver)
+        return false;
+    if (pointer.x > clientSize.cx || pointer.y > clientSize.cy)
+        return false;
+    GenPoint world(pointer.x, pointer.y);
+    if (!mapping->DeviceToWorld(&world))
+        return false;
+    return world.x >= ws->x1 && world.x <= ws->x2 && world.y >= ws->y1 && world.y <= ws->y2;
+}
+
+bool AView::InsideWorkspace(const GenPoint& point, bool converted)
+{
+    const GenRect* ws = viewDesign ? viewDesign->GetWorkspaceExtent() : nullptr;
+    return converted && ws && point.x >= ws->x1 && point.x <= ws->x2 && point.y >= ws->y1 && point.y <= ws->y2;
+}
+
+void AView::SnapFor(ViewTool* tool, GenPoint* point)
+{
+    model::GridLinks* grid = viewDesign ? viewDesign->GetGrid() : nullptr;
+    if (tool && tool->SnapsToGrid() && grid)
+        grid->SnapToGrid(point, model::GridLinks::kActiveGrid);
+}
+
+void AView::StartHoverTimer()
+{
+    if (!GEN_CHECK(!hoverTimerRunning) || !viewTimers)
+        return;
+    hoverTimerRunning = viewTimers->Start(reinterpret_cast<std::uintptr_t>(this), kHoverMilliseconds,
+                                          [this] { OnHoverTimer(); });
+}
+
+void AView::StopHoverTimer()
+{
+    if (!hoverTimerRunning)
+        return;
+    hoverTimerRunning = false;
+    if (viewTimers)
+        viewTimers->Stop(reinterpret_cast<std::uintptr_t>(this));
+}
+
+void AView::TrackMouse(int x, int y, bool buttonDown)
+{
+    if (g_activeView != this)
+        return;
+    ViewTool* tool = viewDesign ? viewDesign->GetViewTool() : nullptr;
+    if (!hoverTimerRunning) {
+        if (cursorEnabled)
+            SetViewCursor(static_cast<int>(kSoftwareCursorBlank));
+        ACursor::SetCursorStyle(ACursor::GetCursorStyle(), this);
+        StartHoverTimer();
+        if (tool)
+            tool->OnMouseEnter(buttonDown);
+    }
+    GenPoint world(x, y);
+    if (InDeviceRect(x, y) && mapping->DeviceToWorld(&world))
+        ACursor::SetCursorLocation(x, y, &world, buttonDown);
+}
+
+void AView::CursorMoved(const GenPoint& raw, const GenPoint& snapped, bool changed, bool buttonDown)
+{
+    if (clickHook) {
+        clickHook(raw, 2);
+        return;
+    }
+    ViewTool* tool = viewDesign ? viewDesign->GetViewTool() : nullptr;
+    if (!tool)
+        return;
+    const bool button = buttonDown || leftButtonDown;
+    if (!button && !tool->TracksHover())
+        return;
+    if (!tool->SnapsToGrid()) {
+        ShowSoftwareCursor(false);
+        tool->OnMouseMove(raw, button, 0);
+    } else if (changed) {
+        ShowSoftwareCursor(false);
+        tool->OnMouseMove(snapped, button, 0);
+    }
+}
+
+void AView::OnMouseMove(int x, int y)
+{
+    pointer = {x, y};
+    const bool held = platform::GetKeyStateSource().IsKeyDown(platform::kVkLeftButton);
+    if (IsMouseInWorkspace() || held) {
+        if (!cursorEnabled)
+            ShowSoftwareCursor(false);
+        TrackMouse(x, y, held);
+        if (!cursorEnabled)
+            ShowSoftwareCursor(true);
+    } else if (hoverTimerRunning) {
+        OnHoverTimer();
+    }
+}
+
+void AView::OnHoverTimer()
+{
+    platform::KeyStateSource& keys = platform::GetKeyStateSource();
+    const int primary = keys.ButtonsSwapped() ? platform::kVkRightButton : platform::kVkLeftButton;
+    if (keys.IsKeyDown(primary) || IsMouseInWorkspace())
+        return;
+    ShowSoftwareCursor(false);
+    StopHoverTimer();
+    SetViewCursor(0);
+    if (ViewTool* tool = viewDesign ? viewDesign->GetViewTool() : nullptr)
+        tool->OnMouseLeave();
+}
+
+void AView::LeftDownDispatch(GenPoint point, bool converted)
+{
+    ViewTool* tool = viewDesign ? viewDesign->GetViewTool() : nullptr;
+    const bool inside = InsideWorkspace(point, converted);
+    bool consumed = false;
+    if (inside) {
+        if (clickHook) {
+            clickHook(point, 0);
+            consumed = true;
+        } else if (viewHooks && viewHooks->GridClickHook(framework::ViewHooks::kGridLeftDown, point)) {
+            consumed = true;
+        } else if (viewHooks && viewHooks->RecorderClickHook(point)) {
+            consumed = true;
+        }
+    }
+    SnapFor(tool, &point);
+    if (!consumed && tool)
+        tool->OnLButtonDown(point, inside);
+    leftButtonDown = true;
+}
+
+void AView::LeftUpDispatch(GenPoint point, bool converted)
+{
+    if (platform::GetKeyStateSource().IsKeyDown(platform::kVkMenu))
+        return;
+    ViewTool* tool = viewDesign ? viewDesign->GetViewTool() : nullptr;
+    const bool inside = InsideWorkspace(point, converted);
+    bool consumed = false;
+    if (clickHook) {
+        clickHook(point, 1);
+        consumed = true;
+    } else if (inside && viewHooks && viewHooks->GridClickHook(framework::ViewHooks::kGridLeftUp, point)) {
+        consumed = true;
+    }
+    SnapFor(tool, &point);
+    if (!consumed && tool)
+        tool->OnLButtonUp(point, inside);
+    leftButtonDown = false;
+}
+
+void AView::RightDownDispatch(GenPoint point, bool converted)
+{
+    ViewTool* tool = viewDesign ? viewDesign->GetViewTool() : nullptr;
+    const bool inside = InsideWorkspace(point, converted);
+    bool consumed = false;
+    if (converted)
+        consumed = static_cast<bool>(clickHook) ||
+                   (inside && viewHooks && viewHooks->GridClickHook(framework::ViewHooks::kGridRightDown, point));
+    SnapFor(tool, &point);
+    if (!consumed && tool)
+        tool->OnRButtonDown(point, inside);
+    rightButtonDown = true;
+}
+
+void AView::RightUpDispatch(GenPoint point, bool converted)
+{
+    ViewTool* tool = viewDesign ? viewDesign->GetViewTool() : nullptr;
+    const bool inside = InsideWorkspace(point, converted);
+    bool consumed = false;
+    if (clickHook) {
+        clickHook(point, 3);
+        consumed = true;
+    } else if (inside && viewHooks && viewHooks->GridClickHook(framework::ViewHooks::kGridRightUp, point)) {
+        consumed = true;
+    }
+    SnapFor(tool, &point);
+    if (!consumed && tool)
+        tool->OnRButtonUp(point, inside);
+    rightButtonDown = false;
+}
+
+void AView::OnLButtonDown(int x, int y)
+{
+    pointer = {x, y};
+    if (!InDeviceRect(x, y))
+        return;
+    ShowSoftwareCursor(false);
+    if (cursorEnabled && viewDesign) {
+        TrackMouse(x, y, false);
+        const GenPoint location = viewDesign->GetCursorLocation();
+        LeftDownDispatch(location, true);
+        // The pointer jumps onto the snapped point.
+        GenPoint device = location;
+        if (mapping->WorldToDevice(&device))
+            pointer = {device.x, device.y};
+    } else {
+        GenPoint world(x, y);
+        const bool converted = mapping->DeviceToWorld(&world);
+        LeftDownDispatch(world, converted);
+    }
+    ShowSoftwareCursor(true);
+}
+
+void AView::OnLButtonUp(int x, int y)
+{
+    pointer = {x, y};
+    if (!InDeviceRect(x, y))
+        return;
+    ShowSoftwareCursor(false);
+    if (cursorEnabled && viewDesign) {
+        LeftUpDispatch(viewDesign->GetCursorLocation(), true);
+    } else {
+        GenPoint world(x, y);
+        const bool converted = mapping->DeviceToWorld(&world);
+        LeftUpDispatch(world, converted);
+    }
+    ShowSoftwareCursor(true);
+}
+
+void AView::OnLButtonDblClk(int x, int y)
+{
+    pointer = {x, y};
+    if (!InDeviceRect(x, y))
+        return;
+    ShowSoftwareCursor(false);
+    GenPoint world(x, y);
+    const bool converted = mapping->DeviceToWorld(&world);
+    ViewTool* tool = viewDesign ? viewDesign->GetViewTool() : nullptr;
+    const bool inside = InsideWorkspace(world, converted);
+    SnapFor(tool, &world);
+    if (tool)
+        tool->OnLButtonDblClk(world, inside);
+    ShowSoftwareCursor(true);
+}
+
+void AView::OnRButtonDblClk(int x, int y)
+{
+    pointer = {x, y};
+    if (!InDeviceRect(x, y))
+        return;
+    ShowSoftwareCursor(false);
+    GenPoint world(x, y);
+    const bool converted = mapping->DeviceToWorld(&world);
+    ViewTool* tool = viewDesign ? viewDesign->GetViewTool() : nullptr;
+    const bool inside = InsideWorkspace(world, converted);
+    SnapFor(tool, &world);
+    if (tool)
+        tool->OnRButtonDblClk(world, inside);
+    ShowSoftwareCursor(true);
+}
+
+void AView::OnRButtonDown(int x, int y)
+{
+    pointer = {x, y};
+    if (!InDeviceRect(x, y))
+        return;
+    ShowSoftwareCursor(false);
+    GenPoint world(x, y);
+    const bool converted = mapping->DeviceToWorld(&world);
+    RightDownDispatch(world, converted);
+    ShowSoftwareCursor(true);
+}
+
+void AView::OnRButtonUp(int x, int y)
+{
+    pointer = {x, y};
+    if (!InDeviceRect(x, y))
+        return;
+    ShowSoftwareCursor(false);
+    GenPoint world(x, y);
+    const bool converted = mapping->DeviceToWorld(&world);
+    RightUpDispatch(world, converted);
+    ShowSoftwareCursor(true);
+}
+
+bool AView::OnKeyDown(int virtualKey, int repeatCount, int flags)
+{
+    if (widget && !widget->isVisible())
+        return true;
+    const KeyEvent event(virtualKey, repeatCount, flags);
+    ViewTool* tool = viewDesign ? viewDesign->GetViewTool() : nullptr;
+    if (tool && tool->OnKeyDown(event))
+        return true;
+    return viewHooks && viewHooks->HandleKey(event);
+}
+
+void AView::ClickAtMouse()
+{
+    if (platform::GetKeyStateSource().IsKeyDown(platform::kVkLeftButton))
+        return;
+    GenPoint world(pointer.x, pointer.y);
+    mapping->DeviceToWorld(&world);
+    if (leftButtonDown)
+        LeftUpDispatch(world, true);
+    else
+        LeftDownDispatch(world, true);
+}
+
+void AView::RightClickAtMouse()
+{
+    if (platform::GetKeyStateSource().IsKeyDown(platform::kVkLeftButton))
+        return;
+    GenPoint world(pointer.x, pointer.y);
+    const bool converted = mapping->DeviceToWorld(&world);
+    RightUpDispatch(world, converted);
+}
+
+void AView::CycleCursorCommand()
+{
+    ACursor::CycleCursorStyle();
+    if (!IsMouseInWorkspace())
+        SetViewCursor(0);
+}
+
+void AView::StepCursor(int dx, int dy, int count)
+{
+    model::GridLinks* grid = viewDesign ? viewDesign->GetGrid() : nullptr;
+    if (!GEN_CHECK(grid != nullptr))
+        return;
+    GenPoint point = viewDesign->GetCursorLocation();
+    grid->SnapToGrid(&point, model::GridLinks::kActiveGrid);
+    for (int i = 0; i < count; ++i)
+        grid->StepPoint(&point, dx, dy, model::GridLinks::kActiveGrid);
+    ACursor::JumpCursorToSnapped(&point);
+}
+
+void AView::SyncCursorToMouse()
+{
+    if (!viewDesign)
+        return;
+    GenPoint world(pointer.x, pointer.y);
+    if (!mapping->DeviceToWorld(&world))
+        return;
+    if (cursorEnabled)
+        if (model::GridLinks* grid = viewDesign->GetGrid())
+            grid->SnapToGrid(&world, model::GridLinks::kActiveGrid);
+    ACursor::SetCursorLocation(pointer.x, pointer.y, &world, false);
+    viewDesign->SetCursorLocation(world);
+    ACursor::HideDrawingCursor();
+    ACursor::ShowDrawingCursor();
+}
+
+void AView::OnDraw(const win::RECT& paintRect)
+{
+    ACursor::HideDrawingCursor();
+    GenPoint a(paintRect.left, paintRect.top);
+    GenPoint b(paintRect.right, paintRect.bottom);
+    mapping->DeviceToWorld(&a);
+    mapping->DeviceToWorld(&b);
+    const GenRect world(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+    ViewTool* tool = viewDesign ? viewDesign->GetViewTool() : nullptr;
+    if (tool)
+        tool->BeginRedraw();
+    ACursor::ShowDrawingCursor();
+    DrawContents(world);
+    ACursor::HideDrawingCursor();
+    if (tool)
+        tool->EndRedraw();
+    ACursor::ShowDrawingCursor();
+}
+
+void AView::Render(QImage* image)
+{
+    if (!image)
+        return;
+    const int w = std::max(1, clientSize.cx);
+    const int h = std::max(1, clientSize.cy);
+    *image = QImage(w, h, QImage::Format_RGB32);
+    const QColor background(static_cast<int>(backgroundColour & 0xFF), static_cast<int>((backgroundColour >> 8) & 0xFF),
+                            static_cast<int>((backgroundColour >> 16) & 0xFF));
+    image->fill(background);
+    OnDraw({0, 0, w, h});
+    QPainter painter(image);
+    if (crosshairShown) {
+        // XOR lines: drawing them again at the same place takes them away.
+        painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+        painter.setPen(QPen(Qt::white, 0));
+        const int x = crosshairPos.x;
+        const int y = crosshairPos.y;
+        const int d = std::max(w, h);
+        if (crosshairStyle == 7 || crosshairStyle == 11) {
+            painter.drawLine(x, 0, x, h - 1);
+            painter.drawLine(0, y, w - 1, y);
+        } else {
+            painter.drawLine(x - d, y - d, x + d, y + d);
+            painter.drawLine(x - d, y + d, x + d, y - d);
+        }
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
+    if (imageShown && cursorEnabled) {
+        const QCursor cursor = CursorOfStyle(cursorImageStyle);
+        const QPixmap pixmap = cursor.pixmap();
+        if (!pixmap.isNull())
+            painter.drawPixmap(imagePos.x - cursor.hotSpot().x(), imagePos.y - cursor.hotSpot().y(), pixmap);
+    }
+}

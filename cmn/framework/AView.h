@@ -1,0 +1,326 @@
+#pragma once
+
+#include "cmn/framework/ACursor.h"
+#include "cmn/framework/FrameWindow.h"
+#include "cmn/framework/KeyEvent.h"
+#include "cmn/framework/ViewTool.h"
+#include "cmn/framework/WinMessages.h"
+#include "cmn/model/objects/DrawPort.h"
+#include "gen/GenPoint.h"
+#include "gen/GenRect.h"
+#include "platform/Document.h"
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+class QImage;
+namespace model {
+class GridLinks;
+}
+
+namespace framework {
+
+// What a view asks of the design it shows.
+class ViewDesign {
+public:
+    virtual ~ViewDesign() = default;
+    // The current tool; null when none.
+    virtual ViewTool* GetViewTool() = 0;
+    // The design's grids (snapping and stepping); null when none.
+    virtual model::GridLinks* GetGrid() = 0;
+    // The workspace's extent; null without a workspace.
+    virtual const GenRect* GetWorkspaceExtent() = 0;
+    virtual int GetCursorStyle() = 0;
+    virtual void SetCursorStyle(int style) = 0;
+    virtual int GetSavedCursorStyle() = 0;
+    virtual void SetSavedCursorStyle(int style) = 0;
+    virtual GenPoint GetCursorLocation() = 0;
+    virtual void SetCursorLocation(const GenPoint& point) = 0;
+    // The design's change counter and the count at the view's last paint.
+    virtual int GetChangeCount() { return 0; }
+    virtual int GetDrawnCount() { return 0; }
+    virtual void SetDrawnCount(int count) { (void)count; }
+    // The extent of the objects on the visible layers; false when there are none.
+    virtual bool GetContentsExtent(GenRect* extent)
+    {
+        (void)extent;
+        return false;
+    }
+};
+
+// The view's mapping between world and device coordinates: the world window shown in
+// the device rectangle, world y upwards and device y downwards. The view's port keeps it.
+class ViewMapping {
+public:
+    virtual ~ViewMapping() = default;
+    virtual bool WorldToDevice(GenPoint* point) = 0;
+    virtual bool DeviceToWorld(GenPoint* point) = 0;
+    virtual GenRect GetWorldWindow() = 0;
+    // `integral`: the scale is rounded to whole world units per pixel.
+    virtual void SetWorldWindow(const GenRect& window, bool integral) = 0;
+    virtual GenRect GetDeviceRect() = 0;
+    virtual void SetDeviceRect(const GenRect& device) = 0;
+    // World units per device pixel for a length of `pixels`.
+    virtual int ScaleLengthToWorld(int pixels) = 0;
+};
+
+// A mapping of its own: one scale for both axes, conversions rounding half away from zero.
+class LinearViewMapping : public ViewMapping {
+public:
+    bool WorldToDevice(GenPoint* point) override;
+    bool DeviceToWorld(GenPoint* point) override;
+    GenRect GetWorldWindow() override { return window; }
+    void SetWorldWindow(const GenRect& window, bool integral) override;
+    GenRect GetDeviceRect() override { return device; }
+    void SetDeviceRect(const GenRect& device) override;
+    int ScaleLengthToWorld(int pixels) override;
+
+private:
+    double Scale() const;
+    GenRect window;
+    GenRect device;
+    bool integral = false;
+};
+
+// Timers of the view (the hover timer), by id; the Qt timers unless a test installs its own.
+class ViewTimers {
+public:
+    virtual ~ViewTimers() = default;
+    virtual bool Start(std::uintptr_t id, int milliseconds, std::function<void()> fire) = 0;
+    virtual void Stop(std::uintptr_t id) = 0;
+};
+
+// The hooks that may take a click before the tool: the view manager's zoom and pan modes,
+// the grid manager's origin pick, the input recorder's pick point, and the key bindings.
+class ViewHooks {
+public:
+    enum GridClick { kGridLeftDown, kGridLeftUp, kGridRightDown, kGridRightUp };
+    virtual ~ViewHooks() = default;
+    virtual bool GridClickHook(GridClick kind, const GenPoint& point)
+    {
+        (void)kind;
+        (void)point;
+        return false;
+    }
+    virtual bool RecorderClickHook(const GenPoint& point)
+    {
+        (void)point;
+        return false;
+    }
+    virtual bool HandleKey(const KeyEvent& event)
+    {
+        (void)event;
+        return false;
+    }
+    // The configuration's modifier switch: the primary key is Shift.
+    virtual bool PrimaryIsShift() { return false; }
+};
+
+}  // namespace framework
+
+// The window in which a design is shown and edited: it owns its port's mapping, keeps the
+// scroll bars on the workspace and turns mouse and key events into calls of the design's
+// current tool, after the click hooks had their say. The pointer position is the view's
+// own (a virtual pointer): mouse events set it, and the cursor jumps move it.
+class AView : public platform::DocumentView {
+public:
+    using ClickHook = std::function<void(const GenPoint& world, int phase)>;
+
+    static constexpr int kScrollMin = 1;
+    static constexpr int kScrollMax = 10000;
+    static constexpr int kHoverMilliseconds = 250;
+
+    AView();
+    virtual ~AView();
+    AView(const AView&) = delete;
+    AView& operator=(const AView&) = delete;
+
+    // The active view, its design and its port; null when none.
+    static AView* GetActive();
+    static void SetActive(AView* view);
+
+    void SetDesign(framework::ViewDesign* design) { viewDesign = design; }
+    framework::ViewDesign* GetDesign() const { return viewDesign; }
+    framework::ViewMapping& Mapping() { return *mapping; }
+    void SetMapping(std::unique_ptr<framework::ViewMapping> own) { mapping = std::move(own); }
+    void SetHooks(framework::ViewHooks* hooks) { viewHooks = hooks; }
+    void SetTimers(framework::ViewTimers* timers) { viewTimers = timers; }
+    // The view manager's click hook (zoom and pan modes); an installed hook consumes clicks.
+    void SetClickHook(ClickHook hook) { clickHook = std::move(hook); }
+    bool HasClickHook() const { return static_cast<bool>(clickHook); }
+    model::DrawPort* GetPort() const { return port; }
+    void SetPort(model::DrawPort* drawPort) { port = drawPort; }
+
+    // The view's widget (made on first use) and its client size.
+    QWidget* GetWidget();
+    win::SIZE GetClientSize() const { return clientSize; }
+
+    virtual void OnContextDeactivate() {}
+    virtual void OnContextActivate() {}
+    virtual void InvalidateView(const win::RECT* deviceRect, bool updateNow);
+    virtual bool RedrawNow();
+    virtual bool ShowSoftwareCursor(bool show);
+
+    // WM_CREATE: 0, or -1 when the view cannot be made.
+    int OnCreate();
+    void OnDestroy();
+    void OnInitialUpdate();
+    void OnActivateView(bool activate);
+    bool MakeActive();
+    void OnSize(int sizeType, int cx, int cy);
+    void ZoomToContents();
+
+    int SetViewCursor(int style);
+    int GetViewCursorStyle() const { return viewCursorStyle; }
+    void ShowScrollBarKind(int kind, bool show);
+    bool IsScrollBarHidden(int kind);
+    void HScrollTo(int position);
+    void VScrollTo(int position);
+    void UpdateHScrollPos(int worldX1);
+    void UpdateVScrollPos(int worldY1);
+    int GetHScrollPos() const { return hScrollPos; }
+    int GetVScrollPos() const { return vScrollPos; }
+    // The step of one page (or line) of the scroll bar along x (horizontal) or y.
+    int ScrollStep(bool page, bool horizontal);
+    void OnHScroll(int code, int position);
+    void OnVScroll(int code, int position);
+    void OnMouseWheel(int delta, int x, int y);
+    // Pans the world window by a world delta, kept in the workspace.
+    virtual void Pan(int dx, int dy);
+    void ClipCursorToView();
+    void ReleaseCursorClip();
+    bool IsCursorClipped() const { return cursorClipped; }
+    unsigned PrimaryModifierFlags();
+    unsigned SecondaryModifierFlags();
+
+    void StepCursor(int dx, int dy, int count);
+    void StepCursorUp() { StepCursor(0, 2, 1); }
+    void StepCursorUpTen() { StepCursor(0, 2, 10); }
+    void StepCursorDown() { StepCursor(0, 1, 1); }
+    void StepCursorDownTen() { StepCursor(0, 1, 10); }
+    void StepCursorLeft() { StepCursor(1, 0, 1); }
+    void StepCursorLeftTen() { StepCursor(1, 0, 10); }
+    void StepCursorRight() { StepCursor(2, 0, 1); }
+    void StepCursorRightTen() { StepCursor(2, 0, 10); }
+    void ScrollLineUp() { OnVScroll(win::SB_PAGEUP, 0); }
+    void ScrollLineDown() { OnVScroll(win::SB_PAGEDOWN, 0); }
+    void ScrollLineLeft() { OnHScroll(win::SB_PAGEUP, 0); }
+    void ScrollLineRight() { OnHScroll(win::SB_PAGEDOWN, 0); }
+    void ClickAtMouse();
+    void RightClickAtMouse();
+    void CycleCursorCommand();
+
+    // Mouse messages at client points, with the key state's buttons and modifiers.
+    void OnMouseMove(int x, int y);
+    void OnLButtonDown(int x, int y);
+    void OnLButtonUp(int x, int y);
+    void OnLButtonDblClk(int x, int y);
+    void OnRButtonDown(int x, int y);
+    void OnRButtonUp(int x, int y);
+    void OnRButtonDblClk(int x, int y);
+    bool OnKeyDown(int virtualKey, int repeatCount, int flags);
+    void OnHoverTimer();
+    bool IsMouseInWorkspace();
+    bool IsHoverTimerRunning() const { return hoverTimerRunning; }
+
+    // The virtual pointer, in client coordinates.
+    win::POINT GetPointer() const { return pointer; }
+    void SetPointer(int x, int y) { pointer = {x, y}; }
+    // The pointer is over this view (WindowFromPoint).
+    void SetPointerOver(bool over) { pointerOver = over; }
+
+    // Paints the view: the tool's redraw brackets around the design's contents in the
+    // world rectangle, then the cross-hair lines and the software cursor.
+    void OnDraw(const win::RECT& paintRect);
+    // Draws the design's contents in the world rectangle; the program's view draws here.
+    virtual void DrawContents(const GenRect& world) { (void)world; }
+    // The view as painted: background, contents, then the cross-hair lines (XOR) and the
+    // software cursor image, at the client size.
+    void Render(QImage* image);
+    // The frame window of the view (its document window); null when none.
+    void SetParentFrame(framework::FrameWindow* frame) { parentFrame = frame; }
+    framework::FrameWindow* GetParentFrame() const { return parentFrame; }
+    // The placement a replaced document's window leaves to this view's frame, applied at
+    // the initial update.
+    void SetSavedPlacement(const framework::WindowPlacement& placement);
+    bool HasSavedPlacement() const { return savedPlacementSet; }
+    const framework::WindowPlacement& GetSavedPlacement() const { return savedPlacement; }
+
+    bool IsLeftButtonDown() const { return leftButtonDown; }
+    bool IsRightButtonDown() const { return rightButtonDown; }
+    win::POINT GetLastMouse() const { return lastMouse; }
+    bool IsImageShown() const { return imageShown; }
+    win::POINT GetImagePos() const { return imagePos; }
+    bool IsCrosshairShown() const { return crosshairShown; }
+    win::POINT GetCrosshairPos() const { return crosshairPos; }
+    int GetCrosshairStyle() const { return crosshairStyle; }
+    void SetTrackingSuspended(bool suspended) { trackingSuspended = suspended; }
+    bool IsTrackingSuspended() const { return trackingSuspended; }
+    bool IsCursorEnabled() const { return cursorEnabled; }
+    int GetCursorImageStyle() const { return cursorImageStyle; }
+    void SetBackgroundColour(COLORREF colour) { backgroundColour = colour; }
+
+private:
+    friend void ACursor::DrawCrosshairLines(AView*, int, int, bool);
+    friend void ACursor::DrawCursorImage(bool, const GenPoint*);
+    friend void ACursor::SetCursorLocation(int, int, const GenPoint*, bool);
+    friend int ACursor::SetCursorStyle(int, AView*);
+    friend bool ACursor::EnableViewCursor(bool);
+    friend bool ACursor::IsViewCursorEnabled();
+    friend bool ACursor::SuspendCursorTracking(bool);
+    friend void ACursor::BeginWaitCursor();
+    friend void ACursor::EndWaitCursor();
+
+    void TrackMouse(int x, int y, bool buttonDown);
+    void CursorMoved(const GenPoint& raw, const GenPoint& snapped, bool changed, bool buttonDown);
+    bool InsideWorkspace(const GenPoint& point, bool converted);
+    void SnapFor(ViewTool* tool, GenPoint* point);
+    void LeftDownDispatch(GenPoint point, bool converted);
+    void LeftUpDispatch(GenPoint point, bool converted);
+    void RightDownDispatch(GenPoint point, bool converted);
+    void RightUpDispatch(GenPoint point, bool converted);
+    void SyncCursorToMouse();
+    bool InDeviceRect(int x, int y);
+    void StartHoverTimer();
+    void StopHoverTimer();
+    void Repaint();
+
+    bool drawDirect = false;
+    model::DrawPort* port = nullptr;
+    std::unique_ptr<framework::ViewMapping> mapping;
+    COLORREF backgroundColour = 0;
+    bool leftButtonDown = false;
+    bool rightButtonDown = false;
+    int viewCursorStyle = -1;
+    win::POINT lastMouse{-1, -1};
+    bool imageShown = false;
+    win::POINT imagePos{-1, -1};
+    win::POINT crosshairPos{-1, -1};
+    bool crosshairShown = false;
+    int crosshairStyle = 0;
+    bool hoverTimerRunning = false;
+    bool trackingSuspended = false;
+    bool hScrollShown = false;
+    bool vScrollShown = false;
+    ClickHook clickHook;
+    bool cursorEnabled = false;
+    bool savedCursorEnabled = false;
+    int cursorImageStyle = -1;
+    int hScrollPos = kScrollMin;
+    int vScrollPos = kScrollMax;
+    bool cursorClipped = false;
+    win::POINT pointer{-1, -1};
+    bool pointerOver = true;
+    win::SIZE clientSize;
+    framework::ViewDesign* viewDesign = nullptr;
+    framework::ViewHooks* viewHooks = nullptr;
+    framework::ViewTimers* viewTimers = nullptr;
+    std::unique_ptr<framework::ViewTimers> ownTimers;
+    std::unique_ptr<framework::ViewHooks> ownHooks;
+    QWidget* widget = nullptr;
+    int wheelRemainder = 0;
+    bool savedPlacementSet = false;
+    framework::WindowPlacement savedPlacement;
+    framework::FrameWindow* parentFrame = nullptr;
+};

@@ -1,0 +1,564 @@
+#include "cmn/framework/DialogControls.h"
+
+#include "cmn/core/AFilenameString.h"
+#include "cmn/framework/ADialog.h"
+#include "platform/CodePage.h"
+#include "platform/QtWindow.h"
+
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace framework {
+namespace {
+
+constexpr const char* kIdProperty = "tirvoControlId";
+constexpr const char* kKindProperty = "tirvoControlKind";
+
+void Tag(QWidget* widget, int id, const char* className)
+{
+    widget->setProperty(kIdProperty, id);
+    widget->setProperty(kKindProperty, className);
+}
+
+// A check box with three states turns, click by click, from unchecked to checked to
+// indeterminate and back to unchecked.
+class ThreeStateBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+
+protected:
+    void nextCheckState() override
+    {
+        if (!isTristate()) {
+            QCheckBox::nextCheckState();
+            return;
+        }
+        switch (checkState()) {
+        case Qt::Unchecked:
+            setCheckState(Qt::Checked);
+            break;
+        case Qt::Checked:
+            setCheckState(Qt::PartiallyChecked);
+            break;
+        default:
+            setCheckState(Qt::Unchecked);
+        }
+    }
+};
+
+int ScrollCode(int action)
+{
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+        return win::SB_LINEDOWN;
+    case QAbstractSlider::SliderSingleStepSub:
+        return win::SB_LINEUP;
+    case QAbstractSlider::SliderPageStepAdd:
+        return win::SB_PAGEDOWN;
+    case QAbstractSlider::SliderPageStepSub:
+        return win::SB_PAGEUP;
+    case QAbstractSlider::SliderToMinimum:
+        return win::SB_TOP;
+    case QAbstractSlider::SliderToMaximum:
+        return win::SB_BOTTOM;
+    default:
+        return win::SB_THUMBTRACK;
+    }
+}
+
+QWidget* MakeControl(QWidget* parent, const resources::ControlTemplate& c, const ControlEvents& events)
+{
+    const QString text = platform::ToQString(c.text);
+    const int id = c.id;
+    auto command = events.command;
+    switch (c.kind) {
+    case resources::ControlKind::Button: {
+        auto* button = new QPushButton(text, parent);
+        button->setAutoDefault(false);
+        button->setProperty("tirvoDefault", (c.flags & resources::kDefault) != 0);
+        QObject::connect(button, &QPushButton::clicked, button,
+                         [command, id, button] { command(id, win::BN_CLICKED, button); });
+        Tag(button, id, "Button");
+        return button;
+    }
+    case resources::ControlKind::CheckBox: {
+        auto* box = new ThreeStateBox(text, parent);
+        box->setTristate((c.flags & resources::kTriState) != 0);
+        QObject::connect(box, &QCheckBox::clicked, box, [command, id, box] { command(id, win::BN_CLICKED, box); });
+        Tag(box, id, "Button");
+        return box;
+    }
+    case resources::ControlKind::Radio: {
+        auto* radio = new QRadioButton(text, parent);
+        radio->setAutoExclusive(false);
+        QObject::connect(radio, &QRadioButton::clicked, radio,
+                         [command, id, radio] { command(id, win::BN_CLICKED, radio); });
+        Tag(radio, id, "Button");
+        return radio;
+    }
+    case resources::ControlKind::Edit: {
+        auto* edit = new QLineEdit(text, parent);
+        edit->setReadOnly((c.flags & resources::kReadOnly) != 0);
+        QObject::connect(edit, &QLineEdit::textChanged, edit,
+                         [command, id, edit] { command(id, win::EN_CHANGE, edit); });
+        Tag(edit, id, "Edit");
+        return edit;
+    }
+    case resources::ControlKind::Static: {
+        auto* label = new StaticControl(parent);
+        label->setText(text);
+        Tag(label, id, "Static");
+        return label;
+    }
+    case resources::ControlKind::GroupBox: {
+        auto* group = new QGroupBox(text, parent);
+        Tag(group, id, "Button");
+        return group;
+    }
+    case resources::ControlKind::Frame: {
+        auto* frame = new QFrame(parent);
+        Tag(frame, id, "Static");
+        return frame;
+    }
+    case resources::ControlKind::ComboBox: {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable((c.flags & resources::kDropList) == 0);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        QObject::connect(combo, &QComboBox::activated, combo,
+                         [command, id, combo] { command(id, win::CBN_SELCHANGE, combo); });
+        if (QLineEdit* edit = combo->lineEdit()) {
+            edit->setProperty(kKindProperty, "Edit");
+            QObject::connect(edit, &QLineEdit::textEdited, combo,
+                             [command, id, combo] { command(id, win::CBN_EDITCHANGE, combo); });
+        }
+        Tag(combo, id, "ComboBox");
+        return combo;
+    }
+    case resources::ControlKind::ListBox: {
+        auto* list = new QListWidget(parent);
+        list->setSelectionMode((c.flags & resources::kMultiSel) ? QAbstractItemView::MultiSelection
+                                                                : QAbstractItemView::SingleSelection);
+        QObject::connect(list, &QListWidget::itemSelectionChanged, list,
+                         [command, id, list] { command(id, win::LBN_SELCHANGE, list); });
+        QObject::connect(list, &QListWidget::itemDoubleClicked, list,
+                         [command, id, list] { command(id, win::LBN_DBLCLK, list); });
+        Tag(list, id, "ListBox");
+        return list;
+    }
+    case resources::ControlKind::ListView: {
+        auto* view = new QTreeWidget(parent);
+        view->setRootIsDecorated(false);
+        view->setColumnCount(1);
+        view->setHeaderLabels({text});
+        view->setSelectionMode((c.flags & resources::kSingleSel) ? QAbstractItemView::SingleSelection
+                                                                 : QAbstractItemView::ExtendedSelection);
+        view->setProperty("tirvoSingleSel", (c.flags & resources::kSingleSel) != 0);
+        view->setProperty("tirvoOwnerData", (c.flags & resources::kOwnerData) != 0);
+        auto notify = events.notify;
+        QObject::connect(view, &QTreeWidget::itemSelectionChanged, view, [notify, id, view] {
+            win::NMHDR header{platform::HandleOf(view), static_cast<std::uintptr_t>(id), win::LVN_ITEMCHANGED};
+            notify(&header);
+        });
+        QObject::connect(view, &QTreeWidget::itemActivated, view, [notify, id, view] {
+            win::NMHDR header{platform::HandleOf(view), static_cast<std::uintptr_t>(id), win::LVN_ITEMACTIVATE};
+            notify(&header);
+        });
+        Tag(view, id, "SysListView32");
+        return view;
+    }
+    case resources::ControlKind::ScrollBar: {
+        const bool vertical = (c.flags & resources::kVertical) != 0;
+        auto* bar = new QScrollBar(vertical ? Qt::Vertical : Qt::Horizontal, parent);
+        auto scroll = events.scroll;
+        QObject::connect(bar, &QScrollBar::actionTriggered, bar, [scroll, vertical, bar](int action) {
+            scroll(vertical, ScrollCode(action), bar->sliderPosition(), bar);
+        });
+        QObject::connect(bar, &QScrollBar::sliderReleased, bar, [scroll, vertical, bar] {
+            scroll(vertical, win::SB_THUMBPOSITION, bar->sliderPosition(), bar);
+            scroll(vertical, win::SB_ENDSCROLL, 0, bar);
+        });
+        Tag(bar, id, "ScrollBar");
+        return bar;
+    }
+    case resources::ControlKind::TabStrip: {
+        // The notification names the strip itself as the control window.
+        auto self = std::make_shared<TabStrip*>(nullptr);
+        auto* tabs = new TabStrip(parent, [command, id, self](int code) { command(id, code, *self); });
+        *self = tabs;
+        Tag(tabs, id, "TabStrip");
+        return tabs;
+    }
+    }
+    return nullptr;
+}
+
+// Measures with the font of a widget, for path abbreviation.
+class WidgetMeasure : public platform::TextMeasure {
+public:
+    explicit WidgetMeasure(const QFontMetrics& metrics) : m_metrics(metrics) {}
+    int Width(std::string_view text) const override
+    {
+        return m_metrics.horizontalAdvance(platform::ToQString(text));
+    }
+
+private:
+    const QFontMetrics& m_metrics;
+};
+
+}  // namespace
+
+int ControlId(const QWidget* widget)
+{
+    if (!widget)
+        return -1;
+    const QVariant id = widget->property(kIdProperty);
+    return id.isValid() ? id.toInt() : -1;
+}
+
+QWidget* FindControl(const QWidget* root, int id)
+{
+    if (!root)
+        return nullptr;
+    const QList<QWidget*> children = root->findChildren<QWidget*>();
+    for (QWidget* child : children)
+        if (ControlId(child) == id)
+            return child;
+    return nullptr;
+}
+
+const char* ControlClassName(const QWidget* control)
+{
+    if (!control)
+        return "";
+    static const char* const kNames[] = {"Button",    "Edit",     "Static",         "ComboBox",
+                                         "ListBox",   "SysListView32", "ScrollBar", "TabStrip",
+                                         "msctls_updown32"};
+    const QByteArray kind = control->property(kKindProperty).toByteArray();
+    for (const char* name : kNames)
+        if (kind == name)
+            return name;
+    return "";
+}
+
+QWidget* ComboEditChild(QWidget* combo)
+{
+    auto* box = qobject_cast<QComboBox*>(combo);
+    return box ? box->lineEdit() : nullptr;
+}
+
+std::vector<QWidget*> CreateControls(QWidget* parent, const resources::DialogTemplate& dialogTemplate, int dx,
+                                     int dy, bool hidden, const ControlEvents& events)
+{
+    std::vector<QWidget*> made;
+    for (const resources::ControlTemplate& c : dialogTemplate.controls) {
+        QWidget* control = MakeControl(parent, c, events);
+        if (!control)
+            continue;
+        control->setGeometry(c.x + dx, c.y + dy, c.width, c.height);
+        control->setEnabled((c.flags & resources::kDisabled) == 0);
+        control->setVisible(!hidden && (c.flags & resources::kHidden) == 0);
+        made.push_back(control);
+    }
+    return made;
+}
+
+// --- SpinButton ---
+
+SpinButton::SpinButton(QWidget* parent, int id, std::function<void(win::NMHDR*)> notify)
+    : QWidget(parent), m_notify(std::move(notify))
+{
+    Tag(this, id, "msctls_updown32");
+}
+
+void SpinButton::Click(int delta)
+{
+    win::NMUPDOWN change;
+    change.hdr = {platform::HandleOf(this), static_cast<std::uintptr_t>(ControlId(this)), win::UDN_DELTAPOS};
+    change.iPos = m_position;
+    change.iDelta = delta;
+    m_notify(&change.hdr);
+}
+
+void SpinButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().button());
+    painter.drawLine(0, height() / 2, width(), height() / 2);
+}
+
+void SpinButton::mousePressEvent(QMouseEvent* event)
+{
+    Click(event->position().y() < height() / 2.0 ? 1 : -1);
+}
+
+// --- StaticControl ---
+
+void StaticControl::SetMode(Mode mode)
+{
+    m_mode = mode;
+    update();
+}
+
+QString StaticControl::ShownText() const
+{
+    const QFontMetrics metrics(font());
+    switch (m_mode) {
+    case Mode::Plain:
+        return text();
+    case Mode::Ellipsis:
+        return metrics.elidedText(text(), Qt::ElideRight, contentsRect().width());
+    case Mode::Path: {
+        const std::string path = platform::FromQString(text()).substr(0, 259);
+        const WidgetMeasure measure(metrics);
+        const CString shown = AFilenameString(path.c_str()).AbbreviateToWidth(contentsRect().width(), measure);
+        return platform::ToQString(shown.GetString());
+    }
+    }
+    return text();
+}
+
+void StaticControl::paintEvent(QPaintEvent* event)
+{
+    if (m_mode == Mode::Plain) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().button());
+    painter.setPen(palette().windowText().color());
+    painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ShownText());
+}
+
+// --- TabStrip ---
+
+TabStrip::TabStrip(QWidget* parent, std::function<void(int code)> notify) : QWidget(parent), m_notify(std::move(notify))
+{
+}
+
+win::LRESULT TabStrip::SendMessage(unsigned message, win::WPARAM wParam, win::LPARAM lParam)
+{
+    const int index = static_cast<int>(static_cast<std::intptr_t>(wParam));
+    const bool valid = index >= 0 && index < Count();
+    switch (message) {
+    case kGetCurrent:
+        return m_current;
+    case kSelect:
+        if (!valid || !m_tabs[index].enabled)
+            return 0;
+        m_current = index;
+        update();
+        return 1;
+    case kAppend:
+        m_tabs.push_back({lParam ? reinterpret_cast<const char*>(lParam) : "", true});
+        if (m_current < 0)
+            m_current = 0;
+        update();
+        return Count() - 1;
+    case kIsEnabled:
+        return valid && m_tabs[index].enabled ? 1 : 0;
+    case kEnable:
+        if (valid)
+            m_tabs[index].enabled = lParam != 0;
+        update();
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void TabStrip::UserSelect(int index)
+{
+    if (index < 0 || index >= Count() || index == m_current || !m_tabs[index].enabled)
+        return;
+    m_notify(kChanging);
+    m_current = index;
+    update();
+    m_notify(kChanged);
+}
+
+std::string TabStrip::TabText(int index) const
+{
+    return index >= 0 && index < Count() ? m_tabs[index].text : std::string();
+}
+
+int TabStrip::TabAt(int x) const
+{
+    if (m_tabs.empty() || width() <= 0)
+        return -1;
+    const int tabWidth = width() / Count();
+    return tabWidth > 0 ? std::min(x / tabWidth, Count() - 1) : -1;
+}
+
+void TabStrip::paintEvent(QPaintEvent*)
+{
+    if (m_tabs.empty())
+        return;
+    QPainter painter(this);
+    const int tabWidth = width() / Count();
+    for (int i = 0; i < Count(); ++i) {
+        const QRect box(i * tabWidth, 0, tabWidth - 1, height() - 1);
+        painter.fillRect(box, i == m_current ? palette().base() : palette().button());
+        painter.setPen(m_tabs[i].enabled ? palette().windowText().color() : palette().mid().color());
+        painter.drawRect(box);
+        painter.drawText(box, Qt::AlignCenter, platform::ToQString(m_tabs[i].text));
+    }
+}
+
+void TabStrip::mousePressEvent(QMouseEvent* event)
+{
+    UserSelect(TabAt(static_cast<int>(event->position().x())));
+}
+
+// --- DialogWindow ---
+
+DialogWindow::DialogWindow(ADialog& dialog, QWidget* parent) : QDialog(parent), m_dialog(&dialog) {}
+
+win::LRESULT DialogWindow::Send(unsigned message, win::WPARAM wParam, win::LPARAM lParam)
+{
+    return m_dialog ? m_dialog->WindowProc(message, wParam, lParam) : 0;
+}
+
+void DialogWindow::SendCommand(int id)
+{
+    QWidget* control = FindControl(this, id);
+    Send(win::WM_COMMAND, win::MakeWParam(id, win::BN_CLICKED),
+                        reinterpret_cast<win::LPARAM>(platform::HandleOf(control)));
+}
+
+void DialogWindow::PressEnter()
+{
+    int id = win::IDOK;
+    if (auto* focused = qobject_cast<QPushButton*>(focusWidget()); focused && ControlId(focused) > 0) {
+        id = ControlId(focused);
+    } else {
+        for (QPushButton* button : findChildren<QPushButton*>())
+            if (button->property("tirvoDefault").toBool() && ControlId(button) > 0)
+                id = ControlId(button);
+    }
+    SendCommand(id);
+}
+
+void DialogWindow::PressEscape()
+{
+    SendCommand(win::IDCANCEL);
+}
+
+void DialogWindow::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        PressEscape();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        PressEnter();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void DialogWindow::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    // Unhandled, closing the window is the Cancel command.
+    if (Send(win::WM_CLOSE, 0, 0) == 0)
+        PressEscape();
+}
+
+void DialogWindow::reject()
+{
+    PressEscape();
+}
+
+void DialogWindow::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ActivationChange)
+        Send(win::WM_NCACTIVATE, isActiveWindow() ? 1 : 0, 0);
+    QDialog::changeEvent(event);
+}
+
+void DialogWindow::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    Send(win::WM_SIZE, 0, static_cast<win::LPARAM>(win::MakeWParam(width(), height())));
+}
+
+namespace {
+
+win::LPARAM PointParam(const QMouseEvent* event)
+{
+    const QPoint p = event->position().toPoint();
+    return static_cast<win::LPARAM>(win::MakeWParam(p.x(), p.y()));
+}
+
+}  // namespace
+
+void DialogWindow::mousePressEvent(QMouseEvent* event)
+{
+    const unsigned message = event->button() == Qt::RightButton ? win::WM_RBUTTONDOWN : win::WM_LBUTTONDOWN;
+    if (Send(message, 0, PointParam(event)) == 0)
+        QDialog::mousePressEvent(event);
+}
+
+void DialogWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    const unsigned message = event->button() == Qt::RightButton ? win::WM_RBUTTONUP : win::WM_LBUTTONUP;
+    if (Send(message, 0, PointParam(event)) == 0)
+        QDialog::mouseReleaseEvent(event);
+}
+
+void DialogWindow::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    const unsigned message = event->button() == Qt::RightButton ? win::WM_RBUTTONDBLCLK : win::WM_LBUTTONDBLCLK;
+    if (Send(message, 0, PointParam(event)) == 0)
+        QDialog::mouseDoubleClickEvent(event);
+}
+
+void DialogWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (Send(win::WM_MOUSEMOVE, 0, PointParam(event)) == 0)
+        QDialog::mouseMoveEvent(event);
+}
+
+void DialogWindow::paintEvent(QPaintEvent* event)
+{
+    if (Send(win::WM_PAINT, 0, 0) == 0)
+        QDialog::paintEvent(event);
+}
+
+bool DialogWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* control = qobject_cast<QWidget*>(watched);
+        ToolTipRequest request;
+        request.controlId = ControlId(control);
+        request.byWindow = true;
+        win::LRESULT result = 0;
+        if (m_dialog && m_dialog->OnNeedToolTipText(&request, &result) && !request.text.empty())
+            control->setToolTip(platform::ToQString(request.text));
+        else
+            control->setToolTip(QString());
+        return false;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+}  // namespace framework

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "cmn/framework/ResourceLibrary.h"
+#include "cmn/framework/WinMessages.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class ADialog;
+
+// The Qt widgets behind the framework's dialogs: controls built from dialog templates and
+// addressed by control id, the spin button, the statics that shorten their text, the tab
+// strip of property sheets and the dialog window that turns Qt events into messages.
+namespace framework {
+
+// Where a control's events go: WM_COMMAND (id, code, control), WM_NOTIFY and the scroll
+// messages of scroll-bar controls.
+struct ControlEvents {
+    std::function<void(int id, int code, QWidget* control)> command;
+    std::function<void(win::NMHDR* header)> notify;
+    std::function<void(bool vertical, int code, int position, QWidget* control)> scroll;
+};
+
+// The control id of a widget made from a template; -1 for any other widget.
+int ControlId(const QWidget* widget);
+// The first control with the id below `root`; null when none.
+QWidget* FindControl(const QWidget* root, int id);
+// The window class a control answers to: "Button", "Edit", "Static", "ComboBox",
+// "ListBox", "SysListView32", "ScrollBar", "TabStrip", "msctls_updown32"; "" otherwise.
+const char* ControlClassName(const QWidget* control);
+// The edit field of a combo box ("edit" class); null for a drop-down list.
+QWidget* ComboEditChild(QWidget* combo);
+
+// Builds the template's controls as children of `parent`, moved by (dx, dy), hidden when
+// asked. Changes made by the program send no selection notifications; changes made by
+// the user (or a driver acting for the user) do, as the system's controls do.
+std::vector<QWidget*> CreateControls(QWidget* parent, const resources::DialogTemplate& dialogTemplate, int dx,
+                                     int dy, bool hidden, const ControlEvents& events);
+
+// An up-down control beside an edit: each click asks the dialog with UDN_DELTAPOS.
+class SpinButton : public QWidget {
+public:
+    SpinButton(QWidget* parent, int id, std::function<void(win::NMHDR*)> notify);
+    // A click as the user makes it: +1 up, -1 down.
+    void Click(int delta);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    std::function<void(win::NMHDR*)> m_notify;
+    int m_position = 0;
+};
+
+// A static control; a path static shortens the path to its width keeping the file name,
+// an ellipsis static cuts its text with "...".
+class StaticControl : public QLabel {
+public:
+    enum class Mode { Plain, Path, Ellipsis };
+    explicit StaticControl(QWidget* parent) : QLabel(parent) {}
+    void SetMode(Mode mode);
+    Mode GetMode() const { return m_mode; }
+    // The text as painted in the current width.
+    QString ShownText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Mode m_mode = Mode::Plain;
+};
+
+// The tab strip of property sheets, driven by messages:
+//   WM_USER+11 current tab; WM_USER+12 select tab wParam (non-zero on success);
+//   WM_USER+15 append a tab (lParam: the text); WM_USER+17 1 when tab wParam is enabled;
+//   WM_USER+18 enable (lParam 1) or disable (0) tab wParam.
+// A tab chosen by the user sends the owner WM_COMMAND(id, 3) before and (id, 2) after
+// the change; a tab selected by message sends nothing.
+class TabStrip : public QWidget {
+public:
+    static constexpr unsigned kGetCurrent = win::WM_USER + 11;
+    static constexpr unsigned kSelect = win::WM_USER + 12;
+    static constexpr unsigned kAppend = win::WM_USER + 15;
+    static constexpr unsigned kIsEnabled = win::WM_USER + 17;
+    static constexpr unsigned kEnable = win::WM_USER + 18;
+    static constexpr int kChanging = 3;
+    static constexpr int kChanged = 2;
+
+    TabStrip(QWidget* parent, std::function<void(int code)> notify);
+    win::LRESULT SendMessage(unsigned message, win::WPARAM wParam, win::LPARAM lParam);
+    // The user chooses a tab; a disabled or the current tab changes nothing.
+    void UserSelect(int index);
+    int Count() const { return static_cast<int>(m_tabs.size()); }
+    std::string TabText(int index) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    struct Tab {
+        std::string text;
+        bool enabled = true;
+    };
+    int TabAt(int x) const;
+
+    std::function<void(int)> m_notify;
+    std::vector<Tab> m_tabs;
+    int m_current = -1;
+};
+
+// The window of an ADialog: keys, closing, activation, sizes and mouse events become the
+// dialog's messages.
+class DialogWindow : public QDialog {
+public:
+    DialogWindow(ADialog& dialog, QWidget* parent);
+    // The dialog lets go of its window: later events reach nobody.
+    void Detach() { m_dialog = nullptr; }
+    // Enter and Escape as IsDialogMessage handles them.
+    void PressEnter();
+    void PressEscape();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SendCommand(int id);
+    win::LRESULT Send(unsigned message, win::WPARAM wParam, win::LPARAM lParam);
+    ADialog* m_dialog;
+};
+
+}  // namespace framework

@@ -1,0 +1,139 @@
+#include "cmn/framework/DlgPages.h"
+
+#include "cmn/framework/ADialog.h"
+#include "cmn/framework/ResourceLibrary.h"
+
+#include <QWidget>
+
+namespace {
+
+void Notify(DlgPageSet& set, int code, int key)
+{
+    set.dialog->WindowProc(win::WM_COMMAND, win::MakeWParam(set.commandId, code), key);
+}
+
+void DestroyControls(DlgPageEntry& page)
+{
+    for (QWidget* control : page.controls) {
+        control->hide();
+        control->deleteLater();
+        // Gone at once for control lookups, whatever Qt still has queued.
+        control->setParent(nullptr);
+    }
+    page.controls.clear();
+    page.hasControls = false;
+}
+
+bool MakeControls(DlgPageSet& set, DlgPageEntry& page)
+{
+    const resources::DialogTemplate* pageTemplate =
+        resources::FindDialogTemplate(static_cast<int>(page.templateId & 0xFFFF));
+    QWidget* frame = set.dialog->GetControl(set.frameControlId);
+    if (!pageTemplate || !frame)
+        return false;
+    const QPoint origin = frame->geometry().topLeft();
+    page.controls = set.dialog->CreateTemplateControls(*pageTemplate, origin.x(), origin.y(), true);
+    page.hasControls = true;
+    return true;
+}
+
+void ApplyKeepLimits(DlgPageSet& set)
+{
+    if (set.keepCount <= 0 || set.keepThreshold < set.keepCount)
+        return;
+    int withControls = 0;
+    for (const DlgPageEntry& page : set.pages)
+        withControls += page.hasControls ? 1 : 0;
+    if (withControls <= set.keepThreshold)
+        return;
+    for (int i = 0; i < static_cast<int>(set.pages.size()) && withControls > set.keepCount; ++i) {
+        DlgPageEntry& page = set.pages[static_cast<std::size_t>(i)];
+        if (i == set.current || !page.hasControls || !(page.flags & kDlgPageDiscardable))
+            continue;
+        Notify(set, 2, page.key);
+        DestroyControls(page);
+        --withControls;
+    }
+}
+
+}  // namespace
+
+bool DlgPagesInit(DlgPageSet* set, int commandId, ADialog* dialog, int frameControlId, int flags)
+{
+    // Sheets set up their pages before their window exists: the window is looked up
+    // when a page is shown.
+    if (!set || !dialog || (dialog->GetWindow() && !dialog->GetControl(frameControlId)))
+        return false;
+    *set = DlgPageSet{};
+    set->commandId = commandId;
+    set->dialog = dialog;
+    set->frameControlId = frameControlId;
+    set->flags = flags;
+    return true;
+}
+
+int DlgPagesAdd(DlgPageSet* set, unsigned templateId, int key, int flags)
+{
+    if (!set || !set->dialog || templateId == 0 || !resources::FindDialogTemplate(static_cast<int>(templateId & 0xFFFF)))
+        return 0;
+    DlgPageEntry page;
+    page.key = key;
+    page.templateId = templateId;
+    page.flags = flags;
+    set->pages.push_back(page);
+    if (flags & kDlgPageCreateNow) {
+        if (MakeControls(*set, set->pages.back()))
+            Notify(*set, 1, key);
+    }
+    return static_cast<int>(set->pages.size());
+}
+
+bool DlgPagesSelect(DlgPageSet* set, int key)
+{
+    if (!set)
+        return false;
+    int index = -1;
+    for (int i = 0; i < static_cast<int>(set->pages.size()); ++i)
+        if (set->pages[static_cast<std::size_t>(i)].key == key)
+            index = i;
+    if (index < 0)
+        return false;
+    if (index == set->current)
+        return true;
+    if (set->current >= 0) {
+        for (QWidget* control : set->pages[static_cast<std::size_t>(set->current)].controls)
+            control->hide();
+    }
+    set->current = index;
+    DlgPageEntry& page = set->pages[static_cast<std::size_t>(index)];
+    if (!page.hasControls && MakeControls(*set, page)) {
+        Notify(*set, 1, key);
+        ApplyKeepLimits(*set);
+    }
+    // The notifications may have changed the table: look the page up again.
+    for (QWidget* control : set->pages[static_cast<std::size_t>(index)].controls)
+        control->show();
+    Notify(*set, 1, key);
+    if (QWidget* window = set->dialog->GetWindow())
+        window->update();
+    return true;
+}
+
+void DlgPagesSetOrigin(DlgPageSet* set, int keepCount, int threshold)
+{
+    if (!set)
+        return;
+    set->keepCount = keepCount;
+    set->keepThreshold = threshold;
+    ApplyKeepLimits(*set);
+}
+
+void DlgPagesFree(DlgPageSet* set)
+{
+    if (!set)
+        return;
+    for (DlgPageEntry& page : set->pages)
+        DestroyControls(page);
+    set->pages.clear();
+    set->current = -1;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <vector>
+
+class ADialog;
+class QWidget;
+
+// Page sets: pages whose controls come from dialog templates and live in one dialog
+// window, inside the rectangle of a placeholder control. A page's controls are made when
+// it is first shown; the dialog hears WM_COMMAND(command id, 1, key) when they were made
+// and when the page is shown, and WM_COMMAND(command id, 2, key) before they are destroyed.
+struct DlgPageEntry {
+    int key = 0;
+    unsigned templateId = 0;
+    int flags = 0;
+    bool hasControls = false;
+    std::vector<QWidget*> controls;
+};
+
+struct DlgPageSet {
+    int commandId = 0;
+    ADialog* dialog = nullptr;
+    int frameControlId = 0;
+    int flags = 0;
+    std::vector<DlgPageEntry> pages;
+    // Index of the page shown; -1 for none.
+    int current = -1;
+    int keepCount = 0;
+    int keepThreshold = 0;
+};
+
+// Page flags: 1 the page's controls may be destroyed while it is hidden; 2 its controls
+// are made at once (hidden).
+constexpr int kDlgPageDiscardable = 1;
+constexpr int kDlgPageCreateNow = 2;
+
+// False when the set or the dialog is null, or the dialog's window lacks the frame
+// control. A dialog may set up its page sets before its window exists.
+bool DlgPagesInit(DlgPageSet* set, int commandId, ADialog* dialog, int frameControlId, int flags);
+// The new page count; 0 when the set or the template id is missing or the template
+// cannot be found.
+int DlgPagesAdd(DlgPageSet* set, unsigned templateId, int key, int flags);
+// Shows the page `key`; false when no page has that key.
+bool DlgPagesSelect(DlgPageSet* set, int key);
+// At most `keepCount` pages keep their controls once more than `threshold` have them.
+void DlgPagesSetOrigin(DlgPageSet* set, int keepCount, int threshold);
+// Destroys every page's controls and forgets the pages.
+void DlgPagesFree(DlgPageSet* set);

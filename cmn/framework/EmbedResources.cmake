@@ -1,0 +1,27 @@
+# Writes OUTPUT, a C++ source that embeds the resource files INPUTS (separated by "|",
+# named relative to ROOT) as byte arrays for cmn/framework/ResourceLibrary.cpp.
+string(REPLACE "|" ";" inputs "${INPUTS}")
+set(arrays "")
+set(entries "")
+set(index 0)
+foreach(input IN LISTS inputs)
+  if(input STREQUAL "")
+    continue()
+  endif()
+  file(READ "${input}" hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  file(RELATIVE_PATH name "${ROOT}" "${input}")
+  string(APPEND arrays "const unsigned char kFile${index}[] = {${bytes}0};\n")
+  string(APPEND entries "    {\"${name}\", kFile${index}, sizeof kFile${index} - 1},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+string(APPEND entries "    {nullptr, nullptr, 0},\n")
+file(WRITE "${OUTPUT}.tmp"
+  "// Generated from the resource files; do not edit.\n"
+  "#include \"cmn/framework/ResourceLibrary.h\"\n\n"
+  "namespace resources {\nnamespace {\n${arrays}}  // namespace\n\n"
+  "extern const ResourceSource kResourceSources[] = {\n${entries}};\n"
+  "extern const std::size_t kResourceSourceCount = ${index};\n\n"
+  "}  // namespace resources\n")
+file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.tmp")

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The resource library: dialog templates, menus and cursors of the suite's windows, by
+// numeric id (cursors by name). The texts of string ids stay in the string table.
+//
+// Each area keeps its resources in files "<area>/resources/*.dlg", which the build
+// embeds into the framework. A file is UTF-8 text, one statement a line (CR LF, LF or
+// CR); '#' starts a comment line. Words are separated by blanks; a text is in double
+// quotes, where \\ \" stand for themselves and \xHH for the byte HH.
+//
+//     DIALOG 203 "Title" <width> <height>
+//       CONTROL <id> <kind> "text" <x> <y> <width> <height> [flag ...]
+//     END
+//     MENU 310
+//       ITEM <command id> "text"
+//       SEPARATOR
+//       POPUP "text" ... END
+//     END
+//     CURSOR "name" <hot spot x> <hot spot y>
+//       ROW "...XX..."        (one row of pixels: X black, O white, . clear)
+//     END
+//
+// Control kinds: BUTTON, CHECKBOX, RADIO, EDIT, STATIC, GROUPBOX, FRAME, COMBOBOX,
+// LISTBOX, LISTVIEW, SCROLLBAR, TABSTRIP. Flags: DEFAULT (the default push button),
+// TRISTATE, READONLY, DROPLIST (a combo box without an edit field), MULTISEL,
+// SINGLESEL, OWNERDATA, VERTICAL, HIDDEN, DISABLED. Coordinates are pixels.
+namespace resources {
+
+enum class ControlKind {
+    Button,
+    CheckBox,
+    Radio,
+    Edit,
+    Static,
+    GroupBox,
+    Frame,
+    ComboBox,
+    ListBox,
+    ListView,
+    ScrollBar,
+    TabStrip,
+};
+
+enum ControlFlag : unsigned {
+    kDefault = 1u << 0,
+    kTriState = 1u << 1,
+    kReadOnly = 1u << 2,
+    kDropList = 1u << 3,
+    kMultiSel = 1u << 4,
+    kSingleSel = 1u << 5,
+    kOwnerData = 1u << 6,
+    kVertical = 1u << 7,
+    kHidden = 1u << 8,
+    kDisabled = 1u << 9,
+};
+
+struct ControlTemplate {
+    int id = 0;
+    ControlKind kind = ControlKind::Static;
+    std::string text;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    unsigned flags = 0;
+};
+
+struct DialogTemplate {
+    int id = 0;
+    std::string title;
+    int width = 0;
+    int height = 0;
+    std::vector<ControlTemplate> controls;
+};
+
+// One entry of a menu: a command, a separator (command id 0, no text) or a sub-menu.
+struct MenuEntry {
+    int commandId = 0;
+    std::string text;
+    bool separator = false;
+    std::vector<MenuEntry> popup;
+    bool isPopup = false;
+};
+
+struct MenuTemplate {
+    int id = 0;
+    std::vector<MenuEntry> entries;
+};
+
+// Rows of 'X' (black), 'O' (white) and '.' (clear) pixels, all rows of one width.
+struct CursorTemplate {
+    std::string name;
+    int hotX = 0;
+    int hotY = 0;
+    std::vector<std::string> rows;
+};
+
+struct Library {
+    std::vector<DialogTemplate> dialogs;
+    std::vector<MenuTemplate> menus;
+    std::vector<CursorTemplate> cursors;
+};
+
+// Reads one file into `library`, appending what is wrong to `problems` ("<name>:<line>: <what>").
+// A statement that cannot be read is skipped with the rest of its block.
+void ParseResourceFile(std::string_view name, std::string_view bytes, Library& library,
+                       std::vector<std::string>& problems);
+
+// Adds a further file to the library (a program's own resources, a test's templates).
+// The library keeps the first entry of an id.
+void AddResourceFile(std::string_view name, std::string_view bytes);
+
+// The embedded library, read on first use.
+const DialogTemplate* FindDialogTemplate(int id);
+const MenuTemplate* FindMenu(int id);
+// Names compare ignoring ASCII case.
+const CursorTemplate* FindCursor(std::string_view name);
+const std::vector<std::string>& ResourceProblems();
+
+// The embedded files; the build generates the list of them.
+struct ResourceSource {
+    const char* name;
+    const unsigned char* bytes;
+    std::size_t size;
+};
+
+extern const ResourceSource kResourceSources[];
+extern const std::size_t kResourceSourceCount;
+
+}  // namespace resources

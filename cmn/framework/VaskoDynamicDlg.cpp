@@ -1,0 +1,71 @@
+#include "cmn/framework/VaskoDynamicDlg.h"
+
+#include <QWidget>
+
+VaskoDynamicDlg::VaskoDynamicDlg(unsigned templateId, platform::WindowHandle parent) : ADialog(templateId, parent) {}
+
+VaskoDynamicDlg::~VaskoDynamicDlg()
+{
+    FreeAreas();
+}
+
+DlgPageSet* VaskoDynamicDlg::FindArea(int areaId)
+{
+    for (const auto& area : areas)
+        if (area->commandId == areaId)
+            return area.get();
+    return nullptr;
+}
+
+bool VaskoDynamicDlg::AddArea(int areaId, int frameControlId)
+{
+    auto area = std::make_unique<DlgPageSet>();
+    if (!DlgPagesInit(area.get(), areaId, this, frameControlId, 0))
+        return false;
+    DlgPagesSetOrigin(area.get(), 1, 1);
+    areas.push_back(std::move(area));
+    return true;
+}
+
+int VaskoDynamicDlg::AddChildDialog(int areaId, unsigned templateId)
+{
+    DlgPageSet* area = FindArea(areaId);
+    if (!area)
+        return 0;
+    const int key = static_cast<int>(area->pages.size()) + 1;
+    if (DlgPagesAdd(area, templateId & 0xFFFF, key, kDlgPageDiscardable) == 0)
+        return 0;
+    return key;
+}
+
+void VaskoDynamicDlg::ShowChildDialog(int areaId, int childKey)
+{
+    DlgPageSet* area = FindArea(areaId);
+    if (!area)
+        return;
+    DlgPagesSelect(area, childKey);
+    for (const DlgPageEntry& page : area->pages)
+        if (page.key == childKey)
+            SetHelpId(static_cast<int>(page.templateId & 0xFFFF));
+    if (QWidget* window = GetWindow())
+        window->repaint();
+}
+
+void VaskoDynamicDlg::FreeAreas()
+{
+    for (const auto& area : areas)
+        DlgPagesFree(area.get());
+    areas.clear();
+}
+
+void VaskoDynamicDlg::EndDialog(int result)
+{
+    FreeAreas();
+    ADialog::EndDialog(result);
+}
+
+void VaskoDynamicDlg::DestroyAreasAndWindow()
+{
+    FreeAreas();
+    DestroyModeless();
+}

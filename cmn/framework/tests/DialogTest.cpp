@@ -1,0 +1,379 @@
+#include "cmn/framework/ADialog.h"
+#include "cmn/framework/DialogControls.h"
+#include "cmn/framework/ResourceLibrary.h"
+#include "cmn/framework/ScriptedModalDriver.h"
+#include "testsupport/AssertCapture.h"
+#include "testsupport/ScriptedMessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QLineEdit>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr unsigned kTestDialog = 9001;
+constexpr unsigned kBareDialog = 9002;
+
+void LoadTestResources()
+{
+    static const bool loaded = [] {
+        std::ifstream file(std::string(SUITE_TEST_DATA_DIR) + "/dialogs.dlg", std::ios::binary);
+        std::stringstream bytes;
+        bytes << file.rdbuf();
+        resources::AddResourceFile("dialogs.dlg", bytes.str());
+        return true;
+    }();
+    (void)loaded;
+}
+
+struct Call {
+    int id;
+    int code;
+    bool withWindow;
+    bool operator==(const Call&) const = default;
+};
+
+// Records every OnControl call and answers false unless told to handle an id.
+class RecordingDialog : public ADialog {
+public:
+    explicit RecordingDialog(unsigned templateId = kTestDialog) : ADialog(templateId, nullptr) {}
+
+    bool OnInit() override
+    {
+        ++inits;
+        return true;
+    }
+    bool OnControl(int controlId, int code, LPARAM extra) override
+    {
+        calls.push_back({controlId, code, extra != 0});
+        return controlId == handledId;
+    }
+    bool HandleNcActivate(bool) override { return ncActivateHandled; }
+
+    std::vector<Call> calls;
+    int handledId = -100;
+    int inits = 0;
+    bool ncActivateHandled = false;
+};
+
+class DialogTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::EnsureQtApplication();
+        LoadTestResources();
+    }
+};
+
+TEST_F(DialogTest, EscapeReachesOnControlTwiceAndEnterOnce)
+{
+    struct Case {
+        const char* name;
+        unsigned templateId;
+        bool escape;
+        std::vector<Call> calls;
+        int result;
+    };
+    const Case kCases[] = {
+        // IsDialogMessage sends IDCANCEL with the Cancel button as the control; OnCancel asks again.
+        {"escape", kTestDialog, true, {{2, 0, true}, {2, 0, false}}, 2},
+        {"escape without a Cancel button", kBareDialog, true, {{2, 0, false}, {2, 0, false}}, 2},
+        // IDOK never reaches OnControl through OnCommand, only through OnOK.
+        {"enter", kTestDialog, false, {{1, 0, false}}, 1},
+    };
+    for (const Case& c : kCases) {
+        framework::ScriptedModalDriver driver;
+        const bool escape = c.escape;
+        driver.Then([escape](framework::DialogInput& input) { escape ? input.PressEscape() : input.PressEnter(); });
+        RecordingDialog dialog(c.templateId);
+        EXPECT_EQ(dialog.RunModal(), c.result) << c.name;
+        EXPECT_EQ(dialog.calls, c.calls) << c.name;
+        EXPECT_EQ(dialog.inits, 1) << c.name;
+        EXPECT_EQ(dialog.GetMode(), ADialog::kNotRunning) << c.name;
+    }
+}
+
+TEST_F(DialogTest, HandledCancelKeepsTheDialogOpen)
+{
+    framework::ScriptedModalDriver driver;
+    RecordingDialog dialog;
+    dialog.handledId = 2;
+    driver.Then([&dialog](framework::DialogInput& input) {
+        input.PressEscape();
+        EXPECT_EQ(dialog.GetMode(), ADialog::kModal);
+        dialog.handledId = -100;
+        input.Click(1);
+    });
+    EXPECT_EQ(dialog.RunModal(), 1);
+    // The button click goes to OnOK without an OnCommand call for IDOK.
+    EXPECT_EQ(dialog.calls, (std::vector<Call>{{2, 0, true}, {1, 0, false}}));
+}
+
+TEST_F(DialogTest, ScriptedControlsSendTheirNotifications)
+{
+    framework::ScriptedModalDriver driver;
+    RecordingDialog dialog;
+    driver.Then([&dialog](framework::DialogInput& input) {
+        dialog.ComboAddStrings(101, {"alpha", "beta"});
+        dialog.SetComboUppercase(101, true);
+        dialog.calls.clear();
+        input.Type(100, "12");
+        input.Choose(101, 1);
+        input.Type(101, "low");
+        input.Click(105);
+        EXPECT_EQ(dialog.GetItemInt(100, nullptr, true), 12u);
+        EXPECT_TRUE(dialog.IsEditModified(100));
+        EXPECT_EQ(dialog.GetItemTextString(101), "LOW");
+        EXPECT_EQ(dialog.IsButtonChecked(105), 1);
+        input.PressEnter();
+    });
+    EXPECT_EQ(dialog.RunModal(), 1);
+    const std::vector<Call> expected = {
+        {100, 0x300, true}, {101, 1, true}, {101, 5, true}, {105, 0, true}, {1, 0, false}};
+    EXPECT_EQ(dialog.calls, expected);
+}
+
+TEST_F(DialogTest, ScriptThatLeavesTheDialogOpenEndsItWithMinusOne)
+{
+    framework::ScriptedModalDriver driver;
+    driver.Then([](framework::DialogInput&) {});
+    RecordingDialog dialog;
+    EXPECT_ASSERTS(1, EXPECT_EQ(dialog.RunModal(), -1));
+    ASSERT_EQ(driver.Runs().size(), 1u);
+    EXPECT_TRUE(driver.Runs()[0].leftOpen);
+}
+
+TEST_F(DialogTest, MissingTemplateAnswersMinusOne)
+{
+    framework::ScriptedModalDriver driver;
+    RecordingDialog dialog(8999);
+    EXPECT_ASSERTS(1, EXPECT_EQ(dialog.RunModal(), -1));
+    EXPECT_EQ(dialog.inits, 0);
+}
+
+TEST_F(DialogTest, SortedBoxesInsertInNaturalOrderIgnoringCase)
+{
+    framework::ScriptedModalDriver driver;
+    RecordingDialog dialog;
+    driver.Then([&dialog](framework::DialogInput& input) {
+        dialog.MakeComboSorted(101);
+        dialog.MakeListSorted(102);
+        for (const char* text : {"Item10", "item2", "Item1"}) {
+            dialog.ComboAddString(101, text);
+            dialog.ListAddString(102, text);
+        }
+        int at = -1;
+        // An equal text (ignoring case) goes before the item it equals.
+        ASSERT_TRUE(dialog.ListAddString(102, "ITEM2", &at));
+        EXPECT_EQ(at, 1);
+        ASSERT_TRUE(dialog.ListViewAddItem(103, "b", &at, true));
+        ASSERT_TRUE(dialog.ListViewAddItem(103, "a", &at, true));
+        EXPECT_EQ(at, 0);
+
+        std::vector<std::string> combo, list;
+        for (int i = 0; i < dialog.ComboGetCount(101); ++i) {
+            char buffer[256];
+            dialog.ComboGetLBText(101, i, buffer, sizeof buffer);
+            combo.push_back(buffer);
+        }
+        for (int i = 0; i < dialog.ListGetCount(102); ++i) {
+            std::string text;
+            dialog.ListGetTextString(102, i, text);
+            list.push_back(text);
+        }
+        EXPECT_EQ(combo, (std::vector<std::string>{"Item1", "item2", "Item10"}));
+        EXPECT_EQ(list, (std::vector<std::string>{"Item1", "ITEM2", "item2", "Item10"}));
+        // Only a combo box (or list box) can be made sorted.
+        EXPECT_ASSERTS(1, dialog.MakeComboSorted(102));
+        input.PressEscape();
+    });
+    dialog.RunModal();
+}
+
+TEST_F(DialogTest, FindStringSearchesAfterStartAndWraps)
+{
+    framework::ScriptedModalDriver driver;
+    RecordingDialog dialog;
+    driver.Then([&dialog](framework::DialogInput& input) {
+        dialog.ComboAddStrings(101, {"apple", "Apricot", "banana", "APPLE"});
+        struct Case {
+            int start;
+            const char* text;
+            bool exact;
+            int expected;  // -1: not found
+        };
+        const Case kCases[] = {
+            {-1, "ap", false, 0}, {0, "ap", false, 1}, {1, "AP", false, 3},
+            {3, "ap", false, 0},  {-1, "apple", true, 0}, {0, "apple", true, 3},
+            {-1, "appl", true, -1}, {-1, "cherry", false, -1},
+        };
+        for (const Case& c : kCases) {
+            int index = -1;
+            const bool found = c.exact ? dialog.ComboFindStringExact(101, c.start, c.text, &index)
+                                       : dialog.ComboFindString(101, c.start, c.text, &index);
+            EXPECT_EQ(found ? index : -1, c.expected) << c.start << " " << c.text;
+        }
+        int selected = -1;
+        EXPECT_TRUE(dialog.ComboSelectStringExact(101, -1, "BANANA", &selected));
+        EXPECT_EQ(dialog.ComboCurSel(101), 2);
+        EXPECT_EQ(dialog.ComboSelectedText(101), "banana");
+        input.PressEscape();
+    });
+    dialog.RunModal();
+}
+
+TEST_F(DialogTest, ListViewCellsAndRanges)
+{
+    framework::ScriptedModalDriver driver;
+    RecordingDialog dialog;
+    driver.Then([&dialog](framework::DialogInput& input) {
+        const std::string longText(600, 'w');
+        int index = -1;
+        ASSERT_TRUE(dialog.ListViewAddItem(103, longText.c_str(), &index, false));
+        EXPECT_EQ(dialog.ListViewItemText(103, index, 0), longText);
+        // The plain read is cut to its buffer.
+        char small[10];
+        EXPECT_EQ(dialog.ListViewGetItemText(103, index, 0, small, sizeof small), 9);
+
+        ASSERT_TRUE(dialog.ListViewAddItem(103, "two", nullptr, false));
+        ASSERT_TRUE(dialog.ListViewAddItem(103, "three", nullptr, false));
+        EXPECT_EQ(dialog.ListViewSelectRange(103, true, 2, 1), 0);
+        EXPECT_EQ(dialog.ListViewGetSelectedCount(103), 0);
+        EXPECT_EQ(dialog.ListViewSelectRange(103, true, 1, 2), 1);
+        EXPECT_TRUE(dialog.ListViewIsItemSelected(103, 2));
+        EXPECT_FALSE(dialog.ListViewIsItemSelected(103, 0));
+        int items[1];
+        // The array must hold every selected item.
+        EXPECT_ASSERTS(1, EXPECT_EQ(dialog.ListViewGetSelectedItems(103, 1, items), 0));
+        EXPECT_TRUE(dialog.ListViewFindItem(103, -1, "TH", &index, false));
+        EXPECT_EQ(index, 2);
+        EXPECT_FALSE(dialog.ListViewFindItem(103, -1, "TH", &index, true));
+        input.PressEscape();
+    });
+    dialog.RunModal();
+}
+
+TEST_F(DialogTest, ListViewChangeReachesOnControlOnlyWithAFocusedItem)
+{
+    framework::ScriptedModalDriver driver;
+    RecordingDialog dialog;
+    driver.Then([&dialog](framework::DialogInput& input) {
+        dialog.ListViewAddItem(103, "one", nullptr, false);
+        dialog.ListViewAddItem(103, "two", nullptr, false);
+        dialog.calls.clear();
+        dialog.ListViewSelectItem(103, true, 0);  // selected, nothing focused
+        EXPECT_TRUE(dialog.calls.empty());
+        input.Choose(103, 1);
+        EXPECT_EQ(dialog.ListViewFocusedItem(103), 1);
+        input.DoubleClick(103, 1);
+        input.PressEscape();
+    });
+    dialog.RunModal();
+    ASSERT_GE(dialog.calls.size(), 2u);
+    EXPECT_EQ(dialog.calls[0], (Call{103, -101, false}));
+    EXPECT_TRUE(std::find(dialog.calls.begin(), dialog.calls.end(), Call{103, -114, false}) != dialog.calls.end());
+}
+
+TEST_F(DialogTest, ToolTipShowsTheTextOnlyWhenItIsCut)
+{
+    framework::ScriptedModalDriver driver;
+    RecordingDialog dialog;
+    driver.Then([&dialog](framework::DialogInput& input) {
+        ASSERT_TRUE(dialog.AddItemToolTip(104));
+        QWidget* label = dialog.GetControl(104);
+        auto tipOf = [label](const char* text) {
+            static_cast<QLabel*>(label)->setText(text);
+            QHelpEvent help(QEvent::ToolTip, QPoint(1, 1), label->mapToGlobal(QPoint(1, 1)));
+            QApplication::sendEvent(label, &help);
+            return label->toolTip().toStdString();
+        };
+        EXPECT_EQ(tipOf("ok"), "");
+        const std::string longText = "a text far too long for a static of sixty pixels";
+        EXPECT_EQ(tipOf(longText.c_str()), longText);
+        input.PressEscape();
+    });
+    dialog.RunModal();
+}
+
+TEST_F(DialogTest, SpinNotificationsReachOnlyRegisteredSpins)
+{
+    framework::ScriptedModalDriver driver;
+    RecordingDialog dialog;
+    driver.Then([&dialog](framework::DialogInput& input) {
+        dialog.AttachSpin(100, 300, 0);
+        ASSERT_NE(dialog.FindSpin(300), nullptr);
+        dialog.calls.clear();
+        input.Spin(300, -1);
+        input.Spin(300, 1);
+        EXPECT_EQ(dialog.calls, (std::vector<Call>{{300, 0, false}, {300, 1, false}}));
+        // A spin the dialog did not attach gets the default handling.
+        win::NMUPDOWN foreign;
+        foreign.hdr = {nullptr, 301, win::UDN_DELTAPOS};
+        EXPECT_EQ(dialog.WindowProc(win::WM_NOTIFY, 301, reinterpret_cast<win::LPARAM>(&foreign.hdr)), 0);
+        dialog.RemoveSpin(300);
+        EXPECT_EQ(dialog.FindSpin(300), nullptr);
+        input.PressEscape();
+    });
+    dialog.RunModal();
+}
+
+TEST_F(DialogTest, NcActivateAnswersTheOppositeOfTheHook)
+{
+    RecordingDialog dialog;
+    EXPECT_EQ(dialog.WindowProc(win::WM_NCACTIVATE, 1, 0), 1);
+    dialog.ncActivateHandled = true;
+    EXPECT_EQ(dialog.WindowProc(win::WM_NCACTIVATE, 1, 0), 0);
+}
+
+class SelfDeletingDialog : public RecordingDialog {
+public:
+    explicit SelfDeletingDialog(bool* deleted) : m_deleted(deleted) {}
+    ~SelfDeletingDialog() override { *m_deleted = true; }
+
+private:
+    bool* m_deleted;
+};
+
+TEST_F(DialogTest, ModelessDialogDeletesItselfOnlyWhenAsked)
+{
+    bool deleted = false;
+    auto* owned = new SelfDeletingDialog(&deleted);
+    ASSERT_TRUE(owned->CreateModeless(true));
+    EXPECT_EQ(owned->GetMode(), ADialog::kModeless);
+    framework::DialogInput(*owned).Click(2);  // Cancel destroys the window
+    EXPECT_TRUE(deleted);
+
+    bool kept = false;
+    SelfDeletingDialog survivor(&kept);
+    ASSERT_TRUE(survivor.CreateModeless(false));
+    EXPECT_TRUE(survivor.DestroyModeless());
+    EXPECT_FALSE(kept);
+    EXPECT_EQ(survivor.GetMode(), ADialog::kNotRunning);
+    EXPECT_FALSE(survivor.DestroyModeless());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(DialogTest, HelpersReportMissingControls)
+{
+    framework::ScriptedModalDriver driver;
+    RecordingDialog dialog;
+    driver.Then([&dialog](framework::DialogInput& input) {
+        EXPECT_ASSERTS(1, EXPECT_FALSE(dialog.SetItemText(555, "x")));
+        EXPECT_ASSERTS(1, EXPECT_EQ(dialog.ComboCurSel(101), -1));  // nothing selected
+        EXPECT_ASSERTS(1, EXPECT_FALSE(dialog.ComboAddString(100, "an edit is no combo box")));
+        EXPECT_EQ(dialog.GetItemTextLength(555), 0);
+        input.PressEscape();
+    });
+    dialog.RunModal();
+    // After the run the window and its controls are gone.
+    EXPECT_ASSERTS(1, EXPECT_FALSE(dialog.EnableItem(100, true)));
+}
+
+}  // namespace

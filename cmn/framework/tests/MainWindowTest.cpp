@@ -1,0 +1,171 @@
+// The main window with a design view, offscreen: clicks, a drag and typing reach the
+// current tool through the real widgets.
+#include "cmn/core/IniFile.h"
+#include "cmn/framework/AMainFrame.h"
+#include "cmn/framework/AView.h"
+#include "cmn/model/objects/GridLinks.h"
+#include "platform/KeyState.h"
+#include "testsupport/AssertCapture.h"
+#include "testsupport/FakeKeyState.h"
+#include "testsupport/ScriptedMessageBox.h"
+#include "testsupport/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class Grid : public model::GridLinks {
+public:
+    static int Snap(int v) { return v < 0 ? 0 : (v + 50) / 100 * 100; }
+    bool IsOnGrid(const GenPoint*) override { return false; }
+    void SnapToGrid(GenPoint* p, int) override { *p = GenPoint(Snap(p->x), Snap(p->y)); }
+    void StepPoint(GenPoint*, int, int, int) override {}
+    int GridPeriod(int) override { return 100; }
+    GenPoint GetOrigin() override { return GenPoint(0, 0); }
+    bool IsOriginOff() override { return true; }
+    GenPoint* SnapAlong(GenPoint* p, int, int, int) override { return p; }
+};
+
+class Design : public framework::ViewDesign {
+public:
+    ViewTool* GetViewTool() override { return tool; }
+    model::GridLinks* GetGrid() override { return &grid; }
+    const GenRect* GetWorkspaceExtent() override { return &workspace; }
+    int GetCursorStyle() override { return style; }
+    void SetCursorStyle(int s) override { style = s; }
+    int GetSavedCursorStyle() override { return saved; }
+    void SetSavedCursorStyle(int s) override { saved = s; }
+    GenPoint GetCursorLocation() override { return location; }
+    void SetCursorLocation(const GenPoint& p) override { location = p; }
+    bool GetContentsExtent(GenRect* extent) override
+    {
+        *extent = GenRect(1000, 1000, 3000, 2000);
+        return true;
+    }
+
+    ViewTool* tool = nullptr;
+    Grid grid;
+    GenRect workspace{0, 0, 10000, 10000};
+    int style = 0;
+    int saved = 0;
+    GenPoint location{-1, -1};
+};
+
+// A tool that draws a line by a drag and takes letters as its width.
+class LineTool : public ViewTool {
+public:
+    void OnLButtonDown(const GenPoint& p, bool inside) override
+    {
+        if (inside)
+            start = p;
+        dragging = inside;
+    }
+    void OnMouseMove(const GenPoint& p, bool button, int) override
+    {
+        if (dragging && button)
+            moves.push_back(p);
+    }
+    void OnLButtonUp(const GenPoint& p, bool) override
+    {
+        if (dragging)
+            lines.push_back({start, p});
+        dragging = false;
+    }
+    bool OnKeyDown(const KeyEvent& event) override
+    {
+        typed += static_cast<char>(event.virtualKey);
+        return true;
+    }
+
+    GenPoint start;
+    bool dragging = false;
+    std::vector<GenPoint> moves;
+    std::vector<std::pair<GenPoint, GenPoint>> lines;
+    std::string typed;
+};
+
+void Mouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, at, target->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+void Type(QWidget* target, int key)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+}
+
+TEST(MainWindow, ClicksDragsAndTypingReachTheToolThroughTheWidgets)
+{
+    testsupport::EnsureQtApplication();
+    testsupport::TempDir temp;
+    IniFile ini;
+    ASSERT_TRUE(ini.Init(temp.File("QEN.INI").c_str(), "QEN", "QEN"));
+    SetIniFile(&ini);
+    testsupport::FakeKeyState keys;
+
+    AMainFrame frame('p');
+    AMainFrame::Set(&frame);
+    ASSERT_EQ(frame.OnCreate(), 0);
+    frame.ShowFrame(framework::SW_SHOWNORMAL);
+    ASSERT_NE(frame.GetFrameWidget(), nullptr);
+    frame.GetFrameWidget()->resize(400, 300);
+
+    Design design;
+    LineTool tool;
+    design.tool = &tool;
+    AView view;
+    view.SetDesign(&design);
+    ASSERT_EQ(view.OnCreate(), 0);
+    QWidget* child = frame.AddDocumentWindow(view.GetWidget());
+    ASSERT_NE(child, nullptr);
+    child->resize(220, 220);
+    QWidget* surface = static_cast<QAbstractScrollArea*>(view.GetWidget())->viewport();
+    ASSERT_GT(view.GetClientSize().cx, 0);
+    view.OnInitialUpdate();  // zooms to the contents with a margin
+    const GenRect window = view.Mapping().GetWorldWindow();
+    EXPECT_LE(window.x1, 1000);
+    EXPECT_GE(window.x2, 3000);
+
+    // Press, drag, release.
+    GenPoint from(1000, 1000);
+    GenPoint to(2000, 1500);
+    view.Mapping().WorldToDevice(&from);
+    view.Mapping().WorldToDevice(&to);
+    const QPoint a(from.x, from.y);
+    const QPoint b(to.x, to.y);
+    Mouse(surface, QEvent::MouseMove, a, Qt::NoButton);
+    keys.Press(platform::kVkLeftButton);
+    Mouse(surface, QEvent::MouseButtonPress, a, Qt::LeftButton);
+    Mouse(surface, QEvent::MouseMove, (a + b) / 2, Qt::LeftButton);
+    Mouse(surface, QEvent::MouseMove, b, Qt::LeftButton);
+    keys.Release(platform::kVkLeftButton);
+    Mouse(surface, QEvent::MouseButtonRelease, b, Qt::NoButton);
+    ASSERT_EQ(tool.lines.size(), 1u);
+    EXPECT_EQ(tool.lines[0].first, GenPoint(1000, 1000));
+    EXPECT_EQ(tool.lines[0].second, GenPoint(2000, 1500));
+    EXPECT_FALSE(tool.moves.empty());
+    EXPECT_EQ(tool.moves.back(), GenPoint(2000, 1500));
+
+    view.GetWidget()->setFocus();
+    Type(view.GetWidget(), Qt::Key_W);
+    Type(view.GetWidget(), Qt::Key_5);
+    EXPECT_EQ(tool.typed, "W5");
+
+    EXPECT_FALSE(frame.GetFrameWidget()->grab().isNull());
+    EXPECT_TRUE(frame.OnClose());
+    SetIniFile(nullptr);
+    AView::SetActive(nullptr);
+}
+
+}  // namespace
