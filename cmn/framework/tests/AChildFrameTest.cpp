@@ -1,6 +1,7 @@
 #include "cmn/framework/AChildFrame.h"
 
 #include "cmn/core/IniFile.h"
+#include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
 
 #include <QApplication>
@@ -11,14 +12,9 @@
 
 namespace {
 
-QApplication& App()
+void App()
 {
-    static int argc = 1;
-    static char name[] = "tests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = qApp ? nullptr : new QApplication(argc, argv);
-    (void)app;
-    return *static_cast<QApplication*>(QCoreApplication::instance());
+    testsupport::EnsureQtApplication();
 }
 
 TEST(ChildFrame, RemembersTheShowStateTheUserLastGaveAVisibleChild)
