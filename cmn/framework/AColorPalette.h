@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 
 #include <cstdint>
 #include <vector>
@@ -93,5 +94,5 @@ private:
     std::vector<std::uint32_t> colours;
     ADialog* dialog = nullptr;
     int controlId = 0;
-    QWidget* window = nullptr;
+    QPointer<QWidget> window;
 };

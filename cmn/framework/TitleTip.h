@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QTreeWidget>
 #include <QRect>
 #include <QString>
 
@@ -9,9 +13,6 @@
 #include <vector>
 
 class ADialog;
-class QLabel;
-class QListWidget;
-class QTreeWidget;
 class QWidget;
 
 // A tip window that shows a text exactly over a rectangle of the screen, for an item of
@@ -36,7 +37,7 @@ public:
     QWidget* GetWindow() const;
 
 private:
-    QLabel* label = nullptr;
+    QPointer<QLabel> label;
     std::string text;
 };
 
@@ -79,7 +80,7 @@ protected:
 private:
     void HideTip();
 
-    QListWidget* list = nullptr;
+    QPointer<QListWidget> list;
     TitleTip tip;
     QPoint lastPosition{-1, -1};
     bool captured = false;
@@ -108,7 +109,7 @@ protected:
 private:
     void HideTip();
 
-    QTreeWidget* view = nullptr;
+    QPointer<QTreeWidget> view;
     TitleTip tip;
     QPoint lastPosition{-1, -1};
     bool captured = false;
