@@ -384,8 +384,9 @@ bool AMainFrame::SetTool(ViewTool* tool, int commandId)
     design->SetCurrentTool(standIn, commandId);
     if (replaced && replaced != design->GetSelectTool()) {
         if (replaced->GetKind() == ViewTool::kTextTool) {
-            if (design->TextToolHasDialogText(replaced))
-                design->PlaceTextToolText(replaced);
+            auto* dialog = dynamic_cast<framework::TextToolDialog*>(replaced);
+            if (dialog && dialog->HasDialogText())
+                dialog->PlaceAtDialogPoint();
             replaced->Cancel();
         }
         delete replaced;
@@ -403,7 +404,9 @@ bool AMainFrame::OnContextMenuItem(int stringId)
     framework::FrameDesign* design = framework::GetFrameDesign();
     if (!GEN_CHECK(design != nullptr) || !GEN_CHECK(design->GetSelectTool() != nullptr))
         return true;
-    design->ContextMenuCommand(stringId);
+    auto* target = dynamic_cast<framework::ContextMenuTarget*>(design->GetSelectTool());
+    if (GEN_CHECK(target != nullptr))
+        target->ContextMenuCommand(stringId);
     return true;
 }
 

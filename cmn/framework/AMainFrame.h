@@ -31,12 +31,24 @@ public:
     virtual ViewTool* CreateNullTool();
     // Makes `tool` the current tool under `commandId`, without deleting the one it replaces.
     virtual void SetCurrentTool(ViewTool* tool, int commandId) = 0;
-    // A text tool's place-text dialog holds text; placing it.
-    virtual bool TextToolHasDialogText(ViewTool* textTool) = 0;
-    virtual void PlaceTextToolText(ViewTool* textTool) = 0;
     // Posts "all objects' selection changed" and flushes it; false without an observer manager.
     virtual bool PostSelectionChanged() = 0;
-    // The select tool's command for a context-menu item.
+};
+
+// What the main frame asks of a text tool (kind 10) it replaces: the text of its
+// place-text dialog is placed before the tool goes.
+class TextToolDialog {
+public:
+    virtual ~TextToolDialog() = default;
+    virtual bool HasDialogText() = 0;
+    virtual void PlaceAtDialogPoint() = 0;
+};
+
+// What the main frame asks of the select tool for a context-menu item: the command of
+// the item's string id.
+class ContextMenuTarget {
+public:
+    virtual ~ContextMenuTarget() = default;
     virtual void ContextMenuCommand(int stringId) = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "cmn/framework/AView.h"
 
 #include "cmn/framework/ACursor.h"
+#include "cmn/framework/APort.h"
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/ResourceLibrary.h"
 #include "cmn/model/objects/GridLinks.h"
@@ -213,6 +214,44 @@ void LinearViewMapping::SetDeviceRect(const GenRect& rect)
 int LinearViewMapping::ScaleLengthToWorld(int pixels)
 {
     return std::max(1, static_cast<int>(RoundAway(pixels * Scale())));
+}
+
+bool PortViewMapping::WorldToDevice(GenPoint* point)
+{
+    return point && port.WorldToDevice(point);
+}
+
+bool PortViewMapping::DeviceToWorld(GenPoint* point)
+{
+    return point && port.DeviceToWorld(point);
+}
+
+GenRect PortViewMapping::GetWorldWindow()
+{
+    return port.GetWorldWindow();
+}
+
+void PortViewMapping::SetWorldWindow(const GenRect& window, bool integral)
+{
+    port.SetWorldWindow(&window, integral);
+    port.SetMappingValid(true);
+}
+
+GenRect PortViewMapping::GetDeviceRect()
+{
+    const platform::DcRect& device = port.GetDeviceRect();
+    return GenRect(device.left, device.top, device.right, device.bottom);
+}
+
+void PortViewMapping::SetDeviceRect(const GenRect& device)
+{
+    const platform::DcRect rect{device.x1, device.y1, device.x2, device.y2};
+    port.SetDeviceRect(&rect);
+}
+
+int PortViewMapping::ScaleLengthToWorld(int pixels)
+{
+    return port.ScaleLengthToWorld(pixels);
 }
 
 }  // namespace framework

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class APort;
 class QWidget;
 class QImage;
 namespace model {
@@ -81,6 +82,23 @@ private:
     GenRect window;
     GenRect device;
     bool integral = false;
+};
+
+// The mapping of a drawing port: the view maps through the port it draws with.
+class PortViewMapping : public ViewMapping {
+public:
+    explicit PortViewMapping(APort& port) : port(port) {}
+    bool WorldToDevice(GenPoint* point) override;
+    bool DeviceToWorld(GenPoint* point) override;
+    GenRect GetWorldWindow() override;
+    // Also declares the port's mapping usable.
+    void SetWorldWindow(const GenRect& window, bool integral) override;
+    GenRect GetDeviceRect() override;
+    void SetDeviceRect(const GenRect& device) override;
+    int ScaleLengthToWorld(int pixels) override;
+
+private:
+    APort& port;
 };
 
 // Timers of the view (the hover timer), by id; the Qt timers unless a test installs its own.

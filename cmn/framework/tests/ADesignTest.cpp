@@ -69,10 +69,7 @@ public:
     ViewTool* GetCurrentTool() override { return current; }
     ViewTool* GetSelectTool() override { return select; }
     void SetCurrentTool(ViewTool* tool, int) override { current = tool; }
-    bool TextToolHasDialogText(ViewTool*) override { return false; }
-    void PlaceTextToolText(ViewTool*) override {}
     bool PostSelectionChanged() override { return true; }
-    void ContextMenuCommand(int) override {}
     ViewTool* current = nullptr;
     ViewTool* select = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "cmn/core/IniFile.h"
 #include "cmn/framework/ACursor.h"
+#include "cmn/framework/APort.h"
 #include "cmn/framework/AView.h"
 #include "cmn/model/objects/GridLinks.h"
 #include "platform/KeyState.h"
@@ -415,6 +416,29 @@ TEST_F(DesignViewTest, StepCursorMovesBySnappedGridSteps)
     view.StepCursorDown();
     EXPECT_EQ(design.location, GenPoint(1000, 400));
     EXPECT_EQ(view.GetPointer(), (win::POINT{98, 60}));  // one pixel inside the right edge
+}
+
+TEST(DesignViewPort, TheViewMapsThroughItsDrawingPort)
+{
+    testsupport::EnsureQtApplication();
+    Design design;
+    Tool tool;
+    design.tool = &tool;
+    APort port(nullptr, 1);
+    AView view;
+    view.SetDesign(&design);
+    view.SetMapping(std::make_unique<framework::PortViewMapping>(port));
+    view.SetPort(&port);
+    ASSERT_EQ(view.OnCreate(), 0);
+    view.OnSize(0, 100, 100);
+    view.Mapping().SetWorldWindow(GenRect(0, 0, 1000, 1000), false);
+    EXPECT_EQ(port.GetWorldWindow(), GenRect(0, 0, 1000, 1000));
+    view.OnLButtonDown(23, 76);  // the port's world point (230, 240) snaps to (200, 200)
+    EXPECT_EQ(tool.log, std::vector<std::string>{"ldown 200,200"});
+    GenPoint device(200, 200);
+    ASSERT_TRUE(view.Mapping().WorldToDevice(&device));
+    EXPECT_EQ(device, GenPoint(20, 80));
+    AView::SetActive(nullptr);
 }
 
 TEST_F(DesignViewTest, ViewRunsAsAWidgetOffscreen)

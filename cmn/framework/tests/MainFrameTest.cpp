@@ -184,6 +184,21 @@ private:
     std::string m_name;
 };
 
+// A text tool whose dialog holds text when told so.
+class TextTool : public CountedTool, public framework::TextToolDialog {
+public:
+    TextTool(std::vector<std::string>& log, const bool& hasText)
+        : CountedTool(ViewTool::kTextTool, log, "text"), m_log(log), m_hasText(hasText)
+    {
+    }
+    bool HasDialogText() override { return m_hasText; }
+    void PlaceAtDialogPoint() override { m_log.push_back("text placed"); }
+
+private:
+    std::vector<std::string>& m_log;
+    const bool& m_hasText;
+};
+
 class FakeFrameDesign : public framework::FrameDesign {
 public:
     explicit FakeFrameDesign(std::vector<std::string>& log) : m_log(log) {}
@@ -194,10 +209,7 @@ public:
         current = tool;
         m_log.push_back("current kind " + std::to_string(tool->GetKind()) + " command " + std::to_string(commandId));
     }
-    bool TextToolHasDialogText(ViewTool*) override { return dialogText; }
-    void PlaceTextToolText(ViewTool*) override { m_log.push_back("text placed"); }
     bool PostSelectionChanged() override { return true; }
-    void ContextMenuCommand(int stringId) override { m_log.push_back("menu " + std::to_string(stringId)); }
 
     ViewTool* current = nullptr;
     ViewTool* select = nullptr;
@@ -217,7 +229,7 @@ TEST(MainFrameTools, SetToolFinishesATextToolAndKeepsTheSelectTool)
     framework::SetFrameDesign(&design);
     AMainFrame frame('p');
 
-    auto* text = new CountedTool(ViewTool::kTextTool, log, "text");
+    auto* text = new TextTool(log, design.dialogText);
     EXPECT_TRUE(frame.SetTool(text, 300));
     EXPECT_EQ(log, (std::vector<std::string>{"current kind 51 command 300", "current kind 10 command 300",
                                              "text activated"}));

@@ -158,6 +158,8 @@ public:
     void SetLastCursorLocation(const GenPoint& location) { lastCursorLocation = location; }
     int GetCursorStyle() const { return cursorStyle; }
     void SetCursorStyle(int style) { cursorStyle = style; }
+    int GetSavedCursorStyle() const { return savedCursorStyle; }
+    void SetSavedCursorStyle(int style) { savedCursorStyle = style; }
     bool GetTitleFlag() const { return titleFlag; }
     AStringSelectionList& GetNameSelectionList() { return nameSelection; }
 
