@@ -10,7 +10,8 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
+#include <QComboBox>
+#include <QListView>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
@@ -142,7 +143,7 @@ TitleTipListBox::~TitleTipListBox()
     }
 }
 
-bool TitleTipListBox::Attach(QListWidget* target)
+bool TitleTipListBox::Attach(QListView* target)
 {
     if (!target || list)
         return false;
@@ -155,7 +156,7 @@ bool TitleTipListBox::Attach(QListWidget* target)
 
 bool TitleTipListBox::SubclassDlgItem(int controlId, ADialog* dialog)
 {
-    return dialog && Attach(qobject_cast<QListWidget*>(dialog->GetControl(controlId)));
+    return dialog && Attach(qobject_cast<QListView*>(dialog->GetControl(controlId)));
 }
 
 void TitleTipListBox::HideTip()
@@ -173,11 +174,12 @@ void TitleTipListBox::ShowTipFor(int item)
         return;
     if (!tip.IsCreated())
         tip.Create(list);
-    QListWidgetItem* entry = item == kNoItem ? nullptr : list->item(item);
+    const QModelIndex entry =
+        item == kNoItem || !list->model() ? QModelIndex() : list->model()->index(item, list->modelColumn());
     std::optional<QRect> rect;
-    if (entry) {
-        const QString text = entry->text();
-        rect = TitleTipRect(list->visualItemRect(entry), list->viewport()->width(),
+    if (entry.isValid()) {
+        const QString text = entry.data(Qt::DisplayRole).toString();
+        rect = TitleTipRect(list->visualRect(entry), list->viewport()->width(),
                             list->fontMetrics().horizontalAdvance(text), kMargins,
                             list->viewport()->mapToGlobal(QPoint(0, 0)), ScreenWidth());
         if (rect) {
@@ -204,8 +206,9 @@ void TitleTipListBox::OnMouseMove(const QPoint& point)
     int found = kNoItem;
     if (list->viewport()->rect().contains(point)) {
         // The first item from the top whose rectangle holds the point.
-        for (int i = std::max(0, list->row(list->itemAt(0, 0))); i < list->count(); ++i) {
-            if (list->visualItemRect(list->item(i)).contains(point)) {
+        const int count = list->model() ? list->model()->rowCount() : 0;
+        for (int i = std::max(0, list->indexAt(QPoint(0, 0)).row()); i < count; ++i) {
+            if (list->visualRect(list->model()->index(i, list->modelColumn())).contains(point)) {
                 found = i;
                 break;
             }
@@ -242,6 +245,18 @@ bool TitleTipListBox::eventFilter(QObject* watched, QEvent* event)
     default:
         return false;
     }
+}
+
+// --- TitleTipComboBox ---
+
+bool TitleTipComboBox::Attach(QComboBox* combo)
+{
+    return combo && listBox.Attach(qobject_cast<QListView*>(combo->view()));
+}
+
+bool TitleTipComboBox::SubclassDlgItem(int controlId, ADialog* dialog)
+{
+    return dialog && Attach(qobject_cast<QComboBox*>(dialog->GetControl(controlId)));
 }
 
 // --- TitleTipListCtrl ---

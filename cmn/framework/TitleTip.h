@@ -2,7 +2,7 @@
 
 #include <QObject>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QPointer>
 #include <QTreeWidget>
 #include <QRect>
@@ -13,6 +13,7 @@
 #include <vector>
 
 class ADialog;
+class QComboBox;
 class QWidget;
 
 // A tip window that shows a text exactly over a rectangle of the screen, for an item of
@@ -63,9 +64,10 @@ public:
     TitleTipListBox() = default;
     ~TitleTipListBox() override;
 
-    bool Attach(QListWidget* list);
+    // Any list view of one column: a dialog's list box, a combo box's drop-down list.
+    bool Attach(QListView* list);
     bool SubclassDlgItem(int controlId, ADialog* dialog);
-    QListWidget* GetList() const { return list; }
+    QListView* GetList() const { return list; }
 
     // Shows or hides the tip for an item (kNoItem hides it).
     void ShowTipFor(int item);
@@ -80,10 +82,21 @@ protected:
 private:
     void HideTip();
 
-    QPointer<QListWidget> list;
+    QPointer<QListView> list;
     TitleTip tip;
     QPoint lastPosition{-1, -1};
     bool captured = false;
+};
+
+// A combo box whose drop-down list shows title tips.
+class TitleTipComboBox {
+public:
+    bool Attach(QComboBox* combo);
+    bool SubclassDlgItem(int controlId, ADialog* dialog);
+    const TitleTipListBox& GetListBox() const { return listBox; }
+
+private:
+    TitleTipListBox listBox;
 };
 
 // The same for the cells of a report-view list control; its columns cannot be resized.

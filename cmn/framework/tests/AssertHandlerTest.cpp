@@ -4,6 +4,8 @@
 #include "cmn/framework/ScriptedModalDriver.h"
 #include "platform/StringTable.h"
 #include "testsupport/ActiveDesignStandIn.h"
+#include "testsupport/AssertCapture.h"
+#include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
 
 #include <gmock/gmock.h>
@@ -20,6 +22,7 @@ class AssertLog : public testing::Test {
 protected:
     void SetUp() override
     {
+        testsupport::EnsureQtApplication();
         tz.emplace("TZ", "UTC");
         tzset();
         environment.SetTitle(CString("QEN"));
@@ -101,6 +104,16 @@ TEST_F(AssertLog, CancelGoesOnAfterShowingTheFileAndLine)
     EXPECT_EQ(Log(), "");
     framework::AssertHandler(nullptr, 1);  // a null path does nothing
     EXPECT_EQ(driver.Runs().size(), 1u);
+}
+
+TEST_F(AssertLog, ABoxThatEndsWithoutAnAnswerLetsTheProgramGoOn)
+{
+    framework::ScriptedModalDriver driver;
+    driver.Then([](framework::DialogInput&) {});  // the run ends with -1, not with OK
+    // The driver reports the run it had to end.
+    EXPECT_ASSERTS(1, framework::AssertHandler("View.cpp", 3));
+    ASSERT_EQ(driver.Runs().size(), 1u);
+    EXPECT_TRUE(driver.Runs()[0].leftOpen);
 }
 
 struct Noisy {

@@ -5,6 +5,7 @@
 #include "testsupport/ScriptedMessageBox.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -81,6 +82,16 @@ TEST_F(TipLists, ATipShowsTheWholeTextAndAClickHidesItBeforeTheClickIsHandled)
     tips.ShowTipFor(1);
     tips.ShowTipFor(TitleTipListBox::kNoItem);
     EXPECT_FALSE(tips.GetTip().IsVisible());
+}
+
+TEST(TitleTipComboBox, TheDropDownListIsATitleTipList)
+{
+    testsupport::EnsureQtApplication();
+    QComboBox combo;
+    TitleTipComboBox tips;
+    ASSERT_TRUE(tips.Attach(&combo));
+    EXPECT_EQ(tips.GetListBox().GetList(), combo.view());
+    EXPECT_FALSE(TitleTipComboBox().Attach(nullptr));
 }
 
 TEST(TitleTipListCtrl, CellsNeedTheHeaderAndColumnsCannotBeResized)
