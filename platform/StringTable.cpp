@@ -160,9 +160,16 @@ void ParseStringTableFile(std::string_view name, std::string_view bytes, StringT
     }
 }
 
+static const StringTableMap* installedTable = nullptr;
+
+void InstallStringTable(const StringTableMap* table)
+{
+    installedTable = table;
+}
+
 const std::string* FindString(int id)
 {
-    const StringTableMap& texts = EmbeddedTable().texts;
+    const StringTableMap& texts = installedTable ? *installedTable : EmbeddedTable().texts;
     const auto found = texts.find(id);
     return found == texts.end() ? nullptr : &found->second;
 }

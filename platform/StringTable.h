@@ -37,6 +37,10 @@ const std::vector<std::string>& StringTableProblems();
 
 using StringTableMap = std::unordered_map<int, std::string>;
 
+// Makes `table` the one source of every later lookup (a program's loaded resource
+// library); null returns to the embedded table. The table must outlive its use.
+void InstallStringTable(const StringTableMap* table);
+
 // Reads one file's bytes into `table`, appending what is wrong to `problems`.
 void ParseStringTableFile(std::string_view name, std::string_view bytes, StringTableMap& table,
                           std::vector<std::string>& problems);

@@ -6,10 +6,11 @@
 
 namespace {
 
-// The twenty static colours of a display palette.
+// The twenty colours in the order the colour chooser and the display settings number
+// them: the sixteen basic colours, then mint green, sky blue, cream and medium grey.
 constexpr std::uint32_t kPalette[AColor::kCount] = {
-    0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0, 0xC0DCC0, 0xF0CAA6,
-    0xF0FBFF, 0xA4A0A0, 0x808080, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF,
+    0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0xC0C0C0, 0x808080, 0x0000FF,
+    0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF, 0xC0DCC0, 0xF0CAA6, 0xF0FBFF, 0xA4A0A0,
 };
 
 int Channel(std::uint32_t colour, int shift)
@@ -42,4 +43,14 @@ int AColor::NearestIndex(std::uint32_t colour)
         }
     }
     return nearest;
+}
+
+void AColor::NextColor(std::uint32_t& colour)
+{
+    colour = kPalette[(NearestIndex(colour) + 1) % kCount];
+}
+
+void AColor::PreviousColor(std::uint32_t& colour)
+{
+    colour = kPalette[(NearestIndex(colour) + kCount - 1) % kCount];
 }

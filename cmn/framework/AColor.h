@@ -13,4 +13,7 @@ public:
     // The entry nearest to a colour by the sum of the squared differences of red, green
     // and blue; the lower index wins a tie.
     static int NearestIndex(std::uint32_t colour);
+    // The entry after (before) the nearest one, wrapping from 19 to 0 (0 to 19).
+    static void NextColor(std::uint32_t& colour);
+    static void PreviousColor(std::uint32_t& colour);
 };

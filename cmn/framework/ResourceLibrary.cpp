@@ -374,7 +374,19 @@ Embedded& GetEmbedded()
     return embedded;
 }
 
+const Library* installedLibrary = nullptr;
+
+const Library& Current()
+{
+    return installedLibrary ? *installedLibrary : GetEmbedded().library;
+}
+
 }  // namespace
+
+void InstallLibrary(const Library* library)
+{
+    installedLibrary = library;
+}
 
 void ParseResourceFile(std::string_view name, std::string_view bytes, Library& library,
                        std::vector<std::string>& problems)
@@ -402,7 +414,7 @@ void AddResourceFile(std::string_view name, std::string_view bytes)
 
 const DialogTemplate* FindDialogTemplate(int id)
 {
-    for (const DialogTemplate& dialog : GetEmbedded().library.dialogs)
+    for (const DialogTemplate& dialog : Current().dialogs)
         if (dialog.id == id)
             return &dialog;
     return nullptr;
@@ -410,7 +422,7 @@ const DialogTemplate* FindDialogTemplate(int id)
 
 const MenuTemplate* FindMenu(int id)
 {
-    for (const MenuTemplate& menu : GetEmbedded().library.menus)
+    for (const MenuTemplate& menu : Current().menus)
         if (menu.id == id)
             return &menu;
     return nullptr;
@@ -418,7 +430,7 @@ const MenuTemplate* FindMenu(int id)
 
 const CursorTemplate* FindCursor(std::string_view name)
 {
-    for (const CursorTemplate& cursor : GetEmbedded().library.cursors)
+    for (const CursorTemplate& cursor : Current().cursors)
         if (platform::AsciiEqualNoCase(cursor.name, name))
             return &cursor;
     return nullptr;

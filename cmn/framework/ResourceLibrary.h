@@ -115,7 +115,11 @@ void ParseResourceFile(std::string_view name, std::string_view bytes, Library& l
 // The library keeps the first entry of an id.
 void AddResourceFile(std::string_view name, std::string_view bytes);
 
-// The embedded library, read on first use.
+// Makes `library` the one source of every later lookup (the program's loaded resource
+// library, ResourceModule.h); null returns to the embedded library.
+void InstallLibrary(const Library* library);
+
+// The installed library, else the embedded one, read on first use.
 const DialogTemplate* FindDialogTemplate(int id);
 const MenuTemplate* FindMenu(int id);
 // Names compare ignoring ASCII case.

@@ -48,15 +48,15 @@ TEST(DisplayMgr, HighlightIndexIsTheNearestPaletteEntryPlusOne)
     const Case kCases[] = {
         {AColor::PaletteColor(13), 14},  // an entry's own colour
         {0x000040, 1},  // halfway between black (0) and dark red (1): the lower wins
-        {0x0000F0, 14},  // nearly red
-        {0xFEFEFE, 20},
+        {0x0000F0, 10},  // nearly red
+        {0xFEFEFE, 16},
     };
     for (const Case& c : kCases) {
         manager.SetEntry(DisplayMgr::kHighlightEntry, c.colour);
         EXPECT_EQ(manager.HighlightColorIndex(), c.index) << std::hex << c.colour;
     }
     EXPECT_EQ(manager.PaletteColor(1), AColor::PaletteColor(0));
-    EXPECT_EQ(manager.PaletteColor(20), 0xFFFFFFu);
+    EXPECT_EQ(manager.PaletteColor(20), 0xA4A0A0u);
     EXPECT_ASSERTS(1, EXPECT_EQ(manager.PaletteColor(0), 0u));
     EXPECT_ASSERTS(1, manager.PaletteColor(21));
 }

@@ -1,0 +1,127 @@
+#include "cmn/framework/AChildFrame.h"
+
+#include "cmn/core/IniFile.h"
+#include "gen/GenAssert.h"
+
+#include <QDesktopServices>
+#include <QEvent>
+#include <QMdiArea>
+#include <QUrl>
+
+namespace {
+
+constexpr unsigned kShowStateKey = 6043;
+constexpr unsigned kOldMaximizeKey = 6041;
+
+int childShowState = AChildFrame::kShowMaximized;
+
+class DesktopHelpViewer : public HelpViewer {
+public:
+    bool Show(platform::WindowHandle, const HelpRequest& request) override
+    {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(request.file.c_str())));
+    }
+};
+
+HelpViewer* installedViewer = nullptr;
+
+}  // namespace
+
+AChildFrame::AChildFrame(QWidget* parent) : QMdiSubWindow(parent)
+{
+}
+
+int AChildFrame::GetChildShowState()
+{
+    return childShowState;
+}
+
+void AChildFrame::SetChildShowState(int state)
+{
+    childShowState = state;
+}
+
+void AChildFrame::ActivateFrame(int showCommand)
+{
+    if (showCommand == -1)
+        showCommand = childShowState;
+    switch (showCommand) {
+    case kShowMaximized: showMaximized(); break;
+    case 2: case 6: case 7: showMinimized(); break;
+    case 0: hide(); return;
+    default: showNormal(); break;
+    }
+    if (mdiArea())
+        mdiArea()->setActiveSubWindow(this);
+}
+
+void AChildFrame::changeEvent(QEvent* event)
+{
+    QMdiSubWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !isVisible())
+        return;
+    if (isMaximized())
+        childShowState = kShowMaximized;
+    else if (!isMinimized())
+        childShowState = kShowNormal;
+}
+
+void LoadChildShowState(IniFile* ini)
+{
+    if (!ini || !ini->IsOpen())
+        return;
+    int state = 0;
+    if (ini->GetInt(kShowStateKey, &state)) {
+        childShowState = state;
+        return;
+    }
+    char value[5] = {};
+    if (ini->HasValue(kOldMaximizeKey, value, sizeof value)) {
+        ini->DeleteKey(kOldMaximizeKey);
+        if (value[0] == 'y' || value[0] == 'Y')
+            childShowState = AChildFrame::kShowMaximized;
+    }
+}
+
+void SaveExitConfigValue(IniFile* ini)
+{
+    if (ini && ini->IsOpen())
+        ini->WriteInt(kShowStateKey, childShowState);
+}
+
+void InvertColour(std::uint32_t& colour)
+{
+    if (colour == 0x808080)
+        colour = 0xC0C0C0;
+    else if (colour == 0xC0C0C0)
+        colour = 0x808080;
+    else
+        colour = ~colour & 0x00FFFFFFu;
+}
+
+HelpViewer* SetHelpViewer(HelpViewer* viewer)
+{
+    HelpViewer* previous = installedViewer;
+    installedViewer = viewer;
+    return previous;
+}
+
+bool ShowHelp(platform::WindowHandle window, const char* helpFile, int context)
+{
+    if (!GEN_CHECK(window != nullptr && helpFile != nullptr))
+        return false;
+    HelpRequest request;
+    request.file = helpFile;
+    switch (context) {
+    case -3: request.command = kHelpPartialKey; break;
+    case -2: request.command = kHelpOnHelp; break;
+    case -1: request.command = kHelpContents; break;
+    default:
+        request.command = kHelpContext;
+        request.context = context;
+        break;
+    }
+    static DesktopHelpViewer desktop;
+    HelpViewer* viewer = installedViewer ? installedViewer : &desktop;
+    return viewer->Show(window, request);
+}

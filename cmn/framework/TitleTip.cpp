@@ -1,0 +1,397 @@
+#include "cmn/framework/TitleTip.h"
+
+#include "cmn/framework/ADialog.h"
+#include "platform/CodePage.h"
+#include "platform/QtWindow.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QComboBox>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
+#include <QTreeWidget>
+
+namespace {
+
+int ScreenWidth()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().width() : 640;
+}
+
+bool IsMouseButton(const QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+        const Qt::MouseButton button = static_cast<const QMouseEvent*>(event)->button();
+        return button == Qt::LeftButton || button == Qt::RightButton;
+    }
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+// --- TitleTip ---
+
+TitleTip::~TitleTip()
+{
+    Destroy();
+}
+
+bool TitleTip::Create(QWidget* owner)
+{
+    if (label)
+        return true;
+    label = new QLabel(owner, Qt::ToolTip | Qt::FramelessWindowHint);
+    label->setAttribute(Qt::WA_ShowWithoutActivating);
+    label->setAutoFillBackground(true);
+    if (owner)
+        label->setFont(owner->font());
+    return true;
+}
+
+void TitleTip::SetText(const std::string& newText)
+{
+    text = newText;
+    if (label)
+        label->setText(platform::ToQString(text));
+}
+
+void TitleTip::Show(const QRect& screenRect)
+{
+    if (!label)
+        return;
+    label->setGeometry(screenRect);
+    label->show();
+    label->raise();
+}
+
+void TitleTip::Hide()
+{
+    if (label)
+        label->hide();
+}
+
+void TitleTip::Destroy()
+{
+    delete label;
+    label = nullptr;
+}
+
+bool TitleTip::IsVisible() const
+{
+    return label && label->isVisible();
+}
+
+QRect TitleTip::GetRect() const
+{
+    return label ? label->geometry() : QRect();
+}
+
+QWidget* TitleTip::GetWindow() const
+{
+    return label;
+}
+
+std::optional<QRect> TitleTipRect(const QRect& itemRect, int clientWidth, int textWidth, const TipMargins& margins,
+                                  const QPoint& clientOrigin, int screenWidth)
+{
+    // Rectangles in the Windows manner: right and bottom are exclusive.
+    int left = itemRect.left();
+    int top = itemRect.top();
+    int right = std::min(itemRect.left() + itemRect.width(), clientWidth);
+    int bottom = itemRect.top() + itemRect.height();
+    if (textWidth + 4 < right - left)
+        return std::nullopt;
+    right = left + textWidth;
+    left -= margins.left;
+    top -= margins.top;
+    right += margins.right;
+    bottom += margins.bottom;
+    left += clientOrigin.x();
+    right += clientOrigin.x();
+    top += clientOrigin.y();
+    bottom += clientOrigin.y();
+    if (right > screenWidth) {
+        left -= right - screenWidth;
+        right = screenWidth;
+    }
+    if (left < 0) {
+        right -= left;
+        left = 0;
+    }
+    return QRect(left, top, right - left, bottom - top);
+}
+
+// --- TitleTipListBox ---
+
+TitleTipListBox::~TitleTipListBox()
+{
+    if (list) {
+        list->removeEventFilter(this);
+        list->viewport()->removeEventFilter(this);
+    }
+}
+
+bool TitleTipListBox::Attach(QListView* target)
+{
+    if (!target || list)
+        return false;
+    list = target;
+    list->installEventFilter(this);
+    list->viewport()->installEventFilter(this);
+    list->viewport()->setMouseTracking(true);
+    return true;
+}
+
+bool TitleTipListBox::SubclassDlgItem(int controlId, ADialog* dialog)
+{
+    return dialog && Attach(qobject_cast<QListView*>(dialog->GetControl(controlId)));
+}
+
+void TitleTipListBox::HideTip()
+{
+    tip.Hide();
+    if (captured) {
+        list->viewport()->releaseMouse();
+        captured = false;
+    }
+}
+
+void TitleTipListBox::ShowTipFor(int item)
+{
+    if (!list)
+        return;
+    if (!tip.IsCreated())
+        tip.Create(list);
+    const QModelIndex entry =
+        item == kNoItem || !list->model() ? QModelIndex() : list->model()->index(item, list->modelColumn());
+    std::optional<QRect> rect;
+    if (entry.isValid()) {
+        const QString text = entry.data(Qt::DisplayRole).toString();
+        rect = TitleTipRect(list->visualRect(entry), list->viewport()->width(),
+                            list->fontMetrics().horizontalAdvance(text), kMargins,
+                            list->viewport()->mapToGlobal(QPoint(0, 0)), ScreenWidth());
+        if (rect) {
+            tip.SetText(platform::FromQString(text));
+            tip.Show(*rect);
+        }
+    }
+    if (!rect) {
+        HideTip();
+        return;
+    }
+    if (!captured) {
+        lastPosition = list->viewport()->mapFromGlobal(QCursor::pos());
+        list->viewport()->grabMouse();
+        captured = true;
+    }
+}
+
+void TitleTipListBox::OnMouseMove(const QPoint& point)
+{
+    if (!list || point == lastPosition || !QApplication::activeWindow())
+        return;
+    lastPosition = point;
+    int found = kNoItem;
+    if (list->viewport()->rect().contains(point)) {
+        // The first item from the top whose rectangle holds the point.
+        const int count = list->model() ? list->model()->rowCount() : 0;
+        for (int i = std::max(0, list->indexAt(QPoint(0, 0)).row()); i < count; ++i) {
+            if (list->visualRect(list->model()->index(i, list->modelColumn())).contains(point)) {
+                found = i;
+                break;
+            }
+        }
+    }
+    ShowTipFor(found);
+}
+
+bool TitleTipListBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!list)
+        return false;
+    if (IsMouseButton(event) && tip.IsVisible()) {
+        // The tip goes before the click is handled.
+        HideTip();
+        return false;
+    }
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        if (watched == list->viewport())
+            OnMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
+        return false;
+    case QEvent::KeyPress:
+        HideTip();
+        return false;
+    case QEvent::FocusOut:
+        if (QApplication::focusWidget() != tip.GetWindow())
+            HideTip();
+        return false;
+    case QEvent::Hide:
+        if (watched == list)
+            HideTip();
+        return false;
+    default:
+        return false;
+    }
+}
+
+// --- TitleTipComboBox ---
+
+bool TitleTipComboBox::Attach(QComboBox* combo)
+{
+    return combo && listBox.Attach(qobject_cast<QListView*>(combo->view()));
+}
+
+bool TitleTipComboBox::SubclassDlgItem(int controlId, ADialog* dialog)
+{
+    return dialog && Attach(qobject_cast<QComboBox*>(dialog->GetControl(controlId)));
+}
+
+// --- TitleTipListCtrl ---
+
+TitleTipListCtrl::~TitleTipListCtrl()
+{
+    if (view) {
+        view->removeEventFilter(this);
+        view->viewport()->removeEventFilter(this);
+    }
+}
+
+bool TitleTipListCtrl::Attach(QTreeWidget* target)
+{
+    if (!target || view)
+        return false;
+    view = target;
+    view->installEventFilter(this);
+    view->viewport()->installEventFilter(this);
+    view->viewport()->setMouseTracking(true);
+    // Dragging or double-clicking a divider is refused: the columns keep their widths.
+    view->header()->setSectionResizeMode(QHeaderView::Fixed);
+    return true;
+}
+
+bool TitleTipListCtrl::GetCellRect(QRect* rect, int item, int column) const
+{
+    if (!rect || !view || view->isHeaderHidden() || column < 0 || column >= view->columnCount())
+        return false;
+    QTreeWidgetItem* entry = view->topLevelItem(item);
+    if (!entry)
+        return false;
+    QRect cell = view->visualItemRect(entry);
+    if (column > 0) {
+        cell = view->visualRect(view->model()->index(item, column));
+    } else {
+        cell.setWidth(view->columnWidth(0));
+    }
+    if (cell.left() + cell.width() > view->viewport()->width())
+        cell.setWidth(view->viewport()->width() - cell.left());
+    *rect = cell;
+    return true;
+}
+
+void TitleTipListCtrl::HideTip()
+{
+    tip.Hide();
+    if (captured) {
+        view->viewport()->releaseMouse();
+        captured = false;
+    }
+}
+
+void TitleTipListCtrl::ShowTipFor(int item, int column)
+{
+    if (!view)
+        return;
+    if (!tip.IsCreated())
+        tip.Create(view);
+    std::optional<QRect> rect;
+    QRect cell;
+    if (item != kNoItem && GetCellRect(&cell, item, column)) {
+        const QString text = view->topLevelItem(item)->text(column);
+        rect = TitleTipRect(cell, view->viewport()->width(), view->fontMetrics().horizontalAdvance(text), kMargins,
+                            view->viewport()->mapToGlobal(QPoint(0, 0)), ScreenWidth());
+        if (rect) {
+            tip.SetText(platform::FromQString(text));
+            tip.Show(*rect);
+        }
+    }
+    if (!rect) {
+        HideTip();
+        return;
+    }
+    if (!captured) {
+        lastPosition = view->viewport()->mapFromGlobal(QCursor::pos());
+        view->viewport()->grabMouse();
+        captured = true;
+    }
+}
+
+void TitleTipListCtrl::OnMouseMove(const QPoint& point)
+{
+    if (!view || point == lastPosition || !QApplication::activeWindow())
+        return;
+    lastPosition = point;
+    int item = kNoItem;
+    int column = kNoItem;
+    if (view->viewport()->rect().contains(point) && !view->isHeaderHidden()) {
+        if (QTreeWidgetItem* entry = view->itemAt(point)) {
+            item = view->indexOfTopLevelItem(entry);
+            int left = view->visualItemRect(entry).left() - view->header()->offset();
+            for (int c = 0; c < view->columnCount(); ++c) {
+                const int width = view->columnWidth(c);
+                if (point.x() >= left && point.x() < left + width) {
+                    column = c;
+                    break;
+                }
+                left += width;
+            }
+            if (column == kNoItem)
+                item = kNoItem;
+        }
+    }
+    ShowTipFor(item, column);
+}
+
+bool TitleTipListCtrl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!view)
+        return false;
+    if (IsMouseButton(event) && tip.IsVisible()) {
+        HideTip();
+        return false;
+    }
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        if (watched == view->viewport())
+            OnMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
+        return false;
+    case QEvent::KeyPress:
+        if (tip.IsVisible()) {
+            HideTip();
+            view->viewport()->update();
+        }
+        return false;
+    case QEvent::FocusOut:
+        if (QApplication::focusWidget() != tip.GetWindow())
+            HideTip();
+        return false;
+    case QEvent::Hide:
+        if (watched == view)
+            HideTip();
+        return false;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,134 @@
+#include "cmn/framework/AChildFrame.h"
+
+#include "cmn/core/IniFile.h"
+#include "testsupport/ScriptedMessageBox.h"
+#include "testsupport/TempDir.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+void App()
+{
+    testsupport::EnsureQtApplication();
+}
+
+TEST(ChildFrame, RemembersTheShowStateTheUserLastGaveAVisibleChild)
+{
+    App();
+    AChildFrame::SetChildShowState(AChildFrame::kShowMaximized);
+    QMdiArea area;
+    area.resize(600, 400);
+    area.show();
+    auto* first = new AChildFrame;
+    area.addSubWindow(first);
+    first->ActivateFrame(-1);  // before any size change: maximised
+    EXPECT_TRUE(first->isMaximized());
+    first->showNormal();  // the user restores it
+    EXPECT_EQ(AChildFrame::GetChildShowState(), AChildFrame::kShowNormal);
+    auto* second = new AChildFrame;
+    area.addSubWindow(second);
+    second->ActivateFrame(-1);
+    EXPECT_FALSE(second->isMaximized());
+    second->showMinimized();  // minimising keeps the state
+    EXPECT_EQ(AChildFrame::GetChildShowState(), AChildFrame::kShowNormal);
+    second->showMaximized();
+    EXPECT_EQ(AChildFrame::GetChildShowState(), AChildFrame::kShowMaximized);
+    // A hidden frame changes nothing.
+    auto* hidden = new AChildFrame;
+    area.addSubWindow(hidden);
+    hidden->setWindowState(Qt::WindowNoState);
+    EXPECT_EQ(AChildFrame::GetChildShowState(), AChildFrame::kShowMaximized);
+}
+
+TEST(ChildFrame, ShowStateInTheIniFile)
+{
+    struct Case {
+        const char* lines;
+        int before;
+        int expected;
+        bool oldKeyLeft;
+    };
+    const Case kCases[] = {
+        {"ChildShowState=1\r\nMaximizeChildren=yes\r\n", 3, 1, true},  // the new key wins
+        {"MaximizeChildren=Yes\r\n", 1, 3, false},
+        {"MaximizeChildren=no\r\n", 1, 1, false},
+        {"", 1, 1, false},
+    };
+    for (const Case& c : kCases) {
+        testsupport::TempDir folder;
+        const std::string path = folder.File("QEN.INI");
+        testsupport::WriteFileBytes(path, std::string("[QEN]\r\n") + c.lines);
+        IniFile ini;
+        ASSERT_TRUE(ini.Init(path.c_str(), "QEN", "QEN"));
+        AChildFrame::SetChildShowState(c.before);
+        LoadChildShowState(&ini);
+        EXPECT_EQ(AChildFrame::GetChildShowState(), c.expected) << c.lines;
+        EXPECT_EQ(testsupport::ReadFileBytes(path).find("MaximizeChildren") != std::string::npos, c.oldKeyLeft)
+            << c.lines;
+    }
+    testsupport::TempDir folder;
+    const std::string path = folder.File("QEN.INI");
+    IniFile ini;
+    ASSERT_TRUE(ini.Init(path.c_str(), "QEN", "QEN"));
+    AChildFrame::SetChildShowState(1);
+    SaveExitConfigValue(&ini);
+    AChildFrame::SetChildShowState(3);
+    LoadChildShowState(&ini);
+    EXPECT_EQ(AChildFrame::GetChildShowState(), 1);
+    SaveExitConfigValue(nullptr);  // no INI file: nothing to do
+    AChildFrame::SetChildShowState(3);
+}
+
+TEST(ChildFrame, InvertColourSwapsTheGreysAndComplementsTheRest)
+{
+    const std::uint32_t kCases[][2] = {
+        {0x808080, 0xC0C0C0}, {0xC0C0C0, 0x808080}, {0x000000, 0xFFFFFF},
+        {0x12345678, 0xCBA987},  // the high byte is cleared
+        {0x0000FF, 0xFFFF00},
+    };
+    for (const auto& c : kCases) {
+        std::uint32_t colour = c[0];
+        InvertColour(colour);
+        EXPECT_EQ(colour, c[1]) << std::hex << c[0];
+    }
+}
+
+class RecordingViewer : public HelpViewer {
+public:
+    bool Show(platform::WindowHandle, const HelpRequest& request) override
+    {
+        requests.push_back(request);
+        return true;
+    }
+    std::vector<HelpRequest> requests;
+};
+
+TEST(ChildFrame, ShowHelpMapsTheContextToTheHelpCommand)
+{
+    RecordingViewer viewer;
+    HelpViewer* previous = SetHelpViewer(&viewer);
+    const auto window = reinterpret_cast<platform::WindowHandle>(&viewer);
+    struct Case {
+        int context;
+        unsigned command;
+        int id;
+    };
+    const Case kCases[] = {{-3, kHelpPartialKey, 0}, {-2, kHelpOnHelp, 0}, {-1, kHelpContents, 0}, {0x20080, kHelpContext, 0x20080}};
+    for (const Case& c : kCases) {
+        viewer.requests.clear();
+        EXPECT_TRUE(ShowHelp(window, "/opt/qen/QEN.HLP", c.context));
+        ASSERT_EQ(viewer.requests.size(), 1u);
+        EXPECT_EQ(viewer.requests[0].command, c.command) << c.context;
+        EXPECT_EQ(viewer.requests[0].context, c.id);
+        EXPECT_EQ(viewer.requests[0].keyword, "");
+        EXPECT_EQ(viewer.requests[0].file, "/opt/qen/QEN.HLP");
+    }
+    SetHelpViewer(previous);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include "cmn/framework/AboutBox.h"
+
+#include "cmn/core/Environment.h"
+#include "cmn/framework/ResourceLibraryFile.h"
+#include "cmn/framework/ScriptedModalDriver.h"
+#include "testsupport/ScriptedMessageBox.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+class FakeTimers : public framework::ViewTimers {
+public:
+    bool Start(std::uintptr_t id, int milliseconds, std::function<void()> fire) override
+    {
+        running[id] = {milliseconds, std::move(fire)};
+        return true;
+    }
+    void Stop(std::uintptr_t id) override { running.erase(id); }
+    void Fire(std::uintptr_t id)
+    {
+        auto fire = running.at(id).second;
+        fire();
+    }
+    std::map<std::uintptr_t, std::pair<int, std::function<void()>>> running;
+};
+
+TEST(Splash, ClosesAndDeletesItselfWhenItsTwoSecondTimerFires)
+{
+    testsupport::EnsureQtApplication();
+    FakeTimers timers;
+    AboutDialog* splash = AboutDialog::ShowSplash(&timers);
+    ASSERT_NE(splash, nullptr);
+    EXPECT_EQ(splash->GetTemplateId(), 198u);
+    EXPECT_EQ(splash->GetPicture().GetBitmapId(), 597);
+    QPointer<QWidget> window = splash->GetWindow();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    // Only the picture shows.
+    EXPECT_EQ(window->size(), splash->GetControl(AboutDialog::kPicture)->size());
+    ASSERT_EQ(timers.running.count(1), 1u);
+    EXPECT_EQ(timers.running.at(1).first, 2000);
+    timers.Fire(1);  // the splash is gone (the sanitizer sees a leak or a double delete)
+    EXPECT_TRUE(!window || !window->isVisible());
+    EXPECT_TRUE(timers.running.empty());
+    // Escape before the timer ends it as well, timer and all.
+    splash = AboutDialog::ShowSplash(&timers);
+    ASSERT_NE(splash, nullptr);
+    window = splash->GetWindow();
+    splash->OnControl(2, 0, 0);
+    EXPECT_TRUE(!window || !window->isVisible());
+    EXPECT_TRUE(timers.running.empty());
+}
+
+struct Placed {
+    QRect picture, title, version, second, ok;
+    bool extraShown = true;
+    QSize client;
+    std::string caption, versionText;
+};
+
+Placed RunAboutBox()
+{
+    Placed placed;
+    framework::ScriptedModalDriver driver;
+    driver.Then([&](framework::DialogInput& input) {
+        ADialog& d = input.Dialog();
+        const auto geometry = [&](int id) { return d.GetControl(id) ? d.GetControl(id)->geometry() : QRect(); };
+        placed.picture = geometry(1448);
+        placed.title = geometry(1286);
+        placed.version = geometry(1287);
+        placed.second = geometry(1283);
+        placed.ok = geometry(1);
+        placed.extraShown = !d.GetControl(1555)->isHidden();
+        placed.client = d.GetWindow()->size();
+        placed.caption = d.GetWindow()->windowTitle().toStdString();
+        placed.versionText = d.GetControl(1287) ? d.GetItemTextString(1287) : "";
+        input.Click(1);
+    });
+    AboutDialog about;
+    EXPECT_EQ(about.RunModal(), 1);
+    return placed;
+}
+
+TEST(AboutBox, StacksTheTextsUnderThePictureAndFitsItself)
+{
+    testsupport::EnsureQtApplication();
+    Environment environment;
+    environment.SetTitle(CString("QEN"));
+    environment.SetSecondTitle(CString("Copyright"));
+    SetEnvironment(&environment);
+    const Placed p = RunAboutBox();
+    SetEnvironment(nullptr);
+    const int m = p.picture.left();
+    EXPECT_EQ(p.picture.top(), m);
+    EXPECT_EQ(p.client.width(), p.picture.width() + 2 * m);
+    const int g = p.title.top() - (p.picture.bottom() + 1);
+    EXPECT_GT(g, 0);
+    EXPECT_EQ(p.version.top(), p.title.bottom() + 1 + g);
+    EXPECT_EQ(p.second.top(), p.version.bottom() + 1 + g);
+    EXPECT_EQ(p.title.width(), p.client.width() - 2 * m);
+    EXPECT_EQ(p.ok.left(), (p.client.width() - p.ok.width()) / 2);
+    EXPECT_EQ(p.client.height(), p.ok.bottom() + 1 + g);
+    EXPECT_FALSE(p.extraShown);  // string 19068 is empty
+    EXPECT_EQ(p.caption, "QEN");
+    EXPECT_EQ(p.versionText, *platform::FindString(2402) + " version " + *platform::FindString(2401));
+}
+
+TEST(AboutBox, ATemplateWithoutTheVersionLineLeavesNoGapForIt)
+{
+    testsupport::EnsureQtApplication();
+    resources::ResourceModule module;
+    std::string error;
+    const std::string dlg =
+        "DIALOG 199 \"About\" 300 300\n"
+        "  CONTROL 1448 STATIC \"\" 10 10 200 100\n"
+        "  CONTROL 1286 STATIC \"\" 10 120 200 16\n"
+        "  CONTROL 1283 STATIC \"\" 10 150 200 16\n"
+        "  CONTROL 1555 STATIC \"\" 10 170 200 16 HIDDEN\n"
+        "  CONTROL 1 BUTTON \"OK\" 10 250 60 20 DEFAULT\n"
+        "END\n";
+    const std::string str = "2401 \"1.0\"\n2402 \"QEN\"\n2408 \"%s %s\"\n19068 \"Licensed to\\nTirvo\"\n";
+    const std::string bundle = "TIRVO RESOURCE LIBRARY 1\r\nFILE a.dlg " + std::to_string(dlg.size()) + "\r\n" + dlg +
+                               "\r\nFILE a.str " + std::to_string(str.size()) + "\r\n" + str + "\r\n";
+    ASSERT_TRUE(resources::ReadResourceBundle(bundle, module, error)) << error;
+    resources::InstallResourceModule(&module);
+    const Placed p = RunAboutBox();
+    resources::InstallResourceModule(nullptr);
+    const int g = p.title.top() - (p.picture.bottom() + 1);
+    EXPECT_EQ(p.second.top(), p.title.bottom() + 1 + g);
+    EXPECT_TRUE(p.extraShown);  // a non-empty 19068 shows its first line in 1555
+}
+
+}  // namespace

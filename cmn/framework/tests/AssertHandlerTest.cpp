@@ -1,0 +1,138 @@
+#include "cmn/framework/AssertHandler.h"
+
+#include "cmn/core/Environment.h"
+#include "cmn/framework/ScriptedModalDriver.h"
+#include "platform/StringTable.h"
+#include "testsupport/ActiveDesignStandIn.h"
+#include "testsupport/AssertCapture.h"
+#include "testsupport/ScriptedMessageBox.h"
+#include "testsupport/TempDir.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <ctime>
+
+namespace {
+
+class AssertLog : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::EnsureQtApplication();
+        tz.emplace("TZ", "UTC");
+        tzset();
+        environment.SetTitle(CString("QEN"));
+        SetEnvironment(&environment);
+        framework::AssertLogSystem system;
+        system.now = [] { return std::time_t(86400 + 3723); };
+        system.programDirectory = [this] { return folder.Path(); };
+        previous = framework::SetAssertLogSystem(system);
+    }
+    void TearDown() override
+    {
+        framework::SetAssertLogSystem(previous);
+        SetEnvironment(nullptr);
+        tz.reset();
+        tzset();
+    }
+    std::string Log() const { return testsupport::ReadFileBytes(folder.File("tirvo_uc.log")); }
+    std::string Version() const { return *platform::FindString(2401); }
+
+    std::optional<testsupport::EnvOverride> tz;
+    testsupport::TempDir folder;
+    Environment environment;
+    framework::AssertLogSystem previous;
+};
+
+TEST_F(AssertLog, LineFormsWithAndWithoutTheDesignPath)
+{
+    EXPECT_EQ(framework::AssertLogLine("QEN", "2.1", "/d/board.pcb", "View.cpp", 42, 0),
+              "QEN(v2.1) '/d/board.pcb': View.cpp (42) at Thu Jan  1 00:00:00 1970\n");
+    EXPECT_EQ(framework::AssertLogLine("QEN", "2.1", "", "View.cpp", 42, 0),
+              "QEN(v2.1): View.cpp (42) at Thu Jan  1 00:00:00 1970\n");
+}
+
+TEST_F(AssertLog, WritesOnlyWithAnEnvironmentAndAnActiveDesign)
+{
+    framework::LogAssertion("Grid.cpp", 7);  // no design at all
+    {
+        testsupport::ActiveDesignStandIn design;
+        design.active = false;
+        framework::LogAssertion("Grid.cpp", 8);
+    }
+    EXPECT_EQ(Log(), "");
+    testsupport::ActiveDesignStandIn design;
+    framework::LogAssertion("Grid.cpp", 9);
+    design.pathName = "/work/board.pcb";
+    framework::LogAssertion("Grid.cpp", 10);
+    SetEnvironment(nullptr);
+    framework::LogAssertion("Grid.cpp", 11);
+    EXPECT_EQ(Log(), "QEN(v" + Version() + "): Grid.cpp (9) at Fri Jan  2 01:02:03 1970\n" +
+                         "QEN(v" + Version() + ") '/work/board.pcb': Grid.cpp (10) at Fri Jan  2 01:02:03 1970\n");
+}
+
+TEST_F(AssertLog, AnUnwritableFolderSkipsTheLineOnly)
+{
+    testsupport::ActiveDesignStandIn design;
+    framework::AssertLogSystem system;
+    system.now = [] { return std::time_t(0); };
+    system.programDirectory = [this] { return folder.File("missing"); };
+    framework::SetAssertLogSystem(system);
+    framework::LogAssertion("Grid.cpp", 9);
+    system.programDirectory = [] { return std::string(); };
+    framework::SetAssertLogSystem(system);
+    framework::LogAssertion("Grid.cpp", 9);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("missing")));
+}
+
+TEST_F(AssertLog, CancelGoesOnAfterShowingTheFileAndLine)
+{
+    std::string shown;
+    framework::ScriptedModalDriver driver;
+    driver.Then([&](framework::DialogInput& input) {
+        shown = input.Dialog().GetItemTextString(1288);
+        input.Click(2);
+    });
+    framework::AssertHandler("/src/cmn/framework/GridMngr.cpp", 120);  // no design: no line, still the box
+    ASSERT_EQ(driver.Runs().size(), 1u);
+    EXPECT_EQ(driver.Runs()[0].templateId, 202u);
+    EXPECT_EQ(shown, "GridMngr.cpp (120).");
+    EXPECT_EQ(Log(), "");
+    framework::AssertHandler(nullptr, 1);  // a null path does nothing
+    EXPECT_EQ(driver.Runs().size(), 1u);
+}
+
+TEST_F(AssertLog, ABoxThatEndsWithoutAnAnswerLetsTheProgramGoOn)
+{
+    framework::ScriptedModalDriver driver;
+    driver.Then([](framework::DialogInput&) {});  // the run ends with -1, not with OK
+    // The driver reports the run it had to end.
+    EXPECT_ASSERTS(1, framework::AssertHandler("View.cpp", 3));
+    ASSERT_EQ(driver.Runs().size(), 1u);
+    EXPECT_TRUE(driver.Runs()[0].leftOpen);
+}
+
+struct Noisy {
+    ~Noisy() { std::fputs("destructor ran\n", stderr); }
+};
+
+TEST_F(AssertLog, OkEndsTheProcessWithCodeSevenSkippingDestructors)
+{
+    testsupport::ActiveDesignStandIn design;
+    design.pathName = "C:\\boards\\main.pcb";
+    EXPECT_EXIT(
+        {
+            Noisy noisy;
+            framework::ScriptedModalDriver driver;
+            driver.ThenOk();
+            framework::AssertHandler("C:\\src\\View.cpp", 5);
+        },
+        testing::ExitedWithCode(7), testing::Not(testing::HasSubstr("destructor ran")));
+    EXPECT_EQ(Log(), "QEN(v" + Version() + ") 'C:\\boards\\main.pcb': View.cpp (5) at Fri Jan  2 01:02:03 1970\n");
+}
+
+}  // namespace
