@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,21 +32,28 @@ bool MakeFolders(const std::string& path, mode_t mode)
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// Finds and creates the runtime folder into *folder; answers what makes it unusable,
-// or nothing. Another local user can create the folder first (under /tmp anyone can),
-// so a folder is only taken when it is a real folder, ours, and closed to others.
-std::string CheckedRuntimeFolder(std::string* folder)
+// The runtime folder the environment names.
+std::string NamedRuntimeFolder()
 {
-    *folder = FromEnv("TIRVO_RUNTIME_DIR");
-    if (folder->empty()) {
+    std::string folder = FromEnv("TIRVO_RUNTIME_DIR");
+    if (folder.empty()) {
         const std::string xdg = FromEnv("XDG_RUNTIME_DIR");
-        *folder = !xdg.empty() ? xdg + "/tirvo" : "/tmp/tirvo-" + std::to_string(getuid());
+        static const uid_t uid = getuid();
+        folder = !xdg.empty() ? xdg + "/tirvo" : "/tmp/tirvo-" + std::to_string(uid);
     }
-    const std::string named = "the runtime folder \"" + *folder + "\" ";
-    const bool made = MakeFolders(*folder, 0700);
+    return folder;
+}
+
+// Creates `folder`; answers what makes it unusable, or nothing. Another local user can
+// create the folder first (under /tmp anyone can), so a folder is only taken when it is
+// a real folder, ours, and closed to others.
+std::string CheckRuntimeFolder(const std::string& folder)
+{
+    const std::string named = "the runtime folder \"" + folder + "\" ";
+    const bool made = MakeFolders(folder, 0700);
     const int makeError = errno;
     struct stat info {};
-    if (lstat(folder->c_str(), &info) != 0)
+    if (lstat(folder.c_str(), &info) != 0)
         return named + "cannot be created: " + std::strerror(made ? errno : makeError);
     if (!S_ISDIR(info.st_mode))
         return named + "is not a folder (a link or a file stands in its place)";
@@ -58,6 +66,26 @@ std::string CheckedRuntimeFolder(std::string* folder)
         return named + "is open to other users (mode " + mode + "); it must be mode 0700";
     }
     return {};
+}
+
+// Finds the runtime folder into *folder and answers what makes it unusable, or nothing.
+// Every socket path asks for the folder, several times a connection: a folder found
+// good is taken again without a look while the environment names it; a refused one is
+// looked at again each time, so a folder put right is taken at once.
+std::string CheckedRuntimeFolder(std::string* folder)
+{
+    // Plain storage, usable to the end of the process and gone with an unloaded
+    // library; a longer path is checked every time.
+    static std::mutex mutex;
+    static char accepted[1024];
+    *folder = NamedRuntimeFolder();
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (accepted[0] != '\0' && *folder == accepted)
+        return {};
+    std::string problem = CheckRuntimeFolder(*folder);
+    const bool keep = problem.empty() && folder->size() < sizeof accepted;
+    std::memcpy(accepted, keep ? folder->c_str() : "", keep ? folder->size() + 1 : 1);
+    return problem;
 }
 
 }  // namespace

@@ -35,8 +35,9 @@ LAYERS = [
     "docs",         # documentation objects: fields, fonts, text styles, tables
     "design",       # the design document and its managers
     "support",      # libraries the programs and their tests share (runtime helpers, test host, constraints)
+    "exchange",     # the exchange library: a client's connection to a host, over the protocol alone
     "controls",     # the runtime's painting support and themed controls, on Qt widgets
-    "programs",     # the programs and the exchange library
+    "programs",     # the programs
     "testsupport",  # helpers shared by the tests; nothing links it but test programs
 ]
 
@@ -61,7 +62,7 @@ FOLDERS = {
     "QEN/constraints": ("constraints", "support"),
     "testhost": ("testhost", "support"),
     "testhost/program": ("zubhost", "programs"),
-    "Zub32": ("zubcore", "programs"),
+    "Zub32": ("zubcore", "exchange"),
     "translator": ("translator", "programs"),
     "QEN": ("qen", "programs"),
     "olk": ("olk", "programs"),

@@ -8,86 +8,33 @@
 #include "platform/SharedMapping.h"
 #include "platform/WindowLink.h"
 #include "platform/WindowMessages.h"
+#include "testsupport/HostProgram.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <dlfcn.h>
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
 using OpenFn = std::int32_t (*)(std::uint32_t, std::int32_t, const char*, ZubContext*);
 using CloseFn = std::int32_t (*)(ZubContext*, const char*);
 
-// The host program, started with an argument vector and ended with SIGKILL.
-class HostProcess {
+// The host program, started with an argument vector; with `errorFile`, its standard
+// output and error go to that file.
+class HostProcess : public testsupport::HostProgram {
 public:
-    // With `errorFile`, the host's standard error goes to that file.
-    explicit HostProcess(std::vector<std::string> arguments, const std::string& errorFile = {})
+    explicit HostProcess(const std::vector<std::string>& arguments, const std::string& errorFile = {})
+        : testsupport::HostProgram(ZUBHOST_PROGRAM_PATH, arguments, errorFile)
     {
-        arguments.insert(arguments.begin(), ZUBHOST_PROGRAM_PATH);
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        if (!errorFile.empty())
-            posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (posix_spawn(&m_pid, ZUBHOST_PROGRAM_PATH, &actions, nullptr, argv.data(), environ) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
     }
-    ~HostProcess() { Kill(); }
-
-    // Waits for the host to end by itself; its exit status, or -1.
-    int Wait()
-    {
-        int status = 0;
-        if (m_pid <= 0 || waitpid(m_pid, &status, 0) != m_pid)
-            return -1;
-        m_pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-    // Waits until the host's window answers, at most 20 s.
-    bool WaitForWindow(const std::string& className)
-    {
-        for (int i = 0; i < 400 && m_pid > 0; ++i) {
-            if (const platform::WindowHandle window = platform::FindWindow(className)) {
-                platform::CloseWindowLink(window);
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
-    void Kill()
-    {
-        if (m_pid <= 0)
-            return;
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
 };
 
 class ZubSeparateHostTest : public testing::Test {
@@ -244,7 +191,7 @@ TEST_F(ZubSeparateHostTest, HostNamesTheRuntimeFolderItRefuses)
     {
         testsupport::EnvOverride runtime("TIRVO_RUNTIME_DIR", folder);
         HostProcess host({"TIRVO PCB"}, errors);
-        status = host.Wait();
+        status = host.End();
     }
     EXPECT_EQ(status, 1);
     EXPECT_EQ(testsupport::ReadFileBytes(errors), "zubhost: the runtime folder \"" + folder +

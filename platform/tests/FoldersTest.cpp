@@ -66,6 +66,33 @@ TEST(Folders, RuntimeFolderThatIsNotOursAndPrivateIsRefused)
     EXPECT_EQ(platform::RuntimeFolder(), own);
 }
 
+// The folder is made and checked at its first use, not at every socket path: a folder
+// once taken is taken again as it is while the environment names it; a refused folder
+// is looked at again, so one put right is taken at once.
+TEST(Folders, RuntimeFolderIsCheckedOncePerFolder)
+{
+    testsupport::TempDir temp;
+    const std::string first = temp.File("first");
+    const std::string second = temp.File("second");
+    {
+        testsupport::EnvOverride runtime("TIRVO_RUNTIME_DIR", first);
+        ASSERT_EQ(platform::RuntimeFolder(), first);
+        ASSERT_EQ(chmod(first.c_str(), 0755), 0);
+        EXPECT_EQ(platform::RuntimeFolder(), first) << "checked already";
+    }
+    {
+        testsupport::EnvOverride runtime("TIRVO_RUNTIME_DIR", second);
+        EXPECT_EQ(platform::RuntimeFolder(), second);
+    }
+    {
+        // Named again after another: checked again, and refused now.
+        testsupport::EnvOverride runtime("TIRVO_RUNTIME_DIR", first);
+        EXPECT_EQ(platform::RuntimeFolder(), "");
+        ASSERT_EQ(chmod(first.c_str(), 0700), 0);
+        EXPECT_EQ(platform::RuntimeFolder(), first);
+    }
+}
+
 TEST(AsciiCase, FoldsAsciiLettersOnly)
 {
     struct Case { const char* a; const char* b; int expected; };

@@ -86,6 +86,24 @@ class CheckLayersTest(unittest.TestCase):
         self.assertEqual(self.faults({"platform/Q.cpp": "#include <QWidget>\n",
                                       "cmn/core/tests/QTest.cpp": "#include <QWidget>\n"}), [])
 
+    def test_exchange_library_sits_between_support_and_programs(self):
+        # A program includes the library's exports and links the shared library by its
+        # target name; the library stands on the protocol alone.
+        self.assertEqual(self.faults({"Zub32/protocol/P.h": include("gen/B.h"),
+                                      "Zub32/Zub32.h": include("Zub32/protocol/P.h"),
+                                      "olk/O.cpp": include("Zub32/Zub32.h"),
+                                      "olk/CMakeLists.txt": "suite_library(olk DEPS Zub32 zubprotocol)\n"}), [])
+        cases = [
+            ("support includes it", {"testhost/T.cpp": include("Zub32/Zub32.h")}, "testhost (support) may not use zubcore"),
+            ("support links it", {"testhost/CMakeLists.txt": "suite_library(testhost DEPS Zub32)\n"},
+             "testhost links zubcore"),
+            ("it includes a program", {"Zub32/Z.cpp": include("olk/O.h")}, "zubcore (exchange) may not use olk"),
+        ]
+        for name, extra, expected in cases:
+            with self.subTest(name):
+                errors = self.faults(extra)
+                self.assertTrue(any(expected in e for e in errors), errors)
+
     def test_cycles_are_found(self):
         self.assertEqual(check_layers.find_cycle({"x": {"y"}, "y": {"z"}, "z": {"x"}}), ["x", "y", "z", "x"])
         self.assertIsNone(check_layers.find_cycle({"x": {"y", "z"}, "y": {"z"}, "z": set()}))

@@ -1,88 +1,37 @@
 // The host program serving the small fixture, and a client in this process that walks
 // it over the channel and changes it.
 #include "Zub32/Zub32.h"
-#include "platform/WindowLink.h"
+#include "Zub32/protocol/CmnZubUtils.h"
+#include "Zub32/protocol/ItemRecord.h"
+#include "Zub32/protocol/ZubStatus.h"
 #include "testhost/HostDesign.h"
 #include "testhost/program/DesignFixture.h"
-#include "testhost/tests/ZubClientCalls.h"
+#include "testsupport/HostProgram.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
-#include <fcntl.h>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <sstream>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
-using namespace zubclient;
 using testsupport::HostDesign;
 
 const std::string kSmallBoard = std::string(TESTHOST_FIXTURE_DIR) + "/small-board.json";
 
 // The host program, started with an argument vector; its standard output and error go
-// to files.
-class HostProgram {
+// to `output`.
+class HostProgram : public testsupport::HostProgram {
 public:
-    HostProgram(std::vector<std::string> arguments, const std::string& output)
+    HostProgram(const std::vector<std::string>& arguments, const std::string& output)
+        : testsupport::HostProgram(ZUBHOST_PROGRAM_PATH, arguments, output)
     {
-        arguments.insert(arguments.begin(), ZUBHOST_PROGRAM_PATH);
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        if (posix_spawn(&m_pid, ZUBHOST_PROGRAM_PATH, &actions, nullptr, argv.data(), environ) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
     }
-    ~HostProgram()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-
-    bool WaitForWindow(const std::string& className)
-    {
-        for (int i = 0; i < 400 && m_pid > 0; ++i) {
-            if (const platform::WindowHandle window = platform::FindWindow(className)) {
-                platform::CloseWindowLink(window);
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
-    // Sends `signal` (none: only waits) and answers the exit status, or -1.
-    int End(int signal = 0)
-    {
-        if (m_pid <= 0)
-            return -1;
-        if (signal != 0)
-            kill(m_pid, signal);
-        int status = 0;
-        const pid_t ended = waitpid(m_pid, &status, 0);
-        m_pid = -1;
-        return ended > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
-private:
-    pid_t m_pid = -1;
 };
 
 std::string ReadFile(const std::string& path)

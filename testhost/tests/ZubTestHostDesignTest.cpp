@@ -1,17 +1,18 @@
 // The test host in-process, serving a design over the channel: injected failures as
 // the client sees them, the journal, and scripts over the design.
 #include "Zub32/Zub32.h"
+#include "Zub32/protocol/ItemRecord.h"
+#include "Zub32/protocol/ZubStatus.h"
 #include "testhost/HostDesign.h"
 #include "testhost/ZubTestHost.h"
-#include "testhost/tests/ZubClientCalls.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <unistd.h>
 
 namespace {
 
-using namespace zubclient;
 using testsupport::HostDesign;
 using testsupport::ZubScriptedAnswer;
 using testsupport::ZubTestHost;
@@ -71,8 +72,8 @@ TEST_F(ZubTestHostDesignTest, InjectedFailuresReachTheClient)
         {"not carried", Fault(ZubScriptedAnswer::kRefuse), ZubFatalZUBError, 2},
         {"empty reply", Fault(ZubScriptedAnswer::kEmptyReply), ZubInternalParameterError, 2},
         {"no status", Fault(ZubScriptedAnswer::kNoStatus), ZubFatalZUBError, 3},
-        // A record of another length is not copied: status 0, the record as it was.
-        {"short record", Fault(ZubScriptedAnswer::kShortRecord), ZubStatusOk, 3},
+        // A record of another length is no answer: not copied, and the caller is told.
+        {"short record", Fault(ZubScriptedAnswer::kShortRecord), ZubInternalParameterError, 3},
     };
     int nextCalls = 0;
     for (const Case& c : kCases) {

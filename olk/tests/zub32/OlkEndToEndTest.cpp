@@ -5,24 +5,16 @@
 
 #include "olk/tests/FakeExchangeClient.h"
 #include "platform/FileSystem.h"
-#include "platform/WindowLink.h"
+#include "testsupport/HostProgram.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
-#include <dlfcn.h>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <thread>
+#include <memory>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 
@@ -36,43 +28,6 @@ std::string ReadBytes(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// The host program, started with an argument vector and ended with SIGKILL.
-class HostProcess {
-public:
-    explicit HostProcess(std::vector<std::string> arguments)
-    {
-        arguments.insert(arguments.begin(), ZUBHOST_PROGRAM_PATH);
-        std::vector<char*> argv;
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&m_pid, ZUBHOST_PROGRAM_PATH, nullptr, nullptr, argv.data(), environ) != 0)
-            m_pid = -1;
-    }
-    ~HostProcess()
-    {
-        if (m_pid <= 0)
-            return;
-        kill(m_pid, SIGKILL);
-        waitpid(m_pid, nullptr, 0);
-    }
-    // Waits until the host's window answers, at most 20 s.
-    bool WaitForWindow()
-    {
-        for (int i = 0; i < 400 && m_pid > 0; ++i) {
-            if (const platform::WindowHandle window = platform::FindWindow("TIRVO PCB")) {
-                platform::CloseWindowLink(window);
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
-    }
-
-private:
-    pid_t m_pid = -1;
-};
-
 class OlkEndToEndTest : public testing::Test {
 protected:
     void SetUp() override
@@ -80,12 +35,9 @@ protected:
         alarm(120);
         if (!std::filesystem::exists(kFixture))
             GTEST_SKIP() << "the test host has no fixture design yet";
-        m_library = dlopen(ZUB32_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(m_library, nullptr) << dlerror();
-        std::string missing;
-        ASSERT_TRUE(m_client.Bind(m_library, missing)) << missing;
-        m_host = std::make_unique<HostProcess>(std::vector<std::string> {"--design", kFixture});
-        ASSERT_TRUE(m_host->WaitForWindow());
+        m_host = std::make_unique<testsupport::HostProgram>(ZUBHOST_PROGRAM_PATH,
+                                                            std::vector<std::string> {"--design", kFixture});
+        ASSERT_TRUE(m_host->WaitForWindow("TIRVO PCB"));
         m_settings.reportPath = platform::ToWindowsPath(m_folder.File("small.txt"));
         m_settings.destination = 1;
         m_settings.connectionViolationsOnly = 0;
@@ -103,9 +55,8 @@ protected:
     }
 
     testsupport::TempDir m_folder;
-    void* m_library = nullptr;
     Zub32ExchangeClient m_client;
-    std::unique_ptr<HostProcess> m_host;
+    std::unique_ptr<testsupport::HostProgram> m_host;
     olktest::RecordingUi m_ui;
     OlkSettings m_settings;
 };

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
@@ -53,15 +52,9 @@ protected:
     {
         // The exchange has no time-out; a hung exchange must not hang the run.
         alarm(60);
-        m_library = dlopen(ZUB32_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
-        ASSERT_NE(m_library, nullptr) << dlerror();
-        std::string missing;
-        if (!m_client.Bind(m_library, missing))
-            GTEST_SKIP() << "the exchange library does not export " << missing << " yet";
     }
     void TearDown() override { alarm(0); }
 
-    void *m_library = nullptr;
     olk::Zub32ExchangeClient m_client;
 };
 

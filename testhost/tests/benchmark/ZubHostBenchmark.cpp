@@ -4,8 +4,8 @@
 // floor any request over such a channel stands on.
 //   zubhost_benchmark [COMPONENTS NETS ITEMS]   (default 2000 5000 50000)
 #include "Zub32/Zub32.h"
-#include "platform/WindowLink.h"
-#include "testhost/tests/ZubClientCalls.h"
+#include "Zub32/protocol/ItemRecord.h"
+#include "testsupport/HostProgram.h"
 
 #include <chrono>
 #include <csignal>
@@ -15,12 +15,8 @@
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <spawn.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -84,31 +80,15 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string className = "Tirvo PCB";
-    std::vector<std::string> arguments = {ZUBHOST_PROGRAM_PATH, className, "--generated", counts[0], counts[1],
-                                          counts[2], "--no-journal"};
-    std::vector<char*> argvHost;
-    for (std::string& argument : arguments)
-        argvHost.push_back(argument.data());
-    argvHost.push_back(nullptr);
-    pid_t host = -1;
-    if (posix_spawn(&host, ZUBHOST_PROGRAM_PATH, nullptr, nullptr, argvHost.data(), environ) != 0) {
+    // The host dies with this program, however it ends.
+    testsupport::HostProgram host(ZUBHOST_PROGRAM_PATH, {className, "--generated", counts[0], counts[1], counts[2], "--no-journal"});
+    if (!host.Started()) {
         std::fprintf(stderr, "zubhost_benchmark: cannot start %s\n", ZUBHOST_PROGRAM_PATH);
         return 1;
     }
-    bool up = false;
-    for (int i = 0; i < 600 && !up; ++i) {
-        if (const platform::WindowHandle window = platform::FindWindow(className)) {
-            platform::CloseWindowLink(window);
-            up = true;
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    }
     ZubContext context {};
-    if (!up || TOpenDesign(0, 18000, "", &context) != 0) {
+    if (!host.WaitForWindow(className, 600) || TOpenDesign(0, 18000, "", &context) != 0) {
         std::fprintf(stderr, "zubhost_benchmark: the host did not answer\n");
-        kill(host, SIGKILL);
-        waitpid(host, nullptr, 0);
         return 1;
     }
 
@@ -118,13 +98,13 @@ int main(int argc, char** argv)
     Clock::time_point start = Clock::now();
     NetRecord net;
     std::vector<std::int32_t> nets;
-    for (std::int32_t s = zubclient::TGetFirstNet(&context, &net); s == 0; s = zubclient::TGetNextNet(&context, &net), ++trips)
+    for (std::int32_t s = TGetFirstNet(&context, &net); s == 0; s = TGetNextNet(&context, &net), ++trips)
         nets.push_back(net.id);
     ++trips;
     ItemRecord item;
     for (const std::int32_t id : nets) {
-        for (std::int32_t s = zubclient::TGetFirstNetItem(&context, id, &item); s == 0;
-             s = zubclient::TGetNextNetItem(&context, &item), ++trips)
+        for (std::int32_t s = TGetFirstNetItem(&context, id, &item); s == 0;
+             s = TGetNextNetItem(&context, &item), ++trips)
             ++items;
         ++trips;
     }
@@ -133,17 +113,16 @@ int main(int argc, char** argv)
     // Requests answered with a status only.
     const int statusRounds = 100000;
     RoomRecord room;
-    zubclient::TGetFirstRoom(&context, &room);
-    while (zubclient::TGetNextRoom(&context, &room) == 0) {
+    TGetFirstRoom(&context, &room);
+    while (TGetNextRoom(&context, &room) == 0) {
     }
     start = Clock::now();
     for (int i = 0; i < statusRounds; ++i)
-        zubclient::TGetNextRoom(&context, &room);
+        TGetNextRoom(&context, &room);
     const double statusSeconds = Seconds(start);
 
     TCloseDesign(&context, "");
-    kill(host, SIGTERM);
-    waitpid(host, nullptr, 0);
+    host.End(SIGTERM);
 
     const double floor = PingPongFloor(200000);
     const double walkRate = trips / walkSeconds;
