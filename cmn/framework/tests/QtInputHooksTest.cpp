@@ -55,8 +55,9 @@ TEST(VirtualKeys, QtKeysMapToTheUnshiftedKeysCode)
     for (int vk = 1; vk < 255; ++vk) {
         Qt::KeyboardModifiers extra;
         const int qt = QtKeyOf(vk, &extra);
-        if (qt != 0)
+        if (qt != 0) {
             EXPECT_EQ(VirtualKeyOf(qt, extra), vk) << vk;
+        }
     }
 }
 
