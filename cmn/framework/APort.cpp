@@ -928,20 +928,28 @@ void APort::DeviceArc(GenPoint c, int r, int start, int end)
 
 // Rectangles, ellipses and polygons.
 
+// Turns the world corners of a box into device corners. A box of a dot's size is drawn
+// as a dot at its world lower-left corner; false then, and for a box the device cannot
+// draw.
+bool APort::DeviceBox(GenPoint* lowerLeft, GenPoint* upperRight)
+{
+    const GenPoint corner = *lowerLeft;
+    WorldToDevice(lowerLeft);
+    WorldToDevice(upperRight);
+    if (DotSized(*lowerLeft, *upperRight)) {
+        DrawDot(&corner, PenColour());
+        return false;
+    }
+    return CoordsFitGdi(lowerLeft, upperRight);
+}
+
 void APort::DrawRect(const GenRect* r)
 {
     if (!dc)
         return;
     GenPoint lowerLeft(r->x1, r->y1);
     GenPoint upperRight(r->x2, r->y2);
-    WorldToDevice(&lowerLeft);
-    WorldToDevice(&upperRight);
-    if (DotSized(lowerLeft, upperRight)) {
-        const GenPoint dot(r->x1, r->y1);
-        DrawDot(&dot, PenColour());
-        return;
-    }
-    if (!CoordsFitGdi(&lowerLeft, &upperRight))
+    if (!DeviceBox(&lowerLeft, &upperRight))
         return;
     const platform::DcBrush brush = dc->SelectBrush(platform::kNullBrush);
     dc->Rectangle(lowerLeft.x, upperRight.y, upperRight.x, lowerLeft.y);
@@ -954,14 +962,7 @@ void APort::FillRect(const GenRect* r)
         return;
     GenPoint lowerLeft(r->x1, r->y1);
     GenPoint upperRight(r->x2, r->y2);
-    WorldToDevice(&lowerLeft);
-    WorldToDevice(&upperRight);
-    if (DotSized(lowerLeft, upperRight)) {
-        const GenPoint dot(r->x1, r->y1);
-        DrawDot(&dot, PenColour());
-        return;
-    }
-    if (!CoordsFitGdi(&lowerLeft, &upperRight))
+    if (!DeviceBox(&lowerLeft, &upperRight))
         return;
     dc->Rectangle(lowerLeft.x, upperRight.y, upperRight.x, lowerLeft.y);
 }
@@ -972,14 +973,7 @@ void APort::DrawRoundRect(const GenRect* r, int divisor)
         return;
     GenPoint lowerLeft(r->x1, r->y1);
     GenPoint upperRight(r->x2, r->y2);
-    WorldToDevice(&lowerLeft);
-    WorldToDevice(&upperRight);
-    if (DotSized(lowerLeft, upperRight)) {
-        const GenPoint dot(r->x1, r->y1);
-        DrawDot(&dot, PenColour());
-        return;
-    }
-    if (!CoordsFitGdi(&lowerLeft, &upperRight))
+    if (!DeviceBox(&lowerLeft, &upperRight))
         return;
     const int corner = CornerSize(lowerLeft, upperRight, divisor);
     const platform::DcBrush brush = dc->SelectBrush(platform::kNullBrush);
@@ -993,14 +987,7 @@ void APort::FillRoundRect(const GenRect* r, int divisor)
         return;
     GenPoint lowerLeft(r->x1, r->y1);
     GenPoint upperRight(r->x2, r->y2);
-    WorldToDevice(&lowerLeft);
-    WorldToDevice(&upperRight);
-    if (DotSized(lowerLeft, upperRight)) {
-        const GenPoint dot(r->x1, r->y1);
-        DrawDot(&dot, PenColour());
-        return;
-    }
-    if (!CoordsFitGdi(&lowerLeft, &upperRight))
+    if (!DeviceBox(&lowerLeft, &upperRight))
         return;
     const int corner = CornerSize(lowerLeft, upperRight, divisor);
     dc->RoundRect(lowerLeft.x, upperRight.y, upperRight.x, lowerLeft.y, corner, corner);
@@ -1012,14 +999,7 @@ void APort::DrawEllipse(const AppEllipse* e)
         return;
     GenPoint lowerLeft(e->centre.x - e->rx, e->centre.y - e->ry);
     GenPoint upperRight(e->centre.x + e->rx, e->centre.y + e->ry);
-    const GenPoint corner = lowerLeft;
-    WorldToDevice(&lowerLeft);
-    WorldToDevice(&upperRight);
-    if (DotSized(lowerLeft, upperRight)) {
-        DrawDot(&corner, PenColour());
-        return;
-    }
-    if (!CoordsFitGdi(&lowerLeft, &upperRight))
+    if (!DeviceBox(&lowerLeft, &upperRight))
         return;
     const platform::DcBrush brush = dc->SelectBrush(platform::kNullBrush);
     dc->Ellipse(lowerLeft.x, upperRight.y, upperRight.x, lowerLeft.y);
@@ -1142,14 +1122,7 @@ void APort::FillPolygon(const AppPoly* poly)
     const GenRect& box = poly->GetBox();
     GenPoint lowerLeft(box.x1, box.y1);
     GenPoint upperRight(box.x2, box.y2);
-    WorldToDevice(&lowerLeft);
-    WorldToDevice(&upperRight);
-    if (DotSized(lowerLeft, upperRight)) {
-        const GenPoint corner(box.x1, box.y1);
-        DrawDot(&corner, PenColour());
-        return;
-    }
-    if (!CoordsFitGdi(&lowerLeft, &upperRight))
+    if (!DeviceBox(&lowerLeft, &upperRight))
         return;
     const auto vertices = poly->Vertices();
     std::vector<platform::DcPoint> device;
