@@ -123,6 +123,27 @@ GenPoint HalfWidthOffset(const GenPoint& a, const GenPoint& b, int half)
     return GenPoint(Round(std::cos(theta) * half), Round(std::sin(theta) * half));
 }
 
+// The slot of a pen or brush cache for an entry: the first that is free or matches;
+// else the least used that is neither current nor pinned, emptied for the new entry;
+// -1 when every slot is current or pinned.
+template <typename Entry, std::size_t N, typename Matches>
+int CacheSlot(Entry (&cache)[N], int current, Matches matches)
+{
+    for (int i = 0; i < static_cast<int>(N); ++i) {
+        if (!cache[i].created || matches(cache[i]))
+            return i;
+    }
+    int slot = -1;
+    for (int i = 0; i < static_cast<int>(N); ++i) {
+        if (i != current && cache[i].useCount < APort::kPinnedUseCount &&
+            (slot < 0 || cache[i].useCount < cache[slot].useCount))
+            slot = i;
+    }
+    if (slot >= 0)
+        cache[slot] = Entry{};
+    return slot;
+}
+
 }  // namespace
 
 APort::APort(PortWindow* portWindow, int portKind) : window(portWindow)
@@ -406,22 +427,11 @@ bool APort::SelectPen(int style, int worldWidth, COLORREF colour)
     }
     if (!GEN_CHECK(IsDrawing()) || !dc)
         return false;
-    int slot = -1;
-    for (int i = 0; i < kCacheSize && slot < 0; ++i) {
-        const PenEntry& entry = penCache[i];
-        if (!entry.created || (entry.style == style && entry.worldWidth == worldWidth && entry.colour == colour))
-            slot = i;
-    }
-    if (slot < 0) {
-        for (int i = 0; i < kCacheSize; ++i) {
-            if (i != currentPen && penCache[i].useCount < kPinnedUseCount &&
-                (slot < 0 || penCache[i].useCount < penCache[slot].useCount))
-                slot = i;
-        }
-        if (!GEN_CHECK(slot >= 0))
-            return false;
-        penCache[slot] = PenEntry{};
-    }
+    const int slot = CacheSlot(penCache, currentPen, [&](const PenEntry& entry) {
+        return entry.style == style && entry.worldWidth == worldWidth && entry.colour == colour;
+    });
+    if (!GEN_CHECK(slot >= 0))
+        return false;
     PenEntry& entry = penCache[slot];
     if (entry.created) {
         ++entry.useCount;
@@ -454,22 +464,11 @@ bool APort::UsePen(COLORREF colour, bool hatched)
 {
     if (!GEN_CHECK(dc != nullptr))
         return false;
-    int slot = -1;
-    for (int i = 0; i < kCacheSize && slot < 0; ++i) {
-        const BrushEntry& entry = brushCache[i];
-        if (!entry.created || (entry.colour == colour && entry.hatched == hatched))
-            slot = i;
-    }
-    if (slot < 0) {
-        for (int i = 0; i < kCacheSize; ++i) {
-            if (i != currentBrush && brushCache[i].useCount < kPinnedUseCount &&
-                (slot < 0 || brushCache[i].useCount < brushCache[slot].useCount))
-                slot = i;
-        }
-        if (!GEN_CHECK(slot >= 0))
-            return false;
-        brushCache[slot] = BrushEntry{};
-    }
+    const int slot = CacheSlot(brushCache, currentBrush, [&](const BrushEntry& entry) {
+        return entry.colour == colour && entry.hatched == hatched;
+    });
+    if (!GEN_CHECK(slot >= 0))
+        return false;
     BrushEntry& entry = brushCache[slot];
     if (!entry.created)
         entry = BrushEntry{colour, true, hatched, 0};
