@@ -1389,16 +1389,26 @@ HostNet* NetOfRecord(HostDesign& design, const NetRecord& record)
 
 }  // namespace
 
-int HostDesignServer::AddNetClassNet(Call& call)
+// The net class a membership change names, and its net (null for none); the status.
+int HostDesignServer::ReadClassMember(Call& call, HostNetClass** netClass, const HostNet** net)
 {
     std::int32_t classId = 0;
     NetRecord record;
     if (!ReadInt(call.request, ParamNetClassId, &classId) || !ReadRecord(call.request, ParamNet, &record))
         return ZubBadInput;
-    HostNetClass* netClass = m_design.FindNetClass(classId);
-    if (netClass == nullptr)
+    *netClass = m_design.FindNetClass(classId);
+    if (*netClass == nullptr)
         return ZubNetClassNotFound;
-    const HostNet* net = NetOfRecord(m_design, record);
+    *net = NetOfRecord(m_design, record);
+    return ZubStatusOk;
+}
+
+int HostDesignServer::AddNetClassNet(Call& call)
+{
+    HostNetClass* netClass = nullptr;
+    const HostNet* net = nullptr;
+    if (const int status = ReadClassMember(call, &netClass, &net); status != ZubStatusOk)
+        return status;
     if (net == nullptr)
         return ZubNetNotFound;
     if (std::find(netClass->nets.begin(), netClass->nets.end(), net->id) == netClass->nets.end())
@@ -1408,14 +1418,10 @@ int HostDesignServer::AddNetClassNet(Call& call)
 
 int HostDesignServer::DeleteNetClassNet(Call& call)
 {
-    std::int32_t classId = 0;
-    NetRecord record;
-    if (!ReadInt(call.request, ParamNetClassId, &classId) || !ReadRecord(call.request, ParamNet, &record))
-        return ZubBadInput;
-    HostNetClass* netClass = m_design.FindNetClass(classId);
-    if (netClass == nullptr)
-        return ZubNetClassNotFound;
-    const HostNet* net = NetOfRecord(m_design, record);
+    HostNetClass* netClass = nullptr;
+    const HostNet* net = nullptr;
+    if (const int status = ReadClassMember(call, &netClass, &net); status != ZubStatusOk)
+        return status;
     const auto member = net != nullptr ? std::find(netClass->nets.begin(), netClass->nets.end(), net->id)
                                        : netClass->nets.end();
     if (member == netClass->nets.end())
@@ -1449,16 +1455,27 @@ int HostDesignServer::DeleteClassToClass(Call& call)
     return ZubStatusOk;
 }
 
-int HostDesignServer::AddIncludedRoomComponent(Call& call)
+// The room a membership change names, and the serial of its component (0 for none);
+// the status.
+int HostDesignServer::ReadRoomMember(Call& call, HostRoom** room, std::int32_t* serial)
 {
     std::int32_t roomId = 0;
     ComponentRecord record;
     if (!ReadInt(call.request, ParamRoomId, &roomId) || !ReadRecord(call.request, ParamComponent, &record))
         return ZubBadInput;
-    HostRoom* room = m_design.FindRoom(roomId);
-    if (room == nullptr)
+    *room = m_design.FindRoom(roomId);
+    if (*room == nullptr)
         return ZubRoomNotFound;
-    const std::int32_t serial = m_design.FindComponentSerial(GetText(record.refDes));
+    *serial = m_design.FindComponentSerial(GetText(record.refDes));
+    return ZubStatusOk;
+}
+
+int HostDesignServer::AddIncludedRoomComponent(Call& call)
+{
+    HostRoom* room = nullptr;
+    std::int32_t serial = 0;
+    if (const int status = ReadRoomMember(call, &room, &serial); status != ZubStatusOk)
+        return status;
     if (serial == 0)
         return ZubComponentNotFound;
     if (std::find(room->components.begin(), room->components.end(), serial) == room->components.end())
@@ -1468,14 +1485,10 @@ int HostDesignServer::AddIncludedRoomComponent(Call& call)
 
 int HostDesignServer::DeleteIncludedRoomComponent(Call& call)
 {
-    std::int32_t roomId = 0;
-    ComponentRecord record;
-    if (!ReadInt(call.request, ParamRoomId, &roomId) || !ReadRecord(call.request, ParamComponent, &record))
-        return ZubBadInput;
-    HostRoom* room = m_design.FindRoom(roomId);
-    if (room == nullptr)
-        return ZubRoomNotFound;
-    const std::int32_t serial = m_design.FindComponentSerial(GetText(record.refDes));
+    HostRoom* room = nullptr;
+    std::int32_t serial = 0;
+    if (const int status = ReadRoomMember(call, &room, &serial); status != ZubStatusOk)
+        return status;
     const auto member = std::find(room->components.begin(), room->components.end(), serial);
     if (serial == 0 || member == room->components.end())
         return ZubComponentNotFound;

@@ -109,6 +109,8 @@ private:
     bool ReplyComponentItem(Call& call, const HostComponent& component);
     const HostGraphic* FindGraphic(const HostComponent& component, const std::string& name) const;
     int ReadGraphic(Call& call, Owner* owner, const HostComponent** component, const HostGraphic** graphic);
+    int ReadClassMember(Call& call, HostNetClass** netClass, const HostNet** net);
+    int ReadRoomMember(Call& call, HostRoom** room, std::int32_t* serial);
 
     // The read handlers.
     int GetDesignInfo(Call& call);
