@@ -1,56 +1,44 @@
 #include "platform/Dc.h"
 
+#include <utility>
+
 namespace platform {
 
 Dc::Dc(int width, int height, int dpiX, int dpiY) : m_width(width), m_height(height), m_dpiX(dpiX), m_dpiY(dpiY) {}
 
 DcPen Dc::SelectPen(const DcPen& pen)
 {
-    const DcPen previous = m_pen;
-    m_pen = pen;
-    return previous;
+    return std::exchange(m_pen, pen);
 }
 
 DcBrush Dc::SelectBrush(const DcBrush& brush)
 {
-    const DcBrush previous = m_brush;
-    m_brush = brush;
-    return previous;
+    return std::exchange(m_brush, brush);
 }
 
 LogFont Dc::SelectFont(const LogFont& font)
 {
-    const LogFont previous = m_font;
-    m_font = font;
-    return previous;
+    return std::exchange(m_font, font);
 }
 
 int Dc::SetRop2(int rop)
 {
-    const int previous = m_rop;
-    m_rop = rop;
-    return previous;
+    return std::exchange(m_rop, rop);
 }
 
 int Dc::SetBkMode(int mode)
 {
-    const int previous = m_bkMode;
-    m_bkMode = mode;
-    return previous;
+    return std::exchange(m_bkMode, mode);
 }
 
 DcColour Dc::SetBkColour(DcColour colour)
 {
-    const DcColour previous = m_bkColour;
-    m_bkColour = colour;
-    return previous;
+    return std::exchange(m_bkColour, colour);
 }
 
 DcColour Dc::SetTextColour(DcColour colour)
 {
-    const DcColour previous = m_textColour;
-    m_textColour = colour;
-    return previous;
+    return std::exchange(m_textColour, colour);
 }
 
 void Dc::SetClipRect(const DcRect* clip)

@@ -105,6 +105,23 @@ void Erase(List& list, const Value& value)
     list.erase(std::remove(list.begin(), list.end(), value), list.end());
 }
 
+// The object of `objects` with the id, or the first whose name matches; null for none.
+template <typename Map>
+typename Map::mapped_type* ById(Map& objects, std::int32_t id)
+{
+    const auto found = objects.find(id);
+    return found != objects.end() ? &found->second : nullptr;
+}
+
+template <typename Map>
+typename Map::mapped_type* ByName(Map& objects, const std::string& name)
+{
+    for (auto& [id, object] : objects)
+        if (HostNamesEqual(object.name, name))
+            return &object;
+    return nullptr;
+}
+
 }  // namespace
 
 std::int32_t HostDesign::AddLayer(HostLayer layer)
@@ -258,30 +275,22 @@ std::int32_t HostDesign::FindComponentSerial(const std::string& refDes) const
 
 HostNet* HostDesign::FindNet(std::int32_t id)
 {
-    const auto found = nets.find(id);
-    return found != nets.end() ? &found->second : nullptr;
+    return ById(nets, id);
 }
 
 HostNet* HostDesign::FindNetByName(const std::string& name)
 {
-    for (auto& [id, net] : nets)
-        if (HostNamesEqual(net.name, name))
-            return &net;
-    return nullptr;
+    return ByName(nets, name);
 }
 
 HostNetClass* HostDesign::FindNetClass(std::int32_t id)
 {
-    const auto found = netClasses.find(id);
-    return found != netClasses.end() ? &found->second : nullptr;
+    return ById(netClasses, id);
 }
 
 HostNetClass* HostDesign::FindNetClassByName(const std::string& name)
 {
-    for (auto& [id, netClass] : netClasses)
-        if (HostNamesEqual(netClass.name, name))
-            return &netClass;
-    return nullptr;
+    return ByName(netClasses, name);
 }
 
 std::int32_t HostDesign::FindClassToClass(std::int32_t classId1, std::int32_t classId2) const
@@ -295,14 +304,12 @@ std::int32_t HostDesign::FindClassToClass(std::int32_t classId1, std::int32_t cl
 
 HostLayer* HostDesign::FindLayer(std::int32_t id)
 {
-    const auto found = layers.find(id);
-    return found != layers.end() ? &found->second : nullptr;
+    return ById(layers, id);
 }
 
 HostRoom* HostDesign::FindRoom(std::int32_t id)
 {
-    const auto found = rooms.find(id);
-    return found != rooms.end() ? &found->second : nullptr;
+    return ById(rooms, id);
 }
 
 const HostItem* HostDesign::FindPoly(std::int32_t polyId) const

@@ -289,9 +289,41 @@ std::int32_t Turned(std::int32_t angle, std::int32_t by)
     return static_cast<std::int32_t>(((static_cast<std::int64_t>(angle) + by) % 3600 + 3600) % 3600);
 }
 
+// The steps of a walk over the keys of a map, and over the places of a list.
+template <typename Map>
+std::vector<HostDesignServer::Step> KeySteps(const Map& map)
+{
+    std::vector<HostDesignServer::Step> steps;
+    steps.reserve(map.size());
+    for (const auto& entry : map)
+        steps.push_back({entry.first, 0});
+    return steps;
+}
+
+std::vector<HostDesignServer::Step> IndexSteps(std::size_t count)
+{
+    std::vector<HostDesignServer::Step> steps;
+    steps.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        steps.push_back({static_cast<std::int32_t>(i), 0});
+    return steps;
+}
+
 }  // namespace
 
 #define SERVE(name) {"ZUB_T" #name, &HostDesignServer::name}
+// A walk: its first call, served by a handler of its own, and its next call, which
+// goes on with the cursor of the family.
+#define SERVE_NEXT(name, family) {"ZUB_TGetNext" #name, &HostDesignServer::ContinueWalkOf<Family::family>}
+#define SERVE_WALK(name, family) SERVE(GetFirst##name), SERVE_NEXT(name, family)
+// The walks over an owner's attributes (of a layer rule with `rules`) and over the
+// layer names of its rules.
+#define SERVE_ATTRIBUTE_WALK(name, family, kind, rules)                                                   \
+    {"ZUB_TGetFirst" #name, &HostDesignServer::StartAttributeWalkOf<Family::family, OwnerKind::kind, rules>}, \
+        SERVE_NEXT(name, family)
+#define SERVE_RULE_LAYER_WALK(name, family, kind)                                                     \
+    {"ZUB_TGetFirst" #name, &HostDesignServer::StartRuleLayerWalkOf<Family::family, OwnerKind::kind>}, \
+        SERVE_NEXT(name, family)
 #define SERVE_ATTRIBUTE(object, kind, rules)                                                          \
     {"ZUB_TAdd" #object, &HostDesignServer::ChangeAttributeOf<OwnerKind::kind, rules, 'a'>},          \
         {"ZUB_TDelete" #object, &HostDesignServer::ChangeAttributeOf<OwnerKind::kind, rules, 'd'>},   \
@@ -299,73 +331,43 @@ std::int32_t Turned(std::int32_t angle, std::int32_t by)
 
 const HostDesignServer::Command HostDesignServer::kCommands[] = {
     SERVE(GetDesignInfo),
-    SERVE(GetFirstDesignAttribute),
-    SERVE(GetNextDesignAttribute),
-    SERVE(AddDesignAttribute),
-    SERVE(DeleteDesignAttribute),
-    SERVE(GetFirstGrid),
-    SERVE(GetNextGrid),
-    SERVE(GetFirstLayer),
-    SERVE(GetNextLayer),
-    SERVE(GetFirstLayerAttribute),
-    SERVE(GetNextLayerAttribute),
-    SERVE(GetFirstLayerItem),
-    SERVE(GetNextLayerItem),
-    SERVE(GetFirstPolyPoint),
-    SERVE(GetNextPolyPoint),
-    SERVE(GetFirstCompAttribute),
-    SERVE(GetNextCompAttribute),
-    SERVE(GetFirstCompGraphic),
-    SERVE(GetNextCompGraphic),
+    SERVE_ATTRIBUTE_WALK(DesignAttribute, DesignAttribute, Design, false),
+    {"ZUB_TAddDesignAttribute", &HostDesignServer::ChangeAttributeOf<OwnerKind::Design, false, 'a'>},
+    {"ZUB_TDeleteDesignAttribute", &HostDesignServer::ChangeAttributeOf<OwnerKind::Design, false, 'd'>},
+    SERVE_WALK(Grid, Grid),
+    SERVE_WALK(Layer, Layer),
+    SERVE_ATTRIBUTE_WALK(LayerAttribute, LayerAttribute, Layer, false),
+    SERVE_WALK(LayerItem, LayerItem),
+    SERVE_WALK(PolyPoint, PolyPoint),
+    SERVE_ATTRIBUTE_WALK(CompAttribute, CompAttribute, Component, false),
+    SERVE_WALK(CompGraphic, CompGraphic),
     SERVE(GetCompGraphicByOrientation),
-    SERVE(GetFirstCompGraphicPad),
-    SERVE(GetNextCompGraphicPad),
-    SERVE(GetFirstCompGraphicItem),
-    SERVE(GetNextCompGraphicItem),
+    SERVE_WALK(CompGraphicPad, GraphicPad),
+    SERVE_WALK(CompGraphicItem, GraphicItem),
     SERVE(GetPadStyle),
     SERVE(GetPadShapeByLayer),
     SERVE(GetNetById),
     SERVE(GetNetByName),
-    SERVE(GetFirstNetAttribute),
-    SERVE(GetNextNetAttribute),
-    SERVE(GetFirstNetLayerRuleLayerName),
-    SERVE(GetNextNetLayerRuleLayerName),
-    SERVE(GetFirstNetLayerRule),
-    SERVE(GetNextNetLayerRule),
-    SERVE(GetFirstNet),
-    SERVE(GetNextNet),
-    SERVE(GetFirstNetItem),
-    SERVE(GetNextNetItem),
-    SERVE(GetFirstComponent),
-    SERVE(GetNextComponent),
-    SERVE(GetFirstCompPin),
-    SERVE(GetNextCompPin),
-    SERVE(GetFirstCompPad),
-    SERVE(GetNextCompPad),
-    SERVE(GetFirstNetClass),
-    SERVE(GetNextNetClass),
-    SERVE(GetFirstNetClassNet),
-    SERVE(GetNextNetClassNet),
-    SERVE(GetFirstNetClassAttribute),
-    SERVE(GetNextNetClassAttribute),
-    SERVE(GetFirstNetClassLayerRuleLayerName),
-    SERVE(GetNextNetClassLayerRuleLayerName),
-    SERVE(GetFirstNetClassLayerRule),
-    SERVE(GetNextNetClassLayerRule),
-    SERVE(GetFirstClassToClass),
-    SERVE(GetNextClassToClass),
-    SERVE(GetFirstClassToClassAttribute),
-    SERVE(GetNextClassToClassAttribute),
-    SERVE(GetFirstClassToClassLayerRuleLayerName),
-    SERVE(GetNextClassToClassLayerRuleLayerName),
-    SERVE(GetFirstClassToClassLayerRule),
-    SERVE(GetNextClassToClassLayerRule),
-    SERVE(GetFirstRoom),
-    SERVE(GetNextRoom),
-    SERVE(GetFirstIncludedRoomComponent),
-    SERVE(GetNextIncludedRoomComponent),
-    SERVE(GetFirstRoomAttribute),
-    SERVE(GetNextRoomAttribute),
+    SERVE_ATTRIBUTE_WALK(NetAttribute, NetAttribute, Net, false),
+    SERVE_RULE_LAYER_WALK(NetLayerRuleLayerName, NetRuleLayer, Net),
+    SERVE_ATTRIBUTE_WALK(NetLayerRule, NetRule, Net, true),
+    SERVE_WALK(Net, Net),
+    SERVE_WALK(NetItem, NetItem),
+    SERVE_WALK(Component, Component),
+    SERVE_WALK(CompPin, CompPin),
+    SERVE_WALK(CompPad, CompPad),
+    SERVE_WALK(NetClass, NetClass),
+    SERVE_WALK(NetClassNet, ClassNet),
+    SERVE_ATTRIBUTE_WALK(NetClassAttribute, ClassAttribute, NetClass, false),
+    SERVE_RULE_LAYER_WALK(NetClassLayerRuleLayerName, ClassRuleLayer, NetClass),
+    SERVE_ATTRIBUTE_WALK(NetClassLayerRule, ClassRule, NetClass, true),
+    SERVE_WALK(ClassToClass, ClassToClass),
+    SERVE_ATTRIBUTE_WALK(ClassToClassAttribute, ClassToClassAttribute, ClassToClass, false),
+    SERVE_RULE_LAYER_WALK(ClassToClassLayerRuleLayerName, ClassToClassRuleLayer, ClassToClass),
+    SERVE_ATTRIBUTE_WALK(ClassToClassLayerRule, ClassToClassRule, ClassToClass, true),
+    SERVE_WALK(Room, Room),
+    SERVE_WALK(IncludedRoomComponent, RoomComponent),
+    SERVE_ATTRIBUTE_WALK(RoomAttribute, RoomAttribute, Room, false),
     SERVE_ATTRIBUTE(LayerAttribute, Layer, false),
     SERVE_ATTRIBUTE(CompAttribute, Component, false),
     SERVE_ATTRIBUTE(NetAttribute, Net, false),
@@ -391,6 +393,10 @@ const HostDesignServer::Command HostDesignServer::kCommands[] = {
 };
 
 #undef SERVE
+#undef SERVE_NEXT
+#undef SERVE_WALK
+#undef SERVE_ATTRIBUTE_WALK
+#undef SERVE_RULE_LAYER_WALK
 #undef SERVE_ATTRIBUTE
 
 HostDesignServer::HostDesignServer(HostDesign& design) : m_design(design), m_item(std::make_unique<ItemRecord>()) {}
@@ -860,10 +866,7 @@ int HostDesignServer::StartRuleLayerWalk(Call& call, Family family, OwnerKind ki
     std::vector<HostLayerRule>* rules = Rules(owner, &status);
     if (rules == nullptr)
         return status;
-    std::vector<Step> handles;
-    for (std::size_t i = 0; i < rules->size(); ++i)
-        handles.push_back({static_cast<std::int32_t>(i), 0});
-    return StartWalk(call, family, std::move(handles), std::move(owner));
+    return StartWalk(call, family, IndexSteps(rules->size()), std::move(owner));
 }
 
 // Adds ('a'), deletes ('d') or modifies ('m') an attribute of an owner. A new attribute
@@ -931,16 +934,6 @@ int HostDesignServer::ChangeAttribute(Call& call, OwnerKind kind, bool rules, ch
     return ZubStatusOk;
 }
 
-int HostDesignServer::AddDesignAttribute(Call& call)
-{
-    return ChangeAttribute(call, OwnerKind::Design, false, 'a');
-}
-
-int HostDesignServer::DeleteDesignAttribute(Call& call)
-{
-    return ChangeAttribute(call, OwnerKind::Design, false, 'd');
-}
-
 // Reads.
 
 int HostDesignServer::GetDesignInfo(Call& call)
@@ -961,50 +954,14 @@ int HostDesignServer::GetDesignInfo(Call& call)
     return ZubStatusOk;
 }
 
-int HostDesignServer::GetFirstDesignAttribute(Call& call)
-{
-    return StartAttributeWalk(call, Family::DesignAttribute, OwnerKind::Design, false);
-}
-
-int HostDesignServer::GetNextDesignAttribute(Call& call)
-{
-    return ContinueWalk(call, Family::DesignAttribute);
-}
-
 int HostDesignServer::GetFirstGrid(Call& call)
 {
-    std::vector<Step> handles;
-    for (std::size_t i = 0; i < m_design.grids.size(); ++i)
-        handles.push_back({static_cast<std::int32_t>(i), 0});
-    return StartWalk(call, Family::Grid, std::move(handles));
-}
-
-int HostDesignServer::GetNextGrid(Call& call)
-{
-    return ContinueWalk(call, Family::Grid);
+    return StartWalk(call, Family::Grid, IndexSteps(m_design.grids.size()));
 }
 
 int HostDesignServer::GetFirstLayer(Call& call)
 {
-    std::vector<Step> handles;
-    for (const auto& [id, layer] : m_design.layers)
-        handles.push_back({id, 0});
-    return StartWalk(call, Family::Layer, std::move(handles));
-}
-
-int HostDesignServer::GetNextLayer(Call& call)
-{
-    return ContinueWalk(call, Family::Layer);
-}
-
-int HostDesignServer::GetFirstLayerAttribute(Call& call)
-{
-    return StartAttributeWalk(call, Family::LayerAttribute, OwnerKind::Layer, false);
-}
-
-int HostDesignServer::GetNextLayerAttribute(Call& call)
-{
-    return ContinueWalk(call, Family::LayerAttribute);
+    return StartWalk(call, Family::Layer, KeySteps(m_design.layers));
 }
 
 // Layer 0 stands for the whole board: its components, the pads of no component and
@@ -1034,11 +991,6 @@ int HostDesignServer::GetFirstLayerItem(Call& call)
     return StartWalk(call, Family::LayerItem, std::move(handles));
 }
 
-int HostDesignServer::GetNextLayerItem(Call& call)
-{
-    return ContinueWalk(call, Family::LayerItem);
-}
-
 int HostDesignServer::GetFirstPolyPoint(Call& call)
 {
     Owner owner;
@@ -1047,25 +999,7 @@ int HostDesignServer::GetFirstPolyPoint(Call& call)
     const HostItem* poly = m_design.FindPoly(owner.id1);
     if (poly == nullptr)
         return ZubItemNotFound;
-    std::vector<Step> handles;
-    for (std::size_t i = 0; i < poly->points.size(); ++i)
-        handles.push_back({static_cast<std::int32_t>(i), 0});
-    return StartWalk(call, Family::PolyPoint, std::move(handles), std::move(owner));
-}
-
-int HostDesignServer::GetNextPolyPoint(Call& call)
-{
-    return ContinueWalk(call, Family::PolyPoint);
-}
-
-int HostDesignServer::GetFirstCompAttribute(Call& call)
-{
-    return StartAttributeWalk(call, Family::CompAttribute, OwnerKind::Component, false);
-}
-
-int HostDesignServer::GetNextCompAttribute(Call& call)
-{
-    return ContinueWalk(call, Family::CompAttribute);
+    return StartWalk(call, Family::PolyPoint, IndexSteps(poly->points.size()), std::move(owner));
 }
 
 int HostDesignServer::GetFirstCompGraphic(Call& call)
@@ -1076,15 +1010,7 @@ int HostDesignServer::GetFirstCompGraphic(Call& call)
     const HostComponent* component = m_design.FindComponent(owner.name);
     if (component == nullptr)
         return ZubComponentNotFound;
-    std::vector<Step> handles;
-    for (std::size_t i = 0; i < component->graphics.size(); ++i)
-        handles.push_back({static_cast<std::int32_t>(i), 0});
-    return StartWalk(call, Family::CompGraphic, std::move(handles), std::move(owner));
-}
-
-int HostDesignServer::GetNextCompGraphic(Call& call)
-{
-    return ContinueWalk(call, Family::CompGraphic);
+    return StartWalk(call, Family::CompGraphic, IndexSteps(component->graphics.size()), std::move(owner));
 }
 
 int HostDesignServer::GetCompGraphicByOrientation(Call& call)
@@ -1105,18 +1031,30 @@ int HostDesignServer::GetCompGraphicByOrientation(Call& call)
     return ZubStatusOk;
 }
 
+// The component and graphic a graphic walk names, the graphic's name kept in the
+// owner's layer name; the status.
+int HostDesignServer::ReadGraphic(Call& call, Owner* owner, const HostComponent** component,
+                                  const HostGraphic** graphic)
+{
+    if (!ReadText(call.request, ParamRefDes, &owner->name) ||
+        !ReadText(call.request, ParamCompGraphicName, &owner->layerName))
+        return ZubBadInput;
+    *component = m_design.FindComponent(owner->name);
+    if (*component == nullptr)
+        return ZubComponentNotFound;
+    *graphic = FindGraphic(**component, owner->layerName);
+    if (*graphic == nullptr)
+        return ZubItemNotFound;
+    return ZubStatusOk;
+}
+
 int HostDesignServer::GetFirstCompGraphicPad(Call& call)
 {
     Owner owner;
-    if (!ReadText(call.request, ParamRefDes, &owner.name) ||
-        !ReadText(call.request, ParamCompGraphicName, &owner.layerName))
-        return ZubBadInput;
-    const HostComponent* component = m_design.FindComponent(owner.name);
-    if (component == nullptr)
-        return ZubComponentNotFound;
-    const HostGraphic* graphic = FindGraphic(*component, owner.layerName);
-    if (graphic == nullptr)
-        return ZubItemNotFound;
+    const HostComponent* component = nullptr;
+    const HostGraphic* graphic = nullptr;
+    if (const int status = ReadGraphic(call, &owner, &component, &graphic); status != ZubStatusOk)
+        return status;
     std::vector<Step> handles;
     for (std::size_t i = 0; i < graphic->pads.size(); ++i)
         handles.push_back({0, static_cast<std::int32_t>(i)});
@@ -1126,32 +1064,14 @@ int HostDesignServer::GetFirstCompGraphicPad(Call& call)
     return StartWalk(call, Family::GraphicPad, std::move(handles), std::move(owner));
 }
 
-int HostDesignServer::GetNextCompGraphicPad(Call& call)
-{
-    return ContinueWalk(call, Family::GraphicPad);
-}
-
 int HostDesignServer::GetFirstCompGraphicItem(Call& call)
 {
     Owner owner;
-    if (!ReadText(call.request, ParamRefDes, &owner.name) ||
-        !ReadText(call.request, ParamCompGraphicName, &owner.layerName))
-        return ZubBadInput;
-    const HostComponent* component = m_design.FindComponent(owner.name);
-    if (component == nullptr)
-        return ZubComponentNotFound;
-    const HostGraphic* graphic = FindGraphic(*component, owner.layerName);
-    if (graphic == nullptr)
-        return ZubItemNotFound;
-    std::vector<Step> handles;
-    for (std::size_t i = 0; i < graphic->items.size(); ++i)
-        handles.push_back({static_cast<std::int32_t>(i), 0});
-    return StartWalk(call, Family::GraphicItem, std::move(handles), std::move(owner));
-}
-
-int HostDesignServer::GetNextCompGraphicItem(Call& call)
-{
-    return ContinueWalk(call, Family::GraphicItem);
+    const HostComponent* component = nullptr;
+    const HostGraphic* graphic = nullptr;
+    if (const int status = ReadGraphic(call, &owner, &component, &graphic); status != ZubStatusOk)
+        return status;
+    return StartWalk(call, Family::GraphicItem, IndexSteps(graphic->items.size()), std::move(owner));
 }
 
 int HostDesignServer::GetPadStyle(Call& call)
@@ -1217,48 +1137,9 @@ int HostDesignServer::GetNetByName(Call& call)
     return ZubStatusOk;
 }
 
-int HostDesignServer::GetFirstNetAttribute(Call& call)
-{
-    return StartAttributeWalk(call, Family::NetAttribute, OwnerKind::Net, false);
-}
-
-int HostDesignServer::GetNextNetAttribute(Call& call)
-{
-    return ContinueWalk(call, Family::NetAttribute);
-}
-
-int HostDesignServer::GetFirstNetLayerRuleLayerName(Call& call)
-{
-    return StartRuleLayerWalk(call, Family::NetRuleLayer, OwnerKind::Net);
-}
-
-int HostDesignServer::GetNextNetLayerRuleLayerName(Call& call)
-{
-    return ContinueWalk(call, Family::NetRuleLayer);
-}
-
-int HostDesignServer::GetFirstNetLayerRule(Call& call)
-{
-    return StartAttributeWalk(call, Family::NetRule, OwnerKind::Net, true);
-}
-
-int HostDesignServer::GetNextNetLayerRule(Call& call)
-{
-    return ContinueWalk(call, Family::NetRule);
-}
-
 int HostDesignServer::GetFirstNet(Call& call)
 {
-    std::vector<Step> handles;
-    handles.reserve(m_design.nets.size());
-    for (const auto& [id, net] : m_design.nets)
-        handles.push_back({id, 0});
-    return StartWalk(call, Family::Net, std::move(handles));
-}
-
-int HostDesignServer::GetNextNet(Call& call)
-{
-    return ContinueWalk(call, Family::Net);
+    return StartWalk(call, Family::Net, KeySteps(m_design.nets));
 }
 
 int HostDesignServer::GetFirstNetItem(Call& call)
@@ -1276,22 +1157,9 @@ int HostDesignServer::GetFirstNetItem(Call& call)
     return StartWalk(call, Family::NetItem, std::move(handles));
 }
 
-int HostDesignServer::GetNextNetItem(Call& call)
-{
-    return ContinueWalk(call, Family::NetItem);
-}
-
 int HostDesignServer::GetFirstComponent(Call& call)
 {
-    std::vector<Step> handles;
-    for (const auto& [serial, component] : m_design.components)
-        handles.push_back({serial, 0});
-    return StartWalk(call, Family::Component, std::move(handles));
-}
-
-int HostDesignServer::GetNextComponent(Call& call)
-{
-    return ContinueWalk(call, Family::Component);
+    return StartWalk(call, Family::Component, KeySteps(m_design.components));
 }
 
 int HostDesignServer::GetFirstCompPin(Call& call)
@@ -1302,15 +1170,7 @@ int HostDesignServer::GetFirstCompPin(Call& call)
     const HostComponent* component = m_design.FindComponent(owner.name);
     if (component == nullptr)
         return ZubComponentNotFound;
-    std::vector<Step> handles;
-    for (std::size_t i = 0; i < component->pins.size(); ++i)
-        handles.push_back({static_cast<std::int32_t>(i), 0});
-    return StartWalk(call, Family::CompPin, std::move(handles), std::move(owner));
-}
-
-int HostDesignServer::GetNextCompPin(Call& call)
-{
-    return ContinueWalk(call, Family::CompPin);
+    return StartWalk(call, Family::CompPin, IndexSteps(component->pins.size()), std::move(owner));
 }
 
 int HostDesignServer::GetFirstCompPad(Call& call)
@@ -1327,22 +1187,9 @@ int HostDesignServer::GetFirstCompPad(Call& call)
     return StartWalk(call, Family::CompPad, std::move(handles));
 }
 
-int HostDesignServer::GetNextCompPad(Call& call)
-{
-    return ContinueWalk(call, Family::CompPad);
-}
-
 int HostDesignServer::GetFirstNetClass(Call& call)
 {
-    std::vector<Step> handles;
-    for (const auto& [id, netClass] : m_design.netClasses)
-        handles.push_back({id, 0});
-    return StartWalk(call, Family::NetClass, std::move(handles));
-}
-
-int HostDesignServer::GetNextNetClass(Call& call)
-{
-    return ContinueWalk(call, Family::NetClass);
+    return StartWalk(call, Family::NetClass, KeySteps(m_design.netClasses));
 }
 
 int HostDesignServer::GetFirstNetClassNet(Call& call)
@@ -1359,95 +1206,14 @@ int HostDesignServer::GetFirstNetClassNet(Call& call)
     return StartWalk(call, Family::ClassNet, std::move(handles), std::move(owner));
 }
 
-int HostDesignServer::GetNextNetClassNet(Call& call)
-{
-    return ContinueWalk(call, Family::ClassNet);
-}
-
-int HostDesignServer::GetFirstNetClassAttribute(Call& call)
-{
-    return StartAttributeWalk(call, Family::ClassAttribute, OwnerKind::NetClass, false);
-}
-
-int HostDesignServer::GetNextNetClassAttribute(Call& call)
-{
-    return ContinueWalk(call, Family::ClassAttribute);
-}
-
-int HostDesignServer::GetFirstNetClassLayerRuleLayerName(Call& call)
-{
-    return StartRuleLayerWalk(call, Family::ClassRuleLayer, OwnerKind::NetClass);
-}
-
-int HostDesignServer::GetNextNetClassLayerRuleLayerName(Call& call)
-{
-    return ContinueWalk(call, Family::ClassRuleLayer);
-}
-
-int HostDesignServer::GetFirstNetClassLayerRule(Call& call)
-{
-    return StartAttributeWalk(call, Family::ClassRule, OwnerKind::NetClass, true);
-}
-
-int HostDesignServer::GetNextNetClassLayerRule(Call& call)
-{
-    return ContinueWalk(call, Family::ClassRule);
-}
-
 int HostDesignServer::GetFirstClassToClass(Call& call)
 {
-    std::vector<Step> handles;
-    for (const auto& [serial, pair] : m_design.classToClass)
-        handles.push_back({serial, 0});
-    return StartWalk(call, Family::ClassToClass, std::move(handles));
-}
-
-int HostDesignServer::GetNextClassToClass(Call& call)
-{
-    return ContinueWalk(call, Family::ClassToClass);
-}
-
-int HostDesignServer::GetFirstClassToClassAttribute(Call& call)
-{
-    return StartAttributeWalk(call, Family::ClassToClassAttribute, OwnerKind::ClassToClass, false);
-}
-
-int HostDesignServer::GetNextClassToClassAttribute(Call& call)
-{
-    return ContinueWalk(call, Family::ClassToClassAttribute);
-}
-
-int HostDesignServer::GetFirstClassToClassLayerRuleLayerName(Call& call)
-{
-    return StartRuleLayerWalk(call, Family::ClassToClassRuleLayer, OwnerKind::ClassToClass);
-}
-
-int HostDesignServer::GetNextClassToClassLayerRuleLayerName(Call& call)
-{
-    return ContinueWalk(call, Family::ClassToClassRuleLayer);
-}
-
-int HostDesignServer::GetFirstClassToClassLayerRule(Call& call)
-{
-    return StartAttributeWalk(call, Family::ClassToClassRule, OwnerKind::ClassToClass, true);
-}
-
-int HostDesignServer::GetNextClassToClassLayerRule(Call& call)
-{
-    return ContinueWalk(call, Family::ClassToClassRule);
+    return StartWalk(call, Family::ClassToClass, KeySteps(m_design.classToClass));
 }
 
 int HostDesignServer::GetFirstRoom(Call& call)
 {
-    std::vector<Step> handles;
-    for (const auto& [id, room] : m_design.rooms)
-        handles.push_back({id, 0});
-    return StartWalk(call, Family::Room, std::move(handles));
-}
-
-int HostDesignServer::GetNextRoom(Call& call)
-{
-    return ContinueWalk(call, Family::Room);
+    return StartWalk(call, Family::Room, KeySteps(m_design.rooms));
 }
 
 int HostDesignServer::GetFirstIncludedRoomComponent(Call& call)
@@ -1462,21 +1228,6 @@ int HostDesignServer::GetFirstIncludedRoomComponent(Call& call)
     for (const std::int32_t serial : room->components)
         handles.push_back({serial, 0});
     return StartWalk(call, Family::RoomComponent, std::move(handles), std::move(owner));
-}
-
-int HostDesignServer::GetNextIncludedRoomComponent(Call& call)
-{
-    return ContinueWalk(call, Family::RoomComponent);
-}
-
-int HostDesignServer::GetFirstRoomAttribute(Call& call)
-{
-    return StartAttributeWalk(call, Family::RoomAttribute, OwnerKind::Room, false);
-}
-
-int HostDesignServer::GetNextRoomAttribute(Call& call)
-{
-    return ContinueWalk(call, Family::RoomAttribute);
 }
 
 // Components.
@@ -1638,16 +1389,26 @@ HostNet* NetOfRecord(HostDesign& design, const NetRecord& record)
 
 }  // namespace
 
-int HostDesignServer::AddNetClassNet(Call& call)
+// The net class a membership change names, and its net (null for none); the status.
+int HostDesignServer::ReadClassMember(Call& call, HostNetClass** netClass, const HostNet** net)
 {
     std::int32_t classId = 0;
     NetRecord record;
     if (!ReadInt(call.request, ParamNetClassId, &classId) || !ReadRecord(call.request, ParamNet, &record))
         return ZubBadInput;
-    HostNetClass* netClass = m_design.FindNetClass(classId);
-    if (netClass == nullptr)
+    *netClass = m_design.FindNetClass(classId);
+    if (*netClass == nullptr)
         return ZubNetClassNotFound;
-    const HostNet* net = NetOfRecord(m_design, record);
+    *net = NetOfRecord(m_design, record);
+    return ZubStatusOk;
+}
+
+int HostDesignServer::AddNetClassNet(Call& call)
+{
+    HostNetClass* netClass = nullptr;
+    const HostNet* net = nullptr;
+    if (const int status = ReadClassMember(call, &netClass, &net); status != ZubStatusOk)
+        return status;
     if (net == nullptr)
         return ZubNetNotFound;
     if (std::find(netClass->nets.begin(), netClass->nets.end(), net->id) == netClass->nets.end())
@@ -1657,14 +1418,10 @@ int HostDesignServer::AddNetClassNet(Call& call)
 
 int HostDesignServer::DeleteNetClassNet(Call& call)
 {
-    std::int32_t classId = 0;
-    NetRecord record;
-    if (!ReadInt(call.request, ParamNetClassId, &classId) || !ReadRecord(call.request, ParamNet, &record))
-        return ZubBadInput;
-    HostNetClass* netClass = m_design.FindNetClass(classId);
-    if (netClass == nullptr)
-        return ZubNetClassNotFound;
-    const HostNet* net = NetOfRecord(m_design, record);
+    HostNetClass* netClass = nullptr;
+    const HostNet* net = nullptr;
+    if (const int status = ReadClassMember(call, &netClass, &net); status != ZubStatusOk)
+        return status;
     const auto member = net != nullptr ? std::find(netClass->nets.begin(), netClass->nets.end(), net->id)
                                        : netClass->nets.end();
     if (member == netClass->nets.end())
@@ -1698,16 +1455,27 @@ int HostDesignServer::DeleteClassToClass(Call& call)
     return ZubStatusOk;
 }
 
-int HostDesignServer::AddIncludedRoomComponent(Call& call)
+// The room a membership change names, and the serial of its component (0 for none);
+// the status.
+int HostDesignServer::ReadRoomMember(Call& call, HostRoom** room, std::int32_t* serial)
 {
     std::int32_t roomId = 0;
     ComponentRecord record;
     if (!ReadInt(call.request, ParamRoomId, &roomId) || !ReadRecord(call.request, ParamComponent, &record))
         return ZubBadInput;
-    HostRoom* room = m_design.FindRoom(roomId);
-    if (room == nullptr)
+    *room = m_design.FindRoom(roomId);
+    if (*room == nullptr)
         return ZubRoomNotFound;
-    const std::int32_t serial = m_design.FindComponentSerial(GetText(record.refDes));
+    *serial = m_design.FindComponentSerial(GetText(record.refDes));
+    return ZubStatusOk;
+}
+
+int HostDesignServer::AddIncludedRoomComponent(Call& call)
+{
+    HostRoom* room = nullptr;
+    std::int32_t serial = 0;
+    if (const int status = ReadRoomMember(call, &room, &serial); status != ZubStatusOk)
+        return status;
     if (serial == 0)
         return ZubComponentNotFound;
     if (std::find(room->components.begin(), room->components.end(), serial) == room->components.end())
@@ -1717,14 +1485,10 @@ int HostDesignServer::AddIncludedRoomComponent(Call& call)
 
 int HostDesignServer::DeleteIncludedRoomComponent(Call& call)
 {
-    std::int32_t roomId = 0;
-    ComponentRecord record;
-    if (!ReadInt(call.request, ParamRoomId, &roomId) || !ReadRecord(call.request, ParamComponent, &record))
-        return ZubBadInput;
-    HostRoom* room = m_design.FindRoom(roomId);
-    if (room == nullptr)
-        return ZubRoomNotFound;
-    const std::int32_t serial = m_design.FindComponentSerial(GetText(record.refDes));
+    HostRoom* room = nullptr;
+    std::int32_t serial = 0;
+    if (const int status = ReadRoomMember(call, &room, &serial); status != ZubStatusOk)
+        return status;
     const auto member = std::find(room->components.begin(), room->components.end(), serial);
     if (serial == 0 || member == room->components.end())
         return ZubComponentNotFound;

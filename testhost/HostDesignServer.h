@@ -96,83 +96,48 @@ private:
     bool ReadOwner(Call& call, OwnerKind kind, bool rules, Owner* owner, int* status);
     int StartAttributeWalk(Call& call, Family family, OwnerKind kind, bool rules);
     int StartRuleLayerWalk(Call& call, Family family, OwnerKind kind);
+    // The handlers the command table names for the walks that need no code of their own.
+    template <Family family>
+    int ContinueWalkOf(Call& call) { return ContinueWalk(call, family); }
+    template <Family family, OwnerKind kind, bool rules>
+    int StartAttributeWalkOf(Call& call) { return StartAttributeWalk(call, family, kind, rules); }
+    template <Family family, OwnerKind kind>
+    int StartRuleLayerWalkOf(Call& call) { return StartRuleLayerWalk(call, family, kind); }
     int ChangeAttribute(Call& call, OwnerKind kind, bool rules, char change);
 
     bool ReplyItem(Call& call, const HostItem& item);
     bool ReplyComponentItem(Call& call, const HostComponent& component);
     const HostGraphic* FindGraphic(const HostComponent& component, const std::string& name) const;
+    int ReadGraphic(Call& call, Owner* owner, const HostComponent** component, const HostGraphic** graphic);
+    int ReadClassMember(Call& call, HostNetClass** netClass, const HostNet** net);
+    int ReadRoomMember(Call& call, HostRoom** room, std::int32_t* serial);
 
     // The read handlers.
     int GetDesignInfo(Call& call);
-    int GetFirstDesignAttribute(Call& call);
-    int GetNextDesignAttribute(Call& call);
     int GetFirstGrid(Call& call);
-    int GetNextGrid(Call& call);
     int GetFirstLayer(Call& call);
-    int GetNextLayer(Call& call);
-    int GetFirstLayerAttribute(Call& call);
-    int GetNextLayerAttribute(Call& call);
     int GetFirstLayerItem(Call& call);
-    int GetNextLayerItem(Call& call);
     int GetFirstPolyPoint(Call& call);
-    int GetNextPolyPoint(Call& call);
-    int GetFirstCompAttribute(Call& call);
-    int GetNextCompAttribute(Call& call);
     int GetFirstCompGraphic(Call& call);
-    int GetNextCompGraphic(Call& call);
     int GetCompGraphicByOrientation(Call& call);
     int GetFirstCompGraphicPad(Call& call);
-    int GetNextCompGraphicPad(Call& call);
     int GetFirstCompGraphicItem(Call& call);
-    int GetNextCompGraphicItem(Call& call);
     int GetPadStyle(Call& call);
     int GetPadShapeByLayer(Call& call);
     int GetNetById(Call& call);
     int GetNetByName(Call& call);
-    int GetFirstNetAttribute(Call& call);
-    int GetNextNetAttribute(Call& call);
-    int GetFirstNetLayerRuleLayerName(Call& call);
-    int GetNextNetLayerRuleLayerName(Call& call);
-    int GetFirstNetLayerRule(Call& call);
-    int GetNextNetLayerRule(Call& call);
     int GetFirstNet(Call& call);
-    int GetNextNet(Call& call);
     int GetFirstNetItem(Call& call);
-    int GetNextNetItem(Call& call);
     int GetFirstComponent(Call& call);
-    int GetNextComponent(Call& call);
     int GetFirstCompPin(Call& call);
-    int GetNextCompPin(Call& call);
     int GetFirstCompPad(Call& call);
-    int GetNextCompPad(Call& call);
     int GetFirstNetClass(Call& call);
-    int GetNextNetClass(Call& call);
     int GetFirstNetClassNet(Call& call);
-    int GetNextNetClassNet(Call& call);
-    int GetFirstNetClassAttribute(Call& call);
-    int GetNextNetClassAttribute(Call& call);
-    int GetFirstNetClassLayerRuleLayerName(Call& call);
-    int GetNextNetClassLayerRuleLayerName(Call& call);
-    int GetFirstNetClassLayerRule(Call& call);
-    int GetNextNetClassLayerRule(Call& call);
     int GetFirstClassToClass(Call& call);
-    int GetNextClassToClass(Call& call);
-    int GetFirstClassToClassAttribute(Call& call);
-    int GetNextClassToClassAttribute(Call& call);
-    int GetFirstClassToClassLayerRuleLayerName(Call& call);
-    int GetNextClassToClassLayerRuleLayerName(Call& call);
-    int GetFirstClassToClassLayerRule(Call& call);
-    int GetNextClassToClassLayerRule(Call& call);
     int GetFirstRoom(Call& call);
-    int GetNextRoom(Call& call);
     int GetFirstIncludedRoomComponent(Call& call);
-    int GetNextIncludedRoomComponent(Call& call);
-    int GetFirstRoomAttribute(Call& call);
-    int GetNextRoomAttribute(Call& call);
 
     // The change handlers.
-    int AddDesignAttribute(Call& call);
-    int DeleteDesignAttribute(Call& call);
     template <OwnerKind kind, bool rules, char change>
     int ChangeAttributeOf(Call& call) { return ChangeAttribute(call, kind, rules, change); }
     int PlaceComponent(Call& call);

@@ -145,6 +145,20 @@ void TXPPopupListBox::mouseReleaseEvent(QMouseEvent* event)
         m_combo.CloseList(true);
 }
 
+// The bars depend on the size: lays the list out at it, then adds the horizontal bar.
+int TXPPopupListBox::FitHeight(int width, int height)
+{
+    resize(width, height);
+    Layout();
+    ItemUpdate();
+    if (HorizontalBar().isVisibleTo(this)) {
+        height += XPColors.ScrollButtonSize;
+        resize(width, height);
+        Layout();
+    }
+    return height;
+}
+
 bool TXPPopupListBox::PopupKeyDown(int key, Qt::KeyboardModifiers modifiers)
 {
     const bool shifted = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
@@ -316,17 +330,8 @@ QRect TXPCustomComboBox::DropDownGeometry(const QPoint& corner)
     }
     const int frame = IsXPLook() ? 2 : 1;
     list.SetFrameWidth(frame);
-    int height = list.RowHeight() * std::max(std::min(m_dropDownCount, count), 1) + 2 * frame;
-    // The bars depend on the size: lay the list out at it, then add the horizontal bar.
-    list.resize(width, height);
-    list.Layout();
-    list.ItemUpdate();
-    if (list.HorizontalBar().isVisibleTo(&list)) {
-        height += XPColors.ScrollButtonSize;
-        list.resize(width, height);
-        list.Layout();
-    }
-    return OntoMonitor(QRect(corner, QSize(width, height)));
+    const int height = list.RowHeight() * std::max(std::min(m_dropDownCount, count), 1) + 2 * frame;
+    return OntoMonitor(QRect(corner, QSize(width, list.FitHeight(width, height))));
 }
 
 QRect TXPCustomComboBox::OntoMonitor(const QRect& geometry)

@@ -18,6 +18,9 @@ public:
     TXPCustomComboBox& Combo() { return m_combo; }
     // The keys of the combo while the list shows.
     bool PopupKeyDown(int key, Qt::KeyboardModifiers modifiers);
+    // Lays the list out at `width` by `height` and makes room below for the horizontal
+    // bar when that shows at the size; the height taken.
+    int FitHeight(int width, int height);
 
 protected:
     void Click() override;

@@ -94,16 +94,8 @@ QRect TXPDXCustomComboBox::DropDownGeometry(const QPoint& corner)
         widest += 2 * (kBorder + 2);
         width = std::max(std::min(widest, kMaxDropDownWidth), this->width()) + 8;
     }
-    int height = list.RowHeight() * std::max(std::min(DropDownCount(), count), 1) + 2 * kBorder;
-    list.resize(width, height);
-    list.Layout();
-    list.ItemUpdate();
-    if (list.HorizontalBar().isVisibleTo(&list)) {
-        height += XPColors.ScrollButtonSize;
-        list.resize(width, height);
-        list.Layout();
-    }
-    return OntoMonitor(QRect(corner, QSize(width, height)));
+    const int height = list.RowHeight() * std::max(std::min(DropDownCount(), count), 1) + 2 * kBorder;
+    return OntoMonitor(QRect(corner, QSize(width, list.FitHeight(width, height))));
 }
 
 bool TXPDXCustomComboBox::KeyDown(int key, Qt::KeyboardModifiers modifiers)

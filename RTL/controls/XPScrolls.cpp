@@ -382,6 +382,17 @@ void TXPScrollBar::DrawPart(QPainter& painter, int part, const QRect& rect)
     const bool vertical = m_kind == sbVertical;
     const int state = StateIndex(part);
     const TXPPaintMode mode = GetXPPaintMode();
+    // The classic face of a thumb or an arrow button, raised, lit under the mouse and
+    // sunken while pressed.
+    QStyleOptionButton option;
+    const auto drawBevel = [&] {
+        option.initFrom(this);
+        option.rect = rect;
+        option.state = (isEnabled() ? QStyle::State_Enabled : QStyle::State_None) |
+                       (state == 2 ? QStyle::State_Sunken : QStyle::State_Raised) |
+                       (state == 1 ? QStyle::State_MouseOver : QStyle::State_None);
+        style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &option, &painter, this);
+    };
     if (part == 2 || part == 4 || (part == 3 && mode == xpmClassic && !isEnabled())) {
         if (mode == xpmEmulated) {
             DrawNineGrid(rect, vertical ? QRect(1, 0, 15, 17) : QRect(0, 1, 17, 15), QRect(0, 17 * state, 17, 17),
@@ -407,13 +418,7 @@ void TXPScrollBar::DrawPart(QPainter& painter, int part, const QRect& rect)
                             TopLeftKey(gripper));
             return;
         }
-        QStyleOptionButton option;
-        option.initFrom(this);
-        option.rect = rect;
-        option.state = (isEnabled() ? QStyle::State_Enabled : QStyle::State_None) |
-                       (state == 2 ? QStyle::State_Sunken : QStyle::State_Raised) |
-                       (state == 1 ? QStyle::State_MouseOver : QStyle::State_None);
-        style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &option, &painter, this);
+        drawBevel();
         return;
     }
     // Arrows: direction 0 up, 1 down, 2 left, 3 right.
@@ -427,13 +432,7 @@ void TXPScrollBar::DrawPart(QPainter& painter, int part, const QRect& rect)
                         9 * (direction * 4 + state), TopLeftKey(glyphs));
         return;
     }
-    QStyleOptionButton option;
-    option.initFrom(this);
-    option.rect = rect;
-    option.state = (isEnabled() ? QStyle::State_Enabled : QStyle::State_None) |
-                   (state == 2 ? QStyle::State_Sunken : QStyle::State_Raised) |
-                   (state == 1 ? QStyle::State_MouseOver : QStyle::State_None);
-    style()->drawPrimitive(QStyle::PE_PanelButtonBevel, &option, &painter, this);
+    drawBevel();
     const QStyle::PrimitiveElement arrows[] = {QStyle::PE_IndicatorArrowUp, QStyle::PE_IndicatorArrowDown,
                                                QStyle::PE_IndicatorArrowLeft, QStyle::PE_IndicatorArrowRight};
     style()->drawPrimitive(arrows[direction], &option, &painter, this);

@@ -47,25 +47,12 @@ constexpr int kReportTextSize = 60;
 constexpr int kNestStep = 2;
 constexpr int kPlainNumberUnit = 4;
 
-bool WriteKeywordLine(RptWritr* writer, int keyId, int valueId)
-{
-    return writer->WriteString(static_cast<unsigned>(keyId)) && writer->WriteString(static_cast<unsigned>(valueId)) &&
-           writer->Write(")\n");
-}
-
 bool WriteNumberLine(RptWritr* writer, int keyId, int value)
 {
     char text[kReportTextSize];
     return writer->WriteString(static_cast<unsigned>(keyId)) &&
            FormatLength(value, text, sizeof text, kPlainNumberUnit, false) && writer->Write(text) &&
            writer->Write(")\n");
-}
-
-bool WriteLengthLine(RptWritr* writer, int keyId, int length)
-{
-    char text[kReportTextSize];
-    return writer->WriteString(static_cast<unsigned>(keyId)) &&
-           FormatLengthTrimmed(length, text, sizeof text, false, true) && writer->Write(text) && writer->Write(")\n");
 }
 
 APort* ActivePort()

@@ -40,20 +40,20 @@ int FindKeyword(const Keyword (&table)[N], int code)
     return 0;
 }
 
-bool WriteKeywordLine(RptWritr* writer, int keyId, int valueId)
+}  // namespace
+
+bool VaskoFont::WriteKeywordLine(RptWritr* writer, int keyId, int valueId)
 {
     return writer->WriteString(static_cast<unsigned>(keyId)) && writer->WriteString(static_cast<unsigned>(valueId)) &&
            writer->Write(")\n");
 }
 
-bool WriteLengthLine(RptWritr* writer, int keyId, int length)
+bool VaskoFont::WriteLengthLine(RptWritr* writer, int keyId, int length)
 {
     char text[kReportTextSize];
     return writer->WriteString(static_cast<unsigned>(keyId)) &&
            FormatLengthTrimmed(length, text, sizeof text, false, true) && writer->Write(text) && writer->Write(")\n");
 }
-
-}  // namespace
 
 VaskoFont::VaskoFont()
 {

@@ -68,5 +68,9 @@ public:
 protected:
     // Copies the face cut to 31 characters; null gives an empty face.
     void StoreFaceName(const char* face);
+    // Lines of a report block: the key and a keyword, the key and a length in the
+    // report's units; each closed by ")".
+    static bool WriteKeywordLine(RptWritr* writer, int keyId, int valueId);
+    static bool WriteLengthLine(RptWritr* writer, int keyId, int length);
 
 };

@@ -123,6 +123,27 @@ GenPoint HalfWidthOffset(const GenPoint& a, const GenPoint& b, int half)
     return GenPoint(Round(std::cos(theta) * half), Round(std::sin(theta) * half));
 }
 
+// The slot of a pen or brush cache for an entry: the first that is free or matches;
+// else the least used that is neither current nor pinned, emptied for the new entry;
+// -1 when every slot is current or pinned.
+template <typename Entry, std::size_t N, typename Matches>
+int CacheSlot(Entry (&cache)[N], int current, Matches matches)
+{
+    for (int i = 0; i < static_cast<int>(N); ++i) {
+        if (!cache[i].created || matches(cache[i]))
+            return i;
+    }
+    int slot = -1;
+    for (int i = 0; i < static_cast<int>(N); ++i) {
+        if (i != current && cache[i].useCount < APort::kPinnedUseCount &&
+            (slot < 0 || cache[i].useCount < cache[slot].useCount))
+            slot = i;
+    }
+    if (slot >= 0)
+        cache[slot] = Entry{};
+    return slot;
+}
+
 }  // namespace
 
 APort::APort(PortWindow* portWindow, int portKind) : window(portWindow)
@@ -406,22 +427,11 @@ bool APort::SelectPen(int style, int worldWidth, COLORREF colour)
     }
     if (!GEN_CHECK(IsDrawing()) || !dc)
         return false;
-    int slot = -1;
-    for (int i = 0; i < kCacheSize && slot < 0; ++i) {
-        const PenEntry& entry = penCache[i];
-        if (!entry.created || (entry.style == style && entry.worldWidth == worldWidth && entry.colour == colour))
-            slot = i;
-    }
-    if (slot < 0) {
-        for (int i = 0; i < kCacheSize; ++i) {
-            if (i != currentPen && penCache[i].useCount < kPinnedUseCount &&
-                (slot < 0 || penCache[i].useCount < penCache[slot].useCount))
-                slot = i;
-        }
-        if (!GEN_CHECK(slot >= 0))
-            return false;
-        penCache[slot] = PenEntry{};
-    }
+    const int slot = CacheSlot(penCache, currentPen, [&](const PenEntry& entry) {
+        return entry.style == style && entry.worldWidth == worldWidth && entry.colour == colour;
+    });
+    if (!GEN_CHECK(slot >= 0))
+        return false;
     PenEntry& entry = penCache[slot];
     if (entry.created) {
         ++entry.useCount;
@@ -454,22 +464,11 @@ bool APort::UsePen(COLORREF colour, bool hatched)
 {
     if (!GEN_CHECK(dc != nullptr))
         return false;
-    int slot = -1;
-    for (int i = 0; i < kCacheSize && slot < 0; ++i) {
-        const BrushEntry& entry = brushCache[i];
-        if (!entry.created || (entry.colour == colour && entry.hatched == hatched))
-            slot = i;
-    }
-    if (slot < 0) {
-        for (int i = 0; i < kCacheSize; ++i) {
-            if (i != currentBrush && brushCache[i].useCount < kPinnedUseCount &&
-                (slot < 0 || brushCache[i].useCount < brushCache[slot].useCount))
-                slot = i;
-        }
-        if (!GEN_CHECK(slot >= 0))
-            return false;
-        brushCache[slot] = BrushEntry{};
-    }
+    const int slot = CacheSlot(brushCache, currentBrush, [&](const BrushEntry& entry) {
+        return entry.colour == colour && entry.hatched == hatched;
+    });
+    if (!GEN_CHECK(slot >= 0))
+        return false;
     BrushEntry& entry = brushCache[slot];
     if (!entry.created)
         entry = BrushEntry{colour, true, hatched, 0};
@@ -928,20 +927,28 @@ void APort::DeviceArc(GenPoint c, int r, int start, int end)
 
 // Rectangles, ellipses and polygons.
 
+// Turns the world corners of a box into device corners. A box of a dot's size is drawn
+// as a dot at its world lower-left corner; false then, and for a box the device cannot
+// draw.
+bool APort::DeviceBox(GenPoint* lowerLeft, GenPoint* upperRight)
+{
+    const GenPoint corner = *lowerLeft;
+    WorldToDevice(lowerLeft);
+    WorldToDevice(upperRight);
+    if (DotSized(*lowerLeft, *upperRight)) {
+        DrawDot(&corner, PenColour());
+        return false;
+    }
+    return CoordsFitGdi(lowerLeft, upperRight);
+}
+
 void APort::DrawRect(const GenRect* r)
 {
     if (!dc)
         return;
     GenPoint lowerLeft(r->x1, r->y1);
     GenPoint upperRight(r->x2, r->y2);
-    WorldToDevice(&lowerLeft);
-    WorldToDevice(&upperRight);
-    if (DotSized(lowerLeft, upperRight)) {
-        const GenPoint dot(r->x1, r->y1);
-        DrawDot(&dot, PenColour());
-        return;
-    }
-    if (!CoordsFitGdi(&lowerLeft, &upperRight))
+    if (!DeviceBox(&lowerLeft, &upperRight))
         return;
     const platform::DcBrush brush = dc->SelectBrush(platform::kNullBrush);
     dc->Rectangle(lowerLeft.x, upperRight.y, upperRight.x, lowerLeft.y);
@@ -954,14 +961,7 @@ void APort::FillRect(const GenRect* r)
         return;
     GenPoint lowerLeft(r->x1, r->y1);
     GenPoint upperRight(r->x2, r->y2);
-    WorldToDevice(&lowerLeft);
-    WorldToDevice(&upperRight);
-    if (DotSized(lowerLeft, upperRight)) {
-        const GenPoint dot(r->x1, r->y1);
-        DrawDot(&dot, PenColour());
-        return;
-    }
-    if (!CoordsFitGdi(&lowerLeft, &upperRight))
+    if (!DeviceBox(&lowerLeft, &upperRight))
         return;
     dc->Rectangle(lowerLeft.x, upperRight.y, upperRight.x, lowerLeft.y);
 }
@@ -972,14 +972,7 @@ void APort::DrawRoundRect(const GenRect* r, int divisor)
         return;
     GenPoint lowerLeft(r->x1, r->y1);
     GenPoint upperRight(r->x2, r->y2);
-    WorldToDevice(&lowerLeft);
-    WorldToDevice(&upperRight);
-    if (DotSized(lowerLeft, upperRight)) {
-        const GenPoint dot(r->x1, r->y1);
-        DrawDot(&dot, PenColour());
-        return;
-    }
-    if (!CoordsFitGdi(&lowerLeft, &upperRight))
+    if (!DeviceBox(&lowerLeft, &upperRight))
         return;
     const int corner = CornerSize(lowerLeft, upperRight, divisor);
     const platform::DcBrush brush = dc->SelectBrush(platform::kNullBrush);
@@ -993,14 +986,7 @@ void APort::FillRoundRect(const GenRect* r, int divisor)
         return;
     GenPoint lowerLeft(r->x1, r->y1);
     GenPoint upperRight(r->x2, r->y2);
-    WorldToDevice(&lowerLeft);
-    WorldToDevice(&upperRight);
-    if (DotSized(lowerLeft, upperRight)) {
-        const GenPoint dot(r->x1, r->y1);
-        DrawDot(&dot, PenColour());
-        return;
-    }
-    if (!CoordsFitGdi(&lowerLeft, &upperRight))
+    if (!DeviceBox(&lowerLeft, &upperRight))
         return;
     const int corner = CornerSize(lowerLeft, upperRight, divisor);
     dc->RoundRect(lowerLeft.x, upperRight.y, upperRight.x, lowerLeft.y, corner, corner);
@@ -1012,14 +998,7 @@ void APort::DrawEllipse(const AppEllipse* e)
         return;
     GenPoint lowerLeft(e->centre.x - e->rx, e->centre.y - e->ry);
     GenPoint upperRight(e->centre.x + e->rx, e->centre.y + e->ry);
-    const GenPoint corner = lowerLeft;
-    WorldToDevice(&lowerLeft);
-    WorldToDevice(&upperRight);
-    if (DotSized(lowerLeft, upperRight)) {
-        DrawDot(&corner, PenColour());
-        return;
-    }
-    if (!CoordsFitGdi(&lowerLeft, &upperRight))
+    if (!DeviceBox(&lowerLeft, &upperRight))
         return;
     const platform::DcBrush brush = dc->SelectBrush(platform::kNullBrush);
     dc->Ellipse(lowerLeft.x, upperRight.y, upperRight.x, lowerLeft.y);
@@ -1142,14 +1121,7 @@ void APort::FillPolygon(const AppPoly* poly)
     const GenRect& box = poly->GetBox();
     GenPoint lowerLeft(box.x1, box.y1);
     GenPoint upperRight(box.x2, box.y2);
-    WorldToDevice(&lowerLeft);
-    WorldToDevice(&upperRight);
-    if (DotSized(lowerLeft, upperRight)) {
-        const GenPoint corner(box.x1, box.y1);
-        DrawDot(&corner, PenColour());
-        return;
-    }
-    if (!CoordsFitGdi(&lowerLeft, &upperRight))
+    if (!DeviceBox(&lowerLeft, &upperRight))
         return;
     const auto vertices = poly->Vertices();
     std::vector<platform::DcPoint> device;

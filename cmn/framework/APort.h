@@ -154,6 +154,7 @@ public:
     void DrawArcWithPen(const AppArc* arc, int worldWidth, COLORREF colour);
     // True when coordinates are unlimited or both points fit the 16-bit range.
     static bool CoordsFitGdi(const GenPoint* a, const GenPoint* b);
+    bool DeviceBox(GenPoint* lowerLeft, GenPoint* upperRight);
     void ReleaseGdiCache();
 
     // Text of a logical font on the device context, for the Windows fonts.

@@ -163,27 +163,26 @@ void AnalysisDialog::Build()
     // Destination, report file and units.
     auto* options = new QGroupBox(QStringLiteral("Options"), this);
     auto* optionsLayout = new QVBoxLayout(options);
-    auto* destination = new QGroupBox(QStringLiteral("Destination"), options);
-    auto* destinationLayout = new QHBoxLayout(destination);
-    m_screen = new QRadioButton(QStringLiteral("Screen"), destination);
-    SetControlId(m_screen, m_ids.screen);
-    m_file = new QRadioButton(QStringLiteral("File"), destination);
-    SetControlId(m_file, m_ids.file);
-    destinationLayout->addWidget(m_screen);
-    destinationLayout->addWidget(m_file);
-    (s.destination == 0 ? m_screen : m_file)->setChecked(true);
+    // A group of two choices side by side, the first or the second checked.
+    auto choicePair = [&](const char* title, QRadioButton** first, const char* firstText, int firstId,
+                          QRadioButton** second, const char* secondText, int secondId, bool firstChecked) {
+        auto* group = new QGroupBox(QString::fromLatin1(title), options);
+        auto* layout = new QHBoxLayout(group);
+        *first = new QRadioButton(QString::fromLatin1(firstText), group);
+        SetControlId(*first, firstId);
+        *second = new QRadioButton(QString::fromLatin1(secondText), group);
+        SetControlId(*second, secondId);
+        layout->addWidget(*first);
+        layout->addWidget(*second);
+        (firstChecked ? *first : *second)->setChecked(true);
+        return group;
+    };
+    auto* destination = choicePair("Destination", &m_screen, "Screen", m_ids.screen, &m_file, "File", m_ids.file,
+                                   s.destination == 0);
     auto* browse = button(m_ids.browse, "&File...");
     m_fileLabel = new QLabel(ToQt(s.reportTitle), options);
     SetControlId(m_fileLabel, m_ids.fileLabel);
-    auto* units = new QGroupBox(QStringLiteral("Units"), options);
-    auto* unitsLayout = new QHBoxLayout(units);
-    m_mils = new QRadioButton(QStringLiteral("mils"), units);
-    SetControlId(m_mils, m_ids.mils);
-    m_mm = new QRadioButton(QStringLiteral("mm"), units);
-    SetControlId(m_mm, m_ids.mm);
-    unitsLayout->addWidget(m_mils);
-    unitsLayout->addWidget(m_mm);
-    (s.unitsMils ? m_mils : m_mm)->setChecked(true);
+    auto* units = choicePair("Units", &m_mils, "mils", m_ids.mils, &m_mm, "mm", m_ids.mm, s.unitsMils);
     optionsLayout->addWidget(destination);
     optionsLayout->addWidget(browse);
     optionsLayout->addWidget(m_fileLabel);

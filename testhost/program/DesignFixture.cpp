@@ -38,6 +38,8 @@ private:
     static QJsonObject Object(const QJsonValue& value, const std::string& where);
     static HostPoint Point(const QJsonObject& object, const char* key, const std::string& where);
     static std::int32_t IntOf(const QJsonValue& value, const std::string& where);
+    template <typename ReadOne>
+    static void Each(const QJsonObject& object, const char* key, const std::string& where, ReadOne readOne);
 
     std::vector<HostAttribute> Attributes(const QJsonObject& object, const std::string& where);
     std::vector<HostLayerRule> Rules(const QJsonObject& object, const std::string& where);
@@ -117,6 +119,18 @@ QJsonObject FixtureReader::Object(const QJsonValue& value, const std::string& wh
     return value.toObject();
 }
 
+// Reads each object of the list `key`, with its place ("nets[2]", "nets[2].items[0]").
+template <typename ReadOne>
+void FixtureReader::Each(const QJsonObject& object, const char* key, const std::string& where, ReadOne readOne)
+{
+    const QJsonArray list = Array(object, key, where);
+    const std::string prefix = where.empty() ? std::string(key) : where + "." + key;
+    for (int i = 0; i < list.size(); ++i) {
+        const std::string place = At(prefix, i);
+        readOne(Object(list[i], place), place);
+    }
+}
+
 HostPoint FixtureReader::Point(const QJsonObject& object, const char* key, const std::string& where)
 {
     const QJsonValue value = object.value(QLatin1String(key));
@@ -131,10 +145,7 @@ HostPoint FixtureReader::Point(const QJsonObject& object, const char* key, const
 std::vector<HostAttribute> FixtureReader::Attributes(const QJsonObject& object, const std::string& where)
 {
     std::vector<HostAttribute> attributes;
-    const QJsonArray list = Array(object, "attributes", where);
-    for (int i = 0; i < list.size(); ++i) {
-        const std::string place = At(where + ".attributes", i);
-        const QJsonObject a = Object(list[i], place);
+    Each(object, "attributes", where, [&](const QJsonObject& a, const std::string& place) {
         HostAttribute attribute {0, Text(a, "name", place), Text(a, "value", place), Text(a, "formula", place),
                                  Text(a, "text", place), Int(a, "unit", place)};
         if (attribute.name.empty())
@@ -143,17 +154,14 @@ std::vector<HostAttribute> FixtureReader::Attributes(const QJsonObject& object, 
             if (HostNamesEqual(other.name, attribute.name))
                 Fail(place, "a second attribute named \"" + attribute.name + "\"");
         attributes.push_back(std::move(attribute));
-    }
+    });
     return attributes;
 }
 
 std::vector<HostLayerRule> FixtureReader::Rules(const QJsonObject& object, const std::string& where)
 {
     std::vector<HostLayerRule> rules;
-    const QJsonArray list = Array(object, "layerRules", where);
-    for (int i = 0; i < list.size(); ++i) {
-        const std::string place = At(where + ".layerRules", i);
-        const QJsonObject r = Object(list[i], place);
+    Each(object, "layerRules", where, [&](const QJsonObject& r, const std::string& place) {
         HostLayerRule rule {Text(r, "layer", place), Attributes(r, place)};
         bool known = false;
         for (const auto& [id, layer] : m_design.layers)
@@ -161,7 +169,7 @@ std::vector<HostLayerRule> FixtureReader::Rules(const QJsonObject& object, const
         if (!known)
             Fail(place, "no layer is named \"" + rule.layerName + "\"");
         rules.push_back(std::move(rule));
-    }
+    });
     return rules;
 }
 
@@ -292,22 +300,16 @@ void FixtureReader::ReadDesign(const QJsonObject& root)
 
 void FixtureReader::ReadLayers(const QJsonObject& root)
 {
-    const QJsonArray list = Array(root, "layers", "");
-    for (int i = 0; i < list.size(); ++i) {
-        const std::string where = At("layers", i);
-        const QJsonObject o = Object(list[i], where);
+    Each(root, "layers", "", [&](const QJsonObject& o, const std::string& where) {
         HostLayer layer {Int(o, "id", where), Text(o, "name", where), Int(o, "type", where), Attributes(o, where)};
         if (m_design.AddLayer(std::move(layer)) == 0)
             Fail(where, "a layer needs an id above 0 and a name, both unique");
-    }
+    });
 }
 
 void FixtureReader::ReadPadStyles(const QJsonObject& root)
 {
-    const QJsonArray list = Array(root, "padStyles", "");
-    for (int i = 0; i < list.size(); ++i) {
-        const std::string where = At("padStyles", i);
-        const QJsonObject o = Object(list[i], where);
+    Each(root, "padStyles", "", [&](const QJsonObject& o, const std::string& where) {
         HostPadStyle style;
         style.id = Int(o, "id", where);
         style.styleKind = Int(o, "kind", where, 24);
@@ -315,23 +317,17 @@ void FixtureReader::ReadPadStyles(const QJsonObject& root)
         style.value = Int(o, "value", where);
         if (style.id <= 0 || m_design.padStyles.count(style.id) != 0)
             Fail(where, "a pad style needs a unique id above 0");
-        const QJsonArray shapes = Array(o, "shapes", where);
-        for (int s = 0; s < shapes.size(); ++s) {
-            const std::string place = At(where + ".shapes", s);
-            const QJsonObject shape = Object(shapes[s], place);
+        Each(o, "shapes", where, [&](const QJsonObject& shape, const std::string& place) {
             style.shapes[Int(shape, "layer", place)] = {Int(shape, "type", place), Int(shape, "width", place),
                                                         Int(shape, "height", place), Int(shape, "size", place)};
-        }
+        });
         m_design.padStyles.emplace(style.id, std::move(style));
-    }
+    });
 }
 
 void FixtureReader::ReadNets(const QJsonObject& root)
 {
-    const QJsonArray list = Array(root, "nets", "");
-    for (int i = 0; i < list.size(); ++i) {
-        const std::string where = At("nets", i);
-        const QJsonObject o = Object(list[i], where);
+    Each(root, "nets", "", [&](const QJsonObject& o, const std::string& where) {
         HostNet net;
         net.id = Int(o, "id", where);
         net.name = Text(o, "name", where);
@@ -342,29 +338,24 @@ void FixtureReader::ReadNets(const QJsonObject& root)
         const std::int32_t id = m_design.AddNet(std::move(net));
         if (id == 0)
             Fail(where, "a net needs a unique name and id");
-        const QJsonArray items = Array(o, "items", where);
         double length = 0;
-        for (int k = 0; k < items.size(); ++k) {
-            const std::string place = At(where + ".items", k);
-            HostItem item = Item(Object(items[k], place), place);
+        Each(o, "items", where, [&](const QJsonObject& itemObject, const std::string& place) {
+            HostItem item = Item(itemObject, place);
             item.netId = id;
             if (item.form == HostItemForm::Line && item.objectType == 5)
                 length += std::hypot(double(item.x2) - item.x1, double(item.y2) - item.y1);
             if (m_design.AddItem(std::move(item)) == 0)
                 Fail(place, "no polygon id is left for the item");
-        }
+        });
         // Without a length of its own, a net measures its copper lines.
         if (m_design.nets[id].copperLength < 0)
             m_design.nets[id].copperLength = static_cast<std::int32_t>(std::min(std::round(length), 2147483647.0));
-    }
+    });
 }
 
 void FixtureReader::ReadComponents(const QJsonObject& root)
 {
-    const QJsonArray list = Array(root, "components", "");
-    for (int i = 0; i < list.size(); ++i) {
-        const std::string where = At("components", i);
-        const QJsonObject o = Object(list[i], where);
+    Each(root, "components", "", [&](const QJsonObject& o, const std::string& where) {
         HostComponent c;
         c.componentId = Int(o, "id", where);
         c.refDes = Text(o, "refDes", where);
@@ -384,27 +375,21 @@ void FixtureReader::ReadComponents(const QJsonObject& root)
         c.defaultGraphicName = Text(o, "defaultGraphic", where, c.graphicName);
         c.orientationGraphics = Int(o, "orientationGraphics", where);
         c.attributes = Attributes(o, where);
-        const QJsonArray pins = Array(o, "pins", where);
-        for (int p = 0; p < pins.size(); ++p) {
-            const std::string place = At(where + ".pins", p);
-            const QJsonObject pin = Object(pins[p], place);
+        Each(o, "pins", where, [&](const QJsonObject& pin, const std::string& place) {
             c.pins.push_back({Text(pin, "designator", place), Int(pin, "part", place), Int(pin, "symbolPin", place),
                               Int(pin, "padNumber", place), Int(pin, "gateEquivalence", place),
                               Int(pin, "pinEquivalence", place), Int(pin, "electricalType", place)});
-        }
-        const QJsonArray graphics = Array(o, "graphics", where);
-        for (int g = 0; g < graphics.size(); ++g) {
-            const std::string place = At(where + ".graphics", g);
-            const QJsonObject graphic = Object(graphics[g], place);
+        });
+        Each(o, "graphics", where, [&](const QJsonObject& graphic, const std::string& place) {
             HostGraphic built {Text(graphic, "name", place), {}, {}};
-            const QJsonArray items = Array(graphic, "items", place);
-            for (int k = 0; k < items.size(); ++k)
-                built.items.push_back(Item(Object(items[k], At(place + ".items", k)), At(place + ".items", k)));
-            const QJsonArray pads = Array(graphic, "pads", place);
-            for (int k = 0; k < pads.size(); ++k)
-                built.pads.push_back(Item(Object(pads[k], At(place + ".pads", k)), At(place + ".pads", k)));
+            Each(graphic, "items", place, [&](const QJsonObject& item, const std::string& at) {
+                built.items.push_back(Item(item, at));
+            });
+            Each(graphic, "pads", place, [&](const QJsonObject& pad, const std::string& at) {
+                built.pads.push_back(Item(pad, at));
+            });
             c.graphics.push_back(std::move(built));
-        }
+        });
         const QJsonValue orientations = o.value(QLatin1String("orientations"));
         if (!orientations.isUndefined()) {
             const QJsonArray names = orientations.toArray();
@@ -415,37 +400,30 @@ void FixtureReader::ReadComponents(const QJsonObject& root)
                     c.orientationGraphicNames[k] = names[k].toString().toLatin1().toStdString();
         }
         std::vector<HostItem> pads;
-        const QJsonArray padList = Array(o, "pads", where);
-        for (int p = 0; p < padList.size(); ++p) {
-            const std::string place = At(where + ".pads", p);
-            QJsonObject pad = Object(padList[p], place);
+        Each(o, "pads", where, [&](const QJsonObject& padObject, const std::string& place) {
+            QJsonObject pad = padObject;
             if (!pad.contains(QLatin1String("kind")))
                 pad.insert(QLatin1String("kind"), QLatin1String("pad"));
             pads.push_back(Item(pad, place));
             if (pads.back().form != HostItemForm::Pad)
                 Fail(place, "a component's pad is expected");
-        }
+        });
         if (c.refDes.empty() || m_design.AddComponent(std::move(c), std::move(pads)) == 0)
             Fail(where, "a component needs a reference designator no other has");
-    }
+    });
 }
 
 void FixtureReader::ReadItems(const QJsonObject& root)
 {
-    const QJsonArray list = Array(root, "items", "");
-    for (int i = 0; i < list.size(); ++i) {
-        const std::string where = At("items", i);
-        if (m_design.AddItem(Item(Object(list[i], where), where)) == 0)
+    Each(root, "items", "", [&](const QJsonObject& o, const std::string& where) {
+        if (m_design.AddItem(Item(o, where)) == 0)
             Fail(where, "no polygon id is left for the item");
-    }
+    });
 }
 
 void FixtureReader::ReadNetClasses(const QJsonObject& root)
 {
-    const QJsonArray list = Array(root, "netClasses", "");
-    for (int i = 0; i < list.size(); ++i) {
-        const std::string where = At("netClasses", i);
-        const QJsonObject o = Object(list[i], where);
+    Each(root, "netClasses", "", [&](const QJsonObject& o, const std::string& where) {
         HostNetClass netClass;
         netClass.id = Int(o, "id", where);
         netClass.name = Text(o, "name", where);
@@ -456,11 +434,8 @@ void FixtureReader::ReadNetClasses(const QJsonObject& root)
         netClass.layerRules = Rules(o, where);
         if (m_design.AddNetClass(std::move(netClass)) == 0)
             Fail(where, "a net class needs a unique name and id");
-    }
-    const QJsonArray pairs = Array(root, "classToClass", "");
-    for (int i = 0; i < pairs.size(); ++i) {
-        const std::string where = At("classToClass", i);
-        const QJsonObject o = Object(pairs[i], where);
+    });
+    Each(root, "classToClass", "", [&](const QJsonObject& o, const std::string& where) {
         const QJsonArray classes = Array(o, "classes", where);
         if (classes.size() != 2)
             Fail(where + ".classes", "two net class names are expected");
@@ -469,15 +444,12 @@ void FixtureReader::ReadNetClasses(const QJsonObject& root)
                                Attributes(o, where), Rules(o, where)};
         if (m_design.AddClassToClass(std::move(pair)) == 0)
             Fail(where, "the two net classes have a rule pair already");
-    }
+    });
 }
 
 void FixtureReader::ReadRooms(const QJsonObject& root)
 {
-    const QJsonArray list = Array(root, "rooms", "");
-    for (int i = 0; i < list.size(); ++i) {
-        const std::string where = At("rooms", i);
-        const QJsonObject o = Object(list[i], where);
+    Each(root, "rooms", "", [&](const QJsonObject& o, const std::string& where) {
         HostRoom room;
         room.id = Int(o, "id", where);
         room.name = Text(o, "name", where);
@@ -499,7 +471,7 @@ void FixtureReader::ReadRooms(const QJsonObject& root)
         room.attributes = Attributes(o, where);
         if (m_design.AddRoom(std::move(room)) == 0)
             Fail(where, "a room needs a name and a unique id");
-    }
+    });
 }
 
 void FixtureReader::Read(const QJsonObject& root)

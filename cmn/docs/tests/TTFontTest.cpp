@@ -64,6 +64,30 @@ struct ActivePort {
 };
 using RecordedPort = ActivePort<platform::RecordingDc>;
 
+// Loads one font record into a store and reads the font from it.
+testing::AssertionResult ReadFont(const Bytes& record, TTFont* font)
+{
+    MemoryStore input(256, 256);
+    testsupport::LoadBlock(input, record);
+    if (!input.ReadRecord(89))
+        return testing::AssertionFailure() << "the store does not load the record";
+    if (!font->Read(&input))
+        return testing::AssertionFailure() << "the font refuses the record";
+    return testing::AssertionSuccess();
+}
+
+// The logical font's fields a record's tail carries.
+void ExpectTail(const platform::LogFont* logFont, int outPrecision, int clipPrecision, int quality,
+                int pitchAndFamily, int charSet)
+{
+    ASSERT_NE(logFont, nullptr);
+    EXPECT_EQ(logFont->outPrecision, outPrecision);
+    EXPECT_EQ(logFont->clipPrecision, clipPrecision);
+    EXPECT_EQ(logFont->quality, quality);
+    EXPECT_EQ(logFont->pitchAndFamily, pitchAndFamily);
+    EXPECT_EQ(logFont->charSet, charSet);
+}
+
 std::unique_ptr<TTFont> Defined(const char* face = "Arial", int height = TTFont::kDefaultHeight, int weight = 400,
                                 char italic = 0, int fontType = 1)
 {
@@ -147,45 +171,27 @@ TEST(TTFont, RecordRoundTripsWithTheOptionalTail)
     withTail[28] = 4;
     withTail[30] = 0x22;
     withTail[32] = 0x80;
-    MemoryStore input(256, 256);
-    testsupport::LoadBlock(input, withTail);
-    ASSERT_TRUE(input.ReadRecord(89));
     TTFont read;
-    ASSERT_TRUE(read.Read(&input));
+    ASSERT_TRUE(ReadFont(withTail, &read));
     EXPECT_STREQ(read.faceName, "Arial");
     EXPECT_EQ(read.fontType, 3);
     EXPECT_EQ(read.height, 317500);
     EXPECT_EQ(read.weight, 700);
     EXPECT_EQ(read.italic, 1);
-    const platform::LogFont* logFont = read.GetLogFont();
-    ASSERT_NE(logFont, nullptr);
-    EXPECT_EQ(logFont->outPrecision, 3);
-    EXPECT_EQ(logFont->clipPrecision, 2);
-    EXPECT_EQ(logFont->quality, 4);
-    EXPECT_EQ(logFont->pitchAndFamily, 0x22);
-    EXPECT_EQ(logFont->charSet, 0x80);
+    ExpectTail(read.GetLogFont(), 3, 2, 4, 0x22, 0x80);
 }
 
 TEST(TTFont, AShortRecordIsAnUprightNormalFont)
 {
     RecordedPort active;
     const Bytes record = {89, 18, 0, 4, 0, 1, 0, 'T', 'i', 'm', 'e', 's', 0, 0x10, 0x27, 0, 0, 5, 0, 0, 0};
-    MemoryStore input(256, 256);
-    testsupport::LoadBlock(input, record);
-    ASSERT_TRUE(input.ReadRecord(89));
     TTFont read;
-    ASSERT_TRUE(read.Read(&input));
+    ASSERT_TRUE(ReadFont(record, &read));
     EXPECT_STREQ(read.faceName, "Times");
     EXPECT_EQ(read.height, 10000);
     EXPECT_EQ(read.weight, 400);
     EXPECT_EQ(read.italic, 0);
-    const platform::LogFont* logFont = read.GetLogFont();
-    ASSERT_NE(logFont, nullptr);
-    EXPECT_EQ(logFont->outPrecision, 7);
-    EXPECT_EQ(logFont->clipPrecision, 0x20);
-    EXPECT_EQ(logFont->quality, 1);
-    EXPECT_EQ(logFont->pitchAndFamily, 6);
-    EXPECT_EQ(logFont->charSet, 0);
+    ExpectTail(read.GetLogFont(), 7, 0x20, 1, 6, 0);
 
     // Cut inside the height: refused.
     const Bytes cut = {89, 8, 0, 4, 0, 1, 0, 'T', 0, 0x10, 0x27};
@@ -203,11 +209,8 @@ TEST(TTFont, EqualityIgnoresCharacterSetAndFaceCase)
     const auto font = Defined("Arial");
     const Bytes record = {89, 30, 0, 4, 0, 1, 0, 'A', 'R', 'I', 'A', 'L', 0, 0x3C, 0xD8, 0x04, 0, 0x83, 0x4D, 0, 0,
                           0x90, 0x01, 0, 7, 0, 0x20, 0, 1, 0, 6, 0, 0x80};
-    MemoryStore input(256, 256);
-    testsupport::LoadBlock(input, record);
-    ASSERT_TRUE(input.ReadRecord(89));
     TTFont other;
-    ASSERT_TRUE(other.Read(&input));
+    ASSERT_TRUE(ReadFont(record, &other));
     EXPECT_EQ(other.GetLogFont()->charSet, 0x80);
     EXPECT_TRUE(font->IsEqual(&other));
 
