@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+class AppArc;
+
 namespace platform {
 struct LogFont;
 struct FontMetrics;
@@ -83,9 +85,30 @@ public:
     virtual void DrawTextInRect(const platform::LogFont& font, const GenRect& box, std::string_view text,
                                 COLORREF colour, bool transparent);
 
+    // The straight path between two world points at a world width in the line style
+    // (0 continuous, 1 dashed, 2 dotted); thin and printing ports draw a plain line.
+    virtual void DrawWidePolyline(const GenPoint& from, const GenPoint& to, int width, COLORREF colour, int lineStyle)
+    {
+        (void)from;
+        (void)to;
+        (void)width;
+        (void)colour;
+        (void)lineStyle;
+    }
+    // An arc in world coordinates with the current pen.
+    virtual void DrawArc(const AppArc& arc) { (void)arc; }
+    // The outline of the band an arc of a world width covers: the arcs at radius
+    // R - width/2 and R + width/2 joined by round caps, with the current pen.
+    virtual void DrawArcBand(const AppArc& arc, int width)
+    {
+        (void)arc;
+        (void)width;
+    }
+
     // Raster operations of the pen.
     static constexpr int kRopXorPen = 7;
     static constexpr int kRopCopyPen = 13;
+    static constexpr int kRopMergePen = 15;
     virtual void SetROP2(int op) { rop = op; }
     // The world length of the given number of device pixels, at least 1.
     virtual int ScaleLengthToWorld(int pixels) { return pixels > 1 ? pixels : 1; }

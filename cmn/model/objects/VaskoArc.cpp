@@ -636,94 +636,12 @@ bool VaskoArc::WriteReportRecord(RptWritr* writer, const GenPoint* origin)
     return writer->Write(")\n");
 }
 
-// Drawing belongs to the interactive half of the arc, which draws through the active
-// port; the model itself draws nothing.
-void VaskoArc::Draw(int, std::uint32_t) {}
-
-void VaskoArc::Erase() {}
-
-bool VaskoArc::BeginPlace(const GenPoint* p)
-{
-    if (!GEN_CHECK(p))
-        return false;
-    SetDragging(true);
-    arc = AppArc::AppArcFromPoints(*p, *p, *p);
-    reversed = 0;
-    return true;
-}
-
-bool VaskoArc::TrackPlace(const GenPoint* p)
-{
-    if (!GEN_CHECK(p) || !GEN_CHECK(IsDragging()))
-        return false;
-    arc.start = *p;
-    return true;
-}
-
-bool VaskoArc::EndPlace(const GenPoint* p)
-{
-    if (!GEN_CHECK(p) || !GEN_CHECK(IsDragging()))
-        return false;
-    const GenPoint first = arc.end;
-    const GenPoint second = arc.start;
-    arc.SetFromChord(first, second, *p);
-    ComputeBoundingBox();
-    SetDragging(false);
-    return true;
-}
-
-bool VaskoArc::BeginMove(const GenPoint*, int, int)
-{
-    if (!GEN_CHECK(!IsDragging()))
-        return false;
-    SetDragging(true);
-    return true;
-}
-
-bool VaskoArc::TrackMove(int, const GenPoint* offset, const GenRect*)
-{
-    if (!GEN_CHECK(IsDragging()))
-        return false;
-    return MoveBy(offset, nullptr);
-}
-
-bool VaskoArc::EndMove(int a, const GenPoint* offset, const GenRect* limit)
-{
-    const bool moved = TrackMove(a, offset, limit);
-    SetDragging(false);
-    return moved;
-}
-
 bool VaskoArc::MoveBy(const GenPoint* offset, const GenRect*)
 {
     GEN_CHECK(kind == kVaskoArc);
     if (!GEN_CHECK(offset))
         return true;
     arc.Offset(offset->x, offset->y);
-    ComputeBoundingBox();
-    return true;
-}
-
-bool VaskoArc::Rotate(int angle, const GenPoint* pivot, const GenRect*)
-{
-    const GenPoint about = pivot ? *pivot : arc.center;
-    if (!arc.Rotate(&about, angle))
-        return false;
-    ComputeBoundingBox();
-    return true;
-}
-
-bool VaskoArc::Rotate90(const GenPoint* pivot, const GenRect* limit)
-{
-    return Rotate(900, pivot, limit);
-}
-
-bool VaskoArc::Flip(const GenPoint* axis, int)
-{
-    GEN_CHECK(kind == kVaskoArc);
-    const GenPoint about = axis ? *axis : arc.center;
-    if (!arc.FlipX(&about))
-        return false;
     ComputeBoundingBox();
     return true;
 }
