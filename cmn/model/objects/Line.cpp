@@ -879,7 +879,7 @@ bool Line::HitTest(const GenPoint* pt)
 {
     if (!GEN_CHECK(pt) || !box.Contains(*pt))
         return false;
-    return AsGenLine().HitTest(*pt) || HitHandle(pt);
+    return AsGenLine().HitTest(*pt) || (DesignContext::GetActive() && HitHandle(pt));
 }
 
 bool Line::SnapToEndpoint(const GenPoint* pick, GenPoint* out) const

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The stand-ins of the interactive editing tests: a port that keeps what is drawn in XOR
@@ -73,7 +74,11 @@ public:
     {
         Put("path " + Text(a) + "-" + Text(b) + Wide(width, colour, style));
     }
-    void DrawArc(const AppArc& arc) override { Put("arc " + ArcText(arc) + Pen()); }
+    void DrawArc(const AppArc& arc) override
+    {
+        arcAngles.emplace_back(arc.GetStartAngle(), arc.GetEndAngle());
+        Put("arc " + ArcText(arc) + Pen());
+    }
     void DrawArcBand(const AppArc& arc, int width) override
     {
         Put("band " + ArcText(arc) + " w" + std::to_string(width) + Pen());
@@ -98,6 +103,8 @@ public:
     std::vector<std::string> painted;
     // Every primitive in order, XOR or not.
     std::vector<std::string> log;
+    // The start and end angle of every arc drawn with the pen.
+    std::vector<std::pair<int, int>> arcAngles;
     int penStyle = 0;
     int penWidth = 0;
     COLORREF penColour = 0;

@@ -9,6 +9,7 @@
 #include "cmn/model/objects/ExchangeWriter.h"
 #include "cmn/model/objects/GridLinks.h"
 #include "cmn/model/objects/LayerMgr.h"
+#include "cmn/model/objects/tests/EditTestContext.h"
 #include "cmn/model/objects/tests/ModelTestObjects.h"
 #include "cmn/model/objects/tests/ReportCapture.h"
 #include "testsupport/AssertCapture.h"
@@ -719,7 +720,12 @@ TEST(LineExchange, UnpackAndUpdate)
     ScriptedExchange exchange;
     FakeDesign design;
     design.exchangeWriter = &exchange;
-    ActiveScope scope(&design);
+    // Updating erases or draws the line, which takes the display manager.
+    edittest::Display display;
+    model::ActiveContext frame;
+    frame.display = &display;
+    edittest::XorPort port;
+    ActiveScope scope(&design, frame, &port);
 
     Line line(0, Line::kContinuous);
     exchange.ints = {10, 20, 30, 40, 8, 3, 5};
