@@ -115,6 +115,9 @@ public:
     bool TrackCentre(const GenPoint* p);
     bool EndPlace(const GenPoint* p) override;
     bool SwapPlacementEnds(const GenPoint* hint);
+    // Ends a placement without a result: the arc and the rubber lines are erased, the
+    // rubber lines deleted and the arc no longer dragged.
+    void CancelPlace();
     // Quarter-arc placement for the orthogonal drawing modes 2 to 7: from the first
     // point to the cursor through the corner the mode gives.
     bool BeginPlaceAt(const GenPoint* p);

@@ -369,6 +369,17 @@ bool VaskoArc::SwapPlacementEnds(const GenPoint* hint)
     return MakeRubberLines();
 }
 
+void VaskoArc::CancelPlace()
+{
+    // Until the chord's second end is placed only the first rubber line is drawn.
+    const model::EditState& edit = model::Edit();
+    const bool arcDrawn = !(edit.rubberLine1 && !edit.rubberLine2);
+    if (IsDragging() && arcDrawn)
+        Erase();
+    DropRubberLines();
+    SetDragging(false);
+}
+
 // Quarter-arc placement.
 
 bool VaskoArc::BeginPlaceAt(const GenPoint* p)
