@@ -1,9 +1,13 @@
 #include "cmn/model/geometry/Ortho45PolygonUtils.h"
 
 #include "cmn/model/geometry/AppPoly.h"
+#include "cmn/model/geometry/tests/TestGrid.h"
+#include "cmn/model/objects/tests/ModelTestObjects.h"
+#include "testsupport/FakeDesign.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -138,6 +142,112 @@ TEST(Ortho45PolygonConversion, OrthogonalSegmentsTakeOneStepPerTwoMil)
     // Two steps of (5080, 2540): the slanted edge becomes start, corner, middle,
     // corner, and the triangle keeps its other two vertices.
     EXPECT_EQ(out.GetCount(), 6);
+}
+
+}  // namespace
+
+namespace {
+
+using geometrytest::OriginGrid;
+
+class Ortho45PolygonGrid : public testing::Test {
+protected:
+    Ortho45PolygonGrid() { design.grid = &grid; }
+    OriginGrid grid;
+    testsupport::FakeDesign design;
+    modeltest::ActiveScope scope{&design};
+};
+
+bool EveryEdgeIs(const AppPoly& poly, bool orthogonalOnly)
+{
+    const auto v = poly.Vertices();
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const GenPoint& a = v[i];
+        const GenPoint& b = v[(i + 1) % v.size()];
+        const bool orthogonal = a.x == b.x || a.y == b.y;
+        if (!orthogonal && (orthogonalOnly || std::abs(a.x - b.x) != std::abs(a.y - b.y)))
+            return false;
+    }
+    return true;
+}
+
+TEST_F(Ortho45PolygonGrid, SnappingMovesEdgesOutwardForCounterClockwiseAndInwardForClockwise)
+{
+    struct Case {
+        const char* what;
+        std::vector<GenPoint> in;
+        int mode;
+        std::vector<GenPoint> out;
+    };
+    const Case cases[] = {
+        {"square", {{1, 1}, {19, 1}, {19, 19}, {1, 19}}, 1, {{0, 0}, {20, 0}, {20, 20}, {0, 20}}},
+        {"clockwise square", {{1, 1}, {1, 39}, {39, 39}, {39, 1}}, 1, {{10, 10}, {10, 30}, {30, 30}, {30, 10}}},
+        // The bottom edge lies on the grid and stays; its corners are then on the
+        // input's boundary, not strictly inside it, and are cut back one grid step.
+        {"clockwise rectangle on a grid line",
+         {{22, 24}, {49, 24}, {49, 0}, {22, 0}},
+         1,
+         {{30, 20}, {40, 20}, {40, 10}, {30, 10}}},
+        {"L shape",
+         {{1, 1}, {29, 1}, {29, 14}, {14, 14}, {14, 29}, {1, 29}},
+         1,
+         {{0, 0}, {30, 0}, {30, 20}, {20, 20}, {20, 30}, {0, 30}}},
+        // A notch narrower than the grid is closed over.
+        {"notch",
+         {{0, 0}, {40, 0}, {40, 40}, {24, 40}, {24, 36}, {16, 36}, {16, 40}, {0, 40}},
+         1,
+         {{0, 0}, {40, 0}, {40, 40}, {0, 40}}},
+        // The diagonal corners of an octagon move out to the grid's diagonals.
+        {"octagon",
+         {{5, 0}, {15, 0}, {20, 5}, {20, 15}, {15, 20}, {5, 20}, {0, 15}, {0, 5}},
+         0,
+         {{0, 0}, {20, 0}, {20, 20}, {0, 20}}},
+        // The diamond's edges land on diagonals whose crossings lie between grid
+        // points: each corner is cut by the grid points on its two edges.
+        {"diamond",
+         {{15, 2}, {28, 15}, {15, 28}, {2, 15}},
+         0,
+         {{10, 0}, {20, 0}, {30, 10}, {30, 20}, {20, 30}, {10, 30}, {0, 20}, {0, 10}}},
+    };
+    for (const Case& c : cases) {
+        const AppPoly input = Poly(c.in);
+        AppPoly poly = input;
+        ASSERT_TRUE(SnapOrtho45PolygonToGrid(&poly, c.mode)) << c.what;
+        const AppPoly expected = Poly(c.out);
+        EXPECT_TRUE(poly.Equals(&expected)) << c.what;
+        EXPECT_TRUE(EveryEdgeIs(poly, c.mode == 1)) << c.what;
+        EXPECT_EQ(poly.IsClockwise(), input.IsClockwise()) << c.what;
+        // Outward: the result holds the input; inward: the input holds the result.
+        const AppPoly& outer = input.IsClockwise() ? input : poly;
+        const AppPoly& inner = input.IsClockwise() ? poly : input;
+        for (const GenPoint& v : inner.Vertices())
+            EXPECT_TRUE(outer.IsPointInsideOrOn(&v)) << c.what << " at " << v.x << "," << v.y;
+        for (const GenPoint& v : poly.Vertices())
+            EXPECT_TRUE(grid.IsOnGrid(&v)) << c.what << " at " << v.x << "," << v.y;
+    }
+}
+
+TEST_F(Ortho45PolygonGrid, SnappingRefusesWithoutChangingThePolygon)
+{
+    struct Case {
+        const char* what;
+        std::vector<GenPoint> in;
+        int mode;
+    };
+    const Case cases[] = {
+        {"a slanted edge", {{0, 0}, {20, 10}, {0, 20}}, 0},
+        {"a diagonal in orthogonal mode", {{0, 0}, {20, 0}, {20, 20}, {10, 30}}, 1},
+        {"a repeated vertex", {{0, 0}, {20, 0}, {20, 0}, {20, 20}, {0, 20}}, 1},
+        // A slot narrower than the grid turns inside out, and its repairs never settle.
+        {"a narrow slot", {{0, 0}, {79, 0}, {79, 46}, {48, 46}, {48, 22}, {44, 22}, {44, 45}, {0, 45}}, 1},
+        // Inward, a square smaller than the grid shrinks to nothing.
+        {"a clockwise square inside one cell", {{1, 1}, {1, 9}, {9, 9}, {9, 1}}, 1},
+    };
+    for (const Case& c : cases) {
+        AppPoly poly = Poly(c.in);
+        EXPECT_FALSE(SnapOrtho45PolygonToGrid(&poly, c.mode)) << c.what;
+        EXPECT_EQ(VerticesOf(poly), c.in) << c.what;
+    }
 }
 
 }  // namespace
