@@ -592,6 +592,10 @@ void WalkArc(OutlineWalk& walk, const VaskoArc& arc)
         ArcToCircumscribedOctagonPath(centre, radius, startAngle, endAngle, &path);
     else
         ArcToInscribedOctagonPath(centre, radius, startAngle, endAngle, &path);
+    // The path runs from the start angle to the end angle; a reversed arc's first end
+    // is its end point, so its path is walked the other way round.
+    if (arc.reversed)
+        std::reverse(path.begin(), path.end());
     const int n = static_cast<int>(path.size());
     if (forward) {
         for (int i = 1; i < n; ++i)

@@ -1,10 +1,15 @@
 #include "cmn/model/geometry/AbstractLineUtils.h"
 
 #include "cmn/model/geometry/AbstractPolygon.h"
+#include "cmn/model/geometry/AppPoly.h"
 #include "cmn/model/geometry/OctagonUtils.h"
+#include "cmn/model/geometry/tests/TestGrid.h"
+#include "cmn/model/objects/tests/ModelTestObjects.h"
+#include "testsupport/FakeDesign.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -163,6 +168,70 @@ TEST(AbstractLineUtils, JointOutlinesLieOnTheOutlineOfBothSegments)
         }
     }
     EXPECT_EQ(checkedCodes, 56);
+}
+
+}  // namespace
+
+namespace {
+
+double Area(const AppPoly& poly)
+{
+    const auto v = poly.Vertices();
+    double twice = 0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const GenPoint& a = v[i];
+        const GenPoint& b = v[(i + 1) % v.size()];
+        twice += static_cast<double>(a.x) * b.y - static_cast<double>(b.x) * a.y;
+    }
+    return std::abs(twice) / 2;
+}
+
+// The cut lines of the octagons snap on the active design's grid, which is the grid
+// the outline is asked for.
+class PathOutlines : public testing::Test {
+protected:
+    PathOutlines() { design.grid = &grid; }
+    geometrytest::OriginGrid grid;
+    testsupport::FakeDesign design;
+    modeltest::ActiveScope scope{&design};
+};
+
+TEST_F(PathOutlines, SegmentsBecomeGridFittedOctagonsUnitedIntoOneOutline)
+{
+    AppPoly out;
+    const LinePath straight = {L(0, 0, 100, 0)};
+    const std::vector<int> width20 = {20};
+    ASSERT_TRUE(PathOutline({&straight, &width20, &grid, &out}));
+    // The small corner cuts of a 20-wide track move out to the grid's diagonals and
+    // vanish: a rectangle.
+    EXPECT_DOUBLE_EQ(Area(out), 120.0 * 20);
+
+    const LinePath corner = {L(0, 0, 100, 0), L(100, 0, 100, 100)};
+    const std::vector<int> widths = {20, 20};
+    ASSERT_TRUE(PathOutline({&corner, &widths, &grid, &out}));
+    EXPECT_DOUBLE_EQ(Area(out), 120.0 * 20 + 20.0 * 120 - 20.0 * 20);
+    for (const GenPoint& p : {GenPoint(50, 0), GenPoint(100, 50), GenPoint(-9, 9), GenPoint(109, 109)})
+        EXPECT_TRUE(out.IsPointInsideOrOn(&p)) << p.x << "," << p.y;
+    const GenPoint crotch(80, 20);
+    EXPECT_FALSE(out.IsPointInsideOrOn(&crotch));
+
+    // Nothing left of the path: an empty outline, and still true.
+    const LinePath none;
+    const std::vector<int> noWidths;
+    ASSERT_TRUE(PathOutline({&none, &noWidths, &grid, &out}));
+    EXPECT_EQ(out.GetCount(), 0);
+}
+
+TEST_F(PathOutlines, ALoneWideJointLeavesTheOutlineUntouched)
+{
+    AppPoly out;
+    const GenPoint mark(7, 7);
+    out.AddPoint(&mark);
+    const LinePath corner = {L(0, 0, 100, 0), L(100, 0, 100, 0), L(100, 0, 100, 100)};
+    const std::vector<int> widths = {10, 40, 10};
+    EXPECT_FALSE(PathOutline({&corner, &widths, &grid, &out}));
+    ASSERT_EQ(out.GetCount(), 1);
+    EXPECT_EQ(out.Vertices()[0], mark);
 }
 
 }  // namespace
