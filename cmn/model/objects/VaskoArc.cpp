@@ -1,5 +1,7 @@
 #include "cmn/model/objects/VaskoArc.h"
 
+#include "cmn/core/Environment.h"
+
 #include "cmn/core/FileObj.h"
 #include "cmn/core/RptWritr.h"
 #include "cmn/core/TextUtil.h"
@@ -13,6 +15,7 @@
 #include "cmn/model/geometry/AppPoly.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/EditHandles.h"
+#include "cmn/model/objects/ExchangeWriter.h"
 #include "cmn/model/geometry/OctagonUtils.h"
 #include "cmn/model/geometry/Ortho45PolygonUtils.h"
 #include "cmn/model/geometry/Ortho45Utils.h"
@@ -646,8 +649,16 @@ bool VaskoArc::MoveBy(const GenPoint* offset, const GenRect*)
     return true;
 }
 
+// An arc of a net at the grid width goes out as the segments of its centre line while
+// the exchange mode is on; any other arc as the polygon of its outline.
 bool VaskoArc::PackToExchange(int flag, int tag)
 {
+    DesignContext* design = DesignContext::GetActive();
+    model::ExchangeMode* mode = design ? design->GetExchangeMode() : nullptr;
+    Environment* environment = GetEnvironment();
+    if (mode && mode->GetState() == 0 && mode->GetSwitch() && netId != 0 && environment &&
+        width == environment->GetCurrentGrid())
+        return PackSegmentsToExchange(flag != 0, tag);
     AppPoly outline;
     if (!GetPolygon(&outline, 0, 0, 0))
         return false;
@@ -657,4 +668,31 @@ bool VaskoArc::PackToExchange(int flag, int tag)
     polygon.netId = netId;
     polygon.ComputeBoundingBox();
     return polygon.PackToExchange(flag, tag);
+}
+
+bool VaskoArc::PackSegmentsToExchange(bool locked, int tag)
+{
+    DesignContext* design = DesignContext::GetActive();
+    ExchangeWriter* writer = design->GetExchangeWriter();
+    if (!GEN_CHECK(writer))
+        return false;
+    AppPoly centreLine;
+    if (!ToPolygon(&centreLine, 0) || !GEN_CHECK(centreLine.GetCount() >= 1))
+        return false;
+    // Undecided nets follow the exchange mode's switch, which is on here.
+    model::NetLinks* nets = design->GetNetLinks();
+    std::uint8_t lock = 0;
+    if (GEN_CHECK(nets && nets->HasNet(netId)))
+        lock = locked || nets->GetRipupSetting(netId) == 0 ? 1 : 0;
+    const auto v = centreLine.Vertices();
+    for (std::size_t i = 0; i + 1 < v.size(); ++i) {
+        if (!writer->BeginItem(kExchangeSegmentKind))
+            return false;
+        for (int value : {v[i].x, v[i].y, v[i + 1].x, v[i + 1].y, width, layerId + 1, netId + 1})
+            if (!writer->WriteInt(value))
+                return false;
+        if (!writer->WriteByte(lock) || !writer->WriteByte(0) || !writer->EndItem(tag))
+            return false;
+    }
+    return true;
 }

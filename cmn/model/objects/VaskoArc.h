@@ -152,9 +152,13 @@ public:
     static bool HandleWidthMacro(const char* command, int argc, const char* const* target,
                                  const char* const* value);
 
-    // The outline GetPolygon(0, 0, 0) handed out as a polygon object of the arc's layer
-    // and net.
+    // An arc of a net whose width is the current grid value goes out, while the
+    // design's exchange mode has state 0 and its switch on, as one item of kind 28 per
+    // segment of its centre line: x1, y1, x2, y2, width, layer + 1, net + 1, a lock
+    // byte (flag, or a net that may not be ripped up) and a zero byte. Any other arc
+    // goes out as the outline GetPolygon(0, 0, 0), a polygon object of its layer and net.
     bool PackToExchange(int flag, int tag) override;
+    static constexpr int kExchangeSegmentKind = 28;
 
     void GetGeometry(GenPoint* center, int* radius, int* startAngle, int* endAngle, int* width) const;
     GenPoint Center() const { return arc.center; }
@@ -190,6 +194,7 @@ public:
 private:
     bool WriteBulgeReport(RptWritr* writer, int units, const char* prefix);
     void DrawArc(bool useColour, std::uint32_t colour);
+    bool PackSegmentsToExchange(bool locked, int tag);
     bool OwnsHandles() const;
     // Erases the rubber lines and deletes them.
     static void DropRubberLines();

@@ -672,6 +672,11 @@ public:
         written.push_back(value ? 1 : 0);
         return true;
     }
+    bool WriteByte(std::uint8_t value) override
+    {
+        written.push_back(value);
+        return true;
+    }
 
     std::vector<int> ints;
     std::vector<unsigned> flags;
