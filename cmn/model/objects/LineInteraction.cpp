@@ -187,7 +187,7 @@ void Line::Erase()
     if (GetVisibility() == 0)
         return;
     model::DisplayLinks* display = model::Active().display;
-    if (!GEN_CHECK(display))
+    if (!GEN_CHECK(display) || !GEN_CHECK(DesignContext::GetActive()))
         return;
     if (IsDragging()) {
         DrawLine(false, 0, false);
