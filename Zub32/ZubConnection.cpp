@@ -15,6 +15,7 @@
 #include "platform/WindowLink.h"
 #include "platform/WindowMessages.h"
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -23,6 +24,18 @@ namespace {
 
 std::uint32_t g_messageId = 0;
 std::uint32_t g_slots[kZubConnectionSlots] = {};
+std::atomic<bool> g_busy[kZubConnectionSlots] = {};
+
+int SlotOf(std::uint32_t connectionId)
+{
+    if (connectionId == 0)
+        return -1;
+    for (int i = 0; i < kZubConnectionSlots; ++i) {
+        if (g_slots[i] == connectionId)
+            return i;
+    }
+    return -1;
+}
 
 // The library's mapped views; a context holds an index into this table.
 platform::HandleTable<unsigned char*, nullptr>& Views()
@@ -181,13 +194,27 @@ void RegisterMmfAppMessage()
 
 bool ZubConnectionIsOpen(std::uint32_t connectionId)
 {
-    if (connectionId == 0)
-        return false;
-    for (const std::uint32_t slot : g_slots) {
-        if (slot == connectionId)
-            return true;
-    }
-    return false;
+    return SlotOf(connectionId) >= 0;
+}
+
+bool ZubConnectionIsBusy(std::uint32_t connectionId)
+{
+    const int slot = SlotOf(connectionId);
+    return slot >= 0 && g_busy[slot].load();
+}
+
+ZubRequestInProgress::ZubRequestInProgress(std::uint32_t connectionId)
+{
+    const int slot = SlotOf(connectionId);
+    bool idle = false;
+    if (slot >= 0 && g_busy[slot].compare_exchange_strong(idle, true))
+        m_slot = slot;
+}
+
+ZubRequestInProgress::~ZubRequestInProgress()
+{
+    if (m_slot >= 0)
+        g_busy[m_slot].store(false);
 }
 
 bool SendRequest(ZubContext* context, const char* command, ParameterBlock& request, ParameterBlock& reply)
@@ -203,7 +230,15 @@ bool SendRequest(ZubContext* context, const char* command, ParameterBlock& reque
     // A message dispatched here may run another exchange call on this connection; it
     // runs to its end before this request is written, so it cannot overwrite it.
     platform::PumpOnePendingMessage();
+    // The message may have closed the connection.
+    view = Views().At(context->view);
+    if (view == nullptr || context->hostWindow == 0 || !ZubConnectionIsOpen(context->connectionId))
+        return true;
 
+    // A nested call while this request is in the view is refused, never carried.
+    const ZubRequestInProgress inProgress {context->connectionId};
+    if (!inProgress.Taken())
+        return false;
     if (!zubprotocol::WriteRequest(view, zubprotocol::ViewSize(), command, request))
         return false;
     if (platform::SendMessage(context->hostWindow, g_messageId, zubprotocol::kRequest, context->connectionId) !=

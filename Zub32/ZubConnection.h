@@ -28,3 +28,24 @@ void DisconnectFromHost(ZubContext* context);
 
 // Whether the connection id is in the connection table.
 bool ZubConnectionIsOpen(std::uint32_t connectionId);
+
+// Whether a request of the connection is being carried: written into its view and not
+// yet answered. A call made meanwhile on the same connection (from a signal handler or
+// another thread) would overwrite the view, so the marshallers refuse it.
+bool ZubConnectionIsBusy(std::uint32_t connectionId);
+
+// Marks a connection busy for its lifetime. SendRequest holds one while its request is
+// in the view; a mark on a connection that is already busy (or not open) takes nothing.
+class ZubRequestInProgress {
+public:
+    explicit ZubRequestInProgress(std::uint32_t connectionId);
+    ~ZubRequestInProgress();
+    ZubRequestInProgress(const ZubRequestInProgress&) = delete;
+    ZubRequestInProgress& operator=(const ZubRequestInProgress&) = delete;
+
+    // False when the connection was busy already or is not open.
+    bool Taken() const { return m_slot >= 0; }
+
+private:
+    int m_slot = -1;
+};

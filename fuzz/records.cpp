@@ -4,15 +4,28 @@
 #include "cmn/core/FileHeader.h"
 #include "cmn/docs/BuiltInFieldTable.h"
 #include "cmn/docs/FieldMgr.h"
+#include "cmn/docs/FieldSet.h"
 #include "cmn/docs/FieldTable.h"
 #include "cmn/docs/NoteTable.h"
+#include "cmn/docs/TTFont.h"
 #include "cmn/docs/TextStyle.h"
+#include "cmn/docs/Vasko3Font.h"
+#include "cmn/docs/WinFont.h"
 #include "cmn/framework/GridMngr.h"
 #include "cmn/model/geometry/AppArc.h"
 #include "cmn/model/geometry/AppPoint.h"
 #include "cmn/model/geometry/AppPoly.h"
 #include "cmn/model/geometry/AppRect.h"
 #include "cmn/model/objects/AttrMgr.h"
+#include "cmn/model/objects/AttrReg.h"
+#include "cmn/model/objects/LayerRulesMgr.h"
+#include "cmn/model/objects/Line.h"
+#include "cmn/model/objects/Net.h"
+#include "cmn/model/objects/NetClass.h"
+#include "cmn/model/objects/Room.h"
+#include "cmn/model/objects/VaskoArc.h"
+#include "cmn/model/objects/VaskoPoly.h"
+#include "cmn/model/objects/VaskoText.h"
 #include "fuzz/FuzzSupport.h"
 #include "testsupport/MemoryStore.h"
 
@@ -25,6 +38,22 @@ template <typename T>
 bool ReadInto(FileObj& store)
 {
     T object;
+    return object.Read(&store);
+}
+
+// A room is read by the program that owns its kind; this one only reads.
+class ReadRoom : public Room {
+public:
+    ReadRoom() : Room(true) {}
+    DrawObj* Clone() override { return nullptr; }
+    DrawObj* EditProperties(bool, SelectTool*, int) override { return nullptr; }
+};
+
+// The objects whose constructor takes an id or a width are read as a new one.
+template <typename T, int... Args>
+bool ReadNew(FileObj& store)
+{
+    T object(Args...);
     return object.Read(&store);
 }
 
@@ -51,6 +80,18 @@ const Reader kReaders[] = {
         return style.Read(&store);
     },
     ReadInto<FieldMgr>,
+    ReadNew<Net, 0>,
+    ReadNew<NetClass, 0>,
+    ReadInto<ReadRoom>,
+    ReadNew<Line, 0, 0>,
+    ReadNew<VaskoArc, 0>,
+    ReadInto<VaskoText>,
+    ReadInto<VaskoPoly>,
+    ReadInto<LayerRulesMgr>,
+    ReadInto<FieldSet>,
+    ReadInto<Vasko3Font>,
+    ReadInto<WinFont>,
+    ReadInto<TTFont>,
 };
 constexpr std::size_t kReaderCount = sizeof kReaders / sizeof kReaders[0];
 constexpr int kBlockSize = 4096;
@@ -60,7 +101,7 @@ constexpr int kBlockSize = 4096;
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::Quiet();
-    static const bool initialised = (BuiltInFieldTable::Initialize(), true);
+    static const bool initialised = (BuiltInFieldTable::Initialize(), AttrReg::Initialize(), true);
     static_cast<void>(initialised);
     const fuzz::Split input = fuzz::SplitSelector(data, size);
     testsupport::MemoryStore store(kBlockSize, kBlockSize);

@@ -35,6 +35,21 @@ bool HasGuiApplication()
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
+// The em size in pixels whose cell (ascent plus descent) is the given height: a positive
+// logical height is a cell height, Qt's pixel size an em size. Measured once at a large
+// size, so the ratio is exact enough for every height.
+int EmPixelsForCell(const QFont& font, int cellHeight)
+{
+    constexpr int kProbePixels = 1000;
+    QFont probe(font);
+    probe.setPixelSize(kProbePixels);
+    const QFontMetricsF metrics(probe);
+    const double cell = metrics.ascent() + metrics.descent();
+    if (cell <= 0)
+        return cellHeight;
+    return std::max(1, static_cast<int>(std::lround(cellHeight * kProbePixels / cell)));
+}
+
 }  // namespace
 
 bool GetScreenResolution(int* horizontal, int* vertical)
@@ -56,8 +71,10 @@ QFont ToQFont(const LogFont& font)
     const std::string face(font.faceName, strnlen(font.faceName, sizeof font.faceName));
     QFont qfont(ToQString(face, CodePage::Windows1252));
     qfont.setStyleHint(HintOfFamily(font.pitchAndFamily));
-    if (font.height != 0)
-        qfont.setPixelSize(std::abs(font.height));
+    if (font.height > 0)
+        qfont.setPixelSize(HasGuiApplication() ? EmPixelsForCell(qfont, font.height) : font.height);
+    else if (font.height < 0)
+        qfont.setPixelSize(-font.height);
     if (font.weight > 0)
         qfont.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 1, 1000)));
     qfont.setItalic(font.italic != 0);

@@ -55,7 +55,8 @@ bool GetScreenResolution(int* horizontal, int* vertical);
 bool GetScreenFontMetrics(const LogFont& font, FontMetrics* metrics);
 
 // The Qt font of a logical font: the face (the family stands in when the face is
-// missing), pixel height, weight and slant.
+// missing), weight, slant and size. A positive height is the cell height (ascent plus
+// descent), a negative one the em height, both in pixels.
 QFont ToQFont(const LogFont& font);
 
 }  // namespace platform

@@ -2,9 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
-#include <vector>
 
 namespace platform {
 
@@ -27,45 +25,58 @@ PollLoop::~PollLoop()
 
 void PollLoop::Watch(int fd, std::function<void()> onReadable)
 {
-    m_watched[fd] = std::move(onReadable);
+    m_watched[fd] = std::make_shared<std::function<void()>>(std::move(onReadable));
+    m_pollListStale = true;
 }
 
 void PollLoop::Unwatch(int fd)
 {
-    m_watched.erase(fd);
+    if (m_watched.erase(fd) != 0)
+        m_pollListStale = true;
+}
+
+void PollLoop::RebuildPollList()
+{
+    m_pollList.clear();
+    m_pollList.push_back({m_wakeRead, POLLIN, 0});
+    for (const auto& [fd, callback] : m_watched)
+        m_pollList.push_back({fd, POLLIN, 0});
+    m_pollListStale = false;
 }
 
 bool PollLoop::RunOnce(int timeoutMs)
 {
-    std::vector<pollfd> fds;
-    fds.push_back({m_wakeRead, POLLIN, 0});
-    for (const auto& [fd, callback] : m_watched)
-        fds.push_back({fd, POLLIN, 0});
-    if (poll(fds.data(), fds.size(), timeoutMs) <= 0)
+    if (m_pollListStale)
+        RebuildPollList();
+    if (poll(m_pollList.data(), m_pollList.size(), timeoutMs) <= 0)
         return false;
+    // Callbacks may watch or unwatch descriptors; that marks the list stale but leaves
+    // it as it is until the next round (a nested round may rebuild it: the bound is
+    // read afresh and every descriptor is looked up again).
     bool ran = false;
-    for (std::size_t i = 1; i < fds.size(); ++i) {
-        if (fds[i].revents == 0)
+    for (std::size_t i = 1; i < m_pollList.size(); ++i) {
+        if (m_pollList[i].revents == 0)
             continue;
-        // A callback may unwatch this or another descriptor; look it up afresh.
-        const auto found = m_watched.find(fds[i].fd);
+        // A callback may have unwatched this descriptor; look it up afresh.
+        const auto found = m_watched.find(m_pollList[i].fd);
         if (found == m_watched.end())
             continue;
-        const std::function<void()> callback = found->second;
-        callback();
+        const std::shared_ptr<std::function<void()>> callback = found->second;
+        (*callback)();
         ran = true;
+    }
+    if (m_pollList[0].revents != 0) {
+        char drained[16];
+        while (read(m_wakeRead, drained, sizeof drained) > 0) {
+        }
     }
     return ran;
 }
 
 void PollLoop::Run()
 {
-    while (!m_quit.exchange(false)) {
+    while (!m_quit.exchange(false))
         RunOnce(-1);
-        char drained[16];
-        while (read(m_wakeRead, drained, sizeof drained) > 0) {
-        }
-    }
 }
 
 void PollLoop::Quit()

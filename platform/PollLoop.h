@@ -5,6 +5,9 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
+#include <poll.h>
+#include <vector>
 
 // The event loop of a headless program: a poll over the watched descriptors.
 namespace platform {
@@ -22,12 +25,19 @@ public:
     // Waits up to `timeoutMs` (−1: no limit) and runs the callbacks of every ready
     // descriptor; answers whether any ran.
     bool RunOnce(int timeoutMs);
-    // Runs until Quit, which any thread may call.
+    // Runs until Quit, which any thread (and a signal handler) may call.
     void Run();
     void Quit();
 
 private:
-    std::map<int, std::function<void()>> m_watched;
+    // The poll list is kept between rounds and rebuilt only after the watched set
+    // changed, so a round costs no allocation.
+    void RebuildPollList();
+
+    // Shared, so a callback that unwatches its own descriptor runs to its end.
+    std::map<int, std::shared_ptr<std::function<void()>>> m_watched;
+    std::vector<pollfd> m_pollList;
+    bool m_pollListStale = true;
     int m_wakeRead = -1;
     int m_wakeWrite = -1;
     std::atomic<bool> m_quit {false};

@@ -60,6 +60,7 @@ FOLDERS = {
     "RTL/controls": ("rtlcontrols", "controls"),
     "QEN/constraints": ("constraints", "support"),
     "testhost": ("testhost", "support"),
+    "testhost/program": ("zubhost", "programs"),
     "Zub32": ("zubcore", "programs"),
     "translator": ("translator", "programs"),
     "QEN": ("qen", "programs"),
@@ -73,7 +74,7 @@ FOLDERS = {
 # library is zubcore's code built for clients), and programs that belong to a library.
 TARGET_ALIASES = {
     "Zub32": "zubcore",
-    "zubhost": "testhost",
+    "zubhostfixture": "zubhost",
     "PadsToZorp": "translator",
     "PadsToZorpBench": "translator",
 }

@@ -11,6 +11,7 @@ packages=(
   libgsf-1-dev libpolyclipping-dev uuid-dev
   python3 python3-olefile
   libstorm-dev
+  fontconfig fonts-liberation2
 )
 
 missing=()
@@ -22,4 +23,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update
   $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+# Faces the suite names that Linux lacks: aliases to metric-compatible ones.
+fonts_conf=/etc/fonts/conf.d/31-tirvo-metric-aliases.conf
+if ! cmp -s "$(dirname "$0")/fonts/31-tirvo-metric-aliases.conf" "$fonts_conf"; then
+  if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
+  $SUDO install -m 0644 "$(dirname "$0")/fonts/31-tirvo-metric-aliases.conf" "$fonts_conf"
 fi

@@ -1,10 +1,12 @@
 #include "testhost/ZubTestHost.h"
 
 #include "Zub32/protocol/ZubParameterId.h"
+#include "Zub32/protocol/ZubStatus.h"
 #include "cmn/core/ZubFunctionRegistry.h"
 #include "platform/LittleEndian.h"
 #include "platform/SharedMapping.h"
 #include "platform/WindowMessages.h"
+#include "testhost/HostDesignServer.h"
 #include "testhost/ZubTestTopic.h"
 
 #include <algorithm>
@@ -52,6 +54,24 @@ std::vector<Record> Copy(const std::deque<Record>& journal)
 
 }  // namespace
 
+template <typename Record>
+Record& ZubTestHost::Ring<Record>::Next()
+{
+    if (records.size() < kJournalLength)
+        return records.emplace_back();
+    Record& reused = records[start];
+    start = (start + 1) % records.size();
+    return reused;
+}
+
+template <typename Record>
+std::vector<Record> ZubTestHost::Ring<Record>::Ordered() const
+{
+    std::vector<Record> ordered(records.begin() + static_cast<std::ptrdiff_t>(start), records.end());
+    ordered.insert(ordered.end(), records.begin(), records.begin() + static_cast<std::ptrdiff_t>(start));
+    return ordered;
+}
+
 ZubTestHost::ZubTestHost(std::string className)
     : m_className(std::move(className)), m_messageId(platform::RegisterWindowMessage(zubprotocol::kMessageName))
 {
@@ -75,8 +95,9 @@ void ZubTestHost::RegisterCommand(const std::string& command)
     const std::lock_guard lock(mutex);
     if (!registered.insert(command).second)
         return;
-    ZubFunctionRegistry::Register(command.c_str(), [command](ZubTopicObj& topic, ParameterBlock&, ParameterBlock& reply) {
-        return static_cast<ZubTestTopic&>(topic).Host().Dispatch(command, reply);
+    ZubFunctionRegistry::Register(command.c_str(), [command](ZubTopicObj& topic, ParameterBlock& request,
+                                                            ParameterBlock& reply) {
+        return static_cast<ZubTestTopic&>(topic).Host().Dispatch(command.c_str(), request, reply);
     });
 }
 
@@ -85,6 +106,37 @@ void ZubTestHost::Script(const std::string& command, ZubScriptedAnswer answer)
     RegisterCommand(command);
     const std::lock_guard lock(m_mutex);
     m_script[command] = std::move(answer);
+}
+
+void ZubTestHost::Inject(const std::string& command, int callIndex, ZubScriptedAnswer answer)
+{
+    RegisterCommand(command);
+    const std::lock_guard lock(m_mutex);
+    m_callCounts.try_emplace(command, 0);
+    m_injections[{command, callIndex}] = std::move(answer);
+}
+
+void ZubTestHost::ServeDesign(HostDesign design)
+{
+    for (const std::string& command : HostDesignServer::Commands())
+        RegisterCommand(command);
+    const std::lock_guard lock(m_designMutex);
+    m_server.reset();
+    m_design = std::make_unique<HostDesign>(std::move(design));
+    m_server = std::make_unique<HostDesignServer>(*m_design);
+}
+
+void ZubTestHost::InspectDesign(const std::function<void(HostDesign&)>& look)
+{
+    const std::lock_guard lock(m_designMutex);
+    if (m_design)
+        look(*m_design);
+}
+
+std::string ZubTestHost::DumpDesign()
+{
+    const std::lock_guard lock(m_designMutex);
+    return m_design ? m_design->Dump() : std::string();
 }
 
 bool ZubTestHost::Setup(platform::EventLoop& loop)
@@ -136,14 +188,20 @@ void ZubTestHost::Stop()
     m_thread.join();
 }
 
+void ZubTestHost::Quit()
+{
+    if (m_loop)
+        m_loop->Quit();
+}
+
 bool ZubTestHost::Run()
 {
-    platform::PollLoop loop;
-    if (!Setup(loop)) {
+    m_loop = std::make_unique<platform::PollLoop>();
+    if (!Setup(*m_loop)) {
         Teardown();
         return false;
     }
-    loop.Run();
+    m_loop->Run();
     Teardown();
     return true;
 }
@@ -154,16 +212,23 @@ std::intptr_t ZubTestHost::OnWindowMessage(std::uint32_t message, std::uintptr_t
         return 0;
     if (wParam == zubprotocol::kAttach)
         RecordAttachView(static_cast<platform::MappingHandle>(lParam));
-    if (wParam == zubprotocol::kRequest)
-        RecordRequestView(static_cast<std::uint32_t>(lParam));
+    if (wParam == zubprotocol::kRequest) {
+        m_connection = static_cast<std::uint32_t>(lParam);
+        RecordRequestView(m_connection);
+    }
     if (wParam == zubprotocol::kAttach && (m_attachAnswer != 0 || m_attachIdZero))
         return ScriptedAttach(lParam);
     if (wParam == zubprotocol::kDetach)
         Record("detach " + std::to_string(static_cast<std::uint32_t>(lParam)));
     const std::intptr_t answer = m_manager->OnMessage(static_cast<int>(wParam), lParam);
-    if (wParam == zubprotocol::kAttach)
+    if (wParam == zubprotocol::kAttach) {
         Record(answer == -1 ? "attach " + std::to_string(m_manager->FindByName(zubprotocol::kTopicName)->connectionId)
                             : "attach refused " + std::to_string(answer));
+        // One client at a time holds the topic: a new one starts without walks.
+        const std::lock_guard lock(m_designMutex);
+        if (answer == -1 && m_server)
+            m_server = std::make_unique<HostDesignServer>(*m_design);
+    }
     if (m_killPending) {
         m_killPending = false;
         m_window->DropSenders();
@@ -186,28 +251,56 @@ std::intptr_t ZubTestHost::ScriptedAttach(std::intptr_t lParam)
     return answer;
 }
 
-ZubScriptedAnswer ZubTestHost::Take(const char* command, const void* request, int requestSize)
+ZubScriptedAnswer::Kind ZubTestHost::Take(const char* command, const void* request, int requestSize)
 {
-    ParameterBlock block;
-    ZubRecordedRequest recorded {command, {}};
-    if (block.Deserialize(request, requestSize))
-        recorded.parameters = ParametersOf(block);
     const std::lock_guard lock(m_mutex);
-    Keep(m_requests, std::move(recorded));
-    const auto found = m_script.find(command);
-    return found != m_script.end() ? found->second : ZubScriptedAnswer {};
+    if (m_journalOn) {
+        JournalEntry& entry = m_requests.Next();
+        entry.command.assign(command);
+        entry.block.assign(static_cast<const char*>(request), static_cast<std::size_t>(std::max(requestSize, 0)));
+    }
+    m_haveAnswer = false;
+    // Clients may send any name: past a bound, new names are not counted (an injection
+    // enters its command's name, so injected commands are always counted).
+    auto count = m_callCounts.find(std::string_view(command));
+    if (count == m_callCounts.end() && m_callCounts.size() < kCountedCommands)
+        count = m_callCounts.emplace(command, 0).first;
+    if (count != m_callCounts.end() && !m_injections.empty()) {
+        const int index = count->second++;
+        const auto injected = m_injections.find({count->first, index});
+        if (injected != m_injections.end()) {
+            m_answer = std::move(injected->second);
+            m_injections.erase(injected);
+            m_haveAnswer = true;
+            return m_answer.kind;
+        }
+    } else if (count != m_callCounts.end()) {
+        ++count->second;
+    }
+    const auto scripted = m_script.find(std::string_view(command));
+    if (scripted == m_script.end())
+        return ZubScriptedAnswer::kReply;
+    m_answer = scripted->second;
+    m_haveAnswer = true;
+    return m_answer.kind;
 }
 
-int ZubTestHost::Dispatch(const std::string& command, ParameterBlock& reply)
+// The items and status of the answer Take chose, else the design's answer. An
+// injected fault of the reply's form (no status, a short record) is applied to the
+// design's answer by the topic; such an answer with items of its own answers with them.
+int ZubTestHost::Dispatch(const char* command, ParameterBlock& request, ParameterBlock& reply)
 {
-    ZubScriptedAnswer answer;
-    {
-        const std::lock_guard lock(m_mutex);
-        answer = m_script[command];
+    const bool ownItems = m_haveAnswer && (m_answer.kind == ZubScriptedAnswer::kReply || !m_answer.items.empty() ||
+                                           m_answer.status != 0);
+    if (ownItems) {
+        for (const auto& [id, bytes] : m_answer.items)
+            reply.AddItem(id, bytes.data(), static_cast<int>(bytes.size()));
+        return m_answer.status;
     }
-    for (const auto& [id, bytes] : answer.items)
-        reply.AddItem(id, bytes.data(), static_cast<int>(bytes.size()));
-    return answer.status;
+    const std::lock_guard lock(m_designMutex);
+    if (!m_server || !HostDesignServer::Serves(command))
+        return ZubIllegalOperation;
+    return m_server->Handle(m_connection, command, request, reply);
 }
 
 void ZubTestHost::Record(std::string event)
@@ -229,6 +322,8 @@ void ZubTestHost::RecordAttachView(platform::MappingHandle mapping)
 
 void ZubTestHost::RecordRequestView(std::uint32_t connectionId)
 {
+    if (!m_journalOn)
+        return;
     const MmfMgr::Entry* entry = m_manager->FindById(connectionId);
     if (entry == nullptr || entry->view == nullptr)
         return;
@@ -236,9 +331,8 @@ void ZubTestHost::RecordRequestView(std::uint32_t connectionId)
     const std::uint64_t nameLength = std::min<std::uint64_t>(platform::ReadLE32(entry->view), size - 8);
     const std::uint64_t blockSize = std::min<std::uint64_t>(platform::ReadLE32(entry->view + 4 + nameLength),
                                                             size - 8 - nameLength);
-    std::string bytes(reinterpret_cast<const char*>(entry->view), 8 + nameLength + blockSize);
     const std::lock_guard lock(m_mutex);
-    Keep(m_requestViews, std::move(bytes));
+    m_requestViews.Next().assign(reinterpret_cast<const char*>(entry->view), 8 + nameLength + blockSize);
 }
 
 std::vector<std::string> ZubTestHost::AttachViews()
@@ -250,13 +344,25 @@ std::vector<std::string> ZubTestHost::AttachViews()
 std::vector<std::string> ZubTestHost::RequestViews()
 {
     const std::lock_guard lock(m_mutex);
-    return Copy(m_requestViews);
+    return m_requestViews.Ordered();
 }
 
 std::vector<ZubRecordedRequest> ZubTestHost::Requests()
 {
-    const std::lock_guard lock(m_mutex);
-    return Copy(m_requests);
+    std::vector<JournalEntry> entries;
+    {
+        const std::lock_guard lock(m_mutex);
+        entries = m_requests.Ordered();
+    }
+    std::vector<ZubRecordedRequest> requests;
+    for (const JournalEntry& entry : entries) {
+        ZubRecordedRequest recorded {entry.command, {}};
+        ParameterBlock block;
+        if (block.Deserialize(entry.block.data(), static_cast<int>(entry.block.size())))
+            recorded.parameters = ParametersOf(block);
+        requests.push_back(std::move(recorded));
+    }
+    return requests;
 }
 
 std::vector<std::string> ZubTestHost::Events()

@@ -5,11 +5,13 @@
 #include "cmn/core/MmfMgr.h"
 #include "platform/MessageWindow.h"
 #include "platform/PollLoop.h"
+#include "testhost/HostDesign.h"
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,6 +22,7 @@
 
 namespace testsupport {
 
+class HostDesignServer;
 class ZubTestTopic;
 
 using ZubParameters = std::vector<std::pair<int, std::string>>;
@@ -38,6 +41,8 @@ struct ZubScriptedAnswer {
         kEmptyReply,  // the message succeeds with an empty reply (R = 0)
         kRawReply,    // `raw` is written after the size word, `rawSize` into it; the message succeeds
         kKill,        // the host drops the client's link without answering
+        kNoStatus,    // the answer it would give, without its status (parameter 53)
+        kShortRecord, // the answer it would give, its first record 4 bytes short
     };
     Kind kind = kReply;
     std::int32_t status = 0;
@@ -48,8 +53,10 @@ struct ZubScriptedAnswer {
 
 // A host editor for tests: a main window of a class that serves the exchange channel
 // with a "vasko_zub" topic on the request-channel server. It records attaches, detaches
-// and requests, and answers each command from a script. Runs in-process on a thread of
-// its own (its UI thread), or on the calling thread as a program.
+// and requests, and answers each command from, in this order: a failure injected for
+// that call, the script, the design it serves; any other command answers 32121. Runs
+// in-process on a thread of its own (its UI thread), or on the calling thread as a
+// program.
 class ZubTestHost {
 public:
     explicit ZubTestHost(std::string className = "TIRVO PCB");
@@ -65,7 +72,22 @@ public:
     // cannot be registered.
     bool Run();
 
+    // Ends Run or the thread from any thread, also from a signal handler.
+    void Quit();
+
+    // Answers `command` with `answer` from now on.
     void Script(const std::string& command, ZubScriptedAnswer answer);
+    // Answers the `callIndex`-th request of `command` (0 for the first the host
+    // receives) with `answer` instead of the script or the design, once.
+    void Inject(const std::string& command, int callIndex, ZubScriptedAnswer answer);
+
+    // Serves `design` from now on; walks of earlier requests are forgotten.
+    void ServeDesign(HostDesign design);
+    // Runs `look` on the design served, while no request changes it.
+    void InspectDesign(const std::function<void(HostDesign&)>& look);
+    // The design's dump (HostDesign::Dump); empty while no design is served.
+    std::string DumpDesign();
+
     // Answers attach with `answer` (without attaching) when not 0.
     void SetAttachAnswer(std::intptr_t answer) { m_attachAnswer = answer; }
     // Attaches but writes connection id 0 into the view.
@@ -74,8 +96,11 @@ public:
     void Terminate() { m_terminate = true; }
 
     // The journal keeps the latest this many of each kind of record, so a long run
-    // costs a bounded amount of memory.
+    // costs a bounded amount of memory; its records are reused, so a request costs a
+    // copy of its bytes and no allocation once the journal is full.
     static constexpr std::size_t kJournalLength = 64;
+    // Requests and their views are journalled unless switched off (for benchmarks).
+    void SetJournal(bool on) { m_journalOn = on; }
 
     // The latest requests, oldest first.
     std::vector<ZubRecordedRequest> Requests();
@@ -93,9 +118,10 @@ private:
     void Teardown();
     std::intptr_t OnWindowMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
     std::intptr_t ScriptedAttach(std::intptr_t lParam);
-    // The script's answer for `command`, recording the request.
-    ZubScriptedAnswer Take(const char* command, const void* request, int requestSize);
-    int Dispatch(const std::string& command, ParameterBlock& reply);
+    // How `command` is answered, recording the request; the answer of a script or an
+    // injection is also kept for Dispatch.
+    ZubScriptedAnswer::Kind Take(const char* command, const void* request, int requestSize);
+    int Dispatch(const char* command, ParameterBlock& request, ParameterBlock& reply);
     void Record(std::string event);
     void RecordAttachView(platform::MappingHandle mapping);
     void RecordRequestView(std::uint32_t connectionId);
@@ -109,12 +135,40 @@ private:
     std::unique_ptr<platform::PollLoop> m_loop;
     std::thread m_thread;
 
+    // A journalled request: its command and its parameter block as it came.
+    struct JournalEntry {
+        std::string command;
+        std::string block;
+    };
+    // The latest kJournalLength records, oldest at `start`.
+    template <typename Record>
+    struct Ring {
+        std::vector<Record> records;
+        std::size_t start = 0;
+        Record& Next();
+        std::vector<Record> Ordered() const;
+    };
+
     std::mutex m_mutex;
-    std::map<std::string, ZubScriptedAnswer> m_script;
-    std::deque<ZubRecordedRequest> m_requests;
+    std::map<std::string, ZubScriptedAnswer, std::less<>> m_script;
+    // Requests received per command, and the injections waiting per command and index.
+    static constexpr std::size_t kCountedCommands = 1024;
+    std::map<std::string, int, std::less<>> m_callCounts;
+    std::map<std::pair<std::string, int>, ZubScriptedAnswer> m_injections;
+    // The answer Take chose from a script or an injection, for Dispatch (host thread).
+    bool m_haveAnswer = false;
+    ZubScriptedAnswer m_answer;
+    std::uint32_t m_connection = 0;
+
+    std::mutex m_designMutex;
+    std::unique_ptr<HostDesign> m_design;
+    std::unique_ptr<HostDesignServer> m_server;
+
+    std::atomic<bool> m_journalOn {true};
+    Ring<JournalEntry> m_requests;
+    Ring<std::string> m_requestViews;
     std::deque<std::string> m_events;
     std::deque<std::string> m_attachViews;
-    std::deque<std::string> m_requestViews;
     std::atomic<std::intptr_t> m_attachAnswer {0};
     std::atomic<bool> m_attachIdZero {false};
     std::atomic<bool> m_terminate {false};

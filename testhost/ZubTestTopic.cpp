@@ -1,10 +1,13 @@
 #include "testhost/ZubTestTopic.h"
 
+#include "Zub32/protocol/ParameterBlock.h"
 #include "Zub32/protocol/ZubChannel.h"
+#include "Zub32/protocol/ZubParameterId.h"
 #include "testhost/ZubTestHost.h"
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace testsupport {
 
@@ -25,12 +28,44 @@ bool ZubTestTopic::IsTerminated()
     return ZubTopicObj::IsTerminated();
 }
 
+namespace {
+
+// Rewrites a serialized reply: without its status, or with its first record (the first
+// parameter other than the status) 4 bytes short. False when the reply cannot be read.
+bool SpoilReply(ZubScriptedAnswer::Kind kind, void* reply, int replyCapacity, int* replySize)
+{
+    ParameterBlock original;
+    if (!original.Deserialize(reply, *replySize))
+        return false;
+    ParameterBlock spoiled;
+    bool cut = false;
+    for (int i = 0; i < original.GetCount(); ++i) {
+        const int id = original.GetItemIdAt(i);
+        const int length = original.GetItemLengthAt(i);
+        std::vector<unsigned char> bytes(static_cast<std::size_t>(std::max(length, 0)));
+        int readId = 0;
+        if (length > 0)
+            original.GetItemAt(i, &readId, bytes.data(), length);
+        if (id == ParamStatus && kind == ZubScriptedAnswer::kNoStatus)
+            continue;
+        if (id != ParamStatus && kind == ZubScriptedAnswer::kShortRecord && !cut && bytes.size() >= 4) {
+            bytes.resize(bytes.size() - 4);
+            cut = true;
+        }
+        spoiled.AddItem(id, bytes.data(), static_cast<int>(bytes.size()));
+    }
+    *replySize = spoiled.GetSerializedSize();
+    return spoiled.Serialize(reply, replyCapacity);
+}
+
+}  // namespace
+
 bool ZubTestTopic::HandleRequest(const char* function, const void* request, int requestSize, void* reply,
                                  int replyCapacity, int* replySize)
 {
     TakeTermination();
-    const ZubScriptedAnswer answer = m_host.Take(function, request, requestSize);
-    switch (answer.kind) {
+    const ZubScriptedAnswer::Kind kind = m_host.Take(function, request, requestSize);
+    switch (kind) {
     case ZubScriptedAnswer::kRefuse:
         return false;
     case ZubScriptedAnswer::kKill:
@@ -40,9 +75,14 @@ bool ZubTestTopic::HandleRequest(const char* function, const void* request, int 
         *replySize = 0;
         return true;
     case ZubScriptedAnswer::kRawReply:
-        std::memcpy(reply, answer.raw.data(), std::min<std::size_t>(answer.raw.size(), static_cast<std::size_t>(replyCapacity)));
-        *replySize = static_cast<int>(answer.rawSize);
+        std::memcpy(reply, m_host.m_answer.raw.data(),
+                    std::min<std::size_t>(m_host.m_answer.raw.size(), static_cast<std::size_t>(replyCapacity)));
+        *replySize = static_cast<int>(m_host.m_answer.rawSize);
         return true;
+    case ZubScriptedAnswer::kNoStatus:
+    case ZubScriptedAnswer::kShortRecord:
+        return ZubTopicObj::HandleRequest(function, request, requestSize, reply, replyCapacity, replySize) &&
+               SpoilReply(kind, reply, replyCapacity, replySize);
     case ZubScriptedAnswer::kReply:
         break;
     }

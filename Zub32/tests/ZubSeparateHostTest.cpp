@@ -1,5 +1,6 @@
 // The shared library, as a client program loads it, against the test host running as a
 // program of its own.
+#include "Zub32/Zub32.h"
 #include "Zub32/ZubContext.h"
 #include "Zub32/protocol/ZubChannel.h"
 #include "Zub32/protocol/ZubStatus.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -112,6 +114,12 @@ protected:
     OpenFn open = nullptr;
     CloseFn close = nullptr;
 
+    template <typename Function>
+    Function Export(const char* name)
+    {
+        return reinterpret_cast<Function>(dlsym(m_library, name));
+    }
+
 private:
     void* m_library = nullptr;
 };
@@ -132,6 +140,45 @@ TEST_F(ZubSeparateHostTest, OpenCloseAndAHostThatIsKilled)
     EXPECT_EQ(close(&context, nullptr), ZubServerError);
     EXPECT_EQ(context.connectionId, 0u);
     EXPECT_EQ(open(1, 18000, "sch", &context), ZubConnectionError) << "a stale socket is no window";
+}
+
+// Record, status-only and dispatched requests go through the out-of-process channel and
+// come back with the host's answer, never with a failure of the library's own.
+TEST_F(ZubSeparateHostTest, ExportsRunAgainstAHostProgram)
+{
+    HostProcess host({"TIRVO PCB"});
+    ASSERT_TRUE(host.WaitForWindow("TIRVO PCB"));
+    using RecordFn = std::int32_t (*)(ZubContext*, void*);
+    using StatusFn = std::int32_t (*)(ZubContext*);
+    using RotateItemFn = std::int32_t (*)(ZubContext*, std::int32_t, const ZubPoint*, void*);
+    const auto getFirstLayer = Export<RecordFn>("TGetFirstLayer");
+    const auto saveDesign = Export<StatusFn>("TSaveDesign");
+    const auto rotateItem = Export<RotateItemFn>("TRotateItem");
+    ASSERT_NE(getFirstLayer, nullptr);
+    ASSERT_NE(saveDesign, nullptr);
+    ASSERT_NE(rotateItem, nullptr);
+
+    ZubContext context {};
+    ASSERT_EQ(open(1, 14000, "", &context), ZubStatusOk);
+    const std::vector<std::int32_t> libraryMade = {ZubFatalZUBError, ZubNoConnection, ZubClientError, ZubBadInput};
+    std::vector<unsigned char> layer(148, 0x5A);
+    const std::int32_t layerStatus = getFirstLayer(&context, layer.data());
+    EXPECT_EQ(std::count(libraryMade.begin(), libraryMade.end(), layerStatus), 0) << layerStatus;
+    if (layerStatus != ZubStatusOk) {
+        EXPECT_EQ(layer, std::vector<unsigned char>(148, 0x5A));
+    }
+    const std::int32_t saveStatus = saveDesign(&context);
+    EXPECT_EQ(std::count(libraryMade.begin(), libraryMade.end(), saveStatus), 0) << saveStatus;
+    // A 14000 client's pad item, rotated: the host's refusal of the operation is an
+    // invalid item type for the caller.
+    std::vector<unsigned char> item(9232, 0);
+    platform::WriteLE32(item.data(), 3);
+    const ZubPoint point {0, 0};
+    const std::int32_t rotateStatus = rotateItem(&context, -900, &point, item.data());
+    EXPECT_NE(rotateStatus, ZubIllegalOperation);
+    EXPECT_EQ(std::count(libraryMade.begin(), libraryMade.end(), rotateStatus), 0) << rotateStatus;
+    EXPECT_EQ(close(&context, nullptr), ZubStatusOk);
+    EXPECT_EQ(saveDesign(&context), ZubNoConnection);
 }
 
 TEST_F(ZubSeparateHostTest, HostOfAnotherVersionIsRefused)

@@ -11,7 +11,14 @@ namespace {
 constexpr int kStatusIllegalOperation = 32121;
 
 // Ordered as AString orders: names fold case only while AString::CaseSensitive is off.
-using HandlerMap = std::map<AString, ZubFunctionRegistry::Handler>;
+// Lookups compare the caller's text in place, so a request builds no string.
+struct NameOrder {
+    using is_transparent = void;
+    bool operator()(const AString& a, const AString& b) const { return a < b; }
+    bool operator()(const AString& a, const char* b) const { return a < b; }
+    bool operator()(const char* a, const AString& b) const { return b > a; }
+};
+using HandlerMap = std::map<AString, ZubFunctionRegistry::Handler, NameOrder>;
 
 std::unique_ptr<HandlerMap>& Table()
 {
@@ -36,7 +43,7 @@ int ZubFunctionRegistry::Dispatch(const char* name, ZubTopicObj* topic, Paramete
 {
     if (!GEN_CHECK(Table() != nullptr) || name == nullptr || topic == nullptr)
         return kStatusIllegalOperation;
-    const auto found = Table()->find(AString(name));
+    const auto found = Table()->find(name);
     if (found == Table()->end())
         return kStatusIllegalOperation;
     return found->second(*topic, request, reply);

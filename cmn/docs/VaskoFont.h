@@ -47,7 +47,7 @@ public:
     bool MeasureText(const char* text, GenPoint* extent) override = 0;
     virtual bool IsEqual(const VaskoFont* other) const = 0;
     bool DrawText(model::DrawPort* port, const char* text, const GenRect* box, COLORREF colour, int angle, bool mirror,
-                          bool transparent) = 0;
+                  bool transparent) override = 0;
     virtual std::uint8_t GetRecordType() const = 0;
 
     // Copies at most size - 1 characters, always terminated; the characters copied.

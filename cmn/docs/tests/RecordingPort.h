@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cmn/framework/APort.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "platform/GdiFont.h"
 
 #include <string>
@@ -10,7 +10,7 @@ namespace testsupport {
 
 // A drawing port that records what is drawn on it. World to device: x / scale and
 // deviceHeight - y / scale, so world (0, 0) is the device's bottom-left corner.
-class RecordingPort : public APort {
+class RecordingPort : public model::DrawPort {
 public:
     struct Segment {
         GenPoint from;
@@ -37,7 +37,7 @@ public:
         BeginDraw();
     }
 
-    using APort::WorldToDevice;
+    using model::DrawPort::WorldToDevice;
     void Message(int stringId) override { messages.push_back(stringId); }
     bool WorldToDevice(GenPoint* point) override
     {

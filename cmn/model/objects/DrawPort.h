@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <string_view>
 
-class AppArc;
-
 namespace platform {
 struct LogFont;
 struct FontMetrics;
@@ -15,6 +13,9 @@ struct FontMetrics;
 
 // A colour as 0x00BBGGRR.
 using COLORREF = std::uint32_t;
+
+class AppArc;
+class VaskoArc;
 
 namespace model {
 
@@ -51,14 +52,19 @@ public:
     static DrawPort* Current() { return current; }
     static void SetCurrent(DrawPort* port) { current = port; }
 
-    void BeginDraw() { ++openCount; }
-    void EndDraw()
+    // A drawing scope; false when no device context can be had.
+    virtual bool BeginDraw()
+    {
+        ++openCount;
+        return true;
+    }
+    virtual void EndDraw()
     {
         if (openCount > 0)
             --openCount;
     }
-    bool IsDrawing() const { return openCount > 0; }
-    bool HasDeviceContext() const { return openCount > 0; }
+    virtual bool IsDrawing() const { return openCount > 0; }
+    virtual bool HasDeviceContext() const { return openCount > 0; }
 
     // Coordinate and length conversions; false while the port has no mapping.
     virtual bool WorldToDevice(GenPoint*) { return false; }
@@ -85,31 +91,17 @@ public:
     virtual void DrawTextInRect(const platform::LogFont& font, const GenRect& box, std::string_view text,
                                 COLORREF colour, bool transparent);
 
-    // The straight path between two world points at a world width in the line style
-    // (0 continuous, 1 dashed, 2 dotted); thin and printing ports draw a plain line.
-    virtual void DrawWidePolyline(const GenPoint& from, const GenPoint& to, int width, COLORREF colour, int lineStyle)
-    {
-        (void)from;
-        (void)to;
-        (void)width;
-        (void)colour;
-        (void)lineStyle;
-    }
-    // An arc in world coordinates with the current pen.
-    virtual void DrawArc(const AppArc& arc) { (void)arc; }
-    // The outline of the band an arc of a world width covers: the arcs at radius
-    // R - width/2 and R + width/2 joined by round caps, with the current pen.
-    virtual void DrawArcBand(const AppArc& arc, int width)
-    {
-        (void)arc;
-        (void)width;
-    }
-
     // Raster operations of the pen.
     static constexpr int kRopXorPen = 7;
     static constexpr int kRopCopyPen = 13;
     static constexpr int kRopMergePen = 15;
-    virtual void SetROP2(int op) { rop = op; }
+    // Answers the previous raster operation.
+    virtual int SetROP2(int op)
+    {
+        const int previous = rop;
+        rop = op;
+        return previous;
+    }
     // The world length of the given number of device pixels, at least 1.
     virtual int ScaleLengthToWorld(int pixels) { return pixels > 1 ? pixels : 1; }
     // World-coordinate drawing with the current pen.
@@ -126,6 +118,44 @@ public:
     {
         (void)points;
         (void)count;
+    }
+
+    // What lines and arcs draw with. A segment with a pen of world width: thin or printing
+    // ports draw a plain line; line style 0 solid, 1 dashed, 2 dotted (both one pixel).
+    virtual void DrawWidePolyline(const GenPoint& a, const GenPoint& b, int width, COLORREF colour, int lineStyle)
+    {
+        (void)a;
+        (void)b;
+        (void)width;
+        (void)colour;
+        (void)lineStyle;
+    }
+    // A circular arc with the current pen, counter-clockwise from start to end (tenths of a
+    // degree; equal angles make a full circle).
+    virtual void Arc(const GenPoint& centre, int radius, int startAngle, int endAngle)
+    {
+        (void)centre;
+        (void)radius;
+        (void)startAngle;
+        (void)endAngle;
+    }
+    virtual void Arc(const AppArc* arc) { (void)arc; }
+    // The outline of an arc object's band: arcs at radius +- width / 2 and round caps.
+    virtual void DrawArcOutline(const VaskoArc* arc) { (void)arc; }
+    // Makes the cached brush of the colour current, dotted (hatched) or solid; false when
+    // the port has none.
+    virtual bool UsePen(COLORREF colour, bool dotted)
+    {
+        (void)colour;
+        (void)dotted;
+        return false;
+    }
+    // Background modes of the device context: 1 transparent, 2 opaque. Answers the
+    // previous mode, 0 without a device context.
+    virtual int SetBkMode(int mode)
+    {
+        (void)mode;
+        return 0;
     }
 
     int rop = kRopCopyPen;

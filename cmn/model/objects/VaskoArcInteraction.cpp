@@ -114,9 +114,9 @@ void VaskoArc::DrawArc(bool useColour, std::uint32_t colour)
     const bool outline = display->OutlineOnly() || IsDragging();
     port->SelectPen(0, outline ? 0 : width, pen);
     if (outline)
-        port->DrawArcBand(arc, width);
+        port->DrawArcOutline(this);
     else
-        port->DrawArc(arc);
+        port->Arc(&arc);
     if (restore)
         port->SetROP2(remembered);
 }
@@ -136,7 +136,7 @@ void VaskoArc::Render()
     if (!GEN_CHECK(port) || !GEN_CHECK(port->IsDrawing()))
         return;
     port->SelectPen(0, width, 0);
-    port->DrawArc(arc);
+    port->Arc(&arc);
 }
 
 void VaskoArc::Erase()

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cmn/framework/APort.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/Net.h"
 #include "cmn/model/objects/NetMgr.h"
@@ -134,7 +134,7 @@ private:
     }
 };
 
-class TestPort : public APort {
+class TestPort : public model::DrawPort {
 public:
     void Message(int) override {}
 };

@@ -8,6 +8,7 @@
 #include "cmn/model/objects/EditHandles.h"
 #include "cmn/model/objects/EditState.h"
 #include "cmn/model/objects/EditingLinks.h"
+#include "cmn/model/objects/VaskoArc.h"
 #include "cmn/model/objects/tests/ModelTestObjects.h"
 #include "testsupport/FakeDesign.h"
 
@@ -74,14 +75,15 @@ public:
     {
         Put("path " + Text(a) + "-" + Text(b) + Wide(width, colour, style));
     }
-    void DrawArc(const AppArc& arc) override
+    using model::DrawPort::Arc;
+    void Arc(const AppArc* arc) override
     {
-        arcAngles.emplace_back(arc.GetStartAngle(), arc.GetEndAngle());
-        Put("arc " + ArcText(arc) + Pen());
+        arcAngles.emplace_back(arc->GetStartAngle(), arc->GetEndAngle());
+        Put("arc " + ArcText(*arc) + Pen());
     }
-    void DrawArcBand(const AppArc& arc, int width) override
+    void DrawArcOutline(const VaskoArc* arc) override
     {
-        Put("band " + ArcText(arc) + " w" + std::to_string(width) + Pen());
+        Put("band " + ArcText(arc->arc) + " w" + std::to_string(arc->width) + Pen());
     }
 
     static std::string ArcText(const AppArc& arc)

@@ -92,10 +92,10 @@ public:
         pens.emplace_back(width, colour);
         return true;
     }
-    void SetROP2(int op) override
+    int SetROP2(int op) override
     {
         rops.push_back(op);
-        model::DrawPort::SetROP2(op);
+        return model::DrawPort::SetROP2(op);
     }
     void MoveTo(const GenPoint& p) override { from = p; }
     void LineTo(const GenPoint& p) override { lines.emplace_back(from, p); }

@@ -1,0 +1,67 @@
+#include "cmn/framework/DisplayMgr.h"
+
+#include "cmn/framework/AColor.h"
+#include "gen/GenAssert.h"
+
+DisplayMgr::DisplayMgr() : values(kLayerCount * kValuesPerLayer + kDesignColourCount, 0) {}
+
+DisplayMgr::~DisplayMgr()
+{
+    if (instance == this)
+        SetInstance(nullptr);
+}
+
+void DisplayMgr::SetInstance(DisplayMgr* manager)
+{
+    if (model::Active().display == instance)
+        model::Active().display = manager;
+    instance = manager;
+}
+
+std::uint32_t DisplayMgr::DimColor(std::uint32_t colour)
+{
+    const std::uint32_t red = (colour & 0xFF) / 2;
+    const std::uint32_t green = ((colour >> 8) & 0xFF) / 2;
+    const std::uint32_t blue = ((colour >> 16) & 0xFF) / 2;
+    return red | green << 8 | blue << 16;
+}
+
+std::uint32_t DisplayMgr::GetLayerColor(int layer, int kind) const
+{
+    if (!GEN_CHECK(layer >= 0 && layer < kLayerCount) || !GEN_CHECK(kind >= 0 && kind < kValuesPerLayer))
+        return 0;
+    return values[layer * kValuesPerLayer + kind];
+}
+
+void DisplayMgr::SetLayerColor(int layer, std::uint32_t value, int kind)
+{
+    if (!GEN_CHECK(layer >= 0 && layer < kLayerCount) || !GEN_CHECK(kind >= 0 && kind < kValuesPerLayer))
+        return;
+    values[layer * kValuesPerLayer + kind] = value;
+}
+
+std::uint32_t DisplayMgr::GetEntry(int id) const
+{
+    if (!GEN_CHECK(id >= kBackgroundEntry && id < kBackgroundEntry + kDesignColourCount))
+        return 0;
+    return values[id];
+}
+
+void DisplayMgr::SetEntry(int id, std::uint32_t value)
+{
+    if (!GEN_CHECK(id >= kBackgroundEntry && id < kBackgroundEntry + kDesignColourCount))
+        return;
+    values[id] = value;
+}
+
+std::uint32_t DisplayMgr::PaletteColor(int index) const
+{
+    if (!GEN_CHECK(index >= 1))
+        return 0;
+    return AColor::PaletteColor(index - 1);
+}
+
+int DisplayMgr::HighlightColorIndex() const
+{
+    return 1 + AColor::NearestIndex(GetEntry(kHighlightEntry));
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "olk/AnalysisNet.h"
+#include "olk/Stackup.h"
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The four analyses' computations and reports.
+namespace olk {
+
+class ReportStream;
+
+// --- Connection lengths ---
+
+struct LengthCheck {
+    bool violates = false;
+    std::string difference;  // "- 12.00", "+ 3.50" or empty
+};
+// A total below the minimum or above the maximum violates; the upper bound's text
+// wins when both hold. A total on a bound is OK.
+LengthCheck CheckNetLength(double total, double minimum, double maximum);
+
+struct ConnectionLengthsReport {
+    std::string designName;
+    double unitsFactor = 2540.0;
+    double minimum = 25.0;
+    double maximum = 1000.0;
+    std::string minimumText;  // as the edits show them
+    std::string maximumText;
+    bool violationsOnly = true;
+};
+void WriteConnectionLengthsReport(ReportStream& out, const ConnectionLengthsReport& report, const AnalysisNets& nets);
+
+// --- Impedance ---
+
+struct ImpedanceReport {
+    std::string designName;
+    ImpedanceParameters parameters;
+};
+void WriteImpedanceReport(ReportStream& out, const ImpedanceReport& report, const AnalysisNets& nets,
+                          const std::vector<StackupLayer>& layers, const LayerIndex& index, const LayerNames& names);
+
+// --- Matched lengths ---
+
+// The length a net is measured by: its copper length, or its Manhattan length when unrouted.
+double MatchedLength(const AnalysisNet& net);
+// Net n against the reference r, tolerance in percent.
+LengthCheck CompareMatched(double referenceLength, double length, double tolerancePercent);
+
+struct MatchedLengthsReport {
+    std::string designName;
+    double unitsFactor = 2540.0;
+    double tolerance = 25.0;
+    std::string toleranceText;  // as edit 237 shows it
+    bool violationsOnly = true;
+};
+void WriteMatchedLengthsReport(ReportStream& out, const MatchedLengthsReport& report, const AnalysisNets& nets);
+
+// --- Parallelism ---
+
+struct ParallelismParameters {
+    double unitsFactor = 2540.0;
+    bool unitsMils = true;
+    double searchDistance = 100.0;
+    double minimumViolation = 400.0;
+    bool adjacentLayers = false;
+};
+
+// The pairs found, latest first; the analysis owns them.
+using ParallelPairs = std::deque<std::unique_ptr<ParallelPair>>;
+
+// Whether p and q run parallel within the search distance over more than the minimum;
+// a pair found is put at the front of `pairs` and of both segments' pair lists.
+bool FindParallelSegments(TraceSegment& p, TraceSegment& q, const ParallelismParameters& parameters,
+                          const LayerIndex& index, ParallelPairs& pairs);
+// Every segment of a against every segment of b, in order; marks both nets on a find.
+void CompareNets(AnalysisNet& a, AnalysisNet& b, const ParallelismParameters& parameters, const LayerIndex& index,
+                 ParallelPairs& pairs);
+// Several kept nets among themselves; one kept net against every other net of `allNets`.
+void ComparePairs(AnalysisNets& kept, AnalysisNets& allNets, const ParallelismParameters& parameters,
+                  const LayerIndex& index, ParallelPairs& pairs);
+
+struct ParallelismReport {
+    std::string designName;
+    double unitsFactor = 2540.0;
+};
+void WriteParallelismReport(ReportStream& out, const ParallelismReport& report, const AnalysisNets& nets,
+                            const LayerNames& names);
+
+}  // namespace olk

@@ -1,0 +1,324 @@
+#include "olk/AnalysisDialogModel.h"
+
+#include "olk/Analyses.h"
+#include "olk/ExchangeClient.h"
+#include "olk/ExchangeReads.h"
+#include "olk/OlkText.h"
+#include "olk/OlkUi.h"
+#include "olk/ReportStream.h"
+#include "olk/Stackup.h"
+#include "platform/AsciiCase.h"
+#include "platform/FileSystem.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace olk {
+
+bool ReportFileExists(const std::string& path)
+{
+    std::FILE* file = platform::OpenFile(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    std::fclose(file);
+    return true;
+}
+
+AnalysisDialogModel::AnalysisDialogModel(AnalysisKind kind, const OlkSettings& settings, ExchangeClient& client,
+                                         OlkUi& ui)
+    : m_kind(kind), m_settings(settings), m_client(client), m_ui(ui), m_nameEdit(settings.attributeName),
+      m_valueEdit(settings.attributeValue)
+{
+}
+
+void AnalysisDialogModel::Initialise()
+{
+    const bool usesStackup = m_kind == AnalysisKind::Impedance || m_kind == AnalysisKind::Parallelism;
+    if (usesStackup && m_settings.stackupLines.empty())
+        m_settings.stackupLines = ReadStackupLines(m_client, m_ui, false, m_settings.unitsMils);
+    if (m_settings.netNames.empty()) {
+        m_settings.selectedNets.clear();
+        ReadNetNames(m_client, m_ui, m_settings.netNames, m_settings.designName);
+    }
+    FillList();
+    for (int index : m_settings.selectedNets) {
+        if (index >= 0 && index < static_cast<int>(m_selected.size()))
+            m_selected[static_cast<std::size_t>(index)] = true;
+    }
+}
+
+void AnalysisDialogModel::FillList()
+{
+    m_entries = m_settings.netNames;
+    std::stable_sort(m_entries.begin(), m_entries.end(), [](const std::string& a, const std::string& b) {
+        return platform::AsciiCompareNoCase(a, b) < 0;
+    });
+    m_selected.assign(m_entries.size(), false);
+}
+
+void AnalysisDialogModel::Select(int index, bool selected)
+{
+    if (index >= 0 && index < static_cast<int>(m_selected.size()))
+        m_selected[static_cast<std::size_t>(index)] = selected;
+}
+
+void AnalysisDialogModel::SetAllNets() { std::fill(m_selected.begin(), m_selected.end(), true); }
+
+void AnalysisDialogModel::ClearAllNets() { std::fill(m_selected.begin(), m_selected.end(), false); }
+
+void AnalysisDialogModel::RefreshNets()
+{
+    m_settings.netNames.clear();
+    m_settings.selectedNets.clear();
+    ReadNetNames(m_client, m_ui, m_settings.netNames, m_settings.designName);
+    FillList();
+}
+
+int AnalysisDialogModel::SelectedCount() const
+{
+    return static_cast<int>(std::count(m_selected.begin(), m_selected.end(), true));
+}
+
+std::string AnalysisDialogModel::CountLabel() const
+{
+    const int count = SelectedCount();
+    return std::to_string(count) + (count == 1 ? " net selected" : " nets selected");
+}
+
+void AnalysisDialogModel::SetAttributeEdits(const std::string& name, const std::string& value)
+{
+    m_nameEdit = name;
+    m_valueEdit = value;
+}
+
+bool AnalysisDialogModel::RunEnabled() const
+{
+    if (m_settings.selectByAttribute)
+        return !m_nameEdit.empty() || !m_valueEdit.empty();
+    return SelectedCount() >= (m_kind == AnalysisKind::MatchedLengths ? 2 : 1);
+}
+
+bool AnalysisDialogModel::HoldsLength(Parameter parameter) const
+{
+    switch (parameter) {
+    case Parameter::MinimumNetLength:
+    case Parameter::MaximumNetLength:
+        return m_kind == AnalysisKind::ConnectionLengths;
+    case Parameter::CopperHeight:
+        return m_kind == AnalysisKind::Impedance;
+    case Parameter::SearchDistance:
+    case Parameter::MinimumViolation:
+        return m_kind == AnalysisKind::Parallelism;
+    case Parameter::DielectricConstant:
+    case Parameter::MatchedTolerance:
+        return false;
+    }
+    return false;
+}
+
+double OlkSettings::*AnalysisDialogModel::Member(Parameter parameter)
+{
+    switch (parameter) {
+    case Parameter::MinimumNetLength:
+        return &OlkSettings::minimumNetLength;
+    case Parameter::MaximumNetLength:
+        return &OlkSettings::maximumNetLength;
+    case Parameter::CopperHeight:
+        return &OlkSettings::copperHeight;
+    case Parameter::SearchDistance:
+        return &OlkSettings::searchDistance;
+    case Parameter::MinimumViolation:
+        return &OlkSettings::minimumViolation;
+    case Parameter::DielectricConstant:
+        return &OlkSettings::dielectricConstant;
+    case Parameter::MatchedTolerance:
+        break;
+    }
+    return &OlkSettings::matchedTolerance;
+}
+
+void AnalysisDialogModel::SwitchUnits(bool toMils)
+{
+    if (toMils == m_settings.unitsMils)
+        return;
+    for (Parameter p : {Parameter::MinimumNetLength, Parameter::MaximumNetLength, Parameter::CopperHeight,
+                        Parameter::SearchDistance, Parameter::MinimumViolation}) {
+        if (HoldsLength(p))
+            m_settings.*Member(p) *= SwitchFactor(toMils);
+    }
+    m_settings.unitsMils = toMils;
+}
+
+std::string AnalysisDialogModel::ParameterText(Parameter parameter) const
+{
+    const double value = m_settings.*Member(parameter);
+    switch (parameter) {
+    case Parameter::DielectricConstant:
+        return FormatFixed(value, 2, 4);
+    case Parameter::MatchedTolerance:
+        return FormatFixed(value, 1, 3);
+    default:
+        return FormatLength(value, m_settings.unitsMils);
+    }
+}
+
+std::string AnalysisDialogModel::CommitParameter(Parameter parameter, const std::string& text)
+{
+    m_settings.*Member(parameter) = LeadingNumber(text);
+    return ParameterText(parameter);
+}
+
+std::string AnalysisDialogModel::BrowseFolder() const
+{
+    const std::string& path = m_settings.reportPath;
+    const std::size_t slash = path.rfind('\\');
+    if (path.empty() || slash == std::string::npos || path.find('.') == std::string::npos)
+        return "\\";
+    return path.substr(0, slash);
+}
+
+std::string AnalysisDialogModel::BrowseFileName() const
+{
+    return BrowseFolder() == "\\" ? std::string() : m_settings.reportTitle;
+}
+
+void AnalysisDialogModel::ChooseReportFile(const std::string& fileTitle, const std::string& filePath)
+{
+    m_settings.reportTitle = fileTitle;
+    m_settings.reportPath = filePath;
+    m_settings.askBeforeReplacing = ReportFileExists(filePath) ? 1 : 0;
+}
+
+std::vector<std::string> AnalysisDialogModel::SelectedNames() const
+{
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (m_selected[i])
+            names.push_back(m_entries[i]);
+    }
+    return names;
+}
+
+void AnalysisDialogModel::Run()
+{
+    const bool usesStackup = m_kind == AnalysisKind::Impedance || m_kind == AnalysisKind::Parallelism;
+    if (usesStackup && !m_settings.stackupValid) {
+        m_ui.ShowStackupError();
+        return;
+    }
+    if (ReportFileExists(m_settings.reportPath)) {
+        if (m_settings.askBeforeReplacing) {
+            if (!m_ui.AskYesNo(m_settings.reportPath + "\nThis file already exists.\n\nReplace existing file?"))
+                return;
+        } else {
+            m_settings.askBeforeReplacing = 1;
+        }
+    }
+    m_ui.ProgressShow("Check Connection Length");
+    FileReportStream report;
+    if (!report.Open(m_settings.reportPath)) {
+        m_ui.ProgressHide();
+        m_ui.ShowMessage("ERROR: The report file cannot be created.\n" + m_settings.reportPath);
+        return;
+    }
+    RunAnalysis(report);
+    m_ui.ProgressHide();
+    report.Close();
+    if (!report.Good()) {
+        m_ui.ShowMessage("ERROR: The report file could not be written in full.\n" + m_settings.reportPath);
+        return;
+    }
+    if (m_settings.destination == 0)
+        m_ui.ShowReport(m_settings.reportPath);
+}
+
+void AnalysisDialogModel::RunAnalysis(ReportStream& report)
+{
+    const bool mils = m_settings.unitsMils;
+    const double f = UnitsFactor(mils);
+    // The impedance and parallelism analyses work on the stack-up as confirmed.
+    const LayerIndex index(m_settings.stackupLines);
+
+    m_ui.ProgressText("Reading nets...");
+    AnalysisNets nets;
+    if (m_settings.selectByAttribute) {
+        m_settings.attributeName = m_nameEdit;
+        m_settings.attributeValue = m_valueEdit;
+        nets = CollectNetsByAttribute(m_client, m_ui, m_settings.attributeName, m_settings.attributeValue, f);
+        report.WriteLine((m_kind == AnalysisKind::Impedance ? "Net attribute type:  " : "Net attribute type: ") +
+                         m_settings.attributeName);
+        report.WriteLine("Net attribute value: " + m_settings.attributeValue);
+    } else {
+        nets = CollectNamedNets(m_client, m_ui, SelectedNames(), f);
+    }
+
+    switch (m_kind) {
+    case AnalysisKind::ConnectionLengths: {
+        m_ui.ProgressText("Reading net connections...");
+        ReadNetConnections(m_client, m_ui, nets, kItemFromTo);
+        m_ui.ProgressText("Calculating net lengths...");
+        ComputeNetLengths(nets, f);
+        m_ui.ProgressText("Creating report...");
+        WriteConnectionLengthsReport(report,
+                                     {m_settings.designName, f, m_settings.minimumNetLength,
+                                      m_settings.maximumNetLength, ParameterText(Parameter::MinimumNetLength),
+                                      ParameterText(Parameter::MaximumNetLength), m_settings.connectionViolationsOnly != 0},
+                                     nets);
+        break;
+    }
+    case AnalysisKind::MatchedLengths: {
+        m_ui.ProgressText("Reading net connections...");
+        ReadNetConnections(m_client, m_ui, nets, kItemFromTo);
+        m_ui.ProgressText("Calculating net lengths...");
+        ComputeNetLengths(nets, f);
+        m_ui.ProgressText("Creating report...");
+        WriteMatchedLengthsReport(report,
+                                  {m_settings.designName, f, m_settings.matchedTolerance,
+                                   ParameterText(Parameter::MatchedTolerance), m_settings.matchedViolationsOnly != 0},
+                                  nets);
+        break;
+    }
+    case AnalysisKind::Impedance: {
+        m_ui.ProgressText("Reading net traces...");
+        ReadNetConnections(m_client, m_ui, nets, kItemCopperLine);
+        const LayerNames names = ReadLayerNames(m_client, m_ui);
+        const std::vector<StackupLayer> layers = BuildStackupLayers(m_settings.stackupLines, mils);
+        m_ui.ProgressText("Creating report...");
+        WriteImpedanceReport(report,
+                             {m_settings.designName, {f, m_settings.copperHeight, m_settings.dielectricConstant}},
+                             nets, layers, index, names);
+        break;
+    }
+    case AnalysisKind::Parallelism: {
+        ParallelismParameters parameters {f, mils, m_settings.searchDistance, m_settings.minimumViolation,
+                                          m_settings.adjacentLayers != 0};
+        m_ui.ProgressText("Reading net traces...");
+        ReadNetConnections(m_client, m_ui, nets, kItemCopperLine);
+        const LayerNames names = ReadLayerNames(m_client, m_ui);
+        m_ui.ProgressText("Creating report...");
+        AnalysisNets allNets;
+        if (nets.size() == 1) {
+            allNets = ReadAllNets(m_client, m_ui, f);
+            ReadNetConnections(m_client, m_ui, allNets, kItemCopperLine);
+        }
+        ParallelPairs pairs;
+        ComparePairs(nets, allNets, parameters, index, pairs);
+        WriteParallelismReport(report, {m_settings.designName, f}, nets, names);
+        break;
+    }
+    }
+}
+
+const OlkSettings& AnalysisDialogModel::Accept()
+{
+    m_settings.attributeName = m_nameEdit;
+    m_settings.attributeValue = m_valueEdit;
+    m_settings.selectedNets.clear();
+    for (std::size_t i = 0; i < m_selected.size(); ++i) {
+        if (m_selected[i])
+            m_settings.selectedNets.push_back(static_cast<int>(i));
+    }
+    return m_settings;
+}
+
+}  // namespace olk

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "olk/OlkSettings.h"
+
+#include <string>
+#include <vector>
+
+// The logic of the four analysis dialogs, apart from their windows: the net list and
+// its selection, the run button, the units, the report file and the run itself. The
+// windows show what it holds and forward each user action to it.
+namespace olk {
+
+class ExchangeClient;
+class OlkUi;
+class ReportStream;
+
+class AnalysisDialogModel {
+public:
+    // The parameter edits of the four dialogs.
+    enum class Parameter {
+        MinimumNetLength,
+        MaximumNetLength,
+        DielectricConstant,
+        CopperHeight,
+        MatchedTolerance,
+        SearchDistance,
+        MinimumViolation,
+    };
+
+    AnalysisDialogModel(AnalysisKind kind, const OlkSettings& settings, ExchangeClient& client, OlkUi& ui);
+
+    AnalysisKind Kind() const { return m_kind; }
+    const OlkSettings& Settings() const { return m_settings; }
+    OlkSettings& Settings() { return m_settings; }
+
+    // Reads the stack-up (impedance, parallelism) when there is none, and the net names
+    // when the main form had none; selects the saved entries again.
+    void Initialise();
+
+    // The list's entries, sorted, and which are selected.
+    const std::vector<std::string>& Entries() const { return m_entries; }
+    const std::vector<bool>& Selected() const { return m_selected; }
+    void Select(int index, bool selected);
+    void SetAllNets();
+    void ClearAllNets();
+    // Reads the net names from the host again; the selection is dropped.
+    void RefreshNets();
+    int SelectedCount() const;
+    // "0 nets selected", "1 net selected", "12 nets selected".
+    std::string CountLabel() const;
+
+    // The attribute edits as they show now, and the attribute check box.
+    void SetAttributeEdits(const std::string& name, const std::string& value);
+    void SetSelectByAttribute(bool byAttribute) { m_settings.selectByAttribute = byAttribute ? 1 : 0; }
+    bool RunEnabled() const;
+
+    // A units radio: the lengths the dialog holds are rescaled.
+    void SwitchUnits(bool toMils);
+    // The text a parameter edit shows.
+    std::string ParameterText(Parameter parameter) const;
+    // An edit that loses the focus: its leading number becomes the parameter; answers
+    // the text the edit shows again.
+    std::string CommitParameter(Parameter parameter, const std::string& text);
+
+    // The Save As dialog's starting folder and file name.
+    std::string BrowseFolder() const;
+    std::string BrowseFileName() const;
+    // The file the user chose (`fileTitle` its name, `filePath` its full path).
+    void ChooseReportFile(const std::string& fileTitle, const std::string& filePath);
+
+    // A run: asks before replacing a report, writes it, shows it on "Screen".
+    void Run();
+
+    // "&Return To Main Menu": the edits' texts and the selection go into the settings.
+    const OlkSettings& Accept();
+
+private:
+    static double OlkSettings::*Member(Parameter parameter);
+    bool HoldsLength(Parameter parameter) const;
+    void FillList();
+    std::vector<std::string> SelectedNames() const;
+    void RunAnalysis(ReportStream& report);
+
+    AnalysisKind m_kind;
+    OlkSettings m_settings;
+    ExchangeClient& m_client;
+    OlkUi& m_ui;
+    std::vector<std::string> m_entries;
+    std::vector<bool> m_selected;
+    std::string m_nameEdit;
+    std::string m_valueEdit;
+};
+
+// Whether the file can be opened for reading.
+bool ReportFileExists(const std::string& path);
+
+}  // namespace olk

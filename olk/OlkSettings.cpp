@@ -1,0 +1,110 @@
+#include "olk/OlkSettings.h"
+
+#include "olk/ExchangeClient.h"
+#include "olk/OlkText.h"
+#include "olk/OlkUi.h"
+#include "olk/StatusCodeText.h"
+
+namespace olk {
+
+void ReadDesignName(ExchangeClient& client, OlkUi& ui, OlkSettings& settings)
+{
+    const std::int32_t status = client.OpenDesign();
+    if (status != 0) {
+        settings.openStatus = status;
+        ui.ShowMessage(ErrorMessage(status));
+        return;
+    }
+    std::string designPath;
+    if (client.GetDesignInfo(designPath) != 0) {
+        settings.designName = kNoDesignName;
+    } else {
+        const DesignNames names = DeriveDesignNames(designPath);
+        if (names.name != settings.designName) {
+            settings.designName = names.name;
+            settings.reportTitle = names.reportTitle;
+            settings.reportPath = names.reportPath;
+        }
+    }
+    client.CloseDesign();
+}
+
+namespace {
+
+void TakeBackCommon(OlkSettings& settings, const OlkSettings& dialog)
+{
+    settings.selectByAttribute = dialog.selectByAttribute;
+    settings.attributeName = dialog.attributeName;
+    settings.attributeValue = dialog.attributeValue;
+    settings.destination = dialog.destination;
+    settings.designName = dialog.designName;
+    settings.reportTitle = dialog.reportTitle;
+    settings.reportPath = dialog.reportPath;
+    settings.askBeforeReplacing = dialog.askBeforeReplacing;
+    settings.netNames = dialog.netNames;
+    settings.selectedNets = dialog.selectedNets;
+}
+
+void TakeBackStackup(OlkSettings& settings, const OlkSettings& dialog)
+{
+    settings.stackupLines = dialog.stackupLines;
+    settings.refreshStackup = dialog.refreshStackup;
+    settings.stackupValid = dialog.stackupValid;
+}
+
+}  // namespace
+
+void TakeBackAnalysis(AnalysisKind kind, OlkSettings& settings, const OlkSettings& dialog)
+{
+    TakeBackCommon(settings, dialog);
+    // The lengths the dialog holds come back in its units; the others are rescaled.
+    const bool rescale = dialog.unitsMils != settings.unitsMils;
+    const double factor = SwitchFactor(dialog.unitsMils);
+    auto keepOrRescale = [&](double& value, double fromDialog, bool held) {
+        if (held)
+            value = fromDialog;
+        else if (rescale)
+            value *= factor;
+    };
+    const bool connection = kind == AnalysisKind::ConnectionLengths;
+    const bool impedance = kind == AnalysisKind::Impedance;
+    const bool parallelism = kind == AnalysisKind::Parallelism;
+    keepOrRescale(settings.minimumNetLength, dialog.minimumNetLength, connection);
+    keepOrRescale(settings.maximumNetLength, dialog.maximumNetLength, connection);
+    keepOrRescale(settings.copperHeight, dialog.copperHeight, impedance);
+    keepOrRescale(settings.searchDistance, dialog.searchDistance, parallelism);
+    keepOrRescale(settings.minimumViolation, dialog.minimumViolation, parallelism);
+    switch (kind) {
+    case AnalysisKind::ConnectionLengths:
+        settings.connectionViolationsOnly = dialog.connectionViolationsOnly;
+        break;
+    case AnalysisKind::Impedance:
+        settings.dielectricConstant = dialog.dielectricConstant;
+        TakeBackStackup(settings, dialog);
+        break;
+    case AnalysisKind::MatchedLengths:
+        settings.matchedTolerance = dialog.matchedTolerance;
+        settings.matchedViolationsOnly = dialog.matchedViolationsOnly;
+        break;
+    case AnalysisKind::Parallelism:
+        settings.adjacentLayers = dialog.adjacentLayers;
+        TakeBackStackup(settings, dialog);
+        break;
+    }
+    settings.unitsMils = dialog.unitsMils;
+}
+
+void TakeBackPreferences(OlkSettings& settings, const OlkSettings& dialog)
+{
+    settings.unitsMils = dialog.unitsMils;
+    settings.dielectricConstant = dialog.dielectricConstant;
+    settings.copperHeight = dialog.copperHeight;
+    settings.searchDistance = dialog.searchDistance;
+    settings.minimumViolation = dialog.minimumViolation;
+    settings.adjacentLayers = dialog.adjacentLayers;
+    settings.minimumNetLength = dialog.minimumNetLength;
+    settings.maximumNetLength = dialog.maximumNetLength;
+    settings.matchedTolerance = dialog.matchedTolerance;
+}
+
+}  // namespace olk

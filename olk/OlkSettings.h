@@ -1,0 +1,58 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Every analysis setting of OLK. The main form owns one set for the life of the process;
+// each dialog works on a copy and hands it back with OK.
+namespace olk {
+
+class ExchangeClient;
+class OlkUi;
+
+enum class AnalysisKind { ConnectionLengths, Impedance, MatchedLengths, Parallelism };
+
+struct OlkSettings {
+    // The status of the start-up connection; non-zero keeps the analyses disabled.
+    int openStatus = 0;
+    std::string designName = "<None>";
+    std::string reportTitle = "UNTITLED.TXT";
+    std::string reportPath = "\\UNTITLED.TXT";
+    int askBeforeReplacing = 1;
+    int selectByAttribute = 0;
+    std::string attributeName;
+    std::string attributeValue;
+    bool unitsMils = true;
+    // 0 Screen (written, then shown), 1 File (only written).
+    int destination = 0;
+    // Lengths in the current units.
+    double minimumNetLength = 25.0;
+    double maximumNetLength = 1000.0;
+    int connectionViolationsOnly = 1;
+    double dielectricConstant = 4.7;
+    double copperHeight = 1.5;
+    double matchedTolerance = 25.0;
+    int matchedViolationsOnly = 1;
+    double searchDistance = 100.0;
+    double minimumViolation = 400.0;
+    int adjacentLayers = 0;
+    // The design's net names in host order, and the selected entries of the sorted list.
+    std::vector<std::string> netNames;
+    std::vector<int> selectedNets;
+    int refreshStackup = 1;
+    int stackupValid = 0;
+    std::vector<std::string> stackupLines;
+};
+
+// Reads the design's name at start-up. A failed connection is shown and kept as the
+// open status. A new design name brings its report file title and path with it; the
+// same name keeps the report file the user chose.
+void ReadDesignName(ExchangeClient& client, OlkUi& ui, OlkSettings& settings);
+
+// Takes back what an analysis dialog left with OK holds, and rescales the lengths it
+// does not hold when its units differ.
+void TakeBackAnalysis(AnalysisKind kind, OlkSettings& settings, const OlkSettings& dialog);
+// Takes back what the Preferences dialog left with OK holds.
+void TakeBackPreferences(OlkSettings& settings, const OlkSettings& dialog);
+
+}  // namespace olk

@@ -1,0 +1,92 @@
+#include "olk/OlkText.h"
+
+#include "platform/AsciiCase.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <system_error>
+
+namespace olk {
+
+std::string FormatFixed(double value, int precision, int width)
+{
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, precision);
+    std::string text(buffer, result.ec == std::errc() ? result.ptr : buffer);
+    if (static_cast<int>(text.size()) < width)
+        text.insert(0, static_cast<std::size_t>(width) - text.size(), ' ');
+    return text;
+}
+
+std::string FormatLength(double value, bool unitsMils)
+{
+    return unitsMils ? FormatFixed(value, 1, 3) + "mils" : FormatFixed(value, 2, 4) + "mm";
+}
+
+double LeadingNumber(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    // Only a decimal number: no sign after the sign, no "inf" or "nan" from a typed word.
+    if (i >= text.size() || !((text[i] >= '0' && text[i] <= '9') || text[i] == '.'))
+        return 0.0;
+    double value = 0.0;
+    const auto result = std::from_chars(text.data() + i, text.data() + text.size(), value, std::chars_format::general);
+    if (result.ec == std::errc::invalid_argument)
+        return 0.0;
+    if (result.ec == std::errc::result_out_of_range)
+        value = HUGE_VAL;
+    return negative ? -value : value;
+}
+
+double ParseLength(const std::string& text, bool unitsMils)
+{
+    const double value = LeadingNumber(text);
+    if (unitsMils && text.find("mm") != std::string::npos)
+        return value * kDbPerMm * 0.0003937007874015748;
+    if (!unitsMils && text.find("mils") != std::string::npos)
+        return value * kDbPerMil * 0.00001;
+    return value;
+}
+
+std::string FitText(const std::string& text, int blanks, int width)
+{
+    std::string fitted = text + std::string(static_cast<std::size_t>(blanks), ' ');
+    if (static_cast<int>(fitted.size()) > width)
+        fitted.resize(static_cast<std::size_t>(width));
+    return fitted;
+}
+
+bool EqualsNoCase(const std::string& a, const std::string& b)
+{
+    return platform::AsciiCompareNoCase(a, b) == 0;
+}
+
+DesignNames DeriveDesignNames(const std::string& designPath)
+{
+    const std::size_t slash = designPath.rfind('\\');
+    if (slash == std::string::npos || designPath.find('.') == std::string::npos)
+        return {kNoDesignName, kUntitledTitle, kUntitledPath};
+    DesignNames names;
+    names.name = designPath.substr(slash + 1);
+    // The last dot of the whole path: a name without a dot in a folder with one keeps
+    // only what lies before it, as the program always did.
+    const std::size_t dot = names.name.rfind('.');
+    names.reportTitle = (dot == std::string::npos ? std::string() : names.name.substr(0, dot)) + ".TXT";
+    names.reportPath = designPath.substr(0, slash + 1) + names.reportTitle;
+    return names;
+}
+
+std::string DesignNameOf(const std::string& designPath)
+{
+    return DeriveDesignNames(designPath).name;
+}
+
+}  // namespace olk

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+// What OLK's analyses need of the screen: message boxes, the progress box and the text
+// viewer. The windows implement it; tests record what was shown.
+namespace olk {
+
+class OlkUi {
+public:
+    virtual ~OlkUi() = default;
+    // A standard box with an OK button.
+    virtual void ShowMessage(const std::string& text) = 0;
+    // A Yes/No box with the exclamation icon; true for Yes.
+    virtual bool AskYesNo(const std::string& text) = 0;
+    // The box that asks for a confirmed layer stack-up.
+    virtual void ShowStackupError() = 0;
+    // The modeless progress box: shown with a caption, its text changed, destroyed.
+    virtual void ProgressShow(const std::string& caption) = 0;
+    virtual void ProgressText(const std::string& text) = 0;
+    virtual void ProgressHide() = 0;
+    // Shows a written report in the desktop's text viewer.
+    virtual void ShowReport(const std::string& reportPath) = 0;
+};
+
+// The three lines of the stack-up error box.
+inline constexpr const char* kStackupErrorText =
+    "Invalid layer data.  Press the \"Layer Stackup...\"\n"
+    "button and save the layer information before\n"
+    "continuing with this operation.";
+
+}  // namespace olk

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "olk/OlkSettings.h"
+
+#include <string>
+
+// The logic of the Preferences dialog: the analysis settings of all four analyses.
+namespace olk {
+
+class PreferencesModel {
+public:
+    enum class Field {
+        DielectricConstant,
+        CopperHeight,
+        SearchDistance,
+        MinimumViolation,
+        MinimumNetLength,
+        MaximumNetLength,
+        MatchedTolerance,
+    };
+
+    explicit PreferencesModel(const OlkSettings& settings) : m_settings(settings) {}
+
+    const OlkSettings& Settings() const { return m_settings; }
+    OlkSettings& Settings() { return m_settings; }
+
+    std::string Text(Field field) const;
+    // An edit losing the focus: a length typed in the other units is converted. Answers
+    // the text the edit shows again.
+    std::string Commit(Field field, const std::string& text);
+    // A units radio: the five lengths are rescaled, tolerance and dielectric stay.
+    void SwitchUnits(bool toMils);
+
+private:
+    static double OlkSettings::*Member(Field field);
+    static bool IsLength(Field field);
+
+    OlkSettings m_settings;
+};
+
+}  // namespace olk

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// The report of a run, written line by line: every line ends with CR LF and is flushed.
+namespace olk {
+
+class ReportStream {
+public:
+    virtual ~ReportStream() = default;
+    virtual void WriteLine(const std::string& line) = 0;
+};
+
+// A report file; replaces an existing file.
+class FileReportStream : public ReportStream {
+public:
+    FileReportStream() = default;
+    ~FileReportStream() override;
+    FileReportStream(const FileReportStream&) = delete;
+    FileReportStream& operator=(const FileReportStream&) = delete;
+
+    // `path` in the suite's path form; false when the file cannot be created.
+    bool Open(const std::string& path);
+    void Close();
+    // False once a line could not be written in full.
+    bool Good() const { return m_good; }
+    void WriteLine(const std::string& line) override;
+
+private:
+    std::FILE* m_file = nullptr;
+    bool m_good = true;
+};
+
+// The lines shared by the four reports.
+inline const std::string kDoubleRule(72, '=');
+inline const std::string kSingleRule(72, '-');
+inline constexpr const char* kDefinitionsTitle = "                              Definitions";
+inline constexpr const char* kAssignmentsTitle = "                              Assignments";
+// "Units used = mil" for a units factor of exactly 2540, else "Units used = mm".
+std::string UnitsLine(double unitsFactor);
+// "(x, y)" of a point in database units, each "%.2f" of the value / f.
+std::string PointText(double x, double y, double unitsFactor);
+
+}  // namespace olk

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "olk/OlkSettings.h"
+#include "olk/gui/OlkControls.h"
+
+#include <QMainWindow>
+
+class QLabel;
+class QPushButton;
+
+namespace olk {
+
+class ExchangeClient;
+class OlkUi;
+
+// OLK's main window ("ZUB") with its form (template 109): the design name and the four
+// analysis buttons. The form owns every setting and hands a copy to each dialog.
+class MainDialog : public QMainWindow {
+public:
+    static constexpr int kPreferencesCommand = 32771;
+    static constexpr int kAboutCommand = 32770;
+
+    MainDialog(ExchangeClient& client, OlkUi& ui, QWidget* parent = nullptr);
+
+    const OlkSettings& Settings() const { return m_settings; }
+    OlkSettings& Settings() { return m_settings; }
+
+    // How the dialogs run (tests act as the user).
+    void SetModalRunner(ModalRunner runner) { m_runModal = std::move(runner); }
+
+    // The form's first display: reads the design name; the stack-up is not yet valid.
+    void OnInitialUpdate();
+    void OnCheckConnectionLength() { OpenAnalysis(AnalysisKind::ConnectionLengths); }
+    void OnVerifyImpedance() { OpenAnalysis(AnalysisKind::Impedance); }
+    void OnMatchedNetLengths() { OpenAnalysis(AnalysisKind::MatchedLengths); }
+    void OnFindParallelism() { OpenAnalysis(AnalysisKind::Parallelism); }
+    void OnEditPreferences();
+    void OnAbout();
+
+private:
+    void OpenAnalysis(AnalysisKind kind);
+    void UpdateForm();
+
+    ExchangeClient& m_client;
+    OlkUi& m_ui;
+    OlkSettings m_settings;
+    ModalRunner m_runModal = RunModal;
+    bool m_frameSized = false;
+    QLabel* m_designName;
+};
+
+// The About box (template 116).
+class AboutDialog : public QDialog {
+public:
+    explicit AboutDialog(QWidget* parent = nullptr);
+};
+
+}  // namespace olk

@@ -1,0 +1,301 @@
+#include "olk/Analyses.h"
+#include "olk/ExchangeReads.h"
+
+#include "olk/tests/FakeExchangeClient.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace olk;
+using olktest::FakeExchangeClient;
+using olktest::RecordingUi;
+
+constexpr std::int32_t kMil = 2540;
+
+TEST(ConnectionLengthsTest, BoundsAndDifferenceTexts)
+{
+    struct Case {
+        double total, minimum, maximum;
+        bool violates;
+        const char* difference;
+    };
+    const Case kCases[] = {
+        {100.0, 25.0, 1000.0, false, ""},
+        {25.0, 25.0, 1000.0, false, ""},      // on the minimum
+        {1000.0, 25.0, 1000.0, false, ""},    // on the maximum
+        {12.5, 25.0, 1000.0, true, "- 12.50"},
+        {1003.25, 25.0, 1000.0, true, "+ 3.25"},
+        {50.0, 100.0, 10.0, true, "+ 40.00"},  // minimum above maximum: the upper text wins
+    };
+    for (const Case& c : kCases) {
+        const LengthCheck check = CheckNetLength(c.total, c.minimum, c.maximum);
+        EXPECT_EQ(check.violates, c.violates) << c.total;
+        EXPECT_EQ(check.difference, c.difference) << c.total;
+    }
+}
+
+TEST(ConnectionLengthsTest, ManhattanLengthOfTheFromToConnections)
+{
+    AnalysisNets nets;
+    nets.push_back(std::make_unique<AnalysisNet>(1, "A", 10.0));
+    nets.push_back(std::make_unique<AnalysisNet>(2, "ROUTED", 20.0));
+    nets[0]->connectionSegments.push_back(std::make_unique<TraceSegment>(0, 0, 100 * kMil, -50 * kMil, 1, "A", 0));
+    nets[0]->connectionSegments.push_back(std::make_unique<TraceSegment>(30 * kMil, 0, 0, 0, 1, "A", 0));
+    ComputeNetLengths(nets, kMil);
+    EXPECT_DOUBLE_EQ(nets[0]->manhattanLength, 180.0);
+    EXPECT_DOUBLE_EQ(nets[1]->manhattanLength, 0.0);
+}
+
+TEST(MatchedLengthsTest, ToleranceBoundsAndDifferences)
+{
+    struct Case {
+        double reference, length;
+        bool violates;
+        const char* difference;
+    };
+    const Case kCases[] = {
+        {1000.0, 1300.0, true, "30%"},   // above 1250
+        {1300.0, 1000.0, false, "23%"},  // 1000 >= 975
+        {1000.0, 1250.0, false, "25%"},  // exactly 125 %
+        {1000.0, 750.0, false, "25%"},   // exactly 75 %
+        {1000.0, 749.0, true, "25%"},
+        {0.0, 500.0, true, "Undefined"},
+    };
+    for (const Case& c : kCases) {
+        const LengthCheck check = CompareMatched(c.reference, c.length, 25.0);
+        EXPECT_EQ(check.violates, c.violates) << c.reference << " " << c.length;
+        EXPECT_EQ(check.difference, c.difference) << c.reference << " " << c.length;
+    }
+    AnalysisNet unrouted(1, "U", 0.0);
+    unrouted.manhattanLength = 42.0;
+    EXPECT_DOUBLE_EQ(MatchedLength(unrouted), 42.0);
+    AnalysisNet routed(2, "R", 7.0);
+    routed.manhattanLength = 42.0;
+    EXPECT_DOUBLE_EQ(MatchedLength(routed), 7.0);
+}
+
+struct ParallelCase {
+    const char* what;
+    // Segments in mils.
+    int p[4];
+    int q[4];
+    double minimum;
+    bool found;
+    double overlap;
+    double distance;
+};
+
+TEST(ParallelismTest, FindParallelSegments)
+{
+    const ParallelCase kCases[] = {
+        {"horizontal, 8 apart, overlap 500", {0, 0, 1000, 0}, {500, 8, 1500, 8}, 400.0, true, 500.0, 8.0},
+        {"the length must exceed the minimum", {0, 0, 1000, 0}, {500, 8, 1500, 8}, 500.0, false, 0, 0},
+        {"touching end to end", {0, 0, 1000, 0}, {1000, 8, 2000, 8}, 0.0, false, 0, 0},
+        {"reversed segment", {0, 0, 1000, 0}, {1500, -8, 500, -8}, 400.0, true, 500.0, 8.0},
+        {"beyond the search distance", {0, 0, 1000, 0}, {0, 11, 1000, 11}, 0.0, false, 0, 0},
+        {"vertical", {0, 0, 0, 1000}, {8, 500, 8, 1500}, 400.0, true, 500.0, 8.0},
+        {"rising", {0, 0, 1000, 1000}, {0, 10, 1000, 1010}, 400.0, true, 1000.0 * std::sqrt(2.0) - 10 / std::sqrt(2.0),
+         10 / std::sqrt(2.0)},
+        // Falling from left to right: q's points land on p's line along its normal.
+        {"falling", {0, 0, 1000, -1000}, {500, -400, 1500, -1400}, 400.0, true, 1100 / std::sqrt(2.0),
+         100 / std::sqrt(2.0)},
+        {"different angles", {0, 0, 1000, 0}, {0, 5, 1000, 6}, 0.0, false, 0, 0},
+        {"one inside the other", {0, 0, 1000, 0}, {200, 5, 700, 5}, 400.0, true, 500.0, 5.0},
+    };
+    for (const ParallelCase& c : kCases) {
+        TraceSegment p(c.p[0] * kMil, c.p[1] * kMil, c.p[2] * kMil, c.p[3] * kMil, 1, "P", kMil);
+        TraceSegment q(c.q[0] * kMil, c.q[1] * kMil, c.q[2] * kMil, c.q[3] * kMil, 1, "Q", kMil);
+        ParallelismParameters parameters;
+        parameters.searchDistance = c.what[0] == 'f' ? 100.0 : 10.0;
+        parameters.minimumViolation = c.minimum;
+        ParallelPairs pairs;
+        EXPECT_EQ(FindParallelSegments(p, q, parameters, LayerIndex(), pairs), c.found) << c.what;
+        if (!c.found || pairs.empty())
+            continue;
+        EXPECT_NEAR(pairs.front()->overlapLength, c.overlap, 1e-6) << c.what;
+        EXPECT_NEAR(pairs.front()->distance, c.distance, 1e-6) << c.what;
+        EXPECT_EQ(p.pairs.front(), pairs.front().get());
+        EXPECT_EQ(q.pairs.front(), pairs.front().get());
+    }
+}
+
+TEST(ParallelismTest, SearchDistanceCountsToATenthOfAMil)
+{
+    ParallelismParameters parameters;
+    parameters.minimumViolation = 0.0;
+    parameters.searchDistance = 10.04;  // used as 10.0
+    TraceSegment p(0, 0, 1000 * kMil, 0, 1, "P", 0);
+    TraceSegment q(0, 10 * kMil + 100, 1000 * kMil, 10 * kMil + 100, 1, "Q", 0);  // 10.04 mils apart
+    ParallelPairs pairs;
+    EXPECT_FALSE(FindParallelSegments(p, q, parameters, LayerIndex(), pairs));
+    parameters.searchDistance = 10.05;  // used as 10.1
+    EXPECT_TRUE(FindParallelSegments(p, q, parameters, LayerIndex(), pairs));
+}
+
+TEST(ParallelismTest, LayersAndAdjacentLayers)
+{
+    const LayerIndex index({"Top       1    10mils", "Inner     5    10mils", "Bottom    2    0"});
+    ParallelismParameters parameters;
+    parameters.minimumViolation = 0.0;
+    auto pairOn = [&](std::int32_t layerP, std::int32_t layerQ) {
+        TraceSegment p(0, 0, 1000 * kMil, 0, layerP, "P", 0);
+        TraceSegment q(0, 5 * kMil, 1000 * kMil, 5 * kMil, layerQ, "Q", 0);
+        ParallelPairs pairs;
+        return FindParallelSegments(p, q, parameters, index, pairs);
+    };
+    EXPECT_FALSE(pairOn(1, 5));
+    parameters.adjacentLayers = true;
+    EXPECT_TRUE(pairOn(1, 5));
+    EXPECT_FALSE(pairOn(1, 2));   // two lines apart
+    EXPECT_FALSE(pairOn(1, 77));  // no stack-up line
+    EXPECT_TRUE(pairOn(77, 77));
+}
+
+TEST(ParallelismTest, OneNetAgainstTheDesignSeveralAmongThemselves)
+{
+    auto makeNet = [](std::int32_t id, const char* name, int y) {
+        auto net = std::make_unique<AnalysisNet>(id, name, 0.0);
+        net->traceSegments.push_back(std::make_unique<TraceSegment>(0, y * kMil, 1000 * kMil, y * kMil, 1, name, 0));
+        return net;
+    };
+    ParallelismParameters parameters;
+    parameters.searchDistance = 10.0;
+    parameters.minimumViolation = 100.0;
+
+    AnalysisNets kept;
+    kept.push_back(makeNet(1, "A", 0));
+    AnalysisNets all;
+    all.push_back(makeNet(1, "A", 0));
+    all.push_back(makeNet(2, "B", 5));
+    all.push_back(makeNet(3, "C", -5));
+    ParallelPairs pairs;
+    ComparePairs(kept, all, parameters, LayerIndex(), pairs);
+    ASSERT_EQ(pairs.size(), 2u);
+    // Later pairs first.
+    EXPECT_EQ(kept[0]->traceSegments[0]->pairs.front()->segmentB->netName, "C");
+    EXPECT_EQ(kept[0]->traceSegments[0]->pairs.back()->segmentB->netName, "B");
+    EXPECT_EQ(kept[0]->hasParallelSegments, 1);
+
+    AnalysisNets three;
+    three.push_back(makeNet(1, "A", 0));
+    three.push_back(makeNet(2, "B", 5));
+    three.push_back(makeNet(3, "C", 50));
+    ParallelPairs found;
+    ComparePairs(three, all, parameters, LayerIndex(), found);
+    EXPECT_EQ(found.size(), 1u);
+    EXPECT_EQ(three[2]->hasParallelSegments, 0);
+}
+
+FakeExchangeClient AttributeDesign()
+{
+    FakeExchangeClient client;
+    client.AddNet(1, "CLK", 1000 * kMil).attributes = {{"CLOCK", "fast"}};
+    client.AddNet(2, "DATA", 500 * kMil).attributes = {{"BUS", "D"}, {"SPEED", "FAST"}};
+    client.AddNet(3, "GND", 0).attributes = {{"TYPE", "power"}};
+    return client;
+}
+
+TEST(NetReadingTest, SelectionByAttribute)
+{
+    struct Case {
+        const char* name;
+        const char* value;
+        std::vector<std::string> kept;
+    };
+    const Case kCases[] = {
+        {"clock", "", {"CLK"}},
+        {"", "FAST", {"CLK", "DATA"}},
+        {"speed", "fast", {"DATA"}},
+        {"CLOCK", "slow", {}},
+        {"", "", {}},
+    };
+    for (const Case& c : kCases) {
+        FakeExchangeClient client = AttributeDesign();
+        RecordingUi ui;
+        const AnalysisNets nets = CollectNetsByAttribute(client, ui, c.name, c.value, kMil);
+        std::vector<std::string> names;
+        for (const auto& n : nets)
+            names.push_back(n->name);
+        EXPECT_EQ(names, c.kept) << c.name << "/" << c.value;
+        EXPECT_TRUE(ui.messages.empty());
+        EXPECT_EQ(client.closes, 1);
+    }
+    FakeExchangeClient client = AttributeDesign();
+    RecordingUi ui;
+    const AnalysisNets nets = CollectNetsByAttribute(client, ui, "CLOCK", "", kMil);
+    ASSERT_EQ(nets.size(), 1u);
+    EXPECT_DOUBLE_EQ(nets[0]->copperLength, 1000.0);
+    EXPECT_EQ(nets[0]->netId, 1);
+}
+
+TEST(NetReadingTest, AFailureInAWalkIsShownNotTakenForTheEnd)
+{
+    FakeExchangeClient client = AttributeDesign();
+    client.failNetAt = 1;
+    RecordingUi ui;
+    std::vector<std::string> names;
+    std::string designName = "old";
+    ReadNetNames(client, ui, names, designName);
+    EXPECT_EQ(names, std::vector<std::string> {"CLK"});
+    EXPECT_EQ(ui.messages, std::vector<std::string> {"ERROR: Fatal ZUB Error"});
+    EXPECT_EQ(designName, "CPU.PCB");
+}
+
+TEST(NetReadingTest, ProgressCountsEveryTenthNet)
+{
+    FakeExchangeClient client;
+    for (int i = 1; i <= 12; ++i)
+        client.AddNet(i, "N" + std::to_string(i), 0);
+    RecordingUi ui;
+    std::vector<std::string> names;
+    std::string designName;
+    ReadNetNames(client, ui, names, designName);
+    EXPECT_EQ(names.size(), 12u);
+    EXPECT_EQ(ui.progress, (std::vector<std::string> {"show Nets", "Reading nets (0)", "Reading nets (1)",
+                                                      "Reading nets (11)", "hide"}));
+}
+
+TEST(NetReadingTest, ANetTheHostDoesNotFindIsLeftOut)
+{
+    FakeExchangeClient client = AttributeDesign();
+    RecordingUi ui;
+    const AnalysisNets nets = CollectNamedNets(client, ui, {"CLK", "GONE", "GND"}, kMil);
+    ASSERT_EQ(nets.size(), 2u);
+    EXPECT_EQ(nets[0]->name, "CLK");
+    EXPECT_EQ(nets[1]->name, "GND");
+    EXPECT_EQ(nets[1]->netId, 3);
+    EXPECT_EQ(ui.messages, std::vector<std::string> {"ERROR: Net Not Found\nGONE"});
+}
+
+TEST(NetReadingTest, ItemsOfTheRequestedKindOnly)
+{
+    FakeExchangeClient client;
+    client.AddNet(1, "A", 0).items = {FakeExchangeClient::Line(kItemCopperLine, 0, 0, 10, 0, 1, 8),
+                                      FakeExchangeClient::Line(kItemFromTo, 0, 0, 0, 10, 1),
+                                      FakeExchangeClient::Line(3, 0, 0, 0, 0, 1)};
+    RecordingUi ui;
+    AnalysisNets nets = CollectNamedNets(client, ui, {"A"}, kMil);
+    ReadNetConnections(client, ui, nets, kItemFromTo);
+    ASSERT_EQ(nets[0]->connectionSegments.size(), 1u);
+    EXPECT_EQ(nets[0]->connectionSegments[0]->y2, 10);
+    EXPECT_TRUE(nets[0]->traceSegments.empty());
+    ReadNetConnections(client, ui, nets, kItemCopperLine);
+    ASSERT_EQ(nets[0]->traceSegments.size(), 1u);
+    EXPECT_EQ(nets[0]->traceSegments[0]->width, 8);
+    EXPECT_EQ(nets[0]->traceSegments[0]->netName, "A");
+}
+
+TEST(NetReadingTest, NoConnectionNoCalls)
+{
+    FakeExchangeClient client = AttributeDesign();
+    client.openStatus = 32104;
+    RecordingUi ui;
+    EXPECT_TRUE(CollectNamedNets(client, ui, {"CLK"}, kMil).empty());
+    EXPECT_EQ(ui.messages, std::vector<std::string> {"ERROR: Already Connected"});
+    EXPECT_EQ(client.closes, 0);
+}
+
+}  // namespace

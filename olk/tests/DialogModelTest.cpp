@@ -1,0 +1,360 @@
+#include "olk/AnalysisDialogModel.h"
+#include "olk/LayerStackupModel.h"
+#include "olk/OlkText.h"
+#include "olk/PreferencesModel.h"
+#include "platform/FileSystem.h"
+
+#include "olk/tests/FakeExchangeClient.h"
+#include "testsupport/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+using namespace olk;
+using olktest::FakeExchangeClient;
+using olktest::RecordingUi;
+using Parameter = AnalysisDialogModel::Parameter;
+
+constexpr std::int32_t kMil = 2540;
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+FakeExchangeClient SmallDesign()
+{
+    FakeExchangeClient client;
+    client.AddNet(1, "data", 300 * kMil).attributes = {{"CLOCK", "fast"}};
+    client.AddNet(2, "CLK", 1000 * kMil).attributes = {{"CLOCK", "FAST"}};
+    client.AddNet(3, "ADDR", 1300 * kMil);
+    client.layers = {{1, "Top", kLayerSignal}, {2, "Bottom", kLayerSignal}};
+    return client;
+}
+
+TEST(AnalysisDialogModelTest, NetListSelectionAndRunButton)
+{
+    FakeExchangeClient client = SmallDesign();
+    RecordingUi ui;
+    OlkSettings settings;
+    AnalysisDialogModel dialog(AnalysisKind::MatchedLengths, settings, client, ui);
+    dialog.Initialise();
+    // Sorted without regard to letter case; the design name comes with the names.
+    EXPECT_EQ(dialog.Entries(), (std::vector<std::string> {"ADDR", "CLK", "data"}));
+    EXPECT_EQ(dialog.Settings().designName, "CPU.PCB");
+    EXPECT_EQ(dialog.CountLabel(), "0 nets selected");
+    EXPECT_FALSE(dialog.RunEnabled());
+    dialog.Select(1, true);
+    EXPECT_EQ(dialog.CountLabel(), "1 net selected");
+    EXPECT_FALSE(dialog.RunEnabled());  // matched lengths needs two
+    dialog.SetAllNets();
+    EXPECT_EQ(dialog.CountLabel(), "3 nets selected");
+    EXPECT_TRUE(dialog.RunEnabled());
+
+    dialog.SetSelectByAttribute(true);
+    dialog.SetAttributeEdits("", "");
+    EXPECT_FALSE(dialog.RunEnabled());
+    dialog.SetAttributeEdits("", "fast");
+    EXPECT_TRUE(dialog.RunEnabled());
+
+    dialog.SetSelectByAttribute(false);
+    dialog.RefreshNets();
+    EXPECT_EQ(dialog.CountLabel(), "0 nets selected");
+    EXPECT_FALSE(dialog.RunEnabled());
+
+    AnalysisDialogModel connection(AnalysisKind::ConnectionLengths, settings, client, ui);
+    connection.Initialise();
+    connection.Select(0, true);
+    EXPECT_TRUE(connection.RunEnabled());
+}
+
+TEST(AnalysisDialogModelTest, SavedNamesAndSelectionComeBackWithoutReading)
+{
+    FakeExchangeClient client = SmallDesign();
+    RecordingUi ui;
+    OlkSettings settings;
+    settings.netNames = {"b", "A", "c"};
+    settings.selectedNets = {0, 2, 7};
+    AnalysisDialogModel dialog(AnalysisKind::ConnectionLengths, settings, client, ui);
+    dialog.Initialise();
+    EXPECT_EQ(client.opens, 0);
+    EXPECT_EQ(dialog.Selected(), (std::vector<bool> {true, false, true}));
+    dialog.Select(1, true);
+    dialog.SetAttributeEdits("N", "V");
+    const OlkSettings& back = dialog.Accept();
+    EXPECT_EQ(back.selectedNets, (std::vector<int> {0, 1, 2}));
+    EXPECT_EQ(back.attributeName, "N");
+    // The main form's copy is untouched until it takes the dialog's back.
+    EXPECT_EQ(settings.selectedNets, (std::vector<int> {0, 2, 7}));
+}
+
+TEST(AnalysisDialogModelTest, UnitsAndParameterEdits)
+{
+    FakeExchangeClient client = SmallDesign();
+    RecordingUi ui;
+    AnalysisDialogModel dialog(AnalysisKind::ConnectionLengths, OlkSettings(), client, ui);
+    EXPECT_EQ(dialog.CommitParameter(Parameter::MinimumNetLength, "20mm"), "20.0mils");
+    EXPECT_DOUBLE_EQ(dialog.Settings().minimumNetLength, 20.0);
+    dialog.CommitParameter(Parameter::MinimumNetLength, "25");
+    dialog.SwitchUnits(false);
+    EXPECT_EQ(dialog.ParameterText(Parameter::MinimumNetLength), "0.64mm");
+    EXPECT_DOUBLE_EQ(dialog.Settings().minimumNetLength, 0.635);
+    // Lengths the dialog does not hold stay for the main form to rescale.
+    EXPECT_DOUBLE_EQ(dialog.Settings().copperHeight, 1.5);
+    dialog.SwitchUnits(false);
+    EXPECT_DOUBLE_EQ(dialog.Settings().minimumNetLength, 0.635);
+
+    AnalysisDialogModel impedance(AnalysisKind::Impedance, OlkSettings(), client, ui);
+    EXPECT_EQ(impedance.CommitParameter(Parameter::DielectricConstant, "4.5x"), "4.50");
+    AnalysisDialogModel matched(AnalysisKind::MatchedLengths, OlkSettings(), client, ui);
+    EXPECT_EQ(matched.CommitParameter(Parameter::MatchedTolerance, "10"), "10.0");
+}
+
+TEST(AnalysisDialogModelTest, AskBeforeReplacing)
+{
+    testsupport::TempDir dir;
+    const std::string path = platform::ToWindowsPath(dir.File("report.txt"));
+    FakeExchangeClient client = SmallDesign();
+    RecordingUi ui;
+    OlkSettings settings;
+    settings.destination = 1;
+    AnalysisDialogModel dialog(AnalysisKind::ConnectionLengths, settings, client, ui);
+    dialog.Initialise();
+    dialog.SetAllNets();
+
+    // A new file: the first run creates it, the second replaces it, then every run asks.
+    dialog.ChooseReportFile("report.txt", path);
+    EXPECT_EQ(dialog.Settings().askBeforeReplacing, 0);
+    dialog.Run();
+    dialog.Run();
+    EXPECT_TRUE(ui.questions.empty());
+    WriteBytes(dir.File("report.txt"), "mine");
+    ui.answerYes = false;
+    dialog.Run();
+    ASSERT_EQ(ui.questions.size(), 1u);
+    EXPECT_EQ(ui.questions[0], path + "\nThis file already exists.\n\nReplace existing file?");
+    EXPECT_EQ(ReadBytes(dir.File("report.txt")), "mine");
+
+    // An existing file chosen: the first run asks already.
+    dialog.ChooseReportFile("report.txt", path);
+    EXPECT_EQ(dialog.Settings().askBeforeReplacing, 1);
+    ui.answerYes = true;
+    dialog.Run();
+    EXPECT_EQ(ui.questions.size(), 2u);
+    EXPECT_NE(ReadBytes(dir.File("report.txt")), "mine");
+    EXPECT_TRUE(ui.viewed.empty());  // "File": only written
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST(AnalysisDialogModelTest, BrowseStartsInTheReportsFolder)
+{
+    FakeExchangeClient client;
+    RecordingUi ui;
+    OlkSettings settings;
+    settings.reportPath = "C:\\BOARDS\\CPU.TXT";
+    settings.reportTitle = "CPU.TXT";
+    AnalysisDialogModel dialog(AnalysisKind::ConnectionLengths, settings, client, ui);
+    EXPECT_EQ(dialog.BrowseFolder(), "C:\\BOARDS");
+    EXPECT_EQ(dialog.BrowseFileName(), "CPU.TXT");
+    settings.reportPath = "";
+    AnalysisDialogModel untitled(AnalysisKind::ConnectionLengths, settings, client, ui);
+    EXPECT_EQ(untitled.BrowseFolder(), "\\");
+    EXPECT_EQ(untitled.BrowseFileName(), "");
+}
+
+TEST(AnalysisDialogModelTest, RunsThatWriteNothing)
+{
+    testsupport::TempDir dir;
+    FakeExchangeClient client = SmallDesign();
+    RecordingUi ui;
+    OlkSettings settings;
+    settings.reportPath = platform::ToWindowsPath(dir.File("imp.txt"));
+    settings.stackupLines = {"Top       1    10.0mils"};
+    AnalysisDialogModel impedance(AnalysisKind::Impedance, settings, client, ui);
+    impedance.Initialise();
+    impedance.SetAllNets();
+    impedance.Run();
+    EXPECT_EQ(ui.stackupErrors, 1);
+    EXPECT_FALSE(ReportFileExists(settings.reportPath));
+
+    // A folder that does not exist: the run says so and shows nothing.
+    settings.reportPath = platform::ToWindowsPath(dir.File("missing/imp.txt"));
+    AnalysisDialogModel connection(AnalysisKind::ConnectionLengths, settings, client, ui);
+    connection.Initialise();
+    connection.SetAllNets();
+    connection.Run();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].rfind("ERROR: ", 0), 0u);
+    EXPECT_TRUE(ui.viewed.empty());
+    EXPECT_EQ(ui.progress.back(), "hide");
+}
+
+TEST(AnalysisDialogModelTest, ImpedanceRunByAttributeWritesTheReport)
+{
+    testsupport::TempDir dir;
+    FakeExchangeClient client;
+    auto& clk = client.AddNet(10, "CLK", 0);
+    clk.attributes = {{"SPEED", "slow"}, {"clock", "FAST"}};
+    clk.items = {FakeExchangeClient::Line(kItemCopperLine, 0, 0, 1000 * kMil, 0, 1, 8 * kMil),
+                 FakeExchangeClient::Line(kItemFromTo, 0, 0, 5, 5, 1),
+                 FakeExchangeClient::Line(kItemCopperLine, 1000 * kMil, 0, 1000 * kMil, -500 * kMil - 1270, 5, 8 * kMil),
+                 FakeExchangeClient::Line(kItemCopperLine, 0, 0, 10 * kMil, 0, 4, 8 * kMil),
+                 FakeExchangeClient::Line(kItemCopperLine, 0, 0, 10 * kMil, 0, 150, 8 * kMil)};
+    client.AddNet(11, "VCC", 0).attributes = {{"CLOCK", "slow"}};
+    client.AddNet(12, "GND", 0).attributes = {{"CLOCK", "fast"}};
+    client.layers = {{1, "Top", kLayerSignal}, {4, "GND", kLayerPlane}, {5, "Inner", kLayerSignal},
+                     {6, "PWR", kLayerPlane}, {2, "Bottom", kLayerSignal}};
+    RecordingUi ui;
+    OlkSettings settings;
+    settings.reportPath = platform::ToWindowsPath(dir.File("CPU.TXT"));
+    settings.selectByAttribute = 1;
+    settings.stackupValid = 1;
+    settings.stackupLines = {"Top       1    10.0mils", "GND       4 G/P10.0mils", "Inner     5    10.0mils",
+                             "PWR       6 G/P10.0mils", "Bottom    2    0.0mils"};
+    AnalysisDialogModel dialog(AnalysisKind::Impedance, settings, client, ui);
+    dialog.Initialise();
+    dialog.SetAttributeEdits("CLOCK", "fast");
+    ASSERT_TRUE(dialog.RunEnabled());
+    dialog.Run();
+    EXPECT_EQ(ReadBytes(dir.File("CPU.TXT")), ReadBytes(std::string(SUITE_TEST_DATA_DIR) + "/impedance.txt"));
+    EXPECT_EQ(ui.viewed, std::vector<std::string> {settings.reportPath});
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(client.opens, client.closes);
+    EXPECT_EQ(dialog.Accept().attributeName, "CLOCK");
+}
+
+TEST(OlkSettingsTest, ReadDesignName)
+{
+    RecordingUi ui;
+    FakeExchangeClient client;
+    OlkSettings settings;
+    ReadDesignName(client, ui, settings);
+    EXPECT_EQ(settings.designName, "CPU.PCB");
+    EXPECT_EQ(settings.reportTitle, "CPU.TXT");
+    EXPECT_EQ(settings.reportPath, "C:\\BOARDS\\CPU.TXT");
+
+    // The same design again keeps the report file the user chose.
+    settings.reportPath = "D:\\MINE.TXT";
+    ReadDesignName(client, ui, settings);
+    EXPECT_EQ(settings.reportPath, "D:\\MINE.TXT");
+
+    // No design information: "<None>", the report file stays.
+    client.designInfoStatus = 32004;
+    ReadDesignName(client, ui, settings);
+    EXPECT_EQ(settings.designName, "<None>");
+    EXPECT_EQ(settings.reportPath, "D:\\MINE.TXT");
+    EXPECT_TRUE(ui.messages.empty());
+
+    // No host: the status is kept and shown.
+    client.openStatus = 32001;
+    OlkSettings fresh;
+    ReadDesignName(client, ui, fresh);
+    EXPECT_EQ(fresh.openStatus, 32001);
+    EXPECT_EQ(fresh.designName, "<None>");
+    EXPECT_EQ(ui.messages, std::vector<std::string> {"ERROR: Connection Error"});
+    EXPECT_EQ(client.opens, client.closes + 1);
+}
+
+TEST(OlkSettingsTest, TakingBackADialogRescalesWhatItDoesNotHold)
+{
+    OlkSettings settings;
+    OlkSettings dialog = settings;
+    dialog.unitsMils = false;
+    dialog.minimumNetLength = 0.635;
+    dialog.maximumNetLength = 25.4;
+    dialog.copperHeight = 99.0;  // not held by this dialog: ignored
+    dialog.selectedNets = {1};
+    TakeBackAnalysis(AnalysisKind::ConnectionLengths, settings, dialog);
+    EXPECT_FALSE(settings.unitsMils);
+    EXPECT_DOUBLE_EQ(settings.minimumNetLength, 0.635);
+    EXPECT_NEAR(settings.copperHeight, 0.0381, 1e-12);
+    EXPECT_NEAR(settings.searchDistance, 2.54, 1e-12);
+    EXPECT_NEAR(settings.minimumViolation, 10.16, 1e-12);
+    EXPECT_EQ(settings.selectedNets, std::vector<int> {1});
+
+    // The stack-up comes back only from the dialogs that edit it.
+    OlkSettings parallel = settings;
+    parallel.stackupValid = 1;
+    parallel.stackupLines = {"Top       1    0.32mm"};
+    TakeBackAnalysis(AnalysisKind::MatchedLengths, settings, parallel);
+    EXPECT_EQ(settings.stackupValid, 0);
+    TakeBackAnalysis(AnalysisKind::Parallelism, settings, parallel);
+    EXPECT_EQ(settings.stackupValid, 1);
+    EXPECT_EQ(settings.stackupLines, parallel.stackupLines);
+}
+
+TEST(PreferencesModelTest, UnitsAndEdits)
+{
+    PreferencesModel preferences {OlkSettings()};
+    EXPECT_EQ(preferences.Commit(PreferencesModel::Field::CopperHeight, "1mm"), "39.4mils");
+    EXPECT_NEAR(preferences.Settings().copperHeight, 39.37, 0.001);
+    EXPECT_EQ(preferences.Commit(PreferencesModel::Field::DielectricConstant, "4.7mm"), "4.70");
+    EXPECT_EQ(preferences.Text(PreferencesModel::Field::MatchedTolerance), "25.0");
+    preferences.SwitchUnits(false);
+    EXPECT_EQ(preferences.Text(PreferencesModel::Field::MinimumNetLength), "0.64mm");
+    EXPECT_EQ(preferences.Text(PreferencesModel::Field::DielectricConstant), "4.70");
+    EXPECT_EQ(preferences.Text(PreferencesModel::Field::MatchedTolerance), "25.0");
+
+    OlkSettings settings;
+    TakeBackPreferences(settings, preferences.Settings());
+    EXPECT_FALSE(settings.unitsMils);
+    EXPECT_DOUBLE_EQ(settings.maximumNetLength, 25.400000000000002);
+}
+
+TEST(LayerStackupModelTest, FirstOpenRefreshesLaterOpensConvert)
+{
+    FakeExchangeClient client = SmallDesign();
+    client.layers = {{2, "Bottom", kLayerSignal}, {1, "Top", kLayerSignal}, {4, "GND", kLayerPlane}};
+    RecordingUi ui;
+    LayerStackupModel first({"Top       1    DEFAULT_THICKNESS"}, true, 1, 0, client, ui);
+    first.Initialise();
+    EXPECT_EQ(first.Lines(), (std::vector<std::string> {"Top       1    12.6mils", "GND       4 G/P12.6mils",
+                                                        "Bottom    2    0.0mils"}));
+    EXPECT_EQ(first.RefreshStackup(), 0);
+    EXPECT_EQ(first.StackupValid(), 0);
+
+    // Reopened in mm with the refresh flag clear.
+    LayerStackupModel second(first.Lines(), false, 0, 1, client, ui);
+    second.Initialise();
+    EXPECT_EQ(second.DistanceOf(0), "0.32mm");
+    EXPECT_EQ(second.DisplayLines()[1], "GND            \t4 \tG/P\t0.32mm");
+    EXPECT_EQ(second.NameOf(1), "GND       ");
+    EXPECT_TRUE(second.PlaneOf(1));
+}
+
+TEST(LayerStackupModelTest, EditingLines)
+{
+    FakeExchangeClient client;
+    RecordingUi ui;
+    LayerStackupModel stack({"Top       1    12.6mils", "Inner     3    12.6mils", "Bottom    2    0.0mils"}, true, 0,
+                            0, client, ui);
+    stack.Initialise();
+    EXPECT_EQ(stack.CommitDistance("0.5mm"), "19.7mils");
+    EXPECT_TRUE(stack.Modify(1, true, "19.7mils"));
+    EXPECT_EQ(stack.Lines()[1], "Inner     3 G/P19.7mils");
+    EXPECT_FALSE(stack.Modify(-1, true, "1mils"));
+    EXPECT_FALSE(stack.Modify(3, true, "1mils"));
+
+    int selected = 1;
+    EXPECT_TRUE(stack.ShiftUp(selected));
+    EXPECT_EQ(selected, 0);
+    EXPECT_EQ(stack.NameOf(0), "Inner     ");
+    EXPECT_FALSE(stack.ShiftUp(selected));
+    selected = 2;
+    EXPECT_FALSE(stack.ShiftDown(selected));
+    EXPECT_EQ(selected, 2);
+    stack.Accept();
+    EXPECT_EQ(stack.StackupValid(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+#include "olk/Analyses.h"
+#include "olk/ReportStream.h"
+
+#include "testsupport/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace {
+
+using namespace olk;
+
+constexpr std::int32_t kMil = 2540;
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::string Golden(const char* name) { return ReadBytes(std::string(SUITE_TEST_DATA_DIR) + "/" + name); }
+
+class StringReport : public ReportStream {
+public:
+    void WriteLine(const std::string& line) override { bytes += line + "\r\n"; }
+    std::string bytes;
+};
+
+std::unique_ptr<AnalysisNet> Net(std::int32_t id, const char* name, double copper)
+{
+    return std::make_unique<AnalysisNet>(id, name, copper);
+}
+
+TEST(ReportGoldenTest, ConnectionLengths)
+{
+    AnalysisNets nets;
+    nets.push_back(Net(1, "CLK", 100.0));
+    nets.push_back(Net(2, "DATA", 10.0));
+    nets.back()->connectionSegments.push_back(std::make_unique<TraceSegment>(0, 0, 3 * kMil, 2 * kMil, 1, "DATA", 0));
+    nets.push_back(Net(3, "A_VERY_LONG_NET_NAME_123", 1200.5));
+    ComputeNetLengths(nets, kMil);
+    ConnectionLengthsReport report {"CPU.PCB", 2540.0, 25.0, 1000.0, "25.0mils", "1000.0mils", false};
+    StringReport out;
+    WriteConnectionLengthsReport(out, report, nets);
+    EXPECT_EQ(out.bytes, Golden("connection_lengths.txt"));
+
+    // Violations only: the OK net is left out.
+    report.violationsOnly = true;
+    StringReport violations;
+    WriteConnectionLengthsReport(violations, report, nets);
+    EXPECT_EQ(violations.bytes.find("CLK "), std::string::npos);
+    EXPECT_NE(violations.bytes.find("DATA "), std::string::npos);
+}
+
+TEST(ReportGoldenTest, Impedance)
+{
+    const std::vector<std::string> stack {"Top       1    10.0mils", "GND       4 G/P10.0mils",
+                                          "Inner     5    10.0mils", "PWR       6 G/P10.0mils",
+                                          "Bottom    2    0.0mils"};
+    AnalysisNets nets;
+    nets.push_back(Net(1, "CLK", 0.0));
+    auto& segments = nets.back()->traceSegments;
+    segments.push_back(std::make_unique<TraceSegment>(0, 0, 1000 * kMil, 0, 1, "CLK", 8 * kMil));
+    segments.push_back(std::make_unique<TraceSegment>(1000 * kMil, 0, 1000 * kMil, -500 * kMil - 1270, 5, "CLK", 8 * kMil));
+    segments.push_back(std::make_unique<TraceSegment>(0, 0, 10 * kMil, 0, 4, "CLK", 8 * kMil));
+    segments.push_back(std::make_unique<TraceSegment>(0, 0, 10 * kMil, 0, 150, "CLK", 8 * kMil));
+    nets.push_back(Net(2, "GND", 0.0));
+    const LayerNames names {{1, "Top"}, {2, "Bottom"}, {4, "GND"}, {5, "Inner"}, {6, "PWR"}};
+
+    StringReport out;
+    out.WriteLine("Net attribute type:  CLOCK");
+    out.WriteLine("Net attribute value: fast");
+    WriteImpedanceReport(out, {"CPU.PCB", {2540.0, 1.5, 4.7}}, nets, BuildStackupLayers(stack, true), LayerIndex(stack),
+                         names);
+    EXPECT_EQ(out.bytes, Golden("impedance.txt"));
+}
+
+TEST(ReportGoldenTest, MatchedLengths)
+{
+    AnalysisNets nets;
+    nets.push_back(Net(1, "A", 1000.0));
+    nets.push_back(Net(2, "B", 1300.0));
+    nets.push_back(Net(3, "C", 0.0));
+    ComputeNetLengths(nets, kMil);
+    MatchedLengthsReport report {"CPU.PCB", 2540.0, 25.0, "25.0", false};
+    StringReport out;
+    WriteMatchedLengthsReport(out, report, nets);
+    EXPECT_EQ(out.bytes, Golden("matched_lengths.txt"));
+
+    // Violations only: B's block keeps its reference line and rule but not A's OK row.
+    report.violationsOnly = true;
+    StringReport violations;
+    WriteMatchedLengthsReport(violations, report, nets);
+    EXPECT_NE(violations.bytes.find("B                    1300\r\n" + std::string(51, '-') +
+                                    "\r\nC                     0 "),
+              std::string::npos);
+}
+
+TEST(ReportGoldenTest, Parallelism)
+{
+    AnalysisNets nets;
+    nets.push_back(Net(1, "A", 0.0));
+    nets.back()->traceSegments.push_back(std::make_unique<TraceSegment>(0, 0, 1000 * kMil, 0, 1, "A", kMil));
+    nets.push_back(Net(2, "B", 0.0));
+    nets.back()->traceSegments.push_back(
+        std::make_unique<TraceSegment>(500 * kMil, 8 * kMil, 1500 * kMil, 8 * kMil, 1, "B", kMil));
+    nets.push_back(Net(3, "C", 0.0));
+    nets.back()->traceSegments.push_back(
+        std::make_unique<TraceSegment>(0, 500 * kMil, 1000 * kMil, 500 * kMil, 1, "C", kMil));
+    ParallelismParameters parameters;
+    parameters.searchDistance = 10.0;
+    parameters.minimumViolation = 400.0;
+    ParallelPairs pairs;
+    AnalysisNets none;
+    ComparePairs(nets, none, parameters, LayerIndex(), pairs);
+    StringReport out;
+    WriteParallelismReport(out, {"CPU.PCB", 2540.0}, nets, {{1, "Top"}});
+    EXPECT_EQ(out.bytes, Golden("parallelism.txt"));
+}
+
+TEST(ReportGoldenTest, FileStreamEndsEveryLineWithCrLf)
+{
+    testsupport::TempDir dir;
+    FileReportStream stream;
+    ASSERT_TRUE(stream.Open(dir.File("r.txt")));
+    stream.WriteLine("one");
+    stream.WriteLine("");
+    // Flushed line by line: the bytes are there before the stream closes.
+    EXPECT_EQ(ReadBytes(dir.File("r.txt")), "one\r\n\r\n");
+    stream.Close();
+    EXPECT_TRUE(stream.Good());
+    EXPECT_FALSE(stream.Open(dir.File("missing/r.txt")));
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+// Design fixtures in JSON: the shipped small board, and fixtures with faults that must
+// be refused with the place named and nothing loaded.
+#include "testhost/HostDesign.h"
+#include "testhost/program/DesignFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using testsupport::HostDesign;
+
+TEST(DesignFixtureTest, SmallBoardLoads)
+{
+    HostDesign design;
+    std::string error;
+    ASSERT_TRUE(testsupport::LoadDesignFixture(std::string(TESTHOST_FIXTURE_DIR) + "/small-board.json", &design, &error))
+        << error;
+    EXPECT_EQ(design.components.size(), 4u);
+    EXPECT_EQ(design.nets.size(), 4u);
+    EXPECT_EQ(design.netClasses.size(), 2u);
+    EXPECT_EQ(design.classToClass.size(), 1u);
+    EXPECT_EQ(design.rooms.size(), 2u);
+    EXPECT_EQ(design.layers.size(), 4u);
+    EXPECT_EQ(design.attributes.size(), 2u);
+    // The board outline: four lines on the board layer that close.
+    std::vector<const testsupport::HostItem*> outline;
+    for (const auto& [serial, item] : design.items)
+        if (item.layerId == 3)
+            outline.push_back(&item);
+    ASSERT_EQ(outline.size(), 4u);
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const auto* next = outline[(i + 1) % outline.size()];
+        EXPECT_EQ(outline[i]->x2, next->x1);
+        EXPECT_EQ(outline[i]->y2, next->y1);
+    }
+    const testsupport::HostComponent* u1 = design.FindComponent("U1");
+    ASSERT_NE(u1, nullptr);
+    EXPECT_EQ(u1->pads.size(), 3u);
+    EXPECT_EQ(u1->orientationGraphicNames.at(2), "Rotated");
+    EXPECT_EQ(design.items.at(u1->pads[2]).netId, design.FindNetByName("GND")->id);
+    // Every attribute has an id of its own.
+    EXPECT_NE(design.attributes[0].id, design.attributes[1].id);
+    EXPECT_GT(design.attributes[0].id, 0);
+}
+
+TEST(DesignFixtureTest, FaultsAreNamedAndLoadNothing)
+{
+    struct Case {
+        const char* json;
+        const char* error;
+    };
+    const Case kCases[] = {
+        {R"({"nets": [)", "at byte"},
+        {R"([1, 2])", "not a JSON object"},
+        {R"({"nets": [{"name": "A", "items": [{"kind": "wire"}]}]})", "nets[0].items[0].kind"},
+        {R"({"nets": [{"name": "A", "items": [{"kind": "line", "layer": 7}]}]})", "nets[0].items[0].layer: no layer"},
+        {R"({"nets": [{"name": "A", "items": [{"kind": "line", "type": 7}]}]})", "object type 7 is not a type of line items"},
+        {R"({"nets": [{"name": "A"}, {"name": "a"}]})", "nets[1]: a net needs a unique name"},
+        {R"({"nets": [{"name": "A", "id": 1.5}]})", "nets[0].id: a whole number"},
+        {R"({"nets": [{"name": "A", "id": 4294967296}]})", "nets[0].id: a whole number of 32 bits"},
+        {R"({"components": [{"refDes": "U1"}, {"refDes": "u1"}]})", "components[1]"},
+        {R"({"components": [{"refDes": "U1", "pads": [{"style": 1}]}]})", "components[0].pads[0].style"},
+        {R"({"netClasses": [{"name": "P", "nets": ["NOPE"]}]})", "netClasses[0].nets[0]: no net is named \"NOPE\""},
+        {R"({"rooms": [{"name": "R", "components": ["U9"]}]})", "rooms[0].components[0]"},
+        {R"({"design": {"unit": "inch"}})", "design.unit"},
+        {R"({"items": [{"kind": "other"}]})", "items[0].type: object type 0 is not a type of other items"},
+        {R"({"layers": [{"id": 1, "name": "Top"}], "nets": [{"name": "A", "layerRules": [{"layer": "Inner"}]}]})",
+         "nets[0].layerRules[0]: no layer is named \"Inner\""},
+        {R"({"netClasses": [{"name": "P"}], "classToClass": [{"classes": ["P"]}]})", "classToClass[0].classes"},
+        {R"({"design": {"attributes": [{"name": "X"}, {"name": "x"}]}})", "design.attributes[1]"},
+    };
+    for (const Case& c : kCases) {
+        HostDesign design;
+        design.info.name = "untouched";
+        std::string error;
+        EXPECT_FALSE(testsupport::ParseDesignFixture(c.json, &design, &error)) << c.json;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.json << " gave: " << error;
+        EXPECT_EQ(design.info.name, "untouched") << c.json;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// The test host in-process, serving a design over the channel: injected failures as
+// the client sees them, the journal, and scripts over the design.
+#include "Zub32/Zub32.h"
+#include "testhost/HostDesign.h"
+#include "testhost/ZubTestHost.h"
+#include "testhost/tests/ZubClientCalls.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace zubclient;
+using testsupport::HostDesign;
+using testsupport::ZubScriptedAnswer;
+using testsupport::ZubTestHost;
+
+HostDesign ThreeNets()
+{
+    HostDesign design;
+    design.AddNet({0, "A", 10, 0, {}, {}, {}});
+    design.AddNet({0, "B", 20, 0, {}, {}, {}});
+    design.AddNet({0, "C", 30, 0, {}, {}, {}});
+    return design;
+}
+
+ZubScriptedAnswer Fault(ZubScriptedAnswer::Kind kind, std::int32_t status = 0)
+{
+    ZubScriptedAnswer answer;
+    answer.kind = kind;
+    answer.status = status;
+    return answer;
+}
+
+class ZubTestHostDesignTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        alarm(60);
+        host.ServeDesign(ThreeNets());
+        ASSERT_TRUE(host.Start());
+        ASSERT_EQ(TOpenDesign(0, 18000, "", &context), ZubStatusOk);
+    }
+    void TearDown() override
+    {
+        if (context.connectionId != 0)
+            TCloseDesign(&context, "");
+        host.Stop();
+        alarm(0);
+    }
+
+    ZubTestHost host;
+    ZubContext context {};
+};
+
+// Each injected failure reaches the client as the status the exchange gives it, on the
+// call it was injected for only. A status, refusal or empty reply stands in for the
+// design's answer, so the walk has not moved; a reply without its status or with a
+// short record is the design's answer spoiled, so the walk has taken its step.
+TEST_F(ZubTestHostDesignTest, InjectedFailuresReachTheClient)
+{
+    struct Case {
+        const char* name;
+        ZubScriptedAnswer answer;
+        std::int32_t status;
+        std::int32_t nextNet;
+    };
+    const Case kCases[] = {
+        {"host status", Fault(ZubScriptedAnswer::kReply, ZubNoMoreNets), ZubNoMoreNets, 2},
+        {"not carried", Fault(ZubScriptedAnswer::kRefuse), ZubFatalZUBError, 2},
+        {"empty reply", Fault(ZubScriptedAnswer::kEmptyReply), ZubInternalParameterError, 2},
+        {"no status", Fault(ZubScriptedAnswer::kNoStatus), ZubFatalZUBError, 3},
+        // A record of another length is not copied: status 0, the record as it was.
+        {"short record", Fault(ZubScriptedAnswer::kShortRecord), ZubStatusOk, 3},
+    };
+    int nextCalls = 0;
+    for (const Case& c : kCases) {
+        NetRecord net;
+        ASSERT_EQ(TGetFirstNet(&context, &net), 0) << c.name;
+        host.Inject("ZUB_TGetNextNet", nextCalls, c.answer);
+        NetRecord untouched;
+        untouched.id = -5;
+        EXPECT_EQ(TGetNextNet(&context, &untouched), c.status) << c.name;
+        EXPECT_EQ(untouched.id, -5) << c.name;
+        ASSERT_EQ(TGetNextNet(&context, &net), 0) << c.name;
+        EXPECT_EQ(net.id, c.nextNet) << c.name;
+        nextCalls += 2;
+    }
+}
+
+// The host's 32102 ends the connection on the client's side.
+TEST_F(ZubTestHostDesignTest, TerminationByInjection)
+{
+    host.Inject("ZUB_TGetFirstNet", 0, Fault(ZubScriptedAnswer::kReply, ZubServerTerminated));
+    NetRecord net;
+    EXPECT_EQ(TGetFirstNet(&context, &net), ZubServerTerminated);
+    EXPECT_EQ(context.connectionId, 0u);
+    EXPECT_EQ(TGetFirstNet(&context, &net), ZubNoConnection);
+}
+
+// The journal records every request with its parameters, changes among them, and
+// records nothing while it is off; a script answers over the design.
+TEST_F(ZubTestHostDesignTest, JournalAndScriptOverTheDesign)
+{
+    AttributeRecord attribute;
+    attribute.serialNumber = -1;
+    std::strcpy(attribute.name, "Width");
+    ASSERT_EQ(TAddNetAttribute(&context, 2, &attribute), 0);
+    auto requests = host.Requests();
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests.back().command, "ZUB_TAddNetAttribute");
+    ASSERT_EQ(requests.back().parameters.size(), 2u);
+    EXPECT_EQ(requests.back().parameters[0], std::make_pair(31, std::string("\x02\0\0\0", 4)));
+    EXPECT_EQ(requests.back().parameters[1].first, 2);
+    EXPECT_EQ(requests.back().parameters[1].second.size(), 1212u);
+    std::string dump = host.DumpDesign();
+    EXPECT_NE(dump.find("net 2 \"B\" length 20\n  attribute 1 \"Width\""), std::string::npos) << dump;
+
+    host.SetJournal(false);
+    NetRecord net;
+    ASSERT_EQ(TGetFirstNet(&context, &net), 0);
+    EXPECT_EQ(host.Requests().size(), requests.size());
+    host.SetJournal(true);
+
+    testsupport::ZubScriptedAnswer scripted;
+    scripted.status = ZubNetNotFound;
+    host.Script("ZUB_TGetFirstNet", scripted);
+    EXPECT_EQ(TGetFirstNet(&context, &net), ZubNetNotFound);
+    host.InspectDesign([](HostDesign& design) { design.nets.erase(1); });
+    EXPECT_EQ(TGetNetByName(&context, "A", &net), ZubNetNotFound);
+}
+
+// A host without a design answers what it does not serve with 32121.
+TEST(ZubTestHostWithoutDesignTest, UnservedCommandsAreIllegal)
+{
+    alarm(60);
+    ZubTestHost host;
+    ASSERT_TRUE(host.Start());
+    ZubContext context {};
+    ASSERT_EQ(TOpenDesign(0, 18000, "", &context), ZubStatusOk);
+    NetRecord net;
+    EXPECT_EQ(TGetFirstNet(&context, &net), ZubIllegalOperation);
+    EXPECT_EQ(TCloseDesign(&context, ""), 0);
+    host.Stop();
+    alarm(0);
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+#include "zubtest/ZubTestDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "zubtest_tests";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = new QApplication(argc, argv);
+    return *app;
+}
+
+TEST(ZubTestDialogTest, StartsWithAnEmptyListAndTestKeepsItOpen)
+{
+    App();
+    ZubTestDialog dialog;
+    dialog.show();
+    auto* list = dialog.findChild<QComboBox*>("id1000");
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->count(), 0);
+    EXPECT_EQ(dialog.windowTitle(), "ZubTest");
+
+    // Enter goes to the default button "&Test".
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &enter);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_EQ(dialog.LastText(), "");
+}
+
+TEST(ZubTestDialogTest, EscapeAndExitEndTheDialog)
+{
+    App();
+    {
+        ZubTestDialog dialog;
+        dialog.show();
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&dialog, &escape);
+        EXPECT_FALSE(dialog.isVisible());
+    }
+    {
+        ZubTestDialog dialog;
+        dialog.show();
+        dialog.findChild<QPushButton*>("id2")->click();
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
+}
+
+TEST(ZubTestDialogTest, SystemCommandSixteenShowsTheAboutBox)
+{
+    App();
+    ZubTestDialog dialog;
+    int shown = 0;
+    dialog.SetAboutRunner([&] { ++shown; });
+    EXPECT_TRUE(dialog.OnSysCommand(16));
+    EXPECT_TRUE(dialog.OnSysCommand(16 | 0x7));  // low four bits masked
+    EXPECT_FALSE(dialog.OnSysCommand(0xF060));
+    EXPECT_EQ(shown, 2);
+    ASSERT_EQ(dialog.actions().size(), 1);
+    EXPECT_EQ(dialog.actions()[0]->text(), "&About ZubTest...");
+    dialog.actions()[0]->trigger();
+    EXPECT_EQ(shown, 3);
+}
+
+}  // namespace
