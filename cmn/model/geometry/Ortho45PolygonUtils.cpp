@@ -592,6 +592,10 @@ void WalkArc(OutlineWalk& walk, const VaskoArc& arc)
         ArcToCircumscribedOctagonPath(centre, radius, startAngle, endAngle, &path);
     else
         ArcToInscribedOctagonPath(centre, radius, startAngle, endAngle, &path);
+    // The path runs from the start angle to the end angle; a reversed arc's first end
+    // is its end point, so its path is walked the other way round.
+    if (arc.reversed)
+        std::reverse(path.begin(), path.end());
     const int n = static_cast<int>(path.size());
     if (forward) {
         for (int i = 1; i < n; ++i)
@@ -664,5 +668,149 @@ bool BuildOrtho45Outline(const Ortho45OutlineRequest& request)
         out->Clear();
         return false;
     }
+    return true;
+}
+
+namespace {
+
+// Repairs of wrong-side vertices stop after this many visits.
+constexpr int kMaxSnapVisits = 1000;
+
+model::GridLinks* DesignGrid()
+{
+    DesignContext* design = DesignContext::GetActive();
+    return design ? design->GetGridLinks() : nullptr;
+}
+
+int DirectionOf(const GenPoint& a, const GenPoint& b)
+{
+    return Ortho45Line(a, b).direction;
+}
+
+// Inserts p at index unless it equals the vertex it would join there; answers how
+// many vertices were inserted.
+int InsertUnlessEqual(AppPoly* poly, const GenPoint& p, int index, const GenPoint& neighbour)
+{
+    if (p == neighbour)
+        return 0;
+    poly->InsertPoint(&p, index);
+    return 1;
+}
+
+// Replaces the vertices of moved that fell on the wrong side of the input by two
+// points one grid step back and forth along their edges. False after too many visits.
+bool ChamferWrongSideVertices(AppPoly* moved, const AppPoly& input, bool clockwise, model::GridLinks& grid)
+{
+    const int period = grid.GridPeriod(model::GridLinks::kActiveGrid);
+    int visits = 0;
+    int j = 0;
+    while (j < moved->GetCount()) {
+        if (++visits >= kMaxSnapVisits)
+            return false;
+        GenPoint p = VertexAt(*moved, j);
+        if (input.ContainsPoint(&p) == clockwise) {
+            ++j;
+            continue;
+        }
+        const GenPoint prev = VertexAt(*moved, j - 1);
+        const GenPoint next = VertexAt(*moved, j + 1);
+        const bool halfStep = !grid.IsOnGrid(&p) || GeomDistance(prev, p) < period || GeomDistance(p, next) < period;
+        GenPoint back = p;
+        StepAlongDirection(&back, DirectionOf(prev, p), true, halfStep);
+        GenPoint forth = p;
+        StepAlongDirection(&forth, DirectionOf(p, next), false, halfStep);
+        moved->RemovePoint(j);
+        const int placed = InsertUnlessEqual(moved, back, j, prev);
+        InsertUnlessEqual(moved, forth, j + placed, next);
+    }
+    return true;
+}
+
+// Replaces each off-grid vertex by the grid points on its two edges, or leaves it out
+// where its neighbours join directly; answers whether anything changed.
+bool RepairOffGridVertices(AppPoly* poly, const AppPoly& input, model::GridLinks& grid)
+{
+    bool changed = false;
+    int j = 0;
+    while (j < poly->GetCount() && poly->GetCount() > 2) {
+        GenPoint p = VertexAt(*poly, j);
+        if (grid.IsOnGrid(&p)) {
+            ++j;
+            continue;
+        }
+        const GenPoint prev = VertexAt(*poly, j - 1);
+        const GenPoint next = VertexAt(*poly, j + 1);
+        int xMode = 0;
+        int yMode = 0;
+        GenPoint p1 = p;
+        GridRoundingModes(DirectionOf(p, prev), false, &xMode, &yMode);
+        grid.SnapAlong(&p1, xMode, yMode, GridSnapper::kGridInUse);
+        GenPoint p2 = p;
+        GridRoundingModes(DirectionOf(p, next), false, &xMode, &yMode);
+        grid.SnapAlong(&p2, xMode, yMode, GridSnapper::kGridInUse);
+        if (!input.SegmentMeetsPolygon(&p1, &p2, false) && IsOrtho45Pair(p1, p2) &&
+            GeomPointNearSegment(prev, p, p1, 0) && GeomPointNearSegment(p, next, p2, 0)) {
+            poly->RemovePoint(j);
+            const int placed = InsertUnlessEqual(poly, p1, j, prev);
+            j += placed + InsertUnlessEqual(poly, p2, j + placed, next);
+            changed = true;
+        } else if (!input.SegmentMeetsPolygon(&prev, &next, false) && IsOrtho45Pair(prev, next) &&
+                   GeomDistance(p, prev) == GeomDistance(p, next)) {
+            poly->RemovePoint(j);
+            changed = true;
+        } else {
+            ++j;
+        }
+    }
+    return changed;
+}
+
+}  // namespace
+
+bool SnapOrtho45PolygonToGrid(AppPoly* poly, int mode)
+{
+    model::GridLinks* grid = DesignGrid();
+    if (!GEN_CHECK(poly) || !GEN_CHECK(grid))
+        return false;
+    const int n = poly->GetCount();
+    if (n < 3)
+        return false;
+    const AppPoly input = *poly;
+    const bool clockwise = input.IsClockwise();
+
+    std::vector<Ortho45Line> lines;
+    for (int i = 0; i < n; ++i) {
+        const GenPoint a = VertexAt(input, i);
+        const GenPoint b = VertexAt(input, i + 1);
+        if (mode == 1 ? !IsOrthogonalPair(a, b) : !IsOrtho45Pair(a, b))
+            return false;
+        lines.emplace_back(a, b);
+        if (lines.back().direction < 0)
+            return false;
+    }
+    GEN_CHECK(static_cast<int>(lines.size()) == n);
+
+    // Every edge moves to the nearest grid line on its right: outward for a
+    // counter-clockwise polygon, inward for a clockwise one.
+    for (Ortho45Line& line : lines)
+        line.SnapToGrid(false, false);
+    AppPoly moved;
+    for (int j = 0; j < n; ++j) {
+        GenPoint vertex;
+        if (!IntersectOrtho45Lines(lines[static_cast<std::size_t>((j + n - 1) % n)],
+                                   lines[static_cast<std::size_t>(j)], &vertex))
+            return false;
+        moved.AddPoint(&vertex);
+    }
+
+    if (!ChamferWrongSideVertices(&moved, input, clockwise, *grid))
+        return false;
+    CleanOrtho45Polygon(&moved);
+    if (RepairOffGridVertices(&moved, input, *grid))
+        RemoveRedundantVertices(&moved, 0);
+    // A polygon that shrank to a point or a line is no result.
+    if (moved.GetCount() < 3)
+        return false;
+    ReplacePoints(poly, moved);
     return true;
 }

@@ -75,3 +75,10 @@ struct Ortho45OutlineRequest {
 // corners, arcs by octagons. False, with the outline empty, for an object that is
 // neither line nor arc, or fewer than three points.
 bool BuildOrtho45Outline(const Ortho45OutlineRequest& request);
+
+// Moves an orthogonal and 45-degree polygon onto grid lines: outward for a
+// counter-clockwise polygon, inward for a clockwise one. Mode 0 takes orthogonal and
+// 45-degree edges, mode 1 orthogonal ones only. False, with the polygon as it was, for
+// an edge of another direction, parallel neighbours, a repair that does not settle or
+// a polygon that shrinks to fewer than three vertices.
+bool SnapOrtho45PolygonToGrid(AppPoly* poly, int mode);

@@ -24,6 +24,13 @@ public:
     virtual ~ViewLinks() = default;
     // Marks a device rectangle for repainting.
     virtual void Invalidate(const GenRect& device, bool erase) = 0;
+    // Shows or hides the view's drawing cursor and answers whether it was shown; a
+    // view without a drawing cursor answers false.
+    virtual bool ShowSoftwareCursor(bool show)
+    {
+        (void)show;
+        return false;
+    }
 };
 
 // Who a context-menu entry calls when it is chosen.
@@ -68,6 +75,8 @@ public:
     virtual std::uint32_t DimColour(std::uint32_t colour) { return (colour >> 1) & 0x7F7F7F; }
     // Filled objects show their outline only.
     virtual bool OutlineOnly() { return false; }
+    // Lines are drawn as wide segments with round ends rather than as wide paths.
+    virtual bool DrawLinesAsSegments() { return false; }
 };
 
 // The environment's prototypes of new objects, one per kind; the environment owns them.

@@ -129,6 +129,16 @@ public:
     }
 };
 
+// The design's exchange mode: its state (0 while the design is handed to its exchange
+// partner as routes) and its switch (on: arcs of a net at the grid width go out as
+// segments, and nets that leave rip-up undecided may be ripped up).
+class ExchangeMode {
+public:
+    virtual ~ExchangeMode() = default;
+    virtual int GetState() = 0;
+    virtual bool GetSwitch() = 0;
+};
+
 // The design's managers as objects reach them; each is null while the design has none
 // (the application creates some of them after the design, and deletes them before it).
 class DesignManagers {
@@ -152,6 +162,8 @@ public:
     virtual ExchangeWriter* GetExchangeWriter() { return nullptr; }
     // Null while no exchange partner has set one.
     virtual ExchangeStream* GetExchangeStream() { return nullptr; }
+    // Null while the design has none.
+    virtual ExchangeMode* GetExchangeMode() { return nullptr; }
     // The edit handles of the one object that shows them; null when the design keeps
     // none.
     virtual EditHandles* GetEditHandles() { return nullptr; }

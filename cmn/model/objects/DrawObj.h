@@ -180,6 +180,12 @@ public:
     bool CopyDimensionLinksTo(DrawObj* dst) const;
 
     int GetFixedState() const { return state & kFixedMask; }
+    // The fixed state as compared among a selection: free, fixed (1 or 3) or mixed.
+    int GetFixedTriState() const
+    {
+        const int fixed = GetFixedState();
+        return fixed == kMixed ? kMixed : (fixed != kFree ? kFixed : kFree);
+    }
     int GetVisibility() const { return (displayFlags & kVisibilityMask) >> kVisibilityShift; }
     int GetMirrored() const { return (displayFlags & kMirroredMask) >> kMirroredShift; }
     bool IsSelected() const { return (displayFlags & kSelected) != 0; }

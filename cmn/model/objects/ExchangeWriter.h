@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // The design's exchange object: drawable objects read and write their items of the
 // host's exchange form through it. Values are 32-bit integers unless stated.
 class ExchangeWriter {
@@ -14,4 +16,5 @@ public:
     virtual bool EndItem(int tag) = 0;
     virtual bool WriteInt(int value) = 0;
     virtual bool WriteBool(bool value) = 0;
+    virtual bool WriteByte(std::uint8_t value) = 0;
 };

@@ -879,7 +879,7 @@ bool Line::HitTest(const GenPoint* pt)
 {
     if (!GEN_CHECK(pt) || !box.Contains(*pt))
         return false;
-    return AsGenLine().HitTest(*pt) || HitHandle(pt);
+    return AsGenLine().HitTest(*pt) || (DesignContext::GetActive() && HitHandle(pt));
 }
 
 bool Line::SnapToEndpoint(const GenPoint* pick, GenPoint* out) const
@@ -947,87 +947,3 @@ bool Line::EndpointsOnGrid()
     return grid->IsOnGrid(&first) && grid->IsOnGrid(&second);
 }
 
-void Line::Draw(int, std::uint32_t) {}
-
-void Line::Erase() {}
-
-bool Line::BeginPlace(const GenPoint* pt)
-{
-    if (!GEN_CHECK(pt))
-        return false;
-    SetDragging(true);
-    first = second = *pt;
-    Draw(false, 0);
-    return true;
-}
-
-bool Line::TrackPlace(const GenPoint* pt)
-{
-    if (!GEN_CHECK(pt))
-        return false;
-    Erase();
-    second = *pt;
-    Draw(false, 0);
-    return true;
-}
-
-bool Line::EndPlace(const GenPoint* pt)
-{
-    if (!GEN_CHECK(pt))
-        return false;
-    Erase();
-    second = *pt;
-    ComputeBoundingBox();
-    SetDragging(false);
-    return true;
-}
-
-bool Line::BeginMove(const GenPoint*, int, int)
-{
-    GEN_CHECK(!IsDragging());
-    SetDragging(true);
-    return true;
-}
-
-bool Line::TrackMove(int, const GenPoint* offset, const GenRect* rect)
-{
-    GEN_CHECK(IsDragging());
-    return StretchEndpointsInRect(offset, rect);
-}
-
-bool Line::EndMove(int a, const GenPoint* offset, const GenRect* rect)
-{
-    const bool moved = TrackMove(a, offset, rect);
-    SetDragging(false);
-    return moved;
-}
-
-bool Line::MoveBy(const GenPoint* offset, const GenRect* rect)
-{
-    return StretchEndpointsInRect(offset, rect);
-}
-
-bool Line::Rotate(int angle, const GenPoint* centre, const GenRect* rect)
-{
-    GenLine line = AsGenLine();
-    line.Rotate(angle, centre, rect);
-    line.GetPoints(&first, &second);
-    ComputeBoundingBox();
-    return true;
-}
-
-bool Line::Rotate90(const GenPoint* centre, const GenRect* rect)
-{
-    return Rotate(900, centre, rect);
-}
-
-bool Line::Flip(const GenPoint* axis, int)
-{
-    if (!GEN_CHECK(axis))
-        return false;
-    GenLine line = AsGenLine();
-    line.FlipX(*axis);
-    line.GetPoints(&first, &second);
-    ComputeBoundingBox();
-    return true;
-}

@@ -93,26 +93,79 @@ public:
     // pt lies on the drawn line or on one of its edit handles.
     bool HitTest(const GenPoint* pt) override;
     DrawObj* Clone() override;
-    // Drawing goes through the port's line routines, which the model does not have:
-    // a line draws and erases nothing.
-    void Draw(int mode, std::uint32_t colour) override;
+    // When visible: the segment in its colour (white XOR while dragged; useColour draws
+    // in colour instead of the line's own), then the handles it owns.
+    void Draw(int useColour, std::uint32_t colour) override;
+    // A plain pen line of the line's width and style, for output ports.
+    void Render() override;
+    // Removes the XOR image while dragged; otherwise its handles, then the segment in
+    // the background colour.
     void Erase() override;
+    // The segment through the current port; thin draws it one unit wide.
+    void DrawLine(bool useColour, std::uint32_t colour, bool thin);
+
+    // A fixed line shows no handles (true); otherwise creates or removes a handle on
+    // each end point.
+    bool ShowHandles(bool show) override;
+    bool CreateHandles();
+    bool DestroyHandles();
+    // XOR drawing of the handles this line owns: drawing and erasing are one operation.
+    void DrawHandles() override;
+    void EraseHandles() override;
+    // This line owns the shown handles and one of them contains pt.
+    bool HitHandle(const GenPoint* pt) override;
+    // out := the end point whose handle (of this line's) contains pt.
+    bool FindHandleEndpoint(const GenPoint* pt, GenPoint* out) const;
     bool WriteReport(RptWritr* writer, int units, const char* prefix, bool single, int width) override;
     bool WriteReportRecord(RptWritr* writer, const GenPoint* origin) override;
-    // Placement moves the second end point; the line is marked dragging meanwhile.
+    // Placement moves the second end point; the line is drawn in XOR meanwhile and the
+    // caller draws the finished line.
     bool BeginPlace(const GenPoint* pt) override;
     bool TrackPlace(const GenPoint* pt) override;
     bool EndPlace(const GenPoint* pt) override;
-    // The whole line moves (grabbing an end point needs edit handles).
+    // A pick on one of the line's handles grabs that end point; elsewhere the whole
+    // line moves. The handles are removed before the move.
     bool BeginMove(const GenPoint* pt, int, int) override;
     bool TrackMove(int, const GenPoint* offset, const GenRect* rect) override;
     bool EndMove(int, const GenPoint* offset, const GenRect* rect) override;
     bool MoveBy(const GenPoint* offset, const GenRect* rect) override;
+    bool MoveEndpointBy(bool firstEnd, const GenPoint* offset);
+    bool RotateEndpoint(bool firstEnd, int angle, const GenPoint* centre);
     // Turns the end points (those inside rect when given) about centre, (0,0) without
-    // one.
+    // one; refused with a beep while an end point is grabbed.
     bool Rotate(int angle, const GenPoint* centre, const GenRect* rect) override;
     bool Rotate90(const GenPoint* centre, const GenRect* rect) override;
+    // Mirrors about the vertical line through axis; refused while an end is grabbed.
     bool Flip(const GenPoint* axis, int) override;
+    bool MirrorX(int axis);
+    bool MirrorY(int axis);
+    bool MirrorEndpointX(bool firstEnd, const int* axis);
+
+    // Copies the pattern's determinate values. False when pattern is no line, when
+    // its width is negative but not -1, when the line ends with zero length, or when
+    // its box covers the whole workspace.
+    bool ApplyProperties(const DrawObj* pattern) override;
+    // The pattern of the selected lines (selection mode) after the line dialog, owned
+    // by the caller; null when the selection holds another object or the dialog is
+    // cancelled. In defaults mode the environment's default line, which stays its.
+    DrawObj* EditProperties(bool selectionMode, SelectTool* selection, int defaultsMode) override;
+    // The line-properties macro command.
+    static void RecordPropertiesMacro(int width, int style, bool selectionMode);
+    // False for another command; otherwise true, with the macro error reported when
+    // the arguments are bad or the pattern cannot be applied.
+    static bool PlayPropertiesMacro(const char* command, int argc, const char* const* names,
+                                    const char* const* values);
+    APopupMenu* CreateContextMenu() override;
+
+    // The place-line tool's orthogonal drawing mode (see ComputeOrthoCorner): the next
+    // allowed mode, forward or backward, or the toggled one.
+    static int CycleOrthoMode(bool toggle, bool forward, bool skipLastModes);
+    // The corner of the two-segment path from `from` to `to` in the current mode:
+    // codes 1 to 5 mean two segments through corner, 0, 6, 7 and 8 one segment.
+    static int ComputeOrthoCorner(const GenPoint* from, const GenPoint* to, GenPoint* corner);
+    // The lines share an end point and continue one another (horizontally, vertically
+    // or, with allowDiagonal, at 45 degrees in one direction), or this line has no length.
+    bool CanMergeWith(const Line* other, bool allowDiagonal) const;
     // The seven values x1, y1, x2, y2, width, layer + 1, net + 1, then two flag words.
     bool UnpackFromExchange() override;
     // An item of kind 28 with the seven values and two booleans, closed with endTag.
@@ -162,6 +215,9 @@ private:
     static constexpr int kEndCapShift = 12;
 
     GenLine AsGenLine() const { return GenLine(first, second, width); }
+    bool OwnsHandles() const;
+    // Whether another line on this line's layer and net ends at point.
+    bool IsJoinableAt(const GenPoint& point) const;
     bool IsHorizontal() const { return first.y == second.y; }
     bool IsVertical() const { return first.x == second.x; }
     bool GetRoundOutline(AppPoly* out, int half) const;

@@ -1,5 +1,7 @@
 #include "cmn/model/objects/VaskoArc.h"
 
+#include "cmn/core/Environment.h"
+
 #include "cmn/core/FileObj.h"
 #include "cmn/core/RptWritr.h"
 #include "cmn/core/TextUtil.h"
@@ -13,6 +15,7 @@
 #include "cmn/model/geometry/AppPoly.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/EditHandles.h"
+#include "cmn/model/objects/ExchangeWriter.h"
 #include "cmn/model/geometry/OctagonUtils.h"
 #include "cmn/model/geometry/Ortho45PolygonUtils.h"
 #include "cmn/model/geometry/Ortho45Utils.h"
@@ -636,64 +639,6 @@ bool VaskoArc::WriteReportRecord(RptWritr* writer, const GenPoint* origin)
     return writer->Write(")\n");
 }
 
-// Drawing belongs to the interactive half of the arc, which draws through the active
-// port; the model itself draws nothing.
-void VaskoArc::Draw(int, std::uint32_t) {}
-
-void VaskoArc::Erase() {}
-
-bool VaskoArc::BeginPlace(const GenPoint* p)
-{
-    if (!GEN_CHECK(p))
-        return false;
-    SetDragging(true);
-    arc = AppArc::AppArcFromPoints(*p, *p, *p);
-    reversed = 0;
-    return true;
-}
-
-bool VaskoArc::TrackPlace(const GenPoint* p)
-{
-    if (!GEN_CHECK(p) || !GEN_CHECK(IsDragging()))
-        return false;
-    arc.start = *p;
-    return true;
-}
-
-bool VaskoArc::EndPlace(const GenPoint* p)
-{
-    if (!GEN_CHECK(p) || !GEN_CHECK(IsDragging()))
-        return false;
-    const GenPoint first = arc.end;
-    const GenPoint second = arc.start;
-    arc.SetFromChord(first, second, *p);
-    ComputeBoundingBox();
-    SetDragging(false);
-    return true;
-}
-
-bool VaskoArc::BeginMove(const GenPoint*, int, int)
-{
-    if (!GEN_CHECK(!IsDragging()))
-        return false;
-    SetDragging(true);
-    return true;
-}
-
-bool VaskoArc::TrackMove(int, const GenPoint* offset, const GenRect*)
-{
-    if (!GEN_CHECK(IsDragging()))
-        return false;
-    return MoveBy(offset, nullptr);
-}
-
-bool VaskoArc::EndMove(int a, const GenPoint* offset, const GenRect* limit)
-{
-    const bool moved = TrackMove(a, offset, limit);
-    SetDragging(false);
-    return moved;
-}
-
 bool VaskoArc::MoveBy(const GenPoint* offset, const GenRect*)
 {
     GEN_CHECK(kind == kVaskoArc);
@@ -704,32 +649,16 @@ bool VaskoArc::MoveBy(const GenPoint* offset, const GenRect*)
     return true;
 }
 
-bool VaskoArc::Rotate(int angle, const GenPoint* pivot, const GenRect*)
-{
-    const GenPoint about = pivot ? *pivot : arc.center;
-    if (!arc.Rotate(&about, angle))
-        return false;
-    ComputeBoundingBox();
-    return true;
-}
-
-bool VaskoArc::Rotate90(const GenPoint* pivot, const GenRect* limit)
-{
-    return Rotate(900, pivot, limit);
-}
-
-bool VaskoArc::Flip(const GenPoint* axis, int)
-{
-    GEN_CHECK(kind == kVaskoArc);
-    const GenPoint about = axis ? *axis : arc.center;
-    if (!arc.FlipX(&about))
-        return false;
-    ComputeBoundingBox();
-    return true;
-}
-
+// An arc of a net at the grid width goes out as the segments of its centre line while
+// the exchange mode is on; any other arc as the polygon of its outline.
 bool VaskoArc::PackToExchange(int flag, int tag)
 {
+    DesignContext* design = DesignContext::GetActive();
+    model::ExchangeMode* mode = design ? design->GetExchangeMode() : nullptr;
+    Environment* environment = GetEnvironment();
+    if (mode && mode->GetState() == 0 && mode->GetSwitch() && netId != 0 && environment &&
+        width == environment->GetCurrentGrid())
+        return PackSegmentsToExchange(flag != 0, tag);
     AppPoly outline;
     if (!GetPolygon(&outline, 0, 0, 0))
         return false;
@@ -739,4 +668,31 @@ bool VaskoArc::PackToExchange(int flag, int tag)
     polygon.netId = netId;
     polygon.ComputeBoundingBox();
     return polygon.PackToExchange(flag, tag);
+}
+
+bool VaskoArc::PackSegmentsToExchange(bool locked, int tag)
+{
+    DesignContext* design = DesignContext::GetActive();
+    ExchangeWriter* writer = design->GetExchangeWriter();
+    if (!GEN_CHECK(writer))
+        return false;
+    AppPoly centreLine;
+    if (!ToPolygon(&centreLine, 0) || !GEN_CHECK(centreLine.GetCount() >= 1))
+        return false;
+    // Undecided nets follow the exchange mode's switch, which is on here.
+    model::NetLinks* nets = design->GetNetLinks();
+    std::uint8_t lock = 0;
+    if (GEN_CHECK(nets && nets->HasNet(netId)))
+        lock = locked || nets->GetRipupSetting(netId) == 0 ? 1 : 0;
+    const auto v = centreLine.Vertices();
+    for (std::size_t i = 0; i + 1 < v.size(); ++i) {
+        if (!writer->BeginItem(kExchangeSegmentKind))
+            return false;
+        for (int value : {v[i].x, v[i].y, v[i + 1].x, v[i + 1].y, width, layerId + 1, netId + 1})
+            if (!writer->WriteInt(value))
+                return false;
+        if (!writer->WriteByte(lock) || !writer->WriteByte(0) || !writer->EndItem(tag))
+            return false;
+    }
+    return true;
 }

@@ -82,31 +82,83 @@ public:
     // own edit handles.
     bool HitTest(const GenPoint* p) override;
 
-    void Draw(int mode, std::uint32_t colour) override;
+    // When visible: the arc in its colour (white XOR while dragged; useColour draws in
+    // colour instead of the arc's own), then the handles it owns.
+    void Draw(int useColour, std::uint32_t colour) override;
+    // A pen of the arc's width in black, for output ports.
+    void Render() override;
+    // Removes the XOR image while dragged; otherwise its handles, then the arc in the
+    // background colour.
     void Erase() override;
+    // Draws the arc in halves until each piece measures at most kMaxPieceSize device
+    // units (the square root of radius x width x sweep).
+    void DrawInPieces();
+    static constexpr int kMaxPieceSize = 372;
+
+    // A fixed arc and an arc of a net show no handles (true); otherwise a handle at the
+    // start point, the middle of the sweep and the end point.
+    bool ShowHandles(bool show) override;
+    void DrawHandles() override;
+    void EraseHandles() override;
+    bool HitHandle(const GenPoint* p) override;
 
     bool WriteReport(RptWritr* writer, int units, const char* prefix, bool plain, int width) override;
     bool WriteReportRecord(RptWritr* writer, const GenPoint* origin) override;
 
-    // Three-point placement without its rubber lines: the first point, then the second
-    // tracked, then the centre hint that ends it.
+    // Three-point placement: BeginPlace at the first point, TrackPlace to the second,
+    // PlaceChordEnd there, TrackCentre with the centre, EndPlace at the centre. Rubber
+    // lines join the chord ends to the cursor, then both chord ends to the centre;
+    // SwapPlacementEnds moves the arc to the other side of the chord meanwhile.
     bool BeginPlace(const GenPoint* p) override;
     bool TrackPlace(const GenPoint* p) override;
+    bool PlaceChordEnd(const GenPoint* p);
+    bool TrackCentre(const GenPoint* p);
     bool EndPlace(const GenPoint* p) override;
-    // The whole arc moves by the offsets tracked.
+    bool SwapPlacementEnds(const GenPoint* hint);
+    // Ends a placement without a result: the arc and the rubber lines are erased, the
+    // rubber lines deleted and the arc no longer dragged.
+    void CancelPlace();
+    // Quarter-arc placement for the orthogonal drawing modes 2 to 7: from the first
+    // point to the cursor through the corner the mode gives.
+    bool BeginPlaceAt(const GenPoint* p);
+    bool TrackQuarterArc(const GenPoint* p, int orthoMode);
+    bool EndQuarterArc();
+
+    // A pick in one of the arc's own handles drags it (start angle, end angle or
+    // radius); elsewhere the whole arc moves. The handles are removed before the move.
+    // The dragged point is the pick moved by the offsets tracked since.
     bool BeginMove(const GenPoint* p, int, int) override;
     bool TrackMove(int, const GenPoint* offset, const GenRect*) override;
     bool EndMove(int, const GenPoint* offset, const GenRect*) override;
     bool MoveBy(const GenPoint* offset, const GenRect* ignored) override;
-    // About pivot, the arc's centre without one.
+    // About pivot, the arc's centre without one; refused with a beep during a handle
+    // drag.
     bool Rotate(int angle, const GenPoint* pivot, const GenRect*) override;
     bool Rotate90(const GenPoint* pivot, const GenRect*) override;
-    // Mirrors about the vertical line through axis, the centre without one.
+    // Mirrors about the vertical line through axis, the centre without one; refused
+    // with a beep during a handle drag.
     bool Flip(const GenPoint* axis, int) override;
 
-    // The outline GetPolygon(0, 0, 0) handed out as a polygon object of the arc's layer
-    // and net.
+    // Copies the pattern's values whose indeterminate bits are clear; false when
+    // pattern is no arc.
+    bool ApplyProperties(const DrawObj* pattern) override;
+    // The pattern of the selected arcs after the arc dialog, owned by the caller; null
+    // when the selection holds another object or the dialog is cancelled. In defaults
+    // mode the environment's default arc, which stays its, after OK or Cancel.
+    DrawObj* EditProperties(bool fromSelection, SelectTool* selection, int defaults) override;
+    APopupMenu* CreateContextMenu() override;
+    // The arc-width macro command: false for another command; otherwise true, with the
+    // macro error reported when the arguments are bad or the width cannot be applied.
+    static bool HandleWidthMacro(const char* command, int argc, const char* const* target,
+                                 const char* const* value);
+
+    // An arc of a net whose width is the current grid value goes out, while the
+    // design's exchange mode has state 0 and its switch on, as one item of kind 28 per
+    // segment of its centre line: x1, y1, x2, y2, width, layer + 1, net + 1, a lock
+    // byte (flag, or a net that may not be ripped up) and a zero byte. Any other arc
+    // goes out as the outline GetPolygon(0, 0, 0), a polygon object of its layer and net.
     bool PackToExchange(int flag, int tag) override;
+    static constexpr int kExchangeSegmentKind = 28;
 
     void GetGeometry(GenPoint* center, int* radius, int* startAngle, int* endAngle, int* width) const;
     GenPoint Center() const { return arc.center; }
@@ -141,6 +193,13 @@ public:
 
 private:
     bool WriteBulgeReport(RptWritr* writer, int units, const char* prefix);
+    void DrawArc(bool useColour, std::uint32_t colour);
+    bool PackSegmentsToExchange(bool locked, int tag);
+    bool OwnsHandles() const;
+    // Erases the rubber lines and deletes them.
+    static void DropRubberLines();
+    // Two new rubber lines from the chord ends to the centre.
+    bool MakeRubberLines();
     bool GetDiscPolygon(AppPoly* out, int expand, double step) const;
     bool GetBandPolygon(AppPoly* out, int expand, double step) const;
     Shape* CreateOctagonShape(int size, int mode) const;

@@ -3,6 +3,9 @@
 #include "cmn/model/geometry/Abstract45Line.h"
 #include "cmn/model/geometry/AbstractPolygon.h"
 #include "cmn/model/geometry/AbstractRectangle.h"
+#include "cmn/model/geometry/tests/TestGrid.h"
+#include "cmn/model/objects/tests/ModelTestObjects.h"
+#include "testsupport/FakeDesign.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +125,56 @@ TEST(OctagonUtils, VertexCursorWrapsFromEitherEnd)
         GenPoint got;
         ShapeVertexCursor{&r, 4, c.offset, c.position}.Get(&got);
         EXPECT_EQ(got, c.want) << c.offset << " " << c.position;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class OctagonGrid : public testing::Test {
+protected:
+    OctagonGrid() { design.grid = &grid; }
+    geometrytest::OriginGrid grid;
+    testsupport::FakeDesign design;
+    modeltest::ActiveScope scope{&design};
+};
+
+TEST_F(OctagonGrid, SnappedOctagonsHoldTheirInputWithEveryVertexOnTheGrid)
+{
+    struct Case {
+        const char* what;
+        GenPoint origin;
+        Abstract45Octagon in;
+        Octagon out;
+        bool exact;
+    };
+    const Case cases[] = {
+        {"on the grid already", GenPoint(0, 0), Abstract45Octagon(GenPoint(0, 0), 40, 40, 10, 10),
+         {GenPoint(0, 0), 40, 40, 10, 10, 1}, true},
+        {"on a shifted grid", GenPoint(5, 5), Abstract45Octagon(GenPoint(5, 5), 40, 40, 10, 10),
+         {GenPoint(5, 5), 40, 40, 10, 10, 1}, true},
+        // The lower-left cut falls to 10 and the upper-right one would need 20: the
+        // smaller cut is kept, since the box the larger one needs has more area.
+        {"regular, off the grid", GenPoint(0, 0), Abstract45Octagon(GenPoint(3, 4), 30, 30, 9, 9),
+         {GenPoint(0, 0), 40, 40, 10, 10, 1}, false},
+        {"a rectangle", GenPoint(0, 0), Abstract45Octagon(GenPoint(1, 1), 18, 38, 0, 0),
+         {GenPoint(0, 0), 20, 40, 0, 0, 2}, true},
+    };
+    for (const Case& c : cases) {
+        grid.origin = c.origin;
+        Abstract45Octagon out;
+        bool exact = !c.exact;
+        ASSERT_TRUE(SnapOctagonToGrid(grid, c.in, &out, &exact)) << c.what;
+        ExpectOctagon(out, c.out, c.what);
+        EXPECT_EQ(exact, c.exact) << c.what;
+        for (int i = 0; i < 8; ++i) {
+            GenPoint v;
+            ASSERT_TRUE(c.in.GetVertex(i, &v));
+            EXPECT_TRUE(out.IsPointInsideOrOn(v)) << c.what << " input vertex " << i;
+            ASSERT_TRUE(out.GetVertex(i, &v));
+            EXPECT_TRUE(grid.IsOnGrid(&v)) << c.what << " vertex " << i << " at " << v.x << "," << v.y;
+        }
     }
 }
 

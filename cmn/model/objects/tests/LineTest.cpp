@@ -9,6 +9,7 @@
 #include "cmn/model/objects/ExchangeWriter.h"
 #include "cmn/model/objects/GridLinks.h"
 #include "cmn/model/objects/LayerMgr.h"
+#include "cmn/model/objects/tests/EditTestContext.h"
 #include "cmn/model/objects/tests/ModelTestObjects.h"
 #include "cmn/model/objects/tests/ReportCapture.h"
 #include "testsupport/AssertCapture.h"
@@ -671,6 +672,11 @@ public:
         written.push_back(value ? 1 : 0);
         return true;
     }
+    bool WriteByte(std::uint8_t value) override
+    {
+        written.push_back(value);
+        return true;
+    }
 
     std::vector<int> ints;
     std::vector<unsigned> flags;
@@ -719,7 +725,12 @@ TEST(LineExchange, UnpackAndUpdate)
     ScriptedExchange exchange;
     FakeDesign design;
     design.exchangeWriter = &exchange;
-    ActiveScope scope(&design);
+    // Updating erases or draws the line, which takes the display manager.
+    edittest::Display display;
+    model::ActiveContext frame;
+    frame.display = &display;
+    edittest::XorPort port;
+    ActiveScope scope(&design, frame, &port);
 
     Line line(0, Line::kContinuous);
     exchange.ints = {10, 20, 30, 40, 8, 3, 5};
@@ -818,6 +829,39 @@ TEST(LineOutline, GridOutlinesMoveTheSidesOutwardOntoTheGrid)
     AppPoly out;
     design.grid = nullptr;
     EXPECT_ASSERTS(1, EXPECT_FALSE(MakeLine(100, 100, 200, 100, 24)->GetPolygon(&out, 0, 0, Line::kGridOctagon)));
+}
+
+// A line far wider than the workspace: the grid stops every step at the workspace's
+// bounds, and the outline ends there instead of stepping for ever. The sides of a
+// 45-degree line are found by such steps alone, so they stay inside the workspace.
+TEST(LineOutline, GridOutlinesStopAtTheWorkspaceBounds)
+{
+    TenGrid grid;
+    FakeDesign design;
+    design.grid = &grid;
+    ActiveScope scope(&design);
+    struct Case {
+        int x1, y1, x2, y2;
+        bool stepped;
+    };
+    const Case cases[] = {{0, 0, 20, 20, true},
+                          {980, 20, 1000, 0, true},
+                          {0, 500, 100, 500, false},
+                          {500, 0, 500, 100, false},
+                          {0, 0, 100, 30, false}};
+    for (const Case& c : cases) {
+        for (int mode : {Line::kGridOutline, Line::kGridOctagon}) {
+            AppPoly out;
+            MakeLine(c.x1, c.y1, c.x2, c.y2, 5000)->GetPolygon(&out, 0, 0, mode);
+            if (!c.stepped)
+                continue;
+            EXPECT_GE(out.GetCount(), 3);
+            for (const GenPoint& v : out.Vertices()) {
+                EXPECT_GE(std::min(v.x, v.y), 0) << c.x1 << "," << c.y1 << " mode " << mode;
+                EXPECT_LE(std::max(v.x, v.y), 1000) << c.x1 << "," << c.y1 << " mode " << mode;
+            }
+        }
+    }
 }
 
 }  // namespace

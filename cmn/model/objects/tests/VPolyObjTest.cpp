@@ -244,6 +244,7 @@ TEST_F(VPolyObjTest, ExchangeItemNumbersTheVerticesAndMarksTheLast)
             return true;
         }
         bool WriteBool(bool) override { return false; }
+        bool WriteByte(std::uint8_t) override { return false; }
         std::vector<std::vector<int>> items;
     } exchange;
     design.exchangeWriter = &exchange;

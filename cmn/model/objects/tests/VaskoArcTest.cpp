@@ -3,7 +3,9 @@
 #include "cmn/model/geometry/AbstractPolygon.h"
 #include "cmn/model/geometry/AppPoint.h"
 #include "cmn/model/geometry/AppPoly.h"
+#include "cmn/core/Environment.h"
 #include "cmn/model/objects/EditHandles.h"
+#include "cmn/model/objects/ExchangeWriter.h"
 #include "cmn/model/geometry/Shape.h"
 #include "cmn/model/objects/tests/ModelTestObjects.h"
 #include "cmn/model/objects/tests/ReportCapture.h"
@@ -184,6 +186,33 @@ TEST_F(VaskoArcTest, ShapeCoversTheBandGrownByTheClearance)
             }
         }
     }
+}
+
+// A full circle's outline is a disc, not a ring, and its clearance shape is the same
+// disc: what lies inside the circle counts as meeting it, as it does for the outline
+// that the object-to-object tests use. Three quarters of a circle leave the centre
+// free.
+TEST_F(VaskoArcTest, FullCircleShapeIsADiscLikeItsOutline)
+{
+    auto circle = MakeArc(GenPoint(0, 0), 100000, 450, 450, 2000);
+    circle->layerId = 2;
+    auto almost = MakeArc(GenPoint(0, 0), 100000, 450, 3150, 2000);
+    almost->layerId = 2;
+    for (int mode : {0, 1}) {
+        std::unique_ptr<Shape> disc(circle->CreateShape(2, 500, mode));
+        ASSERT_NE(disc, nullptr) << mode;
+        EXPECT_TRUE(disc->ContainsPoint(GenPoint(0, 0))) << mode;
+        EXPECT_TRUE(disc->ContainsPoint(GenPoint(-50000, 30000))) << mode;
+        EXPECT_TRUE(disc->IsPointInsideOrOn(GenPoint(0, 101400))) << mode;
+        EXPECT_FALSE(disc->IsPointInsideOrOn(GenPoint(0, 104000))) << mode;
+        std::unique_ptr<Shape> ring(almost->CreateShape(2, 500, mode));
+        ASSERT_NE(ring, nullptr) << mode;
+        EXPECT_FALSE(ring->IsPointInsideOrOn(GenPoint(0, 0))) << mode;
+    }
+    AppPoly outline;
+    ASSERT_TRUE(circle->GetPolygon(&outline, 500, 0, 1));
+    const GenPoint centre(0, 0);
+    EXPECT_TRUE(outline.ContainsPoint(&centre));
 }
 
 TEST_F(VaskoArcTest, HitTestTakesTheBandTheSweepTheCapsAndOwnHandles)
@@ -367,6 +396,142 @@ TEST_F(VaskoArcReport, PartialArcHasDiscsAndAQuarterSweepBulge)
     const auto vertices = Entities("VERTEX");
     ASSERT_EQ(vertices.size(), 2u);
     EXPECT_NEAR(vertices[0].Number(42), std::tan(gen::Pi() / 8), 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+class ExchangeRecorder : public ExchangeWriter {
+public:
+    bool ReadInt(int*) override { return false; }
+    bool ReadFlags(unsigned*) override { return false; }
+    int GetSize() override { return 0; }
+    bool BeginItem(int kind) override
+    {
+        items.push_back({kind});
+        return true;
+    }
+    bool EndItem(int tag) override
+    {
+        items.back().push_back(tag);
+        return true;
+    }
+    bool WriteInt(int value) override
+    {
+        items.back().push_back(value);
+        return true;
+    }
+    bool WriteBool(bool) override { return false; }
+    bool WriteByte(std::uint8_t value) override
+    {
+        items.back().push_back(1000000 + value);
+        return true;
+    }
+    std::vector<std::vector<int>> items;
+};
+
+class ExchangeDesign : public HandleDesign {
+public:
+    class Mode : public model::ExchangeMode {
+    public:
+        int GetState() override { return state; }
+        bool GetSwitch() override { return on; }
+        int state = 0;
+        bool on = true;
+    };
+    model::ExchangeMode* GetExchangeMode() override { return &mode; }
+    Mode mode;
+};
+
+class RipupNets : public modeltest::FakeNetMgr {
+public:
+    int GetRipupSetting(std::int32_t) override { return ripup; }
+    int ripup = 255;
+};
+
+class ArcExchange : public testing::Test {
+protected:
+    ArcExchange()
+    {
+        design.exchangeWriter = &writer;
+        design.netLinks = &nets;
+        nets.nets[4] = nullptr;
+        SetEnvironment(&environment);
+    }
+    ~ArcExchange() override { SetEnvironment(nullptr); }
+
+    ExchangeDesign design;
+    ExchangeRecorder writer;
+    RipupNets nets;
+    Environment environment;
+    ActiveScope scope{&design};
+};
+
+TEST_F(ArcExchange, ArcsOfNetsAtTheGridWidthGoOutAsSegments)
+{
+    // A quarter circle of radius 1000: the 50-mil chord gives a step of
+    // atan(127000 / 13700) = 1.4633 rad, so the centre line is (1000,0), (107,994),
+    // then the end point (0,1000).
+    auto arc = MakeArc(GenPoint(0, 0), 1000, 0, 900, Environment::kDefaultGrid);
+    arc->layerId = 2;
+    arc->netId = 4;
+    ASSERT_TRUE(arc->PackToExchange(0, 77));
+    const int w = Environment::kDefaultGrid;
+    const std::vector<std::vector<int>> segments = {
+        {28, 1000, 0, 107, 994, w, 3, 5, 1000000, 1000000, 77},
+        {28, 107, 994, 0, 1000, w, 3, 5, 1000000, 1000000, 77},
+    };
+    EXPECT_EQ(writer.items, segments);
+
+    // Forced, or on a net that may not be ripped up: the lock byte is 1.
+    struct Case {
+        int flag;
+        int ripup;
+        int lock;
+    };
+    const Case cases[] = {{1, 255, 1}, {0, 0, 1}, {0, 1, 0}, {0, 255, 0}};
+    for (const Case& c : cases) {
+        writer.items.clear();
+        nets.ripup = c.ripup;
+        ASSERT_TRUE(arc->PackToExchange(c.flag, 77));
+        ASSERT_EQ(writer.items.size(), 2u);
+        EXPECT_EQ(writer.items[0][8], 1000000 + c.lock) << c.flag << " " << c.ripup;
+    }
+    // A net that cannot be found is reported and never locks.
+    writer.items.clear();
+    arc->netId = 9;
+    EXPECT_ASSERTS(1, ASSERT_TRUE(arc->PackToExchange(1, 77)));
+    EXPECT_EQ(writer.items[0][8], 1000000);
+}
+
+TEST_F(ArcExchange, OtherArcsGoOutAsTheirOutline)
+{
+    struct Case {
+        const char* what;
+        int width;
+        int net;
+        int state;
+        bool on;
+    };
+    const Case cases[] = {
+        {"another width", Environment::kDefaultGrid + 2, 4, 0, true},
+        {"no net", Environment::kDefaultGrid, 0, 0, true},
+        {"another state", Environment::kDefaultGrid, 4, 1, true},
+        {"switched off", Environment::kDefaultGrid, 4, 0, false},
+    };
+    for (const Case& c : cases) {
+        writer.items.clear();
+        design.mode.state = c.state;
+        design.mode.on = c.on;
+        auto arc = MakeArc(GenPoint(0, 0), 1000, 0, 900, c.width);
+        arc->netId = c.net;
+        ASSERT_TRUE(arc->PackToExchange(0, 77)) << c.what;
+        ASSERT_FALSE(writer.items.empty()) << c.what;
+        // The polygon object's header item, then one item per vertex.
+        EXPECT_EQ(writer.items[0][0], 51) << c.what;
+        EXPECT_GT(writer.items.size(), 3u) << c.what;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,11 @@
+#include "cmn/model/objects/EditingLinks.h"
+
+namespace model {
+
+EditingLinks& Editing()
+{
+    static EditingLinks links;
+    return links;
+}
+
+}  // namespace model
