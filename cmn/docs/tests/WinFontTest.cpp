@@ -112,9 +112,9 @@ TEST(WinFont, PixelExtentSumsTheWidthsInRangeOverTheLines)
     metrics.externalLeading = 3;
     metrics.firstChar = 'A';
     metrics.lastChar = 'Z';
-    metrics.widths['A'] = 5;
-    metrics.widths['B'] = 7;
-    metrics.widths['a'] = 100;
+    metrics.widths[static_cast<unsigned char>('A')] = 5;
+    metrics.widths[static_cast<unsigned char>('B')] = 7;
+    metrics.widths[static_cast<unsigned char>('a')] = 100;
     metrics.extraSpacing = 1;
 
     // "a" lies outside the font's range and adds nothing, not even the spacing.

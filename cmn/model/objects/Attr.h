@@ -29,9 +29,18 @@ public:
     bool SetName(const char* name) override;
     bool SetPlaceholderValue();
     bool SetNameById(int nameId);
+    // An attribute's name is its name id's text (or the user's name), never the text
+    // object's: these two hide the object's generic name functions on purpose.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Woverloaded-virtual"
+#endif
     AString* GetNameString(AString* out) const;
     // Needs a buffer of at least 21 bytes.
     int GetName(char* buffer, int length) const override;
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
     bool IsUserDefined() const { return nameId == kUserDefinedName; }
     bool IsPrimaryAttr() const { return nameId >= 14526 && nameId <= 14528; }
