@@ -22,6 +22,7 @@ public:
     bool Read(FileObj*) override { return false; }
     bool Write(FileObj*) override { return false; }
 
+    using VaskoObj::GetName;
     int GetName(char* buffer, int length) const override { return CopyOut(name, buffer, length); }
     int GetValue(char* buffer, int length) const override { return CopyOut(value, buffer, length); }
     const AString& GetFormula() const override { return formula; }

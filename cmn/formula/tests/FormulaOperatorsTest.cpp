@@ -100,7 +100,8 @@ std::string Outcome(const std::function<FormulaStackElement*()>& operation)
             return "(none)";
         if (result->GetRefCount() != 0)
             return "(result count " + std::to_string(result->GetRefCount()) + ")";
-        return std::string(ClassRegistry::Find(typeid(*result))) + " " + result->AsString();
+        const FormulaStackElement& object = *result;
+        return std::string(ClassRegistry::Find(typeid(object))) + " " + result->AsString();
     } catch (const TypeMismatch& e) {
         return "TypeMismatch " + e.GetName();
     } catch (const UnitMismatch& e) {
@@ -341,7 +342,8 @@ TEST_F(FormulaOperatorsTest, TheLastOfEqualValuesIsSelected)
 {
     const auto vector = MakeVector({"i:2", "i:1", "f:1"});
     const Owned min(vector->Min());
-    EXPECT_STREQ(ClassRegistry::Find(typeid(*min)), "FloatSE");
+    const FormulaStackElement& object = *min;
+    EXPECT_STREQ(ClassRegistry::Find(typeid(object)), "FloatSE");
 }
 
 }  // namespace

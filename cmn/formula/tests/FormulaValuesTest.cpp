@@ -52,7 +52,8 @@ TEST(FormulaValuesTest, CountsFollowTheOwnershipRules)
 
     const std::unique_ptr<FormulaStackElement> promoted(original.Promote());
     EXPECT_EQ(promoted->GetRefCount(), 1);
-    EXPECT_EQ(ClassRegistry::Find(typeid(*promoted)), std::string("FloatSE"));
+    const FormulaStackElement& object = *promoted;
+    EXPECT_EQ(ClassRegistry::Find(typeid(object)), std::string("FloatSE"));
     EXPECT_EQ(promoted->GetUnit(), U(UnitMm));
 
     auto* value = new QuantityStackElement(3);
@@ -245,8 +246,10 @@ TEST(FormulaValuesTest, RegistryTagsTheKinds)
         {std::make_unique<QuantityStackElement>(1), "QuantitySE"},
         {std::make_unique<ErrorStackElement>("a"), "ErrorSE"},
     };
-    for (const Case& c : cases)
-        EXPECT_STREQ(ClassRegistry::Find(typeid(*c.value)), c.tag);
+    for (const Case& c : cases) {
+        const FormulaStackElement& object = *c.value;
+        EXPECT_STREQ(ClassRegistry::Find(typeid(object)), c.tag);
+    }
     EXPECT_TRUE(ClassRegistry::IsKind<StringStackElement>(IdentifierStackElement("a")));
     EXPECT_FALSE(ClassRegistry::IsKind<ErrorStackElement>(IntegerStackElement(1)));
     // The parser classes are final: nothing may be registered below them.
