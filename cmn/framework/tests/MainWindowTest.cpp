@@ -99,9 +99,9 @@ void Mouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButtons butto
     QApplication::sendEvent(target, &event);
 }
 
-void Type(QWidget* target, int key)
+void Type(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
     QApplication::sendEvent(target, &press);
 }
 
@@ -160,7 +160,10 @@ TEST(MainWindow, ClicksDragsAndTypingReachTheToolThroughTheWidgets)
     view.GetWidget()->setFocus();
     Type(view.GetWidget(), Qt::Key_W);
     Type(view.GetWidget(), Qt::Key_5);
-    EXPECT_EQ(tool.typed, "W5");
+    // The view names keys as the keyboard page does: the main + key and the pad's + differ.
+    Type(view.GetWidget(), Qt::Key_Plus);
+    Type(view.GetWidget(), Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(tool.typed, (std::string{'W', '5', static_cast<char>(187), static_cast<char>(107)}));
 
     EXPECT_FALSE(frame.GetFrameWidget()->grab().isNull());
     EXPECT_TRUE(frame.OnClose());
