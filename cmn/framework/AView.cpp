@@ -894,6 +894,30 @@ void AView::RightUpDispatch(GenPoint point, bool converted)
     rightButtonDown = false;
 }
 
+template <class Dispatch>
+void AView::DispatchAt(int x, int y, Dispatch dispatch)
+{
+    pointer = {x, y};
+    if (!InDeviceRect(x, y))
+        return;
+    ShowSoftwareCursor(false);
+    GenPoint world(x, y);
+    const bool converted = mapping->DeviceToWorld(&world);
+    dispatch(world, converted);
+    ShowSoftwareCursor(true);
+}
+
+void AView::DoubleClickAt(int x, int y, void (ViewTool::*handler)(const GenPoint&, bool))
+{
+    DispatchAt(x, y, [this, handler](GenPoint world, bool converted) {
+        ViewTool* tool = viewDesign ? viewDesign->GetViewTool() : nullptr;
+        const bool inside = InsideWorkspace(world, converted);
+        SnapFor(tool, &world);
+        if (tool)
+            (tool->*handler)(world, inside);
+    });
+}
+
 void AView::OnLButtonDown(int x, int y)
 {
     pointer = {x, y};
@@ -934,58 +958,22 @@ void AView::OnLButtonUp(int x, int y)
 
 void AView::OnLButtonDblClk(int x, int y)
 {
-    pointer = {x, y};
-    if (!InDeviceRect(x, y))
-        return;
-    ShowSoftwareCursor(false);
-    GenPoint world(x, y);
-    const bool converted = mapping->DeviceToWorld(&world);
-    ViewTool* tool = viewDesign ? viewDesign->GetViewTool() : nullptr;
-    const bool inside = InsideWorkspace(world, converted);
-    SnapFor(tool, &world);
-    if (tool)
-        tool->OnLButtonDblClk(world, inside);
-    ShowSoftwareCursor(true);
+    DoubleClickAt(x, y, &ViewTool::OnLButtonDblClk);
 }
 
 void AView::OnRButtonDblClk(int x, int y)
 {
-    pointer = {x, y};
-    if (!InDeviceRect(x, y))
-        return;
-    ShowSoftwareCursor(false);
-    GenPoint world(x, y);
-    const bool converted = mapping->DeviceToWorld(&world);
-    ViewTool* tool = viewDesign ? viewDesign->GetViewTool() : nullptr;
-    const bool inside = InsideWorkspace(world, converted);
-    SnapFor(tool, &world);
-    if (tool)
-        tool->OnRButtonDblClk(world, inside);
-    ShowSoftwareCursor(true);
+    DoubleClickAt(x, y, &ViewTool::OnRButtonDblClk);
 }
 
 void AView::OnRButtonDown(int x, int y)
 {
-    pointer = {x, y};
-    if (!InDeviceRect(x, y))
-        return;
-    ShowSoftwareCursor(false);
-    GenPoint world(x, y);
-    const bool converted = mapping->DeviceToWorld(&world);
-    RightDownDispatch(world, converted);
-    ShowSoftwareCursor(true);
+    DispatchAt(x, y, [this](GenPoint world, bool converted) { RightDownDispatch(world, converted); });
 }
 
 void AView::OnRButtonUp(int x, int y)
 {
-    pointer = {x, y};
-    if (!InDeviceRect(x, y))
-        return;
-    ShowSoftwareCursor(false);
-    GenPoint world(x, y);
-    const bool converted = mapping->DeviceToWorld(&world);
-    RightUpDispatch(world, converted);
-    ShowSoftwareCursor(true);
+    DispatchAt(x, y, [this](GenPoint world, bool converted) { RightUpDispatch(world, converted); });
 }
 
 bool AView::OnKeyDown(int virtualKey, int repeatCount, int flags)
