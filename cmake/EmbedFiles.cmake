@@ -1,5 +1,8 @@
-# Writes OUTPUT, a C++ source that embeds the resource files INPUTS (separated by "|",
-# named relative to ROOT) as byte arrays for cmn/framework/ResourceLibrary.cpp.
+# Writes OUTPUT, a C++ source that embeds the files INPUTS (separated by "|", named
+# relative to ROOT) as byte arrays: the table TABLE of SOURCE_TYPE entries (name, bytes,
+# size; a null entry ends it) and its length COUNT (the entries before the null one), in
+# NAMESPACE, as HEADER
+# declares them.
 string(REPLACE "|" ";" inputs "${INPUTS}")
 set(arrays "")
 set(entries "")
@@ -17,11 +20,11 @@ foreach(input IN LISTS inputs)
 endforeach()
 string(APPEND entries "    {nullptr, nullptr, 0},\n")
 file(WRITE "${OUTPUT}.tmp"
-  "// Generated from the resource files; do not edit.\n"
-  "#include \"cmn/framework/ResourceLibrary.h\"\n\n"
-  "namespace resources {\nnamespace {\n${arrays}}  // namespace\n\n"
-  "extern const ResourceSource kResourceSources[] = {\n${entries}};\n"
-  "extern const std::size_t kResourceSourceCount = ${index};\n\n"
-  "}  // namespace resources\n")
+  "// Generated from the files it embeds; do not edit.\n"
+  "#include \"${HEADER}\"\n\n"
+  "namespace ${NAMESPACE} {\nnamespace {\n${arrays}}  // namespace\n\n"
+  "extern const ${SOURCE_TYPE} ${TABLE}[] = {\n${entries}};\n"
+  "extern const std::size_t ${COUNT} = ${index};\n\n"
+  "}  // namespace ${NAMESPACE}\n")
 file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUTPUT}.tmp")
