@@ -2,6 +2,8 @@
 
 #include "olk/gui/AnalysisDialog.h"
 #include "olk/gui/PreferencesDialog.h"
+#include "cmn/framework/WinMessages.h"
+#include "platform/QtWindow.h"
 
 #include <QAction>
 #include <QApplication>
@@ -86,10 +88,8 @@ void MainDialog::UpdateForm()
 
 void MainDialog::OpenAnalysis(AnalysisKind kind)
 {
-    AnalysisDialog dialog(kind, m_settings, m_client, m_ui, this);
-    dialog.SetModalRunner(m_runModal);
-    dialog.OnInitDialog();
-    if (!m_runModal(dialog))
+    AnalysisDialog dialog(kind, m_settings, m_client, m_ui, platform::HandleOf(this));
+    if (dialog.RunModal() != win::IDOK)
         return;
     TakeBackAnalysis(kind, m_settings, dialog.Settings());
     UpdateForm();
@@ -97,15 +97,15 @@ void MainDialog::OpenAnalysis(AnalysisKind kind)
 
 void MainDialog::OnEditPreferences()
 {
-    PreferencesDialog dialog(m_settings, this);
-    if (m_runModal(dialog))
+    PreferencesDialog dialog(m_settings, platform::HandleOf(this));
+    if (dialog.RunModal() == win::IDOK)
         TakeBackPreferences(m_settings, dialog.Settings());
 }
 
 void MainDialog::OnAbout()
 {
     AboutDialog dialog(this);
-    m_runModal(dialog);
+    dialog.exec();
 }
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)

@@ -3,6 +3,7 @@
 #include "olk/OlkSettings.h"
 #include "olk/gui/OlkControls.h"
 
+#include <QDialog>
 #include <QMainWindow>
 
 class QLabel;
@@ -14,7 +15,8 @@ class ExchangeClient;
 class OlkUi;
 
 // OLK's main window ("ZUB") with its form (template 109): the design name and the four
-// analysis buttons. The form owns every setting and hands a copy to each dialog.
+// analysis buttons. The form owns every setting and hands a copy to each dialog, which
+// runs modally on the framework's dialog layer (a modal driver acts as its user in tests).
 class MainDialog : public QMainWindow {
 public:
     static constexpr int kPreferencesCommand = 32771;
@@ -24,9 +26,6 @@ public:
 
     const OlkSettings& Settings() const { return m_settings; }
     OlkSettings& Settings() { return m_settings; }
-
-    // How the dialogs run (tests act as the user).
-    void SetModalRunner(ModalRunner runner) { m_runModal = std::move(runner); }
 
     // The form's first display: reads the design name; the stack-up is not yet valid.
     void OnInitialUpdate();
@@ -44,7 +43,6 @@ private:
     ExchangeClient& m_client;
     OlkUi& m_ui;
     OlkSettings m_settings;
-    ModalRunner m_runModal = RunModal;
     bool m_frameSized = false;
     QLabel* m_designName;
 };

@@ -18,7 +18,7 @@ void QtOlkUi::ShowMessage(const std::string& text)
 {
     platform::MessageBoxRequest request;
     request.text = text;
-    request.caption = "OLK";
+    request.caption = OlkString(kIdsOlkCaption);
     platform::ShowMessageBox(request);
 }
 
@@ -28,7 +28,7 @@ bool QtOlkUi::AskYesNo(const std::string& text)
     request.icon = platform::MessageBoxIcon::Warning;
     request.buttons = platform::MessageBoxButtons::YesNo;
     request.text = text;
-    request.caption = "OLK";
+    request.caption = OlkString(kIdsOlkCaption);
     return platform::ShowMessageBox(request) == platform::MessageBoxChoice::Yes;
 }
 
@@ -36,7 +36,7 @@ void QtOlkUi::ShowStackupError()
 {
     platform::MessageBoxRequest request;
     request.text = kStackupErrorText;
-    request.caption = "Error";
+    request.caption = OlkString(kIdsErrorCaption);
     platform::ShowMessageBox(request);
 }
 
