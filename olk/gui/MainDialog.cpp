@@ -7,7 +7,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -104,19 +103,8 @@ void MainDialog::OnEditPreferences()
 
 void MainDialog::OnAbout()
 {
-    AboutDialog dialog(this);
-    dialog.exec();
-}
-
-AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
-{
-    setWindowTitle(QStringLiteral("About ZUB OLK"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("ZUB Signal Integrity Analysis"), this));
-    layout->addWidget(new QLabel(QStringLiteral("Version 1.0"), this));
-    auto* ok = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    connect(ok, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    layout->addWidget(ok);
+    AboutDialog dialog(platform::HandleOf(this));
+    dialog.RunModal();
 }
 
 }  // namespace olk

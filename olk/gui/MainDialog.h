@@ -1,9 +1,9 @@
 #pragma once
 
+#include "cmn/framework/ADialog.h"
 #include "olk/OlkSettings.h"
 #include "olk/gui/OlkControls.h"
 
-#include <QDialog>
 #include <QMainWindow>
 
 class QLabel;
@@ -47,10 +47,15 @@ private:
     QLabel* m_designName;
 };
 
-// The About box (template 116).
-class AboutDialog : public QDialog {
+// The About box (`CAboutDlg`, template 116): its texts and OK button are all in the template.
+class AboutDialog : public ADialog {
 public:
-    explicit AboutDialog(QWidget* parent = nullptr);
+    static constexpr unsigned kTemplateId = 116;
+
+    explicit AboutDialog(platform::WindowHandle parent = nullptr) : ADialog(kTemplateId, parent) {}
+
+    bool OnInit() override { return true; }
+    bool OnControl(int, int, LPARAM) override { return false; }
 };
 
 }  // namespace olk

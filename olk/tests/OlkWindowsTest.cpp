@@ -217,6 +217,19 @@ TEST(OlkWindowsTest, NoHostDisablesTheAnalyses)
     for (int id : {171, 172, 173, 174})
         EXPECT_FALSE(Control<QPushButton>(&window, id)->isEnabled()) << id;
     EXPECT_EQ(ui.messages, std::vector<std::string> {"ERROR: Connection Error"});
+
+    // The About box stays available and ends with its OK button.
+    framework::ScriptedModalDriver driver;
+    driver.Then([](DialogInput& in) {
+        char title[64] = {};
+        EXPECT_TRUE(in.Dialog().GetTitle(title, sizeof title));
+        EXPECT_STREQ(title, "About ZUB OLK");
+        in.Click(1);
+    });
+    window.OnAbout();
+    ASSERT_EQ(driver.Runs().size(), 1u);
+    EXPECT_EQ(driver.Runs()[0].templateId, 116u);
+    EXPECT_FALSE(driver.Runs()[0].leftOpen);
 }
 
 TEST(OlkWindowsTest, PreferencesSwitchEveryDialogsUnits)
