@@ -323,24 +323,56 @@ TEST(OlkWindowsTest, MessageBoxesOfTheScreen)
 {
     EnsureApplication();
     testsupport::ScriptedMessageBox boxes;
-    boxes.Answer(platform::MessageBoxChoice::Ok)
-        .Answer(platform::MessageBoxChoice::No)
-        .Answer(platform::MessageBoxChoice::Ok);
+    boxes.Answer(platform::MessageBoxChoice::Ok).Answer(platform::MessageBoxChoice::No);
     QtOlkUi ui;
     ui.ShowMessage("ERROR: Server Busy");
     EXPECT_FALSE(ui.AskYesNo("C:\\R.TXT\nThis file already exists.\n\nReplace existing file?"));
-    ui.ShowStackupError();
-    ASSERT_EQ(boxes.Boxes().size(), 3u);
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[0].request.caption, "OLK");
     EXPECT_EQ(boxes.Boxes()[1].request.buttons, platform::MessageBoxButtons::YesNo);
     EXPECT_EQ(boxes.Boxes()[1].request.icon, platform::MessageBoxIcon::Warning);
-    EXPECT_EQ(boxes.Boxes()[2].request.caption, "Error");
-    EXPECT_EQ(boxes.Boxes()[2].request.text,
-              "Invalid layer data.  Press the \"Layer Stackup...\"\nbutton and save the layer information before\n"
-              "continuing with this operation.");
 
+    // The stack-up error box: its own template with the three lines and OK.
+    framework::ScriptedModalDriver driver;
+    driver.Then([](DialogInput& in) {
+        char title[16] = {};
+        in.Dialog().GetTitle(title, sizeof title);
+        EXPECT_STREQ(title, "Error");
+        EXPECT_EQ(ItemText(in, StackupErrorDialog::kText),
+                  "Invalid layer data.  Press the \"Layer Stackup...\"\nbutton and save the layer information before\n"
+                  "continuing with this operation.");
+        in.Click(1);
+    });
+    ui.ShowStackupError();
+    ASSERT_EQ(driver.Runs().size(), 1u);
+    EXPECT_EQ(driver.Runs()[0].templateId, 118u);
+}
+
+TEST(OlkWindowsTest, ProgressBoxShowsStepsAndEscapeOnlyClosesIt)
+{
+    EnsureApplication();
+    QtOlkUi ui;
     ui.ProgressShow("Check Connection Length");
+    ProgressDialog* progress = ui.Progress();
+    ASSERT_NE(progress, nullptr);
+    char title[64] = {};
+    progress->GetTitle(title, sizeof title);
+    EXPECT_STREQ(title, "Check Connection Length");
     ui.ProgressText("Reading nets...");
+    EXPECT_EQ(progress->GetItemTextString(ProgressDialog::kStepText), "Reading nets...");
+
+    // Escape closes the box; the work goes on and its later steps are shown nowhere.
+    DialogInput in(*progress);
+    in.PressEscape();
+    EXPECT_EQ(ui.Progress(), nullptr);
+    ui.ProgressText("Writing report...");
     ui.ProgressHide();
+
+    // A new box after a closed one.
+    ui.ProgressShow("Nets");
+    ASSERT_NE(ui.Progress(), nullptr);
+    ui.ProgressHide();
+    EXPECT_EQ(ui.Progress(), nullptr);
 }
 
 }  // namespace
