@@ -23,10 +23,4 @@ public:
     virtual void ShowReport(const std::string& reportPath) = 0;
 };
 
-// The three lines of the stack-up error box.
-inline constexpr const char* kStackupErrorText =
-    "Invalid layer data.  Press the \"Layer Stackup...\"\n"
-    "button and save the layer information before\n"
-    "continuing with this operation.";
-
 }  // namespace olk

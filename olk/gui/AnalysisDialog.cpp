@@ -1,295 +1,233 @@
 #include "olk/gui/AnalysisDialog.h"
 
+#include "cmn/framework/WinMessages.h"
 #include "olk/gui/LayerStackupDialog.h"
+#include "olk/gui/OlkControls.h"
+#include "platform/CodePage.h"
 #include "platform/FileSystem.h"
+#include "platform/QtWindow.h"
 #include "platform/SplitPath.h"
 
-#include <QButtonGroup>
-#include <QCheckBox>
 #include <QFileDialog>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QVBoxLayout>
+#include <QSignalBlocker>
 
 namespace olk {
 
 using Parameter = AnalysisDialogModel::Parameter;
 
+namespace {
+
+struct ParameterEdit {
+    int id;
+    Parameter parameter;
+};
+
+struct ParameterCheck {
+    int id;
+    int OlkSettings::*member;
+};
+
+}  // namespace
+
 struct AnalysisDialog::Ids {
-    int templateId;
-    const char* caption;
+    unsigned templateId;
     int list, count, setAll, clearAll, refresh, byAttribute;
     int nameLabel, nameEdit, valueLabel, valueEdit;
-    const char* nameText;
-    const char* valueText;
     int screen, file, mils, mm, browse, fileLabel, run;
-    const char* runText;
     int stackup;  // 0: none
+    std::vector<ParameterEdit> edits;
+    ParameterCheck check;  // id 0: none
 };
 
 const AnalysisDialog::Ids& AnalysisDialog::IdsOf(AnalysisKind kind)
 {
     static const Ids kIds[] = {
-        {113, "Connection Lengths", 211, 225, 212, 213, 241, 101, 246, 214, 247, 215, "Name:", "Value:", 220, 221, 222,
-         223, 224, 226, 216, "Check Connection &Length", 0},
-        {110, "Impedance", 180, 190, 181, 182, 242, 101, 248, 184, 249, 185, "Name", "Value", 186, 187, 207, 194, 188,
-         189, 177, "Verify &Impedance", 183},
-        {114, "Matched Lengths", 227, 244, 229, 228, 240, 101, 250, 230, 251, 231, "Name:", "Value:", 232, 233, 234, 235,
-         236, 245, 239, "&Matched Net Lengths", 0},
-        {112, "Parallelism", 200, 208, 205, 204, 243, 201, 252, 203, 253, 202, "Name:", "Value:", 209, 195, 197, 198, 196,
-         210, 206, "Find &Parallelism", 254},
+        {113, 211, 225, 212, 213, 241, 101, 246, 214, 247, 215, 220, 221, 222, 223, 224, 226, 216, 0,
+         {{217, Parameter::MinimumNetLength}, {218, Parameter::MaximumNetLength}},
+         {219, &OlkSettings::connectionViolationsOnly}},
+        {110, 180, 190, 181, 182, 242, 101, 248, 184, 249, 185, 186, 187, 207, 194, 188, 189, 177, 183,
+         {{178, Parameter::DielectricConstant}, {179, Parameter::CopperHeight}},
+         {0, nullptr}},
+        {114, 227, 244, 229, 228, 240, 101, 250, 230, 251, 231, 232, 233, 234, 235, 236, 245, 239, 0,
+         {{237, Parameter::MatchedTolerance}},
+         {238, &OlkSettings::matchedViolationsOnly}},
+        {112, 200, 208, 205, 204, 243, 201, 252, 203, 253, 202, 209, 195, 197, 198, 196, 210, 206, 254,
+         {{191, Parameter::SearchDistance}, {192, Parameter::MinimumViolation}},
+         {101, &OlkSettings::adjacentLayers}},
     };
     return kIds[static_cast<int>(kind)];
 }
 
+unsigned AnalysisDialog::TemplateOf(AnalysisKind kind) { return IdsOf(kind).templateId; }
+
 AnalysisDialog::AnalysisDialog(AnalysisKind kind, const OlkSettings& settings, ExchangeClient& client, OlkUi& ui,
-                               QWidget* parent)
-    : QDialog(parent), m_model(kind, settings, client, ui), m_client(client), m_ui(ui), m_ids(IdsOf(kind))
+                               platform::WindowHandle parent)
+    : ADialog(IdsOf(kind).templateId, parent),
+      m_model(kind, settings, client, ui),
+      m_client(client),
+      m_ui(ui),
+      m_ids(IdsOf(kind))
 {
     m_saveAs = [this](const std::string& folder, const std::string& fileName) {
-        QString start = ToQt(platform::ToPosixPath(folder));
+        QString start = platform::ToQString(platform::ToPosixPath(folder));
         if (!fileName.empty())
-            start += QStringLiteral("/") + ToQt(fileName);
-        QFileDialog dialog(this, QString(), start, QStringLiteral("Text Files (*.txt);;All Files (*)"));
+            start += QStringLiteral("/") + platform::ToQString(fileName);
+        QFileDialog dialog(GetWindow(), QString(), start, platform::ToQString(OlkString(kIdsReportFileFilter)));
         dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setDefaultSuffix(QStringLiteral("TXT"));
+        dialog.setDefaultSuffix(platform::ToQString(OlkString(kIdsReportFileExtension)));
         dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return std::string();
-        return platform::ToWindowsPath(FromQt(dialog.selectedFiles().front()));
+        return platform::ToWindowsPath(platform::FromQString(dialog.selectedFiles().front()));
     };
-    Build();
 }
 
-QLineEdit* AnalysisDialog::AddParameterEdit(QGridLayout* grid, int row, int id, const char* label, Parameter parameter)
+bool AnalysisDialog::OnInit()
 {
-    grid->addWidget(new QLabel(QString::fromLatin1(label), this), row, 0);
-    auto* edit = new QLineEdit(this);
-    SetControlId(edit, id);
-    edit->setMaxLength(12);
-    grid->addWidget(edit, row, 1);
-    connect(edit, &QLineEdit::editingFinished, this,
-            [this, edit, parameter] { edit->setText(ToQt(m_model.CommitParameter(parameter, FromQt(edit->text())))); });
-    m_edits.emplace_back(edit, parameter);
-    return edit;
-}
-
-void AnalysisDialog::Build()
-{
-    setWindowTitle(QString::fromLatin1(m_ids.caption));
     const OlkSettings& s = m_model.Settings();
-    auto button = [this](int id, const char* text) {
-        auto* b = new QPushButton(QString::fromLatin1(text), this);
-        SetControlId(b, id);
-        b->setAutoDefault(false);
-        return b;
-    };
-
-    // Net selection.
-    auto* selection = new QGroupBox(QStringLiteral("Net Selection"), this);
-    auto* selectionLayout = new QGridLayout(selection);
-    m_list = new QListWidget(selection);
-    SetControlId(m_list, m_ids.list);
-    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_count = new QLabel(selection);
-    SetControlId(m_count, m_ids.count);
-    auto* setAll = button(m_ids.setAll, "Set &All Nets");
-    auto* clearAll = button(m_ids.clearAll, "&Clear All Nets");
-    auto* refresh = button(m_ids.refresh, "Refresh &Nets");
-    m_byAttribute = new QCheckBox(QStringLiteral("Select Nets By Attribute"), selection);
-    SetControlId(m_byAttribute, m_ids.byAttribute);
-    auto* nameLabel = new QLabel(QString::fromLatin1(m_ids.nameText), selection);
-    SetControlId(nameLabel, m_ids.nameLabel);
-    m_name = new QLineEdit(ToQt(s.attributeName), selection);
-    SetControlId(m_name, m_ids.nameEdit);
-    auto* valueLabel = new QLabel(QString::fromLatin1(m_ids.valueText), selection);
-    SetControlId(valueLabel, m_ids.valueLabel);
-    m_value = new QLineEdit(ToQt(s.attributeValue), selection);
-    SetControlId(m_value, m_ids.valueEdit);
-    selectionLayout->addWidget(m_list, 0, 0, 4, 1);
-    selectionLayout->addWidget(setAll, 0, 1);
-    selectionLayout->addWidget(clearAll, 1, 1);
-    selectionLayout->addWidget(refresh, 2, 1);
-    selectionLayout->addWidget(m_count, 4, 0);
-    selectionLayout->addWidget(m_byAttribute, 5, 0);
-    selectionLayout->addWidget(nameLabel, 6, 0);
-    selectionLayout->addWidget(m_name, 6, 1);
-    selectionLayout->addWidget(valueLabel, 7, 0);
-    selectionLayout->addWidget(m_value, 7, 1);
-
-    // Parameters.
-    auto* parameters = new QGroupBox(QStringLiteral("Parameters"), this);
-    auto* grid = new QGridLayout(parameters);
-    auto addCheck = [&](int id, const char* text, int row, int OlkSettings::*member) {
-        auto* check = new QCheckBox(QString::fromLatin1(text), parameters);
-        SetControlId(check, id);
-        check->setChecked(m_model.Settings().*member != 0);
-        connect(check, &QCheckBox::toggled, this,
-                [this, member](bool on) { m_model.Settings().*member = on ? 1 : 0; });
-        grid->addWidget(check, row, 0, 1, 2);
-    };
-    switch (m_model.Kind()) {
-    case AnalysisKind::ConnectionLengths:
-        AddParameterEdit(grid, 0, 217, "Minimum Net Length:", Parameter::MinimumNetLength);
-        AddParameterEdit(grid, 1, 218, "Maximum Net Length:", Parameter::MaximumNetLength);
-        addCheck(219, "List Violations Only", 2, &OlkSettings::connectionViolationsOnly);
-        break;
-    case AnalysisKind::Impedance:
-        AddParameterEdit(grid, 0, 178, "Dielectric Constant:", Parameter::DielectricConstant);
-        AddParameterEdit(grid, 1, 179, "Copper Height:", Parameter::CopperHeight);
-        break;
-    case AnalysisKind::MatchedLengths:
-        AddParameterEdit(grid, 0, 237, "Matched Lengths Tolerance (%):", Parameter::MatchedTolerance);
-        addCheck(238, "List Violations Only", 1, &OlkSettings::matchedViolationsOnly);
-        break;
-    case AnalysisKind::Parallelism:
-        AddParameterEdit(grid, 0, 191, "Parallelism Search Distance:", Parameter::SearchDistance);
-        AddParameterEdit(grid, 1, 192, "Minimum Parallelism Violation:", Parameter::MinimumViolation);
-        addCheck(101, "Check Adjacent Layers", 2, &OlkSettings::adjacentLayers);
-        break;
+    // The net list is sorted by the model and selects as the system's extended list does.
+    if (auto* list = qobject_cast<QListWidget*>(GetControl(m_ids.list)))
+        list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    for (const ParameterEdit& e : m_ids.edits) {
+        EditLimitText(e.id, 12);
+        // Leaving a parameter edit reformats its value in the units in force.
+        if (auto* edit = qobject_cast<QLineEdit*>(GetControl(e.id))) {
+            const int id = e.id;
+            const Parameter parameter = e.parameter;
+            QObject::connect(edit, &QLineEdit::editingFinished, edit, [this, id, parameter] {
+                SetItemText(id, m_model.CommitParameter(parameter, GetItemTextString(id)).c_str());
+            });
+        }
     }
-    if (m_ids.stackup != 0) {
-        auto* stackup = button(m_ids.stackup, "&Layer Stackup...");
-        grid->addWidget(stackup, 3, 0, 1, 2);
-        connect(stackup, &QPushButton::clicked, this, [this] { OnLayerStackup(); });
+    if (m_ids.check.id != 0)
+        CheckButton(m_ids.check.id, s.*(m_ids.check.member) != 0);
+    SetItemText(m_ids.nameEdit, s.attributeName.c_str());
+    SetItemText(m_ids.valueEdit, s.attributeValue.c_str());
+    SetItemText(m_ids.fileLabel, s.reportTitle.c_str());
+    CheckButton(m_ids.byAttribute, s.selectByAttribute != 0);
+    ShowChoices();
+    ShowParameters();
+
+    m_model.Initialise();
+    FillNetList();
+    UpdateSelectionMode();
+    return true;
+}
+
+bool AnalysisDialog::OnControl(int controlId, int code, LPARAM)
+{
+    if (controlId == m_ids.list && code == win::LBN_SELCHANGE) {
+        OnSelectionChanged();
+        return true;
     }
-
-    // Destination, report file and units.
-    auto* options = new QGroupBox(QStringLiteral("Options"), this);
-    auto* optionsLayout = new QVBoxLayout(options);
-    // A group of two choices side by side, the first or the second checked.
-    auto choicePair = [&](const char* title, QRadioButton** first, const char* firstText, int firstId,
-                          QRadioButton** second, const char* secondText, int secondId, bool firstChecked) {
-        auto* group = new QGroupBox(QString::fromLatin1(title), options);
-        auto* layout = new QHBoxLayout(group);
-        *first = new QRadioButton(QString::fromLatin1(firstText), group);
-        SetControlId(*first, firstId);
-        *second = new QRadioButton(QString::fromLatin1(secondText), group);
-        SetControlId(*second, secondId);
-        layout->addWidget(*first);
-        layout->addWidget(*second);
-        (firstChecked ? *first : *second)->setChecked(true);
-        return group;
-    };
-    auto* destination = choicePair("Destination", &m_screen, "Screen", m_ids.screen, &m_file, "File", m_ids.file,
-                                   s.destination == 0);
-    auto* browse = button(m_ids.browse, "&File...");
-    m_fileLabel = new QLabel(ToQt(s.reportTitle), options);
-    SetControlId(m_fileLabel, m_ids.fileLabel);
-    auto* units = choicePair("Units", &m_mils, "mils", m_ids.mils, &m_mm, "mm", m_ids.mm, s.unitsMils);
-    optionsLayout->addWidget(destination);
-    optionsLayout->addWidget(browse);
-    optionsLayout->addWidget(m_fileLabel);
-    optionsLayout->addWidget(units);
-
-    m_run = button(m_ids.run, m_ids.runText);
-    auto* ok = new QPushButton(QStringLiteral("&Return To Main Menu"), this);
-    SetControlId(ok, 1);
-    ok->setDefault(true);
-
-    auto* right = new QVBoxLayout;
-    right->addWidget(parameters);
-    right->addWidget(options);
-    right->addWidget(m_run);
-    right->addWidget(ok);
-    auto* layout = new QHBoxLayout(this);
-    layout->addWidget(selection);
-    layout->addLayout(right);
-
-    connect(setAll, &QPushButton::clicked, this, [this] {
-        m_model.SetAllNets();
+    if ((controlId == m_ids.nameEdit || controlId == m_ids.valueEdit) && code == win::EN_CHANGE) {
+        ReadAttributeEdits();
+        UpdateRunButton();
+        return true;
+    }
+    if (code != win::BN_CLICKED)
+        return false;
+    OlkSettings& s = m_model.Settings();
+    if (controlId == win::IDOK) {
+        ReadAttributeEdits();
+        m_model.Accept();
+        return false;  // the framework ends the dialog with OK
+    }
+    if (controlId == m_ids.setAll || controlId == m_ids.clearAll || controlId == m_ids.refresh) {
+        if (controlId == m_ids.setAll)
+            m_model.SetAllNets();
+        else if (controlId == m_ids.clearAll)
+            m_model.ClearAllNets();
+        else
+            m_model.RefreshNets();
         FillNetList();
-    });
-    connect(clearAll, &QPushButton::clicked, this, [this] {
-        m_model.ClearAllNets();
-        FillNetList();
-    });
-    connect(refresh, &QPushButton::clicked, this, [this] {
-        m_model.RefreshNets();
-        FillNetList();
-    });
-    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] { OnSelectionChanged(); });
-    connect(m_byAttribute, &QCheckBox::toggled, this, [this](bool on) {
-        m_model.SetSelectByAttribute(on);
+    } else if (controlId == m_ids.byAttribute) {
+        m_model.SetSelectByAttribute(IsButtonChecked(m_ids.byAttribute) != 0);
         UpdateRunButton();
         UpdateSelectionMode();
-    });
-    auto attributesChanged = [this] {
-        m_model.SetAttributeEdits(FromQt(m_name->text()), FromQt(m_value->text()));
-        UpdateRunButton();
-    };
-    connect(m_name, &QLineEdit::textChanged, this, attributesChanged);
-    connect(m_value, &QLineEdit::textChanged, this, attributesChanged);
-    connect(m_mils, &QRadioButton::clicked, this, [this] { OnUnits(true); });
-    connect(m_mm, &QRadioButton::clicked, this, [this] { OnUnits(false); });
-    connect(m_screen, &QRadioButton::toggled, this, [this](bool on) { m_model.Settings().destination = on ? 0 : 1; });
-    connect(browse, &QPushButton::clicked, this, [this] { OnBrowseReportFile(); });
-    connect(m_run, &QPushButton::clicked, this, [this] { OnRun(); });
-    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
+    } else if (controlId == m_ids.mils || controlId == m_ids.mm) {
+        OnUnits(controlId == m_ids.mils);
+    } else if (controlId == m_ids.screen || controlId == m_ids.file) {
+        s.destination = controlId == m_ids.screen ? 0 : 1;
+        ShowChoices();
+    } else if (controlId == m_ids.browse) {
+        OnBrowseReportFile();
+    } else if (controlId == m_ids.run) {
+        OnRun();
+    } else if (m_ids.stackup != 0 && controlId == m_ids.stackup) {
+        OnLayerStackup();
+    } else if (m_ids.check.id != 0 && controlId == m_ids.check.id) {
+        s.*(m_ids.check.member) = IsButtonChecked(controlId) != 0 ? 1 : 0;
+    } else {
+        return false;
+    }
+    return true;
+}
 
-    m_byAttribute->setChecked(s.selectByAttribute != 0);
-    ShowParameters();
+void AnalysisDialog::ShowChoices()
+{
+    const OlkSettings& s = m_model.Settings();
+    CheckButton(m_ids.screen, s.destination == 0);
+    CheckButton(m_ids.file, s.destination != 0);
+    CheckButton(m_ids.mils, s.unitsMils);
+    CheckButton(m_ids.mm, !s.unitsMils);
 }
 
 void AnalysisDialog::ShowParameters()
 {
-    for (auto& [edit, parameter] : m_edits)
-        edit->setText(ToQt(m_model.ParameterText(parameter)));
+    for (const ParameterEdit& e : m_ids.edits)
+        SetItemText(e.id, m_model.ParameterText(e.parameter).c_str());
 }
 
-void AnalysisDialog::OnInitDialog()
+void AnalysisDialog::ReadAttributeEdits()
 {
-    m_model.Initialise();
-    FillNetList();
-    UpdateSelectionMode();
+    m_model.SetAttributeEdits(GetItemTextString(m_ids.nameEdit), GetItemTextString(m_ids.valueEdit));
 }
 
 void AnalysisDialog::FillNetList()
 {
-    m_filling = true;
-    m_list->clear();
-    const auto& entries = m_model.Entries();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        auto* item = new QListWidgetItem(ToQt(entries[i]), m_list);
-        item->setSelected(m_model.Selected()[i]);
+    if (auto* list = qobject_cast<QListWidget*>(GetControl(m_ids.list))) {
+        // The program's own changes send no selection notifications.
+        const QSignalBlocker quiet(list);
+        list->clear();
+        const auto& entries = m_model.Entries();
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            auto* item = new QListWidgetItem(platform::ToQString(entries[i]), list);
+            item->setSelected(m_model.Selected()[i]);
+        }
     }
-    m_filling = false;
     UpdateSelectedCount();
     UpdateRunButton();
 }
 
 void AnalysisDialog::OnSelectionChanged()
 {
-    if (m_filling)
-        return;
-    for (int i = 0; i < m_list->count(); ++i)
-        m_model.Select(i, m_list->item(i)->isSelected());
+    const int count = ListGetCount(m_ids.list);
+    for (int i = 0; i < count; ++i)
+        m_model.Select(i, ListGetSel(m_ids.list, i));
     UpdateSelectedCount();
     UpdateRunButton();
 }
 
-void AnalysisDialog::UpdateSelectedCount() { m_count->setText(ToQt(m_model.CountLabel())); }
+void AnalysisDialog::UpdateSelectedCount() { SetItemText(m_ids.count, m_model.CountLabel().c_str()); }
 
-void AnalysisDialog::UpdateRunButton() { m_run->setEnabled(m_model.RunEnabled()); }
+void AnalysisDialog::UpdateRunButton() { EnableItem(m_ids.run, m_model.RunEnabled()); }
 
 void AnalysisDialog::UpdateSelectionMode()
 {
-    const bool byAttribute = m_byAttribute->isChecked();
+    const bool byAttribute = IsButtonChecked(m_ids.byAttribute) != 0;
     for (int id : {m_ids.nameLabel, m_ids.nameEdit, m_ids.valueLabel, m_ids.valueEdit})
-        Control<QWidget>(this, id)->setEnabled(byAttribute);
+        EnableItem(id, byAttribute);
     for (int id : {m_ids.list, m_ids.count, m_ids.setAll, m_ids.clearAll})
-        Control<QWidget>(this, id)->setEnabled(!byAttribute);
+        EnableItem(id, !byAttribute);
 }
 
 void AnalysisDialog::OnUnits(bool mils)
 {
     m_model.SwitchUnits(mils);
+    ShowChoices();
     ShowParameters();
 }
 
@@ -300,15 +238,15 @@ void AnalysisDialog::OnBrowseReportFile()
         const std::size_t start = platform::FinalComponentStart(chosen);
         m_model.ChooseReportFile(chosen.substr(start), chosen);
     }
-    m_fileLabel->setText(ToQt(m_model.Settings().reportTitle));
+    SetItemText(m_ids.fileLabel, m_model.Settings().reportTitle.c_str());
 }
 
 void AnalysisDialog::OnLayerStackup()
 {
     OlkSettings& s = m_model.Settings();
-    LayerStackupDialog dialog(s.stackupLines, s.unitsMils, s.refreshStackup, s.stackupValid, m_client, m_ui, this);
-    dialog.OnInitDialog();
-    if (!m_runModal(dialog))
+    LayerStackupDialog dialog(s.stackupLines, s.unitsMils, s.refreshStackup, s.stackupValid, m_client, m_ui,
+                              GetHandle());
+    if (dialog.RunModal() != win::IDOK)
         return;
     s.stackupLines = dialog.Model().Lines();
     s.refreshStackup = dialog.Model().RefreshStackup();
@@ -317,16 +255,10 @@ void AnalysisDialog::OnLayerStackup()
 
 void AnalysisDialog::OnRun()
 {
-    m_model.SetAttributeEdits(FromQt(m_name->text()), FromQt(m_value->text()));
+    ReadAttributeEdits();
     m_model.Run();
-    activateWindow();
-}
-
-void AnalysisDialog::OnOK()
-{
-    m_model.SetAttributeEdits(FromQt(m_name->text()), FromQt(m_value->text()));
-    m_model.Accept();
-    accept();
+    if (QWidget* window = GetWindow())
+        window->activateWindow();
 }
 
 }  // namespace olk

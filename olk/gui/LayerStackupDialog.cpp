@@ -1,91 +1,86 @@
 #include "olk/gui/LayerStackupDialog.h"
 
-#include "olk/gui/OlkControls.h"
+#include "cmn/framework/WinMessages.h"
 
-#include <QCheckBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace olk {
 
+namespace {
+
+constexpr int kList = 146;
+constexpr int kDistance = 148;
+constexpr int kModify = 149;
+constexpr int kPlane = 153;
+constexpr int kShiftUp = 154;
+constexpr int kShiftDown = 155;
+constexpr int kName = 167;
+constexpr int kRefreshLayers = 255;
+
+}  // namespace
+
 LayerStackupDialog::LayerStackupDialog(std::vector<std::string> lines, bool unitsMils, int refreshStackup,
-                                       int stackupValid, ExchangeClient& client, OlkUi& ui, QWidget* parent)
-    : QDialog(parent), m_model(std::move(lines), unitsMils, refreshStackup, stackupValid, client, ui)
+                                       int stackupValid, ExchangeClient& client, OlkUi& ui,
+                                       platform::WindowHandle parent)
+    : ADialog(kTemplateId, parent), m_model(std::move(lines), unitsMils, refreshStackup, stackupValid, client, ui)
 {
-    setWindowTitle(QStringLiteral("Layer Stackup"));
-    auto button = [this](int id, const char* text) {
-        auto* b = new QPushButton(QString::fromLatin1(text), this);
-        SetControlId(b, id);
-        b->setAutoDefault(false);
-        return b;
-    };
-    m_list = new QListWidget(this);
-    SetControlId(m_list, 146);
-    auto* info = new QGroupBox(QStringLiteral("Layer Info"), this);
-    auto* grid = new QGridLayout(info);
-    grid->addWidget(new QLabel(QStringLiteral("Layer Name:"), info), 0, 0);
-    m_name = new QLabel(info);
-    SetControlId(m_name, 167);
-    grid->addWidget(m_name, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("Distance to next\nlower layer:"), info), 1, 0);
-    m_distance = new QLineEdit(info);
-    SetControlId(m_distance, 148);
-    m_distance->setMaxLength(12);
-    grid->addWidget(m_distance, 1, 1);
-    m_plane = new QCheckBox(QStringLiteral("Ground /\nPower plane"), info);
-    SetControlId(m_plane, 153);
-    grid->addWidget(m_plane, 2, 0, 1, 2);
-    auto* modify = button(149, "&Modify");
-    auto* up = button(154, "Shift &Up");
-    auto* down = button(155, "Shift &Down");
-    auto* refresh = button(255, "&Refresh Layers");
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    SetControlId(ok, 1);
-    ok->setDefault(true);
-    auto* cancel = button(2, "Cancel");
-
-    auto* headings = new QLabel(QStringLiteral("Layer\tID\tG/P\tThickness"), this);
-    auto* left = new QVBoxLayout;
-    left->addWidget(headings);
-    left->addWidget(m_list);
-    auto* right = new QVBoxLayout;
-    right->addWidget(info);
-    for (QPushButton* b : {modify, up, down, refresh, ok, cancel})
-        right->addWidget(b);
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(left);
-    layout->addLayout(right);
-
-    connect(m_list, &QListWidget::currentRowChanged, this, [this] { OnSelectionChanged(); });
-    connect(m_distance, &QLineEdit::editingFinished, this, [this] { OnDistanceEdited(); });
-    connect(modify, &QPushButton::clicked, this, [this] { OnModify(); });
-    connect(up, &QPushButton::clicked, this, [this] { OnShiftUp(); });
-    connect(down, &QPushButton::clicked, this, [this] { OnShiftDown(); });
-    connect(refresh, &QPushButton::clicked, this, [this] { OnRefreshLayers(); });
-    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void LayerStackupDialog::OnInitDialog()
+bool LayerStackupDialog::OnInit()
 {
+    EditLimitText(kDistance, 12);
+    // Leaving the distance edit reformats it in the units in force.
+    if (auto* edit = qobject_cast<QLineEdit*>(GetControl(kDistance)))
+        QObject::connect(edit, &QLineEdit::editingFinished, edit, [this] { OnDistanceEdited(); });
     m_model.Initialise();
     FillList(-1);
+    return true;
 }
 
-int LayerStackupDialog::Selected() const { return m_list->currentRow(); }
+bool LayerStackupDialog::OnControl(int controlId, int code, LPARAM)
+{
+    if (controlId == kList && code == win::LBN_SELCHANGE) {
+        OnSelectionChanged();
+        return true;
+    }
+    if (code != win::BN_CLICKED)
+        return false;
+    switch (controlId) {
+    case kModify:
+        OnModify();
+        return true;
+    case kShiftUp:
+        OnShiftUp();
+        return true;
+    case kShiftDown:
+        OnShiftDown();
+        return true;
+    case kRefreshLayers:
+        OnRefreshLayers();
+        return true;
+    case win::IDOK:
+        m_model.Accept();
+        return false;  // the framework ends the dialog
+    default:
+        return false;
+    }
+}
+
+int LayerStackupDialog::Selected()
+{
+    auto* list = qobject_cast<QListWidget*>(GetControl(kList));
+    return list != nullptr && !list->selectedItems().isEmpty() ? list->currentRow() : -1;
+}
 
 void LayerStackupDialog::FillList(int selected)
 {
-    m_list->clear();
-    for (const std::string& line : m_model.DisplayLines())
-        m_list->addItem(ToQt(line));
-    m_list->setCurrentRow(selected);
+    ListResetContent(kList);
+    ListAddStrings(kList, m_model.DisplayLines());
+    if (selected >= 0) {
+        ListSetCurSel(kList, selected);
+        OnSelectionChanged();
+    }
 }
 
 void LayerStackupDialog::OnSelectionChanged()
@@ -93,20 +88,20 @@ void LayerStackupDialog::OnSelectionChanged()
     const int line = Selected();
     if (line < 0)
         return;
-    m_name->setText(ToQt(m_model.NameOf(line)));
-    m_plane->setChecked(m_model.PlaneOf(line));
-    m_distance->setText(ToQt(m_model.DistanceOf(line)));
+    SetItemText(kName, m_model.NameOf(line).c_str());
+    CheckButton(kPlane, m_model.PlaneOf(line));
+    SetItemText(kDistance, m_model.DistanceOf(line).c_str());
 }
 
 void LayerStackupDialog::OnDistanceEdited()
 {
-    m_distance->setText(ToQt(m_model.CommitDistance(FromQt(m_distance->text()))));
+    SetItemText(kDistance, m_model.CommitDistance(GetItemTextString(kDistance)).c_str());
 }
 
 void LayerStackupDialog::OnModify()
 {
     const int line = Selected();
-    if (m_model.Modify(line, m_plane->isChecked(), FromQt(m_distance->text())))
+    if (m_model.Modify(line, IsButtonChecked(kPlane) != 0, GetItemTextString(kDistance)))
         FillList(line);
 }
 
@@ -128,12 +123,6 @@ void LayerStackupDialog::OnRefreshLayers()
 {
     m_model.RefreshLayers();
     FillList(-1);
-}
-
-void LayerStackupDialog::OnOK()
-{
-    m_model.Accept();
-    accept();
 }
 
 }  // namespace olk

@@ -1,42 +1,34 @@
 #pragma once
 
+#include "cmn/framework/ADialog.h"
 #include "olk/LayerStackupModel.h"
-
-#include <QDialog>
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QListWidget;
 
 namespace olk {
 
 // The Layer Stackup dialog (`CLayerStackupDlg`, template 107).
-class LayerStackupDialog : public QDialog {
+class LayerStackupDialog : public ADialog {
 public:
+    static constexpr unsigned kTemplateId = 107;
+
     LayerStackupDialog(std::vector<std::string> lines, bool unitsMils, int refreshStackup, int stackupValid,
-                       ExchangeClient& client, OlkUi& ui, QWidget* parent = nullptr);
+                       ExchangeClient& client, OlkUi& ui, platform::WindowHandle parent = nullptr);
 
     const LayerStackupModel& Model() const { return m_model; }
 
-    void OnInitDialog();
+    bool OnInit() override;
+    bool OnControl(int controlId, int code, LPARAM extra) override;
+
+private:
     void OnSelectionChanged();
     void OnDistanceEdited();
     void OnModify();
     void OnShiftUp();
     void OnShiftDown();
     void OnRefreshLayers();
-    void OnOK();
-
-private:
-    int Selected() const;
+    int Selected();
     void FillList(int selected);
 
     LayerStackupModel m_model;
-    QListWidget* m_list;
-    QLabel* m_name;
-    QLineEdit* m_distance;
-    QCheckBox* m_plane;
 };
 
 }  // namespace olk

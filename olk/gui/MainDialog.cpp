@@ -2,10 +2,11 @@
 
 #include "olk/gui/AnalysisDialog.h"
 #include "olk/gui/PreferencesDialog.h"
+#include "cmn/framework/WinMessages.h"
+#include "platform/QtWindow.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -86,10 +87,8 @@ void MainDialog::UpdateForm()
 
 void MainDialog::OpenAnalysis(AnalysisKind kind)
 {
-    AnalysisDialog dialog(kind, m_settings, m_client, m_ui, this);
-    dialog.SetModalRunner(m_runModal);
-    dialog.OnInitDialog();
-    if (!m_runModal(dialog))
+    AnalysisDialog dialog(kind, m_settings, m_client, m_ui, platform::HandleOf(this));
+    if (dialog.RunModal() != win::IDOK)
         return;
     TakeBackAnalysis(kind, m_settings, dialog.Settings());
     UpdateForm();
@@ -97,26 +96,15 @@ void MainDialog::OpenAnalysis(AnalysisKind kind)
 
 void MainDialog::OnEditPreferences()
 {
-    PreferencesDialog dialog(m_settings, this);
-    if (m_runModal(dialog))
+    PreferencesDialog dialog(m_settings, platform::HandleOf(this));
+    if (dialog.RunModal() == win::IDOK)
         TakeBackPreferences(m_settings, dialog.Settings());
 }
 
 void MainDialog::OnAbout()
 {
-    AboutDialog dialog(this);
-    m_runModal(dialog);
-}
-
-AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
-{
-    setWindowTitle(QStringLiteral("About ZUB OLK"));
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("ZUB Signal Integrity Analysis"), this));
-    layout->addWidget(new QLabel(QStringLiteral("Version 1.0"), this));
-    auto* ok = new QDialogButtonBox(QDialogButtonBox::Ok, this);
-    connect(ok, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    layout->addWidget(ok);
+    AboutDialog dialog(platform::HandleOf(this));
+    dialog.RunModal();
 }
 
 }  // namespace olk

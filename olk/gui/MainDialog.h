@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cmn/framework/ADialog.h"
 #include "olk/OlkSettings.h"
 #include "olk/gui/OlkControls.h"
 
@@ -14,7 +15,8 @@ class ExchangeClient;
 class OlkUi;
 
 // OLK's main window ("ZUB") with its form (template 109): the design name and the four
-// analysis buttons. The form owns every setting and hands a copy to each dialog.
+// analysis buttons. The form owns every setting and hands a copy to each dialog, which
+// runs modally on the framework's dialog layer (a modal driver acts as its user in tests).
 class MainDialog : public QMainWindow {
 public:
     static constexpr int kPreferencesCommand = 32771;
@@ -24,9 +26,6 @@ public:
 
     const OlkSettings& Settings() const { return m_settings; }
     OlkSettings& Settings() { return m_settings; }
-
-    // How the dialogs run (tests act as the user).
-    void SetModalRunner(ModalRunner runner) { m_runModal = std::move(runner); }
 
     // The form's first display: reads the design name; the stack-up is not yet valid.
     void OnInitialUpdate();
@@ -44,15 +43,19 @@ private:
     ExchangeClient& m_client;
     OlkUi& m_ui;
     OlkSettings m_settings;
-    ModalRunner m_runModal = RunModal;
     bool m_frameSized = false;
     QLabel* m_designName;
 };
 
-// The About box (template 116).
-class AboutDialog : public QDialog {
+// The About box (`CAboutDlg`, template 116): its texts and OK button are all in the template.
+class AboutDialog : public ADialog {
 public:
-    explicit AboutDialog(QWidget* parent = nullptr);
+    static constexpr unsigned kTemplateId = 116;
+
+    explicit AboutDialog(platform::WindowHandle parent = nullptr) : ADialog(kTemplateId, parent) {}
+
+    bool OnInit() override { return true; }
+    bool OnControl(int, int, LPARAM) override { return false; }
 };
 
 }  // namespace olk

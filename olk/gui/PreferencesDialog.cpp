@@ -1,93 +1,84 @@
 #include "olk/gui/PreferencesDialog.h"
 
-#include "olk/gui/OlkControls.h"
+#include "cmn/framework/WinMessages.h"
 
-#include <QCheckBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
 
 namespace olk {
 
 using Field = PreferencesModel::Field;
 
-PreferencesDialog::PreferencesDialog(const OlkSettings& settings, QWidget* parent)
-    : QDialog(parent), m_model(settings)
-{
-    setWindowTitle(QStringLiteral("Preferences"));
-    auto* grid = new QGridLayout(this);
-    struct Edit {
-        int id;
-        const char* label;
-        Field field;
-    };
-    const Edit kEdits[] = {
-        {130, "Board Dielectric Constant:", Field::DielectricConstant},
-        {165, "Copper Height:", Field::CopperHeight},
-        {133, "Paralellism Search Distance:", Field::SearchDistance},
-        {134, "Minimum Paralellism Violation:", Field::MinimumViolation},
-        {131, "Minimum Net Length:", Field::MinimumNetLength},
-        {132, "Maximum Net Length:", Field::MaximumNetLength},
-        {135, "Matched Nets Tolerance (%):", Field::MatchedTolerance},
-    };
-    int row = 0;
-    for (const Edit& e : kEdits) {
-        grid->addWidget(new QLabel(QString::fromLatin1(e.label), this), row, 0);
-        auto* edit = new QLineEdit(this);
-        SetControlId(edit, e.id);
-        edit->setMaxLength(12);
-        grid->addWidget(edit, row++, 1);
-        const Field field = e.field;
-        connect(edit, &QLineEdit::editingFinished, this,
-                [this, edit, field] { edit->setText(ToQt(m_model.Commit(field, FromQt(edit->text())))); });
-        m_edits.emplace_back(edit, field);
-    }
-    auto* units = new QGroupBox(QStringLiteral("Units"), this);
-    auto* unitsLayout = new QHBoxLayout(units);
-    auto* mils = new QRadioButton(QStringLiteral("mils"), units);
-    SetControlId(mils, 159);
-    auto* mm = new QRadioButton(QStringLiteral("mm"), units);
-    SetControlId(mm, 160);
-    unitsLayout->addWidget(mils);
-    unitsLayout->addWidget(mm);
-    (settings.unitsMils ? mils : mm)->setChecked(true);
-    grid->addWidget(units, row++, 0, 1, 2);
-    auto* adjacent = new QCheckBox(QStringLiteral("Check Parallelism on"), this);
-    SetControlId(adjacent, 101);
-    adjacent->setChecked(settings.adjacentLayers != 0);
-    grid->addWidget(adjacent, row, 0);
-    grid->addWidget(new QLabel(QStringLiteral("Adjacent Layers"), this), row++, 1);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    SetControlId(ok, 1);
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    SetControlId(cancel, 2);
-    cancel->setAutoDefault(false);
-    grid->addWidget(ok, row, 0);
-    grid->addWidget(cancel, row, 1);
+namespace {
 
-    connect(mils, &QRadioButton::clicked, this, [this] {
-        m_model.SwitchUnits(true);
-        ShowValues();
-    });
-    connect(mm, &QRadioButton::clicked, this, [this] {
-        m_model.SwitchUnits(false);
-        ShowValues();
-    });
-    connect(adjacent, &QCheckBox::toggled, this, [this](bool on) { m_model.Settings().adjacentLayers = on ? 1 : 0; });
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+constexpr int kMils = 159;
+constexpr int kMm = 160;
+constexpr int kAdjacentLayers = 101;
+
+struct Edit {
+    int id;
+    Field field;
+};
+constexpr Edit kEdits[] = {
+    {130, Field::DielectricConstant}, {165, Field::CopperHeight},     {133, Field::SearchDistance},
+    {134, Field::MinimumViolation},   {131, Field::MinimumNetLength}, {132, Field::MaximumNetLength},
+    {135, Field::MatchedTolerance},
+};
+
+}  // namespace
+
+PreferencesDialog::PreferencesDialog(const OlkSettings& settings, platform::WindowHandle parent)
+    : ADialog(kTemplateId, parent), m_model(settings)
+{
+}
+
+bool PreferencesDialog::OnInit()
+{
+    for (const Edit& e : kEdits) {
+        EditLimitText(e.id, 12);
+        // Leaving an edit reformats its value in the units in force.
+        if (auto* edit = qobject_cast<QLineEdit*>(GetControl(e.id))) {
+            const int id = e.id;
+            const Field field = e.field;
+            QObject::connect(edit, &QLineEdit::editingFinished, edit, [this, id, field] {
+                SetItemText(id, m_model.Commit(field, GetItemTextString(id)).c_str());
+            });
+        }
+    }
+    CheckButton(kAdjacentLayers, m_model.Settings().adjacentLayers != 0);
+    ShowUnits();
     ShowValues();
+    return true;
+}
+
+bool PreferencesDialog::OnControl(int controlId, int code, LPARAM)
+{
+    if (code != win::BN_CLICKED)
+        return false;
+    switch (controlId) {
+    case kMils:
+    case kMm:
+        m_model.SwitchUnits(controlId == kMils);
+        ShowUnits();
+        ShowValues();
+        return true;
+    case kAdjacentLayers:
+        m_model.Settings().adjacentLayers = IsButtonChecked(kAdjacentLayers) != 0 ? 1 : 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void PreferencesDialog::ShowUnits()
+{
+    CheckButton(kMils, m_model.Settings().unitsMils);
+    CheckButton(kMm, !m_model.Settings().unitsMils);
 }
 
 void PreferencesDialog::ShowValues()
 {
-    for (auto& [edit, field] : m_edits)
-        edit->setText(ToQt(m_model.Text(field)));
+    for (const Edit& e : kEdits)
+        SetItemText(e.id, m_model.Text(e.field).c_str());
 }
 
 }  // namespace olk

@@ -1,28 +1,30 @@
 #pragma once
 
+#include "cmn/framework/ADialog.h"
 #include "olk/PreferencesModel.h"
-
-#include <QDialog>
 
 #include <utility>
 #include <vector>
 
-class QLineEdit;
-
 namespace olk {
 
 // The Preferences dialog (`CPreferencesDlg`, template 105).
-class PreferencesDialog : public QDialog {
+class PreferencesDialog : public ADialog {
 public:
-    explicit PreferencesDialog(const OlkSettings& settings, QWidget* parent = nullptr);
+    static constexpr unsigned kTemplateId = 105;
+
+    explicit PreferencesDialog(const OlkSettings& settings, platform::WindowHandle parent = nullptr);
 
     const OlkSettings& Settings() const { return m_model.Settings(); }
 
+    bool OnInit() override;
+    bool OnControl(int controlId, int code, LPARAM extra) override;
+
 private:
     void ShowValues();
+    void ShowUnits();
 
     PreferencesModel m_model;
-    std::vector<std::pair<QLineEdit*, PreferencesModel::Field>> m_edits;
 };
 
 }  // namespace olk

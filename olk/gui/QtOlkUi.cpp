@@ -1,14 +1,13 @@
 #include "olk/gui/QtOlkUi.h"
 
 #include "olk/gui/OlkControls.h"
+#include "platform/QtWindow.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
 
 #include <QApplication>
-#include <QDialog>
 #include <QLabel>
-#include <QVBoxLayout>
 
 namespace olk {
 
@@ -18,7 +17,7 @@ void QtOlkUi::ShowMessage(const std::string& text)
 {
     platform::MessageBoxRequest request;
     request.text = text;
-    request.caption = "OLK";
+    request.caption = OlkString(kIdsOlkCaption);
     platform::ShowMessageBox(request);
 }
 
@@ -28,52 +27,59 @@ bool QtOlkUi::AskYesNo(const std::string& text)
     request.icon = platform::MessageBoxIcon::Warning;
     request.buttons = platform::MessageBoxButtons::YesNo;
     request.text = text;
-    request.caption = "OLK";
+    request.caption = OlkString(kIdsOlkCaption);
     return platform::ShowMessageBox(request) == platform::MessageBoxChoice::Yes;
 }
 
 void QtOlkUi::ShowStackupError()
 {
-    platform::MessageBoxRequest request;
-    request.text = kStackupErrorText;
-    request.caption = "Error";
-    platform::ShowMessageBox(request);
+    StackupErrorDialog dialog(m_owner != nullptr ? platform::HandleOf(m_owner) : nullptr);
+    dialog.RunModal();
+}
+
+bool ProgressDialog::OnInit()
+{
+    if (auto* text = qobject_cast<QLabel*>(GetControl(kStepText)))
+        text->setAlignment(Qt::AlignCenter);
+    return true;
+}
+
+ProgressDialog* QtOlkUi::Progress() const
+{
+    return m_progress != nullptr && m_progress->GetMode() == ADialog::kModeless ? m_progress.get() : nullptr;
 }
 
 void QtOlkUi::ProgressShow(const std::string& caption)
 {
     ProgressHide();
-    // Escape closes the box (the dialog's reject hides it); the work goes on without it.
-    m_progress = new QDialog(m_owner);
-    m_progress->setAttribute(Qt::WA_DeleteOnClose, false);
-    m_progress->setWindowTitle(ToQt(caption));
-    m_progress->setModal(false);
-    m_progressText = new QLabel(m_progress);
-    SetControlId(m_progressText, 210);
-    m_progressText->setAlignment(Qt::AlignCenter);
-    m_progressText->setMinimumWidth(240);
-    auto* layout = new QVBoxLayout(m_progress);
-    layout->addWidget(m_progressText);
-    m_progress->show();
-    m_progress->activateWindow();
+    m_progress = std::make_unique<ProgressDialog>();
+    if (!m_progress->CreateModeless(false)) {
+        m_progress.reset();
+        return;
+    }
+    m_progress->SetTitle(caption.c_str());
+    if (QWidget* window = m_progress->GetWindow()) {
+        window->show();
+        window->activateWindow();
+    }
     QApplication::processEvents();
 }
 
 void QtOlkUi::ProgressText(const std::string& text)
 {
-    if (m_progressText == nullptr)
-        return;
-    m_progressText->setText(ToQt(text));
-    QApplication::processEvents();
+    if (ProgressDialog* progress = Progress()) {
+        progress->SetItemText(ProgressDialog::kStepText, text.c_str());
+        QApplication::processEvents();
+    }
 }
 
 void QtOlkUi::ProgressHide()
 {
     if (m_progress == nullptr)
         return;
-    delete m_progress;
-    m_progress = nullptr;
-    m_progressText = nullptr;
+    if (Progress() != nullptr)
+        m_progress->DestroyModeless();
+    m_progress.reset();
     if (m_owner != nullptr)
         m_owner->activateWindow();
 }

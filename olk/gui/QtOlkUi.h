@@ -1,16 +1,42 @@
 #pragma once
 
+#include "cmn/framework/ADialog.h"
 #include "olk/OlkUi.h"
 
 #include <memory>
 
-class QDialog;
-class QLabel;
 class QWidget;
 
 namespace olk {
 
-// OLK's message boxes, progress box and text viewer on the window system.
+// The progress box (`CProgressDlg`, template 117): modeless, without buttons; the caller
+// sets its caption and the centred static 210 shows the current step. Escape closes it;
+// the work goes on without it.
+class ProgressDialog : public ADialog {
+public:
+    static constexpr unsigned kTemplateId = 117;
+    static constexpr int kStepText = 210;
+
+    ProgressDialog() : ADialog(kTemplateId, nullptr) {}
+
+    bool OnInit() override;
+    bool OnControl(int, int, LPARAM) override { return false; }
+};
+
+// The stack-up error box (`CErrorDlg`, template 118): its three lines and OK button are all
+// in the template.
+class StackupErrorDialog : public ADialog {
+public:
+    static constexpr unsigned kTemplateId = 118;
+    static constexpr int kText = 1000;
+
+    explicit StackupErrorDialog(platform::WindowHandle parent = nullptr) : ADialog(kTemplateId, parent) {}
+
+    bool OnInit() override { return true; }
+    bool OnControl(int, int, LPARAM) override { return false; }
+};
+
+// OLK's message boxes, progress box, error box and text viewer on the window system.
 class QtOlkUi : public OlkUi {
 public:
     explicit QtOlkUi(QWidget* owner = nullptr) : m_owner(owner) {}
@@ -25,10 +51,12 @@ public:
     // The desktop's viewer, started with the path as its one argument, never a shell.
     void ShowReport(const std::string& reportPath) override;
 
+    // The progress box while it is shown (null once hidden or closed by the user).
+    ProgressDialog* Progress() const;
+
 private:
     QWidget* m_owner;
-    QDialog* m_progress = nullptr;
-    QLabel* m_progressText = nullptr;
+    std::unique_ptr<ProgressDialog> m_progress;
 };
 
 }  // namespace olk

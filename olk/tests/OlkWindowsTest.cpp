@@ -4,6 +4,8 @@
 #include "olk/gui/PreferencesDialog.h"
 #include "olk/gui/QtOlkUi.h"
 
+#include "cmn/framework/ScriptedModalDriver.h"
+#include "cmn/framework/WinMessages.h"
 #include "olk/tests/FakeExchangeClient.h"
 #include "testsupport/ScriptedMessageBox.h"
 
@@ -13,15 +15,14 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
-#include <QRadioButton>
 
 namespace {
 
 using namespace olk;
 using olktest::FakeExchangeClient;
 using olktest::RecordingUi;
+using framework::DialogInput;
 
 void EnsureApplication()
 {
@@ -44,40 +45,103 @@ FakeExchangeClient Design()
 
 QString Text(const QWidget* parent, int id) { return Control<QLabel>(parent, id)->text(); }
 
+std::string ItemText(DialogInput& in, int id) { return in.Dialog().GetItemTextString(id); }
+bool Enabled(DialogInput& in, int id) { return in.Dialog().IsItemEnabled(id); }
+bool Checked(DialogInput& in, int id) { return in.Dialog().IsButtonChecked(id) != 0; }
+
+// The user leaves an edit (kill focus), which reformats its value.
+void Leave(DialogInput& in, int id)
+{
+    auto* edit = qobject_cast<QLineEdit*>(in.Dialog().GetControl(id));
+    ASSERT_NE(edit, nullptr) << id;
+    emit edit->editingFinished();
+}
+
+TEST(OlkWindowsTest, AnalysisTemplatesHoldTheirKindsControls)
+{
+    EnsureApplication();
+    struct Case {
+        AnalysisKind kind;
+        unsigned templateId;
+        std::vector<int> ids;
+    };
+    const Case kCases[] = {
+        {AnalysisKind::ConnectionLengths, 113,
+         {211, 225, 212, 213, 241, 101, 246, 214, 247, 215, 220, 221, 222, 223, 224, 226, 216, 217, 218, 219, 1}},
+        {AnalysisKind::Impedance, 110,
+         {180, 190, 181, 182, 242, 101, 248, 184, 249, 185, 186, 187, 207, 194, 188, 189, 177, 178, 179, 183, 1}},
+        {AnalysisKind::MatchedLengths, 114,
+         {227, 244, 229, 228, 240, 101, 250, 230, 251, 231, 232, 233, 234, 235, 236, 245, 239, 237, 238, 1}},
+        {AnalysisKind::Parallelism, 112,
+         {200, 208, 205, 204, 243, 201, 252, 203, 253, 202, 209, 195, 197, 198, 196, 210, 206, 191, 192, 101, 254, 1}},
+    };
+    for (const Case& c : kCases) {
+        FakeExchangeClient client = Design();
+        RecordingUi ui;
+        AnalysisDialog dialog(c.kind, OlkSettings(), client, ui);
+        EXPECT_EQ(dialog.GetTemplateId(), c.templateId);
+        framework::ScriptedModalDriver driver;
+        driver.Then([&](DialogInput& in) {
+            for (int id : c.ids)
+                EXPECT_NE(in.Dialog().GetControl(id), nullptr) << c.templateId << " control " << id;
+            in.PressEscape();
+        });
+        EXPECT_EQ(dialog.RunModal(), win::IDCANCEL) << c.templateId;
+    }
+}
+
 TEST(OlkWindowsTest, AnalysisDialogSelectionCountAndRunButton)
 {
     EnsureApplication();
     FakeExchangeClient client = Design();
     RecordingUi ui;
     AnalysisDialog dialog(AnalysisKind::ConnectionLengths, OlkSettings(), client, ui);
-    dialog.OnInitDialog();
-    auto* list = Control<QListWidget>(&dialog, 211);
-    ASSERT_EQ(list->count(), 3);
-    EXPECT_EQ(list->item(0)->text(), "ADDR0");
-    EXPECT_EQ(Text(&dialog, 225), "0 nets selected");
-    auto* run = Control<QPushButton>(&dialog, 216);
-    EXPECT_FALSE(run->isEnabled());
+    framework::ScriptedModalDriver driver;
+    driver.Then([](DialogInput& in) {
+        ADialog& d = in.Dialog();
+        ASSERT_EQ(d.ListGetCount(211), 3);
+        std::string first;
+        d.ListGetTextString(211, 0, first);
+        EXPECT_EQ(first, "ADDR0");
+        EXPECT_EQ(ItemText(in, 225), "0 nets selected");
+        EXPECT_FALSE(Enabled(in, 216));
 
-    list->item(2)->setSelected(true);
-    EXPECT_EQ(Text(&dialog, 225), "1 net selected");
-    EXPECT_TRUE(run->isEnabled());
-    Control<QPushButton>(&dialog, 212)->click();
-    EXPECT_EQ(Text(&dialog, 225), "3 nets selected");
-    Control<QPushButton>(&dialog, 213)->click();
-    EXPECT_EQ(Text(&dialog, 225), "0 nets selected");
+        in.Choose(211, 2);
+        EXPECT_EQ(ItemText(in, 225), "1 net selected");
+        EXPECT_TRUE(Enabled(in, 216));
+        in.Click(212);
+        EXPECT_EQ(ItemText(in, 225), "3 nets selected");
+        EXPECT_EQ(d.ListGetSelCount(211), 3);
+        in.Click(213);
+        EXPECT_EQ(ItemText(in, 225), "0 nets selected");
+        EXPECT_EQ(d.ListGetSelCount(211), 0);
 
-    // By attribute: the edits decide, and the list is out of use.
-    Control<QCheckBox>(&dialog, 101)->setChecked(true);
-    EXPECT_FALSE(run->isEnabled());
-    EXPECT_FALSE(list->isEnabled());
-    EXPECT_TRUE(Control<QLineEdit>(&dialog, 214)->isEnabled());
-    Control<QLineEdit>(&dialog, 215)->setText("fast");
-    EXPECT_TRUE(run->isEnabled());
+        // By attribute: the edits decide, and the list is out of use.
+        in.Click(101);
+        EXPECT_FALSE(Enabled(in, 216));
+        EXPECT_FALSE(Enabled(in, 211));
+        EXPECT_FALSE(Enabled(in, 212));
+        EXPECT_TRUE(Enabled(in, 214));
+        in.Type(215, "fast");
+        EXPECT_TRUE(Enabled(in, 216));
 
-    // The units radio rescales the dialog's lengths.
-    Control<QRadioButton>(&dialog, 223)->click();
-    EXPECT_EQ(Control<QLineEdit>(&dialog, 217)->text(), "0.64mm");
-    EXPECT_EQ(Control<QLineEdit>(&dialog, 217)->maxLength(), 12);
+        // The units radios are one group, and mm rescales the dialog's lengths.
+        in.Click(223);
+        EXPECT_TRUE(Checked(in, 223));
+        EXPECT_FALSE(Checked(in, 222));
+        EXPECT_EQ(ItemText(in, 217), "0.64mm");
+        // Edits take at most 12 characters.
+        in.Type(218, "1234567890123456");
+        EXPECT_EQ(ItemText(in, 218), "123456789012");
+        in.Type(218, "20");
+        Leave(in, 218);
+        EXPECT_EQ(ItemText(in, 218), "20.00mm");
+        in.Click(1);
+    });
+    EXPECT_EQ(dialog.RunModal(), win::IDOK);
+    EXPECT_EQ(dialog.Settings().selectByAttribute, 1);
+    EXPECT_EQ(dialog.Settings().attributeValue, "fast");
+    EXPECT_FALSE(dialog.Settings().unitsMils);
 }
 
 TEST(OlkWindowsTest, MatchedLengthsNeedsTwoNets)
@@ -86,12 +150,19 @@ TEST(OlkWindowsTest, MatchedLengthsNeedsTwoNets)
     FakeExchangeClient client = Design();
     RecordingUi ui;
     AnalysisDialog dialog(AnalysisKind::MatchedLengths, OlkSettings(), client, ui);
-    dialog.OnInitDialog();
-    auto* list = Control<QListWidget>(&dialog, 227);
-    list->item(0)->setSelected(true);
-    EXPECT_FALSE(Control<QPushButton>(&dialog, 239)->isEnabled());
-    list->item(1)->setSelected(true);
-    EXPECT_TRUE(Control<QPushButton>(&dialog, 239)->isEnabled());
+    framework::ScriptedModalDriver driver;
+    driver.Then([](DialogInput& in) {
+        in.Choose(227, 0);
+        EXPECT_EQ(ItemText(in, 244), "1 net selected");
+        EXPECT_FALSE(Enabled(in, 239));
+        in.Click(229);
+        EXPECT_EQ(ItemText(in, 244), "3 nets selected");
+        EXPECT_TRUE(Enabled(in, 239));
+        in.Click(228);
+        EXPECT_FALSE(Enabled(in, 239));
+        in.PressEscape();
+    });
+    EXPECT_EQ(dialog.RunModal(), win::IDCANCEL);
 }
 
 TEST(OlkWindowsTest, MainFormCancelKeepsEverythingOkTakesBack)
@@ -104,18 +175,19 @@ TEST(OlkWindowsTest, MainFormCancelKeepsEverythingOkTakesBack)
     EXPECT_EQ(Text(&window, 175), "CPU.PCB");
     EXPECT_EQ(window.Settings().reportPath, "C:\\BOARDS\\CPU.TXT");
 
-    // The user selects a net and switches to mm, then leaves with Cancel.
-    bool accept = false;
-    window.SetModalRunner([&](QDialog& dialog) {
-        auto* analysis = dynamic_cast<AnalysisDialog*>(&dialog);
-        if (analysis == nullptr)
-            return false;
-        Control<QListWidget>(analysis, 211)->item(1)->setSelected(true);
-        Control<QRadioButton>(analysis, 223)->click();
-        if (accept)
-            Control<QPushButton>(analysis, 1)->click();
-        return accept;
-    });
+    // The user selects a net and switches to mm, then leaves with Cancel; the second
+    // time with OK.
+    framework::ScriptedModalDriver driver;
+    for (bool accept : {false, true}) {
+        driver.Then([accept](DialogInput& in) {
+            in.Choose(211, 1);
+            in.Click(223);
+            if (accept)
+                in.Click(1);
+            else
+                in.PressEscape();
+        });
+    }
     window.OnCheckConnectionLength();
     EXPECT_TRUE(window.Settings().unitsMils);
     EXPECT_TRUE(window.Settings().selectedNets.empty());
@@ -123,13 +195,14 @@ TEST(OlkWindowsTest, MainFormCancelKeepsEverythingOkTakesBack)
     // The net names read by the dialog were dropped with it.
     EXPECT_TRUE(window.Settings().netNames.empty());
 
-    accept = true;
     window.OnCheckConnectionLength();
     EXPECT_FALSE(window.Settings().unitsMils);
     EXPECT_EQ(window.Settings().selectedNets, std::vector<int> {1});
     EXPECT_DOUBLE_EQ(window.Settings().minimumNetLength, 0.635);
     EXPECT_NEAR(window.Settings().searchDistance, 2.54, 1e-12);
     EXPECT_EQ(window.Settings().netNames.size(), 3u);
+    ASSERT_EQ(driver.Runs().size(), 2u);
+    EXPECT_EQ(driver.Runs()[1].templateId, 113u);
 }
 
 TEST(OlkWindowsTest, NoHostDisablesTheAnalyses)
@@ -144,6 +217,19 @@ TEST(OlkWindowsTest, NoHostDisablesTheAnalyses)
     for (int id : {171, 172, 173, 174})
         EXPECT_FALSE(Control<QPushButton>(&window, id)->isEnabled()) << id;
     EXPECT_EQ(ui.messages, std::vector<std::string> {"ERROR: Connection Error"});
+
+    // The About box stays available and ends with its OK button.
+    framework::ScriptedModalDriver driver;
+    driver.Then([](DialogInput& in) {
+        char title[64] = {};
+        EXPECT_TRUE(in.Dialog().GetTitle(title, sizeof title));
+        EXPECT_STREQ(title, "About ZUB OLK");
+        in.Click(1);
+    });
+    window.OnAbout();
+    ASSERT_EQ(driver.Runs().size(), 1u);
+    EXPECT_EQ(driver.Runs()[0].templateId, 116u);
+    EXPECT_FALSE(driver.Runs()[0].leftOpen);
 }
 
 TEST(OlkWindowsTest, PreferencesSwitchEveryDialogsUnits)
@@ -152,22 +238,34 @@ TEST(OlkWindowsTest, PreferencesSwitchEveryDialogsUnits)
     FakeExchangeClient client = Design();
     RecordingUi ui;
     MainDialog window(client, ui);
-    window.SetModalRunner([&](QDialog& dialog) {
-        if (auto* preferences = dynamic_cast<PreferencesDialog*>(&dialog)) {
-            auto* copper = Control<QLineEdit>(preferences, 165);
-            copper->setText("1mm");
-            emit copper->editingFinished();
-            EXPECT_EQ(copper->text(), "39.4mils");
-            Control<QRadioButton>(preferences, 160)->click();
-            EXPECT_EQ(Control<QLineEdit>(preferences, 131)->text(), "0.64mm");
-            return true;
-        }
-        if (auto* analysis = dynamic_cast<AnalysisDialog*>(&dialog)) {
-            EXPECT_EQ(Control<QLineEdit>(analysis, 179)->text(), "1.00mm");
-            EXPECT_TRUE(Control<QRadioButton>(analysis, 194)->isChecked());
-        }
-        return false;
+    framework::ScriptedModalDriver driver;
+    // Cancel keeps the form's settings.
+    driver.Then([](DialogInput& in) {
+        in.Click(160);
+        in.Click(101);
+        in.Click(2);
     });
+    driver.Then([](DialogInput& in) {
+        EXPECT_EQ(in.Dialog().GetTemplateId(), 105u);
+        EXPECT_TRUE(Checked(in, 159));
+        in.Type(165, "1mm");
+        Leave(in, 165);
+        EXPECT_EQ(ItemText(in, 165), "39.4mils");
+        in.Click(160);
+        EXPECT_TRUE(Checked(in, 160));
+        EXPECT_FALSE(Checked(in, 159));
+        EXPECT_EQ(ItemText(in, 131), "0.64mm");
+        in.Click(1);
+    });
+    driver.Then([](DialogInput& in) {
+        EXPECT_EQ(ItemText(in, 179), "1.00mm");
+        EXPECT_TRUE(Checked(in, 194));
+        EXPECT_FALSE(Checked(in, 207));
+        in.PressEscape();
+    });
+    window.OnEditPreferences();
+    EXPECT_TRUE(window.Settings().unitsMils);
+    EXPECT_EQ(window.Settings().adjacentLayers, OlkSettings().adjacentLayers);
     window.OnEditPreferences();
     EXPECT_FALSE(window.Settings().unitsMils);
     window.OnVerifyImpedance();
@@ -179,27 +277,43 @@ TEST(OlkWindowsTest, LayerStackupConfirmedWithOkMakesTheStackupValid)
     FakeExchangeClient client = Design();
     RecordingUi ui;
     AnalysisDialog dialog(AnalysisKind::Parallelism, OlkSettings(), client, ui);
-    dialog.OnInitDialog();
-    // The first stack-up comes from the host with default distances.
-    EXPECT_EQ(dialog.Settings().stackupLines.front(), "Top       1    DEFAULT_THICKNESS");
-    dialog.Model().SetAllNets();
-    dialog.OnRun();
-    EXPECT_EQ(ui.stackupErrors, 1);
-
-    dialog.SetModalRunner([](QDialog& d) {
-        auto& stackup = dynamic_cast<LayerStackupDialog&>(d);
-        auto* list = Control<QListWidget>(&stackup, 146);
-        EXPECT_EQ(list->count(), 3);
-        list->setCurrentRow(0);
-        EXPECT_EQ(Control<QLabel>(&stackup, 167)->text(), "Top       ");
-        EXPECT_EQ(Control<QLineEdit>(&stackup, 148)->text(), "12.6mils");
-        Control<QLineEdit>(&stackup, 148)->setText("0.5mm");
-        emit Control<QLineEdit>(&stackup, 148)->editingFinished();
-        Control<QPushButton>(&stackup, 149)->click();
-        Control<QPushButton>(&stackup, 1)->click();
-        return true;
+    framework::ScriptedModalDriver driver;
+    driver.Then([&](DialogInput& in) {
+        // The first stack-up comes from the host with default distances.
+        EXPECT_EQ(dialog.Settings().stackupLines.front(), "Top       1    DEFAULT_THICKNESS");
+        in.Click(205);
+        in.Click(206);
+        EXPECT_EQ(ui.stackupErrors, 1);
+        in.Click(254);  // Cancel: nothing changes
+        EXPECT_EQ(dialog.Settings().stackupValid, 0);
+        in.Click(254);  // OK after a modified distance
+        EXPECT_EQ(dialog.Settings().stackupValid, 1);
+        in.Click(1);
     });
-    dialog.OnLayerStackup();
+    driver.Then([](DialogInput& in) {
+        in.Choose(146, 0);
+        in.Type(148, "0.5mm");
+        in.Click(149);
+        in.Click(2);
+    });
+    driver.Then([](DialogInput& in) {
+        EXPECT_EQ(in.Dialog().GetTemplateId(), 107u);
+        ASSERT_EQ(in.Dialog().ListGetCount(146), 3);
+        in.Choose(146, 0);
+        EXPECT_EQ(ItemText(in, 167), "Top       ");
+        EXPECT_EQ(ItemText(in, 148), "12.6mils");
+        in.Type(148, "0.5mm");
+        Leave(in, 148);
+        EXPECT_EQ(ItemText(in, 148), "19.7mils");
+        in.Click(149);
+        // The list shows the modified line, still selected.
+        std::string line;
+        in.Dialog().ListGetTextString(146, 0, line);
+        EXPECT_NE(line.find("19.7"), std::string::npos) << line;
+        EXPECT_EQ(ItemText(in, 148), "19.7mils");
+        in.Click(1);
+    });
+    EXPECT_EQ(dialog.RunModal(), win::IDOK);
     EXPECT_EQ(dialog.Settings().stackupValid, 1);
     EXPECT_EQ(dialog.Settings().refreshStackup, 0);
     EXPECT_EQ(dialog.Settings().stackupLines.front(), "Top       1    19.7mils");
@@ -209,24 +323,56 @@ TEST(OlkWindowsTest, MessageBoxesOfTheScreen)
 {
     EnsureApplication();
     testsupport::ScriptedMessageBox boxes;
-    boxes.Answer(platform::MessageBoxChoice::Ok)
-        .Answer(platform::MessageBoxChoice::No)
-        .Answer(platform::MessageBoxChoice::Ok);
+    boxes.Answer(platform::MessageBoxChoice::Ok).Answer(platform::MessageBoxChoice::No);
     QtOlkUi ui;
     ui.ShowMessage("ERROR: Server Busy");
     EXPECT_FALSE(ui.AskYesNo("C:\\R.TXT\nThis file already exists.\n\nReplace existing file?"));
-    ui.ShowStackupError();
-    ASSERT_EQ(boxes.Boxes().size(), 3u);
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[0].request.caption, "OLK");
     EXPECT_EQ(boxes.Boxes()[1].request.buttons, platform::MessageBoxButtons::YesNo);
     EXPECT_EQ(boxes.Boxes()[1].request.icon, platform::MessageBoxIcon::Warning);
-    EXPECT_EQ(boxes.Boxes()[2].request.caption, "Error");
-    EXPECT_EQ(boxes.Boxes()[2].request.text,
-              "Invalid layer data.  Press the \"Layer Stackup...\"\nbutton and save the layer information before\n"
-              "continuing with this operation.");
 
+    // The stack-up error box: its own template with the three lines and OK.
+    framework::ScriptedModalDriver driver;
+    driver.Then([](DialogInput& in) {
+        char title[16] = {};
+        in.Dialog().GetTitle(title, sizeof title);
+        EXPECT_STREQ(title, "Error");
+        EXPECT_EQ(ItemText(in, StackupErrorDialog::kText),
+                  "Invalid layer data.  Press the \"Layer Stackup...\"\nbutton and save the layer information before\n"
+                  "continuing with this operation.");
+        in.Click(1);
+    });
+    ui.ShowStackupError();
+    ASSERT_EQ(driver.Runs().size(), 1u);
+    EXPECT_EQ(driver.Runs()[0].templateId, 118u);
+}
+
+TEST(OlkWindowsTest, ProgressBoxShowsStepsAndEscapeOnlyClosesIt)
+{
+    EnsureApplication();
+    QtOlkUi ui;
     ui.ProgressShow("Check Connection Length");
+    ProgressDialog* progress = ui.Progress();
+    ASSERT_NE(progress, nullptr);
+    char title[64] = {};
+    progress->GetTitle(title, sizeof title);
+    EXPECT_STREQ(title, "Check Connection Length");
     ui.ProgressText("Reading nets...");
+    EXPECT_EQ(progress->GetItemTextString(ProgressDialog::kStepText), "Reading nets...");
+
+    // Escape closes the box; the work goes on and its later steps are shown nowhere.
+    DialogInput in(*progress);
+    in.PressEscape();
+    EXPECT_EQ(ui.Progress(), nullptr);
+    ui.ProgressText("Writing report...");
     ui.ProgressHide();
+
+    // A new box after a closed one.
+    ui.ProgressShow("Nets");
+    ASSERT_NE(ui.Progress(), nullptr);
+    ui.ProgressHide();
+    EXPECT_EQ(ui.Progress(), nullptr);
 }
 
 }  // namespace
