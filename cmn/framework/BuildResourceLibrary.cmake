@@ -7,8 +7,10 @@ foreach(input IN LISTS inputs)
     continue()
   endif()
   file(RELATIVE_PATH name "${ROOT}" "${input}")
-  file(SIZE "${input}" size)
+  # file(READ) drops the carriage returns of CR LF lines, so the member's size is that of
+  # the text as read, not of the file.
   file(READ "${input}" content)
+  string(LENGTH "${content}" size)
   file(APPEND "${OUTPUT}.tmp" "FILE ${name} ${size}\r\n${content}\r\n")
 endforeach()
 file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
