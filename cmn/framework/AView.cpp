@@ -566,13 +566,18 @@ void AView::ZoomToContents()
     const int margin = mapping->ScaleLengthToWorld(5);
     GenRect framed(std::min(box.x1, box.x2) - margin, std::min(box.y1, box.y2) - margin,
                    std::max(box.x1, box.x2) + margin, std::max(box.y1, box.y2) + margin);
-    // Moved into the workspace without changing its size where possible.
-    const int w = framed.x2 - framed.x1;
-    const int h = framed.y2 - framed.y1;
-    framed.x1 = std::max(0, std::min(framed.x1, ws->x2 - w));
-    framed.y1 = std::max(0, std::min(framed.y1, ws->y2 - h));
-    framed.x2 = framed.x1 + w;
-    framed.y2 = framed.y1 + h;
+    ViewMgr* views = ViewMgr::Get();
+    if (views && ContextMgr::GetActiveView() == this) {
+        views->ClampWindow(&framed);
+    } else {
+        // Moved into the workspace without changing its size where possible.
+        const int w = framed.x2 - framed.x1;
+        const int h = framed.y2 - framed.y1;
+        framed.x1 = std::max(0, std::min(framed.x1, ws->x2 - w));
+        framed.y1 = std::max(0, std::min(framed.y1, ws->y2 - h));
+        framed.x2 = framed.x1 + w;
+        framed.y2 = framed.y1 + h;
+    }
     mapping->SetWorldWindow(framed, true);
     UpdateHScrollPos(mapping->GetWorldWindow().x1);
     UpdateVScrollPos(mapping->GetWorldWindow().y1);
