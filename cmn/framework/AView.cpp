@@ -300,6 +300,18 @@ namespace {
 
 AView* g_activeView = nullptr;
 
+// The software cursor the ports hide before they erase: the active view's.
+class ActiveViewCursor : public SoftwareCursor {
+public:
+    bool ShowSoftwareCursor(bool show) override
+    {
+        AView* view = AView::GetActive();
+        return view ? view->ShowSoftwareCursor(show) : show;
+    }
+};
+
+ActiveViewCursor g_activeViewCursor;
+
 constexpr std::uintptr_t kSoftwareCursorBlank = 14;
 
 QCursor CursorOfStyle(int style)
@@ -439,6 +451,7 @@ int AView::OnCreate()
         ownPort = std::make_unique<APort>(portWindow.get(), 0);
         port = ownPort.get();
         mapping = std::make_unique<framework::PortViewMapping>(*ownPort);
+        APort::activeCursor = &g_activeViewCursor;
     }
     const bool wasEnabled = ACursor::IsViewCursorEnabled();
     AView* previous = g_activeView;

@@ -5,6 +5,7 @@
 #include "cmn/framework/APort.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/ContextMgr.h"
+#include "cmn/framework/DisplayMgr.h"
 #include "cmn/framework/ViewMgr.h"
 #include "cmn/framework/ViewMgrViewSite.h"
 #include "cmn/model/objects/GridLinks.h"
@@ -223,6 +224,41 @@ TEST_F(ViewPortTest, APaintDrawsTheDesignIntoTheViewsImage)
     EXPECT_EQ(view.areas.back().y1, 0);
     EXPECT_EQ(model::DrawPort::Current(), view.GetPort());
     EXPECT_FALSE(ContextMgr::IsPushed());
+}
+
+TEST_F(ViewPortTest, TheDisplayManagersBackgroundIsErasedWithTheSoftwareCursorHidden)
+{
+    DisplayMgr display;
+    display.SetEntry(DisplayMgr::kBackgroundEntry, 0x00FF00);
+    DisplayMgr::SetInstance(&display);
+    struct Restore {
+        ~Restore()
+        {
+            ACursor::EnableViewCursor(false);
+            DisplayMgr::SetInstance(nullptr);
+        }
+    } restore;
+    ASSERT_EQ(view.OnCreate(), 0);
+    view.OnSize(0, 100, 100);
+    view.Mapping().SetWorldWindow(GenRect(0, 0, 1000, 1000), false);
+    ACursor::EnableViewCursor(true);
+    view.OnMouseMove(20, 80);
+    ASSERT_TRUE(view.IsImageShown());
+
+    // The port takes the software cursor away before it erases.
+    auto* port = dynamic_cast<APort*>(view.GetPort());
+    ASSERT_NE(port, nullptr);
+    ASSERT_TRUE(port->BeginDraw());
+    const GenRect area(0, 0, 100, 100);
+    port->EraseWorldRect(&area);
+    EXPECT_FALSE(view.IsImageShown());
+    port->EndDraw();
+
+    view.lines = {500};
+    QImage image;
+    view.Render(&image);
+    EXPECT_EQ(PixelAt(image, 70, 10), 0x00FF00u);
+    EXPECT_EQ(PixelAt(image, 70, 50), kRed);
 }
 
 TEST_F(ViewPortTest, AResizeKeepsTheMappingOnTheClientAreaAndTheImageFollows)
