@@ -1,13 +1,13 @@
 // The request template under the exports: its status rules and faults, its byte form,
 // the class-to-class checks, null arguments, a connection busy with another request,
 // and the item forms.
-#include "Zub32/Zub32.h"
 #include "Zub32/ZubConnection.h"
 #include "Zub32/protocol/ItemRecord.h"
 #include "Zub32/protocol/RecordConverters.h"
 #include "Zub32/protocol/ZubStatus.h"
 #include "platform/LittleEndian.h"
 #include "platform/WindowMessages.h"
+#include "Zub32/tests/ZubTestSupport.h"
 #include "testhost/ZubTestHost.h"
 
 #include <gtest/gtest.h>
@@ -23,21 +23,7 @@ namespace {
 
 using testsupport::ZubScriptedAnswer;
 using testsupport::ZubTestHost;
-
-std::string Bytes(std::initializer_list<int> values)
-{
-    std::string bytes;
-    for (const int v : values)
-        bytes += static_cast<char>(v);
-    return bytes;
-}
-
-std::string Word(std::uint32_t value)
-{
-    std::string bytes(4, '\0');
-    platform::WriteLE32(bytes.data(), value);
-    return bytes;
-}
+using namespace zubtest;
 
 std::vector<unsigned char> Pattern(int size, int seed)
 {
@@ -52,58 +38,17 @@ std::string AsString(const std::vector<unsigned char>& bytes, std::size_t size)
     return std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size));
 }
 
-ZubScriptedAnswer Reply(std::int32_t status, testsupport::ZubParameters items = {})
-{
-    ZubScriptedAnswer answer;
-    answer.status = status;
-    answer.items = std::move(items);
-    return answer;
-}
-
-ZubScriptedAnswer OfKind(ZubScriptedAnswer::Kind kind)
-{
-    ZubScriptedAnswer answer;
-    answer.kind = kind;
-    return answer;
-}
-
-ZubScriptedAnswer Raw(const std::string& bytes)
-{
-    ZubScriptedAnswer answer;
-    answer.kind = ZubScriptedAnswer::kRawReply;
-    answer.raw = bytes;
-    answer.rawSize = static_cast<std::uint32_t>(bytes.size());
-    return answer;
-}
-
-class ZubCallHostTest : public testing::Test {
+class ZubCallHostTest : public ZubOpenDesignTest {
 protected:
     void SetUp() override
     {
-        alarm(60);
-        ASSERT_TRUE(m_host.Start());
-        ASSERT_EQ(TOpenDesign(1, 18000, "", &m_context), ZubStatusOk);
+        ZubOpenDesignTest::SetUp();
+        if (HasFatalFailure())
+            return;
         for (const char* command : {"ZUB_TSaveDesign", "ZUB_TSelectPrintJob", "ZUB_TDeleteTextStyle",
                                     "ZUB_TDeletePadViaStyle", "ZUB_TUnFixAll"})
             m_host.Script(command, Reply(0));
     }
-    void TearDown() override
-    {
-        if (m_context.connectionId != 0)
-            TCloseDesign(&m_context, nullptr);
-        m_host.Stop();
-        alarm(0);
-    }
-
-    ZubContext* Client(std::int32_t version)
-    {
-        m_context.clientVersion = version;
-        return &m_context;
-    }
-    std::size_t RequestCount() { return m_host.Requests().size(); }
-
-    ZubTestHost m_host;
-    ZubContext m_context {};
 };
 
 // The move request of a current client, byte for byte: the name, then count 3; 25/4 x;

@@ -8,6 +8,7 @@
 #include "platform/WindowSocket.h"
 #include "testhost/ZubTestHost.h"
 #include "testsupport/AssertCapture.h"
+#include "Zub32/tests/ZubTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,21 +27,7 @@ namespace {
 
 using testsupport::ZubScriptedAnswer;
 using testsupport::ZubTestHost;
-
-std::string Bytes(std::initializer_list<int> values)
-{
-    std::string bytes;
-    for (const int v : values)
-        bytes += static_cast<char>(v);
-    return bytes;
-}
-
-std::string Int32(std::int32_t value)
-{
-    std::string bytes(4, '\0');
-    platform::WriteLE32(bytes.data(), static_cast<std::uint32_t>(value));
-    return bytes;
-}
+using namespace zubtest;
 
 // The wire form of parameter 33 as the host must see it, typed from the record layout:
 // word0 0, protocol version 18000 (0x4650), word2 8, then the 260-byte target.
@@ -50,22 +37,6 @@ std::string OpenRecordBytes(const std::string& target)
     std::string field(260, '\0');
     field.replace(0, target.size(), target);
     return bytes + field;
-}
-
-ZubScriptedAnswer Raw(const std::string& bytes, std::uint32_t size)
-{
-    ZubScriptedAnswer answer;
-    answer.kind = ZubScriptedAnswer::kRawReply;
-    answer.raw = bytes;
-    answer.rawSize = size;
-    return answer;
-}
-
-ZubScriptedAnswer OfKind(ZubScriptedAnswer::Kind kind)
-{
-    ZubScriptedAnswer answer;
-    answer.kind = kind;
-    return answer;
 }
 
 class ZubConnectionTest : public testing::Test {
@@ -286,12 +257,12 @@ TEST_F(ZubConnectionTest, OpenReplyFaults)
     ASSERT_TRUE(pcb.Start());
     ASSERT_TRUE(cmp.Start());
     ZubScriptedAnswer oldServer;
-    oldServer.items = {{13, Int32(17000)}};
+    oldServer.items = {{13, Word(17000)}};
     ZubScriptedAnswer noVersion;
     ZubScriptedAnswer shortVersion;
     shortVersion.items = {{13, Bytes({0x50, 0x46})}};
     ZubScriptedAnswer shortStatus;
-    shortStatus.items = {{53, Bytes({0, 0})}, {13, Int32(18000)}};
+    shortStatus.items = {{53, Bytes({0, 0})}, {13, Word(18000)}};
 
     struct Case {
         const char* what;
@@ -329,7 +300,7 @@ TEST_F(ZubConnectionTest, OpenReplyFaults)
     // Each open that attached also detached: the host is free for the next client.
     pcb.Script("ZUB_TOpenDesign", [] {
         ZubScriptedAnswer ok;
-        ok.items = {{13, Int32(18000)}};
+        ok.items = {{13, Word(18000)}};
         return ok;
     }());
     ZubContext context {};
@@ -427,9 +398,9 @@ TEST_F(ZubConnectionTest, MessageDispatchedBeforeARequestCannotOverwriteIt)
     ZubTestHost host;
     ASSERT_TRUE(host.Start());
     ZubScriptedAnswer outer;
-    outer.items = {{31, Int32(1)}};
+    outer.items = {{31, Word(1)}};
     ZubScriptedAnswer inner;
-    inner.items = {{31, Int32(2)}};
+    inner.items = {{31, Word(2)}};
     host.Script("ZUB_Outer", outer);
     host.Script("ZUB_Inner", inner);
     ZubContext context = OpenPcb(host);

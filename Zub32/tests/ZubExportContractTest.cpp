@@ -7,6 +7,7 @@
 #include "Zub32/protocol/RecordConverters.h"
 #include "Zub32/protocol/ZubStatus.h"
 #include "platform/LittleEndian.h"
+#include "Zub32/tests/ZubTestSupport.h"
 #include "testhost/ZubTestHost.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ namespace {
 
 using testsupport::ZubScriptedAnswer;
 using testsupport::ZubTestHost;
+using zubtest::Word;
 
 struct ContractParameter {
     int id = 0;
@@ -104,13 +106,6 @@ const char kText1[] = "R1";
 const char kText2[] = "gfx-7";
 constexpr ZubPoint kPoint {-5, 70000};
 constexpr int kBufferSize = 10000;
-
-std::string Word(std::uint32_t value)
-{
-    std::string bytes(4, '\0');
-    platform::WriteLE32(bytes.data(), value);
-    return bytes;
-}
 
 // Calls an export of the given argument shape with the fixed arguments above.
 std::int32_t Invoke(void* function, const std::string& shape, ZubContext* context, void* record)

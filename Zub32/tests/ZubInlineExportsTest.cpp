@@ -1,9 +1,9 @@
 // The exports that do more than run one row of the export table: the item dispatchers,
 // the copy exports and the pad and via shape and style exports.
-#include "Zub32/Zub32.h"
 #include "Zub32/protocol/ItemRecord.h"
 #include "Zub32/protocol/ZubStatus.h"
 #include "platform/LittleEndian.h"
+#include "Zub32/tests/ZubTestSupport.h"
 #include "testhost/ZubTestHost.h"
 
 #include <gtest/gtest.h>
@@ -22,48 +22,9 @@ using testsupport::ZubScriptedAnswer;
 using testsupport::ZubTestHost;
 using zubprotocol::ClientLayout;
 using zubprotocol::ItemMember;
+using namespace zubtest;
 
-std::string Word(std::uint32_t value)
-{
-    std::string bytes(4, '\0');
-    platform::WriteLE32(bytes.data(), value);
-    return bytes;
-}
-
-ZubScriptedAnswer Reply(std::int32_t status, ZubParameters items = {})
-{
-    ZubScriptedAnswer answer;
-    answer.status = status;
-    answer.items = std::move(items);
-    return answer;
-}
-
-class ZubInlineExportsTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        alarm(60);
-        ASSERT_TRUE(m_host.Start());
-        ASSERT_EQ(TOpenDesign(1, 18000, "", &m_context), ZubStatusOk);
-    }
-    void TearDown() override
-    {
-        if (m_context.connectionId != 0)
-            TCloseDesign(&m_context, nullptr);
-        m_host.Stop();
-        alarm(0);
-    }
-
-    ZubContext* Client(std::int32_t version)
-    {
-        m_context.clientVersion = version;
-        return &m_context;
-    }
-    std::size_t RequestCount() { return m_host.Requests().size(); }
-
-    ZubTestHost m_host;
-    ZubContext m_context {};
-};
+using ZubInlineExportsTest = ZubOpenDesignTest;
 
 // An item whose member at the client's offset holds recognisable bytes.
 std::vector<unsigned char> Item(std::int32_t kind)

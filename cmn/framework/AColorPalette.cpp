@@ -29,7 +29,9 @@ int RoundHalfUp(double value)
     return static_cast<int>(std::floor(value + 0.5));
 }
 
-int VirtualKeyOf(const QKeyEvent* event)
+}  // namespace
+
+int APaletteCtrl::KeyOf(const QKeyEvent* event)
 {
     const bool keypad = event->modifiers() & Qt::KeypadModifier;
     switch (event->key()) {
@@ -49,8 +51,6 @@ int VirtualKeyOf(const QKeyEvent* event)
     default: return 0;
     }
 }
-
-}  // namespace
 
 APaletteCtrl::APaletteCtrl(int columns_, int rows_, int selected_, int buddyScrollBar)
     : columns(columns_ > 0 ? columns_ : 1), rows(rows_ > 0 ? rows_ : 1), buddyId(buddyScrollBar)
@@ -344,7 +344,7 @@ bool APaletteCtrl::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     case QEvent::KeyPress: {
-        const int key = VirtualKeyOf(static_cast<QKeyEvent*>(event));
+        const int key = KeyOf(static_cast<QKeyEvent*>(event));
         return key != 0 && OnKeyDown(key);
     }
     case QEvent::MouseButtonPress:

@@ -7,6 +7,7 @@
 #include <vector>
 
 class ADialog;
+class QKeyEvent;
 class QWidget;
 
 // A grid of colour cells inside a dialog, in place of one of its controls: the user
@@ -29,6 +30,9 @@ public:
     static constexpr int kVkInsert = 0x2D;
     static constexpr int kVkAdd = 0x6B;
     static constexpr int kVkSubtract = 0x6D;
+    // The code above of a key press, whether or not on the numeric pad, except that plus
+    // and minus count only from the pad; 0 for any other key.
+    static int KeyOf(const QKeyEvent* event);
 
     struct CellRect {
         int left, top, right, bottom;

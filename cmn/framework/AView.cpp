@@ -7,6 +7,7 @@
 #include "cmn/framework/ResourceLibrary.h"
 #include "cmn/framework/ViewMgr.h"
 #include "cmn/framework/ViewMgrViewSite.h"
+#include "cmn/framework/VirtualKeys.h"
 #include "cmn/model/objects/GridLinks.h"
 #include "gen/GenAssert.h"
 #include "platform/ImageDc.h"
@@ -87,31 +88,6 @@ public:
 private:
     std::map<std::uintptr_t, std::unique_ptr<QTimer>> m_timers;
 };
-
-// The Windows virtual key of a Qt key; 0 for keys the views do not know.
-int VirtualKeyOf(const QKeyEvent& event)
-{
-    const int key = event.key();
-    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9))
-        return key;  // the same codes
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
-        return 0x70 + (key - Qt::Key_F1);
-    struct Pair {
-        int qt;
-        int vk;
-    };
-    constexpr Pair kKeys[] = {
-        {Qt::Key_Backspace, 0x08}, {Qt::Key_Tab, 0x09},    {Qt::Key_Return, 0x0D}, {Qt::Key_Enter, 0x0D},
-        {Qt::Key_Escape, 0x1B},    {Qt::Key_Space, 0x20},  {Qt::Key_PageUp, 0x21}, {Qt::Key_PageDown, 0x22},
-        {Qt::Key_End, 0x23},       {Qt::Key_Home, 0x24},   {Qt::Key_Left, 0x25},   {Qt::Key_Up, 0x26},
-        {Qt::Key_Right, 0x27},     {Qt::Key_Down, 0x28},   {Qt::Key_Insert, 0x2D}, {Qt::Key_Delete, 0x2E},
-        {Qt::Key_Plus, 0x6B},      {Qt::Key_Minus, 0x6D},
-    };
-    for (const Pair& pair : kKeys)
-        if (pair.qt == key)
-            return pair.vk;
-    return 0;
-}
 
 // The design view's window: a scroll area whose bars map the workspace and whose
 // viewport's events become the view's messages.
@@ -1042,6 +1018,30 @@ void AView::RightUpDispatch(GenPoint point, bool converted)
     rightButtonDown = false;
 }
 
+template <class Dispatch>
+void AView::DispatchAt(int x, int y, Dispatch dispatch)
+{
+    pointer = {x, y};
+    if (!InDeviceRect(x, y))
+        return;
+    ShowSoftwareCursor(false);
+    GenPoint world(x, y);
+    const bool converted = mapping->DeviceToWorld(&world);
+    dispatch(world, converted);
+    ShowSoftwareCursor(true);
+}
+
+void AView::DoubleClickAt(int x, int y, void (ViewTool::*handler)(const GenPoint&, bool))
+{
+    DispatchAt(x, y, [this, handler](GenPoint world, bool converted) {
+        ViewTool* tool = viewDesign ? viewDesign->GetViewTool() : nullptr;
+        const bool inside = InsideWorkspace(world, converted);
+        SnapFor(tool, &world);
+        if (tool)
+            (tool->*handler)(world, inside);
+    });
+}
+
 void AView::OnLButtonDown(int x, int y)
 {
     pointer = {x, y};
@@ -1082,58 +1082,22 @@ void AView::OnLButtonUp(int x, int y)
 
 void AView::OnLButtonDblClk(int x, int y)
 {
-    pointer = {x, y};
-    if (!InDeviceRect(x, y))
-        return;
-    ShowSoftwareCursor(false);
-    GenPoint world(x, y);
-    const bool converted = mapping->DeviceToWorld(&world);
-    ViewTool* tool = viewDesign ? viewDesign->GetViewTool() : nullptr;
-    const bool inside = InsideWorkspace(world, converted);
-    SnapFor(tool, &world);
-    if (tool)
-        tool->OnLButtonDblClk(world, inside);
-    ShowSoftwareCursor(true);
+    DoubleClickAt(x, y, &ViewTool::OnLButtonDblClk);
 }
 
 void AView::OnRButtonDblClk(int x, int y)
 {
-    pointer = {x, y};
-    if (!InDeviceRect(x, y))
-        return;
-    ShowSoftwareCursor(false);
-    GenPoint world(x, y);
-    const bool converted = mapping->DeviceToWorld(&world);
-    ViewTool* tool = viewDesign ? viewDesign->GetViewTool() : nullptr;
-    const bool inside = InsideWorkspace(world, converted);
-    SnapFor(tool, &world);
-    if (tool)
-        tool->OnRButtonDblClk(world, inside);
-    ShowSoftwareCursor(true);
+    DoubleClickAt(x, y, &ViewTool::OnRButtonDblClk);
 }
 
 void AView::OnRButtonDown(int x, int y)
 {
-    pointer = {x, y};
-    if (!InDeviceRect(x, y))
-        return;
-    ShowSoftwareCursor(false);
-    GenPoint world(x, y);
-    const bool converted = mapping->DeviceToWorld(&world);
-    RightDownDispatch(world, converted);
-    ShowSoftwareCursor(true);
+    DispatchAt(x, y, [this](GenPoint world, bool converted) { RightDownDispatch(world, converted); });
 }
 
 void AView::OnRButtonUp(int x, int y)
 {
-    pointer = {x, y};
-    if (!InDeviceRect(x, y))
-        return;
-    ShowSoftwareCursor(false);
-    GenPoint world(x, y);
-    const bool converted = mapping->DeviceToWorld(&world);
-    RightUpDispatch(world, converted);
-    ShowSoftwareCursor(true);
+    DispatchAt(x, y, [this](GenPoint world, bool converted) { RightUpDispatch(world, converted); });
 }
 
 bool AView::OnKeyDown(int virtualKey, int repeatCount, int flags)

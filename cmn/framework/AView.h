@@ -307,6 +307,12 @@ private:
     void LeftUpDispatch(GenPoint point, bool converted);
     void RightDownDispatch(GenPoint point, bool converted);
     void RightUpDispatch(GenPoint point, bool converted);
+    // Hands `dispatch` the world point of device point (x, y) and whether it converted,
+    // with the software cursor hidden; a point outside the device rectangle only moves
+    // the pointer.
+    template <class Dispatch>
+    void DispatchAt(int x, int y, Dispatch dispatch);
+    void DoubleClickAt(int x, int y, void (ViewTool::*handler)(const GenPoint&, bool));
     void SyncCursorToMouse();
     bool InDeviceRect(int x, int y);
     void StartHoverTimer();

@@ -31,27 +31,6 @@ bool RunQColorDialog(std::uint32_t& colour, QWidget* parent)
     return true;
 }
 
-int VirtualKeyOf(const QKeyEvent* event)
-{
-    const bool keypad = event->modifiers() & Qt::KeypadModifier;
-    switch (event->key()) {
-    case Qt::Key_Space: return APaletteCtrl::kVkSpace;
-    case Qt::Key_PageUp: return APaletteCtrl::kVkPrior;
-    case Qt::Key_PageDown: return APaletteCtrl::kVkNext;
-    case Qt::Key_End: return APaletteCtrl::kVkEnd;
-    case Qt::Key_Home: return APaletteCtrl::kVkHome;
-    case Qt::Key_Left: return APaletteCtrl::kVkLeft;
-    case Qt::Key_Up: return APaletteCtrl::kVkUp;
-    case Qt::Key_Right: return APaletteCtrl::kVkRight;
-    case Qt::Key_Down: return APaletteCtrl::kVkDown;
-    case Qt::Key_Execute: return APaletteCtrl::kVkExecute;
-    case Qt::Key_Insert: return APaletteCtrl::kVkInsert;
-    case Qt::Key_Plus: return keypad ? APaletteCtrl::kVkAdd : 0;
-    case Qt::Key_Minus: return keypad ? APaletteCtrl::kVkSubtract : 0;
-    default: return 0;
-    }
-}
-
 }  // namespace
 
 // The chooser's cells paint their colours and its keys reach OnKeyDown before the focused button.
@@ -62,7 +41,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (event->type() == QEvent::KeyPress) {
-            const int key = VirtualKeyOf(static_cast<QKeyEvent*>(event));
+            const int key = APaletteCtrl::KeyOf(static_cast<QKeyEvent*>(event));
             return key != 0 && m_dialog.OnKeyDown(key);
         }
         if (event->type() == QEvent::Paint) {

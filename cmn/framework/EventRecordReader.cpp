@@ -83,6 +83,13 @@ void EventRecordReader::Report(const EventRecorderException& error)
     m_ok = false;
 }
 
+void EventRecordReader::ReportOutOfMemory()
+{
+    ErrorBoxIds(kButtonsOk, nullptr, erid::kUnexpectedError);
+    m_events.clear();
+    Close();
+}
+
 bool EventRecordReader::ReadHeader()
 {
     if (!m_ok)
@@ -101,9 +108,7 @@ bool EventRecordReader::ReadHeader()
     } catch (const EventRecorderException& error) {
         Report(error);
     } catch (const std::bad_alloc&) {
-        ErrorBoxIds(kButtonsOk, nullptr, erid::kUnexpectedError);
-        m_events.clear();
-        Close();
+        ReportOutOfMemory();
     }
     return true;
 }
@@ -126,9 +131,7 @@ EventQueue EventRecordReader::ReadEvents()
     } catch (const EventRecorderException& error) {
         Report(error);
     } catch (const std::bad_alloc&) {
-        ErrorBoxIds(kButtonsOk, nullptr, erid::kUnexpectedError);
-        m_events.clear();
-        Close();
+        ReportOutOfMemory();
     }
     return std::move(m_events);
 }

@@ -47,6 +47,7 @@ private:
     void EndOfLine();
     [[noreturn]] void Fail(int messageId) const;
     void Report(const EventRecorderException& error);
+    void ReportOutOfMemory();
 
     FileTok m_tokens;
     std::string m_path;

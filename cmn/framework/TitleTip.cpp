@@ -133,6 +133,45 @@ std::optional<QRect> TitleTipRect(const QRect& itemRect, int clientWidth, int te
     return QRect(left, top, right - left, bottom - top);
 }
 
+namespace {
+
+// Shows `tip` over an item of `view` at `cell` (client coordinates) whose text does not
+// fit there; false, showing nothing, when it fits.
+bool ShowTipOver(TitleTip& tip, QAbstractItemView* view, const QRect& cell, const QString& text,
+                 const TipMargins& margins)
+{
+    const std::optional<QRect> rect =
+        TitleTipRect(cell, view->viewport()->width(), view->fontMetrics().horizontalAdvance(text), margins,
+                     view->viewport()->mapToGlobal(QPoint(0, 0)), ScreenWidth());
+    if (!rect)
+        return false;
+    tip.SetText(platform::FromQString(text));
+    tip.Show(*rect);
+    return true;
+}
+
+// Takes the mouse while a tip shows, so that leaving the item is seen; the pointer's
+// place now is the last one seen.
+void CaptureMouse(QAbstractItemView* view, QPoint* lastPosition, bool* captured)
+{
+    if (*captured)
+        return;
+    *lastPosition = view->viewport()->mapFromGlobal(QCursor::pos());
+    view->viewport()->grabMouse();
+    *captured = true;
+}
+
+void HideAndRelease(TitleTip& tip, QAbstractItemView* view, bool* captured)
+{
+    tip.Hide();
+    if (*captured) {
+        view->viewport()->releaseMouse();
+        *captured = false;
+    }
+}
+
+}  // namespace
+
 // --- TitleTipListBox ---
 
 TitleTipListBox::~TitleTipListBox()
@@ -161,11 +200,7 @@ bool TitleTipListBox::SubclassDlgItem(int controlId, ADialog* dialog)
 
 void TitleTipListBox::HideTip()
 {
-    tip.Hide();
-    if (captured) {
-        list->viewport()->releaseMouse();
-        captured = false;
-    }
+    HideAndRelease(tip, list, &captured);
 }
 
 void TitleTipListBox::ShowTipFor(int item)
@@ -176,26 +211,12 @@ void TitleTipListBox::ShowTipFor(int item)
         tip.Create(list);
     const QModelIndex entry =
         item == kNoItem || !list->model() ? QModelIndex() : list->model()->index(item, list->modelColumn());
-    std::optional<QRect> rect;
-    if (entry.isValid()) {
-        const QString text = entry.data(Qt::DisplayRole).toString();
-        rect = TitleTipRect(list->visualRect(entry), list->viewport()->width(),
-                            list->fontMetrics().horizontalAdvance(text), kMargins,
-                            list->viewport()->mapToGlobal(QPoint(0, 0)), ScreenWidth());
-        if (rect) {
-            tip.SetText(platform::FromQString(text));
-            tip.Show(*rect);
-        }
-    }
-    if (!rect) {
+    if (!entry.isValid() ||
+        !ShowTipOver(tip, list, list->visualRect(entry), entry.data(Qt::DisplayRole).toString(), kMargins)) {
         HideTip();
         return;
     }
-    if (!captured) {
-        lastPosition = list->viewport()->mapFromGlobal(QCursor::pos());
-        list->viewport()->grabMouse();
-        captured = true;
-    }
+    CaptureMouse(list, &lastPosition, &captured);
 }
 
 void TitleTipListBox::OnMouseMove(const QPoint& point)
@@ -303,11 +324,7 @@ bool TitleTipListCtrl::GetCellRect(QRect* rect, int item, int column) const
 
 void TitleTipListCtrl::HideTip()
 {
-    tip.Hide();
-    if (captured) {
-        view->viewport()->releaseMouse();
-        captured = false;
-    }
+    HideAndRelease(tip, view, &captured);
 }
 
 void TitleTipListCtrl::ShowTipFor(int item, int column)
@@ -316,26 +333,13 @@ void TitleTipListCtrl::ShowTipFor(int item, int column)
         return;
     if (!tip.IsCreated())
         tip.Create(view);
-    std::optional<QRect> rect;
     QRect cell;
-    if (item != kNoItem && GetCellRect(&cell, item, column)) {
-        const QString text = view->topLevelItem(item)->text(column);
-        rect = TitleTipRect(cell, view->viewport()->width(), view->fontMetrics().horizontalAdvance(text), kMargins,
-                            view->viewport()->mapToGlobal(QPoint(0, 0)), ScreenWidth());
-        if (rect) {
-            tip.SetText(platform::FromQString(text));
-            tip.Show(*rect);
-        }
-    }
-    if (!rect) {
+    if (item == kNoItem || !GetCellRect(&cell, item, column) ||
+        !ShowTipOver(tip, view, cell, view->topLevelItem(item)->text(column), kMargins)) {
         HideTip();
         return;
     }
-    if (!captured) {
-        lastPosition = view->viewport()->mapFromGlobal(QCursor::pos());
-        view->viewport()->grabMouse();
-        captured = true;
-    }
+    CaptureMouse(view, &lastPosition, &captured);
 }
 
 void TitleTipListCtrl::OnMouseMove(const QPoint& point)

@@ -35,10 +35,9 @@ constexpr KeyPair kMainKeys[] = {
 constexpr KeyPair kPadKeys[] = {
     {Qt::Key_Asterisk, 106}, {Qt::Key_Plus, 107}, {Qt::Key_Minus, 109}, {Qt::Key_Period, 110},
     {Qt::Key_Comma, 110},    {Qt::Key_Slash, 111}, {Qt::Key_Enter, 0x0D}, {Qt::Key_Return, 0x0D},
-    {Qt::Key_Insert, 96},    {Qt::Key_End, 97},    {Qt::Key_Down, 98},  {Qt::Key_PageDown, 99},
-    {Qt::Key_Left, 100},     {Qt::Key_Clear, 101}, {Qt::Key_Right, 102}, {Qt::Key_Home, 103},
-    {Qt::Key_Up, 104},       {Qt::Key_PageUp, 105}, {Qt::Key_Delete, 110},
 };
+// With Num Lock off the pad's digit keys move the caret; they then send the codes of the
+// navigation keys (left arrow, Home, ...), as the main block's keys do.
 
 }  // namespace
 

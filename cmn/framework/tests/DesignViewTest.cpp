@@ -2,6 +2,7 @@
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/APort.h"
 #include "cmn/framework/AView.h"
+#include "cmn/framework/tests/FakeViewDesign.h"
 #include "cmn/model/objects/GridLinks.h"
 #include "platform/KeyState.h"
 #include "testsupport/AssertCapture.h"
@@ -41,24 +42,12 @@ public:
     }
 };
 
-class Design : public framework::ViewDesign {
+class Design : public FakeViewDesign {
 public:
-    ViewTool* GetViewTool() override { return tool; }
-    model::GridLinks* GetGrid() override { return &grid; }
-    const GenRect* GetWorkspaceExtent() override { return &workspace; }
-    int GetCursorStyle() override { return style; }
-    void SetCursorStyle(int s) override { style = s; }
-    int GetSavedCursorStyle() override { return savedStyle; }
-    void SetSavedCursorStyle(int s) override { savedStyle = s; }
-    GenPoint GetCursorLocation() override { return location; }
-    void SetCursorLocation(const GenPoint& p) override { location = p; }
+    Design() { grid = &snapGrid; }
 
-    ViewTool* tool = nullptr;
-    Grid grid;
-    GenRect workspace{0, 0, 10000, 10000};
-    int style = 0;
-    int savedStyle = 0;
-    GenPoint location{-1, -1};
+private:
+    Grid snapGrid;
 };
 
 class Tool : public ViewTool {

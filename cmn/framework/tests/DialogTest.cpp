@@ -2,6 +2,7 @@
 #include "cmn/framework/DialogControls.h"
 #include "cmn/framework/ResourceLibrary.h"
 #include "cmn/framework/ScriptedModalDriver.h"
+#include "cmn/framework/tests/DialogResources.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 
@@ -11,8 +12,6 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,18 +19,6 @@ namespace {
 
 constexpr unsigned kTestDialog = 9001;
 constexpr unsigned kBareDialog = 9002;
-
-void LoadTestResources()
-{
-    static const bool loaded = [] {
-        std::ifstream file(std::string(SUITE_TEST_DATA_DIR) + "/dialogs.dlg", std::ios::binary);
-        std::stringstream bytes;
-        bytes << file.rdbuf();
-        resources::AddResourceFile("dialogs.dlg", bytes.str());
-        return true;
-    }();
-    (void)loaded;
-}
 
 struct Call {
     int id;
@@ -68,7 +55,7 @@ protected:
     void SetUp() override
     {
         testsupport::EnsureQtApplication();
-        LoadTestResources();
+        LoadDialogTestResources();
     }
 };
 

@@ -5,6 +5,7 @@
 #include "cmn/framework/ResourceLibrary.h"
 #include "cmn/framework/ScriptedModalDriver.h"
 #include "cmn/framework/VaskoPropertySheet.h"
+#include "cmn/framework/tests/DialogResources.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeKeyState.h"
 #include "testsupport/ScriptedMessageBox.h"
@@ -16,8 +17,6 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -31,18 +30,6 @@ constexpr int kMenuNames[] = {14500, 14501, 14502, 0};
 constexpr int kShortcutCommands[] = {200};
 constexpr int kShortcutNames[] = {14503, 0};
 constexpr int kF2 = 113;
-
-void LoadTestResources()
-{
-    static const bool loaded = [] {
-        std::ifstream file(std::string(SUITE_TEST_DATA_DIR) + "/dialogs.dlg", std::ios::binary);
-        std::stringstream bytes;
-        bytes << file.rdbuf();
-        resources::AddResourceFile("dialogs.dlg", bytes.str());
-        return true;
-    }();
-    (void)loaded;
-}
 
 class Defaults : public KeyBindingFrame {
 public:
@@ -72,7 +59,7 @@ protected:
     void SetUp() override
     {
         testsupport::EnsureQtApplication();
-        LoadTestResources();
+        LoadDialogTestResources();
     }
     testsupport::TempDir folder;
 };

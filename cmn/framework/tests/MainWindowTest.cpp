@@ -3,6 +3,7 @@
 #include "cmn/core/IniFile.h"
 #include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/AView.h"
+#include "cmn/framework/tests/FakeViewDesign.h"
 #include "cmn/model/objects/GridLinks.h"
 #include "platform/KeyState.h"
 #include "testsupport/AssertCapture.h"
@@ -34,29 +35,17 @@ public:
     GenPoint* SnapAlong(GenPoint* p, int, int, int) override { return p; }
 };
 
-class Design : public framework::ViewDesign {
+class Design : public FakeViewDesign {
 public:
-    ViewTool* GetViewTool() override { return tool; }
-    model::GridLinks* GetGrid() override { return &grid; }
-    const GenRect* GetWorkspaceExtent() override { return &workspace; }
-    int GetCursorStyle() override { return style; }
-    void SetCursorStyle(int s) override { style = s; }
-    int GetSavedCursorStyle() override { return saved; }
-    void SetSavedCursorStyle(int s) override { saved = s; }
-    GenPoint GetCursorLocation() override { return location; }
-    void SetCursorLocation(const GenPoint& p) override { location = p; }
+    Design() { grid = &snapGrid; }
     bool GetContentsExtent(GenRect* extent) override
     {
         *extent = GenRect(1000, 1000, 3000, 2000);
         return true;
     }
 
-    ViewTool* tool = nullptr;
-    Grid grid;
-    GenRect workspace{0, 0, 10000, 10000};
-    int style = 0;
-    int saved = 0;
-    GenPoint location{-1, -1};
+private:
+    Grid snapGrid;
 };
 
 // A tool that draws a line by a drag and takes letters as its width.
@@ -99,9 +88,9 @@ void Mouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButtons butto
     QApplication::sendEvent(target, &event);
 }
 
-void Type(QWidget* target, int key)
+void Type(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
     QApplication::sendEvent(target, &press);
 }
 
@@ -160,7 +149,10 @@ TEST(MainWindow, ClicksDragsAndTypingReachTheToolThroughTheWidgets)
     view.GetWidget()->setFocus();
     Type(view.GetWidget(), Qt::Key_W);
     Type(view.GetWidget(), Qt::Key_5);
-    EXPECT_EQ(tool.typed, "W5");
+    // The view names keys as the keyboard page does: the main + key and the pad's + differ.
+    Type(view.GetWidget(), Qt::Key_Plus);
+    Type(view.GetWidget(), Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(tool.typed, (std::string{'W', '5', static_cast<char>(187), static_cast<char>(107)}));
 
     EXPECT_FALSE(frame.GetFrameWidget()->grab().isNull());
     EXPECT_TRUE(frame.OnClose());

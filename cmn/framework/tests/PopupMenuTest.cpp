@@ -1,13 +1,12 @@
 #include "cmn/framework/APopupMenu.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/ResourceLibrary.h"
+#include "cmn/framework/tests/DialogResources.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -125,10 +124,7 @@ TEST_F(PopupMenuTest, ChoosingASeparatorPositionRunsNothing)
 
 TEST_F(PopupMenuTest, ResourceMenusAreCopiedWithoutCommandOne)
 {
-    std::ifstream file(std::string(SUITE_TEST_DATA_DIR) + "/dialogs.dlg", std::ios::binary);
-    std::stringstream bytes;
-    bytes << file.rdbuf();
-    resources::AddResourceFile("dialogs.dlg", bytes.str());
+    LoadDialogTestResources();
 
     const int ids[] = {2168, 0};
     const AMainFrame::MenuCallback callbacks[] = {First(), nullptr};

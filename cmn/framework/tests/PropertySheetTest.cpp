@@ -1,13 +1,12 @@
 #include "cmn/framework/ResourceLibrary.h"
 #include "cmn/framework/ScriptedModalDriver.h"
 #include "cmn/framework/VaskoPropertySheet.h"
+#include "cmn/framework/tests/DialogResources.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,18 +17,6 @@ constexpr unsigned kOtherSheet = 9011;
 constexpr unsigned kPageTemplates[] = {9020, 9021, 9022};
 // The edit of pages 0 and 2, the check box of page 1.
 constexpr int kPageControls[] = {200, 210, 220};
-
-void LoadTestResources()
-{
-    static const bool loaded = [] {
-        std::ifstream file(std::string(SUITE_TEST_DATA_DIR) + "/dialogs.dlg", std::ios::binary);
-        std::stringstream bytes;
-        bytes << file.rdbuf();
-        resources::AddResourceFile("dialogs.dlg", bytes.str());
-        return true;
-    }();
-    (void)loaded;
-}
 
 // A page that logs its hooks as "<page>:<hook>" and keeps the text of its edit in a field.
 class LoggingPage : public VaskoPropertyPage {
@@ -102,7 +89,7 @@ protected:
     void SetUp() override
     {
         testsupport::EnsureQtApplication();
-        LoadTestResources();
+        LoadDialogTestResources();
         VaskoPropertySheet::ForgetRememberedPages();
     }
 

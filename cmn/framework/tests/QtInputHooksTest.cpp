@@ -37,6 +37,11 @@ TEST(VirtualKeys, QtKeysMapToTheUnshiftedKeysCode)
         {Qt::Key_Asterisk, Qt::KeypadModifier, 106},
         {Qt::Key_Slash, Qt::KeypadModifier, 111},
         {Qt::Key_Period, Qt::KeypadModifier, 110},
+        // Num Lock off: the pad's keys send the navigation keys' codes.
+        {Qt::Key_Left, Qt::KeypadModifier, 0x25},
+        {Qt::Key_Home, Qt::KeypadModifier, 0x24},
+        {Qt::Key_Clear, Qt::KeypadModifier, 0x0C},
+        {Qt::Key_Delete, Qt::KeypadModifier, 0x2E},
         {Qt::Key_Colon, Qt::ShiftModifier, 186},
         {Qt::Key_Question, Qt::ShiftModifier, 191},
         {Qt::Key_BraceRight, Qt::ShiftModifier, 221},

@@ -4,6 +4,7 @@
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/Prompt.h"
 #include "cmn/framework/ViewMgrViewSite.h"
+#include "cmn/framework/tests/FakeViewDesign.h"
 #include "platform/StringTable.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeKeyState.h"
@@ -310,21 +311,14 @@ TEST_F(ViewMgrTest, PanToShowBringsThePointInsideTheMargin)
 
 namespace {
 
-class SquareDesign : public framework::ViewDesign {
+class SquareDesign : public FakeViewDesign {
 public:
-    ViewTool* GetViewTool() override { return nullptr; }
-    model::GridLinks* GetGrid() override { return nullptr; }
-    const GenRect* GetWorkspaceExtent() override { return &workspace; }
-    int GetCursorStyle() override { return style; }
-    void SetCursorStyle(int s) override { style = s; }
-    int GetSavedCursorStyle() override { return saved; }
-    void SetSavedCursorStyle(int s) override { saved = s; }
-    GenPoint GetCursorLocation() override { return cursor; }
-    void SetCursorLocation(const GenPoint& p) override { cursor = p; }
-    GenRect workspace{0, 0, 1000000, 1000000};
-    int style = 2;
-    int saved = 0;
-    GenPoint cursor;
+    SquareDesign()
+    {
+        workspace = GenRect(0, 0, 1000000, 1000000);
+        style = 2;
+        location = GenPoint();
+    }
 };
 
 TEST(ViewMgrViewSiteTest, AZoomModeTakesTheViewsOwnPressAndZoomsItsMapping)

@@ -8,6 +8,7 @@
 #include "cmn/framework/DisplayMgr.h"
 #include "cmn/framework/ViewMgr.h"
 #include "cmn/framework/ViewMgrViewSite.h"
+#include "cmn/framework/tests/FakeViewDesign.h"
 #include "cmn/model/objects/GridLinks.h"
 #include "platform/KeyState.h"
 #include "testsupport/FakeKeyState.h"
@@ -50,23 +51,14 @@ public:
     }
 };
 
-class Design : public framework::ViewDesign {
+class Design : public FakeViewDesign {
 public:
-    ViewTool* GetViewTool() override { return nullptr; }
-    model::GridLinks* GetGrid() override { return &grid; }
-    const GenRect* GetWorkspaceExtent() override { return &workspace; }
-    int GetCursorStyle() override { return style; }
-    void SetCursorStyle(int s) override { style = s; }
-    int GetSavedCursorStyle() override { return savedStyle; }
-    void SetSavedCursorStyle(int s) override { savedStyle = s; }
-    GenPoint GetCursorLocation() override { return location; }
-    void SetCursorLocation(const GenPoint& p) override { location = p; }
-
-    Grid grid;
-    GenRect workspace{0, 0, 10000, 10000};
-    int style = 0;
-    int savedStyle = 0;
-    GenPoint location{500, 500};
+    Design()
+    {
+        grid = &steps;
+        location = GenPoint(500, 500);
+    }
+    Grid steps;
 };
 
 class Timers : public framework::ViewTimers {
@@ -306,7 +298,7 @@ protected:
     {
         ViewPortTest::SetUp();
         design.workspace = GenRect(0, 0, 10000000, 10000000);
-        design.grid.step = kUnit;
+        design.steps.step = kUnit;
         ViewMgr::SetInstance(&views);
         views.SetSiteSource([] { return ViewMgrViewSite::Active(); });
         ASSERT_EQ(view.OnCreate(), 0);

@@ -1,6 +1,8 @@
 #include "cmn/model/objects/EditHandles.h"
 
+#include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/DrawPort.h"
+#include "gen/GenAssert.h"
 
 namespace {
 
@@ -40,4 +42,34 @@ GenPoint* Handle::GetPoint(GenPoint* out) const
     if (out)
         *out = GenPoint(x, y);
     return out;
+}
+
+EditHandles* ActiveEditHandles()
+{
+    DesignContext* design = DesignContext::GetActive();
+    return design ? design->GetEditHandles() : nullptr;
+}
+
+bool ShowsEditHandlesOf(std::int32_t owner)
+{
+    EditHandles* handles = ActiveEditHandles();
+    return handles && handles->list && handles->owner == owner;
+}
+
+void DrawEditHandlesOf(std::int32_t owner)
+{
+    if (!GEN_CHECK(DesignContext::GetActive()) || !ShowsEditHandlesOf(owner))
+        return;
+    for (const Handle& handle : *ActiveEditHandles()->list)
+        handle.Draw();
+}
+
+bool HitEditHandleOf(std::int32_t owner, const GenPoint* pt)
+{
+    if (!GEN_CHECK(DesignContext::GetActive()) || !ShowsEditHandlesOf(owner))
+        return false;
+    for (const Handle& handle : *ActiveEditHandles()->list)
+        if (handle.Contains(pt))
+            return true;
+    return false;
 }

@@ -32,3 +32,13 @@ struct EditHandles {
     std::unique_ptr<std::vector<Handle>> list;
     std::int32_t owner = 0;
 };
+
+// The active design's edit handles; null without an active design.
+EditHandles* ActiveEditHandles();
+// The active design shows the handles of the object numbered `owner`.
+bool ShowsEditHandlesOf(std::int32_t owner);
+// Draws the handles of `owner` (drawing them again erases them); nothing unless it owns
+// the handles shown. An active design is expected.
+void DrawEditHandlesOf(std::int32_t owner);
+// One of the handles `owner` shows holds pt.
+bool HitEditHandleOf(std::int32_t owner, const GenPoint* pt);

@@ -48,12 +48,6 @@ constexpr int kPreviousMode[] = {7, 0, 0, 1, 1, 3, 3, 5};
 constexpr int kToggledMode[] = {0, 2, 1, 4, 3, 6, 5, 7};
 constexpr int kModeCount = 8;
 
-EditHandles* DesignHandles()
-{
-    DesignContext* design = DesignContext::GetActive();
-    return design ? design->GetEditHandles() : nullptr;
-}
-
 bool IsLine(const DrawObj* obj)
 {
     return obj && obj->kind == VaskoObj::kLine;
@@ -202,8 +196,7 @@ void Line::Erase()
 
 bool Line::OwnsHandles() const
 {
-    EditHandles* handles = DesignHandles();
-    return handles && handles->list && handles->owner == serialNumber;
+    return ShowsEditHandlesOf(serialNumber);
 }
 
 bool Line::ShowHandles(bool show)
@@ -215,7 +208,7 @@ bool Line::ShowHandles(bool show)
 
 bool Line::CreateHandles()
 {
-    EditHandles* handles = DesignHandles();
+    EditHandles* handles = ActiveEditHandles();
     if (!GEN_CHECK(handles) || !GEN_CHECK(!handles->list))
         return false;
     handles->list = std::make_unique<std::vector<Handle>>();
@@ -229,7 +222,7 @@ bool Line::CreateHandles()
 
 bool Line::DestroyHandles()
 {
-    EditHandles* handles = DesignHandles();
+    EditHandles* handles = ActiveEditHandles();
     if (!GEN_CHECK(handles) || !handles->list)
         return false;
     handles->list.reset();
@@ -240,10 +233,7 @@ bool Line::DestroyHandles()
 
 void Line::DrawHandles()
 {
-    if (!GEN_CHECK(DesignContext::GetActive()) || !OwnsHandles())
-        return;
-    for (const Handle& handle : *DesignHandles()->list)
-        handle.Draw();
+    DrawEditHandlesOf(serialNumber);
 }
 
 void Line::EraseHandles()
@@ -253,12 +243,7 @@ void Line::EraseHandles()
 
 bool Line::HitHandle(const GenPoint* pt)
 {
-    if (!GEN_CHECK(DesignContext::GetActive()) || !OwnsHandles())
-        return false;
-    for (const Handle& handle : *DesignHandles()->list)
-        if (handle.Contains(pt))
-            return true;
-    return false;
+    return HitEditHandleOf(serialNumber, pt);
 }
 
 // Only handles this line owns count: the handles of another object would otherwise
@@ -267,7 +252,7 @@ bool Line::FindHandleEndpoint(const GenPoint* pt, GenPoint* out) const
 {
     if (!GEN_CHECK(DesignContext::GetActive()) || !OwnsHandles())
         return false;
-    const std::vector<Handle>& list = *DesignHandles()->list;
+    const std::vector<Handle>& list = *ActiveEditHandles()->list;
     for (std::size_t i = 0; i < list.size(); ++i) {
         if (!list[i].Contains(pt))
             continue;
@@ -338,7 +323,7 @@ bool Line::BeginMove(const GenPoint* pt, int, int)
 bool Line::TrackMove(int, const GenPoint* offset, const GenRect* rect)
 {
     GEN_CHECK(IsDragging());
-    EditHandles* handles = DesignHandles();
+    EditHandles* handles = ActiveEditHandles();
     GEN_CHECK(DesignContext::GetActive());
     GEN_CHECK(!handles || !handles->list);
     if (!GEN_CHECK(offset))
@@ -378,7 +363,7 @@ bool Line::MoveBy(const GenPoint* offset, const GenRect* rect)
 bool Line::MoveEndpointBy(bool firstEnd, const GenPoint* offset)
 {
     GEN_CHECK(IsDragging());
-    EditHandles* handles = DesignHandles();
+    EditHandles* handles = ActiveEditHandles();
     GEN_CHECK(DesignContext::GetActive());
     GEN_CHECK(!handles || !handles->list);
     if (!GEN_CHECK(offset))
@@ -391,7 +376,7 @@ bool Line::MoveEndpointBy(bool firstEnd, const GenPoint* offset)
 bool Line::RotateEndpoint(bool firstEnd, int angle, const GenPoint* centre)
 {
     GEN_CHECK(IsDragging());
-    EditHandles* handles = DesignHandles();
+    EditHandles* handles = ActiveEditHandles();
     GEN_CHECK(DesignContext::GetActive());
     GEN_CHECK(!handles || !handles->list);
     if (!GEN_CHECK(centre))

@@ -36,12 +36,6 @@ constexpr int kRouteAppKinds[] = {100, 800};
 constexpr std::uint8_t kAllMixed = VaskoArc::kMixedCenterX | VaskoArc::kMixedCenterY | VaskoArc::kMixedStart |
                                    VaskoArc::kMixedEnd | VaskoArc::kMixedRadius | VaskoArc::kMixedWidth;
 
-EditHandles* DesignHandles()
-{
-    DesignContext* design = DesignContext::GetActive();
-    return design ? design->GetEditHandles() : nullptr;
-}
-
 bool IsArc(const DrawObj* obj)
 {
     return obj && obj->kind == VaskoObj::kVaskoArc;
@@ -197,8 +191,7 @@ void VaskoArc::DrawInPieces()
 
 bool VaskoArc::OwnsHandles() const
 {
-    EditHandles* handles = DesignHandles();
-    return handles && handles->list && handles->owner == serialNumber;
+    return ShowsEditHandlesOf(serialNumber);
 }
 
 bool VaskoArc::ShowHandles(bool show)
@@ -206,7 +199,7 @@ bool VaskoArc::ShowHandles(bool show)
     GEN_CHECK(kind == kVaskoArc);
     if (GetFixedState() != kFree)
         return true;
-    EditHandles* handles = DesignHandles();
+    EditHandles* handles = ActiveEditHandles();
     if (!GEN_CHECK(handles))
         return false;
     if (!show) {
@@ -234,10 +227,7 @@ bool VaskoArc::ShowHandles(bool show)
 
 void VaskoArc::DrawHandles()
 {
-    if (!GEN_CHECK(DesignContext::GetActive()) || !OwnsHandles())
-        return;
-    for (const Handle& handle : *DesignHandles()->list)
-        handle.Draw();
+    DrawEditHandlesOf(serialNumber);
 }
 
 void VaskoArc::EraseHandles()
@@ -247,12 +237,7 @@ void VaskoArc::EraseHandles()
 
 bool VaskoArc::HitHandle(const GenPoint* p)
 {
-    if (!GEN_CHECK(DesignContext::GetActive()) || !OwnsHandles())
-        return false;
-    for (const Handle& handle : *DesignHandles()->list)
-        if (handle.Contains(p))
-            return true;
-    return false;
+    return HitEditHandleOf(serialNumber, p);
 }
 
 // Three-point placement.
@@ -457,7 +442,7 @@ bool VaskoArc::BeginMove(const GenPoint* p, int, int)
     if (p)
         edit.arcDragPoint = *p;
     if (p && OwnsHandles()) {
-        const std::vector<Handle>& list = *DesignHandles()->list;
+        const std::vector<Handle>& list = *ActiveEditHandles()->list;
         if (!GEN_CHECK(list.size() == 3))
             return false;
         constexpr int kModeOfHandle[] = {1, 3, 2};
@@ -473,7 +458,7 @@ bool VaskoArc::BeginMove(const GenPoint* p, int, int)
 bool VaskoArc::TrackMove(int, const GenPoint* offset, const GenRect*)
 {
     GEN_CHECK(kind == kVaskoArc);
-    EditHandles* handles = DesignHandles();
+    EditHandles* handles = ActiveEditHandles();
     if (!GEN_CHECK(IsDragging()) || !GEN_CHECK(DesignContext::GetActive()) || !GEN_CHECK(!handles || !handles->list))
         return false;
     if (!GEN_CHECK(offset))

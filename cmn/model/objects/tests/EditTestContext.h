@@ -172,18 +172,7 @@ public:
     int cursorCalls = 0;
 };
 
-class MenuRecorder : public model::PopupMenuBuilder {
-public:
-    APopupMenu* Build(std::span<const model::MenuItem> items) override
-    {
-        ids.clear();
-        for (const model::MenuItem& item : items)
-            ids.push_back(item.stringId);
-        return nullptr;
-    }
-
-    std::vector<int> ids;
-};
+using modeltest::MenuRecorder;
 
 class Defaults : public model::DefaultObjects {
 public:

@@ -149,4 +149,18 @@ public:
     ActiveScope& operator=(const ActiveScope&) = delete;
 };
 
+// The popup menus as their lists of string ids.
+class MenuRecorder : public model::PopupMenuBuilder {
+public:
+    APopupMenu* Build(std::span<const model::MenuItem> items) override
+    {
+        ids.clear();
+        for (const model::MenuItem& item : items)
+            ids.push_back(item.stringId);
+        return nullptr;
+    }
+
+    std::vector<int> ids;
+};
+
 }  // namespace modeltest

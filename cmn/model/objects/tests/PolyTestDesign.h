@@ -83,19 +83,7 @@ public:
     bool outlineOnly = false;
 };
 
-// The popup menus as their lists of string ids.
-class MenuRecorder : public model::PopupMenuBuilder {
-public:
-    APopupMenu* Build(std::span<const model::MenuItem> items) override
-    {
-        ids.clear();
-        for (const model::MenuItem& item : items)
-            ids.push_back(item.stringId);
-        return nullptr;
-    }
-
-    std::vector<int> ids;
-};
+using modeltest::MenuRecorder;
 
 // The room of the placement program: kind 69, with a clone of its own.
 class TestRoom : public Room {
