@@ -3,10 +3,14 @@
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/APort.h"
 #include "cmn/framework/ContextMgr.h"
+#include "cmn/framework/DisplayMgr.h"
 #include "cmn/framework/ResourceLibrary.h"
+#include "cmn/framework/ViewMgr.h"
+#include "cmn/framework/ViewMgrViewSite.h"
 #include "cmn/framework/VirtualKeys.h"
 #include "cmn/model/objects/GridLinks.h"
 #include "gen/GenAssert.h"
+#include "platform/ImageDc.h"
 #include "platform/KeyState.h"
 
 #include <QAbstractScrollArea>
@@ -14,6 +18,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
@@ -24,6 +29,39 @@
 #include <map>
 
 namespace framework {
+
+// The window of a view's port: each drawing scope gets a context on the view's back image.
+// Scopes opened while one is in force share its context, so the image never has two
+// painters at a time.
+class ViewPortWindow : public PortWindow {
+public:
+    explicit ViewPortWindow(QImage& image) : m_image(image) {}
+    ~ViewPortWindow() override { GEN_CHECK(m_users == 0); }
+
+    platform::Dc* GetDc() override
+    {
+        if (m_image.isNull())
+            return nullptr;
+        if (!m_dc)
+            m_dc = std::make_unique<platform::ImageDc>(&m_image);
+        ++m_users;
+        return m_dc.get();
+    }
+    bool ReleaseDc(platform::Dc* dc) override
+    {
+        if (!m_dc || dc != m_dc.get() || m_users <= 0)
+            return false;
+        if (--m_users == 0)
+            m_dc.reset();
+        return true;
+    }
+
+private:
+    QImage& m_image;
+    std::unique_ptr<platform::ImageDc> m_dc;
+    int m_users = 0;
+};
+
 namespace {
 
 // --- the mapping ---
@@ -85,12 +123,14 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent* event) override
     {
+        const QRect r = event->rect();
+        const win::RECT paintRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
         QImage image;
-        m_view.Render(&image);
+        m_view.Render(&image, &paintRect);
         QPainter painter(viewport());
-        painter.drawImage(0, 0, image);
+        painter.drawImage(r, image, r);
     }
     void resizeEvent(QResizeEvent* event) override
     {
@@ -236,6 +276,18 @@ namespace {
 
 AView* g_activeView = nullptr;
 
+// The software cursor the ports hide before they erase: the active view's.
+class ActiveViewCursor : public SoftwareCursor {
+public:
+    bool ShowSoftwareCursor(bool show) override
+    {
+        AView* view = AView::GetActive();
+        return view ? view->ShowSoftwareCursor(show) : show;
+    }
+};
+
+ActiveViewCursor g_activeViewCursor;
+
 constexpr std::uintptr_t kSoftwareCursorBlank = 14;
 
 QCursor CursorOfStyle(int style)
@@ -368,6 +420,15 @@ int AView::OnCreate()
         ownHooks = std::make_unique<framework::ViewHooks>();
         viewHooks = ownHooks.get();
     }
+    // The view's own port, drawing on its back image, unless it was given one.
+    if (!port) {
+        backImage = std::make_unique<QImage>();
+        portWindow = std::make_unique<framework::ViewPortWindow>(*backImage);
+        ownPort = std::make_unique<APort>(portWindow.get(), 0);
+        port = ownPort.get();
+        mapping = std::make_unique<framework::PortViewMapping>(*ownPort);
+        APort::activeCursor = &g_activeViewCursor;
+    }
     const bool wasEnabled = ACursor::IsViewCursorEnabled();
     AView* previous = g_activeView;
     if (previous && previous->viewDesign && viewDesign && previous->viewDesign != viewDesign) {
@@ -389,6 +450,18 @@ int AView::OnCreate()
 void AView::OnDestroy()
 {
     StopHoverTimer();
+    if (ownPort) {
+        // The active port goes with the view.
+        if (g_activeView == this)
+            g_activeView = nullptr;
+        // The mapping keeps the last world window and device rectangle.
+        auto kept = std::make_unique<framework::LinearViewMapping>();
+        kept->SetDeviceRect(mapping->GetDeviceRect());
+        kept->SetWorldWindow(mapping->GetWorldWindow(), false);
+        mapping = std::move(kept);
+        ownPort.reset();
+        portWindow.reset();
+    }
     port = nullptr;
 }
 
@@ -396,6 +469,8 @@ void AView::OnInitialUpdate()
 {
     if (savedPlacementSet && parentFrame)
         parentFrame->SetPlacement(savedPlacement);
+    if (auto* drawPort = dynamic_cast<APort*>(port))
+        drawPort->SetMappingValid(true);
     mapping->SetDeviceRect(GenRect(0, 0, clientSize.cx, clientSize.cy));
     ZoomToContents();
 }
@@ -427,6 +502,12 @@ void AView::OnSize(int sizeType, int cx, int cy)
     const GenRect device = mapping->GetDeviceRect();
     const bool sizeChanged = clientSize.cx != cx || clientSize.cy != cy;
     clientSize = {cx, cy};
+    if (backImage && (backImage->width() != cx || backImage->height() != cy)) {
+        *backImage = QImage(cx, cy, QImage::Format_RGB32);
+        backImage->fill(QColor(static_cast<int>(backgroundColour & 0xFF),
+                               static_cast<int>((backgroundColour >> 8) & 0xFF),
+                               static_cast<int>((backgroundColour >> 16) & 0xFF)));
+    }
     if (device.x2 <= device.x1 || device.y2 <= device.y1) {
         mapping->SetDeviceRect(GenRect(0, 0, cx, cy));
         mapping->SetWorldWindow(GenRect(0, 0, cx, cy), false);
@@ -450,6 +531,11 @@ void AView::OnSize(int sizeType, int cx, int cy)
     const GenRect window = mapping->GetWorldWindow();
     UpdateHScrollPos(window.x1);
     UpdateVScrollPos(window.y1);
+    if (sizeChanged)
+        if (ViewMgr* views = ViewMgr::Get()) {
+            ViewMgrViewSite site(this);
+            views->SyncScrollBars(&site);
+        }
 }
 
 void AView::ZoomToContents()
@@ -469,13 +555,18 @@ void AView::ZoomToContents()
     const int margin = mapping->ScaleLengthToWorld(5);
     GenRect framed(std::min(box.x1, box.x2) - margin, std::min(box.y1, box.y2) - margin,
                    std::max(box.x1, box.x2) + margin, std::max(box.y1, box.y2) + margin);
-    // Moved into the workspace without changing its size where possible.
-    const int w = framed.x2 - framed.x1;
-    const int h = framed.y2 - framed.y1;
-    framed.x1 = std::max(0, std::min(framed.x1, ws->x2 - w));
-    framed.y1 = std::max(0, std::min(framed.y1, ws->y2 - h));
-    framed.x2 = framed.x1 + w;
-    framed.y2 = framed.y1 + h;
+    ViewMgr* views = ViewMgr::Get();
+    if (views && ContextMgr::GetActiveView() == this) {
+        views->ClampWindow(&framed);
+    } else {
+        // Moved into the workspace without changing its size where possible.
+        const int w = framed.x2 - framed.x1;
+        const int h = framed.y2 - framed.y1;
+        framed.x1 = std::max(0, std::min(framed.x1, ws->x2 - w));
+        framed.y1 = std::max(0, std::min(framed.y1, ws->y2 - h));
+        framed.x2 = framed.x1 + w;
+        framed.y2 = framed.y1 + h;
+    }
     mapping->SetWorldWindow(framed, true);
     UpdateHScrollPos(mapping->GetWorldWindow().x1);
     UpdateVScrollPos(mapping->GetWorldWindow().y1);
@@ -532,6 +623,33 @@ void AView::Pan(int dx, int dy)
     Repaint();
 }
 
+namespace {
+
+// The view manager of the program when it works on this view (the active one); null
+// while there is none or it has not shown a design yet.
+ViewMgr* ManagerOf(const AView* view)
+{
+    ViewMgr* views = ViewMgr::Get();
+    return views && views->IsInitialised() && ContextMgr::GetActiveView() == view ? views : nullptr;
+}
+
+// A scroll pans through the view manager, which repaints the view; the bars then follow
+// the window wherever the pan left it.
+void ScrollPan(AView& view, int dx, int dy)
+{
+    ViewMgr* views = ManagerOf(&view);
+    if (!views) {
+        view.Pan(dx, dy);
+        return;
+    }
+    views->PanBy(dx, dy);
+    const GenRect window = view.Mapping().GetWorldWindow();
+    view.UpdateHScrollPos(window.x1);
+    view.UpdateVScrollPos(window.y1);
+}
+
+}  // namespace
+
 void AView::HScrollTo(int position)
 {
     const GenRect* ws = viewDesign ? viewDesign->GetWorkspaceExtent() : nullptr;
@@ -545,8 +663,8 @@ void AView::HScrollTo(int position)
     else if (position >= kScrollMax)
         delta = ws->x2 - window.x2;
     else
-        delta = static_cast<int>(std::lround((ws->x2 - width) * position * 0.0001 - window.x1));
-    Pan(delta, 0);
+        delta = static_cast<int>(std::lround(static_cast<double>(ws->x2 - width) * position * 0.0001 - window.x1));
+    ScrollPan(*this, delta, 0);
 }
 
 void AView::VScrollTo(int position)
@@ -564,8 +682,8 @@ void AView::VScrollTo(int position)
     else if (a >= kScrollMax)
         delta = ws->y2 - window.y2;
     else
-        delta = static_cast<int>(std::lround((ws->y2 - height) * a * 0.0001 - window.y1));
-    Pan(0, delta);
+        delta = static_cast<int>(std::lround(static_cast<double>(ws->y2 - height) * a * 0.0001 - window.y1));
+    ScrollPan(*this, 0, delta);
 }
 
 namespace {
@@ -687,6 +805,12 @@ void AView::OnMouseWheel(int delta, int x, int y)
         VScrollTo(std::clamp(vScrollPos - n * ScrollStep(false, false), kScrollMin, kScrollMax));
     else if (n != 0 && shift && !ctrl)
         HScrollTo(std::clamp(hScrollPos - n * ScrollStep(false, true), kScrollMin, kScrollMax));
+    else if (n != 0 && ctrl && !shift && viewDesign)
+        if (ViewMgr* views = ManagerOf(this)) {
+            // As an immediate call (phase 2): nothing happens while a zoom or pan mode waits.
+            const GenPoint at = viewDesign->GetCursorLocation();
+            n > 0 ? views->ZoomInAt(at, ViewMgr::kMove) : views->ZoomOutAt(at, ViewMgr::kMove);
+        }
     SyncCursorToMouse();
 }
 
@@ -1024,6 +1148,13 @@ void AView::StepCursor(int dx, int dy, int count)
     grid->SnapToGrid(&point, model::GridLinks::kActiveGrid);
     for (int i = 0; i < count; ++i)
         grid->StepPoint(&point, dx, dy, model::GridLinks::kActiveGrid);
+    GenPoint device = point;
+    const int percent = viewHooks ? viewHooks->AutoPanPercent() : 0;
+    ViewMgr* views = ManagerOf(this);
+    if (percent != 0 && views && mapping->WorldToDevice(&device) && !InDeviceRect(device.x, device.y)) {
+        views->PanToShow(point, percent);
+        return;
+    }
     ACursor::JumpCursorToSnapped(&point);
 }
 
@@ -1045,34 +1176,89 @@ void AView::SyncCursorToMouse()
 
 void AView::OnDraw(const win::RECT& paintRect)
 {
+    auto* drawPort = dynamic_cast<APort*>(port);
+    ViewTool* tool = viewDesign ? viewDesign->GetViewTool() : nullptr;
+    if (!drawPort || !portWindow) {
+        // A view drawing through a port it was given: the same sequence, no off-screen bitmap.
+        ACursor::HideDrawingCursor();
+        GenPoint a(paintRect.left, paintRect.top);
+        GenPoint b(paintRect.right, paintRect.bottom);
+        mapping->DeviceToWorld(&a);
+        mapping->DeviceToWorld(&b);
+        const GenRect world(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+        if (tool)
+            tool->BeginRedraw();
+        ACursor::ShowDrawingCursor();
+        DrawContents(world);
+        ACursor::HideDrawingCursor();
+        if (tool)
+            tool->EndRedraw();
+        ACursor::ShowDrawingCursor();
+        return;
+    }
+    // The paint context: a context on the back image for the time of the paint.
+    platform::Dc* target = portWindow->GetDc();
+    if (!target)
+        return;
+    const bool pushed = !ContextMgr::IsPushed();
+    if (pushed)
+        ContextMgr::PushView(this);
     ACursor::HideDrawingCursor();
     GenPoint a(paintRect.left, paintRect.top);
     GenPoint b(paintRect.right, paintRect.bottom);
-    mapping->DeviceToWorld(&a);
-    mapping->DeviceToWorld(&b);
+    drawPort->DeviceToWorld(&a);
+    drawPort->DeviceToWorld(&b);
     const GenRect world(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
-    ViewTool* tool = viewDesign ? viewDesign->GetViewTool() : nullptr;
+    drawPort->BeginOffscreen(target);
+    drawPort->SetClipRect(&world);
     if (tool)
         tool->BeginRedraw();
+    if (DisplayMgr::Get()) {
+        drawPort->EraseWorldRect(&world);
+    } else if (platform::Dc* dc = drawPort->GetDc()) {
+        // Without a display manager the view's own background colour.
+        const platform::DcBrush previous = dc->SelectBrush({platform::kBrushSolid, backgroundColour});
+        dc->PatBlt(paintRect.left, paintRect.top, paintRect.right - paintRect.left, paintRect.bottom - paintRect.top);
+        dc->SelectBrush(previous);
+    }
     ACursor::ShowDrawingCursor();
-    DrawContents(world);
+    if (ViewMgr* views = ViewMgr::Get())
+        views->RedrawDesign(&world);
+    else
+        DrawContents(world);
     ACursor::HideDrawingCursor();
     if (tool)
         tool->EndRedraw();
+    drawPort->SetClipRect(nullptr);
+    drawPort->EndOffscreen(target, platform::DcRect{paintRect.left, paintRect.top, paintRect.right, paintRect.bottom});
+    portWindow->ReleaseDc(target);
+    if (pushed)
+        ContextMgr::PopView();
     ACursor::ShowDrawingCursor();
 }
 
-void AView::Render(QImage* image)
+void AView::Render(QImage* image, const win::RECT* paintRect)
 {
     if (!image)
         return;
     const int w = std::max(1, clientSize.cx);
     const int h = std::max(1, clientSize.cy);
-    *image = QImage(w, h, QImage::Format_RGB32);
-    const QColor background(static_cast<int>(backgroundColour & 0xFF), static_cast<int>((backgroundColour >> 8) & 0xFF),
-                            static_cast<int>((backgroundColour >> 16) & 0xFF));
-    image->fill(background);
-    OnDraw({0, 0, w, h});
+    if (backImage && portWindow) {
+        if (backImage->width() != w || backImage->height() != h) {
+            *backImage = QImage(w, h, QImage::Format_RGB32);
+            backImage->fill(Qt::white);
+        }
+        const win::RECT whole{0, 0, w, h};
+        OnDraw(paintRect ? *paintRect : whole);
+        *image = backImage->copy();
+    } else {
+        *image = QImage(w, h, QImage::Format_RGB32);
+        const QColor background(static_cast<int>(backgroundColour & 0xFF),
+                                static_cast<int>((backgroundColour >> 8) & 0xFF),
+                                static_cast<int>((backgroundColour >> 16) & 0xFF));
+        image->fill(background);
+        OnDraw({0, 0, w, h});
+    }
     QPainter painter(image);
     if (crosshairShown) {
         // XOR lines: drawing them again at the same place takes them away.

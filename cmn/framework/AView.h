@@ -22,6 +22,8 @@ class GridLinks;
 
 namespace framework {
 
+class ViewPortWindow;
+
 // What a view asks of the design it shows.
 class ViewDesign {
 public:
@@ -133,6 +135,8 @@ public:
     }
     // The configuration's modifier switch: the primary key is Shift.
     virtual bool PrimaryIsShift() { return false; }
+    // The configuration's auto-pan percentage; 0 means no auto-pan.
+    virtual int AutoPanPercent() { return 0; }
 };
 
 }  // namespace framework
@@ -254,8 +258,13 @@ public:
     // Draws the design's contents in the world rectangle; the program's view draws here.
     virtual void DrawContents(const GenRect& world) { (void)world; }
     // The view as painted: background, contents, then the cross-hair lines (XOR) and the
-    // software cursor image, at the client size.
-    void Render(QImage* image);
+    // software cursor image, at the client size. A view with its own port repaints the
+    // paint rectangle (the whole client area when null) of its back image through the
+    // port's off-screen bitmap and shows that image.
+    void Render(QImage* image, const win::RECT* paintRect = nullptr);
+    // The image the view's own port draws into; null for a view drawing through a port
+    // it was given.
+    const QImage* GetBackImage() const { return backImage.get(); }
     // The frame window of the view (its document window); null when none.
     void SetParentFrame(framework::FrameWindow* frame) { parentFrame = frame; }
     framework::FrameWindow* GetParentFrame() const { return parentFrame; }
@@ -312,6 +321,11 @@ private:
 
     bool drawDirect = false;
     model::DrawPort* port = nullptr;
+    // The port made in OnCreate, the window it takes its contexts from and the image those
+    // contexts draw on.
+    std::unique_ptr<QImage> backImage;
+    std::unique_ptr<framework::ViewPortWindow> portWindow;
+    std::unique_ptr<APort> ownPort;
     std::unique_ptr<framework::ViewMapping> mapping;
     COLORREF backgroundColour = 0;
     bool leftButtonDown = false;

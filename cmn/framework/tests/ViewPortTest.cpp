@@ -1,0 +1,414 @@
+// The design view with the port it makes for itself: drawing into the view's image through
+// the off-screen bitmap, the mapping kept on the client area, and scrolling, wheel zoom and
+// auto-pan through the view manager. Everything runs synchronously: timers are the test's.
+#include "cmn/framework/ACursor.h"
+#include "cmn/framework/APort.h"
+#include "cmn/framework/AView.h"
+#include "cmn/framework/ContextMgr.h"
+#include "cmn/framework/DisplayMgr.h"
+#include "cmn/framework/ViewMgr.h"
+#include "cmn/framework/ViewMgrViewSite.h"
+#include "cmn/framework/tests/FakeViewDesign.h"
+#include "cmn/model/objects/GridLinks.h"
+#include "platform/KeyState.h"
+#include "testsupport/FakeKeyState.h"
+#include "testsupport/ScriptedMessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
+#include <QImage>
+#include <QWidget>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+constexpr COLORREF kRed = 0x0000FF;
+constexpr COLORREF kWhite = 0xFFFFFF;
+
+// A grid of `step` units from (0, 0).
+class Grid : public model::GridLinks {
+public:
+    int Snap(int v) const { return v < 0 ? 0 : (v + step / 2) / step * step; }
+    bool IsOnGrid(const GenPoint* p) override { return p->x % step == 0 && p->y % step == 0; }
+    void SnapToGrid(GenPoint* p, int) override { *p = GenPoint(Snap(p->x), Snap(p->y)); }
+    void StepPoint(GenPoint* p, int dx, int dy, int) override
+    {
+        p->x += dx == 1 ? -step : dx == 2 ? step : 0;
+        p->y += dy == 1 ? -step : dy == 2 ? step : 0;
+    }
+    int GridPeriod(int) override { return step; }
+    int step = 100;
+    GenPoint GetOrigin() override { return GenPoint(0, 0); }
+    bool IsOriginOff() override { return true; }
+    GenPoint* SnapAlong(GenPoint* p, int, int, int) override
+    {
+        SnapToGrid(p, -1);
+        return p;
+    }
+};
+
+class Design : public FakeViewDesign {
+public:
+    Design()
+    {
+        grid = &steps;
+        location = GenPoint(500, 500);
+    }
+    Grid steps;
+};
+
+class Timers : public framework::ViewTimers {
+public:
+    bool Start(std::uintptr_t id, int, std::function<void()> fire) override
+    {
+        running[id] = std::move(fire);
+        return true;
+    }
+    void Stop(std::uintptr_t id) override { running.erase(id); }
+    std::map<std::uintptr_t, std::function<void()>> running;
+};
+
+class Hooks : public framework::ViewHooks {
+public:
+    int AutoPanPercent() override { return autoPan; }
+    int autoPan = 0;
+};
+
+// A view whose design is red horizontal lines across the workspace at the given heights,
+// drawn through the active port.
+class LinesView : public AView {
+public:
+    void DrawContents(const GenRect& world) override
+    {
+        const int right = GetDesign()->GetWorkspaceExtent()->x2;
+        areas.push_back(world);
+        model::DrawPort* drawPort = model::DrawPort::Current();
+        activePortWasMine.push_back(drawPort == GetPort());
+        if (!drawPort)
+            return;
+        drawPort->SelectPen(0, 0, kRed);
+        for (int y : lines) {
+            drawPort->MoveTo(GenPoint(0, y));
+            drawPort->LineTo(GenPoint(right, y));
+        }
+    }
+    std::vector<int> lines;
+    std::vector<GenRect> areas;
+    std::vector<bool> activePortWasMine;
+};
+
+// Counts the redraws the manager makes.
+class CountingViewMgr : public ViewMgr {
+public:
+    void RedrawArea(const GenRect* area, const GenRect& window) override
+    {
+        ++redraws;
+        ViewMgr::RedrawArea(area, window);
+    }
+    int redraws = 0;
+};
+
+COLORREF PixelAt(const QImage& image, int x, int y)
+{
+    const QRgb rgb = image.pixel(x, y);
+    return static_cast<COLORREF>(qRed(rgb) | (qGreen(rgb) << 8) | (qBlue(rgb) << 16));
+}
+
+// Rows of the image's column x that are red.
+std::vector<int> RedRows(const QImage& image, int x)
+{
+    std::vector<int> rows;
+    for (int y = 0; y < image.height(); ++y)
+        if (PixelAt(image, x, y) == kRed)
+            rows.push_back(y);
+    return rows;
+}
+
+class ViewPortTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::EnsureQtApplication();
+        view.SetDesign(&design);
+        view.SetTimers(&timers);
+        view.SetHooks(&hooks);
+        view.SetBackgroundColour(kWhite);
+    }
+    void TearDown() override
+    {
+        ViewMgr::SetInstance(nullptr);
+        view.OnDestroy();
+        AView::SetActive(nullptr);
+    }
+
+    Design design;
+    Timers timers;
+    Hooks hooks;
+    testsupport::FakeKeyState keys;
+    LinesView view;
+};
+
+TEST_F(ViewPortTest, TheViewMakesItsPortAndPublishesItAsTheActivePort)
+{
+    ASSERT_EQ(view.GetPort(), nullptr);
+    ASSERT_EQ(view.OnCreate(), 0);
+    auto* port = dynamic_cast<APort*>(view.GetPort());
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(ContextMgr::GetActiveView(), &view);
+    EXPECT_EQ(ContextMgr::GetActivePort(), port);
+    EXPECT_EQ(model::DrawPort::Current(), port);
+
+    // The initial update declares the mapping usable and keeps it on the client area.
+    view.OnSize(0, 100, 100);
+    view.OnInitialUpdate();
+    EXPECT_TRUE(port->IsMappingValid());
+    EXPECT_EQ(port->GetDeviceRect(), (platform::DcRect{0, 0, 100, 100}));
+    EXPECT_EQ(view.Mapping().GetWorldWindow(), port->GetWorldWindow());
+
+    // A drawing scope gets a context on the view's image; nested scopes share it.
+    ASSERT_TRUE(port->BeginDraw());
+    platform::Dc* outer = port->GetDc();
+    ASSERT_TRUE(port->BeginDraw());
+    EXPECT_EQ(port->GetDc(), outer);
+    port->EndDraw();
+    port->EndDraw();
+    EXPECT_EQ(port->GetDc(), nullptr);
+
+    // Destroying the view takes its port out of the active context.
+    view.OnDestroy();
+    EXPECT_EQ(view.GetPort(), nullptr);
+    EXPECT_EQ(ContextMgr::GetActivePort(), nullptr);
+    EXPECT_EQ(model::DrawPort::Current(), nullptr);
+}
+
+TEST_F(ViewPortTest, APaintDrawsTheDesignIntoTheViewsImage)
+{
+    ASSERT_EQ(view.OnCreate(), 0);
+    view.OnSize(0, 100, 100);
+    view.Mapping().SetWorldWindow(GenRect(0, 0, 1000, 1000), false);  // 10 units a pixel
+    view.lines = {100, 500};  // rows 90 and 50
+
+    QImage image;
+    view.Render(&image);
+    ASSERT_EQ(image.size(), QSize(100, 100));
+    EXPECT_EQ(RedRows(image, 0), (std::vector<int>{50, 90}));
+    EXPECT_EQ(RedRows(image, 57), (std::vector<int>{50, 90}));
+    EXPECT_EQ(RedRows(image, 99), (std::vector<int>{50, 90}));
+    EXPECT_EQ(PixelAt(image, 40, 70), kWhite);
+    // The image shown is the view's own, and the design drew through the view's port.
+    EXPECT_EQ(*view.GetBackImage(), image);
+    EXPECT_EQ(view.activePortWasMine, std::vector<bool>{true});
+    // The paint erased the old contents: a line taken away is gone at the next paint.
+    view.lines = {500};
+    view.Render(&image);
+    EXPECT_EQ(RedRows(image, 57), std::vector<int>{50});
+
+    // A paint of part of the view redraws only that part of the image.
+    view.lines = {100};
+    const win::RECT lower{0, 80, 100, 100};
+    view.Render(&image, &lower);
+    EXPECT_EQ(RedRows(image, 57), (std::vector<int>{50, 90}));
+    EXPECT_EQ(view.areas.back().y2, 200);  // the world rectangle of rows 80..100
+    EXPECT_EQ(view.areas.back().y1, 0);
+    EXPECT_EQ(model::DrawPort::Current(), view.GetPort());
+    EXPECT_FALSE(ContextMgr::IsPushed());
+}
+
+TEST_F(ViewPortTest, TheDisplayManagersBackgroundIsErasedWithTheSoftwareCursorHidden)
+{
+    DisplayMgr display;
+    display.SetEntry(DisplayMgr::kBackgroundEntry, 0x00FF00);
+    DisplayMgr::SetInstance(&display);
+    struct Restore {
+        ~Restore()
+        {
+            ACursor::EnableViewCursor(false);
+            DisplayMgr::SetInstance(nullptr);
+        }
+    } restore;
+    ASSERT_EQ(view.OnCreate(), 0);
+    view.OnSize(0, 100, 100);
+    view.Mapping().SetWorldWindow(GenRect(0, 0, 1000, 1000), false);
+    ACursor::EnableViewCursor(true);
+    view.OnMouseMove(20, 80);
+    ASSERT_TRUE(view.IsImageShown());
+
+    // The port takes the software cursor away before it erases.
+    auto* port = dynamic_cast<APort*>(view.GetPort());
+    ASSERT_NE(port, nullptr);
+    ASSERT_TRUE(port->BeginDraw());
+    const GenRect area(0, 0, 100, 100);
+    port->EraseWorldRect(&area);
+    EXPECT_FALSE(view.IsImageShown());
+    port->EndDraw();
+
+    view.lines = {500};
+    QImage image;
+    view.Render(&image);
+    EXPECT_EQ(PixelAt(image, 70, 10), 0x00FF00u);
+    EXPECT_EQ(PixelAt(image, 70, 50), kRed);
+}
+
+TEST_F(ViewPortTest, AResizeKeepsTheMappingOnTheClientAreaAndTheImageFollows)
+{
+    ASSERT_EQ(view.OnCreate(), 0);
+    view.OnSize(0, 100, 100);
+    view.OnInitialUpdate();
+    view.Mapping().SetWorldWindow(GenRect(0, 0, 1000, 1000), false);
+    view.OnSize(0, 100, 50);
+
+    auto* port = dynamic_cast<APort*>(view.GetPort());
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->GetDeviceRect(), (platform::DcRect{0, 0, 100, 50}));
+    EXPECT_EQ(view.GetBackImage()->size(), QSize(100, 50));
+    // The device corners spanned (0, 500)..(1000, 1000) at 10 units a pixel; the window
+    // keeps its left edge and takes a whole number of units a pixel again.
+    const GenRect window = view.Mapping().GetWorldWindow();
+    EXPECT_EQ(window.x1, 0);
+    const int width = window.x2 - window.x1;
+    ASSERT_EQ(width % 100, 0) << width;
+    const int unitsPerPixel = width / 100;
+    EXPECT_GE(unitsPerPixel, 10);
+    EXPECT_EQ(window.y2 - window.y1, 50 * unitsPerPixel);
+
+    // A line ten pixels above the bottom edge lands on row 40 of the new image.
+    view.lines = {window.y1 + 10 * unitsPerPixel};
+    QImage image;
+    view.Render(&image);
+    ASSERT_EQ(image.size(), QSize(100, 50));
+    EXPECT_EQ(RedRows(image, 30), std::vector<int>{40});
+    GenPoint device(500, window.y1 + 10 * unitsPerPixel);
+    ASSERT_TRUE(view.Mapping().WorldToDevice(&device));
+    EXPECT_EQ(device.y, 40);
+}
+
+// A shown view with the program's view manager, at 1000 units a pixel (the manager keeps
+// windows of at least 12700 units a side).
+class ManagedViewTest : public ViewPortTest {
+protected:
+    static constexpr int kUnit = 1000;
+    static constexpr int kLeft = 2000000;
+    static constexpr int kBottom = 5000000;
+
+    void SetUp() override
+    {
+        ViewPortTest::SetUp();
+        design.workspace = GenRect(0, 0, 10000000, 10000000);
+        design.steps.step = kUnit;
+        ViewMgr::SetInstance(&views);
+        views.SetSiteSource([] { return ViewMgrViewSite::Active(); });
+        ASSERT_EQ(view.OnCreate(), 0);
+        QWidget* widget = view.GetWidget();
+        widget->resize(140, 140);
+        widget->show();
+        // The window is mapped by the events its showing posted.
+        QCoreApplication::processEvents();
+        client = view.GetClientSize();
+        ASSERT_GT(client.cx, 50);
+        ASSERT_GT(client.cy, 50);
+        view.OnInitialUpdate();
+        views.InitialZoom();
+        view.Mapping().SetWorldWindow(
+            GenRect(kLeft, kBottom, kLeft + kUnit * client.cx, kBottom + kUnit * client.cy), false);
+        view.UpdateHScrollPos(kLeft);
+        view.UpdateVScrollPos(kBottom);
+    }
+    void TearDown() override
+    {
+        view.GetWidget()->hide();
+        ViewPortTest::TearDown();
+    }
+    QImage Shown() { return *view.GetBackImage(); }
+
+    CountingViewMgr views;
+    win::SIZE client;
+};
+
+TEST_F(ManagedViewTest, AScrollStepPansThroughTheViewManagerAndRepaints)
+{
+    // The view manager shows the bars at the resize.
+    EXPECT_FALSE(view.IsScrollBarHidden(1));
+    EXPECT_FALSE(view.IsScrollBarHidden(2));
+
+    view.lines = {kBottom + kUnit * (client.cy - 20)};  // 20 rows below the top edge
+    view.RedrawNow();
+    EXPECT_EQ(RedRows(Shown(), 10), std::vector<int>{20});
+
+    const int before = views.redraws;
+    const int position = view.GetVScrollPos();
+    const int step = view.ScrollStep(false, false);
+    view.OnVScroll(win::SB_LINEDOWN, 0);
+    const GenRect window = view.Mapping().GetWorldWindow();
+    // Down the bar is down the world, by whole pixels.
+    EXPECT_LT(window.y1, kBottom);
+    EXPECT_EQ((kBottom - window.y1) % kUnit, 0);
+    EXPECT_EQ(window.y2 - window.y1, kUnit * client.cy);
+    EXPECT_EQ(window.x1, kLeft);
+    // The view manager repainted the view: the line moved up on the screen.
+    EXPECT_GT(views.redraws, before);
+    const int row = 20 - (kBottom - window.y1) / kUnit;
+    EXPECT_EQ(RedRows(Shown(), 10), std::vector<int>{row});
+    // The bar follows the window.
+    EXPECT_NEAR(view.GetVScrollPos(), position + step, 2);
+    for (bool mine : view.activePortWasMine)
+        EXPECT_TRUE(mine);
+}
+
+TEST_F(ManagedViewTest, CtrlWheelZoomsAboutTheCursorUnlessAModeWaits)
+{
+    const GenRect before = view.Mapping().GetWorldWindow();
+    // The mouse on the cursor location (the wheel places the cursor at the mouse).
+    const int mouseX = 60;
+    const int mouseY = client.cy - 60;
+    design.location = GenPoint(kLeft + 60 * kUnit, kBottom + 60 * kUnit);
+    keys.Press(platform::kVkControl);
+
+    // A zoom mode waiting for its press keeps the wheel from zooming.
+    views.BeginZoomIn();
+    ASSERT_TRUE(view.HasClickHook());
+    view.OnMouseWheel(120, mouseX, mouseY);
+    EXPECT_EQ(view.Mapping().GetWorldWindow(), before);
+    views.DispatchClickCancel(GenPoint(0, 0));
+    ASSERT_FALSE(view.HasClickHook());
+
+    // One notch up: twice the scale, about the cursor location.
+    view.OnMouseWheel(120, mouseX, mouseY);
+    const GenRect in = view.Mapping().GetWorldWindow();
+    EXPECT_NEAR(in.x2 - in.x1, (before.x2 - before.x1) / 2, 2 * kUnit);
+    EXPECT_NEAR((in.x1 + in.x2) / 2, kLeft + 60 * kUnit, 2 * kUnit);
+    EXPECT_NEAR((in.y1 + in.y2) / 2, kBottom + 60 * kUnit, 2 * kUnit);
+    // One notch down zooms back out.
+    view.OnMouseWheel(-120, mouseX, mouseY);
+    const GenRect out = view.Mapping().GetWorldWindow();
+    EXPECT_NEAR(out.x2 - out.x1, before.x2 - before.x1, 4 * kUnit);
+    keys.Release(platform::kVkControl);
+}
+
+TEST_F(ManagedViewTest, StepsPastTheEdgeAutoPanWhenTheConfigurationAsks)
+{
+    const GenRect window = view.Mapping().GetWorldWindow();
+    const int right = window.x2 - kUnit;  // the last grid column inside the window
+
+    // Without auto-pan the cursor stops one pixel inside the edge.
+    design.location = GenPoint(right, kBottom + 50 * kUnit);
+    view.StepCursorRight();
+    EXPECT_EQ(view.Mapping().GetWorldWindow(), window);
+    EXPECT_LT(design.location.x, window.x2);
+
+    // With 25 % the window pans so the stepped point lies a quarter inside the right edge.
+    hooks.autoPan = 25;
+    design.location = GenPoint(window.x2, kBottom + 50 * kUnit);
+    view.StepCursorRight();
+    const GenRect panned = view.Mapping().GetWorldWindow();
+    const int target = window.x2 + kUnit;
+    EXPECT_GT(panned.x1, window.x1);
+    EXPECT_EQ(panned.x2 - panned.x1, window.x2 - window.x1);
+    EXPECT_NEAR(panned.x2 - target, (panned.x2 - panned.x1) / 4, 2 * kUnit);
+    EXPECT_EQ(design.location, GenPoint(target, kBottom + 50 * kUnit));
+}
+
+}  // namespace
