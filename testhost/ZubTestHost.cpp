@@ -298,7 +298,7 @@ int ZubTestHost::Dispatch(const char* command, ParameterBlock& request, Paramete
         return m_answer.status;
     }
     const std::lock_guard lock(m_designMutex);
-    if (!m_server || !HostDesignServer::Serves(command))
+    if (!m_server)
         return ZubIllegalOperation;
     return m_server->Handle(m_connection, command, request, reply);
 }
