@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <csignal>
 #include <cstring>
 #include <dlfcn.h>
@@ -107,23 +106,18 @@ TEST_F(ZubSeparateHostTest, ExportsRunAgainstAHostProgram)
 
     ZubContext context {};
     ASSERT_EQ(open(1, 14000, "", &context), ZubStatusOk);
-    const std::vector<std::int32_t> libraryMade = {ZubFatalZUBError, ZubNoConnection, ZubClientError, ZubBadInput};
+    // The host program serves no design: it answers each of these commands with 32121,
+    // which reaches the caller as the host's own status and leaves the record alone.
     std::vector<unsigned char> layer(148, 0x5A);
-    const std::int32_t layerStatus = getFirstLayer(&context, layer.data());
-    EXPECT_EQ(std::count(libraryMade.begin(), libraryMade.end(), layerStatus), 0) << layerStatus;
-    if (layerStatus != ZubStatusOk) {
-        EXPECT_EQ(layer, std::vector<unsigned char>(148, 0x5A));
-    }
-    const std::int32_t saveStatus = saveDesign(&context);
-    EXPECT_EQ(std::count(libraryMade.begin(), libraryMade.end(), saveStatus), 0) << saveStatus;
+    EXPECT_EQ(getFirstLayer(&context, layer.data()), ZubIllegalOperation);
+    EXPECT_EQ(layer, std::vector<unsigned char>(148, 0x5A));
+    EXPECT_EQ(saveDesign(&context), ZubIllegalOperation);
     // A 14000 client's pad item, rotated: the host's refusal of the operation is an
     // invalid item type for the caller.
     std::vector<unsigned char> item(9232, 0);
     platform::WriteLE32(item.data(), 3);
     const ZubPoint point {0, 0};
-    const std::int32_t rotateStatus = rotateItem(&context, -900, &point, item.data());
-    EXPECT_NE(rotateStatus, ZubIllegalOperation);
-    EXPECT_EQ(std::count(libraryMade.begin(), libraryMade.end(), rotateStatus), 0) << rotateStatus;
+    EXPECT_EQ(rotateItem(&context, -900, &point, item.data()), ZubInvalidItemType);
     EXPECT_EQ(close(&context, nullptr), ZubStatusOk);
     EXPECT_EQ(saveDesign(&context), ZubNoConnection);
 }
