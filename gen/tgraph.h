@@ -58,18 +58,8 @@ public:
     {
         if (!ValidIndex(index))
             return;
+        RemoveEdgesFrom(index);
         Node& node = m_nodes[static_cast<std::uint32_t>(index)];
-        while (node.adjacency.GetCount() > 0) {
-            const int neighbour = node.adjacency[node.adjacency.GetCount() - 1];
-            node.RemoveAdjacent(neighbour);
-            if (!ValidIndex(neighbour))
-                continue;
-            Node& other = m_nodes[static_cast<std::uint32_t>(neighbour)];
-            if (m_directed)
-                ForgetSource(other, index);
-            else
-                other.RemoveAdjacent(index);
-        }
         // Every incoming edge goes, duplicates too: a dangling entry would connect the
         // node that reuses this slot.
         if (m_directed) {
@@ -166,7 +156,11 @@ public:
         if (!ValidIndex(index))
             return;
         Node& node = m_nodes[static_cast<std::uint32_t>(index)];
-        for (const int neighbour : node.adjacency) {
+        // Taken from the end one at a time: an undirected loop is listed twice in this
+        // very list, and its other end's removal shortens the list under the walk.
+        while (node.adjacency.GetCount() > 0) {
+            const int neighbour = node.adjacency[node.adjacency.GetCount() - 1];
+            node.RemoveAdjacent(neighbour);
             if (!ValidIndex(neighbour))
                 continue;
             Node& other = m_nodes[static_cast<std::uint32_t>(neighbour)];
@@ -175,7 +169,6 @@ public:
             else
                 other.RemoveAdjacent(index);
         }
-        node.adjacency.Resize(0);
     }
 
     // The values of the node's neighbours in list order.

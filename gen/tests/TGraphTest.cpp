@@ -149,4 +149,23 @@ TEST(TGraph, EitherEndAnswersForAnEdge)
     EXPECT_EQ(Neighbours(graph, b) + Neighbours(graph, c), "");
 }
 
+TEST(TGraph, RemovingEdgesFromANodeWithALoopLeavesTheOthersWhole)
+{
+    for (const bool directed : {false, true}) {
+        TGraph<char> graph(directed, '\0');
+        const int a = graph.AddNode('A');
+        const int b = graph.AddNode('B');
+        const int c = graph.AddNode('C');
+        graph.AddEdge(a, a);
+        graph.AddEdge(a, b);
+        graph.AddEdge(c, b);
+        graph.AddEdge(a, c);
+        EXPECT_ASSERTS(0, graph.RemoveEdgesFrom(a));
+        EXPECT_EQ(Neighbours(graph, a), "") << directed;
+        EXPECT_FALSE(graph.HasEdge(a, a) || graph.HasEdge(a, b) || graph.HasEdge(a, c)) << directed;
+        EXPECT_EQ(Neighbours(graph, b), directed ? "" : "C") << directed;
+        EXPECT_EQ(Neighbours(graph, c), "B") << directed;
+    }
+}
+
 }  // namespace
