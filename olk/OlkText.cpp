@@ -2,9 +2,11 @@
 
 #include "platform/AsciiCase.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <system_error>
 
 namespace olk {
@@ -24,6 +26,41 @@ std::string FormatLength(double value, bool unitsMils)
     return unitsMils ? FormatFixed(value, 1, 3) + "mils" : FormatFixed(value, 2, 4) + "mm";
 }
 
+namespace {
+
+// Whether a decimal number that does not fit a double is too large rather than too small:
+// the power of ten of its first significant digit, with the exponent, is not negative.
+bool TooLarge(std::string_view number)
+{
+    long long order = 0;
+    bool significant = false;
+    bool fraction = false;
+    std::size_t i = 0;
+    for (; i < number.size() && number[i] != 'e' && number[i] != 'E'; ++i) {
+        if (number[i] == '.') {
+            fraction = true;
+        } else if (!significant && number[i] == '0') {
+            if (fraction)
+                --order;
+        } else {
+            significant = true;
+            if (!fraction)
+                ++order;
+        }
+    }
+    if (!significant)
+        return false;
+    long long exponent = 0;
+    bool negative = false;
+    if (++i < number.size() && (number[i] == '+' || number[i] == '-'))
+        negative = number[i++] == '-';
+    for (; i < number.size(); ++i)
+        exponent = std::min(exponent * 10 + (number[i] - '0'), 1'000'000'000'000LL);
+    return order + (negative ? -exponent : exponent) > 0;
+}
+
+}  // namespace
+
 double LeadingNumber(const std::string& text)
 {
     std::size_t i = 0;
@@ -42,7 +79,9 @@ double LeadingNumber(const std::string& text)
     if (result.ec == std::errc::invalid_argument)
         return 0.0;
     if (result.ec == std::errc::result_out_of_range)
-        value = HUGE_VAL;
+        value = TooLarge(std::string_view(text.data() + i, static_cast<std::size_t>(result.ptr - (text.data() + i))))
+                    ? HUGE_VAL
+                    : 0.0;
     return negative ? -value : value;
 }
 

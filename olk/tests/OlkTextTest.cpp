@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -32,6 +33,8 @@ TEST(OlkTextTest, LeadingNumberReadsLikeTheStandardConversion)
         {"25", 25.0},  {"20mm", 20.0},  {"  12.5mils", 12.5}, {"-3.25x", -3.25}, {".5", 0.5},
         {"abc", 0.0},  {"", 0.0},       {"+7", 7.0},          {"1e2mm", 100.0},  {"inf", 0.0},
         {"- 4", 0.0},  {"12,5", 12.0},
+        // Beyond a double: too large reads as infinity, too small as zero.
+        {"1e400", HUGE_VAL}, {"-1e400mm", -HUGE_VAL}, {"1e-400", 0.0}, {"0.0001e-330", 0.0}, {"-1e-400", 0.0},
     };
     for (const Case& c : kCases)
         EXPECT_DOUBLE_EQ(LeadingNumber(c.text), c.expected) << c.text;
