@@ -342,7 +342,7 @@ std::int32_t TCloseDesign(ZubContext* context, const char* fileName)
 
 std::int32_t TCloseLibrary(ZubContext* context, std::uint32_t)
 {
-    return GuardExport([&]() -> std::int32_t { return TCloseDesign(context, nullptr); });
+    return TCloseDesign(context, nullptr);
 }
 
 }

@@ -1,5 +1,7 @@
 #include "olk/ExchangeReads.h"
 
+#include "platform/AsciiCase.h"
+
 #include "olk/ExchangeClient.h"
 #include "olk/OlkText.h"
 #include "olk/OlkUi.h"
@@ -50,9 +52,9 @@ namespace {
 
 bool Matches(const AttributeInfo& attribute, const std::string& name, const std::string& value)
 {
-    if (!name.empty() && !EqualsNoCase(attribute.name, name))
+    if (!name.empty() && !platform::AsciiEqualNoCase(attribute.name, name))
         return false;
-    if (!value.empty() && !EqualsNoCase(attribute.value, value))
+    if (!value.empty() && !platform::AsciiEqualNoCase(attribute.value, value))
         return false;
     return true;
 }

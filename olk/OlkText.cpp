@@ -103,11 +103,6 @@ std::string FitText(const std::string& text, int blanks, int width)
     return fitted;
 }
 
-bool EqualsNoCase(const std::string& a, const std::string& b)
-{
-    return platform::AsciiCompareNoCase(a, b) == 0;
-}
-
 DesignNames DeriveDesignNames(const std::string& designPath)
 {
     const std::size_t slash = designPath.rfind('\\');

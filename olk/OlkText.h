@@ -34,9 +34,6 @@ double ParseLength(const std::string& text, bool unitsMils);
 // The text with `blanks` blanks appended, cut to its first `width` characters.
 std::string FitText(const std::string& text, int blanks, int width);
 
-// ASCII-only case-insensitive equality.
-bool EqualsNoCase(const std::string& a, const std::string& b);
-
 // What the design's file path gives: the design name shown, and the report's file
 // title and path proposed for it.
 struct DesignNames {

@@ -99,14 +99,6 @@ TEST(OlkTextTest, DesignNamesFromTheHostsPath)
     }
 }
 
-TEST(OlkTextTest, AttributeTextsCompareWithoutLetterCase)
-{
-    EXPECT_TRUE(EqualsNoCase("clock", "CLOCK"));
-    EXPECT_FALSE(EqualsNoCase("clock", "CLOCKS"));
-    // Bytes above ASCII compare exactly.
-    EXPECT_FALSE(EqualsNoCase("\xe9", "\xc9"));
-}
-
 TEST(StatusCodeTextTest, TextsOfKnownAndUnknownCodes)
 {
     struct Case {

@@ -19,6 +19,9 @@ class VaskoArc;
 
 namespace model {
 
+// The colour the design objects use for what is drawn white whatever the layer's colour.
+constexpr COLORREF kWhite = 0xFFFFFF;
+
 class TextFont;
 
 // The drawing surface of a view, a printed page or a metafile, as design objects and

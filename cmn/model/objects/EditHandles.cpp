@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr COLORREF kWhite = 0xFFFFFF;
+using model::kWhite;
 
 int PickHalfSize()
 {

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr COLORREF kWhite = 0xFFFFFF;
+using model::kWhite;
 
 // The line-properties macro command: its keyword, the two argument names that say
 // whom it applies to, the style argument and the style words.

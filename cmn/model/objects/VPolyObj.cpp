@@ -34,7 +34,7 @@ constexpr int kNetNameSize = 32;
 constexpr int kLayerColourEntry = 3;
 constexpr int kKeepoutKind = 21;
 constexpr int kDottedPen = 2;
-constexpr COLORREF kWhite = 0xFFFFFF;
+using model::kWhite;
 // Exchange item fields: the header's and a vertex's tag.
 constexpr int kExchangeHeader = 1;
 constexpr int kExchangeVertex = 2;

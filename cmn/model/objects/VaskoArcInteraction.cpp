@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr COLORREF kWhite = 0xFFFFFF;
+using model::kWhite;
 
 // The arc-width macro command: its keyword and the two words that say whom it applies to.
 constexpr int kWidthMacroKeyword = 7195;

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr std::uint32_t kWhite = 0xFFFFFF;
+using model::kWhite;
 constexpr int kNoThinLinePortKind = 3;
 constexpr int kGreekingPixels = 6;
 
