@@ -105,7 +105,7 @@ void SetCursorLocation(int devX, int devY, const GenPoint* world, bool buttonDow
     const bool redrawImage = view->cursorEnabled && !view->imageShown && g_showCount >= 0;
     if (device == view->lastMouse && !redrawImage)
         return;
-    if (world->x < ws->x1 || world->x > ws->x2 || world->y < ws->y1 || world->y > ws->y2)
+    if (!ws->Contains(*world))
         return;
     view->lastMouse = device;
     GenPoint snapped = *world;
@@ -353,7 +353,7 @@ void Jump(const GenPoint* world, bool snapped)
     model::GridLinks* grid = design->GetGrid();
     if (snapped && grid)
         grid->SnapToGrid(&point, model::GridLinks::kActiveGrid);
-    if (point.x < ws->x1 || point.x > ws->x2 || point.y < ws->y1 || point.y > ws->y2)
+    if (!ws->Contains(point))
         return;
     GenPoint device = point;
     view->Mapping().WorldToDevice(&device);

@@ -475,12 +475,6 @@ bool AMainFrame::OnAutosaveTimer()
 
 namespace {
 
-// "dir/name.ext" with its extension replaced; a name without one gets it appended.
-std::string WithExtension(const std::string& base, const std::string& extension)
-{
-    return base + extension;
-}
-
 std::string Extension(char letter, const char* format, int number)
 {
     char text[8];
@@ -542,8 +536,8 @@ bool AMainFrame::AutosaveDesign(framework::AutosaveDocument* design)
 
     const std::size_t dot = name.rfind('.');
     const std::string base = folder + (dot == std::string::npos ? name.substr(0, 256) + "." : name.substr(0, dot + 1));
-    const auto backup = [&](int k) { return WithExtension(base, Extension(autosaveLetter, "%c%02d", k).substr(0)); };
-    const std::string temporary = WithExtension(base, Extension(autosaveLetter, "%ca$", 0));
+    const auto backup = [&](int k) { return base + Extension(autosaveLetter, "%c%02d", k); };
+    const std::string temporary = base + Extension(autosaveLetter, "%ca$", 0);
 
     bool troubled = false;
     const int n = backupCount;

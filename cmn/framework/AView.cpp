@@ -847,13 +847,13 @@ bool AView::IsMouseInWorkspace()
     GenPoint world(pointer.x, pointer.y);
     if (!mapping->DeviceToWorld(&world))
         return false;
-    return world.x >= ws->x1 && world.x <= ws->x2 && world.y >= ws->y1 && world.y <= ws->y2;
+    return ws->Contains(world);
 }
 
 bool AView::InsideWorkspace(const GenPoint& point, bool converted)
 {
     const GenRect* ws = viewDesign ? viewDesign->GetWorkspaceExtent() : nullptr;
-    return converted && ws && point.x >= ws->x1 && point.x <= ws->x2 && point.y >= ws->y1 && point.y <= ws->y2;
+    return converted && ws && ws->Contains(point);
 }
 
 void AView::SnapFor(ViewTool* tool, GenPoint* point)

@@ -77,11 +77,6 @@ namespace {
 constexpr int kThinning = 10;
 constexpr int kSolidPen = 0;
 
-bool Inside(const GenRect& r, const GenPoint& p)
-{
-    return p.x >= r.x1 && p.x <= r.x2 && p.y >= r.y1 && p.y <= r.y2;
-}
-
 std::int64_t FloorMod(std::int64_t v, std::int64_t m)
 {
     const std::int64_t r = v % m;
@@ -119,11 +114,11 @@ void GridMngr::DrawGrids(const GenRect* area, int index)
 
     GenPoint start(region.x1, region.y1);
     SnapToGrid(&start, index);
-    if (!Inside(*workspace, start))
+    if (!workspace->Contains(start))
         MoveOneStep(&start, kPlus, kNone, index);
-    if (!Inside(*workspace, start))
+    if (!workspace->Contains(start))
         MoveOneStep(&start, kMinus, kPlus, index);
-    if (!Inside(*workspace, start))
+    if (!workspace->Contains(start))
         MoveOneStep(&start, kPlus, kNone, index);
 
     const bool single = grid->steps.size() == 1;

@@ -39,11 +39,6 @@ std::int64_t Height(const GenRect& r)
     return static_cast<std::int64_t>(r.y2) - r.y1;
 }
 
-bool Inside(const GenRect& r, const GenPoint& p)
-{
-    return p.x >= r.x1 && p.x <= r.x2 && p.y >= r.y1 && p.y <= r.y2;
-}
-
 int ClampToInt(std::int64_t v)
 {
     return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
@@ -160,7 +155,7 @@ void ViewMgr::RepaintUnlessBarsChanged(framework::ViewMgrSite* site)
 void ViewMgr::PlaceCursorAtMouse(framework::ViewMgrSite* site)
 {
     GenPoint mouse;
-    if (!site->GetMouseDevice(&mouse) || !Inside(site->GetDeviceRect(), mouse))
+    if (!site->GetMouseDevice(&mouse) || !site->GetDeviceRect().Contains(mouse))
         return;
     site->MouseMoveAt(mouse);
 }
@@ -451,7 +446,7 @@ void ViewMgr::ZoomWindowHook(const GenPoint& point, int phase)
         CancelMode(site);
         return;
     }
-    const bool inside = Inside(*workspace, point);
+    const bool inside = workspace->Contains(point);
     if (!bandActive) {
         if (phase != kPress || !inside)
             return;
@@ -613,7 +608,7 @@ bool ViewMgr::DispatchClickDown(const GenPoint& point)
     if (!site || !site->HasClickHook())
         return false;
     const GenRect* workspace = site->GetWorkspaceExtent();
-    if (workspace && Inside(*workspace, point))
+    if (workspace && workspace->Contains(point))
         site->CallClickHook(point, kPress);
     return true;
 }
