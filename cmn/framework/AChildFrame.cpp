@@ -2,6 +2,7 @@
 
 #include "cmn/core/IniFile.h"
 #include "gen/GenAssert.h"
+#include "platform/CodePage.h"
 
 #include <QDesktopServices>
 #include <QEvent>
@@ -19,7 +20,7 @@ class DesktopHelpViewer : public HelpViewer {
 public:
     bool Show(platform::WindowHandle, const HelpRequest& request) override
     {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromLocal8Bit(request.file.c_str())));
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(platform::ToQString(request.file)));
     }
 };
 

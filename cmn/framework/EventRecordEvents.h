@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/KeyState.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -23,11 +25,11 @@ constexpr std::uint32_t kRightButtonUp = 0x0205;
 constexpr std::uint32_t kMouseHover = 0x02A1;
 }  // namespace recmsg
 
-constexpr int kVkShiftKey = 0x10;
-constexpr int kVkControlKey = 0x11;
-constexpr int kVkAltKey = 0x12;
-constexpr int kVkPauseKey = 0x13;
-constexpr int kVkCapsLockKey = 0x14;
+constexpr int kVkShiftKey = platform::kVkShift;
+constexpr int kVkControlKey = platform::kVkControl;
+constexpr int kVkAltKey = platform::kVkMenu;
+constexpr int kVkPauseKey = platform::kVkPause;
+constexpr int kVkCapsLockKey = platform::kVkCapital;
 
 // One message as playback hands it out. The window is left null: the player routes
 // by position and focus.

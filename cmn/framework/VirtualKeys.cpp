@@ -79,7 +79,7 @@ int QtKeyOf(int vk, Qt::KeyboardModifiers* extraModifiers)
         return Qt::Key_0 + (vk - 96);
     }
     for (const KeyPair& pair : kPadKeys) {
-        if (pair.vk == vk && vk != 0x0D && (vk < 96 || vk > 105)) {
+        if (pair.vk == vk && vk != 0x0D) {
             if (extraModifiers)
                 *extraModifiers = Qt::KeypadModifier;
             return pair.qt;
