@@ -27,12 +27,6 @@ int IntegerOrZero(std::string_view text)
     return ec == std::errc() && end == text.data() + text.size() ? value : 0;
 }
 
-bool FileExists(const std::string& path)
-{
-    platform::FileStatus status;
-    return platform::GetFileStatus(path, &status) && status.isRegular;
-}
-
 bool HasFolder(const std::string& name)
 {
     return name.find_first_of("\\/:") != std::string::npos;

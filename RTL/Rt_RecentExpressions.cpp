@@ -20,12 +20,6 @@ IOptionsManager* HostOptionsManager()
     return client ? client->OptionsManager() : nullptr;
 }
 
-bool FileExists(const std::string& path)
-{
-    platform::FileStatus status;
-    return platform::GetFileStatus(path, &status) && status.isRegular;
-}
-
 bool IsTrue(const std::string& value)
 {
     return platform::AsciiEqualNoCase(value, "True");

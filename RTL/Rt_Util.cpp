@@ -51,12 +51,6 @@ RtUtilState& State()
     return state;
 }
 
-bool FileExists(const std::string& path)
-{
-    platform::FileStatus status;
-    return platform::GetFileStatus(path, &status) && status.isRegular;
-}
-
 bool DirectoryExists(const std::string& path)
 {
     platform::FileStatus status;
@@ -116,6 +110,12 @@ int ConsoleDialog(const std::string& caption, const std::string& message, TMsgDl
 }
 
 }  // namespace
+
+bool FileExists(const std::string& path)
+{
+    platform::FileStatus status;
+    return platform::GetFileStatus(path, &status) && status.isRegular;
+}
 
 bool TextEquals(std::string_view a, std::string_view b)
 {

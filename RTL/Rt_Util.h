@@ -16,6 +16,9 @@
 // compared without regard to case; no locale rules.
 bool TextEquals(std::string_view a, std::string_view b);
 
+// True when the path names an existing regular file.
+bool FileExists(const std::string& path);
+
 // Reads and discards the pending input/output error code of the last file operation.
 void ClearIOResult();
 

@@ -128,5 +128,3 @@ void TXPDXCustomComboBox::DrawButton(QPainter& painter, TXPEditButton& button)
     painter.drawPolygon(triangle);
     painter.restore();
 }
-
-void TXPDXCustomComboBox::DrawButtonGlyph(QPainter&, TXPEditButton&, const QRect&) {}

@@ -30,7 +30,6 @@ public:
     bool CopiesFirstItem() const override { return false; }
     bool KeyDown(int key, Qt::KeyboardModifiers modifiers) override;
     void DrawButton(QPainter& painter, TXPEditButton& button) override;
-    void DrawButtonGlyph(QPainter& painter, TXPEditButton& button, const QRect& rect) override;
 
 protected:
     int DropButtonWidth() const override;

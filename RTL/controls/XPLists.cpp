@@ -26,13 +26,6 @@ namespace {
 // client edge in the classic look; both two pixels wide.
 constexpr int kFrame = 2;
 
-std::string AsciiLower(std::string text)
-{
-    for (char& c : text)
-        c = platform::AsciiToLower(c);
-    return text;
-}
-
 }  // namespace
 
 // ---- Strings -------------------------------------------------------------------------
@@ -965,11 +958,10 @@ void TXPListBox::KeyPress(char16_t character)
     }
     const int count = m_items->Count();
     while (!m_typed.empty()) {
-        const std::string prefix = AsciiLower(m_typed);
         int match = -1;
         for (int step = 1; step <= count && match < 0; ++step) {
             const int i = ((m_itemIndex < 0 ? -1 : m_itemIndex) + step) % count;
-            if (AsciiLower(m_items->Strings(i).substr(0, prefix.size())) == prefix)
+            if (platform::AsciiEqualNoCase(std::string_view(m_items->Strings(i)).substr(0, m_typed.size()), m_typed))
                 match = i;
         }
         if (match >= 0) {
