@@ -3,6 +3,7 @@
 #include "cmn/core/WinUtil.h"
 #include "cmn/framework/ACursor.h"
 #include "gen/GenAssert.h"
+#include "gen/GenStr.h"
 #include "platform/AsciiCase.h"
 #include "platform/StringTable.h"
 
@@ -120,10 +121,10 @@ void Prompt::ShowTextId(int stringId)
     SetTextId(stringId, false);
 }
 
-void Prompt::GetPromptText(char* buffer) const
+void Prompt::GetPromptText(char* buffer, int size) const
 {
-    if (GEN_CHECK(buffer != nullptr))
-        std::memcpy(buffer, promptText.c_str(), promptText.size() + 1);
+    if (GEN_CHECK(buffer != nullptr) && GEN_CHECK(size > 0))
+        GenStrCopy(buffer, promptText.c_str(), size);
 }
 
 void Prompt::EndBusy()

@@ -80,8 +80,8 @@ public:
     void ShowText(const char* text);
     void ShowText(const std::string& text) { ShowText(text.c_str()); }
     void ShowTextId(int stringId);
-    // The caller's buffer must hold the whole text.
-    void GetPromptText(char* buffer) const;
+    // Copies the prompt into the caller's buffer of `size` bytes, cut to fit and terminated.
+    void GetPromptText(char* buffer, int size) const;
     void EndBusy();
     int GetBusyMode() const { return busyMode; }
     // Polls the input (keyboard and mouse input is dropped, not kept for later); Escape or

@@ -96,8 +96,12 @@ TEST(PromptTest, TheFrameworksReadyTextGivesWayToThePrompt)
     EXPECT_EQ(rig.pane.text, "Opening the design");
     EXPECT_EQ(rig.prompt.GetPaneText(), "Opening the design");
     char saved[256];
-    rig.prompt.GetPromptText(saved);
+    rig.prompt.GetPromptText(saved, sizeof saved);
     EXPECT_EQ(std::string(saved), Text(3022));
+    // A buffer too small for the prompt gets its start, terminated.
+    char small[4];
+    rig.prompt.GetPromptText(small, sizeof small);
+    EXPECT_EQ(std::string(small), Text(3022).substr(0, 3));
 }
 
 TEST(PromptTest, TextsSetWithoutNowWaitForTheIdleUpdate)
