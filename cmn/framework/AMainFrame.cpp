@@ -4,20 +4,27 @@
 #include "cmn/core/MathError.h"
 #include "cmn/core/MessageBox.h"
 #include "cmn/core/MmfMgr.h"
+#include "cmn/core/VaskoObj.h"
 #include "cmn/framework/ACursor.h"
+#include "cmn/framework/AView.h"
+#include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/Macro.h"
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"
+#include "platform/QtWindow.h"
 #include "platform/StringTable.h"
 #include "platform/WindowMessages.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <atomic>
+#include <initializer_list>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -101,6 +108,25 @@ bool StartsWithYes(const char* text)
 ViewTool* FrameDesign::CreateNullTool()
 {
     return new NullTool();
+}
+
+platform::WindowHandle AutosaveContext::GetTopWindow()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return nullptr;
+    QWidget* top = QApplication::focusWidget();
+    return platform::HandleOf(top ? top : QApplication::activeWindow());
+}
+
+void AutosaveContext::RestoreFocus(platform::WindowHandle window)
+{
+    QWidget* widget = platform::WidgetOf(window);
+    // The handle is only a remembered address: it is used only while that widget lives.
+    if (!widget || !qobject_cast<QApplication*>(QCoreApplication::instance()) ||
+        !QApplication::allWidgets().contains(widget))
+        return;
+    widget->window()->activateWindow();
+    widget->setFocus(Qt::OtherFocusReason);
 }
 
 FrameDesign* GetFrameDesign() { return g_frameDesign; }
@@ -496,6 +522,9 @@ bool AMainFrame::AutosaveDesign(framework::AutosaveDocument* design)
         return true;
     framework::AutosaveFiles& files = *autosaveFiles;
 
+    // Message boxes and the design switch may take the focus; the window on top gets it
+    // back at the end.
+    const platform::WindowHandle topWindow = context->GetTopWindow();
     context->LockContext();
     framework::AutosaveDocument* previous = context->ActivateDesign(design);
 
@@ -613,6 +642,7 @@ bool AMainFrame::AutosaveDesign(framework::AutosaveDocument* design)
     }
 
     context->UnlockContext();
+    context->RestoreFocus(topWindow);
     design->ClearModifiedSinceAutosave();
     context->ShowPromptText(prompt);
     context->ActivateDesign(previous);
@@ -647,12 +677,17 @@ void AMainFrame::RemoveDocument(platform::Document* document)
         activeDocument = nullptr;
 }
 
-platform::Document* AMainFrame::FindDocumentByTitle(const char* title, const platform::Document* except) const
+int AMainFrame::CountOpenDocuments()
 {
-    if (!title)
+    return g_mainFrame ? static_cast<int>(g_mainFrame->documents.size()) : 0;
+}
+
+platform::Document* AMainFrame::FindDocumentByTitle(const char* title, const platform::Document* except)
+{
+    if (!title || !g_mainFrame)
         return nullptr;
     platform::Document* found = nullptr;
-    for (platform::Document* document : documents) {
+    for (platform::Document* document : g_mainFrame->documents) {
         if (document == except)
             continue;
         const std::string& path = document->GetPathName();
@@ -731,3 +766,125 @@ AMainFrame::LRESULT AMainFrame::WindowProc(unsigned message, WPARAM wParam, LPAR
 }
 
 bool AMainFrame::OnCommand(int) { return false; }
+
+// --- queries ---
+
+namespace {
+
+bool SelectToolIsCurrent(framework::FrameDesign* design)
+{
+    const ViewTool* current = design ? design->GetCurrentTool() : nullptr;
+    return current && current->GetKind() == ViewTool::kSelectTool;
+}
+
+// Every selected object is of one of the kinds; an empty selection qualifies. False
+// without a select tool.
+bool SelectionIsOnly(framework::FrameDesign* design, std::initializer_list<int> kinds)
+{
+    std::vector<int> selected;
+    if (!design->GetSelectionKinds(&selected))
+        return false;
+    return std::all_of(selected.begin(), selected.end(), [&](int kind) {
+        return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+    });
+}
+
+}  // namespace
+
+bool AMainFrame::DesignCanUndo()
+{
+    framework::FrameDesign* design = framework::GetFrameDesign();
+    return design && design->CanUndo();
+}
+
+bool AMainFrame::DesignCanRedo()
+{
+    framework::FrameDesign* design = framework::GetFrameDesign();
+    return design && design->CanRedo();
+}
+
+bool AMainFrame::IsSelectToolCurrent()
+{
+    return SelectToolIsCurrent(framework::GetFrameDesign());
+}
+
+bool AMainFrame::HasSelection()
+{
+    framework::FrameDesign* design = framework::GetFrameDesign();
+    std::vector<int> selected;
+    return SelectToolIsCurrent(design) && design->GetSelectionKinds(&selected) && !selected.empty();
+}
+
+bool AMainFrame::IsSelectToolIdle()
+{
+    framework::FrameDesign* design = framework::GetFrameDesign();
+    return SelectToolIsCurrent(design) && !design->IsCurrentToolBusy();
+}
+
+bool AMainFrame::IsToolBusy()
+{
+    framework::FrameDesign* design = framework::GetFrameDesign();
+    return design && design->IsCurrentToolBusy();
+}
+
+bool AMainFrame::CanStartEdit()
+{
+    return IsSelectToolIdle();
+}
+
+bool AMainFrame::SelectionIsOnlyKinds19And35()
+{
+    // Kind 35 has no name of its own in the suite.
+    return IsSelectToolIdle() && SelectionIsOnly(framework::GetFrameDesign(), {VaskoObj::kCompInstance, 35});
+}
+
+bool AMainFrame::SelectionIsOnlyTablesAndDiagrams()
+{
+    framework::FrameDesign* design = framework::GetFrameDesign();
+    if (!design || !design->GetSelectTool())
+        return true;
+    return SelectionIsOnly(design, {VaskoObj::kDrawTable, VaskoObj::kDiagram});
+}
+
+bool AMainFrame::DesignHasTablesOrDiagrams()
+{
+    static constexpr int kKinds[] = {VaskoObj::kDrawTable, VaskoObj::kDiagram, 0};
+    framework::FrameDesign* design = framework::GetFrameDesign();
+    return design && design->HasObjectsOfKinds(kKinds);
+}
+
+bool AMainFrame::DesignHasNets()
+{
+    framework::FrameDesign* design = framework::GetFrameDesign();
+    return design && design->HasNets();
+}
+
+bool AMainFrame::DesignHasNamedObjects()
+{
+    framework::FrameDesign* design = framework::GetFrameDesign();
+    return design && design->HasNamedObjects();
+}
+
+bool AMainFrame::DesignHasEcoEvents()
+{
+    framework::FrameDesign* design = framework::GetFrameDesign();
+    return design && design->HasEcoEvents();
+}
+
+bool AMainFrame::IsLayerShownElsewhere(int layerId)
+{
+    framework::FrameDesign* design = framework::GetFrameDesign();
+    int currentLayer = 0;
+    // Each missing piece is reported.
+    const bool haveDesign = GEN_CHECK(design != nullptr);
+    const bool haveWorkspace = haveDesign && GEN_CHECK(design->GetCurrentLayerId(&currentLayer));
+    const platform::DocumentView* active = ContextMgr::GetActiveView();
+    const bool haveView = GEN_CHECK(active != nullptr);
+    const bool layerInRange = GEN_CHECK(layerId >= 1 && layerId <= 999);
+    if (!haveDesign || !haveWorkspace || !haveView || !layerInRange || currentLayer != layerId)
+        return false;
+    // The last view of the list is never looked at.
+    const std::vector<platform::DocumentView*> views = design->GetViews();
+    return views.size() > 1 && std::any_of(views.begin(), views.end() - 1,
+                                           [active](const platform::DocumentView* view) { return view != active; });
+}

@@ -33,6 +33,29 @@ public:
     virtual void SetCurrentTool(ViewTool* tool, int commandId) = 0;
     // Posts "all objects' selection changed" and flushes it; false without an observer manager.
     virtual bool PostSelectionChanged() = 0;
+
+    // What the frame's queries ask of the design.
+    // The undo history the net manager keeps can undo / redo a step; false without one.
+    virtual bool CanUndo() = 0;
+    virtual bool CanRedo() = 0;
+    // The current tool reports an operation in progress; false without a current tool.
+    virtual bool IsCurrentToolBusy() = 0;
+    // The object kinds of the select tool's selection, in its order; false (nothing
+    // filled) when the design has no select tool.
+    virtual bool GetSelectionKinds(std::vector<int>* kinds) = 0;
+    // Some layer's spatial index holds an object of one of the kinds (a list ending
+    // with 0). A missing layer set or index is reported.
+    virtual bool HasObjectsOfKinds(const int* kinds) = 0;
+    // The net manager has a first net.
+    virtual bool HasNets() = 0;
+    // The net manager's table of named placed objects is not empty.
+    virtual bool HasNamedObjects() = 0;
+    // The ECO manager holds at least one event.
+    virtual bool HasEcoEvents() = 0;
+    // The workspace's current layer; false without a workspace.
+    virtual bool GetCurrentLayerId(int* layerId) = 0;
+    // The design's views, in the order of its list.
+    virtual std::vector<platform::DocumentView*> GetViews() = 0;
 };
 
 // What the main frame asks of a text tool (kind 10) it replaces: the text of its
@@ -122,6 +145,13 @@ public:
     virtual void UnlockContext() = 0;
     // The frame's clock, in seconds.
     virtual std::int64_t Now() = 0;
+    // The window at the top of the z-order, remembered before the autosave starts; null
+    // when the program shows none. On Qt: the widget with the keyboard focus, else the
+    // active window.
+    virtual platform::WindowHandle GetTopWindow();
+    // Gives the remembered window the keyboard focus back; a window closed meanwhile
+    // (or null) is left alone.
+    virtual void RestoreFocus(platform::WindowHandle window);
 };
 
 // A WM_COPYDATA payload.
@@ -227,14 +257,49 @@ public:
     // Open documents, the order of opening kept; the active one is the active child's.
     void AddDocument(platform::Document* document);
     void RemoveDocument(platform::Document* document);
-    int CountOpenDocuments() const { return static_cast<int>(documents.size()); }
-    // The last document whose title (its file name, "Untitled" without one) equals
-    // `title` ignoring case, skipping `except`.
-    platform::Document* FindDocumentByTitle(const char* title, const platform::Document* except) const;
+    // The open documents of the program (the program's frame keeps its one template's
+    // list); 0 without a frame.
+    static int CountOpenDocuments();
+    // The last open document whose title (its file name, "Untitled" without one) equals
+    // `title` ignoring case, skipping `except`; null when none.
+    static platform::Document* FindDocumentByTitle(const char* title, const platform::Document* except);
     platform::Document* GetDocument(int index) const
     {
-        return index >= 0 && index < CountOpenDocuments() ? documents[static_cast<std::size_t>(index)] : nullptr;
+        return index >= 0 && index < static_cast<int>(documents.size()) ? documents[static_cast<std::size_t>(index)]
+                                                                          : nullptr;
     }
+
+    // What command enabling asks of the active design (GetFrameDesign); each answers
+    // false without one unless it says otherwise.
+    static bool DesignCanUndo();
+    static bool DesignCanRedo();
+    // The current tool is the select tool (kind 1).
+    static bool IsSelectToolCurrent();
+    // The select tool is current and has objects selected.
+    static bool HasSelection();
+    // The select tool is current and has no operation in progress.
+    static bool IsSelectToolIdle();
+    // The current tool has an operation in progress.
+    static bool IsToolBusy();
+    // An edit may start: the select tool is current and not busy.
+    static bool CanStartEdit();
+    // The select tool is idle and every selected object is a component instance (kind
+    // 19) or of kind 35; an empty selection qualifies.
+    static bool SelectionIsOnlyKinds19And35();
+    // Every selected object is a drawing table (kind 58) or a diagram (kind 66); an
+    // empty selection qualifies, and so does a design without a select tool (true
+    // also without a design).
+    static bool SelectionIsOnlyTablesAndDiagrams();
+    // Some layer holds a drawing table or a diagram.
+    static bool DesignHasTablesOrDiagrams();
+    static bool DesignHasNets();
+    // The net manager knows named placed objects.
+    static bool DesignHasNamedObjects();
+    static bool DesignHasEcoEvents();
+    // The design has a view other than the active one before the last view of its list,
+    // and the workspace's current layer is `layerId`. The design, its workspace, the
+    // active view and a layer id of 1 to 999 are required (reported otherwise).
+    static bool IsLayerShownElsewhere(int layerId);
     platform::Document* GetActiveDocument() const { return activeDocument; }
     void SetActiveDocument(platform::Document* document) { activeDocument = document; }
 

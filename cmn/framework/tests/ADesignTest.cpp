@@ -2,6 +2,7 @@
 #include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/ContextMgr.h"
+#include "cmn/framework/tests/FakeFrameDesign.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
@@ -64,15 +65,7 @@ public:
     int cancels = 0;
 };
 
-class ToolDesign : public framework::FrameDesign {
-public:
-    ViewTool* GetCurrentTool() override { return current; }
-    ViewTool* GetSelectTool() override { return select; }
-    void SetCurrentTool(ViewTool* tool, int) override { current = tool; }
-    bool PostSelectionChanged() override { return true; }
-    ViewTool* current = nullptr;
-    ViewTool* select = nullptr;
-};
+using ToolDesign = frametest::FakeFrameDesign;
 
 class ADesignTest : public testing::Test {
 protected:

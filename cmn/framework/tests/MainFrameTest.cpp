@@ -1,5 +1,6 @@
 #include "cmn/core/IniFile.h"
 #include "cmn/framework/AMainFrame.h"
+#include "cmn/framework/tests/FakeFrameDesign.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
@@ -199,20 +200,16 @@ private:
     const bool& m_hasText;
 };
 
-class FakeFrameDesign : public framework::FrameDesign {
+// Logs every tool made current.
+class FakeFrameDesign : public frametest::FakeFrameDesign {
 public:
     explicit FakeFrameDesign(std::vector<std::string>& log) : m_log(log) {}
-    ViewTool* GetCurrentTool() override { return current; }
-    ViewTool* GetSelectTool() override { return select; }
     void SetCurrentTool(ViewTool* tool, int commandId) override
     {
         current = tool;
         m_log.push_back("current kind " + std::to_string(tool->GetKind()) + " command " + std::to_string(commandId));
     }
-    bool PostSelectionChanged() override { return true; }
 
-    ViewTool* current = nullptr;
-    ViewTool* select = nullptr;
     bool dialogText = false;
 
 private:

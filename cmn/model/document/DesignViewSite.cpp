@@ -1,9 +1,16 @@
 #include "cmn/model/document/DesignViewSite.h"
 
 #include "cmn/model/document/Design.h"
+#include "cmn/model/objects/DrawObj.h"
+#include "cmn/model/objects/EditingLinks.h"
+#include "cmn/model/objects/LayerMgr.h"
+#include "cmn/model/objects/NetMgr.h"
+#include "cmn/model/objects/VaskoIterArray.h"
+#include "cmn/rules/EcoMgr.h"
 #include "cmn/rules/ObserverMgr.h"
 #include "cmn/rules/SelectionEvents.h"
 #include "cmn/tools/Tool.h"
+#include "cmn/tools/UndoMgr.h"
 #include "gen/GenAssert.h"
 
 namespace {
@@ -56,3 +63,80 @@ bool DesignViewSite::PostSelectionChanged()
     observers->FlushEvents();
     return true;
 }
+
+namespace {
+
+// The design's undo history when it is the editing tools' undo manager.
+const UndoMgr* UndoManagerOf(Design& design)
+{
+    NetMgr* nets = design.GetNetMgr();
+    return nets ? dynamic_cast<const UndoMgr*>(nets->GetUndoRecorder()) : nullptr;
+}
+
+}  // namespace
+
+bool DesignViewSite::CanUndo()
+{
+    const UndoMgr* undo = UndoManagerOf(design);
+    return undo && undo->CanUndo();
+}
+
+bool DesignViewSite::CanRedo()
+{
+    const UndoMgr* undo = UndoManagerOf(design);
+    return undo && undo->CanRedo();
+}
+
+bool DesignViewSite::IsCurrentToolBusy() { return design.IsCurrentToolBusy(); }
+
+bool DesignViewSite::GetSelectionKinds(std::vector<int>* kinds)
+{
+    if (!GEN_CHECK(kinds != nullptr) || !design.GetSelectTool())
+        return false;
+    model::SelectToolLinks* selection = model::Editing().selectTool;
+    if (!GEN_CHECK(selection != nullptr))
+        return false;
+    kinds->clear();
+    for (const DrawObj* obj : selection->GetSelection(nullptr))
+        if (GEN_CHECK(obj != nullptr))
+            kinds->push_back(obj->kind);
+    return true;
+}
+
+bool DesignViewSite::HasObjectsOfKinds(const int* kinds) { return design.HasObjectsOfKinds(kinds); }
+
+bool DesignViewSite::HasNets()
+{
+    // A walk of its own: the manager's GetFirst would move the cursor of a walk in
+    // progress.
+    const NetMgr* nets = design.GetNetMgr();
+    std::unique_ptr<VaskoIterArray> members = nets ? nets->CreateIterator() : nullptr;
+    void* member = nullptr;
+    for (bool more = members && members->First(&member); more; more = members->Next(&member))
+        if (member)
+            return true;
+    return false;
+}
+
+bool DesignViewSite::HasNamedObjects()
+{
+    const NetMgr* nets = design.GetNetMgr();
+    return nets && nets->GetObjectCount() > 0;
+}
+
+bool DesignViewSite::HasEcoEvents()
+{
+    const EcoMgr* eco = design.GetEcoMgr();
+    return eco && eco->GetEventCount() > 0;
+}
+
+bool DesignViewSite::GetCurrentLayerId(int* layerId)
+{
+    const LayerMgr* layers = design.GetLayerMgr();
+    if (!GEN_CHECK(layerId != nullptr) || !layers)
+        return false;
+    *layerId = layers->GetCurrentLayerId();
+    return true;
+}
+
+std::vector<platform::DocumentView*> DesignViewSite::GetViews() { return design.GetViews(); }

@@ -27,6 +27,20 @@ public:
     void SetCurrentTool(ViewTool* tool, int commandId) override;
     ViewTool* CreateNullTool() override;
     bool PostSelectionChanged() override;
+    // The undo manager of the design's net manager.
+    bool CanUndo() override;
+    bool CanRedo() override;
+    bool IsCurrentToolBusy() override;
+    // The select tool's selection as the editing links answer it for the design's select
+    // tool; a missing selection service is reported.
+    bool GetSelectionKinds(std::vector<int>* kinds) override;
+    bool HasObjectsOfKinds(const int* kinds) override;
+    bool HasNets() override;
+    bool HasNamedObjects() override;
+    bool HasEcoEvents() override;
+    // The layer manager's current layer: the workspace's.
+    bool GetCurrentLayerId(int* layerId) override;
+    std::vector<platform::DocumentView*> GetViews() override;
 
 private:
     Design& design;
