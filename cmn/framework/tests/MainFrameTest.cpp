@@ -1,13 +1,19 @@
 #include "cmn/core/IniFile.h"
 #include "cmn/framework/AMainFrame.h"
+#include "cmn/framework/AView.h"
+#include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/tests/FakeFrameDesign.h"
+#include "platform/QtWindow.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QWidget>
 
 #include <filesystem>
 #include <map>
@@ -250,6 +256,170 @@ TEST(MainFrameTools, SetToolFinishesATextToolAndKeepsTheSelectTool)
     framework::SetFrameDesign(nullptr);
 }
 
+// --- queries ---
+
+class MainFrameQueries : public testing::Test {
+protected:
+    void SetUp() override { framework::SetFrameDesign(&design); }
+    void TearDown() override
+    {
+        framework::SetFrameDesign(nullptr);
+        ContextMgr::SetActiveView(nullptr);
+    }
+
+    std::vector<std::string> log;
+    CountedTool select{ViewTool::kSelectTool, log, "select"};
+    CountedTool place{20, log, "place"};
+    frametest::FakeFrameDesign design;
+};
+
+TEST_F(MainFrameQueries, ToolAndSelectionQueriesFollowTheCurrentTool)
+{
+    struct Case {
+        const char* name;
+        bool selectCurrent;
+        bool busy;
+        std::vector<int> selection;
+        bool selectToolCurrent, hasSelection, idle, toolBusy, only19And35, onlyTables;
+    };
+    const Case kCases[] = {
+        {"select idle, nothing selected", true, false, {}, true, false, true, false, true, true},
+        {"select idle, instances", true, false, {19, 35, 19}, true, true, true, false, true, false},
+        {"select idle, an instance and a line", true, false, {19, 5}, true, true, true, false, false, false},
+        {"select busy, instances", true, true, {19}, true, true, false, true, false, false},
+        {"select idle, tables and diagrams", true, false, {58, 66}, true, true, true, false, false, true},
+        // The selection of a select tool that is not current still decides the last query.
+        {"another tool idle", false, false, {58}, false, false, false, false, false, true},
+        {"another tool busy", false, true, {19}, false, false, false, true, false, false},
+    };
+    for (const Case& c : kCases) {
+        design.select = &select;
+        design.current = c.selectCurrent ? static_cast<ViewTool*>(&select) : &place;
+        design.busy = c.busy;
+        design.selection = c.selection;
+        EXPECT_EQ(AMainFrame::IsSelectToolCurrent(), c.selectToolCurrent) << c.name;
+        EXPECT_EQ(AMainFrame::HasSelection(), c.hasSelection) << c.name;
+        EXPECT_EQ(AMainFrame::IsSelectToolIdle(), c.idle) << c.name;
+        EXPECT_EQ(AMainFrame::CanStartEdit(), c.idle) << c.name;
+        EXPECT_EQ(AMainFrame::IsToolBusy(), c.toolBusy) << c.name;
+        EXPECT_EQ(AMainFrame::SelectionIsOnlyKinds19And35(), c.only19And35) << c.name;
+        EXPECT_EQ(AMainFrame::SelectionIsOnlyTablesAndDiagrams(), c.onlyTables) << c.name;
+    }
+    // A design without a select tool has nothing selected that could be anything else.
+    design.select = nullptr;
+    design.selection = {5};
+    EXPECT_TRUE(AMainFrame::SelectionIsOnlyTablesAndDiagrams());
+}
+
+TEST_F(MainFrameQueries, WithoutADesignOnlyTheTablesQueryAnswersTrue)
+{
+    design.select = design.current = &select;
+    design.canUndo = design.canRedo = design.nets = design.namedObjects = design.ecoEvents = true;
+    design.layerKinds = {58};
+    design.selection = {19};
+    EXPECT_TRUE(AMainFrame::DesignCanUndo() && AMainFrame::DesignCanRedo() && AMainFrame::DesignHasNets() &&
+                AMainFrame::DesignHasNamedObjects() && AMainFrame::DesignHasEcoEvents() &&
+                AMainFrame::DesignHasTablesOrDiagrams() && AMainFrame::HasSelection());
+
+    framework::SetFrameDesign(nullptr);
+    EXPECT_FALSE(AMainFrame::DesignCanUndo());
+    EXPECT_FALSE(AMainFrame::DesignCanRedo());
+    EXPECT_FALSE(AMainFrame::IsSelectToolCurrent());
+    EXPECT_FALSE(AMainFrame::HasSelection());
+    EXPECT_FALSE(AMainFrame::IsSelectToolIdle());
+    EXPECT_FALSE(AMainFrame::IsToolBusy());
+    EXPECT_FALSE(AMainFrame::CanStartEdit());
+    EXPECT_FALSE(AMainFrame::SelectionIsOnlyKinds19And35());
+    EXPECT_TRUE(AMainFrame::SelectionIsOnlyTablesAndDiagrams());
+    EXPECT_FALSE(AMainFrame::DesignHasTablesOrDiagrams());
+    EXPECT_FALSE(AMainFrame::DesignHasNets());
+    EXPECT_FALSE(AMainFrame::DesignHasNamedObjects());
+    EXPECT_FALSE(AMainFrame::DesignHasEcoEvents());
+}
+
+TEST_F(MainFrameQueries, TablesOrDiagramsAreKinds58And66)
+{
+    const std::pair<std::vector<int>, bool> kCases[] = {
+        {{}, false}, {{59, 67, 74}, false}, {{58}, true}, {{5, 66}, true}};
+    for (const auto& [kinds, answer] : kCases) {
+        design.layerKinds = kinds;
+        EXPECT_EQ(AMainFrame::DesignHasTablesOrDiagrams(), answer) << kinds.size();
+    }
+}
+
+TEST_F(MainFrameQueries, ALayerIsShownElsewhereOnlyThroughAViewBeforeTheLastOne)
+{
+    testsupport::EnsureQtApplication();
+    AView active;
+    AView first;
+    AView second;
+    ASSERT_TRUE(ContextMgr::SetActiveView(&active));
+    design.currentLayer = 7;
+    struct Case {
+        std::vector<platform::DocumentView*> views;
+        int layer;
+        bool answer;
+    };
+    const Case kCases[] = {
+        {{&first, &active}, 7, true},
+        {{&first, &second, &active}, 7, true},
+        {{&active, &first, &second}, 7, true},
+        // The only other view is the last one of the list: never looked at.
+        {{&active, &first}, 7, false},
+        {{&active}, 7, false},
+        // Another view, but the workspace's current layer is another one.
+        {{&first, &active}, 8, false},
+    };
+    for (const Case& c : kCases) {
+        design.views = c.views;
+        EXPECT_EQ(AMainFrame::IsLayerShownElsewhere(c.layer), c.answer) << c.views.size() << " " << c.layer;
+    }
+
+    // Missing pieces and layer ids out of range are reported, each.
+    design.views = {&first, &active};
+    design.currentLayer = 999;
+    EXPECT_TRUE(AMainFrame::IsLayerShownElsewhere(999));
+    bool answer = true;
+    EXPECT_ASSERTS(1, answer = AMainFrame::IsLayerShownElsewhere(0));
+    EXPECT_FALSE(answer);
+    EXPECT_ASSERTS(1, answer = AMainFrame::IsLayerShownElsewhere(1000));
+    EXPECT_FALSE(answer);
+    design.workspace = false;
+    EXPECT_ASSERTS(1, answer = AMainFrame::IsLayerShownElsewhere(999));
+    EXPECT_FALSE(answer);
+    design.workspace = true;
+    ContextMgr::SetActiveView(nullptr);
+    EXPECT_ASSERTS(2, answer = AMainFrame::IsLayerShownElsewhere(0));
+    EXPECT_FALSE(answer);
+    framework::SetFrameDesign(nullptr);
+    EXPECT_ASSERTS(2, answer = AMainFrame::IsLayerShownElsewhere(999));
+    EXPECT_FALSE(answer);
+}
+
+TEST(MainFrameDocuments, CountAndFindGoThroughTheProgramsFrame)
+{
+    platform::Document board;
+    platform::Document other;
+    platform::Document untitled;
+    board.SetPathName("/designs/Board.qen");
+    other.SetPathName("/elsewhere/board.QEN");
+    EXPECT_EQ(AMainFrame::CountOpenDocuments(), 0);
+    EXPECT_EQ(AMainFrame::FindDocumentByTitle("board.qen", nullptr), nullptr);
+
+    AMainFrame frame('p');
+    AMainFrame::Set(&frame);
+    frame.AddDocument(&board);
+    frame.AddDocument(&untitled);
+    frame.AddDocument(&other);
+    EXPECT_EQ(AMainFrame::CountOpenDocuments(), 3);
+    // The last one of that title, ignoring case, unless it is the one to skip.
+    EXPECT_EQ(AMainFrame::FindDocumentByTitle("BOARD.qen", nullptr), &other);
+    EXPECT_EQ(AMainFrame::FindDocumentByTitle("BOARD.qen", &other), &board);
+    EXPECT_EQ(AMainFrame::FindDocumentByTitle("untitled", nullptr), &untitled);
+    EXPECT_EQ(AMainFrame::FindDocumentByTitle("board", nullptr), nullptr);
+    AMainFrame::Set(nullptr);
+}
+
 // --- WM_COPYDATA ---
 
 class ReceivingFrame : public AMainFrame {
@@ -346,7 +516,21 @@ protected:
         void LockContext() override { ++locks; }
         void UnlockContext() override { --locks; }
         std::int64_t Now() override { return now; }
+        // The window on top; the boxes of the autosave would take the focus from it.
+        platform::WindowHandle GetTopWindow() override
+        {
+            focusLog.push_back("remembered, lock " + std::to_string(locks));
+            return top;
+        }
+        void RestoreFocus(platform::WindowHandle window) override
+        {
+            focusLog.push_back(std::string(window == top ? "top" : "other") + " restored, lock " +
+                               std::to_string(locks) + ", prompt " + prompt);
+        }
 
+        int topToken = 0;
+        platform::WindowHandle top = reinterpret_cast<platform::WindowHandle>(&topToken);
+        std::vector<std::string> focusLog;
         std::string prompt = "Ready";
         std::vector<std::string> prompts;
         framework::AutosaveDocument* active = nullptr;
@@ -402,6 +586,10 @@ TEST_F(Backups, RotateThenSaveToTheFirst)
     EXPECT_EQ(context.prompt, "Ready");
     EXPECT_EQ(context.prompts.front(), "Autosaving " + temp.File("board.qen"));
     EXPECT_EQ(context.active, nullptr);
+    // The window on top is remembered before the context is locked and gets the focus
+    // back once the lock is released, before the prompt is restored.
+    EXPECT_EQ(context.focusLog, (std::vector<std::string>{
+                                    "remembered, lock 0", "top restored, lock 0, prompt " + context.prompts.front()}));
 }
 
 TEST_F(Backups, FailedRenameUndoesThePassAndSavesNothing)
@@ -420,6 +608,9 @@ TEST_F(Backups, FailedRenameUndoesThePassAndSavesNothing)
     EXPECT_EQ(Read("p02"), "two");
     EXPECT_EQ(Read("p03"), "three");
     EXPECT_FALSE(Exists("pa$"));
+    // The error box took the focus; the window on top gets it back.
+    ASSERT_EQ(context.focusLog.size(), 2u);
+    EXPECT_EQ(context.focusLog[1].rfind("top restored, lock 0", 0), 0u);
 }
 
 TEST_F(Backups, FailedSavePutsTheBackupsBack)
@@ -481,6 +672,47 @@ TEST_F(Backups, TimerSavesOnlyModifiedDesignsWhoseIntervalPassed)
     context.now = 61 * 60;
     frame.OnAutosaveTimer();  // not modified since
     EXPECT_EQ(design.savedTo.size(), 1u);
+}
+
+// The program's own context answers the focus from Qt.
+TEST(AutosaveFocus, TheFocusedWidgetGetsTheFocusBackUnlessItIsGone)
+{
+    testsupport::EnsureQtApplication();
+    class QtContext : public framework::AutosaveContext {
+    public:
+        bool HasPromptBar() override { return true; }
+        std::string GetPromptText() override { return ""; }
+        void ShowPromptText(const std::string&) override {}
+        framework::AutosaveDocument* ActivateDesign(framework::AutosaveDocument*) override { return nullptr; }
+        void LockContext() override {}
+        void UnlockContext() override {}
+        std::int64_t Now() override { return 0; }
+    } context;
+
+    QWidget window;
+    auto* first = new QLineEdit(&window);
+    auto* second = new QLineEdit(&window);
+    window.show();
+    window.activateWindow();
+    first->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), first);
+    const platform::WindowHandle top = context.GetTopWindow();
+    EXPECT_EQ(top, platform::HandleOf(first));
+
+    second->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), second);
+    context.RestoreFocus(top);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), first);
+
+    // A window closed during the autosave is left alone (its handle is never used).
+    const platform::WindowHandle gone = platform::HandleOf(second);
+    delete second;
+    context.RestoreFocus(gone);
+    context.RestoreFocus(nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), first);
 }
 
 TEST(AutosaveFiles, MoveNeverReplacesItsTarget)

@@ -14,6 +14,7 @@ public:
             selectTool = nullptr;
             layerMgr = nullptr;
             netMgr = nullptr;
+            ecoMgr = nullptr;
         }
     }
 
@@ -39,6 +40,7 @@ public:
     void UseSelectTool(Tool* tool) { selectTool = tool; }
     void UseLayerMgr(LayerMgr* manager) { layerMgr = manager; }
     void UseNetMgr(NetMgr* manager) { netMgr = manager; }
+    void UseEcoMgr(EcoMgr* manager) { ecoMgr = manager; }
 
     int deactivations = 0;
     int activations = 0;
