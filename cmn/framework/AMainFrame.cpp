@@ -526,7 +526,9 @@ bool AMainFrame::AutosaveDesign(framework::AutosaveDocument* design)
     // back at the end.
     const platform::WindowHandle topWindow = context->GetTopWindow();
     context->LockContext();
+    GEN_CHECK(context->HasActiveWorkspace());
     framework::AutosaveDocument* previous = context->ActivateDesign(design);
+    GEN_CHECK(context->HasActiveWorkspace());
 
     // The folder and name of the backups.
     std::string path = design->GetPathName();

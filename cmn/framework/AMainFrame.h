@@ -143,6 +143,8 @@ public:
     virtual AutosaveDocument* ActivateDesign(AutosaveDocument* design) = 0;
     virtual void LockContext() = 0;
     virtual void UnlockContext() = 0;
+    // An active view, an active design and its workspace exist.
+    virtual bool HasActiveWorkspace() = 0;
     // The frame's clock, in seconds.
     virtual std::int64_t Now() = 0;
     // The window at the top of the z-order, remembered before the autosave starts; null

@@ -515,6 +515,7 @@ protected:
         }
         void LockContext() override { ++locks; }
         void UnlockContext() override { --locks; }
+        bool HasActiveWorkspace() override { return workspaces.empty() || workspaces.at(++asked - 1); }
         std::int64_t Now() override { return now; }
         // The window on top; the boxes of the autosave would take the focus from it.
         platform::WindowHandle GetTopWindow() override
@@ -528,6 +529,9 @@ protected:
                                std::to_string(locks) + ", prompt " + prompt);
         }
 
+        // The answers of HasActiveWorkspace in turn; always true when empty.
+        std::vector<bool> workspaces;
+        std::size_t asked = 0;
         int topToken = 0;
         platform::WindowHandle top = reinterpret_cast<platform::WindowHandle>(&topToken);
         std::vector<std::string> focusLog;
@@ -613,6 +617,20 @@ TEST_F(Backups, FailedRenameUndoesThePassAndSavesNothing)
     EXPECT_EQ(context.focusLog[1].rfind("top restored, lock 0", 0), 0u);
 }
 
+TEST_F(Backups, AMissingWorkspaceBeforeOrAfterTheSwitchIsReportedAndTheSaveGoesOn)
+{
+    for (const std::vector<bool>& answers : {std::vector<bool>{false, true}, std::vector<bool>{true, false}}) {
+        context.workspaces = answers;
+        context.asked = 0;
+        design.savedTo.clear();
+        bool troubled = true;
+        EXPECT_ASSERTS(1, troubled = frame.AutosaveDesign(&design));
+        EXPECT_FALSE(troubled);
+        EXPECT_EQ(context.asked, 2u);
+        EXPECT_EQ(design.savedTo.size(), 1u);
+    }
+}
+
 TEST_F(Backups, FailedSavePutsTheBackupsBack)
 {
     Write("p01", "one");
@@ -686,6 +704,7 @@ TEST(AutosaveFocus, TheFocusedWidgetGetsTheFocusBackUnlessItIsGone)
         framework::AutosaveDocument* ActivateDesign(framework::AutosaveDocument*) override { return nullptr; }
         void LockContext() override {}
         void UnlockContext() override {}
+        bool HasActiveWorkspace() override { return true; }
         std::int64_t Now() override { return 0; }
     } context;
 
