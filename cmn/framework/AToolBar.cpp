@@ -1,5 +1,6 @@
 #include "cmn/framework/AToolBar.h"
 
+#include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/Pictures.h"
 #include "cmn/framework/ResourceLibrary.h"
 #include "platform/CodePage.h"
@@ -169,6 +170,11 @@ void AToolBar::ShowBar(bool show)
 }
 
 namespace framework {
+
+QMainWindow* FrameDockWindow(const AMainFrame& frame)
+{
+    return qobject_cast<QMainWindow*>(frame.GetFrameWidget());
+}
 
 bool DockControlBar(QMainWindow* frame, AToolBar& bar, unsigned side)
 {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class AMainFrame;
 class QAction;
 class QMainWindow;
 class QWidget;
@@ -84,6 +85,9 @@ private:
 };
 
 namespace framework {
+
+// The window the main frame's bars dock in; null before the frame's window is made.
+QMainWindow* FrameDockWindow(const AMainFrame& frame);
 
 // Docks `bar` into `frame` on `side` (one kAlign... bit; a side the bar may not dock on
 // is refused), at the end of that side's last row. False without a window.

@@ -1,5 +1,6 @@
 #include "cmn/framework/AToolBar.h"
 
+#include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/Pictures.h"
 #include "cmn/framework/ResourceLibraryFile.h"
 #include "testsupport/ScriptedMessageBox.h"
@@ -138,6 +139,24 @@ TEST(AToolBar, DocksOnAllowedSidesAndNextToAnotherBarInItsRow)
     EXPECT_FALSE(hidden.IsVisible());
     hidden.ShowBar(true);
     EXPECT_TRUE(hidden.IsVisible());
+}
+
+TEST(AToolBar, DocksInTheMainFramesWindow)
+{
+    testsupport::EnsureQtApplication();
+    AMainFrame frame('p');
+    EXPECT_EQ(framework::FrameDockWindow(frame), nullptr);
+    ASSERT_EQ(frame.OnCreate(), 0);
+    QMainWindow* window = framework::FrameDockWindow(frame);
+    ASSERT_NE(window, nullptr);
+    AToolBar assist;
+    ASSERT_TRUE(assist.Create(window, kStyle, 32798));
+    ASSERT_TRUE(assist.LoadToolBar(131));
+    assist.SetWindowText("Layout Assist Toolbar");
+    assist.EnableDocking(AToolBar::kAlignAny);
+    ASSERT_TRUE(framework::DockControlBar(window, assist, AToolBar::kAlignLeft));
+    EXPECT_EQ(window->toolBarArea(assist.GetToolBar()), Qt::LeftToolBarArea);
+    EXPECT_EQ(window->findChild<QToolBar*>(), assist.GetToolBar());
 }
 
 }  // namespace
