@@ -1,14 +1,16 @@
 #include "cmn/framework/AboutBox.h"
 
 #include "cmn/core/Environment.h"
-#include "cmn/framework/ResourceLibraryFile.h"
+#include "cmn/framework/Pictures.h"
 #include "cmn/framework/ResourceLibraryFormat.h"
 #include "platform/CodePage.h"
 #include "platform/StringTable.h"
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QPainter>
 #include <QTimer>
 #include <QWidget>
@@ -77,16 +79,32 @@ bool CSplashCtrl::Attach(QWidget* control)
     return true;
 }
 
+bool CSplashCtrl::IsPaletteDisplay() const
+{
+    if (paletteDisplay)
+        return *paletteDisplay;
+    const QScreen* screen = window ? window->screen() : QGuiApplication::primaryScreen();
+    return screen && screen->depth() <= 8;
+}
+
+QImage CSplashCtrl::DisplayedImage() const
+{
+    const QImage bitmap = framework::LoadPicture(resources::PictureKind::Bitmap, bitmapId);
+    if (bitmap.isNull() || !IsPaletteDisplay())
+        return bitmap;
+    // Every pixel takes the nearest colour of the realised palette.
+    return bitmap.convertToFormat(QImage::Format_Indexed8, framework::BitmapPalette(bitmap), Qt::ThresholdDither);
+}
+
 bool CSplashCtrl::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != window || event->type() != QEvent::Paint)
         return false;
-    const std::string* bytes = resources::FindImage(bitmapId);
-    QImage image;
-    if (bytes)
-        image.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size()));
+    const QImage image = DisplayedImage();
     if (!image.isNull()) {
+        // A plain stretch: pixels are repeated or dropped, never blended.
         QPainter painter(window);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
         painter.drawImage(window->rect(), image);
     }
     return true;

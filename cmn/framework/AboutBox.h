@@ -3,13 +3,18 @@
 #include "cmn/framework/ADialog.h"
 #include "cmn/framework/AView.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
+
+#include <optional>
 
 class QWidget;
 
 // A static control that stretches a bitmap of the resource library over its client area.
-// Displays are true-colour under Qt, so no palette is built or realised.
+// On a palette-based display (8 bits a pixel or fewer) the bitmap is first mapped onto the
+// palette of its colour table, as that display would show it; a true-colour display
+// shows it as it is.
 class CSplashCtrl : public QObject {
 public:
     CSplashCtrl() = default;
@@ -21,12 +26,21 @@ public:
     int GetBitmapId() const { return bitmapId; }
     QWidget* GetWindow() const { return window; }
 
+    // Whether the screen shows colours through a palette; by default the depth of the
+    // control's screen decides.
+    void SetPaletteDisplay(std::optional<bool> paletteBased) { paletteDisplay = paletteBased; }
+    bool IsPaletteDisplay() const;
+    // The picture as the control draws it: the bitmap, mapped onto its palette on a
+    // palette-based display; null without the bitmap.
+    QImage DisplayedImage() const;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int bitmapId = 0;
     QPointer<QWidget> window;
+    std::optional<bool> paletteDisplay;
 };
 
 // The about box (template 199), which stacks the product texts under the picture and

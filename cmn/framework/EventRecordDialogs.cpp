@@ -3,8 +3,10 @@
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/EventRecordEvents.h"
 #include "cmn/framework/EventRecordMgr.h"
+#include "cmn/framework/Pictures.h"
 #include "gen/GenAssert.h"
 
+#include <QAbstractButton>
 #include <QWidget>
 
 namespace {
@@ -25,6 +27,22 @@ constexpr int kOriginTip = 7488;
 constexpr int kCancelTip = 7489;
 constexpr int kResumeTip = 7490;
 
+// Puts icon `iconId` of the resource library on the button as its image; a button whose
+// icon the library lacks keeps its text.
+void ShowButtonIcon(QWidget* control, int iconId)
+{
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    if (!button)
+        return;
+    button->setProperty("iconId", iconId);
+    const QIcon icon = framework::LoadIconPicture(iconId);
+    if (icon.isNull())
+        return;
+    button->setIcon(icon);
+    button->setIconSize(QSize(16, 16));
+    button->setText(QString());
+}
+
 }  // namespace
 
 EventRecordRecordingToolDlg::EventRecordRecordingToolDlg(EventRecordMgr& manager)
@@ -41,8 +59,7 @@ EventRecordRecordingToolDlg::~EventRecordRecordingToolDlg()
 void EventRecordRecordingToolDlg::SetButton(int controlId, int iconId, int tipId)
 {
     m_icons[controlId] = iconId;
-    if (QWidget* button = GetControl(controlId))
-        button->setProperty("iconId", iconId);
+    ShowButtonIcon(GetControl(controlId), iconId);
     AddItemToolTip(controlId, EventRecordText(tipId).c_str());
 }
 
@@ -128,8 +145,7 @@ EventRecordResumeDlg::~EventRecordResumeDlg()
 bool EventRecordResumeDlg::OnInit()
 {
     m_icon = kResumeIcon;
-    if (QWidget* button = GetControl(win::IDOK))
-        button->setProperty("iconId", m_icon);
+    ShowButtonIcon(GetControl(win::IDOK), m_icon);
     AddItemToolTip(win::IDOK, EventRecordText(kResumeTip).c_str());
     return true;
 }

@@ -157,6 +157,12 @@ public:
         case Block::Cursor:
             CursorRow(words);
             break;
+        case Block::Picture:
+            PictureLine(words);
+            break;
+        case Block::Toolbar:
+            ToolbarLine(words);
+            break;
         }
     }
 
@@ -168,7 +174,7 @@ public:
     }
 
 private:
-    enum class Block { None, Dialog, Menu, Cursor };
+    enum class Block { None, Dialog, Menu, Cursor, Picture, Toolbar };
 
     void Problem(const std::string& what)
     {
@@ -228,7 +234,94 @@ private:
             StartSkipping(1);
             return;
         }
+        if (Is(words[0], "BITMAP") || Is(words[0], "ICON")) {
+            std::optional<int> id;
+            if (words.size() == 2 && (id = Number(words[1])) && *id > 0) {
+                m_picture = PictureTemplate{Is(words[0], "ICON") ? PictureKind::Icon : PictureKind::Bitmap, *id, {}, {}};
+                m_block = Block::Picture;
+                return;
+            }
+            Problem("a picture line is: BITMAP <id> or ICON <id>");
+            StartSkipping(1);
+            return;
+        }
+        if (Is(words[0], "TOOLBAR")) {
+            std::optional<int> id, width, height;
+            if (words.size() == 4 && (id = Number(words[1])) && (width = Number(words[2])) &&
+                (height = Number(words[3])) && *id > 0 && *width > 0 && *height > 0 && *width <= 256 &&
+                *height <= 256) {
+                m_toolbar = ToolbarTemplate{*id, *width, *height, {}};
+                m_block = Block::Toolbar;
+                return;
+            }
+            Problem("a TOOLBAR line is: TOOLBAR <id> <button width> <button height> (1 to 256)");
+            StartSkipping(1);
+            return;
+        }
         Problem("unknown statement " + words[0].text);
+    }
+
+    static std::optional<unsigned> Rgb(const Word& word)
+    {
+        if (word.quoted || word.text.size() != 6)
+            return std::nullopt;
+        unsigned value = 0;
+        for (const char c : word.text) {
+            const int digit = HexDigit(c);
+            if (digit < 0)
+                return std::nullopt;
+            value = value * 16 + static_cast<unsigned>(digit);
+        }
+        return value;
+    }
+
+    void PictureLine(const std::vector<Word>& words)
+    {
+        if (Is(words[0], "COLOR")) {
+            std::optional<unsigned> rgb;
+            unsigned unused = 0;
+            if (words.size() == 3 && words[1].quoted && words[1].text.size() == 1 && words[1].text[0] > ' ' &&
+                static_cast<unsigned char>(words[1].text[0]) < 0x7F && (rgb = Rgb(words[2])) &&
+                m_picture.rows.empty() && m_picture.colours.size() < 64 &&
+                !m_picture.ColourOf(words[1].text[0], unused)) {
+                m_picture.colours.push_back(PictureColour{words[1].text[0], *rgb});
+                return;
+            }
+            Problem("a picture colour is COLOR \"<character>\" <RRGGBB>, each character once, before the rows");
+            StartSkipping(1);
+            return;
+        }
+        if (Is(words[0], "ROW") && words.size() == 2 && words[1].quoted && !words[1].text.empty() &&
+            words[1].text.size() <= static_cast<std::size_t>(kMaxPictureSide) &&
+            m_picture.rows.size() < static_cast<std::size_t>(kMaxPictureSide) &&
+            (m_picture.rows.empty() || m_picture.rows[0].size() == words[1].text.size())) {
+            for (const char c : words[1].text) {
+                unsigned unused = 0;
+                if (c != '.' && !m_picture.ColourOf(c, unused)) {
+                    Problem(std::string("a picture row uses the character '") + c + "' that no COLOR names");
+                    StartSkipping(1);
+                    return;
+                }
+            }
+            m_picture.rows.push_back(words[1].text);
+            return;
+        }
+        Problem("a picture row is ROW \"...\" of its colours' characters, all rows of one width");
+        StartSkipping(1);
+    }
+
+    void ToolbarLine(const std::vector<Word>& words)
+    {
+        std::optional<int> id;
+        if (Is(words[0], "BUTTON") && words.size() == 2 && (id = Number(words[1])) && *id > 0 && *id <= 65535) {
+            m_toolbar.items.push_back(*id);
+            return;
+        }
+        if (Is(words[0], "SEPARATOR") && words.size() == 1) {
+            m_toolbar.items.push_back(0);
+            return;
+        }
+        Problem("a toolbar holds BUTTON <command id> and SEPARATOR");
     }
 
     void Control(const std::vector<Word>& words)
@@ -338,6 +431,15 @@ private:
         case Block::Cursor:
             m_library.cursors.push_back(std::move(m_cursor));
             break;
+        case Block::Picture:
+            if (m_picture.rows.empty())
+                Problem("a picture without rows");
+            else
+                m_library.pictures.push_back(std::move(m_picture));
+            break;
+        case Block::Toolbar:
+            m_library.toolbars.push_back(std::move(m_toolbar));
+            break;
         }
         m_block = Block::None;
     }
@@ -352,6 +454,8 @@ private:
     MenuTemplate m_menu;
     std::vector<MenuEntry*> m_menuStack;
     CursorTemplate m_cursor;
+    PictureTemplate m_picture;
+    ToolbarTemplate m_toolbar;
 };
 
 struct Embedded {
@@ -433,6 +537,41 @@ const CursorTemplate* FindCursor(std::string_view name)
     for (const CursorTemplate& cursor : Current().cursors)
         if (platform::AsciiEqualNoCase(cursor.name, name))
             return &cursor;
+    return nullptr;
+}
+
+bool PictureTemplate::ColourOf(char key, unsigned& rgb) const
+{
+    for (const PictureColour& colour : colours) {
+        if (colour.key == key) {
+            rgb = colour.rgb;
+            return true;
+        }
+    }
+    return false;
+}
+
+int ToolbarTemplate::ButtonCount() const
+{
+    int count = 0;
+    for (const int item : items)
+        count += item != 0 ? 1 : 0;
+    return count;
+}
+
+const PictureTemplate* FindPicture(PictureKind kind, int id)
+{
+    for (const PictureTemplate& picture : Current().pictures)
+        if (picture.kind == kind && picture.id == id)
+            return &picture;
+    return nullptr;
+}
+
+const ToolbarTemplate* FindToolbar(int id)
+{
+    for (const ToolbarTemplate& toolbar : Current().toolbars)
+        if (toolbar.id == id)
+            return &toolbar;
     return nullptr;
 }
 

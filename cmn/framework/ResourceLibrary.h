@@ -5,8 +5,9 @@
 #include <string_view>
 #include <vector>
 
-// The resource library: dialog templates, menus and cursors of the suite's windows, by
-// numeric id (cursors by name). The texts of string ids stay in the string table.
+// The resource library: dialog templates, menus, toolbars, pictures and cursors of the
+// suite's windows, by numeric id (cursors by name). The texts of string ids stay in the
+// string table.
 //
 // Each area keeps its resources in files "<area>/resources/*.dlg", which the build
 // embeds into the framework. A file is UTF-8 text, one statement a line (CR LF, LF or
@@ -24,6 +25,18 @@
 //     CURSOR "name" <hot spot x> <hot spot y>
 //       ROW "...XX..."        (one row of pixels: X black, O white, . clear)
 //     END
+//     BITMAP 597              (or ICON 332: bitmaps and icons have ids of their own)
+//       COLOR "r" C00000      (the character that stands for a colour, its RGB in hex)
+//       ROW "..rr.."          (one row of pixels; '.' is clear unless a COLOR names it)
+//     END
+//     TOOLBAR 130 <button width> <button height>
+//       BUTTON <command id>
+//       SEPARATOR
+//     END
+//
+// A toolbar's button images come from the bitmap of the toolbar's id: a strip of one
+// image per button (separators have none), each <button width> wide, side by side.
+// Pictures are at most kMaxPictureSide pixels a side and name at most 64 colours.
 //
 // Control kinds: BUTTON, CHECKBOX, RADIO, EDIT, STATIC, GROUPBOX, FRAME, COMBOBOX,
 // LISTBOX, LISTVIEW, SCROLLBAR, TABSTRIP. Flags: DEFAULT (the default push button),
@@ -100,10 +113,46 @@ struct CursorTemplate {
     std::vector<std::string> rows;
 };
 
+inline constexpr int kMaxPictureSide = 1024;
+
+enum class PictureKind { Bitmap, Icon };
+
+struct PictureColour {
+    char key = 0;
+    // 0xRRGGBB.
+    unsigned rgb = 0;
+};
+
+// Rows of colour characters, all rows of one width; a character without a colour is clear.
+struct PictureTemplate {
+    PictureKind kind = PictureKind::Bitmap;
+    int id = 0;
+    std::vector<PictureColour> colours;
+    std::vector<std::string> rows;
+
+    int Width() const { return rows.empty() ? 0 : static_cast<int>(rows[0].size()); }
+    int Height() const { return static_cast<int>(rows.size()); }
+    // The colour of a character; false when it stands for clear.
+    bool ColourOf(char key, unsigned& rgb) const;
+};
+
+// The buttons of a toolbar in order; command id 0 is a separator.
+struct ToolbarTemplate {
+    int id = 0;
+    int buttonWidth = 0;
+    int buttonHeight = 0;
+    std::vector<int> items;
+
+    // Buttons other than separators: the number of images the strip holds.
+    int ButtonCount() const;
+};
+
 struct Library {
     std::vector<DialogTemplate> dialogs;
     std::vector<MenuTemplate> menus;
     std::vector<CursorTemplate> cursors;
+    std::vector<PictureTemplate> pictures;
+    std::vector<ToolbarTemplate> toolbars;
 };
 
 // Reads one file into `library`, appending what is wrong to `problems` ("<name>:<line>: <what>").
@@ -124,6 +173,8 @@ const DialogTemplate* FindDialogTemplate(int id);
 const MenuTemplate* FindMenu(int id);
 // Names compare ignoring ASCII case.
 const CursorTemplate* FindCursor(std::string_view name);
+const PictureTemplate* FindPicture(PictureKind kind, int id);
+const ToolbarTemplate* FindToolbar(int id);
 const std::vector<std::string>& ResourceProblems();
 
 // The embedded files; the build generates the list of them.

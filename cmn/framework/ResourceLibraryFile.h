@@ -12,7 +12,7 @@
 #include <vector>
 
 // The outside resource library: one file of data (never code) beside the program that
-// holds every text, dialog template, menu, cursor and image the program shows. Once
+// holds every text, dialog template, menu, toolbar, cursor and picture the program shows. Once
 // installed, every lookup by id goes to it alone.
 //
 // The file is our own bundle of the areas' resource files:
@@ -23,8 +23,9 @@
 //     ... more FILE members ...
 //
 // A member named "*.str" is read as a string table (platform/StringTable.h), "*.dlg" as
-// dialog templates, menus and cursors (ResourceLibrary.h), and "<id>.png" or "<id>.bmp"
-// as the image of that id. Other members are refused.
+// dialog templates, menus, toolbars, pictures and cursors (ResourceLibrary.h), and
+// "<id>.png" or "<id>.bmp" as the bitmap of that id where no picture statement gives one.
+// Other members are refused.
 namespace resources {
 
 inline constexpr std::string_view kBundleHeader = "TIRVO RESOURCE LIBRARY 1";

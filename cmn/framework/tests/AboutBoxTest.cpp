@@ -1,10 +1,12 @@
 #include "cmn/framework/AboutBox.h"
 
 #include "cmn/core/Environment.h"
+#include "cmn/framework/Pictures.h"
 #include "cmn/framework/ResourceLibraryFile.h"
 #include "cmn/framework/ScriptedModalDriver.h"
 #include "testsupport/ScriptedMessageBox.h"
 
+#include <QBuffer>
 #include <QPointer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -107,7 +109,8 @@ TEST(AboutBox, StacksTheTextsUnderThePictureAndFitsItself)
     EXPECT_EQ(p.client.height(), p.ok.bottom() + 1 + g);
     EXPECT_FALSE(p.extraShown);  // string 19068 is empty
     EXPECT_EQ(p.caption, "QEN");
-    EXPECT_EQ(p.versionText, *platform::FindString(2402) + " version " + *platform::FindString(2401));
+    // The product name and its version.
+    EXPECT_EQ(p.versionText, "QEN version 1.0");
 }
 
 TEST(AboutBox, ATemplateWithoutTheVersionLineLeavesNoGapForIt)
@@ -133,6 +136,107 @@ TEST(AboutBox, ATemplateWithoutTheVersionLineLeavesNoGapForIt)
     const int g = p.title.top() - (p.picture.bottom() + 1);
     EXPECT_EQ(p.second.top(), p.title.bottom() + 1 + g);
     EXPECT_TRUE(p.extraShown);  // a non-empty 19068 shows its first line in 1555
+}
+
+using Members = std::vector<std::pair<std::string, std::string>>;
+
+// Installs a bundle of the given members ("name", bytes) for the life of the object.
+class InstalledBundle {
+public:
+    explicit InstalledBundle(const Members& members)
+    {
+        std::string bundle = "TIRVO RESOURCE LIBRARY 1\r\n";
+        for (const auto& [name, bytes] : members)
+            bundle += "FILE " + name + " " + std::to_string(bytes.size()) + "\r\n" + bytes + "\r\n";
+        std::string error;
+        ok = resources::ReadResourceBundle(bundle, module, error);
+        EXPECT_TRUE(ok) << error;
+        resources::InstallResourceModule(&module);
+    }
+    ~InstalledBundle() { resources::InstallResourceModule(nullptr); }
+    bool ok = false;
+
+private:
+    resources::ResourceModule module;
+};
+
+QImage Painted(CSplashCtrl& splash, QWidget& control)
+{
+    splash.Attach(&control);
+    return control.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(SplashCtrl, StretchesTheWholeBitmapOverTheControl)
+{
+    testsupport::EnsureQtApplication();
+    // The program's own splash picture is in the built-in library.
+    CSplashCtrl builtIn;
+    builtIn.SetBitmapId(AboutDialog::kBitmap);
+    EXPECT_FALSE(builtIn.DisplayedImage().isNull());
+
+    InstalledBundle bundle(Members{{"p.dlg", "BITMAP 597\nCOLOR \"r\" FF0000\nCOLOR \"b\" 0000FF\nROW \"rb\"\nROW \"bb\"\nEND\n"}});
+    QWidget control;
+    control.resize(40, 20);
+    CSplashCtrl splash;
+    splash.SetBitmapId(597);
+    splash.SetPaletteDisplay(false);
+    const QImage shown = Painted(splash, control);
+    ASSERT_EQ(shown.size(), QSize(40, 20));
+    // Each picture pixel covers 20 x 10 pixels of the control, edges included.
+    EXPECT_EQ(shown.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(shown.pixel(19, 9), qRgb(255, 0, 0));
+    EXPECT_EQ(shown.pixel(20, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(shown.pixel(39, 19), qRgb(0, 0, 255));
+    EXPECT_EQ(shown.pixel(0, 10), qRgb(0, 0, 255));
+}
+
+TEST(SplashCtrl, APaletteDisplayShowsTheBitmapInItsPalette)
+{
+    testsupport::EnsureQtApplication();
+    // A picture of the bundle as a PNG without a colour table: the fixed 3-3-2 palette.
+    QImage truecolour(2, 1, QImage::Format_RGB32);
+    truecolour.setPixel(0, 0, qRgb(250, 10, 130));
+    truecolour.setPixel(1, 0, qRgb(30, 100, 60));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(truecolour.save(&buffer, "PNG"));
+    InstalledBundle bundle(Members{{"597.png", png.toStdString()}});
+
+    const QVector<QRgb> fixed = framework::BitmapPalette(truecolour);
+    ASSERT_EQ(fixed.size(), 256);
+    EXPECT_EQ(fixed[0], qRgb(0, 0, 0));
+    EXPECT_EQ(fixed[9], qRgb(32, 32, 0));
+    EXPECT_EQ(fixed[255], qRgb(224, 224, 192));
+
+    QWidget control;
+    control.resize(2, 1);
+    CSplashCtrl splash;
+    splash.SetBitmapId(597);
+    splash.SetPaletteDisplay(false);
+    QImage shown = Painted(splash, control);
+    EXPECT_EQ(shown.pixel(0, 0), qRgb(250, 10, 130));  // true colour: as it is
+    splash.SetPaletteDisplay(true);
+    shown = Painted(splash, control);
+    EXPECT_EQ(shown.pixel(0, 0), qRgb(224, 0, 128));
+    EXPECT_EQ(shown.pixel(1, 0), qRgb(32, 96, 64));
+}
+
+TEST(SplashCtrl, ABitmapWithAColourTableKeepsItsColoursOnAPaletteDisplay)
+{
+    testsupport::EnsureQtApplication();
+    InstalledBundle bundle(Members{{"p.dlg", "BITMAP 597\nCOLOR \"o\" 7B2D91\nROW \"o.\"\nEND\n"}});
+    const QImage bitmap = framework::LoadPicture(resources::PictureKind::Bitmap, 597);
+    const QVector<QRgb> table = framework::BitmapPalette(bitmap);
+    ASSERT_EQ(table.size(), 2);  // the colour and the clear entry
+    EXPECT_EQ(table[0], qRgb(0x7B, 0x2D, 0x91));
+    EXPECT_EQ(qAlpha(table[1]), 0);
+    QWidget control;
+    control.resize(2, 1);
+    CSplashCtrl splash;
+    splash.SetBitmapId(597);
+    splash.SetPaletteDisplay(true);
+    EXPECT_EQ(Painted(splash, control).pixel(0, 0), qRgb(0x7B, 0x2D, 0x91));
 }
 
 }  // namespace

@@ -7,9 +7,24 @@
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
 
+#include "cmn/framework/Pictures.h"
+
+#include <QAbstractButton>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The picture a button shows, and the library's icon of that id, in one pixel format.
+QImage ShownIcon(ADialog& dialog, int controlId)
+{
+    auto* button = qobject_cast<QAbstractButton*>(dialog.GetControl(controlId));
+    return button ? button->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32) : QImage();
+}
+
+QImage LibraryIcon(int id)
+{
+    return framework::LoadPicture(resources::PictureKind::Icon, id).convertToFormat(QImage::Format_ARGB32);
+}
 
 class EventRecordDialogsTest : public ::testing::Test {
 protected:
@@ -26,6 +41,9 @@ TEST_F(EventRecordDialogsTest, PausingLeavesOnlyThePauseButtonWithTheResumeIcon)
     EventRecordRecordingToolDlg tool(manager);
     ASSERT_NE(tool.GetWindow(), nullptr);
     EXPECT_EQ(tool.ButtonIcon(EventRecordRecordingToolDlg::kPause), 332);
+    ASSERT_FALSE(LibraryIcon(332).isNull());
+    EXPECT_EQ(ShownIcon(tool, EventRecordRecordingToolDlg::kPause), LibraryIcon(332));
+    EXPECT_EQ(ShownIcon(tool, win::IDCANCEL), LibraryIcon(335));
     EXPECT_EQ(tool.ButtonTip(EventRecordRecordingToolDlg::kPause), "Pause the recording");
     EXPECT_EQ(tool.ButtonTip(win::IDOK), "Accept the recording");
 
@@ -33,6 +51,8 @@ TEST_F(EventRecordDialogsTest, PausingLeavesOnlyThePauseButtonWithTheResumeIcon)
     input.Click(EventRecordRecordingToolDlg::kPause);
     EXPECT_TRUE(manager.IsRecordingPaused());
     EXPECT_EQ(tool.ButtonIcon(EventRecordRecordingToolDlg::kPause), 342);
+    ASSERT_NE(LibraryIcon(342), LibraryIcon(332));
+    EXPECT_EQ(ShownIcon(tool, EventRecordRecordingToolDlg::kPause), LibraryIcon(342));
     EXPECT_EQ(tool.ButtonTip(EventRecordRecordingToolDlg::kPause), "Resume the recording");
     for (const int id : {win::IDOK, win::IDCANCEL, EventRecordRecordingToolDlg::kSuspend,
                          EventRecordRecordingToolDlg::kOrigin})
@@ -65,6 +85,7 @@ TEST_F(EventRecordDialogsTest, ResumeDialogResumesOrCancelsTheSuspendedPlayback)
     {
         EventRecordResumeDlg dialog(manager);
         EXPECT_EQ(dialog.ButtonIcon(), 342);
+        EXPECT_EQ(ShownIcon(dialog, win::IDOK), LibraryIcon(342));
         framework::DialogInput(dialog).Click(win::IDOK);
         EXPECT_TRUE(manager.IsPlaying());
     }

@@ -1,6 +1,6 @@
-// The resource library against the code that uses it: every string, dialog template and
-// message id the code names resolves in the built library, and every message format reads
-// as many arguments, of the kinds given, as its callers pass.
+// The resource library against the code that uses it: every string, dialog template,
+// picture, toolbar and message id the code names resolves in the built library, and every
+// message format reads as many arguments, of the kinds given, as its callers pass.
 #include "cmn/framework/ResourceLibraryFile.h"
 #include "cmn/framework/ResourceLibraryFormat.h"
 
@@ -111,6 +111,7 @@ struct Checker {
     std::vector<std::string> failures;
     int checkedIds = 0;
     int checkedFormats = 0;
+    int checkedPictures = 0;
 
     std::optional<long> Resolve(const SourceFile& file, std::string arg) const
     {
@@ -156,6 +157,27 @@ struct Checker {
             found = found || dialog.id == id;
         if (!found)
             failures.push_back(Where(file, pos) + ": dialog template " + std::to_string(id) + " is not in the library");
+    }
+
+    void Picture(const std::string& where, resources::PictureKind kind, long id)
+    {
+        ++checkedPictures;
+        bool found = false;
+        for (const resources::PictureTemplate& picture : library.library.pictures)
+            found = found || (picture.kind == kind && picture.id == id);
+        if (!found)
+            failures.push_back(where + (kind == resources::PictureKind::Icon ? ": icon " : ": bitmap ") +
+                               std::to_string(id) + " is not in the library");
+    }
+
+    void Toolbar(const std::string& where, long id)
+    {
+        ++checkedPictures;
+        bool found = false;
+        for (const resources::ToolbarTemplate& toolbar : library.library.toolbars)
+            found = found || toolbar.id == id;
+        if (!found)
+            failures.push_back(where + ": toolbar " + std::to_string(id) + " is not in the library");
     }
 
     void Format(const SourceFile& file, std::size_t pos, long id, const std::vector<std::string>& args)
@@ -206,6 +228,51 @@ constexpr Call kCalls[] = {
     {"ADialog", 0, -1, true},
 };
 
+enum class Uses { Bitmap, Icon, Toolbar, PictureOfKind };
+
+// Calls that take a picture or toolbar id, and the argument that holds it.
+struct PictureCall {
+    const char* name;
+    int idArg;
+    Uses uses;
+};
+
+constexpr PictureCall kPictureCalls[] = {
+    {"LoadPicture", 1, Uses::PictureOfKind}, {"LoadIconPicture", 0, Uses::Icon},
+    {"SetBitmapId", 0, Uses::Bitmap},        {"LoadToolBar", 0, Uses::Toolbar},
+};
+
+// Constants of these names hold picture ids; the program's own icon (the window class's)
+// lives in the program, not in the library.
+bool EndsWith(const std::string& text, const char* tail)
+{
+    const std::size_t n = std::strlen(tail);
+    return text.size() >= n && text.compare(text.size() - n, n, tail) == 0;
+}
+
+std::vector<SourceFile> ReadSources(Checker& checker)
+{
+    std::vector<SourceFile> files;
+    for (const char* area : {"cmn", "QEN"}) {
+        const fs::path root = fs::path(SUITE_SOURCE_DIR) / area;
+        if (!fs::exists(root))
+            continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root)) {
+            const fs::path& path = entry.path();
+            if (!entry.is_regular_file() || (path.extension() != ".cpp" && path.extension() != ".h"))
+                continue;
+            if (path.string().find("/tests/") != std::string::npos)
+                continue;
+            std::ifstream in(path);
+            std::stringstream bytes;
+            bytes << in.rdbuf();
+            files.push_back({fs::relative(path, SUITE_SOURCE_DIR).string(), bytes.str(), {}});
+            CollectConstants(files.back(), checker.global);
+        }
+    }
+    return files;
+}
+
 TEST(ResourceConsistency, TheBuiltLibraryReadsCleanlyAndHoldsTheFixedTexts)
 {
     const auto library = resources::LoadResourceModule(SUITE_RESOURCE_LIBRARY);
@@ -226,25 +293,8 @@ TEST(ResourceConsistency, EveryIdTheCodeNamesResolvesAndEveryFormatFitsItsCaller
 {
     const auto library = resources::LoadResourceModule(SUITE_RESOURCE_LIBRARY);
     ASSERT_NE(library, nullptr);
-    std::vector<SourceFile> files;
     Checker checker{*library, {}, {}};
-    for (const char* area : {"cmn", "QEN"}) {
-        const fs::path root = fs::path(SUITE_SOURCE_DIR) / area;
-        if (!fs::exists(root))
-            continue;
-        for (const auto& entry : fs::recursive_directory_iterator(root)) {
-            const fs::path& path = entry.path();
-            if (!entry.is_regular_file() || (path.extension() != ".cpp" && path.extension() != ".h"))
-                continue;
-            if (path.string().find("/tests/") != std::string::npos)
-                continue;
-            std::ifstream in(path);
-            std::stringstream bytes;
-            bytes << in.rdbuf();
-            files.push_back({fs::relative(path, SUITE_SOURCE_DIR).string(), bytes.str(), {}});
-            CollectConstants(files.back(), checker.global);
-        }
-    }
+    const std::vector<SourceFile> files = ReadSources(checker);
     ASSERT_FALSE(files.empty());
     for (const SourceFile& file : files) {
         for (const Call& call : kCalls) {
@@ -279,6 +329,71 @@ TEST(ResourceConsistency, EveryIdTheCodeNamesResolvesAndEveryFormatFitsItsCaller
     EXPECT_GT(checker.checkedFormats, 10);
     for (const std::string& failure : checker.failures)
         ADD_FAILURE() << failure;
+}
+
+TEST(ResourceConsistency, EveryPictureAndToolbarTheCodeNamesResolves)
+{
+    const auto library = resources::LoadResourceModule(SUITE_RESOURCE_LIBRARY);
+    ASSERT_NE(library, nullptr);
+    Checker checker{*library, {}, {}};
+    const std::vector<SourceFile> files = ReadSources(checker);
+    ASSERT_FALSE(files.empty());
+    for (const SourceFile& file : files) {
+        for (const auto& [name, value] : file.constants) {
+            if (name.size() < 2 || name[0] != 'k' || name == "kProgramIcon")
+                continue;
+            if (EndsWith(name, "Icon"))
+                checker.Picture(file.name + " " + name, resources::PictureKind::Icon, value);
+            else if (EndsWith(name, "Bitmap"))
+                checker.Picture(file.name + " " + name, resources::PictureKind::Bitmap, value);
+        }
+        for (const PictureCall& call : kPictureCalls) {
+            const std::string name = call.name;
+            for (std::size_t at = file.text.find(name + "("); at != std::string::npos;
+                 at = file.text.find(name + "(", at + 1)) {
+                if (at > 0 && IsIdent(file.text[at - 1]))
+                    continue;
+                const auto args = Arguments(file.text, at + name.size());
+                if (!args || static_cast<int>(args->size()) <= call.idArg)
+                    continue;
+                const std::optional<long> id = checker.Resolve(file, (*args)[call.idArg]);
+                if (!id)
+                    continue;
+                const std::string where = Checker::Where(file, at);
+                if (call.uses == Uses::Toolbar) {
+                    checker.Toolbar(where, *id);
+                } else if (call.uses == Uses::PictureOfKind) {
+                    const bool icon = (*args)[0].find("Icon") != std::string::npos;
+                    checker.Picture(where, icon ? resources::PictureKind::Icon : resources::PictureKind::Bitmap, *id);
+                } else {
+                    checker.Picture(where, call.uses == Uses::Icon ? resources::PictureKind::Icon
+                                                                   : resources::PictureKind::Bitmap, *id);
+                }
+            }
+        }
+    }
+    // The ids the frames load: the command toolbars, the layout assist, view options and
+    // VCA toolbars, the splash and the recording tool's icons.
+    for (const int id : {130, 131, 132, 134, 135})
+        checker.Toolbar("frames", id);
+    checker.Picture("splash", resources::PictureKind::Bitmap, 597);
+    for (const int id : {332, 333, 334, 335, 341, 342})
+        checker.Picture("recording tool", resources::PictureKind::Icon, id);
+    EXPECT_GT(checker.checkedPictures, 10);
+    for (const std::string& failure : checker.failures)
+        ADD_FAILURE() << failure;
+
+    // Every toolbar's buttons find their images in the bitmap of its id.
+    for (const resources::ToolbarTemplate& toolbar : library->library.toolbars) {
+        const resources::PictureTemplate* strip = nullptr;
+        for (const resources::PictureTemplate& picture : library->library.pictures)
+            if (picture.kind == resources::PictureKind::Bitmap && picture.id == toolbar.id)
+                strip = &picture;
+        ASSERT_NE(strip, nullptr) << "toolbar " << toolbar.id << " has no bitmap";
+        EXPECT_EQ(strip->Width(), toolbar.ButtonCount() * toolbar.buttonWidth) << toolbar.id;
+        EXPECT_EQ(strip->Height(), toolbar.buttonHeight) << toolbar.id;
+        EXPECT_GT(toolbar.ButtonCount(), 0) << toolbar.id;
+    }
 }
 
 }  // namespace

@@ -58,6 +58,73 @@ TEST(ResourceLibrary, ReportsBrokenLinesAndSkipsBrokenBlocks)
     }
 }
 
+TEST(ResourceLibrary, ReadsPicturesAndToolbarsByKindAndId)
+{
+    const std::string text =
+        "BITMAP 7\n COLOR \"r\" FF0000\n COLOR \"b\" 0000ff\n ROW \"r.b\"\n ROW \"bbr\"\nEND\n"
+        "ICON 7\n COLOR \".\" 00FF00\n ROW \"..\"\nEND\n"
+        "TOOLBAR 7 16 15\n BUTTON 100\n SEPARATOR\n BUTTON 101\nEND\n";
+    resources::Library library;
+    std::vector<std::string> problems;
+    resources::ParseResourceFile("t.dlg", text, library, problems);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    ASSERT_EQ(library.pictures.size(), 2u);
+    // A bitmap and an icon may share an id.
+    const resources::PictureTemplate& bitmap = library.pictures[0];
+    EXPECT_EQ(bitmap.kind, resources::PictureKind::Bitmap);
+    EXPECT_EQ(bitmap.Width(), 3);
+    EXPECT_EQ(bitmap.Height(), 2);
+    unsigned rgb = 0;
+    EXPECT_TRUE(bitmap.ColourOf('b', rgb));
+    EXPECT_EQ(rgb, 0x0000FFu);
+    EXPECT_FALSE(bitmap.ColourOf('.', rgb));
+    // '.' is a colour where a COLOR names it.
+    EXPECT_EQ(library.pictures[1].kind, resources::PictureKind::Icon);
+    EXPECT_TRUE(library.pictures[1].ColourOf('.', rgb));
+    ASSERT_EQ(library.toolbars.size(), 1u);
+    EXPECT_EQ(library.toolbars[0].items, (std::vector<int>{100, 0, 101}));
+    EXPECT_EQ(library.toolbars[0].ButtonCount(), 2);
+}
+
+TEST(ResourceLibrary, RefusesBrokenPicturesAndToolbars)
+{
+    struct Case {
+        const char* text;
+        std::size_t pictures;
+        std::size_t toolbars;
+        const char* problem;
+    };
+    const Case kCases[] = {
+        {"BITMAP 1\nROW \"rr\"\nEND\n", 0, 0, "'r' that no COLOR names"},
+        {"BITMAP 1\nCOLOR \"r\" F0000\nROW \"r\"\nEND\n", 0, 0, "t.dlg:2:"},
+        {"BITMAP 1\nCOLOR \"r\" FF0000\nCOLOR \"r\" 00FF00\nROW \"r\"\nEND\n", 0, 0, "each character once"},
+        {"BITMAP 1\nCOLOR \"r\" FF0000\nROW \"r\"\nCOLOR \"g\" 00FF00\nEND\n", 0, 0, "before the rows"},
+        {"BITMAP 1\nCOLOR \"rg\" FF0000\nEND\n", 0, 0, "t.dlg:2:"},
+        {"BITMAP 1\nCOLOR \"r\" FF0000\nROW \"rr\"\nROW \"r\"\nEND\n", 0, 0, "t.dlg:4:"},
+        {"BITMAP 1\nEND\n", 0, 0, "without rows"},
+        {"ICON 0\nEND\n", 0, 0, "ICON <id>"},
+        {"TOOLBAR 5 0 15\nEND\n", 0, 0, "TOOLBAR <id>"},
+        {"TOOLBAR 5 16 15\nBUTTON 0\nBUTTON 9\nEND\n", 0, 1, "BUTTON <command id>"},
+        {"TOOLBAR 5 16 15\nBUTTON 9\n", 0, 0, "ends inside a block"},
+    };
+    for (const Case& c : kCases) {
+        resources::Library library;
+        std::vector<std::string> problems;
+        resources::ParseResourceFile("t.dlg", c.text, library, problems);
+        EXPECT_EQ(library.pictures.size(), c.pictures) << c.text;
+        EXPECT_EQ(library.toolbars.size(), c.toolbars) << c.text;
+        ASSERT_FALSE(problems.empty()) << c.text;
+        EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+    }
+    // A picture is bounded on each side.
+    std::string wide = "BITMAP 1\nCOLOR \"r\" FF0000\nROW \"" + std::string(resources::kMaxPictureSide + 1, 'r') + "\"\nEND\n";
+    resources::Library library;
+    std::vector<std::string> problems;
+    resources::ParseResourceFile("t.dlg", wide, library, problems);
+    EXPECT_TRUE(library.pictures.empty());
+    EXPECT_FALSE(problems.empty());
+}
+
 TEST(ResourceLibrary, EmbeddedFilesReadCleanlyAndHoldTheViewCursors)
 {
     EXPECT_TRUE(resources::ResourceProblems().empty()) << resources::ResourceProblems().front();

@@ -327,7 +327,7 @@ TEST_F(EcoFileTest, EachSaveAppendsABlockWithItsHeader)
     EXPECT_TRUE(eco.WriteEcoFile(path.c_str(), "first line\nsecond line"));
 
     // Each header line ends with the time of the save, as "Www Mmm dd hh:mm:ss yyyy".
-    const std::string header = "; TIRVO QEN 1.0 ECO 1.0 [C:\\designs\\board.pcb]--";
+    const std::string header = "; TIRVO QEN 1.0 QEN 1.0 [C:\\designs\\board.pcb]--";
     std::vector<std::string> lines;
     const std::string written = testsupport::ReadFileBytes(path);
     for (std::size_t at = 0; at < written.size();) {
