@@ -41,8 +41,7 @@ struct RtUtilState {
     bool mappingsTried = false;
     MessageDialogPresenter presenter = nullptr;
     ModifierKeysQuery modifierKeys = nullptr;
-    void* beginCursor = nullptr;
-    void* endCursor = nullptr;
+    rtl::EntryPointTable<2> cursorProcs{{"ClientAPI_BeginCursor", "ClientAPI_EndCursor"}};
 };
 
 RtUtilState& State()
@@ -410,15 +409,12 @@ bool IsAltDown()
 
 void BindClientCursorProcs()
 {
-    RtUtilState& state = State();
-    const platform::ModuleHandle module = GetMainModuleHandle();
-    state.beginCursor = module ? rtl::LookUpEntryPoint(module, "ClientAPI_BeginCursor") : nullptr;
-    state.endCursor = module ? rtl::LookUpEntryPoint(module, "ClientAPI_EndCursor") : nullptr;
+    State().cursorProcs.Bind();
 }
 
 void* ClientCursorEntryPoint(bool begin)
 {
-    return begin ? State().beginCursor : State().endCursor;
+    return State().cursorProcs.Cell(begin ? 0 : 1);
 }
 
 void StartRt_Util()
