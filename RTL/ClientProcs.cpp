@@ -38,6 +38,12 @@ void BindClientAPI()
     g_bound = true;
 }
 
+void UnbindClientAPI()
+{
+    g_table.Clear();
+    g_bound = false;
+}
+
 }  // namespace ClientProcs
 
 using ClientProcs::Cell;

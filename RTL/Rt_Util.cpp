@@ -427,5 +427,7 @@ void StopRt_Util()
 {
     RtUtilState& state = State();
     state.mappings.reset();
+    state.mappingsTried = false;
     state.application = PreferenceCache{};
+    state.cursorProcs.Clear();
 }
