@@ -68,12 +68,6 @@ std::optional<std::int32_t> ParseInteger(std::string_view text)
     return value;
 }
 
-std::string FileNameOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of("\\/:");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 void ReplaceAll(std::string& text, std::string_view what)
 {
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at))
@@ -367,9 +361,20 @@ bool OpenPdfHelp(const std::string& fileName, int page)
     return platform::StartProgram(argv) > 31;
 }
 
+bool HasFolder(const std::string& fileName)
+{
+    return fileName.find_first_of("\\/:") != std::string::npos;
+}
+
+std::string FileNameOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of("\\/:");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string FindHelpFile(const std::string& fileName)
 {
-    if (fileName.find_first_of("\\/:") != std::string::npos)
+    if (HasFolder(fileName))
         return fileName;
     const std::string inHelp = GetHelpFolder() + fileName;
     if (FileExists(inHelp))
