@@ -112,6 +112,16 @@ std::int32_t ReadItem(ParameterBlock& reply, int parameterId, std::int32_t clien
     return ZubStatusOk;
 }
 
+// The request carried to the host and the reply's status; the caller has tested the
+// connection.
+std::int32_t CarryForStatus(ZubContext* context, const char* command, ParameterBlock& request)
+{
+    ParameterBlock reply;
+    if (!SendRequest(context, command, request, reply))
+        return ZubFatalZUBError;
+    return ReadStatus(reply, CallForm::kStatusOnly);
+}
+
 std::int32_t RefusedBeforeSending(const ZubContext* context)
 {
     if (context->connectionId == 0)
@@ -256,7 +266,7 @@ std::int32_t CallHost(ZubContext* context, const CallDescriptor& descriptor, con
         return refused;
     ParameterBlock request;
     AddLeads(request, descriptor, arguments);
-    return SendForStatus(context, descriptor.command, request);
+    return CarryForStatus(context, descriptor.command, request);
 }
 
 void AddValue(ParameterBlock& request, int id, std::uint32_t value)
@@ -270,10 +280,7 @@ std::int32_t SendForStatus(ZubContext* context, const char* command, ParameterBl
 {
     if (ZubConnectionIsBusy(context->connectionId))
         return ZubClientError;
-    ParameterBlock reply;
-    if (!SendRequest(context, command, request, reply))
-        return ZubFatalZUBError;
-    return ReadStatus(reply, CallForm::kStatusOnly);
+    return CarryForStatus(context, command, request);
 }
 
 namespace rows {
