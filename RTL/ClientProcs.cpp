@@ -5,42 +5,43 @@
 namespace ClientProcs {
 namespace {
 
-constexpr const char* kNames[] = {
+rtl::EntryPointTable<kClientEntryCount> g_table({
 #define CLIENTAPI_ENTRY(name) "ClientAPI_" #name,
 #include "RTL/ClientProcs.def"
 #undef CLIENTAPI_ENTRY
-};
-static_assert(std::size(kNames) == kClientEntryCount);
-
-std::array<void*, kClientEntryCount> g_cells{};
+});
 bool g_bound = false;
 
 template <typename Fn>
 Fn Cell(ClientEntry entry)
 {
-    return reinterpret_cast<Fn>(g_cells[static_cast<std::size_t>(entry)]);
+    return g_table.Function<Fn>(static_cast<std::size_t>(entry));
 }
 
 }  // namespace
 
 std::string EntryPointName(ClientEntry entry)
 {
-    return kNames[static_cast<std::size_t>(entry)];
+    return g_table.Name(static_cast<std::size_t>(entry));
 }
 
 void* EntryPoint(ClientEntry entry)
 {
-    return g_cells[static_cast<std::size_t>(entry)];
+    return g_table.Cell(static_cast<std::size_t>(entry));
 }
 
 void BindClientAPI()
 {
     if (g_bound)
         return;
-    const platform::ModuleHandle module = platform::MainModule();
-    for (std::size_t i = 0; i < kClientEntryCount; ++i)
-        g_cells[i] = module ? rtl::LookUpEntryPoint(module, kNames[i]) : nullptr;
+    g_table.Bind();
     g_bound = true;
+}
+
+void UnbindClientAPI()
+{
+    g_table.Clear();
+    g_bound = false;
 }
 
 }  // namespace ClientProcs

@@ -25,8 +25,10 @@ static_assert(kClientEntryCount == 110);
 std::string EntryPointName(ClientEntry entry);
 void* EntryPoint(ClientEntry entry);
 
-// Binds every client name once per process; later calls do nothing.
+// Binds every client name; later calls do nothing until the names are unbound.
 void BindClientAPI();
+// Sets every client cell to null, so that the next BindClientAPI looks the names up again.
+void UnbindClientAPI();
 
 // A logical-font record as the host reads and changes it.
 using LogFontRecord = std::array<std::uint8_t, 60>;

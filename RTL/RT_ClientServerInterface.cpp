@@ -31,7 +31,6 @@ void SetServerDocument(IServerDocument* document)
 
 void StartClientServerInterface()
 {
-    ClientProcs::BindClientAPI();
     IClient* client = nullptr;
     ClientAPI_GetClientInterface(client);
     SetClientInterface(client);

@@ -27,11 +27,6 @@ int IntegerOrZero(std::string_view text)
     return ec == std::errc() && end == text.data() + text.size() ? value : 0;
 }
 
-bool HasFolder(const std::string& name)
-{
-    return name.find_first_of("\\/:") != std::string::npos;
-}
-
 int Lookup(const std::string& topicName, std::string& helpFile, HelpTopicTable& table, int depth)
 {
     if (table.names.empty())
@@ -105,9 +100,7 @@ int LookupHelpContext(const std::string& topic, const std::string& prefix, std::
 
 std::string FormHelpFile(const std::string& moduleFileName)
 {
-    const std::size_t slash = moduleFileName.find_last_of("\\/:");
-    const std::string name = slash == std::string::npos ? moduleFileName : moduleFileName.substr(slash + 1);
-    return FindHelpFile(ChangeFileExt(name, ".chm"));
+    return FindHelpFile(ChangeFileExt(FileNameOf(moduleFileName), ".chm"));
 }
 
 std::string WhatsThisHelpFile(const std::string& moduleFileName)

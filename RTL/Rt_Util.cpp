@@ -41,8 +41,7 @@ struct RtUtilState {
     bool mappingsTried = false;
     MessageDialogPresenter presenter = nullptr;
     ModifierKeysQuery modifierKeys = nullptr;
-    void* beginCursor = nullptr;
-    void* endCursor = nullptr;
+    rtl::EntryPointTable<2> cursorProcs{{"ClientAPI_BeginCursor", "ClientAPI_EndCursor"}};
 };
 
 RtUtilState& State()
@@ -67,12 +66,6 @@ std::optional<std::int32_t> ParseInteger(std::string_view text)
     if (text.empty() || ec != std::errc() || ptr != end)
         return std::nullopt;
     return value;
-}
-
-std::string FileNameOf(const std::string& path)
-{
-    const std::size_t slash = path.find_last_of("\\/:");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 void ReplaceAll(std::string& text, std::string_view what)
@@ -368,9 +361,20 @@ bool OpenPdfHelp(const std::string& fileName, int page)
     return platform::StartProgram(argv) > 31;
 }
 
+bool HasFolder(const std::string& fileName)
+{
+    return fileName.find_first_of("\\/:") != std::string::npos;
+}
+
+std::string FileNameOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of("\\/:");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 std::string FindHelpFile(const std::string& fileName)
 {
-    if (fileName.find_first_of("\\/:") != std::string::npos)
+    if (HasFolder(fileName))
         return fileName;
     const std::string inHelp = GetHelpFolder() + fileName;
     if (FileExists(inHelp))
@@ -410,15 +414,12 @@ bool IsAltDown()
 
 void BindClientCursorProcs()
 {
-    RtUtilState& state = State();
-    const platform::ModuleHandle module = GetMainModuleHandle();
-    state.beginCursor = module ? rtl::LookUpEntryPoint(module, "ClientAPI_BeginCursor") : nullptr;
-    state.endCursor = module ? rtl::LookUpEntryPoint(module, "ClientAPI_EndCursor") : nullptr;
+    State().cursorProcs.Bind();
 }
 
 void* ClientCursorEntryPoint(bool begin)
 {
-    return begin ? State().beginCursor : State().endCursor;
+    return State().cursorProcs.Cell(begin ? 0 : 1);
 }
 
 void StartRt_Util()
@@ -431,5 +432,7 @@ void StopRt_Util()
 {
     RtUtilState& state = State();
     state.mappings.reset();
+    state.mappingsTried = false;
     state.application = PreferenceCache{};
+    state.cursorProcs.Clear();
 }

@@ -103,6 +103,10 @@ bool OpenPdfHelp(const std::string& fileName, int page);
 // The registered viewer's command, its file placeholders and "/u" removed.
 std::string GetAcrobatCommand();
 
+// True when the file name names a folder or drive ("\\", "/" or ":" in it).
+bool HasFolder(const std::string& fileName);
+// The name after the last folder or drive separator.
+std::string FileNameOf(const std::string& path);
 // A bare name is looked for in the help folder, else in the program help folder.
 std::string FindHelpFile(const std::string& fileName);
 

@@ -9,16 +9,15 @@
 
 namespace {
 
-bool g_started = false;
-bool g_stopped = false;
+bool g_running = false;
 
 }  // namespace
 
 void StartRuntimeUnits()
 {
-    if (g_started)
+    if (g_running)
         return;
-    g_started = true;
+    g_running = true;
     VFSAPI::BindEntryPoints();
     ClientProcs::BindClientAPI();
     StartClientServerInterface();
@@ -26,12 +25,16 @@ void StartRuntimeUnits()
     StartRt_RecentExpressions();
 }
 
+// Everything bound or fetched from the host at start-up is dropped, so that nothing
+// calls into the host after shut-down and a later start-up binds afresh.
 void StopRuntimeUnits()
 {
-    if (!g_started || g_stopped)
+    if (!g_running)
         return;
-    g_stopped = true;
+    g_running = false;
     StopRt_Util();
     FreeParameterCache();
+    SetClientInterface(nullptr);
+    ClientProcs::UnbindClientAPI();
     VFSAPI::ClearEntryPoints();
 }

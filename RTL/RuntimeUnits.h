@@ -1,8 +1,9 @@
 #pragma once
 
-// Start-up and shut-down of the runtime units, in their fixed order. Each runs once
-// per process; shut-down runs in the reverse order. A process ended in test mode runs
-// no shut-down step.
+// Start-up and shut-down of the runtime units, in their fixed order; shut-down runs in
+// the reverse order. A second start-up before a shut-down, or a shut-down without a
+// start-up, does nothing; after a shut-down the units can be started again. A process
+// ended in test mode runs no shut-down step.
 void StartRuntimeUnits();
 void StopRuntimeUnits();
 

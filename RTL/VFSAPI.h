@@ -21,7 +21,7 @@ std::string EntryPointName(VfsEntry entry);
 // The bound entry point, null while unbound.
 void* EntryPoint(VfsEntry entry);
 
-// Looks every name up in the main executable; does nothing without one.
+// Looks every name up in the main executable.
 void BindEntryPoints();
 void ClearEntryPoints();
 

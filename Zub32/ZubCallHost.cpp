@@ -73,17 +73,14 @@ void AddLeads(ParameterBlock& request, const CallDescriptor& descriptor, const C
 {
     int next = 0;
     for (const Lead& lead : descriptor.leads) {
-        unsigned char word[4];
         switch (lead.kind) {
         case LeadKind::kNone:
             return;
         case LeadKind::kConstant:
-            platform::WriteLE32(word, static_cast<std::uint32_t>(lead.constant));
-            request.AddItem(lead.parameterId, word, 4);
+            AddValue(request, lead.parameterId, static_cast<std::uint32_t>(lead.constant));
             continue;
         case LeadKind::kValue:
-            platform::WriteLE32(word, arguments[next++].value);
-            request.AddItem(lead.parameterId, word, 4);
+            AddValue(request, lead.parameterId, arguments[next++].value);
             continue;
         case LeadKind::kText: {
             const char* text = static_cast<const char*>(arguments[next++].pointer);
@@ -113,6 +110,16 @@ std::int32_t ReadItem(ParameterBlock& reply, int parameterId, std::int32_t clien
     else
         ConvertItemToV15000(decoded.get(), static_cast<unsigned char*>(item));
     return ZubStatusOk;
+}
+
+// The request carried to the host and the reply's status; the caller has tested the
+// connection.
+std::int32_t CarryForStatus(ZubContext* context, const char* command, ParameterBlock& request)
+{
+    ParameterBlock reply;
+    if (!SendRequest(context, command, request, reply))
+        return ZubFatalZUBError;
+    return ReadStatus(reply, CallForm::kStatusOnly);
 }
 
 std::int32_t RefusedBeforeSending(const ZubContext* context)
@@ -259,17 +266,21 @@ std::int32_t CallHost(ZubContext* context, const CallDescriptor& descriptor, con
         return refused;
     ParameterBlock request;
     AddLeads(request, descriptor, arguments);
-    return SendForStatus(context, descriptor.command, request);
+    return CarryForStatus(context, descriptor.command, request);
+}
+
+void AddValue(ParameterBlock& request, int id, std::uint32_t value)
+{
+    unsigned char word[4];
+    platform::WriteLE32(word, value);
+    request.AddItem(id, word, 4);
 }
 
 std::int32_t SendForStatus(ZubContext* context, const char* command, ParameterBlock& request)
 {
     if (ZubConnectionIsBusy(context->connectionId))
         return ZubClientError;
-    ParameterBlock reply;
-    if (!SendRequest(context, command, request, reply))
-        return ZubFatalZUBError;
-    return ReadStatus(reply, CallForm::kStatusOnly);
+    return CarryForStatus(context, command, request);
 }
 
 namespace rows {

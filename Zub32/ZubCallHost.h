@@ -99,6 +99,9 @@ namespace rows {
 #undef ZUB_DISPATCHED
 }  // namespace rows
 
+// Adds a 32-bit value item (little-endian) to a request.
+void AddValue(ParameterBlock& request, int id, std::uint32_t value);
+
 // Carries a request that an export built itself and answers its status: 32007 when the
 // connection is busy with another request, 32005 when not carried, else the reply's
 // 4-byte status, or 32258 when it has none.

@@ -170,13 +170,6 @@ void WriteStyleKind(void* record, int offset, std::int32_t styleKind)
     platform::WriteLE32(static_cast<unsigned char*>(record) + offset, static_cast<std::uint32_t>(styleKind));
 }
 
-void AddValue(ParameterBlock& request, int id, std::int32_t value)
-{
-    unsigned char word[4];
-    platform::WriteLE32(word, static_cast<std::uint32_t>(value));
-    request.AddItem(id, word, 4);
-}
-
 // A shape or style whose record carries the style kind at `kindOffset`, sent after the
 // style id when there is one.
 std::int32_t AddStyleRecord(ZubContext* context, const char* command, const std::uint32_t* styleId, void* record,
@@ -190,7 +183,7 @@ std::int32_t AddStyleRecord(ZubContext* context, const char* command, const std:
             return ZubNoConnection;
         ParameterBlock request;
         if (styleId != nullptr)
-            AddValue(request, ParamStyleId, static_cast<std::int32_t>(*styleId));
+            zub::AddValue(request, ParamStyleId, *styleId);
         request.AddItem(recordId, record, recordSize);
         return zub::SendForStatus(context, command, request);
     });
@@ -211,9 +204,9 @@ std::int32_t AddIrregularPolyShape(ZubContext* context, std::uint32_t styleId, s
         const int listSize = static_cast<int>(pointCount * sizeof(ZubPoint));
         const IrregularPolyShapeRecord shape {a, b, styleKind, static_cast<std::int32_t>(pointCount), c};
         ParameterBlock request;
-        AddValue(request, ParamStyleId, static_cast<std::int32_t>(styleId));
+        zub::AddValue(request, ParamStyleId, styleId);
         request.AddItem(ParamIrregularPolyShape, &shape, sizeof shape);
-        AddValue(request, ParamPointListSize, listSize);
+        zub::AddValue(request, ParamPointListSize, static_cast<std::uint32_t>(listSize));
         request.AddItem(ParamPointList, points, listSize);
         return zub::SendForStatus(context, "ZUB_TAddPadViaIrregularPolyShape", request);
     });
@@ -227,9 +220,9 @@ std::int32_t DeleteShape(ZubContext* context, std::uint32_t styleId, std::uint32
         if (context->connectionId == 0)
             return ZubNoConnection;
         ParameterBlock request;
-        AddValue(request, ParamStyleId, static_cast<std::int32_t>(styleId));
-        AddValue(request, ParamLayerId, static_cast<std::int32_t>(layerId));
-        AddValue(request, ParamStyleKind, styleKind);
+        zub::AddValue(request, ParamStyleId, styleId);
+        zub::AddValue(request, ParamLayerId, layerId);
+        zub::AddValue(request, ParamStyleKind, static_cast<std::uint32_t>(styleKind));
         return zub::SendForStatus(context, "ZUB_TDeletePadViaShape", request);
     });
 }

@@ -12,5 +12,8 @@ namespace platform {
 std::uint32_t LcidOfLocaleName(const std::string& name);
 // The LCID of the locale of messages: $LC_ALL, else $LC_MESSAGES, else $LANG.
 std::uint32_t SystemDefaultLcid();
+// The locale's three-letter abbreviated language name ("ENU" for 0x0409, "DEU" for
+// 0x0407); "ENU" for a locale the table does not know.
+std::string AbbreviatedLanguageName(std::uint32_t lcid);
 
 }  // namespace platform

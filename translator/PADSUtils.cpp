@@ -1,6 +1,9 @@
 #include "translator/PADSUtils.h"
 
+#include "platform/AsciiCase.h"
+
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 namespace {
@@ -10,6 +13,28 @@ constexpr std::size_t kMaxText = 255;
 double MaxFloat(double a, double b)
 {
     return a > b ? a : b;
+}
+
+std::string Quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+std::string Upper(std::string_view text)
+{
+    std::string upper(text);
+    for (char& c : upper)
+        c = platform::AsciiToUpper(c);
+    return upper;
+}
+
+void AddNumber(std::string& key, double value)
+{
+    if (value == 0)
+        value = 0;
+    char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    key.append(bytes, sizeof value);
 }
 
 std::string EscapeQuotes(const std::string& s)

@@ -1,10 +1,18 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 // Small shared functions of the translator. Texts are cut at 255 characters.
 
 double MaxFloat(double a, double b);
+// The text between double quotes.
+std::string Quoted(const std::string& text);
+// The text with its ASCII letters in upper case.
+std::string Upper(std::string_view text);
+// Appends the exact bits of a number (minus zero counted as zero) to a key that tells
+// equal values apart.
+void AddNumber(std::string& key, double value);
 // Doubles every backslash and puts a backslash before every double quote.
 std::string EscapeQuotes(const std::string& s);
 // Replaces every byte below 32 or above 126 by "_"; answers whether anything was replaced.

@@ -8,11 +8,15 @@
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
-#define PADS_BLOCKS_FROM_HEAP 1
+#define PADS_BLOCKS_POISONED 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define PADS_BLOCKS_FROM_HEAP 1
+#define PADS_BLOCKS_POISONED 1
 #endif
+#endif
+
+#ifdef PADS_BLOCKS_POISONED
+#include <sanitizer/asan_interface.h>
 #endif
 
 namespace {
@@ -38,14 +42,29 @@ thread_local BlockPool t_pools[kLargest / kGrain];
 std::mutex g_chunksMutex;
 std::vector<void*>* g_chunks = new std::vector<void*>;
 
+// Marks memory no item holds, so that the address sanitizer reports every access to it.
+void Poison([[maybe_unused]] void* address, [[maybe_unused]] std::size_t size)
+{
+#ifdef PADS_BLOCKS_POISONED
+    ASAN_POISON_MEMORY_REGION(address, size);
+#endif
+}
+
+void Unpoison([[maybe_unused]] void* address, [[maybe_unused]] std::size_t size)
+{
+#ifdef PADS_BLOCKS_POISONED
+    ASAN_UNPOISON_MEMORY_REGION(address, size);
+#endif
+}
+
 bool Pooled(std::size_t size)
 {
-#ifdef PADS_BLOCKS_FROM_HEAP
-    (void)size;
-    return false;
-#else
     return size > 0 && size <= kLargest;
-#endif
+}
+
+std::size_t Rounded(std::size_t size)
+{
+    return (size + kGrain - 1) / kGrain * kGrain;
 }
 
 }  // namespace
@@ -54,14 +73,20 @@ void* PadsBlocks::Take(std::size_t size)
 {
     if (!Pooled(size))
         return ::operator new(size);
+    // Under the address sanitizer every byte of a chunk that no item holds is poisoned:
+    // a freed item and the rest of its block stay out of reach until taken again.
     BlockPool& pool = t_pools[(size - 1) / kGrain];
     if (FreeBlock* block = pool.Free) {
+        Unpoison(block, sizeof(FreeBlock));
         pool.Free = block->Next;
+        Poison(block, sizeof(FreeBlock));
+        Unpoison(block, size);
         return block;
     }
-    const std::size_t rounded = (size + kGrain - 1) / kGrain * kGrain;
+    const std::size_t rounded = Rounded(size);
     if (!pool.Next || static_cast<std::size_t>(pool.End - pool.Next) < rounded) {
         char* chunk = static_cast<char*>(::operator new(kChunk));
+        Poison(chunk, kChunk);
         {
             const std::lock_guard<std::mutex> lock(g_chunksMutex);
             g_chunks->push_back(chunk);
@@ -71,6 +96,7 @@ void* PadsBlocks::Take(std::size_t size)
     }
     void* block = pool.Next;
     pool.Next += rounded;
+    Unpoison(block, size);
     return block;
 }
 
@@ -83,9 +109,12 @@ void PadsBlocks::Give(void* block, std::size_t size) noexcept
         return;
     }
     BlockPool& pool = t_pools[(size - 1) / kGrain];
+    Poison(block, Rounded(size));
+    Unpoison(block, sizeof(FreeBlock));
     auto* freed = static_cast<FreeBlock*>(block);
     freed->Next = pool.Free;
     pool.Free = freed;
+    Poison(block, sizeof(FreeBlock));
 }
 
 TPadsFileStructure* GetFileStructure(const TPADSItem* item)

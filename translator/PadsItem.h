@@ -47,8 +47,8 @@ struct TPadsReuseTag {
 // (route corners, drawing corners, pieces): blocks of up to 256 bytes come from large
 // chunks and go back to a free list of their size, at a fraction of the general
 // allocator's cost and with no header per block. Chunks stay with the program and are
-// reused by the next design. Builds with the address sanitizer use the general
-// allocator, so that it still sees every item.
+// reused by the next design. Under the address sanitizer a block is poisoned from its
+// release until it is taken again, so that a use after release is still reported.
 namespace PadsBlocks {
 void* Take(std::size_t size);
 void Give(void* block, std::size_t size) noexcept;

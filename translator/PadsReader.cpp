@@ -1,6 +1,7 @@
 #include "translator/PadsReader.h"
 
 #include "RTL/Rt_Util.h"
+#include "translator/PADSUtils.h"
 
 #include <charconv>
 #include <stdexcept>
@@ -80,14 +81,6 @@ bool ParseNumber(std::string_view text, double& value)
     }
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size();
-}
-
-std::string Upper(std::string_view text)
-{
-    std::string upper(text);
-    for (char& c : upper)
-        c = platform::AsciiToUpper(c);
-    return upper;
 }
 
 bool Has(const std::string& upper, const char* part)

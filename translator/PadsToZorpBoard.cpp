@@ -2,35 +2,12 @@
 // contents of every layer and the program state.
 #include "translator/PadsToZorpTranslator.h"
 
-#include "platform/AsciiCase.h"
 #include "translator/PADSUtils.h"
 
 #include <algorithm>
-#include <cstring>
 #include <unordered_map>
 
 namespace {
-
-std::string Quoted(const std::string& text)
-{
-    return "\"" + text + "\"";
-}
-
-std::string Upper(std::string text)
-{
-    for (char& c : text)
-        c = platform::AsciiToUpper(c);
-    return text;
-}
-
-void AddNumber(std::string& key, double value)
-{
-    if (value == 0)
-        value = 0;
-    char bytes[sizeof value];
-    std::memcpy(bytes, &value, sizeof value);
-    key.append(bytes, sizeof value);
-}
 
 std::string NumbersKey(std::initializer_list<double> values)
 {

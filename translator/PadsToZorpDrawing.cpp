@@ -2,7 +2,6 @@
 // drawing items, texts and pours of the board's layers.
 #include "translator/PadsToZorpTranslator.h"
 
-#include "platform/AsciiCase.h"
 #include "translator/PADSUtils.h"
 
 #include <cmath>
@@ -11,18 +10,6 @@
 namespace {
 
 constexpr double kRadiansPerTenth = std::numbers::pi / 1800.0;
-
-std::string Quoted(const std::string& text)
-{
-    return "\"" + text + "\"";
-}
-
-std::string Upper(std::string text)
-{
-    for (char& c : text)
-        c = platform::AsciiToUpper(c);
-    return text;
-}
 
 std::string OneDecimal(double value)
 {

@@ -8,11 +8,6 @@
 
 namespace {
 
-std::string Quoted(const std::string& text)
-{
-    return "\"" + text + "\"";
-}
-
 std::string Folded(std::string text)
 {
     for (char& c : text)

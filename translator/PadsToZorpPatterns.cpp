@@ -13,11 +13,6 @@ namespace {
 // Rotations below this many degrees are written as none.
 constexpr double kNegligibleAngle = 0.001;
 
-std::string Quoted(const std::string& text)
-{
-    return "\"" + text + "\"";
-}
-
 std::string PadStyleName(const TPadStack& stack)
 {
     const std::size_t at = stack.Name.rfind('@');

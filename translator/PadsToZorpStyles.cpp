@@ -1,6 +1,7 @@
 // The style forms of the library section: pad styles, via styles and text styles.
 #include "translator/PadsToZorpTranslator.h"
 
+#include "translator/PADSUtils.h"
 #include "translator/ZorpNumberFormat.h"
 
 #include <cmath>
@@ -14,16 +15,6 @@ constexpr double kNegligibleAngle = 0.001;
 bool IsThermalOrAntiPad(uint8_t shape)
 {
     return shape >= PadsShape::RoundThermal && shape <= PadsShape::SquareAntiPad;
-}
-
-// Appends the exact bits of a number (minus zero counted as zero) to a signature.
-void AddNumber(std::string& signature, double value)
-{
-    if (value == 0)
-        value = 0;
-    char bytes[sizeof value];
-    std::memcpy(bytes, &value, sizeof value);
-    signature.append(bytes, sizeof value);
 }
 
 void AddInteger(std::string& signature, int64_t value)

@@ -1,6 +1,5 @@
 #include "translator/PadsToZorpTranslator.h"
 
-#include "platform/AsciiCase.h"
 #include "translator/PADSUtils.h"
 #include "translator/ZorpNumberFormat.h"
 
@@ -50,13 +49,6 @@ struct SideLayerType {
     int32_t Top;
 };
 constexpr SideLayerType kSideLayerTypes[] = {{"SOLDER_MASK", 4}, {"PASTE_MASK", 8}, {"SILK_SCREEN", 6}, {"ASSEMBLY", 10}};
-
-std::string Upper(std::string text)
-{
-    for (char& c : text)
-        c = platform::AsciiToUpper(c);
-    return text;
-}
 
 bool IsRoutingType(const std::string& upperType)
 {

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
 
@@ -28,11 +27,10 @@ ZubTestDialog::ZubTestDialog(QWidget* parent) : QDialog(parent)
     m_list = new QComboBox(this);
     SetControlId(m_list, 1000);
     m_list->setEditable(false);
-    // A sorted list: entries are kept in order as they are added.
-    auto* sorted = new QSortFilterProxyModel(m_list);
-    sorted->setSourceModel(new QStandardItemModel(sorted));
-    sorted->sort(0);
-    m_list->setModel(sorted);
+    // A sorted list: an entry added goes to its place in order.
+    auto* entries = new QStandardItemModel(m_list);
+    m_list->setModel(entries);
+    connect(entries, &QStandardItemModel::rowsInserted, this, [entries] { entries->sort(0); });
 
     auto* test = new QPushButton(QStringLiteral("&Test"), this);
     SetControlId(test, 1);

@@ -85,24 +85,26 @@ QMessageBox::Icon IconOf(TMsgDlgType type)
     return QMessageBox::NoIcon;
 }
 
+// Centred across `monitor`, and the free height divided by `heightParts` above the window.
+QPoint PositionOnMonitor(const QRect& monitor, const QSize& size, int heightParts)
+{
+    const int left = monitor.left();
+    const int right = monitor.left() + monitor.width();
+    const int top = monitor.top();
+    const int bottom = monitor.top() + monitor.height();
+    return QPoint((left + right - size.width()) / 2, (top + bottom - size.height()) / heightParts);
+}
+
 }  // namespace
 
 QPoint CenteredOnMonitor(const QRect& monitor, const QSize& size)
 {
-    const int left = monitor.left();
-    const int right = monitor.left() + monitor.width();
-    const int top = monitor.top();
-    const int bottom = monitor.top() + monitor.height();
-    return QPoint((left + right - size.width()) / 2, (top + bottom - size.height()) / 2);
+    return PositionOnMonitor(monitor, size, 2);
 }
 
 QPoint DialogPositionOnMonitor(const QRect& monitor, const QSize& size)
 {
-    const int left = monitor.left();
-    const int right = monitor.left() + monitor.width();
-    const int top = monitor.top();
-    const int bottom = monitor.top() + monitor.height();
-    return QPoint((left + right - size.width()) / 2, (top + bottom - size.height()) / 3);
+    return PositionOnMonitor(monitor, size, 3);
 }
 
 QScreen* MonitorOfActiveWindow()

@@ -201,7 +201,7 @@ void TFormWithHelp::ShowHelp(QWidget* control)
     if (context == 0 && target != this)
         context = GetHelpContext(this, topicName, helpFile);
     if (context != 0)
-        ShowHelpTopic(ChangeFileExt(helpFile, ".chm"), topicName, false);
+        ShowHelpTopic(helpFile, topicName, false);
     else
         ShowContextPopup(this, QCursor::pos(), MasterHelpFile(), 1);
 }

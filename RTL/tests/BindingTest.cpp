@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <dlfcn.h>
+#include <string_view>
 
 namespace {
 
@@ -99,15 +100,95 @@ TEST(RuntimeBinding, NamesAreThoseTheHostExports)
     EXPECT_EQ(ClientProcs::EntryPointName(ClientProcs::ClientEntry::SetUpdatesInfo), "ClientAPI_SetUpdatesInfo");
 }
 
-TEST(RuntimeBinding, ClientNamesAreLookedUpOncePerProcess)
+TEST(RuntimeBinding, StartUpLooksEveryNameUpOnce)
 {
     EXPECT_EXIT(
         {
             rtl::SetEntryPointLookup(CountingLookup);
+            StartRuntimeUnits();
+            // 78 file-system names, 110 client names and the two cursor names.
+            Require(g_lookups == 190);
             ClientProcs::BindClientAPI();
-            StartClientServerInterface();  // binds again
-            ClientProcs::BindClientAPI();
-            std::_Exit(g_lookups == 110 ? 0 : 1);
+            StartRuntimeUnits();
+            std::_Exit(g_lookups == 190 ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+namespace {
+
+FakeClient g_hostClient;
+int g_hideFloatingPanels = 0;
+
+void HostGetClientInterface(IClient** client)
+{
+    *client = &g_hostClient;
+}
+
+bool HostGetPrefHideFloatingPanels()
+{
+    return true;
+}
+
+void HostSetPrefHideFloatingPanels(bool)
+{
+    ++g_hideFloatingPanels;
+}
+
+bool HostFileExists(const char*)
+{
+    return true;
+}
+
+void HostCursor() {}
+
+// A host that exports the client interface, one preference, one file-system call and
+// the cursor procedures.
+void* HostLookup(platform::ModuleHandle, const char* name)
+{
+    const std::string_view n = name;
+    if (n == "ClientAPI_GetClientInterface")
+        return reinterpret_cast<void*>(&HostGetClientInterface);
+    if (n == "ClientAPI_GetPrefHideFloatingPanels")
+        return reinterpret_cast<void*>(&HostGetPrefHideFloatingPanels);
+    if (n == "ClientAPI_SetPrefHideFloatingPanels")
+        return reinterpret_cast<void*>(&HostSetPrefHideFloatingPanels);
+    if (n == "VFSAPI_VFS_FileExists")
+        return reinterpret_cast<void*>(&HostFileExists);
+    if (n == "ClientAPI_BeginCursor" || n == "ClientAPI_EndCursor")
+        return reinterpret_cast<void*>(&HostCursor);
+    return nullptr;
+}
+
+// Whether every host service answers as bound (true) or as unbound (false).
+bool HostReached(bool bound)
+{
+    const int calls = g_hideFloatingPanels;
+    ClientAPI_SetPrefHideFloatingPanels(true);
+    return ClientAPI_GetPrefHideFloatingPanels() == bound && (g_hideFloatingPanels != calls) == bound &&
+           VFSAPI::VFS_FileExists("x") == bound && (GetClientInterface() == &g_hostClient) == bound &&
+           (GetClientInterface() == nullptr) == !bound && (ClientCursorEntryPoint(true) != nullptr) == bound &&
+           (ClientCursorEntryPoint(false) != nullptr) == bound;
+}
+
+}  // namespace
+
+TEST(RuntimeBinding, ShutDownUnbindsTheHostAndAStartUpBindsItAgain)
+{
+    EXPECT_EXIT(
+        {
+            rtl::SetEntryPointLookup(HostLookup);
+            Require(HostReached(false));
+            StartRuntimeUnits();
+            Require(HostReached(true));
+            StopRuntimeUnits();
+            Require(HostReached(false));
+            StartRuntimeUnits();
+            Require(HostReached(true));
+            StopRuntimeUnits();
+            StopRuntimeUnits();
+            Require(HostReached(false));
+            std::_Exit(0);
         },
         testing::ExitedWithCode(0), "");
 }

@@ -190,6 +190,15 @@ TEST(Rt_Util, LanguageMappingMapsTheSystemLanguage)
         WriteMappings("1031=1033\n");
         Require(GetMappedLanguageId() == 0x0407);
     });
+    ExpectInChild([] {
+        // A shut-down frees the mappings; the next start-up reads them again.
+        WriteMappings("1031=1033\r\n");
+        Require(GetMappedLanguageId() == 1033);
+        StopRt_Util();
+        WriteMappings("1031=1036\r\n");
+        StartRt_Util();
+        Require(GetMappedLanguageId() == 1036);
+    });
     EXPECT_EXIT(
         {
             setenv("LC_ALL", "es_ES", 1);

@@ -29,12 +29,38 @@ TEST(ZubTestDialogTest, StartsWithAnEmptyListAndTestKeepsItOpen)
     EXPECT_EQ(list->count(), 0);
     EXPECT_EQ(dialog.windowTitle(), "ZubTest");
 
-    // Enter goes to the default button "&Test".
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(&dialog, &enter);
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(dialog.LastText(), "");
+}
+
+TEST(ZubTestDialogTest, TestReadsTheListsCurrentText)
+{
+    App();
+    ZubTestDialog dialog;
+    dialog.show();
+    auto* list = dialog.findChild<QComboBox*>("id1000");
+    ASSERT_NE(list, nullptr);
+    list->addItem("Zeta");
+    list->addItem("Alpha");
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->itemText(0), "Alpha");  // the list is sorted
+    EXPECT_EQ(list->itemText(1), "Zeta");
+
+    // Enter goes to the default button "&Test", which reads the text and leaves the dialog open.
+    list->setCurrentIndex(list->findText("Zeta"));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &enter);
+    EXPECT_EQ(dialog.LastText(), "Zeta");
+    EXPECT_TRUE(dialog.isVisible());
+
+    list->setCurrentIndex(list->findText("Alpha"));
+    dialog.findChild<QPushButton*>("id1")->click();
+    EXPECT_EQ(dialog.LastText(), "Alpha");
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
 }
 
 TEST(ZubTestDialogTest, EscapeAndExitEndTheDialog)
