@@ -6,9 +6,9 @@
 #include "cmn/model/objects/AttrReg.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/StyleMgr.h"
-#include "cmn/model/objects/TextFont.h"
 #include "platform/StringTable.h"
 #include "testsupport/FakeDesign.h"
+#include "testsupport/TextStyleStandIn.h"
 #include "testsupport/ScriptedMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -20,46 +20,8 @@
 // registry.
 namespace attrtest {
 
-// Characters 100 wide, lines 800 high.
-class CellFont : public model::TextFont {
-public:
-    int GetHeight() const override { return 800; }
-    int GetStrokeWidth() const override { return 40; }
-    int GetLineGap() const override { return gap; }
-    void SetLineGap(int value) override { gap = value; }
-    bool MeasureText(const char* text, GenPoint* extent) override
-    {
-        extent->Set(static_cast<int>(std::string(text).size()) * 100, 800);
-        return true;
-    }
-    bool DrawText(model::DrawPort*, const char*, const GenRect*, COLORREF, int, bool, bool) override { return true; }
-
-    int gap = 0;
-};
-
-class TestTextStyle : public StyleObj, public model::TextFontStyle {
-public:
-    explicit TestTextStyle(const char* name) : StyleObj(0) { SetName(name); }
-    bool IsEquivalent(const StyleObj*) const override { return false; }
-    bool IsInUse() const override { return false; }
-    bool IsUsableByAll() const override { return true; }
-    void ReplaceUses(StyleObj*) override {}
-    model::TextFont* GetStrokeFont() const override { return &font; }
-    model::TextFont* GetTrueTypeFont() const override { return nullptr; }
-    bool IsTrueTypeUsed() const override { return false; }
-
-    mutable CellFont font;
-};
-
-class CurrentLayerMgr : public LayerMgr {
-public:
-    explicit CurrentLayerMgr(int current) : LayerMgr(GenRect(-1000000, -1000000, 1000000, 1000000))
-    {
-        currentLayerId = current;
-    }
-    bool IsOctilinearLayer(short) override { return false; }
-    int ReservedIdentity(int value) override { return value; }
-};
+using testsupport::CurrentLayerMgr;
+using testsupport::TestTextStyle;
 
 inline std::string Text(int id)
 {
