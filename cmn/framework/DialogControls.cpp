@@ -2,6 +2,7 @@
 
 #include "cmn/core/AFilenameString.h"
 #include "cmn/framework/ADialog.h"
+#include "cmn/framework/TableControlWidget.h"
 #include "platform/CodePage.h"
 #include "platform/QtWindow.h"
 
@@ -205,6 +206,17 @@ QWidget* MakeControl(QWidget* parent, const resources::ControlTemplate& c, const
         Tag(tabs, id, "TabStrip");
         return tabs;
     }
+    case resources::ControlKind::Table: {
+        auto self = std::make_shared<TableWidget*>(nullptr);
+        auto* table = new TableWidget(parent, [command, id, self](int code) { command(id, code, *self); });
+        *self = table;
+        const QStringList titles = text.split(QLatin1Char('|'));
+        table->setHeaderLabels({titles.value(0), titles.value(1)});
+        table->setColumnWidth(0, c.width / 2);
+        table->setColumnWidth(1, c.width - c.width / 2);
+        Tag(table, id, "TableControl");
+        return table;
+    }
     }
     return nullptr;
 }
@@ -249,7 +261,7 @@ const char* ControlClassName(const QWidget* control)
         return "";
     static const char* const kNames[] = {"Button",    "Edit",     "Static",         "ComboBox",
                                          "ListBox",   "SysListView32", "ScrollBar", "TabStrip",
-                                         "msctls_updown32"};
+                                         "msctls_updown32", "TableControl"};
     const QByteArray kind = control->property(kKindProperty).toByteArray();
     for (const char* name : kNames)
         if (kind == name)

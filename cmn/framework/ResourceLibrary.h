@@ -39,7 +39,8 @@
 // Pictures are at most kMaxPictureSide pixels a side and name at most 64 colours.
 //
 // Control kinds: BUTTON, CHECKBOX, RADIO, EDIT, STATIC, GROUPBOX, FRAME, COMBOBOX,
-// LISTBOX, LISTVIEW, SCROLLBAR, TABSTRIP. Flags: DEFAULT (the default push button),
+// LISTBOX, LISTVIEW, SCROLLBAR, TABSTRIP, TABLE (TableControl.h; its text holds the two
+// column titles separated by '|'). Flags: DEFAULT (the default push button),
 // TRISTATE, READONLY, DROPLIST (a combo box without an edit field), MULTISEL,
 // SINGLESEL, OWNERDATA, VERTICAL, HIDDEN, DISABLED. Coordinates are pixels.
 namespace resources {
@@ -57,6 +58,7 @@ enum class ControlKind {
     ListView,
     ScrollBar,
     TabStrip,
+    Table,
 };
 
 enum ControlFlag : unsigned {
