@@ -9,9 +9,12 @@
 #include "cmn/framework/ViewMgrViewSite.h"
 #include "cmn/framework/VirtualKeys.h"
 #include "cmn/model/objects/GridLinks.h"
+#include "cmn/core/MessageBox.h"
 #include "gen/GenAssert.h"
 #include "platform/ImageDc.h"
 #include "platform/KeyState.h"
+#include "platform/Printer.h"
+#include "platform/QtWindow.h"
 
 #include <QAbstractScrollArea>
 #include <QBitmap>
@@ -1442,4 +1445,136 @@ void AView::ComposeOverlays(QImage* image)
         if (!pixmap.isNull())
             painter.drawPixmap(imagePos.x - cursor.hotSpot().x(), imagePos.y - cursor.hotSpot().y(), pixmap);
     }
+}
+
+namespace {
+
+// The window of a printing port: every drawing scope draws on the page's context.
+class PagePortWindow : public PortWindow {
+public:
+    explicit PagePortWindow(platform::Dc& page) : m_page(page) {}
+    platform::Dc* GetDc() override { return &m_page; }
+    bool ReleaseDc(platform::Dc* dc) override { return dc == &m_page; }
+
+private:
+    platform::Dc& m_page;
+};
+
+constexpr int kPrintFailedMessage = 6012;
+
+}  // namespace
+
+bool AView::OnPrint(platform::Dc& page)
+{
+    const GenRect shown = mapping->GetWorldWindow();
+    if (page.Width() <= 0 || page.Height() <= 0 || shown.x2 <= shown.x1 || shown.y2 <= shown.y1)
+        return false;
+    if (!GEN_CHECK(!ContextMgr::IsPushed()))
+        return false;
+    PagePortWindow window(page);
+    APort printPort(&window, 0);
+    const platform::DcRect device{0, 0, page.Width(), page.Height()};
+    printPort.SetDeviceRect(&device);
+    printPort.SetMappingValid(true);
+    // The port widens the window along the axis the page has room to spare; the shown
+    // window is then centred on the page.
+    printPort.SetWorldWindow(&shown, false);
+    GenRect fitted = printPort.GetWorldWindow();
+    const std::int64_t dx = ((static_cast<std::int64_t>(shown.x1) + shown.x2) >> 1)
+                            - ((static_cast<std::int64_t>(fitted.x1) + fitted.x2) >> 1);
+    const std::int64_t dy = ((static_cast<std::int64_t>(shown.y1) + shown.y2) >> 1)
+                            - ((static_cast<std::int64_t>(fitted.y1) + fitted.y2) >> 1);
+    fitted = GenRect(static_cast<int>(fitted.x1 + dx), static_cast<int>(fitted.y1 + dy),
+                     static_cast<int>(fitted.x2 + dx), static_cast<int>(fitted.y2 + dy));
+    printPort.SetWorldWindow(&fitted, false);
+    const GenRect world = printPort.GetWorldWindow();
+
+    // While the page is drawn the view maps through the page's port, which is the active
+    // port; the screen's port and mapping come back afterwards.
+    std::unique_ptr<framework::ViewMapping> pageMapping = std::make_unique<framework::PortViewMapping>(printPort);
+    model::DrawPort* screenPort = port;
+    std::swap(mapping, pageMapping);
+    port = &printPort;
+    ContextMgr::PushView(this);
+    const bool drawn = printPort.BeginDraw();
+    if (drawn) {
+        printPort.SetClipRect(&world);
+        if (ViewMgr* views = ViewMgr::Get())
+            views->RedrawArea(&world, world);
+        else
+            DrawContents(world);
+        printPort.SetClipRect(nullptr);
+        printPort.EndDraw();
+    }
+    ContextMgr::PopView();
+    port = screenPort;
+    std::swap(mapping, pageMapping);
+    return drawn;
+}
+
+bool AView::PrintJob(platform::PrintDevice& job)
+{
+    std::string title;
+    if (const platform::Document* document = GetDocument()) {
+        title = document->GetPathName();
+        const std::size_t slash = title.find_last_of("/\\");
+        if (slash != std::string::npos)
+            title.erase(0, slash + 1);
+    }
+    bool printed = job.StartDoc(title) && job.StartPage();
+    platform::Dc* page = printed ? job.PageDc() : nullptr;
+    printed = page && OnPrint(*page);
+    printed = job.EndPage() && printed;
+    printed = job.EndDoc() && printed;
+    return printed;
+}
+
+bool AView::OnFilePrint()
+{
+    const platform::WindowHandle owner = platform::HandleOf(widget);
+    std::unique_ptr<platform::PrintDevice> job = platform::GetPrintDialogs().ChoosePrinter(owner);
+    if (!job)
+        return false;
+    if (PrintJob(*job))
+        return true;
+    ErrorBox(0, kPrintFailedMessage, owner);
+    return false;
+}
+
+bool AView::OnFilePrintDirect()
+{
+    const platform::WindowHandle owner = platform::HandleOf(widget);
+    platform::PrintDialogs& dialogs = platform::GetPrintDialogs();
+    // Without a default printer the user is asked for one, as the framework does.
+    std::unique_ptr<platform::PrintDevice> job = dialogs.DefaultPrinter();
+    if (!job)
+        job = dialogs.ChoosePrinter(owner);
+    if (!job)
+        return false;
+    if (PrintJob(*job))
+        return true;
+    ErrorBox(0, kPrintFailedMessage, owner);
+    return false;
+}
+
+void AView::OnFilePrintPreview()
+{
+    platform::GetPrintDialogs().ShowPreview(platform::HandleOf(widget),
+                                            [this](platform::PrintDevice& job) { PrintJob(job); });
+}
+
+bool AView::OnPrintCommand(int commandId)
+{
+    switch (commandId) {
+    case kCommandFilePrint:
+        OnFilePrint();
+        return true;
+    case kCommandFilePrintDirect:
+        OnFilePrintDirect();
+        return true;
+    case kCommandFilePrintPreview:
+        OnFilePrintPreview();
+        return true;
+    }
+    return false;
 }

@@ -20,6 +20,10 @@ class QRegion;
 namespace model {
 class GridLinks;
 }
+namespace platform {
+class Dc;
+class PrintDevice;
+}
 
 namespace framework {
 
@@ -282,6 +286,25 @@ public:
     // paint rectangle (the whole client area when null) of its back image through the
     // port's off-screen bitmap and shows that image.
     void Render(QImage* image, const win::RECT* paintRect = nullptr);
+    // The framework's print commands (their usual command ids), each printing one page:
+    // the world window the view shows, fitted to the page and centred on it, drawn through
+    // a port over the page's context. Print shows the print dialog first; print direct
+    // takes the default printer (the print dialog when there is none); preview shows the
+    // preview window. The dialogs are platform::GetPrintDialogs(). False when nothing was
+    // printed: cancelled, or failed (then error box 6012 says so).
+    static constexpr int kCommandFilePrint = 0xE107;
+    static constexpr int kCommandFilePrintDirect = 0xE108;
+    static constexpr int kCommandFilePrintPreview = 0xE109;
+    // Runs one of the three commands; false for other ids.
+    bool OnPrintCommand(int commandId);
+    bool OnFilePrint();
+    bool OnFilePrintDirect();
+    void OnFilePrintPreview();
+    // Prints the design as one page of the job, from StartDoc to EndDoc.
+    bool PrintJob(platform::PrintDevice& job);
+    // Draws the design onto a page: false without a mapping or with an empty page.
+    bool OnPrint(platform::Dc& page);
+
     // The image the view's own port draws into; null for a view drawing through a port
     // it was given.
     const QImage* GetBackImage() const { return backImage.get(); }
