@@ -1,16 +1,21 @@
 #include "platform/Printer.h"
 
 #include "platform/CodePage.h"
+#include "platform/ImageDc.h"
 #include "platform/QtWindow.h"
 
 #include <QFontMetrics>
 #include <QPageLayout>
 #include <QPageSetupDialog>
 #include <QPainter>
+#include <QImage>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace platform {
@@ -91,7 +96,10 @@ bool RunPrinterPageSetup(const std::string& device, WindowHandle owner)
     return true;
 }
 
-PrintDevice::PrintDevice(std::unique_ptr<QPrinter> printer) : m_printer(std::move(printer)) {}
+PrintDevice::PrintDevice(std::unique_ptr<QPrinter> owned, QPrinter* printer)
+    : m_owned(std::move(owned)), m_printer(printer)
+{
+}
 
 PrintDevice::~PrintDevice()
 {
@@ -101,7 +109,10 @@ PrintDevice::~PrintDevice()
 std::unique_ptr<PrintDevice> PrintDevice::Open(const std::string& device)
 {
     std::unique_ptr<QPrinter> printer = MakePrinter(device);
-    return printer ? std::unique_ptr<PrintDevice>(new PrintDevice(std::move(printer))) : nullptr;
+    if (!printer)
+        return nullptr;
+    QPrinter* raw = printer.get();
+    return std::unique_ptr<PrintDevice>(new PrintDevice(std::move(printer), raw));
 }
 
 std::unique_ptr<PrintDevice> PrintDevice::Choose(WindowHandle owner)
@@ -112,7 +123,104 @@ std::unique_ptr<PrintDevice> PrintDevice::Choose(WindowHandle owner)
     QPrintDialog dialog(printer.get(), WidgetOf(owner));
     if (dialog.exec() != QDialog::Accepted)
         return nullptr;
-    return std::unique_ptr<PrintDevice>(new PrintDevice(std::move(printer)));
+    QPrinter* raw = printer.get();
+    return std::unique_ptr<PrintDevice>(new PrintDevice(std::move(printer), raw));
+}
+
+std::unique_ptr<PrintDevice> PrintDevice::OpenDefault()
+{
+    if (!PdfOutput().empty())
+        return Open(kPdfPrinterName);
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return nullptr;
+    auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
+    QPrinter* raw = printer.get();
+    return std::unique_ptr<PrintDevice>(new PrintDevice(std::move(printer), raw));
+}
+
+std::unique_ptr<PrintDevice> PrintDevice::OnPrinter(QPrinter* printer)
+{
+    return printer ? std::unique_ptr<PrintDevice>(new PrintDevice(nullptr, printer)) : nullptr;
+}
+
+int PrintDevice::PageDotsPerInch() const
+{
+    const int resolution = m_printer->resolution();
+    return resolution > 0 ? std::min(resolution, kPageDotsPerInch) : kPageDotsPerInch;
+}
+
+Dc* PrintDevice::PageDc()
+{
+    if (!m_painter || !m_pageOpen)
+        return nullptr;
+    if (!m_pageDc) {
+        const int resolution = std::max(1, m_printer->resolution());
+        const int dpi = PageDotsPerInch();
+        const auto scaled = [&](int length) {
+            return std::max(1, static_cast<int>(std::lround(static_cast<double>(length) * dpi / resolution)));
+        };
+        m_pageDc = std::make_unique<ImageDc>(scaled(m_printer->width()), scaled(m_printer->height()), dpi, dpi);
+    }
+    return m_pageDc.get();
+}
+
+const QImage* PrintDevice::LastPageImage() const
+{
+    return m_lastPage.get();
+}
+
+void PrintDevice::PutPageImage()
+{
+    if (!m_pageDc)
+        return;
+    // The raster covers the printable area of the page, scaled to the printer's resolution.
+    m_painter->drawImage(QRect(0, 0, m_printer->width(), m_printer->height()), m_pageDc->Image());
+    m_lastPage = std::make_unique<QImage>(m_pageDc->Image());
+    m_pageDc.reset();
+}
+
+std::unique_ptr<PrintDevice> PrintDialogs::ChoosePrinter(WindowHandle owner)
+{
+    return PrintDevice::Choose(owner);
+}
+
+std::unique_ptr<PrintDevice> PrintDialogs::DefaultPrinter()
+{
+    return PrintDevice::OpenDefault();
+}
+
+void PrintDialogs::ShowPreview(WindowHandle owner, const std::function<void(PrintDevice& job)>& render)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog dialog(&printer, WidgetOf(owner));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&render](QPrinter* target) {
+        if (std::unique_ptr<PrintDevice> job = PrintDevice::OnPrinter(target))
+            render(*job);
+    });
+    dialog.exec();
+}
+
+namespace {
+
+PrintDialogs*& InstalledDialogs()
+{
+    static PrintDialogs* dialogs = nullptr;
+    return dialogs;
+}
+
+}  // namespace
+
+PrintDialogs& GetPrintDialogs()
+{
+    static PrintDialogs qtDialogs;
+    PrintDialogs* installed = InstalledDialogs();
+    return installed ? *installed : qtDialogs;
+}
+
+void SetPrintDialogs(PrintDialogs* dialogs)
+{
+    InstalledDialogs() = dialogs;
 }
 
 int PrintDevice::PageWidth() const
@@ -127,13 +235,13 @@ int PrintDevice::PageHeight() const
 
 int PrintDevice::LineHeight() const
 {
-    const QFontMetrics metrics(QFont(), m_printer.get());
+    const QFontMetrics metrics(QFont(), m_printer);
     return metrics.height() + metrics.leading() / 2;
 }
 
 int PrintDevice::AverageCharWidth() const
 {
-    const QFontMetrics metrics(QFont(), m_printer.get());
+    const QFontMetrics metrics(QFont(), m_printer);
     return metrics.averageCharWidth();
 }
 
@@ -143,7 +251,7 @@ bool PrintDevice::StartDoc(const std::string& name)
         return false;
     m_printer->setDocName(ToQString(name));
     m_painter = std::make_unique<QPainter>();
-    if (!m_painter->begin(m_printer.get())) {
+    if (!m_painter->begin(m_printer)) {
         m_painter.reset();
         return false;
     }
@@ -165,6 +273,7 @@ bool PrintDevice::EndPage()
 {
     if (!m_painter || !m_pageOpen)
         return false;
+    PutPageImage();
     m_pageOpen = false;
     ++m_pagesEnded;
     return true;
@@ -174,6 +283,10 @@ bool PrintDevice::EndDoc()
 {
     if (!m_painter)
         return false;
+    if (m_pageOpen) {
+        PutPageImage();
+        m_pageOpen = false;
+    }
     const bool ended = m_painter->end();
     m_painter.reset();
     m_pagesEnded = 0;
@@ -184,7 +297,7 @@ bool PrintDevice::TextOut(int x, int y, const std::string& text)
 {
     if (!m_painter || !m_pageOpen)
         return false;
-    const QFontMetrics metrics(m_painter->font(), m_printer.get());
+    const QFontMetrics metrics(m_painter->font(), m_printer);
     m_painter->drawText(x, y + metrics.ascent(), ToQString(text));
     return true;
 }

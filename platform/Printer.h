@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "platform/Window.h"
 
+class QImage;
 class QPainter;
 class QPrinter;
 
@@ -27,9 +29,17 @@ void SetPrinterOrientation(const std::string& device, int orientation);
 // is cancelled. The "PDF" printer has nothing to set up and answers true.
 bool RunPrinterPageSetup(const std::string& device, WindowHandle owner);
 
-// One print job: a device context with the text calls of the reports.
+class Dc;
+class ImageDc;
+
+// One print job: a device context with the text calls of the reports, and for drawings a
+// device context of the page with the suite's drawing rules (platform/Dc.h).
 class PrintDevice {
 public:
+    // The page raster of PageDc is at most this fine; a printer's finer resolution would
+    // cost hundreds of megabytes a page for no visible gain on a drawing.
+    static constexpr int kPageDotsPerInch = 300;
+
     ~PrintDevice();
     PrintDevice(const PrintDevice&) = delete;
     PrintDevice& operator=(const PrintDevice&) = delete;
@@ -38,6 +48,19 @@ public:
     static std::unique_ptr<PrintDevice> Open(const std::string& device);
     // The device the user picks in the print dialog; null when cancelled.
     static std::unique_ptr<PrintDevice> Choose(WindowHandle owner);
+    // The system's default printer; the "PDF" printer while its output is set; null when
+    // there is none.
+    static std::unique_ptr<PrintDevice> OpenDefault();
+    // A job on a printer that stays its owner's (the preview window's).
+    static std::unique_ptr<PrintDevice> OnPrinter(QPrinter* printer);
+
+    // The open page's drawing context: a white raster of the whole page at
+    // PageDotsPerInch, put on the page by EndPage; null outside a page. Its size is the
+    // page's at that resolution.
+    Dc* PageDc();
+    int PageDotsPerInch() const;
+    // The raster of the last page that had a drawing context; null before.
+    const QImage* LastPageImage() const;
 
     int PageWidth() const;
     int PageHeight() const;
@@ -53,12 +76,33 @@ public:
     bool TextOut(int x, int y, const std::string& text);
 
 private:
-    explicit PrintDevice(std::unique_ptr<QPrinter> printer);
+    PrintDevice(std::unique_ptr<QPrinter> owned, QPrinter* printer);
+    void PutPageImage();
 
-    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<QPrinter> m_owned;
+    QPrinter* m_printer;
     std::unique_ptr<QPainter> m_painter;
+    std::unique_ptr<ImageDc> m_pageDc;
+    std::unique_ptr<QImage> m_lastPage;
     bool m_pageOpen = false;
     int m_pagesEnded = 0;
 };
+
+// The print dialogs, in one place so that tests can answer them without a modal window.
+class PrintDialogs {
+public:
+    virtual ~PrintDialogs() = default;
+    // The printer the user picks in the print dialog; null when cancelled.
+    virtual std::unique_ptr<PrintDevice> ChoosePrinter(WindowHandle owner);
+    // The default printer, without a dialog; null when there is none.
+    virtual std::unique_ptr<PrintDevice> DefaultPrinter();
+    // The preview window: `render` prints the pages onto the job it is handed, whenever
+    // the window needs them; it returns when the window is closed.
+    virtual void ShowPreview(WindowHandle owner, const std::function<void(PrintDevice& job)>& render);
+};
+
+// The program's print dialogs; the Qt ones unless a test installs its own (null restores them).
+PrintDialogs& GetPrintDialogs();
+void SetPrintDialogs(PrintDialogs* dialogs);
 
 }  // namespace platform

@@ -9,9 +9,12 @@
 #include "cmn/framework/ViewMgrViewSite.h"
 #include "cmn/framework/VirtualKeys.h"
 #include "cmn/model/objects/GridLinks.h"
+#include "cmn/core/MessageBox.h"
 #include "gen/GenAssert.h"
 #include "platform/ImageDc.h"
 #include "platform/KeyState.h"
+#include "platform/Printer.h"
+#include "platform/QtWindow.h"
 
 #include <QAbstractScrollArea>
 #include <QBitmap>
@@ -20,6 +23,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
@@ -128,7 +132,7 @@ protected:
         const QRect r = event->rect();
         const win::RECT paintRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
         QImage image;
-        m_view.Render(&image, &paintRect);
+        m_view.PaintWindow(&image, paintRect);
         QPainter painter(viewport());
         painter.drawImage(r, image, r);
     }
@@ -232,6 +236,14 @@ int LinearViewMapping::ScaleLengthToWorld(int pixels)
     return std::max(1, static_cast<int>(RoundAway(pixels * Scale())));
 }
 
+int LinearViewMapping::ScaleHeightToWorld(int pixels)
+{
+    // One scale for both axes; the height needs a window and a device of some height.
+    if (window.y2 == window.y1 || device.y2 == device.y1)
+        return pixels > 1 ? pixels : 1;
+    return ScaleLengthToWorld(pixels);
+}
+
 bool PortViewMapping::WorldToDevice(GenPoint* point)
 {
     return point && port.WorldToDevice(point);
@@ -268,6 +280,15 @@ void PortViewMapping::SetDeviceRect(const GenRect& device)
 int PortViewMapping::ScaleLengthToWorld(int pixels)
 {
     return port.ScaleLengthToWorld(pixels);
+}
+
+int PortViewMapping::ScaleHeightToWorld(int pixels)
+{
+    // As the length: a mapping that cannot convert leaves the pixels, at least one unit.
+    int height = pixels;
+    if (!port.ScaleHeightToWorld(&height))
+        height = pixels;
+    return height > 1 ? height : 1;
 }
 
 }  // namespace framework
@@ -343,7 +364,10 @@ QCursor CursorOfStyle(int style)
 
 }  // namespace
 
-AView::AView() : mapping(std::make_unique<framework::LinearViewMapping>()) {}
+AView::AView()
+    : mapping(std::make_unique<framework::LinearViewMapping>()), unpainted(std::make_unique<QRegion>())
+{
+}
 
 AView::~AView()
 {
@@ -378,6 +402,7 @@ void AView::Repaint()
 
 void AView::InvalidateView(const win::RECT* deviceRect, bool updateNow)
 {
+    MarkUnpainted(deviceRect);
     if (!widget)
         return;
     auto* area = static_cast<QAbstractScrollArea*>(widget)->viewport();
@@ -386,8 +411,128 @@ void AView::InvalidateView(const win::RECT* deviceRect, bool updateNow)
                      deviceRect->bottom - deviceRect->top);
     else
         area->update();
-    if (updateNow)
-        area->repaint();
+    if (updateNow) {
+        // The invalidated rectangle is drawn into the back image at once; the rest of what
+        // is unpainted waits for its own paint.
+        PaintUnpainted(deviceRect);
+        if (deviceRect)
+            area->repaint(deviceRect->left, deviceRect->top, deviceRect->right - deviceRect->left,
+                          deviceRect->bottom - deviceRect->top);
+        else
+            area->repaint();
+    }
+}
+
+void AView::CallClickHook(const GenPoint& world, int phase)
+{
+    // A copy: the hook may remove itself.
+    const ClickHook hook = clickHook;
+    if (hook)
+        hook(world, phase);
+}
+
+void AView::MarkUnpainted(const win::RECT* deviceRect)
+{
+    if (!backImage)
+        return;
+    if (deviceRect)
+        *unpainted += QRect(deviceRect->left, deviceRect->top, deviceRect->right - deviceRect->left,
+                            deviceRect->bottom - deviceRect->top);
+    else
+        *unpainted = QRegion(0, 0, clientSize.cx, clientSize.cy);
+}
+
+void AView::NotePainted(const win::RECT& paintRect)
+{
+    *unpainted -= QRect(paintRect.left, paintRect.top, paintRect.right - paintRect.left,
+                        paintRect.bottom - paintRect.top);
+}
+
+void AView::PaintUnpainted(const win::RECT* within)
+{
+    // Like a hidden window, a view that is not shown gets no paint: its invalid parts wait.
+    if (!backImage || !portWindow || !widget || !widget->isVisible())
+        return;
+    // Pixels drawn at another world window are all stale, and all are drawn again.
+    if (!paintedWindowKnown || mapping->GetWorldWindow() != paintedWindow) {
+        MarkUnpainted(nullptr);
+        within = nullptr;
+    }
+    QRegion region = *unpainted & QRect(0, 0, clientSize.cx, clientSize.cy);
+    if (within)
+        region &= QRect(within->left, within->top, within->right - within->left, within->bottom - within->top);
+    for (const QRect& r : region)
+        OnDraw({r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+}
+
+void AView::FlushPaints()
+{
+    PaintUnpainted(nullptr);
+}
+
+bool AView::CanScrollBackImage()
+{
+    // The pixels are copied inside the view's own retained image, never read from the
+    // screen, so windows or floating bars over the view hide nothing: the device rectangle
+    // only has to lie in the client area of a shown view.
+    if (!backImage || !portWindow || !widget || !widget->isVisible())
+        return false;
+    if (backImage->width() != clientSize.cx || backImage->height() != clientSize.cy)
+        return false;
+    const GenRect device = mapping->GetDeviceRect();
+    return device.x1 >= 0 && device.y1 >= 0 && device.x2 <= clientSize.cx && device.y2 <= clientSize.cy &&
+           device.x1 < device.x2 && device.y1 < device.y2;
+}
+
+void AView::ScrollBackImage(int dx, int dy)
+{
+    auto* drawPort = dynamic_cast<APort*>(port);
+    if (!drawPort || !CanScrollBackImage() || !drawPort->IsDrawing())
+        return;
+    const GenRect device = mapping->GetDeviceRect();
+    const int w = device.x2 - device.x1;
+    const int h = device.y2 - device.y1;
+    const QRect whole(device.x1, device.y1, w, h);
+    if (std::abs(dx) < w && std::abs(dy) < h)
+        drawPort->CopyArea(device.x1 + std::max(dx, 0), device.y1 + std::max(dy, 0), w - std::abs(dx),
+                           h - std::abs(dy), device.x1 + std::max(-dx, 0), device.y1 + std::max(-dy, 0),
+                           APort::kSourceCopy);
+    // What was unpainted moves with the pixels; what the copy uncovered is unpainted now.
+    QRegion moved = unpainted->translated(dx, dy) & whole;
+    moved += QRegion(whole) - QRegion(whole.translated(dx, dy));
+    *unpainted = (*unpainted - whole) + moved;
+    scrollPending = true;
+    static_cast<QAbstractScrollArea*>(widget)->viewport()->update();
+}
+
+void AView::ScrolledTo(const GenRect& window)
+{
+    mapping->SetWorldWindow(window, false);
+    if (scrollPending) {
+        paintedWindow = mapping->GetWorldWindow();
+        paintedWindowKnown = true;
+        scrollPending = false;
+    }
+}
+
+void AView::PaintWindow(QImage* image, const win::RECT& paintRect)
+{
+    if (!image)
+        return;
+    if (!backImage || !portWindow) {
+        Render(image, &paintRect);
+        return;
+    }
+    const int w = std::max(1, clientSize.cx);
+    const int h = std::max(1, clientSize.cy);
+    if (backImage->width() != w || backImage->height() != h) {
+        *backImage = QImage(w, h, QImage::Format_RGB32);
+        backImage->fill(Qt::white);
+        MarkUnpainted(nullptr);
+    }
+    PaintUnpainted(&paintRect);
+    *image = backImage->copy();
+    ComposeOverlays(image);
 }
 
 bool AView::RedrawNow()
@@ -507,6 +652,7 @@ void AView::OnSize(int sizeType, int cx, int cy)
         backImage->fill(QColor(static_cast<int>(backgroundColour & 0xFF),
                                static_cast<int>((backgroundColour >> 8) & 0xFF),
                                static_cast<int>((backgroundColour >> 16) & 0xFF)));
+        MarkUnpainted(nullptr);
     }
     if (device.x2 <= device.x1 || device.y2 <= device.y1) {
         mapping->SetDeviceRect(GenRect(0, 0, cx, cy));
@@ -552,9 +698,11 @@ void AView::ZoomToContents()
         box.y2 = std::max(box.y2, std::max(contents.y1, contents.y2));
     }
     mapping->SetWorldWindow(box, true);
-    const int margin = mapping->ScaleLengthToWorld(5);
-    GenRect framed(std::min(box.x1, box.x2) - margin, std::min(box.y1, box.y2) - margin,
-                   std::max(box.x1, box.x2) + margin, std::max(box.y1, box.y2) + margin);
+    // Five device pixels on every side: along x at the length scale, along y at the height scale.
+    const int marginX = mapping->ScaleLengthToWorld(5);
+    const int marginY = mapping->ScaleHeightToWorld(5);
+    GenRect framed(std::min(box.x1, box.x2) - marginX, std::min(box.y1, box.y2) - marginY,
+                   std::max(box.x1, box.x2) + marginX, std::max(box.y1, box.y2) + marginY);
     ViewMgr* views = ViewMgr::Get();
     if (views && ContextMgr::GetActiveView() == this) {
         views->ClampWindow(&framed);
@@ -620,7 +768,7 @@ void AView::Pan(int dx, int dy)
     mapping->SetWorldWindow(window, false);
     UpdateHScrollPos(window.x1);
     UpdateVScrollPos(window.y1);
-    Repaint();
+    InvalidateView(nullptr, false);
 }
 
 namespace {
@@ -901,7 +1049,7 @@ void AView::TrackMouse(int x, int y, bool buttonDown)
 void AView::CursorMoved(const GenPoint& raw, const GenPoint& snapped, bool changed, bool buttonDown)
 {
     if (clickHook) {
-        clickHook(raw, 2);
+        CallClickHook(raw, 2);
         return;
     }
     ViewTool* tool = viewDesign ? viewDesign->GetViewTool() : nullptr;
@@ -954,7 +1102,7 @@ void AView::LeftDownDispatch(GenPoint point, bool converted)
     bool consumed = false;
     if (inside) {
         if (clickHook) {
-            clickHook(point, 0);
+            CallClickHook(point, 0);
             consumed = true;
         } else if (viewHooks && viewHooks->GridClickHook(framework::ViewHooks::kGridLeftDown, point)) {
             consumed = true;
@@ -976,7 +1124,7 @@ void AView::LeftUpDispatch(GenPoint point, bool converted)
     const bool inside = InsideWorkspace(point, converted);
     bool consumed = false;
     if (clickHook) {
-        clickHook(point, 1);
+        CallClickHook(point, 1);
         consumed = true;
     } else if (inside && viewHooks && viewHooks->GridClickHook(framework::ViewHooks::kGridLeftUp, point)) {
         consumed = true;
@@ -1007,7 +1155,7 @@ void AView::RightUpDispatch(GenPoint point, bool converted)
     const bool inside = InsideWorkspace(point, converted);
     bool consumed = false;
     if (clickHook) {
-        clickHook(point, 3);
+        CallClickHook(point, 3);
         consumed = true;
     } else if (inside && viewHooks && viewHooks->GridClickHook(framework::ViewHooks::kGridRightUp, point)) {
         consumed = true;
@@ -1200,6 +1348,12 @@ void AView::OnDraw(const win::RECT& paintRect)
     platform::Dc* target = portWindow->GetDc();
     if (!target)
         return;
+    // Pixels drawn at another world window are stale, the ones outside this paint too.
+    if (!paintedWindowKnown || mapping->GetWorldWindow() != paintedWindow) {
+        MarkUnpainted(nullptr);
+        paintedWindow = mapping->GetWorldWindow();
+        paintedWindowKnown = true;
+    }
     const bool pushed = !ContextMgr::IsPushed();
     if (pushed)
         ContextMgr::PushView(this);
@@ -1232,6 +1386,7 @@ void AView::OnDraw(const win::RECT& paintRect)
     drawPort->SetClipRect(nullptr);
     drawPort->EndOffscreen(target, platform::DcRect{paintRect.left, paintRect.top, paintRect.right, paintRect.bottom});
     portWindow->ReleaseDc(target);
+    NotePainted(paintRect);
     if (pushed)
         ContextMgr::PopView();
     ACursor::ShowDrawingCursor();
@@ -1247,6 +1402,7 @@ void AView::Render(QImage* image, const win::RECT* paintRect)
         if (backImage->width() != w || backImage->height() != h) {
             *backImage = QImage(w, h, QImage::Format_RGB32);
             backImage->fill(Qt::white);
+            MarkUnpainted(nullptr);
         }
         const win::RECT whole{0, 0, w, h};
         OnDraw(paintRect ? *paintRect : whole);
@@ -1259,6 +1415,13 @@ void AView::Render(QImage* image, const win::RECT* paintRect)
         image->fill(background);
         OnDraw({0, 0, w, h});
     }
+    ComposeOverlays(image);
+}
+
+void AView::ComposeOverlays(QImage* image)
+{
+    const int w = image->width();
+    const int h = image->height();
     QPainter painter(image);
     if (crosshairShown) {
         // XOR lines: drawing them again at the same place takes them away.
@@ -1282,4 +1445,136 @@ void AView::Render(QImage* image, const win::RECT* paintRect)
         if (!pixmap.isNull())
             painter.drawPixmap(imagePos.x - cursor.hotSpot().x(), imagePos.y - cursor.hotSpot().y(), pixmap);
     }
+}
+
+namespace {
+
+// The window of a printing port: every drawing scope draws on the page's context.
+class PagePortWindow : public PortWindow {
+public:
+    explicit PagePortWindow(platform::Dc& page) : m_page(page) {}
+    platform::Dc* GetDc() override { return &m_page; }
+    bool ReleaseDc(platform::Dc* dc) override { return dc == &m_page; }
+
+private:
+    platform::Dc& m_page;
+};
+
+constexpr int kPrintFailedMessage = 6012;
+
+}  // namespace
+
+bool AView::OnPrint(platform::Dc& page)
+{
+    const GenRect shown = mapping->GetWorldWindow();
+    if (page.Width() <= 0 || page.Height() <= 0 || shown.x2 <= shown.x1 || shown.y2 <= shown.y1)
+        return false;
+    if (!GEN_CHECK(!ContextMgr::IsPushed()))
+        return false;
+    PagePortWindow window(page);
+    APort printPort(&window, 0);
+    const platform::DcRect device{0, 0, page.Width(), page.Height()};
+    printPort.SetDeviceRect(&device);
+    printPort.SetMappingValid(true);
+    // The port widens the window along the axis the page has room to spare; the shown
+    // window is then centred on the page.
+    printPort.SetWorldWindow(&shown, false);
+    GenRect fitted = printPort.GetWorldWindow();
+    const std::int64_t dx = ((static_cast<std::int64_t>(shown.x1) + shown.x2) >> 1)
+                            - ((static_cast<std::int64_t>(fitted.x1) + fitted.x2) >> 1);
+    const std::int64_t dy = ((static_cast<std::int64_t>(shown.y1) + shown.y2) >> 1)
+                            - ((static_cast<std::int64_t>(fitted.y1) + fitted.y2) >> 1);
+    fitted = GenRect(static_cast<int>(fitted.x1 + dx), static_cast<int>(fitted.y1 + dy),
+                     static_cast<int>(fitted.x2 + dx), static_cast<int>(fitted.y2 + dy));
+    printPort.SetWorldWindow(&fitted, false);
+    const GenRect world = printPort.GetWorldWindow();
+
+    // While the page is drawn the view maps through the page's port, which is the active
+    // port; the screen's port and mapping come back afterwards.
+    std::unique_ptr<framework::ViewMapping> pageMapping = std::make_unique<framework::PortViewMapping>(printPort);
+    model::DrawPort* screenPort = port;
+    std::swap(mapping, pageMapping);
+    port = &printPort;
+    ContextMgr::PushView(this);
+    const bool drawn = printPort.BeginDraw();
+    if (drawn) {
+        printPort.SetClipRect(&world);
+        if (ViewMgr* views = ViewMgr::Get())
+            views->RedrawArea(&world, world);
+        else
+            DrawContents(world);
+        printPort.SetClipRect(nullptr);
+        printPort.EndDraw();
+    }
+    ContextMgr::PopView();
+    port = screenPort;
+    std::swap(mapping, pageMapping);
+    return drawn;
+}
+
+bool AView::PrintJob(platform::PrintDevice& job)
+{
+    std::string title;
+    if (const platform::Document* document = GetDocument()) {
+        title = document->GetPathName();
+        const std::size_t slash = title.find_last_of("/\\");
+        if (slash != std::string::npos)
+            title.erase(0, slash + 1);
+    }
+    bool printed = job.StartDoc(title) && job.StartPage();
+    platform::Dc* page = printed ? job.PageDc() : nullptr;
+    printed = page && OnPrint(*page);
+    printed = job.EndPage() && printed;
+    printed = job.EndDoc() && printed;
+    return printed;
+}
+
+bool AView::OnFilePrint()
+{
+    const platform::WindowHandle owner = platform::HandleOf(widget);
+    std::unique_ptr<platform::PrintDevice> job = platform::GetPrintDialogs().ChoosePrinter(owner);
+    if (!job)
+        return false;
+    if (PrintJob(*job))
+        return true;
+    ErrorBox(0, kPrintFailedMessage, owner);
+    return false;
+}
+
+bool AView::OnFilePrintDirect()
+{
+    const platform::WindowHandle owner = platform::HandleOf(widget);
+    platform::PrintDialogs& dialogs = platform::GetPrintDialogs();
+    // Without a default printer the user is asked for one, as the framework does.
+    std::unique_ptr<platform::PrintDevice> job = dialogs.DefaultPrinter();
+    if (!job)
+        job = dialogs.ChoosePrinter(owner);
+    if (!job)
+        return false;
+    if (PrintJob(*job))
+        return true;
+    ErrorBox(0, kPrintFailedMessage, owner);
+    return false;
+}
+
+void AView::OnFilePrintPreview()
+{
+    platform::GetPrintDialogs().ShowPreview(platform::HandleOf(widget),
+                                            [this](platform::PrintDevice& job) { PrintJob(job); });
+}
+
+bool AView::OnPrintCommand(int commandId)
+{
+    switch (commandId) {
+    case kCommandFilePrint:
+        OnFilePrint();
+        return true;
+    case kCommandFilePrintDirect:
+        OnFilePrintDirect();
+        return true;
+    case kCommandFilePrintPreview:
+        OnFilePrintPreview();
+        return true;
+    }
+    return false;
 }

@@ -16,8 +16,13 @@
 class APort;
 class QWidget;
 class QImage;
+class QRegion;
 namespace model {
 class GridLinks;
+}
+namespace platform {
+class Dc;
+class PrintDevice;
 }
 
 namespace framework {
@@ -64,8 +69,9 @@ public:
     virtual void SetWorldWindow(const GenRect& window, bool integral) = 0;
     virtual GenRect GetDeviceRect() = 0;
     virtual void SetDeviceRect(const GenRect& device) = 0;
-    // World units per device pixel for a length of `pixels`.
+    // The world length of `pixels` device pixels along x (length) and along y (height).
     virtual int ScaleLengthToWorld(int pixels) = 0;
+    virtual int ScaleHeightToWorld(int pixels) = 0;
 };
 
 // A mapping of its own: one scale for both axes, conversions rounding half away from zero.
@@ -78,6 +84,7 @@ public:
     GenRect GetDeviceRect() override { return device; }
     void SetDeviceRect(const GenRect& device) override;
     int ScaleLengthToWorld(int pixels) override;
+    int ScaleHeightToWorld(int pixels) override;
 
 private:
     double Scale() const;
@@ -98,6 +105,7 @@ public:
     GenRect GetDeviceRect() override;
     void SetDeviceRect(const GenRect& device) override;
     int ScaleLengthToWorld(int pixels) override;
+    int ScaleHeightToWorld(int pixels) override;
 
 private:
     APort& port;
@@ -171,6 +179,22 @@ public:
     // The view manager's click hook (zoom and pan modes); an installed hook consumes clicks.
     void SetClickHook(ClickHook hook) { clickHook = std::move(hook); }
     bool HasClickHook() const { return static_cast<bool>(clickHook); }
+    // Calls the installed hook, which may remove itself while it runs.
+    void CallClickHook(const GenPoint& world, int phase);
+
+    // The view manager's state of this view: the previous world window, whether the view
+    // keeps one, and the zoom window's rubber band.
+    struct ZoomBand {
+        bool active = false;
+        GenPoint anchor;
+        GenPoint corner;
+        std::uint32_t colour = 0;
+    };
+    bool KeepsPreviousWindow() const { return keepsPreviousWindow; }
+    void SetKeepsPreviousWindow(bool keeps) { keepsPreviousWindow = keeps; }
+    const GenRect& GetPreviousWindow() const { return previousWindow; }
+    void SetPreviousWindow(const GenRect& window) { previousWindow = window; }
+    ZoomBand& Band() { return zoomBand; }
     model::DrawPort* GetPort() const { return port; }
     void SetPort(model::DrawPort* drawPort) { port = drawPort; }
 
@@ -262,9 +286,42 @@ public:
     // paint rectangle (the whole client area when null) of its back image through the
     // port's off-screen bitmap and shows that image.
     void Render(QImage* image, const win::RECT* paintRect = nullptr);
+    // The framework's print commands (their usual command ids), each printing one page:
+    // the world window the view shows, fitted to the page and centred on it, drawn through
+    // a port over the page's context. Print shows the print dialog first; print direct
+    // takes the default printer (the print dialog when there is none); preview shows the
+    // preview window. The dialogs are platform::GetPrintDialogs(). False when nothing was
+    // printed: cancelled, or failed (then error box 6012 says so).
+    static constexpr int kCommandFilePrint = 0xE107;
+    static constexpr int kCommandFilePrintDirect = 0xE108;
+    static constexpr int kCommandFilePrintPreview = 0xE109;
+    // Runs one of the three commands; false for other ids.
+    bool OnPrintCommand(int commandId);
+    bool OnFilePrint();
+    bool OnFilePrintDirect();
+    void OnFilePrintPreview();
+    // Prints the design as one page of the job, from StartDoc to EndDoc.
+    bool PrintJob(platform::PrintDevice& job);
+    // Draws the design onto a page: false without a mapping or with an empty page.
+    bool OnPrint(platform::Dc& page);
+
     // The image the view's own port draws into; null for a view drawing through a port
     // it was given.
     const QImage* GetBackImage() const { return backImage.get(); }
+    // The back image is retained: a paint event of the window shows it and redraws only
+    // the parts that were invalidated (or all of it once the world window changed without
+    // a repaint). FlushPaints brings those parts up to date now, while the window is shown.
+    void FlushPaints();
+    // What a paint event of the window shows: the back image with its unpainted parts
+    // redrawn, then the cross-hair lines and the software cursor (as Render for a view
+    // drawing through a port it was given).
+    void PaintWindow(QImage* image, const win::RECT& paintRect);
+    // The fast pan's copy: the pixels of the port's device rectangle move by (dx, dy)
+    // inside the back image, and the uncovered strips are left to be repainted. The next
+    // world window set through ScrolledTo is the one the moved pixels show.
+    bool CanScrollBackImage();
+    void ScrollBackImage(int dx, int dy);
+    void ScrolledTo(const GenRect& window);
     // The frame window of the view (its document window); null when none.
     void SetParentFrame(framework::FrameWindow* frame) { parentFrame = frame; }
     framework::FrameWindow* GetParentFrame() const { return parentFrame; }
@@ -318,6 +375,11 @@ private:
     void StartHoverTimer();
     void StopHoverTimer();
     void Repaint();
+    // The back image's bookkeeping: the parts not yet drawn at the current world window.
+    void MarkUnpainted(const win::RECT* deviceRect);
+    void PaintUnpainted(const win::RECT* within);
+    void NotePainted(const win::RECT& paintRect);
+    void ComposeOverlays(QImage* image);
 
     bool drawDirect = false;
     model::DrawPort* port = nullptr;
@@ -342,6 +404,13 @@ private:
     bool hScrollShown = false;
     bool vScrollShown = false;
     ClickHook clickHook;
+    GenRect previousWindow;
+    bool keepsPreviousWindow = false;
+    ZoomBand zoomBand;
+    std::unique_ptr<QRegion> unpainted;
+    GenRect paintedWindow;
+    bool paintedWindowKnown = false;
+    bool scrollPending = false;
     bool cursorEnabled = false;
     bool savedCursorEnabled = false;
     int cursorImageStyle = -1;

@@ -11,36 +11,8 @@
 
 #include <algorithm>
 #include <memory>
-#include <unordered_map>
 
 namespace {
-
-// The previous window, the installed hook and the band of a view. Only the views the
-// manager works on now keep one, so a closed view's entry does not outlive it for long.
-struct ViewState {
-    GenRect previous;
-    bool keeps = false;
-    ViewMgrViewSite::ClickHook hook;
-    bool banding = false;
-    GenPoint anchor;
-    GenPoint corner;
-    std::uint32_t colour = 0;
-};
-
-std::unordered_map<AView*, ViewState>& States()
-{
-    static std::unordered_map<AView*, ViewState> states;
-    return states;
-}
-
-ViewState& StateOf(AView* view)
-{
-    auto& states = States();
-    // Views that are gone take their state with them: only the active view's is kept.
-    for (auto it = states.begin(); it != states.end();)
-        it = it->first != view && it->first != ContextMgr::GetActiveView() ? states.erase(it) : std::next(it);
-    return states[view];
-}
 
 std::unique_ptr<ViewMgrViewSite> g_active;
 
@@ -72,7 +44,7 @@ bool ViewMgrViewSite::IsWindowVisible()
 }
 
 GenRect ViewMgrViewSite::GetWorldWindow() { return view->Mapping().GetWorldWindow(); }
-void ViewMgrViewSite::SetWorldWindow(const GenRect& window) { view->Mapping().SetWorldWindow(window, false); }
+void ViewMgrViewSite::SetWorldWindow(const GenRect& window) { view->ScrolledTo(window); }
 GenRect ViewMgrViewSite::GetDeviceRect() { return view->Mapping().GetDeviceRect(); }
 bool ViewMgrViewSite::WorldToDevice(GenPoint* point) { return view->Mapping().WorldToDevice(point); }
 bool ViewMgrViewSite::DeviceToWorld(GenPoint* point) { return view->Mapping().DeviceToWorld(point); }
@@ -96,26 +68,18 @@ void ViewMgrViewSite::EndDraw()
         view->GetPort()->EndDraw();
 }
 
-bool ViewMgrViewSite::KeepsPreviousWindow() { return StateOf(view).keeps; }
-void ViewMgrViewSite::SetKeepsPreviousWindow(bool keeps) { StateOf(view).keeps = keeps; }
-GenRect ViewMgrViewSite::GetPreviousWindow() { return StateOf(view).previous; }
-void ViewMgrViewSite::SetPreviousWindow(const GenRect& window) { StateOf(view).previous = window; }
+void ViewMgrViewSite::CopyPixels(int dx, int dy) { view->ScrollBackImage(dx, dy); }
+bool ViewMgrViewSite::IsDeviceRectExposed() { return view->CanScrollBackImage(); }
+void ViewMgrViewSite::FlushPaints() { view->FlushPaints(); }
+
+bool ViewMgrViewSite::KeepsPreviousWindow() { return view->KeepsPreviousWindow(); }
+void ViewMgrViewSite::SetKeepsPreviousWindow(bool keeps) { view->SetKeepsPreviousWindow(keeps); }
+GenRect ViewMgrViewSite::GetPreviousWindow() { return view->GetPreviousWindow(); }
+void ViewMgrViewSite::SetPreviousWindow(const GenRect& window) { view->SetPreviousWindow(window); }
 
 bool ViewMgrViewSite::HasClickHook() { return view->HasClickHook(); }
-
-void ViewMgrViewSite::SetClickHook(ClickHook hook)
-{
-    StateOf(view).hook = hook;
-    view->SetClickHook(std::move(hook));
-}
-
-void ViewMgrViewSite::CallClickHook(const GenPoint& world, int phase)
-{
-    // A copy: the hook may remove itself.
-    ClickHook hook = StateOf(view).hook;
-    if (hook && view->HasClickHook())
-        hook(world, phase);
-}
+void ViewMgrViewSite::SetClickHook(ClickHook hook) { view->SetClickHook(std::move(hook)); }
+void ViewMgrViewSite::CallClickHook(const GenPoint& world, int phase) { view->CallClickHook(world, phase); }
 
 void ViewMgrViewSite::RepaintAll(bool) { view->InvalidateView(nullptr, true); }
 
@@ -182,7 +146,7 @@ void ViewMgrViewSite::Beep() { SoundBeep(); }
 
 void ViewMgrViewSite::DrawBand()
 {
-    ViewState& state = StateOf(view);
+    const AView::ZoomBand& state = view->Band();
     auto* port = dynamic_cast<APort*>(view->GetPort());
     if (!port || !port->BeginDraw())
         return;
@@ -196,8 +160,8 @@ void ViewMgrViewSite::DrawBand()
 
 void ViewMgrViewSite::BandBegin(const GenPoint& anchor, std::uint32_t colour)
 {
-    ViewState& state = StateOf(view);
-    state.banding = true;
+    AView::ZoomBand& state = view->Band();
+    state.active = true;
     state.anchor = anchor;
     state.corner = anchor;
     state.colour = colour;
@@ -207,20 +171,20 @@ void ViewMgrViewSite::BandBegin(const GenPoint& anchor, std::uint32_t colour)
 void ViewMgrViewSite::BandStretch(const GenPoint& to)
 {
     DrawBand();
-    StateOf(view).corner = to;
+    view->Band().corner = to;
     DrawBand();
 }
 
 GenRect ViewMgrViewSite::BandRect()
 {
-    const ViewState& state = StateOf(view);
+    const AView::ZoomBand& state = view->Band();
     return GenRect(0, state.anchor.x, state.anchor.y, state.corner.x, state.corner.y);
 }
 
 void ViewMgrViewSite::BandEnd()
 {
-    if (!StateOf(view).banding)
+    if (!view->Band().active)
         return;
     DrawBand();
-    StateOf(view).banding = false;
+    view->Band().active = false;
 }

@@ -6,8 +6,11 @@ class AView;
 
 // The view manager's site on the program's design views: the active view of the context
 // manager, its mapping, scroll bars, click hook and pointer, and the drawing cursor.
-// Pans repaint the whole view (the views keep no back buffer to copy from); the zoom
-// window's band is drawn with XOR on the view's port.
+// A pan copies the pixels that stay visible inside the view's retained back image and
+// repaints only the uncovered strips; the device rectangle counts as exposed whenever the
+// view is shown, since nothing on the screen can hide the back image's pixels. The per-view
+// state (previous window, click hook, band) lives on the view; the zoom window's band is
+// drawn with XOR on the view's port.
 class ViewMgrViewSite : public framework::ViewMgrSite {
 public:
     // The active view's site; null without an active view.
@@ -27,8 +30,8 @@ public:
     double WorldPerPixelY() override { return WorldPerPixelX(); }
     bool BeginDraw() override;
     void EndDraw() override;
-    void CopyPixels(int, int) override {}
-    bool IsDeviceRectExposed() override { return false; }
+    void CopyPixels(int dx, int dy) override;
+    bool IsDeviceRectExposed() override;
     bool KeepsPreviousWindow() override;
     void SetKeepsPreviousWindow(bool keeps) override;
     GenRect GetPreviousWindow() override;
@@ -42,7 +45,7 @@ public:
     bool IsScrollBarHidden(int kind) override;
     void ShowScrollBarKind(int kind, bool show) override;
     void FitToVisibleLayers() override;
-    void FlushPaints() override {}
+    void FlushPaints() override;
     void SetScrolling(bool) override {}
     void BeforeScroll() override {}
     void AfterScroll() override {}

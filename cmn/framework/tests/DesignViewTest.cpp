@@ -443,4 +443,67 @@ TEST_F(DesignViewTest, ViewRunsAsAWidgetOffscreen)
     EXPECT_TRUE(tool.log.empty());
 }
 
+// A mapping whose pixels are 10 units wide and 20 units high: the zoom to the contents
+// frames them with five pixels of each, 50 units left and right, 100 above and below.
+class TallPixelMapping : public framework::ViewMapping {
+public:
+    bool WorldToDevice(GenPoint* p) override
+    {
+        *p = GenPoint((p->x - window.x1) / 10, (window.y2 - p->y) / 20);
+        return true;
+    }
+    bool DeviceToWorld(GenPoint* p) override
+    {
+        *p = GenPoint(window.x1 + p->x * 10, window.y2 - p->y * 20);
+        return true;
+    }
+    GenRect GetWorldWindow() override { return window; }
+    void SetWorldWindow(const GenRect& w, bool integral) override
+    {
+        window = w;
+        set.push_back({w, integral});
+    }
+    GenRect GetDeviceRect() override { return GenRect(0, 0, 400, 300); }
+    void SetDeviceRect(const GenRect&) override {}
+    int ScaleLengthToWorld(int pixels) override { return pixels * 10; }
+    int ScaleHeightToWorld(int pixels) override { return pixels * 20; }
+
+    GenRect window;
+    std::vector<std::pair<GenRect, bool>> set;
+};
+
+class ContentsDesign : public FakeViewDesign {
+public:
+    bool GetContentsExtent(GenRect* extent) override
+    {
+        *extent = contents;
+        return true;
+    }
+    GenRect contents;
+};
+
+TEST(DesignViewZoom, ZoomToContentsAddsFivePixelsAlongEachAxisAtItsOwnScale)
+{
+    ContentsDesign design;
+    design.workspace = GenRect(0, 0, 100000, 100000);
+    design.contents = GenRect(5000, 6000, 1000, 2000);  // not normalised
+    AView view;
+    view.SetDesign(&design);
+    auto own = std::make_unique<TallPixelMapping>();
+    TallPixelMapping* mapping = own.get();
+    view.SetMapping(std::move(own));
+
+    view.ZoomToContents();
+    ASSERT_EQ(mapping->set.size(), 2u);
+    EXPECT_EQ(mapping->set[0], std::make_pair(GenRect(1000, 2000, 5000, 6000), true));
+    EXPECT_EQ(mapping->set[1], std::make_pair(GenRect(950, 1900, 5050, 6100), true));
+
+    // Near the workspace's corner the framed box is moved inside, its size kept.
+    design.contents = GenRect(0, 0, 4000, 3000);
+    mapping->set.clear();
+    view.ZoomToContents();
+    ASSERT_EQ(mapping->set.size(), 2u);
+    EXPECT_EQ(mapping->set[1], std::make_pair(GenRect(0, 0, 4100, 3200), true));
+}
+
 }  // namespace

@@ -347,4 +347,44 @@ TEST(ViewMgrViewSiteTest, AZoomModeTakesTheViewsOwnPressAndZoomsItsMapping)
     ContextMgr::SetActiveView(nullptr);
 }
 
+// The previous window and the click hook belong to the view: switching to another view
+// and back keeps what each had, and a mode waiting in one view is not seen in the other.
+TEST(ViewMgrViewSiteTest, EachViewKeepsItsOwnPreviousWindowAndHook)
+{
+    SquareDesign design;
+    AView first;
+    AView second;
+    for (AView* view : {&first, &second}) {
+        view->SetDesign(&design);
+        view->Mapping().SetDeviceRect(GenRect(0, 0, 100, 100));
+    }
+    ViewMgr views;
+    views.SetSiteSource([] { return ViewMgrViewSite::Active(); });
+    ASSERT_TRUE(ContextMgr::SetActiveView(&first));
+    views.InitialZoom();
+    views.ZoomToExtent();
+    views.ZoomInAt(GenPoint(500000, 500000), ViewMgr::kMove);
+    const GenRect firstZoomed = first.Mapping().GetWorldWindow();
+    ASSERT_EQ(firstZoomed, GenRect(250000, 250000, 750000, 750000));
+    views.BeginCenterMode();
+    ASSERT_TRUE(first.HasClickHook());
+
+    ASSERT_TRUE(ContextMgr::SetActiveView(&second));
+    EXPECT_FALSE(views.HasClickHook());
+    views.ZoomToRect(GenRect(0, 0, 1000000, 1000000));
+    views.ZoomInAt(GenPoint(200000, 200000), ViewMgr::kMove);
+    EXPECT_EQ(second.Mapping().GetWorldWindow(), GenRect(0, 0, 500000, 500000));
+
+    // Back in the first view: its mode still waits and its previous window is its own.
+    ASSERT_TRUE(ContextMgr::SetActiveView(&first));
+    EXPECT_TRUE(views.HasClickHook());
+    views.DispatchClickCancel(GenPoint(0, 0));
+    EXPECT_FALSE(first.HasClickHook());
+    views.ZoomPrevious();
+    EXPECT_EQ(first.Mapping().GetWorldWindow(), GenRect(0, 0, 1000000, 1000000));
+    views.ZoomPrevious();
+    EXPECT_EQ(first.Mapping().GetWorldWindow(), firstZoomed);
+    ContextMgr::SetActiveView(nullptr);
+}
+
 }  // namespace

@@ -24,10 +24,18 @@
 #include <map>
 #include <vector>
 
+namespace win {
+void PrintTo(const RECT& r, std::ostream* out)
+{
+    *out << "{" << r.left << ", " << r.top << ", " << r.right << ", " << r.bottom << "}";
+}
+}  // namespace win
+
 namespace {
 
 constexpr COLORREF kRed = 0x0000FF;
 constexpr COLORREF kWhite = 0xFFFFFF;
+constexpr COLORREF kBlue = 0xFF0000;
 
 // A grid of `step` units from (0, 0).
 class Grid : public model::GridLinks {
@@ -90,13 +98,35 @@ public:
         activePortWasMine.push_back(drawPort == GetPort());
         if (!drawPort)
             return;
+        // The device rectangle the paint asked for.
+        GenPoint topLeft(world.x1, world.y2), bottomRight(world.x2, world.y1);
+        Mapping().WorldToDevice(&topLeft);
+        Mapping().WorldToDevice(&bottomRight);
+        painted.push_back({topLeft.x, topLeft.y, bottomRight.x, bottomRight.y});
         drawPort->SelectPen(0, 0, kRed);
         for (int y : lines) {
             drawPort->MoveTo(GenPoint(0, y));
             drawPort->LineTo(GenPoint(right, y));
         }
+        const int top = GetDesign()->GetWorkspaceExtent()->y2;
+        for (int x : columns) {
+            drawPort->MoveTo(GenPoint(x, 0));
+            drawPort->LineTo(GenPoint(x, top));
+        }
+        // Slanted lines through the given points, one up and one down at two different
+        // slopes, so that a copy by a wrong offset cannot match.
+        drawPort->SelectPen(0, 0, kBlue);
+        for (const GenPoint& p : slants) {
+            drawPort->MoveTo(GenPoint(p.x - 3000000, p.y - 1000000));
+            drawPort->LineTo(GenPoint(p.x + 3000000, p.y + 1000000));
+            drawPort->MoveTo(GenPoint(p.x - 1000000, p.y + 2000000));
+            drawPort->LineTo(GenPoint(p.x + 1000000, p.y - 2000000));
+        }
     }
     std::vector<int> lines;
+    std::vector<int> columns;
+    std::vector<GenPoint> slants;
+    std::vector<win::RECT> painted;
     std::vector<GenRect> areas;
     std::vector<bool> activePortWasMine;
 };
@@ -409,6 +439,88 @@ TEST_F(ManagedViewTest, StepsPastTheEdgeAutoPanWhenTheConfigurationAsks)
     EXPECT_EQ(panned.x2 - panned.x1, window.x2 - window.x1);
     EXPECT_NEAR(panned.x2 - target, (panned.x2 - panned.x1) / 4, 2 * kUnit);
     EXPECT_EQ(design.location, GenPoint(target, kBottom + 50 * kUnit));
+}
+
+// A pan by less than the window copies the pixels that stay visible inside the view's
+// image and repaints only what the copy uncovered: one strip for a move along one axis,
+// the full-width strip and the side strip over the remaining height for a diagonal one.
+// The picture is the one a full repaint gives, pixel for pixel. A pan by a whole window
+// or more repaints everything.
+TEST_F(ManagedViewTest, APanCopiesTheVisiblePixelsAndRepaintsOnlyWhatItUncovered)
+{
+    const int w = client.cx;
+    const int h = client.cy;
+    view.lines = {kBottom + kUnit * 30, kBottom + kUnit * (h - 7)};
+    view.columns = {kLeft + kUnit * 25, kLeft + kUnit * (w - 3)};
+    view.slants = {GenPoint(kLeft + kUnit * (w / 2), kBottom + kUnit * (h / 2))};
+
+    struct Case {
+        int right;  // pixels the window moves right (the picture moves left)
+        int up;     // pixels the window moves up (the picture moves down)
+        std::vector<win::RECT> repainted;
+    };
+    const std::vector<Case> cases = {
+        {12, 7, {{0, 0, w, 7}, {w - 12, 7, w, h}}},
+        {-4, -6, {{0, h - 6, w, h}, {0, 0, 4, h - 6}}},
+        {-9, 0, {{0, 0, 9, h}}},
+        {0, -5, {{0, h - 5, w, h}}},
+        {3, 0, {{w - 3, 0, w, h}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pan " << c.right << ", " << c.up);
+        view.RedrawNow();
+        const QImage before = Shown();
+        const GenRect window = view.Mapping().GetWorldWindow();
+        view.painted.clear();
+
+        views.PanBy(c.right * kUnit, c.up * kUnit);
+        const GenRect moved = view.Mapping().GetWorldWindow();
+        EXPECT_EQ(moved.x1 - window.x1, c.right * kUnit);
+        EXPECT_EQ(moved.y1 - window.y1, c.up * kUnit);
+        EXPECT_EQ(view.painted, c.repainted);
+
+        // Every pixel that stayed visible is the old one, moved.
+        const QImage after = Shown();
+        int compared = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int oldX = x + c.right;
+                const int oldY = y - c.up;
+                if (oldX < 0 || oldX >= w || oldY < 0 || oldY >= h)
+                    continue;
+                ASSERT_EQ(after.pixel(x, y), before.pixel(oldX, oldY)) << x << ", " << y;
+                ++compared;
+            }
+        EXPECT_EQ(compared, (w - std::abs(c.right)) * (h - std::abs(c.up)));
+        // The picture is the one a full repaint gives.
+        view.RedrawNow();
+        EXPECT_EQ(view.painted.back(), (win::RECT{0, 0, w, h}));
+        EXPECT_EQ(Shown(), after);
+        // The fixture draws something in every strip, so an unpainted strip would show.
+        EXPECT_FALSE(RedRows(after, w - 2).empty());
+    }
+
+    // A pan by the whole window width repaints the whole view once.
+    view.RedrawNow();
+    view.painted.clear();
+    views.PanBy(w * kUnit, 0);
+    EXPECT_EQ(view.painted, (std::vector<win::RECT>{{0, 0, w, h}}));
+    const QImage far = Shown();
+    view.RedrawNow();
+    EXPECT_EQ(Shown(), far);
+}
+
+// Without a shown window there is nothing to copy from that is known to be current: the
+// pan repaints the whole view when it is shown again.
+TEST_F(ManagedViewTest, AHiddenViewIsNotExposed)
+{
+    ViewMgrViewSite site(&view);
+    EXPECT_TRUE(site.IsDeviceRectExposed());
+    view.GetWidget()->hide();
+    EXPECT_FALSE(site.IsDeviceRectExposed());
+    view.GetWidget()->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(site.IsDeviceRectExposed());
 }
 
 }  // namespace
