@@ -7,11 +7,11 @@
 #include "cmn/framework/ResourceLibrary.h"
 #include "cmn/framework/ViewMgr.h"
 #include "cmn/framework/ViewMgrViewSite.h"
-#include "cmn/framework/VirtualKeys.h"
 #include "cmn/model/objects/GridLinks.h"
 #include "gen/GenAssert.h"
 #include "platform/ImageDc.h"
 #include "platform/KeyState.h"
+#include "platform/VirtualKeys.h"
 
 #include <QAbstractScrollArea>
 #include <QBitmap>
