@@ -38,8 +38,9 @@ public:
     virtual bool ButtonsSwapped() { return false; }
 };
 
-// The installed source: the application's own (keys seen by its windows, Qt's mouse
-// buttons) unless a test installed another. Null restores the application's own.
+// The installed source: the application's own (ApplicationKeyState.h: the keys and
+// buttons its windows saw, watched from the application's start) unless a test
+// installed another. Null restores the application's own.
 KeyStateSource& GetKeyStateSource();
 void SetKeyStateSource(KeyStateSource* source);
 

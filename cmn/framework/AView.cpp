@@ -7,7 +7,6 @@
 #include "cmn/framework/ResourceLibrary.h"
 #include "cmn/framework/ViewMgr.h"
 #include "cmn/framework/ViewMgrViewSite.h"
-#include "cmn/framework/VirtualKeys.h"
 #include "cmn/model/objects/GridLinks.h"
 #include "cmn/core/MessageBox.h"
 #include "gen/GenAssert.h"
@@ -15,6 +14,7 @@
 #include "platform/KeyState.h"
 #include "platform/Printer.h"
 #include "platform/QtWindow.h"
+#include "platform/VirtualKeys.h"
 
 #include <QAbstractScrollArea>
 #include <QBitmap>

@@ -5,8 +5,8 @@
 #include "cmn/core/MessageBox.h"
 #include "cmn/framework/EventRecordMgr.h"
 #include "cmn/framework/KeyBindings.h"
-#include "cmn/framework/VirtualKeys.h"
 #include "platform/StringTable.h"
+#include "platform/VirtualKeys.h"
 
 #include <QFileDialog>
 #include <QKeyEvent>

@@ -1,6 +1,7 @@
 #include "cmn/framework/QtInputHooks.h"
 
-#include "cmn/framework/VirtualKeys.h"
+#include "platform/ApplicationKeyState.h"
+#include "platform/VirtualKeys.h"
 #include "platform/WindowMessages.h"
 
 #include <QApplication>
@@ -44,6 +45,8 @@ void QtInputHooks::Watch()
         return;
     QCoreApplication::instance()->installEventFilter(this);
     m_watching = true;
+    // A recorded key reads the key state its own event leaves.
+    platform::WatchKeysFirst();
 }
 
 bool QtInputHooks::eventFilter(QObject* watched, QEvent* event)
@@ -59,11 +62,22 @@ bool QtInputHooks::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-        if (event == m_lastInput && event->type() == m_lastInputType)
+    {
+        // Events built one after another in the same place share an address: a press of
+        // Ctrl and then of S must both count. Their key or button, or their time, differ.
+        const auto* input = static_cast<QInputEvent*>(event);
+        const int detail = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease
+                               ? static_cast<QKeyEvent*>(event)->key()
+                               : static_cast<int>(static_cast<QMouseEvent*>(event)->button());
+        if (event == m_lastInput && event->type() == m_lastInputType && detail == m_lastInputDetail &&
+            input->timestamp() == m_lastInputTime)
             return QObject::eventFilter(watched, event);
         m_lastInput = event;
         m_lastInputType = event->type();
+        m_lastInputDetail = detail;
+        m_lastInputTime = input->timestamp();
         break;
+    }
     default:
         return QObject::eventFilter(watched, event);
     }

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <Qt>
 
+#include <cstdint>
 #include <functional>
 
 class QWidget;
@@ -49,4 +50,6 @@ private:
     Qt::MouseButtons m_buttons = Qt::NoButton;
     const QEvent* m_lastInput = nullptr;
     int m_lastInputType = 0;
+    int m_lastInputDetail = 0;
+    std::uint64_t m_lastInputTime = 0;
 };

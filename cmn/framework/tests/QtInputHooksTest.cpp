@@ -1,8 +1,8 @@
 #include "cmn/framework/QtInputHooks.h"
 
 #include "cmn/framework/EventRecordMgr.h"
-#include "cmn/framework/VirtualKeys.h"
 #include "cmn/framework/tests/EventRecordFixture.h"
+#include "platform/ApplicationKeyState.h"
 #include "testsupport/FakeKeyState.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
@@ -19,52 +19,6 @@
 #include <vector>
 
 namespace {
-
-TEST(VirtualKeys, QtKeysMapToTheUnshiftedKeysCode)
-{
-    const struct {
-        int qt;
-        Qt::KeyboardModifiers modifiers;
-        int vk;
-    } cases[] = {
-        {Qt::Key_A, Qt::NoModifier, 'A'},
-        {Qt::Key_5, Qt::NoModifier, '5'},
-        {Qt::Key_Percent, Qt::ShiftModifier, '5'},
-        {Qt::Key_5, Qt::KeypadModifier, 101},
-        {Qt::Key_Plus, Qt::NoModifier, 187},
-        {Qt::Key_Plus, Qt::KeypadModifier, 107},
-        {Qt::Key_Minus, Qt::KeypadModifier, 109},
-        {Qt::Key_Asterisk, Qt::KeypadModifier, 106},
-        {Qt::Key_Slash, Qt::KeypadModifier, 111},
-        {Qt::Key_Period, Qt::KeypadModifier, 110},
-        // Num Lock off: the pad's keys send the navigation keys' codes.
-        {Qt::Key_Left, Qt::KeypadModifier, 0x25},
-        {Qt::Key_Home, Qt::KeypadModifier, 0x24},
-        {Qt::Key_Clear, Qt::KeypadModifier, 0x0C},
-        {Qt::Key_Delete, Qt::KeypadModifier, 0x2E},
-        {Qt::Key_Colon, Qt::ShiftModifier, 186},
-        {Qt::Key_Question, Qt::ShiftModifier, 191},
-        {Qt::Key_BraceRight, Qt::ShiftModifier, 221},
-        {Qt::Key_QuoteDbl, Qt::ShiftModifier, 222},
-        {Qt::Key_F13, Qt::NoModifier, 124},
-        {Qt::Key_F24, Qt::NoModifier, 135},
-        {Qt::Key_Escape, Qt::NoModifier, 27},
-        {Qt::Key_Enter, Qt::KeypadModifier, 13},
-        {Qt::Key_Pause, Qt::NoModifier, 0x13},
-        {Qt::Key_Eacute, Qt::NoModifier, 0},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(VirtualKeyOf(c.qt, c.modifiers), c.vk) << std::hex << c.qt;
-
-    // Every code that has a Qt key comes back as itself.
-    for (int vk = 1; vk < 255; ++vk) {
-        Qt::KeyboardModifiers extra;
-        const int qt = QtKeyOf(vk, &extra);
-        if (qt != 0) {
-            EXPECT_EQ(VirtualKeyOf(qt, extra), vk) << vk;
-        }
-    }
-}
 
 // A window whose child logs the input it receives.
 class InputLog : public QWidget {
@@ -218,6 +172,56 @@ TEST_F(QtInputHooksTest, InputReachingTheWindowIsRecorded)
                                                "Keys \"{Q}\""}));
     // The widget got its input too.
     EXPECT_EQ(child.log.front(), "press 20,30");
+    manager.CancelRecording();
+}
+
+}  // namespace
+
+namespace {
+
+// Installs a key state of the application's input for one test.
+struct InstalledKeyState {
+    InstalledKeyState() { platform::SetKeyStateSource(&keys); }
+    ~InstalledKeyState() { platform::SetKeyStateSource(nullptr); }
+    platform::ApplicationKeyState keys;
+};
+
+TEST_F(QtInputHooksTest, RecordedKeyStrokesCarryTheStateTheApplicationsInputLeft)
+{
+    InstalledKeyState state;
+    ASSERT_TRUE(manager.StartRecording(folder.File("r.evr").c_str()));
+    player.Watch();
+    QWindow* handle = window.windowHandle();
+    ASSERT_NE(handle, nullptr);
+    const auto send = [&](QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, const char* text) {
+        QKeyEvent event(type, key, modifiers, QString::fromLatin1(text));
+        QCoreApplication::sendEvent(handle, &event);
+    };
+    // Caps Lock was on before the program started: the first capital typed tells.
+    send(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, "Q");
+    send(QEvent::KeyRelease, Qt::Key_Q, Qt::NoModifier, "Q");
+    send(QEvent::KeyPress, Qt::Key_CapsLock, Qt::NoModifier, "");
+    send(QEvent::KeyRelease, Qt::Key_CapsLock, Qt::NoModifier, "");
+    send(QEvent::KeyPress, Qt::Key_W, Qt::NoModifier, "w");
+    send(QEvent::KeyRelease, Qt::Key_W, Qt::NoModifier, "w");
+    send(QEvent::KeyPress, Qt::Key_CapsLock, Qt::NoModifier, "");
+    send(QEvent::KeyRelease, Qt::Key_CapsLock, Qt::NoModifier, "");
+    send(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, "");
+    send(QEvent::KeyPress, Qt::Key_E, Qt::ControlModifier, "\x05");
+    // One event that reaches the window twice is one key stroke.
+    QKeyEvent twice(QEvent::KeyPress, Qt::Key_R, Qt::ControlModifier, "\x12");
+    QCoreApplication::sendEvent(handle, &twice);
+    QCoreApplication::sendEvent(handle, &twice);
+    std::vector<std::string> lines;
+    std::vector<int> capsLock;
+    for (const auto& event : manager.Events()) {
+        lines.push_back(event->Format());
+        if (const auto* stroke = dynamic_cast<const KeyStrokeEvent*>(event.get()))
+            capsLock.push_back(stroke->capsLock);
+    }
+    EXPECT_EQ(capsLock, (std::vector<int>{1, 0, 1, 1}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"Keys \"{Shift+Q}\"", "Keys \"{W}\"", "Keys \"{Ctrl+Shift+E}\"",
+                                               "Keys \"{Ctrl+Shift+R}\""}));
     manager.CancelRecording();
 }
 

@@ -232,6 +232,42 @@ AString* DrawObj::GetDisplayString(AString* out)
     return out;
 }
 
+const DrawObj::PenRules DrawObj::kStrokePen = {model::DrawPort::kRopMergePen, 2, true, true, false};
+const DrawObj::PenRules DrawObj::kAreaPen = {model::DrawPort::kRopXorPen, 3, false, false, true};
+
+DrawObj::Pen DrawObj::ChoosePen(model::DisplayLinks& display, bool useColour, std::uint32_t colour,
+                                const PenRules& rules) const
+{
+    const auto switched = [&](std::uint32_t own) {
+        if (display.UseDimmedColours())
+            return Pen{display.DimColour(own), rules.switchRop};
+        if (display.UseMergePen())
+            return Pen{own, rules.switchRop};
+        return Pen{own, 0};
+    };
+    if (IsDragging())
+        return {useColour && !rules.draggedGivenColourWhite ? colour : model::kWhite, model::DrawPort::kRopXorPen};
+    if (useColour) {
+        if (rules.backgroundKeepsRop && !display.UseDimmedColours() && colour == display.GetBackgroundColour())
+            return {colour, 0};
+        return switched(colour);
+    }
+    if (IsSelected())
+        return {display.GetSelectionColour(), 0};
+    if (highlight != 0)
+        return {display.PaletteColour(GetHighlight(0)), 0};
+    if (GetFixedState() != kFree && display.UsesFixedColour()) {
+        const std::uint32_t fixed = display.GetFixedColour();
+        return rules.switchFixedColour ? switched(fixed) : Pen{fixed, 0};
+    }
+    if (netId > 0) {
+        DesignContext* design = DesignContext::GetActive();
+        model::NetLinks* nets = design ? design->GetNetLinks() : nullptr;
+        GEN_CHECK(nets && nets->HasNet(netId));
+    }
+    return switched(display.GetLayerColour(layerId, rules.layerEntry));
+}
+
 std::uint8_t DrawObj::GetHighlight(int) const
 {
     return highlight;

@@ -16,6 +16,10 @@ class SelectTool;
 class Shape;
 class StyleObj;
 
+namespace model {
+class DisplayLinks;
+}  // namespace model
+
 // The base of every object that has a place in the drawing: lines, arcs, polygons,
 // rooms, keepouts, texts and attributes, pads, placed components, from-to lines,
 // reference points, dimensions and documentation objects. It holds what all of them
@@ -178,6 +182,37 @@ public:
     bool RemoveDimensionLinks(int dimensionId);
     // Gives a copy the same links; an object without links leaves the copy's alone.
     bool CopyDimensionLinksTo(DrawObj* dst) const;
+
+    // How an object picks the pen it draws with on screen. Every kind takes the same order:
+    // dragged, XOR; a given colour; selected; highlighted; fixed; the layer's colour. The
+    // display manager's two switches (dimmed colours, merge pen) then select `switchRop`.
+    // Strokes (lines and arcs) and areas (polygons) differ only in these rules.
+    struct PenRules {
+        // The raster operation the display switches select.
+        int switchRop;
+        // The layer's display value that is the object's own colour.
+        int layerEntry;
+        // A dragged object drawn in a given colour is drawn in white all the same.
+        bool draggedGivenColourWhite;
+        // The merge pen leaves a drawing in the background colour (an erase) alone.
+        bool backgroundKeepsRop;
+        // The switches apply to the fixed-object colour as well as the layer's.
+        bool switchFixedColour;
+    };
+    // Lines and arcs: the merge pen, layer value 2.
+    static const PenRules kStrokePen;
+    // Polygons: XOR where strokes merge, layer value 3, and no background exception.
+    static const PenRules kAreaPen;
+    struct Pen {
+        std::uint32_t colour = 0;
+        // The raster operation to select; 0 keeps the port's.
+        int rop = 0;
+        bool operator==(const Pen&) const = default;
+    };
+    // The pen of a drawing in `colour` (useColour) or in the object's own colour. A net
+    // id that names no net of the active design is reported (nets have no colour of
+    // their own here: the layer's colour serves).
+    Pen ChoosePen(model::DisplayLinks& display, bool useColour, std::uint32_t colour, const PenRules& rules) const;
 
     int GetFixedState() const { return state & kFixedMask; }
     // The fixed state as compared among a selection: free, fixed (1 or 3) or mixed.

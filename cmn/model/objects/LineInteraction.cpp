@@ -24,7 +24,6 @@
 
 namespace {
 
-using model::kWhite;
 
 // The line-properties macro command: its keyword, the two argument names that say
 // whom it applies to, the style argument and the style words.
@@ -104,54 +103,18 @@ void Line::DrawLine(bool useColour, std::uint32_t colour, bool thin)
     if (!GEN_CHECK(port) || !GEN_CHECK(display))
         return;
     const int remembered = port->rop;
-    bool ropChanged = false;
-    const auto useMergePen = [&] {
-        port->SetROP2(model::DrawPort::kRopMergePen);
-        ropChanged = true;
-    };
-    COLORREF pen;
-    if (IsDragging()) {
-        if (port->rop != model::DrawPort::kRopXorPen)
-            port->SetROP2(model::DrawPort::kRopXorPen);
-        ropChanged = true;
-        pen = kWhite;
-    } else if (useColour) {
-        pen = colour;
-        if (display->UseDimmedColours()) {
-            useMergePen();
-            pen = display->DimColour(colour);
-        } else if (display->UseMergePen() && colour != display->GetBackgroundColour()) {
-            useMergePen();
-        }
-    } else if (IsSelected()) {
-        pen = display->GetSelectionColour();
-    } else if (highlight != 0) {
-        pen = display->PaletteColour(GetHighlight(0));
-    } else if (GetFixedState() != kFree && display->UsesFixedColour()) {
-        pen = display->GetFixedColour();
-    } else {
-        // Nets have no colour of their own here: the layer's colour serves.
-        pen = display->GetLayerColour(layerId, 2);
-        if (netId != 0) {
-            DesignContext* design = DesignContext::GetActive();
-            model::NetLinks* nets = design ? design->GetNetLinks() : nullptr;
-            GEN_CHECK(nets && nets->HasNet(netId));
-        }
-        if (display->UseDimmedColours()) {
-            useMergePen();
-            pen = display->DimColour(pen);
-        } else if (display->UseMergePen()) {
-            useMergePen();
-        }
-    }
+    const Pen pen = ChoosePen(*display, useColour, colour, kStrokePen);
+    if (pen.rop != 0 && port->rop != pen.rop)
+        port->SetROP2(pen.rop);
     const int style = GetLineStyle();
     if (thin)
-        port->DrawWidePolyline(first, second, 1, pen, style);
+        port->DrawWidePolyline(first, second, 1, pen.colour, style);
     else if (!display->DrawLinesAsSegments() && !IsDragging())
-        port->DrawWidePolyline(first, second, width, pen, style);
+        port->DrawWidePolyline(first, second, width, pen.colour, style);
     else
-        port->DrawWideSegment(first, second, width, pen, style);
-    if (ropChanged && remembered != model::DrawPort::kRopXorPen)
+        port->DrawWideSegment(first, second, width, pen.colour, style);
+    // An XOR drawing in progress keeps XOR.
+    if (pen.rop != 0 && remembered != model::DrawPort::kRopXorPen)
         port->SetROP2(remembered);
 }
 

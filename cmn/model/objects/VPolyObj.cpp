@@ -31,7 +31,6 @@ constexpr int kEdgeOutlineTolerance = 5;
 constexpr int kReportKeywordPolygon = 10254;
 constexpr int kReportKeywordNet = 10191;
 constexpr int kNetNameSize = 32;
-constexpr int kLayerColourEntry = 3;
 constexpr int kKeepoutKind = 21;
 constexpr int kDottedPen = 2;
 using model::kWhite;
@@ -51,18 +50,6 @@ void PortMessage(int id)
 {
     if (model::DrawPort* port = model::DrawPort::Current())
         port->Message(id);
-}
-
-// The pen of an object drawn in its own colour or in a given one: the raster
-// operation and the colour after the display manager's two switches.
-void ApplyDisplaySwitches(model::DisplayLinks* display, int* rop, COLORREF* colour)
-{
-    if (display->UseDimmedColours()) {
-        *rop = model::DrawPort::kRopXorPen;
-        *colour = display->DimColour(*colour);
-    } else if (display->UseMergePen()) {
-        *rop = model::DrawPort::kRopXorPen;
-    }
 }
 
 void DrawOutline(model::DrawPort* port, const AppPoly& poly)
@@ -362,27 +349,10 @@ void VPolyObj::Draw(int mode, std::uint32_t colour)
     if (!GEN_CHECK(port) || !GEN_CHECK(display) || !GEN_CHECK(DesignContext::GetActive()))
         return;
     const int previousRop = port->rop;
-    int rop = previousRop;
-    COLORREF pen = colour;
-    if (mode != 0) {
-        if (IsDragging())
-            rop = model::DrawPort::kRopXorPen;
-        else
-            ApplyDisplaySwitches(display, &rop, &pen);
-    } else if (IsDragging()) {
-        rop = model::DrawPort::kRopXorPen;
-        pen = kWhite;
-    } else if (IsSelected()) {
-        pen = display->GetSelectionColour();
-    } else if (highlight != 0) {
-        pen = display->PaletteColour(highlight);
-    } else {
-        pen = GetFixedState() != kFree && display->UsesFixedColour() ? display->GetFixedColour()
-                                                                      : display->GetLayerColour(layerId, kLayerColourEntry);
-        ApplyDisplaySwitches(display, &rop, &pen);
-    }
+    const Pen pen = ChoosePen(*display, mode != 0, colour, kAreaPen);
+    const int rop = pen.rop != 0 ? pen.rop : previousRop;
     port->SetROP2(rop);
-    port->SelectPen(kind == kKeepoutKind ? kDottedPen : 0, 1, pen);
+    port->SelectPen(kind == kKeepoutKind ? kDottedPen : 0, 1, pen.colour);
     DrawPolygon();
     if (OwnsHandles())
         DrawHandles();

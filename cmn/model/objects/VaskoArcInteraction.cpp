@@ -22,7 +22,6 @@
 
 namespace {
 
-using model::kWhite;
 
 // The arc-width macro command: its keyword and the two words that say whom it applies to.
 constexpr int kWidthMacroKeyword = 7195;
@@ -66,52 +65,16 @@ void VaskoArc::DrawArc(bool useColour, std::uint32_t colour)
     if (!GEN_CHECK(display) || !GEN_CHECK(port) || !GEN_CHECK(port->IsDrawing()))
         return;
     const int remembered = port->rop;
-    bool restore = false;
-    const auto useMergePen = [&] {
-        port->SetROP2(model::DrawPort::kRopMergePen);
-        restore = true;
-    };
-    COLORREF pen;
-    if (IsDragging()) {
-        port->SetROP2(model::DrawPort::kRopXorPen);
-        restore = true;
-        pen = kWhite;
-    } else if (useColour) {
-        pen = colour;
-        if (display->UseDimmedColours()) {
-            useMergePen();
-            pen = display->DimColour(colour);
-        } else if (display->UseMergePen() && colour != display->GetBackgroundColour()) {
-            useMergePen();
-        }
-    } else if (IsSelected()) {
-        pen = display->GetSelectionColour();
-    } else if (highlight != 0) {
-        pen = display->PaletteColour(GetHighlight(0));
-    } else if (GetFixedState() != kFree && display->UsesFixedColour()) {
-        pen = display->GetFixedColour();
-    } else {
-        // Nets have no colour of their own here: the layer's colour serves.
-        pen = display->GetLayerColour(layerId, 2);
-        if (netId > 0) {
-            DesignContext* design = DesignContext::GetActive();
-            model::NetLinks* nets = design ? design->GetNetLinks() : nullptr;
-            GEN_CHECK(nets && nets->HasNet(netId));
-        }
-        if (display->UseDimmedColours()) {
-            useMergePen();
-            pen = display->DimColour(pen);
-        } else if (display->UseMergePen()) {
-            useMergePen();
-        }
-    }
+    const Pen pen = ChoosePen(*display, useColour, colour, kStrokePen);
+    if (pen.rop != 0)
+        port->SetROP2(pen.rop);
     const bool outline = display->OutlineOnly() || IsDragging();
-    port->SelectPen(0, outline ? 0 : width, pen);
+    port->SelectPen(0, outline ? 0 : width, pen.colour);
     if (outline)
         port->DrawArcOutline(this);
     else
         port->Arc(&arc);
-    if (restore)
+    if (pen.rop != 0)
         port->SetROP2(remembered);
 }
 

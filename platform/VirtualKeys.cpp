@@ -1,4 +1,4 @@
-#include "cmn/framework/VirtualKeys.h"
+#include "platform/VirtualKeys.h"
 
 #include <QKeyEvent>
 
