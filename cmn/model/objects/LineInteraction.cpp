@@ -117,29 +117,29 @@ void Line::DrawLine(bool useColour, std::uint32_t colour, bool thin)
         pen = kWhite;
     } else if (useColour) {
         pen = colour;
-        if (display->UseDimmedColours()) {
+        if (display->UseDimmedColors()) {
             useMergePen();
-            pen = display->DimColour(colour);
-        } else if (display->UseMergePen() && colour != display->GetBackgroundColour()) {
+            pen = display->DimColor(colour);
+        } else if (display->UseMergePen() && colour != display->GetBackgroundColor()) {
             useMergePen();
         }
     } else if (IsSelected()) {
-        pen = display->GetSelectionColour();
+        pen = display->GetSelectionColor();
     } else if (highlight != 0) {
-        pen = display->PaletteColour(GetHighlight(0));
-    } else if (GetFixedState() != kFree && display->UsesFixedColour()) {
-        pen = display->GetFixedColour();
+        pen = display->PaletteColor(GetHighlight(0));
+    } else if (GetFixedState() != kFree && display->UseFixedColor()) {
+        pen = display->GetFixedColor();
     } else {
         // Nets have no colour of their own here: the layer's colour serves.
-        pen = display->GetLayerColour(layerId, 2);
+        pen = display->GetLayerColor(layerId, 2);
         if (netId != 0) {
             DesignContext* design = DesignContext::GetActive();
             model::NetLinks* nets = design ? design->GetNetLinks() : nullptr;
             GEN_CHECK(nets && nets->HasNet(netId));
         }
-        if (display->UseDimmedColours()) {
+        if (display->UseDimmedColors()) {
             useMergePen();
-            pen = display->DimColour(pen);
+            pen = display->DimColor(pen);
         } else if (display->UseMergePen()) {
             useMergePen();
         }
@@ -189,7 +189,7 @@ void Line::Erase()
     }
     if (OwnsHandles())
         EraseHandles();
-    DrawLine(true, display->GetBackgroundColour(), false);
+    DrawLine(true, display->GetBackgroundColor(), false);
 }
 
 // Edit handles.

@@ -57,9 +57,9 @@ void PortMessage(int id)
 // operation and the colour after the display manager's two switches.
 void ApplyDisplaySwitches(model::DisplayLinks* display, int* rop, COLORREF* colour)
 {
-    if (display->UseDimmedColours()) {
+    if (display->UseDimmedColors()) {
         *rop = model::DrawPort::kRopXorPen;
-        *colour = display->DimColour(*colour);
+        *colour = display->DimColor(*colour);
     } else if (display->UseMergePen()) {
         *rop = model::DrawPort::kRopXorPen;
     }
@@ -373,12 +373,12 @@ void VPolyObj::Draw(int mode, std::uint32_t colour)
         rop = model::DrawPort::kRopXorPen;
         pen = kWhite;
     } else if (IsSelected()) {
-        pen = display->GetSelectionColour();
+        pen = display->GetSelectionColor();
     } else if (highlight != 0) {
-        pen = display->PaletteColour(highlight);
+        pen = display->PaletteColor(highlight);
     } else {
-        pen = GetFixedState() != kFree && display->UsesFixedColour() ? display->GetFixedColour()
-                                                                      : display->GetLayerColour(layerId, kLayerColourEntry);
+        pen = GetFixedState() != kFree && display->UseFixedColor() ? display->GetFixedColor()
+                                                                      : display->GetLayerColor(layerId, kLayerColourEntry);
         ApplyDisplaySwitches(display, &rop, &pen);
     }
     port->SetROP2(rop);
@@ -428,7 +428,7 @@ void VPolyObj::Erase()
     } else {
         if (OwnsHandles())
             EraseHandles();
-        port->SelectPen(0, 1, display->GetBackgroundColour());
+        port->SelectPen(0, 1, display->GetBackgroundColor());
     }
     DrawPolygon();
     port->SetROP2(previousRop);

@@ -78,29 +78,29 @@ void VaskoArc::DrawArc(bool useColour, std::uint32_t colour)
         pen = kWhite;
     } else if (useColour) {
         pen = colour;
-        if (display->UseDimmedColours()) {
+        if (display->UseDimmedColors()) {
             useMergePen();
-            pen = display->DimColour(colour);
-        } else if (display->UseMergePen() && colour != display->GetBackgroundColour()) {
+            pen = display->DimColor(colour);
+        } else if (display->UseMergePen() && colour != display->GetBackgroundColor()) {
             useMergePen();
         }
     } else if (IsSelected()) {
-        pen = display->GetSelectionColour();
+        pen = display->GetSelectionColor();
     } else if (highlight != 0) {
-        pen = display->PaletteColour(GetHighlight(0));
-    } else if (GetFixedState() != kFree && display->UsesFixedColour()) {
-        pen = display->GetFixedColour();
+        pen = display->PaletteColor(GetHighlight(0));
+    } else if (GetFixedState() != kFree && display->UseFixedColor()) {
+        pen = display->GetFixedColor();
     } else {
         // Nets have no colour of their own here: the layer's colour serves.
-        pen = display->GetLayerColour(layerId, 2);
+        pen = display->GetLayerColor(layerId, 2);
         if (netId > 0) {
             DesignContext* design = DesignContext::GetActive();
             model::NetLinks* nets = design ? design->GetNetLinks() : nullptr;
             GEN_CHECK(nets && nets->HasNet(netId));
         }
-        if (display->UseDimmedColours()) {
+        if (display->UseDimmedColors()) {
             useMergePen();
-            pen = display->DimColour(pen);
+            pen = display->DimColor(pen);
         } else if (display->UseMergePen()) {
             useMergePen();
         }
@@ -146,7 +146,7 @@ void VaskoArc::Erase()
     }
     if (OwnsHandles())
         EraseHandles();
-    DrawArc(true, display->GetBackgroundColour());
+    DrawArc(true, display->GetBackgroundColor());
 }
 
 // A piece whose half sweep falls under half a degree cannot usefully be cut again;
