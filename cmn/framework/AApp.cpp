@@ -1,6 +1,7 @@
 #include "cmn/framework/AApp.h"
 
-#include <vector>
+#include <map>
+#include <string_view>
 
 AApp::~AApp()
 {
@@ -45,9 +46,11 @@ constexpr unsigned kCsHRedraw = 0x0002;
 constexpr unsigned kCsDblClks = 0x0008;
 constexpr int kProgramIcon = 128;
 
-std::vector<FrameWindowClass>& Registered()
+// Keyed by name; a map's entries stay where they are as others are added, so the
+// pointers FindFrameWindowClass answers stay valid.
+std::map<std::string, FrameWindowClass, std::less<>>& Registered()
 {
-    static std::vector<FrameWindowClass> classes;
+    static std::map<std::string, FrameWindowClass, std::less<>> classes;
     return classes;
 }
 
@@ -57,9 +60,7 @@ bool RegisterFrameWindowClass(const char* name)
 {
     if (!name || !*name)
         return false;
-    if (FindFrameWindowClass(name))
-        return true;
-    Registered().push_back({name, kCsVRedraw | kCsHRedraw | kCsDblClks, kProgramIcon});
+    Registered().try_emplace(name, FrameWindowClass{name, kCsVRedraw | kCsHRedraw | kCsDblClks, kProgramIcon});
     return true;
 }
 
@@ -67,8 +68,6 @@ const FrameWindowClass* FindFrameWindowClass(const char* name)
 {
     if (!name)
         return nullptr;
-    for (const FrameWindowClass& registered : Registered())
-        if (registered.name == name)
-            return &registered;
-    return nullptr;
+    const auto found = Registered().find(std::string_view(name));
+    return found == Registered().end() ? nullptr : &found->second;
 }

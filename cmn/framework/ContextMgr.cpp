@@ -100,7 +100,7 @@ bool ContextMgr::SetActiveView(AView* view)
     if (g_frame && g_active.design)
         g_frame->SetCurrentToolCommand(contextDesign ? contextDesign->GetCurrentToolCommand() : 0);
     if (DisplayMgr* display = DisplayMgr::Get())
-        view->SetBackgroundColour(display->GetBackgroundColour());
+        view->SetBackgroundColour(display->GetBackgroundColor());
     if (g_active.design)
         if (ViewTool* tool = g_active.design->GetViewTool())
             tool->Activate();

@@ -18,14 +18,6 @@ void DisplayMgr::SetInstance(DisplayMgr* manager)
     instance = manager;
 }
 
-std::uint32_t DisplayMgr::DimColor(std::uint32_t colour)
-{
-    const std::uint32_t red = (colour & 0xFF) / 2;
-    const std::uint32_t green = ((colour >> 8) & 0xFF) / 2;
-    const std::uint32_t blue = ((colour >> 16) & 0xFF) / 2;
-    return red | green << 8 | blue << 16;
-}
-
 std::uint32_t DisplayMgr::GetLayerColor(int layer, int kind) const
 {
     if (!GEN_CHECK(layer >= 0 && layer < kLayerCount) || !GEN_CHECK(kind >= 0 && kind < kValuesPerLayer))

@@ -30,25 +30,20 @@ public:
     static DisplayMgr* Get() { return instance; }
     static void SetInstance(DisplayMgr* manager);
 
-    // Whether fixed objects take the fixed-object colour; the base answers false.
-    virtual bool UseFixedColor() { return false; }
-    // Asked before a colour is compared with the background; objects then draw with the
-    // merging pen. False in the base.
-    bool UseMergePen() override { return false; }
-    // Whether objects draw in dimmed colours with a merging pen; false in the base.
-    virtual bool UseDimmedColors() { return false; }
-    // Red, green and blue each halved.
-    virtual std::uint32_t DimColor(std::uint32_t colour);
+    // The switches drawing code asks, in slot order: the fixed-object colour (false in the
+    // base), the merging pen, the dimmed colours and their darker variant keep the display
+    // links' base answers.
+    bool UseFixedColor() override { return false; }
 
     // Value kind 0..6 of layer 0..999; a bad layer or kind is reported and answers 0.
-    std::uint32_t GetLayerColor(int layer, int kind) const;
+    std::uint32_t GetLayerColor(int layer, int kind) const override;
     // A bad layer or kind is reported and stores nothing.
     void SetLayerColor(int layer, std::uint32_t value, int kind);
     // Design colour entries 7000..7015; a bad id is reported (0, nothing stored).
     std::uint32_t GetEntry(int id) const;
     void SetEntry(int id, std::uint32_t value);
     // The colour of a 1-based palette index.
-    std::uint32_t PaletteColor(int index) const;
+    std::uint32_t PaletteColor(int index) const override;
     // 1 + the palette entry nearest to the highlight colour, so 1..20.
     int HighlightColorIndex() const;
 
@@ -60,17 +55,12 @@ public:
     // Lines are drawn as the outlines of wide segments (the option stored under key 7524).
     bool wideOutlines = false;
 
-    // The model's view of the manager.
-    std::uint32_t GetBackgroundColour() override { return GetEntry(kBackgroundEntry); }
-    std::uint32_t GetSelectionColour() override { return GetEntry(kSelectionEntry); }
-    std::uint32_t GetFixedColour() override { return GetEntry(kFixedEntry); }
-    std::uint32_t PaletteColour(int index) override { return PaletteColor(index); }
-    std::uint32_t GetLayerColour(int layer, int kind) override { return GetLayerColor(layer, kind); }
-    bool UsesFixedColour() override { return UseFixedColor(); }
+    // The design colours and options as the drawing code asks them.
+    std::uint32_t GetBackgroundColor() override { return GetEntry(kBackgroundEntry); }
+    std::uint32_t GetSelectionColor() override { return GetEntry(kSelectionEntry); }
+    std::uint32_t GetFixedColor() override { return GetEntry(kFixedEntry); }
     bool ThinLines() override { return thinLines; }
     bool WideStrokes() override { return wideStrokes; }
-    bool UseDimmedColours() override { return UseDimmedColors(); }
-    std::uint32_t DimColour(std::uint32_t colour) override { return DimColor(colour); }
     bool OutlineOnly() override { return outlineOnly; }
 
 private:

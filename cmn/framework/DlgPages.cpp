@@ -15,6 +15,8 @@ void Notify(DlgPageSet& set, int code, int key)
 void DestroyControls(DlgPageEntry& page)
 {
     for (QWidget* control : page.controls) {
+        if (!control)
+            continue;
         control->hide();
         control->deleteLater();
         // Gone at once for control lookups, whatever Qt still has queued.
@@ -32,7 +34,8 @@ bool MakeControls(DlgPageSet& set, DlgPageEntry& page)
     if (!pageTemplate || !frame)
         return false;
     const QPoint origin = frame->geometry().topLeft();
-    page.controls = set.dialog->CreateTemplateControls(*pageTemplate, origin.x(), origin.y(), true);
+    const std::vector<QWidget*> made = set.dialog->CreateTemplateControls(*pageTemplate, origin.x(), origin.y(), true);
+    page.controls.assign(made.begin(), made.end());
     page.hasControls = true;
     return true;
 }
@@ -102,7 +105,8 @@ bool DlgPagesSelect(DlgPageSet* set, int key)
         return true;
     if (set->current >= 0) {
         for (QWidget* control : set->pages[static_cast<std::size_t>(set->current)].controls)
-            control->hide();
+            if (control)
+                control->hide();
     }
     set->current = index;
     DlgPageEntry& page = set->pages[static_cast<std::size_t>(index)];
@@ -112,7 +116,8 @@ bool DlgPagesSelect(DlgPageSet* set, int key)
     }
     // The notifications may have changed the table: look the page up again.
     for (QWidget* control : set->pages[static_cast<std::size_t>(index)].controls)
-        control->show();
+        if (control)
+            control->show();
     Notify(*set, 1, key);
     if (QWidget* window = set->dialog->GetWindow())
         window->update();

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
+
 #include <vector>
 
 class ADialog;
-class QWidget;
 
 // Page sets: pages whose controls come from dialog templates and live in one dialog
 // window, inside the rectangle of a placeholder control. A page's controls are made when
@@ -14,7 +16,8 @@ struct DlgPageEntry {
     unsigned templateId = 0;
     int flags = 0;
     bool hasControls = false;
-    std::vector<QWidget*> controls;
+    // Guarded: the controls die with the dialog's window, which may go before the set.
+    std::vector<QPointer<QWidget>> controls;
 };
 
 struct DlgPageSet {

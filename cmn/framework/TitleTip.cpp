@@ -170,16 +170,58 @@ void HideAndRelease(TitleTip& tip, QAbstractItemView* view, bool* captured)
     }
 }
 
+// Watches a list and its viewport for its tip, with mouse moves seen without a button.
+void WatchList(QAbstractItemView* view, QObject* filter)
+{
+    view->installEventFilter(filter);
+    view->viewport()->installEventFilter(filter);
+    view->viewport()->setMouseTracking(true);
+}
+
+void UnwatchList(QAbstractItemView* view, QObject* filter)
+{
+    view->removeEventFilter(filter);
+    view->viewport()->removeEventFilter(filter);
+}
+
+enum class TipEvent { Other, Hide, MouseMove, KeyPress };
+
+// What an event of a list or its viewport means for the list's tip: a mouse button while
+// the tip shows (the tip goes before the click is handled), the focus going anywhere but
+// the tip, or the list hiding hide it; a move over the viewport looks for the item under
+// the mouse. Each list answers a key press in its own way.
+TipEvent ClassifyTipEvent(const QObject* watched, const QEvent* event, const QAbstractItemView* view,
+                          const TitleTip& tip)
+{
+    if (IsMouseButton(event) && tip.IsVisible())
+        return TipEvent::Hide;
+    switch (event->type()) {
+    case QEvent::MouseMove:
+        return watched == view->viewport() ? TipEvent::MouseMove : TipEvent::Other;
+    case QEvent::KeyPress:
+        return TipEvent::KeyPress;
+    case QEvent::FocusOut:
+        return QApplication::focusWidget() != tip.GetWindow() ? TipEvent::Hide : TipEvent::Other;
+    case QEvent::Hide:
+        return watched == view ? TipEvent::Hide : TipEvent::Other;
+    default:
+        return TipEvent::Other;
+    }
+}
+
+QPoint MousePoint(const QEvent* event)
+{
+    return static_cast<const QMouseEvent*>(event)->position().toPoint();
+}
+
 }  // namespace
 
 // --- TitleTipListBox ---
 
 TitleTipListBox::~TitleTipListBox()
 {
-    if (list) {
-        list->removeEventFilter(this);
-        list->viewport()->removeEventFilter(this);
-    }
+    if (list)
+        UnwatchList(list, this);
 }
 
 bool TitleTipListBox::Attach(QListView* target)
@@ -187,9 +229,7 @@ bool TitleTipListBox::Attach(QListView* target)
     if (!target || list)
         return false;
     list = target;
-    list->installEventFilter(this);
-    list->viewport()->installEventFilter(this);
-    list->viewport()->setMouseTracking(true);
+    WatchList(list, this);
     return true;
 }
 
@@ -242,30 +282,18 @@ bool TitleTipListBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (!list)
         return false;
-    if (IsMouseButton(event) && tip.IsVisible()) {
-        // The tip goes before the click is handled.
+    switch (ClassifyTipEvent(watched, event, list, tip)) {
+    case TipEvent::MouseMove:
+        OnMouseMove(MousePoint(event));
+        break;
+    case TipEvent::Hide:
+    case TipEvent::KeyPress:
         HideTip();
-        return false;
+        break;
+    case TipEvent::Other:
+        break;
     }
-    switch (event->type()) {
-    case QEvent::MouseMove:
-        if (watched == list->viewport())
-            OnMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
-        return false;
-    case QEvent::KeyPress:
-        HideTip();
-        return false;
-    case QEvent::FocusOut:
-        if (QApplication::focusWidget() != tip.GetWindow())
-            HideTip();
-        return false;
-    case QEvent::Hide:
-        if (watched == list)
-            HideTip();
-        return false;
-    default:
-        return false;
-    }
+    return false;
 }
 
 // --- TitleTipComboBox ---
@@ -284,10 +312,8 @@ bool TitleTipComboBox::SubclassDlgItem(int controlId, ADialog* dialog)
 
 TitleTipListCtrl::~TitleTipListCtrl()
 {
-    if (view) {
-        view->removeEventFilter(this);
-        view->viewport()->removeEventFilter(this);
-    }
+    if (view)
+        UnwatchList(view, this);
 }
 
 bool TitleTipListCtrl::Attach(QTreeWidget* target)
@@ -295,9 +321,7 @@ bool TitleTipListCtrl::Attach(QTreeWidget* target)
     if (!target || view)
         return false;
     view = target;
-    view->installEventFilter(this);
-    view->viewport()->installEventFilter(this);
-    view->viewport()->setMouseTracking(true);
+    WatchList(view, this);
     // Dragging or double-clicking a divider is refused: the columns keep their widths.
     view->header()->setSectionResizeMode(QHeaderView::Fixed);
     return true;
@@ -372,30 +396,22 @@ bool TitleTipListCtrl::eventFilter(QObject* watched, QEvent* event)
 {
     if (!view)
         return false;
-    if (IsMouseButton(event) && tip.IsVisible()) {
+    switch (ClassifyTipEvent(watched, event, view, tip)) {
+    case TipEvent::MouseMove:
+        OnMouseMove(MousePoint(event));
+        break;
+    case TipEvent::Hide:
         HideTip();
-        return false;
-    }
-    switch (event->type()) {
-    case QEvent::MouseMove:
-        if (watched == view->viewport())
-            OnMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
-        return false;
-    case QEvent::KeyPress:
+        break;
+    case TipEvent::KeyPress:
+        // The cells under a tip taken away by a key are drawn again.
         if (tip.IsVisible()) {
             HideTip();
             view->viewport()->update();
         }
-        return false;
-    case QEvent::FocusOut:
-        if (QApplication::focusWidget() != tip.GetWindow())
-            HideTip();
-        return false;
-    case QEvent::Hide:
-        if (watched == view)
-            HideTip();
-        return false;
-    default:
-        return false;
+        break;
+    case TipEvent::Other:
+        break;
     }
+    return false;
 }

@@ -35,7 +35,6 @@ TEST(DisplayMgr, DarkerHalvesEachChannel)
     DisplayMgr manager;
     EXPECT_EQ(manager.DimColor(0xFFFFFF), 0x7F7F7Fu);
     EXPECT_EQ(manager.DimColor(0x0180FF), 0x00407Fu);
-    EXPECT_EQ(manager.DimColour(0xFFFFFF), 0x7F7F7Fu);
 }
 
 TEST(DisplayMgr, HighlightIndexIsTheNearestPaletteEntryPlusOne)
@@ -74,12 +73,12 @@ TEST(DisplayMgr, TheInstanceIsTheModelsDisplay)
     DisplayMgr::SetInstance(&manager);
     ASSERT_EQ(model::Active().display, &manager);
     model::DisplayLinks* display = model::Active().display;
-    EXPECT_EQ(display->GetBackgroundColour(), 0x102030u);
-    EXPECT_EQ(display->GetSelectionColour(), 0x405060u);
-    EXPECT_EQ(display->GetFixedColour(), 0x708090u);
-    EXPECT_TRUE(display->UsesFixedColour());
+    EXPECT_EQ(display->GetBackgroundColor(), 0x102030u);
+    EXPECT_EQ(display->GetSelectionColor(), 0x405060u);
+    EXPECT_EQ(display->GetFixedColor(), 0x708090u);
+    EXPECT_TRUE(display->UseFixedColor());
     EXPECT_FALSE(display->UseMergePen());
-    EXPECT_FALSE(display->UseDimmedColours());
+    EXPECT_FALSE(display->UseDimmedColors());
     DisplayMgr::SetInstance(nullptr);
     EXPECT_EQ(model::Active().display, nullptr);
 }

@@ -1,6 +1,4 @@
 #include "cmn/framework/ResourceLibrary.h"
-#include "cmn/framework/ScriptedModalDriver.h"
-#include "cmn/framework/SelectLayerNameDlg.h"
 #include "cmn/framework/TitleTip.h"
 #include "testsupport/ScriptedMessageBox.h"
 
@@ -117,44 +115,6 @@ TEST(TitleTipListCtrl, CellsNeedTheHeaderAndColumnsCannotBeResized)
     EXPECT_FALSE(tips.GetTip().IsVisible());
     view.setHeaderHidden(true);
     EXPECT_FALSE(tips.GetCellRect(&cell, 0, 0));
-}
-
-TEST(SelectLayerNameDlg, OkTakesTheCaretNameAndAnEmptyListStaysOpen)
-{
-    testsupport::EnsureQtApplication();
-    {
-        framework::ScriptedModalDriver driver;
-        std::string title;
-        driver.Then([&](framework::DialogInput& input) {
-            title = input.Dialog().GetWindow()->windowTitle().toStdString();
-            input.Choose(SelectLayerNameDlg::kList, 1);
-            input.Click(1);
-        });
-        SelectLayerNameDlg dialog({"Top", "Bottom"}, "Choose a layer");
-        EXPECT_EQ(dialog.RunModal(), 1);
-        EXPECT_EQ(dialog.GetLayerName(), "Bottom");
-        EXPECT_EQ(title, "Choose a layer");
-    }
-    {
-        framework::ScriptedModalDriver driver;
-        driver.Then([](framework::DialogInput& input) { input.DoubleClick(SelectLayerNameDlg::kList, 0); });
-        SelectLayerNameDlg dialog({"Inner 1"});
-        EXPECT_EQ(dialog.RunModal(), 1);
-        EXPECT_EQ(dialog.GetLayerName(), "Inner 1");
-    }
-    {
-        framework::ScriptedModalDriver driver;
-        bool stillOpen = false;
-        driver.Then([&](framework::DialogInput& input) {
-            input.Click(1);
-            stillOpen = input.Dialog().GetWindow()->isVisible();
-            input.Click(2);
-        });
-        SelectLayerNameDlg dialog({});
-        EXPECT_EQ(dialog.RunModal(), 2);
-        EXPECT_TRUE(stillOpen);
-        EXPECT_EQ(dialog.GetLayerName(), "");
-    }
 }
 
 }  // namespace

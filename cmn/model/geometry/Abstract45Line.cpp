@@ -110,6 +110,19 @@ Abstract45Line::Abstract45Line(const GenPoint& a, const GenPoint& b)
     intercept = ComputeIntercept();
 }
 
+Abstract45Line UnsnappedLine(const GenPoint& a, const GenPoint& b)
+{
+    GenPoint first = a;
+    GenPoint second = b;
+    SortEndpoints(first, second);
+    Abstract45Line line;
+    line.start = AppPoint(first);
+    line.end = AppPoint(second);
+    line.kind = line.ComputeKind();
+    line.intercept = line.ComputeIntercept();
+    return line;
+}
+
 void Abstract45Line::Normalize()
 {
     SortEndpoints(start, end);

@@ -112,5 +112,8 @@ private:
 void SortEndpoints(GenPoint& a, GenPoint& b);
 // Moves b so that a-b becomes horizontal, vertical or diagonal.
 void SnapTo45(const GenPoint& a, GenPoint& b);
+// The line a-b in x-then-y order with its points kept as they are, without the snap of
+// the constructor: for points that already lie on one of the four directions.
+Abstract45Line UnsnappedLine(const GenPoint& a, const GenPoint& b);
 // The case number 0-63 of two lines that share an end point.
 int LinePairCode(const Abstract45Line& a, const Abstract45Line& b);

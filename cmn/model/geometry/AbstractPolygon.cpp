@@ -70,20 +70,6 @@ int EdgeSide(const GenPoint& a, const GenPoint& b, const GenPoint& p)
     return cross > 0 ? 1 : cross < 0 ? 2 : 0;
 }
 
-// The edge a -> b as a line in x-then-y order, its points kept as they are.
-Abstract45Line EdgeLine(const GenPoint& a, const GenPoint& b)
-{
-    GenPoint from = a;
-    GenPoint to = b;
-    SortEndpoints(from, to);
-    Abstract45Line line;
-    line.start = AppPoint(from);
-    line.end = AppPoint(to);
-    line.kind = line.ComputeKind();
-    line.intercept = line.ComputeIntercept();
-    return line;
-}
-
 }  // namespace
 
 void AbstractPolygon::Rotate(const GenPoint& pivot, int angle)
@@ -185,7 +171,7 @@ int AbstractPolygon::FindBoundaryCrossings(const Abstract45Line& line, GenPoint*
         const GenPoint& b = at(i + 1);
         const int sideA = line.GetSide(a);
         const int sideB = line.GetSide(b);
-        const Abstract45Line edge = EdgeLine(a, b);
+        const Abstract45Line edge = UnsnappedLine(a, b);
         const bool reversed = edge.start != a;
         if (pending && sideB != 0) {
             pending = false;
@@ -225,13 +211,8 @@ bool AbstractPolygon::GetEdge(int index, Abstract45Line* out) const
     const int n = GetCount();
     if (index < 0 || index >= n)
         return false;
-    GenPoint a = Vertices()[static_cast<std::size_t>(index)];
-    GenPoint b = Vertices()[static_cast<std::size_t>((index + 1) % n)];
-    SortEndpoints(a, b);
-    out->start = AppPoint(a);
-    out->end = AppPoint(b);
-    out->kind = out->ComputeKind();
-    out->intercept = out->ComputeIntercept();
+    *out = UnsnappedLine(Vertices()[static_cast<std::size_t>(index)],
+                         Vertices()[static_cast<std::size_t>((index + 1) % n)]);
     return true;
 }
 

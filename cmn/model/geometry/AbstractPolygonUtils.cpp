@@ -34,16 +34,6 @@ bool InXThenYOrder(const GenPoint& a, const GenPoint& b)
     return a.x < b.x || (a.x == b.x && a.y <= b.y);
 }
 
-// A line through the two points exactly as they are.
-Abstract45Line UnsnappedLine(const GenPoint& a, const GenPoint& b)
-{
-    Abstract45Line line;
-    line.start = AppPoint(a);
-    line.end = AppPoint(b);
-    line.kind = line.ComputeKind();
-    line.intercept = line.ComputeIntercept();
-    return line;
-}
 
 }  // namespace
 

@@ -32,17 +32,6 @@ double Sine45()
     return s45;
 }
 
-// A line through the two points exactly as given, without the 45-degree snap of the
-// line's constructor.
-Abstract45Line LineThrough(const GenPoint& a, const GenPoint& b)
-{
-    Abstract45Line line;
-    line.start = AppPoint(a);
-    line.end = AppPoint(b);
-    line.kind = line.ComputeKind();
-    line.intercept = line.ComputeIntercept();
-    return line;
-}
 
 GenRect OctagonBox(const Abstract45Octagon& o)
 {
@@ -302,10 +291,10 @@ int ClipRectToDiagonalBands(const AbstractRectangle& box, int minDiff, int maxDi
     box.GetEdge(1, &top);
     box.GetEdge(2, &right);
     box.GetEdge(3, &bottom);
-    const Abstract45Line lowDiff = LineThrough(GenPoint(0, minDiff), GenPoint(1, minDiff + 1));
-    const Abstract45Line highDiff = LineThrough(GenPoint(0, maxDiff), GenPoint(1, maxDiff + 1));
-    const Abstract45Line lowSum = LineThrough(GenPoint(0, minSum), GenPoint(1, minSum - 1));
-    const Abstract45Line highSum = LineThrough(GenPoint(0, maxSum), GenPoint(1, maxSum - 1));
+    const Abstract45Line lowDiff = UnsnappedLine(GenPoint(0, minDiff), GenPoint(1, minDiff + 1));
+    const Abstract45Line highDiff = UnsnappedLine(GenPoint(0, maxDiff), GenPoint(1, maxDiff + 1));
+    const Abstract45Line lowSum = UnsnappedLine(GenPoint(0, minSum), GenPoint(1, minSum - 1));
+    const Abstract45Line highSum = UnsnappedLine(GenPoint(0, maxSum), GenPoint(1, maxSum - 1));
     const std::pair<const Abstract45Line*, const Abstract45Line*> crossings[] = {
         {&lowSum, &bottom},  {&lowSum, &left},  {&highDiff, &left}, {&highDiff, &top},
         {&highSum, &top},    {&highSum, &right}, {&lowDiff, &right}, {&lowDiff, &bottom}};

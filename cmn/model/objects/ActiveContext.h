@@ -56,23 +56,23 @@ public:
 class DisplayLinks {
 public:
     virtual ~DisplayLinks() = default;
-    virtual std::uint32_t GetBackgroundColour() = 0;
-    virtual std::uint32_t GetSelectionColour() = 0;
-    virtual std::uint32_t GetFixedColour() = 0;
+    virtual std::uint32_t GetBackgroundColor() = 0;
+    virtual std::uint32_t GetSelectionColor() = 0;
+    virtual std::uint32_t GetFixedColor() = 0;
     // The colour of a 1-based highlight index.
-    virtual std::uint32_t PaletteColour(int index) = 0;
+    virtual std::uint32_t PaletteColor(int index) const = 0;
     // One of the seven display values of a layer (4 is its text colour).
-    virtual std::uint32_t GetLayerColour(int layer, int entry) = 0;
+    virtual std::uint32_t GetLayerColor(int layer, int entry) const = 0;
     // Whether fixed objects get the fixed-object colour.
-    virtual bool UsesFixedColour() = 0;
+    virtual bool UseFixedColor() = 0;
     virtual bool ThinLines() = 0;
     // Strokes are drawn at their width.
     virtual bool WideStrokes() = 0;
     // Objects draw with the XOR pen in dimmed colours, or with the XOR pen in their own.
-    virtual bool UseDimmedColours() { return false; }
+    virtual bool UseDimmedColors() { return false; }
     virtual bool UseMergePen() { return false; }
     // Red, green and blue halved.
-    virtual std::uint32_t DimColour(std::uint32_t colour) { return (colour >> 1) & 0x7F7F7F; }
+    virtual std::uint32_t DimColor(std::uint32_t colour) { return (colour >> 1) & 0x7F7F7F; }
     // Filled objects show their outline only.
     virtual bool OutlineOnly() { return false; }
     // Lines are drawn as wide segments with round ends rather than as wide paths.

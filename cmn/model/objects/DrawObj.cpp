@@ -239,8 +239,8 @@ DrawObj::Pen DrawObj::ChoosePen(model::DisplayLinks& display, bool useColour, st
                                 const PenRules& rules) const
 {
     const auto switched = [&](std::uint32_t own) {
-        if (display.UseDimmedColours())
-            return Pen{display.DimColour(own), rules.switchRop};
+        if (display.UseDimmedColors())
+            return Pen{display.DimColor(own), rules.switchRop};
         if (display.UseMergePen())
             return Pen{own, rules.switchRop};
         return Pen{own, 0};
@@ -248,16 +248,16 @@ DrawObj::Pen DrawObj::ChoosePen(model::DisplayLinks& display, bool useColour, st
     if (IsDragging())
         return {useColour && !rules.draggedGivenColourWhite ? colour : model::kWhite, model::DrawPort::kRopXorPen};
     if (useColour) {
-        if (rules.backgroundKeepsRop && !display.UseDimmedColours() && colour == display.GetBackgroundColour())
+        if (rules.backgroundKeepsRop && !display.UseDimmedColors() && colour == display.GetBackgroundColor())
             return {colour, 0};
         return switched(colour);
     }
     if (IsSelected())
-        return {display.GetSelectionColour(), 0};
+        return {display.GetSelectionColor(), 0};
     if (highlight != 0)
-        return {display.PaletteColour(GetHighlight(0)), 0};
-    if (GetFixedState() != kFree && display.UsesFixedColour()) {
-        const std::uint32_t fixed = display.GetFixedColour();
+        return {display.PaletteColor(GetHighlight(0)), 0};
+    if (GetFixedState() != kFree && display.UseFixedColor()) {
+        const std::uint32_t fixed = display.GetFixedColor();
         return rules.switchFixedColour ? switched(fixed) : Pen{fixed, 0};
     }
     if (netId > 0) {
@@ -265,7 +265,7 @@ DrawObj::Pen DrawObj::ChoosePen(model::DisplayLinks& display, bool useColour, st
         model::NetLinks* nets = design ? design->GetNetLinks() : nullptr;
         GEN_CHECK(nets && nets->HasNet(netId));
     }
-    return switched(display.GetLayerColour(layerId, rules.layerEntry));
+    return switched(display.GetLayerColor(layerId, rules.layerEntry));
 }
 
 std::uint8_t DrawObj::GetHighlight(int) const

@@ -152,7 +152,7 @@ void Line::Erase()
     }
     if (OwnsHandles())
         EraseHandles();
-    DrawLine(true, display->GetBackgroundColour(), false);
+    DrawLine(true, display->GetBackgroundColor(), false);
 }
 
 // Edit handles.

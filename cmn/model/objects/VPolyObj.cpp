@@ -398,7 +398,7 @@ void VPolyObj::Erase()
     } else {
         if (OwnsHandles())
             EraseHandles();
-        port->SelectPen(0, 1, display->GetBackgroundColour());
+        port->SelectPen(0, 1, display->GetBackgroundColor());
     }
     DrawPolygon();
     port->SetROP2(previousRop);

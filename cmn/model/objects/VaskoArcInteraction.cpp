@@ -109,7 +109,7 @@ void VaskoArc::Erase()
     }
     if (OwnsHandles())
         EraseHandles();
-    DrawArc(true, display->GetBackgroundColour());
+    DrawArc(true, display->GetBackgroundColor());
 }
 
 // A piece whose half sweep falls under half a degree cannot usefully be cut again;

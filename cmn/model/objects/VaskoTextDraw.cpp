@@ -111,13 +111,13 @@ void VaskoText::Draw(int mode, std::uint32_t colour)
     if (!mode && !IsDragging()) {
         model::DisplayLinks* display = model::Active().display;
         if (IsSelected() && display)
-            colour = display->GetSelectionColour();
+            colour = display->GetSelectionColor();
         else if (highlight != 0 && display)
-            colour = display->PaletteColour(GetHighlight(0));
-        else if (GetFixedState() != 0 && display && display->UsesFixedColour())
-            colour = display->GetFixedColour();
+            colour = display->PaletteColor(GetHighlight(0));
+        else if (GetFixedState() != 0 && display && display->UseFixedColor())
+            colour = display->GetFixedColor();
         else if (display)
-            colour = display->GetLayerColour(layerId, 4);
+            colour = display->GetLayerColor(layerId, 4);
     }
     Paint(font, colour, false);
 }
@@ -135,7 +135,7 @@ void VaskoText::Erase()
         model::DisplayLinks* display = model::Active().display;
         if (!GEN_CHECK(port && port->IsDrawing()) || !GEN_CHECK(display))
             return;
-        colour = display->GetBackgroundColour();
+        colour = display->GetBackgroundColor();
     }
     Paint(font, colour, true);
 }

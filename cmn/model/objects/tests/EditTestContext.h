@@ -134,18 +134,18 @@ private:
 
 class Display : public model::DisplayLinks {
 public:
-    std::uint32_t GetBackgroundColour() override { return 0x000000; }
-    std::uint32_t GetSelectionColour() override { return 0x0000FF; }
-    std::uint32_t GetFixedColour() override { return 0x00FF00; }
-    std::uint32_t PaletteColour(int index) override { return 0x100 + static_cast<std::uint32_t>(index); }
-    std::uint32_t GetLayerColour(int layer, int entry) override
+    std::uint32_t GetBackgroundColor() override { return 0x000000; }
+    std::uint32_t GetSelectionColor() override { return 0x0000FF; }
+    std::uint32_t GetFixedColor() override { return 0x00FF00; }
+    std::uint32_t PaletteColor(int index) const override { return 0x100 + static_cast<std::uint32_t>(index); }
+    std::uint32_t GetLayerColor(int layer, int entry) const override
     {
         return 0x10000 * static_cast<std::uint32_t>(entry) + static_cast<std::uint32_t>(layer);
     }
-    bool UsesFixedColour() override { return true; }
+    bool UseFixedColor() override { return true; }
     bool ThinLines() override { return false; }
     bool WideStrokes() override { return false; }
-    bool UseDimmedColours() override { return dimmed; }
+    bool UseDimmedColors() override { return dimmed; }
     bool UseMergePen() override { return mergePen; }
     bool OutlineOnly() override { return outlineOnly; }
     bool DrawLinesAsSegments() override { return segments; }

@@ -70,12 +70,12 @@ public:
 
 class Display : public model::DisplayLinks {
 public:
-    std::uint32_t GetBackgroundColour() override { return 0x000000; }
-    std::uint32_t GetSelectionColour() override { return 0x0000FF; }
-    std::uint32_t GetFixedColour() override { return 0x00FF00; }
-    std::uint32_t PaletteColour(int index) override { return 0x100 + static_cast<std::uint32_t>(index); }
-    std::uint32_t GetLayerColour(int layer, int) override { return 0x1000 + static_cast<std::uint32_t>(layer); }
-    bool UsesFixedColour() override { return true; }
+    std::uint32_t GetBackgroundColor() override { return 0x000000; }
+    std::uint32_t GetSelectionColor() override { return 0x0000FF; }
+    std::uint32_t GetFixedColor() override { return 0x00FF00; }
+    std::uint32_t PaletteColor(int index) const override { return 0x100 + static_cast<std::uint32_t>(index); }
+    std::uint32_t GetLayerColor(int layer, int) const override { return 0x1000 + static_cast<std::uint32_t>(layer); }
+    bool UseFixedColor() override { return true; }
     bool ThinLines() override { return false; }
     bool WideStrokes() override { return false; }
     bool OutlineOnly() override { return outlineOnly; }
