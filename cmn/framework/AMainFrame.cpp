@@ -767,7 +767,13 @@ AMainFrame::LRESULT AMainFrame::WindowProc(unsigned message, WPARAM wParam, LPAR
     return 0;
 }
 
-bool AMainFrame::OnCommand(int) { return false; }
+// A command the frame does not handle goes to the active view, as the document/view
+// framework routes it: the view's print commands are reached this way.
+bool AMainFrame::OnCommand(int commandId)
+{
+    AView* view = AView::GetActive();
+    return view && view->OnPrintCommand(commandId);
+}
 
 // --- queries ---
 

@@ -317,7 +317,8 @@ public:
     bool PostMessage(unsigned message, WPARAM wParam, LPARAM lParam);
     // Runs the posted messages now.
     void DispatchPostedMessages();
-    // The frame's message handling; WM_COMMAND goes to OnCommand.
+    // The frame's message handling; WM_COMMAND goes to OnCommand, whose base passes the
+    // command to the active view.
     virtual LRESULT WindowProc(unsigned message, WPARAM wParam, LPARAM lParam);
     virtual bool OnCommand(int commandId);
 

@@ -2,6 +2,7 @@
 // context, the view's world window fitted to the page and centred on it; the print, print
 // direct and preview commands reach the printer through the print dialogs, which the tests
 // answer without a modal window.
+#include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/APort.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/ContextMgr.h"
@@ -278,6 +279,18 @@ TEST_F(ViewPrintTest, TheCommandsAskTheDialogsTheFrameworkWay)
                  && RedColumns(dialogs.previewPage, dialogs.previewPage.height() / 2 + 1).empty());
 
     EXPECT_FALSE(view.OnPrintCommand(0xE100));  // another command is not the view's
+}
+
+TEST_F(ViewPrintTest, TheFrameRoutesThePrintCommandsToTheActiveView)
+{
+    platform::SetPdfPrinterOutput(temp.File("job.pdf"));
+    AMainFrame frame('p');
+    ScriptedPrintDialogs dialogs;
+    ASSERT_EQ(AView::GetActive(), &view);
+    EXPECT_EQ(frame.SendMessage(win::WM_COMMAND, AView::kCommandFilePrintPreview, 0), 1);
+    EXPECT_EQ(dialogs.asked, std::vector<std::string>{"preview"});
+    EXPECT_EQ(frame.SendMessage(win::WM_COMMAND, 0xE100, 0), 0);
+    EXPECT_EQ(dialogs.asked, std::vector<std::string>{"preview"});
 }
 
 TEST_F(ViewPrintTest, AJobThatCannotStartIsReported)
