@@ -31,6 +31,7 @@ void SetServerDocument(IServerDocument* document)
 
 void StartClientServerInterface()
 {
+    ClientProcs::BindClientAPI();
     IClient* client = nullptr;
     ClientAPI_GetClientInterface(client);
     SetClientInterface(client);

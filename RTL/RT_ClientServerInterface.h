@@ -16,8 +16,8 @@ void SetClientInterface(IClient* client);
 // Tests stand in for the running server's document with this.
 void SetServerDocument(IServerDocument* document);
 
-// Start-up of the client reference: keeps the client the host gives through the client
-// entry points, which must be bound first (ClientProcs::BindClientAPI).
+// Start-up of the client reference: binds the client names (nothing when they are bound
+// already) and keeps the client the host gives.
 void StartClientServerInterface();
 
 // Asks the host's client to run a named process; nothing without a client or launcher.

@@ -109,6 +109,7 @@ TEST(RuntimeBinding, StartUpLooksEveryNameUpOnce)
             // 78 file-system names, 110 client names and the two cursor names.
             Require(g_lookups == 190);
             ClientProcs::BindClientAPI();
+            StartClientServerInterface();
             StartRuntimeUnits();
             std::_Exit(g_lookups == 190 ? 0 : 1);
         },
@@ -172,6 +173,17 @@ bool HostReached(bool bound)
 }
 
 }  // namespace
+
+TEST(RuntimeBinding, TheClientInterfaceBindsTheClientNamesItNeeds)
+{
+    EXPECT_EXIT(
+        {
+            rtl::SetEntryPointLookup(HostLookup);
+            StartClientServerInterface();
+            std::_Exit(GetClientInterface() == &g_hostClient ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
 
 TEST(RuntimeBinding, ShutDownUnbindsTheHostAndAStartUpBindsItAgain)
 {
