@@ -3,14 +3,18 @@
 #include "cmn/rules/AttrPropertyPage.h"
 #include "cmn/tools/AttrPropertyDlg.h"
 
-AttrDialogRunner::AttrDialogRunner() : previousFactory(AttrPropertySheet::SetPageFactory(this)) {}
+AttrDialogRunner::AttrDialogRunner()
+    : previousFactory(AttrPropertySheet::SetPageFactory(this)), previousDialogs(model::AttrDialogs::Get())
+{
+    model::AttrDialogs::Install(this);
+}
 
 AttrDialogRunner::~AttrDialogRunner()
 {
     if (AttrPropertySheet::GetPageFactory() == this)
         AttrPropertySheet::SetPageFactory(previousFactory);
     if (model::AttrDialogs::Get() == this)
-        model::AttrDialogs::Install(nullptr);
+        model::AttrDialogs::Install(previousDialogs);
 }
 
 int AttrDialogRunner::RunAttrPropertyDlg(Attr* attribute, int showGraphics, int objectKind, int mode,

@@ -28,4 +28,5 @@ public:
 
 private:
     AttrPropertySheet::PageFactory* previousFactory;
+    model::AttrDialogs* previousDialogs;
 };

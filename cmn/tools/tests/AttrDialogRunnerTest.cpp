@@ -21,12 +21,30 @@ protected:
     {
         AttrDialogFixture::SetUp();
         VaskoPropertySheet::ForgetRememberedPages();
-        model::AttrDialogs::Install(&runner);
+        ASSERT_EQ(model::AttrDialogs::Get(), &runner);
     }
 
     AttrDialogRunner runner;
     AttrMgr list;
 };
+
+TEST(AttrDialogRunnerInstall, ARunnerIsTheModelsDialogsWhileItLivesAndPutsBackThePrevious)
+{
+    EXPECT_EQ(model::AttrDialogs::Get(), nullptr);
+    {
+        AttrDialogRunner outer;
+        EXPECT_EQ(model::AttrDialogs::Get(), &outer);
+        EXPECT_EQ(AttrPropertySheet::GetPageFactory(), &outer);
+        {
+            AttrDialogRunner inner;
+            EXPECT_EQ(model::AttrDialogs::Get(), &inner);
+        }
+        EXPECT_EQ(model::AttrDialogs::Get(), &outer);
+        EXPECT_EQ(AttrPropertySheet::GetPageFactory(), &outer);
+    }
+    EXPECT_EQ(model::AttrDialogs::Get(), nullptr);
+    EXPECT_EQ(AttrPropertySheet::GetPageFactory(), nullptr);
+}
 
 TEST_F(AttrDialogRunnerTest, EditInSheetAddsThroughTheAttributeDialog)
 {
