@@ -591,13 +591,30 @@ int ADialog::GetItemTextLength(int id)
     return GetItemTextInto(id, text);
 }
 
+namespace {
+
+// The typing limit an edit was given (EditLimitText); Qt's own limit, which also cuts
+// text set by the program, is raised to hold a longer text the program put in, so typing
+// then stops at that text's length.
+constexpr const char* kTypingLimitProperty = "typingLimit";
+
+void SetEditTextWhole(QLineEdit* edit, const QString& text)
+{
+    const QVariant limit = edit->property(kTypingLimitProperty);
+    const int typing = limit.isValid() ? limit.toInt() : 32767;
+    edit->setMaxLength(std::max(typing, static_cast<int>(text.size())));
+    edit->setText(text);
+}
+
+}  // namespace
+
 bool ADialog::SetItemText(int id, const char* text)
 {
     QWidget* control = RequireControl(id, __FILE__, __LINE__);
     if (!control || !GEN_CHECK(text != nullptr))
         return false;
     if (auto* edit = qobject_cast<QLineEdit*>(control))
-        edit->setText(QText(text));
+        SetEditTextWhole(edit, QText(text));
     else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
         combo->setEditText(QText(text));
     else if (auto* button = qobject_cast<QAbstractButton*>(control))
@@ -801,12 +818,16 @@ bool ADialog::SetEditModified(int id, bool modified)
     return true;
 }
 
+// A text limit stops typing only: a text the program puts into the box, or one it held
+// before the limit was set, stays whole (Qt's own limit would cut it).
 bool ADialog::EditLimitText(int id, int maximum)
 {
     QLineEdit* edit = AsEdit(RequireControl(id, __FILE__, __LINE__));
     if (!edit)
         return false;
-    edit->setMaxLength(maximum > 0 ? maximum : 32767);
+    const int limit = maximum > 0 ? maximum : 32767;
+    edit->setProperty(kTypingLimitProperty, limit);
+    edit->setMaxLength(std::max(limit, static_cast<int>(edit->text().size())));
     return true;
 }
 

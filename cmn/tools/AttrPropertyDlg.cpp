@@ -166,13 +166,11 @@ void AttrPropertyDlg::ShowInitialValues()
     }
 
     // Value.
-    std::size_t valueLength = 0;
     if (mode == kModeModify) {
         AString value;
         attr->GetValueString(&value);
         if (GenStrCompareNoCase(value.GetString(), StringText(kMixedValuesText).c_str()) != 0) {
             SetItemText(kValueEdit, value.GetString());
-            valueLength = std::string(value.GetString()).size();
         }
         if (attr->IsPrimaryAttr() && g_editingState &&
             (g_editingState->SelectionHasOwnedParts() || g_editingState->CurrentToolKind() == kLockingToolKind))
@@ -219,7 +217,7 @@ void AttrPropertyDlg::ShowInitialValues()
     EnableControls();
     ShowItem(kRightReadingBox, false);
     // Only typing is limited: a longer value the attribute holds is shown and kept whole.
-    EditLimitText(kValueEdit, std::max<int>(kTypedValueLimit, static_cast<int>(valueLength)));
+    EditLimitText(kValueEdit, kTypedValueLimit);
 }
 
 bool AttrPropertyDlg::OnInit()

@@ -127,6 +127,28 @@ TEST_F(DialogTest, ScriptedControlsSendTheirNotifications)
     EXPECT_EQ(dialog.calls, expected);
 }
 
+// A text limit stops typing only: what the program puts into the box stays whole, and
+// typing never makes the text longer than the limit or that text.
+TEST_F(DialogTest, AnEditsTextLimitStopsTypingButNeverCutsTheProgramsText)
+{
+    framework::ScriptedModalDriver driver;
+    RecordingDialog dialog;
+    driver.Then([&dialog](framework::DialogInput& input) {
+        dialog.SetItemText(100, "held before");
+        ASSERT_TRUE(dialog.EditLimitText(100, 5));
+        EXPECT_EQ(dialog.GetItemTextString(100), "held before");
+        dialog.SetItemText(100, "a longer text");
+        EXPECT_EQ(dialog.GetItemTextString(100), "a longer text");
+        input.Type(100, "12345678901234567");
+        EXPECT_EQ(dialog.GetItemTextString(100), "1234567890123");
+        dialog.SetItemText(100, "xy");
+        input.Type(100, "abcdefgh");
+        EXPECT_EQ(dialog.GetItemTextString(100), "abcde");
+        input.PressEnter();
+    });
+    EXPECT_EQ(dialog.RunModal(), 1);
+}
+
 TEST_F(DialogTest, ScriptThatLeavesTheDialogOpenEndsItWithMinusOne)
 {
     framework::ScriptedModalDriver driver;
