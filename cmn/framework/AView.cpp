@@ -523,13 +523,7 @@ void AView::PaintWindow(QImage* image, const win::RECT& paintRect)
         Render(image, &paintRect);
         return;
     }
-    const int w = std::max(1, clientSize.cx);
-    const int h = std::max(1, clientSize.cy);
-    if (backImage->width() != w || backImage->height() != h) {
-        *backImage = QImage(w, h, QImage::Format_RGB32);
-        backImage->fill(Qt::white);
-        MarkUnpainted(nullptr);
-    }
+    FitBackImage(std::max(1, clientSize.cx), std::max(1, clientSize.cy), Qt::white);
     PaintUnpainted(&paintRect);
     *image = backImage->copy();
     ComposeOverlays(image);
@@ -647,13 +641,8 @@ void AView::OnSize(int sizeType, int cx, int cy)
     const GenRect device = mapping->GetDeviceRect();
     const bool sizeChanged = clientSize.cx != cx || clientSize.cy != cy;
     clientSize = {cx, cy};
-    if (backImage && (backImage->width() != cx || backImage->height() != cy)) {
-        *backImage = QImage(cx, cy, QImage::Format_RGB32);
-        backImage->fill(QColor(static_cast<int>(backgroundColour & 0xFF),
-                               static_cast<int>((backgroundColour >> 8) & 0xFF),
-                               static_cast<int>((backgroundColour >> 16) & 0xFF)));
-        MarkUnpainted(nullptr);
-    }
+    if (backImage)
+        FitBackImage(cx, cy, BackgroundQColor());
     if (device.x2 <= device.x1 || device.y2 <= device.y1) {
         mapping->SetDeviceRect(GenRect(0, 0, cx, cy));
         mapping->SetWorldWindow(GenRect(0, 0, cx, cy), false);
@@ -1399,23 +1388,31 @@ void AView::Render(QImage* image, const win::RECT* paintRect)
     const int w = std::max(1, clientSize.cx);
     const int h = std::max(1, clientSize.cy);
     if (backImage && portWindow) {
-        if (backImage->width() != w || backImage->height() != h) {
-            *backImage = QImage(w, h, QImage::Format_RGB32);
-            backImage->fill(Qt::white);
-            MarkUnpainted(nullptr);
-        }
+        FitBackImage(w, h, Qt::white);
         const win::RECT whole{0, 0, w, h};
         OnDraw(paintRect ? *paintRect : whole);
         *image = backImage->copy();
     } else {
         *image = QImage(w, h, QImage::Format_RGB32);
-        const QColor background(static_cast<int>(backgroundColour & 0xFF),
-                                static_cast<int>((backgroundColour >> 8) & 0xFF),
-                                static_cast<int>((backgroundColour >> 16) & 0xFF));
-        image->fill(background);
+        image->fill(BackgroundQColor());
         OnDraw({0, 0, w, h});
     }
     ComposeOverlays(image);
+}
+
+void AView::FitBackImage(int w, int h, const QColor& fill)
+{
+    if (backImage->width() == w && backImage->height() == h)
+        return;
+    *backImage = QImage(w, h, QImage::Format_RGB32);
+    backImage->fill(fill);
+    MarkUnpainted(nullptr);
+}
+
+QColor AView::BackgroundQColor() const
+{
+    return QColor(static_cast<int>(backgroundColour & 0xFF), static_cast<int>((backgroundColour >> 8) & 0xFF),
+                  static_cast<int>((backgroundColour >> 16) & 0xFF));
 }
 
 void AView::ComposeOverlays(QImage* image)

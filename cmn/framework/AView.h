@@ -16,6 +16,7 @@
 class APort;
 class QWidget;
 class QImage;
+class QColor;
 class QRegion;
 namespace model {
 class GridLinks;
@@ -379,6 +380,11 @@ private:
     void MarkUnpainted(const win::RECT* deviceRect);
     void PaintUnpainted(const win::RECT* within);
     void NotePainted(const win::RECT& paintRect);
+    // Remakes the back image at (w, h), filled with `fill` and all unpainted, when it has
+    // another size.
+    void FitBackImage(int w, int h, const QColor& fill);
+    // The background colour (0x00BBGGRR) as a Qt colour.
+    QColor BackgroundQColor() const;
     void ComposeOverlays(QImage* image);
 
     bool drawDirect = false;
