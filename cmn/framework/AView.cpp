@@ -1526,16 +1526,19 @@ bool AView::PrintJob(platform::PrintDevice& job)
     return printed;
 }
 
+bool AView::PrintOrReport(platform::PrintDevice& job)
+{
+    if (PrintJob(job))
+        return true;
+    ErrorBox(0, kPrintFailedMessage, platform::HandleOf(widget));
+    return false;
+}
+
 bool AView::OnFilePrint()
 {
     const platform::WindowHandle owner = platform::HandleOf(widget);
     std::unique_ptr<platform::PrintDevice> job = platform::GetPrintDialogs().ChoosePrinter(owner);
-    if (!job)
-        return false;
-    if (PrintJob(*job))
-        return true;
-    ErrorBox(0, kPrintFailedMessage, owner);
-    return false;
+    return job && PrintOrReport(*job);
 }
 
 bool AView::OnFilePrintDirect()
@@ -1546,12 +1549,7 @@ bool AView::OnFilePrintDirect()
     std::unique_ptr<platform::PrintDevice> job = dialogs.DefaultPrinter();
     if (!job)
         job = dialogs.ChoosePrinter(owner);
-    if (!job)
-        return false;
-    if (PrintJob(*job))
-        return true;
-    ErrorBox(0, kPrintFailedMessage, owner);
-    return false;
+    return job && PrintOrReport(*job);
 }
 
 void AView::OnFilePrintPreview()

@@ -386,6 +386,8 @@ private:
     // The background colour (0x00BBGGRR) as a Qt colour.
     QColor BackgroundQColor() const;
     void ComposeOverlays(QImage* image);
+    // PrintJob, with error box 6012 when nothing was printed.
+    bool PrintOrReport(platform::PrintDevice& job);
 
     bool drawDirect = false;
     model::DrawPort* port = nullptr;
