@@ -454,7 +454,7 @@ void AView::PaintUnpainted(const win::RECT* within)
     if (!backImage || !portWindow || !widget || !widget->isVisible())
         return;
     // Pixels drawn at another world window are all stale, and all are drawn again.
-    if (!paintedWindowKnown || mapping->GetWorldWindow() != paintedWindow) {
+    if (paintedWindow != mapping->GetWorldWindow()) {
         MarkUnpainted(nullptr);
         within = nullptr;
     }
@@ -510,7 +510,6 @@ void AView::ScrolledTo(const GenRect& window)
     mapping->SetWorldWindow(window, false);
     if (scrollPending) {
         paintedWindow = mapping->GetWorldWindow();
-        paintedWindowKnown = true;
         scrollPending = false;
     }
 }
@@ -1338,10 +1337,9 @@ void AView::OnDraw(const win::RECT& paintRect)
     if (!target)
         return;
     // Pixels drawn at another world window are stale, the ones outside this paint too.
-    if (!paintedWindowKnown || mapping->GetWorldWindow() != paintedWindow) {
+    if (paintedWindow != mapping->GetWorldWindow()) {
         MarkUnpainted(nullptr);
         paintedWindow = mapping->GetWorldWindow();
-        paintedWindowKnown = true;
     }
     const bool pushed = !ContextMgr::IsPushed();
     if (pushed)

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class APort;
 class QWidget;
@@ -416,8 +417,8 @@ private:
     bool keepsPreviousWindow = false;
     ZoomBand zoomBand;
     std::unique_ptr<QRegion> unpainted;
-    GenRect paintedWindow;
-    bool paintedWindowKnown = false;
+    // The world window the back image's painted pixels show; none before the first paint.
+    std::optional<GenRect> paintedWindow;
     bool scrollPending = false;
     bool cursorEnabled = false;
     bool savedCursorEnabled = false;
