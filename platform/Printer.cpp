@@ -96,10 +96,9 @@ bool RunPrinterPageSetup(const std::string& device, WindowHandle owner)
     return true;
 }
 
-PrintDevice::PrintDevice(std::unique_ptr<QPrinter> owned, QPrinter* printer)
-    : m_owned(std::move(owned)), m_printer(printer)
-{
-}
+PrintDevice::PrintDevice(std::unique_ptr<QPrinter> owned) : m_owned(std::move(owned)), m_printer(m_owned.get()) {}
+
+PrintDevice::PrintDevice(QPrinter* borrowed) : m_printer(borrowed) {}
 
 PrintDevice::~PrintDevice()
 {
@@ -109,10 +108,7 @@ PrintDevice::~PrintDevice()
 std::unique_ptr<PrintDevice> PrintDevice::Open(const std::string& device)
 {
     std::unique_ptr<QPrinter> printer = MakePrinter(device);
-    if (!printer)
-        return nullptr;
-    QPrinter* raw = printer.get();
-    return std::unique_ptr<PrintDevice>(new PrintDevice(std::move(printer), raw));
+    return printer ? std::unique_ptr<PrintDevice>(new PrintDevice(std::move(printer))) : nullptr;
 }
 
 std::unique_ptr<PrintDevice> PrintDevice::Choose(WindowHandle owner)
@@ -123,8 +119,7 @@ std::unique_ptr<PrintDevice> PrintDevice::Choose(WindowHandle owner)
     QPrintDialog dialog(printer.get(), WidgetOf(owner));
     if (dialog.exec() != QDialog::Accepted)
         return nullptr;
-    QPrinter* raw = printer.get();
-    return std::unique_ptr<PrintDevice>(new PrintDevice(std::move(printer), raw));
+    return std::unique_ptr<PrintDevice>(new PrintDevice(std::move(printer)));
 }
 
 std::unique_ptr<PrintDevice> PrintDevice::OpenDefault()
@@ -134,14 +129,12 @@ std::unique_ptr<PrintDevice> PrintDevice::OpenDefault()
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
         return nullptr;
-    auto printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-    QPrinter* raw = printer.get();
-    return std::unique_ptr<PrintDevice>(new PrintDevice(std::move(printer), raw));
+    return std::unique_ptr<PrintDevice>(new PrintDevice(std::make_unique<QPrinter>(info, QPrinter::HighResolution)));
 }
 
 std::unique_ptr<PrintDevice> PrintDevice::OnPrinter(QPrinter* printer)
 {
-    return printer ? std::unique_ptr<PrintDevice>(new PrintDevice(nullptr, printer)) : nullptr;
+    return printer ? std::unique_ptr<PrintDevice>(new PrintDevice(printer)) : nullptr;
 }
 
 int PrintDevice::PageDotsPerInch() const

@@ -76,7 +76,9 @@ public:
     bool TextOut(int x, int y, const std::string& text);
 
 private:
-    PrintDevice(std::unique_ptr<QPrinter> owned, QPrinter* printer);
+    // A job on a printer of its own, or on one that stays its owner's.
+    explicit PrintDevice(std::unique_ptr<QPrinter> owned);
+    explicit PrintDevice(QPrinter* borrowed);
     void PutPageImage();
 
     std::unique_ptr<QPrinter> m_owned;

@@ -110,8 +110,8 @@ void AToolBar::ApplyTips()
             continue;
         // A command's text is "<status-line help>\n<tip>"; a text without a line break is both.
         const std::string* text = platform::FindString(itemIds[i]);
-        const std::string help = text ? text->substr(0, text->find('\n')) : std::string();
         const std::size_t lineBreak = text ? text->find('\n') : std::string::npos;
+        const std::string help = text ? text->substr(0, lineBreak) : std::string();
         const std::string tip = !text ? std::string() : lineBreak == std::string::npos ? *text : text->substr(lineBreak + 1);
         // Qt shows an action's text as its tip when it has no tip of its own.
         const QString shownTip = (barStyle & kToolTips) ? platform::ToQString(tip) : QString();

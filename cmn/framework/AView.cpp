@@ -454,7 +454,7 @@ void AView::PaintUnpainted(const win::RECT* within)
     if (!backImage || !portWindow || !widget || !widget->isVisible())
         return;
     // Pixels drawn at another world window are all stale, and all are drawn again.
-    if (!paintedWindowKnown || mapping->GetWorldWindow() != paintedWindow) {
+    if (paintedWindow != mapping->GetWorldWindow()) {
         MarkUnpainted(nullptr);
         within = nullptr;
     }
@@ -510,7 +510,6 @@ void AView::ScrolledTo(const GenRect& window)
     mapping->SetWorldWindow(window, false);
     if (scrollPending) {
         paintedWindow = mapping->GetWorldWindow();
-        paintedWindowKnown = true;
         scrollPending = false;
     }
 }
@@ -523,13 +522,7 @@ void AView::PaintWindow(QImage* image, const win::RECT& paintRect)
         Render(image, &paintRect);
         return;
     }
-    const int w = std::max(1, clientSize.cx);
-    const int h = std::max(1, clientSize.cy);
-    if (backImage->width() != w || backImage->height() != h) {
-        *backImage = QImage(w, h, QImage::Format_RGB32);
-        backImage->fill(Qt::white);
-        MarkUnpainted(nullptr);
-    }
+    FitBackImage(std::max(1, clientSize.cx), std::max(1, clientSize.cy), Qt::white);
     PaintUnpainted(&paintRect);
     *image = backImage->copy();
     ComposeOverlays(image);
@@ -647,13 +640,8 @@ void AView::OnSize(int sizeType, int cx, int cy)
     const GenRect device = mapping->GetDeviceRect();
     const bool sizeChanged = clientSize.cx != cx || clientSize.cy != cy;
     clientSize = {cx, cy};
-    if (backImage && (backImage->width() != cx || backImage->height() != cy)) {
-        *backImage = QImage(cx, cy, QImage::Format_RGB32);
-        backImage->fill(QColor(static_cast<int>(backgroundColour & 0xFF),
-                               static_cast<int>((backgroundColour >> 8) & 0xFF),
-                               static_cast<int>((backgroundColour >> 16) & 0xFF)));
-        MarkUnpainted(nullptr);
-    }
+    if (backImage)
+        FitBackImage(cx, cy, BackgroundQColor());
     if (device.x2 <= device.x1 || device.y2 <= device.y1) {
         mapping->SetDeviceRect(GenRect(0, 0, cx, cy));
         mapping->SetWorldWindow(GenRect(0, 0, cx, cy), false);
@@ -1349,10 +1337,9 @@ void AView::OnDraw(const win::RECT& paintRect)
     if (!target)
         return;
     // Pixels drawn at another world window are stale, the ones outside this paint too.
-    if (!paintedWindowKnown || mapping->GetWorldWindow() != paintedWindow) {
+    if (paintedWindow != mapping->GetWorldWindow()) {
         MarkUnpainted(nullptr);
         paintedWindow = mapping->GetWorldWindow();
-        paintedWindowKnown = true;
     }
     const bool pushed = !ContextMgr::IsPushed();
     if (pushed)
@@ -1399,23 +1386,31 @@ void AView::Render(QImage* image, const win::RECT* paintRect)
     const int w = std::max(1, clientSize.cx);
     const int h = std::max(1, clientSize.cy);
     if (backImage && portWindow) {
-        if (backImage->width() != w || backImage->height() != h) {
-            *backImage = QImage(w, h, QImage::Format_RGB32);
-            backImage->fill(Qt::white);
-            MarkUnpainted(nullptr);
-        }
+        FitBackImage(w, h, Qt::white);
         const win::RECT whole{0, 0, w, h};
         OnDraw(paintRect ? *paintRect : whole);
         *image = backImage->copy();
     } else {
         *image = QImage(w, h, QImage::Format_RGB32);
-        const QColor background(static_cast<int>(backgroundColour & 0xFF),
-                                static_cast<int>((backgroundColour >> 8) & 0xFF),
-                                static_cast<int>((backgroundColour >> 16) & 0xFF));
-        image->fill(background);
+        image->fill(BackgroundQColor());
         OnDraw({0, 0, w, h});
     }
     ComposeOverlays(image);
+}
+
+void AView::FitBackImage(int w, int h, const QColor& fill)
+{
+    if (backImage->width() == w && backImage->height() == h)
+        return;
+    *backImage = QImage(w, h, QImage::Format_RGB32);
+    backImage->fill(fill);
+    MarkUnpainted(nullptr);
+}
+
+QColor AView::BackgroundQColor() const
+{
+    return QColor(static_cast<int>(backgroundColour & 0xFF), static_cast<int>((backgroundColour >> 8) & 0xFF),
+                  static_cast<int>((backgroundColour >> 16) & 0xFF));
 }
 
 void AView::ComposeOverlays(QImage* image)
@@ -1529,16 +1524,19 @@ bool AView::PrintJob(platform::PrintDevice& job)
     return printed;
 }
 
+bool AView::PrintOrReport(platform::PrintDevice& job)
+{
+    if (PrintJob(job))
+        return true;
+    ErrorBox(0, kPrintFailedMessage, platform::HandleOf(widget));
+    return false;
+}
+
 bool AView::OnFilePrint()
 {
     const platform::WindowHandle owner = platform::HandleOf(widget);
     std::unique_ptr<platform::PrintDevice> job = platform::GetPrintDialogs().ChoosePrinter(owner);
-    if (!job)
-        return false;
-    if (PrintJob(*job))
-        return true;
-    ErrorBox(0, kPrintFailedMessage, owner);
-    return false;
+    return job && PrintOrReport(*job);
 }
 
 bool AView::OnFilePrintDirect()
@@ -1549,12 +1547,7 @@ bool AView::OnFilePrintDirect()
     std::unique_ptr<platform::PrintDevice> job = dialogs.DefaultPrinter();
     if (!job)
         job = dialogs.ChoosePrinter(owner);
-    if (!job)
-        return false;
-    if (PrintJob(*job))
-        return true;
-    ErrorBox(0, kPrintFailedMessage, owner);
-    return false;
+    return job && PrintOrReport(*job);
 }
 
 void AView::OnFilePrintPreview()

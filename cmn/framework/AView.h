@@ -12,10 +12,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class APort;
 class QWidget;
 class QImage;
+class QColor;
 class QRegion;
 namespace model {
 class GridLinks;
@@ -379,7 +381,14 @@ private:
     void MarkUnpainted(const win::RECT* deviceRect);
     void PaintUnpainted(const win::RECT* within);
     void NotePainted(const win::RECT& paintRect);
+    // Remakes the back image at (w, h), filled with `fill` and all unpainted, when it has
+    // another size.
+    void FitBackImage(int w, int h, const QColor& fill);
+    // The background colour (0x00BBGGRR) as a Qt colour.
+    QColor BackgroundQColor() const;
     void ComposeOverlays(QImage* image);
+    // PrintJob, with error box 6012 when nothing was printed.
+    bool PrintOrReport(platform::PrintDevice& job);
 
     bool drawDirect = false;
     model::DrawPort* port = nullptr;
@@ -408,8 +417,8 @@ private:
     bool keepsPreviousWindow = false;
     ZoomBand zoomBand;
     std::unique_ptr<QRegion> unpainted;
-    GenRect paintedWindow;
-    bool paintedWindowKnown = false;
+    // The world window the back image's painted pixels show; none before the first paint.
+    std::optional<GenRect> paintedWindow;
     bool scrollPending = false;
     bool cursorEnabled = false;
     bool savedCursorEnabled = false;

@@ -134,11 +134,6 @@ const std::string* FindImage(int id)
     return found == installedModule->images.end() ? nullptr : &found->second;
 }
 
-std::string AbbreviatedLanguageName(std::uint32_t lcid)
-{
-    return platform::AbbreviatedLanguageName(lcid);
-}
-
 ResourceSearchEnvironment ResourceSearchEnvironment::System()
 {
     ResourceSearchEnvironment system;
@@ -171,7 +166,7 @@ std::vector<std::string> ResourceLibraryCandidates(const char* section, const ch
             candidates.push_back(path);
         }
     }
-    std::string language = AbbreviatedLanguageName(system.lcid).substr(0, 3);
+    std::string language = platform::AbbreviatedLanguageName(system.lcid).substr(0, 3);
     candidates.push_back(system.programDirectory + "/" + base + language + ".dll");
     candidates.push_back(system.programDirectory + "/" + base + "rsc.dll");
     return candidates;

@@ -56,10 +56,6 @@ const ResourceModule* InstalledResourceModule();
 // The image bytes of `id` in the installed module; null without one.
 const std::string* FindImage(int id);
 
-// The three-letter abbreviated language name of a Windows locale id ("ENU" for 0x0409);
-// "ENU" for a locale the table does not know.
-std::string AbbreviatedLanguageName(std::uint32_t lcid);
-
 // What the library search reads from the system; System() reads WIN.INI, the locale of
 // messages and the program's folder.
 struct ResourceSearchEnvironment {

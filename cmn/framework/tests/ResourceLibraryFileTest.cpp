@@ -62,14 +62,6 @@ TEST(ResourceBundle, RefusesBytesThatAreNotABundle)
     }
 }
 
-TEST(ResourceBundle, LanguageNamesComeFromTheLocale)
-{
-    EXPECT_EQ(resources::AbbreviatedLanguageName(0x0409), "ENU");
-    EXPECT_EQ(resources::AbbreviatedLanguageName(0x0407), "DEU");
-    EXPECT_EQ(resources::AbbreviatedLanguageName(0x0411), "JPN");
-    EXPECT_EQ(resources::AbbreviatedLanguageName(0x7FFF), "ENU");
-}
-
 class TestApp : public AApp {
 public:
     resources::ResourceSearchEnvironment environment;
