@@ -3,6 +3,7 @@
 // rows of one width, picture pixels of named colours, toolbar buttons of command ids).
 #include "cmn/framework/ResourceLibrary.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/ResourceChecks.h"
 
 #include <cstdlib>
 #include <string>
@@ -24,25 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const resources::ControlTemplate& control : dialog.controls)
             if (control.id < 0 || control.id > 65535 || control.width < 0 || control.height < 0)
                 std::abort();
-    for (const resources::PictureTemplate& picture : library.pictures) {
-        if (picture.rows.empty() || picture.Width() > resources::kMaxPictureSide ||
-            picture.Height() > resources::kMaxPictureSide || picture.colours.size() > 64)
-            std::abort();
-        for (const std::string& row : picture.rows) {
-            if (row.size() != picture.rows.front().size())
-                std::abort();
-            unsigned rgb = 0;
-            for (const char c : row)
-                if (c != '.' && !picture.ColourOf(c, rgb))
-                    std::abort();
-        }
-    }
-    for (const resources::ToolbarTemplate& toolbar : library.toolbars) {
-        if (toolbar.buttonWidth < 1 || toolbar.buttonWidth > 256 || toolbar.buttonHeight < 1 || toolbar.buttonHeight > 256)
-            std::abort();
-        for (const int item : toolbar.items)
-            if (item < 0 || item > 65535)
-                std::abort();
-    }
+    fuzz::CheckPicturesAndToolbars(library);
     return 0;
 }

@@ -3,6 +3,7 @@
 // that hold together).
 #include "cmn/framework/ResourceLibraryFile.h"
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/ResourceChecks.h"
 
 #include <cstdlib>
 #include <string>
@@ -20,26 +21,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& [id, bytes] : module.images)
         if (id <= 0 || bytes.size() > size)
             std::abort();
-    const resources::Library& library = module.library;
-    for (const resources::PictureTemplate& picture : library.pictures) {
-        if (picture.rows.empty() || picture.Width() > resources::kMaxPictureSide ||
-            picture.Height() > resources::kMaxPictureSide || picture.colours.size() > 64)
-            std::abort();
-        for (const std::string& row : picture.rows) {
-            if (row.size() != picture.rows.front().size())
-                std::abort();
-            unsigned rgb = 0;
-            for (const char c : row)
-                if (c != '.' && !picture.ColourOf(c, rgb))
-                    std::abort();
-        }
-    }
-    for (const resources::ToolbarTemplate& toolbar : library.toolbars) {
-        if (toolbar.buttonWidth < 1 || toolbar.buttonWidth > 256 || toolbar.buttonHeight < 1 || toolbar.buttonHeight > 256)
-            std::abort();
-        for (const int item : toolbar.items)
-            if (item < 0 || item > 65535)
-                std::abort();
-    }
+    fuzz::CheckPicturesAndToolbars(module.library);
     return 0;
 }
