@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace framework {
 
@@ -1529,16 +1530,26 @@ bool AView::PrintJob(platform::PrintDevice& job)
     return printed;
 }
 
-bool AView::OnFilePrint()
+namespace {
+
+// Prints the view on the chosen printer, or tells the user the print failed; false without
+// a printer (the user cancelled) or when the print failed.
+bool PrintOrReport(AView& view, std::unique_ptr<platform::PrintDevice> job, platform::WindowHandle owner)
 {
-    const platform::WindowHandle owner = platform::HandleOf(widget);
-    std::unique_ptr<platform::PrintDevice> job = platform::GetPrintDialogs().ChoosePrinter(owner);
     if (!job)
         return false;
-    if (PrintJob(*job))
+    if (view.PrintJob(*job))
         return true;
     ErrorBox(0, kPrintFailedMessage, owner);
     return false;
+}
+
+}  // namespace
+
+bool AView::OnFilePrint()
+{
+    const platform::WindowHandle owner = platform::HandleOf(widget);
+    return PrintOrReport(*this, platform::GetPrintDialogs().ChoosePrinter(owner), owner);
 }
 
 bool AView::OnFilePrintDirect()
@@ -1549,12 +1560,7 @@ bool AView::OnFilePrintDirect()
     std::unique_ptr<platform::PrintDevice> job = dialogs.DefaultPrinter();
     if (!job)
         job = dialogs.ChoosePrinter(owner);
-    if (!job)
-        return false;
-    if (PrintJob(*job))
-        return true;
-    ErrorBox(0, kPrintFailedMessage, owner);
-    return false;
+    return PrintOrReport(*this, std::move(job), owner);
 }
 
 void AView::OnFilePrintPreview()
