@@ -114,13 +114,68 @@ void EraseArrowRuns(QImage& image, const QRect& rect)
     }
 }
 
+// ---- Attached control ----------------------------------------------------------------
+
+void TXPAttachedControlEdit::PlaceAttachedControl()
+{
+    if (m_attached)
+        PlaceAtRight(*this, *m_attached);
+}
+
+void TXPAttachedControlEdit::MouseEntered()
+{
+    TCustomXPEdit::MouseEntered();
+    UpdateAttachedVisibility();
+    update();
+}
+
+void TXPAttachedControlEdit::MouseLeft()
+{
+    TCustomXPEdit::MouseLeft();
+    UpdateAttachedVisibility();
+    update();
+}
+
+void TXPAttachedControlEdit::EnabledChanged()
+{
+    TCustomXPEdit::EnabledChanged();
+    if (m_attached)
+        m_attached->setEnabled(isEnabled());
+}
+
+void TXPAttachedControlEdit::focusInEvent(QFocusEvent* event)
+{
+    TCustomXPEdit::focusInEvent(event);
+    UpdateAttachedVisibility();
+}
+
+void TXPAttachedControlEdit::focusOutEvent(QFocusEvent* event)
+{
+    TCustomXPEdit::focusOutEvent(event);
+    UpdateAttachedVisibility();
+}
+
+void TXPAttachedControlEdit::resizeEvent(QResizeEvent* event)
+{
+    PlaceAttachedControl();
+    TCustomXPEdit::resizeEvent(event);
+}
+
+void TXPAttachedControlEdit::Paint(QPainter& painter)
+{
+    if (m_attached && !Transparent())
+        DrawAttachedGap(painter, *this, *m_attached, BorderWidth(), InnerMargin());
+    TCustomXPEdit::Paint(painter);
+}
+
 // ---- Spin edit -----------------------------------------------------------------------
 
-TXPSpinEdit::TXPSpinEdit(QWidget* parent) : TCustomXPEdit(parent), m_upDown(new TXPUpDown(this))
+TXPSpinEdit::TXPSpinEdit(QWidget* parent) : TXPAttachedControlEdit(parent), m_upDown(new TXPUpDown(this))
 {
+    SetAttachedControl(m_upDown);
     m_upDown->SetKind(udkVertical);
     m_upDown->resize(kAttachedWidth, m_upDown->height());
-    PlaceUpDown();
+    PlaceAttachedControl();
     m_upDown->show();
     SetText("0");
 }
@@ -221,56 +276,6 @@ void TXPSpinEdit::UpdateUpDownVisibility()
     m_upDown->setVisible(AttachedControlShown(*this, *m_upDown, true));
 }
 
-void TXPSpinEdit::MouseEntered()
-{
-    TCustomXPEdit::MouseEntered();
-    UpdateUpDownVisibility();
-    update();
-}
-
-void TXPSpinEdit::MouseLeft()
-{
-    TCustomXPEdit::MouseLeft();
-    UpdateUpDownVisibility();
-    update();
-}
-
-void TXPSpinEdit::EnabledChanged()
-{
-    TCustomXPEdit::EnabledChanged();
-    m_upDown->setEnabled(isEnabled());
-}
-
-void TXPSpinEdit::focusInEvent(QFocusEvent* event)
-{
-    TCustomXPEdit::focusInEvent(event);
-    UpdateUpDownVisibility();
-}
-
-void TXPSpinEdit::focusOutEvent(QFocusEvent* event)
-{
-    TCustomXPEdit::focusOutEvent(event);
-    UpdateUpDownVisibility();
-}
-
-void TXPSpinEdit::resizeEvent(QResizeEvent* event)
-{
-    PlaceUpDown();
-    TCustomXPEdit::resizeEvent(event);
-}
-
-void TXPSpinEdit::PlaceUpDown()
-{
-    PlaceAtRight(*this, *m_upDown);
-}
-
-void TXPSpinEdit::Paint(QPainter& painter)
-{
-    if (!Transparent())
-        DrawAttachedGap(painter, *this, *m_upDown, BorderWidth(), InnerMargin());
-    TCustomXPEdit::Paint(painter);
-}
-
 // ---- Edit button ---------------------------------------------------------------------
 
 TXPEditButton::TXPEditButton(TXPCustomButtonEdit* edit) : QAbstractButton(edit), m_edit(edit)
@@ -320,10 +325,12 @@ void TXPEditButton::mousePressEvent(QMouseEvent* event)
 
 // ---- Button edit ---------------------------------------------------------------------
 
-TXPCustomButtonEdit::TXPCustomButtonEdit(QWidget* parent) : TCustomXPEdit(parent), m_button(new TXPEditButton(this))
+TXPCustomButtonEdit::TXPCustomButtonEdit(QWidget* parent)
+    : TXPAttachedControlEdit(parent), m_button(new TXPEditButton(this))
 {
+    SetAttachedControl(m_button);
     resize(145, height());
-    PlaceButton();
+    PlaceAttachedControl();
     m_button->show();
     QObject::connect(m_button, &QAbstractButton::clicked, [this] { DispatchButtonClick(); });
 }
@@ -410,56 +417,6 @@ bool TXPCustomButtonEdit::event(QEvent* event)
         }
     }
     return TCustomXPEdit::event(event);
-}
-
-void TXPCustomButtonEdit::MouseEntered()
-{
-    TCustomXPEdit::MouseEntered();
-    UpdateButtonVisibility();
-    update();
-}
-
-void TXPCustomButtonEdit::MouseLeft()
-{
-    TCustomXPEdit::MouseLeft();
-    UpdateButtonVisibility();
-    update();
-}
-
-void TXPCustomButtonEdit::EnabledChanged()
-{
-    TCustomXPEdit::EnabledChanged();
-    m_button->setEnabled(isEnabled());
-}
-
-void TXPCustomButtonEdit::focusInEvent(QFocusEvent* event)
-{
-    TCustomXPEdit::focusInEvent(event);
-    UpdateButtonVisibility();
-}
-
-void TXPCustomButtonEdit::focusOutEvent(QFocusEvent* event)
-{
-    TCustomXPEdit::focusOutEvent(event);
-    UpdateButtonVisibility();
-}
-
-void TXPCustomButtonEdit::resizeEvent(QResizeEvent* event)
-{
-    PlaceButton();
-    TCustomXPEdit::resizeEvent(event);
-}
-
-void TXPCustomButtonEdit::PlaceButton()
-{
-    PlaceAtRight(*this, *m_button);
-}
-
-void TXPCustomButtonEdit::Paint(QPainter& painter)
-{
-    if (!Transparent())
-        DrawAttachedGap(painter, *this, *m_button, BorderWidth(), InnerMargin());
-    TCustomXPEdit::Paint(painter);
 }
 
 const QImage& TXPCustomButtonEdit::GetComboGlyph()

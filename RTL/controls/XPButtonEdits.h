@@ -13,7 +13,34 @@
 // the text clear of the control and draw a gap between them; in transparent mode the
 // control shows only while the user is at the edit.
 
-class TXPSpinEdit : public TCustomXPEdit {
+// What the two kinds share: the control at the edit's right end is kept there, enabled
+// with the edit and shown or hidden, by the kind's own rule, as the mouse and the focus
+// come and go; the gap between the text and the control is drawn.
+class TXPAttachedControlEdit : public TCustomXPEdit {
+public:
+    explicit TXPAttachedControlEdit(QWidget* parent) : TCustomXPEdit(parent) {}
+
+protected:
+    // Shows or hides the control by the kind's rule.
+    virtual void UpdateAttachedVisibility() = 0;
+    // The kind's constructor hands over the control it made, as a child of the edit.
+    void SetAttachedControl(QWidget* control) { m_attached = control; }
+    // Puts the control at the right end, inside the border.
+    void PlaceAttachedControl();
+
+    void MouseEntered() override;
+    void MouseLeft() override;
+    void EnabledChanged() override;
+    void Paint(QPainter& painter) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    QWidget* m_attached = nullptr;
+};
+
+class TXPSpinEdit : public TXPAttachedControlEdit {
 public:
     explicit TXPSpinEdit(QWidget* parent = nullptr);
 
@@ -45,18 +72,10 @@ public:
 
 protected:
     void TextChanged() override;
-    void MouseEntered() override;
-    void MouseLeft() override;
-    void EnabledChanged() override;
-    void Paint(QPainter& painter) override;
+    void UpdateAttachedVisibility() override { UpdateUpDownVisibility(); }
     void wheelEvent(QWheelEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    void PlaceUpDown();
-
     std::int32_t m_minValue = 0;
     std::int32_t m_maxValue = 0;
     std::int32_t m_increment = 1;
@@ -85,7 +104,7 @@ private:
     bool m_mouseInside = false;
 };
 
-class TXPCustomButtonEdit : public TCustomXPEdit {
+class TXPCustomButtonEdit : public TXPAttachedControlEdit {
 public:
     explicit TXPCustomButtonEdit(QWidget* parent = nullptr);
 
@@ -116,16 +135,8 @@ public:
 protected:
     // The classic push-button face in every paint mode (the in-place editors).
     void SetClassicButtonFace(bool classic) { m_classicButtonFace = classic; }
-    void MouseEntered() override;
-    void MouseLeft() override;
-    void EnabledChanged() override;
-    void Paint(QPainter& painter) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
+    void UpdateAttachedVisibility() override { UpdateButtonVisibility(); }
     bool event(QEvent* event) override;
-
-    void PlaceButton();
 
 private:
     friend class TXPEditButton;
@@ -136,7 +147,7 @@ private:
     TXPEditButton* m_button;
 };
 
-// The gap lines and the visibility rule the two kinds share.
+// The gap lines and the visibility rule of an attached control.
 void DrawAttachedGap(QPainter& painter, const QWidget& edit, const QWidget& attached, int borderWidth, int innerMargin);
 bool AttachedControlShown(const TCustomXPEdit& edit, const QWidget& attached, bool wanted);
 

@@ -227,7 +227,7 @@ void TXPCustomComboBox::SizeButtons()
     const int width = DropButtonWidth();
     Button().resize(width, Button().height());
     m_extraButton->resize(width, m_extraButton->height());
-    PlaceButton();
+    PlaceAttachedControl();
 }
 
 void TXPCustomComboBox::showEvent(QShowEvent* event)

@@ -4,6 +4,7 @@
 #include "cmn/framework/ADialog.h"
 #include "cmn/framework/ColorChooser.h"
 #include "gen/GenAssert.h"
+#include "platform/KeyState.h"
 #include "platform/QtWindow.h"
 
 #include <QApplication>
@@ -46,8 +47,8 @@ int APaletteCtrl::KeyOf(const QKeyEvent* event)
     case Qt::Key_Down: return APaletteCtrl::kVkDown;
     case Qt::Key_Execute: return APaletteCtrl::kVkExecute;
     case Qt::Key_Insert: return APaletteCtrl::kVkInsert;
-    case Qt::Key_Plus: return keypad ? APaletteCtrl::kVkAdd : 0;
-    case Qt::Key_Minus: return keypad ? APaletteCtrl::kVkSubtract : 0;
+    case Qt::Key_Plus: return keypad ? platform::kVkAdd : 0;
+    case Qt::Key_Minus: return keypad ? platform::kVkSubtract : 0;
     default: return 0;
     }
 }
@@ -223,14 +224,14 @@ bool APaletteCtrl::OnKeyDown(int virtualKey)
         else if (buddy)
             SendScroll(win::SB_LINEDOWN);
         return true;
-    case kVkAdd:
+    case platform::kVkAdd:
     case kVkExecute: {
         std::uint32_t colour = GetColor(selected);
         AColor::NextColor(colour);
         SetColor(selected, colour);
         return true;
     }
-    case kVkSubtract:
+    case platform::kVkSubtract:
     case kVkInsert: {
         std::uint32_t colour = GetColor(selected);
         AColor::PreviousColor(colour);

@@ -16,7 +16,8 @@ class QWidget;
 // right click released inside the selected cell).
 class APaletteCtrl : public QObject {
 public:
-    // Virtual-key codes the control handles.
+    // Virtual-key codes the control handles, with the keypad's platform::kVkAdd and
+    // platform::kVkSubtract.
     static constexpr int kVkSpace = 0x20;
     static constexpr int kVkPrior = 0x21;
     static constexpr int kVkNext = 0x22;
@@ -28,8 +29,6 @@ public:
     static constexpr int kVkDown = 0x28;
     static constexpr int kVkExecute = 0x2B;
     static constexpr int kVkInsert = 0x2D;
-    static constexpr int kVkAdd = 0x6B;
-    static constexpr int kVkSubtract = 0x6D;
     // The code above of a key press, whether or not on the numeric pad, except that plus
     // and minus count only from the pad; 0 for any other key.
     static int KeyOf(const QKeyEvent* event);

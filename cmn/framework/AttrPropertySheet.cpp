@@ -21,15 +21,8 @@ AttrPropertySheet::PageFactory* AttrPropertySheet::GetPageFactory()
     return g_pageFactory;
 }
 
-AttrPropertySheet::AttrPropertySheet(AttrMgr* list, int kind_, bool placement_, bool markDeletions_, bool showAll_,
-                                     bool show14528_, platform::WindowHandle parent)
-    : VaskoPropertySheet(kSheetTemplateId, parent),
-      attributes(list),
-      kind(kind_),
-      placement(placement_),
-      markDeletions(markDeletions_),
-      showAll(showAll_),
-      show14528(show14528_)
+AttrPropertySheet::AttrPropertySheet(AttrMgr* list, const PageOptions& options_, platform::WindowHandle parent)
+    : VaskoPropertySheet(kSheetTemplateId, parent), attributes(list), options(options_)
 {
     GEN_CHECK(attributes != nullptr);
 }
@@ -49,8 +42,7 @@ bool AttrPropertySheet::OnInit()
     if (!GEN_CHECK(CreateTabs(kTabControlId, kPageAreaId)))
         return false;
     if (GEN_CHECK(attributes != nullptr) && GEN_CHECK(g_pageFactory != nullptr)) {
-        VaskoPropertyPage* page =
-            g_pageFactory->CreatePage(this, attributes, kind, placement, markDeletions, showAll, show14528);
+        VaskoPropertyPage* page = g_pageFactory->CreatePage(this, attributes, options);
         if (GEN_CHECK(page != nullptr)) {
             if (AddPage(kAttrPageTemplateId, page)) {
                 const resources::DialogTemplate* pageTemplate =

@@ -30,8 +30,6 @@ constexpr int kCannotReadDefault = 5007;
 constexpr int kCannotReadConfigured = 5065;
 constexpr int kBadKeyText = 5138;
 
-constexpr int kVkShift = 0x10;
-constexpr int kVkControl = 0x11;
 constexpr int kFirstFunctionKey = 112;
 constexpr int kLastFunctionKey = 135;
 // Function keys up to F24 read back, as the writer names them.
@@ -223,7 +221,8 @@ int ModifierStateOf(const KeyEvent& event)
 int GetLiveModifierState()
 {
     platform::KeyStateSource& keys = platform::GetKeyStateSource();
-    return (keys.IsKeyDown(kVkControl) ? kKeyStateCtrl : 0) | (keys.IsKeyDown(kVkShift) ? kKeyStateShift : 0);
+    return (keys.IsKeyDown(platform::kVkControl) ? kKeyStateCtrl : 0) |
+           (keys.IsKeyDown(platform::kVkShift) ? kKeyStateShift : 0);
 }
 
 KeybdMgr* GetKeybdMgr()

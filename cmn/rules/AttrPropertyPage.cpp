@@ -78,15 +78,9 @@ win::LPARAM RecordParam(const RowRecord& record)
 
 }  // namespace
 
-AttrPropertyPage::AttrPropertyPage(ADialog* sheet, AttrMgr* attributes_, int kind_, bool placement_,
-                                   bool markDeletions_, bool showAll_, bool show14528_)
-    : VaskoPropertyPage(sheet),
-      attributes(attributes_),
-      kind(kind_),
-      placement(placement_),
-      markDeletions(markDeletions_),
-      showAll(showAll_),
-      show14528(show14528_)
+AttrPropertyPage::AttrPropertyPage(ADialog* sheet, AttrMgr* attributes_,
+                                   const AttrPropertySheet::PageOptions& options_)
+    : VaskoPropertyPage(sheet), attributes(attributes_), options(options_)
 {
     GEN_CHECK(attributes != nullptr);
 }
@@ -185,7 +179,7 @@ bool AttrPropertyPage::OnInitPage()
     SendToTable(table::kSetRedraw, 1, 0);
     if (GEN_CHECK(attributes != nullptr))
         for (Attr* attr : attributes->Items())
-            if (showAll || !attr->IsPrimaryAttr() || (show14528 && attr->IsNameId14528()))
+            if (options.showAll || !attr->IsPrimaryAttr() || (options.show14528 && attr->IsNameId14528()))
                 AddRow(attr);
     SendToTable(table::kSetRedraw, 0, 0);
     SendToTable(table::kRowsChanged, 1, 0);
@@ -267,7 +261,7 @@ void AttrPropertyPage::AddAttribute()
     attr->SetVisibilityBits(0);
     model::AttrDialogs* dialogs = model::AttrDialogs::Get();
     const int result =
-        dialogs ? dialogs->RunAttrPropertyDlg(attr, placement ? 1 : 0, kind, 0, GetHost()->GetHandle(), 0) : 0;
+        dialogs ? dialogs->RunAttrPropertyDlg(attr, options.placement ? 1 : 0, options.kind, 0, GetHost()->GetHandle(), 0) : 0;
     if (result == 0) {
         delete attr;
         return;
@@ -311,8 +305,8 @@ void AttrPropertyPage::EditAttribute()
         return;
     auto* copy = static_cast<Attr*>(attr->Clone());
     model::AttrDialogs* dialogs = model::AttrDialogs::Get();
-    const int result = dialogs ? dialogs->RunAttrPropertyDlg(attr, placement ? 1 : 0, kind, 1, GetHost()->GetHandle(),
-                                                             show14528 ? 1 : 0)
+    const int result = dialogs ? dialogs->RunAttrPropertyDlg(attr, options.placement ? 1 : 0, options.kind, 1, GetHost()->GetHandle(),
+                                                             options.show14528 ? 1 : 0)
                                : 0;
     if (result == 0) {
         delete copy;
@@ -345,7 +339,7 @@ void AttrPropertyPage::Finish(bool ok)
     if (ok) {
         const std::string* marker = platform::FindString(kDeleteMarkerText);
         for (Attr* attr : deleted) {
-            if (markDeletions && GEN_CHECK(marker != nullptr)) {
+            if (options.markDeletions && GEN_CHECK(marker != nullptr)) {
                 attr->SetValue(marker->c_str());
                 attributes->Add(attr);
             } else {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cmn/framework/AttrPropertySheet.h"
 #include "cmn/framework/VaskoPropertyPage.h"
 #include "platform/Window.h"
 
@@ -19,10 +20,7 @@ class AttrPropertyPage : public VaskoPropertyPage {
 public:
     static constexpr int kTableId = 1000;
 
-    // `kind` and `placement` go to the attribute dialog; `showAll` lists the three primary
-    // attributes too, `show14528` the one of name id 14528.
-    AttrPropertyPage(ADialog* sheet, AttrMgr* attributes, int kind, bool placement, bool markDeletions, bool showAll,
-                     bool show14528);
+    AttrPropertyPage(ADialog* sheet, AttrMgr* attributes, const AttrPropertySheet::PageOptions& options);
     ~AttrPropertyPage() override;
 
     // The caption shown above the table from the next OnInitPage on; empty hides it.
@@ -44,11 +42,7 @@ protected:
     bool OpenValue();
 
     AttrMgr* attributes;
-    int kind;
-    bool placement;
-    bool markDeletions;
-    bool showAll;
-    bool show14528;
+    AttrPropertySheet::PageOptions options;
 
 private:
     win::LRESULT SendToTable(unsigned message, win::WPARAM wParam, win::LPARAM lParam);

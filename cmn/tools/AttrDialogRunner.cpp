@@ -28,14 +28,14 @@ int AttrDialogRunner::RunAttrPropertySheet(AttrMgr* list, const char* caption, i
                                            int markDeletions, int showAll, platform::WindowHandle parent,
                                            int show14528)
 {
-    AttrPropertySheet sheet(list, kind, placement != 0, markDeletions != 0, showAll != 0, show14528 != 0, parent);
+    AttrPropertySheet sheet(list, {kind, placement != 0, markDeletions != 0, showAll != 0, show14528 != 0}, parent);
     if (caption)
         sheet.SetSheetTitle(caption);
     return sheet.RunModal() == 1 ? 1 : 0;
 }
 
-VaskoPropertyPage* AttrDialogRunner::CreatePage(AttrPropertySheet* sheet, AttrMgr* list, int kind, bool placement,
-                                                bool markDeletions, bool showAll, bool show14528)
+VaskoPropertyPage* AttrDialogRunner::CreatePage(AttrPropertySheet* sheet, AttrMgr* list,
+                                                const AttrPropertySheet::PageOptions& options)
 {
-    return new AttrPropertyPage(sheet, list, kind, placement, markDeletions, showAll, show14528);
+    return new AttrPropertyPage(sheet, list, options);
 }

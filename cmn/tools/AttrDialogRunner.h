@@ -23,8 +23,8 @@ public:
     int RunAttrPropertySheet(AttrMgr* list, const char* caption, int kind, int placement, int markDeletions,
                              int showAll, platform::WindowHandle parent, int show14528) override;
 
-    VaskoPropertyPage* CreatePage(AttrPropertySheet* sheet, AttrMgr* list, int kind, bool placement,
-                                  bool markDeletions, bool showAll, bool show14528) override;
+    VaskoPropertyPage* CreatePage(AttrPropertySheet* sheet, AttrMgr* list,
+                                  const AttrPropertySheet::PageOptions& options) override;
 
 private:
     AttrPropertySheet::PageFactory* previousFactory;

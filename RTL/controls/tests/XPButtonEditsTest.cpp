@@ -128,29 +128,47 @@ TEST(XPButtonEdit, CtrlEnterClicksTheButtonAndKeepsTheKey)
     EXPECT_EQ(clicks, 1);
 }
 
-TEST(XPButtonEdit, TransparentEditShowsItsButtonOnlyWhileInUse)
+TEST(XPButtonEdit, TransparentEditsShowTheirControlOnlyWhileInUse)
 {
     testsupport::EnsureQtApplication();
     QWidget host;
     QWidget other(&host);
     other.setFocusPolicy(Qt::StrongFocus);
-    EllipsisEdit edit(&host);
+    EllipsisEdit button(&host);
+    TXPSpinEdit spin(&host);
     // Away from the pointer, which the offscreen screen keeps at its corner.
-    host.resize(300, 200);
-    edit.move(100, 100);
-    Focus(other);
-    edit.SetTransparent(true);
-    EXPECT_FALSE(edit.Button().isVisible());
-    Enter(edit);
-    EXPECT_TRUE(edit.Button().isVisible());
-    Leave(edit);
-    EXPECT_FALSE(edit.Button().isVisible());
-    Focus(edit);
-    EXPECT_TRUE(edit.Button().isVisible());
-    Focus(other);
-    EXPECT_FALSE(edit.Button().isVisible());
-    edit.SetTransparent(false);
-    EXPECT_TRUE(edit.Button().isVisible());
+    host.resize(400, 300);
+    button.move(100, 100);
+    spin.move(100, 200);
+    const struct {
+        const char* name;
+        TCustomXPEdit& edit;
+        QWidget& attached;
+    } kinds[] = {{"button edit", button, button.Button()}, {"spin edit", spin, spin.UpDown()}};
+    for (const auto& [name, edit, attached] : kinds) {
+        SCOPED_TRACE(name);
+        Focus(other);
+        edit.SetTransparent(true);
+        EXPECT_FALSE(attached.isVisible());
+        Enter(edit);
+        EXPECT_TRUE(attached.isVisible());
+        Leave(edit);
+        EXPECT_FALSE(attached.isVisible());
+        Focus(edit);
+        EXPECT_TRUE(attached.isVisible());
+        Focus(other);
+        EXPECT_FALSE(attached.isVisible());
+        edit.SetTransparent(false);
+        EXPECT_TRUE(attached.isVisible());
+
+        // The control follows the edit's enabled state and stays at its right end.
+        edit.setEnabled(false);
+        EXPECT_FALSE(attached.isEnabled());
+        edit.setEnabled(true);
+        EXPECT_TRUE(attached.isEnabled());
+        edit.resize(edit.width() + 40, edit.height());
+        EXPECT_EQ(attached.geometry().right(), edit.width() - 1 - edit.BorderWidth());
+    }
 }
 
 TEST(XPButtonEdit, GeometryAndButtonStates)

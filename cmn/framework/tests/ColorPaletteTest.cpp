@@ -3,6 +3,7 @@
 #include "cmn/framework/ColorChooser.h"
 #include "cmn/framework/ResourceLibrary.h"
 #include "cmn/framework/ScriptedModalDriver.h"
+#include "platform/KeyState.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 
@@ -124,10 +125,10 @@ TEST_F(Palette, KeypadPlusAndMinusStepTheSelectedColour)
     APaletteCtrl palette(5, 4, 3);
     ASSERT_TRUE(palette.Attach(colours, 500, &dialog));
     EXPECT_FALSE(palette.IsModified());
-    palette.OnKeyDown(APaletteCtrl::kVkAdd);
+    palette.OnKeyDown(platform::kVkAdd);
     EXPECT_EQ(palette.GetColor(3), AColor::PaletteColor(4));
     EXPECT_TRUE(palette.IsModified());
-    palette.OnKeyDown(APaletteCtrl::kVkSubtract);
+    palette.OnKeyDown(platform::kVkSubtract);
     palette.OnKeyDown(APaletteCtrl::kVkInsert);
     EXPECT_EQ(palette.GetColor(3), AColor::PaletteColor(2));
     palette.OnKeyDown(APaletteCtrl::kVkExecute);

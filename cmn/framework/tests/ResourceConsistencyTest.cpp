@@ -273,6 +273,23 @@ std::vector<SourceFile> ReadSources(Checker& checker)
     return files;
 }
 
+// Visits every call of `name` in the file whose argument `idArg` resolves to a number, with
+// the call's place, its arguments and that number. Declarations and definitions name types
+// before their parameters, so their "arguments" do not resolve and are passed over.
+template <typename Visit>
+void ForEachCall(const Checker& checker, const SourceFile& file, const std::string& name, int idArg, Visit visit)
+{
+    for (std::size_t at = file.text.find(name + "("); at != std::string::npos; at = file.text.find(name + "(", at + 1)) {
+        if (at > 0 && IsIdent(file.text[at - 1]))
+            continue;
+        const auto args = Arguments(file.text, at + name.size());
+        if (!args || static_cast<int>(args->size()) <= idArg)
+            continue;
+        if (const std::optional<long> id = checker.Resolve(file, (*args)[idArg]))
+            visit(at, *args, *id);
+    }
+}
+
 TEST(ResourceConsistency, TheBuiltLibraryReadsCleanlyAndHoldsTheFixedTexts)
 {
     const auto library = resources::LoadResourceModule(SUITE_RESOURCE_LIBRARY);
@@ -298,31 +315,20 @@ TEST(ResourceConsistency, EveryIdTheCodeNamesResolvesAndEveryFormatFitsItsCaller
     ASSERT_FALSE(files.empty());
     for (const SourceFile& file : files) {
         for (const Call& call : kCalls) {
-            const std::string name = call.name;
-            for (std::size_t at = file.text.find(name + "("); at != std::string::npos;
-                 at = file.text.find(name + "(", at + 1)) {
-                if (at > 0 && (IsIdent(file.text[at - 1])))
-                    continue;
-                // Declarations and definitions name types before their parameters.
-                const auto args = Arguments(file.text, at + name.size());
-                if (!args || static_cast<int>(args->size()) <= call.idArg)
-                    continue;
-                const std::optional<long> id = checker.Resolve(file, (*args)[call.idArg]);
-                if (!id)
-                    continue;
+            ForEachCall(checker, file, call.name, call.idArg,
+                        [&](std::size_t at, const std::vector<std::string>& args, long id) {
                 if (call.dialog) {
-                    checker.Dialog(file, at, *id);
-                    continue;
+                    checker.Dialog(file, at, id);
+                    return;
                 }
-                checker.String(file, at, *id);
+                checker.String(file, at, id);
                 for (int extra = 1; extra <= call.extraIds; ++extra)
-                    if (call.idArg + extra < static_cast<int>(args->size()))
-                        if (const auto more = checker.Resolve(file, (*args)[call.idArg + extra]))
+                    if (call.idArg + extra < static_cast<int>(args.size()))
+                        if (const auto more = checker.Resolve(file, args[call.idArg + extra]))
                             checker.String(file, at, *more);
-                if (call.firstFormat >= 0 && static_cast<int>(args->size()) >= call.firstFormat)
-                    checker.Format(file, at, *id,
-                                   std::vector<std::string>(args->begin() + call.firstFormat, args->end()));
-            }
+                if (call.firstFormat >= 0 && static_cast<int>(args.size()) >= call.firstFormat)
+                    checker.Format(file, at, id, std::vector<std::string>(args.begin() + call.firstFormat, args.end()));
+            });
         }
     }
     EXPECT_GT(checker.checkedIds, 20);
@@ -348,28 +354,19 @@ TEST(ResourceConsistency, EveryPictureAndToolbarTheCodeNamesResolves)
                 checker.Picture(file.name + " " + name, resources::PictureKind::Bitmap, value);
         }
         for (const PictureCall& call : kPictureCalls) {
-            const std::string name = call.name;
-            for (std::size_t at = file.text.find(name + "("); at != std::string::npos;
-                 at = file.text.find(name + "(", at + 1)) {
-                if (at > 0 && IsIdent(file.text[at - 1]))
-                    continue;
-                const auto args = Arguments(file.text, at + name.size());
-                if (!args || static_cast<int>(args->size()) <= call.idArg)
-                    continue;
-                const std::optional<long> id = checker.Resolve(file, (*args)[call.idArg]);
-                if (!id)
-                    continue;
+            ForEachCall(checker, file, call.name, call.idArg,
+                        [&](std::size_t at, const std::vector<std::string>& args, long id) {
                 const std::string where = Checker::Where(file, at);
                 if (call.uses == Uses::Toolbar) {
-                    checker.Toolbar(where, *id);
+                    checker.Toolbar(where, id);
                 } else if (call.uses == Uses::PictureOfKind) {
-                    const bool icon = (*args)[0].find("Icon") != std::string::npos;
-                    checker.Picture(where, icon ? resources::PictureKind::Icon : resources::PictureKind::Bitmap, *id);
+                    const bool icon = args[0].find("Icon") != std::string::npos;
+                    checker.Picture(where, icon ? resources::PictureKind::Icon : resources::PictureKind::Bitmap, id);
                 } else {
                     checker.Picture(where, call.uses == Uses::Icon ? resources::PictureKind::Icon
-                                                                   : resources::PictureKind::Bitmap, *id);
+                                                                   : resources::PictureKind::Bitmap, id);
                 }
-            }
+            });
         }
     }
     // The ids the frames load: the command toolbars, the layout assist, view options and

@@ -11,6 +11,8 @@
 #include "cmn/docs/FontServices.h"
 #include "cmn/docs/TextStyle.h"
 #include "cmn/docs/Vasko3Font.h"
+#include "cmn/framework/ACursor.h"
+#include "cmn/framework/AView.h"
 #include "cmn/framework/Macro.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/DrawObj.h"
@@ -166,10 +168,11 @@ bool Design::OnSaveDocument(const char* path)
 
 void Design::OnCloseDocument()
 {
-    // The close may delete this design; only the style survives it.
-    const int style = ::GetCursorStyle();
+    // The close may delete this design; only the style survives it, and goes back to the
+    // active view so that closing one design leaves the others' cursor as it was.
+    const int style = ACursor::GetCursorStyle();
     ADesign::OnCloseDocument();
-    ::SetCursorStyle(style);
+    ACursor::SetCursorStyle(style, AView::GetActive());
 }
 
 void Design::OnChangedViewList()
@@ -602,16 +605,4 @@ bool Design::CreateTrueTypeTextStyle()
         return false;
     }
     return true;
-}
-
-int GetCursorStyle()
-{
-    Design* design = Design::GetActiveDesign();
-    return design ? design->GetCursorStyle() : 0;
-}
-
-void SetCursorStyle(int style)
-{
-    if (Design* design = Design::GetActiveDesign())
-        design->SetCursorStyle(style);
 }

@@ -276,7 +276,3 @@ private:
     std::unique_ptr<NetClassMgr> netClassMgr;
     FieldMgr fieldMgr;
 };
-
-// The drawing-cursor style, kept in the active design: 0 without one.
-int GetCursorStyle();
-void SetCursorStyle(int style);

@@ -119,10 +119,10 @@ public:
 
 class PageFactory : public AttrPropertySheet::PageFactory {
 public:
-    VaskoPropertyPage* CreatePage(AttrPropertySheet* sheet, AttrMgr* list, int kind, bool placement,
-                                  bool markDeletions, bool showAll, bool show14528) override
+    VaskoPropertyPage* CreatePage(AttrPropertySheet* sheet, AttrMgr* list,
+                                  const AttrPropertySheet::PageOptions& options) override
     {
-        page = new AttrPropertyPage(sheet, list, kind, placement, markDeletions, showAll, show14528);
+        page = new AttrPropertyPage(sheet, list, options);
         if (!caption.empty())
             page->SetCaptionText(caption);
         return page;
@@ -142,13 +142,7 @@ public:
     bool answer = true;
 };
 
-struct Options {
-    int kind = 0;
-    bool placement = false;
-    bool markDeletions = false;
-    bool showAll = false;
-    bool show14528 = false;
-};
+using Options = AttrPropertySheet::PageOptions;
 
 class AttrPropertyPageTest : public testing::Test {
 protected:
@@ -186,7 +180,7 @@ protected:
     {
         ScriptedModalDriver driver;
         driver.Then(std::move(script));
-        AttrPropertySheet sheet(&list, o.kind, o.placement, o.markDeletions, o.showAll, o.show14528, nullptr);
+        AttrPropertySheet sheet(&list, o, nullptr);
         return sheet.RunModal();
     }
 

@@ -379,7 +379,7 @@ TEST_F(DesignTest, ViewListChangesAreCountedAndTheLastViewClosesTheDesign)
     doc->RemoveView(&second);
     EXPECT_EQ(second.GetDocument(), nullptr);
     EXPECT_EQ(Design::GetActiveDesign(), &design);
-    EXPECT_EQ(GetCursorStyle(), 7);
+    EXPECT_EQ(design.GetCursorStyle(), 7);
 }
 
 TEST_F(DesignTest, DestroyingWithManagersLeftReportsEachAndCompletes)

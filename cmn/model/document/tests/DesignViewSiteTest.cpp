@@ -116,6 +116,26 @@ TEST_F(DesignViewSiteTest, ClicksReachTheDesignsCurrentToolOnItsGrid)
     EXPECT_EQ(design->GetSavedCursorStyle(), 7);
 }
 
+TEST_F(DesignViewSiteTest, ClosingAnotherDesignSetsTheActiveViewsCursorStyleBack)
+{
+    AView::SetActive(&view);
+    design->SetCursorStyle(7);
+    ASSERT_FALSE(view.IsCursorEnabled());
+    ASSERT_NE(view.GetViewCursorStyle(), 7);
+
+    // A second design whose last view goes: it closes and deletes itself.
+    auto* other = new modeltest::TestDesign;
+    other->SetAutoDelete(true);
+    platform::DocumentView otherView;
+    other->AddView(&otherView);
+    other->RemoveView(&otherView);
+    EXPECT_EQ(otherView.GetDocument(), nullptr);
+
+    // The active view keeps its design's style and shows it.
+    EXPECT_EQ(design->GetCursorStyle(), 7);
+    EXPECT_EQ(view.GetViewCursorStyle(), 7);
+}
+
 TEST_F(DesignViewSiteTest, TheFrameSwitchesTheDesignsToolsThroughIt)
 {
     framework::SetFrameDesign(&site);
