@@ -514,6 +514,19 @@ void GridMngr::MergeGridsInto(GridMngr* target)
             copy.release();
     }
     CopySettingsTo(target);
+    // The target's list differs from ours: each index designates the target's equal
+    // grid, not the grid that happens to sit at the same position.
+    const auto remap = [&](int index) {
+        const GridDefinition* grid = IsIndex(index) ? GridAt(index) : nullptr;
+        if (grid)
+            for (int i = 0; i < target->GetCount(); ++i)
+                if (const GridDefinition* other = target->GridAt(i); other && *other == *grid)
+                    return i;
+        return index;
+    };
+    target->primaryIndex = remap(primaryIndex);
+    target->alternateIndex = remap(alternateIndex);
+    target->thirdIndex = remap(thirdIndex);
 }
 
 bool GridMngr::WriteRecord(FileObj* file)

@@ -309,6 +309,9 @@ TEST_F(GridMngrTest, CopiesTakeTheListAndEverySetting)
 TEST_F(GridMngrTest, MergingPutsMissingGridsAtTheFront)
 {
     Use({{100}, {300}});
+    grids.SetCurrentGrid(1);
+    grids.SetAlternateGrid(0);
+    grids.SetThirdGrid(0);
     GridMngr target;
     ASSERT_TRUE(target.CreateDefaultGrids(true));
     int position = 1;
@@ -318,6 +321,10 @@ TEST_F(GridMngrTest, MergingPutsMissingGridsAtTheFront)
     EXPECT_EQ(StepsOf(target, 0), std::vector<std::int32_t>{300});
     EXPECT_EQ(StepsOf(target, 1), std::vector<std::int32_t>{254000});
     EXPECT_EQ(StepsOf(target, 2), std::vector<std::int32_t>{100});
+    // The indices follow their grids into the merged list.
+    EXPECT_EQ(target.GetCurrentGrid(), 0);
+    EXPECT_EQ(target.GetAlternateGrid(), 2);
+    EXPECT_EQ(target.GetThirdGrid(), 2);
 }
 
 class GridRecordTest : public GridMngrTest {
