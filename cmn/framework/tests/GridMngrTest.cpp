@@ -148,6 +148,14 @@ TEST_F(GridMngrTest, CheckGridTextNamesTheFirstRuleBroken)
     EXPECT_EQ(CheckMessage("10mil,5mm"), "");
     EXPECT_EQ(CheckMessage(longest.c_str()), "");
     EXPECT_EQ(CheckMessage(tooLong.c_str()), "Invalid grid: The grid text is too long.");
+    // Forty steps of one mil fit as typed, but not in the form the design file stores
+    // ("2540app" each), so such a grid could never be saved.
+    std::string manySteps;
+    for (int i = 0; i < 40; ++i)
+        manySteps += "1 ";
+    EXPECT_EQ(CheckMessage(manySteps.c_str()), "Invalid grid: The grid text is too long.");
+    manySteps.resize(16 * 2);
+    EXPECT_EQ(CheckMessage(manySteps.c_str()), "");
     EXPECT_EQ(CheckMessage(" _-, "), "Invalid grid: A grid is one or more lengths separated by blanks, commas, "
                                      "minus signs or underscores.");
     EXPECT_EQ(CheckMessage("100 abc"), "Invalid grid: A grid is one or more lengths separated by blanks, commas, "
