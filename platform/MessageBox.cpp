@@ -121,9 +121,22 @@ MessageBoxChoice ShowMessageBox(MessageBoxRequest request)
     return g_presenter->Present(request);
 }
 
+namespace {
+BeepHook g_beepHook = nullptr;
+}  // namespace
+
+BeepHook SetBeepHook(BeepHook hook)
+{
+    const BeepHook previous = g_beepHook;
+    g_beepHook = hook;
+    return previous;
+}
+
 void Beep()
 {
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (g_beepHook)
+        g_beepHook();
+    else if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         QApplication::beep();
 }
 

@@ -41,5 +41,9 @@ MessageBoxChoice ShowMessageBox(MessageBoxRequest request);
 
 // The system's default beep.
 void Beep();
+// Replaces the system beep for every later Beep (tests count beeps with it); null
+// restores the system beep. Answers the hook it replaces.
+using BeepHook = void (*)();
+BeepHook SetBeepHook(BeepHook hook);
 
 }  // namespace platform

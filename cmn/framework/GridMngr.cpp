@@ -360,6 +360,7 @@ bool GridMngr::CheckGridText(const char* text, bool showMessage)
         message = kMessageNotALength;
     } else {
         const int unit = GetDisplayUnit();
+        GridDefinition grid;
         for (const std::string& piece : pieces) {
             int value = 0;
             if (!ParseLength(piece.c_str(), &value, unit)) {
@@ -370,9 +371,16 @@ bool GridMngr::CheckGridText(const char* text, bool showMessage)
                 message = kMessageTooSmall;
                 break;
             }
+            grid.steps.push_back(value);
         }
         if (message == 0 && pieces.size() > 1 && !multiStep)
             message = kMessageSingleStep;
+        // The grid is listed in the display form and stored in the design file in the
+        // application-unit form; both can be longer than the text typed.
+        char formatted[kGridTextBufferSize];
+        if (message == 0 && (!FormatGridText(&grid, formatted, sizeof formatted, false) ||
+                             !FormatGridText(&grid, formatted, sizeof formatted, true)))
+            message = kMessageTooLong;
     }
     if (message == 0)
         return true;
@@ -514,6 +522,19 @@ void GridMngr::MergeGridsInto(GridMngr* target)
             copy.release();
     }
     CopySettingsTo(target);
+    // The target's list differs from ours: each index designates the target's equal
+    // grid, not the grid that happens to sit at the same position.
+    const auto remap = [&](int index) {
+        const GridDefinition* grid = IsIndex(index) ? GridAt(index) : nullptr;
+        if (grid)
+            for (int i = 0; i < target->GetCount(); ++i)
+                if (const GridDefinition* other = target->GridAt(i); other && *other == *grid)
+                    return i;
+        return index;
+    };
+    target->primaryIndex = remap(primaryIndex);
+    target->alternateIndex = remap(alternateIndex);
+    target->thirdIndex = remap(thirdIndex);
 }
 
 bool GridMngr::WriteRecord(FileObj* file)

@@ -5,6 +5,7 @@
 #include "cmn/core/MessageBox.h"
 #include "cmn/framework/EventRecordMgr.h"
 #include "cmn/framework/KeyBindings.h"
+#include "platform/CodePage.h"
 #include "platform/StringTable.h"
 #include "platform/VirtualKeys.h"
 
@@ -49,7 +50,7 @@ KeyFileChooser g_chooser;
 bool ChooseWithDialog(std::string* path)
 {
     const std::string* title = platform::FindString(kLoadTitle);
-    QFileDialog dialog(nullptr, title ? QString::fromLatin1(title->c_str()) : QString());
+    QFileDialog dialog(nullptr, title ? platform::ToQString(*title) : QString());
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
@@ -57,7 +58,8 @@ bool ChooseWithDialog(std::string* path)
     dialog.setNameFilters({"Key Files (*.key)", "All Files (*)"});
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return false;
-    *path = dialog.selectedFiles().front().toStdString();
+    // The suite's paths are code-page bytes, turned into the file system's form on use.
+    *path = platform::FromQString(dialog.selectedFiles().front());
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "cmn/core/Environment.h"
 #include "cmn/framework/ScriptedModalDriver.h"
+#include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "testsupport/ActiveDesignStandIn.h"
 #include "testsupport/AssertCapture.h"
@@ -89,15 +90,24 @@ TEST_F(AssertLog, AnUnwritableFolderSkipsTheLineOnly)
     EXPECT_FALSE(std::filesystem::exists(folder.File("missing")));
 }
 
+int g_beeps = 0;
+int g_beepsWhenShown = -1;
+
 TEST_F(AssertLog, CancelGoesOnAfterShowingTheFileAndLine)
 {
     std::string shown;
+    g_beeps = 0;
+    const platform::BeepHook previousBeep = platform::SetBeepHook([] { ++g_beeps; });
     framework::ScriptedModalDriver driver;
     driver.Then([&](framework::DialogInput& input) {
         shown = input.Dialog().GetItemTextString(1288);
+        g_beepsWhenShown = g_beeps;
         input.Click(2);
     });
     framework::AssertHandler("/src/cmn/framework/GridMngr.cpp", 120);  // no design: no line, still the box
+    platform::SetBeepHook(previousBeep);
+    EXPECT_EQ(g_beepsWhenShown, 1);  // the beep comes before the box
+    EXPECT_EQ(g_beeps, 1);
     ASSERT_EQ(driver.Runs().size(), 1u);
     EXPECT_EQ(driver.Runs()[0].templateId, 202u);
     EXPECT_EQ(shown, "GridMngr.cpp (120).");

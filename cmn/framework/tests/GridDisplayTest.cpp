@@ -24,7 +24,7 @@ public:
 
 class Site : public framework::GridDisplaySite {
 public:
-    Site() { framework::SetGridDisplaySite(this); }
+    Site(int width = 100, int height = 100) : dc(width, height) { framework::SetGridDisplaySite(this); }
     ~Site() override { framework::SetGridDisplaySite(nullptr); }
     APort* GetPort() override { return &port; }
     const GenRect* GetWorkspaceExtent() override { return &workspace; }
@@ -53,16 +53,25 @@ public:
         port.SetWorldWindow(&world, false);
         port.SetMappingValid(true);
     }
-    int Count(std::uint32_t colour) const
+    // The whole image at one world unit per pixel.
+    void ShowAtUnitScale(int width, int height)
+    {
+        const platform::DcRect device{0, 0, width, height};
+        const GenRect world(0, 0, width, height);
+        port.SetDeviceRect(&device);
+        port.SetWorldWindow(&world, false);
+        port.SetMappingValid(true);
+    }
+    int Count(std::uint32_t colour, int width = 100, int height = 100) const
     {
         int n = 0;
-        for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 100; ++x)
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
                 n += dc.GetPixel(x, y) == colour;
         return n;
     }
 
-    platform::ImageDc dc{100, 100};
+    platform::ImageDc dc;
     ImageWindow window{&dc};
     APort port{&window, 0};
     GenRect workspace{0, 0, 100000, 100000};
@@ -121,6 +130,19 @@ TEST(GridDisplayTest, DotsThinOutToEveryTenthInTheCoarseColourThenToNothing)
         grids.DrawGrids(nullptr, -1);
         EXPECT_EQ(site.Count(kGrid) + site.Count(kCoarse), 0);
     }
+}
+
+TEST(GridDisplayTest, NoMoreThanTwoHundredSixtyPositionsPerAxisAreDrawn)
+{
+    // 3300 pixels at 12 per step would be 275 dots in each of the two rows shown.
+    Site site(3300, 24);
+    site.ShowAtUnitScale(3300, 24);
+    GridMngr grids;
+    UseGrid(grids, {12});
+    grids.DrawGrids(nullptr, -1);
+    EXPECT_EQ(site.Count(kGrid, 3300, 24), 2 * 260);
+    EXPECT_EQ(site.dc.GetPixel(12 * 259, 12), kGrid);
+    EXPECT_EQ(site.dc.GetPixel(12 * 260, 12), 0xFFFFFFu);
 }
 
 TEST(GridDisplayTest, CoarseDotsOfARelativeGridFollowTheOriginFarFromIt)

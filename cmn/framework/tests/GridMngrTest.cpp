@@ -148,6 +148,14 @@ TEST_F(GridMngrTest, CheckGridTextNamesTheFirstRuleBroken)
     EXPECT_EQ(CheckMessage("10mil,5mm"), "");
     EXPECT_EQ(CheckMessage(longest.c_str()), "");
     EXPECT_EQ(CheckMessage(tooLong.c_str()), "Invalid grid: The grid text is too long.");
+    // Forty steps of one mil fit as typed, but not in the form the design file stores
+    // ("2540app" each), so such a grid could never be saved.
+    std::string manySteps;
+    for (int i = 0; i < 40; ++i)
+        manySteps += "1 ";
+    EXPECT_EQ(CheckMessage(manySteps.c_str()), "Invalid grid: The grid text is too long.");
+    manySteps.resize(16 * 2);
+    EXPECT_EQ(CheckMessage(manySteps.c_str()), "");
     EXPECT_EQ(CheckMessage(" _-, "), "Invalid grid: A grid is one or more lengths separated by blanks, commas, "
                                      "minus signs or underscores.");
     EXPECT_EQ(CheckMessage("100 abc"), "Invalid grid: A grid is one or more lengths separated by blanks, commas, "
@@ -309,6 +317,9 @@ TEST_F(GridMngrTest, CopiesTakeTheListAndEverySetting)
 TEST_F(GridMngrTest, MergingPutsMissingGridsAtTheFront)
 {
     Use({{100}, {300}});
+    grids.SetCurrentGrid(1);
+    grids.SetAlternateGrid(0);
+    grids.SetThirdGrid(0);
     GridMngr target;
     ASSERT_TRUE(target.CreateDefaultGrids(true));
     int position = 1;
@@ -318,6 +329,10 @@ TEST_F(GridMngrTest, MergingPutsMissingGridsAtTheFront)
     EXPECT_EQ(StepsOf(target, 0), std::vector<std::int32_t>{300});
     EXPECT_EQ(StepsOf(target, 1), std::vector<std::int32_t>{254000});
     EXPECT_EQ(StepsOf(target, 2), std::vector<std::int32_t>{100});
+    // The indices follow their grids into the merged list.
+    EXPECT_EQ(target.GetCurrentGrid(), 0);
+    EXPECT_EQ(target.GetAlternateGrid(), 2);
+    EXPECT_EQ(target.GetThirdGrid(), 2);
 }
 
 class GridRecordTest : public GridMngrTest {

@@ -1,5 +1,6 @@
 #include "cmn/framework/KeyBindings.h"
 
+#include "cmn/core/IniFile.h"
 #include "cmn/framework/KeyEvent.h"
 #include "cmn/framework/tests/EventRecordFixture.h"
 #include "cmn/framework/tests/MacroFixture.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -278,6 +280,48 @@ TEST_F(KeyBindingsTest, UnreadableDefaultFileInstallsTheDefaultsAndWritesThem)
     EXPECT_EQ(frame.defaultsInstalled, 1);
     EXPECT_FALSE(manager->IsChanged());
     EXPECT_EQ(manager->GetBindingKind('D', 0), kKeyMenuCommand);
+}
+
+TEST_F(KeyBindingsTest, TheKeyFileInUseIsKeptInTheSettingsForTheNextStart)
+{
+    IniFile ini;
+    ASSERT_TRUE(ini.Init(folder.File("QEN.INI").c_str(), "QEN", "QEN"));
+    struct Installed {
+        explicit Installed(IniFile* file) { SetIniFile(file); }
+        ~Installed() { SetIniFile(nullptr); }
+    } installed(&ini);
+    {
+        auto manager = ManagerOnFile("mine.key", "menu \"M\" \"Net\"\n");
+        manager->SetBinding('K', 0, kKeyMenuCommand, 0);
+        ASSERT_TRUE(manager->SaveBindings());
+    }
+    char value[260] = "";
+    ini.GetString("KeyFile", value, sizeof value, "");
+    EXPECT_EQ(std::string(value), folder.File("mine.key"));
+    {
+        // The next start reads the configured file, not the default one.
+        auto manager = MakeManager();
+        manager->LoadBindings("QEN.KEY");
+        EXPECT_EQ(manager->FileName(), folder.File("mine.key"));
+        EXPECT_EQ(manager->GetBindingKind('M', 0), kKeyMenuCommand);
+        EXPECT_EQ(manager->GetBindingKind('K', 0), kKeyMenuCommand);
+        EXPECT_EQ(frame.defaultsInstalled, 0);
+    }
+    // A configured file that went away is reported; the default file takes its place.
+    std::filesystem::remove(folder.File("mine.key"));
+    ScriptedMessageBox boxes;
+    boxes.Answer(MessageBoxChoice::Ok).Answer(MessageBoxChoice::Ok);
+    {
+        auto manager = MakeManager();
+        manager->LoadBindings("QEN.KEY");
+        EXPECT_EQ(manager->FileName(), folder.File("QEN.KEY"));
+    }
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[0].request.caption, "Warning 5065");
+    EXPECT_NE(boxes.Boxes()[0].request.text.find(folder.File("mine.key")), std::string::npos);
+    EXPECT_EQ(boxes.Boxes()[1].request.caption, "Warning 5007");
+    ini.GetString("KeyFile", value, sizeof value, "");
+    EXPECT_EQ(std::string(value), folder.File("QEN.KEY"));
 }
 
 TEST_F(KeyBindingsTest, RemovingACommandUnbindsItAndRenumbersTheLaterItems)

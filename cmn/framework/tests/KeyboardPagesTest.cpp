@@ -6,6 +6,8 @@
 #include "cmn/framework/ScriptedModalDriver.h"
 #include "cmn/framework/VaskoPropertySheet.h"
 #include "cmn/framework/tests/DialogResources.h"
+#include "platform/CodePage.h"
+#include "platform/StringTable.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeKeyState.h"
 #include "testsupport/ScriptedMessageBox.h"
@@ -13,7 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -131,6 +137,41 @@ TEST_F(KeyboardPagesTest, KeysPressedInTheFieldAreShownAndAssigned)
     // The page wrote the bindings when it went.
     EXPECT_FALSE(keys.IsChanged());
     EXPECT_NE(testsupport::ReadFileBytes(folder.File("page.key")).find("\"Ctrl+N\""), std::string::npos);
+}
+
+TEST_F(KeyboardPagesTest, AKeyFileChosenInTheFileDialogIsLoadedUnderItsOwnName)
+{
+    Defaults frame;
+    KeybdMgr keys(kMenuCommands, kMenuNames, kShortcutCommands, kShortcutNames, &frame);
+    keys.LoadKeyFile(folder.File("page.key").c_str());
+    // A name outside ASCII: "cl\xE9.key" in the suite's code page.
+    const std::string chosen = folder.File("cl\xE9.key");
+    std::string shownTitle;
+    {
+        OneSheet sheet(KeyboardMappingPage::kTemplate,
+                       [](ADialog* host, void* context) -> VaskoPropertyPage* {
+                           return new KeyboardMappingPage(host, *static_cast<KeybdMgr*>(context));
+                       },
+                       &keys);
+        framework::ScriptedModalDriver driver;
+        driver.Then([&](framework::DialogInput& input) {
+            QTimer::singleShot(0, [&] {
+                for (QWidget* widget : QApplication::topLevelWidgets())
+                    if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
+                        shownTitle = platform::FromQString(dialog->windowTitle());
+                        dialog->selectFile(platform::ToQString(chosen));
+                        static_cast<QDialog*>(dialog)->accept();
+                    }
+            });
+            input.Click(1168);
+            EXPECT_EQ(sheet.GetItemTextString(1331), chosen);
+            input.PressEscape();
+        });
+        sheet.RunModal();
+    }
+    EXPECT_EQ(shownTitle, *platform::FindString(19069));
+    // The file did not exist: the current bindings were written into it.
+    EXPECT_TRUE(std::filesystem::exists(std::filesystem::u8path(platform::ToUtf8(chosen))));
 }
 
 TEST_F(KeyboardPagesTest, MousePageAppliesOnOkAndCancelKeepsTheSettings)

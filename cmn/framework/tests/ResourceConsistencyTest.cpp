@@ -298,6 +298,23 @@ TEST(ResourceConsistency, TheBuiltLibraryReadsCleanlyAndHoldsTheFixedTexts)
         ADD_FAILURE() << problem;
     // Texts other programs and files depend on.
     EXPECT_EQ(library->strings.at(8501), "VASKO_HIGHLIGHT");
+    // The key-name reader takes the function-key name as a single character.
+    EXPECT_EQ(library->strings.at(14018).size(), 1u);
+    // The status line's grid button holds at most nine characters.
+    for (const int id : {4001, 4002})
+        EXPECT_LE(library->strings.at(id).size(), 9u) << id;
+    // Event-record keywords and position words must tell every line apart, in any case.
+    std::map<std::string, int> words;
+    for (const int id : {7446, 7449, 7450, 7451, 7452, 7453, 7454, 7455, 7456, 7457, 7458, 7459, 7460, 7498,
+                         20001, 20002, 20003, 20008, 7465, 7466, 7467}) {
+        std::string folded = library->strings.at(id);
+        ASSERT_FALSE(folded.empty()) << id;
+        for (char& c : folded)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        const auto [at, added] = words.emplace(folded, id);
+        EXPECT_TRUE(added) << id << " repeats " << at->second;
+    }
     for (const int id : {202, 198, 199, 272, 349}) {
         bool found = false;
         for (const resources::DialogTemplate& dialog : library->library.dialogs)

@@ -2,6 +2,8 @@
 
 #include "cmn/framework/AView.h"
 #include "cmn/framework/ContextMgr.h"
+#include "cmn/framework/GridDisplay.h"
+#include "cmn/framework/GridMngr.h"
 #include "cmn/framework/Prompt.h"
 #include "cmn/framework/ViewMgrViewSite.h"
 #include "cmn/framework/tests/FakeViewDesign.h"
@@ -23,7 +25,7 @@ namespace {
 class FakeView : public framework::ViewMgrSite {
 public:
     const GenRect* GetWorkspaceExtent() override { return &workspace; }
-    GridMngr* GetGridMngr() override { return nullptr; }
+    GridMngr* GetGridMngr() override { return grids; }
     bool IsWindowVisible() override { return true; }
     GenRect GetWorldWindow() override { return window; }
     void SetWorldWindow(const GenRect& w) override
@@ -77,6 +79,7 @@ public:
     void MarkRedrawInterrupted() override { interrupted = true; }
     void DrawContents(const GenRect*, const GenRect&) override
     {
+        drawn.push_back("objects");
         for (int i = 0; i < 100 && !PollRedrawInterrupt(); ++i) {
         }
     }
@@ -121,6 +124,32 @@ public:
     GenPoint cursor;
     int beeps = 0;
     GenRect band;
+    GridMngr* grids = nullptr;
+    std::vector<std::string> drawn;
+};
+
+// Notes each grid drawing in the view's list; the drawing itself stops at once.
+class GridOrderSite : public framework::GridDisplaySite {
+public:
+    explicit GridOrderSite(FakeView* view) : view(view) { framework::SetGridDisplaySite(this); }
+    ~GridOrderSite() override { framework::SetGridDisplaySite(nullptr); }
+    APort* GetPort() override { return nullptr; }
+    const GenRect* GetWorkspaceExtent() override { return &view->workspace; }
+    std::uint32_t GridColour() override { return 0; }
+    std::uint32_t CoarseGridColour() override { return 0; }
+    void RepaintActiveView() override {}
+    void SetPromptId(int) override {}
+    void ClearPrompt() override {}
+    bool IsViewCursorEnabled() override { return false; }
+    bool EnableViewCursor(bool) override { return false; }
+    int GetCursorStyle() override { return 0; }
+    void SetCursorStyle(int) override {}
+    bool PollInterrupt() override
+    {
+        view->drawn.push_back("grid");
+        return true;
+    }
+    FakeView* view;
 };
 
 class NullPane : public framework::PromptPane {
@@ -240,6 +269,22 @@ TEST_F(ViewMgrTest, EscapeHeldBeforeTheRedrawDoesNotInterruptIt)
     for (int i = 0; i < 25 && !PollRedrawInterrupt(); ++i) {
     }
     EXPECT_TRUE(view.interrupted);
+}
+
+TEST_F(ViewMgrTest, GridDotsAreDrawnOverTheObjectsAndGridLinesUnderThem)
+{
+    GridMngr grids;
+    ASSERT_TRUE(grids.CreateDefaultGrids(true));
+    view.grids = &grids;
+    GridOrderSite site(&view);
+    grids.SetDots(true);
+    views.RedrawDesign(nullptr);
+    EXPECT_EQ(view.drawn, (std::vector<std::string>{"objects", "grid"}));
+    view.drawn.clear();
+    grids.SetDots(false);
+    views.RedrawDesign(nullptr);
+    EXPECT_EQ(view.drawn, (std::vector<std::string>{"grid", "objects"}));
+    view.grids = nullptr;
 }
 
 TEST_F(ViewMgrTest, ModesTakeOnePressAndRestoreTheCursor)
