@@ -341,6 +341,62 @@ TEST_F(DialogTest, NcActivateAnswersTheOppositeOfTheHook)
     EXPECT_EQ(dialog.WindowProc(win::WM_NCACTIVATE, 1, 0), 0);
 }
 
+// Records the hooks behind the notifications a dialog routes itself.
+class RoutingDialog : public RecordingDialog {
+public:
+    void HandleTreeSelChanged(int controlId, win::NMHDR*, LRESULT* result) override
+    {
+        trees.push_back(controlId);
+        *result = 7;
+    }
+    void HandleControlRange(int controlId) override { ranges.push_back(controlId); }
+
+    std::vector<int> trees;
+    std::vector<int> ranges;
+};
+
+TEST_F(DialogTest, NotificationsAndRangeCommandsReachTheirHooks)
+{
+    struct Case {
+        const char* name;
+        int id;
+        int code;
+        win::LRESULT result;
+        std::vector<Call> calls;
+        std::vector<int> trees;
+    };
+    const Case kCases[] = {
+        {"item activated", 103, win::LVN_ITEMACTIVATE, 1, {{103, win::LVN_ITEMACTIVATE, false}}, {}},
+        {"tree selection", 105, win::TVN_SELCHANGED, 7, {}, {105}},
+        {"highest id", 65534, win::LVN_ITEMACTIVATE, 1, {{65534, win::LVN_ITEMACTIVATE, false}}, {}},
+        // Only control ids 1..65534 are routed.
+        {"id 0", 0, win::LVN_ITEMACTIVATE, 0, {}, {}},
+        {"id 65535", 65535, win::TVN_SELCHANGED, 0, {}, {}},
+    };
+    for (const Case& c : kCases) {
+        RoutingDialog dialog;
+        win::NMHDR header{nullptr, static_cast<std::uintptr_t>(c.id), c.code};
+        EXPECT_EQ(dialog.WindowProc(win::WM_NOTIFY, static_cast<win::WPARAM>(c.id),
+                                    reinterpret_cast<win::LPARAM>(&header)),
+                  c.result)
+            << c.name;
+        EXPECT_EQ(dialog.calls, c.calls) << c.name;
+        EXPECT_EQ(dialog.trees, c.trees) << c.name;
+    }
+
+    // Notification code 40 goes to the range hook once OnControl has declined it.
+    RoutingDialog dialog;
+    EXPECT_TRUE(dialog.OnCommand(win::MakeWParam(106, 40), 0));
+    EXPECT_EQ(dialog.calls, (std::vector<Call>{{106, 40, false}}));
+    EXPECT_EQ(dialog.ranges, std::vector<int>{106});
+    dialog.handledId = 106;
+    EXPECT_TRUE(dialog.OnCommand(win::MakeWParam(106, 40), 0));
+    EXPECT_EQ(dialog.ranges, std::vector<int>{106});
+    dialog.handledId = -100;
+    EXPECT_FALSE(dialog.OnCommand(win::MakeWParam(106, 41), 0));
+    EXPECT_EQ(dialog.ranges, std::vector<int>{106});
+}
+
 // The event recorder as a modal run sees it.
 class Replay : public framework::InputReplay {
 public:
