@@ -546,7 +546,18 @@ void APort::DrawDot(const GenPoint* world, COLORREF colour)
     GenPoint device = *world;
     if (!WorldToDevice(&device) || !dc)
         return;
-    dc->SetPixel(device.x, device.y, colour);
+    if (dc->GetRop2() == platform::kRopCopyPen) {
+        dc->SetPixel(device.x, device.y, colour);
+        return;
+    }
+    // A set pixel ignores the raster operation, so a dot drawn in XOR would stay behind
+    // when it is drawn again to erase it. Under any other operation the dot is a line of
+    // one pixel, which follows the operation like every other figure.
+    const platform::DcPen previous = dc->SelectPen(platform::DcPen{platform::kPenSolid, 1, colour});
+    const platform::DcPoint at = dc->MoveTo(device.x, device.y);
+    dc->LineTo(device.x + 1, device.y);
+    dc->MoveTo(at.x, at.y);
+    dc->SelectPen(previous);
 }
 
 void APort::MoveTo(const GenPoint& point)
