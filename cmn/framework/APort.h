@@ -200,6 +200,8 @@ private:
     void RecomputePixelSize();
     COLORREF PenColour() const;
     void DeviceArc(GenPoint centre, int radius, int start, int end);
+    // The device pixel of a dot (DrawDot).
+    void DotPixel(int x, int y, COLORREF colour);
     void ScanLineEllipse(int cx, int cy, int a, int b);
     void DeviceLine(const GenPoint& from, const GenPoint& to);
     APort* VisiblePort();

@@ -552,7 +552,7 @@ TEST(APort, XorDrawingTwiceRestoresTheImage)
 TEST(APort, DotsFollowTheRasterOperation)
 {
     // Every figure that shrinks to a dot: a tiny circle, a line to its own pixel, a
-    // dot-sized rectangle.
+    // dot-sized rectangle, a tiny filled ellipse.
     const auto dots = [](APort& port) {
         port.SelectPen(0, 1, 0xFFFFFF);
         port.Arc(GenPoint(10, 10), 1, 0, 0);
@@ -560,6 +560,8 @@ TEST(APort, DotsFollowTheRasterOperation)
         port.LineTo(20, 20);
         const GenRect small(30, 30, 31, 31);
         port.DrawRect(&small);
+        const AppEllipse tiny(GenPoint(40, 40), 1, 1);
+        port.FillEllipse(&tiny);
     };
     ImagePort image;
     QImage& pixels = image.dc.Image();
@@ -571,7 +573,7 @@ TEST(APort, DotsFollowTheRasterOperation)
     port.SetROP2(platform::kRopXorPen);
     dots(port);
     // Each dot is the one pixel, inverted, and the current position stays where it was.
-    for (const auto& [x, y] : {std::pair{10, 54}, std::pair{20, 44}, std::pair{30, 34}})
+    for (const auto& [x, y] : {std::pair{10, 54}, std::pair{20, 44}, std::pair{30, 34}, std::pair{40, 24}})
         EXPECT_EQ(image.dc.GetPixel(x, y), 0xA9CBEDu) << x << "," << y;
     EXPECT_EQ(image.dc.GetPixel(11, 54), 0x563412u);
     EXPECT_EQ(image.dc.GetPixel(21, 44), 0x563412u);
