@@ -4,6 +4,8 @@
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/tests/FakeFrameDesign.h"
 #include "platform/QtWindow.h"
+#include "platform/WindowMessages.h"
+#include "Zub32/protocol/ZubChannel.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
@@ -462,6 +464,21 @@ TEST(MainFrameCopyData, TopBitPostsOtherwiseSends)
     EXPECT_EQ(frame.OnCopyData(nullptr, nullptr), 0);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(frame.received.size(), 2u);
+}
+
+// The registered exchange message goes to the channel's server, whose answer is the
+// message's result.
+TEST(MainFrameCopyData, TheExchangeMessageIsAnsweredByTheChannelServer)
+{
+    testsupport::EnsureQtApplication();
+    ReceivingFrame frame;
+    const unsigned message = platform::RegisterWindowMessage("MmfAppMessage");
+    ASSERT_NE(message, 0u);
+    EXPECT_EQ(frame.WindowProc(message, 99, 0), zubprotocol::kBadCommand);
+    EXPECT_EQ(frame.WindowProc(message, zubprotocol::kAttach, 0), zubprotocol::kNullMapping);
+    EXPECT_EQ(frame.WindowProc(message, zubprotocol::kDetach, 0x7FFF1234), zubprotocol::kUnknownConnection);
+    // Another message number is not the channel's.
+    EXPECT_EQ(frame.WindowProc(message + 1, zubprotocol::kAttach, 0), 0);
 }
 
 // --- autosave ---
