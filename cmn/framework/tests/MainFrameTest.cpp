@@ -134,6 +134,33 @@ TEST_F(MainFrameTest, ClosingStoresThePlacementAsItShouldBeRestored)
     }
 }
 
+TEST_F(MainFrameTest, CreationTakesTheStatusFontAndStartsTheFrameTimerOnce)
+{
+    {
+        AMainFrame plain('p');
+        ASSERT_EQ(plain.OnCreate(), 0);
+        EXPECT_FALSE(plain.IsStatusFontConfigured());
+        EXPECT_EQ(plain.GetStatusFontName(), "Helv");
+        EXPECT_EQ(plain.GetStatusFontSize(), 8);
+        plain.OnDestroy();
+    }
+    ini.WriteString(7384u, "Tahoma");
+    ini.WriteInt(7385u, 11);
+    AMainFrame frame('p');
+    EXPECT_EQ(frame.GetTimerId(), 0);
+    ASSERT_EQ(frame.OnCreate(), 0);
+    EXPECT_TRUE(frame.IsStatusFontConfigured());
+    EXPECT_EQ(frame.GetStatusFontName(), "Tahoma");
+    EXPECT_EQ(frame.GetStatusFontSize(), 11);
+    const int timer = frame.GetTimerId();
+    EXPECT_NE(timer, 0);
+    // A second creation finds the timer running: reported, and the timer is kept.
+    EXPECT_ASSERTS(1, EXPECT_EQ(frame.OnCreate(), 0));
+    EXPECT_EQ(frame.GetTimerId(), timer);
+    frame.OnDestroy();
+    EXPECT_EQ(frame.GetTimerId(), 0);
+}
+
 TEST_F(MainFrameTest, AutosaveSettersClampAndSettingsRoundTrip)
 {
     AMainFrame frame('p');
