@@ -56,6 +56,7 @@ protected:
     }
 
     bool Unchanged() { return dc.Image() == before; }
+    void PlaceAndMoveLine(int width);
 
     edittest::EditContext edit;
     platform::ImageDc dc{64, 64};
@@ -64,9 +65,10 @@ protected:
     QImage before;
 };
 
-TEST_F(ObjectDragImageTest, PlacingAndMovingALineLeavesNoTrace)
+void ObjectDragImageTest::PlaceAndMoveLine(int width)
 {
-    Line line(5, Line::kContinuous);
+    SCOPED_TRACE(width);
+    Line line(width, Line::kContinuous);
     const GenPoint a(8, 8);
     ASSERT_TRUE(line.BeginPlace(&a));
     for (const GenPoint& p : {GenPoint(9, 8), GenPoint(40, 8), GenPoint(50, 30), GenPoint(20, 55)}) {
@@ -105,6 +107,13 @@ TEST_F(ObjectDragImageTest, PlacingAndMovingALineLeavesNoTrace)
     EXPECT_FALSE(line.IsDragging());
     EXPECT_EQ(line.GetOneEndPoint(), a);
     EXPECT_EQ(line.GetOtherEndPoint(), GenPoint(26, 43));
+}
+
+TEST_F(ObjectDragImageTest, PlacingAndMovingALineLeavesNoTrace)
+{
+    // A hairline (a dot when it starts), the exact-width rectangles and a round-ended band.
+    for (const int width : {1, 3, 5, 12})
+        PlaceAndMoveLine(width);
 }
 
 TEST_F(ObjectDragImageTest, PlacingArcsLeavesNoTraceOfTheArcOrItsRubberLines)
