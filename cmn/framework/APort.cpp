@@ -546,7 +546,23 @@ void APort::DrawDot(const GenPoint* world, COLORREF colour)
     GenPoint device = *world;
     if (!WorldToDevice(&device) || !dc)
         return;
-    dc->SetPixel(device.x, device.y, colour);
+    DotPixel(device.x, device.y, colour);
+}
+
+void APort::DotPixel(int x, int y, COLORREF colour)
+{
+    if (dc->GetRop2() == platform::kRopCopyPen) {
+        dc->SetPixel(x, y, colour);
+        return;
+    }
+    // A set pixel ignores the raster operation, so a dot drawn in XOR would stay behind
+    // when it is drawn again to erase it. Under any other operation the dot is a line of
+    // one pixel, which follows the operation like every other figure.
+    const platform::DcPen previous = dc->SelectPen(platform::DcPen{platform::kPenSolid, 1, colour});
+    const platform::DcPoint at = dc->MoveTo(x, y);
+    dc->LineTo(x + 1, y);
+    dc->MoveTo(at.x, at.y);
+    dc->SelectPen(previous);
 }
 
 void APort::MoveTo(const GenPoint& point)
@@ -1028,7 +1044,7 @@ void APort::FillEllipse(const AppEllipse* e)
             ScanLineEllipse(c.x, c.y, rx, ry);
         return;
     }
-    dc->SetPixel(c.x, c.y, PenColour());
+    DotPixel(c.x, c.y, PenColour());
 }
 
 void APort::ScanLineEllipse(int cx, int cy, int a, int b)

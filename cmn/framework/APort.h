@@ -142,6 +142,8 @@ public:
     // Copies pixels within the port's own context; only plain copies (kSourceCopy).
     void CopyArea(int x, int y, int width, int height, int sourceX, int sourceY, std::uint32_t rop);
     void SetDevicePixel(int x, int y, COLORREF colour);
+    // One pixel in the colour: set outright when copying, drawn with the raster operation
+    // otherwise (so a dot drawn twice in XOR is gone again).
     void DrawDot(const GenPoint* world, COLORREF colour);
     bool UsePen(COLORREF colour, bool hatched) override;
     bool IsDottedPen(int brushEntry) const;
@@ -198,6 +200,8 @@ private:
     void RecomputePixelSize();
     COLORREF PenColour() const;
     void DeviceArc(GenPoint centre, int radius, int start, int end);
+    // The device pixel of a dot (DrawDot).
+    void DotPixel(int x, int y, COLORREF colour);
     void ScanLineEllipse(int cx, int cy, int a, int b);
     void DeviceLine(const GenPoint& from, const GenPoint& to);
     APort* VisiblePort();

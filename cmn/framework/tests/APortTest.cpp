@@ -549,6 +549,47 @@ TEST(APort, XorDrawingTwiceRestoresTheImage)
     model::DrawPort::SetCurrent(nullptr);
 }
 
+TEST(APort, DotsFollowTheRasterOperation)
+{
+    // Every figure that shrinks to a dot: a tiny circle, a line to its own pixel, a
+    // dot-sized rectangle, a tiny filled ellipse.
+    const auto dots = [](APort& port) {
+        port.SelectPen(0, 1, 0xFFFFFF);
+        port.Arc(GenPoint(10, 10), 1, 0, 0);
+        port.MoveTo(20, 20);
+        port.LineTo(20, 20);
+        const GenRect small(30, 30, 31, 31);
+        port.DrawRect(&small);
+        const AppEllipse tiny(GenPoint(40, 40), 1, 1);
+        port.FillEllipse(&tiny);
+    };
+    ImagePort image;
+    QImage& pixels = image.dc.Image();
+    pixels.fill(qRgb(0x12, 0x34, 0x56));
+    const QImage before = pixels.copy();
+    APort& port = image.port;
+    model::DrawPort::SetCurrent(&port);
+    ASSERT_TRUE(port.BeginDraw());
+    port.SetROP2(platform::kRopXorPen);
+    dots(port);
+    // Each dot is the one pixel, inverted, and the current position stays where it was.
+    for (const auto& [x, y] : {std::pair{10, 54}, std::pair{20, 44}, std::pair{30, 34}, std::pair{40, 24}})
+        EXPECT_EQ(image.dc.GetPixel(x, y), 0xA9CBEDu) << x << "," << y;
+    EXPECT_EQ(image.dc.GetPixel(11, 54), 0x563412u);
+    EXPECT_EQ(image.dc.GetPixel(21, 44), 0x563412u);
+    EXPECT_EQ(image.dc.CurrentPosition(), (platform::DcPoint{20, 44}));
+    dots(port);
+    EXPECT_EQ(pixels, before);
+
+    // Copying sets the pixel outright, as before.
+    port.SetROP2(platform::kRopCopyPen);
+    dots(port);
+    dots(port);
+    EXPECT_EQ(image.dc.GetPixel(20, 44), 0xFFFFFFu);
+    port.EndDraw();
+    model::DrawPort::SetCurrent(nullptr);
+}
+
 TEST(APort, OffscreenPaintCopiesOnlyThePaintRectangle)
 {
     ImagePort image;

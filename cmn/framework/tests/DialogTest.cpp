@@ -341,6 +341,141 @@ TEST_F(DialogTest, NcActivateAnswersTheOppositeOfTheHook)
     EXPECT_EQ(dialog.WindowProc(win::WM_NCACTIVATE, 1, 0), 0);
 }
 
+// Records the hooks behind the notifications a dialog routes itself.
+class RoutingDialog : public RecordingDialog {
+public:
+    void HandleTreeSelChanged(int controlId, win::NMHDR*, LRESULT* result) override
+    {
+        trees.push_back(controlId);
+        *result = 7;
+    }
+    void HandleControlRange(int controlId) override { ranges.push_back(controlId); }
+
+    std::vector<int> trees;
+    std::vector<int> ranges;
+};
+
+TEST_F(DialogTest, NotificationsAndRangeCommandsReachTheirHooks)
+{
+    struct Case {
+        const char* name;
+        int id;
+        int code;
+        win::LRESULT result;
+        std::vector<Call> calls;
+        std::vector<int> trees;
+    };
+    const Case kCases[] = {
+        {"item activated", 103, win::LVN_ITEMACTIVATE, 1, {{103, win::LVN_ITEMACTIVATE, false}}, {}},
+        {"tree selection", 105, win::TVN_SELCHANGED, 7, {}, {105}},
+        {"highest id", 65534, win::LVN_ITEMACTIVATE, 1, {{65534, win::LVN_ITEMACTIVATE, false}}, {}},
+        // Only control ids 1..65534 are routed.
+        {"id 0", 0, win::LVN_ITEMACTIVATE, 0, {}, {}},
+        {"id 65535", 65535, win::TVN_SELCHANGED, 0, {}, {}},
+    };
+    for (const Case& c : kCases) {
+        RoutingDialog dialog;
+        win::NMHDR header{nullptr, static_cast<std::uintptr_t>(c.id), c.code};
+        EXPECT_EQ(dialog.WindowProc(win::WM_NOTIFY, static_cast<win::WPARAM>(c.id),
+                                    reinterpret_cast<win::LPARAM>(&header)),
+                  c.result)
+            << c.name;
+        EXPECT_EQ(dialog.calls, c.calls) << c.name;
+        EXPECT_EQ(dialog.trees, c.trees) << c.name;
+    }
+
+    // Notification code 40 goes to the range hook once OnControl has declined it.
+    RoutingDialog dialog;
+    EXPECT_TRUE(dialog.OnCommand(win::MakeWParam(106, 40), 0));
+    EXPECT_EQ(dialog.calls, (std::vector<Call>{{106, 40, false}}));
+    EXPECT_EQ(dialog.ranges, std::vector<int>{106});
+    dialog.handledId = 106;
+    EXPECT_TRUE(dialog.OnCommand(win::MakeWParam(106, 40), 0));
+    EXPECT_EQ(dialog.ranges, std::vector<int>{106});
+    dialog.handledId = -100;
+    EXPECT_FALSE(dialog.OnCommand(win::MakeWParam(106, 41), 0));
+    EXPECT_EQ(dialog.ranges, std::vector<int>{106});
+}
+
+// The event recorder as a modal run sees it.
+class Replay : public framework::InputReplay {
+public:
+    Replay() { framework::SetInputReplay(this); }
+    ~Replay() override { framework::SetInputReplay(nullptr); }
+    bool IsPlaying() override { return playing; }
+    bool IsDelayRunning() override { return delay; }
+    bool GetModalHold() override { return hold; }
+    void SetModalHold(bool h) override { hold = h; }
+
+    bool playing = true;
+    bool delay = false;
+    bool hold = false;
+};
+
+TEST_F(DialogTest, ModalRunHoldsReplayUntilTheDialogWaitsForInput)
+{
+    Replay replay;
+    struct Case {
+        const char* name;
+        bool playing, delay, holdBefore, idle;
+        bool holdDuring, holdAfterIdle, holdAfter;
+    };
+    const Case kCases[] = {
+        // Playback waits while the dialog comes up; it resumes once the dialog idles.
+        {"playing, idle", true, false, false, true, true, false, false},
+        // Without an idle message the end of the run lets playback go on.
+        {"playing, no idle", true, false, false, false, true, true, false},
+        // A running delay of the player owns the hold: the run neither sets nor clears it.
+        {"delay running", true, true, true, true, true, true, true},
+        {"not playing", false, false, false, false, false, false, false},
+    };
+    for (const Case& c : kCases) {
+        replay.playing = c.playing;
+        replay.delay = c.delay;
+        replay.hold = c.holdBefore;
+        bool during = false, afterIdle = false;
+        framework::ScriptedModalDriver driver;
+        RecordingDialog dialog;
+        const bool idle = c.idle;
+        driver.Then([&](framework::DialogInput& input) {
+            during = replay.hold;
+            if (idle) {
+                EXPECT_EQ(dialog.WindowProc(win::WM_ENTERIDLE, 0, 0), 0);
+            }
+            afterIdle = replay.hold;
+            input.PressEnter();
+        });
+        EXPECT_EQ(dialog.RunModal(), 1) << c.name;
+        EXPECT_EQ(during, c.holdDuring) << c.name;
+        EXPECT_EQ(afterIdle, c.holdAfterIdle) << c.name;
+        EXPECT_EQ(replay.hold, c.holdAfter) << c.name;
+    }
+}
+
+// A dialog that limits its tracking size.
+class SizedDialog : public RecordingDialog {
+public:
+    bool HandleGetMinMaxInfo(win::MINMAXINFO* info) override
+    {
+        seen = info->ptMaxTrackSize.x;
+        info->ptMinTrackSize = {200, 100};
+        return true;
+    }
+    long seen = -1;
+};
+
+TEST_F(DialogTest, MinMaxInfoReachesTheHookWithTheFilledRecord)
+{
+    SizedDialog dialog;
+    win::MINMAXINFO info;
+    info.ptMaxTrackSize = {1600, 1200};
+    EXPECT_EQ(dialog.WindowProc(win::WM_GETMINMAXINFO, 0, reinterpret_cast<ADialog::LPARAM>(&info)), 0);
+    EXPECT_EQ(dialog.seen, 1600);
+    EXPECT_EQ(info.ptMinTrackSize.x, 200);
+    EXPECT_EQ(info.ptMinTrackSize.y, 100);
+    EXPECT_EQ(info.ptMaxTrackSize.x, 1600);
+}
+
 class SelfDeletingDialog : public RecordingDialog {
 public:
     explicit SelfDeletingDialog(bool* deleted) : m_deleted(deleted) {}

@@ -4,6 +4,8 @@
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/tests/FakeFrameDesign.h"
 #include "platform/QtWindow.h"
+#include "platform/WindowMessages.h"
+#include "Zub32/protocol/ZubChannel.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
@@ -130,6 +132,33 @@ TEST_F(MainFrameTest, ClosingStoresThePlacementAsItShouldBeRestored)
         EXPECT_TRUE(frame.IsClosing());
         EXPECT_EQ(AMainFrame::Get(), nullptr);
     }
+}
+
+TEST_F(MainFrameTest, CreationTakesTheStatusFontAndStartsTheFrameTimerOnce)
+{
+    {
+        AMainFrame plain('p');
+        ASSERT_EQ(plain.OnCreate(), 0);
+        EXPECT_FALSE(plain.IsStatusFontConfigured());
+        EXPECT_EQ(plain.GetStatusFontName(), "Helv");
+        EXPECT_EQ(plain.GetStatusFontSize(), 8);
+        plain.OnDestroy();
+    }
+    ini.WriteString(7384u, "Tahoma");
+    ini.WriteInt(7385u, 11);
+    AMainFrame frame('p');
+    EXPECT_EQ(frame.GetTimerId(), 0);
+    ASSERT_EQ(frame.OnCreate(), 0);
+    EXPECT_TRUE(frame.IsStatusFontConfigured());
+    EXPECT_EQ(frame.GetStatusFontName(), "Tahoma");
+    EXPECT_EQ(frame.GetStatusFontSize(), 11);
+    const int timer = frame.GetTimerId();
+    EXPECT_NE(timer, 0);
+    // A second creation finds the timer running: reported, and the timer is kept.
+    EXPECT_ASSERTS(1, EXPECT_EQ(frame.OnCreate(), 0));
+    EXPECT_EQ(frame.GetTimerId(), timer);
+    frame.OnDestroy();
+    EXPECT_EQ(frame.GetTimerId(), 0);
 }
 
 TEST_F(MainFrameTest, AutosaveSettersClampAndSettingsRoundTrip)
@@ -462,6 +491,21 @@ TEST(MainFrameCopyData, TopBitPostsOtherwiseSends)
     EXPECT_EQ(frame.OnCopyData(nullptr, nullptr), 0);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(frame.received.size(), 2u);
+}
+
+// The registered exchange message goes to the channel's server, whose answer is the
+// message's result.
+TEST(MainFrameCopyData, TheExchangeMessageIsAnsweredByTheChannelServer)
+{
+    testsupport::EnsureQtApplication();
+    ReceivingFrame frame;
+    const unsigned message = platform::RegisterWindowMessage("MmfAppMessage");
+    ASSERT_NE(message, 0u);
+    EXPECT_EQ(frame.WindowProc(message, 99, 0), zubprotocol::kBadCommand);
+    EXPECT_EQ(frame.WindowProc(message, zubprotocol::kAttach, 0), zubprotocol::kNullMapping);
+    EXPECT_EQ(frame.WindowProc(message, zubprotocol::kDetach, 0x7FFF1234), zubprotocol::kUnknownConnection);
+    // Another message number is not the channel's.
+    EXPECT_EQ(frame.WindowProc(message + 1, zubprotocol::kAttach, 0), 0);
 }
 
 // --- autosave ---

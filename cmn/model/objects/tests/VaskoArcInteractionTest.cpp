@@ -185,6 +185,42 @@ TEST_F(ArcInteractionTest, HandleDragsChangeAngleOrRadius)
     }
 }
 
+TEST_F(ArcInteractionTest, RotateAndFlipTurnAboutTheCentreUnlessGivenAPivotAndRecomputeTheBox)
+{
+    // A quarter arc about (1000, 0) of radius 500 from (1500, 0) to (1000, 500).
+    const GenPoint origin(0, 0);
+    struct Case {
+        const char* what;
+        bool flip;
+        const GenPoint* about;
+        GenPoint centre, start, end;
+        GenRect box;
+    };
+    const Case cases[] = {
+        {"rotate about the centre", false, nullptr, GenPoint(1000, 0), GenPoint(1000, 500), GenPoint(500, 0),
+         GenRect(450, -50, 1050, 550)},
+        {"rotate about the origin", false, &origin, GenPoint(0, 1000), GenPoint(0, 1500), GenPoint(-500, 1000),
+         GenRect(-550, 950, 50, 1550)},
+        // A mirrored arc still runs counter-clockwise: its ends change places.
+        {"flip about the centre", true, nullptr, GenPoint(1000, 0), GenPoint(1000, 500), GenPoint(500, 0),
+         GenRect(450, -50, 1050, 550)},
+        {"flip about the origin", true, &origin, GenPoint(-1000, 0), GenPoint(-1000, 500), GenPoint(-1500, 0),
+         GenRect(-1550, -50, -950, 550)},
+    };
+    for (const Case& c : cases) {
+        auto arc = MakeArc(GenPoint(1000, 0), 500, 0, 900, 100);
+        EXPECT_EQ(arc->box, GenRect(950, -50, 1550, 550));
+        EXPECT_TRUE(c.flip ? arc->Flip(c.about, 0) : arc->Rotate(900, c.about, nullptr)) << c.what;
+        EXPECT_EQ(arc->arc.center, c.centre) << c.what;
+        EXPECT_EQ(arc->arc.start, c.start) << c.what;
+        EXPECT_EQ(arc->arc.end, c.end) << c.what;
+        EXPECT_EQ(arc->arc.GetRadius(), 500) << c.what;
+        EXPECT_EQ(arc->arc.GetStartAngle(), 900) << c.what;
+        EXPECT_EQ(arc->arc.GetEndAngle(), 1800) << c.what;
+        EXPECT_EQ(arc->box, c.box) << c.what;
+    }
+}
+
 TEST_F(ArcInteractionTest, HandlesOfAnotherObjectStartNoHandleDrag)
 {
     auto line = std::unique_ptr<Line>(Line::LineFromCoords(10000, 0, 20000, 0, 10, 0));
