@@ -2,6 +2,7 @@
 
 #include "cmn/docs/TextStyleDlg.h"
 #include "cmn/docs/tests/TextStyleDialogFixture.h"
+#include "cmn/framework/Macro.h"
 #include "cmn/framework/ScriptedModalDriver.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrReg.h"
@@ -9,6 +10,7 @@
 #include "cmn/tools/AttrPropertyDlg.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
+#include "testsupport/TempDir.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -385,6 +387,42 @@ TEST_F(CurTextDlgTest, AddWithoutANameOrAModelSaysSoAndStaysOpen)
     EXPECT_TRUE(docstest::IsMessage(boxes.Boxes()[0].request.text, 5041));
     EXPECT_TRUE(docstest::IsMessage(boxes.Boxes()[1].request.text, 5040));
     EXPECT_EQ(styles.GetCount(), before);
+}
+
+TEST_F(CurTextDlgTest, AddingDeletingAndChoosingAStyleAreRecordedAsMacroCommands)
+{
+    testsupport::TempDir folder;
+    const std::string path = folder.File("_styles.mac");
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(MessageBoxChoice::Yes);
+    ASSERT_TRUE(StartRecording(path.c_str()));
+    Run({[](DialogInput& input) {
+             input.Click(kAdd);
+             SelectOnly(input, {1});  // alpha
+             input.Click(kDelete);
+             SelectOnly(input, {1});  // Copy
+             input.PressEnter();
+         },
+         [](DialogInput& input) {
+             input.Type(1032, "Copy");
+             input.PressEnter();
+         },
+         [](DialogInput& input) { input.PressEscape(); }});
+    StopRecording();
+    EXPECT_EQ(CurrentName(), "Copy");
+    const std::string recorded = testsupport::ReadFileBytes(path);
+    const std::size_t added = recorded.find("TextStyles NewStyle=");
+    ASSERT_NE(added, std::string::npos) << recorded;
+    const std::size_t copy = recorded.find("Copy", added);
+    const std::size_t model = recorded.find("ModelStyle=", added);
+    const std::size_t deleted = recorded.find("TextStyles Delete=");
+    const std::size_t current = recorded.find("TextStyles Current=");
+    EXPECT_LT(copy, model) << recorded;
+    EXPECT_NE(recorded.find("PLAIN", model), std::string::npos) << recorded;
+    EXPECT_LT(model, deleted) << recorded;
+    EXPECT_NE(recorded.find("alpha", deleted), std::string::npos) << recorded;
+    EXPECT_LT(deleted, current) << recorded;
+    EXPECT_NE(recorded.find("Copy", current), std::string::npos) << recorded;
 }
 
 // The attribute dialog's style button runs this dialog once it is installed.
