@@ -481,9 +481,10 @@ void MergeStylesDlg::Merge()
     if (!GEN_CHECK(styles->FindByName(target.c_str()) != nullptr))
         return;
     std::vector<int> selected(static_cast<std::size_t>(std::max(0, ListGetCount(kSourceList))));
-    if (!selected.empty())
-        selected.resize(static_cast<std::size_t>(
-        ListGetSelItems(kSourceList, static_cast<int>(selected.size()), selected.data())));
+    if (!selected.empty()) {
+        const int count = ListGetSelItems(kSourceList, static_cast<int>(selected.size()), selected.data());
+        selected.resize(static_cast<std::size_t>(count));
+    }
     for (const int index : selected) {
         std::string entry;
         ListGetTextString(kSourceList, index, entry);
