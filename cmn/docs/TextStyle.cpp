@@ -7,6 +7,7 @@
 #include "cmn/core/Units.h"
 #include "cmn/docs/FontServices.h"
 #include "cmn/docs/TextStyleDesign.h"
+#include "cmn/docs/TextStyleDlg.h"
 #include "cmn/docs/Vasko3Font.h"
 #include "cmn/docs/WinFont.h"
 #include "cmn/framework/Macro.h"
@@ -70,6 +71,16 @@ std::unique_ptr<VaskoFont> MakeTrueTypeFont()
     return std::unique_ptr<VaskoFont>(make());
 }
 
+// The TrueType font of a style that allows TrueType without one.
+std::unique_ptr<VaskoFont> MakeDefaultTrueTypeFont()
+{
+    std::unique_ptr<VaskoFont> font = MakeTrueTypeFont();
+    if (!font || !font->Define(TextStyle::kTrueTypeFace, VaskoFont::kFamilyModern, TextStyle::kTrueTypeHeight,
+                               TextStyle::kTrueTypeStrokeWidth, VaskoFont::kNormalWeight, 0))
+        return nullptr;
+    return font;
+}
+
 std::unique_ptr<VaskoFont> MakeFontForRecord(int recordType)
 {
     switch (recordType) {
@@ -115,9 +126,8 @@ bool TextStyle::Init(const char* name, const char* description, const VaskoFont*
     }
     std::unique_ptr<VaskoFont> madeTrueType;
     if (!givenTrueType && allow) {
-        madeTrueType = MakeTrueTypeFont();
-        if (!madeTrueType || !madeTrueType->Define(kTrueTypeFace, VaskoFont::kFamilyModern, kTrueTypeHeight,
-                                                   kTrueTypeStrokeWidth, VaskoFont::kNormalWeight, 0))
+        madeTrueType = MakeDefaultTrueTypeFont();
+        if (!madeTrueType)
             return false;
     }
     if (!SetName(name) || !GEN_CHECK(description) || !SetDescription(description))
@@ -394,6 +404,26 @@ bool TextStyle::CloneFonts(FontsCopy* out) const
     out->allowTrueType = allowTrueType;
     out->useTrueType = useTrueType;
     return out->strokeFont && (!trueTypeFont || out->trueTypeFont);
+}
+
+bool TextStyle::EnsureTrueTypeFont()
+{
+    if (!trueTypeFont)
+        trueTypeFont = MakeDefaultTrueTypeFont();
+    return trueTypeFont != nullptr;
+}
+
+void TextStyle::ShowDialog(platform::WindowHandle parent)
+{
+    TextStyleDlg dialog(this, parent);
+    dialog.SetReadOnly(true);
+    dialog.RunModal();
+}
+
+bool TextStyle::EditWithDialog(platform::WindowHandle parent)
+{
+    TextStyleDlg dialog(this, parent);
+    return dialog.RunModal() != -1;
 }
 
 int TextStyle::GetHeight() const

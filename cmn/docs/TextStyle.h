@@ -2,6 +2,7 @@
 
 #include "cmn/docs/VaskoFont.h"
 #include "cmn/model/objects/StyleObj.h"
+#include "platform/Window.h"
 
 #include <memory>
 
@@ -73,7 +74,15 @@ public:
 
     VaskoFont* GetStrokeFont() const override { return strokeFont.get(); }
     VaskoFont* GetTrueTypeFont() const override { return trueTypeFont.get(); }
+    // The style dialog: read-only, or for editing (false when it cannot be created).
+    void ShowDialog(platform::WindowHandle parent);
+    bool EditWithDialog(platform::WindowHandle parent);
+
     bool IsTrueTypeAllowed() const { return allowTrueType; }
+    void SetAllowTrueType(bool allow) { allowTrueType = allow; }
+    // Gives a style without a TrueType font the "Arial" one the design makes; false when
+    // it cannot be made.
+    bool EnsureTrueTypeFont();
     bool IsTrueTypeUsed() const override { return useTrueType; }
     void SetUseTrueType(bool use) { useTrueType = use; }
     int GetHeight() const;

@@ -55,12 +55,15 @@ constexpr int kTypedValueLimit = 254;
 constexpr int kMaxValueLength = 1999;
 constexpr int kMaxNumberLength = 29;
 constexpr int kMaxStyleNameLength = 20;
+// The style button reads this much of the combo's text.
+constexpr int kMaxComboStyleText = 127;
 constexpr int kLengthBufferSize = 129;
 // The kind of the tool under which the primary values stay read-only.
 constexpr int kLockingToolKind = 35;
 constexpr int kRightAngle = 900;
 
 AttrPropertyDlg::EditingState* g_editingState = nullptr;
+AttrPropertyDlg::StyleDialogRunner g_styleDialogRunner = nullptr;
 
 std::string StringText(int id)
 {
@@ -93,6 +96,18 @@ AttrPropertyDlg::EditingState* AttrPropertyDlg::SetEditingState(EditingState* st
 {
     EditingState* previous = g_editingState;
     g_editingState = state;
+    return previous;
+}
+
+AttrPropertyDlg::EditingState* AttrPropertyDlg::GetEditingState()
+{
+    return g_editingState;
+}
+
+AttrPropertyDlg::StyleDialogRunner AttrPropertyDlg::SetStyleDialogRunner(StyleDialogRunner runner)
+{
+    StyleDialogRunner previous = g_styleDialogRunner;
+    g_styleDialogRunner = runner;
     return previous;
 }
 
@@ -136,6 +151,25 @@ void AttrPropertyDlg::SelectAttrStyle()
     const SetObj* style = styles && attr->styleId >= 0 ? styles->GetById(static_cast<short>(attr->styleId)) : nullptr;
     if (!style || !style->GetNameText() || !ComboSelectStringExact(kStyleCombo, -1, style->GetNameText()))
         ComboSetCurSel(kStyleCombo, -1);
+}
+
+// The combo's style becomes the design's current one, the current-text-style dialog
+// runs, and after OK the combo lists the styles anew with the current one selected.
+void AttrPropertyDlg::RunStyleDialog()
+{
+    DesignContext* design = DesignContext::GetActive();
+    StyleMgr* styles = GEN_CHECK(design != nullptr) ? design->GetTextStyleMgr() : nullptr;
+    if (!GEN_CHECK(styles != nullptr))
+        return;
+    const std::string name = Cut(ComboSelectedText(kStyleCombo), kMaxComboStyleText);
+    if (!name.empty())
+        styles->SetCurrentStyleByName(name.c_str());
+    if (!GEN_CHECK(g_styleDialogRunner != nullptr) || !g_styleDialogRunner())
+        return;
+    FillStyles();
+    const StyleObj* current = styles->GetCurrentStyle();
+    if (GEN_CHECK(current != nullptr) && current->GetNameText())
+        ComboSelectStringExact(kStyleCombo, -1, current->GetNameText());
 }
 
 void AttrPropertyDlg::ShowInitialValues()
@@ -280,6 +314,9 @@ bool AttrPropertyDlg::OnControl(int controlId, int code, LPARAM)
             SetItemText(kNameEdit, registered ? name.c_str() : "");
             SetEditModified(kNameEdit, registered);
         }
+        return false;
+    case kStyleButton:
+        RunStyleDialog();
         return false;
     case kVisibleBox:
         EnableControls();

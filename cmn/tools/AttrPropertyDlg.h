@@ -33,6 +33,14 @@ public:
         virtual int CurrentToolKind() = 0;
     };
     static EditingState* SetEditingState(EditingState* state);
+    // The installed state, or null.
+    static EditingState* GetEditingState();
+
+    // Runs the current-text-style dialog modally without parent: true when it ended with
+    // OK. The style button needs it; the documentation layer, which has the dialog,
+    // installs it. Answers the runner it replaces.
+    using StyleDialogRunner = bool (*)();
+    static StyleDialogRunner SetStyleDialogRunner(StyleDialogRunner runner);
 
     // `attr` must not be null (a failed check).
     AttrPropertyDlg(Attr* attr, bool showGraphics, int objectKind, int mode, platform::WindowHandle parent);
@@ -44,6 +52,7 @@ private:
     void FillNameList(int kind);
     void FillStyles();
     void SelectAttrStyle();
+    void RunStyleDialog();
     void EnableControls();
     bool Apply();
     bool ApplyPlacement();

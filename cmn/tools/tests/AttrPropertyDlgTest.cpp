@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -371,6 +372,68 @@ TEST_F(AttrPropertyDlgTest, PrimaryValuesAreReadOnlyWhileTheSelectionOrToolHolds
         EXPECT_EQ(readOnly, !c.editable) << c.nameId;
     }
     AttrPropertyDlg::SetEditingState(previous);
+}
+
+// The style dialog the style button runs: it sees the design's current style and, when
+// told to, makes another style current and ends with OK.
+struct StyleDialogStandIn {
+    static inline std::vector<std::string> seenCurrent;
+    static inline const char* chooses = nullptr;
+
+    static bool Run()
+    {
+        StyleMgr* styles = DesignContext::GetActive()->GetTextStyleMgr();
+        seenCurrent.emplace_back(styles->GetCurrentStyle()->GetNameText());
+        if (!chooses)
+            return false;
+        styles->SetCurrentStyleByName(chooses);
+        return true;
+    }
+};
+
+TEST_F(AttrPropertyDlgTest, StyleButtonRunsTheStyleDialogOnTheCombosStyleAndShowsTheChosenOne)
+{
+    StyleDialogStandIn::seenCurrent.clear();
+    const AttrPropertyDlg::StyleDialogRunner previous = AttrPropertyDlg::SetStyleDialogRunner(&StyleDialogStandIn::Run);
+    std::unique_ptr<Attr> attr(MakeAttr(Text(14537).c_str(), "v"));
+    attr->SetVisibilityBits(1);
+    std::vector<std::string> shown;
+    EXPECT_EQ(Run(*attr, true, AttrPropertyDlg::kModeModify,
+                  [&](DialogInput& input) {
+                      ADialog& d = input.Dialog();
+                      input.Choose(kStyle, 0);  // "BIG"
+                      StyleDialogStandIn::chooses = nullptr;
+                      input.Click(1137);        // cancelled
+                      shown.push_back(d.ComboSelectedText(kStyle));
+                      // A style the dialog added and made current is listed and selected.
+                      StyleObj* added = new testsupport::TestTextStyle("ADDED");
+                      ASSERT_TRUE(styles.AddStyleUnique(&added));
+                      StyleDialogStandIn::chooses = "ADDED";
+                      input.Click(1137);
+                      shown.push_back(d.ComboSelectedText(kStyle));
+                      EXPECT_EQ(d.ComboGetCount(kStyle), 3);
+                      input.PressEnter();
+                  }),
+              1);
+    AttrPropertyDlg::SetStyleDialogRunner(previous);
+    StyleDialogStandIn::chooses = nullptr;
+    EXPECT_EQ(StyleDialogStandIn::seenCurrent, (std::vector<std::string>{"BIG", "BIG"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"BIG", "ADDED"}));
+    EXPECT_EQ(attr->styleId, styles.GetIdByName("ADDED"));
+}
+
+TEST_F(AttrPropertyDlgTest, StyleButtonWithoutAStyleDialogIsReportedAndChangesNothingElse)
+{
+    const AttrPropertyDlg::StyleDialogRunner previous = AttrPropertyDlg::SetStyleDialogRunner(nullptr);
+    std::unique_ptr<Attr> attr(MakeAttr(Text(14537).c_str(), "v"));
+    attr->SetVisibilityBits(1);
+    Run(*attr, true, AttrPropertyDlg::kModeModify, [](DialogInput& input) {
+        input.Choose(kStyle, 0);
+        EXPECT_ASSERTS(1, input.Click(1137));
+        EXPECT_EQ(input.Dialog().ComboSelectedText(kStyle), "BIG");
+        input.PressEscape();
+    });
+    AttrPropertyDlg::SetStyleDialogRunner(previous);
 }
 
 }  // namespace
