@@ -33,6 +33,13 @@ void Walk(CompoundStorage& storage, int depth)
 
 }  // namespace
 
+// The compound-file library has no frame pointers: leak reports need the slow unwinder to
+// name the library call, which the leak suppressions match.
+extern "C" const char* __asan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::Quiet();
