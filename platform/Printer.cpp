@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -158,9 +159,9 @@ Dc* PrintDevice::PageDc()
     return m_pageDc.get();
 }
 
-const QImage* PrintDevice::LastPageImage() const
+void PrintDevice::SetPageObserver(PageObserver observer)
 {
-    return m_lastPage.get();
+    m_pageObserver = std::move(observer);
 }
 
 void PrintDevice::PutPageImage()
@@ -169,7 +170,8 @@ void PrintDevice::PutPageImage()
         return;
     // The raster covers the printable area of the page, scaled to the printer's resolution.
     m_painter->drawImage(QRect(0, 0, m_printer->width(), m_printer->height()), m_pageDc->Image());
-    m_lastPage = std::make_unique<QImage>(m_pageDc->Image());
+    if (m_pageObserver)
+        m_pageObserver(m_pageDc->Image());
     m_pageDc.reset();
 }
 

@@ -59,8 +59,11 @@ public:
     // page's at that resolution.
     Dc* PageDc();
     int PageDotsPerInch() const;
-    // The raster of the last page that had a drawing context; null before.
-    const QImage* LastPageImage() const;
+    // Called with each page's raster as the page is put on the printer, for pages that
+    // had a drawing context; the job keeps no raster once its page has ended. Tests
+    // watch the pages through it; empty (the default) watches nothing.
+    using PageObserver = std::function<void(const QImage& page)>;
+    void SetPageObserver(PageObserver observer);
 
     int PageWidth() const;
     int PageHeight() const;
@@ -85,7 +88,7 @@ private:
     QPrinter* m_printer;
     std::unique_ptr<QPainter> m_painter;
     std::unique_ptr<ImageDc> m_pageDc;
-    std::unique_ptr<QImage> m_lastPage;
+    PageObserver m_pageObserver;
     bool m_pageOpen = false;
     int m_pagesEnded = 0;
 };

@@ -156,10 +156,12 @@ TEST_F(ViewPrintTest, PrintingToThePdfPrinterPutsTheLinesWhereTheWindowMapsThem)
     platform::SetPdfPrinterOutput(pdf);
     std::unique_ptr<platform::PrintDevice> job = platform::PrintDevice::Open(platform::kPdfPrinterName);
     ASSERT_TRUE(job);
+    std::vector<QImage> pages;
+    job->SetPageObserver([&pages](const QImage& page) { pages.push_back(page); });
     ASSERT_TRUE(view.PrintJob(*job));
     EXPECT_EQ(testsupport::ReadFileBytes(pdf).substr(0, 5), "%PDF-");
-    const QImage* page = job->LastPageImage();
-    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(pages.size(), 1u);
+    const QImage* page = &pages[0];
     EXPECT_EQ(page->dotsPerMeterX(), page->dotsPerMeterY());
     // A portrait page: the window takes the full width, centred in height.
     const int w = page->width();
@@ -195,9 +197,11 @@ TEST_F(ViewPrintTest, AJobOnABorrowedPrinterDrawsThePage)
     {
         std::unique_ptr<platform::PrintDevice> job = platform::PrintDevice::OnPrinter(&printer);
         ASSERT_TRUE(job);
+        std::vector<QImage> pages;
+        job->SetPageObserver([&pages](const QImage& page) { pages.push_back(page); });
         ASSERT_TRUE(view.PrintJob(*job));
-        const QImage* page = job->LastPageImage();
-        ASSERT_NE(page, nullptr);
+        ASSERT_EQ(pages.size(), 1u);
+        const QImage* page = &pages[0];
         // At the printer's own resolution, below the raster's limit.
         EXPECT_EQ(job->PageDotsPerInch(), printer.resolution());
         EXPECT_EQ(page->size(), QSize(printer.width(), printer.height()));
@@ -230,8 +234,8 @@ public:
         asked.push_back("preview");
         std::unique_ptr<platform::PrintDevice> job = platform::PrintDevice::Open(platform::kPdfPrinterName);
         ASSERT_TRUE(job);
+        job->SetPageObserver([this](const QImage& page) { previewPage = page; });
         render(*job);
-        previewPage = job->LastPageImage() ? *job->LastPageImage() : QImage();
     }
 
     bool pick = true;
