@@ -103,4 +103,10 @@ void Document::DetachViews()
     views.clear();
 }
 
+std::string Document::GetFileName() const
+{
+    const std::size_t slash = pathName.find_last_of("/\\");
+    return slash == std::string::npos ? pathName : pathName.substr(slash + 1);
+}
+
 }  // namespace platform

@@ -54,6 +54,8 @@ public:
 
     const std::string& GetPathName() const { return pathName; }
     void SetPathName(const char* path) { pathName = path ? path : ""; }
+    // The path's last part, after its last / or \; empty for a document without a path.
+    std::string GetFileName() const;
 
     void AddView(DocumentView* view);
     void RemoveView(DocumentView* view);

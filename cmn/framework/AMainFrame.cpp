@@ -692,9 +692,7 @@ platform::Document* AMainFrame::FindDocumentByTitle(const char* title, const pla
     for (platform::Document* document : g_mainFrame->documents) {
         if (document == except)
             continue;
-        const std::string& path = document->GetPathName();
-        const std::size_t slash = path.find_last_of("/\\");
-        const std::string name = path.empty() ? "Untitled" : path.substr(slash == std::string::npos ? 0 : slash + 1);
+        const std::string name = document->GetPathName().empty() ? "Untitled" : document->GetFileName();
         if (platform::AsciiEqualNoCase(name, title))
             found = document;
     }

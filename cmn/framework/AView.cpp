@@ -1510,13 +1510,8 @@ bool AView::OnPrint(platform::Dc& page)
 
 bool AView::PrintJob(platform::PrintDevice& job)
 {
-    std::string title;
-    if (const platform::Document* document = GetDocument()) {
-        title = document->GetPathName();
-        const std::size_t slash = title.find_last_of("/\\");
-        if (slash != std::string::npos)
-            title.erase(0, slash + 1);
-    }
+    const platform::Document* document = GetDocument();
+    const std::string title = document ? document->GetFileName() : std::string();
     bool printed = job.StartDoc(title) && job.StartPage();
     platform::Dc* page = printed ? job.PageDc() : nullptr;
     printed = page && OnPrint(*page);

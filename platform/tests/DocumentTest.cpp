@@ -92,4 +92,26 @@ TEST(DocumentTest, ViewMovesBetweenDocumentsAndOutlivesItsDocument)
     EXPECT_EQ(view.GetDocument(), nullptr);
 }
 
+// The file name is cut after the last separator of either kind.
+TEST(DocumentTest, FileNameIsThePathsLastPart)
+{
+    const struct {
+        const char* path;
+        const char* name;
+    } cases[] = {
+        {"", ""},
+        {"board.pcb", "board.pcb"},
+        {"/home/user/board.pcb", "board.pcb"},
+        {"C:\\designs\\board.pcb", "board.pcb"},
+        {"C:\\designs/sub\\board.pcb", "board.pcb"},
+        {"/home/user\\designs/", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        CountingDocument doc;
+        doc.SetPathName(c.path);
+        EXPECT_EQ(doc.GetFileName(), c.name);
+    }
+}
+
 }  // namespace
