@@ -449,16 +449,23 @@ void AView::NotePainted(const win::RECT& paintRect)
                         paintRect.bottom - paintRect.top);
 }
 
+bool AView::ForgetStaleWindow()
+{
+    if (paintedWindow == mapping->GetWorldWindow())
+        return false;
+    MarkUnpainted(nullptr);
+    paintedWindow = mapping->GetWorldWindow();
+    return true;
+}
+
 void AView::PaintUnpainted(const win::RECT* within)
 {
     // Like a hidden window, a view that is not shown gets no paint: its invalid parts wait.
     if (!backImage || !portWindow || !widget || !widget->isVisible())
         return;
-    // Pixels drawn at another world window are all stale, and all are drawn again.
-    if (paintedWindow != mapping->GetWorldWindow()) {
-        MarkUnpainted(nullptr);
+    // After a move of the world window all is drawn again.
+    if (ForgetStaleWindow())
         within = nullptr;
-    }
     QRegion region = *unpainted & QRect(0, 0, clientSize.cx, clientSize.cy);
     if (within)
         region &= QRect(within->left, within->top, within->right - within->left, within->bottom - within->top);
@@ -1337,11 +1344,8 @@ void AView::OnDraw(const win::RECT& paintRect)
     platform::Dc* target = portWindow->GetDc();
     if (!target)
         return;
-    // Pixels drawn at another world window are stale, the ones outside this paint too.
-    if (paintedWindow != mapping->GetWorldWindow()) {
-        MarkUnpainted(nullptr);
-        paintedWindow = mapping->GetWorldWindow();
-    }
+    // After a move of the world window the pixels outside this paint are stale too.
+    ForgetStaleWindow();
     const bool pushed = !ContextMgr::IsPushed();
     if (pushed)
         ContextMgr::PushView(this);

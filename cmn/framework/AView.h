@@ -381,6 +381,10 @@ private:
     void MarkUnpainted(const win::RECT* deviceRect);
     void PaintUnpainted(const win::RECT* within);
     void NotePainted(const win::RECT& paintRect);
+    // Pixels drawn at another world window are all stale: when the window moved since the
+    // last paint, the whole view is unpainted and the current window is the painted one.
+    // True when it had moved.
+    bool ForgetStaleWindow();
     // Remakes the back image at (w, h), filled with `fill` and all unpainted, when it has
     // another size.
     void FitBackImage(int w, int h, const QColor& fill);

@@ -510,6 +510,46 @@ TEST_F(ManagedViewTest, APanCopiesTheVisiblePixelsAndRepaintsOnlyWhatItUncovered
     EXPECT_EQ(Shown(), far);
 }
 
+// Pixels painted at another world window are all stale: after the window moves without a
+// scroll, a paint of a small part draws the whole view, and a paint drawn straight through
+// leaves the rest unpainted until the next flush.
+TEST_F(ManagedViewTest, AMovedWindowRepaintsTheWholeView)
+{
+    const int w = client.cx;
+    const int h = client.cy;
+    const win::RECT whole{0, 0, w, h};
+    const win::RECT corner{0, 0, 10, 10};
+    view.lines = {kBottom + kUnit * (h - 20)};  // row 20
+    view.RedrawNow();
+    ASSERT_EQ(RedRows(Shown(), w - 5), std::vector<int>{20});
+    const GenRect window = view.Mapping().GetWorldWindow();
+
+    // Down by 5 pixels: the line is drawn on row 15, across the whole view.
+    view.painted.clear();
+    view.Mapping().SetWorldWindow(GenRect(window.x1, window.y1 - 5 * kUnit, window.x2, window.y2 - 5 * kUnit), false);
+    view.InvalidateView(&corner, true);
+    EXPECT_EQ(view.painted, std::vector<win::RECT>{whole});
+    EXPECT_EQ(RedRows(Shown(), w - 5), std::vector<int>{15});
+    // Painted at this window, a later small paint draws only itself.
+    view.painted.clear();
+    view.InvalidateView(&corner, true);
+    EXPECT_EQ(view.painted, std::vector<win::RECT>{corner});
+
+    // Back: a paint of the left strip drawn straight through draws only the strip, and
+    // the rest, stale, is drawn at the flush.
+    view.painted.clear();
+    view.Mapping().SetWorldWindow(window, false);
+    const win::RECT left{0, 0, 10, h};
+    QImage image;
+    view.Render(&image, &left);
+    EXPECT_EQ(view.painted, std::vector<win::RECT>{left});
+    EXPECT_EQ(RedRows(image, 5), std::vector<int>{20});
+    EXPECT_EQ(RedRows(image, w - 5), std::vector<int>{15});
+    view.FlushPaints();
+    EXPECT_EQ(view.painted, (std::vector<win::RECT>{left, {10, 0, w, h}}));
+    EXPECT_EQ(RedRows(Shown(), w - 5), std::vector<int>{20});
+}
+
 // Without a shown window there is nothing to copy from that is known to be current: the
 // pan repaints the whole view when it is shown again.
 TEST_F(ManagedViewTest, AHiddenViewIsNotExposed)
