@@ -530,7 +530,7 @@ void AView::PaintWindow(QImage* image, const win::RECT& paintRect)
         Render(image, &paintRect);
         return;
     }
-    FitBackImage(std::max(1, clientSize.cx), std::max(1, clientSize.cy), Qt::white);
+    FitBackImage(std::max(1, clientSize.cx), std::max(1, clientSize.cy));
     PaintUnpainted(&paintRect);
     *image = backImage->copy();
     ComposeOverlays(image);
@@ -649,7 +649,7 @@ void AView::OnSize(int sizeType, int cx, int cy)
     const bool sizeChanged = clientSize.cx != cx || clientSize.cy != cy;
     clientSize = {cx, cy};
     if (backImage)
-        FitBackImage(cx, cy, BackgroundQColor());
+        FitBackImage(cx, cy);
     if (device.x2 <= device.x1 || device.y2 <= device.y1) {
         mapping->SetDeviceRect(GenRect(0, 0, cx, cy));
         mapping->SetWorldWindow(GenRect(0, 0, cx, cy), false);
@@ -1391,7 +1391,7 @@ void AView::Render(QImage* image, const win::RECT* paintRect)
     const int w = std::max(1, clientSize.cx);
     const int h = std::max(1, clientSize.cy);
     if (backImage && portWindow) {
-        FitBackImage(w, h, Qt::white);
+        FitBackImage(w, h);
         const win::RECT whole{0, 0, w, h};
         OnDraw(paintRect ? *paintRect : whole);
         *image = backImage->copy();
@@ -1403,12 +1403,12 @@ void AView::Render(QImage* image, const win::RECT* paintRect)
     ComposeOverlays(image);
 }
 
-void AView::FitBackImage(int w, int h, const QColor& fill)
+void AView::FitBackImage(int w, int h)
 {
     if (backImage->width() == w && backImage->height() == h)
         return;
     *backImage = QImage(w, h, QImage::Format_RGB32);
-    backImage->fill(fill);
+    backImage->fill(BackgroundQColor());
     MarkUnpainted(nullptr);
 }
 

@@ -385,9 +385,9 @@ private:
     // last paint, the whole view is unpainted and the current window is the painted one.
     // True when it had moved.
     bool ForgetStaleWindow();
-    // Remakes the back image at (w, h), filled with `fill` and all unpainted, when it has
-    // another size.
-    void FitBackImage(int w, int h, const QColor& fill);
+    // Remakes the back image at (w, h), filled with the background colour and all
+    // unpainted, when it has another size.
+    void FitBackImage(int w, int h);
     // The background colour (0x00BBGGRR) as a Qt colour.
     QColor BackgroundQColor() const;
     void ComposeOverlays(QImage* image);

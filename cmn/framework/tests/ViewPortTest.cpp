@@ -283,6 +283,22 @@ TEST_F(ViewPortTest, TheDisplayManagersBackgroundIsErasedWithTheSoftwareCursorHi
     EXPECT_EQ(PixelAt(image, 70, 50), kRed);
 }
 
+// The back image is made in the background colour whoever first fits it to the client
+// area: a view not shown keeps its paints waiting and shows just that colour.
+TEST_F(ViewPortTest, ANewBackImageHasTheBackgroundColour)
+{
+    constexpr COLORREF kGreen = 0x00FF00;
+    view.SetBackgroundColour(kGreen);
+    view.OnSize(0, 40, 30);  // before the image exists
+    ASSERT_EQ(view.OnCreate(), 0);
+    QImage image;
+    view.PaintWindow(&image, win::RECT{0, 0, 40, 30});
+    ASSERT_EQ(image.size(), QSize(40, 30));
+    EXPECT_EQ(PixelAt(image, 0, 0), kGreen);
+    EXPECT_EQ(PixelAt(image, 39, 29), kGreen);
+    EXPECT_TRUE(view.painted.empty());
+}
+
 TEST_F(ViewPortTest, AResizeKeepsTheMappingOnTheClientAreaAndTheImageFollows)
 {
     ASSERT_EQ(view.OnCreate(), 0);
