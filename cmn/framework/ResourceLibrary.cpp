@@ -323,6 +323,7 @@ private:
             return;
         }
         Problem("a toolbar holds BUTTON <command id> and SEPARATOR");
+        StartSkipping(1);
     }
 
     void Control(const std::vector<Word>& words)

@@ -104,7 +104,8 @@ TEST(ResourceLibrary, RefusesBrokenPicturesAndToolbars)
         {"BITMAP 1\nEND\n", 0, 0, "without rows"},
         {"ICON 0\nEND\n", 0, 0, "ICON <id>"},
         {"TOOLBAR 5 0 15\nEND\n", 0, 0, "TOOLBAR <id>"},
-        {"TOOLBAR 5 16 15\nBUTTON 0\nBUTTON 9\nEND\n", 0, 1, "BUTTON <command id>"},
+        {"TOOLBAR 5 16 15\nBUTTON 0\nBUTTON 9\nEND\n", 0, 0, "BUTTON <command id>"},
+        {"TOOLBAR 5 16 15\nBUTTON 9\nROW \"x\"\nEND\n", 0, 0, "t.dlg:3:"},
         {"TOOLBAR 5 16 15\nBUTTON 9\n", 0, 0, "ends inside a block"},
     };
     for (const Case& c : kCases) {
@@ -123,6 +124,22 @@ TEST(ResourceLibrary, RefusesBrokenPicturesAndToolbars)
     resources::ParseResourceFile("t.dlg", wide, library, problems);
     EXPECT_TRUE(library.pictures.empty());
     EXPECT_FALSE(problems.empty());
+}
+
+// A broken toolbar is dropped whole, its block skipped to its END with one report; the
+// block after it reads as usual.
+TEST(ResourceLibrary, ABrokenToolbarIsSkippedToItsEnd)
+{
+    const std::string text = "TOOLBAR 5 16 15\n BUTTON 9\n BUTTON x\n BUTTON -1\n SEPARATOR\nEND\n"
+                             "TOOLBAR 6 16 15\n BUTTON 10\n SEPARATOR\n BUTTON 11\nEND\n";
+    resources::Library library;
+    std::vector<std::string> problems;
+    resources::ParseResourceFile("t.dlg", text, library, problems);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("t.dlg:3: a toolbar holds"), std::string::npos) << problems[0];
+    ASSERT_EQ(library.toolbars.size(), 1u);
+    EXPECT_EQ(library.toolbars[0].id, 6);
+    EXPECT_EQ(library.toolbars[0].items, (std::vector<int>{10, 0, 11}));
 }
 
 TEST(ResourceLibrary, EmbeddedFilesReadCleanlyAndHoldTheViewCursors)
