@@ -10,7 +10,7 @@ class QImage;
 class QPainter;
 class QPrinter;
 
-// Printing through Qt. A device is named as in the profile's printer spec: a system
+// Printing through Qt. A device is named as in the profile's printer setting: a system
 // printer's name, or "PDF", a printer that writes the pages to the PDF file set with
 // SetPdfPrinterOutput (tests print there).
 namespace platform {
