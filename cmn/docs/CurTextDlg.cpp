@@ -1,9 +1,9 @@
 #include "cmn/docs/CurTextDlg.h"
 
 #include "cmn/core/MessageBox.h"
+#include "cmn/docs/StyleDialogSupport.h"
 #include "cmn/docs/TextStyle.h"
 #include "cmn/docs/TextStyleDlg.h"
-#include "cmn/framework/ACursor.h"
 #include "cmn/framework/Macro.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/DrawObj.h"
@@ -12,7 +12,6 @@
 #include "cmn/tools/AttrPropertyDlg.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
-#include "platform/StringTable.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,6 +19,8 @@
 #include <vector>
 
 namespace {
+
+using namespace docs::styledlg;
 
 // Controls of the current-text-style dialog.
 constexpr int kStyleList = CurTextDlg::kStyleList;
@@ -63,12 +64,6 @@ constexpr std::size_t kListedDefaults = 2;
 // The kind of the text tools.
 constexpr int kTextToolKind = 10;
 
-std::string Text(int id)
-{
-    const std::string* text = platform::FindString(id);
-    return text ? *text : std::string();
-}
-
 StyleMgr* DesignStyles()
 {
     DesignContext* design = DesignContext::GetActive();
@@ -81,11 +76,6 @@ void MarkDesignModified()
 {
     if (DesignContext* design = DesignContext::GetActive(); GEN_CHECK(design != nullptr))
         design->SetModified();
-}
-
-std::string NameOf(const SetObj* obj)
-{
-    return obj && obj->GetNameText() ? obj->GetNameText() : std::string();
 }
 
 TextStyle* AsTextStyle(StyleObj* style)
@@ -136,14 +126,6 @@ void CopyName(const SetObj* obj, char* buffer, std::size_t size)
     std::strncpy(buffer, NameOf(obj).c_str(), size - 1);
     buffer[size - 1] = '\0';
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { ACursor::BeginWaitCursor(); }
-    ~WaitCursor() { ACursor::EndWaitCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 
@@ -387,8 +369,7 @@ void CurTextDlg::Purge()
             names.push_back(entry.substr(kMarkLength));
     }
     for (const std::string& name : names) {
-        const bool parenthesized = !name.empty() && name.front() == '(' && name.back() == ')';
-        if (!parenthesized)
+        if (!IsParenthesized(name))
             styles->DeleteStyle(name.c_str());
     }
     Refresh();

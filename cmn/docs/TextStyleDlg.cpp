@@ -4,15 +4,14 @@
 #include "cmn/core/Units.h"
 #include "cmn/docs/FontFndr.h"
 #include "cmn/docs/FontServices.h"
+#include "cmn/docs/StyleDialogSupport.h"
 #include "cmn/docs/TTFont.h"
 #include "cmn/docs/TextStyle.h"
-#include "cmn/framework/ACursor.h"
 #include "cmn/framework/EventRecordMgr.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/StyleMgr.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
-#include "platform/StringTable.h"
 
 #include <algorithm>
 #include <array>
@@ -21,6 +20,8 @@
 #include <vector>
 
 namespace {
+
+using namespace docs::styledlg;
 
 // Controls of the style dialog.
 constexpr int kNameText = 1400;
@@ -72,27 +73,11 @@ constexpr int kMaxTopStyles = 5;
 constexpr char kPortStyleName[] = "(PortStyle)";
 constexpr char kEntryPrefix[] = "  ";
 
-std::string Text(int id)
-{
-    const std::string* text = platform::FindString(id);
-    return text ? *text : std::string();
-}
-
 std::string FormatShownLength(int value)
 {
     char text[kLengthBufferSize] = {};
     FormatLength(value, text, sizeof text, GetDisplayUnit(), true);
     return text;
-}
-
-std::string NameOf(const SetObj* obj)
-{
-    return obj && obj->GetNameText() ? obj->GetNameText() : std::string();
-}
-
-bool IsParenthesized(const std::string& name)
-{
-    return name.size() >= 1 && name.front() == '(' && name.back() == ')';
 }
 
 // The name in a list entry or a typed name: without a leading run of '*' and blanks.
@@ -117,14 +102,6 @@ std::string Cut(std::string text, std::size_t length)
         text.resize(length);
     return text;
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { ACursor::BeginWaitCursor(); }
-    ~WaitCursor() { ACursor::EndWaitCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 
