@@ -242,9 +242,7 @@ bool VPolyObj::OffsetByEdgeOutlines(AppPoly* out, int expand, int option) const
 
 bool VPolyObj::OwnsHandles() const
 {
-    DesignContext* design = DesignContext::GetActive();
-    EditHandles* handles = design ? design->GetEditHandles() : nullptr;
-    return handles && handles->list && handles->owner == serialNumber;
+    return ShowsEditHandlesOf(serialNumber);
 }
 
 bool VPolyObj::CreateVertexHandles()
@@ -289,11 +287,7 @@ bool VPolyObj::ShowHandles(bool show)
 
 void VPolyObj::DrawHandles()
 {
-    EditHandles* handles = ActiveHandles();
-    if (!handles || !handles->list || handles->owner != serialNumber)
-        return;
-    for (const Handle& handle : *handles->list)
-        handle.Draw();
+    DrawEditHandlesOf(serialNumber);
 }
 
 void VPolyObj::EraseHandles()

@@ -496,18 +496,7 @@ bool VaskoArc::HitTest(const GenPoint* p)
         return true;
     if (GenEllipse(arc.start, half, half).IsPointInExtent(*p) || GenEllipse(arc.end, half, half).IsPointInExtent(*p))
         return true;
-    DesignContext* design = DesignContext::GetActive();
-    if (!GEN_CHECK(design))
-        return false;
-    EditHandles* handles = design->GetEditHandles();
-    if (!handles || !handles->list || handles->owner != serialNumber)
-        return false;
-    if (!GEN_CHECK(handles->list->size() >= 3))
-        return false;
-    for (std::size_t i = 0; i < 3; ++i)
-        if ((*handles->list)[i].Contains(p))
-            return true;
-    return false;
+    return HitHandle(p);
 }
 
 void VaskoArc::GetFirstPoint(GenPoint* out) const
