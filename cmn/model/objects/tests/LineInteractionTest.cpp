@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -219,6 +221,40 @@ TEST_F(LineInteractionTest, RotatingAndMirroringAreRefusedWhileAnEndIsGrabbed)
     EXPECT_TRUE(line->Flip(&axis, 0));
     EXPECT_EQ(line->GetOneEndPoint(), GenPoint(0, 0));
     EXPECT_EQ(line->GetOtherEndPoint(), GenPoint(-100, 0));
+}
+
+// The one-end operations of a drag change that end only, and the box follows it.
+TEST_F(LineInteractionTest, OneEndMovesTurnsAndMirrorsAlone)
+{
+    struct Case {
+        const char* what;
+        std::function<bool(Line&)> apply;
+        GenPoint first, second;
+    };
+    const GenPoint offset(30, -40);
+    const GenPoint centre(100, 0);
+    const int axis = 0;
+    const Case cases[] = {
+        {"first end moved", [&](Line& l) { return l.MoveEndpointBy(true, &offset); }, GenPoint(130, -40),
+         GenPoint(200, 0)},
+        {"second end moved", [&](Line& l) { return l.MoveEndpointBy(false, &offset); }, GenPoint(100, 0),
+         GenPoint(230, -40)},
+        {"second end turned", [&](Line& l) { return l.RotateEndpoint(false, 900, &centre); }, GenPoint(100, 0),
+         GenPoint(100, 100)},
+        {"first end mirrored", [&](Line& l) { return l.MirrorEndpointX(true, &axis); }, GenPoint(-100, 0),
+         GenPoint(200, 0)},
+        {"both mirrored in y", [](Line& l) { return l.MirrorY(10); }, GenPoint(100, 20), GenPoint(200, 20)},
+    };
+    for (const Case& c : cases) {
+        auto line = MakeLine(100, 0, 200, 0, 10);
+        line->SetDragging(true);
+        EXPECT_TRUE(c.apply(*line)) << c.what;
+        EXPECT_EQ(line->GetOneEndPoint(), c.first) << c.what;
+        EXPECT_EQ(line->GetOtherEndPoint(), c.second) << c.what;
+        const GenRect expected(std::min(c.first.x, c.second.x) - 5, std::min(c.first.y, c.second.y) - 5,
+                               std::max(c.first.x, c.second.x) + 5, std::max(c.first.y, c.second.y) + 5);
+        EXPECT_EQ(line->box, expected) << c.what;
+    }
 }
 
 TEST_F(LineInteractionTest, ApplyingAPatternTakesOnlyItsDeterminateValues)
