@@ -85,7 +85,13 @@ AttrPropertyPage::AttrPropertyPage(ADialog* sheet, AttrMgr* attributes_,
     GEN_CHECK(attributes != nullptr);
 }
 
-AttrPropertyPage::~AttrPropertyPage() = default;
+// A page that ends without OK or Cancel reaching it puts the list back as Cancel does:
+// what it took out of the list, and the copies it kept, would be lost otherwise.
+AttrPropertyPage::~AttrPropertyPage()
+{
+    if (!deleted.empty() || !added.empty() || !backups.empty())
+        Finish(false);
+}
 
 win::LRESULT AttrPropertyPage::SendToTable(unsigned message, win::WPARAM wParam, win::LPARAM lParam)
 {

@@ -263,6 +263,23 @@ TEST_F(AttrPropertyPageTest, DeleteThenCancelPutsTheAttributeBackAtTheEnd)
     EXPECT_EQ(list.Items()[2], b);
 }
 
+// A sheet that ends without OK or Cancel reaching its page (the script leaves it open)
+// loses nothing: the page puts the list back as Cancel does.
+TEST_F(AttrPropertyPageTest, APageThatEndsWithoutOkOrCancelPutsTheListBack)
+{
+    Append("A", "1");
+    Append("B", "2");
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(MessageBoxChoice::Ok);
+    EXPECT_ASSERTS(1, EXPECT_EQ(RunSheet({}, [&](DialogInput& input) {
+                                    ChooseRow(input, 1);
+                                    input.Click(kDelete);
+                                    EXPECT_EQ(Contents(list), (Rows{{"A", "1"}}));
+                                }),
+                                -1));
+    EXPECT_EQ(Contents(list), (Rows{{"A", "1"}, {"B", "2"}}));
+}
+
 TEST_F(AttrPropertyPageTest, DeletingTheLastRowDisablesDeleteAndEdit)
 {
     Append("A", "1");
