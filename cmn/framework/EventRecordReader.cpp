@@ -124,7 +124,7 @@ EventQueue EventRecordReader::ReadEvents()
                     Fail(erid::kKeywordNotAllowed);
                 break;
             }
-            m_ok = ReadLine(id);
+            ReadLine(id);
         }
         if (m_ok)
             Close();
@@ -142,7 +142,7 @@ void EventRecordReader::EndOfLine()
         Fail(erid::kSyntaxError);
 }
 
-bool EventRecordReader::ReadLine(unsigned keyword)
+void EventRecordReader::ReadLine(unsigned keyword)
 {
     switch (keyword) {
     case erid::kLeftDown: ReadMouse(kMouseLeftDown, false); break;
@@ -196,10 +196,8 @@ bool EventRecordReader::ReadLine(unsigned keyword)
         break;
     default:
         // A header keyword within the events.
-        m_ok = false;
         Fail(erid::kKeywordNotAllowed);
     }
-    return true;
 }
 
 void EventRecordReader::ReadMouse(int type, bool withModifiers)
