@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <new>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -26,6 +28,11 @@ bool IsHeader(unsigned id)
 
 std::string EventRecorderException::Message() const
 {
+    // A message without a place for the line or the text is shown as it is.
+    const std::optional<std::vector<resources::FormatArg>> places =
+        resources::FormatConversions(EventRecordText(messageId).c_str());
+    if (places && places->empty())
+        return EventRecordFormat(messageId);
     if (number > 0)
         return EventRecordFormat(messageId, number);
     if (!text.empty())
