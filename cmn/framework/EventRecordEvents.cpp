@@ -9,9 +9,6 @@
 #include "platform/KeyState.h"
 #include "platform/StringTable.h"
 
-#include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -81,19 +78,6 @@ std::string EventRecordText(int id)
     const std::string* text = platform::FindString(id);
     GEN_CHECK(text != nullptr);
     return text ? *text : std::string();
-}
-
-std::string EventRecordFormat(int formatId, ...)
-{
-    const std::string format = EventRecordText(formatId);
-    char buffer[1024];
-    va_list arguments;
-    va_start(arguments, formatId);
-    const int length = std::vsnprintf(buffer, sizeof buffer, format.c_str(), arguments);
-    va_end(arguments);
-    if (length < 0)
-        return std::string();
-    return std::string(buffer, static_cast<std::size_t>(std::min<int>(length, sizeof buffer - 1)));
 }
 
 MouseEvent::MouseEvent(std::uint32_t message, int x, int y) : Event(kMouseEventKind), x(x), y(y)

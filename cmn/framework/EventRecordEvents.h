@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cmn/framework/ResourceLibraryFormat.h"
 #include "platform/KeyState.h"
 
 #include <array>
@@ -176,5 +177,10 @@ public:
 
 // The text of a string id, empty (reported) when the table has none.
 std::string EventRecordText(int id);
-// The text of `formatId` formatted with the arguments (printf form).
-std::string EventRecordFormat(int formatId, ...);
+// The text of `formatId` formatted with the arguments (printf form); empty (reported)
+// when the text's conversions do not match the arguments.
+template <typename... Args>
+std::string EventRecordFormat(int formatId, Args... args)
+{
+    return resources::FormatChecked(EventRecordText(formatId).c_str(), args...).value_or(std::string());
+}

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <new>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -26,6 +28,11 @@ bool IsHeader(unsigned id)
 
 std::string EventRecorderException::Message() const
 {
+    // A message without a place for the line or the text is shown as it is.
+    const std::optional<std::vector<resources::FormatArg>> places =
+        resources::FormatConversions(EventRecordText(messageId).c_str());
+    if (places && places->empty())
+        return EventRecordFormat(messageId);
     if (number > 0)
         return EventRecordFormat(messageId, number);
     if (!text.empty())
@@ -124,7 +131,7 @@ EventQueue EventRecordReader::ReadEvents()
                     Fail(erid::kKeywordNotAllowed);
                 break;
             }
-            m_ok = ReadLine(id);
+            ReadLine(id);
         }
         if (m_ok)
             Close();
@@ -142,7 +149,7 @@ void EventRecordReader::EndOfLine()
         Fail(erid::kSyntaxError);
 }
 
-bool EventRecordReader::ReadLine(unsigned keyword)
+void EventRecordReader::ReadLine(unsigned keyword)
 {
     switch (keyword) {
     case erid::kLeftDown: ReadMouse(kMouseLeftDown, false); break;
@@ -196,10 +203,8 @@ bool EventRecordReader::ReadLine(unsigned keyword)
         break;
     default:
         // A header keyword within the events.
-        m_ok = false;
         Fail(erid::kKeywordNotAllowed);
     }
-    return true;
 }
 
 void EventRecordReader::ReadMouse(int type, bool withModifiers)

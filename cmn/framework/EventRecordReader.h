@@ -41,7 +41,7 @@ public:
     bool Close();
 
 private:
-    bool ReadLine(unsigned keyword);
+    void ReadLine(unsigned keyword);
     void ReadMouse(int type, bool withModifiers);
     void ReadKeys();
     void EndOfLine();

@@ -209,11 +209,10 @@ void Hooks::PrepareNextMessage()
         m_current = next;
         return;
     }
-    std::unique_ptr<Event> event = m_endReached ? nullptr : m_manager.NextPlaybackEvent();
+    std::unique_ptr<Event> event = m_manager.NextPlaybackEvent();
     if (!event) {
-        // The Windows NT branch: playback ends right after the last event.
+        // Playback ends right after the last event.
         if (m_current) {
-            m_endReached = false;
             m_host.ShowSystemCursor();
             m_current.reset();
         }

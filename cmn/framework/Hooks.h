@@ -88,6 +88,5 @@ private:
     bool m_advance = true;
     bool m_held = false;
     bool m_hoverToggle = false;
-    bool m_endReached = false;
     std::uint32_t m_lastSkipTick = 0;
 };

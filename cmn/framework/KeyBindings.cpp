@@ -605,7 +605,7 @@ int keyfilelex(KEYFILESTYPE* value, MacroPlayer& player)
 {
     std::string* text = nullptr;
     const int token = player.NextToken(&text);
-    *value = text;
+    value->text = text;
     switch (token) {
     case 0: return 0;
     case MENU: return KF_MENU;

@@ -5,7 +5,6 @@
 %define api.pure full
 %define api.prefix {keyfile}
 %define api.token.prefix {KF_}
-%define api.value.type {std::string*}
 %define parse.error simple
 
 %code requires {
@@ -34,9 +33,16 @@ static void keyfileerror(MacroPlayer& player, KeybdMgr&, const char* message)
 %lex-param {MacroPlayer& player}
 %parse-param {MacroPlayer& player} {KeybdMgr& manager}
 
-%token MENU SHORTCUT MACRO KEY STRING OTHER
+%union {
+    std::string* text;
+    int kind;
+}
 
-%destructor { delete $$; } STRING OTHER kind
+%token MENU SHORTCUT MACRO KEY
+%token <text> STRING OTHER
+%type <kind> kind
+
+%destructor { delete $$; } <text>
 
 %%
 
@@ -49,14 +55,14 @@ file:
 
 entry:
     kind STRING STRING
-        { manager.ReadEntry($1 ? std::stoi(*$1) : 0, *$2, *$3, player.LineNumber()); delete $1; delete $2; delete $3; }
+        { manager.ReadEntry($1, *$2, *$3, player.LineNumber()); delete $2; delete $3; }
   | kind STRING ',' STRING
-        { manager.ReadEntry($1 ? std::stoi(*$1) : 0, *$2, *$4, player.LineNumber()); delete $1; delete $2; delete $4; }
+        { manager.ReadEntry($1, *$2, *$4, player.LineNumber()); delete $2; delete $4; }
   ;
 
 kind:
-    MENU       { $$ = new std::string("1"); }
-  | SHORTCUT   { $$ = new std::string("2"); }
-  | MACRO      { $$ = new std::string("3"); }
-  | KEY        { $$ = new std::string("3"); }
+    MENU       { $$ = kKeyMenuCommand; }
+  | SHORTCUT   { $$ = kKeyShortcutCommand; }
+  | MACRO      { $$ = kKeyMacro; }
+  | KEY        { $$ = kKeyMacro; }
   ;

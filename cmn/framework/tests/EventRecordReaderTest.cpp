@@ -2,6 +2,7 @@
 
 #include "cmn/core/AString.h"
 #include "cmn/core/MessageBox.h"
+#include "platform/StringTable.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeKeyState.h"
 #include "testsupport/ScriptedMessageBox.h"
@@ -171,6 +172,25 @@ TEST(EventRecordReader, MissingFileIsReportedWithItsPath)
     EXPECT_EQ(boxes.Boxes()[0].request.caption, "Error 30901");
     EXPECT_NE(boxes.Boxes()[0].request.text.find("/no/such/folder/x.evr"), std::string::npos);
     EXPECT_TRUE(reader.ReadEvents().empty());
+}
+
+// The texts come from the resource library: one whose conversions do not fit the
+// arguments formats nothing rather than reading an argument of the wrong kind, and a
+// message without a place for the line is shown as it is.
+TEST(EventRecordReader, LibraryTextsAreFormattedOnlyWhenTheirConversionsFit)
+{
+    const platform::StringTableMap table = {
+        {55757, "Playback goes on in %s seconds."},
+        {7476, "%s"},
+        {30900, "Syntax error."},
+        {30911, "Bad key %d."},
+    };
+    platform::InstallStringTable(&table);
+    EXPECT_ASSERTS(1, EXPECT_EQ(EventRecordFormat(55757, 5), ""));
+    EXPECT_EQ(EventRecordFormat(7476, "Origin"), "Origin");
+    EXPECT_EQ((EventRecorderException{30900, 4, std::string()}.Message()), "Syntax error.");
+    EXPECT_ASSERTS(1, EXPECT_EQ((EventRecorderException{30911, 0, "A+"}.Message()), ""));
+    platform::InstallStringTable(nullptr);
 }
 
 class FrameOffsetWindows : public EventRecordWindows {
