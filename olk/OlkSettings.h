@@ -1,5 +1,7 @@
 #pragma once
 
+#include "olk/OlkText.h"
+
 #include <string>
 #include <vector>
 
@@ -15,9 +17,9 @@ enum class AnalysisKind { ConnectionLengths, Impedance, MatchedLengths, Parallel
 struct OlkSettings {
     // The status of the start-up connection; non-zero keeps the analyses disabled.
     int openStatus = 0;
-    std::string designName = "<None>";
-    std::string reportTitle = "UNTITLED.TXT";
-    std::string reportPath = "\\UNTITLED.TXT";
+    std::string designName = kNoDesignName;
+    std::string reportTitle = kUntitledTitle;
+    std::string reportPath = kUntitledPath;
     int askBeforeReplacing = 1;
     int selectByAttribute = 0;
     std::string attributeName;
