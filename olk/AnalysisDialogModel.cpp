@@ -116,27 +116,6 @@ bool AnalysisDialogModel::HoldsLength(Parameter parameter) const
     return false;
 }
 
-double OlkSettings::*AnalysisDialogModel::Member(Parameter parameter)
-{
-    switch (parameter) {
-    case Parameter::MinimumNetLength:
-        return &OlkSettings::minimumNetLength;
-    case Parameter::MaximumNetLength:
-        return &OlkSettings::maximumNetLength;
-    case Parameter::CopperHeight:
-        return &OlkSettings::copperHeight;
-    case Parameter::SearchDistance:
-        return &OlkSettings::searchDistance;
-    case Parameter::MinimumViolation:
-        return &OlkSettings::minimumViolation;
-    case Parameter::DielectricConstant:
-        return &OlkSettings::dielectricConstant;
-    case Parameter::MatchedTolerance:
-        break;
-    }
-    return &OlkSettings::matchedTolerance;
-}
-
 void AnalysisDialogModel::SwitchUnits(bool toMils)
 {
     if (toMils == m_settings.unitsMils)
@@ -144,27 +123,19 @@ void AnalysisDialogModel::SwitchUnits(bool toMils)
     for (Parameter p : {Parameter::MinimumNetLength, Parameter::MaximumNetLength, Parameter::CopperHeight,
                         Parameter::SearchDistance, Parameter::MinimumViolation}) {
         if (HoldsLength(p))
-            m_settings.*Member(p) *= SwitchFactor(toMils);
+            m_settings.*SettingOf(p) *= SwitchFactor(toMils);
     }
     m_settings.unitsMils = toMils;
 }
 
 std::string AnalysisDialogModel::ParameterText(Parameter parameter) const
 {
-    const double value = m_settings.*Member(parameter);
-    switch (parameter) {
-    case Parameter::DielectricConstant:
-        return FormatFixed(value, 2, 4);
-    case Parameter::MatchedTolerance:
-        return FormatFixed(value, 1, 3);
-    default:
-        return FormatLength(value, m_settings.unitsMils);
-    }
+    return olk::ParameterText(m_settings, parameter);
 }
 
 std::string AnalysisDialogModel::CommitParameter(Parameter parameter, const std::string& text)
 {
-    m_settings.*Member(parameter) = LeadingNumber(text);
+    m_settings.*SettingOf(parameter) = LeadingNumber(text);
     return ParameterText(parameter);
 }
 

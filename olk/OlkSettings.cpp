@@ -7,6 +7,42 @@
 
 namespace olk {
 
+double OlkSettings::*SettingOf(SettingsParameter parameter)
+{
+    switch (parameter) {
+    case SettingsParameter::MinimumNetLength:
+        return &OlkSettings::minimumNetLength;
+    case SettingsParameter::MaximumNetLength:
+        return &OlkSettings::maximumNetLength;
+    case SettingsParameter::CopperHeight:
+        return &OlkSettings::copperHeight;
+    case SettingsParameter::SearchDistance:
+        return &OlkSettings::searchDistance;
+    case SettingsParameter::MinimumViolation:
+        return &OlkSettings::minimumViolation;
+    case SettingsParameter::DielectricConstant:
+        return &OlkSettings::dielectricConstant;
+    case SettingsParameter::MatchedTolerance:
+        break;
+    }
+    return &OlkSettings::matchedTolerance;
+}
+
+bool IsLengthParameter(SettingsParameter parameter)
+{
+    return parameter != SettingsParameter::DielectricConstant && parameter != SettingsParameter::MatchedTolerance;
+}
+
+std::string ParameterText(const OlkSettings& settings, SettingsParameter parameter)
+{
+    const double value = settings.*SettingOf(parameter);
+    if (parameter == SettingsParameter::DielectricConstant)
+        return FormatFixed(value, 2, 4);
+    if (parameter == SettingsParameter::MatchedTolerance)
+        return FormatFixed(value, 1, 3);
+    return FormatLength(value, settings.unitsMils);
+}
+
 void ReadDesignName(ExchangeClient& client, OlkUi& ui, OlkSettings& settings)
 {
     const std::int32_t status = client.OpenDesign();

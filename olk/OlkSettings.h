@@ -46,6 +46,24 @@ struct OlkSettings {
     std::vector<std::string> stackupLines;
 };
 
+// The numeric settings the dialogs' edits show.
+enum class SettingsParameter {
+    MinimumNetLength,
+    MaximumNetLength,
+    DielectricConstant,
+    CopperHeight,
+    MatchedTolerance,
+    SearchDistance,
+    MinimumViolation,
+};
+double OlkSettings::*SettingOf(SettingsParameter parameter);
+// Whether the parameter is a length in the current units (not the dielectric constant or
+// the tolerance percentage).
+bool IsLengthParameter(SettingsParameter parameter);
+// The text an edit shows: the dielectric constant "%4.2f", the tolerance "%3.1f", a
+// length in the length format of the settings' units.
+std::string ParameterText(const OlkSettings& settings, SettingsParameter parameter);
+
 // Reads the design's name at start-up. A failed connection is shown and kept as the
 // open status. A new design name brings its report file title and path with it; the
 // same name keeps the report file the user chose.
