@@ -98,31 +98,12 @@ bool AnalysisDialogModel::RunEnabled() const
     return SelectedCount() >= (m_kind == AnalysisKind::MatchedLengths ? 2 : 1);
 }
 
-bool AnalysisDialogModel::HoldsLength(Parameter parameter) const
-{
-    switch (parameter) {
-    case Parameter::MinimumNetLength:
-    case Parameter::MaximumNetLength:
-        return m_kind == AnalysisKind::ConnectionLengths;
-    case Parameter::CopperHeight:
-        return m_kind == AnalysisKind::Impedance;
-    case Parameter::SearchDistance:
-    case Parameter::MinimumViolation:
-        return m_kind == AnalysisKind::Parallelism;
-    case Parameter::DielectricConstant:
-    case Parameter::MatchedTolerance:
-        return false;
-    }
-    return false;
-}
-
 void AnalysisDialogModel::SwitchUnits(bool toMils)
 {
     if (toMils == m_settings.unitsMils)
         return;
-    for (Parameter p : {Parameter::MinimumNetLength, Parameter::MaximumNetLength, Parameter::CopperHeight,
-                        Parameter::SearchDistance, Parameter::MinimumViolation}) {
-        if (HoldsLength(p))
+    for (Parameter p : kLengthParameters) {
+        if (AnalysisHoldsLength(m_kind, p))
             m_settings.*SettingOf(p) *= SwitchFactor(toMils);
     }
     m_settings.unitsMils = toMils;

@@ -67,7 +67,6 @@ public:
     const OlkSettings& Accept();
 
 private:
-    bool HoldsLength(Parameter parameter) const;
     void FillList();
     std::vector<std::string> SelectedNames() const;
     void RunAnalysis(ReportStream& report);

@@ -33,6 +33,24 @@ bool IsLengthParameter(SettingsParameter parameter)
     return parameter != SettingsParameter::DielectricConstant && parameter != SettingsParameter::MatchedTolerance;
 }
 
+bool AnalysisHoldsLength(AnalysisKind kind, SettingsParameter parameter)
+{
+    switch (parameter) {
+    case SettingsParameter::MinimumNetLength:
+    case SettingsParameter::MaximumNetLength:
+        return kind == AnalysisKind::ConnectionLengths;
+    case SettingsParameter::CopperHeight:
+        return kind == AnalysisKind::Impedance;
+    case SettingsParameter::SearchDistance:
+    case SettingsParameter::MinimumViolation:
+        return kind == AnalysisKind::Parallelism;
+    case SettingsParameter::DielectricConstant:
+    case SettingsParameter::MatchedTolerance:
+        return false;
+    }
+    return false;
+}
+
 std::string ParameterText(const OlkSettings& settings, SettingsParameter parameter)
 {
     const double value = settings.*SettingOf(parameter);
@@ -95,21 +113,13 @@ void TakeBackAnalysis(AnalysisKind kind, OlkSettings& settings, const OlkSetting
     TakeBackCommon(settings, dialog);
     // The lengths the dialog holds come back in its units; the others are rescaled.
     const bool rescale = dialog.unitsMils != settings.unitsMils;
-    const double factor = SwitchFactor(dialog.unitsMils);
-    auto keepOrRescale = [&](double& value, double fromDialog, bool held) {
-        if (held)
-            value = fromDialog;
+    for (SettingsParameter p : kLengthParameters) {
+        double OlkSettings::*member = SettingOf(p);
+        if (AnalysisHoldsLength(kind, p))
+            settings.*member = dialog.*member;
         else if (rescale)
-            value *= factor;
-    };
-    const bool connection = kind == AnalysisKind::ConnectionLengths;
-    const bool impedance = kind == AnalysisKind::Impedance;
-    const bool parallelism = kind == AnalysisKind::Parallelism;
-    keepOrRescale(settings.minimumNetLength, dialog.minimumNetLength, connection);
-    keepOrRescale(settings.maximumNetLength, dialog.maximumNetLength, connection);
-    keepOrRescale(settings.copperHeight, dialog.copperHeight, impedance);
-    keepOrRescale(settings.searchDistance, dialog.searchDistance, parallelism);
-    keepOrRescale(settings.minimumViolation, dialog.minimumViolation, parallelism);
+            settings.*member *= SwitchFactor(dialog.unitsMils);
+    }
     switch (kind) {
     case AnalysisKind::ConnectionLengths:
         settings.connectionViolationsOnly = dialog.connectionViolationsOnly;

@@ -56,10 +56,17 @@ enum class SettingsParameter {
     SearchDistance,
     MinimumViolation,
 };
+// The five lengths.
+inline constexpr SettingsParameter kLengthParameters[] = {
+    SettingsParameter::MinimumNetLength, SettingsParameter::MaximumNetLength, SettingsParameter::CopperHeight,
+    SettingsParameter::SearchDistance, SettingsParameter::MinimumViolation};
 double OlkSettings::*SettingOf(SettingsParameter parameter);
 // Whether the parameter is a length in the current units (not the dielectric constant or
 // the tolerance percentage).
 bool IsLengthParameter(SettingsParameter parameter);
+// Whether the dialog of the analysis holds the length (its edits show it and a units
+// switch rescales it).
+bool AnalysisHoldsLength(AnalysisKind kind, SettingsParameter parameter);
 // The text an edit shows: the dielectric constant "%4.2f", the tolerance "%3.1f", a
 // length in the length format of the settings' units.
 std::string ParameterText(const OlkSettings& settings, SettingsParameter parameter);

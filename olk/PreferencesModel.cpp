@@ -19,8 +19,7 @@ void PreferencesModel::SwitchUnits(bool toMils)
 {
     if (toMils == m_settings.unitsMils)
         return;
-    for (Field f : {Field::CopperHeight, Field::SearchDistance, Field::MinimumViolation, Field::MinimumNetLength,
-                    Field::MaximumNetLength})
+    for (Field f : kLengthParameters)
         m_settings.*SettingOf(f) *= SwitchFactor(toMils);
     m_settings.unitsMils = toMils;
 }
