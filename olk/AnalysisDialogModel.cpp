@@ -98,73 +98,25 @@ bool AnalysisDialogModel::RunEnabled() const
     return SelectedCount() >= (m_kind == AnalysisKind::MatchedLengths ? 2 : 1);
 }
 
-bool AnalysisDialogModel::HoldsLength(Parameter parameter) const
-{
-    switch (parameter) {
-    case Parameter::MinimumNetLength:
-    case Parameter::MaximumNetLength:
-        return m_kind == AnalysisKind::ConnectionLengths;
-    case Parameter::CopperHeight:
-        return m_kind == AnalysisKind::Impedance;
-    case Parameter::SearchDistance:
-    case Parameter::MinimumViolation:
-        return m_kind == AnalysisKind::Parallelism;
-    case Parameter::DielectricConstant:
-    case Parameter::MatchedTolerance:
-        return false;
-    }
-    return false;
-}
-
-double OlkSettings::*AnalysisDialogModel::Member(Parameter parameter)
-{
-    switch (parameter) {
-    case Parameter::MinimumNetLength:
-        return &OlkSettings::minimumNetLength;
-    case Parameter::MaximumNetLength:
-        return &OlkSettings::maximumNetLength;
-    case Parameter::CopperHeight:
-        return &OlkSettings::copperHeight;
-    case Parameter::SearchDistance:
-        return &OlkSettings::searchDistance;
-    case Parameter::MinimumViolation:
-        return &OlkSettings::minimumViolation;
-    case Parameter::DielectricConstant:
-        return &OlkSettings::dielectricConstant;
-    case Parameter::MatchedTolerance:
-        break;
-    }
-    return &OlkSettings::matchedTolerance;
-}
-
 void AnalysisDialogModel::SwitchUnits(bool toMils)
 {
     if (toMils == m_settings.unitsMils)
         return;
-    for (Parameter p : {Parameter::MinimumNetLength, Parameter::MaximumNetLength, Parameter::CopperHeight,
-                        Parameter::SearchDistance, Parameter::MinimumViolation}) {
-        if (HoldsLength(p))
-            m_settings.*Member(p) *= SwitchFactor(toMils);
+    for (Parameter p : kLengthParameters) {
+        if (AnalysisHoldsLength(m_kind, p))
+            m_settings.*SettingOf(p) *= SwitchFactor(toMils);
     }
     m_settings.unitsMils = toMils;
 }
 
 std::string AnalysisDialogModel::ParameterText(Parameter parameter) const
 {
-    const double value = m_settings.*Member(parameter);
-    switch (parameter) {
-    case Parameter::DielectricConstant:
-        return FormatFixed(value, 2, 4);
-    case Parameter::MatchedTolerance:
-        return FormatFixed(value, 1, 3);
-    default:
-        return FormatLength(value, m_settings.unitsMils);
-    }
+    return olk::ParameterText(m_settings, parameter);
 }
 
 std::string AnalysisDialogModel::CommitParameter(Parameter parameter, const std::string& text)
 {
-    m_settings.*Member(parameter) = LeadingNumber(text);
+    m_settings.*SettingOf(parameter) = LeadingNumber(text);
     return ParameterText(parameter);
 }
 

@@ -17,15 +17,7 @@ class ReportStream;
 class AnalysisDialogModel {
 public:
     // The parameter edits of the four dialogs.
-    enum class Parameter {
-        MinimumNetLength,
-        MaximumNetLength,
-        DielectricConstant,
-        CopperHeight,
-        MatchedTolerance,
-        SearchDistance,
-        MinimumViolation,
-    };
+    using Parameter = SettingsParameter;
 
     AnalysisDialogModel(AnalysisKind kind, const OlkSettings& settings, ExchangeClient& client, OlkUi& ui);
 
@@ -75,8 +67,6 @@ public:
     const OlkSettings& Accept();
 
 private:
-    static double OlkSettings::*Member(Parameter parameter);
-    bool HoldsLength(Parameter parameter) const;
     void FillList();
     std::vector<std::string> SelectedNames() const;
     void RunAnalysis(ReportStream& report);

@@ -7,6 +7,60 @@
 
 namespace olk {
 
+double OlkSettings::*SettingOf(SettingsParameter parameter)
+{
+    switch (parameter) {
+    case SettingsParameter::MinimumNetLength:
+        return &OlkSettings::minimumNetLength;
+    case SettingsParameter::MaximumNetLength:
+        return &OlkSettings::maximumNetLength;
+    case SettingsParameter::CopperHeight:
+        return &OlkSettings::copperHeight;
+    case SettingsParameter::SearchDistance:
+        return &OlkSettings::searchDistance;
+    case SettingsParameter::MinimumViolation:
+        return &OlkSettings::minimumViolation;
+    case SettingsParameter::DielectricConstant:
+        return &OlkSettings::dielectricConstant;
+    case SettingsParameter::MatchedTolerance:
+        break;
+    }
+    return &OlkSettings::matchedTolerance;
+}
+
+bool IsLengthParameter(SettingsParameter parameter)
+{
+    return parameter != SettingsParameter::DielectricConstant && parameter != SettingsParameter::MatchedTolerance;
+}
+
+bool AnalysisHoldsLength(AnalysisKind kind, SettingsParameter parameter)
+{
+    switch (parameter) {
+    case SettingsParameter::MinimumNetLength:
+    case SettingsParameter::MaximumNetLength:
+        return kind == AnalysisKind::ConnectionLengths;
+    case SettingsParameter::CopperHeight:
+        return kind == AnalysisKind::Impedance;
+    case SettingsParameter::SearchDistance:
+    case SettingsParameter::MinimumViolation:
+        return kind == AnalysisKind::Parallelism;
+    case SettingsParameter::DielectricConstant:
+    case SettingsParameter::MatchedTolerance:
+        return false;
+    }
+    return false;
+}
+
+std::string ParameterText(const OlkSettings& settings, SettingsParameter parameter)
+{
+    const double value = settings.*SettingOf(parameter);
+    if (parameter == SettingsParameter::DielectricConstant)
+        return FormatFixed(value, 2, 4);
+    if (parameter == SettingsParameter::MatchedTolerance)
+        return FormatFixed(value, 1, 3);
+    return FormatLength(value, settings.unitsMils);
+}
+
 void ReadDesignName(ExchangeClient& client, OlkUi& ui, OlkSettings& settings)
 {
     const std::int32_t status = client.OpenDesign();
@@ -59,21 +113,13 @@ void TakeBackAnalysis(AnalysisKind kind, OlkSettings& settings, const OlkSetting
     TakeBackCommon(settings, dialog);
     // The lengths the dialog holds come back in its units; the others are rescaled.
     const bool rescale = dialog.unitsMils != settings.unitsMils;
-    const double factor = SwitchFactor(dialog.unitsMils);
-    auto keepOrRescale = [&](double& value, double fromDialog, bool held) {
-        if (held)
-            value = fromDialog;
+    for (SettingsParameter p : kLengthParameters) {
+        double OlkSettings::*member = SettingOf(p);
+        if (AnalysisHoldsLength(kind, p))
+            settings.*member = dialog.*member;
         else if (rescale)
-            value *= factor;
-    };
-    const bool connection = kind == AnalysisKind::ConnectionLengths;
-    const bool impedance = kind == AnalysisKind::Impedance;
-    const bool parallelism = kind == AnalysisKind::Parallelism;
-    keepOrRescale(settings.minimumNetLength, dialog.minimumNetLength, connection);
-    keepOrRescale(settings.maximumNetLength, dialog.maximumNetLength, connection);
-    keepOrRescale(settings.copperHeight, dialog.copperHeight, impedance);
-    keepOrRescale(settings.searchDistance, dialog.searchDistance, parallelism);
-    keepOrRescale(settings.minimumViolation, dialog.minimumViolation, parallelism);
+            settings.*member *= SwitchFactor(dialog.unitsMils);
+    }
     switch (kind) {
     case AnalysisKind::ConnectionLengths:
         settings.connectionViolationsOnly = dialog.connectionViolationsOnly;

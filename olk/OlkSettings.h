@@ -1,5 +1,7 @@
 #pragma once
 
+#include "olk/OlkText.h"
+
 #include <string>
 #include <vector>
 
@@ -15,9 +17,9 @@ enum class AnalysisKind { ConnectionLengths, Impedance, MatchedLengths, Parallel
 struct OlkSettings {
     // The status of the start-up connection; non-zero keeps the analyses disabled.
     int openStatus = 0;
-    std::string designName = "<None>";
-    std::string reportTitle = "UNTITLED.TXT";
-    std::string reportPath = "\\UNTITLED.TXT";
+    std::string designName = kNoDesignName;
+    std::string reportTitle = kUntitledTitle;
+    std::string reportPath = kUntitledPath;
     int askBeforeReplacing = 1;
     int selectByAttribute = 0;
     std::string attributeName;
@@ -43,6 +45,31 @@ struct OlkSettings {
     int stackupValid = 0;
     std::vector<std::string> stackupLines;
 };
+
+// The numeric settings the dialogs' edits show.
+enum class SettingsParameter {
+    MinimumNetLength,
+    MaximumNetLength,
+    DielectricConstant,
+    CopperHeight,
+    MatchedTolerance,
+    SearchDistance,
+    MinimumViolation,
+};
+// The five lengths.
+inline constexpr SettingsParameter kLengthParameters[] = {
+    SettingsParameter::MinimumNetLength, SettingsParameter::MaximumNetLength, SettingsParameter::CopperHeight,
+    SettingsParameter::SearchDistance, SettingsParameter::MinimumViolation};
+double OlkSettings::*SettingOf(SettingsParameter parameter);
+// Whether the parameter is a length in the current units (not the dielectric constant or
+// the tolerance percentage).
+bool IsLengthParameter(SettingsParameter parameter);
+// Whether the dialog of the analysis holds the length (its edits show it and a units
+// switch rescales it).
+bool AnalysisHoldsLength(AnalysisKind kind, SettingsParameter parameter);
+// The text an edit shows: the dielectric constant "%4.2f", the tolerance "%3.1f", a
+// length in the length format of the settings' units.
+std::string ParameterText(const OlkSettings& settings, SettingsParameter parameter);
 
 // Reads the design's name at start-up. A failed connection is shown and kept as the
 // open status. A new design name brings its report file title and path with it; the

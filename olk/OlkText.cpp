@@ -89,9 +89,9 @@ double ParseLength(const std::string& text, bool unitsMils)
 {
     const double value = LeadingNumber(text);
     if (unitsMils && text.find("mm") != std::string::npos)
-        return value * kDbPerMm * 0.0003937007874015748;
+        return MmToMils(value);
     if (!unitsMils && text.find("mils") != std::string::npos)
-        return value * kDbPerMil * 0.00001;
+        return MilsToMm(value);
     return value;
 }
 

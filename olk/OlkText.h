@@ -17,6 +17,9 @@ constexpr double kMilsToMm = 0.025400000000000002;
 inline double UnitsFactor(bool unitsMils) { return unitsMils ? kDbPerMil : kDbPerMm; }
 // The factor that carries a length into the new units.
 inline double SwitchFactor(bool toMils) { return toMils ? kMmToMils : kMilsToMm; }
+// A typed or stored length carried into the other units, by way of database units.
+inline double MilsToMm(double mils) { return mils * kDbPerMil * 0.00001; }
+inline double MmToMils(double mm) { return mm * kDbPerMm * 0.0003937007874015748; }
 
 // printf's "%<width>.<precision>f", independent of the process's locale.
 std::string FormatFixed(double value, int precision, int width = 0);

@@ -9,15 +9,7 @@ namespace olk {
 
 class PreferencesModel {
 public:
-    enum class Field {
-        DielectricConstant,
-        CopperHeight,
-        SearchDistance,
-        MinimumViolation,
-        MinimumNetLength,
-        MaximumNetLength,
-        MatchedTolerance,
-    };
+    using Field = SettingsParameter;
 
     explicit PreferencesModel(const OlkSettings& settings) : m_settings(settings) {}
 
@@ -32,9 +24,6 @@ public:
     void SwitchUnits(bool toMils);
 
 private:
-    static double OlkSettings::*Member(Field field);
-    static bool IsLength(Field field);
-
     OlkSettings m_settings;
 };
 

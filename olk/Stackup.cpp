@@ -47,7 +47,7 @@ std::vector<std::string> ReadStackupLines(ExchangeClient& client, OlkUi& ui, boo
     if (!OpenConnection(client, ui))
         return lines;
     const std::string layerDistance =
-        refresh ? FormatLength(unitsMils ? kRefreshDistanceMils : kRefreshDistanceMils * kDbPerMil * 0.00001, unitsMils)
+        refresh ? FormatLength(unitsMils ? kRefreshDistanceMils : MilsToMm(kRefreshDistanceMils), unitsMils)
                 : std::string(kDefaultThickness);
     const std::string bottomDistance = refresh ? FormatLength(0.0, unitsMils) : std::string("0");
     std::string bottomLine;
@@ -76,8 +76,8 @@ void ConvertStackupUnits(std::vector<std::string>& lines, bool unitsMils)
         return;
     for (std::string& line : lines) {
         const double value = LeadingNumber(StackupLineDistance(line));
-        const std::string distance = inMils ? FormatFixed(value * kDbPerMil * 0.00001, 2, 4) + "mm"
-                                            : FormatFixed(value * kDbPerMm * 0.0003937007874015748, 1, 3) + "mils";
+        const std::string distance = inMils ? FormatFixed(MilsToMm(value), 2, 4) + "mm"
+                                            : FormatFixed(MmToMils(value), 1, 3) + "mils";
         line = Columns(line, 0, 15) + distance;
     }
 }

@@ -39,6 +39,16 @@ DcColour FromRgb(QRgb rgb)
            static_cast<DcColour>(qBlue(rgb)) << 16;
 }
 
+// Whether a styled one-pixel pen sets the pixel at this step of its line.
+bool StyledPenOn(int style, int step)
+{
+    if (style == kPenDash)
+        return step % kDashPeriod < kDashOn;
+    if (style == kPenDot)
+        return step % kDotPeriod < kDotOn;
+    return true;
+}
+
 QColor ToQColor(DcColour colour)
 {
     return QColor(ToRgb(colour));
@@ -223,14 +233,9 @@ bool ImageDc::IsThinPen() const
 void ImageDc::PenPixel(int x, int y, int step)
 {
     const DcPen& pen = GetPen();
-    bool on = true;
     if (pen.style == kPenNull)
         return;
-    if (pen.style == kPenDash)
-        on = step % kDashPeriod < kDashOn;
-    else if (pen.style == kPenDot)
-        on = step % kDotPeriod < kDotOn;
-    if (on)
+    if (StyledPenOn(pen.style, step))
         Plot(x, y, pen.colour, GetRop2());
     else if (GetBkMode() == kOpaque)
         Plot(x, y, GetBkColour(), GetRop2());
@@ -477,14 +482,8 @@ void ImageDc::Polygon(const DcPoint* points, int count)
     if (thin) {
         for (int i = 0; i < count; ++i) {
             WalkLine(points[i], points[(i + 1) % count], DcRect{left, top, right, bottom}, [&](int x, int y, int step) {
-                if (std::uint8_t* m = mark(x, y)) {
-                    bool on = true;
-                    if (pen.style == kPenDash)
-                        on = step % kDashPeriod < kDashOn;
-                    else if (pen.style == kPenDot)
-                        on = step % kDotPeriod < kDotOn;
-                    *m = on ? kPenOn : kPenGap;
-                }
+                if (std::uint8_t* m = mark(x, y))
+                    *m = StyledPenOn(pen.style, step) ? kPenOn : kPenGap;
             });
         }
     }
