@@ -8,7 +8,6 @@
 #include "platform/CodePage.h"
 
 #include <QApplication>
-#include <QHelpEvent>
 #include <QCursor>
 #include <QHelpEvent>
 #include <QKeyEvent>

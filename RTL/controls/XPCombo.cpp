@@ -1,5 +1,6 @@
 #include "RTL/controls/XPCombo.h"
 
+#include "RTL/controls/XPUtils.h"
 #include "platform/AsciiCase.h"
 #include "platform/CodePage.h"
 
@@ -22,17 +23,6 @@ std::string AsciiLower(std::string text)
     for (char& c : text)
         c = platform::AsciiToLower(c);
     return text;
-}
-
-std::u16string Wide(const std::string& text)
-{
-    const QString q = platform::ToQString(text);
-    return std::u16string(reinterpret_cast<const char16_t*>(q.utf16()), static_cast<std::size_t>(q.size()));
-}
-
-std::string Narrow(const std::u16string& text)
-{
-    return platform::FromQString(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 bool IsXPLook()
@@ -443,7 +433,7 @@ bool TXPCustomComboBox::AutoCompleteText(const std::u16string& typed)
     int start = m_list->ItemIndex();
     if (start == 0 && count > 0 && Text() != items.Strings(0))
         start = -1;
-    const std::string prefix = AsciiLower(Narrow(typed));
+    const std::string prefix = AsciiLower(ToNarrowText(typed));
     int match = -1;
     for (int step = 1; step <= count && match < 0; ++step) {
         const int i = ((start + step) % count + count) % count;
@@ -454,7 +444,7 @@ bool TXPCustomComboBox::AutoCompleteText(const std::u16string& typed)
         return false;
     const bool moved = match != m_list->ItemIndex();
     SetItemWithText(match);
-    const std::u16string item = Wide(items.Strings(match));
+    const std::u16string item = ToWideText(items.Strings(match));
     const std::u16string completed = typed + (item.size() > typed.size() ? item.substr(typed.size()) : u"");
     ++changeLock;
     SetWideText(completed);

@@ -2,7 +2,6 @@
 
 #include "RTL/controls/OemCodePage.h"
 #include "RTL/controls/XPButtonEdits.h"
-#include "platform/CodePage.h"
 
 #include <QFont>
 #include <QString>
@@ -124,12 +123,8 @@ protected:
         Cased(text);
         // Typed and pasted text is kept in the OEM form too, so reading converts all of
         // the text back alike.
-        if (m_oemConvert) {
-            const std::string oem = CharToOem(
-                platform::FromQString(QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()))));
-            const QString wide = platform::ToQString(oem);
-            text.assign(reinterpret_cast<const char16_t*>(wide.utf16()), static_cast<std::size_t>(wide.size()));
-        }
+        if (m_oemConvert)
+            text = ToWideText(CharToOem(ToNarrowText(text)));
     }
 
 private:

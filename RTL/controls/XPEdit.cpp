@@ -132,7 +132,7 @@ void TCustomXPEdit::SetInPlace(bool inPlace)
 
 void TCustomXPEdit::SetText(const std::string& text)
 {
-    SetWideText(FromQ(platform::ToQString(text)));
+    SetWideText(ToWideText(text));
 }
 
 void TCustomXPEdit::SetWideText(const std::u16string& text)
@@ -147,7 +147,7 @@ void TCustomXPEdit::SetWideText(const std::u16string& text)
 
 std::string TCustomXPEdit::Text() const
 {
-    return platform::FromQString(ToQ(m_text));
+    return ToNarrowText(m_text);
 }
 
 int TCustomXPEdit::GetTextBuf(char* buffer, int size) const

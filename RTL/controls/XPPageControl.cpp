@@ -22,16 +22,10 @@
 
 namespace {
 
-std::u16string Wide(const std::string& text)
-{
-    const QString q = platform::ToQString(text);
-    return std::u16string(reinterpret_cast<const char16_t*>(q.utf16()), static_cast<std::size_t>(q.size()));
-}
-
 // The character after the last single "&" of a caption, 0 for none.
 char16_t Accelerator(const std::string& caption)
 {
-    std::u16string text = Wide(caption);
+    std::u16string text = ToWideText(caption);
     const int position = StripHotkeyPrefix(text);
     return position > 0 ? text[static_cast<std::size_t>(position - 1)] : 0;
 }
@@ -269,7 +263,7 @@ int TWinXPCustomTabControl::TabWidth(int index) const
     if (!TabVisible(index))
         return 0;
     const std::string caption = m_tabs->Get(index);
-    const int text = SmoothDraw() ? GetSmoothTextWidth(font(), Wide(caption))
+    const int text = SmoothDraw() ? GetSmoothTextWidth(font(), ToWideText(caption))
                                   : QFontMetrics(font()).horizontalAdvance(platform::ToQString(caption));
     const int image = m_images && !TabHasNoImage(index) ? m_images->Width + 2 : 0;
     return std::max(text + image + 12, 42);
@@ -711,7 +705,7 @@ void TWinXPCustomTabControl::DrawTab(QPainter& painter, int index)
             painter.drawImage(QPoint(text.left(), tab.top() + 2), m_images->Images[static_cast<std::size_t>(imageIndex)]);
         text.setLeft(text.left() + m_images->Width + 2);
     }
-    DrawXPCaption(painter, text, Wide(m_tabs->Get(index)), font(), clBtnText, haLeft, vaCenter,
+    DrawXPCaption(painter, text, ToWideText(m_tabs->Get(index)), font(), clBtnText, haLeft, vaCenter,
                   SmoothDraw() ? xtfSmooth : 0);
     if (selected && hasFocus()) {
         QStyleOptionFocusRect focus;

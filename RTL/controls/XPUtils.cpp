@@ -184,6 +184,18 @@ TColor FromQColor(const QColor& color)
     return RGBColor(color.red(), color.green(), color.blue());
 }
 
+// ---- Text ----------------------------------------------------------------------------
+
+std::u16string ToWideText(const std::string& text)
+{
+    return platform::ToQString(text).toStdU16String();
+}
+
+std::string ToNarrowText(const std::u16string& text)
+{
+    return platform::FromQString(QString::fromStdU16String(text));
+}
+
 // ---- Paint mode ----------------------------------------------------------------------
 
 bool VisualStylesEnabled()
@@ -467,8 +479,7 @@ void DrawXPCaption(QPainter& painter, const QRect& rect, const std::u16string& t
         DrawSmoothText(painter, rect, text, font, pen, hAlign, vAlign, flags);
         return;
     }
-    const QString wide = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-    DrawXPText(painter, rect, platform::FromQString(wide), font, pen, hAlign, vAlign, flags);
+    DrawXPText(painter, rect, ToNarrowText(text), font, pen, hAlign, vAlign, flags);
 }
 
 void ColorToHSL(TColor color, HSL& hsl)

@@ -91,6 +91,12 @@ TColor ParentColorOf(const QWidget* control);
 // The colour a control keeps in its palette's window role.
 TColor ControlColor(const QWidget* control);
 
+// ---- Text ----------------------------------------------------------------------------
+
+// Text in the active code page as UTF-16 code units, and back.
+std::u16string ToWideText(const std::string& text);
+std::string ToNarrowText(const std::u16string& text);
+
 // ---- Drawing routines ----------------------------------------------------------------
 
 // The pixel gradient: each step rounds (end - start) * i / n per channel; a rectangle

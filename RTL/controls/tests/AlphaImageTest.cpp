@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -183,10 +185,13 @@ TEST(AlphaBitmap, StreamsOfPlainBitmapsAndClipboard)
     }
     TAlphaBitmap bitmap;
     EXPECT_THROW(bitmap.LoadFromStream(Bytes{1, 2, 3, 4, 5}), EAlphaImageError);
-    try {
-        bitmap.LoadFromClipboardFormat();
-    } catch (const EAlphaImageError& error) {
-        EXPECT_STREQ(error.what(), "Clipboard does not support alpha images");
+    for (const auto& clipboard : {&TAlphaBitmap::LoadFromClipboardFormat, &TAlphaBitmap::SaveToClipboardFormat}) {
+        try {
+            (bitmap.*clipboard)();
+            ADD_FAILURE() << "the clipboard took an alpha picture";
+        } catch (const EAlphaImageError& error) {
+            EXPECT_STREQ(error.what(), "Clipboard does not support alpha images");
+        }
     }
 }
 
@@ -220,11 +225,11 @@ TEST(CompressedBitmap, PictureClassesByExtension)
     EXPECT_EQ(PictureClassFor("BMP"), "TCompressedBitmap");
     EXPECT_EQ(PictureClassFor("bmpx"), "TBitmap");
     EXPECT_EQ(PictureClassFor("img"), "TAlphaBitmap");
-    for (const PictureFormat& format : PictureFormats()) {
-        if (format.extension == "img") {
-            EXPECT_EQ(format.description, "Compressed bitmaps with alpha channel");
-        }
-    }
+    const auto& formats = PictureFormats();
+    const auto img = std::find_if(formats.begin(), formats.end(),
+                                  [](const PictureFormat& format) { return format.extension == "img"; });
+    ASSERT_NE(img, formats.end());
+    EXPECT_EQ(img->description, "Compressed bitmaps with alpha channel");
 
     // Form data that names the plain bitmap class still loads: a 4-byte size, then the file.
     QImage picture(2, 2, QImage::Format_RGB32);
