@@ -394,7 +394,6 @@ private:
     // PrintJob, with error box 6012 when nothing was printed.
     bool PrintOrReport(platform::PrintDevice& job);
 
-    bool drawDirect = false;
     model::DrawPort* port = nullptr;
     // The port made in OnCreate, the window it takes its contexts from and the image those
     // contexts draw on.
