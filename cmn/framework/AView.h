@@ -358,6 +358,9 @@ private:
     friend void ACursor::BeginWaitCursor();
     friend void ACursor::EndWaitCursor();
 
+    // The design's current tool and its workspace extent; null without a design or either.
+    ViewTool* CurrentTool() const;
+    const GenRect* Workspace() const;
     void TrackMouse(int x, int y, bool buttonDown);
     void CursorMoved(const GenPoint& raw, const GenPoint& snapped, bool changed, bool buttonDown);
     bool InsideWorkspace(const GenPoint& point, bool converted);
