@@ -1055,7 +1055,7 @@ void AView::TrackMouse(int x, int y, bool buttonDown)
 void AView::CursorMoved(const GenPoint& raw, const GenPoint& snapped, bool changed, bool buttonDown)
 {
     if (clickHook) {
-        CallClickHook(raw, 2);
+        CallClickHook(raw, ViewMgr::kMove);
         return;
     }
     ViewTool* tool = CurrentTool();
@@ -1108,7 +1108,7 @@ void AView::LeftDownDispatch(GenPoint point, bool converted)
     bool consumed = false;
     if (inside) {
         if (clickHook) {
-            CallClickHook(point, 0);
+            CallClickHook(point, ViewMgr::kPress);
             consumed = true;
         } else if (viewHooks && viewHooks->GridClickHook(framework::ViewHooks::kGridLeftDown, point)) {
             consumed = true;
@@ -1130,7 +1130,7 @@ void AView::LeftUpDispatch(GenPoint point, bool converted)
     const bool inside = InsideWorkspace(point, converted);
     bool consumed = false;
     if (clickHook) {
-        CallClickHook(point, 1);
+        CallClickHook(point, ViewMgr::kRelease);
         consumed = true;
     } else if (inside && viewHooks && viewHooks->GridClickHook(framework::ViewHooks::kGridLeftUp, point)) {
         consumed = true;
@@ -1160,8 +1160,9 @@ void AView::RightUpDispatch(GenPoint point, bool converted)
     ViewTool* tool = CurrentTool();
     const bool inside = InsideWorkspace(point, converted);
     bool consumed = false;
+    // A right click ends the mode that waits for a click.
     if (clickHook) {
-        CallClickHook(point, 3);
+        CallClickHook(point, ViewMgr::kCancel);
         consumed = true;
     } else if (inside && viewHooks && viewHooks->GridClickHook(framework::ViewHooks::kGridRightUp, point)) {
         consumed = true;
