@@ -1380,7 +1380,7 @@ void AView::OnDraw(const win::RECT& paintRect)
     }
     ACursor::ShowDrawingCursor();
     if (ViewMgr* views = ViewMgr::Get())
-        views->RedrawDesign(&world);
+        views->RedrawRect(&world);
     else
         DrawContents(world);
     ACursor::HideDrawingCursor();
