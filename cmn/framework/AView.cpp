@@ -385,6 +385,16 @@ AView::~AView()
 AView* AView::GetActive() { return g_activeView; }
 void AView::SetActive(AView* view) { g_activeView = view; }
 
+ViewTool* AView::CurrentTool() const
+{
+    return viewDesign ? viewDesign->GetViewTool() : nullptr;
+}
+
+const GenRect* AView::Workspace() const
+{
+    return viewDesign ? viewDesign->GetWorkspaceExtent() : nullptr;
+}
+
 QWidget* AView::GetWidget()
 {
     if (!widget) {
@@ -637,7 +647,7 @@ void AView::OnActivateView(bool activate)
             viewDesign->SetDrawnCount(viewDesign->GetChangeCount());
         return;
     }
-    if (ViewTool* tool = viewDesign ? viewDesign->GetViewTool() : nullptr)
+    if (ViewTool* tool = CurrentTool())
         tool->Deactivate();
 }
 
@@ -660,7 +670,7 @@ void AView::OnSize(int sizeType, int cx, int cy)
         mapping->DeviceToWorld(&bottomRight);
         GenRect box(std::min(topLeft.x, bottomRight.x), std::min(topLeft.y, bottomRight.y),
                     std::max(topLeft.x, bottomRight.x), std::max(topLeft.y, bottomRight.y));
-        if (const GenRect* ws = viewDesign ? viewDesign->GetWorkspaceExtent() : nullptr) {
+        if (const GenRect* ws = Workspace()) {
             box.x1 = std::max(box.x1, ws->x1);
             box.x2 = std::min(box.x2, ws->x2);
             box.y2 = std::min(box.y2, ws->y2);
@@ -682,7 +692,7 @@ void AView::OnSize(int sizeType, int cx, int cy)
 
 void AView::ZoomToContents()
 {
-    const GenRect* ws = viewDesign ? viewDesign->GetWorkspaceExtent() : nullptr;
+    const GenRect* ws = Workspace();
     if (!GEN_CHECK(ws != nullptr))
         return;
     GenRect box(ws->x2, ws->y2, 0, 0);
@@ -751,7 +761,7 @@ bool AView::IsScrollBarHidden(int kind)
 
 void AView::Pan(int dx, int dy)
 {
-    const GenRect* ws = viewDesign ? viewDesign->GetWorkspaceExtent() : nullptr;
+    const GenRect* ws = Workspace();
     if (!GEN_CHECK(ws != nullptr))
         return;
     GenRect window = mapping->GetWorldWindow();
@@ -796,7 +806,7 @@ void ScrollPan(AView& view, int dx, int dy)
 
 void AView::HScrollTo(int position)
 {
-    const GenRect* ws = viewDesign ? viewDesign->GetWorkspaceExtent() : nullptr;
+    const GenRect* ws = Workspace();
     if (!GEN_CHECK(ws != nullptr))
         return;
     const GenRect window = mapping->GetWorldWindow();
@@ -813,7 +823,7 @@ void AView::HScrollTo(int position)
 
 void AView::VScrollTo(int position)
 {
-    const GenRect* ws = viewDesign ? viewDesign->GetWorkspaceExtent() : nullptr;
+    const GenRect* ws = Workspace();
     if (!GEN_CHECK(ws != nullptr))
         return;
     const GenRect window = mapping->GetWorldWindow();
@@ -845,7 +855,7 @@ int ScrollPosition(int start, int largestStart)
 
 void AView::UpdateHScrollPos(int worldX1)
 {
-    const GenRect* ws = viewDesign ? viewDesign->GetWorkspaceExtent() : nullptr;
+    const GenRect* ws = Workspace();
     if (!ws)
         return;
     const GenRect window = mapping->GetWorldWindow();
@@ -856,7 +866,7 @@ void AView::UpdateHScrollPos(int worldX1)
 
 void AView::UpdateVScrollPos(int worldY1)
 {
-    const GenRect* ws = viewDesign ? viewDesign->GetWorkspaceExtent() : nullptr;
+    const GenRect* ws = Workspace();
     if (!ws)
         return;
     const GenRect window = mapping->GetWorldWindow();
@@ -869,7 +879,7 @@ void AView::UpdateVScrollPos(int worldY1)
 
 int AView::ScrollStep(bool page, bool horizontal)
 {
-    const GenRect* ws = viewDesign ? viewDesign->GetWorkspaceExtent() : nullptr;
+    const GenRect* ws = Workspace();
     if (!ws)
         return 1;
     const GenRect window = mapping->GetWorldWindow();
@@ -983,7 +993,7 @@ bool AView::InDeviceRect(int x, int y)
 
 bool AView::IsMouseInWorkspace()
 {
-    const GenRect* ws = viewDesign ? viewDesign->GetWorkspaceExtent() : nullptr;
+    const GenRect* ws = Workspace();
     if (g_activeView != this || !ws || !pointerOver)
         return false;
     if (pointer.x > clientSize.cx || pointer.y > clientSize.cy)
@@ -996,7 +1006,7 @@ bool AView::IsMouseInWorkspace()
 
 bool AView::InsideWorkspace(const GenPoint& point, bool converted)
 {
-    const GenRect* ws = viewDesign ? viewDesign->GetWorkspaceExtent() : nullptr;
+    const GenRect* ws = Workspace();
     return converted && ws && ws->Contains(point);
 }
 
@@ -1028,7 +1038,7 @@ void AView::TrackMouse(int x, int y, bool buttonDown)
 {
     if (g_activeView != this)
         return;
-    ViewTool* tool = viewDesign ? viewDesign->GetViewTool() : nullptr;
+    ViewTool* tool = CurrentTool();
     if (!hoverTimerRunning) {
         if (cursorEnabled)
             SetViewCursor(static_cast<int>(kSoftwareCursorBlank));
@@ -1045,10 +1055,10 @@ void AView::TrackMouse(int x, int y, bool buttonDown)
 void AView::CursorMoved(const GenPoint& raw, const GenPoint& snapped, bool changed, bool buttonDown)
 {
     if (clickHook) {
-        CallClickHook(raw, 2);
+        CallClickHook(raw, ViewMgr::kMove);
         return;
     }
-    ViewTool* tool = viewDesign ? viewDesign->GetViewTool() : nullptr;
+    ViewTool* tool = CurrentTool();
     if (!tool)
         return;
     const bool button = buttonDown || leftButtonDown;
@@ -1087,18 +1097,18 @@ void AView::OnHoverTimer()
     ShowSoftwareCursor(false);
     StopHoverTimer();
     SetViewCursor(0);
-    if (ViewTool* tool = viewDesign ? viewDesign->GetViewTool() : nullptr)
+    if (ViewTool* tool = CurrentTool())
         tool->OnMouseLeave();
 }
 
 void AView::LeftDownDispatch(GenPoint point, bool converted)
 {
-    ViewTool* tool = viewDesign ? viewDesign->GetViewTool() : nullptr;
+    ViewTool* tool = CurrentTool();
     const bool inside = InsideWorkspace(point, converted);
     bool consumed = false;
     if (inside) {
         if (clickHook) {
-            CallClickHook(point, 0);
+            CallClickHook(point, ViewMgr::kPress);
             consumed = true;
         } else if (viewHooks && viewHooks->GridClickHook(framework::ViewHooks::kGridLeftDown, point)) {
             consumed = true;
@@ -1116,11 +1126,11 @@ void AView::LeftUpDispatch(GenPoint point, bool converted)
 {
     if (platform::GetKeyStateSource().IsKeyDown(platform::kVkMenu))
         return;
-    ViewTool* tool = viewDesign ? viewDesign->GetViewTool() : nullptr;
+    ViewTool* tool = CurrentTool();
     const bool inside = InsideWorkspace(point, converted);
     bool consumed = false;
     if (clickHook) {
-        CallClickHook(point, 1);
+        CallClickHook(point, ViewMgr::kRelease);
         consumed = true;
     } else if (inside && viewHooks && viewHooks->GridClickHook(framework::ViewHooks::kGridLeftUp, point)) {
         consumed = true;
@@ -1133,7 +1143,7 @@ void AView::LeftUpDispatch(GenPoint point, bool converted)
 
 void AView::RightDownDispatch(GenPoint point, bool converted)
 {
-    ViewTool* tool = viewDesign ? viewDesign->GetViewTool() : nullptr;
+    ViewTool* tool = CurrentTool();
     const bool inside = InsideWorkspace(point, converted);
     bool consumed = false;
     if (converted)
@@ -1147,11 +1157,12 @@ void AView::RightDownDispatch(GenPoint point, bool converted)
 
 void AView::RightUpDispatch(GenPoint point, bool converted)
 {
-    ViewTool* tool = viewDesign ? viewDesign->GetViewTool() : nullptr;
+    ViewTool* tool = CurrentTool();
     const bool inside = InsideWorkspace(point, converted);
     bool consumed = false;
+    // A right click ends the mode that waits for a click.
     if (clickHook) {
-        CallClickHook(point, 3);
+        CallClickHook(point, ViewMgr::kCancel);
         consumed = true;
     } else if (inside && viewHooks && viewHooks->GridClickHook(framework::ViewHooks::kGridRightUp, point)) {
         consumed = true;
@@ -1178,7 +1189,7 @@ void AView::DispatchAt(int x, int y, Dispatch dispatch)
 void AView::DoubleClickAt(int x, int y, void (ViewTool::*handler)(const GenPoint&, bool))
 {
     DispatchAt(x, y, [this, handler](GenPoint world, bool converted) {
-        ViewTool* tool = viewDesign ? viewDesign->GetViewTool() : nullptr;
+        ViewTool* tool = CurrentTool();
         const bool inside = InsideWorkspace(world, converted);
         SnapFor(tool, &world);
         if (tool)
@@ -1249,7 +1260,7 @@ bool AView::OnKeyDown(int virtualKey, int repeatCount, int flags)
     if (widget && !widget->isVisible())
         return true;
     const KeyEvent event(virtualKey, repeatCount, flags);
-    ViewTool* tool = viewDesign ? viewDesign->GetViewTool() : nullptr;
+    ViewTool* tool = CurrentTool();
     if (tool && tool->OnKeyDown(event))
         return true;
     return viewHooks && viewHooks->HandleKey(event);
@@ -1321,7 +1332,7 @@ void AView::SyncCursorToMouse()
 void AView::OnDraw(const win::RECT& paintRect)
 {
     auto* drawPort = dynamic_cast<APort*>(port);
-    ViewTool* tool = viewDesign ? viewDesign->GetViewTool() : nullptr;
+    ViewTool* tool = CurrentTool();
     if (!drawPort || !portWindow) {
         // A view drawing through a port it was given: the same sequence, no off-screen bitmap.
         ACursor::HideDrawingCursor();
@@ -1369,7 +1380,7 @@ void AView::OnDraw(const win::RECT& paintRect)
     }
     ACursor::ShowDrawingCursor();
     if (ViewMgr* views = ViewMgr::Get())
-        views->RedrawDesign(&world);
+        views->RedrawRect(&world);
     else
         DrawContents(world);
     ACursor::HideDrawingCursor();

@@ -358,6 +358,9 @@ private:
     friend void ACursor::BeginWaitCursor();
     friend void ACursor::EndWaitCursor();
 
+    // The design's current tool and its workspace extent; null without a design or either.
+    ViewTool* CurrentTool() const;
+    const GenRect* Workspace() const;
     void TrackMouse(int x, int y, bool buttonDown);
     void CursorMoved(const GenPoint& raw, const GenPoint& snapped, bool changed, bool buttonDown);
     bool InsideWorkspace(const GenPoint& point, bool converted);
@@ -394,7 +397,6 @@ private:
     // PrintJob, with error box 6012 when nothing was printed.
     bool PrintOrReport(platform::PrintDevice& job);
 
-    bool drawDirect = false;
     model::DrawPort* port = nullptr;
     // The port made in OnCreate, the window it takes its contexts from and the image those
     // contexts draw on.

@@ -300,7 +300,6 @@ bool GridMngr::OriginPickPress(const GenPoint& point)
     RedrawIfChanged();
     site.EnableViewCursor(savedCursorEnabled);
     site.SetCursorStyle(savedCursorStyle);
-    changed = false;
     originPickActive = false;
     return true;
 }

@@ -255,6 +255,9 @@ TEST_F(ViewMgrTest, EscapeHeldBeforeTheRedrawDoesNotInterruptIt)
     testsupport::FakeKeyState keys;
     keys.Press(platform::kVkEscape);
     views.RedrawDesign(nullptr);
+    // A full round of polls reaches the key check at least once.
+    for (int i = 0; i < 25; ++i)
+        EXPECT_FALSE(PollRedrawInterrupt()) << i;
     EXPECT_FALSE(view.interrupted);
 
     keys.Release(platform::kVkEscape);
