@@ -159,19 +159,24 @@ std::string FormatPlacement(const WindowPlacement& p)
 
 // --- SystemAutosaveFiles ---
 
+// A path the system cannot look at (a name too long, a folder that may not be searched)
+// is no file: the checks answer false and never throw out of the autosave timer.
 bool SystemAutosaveFiles::IsReadableWritableFile(const std::string& path)
 {
-    return std::filesystem::is_regular_file(path) && ::access(path.c_str(), R_OK | W_OK) == 0;
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error) && ::access(path.c_str(), R_OK | W_OK) == 0;
 }
 
 bool SystemAutosaveFiles::IsWritableFile(const std::string& path)
 {
-    return std::filesystem::is_regular_file(path) && ::access(path.c_str(), W_OK) == 0;
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error) && ::access(path.c_str(), W_OK) == 0;
 }
 
 bool SystemAutosaveFiles::IsWritableDir(const std::string& path)
 {
-    return !path.empty() && std::filesystem::is_directory(path) && ::access(path.c_str(), W_OK | X_OK) == 0;
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_directory(path, error) && ::access(path.c_str(), W_OK | X_OK) == 0;
 }
 
 bool SystemAutosaveFiles::Delete(const std::string& path)
