@@ -137,11 +137,10 @@ bool ParsePlacement(const char* text, WindowPlacement* placement)
     if (!text || !placement)
         return false;
     WindowPlacement read;
-    int consumed = 0;
-    const int fields = std::sscanf(text, "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d%n", &read.flags, &read.showCmd,
+    const int fields = std::sscanf(text, "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", &read.flags, &read.showCmd,
                                    &read.minPosition.x, &read.minPosition.y, &read.maxPosition.x,
                                    &read.maxPosition.y, &read.normalPosition.left, &read.normalPosition.top,
-                                   &read.normalPosition.right, &read.normalPosition.bottom, &consumed);
+                                   &read.normalPosition.right, &read.normalPosition.bottom);
     if (fields != 10)
         return false;
     *placement = read;
