@@ -5,6 +5,7 @@
 #include "cmn/core/MessageBox.h"
 #include "cmn/core/MmfMgr.h"
 #include "cmn/core/VaskoObj.h"
+#include "cmn/core/WinUtil.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/ContextMgr.h"
@@ -244,7 +245,7 @@ AMainFrame::~AMainFrame()
 
 AMainFrame* AMainFrame::Get() { return g_mainFrame; }
 void AMainFrame::Set(AMainFrame* frame) { g_mainFrame = frame; }
-bool AMainFrame::IsWindowsNT() { return true; }
+bool AMainFrame::IsWindowsNT() { return ::IsWindowsNT(); }
 
 bool AMainFrame::IsCommandEnabled(unsigned) { return true; }
 
