@@ -22,16 +22,6 @@ bool ADesign::OnNewDocument()
     return platform::Document::OnNewDocument();
 }
 
-bool ADesign::OnSaveDocument(const char* path)
-{
-    return platform::Document::OnSaveDocument(path);
-}
-
-void ADesign::OnChangedViewList()
-{
-    platform::Document::OnChangedViewList();
-}
-
 void ADesign::DeleteContents()
 {
     platform::Document::DeleteContents();

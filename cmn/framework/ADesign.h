@@ -16,9 +16,7 @@ public:
 
     bool OnNewDocument() override;
     bool OnOpenDocument(const char* path) override;
-    bool OnSaveDocument(const char* path) override;
     void OnCloseDocument() override;
-    void OnChangedViewList() override;
     void DeleteContents() override;
     bool SaveModified() override;
 

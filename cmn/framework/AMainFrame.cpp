@@ -5,6 +5,7 @@
 #include "cmn/core/MessageBox.h"
 #include "cmn/core/MmfMgr.h"
 #include "cmn/core/VaskoObj.h"
+#include "cmn/core/WinUtil.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/ContextMgr.h"
@@ -137,11 +138,10 @@ bool ParsePlacement(const char* text, WindowPlacement* placement)
     if (!text || !placement)
         return false;
     WindowPlacement read;
-    int consumed = 0;
-    const int fields = std::sscanf(text, "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d%n", &read.flags, &read.showCmd,
+    const int fields = std::sscanf(text, "%u,%u,%d,%d,%d,%d,%d,%d,%d,%d", &read.flags, &read.showCmd,
                                    &read.minPosition.x, &read.minPosition.y, &read.maxPosition.x,
                                    &read.maxPosition.y, &read.normalPosition.left, &read.normalPosition.top,
-                                   &read.normalPosition.right, &read.normalPosition.bottom, &consumed);
+                                   &read.normalPosition.right, &read.normalPosition.bottom);
     if (fields != 10)
         return false;
     *placement = read;
@@ -159,19 +159,24 @@ std::string FormatPlacement(const WindowPlacement& p)
 
 // --- SystemAutosaveFiles ---
 
+// A path the system cannot look at (a name too long, a folder that may not be searched)
+// is no file: the checks answer false and never throw out of the autosave timer.
 bool SystemAutosaveFiles::IsReadableWritableFile(const std::string& path)
 {
-    return std::filesystem::is_regular_file(path) && ::access(path.c_str(), R_OK | W_OK) == 0;
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error) && ::access(path.c_str(), R_OK | W_OK) == 0;
 }
 
 bool SystemAutosaveFiles::IsWritableFile(const std::string& path)
 {
-    return std::filesystem::is_regular_file(path) && ::access(path.c_str(), W_OK) == 0;
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error) && ::access(path.c_str(), W_OK) == 0;
 }
 
 bool SystemAutosaveFiles::IsWritableDir(const std::string& path)
 {
-    return !path.empty() && std::filesystem::is_directory(path) && ::access(path.c_str(), W_OK | X_OK) == 0;
+    std::error_code error;
+    return !path.empty() && std::filesystem::is_directory(path, error) && ::access(path.c_str(), W_OK | X_OK) == 0;
 }
 
 bool SystemAutosaveFiles::Delete(const std::string& path)
@@ -240,7 +245,7 @@ AMainFrame::~AMainFrame()
 
 AMainFrame* AMainFrame::Get() { return g_mainFrame; }
 void AMainFrame::Set(AMainFrame* frame) { g_mainFrame = frame; }
-bool AMainFrame::IsWindowsNT() { return true; }
+bool AMainFrame::IsWindowsNT() { return ::IsWindowsNT(); }
 
 bool AMainFrame::IsCommandEnabled(unsigned) { return true; }
 

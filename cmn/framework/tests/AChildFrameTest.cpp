@@ -38,10 +38,11 @@ TEST(ChildFrame, RemembersTheShowStateTheUserLastGaveAVisibleChild)
     EXPECT_EQ(AChildFrame::GetChildShowState(), AChildFrame::kShowNormal);
     second->showMaximized();
     EXPECT_EQ(AChildFrame::GetChildShowState(), AChildFrame::kShowMaximized);
-    // A hidden frame changes nothing.
-    auto* hidden = new AChildFrame;
-    area.addSubWindow(hidden);
-    hidden->setWindowState(Qt::WindowNoState);
+    // A hidden frame whose state changes leaves the remembered state alone.
+    AChildFrame hidden;
+    hidden.setWindowState(Qt::WindowMaximized);
+    hidden.setWindowState(Qt::WindowNoState);
+    ASSERT_FALSE(hidden.isVisible());
     EXPECT_EQ(AChildFrame::GetChildShowState(), AChildFrame::kShowMaximized);
 }
 

@@ -789,4 +789,18 @@ TEST(AutosaveFiles, MoveNeverReplacesItsTarget)
     EXPECT_TRUE(files.Move(temp.File("a"), temp.File("c")));
 }
 
+// A name the system refuses to look up is answered as no file, not thrown.
+TEST(AutosaveFiles, AnUnreadablePathIsNoFile)
+{
+    testsupport::TempDir temp;
+    const std::string tooLong = temp.File(std::string(300, 'x'));
+    framework::SystemAutosaveFiles files;
+    EXPECT_NO_THROW({
+        EXPECT_FALSE(files.IsWritableFile(tooLong));
+        EXPECT_FALSE(files.IsReadableWritableFile(tooLong));
+        EXPECT_FALSE(files.IsWritableDir(tooLong));
+    });
+    EXPECT_TRUE(files.IsWritableDir(temp.Path()));
+}
+
 }  // namespace
