@@ -417,11 +417,6 @@ const HostDesignServer::Command* HostDesignServer::FindCommand(const char* name)
     return found != table.end() ? found->second : nullptr;
 }
 
-bool HostDesignServer::Serves(const char* command)
-{
-    return FindCommand(command) != nullptr;
-}
-
 std::vector<std::string> HostDesignServer::Commands()
 {
     std::vector<std::string> names;

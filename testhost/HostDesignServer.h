@@ -24,8 +24,6 @@ public:
     HostDesignServer(const HostDesignServer&) = delete;
     HostDesignServer& operator=(const HostDesignServer&) = delete;
 
-    // Whether `command` ("ZUB_" and the export's name) is one the server answers.
-    static bool Serves(const char* command);
     // Every command served, in table order.
     static std::vector<std::string> Commands();
 

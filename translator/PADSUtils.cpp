@@ -28,6 +28,14 @@ std::string Upper(std::string_view text)
     return upper;
 }
 
+std::string Folded(std::string_view text)
+{
+    std::string folded(text);
+    for (char& c : folded)
+        c = platform::AsciiToLower(c);
+    return folded;
+}
+
 void AddNumber(std::string& key, double value)
 {
     if (value == 0)

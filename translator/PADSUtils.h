@@ -10,6 +10,8 @@ double MaxFloat(double a, double b);
 std::string Quoted(const std::string& text);
 // The text with its ASCII letters in upper case.
 std::string Upper(std::string_view text);
+// The text with its ASCII letters in lower case, for names compared without regard to case.
+std::string Folded(std::string_view text);
 // Appends the exact bits of a number (minus zero counted as zero) to a key that tells
 // equal values apart.
 void AddNumber(std::string& key, double value);

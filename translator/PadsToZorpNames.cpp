@@ -11,14 +11,6 @@ namespace {
 
 constexpr std::size_t kMaxPatternName = 30;
 
-std::string Folded(std::string_view text)
-{
-    std::string folded(text);
-    for (char& c : folded)
-        c = platform::AsciiToLower(c);
-    return folded;
-}
-
 }  // namespace
 
 std::string TPadsToZorpTranslator::UniqueName(NameSpace& space, const std::string& original, std::string form,

@@ -6,17 +6,6 @@
 
 #include <unordered_set>
 
-namespace {
-
-std::string Folded(std::string text)
-{
-    for (char& c : text)
-        c = platform::AsciiToLower(c);
-    return text;
-}
-
-}  // namespace
-
 // The rules that reach one net (or one required class): one slot and one per-layer
 // list per kind, indexed by rule type (clearance, route, high speed).
 struct TPadsToZorpTranslator::RuleSlots {

@@ -30,13 +30,6 @@ double MaxFloatHalf(double a, double b)
     return MaxFloat(a, b) / 2;
 }
 
-std::string Folded(std::string text)
-{
-    for (char& c : text)
-        c = platform::AsciiToLower(c);
-    return text;
-}
-
 bool ContainsNoCase(const std::vector<std::string>& names, const std::string& name)
 {
     return std::any_of(names.begin(), names.end(),

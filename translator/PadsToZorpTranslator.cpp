@@ -258,12 +258,8 @@ std::string TPadsToZorpTranslator::FormatDefaultLength(double mils) const
 
 std::string TPadsToZorpTranslator::FormatPoint(bool offsetByOrigin, double x, double y) const
 {
-    if (offsetByOrigin) {
-        x += ConvertUnits(FileStructure.OriginX, FileStructure.Units, OutputUnit);
-        y += ConvertUnits(FileStructure.OriginY, FileStructure.Units, OutputUnit);
-    }
     std::string text;
-    AppendPoint(text, false, x, y);
+    AppendPoint(text, offsetByOrigin, x, y);
     return text;
 }
 

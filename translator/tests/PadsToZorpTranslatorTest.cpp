@@ -214,7 +214,6 @@ TEST(PadsToZorpTranslator, FixedNotationIsCorrectlyRounded)
     std::mt19937_64 random(20261215);
     std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
     std::uniform_int_distribution<int> exponent(-8, 12);
-    int checked = 0;
     for (int i = 0; i < 20000; ++i) {
         const int decimals = i % 10;
         double value = mantissa(random) * std::pow(10.0, exponent(random));
@@ -226,9 +225,7 @@ TEST(PadsToZorpTranslator, FixedNotationIsCorrectlyRounded)
         }
         ASSERT_EQ(ZorpFormatFixed(value, 17, decimals, false), reference(value, decimals))
             << std::hexfloat << value << " with " << decimals << " decimals";
-        ++checked;
     }
-    EXPECT_EQ(checked, 20000);
     for (double value : {0.0005, -0.0005, 1.0005, 2.675, -2.675, 0.125, 1e15, -0.0, 123456789.123456789})
         for (int decimals : {0, 2, 3, 6})
             EXPECT_EQ(ZorpFormatFixed(value, 17, decimals, false), reference(value, decimals)) << value;
