@@ -257,8 +257,7 @@ int ADialog::RunModal()
     } else {
         mode = kNotRunning;
     }
-    if (replay && replay->GetModalHold() && !replay->IsDelayRunning())
-        replay->SetModalHold(false);
+    ReleaseReplayHold();
     GEN_CHECK(result != -1);
     return result;
 }
