@@ -481,10 +481,8 @@ bool ADialog::OnNeedToolTipText(framework::ToolTipRequest* header, LRESULT*)
         return false;
     const std::string text = GetItemTextString(header->controlId).substr(0, 255);
     const int extent = QFontMetrics(control->font()).horizontalAdvance(platform::ToQString(text));
-    if (extent > control->width()) {
-        toolTipText = text;
-        header->text = toolTipText;
-    }
+    if (extent > control->width())
+        header->text = text;
     return true;
 }
 
