@@ -1458,13 +1458,8 @@ int ADialog::ListViewGetItemText(int id, int item, int subItem, char* buffer, in
 
 std::string ADialog::ListViewItemText(int id, int item, int subItem)
 {
-    std::vector<char> buffer(256);
-    for (;;) {
-        const int copied = ListViewGetItemText(id, item, subItem, buffer.data(), static_cast<int>(buffer.size()));
-        if (copied + 1 != static_cast<int>(buffer.size()))
-            return std::string(buffer.data(), static_cast<std::size_t>(copied));
-        buffer.resize(buffer.size() * 2);
-    }
+    REQUIRE(QTreeWidget, view, id, std::string());
+    return ViewCell(view, item, subItem);
 }
 
 bool ADialog::ListViewSetItemText(int id, int item, int subItem, const char* text)
