@@ -20,17 +20,17 @@
 
 namespace {
 
-QColor ToQColor(std::uint32_t colour)
-{
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
-
 int RoundHalfUp(double value)
 {
     return static_cast<int>(std::floor(value + 0.5));
 }
 
 }  // namespace
+
+QColor APaletteCtrl::ToQColor(std::uint32_t colour)
+{
+    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
+}
 
 int APaletteCtrl::KeyOf(const QKeyEvent* event)
 {

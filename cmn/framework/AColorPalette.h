@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QPointer>
 
@@ -32,6 +33,8 @@ public:
     // The code above of a key press, whether or not on the numeric pad, except that plus
     // and minus count only from the pad; 0 for any other key.
     static int KeyOf(const QKeyEvent* event);
+    // The Qt colour of a colour value (red in the low byte).
+    static QColor ToQColor(std::uint32_t colour);
 
     struct CellRect {
         int left, top, right, bottom;

@@ -257,8 +257,7 @@ int ADialog::RunModal()
     } else {
         mode = kNotRunning;
     }
-    if (replay && replay->GetModalHold() && !replay->IsDelayRunning())
-        replay->SetModalHold(false);
+    ReleaseReplayHold();
     GEN_CHECK(result != -1);
     return result;
 }
@@ -482,10 +481,8 @@ bool ADialog::OnNeedToolTipText(framework::ToolTipRequest* header, LRESULT*)
         return false;
     const std::string text = GetItemTextString(header->controlId).substr(0, 255);
     const int extent = QFontMetrics(control->font()).horizontalAdvance(platform::ToQString(text));
-    if (extent > control->width()) {
-        toolTipText = text;
-        header->text = toolTipText;
-    }
+    if (extent > control->width())
+        header->text = text;
     return true;
 }
 
@@ -1461,13 +1458,8 @@ int ADialog::ListViewGetItemText(int id, int item, int subItem, char* buffer, in
 
 std::string ADialog::ListViewItemText(int id, int item, int subItem)
 {
-    std::vector<char> buffer(256);
-    for (;;) {
-        const int copied = ListViewGetItemText(id, item, subItem, buffer.data(), static_cast<int>(buffer.size()));
-        if (copied + 1 != static_cast<int>(buffer.size()))
-            return std::string(buffer.data(), static_cast<std::size_t>(copied));
-        buffer.resize(buffer.size() * 2);
-    }
+    REQUIRE(QTreeWidget, view, id, std::string());
+    return ViewCell(view, item, subItem);
 }
 
 bool ADialog::ListViewSetItemText(int id, int item, int subItem, const char* text)

@@ -302,10 +302,8 @@ private:
     std::map<int, std::unique_ptr<framework::SpinButton>> spins;
     QWidget* savedCapture = nullptr;
     bool toolTipCreated = false;
-    std::string toolTipText;
     int helpId = 0;
     framework::DialogWindow* window = nullptr;
     bool modalEnded = false;
     int modalResult = 0;
-    bool driven = false;
 };

@@ -17,14 +17,9 @@ SolidColorDlg::SystemColorDialog& SystemDialog()
     return dialog;
 }
 
-QColor ToQColor(std::uint32_t colour)
-{
-    return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
-
 bool RunQColorDialog(std::uint32_t& colour, QWidget* parent)
 {
-    const QColor chosen = QColorDialog::getColor(ToQColor(colour), parent);
+    const QColor chosen = QColorDialog::getColor(APaletteCtrl::ToQColor(colour), parent);
     if (!chosen.isValid())
         return false;
     colour = static_cast<std::uint32_t>(chosen.red() | (chosen.green() << 8) | (chosen.blue() << 16));
@@ -192,7 +187,7 @@ bool SolidColorDlg::OnKeyDown(int virtualKey)
 void SolidColorDlg::PaintCell(QWidget* cell, int index)
 {
     QPainter painter(cell);
-    painter.fillRect(cell->rect(), ToQColor(AColor::PaletteColor(index)));
+    painter.fillRect(cell->rect(), APaletteCtrl::ToQColor(AColor::PaletteColor(index)));
     if (index != GetCurrentCell())
         return;
     // The current cell: black on its edge, white 1 pixel and black 2 pixels outside (the

@@ -59,6 +59,16 @@ void ApplyKeepLimits(DlgPageSet& set)
     }
 }
 
+// The index of the page `key` (the last of that key); -1 when none.
+int IndexOf(const DlgPageSet& set, int key)
+{
+    int index = -1;
+    for (int i = 0; i < static_cast<int>(set.pages.size()); ++i)
+        if (set.pages[static_cast<std::size_t>(i)].key == key)
+            index = i;
+    return index;
+}
+
 }  // namespace
 
 bool DlgPagesInit(DlgPageSet* set, int commandId, ADialog* dialog, int frameControlId, int flags)
@@ -95,10 +105,7 @@ bool DlgPagesSelect(DlgPageSet* set, int key)
 {
     if (!set)
         return false;
-    int index = -1;
-    for (int i = 0; i < static_cast<int>(set->pages.size()); ++i)
-        if (set->pages[static_cast<std::size_t>(i)].key == key)
-            index = i;
+    int index = IndexOf(*set, key);
     if (index < 0)
         return false;
     if (index == set->current)
@@ -114,7 +121,11 @@ bool DlgPagesSelect(DlgPageSet* set, int key)
         Notify(*set, 1, key);
         ApplyKeepLimits(*set);
     }
-    // The notifications may have changed the table: look the page up again.
+    // The notifications may have changed the table, or freed it with the dialog's end:
+    // look the page up again.
+    index = IndexOf(*set, key);
+    if (index < 0)
+        return true;
     for (QWidget* control : set->pages[static_cast<std::size_t>(index)].controls)
         if (control)
             control->show();

@@ -43,7 +43,13 @@ void VaskoDynamicDlg::ShowChildDialog(int areaId, int childKey)
     DlgPageSet* area = FindArea(areaId);
     if (!area)
         return;
+    ++showing;
     DlgPagesSelect(area, childKey);
+    --showing;
+    if (showing == 0)
+        retired.clear();
+    if (FindArea(areaId) != area)
+        return;
     for (const DlgPageEntry& page : area->pages)
         if (page.key == childKey)
             SetHelpId(static_cast<int>(page.templateId & 0xFFFF));
@@ -53,8 +59,11 @@ void VaskoDynamicDlg::ShowChildDialog(int areaId, int childKey)
 
 void VaskoDynamicDlg::FreeAreas()
 {
-    for (const auto& area : areas)
+    for (auto& area : areas) {
         DlgPagesFree(area.get());
+        if (showing > 0)
+            retired.push_back(std::move(area));
+    }
     areas.clear();
 }
 

@@ -29,4 +29,8 @@ private:
     void FreeAreas();
 
     std::vector<std::unique_ptr<DlgPageSet>> areas;
+    // Areas freed while a child was being shown (the dialog ended from its notification):
+    // they stay until the showing is over.
+    std::vector<std::unique_ptr<DlgPageSet>> retired;
+    int showing = 0;
 };

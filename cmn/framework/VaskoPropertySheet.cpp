@@ -24,8 +24,6 @@ VaskoPropertySheet::~VaskoPropertySheet()
 {
     for (VaskoPropertyPage* page : pages)
         delete page;
-    pages.clear();
-    childKeys.clear();
 }
 
 int VaskoPropertySheet::RememberedPage(unsigned templateId)

@@ -161,6 +161,29 @@ TEST_F(VaskoDynamicDlgTest, EndingTheDialogFreesItsAreas)
         EXPECT_TRUE(child.isNull());
 }
 
+// Ends itself as soon as a child of the upper area has made its controls.
+class EndingOnFirstChild : public DynamicDlg {
+public:
+    bool OnControl(int controlId, int code, LPARAM extra) override
+    {
+        DynamicDlg::OnControl(controlId, code, extra);
+        if (controlId == kUpper && code == 1)
+            EndDialog(5);
+        return true;
+    }
+};
+
+TEST_F(VaskoDynamicDlgTest, ADialogEndedByItsChildsNotificationShowsNothingMore)
+{
+    framework::ScriptedModalDriver driver;
+    EndingOnFirstChild dialog;
+    driver.Then([&dialog](framework::DialogInput&) { dialog.ShowChildDialog(kUpper, 1); });
+    EXPECT_EQ(dialog.RunModal(), 5);
+    // The areas went with the end: the showing stopped at the first notification.
+    EXPECT_EQ(dialog.notified, (std::vector<std::string>{"500/1/1"}));
+    EXPECT_EQ(dialog.AddChildDialog(kUpper, kEditChild), 0);
+}
+
 TEST_F(VaskoDynamicDlgTest, AModelessDialogFreesItsAreasWithItsWindow)
 {
     DynamicDlg dialog;
