@@ -1351,18 +1351,6 @@ bool ADialog::ListSetSel(int id, bool select, int index)
     return true;
 }
 
-bool ADialog::ListSetTabStops(int id, int count, const int* stops)
-{
-    REQUIRE(QListWidget, list, id, false);
-    if (count > 0 && !GEN_CHECK(stops != nullptr))
-        return false;
-    QVariantList kept;
-    for (int i = 0; i < count; ++i)
-        kept.push_back(stops[i]);
-    list->setProperty("tirvoTabStops", kept);
-    return true;
-}
-
 void ADialog::MakeListSorted(int id)
 {
     QWidget* list = RequireControl(id, __FILE__, __LINE__);
@@ -1419,13 +1407,6 @@ std::string ViewCell(QTreeWidget* view, int item, int column)
 }
 
 }  // namespace
-
-bool ADialog::ListViewAddExtendedStyle(int id, unsigned bits)
-{
-    REQUIRE(QTreeWidget, view, id, false);
-    view->setProperty("tirvoExStyle", view->property("tirvoExStyle").toUInt() | bits);
-    return true;
-}
 
 bool ADialog::ListViewAddItem(int id, const char* text, int* index, bool sorted)
 {

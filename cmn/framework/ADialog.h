@@ -228,7 +228,6 @@ public:
     bool ListSelItemRange(int id, bool select, int first, int last);
     bool ListSetCurSel(int id, int index);
     bool ListSetSel(int id, bool select, int index);
-    bool ListSetTabStops(int id, int count, const int* stops);
     void MakeListSorted(int id);
 
     // Spin buttons beside edits.
@@ -237,7 +236,6 @@ public:
     framework::SpinButton* FindSpin(int spinId);
 
     // List views in report mode.
-    bool ListViewAddExtendedStyle(int id, unsigned bits);
     bool ListViewAddItem(int id, const char* text, int* index, bool sorted);
     bool ListViewAddItemId(int id, int stringId, int* index);
     // The number of bytes copied, at most size - 1.

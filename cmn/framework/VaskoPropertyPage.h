@@ -118,7 +118,6 @@ public:
     VASKO_PAGE_HELPER(ListSetCurSel)
     VASKO_PAGE_HELPER(ListSetHorizontalExtent)
     VASKO_PAGE_HELPER(ListSetSel)
-    VASKO_PAGE_HELPER(ListSetTabStops)
     VASKO_PAGE_HELPER(ListSetTopIndex)
     VASKO_PAGE_HELPER(MakeListSorted)
     VASKO_PAGE_HELPER(SetItemScrollPos)
