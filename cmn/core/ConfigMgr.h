@@ -15,6 +15,8 @@ class AFilenameString;
 class ConfigMgr {
 public:
     static constexpr int kSwitchCount = 17;
+    // The modifier switch: set, Shift is the primary modifier and Ctrl the secondary one.
+    static constexpr int kShiftPrimarySwitch = 1;
     static constexpr int kIntegerCount = 5;
     static constexpr int kStringCount = 6;
     static constexpr int kLineModeCount = 8;

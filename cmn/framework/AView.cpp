@@ -4,10 +4,14 @@
 #include "cmn/framework/APort.h"
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/DisplayMgr.h"
+#include "cmn/framework/EventRecordMgr.h"
+#include "cmn/framework/GridMngr.h"
+#include "cmn/framework/KeyBindings.h"
 #include "cmn/framework/ResourceLibrary.h"
 #include "cmn/framework/ViewMgr.h"
 #include "cmn/framework/ViewMgrViewSite.h"
 #include "cmn/model/objects/GridLinks.h"
+#include "cmn/core/ConfigMgr.h"
 #include "cmn/core/MessageBox.h"
 #include "gen/GenAssert.h"
 #include "platform/ImageDc.h"
@@ -292,6 +296,52 @@ int PortViewMapping::ScaleHeightToWorld(int pixels)
     return height > 1 ? height : 1;
 }
 
+namespace {
+
+GridMngr* GridOf(AView& view)
+{
+    framework::ViewDesign* design = view.GetDesign();
+    return design ? dynamic_cast<GridMngr*>(design->GetGrid()) : nullptr;
+}
+
+}  // namespace
+
+bool ProgramViewHooks::GridClickHook(GridClick kind, const GenPoint& point)
+{
+    GridMngr* grids = GridOf(view);
+    if (!grids)
+        return false;
+    switch (kind) {
+    case kGridLeftDown:
+        return grids->OriginPickPress(point);
+    case kGridLeftUp:
+    case kGridRightUp:
+        return grids->OriginPickRelease();
+    case kGridRightDown:
+        return grids->IsPickingOrigin();
+    }
+    return false;
+}
+
+bool ProgramViewHooks::RecorderClickHook(const GenPoint& point)
+{
+    EventRecordMgr* recorder = GetEventRecordMgr();
+    return recorder && recorder->SetOriginAndResume(point);
+}
+
+bool ProgramViewHooks::HandleKey(const KeyEvent& event)
+{
+    KeybdMgr* keys = GetKeybdMgr();
+    return keys && keys->HandleKey(event);
+}
+
+bool ProgramViewHooks::PrimaryIsShift()
+{
+    const ConfigMgr* config = GetConfigMgr();
+    return config && static_cast<int>(config->switches.size()) > ConfigMgr::kShiftPrimarySwitch &&
+           config->switches[ConfigMgr::kShiftPrimarySwitch] != 0;
+}
+
 }  // namespace framework
 
 namespace {
@@ -573,7 +623,7 @@ int AView::OnCreate()
         viewTimers = ownTimers.get();
     }
     if (!viewHooks) {
-        ownHooks = std::make_unique<framework::ViewHooks>();
+        ownHooks = std::make_unique<framework::ProgramViewHooks>(*this);
         viewHooks = ownHooks.get();
     }
     // The view's own port, drawing on its back image, unless it was given one.

@@ -15,6 +15,7 @@
 #include <optional>
 
 class APort;
+class AView;
 class QWidget;
 class QImage;
 class QColor;
@@ -147,6 +148,23 @@ public:
     virtual bool PrimaryIsShift() { return false; }
     // The configuration's auto-pan percentage; 0 means no auto-pan.
     virtual int AutoPanPercent() { return 0; }
+};
+
+// The program's hooks of a view: the grid origin pick of the view's design, the event
+// recorder's origin pick, the key bindings and the configuration's modifier switch. The
+// auto-pan percentage is left to the base: the configuration has no such option yet.
+class ProgramViewHooks : public ViewHooks {
+public:
+    explicit ProgramViewHooks(AView& view) : view(view) {}
+    // Left press: the origin; left or right release: the pick ends; right press: swallowed
+    // while a pick runs.
+    bool GridClickHook(GridClick kind, const GenPoint& point) override;
+    bool RecorderClickHook(const GenPoint& point) override;
+    bool HandleKey(const KeyEvent& event) override;
+    bool PrimaryIsShift() override;
+
+private:
+    AView& view;
 };
 
 }  // namespace framework
