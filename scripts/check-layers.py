@@ -37,6 +37,8 @@ LAYERS = [
     "support",      # libraries the programs and their tests share (runtime helpers, test host, constraints)
     "exchange",     # the exchange library: a client's connection to a host, over the protocol alone
     "controls",     # the runtime's painting support and themed controls, on Qt widgets
+    "hostlink",     # QEN's placement objects and the link that loads them from a host and writes back
+    "qenapp",       # QEN's application: its document, frames, settings and commands
     "programs",     # the programs
     "testsupport",  # helpers shared by the tests; nothing links it but test programs
 ]
@@ -65,6 +67,8 @@ FOLDERS = {
     "Zub32": ("zubcore", "exchange"),
     "translator": ("translator", "programs"),
     "QEN": ("qen", "programs"),
+    "QEN/hostlink": ("hostlink", "hostlink"),
+    "QEN/app": ("qenapp", "qenapp"),
     "olk": ("olk", "programs"),
     "zubtest": ("zubtest", "programs"),
     "fuzz": ("fuzz", "programs"),
@@ -78,6 +82,7 @@ TARGET_ALIASES = {
     "zubhostfixture": "zubhost",
     "PadsToZorp": "translator",
     "PadsToZorpBench": "translator",
+    "QEN": "qen",
 }
 
 # Ties that are being removed on other branches and are still present on this one:

@@ -1,0 +1,48 @@
+#pragma once
+
+class AppPoly;
+class Design;
+class PartitionMgr;
+class SetMgr;
+class VaskoArray;
+
+namespace hostlink {
+
+// What the host link and the placement objects ask of QEN's design document, which owns
+// every member named here (created with the design, deleted with it). The managers the
+// framework's design already holds (layers, nets, rooms, rules, net classes, the select
+// tool) are reached through the design itself.
+class PlacementDesign {
+public:
+    virtual ~PlacementDesign() = default;
+
+    // The design document these members belong to.
+    virtual Design& GetDocument() = 0;
+    // Component definitions (QenComponent), patterns (QenPattern), pad styles (QenPadStyle)
+    // and pad shapes (PadShapeObj), each a set by id and name.
+    virtual SetMgr& GetComponentSet() = 0;
+    virtual SetMgr& GetPatternSet() = 0;
+    virtual SetMgr& GetPadStyleSet() = 0;
+    virtual SetMgr& GetPadShapeSet() = 0;
+    virtual PartitionMgr& GetPartitionMgr() = 0;
+    // The joined board outline; empty when the design has none (a schematic).
+    virtual AppPoly& GetBoardOutline() = 0;
+    // The keepouts (PolyKeepout) and the outlines of pads that belong to no component
+    // (VaskoPoly), both owned by the design.
+    virtual VaskoArray& GetKeepouts() = 0;
+    virtual VaskoArray& GetFreePadOutlines() = 0;
+    // Quarter turns 0..3 of the host's view.
+    virtual int GetViewRotation() const = 0;
+    virtual void SetViewRotation(int quarterTurns) = 0;
+    // "PCB" or "SCH".
+    virtual const char* GetHostKind() const = 0;
+
+    // The current design, null when none is open.
+    static PlacementDesign* Current() { return current; }
+    static void SetCurrent(PlacementDesign* design) { current = design; }
+
+private:
+    static inline PlacementDesign* current = nullptr;
+};
+
+}  // namespace hostlink
