@@ -1,6 +1,8 @@
 #include "QEN/hostlink/QenPad.h"
 
+#include "QEN/hostlink/ComponentPin.h"
 #include "QEN/hostlink/PadOwner.h"
+#include "QEN/hostlink/QenComponent.h"
 #include "QEN/hostlink/tests/PadTestDesign.h"
 #include "cmn/model/geometry/AppRect.h"
 #include "testsupport/AssertCapture.h"
@@ -439,6 +441,103 @@ TEST(QenPad, CloneKeepsTheBaseStateButNotTheOwner)
     EXPECT_FALSE(clone->Read(nullptr));
     clone->SelectIfMatching(nullptr);
     EXPECT_TRUE(clone->IsSelected());
+}
+
+class Owner : public hostlink::PadOwner {
+public:
+    explicit Owner(int id) : componentId(id) {}
+    int GetComponentId() const override { return componentId; }
+    int componentId;
+};
+
+// A definition "U" of three pins ("1", "2" and the power pin "VCC") whose table maps
+// pad 1 to pin "2", pad 2 to "VCC" and leaves pad 3 unused.
+short AddDefinition(Scene& scene)
+{
+    auto* component = new QenComponent(scene.design.components.GetFreeId());
+    component->SetName("U");
+    const struct {
+        const char* number;
+        int type;
+    } pins[] = {{"1", 4}, {"2", 4}, {"VCC", QenPad::kPowerPinType}};
+    for (const auto& p : pins) {
+        auto* pin = new ComponentPin;
+        pin->SetPinNumber(p.number);
+        pin->SetElectricalType(p.type);
+        EXPECT_TRUE(component->AddPin(pin));
+    }
+    EXPECT_TRUE(component->AddPadPinMapNamed("DIP", 3));
+    EXPECT_TRUE(component->SetPinForPad(0, 1));
+    EXPECT_TRUE(component->SetPinForPad(1, 2));
+    EXPECT_TRUE(component->SetPinForPad(2, -1));
+    EXPECT_TRUE(scene.design.components.Add(component));
+    return component->id;
+}
+
+// A pad names the pin its owner's definition maps it to; without an owner, without a pin
+// or with a pad number the table does not have, the pin is "Unused".
+TEST(QenPad, NamesThePinOfItsOwnersDefinition)
+{
+    Scene scene;
+    Owner owner(AddDefinition(scene));
+    const struct {
+        bool owned;
+        int padNumber;
+        const char* pin;
+    } cases[] = {
+        {false, 1, "Unused"}, {true, 1, "2"}, {true, 2, "VCC"}, {true, 3, "Unused"},
+        {true, 4, "Unused"},  {true, 0, "Unused"}, {true, -7, "Unused"},
+    };
+    for (const auto& c : cases) {
+        QenPad pad(GenPoint(0, 0), 0, 0, c.padNumber);
+        if (c.owned)
+            pad.owner = &owner;
+        EXPECT_EQ(std::string(pad.GetPinName().GetString()), c.pin) << c.padNumber;
+    }
+    // An owner whose definition is missing is reported.
+    Owner stranger(9);
+    QenPad pad(GenPoint(0, 0), 0, 0, 1);
+    pad.owner = &stranger;
+    EXPECT_ASSERTS(1, EXPECT_EQ(std::string(pad.GetPinName().GetString()), "Unused"));
+}
+
+// A power pad is a connected, owned pad of a power pin while the display marks such pads;
+// it then draws in the power-pad colour, below selection in precedence.
+TEST(QenPad, APowerPadNeedsANetAnOwnerAPowerPinAndTheSwitch)
+{
+    Scene scene;
+    Owner owner(AddDefinition(scene));
+    const short style = scene.design.AddStyle(200, 100, QenPadStyle::kBothSides, kRectangle, kEllipse);
+    const struct {
+        int padNumber;
+        int net;
+        bool owned;
+        bool marked;
+        bool power;
+    } cases[] = {
+        {2, 5, true, true, true},  {2, 0, true, true, false}, {2, 5, false, true, false},
+        {2, 5, true, false, false}, {1, 5, true, true, false}, {3, 5, true, true, false},
+    };
+    for (const auto& c : cases) {
+        QenPad pad(GenPoint(0, 0), 0, style, c.padNumber);
+        pad.ComputeBoundingBox();
+        pad.netId = c.net;
+        if (c.owned)
+            pad.owner = &owner;
+        scene.display.markPowerPads = c.marked;
+        EXPECT_EQ(pad.IsPowerPad(), c.power) << c.padNumber << " " << c.net << " " << c.owned << " " << c.marked;
+        scene.port.Clear();
+        pad.Draw(0, 0);
+        EXPECT_EQ(scene.port.log[0], Colour(c.power ? padtest::Display::kPowerColour : padtest::kLayerColour + 1));
+    }
+    QenPad selected(GenPoint(0, 0), 0, style, 2);
+    selected.netId = 5;
+    selected.owner = &owner;
+    selected.SetSelected(true);
+    scene.display.markPowerPads = true;
+    scene.port.Clear();
+    selected.Draw(0, 0);
+    EXPECT_EQ(scene.port.log[0], Colour(padtest::kSelection));
 }
 
 TEST(QenPadStyle, SetValuesKeepsEverythingWhenTheNameIsRefusedAndDefaultsOnlyTheHostValue)
