@@ -12,9 +12,11 @@
 #include "cmn/model/geometry/AppEllipse.h"
 #include "cmn/model/geometry/AppPoly.h"
 #include "cmn/model/objects/AttrMgr.h"
+#include "cmn/model/objects/AttrReg.h"
 #include "cmn/model/objects/SetMgr.h"
 #include "cmn/model/objects/tests/TestDesign.h"
 #include "platform/RecordingDc.h"
+#include "testsupport/TextStyleStandIn.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -165,6 +167,8 @@ public:
         patterns.InitDefault(true);
         padStyles.InitDefault(true);
         padShapes.InitDefault(true);
+        // Attributes measure themselves in the design's current text style.
+        GetTextStyleMgr()->InitWithBuiltInStyle(new testsupport::TestTextStyle("Default"));
         UseLayerMgr(&layers);
         layers.CreateDefaultLayers();
         hostlink::PlacementDesign::SetCurrent(this);
@@ -230,6 +234,7 @@ struct Scene {
     {
         config.InitTables();
         SetConfigMgr(&config);
+        AttrReg::Initialize();
         DisplayMgr::SetInstance(&displayMgr);
         hostlink::PlacementDisplay::Set(&display);
         for (int layer = 0; layer < 12; ++layer)
@@ -247,6 +252,7 @@ struct Scene {
         model::DrawPort::SetCurrent(previousPort);
         hostlink::PlacementDisplay::Set(nullptr);
         DisplayMgr::SetInstance(nullptr);
+        AttrReg::Shutdown();
         SetConfigMgr(nullptr);
     }
 
