@@ -9,10 +9,8 @@
 #include "cmn/model/objects/Line.h"
 #include "cmn/model/objects/VaskoArc.h"
 #include "gen/GenAssert.h"
-#include "gen/GenStr.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <memory>
 
@@ -21,6 +19,11 @@ namespace {
 constexpr int kFullTurn = 3600;
 // Room for the configured pattern length: at most 79 characters.
 constexpr int kLengthTextSize = 80;
+
+unsigned char FoldAscii(unsigned char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
 
 bool IsLeadByte(unsigned char c)
 {
@@ -45,7 +48,7 @@ bool SameGraphicsName(const char* a, const char* b)
             q += 2;
             continue;
         }
-        if (std::tolower(*p) != std::tolower(*q))
+        if (FoldAscii(*p) != FoldAscii(*q))
             return false;
         ++p;
         ++q;
