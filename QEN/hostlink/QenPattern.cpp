@@ -100,8 +100,11 @@ int QenPattern::GetName(char* buffer, int length, int option)
 
 bool QenPattern::AddGraphics(QenPatternGraphics* entry)
 {
-    if (!GEN_CHECK(entry != nullptr) || !GEN_CHECK(FindGraphics(entry->name.GetString()) == nullptr))
+    if (!GEN_CHECK(entry != nullptr))
         return false;
+    // A second graphics of a name is reported; it is kept (and deleted with the pattern),
+    // though lookups by name find the first.
+    GEN_CHECK(FindGraphics(entry->name.GetString()) == nullptr);
     graphics.push_back(entry);
     return true;
 }
