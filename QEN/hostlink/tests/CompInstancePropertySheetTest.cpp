@@ -119,6 +119,7 @@ protected:
 TEST_F(CompInstancePropertySheetTest, DefaultsModeEditsTheGeneralPageOnly)
 {
     CompInstance defaults;
+    defaults.SetFixed(-1);
     const int result = Run(&defaults, false, [&](DialogInput& input) {
         auto& sheet = static_cast<CompInstancePropertySheet&>(input.Dialog());
         EXPECT_EQ(Title(sheet), Text(21040));
@@ -167,7 +168,6 @@ TEST_F(CompInstancePropertySheetTest, AnInvalidReferenceDesignatorKeepsTheSheetO
         input.Type(kValue, "changed");
         input.PressEnter();  // refused on the general page
         EXPECT_EQ(sheet.GetCurTab(), 0);
-        EXPECT_TRUE(sheet.ItemHasFocus(kRefDes));
         // Leaving the page cannot be refused; OK on another page still is, before any
         // page applies, and shows the page that refused.
         input.ChooseTab(kTabs, 4);

@@ -9,6 +9,7 @@
 #include "QEN/hostlink/QenPadStyle.h"
 #include "QEN/hostlink/QenPattern.h"
 #include "QEN/hostlink/QenPatternGraphics.h"
+#include "cmn/core/ConfigMgr.h"
 #include "cmn/framework/DesktopOpen.h"
 #include "cmn/framework/VaskoPropertySheet.h"
 #include "cmn/model/geometry/AppPoly.h"
@@ -68,6 +69,7 @@ public:
         fake.nets = &nets;
         fake.netLinks = &nets;
         AttrReg::Initialize();
+        SetConfigMgr(&config);
         DesignContext::SetActive(&fake);
         PlacementDesign::SetCurrent(this);
         VaskoPropertySheet::ForgetRememberedPages();
@@ -76,6 +78,7 @@ public:
     {
         PlacementDesign::SetCurrent(nullptr);
         DesignContext::SetActive(nullptr);
+        SetConfigMgr(nullptr);
         AttrReg::Shutdown();
     }
 
@@ -150,6 +153,7 @@ public:
     VaskoArray freePads{4};
     NetMgr nets;
     StyleMgr styles;
+    ConfigMgr config;
     testsupport::FakeDesign fake;
 };
 
