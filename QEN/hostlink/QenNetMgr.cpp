@@ -56,7 +56,10 @@ int NormalizedAngle(std::int64_t angle)
 
 }  // namespace
 
-QenNetMgr::QenNetMgr(std::unique_ptr<model::UndoRecorder> undo) : NetMgr(std::move(undo)) {}
+QenNetMgr::QenNetMgr(std::unique_ptr<model::UndoRecorder> undo) : NetMgr(std::move(undo))
+{
+    GEN_CHECK(Init(kNetBuckets, false));
+}
 
 QenNetMgr::~QenNetMgr()
 {
