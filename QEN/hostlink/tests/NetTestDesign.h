@@ -17,6 +17,7 @@
 #include "cmn/model/objects/StyleMgr.h"
 #include "cmn/rules/DesignChangeEvent.h"
 #include "cmn/rules/ObserverMgr.h"
+#include "QEN/hostlink/tests/DrawTestContext.h"
 #include "testsupport/FakeDesign.h"
 #include "testsupport/TextStyleStandIn.h"
 
@@ -168,6 +169,7 @@ protected:
     }
 
     int lastNetId = 0;
+    drawtest::Context drawing;
     ConfigMgr config;
     testsupport::FakeDesign design;
     ObserverMgr observers;
