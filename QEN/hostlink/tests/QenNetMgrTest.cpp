@@ -186,3 +186,66 @@ TEST_F(QenNetMgrTest, TheAlignCommandDragsNoNet)
 }
 
 }  // namespace
+
+namespace {
+
+class ChangeGraphicsTest : public QenNetMgrTest {
+protected:
+    // Graphics "A" (pads at (0,0) and (1000,0)) shown at 0 degrees, "B" (pads at (0,0)
+    // and (0,500)) for a quarter turn.
+    CompInstance* PlaceTurningInstance(QenNet* net)
+    {
+        auto instance = MakeInstance("U5", {{{0, 0}, net->id}, {{1000, 0}, net->id}});
+        auto second = std::make_unique<QenPatternGraphics>();
+        second->name = "B";
+        int number = 0;
+        for (GenPoint at : {GenPoint(0, 0), GenPoint(0, 500)}) {
+            auto* pad = new QenPad(at, 0, 0, ++number);
+            pad->box = GenRect(0, at.x - 50, at.y - 50, at.x + 50, at.y + 50);
+            pad->netId = net->id;
+            second->AddPad(pad);
+        }
+        instance->AddGraphics(std::move(second));
+        instance->defaultGraphicsName = "MAIN";
+        instance->MapOrientation(0, "MAIN");
+        instance->MapOrientation(1, "B");
+        instance->useOrientationGraphics = 1;
+        return Place(std::move(instance));
+    }
+};
+
+TEST_F(ChangeGraphicsTest, LineEndsOnTheOldPadsFollowToTheNewPlaces)
+{
+    QenNet* net = AddNet("SIG");
+    CompInstance* instance = PlaceTurningInstance(net);
+    const std::vector<QenPad*> oldPads = instance->GetPads();
+    QenPad* far = MakePad(5000, 0, net);
+    net->Update(0);
+    using S = NetFixture::Segment;
+    ASSERT_EQ(Segments(net), (std::vector<S>{{{0, 0}, {1000, 0}}, {{1000, 0}, {5000, 0}}}));
+    std::vector<QenPad*> newPads;
+    instance->FindGraphics("B")->GetPadsByNumber(newPads);
+
+    // The placed copy's pads and the new pads compute their boxes from their pad style,
+    // which this design lacks: two reports each.
+    EXPECT_ASSERTS(8, nets.ChangeComponentGraphics(instance, 900, false));
+    // Pad 2 of "B" turned a quarter about the origin lies at (-500, 0).
+    EXPECT_EQ(Segments(net), (std::vector<S>{{{-500, 0}, {0, 0}}, {{-500, 0}, {5000, 0}}}));
+    EXPECT_EQ(AsSet(Nodes(net)), (std::set<DrawObj*>{newPads[1], newPads[2], far}));
+    EXPECT_EQ(oldPads[0]->netId, net->id);
+    EXPECT_EQ(oldPads[1]->netId, net->id);
+}
+
+TEST_F(ChangeGraphicsTest, AFlipThatKeepsTheGraphicsChangesNoNet)
+{
+    QenNet* net = AddNet("SIG");
+    CompInstance* instance = PlaceTurningInstance(net);
+    net->Update(0);
+    const auto before = Segments(net);
+    const auto nodes = AsSet(Nodes(net));
+    EXPECT_ASSERTS(0, nets.ChangeComponentGraphics(instance, 0, true));
+    EXPECT_EQ(Segments(net), before);
+    EXPECT_EQ(AsSet(Nodes(net)), nodes);
+}
+
+}  // namespace
