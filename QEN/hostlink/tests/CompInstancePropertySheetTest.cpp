@@ -321,3 +321,25 @@ TEST_F(CompInstancePropertySheetTest, TheAttributePageHidesItsButtonsForASelecti
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CompInstancePropertySheetTest, TheRunnerAnswersWhetherTheUserConfirmed)
+{
+    CompInstance defaults;
+    ScriptedModalDriver driver;
+    driver.Then([](DialogInput& input) {
+        input.Type(kRefDes, "Q9");
+        input.PressEscape();
+    });
+    EXPECT_FALSE(hostlink::RunCompInstancePropertySheet(&defaults, false));
+    EXPECT_STREQ(defaults.refDes.GetString(), "");
+    driver.Then([](DialogInput& input) {
+        input.Type(kRefDes, "Q9");
+        input.PressEnter();
+    });
+    EXPECT_TRUE(hostlink::RunCompInstancePropertySheet(&defaults, false));
+    EXPECT_STREQ(defaults.refDes.GetString(), "Q9");
+}
+
+}  // namespace
