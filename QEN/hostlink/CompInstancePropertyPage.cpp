@@ -170,10 +170,10 @@ bool CompInstancePropertyPage::OnInitPage()
     ADialog* host = GetHost();
     if (!GEN_CHECK(object != nullptr) || !GEN_CHECK(host != nullptr))
         return false;
-    if (!componentBox) {
+    // Once per combo box: the page's controls are made again each time it is shown anew.
+    if (!componentBox)
         componentBox = std::make_unique<TitleTipComboBox>();
-        componentBox->SubclassDlgItem(kComponentCombo, host);
-    }
+    componentBox->SubclassDlgItem(kComponentCombo, host);
     ComboLimitText(kComponentCombo, kComponentNameLimit);
     EditLimitText(kRefDesEdit, kRefDesLimit);
 

@@ -121,7 +121,6 @@ bool CompInstancePropertySheet::OnInit()
     attributes->SetCaptionText(object->currentGraphicsName.GetString());
     if (!AddSheetPage(kAttributePageTemplate, attributes))
         return false;
-    attributePage = attributes;
     DisableUnusableTabs();
     return VaskoPropertySheet::OnInit();
 }

@@ -4,7 +4,6 @@
 
 class AttrMgr;
 class CompInstance;
-class QenAttrPropertyPage;
 class QenComponent;
 class SetMgr;
 
@@ -40,8 +39,6 @@ private:
 
     CompInstance** objectSlot;
     int selectionMode;
-    // Owned by the sheet once added.
-    QenAttrPropertyPage* attributePage = nullptr;
 };
 
 namespace hostlink {

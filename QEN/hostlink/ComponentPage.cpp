@@ -5,6 +5,7 @@
 #include "gen/GenAssert.h"
 
 #include <array>
+#include <iterator>
 #include <vector>
 
 namespace {

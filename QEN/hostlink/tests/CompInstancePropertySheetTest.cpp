@@ -2,9 +2,11 @@
 
 #include "QEN/hostlink/CompInstancePadPage.h"
 #include "QEN/hostlink/CompInstancePropertyPage.h"
+#include "QEN/hostlink/QenAttrPropertyPage.h"
 #include "QEN/hostlink/tests/PagesTestDesign.h"
 #include "cmn/core/Units.h"
 #include "cmn/framework/ScriptedModalDriver.h"
+#include "cmn/framework/TableControl.h"
 #include "cmn/model/objects/Attr.h"
 #include "testsupport/AssertCapture.h"
 
@@ -317,6 +319,56 @@ TEST_F(CompInstancePropertySheetTest, TheAttributePageHidesItsButtonsForASelecti
             EXPECT_EQ(Hidden(input.Dialog(), kAttrAdd), selection);
             input.PressEscape();
         });
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CompInstancePropertySheetTest, TheRunnerAnswersWhetherTheUserConfirmed)
+{
+    CompInstance defaults;
+    ScriptedModalDriver driver;
+    driver.Then([](DialogInput& input) {
+        input.Type(kRefDes, "Q9");
+        input.PressEscape();
+    });
+    EXPECT_FALSE(hostlink::RunCompInstancePropertySheet(&defaults, false));
+    EXPECT_STREQ(defaults.refDes.GetString(), "");
+    driver.Then([](DialogInput& input) {
+        input.Type(kRefDes, "Q9");
+        input.PressEnter();
+    });
+    EXPECT_TRUE(hostlink::RunCompInstancePropertySheet(&defaults, false));
+    EXPECT_STREQ(defaults.refDes.GetString(), "Q9");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CompInstancePropertySheetTest, TheDefaultsSheetIgnoresTheTablesEditingKeys)
+{
+    for (const bool selection : {false, true}) {
+        CompInstance object;
+        ASSERT_TRUE(instance->CopyTo(&object));
+        auto* note = new Attr();
+        note->SetName("Note");
+        note->SetValue("x");
+        ASSERT_TRUE(object.AddAttribute(note));
+        testsupport::ScriptedMessageBox boxes;
+        if (selection)
+            boxes.Answer(MessageBoxChoice::No);
+        Run(&object, selection, [&](DialogInput& input) {
+            input.ChooseTab(kTabs, 4);
+            input.Choose(AttrPropertyPage::kTableId, 0);
+            EXPECT_TRUE(input.Dialog().OnControl(AttrPropertyPage::kTableId, framework::table::kDeleteKey, 0));
+            input.PressEscape();
+        });
+        // Only the selection's page asks whether to delete.
+        EXPECT_EQ(boxes.Boxes().size(), selection ? 1u : 0u);
+        EXPECT_NE(object.FindAttribute("Note"), nullptr);
     }
 }
 

@@ -10,7 +10,9 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 
 #include <string>
 #include <vector>
@@ -233,6 +235,51 @@ TEST_F(DialogTest, FindStringSearchesAfterStartAndWraps)
         EXPECT_TRUE(dialog.ComboSelectStringExact(101, -1, "BANANA", &selected));
         EXPECT_EQ(dialog.ComboCurSel(101), 2);
         EXPECT_EQ(dialog.ComboSelectedText(101), "banana");
+        input.PressEscape();
+    });
+    dialog.RunModal();
+}
+
+// The left edge of the last run of ink in the first row of a list's picture.
+int LastFieldStart(QListWidget* list)
+{
+    list->doItemsLayout();
+    const QImage picture = list->viewport()->grab().toImage();
+    const QRect row = list->visualItemRect(list->item(0));
+    const QRgb background = picture.pixel(row.right() - 1, row.center().y());
+    int start = -1;
+    bool inked = false;
+    for (int x = row.left(); x < row.right(); ++x) {
+        bool column = false;
+        for (int y = row.top(); y <= row.bottom() && !column; ++y)
+            column = picture.pixel(x, y) != background;
+        if (column && !inked)
+            start = x;
+        inked = column;
+    }
+    return start;
+}
+
+TEST_F(DialogTest, TabStopsPlaceTheFieldsOfListItems)
+{
+    framework::ScriptedModalDriver driver;
+    RecordingDialog dialog;
+    driver.Then([&dialog](framework::DialogInput& input) {
+        auto* list = dynamic_cast<QListWidget*>(dialog.GetControl(102));
+        ASSERT_NE(list, nullptr);
+        dialog.ListAddString(102, "A\tB");
+        const int near[] = {8};
+        const int far[] = {48};
+        ASSERT_TRUE(dialog.ListSetTabStops(102, 1, near));
+        const int nearStart = LastFieldStart(list);
+        ASSERT_TRUE(dialog.ListSetTabStops(102, 1, far));
+        const int farStart = LastFieldStart(list);
+        // 40 dialog units are ten average characters.
+        const int averageWidth = list->fontMetrics().horizontalAdvance(
+                                     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52;
+        EXPECT_NEAR(farStart - nearStart, 10 * averageWidth, 2);
+        const int unsorted[] = {20, 10};
+        EXPECT_ASSERTS(1, EXPECT_FALSE(dialog.ListSetTabStops(102, 2, unsorted)));
         input.PressEscape();
     });
     dialog.RunModal();

@@ -40,6 +40,11 @@ public:
             value = GetItemTextString(kPageControls[m_number]);
         return validates;
     }
+    bool CanApply() override
+    {
+        Log("can apply");
+        return canApply;
+    }
     bool OnCommand(int controlId, int code, LPARAM extra) override
     {
         Log("command " + std::to_string(controlId) + "/" + std::to_string(code));
@@ -50,6 +55,7 @@ public:
 
     std::string value;
     bool validates = true;
+    bool canApply = true;
     bool applies = true;
 
 private:
@@ -165,7 +171,8 @@ TEST_F(PropertySheetTest, OkAppliesPagesInOrderUntilOneRefuses)
     driver.Then([&](framework::DialogInput& input) {
         log.clear();
         input.PressEnter();
-        EXPECT_EQ(log, (std::vector<std::string>{"0:validate", "0:command 1/0", "1:command 1/0"}));
+        EXPECT_EQ(log, (std::vector<std::string>{"0:validate", "0:can apply", "1:can apply", "2:can apply",
+                                                 "0:command 1/0", "1:command 1/0"}));
         EXPECT_EQ(sheet.GetMode(), ADialog::kModal);
 
         // A page shown that does not validate stops OK before any page applies.
@@ -180,7 +187,26 @@ TEST_F(PropertySheetTest, OkAppliesPagesInOrderUntilOneRefuses)
         input.PressEnter();
     });
     EXPECT_EQ(sheet.RunModal(), 1);
-    EXPECT_EQ(log, (std::vector<std::string>{"0:validate", "0:command 1/0", "1:command 1/0", "2:command 1/0"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"0:validate", "0:can apply", "1:can apply", "2:can apply",
+                                             "0:command 1/0", "1:command 1/0", "2:command 1/0"}));
+}
+
+TEST_F(PropertySheetTest, APageThatMayNotApplyStopsOkBeforeAnyPageAppliesAndIsShown)
+{
+    framework::ScriptedModalDriver driver;
+    Sheet sheet(kSheet, 3, log);
+    sheet.Page(2).canApply = false;
+    driver.Then([&](framework::DialogInput& input) {
+        input.ChooseTab(VaskoPropertySheet::kTabControlId, 1);
+        log.clear();
+        input.PressEnter();
+        EXPECT_EQ(log, (std::vector<std::string>{"1:validate", "0:can apply", "1:can apply", "2:can apply", "2:init",
+                                                 "2:init"}));
+        EXPECT_EQ(sheet.GetCurTab(), 2);
+        EXPECT_EQ(sheet.GetMode(), ADialog::kModal);
+        input.PressEscape();
+    });
+    EXPECT_EQ(sheet.RunModal(), 0);
 }
 
 TEST_F(PropertySheetTest, CancelTellsTheShownPageThenEveryPage)
