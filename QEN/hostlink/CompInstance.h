@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QEN/hostlink/PadOwner.h"
 #include "cmn/core/AString.h"
 #include "cmn/framework/AMainFrame.h"
 #include "cmn/model/geometry/AppPoint.h"
@@ -30,7 +31,7 @@ class VaskoArray;
 // A default-constructed instance, whose fields hold don't-care values (-1, 255, fixed
 // state 2), serves as the pattern object of kind 19: the environment's prototype, the
 // selection filter's pattern and the merged copy of a multi-selection edit.
-class CompInstance : public DrawObj {
+class CompInstance : public DrawObj, public hostlink::PadOwner {
 public:
     // The value of a number that is unset, or mixed across a selection.
     static constexpr std::int32_t kNone = -1;
@@ -82,6 +83,8 @@ public:
     CompInstance(const CompInstance&) = delete;
     CompInstance& operator=(const CompInstance&) = delete;
 
+    // The definition the instance's pads map their pins through.
+    int GetComponentId() const override;
     // The reference designator, cut to fit and terminated.
     int GetName(char* buffer, int length, int option) override;
     // Instances are never stored in the design file.

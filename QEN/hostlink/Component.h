@@ -226,7 +226,7 @@ private:
     // Whether any pin of part -1 with gate equivalence e is shared by part.
     bool SharedByPart(const ComponentPin* pin, int part) const;
 
-    bool ReadHeader(FileObj* store, char* oldPatternName, int* pinCount);
+    bool ReadHeader(FileObj* store, bool* newLayout, char* oldPatternName, int* pinCount);
     bool ReadSymbolTable(FileObj* store);
     bool ReadPins(FileObj* store, int pinCount);
     bool ReadAttributeList(FileObj* store);

@@ -46,6 +46,8 @@ public:
     QenPatternGraphics* GetCurrentGraphics() const { return FindGraphics(currentGraphicsName.GetString()); }
     QenPatternGraphics* GetDefaultGraphics() const { return FindGraphics(defaultGraphicsName.GetString()); }
     int GetGraphicsCount() const { return static_cast<int>(graphics.size()); }
+    // In the order added.
+    const std::vector<QenPatternGraphics*>& GetGraphics() const { return graphics; }
     // The pads of the current graphics (0, reported, without one).
     int GetPadCount() const;
 
