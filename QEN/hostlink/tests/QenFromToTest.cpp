@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +82,18 @@ TEST_F(QenFromToTest, ZeroLengthBoxIsTheMarkerSquareWithHalfItsPen)
     EXPECT_EQ(fromTo.box.y2, kCentre.y + kReach);
     // 2 x (46 mil + 1 mil).
     EXPECT_EQ(fromTo.box.x2 - fromTo.box.x1, 2 * (46 + 1) * 2540);
+}
+
+TEST_F(QenFromToTest, MarkerAtTheEdgeOfTheCoordinateRangeStaysInsideIt)
+{
+    const GenPoint edge(INT_MAX - 10, INT_MIN + 10);
+    QenFromTo fromTo(edge, edge, 1);
+    EXPECT_EQ(fromTo.box.x2, INT_MAX);
+    EXPECT_EQ(fromTo.box.y1, INT_MIN);
+    EXPECT_EQ(fromTo.box.x1, edge.x - kReach);
+    EXPECT_TRUE(fromTo.HitTest(&edge));
+    fromTo.Draw(0, 0);
+    EXPECT_EQ(context.Drawn().size(), 10u);
 }
 
 TEST_F(QenFromToTest, ZeroLengthHitsAnywhereInsideOrOnTheDiamond)
@@ -223,6 +236,11 @@ TEST_F(QenFromToTest, HighlightingOneFromToHighlightsItsWholeNet)
     a.SetHighlight(0);
     EXPECT_EQ(b.highlight, 0);
     EXPECT_EQ(c.highlight, 0);
+    // The net's own highlight reaches every from-to as well.
+    net->SetHighlight(6);
+    EXPECT_EQ(a.highlight, 6);
+    EXPECT_EQ(b.highlight, 6);
+    EXPECT_EQ(c.highlight, 6);
 
     for (QenFromTo* fromTo : {&a, &b, &c})
         net->RemoveConnection(fromTo, 0);
