@@ -1,6 +1,7 @@
 #include "QEN/hostlink/CompInstance.h"
 
 #include "QEN/constraints/Constraint.h"
+#include "QEN/hostlink/CompInstancePropertySheet.h"
 #include "QEN/hostlink/ComponentPin.h"
 #include "QEN/hostlink/PlacementDesign.h"
 #include "QEN/hostlink/PlacementDisplay.h"
@@ -49,7 +50,7 @@ constexpr int kCopperBottomOnly = 2;
 
 CompInstance::PropertySheetRunner& SheetRunner()
 {
-    static CompInstance::PropertySheetRunner runner;
+    static CompInstance::PropertySheetRunner runner = hostlink::RunCompInstancePropertySheet;
     return runner;
 }
 
@@ -187,7 +188,7 @@ CompInstance::MenuCommands& CompInstance::GetMenuCommands()
 
 void CompInstance::SetPropertySheetRunner(PropertySheetRunner runner)
 {
-    SheetRunner() = std::move(runner);
+    SheetRunner() = runner ? std::move(runner) : PropertySheetRunner(hostlink::RunCompInstancePropertySheet);
 }
 
 CompInstance::CompInstance()
@@ -1413,7 +1414,7 @@ DrawObj* CompInstance::EditProperties(bool multiple, SelectTool* selection, int)
         if (!GEN_CHECK(prototype->kind == kCompInstance))
             return nullptr;
         auto* object = static_cast<CompInstance*>(prototype);
-        if (!GEN_CHECK(static_cast<bool>(runSheet)) || !runSheet(object, false))
+        if (!runSheet(object, false))
             return nullptr;
         return object;
     }
@@ -1442,7 +1443,7 @@ DrawObj* CompInstance::EditProperties(bool multiple, SelectTool* selection, int)
         merged->MergeForEdit(other);
         merged->MergeAttributesForEdit(other, unchanged);
     }
-    if (!GEN_CHECK(static_cast<bool>(runSheet)) || !runSheet(merged, true))
+    if (!runSheet(merged, true))
         return nullptr;
     return clone.release();
 }

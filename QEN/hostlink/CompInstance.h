@@ -68,7 +68,8 @@ public:
     static MenuCommands& GetMenuCommands();
 
     // Runs the instance property sheet modally on a pattern object, in selection mode or in
-    // defaults mode; answers whether the user confirmed. The program installs it.
+    // defaults mode; answers whether the user confirmed. The instance property sheet unless
+    // another is set; null sets it back.
     using PropertySheetRunner = std::function<bool(CompInstance* pattern, bool selectionMode)>;
     static void SetPropertySheetRunner(PropertySheetRunner runner);
 
