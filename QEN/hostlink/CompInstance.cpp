@@ -869,12 +869,23 @@ void CompInstance::TranslateOwnGeometry(const GenPoint& offset)
 
 bool CompInstance::BeginMove(const GenPoint* pt, int, int flag)
 {
+    return BeginMoveFrom(pt, nullptr, flag);
+}
+
+bool CompInstance::BeginMoveFrom(const GenPoint* pt, CompInstance* source, int flag)
+{
     GEN_CHECK(CurrentGraphics() != nullptr);
     displayFlags |= kDragging;
     ForEachPart([&](DrawObj& part) {
         part.BeginMove(pt, 0, flag);
         ::SetDragging(&part, true);
     });
+    if (source) {
+        DesignContext* design = DesignContext::GetActive();
+        NetMgr* nets = design ? design->GetNetMgr() : nullptr;
+        if (GEN_CHECK(nets != nullptr))
+            nets->BeginComponentDrag(this, source, pt);
+    }
     return true;
 }
 

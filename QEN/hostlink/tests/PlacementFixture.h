@@ -155,6 +155,12 @@ public:
 class PlacedObjects : public NetMgr {
 public:
     void Place(DrawObj* obj) { GetObjectHash().Add(obj); }
+    bool BeginComponentDrag(DrawObj* copy, DrawObj* real, const GenPoint*) override
+    {
+        drags.emplace_back(copy, real);
+        return true;
+    }
+    std::vector<std::pair<DrawObj*, DrawObj*>> drags;
 };
 
 // Top, Bottom and Board (system layers) and one inner layer, layer 1 current.
