@@ -286,6 +286,9 @@ HostItem OtherItem(std::int32_t layerId, std::int32_t objectType, HostPoint at);
 // A design about the size of a large board, made the same for every call: `components`
 // components of two to eight pads each, `nets` nets joining them, and copper lines and
 // from-to connections until the design has `items` items in all.
+// Counts outside GeneratedDesignProblem's bounds are not allowed.
 HostDesign GenerateDesign(int components = 2000, int nets = 5000, int items = 50000);
+// Why GenerateDesign cannot make a design of these counts, or empty when it can.
+std::string GeneratedDesignProblem(int components, int nets, int items);
 
 }  // namespace testsupport

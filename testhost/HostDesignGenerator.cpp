@@ -14,8 +14,32 @@ constexpr std::int32_t kBoard = 3;
 // Components sit on a grid of this pitch, 10 nm units (2.5 mm).
 constexpr std::int32_t kPitch = 250000;
 constexpr int kColumns = 50;
+// The length of each generated line and from-to.
+constexpr std::int32_t kStep = 5000;
+
+// Bounds that keep every coordinate of a generated design inside 32 bits (and its size in
+// memory sensible).
+constexpr int kMaxComponents = 100000;
+constexpr int kMaxNets = 1000000;
+constexpr int kMaxItems = 1000000;
+constexpr int kMaxItemsPerNet = 100000;
 
 }  // namespace
+
+std::string GeneratedDesignProblem(int componentCount, int netCount, int itemCount)
+{
+    if (componentCount < 0 || netCount < 0 || itemCount < 0)
+        return "the counts cannot be negative";
+    if (componentCount > kMaxComponents)
+        return "at most " + std::to_string(kMaxComponents) + " components";
+    if (netCount > kMaxNets)
+        return "at most " + std::to_string(kMaxNets) + " nets";
+    if (itemCount > kMaxItems)
+        return "at most " + std::to_string(kMaxItems) + " items";
+    if (netCount > 0 && (itemCount + netCount - 1) / netCount > kMaxItemsPerNet)
+        return "at most " + std::to_string(kMaxItemsPerNet) + " items per net";
+    return {};
+}
 
 HostDesign GenerateDesign(int componentCount, int netCount, int itemCount)
 {
@@ -73,17 +97,20 @@ HostDesign GenerateDesign(int componentCount, int netCount, int itemCount)
     for (int n = 1; n <= netCount; ++n) {
         HostNet& net = design.nets[n];
         const int count = remaining / netCount + (n <= remaining % netCount ? 1 : 0);
-        const HostItem& anchor = design.items.at(net.items.empty() ? 1 : net.items.front());
+        // A net without pads (more nets than pads) starts at the first component's place.
+        HostPoint start {kPitch, kPitch};
+        if (!net.items.empty())
+            start = {design.items.at(net.items.front()).x1, design.items.at(net.items.front()).y1};
         double length = 0;
         for (int i = 0; i < count; ++i) {
-            const std::int32_t x = anchor.x1 + i * 5000;
-            const std::int32_t y = anchor.y1 + 5000;
+            const std::int32_t x = start.x + i * kStep;
+            const std::int32_t y = start.y + kStep;
             const bool copper = i % 2 == 0;
-            HostItem line = copper ? LineItem(kTop, 1500, {x, y}, {x + 5000, y}) : FromToItem({x, y}, {x + 5000, y});
+            HostItem line = copper ? LineItem(kTop, 1500, {x, y}, {x + kStep, y}) : FromToItem({x, y}, {x + kStep, y});
             line.netId = n;
             design.AddItem(std::move(line));
             if (copper)
-                length += 5000;
+                length += kStep;
         }
         design.nets[n].copperLength = static_cast<std::int32_t>(std::lround(length));
     }

@@ -95,11 +95,18 @@ int main(int argc, char** argv)
             }
         } else if (argument == "--no-journal") {
             journal = false;
-        } else if (argument.rfind("--", 0) == 0) {
-            return Usage(("unknown option " + argument).c_str());
-        } else {
+        } else if (!argument.empty() && argument[0] == '-') {
+            return Usage(("unknown option \"" + argument + "\"").c_str());
+        } else if (i == 1 && !argument.empty()) {
             className = argument;
+        } else {
+            return Usage(("unexpected argument \"" + argument + "\" (the window class comes first)").c_str());
         }
+    }
+    if (generated && designFile.empty()) {
+        const std::string problem = testsupport::GeneratedDesignProblem(counts[0], counts[1], counts[2]);
+        if (!problem.empty())
+            return Usage(("--generated: " + problem).c_str());
     }
 
     testsupport::ZubTestHost host(className);

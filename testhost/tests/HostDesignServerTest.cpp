@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -540,6 +541,53 @@ TEST(HostDesignGeneratorTest, CountsAndShape)
     // Everything but the board outline's four lines belongs to a net.
     EXPECT_EQ(inNets, 396u);
     EXPECT_EQ(design.Dump(), testsupport::GenerateDesign(40, 30, 400).Dump());
+}
+
+// Small and lopsided counts make a design too: nets without pads get lines of their own,
+// and a design of fewer items than its pads and outline keeps those.
+TEST(HostDesignGeneratorTest, SmallCounts)
+{
+    struct Case {
+        int components, nets, items;
+        std::size_t expectedItems;
+    };
+    // One component has two pads; every design has the four lines of its outline.
+    const Case cases[] = {
+        {0, 0, 0, 4}, {1, 3, 1, 6}, {1, 3, 40, 40}, {0, 5, 20, 20}, {3, 0, 50, 4 + 2 + 3 + 4}, {2, 1, 7, 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.components << " " << c.nets << " " << c.items);
+        EXPECT_EQ(testsupport::GeneratedDesignProblem(c.components, c.nets, c.items), "");
+        HostDesign design = testsupport::GenerateDesign(c.components, c.nets, c.items);
+        EXPECT_EQ(design.components.size(), static_cast<std::size_t>(c.components));
+        EXPECT_EQ(design.nets.size(), static_cast<std::size_t>(c.nets));
+        EXPECT_EQ(design.items.size(), c.expectedItems);
+        for (const auto& [serial, item] : design.items) {
+            EXPECT_GT(item.x1, 0);
+            EXPECT_GT(item.y1, 0);
+        }
+    }
+}
+
+// Counts whose design would not fit the host's 32-bit coordinates are refused, with the
+// reason; the largest allowed ones keep every coordinate in range.
+TEST(HostDesignGeneratorTest, CountsOutOfBounds)
+{
+    EXPECT_EQ(testsupport::GeneratedDesignProblem(-1, 0, 0), "the counts cannot be negative");
+    EXPECT_EQ(testsupport::GeneratedDesignProblem(0, 0, -5), "the counts cannot be negative");
+    EXPECT_EQ(testsupport::GeneratedDesignProblem(100001, 10, 10), "at most 100000 components");
+    EXPECT_EQ(testsupport::GeneratedDesignProblem(1, 1000001, 10), "at most 1000000 nets");
+    EXPECT_EQ(testsupport::GeneratedDesignProblem(1, 100, 1000001), "at most 1000000 items");
+    EXPECT_EQ(testsupport::GeneratedDesignProblem(1, 1, 100001), "at most 100000 items per net");
+    EXPECT_EQ(testsupport::GeneratedDesignProblem(1, 1, 100000), "");
+    EXPECT_EQ(testsupport::GeneratedDesignProblem(100000, 1000000, 1000000), "");
+
+    // One net carries all the lines: the last one ends far right, still in range.
+    HostDesign design = testsupport::GenerateDesign(1, 1, 100000);
+    std::int32_t right = 0;
+    for (const auto& [serial, item] : design.items)
+        right = std::max({right, item.x1, item.x2});
+    EXPECT_GT(right, 100000 / 2 * 5000);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <map>
 #include <sstream>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -67,11 +68,54 @@ TEST_F(ZubHostEndToEndTest, HelpAndBadArguments)
     EXPECT_EQ(bad.End(), 1);
     EXPECT_NE(ReadFile(folder.File("bad.txt")).find("nets[0].items[0].kind"), std::string::npos);
 
-    HostProgram unknown({"--colour"}, folder.File("unknown.txt"));
-    EXPECT_EQ(unknown.End(), 2);
-    HostProgram counts({"--generated", "10", "20"}, folder.File("counts.txt"));
-    EXPECT_EQ(counts.End(), 2);
-    EXPECT_NE(ReadFile(folder.File("counts.txt")).find("--generated takes three counts"), std::string::npos);
+    // Each wrong command line ends at once with status 2, the reason and the usage.
+    const struct {
+        std::vector<std::string> arguments;
+        const char* reason;
+    } wrong[] = {
+        {{"--colour"}, "unknown option \"--colour\""},
+        {{"-v"}, "unknown option \"-v\""},
+        {{"Tirvo Schematic", "-v", "--generated"}, "unknown option \"-v\""},
+        {{"--generated", "Tirvo Schematic"}, "unexpected argument \"Tirvo Schematic\""},
+        {{"Tirvo Schematic", "stray"}, "unexpected argument \"stray\""},
+        {{""}, "unexpected argument \"\""},
+        {{"--generated", "10", "20"}, "--generated takes three counts"},
+        {{"--generated", "10", "20", "x"}, "--generated takes three counts"},
+        {{"--generated", "10", "-20", "30"}, "--generated takes three counts"},
+        {{"--generated", "1", "1", "200000"}, "--generated: at most 100000 items per net"},
+        {{"--generated", "200000", "1", "1"}, "--generated: at most 100000 components"},
+        {{"--design"}, "--design needs a value"},
+    };
+    int n = 0;
+    for (const auto& c : wrong) {
+        const std::string output = folder.File("wrong" + std::to_string(n++) + ".txt");
+        HostProgram program(c.arguments, output);
+        EXPECT_EQ(program.End(), 2) << c.reason;
+        const std::string text = ReadFile(output);
+        EXPECT_EQ(text.rfind(std::string("zubhost: ") + c.reason, 0), 0u) << text;
+        EXPECT_NE(text.find("usage: zubhost"), std::string::npos) << c.reason;
+    }
+}
+
+// A generated design of very few components and more nets than pads serves: the nets
+// without pads have their lines too.
+TEST_F(ZubHostEndToEndTest, SmallGeneratedDesignServes)
+{
+    HostProgram host({"Tirvo Schematic", "--generated", "1", "3", "40"}, folder.File("host.txt"));
+    ASSERT_TRUE(host.WaitForWindow("Tirvo Schematic")) << ReadFile(folder.File("host.txt"));
+    ZubContext context {};
+    ASSERT_EQ(TOpenDesign(0, 18000, "sch", &context), ZubStatusOk);
+    std::vector<std::size_t> items;
+    ItemRecord item;
+    for (std::int32_t net = 1; net <= 3; ++net) {
+        items.push_back(0);
+        for (std::int32_t s = TGetFirstNetItem(&context, net, &item); s == 0; s = TGetNextNetItem(&context, &item))
+            ++items.back();
+    }
+    // Two pads and 34 lines and from-tos, 12, 11 and 11 to the three nets.
+    EXPECT_EQ(items, (std::vector<std::size_t> {13, 12, 11}));
+    EXPECT_EQ(TCloseDesign(&context, ""), 0);
+    EXPECT_EQ(host.End(SIGINT), 0);
 }
 
 // A client in another process than the host reads back the fixture's counts and values,
