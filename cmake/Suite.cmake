@@ -33,6 +33,14 @@ function(suite_tests target)
   endif()
   add_executable(${exe} ${sources} ${ARG_SOURCES})
   target_link_libraries(${exe} PRIVATE ${target} ${ARG_DEPS} testsupport GTest::gtest GTest::gmock)
+  if(SUITE_FUZZ)
+    # Only the libraries the fuzz programs link need the fuzzer's coverage hooks.
+    target_compile_options(${exe} PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
+  if(SUITE_PCH)
+    suite_test_pch()
+    target_precompile_headers(${exe} REUSE_FROM suite_test_pch)
+  endif()
   target_compile_definitions(${exe} PRIVATE
     SUITE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     SUITE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
@@ -42,4 +50,22 @@ function(suite_tests target)
   add_test(NAME ${exe} COMMAND ${exe} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   set_tests_properties(${exe} PROPERTIES LABELS ${label}
     ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/testsupport/lsan.supp;QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# suite_test_pch(): the target suite_test_pch, once, whose precompiled GoogleTest header every
+# test program reuses (reading gtest.h costs about as much as compiling a small test file).
+# Its flags are those every test program has (the test programs only add definitions of their
+# own, which leave the header alone).
+function(suite_test_pch)
+  if(TARGET suite_test_pch)
+    return()
+  endif()
+  set(source ${CMAKE_BINARY_DIR}/suite_test_pch.cpp)
+  file(CONFIGURE OUTPUT ${source} CONTENT "// The precompiled header's own translation unit.\n")
+  add_library(suite_test_pch OBJECT ${source})
+  target_link_libraries(suite_test_pch PRIVATE testsupport GTest::gtest GTest::gmock)
+  if(SUITE_FUZZ)
+    target_compile_options(suite_test_pch PRIVATE -fno-sanitize=fuzzer-no-link)
+  endif()
+  target_precompile_headers(suite_test_pch PRIVATE <gtest/gtest.h>)
 endfunction()
