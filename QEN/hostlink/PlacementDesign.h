@@ -1,10 +1,13 @@
 #pragma once
 
 class AppPoly;
+class CompInstance;
+class Constraint;
 class Design;
 class PartitionMgr;
 class SetMgr;
 class VaskoArray;
+class GenPoint;
 
 namespace hostlink {
 
@@ -36,6 +39,14 @@ public:
     virtual void SetViewRotation(int quarterTurns) = 0;
     // "PCB" or "SCH".
     virtual const char* GetHostKind() const = 0;
+    // After a rotation, flip or move of a placed component (about the pivot, or its own
+    // location when null): the board overlay's area is repainted while the overlay is on.
+    virtual void OnCompInstanceChanged(CompInstance& instance, const GenPoint* pivot) = 0;
+    // Repaints the board outline's area of the active view.
+    virtual void InvalidateBoardArea() = 0;
+    // Whether the board overlay shows the rule a constraint of this domain and attribute
+    // stands for, so that changing it needs a repaint.
+    virtual bool IsDisplayedRuleConstraint(const Constraint& constraint) = 0;
 
     // The current design, null when none is open.
     static PlacementDesign* Current() { return current; }

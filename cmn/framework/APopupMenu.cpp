@@ -173,6 +173,27 @@ bool APopupMenu::AppendResourceMenu(unsigned menuId)
     return true;
 }
 
+bool APopupMenu::AppendResourcePopup(unsigned menuId, int titleStringId)
+{
+    const resources::MenuTemplate* menu = resources::FindMenu(static_cast<int>(menuId));
+    if (!menu)
+        return false;
+    Entry popup;
+    popup.popup = true;
+    const std::string* title = platform::FindString(titleStringId);
+    popup.text = title ? *title : std::string();
+    popup.subEntries = CopyEntries(menu->entries);
+    entries.push_back(std::move(popup));
+    return true;
+}
+
+void APopupMenu::AppendSeparator()
+{
+    Entry separator;
+    separator.separator = true;
+    entries.push_back(std::move(separator));
+}
+
 bool APopupMenu::InsertResourceMenu(unsigned menuId, int position)
 {
     const resources::MenuTemplate* menu = resources::FindMenu(static_cast<int>(menuId));

@@ -61,6 +61,10 @@ public:
     int Track(int x, int y);
     bool AppendResourceMenu(unsigned menuId);
     bool InsertResourceMenu(unsigned menuId, int position);
+    // Appends the menu resource as one sub-menu titled with the string id's text; false
+    // (nothing appended) when the resource is missing.
+    bool AppendResourcePopup(unsigned menuId, int titleStringId);
+    void AppendSeparator();
     const std::vector<Entry>& Entries() const { return entries; }
     MessageHandler* GetHandler() const { return handler.get(); }
 

@@ -89,7 +89,7 @@ void RestoreEcoRecording(bool on)
 void FinishNetReplay()
 {
     if (NetMgr* nets = ActiveNetMgr())
-        nets->AfterReplay();
+        nets->RefreshPendingComponents();
 }
 
 bool RestoreObject(DrawObj* obj)
@@ -97,7 +97,7 @@ bool RestoreObject(DrawObj* obj)
     NetMgr* nets = ActiveNetMgr();
     if (!GEN_CHECK(obj) || !nets)
         return false;
-    if (!GEN_CHECK(nets->InsertObject(obj)))
+    if (!GEN_CHECK(nets->ReinsertObject(obj)))
         return false;
     obj->Invalidate(false);
     if (model::DimensionLinks* dimensions = ActiveDimensionMgr()) {
@@ -113,7 +113,7 @@ bool RemoveObject(DrawObj* obj)
     if (!GEN_CHECK(obj) || !nets)
         return false;
     obj->Invalidate(false);
-    const bool removed = nets->ExtractObject(obj, 0, true, true);
+    const bool removed = nets->WithdrawObject(obj, 0, true, true);
     if (model::DimensionLinks* dimensions = ActiveDimensionMgr())
         dimensions->RemoveObject(obj);
     GEN_CHECK(removed);

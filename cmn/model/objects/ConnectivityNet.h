@@ -22,7 +22,7 @@ public:
     // The point at which obj joins the net's from-to lines; false when the net has none.
     virtual bool GetConnectionPoint(DrawObj*, GenPoint*) { return false; }
     // Adds a from-to line between the two points to the net.
-    virtual void AddFromTo(int, int, int, int) {}
+    virtual void CreateFromTo(int, int, int, int) {}
 
 protected:
     ConnectivityNet() = default;

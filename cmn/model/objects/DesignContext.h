@@ -76,6 +76,12 @@ public:
     virtual ~SelectionLinks() = default;
     // Selects one more object (notify: raise a selection-changed event).
     virtual void SetObjectSelected(DrawObj* obj, bool selected, bool notify) = 0;
+    // The number of selected objects, and deselecting them all; a tool that keeps no
+    // selection list of its own has nothing selected.
+    virtual int GetSelectionCount() { return 0; }
+    virtual void ClearSelection() {}
+    // The tool's align command is running: the objects it moves are not dragged.
+    virtual bool IsAligning() { return false; }
 };
 
 class ChangeRecorder;

@@ -89,7 +89,7 @@ void MinSpanTree::Emit(int p, int q)
         return;
     }
     if (GEN_CHECK(sink))
-        sink->AddFromTo(x[p], y[p], x[q], y[q]);
+        sink->CreateFromTo(x[p], y[p], x[q], y[q]);
 }
 
 void MinSpanTree::MergeGroups(int p, int q)
@@ -196,23 +196,34 @@ void MinSpanTree::ComputeKruskal(Edge* edges, std::uint64_t capacity, Join& join
     }
 }
 
+bool MinSpanTree::Precedes(const Edge& a, const Edge& b) const
+{
+    const std::int64_t lengthA = Length(a);
+    const std::int64_t lengthB = Length(b);
+    if (lengthA != lengthB)
+        return lengthA < lengthB;
+    if (a.first != b.first)
+        return a.first < b.first;
+    return a.second < b.second;
+}
+
 std::int64_t MinSpanTree::PartitionEdges(Edge* edges, std::int64_t lo, std::int64_t hi) const
 {
     const std::int64_t mid = (lo + hi) / 2;
-    if (Length(edges[lo]) > Length(edges[mid]))
+    if (Precedes(edges[mid], edges[lo]))
         std::swap(edges[lo], edges[mid]);
-    if (Length(edges[lo]) > Length(edges[hi]))
+    if (Precedes(edges[hi], edges[lo]))
         std::swap(edges[lo], edges[hi]);
-    if (Length(edges[mid]) > Length(edges[hi]))
+    if (Precedes(edges[hi], edges[mid]))
         std::swap(edges[mid], edges[hi]);
-    const std::int64_t pivot = Length(edges[mid]);
+    const Edge pivot = edges[mid];
     std::swap(edges[mid], edges[hi - 1]);
     std::int64_t i = lo;
     std::int64_t j = hi - 1;
     for (;;) {
-        while (Length(edges[++i]) < pivot) {
+        while (Precedes(edges[++i], pivot)) {
         }
-        while (Length(edges[--j]) > pivot) {
+        while (Precedes(pivot, edges[--j])) {
         }
         if (i >= j)
             break;
@@ -224,9 +235,7 @@ std::int64_t MinSpanTree::PartitionEdges(Edge* edges, std::int64_t lo, std::int6
 
 void MinSpanTree::SortSmallRange(Edge* edges, std::int64_t lo, std::int64_t hi) const
 {
-    // Stable, as an insertion sort is: equal lengths keep their order.
-    std::stable_sort(edges + lo, edges + hi + 1,
-                     [this](const Edge& a, const Edge& b) { return Length(a) < Length(b); });
+    std::sort(edges + lo, edges + hi + 1, [this](const Edge& a, const Edge& b) { return Precedes(a, b); });
 }
 
 bool MinSpanTree::JoinAlongEdges(const Edge* edges, std::int64_t lo, std::int64_t hi, Join& join)

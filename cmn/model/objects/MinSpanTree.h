@@ -14,7 +14,8 @@ class ConnectivityNet;
 // labelled with the connected part (group) of the net it belongs to, emits the edges
 // that join all groups with the smallest total Manhattan length (Kruskal's algorithm
 // over the point pairs of different groups, sorting the edge list only as far as the
-// tree needs it). Lives for one computation: reserved, filled, computed, cleared.
+// tree needs it; equal lengths are taken in pair enumeration order). Lives for one
+// computation: reserved, filled, computed, cleared.
 class MinSpanTree {
 public:
     using EdgeCallback = void (*)(model::ConnectivityNet* sink, int x1, int y1, int x2, int y2);
@@ -28,7 +29,7 @@ public:
     };
     static_assert(sizeof(Edge) == 8);
 
-    // Edges go to the callback when one is given, otherwise to the sink's AddFromTo.
+    // Edges go to the callback when one is given, otherwise to the sink's CreateFromTo.
     explicit MinSpanTree(model::ConnectivityNet* sink, EdgeCallback edgeCallback = nullptr)
         : sink(sink), edgeCallback(edgeCallback)
     {
@@ -75,6 +76,10 @@ private:
     std::uint64_t EstimateEdgeCount() const;
     bool AskUserForConnectInOrder(std::uint64_t bytes);
     void ComputeKruskal(Edge* edges, std::uint64_t capacity, Join& join);
+    // The order the edges are joined in: shorter first, and among equal lengths the
+    // order in which the pairs were enumerated (first point, then second point), so
+    // the tree never depends on how the sort splits its ranges.
+    bool Precedes(const Edge& a, const Edge& b) const;
     std::int64_t PartitionEdges(Edge* edges, std::int64_t lo, std::int64_t hi) const;
     void SortSmallRange(Edge* edges, std::int64_t lo, std::int64_t hi) const;
     bool JoinAlongEdges(const Edge* edges, std::int64_t lo, std::int64_t hi, Join& join);

@@ -414,19 +414,19 @@ GenPoint Net::GetReferencePoint(int, int)
     return GenPoint(0, 0);
 }
 
-void Net::AddFromTo(int, int, int, int)
+void Net::CreateFromTo(int, int, int, int)
 {
 }
 
-void Net::ShowFromTos(DrawObj*)
+void Net::EndFeedbackErase(DrawObj*)
 {
 }
 
-void Net::HideFromTos(DrawObj*)
+void Net::BeginFeedbackErase(DrawObj*)
 {
 }
 
-bool Net::JoinNodes(DrawObj*, DrawObj*, int)
+bool Net::SwapPad(DrawObj*, DrawObj*, int)
 {
     return false;
 }
@@ -554,7 +554,7 @@ bool Net::IsConnectivityDirty() const
 {
     if (!GEN_CHECK(m_graph != nullptr))
         return false;
-    return m_graph->dirty;
+    return m_graph->changed;
 }
 
 void Net::UpdateConnectivity()

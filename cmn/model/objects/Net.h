@@ -112,10 +112,10 @@ public:
     virtual bool IsEmpty() const;
     virtual GenPoint GetReferencePoint(int, int);
     // The from-to lines are the application's.
-    virtual void AddFromTo(int x1, int y1, int x2, int y2);
-    virtual void ShowFromTos(DrawObj* obj);
-    virtual void HideFromTos(DrawObj* obj);
-    virtual bool JoinNodes(DrawObj* obj, DrawObj* other, int);
+    virtual void CreateFromTo(int x1, int y1, int x2, int y2);
+    virtual void EndFeedbackErase(DrawObj* obj);
+    virtual void BeginFeedbackErase(DrawObj* obj);
+    virtual bool SwapPad(DrawObj* obj, DrawObj* other, int);
     // Told by the net manager when a member moved, rotated, flipped or was mirrored.
     virtual bool OnObjectMoved(DrawObj* obj, int, int);
     virtual bool OnObjectMoveCommitted(DrawObj* obj, int, int);

@@ -84,6 +84,7 @@ bool NetClass::AddNet(Net* net)
         return false;
     m_netIds[count] = net->id;
     net->SetNetClassId(id);
+    NoteMembershipChange();
 
     const model::EcoName className = model::EcoNameOf(this);
     const model::EcoName netName = model::EcoNameOf(net);
@@ -103,6 +104,7 @@ bool NetClass::RemoveNet(Net* net)
     if (GEN_CHECK(at < count)) {
         m_netIds[at] = m_netIds[count - 1];
         m_netIds.Resize(count - 1);
+        NoteMembershipChange();
     }
 
     const model::EcoName className = model::EcoNameOf(this);
@@ -120,6 +122,7 @@ bool NetClass::ClearNets()
             continue;
         net->SetNetClassId(0);
     }
+    NoteMembershipChange();
     return m_netIds.Resize(0);
 }
 
@@ -238,6 +241,7 @@ bool NetClass::CopyTo(NetClass* other) const
         return false;
     if (!SetObj::CopyTo(other))
         return false;
+    NoteMembershipChange();
     if (!other->m_netIds.Resize(m_netIds.GetCount()))
         return false;
     for (std::uint32_t i = 0; i < m_netIds.GetCount(); ++i)
@@ -281,6 +285,7 @@ bool NetClass::Read(FileObj* store)
     short count = 0;
     if (!store->ReadRecord(kMembersRecordType) || !store->ReadShort(&count) || count < 0)
         return false;
+    NoteMembershipChange();
     if (!m_netIds.Resize(static_cast<std::uint32_t>(count)))
         return false;
     NetMgr* nets = count > 0 ? ActiveNetMgr() : nullptr;

@@ -84,8 +84,15 @@ public:
     LayerRulesMgr& GetLayerRules() { return *m_layerRules; }
     const LayerRulesMgr& GetLayerRules() const { return *m_layerRules; }
 
+    // Moves with every change to a member list and to the classes a net-class manager
+    // holds, in any design: an index of memberships is stale once it moved.
+    static std::uint64_t GetMembershipGeneration() { return s_membershipGeneration; }
+    static void NoteMembershipChange() { ++s_membershipGeneration; }
+
 private:
     bool RecordAttrEdits(const AttrMgr& before);
+
+    static inline std::uint64_t s_membershipGeneration = 0;
 
     AttrMgr m_attrs;
     TVector<std::int16_t> m_netIds;

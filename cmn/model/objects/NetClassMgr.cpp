@@ -83,6 +83,7 @@ bool NetClassMgr::Add(SetObj* netClass)
     if (!GEN_CHECK(netClass != nullptr) || !GEN_CHECK(netClass->kind == VaskoObj::kNetClass))
         return false;
     const bool added = SetMgr::Add(netClass);
+    NetClass::NoteMembershipChange();
     model::MarkDesignModified();
     if (!added)
         return false;
@@ -151,6 +152,7 @@ bool NetClassMgr::RenameNetClass(NetClass* netClass, const char* newName)
         return false;
     }
     const bool added = SetMgr::Add(netClass);
+    NetClass::NoteMembershipChange();
     model::MarkDesignModified();
     if (!added) {
         // The name belongs to another class: the class keeps its old name rather than

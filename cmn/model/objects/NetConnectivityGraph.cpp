@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <deque>
 
-bool NetConnectivityGraph::IsTracking() const
+bool NetConnectivityGraph::MayUpdate() const
 {
-    if (suspended)
+    if (busy)
         return false;
     DesignContext* design = DesignContext::GetActive();
     return !design || !design->IsUndoReplaying();
@@ -21,10 +21,10 @@ void NetConnectivityGraph::AddObject(DrawObj* obj)
     if (!GEN_CHECK(obj))
         return;
     std::vector<DrawObj*> touching;
-    FindConnectedObjects(obj, touching);
-    if (IsTracking()) {
+    FindConnected(obj, touching);
+    if (MayUpdate()) {
         obj->connectivityMarks |= kAddedMark;
-        objectsAdded = true;
+        addedDirty = true;
     }
     if (GEN_CHECK(net))
         obj->SetConnectionMark(net->NextConnectivityGroup());
@@ -38,7 +38,7 @@ void NetConnectivityGraph::RemoveObject(DrawObj* obj)
 {
     if (!GEN_CHECK(obj))
         return;
-    const bool tracking = IsTracking();
+    const bool tracking = MayUpdate();
     // A copy: each Disconnect shortens the list.
     std::vector<DrawObj*> neighbours;
     if (const ConnectedObjects* list = obj->GetConnectionList())
@@ -49,11 +49,11 @@ void NetConnectivityGraph::RemoveObject(DrawObj* obj)
             (*it)->connectivityMarks |= kLostConnectionMark;
     }
     if (tracking)
-        connectionsRemoved = true;
+        removedDirty = true;
     obj->connectivityMarks &= static_cast<std::uint8_t>(~(kAddedMark | kLostConnectionMark));
 }
 
-void NetConnectivityGraph::GetConnectedObjects(DrawObj* obj, std::vector<DrawObj*>& out)
+void NetConnectivityGraph::AppendConnected(DrawObj* obj, std::vector<DrawObj*>& out)
 {
     if (!GEN_CHECK(obj))
         return;
@@ -72,7 +72,7 @@ void NetConnectivityGraph::Connect(DrawObj* a, DrawObj* b)
         return;
     listA->Add(b);
     listB->Add(a);
-    dirty = true;
+    changed = true;
 }
 
 void NetConnectivityGraph::Disconnect(DrawObj* a, DrawObj* b)
@@ -85,7 +85,7 @@ void NetConnectivityGraph::Disconnect(DrawObj* a, DrawObj* b)
         return;
     listA->Remove(b);
     listB->Remove(a);
-    dirty = true;
+    changed = true;
 }
 
 bool NetConnectivityGraph::IsConnected(DrawObj* a, DrawObj* b) const

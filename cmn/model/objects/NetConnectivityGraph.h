@@ -25,10 +25,10 @@ public:
     NetConnectivityGraph& operator=(const NetConnectivityGraph&) = delete;
 
     // Appends to out every object of the net that touches obj.
-    virtual void FindConnectedObjects(DrawObj* obj, std::vector<DrawObj*>& out) = 0;
-    virtual bool AreConnected(DrawObj* a, DrawObj* b) = 0;
+    virtual void FindConnected(DrawObj* obj, std::vector<DrawObj*>& out) = 0;
+    virtual bool Touches(DrawObj* a, DrawObj* b) = 0;
     virtual ~NetConnectivityGraph() = default;
-    // Brings the graph up to date; must clear dirty.
+    // Brings the graph up to date.
     virtual void Update() = 0;
     // Connects a new object of the net with every object touching it, under a new group
     // number.
@@ -36,10 +36,10 @@ public:
     // Cuts every connection of obj, last first.
     virtual void RemoveObject(DrawObj* obj);
     // Appends obj's connection list to out.
-    virtual void GetConnectedObjects(DrawObj* obj, std::vector<DrawObj*>& out);
+    virtual void AppendConnected(DrawObj* obj, std::vector<DrawObj*>& out);
 
-    // Off while suspended and while the design's undo manager replays a step.
-    bool IsTracking() const;
+    // Off while busy and while the design's undo manager replays a step.
+    bool MayUpdate() const;
     // Enters each in the other's list; a pair already connected is listed again.
     void Connect(DrawObj* a, DrawObj* b);
     // Removes one entry of each from the other's list.
@@ -49,9 +49,9 @@ public:
     // without passing objects whose group is 0. From-to lines start nothing.
     static void PropagateGroup(DrawObj* start, int group);
 
-    bool suspended = false;
-    bool objectsAdded = false;
-    bool connectionsRemoved = false;
+    bool busy = false;
+    bool addedDirty = false;
+    bool removedDirty = false;
     model::ConnectivityNet* net;
-    bool dirty = false;
+    bool changed = false;
 };

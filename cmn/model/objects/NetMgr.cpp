@@ -200,12 +200,12 @@ bool NetMgr::RemoveObject(DrawObj*, int, int, int, int)
     return false;
 }
 
-bool NetMgr::InsertObject(DrawObj*)
+bool NetMgr::ReinsertObject(DrawObj*)
 {
     return false;
 }
 
-bool NetMgr::ExtractObject(DrawObj*, int, int, int)
+bool NetMgr::WithdrawObject(DrawObj*, int, int, int)
 {
     return false;
 }
@@ -257,11 +257,11 @@ void NetMgr::NetsChangedE()
     UpdateNets(1);
 }
 
-void NetMgr::AfterReplay()
+void NetMgr::RefreshPendingComponents()
 {
 }
 
-DrawObj* NetMgr::FindObjectByName(const char* name)
+DrawObj* NetMgr::FindPlacedObject(const char* name)
 {
     if (!m_objects.HasBuckets())
         return nullptr;
@@ -310,7 +310,7 @@ bool NetMgr::RenameObject(DrawObj* obj, const char* newName, int)
         return false;
     const GenRect workspace = layers->GetWorkspaceExtent();
 
-    DrawObj* holder = FindObjectByName(newName);
+    DrawObj* holder = FindPlacedObject(newName);
     if (holder == obj)
         return true;
     if (holder) {
@@ -331,7 +331,7 @@ bool NetMgr::RenameObject(DrawObj* obj, const char* newName, int)
             candidate = prefix + std::to_string(++n);
             if (candidate.size() > kMaxCandidateLength)
                 return false;
-        } while (FindObjectByName(candidate.c_str()));
+        } while (FindPlacedObject(candidate.c_str()));
         if (!FitsUnderName(holder, candidate.c_str(), workspace))
             return false;
         if (!MoveObjectToName(holder, candidate.c_str(), locator))
@@ -407,16 +407,16 @@ Net* ConnectionDisplayNet(NetMgr& nets, DrawObj* obj)
 
 }  // namespace
 
-void NetMgr::HideConnections(DrawObj* obj)
+void NetMgr::BeginFeedbackEraseAll(DrawObj* obj)
 {
     if (Net* net = ConnectionDisplayNet(*this, obj))
-        net->HideFromTos(obj);
+        net->BeginFeedbackErase(obj);
 }
 
-void NetMgr::ShowConnections(DrawObj* obj)
+void NetMgr::EndFeedbackEraseAll(DrawObj* obj)
 {
     if (Net* net = ConnectionDisplayNet(*this, obj))
-        net->ShowFromTos(obj);
+        net->EndFeedbackErase(obj);
 }
 
 Net* NetMgr::NetOfObject(DrawObj* obj)
@@ -428,12 +428,12 @@ Net* NetMgr::NetOfObject(DrawObj* obj)
     return net;
 }
 
-bool NetMgr::ObjectsSwapped(DrawObj* obj, DrawObj* other, int value)
+bool NetMgr::BeginComponentDrag(DrawObj* copy, DrawObj* real, const GenPoint*)
 {
-    if (!GEN_CHECK(other != nullptr))
+    if (!GEN_CHECK(real != nullptr))
         return false;
-    Net* net = NetOfObject(obj);
-    return net && net->JoinNodes(obj, other, value);
+    Net* net = NetOfObject(copy);
+    return net && net->SwapPad(copy, real, 0);
 }
 
 bool NetMgr::ObjectMoved(DrawObj* obj, int a, int b)
@@ -454,35 +454,35 @@ bool NetMgr::ObjectMoveTracked(DrawObj* obj, int a, int b)
     return net && net->OnObjectMoveTracked(obj, a, b);
 }
 
-void NetMgr::DragFinished()
+void NetMgr::ShowDragStart()
 {
 }
 
-void NetMgr::SelectionMoved(int)
+void NetMgr::DragStep(const GenPoint&)
 {
 }
 
-void NetMgr::SelectionRotated(int, int)
+void NetMgr::DragRotateStep(int, int)
 {
 }
 
-void NetMgr::SelectionFlipped(int)
+void NetMgr::DragFlip(int)
 {
 }
 
-void NetMgr::SelectionTransformed(int)
+void NetMgr::DragRotate90(int)
 {
 }
 
-void NetMgr::MoveCommitted(int)
+void NetMgr::CommitDrag()
 {
 }
 
-void NetMgr::MoveTracked(int)
+void NetMgr::CancelDrag()
 {
 }
 
-void NetMgr::ComponentTransformed(DrawObj*, int, int)
+void NetMgr::ChangeComponentGraphics(DrawObj*, int, bool)
 {
 }
 
@@ -662,7 +662,7 @@ bool NetMgr::MakeNameUnique(char* name, unsigned size, int step, bool checkExist
         return false;
     if (!checkExisting)
         return true;
-    while (FindObjectByName(name))
+    while (FindPlacedObject(name))
         if (!IncrementNameSuffix(name, size, step))
             return false;
     return true;

@@ -97,8 +97,8 @@ public:
     // them out again, belong to the application; the base refuses.
     virtual bool AddObject(DrawObj* obj, int, int);
     virtual bool RemoveObject(DrawObj* obj, int, int, int, int recordUndo);
-    virtual bool InsertObject(DrawObj* obj);
-    virtual bool ExtractObject(DrawObj* obj, int, int, int);
+    virtual bool ReinsertObject(DrawObj* obj);
+    virtual bool WithdrawObject(DrawObj* obj, int, int, int);
     // Every net's Update(mode), in id order.
     virtual void UpdateNets(int mode);
     // Asks every net its consistency query and reports each that fails it.
@@ -109,13 +109,13 @@ public:
     virtual void NetsChangedD();
     virtual void NetsChangedE();
     // The refresh after an undo or redo is the application's.
-    virtual void AfterReplay();
+    virtual void RefreshPendingComponents();
     // Renames a placed object on layer 0, first moving another holder of the name to a
     // free name with a numeric suffix. Both renames reach the ECO manager and the
     // room manager.
     virtual bool RenameObject(DrawObj* obj, const char* newName, int);
     // Exact, case-sensitive; null when absent.
-    virtual DrawObj* FindObjectByName(const char* name);
+    virtual DrawObj* FindPlacedObject(const char* name);
     virtual void ObjectNotice(DrawObj* obj);
     virtual bool GetObjectText(DrawObj* obj, char* buffer, int length);
     virtual bool ObjectCommand(DrawObj* obj);
@@ -124,22 +124,28 @@ public:
     virtual Net* CreateNet();
     // Tell the net of obj (the first net for a placed component) to erase or draw
     // its from-to lines.
-    virtual void HideConnections(DrawObj* obj);
-    virtual void ShowConnections(DrawObj* obj);
+    virtual void BeginFeedbackEraseAll(DrawObj* obj);
+    virtual void EndFeedbackEraseAll(DrawObj* obj);
     // Forwarders to the net of obj; false (reported) when its net id names no net.
-    virtual bool ObjectsSwapped(DrawObj* obj, DrawObj* other, int);
+    // An object starts moving as its dragged copy: the copy's net swaps the copy in
+    // for the real object.
+    virtual bool BeginComponentDrag(DrawObj* copy, DrawObj* real, const GenPoint* point);
     virtual bool ObjectMoved(DrawObj* obj, int, int);
     virtual bool ObjectMoveCommitted(DrawObj* obj, int, int);
     virtual bool ObjectMoveTracked(DrawObj* obj, int, int);
     // Upkeep of the nets dirtied by moves, rotations and flips is the application's.
-    virtual void DragFinished();
-    virtual void SelectionMoved(int);
-    virtual void SelectionRotated(int, int);
-    virtual void SelectionFlipped(int);
-    virtual void SelectionTransformed(int);
-    virtual void MoveCommitted(int);
-    virtual void MoveTracked(int);
-    virtual void ComponentTransformed(DrawObj* component, int, int);
+    // The live rubber bands of a drag of components: shown at the start, followed
+    // after each move, turn or flip, and at the end kept or taken back.
+    virtual void ShowDragStart();
+    virtual void DragStep(const GenPoint& point);
+    virtual void DragRotateStep(int a, int b);
+    virtual void DragRotate90(int a);
+    virtual void DragFlip(int a);
+    virtual void CommitDrag();
+    virtual void CancelDrag();
+    // A dragged component is about to show other pattern graphics after a turn by
+    // angle (or a flip).
+    virtual void ChangeComponentGraphics(DrawObj* instance, int angle, bool flip);
     virtual bool ObjectRotated(DrawObj* obj, int, int);
     virtual bool ObjectFlipped(DrawObj* obj, int);
     virtual bool ObjectMirrored(DrawObj* obj, int);

@@ -291,7 +291,7 @@ void RoomMgr::SetHighlight(const CStringVector& names, bool on)
     const AString topic(kCrossProbeTopic);
     for (const AString& name : names) {
         GEN_CHECK(!name.IsEmpty());
-        DrawObj* obj = nets->FindObjectByName(name.GetString());
+        DrawObj* obj = nets->FindPlacedObject(name.GetString());
         if (!GEN_CHECK(obj))
             return;
         highlighting->Highlight(obj, on, topic.GetString());
@@ -333,7 +333,7 @@ void RoomMgr::RemoveMissingComponents(const CStringVector& names)
     for (Room* room : GetRooms()) {
         Room* edited = room;
         for (const AString& name : names) {
-            if (nets->FindObjectByName(name.GetString()) || !Room::ListContainsName(edited->GetComponentList(), name))
+            if (nets->FindPlacedObject(name.GetString()) || !Room::ListContainsName(edited->GetComponentList(), name))
                 continue;
             edited = ReplaceRoomForEdit(edited);
             edited->RemoveComponent(name);

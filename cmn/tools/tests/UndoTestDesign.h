@@ -86,18 +86,18 @@ class TestNetMgr : public NetMgr {
 public:
     explicit TestNetMgr(Log& shared) : NetMgr(std::make_unique<UndoMgr>()), log(shared) { Init(kNetBuckets, false); }
 
-    bool InsertObject(DrawObj* obj) override
+    bool ReinsertObject(DrawObj* obj) override
     {
         log.push_back("insert " + TestObj::Label(obj) + Drawing());
         return accept;
     }
-    bool ExtractObject(DrawObj* obj, int a, int b, int c) override
+    bool WithdrawObject(DrawObj* obj, int a, int b, int c) override
     {
         log.push_back("extract " + TestObj::Label(obj) + " " + std::to_string(a) + std::to_string(b) +
                       std::to_string(c) + Drawing());
         return accept;
     }
-    void AfterReplay() override { log.push_back("after replay"); }
+    void RefreshPendingComponents() override { log.push_back("after replay"); }
     bool AddComponent(DrawObj* component, int a, int b, int c, int d) override
     {
         log.push_back("add component " + TestObj::Label(component) + " " + std::to_string(a) + std::to_string(b) +

@@ -30,7 +30,7 @@ class RecordingNet : public model::ConnectivityNet {
 public:
     std::int32_t NextConnectivityGroup() override { return 0; }
     int GetNetName(char* buffer, int length) override { return std::snprintf(buffer, length, "VCC_3V3"); }
-    void AddFromTo(int x1, int y1, int x2, int y2) override { fromTos.push_back({x1, y1, x2, y2}); }
+    void CreateFromTo(int x1, int y1, int x2, int y2) override { fromTos.push_back({x1, y1, x2, y2}); }
 
     std::vector<Segment> fromTos;
 };

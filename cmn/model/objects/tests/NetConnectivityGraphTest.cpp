@@ -29,20 +29,20 @@ public:
     std::int32_t counter = 0;
 };
 
-// Touching is whatever the test enters in `touching`; Update only clears dirty.
+// Touching is whatever the test enters in `touching`; Update only clears changed.
 class TableGraph : public NetConnectivityGraph {
 public:
     using NetConnectivityGraph::NetConnectivityGraph;
 
-    void FindConnectedObjects(DrawObj* obj, std::vector<DrawObj*>& out) override
+    void FindConnected(DrawObj* obj, std::vector<DrawObj*>& out) override
     {
         out.insert(out.end(), touching[obj].begin(), touching[obj].end());
     }
-    bool AreConnected(DrawObj*, DrawObj*) override { return false; }
+    bool Touches(DrawObj*, DrawObj*) override { return false; }
     void Update() override
     {
         ++updates;
-        dirty = false;
+        changed = false;
     }
 
     std::map<DrawObj*, std::vector<DrawObj*>> touching;
@@ -57,7 +57,7 @@ protected:
         design.netLinks = &netMgr;
         netMgr.nets[kNetId] = &graph;
         netMgr.onUpdate = [this](std::int32_t) {
-            if (graph.dirty)
+            if (graph.changed)
                 graph.Update();
         };
         for (auto& obj : objs) {
@@ -91,24 +91,24 @@ TEST_F(GraphTest, AddedObjectTakesTheNextGroupAndConnectsBothWaysInOrder)
     EXPECT_EQ(List(1), std::vector<DrawObj*>{Obj(0)});
     EXPECT_EQ(List(2), std::vector<DrawObj*>{Obj(0)});
     EXPECT_EQ(Obj(0)->connectivityMarks, kOtherMarks | NetConnectivityGraph::kAddedMark);
-    EXPECT_TRUE(graph.objectsAdded);
-    EXPECT_TRUE(graph.dirty);
-    // Reading a group number first brings the dirty graph up to date.
+    EXPECT_TRUE(graph.addedDirty);
+    EXPECT_TRUE(graph.changed);
+    // Reading a group number first brings the changed graph up to date.
     EXPECT_EQ(Obj(0)->GetConnectionMark(), 42);
     EXPECT_EQ(graph.updates, 1);
-    EXPECT_FALSE(graph.dirty);
+    EXPECT_FALSE(graph.changed);
 }
 
 TEST_F(GraphTest, WithoutTrackingAnAddedObjectIsConnectedButNotMarked)
 {
     struct Case {
-        bool suspended;
+        bool busy;
         bool replaying;
     };
     for (const Case c : {Case{true, false}, Case{false, true}}) {
-        graph.suspended = c.suspended;
+        graph.busy = c.busy;
         design.undoReplaying = c.replaying;
-        EXPECT_FALSE(graph.IsTracking());
+        EXPECT_FALSE(graph.MayUpdate());
         BoxObj added;
         graph.touching[&added] = {Obj(1)};
         const std::int32_t before = net.counter;
@@ -118,7 +118,7 @@ TEST_F(GraphTest, WithoutTrackingAnAddedObjectIsConnectedButNotMarked)
         EXPECT_EQ(added.GetConnectionList()->mark, before + 1);
         EXPECT_EQ(List(1).back(), &added);
         EXPECT_EQ(added.connectivityMarks, 0);
-        EXPECT_FALSE(graph.objectsAdded);
+        EXPECT_FALSE(graph.addedDirty);
         graph.RemoveObject(&added);
     }
 }
@@ -139,7 +139,7 @@ TEST_F(GraphTest, RemovedObjectCutsEveryConnectionAndMarksItsFormerNeighbours)
     EXPECT_EQ(Obj(1)->connectivityMarks, NetConnectivityGraph::kLostConnectionMark);
     EXPECT_EQ(Obj(2)->connectivityMarks, NetConnectivityGraph::kLostConnectionMark);
     EXPECT_EQ(Obj(3)->connectivityMarks, 0);
-    EXPECT_TRUE(graph.connectionsRemoved);
+    EXPECT_TRUE(graph.removedDirty);
 }
 
 TEST_F(GraphTest, RemovalWhileNotTrackingClearsOnlyTheRemovedObjectsMarks)
@@ -153,7 +153,7 @@ TEST_F(GraphTest, RemovalWhileNotTrackingClearsOnlyTheRemovedObjectsMarks)
     EXPECT_TRUE(List(1).empty());
     EXPECT_EQ(Obj(0)->connectivityMarks, 0);
     EXPECT_EQ(Obj(1)->connectivityMarks, 0);
-    EXPECT_FALSE(graph.connectionsRemoved);
+    EXPECT_FALSE(graph.removedDirty);
 }
 
 TEST_F(GraphTest, APairConnectedTwiceIsListedTwiceAndOneDisconnectRemovesOneEntry)
@@ -162,17 +162,17 @@ TEST_F(GraphTest, APairConnectedTwiceIsListedTwiceAndOneDisconnectRemovesOneEntr
     graph.Connect(Obj(0), Obj(1));
     EXPECT_EQ(List(0), (std::vector<DrawObj*>{Obj(1), Obj(1)}));
 
-    graph.dirty = false;
+    graph.changed = false;
     graph.Disconnect(Obj(1), Obj(0));
 
     EXPECT_EQ(List(0), std::vector<DrawObj*>{Obj(1)});
     EXPECT_EQ(List(1), std::vector<DrawObj*>{Obj(0)});
-    EXPECT_TRUE(graph.dirty);
+    EXPECT_TRUE(graph.changed);
     EXPECT_TRUE(graph.IsConnected(Obj(0), Obj(1)));
     EXPECT_FALSE(graph.IsConnected(Obj(0), Obj(2)));
 
     std::vector<DrawObj*> out{Obj(4)};
-    graph.GetConnectedObjects(Obj(0), out);
+    graph.AppendConnected(Obj(0), out);
     EXPECT_EQ(out, (std::vector<DrawObj*>{Obj(4), Obj(1)}));
 }
 

@@ -41,7 +41,7 @@ public:
 class RecordingNet : public Net {
 public:
     using Net::Net;
-    bool JoinNodes(DrawObj* obj, DrawObj* other, int value) override
+    bool SwapPad(DrawObj* obj, DrawObj* other, int value) override
     {
         calls.push_back("join " + std::to_string(value));
         return obj && other;
@@ -52,8 +52,8 @@ public:
     bool OnObjectRotated(DrawObj*, int a, int b) override { return Note("rotated", a + b); }
     bool OnObjectFlipped(DrawObj*, int a) override { return Note("flipped", a); }
     bool OnObjectMirrored(DrawObj*, int a) override { return Note("mirrored", a); }
-    void ShowFromTos(DrawObj*) override { calls.push_back("show"); }
-    void HideFromTos(DrawObj*) override { calls.push_back("hide"); }
+    void EndFeedbackErase(DrawObj*) override { calls.push_back("show"); }
+    void BeginFeedbackErase(DrawObj*) override { calls.push_back("hide"); }
     void Update(int mode) override { calls.push_back("update " + std::to_string(mode)); }
     bool ReservedNetQuery(int) override { return queryAnswer; }
 
@@ -250,16 +250,16 @@ TEST_F(NetMgrTest, NamesAreMadeUniqueAgainstPlacedObjects)
 
 TEST_F(NetMgrTest, ObjectHashWalksAndLookups)
 {
-    EXPECT_EQ(nets.FindObjectByName("U1"), nullptr);
+    EXPECT_EQ(nets.FindPlacedObject("U1"), nullptr);
     EXPECT_EQ(nets.GetFirstObject(), nullptr);
     std::vector<std::unique_ptr<NamedObj>> objects;
     for (const char* name : {"U1", "U2", "AB", "u1"}) {
         objects.push_back(std::make_unique<NamedObj>(name, 10));
         nets.AddObject(objects.back().get(), 1, 1);
     }
-    EXPECT_EQ(nets.FindObjectByName("U1"), objects[0].get());
-    EXPECT_EQ(nets.FindObjectByName("u1"), objects[3].get()) << "placed names compare exactly";
-    EXPECT_EQ(nets.FindObjectByName("U3"), nullptr);
+    EXPECT_EQ(nets.FindPlacedObject("U1"), objects[0].get());
+    EXPECT_EQ(nets.FindPlacedObject("u1"), objects[3].get()) << "placed names compare exactly";
+    EXPECT_EQ(nets.FindPlacedObject("U3"), nullptr);
 
     std::vector<DrawObj*> walked;
     for (DrawObj* obj = nets.GetFirstObject(); obj; obj = nets.GetNextObject())
@@ -275,7 +275,7 @@ TEST_F(NetMgrTest, ObjectHashWalksAndLookups)
     // a double delete otherwise).
     EXPECT_TRUE(nets.DeleteAll(false));
     EXPECT_EQ(nets.GetObjectCount(), 0);
-    EXPECT_EQ(nets.FindObjectByName("U1"), nullptr);
+    EXPECT_EQ(nets.FindPlacedObject("U1"), nullptr);
 }
 
 TEST_F(NetMgrTest, DeleteAllDeletesTheNets)
@@ -296,14 +296,14 @@ TEST_F(NetMgrTest, ForwardersReachTheObjectsNet)
     BoxObj obj(GenRect(0, 0, 1, 1), kLine);
     BoxObj other(GenRect(0, 0, 1, 1), kLine);
     obj.netId = net->id;
-    EXPECT_TRUE(nets.ObjectsSwapped(&obj, &other, 4));
+    EXPECT_TRUE(nets.BeginComponentDrag(&obj, &other, nullptr));
     EXPECT_TRUE(nets.ObjectMoved(&obj, 1, 2));
     EXPECT_TRUE(nets.ObjectMoveCommitted(&obj, 2, 2));
     EXPECT_TRUE(nets.ObjectMoveTracked(&obj, 3, 2));
     EXPECT_TRUE(nets.ObjectRotated(&obj, 4, 2));
     EXPECT_TRUE(nets.ObjectFlipped(&obj, 7));
     EXPECT_TRUE(nets.ObjectMirrored(&obj, 8));
-    EXPECT_EQ(net->calls, (std::vector<std::string>{"join 4", "moved 3", "committed 4", "tracked 5", "rotated 6",
+    EXPECT_EQ(net->calls, (std::vector<std::string>{"join 0", "moved 3", "committed 4", "tracked 5", "rotated 6",
                                                    "flipped 7", "mirrored 8"}));
 
     // The base net knows nothing of moves.
@@ -315,7 +315,7 @@ TEST_F(NetMgrTest, ForwardersReachTheObjectsNet)
     EXPECT_ASSERTS(1, EXPECT_FALSE(nets.ObjectRotated(&obj, 0, 0)));
     obj.netId = 0;
     EXPECT_ASSERTS(1, EXPECT_FALSE(nets.ObjectFlipped(&obj, 0)));
-    EXPECT_ASSERTS(1, EXPECT_FALSE(nets.ObjectsSwapped(&obj, nullptr, 0)));
+    EXPECT_ASSERTS(1, EXPECT_FALSE(nets.BeginComponentDrag(&obj, nullptr, nullptr)));
 }
 
 TEST_F(NetMgrTest, ConnectionDisplayGoesToTheRightNet)
@@ -324,18 +324,18 @@ TEST_F(NetMgrTest, ConnectionDisplayGoesToTheRightNet)
     auto* second = AddNet<RecordingNet>("B");
     BoxObj component(GenRect(0, 0, 1, 1), VaskoObj::kCompInstance);
     BoxObj line(GenRect(0, 0, 1, 1), kLine);
-    nets.HideConnections(&component);
+    nets.BeginFeedbackEraseAll(&component);
     line.netId = second->id;
-    nets.ShowConnections(&line);
+    nets.EndFeedbackEraseAll(&line);
     line.netId = 0;
-    nets.ShowConnections(&line);
+    nets.EndFeedbackEraseAll(&line);
     EXPECT_EQ(first->calls, (std::vector<std::string>{"hide"}));
     EXPECT_EQ(second->calls, (std::vector<std::string>{"show"}));
 
     line.netId = 77;
-    EXPECT_ASSERTS(1, nets.HideConnections(&line));
+    EXPECT_ASSERTS(1, nets.BeginFeedbackEraseAll(&line));
     component.netId = 1;
-    EXPECT_ASSERTS(1, nets.ShowConnections(&component));
+    EXPECT_ASSERTS(1, nets.EndFeedbackEraseAll(&component));
 }
 
 TEST_F(NetMgrTest, UpdatesAndChecksVisitEveryNet)
@@ -383,8 +383,8 @@ TEST_F(NetMgrTest, BaseHooksKeepTheirDefaults)
     EXPECT_FALSE(base.AddObjects({&obj}, 0));
     EXPECT_TRUE(base.AddObjects({}, 0));
     EXPECT_FALSE(base.RemoveObject(&obj, 0, 0, 0, 1));
-    EXPECT_FALSE(base.InsertObject(&obj));
-    EXPECT_FALSE(base.ExtractObject(&obj, 0, 0, 0));
+    EXPECT_FALSE(base.ReinsertObject(&obj));
+    EXPECT_FALSE(base.WithdrawObject(&obj, 0, 0, 0));
     EXPECT_TRUE(base.AddComponent(&obj, 0, 0, 0, 0));
     EXPECT_TRUE(base.DeleteComponent(&obj, 0));
     char text[201];
@@ -434,9 +434,9 @@ TEST_F(RenameTest, TheHolderOfTheNameMovesAside)
     ASSERT_TRUE(nets.RenameObject(u1, "U2", 0));
     EXPECT_EQ(NameOf(u1), "U2");
     EXPECT_EQ(NameOf(u2), "U2_1");
-    EXPECT_EQ(nets.FindObjectByName("U2"), u1);
-    EXPECT_EQ(nets.FindObjectByName("U2_1"), u2);
-    EXPECT_EQ(nets.FindObjectByName("U1"), nullptr);
+    EXPECT_EQ(nets.FindPlacedObject("U2"), u1);
+    EXPECT_EQ(nets.FindPlacedObject("U2_1"), u2);
+    EXPECT_EQ(nets.FindPlacedObject("U1"), nullptr);
     EXPECT_EQ(u2->box.x2, 2000 + 50) << "the box follows the new name";
 
     NamedObj* u3 = Place("U3", 3000);
@@ -478,8 +478,8 @@ TEST_F(RenameTest, ANameThatLeavesTheWorkspaceIsRefused)
     // So would the object itself under a longer name.
     EXPECT_FALSE(nets.RenameObject(u1, "U1LONG", 0));
     EXPECT_EQ(NameOf(u1), "U1");
-    EXPECT_EQ(nets.FindObjectByName("U1"), u1);
-    EXPECT_EQ(nets.FindObjectByName("U2"), u2);
+    EXPECT_EQ(nets.FindPlacedObject("U1"), u1);
+    EXPECT_EQ(nets.FindPlacedObject("U2"), u2);
 }
 
 TEST_F(RenameTest, NoFreeShortCandidateIsRefused)

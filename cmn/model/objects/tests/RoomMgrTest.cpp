@@ -159,7 +159,7 @@ TEST_F(RoomMgrTest, RenamingAComponentRenamesItInEveryRoom)
 // A net manager whose placed objects are found by name in a table.
 class PlacedObjects : public NetMgr {
 public:
-    DrawObj* FindObjectByName(const char* name) override
+    DrawObj* FindPlacedObject(const char* name) override
     {
         const auto it = placed.find(name);
         return it == placed.end() ? nullptr : it->second;

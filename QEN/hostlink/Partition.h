@@ -1,0 +1,78 @@
+#pragma once
+
+#include "cmn/core/AString.h"
+#include "cmn/model/objects/SetMgr.h"
+#include "cmn/model/objects/SetObj.h"
+
+#include <vector>
+
+class CompInstance;
+
+// A named group of component instances, kept by reference designator. Membership is
+// mirrored in the instances: every member carries the partition attribute with the
+// partition's name as its value, so it reaches the host on write-back and comes back on
+// load.
+class Partition : public SetObj {
+public:
+    // Generated names ("Partition%d") stay within this length.
+    static constexpr int kMaxGeneratedNameLength = 20;
+
+    Partition(const char* name, short id);
+    ~Partition() override;
+    Partition(const Partition&) = delete;
+    Partition& operator=(const Partition&) = delete;
+
+    // The display name as written; the set name holds it in upper case.
+    bool SetPartitionName(const char* name);
+    const AString& GetPartitionName() const { return displayName; }
+    // Ignoring case.
+    bool HasComponent(const char* refDes) const;
+    // Appends the member (no duplicate, ignoring case) and gives its instance, when the
+    // design has one of that name, the partition attribute.
+    void AddMember(const char* refDes);
+    bool AddComponent(const char* refDes);
+    // Takes the partition attribute off the instance and the name off the list; true when
+    // it was a member.
+    bool RemoveComponentFromPartition(const char* refDes);
+    // The members become the list; each named instance carries the partition attribute.
+    void SetMembers(const std::vector<AString>& refDesList);
+    const std::vector<AString>& GetMembers() const { return members; }
+    bool CopyTo(Partition* target) const;
+
+    // The member instance of that reference designator in the active design; null when
+    // there is none.
+    static CompInstance* FindInstance(const char* refDes);
+    // Gives the instance the partition attribute with the value, or sets the value of the
+    // one it has.
+    static void SetPartitionAttribute(CompInstance* instance, const AString& value);
+    // Takes the partition attribute off the instance; false when it had none.
+    static bool RemovePartitionAttribute(CompInstance* instance);
+
+private:
+    AString displayName;
+    std::vector<AString> members;
+};
+
+// The design's partitions, by id from 0 and by name regardless of case. It owns them.
+class PartitionMgr : public SetMgr {
+public:
+    PartitionMgr();
+    ~PartitionMgr() override;
+
+    // Marks the design modified when the partition is taken.
+    bool Add(SetObj* partition) override;
+    Partition* FindByName(const char* name) override;
+    Partition* FindPartition(const char* name) { return FindByName(name); }
+    // Taken out and its members' partition attributes removed; the caller deletes it.
+    virtual Partition* RemoveObject(Partition* partition);
+    virtual Partition* RemoveById(short id);
+    // False, and nothing changes, when a partition of the new name exists or the old name
+    // names none.
+    virtual bool Rename(const char* oldName, const char* newName);
+    // The first "Partition%d" from the running number that no partition has.
+    AString* MakeUniqueName(AString* out);
+
+    // The running number of generated names.
+    static int GetNameCounter();
+    static void ResetNameCounter();
+};

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "cmn/core/AString.h"
+#include "cmn/model/objects/SetObj.h"
+#include "gen/GenRect.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+class DrawObj;
+class GenPoint;
+class QenPad;
+class QenPatternGraphics;
+struct ItemRecord;
+
+// A footprint pattern of the design: its graphics, which graphics each of the eight
+// orientations of a placed component shows, the graphics in use and the extents of that
+// graphics. Its set name is unique in the design's pattern set; the host's own name may
+// differ by a numbered suffix.
+class QenPattern : public SetObj {
+public:
+    static constexpr int kOrientationCount = 8;
+    static constexpr int kMaxNameLength = 31;
+    // The configuration string holding the default pattern length.
+    static constexpr int kLengthSettingString = 3;
+
+    explicit QenPattern(short id);
+    // Deletes every graphics.
+    ~QenPattern() override;
+    QenPattern(const QenPattern&) = delete;
+    QenPattern& operator=(const QenPattern&) = delete;
+
+    // With a non-zero option the host's name, which the buffer must hold whole (false:
+    // nothing copied, 0); else the set name.
+    int GetName(char* buffer, int length, int option) override;
+    int GetMaxNameLength() const override { return kMaxNameLength; }
+
+    // Takes the graphics; a graphics of the same name is refused (reported, still the
+    // caller's).
+    bool AddGraphics(QenPatternGraphics* graphics);
+    // Takes the named graphics out (not deleted); null when there is none.
+    QenPatternGraphics* RemoveGraphics(const char* graphicsName);
+    // Names compare ignoring case.
+    QenPatternGraphics* FindGraphics(const char* graphicsName) const;
+    QenPatternGraphics* GetCurrentGraphics() const { return FindGraphics(currentGraphicsName.GetString()); }
+    QenPatternGraphics* GetDefaultGraphics() const { return FindGraphics(defaultGraphicsName.GetString()); }
+    int GetGraphicsCount() const { return static_cast<int>(graphics.size()); }
+    // In the order added.
+    const std::vector<QenPatternGraphics*>& GetGraphics() const { return graphics; }
+    // The pads of the current graphics (0, reported, without one).
+    int GetPadCount() const;
+
+    // Orientation 0..7 shows the named graphics, which must exist.
+    void SetOrientationGraphics(int orientation, const char* graphicsName);
+    // The mapped name, else the default graphics' name.
+    AString GetGraphicsNameForOrientation(int orientation) const;
+
+    // Measures the pad and joins it into the extents, then gives it to the current graphics.
+    bool AddPad(QenPad* pad);
+    // A line (item kind 5) or arc (kind 7) of the host's placed component, brought into
+    // pattern-local coordinates and given to the current graphics; false for another kind.
+    bool AddGraphicItem(const ItemRecord& item, const GenPoint& origin, bool mirrored, int angle);
+    void RecomputeExtents();
+    void AppendCurrentItems(std::vector<DrawObj*>& out) const;
+    // The pattern's length: its own setting, else the configured default (mils unless the
+    // text says otherwise); 0 when neither gives one.
+    int GetLength() const;
+
+    AString hostName;
+    GenRect extent;
+    GenRect itemExtent;
+    GenRect padExtent;
+    std::int32_t componentId = 0;
+    // -1: the configured default.
+    std::int32_t lengthSetting = -1;
+    std::map<std::int32_t, AString> orientationGraphics;
+    AString currentGraphicsName;
+    AString defaultGraphicsName;
+    std::uint8_t useOrientationGraphics = 0;
+
+private:
+    std::vector<QenPatternGraphics*> graphics;
+};
