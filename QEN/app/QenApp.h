@@ -119,8 +119,9 @@ private:
     bool OpenIniFile();
 
     std::uint32_t initFlags = 0;
-    TopicMgr topicMgr;
+    // The topic manager works on the loop until it goes.
     std::unique_ptr<platform::EventLoop> ddeLoop;
+    TopicMgr topicMgr;
     std::unique_ptr<IniFile> iniFile;
     std::unique_ptr<Environment> environment;
     // Owned by its window once shown: the frame goes with the program's main window.
