@@ -110,6 +110,31 @@ bool QenDesign::OnNewDocument()
     return true;
 }
 
+LayerMgr* QenDesign::MakeLayerMgr()
+{
+    return new QenLayerMgr();
+}
+
+NetMgr* QenDesign::MakeNetMgr()
+{
+    return new QenNetMgr(std::make_unique<UndoMgr>());
+}
+
+EcoMgr* QenDesign::MakeEcoMgr()
+{
+    return new QenEcoMgr();
+}
+
+RulesMgr* QenDesign::MakeRulesMgr()
+{
+    return new QenRulesMgr(*this);
+}
+
+RoomMgr* QenDesign::MakeRoomMgr()
+{
+    return new QenRoomMgr();
+}
+
 bool QenDesign::InitDesign(int commandId)
 {
     (void)commandId;
@@ -117,39 +142,42 @@ bool QenDesign::InitDesign(int commandId)
         return false;
 
     GEN_CHECK(layerMgr == nullptr);
-    auto* layers = new QenLayerMgr();
-    layerMgr = layers;
-    if (!layers->CreateDefaultLayers())
+    layerMgr = MakeLayerMgr();
+    if (!layerMgr)
+        return false;
+    if (auto* layers = dynamic_cast<QenLayerMgr*>(layerMgr); layers && !layers->CreateDefaultLayers())
         return false;
 
     GEN_CHECK(netMgr == nullptr);
-    auto* nets = new QenNetMgr(std::make_unique<UndoMgr>());
-    netMgr = nets;
-    if (!nets->Init(kNameBuckets, false))
+    // The placement net manager makes its name table (1009 buckets) as it is made.
+    netMgr = MakeNetMgr();
+    if (!netMgr)
         return false;
-    GEN_CHECK(nets->GetFreeId() >= 1);
+    GEN_CHECK(netMgr->GetFreeId() >= 1);
 
     GEN_CHECK(ecoMgr == nullptr);
-    auto* eco = new QenEcoMgr();
-    ecoMgr = eco;
-    if (!eco->InitKeywords())
+    ecoMgr = MakeEcoMgr();
+    if (!ecoMgr || !ecoMgr->InitKeywords())
         return false;
 
     GEN_CHECK(rulesMgr == nullptr);
-    rulesMgr = new QenRulesMgr(*this);
+    rulesMgr = MakeRulesMgr();
+    if (!rulesMgr)
+        return false;
 
     if (!static_cast<GridMngr*>(GetGridLinks())->CreateDefaultGrids(true))
         return false;
 
     GEN_CHECK(roomMgr == nullptr);
-    roomMgr = new QenRoomMgr();
+    roomMgr = MakeRoomMgr();
+    if (!roomMgr)
+        return false;
 
-    // Their answers do not matter: a table made before is kept.
+    // The partition manager made its tables as it was made.
     padStyles.Init(1, true);
     patterns.Init(kNameBuckets, false);
     components.Init(kNameBuckets, false);
     padShapes.Init(kNameBuckets, false);
-    partitions.Init(kNameBuckets, true);
 
     LoadUndoDepth();
     return true;

@@ -100,6 +100,14 @@ public:
     // Whether a placement overlay is shown: a moved component then repaints the board.
     static void SetPlacementOverlayShown(bool shown);
 
+protected:
+    // The managers the set-up makes, in its order; null when one cannot be made.
+    virtual LayerMgr* MakeLayerMgr();
+    virtual NetMgr* MakeNetMgr();
+    virtual EcoMgr* MakeEcoMgr();
+    virtual RulesMgr* MakeRulesMgr();
+    virtual RoomMgr* MakeRoomMgr();
+
 private:
     // Asks the framework's save question for a modified design: Yes saves (a failed save
     // keeps the document open), No drops the changes, Cancel keeps it open.
