@@ -78,6 +78,5 @@ private:
     void SetCheckedRule(int ruleId, int value);
 
     AString layerName;
-    bool setUp = false;
     AttrMgr layerAttrs;
 };

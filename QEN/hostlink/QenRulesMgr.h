@@ -78,7 +78,6 @@ public:
     static int ClearanceValueOf(const Attr* attr);
 
 private:
-    struct ScopeValue;
 
     bool FindLayerRule(int ruleId, int layerId, int& out, int unit, AString* description);
     bool LayerOrDesignRule(int ruleId, int layerId, int& out, int unit, AString* description);
