@@ -27,6 +27,7 @@
 
 #include <cstring>
 #include <memory>
+#include <set>
 
 namespace hostlink {
 
@@ -98,16 +99,42 @@ std::string FieldText(const char* field, std::size_t size)
     return std::string(field, nul ? static_cast<const char*>(nul) : field + size);
 }
 
-void DrawNow(DrawObj& object);
+namespace {
 
-void DrawNow(DrawObj& object)
+// The polygons of the host already read in this load: the board's walk (layer 0) returns
+// the keepouts of the signal layers again.
+std::set<std::int32_t>& ReadPolygons()
+{
+    static std::set<std::int32_t> ids;
+    return ids;
+}
+
+}  // namespace
+
+void ResetLoadReaders();
+
+void ResetLoadReaders()
+{
+    ReadPolygons().clear();
+}
+
+void DrawNow(DrawObj& object);
+void DrawNowInColour(DrawObj& object, std::uint32_t colour);
+
+// Draws the object at once in the active port's drawing bracket; nothing without a port.
+void DrawNowInColour(DrawObj& object, std::uint32_t colour)
 {
     model::DrawPort* port = model::DrawPort::Current();
     if (port == nullptr)
         return;
     port->BeginDraw();
-    object.Draw(0, 0);
+    object.Draw(colour != 0 ? 1 : 0, colour);
     port->EndDraw();
+}
+
+void DrawNow(DrawObj& object)
+{
+    DrawNowInColour(object, 0);
 }
 
 Attr* AttrFromHostRecord(const AttributeRecord& record)
@@ -214,6 +241,8 @@ void ReadLayerAttributesFromHost(QenLayer& layer, const LayerRecord& record)
 
 void ReadPolyPointsFromHost(const ItemRecord& item)
 {
+    if (!ReadPolygons().insert(item.poly.id).second)
+        return;
     ZubContext& context = GetHostContext();
     AppPoly polygon;
     PointRecord point;

@@ -62,7 +62,7 @@ CompInstance* Partition::FindInstance(const char* refDes)
     NetMgr* netMgr = design ? design->GetNetMgr() : nullptr;
     if (!GEN_CHECK(netMgr != nullptr) || !refDes)
         return nullptr;
-    DrawObj* found = netMgr->FindObjectByName(refDes);
+    DrawObj* found = netMgr->FindPlacedObject(refDes);
     if (!found || found->kind != VaskoObj::kCompInstance)
         return nullptr;
     return static_cast<CompInstance*>(found);
