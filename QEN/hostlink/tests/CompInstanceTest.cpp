@@ -12,7 +12,7 @@ namespace {
 
 using placementtest::PlacementFixture;
 
-constexpr GenPoint kAt(10000000, 10000000);
+const GenPoint kAt(10000000, 10000000);
 
 GenPoint PadAt(const CompInstance& instance, int index)
 {
