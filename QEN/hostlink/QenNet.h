@@ -21,8 +21,6 @@ class QenPad;
 // (commit) or puts back exactly the pads and lines there were (cancel).
 class QenNet : public Net, public model::ConnectivityNet {
 public:
-    // The width of every from-to line: 8 mils.
-    static constexpr int kFromToWidth = 20320;
     // The rule that can switch a net's spanning tree off, and the unit it is read in.
     static constexpr int kTreeRuleId = 14540;
     static constexpr int kTreeRuleUnit = 41;

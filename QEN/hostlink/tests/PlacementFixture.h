@@ -4,7 +4,8 @@
 #include "QEN/hostlink/Partition.h"
 #include "QEN/hostlink/PlacementDesign.h"
 #include "QEN/hostlink/PlacementDisplay.h"
-#include "QEN/hostlink/QenLayerMgr.h"
+#include "QEN/hostlink/QenLayer.h"
+#include "cmn/model/objects/LayerMgr.h"
 #include "QEN/hostlink/QenPad.h"
 #include "QEN/hostlink/QenPadStyle.h"
 #include "QEN/hostlink/QenPattern.h"
@@ -16,7 +17,9 @@
 #include "cmn/model/objects/EditingLinks.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/model/objects/SetMgr.h"
+#include "cmn/model/objects/StyleMgr.h"
 #include "testsupport/FakeDesign.h"
+#include "testsupport/TextStyleStandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -148,6 +151,25 @@ public:
     void Place(DrawObj* obj) { GetObjectHash().Add(obj); }
 };
 
+// Top, Bottom and Board (system layers) and one inner layer, layer 1 current.
+class TestLayers : public LayerMgr {
+public:
+    TestLayers() : LayerMgr(GenRect(0, 0, 100000000, 100000000))
+    {
+        for (const auto& [id, system] : {std::pair{1, 1}, std::pair{2, 1}, std::pair{3, 1}, std::pair{4, 0}})
+            layers.push_back(new QenLayer(QenLayer::kSignal, system != 0, id));
+        initialised = true;
+        currentLayerId = 1;
+    }
+    ~TestLayers() override
+    {
+        for (auto it = layers.rbegin(); it != layers.rend(); ++it)
+            delete *it;
+    }
+    bool IsOctilinearLayer(short) override { return false; }
+    int ReservedIdentity(int value) override { return value; }
+};
+
 // A design with one layer set, a display, a selection and a pattern set; the instances a
 // test makes are owned here and entered in the table of placed objects.
 class PlacementFixture : public testing::Test {
@@ -165,8 +187,9 @@ protected:
         design.workspace = &workspace;
         design.layers = &layers;
         design.nets = &nets;
+        ASSERT_TRUE(textStyles.InitWithBuiltInStyle(new testsupport::TestTextStyle("Default")));
+        design.textStyles = &textStyles;
         DesignContext::SetActive(&design);
-        ASSERT_TRUE(layers.CreateDefaultLayers());
         model::Active().display = &display;
         model::Active().defaults = &defaults;
         hostlink::PlacementDisplay::Set(&display);
@@ -263,7 +286,8 @@ protected:
     FakePlacementDesign placement;
     testsupport::FakeDesign design;
     GenRect workspace;
-    QenLayerMgr layers;
+    TestLayers layers;
+    StyleMgr textStyles;
     FakeDisplay display;
     FakeDefaults defaults;
     FakeSelection selection;

@@ -1,0 +1,598 @@
+#include "QEN/hostlink/QenNet.h"
+
+#include "QEN/hostlink/QenFromTo.h"
+#include "QEN/hostlink/QenNetConnectivityGraph.h"
+#include "QEN/hostlink/QenPad.h"
+#include "QEN/hostlink/QenRulesMgr.h"
+#include "cmn/core/ConfigMgr.h"
+#include "cmn/model/objects/DesignContext.h"
+#include "cmn/model/objects/DrawPort.h"
+#include "cmn/model/objects/NetMgr.h"
+#include "gen/GenAssert.h"
+#include "gen/GenStr.h"
+
+#include <algorithm>
+
+namespace {
+
+// The configuration integer holding the largest node count that gets a spanning tree.
+constexpr int kNodeLimitItem = 3;
+constexpr int kDefaultNodeLimit = 20;
+
+bool IsPad(const DrawObj* obj)
+{
+    return obj && obj->kind == VaskoObj::kQenPad;
+}
+
+bool IsFromTo(const DrawObj* obj)
+{
+    return obj && obj->kind == VaskoObj::kQenFromTo;
+}
+
+void SetDisplayState(DrawObj* obj, int state)
+{
+    obj->displayFlags = static_cast<std::uint8_t>((obj->displayFlags & ~DrawObj::kVisibilityMask) |
+                                                  ((state & 0x03) << DrawObj::kVisibilityShift));
+}
+
+NetMgr* ActiveNetMgr()
+{
+    DesignContext* design = DesignContext::GetActive();
+    return design ? design->GetNetMgr() : nullptr;
+}
+
+bool PortIsDrawing()
+{
+    model::DrawPort* port = model::DrawPort::Current();
+    return port && port->IsDrawing();
+}
+
+// One drawing bracket of the active port for the life of the scope.
+class DrawingBracket {
+public:
+    DrawingBracket() : design(DesignContext::GetActive()), open(design && design->BeginDraw()) {}
+    ~DrawingBracket()
+    {
+        if (open)
+            design->EndDraw();
+    }
+    DrawingBracket(const DrawingBracket&) = delete;
+    DrawingBracket& operator=(const DrawingBracket&) = delete;
+
+private:
+    DesignContext* design;
+    bool open;
+};
+
+}  // namespace
+
+QenNet::QenNet(short id) : Net(id), m_graph(std::make_unique<QenNetConnectivityGraph>(this))
+{
+    SetConnectivityGraph(m_graph.get());
+}
+
+QenNet::~QenNet()
+{
+    // Lines made while dragging belong to the net until a commit enters them in the
+    // design; a net that goes mid-drag takes them along.
+    for (QenFromTo* line : dragFromTos)
+        delete line;
+    SetConnectivityGraph(nullptr);
+}
+
+// ---------------------------------------------------------------------------------
+// Membership
+
+bool QenNet::AddNode(DrawObj* pad)
+{
+    if (!GEN_CHECK(pad != nullptr))
+        return false;
+    GEN_CHECK(IsPad(pad));
+    if (!Net::AddNode(pad))
+        return false;
+    m_graph->AddObject(pad);
+    return true;
+}
+
+bool QenNet::RemoveNode(DrawObj* pad, int, int)
+{
+    if (!GEN_CHECK(pad != nullptr))
+        return false;
+    GEN_CHECK(IsPad(pad));
+    if (!Net::RemoveNode(pad, 0, 1))
+        return false;
+    if (!dragMode)
+        m_graph->RemoveObject(pad);
+    return true;
+}
+
+bool QenNet::AddConnection(DrawObj* obj)
+{
+    if (!GEN_CHECK(obj != nullptr))
+        return false;
+    if (obj->kind == VaskoObj::kQenPad || obj->kind == VaskoObj::kCompInstance)
+        return true;
+    GEN_CHECK(obj->netId == id);
+    if (IsFromTo(obj))
+        ApplyDisplay(static_cast<QenFromTo*>(obj));
+    if (!Net::AddConnection(obj))
+        return false;
+    m_graph->AddObject(obj);
+    return true;
+}
+
+bool QenNet::RemoveConnection(DrawObj* obj, int)
+{
+    if (!GEN_CHECK(obj != nullptr))
+        return false;
+    GEN_CHECK(obj->netId == id);
+    if (obj->kind == VaskoObj::kCompInstance || obj->kind == VaskoObj::kQenPad)
+        return true;
+    if (!GEN_CHECK(GetConnectionCount() != 0))
+        return false;
+    if (!Net::RemoveConnection(obj, 0))
+        return false;
+    m_graph->RemoveObject(obj);
+    return true;
+}
+
+void QenNet::AttachMember(DrawObj* obj)
+{
+    if (!GEN_CHECK(obj != nullptr))
+        return;
+    if (IsPad(obj)) {
+        obj->SetNetId(0);
+        GEN_CHECK(AddNode(obj));
+        return;
+    }
+    GEN_CHECK(AddConnection(obj));
+}
+
+void QenNet::DetachMember(DrawObj* obj)
+{
+    if (!GEN_CHECK(obj != nullptr))
+        return;
+    if (IsPad(obj)) {
+        GEN_CHECK(RemoveNode(obj, 0, 1));
+        obj->SetNetId(id);
+        return;
+    }
+    GEN_CHECK(RemoveConnection(obj, 0));
+}
+
+void QenNet::Update(int)
+{
+    m_graph->Update();
+}
+
+std::int32_t QenNet::NextConnectivityGroup()
+{
+    return ++clusterCounter;
+}
+
+int QenNet::GetNetName(char* buffer, int length)
+{
+    return GetName(buffer, length, 0);
+}
+
+// ---------------------------------------------------------------------------------
+// From-to lines
+
+std::vector<QenFromTo*> QenNet::CollectFromTos() const
+{
+    std::vector<QenFromTo*> lines;
+    for (DrawObj* member = GetFirstMember(); member; member = member->nextInNet)
+        if (IsFromTo(member))
+            lines.push_back(static_cast<QenFromTo*>(member));
+    return lines;
+}
+
+std::vector<QenFromTo*> QenNet::CollectDraggingFromTos() const
+{
+    std::vector<QenFromTo*> lines = CollectFromTos();
+    lines.erase(std::remove_if(lines.begin(), lines.end(), [](const QenFromTo* line) { return !line->IsDragging(); }),
+                lines.end());
+    return lines;
+}
+
+void QenNet::ApplyDisplay(QenFromTo* fromTo)
+{
+    SetDisplayState(fromTo, ShownState());
+    fromTo->SetHiddenByNet(connectionsHidden);
+}
+
+void QenNet::CreateFromTo(int x1, int y1, int x2, int y2)
+{
+    // Width 8 mils, style 0, layer 0, not hidden, its box computed.
+    AddFromTo(new QenFromTo(GenPoint(x1, y1), GenPoint(x2, y2), 0));
+}
+
+void QenNet::AddFromTo(QenFromTo* fromTo)
+{
+    if (!GEN_CHECK(fromTo != nullptr))
+        return;
+    fromTo->SetNetId(id);
+    if (dragMode) {
+        fromTo->SetDragging(true);
+        SetDisplayState(fromTo, ShownState());
+        if (connectionsHidden)
+            SetDisplayState(fromTo, kShown);
+        dragFromTos.push_back(fromTo);
+    } else {
+        NetMgr* nets = ActiveNetMgr();
+        // A line the design refuses belongs to nobody: it goes at once.
+        if (!GEN_CHECK(nets != nullptr) || !GEN_CHECK(nets->AddObject(fromTo, 1, 1))) {
+            delete fromTo;
+            return;
+        }
+        ApplyDisplay(fromTo);
+    }
+    if (PortIsDrawing())
+        fromTo->Draw(0, 0);
+}
+
+bool QenNet::GetConnectionEnds(QenFromTo* fromTo, QenPad** pad1, QenPad** pad2)
+{
+    *pad1 = nullptr;
+    *pad2 = nullptr;
+    if (!GEN_CHECK(fromTo != nullptr))
+        return false;
+    std::vector<DrawObj*> connected;
+    m_graph->AppendConnected(fromTo, connected);
+    if (!GEN_CHECK(connected.size() == 2) || !GEN_CHECK(IsPad(connected[0]) && IsPad(connected[1])))
+        return false;
+    *pad1 = static_cast<QenPad*>(connected[0]);
+    *pad2 = static_cast<QenPad*>(connected[1]);
+    return true;
+}
+
+void QenNet::ReanchorFromTo(QenFromTo* fromTo)
+{
+    QenPad* first = nullptr;
+    QenPad* second = nullptr;
+    if (!GetConnectionEnds(fromTo, &first, &second))
+        return;
+    const GenPoint a = first->location;
+    const GenPoint b = second->location;
+    fromTo->SetEndpoints(&a, &b, -1);
+}
+
+bool QenNet::TouchesDraggedPad(QenFromTo* fromTo)
+{
+    std::vector<DrawObj*> connected;
+    m_graph->AppendConnected(fromTo, connected);
+    return std::any_of(connected.begin(), connected.end(),
+                       [](const DrawObj* obj) { return IsPad(obj) && obj->IsDragging(); });
+}
+
+double QenNet::GetTotalConnectionLength()
+{
+    double total = 0;
+    for (const QenFromTo* line : CollectFromTos())
+        total += line->ManhattanLength();
+    return total;
+}
+
+// ---------------------------------------------------------------------------------
+// Display
+
+void QenNet::ShowConnections(int value)
+{
+    const int current = connectionsShown ? 1 : 0;
+    if (value == current) {
+        connectionsHidden = false;
+        return;
+    }
+    const int newState = value == 255 ? kShownAsRequested : (value != 0 ? kShown : kHidden);
+    for (QenFromTo* line : CollectFromTos()) {
+        const int state = line->GetVisibility() == kShownAsRequested ? 255 : line->GetVisibility();
+        GEN_CHECK(state == current);
+        SetDisplayState(line, newState);
+        line->SetHiddenByNet(false);
+    }
+    connectionsShown = value == 1;
+    connectionsHidden = false;
+}
+
+void QenNet::SetConnectionsHiddenFlag(int value)
+{
+    if (value != 0)
+        ShowConnections(0);
+    connectionsHidden = value != 0;
+    for (QenFromTo* line : CollectFromTos()) {
+        line->SetHiddenByNet(value != 0);
+        if (value != 0)
+            SetDisplayState(line, kHidden);
+    }
+}
+
+void QenNet::DrawConnections()
+{
+    DrawingBracket bracket;
+    for (QenFromTo* line : CollectFromTos())
+        line->Draw(0, 0);
+}
+
+void QenNet::EraseConnections()
+{
+    DrawingBracket bracket;
+    for (QenFromTo* line : CollectFromTos())
+        line->Erase();
+}
+
+bool QenNet::SetHighlight(std::uint8_t value)
+{
+    DesignContext* design = DesignContext::GetActive();
+    GEN_CHECK(design != nullptr);
+    GEN_CHECK(design == nullptr || design->GetLayerMgr() != nullptr);
+    std::vector<DrawObj*> members;
+    for (DrawObj* member = GetFirstMember(); member; member = member->nextInNet)
+        if (!member->IsNetNode())
+            members.push_back(member);
+    for (DrawObj* member = GetFirstMember(); member; member = member->nextInNet)
+        if (member->IsNetNode())
+            members.push_back(member);
+    for (DrawObj* member : members) {
+        if (member->GetHighlight(0) == value)
+            continue;
+        member->SetHighlight(value);
+        member->Draw(0, 0);
+    }
+    return true;
+}
+
+bool QenNet::IsWithinConnectivityLimit()
+{
+    ConfigMgr* config = GetConfigMgr();
+    DesignContext* design = DesignContext::GetActive();
+    GEN_CHECK(config != nullptr);
+    GEN_CHECK(design != nullptr);
+    int limit = kDefaultNodeLimit;
+    if (config && static_cast<int>(config->integers.size()) > kNodeLimitItem)
+        limit = config->integers[kNodeLimitItem];
+    const bool within = GetNodeCount() <= limit;
+    auto* rules = design ? dynamic_cast<QenRulesMgr*>(design->GetRuleRecalculation()) : nullptr;
+    if (!GEN_CHECK(rules != nullptr))
+        return within;
+    int value = 0;
+    if (rules->GetNetRule(kTreeRuleId, id, 0, value, kTreeRuleUnit, nullptr))
+        return within && value != 0;
+    return within;
+}
+
+// ---------------------------------------------------------------------------------
+// Drag transaction
+
+bool QenNet::SwapPad(DrawObj* newPad, DrawObj* oldPad, int)
+{
+    if (!GEN_CHECK(IsPad(newPad)) || !GEN_CHECK(IsPad(oldPad)))
+        return false;
+    DetachMember(oldPad);
+    AttachMember(newPad);
+    displacedPads.push_back(static_cast<QenPad*>(oldPad));
+    substitutePads.push_back(static_cast<QenPad*>(newPad));
+    return true;
+}
+
+void QenNet::BeginDrag()
+{
+    const bool within = IsWithinConnectivityLimit();
+    GEN_CHECK(!dragMode);
+    dragMode = true;
+    GEN_CHECK(parkedFromTos.empty());
+    GEN_CHECK(dragFromTos.empty());
+    for (QenFromTo* line : CollectFromTos()) {
+        if (within) {
+            parkedFromTos.push_back(line);
+            RemoveConnection(line, 0);
+            if (line->GetVisibility() != kHidden)
+                line->Erase();
+            SetDisplayState(line, kHidden);
+            continue;
+        }
+        if (!TouchesDraggedPad(line))
+            continue;
+        auto* clone = static_cast<QenFromTo*>(line->Clone());
+        if (!GEN_CHECK(clone != nullptr))
+            continue;
+        if (line->GetVisibility() != kHidden)
+            line->Invalidate(true);
+        SetDisplayState(line, kHidden);
+        parkedFromTos.push_back(line);
+        RemoveConnection(line, 0);
+        AddConnection(clone);
+        if (clone->IsHiddenByNet())
+            SetDisplayState(clone, kShown);
+        clone->SetDragging(true);
+    }
+}
+
+void QenNet::DragStep()
+{
+    if (!dragMode)
+        return;
+    if (IsWithinConnectivityLimit()) {
+        for (QenFromTo* line : dragFromTos) {
+            GEN_CHECK(IsFromTo(line));
+            line->Erase();
+            delete line;
+        }
+        dragFromTos.clear();
+        m_graph->Rebuild();
+        return;
+    }
+    for (QenFromTo* line : CollectDraggingFromTos()) {
+        line->Erase();
+        ReanchorFromTo(line);
+        line->Draw(0, 0);
+    }
+}
+
+void QenNet::CommitDrag()
+{
+    if (!dragMode)
+        return;
+    NetMgr* nets = ActiveNetMgr();
+    if (!GEN_CHECK(nets != nullptr))
+        return;
+    for (QenFromTo* line : parkedFromTos) {
+        if (!GEN_CHECK(IsFromTo(line)))
+            continue;
+        ApplyDisplay(line);
+        AddConnection(line);
+        GEN_CHECK(nets->RemoveObject(line, 0, 1, 1, 1));
+    }
+    parkedFromTos.clear();
+    for (QenFromTo* line : CollectDraggingFromTos()) {
+        line->Erase();
+        line->SetDragging(false);
+        ApplyDisplay(line);
+        // Entered without its net id, so that it is recorded but not linked twice.
+        line->SetNetId(0);
+        GEN_CHECK(nets->AddObject(line, 1, 1));
+        line->SetNetId(id);
+        line->Draw(0, 0);
+    }
+    for (QenFromTo* line : dragFromTos) {
+        if (!GEN_CHECK(line != nullptr))
+            continue;
+        line->Erase();
+        line->SetDragging(false);
+        ApplyDisplay(line);
+        if (!GEN_CHECK(nets->AddObject(line, 1, 1))) {
+            delete line;
+            continue;
+        }
+        line->Draw(0, 0);
+    }
+    dragFromTos.clear();
+    // The copies' pads leave the graph as well as the chain: their owner deletes them
+    // after the drag, and no line may keep a link to them.
+    for (QenPad* pad : substitutePads) {
+        if (!GEN_CHECK(pad != nullptr))
+            continue;
+        DetachMember(pad);
+        m_graph->RemoveObject(pad);
+    }
+    dragMode = false;
+    for (QenPad* pad : displacedPads)
+        if (GEN_CHECK(pad != nullptr))
+            AttachMember(pad);
+    substitutePads.clear();
+    displacedPads.clear();
+}
+
+void QenNet::CancelDrag()
+{
+    GEN_CHECK(dragMode);
+    DrawingBracket bracket;
+    for (QenFromTo* line : CollectDraggingFromTos()) {
+        line->Erase();
+        DetachMember(line);
+        delete line;
+    }
+    for (QenFromTo* line : dragFromTos) {
+        GEN_CHECK(IsFromTo(line));
+        line->Erase();
+        delete line;
+    }
+    dragFromTos.clear();
+    // The real pads go back before the lines, so that each line links again to the
+    // pads it joined and not to the copies' pads, which their owner deletes.
+    for (QenPad* pad : substitutePads) {
+        if (!GEN_CHECK(IsPad(pad)))
+            continue;
+        DetachMember(pad);
+        m_graph->RemoveObject(pad);
+    }
+    dragMode = false;
+    for (QenPad* pad : displacedPads)
+        if (GEN_CHECK(IsPad(pad)))
+            AttachMember(pad);
+    substitutePads.clear();
+    displacedPads.clear();
+    for (QenFromTo* line : parkedFromTos) {
+        if (!GEN_CHECK(IsFromTo(line)))
+            continue;
+        AttachMember(line);
+        ApplyDisplay(line);
+        if (connectionsShown)
+            line->Invalidate(true);
+    }
+    parkedFromTos.clear();
+}
+
+void QenNet::BeginFeedbackErase(DrawObj*)
+{
+    if (feedbackErased)
+        return;
+    feedbackErased = true;
+    DrawDragFeedback(true);
+}
+
+void QenNet::EndFeedbackErase(DrawObj*)
+{
+    if (!feedbackErased)
+        return;
+    feedbackErased = false;
+    DrawDragFeedback(false);
+}
+
+void QenNet::DrawDragFeedback(bool erase)
+{
+    std::vector<QenFromTo*> lines = CollectDraggingFromTos();
+    for (QenFromTo* line : dragFromTos)
+        if (GEN_CHECK(line != nullptr) && GEN_CHECK(line->IsDragging()))
+            lines.push_back(line);
+    for (QenFromTo* line : lines) {
+        if (erase)
+            line->Erase();
+        else
+            line->Draw(0, 0);
+    }
+}
+
+void QenNet::ReplacePad(QenPad* oldPad, QenPad* newPad, const GenPoint& offset)
+{
+    if (!GEN_CHECK(IsPad(oldPad)) || !GEN_CHECK(IsPad(newPad)))
+        return;
+    newPad->ComputeBoundingBox();
+    const GenPoint a = oldPad->location;
+    const GenPoint b = newPad->location;
+    struct LineEnd {
+        QenFromTo* line;
+        bool first;
+    };
+    std::vector<LineEnd> ends;
+    std::vector<DrawObj*> connected;
+    m_graph->AppendConnected(oldPad, connected);
+    for (DrawObj* obj : connected) {
+        if (!IsFromTo(obj))
+            continue;
+        auto* line = static_cast<QenFromTo*>(obj);
+        GEN_CHECK(line->netId == id);
+        if (line->GetOneEndPoint() == a)
+            ends.push_back({line, true});
+        else if (line->GetOtherEndPoint() == a)
+            ends.push_back({line, false});
+    }
+    GEN_CHECK(Net::RemoveNode(oldPad, 0, 1));
+    m_graph->RemoveObject(oldPad);
+    oldPad->SetNetId(id);
+    const auto moveEnd = [](const LineEnd& end, const GenPoint& to) {
+        end.line->Erase();
+        const GenPoint one = end.first ? to : end.line->GetOneEndPoint();
+        const GenPoint other = end.first ? end.line->GetOtherEndPoint() : to;
+        end.line->SetEndpoints(&one, &other, -1);
+        end.line->ComputeBoundingBox();
+        end.line->Erase();
+        end.line->ComputeBoundingBox();
+    };
+    for (const LineEnd& end : ends)
+        moveEnd(end, b);
+    AttachMember(newPad);
+    const GenPoint moved(a.x + offset.x, a.y + offset.y);
+    for (const LineEnd& end : ends)
+        moveEnd(end, moved);
+    std::replace(substitutePads.begin(), substitutePads.end(), oldPad, newPad);
+}

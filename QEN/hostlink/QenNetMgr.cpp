@@ -1,0 +1,431 @@
+#include "QEN/hostlink/QenNetMgr.h"
+
+#include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/PlacementDesign.h"
+#include "QEN/hostlink/QenNet.h"
+#include "QEN/hostlink/QenPad.h"
+#include "QEN/hostlink/QenPatternGraphics.h"
+#include "cmn/core/AString.h"
+#include "cmn/model/objects/DesignContext.h"
+#include "cmn/model/objects/Layer.h"
+#include "cmn/model/objects/LayerMgr.h"
+#include "cmn/model/objects/Line.h"
+#include "cmn/model/objects/Locator.h"
+#include "gen/GenAssert.h"
+#include "platform/CString.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr std::int32_t kAdded = 0;
+constexpr std::int32_t kDeleted = 1;
+
+CompInstance* AsInstance(DrawObj* obj)
+{
+    return obj && obj->kind == VaskoObj::kCompInstance ? static_cast<CompInstance*>(obj) : nullptr;
+}
+
+bool IsFromTo(const DrawObj* obj)
+{
+    return obj && obj->kind == VaskoObj::kQenFromTo;
+}
+
+void RefreshBoardFlag(CompInstance* instance)
+{
+    instance->onBoard = instance->OverlapsBoardOutline() ? 1 : 0;
+}
+
+void PostRowUpdate(CompInstance* instance)
+{
+    if (hostlink::PlacementDesign* design = hostlink::PlacementDesign::Current())
+        design->PostComponentRowUpdate(instance->GetRefDes().GetString());
+}
+
+model::SelectionLinks* ActiveSelectTool()
+{
+    DesignContext* design = DesignContext::GetActive();
+    return design ? design->GetSelectTool() : nullptr;
+}
+
+int NormalizedAngle(std::int64_t angle)
+{
+    return static_cast<int>(((angle % 3600) + 3600) % 3600);
+}
+
+}  // namespace
+
+QenNetMgr::QenNetMgr(std::unique_ptr<model::UndoRecorder> undo) : NetMgr(std::move(undo))
+{
+    GEN_CHECK(Init(kNetBuckets, false));
+}
+
+QenNetMgr::~QenNetMgr()
+{
+    GEN_CHECK(pendingComponents.GetCount() == 0);
+    while (void* name = pendingComponents.Pop())
+        delete static_cast<CString*>(name);
+}
+
+QenNet* QenNetMgr::GetQenNet(int netId) const
+{
+    if (netId <= 0 || netId > SHRT_MAX)
+        return nullptr;
+    return dynamic_cast<QenNet*>(GetNetById(static_cast<short>(netId)));
+}
+
+Layer* QenNetMgr::LayerOf(const DrawObj* obj)
+{
+    DesignContext* design = DesignContext::GetActive();
+    LayerMgr* layers = design ? design->GetLayerMgr() : nullptr;
+    if (!GEN_CHECK(layers != nullptr))
+        return nullptr;
+    Layer* layer = layers->GetLayerById(obj->layerId);
+    if (!GEN_CHECK(layer != nullptr) || !GEN_CHECK(layer->locator != nullptr))
+        return nullptr;
+    return layer;
+}
+
+bool QenNetMgr::IsZeroLengthLine(DrawObj* obj) const
+{
+    if (obj->kind != VaskoObj::kLine)
+        return false;
+    const auto* line = static_cast<const Line*>(obj);
+    return line->GetOneEndPoint() == line->GetOtherEndPoint();
+}
+
+bool QenNetMgr::IsNameTaken(DrawObj* obj)
+{
+    if (!GetObjectHash().HasBuckets())
+        return false;
+    char name[kPlacedNameSize] = "";
+    obj->GetName(name, sizeof name, 0);
+    DrawObj* holder = FindPlacedObject(name);
+    return holder != nullptr && holder != obj;
+}
+
+void QenNetMgr::EnterPadsIntoNets(CompInstance* instance)
+{
+    for (QenPad* pad : instance->GetPads()) {
+        if (!pad || pad->netId == 0)
+            continue;
+        const int netId = pad->netId;
+        QenNet* net = GetQenNet(netId);
+        if (!GEN_CHECK(net != nullptr))
+            continue;
+        pad->SetNetId(0);
+        net->AddNode(pad);
+        if (IsRecordingUndo())
+            RecordUndoNode(kAdded, pad, netId);
+    }
+}
+
+void QenNetMgr::TakePadsOutOfNets(CompInstance* instance, bool record)
+{
+    for (QenPad* pad : instance->GetPads()) {
+        if (!pad || pad->netId == 0)
+            continue;
+        const int netId = pad->netId;
+        QenNet* net = GetQenNet(netId);
+        if (!GEN_CHECK(net != nullptr))
+            continue;
+        net->RemoveNode(pad, 0, 1);
+        if (IsRecordingUndo() && record)
+            RecordUndoNode(kDeleted, pad, netId);
+    }
+}
+
+bool QenNetMgr::AddObject(DrawObj* obj, int, int)
+{
+    if (!GEN_CHECK(obj != nullptr))
+        return false;
+    if (IsZeroLengthLine(obj))
+        return false;
+    CompInstance* instance = AsInstance(obj);
+    if (instance && IsNameTaken(obj))
+        return false;
+    Layer* layer = LayerOf(obj);
+    if (!layer || !layer->locator->Insert(obj))
+        return false;
+    if (instance) {
+        if (!GetObjectHash().Add(obj)) {
+            layer->locator->Remove(obj);
+            return false;
+        }
+        RefreshBoardFlag(instance);
+        PostRowUpdate(instance);
+        EnterPadsIntoNets(instance);
+    }
+    if (IsFromTo(obj) && obj->netId != 0) {
+        QenNet* net = GetQenNet(obj->netId);
+        if (GEN_CHECK(net != nullptr))
+            net->AddConnection(obj);
+    }
+    if (IsRecordingUndo())
+        RecordUndoObject(kAdded, obj);
+    return true;
+}
+
+bool QenNetMgr::RemoveObject(DrawObj* obj, int, int, int, int record)
+{
+    if (!GEN_CHECK(obj != nullptr))
+        return false;
+    Layer* layer = LayerOf(obj);
+    if (!layer || !layer->locator->Remove(obj))
+        return false;
+    if (CompInstance* instance = AsInstance(obj)) {
+        if (!GetObjectHash().HasBuckets() || !GetObjectHash().Remove(obj))
+            return false;
+        TakePadsOutOfNets(instance, record != 0);
+    }
+    if (IsFromTo(obj) && obj->netId != 0) {
+        if (QenNet* net = GetQenNet(obj->netId))
+            net->RemoveConnection(obj, 0);
+    }
+    if (IsRecordingUndo() && record)
+        RecordUndoObject(kDeleted, obj);
+    return true;
+}
+
+void QenNetMgr::NotePlaced(CompInstance* instance, bool refreshBoardFlag)
+{
+    if (refreshBoardFlag)
+        RefreshBoardFlag(instance);
+    PostRowUpdate(instance);
+}
+
+bool QenNetMgr::ReinsertObject(DrawObj* obj)
+{
+    if (!GEN_CHECK(obj != nullptr))
+        return false;
+    if (IsZeroLengthLine(obj))
+        return false;
+    CompInstance* instance = AsInstance(obj);
+    if (instance) {
+        if (IsNameTaken(obj))
+            return false;
+        bool pending = false;
+        const AString refDes = instance->GetRefDes();
+        void* item = nullptr;
+        for (bool more = pendingComponents.MoveFirst(&item); more; more = pendingComponents.MoveNext(&item))
+            if (item && AString(static_cast<CString*>(item)->GetString()) == refDes)
+                pending = true;
+        NotePlaced(instance, !pending);
+    }
+    Layer* layer = LayerOf(obj);
+    if (!layer || !layer->locator->Insert(obj))
+        return false;
+    if (IsFromTo(obj)) {
+        GEN_CHECK(obj->netId != 0);
+        QenNet* net = GetQenNet(obj->netId);
+        if (GEN_CHECK(net != nullptr))
+            net->AddConnection(obj);
+    }
+    if (instance && !GetObjectHash().Add(obj)) {
+        layer->locator->Remove(obj);
+        return false;
+    }
+    return true;
+}
+
+bool QenNetMgr::WithdrawObject(DrawObj* obj, int, int, int)
+{
+    if (!GEN_CHECK(obj != nullptr))
+        return false;
+    Layer* layer = LayerOf(obj);
+    if (!layer || !layer->locator->Remove(obj))
+        return false;
+    if (IsFromTo(obj)) {
+        GEN_CHECK(obj->netId != 0);
+        QenNet* net = GetQenNet(obj->netId);
+        if (GEN_CHECK(net != nullptr))
+            net->RemoveConnection(obj, 0);
+    }
+    if (CompInstance* instance = AsInstance(obj)) {
+        if (instance->onBoard)
+            pendingComponents.Add(new CString(instance->GetRefDes().GetString()));
+        if (!GetObjectHash().HasBuckets() || !GetObjectHash().Remove(obj))
+            return false;
+    }
+    return true;
+}
+
+void QenNetMgr::RefreshPendingComponents()
+{
+    GEN_CHECK(pendingComponents.GetCount() != 0);
+    std::vector<CompInstance*> instances;
+    while (void* item = pendingComponents.Pop()) {
+        auto* name = static_cast<CString*>(item);
+        CompInstance* instance = AsInstance(FindPlacedObject(name->GetString()));
+        if (GEN_CHECK(instance != nullptr))
+            instances.push_back(instance);
+        delete name;
+    }
+    for (CompInstance* instance : instances)
+        RefreshBoardFlag(instance);
+}
+
+// ---------------------------------------------------------------------------------
+// Drag coordination
+
+std::vector<QenNet*> QenNetMgr::MarkedNets()
+{
+    std::vector<QenNet*> nets;
+    if (!dragNets)
+        return nets;
+    int index = 0;
+    int start = 0;
+    while (start < dragNets->GetSize() && dragNets->Find(index, true, start, false)) {
+        QenNet* net = GetQenNet(index);
+        if (GEN_CHECK(net != nullptr))
+            nets.push_back(net);
+        start = index + 1;
+    }
+    return nets;
+}
+
+void QenNetMgr::ForEachMarkedNet(void (QenNet::*step)())
+{
+    for (QenNet* net : MarkedNets())
+        (net->*step)();
+}
+
+bool QenNetMgr::BeginComponentDrag(DrawObj* copy, DrawObj* real, const GenPoint*)
+{
+    model::SelectionLinks* selectTool = ActiveSelectTool();
+    if (selectTool && selectTool->IsAligning())
+        return true;
+    if (!dragNets) {
+        dragNets = std::make_unique<BitArray>(GetSlotCount() + 1);
+        GEN_CHECK(dragNets->Allocate());
+    }
+    CompInstance* copyInstance = AsInstance(copy);
+    if (!copyInstance)
+        return true;
+    CompInstance* realInstance = AsInstance(real);
+    if (!GEN_CHECK(realInstance != nullptr))
+        return true;
+    const std::vector<QenPad*> copyPads = copyInstance->GetPads();
+    const std::vector<QenPad*> realPads = realInstance->GetPads();
+    GEN_CHECK(copyPads.size() == realPads.size());
+    const std::size_t pairs = std::min(copyPads.size(), realPads.size());
+    for (std::size_t k = 1; k <= pairs; ++k) {
+        QenPad* copyPad = copyPads[copyPads.size() - k];
+        QenPad* realPad = realPads[realPads.size() - k];
+        if (!GEN_CHECK(copyPad && realPad) || !GEN_CHECK(copyPad->padNumber == realPad->padNumber) ||
+            !GEN_CHECK(copyPad->netId == realPad->netId))
+            continue;
+        if (realPad->netId == 0)
+            continue;
+        QenNet* net = GetQenNet(realPad->netId);
+        if (!GEN_CHECK(net != nullptr))
+            continue;
+        net->SwapPad(copyPad, realPad, 0);
+        dragNets->Set(realPad->netId);
+    }
+    return true;
+}
+
+void QenNetMgr::ShowDragStart()
+{
+    if (!dragNets)
+        return;
+    const std::vector<QenNet*> nets = MarkedNets();
+    for (QenNet* net : nets)
+        net->BeginDrag();
+    for (QenNet* net : nets)
+        net->DrawDragFeedback(false);
+}
+
+void QenNetMgr::DragStep(const GenPoint&)
+{
+    ForEachMarkedNet(&QenNet::DragStep);
+}
+
+void QenNetMgr::DragRotateStep(int, int)
+{
+    DragStep(GenPoint(0, 0));
+}
+
+void QenNetMgr::DragRotate90(int)
+{
+    DragStep(GenPoint(0, 0));
+}
+
+void QenNetMgr::DragFlip(int)
+{
+    DragStep(GenPoint(0, 0));
+}
+
+void QenNetMgr::CommitDrag()
+{
+    if (!dragNets)
+        return;
+    ForEachMarkedNet(&QenNet::CommitDrag);
+    dragNets.reset();
+}
+
+void QenNetMgr::CancelDrag()
+{
+    if (!dragNets)
+        return;
+    ForEachMarkedNet(&QenNet::CancelDrag);
+    dragNets.reset();
+}
+
+void QenNetMgr::BeginFeedbackEraseAll(DrawObj* obj)
+{
+    for (QenNet* net : MarkedNets())
+        net->BeginFeedbackErase(obj);
+}
+
+void QenNetMgr::EndFeedbackEraseAll(DrawObj* obj)
+{
+    for (QenNet* net : MarkedNets())
+        net->EndFeedbackErase(obj);
+}
+
+void QenNetMgr::ChangeComponentGraphics(DrawObj* obj, int angle, bool flip)
+{
+    CompInstance* instance = AsInstance(obj);
+    if (!instance || !instance->HasNetOnAnyPad() || !instance->WouldChangeGraphics(angle, flip))
+        return;
+    QenPatternGraphics* current = instance->CurrentGraphics();
+    QenPatternGraphics* next = instance->GraphicsAfter(angle, flip);
+    if (!GEN_CHECK(current != nullptr) || !GEN_CHECK(next != nullptr))
+        return;
+    // Pads by number; numbers the host gave outside the graphics' range are left out
+    // (null) and so never index anything here.
+    std::vector<QenPad*> oldPads;
+    std::vector<QenPad*> newPads;
+    std::vector<QenPad*> placedPads;
+    current->GetPadsByNumber(oldPads);
+    next->GetPadsByNumber(newPads);
+    std::unique_ptr<QenPatternGraphics> placed(QenPatternGraphics::Clone(*next));
+    if (!GEN_CHECK(placed != nullptr))
+        return;
+    const int side = instance->GetSide();
+    const int rotation = NormalizedAngle(static_cast<std::int64_t>(instance->rotation) +
+                                         (side != 0 ? 3600 - angle : angle));
+    placed->ToPlaced(side != 0, rotation, instance->location);
+    placed->GetPadsByNumber(placedPads);
+
+    const std::size_t offsetCount = std::min(oldPads.size(), placedPads.size());
+    std::vector<GenPoint> offsets(offsetCount);
+    for (std::size_t i = 1; i < offsetCount; ++i)
+        if (oldPads[i] && placedPads[i])
+            offsets[i] = GenPoint(placedPads[i]->location.x - oldPads[i]->location.x,
+                                  placedPads[i]->location.y - oldPads[i]->location.y);
+    const std::size_t replaceCount = std::min(oldPads.size(), newPads.size());
+    for (std::size_t i = 1; i < replaceCount; ++i) {
+        QenPad* oldPad = oldPads[i];
+        QenPad* newPad = newPads[i];
+        if (!oldPad || !newPad || oldPad->netId == 0)
+            continue;
+        QenNet* net = GetQenNet(oldPad->netId);
+        if (!GEN_CHECK(net != nullptr))
+            continue;
+        net->ReplacePad(oldPad, newPad, i < offsetCount ? offsets[i] : GenPoint(0, 0));
+    }
+}
