@@ -1305,7 +1305,7 @@ APopupMenu* CompInstance::CreateContextMenu()
     std::vector<int> ids;
     std::vector<AMainFrame::MenuCallback> callbacks;
     const auto add = [&](int id, AMainFrame::MenuCallback callback) {
-        GEN_CHECK(id == -1 || callback != nullptr);
+        GEN_CHECK(id <= 0 || callback != nullptr);
         ids.push_back(id);
         callbacks.push_back(callback);
     };
@@ -1333,13 +1333,10 @@ APopupMenu* CompInstance::CreateContextMenu()
 
     auto menu = std::make_unique<APopupMenu>();
     menu->SetItems(ids.data(), callbacks.data());
-    menu->AppendSeparator();
-    menu->AppendResourcePopup(310, 14210);
-    menu->AppendResourcePopup(311, 14211);
-    if (!selection.empty()) {
-        menu->AppendSeparator();
-        menu->AppendResourcePopup(312, 14212);
-    }
+    menu->AppendResourcePopup(310, 14210, true);
+    menu->AppendResourcePopup(311, 14211, false);
+    if (!selection.empty())
+        menu->AppendResourcePopup(312, 14212, true);
     return menu.release();
 }
 

@@ -6,6 +6,7 @@
 #include "cmn/core/WinUtil.h"
 #include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/CancelDlg.h"
+#include "cmn/framework/ViewMgr.h"
 #include "gen/GenAssert.h"
 #include "platform/Window.h"
 #include "platform/WindowMessages.h"
@@ -179,6 +180,19 @@ std::vector<std::unique_ptr<PinRecord>>& GetPendingRecords()
 void FreePendingRecords()
 {
     State().pending.clear();
+}
+
+std::string ResourceText(int stringId)
+{
+    char text[kMessageTextSize] {};
+    LoadResourceString(stringId, text, sizeof text);
+    return text;
+}
+
+void RequestViewRedraw()
+{
+    if (ViewMgr* views = ViewMgr::Get())
+        views->RequestRedraw();
 }
 
 std::int32_t& PatternNameCounter()

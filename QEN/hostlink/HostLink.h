@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CancelDlg;
@@ -23,6 +24,9 @@ inline constexpr std::int32_t kClientVersion = 18000;
 // Failure codes that travel inside a load or a write-back besides exchange statuses.
 inline constexpr std::int32_t kCancelledByUser = -1;
 inline constexpr std::int32_t kNetNotFetched = 1;
+// The design refused an object read from the host (a pattern, a placed component):
+// the design would be loaded only in part.
+inline constexpr std::int32_t kObjectRefused = 2;
 // The code a PCB load ends with when the board has no closed outline.
 inline constexpr std::int32_t kNoBoardOutline = 32216;
 
@@ -75,6 +79,12 @@ void SetProgressClock(std::function<std::uint32_t()> clock);
 // Pin records a reader fetched and has not yet turned into pins (one component's).
 std::vector<std::unique_ptr<PinRecord>>& GetPendingRecords();
 void FreePendingRecords();
+
+// The text of a string id of the resource library; empty when it has none.
+std::string ResourceText(int stringId);
+
+// Repaints the active view at once, when there is a view manager.
+void RequestViewRedraw();
 
 // The counter that makes pattern names unique; it runs on across loads.
 std::int32_t& PatternNameCounter();

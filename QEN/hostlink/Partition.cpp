@@ -31,6 +31,11 @@ void MarkDesignModified()
 
 }  // namespace
 
+AString Partition::PartitionAttrName()
+{
+    return AString(CompInstance::kPartitionAttrNameId);
+}
+
 Partition::Partition(const char* name, short id) : SetObj(id)
 {
     GEN_CHECK(name != nullptr);
@@ -72,7 +77,8 @@ void Partition::SetPartitionAttribute(CompInstance* instance, const AString& val
 {
     if (!instance)
         return;
-    if (Attr* attr = instance->FindAttributeById(CompInstance::kPartitionAttrNameId)) {
+    const AString name = PartitionAttrName();
+    if (Attr* attr = instance->FindAttribute(name.GetString())) {
         AString current;
         attr->GetValueString(&current);
         if (current != value)
@@ -82,7 +88,7 @@ void Partition::SetPartitionAttribute(CompInstance* instance, const AString& val
     std::unique_ptr<Attr> attr(Attr::AttrWithStyle(0));
     if (!GEN_CHECK(attr != nullptr))
         return;
-    attr->SetNameById(CompInstance::kPartitionAttrNameId);
+    attr->SetName(name.GetString());
     attr->SetValue(value.GetString());
     if (GEN_CHECK(instance->AddAttribute(attr.get())))
         (void)attr.release();
@@ -92,7 +98,7 @@ bool Partition::RemovePartitionAttribute(CompInstance* instance)
 {
     if (!instance)
         return false;
-    Attr* attr = instance->FindAttributeById(CompInstance::kPartitionAttrNameId);
+    Attr* attr = instance->FindAttribute(PartitionAttrName().GetString());
     if (!attr)
         return false;
     delete instance->GetAttributes().Remove(attr);
@@ -119,17 +125,18 @@ bool Partition::RemoveComponentFromPartition(const char* refDes)
 {
     if (!GEN_CHECK(refDes != nullptr && refDes[0] != '\0'))
         return false;
-    CompInstance* instance = FindInstance(refDes);
+    auto member = members.begin();
+    while (member != members.end() && member->CompareNoCase(refDes) != 0)
+        ++member;
+    // Members match ignoring case, the design's table of instances exactly: the instance is
+    // looked up under the name the member was added with.
+    CompInstance* instance = FindInstance(member != members.end() ? member->GetString() : refDes);
     if (GEN_CHECK(instance != nullptr))
         GEN_CHECK(RemovePartitionAttribute(instance));
-    for (auto it = members.begin(); it != members.end(); ++it) {
-        if (it->CompareNoCase(refDes) == 0) {
-            members.erase(it);
-            return true;
-        }
-    }
-    GEN_CHECK(false);
-    return false;
+    if (!GEN_CHECK(member != members.end()))
+        return false;
+    members.erase(member);
+    return true;
 }
 
 void Partition::SetMembers(const std::vector<AString>& refDesList)
@@ -225,7 +232,7 @@ bool PartitionMgr::Rename(const char* oldName, const char* newName)
         CompInstance* instance = Partition::FindInstance(member.GetString());
         if (!GEN_CHECK(instance != nullptr))
             continue;
-        Attr* attr = instance->FindAttributeById(CompInstance::kPartitionAttrNameId);
+        Attr* attr = instance->FindAttribute(Partition::PartitionAttrName().GetString());
         if (GEN_CHECK(attr != nullptr))
             attr->SetValue(value.GetString());
     }

@@ -39,6 +39,9 @@ public:
     const std::vector<AString>& GetMembers() const { return members; }
     bool CopyTo(Partition* target) const;
 
+    // The name of the partition attribute. It is found by this text, so it matches
+    // whether the attribute registry knows the name or the attribute is user-defined.
+    static AString PartitionAttrName();
     // The member instance of that reference designator in the active design; null when
     // there is none.
     static CompInstance* FindInstance(const char* refDes);

@@ -47,6 +47,9 @@ public:
     // Whether the board overlay shows the rule a constraint of this domain and attribute
     // stands for, so that changing it needs a repaint.
     virtual bool IsDisplayedRuleConstraint(const Constraint& constraint) = 0;
+    // The title the document's windows show (a load gives it the host design's name); a
+    // design without windows of its own has none to set.
+    virtual void SetTitle(const char* /*title*/) {}
 
     // Told that the design-manager pane must refresh the row of the placed component
     // with this reference designator (it entered the design or came back by undo).

@@ -47,7 +47,9 @@ QenLayer* QenLayerMgr::GetQenLayerById(int id)
 
 bool QenLayerMgr::CreateDefaultLayers()
 {
-    GEN_CHECK(!initialised);
+    // A second set would stand beside the first under the same ids.
+    if (!GEN_CHECK(!initialised))
+        return false;
     Design* design = Design::GetActiveDesign();
     if (!GEN_CHECK(design != nullptr))
         return false;

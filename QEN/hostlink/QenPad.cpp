@@ -308,7 +308,8 @@ void QenPad::DrawShape(APort& port, int shapeType, int x, int y, int w, int h, i
                 port.DrawEllipse(&ellipse);
             else
                 port.FillEllipse(&ellipse);
-        } else {
+        } else if (halfWidth >= 1 && halfHeight >= 1) {
+            // A flat or empty ellipse has no polygon; a target still shows its cross.
             AppPoly poly;
             if (turn == 0 || turn == kFullTurn) {
                 poly.SetEllipse(&centre, halfWidth, halfHeight, 0, 0);

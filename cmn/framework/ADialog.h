@@ -228,6 +228,8 @@ public:
     bool ListSelItemRange(int id, bool select, int first, int last);
     bool ListSetCurSel(int id, int index);
     bool ListSetSel(int id, bool select, int index);
+    // Items' tab-separated fields start at these stops (dialog units, ascending).
+    bool ListSetTabStops(int id, int count, const int* stops);
     void MakeListSorted(int id);
 
     // Spin buttons beside edits.

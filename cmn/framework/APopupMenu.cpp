@@ -173,11 +173,13 @@ bool APopupMenu::AppendResourceMenu(unsigned menuId)
     return true;
 }
 
-bool APopupMenu::AppendResourcePopup(unsigned menuId, int titleStringId)
+bool APopupMenu::AppendResourcePopup(unsigned menuId, int titleStringId, bool separatorBefore)
 {
     const resources::MenuTemplate* menu = resources::FindMenu(static_cast<int>(menuId));
     if (!menu)
         return false;
+    if (separatorBefore)
+        AppendSeparator();
     Entry popup;
     popup.popup = true;
     const std::string* title = platform::FindString(titleStringId);

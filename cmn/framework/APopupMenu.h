@@ -61,9 +61,9 @@ public:
     int Track(int x, int y);
     bool AppendResourceMenu(unsigned menuId);
     bool InsertResourceMenu(unsigned menuId, int position);
-    // Appends the menu resource as one sub-menu titled with the string id's text; false
-    // (nothing appended) when the resource is missing.
-    bool AppendResourcePopup(unsigned menuId, int titleStringId);
+    // Appends the menu resource as one sub-menu titled with the string id's text, after a
+    // separator when asked; false (nothing appended) when the resource is missing.
+    bool AppendResourcePopup(unsigned menuId, int titleStringId, bool separatorBefore);
     void AppendSeparator();
     const std::vector<Entry>& Entries() const { return entries; }
     MessageHandler* GetHandler() const { return handler.get(); }

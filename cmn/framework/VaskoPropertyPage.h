@@ -29,6 +29,10 @@ public:
     virtual bool OnCommand(int controlId, int code, LPARAM extra);
     virtual bool OnInitPage() { return true; }
     virtual bool OnValidate() { return true; }
+    // Whether OK may apply this page's kept values; asked of every page before any page
+    // applies, so a refusal leaves every page unapplied. A page that refuses tells the
+    // user why.
+    virtual bool CanApply() { return true; }
 
     ADialog* GetHost() const { return host; }
 
@@ -118,6 +122,7 @@ public:
     VASKO_PAGE_HELPER(ListSetCurSel)
     VASKO_PAGE_HELPER(ListSetHorizontalExtent)
     VASKO_PAGE_HELPER(ListSetSel)
+    VASKO_PAGE_HELPER(ListSetTabStops)
     VASKO_PAGE_HELPER(ListSetTopIndex)
     VASKO_PAGE_HELPER(MakeListSorted)
     VASKO_PAGE_HELPER(SetItemScrollPos)

@@ -163,13 +163,26 @@ bool VaskoPropertySheet::AllPagesAgree(int controlId, int code, LPARAM extra)
     return true;
 }
 
+bool VaskoPropertySheet::AllPagesCanApply()
+{
+    for (int i = 0; i < pageCount; ++i) {
+        VaskoPropertyPage* page = pages[static_cast<std::size_t>(i)];
+        if (!page || page->CanApply())
+            continue;
+        if (GetCurTab() != i && SetCurTab(i))
+            ShowCurrentPage();
+        return false;
+    }
+    return true;
+}
+
 bool VaskoPropertySheet::OnControl(int controlId, int code, LPARAM extra)
 {
     if (controlId == win::IDOK) {
         VaskoPropertyPage* page = CurrentPage();
         if (!page)
             return true;
-        if (page->OnValidate() && AllPagesAgree(win::IDOK, code, extra))
+        if (page->OnValidate() && AllPagesCanApply() && AllPagesAgree(win::IDOK, code, extra))
             EndDialog(1);
         return true;
     }

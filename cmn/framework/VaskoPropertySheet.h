@@ -7,8 +7,9 @@
 #include <vector>
 
 // A tabbed dialog of up to 12 pages: a tab strip (control 998) and one page area (999).
-// The hooks go to the page on the selected tab; OK validates the page shown and applies
-// every page in order, Cancel tells every page. The page each kind of sheet (template id)
+// The hooks go to the page on the selected tab; OK validates the page shown, asks every
+// page whether it may apply (a page that may not is shown and nothing is applied) and
+// then applies every page in order; Cancel tells every page. The page each kind of sheet (template id)
 // showed last is remembered while the program runs.
 class VaskoPropertySheet : public VaskoDynamicDlg {
 public:
@@ -49,6 +50,8 @@ private:
     win::LRESULT SendToTabs(unsigned message, win::WPARAM wParam, win::LPARAM lParam);
     // Walks the pages in order with the command; false when one refuses.
     bool AllPagesAgree(int controlId, int code, LPARAM extra);
+    // False when a page may not apply; that page is then shown.
+    bool AllPagesCanApply();
 
     int pageAreaId = 0;
     int tabControlId = 0;

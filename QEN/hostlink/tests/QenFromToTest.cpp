@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +82,18 @@ TEST_F(QenFromToTest, ZeroLengthBoxIsTheMarkerSquareWithHalfItsPen)
     EXPECT_EQ(fromTo.box.y2, kCentre.y + kReach);
     // 2 x (46 mil + 1 mil).
     EXPECT_EQ(fromTo.box.x2 - fromTo.box.x1, 2 * (46 + 1) * 2540);
+}
+
+TEST_F(QenFromToTest, MarkerAtTheEdgeOfTheCoordinateRangeStaysInsideIt)
+{
+    const GenPoint edge(INT_MAX - 10, INT_MIN + 10);
+    QenFromTo fromTo(edge, edge, 1);
+    EXPECT_EQ(fromTo.box.x2, INT_MAX);
+    EXPECT_EQ(fromTo.box.y1, INT_MIN);
+    EXPECT_EQ(fromTo.box.x1, edge.x - kReach);
+    EXPECT_TRUE(fromTo.HitTest(&edge));
+    fromTo.Draw(0, 0);
+    EXPECT_EQ(context.Drawn().size(), 10u);
 }
 
 TEST_F(QenFromToTest, ZeroLengthHitsAnywhereInsideOrOnTheDiamond)

@@ -1,0 +1,177 @@
+#pragma once
+
+#include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/ComponentPin.h"
+#include "QEN/hostlink/Partition.h"
+#include "QEN/hostlink/PlacementDesign.h"
+#include "QEN/hostlink/QenComponent.h"
+#include "QEN/hostlink/QenPad.h"
+#include "QEN/hostlink/QenPadStyle.h"
+#include "QEN/hostlink/QenPattern.h"
+#include "QEN/hostlink/QenPatternGraphics.h"
+#include "cmn/core/ConfigMgr.h"
+#include "cmn/framework/DesktopOpen.h"
+#include "cmn/framework/VaskoPropertySheet.h"
+#include "cmn/model/geometry/AppPoly.h"
+#include "cmn/model/objects/AttrReg.h"
+#include "cmn/model/objects/Net.h"
+#include "cmn/model/objects/NetMgr.h"
+#include "cmn/model/objects/StyleMgr.h"
+#include "cmn/core/VaskoArray.h"
+#include "platform/StringTable.h"
+#include "testsupport/FakeDesign.h"
+#include "testsupport/ScriptedMessageBox.h"
+#include "testsupport/TextStyleStandIn.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace pagestest {
+
+inline std::string Text(int id)
+{
+    const std::string* text = platform::FindString(id);
+    return text ? *text : std::string();
+}
+
+// A pin with its fields, numbered and named.
+inline ComponentPin* MakePin(const char* number, const char* name, int part, int symbolPin, int type = 1,
+                             int pinEquivalence = 0, int gateEquivalence = 0)
+{
+    auto* pin = new ComponentPin();
+    pin->SetPinNumber(number);
+    if (name)
+        pin->SetPinName(name);
+    pin->partNumber = part;
+    pin->symbolPinNumber = symbolPin;
+    pin->electricalType = type;
+    pin->pinEquivalence = pinEquivalence;
+    pin->gateEquivalence = gateEquivalence;
+    return pin;
+}
+
+// The design the pages see: its component, pattern and pad-style sets, its nets, and the
+// text styles the attribute page needs; current and active while it lives.
+class PagesDesign : public hostlink::PlacementDesign {
+public:
+    PagesDesign()
+    {
+        components.InitDefault(true);
+        patterns.InitDefault(true);
+        padStyles.InitDefault(true);
+        padShapes.InitDefault(true);
+        nets.Init(NetMgr::kNetBuckets, false);
+        EXPECT_TRUE(styles.InitWithBuiltInStyle(new testsupport::TestTextStyle("PLAIN")));
+        fake.textStyles = &styles;
+        fake.nets = &nets;
+        fake.netLinks = &nets;
+        AttrReg::Initialize();
+        SetConfigMgr(&config);
+        DesignContext::SetActive(&fake);
+        PlacementDesign::SetCurrent(this);
+        VaskoPropertySheet::ForgetRememberedPages();
+    }
+    ~PagesDesign() override
+    {
+        PlacementDesign::SetCurrent(nullptr);
+        DesignContext::SetActive(nullptr);
+        SetConfigMgr(nullptr);
+        AttrReg::Shutdown();
+    }
+
+    Design& GetDocument() override
+    {
+        ADD_FAILURE() << "the pages never ask for the document";
+        std::abort();
+    }
+    SetMgr& GetComponentSet() override { return components; }
+    SetMgr& GetPatternSet() override { return patterns; }
+    SetMgr& GetPadStyleSet() override { return padStyles; }
+    SetMgr& GetPadShapeSet() override { return padShapes; }
+    PartitionMgr& GetPartitionMgr() override { return partitions; }
+    AppPoly& GetBoardOutline() override { return outline; }
+    VaskoArray& GetKeepouts() override { return keepouts; }
+    VaskoArray& GetFreePadOutlines() override { return freePads; }
+    int GetViewRotation() const override { return 0; }
+    void SetViewRotation(int) override {}
+    const char* GetHostKind() const override { return "PCB"; }
+    void OnCompInstanceChanged(CompInstance&, const GenPoint*) override {}
+    void InvalidateBoardArea() override {}
+    bool IsDisplayedRuleConstraint(const Constraint&) override { return false; }
+
+    QenComponent* AddComponent(short id, const char* name)
+    {
+        auto* component = new QenComponent(id);
+        component->SetName(name);
+        component->componentId = id;
+        EXPECT_TRUE(components.Add(component));
+        return component;
+    }
+
+    // A pattern whose one graphics "G1" holds a pad per number, at x = 100 * number.
+    QenPattern* AddPattern(short id, const char* name, const std::vector<int>& padNumbers, short styleId)
+    {
+        auto* pattern = new QenPattern(id);
+        pattern->SetName(name);
+        auto* graphics = new QenPatternGraphics();
+        graphics->name = "G1";
+        for (const int number : padNumbers)
+            graphics->AddPad(new QenPad(GenPoint(100 * number, 50), 900, styleId, number));
+        EXPECT_TRUE(pattern->AddGraphics(graphics));
+        pattern->currentGraphicsName = "G1";
+        pattern->defaultGraphicsName = "G1";
+        EXPECT_TRUE(patterns.Add(pattern));
+        return pattern;
+    }
+
+    QenPadStyle* AddPadStyle(short id, const char* name)
+    {
+        auto* style = new QenPadStyle(id);
+        style->SetName(name);
+        EXPECT_TRUE(padStyles.Add(style));
+        return style;
+    }
+
+    Net* AddNet(const char* name)
+    {
+        auto* net = new Net(nets.GetFreeId());
+        net->SetName(name);
+        EXPECT_TRUE(nets.Add(net));
+        return net;
+    }
+
+    SetMgr components;
+    SetMgr patterns;
+    SetMgr padStyles;
+    SetMgr padShapes;
+    PartitionMgr partitions;
+    AppPoly outline;
+    VaskoArray keepouts{4};
+    VaskoArray freePads{4};
+    NetMgr nets;
+    StyleMgr styles;
+    ConfigMgr config;
+    testsupport::FakeDesign fake;
+};
+
+// Takes every desktop open while it lives.
+class RecordingOpener : public framework::DesktopOpener {
+public:
+    RecordingOpener() : previous(framework::SetDesktopOpener(this)) {}
+    ~RecordingOpener() override { framework::SetDesktopOpener(previous); }
+    bool Open(const std::string& target) override
+    {
+        opened.push_back(target);
+        return answer;
+    }
+    std::vector<std::string> opened;
+    bool answer = true;
+
+private:
+    framework::DesktopOpener* previous;
+};
+
+}  // namespace pagestest
