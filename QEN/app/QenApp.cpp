@@ -6,6 +6,7 @@
 #include "QEN/app/QenDisplayMgr.h"
 #include "QEN/app/QenMainFrame.h"
 #include "QEN/hostlink/HostLink.h"
+#include "QEN/hostlink/LoadDriver.h"
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/Environment.h"
 #include "cmn/core/IniFile.h"
@@ -16,7 +17,9 @@
 #include "cmn/framework/AboutBox.h"
 #include "cmn/framework/AssertHandler.h"
 #include "cmn/framework/EventRecordMgr.h"
+#include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/ViewMgr.h"
+#include "cmn/framework/ViewMgrViewSite.h"
 #include "cmn/model/document/Clipboard.h"
 #include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/AttrReg.h"
@@ -195,6 +198,11 @@ std::unique_ptr<EventRecordMgr> QenApp::MakeEventRecordMgr()
     return ::EventRecordMaker() ? ::EventRecordMaker()() : nullptr;
 }
 
+std::uint8_t QenApp::LoadActiveDesign()
+{
+    return hostlink::LoadDesignFromHost() ? 1 : 0;
+}
+
 void QenApp::BuildAttributeRegistry()
 {
     AttrReg::Initialize();
@@ -285,6 +293,7 @@ bool QenApp::InitInstance()
     if (!viewMgr)
         return false;
     ViewMgr::SetInstance(viewMgr.get());
+    viewMgr->SetSiteSource(&ViewMgrViewSite::Active);
 
     clipboard = MakeClipboard();
     if (!clipboard || !clipboard->RegisterFormat(kClipboardFormatId))
@@ -491,10 +500,16 @@ QenDesign* QenApp::OpenNewDocument()
     view->SetDesign(&design->GetViewSite());
     design->AddView(shown);
     child->TakeView(std::move(view));
+    // Joining the workbook shows the frame; it then opens as the user left the last one.
+    const int showState = AChildFrame::GetChildShowState();
     if (mainFrame)
         mainFrame->AddDocumentWindow(child);
-    child->ActivateFrame(-1);
-    AView::SetActive(shown);
+    child->ActivateFrame(showState);
+    ContextMgr::SetActiveView(shown);
+    // The template's initial update of the new view.
+    shown->OnInitialUpdate();
+    if (ViewMgr* views = ViewMgr::Get())
+        views->InitialZoom();
     return design;
 }
 

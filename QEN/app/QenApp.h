@@ -109,7 +109,7 @@ protected:
     virtual std::unique_ptr<EventRecordMgr> MakeEventRecordMgr();
     // The host link's load of the active design: 0 on success, else the failure whose
     // message was shown.
-    virtual std::uint8_t LoadActiveDesign() = 0;
+    virtual std::uint8_t LoadActiveDesign();
     // The attribute registry (built at start-up, freed at shutdown).
     virtual void BuildAttributeRegistry();
     virtual void FreeAttributeRegistry();

@@ -89,6 +89,8 @@ public:
     int GetViewRotation() const override { return viewRotation; }
     void SetViewRotation(int quarterTurns) override { viewRotation = quarterTurns; }
     const char* GetHostKind() const override;
+    // The document's title, which its windows show.
+    void SetTitle(const char* title) override { platform::Document::SetTitle(title); }
     void OnCompInstanceChanged(CompInstance& instance, const GenPoint* pivot) override;
     void InvalidateBoardArea() override;
     bool IsDisplayedRuleConstraint(const Constraint& constraint) override;
@@ -124,6 +126,7 @@ private:
     PartitionMgr partitions;
     BypassCapsEntry bypassCaps;
     DesignViewSite viewSite{*this};
+    bool closing = false;
 };
 
 // The active design's view rotation (quarter turns) added to an angle in tenths of a

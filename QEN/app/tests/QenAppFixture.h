@@ -8,6 +8,7 @@
 #include "cmn/framework/ResourceLibraryFile.h"
 #include "cmn/framework/ViewMgr.h"
 #include "cmn/model/document/Clipboard.h"
+#include "cmn/docs/tests/StrokeFontFiles.h"
 #include "platform/FileSystem.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
@@ -99,6 +100,8 @@ public:
     std::uint8_t loadStatus = 0;
     std::function<void()> onLoad;
     int loads = 0;
+    // The host link's own load from a running host.
+    bool realLoad = false;
 
     using QenApp::InitInstance;
 
@@ -151,6 +154,8 @@ protected:
     std::uint8_t LoadActiveDesign() override
     {
         ++loads;
+        if (realLoad)
+            return QenApp::LoadActiveDesign();
         if (onLoad)
             onLoad();
         return loadStatus;
@@ -179,9 +184,15 @@ public:
     explicit StartFolder(bool withFonts = true)
     {
         platform::GetCurrentDirectory(previous);
-        if (withFonts)
+        // Stroke fonts good enough for a design's default text style.
+        if (withFonts) {
+            const testsupport::FontBytes font = testsupport::SingleByteFontFile(
+                65, 1, 10, -3,
+                {{65, 8, testsupport::Words({testsupport::MoveTo(0, 0), testsupport::DrawTo(1, 1),
+                                             testsupport::GlyphEnd()})}});
             for (const char* face : {"QUALITY.chr", "BASIC.chr", "LCOM.chr"})
-                testsupport::WriteFileBytes(temp.File(face), "");
+                testsupport::WriteFileBytes(temp.File(face), std::string(font.begin(), font.end()));
+        }
         testsupport::WriteFileBytes(IniPath(), "");
         platform::ChangeDirectory(temp.Path().c_str());
         testsupport::EnsureQtApplication();
