@@ -437,23 +437,25 @@ void QenApp::OnAppAbout()
     about.RunModal();
 }
 
+std::string QenApp::ProgramHelpFile()
+{
+    std::string program = platform::ModuleFileName();
+    std::size_t cut = program.find_last_of('\\');
+    if (cut == std::string::npos)
+        cut = program.find_last_of('/');
+    if (!GEN_CHECK(cut != std::string::npos))
+        return "QEN.HLP";
+    program.resize(cut);
+    GEN_CHECK(program.size() + 7 < kHelpPathSize);
+    return program + "\\QEN.HLP";
+}
+
 std::string QenApp::GetHelpPath() const
 {
     char path[kHelpPathSize] = "";
     if (iniFile)
         iniFile->GetString("HelpPath", path, sizeof path, "");
-    if (platform::AsciiEqualNoCase(path, "")) {
-        std::string program = platform::ModuleFileName();
-        std::size_t cut = program.find_last_of('\\');
-        if (cut == std::string::npos)
-            cut = program.find_last_of('/');
-        if (!GEN_CHECK(cut != std::string::npos))
-            return "QEN.HLP";
-        program.resize(cut);
-        GEN_CHECK(program.size() + 7 < kHelpPathSize);
-        return program + "\\QEN.HLP";
-    }
-    return path;
+    return platform::AsciiEqualNoCase(path, "") ? ProgramHelpFile() : std::string(path);
 }
 
 bool QenApp::WinHelp(unsigned data, unsigned command)
@@ -463,12 +465,14 @@ bool QenApp::WinHelp(unsigned data, unsigned command)
     if (!GEN_CHECK(window != nullptr))
         return false;
     if (data == kHelpIdMainFrame || data == kHelpIdDocument)
-        return ShowHelp(window, path.c_str(), -3);
+        return ShowHelp(window, path.c_str(), -1);
     switch (command) {
     case kHelpContext: return ShowHelp(window, path.c_str(), static_cast<int>(data));
-    case kHelpContents: return ShowHelp(window, path.c_str(), -1);
-    case kHelpFinder: return ShowHelp(window, path.c_str(), -3);
-    default: return ShowHelp(window, "QEN.HLP", -2);
+    case kHelpContents:
+    case kHelpFinder: return ShowHelp(window, path.c_str(), -1);
+    case kHelpOnHelp: return ShowHelp(window, ProgramHelpFile().c_str(), -2);
+    case kHelpPartialKey: return ShowHelp(window, ProgramHelpFile().c_str(), -3);
+    default: return ShowHelp(window, ProgramHelpFile().c_str(), -1);
     }
 }
 

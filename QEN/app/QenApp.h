@@ -115,6 +115,8 @@ protected:
     virtual void FreeAttributeRegistry();
 
 private:
+    // "QEN.HLP" in the program's folder: the framework's own help file.
+    static std::string ProgramHelpFile();
     bool LoadFromHost(const char* kind);
     bool OpenIniFile();
 

@@ -6,6 +6,7 @@
 #include "QEN/app/tests/QenAppFixture.h"
 #include "QEN/hostlink/HostLink.h"
 #include "cmn/core/IniFile.h"
+#include "cmn/framework/AChildFrame.h"
 #include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/DisplayMgr.h"
 #include "platform/Profile.h"
@@ -162,6 +163,60 @@ TEST(QenApp, HelpPathComesFromTheIniFileOrTheProgramFolder)
     EXPECT_EQ(fallback, platform::ModuleDirectory() + "\\QEN.HLP");
     GetIniFile()->WriteString("HelpPath", "C:\\help\\qen.hlp");
     EXPECT_EQ(app.GetHelpPath(), "C:\\help\\qen.hlp");
+    app.ExitInstance();
+}
+
+class RecordingViewer : public HelpViewer {
+public:
+    bool Show(platform::WindowHandle, const HelpRequest& request) override
+    {
+        requests.push_back(request);
+        return true;
+    }
+    std::vector<HelpRequest> requests;
+};
+
+TEST(QenApp, HelpRequestsGoToTheHelpFileAsTheyAsk)
+{
+    StartFolder folder;
+    Log log;
+    TestApp app(log, folder.temp.Path());
+    ASSERT_TRUE(app.InitInstance());
+    GetIniFile()->WriteString("HelpPath", "C:\\help\\qen.hlp");
+    RecordingViewer viewer;
+    HelpViewer* previous = SetHelpViewer(&viewer);
+    const std::string program = platform::ModuleDirectory() + "\\QEN.HLP";
+    struct Case {
+        unsigned data;
+        unsigned command;
+        std::string file;
+        unsigned shown;
+        int context;
+    };
+    const Case kCases[] = {
+        {0x20080, kHelpContext, "C:\\help\\qen.hlp", kHelpContents, 0},
+        {0x20081, kHelpOnHelp, "C:\\help\\qen.hlp", kHelpContents, 0},
+        {77, kHelpContext, "C:\\help\\qen.hlp", kHelpContext, 77},
+        {0, kHelpContents, "C:\\help\\qen.hlp", kHelpContents, 0},
+        {0, 0x000B, "C:\\help\\qen.hlp", kHelpContents, 0},
+        {0, kHelpOnHelp, program, kHelpOnHelp, 0},
+    };
+    for (const Case& c : kCases) {
+        viewer.requests.clear();
+        EXPECT_TRUE(app.WinHelp(c.data, c.command));
+        ASSERT_EQ(viewer.requests.size(), 1u);
+        EXPECT_EQ(viewer.requests[0].file, c.file) << c.data << " " << c.command;
+        EXPECT_EQ(viewer.requests[0].command, c.shown) << c.data << " " << c.command;
+        if (c.shown == kHelpContext) {
+            EXPECT_EQ(viewer.requests[0].context, c.context);
+        }
+    }
+    // The application's help command is help on using help.
+    viewer.requests.clear();
+    EXPECT_TRUE(app.OnCommand(QenApp::kHelpUsing));
+    ASSERT_EQ(viewer.requests.size(), 1u);
+    EXPECT_EQ(viewer.requests[0].command, kHelpOnHelp);
+    SetHelpViewer(previous);
     app.ExitInstance();
 }
 
