@@ -287,13 +287,13 @@ bool ReadPatternGraphicsFromHost(const ComponentRecord& record, QenPattern& patt
                      TGetFirstCompGraphicPad(&context, refDes.c_str(), graphicName.c_str(), padRecord.get());
                  padStatus == 0; padStatus = TGetNextCompGraphicPad(&context, padRecord.get())) {
                 padGuard.Step();
-                auto* pad = new QenPad(GenPoint(padRecord->x, padRecord->y), padRecord->rotation,
-                                       padRecord->padStyleId, padRecord->padNumber);
+                auto pad = std::make_unique<QenPad>(GenPoint(padRecord->x, padRecord->y), padRecord->rotation,
+                                                    padRecord->padStyleId, padRecord->padNumber);
                 ReadPadStyleFromHost(padRecord->padStyleId);
                 const std::uint8_t mirror = static_cast<std::uint8_t>(padRecord->flipped & 0xFF);
                 pad->SetMirrorState(mirror == 255 ? QenPad::kMirroredByHost
                                                   : (mirror != 0 ? QenPad::kMirrored : QenPad::kNotMirrored));
-                graphics->AddPad(pad);
+                graphics->AddPad(pad.release());
                 if (isCurrent) {
                     pads.push_back(std::move(padRecord));
                     padRecord = std::make_unique<PadRecord>();
@@ -560,7 +560,7 @@ bool ReadPcbComponentsFromHost()
         if (patterns.FindByName(patternName.c_str()) != nullptr)
             MakeUniquePatternName(*pattern);
         std::vector<std::unique_ptr<PadRecord>> pads;
-        if (!ReadPatternGraphicsFromHost(record, *pattern, true, pads, attributes))
+        if (!ReadPatternGraphicsFromHost(record, *pattern, true, pads, attributes)) 
             RaiseHostFailure(kObjectRefused);
         QenPattern* entered = pattern.release();
 
