@@ -467,9 +467,15 @@ bool CreateCompInstanceFromHost(const ComponentRecord& record, QenComponent& def
         for (const auto& pad : pads)
             padNets.push_back({pad->padNumber, pad->netId});
         instance->AssignPadNets(padNets);
-        for (QenPad* pad : instance->GetPads()) {
-            if (pad->netId != 0 && !ConnectPadToHostNet(*pad))
-                break;
+        try {
+            for (QenPad* pad : instance->GetPads()) {
+                if (pad->netId != 0 && !ConnectPadToHostNet(*pad))
+                    break;
+            }
+        } catch (const HostFailure&) {
+            // The instance goes with the failed load: its pads leave the nets first.
+            DetachPadsFromNets(*instance);
+            throw;
         }
     }
     if (!nets->ReinsertObject(instance.get())) {

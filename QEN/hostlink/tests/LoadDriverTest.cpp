@@ -22,12 +22,15 @@
 #include "testhost/program/DesignFixture.h"
 #include "testsupport/HostProgram.h"
 #include "testsupport/ScriptedMessageBox.h"
+#include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <QWidget>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -358,6 +361,76 @@ TEST(LoadDriverSchematic, ASchematicDesignReadsNetsFirstAndPins)
     stopping.Stop();
     hostlink::SetHostTopic("");
     alarm(0);
+}
+
+}  // namespace
+
+namespace {
+
+// The fixture with one text replaced, served by a host of its own.
+testsupport::HostDesign EditedFixture(const std::string& from, const std::string& to)
+{
+    std::ifstream in(kFixture);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string json = text.str();
+    const std::size_t at = json.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        json.replace(at, from.size(), to);
+    testsupport::TempDir folder;
+    const std::string path = folder.File("edited.json");
+    std::ofstream(path) << json;
+    testsupport::HostDesign design;
+    std::string error;
+    EXPECT_TRUE(testsupport::LoadDesignFixture(path, &design, &error)) << error;
+    return design;
+}
+
+// Values from the host that the design cannot hold end the load with a message, never
+// with a wrong object: a net id beyond the design's 16-bit ids is not cut to another
+// net's id, and a pad number beyond the pattern's pads indexes nothing.
+TEST(LoadDriverHostValues, ValuesTheDesignCannotHoldEndTheLoad)
+{
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"a net id above 16 bits", "\"id\": 4,\n   \"name\": \"SIG2\"", "\"id\": 70001,\n   \"name\": \"SIG2\""},
+        {"a pad number beyond the pads", "\"number\": 2,\n     \"pin\": \"NC\"", "\"number\": 9,\n     \"pin\": \"NC\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        alarm(120);
+        testsupport::ZubTestHost host;
+        host.ServeDesign(EditedFixture(c.from, c.to));
+        ASSERT_TRUE(host.Start());
+        LoadProgram program;
+        hostlink::SetHostTopic("PCB");
+        {
+            LoadTestDesign design;
+            ScriptedMessageBox boxes;
+            boxes.Answer(platform::MessageBoxChoice::Ok);
+            EXPECT_TRUE(hostlink::LoadDesignFromHost());
+            ASSERT_EQ(boxes.Boxes().size(), 1u);
+            EXPECT_NE(boxes.Boxes()[0].request.caption.find("21027"), std::string::npos);
+            EXPECT_FALSE(design.IsModified());
+        }
+        for (const auto& request : host.Requests()) {
+            if (request.command != "ZUB_TGetNetById")
+                continue;
+            for (const auto& parameter : request.parameters) {
+                if (parameter.first == 31 && parameter.second.size() == 4) {
+                    EXPECT_NE(parameter.second, std::string("\x71\x11\x00\x00", 4)) << "net 70001 cut to 4465";
+                }
+            }
+        }
+        hostlink::CloseHostDesign();
+        host.Stop();
+        alarm(0);
+    }
 }
 
 }  // namespace
