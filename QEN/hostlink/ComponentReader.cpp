@@ -287,13 +287,13 @@ bool ReadPatternGraphicsFromHost(const ComponentRecord& record, QenPattern& patt
                      TGetFirstCompGraphicPad(&context, refDes.c_str(), graphicName.c_str(), padRecord.get());
                  padStatus == 0; padStatus = TGetNextCompGraphicPad(&context, padRecord.get())) {
                 padGuard.Step();
-                auto* pad = new QenPad(GenPoint(padRecord->x, padRecord->y), padRecord->rotation,
-                                       padRecord->padStyleId, padRecord->padNumber);
+                auto pad = std::make_unique<QenPad>(GenPoint(padRecord->x, padRecord->y), padRecord->rotation,
+                                                    padRecord->padStyleId, padRecord->padNumber);
                 ReadPadStyleFromHost(padRecord->padStyleId);
                 const std::uint8_t mirror = static_cast<std::uint8_t>(padRecord->flipped & 0xFF);
                 pad->SetMirrorState(mirror == 255 ? QenPad::kMirroredByHost
                                                   : (mirror != 0 ? QenPad::kMirrored : QenPad::kNotMirrored));
-                graphics->AddPad(pad);
+                graphics->AddPad(pad.release());
                 if (isCurrent) {
                     pads.push_back(std::move(padRecord));
                     padRecord = std::make_unique<PadRecord>();
@@ -467,9 +467,15 @@ bool CreateCompInstanceFromHost(const ComponentRecord& record, QenComponent& def
         for (const auto& pad : pads)
             padNets.push_back({pad->padNumber, pad->netId});
         instance->AssignPadNets(padNets);
-        for (QenPad* pad : instance->GetPads()) {
-            if (pad->netId != 0 && !ConnectPadToHostNet(*pad))
-                break;
+        try {
+            for (QenPad* pad : instance->GetPads()) {
+                if (pad->netId != 0 && !ConnectPadToHostNet(*pad))
+                    break;
+            }
+        } catch (const HostFailure&) {
+            // The instance goes with the failed load: its pads leave the nets first.
+            DetachPadsFromNets(*instance);
+            throw;
         }
     }
     if (!nets->ReinsertObject(instance.get())) {
@@ -560,7 +566,7 @@ bool ReadPcbComponentsFromHost()
         if (patterns.FindByName(patternName.c_str()) != nullptr)
             MakeUniquePatternName(*pattern);
         std::vector<std::unique_ptr<PadRecord>> pads;
-        if (!ReadPatternGraphicsFromHost(record, *pattern, true, pads, attributes))
+        if (!ReadPatternGraphicsFromHost(record, *pattern, true, pads, attributes)) 
             RaiseHostFailure(kObjectRefused);
         QenPattern* entered = pattern.release();
 
