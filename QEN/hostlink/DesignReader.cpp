@@ -78,7 +78,7 @@ template <typename First, typename Next>
 std::int32_t WalkAttributes(First first, Next next, AttrMgr& list, bool stepEach)
 {
     AttributeRecord record;
-    WalkGuard guard;
+    WalkGuard guard(kMaxAttributeWalk);
     std::int32_t status = first(&record);
     while (status == 0) {
         guard.Step();

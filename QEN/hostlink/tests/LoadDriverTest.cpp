@@ -284,6 +284,24 @@ TEST_F(LoadFailureTest, AnOpenRefusedTwiceShowsTheSecondStatusAndReadsNothing)
     EXPECT_EQ(Count("ZUB_TGetDesignInfo"), 0);
 }
 
+// A host that never ends a walk cannot keep the load going: here every next layer is
+// another non-signal layer.
+TEST_F(LoadFailureTest, AWalkTheHostNeverEndsEndsTheLoad)
+{
+    std::string layer(148, '\0');
+    layer[0] = 99;
+    layer[4] = 'X';
+    layer[104] = 2;
+    ZubScriptedAnswer endless;
+    endless.items = {{20, layer}};
+    host().Script("ZUB_TGetNextLayer", endless);
+    ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Ok);
+    EXPECT_TRUE(Load());
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].request.caption.find("21027"), std::string::npos);
+}
+
 // Cancel pressed at the k-th progress step: no message, the dialog gone, the main
 // window enabled, no pending record left and the document unmodified (Load checks).
 TEST_F(LoadFailureTest, CancelAtAnyStepEndsTheLoadSilently)
