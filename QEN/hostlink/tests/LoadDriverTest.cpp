@@ -452,3 +452,51 @@ TEST(LoadDriverHostValues, ValuesTheDesignCannotHoldEndTheLoad)
 }
 
 }  // namespace
+
+namespace {
+
+// A design without a name loads as "Untitled"; the progress dialog's title ends in the
+// name's last component only, the document keeps the whole name.
+TEST(LoadDriverNames, TheDesignNameGivesPathTitleAndDialogTitle)
+{
+    struct Case {
+        const char* hostName;
+        const char* pathName;
+        const char* dialogTitleEnd;
+    };
+    const Case cases[] = {
+        {"\"\"", "Untitled", "Untitled"},
+        {"\"C:\\\\boards\\\\qen\\\\placement.pcb\"", "C:\\boards\\qen\\placement.pcb", "placement.pcb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pathName);
+        alarm(120);
+        testsupport::ZubTestHost host;
+        host.ServeDesign(EditedFixture("\"C:\\\\boards\\\\qen\\\\placement.pcb\"", c.hostName));
+        ASSERT_TRUE(host.Start());
+        LoadProgram program;
+        hostlink::SetHostTopic("PCB");
+        std::string dialogTitle;
+        hostlink::SetProgressClock([&dialogTitle] {
+            if (CancelDlg* dialog = hostlink::GetProgressDialog(); dialog != nullptr && dialog->GetWindow() != nullptr)
+                dialogTitle = dialog->GetWindow()->windowTitle().toStdString();
+            return 0u;
+        });
+        {
+            LoadTestDesign design;
+            EXPECT_FALSE(hostlink::LoadDesignFromHost());
+            EXPECT_EQ(design.GetPathName(), c.pathName);
+            EXPECT_EQ(design.title, c.pathName);
+        }
+        hostlink::SetProgressClock({});
+        const std::string end = c.dialogTitleEnd;
+        ASSERT_GE(dialogTitle.size(), end.size());
+        EXPECT_EQ(dialogTitle.substr(dialogTitle.size() - end.size()), end);
+        EXPECT_EQ(dialogTitle.find("boards"), std::string::npos);
+        hostlink::CloseHostDesign();
+        host.Stop();
+        alarm(0);
+    }
+}
+
+}  // namespace
