@@ -253,7 +253,8 @@ bool QenNetMgr::WithdrawObject(DrawObj* obj, int, int, int)
 
 void QenNetMgr::RefreshPendingComponents()
 {
-    GEN_CHECK(pendingComponents.GetCount() != 0);
+    // Every undo and redo ends here, most of them with nothing withdrawn: an empty list
+    // is the usual case, not a fault.
     std::vector<CompInstance*> instances;
     while (void* item = pendingComponents.Pop()) {
         auto* name = static_cast<CString*>(item);
