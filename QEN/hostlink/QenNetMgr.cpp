@@ -6,6 +6,8 @@
 #include "QEN/hostlink/QenPad.h"
 #include "QEN/hostlink/QenPatternGraphics.h"
 #include "cmn/core/AString.h"
+#include "cmn/framework/AView.h"
+#include "cmn/framework/ContextMgr.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/Layer.h"
 #include "cmn/model/objects/LayerMgr.h"
@@ -337,6 +339,8 @@ void QenNetMgr::ShowDragStart()
         net->BeginDrag();
     for (QenNet* net : nets)
         net->DrawDragFeedback(false);
+    if (AView* view = ContextMgr::GetActiveView())
+        view->FlushPaints();
 }
 
 void QenNetMgr::DragStep(const GenPoint&)

@@ -249,3 +249,24 @@ TEST_F(ChangeGraphicsTest, AFlipThatKeepsTheGraphicsChangesNoNet)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ChangeGraphicsTest, AHostPadNumberOutOfRangeIndexesNothing)
+{
+    QenNet* net = AddNet("SIG");
+    CompInstance* instance = PlaceTurningInstance(net);
+    auto* stray = new QenPad(GenPoint(0, 900), 0, 0, 99);
+    stray->netId = net->id;
+    instance->FindGraphics("B")->AddPad(stray);
+    MakePad(5000, 0, net);
+    net->Update(0);
+    (void)testsupport::TakeAsserts();
+    nets.ChangeComponentGraphics(instance, 900, false);
+    // The stray number is reported by the graphics and left out; pads 1 and 2 moved on.
+    EXPECT_FALSE(testsupport::TakeAsserts().empty());
+    EXPECT_EQ(net->GetNodeCount(), 3);
+    EXPECT_FALSE(AsSet(Nodes(net)).count(stray));
+}
+
+}  // namespace
