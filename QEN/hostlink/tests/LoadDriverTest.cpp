@@ -302,6 +302,21 @@ TEST_F(LoadFailureTest, AWalkTheHostNeverEndsEndsTheLoad)
     EXPECT_NE(boxes.Boxes()[0].request.caption.find("21027"), std::string::npos);
 }
 
+// A board layer without lines or arcs: the outline's own message, then the load's.
+TEST_F(LoadFailureTest, ABoardWithoutOutlineShowsBothMessages)
+{
+    testsupport::HostDesign design = Fixture();
+    for (auto it = design.items.begin(); it != design.items.end();)
+        it = it->second.layerId == 3 ? design.items.erase(it) : std::next(it);
+    host().ServeDesign(design);
+    ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Ok).Answer(platform::MessageBoxChoice::Ok);
+    EXPECT_TRUE(Load());
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_NE(boxes.Boxes()[0].request.caption.find("21076"), std::string::npos);
+    EXPECT_NE(boxes.Boxes()[1].request.caption.find("21026"), std::string::npos);
+}
+
 // Cancel pressed at the k-th progress step: no message, the dialog gone, the main
 // window enabled, no pending record left and the document unmodified (Load checks).
 TEST_F(LoadFailureTest, CancelAtAnyStepEndsTheLoadSilently)
