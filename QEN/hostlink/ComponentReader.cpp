@@ -234,7 +234,7 @@ void ReadCompAttributesFromHost(const ComponentRecord& record, AttrMgr& attribut
     const std::string refDes = FieldText(record.refDes);
     const AString partitionName(kPartitionAttrStringId);
     AttributeRecord attribute;
-    WalkGuard guard;
+    WalkGuard guard(kMaxAttributeWalk);
     std::int32_t status = TGetFirstCompAttribute(&context, refDes.c_str(), &attribute);
     for (; status == 0; status = TGetNextCompAttribute(&context, &attribute)) {
         guard.Step();

@@ -20,8 +20,6 @@
 #include "gen/GenRect.h"
 #include "platform/Window.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <new>
 #include <string>
@@ -135,7 +133,7 @@ bool LoadDesignFromHost()
     try {
         ReadDesign(*design, progress);
     } catch (const HostFailure& failure) {
-        status = failure.code; if (getenv("QEN_LOAD_TRACE")) fprintf(stderr, "load failure %d\n", status);
+        status = failure.code;
         if (status != kCancelledByUser)
             ShowHostError(status);
     } catch (const std::bad_alloc&) {
