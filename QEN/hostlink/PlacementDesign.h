@@ -56,6 +56,9 @@ public:
         (void)constraint;
         return false;
     }
+    // The title the document's windows show (a load gives it the host design's name); a
+    // design without windows of its own has none to set.
+    virtual void SetTitle(const char* /*title*/) {}
 
     // Told that the design-manager pane must refresh the row of the placed component
     // with this reference designator (it entered the design or came back by undo).
