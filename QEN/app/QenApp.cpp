@@ -402,7 +402,8 @@ bool QenApp::LoadFromHost(const char* kind)
     QenDesign* design = OpenNewDocument();
     if (!design)
         return false;
-    GEN_CHECK(!IsSchematicHost() ? mainFrame != nullptr : true);
+    if (!IsSchematicHost())
+        GEN_CHECK(mainFrame != nullptr);
     QenChildFrame* child = nullptr;
     if (!design->GetViews().empty())
         child = QenChildFrame::FindFrameOf(dynamic_cast<AView*>(design->GetViews().front()));
@@ -420,7 +421,10 @@ bool QenApp::LoadFromHost(const char* kind)
 
     if (child) {
         child->ActivateFrame(-1);
-        const std::string title = design->GetFileName().empty() ? design->GetPathName() : design->GetFileName();
+        // The title the load gave, else the name of the design's file.
+        std::string title = design->GetTitle();
+        if (title.empty() || title == "Untitled")
+            title = design->GetFileName().empty() ? design->GetPathName() : design->GetFileName();
         design->SetTitle(title.c_str());
         child->SetCaption(title.c_str());
         if (IsSchematicHost())

@@ -15,6 +15,7 @@
 #include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/ContextMgr.h"
+#include "cmn/model/objects/Net.h"
 #include "cmn/model/objects/VaskoPoly.h"
 #include "cmn/tools/UndoMgr.h"
 #include "gen/GenAssert.h"
@@ -77,6 +78,17 @@ QenDesign::~QenDesign()
     keepouts.Truncate(nullptr);
     DeleteItems<VaskoPoly>(freePadOutlines);
 
+    // The placed objects leave their nets first: a net deleted with members still
+    // linked would leave them pointing into its freed chain.
+    if (netMgr) {
+        for (SetObj* member = netMgr->GetFirst(); member != nullptr; member = netMgr->GetNext()) {
+            auto* net = static_cast<Net*>(member);
+            while (DrawObj* node = net->GetFirstNode())
+                net->RemoveNode(node, 0, 0);
+            while (DrawObj* connection = net->GetFirstConnection())
+                net->RemoveConnection(connection, 0);
+        }
+    }
     delete netMgr;
     netMgr = nullptr;
     delete layerMgr;

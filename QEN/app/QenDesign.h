@@ -7,7 +7,6 @@
 #include "cmn/model/document/DesignViewSite.h"
 #include "cmn/model/geometry/AppPoly.h"
 #include "cmn/model/objects/SetMgr.h"
-#include "cmn/model/objects/StyleMgr.h"
 
 #include <cstdint>
 #include <functional>
@@ -121,7 +120,8 @@ private:
     VaskoArray keepouts{4};
     SetMgr patterns;
     SetMgr components;
-    StyleMgr padStyles;
+    // Host pad styles, filed under the host's ids.
+    SetMgr padStyles;
     SetMgr padShapes;
     PartitionMgr partitions;
     BypassCapsEntry bypassCaps;

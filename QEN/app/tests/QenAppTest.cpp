@@ -2,6 +2,8 @@
 
 #include "QEN/app/HostKind.h"
 #include "QEN/app/QenDesign.h"
+#include "QEN/app/QenEventRecordMgr.h"
+#include "cmn/framework/tests/EventRecordFixture.h"
 #include "QEN/app/QenMainFrame.h"
 #include "QEN/app/tests/QenAppFixture.h"
 #include "QEN/hostlink/HostLink.h"
@@ -60,6 +62,38 @@ TEST(QenApp, StartsAndShutsDownInOrder)
     char state[16] = "";
     platform::GetPrivateProfileString("Orvanel", "ChildShowState", "", state, sizeof state, folder.IniPath());
     EXPECT_STRNE(state, "");
+}
+
+// The recorder's site is the main window's: a program that has one installs its maker.
+class RecordingEventRecordMgr : public QenEventRecordMgr {
+public:
+    RecordingEventRecordMgr(EventRecordSite& site, Log& log) : QenEventRecordMgr(site), log(log) {}
+    ~RecordingEventRecordMgr() override { log.push_back("event recorder deleted"); }
+    Log& log;
+};
+
+TEST(QenApp, TheEventRecorderGoesBetweenTheDisplayAndTheViewManager)
+{
+    StartFolder folder;
+    Log log;
+    testsupport::FakeEventRecordSite site;
+    QenApp::SetEventRecordMaker([&] { return std::make_unique<RecordingEventRecordMgr>(site, log); });
+    {
+        TestApp app(log, folder.temp.Path());
+        ASSERT_TRUE(app.InitInstance());
+        ASSERT_NE(GetEventRecordMgr(), nullptr);
+        EXPECT_FALSE(GetEventRecordMgr()->OnRecordingAccepted());
+        log.clear();
+        app.ExitInstance();
+        EXPECT_EQ(GetEventRecordMgr(), nullptr);
+    }
+    QenApp::SetEventRecordMaker(nullptr);
+    const auto display = std::find(log.begin(), log.end(), "display deleted");
+    const auto recorder = std::find(log.begin(), log.end(), "event recorder deleted");
+    const auto views = std::find(log.begin(), log.end(), "view manager deleted");
+    ASSERT_NE(recorder, log.end());
+    EXPECT_LT(display, recorder);
+    EXPECT_LT(recorder, views);
 }
 
 TEST(QenApp, AFailedStepEndsTheStartAndTheShutdownTouchesNothing)
