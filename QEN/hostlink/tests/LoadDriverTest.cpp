@@ -436,7 +436,7 @@ TEST(LoadDriverHostValues, ValuesTheDesignCannotHoldEndTheLoad)
     };
     const Case cases[] = {
         {"a net id above 16 bits", "\"id\": 4,\n   \"name\": \"SIG2\"", "\"id\": 70001,\n   \"name\": \"SIG2\""},
-        {"a pad number beyond the pads", "\"number\": 2,\n     \"pin\": \"NC\"", "\"number\": 9,\n     \"pin\": \"NC\""},
+        {"a pad number beyond the pads", "\"number\": 2,\n     \"pin\": \"unused\"", "\"number\": 9,\n     \"pin\": \"unused\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

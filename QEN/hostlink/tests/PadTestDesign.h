@@ -190,6 +190,7 @@ public:
     void OnCompInstanceChanged(CompInstance&, const GenPoint*) override {}
     void InvalidateBoardArea() override {}
     bool IsDisplayedRuleConstraint(const Constraint&) override { return false; }
+    void SetTitle(const char*) override {}
     AttrMgr* GetAttrMgr() override { return &designAttrs; }
 
     // A shape of the type and a style over it on the given sides; answers the style's id.
