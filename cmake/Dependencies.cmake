@@ -7,6 +7,8 @@ find_package(ZLIB REQUIRED)
 find_package(BISON 3.0 REQUIRED)
 find_package(FLEX 2.6 REQUIRED)
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets PrintSupport)
+# The build draws some of its data files (the stroke fonts) with scripts.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
 # Test-only and optional: StormLib's independent implode codec serves as an oracle.
 find_path(STORMLIB_INCLUDE_DIR StormLib.h)
 find_library(STORMLIB_LIBRARY storm)

@@ -56,6 +56,9 @@ public:
     void SetPathName(const char* path) { pathName = path ? path : ""; }
     // The path's last part, after its last / or \; empty for a document without a path.
     std::string GetFileName() const;
+    // The name the document's windows show in their captions.
+    const std::string& GetTitle() const { return title; }
+    void SetTitle(const char* text) { title = text ? text : ""; }
 
     void AddView(DocumentView* view);
     void RemoveView(DocumentView* view);
@@ -70,6 +73,7 @@ private:
     void DetachViews();
 
     std::string pathName;
+    std::string title;
     bool modified = false;
     bool autoDelete = false;
     std::vector<DocumentView*> views;

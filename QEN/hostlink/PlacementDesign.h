@@ -39,23 +39,16 @@ public:
     virtual void SetViewRotation(int quarterTurns) = 0;
     // "PCB" or "SCH".
     virtual const char* GetHostKind() const = 0;
-    // The board overlay. A design without one (the base) has nothing to repaint.
     // After a rotation, flip or move of a placed component (about the pivot, or its own
-    // location when null): the overlay's area is repainted while the overlay is on.
-    virtual void OnCompInstanceChanged(CompInstance& instance, const GenPoint* pivot)
-    {
-        (void)instance;
-        (void)pivot;
-    }
+    // location when null): the board overlay's area is repainted while the overlay is on.
+    virtual void OnCompInstanceChanged(CompInstance& instance, const GenPoint* pivot) = 0;
     // Repaints the board outline's area of the active view.
-    virtual void InvalidateBoardArea() {}
+    virtual void InvalidateBoardArea() = 0;
     // Whether the overlay shows the rule a constraint of this domain and attribute stands
     // for, so that changing it needs a repaint.
-    virtual bool IsDisplayedRuleConstraint(const Constraint& constraint)
-    {
-        (void)constraint;
-        return false;
-    }
+    virtual bool IsDisplayedRuleConstraint(const Constraint& constraint) = 0;
+    // The title the document's windows show (a load gives it the host design's name).
+    virtual void SetTitle(const char* title) = 0;
 
     // Told that the design-manager pane must refresh the row of the placed component
     // with this reference designator (it entered the design or came back by undo).

@@ -55,6 +55,17 @@ bool CreateEmpty(const std::string& path)
     return file && std::fclose(file) == 0;
 }
 
+// A missing key gives the default back, whatever it is: only a key that is there can
+// answer two different defaults with one value.
+bool HasKey(const std::string& path, const char* section, const char* key)
+{
+    char first[2];
+    char second[2];
+    platform::GetPrivateProfileString(section, key, "a", first, sizeof first, path);
+    platform::GetPrivateProfileString(section, key, "b", second, sizeof second, path);
+    return !(first[0] == 'a' && first[1] == '\0' && second[0] == 'b' && second[1] == '\0');
+}
+
 }  // namespace
 
 IniFile* GetIniFile()
@@ -74,6 +85,7 @@ void IniFile::Close()
     m_path.clear();
     m_appName.clear();
     m_section.clear();
+    m_fallbackSection.clear();
 }
 
 std::string IniFile::KeyText(unsigned keyId)
@@ -84,7 +96,7 @@ std::string IniFile::KeyText(unsigned keyId)
     return key;
 }
 
-bool IniFile::Open(const char* vendorSection, const char* appName, bool quiet)
+bool IniFile::Open(const char* vendorSection, const char* appName, bool quiet, const char* defaultDirectory)
 {
     if (!GEN_CHECK(vendorSection && appName && *appName) || !GEN_CHECK(!IsOpen()))
         return false;
@@ -94,7 +106,8 @@ bool IniFile::Open(const char* vendorSection, const char* appName, bool quiet)
     const std::string profileKey = name.substr(0, 254) + "-PATH";
     const std::string current = CurrentDirectory();
     char directory[kPathSize];
-    const unsigned length = platform::GetProfileString(vendorSection, profileKey.c_str(), current.c_str(), directory,
+    const std::string fallback = defaultDirectory && *defaultDirectory ? defaultDirectory : current;
+    const unsigned length = platform::GetProfileString(vendorSection, profileKey.c_str(), fallback.c_str(), directory,
                                                        sizeof directory);
     if (!GEN_CHECK(length != 0 && length != kPathSize - 1))
         return false;
@@ -177,8 +190,12 @@ int IniFile::GetString(const char* key, char* buffer, int size, const char* defa
     if (!GEN_CHECK(key && buffer && defaultValue && size >= 1))
         return 0;
     if (IsOpen()) {
-        return static_cast<int>(platform::GetPrivateProfileString(m_section.c_str(), key, defaultValue, buffer,
-                                                                  static_cast<unsigned>(size), m_path));
+        const char* section = m_section.c_str();
+        if (!m_fallbackSection.empty() && !HasKey(m_path, m_section.c_str(), key) &&
+            HasKey(m_path, m_fallbackSection.c_str(), key))
+            section = m_fallbackSection.c_str();
+        return static_cast<int>(
+            platform::GetPrivateProfileString(section, key, defaultValue, buffer, static_cast<unsigned>(size), m_path));
     }
     const std::size_t length = std::min(std::strlen(defaultValue), static_cast<std::size_t>(size - 1));
     std::memcpy(buffer, defaultValue, length);

@@ -14,13 +14,19 @@ public:
     IniFile(const IniFile&) = delete;
     IniFile& operator=(const IniFile&) = delete;
 
-    // Finds, creates or refuses the file; `quiet` shows no message.
-    bool Open(const char* vendorSection, const char* appName, bool quiet);
+    // Finds, creates or refuses the file; `quiet` shows no message. Without a WIN.INI
+    // path the file is first looked for (and made) in `defaultDirectory`, when given,
+    // else in the current directory.
+    bool Open(const char* vendorSection, const char* appName, bool quiet, const char* defaultDirectory = nullptr);
     bool Init(const char* path, const char* section, const char* appName);
     bool IsOpen() const { return !m_appName.empty(); }
 
     std::string GetPath() const { return m_path; }
     bool SetSection(const char* section);
+    // A section read for a key the current section lacks (empty: none). Writes and
+    // deletes always go to the current section, so values move there as they are saved.
+    void SetFallbackSection(const char* section) { m_fallbackSection = section ? section : ""; }
+    const std::string& GetFallbackSection() const { return m_fallbackSection; }
     // A copy of the current section that the caller deletes; null when there is none.
     char* GetSection() const;
 
@@ -53,6 +59,7 @@ private:
     std::string m_path;
     std::string m_appName;  // non-empty exactly while the file is open
     std::string m_section;
+    std::string m_fallbackSection;
     std::string m_listing;
     std::size_t m_cursor = 0;
 };

@@ -1,11 +1,13 @@
 #include "cmn/framework/AChildFrame.h"
 
 #include "cmn/core/IniFile.h"
+#include "cmn/framework/AView.h"
 #include "gen/GenAssert.h"
 #include "platform/CodePage.h"
 
 #include <QDesktopServices>
 #include <QEvent>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QUrl>
 
@@ -28,8 +30,39 @@ HelpViewer* installedViewer = nullptr;
 
 }  // namespace
 
-AChildFrame::AChildFrame(QWidget* parent) : QMdiSubWindow(parent)
+AChildFrame::AChildFrame(QWidget* parent) : QMdiSubWindow(parent), dockWindow(new QMainWindow)
 {
+    // Bars dock inside the frame, not in the program's main window.
+    dockWindow->setWindowFlags(Qt::Widget);
+    setWidget(dockWindow);
+}
+
+QWidget* AChildFrame::DockParent() const
+{
+    return dockWindow;
+}
+
+void AChildFrame::SetView(AView* shown)
+{
+    view = shown;
+    if (shown)
+        dockWindow->setCentralWidget(shown->GetWidget());
+}
+
+void AChildFrame::SetCaption(const char* text)
+{
+    setWindowTitle(platform::ToQString(text ? text : ""));
+}
+
+std::string AChildFrame::GetCaption() const
+{
+    return platform::FromQString(windowTitle());
+}
+
+void AChildFrame::DisableFrame()
+{
+    setEnabled(false);
+    hide();
 }
 
 int AChildFrame::GetChildShowState()

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <string>
 
+class AView;
 class IniFile;
+class QMainWindow;
 
 // The workbook window in which every design view lives. All child frames share one
 // remembered show state (3 maximised, 1 normal): the state the user last gave a visible
@@ -19,6 +21,20 @@ public:
 
     explicit AChildFrame(QWidget* parent = nullptr);
 
+    // The frame's inside: the view in the middle, the frame's bars docked around it.
+    QMainWindow* DockWindow() const { return dockWindow; }
+    // The same window as the parent of the frame's bars.
+    QWidget* DockParent() const;
+    // Shows the view's window in the middle of the frame.
+    void SetView(AView* view);
+    AView* GetView() const { return view; }
+    // The frame and every window inside it, the view's included, take no input.
+    void DisableFrame();
+    void HideFrame() { hide(); }
+    // The frame's caption.
+    void SetCaption(const char* text);
+    std::string GetCaption() const;
+
     // Shows and activates the frame with the show command; -1 takes the remembered state.
     void ActivateFrame(int showCommand);
 
@@ -27,6 +43,10 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+
+private:
+    QMainWindow* dockWindow;
+    AView* view = nullptr;
 };
 
 // Reads the remembered show state from the INI file: key 6043 when present; otherwise

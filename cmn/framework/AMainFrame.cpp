@@ -12,6 +12,7 @@
 #include "cmn/framework/Macro.h"
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"
+#include "platform/CodePage.h"
 #include "platform/QtWindow.h"
 #include "platform/StringTable.h"
 #include "platform/WindowMessages.h"
@@ -48,6 +49,11 @@ public:
     }
 
     QWidget* Widget() { return &m_window; }
+    void SetTabbed(bool tabbed)
+    {
+        m_area->setViewMode(tabbed ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
+    }
+    bool IsTabbed() const { return m_area->viewMode() == QMdiArea::TabbedView; }
     QWidget* AddDocumentWindow(QWidget* window)
     {
         QWidget* child = m_area->addSubWindow(window);
@@ -279,11 +285,39 @@ QWidget* AMainFrame::GetFrameWidget() const
                                                        : nullptr;
 }
 
+platform::WindowHandle AMainFrame::GetFrameHandle() const
+{
+    return platform::HandleOf(GetFrameWidget());
+}
+
 QWidget* AMainFrame::AddDocumentWindow(QWidget* window)
 {
     if (!window || !GetFrameWidget())
         return nullptr;
     return static_cast<framework::QtFrameWindow*>(ownWindow.get())->AddDocumentWindow(window);
+}
+
+void AMainFrame::SetWindowText(const char* text)
+{
+    if (QWidget* widget = GetFrameWidget())
+        widget->setWindowTitle(platform::ToQString(text ? text : ""));
+}
+
+std::string AMainFrame::GetWindowText() const
+{
+    QWidget* widget = GetFrameWidget();
+    return widget ? platform::FromQString(widget->windowTitle()) : std::string();
+}
+
+void AMainFrame::SetTabbedWorkbook(bool tabbed)
+{
+    if (GetFrameWidget())
+        static_cast<framework::QtFrameWindow*>(ownWindow.get())->SetTabbed(tabbed);
+}
+
+bool AMainFrame::IsTabbedWorkbook() const
+{
+    return GetFrameWidget() && static_cast<framework::QtFrameWindow*>(ownWindow.get())->IsTabbed();
 }
 
 void AMainFrame::ShowFrame(int showCommand)

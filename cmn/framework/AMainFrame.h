@@ -214,10 +214,18 @@ public:
     int OnCreate();
     // The Qt window made by OnCreate; null when another window was set.
     QWidget* GetFrameWidget() const;
+    // The same window as a window handle; null without it.
+    platform::WindowHandle GetFrameHandle() const;
     // Shows a document's window (a view's widget) in the frame's workbook; null when the
     // frame has no Qt window.
     QWidget* AddDocumentWindow(QWidget* window);
     void ShowFrame(int showCommand);
+    // The frame window's caption; nothing without the frame's own window.
+    void SetWindowText(const char* text);
+    std::string GetWindowText() const;
+    // The workbook shows its documents' windows as tabs, or as overlapping windows.
+    void SetTabbedWorkbook(bool tabbed);
+    bool IsTabbedWorkbook() const;
     // WM_CLOSE: stores the placement and settings; false when the close was cancelled.
     bool OnClose();
     void OnEndSession(bool ending);

@@ -248,14 +248,19 @@ void StatusLine::UpdateEnvironmentGridCombo()
 void StatusLine::IdleUpdate()
 {
     const bool frame = site->HasMainFrame();
-    for (const int id : {kCursorX, kCursorY, kGridToggle, kGridCombo, kFrameButton, kHookCombo,
-                         kEnvironmentGridCombo, kGridIndicator})
+    const bool positions = PositionFieldsUsable();
+    for (const int id : {kCursorX, kCursorY, kGridToggle, kGridCombo})
+        if (controls->Exists(id))
+            controls->Enable(id, frame && positions);
+    for (const int id : {kFrameButton, kHookCombo, kEnvironmentGridCombo, kGridIndicator})
         if (controls->Exists(id))
             controls->Enable(id, frame);
-    UpdateCursorFields();
-    if (controls->Exists(kGridToggle))
-        UpdateGridButton();
-    UpdateGridCombo();
+    if (positions) {
+        UpdateCursorFields();
+        if (controls->Exists(kGridToggle))
+            UpdateGridButton();
+        UpdateGridCombo();
+    }
     if (controls->Exists(kHookCombo) && !controls->HasFocus(kHookCombo))
         UpdateHookCombo(kHookCombo);
     UpdateEnvironmentGridCombo();
@@ -263,9 +268,9 @@ void StatusLine::IdleUpdate()
         controls->SetText(kMessage, messageText);
     if (controls->Exists(kHookControl))
         UpdateHookControl(kHookControl);
-    if (controls->Exists(kRecorderIndicator))
+    if (controls->Exists(kRecorderIndicator) && PaintsIndicators())
         UpdateRecorderIndicator();
-    if (controls->Exists(kGridIndicator))
+    if (controls->Exists(kGridIndicator) && PaintsIndicators())
         UpdateGridIndicator();
 }
 

@@ -120,6 +120,13 @@ public:
     bool PlayMacroCommand(const char* keyword);
 
     virtual void PaintIndicators();
+    // Whether the position and grid fields (1000 to 1003) may be used now: while not,
+    // the idle pass disables them and leaves their texts alone. The base lets them follow
+    // the main frame.
+    virtual bool PositionFieldsUsable() { return true; }
+    // Whether the idle pass paints the grid and recorder indicators (1011, 1010) when
+    // their state changes; a program that paints none answers false.
+    virtual bool PaintsIndicators() { return true; }
     virtual void FillEnvironmentGridCombo();
     virtual void OnHookComboFocus(int combo) { (void)combo; }
     virtual void OnHookComboSelect(int index, const std::string& text)

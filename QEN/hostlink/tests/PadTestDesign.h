@@ -187,6 +187,10 @@ public:
     int GetViewRotation() const override { return 0; }
     void SetViewRotation(int) override {}
     const char* GetHostKind() const override { return "PCB"; }
+    void OnCompInstanceChanged(CompInstance&, const GenPoint*) override {}
+    void InvalidateBoardArea() override {}
+    bool IsDisplayedRuleConstraint(const Constraint&) override { return false; }
+    void SetTitle(const char*) override {}
     AttrMgr* GetAttrMgr() override { return &designAttrs; }
 
     // A shape of the type and a style over it on the given sides; answers the style's id.

@@ -101,6 +101,7 @@ public:
     void OnCompInstanceChanged(CompInstance&, const GenPoint*) override {}
     void InvalidateBoardArea() override {}
     bool IsDisplayedRuleConstraint(const Constraint&) override { return false; }
+    void SetTitle(const char*) override {}
 
     QenComponent* AddComponent(short id, const char* name)
     {

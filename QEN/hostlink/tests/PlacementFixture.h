@@ -66,6 +66,7 @@ public:
     void OnCompInstanceChanged(CompInstance&, const GenPoint*) override { ++changedCount; }
     void InvalidateBoardArea() override { ++boardInvalidations; }
     bool IsDisplayedRuleConstraint(const Constraint&) override { return displayedRules; }
+    void SetTitle(const char*) override {}
 
     SetMgr components;
     SetMgr patterns;

@@ -1,0 +1,550 @@
+#include "QEN/app/QenApp.h"
+
+#include "QEN/app/HostKind.h"
+#include "QEN/app/QenChildFrame.h"
+#include "QEN/app/QenDesign.h"
+#include "QEN/app/QenDisplayMgr.h"
+#include "QEN/app/QenMainFrame.h"
+#include "QEN/hostlink/HostLink.h"
+#include "QEN/hostlink/LoadDriver.h"
+#include "cmn/core/ConfigMgr.h"
+#include "cmn/core/Environment.h"
+#include "cmn/core/IniFile.h"
+#include "cmn/core/MessageBox.h"
+#include "cmn/core/TopicObj.h"
+#include "cmn/docs/EnvironmentFonts.h"
+#include "cmn/framework/AView.h"
+#include "cmn/framework/AboutBox.h"
+#include "cmn/framework/AssertHandler.h"
+#include "cmn/framework/EventRecordMgr.h"
+#include "cmn/framework/ContextMgr.h"
+#include "cmn/framework/ViewMgr.h"
+#include "cmn/framework/ViewMgrViewSite.h"
+#include "cmn/model/document/Clipboard.h"
+#include "cmn/model/objects/ActiveContext.h"
+#include "cmn/model/objects/AttrReg.h"
+#include "cmn/model/objects/EditState.h"
+#include "gen/GenAssert.h"
+#include "platform/Assert.h"
+#include "platform/AsciiCase.h"
+#include "platform/FileSystem.h"
+#include "platform/Folders.h"
+#include "platform/QtEventLoop.h"
+#include "platform/StringTable.h"
+
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kTitleId = 14335;
+constexpr int kAboutTextId = 2403;
+constexpr int kClipboardFormatId = 2173;
+constexpr const char* kTopicService = "PCB";
+constexpr int kShowDefault = 10;
+constexpr int kHelpPathSize = 260;
+constexpr unsigned kHelpIdMainFrame = 0x20080;
+constexpr unsigned kHelpIdDocument = 0x20081;
+constexpr unsigned kHelpFinder = 0x000B;
+constexpr int kOrthoModeFromSwitch = 1;
+
+QenApp* g_app = nullptr;
+
+QenApp::TopicMaker& CrossProbeMaker()
+{
+    static QenApp::TopicMaker maker;
+    return maker;
+}
+
+QenApp::EventRecordMaker& EventRecordMaker()
+{
+    static QenApp::EventRecordMaker maker;
+    return maker;
+}
+
+std::string Text(int id)
+{
+    const std::string* text = platform::FindString(id);
+    return text ? *text : std::string();
+}
+
+}  // namespace
+
+void QenApp::SetCrossProbeTopicMaker(TopicMaker maker)
+{
+    CrossProbeMaker() = std::move(maker);
+}
+
+void QenApp::SetEventRecordMaker(EventRecordMaker maker)
+{
+    ::EventRecordMaker() = std::move(maker);
+}
+
+QenApp::QenApp()
+{
+    GEN_CHECK(g_app == nullptr);
+    g_app = this;
+}
+
+QenApp::~QenApp()
+{
+    CloseAllDocuments();
+    if (mainFrame && AMainFrame::Get() == mainFrame)
+        AMainFrame::Set(nullptr);
+    ownedFrame.reset();
+    mainFrame = nullptr;
+    // What the shutdown left (all of it after a failed start-up).
+    if (crossProbeTopic) {
+        topicMgr.RemoveTopic(crossProbeTopic.get());
+        crossProbeTopic.reset();
+    }
+    if (displayMgr && DisplayMgr::Get() == displayMgr.get())
+        DisplayMgr::SetInstance(nullptr);
+    displayMgr.reset();
+    if (configMgr && GetConfigMgr() == configMgr.get())
+        SetConfigMgr(nullptr);
+    configMgr.reset();
+    if (eventRecordMgr && GetEventRecordMgr() == eventRecordMgr.get())
+        SetEventRecordMgr(nullptr);
+    eventRecordMgr.reset();
+    if (viewMgr && ViewMgr::Get() == viewMgr.get())
+        ViewMgr::SetInstance(nullptr);
+    viewMgr.reset();
+    if (environment && GetEnvironment() == environment.get())
+        SetEnvironment(nullptr);
+    environment.reset();
+    clipboard.reset();
+    if (iniFile && GetIniFile() == iniFile.get())
+        SetIniFile(nullptr);
+    iniFile.reset();
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+QenApp* QenApp::Get()
+{
+    return g_app;
+}
+
+// --- the parts of the start-up ---
+
+bool QenApp::RegisterMainWindowClass()
+{
+    return RegisterFrameWindowClass(kWindowClass);
+}
+
+void QenApp::InstallAssertionHandler()
+{
+    SetAssertHandler(&framework::AssertHandler);
+}
+
+std::string QenApp::IniDirectory() const
+{
+    return platform::ConfigFolder();
+}
+
+std::unique_ptr<Environment> QenApp::MakeEnvironment()
+{
+    docs::InstallEnvironmentFonts();
+    return std::make_unique<Environment>();
+}
+
+std::unique_ptr<QenMainFrame> QenApp::MakeMainFrame()
+{
+    return std::make_unique<QenMainFrame>();
+}
+
+void QenApp::ShowSplash()
+{
+    // The splash closes and deletes itself after its time.
+    AboutDialog::ShowSplash();
+}
+
+std::unique_ptr<ConfigMgr> QenApp::MakeConfigMgr()
+{
+    return std::make_unique<ConfigMgr>();
+}
+
+std::unique_ptr<QenDisplayMgr> QenApp::MakeDisplayMgr()
+{
+    return std::make_unique<QenDisplayMgr>();
+}
+
+std::unique_ptr<ViewMgr> QenApp::MakeViewMgr()
+{
+    return std::make_unique<ViewMgr>();
+}
+
+std::unique_ptr<Clipboard> QenApp::MakeClipboard()
+{
+    return std::make_unique<Clipboard>();
+}
+
+platform::EventLoop& QenApp::DdeEventLoop()
+{
+    if (!ddeLoop)
+        ddeLoop = std::make_unique<platform::QtEventLoop>();
+    return *ddeLoop;
+}
+
+std::unique_ptr<TopicObj> QenApp::MakeCrossProbeTopic()
+{
+    return CrossProbeMaker() ? CrossProbeMaker()() : nullptr;
+}
+
+std::unique_ptr<EventRecordMgr> QenApp::MakeEventRecordMgr()
+{
+    return ::EventRecordMaker() ? ::EventRecordMaker()() : nullptr;
+}
+
+std::uint8_t QenApp::LoadActiveDesign()
+{
+    return hostlink::LoadDesignFromHost() ? 1 : 0;
+}
+
+void QenApp::BuildAttributeRegistry()
+{
+    AttrReg::Initialize();
+}
+
+void QenApp::FreeAttributeRegistry()
+{
+    AttrReg::Shutdown();
+}
+
+bool QenApp::OpenIniFile()
+{
+    iniFile = std::make_unique<IniFile>();
+    GEN_CHECK(iniFile != nullptr);
+    // Its answer does not stop the program: without a file the defaults hold.
+    const std::string directory = IniDirectory();
+    iniFile->Open(kResourceSection, kAppName, false, directory.c_str());
+    SetIniFile(iniFile.get());
+    if (iniFile->IsOpen()) {
+        // What a run saves is what the next run reads; older files keep their values
+        // under the program's own section until they are saved again.
+        iniFile->SetSection(kSettingsSection);
+        iniFile->SetFallbackSection(kAppName);
+    }
+    LoadChildShowState(iniFile.get());
+    return true;
+}
+
+// --- start-up and shutdown ---
+
+bool QenApp::InitInstance()
+{
+    if (!RegisterMainWindowClass())
+        return false;
+    if (!LoadResourceLibrary(kResourceSection, kAppName)) {
+        ShowMessageBox(kInfoBox, kButtonsOk, kResourceMissingText, kAppName, nullptr);
+        return false;
+    }
+    InstallAssertionHandler();
+    OpenIniFile();
+
+    GEN_CHECK(GetEnvironment() == nullptr);
+    environment = MakeEnvironment();
+    if (!environment)
+        return false;
+    SetEnvironment(environment.get());
+    if (!environment->LoadStrokeFonts())
+        return false;
+    environment->LoadSettings();
+    environment->SetTitle(CString(Text(kTitleId).c_str()));
+    environment->SetSecondTitle(CString(Text(kAboutTextId).c_str()));
+
+    ownedFrame = MakeMainFrame();
+    if (!ownedFrame)
+        return false;
+    mainFrame = ownedFrame.get();
+    AMainFrame::Set(mainFrame);
+    if (!mainFrame->LoadFrame(kWindowClass))
+        return false;
+
+    eventRecordMgr = MakeEventRecordMgr();
+    if (eventRecordMgr)
+        SetEventRecordMgr(eventRecordMgr.get());
+
+    ShowSplash();
+
+    GEN_CHECK(GetConfigMgr() == nullptr);
+    configMgr = MakeConfigMgr();
+    if (!configMgr)
+        return false;
+    SetConfigMgr(configMgr.get());
+    if (!configMgr->InitTables())
+        return false;
+    configMgr->SetDefaults();
+    configMgr->Load();
+    if (configMgr->GetSwitch(ConfigMgr::kShiftPrimarySwitch))
+        model::Edit().orthoMode = kOrthoModeFromSwitch;
+
+    GEN_CHECK(DisplayMgr::Get() == nullptr);
+    displayMgr = MakeDisplayMgr();
+    if (!displayMgr)
+        return false;
+    DisplayMgr::SetInstance(displayMgr.get());
+    hostlink::PlacementDisplay::Set(displayMgr.get());
+    displayMgr->Load();
+
+    viewMgr = MakeViewMgr();
+    if (!viewMgr)
+        return false;
+    ViewMgr::SetInstance(viewMgr.get());
+    viewMgr->SetSiteSource(&ViewMgrViewSite::Active);
+
+    clipboard = MakeClipboard();
+    if (!clipboard || !clipboard->RegisterFormat(kClipboardFormatId))
+        return false;
+
+    topicMgr.Initialize(kTopicService, DdeEventLoop());
+    crossProbeTopic = MakeCrossProbeTopic();
+    if (crossProbeTopic && !topicMgr.AddTopic(crossProbeTopic.get())) {
+        topicMgr.RemoveTopic(crossProbeTopic.get());
+        crossProbeTopic.reset();
+        return false;
+    }
+    topicMgr.RegisterService();
+
+    BuildAttributeRegistry();
+
+    mainFrame->ShowFrame(kShowDefault);
+    if (iniFile->IsOpen())
+        iniFile->SetSection(kSettingsSection);
+    initFlags |= 1;
+    return true;
+}
+
+int QenApp::ExitInstance()
+{
+    if (initFlags == 1) {
+        SaveExitConfigValue(iniFile.get());
+
+        topicMgr.UnregisterService();
+        if (crossProbeTopic) {
+            topicMgr.RemoveTopic(crossProbeTopic.get());
+            crossProbeTopic.reset();
+        }
+
+        if (GEN_CHECK(environment != nullptr))
+            environment->SaveSettings();
+
+        configMgr->Save();
+        SetConfigMgr(nullptr);
+        configMgr.reset();
+
+        displayMgr->Save();
+        if (hostlink::PlacementDisplay::Get() == displayMgr.get())
+            hostlink::PlacementDisplay::Set(nullptr);
+        DisplayMgr::SetInstance(nullptr);
+        displayMgr.reset();
+
+        if (eventRecordMgr) {
+            SetEventRecordMgr(nullptr);
+            eventRecordMgr.reset();
+        }
+
+        if (GEN_CHECK(viewMgr != nullptr)) {
+            ViewMgr::SetInstance(nullptr);
+            viewMgr.reset();
+        }
+
+        if (GEN_CHECK(environment != nullptr)) {
+            SetEnvironment(nullptr);
+            environment.reset();
+        }
+
+        FreeAttributeRegistry();
+        initFlags = 0;
+    }
+    return AApp::ExitInstance();
+}
+
+// --- commands ---
+
+bool QenApp::OnCommand(int commandId)
+{
+    switch (commandId) {
+    case kLoadFromPcbEditor: OnLoadFromPcbEditor(); return true;
+    case kLoadFromSchematicEditor: OnLoadFromSchematicEditor(); return true;
+    case kAppAbout: OnAppAbout(); return true;
+    case kAppExit:
+        if (mainFrame)
+            mainFrame->SendMessage(win::WM_CLOSE, 0, 0);
+        return true;
+    case kHelpUsing: WinHelp(0, kHelpOnHelp); return true;
+    default: return false;
+    }
+}
+
+bool QenApp::OnLoadFromPcbEditor()
+{
+    return LoadFromHost("PCB");
+}
+
+bool QenApp::OnLoadFromSchematicEditor()
+{
+    return LoadFromHost("SCH");
+}
+
+bool QenApp::LoadFromHost(const char* kind)
+{
+    SetHostKind(kind);
+    if (!SaveAllModified())
+        return false;
+    CloseAllDocuments();
+    // The old design's close leaves the host connection closed; the new design's load
+    // opens it again on this kind's editor.
+    hostlink::SetHostTopic(kind);
+
+    QenDesign* design = OpenNewDocument();
+    if (!design)
+        return false;
+    if (!IsSchematicHost())
+        GEN_CHECK(mainFrame != nullptr);
+    QenChildFrame* child = nullptr;
+    if (!design->GetViews().empty())
+        child = QenChildFrame::FindFrameOf(dynamic_cast<AView*>(design->GetViews().front()));
+    if (GEN_CHECK(child != nullptr))
+        child->HideFrame();
+
+    if (LoadActiveDesign() != 0) {
+        if (GEN_CHECK(Design::GetActiveDesign() != nullptr)) {
+            Design::GetActiveDesign()->SetModifiedFlag(false);
+            Design::GetActiveDesign()->SetChanged(false);
+        }
+        design->OnCloseDocument();
+        return false;
+    }
+
+    if (child) {
+        child->ActivateFrame(-1);
+        // The title the load gave, else the name of the design's file.
+        std::string title = design->GetTitle();
+        if (title.empty() || title == "Untitled")
+            title = design->GetFileName().empty() ? design->GetPathName() : design->GetFileName();
+        design->SetTitle(title.c_str());
+        child->SetCaption(title.c_str());
+        if (IsSchematicHost())
+            child->DisableFrame();
+    }
+    if (!IsSchematicHost() && GEN_CHECK(ViewMgr::Get() != nullptr))
+        ViewMgr::Get()->ZoomAll();
+    return true;
+}
+
+void QenApp::OnAppAbout()
+{
+    AboutDialog about(nullptr);
+    about.RunModal();
+}
+
+std::string QenApp::ProgramHelpFile()
+{
+    std::string program = platform::ModuleFileName();
+    std::size_t cut = program.find_last_of('\\');
+    if (cut == std::string::npos)
+        cut = program.find_last_of('/');
+    if (!GEN_CHECK(cut != std::string::npos))
+        return "QEN.HLP";
+    program.resize(cut);
+    GEN_CHECK(program.size() + 7 < kHelpPathSize);
+    return program + "\\QEN.HLP";
+}
+
+std::string QenApp::GetHelpPath() const
+{
+    char path[kHelpPathSize] = "";
+    if (iniFile)
+        iniFile->GetString("HelpPath", path, sizeof path, "");
+    return platform::AsciiEqualNoCase(path, "") ? ProgramHelpFile() : std::string(path);
+}
+
+bool QenApp::WinHelp(unsigned data, unsigned command)
+{
+    const std::string path = GetHelpPath();
+    const platform::WindowHandle window = mainFrame ? mainFrame->GetFrameHandle() : nullptr;
+    if (!GEN_CHECK(window != nullptr))
+        return false;
+    if (data == kHelpIdMainFrame || data == kHelpIdDocument)
+        return ShowHelp(window, path.c_str(), -1);
+    switch (command) {
+    case kHelpContext: return ShowHelp(window, path.c_str(), static_cast<int>(data));
+    case kHelpContents:
+    case kHelpFinder: return ShowHelp(window, path.c_str(), -1);
+    case kHelpOnHelp: return ShowHelp(window, ProgramHelpFile().c_str(), -2);
+    case kHelpPartialKey: return ShowHelp(window, ProgramHelpFile().c_str(), -3);
+    default: return ShowHelp(window, ProgramHelpFile().c_str(), -1);
+    }
+}
+
+// --- the document template ---
+
+QenDesign* QenApp::OpenNewDocument()
+{
+    auto* design = new QenDesign();
+    design->SetAutoDelete(true);
+    if (mainFrame) {
+        mainFrame->AddDocument(design);
+        mainFrame->SetActiveDocument(design);
+    }
+    design->Activate();
+    if (!design->OnNewDocument()) {
+        design->OnCloseDocument();
+        return nullptr;
+    }
+    design->SetTitle("Untitled");
+
+    auto* child = new QenChildFrame();
+    if (child->OnCreate() != 0) {
+        delete child;
+        design->OnCloseDocument();
+        return nullptr;
+    }
+    auto view = std::make_unique<AView>();
+    AView* shown = view.get();
+    view->SetDesign(&design->GetViewSite());
+    design->AddView(shown);
+    child->TakeView(std::move(view));
+    // Joining the workbook shows the frame; it then opens as the user left the last one.
+    const int showState = AChildFrame::GetChildShowState();
+    if (mainFrame)
+        mainFrame->AddDocumentWindow(child);
+    child->ActivateFrame(showState);
+    ContextMgr::SetActiveView(shown);
+    // The template's initial update of the new view.
+    shown->OnInitialUpdate();
+    if (ViewMgr* views = ViewMgr::Get())
+        views->InitialZoom();
+    return design;
+}
+
+bool QenApp::SaveAllModified()
+{
+    if (!mainFrame)
+        return true;
+    for (int i = 0;; ++i) {
+        platform::Document* document = mainFrame->GetDocument(i);
+        if (!document)
+            return true;
+        if (!document->SaveModified())
+            return false;
+    }
+}
+
+void QenApp::CloseAllDocuments()
+{
+    if (!mainFrame)
+        return;
+    while (platform::Document* document = mainFrame->GetDocument(0))
+        document->OnCloseDocument();
+}
+
+QenChildFrame* QenApp::GetChildFrame(const QenDesign* design) const
+{
+    if (!design || design->GetViews().empty())
+        return nullptr;
+    return QenChildFrame::FindFrameOf(dynamic_cast<AView*>(design->GetViews().front()));
+}

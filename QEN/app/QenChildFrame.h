@@ -1,0 +1,48 @@
+#pragma once
+
+#include "cmn/framework/AChildFrame.h"
+#include "cmn/framework/AToolBar.h"
+
+#include <memory>
+
+class AView;
+
+// The window of one design view: the view with two toolbars docked at its top, the
+// layout view options toolbar (shown for a design from the PCB editor) and the VCA
+// toolbar directly to its right. The frame owns its view.
+class QenChildFrame : public AChildFrame {
+public:
+    static constexpr int kLayoutViewOptionsBar = 32801;
+    static constexpr int kVcaBar = 33127;
+    static constexpr int kLayoutViewOptionsResource = 132;
+    static constexpr int kVcaResource = 135;
+    // Sent to every window of the main frame when its placement-engine switch runs.
+    static constexpr unsigned kToggleLayoutBarMessage = 2274;
+
+    QenChildFrame();
+    ~QenChildFrame() override;
+
+    // WM_CREATE: makes and docks the two bars; -1 when a bar cannot be made.
+    int OnCreate();
+    // The frame shows and owns the view.
+    void TakeView(std::unique_ptr<AView> view);
+
+    // The bars' commands: show or hide the bar of that id; false for other ids.
+    bool OnCommand(int commandId);
+    // The menu items of the bars' commands are checked while the bar shows.
+    bool IsCommandChecked(int commandId) const;
+    void OnToggleLayoutBar();
+
+    // The frame that shows the view; null when none does.
+    static QenChildFrame* FindFrameOf(const AView* view);
+
+    AToolBar& GetLayoutViewOptionsBar() { return layoutBar; }
+    AToolBar& GetVcaBar() { return vcaBar; }
+
+private:
+    bool MakeBar(AToolBar& bar, unsigned style, int id, int resourceId, const char* text);
+
+    AToolBar layoutBar;
+    AToolBar vcaBar;
+    std::unique_ptr<AView> ownedView;
+};

@@ -1,0 +1,135 @@
+#pragma once
+
+#include "QEN/hostlink/Partition.h"
+#include "QEN/hostlink/PlacementDesign.h"
+#include "cmn/core/VaskoArray.h"
+#include "cmn/model/document/Design.h"
+#include "cmn/model/document/DesignViewSite.h"
+#include "cmn/model/geometry/AppPoly.h"
+#include "cmn/model/objects/SetMgr.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class NetMgr;
+
+// The bypass-capacitor choice the design keeps for its dialog and tool.
+struct BypassCapsEntry {
+    std::string capacitorValue;
+    std::string netName;
+    std::string componentFilter;
+    std::int32_t count = 1;
+    bool enabled = true;
+};
+
+// The document of QEN's one document template: a design loaded from the host editor.
+// It holds the placement data only QEN keeps (board outline, patterns, components, pad
+// styles and shapes, partitions, keepouts, the view rotation, the bypass-capacitor
+// choice), creates the design's managers in a fixed order, and writes every save back
+// to the host instead of to a file.
+class QenDesign : public Design, public hostlink::PlacementDesign {
+public:
+    static constexpr int kSelectCommand = 32785;
+    static constexpr int kNameBuckets = 1009;
+    // 60 by 60 inches.
+    static constexpr int kWorkspaceExtent = 152400000;
+
+    // The write-back of the design to the host through its net manager: 0 when the host
+    // took every change, otherwise the failure (its message already shown).
+    using HostWriteBack = std::function<int(NetMgr& netMgr)>;
+    // Installed by the host link's write-back; with none a save cannot write.
+    static void SetHostWriteBack(HostWriteBack writeBack);
+
+    QenDesign();
+    ~QenDesign() override;
+
+    // Document steps.
+    bool OnNewDocument() override;
+    bool OnSaveDocument(const char* path) override;
+    void OnCloseDocument() override;
+    void OnChangedViewList() override;
+    // A save never asks for a file: it writes back to the host.
+    bool DoSave(const char* path);
+
+    // Creates the managers in order; false at the first step that fails, leaving what
+    // was made to the destructor.
+    bool InitDesign(int commandId);
+    // Writes the changes back to the host; on success clears the modified and changed
+    // flags, otherwise keeps both.
+    bool WriteToHost(int mode) override;
+    void LoadUndoDepth();
+    void SaveUndoDepth();
+    // The design-level rule 14709 in application units; 0 when there is none.
+    std::int32_t GetDesignRule14709();
+
+    // The design base's editing hooks: QEN supports none of them.
+    bool ReservedHookOne(int) override { return false; }
+    bool WriteDesignFile(const char*, int, char) override { return false; }
+    bool ReadObjectsFromFile(const char*, const GenPoint*, FileHeader*, VaskoSList*) override { return false; }
+    bool SelectionBlockOpA(int, VaskoSList*, GenRect*) override { return false; }
+    bool InsertObjects(DrawObj*, DrawObj**, VaskoSList*, int) override { return false; }
+    bool SelectionBlockOpB(VaskoSList*, GenRect*) override { return false; }
+    bool SelectionBlockOpC(int, VaskoSList*, GenRect*) override { return false; }
+    bool ReservedTrueHook() override { return true; }
+    void LoadSettings() override { LoadUndoDepth(); }
+    void SaveSettings() override { SaveUndoDepth(); }
+
+    // What the host link and the placement objects ask.
+    Design& GetDocument() override { return *this; }
+    SetMgr& GetComponentSet() override { return components; }
+    SetMgr& GetPatternSet() override { return patterns; }
+    SetMgr& GetPadStyleSet() override { return padStyles; }
+    SetMgr& GetPadShapeSet() override { return padShapes; }
+    PartitionMgr& GetPartitionMgr() override { return partitions; }
+    AppPoly& GetBoardOutline() override { return boardOutline; }
+    VaskoArray& GetKeepouts() override { return keepouts; }
+    VaskoArray& GetFreePadOutlines() override { return freePadOutlines; }
+    int GetViewRotation() const override { return viewRotation; }
+    void SetViewRotation(int quarterTurns) override { viewRotation = quarterTurns; }
+    const char* GetHostKind() const override;
+    // The document's title, which its windows show.
+    void SetTitle(const char* title) override { platform::Document::SetTitle(title); }
+    void OnCompInstanceChanged(CompInstance& instance, const GenPoint* pivot) override;
+    void InvalidateBoardArea() override;
+    bool IsDisplayedRuleConstraint(const Constraint& constraint) override;
+
+    BypassCapsEntry& GetBypassCaps() { return bypassCaps; }
+    // The design as its views and the main frame see it.
+    DesignViewSite& GetViewSite() { return viewSite; }
+
+    // Whether a placement overlay is shown: a moved component then repaints the board.
+    static void SetPlacementOverlayShown(bool shown);
+
+protected:
+    // The managers the set-up makes, in its order; null when one cannot be made.
+    virtual LayerMgr* MakeLayerMgr();
+    virtual NetMgr* MakeNetMgr();
+    virtual EcoMgr* MakeEcoMgr();
+    virtual RulesMgr* MakeRulesMgr();
+    virtual RoomMgr* MakeRoomMgr();
+
+private:
+    // Asks the framework's save question for a modified design: Yes saves (a failed save
+    // keeps the document open), No drops the changes, Cancel keeps it open.
+    bool SaveQuestion() override;
+
+    AppPoly boardOutline;
+    std::int32_t viewRotation = 0;
+    VaskoArray freePadOutlines{4};
+    VaskoArray keepouts{4};
+    SetMgr patterns;
+    SetMgr components;
+    // Host pad styles, filed under the host's ids.
+    SetMgr padStyles;
+    SetMgr padShapes;
+    PartitionMgr partitions;
+    BypassCapsEntry bypassCaps;
+    DesignViewSite viewSite{*this};
+    bool closing = false;
+};
+
+// The active design's view rotation (quarter turns) added to an angle in tenths of a
+// degree, with a half turn more for a flipped object in a view turned by 1 or 3 quarters;
+// 0..3599. A rotation outside 0..3 is reported and counts as 0.
+int AddViewRotationToAngle(int angle, bool flipped);

@@ -1,0 +1,8 @@
+#include "QEN/app/QenStatusLine.h"
+
+#include "QEN/app/HostKind.h"
+
+bool QenStatusLine::PositionFieldsUsable()
+{
+    return site->HasActiveDesign() && !IsSchematicHost();
+}

@@ -1,0 +1,769 @@
+// The readers of placed components: per host component its pattern with the pattern
+// graphics, the component definition with pins and pad-to-pin table, the placed instance
+// with its attributes, partition and pad nets; the free pads of the board; pad styles and
+// their shapes.
+#include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/ComponentPin.h"
+#include "QEN/hostlink/HostLink.h"
+#include "QEN/hostlink/HostReaders.h"
+#include "QEN/hostlink/PadShapeObj.h"
+#include "QEN/hostlink/Partition.h"
+#include "QEN/hostlink/PlacementDesign.h"
+#include "QEN/hostlink/QenComponent.h"
+#include "QEN/hostlink/QenLayer.h"
+#include "QEN/hostlink/QenLayerMgr.h"
+#include "QEN/hostlink/QenNet.h"
+#include "QEN/hostlink/QenNetMgr.h"
+#include "QEN/hostlink/QenPad.h"
+#include "QEN/hostlink/QenPadStyle.h"
+#include "QEN/hostlink/QenPattern.h"
+#include "QEN/hostlink/QenPatternGraphics.h"
+
+#include "Zub32/Zub32.h"
+#include "Zub32/protocol/ItemRecord.h"
+#include "Zub32/protocol/ZubStatus.h"
+#include "cmn/core/ConfigMgr.h"
+#include "cmn/core/VaskoArray.h"
+#include "cmn/model/document/Design.h"
+#include "cmn/model/geometry/AppPoly.h"
+#include "cmn/model/objects/Attr.h"
+#include "cmn/model/objects/AttrMgr.h"
+#include "cmn/model/objects/Line.h"
+#include "cmn/model/objects/VaskoArc.h"
+#include "cmn/model/objects/VaskoPoly.h"
+#include "gen/GenAssert.h"
+#include "platform/AsciiCase.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace hostlink {
+
+void DrawNow(DrawObj& object);
+
+namespace {
+
+constexpr int kNoPinStringId = 2054;
+constexpr int kReferenceLayerAttrId = 14535;
+constexpr int kPartitionAttrStringId = 14536;
+constexpr int kReferenceLayerConfigString = 2;
+constexpr int kOrientations = 8;
+constexpr int kTopLayer = 1;
+constexpr int kBottomLayer = 2;
+
+PlacementDesign& CurrentDesign()
+{
+    PlacementDesign* design = PlacementDesign::Current();
+    if (!GEN_CHECK(design != nullptr))
+        RaiseHostFailure(ZubIllegalOperation);
+    return *design;
+}
+
+Design& Document()
+{
+    return CurrentDesign().GetDocument();
+}
+
+QenNetMgr* NetManager()
+{
+    return dynamic_cast<QenNetMgr*>(Document().GetNetMgr());
+}
+
+class WalkGuard {
+public:
+    explicit WalkGuard(int limit = kMaxWalkLength) : left(limit) {}
+    void Step()
+    {
+        if (--left < 0)
+            RaiseHostFailure(kRunawayWalk);
+    }
+
+private:
+    int left;
+};
+
+// An id the design's sets can hold (their ids are 16-bit); the host's ids are 32-bit.
+bool FitsSetId(std::int32_t id)
+{
+    return id >= 0 && id <= std::numeric_limits<std::int16_t>::max();
+}
+
+bool EqualsNoCase(const char* a, const char* b)
+{
+    return platform::AsciiCompareNoCase(a, b) == 0;
+}
+
+bool IsNoPinText(const char* pinNumber)
+{
+    return EqualsNoCase(pinNumber, ResourceText(kNoPinStringId).c_str());
+}
+
+// The five mirror pairs of the built-in layer names.
+constexpr const char* kMirrorPairs[][2] = {
+    {"Top", "Bottom"}, {"Top Mask", "Bot Mask"}, {"Top Silk", "Bot Silk"}, {"Top Paste", "Bot Paste"},
+    {"Top Assy", "Bot Assy"},
+};
+
+std::int32_t ItemLayerId(const ItemRecord& item)
+{
+    if (item.kind == ItemKindLine)
+        return item.line.layerId;
+    // The arc member keeps its layer id at byte 48, among the words it does not name.
+    std::int32_t layerId = 0;
+    std::memcpy(&layerId, reinterpret_cast<const unsigned char*>(&item.arc) + 48, sizeof layerId);
+    return layerId;
+}
+
+// The layer name of a line or arc item; false for other kinds and unknown layers.
+bool ItemLayerName(const ItemRecord& item, AString& name)
+{
+    if (item.kind != ItemKindLine && item.kind != ItemKindArc)
+        return false;
+    auto* layers = dynamic_cast<QenLayerMgr*>(Document().GetLayerMgr());
+    QenLayer* layer = layers != nullptr ? layers->GetQenLayerById(ItemLayerId(item)) : nullptr;
+    if (!GEN_CHECK(layer != nullptr))
+        return false;
+    name = layer->GetLayerName();
+    return true;
+}
+
+// Takes the instance's pads out of the nets they joined, before it is discarded.
+void DetachPadsFromNets(CompInstance& instance)
+{
+    QenNetMgr* nets = NetManager();
+    if (nets == nullptr)
+        return;
+    for (QenPad* pad : instance.GetPads()) {
+        if (pad->netId == 0)
+            continue;
+        if (QenNet* net = nets->GetQenNet(pad->netId))
+            net->RemoveNode(pad, 0, 0);
+    }
+}
+
+template <typename T>
+T* TakeFromSet(SetMgr& set, const SetObj* object)
+{
+    return static_cast<T*>(set.RemoveById(object->id));
+}
+
+}  // namespace
+
+AString MirrorLayerName(const AString& name)
+{
+    for (const auto& pair : kMirrorPairs) {
+        if (name == pair[0])
+            return AString(pair[1]);
+        if (name == pair[1])
+            return AString(pair[0]);
+    }
+    return name;
+}
+
+AString GetReferenceLayerName(AttrMgr& attributes)
+{
+    Attr* attr = attributes.FindByNameId(kReferenceLayerAttrId);
+    if (attr == nullptr) {
+        if (AttrMgr* designAttrs = Document().GetAttrMgr())
+            attr = designAttrs->FindByNameId(kReferenceLayerAttrId);
+    }
+    if (attr != nullptr) {
+        AString value;
+        attr->GetValueString(&value);
+        return value;
+    }
+    char text[80] {};
+    if (ConfigMgr* config = GetConfigMgr())
+        config->GetString(kReferenceLayerConfigString, text, sizeof text);
+    return AString(text);
+}
+
+bool IsItemOnReferenceLayer(const ItemRecord& item, AttrMgr& attributes)
+{
+    AString layerName;
+    if (!ItemLayerName(item, layerName))
+        return false;
+    return EqualsNoCase(layerName.GetString(), GetReferenceLayerName(attributes).GetString());
+}
+
+bool IsItemOnMirroredReferenceLayer(const ItemRecord& item, AttrMgr& attributes)
+{
+    AString layerName;
+    if (!ItemLayerName(item, layerName))
+        return false;
+    return layerName == MirrorLayerName(GetReferenceLayerName(attributes));
+}
+
+void AddGraphicItemFromHost(QenPatternGraphics& graphics, const ItemRecord& item)
+{
+    DrawObj* made = nullptr;
+    if (item.kind == ItemKindLine) {
+        const LineRecord& r = item.line;
+        made = Line::LineFromCoords(r.x1, r.y1, r.x2, r.y2, r.width, Line::kContinuous);
+    } else if (item.kind == ItemKindArc) {
+        const ArcRecord& r = item.arc;
+        made = VaskoArc::VaskoArcFromGeometry(GenPoint(r.centerX, r.centerY), r.radius, r.startAngle, r.endAngle,
+                                              r.width);
+    }
+    if (made != nullptr)
+        graphics.AddItem(made);
+}
+
+void AddComponentToNamedPartition(const char* partitionName, const char* refDes)
+{
+    if (!GEN_CHECK(partitionName && *partitionName && refDes && *refDes))
+        return;
+    PartitionMgr& partitions = CurrentDesign().GetPartitionMgr();
+    Partition* partition = partitions.FindPartition(partitionName);
+    if (partition == nullptr) {
+        auto made = std::make_unique<Partition>(partitionName, partitions.GetFreeId());
+        if (!GEN_CHECK(partitions.Add(made.get())))
+            return;
+        partition = made.release();
+    }
+    partition->AddComponent(refDes);
+}
+
+void ReadCompAttributesFromHost(const ComponentRecord& record, AttrMgr& attributes)
+{
+    ZubContext& context = GetHostContext();
+    const std::string refDes = FieldText(record.refDes);
+    const AString partitionName(kPartitionAttrStringId);
+    AttributeRecord attribute;
+    WalkGuard guard(kMaxAttributeWalk);
+    std::int32_t status = TGetFirstCompAttribute(&context, refDes.c_str(), &attribute);
+    for (; status == 0; status = TGetNextCompAttribute(&context, &attribute)) {
+        guard.Step();
+        const std::string name = FieldText(attribute.name);
+        if (EqualsNoCase(name.c_str(), partitionName.GetString()))
+            AddComponentToNamedPartition(FieldText(attribute.value).c_str(), refDes.c_str());
+        if (Attr* attr = AttrFromHostRecord(attribute))
+            attributes.Add(attr);
+    }
+}
+
+namespace {
+
+// The last suffix each pattern name was given in the current design. The suffixes of a
+// name are given in turn from 1, so every suffix up to this one is taken: the search
+// starts after it and finds the name it would have found from the counter.
+std::map<std::string, std::int32_t>& SuffixesGiven()
+{
+    static std::map<std::string, std::int32_t> given;
+    return given;
+}
+
+}  // namespace
+
+void ResetPatternSuffixes();
+
+// A load starts on an empty design.
+void ResetPatternSuffixes()
+{
+    SuffixesGiven().clear();
+}
+
+void MakeUniquePatternName(QenPattern& pattern)
+{
+    SetMgr& patterns = CurrentDesign().GetPatternSet();
+    char name[64] {};
+    pattern.GetName(name, sizeof name, 0);
+    std::int32_t& counter = PatternNameCounter();
+    std::int32_t& given = SuffixesGiven()[name];
+    if (counter < given)
+        counter = given;
+    for (;;) {
+        ++counter;
+        const std::string candidate = std::string(name) + "_" + std::to_string(counter);
+        if (patterns.FindByName(candidate.c_str()) == nullptr) {
+            pattern.SetName(candidate.c_str());
+            given = counter;
+            return;
+        }
+    }
+}
+
+bool ReadPatternGraphicsFromHost(const ComponentRecord& record, QenPattern& pattern, bool readGraphics,
+                                 std::vector<std::unique_ptr<PadRecord>>& pads, AttrMgr& attributes)
+{
+    ZubContext& context = GetHostContext();
+    const std::string refDes = FieldText(record.refDes);
+    const GenPoint origin(record.x, record.y);
+    if (readGraphics) {
+        const AString current = pattern.currentGraphicsName;
+        CompGraphicRecord graphic;
+        WalkGuard graphicsGuard;
+        auto item = std::make_unique<ItemRecord>();
+        for (std::int32_t status = TGetFirstCompGraphic(&context, refDes.c_str(), &graphic); status == 0;
+             status = TGetNextCompGraphic(&context, &graphic)) {
+            graphicsGuard.Step();
+            const std::string graphicName = FieldText(graphic.name);
+            auto graphics = std::make_unique<QenPatternGraphics>();
+            graphics->name = graphicName.c_str();
+            const bool isCurrent = EqualsNoCase(graphicName.c_str(), current.GetString());
+
+            WalkGuard padGuard;
+            auto padRecord = std::make_unique<PadRecord>();
+            for (std::int32_t padStatus =
+                     TGetFirstCompGraphicPad(&context, refDes.c_str(), graphicName.c_str(), padRecord.get());
+                 padStatus == 0; padStatus = TGetNextCompGraphicPad(&context, padRecord.get())) {
+                padGuard.Step();
+                auto pad = std::make_unique<QenPad>(GenPoint(padRecord->x, padRecord->y), padRecord->rotation,
+                                                    padRecord->padStyleId, padRecord->padNumber);
+                ReadPadStyleFromHost(padRecord->padStyleId);
+                const std::uint8_t mirror = static_cast<std::uint8_t>(padRecord->flipped & 0xFF);
+                pad->SetMirrorState(mirror == 255 ? QenPad::kMirroredByHost
+                                                  : (mirror != 0 ? QenPad::kMirrored : QenPad::kNotMirrored));
+                graphics->AddPad(pad.release());
+                if (isCurrent) {
+                    pads.push_back(std::move(padRecord));
+                    padRecord = std::make_unique<PadRecord>();
+                }
+            }
+
+            WalkGuard itemGuard;
+            for (std::int32_t itemStatus =
+                     TGetFirstCompGraphicItem(&context, refDes.c_str(), graphicName.c_str(), item.get());
+                 itemStatus == 0; itemStatus = TGetNextCompGraphicItem(&context, item.get())) {
+                itemGuard.Step();
+                const bool keep = record.flipped != 0 ? IsItemOnMirroredReferenceLayer(*item, attributes)
+                                                      : IsItemOnReferenceLayer(*item, attributes);
+                if (keep)
+                    AddGraphicItemFromHost(*graphics, *item);
+            }
+            if (isCurrent)
+                graphics->ToLocal(record.flipped != 0, record.rotation, origin);
+            pattern.AddGraphics(graphics.release());
+        }
+
+        std::int32_t orientationStatus = 0;
+        for (int o = 0; o < kOrientations; ++o) {
+            orientationStatus = TGetCompGraphicByOrientation(&context, refDes.c_str(), static_cast<std::uint32_t>(o),
+                                                             &graphic);
+            if (orientationStatus == ZubItemNotFound)
+                continue;
+            if (orientationStatus != 0)
+                break;
+            const std::string name = FieldText(graphic.name);
+            // The host may name graphics the component does not have: such an entry is
+            // left out rather than pointing at nothing.
+            if (pattern.FindGraphics(name.c_str()) != nullptr)
+                pattern.SetOrientationGraphics(o, name.c_str());
+        }
+        pattern.useOrientationGraphics = static_cast<std::uint8_t>(record.orientationGraphics & 0xFF);
+        if (orientationStatus != 0 && orientationStatus != ZubItemNotFound && orientationStatus != ZubNoMoreItems)
+            RaiseHostFailure(orientationStatus);
+    }
+    FreePendingRecords();
+    if (!readGraphics)
+        return true;
+    pattern.RecomputeExtents();
+    return CurrentDesign().GetPatternSet().Add(&pattern);
+}
+
+bool AddPinsFromPadRecords(QenComponent& definition, const std::vector<std::unique_ptr<PadRecord>>& records)
+{
+    const int padCount = definition.GetCurrentPadCount();
+    int pinIndex = 0;
+    for (const auto& record : records) {
+        // Pad numbers come from the host: one outside the table is refused before it
+        // indexes anything.
+        if (record->padNumber < 1 || record->padNumber > padCount)
+            return false;
+        const int padIndex = record->padNumber - 1;
+        const std::string pinNumber = FieldText(record->pinNumber);
+        if (IsNoPinText(pinNumber.c_str())) {
+            definition.SetPinForPad(padIndex, -1);
+            continue;
+        }
+        auto pin = std::make_unique<ComponentPin>();
+        if (!pin->SetPinNumber(pinNumber.c_str()))
+            return false;
+        pin->SetElectricalType(record->electricalType);
+        pin->SetPartNumber(record->partNumber);
+        pin->SetSymbolPinNumber(record->symbolPinNumber);
+        pin->pinEquivalence = record->pinEquivalence;
+        pin->gateEquivalence = record->gateEquivalence;
+        if (!definition.InsertPin(pin.get(), pinIndex))
+            return false;
+        pin.release();
+        definition.SetPinForPad(padIndex, pinIndex);
+        ++pinIndex;
+    }
+    return true;
+}
+
+bool AddPinsFromPinRecords(QenComponent& definition, const std::vector<std::unique_ptr<PinRecord>>& records)
+{
+    const int padCount = definition.GetCurrentPadCount();
+    int pinIndex = 0;
+    for (const auto& record : records) {
+        const std::string pinNumber = FieldText(record->pinDesignator);
+        if (IsNoPinText(pinNumber.c_str()))
+            continue;
+        auto pin = std::make_unique<ComponentPin>();
+        if (!pin->SetPinNumber(pinNumber.c_str()))
+            return false;
+        pin->SetElectricalType(record->electricalType);
+        if (!definition.InsertPin(pin.get(), pinIndex))
+            return false;
+        pin.release();
+        if (record->padNumber >= 0 && record->padNumber < padCount)
+            definition.SetPinForPad(record->padNumber, pinIndex);
+        ++pinIndex;
+    }
+    return true;
+}
+
+bool BuildComponentFromHost(const ComponentRecord& record, QenComponent& definition,
+                            const std::vector<std::unique_ptr<PadRecord>>& padRecords,
+                            const std::vector<std::unique_ptr<PinRecord>>& pinRecords, QenPattern* pattern)
+{
+    if (pattern != nullptr)
+        definition.patternId = pattern->id;
+    definition.SetHomogeneous(record.heterogeneous == 0);
+    definition.alphaPartNumbering = static_cast<std::uint8_t>(record.alphaPartNumbering & 0xFF);
+    definition.hostCount = record.typeCount;
+    const int padCount = record.padCount >= 0 ? record.padCount : 0;
+    if (!definition.AddPadPinMapNamed(FieldText(record.patternName).c_str(), padCount))
+        return false;
+    definition.componentId = definition.id;
+    bool pinsOk = false;
+    if (pattern != nullptr) {
+        pattern->componentId = definition.id;
+        pinsOk = AddPinsFromPadRecords(definition, padRecords);
+    } else {
+        pinsOk = AddPinsFromPinRecords(definition, pinRecords);
+    }
+    if (!pinsOk)
+        return false;
+    return CurrentDesign().GetComponentSet().Add(&definition);
+}
+
+bool ConnectPadToHostNet(QenPad& pad)
+{
+    QenNetMgr* nets = NetManager();
+    if (!GEN_CHECK(nets != nullptr))
+        return false;
+    const std::int32_t hostNetId = pad.netId;
+    // The design's nets are numbered by 16-bit ids: a host id beyond them cannot be held
+    // without taking another net's place.
+    if (!FitsSetId(hostNetId))
+        RaiseHostFailure(kNetNotFetched);
+    QenNet* net = nets->GetQenNet(hostNetId);
+    if (net == nullptr) {
+        auto made = std::make_unique<QenNet>(static_cast<short>(hostNetId));
+        const bool added = ReadNetByIdFromHost(*made, hostNetId);
+        if (!added)
+            return false;
+        net = made.release();
+    }
+    pad.SetNetId(0);
+    return net->AddNode(&pad);
+}
+
+bool CreateCompInstanceFromHost(const ComponentRecord& record, QenComponent& definition,
+                                const std::vector<std::unique_ptr<PadRecord>>& pads, AttrMgr& attributes,
+                                QenPattern* pattern)
+{
+    (void)pattern;
+    QenNetMgr* nets = NetManager();
+    if (!GEN_CHECK(nets != nullptr))
+        return false;
+    const std::string refDes = FieldText(record.refDes);
+    const std::string value = FieldText(record.componentValue);
+    const AppPoint location(record.x, record.y);
+    auto instance = std::make_unique<CompInstance>(
+        refDes.c_str(), location, location, value.c_str(), record.rotation, 0, 0, definition.patternId,
+        static_cast<std::int16_t>(record.flipped != 0 ? kBottomLayer : kTopLayer), definition.componentId,
+        static_cast<std::uint8_t>(record.flipped & 0xFF));
+    const std::uint8_t fixed = static_cast<std::uint8_t>(record.fixed & 0xFF);
+    instance->SetFixed(fixed == 255 ? static_cast<std::int8_t>(-1) : static_cast<std::int8_t>(fixed));
+    instance->GetAttributes().ApplyEdits(&attributes);
+    instance->useOrientationGraphics = static_cast<std::uint8_t>(record.orientationGraphics & 0xFF);
+    if (IsPcbTopic()) {
+        DrawNow(*instance);
+        std::vector<CompInstance::HostPadNet> padNets;
+        padNets.reserve(pads.size());
+        for (const auto& pad : pads)
+            padNets.push_back({pad->padNumber, pad->netId});
+        instance->AssignPadNets(padNets);
+        try {
+            for (QenPad* pad : instance->GetPads()) {
+                if (pad->netId != 0 && !ConnectPadToHostNet(*pad))
+                    break;
+            }
+        } catch (const HostFailure&) {
+            // The instance goes with the failed load: its pads leave the nets first.
+            DetachPadsFromNets(*instance);
+            throw;
+        }
+    }
+    if (!nets->ReinsertObject(instance.get())) {
+        DetachPadsFromNets(*instance);
+        return false;
+    }
+    instance.release();
+    return true;
+}
+
+namespace {
+
+// Looks the definition up by name, telling apart definitions of one name by the host's
+// count; a new one is built and added. Null when it cannot be made.
+QenComponent* FindOrBuildDefinition(const ComponentRecord& record, std::string name,
+                                    const std::vector<std::unique_ptr<PadRecord>>& padRecords,
+                                    const std::vector<std::unique_ptr<PinRecord>>& pinRecords, QenPattern* pattern,
+                                    bool& created)
+{
+    SetMgr& components = CurrentDesign().GetComponentSet();
+    created = false;
+    auto* found = static_cast<QenComponent*>(components.FindByName(name.c_str()));
+    if (found != nullptr && found->hostCount != record.typeCount) {
+        const long long difference = std::llabs(static_cast<long long>(found->hostCount) - record.typeCount);
+        name += "_" + std::to_string(difference);
+        found = static_cast<QenComponent*>(components.FindByName(name.c_str()));
+    }
+    if (found != nullptr)
+        return found;
+    auto definition = std::make_unique<QenComponent>(components.GetFreeId());
+    definition->SetName(name.c_str());
+    definition->SetHostName(FieldText(record.componentType).c_str());
+    if (!BuildComponentFromHost(record, *definition, padRecords, pinRecords, pattern))
+        return nullptr;
+    created = true;
+    return definition.release();
+}
+
+// Undoes what one refused component left in the sets: its pattern and a definition made
+// for it alone.
+void DiscardComponent(QenPattern* pattern, QenComponent* definition, bool createdDefinition)
+{
+    PlacementDesign& design = CurrentDesign();
+    if (createdDefinition && definition != nullptr)
+        delete TakeFromSet<QenComponent>(design.GetComponentSet(), definition);
+    if (pattern != nullptr)
+        delete TakeFromSet<QenPattern>(design.GetPatternSet(), pattern);
+}
+
+}  // namespace
+
+bool ReadPcbComponentsFromHost()
+{
+    PlacementDesign& design = CurrentDesign();
+    ZubContext& context = GetHostContext();
+    auto item = std::make_unique<ItemRecord>();
+    WalkGuard guard;
+    std::int32_t status = TGetFirstLayerItem(&context, 0, item.get());
+    for (; status == 0; status = TGetNextLayerItem(&context, item.get())) {
+        guard.Step();
+        if (item->kind == ItemKindKeepout) {
+            ReadPolyPointsFromHost(*item);
+            continue;
+        }
+        if (item->kind == ItemKindPad) {
+            ReadPadShapesFromHost(item->pad);
+            continue;
+        }
+        if (item->kind != ItemKindComponent)
+            continue;
+
+        // The walk's item record is reused by the nested walks below.
+        const ComponentRecord record = item->component;
+        const std::string refDes = FieldText(record.refDes);
+        if (!GEN_CHECK(!refDes.empty()))
+            continue;
+        AttrMgr attributes;
+        ReadCompAttributesFromHost(record, attributes);
+        PollLoadCancel();
+
+        SetMgr& patterns = design.GetPatternSet();
+        auto pattern = std::make_unique<QenPattern>(patterns.GetFreeId());
+        const std::string patternName = FieldText(record.patternName);
+        pattern->SetName(patternName.c_str());
+        pattern->hostName = patternName.c_str();
+        pattern->currentGraphicsName = FieldText(record.graphicsName).c_str();
+        pattern->defaultGraphicsName = FieldText(record.defaultGraphicsName).c_str();
+        if (patterns.FindByName(patternName.c_str()) != nullptr)
+            MakeUniquePatternName(*pattern);
+        std::vector<std::unique_ptr<PadRecord>> pads;
+        if (!ReadPatternGraphicsFromHost(record, *pattern, true, pads, attributes)) 
+            RaiseHostFailure(kObjectRefused);
+        QenPattern* entered = pattern.release();
+
+        std::string name = FieldText(record.componentType);
+        std::int32_t& counter = PatternNameCounter();
+        if (counter != 0) {
+            name += "_" + std::to_string(counter);
+            counter = 0;
+        }
+        bool created = false;
+        QenComponent* definition = FindOrBuildDefinition(record, name, pads, {}, entered, created);
+        if (definition == nullptr || !CreateCompInstanceFromHost(record, *definition, pads, attributes, entered)) {
+            DiscardComponent(entered, definition, created);
+            RaiseHostFailure(kObjectRefused);
+        }
+    }
+    if (status != ZubNoMoreItems && status != ZubInvalidLayer)
+        RaiseHostFailure(status);
+    return true;
+}
+
+bool ReadCompPinsFromHost(const char* refDes)
+{
+    ZubContext& context = GetHostContext();
+    auto& pending = GetPendingRecords();
+    auto record = std::make_unique<PinRecord>();
+    WalkGuard guard;
+    for (std::int32_t status = TGetFirstCompPin(&context, refDes, record.get()); status == 0;
+         status = TGetNextCompPin(&context, record.get())) {
+        guard.Step();
+        pending.push_back(std::move(record));
+        record = std::make_unique<PinRecord>();
+        StepLoadProgress();
+    }
+    return true;
+}
+
+bool ReadComponentsFromHost()
+{
+    ZubContext& context = GetHostContext();
+    ComponentRecord record;
+    WalkGuard guard;
+    std::int32_t status = TGetFirstComponent(&context, &record);
+    for (; status == 0; status = TGetNextComponent(&context, &record)) {
+        guard.Step();
+        const std::string refDes = FieldText(record.refDes);
+        ReadCompPinsFromHost(refDes.c_str());
+        PollLoadCancel();
+        bool created = false;
+        QenComponent* definition =
+            FindOrBuildDefinition(record, FieldText(record.componentType), {}, GetPendingRecords(), nullptr, created);
+        AttrMgr attributes;
+        ReadCompAttributesFromHost(record, attributes);
+        if (definition == nullptr || !CreateCompInstanceFromHost(record, *definition, {}, attributes, nullptr)) {
+            DiscardComponent(nullptr, definition, created);
+            RaiseHostFailure(kObjectRefused);
+        }
+        FreePendingRecords();
+    }
+    if (status != ZubNoMoreItems)
+        RaiseHostFailure(status);
+    return true;
+}
+
+std::string MakePadShapeName(std::int32_t shapeType, std::int32_t width, std::int32_t height)
+{
+    static constexpr int kPrefixIds[] = {21003, 21004, 21005, 21006, 21008, 21009, 21010, 21011, 21006, 21001, 21002};
+    const int prefixId = shapeType >= 0 && shapeType <= 10 ? kPrefixIds[shapeType] : 21006;
+    const std::string prefix = ResourceText(prefixId).substr(0, 19);
+    char name[50] {};
+    std::snprintf(name, sizeof name, "%s%ld_%ld", prefix.c_str(), static_cast<long>(width / 2540),
+                  static_cast<long>(height / 2540));
+    return name;
+}
+
+namespace {
+
+std::unique_ptr<PadShapeObj::Descriptor> MakePadShapeDescriptor(std::int32_t shapeType, std::int32_t width,
+                                                                std::int32_t height)
+{
+    static constexpr int kShapeCodes[] = {0, 1, 2, 3, 5, 6, 7, 8, 9, 11, 12};
+    const int code = shapeType >= 0 && shapeType <= 10 ? kShapeCodes[shapeType] : 3;
+    return std::make_unique<PadShapeObj::Descriptor>(
+        PadShapeObj::Descriptor {100, 8, 7, code, -width / 2, -height / 2, 0, width / 2, height / 2, 0});
+}
+
+}  // namespace
+
+std::int32_t ReadPadShapeForLayer(std::int32_t styleId, std::int32_t layerId)
+{
+    PadShapeRecord record;
+    const std::int32_t status = TGetPadShapeByLayer(&GetHostContext(), static_cast<std::uint32_t>(styleId),
+                                                    static_cast<std::uint32_t>(layerId), &record);
+    if (status == ZubNoMoreItems)
+        return -1;
+    if (status != 0)
+        RaiseHostFailure(status);
+    std::int32_t width = record.width;
+    std::int32_t height = record.height;
+    if (record.shapeType >= 4 && record.shapeType <= 7)
+        width = height = record.size;
+    if (width == 0 || height == 0)
+        return -1;
+    SetMgr& shapes = CurrentDesign().GetPadShapeSet();
+    const std::string name = MakePadShapeName(record.shapeType, width, height);
+    if (SetObj* existing = shapes.FindByName(name.c_str()))
+        return existing->id;
+    auto shape = std::make_unique<PadShapeObj>(shapes.GetFreeId());
+    shape->SetDescriptor(MakePadShapeDescriptor(record.shapeType, width, height));
+    shape->width = width;
+    shape->height = height;
+    shape->shapeType = record.shapeType;
+    shape->SetName(name.c_str());
+    if (!shapes.Add(shape.get()))
+        return -1;
+    return shape.release()->id;
+}
+
+void ReadPadStyleFromHost(std::int32_t styleId)
+{
+    if (!FitsSetId(styleId))
+        RaiseHostFailure(ZubInvalidPadstyle);
+    SetMgr& styles = CurrentDesign().GetPadStyleSet();
+    if (styles.GetById(static_cast<short>(styleId)) != nullptr)
+        return;
+    PadStyleRecord record;
+    const std::int32_t status = TGetPadStyle(&GetHostContext(), static_cast<std::uint32_t>(styleId), &record);
+    if (status != 0)
+        RaiseHostFailure(status);
+    const std::int32_t bottom = ReadPadShapeForLayer(styleId, kBottomLayer);
+    const std::int32_t top = ReadPadShapeForLayer(styleId, kTopLayer);
+    SetMgr& shapes = CurrentDesign().GetPadShapeSet();
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    for (const std::int32_t id : {bottom, top}) {
+        if (id < 0)
+            continue;
+        if (auto* shape = static_cast<PadShapeObj*>(shapes.GetById(static_cast<short>(id)))) {
+            width = shape->width;
+            height = shape->height;
+        }
+    }
+    const int sideMode = bottom >= 0 && top < 0 ? QenPadStyle::kBottomOnly
+                                                : (top >= 0 && bottom < 0 ? QenPadStyle::kTopOnly : QenPadStyle::kBothSides);
+    auto style = std::make_unique<QenPadStyle>(static_cast<short>(styleId));
+    style->SetValues(FieldText(record.name).c_str(), "", record.styleValue, width, height, sideMode, bottom, top,
+                     top >= 0 ? top : bottom, false);
+    if (styles.Add(style.get()))
+        style.release();
+}
+
+void ReadPadShapesFromHost(const PadRecord& pad)
+{
+    PlacementDesign& design = CurrentDesign();
+    GenRect box(0, pad.box[0], pad.box[1], pad.box[2], pad.box[3]);
+    AppPoly rectangle;
+    rectangle.SetRectangleFromRect(&box);
+    if (!rectangle.Overlaps(&design.GetBoardOutline()))
+        return;
+    PadShapeRecord shape;
+    if (TGetPadShapeByLayer(&GetHostContext(), static_cast<std::uint32_t>(pad.padStyleId), kTopLayer, &shape) != 0)
+        return;
+    auto outline = std::make_unique<VaskoPoly>();
+    outline->SetPolygon(&rectangle, true);
+    design.GetFreePadOutlines().Add(outline.release());
+    ReadPadStyleFromHost(pad.padStyleId);
+    auto* freePad = new QenPad(GenPoint(pad.x, pad.y), pad.rotation, pad.padStyleId, pad.padNumber);
+    freePad->ComputeBoundingBox();
+    DrawNow(*freePad);
+    if (NetMgr* nets = Document().GetNetMgr(); nets == nullptr || !nets->AddObject(freePad, 0, 0))
+        delete freePad;
+}
+
+}  // namespace hostlink

@@ -1,0 +1,387 @@
+// The first readers of a load: design information with its attributes and grids, the
+// layers with their attributes and keepouts, and the board outline of a PCB design.
+#include "QEN/hostlink/BoardOutline.h"
+#include "QEN/hostlink/HostLink.h"
+#include "QEN/hostlink/HostReaders.h"
+#include "QEN/hostlink/PlacementDesign.h"
+#include "QEN/hostlink/PolyKeepout.h"
+#include "QEN/hostlink/QenLayer.h"
+#include "QEN/hostlink/QenLayerMgr.h"
+
+#include "Zub32/Zub32.h"
+#include "Zub32/protocol/ItemRecord.h"
+#include "Zub32/protocol/ZubStatus.h"
+#include "cmn/core/ConfigMgr.h"
+#include "cmn/core/Units.h"
+#include "cmn/core/VaskoArray.h"
+#include "cmn/framework/GridMngr.h"
+#include "cmn/model/document/Design.h"
+#include "cmn/model/geometry/AppPoly.h"
+#include "cmn/model/objects/Attr.h"
+#include "cmn/model/objects/AttrMgr.h"
+#include "cmn/model/objects/DrawPort.h"
+#include "cmn/model/objects/Line.h"
+#include "cmn/model/objects/NetMgr.h"
+#include "cmn/model/objects/VaskoArc.h"
+#include "gen/GenAssert.h"
+
+#include <cstring>
+#include <memory>
+#include <set>
+
+namespace hostlink {
+
+namespace {
+
+constexpr int kBoardLayerId = 3;
+constexpr int kMaxGridSteps = 5;
+
+PlacementDesign& CurrentDesign()
+{
+    PlacementDesign* design = PlacementDesign::Current();
+    GEN_CHECK(design != nullptr);
+    if (design == nullptr)
+        RaiseHostFailure(ZubIllegalOperation);
+    return *design;
+}
+
+QenLayerMgr& Layers()
+{
+    auto* layers = dynamic_cast<QenLayerMgr*>(CurrentDesign().GetDocument().GetLayerMgr());
+    if (!GEN_CHECK(layers != nullptr))
+        RaiseHostFailure(ZubIllegalOperation);
+    return *layers;
+}
+
+NetMgr* Nets()
+{
+    return CurrentDesign().GetDocument().GetNetMgr();
+}
+
+// Counts the steps of one walk and ends a walk the host never ends.
+class WalkGuard {
+public:
+    explicit WalkGuard(int limit = kMaxWalkLength) : left(limit) {}
+    void Step()
+    {
+        if (--left < 0)
+            RaiseHostFailure(kRunawayWalk);
+    }
+
+private:
+    int left;
+};
+
+// The attribute walk of one owner: every record of the first/next pair appended to the
+// list while the status is 0; any other status ends it. Answers the end status.
+template <typename First, typename Next>
+std::int32_t WalkAttributes(First first, Next next, AttrMgr& list, bool stepEach)
+{
+    AttributeRecord record;
+    WalkGuard guard(kMaxAttributeWalk);
+    std::int32_t status = first(&record);
+    while (status == 0) {
+        guard.Step();
+        if (Attr* attr = AttrFromHostRecord(record))
+            list.Add(attr);
+        if (stepEach)
+            StepLoadProgress();
+        status = next(&record);
+    }
+    return status;
+}
+
+}  // namespace
+
+std::string FieldText(const char* field, std::size_t size)
+{
+    const void* nul = std::memchr(field, '\0', size);
+    return std::string(field, nul ? static_cast<const char*>(nul) : field + size);
+}
+
+namespace {
+
+// The polygons of the host already read in this load: the board's walk (layer 0) returns
+// the keepouts of the signal layers again.
+std::set<std::int32_t>& ReadPolygons()
+{
+    static std::set<std::int32_t> ids;
+    return ids;
+}
+
+}  // namespace
+
+void ResetLoadReaders();
+
+void ResetPatternSuffixes();
+
+void ResetLoadReaders()
+{
+    ReadPolygons().clear();
+    ResetPatternSuffixes();
+}
+
+void DrawNow(DrawObj& object);
+void DrawNowInColour(DrawObj& object, std::uint32_t colour);
+
+// Draws the object at once in the active port's drawing bracket; nothing without a port.
+void DrawNowInColour(DrawObj& object, std::uint32_t colour)
+{
+    model::DrawPort* port = model::DrawPort::Current();
+    if (port == nullptr)
+        return;
+    port->BeginDraw();
+    object.Draw(colour != 0 ? 1 : 0, colour);
+    port->EndDraw();
+}
+
+void DrawNow(DrawObj& object)
+{
+    DrawNowInColour(object, 0);
+}
+
+Attr* AttrFromHostRecord(const AttributeRecord& record)
+{
+    Attr* attr = Attr::AttrWithStyle(0);
+    if (!GEN_CHECK(attr != nullptr))
+        return nullptr;
+    attr->SetName(FieldText(record.name).c_str());
+    attr->SetValue(FieldText(record.value).c_str());
+    if (record.formulaLength != 0)
+        attr->SetFormula(FieldText(record.formula).c_str());
+    if (record.auxiliaryLength != 0)
+        attr->SetAuxiliaryText(FieldText(record.auxiliaryText).c_str());
+    attr->SetValueType(ZubUnitToUnit(record.valueType));
+    attr->SetVisibilityBits(0);
+    return attr;
+}
+
+std::int32_t ReadGridsFromHost(std::int32_t& index)
+{
+    auto* grids = dynamic_cast<GridMngr*>(CurrentDesign().GetDocument().GetGridLinks());
+    if (!GEN_CHECK(grids != nullptr))
+        return ZubIllegalOperation;
+    ZubContext& context = GetHostContext();
+    std::int32_t wanted = index;
+    int position = 0;
+    GridRecord record;
+    WalkGuard guard;
+    std::int32_t status = TGetFirstGrid(&context, &record);
+    for (; status == 0; status = TGetNextGrid(&context, &record)) {
+        guard.Step();
+        const std::string text = FieldText(record.text);
+        if (!grids->CheckGridText(text.c_str(), false)) {
+            if (record.index <= wanted)
+                --index;
+            continue;
+        }
+        GridDefinition* parsed = nullptr;
+        const bool ok = grids->ParseGridText(text.c_str(), &parsed, 5);
+        std::unique_ptr<GridDefinition> definition(parsed);
+        if (!ok || definition == nullptr || definition->steps.size() > kMaxGridSteps)
+            continue;
+        int at = position;
+        bool existed = false;
+        if (!grids->InsertGrid(definition.get(), &at, &existed))
+            continue;
+        if (!existed) {
+            definition.release();
+            ++position;
+        } else if (record.index == wanted) {
+            index = at;
+            wanted = at;
+        } else if (record.index < wanted) {
+            --index;
+        }
+    }
+    if (index < 0)
+        index = 0;
+    return status == ZubNoMoreItems ? 0 : status;
+}
+
+std::int32_t ReadDesignInfoFromHost(DesignInfoRecord& record)
+{
+    ZubContext& context = GetHostContext();
+    const std::int32_t status = TGetDesignInfo(&context, &record);
+    if (status != 0)
+        return status;
+    ConfigMgr* config = GetConfigMgr();
+    if (GEN_CHECK(config != nullptr))
+        config->displayUnit = ZubUnitToUnit(record.unit);
+
+    PlacementDesign& design = CurrentDesign();
+    if (AttrMgr* attributes = design.GetDocument().GetAttrMgr()) {
+        WalkAttributes([&](AttributeRecord* r) { return TGetFirstDesignAttribute(&context, r); },
+                       [&](AttributeRecord* r) { return TGetNextDesignAttribute(&context, r); }, *attributes, false);
+    }
+
+    if (IsPcbTopic()) {
+        auto* grids = dynamic_cast<GridMngr*>(design.GetDocument().GetGridLinks());
+        if (GEN_CHECK(grids != nullptr)) {
+            if (record.primaryGridInUse != 0) {
+                std::int32_t index = record.primaryGrid;
+                ReadGridsFromHost(index);
+                grids->SetCurrentGrid(index);
+                grids->UsePrimaryGrid((record.primaryGridInUse & 0xFF) != 0);
+            } else {
+                std::int32_t index = record.alternateGrid;
+                ReadGridsFromHost(index);
+                grids->SetOrigin(GenPoint(record.gridOriginX, record.gridOriginY));
+                grids->SetAlternateGrid(index);
+            }
+        }
+    }
+    design.SetViewRotation(record.viewRotation >= 0 && record.viewRotation <= 3 ? record.viewRotation : 0);
+    return 0;
+}
+
+void ReadLayerAttributesFromHost(QenLayer& layer, const LayerRecord& record)
+{
+    ZubContext& context = GetHostContext();
+    const auto id = static_cast<std::uint32_t>(record.id);
+    WalkAttributes([&](AttributeRecord* r) { return TGetFirstLayerAttribute(&context, id, r); },
+                   [&](AttributeRecord* r) { return TGetNextLayerAttribute(&context, r); }, layer.GetAttrs(), true);
+}
+
+void ReadPolyPointsFromHost(const ItemRecord& item)
+{
+    if (!ReadPolygons().insert(item.poly.id).second)
+        return;
+    ZubContext& context = GetHostContext();
+    AppPoly polygon;
+    PointRecord point;
+    WalkGuard guard;
+    std::int32_t status = TGetFirstPolyPoint(&context, static_cast<std::uint32_t>(item.poly.id), &point);
+    for (; status == 0; status = TGetNextPolyPoint(&context, &point)) {
+        guard.Step();
+        const GenPoint p(point.x, point.y);
+        polygon.AddPoint(&p);
+    }
+    if (status != ZubNoMoreItems)
+        RaiseHostFailure(status);
+    if (polygon.GetCount() < 1)
+        return;
+    auto keepout = std::make_unique<PolyKeepout>();
+    keepout->SetPolygon(&polygon, true);
+    keepout->SetLayerId(static_cast<std::int16_t>(item.poly.layerId));
+    keepout->ComputeBoundingBox();
+    PolyKeepout* entered = keepout.release();
+    if (NetMgr* nets = Nets())
+        nets->AddObject(entered, 1, 1);
+    DrawNow(*entered);
+    CurrentDesign().GetKeepouts().Add(entered);
+}
+
+void ReadLayerItemsFromHost(std::int32_t layerId)
+{
+    ZubContext& context = GetHostContext();
+    auto item = std::make_unique<ItemRecord>();
+    WalkGuard guard;
+    std::int32_t status = TGetFirstLayerItem(&context, static_cast<std::uint32_t>(layerId), item.get());
+    for (; status == 0; status = TGetNextLayerItem(&context, item.get())) {
+        guard.Step();
+        if (item->kind == ItemKindKeepout)
+            ReadPolyPointsFromHost(*item);
+        StepLoadProgress();
+    }
+    if (status != ZubNoMoreItems)
+        RaiseHostFailure(status);
+}
+
+bool ReadBoardOutlineItems()
+{
+    PlacementDesign& design = CurrentDesign();
+    NetMgr* nets = Nets();
+    ZubContext& context = GetHostContext();
+    bool result = true;
+    std::vector<Line*> outline;
+    // Chords of the arcs: only the outline list holds them, never the design.
+    std::vector<std::unique_ptr<Line>> chords;
+    auto item = std::make_unique<ItemRecord>();
+    WalkGuard guard;
+    std::int32_t status = TGetFirstLayerItem(&context, kBoardLayerId, item.get());
+    for (; status == 0; status = TGetNextLayerItem(&context, item.get())) {
+        guard.Step();
+        StepLoadProgress();
+        if (item->kind == ItemKindLine) {
+            const LineRecord& r = item->line;
+            Line* line = Line::LineFromCoords(r.x1, r.y1, r.x2, r.y2, r.width, Line::kContinuous);
+            if (!GEN_CHECK(line != nullptr))
+                continue;
+            line->SetLayerId(kBoardLayerId);
+            line->ComputeBoundingBox();
+            if (nets != nullptr && nets->AddObject(line, 1, 1)) {
+                outline.push_back(line);
+                DrawNow(*line);
+            } else {
+                // A line the design refused stays the reader's.
+                chords.emplace_back(line);
+                outline.push_back(line);
+                result = false;
+            }
+        } else if (item->kind == ItemKindArc) {
+            const ArcRecord& r = item->arc;
+            VaskoArc* arc = VaskoArc::VaskoArcFromGeometry(GenPoint(r.centerX, r.centerY), r.radius, r.startAngle,
+                                                           r.endAngle, r.width);
+            if (!GEN_CHECK(arc != nullptr))
+                continue;
+            arc->SetLayerId(kBoardLayerId);
+            arc->ComputeBoundingBox();
+            if (nets == nullptr || !nets->AddObject(arc, 1, 1)) {
+                delete arc;
+                result = false;
+                continue;
+            }
+            DrawNow(*arc);
+            AppendArcChords(*arc, chords, outline);
+        }
+    }
+    if (status != ZubNoMoreItems)
+        RaiseHostFailure(status);
+    if (result && !BuildBoardOutline(outline, design.GetBoardOutline()))
+        result = false;
+    return result;
+}
+
+void ReadLayersFromHost()
+{
+    PlacementDesign& design = CurrentDesign();
+    QenLayerMgr& layers = Layers();
+    ZubContext& context = GetHostContext();
+    const bool pcb = IsPcbTopic();
+    bool outlineFound = false;
+    LayerRecord record;
+    WalkGuard guard(LayerMgr::kMaxLayerId + 1);
+    std::int32_t status = TGetFirstLayer(&context, &record);
+    for (; status == 0; status = TGetNextLayer(&context, &record)) {
+        guard.Step();
+        const bool fixed = record.id >= 1 && record.id <= 3;
+        StepLoadProgress();
+        QenLayer* layer = layers.GetQenLayerById(record.id);
+        if (layer == nullptr) {
+            auto created = std::make_unique<QenLayer>(record.type, fixed, record.id);
+            const GenRect extent = layers.GetWorkspaceExtent();
+            created->CreateLocatorAndName(&extent, FieldText(record.name).c_str());
+            if (layers.AddLayer(created.get()))
+                layer = created.release();
+        }
+        if (!pcb)
+            continue;
+        if (layer != nullptr && record.type == QenLayer::kSignal) {
+            ReadLayerAttributesFromHost(*layer, record);
+            ReadLayerItemsFromHost(record.id);
+        }
+        if (record.id == kBoardLayerId && ReadBoardOutlineItems())
+            outlineFound = true;
+    }
+    if (status != ZubNoMoreLayers)
+        RaiseHostFailure(status);
+    (void)design;
+    if (!pcb)
+        return;
+    if (!outlineFound)
+        RaiseHostFailure(kNoBoardOutline);
+    layers.StoreTopBottomRuleMaxima();
+}
+
+}  // namespace hostlink

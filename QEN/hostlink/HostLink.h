@@ -1,0 +1,92 @@
+#pragma once
+
+#include "Zub32/ZubContext.h"
+#include "cmn/core/AString.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CancelDlg;
+struct PinRecord;
+
+// The one connection through which QEN reaches the design open in a host editor, and the
+// small services the load and the write-back share: opening and closing the host design,
+// the progress step every host reader takes, and the table that turns a failure code into
+// the message the user sees. Everything here runs on the UI thread.
+namespace hostlink {
+
+// The client version QEN opens the host design with.
+inline constexpr std::int32_t kClientVersion = 18000;
+
+// Failure codes that travel inside a load or a write-back besides exchange statuses.
+inline constexpr std::int32_t kCancelledByUser = -1;
+inline constexpr std::int32_t kNetNotFetched = 1;
+// The design refused an object read from the host (a pattern, a placed component):
+// the design would be loaded only in part.
+inline constexpr std::int32_t kObjectRefused = 2;
+// The code a PCB load ends with when the board has no closed outline.
+inline constexpr std::int32_t kNoBoardOutline = 32216;
+
+// A failure code raised inside one load; only the load driver catches it.
+struct HostFailure {
+    std::int32_t code;
+};
+[[noreturn]] void RaiseHostFailure(std::int32_t code);
+
+// The kind of host editor the open design comes from: "PCB" or "SCH". The load commands
+// set it before a load; it stays set across a close, so a reconnect or a second load
+// talks to the same editor.
+const AString& GetHostTopic();
+void SetHostTopic(const char* topic);
+// The topic equals "PCB" by the suite's string equality.
+bool IsPcbTopic();
+
+// The connection to the host editor: filled by TOpenDesign, cleared by TCloseDesign.
+ZubContext& GetHostContext();
+bool IsHostConnected();
+
+// TOpenDesign, made once more when the first attempt fails; the status of the last
+// attempt. A connection still open is closed first, so a reconnect never leaves a slot
+// of the exchange library behind.
+std::int32_t OpenHostDesign();
+// TCloseDesign without a file name, made once more when it fails; the topic is kept.
+void CloseHostDesign();
+
+// The message id the table gives a failure code.
+int HostErrorMessageId(std::int32_t code);
+// Shows the code's message in an error box owned by the main frame, OK only.
+void ShowHostError(std::int32_t code);
+
+// The progress dialog of a running load or write-back; null outside one.
+CancelDlg* GetProgressDialog();
+void SetProgressDialog(CancelDlg* dialog);
+
+// One step of a reader. With a progress dialog: a non-empty text becomes its message,
+// waiting window messages are let through (at most once per kProgressPollInterval
+// milliseconds of the progress clock, so a long load is not slowed by its dialog), and a
+// Cancel pressed raises kCancelledByUser. Without a dialog it does nothing.
+void StepLoadProgress(const char* text = "");
+// The same without a message: lets window messages through and raises on Cancel.
+void PollLoadCancel();
+inline constexpr std::uint32_t kProgressPollInterval = 100;
+// The millisecond clock of the progress steps; the system tick count unless a test sets
+// another. An empty function restores the tick count.
+void SetProgressClock(std::function<std::uint32_t()> clock);
+
+// Pin records a reader fetched and has not yet turned into pins (one component's).
+std::vector<std::unique_ptr<PinRecord>>& GetPendingRecords();
+void FreePendingRecords();
+
+// The text of a string id of the resource library; empty when it has none.
+std::string ResourceText(int stringId);
+
+// Repaints the active view at once, when there is a view manager.
+void RequestViewRedraw();
+
+// The counter that makes pattern names unique; it runs on across loads.
+std::int32_t& PatternNameCounter();
+
+}  // namespace hostlink

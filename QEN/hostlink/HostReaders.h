@@ -1,0 +1,107 @@
+#pragma once
+
+#include "cmn/core/AString.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class Attr;
+class AttrMgr;
+class LayerRulesMgr;
+class Net;
+class NetClass;
+class QenComponent;
+class QenLayer;
+class QenNet;
+class QenPad;
+class QenPattern;
+class QenPatternGraphics;
+class QenRoom;
+struct AttributeRecord;
+struct ComponentRecord;
+struct DesignInfoRecord;
+struct ItemRecord;
+struct LayerRecord;
+struct NetRecord;
+struct PadRecord;
+struct PinRecord;
+
+// The readers of a load from the host editor. Each works on the current placement design
+// and the host connection, takes a progress step per host object and raises a failure
+// code (HostFailure) where its walk ends abnormally.
+namespace hostlink {
+
+// The text of a fixed field of a host record: up to its NUL, or all of the field when the
+// host left no NUL in it.
+std::string FieldText(const char* field, std::size_t size);
+template <std::size_t Size>
+std::string FieldText(const char (&field)[Size])
+{
+    return FieldText(field, Size);
+}
+
+// Design information, grids, layers and the board outline.
+std::int32_t ReadDesignInfoFromHost(DesignInfoRecord& record);
+std::int32_t ReadGridsFromHost(std::int32_t& index);
+// A new attribute (the caller's) from the host's record, hidden.
+Attr* AttrFromHostRecord(const AttributeRecord& record);
+void ReadLayersFromHost();
+void ReadLayerAttributesFromHost(QenLayer& layer, const LayerRecord& record);
+void ReadLayerItemsFromHost(std::int32_t layerId);
+void ReadPolyPointsFromHost(const ItemRecord& item);
+bool ReadBoardOutlineItems();
+
+// Components, pads, pad styles and pattern graphics.
+bool ReadPcbComponentsFromHost();
+bool ReadComponentsFromHost();
+bool ReadCompPinsFromHost(const char* refDes);
+void ReadCompAttributesFromHost(const ComponentRecord& record, AttrMgr& attributes);
+void AddComponentToNamedPartition(const char* partitionName, const char* refDes);
+bool ReadPatternGraphicsFromHost(const ComponentRecord& record, QenPattern& pattern, bool readGraphics,
+                                 std::vector<std::unique_ptr<PadRecord>>& pads, AttrMgr& attributes);
+void AddGraphicItemFromHost(QenPatternGraphics& graphics, const ItemRecord& item);
+bool IsItemOnReferenceLayer(const ItemRecord& item, AttrMgr& attributes);
+bool IsItemOnMirroredReferenceLayer(const ItemRecord& item, AttrMgr& attributes);
+AString GetReferenceLayerName(AttrMgr& attributes);
+AString MirrorLayerName(const AString& name);
+void MakeUniquePatternName(QenPattern& pattern);
+bool BuildComponentFromHost(const ComponentRecord& record, QenComponent& definition,
+                            const std::vector<std::unique_ptr<PadRecord>>& padRecords,
+                            const std::vector<std::unique_ptr<PinRecord>>& pinRecords, QenPattern* pattern);
+bool AddPinsFromPadRecords(QenComponent& definition, const std::vector<std::unique_ptr<PadRecord>>& records);
+bool AddPinsFromPinRecords(QenComponent& definition, const std::vector<std::unique_ptr<PinRecord>>& records);
+bool CreateCompInstanceFromHost(const ComponentRecord& record, QenComponent& definition,
+                                const std::vector<std::unique_ptr<PadRecord>>& pads, AttrMgr& attributes,
+                                QenPattern* pattern);
+bool ConnectPadToHostNet(QenPad& pad);
+void ReadPadShapesFromHost(const PadRecord& pad);
+void ReadPadStyleFromHost(std::int32_t styleId);
+// The id of the design's pad shape for the style on the layer, -1 when the host has none.
+std::int32_t ReadPadShapeForLayer(std::int32_t styleId, std::int32_t layerId);
+std::string MakePadShapeName(std::int32_t shapeType, std::int32_t width, std::int32_t height);
+
+// Nets, net classes, class-to-class rules and rooms.
+bool ReadNetsFromHost();
+bool ReadNetByIdFromHost(QenNet& net, std::int32_t hostNetId);
+void ReadNetAttributesFromHost(std::int32_t hostNetId, Net& net);
+void ReadNetClassesFromHost();
+void ReadNetClassNetsFromHost(std::int32_t hostClassId, NetClass& netClass);
+void ReadNetClassRulesFromHost(std::int32_t hostClassId, NetClass& netClass);
+void ReadClassToClassFromHost();
+void ReadClassToClassRulesFromHost(AttrMgr& attributes, LayerRulesMgr& layerRules, std::int32_t firstId,
+                                   std::int32_t secondId);
+bool ReadRoomsFromHost();
+std::int32_t ReadRoomDetailsFromHost(QenRoom& room, std::int32_t roomId);
+
+// The walks of a host list stop after this many objects: a host that never ends a walk
+// cannot keep a load going for ever.
+inline constexpr int kMaxWalkLength = 1 << 24;
+// The attributes of one object, and the layers a rule names.
+inline constexpr int kMaxAttributeWalk = 1 << 16;
+inline constexpr int kMaxLayerNameWalk = 1000;
+// Raised when a walk runs past it.
+inline constexpr std::int32_t kRunawayWalk = 32258;
+
+}  // namespace hostlink

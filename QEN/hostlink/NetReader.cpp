@@ -1,0 +1,356 @@
+// The readers of nets with their attributes and layer rules, net classes, class-to-class
+// rules and, for a PCB design, rooms.
+#include "QEN/hostlink/HostLink.h"
+#include "QEN/hostlink/HostReaders.h"
+#include "QEN/hostlink/PlacementDesign.h"
+#include "QEN/hostlink/PlacementDisplay.h"
+#include "QEN/hostlink/QenNet.h"
+#include "QEN/hostlink/QenNetMgr.h"
+#include "QEN/hostlink/QenRoom.h"
+
+#include "Zub32/Zub32.h"
+#include "Zub32/protocol/ItemRecord.h"
+#include "Zub32/protocol/ZubStatus.h"
+#include "cmn/core/VaskoArray.h"
+#include "cmn/framework/DisplayMgr.h"
+#include "cmn/model/document/Design.h"
+#include "cmn/model/objects/Attr.h"
+#include "cmn/model/objects/AttrMgr.h"
+#include "cmn/model/objects/LayerRulesMgr.h"
+#include "cmn/model/objects/NetClass.h"
+#include "cmn/model/objects/NetClassMgr.h"
+#include "cmn/model/objects/RoomMgr.h"
+#include "gen/GenAssert.h"
+
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace hostlink {
+
+void DrawNow(DrawObj& object);
+void DrawNowInColour(DrawObj& object, std::uint32_t colour);
+
+namespace {
+
+constexpr int kBoardLayerId = 3;
+constexpr std::uint32_t kOtherSideRoomColour = 8388608;
+
+PlacementDesign& CurrentDesign()
+{
+    PlacementDesign* design = PlacementDesign::Current();
+    if (!GEN_CHECK(design != nullptr))
+        RaiseHostFailure(ZubIllegalOperation);
+    return *design;
+}
+
+Design& Document()
+{
+    return CurrentDesign().GetDocument();
+}
+
+QenNetMgr* NetManager()
+{
+    return dynamic_cast<QenNetMgr*>(Document().GetNetMgr());
+}
+
+class WalkGuard {
+public:
+    explicit WalkGuard(int limit = kMaxWalkLength) : left(limit) {}
+    void Step()
+    {
+        if (--left < 0)
+            RaiseHostFailure(kRunawayWalk);
+    }
+
+private:
+    int left;
+};
+
+bool FitsSetId(std::int32_t id)
+{
+    return id >= 0 && id <= std::numeric_limits<std::int16_t>::max();
+}
+
+template <typename First, typename Next, typename Take>
+std::int32_t WalkAttributeRecords(First first, Next next, Take take)
+{
+    AttributeRecord record;
+    WalkGuard guard(kMaxAttributeWalk);
+    std::int32_t status = first(&record);
+    for (; status == 0; status = next(&record)) {
+        guard.Step();
+        Attr* attr = AttrFromHostRecord(record);
+        if (GEN_CHECK(attr != nullptr))
+            take(attr);
+    }
+    return status;
+}
+
+template <typename First, typename Next>
+std::vector<std::string> WalkLayerNames(First first, Next next)
+{
+    std::vector<std::string> names;
+    LayerRecord record;
+    WalkGuard guard(kMaxLayerNameWalk);
+    for (std::int32_t status = first(&record); status == 0; status = next(&record)) {
+        guard.Step();
+        names.push_back(FieldText(record.name));
+    }
+    return names;
+}
+
+}  // namespace
+
+void ReadNetAttributesFromHost(std::int32_t hostNetId, Net& net)
+{
+    ZubContext& context = GetHostContext();
+    const auto id = static_cast<std::uint32_t>(hostNetId);
+    AttrMgr* attributes = net.GetAttrMgr();
+    WalkAttributeRecords([&](AttributeRecord* r) { return TGetFirstNetAttribute(&context, id, r); },
+                         [&](AttributeRecord* r) { return TGetNextNetAttribute(&context, r); },
+                         [&](Attr* attr) { attributes->Add(attr); });
+    const std::vector<std::string> layers =
+        WalkLayerNames([&](LayerRecord* r) { return TGetFirstNetLayerRuleLayerName(&context, id, r); },
+                       [&](LayerRecord* r) { return TGetNextNetLayerRuleLayerName(&context, r); });
+    LayerRulesMgr* rules = net.GetLayerRules();
+    for (const std::string& layer : layers) {
+        WalkAttributeRecords([&](AttributeRecord* r) { return TGetFirstNetLayerRule(&context, id, layer.c_str(), r); },
+                             [&](AttributeRecord* r) { return TGetNextNetLayerRule(&context, r); },
+                             [&](Attr* attr) { rules->AddRule(layer.c_str(), attr); });
+    }
+}
+
+bool ReadNetsFromHost()
+{
+    QenNetMgr* nets = NetManager();
+    if (!GEN_CHECK(nets != nullptr))
+        return false;
+    ZubContext& context = GetHostContext();
+    NetRecord record;
+    WalkGuard guard;
+    for (std::int32_t status = TGetFirstNet(&context, &record); status == 0; status = TGetNextNet(&context, &record)) {
+        guard.Step();
+        StepLoadProgress();
+        if (!FitsSetId(record.id))
+            RaiseHostFailure(kNetNotFetched);
+        auto net = std::make_unique<QenNet>(static_cast<short>(record.id));
+        net->SetName(FieldText(record.name).c_str());
+        net->hostFlag = static_cast<std::uint8_t>(record.displayFlag & 0xFF);
+        net->ShowConnections(0);
+        if (!nets->Add(net.get()))
+            return false;
+        QenNet* added = net.release();
+        ReadNetAttributesFromHost(record.id, *added);
+    }
+    return true;
+}
+
+bool ReadNetByIdFromHost(QenNet& net, std::int32_t hostNetId)
+{
+    QenNetMgr* nets = NetManager();
+    if (!GEN_CHECK(nets != nullptr))
+        return false;
+    NetRecord record;
+    if (TGetNetById(&GetHostContext(), static_cast<std::uint32_t>(hostNetId), &record) != 0 || record.id != hostNetId)
+        RaiseHostFailure(kNetNotFetched);
+    net.SetName(FieldText(record.name).c_str());
+    net.hostFlag = static_cast<std::uint8_t>(record.displayFlag & 0xFF);
+    if (!nets->Add(&net))
+        return false;
+    ReadNetAttributesFromHost(hostNetId, net);
+    return true;
+}
+
+void ReadNetClassNetsFromHost(std::int32_t hostClassId, NetClass& netClass)
+{
+    QenNetMgr* nets = NetManager();
+    if (!GEN_CHECK(nets != nullptr))
+        return;
+    ZubContext& context = GetHostContext();
+    NetRecord record;
+    WalkGuard guard;
+    for (std::int32_t status = TGetFirstNetClassNet(&context, static_cast<std::uint32_t>(hostClassId), &record);
+         status == 0; status = TGetNextNetClassNet(&context, &record)) {
+        guard.Step();
+        const std::string name = FieldText(record.name);
+        if (!GEN_CHECK(!name.empty()))
+            continue;
+        Net* net = static_cast<Net*>(nets->FindByName(name.c_str()));
+        if (net == nullptr) {
+            if (!FitsSetId(record.id))
+                RaiseHostFailure(kNetNotFetched);
+            auto made = std::make_unique<QenNet>(static_cast<short>(record.id));
+            made->SetName(name.c_str());
+            made->hostFlag = static_cast<std::uint8_t>(record.displayFlag & 0xFF);
+            made->ShowConnections(0);
+            if (!nets->Add(made.get()))
+                continue;
+            net = made.release();
+            ReadNetAttributesFromHost(record.id, *net);
+        }
+        netClass.AddNet(net);
+    }
+}
+
+void ReadNetClassRulesFromHost(std::int32_t hostClassId, NetClass& netClass)
+{
+    ZubContext& context = GetHostContext();
+    const auto id = static_cast<std::uint32_t>(hostClassId);
+    WalkAttributeRecords([&](AttributeRecord* r) { return TGetFirstNetClassAttribute(&context, id, r); },
+                         [&](AttributeRecord* r) { return TGetNextNetClassAttribute(&context, r); },
+                         [&](Attr* attr) { netClass.AddAttr(attr); });
+    const std::vector<std::string> layers =
+        WalkLayerNames([&](LayerRecord* r) { return TGetFirstNetClassLayerRuleLayerName(&context, id, r); },
+                       [&](LayerRecord* r) { return TGetNextNetClassLayerRuleLayerName(&context, r); });
+    LayerRulesMgr& rules = netClass.GetLayerRules();
+    for (const std::string& layer : layers) {
+        WalkAttributeRecords(
+            [&](AttributeRecord* r) { return TGetFirstNetClassLayerRule(&context, id, layer.c_str(), r); },
+            [&](AttributeRecord* r) { return TGetNextNetClassLayerRule(&context, r); },
+            [&](Attr* attr) { rules.AddRule(layer.c_str(), attr); });
+    }
+}
+
+void ReadNetClassesFromHost()
+{
+    NetClassMgr* classes = Document().GetNetClassMgr();
+    if (!GEN_CHECK(classes != nullptr))
+        return;
+    ZubContext& context = GetHostContext();
+    NetClassRecord record;
+    WalkGuard guard;
+    std::int32_t status = TGetFirstNetClass(&context, &record);
+    for (; status == 0; status = TGetNextNetClass(&context, &record)) {
+        guard.Step();
+        if (!FitsSetId(record.id))
+            RaiseHostFailure(kNetNotFetched);
+        auto netClass = std::make_unique<NetClass>(static_cast<short>(record.id));
+        netClass->SetName(FieldText(record.name).c_str());
+        NetClass* held = netClass.get();
+        if (GEN_CHECK(classes->Add(held)))
+            netClass.release();
+        ReadNetClassNetsFromHost(record.id, *held);
+        ReadNetClassRulesFromHost(record.id, *held);
+    }
+    if (status != ZubNoMoreNetClasses)
+        RaiseHostFailure(status);
+}
+
+void ReadClassToClassRulesFromHost(AttrMgr& attributes, LayerRulesMgr& layerRules, std::int32_t firstId,
+                                   std::int32_t secondId)
+{
+    ZubContext& context = GetHostContext();
+    const auto a = static_cast<std::uint32_t>(firstId);
+    const auto b = static_cast<std::uint32_t>(secondId);
+    WalkAttributeRecords([&](AttributeRecord* r) { return TGetFirstClassToClassAttribute(&context, a, b, r); },
+                         [&](AttributeRecord* r) { return TGetNextClassToClassAttribute(&context, r); },
+                         [&](Attr* attr) { attributes.Add(attr); });
+    const std::vector<std::string> layers =
+        WalkLayerNames([&](LayerRecord* r) { return TGetFirstClassToClassLayerRuleLayerName(&context, a, b, r); },
+                       [&](LayerRecord* r) { return TGetNextClassToClassLayerRuleLayerName(&context, r); });
+    for (const std::string& layer : layers) {
+        WalkAttributeRecords(
+            [&](AttributeRecord* r) { return TGetFirstClassToClassLayerRule(&context, a, b, layer.c_str(), r); },
+            [&](AttributeRecord* r) { return TGetNextClassToClassLayerRule(&context, r); },
+            [&](Attr* attr) { layerRules.AddRule(layer.c_str(), attr); });
+    }
+}
+
+void ReadClassToClassFromHost()
+{
+    NetClassMgr* classes = Document().GetNetClassMgr();
+    if (!GEN_CHECK(classes != nullptr))
+        return;
+    ZubContext& context = GetHostContext();
+    ClassToClassRecord record;
+    WalkGuard guard;
+    for (std::int32_t status = TGetFirstClassToClass(&context, &record); status == 0;
+         status = TGetNextClassToClass(&context, &record)) {
+        guard.Step();
+        const std::string name1 = FieldText(record.netClassName1);
+        const std::string name2 = FieldText(record.netClassName2);
+        if (!GEN_CHECK(record.netClassId1 != 0 && record.netClassId2 != 0 && !name1.empty() && !name2.empty()))
+            continue;
+        NetClass* first = classes->FindByName(name1.c_str());
+        NetClass* second = classes->FindByName(name2.c_str());
+        if (!GEN_CHECK(first != nullptr && second != nullptr))
+            continue;
+        if (!GEN_CHECK(first->id == record.netClassId1 && second->id == record.netClassId2))
+            continue;
+        AttrMgr attributes;
+        LayerRulesMgr layerRules;
+        ReadClassToClassRulesFromHost(attributes, layerRules, record.netClassId1, record.netClassId2);
+        VaskoArray list(4);
+        for (Attr* attr : attributes.Items())
+            list.Add(attr);
+        classes->AddClassToClass(first, second, &list, nullptr);
+        list.Truncate(nullptr);
+        ClassToClassRule* pair = classes->GetClassToClassRecord(first->id, second->id);
+        if (GEN_CHECK(pair != nullptr && pair->layerRules != nullptr))
+            layerRules.CopyTo(pair->layerRules.get());
+    }
+}
+
+std::int32_t ReadRoomDetailsFromHost(QenRoom& room, std::int32_t roomId)
+{
+    ZubContext& context = GetHostContext();
+    const auto id = static_cast<std::uint32_t>(roomId);
+    ComponentRecord component;
+    WalkGuard guard;
+    std::int32_t status = TGetFirstIncludedRoomComponent(&context, id, &component);
+    for (; status == 0; status = TGetNextIncludedRoomComponent(&context, &component)) {
+        guard.Step();
+        const std::string refDes = FieldText(component.refDes);
+        if (GEN_CHECK(!refDes.empty()))
+            room.AddComponent(AString(refDes));
+        StepLoadProgress();
+    }
+    if (status != ZubNoMoreItems)
+        return status;
+    AttrMgr* attributes = room.GetAttributes();
+    status = WalkAttributeRecords([&](AttributeRecord* r) { return TGetFirstRoomAttribute(&context, id, r); },
+                                  [&](AttributeRecord* r) { return TGetNextRoomAttribute(&context, r); },
+                                  [&](Attr* attr) { attributes->Add(attr); });
+    return status == ZubNoMoreItems ? 0 : status;
+}
+
+bool ReadRoomsFromHost()
+{
+    Design& document = Document();
+    RoomMgr* rooms = document.GetRoomMgr();
+    NetMgr* nets = document.GetNetMgr();
+    if (!GEN_CHECK(rooms != nullptr))
+        return false;
+    ZubContext& context = GetHostContext();
+    RoomRecord record;
+    WalkGuard guard;
+    for (std::int32_t status = TGetFirstRoom(&context, &record); status == 0; status = TGetNextRoom(&context, &record)) {
+        guard.Step();
+        StepLoadProgress();
+        auto* room = new QenRoom(record.x1, record.y1, record.x2, record.y2, FieldText(record.name).c_str(),
+                                 kBoardLayerId, 1, record.side, record.id);
+        std::uint32_t colour = kOtherSideRoomColour;
+        const DisplayMgr* display = DisplayMgr::Get();
+        if (record.side == 1 && display != nullptr)
+            colour = display->GetLayerColor(1, 3);
+        else if (record.side == 2 && display != nullptr)
+            colour = display->GetLayerColor(2, 3);
+        else if (record.side == 3 && PlacementDisplay::Get() != nullptr)
+            colour = PlacementDisplay::Get()->GetRoomSide3Color();
+        rooms->AddRoom(room);
+        // The board layer's index owns the room; one it refuses is not kept anywhere.
+        if (nets == nullptr || !nets->AddObject(room, 1, 1)) {
+            rooms->RemoveRoom(room);
+            delete room;
+            continue;
+        }
+        DrawNowInColour(*room, colour);
+        if (ReadRoomDetailsFromHost(*room, record.id) != 0)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace hostlink

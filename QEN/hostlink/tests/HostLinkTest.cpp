@@ -1,0 +1,140 @@
+#include "QEN/hostlink/HostLink.h"
+
+#include "Zub32/protocol/ZubStatus.h"
+#include "cmn/framework/AMainFrame.h"
+#include "cmn/framework/CancelDlg.h"
+#include "platform/QtWindow.h"
+#include "platform/Window.h"
+#include "testhost/HostDesign.h"
+#include "testhost/ZubTestHost.h"
+#include "testsupport/ScriptedMessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using testsupport::ZubScriptedAnswer;
+
+TEST(HostLink, EveryFailureCodeShowsItsMessage)
+{
+    struct Case {
+        std::int32_t code;
+        int messageId;
+    };
+    const Case cases[] = {{32001, 21015}, {32106, 21015}, {32002, 21016}, {32003, 21018}, {32004, 21018},
+                          {32016, 21018}, {32121, 21018}, {32122, 21018}, {32005, 21019}, {32006, 21020},
+                          {32007, 21021}, {32101, 21022}, {32102, 21023}, {32104, 21024}, {32105, 21025},
+                          {32216, 21026}, {5511, 5511},   {5514, 5514},   {5519, 5519},   {5510, 21027},
+                          {5520, 21027},  {1, 21027},     {32141, 21027}, {0, 21027},     {32258, 21027}};
+    for (const Case& c : cases)
+        EXPECT_EQ(hostlink::HostErrorMessageId(c.code), c.messageId) << c.code;
+}
+
+class HostLinkWindowTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::EnsureQtApplication();
+        frame = std::make_unique<AMainFrame>('Q');
+        AMainFrame::Set(frame.get());
+        owner = std::make_unique<QWidget>();
+        platform::SetMainWindow(platform::HandleOf(owner.get()));
+    }
+    void TearDown() override
+    {
+        hostlink::SetProgressDialog(nullptr);
+        hostlink::SetProgressClock({});
+        platform::SetMainWindow(nullptr);
+        AMainFrame::Set(nullptr);
+    }
+    std::unique_ptr<AMainFrame> frame;
+    std::unique_ptr<QWidget> owner;
+};
+
+TEST_F(HostLinkWindowTest, AFailureIsShownWithItsMessageNumberAndText)
+{
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Ok);
+    hostlink::ShowHostError(32104);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    const platform::MessageBoxRequest& box = boxes.Boxes()[0].request;
+    EXPECT_NE(box.caption.find("21024"), std::string::npos) << box.caption;
+    EXPECT_NE(box.text.find("already"), std::string::npos) << box.text;
+    EXPECT_EQ(box.buttons, platform::MessageBoxButtons::Ok);
+}
+
+// Window messages are let through at most every 100 ms of the progress clock; a Cancel
+// pressed in between is still seen at the very next step.
+TEST_F(HostLinkWindowTest, ProgressStepsPollAtMostEveryHundredMillisecondsAndSeeCancelAtOnce)
+{
+    EXPECT_NO_THROW(hostlink::StepLoadProgress("ignored without a dialog"));
+
+    std::uint32_t now = 1000;
+    hostlink::SetProgressClock([&now] { return now; });
+    CancelDlg dialog(platform::HandleOf(owner.get()), "Loading", "", true, true);
+    hostlink::SetProgressDialog(&dialog);
+
+    int delivered = 0;
+    auto post = [&delivered] { QTimer::singleShot(0, [&delivered] { ++delivered; }); };
+    post();
+    hostlink::StepLoadProgress();
+    EXPECT_EQ(delivered, 1) << "the first step polls";
+    post();
+    now += 60;
+    hostlink::StepLoadProgress();
+    EXPECT_EQ(delivered, 1) << "60 ms later the step does not poll";
+    now += 40;
+    hostlink::StepLoadProgress();
+    EXPECT_EQ(delivered, 2) << "100 ms after the last poll it polls again";
+
+    auto* cancel = qobject_cast<QAbstractButton*>(dialog.GetControl(2));
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    now += 1;
+    try {
+        hostlink::StepLoadProgress();
+        ADD_FAILURE() << "a cancelled load goes on";
+    } catch (const hostlink::HostFailure& failure) {
+        EXPECT_EQ(failure.code, hostlink::kCancelledByUser);
+    }
+}
+
+TEST(HostLinkConnection, AnOpenThatFailsOnceIsMadeAgainAndTheTopicOutlivesAClose)
+{
+    alarm(60);
+    testsupport::ZubTestHost host("Tirvo Schematic");
+    host.ServeDesign(testsupport::HostDesign {});
+    ZubScriptedAnswer refused;
+    refused.status = ZubServerError;
+    host.Inject("ZUB_TOpenDesign", 0, refused);
+    ASSERT_TRUE(host.Start());
+
+    hostlink::SetHostTopic("SCH");
+    EXPECT_EQ(hostlink::OpenHostDesign(), 0);
+    EXPECT_TRUE(hostlink::IsHostConnected());
+    hostlink::CloseHostDesign();
+    EXPECT_FALSE(hostlink::IsHostConnected());
+    EXPECT_EQ(std::string(hostlink::GetHostTopic().GetString()), "SCH") << "a second load talks to the same editor";
+    EXPECT_FALSE(hostlink::IsPcbTopic());
+
+    // Twice refused: the second status is the answer.
+    host.Inject("ZUB_TOpenDesign", 2, refused);
+    ZubScriptedAnswer busy;
+    busy.status = ZubAlreadyConnected;
+    host.Inject("ZUB_TOpenDesign", 3, busy);
+    EXPECT_EQ(hostlink::OpenHostDesign(), ZubAlreadyConnected);
+    EXPECT_FALSE(hostlink::IsHostConnected());
+    host.Stop();
+    hostlink::SetHostTopic("");
+    alarm(0);
+}
+
+}  // namespace

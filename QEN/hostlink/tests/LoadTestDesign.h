@@ -1,0 +1,172 @@
+#pragma once
+
+#include "QEN/hostlink/HostLink.h"
+#include "QEN/hostlink/Partition.h"
+#include "QEN/hostlink/PlacementDesign.h"
+#include "QEN/hostlink/QenLayerMgr.h"
+#include "QEN/hostlink/QenNetMgr.h"
+#include "QEN/hostlink/QenRoomMgr.h"
+#include "QEN/hostlink/QenRulesMgr.h"
+#include "cmn/model/objects/Net.h"
+#include "cmn/core/ConfigMgr.h"
+#include "cmn/core/IniFile.h"
+#include "cmn/docs/tests/StrokeFontFiles.h"
+#include "cmn/framework/GridMngr.h"
+#include "testsupport/FixedAnswerEcoMgr.h"
+#include "testsupport/TempDir.h"
+#include "cmn/core/VaskoArray.h"
+#include "cmn/framework/AMainFrame.h"
+#include "cmn/model/document/Design.h"
+#include "cmn/model/geometry/AppPoly.h"
+#include "cmn/model/objects/AttrReg.h"
+#include "cmn/model/objects/SetMgr.h"
+#include "cmn/model/objects/VaskoPoly.h"
+#include "platform/QtWindow.h"
+#include "platform/Window.h"
+#include "testsupport/ScriptedMessageBox.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <string>
+
+namespace loadtest {
+
+// A design document with the placement managers a load fills, as the application makes
+// them: the built-in layers, the net, room and partition managers and the sets.
+class LoadTestDesign : public Design, public hostlink::PlacementDesign {
+public:
+    LoadTestDesign()
+    {
+        CreateDefaultContents(0);
+        if (auto* grids = dynamic_cast<GridMngr*>(GetGridLinks()))
+            grids->CreateDefaultGrids(true);
+        components.Init(13, true);
+        patterns.Init(13, true);
+        padStyles.Init(13, true);
+        padShapes.Init(13, true);
+        layers = new QenLayerMgr();
+        layerMgr = layers;
+        layers->CreateDefaultLayers();
+        nets = new QenNetMgr();
+        netMgr = nets;
+        rooms = new QenRoomMgr();
+        roomMgr = rooms;
+        eco = new testsupport::FixedAnswerEcoMgr(true);
+        ecoMgr = eco;
+        rules = new QenRulesMgr(*this);
+        rulesMgr = rules;
+        hostlink::PlacementDesign::SetCurrent(this);
+    }
+    ~LoadTestDesign() override
+    {
+        hostlink::PlacementDesign::SetCurrent(nullptr);
+        // The placed objects leave their nets before either goes.
+        for (SetObj* net = nets->GetFirst(); net != nullptr; net = nets->GetNext()) {
+            auto* placed = static_cast<Net*>(net);
+            while (DrawObj* node = placed->GetFirstNode())
+                placed->RemoveNode(node, 0, 0);
+            while (DrawObj* connection = placed->GetFirstConnection())
+                placed->RemoveConnection(connection, 0);
+        }
+        netMgr = nullptr;
+        delete nets;
+        rulesMgr = nullptr;
+        delete rules;
+        roomMgr = nullptr;
+        delete rooms;
+        ecoMgr = nullptr;
+        delete eco;
+        layerMgr = nullptr;
+        delete layers;
+        void* item = nullptr;
+        for (bool more = freePads.MoveFirst(&item); more; more = freePads.MoveNext(&item))
+            delete static_cast<VaskoPoly*>(item);
+        freePads.Truncate(nullptr);
+        keepouts.Truncate(nullptr);
+    }
+
+    bool ReservedHookOne(int) override { return false; }
+    bool WriteDesignFile(const char*, int, char) override { return false; }
+    bool WriteToHost(int) override { return false; }
+    bool ReadObjectsFromFile(const char*, const GenPoint*, FileHeader*, VaskoSList*) override { return false; }
+    bool SelectionBlockOpA(int, VaskoSList*, GenRect*) override { return false; }
+    bool InsertObjects(DrawObj*, DrawObj**, VaskoSList*, int) override { return false; }
+    bool SelectionBlockOpB(VaskoSList*, GenRect*) override { return false; }
+    bool SelectionBlockOpC(int, VaskoSList*, GenRect*) override { return false; }
+    bool ReservedTrueHook() override { return true; }
+    void LoadSettings() override {}
+    void SaveSettings() override {}
+
+    Design& GetDocument() override { return *this; }
+    SetMgr& GetComponentSet() override { return components; }
+    SetMgr& GetPatternSet() override { return patterns; }
+    SetMgr& GetPadStyleSet() override { return padStyles; }
+    SetMgr& GetPadShapeSet() override { return padShapes; }
+    PartitionMgr& GetPartitionMgr() override { return partitions; }
+    AppPoly& GetBoardOutline() override { return outline; }
+    VaskoArray& GetKeepouts() override { return keepouts; }
+    VaskoArray& GetFreePadOutlines() override { return freePads; }
+    int GetViewRotation() const override { return viewRotation; }
+    void SetViewRotation(int quarterTurns) override { viewRotation = quarterTurns; }
+    const char* GetHostKind() const override { return hostlink::GetHostTopic().GetString(); }
+    void OnCompInstanceChanged(CompInstance&, const GenPoint*) override {}
+    void InvalidateBoardArea() override {}
+    bool IsDisplayedRuleConstraint(const Constraint&) override { return false; }
+    void SetTitle(const char* text) override { title = text; }
+
+    QenLayerMgr* layers = nullptr;
+    QenNetMgr* nets = nullptr;
+    QenRoomMgr* rooms = nullptr;
+    testsupport::FixedAnswerEcoMgr* eco = nullptr;
+    QenRulesMgr* rules = nullptr;
+    SetMgr components;
+    SetMgr patterns;
+    SetMgr padStyles;
+    SetMgr padShapes;
+    PartitionMgr partitions;
+    AppPoly outline;
+    VaskoArray keepouts {4};
+    VaskoArray freePads {4};
+    int viewRotation = -1;
+    std::string title;
+};
+
+// The program around a load: the main frame with its window (the owner of the progress
+// dialog and of the boxes) and the configuration.
+class LoadProgram {
+public:
+    LoadProgram()
+    {
+        testsupport::EnsureQtApplication();
+        fonts.UseFontFolder();
+        AttrReg::Initialize();
+        ini.Init(folder.File("QEN.INI").c_str(), "QEN", "QEN");
+        SetIniFile(&ini);
+        frame = std::make_unique<AMainFrame>('Q');
+        AMainFrame::Set(frame.get());
+        window = std::make_unique<QWidget>();
+        platform::SetMainWindow(platform::HandleOf(window.get()));
+        config = std::make_unique<ConfigMgr>();
+        config->SetDefaults();
+        config->InitTables();
+        config->SetString(2, "Top");
+        SetConfigMgr(config.get());
+    }
+    ~LoadProgram()
+    {
+        hostlink::CloseHostDesign();
+        SetConfigMgr(nullptr);
+        SetIniFile(nullptr);
+        platform::SetMainWindow(nullptr);
+        AMainFrame::Set(nullptr);
+    }
+    testsupport::StrokeFontFolder fonts;
+    testsupport::TempDir folder;
+    IniFile ini;
+    std::unique_ptr<AMainFrame> frame;
+    std::unique_ptr<QWidget> window;
+    std::unique_ptr<ConfigMgr> config;
+};
+
+}  // namespace loadtest
