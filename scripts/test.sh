@@ -45,9 +45,10 @@ cmake -S . -B "$gcc_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_D
 phase "g++ build" cmake --build "$gcc_build"
 
 clang_build=build/fuzz
-# Line tables are all the sanitizers' reports need, at a fraction of full debug information's cost.
+# Line tables are all the sanitizers' reports need, at a fraction of full debug information's
+# cost; the test programs' own code, unoptimized, compiles in about half the time.
 CC=clang CXX=clang++ cmake -S . -B "$clang_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DSUITE_FUZZ=ON -DSUITE_PCH=ON -DCMAKE_COMPILE_WARNING_AS_ERROR="$werror"
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DSUITE_FUZZ=ON -DSUITE_PCH=ON -DSUITE_TESTS_O0=ON -DCMAKE_COMPILE_WARNING_AS_ERROR="$werror"
 phase "clang build" cmake --build "$clang_build"
 phase "clang tests" ctest --test-dir "$clang_build" --output-on-failure -j "$jobs" --timeout 300
 phase "fuzz" bash scripts/fuzz.sh "$clang_build" "${FUZZ_SECONDS:-25}" "$jobs"
