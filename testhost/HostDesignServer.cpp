@@ -334,6 +334,7 @@ const HostDesignServer::Command HostDesignServer::kCommands[] = {
     SERVE_ATTRIBUTE_WALK(DesignAttribute, DesignAttribute, Design, false),
     {"ZUB_TAddDesignAttribute", &HostDesignServer::ChangeAttributeOf<OwnerKind::Design, false, 'a'>},
     {"ZUB_TDeleteDesignAttribute", &HostDesignServer::ChangeAttributeOf<OwnerKind::Design, false, 'd'>},
+    {"ZUB_TModifyDesignAttribute", &HostDesignServer::ChangeAttributeOf<OwnerKind::Design, false, 'm'>},
     SERVE_WALK(Grid, Grid),
     SERVE_WALK(Layer, Layer),
     SERVE_ATTRIBUTE_WALK(LayerAttribute, LayerAttribute, Layer, false),

@@ -40,11 +40,6 @@ std::int32_t CopyTerminated(char (&field)[Size], const char* text)
     return static_cast<std::int32_t>(length);
 }
 
-std::string TextOf(const AString& text)
-{
-    return text.GetString();
-}
-
 template <std::size_t Size>
 bool FieldsEqual(const char (&a)[Size], const char (&b)[Size])
 {
