@@ -42,6 +42,16 @@ AString FirstKeyMissingFrom(const Map& keys, const Map& other)
 
 }  // namespace
 
+bool ItemsDiffer(const MComponent& a, const MComponent& b)
+{
+    if (a.rotation != b.rotation || a.flipped != b.flipped || a.x != b.x || a.y != b.y || a.fixed != b.fixed ||
+        a.orientationGraphics != b.orientationGraphics)
+        return true;
+    return RecordText(a.refDes) != RecordText(b.refDes) || RecordText(a.componentType) != RecordText(b.componentType) ||
+           RecordText(a.componentValue) != RecordText(b.componentValue) ||
+           RecordText(a.graphicsName) != RecordText(b.graphicsName);
+}
+
 MergeComponentDataInterface::MergeComponentDataInterface(ZubContext* context, std::uint32_t flags, Updater* updater,
                                                          NetMgr* netMgr)
     : MergeDataInterface(context, flags, updater), netMgr(netMgr)
