@@ -3,6 +3,7 @@
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/MergeUpdaters.h"
+#include "QEN/hostlink/QenComponent.h"
 #include "QEN/hostlink/WriteBack.h"
 
 #include "Zub32/Zub32.h"
@@ -101,7 +102,13 @@ void MergeComponentDataInterface::FillFromInstance(const CompInstance& instance,
 {
     out->componentId = instance.componentId;
     CopyField(out->refDes, instance.GetRefDes().GetString());
-    CopyField(out->componentType, std::string(instance.GetComponentName().GetString()).substr(0, 31));
+    std::string componentName;
+    if (QenComponent* definition = instance.GetComponent()) {
+        char name[32] {};
+        definition->GetName(name, sizeof name, 0);
+        componentName = name;
+    }
+    CopyField(out->componentType, componentName);
     CopyField(out->componentValue, instance.compValue.GetString());
     out->x = instance.location.x;
     out->y = instance.location.y;
