@@ -25,6 +25,8 @@ HostDesign GenerateDesign(int componentCount, int netCount, int itemCount)
     design.info.width = (kColumns + 2) * kPitch;
     design.info.height = (rows + 2) * kPitch;
     design.grids = {{0, "25000"}, {1, "12500_25000"}};
+    // The design's general clearance, which layers without rules of their own read.
+    design.AddAttribute(design.attributes, {0, "Clearance", "8mil", "", "", 1});
     design.AddLayer({kTop, "Top", 0, {}});
     design.AddLayer({kBottom, "Bottom", 0, {}});
     design.AddLayer({kBoard, "Board", 2, {}});

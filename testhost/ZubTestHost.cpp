@@ -254,6 +254,7 @@ std::intptr_t ZubTestHost::ScriptedAttach(std::intptr_t lParam)
 ZubScriptedAnswer::Kind ZubTestHost::Take(const char* command, const void* request, int requestSize)
 {
     const std::lock_guard lock(m_mutex);
+    ++m_requestCount;
     if (m_journalOn) {
         JournalEntry& entry = m_requests.Next();
         entry.command.assign(command);

@@ -102,6 +102,9 @@ public:
     // Requests and their views are journalled unless switched off (for benchmarks).
     void SetJournal(bool on) { m_journalOn = on; }
 
+    // The requests received since the host was made, journalled or not.
+    std::uint64_t RequestCount() const { return m_requestCount; }
+
     // The latest requests, oldest first.
     std::vector<ZubRecordedRequest> Requests();
     // The latest of "attach <id>", "attach refused <code>", "detach <id>", in order.
@@ -165,6 +168,7 @@ private:
     std::unique_ptr<HostDesignServer> m_server;
 
     std::atomic<bool> m_journalOn {true};
+    std::atomic<std::uint64_t> m_requestCount {0};
     Ring<JournalEntry> m_requests;
     Ring<std::string> m_requestViews;
     std::deque<std::string> m_events;

@@ -6,6 +6,7 @@
 #include "QEN/app/QenDisplayMgr.h"
 #include "QEN/app/QenMainFrame.h"
 #include "QEN/hostlink/HostLink.h"
+#include "QEN/hostlink/LoadDriver.h"
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/Environment.h"
 #include "cmn/core/IniFile.h"
@@ -16,7 +17,9 @@
 #include "cmn/framework/AboutBox.h"
 #include "cmn/framework/AssertHandler.h"
 #include "cmn/framework/EventRecordMgr.h"
+#include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/ViewMgr.h"
+#include "cmn/framework/ViewMgrViewSite.h"
 #include "cmn/model/document/Clipboard.h"
 #include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/AttrReg.h"
@@ -195,6 +198,11 @@ std::unique_ptr<EventRecordMgr> QenApp::MakeEventRecordMgr()
     return ::EventRecordMaker() ? ::EventRecordMaker()() : nullptr;
 }
 
+std::uint8_t QenApp::LoadActiveDesign()
+{
+    return hostlink::LoadDesignFromHost() ? 1 : 0;
+}
+
 void QenApp::BuildAttributeRegistry()
 {
     AttrReg::Initialize();
@@ -285,6 +293,7 @@ bool QenApp::InitInstance()
     if (!viewMgr)
         return false;
     ViewMgr::SetInstance(viewMgr.get());
+    viewMgr->SetSiteSource(&ViewMgrViewSite::Active);
 
     clipboard = MakeClipboard();
     if (!clipboard || !clipboard->RegisterFormat(kClipboardFormatId))
@@ -393,7 +402,8 @@ bool QenApp::LoadFromHost(const char* kind)
     QenDesign* design = OpenNewDocument();
     if (!design)
         return false;
-    GEN_CHECK(!IsSchematicHost() ? mainFrame != nullptr : true);
+    if (!IsSchematicHost())
+        GEN_CHECK(mainFrame != nullptr);
     QenChildFrame* child = nullptr;
     if (!design->GetViews().empty())
         child = QenChildFrame::FindFrameOf(dynamic_cast<AView*>(design->GetViews().front()));
@@ -411,7 +421,10 @@ bool QenApp::LoadFromHost(const char* kind)
 
     if (child) {
         child->ActivateFrame(-1);
-        const std::string title = design->GetFileName().empty() ? design->GetPathName() : design->GetFileName();
+        // The title the load gave, else the name of the design's file.
+        std::string title = design->GetTitle();
+        if (title.empty() || title == "Untitled")
+            title = design->GetFileName().empty() ? design->GetPathName() : design->GetFileName();
         design->SetTitle(title.c_str());
         child->SetCaption(title.c_str());
         if (IsSchematicHost())
@@ -428,23 +441,25 @@ void QenApp::OnAppAbout()
     about.RunModal();
 }
 
+std::string QenApp::ProgramHelpFile()
+{
+    std::string program = platform::ModuleFileName();
+    std::size_t cut = program.find_last_of('\\');
+    if (cut == std::string::npos)
+        cut = program.find_last_of('/');
+    if (!GEN_CHECK(cut != std::string::npos))
+        return "QEN.HLP";
+    program.resize(cut);
+    GEN_CHECK(program.size() + 7 < kHelpPathSize);
+    return program + "\\QEN.HLP";
+}
+
 std::string QenApp::GetHelpPath() const
 {
     char path[kHelpPathSize] = "";
     if (iniFile)
         iniFile->GetString("HelpPath", path, sizeof path, "");
-    if (platform::AsciiEqualNoCase(path, "")) {
-        std::string program = platform::ModuleFileName();
-        std::size_t cut = program.find_last_of('\\');
-        if (cut == std::string::npos)
-            cut = program.find_last_of('/');
-        if (!GEN_CHECK(cut != std::string::npos))
-            return "QEN.HLP";
-        program.resize(cut);
-        GEN_CHECK(program.size() + 7 < kHelpPathSize);
-        return program + "\\QEN.HLP";
-    }
-    return path;
+    return platform::AsciiEqualNoCase(path, "") ? ProgramHelpFile() : std::string(path);
 }
 
 bool QenApp::WinHelp(unsigned data, unsigned command)
@@ -454,12 +469,14 @@ bool QenApp::WinHelp(unsigned data, unsigned command)
     if (!GEN_CHECK(window != nullptr))
         return false;
     if (data == kHelpIdMainFrame || data == kHelpIdDocument)
-        return ShowHelp(window, path.c_str(), -3);
+        return ShowHelp(window, path.c_str(), -1);
     switch (command) {
     case kHelpContext: return ShowHelp(window, path.c_str(), static_cast<int>(data));
-    case kHelpContents: return ShowHelp(window, path.c_str(), -1);
-    case kHelpFinder: return ShowHelp(window, path.c_str(), -3);
-    default: return ShowHelp(window, "QEN.HLP", -2);
+    case kHelpContents:
+    case kHelpFinder: return ShowHelp(window, path.c_str(), -1);
+    case kHelpOnHelp: return ShowHelp(window, ProgramHelpFile().c_str(), -2);
+    case kHelpPartialKey: return ShowHelp(window, ProgramHelpFile().c_str(), -3);
+    default: return ShowHelp(window, ProgramHelpFile().c_str(), -1);
     }
 }
 
@@ -491,10 +508,16 @@ QenDesign* QenApp::OpenNewDocument()
     view->SetDesign(&design->GetViewSite());
     design->AddView(shown);
     child->TakeView(std::move(view));
+    // Joining the workbook shows the frame; it then opens as the user left the last one.
+    const int showState = AChildFrame::GetChildShowState();
     if (mainFrame)
         mainFrame->AddDocumentWindow(child);
-    child->ActivateFrame(-1);
-    AView::SetActive(shown);
+    child->ActivateFrame(showState);
+    ContextMgr::SetActiveView(shown);
+    // The template's initial update of the new view.
+    shown->OnInitialUpdate();
+    if (ViewMgr* views = ViewMgr::Get())
+        views->InitialZoom();
     return design;
 }
 

@@ -109,18 +109,21 @@ protected:
     virtual std::unique_ptr<EventRecordMgr> MakeEventRecordMgr();
     // The host link's load of the active design: 0 on success, else the failure whose
     // message was shown.
-    virtual std::uint8_t LoadActiveDesign() = 0;
+    virtual std::uint8_t LoadActiveDesign();
     // The attribute registry (built at start-up, freed at shutdown).
     virtual void BuildAttributeRegistry();
     virtual void FreeAttributeRegistry();
 
 private:
+    // "QEN.HLP" in the program's folder: the framework's own help file.
+    static std::string ProgramHelpFile();
     bool LoadFromHost(const char* kind);
     bool OpenIniFile();
 
     std::uint32_t initFlags = 0;
-    TopicMgr topicMgr;
+    // The topic manager works on the loop until it goes.
     std::unique_ptr<platform::EventLoop> ddeLoop;
+    TopicMgr topicMgr;
     std::unique_ptr<IniFile> iniFile;
     std::unique_ptr<Environment> environment;
     // Owned by its window once shown: the frame goes with the program's main window.

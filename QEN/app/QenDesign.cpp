@@ -5,7 +5,6 @@
 #include "QEN/app/QenEcoMgr.h"
 #include "QEN/constraints/Constraint.h"
 #include "QEN/hostlink/HostLink.h"
-#include "QEN/hostlink/PolyKeepout.h"
 #include "QEN/hostlink/QenLayerMgr.h"
 #include "QEN/hostlink/QenNetMgr.h"
 #include "QEN/hostlink/QenRoomMgr.h"
@@ -15,6 +14,8 @@
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/AView.h"
+#include "cmn/framework/ContextMgr.h"
+#include "cmn/model/objects/Net.h"
 #include "cmn/model/objects/VaskoPoly.h"
 #include "cmn/tools/UndoMgr.h"
 #include "gen/GenAssert.h"
@@ -73,9 +74,21 @@ QenDesign::QenDesign()
 
 QenDesign::~QenDesign()
 {
-    DeleteItems<PolyKeepout>(keepouts);
+    // The keepouts belong to their layers' indexes, which the layer manager deletes.
+    keepouts.Truncate(nullptr);
     DeleteItems<VaskoPoly>(freePadOutlines);
 
+    // The placed objects leave their nets first: a net deleted with members still
+    // linked would leave them pointing into its freed chain.
+    if (netMgr) {
+        for (SetObj* member = netMgr->GetFirst(); member != nullptr; member = netMgr->GetNext()) {
+            auto* net = static_cast<Net*>(member);
+            while (DrawObj* node = net->GetFirstNode())
+                net->RemoveNode(node, 0, 0);
+            while (DrawObj* connection = net->GetFirstConnection())
+                net->RemoveConnection(connection, 0);
+        }
+    }
     delete netMgr;
     netMgr = nullptr;
     delete layerMgr;
@@ -110,6 +123,31 @@ bool QenDesign::OnNewDocument()
     return true;
 }
 
+LayerMgr* QenDesign::MakeLayerMgr()
+{
+    return new QenLayerMgr();
+}
+
+NetMgr* QenDesign::MakeNetMgr()
+{
+    return new QenNetMgr(std::make_unique<UndoMgr>());
+}
+
+EcoMgr* QenDesign::MakeEcoMgr()
+{
+    return new QenEcoMgr();
+}
+
+RulesMgr* QenDesign::MakeRulesMgr()
+{
+    return new QenRulesMgr(*this);
+}
+
+RoomMgr* QenDesign::MakeRoomMgr()
+{
+    return new QenRoomMgr();
+}
+
 bool QenDesign::InitDesign(int commandId)
 {
     (void)commandId;
@@ -117,39 +155,42 @@ bool QenDesign::InitDesign(int commandId)
         return false;
 
     GEN_CHECK(layerMgr == nullptr);
-    auto* layers = new QenLayerMgr();
-    layerMgr = layers;
-    if (!layers->CreateDefaultLayers())
+    layerMgr = MakeLayerMgr();
+    if (!layerMgr)
+        return false;
+    if (auto* layers = dynamic_cast<QenLayerMgr*>(layerMgr); layers && !layers->CreateDefaultLayers())
         return false;
 
     GEN_CHECK(netMgr == nullptr);
-    auto* nets = new QenNetMgr(std::make_unique<UndoMgr>());
-    netMgr = nets;
-    if (!nets->Init(kNameBuckets, false))
+    // The placement net manager makes its name table (1009 buckets) as it is made.
+    netMgr = MakeNetMgr();
+    if (!netMgr)
         return false;
-    GEN_CHECK(nets->GetFreeId() >= 1);
+    GEN_CHECK(netMgr->GetFreeId() >= 1);
 
     GEN_CHECK(ecoMgr == nullptr);
-    auto* eco = new QenEcoMgr();
-    ecoMgr = eco;
-    if (!eco->InitKeywords())
+    ecoMgr = MakeEcoMgr();
+    if (!ecoMgr || !ecoMgr->InitKeywords())
         return false;
 
     GEN_CHECK(rulesMgr == nullptr);
-    rulesMgr = new QenRulesMgr(*this);
+    rulesMgr = MakeRulesMgr();
+    if (!rulesMgr)
+        return false;
 
     if (!static_cast<GridMngr*>(GetGridLinks())->CreateDefaultGrids(true))
         return false;
 
     GEN_CHECK(roomMgr == nullptr);
-    roomMgr = new QenRoomMgr();
+    roomMgr = MakeRoomMgr();
+    if (!roomMgr)
+        return false;
 
-    // Their answers do not matter: a table made before is kept.
+    // The partition manager made its tables as it was made.
     padStyles.Init(1, true);
     patterns.Init(kNameBuckets, false);
     components.Init(kNameBuckets, false);
     padShapes.Init(kNameBuckets, false);
-    partitions.Init(kNameBuckets, true);
 
     LoadUndoDepth();
     return true;
@@ -227,6 +268,10 @@ void QenDesign::OnChangedViewList()
 
 void QenDesign::OnCloseDocument()
 {
+    // Taking the windows down below leaves the view list empty, which asks to close again.
+    if (closing)
+        return;
+    closing = true;
     // A tool in the middle of an operation ends it as a right click would.
     if (AMainFrame::IsToolBusy()) {
         GenPoint location;
@@ -238,11 +283,24 @@ void QenDesign::OnCloseDocument()
     GEN_CHECK(AMainFrame::Get() != nullptr);
     if (Design* active = Design::GetActiveDesign())
         active->SetTitle("Untitled");
-    // The document may delete itself: its windows are taken down afterwards.
+
+    // The windows go first, while the design they show is still there.
+    const bool autoDelete = IsAutoDelete();
+    SetAutoDelete(false);
     const std::vector<platform::DocumentView*> views = GetViews();
+    for (platform::DocumentView* documentView : views) {
+        auto* view = dynamic_cast<AView*>(documentView);
+        if (view && ContextMgr::GetActiveView() == view)
+            ContextMgr::SetActiveView(nullptr);
+        if (view && AView::GetActive() == view)
+            AView::SetActive(nullptr);
+        if (QenChildFrame* frame = QenChildFrame::FindFrameOf(view))
+            delete frame;
+        else
+            RemoveView(documentView);
+    }
+    SetAutoDelete(autoDelete);
     Design::OnCloseDocument();
-    for (platform::DocumentView* view : views)
-        delete QenChildFrame::FindFrameOf(dynamic_cast<AView*>(view));
 }
 
 void QenDesign::OnCompInstanceChanged(CompInstance& instance, const GenPoint* pivot)

@@ -7,7 +7,6 @@
 #include "cmn/model/document/DesignViewSite.h"
 #include "cmn/model/geometry/AppPoly.h"
 #include "cmn/model/objects/SetMgr.h"
-#include "cmn/model/objects/StyleMgr.h"
 
 #include <cstdint>
 #include <functional>
@@ -89,6 +88,8 @@ public:
     int GetViewRotation() const override { return viewRotation; }
     void SetViewRotation(int quarterTurns) override { viewRotation = quarterTurns; }
     const char* GetHostKind() const override;
+    // The document's title, which its windows show.
+    void SetTitle(const char* title) override { platform::Document::SetTitle(title); }
     void OnCompInstanceChanged(CompInstance& instance, const GenPoint* pivot) override;
     void InvalidateBoardArea() override;
     bool IsDisplayedRuleConstraint(const Constraint& constraint) override;
@@ -99,6 +100,14 @@ public:
 
     // Whether a placement overlay is shown: a moved component then repaints the board.
     static void SetPlacementOverlayShown(bool shown);
+
+protected:
+    // The managers the set-up makes, in its order; null when one cannot be made.
+    virtual LayerMgr* MakeLayerMgr();
+    virtual NetMgr* MakeNetMgr();
+    virtual EcoMgr* MakeEcoMgr();
+    virtual RulesMgr* MakeRulesMgr();
+    virtual RoomMgr* MakeRoomMgr();
 
 private:
     // Asks the framework's save question for a modified design: Yes saves (a failed save
@@ -111,11 +120,13 @@ private:
     VaskoArray keepouts{4};
     SetMgr patterns;
     SetMgr components;
-    StyleMgr padStyles;
+    // Host pad styles, filed under the host's ids.
+    SetMgr padStyles;
     SetMgr padShapes;
     PartitionMgr partitions;
     BypassCapsEntry bypassCaps;
     DesignViewSite viewSite{*this};
+    bool closing = false;
 };
 
 // The active design's view rotation (quarter turns) added to an angle in tenths of a

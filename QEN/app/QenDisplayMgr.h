@@ -49,9 +49,9 @@ public:
 
     // Reads the settings from the INI file's current section; a key that is missing or
     // does not parse leaves its setting as it was. Clears the modified flag.
-    void Load();
+    virtual void Load();
     // Writes every setting when one was modified, then clears the flag; else nothing.
-    void Save();
+    virtual void Save();
 
     // Colours, red in the low byte.
     std::uint32_t backgroundColor() const { return GetEntry(kBackgroundEntry); }

@@ -1,6 +1,7 @@
 #include "QEN/hostlink/CompInstance.h"
 
 #include "QEN/constraints/Constraint.h"
+#include "QEN/hostlink/CompInstancePropertySheet.h"
 #include "QEN/hostlink/ComponentPin.h"
 #include "QEN/hostlink/PlacementDesign.h"
 #include "QEN/hostlink/PlacementDisplay.h"
@@ -49,7 +50,7 @@ constexpr int kCopperBottomOnly = 2;
 
 CompInstance::PropertySheetRunner& SheetRunner()
 {
-    static CompInstance::PropertySheetRunner runner;
+    static CompInstance::PropertySheetRunner runner = hostlink::RunCompInstancePropertySheet;
     return runner;
 }
 
@@ -187,7 +188,7 @@ CompInstance::MenuCommands& CompInstance::GetMenuCommands()
 
 void CompInstance::SetPropertySheetRunner(PropertySheetRunner runner)
 {
-    SheetRunner() = std::move(runner);
+    SheetRunner() = runner ? std::move(runner) : PropertySheetRunner(hostlink::RunCompInstancePropertySheet);
 }
 
 CompInstance::CompInstance()
@@ -868,12 +869,23 @@ void CompInstance::TranslateOwnGeometry(const GenPoint& offset)
 
 bool CompInstance::BeginMove(const GenPoint* pt, int, int flag)
 {
+    return BeginMoveFrom(pt, nullptr, flag);
+}
+
+bool CompInstance::BeginMoveFrom(const GenPoint* pt, CompInstance* source, int flag)
+{
     GEN_CHECK(CurrentGraphics() != nullptr);
     displayFlags |= kDragging;
     ForEachPart([&](DrawObj& part) {
         part.BeginMove(pt, 0, flag);
         ::SetDragging(&part, true);
     });
+    if (source) {
+        DesignContext* design = DesignContext::GetActive();
+        NetMgr* nets = design ? design->GetNetMgr() : nullptr;
+        if (GEN_CHECK(nets != nullptr))
+            nets->BeginComponentDrag(this, source, pt);
+    }
     return true;
 }
 
@@ -1413,7 +1425,7 @@ DrawObj* CompInstance::EditProperties(bool multiple, SelectTool* selection, int)
         if (!GEN_CHECK(prototype->kind == kCompInstance))
             return nullptr;
         auto* object = static_cast<CompInstance*>(prototype);
-        if (!GEN_CHECK(static_cast<bool>(runSheet)) || !runSheet(object, false))
+        if (!runSheet(object, false))
             return nullptr;
         return object;
     }
@@ -1442,7 +1454,7 @@ DrawObj* CompInstance::EditProperties(bool multiple, SelectTool* selection, int)
         merged->MergeForEdit(other);
         merged->MergeAttributesForEdit(other, unchanged);
     }
-    if (!GEN_CHECK(static_cast<bool>(runSheet)) || !runSheet(merged, true))
+    if (!runSheet(merged, true))
         return nullptr;
     return clone.release();
 }

@@ -68,7 +68,8 @@ public:
     static MenuCommands& GetMenuCommands();
 
     // Runs the instance property sheet modally on a pattern object, in selection mode or in
-    // defaults mode; answers whether the user confirmed. The program installs it.
+    // defaults mode; answers whether the user confirmed. The instance property sheet unless
+    // another is set; null sets it back.
     using PropertySheetRunner = std::function<bool(CompInstance* pattern, bool selectionMode)>;
     static void SetPropertySheetRunner(PropertySheetRunner runner);
 
@@ -105,6 +106,8 @@ public:
     bool BeginPlace(const GenPoint* pt) override;
     bool TrackPlace(const GenPoint* pt) override;
     bool EndPlace(const GenPoint* pt) override;
+    // The moved copy's parts start dragging; without the source instance (see BeginMoveFrom)
+    // the nets are not told.
     bool BeginMove(const GenPoint* pt, int, int flag) override;
     bool TrackMove(int mode, const GenPoint* offset, const GenRect* limit) override;
     bool EndMove(int mode, const GenPoint* offset, const GenRect* limit) override;
@@ -118,6 +121,9 @@ public:
     DrawObj* EditProperties(bool multiple, SelectTool* selection, int parent) override;
     bool GetSnapPoint(GenPoint* io) override;
 
+    // Starts the move of this copy of `source` from the pick point: the parts start dragging
+    // and the net manager begins the drag of the source's pads (nothing for a null source).
+    bool BeginMoveFrom(const GenPoint* pt, CompInstance* source, int flag);
     // Everything but the serial number into a target of kind 19; false when an attribute
     // cannot be copied (the target's map, pad owners and orientation switch then stay).
     bool CopyTo(CompInstance* target) const;

@@ -200,6 +200,8 @@ bool Component::ReplacePinAt(ComponentPin* pin, int index)
 {
     if (!GEN_CHECK(pin != nullptr) || !GEN_CHECK(index >= 0 && index < GetPinCount()))
         return false;
+    if (GetPin(index) == pin)
+        return true;
     delete static_cast<ComponentPin*>(pins->RemoveAt(index, false));
     return pins->InsertAt(pin, index);
 }
@@ -476,6 +478,9 @@ bool Component::SetGateEquivalence(int part, int value)
 
 bool Component::AddPadPinMap(PadPinMap* table, int padCount)
 {
+    // A table the component holds already is kept, not deleted with the others.
+    if (padPinMaps && table)
+        padPinMaps->RemoveItem(table, true);
     DeleteMaps();
     padPinMaps = std::make_unique<VaskoArray>(4);
     currentMapIndex = 0;
@@ -682,7 +687,8 @@ char* Component::GetAttributeValueById(int nameId) const
 
 void Component::SetAttributes(AttrMgr* manager)
 {
-    attributes.reset(manager);
+    if (manager != attributes.get())
+        attributes.reset(manager);
 }
 
 AttrMgr* Component::CloneAttributes() const

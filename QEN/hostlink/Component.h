@@ -42,7 +42,7 @@ public:
     static constexpr std::uint8_t kRecordType = kRecordComponent;
     static constexpr int kMaxPrefixLength = 5;
     static constexpr int kSourceLibrarySize = 258;
-    // Name of registered attributes the definition treats specially.
+    // Name ids of the registered attributes the definition treats specially.
     static constexpr int kRefDesNameId = 14526;
     static constexpr int kPartTypeNameId = 14527;
     static constexpr int kValueNameId = 14528;
@@ -223,7 +223,8 @@ private:
     void DeleteMaps();
     // The entry index of a symbol, or -1 outside the table's bounds.
     int SymbolIndex(int part, int view) const;
-    // Whether any pin of part -1 with gate equivalence e is shared by part.
+    // Whether the part shares the pin of part -1: every part does when the pin has no
+    // gate equivalence, else the parts of the pins with its gate equivalence.
     bool SharedByPart(const ComponentPin* pin, int part) const;
 
     bool ReadHeader(FileObj* store, bool* newLayout, char* oldPatternName, int* pinCount);

@@ -234,7 +234,7 @@ void ReadCompAttributesFromHost(const ComponentRecord& record, AttrMgr& attribut
     const std::string refDes = FieldText(record.refDes);
     const AString partitionName(kPartitionAttrStringId);
     AttributeRecord attribute;
-    WalkGuard guard;
+    WalkGuard guard(kMaxAttributeWalk);
     std::int32_t status = TGetFirstCompAttribute(&context, refDes.c_str(), &attribute);
     for (; status == 0; status = TGetNextCompAttribute(&context, &attribute)) {
         guard.Step();
@@ -467,9 +467,15 @@ bool CreateCompInstanceFromHost(const ComponentRecord& record, QenComponent& def
         for (const auto& pad : pads)
             padNets.push_back({pad->padNumber, pad->netId});
         instance->AssignPadNets(padNets);
-        for (QenPad* pad : instance->GetPads()) {
-            if (pad->netId != 0 && !ConnectPadToHostNet(*pad))
-                break;
+        try {
+            for (QenPad* pad : instance->GetPads()) {
+                if (pad->netId != 0 && !ConnectPadToHostNet(*pad))
+                    break;
+            }
+        } catch (const HostFailure&) {
+            // The instance goes with the failed load: its pads leave the nets first.
+            DetachPadsFromNets(*instance);
+            throw;
         }
     }
     if (!nets->ReinsertObject(instance.get())) {

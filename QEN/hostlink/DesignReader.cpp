@@ -78,7 +78,7 @@ template <typename First, typename Next>
 std::int32_t WalkAttributes(First first, Next next, AttrMgr& list, bool stepEach)
 {
     AttributeRecord record;
-    WalkGuard guard;
+    WalkGuard guard(kMaxAttributeWalk);
     std::int32_t status = first(&record);
     while (status == 0) {
         guard.Step();
@@ -159,7 +159,7 @@ std::int32_t ReadGridsFromHost(std::int32_t& index)
     if (!GEN_CHECK(grids != nullptr))
         return ZubIllegalOperation;
     ZubContext& context = GetHostContext();
-    const std::int32_t wanted = index;
+    std::int32_t wanted = index;
     int position = 0;
     GridRecord record;
     WalkGuard guard;
@@ -186,6 +186,7 @@ std::int32_t ReadGridsFromHost(std::int32_t& index)
             ++position;
         } else if (record.index == wanted) {
             index = at;
+            wanted = at;
         } else if (record.index < wanted) {
             --index;
         }

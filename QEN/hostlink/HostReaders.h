@@ -98,6 +98,9 @@ std::int32_t ReadRoomDetailsFromHost(QenRoom& room, std::int32_t roomId);
 // The walks of a host list stop after this many objects: a host that never ends a walk
 // cannot keep a load going for ever.
 inline constexpr int kMaxWalkLength = 1 << 24;
+// The attributes of one object, and the layers a rule names.
+inline constexpr int kMaxAttributeWalk = 1 << 16;
+inline constexpr int kMaxLayerNameWalk = 1000;
 // Raised when a walk runs past it.
 inline constexpr std::int32_t kRunawayWalk = 32258;
 

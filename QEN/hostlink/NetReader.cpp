@@ -77,7 +77,7 @@ template <typename First, typename Next, typename Take>
 std::int32_t WalkAttributeRecords(First first, Next next, Take take)
 {
     AttributeRecord record;
-    WalkGuard guard;
+    WalkGuard guard(kMaxAttributeWalk);
     std::int32_t status = first(&record);
     for (; status == 0; status = next(&record)) {
         guard.Step();
@@ -93,7 +93,7 @@ std::vector<std::string> WalkLayerNames(First first, Next next)
 {
     std::vector<std::string> names;
     LayerRecord record;
-    WalkGuard guard;
+    WalkGuard guard(kMaxLayerNameWalk);
     for (std::int32_t status = first(&record); status == 0; status = next(&record)) {
         guard.Step();
         names.push_back(FieldText(record.name));

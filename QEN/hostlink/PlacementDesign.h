@@ -39,14 +39,23 @@ public:
     virtual void SetViewRotation(int quarterTurns) = 0;
     // "PCB" or "SCH".
     virtual const char* GetHostKind() const = 0;
+    // The board overlay. A design without one (the base) has nothing to repaint.
     // After a rotation, flip or move of a placed component (about the pivot, or its own
-    // location when null): the board overlay's area is repainted while the overlay is on.
-    virtual void OnCompInstanceChanged(CompInstance& instance, const GenPoint* pivot) = 0;
+    // location when null): the overlay's area is repainted while the overlay is on.
+    virtual void OnCompInstanceChanged(CompInstance& instance, const GenPoint* pivot)
+    {
+        (void)instance;
+        (void)pivot;
+    }
     // Repaints the board outline's area of the active view.
-    virtual void InvalidateBoardArea() = 0;
-    // Whether the board overlay shows the rule a constraint of this domain and attribute
-    // stands for, so that changing it needs a repaint.
-    virtual bool IsDisplayedRuleConstraint(const Constraint& constraint) = 0;
+    virtual void InvalidateBoardArea() {}
+    // Whether the overlay shows the rule a constraint of this domain and attribute stands
+    // for, so that changing it needs a repaint.
+    virtual bool IsDisplayedRuleConstraint(const Constraint& constraint)
+    {
+        (void)constraint;
+        return false;
+    }
     // The title the document's windows show (a load gives it the host design's name); a
     // design without windows of its own has none to set.
     virtual void SetTitle(const char* /*title*/) {}

@@ -25,6 +25,7 @@ void QenLayerMgr::DeleteAllLayers()
     }
     layers.clear();
     byId.fill(nullptr);
+    hasLayersBeyondTable = false;
 }
 
 Layer* QenLayerMgr::GetLayerById(int id)
@@ -32,7 +33,10 @@ Layer* QenLayerMgr::GetLayerById(int id)
     GEN_CHECK(layers.size() <= kMaxLayers);
     if (id >= 0 && id <= kMaxLayerId)
         return byId[static_cast<std::size_t>(id)];
-    // Ids beyond the table are the host's business; look for them the long way.
+    // Ids beyond the table are the host's business; look for them the long way, and only
+    // when the host gave one.
+    if (!hasLayersBeyondTable)
+        return nullptr;
     for (Layer* layer : layers) {
         if (layer && layer->id == id)
             return layer;
@@ -90,6 +94,8 @@ bool QenLayerMgr::AddLayer(QenLayer* layer)
     layers.insert(at, layer);
     if (layer->id >= 0 && layer->id <= kMaxLayerId)
         byId[static_cast<std::size_t>(layer->id)] = layer;
+    else
+        hasLayersBeyondTable = true;
     return true;
 }
 

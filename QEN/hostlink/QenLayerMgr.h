@@ -48,5 +48,7 @@ private:
     void DeleteAllLayers();
 
     std::array<QenLayer*, kMaxLayerId + 1> byId{};
+    // Some layer has an id outside 0..999, which only a walk finds.
+    bool hasLayersBeyondTable = false;
     std::array<int, 6> ruleMaxima{};
 };

@@ -6,6 +6,8 @@
 #include "QEN/hostlink/QenPad.h"
 #include "QEN/hostlink/QenPatternGraphics.h"
 #include "cmn/core/AString.h"
+#include "cmn/framework/AView.h"
+#include "cmn/framework/ContextMgr.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/Layer.h"
 #include "cmn/model/objects/LayerMgr.h"
@@ -253,7 +255,8 @@ bool QenNetMgr::WithdrawObject(DrawObj* obj, int, int, int)
 
 void QenNetMgr::RefreshPendingComponents()
 {
-    GEN_CHECK(pendingComponents.GetCount() != 0);
+    // Every undo and redo ends here, most of them with nothing withdrawn: an empty list
+    // is the usual case, not a fault.
     std::vector<CompInstance*> instances;
     while (void* item = pendingComponents.Pop()) {
         auto* name = static_cast<CString*>(item);
@@ -336,6 +339,8 @@ void QenNetMgr::ShowDragStart()
         net->BeginDrag();
     for (QenNet* net : nets)
         net->DrawDragFeedback(false);
+    if (AView* view = ContextMgr::GetActiveView())
+        view->FlushPaints();
 }
 
 void QenNetMgr::DragStep(const GenPoint&)

@@ -17,6 +17,7 @@
 #include "cmn/model/objects/SetMgr.h"
 #include "gen/GenAssert.h"
 
+#include <algorithm>
 #include <climits>
 #include <new>
 
@@ -280,6 +281,8 @@ void QenPad::Draw(int mode, std::uint32_t colour)
 
 void QenPad::DrawPolygon(APort& port, AppPoly& poly, bool outline) const
 {
+    if (poly.GetCount() == 0)
+        return;
     if (IsMirrored())
         poly.MirrorX(&location);
     const auto points = poly.Vertices();
@@ -347,8 +350,9 @@ void QenPad::DrawShape(APort& port, int shapeType, int x, int y, int w, int h, i
     if (figure == kRectangle) {
         rect.ToRotatedPolygon(&centre, turn, &poly);
     } else {
-        const GenPoint low(rect.x1, rect.y1);
-        const GenPoint high(rect.x2, rect.y2);
+        // Sizes come from the host; corners given in any order make the same figure.
+        const GenPoint low(std::min(rect.x1, rect.x2), std::min(rect.y1, rect.y2));
+        const GenPoint high(std::max(rect.x1, rect.x2), std::max(rect.y1, rect.y2));
         poly.SetRoundedRectangle(&low, &high, divisor, 0, false, 0);
         poly.Rotate(&centre, turn);
     }

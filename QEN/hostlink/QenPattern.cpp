@@ -9,10 +9,8 @@
 #include "cmn/model/objects/Line.h"
 #include "cmn/model/objects/VaskoArc.h"
 #include "gen/GenAssert.h"
-#include "gen/GenStr.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <memory>
 
@@ -21,6 +19,11 @@ namespace {
 constexpr int kFullTurn = 3600;
 // Room for the configured pattern length: at most 79 characters.
 constexpr int kLengthTextSize = 80;
+
+unsigned char FoldAscii(unsigned char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+}
 
 bool IsLeadByte(unsigned char c)
 {
@@ -45,7 +48,7 @@ bool SameGraphicsName(const char* a, const char* b)
             q += 2;
             continue;
         }
-        if (std::tolower(*p) != std::tolower(*q))
+        if (FoldAscii(*p) != FoldAscii(*q))
             return false;
         ++p;
         ++q;
@@ -97,8 +100,11 @@ int QenPattern::GetName(char* buffer, int length, int option)
 
 bool QenPattern::AddGraphics(QenPatternGraphics* entry)
 {
-    if (!GEN_CHECK(entry != nullptr) || !GEN_CHECK(FindGraphics(entry->name.GetString()) == nullptr))
+    if (!GEN_CHECK(entry != nullptr))
         return false;
+    // A second graphics of a name is reported; it is kept (and deleted with the pattern),
+    // though lookups by name find the first.
+    GEN_CHECK(FindGraphics(entry->name.GetString()) == nullptr);
     graphics.push_back(entry);
     return true;
 }

@@ -36,8 +36,8 @@ public:
     int GetName(char* buffer, int length, int option) override;
     int GetMaxNameLength() const override { return kMaxNameLength; }
 
-    // Takes the graphics; a graphics of the same name is refused (reported, still the
-    // caller's).
+    // Takes the graphics. One whose name the pattern already has is reported; lookups by
+    // name keep finding the first.
     bool AddGraphics(QenPatternGraphics* graphics);
     // Takes the named graphics out (not deleted); null when there is none.
     QenPatternGraphics* RemoveGraphics(const char* graphicsName);
@@ -56,7 +56,8 @@ public:
     // The mapped name, else the default graphics' name.
     AString GetGraphicsNameForOrientation(int orientation) const;
 
-    // Measures the pad and joins it into the extents, then gives it to the current graphics.
+    // Measures the pad and joins it into the extents, then gives it to the current graphics;
+    // without a current graphics it is reported and stays the caller's (false).
     bool AddPad(QenPad* pad);
     // A line (item kind 5) or arc (kind 7) of the host's placed component, brought into
     // pattern-local coordinates and given to the current graphics; false for another kind.

@@ -7,6 +7,7 @@
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/LayerMgr.h"
+#include "cmn/model/objects/VaskoLayerIterator.h"
 #include "cmn/model/objects/Net.h"
 #include "cmn/model/objects/NetClass.h"
 #include "cmn/model/objects/NetClassMgr.h"
@@ -16,6 +17,7 @@
 #include "gen/GenStr.h"
 
 #include <climits>
+#include <memory>
 
 namespace {
 

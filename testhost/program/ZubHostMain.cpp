@@ -27,6 +27,7 @@ const char kUsage[] =
     "                         (default 2000 5000 50000)\n"
     "  --server-version N     answer an open with server version N (default 18000)\n"
     "  --no-journal           keep no journal of requests (for speed measurements)\n"
+    "  --count                print the number of requests served when the host ends\n"
     "  --dump FILE            write the design as it is to FILE when the host ends\n"
     "  --help                 print this text and end\n"
     "\n"
@@ -69,6 +70,7 @@ int main(int argc, char** argv)
     bool generated = false;
     int counts[3] = {2000, 5000, 50000};
     bool journal = true;
+    bool count = false;
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--help" || argument == "-h") {
@@ -95,6 +97,8 @@ int main(int argc, char** argv)
             }
         } else if (argument == "--no-journal") {
             journal = false;
+        } else if (argument == "--count") {
+            count = true;
         } else if (argument.rfind("--", 0) == 0) {
             return Usage(("unknown option " + argument).c_str());
         } else {
@@ -138,6 +142,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "zubhost: cannot register the window class \"%s\"\n", className.c_str());
         return 1;
     }
+    if (count)
+        std::printf("zubhost: %llu requests\n", static_cast<unsigned long long>(host.RequestCount()));
     if (!dumpFile.empty()) {
         std::ofstream out(dumpFile, std::ios::binary);
         out << host.DumpDesign();

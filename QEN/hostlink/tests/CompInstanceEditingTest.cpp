@@ -181,6 +181,11 @@ TEST_F(CompInstanceEditingTest, ASelectionMergesIntoOnePatternWithMixedFields)
     EXPECT_EQ(ValueOf(*u1, "Both"), "x");
 
     // A selection holding another kind, a cancelled sheet and an empty selection give nothing.
+    std::unique_ptr<Attr> text(MakeAttr("Note", "n"));
+    selection.selected = {u1, text.get()};
+    EXPECT_EQ(u1->EditProperties(true, nullptr, 0), nullptr);
+    EXPECT_EQ(shown, merged.get());
+    selection.selected = {u1, u2};
     CompInstance::SetPropertySheetRunner([](CompInstance*, bool) { return false; });
     EXPECT_EQ(u1->EditProperties(true, nullptr, 0), nullptr);
     selection.selected.clear();

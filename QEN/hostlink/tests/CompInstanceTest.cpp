@@ -241,6 +241,21 @@ TEST_F(CompInstanceTest, MovesCarryTheGraphicsAndTheRectanglesButNotTheHostLocat
     EXPECT_EQ(PadAt(*u1, 0), GenPoint(kAt.x - 475000 + 3000, kAt.y - 225000 - 6000));
 }
 
+TEST_F(CompInstanceTest, AMovedCopyStartsTheNetsDragOfItsSource)
+{
+    CompInstance* u1 = Make("U1", kAt);
+    std::unique_ptr<DrawObj> copy(u1->Clone());
+    auto* moved = static_cast<CompInstance*>(copy.get());
+    ASSERT_TRUE(moved->BeginMove(&kAt, 0, 0));
+    EXPECT_TRUE(nets.drags.empty());
+    ASSERT_TRUE(moved->BeginMoveFrom(&kAt, u1, 0));
+    ASSERT_EQ(nets.drags.size(), 1u);
+    EXPECT_EQ(nets.drags[0].first, moved);
+    EXPECT_EQ(nets.drags[0].second, u1);
+    EXPECT_TRUE(moved->GetPads()[1]->IsDragging());
+    EXPECT_FALSE(u1->GetPads()[1]->IsDragging());
+}
+
 TEST_F(CompInstanceTest, SingleSidedIsClearedForGoodByPadsOnBothSides)
 {
     const CompInstance* topOnly = Make("U1", kAt, 0, 0, AddPattern(kTopOnly, kTopOnly));

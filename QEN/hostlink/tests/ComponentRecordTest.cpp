@@ -326,6 +326,30 @@ TEST_F(ComponentRecordTest, ShortPinRecordsKeepTheirByteValues)
     }
 }
 
+TEST_F(ComponentRecordTest, LongTextsAreCutToTheirBuffers)
+{
+    const std::string longText(100, 'x');
+    const std::string longLibrary(300, 'L');
+    const Bytes bytes = Cat({
+        Record(12, Cat({{1, 65, 1}, kMarker, Short(0), Short(1), Str(longText.c_str()), {1}, Short(0),
+                        Str(longLibrary.c_str()), Long(1)})),
+        Record(29, Cat({Short(1), Str(longText.c_str())})),
+        Record(23, Cat({Str(longText.c_str()), Str(longText.c_str()), {1}, Short(1), {0}, {0}, Short(0)})),
+        Empty(),
+        Empty(),
+    });
+    Component read(0);
+    ASSERT_TRUE(ReadFrom(bytes, read));
+    EXPECT_EQ(std::string(read.refDesPrefix.get()), std::string(79, 'x'));
+    EXPECT_EQ(std::string(read.sourceLibrary), std::string(257, 'L'));
+    char name[64];
+    read.GetName(name, sizeof name, 0);
+    EXPECT_EQ(std::string(name), std::string(30, 'x'));
+    EXPECT_EQ(std::string(read.GetPin(0)->GetPinNumber()), std::string(79, 'x'));
+    EXPECT_EQ(std::string(read.GetPin(0)->GetPinName()), std::string(79, 'x'));
+    EXPECT_EQ(read.GetPartCount(), 1);
+}
+
 TEST_F(ComponentRecordTest, BrokenGroupsAreRefused)
 {
     const Bytes pinAndEnd = Cat({Record(29, Cat({Short(2), Str("CONN")})), Empty(), Empty()});

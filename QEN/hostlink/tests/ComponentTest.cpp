@@ -81,6 +81,9 @@ TEST_F(ComponentTest, ASecondTableReplacesTheFirst)
     EXPECT_EQ(component.GetCurrentPadCount(), 8);
     EXPECT_EQ(TableName(component), "SO8");
     EXPECT_EQ(component.PinIndexForPad(8), -1);
+    // Handing back the table the component holds keeps it.
+    ASSERT_TRUE(component.AddPadPinMap(component.GetCurrentMap(), 0));
+    EXPECT_EQ(TableName(component), "SO8");
 
     EXPECT_FALSE(component.AddPadPinMapNamed(std::string(31, 'X').c_str(), 4));
     EXPECT_ASSERTS(1, EXPECT_FALSE(component.AddPadPinMap(nullptr, 3)));
@@ -188,6 +191,7 @@ TEST_F(ComponentTest, PinsAreReplacedRemovedAndInserted)
     ASSERT_TRUE(component.InsertPin(MakePin("2", 1, 2), 1));
     EXPECT_EQ(PinNumbers(component), (std::vector<std::string> {"1", "2", "3"}));
     ASSERT_TRUE(component.ReplacePinAt(MakePin("X", 2, 1), 1));
+    ASSERT_TRUE(component.ReplacePinAt(component.GetPin(1), 1));
     EXPECT_EQ(PinNumbers(component), (std::vector<std::string> {"1", "X", "3"}));
     std::unique_ptr<ComponentPin> removed(component.RemovePinAt(0));
     ASSERT_TRUE(removed);

@@ -22,12 +22,15 @@
 #include "testhost/program/DesignFixture.h"
 #include "testsupport/HostProgram.h"
 #include "testsupport/ScriptedMessageBox.h"
+#include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <QWidget>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -281,6 +284,39 @@ TEST_F(LoadFailureTest, AnOpenRefusedTwiceShowsTheSecondStatusAndReadsNothing)
     EXPECT_EQ(Count("ZUB_TGetDesignInfo"), 0);
 }
 
+// A host that never ends a walk cannot keep the load going: here every next layer is
+// another non-signal layer.
+TEST_F(LoadFailureTest, AWalkTheHostNeverEndsEndsTheLoad)
+{
+    std::string layer(148, '\0');
+    layer[0] = 99;
+    layer[4] = 'X';
+    layer[104] = 2;
+    ZubScriptedAnswer endless;
+    endless.items = {{20, layer}};
+    host().Script("ZUB_TGetNextLayer", endless);
+    ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Ok);
+    EXPECT_TRUE(Load());
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].request.caption.find("21027"), std::string::npos);
+}
+
+// A board layer without lines or arcs: the outline's own message, then the load's.
+TEST_F(LoadFailureTest, ABoardWithoutOutlineShowsBothMessages)
+{
+    testsupport::HostDesign design = Fixture();
+    for (auto it = design.items.begin(); it != design.items.end();)
+        it = it->second.layerId == 3 ? design.items.erase(it) : std::next(it);
+    host().ServeDesign(design);
+    ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Ok).Answer(platform::MessageBoxChoice::Ok);
+    EXPECT_TRUE(Load());
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_NE(boxes.Boxes()[0].request.caption.find("21076"), std::string::npos);
+    EXPECT_NE(boxes.Boxes()[1].request.caption.find("21026"), std::string::npos);
+}
+
 // Cancel pressed at the k-th progress step: no message, the dialog gone, the main
 // window enabled, no pending record left and the document unmodified (Load checks).
 TEST_F(LoadFailureTest, CancelAtAnyStepEndsTheLoadSilently)
@@ -358,6 +394,124 @@ TEST(LoadDriverSchematic, ASchematicDesignReadsNetsFirstAndPins)
     stopping.Stop();
     hostlink::SetHostTopic("");
     alarm(0);
+}
+
+}  // namespace
+
+namespace {
+
+// The fixture with one text replaced, served by a host of its own.
+testsupport::HostDesign EditedFixture(const std::string& from, const std::string& to)
+{
+    std::ifstream in(kFixture);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string json = text.str();
+    const std::size_t at = json.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        json.replace(at, from.size(), to);
+    testsupport::TempDir folder;
+    const std::string path = folder.File("edited.json");
+    std::ofstream(path) << json;
+    testsupport::HostDesign design;
+    std::string error;
+    EXPECT_TRUE(testsupport::LoadDesignFixture(path, &design, &error)) << error;
+    return design;
+}
+
+// Values from the host that the design cannot hold end the load with a message, never
+// with a wrong object: a net id beyond the design's 16-bit ids is not cut to another
+// net's id, and a pad number beyond the pattern's pads indexes nothing.
+TEST(LoadDriverHostValues, ValuesTheDesignCannotHoldEndTheLoad)
+{
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* to;
+    };
+    const Case cases[] = {
+        {"a net id above 16 bits", "\"id\": 4,\n   \"name\": \"SIG2\"", "\"id\": 70001,\n   \"name\": \"SIG2\""},
+        {"a pad number beyond the pads", "\"number\": 2,\n     \"pin\": \"NC\"", "\"number\": 9,\n     \"pin\": \"NC\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        alarm(120);
+        testsupport::ZubTestHost host;
+        host.ServeDesign(EditedFixture(c.from, c.to));
+        ASSERT_TRUE(host.Start());
+        LoadProgram program;
+        hostlink::SetHostTopic("PCB");
+        {
+            LoadTestDesign design;
+            ScriptedMessageBox boxes;
+            boxes.Answer(platform::MessageBoxChoice::Ok);
+            EXPECT_TRUE(hostlink::LoadDesignFromHost());
+            ASSERT_EQ(boxes.Boxes().size(), 1u);
+            EXPECT_NE(boxes.Boxes()[0].request.caption.find("21027"), std::string::npos);
+            EXPECT_FALSE(design.IsModified());
+        }
+        for (const auto& request : host.Requests()) {
+            if (request.command != "ZUB_TGetNetById")
+                continue;
+            for (const auto& parameter : request.parameters) {
+                if (parameter.first == 31 && parameter.second.size() == 4) {
+                    EXPECT_NE(parameter.second, std::string("\x71\x11\x00\x00", 4)) << "net 70001 cut to 4465";
+                }
+            }
+        }
+        hostlink::CloseHostDesign();
+        host.Stop();
+        alarm(0);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A design without a name loads as "Untitled"; the progress dialog's title ends in the
+// name's last component only, the document keeps the whole name.
+TEST(LoadDriverNames, TheDesignNameGivesPathTitleAndDialogTitle)
+{
+    struct Case {
+        const char* hostName;
+        const char* pathName;
+        const char* dialogTitleEnd;
+    };
+    const Case cases[] = {
+        {"\"\"", "Untitled", "Untitled"},
+        {"\"C:\\\\boards\\\\qen\\\\placement.pcb\"", "C:\\boards\\qen\\placement.pcb", "placement.pcb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pathName);
+        alarm(120);
+        testsupport::ZubTestHost host;
+        host.ServeDesign(EditedFixture("\"C:\\\\boards\\\\qen\\\\placement.pcb\"", c.hostName));
+        ASSERT_TRUE(host.Start());
+        LoadProgram program;
+        hostlink::SetHostTopic("PCB");
+        std::string dialogTitle;
+        hostlink::SetProgressClock([&dialogTitle] {
+            if (CancelDlg* dialog = hostlink::GetProgressDialog(); dialog != nullptr && dialog->GetWindow() != nullptr)
+                dialogTitle = dialog->GetWindow()->windowTitle().toStdString();
+            return 0u;
+        });
+        {
+            LoadTestDesign design;
+            EXPECT_FALSE(hostlink::LoadDesignFromHost());
+            EXPECT_EQ(design.GetPathName(), c.pathName);
+            EXPECT_EQ(design.title, c.pathName);
+        }
+        hostlink::SetProgressClock({});
+        const std::string end = c.dialogTitleEnd;
+        ASSERT_GE(dialogTitle.size(), end.size());
+        EXPECT_EQ(dialogTitle.substr(dialogTitle.size() - end.size()), end);
+        EXPECT_EQ(dialogTitle.find("boards"), std::string::npos);
+        hostlink::CloseHostDesign();
+        host.Stop();
+        alarm(0);
+    }
 }
 
 }  // namespace

@@ -154,6 +154,8 @@ protected:
         return out;
     }
 
+    static std::set<DrawObj*> AsSet(const std::vector<DrawObj*>& objects) { return {objects.begin(), objects.end()}; }
+
     bool LocatorHolds(DrawObj* obj, int layerId)
     {
         Layer* layer = layers.GetLayerById(layerId);

@@ -18,6 +18,8 @@
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/model/objects/SetMgr.h"
 #include "cmn/model/objects/StyleMgr.h"
+#include "QEN/hostlink/PadShapeObj.h"
+#include "cmn/model/objects/tests/TestDesign.h"
 #include "testsupport/FakeDesign.h"
 #include "testsupport/TextStyleStandIn.h"
 
@@ -44,8 +46,11 @@ public:
 
     Design& GetDocument() override
     {
-        ADD_FAILURE() << "the placement objects reach the document through the active design";
-        std::abort();
+        if (!document) {
+            ADD_FAILURE() << "no document";
+            std::abort();
+        }
+        return *document;
     }
     SetMgr& GetComponentSet() override { return components; }
     SetMgr& GetPatternSet() override { return patterns; }
@@ -75,6 +80,7 @@ public:
     int changedCount = 0;
     int boardInvalidations = 0;
     bool displayedRules = false;
+    Design* document = nullptr;
 };
 
 // Distinct colours for every role, so a drawing tells which rule chose its colour.
@@ -149,6 +155,12 @@ public:
 class PlacedObjects : public NetMgr {
 public:
     void Place(DrawObj* obj) { GetObjectHash().Add(obj); }
+    bool BeginComponentDrag(DrawObj* copy, DrawObj* real, const GenPoint*) override
+    {
+        drags.emplace_back(copy, real);
+        return true;
+    }
+    std::vector<std::pair<DrawObj*, DrawObj*>> drags;
 };
 
 // Top, Bottom and Board (system layers) and one inner layer, layer 1 current.
@@ -194,6 +206,16 @@ protected:
         model::Active().defaults = &defaults;
         hostlink::PlacementDisplay::Set(&display);
         model::Editing().selectTool = &selection;
+        document.UseLayerMgr(&layers);
+        placement.document = &document;
+        // Every style draws a rectangle on both sides.
+        auto shape = std::make_unique<PadShapeObj>(0);
+        shape->shapeType = 2;
+        shape->width = kPadSize;
+        shape->height = kPadSize;
+        shape->SetName("RECT");
+        ASSERT_TRUE(placement.padShapes.Add(shape.get()));
+        (void)shape.release();
         AddPadStyle(kBothSides, QenPadStyle::kBothSides);
         AddPadStyle(kTopOnly, QenPadStyle::kTopOnly);
         AddPadStyle(kBottomOnly, QenPadStyle::kBottomOnly);
@@ -288,6 +310,7 @@ protected:
     GenRect workspace;
     TestLayers layers;
     StyleMgr textStyles;
+    modeltest::TestDesign document;
     FakeDisplay display;
     FakeDefaults defaults;
     FakeSelection selection;

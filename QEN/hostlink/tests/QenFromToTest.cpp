@@ -236,6 +236,11 @@ TEST_F(QenFromToTest, HighlightingOneFromToHighlightsItsWholeNet)
     a.SetHighlight(0);
     EXPECT_EQ(b.highlight, 0);
     EXPECT_EQ(c.highlight, 0);
+    // The net's own highlight reaches every from-to as well.
+    net->SetHighlight(6);
+    EXPECT_EQ(a.highlight, 6);
+    EXPECT_EQ(b.highlight, 6);
+    EXPECT_EQ(c.highlight, 6);
 
     for (QenFromTo* fromTo : {&a, &b, &c})
         net->RemoveConnection(fromTo, 0);

@@ -219,3 +219,39 @@ TEST_F(QenNetConnectivityGraphTest, NoDirtyMarksWhileTheUndoManagerReplays)
 }
 
 }  // namespace
+
+#include "testsupport/FixedAnswerEcoMgr.h"
+
+namespace {
+
+TEST_F(QenNetConnectivityGraphTest, UndoingTheUsersStepTakesBackTheUpdatesLinesToo)
+{
+    testsupport::FixedAnswerEcoMgr eco(true);
+    design.ecoMgr = &eco;
+    QenNet* net = AddNet("N");
+    MakePad(0, 0, net);
+    MakePad(1000, 0, net);
+    net->Update(0);
+    ASSERT_EQ(net->CollectFromTos().size(), 1u);
+    const std::vector<QenFromTo*> first = net->CollectFromTos();
+
+    // The user adds a pad to the net in a step of their own; the update comes later.
+    nets.BeginUndoStep();
+    QenPad* added = MakePad(3000, 0, net);
+    nets.RecordUndoNode(0, added, net->id);
+    nets.EndUndoStep(false);
+    net->Update(0);
+    ASSERT_EQ(net->CollectFromTos().size(), 2u);
+
+    // The pad is redrawn as it leaves and comes back; this design has no pad styles to
+    // draw it with (reported).
+    EXPECT_ASSERTS(4, Undo().Undo());
+    EXPECT_EQ(net->CollectFromTos(), first);
+    EXPECT_EQ(net->GetNodeCount(), 2);
+    EXPECT_ASSERTS(4, Undo().Redo());
+    EXPECT_EQ(net->CollectFromTos().size(), 2u);
+    EXPECT_EQ(net->GetNodeCount(), 3);
+    design.ecoMgr = nullptr;
+}
+
+}  // namespace

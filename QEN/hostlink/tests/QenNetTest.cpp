@@ -10,11 +10,6 @@ namespace {
 
 using nettest::NetFixture;
 
-std::set<DrawObj*> AsSet(const std::vector<DrawObj*>& objects)
-{
-    return {objects.begin(), objects.end()};
-}
-
 // Two real pads joined by one from-to line, shown; a dragged copy of the first pad.
 class QenNetDragTest : public NetFixture {
 protected:

@@ -220,6 +220,7 @@ TEST(QenPad, DrawsEachShapeCodeDirectlyOrAsAPolygon)
         {12, 0, 0, 0, {"MoveTo 1000 2000", "LineTo 1000 2000"}},
         {12, -40, 100, 0, {"MoveTo 1000 2050", "LineTo 1000 1950"}},
         {0, 200, 1, 450, {}},
+        {3, -200, 100, 450, {"FillPolygon"}},
     };
     for (const auto& c : cases) {
         Scene scene;

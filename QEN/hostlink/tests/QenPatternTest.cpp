@@ -82,9 +82,10 @@ TEST(QenPattern, FindsAddsAndRemovesGraphicsByName)
     EXPECT_EQ(pattern->GetCurrentGraphics(), pattern->FindGraphics("normal"));
     EXPECT_EQ(pattern->GetDefaultGraphics(), pattern->GetCurrentGraphics());
 
-    std::unique_ptr<QenPatternGraphics> twin(NewGraphics("NORMAL"));
-    EXPECT_ASSERTS(1, EXPECT_FALSE(pattern->AddGraphics(twin.get())));
-    EXPECT_EQ(pattern->GetGraphicsCount(), 2);
+    QenPatternGraphics* twin = NewGraphics("NORMAL");
+    EXPECT_ASSERTS(1, pattern->AddGraphics(twin));
+    EXPECT_EQ(pattern->GetGraphicsCount(), 3);
+    EXPECT_NE(pattern->FindGraphics("Normal"), twin);
 
     std::unique_ptr<QenPatternGraphics> removed(pattern->RemoveGraphics("alt"));
     EXPECT_EQ(removed.get(), alt);

@@ -194,3 +194,40 @@ TEST(IniFile, ClosedFileGivesTheDefaultCut)
 }
 
 }  // namespace
+
+TEST_F(IniFileTest, AKeyTheSectionLacksIsReadFromTheFallbackSection)
+{
+    testsupport::WriteFileBytes(m_temp.File("cwd/QEN.INI"),
+                                "[QEN]\r\nold=1\r\nboth=old\r\nempty=x\r\n[Orvanel]\r\nboth=new\r\nempty=\r\n");
+    IniFile ini;
+    ASSERT_TRUE(ini.Open("TIRVO", "QEN", false));
+    ASSERT_TRUE(ini.SetSection("Orvanel"));
+    ini.SetFallbackSection("QEN");
+    struct Case {
+        const char* key;
+        const char* expected;
+    };
+    // A key present in the section wins, even with an empty value.
+    const Case kCases[] = {{"old", "1"}, {"both", "new"}, {"empty", ""}, {"none", "d"}};
+    for (const Case& c : kCases) {
+        char value[16];
+        ini.GetString(c.key, value, sizeof value, "d");
+        EXPECT_STREQ(value, c.expected) << c.key;
+    }
+    // Writes go to the current section only.
+    ini.WriteString("old", "2");
+    char value[16];
+    platform::GetPrivateProfileString("QEN", "old", "", value, sizeof value, ini.GetPath());
+    EXPECT_STREQ(value, "1");
+    ini.GetString("old", value, sizeof value, "");
+    EXPECT_STREQ(value, "2");
+}
+
+TEST_F(IniFileTest, ADefaultDirectoryTakesThePlaceOfTheCurrentOne)
+{
+    m_boxes.Answer(platform::MessageBoxChoice::Ok).Answer(platform::MessageBoxChoice::Ok);
+    IniFile ini;
+    ASSERT_TRUE(ini.Open("TIRVO", "QEN", false, m_temp.File("profile").c_str()));
+    EXPECT_EQ(platform::ToPosixPath(ini.GetPath()), m_temp.File("profile/QEN.INI"));
+    EXPECT_FALSE(fs::exists(m_temp.File("cwd/QEN.INI")));
+}

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -308,6 +309,53 @@ TEST(MinSpanTree, NonFromToConnectionsAreFoundAmongTheConnectedObjects)
     obj.GetConnectionList()->objects.insert(obj.GetConnectionList()->objects.begin(), nullptr);
     EXPECT_ASSERTS(1, EXPECT_TRUE(MinSpanTree::HasNonFromToConnection(&obj)));
     EXPECT_ASSERTS(1, EXPECT_FALSE(MinSpanTree::HasNonFromToConnection(nullptr)));
+}
+
+}  // namespace
+
+namespace {
+
+// A grid of single-point groups has hundreds of pairs of equal length, enough that the
+// sort splits its ranges: the tree is still the one that takes equal lengths in pair
+// order (first point, then second), whatever the split.
+TEST(MinSpanTree, TiesAreTakenInPairOrderHoweverTheSortSplits)
+{
+    PageFileScope pageFile(true);
+    constexpr int kCount = 120;
+    std::vector<Point> points;
+    for (int i = 0; i < kCount; ++i)
+        points.push_back({(i * 37) % 11 * 100, (i * 53) % 13 * 100, i + 1});
+    RecordingNet net;
+    MinSpanTree tree(&net);
+    Fill(tree, points);
+    EXPECT_TRUE(tree.Compute(0, kCount, true, nullptr));
+
+    // The reference: every pair in enumeration order, a stable sort by length, then
+    // Kruskal.
+    struct Pair {
+        int i;
+        int j;
+        int length;
+    };
+    std::vector<Pair> pairs;
+    for (int i = 0; i < kCount; ++i)
+        for (int j = i + 1; j < kCount; ++j)
+            pairs.push_back({i, j, std::abs(points[i].x - points[j].x) + std::abs(points[i].y - points[j].y)});
+    std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.length < b.length; });
+    std::vector<int> group(kCount);
+    std::iota(group.begin(), group.end(), 0);
+    std::vector<Segment> expected;
+    for (const Pair& p : pairs) {
+        const int from = group[p.j];
+        const int to = group[p.i];
+        if (from == to)
+            continue;
+        for (int& g : group)
+            if (g == from)
+                g = to;
+        expected.push_back({points[p.i].x, points[p.i].y, points[p.j].x, points[p.j].y});
+    }
+    EXPECT_EQ(net.fromTos, expected);
 }
 
 }  // namespace

@@ -1,0 +1,33 @@
+// QEN, the placement and constraint manager: starts the application, loads the design open
+// in the host's PCB editor ("-sch": the schematic editor) and runs until its window closes.
+// It reaches the host only through the exchange library it is linked with.
+#include "QEN/app/QenApp.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstring>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("QEN"));
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    bool schematic = false;
+    for (int i = 1; i < argc; ++i)
+        schematic = schematic || std::strcmp(argv[i], "-sch") == 0;
+
+    QenApp app;
+    if (!app.InitInstance()) {
+        app.ExitInstance();
+        return 1;
+    }
+    // The load runs from the message loop, as the menu command would.
+    QTimer::singleShot(0, &application, [&app, schematic] {
+        app.OnCommand(schematic ? QenApp::kLoadFromSchematicEditor : QenApp::kLoadFromPcbEditor);
+    });
+    const int code = application.exec();
+    app.ExitInstance();
+    return code;
+}

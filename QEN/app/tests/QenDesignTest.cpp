@@ -1,0 +1,242 @@
+#include "QEN/app/QenDesign.h"
+
+#include "QEN/app/QenEcoMgr.h"
+#include "QEN/app/QenMainFrame.h"
+#include "QEN/constraints/Constraint.h"
+#include "QEN/hostlink/QenLayerMgr.h"
+#include "QEN/hostlink/QenNetMgr.h"
+#include "QEN/hostlink/QenRoomMgr.h"
+#include "QEN/hostlink/QenRulesMgr.h"
+#include "cmn/docs/tests/StrokeFontFiles.h"
+#include "cmn/framework/AView.h"
+#include "cmn/tools/UndoMgr.h"
+#include "testsupport/AssertCapture.h"
+#include "testsupport/ScriptedMessageBox.h"
+#include "platform/StringTable.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The program's frame, without its window: the design asks for it when it goes.
+class FrameFixture : public ::testing::Test {
+protected:
+    FrameFixture()
+    {
+        AMainFrame::Set(&frame);
+        fonts.UseFontFolder();
+    }
+    ~FrameFixture() override
+    {
+        AMainFrame::Set(nullptr);
+        QenDesign::SetHostWriteBack(nullptr);
+    }
+    testsupport::StrokeFontFolder fonts;
+    QenMainFrame frame;
+};
+
+// A design whose set-up fails at one manager, and that records the order it makes them.
+class StepDesign : public QenDesign {
+public:
+    StepDesign(int failAt, std::vector<std::string>& made) : failAt(failAt), made(made) {}
+
+protected:
+    LayerMgr* MakeLayerMgr() override { return Make<QenLayerMgr>("layers", 1); }
+    NetMgr* MakeNetMgr() override
+    {
+        made.push_back("nets");
+        return failAt == 2 ? nullptr : new QenNetMgr(std::make_unique<UndoMgr>());
+    }
+    EcoMgr* MakeEcoMgr() override { return Make<QenEcoMgr>("eco", 3); }
+    RulesMgr* MakeRulesMgr() override
+    {
+        made.push_back("rules");
+        return failAt == 4 ? nullptr : new QenRulesMgr(*this);
+    }
+    RoomMgr* MakeRoomMgr() override { return Make<QenRoomMgr>("rooms", 5); }
+
+private:
+    template <typename T>
+    T* Make(const char* name, int step)
+    {
+        made.push_back(name);
+        return failAt == step ? nullptr : new T();
+    }
+
+    int failAt;
+    std::vector<std::string>& made;
+};
+
+using QenDesignTest = FrameFixture;
+
+TEST_F(QenDesignTest, TheSetUpMakesTheManagersInOrder)
+{
+    std::vector<std::string> made;
+    StepDesign design(0, made);
+    ASSERT_TRUE(design.InitDesign(QenDesign::kSelectCommand));
+    EXPECT_EQ(made, (std::vector<std::string>{"layers", "nets", "eco", "rules", "rooms"}));
+    EXPECT_NE(design.GetLayerMgr(), nullptr);
+    EXPECT_NE(design.GetNetMgr(), nullptr);
+    EXPECT_NE(design.GetEcoMgr(), nullptr);
+    EXPECT_NE(design.GetRulesMgr(), nullptr);
+    EXPECT_NE(design.GetRoomMgr(), nullptr);
+    EXPECT_NE(design.GetNetClassMgr(), nullptr);
+    EXPECT_GE(design.GetNetMgr()->GetFreeId(), 1);
+    // The sets of the placement data take members.
+    EXPECT_EQ(design.GetComponentSet().GetFreeId(), 1);
+    EXPECT_EQ(design.GetViewRotation(), 0);
+    EXPECT_EQ(design.GetBypassCaps().count, 1);
+    EXPECT_TRUE(design.GetBypassCaps().enabled);
+}
+
+TEST_F(QenDesignTest, ADesignWhoseSetUpFailedAtAnyStepIsDestroyedCleanly)
+{
+    for (int step = 1; step <= 5; ++step) {
+        std::vector<std::string> made;
+        auto design = std::make_unique<StepDesign>(step, made);
+        EXPECT_FALSE(design->InitDesign(QenDesign::kSelectCommand)) << step;
+        EXPECT_EQ(made.size(), static_cast<std::size_t>(step)) << "nothing is made after the failing step";
+        EXPECT_EQ(design->GetRoomMgr() != nullptr, false);
+        design.reset();
+    }
+}
+
+TEST_F(QenDesignTest, WritingBackClearsBothFlagsOnlyWhenTheHostTookIt)
+{
+    struct Case {
+        int status;
+        bool saved;
+    };
+    const Case kCases[] = {{0, true}, {32003, false}, {1, false}};
+    for (const Case& c : kCases) {
+        QenDesign design;
+        ASSERT_TRUE(design.InitDesign(QenDesign::kSelectCommand));
+        int calls = 0;
+        QenDesign::SetHostWriteBack([&](NetMgr& nets) {
+            EXPECT_EQ(&nets, design.GetNetMgr());
+            ++calls;
+            return c.status;
+        });
+        design.SetModified();
+        ASSERT_TRUE(design.IsModified());
+        ASSERT_TRUE(design.IsChanged());
+        // Saving never asks for a file: the path is not used.
+        EXPECT_EQ(design.DoSave(nullptr), c.saved) << c.status;
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(design.IsModified(), !c.saved) << c.status;
+        EXPECT_EQ(design.IsChanged(), !c.saved) << c.status;
+    }
+}
+
+TEST_F(QenDesignTest, WithoutAWriteBackASaveFailsAndKeepsTheChanges)
+{
+    QenDesign design;
+    ASSERT_TRUE(design.InitDesign(QenDesign::kSelectCommand));
+    design.SetModified();
+    EXPECT_ASSERTS(1, EXPECT_FALSE(design.OnSaveDocument("ignored")));
+    EXPECT_TRUE(design.IsModified());
+}
+
+TEST_F(QenDesignTest, TheSaveQuestionWritesBackAndAFailedWriteKeepsTheDesignOpen)
+{
+    QenDesign design;
+    ASSERT_TRUE(design.InitDesign(QenDesign::kSelectCommand));
+    int status = 5;
+    QenDesign::SetHostWriteBack([&](NetMgr&) { return status; });
+    AView view;
+    design.AddView(&view);
+    AView::SetActive(&view);
+    design.SetModified();
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Yes)
+        .Answer(platform::MessageBoxChoice::Yes)
+        .Answer(platform::MessageBoxChoice::Cancel)
+        .Answer(platform::MessageBoxChoice::No);
+    EXPECT_FALSE(design.SaveModified()) << "the host refused the write";
+    EXPECT_TRUE(design.IsModified());
+    status = 0;
+    EXPECT_TRUE(design.SaveModified());
+    EXPECT_FALSE(design.IsModified());
+    design.SetModified();
+    EXPECT_FALSE(design.SaveModified()) << "cancel";
+    EXPECT_TRUE(design.SaveModified()) << "no";
+    EXPECT_EQ(boxes.Boxes().size(), 4u);
+    EXPECT_EQ(boxes.Boxes()[0].request.buttons, platform::MessageBoxButtons::YesNoCancel);
+    EXPECT_NE(boxes.Boxes()[0].request.text.find("Save changes"), std::string::npos);
+    design.RemoveView(&view);
+}
+
+TEST_F(QenDesignTest, TheViewRotationTurnsAngles)
+{
+    struct Case {
+        int rotation;
+        int angle;
+        bool flipped;
+        int expected;
+    };
+    const Case kCases[] = {
+        {0, 0, false, 0},       {0, 450, true, 450},     {1, 0, false, 900},     {1, 0, true, 2700},
+        {1, 1000, true, 100},   {2, 1900, false, 100},   {2, 100, true, 1900},   {3, 900, false, 0},
+        {3, 900, true, 1800},   {1, 3599, false, 899},
+    };
+    QenDesign design;
+    design.Activate();
+    for (const Case& c : kCases) {
+        design.SetViewRotation(c.rotation);
+        EXPECT_EQ(AddViewRotationToAngle(c.angle, c.flipped), c.expected)
+            << c.rotation << " " << c.angle << " " << c.flipped;
+    }
+    design.SetViewRotation(4);
+    EXPECT_ASSERTS(1, EXPECT_EQ(AddViewRotationToAngle(300, true), 300));
+}
+
+TEST_F(QenDesignTest, ASecondViewTurnsTheWorkbookTabsOn)
+{
+    ASSERT_EQ(frame.OnCreate(), 0);
+    QenDesign design;
+    AView first;
+    AView second;
+    design.AddView(&first);
+    EXPECT_FALSE(frame.IsTabbedWorkbook());
+    design.AddView(&second);
+    EXPECT_TRUE(frame.IsTabbedWorkbook());
+    design.RemoveView(&second);
+    EXPECT_FALSE(frame.IsTabbedWorkbook());
+    design.RemoveView(&first);
+}
+
+TEST_F(QenDesignTest, TheOverlayShowsTheRulesOfItsTable)
+{
+    enum Domain { kDesign, kLayer, kRoom, kComponent, kNet };
+    struct Case {
+        int nameId;
+        Domain domain;
+        bool shown;
+    };
+    const Case kCases[] = {
+        {14533, kComponent, true}, {14533, kRoom, true},   {14533, kNet, false},
+        {14577, kDesign, false},   {14710, kLayer, false}, {14540, kNet, true},
+        {14540, kDesign, false},   {14708, kDesign, true}, {14708, kLayer, false},
+    };
+    QenDesign design;
+    for (const Case& c : kCases) {
+        Constraint constraint;
+        const std::string* name = platform::FindString(c.nameId);
+        ASSERT_NE(name, nullptr) << c.nameId;
+        constraint.Attribute().SetName(c.nameId, *name);
+        switch (c.domain) {
+        case kDesign: constraint.SetDomain21088(); break;
+        case kLayer: constraint.SetDomain21089(); break;
+        case kRoom: constraint.SetDomain21090(); break;
+        case kComponent: constraint.SetDomain21091(); break;
+        case kNet: constraint.SetDomain21093(); break;
+        }
+        EXPECT_EQ(design.IsDisplayedRuleConstraint(constraint), c.shown) << c.nameId << " " << c.domain;
+    }
+}
+
+}  // namespace

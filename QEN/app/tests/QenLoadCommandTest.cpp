@@ -1,0 +1,177 @@
+#include "QEN/app/HostKind.h"
+#include "QEN/app/QenApp.h"
+#include "QEN/app/QenChildFrame.h"
+#include "QEN/app/QenDesign.h"
+#include "QEN/app/QenMainFrame.h"
+#include "QEN/app/tests/QenAppFixture.h"
+#include "QEN/hostlink/HostLink.h"
+#include "cmn/framework/AMainFrame.h"
+#include "cmn/framework/AView.h"
+#include "cmn/model/objects/NetMgr.h"
+#include "testsupport/AssertCapture.h"
+#include "testsupport/HostProgram.h"
+#include "testsupport/ScriptedMessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using qenapptest::Log;
+using qenapptest::StartFolder;
+using qenapptest::TestApp;
+
+QenDesign* ActiveQenDesign()
+{
+    return dynamic_cast<QenDesign*>(Design::GetActiveDesign());
+}
+
+class LoadCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(app.InitInstance()); }
+    void TearDown() override
+    {
+        app.ExitInstance();
+        SetHostKind("PCB");
+        QenDesign::SetHostWriteBack(nullptr);
+    }
+    int OpenDocuments() { return AMainFrame::CountOpenDocuments(); }
+
+    StartFolder folder;
+    Log log;
+    TestApp app{log, folder.temp.Path()};
+};
+
+TEST_F(LoadCommandTest, ALoadOpensOneNewDesignInItsChildFrame)
+{
+    app.onLoad = [] { ActiveQenDesign()->SetPathName("C:\\boards\\board1.pcb"); };
+    ASSERT_TRUE(app.OnLoadFromPcbEditor());
+    QenDesign* design = ActiveQenDesign();
+    ASSERT_NE(design, nullptr);
+    EXPECT_EQ(OpenDocuments(), 1);
+    EXPECT_EQ(design->GetTitle(), "board1.pcb");
+    EXPECT_STREQ(GetHostKind(), "PCB");
+    EXPECT_EQ(hostlink::GetHostTopic(), AString("PCB"));
+    QenChildFrame* child = app.GetChildFrame(design);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->GetCaption(), "board1.pcb");
+    EXPECT_TRUE(child->isEnabled());
+    EXPECT_TRUE(child->GetLayoutViewOptionsBar().IsVisible());
+    EXPECT_TRUE(child->GetVcaBar().IsVisible());
+
+    // A second load replaces the design.
+    ASSERT_TRUE(app.OnLoadFromPcbEditor());
+    EXPECT_EQ(OpenDocuments(), 1);
+    EXPECT_NE(ActiveQenDesign(), nullptr);
+}
+
+TEST_F(LoadCommandTest, CancellingTheSaveQuestionKeepsTheOldDesignAndLoadsNothing)
+{
+    ASSERT_TRUE(app.OnLoadFromPcbEditor());
+    QenDesign* old = ActiveQenDesign();
+    old->SetModified();
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Cancel);
+    EXPECT_FALSE(app.OnLoadFromSchematicEditor());
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(app.loads, 1);
+    EXPECT_EQ(ActiveQenDesign(), old);
+    EXPECT_EQ(OpenDocuments(), 1);
+    // The host kind stays set.
+    EXPECT_TRUE(IsSchematicHost());
+    old->SetModifiedFlag(false);
+}
+
+TEST_F(LoadCommandTest, AFailedLoadLeavesNoDesignAndAsksNothing)
+{
+    app.loadStatus = 1;
+    app.onLoad = [] { ActiveQenDesign()->SetModified(); };
+    testsupport::ScriptedMessageBox boxes;
+    EXPECT_FALSE(app.OnLoadFromPcbEditor());
+    EXPECT_EQ(OpenDocuments(), 0);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_TRUE(app.IsInitialized());
+}
+
+TEST_F(LoadCommandTest, ASchematicDesignIsWorkedInThePanesOnly)
+{
+    ASSERT_TRUE(app.OnLoadFromSchematicEditor());
+    QenChildFrame* child = app.GetChildFrame(ActiveQenDesign());
+    ASSERT_NE(child, nullptr);
+    EXPECT_FALSE(child->isEnabled());
+    EXPECT_FALSE(child->isVisible());
+    EXPECT_FALSE(child->GetLayoutViewOptionsBar().IsVisible());
+    // The placement-engine switch can still show the bar.
+    child->OnToggleLayoutBar();
+    EXPECT_TRUE(child->GetLayoutViewOptionsBar().IsVisible());
+}
+
+TEST_F(LoadCommandTest, TheChildFrameRemembersHowTheUserLastShowedOne)
+{
+    AChildFrame::SetChildShowState(AChildFrame::kShowMaximized);
+    ASSERT_TRUE(app.OnLoadFromPcbEditor());
+    QenChildFrame* child = app.GetChildFrame(ActiveQenDesign());
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(child->isMaximized()) << "before any size change a frame opens maximised ";
+    child->showNormal();
+    EXPECT_EQ(AChildFrame::GetChildShowState(), AChildFrame::kShowNormal);
+    ASSERT_TRUE(app.OnLoadFromPcbEditor());
+    child = app.GetChildFrame(ActiveQenDesign());
+    ASSERT_NE(child, nullptr);
+    EXPECT_FALSE(child->isMaximized()) << "the next one opens as the user left the last";
+    AChildFrame::SetChildShowState(AChildFrame::kShowMaximized);
+}
+
+TEST_F(LoadCommandTest, TheBarsSitInOneRowAndTheirCommandsShowAndHideThem)
+{
+    ASSERT_TRUE(app.OnLoadFromPcbEditor());
+    QenChildFrame* child = app.GetChildFrame(ActiveQenDesign());
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->GetLayoutViewOptionsBar().GetWindowText(), "Layout View Options Toolbar");
+    EXPECT_EQ(child->GetVcaBar().GetWindowText(), "VCA Toolbar");
+    EXPECT_EQ(child->GetVcaBar().GetDockingSides(), AToolBar::kAlignAny);
+    EXPECT_TRUE(child->IsCommandChecked(QenChildFrame::kVcaBar));
+    EXPECT_TRUE(child->OnCommand(QenChildFrame::kVcaBar));
+    EXPECT_FALSE(child->IsCommandChecked(QenChildFrame::kVcaBar));
+    EXPECT_FALSE(child->OnCommand(12345));
+}
+
+// The application against the test host in a process of its own.
+const std::string kFixture = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/qen-board.json";
+
+TEST_F(LoadCommandTest, LoadsTheHostsDesignTwiceAndSaysSoWhenTheHostIsGone)
+{
+    alarm(120);
+    ASSERT_TRUE(std::filesystem::exists(kFixture));
+    auto host = std::make_unique<testsupport::HostProgram>(ZUBHOST_PROGRAM_PATH,
+                                                            std::vector<std::string>{"--design", kFixture});
+    ASSERT_TRUE(host->WaitForWindow("TIRVO PCB"));
+    app.realLoad = true;
+    for (int load = 0; load < 2; ++load) {
+        ASSERT_TRUE(app.OnLoadFromPcbEditor()) << "load " << load;
+        QenDesign* design = ActiveQenDesign();
+        ASSERT_NE(design, nullptr);
+        EXPECT_EQ(OpenDocuments(), 1);
+        EXPECT_FALSE(design->IsModified());
+        NetMgr* nets = design->GetNetMgr();
+        ASSERT_NE(nets, nullptr);
+        for (const char* refDes : {"U1", "U2", "R1", "C1"})
+            EXPECT_NE(nets->FindPlacedObject(refDes), nullptr) << refDes << " load " << load;
+        EXPECT_FALSE(design->GetTitle().empty());
+    }
+    host.reset();
+
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Ok);
+    EXPECT_FALSE(app.OnLoadFromPcbEditor());
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(OpenDocuments(), 0);
+    EXPECT_TRUE(app.IsInitialized()) << "the program keeps running";
+    alarm(0);
+}
+
+}  // namespace

@@ -1,0 +1,272 @@
+#include "QEN/hostlink/QenNetMgr.h"
+
+#include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/QenPatternGraphics.h"
+#include "QEN/hostlink/tests/NetTestDesign.h"
+#include "cmn/model/objects/Line.h"
+#include "testsupport/AssertCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using nettest::NetFixture;
+
+class QenNetMgrTest : public NetFixture {
+protected:
+    // An instance on layer 1 whose current graphics holds pads at the points, each in
+    // the net given (0 for none). The caller owns it until the design takes it.
+    std::unique_ptr<CompInstance> MakeInstance(const char* refDes, const std::vector<std::pair<GenPoint, int>>& padAt)
+    {
+        auto instance = std::make_unique<CompInstance>();
+        instance->refDes = refDes;
+        instance->layerId = 1;
+        instance->rotation = 0;
+        instance->location = AppPoint(0, 0);
+        instance->box = GenRect(0, 0, 0, 10000, 10000);
+        auto graphics = std::make_unique<QenPatternGraphics>();
+        graphics->name = "MAIN";
+        int number = 0;
+        for (const auto& [at, netId] : padAt) {
+            auto* pad = new QenPad(at, 0, 0, ++number);
+            pad->box = GenRect(0, at.x - 50, at.y - 50, at.x + 50, at.y + 50);
+            pad->netId = netId;
+            graphics->AddPad(pad);
+        }
+        EXPECT_TRUE(instance->AddGraphics(std::move(graphics)));
+        instance->currentGraphicsName = "MAIN";
+        return instance;
+    }
+
+    // Entered in the design, which owns it from then on.
+    CompInstance* Place(std::unique_ptr<CompInstance> instance)
+    {
+        EXPECT_TRUE(nets.AddObject(instance.get(), 1, 1));
+        return instance.release();
+    }
+};
+
+TEST_F(QenNetMgrTest, RefusedObjectsAreInNoLocator)
+{
+    CompInstance* first = Place(MakeInstance("R1", {}));
+    EXPECT_EQ(nets.FindPlacedObject("R1"), first);
+
+    auto duplicate = MakeInstance("R1", {});
+    EXPECT_FALSE(nets.AddObject(duplicate.get(), 1, 1));
+    EXPECT_FALSE(LocatorHolds(duplicate.get(), 1));
+    EXPECT_EQ(nets.FindPlacedObject("R1"), first);
+    // The table compares names exactly.
+    Place(MakeInstance("r1", {}));
+
+    std::unique_ptr<Line> line(Line::LineFromCoords(5, 5, 5, 5, 100, 0));
+    line->layerId = 1;
+    EXPECT_FALSE(nets.AddObject(line.get(), 1, 1));
+    EXPECT_FALSE(nets.ReinsertObject(line.get()));
+    EXPECT_FALSE(LocatorHolds(line.get(), 1));
+}
+
+TEST_F(QenNetMgrTest, RemovingAnInstanceBeforeAnyWasAddedFailsOutOfItsLocator)
+{
+    auto instance = MakeInstance("U1", {});
+    ASSERT_TRUE(layers.GetLayerById(1)->locator->Insert(instance.get()));
+    EXPECT_FALSE(nets.RemoveObject(instance.get(), 0, 1, 1, 1));
+    EXPECT_FALSE(LocatorHolds(instance.get(), 1));
+}
+
+TEST_F(QenNetMgrTest, AnInstanceBringsItsPadsIntoTheirNetsAndTakesThemOut)
+{
+    QenNet* net = AddNet("VCC");
+    nets.BeginUndoStep();
+    CompInstance* instance = Place(MakeInstance("C1", {{{0, 0}, net->id}, {{1000, 0}, 0}, {{2000, 0}, net->id}}));
+    const std::vector<QenPad*> padsOf = instance->GetPads();
+    EXPECT_EQ(AsSet(Nodes(net)), (std::set<DrawObj*>{padsOf[0], padsOf[2]}));
+    EXPECT_EQ(padsOf[1]->netId, 0);
+    std::vector<DrawObj*> added;
+    Undo().CollectAddedInCurrentStep(&added);
+    EXPECT_EQ(AsSet(added), (std::set<DrawObj*>{instance, padsOf[0], padsOf[2]}));
+    nets.EndUndoStep(false);
+
+    nets.BeginUndoStep();
+    EXPECT_TRUE(nets.RemoveObject(instance, 0, 1, 1, 1));
+    EXPECT_TRUE(Nodes(net).empty());
+    EXPECT_EQ(nets.FindPlacedObject("C1"), nullptr);
+    std::vector<DrawObj*> deleted;
+    Undo().CollectDeletedSince(nets.GetUndoStepSerial(), &deleted);
+    EXPECT_EQ(AsSet(deleted), (std::set<DrawObj*>{instance, padsOf[0], padsOf[2]}));
+    nets.EndUndoStep(false);
+}
+
+TEST_F(QenNetMgrTest, WithdrawnInstancesOnTheBoardWaitForTheRefresh)
+{
+    QenNet* net = AddNet("GND");
+    CompInstance* instance = Place(MakeInstance("U7", {{{0, 0}, net->id}}));
+    instance->onBoard = 1;
+    EXPECT_TRUE(nets.WithdrawObject(instance, 0, 0, 0));
+    EXPECT_EQ(nets.GetPendingCount(), 1);
+    EXPECT_EQ(nets.FindPlacedObject("U7"), nullptr);
+    EXPECT_FALSE(LocatorHolds(instance, 1));
+    // Its pads stay in their nets.
+    EXPECT_EQ(Nodes(net).size(), 1u);
+
+    EXPECT_TRUE(nets.ReinsertObject(instance));
+    EXPECT_EQ(instance->onBoard, 1);  // pending: not touched yet
+    EXPECT_EQ(nets.FindPlacedObject("U7"), instance);
+    nets.RefreshPendingComponents();
+    EXPECT_EQ(nets.GetPendingCount(), 0);
+    EXPECT_EQ(instance->onBoard, 0);  // this design has no board outline
+    // Every undo and redo ends with a refresh; with nothing pending it is quiet.
+    EXPECT_ASSERTS(0, nets.RefreshPendingComponents());
+}
+
+TEST_F(QenNetMgrTest, ADragOfObjectsWithoutNetsStillKeepsItsMarks)
+{
+    std::unique_ptr<Line> copy(Line::LineFromCoords(0, 0, 10, 0, 100, 0));
+    std::unique_ptr<Line> real(Line::LineFromCoords(0, 0, 10, 0, 100, 0));
+    EXPECT_EQ(nets.GetDragNets(), nullptr);
+    EXPECT_TRUE(nets.BeginComponentDrag(copy.get(), real.get(), nullptr));
+    ASSERT_NE(nets.GetDragNets(), nullptr);
+    EXPECT_TRUE(nets.GetDragNets()->IsEmpty());
+    nets.ShowDragStart();
+    nets.DragStep(GenPoint(5, 5));
+    nets.CommitDrag();
+    EXPECT_EQ(nets.GetDragNets(), nullptr);
+}
+
+TEST_F(QenNetMgrTest, AComponentDragSwapsThePadsOfItsNetsAndCancelsExactly)
+{
+    QenNet* net = AddNet("DATA");
+    QenNet* quiet = AddNet("QUIET");
+    net->ShowConnections(1);
+    MakePad(5000, 0, net);
+    CompInstance* real = Place(MakeInstance("U1", {{{0, 0}, net->id}, {{1000, 0}, 0}}));
+    net->Update(0);
+    const std::vector<QenFromTo*> before = net->CollectFromTos();
+    ASSERT_EQ(before.size(), 1u);
+    const std::set<DrawObj*> nodesBefore = AsSet(Nodes(net));
+
+    auto copy = MakeInstance("U1", {{{0, 0}, net->id}, {{1000, 0}, 0}});
+    copy->SetPartsDragging(true);
+    EXPECT_TRUE(nets.BeginComponentDrag(copy.get(), real, nullptr));
+    EXPECT_TRUE(nets.GetDragNets()->Get(net->id));
+    EXPECT_FALSE(nets.GetDragNets()->Get(quiet->id));
+    EXPECT_TRUE(AsSet(Nodes(net)).count(copy->GetPads()[0]));
+    nets.ShowDragStart();
+    EXPECT_TRUE(net->IsDragging());
+    EXPECT_FALSE(quiet->IsDragging());
+    QenPad* moving = copy->GetPads()[0];
+    moving->location = AppPoint(0, 3000);
+    moving->box = GenRect(0, -50, 2950, 50, 3050);
+    nets.DragStep(GenPoint(0, 3000));
+    EXPECT_EQ(net->GetDragFromTos().size(), 1u);
+    nets.BeginFeedbackEraseAll(nullptr);
+    EXPECT_TRUE(net->feedbackErased);
+    nets.EndFeedbackEraseAll(nullptr);
+    EXPECT_FALSE(net->feedbackErased);
+
+    nets.CancelDrag();
+    EXPECT_EQ(nets.GetDragNets(), nullptr);
+    EXPECT_EQ(AsSet(Nodes(net)), nodesBefore);
+    EXPECT_EQ(net->CollectFromTos(), before);
+    EXPECT_TRUE(Links(moving).empty());
+}
+
+TEST_F(QenNetMgrTest, TheAlignCommandDragsNoNet)
+{
+    struct AligningTool : model::SelectionLinks {
+        void SetObjectSelected(DrawObj*, bool, bool) override {}
+        bool IsAligning() override { return true; }
+    } tool;
+    design.selectTool = &tool;
+    QenNet* net = AddNet("DATA");
+    CompInstance* real = Place(MakeInstance("U1", {{{0, 0}, net->id}}));
+    auto copy = MakeInstance("U1", {{{0, 0}, net->id}});
+    EXPECT_TRUE(nets.BeginComponentDrag(copy.get(), real, nullptr));
+    EXPECT_EQ(nets.GetDragNets(), nullptr);
+    EXPECT_EQ(Nodes(net), std::vector<DrawObj*>{real->GetPads()[0]});
+}
+
+}  // namespace
+
+namespace {
+
+class ChangeGraphicsTest : public QenNetMgrTest {
+protected:
+    // Graphics "A" (pads at (0,0) and (1000,0)) shown at 0 degrees, "B" (pads at (0,0)
+    // and (0,500)) for a quarter turn.
+    CompInstance* PlaceTurningInstance(QenNet* net)
+    {
+        auto instance = MakeInstance("U5", {{{0, 0}, net->id}, {{1000, 0}, net->id}});
+        auto second = std::make_unique<QenPatternGraphics>();
+        second->name = "B";
+        int number = 0;
+        for (GenPoint at : {GenPoint(0, 0), GenPoint(0, 500)}) {
+            auto* pad = new QenPad(at, 0, 0, ++number);
+            pad->box = GenRect(0, at.x - 50, at.y - 50, at.x + 50, at.y + 50);
+            pad->netId = net->id;
+            second->AddPad(pad);
+        }
+        instance->AddGraphics(std::move(second));
+        instance->defaultGraphicsName = "MAIN";
+        instance->MapOrientation(0, "MAIN");
+        instance->MapOrientation(1, "B");
+        instance->useOrientationGraphics = 1;
+        return Place(std::move(instance));
+    }
+};
+
+TEST_F(ChangeGraphicsTest, LineEndsOnTheOldPadsFollowToTheNewPlaces)
+{
+    QenNet* net = AddNet("SIG");
+    CompInstance* instance = PlaceTurningInstance(net);
+    const std::vector<QenPad*> oldPads = instance->GetPads();
+    QenPad* far = MakePad(5000, 0, net);
+    net->Update(0);
+    using S = NetFixture::Segment;
+    ASSERT_EQ(Segments(net), (std::vector<S>{{{0, 0}, {1000, 0}}, {{1000, 0}, {5000, 0}}}));
+    std::vector<QenPad*> newPads;
+    instance->FindGraphics("B")->GetPadsByNumber(newPads);
+
+    // The placed copy's pads and the new pads compute their boxes from their pad style,
+    // which this design lacks: two reports each.
+    EXPECT_ASSERTS(8, nets.ChangeComponentGraphics(instance, 900, false));
+    // Pad 2 of "B" turned a quarter about the origin lies at (-500, 0).
+    EXPECT_EQ(Segments(net), (std::vector<S>{{{-500, 0}, {0, 0}}, {{-500, 0}, {5000, 0}}}));
+    EXPECT_EQ(AsSet(Nodes(net)), (std::set<DrawObj*>{newPads[1], newPads[2], far}));
+    EXPECT_EQ(oldPads[0]->netId, net->id);
+    EXPECT_EQ(oldPads[1]->netId, net->id);
+}
+
+TEST_F(ChangeGraphicsTest, AFlipThatKeepsTheGraphicsChangesNoNet)
+{
+    QenNet* net = AddNet("SIG");
+    CompInstance* instance = PlaceTurningInstance(net);
+    net->Update(0);
+    const auto before = Segments(net);
+    const auto nodes = AsSet(Nodes(net));
+    EXPECT_ASSERTS(0, nets.ChangeComponentGraphics(instance, 0, true));
+    EXPECT_EQ(Segments(net), before);
+    EXPECT_EQ(AsSet(Nodes(net)), nodes);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ChangeGraphicsTest, AHostPadNumberOutOfRangeIndexesNothing)
+{
+    QenNet* net = AddNet("SIG");
+    CompInstance* instance = PlaceTurningInstance(net);
+    auto* stray = new QenPad(GenPoint(0, 900), 0, 0, 99);
+    stray->netId = net->id;
+    instance->FindGraphics("B")->AddPad(stray);
+    MakePad(5000, 0, net);
+    net->Update(0);
+    (void)testsupport::TakeAsserts();
+    nets.ChangeComponentGraphics(instance, 900, false);
+    // The stray number is reported by the graphics and left out; pads 1 and 2 moved on.
+    EXPECT_FALSE(testsupport::TakeAsserts().empty());
+    EXPECT_EQ(net->GetNodeCount(), 3);
+    EXPECT_FALSE(AsSet(Nodes(net)).count(stray));
+}
+
+}  // namespace

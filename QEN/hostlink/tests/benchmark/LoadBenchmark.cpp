@@ -1,0 +1,130 @@
+// Loads the generated large design from the test host in another process, as QEN does,
+// with its progress dialog up, and prints the number of requests, the time and the time
+// per request next to the exchange's own round trip measured in the same run: a request
+// whose reply carries one record and asks no work of the host.
+//   hostlink_load_benchmark [COMPONENTS NETS ITEMS]   (default 2000 5000 50000)
+#include "QEN/hostlink/HostLink.h"
+#include "QEN/hostlink/LoadDriver.h"
+#include "QEN/hostlink/tests/LoadTestDesign.h"
+
+#include "Zub32/Zub32.h"
+#include "Zub32/protocol/DesignRecords.h"
+#include "platform/MessageBox.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/HostProgram.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since)
+{
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+// A box the load shows is printed: the benchmark has no one to answer it.
+class PrintedBoxes : public platform::MessageBoxPresenter {
+public:
+    platform::MessageBoxChoice Present(const platform::MessageBoxRequest& request) override
+    {
+        std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
+        return platform::MessageBoxChoice::Ok;
+    }
+};
+
+// The number of requests the host printed when it ended; -1 when it printed none.
+constexpr int kFloorRounds = 20000;
+
+long RequestsServed(const std::string& output)
+{
+    std::ifstream in(output);
+    std::string line;
+    long served = -1;
+    while (std::getline(in, line)) {
+        unsigned long long n = 0;
+        if (std::sscanf(line.c_str(), "zubhost: %llu requests", &n) == 1)
+            served = static_cast<long>(n);
+    }
+    return served;
+}
+
+// Seconds per round trip of a record request that asks the host for no work.
+double RecordRoundTrip(int rounds)
+{
+    ZubContext context {};
+    if (TOpenDesign(0, 18000, "", &context) != 0)
+        return 0;
+    DesignInfoRecord info;
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < rounds; ++i)
+        TGetDesignInfo(&context, &info);
+    const double seconds = Seconds(start) / rounds;
+    TCloseDesign(&context, "");
+    return seconds;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> counts = {"2000", "5000", "50000"};
+    if (argc == 4)
+        counts = {argv[1], argv[2], argv[3]};
+    else if (argc != 1) {
+        std::fprintf(stderr, "usage: hostlink_load_benchmark [COMPONENTS NETS ITEMS]\n");
+        return 2;
+    }
+    const std::string className = "Tirvo PCB";
+    const testsupport::TempDir folder;
+    const std::string output = folder.File("zubhost.out");
+    testsupport::HostProgram host(ZUBHOST_PROGRAM_PATH,
+                                  {className, "--generated", counts[0], counts[1], counts[2], "--no-journal", "--count"},
+                                  output);
+    if (!host.Started() || !host.WaitForWindow(className, 600)) {
+        std::fprintf(stderr, "hostlink_load_benchmark: the host %s did not answer\n", ZUBHOST_PROGRAM_PATH);
+        return 1;
+    }
+
+    const double floor = RecordRoundTrip(kFloorRounds);
+    long requests = 0;
+    double seconds = 0;
+    bool failed = true;
+    int components = 0;
+    int nets = 0;
+    {
+        loadtest::LoadProgram program;
+        PrintedBoxes boxes;
+        platform::MessageBoxPresenter* previous = platform::SetMessageBoxPresenter(&boxes);
+        hostlink::SetHostTopic("PCB");
+        loadtest::LoadTestDesign design;
+        const Clock::time_point start = Clock::now();
+        failed = hostlink::LoadDesignFromHost();
+        seconds = Seconds(start);
+        components = design.components.GetCount();
+        nets = design.nets->GetCount();
+        hostlink::CloseHostDesign();
+        platform::SetMessageBoxPresenter(previous);
+    }
+    host.End(SIGTERM);
+    // The round trips of the floor's measurement (an open, its requests and the close)
+    // are the host's too.
+    const long served = RequestsServed(output);
+    requests = served - (kFloorRounds + 2);
+    if (failed || floor <= 0 || requests == 0) {
+        std::fprintf(stderr, "hostlink_load_benchmark: the load failed (%s, %ld requests, floor %.3g s); no speed to report\n", failed ? "failed" : "loaded", requests, floor);
+        return 1;
+    }
+    std::printf("load:   %s components, %s nets, %s items: status 0, %d definitions, %d nets read\n", counts[0].c_str(),
+                counts[1].c_str(), counts[2].c_str(), components, nets);
+    std::printf("        %ld requests in %.3f s, %.2f us per request\n", requests, seconds, 1e6 * seconds / requests);
+    std::printf("floor:  %.2f us per record round trip\n", 1e6 * floor);
+    std::printf("ratio:  the load takes %.2fx (requests x floor)\n", seconds / (requests * floor));
+    return 0;
+}

@@ -1,0 +1,342 @@
+// Measures the rat's nest of the placement nets. First one net of N nodes (2,000 unless
+// an argument gives another size), scattered on a grid: its spanning tree (the node limit
+// raised to N) beside a plain O(n^2) Prim over the same points, whose total length must
+// be the same, and its chain (the default limit). Then a board of N components with two
+// pads each, chained by two-pad nets and sharing one ground net: one component in the
+// middle is dragged through the net manager (ten moves and a commit), moved for good and
+// the nets brought up to date.
+#include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/QenFromTo.h"
+#include "QEN/hostlink/QenLayer.h"
+#include "QEN/hostlink/QenLayerMgr.h"
+#include "QEN/hostlink/QenNet.h"
+#include "QEN/hostlink/QenNetMgr.h"
+#include "QEN/hostlink/QenPad.h"
+#include "QEN/hostlink/QenPatternGraphics.h"
+#include "QEN/hostlink/QenRulesMgr.h"
+#include "QEN/hostlink/tests/DrawTestContext.h"
+#include "cmn/core/ConfigMgr.h"
+#include "cmn/model/objects/AttrMgr.h"
+#include "cmn/model/objects/NetClassMgr.h"
+#include "cmn/rules/DesignChangeEvent.h"
+#include "cmn/rules/ObserverMgr.h"
+#include "cmn/tools/UndoMgr.h"
+#include "testsupport/FakeDesign.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+int g_failedChecks = 0;
+
+void CountFailedCheck(const char*, int)
+{
+    ++g_failedChecks;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+class BenchLayerMgr : public QenLayerMgr {
+public:
+    BenchLayerMgr()
+    {
+        initialised = true;
+        workspaceExtent = GenRect(0, 0, 1500000000, 1500000000);
+        for (int id : {0, 1}) {
+            auto* layer = new QenLayer(QenLayer::kSignal, id != 0, id);
+            layer->CreateLocatorAndName(&workspaceExtent, "");
+            AddLayer(layer);
+        }
+    }
+};
+
+// The active design of one run.
+struct Board {
+    Board()
+    {
+        config.integers = {0, 3, 1, 20, 3};
+        SetConfigMgr(&config);
+        design.layers = &layers;
+        design.nets = &nets;
+        design.netLinks = &nets;
+        design.rulesMgr = &rules;
+        design.attrs = &attrs;
+        design.classes = &classes;
+        design.observerMgr = &observers;
+        DesignContext::SetActive(&design);
+    }
+    ~Board()
+    {
+        for (SetObj* set = nets.GetFirst(); set; set = nets.GetNext()) {
+            auto* net = static_cast<QenNet*>(set);
+            while (DrawObj* member = net->GetFirstMember()) {
+                if (member->IsNetNode())
+                    net->Net::RemoveNode(member, 0, 1);
+                else
+                    net->Net::RemoveConnection(member, 0);
+            }
+        }
+        nets.GetUndoRecorder()->Clear();
+        nets.DeleteAll(false);
+        DesignContext::SetActive(nullptr);
+        SetConfigMgr(nullptr);
+    }
+
+    QenNet* AddNet(int id)
+    {
+        auto* net = new QenNet(static_cast<short>(id));
+        char name[16];
+        std::snprintf(name, sizeof name, "N%d", id);
+        net->SetName(name);
+        nets.Add(net);
+        return net;
+    }
+
+    drawtest::Context drawing;
+    ConfigMgr config;
+    testsupport::FakeDesign design;
+    ObserverMgr observers;
+    BenchLayerMgr layers;
+    AttrMgr attrs;
+    NetClassMgr classes;
+    QenRulesMgr rules{design};
+    QenNetMgr nets{std::make_unique<UndoMgr>()};
+};
+
+QenPad* MakePad(std::vector<std::unique_ptr<QenPad>>& pads, int x, int y, int number)
+{
+    pads.push_back(std::make_unique<QenPad>(GenPoint(x, y), 0, 0, number));
+    QenPad* pad = pads.back().get();
+    pad->box = GenRect(0, x - 500, y - 500, x + 500, y + 500);
+    return pad;
+}
+
+// Distinct grid points from a fixed linear congruential sequence.
+std::vector<GenPoint> Scatter(int count)
+{
+    std::vector<GenPoint> points;
+    std::uint32_t state = 12345;
+    std::vector<bool> used(static_cast<std::size_t>(count) * 16, false);
+    while (static_cast<int>(points.size()) < count) {
+        state = state * 1664525u + 1013904223u;
+        const std::size_t cell = (state >> 8) % used.size();
+        if (used[cell])
+            continue;
+        used[cell] = true;
+        const int side = 4 * count;
+        points.emplace_back(static_cast<int>(cell % side) * 2540, static_cast<int>(cell / side) * 2540);
+    }
+    return points;
+}
+
+// The peer: Prim's algorithm over every pair, Manhattan distance.
+std::int64_t PrimLength(const std::vector<GenPoint>& points)
+{
+    const std::size_t n = points.size();
+    std::vector<std::int64_t> best(n, std::numeric_limits<std::int64_t>::max());
+    std::vector<bool> in(n, false);
+    best[0] = 0;
+    std::int64_t total = 0;
+    for (std::size_t step = 0; step < n; ++step) {
+        std::size_t next = n;
+        for (std::size_t i = 0; i < n; ++i)
+            if (!in[i] && (next == n || best[i] < best[next]))
+                next = i;
+        in[next] = true;
+        total += best[next];
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::int64_t d = std::llabs(static_cast<std::int64_t>(points[i].x) - points[next].x) +
+                                   std::llabs(static_cast<std::int64_t>(points[i].y) - points[next].y);
+            if (!in[i] && d < best[i])
+                best[i] = d;
+        }
+    }
+    return total;
+}
+
+bool RunOneNet(int count, bool tree)
+{
+    // The pads outlive the design, which lets go of them first.
+    std::vector<std::unique_ptr<QenPad>> pads;
+    Board board;
+    if (tree)
+        board.config.integers[3] = count;
+    QenNet* net = board.AddNet(1);
+    const std::vector<GenPoint> points = Scatter(count);
+    auto start = std::chrono::steady_clock::now();
+    int number = 0;
+    for (const GenPoint& p : points)
+        net->AddNode(MakePad(pads, p.x, p.y, ++number));
+    const double add = Seconds(start);
+    start = std::chrono::steady_clock::now();
+    net->Update(0);
+    const double update = Seconds(start);
+    const std::size_t lines = net->CollectFromTos().size();
+    const double length = net->GetTotalConnectionLength();
+    bool ok = lines == static_cast<std::size_t>(count - 1) && g_failedChecks == 0;
+    double peer = 0;
+    std::int64_t peerLength = 0;
+    if (tree) {
+        start = std::chrono::steady_clock::now();
+        peerLength = PrimLength(points);
+        peer = Seconds(start);
+        ok = ok && static_cast<double>(peerLength) == length;
+    }
+    if (!ok) {
+        std::printf("%s of %d nodes FAILED: %zu lines, length %.0f (peer %lld), %d failed checks\n",
+                    tree ? "tree" : "chain", count, lines, length, static_cast<long long>(peerLength), g_failedChecks);
+        return false;
+    }
+    std::printf("%-5s %5d nodes  %5zu lines  length %.0f  add %.4f s  update %.4f s", tree ? "tree" : "chain",
+                count, lines, length, add, update);
+    if (tree)
+        std::printf("  prim peer %.4f s  ratio %.1f", peer, peer > 0 ? update / peer : 0.0);
+    std::printf("\n");
+    return true;
+}
+
+std::unique_ptr<CompInstance> MakeInstance(int index, int netLeft, int netRight, int ground)
+{
+    auto instance = std::make_unique<CompInstance>();
+    char name[16];
+    std::snprintf(name, sizeof name, "U%d", index);
+    instance->refDes = name;
+    instance->layerId = 1;
+    instance->rotation = 0;
+    const int x = 1000000 + (index % 50) * 2540000;
+    const int y = 1000000 + (index / 50) * 2540000;
+    instance->location = AppPoint(x, y);
+    instance->box = GenRect(0, x - 1000, y - 1000, x + 255000, y + 1000);
+    auto graphics = std::make_unique<QenPatternGraphics>();
+    graphics->name = "MAIN";
+    const int padNets[] = {netLeft != 0 ? netLeft : ground, netRight};
+    for (int k = 0; k < 2; ++k) {
+        auto* pad = new QenPad(GenPoint(x + k * 254000, y), 0, 0, k + 1);
+        pad->box = GenRect(0, x + k * 254000 - 500, y - 500, x + k * 254000 + 500, y + 500);
+        pad->netId = padNets[k];
+        graphics->AddPad(pad);
+    }
+    instance->AddGraphics(std::move(graphics));
+    instance->currentGraphicsName = "MAIN";
+    return instance;
+}
+
+void MoveBy(CompInstance* instance, int dx, int dy)
+{
+    for (QenPad* pad : instance->GetPads()) {
+        pad->location = AppPoint(pad->location.x + dx, pad->location.y + dy);
+        pad->box = GenRect(0, pad->box.x1 + dx, pad->box.y1 + dy, pad->box.x2 + dx, pad->box.y2 + dy);
+    }
+    instance->box = GenRect(0, instance->box.x1 + dx, instance->box.y1 + dy, instance->box.x2 + dx,
+                            instance->box.y2 + dy);
+}
+
+bool RunDrag(int count)
+{
+    Board board;
+    // Net i (1 .. count - 1) joins the right pad of component i - 1 and the left pad of
+    // component i; the left pads of every tenth component share the ground net.
+    const int ground = count;
+    for (int id = 1; id <= count; ++id)
+        board.AddNet(id);
+    std::vector<CompInstance*> placed;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i) {
+        const int left = i == 0 ? 0 : i;
+        const int right = i + 1 < count ? i + 1 : 0;
+        auto instance = MakeInstance(i, i % 10 == 0 ? 0 : left, right, i % 10 == 0 ? ground : 0);
+        if (!board.nets.AddObject(instance.get(), 1, 1)) {
+            std::printf("drag among %d components FAILED: component %d refused\n", count, i);
+            return false;
+        }
+        placed.push_back(instance.release());
+    }
+    board.nets.UpdateNets(0);
+    const double load = Seconds(start);
+    int linesBefore = 0;
+    for (SetObj* set = board.nets.GetFirst(); set; set = board.nets.GetNext())
+        linesBefore += static_cast<int>(static_cast<QenNet*>(set)->CollectFromTos().size());
+
+    CompInstance* real = placed[static_cast<std::size_t>(count / 2)];
+    std::unique_ptr<CompInstance> copy = MakeInstance(count / 2, 0, 0, 0);
+    const std::vector<QenPad*> realPads = real->GetPads();
+    const std::vector<QenPad*> copyPads = copy->GetPads();
+    for (std::size_t k = 0; k < copyPads.size(); ++k)
+        copyPads[k]->netId = realPads[k]->netId;
+    copy->SetPartsDragging(true);
+
+    board.nets.BeginUndoStep();
+    start = std::chrono::steady_clock::now();
+    board.nets.BeginComponentDrag(copy.get(), real, nullptr);
+    board.nets.ShowDragStart();
+    int marked = 0;
+    for (int id = 0; id < board.nets.GetDragNets()->GetSize(); ++id)
+        marked += board.nets.GetDragNets()->Get(id) ? 1 : 0;
+    for (int step = 1; step <= 10; ++step) {
+        MoveBy(copy.get(), 0, 254000);
+        board.nets.DragStep(GenPoint(0, step * 254000));
+    }
+    board.nets.CommitDrag();
+    const double drag = Seconds(start);
+
+    board.nets.EndUndoStep(false);
+
+    // The real component takes the copy's place: out of the design and back, unrecorded,
+    // its pads given their nets again as an undo's node records would.
+    start = std::chrono::steady_clock::now();
+    std::vector<int> padNets;
+    for (QenPad* pad : realPads)
+        padNets.push_back(pad->netId);
+    board.nets.RemoveObject(real, 0, 1, 1, 0);
+    MoveBy(real, 0, 2540000);
+    for (std::size_t k = 0; k < realPads.size(); ++k)
+        realPads[k]->netId = padNets[k];
+    board.nets.AddObject(real, 1, 1);
+    board.nets.UpdateNets(0);
+    const double update = Seconds(start);
+
+    int linesAfter = 0;
+    int stale = 0;
+    for (SetObj* set = board.nets.GetFirst(); set; set = board.nets.GetNext())
+        for (QenFromTo* line : static_cast<QenNet*>(set)->CollectFromTos()) {
+            ++linesAfter;
+            for (DrawObj* linked : line->GetConnectionList()->objects)
+                for (QenPad* pad : copyPads)
+                    stale += linked == pad ? 1 : 0;
+        }
+    if (marked == 0 || linesAfter != linesBefore || stale != 0 || g_failedChecks != 0) {
+        std::printf("drag among %d components FAILED: %d nets marked, %d lines before, %d after, %d links to the "
+                    "copy, %d failed checks\n",
+                    count, marked, linesBefore, linesAfter, stale, g_failedChecks);
+        return false;
+    }
+    std::printf("drag  %5d components  %5d lines  %d nets dragged  load+update %.4f s  drag (10 moves) %.5f s  "
+                "update after the move %.5f s  ratio %.4f\n",
+                count, linesAfter, marked, load, drag, update, load > 0 ? update / load : 0.0);
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    SetAssertHandler(&CountFailedCheck);
+    const int count = argc > 1 ? std::atoi(argv[1]) : 2000;
+    if (count < 20) {
+        std::printf("size must be at least 20\n");
+        return 2;
+    }
+    bool ok = RunOneNet(count, true);
+    ok = RunOneNet(count, false) && ok;
+    ok = RunDrag(count) && ok;
+    return ok ? 0 : 1;
+}
