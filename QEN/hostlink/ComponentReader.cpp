@@ -38,6 +38,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -246,17 +247,42 @@ void ReadCompAttributesFromHost(const ComponentRecord& record, AttrMgr& attribut
     }
 }
 
+namespace {
+
+// The last suffix each pattern name was given in the current design. The suffixes of a
+// name are given in turn from 1, so every suffix up to this one is taken: the search
+// starts after it and finds the name it would have found from the counter.
+std::map<std::string, std::int32_t>& SuffixesGiven()
+{
+    static std::map<std::string, std::int32_t> given;
+    return given;
+}
+
+}  // namespace
+
+void ResetPatternSuffixes();
+
+// A load starts on an empty design.
+void ResetPatternSuffixes()
+{
+    SuffixesGiven().clear();
+}
+
 void MakeUniquePatternName(QenPattern& pattern)
 {
     SetMgr& patterns = CurrentDesign().GetPatternSet();
     char name[64] {};
     pattern.GetName(name, sizeof name, 0);
     std::int32_t& counter = PatternNameCounter();
+    std::int32_t& given = SuffixesGiven()[name];
+    if (counter < given)
+        counter = given;
     for (;;) {
         ++counter;
         const std::string candidate = std::string(name) + "_" + std::to_string(counter);
         if (patterns.FindByName(candidate.c_str()) == nullptr) {
             pattern.SetName(candidate.c_str());
+            given = counter;
             return;
         }
     }

@@ -113,9 +113,12 @@ std::set<std::int32_t>& ReadPolygons()
 
 void ResetLoadReaders();
 
+void ResetPatternSuffixes();
+
 void ResetLoadReaders()
 {
     ReadPolygons().clear();
+    ResetPatternSuffixes();
 }
 
 void DrawNow(DrawObj& object);

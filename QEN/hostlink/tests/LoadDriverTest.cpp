@@ -217,6 +217,7 @@ protected:
         EXPECT_TRUE(program.window->isEnabled());
         EXPECT_TRUE(hostlink::GetPendingRecords().empty());
         loadedComponents = design.components.GetCount();
+        loadedPatterns = SetNames(design.patterns);
         loadedRooms = design.rooms->GetRoomCount();
         return failed;
     }
@@ -234,6 +235,7 @@ protected:
     LoadProgram program;
     int loadedComponents = 0;
     int loadedRooms = 0;
+    std::vector<std::string> loadedPatterns;
 };
 
 TEST_F(LoadFailureTest, AnOpenRefusedOnceLoadsWithoutAMessage)
@@ -348,6 +350,8 @@ TEST_F(LoadFailureTest, ASecondLoadReadsTheSameKindOfDesignAgain)
     EXPECT_FALSE(Load()) << "a host that serves on: the same connection is opened again";
     EXPECT_EQ(loadedComponents, 4);
     EXPECT_EQ(loadedRooms, 1) << "the second load is a PCB load";
+    EXPECT_EQ(loadedPatterns, (std::vector<std::string> {"C0603", "R0805", "SOIC14", "SOIC14_1"}))
+        << "a new design numbers its patterns afresh";
 }
 
 // The schematic editor: nets before components, pins from the host's pin list, and no
