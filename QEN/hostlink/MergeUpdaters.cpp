@@ -32,7 +32,8 @@ void MergeComponentDataInterfaceUpdater::EnterPhase(std::int32_t next, int messa
 {
     if (phase >= next)
         return;
-    if (dialog != nullptr)
+    // A cancelled dialog is on its way out: it shows no new message.
+    if (dialog != nullptr && !dialog->IsCancelled())
         dialog->SetMessage(ResourceText(messageId).c_str());
     phase = next;
 }

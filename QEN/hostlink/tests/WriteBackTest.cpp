@@ -35,6 +35,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -220,6 +222,20 @@ TEST_F(WriteBackTest, UnchangedComponentsStayAsTheHostHasThem)
     EXPECT_EQ(hostlink::WriteComponents(design->nets), 0);
     EXPECT_TRUE(Sent({"ZUB_TRotateComponent", "ZUB_TFlipComponent"}).empty());
     EXPECT_EQ(Snapshot().Dump(), before);
+}
+
+// Cancel pressed before the host's list is read: the merge ends with the cancel status
+// and sends nothing.
+TEST_F(WriteBackTest, CancelWhileTheHostListIsReadSendsNothing)
+{
+    Instance("U1").location.x += 2540;
+    WriteProgressForTest progress;
+    hostlink::GetProgressDialog()->OnControl(2, 0, 0);
+    EXPECT_EQ(hostlink::WriteComponents(design->nets), ZubDisconnectError);
+    EXPECT_EQ(hostlink::WriteNets(design->nets), ZubDisconnectError);
+    EXPECT_TRUE(Sent({"ZUB_TRotateComponent", "ZUB_TFlipComponent", "ZUB_TModifyComponent", "ZUB_TModifyNetAttribute",
+                      "ZUB_TAddNetAttribute", "ZUB_TDeleteNetAttribute"})
+                    .empty());
 }
 
 // A component that only one side holds refuses the write before anything is sent; the
@@ -565,6 +581,12 @@ TEST(WriteBackRoundTrip, EditsReachTheHostAndComeBack)
     }
     hostlink::CloseHostDesign();
     EXPECT_EQ(host.End(SIGTERM), 0);
+    std::ifstream file(dump);
+    const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string u2 = "component U2 \"LM324\" at " + std::to_string(moved.x) + "," + std::to_string(moved.y) +
+                           " rotation 1800";
+    EXPECT_NE(written.find(u2), std::string::npos) << written;
+    EXPECT_NE(written.find("Current"), std::string::npos);
     alarm(0);
 }
 
