@@ -43,7 +43,7 @@ std::int32_t CopyTerminated(char (&field)[Size], const char* text)
 template <std::size_t Size>
 bool FieldsEqual(const char (&a)[Size], const char (&b)[Size])
 {
-    return RecordText(a) == RecordText(b);
+    return FieldText(a) == FieldText(b);
 }
 
 int DisplayUnit()
@@ -64,7 +64,7 @@ bool ItemsDiffer(const MAttribute& a, const MAttribute& b)
 {
     if (a.nameLength != b.nameLength || a.valueLength != b.valueLength || a.valueType != b.valueType)
         return true;
-    if (AString(RecordText(a.name)) != AString(RecordText(b.name)))
+    if (AString(FieldText(a.name)) != AString(FieldText(b.name)))
         return true;
     return !FieldsEqual(a.value, b.value) || !FieldsEqual(a.formula, b.formula) ||
            !FieldsEqual(a.auxiliaryText, b.auxiliaryText);
@@ -118,7 +118,7 @@ void MergeAttributeDataInterface::FillFromAttr(const Attr& attr, bool designForm
 
 bool MergeAttributeDataInterface::IsLayerRuleName(const MAttribute& record)
 {
-    const AString name(RecordText(record.name));
+    const AString name(FieldText(record.name));
     for (int id = kFirstLayerRuleName; id < kFirstLayerRuleName + kLayerRuleNameCount; ++id) {
         if (name == AString(ResourceText(id)))
             return true;
@@ -129,7 +129,7 @@ bool MergeAttributeDataInterface::IsLayerRuleName(const MAttribute& record)
 bool MergeAttributeDataInterface::HasPositiveLength(const MAttribute& record)
 {
     int length = -1;
-    ParseLength(RecordText(record.value).c_str(), &length, DisplayUnit());
+    ParseLength(FieldText(record.value).c_str(), &length, DisplayUnit());
     return length > 0;
 }
 
@@ -303,7 +303,7 @@ struct OwnerCalls {
             break;
         }
         for (int read = 0; status == 0 && read < kMaxWalkLength; ++read) {
-            names.push_back(RecordText(record.name));
+            names.push_back(FieldText(record.name));
             switch (kind) {
             case RuleOwnerKind::Net: status = TGetNextNetLayerRuleLayerName(context, &record); break;
             case RuleOwnerKind::NetClass: status = TGetNextNetClassLayerRuleLayerName(context, &record); break;

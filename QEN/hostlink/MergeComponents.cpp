@@ -48,9 +48,9 @@ bool ItemsDiffer(const MComponent& a, const MComponent& b)
     if (a.rotation != b.rotation || a.flipped != b.flipped || a.x != b.x || a.y != b.y || a.fixed != b.fixed ||
         a.orientationGraphics != b.orientationGraphics)
         return true;
-    return RecordText(a.refDes) != RecordText(b.refDes) || RecordText(a.componentType) != RecordText(b.componentType) ||
-           RecordText(a.componentValue) != RecordText(b.componentValue) ||
-           RecordText(a.graphicsName) != RecordText(b.graphicsName);
+    return FieldText(a.refDes) != FieldText(b.refDes) || FieldText(a.componentType) != FieldText(b.componentType) ||
+           FieldText(a.componentValue) != FieldText(b.componentValue) ||
+           FieldText(a.graphicsName) != FieldText(b.graphicsName);
 }
 
 MergeComponentDataInterface::MergeComponentDataInterface(ZubContext* context, std::uint32_t flags, Updater* updater,

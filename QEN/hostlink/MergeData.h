@@ -9,7 +9,6 @@
 #include "gen/GenAssert.h"
 
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <string>
 
@@ -42,25 +41,13 @@ struct MAttribute : AttributeRecord {};
 inline constexpr std::int32_t kMergeCancelled = ZubDisconnectError;
 inline constexpr std::int32_t kMergeLocalFailed = ZubIllegalOperation;
 
-// The text of a fixed record field, up to its NUL or the end of the field.
-inline std::string RecordText(const char* field, std::size_t size)
-{
-    const void* nul = std::memchr(field, '\0', size);
-    return std::string(field, nul ? static_cast<const char*>(nul) : field + size);
-}
-template <std::size_t Size>
-std::string RecordText(const char (&field)[Size])
-{
-    return RecordText(field, Size);
-}
-
 inline AString MergeKeyOf(const MComponent& item)
 {
-    return AString(RecordText(item.refDes));
+    return AString(FieldText(item.refDes));
 }
 inline AString MergeKeyOf(const MAttribute& item)
 {
-    return AString(RecordText(item.name));
+    return AString(FieldText(item.name));
 }
 
 // Whether two items differ in a field the write-back keeps in step. Component texts

@@ -87,7 +87,7 @@ std::vector<HostClass> WalkHostClasses(ZubContext* context, Visit visit)
     NetClassRecord record;
     std::int32_t status = TGetFirstNetClass(context, &record);
     for (int walked = 0; status == 0 && walked < kMaxWalkLength; ++walked) {
-        found.push_back({RecordText(record.name), record.id});
+        found.push_back({FieldText(record.name), record.id});
         visit(record);
         status = TGetNextNetClass(context, &record);
     }
@@ -115,7 +115,7 @@ std::int32_t WalkHostMembers(ZubContext* context, std::int32_t hostId, NetNameHa
     for (int walked = 0; status == 0; ++walked) {
         if (walked >= kMaxWalkLength)
             return kRunawayWalk;
-        const std::string name = RecordText(record.name);
+        const std::string name = FieldText(record.name);
         GEN_CHECK(!name.empty());
         if (!hash.Take(name) && deleteOthers)
             TDeleteNetClassNet(context, id, &record);
@@ -195,7 +195,7 @@ std::int32_t WriteNetClasses()
     const std::vector<NetClass*> locals = LocalClasses(*classes);
 
     const std::vector<HostClass> hostClasses = WalkHostClasses(context, [&](NetClassRecord& record) {
-        if (classes->FindByName(RecordText(record.name).c_str()) == nullptr)
+        if (classes->FindByName(FieldText(record.name).c_str()) == nullptr)
             TDeleteNetClass(context, &record);
     });
 
@@ -249,8 +249,8 @@ std::int32_t WriteClassToClass()
     ClassToClassRecord record;
     std::int32_t status = TGetFirstClassToClass(context, &record);
     for (int walked = 0; status == 0 && walked < kMaxWalkLength; ++walked) {
-        NetClass* first = classes->FindByName(RecordText(record.netClassName1).c_str());
-        NetClass* second = classes->FindByName(RecordText(record.netClassName2).c_str());
+        NetClass* first = classes->FindByName(FieldText(record.netClassName1).c_str());
+        NetClass* second = classes->FindByName(FieldText(record.netClassName2).c_str());
         const bool held = first != nullptr && second != nullptr &&
                           classes->GetClassToClassRecord(std::min(first->id, second->id),
                                                          std::max(first->id, second->id)) != nullptr;
@@ -308,7 +308,7 @@ std::int32_t WriteIncludedComponents(ZubContext* context, QenRoom& room)
     for (int walked = 0; status == 0; ++walked) {
         if (walked >= kMaxWalkLength)
             return kRunawayWalk;
-        const std::string refDes = RecordText(record.refDes);
+        const std::string refDes = FieldText(record.refDes);
         GEN_CHECK(!refDes.empty());
         host.push_back(refDes);
         status = TGetNextIncludedRoomComponent(context, &record);
@@ -374,7 +374,7 @@ std::int32_t WriteRooms()
     for (int walked = 0; status == 0; ++walked) {
         if (walked >= kMaxWalkLength)
             return kRunawayWalk;
-        if (auto* room = dynamic_cast<QenRoom*>(rooms->FindRoomByName(AString(RecordText(record.name)))))
+        if (auto* room = dynamic_cast<QenRoom*>(rooms->FindRoomByName(AString(FieldText(record.name)))))
             room->hostRoomId = record.id;
         status = TGetNextRoom(context, &record);
     }

@@ -109,7 +109,7 @@ std::string DocumentNameExt(const Design& document)
 // which name was compared.
 bool IsSameDesign(const DesignInfoRecord& info, const Design& document, const std::string& caption)
 {
-    const std::string hostName = RecordText(info.designName);
+    const std::string hostName = FieldText(info.designName);
     const AString compared = hostName.empty() ? AString(DocumentNameExt(document))
                                               : AString(document.GetPathNameString());
     const AString expected = hostName.empty() ? AString("Untitled") : AString(hostName);
