@@ -170,7 +170,8 @@ bool MergeComponentDataInterface::ModifyLocal(MComponent*, MComponent*)
 
 bool MergeComponentDataInterface::CheckSameMembership()
 {
-    if (ReadHostList() != ZubNoMoreItems)
+    membershipReadStatus = ReadHostList();
+    if (membershipReadStatus != ZubNoMoreItems)
         return false;
     if (!ReadLocalList()) {
         if (updater != nullptr)

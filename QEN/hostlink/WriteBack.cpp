@@ -230,6 +230,11 @@ int WriteDesignToHost(NetMgr* netMgr)
         MergeComponentDataInterface membership(context, MergeComponentDataInterface::kFlags, nullptr, netMgr);
         if (!membership.CheckSameMembership()) {
             document->SetModified();
+            // A host list that could not be read is said, like every other host failure.
+            if (const std::int32_t read = membership.GetMembershipReadStatus(); read != ZubNoMoreItems) {
+                progress.Close();
+                ShowHostError(read);
+            }
             return 1;
         }
     }
