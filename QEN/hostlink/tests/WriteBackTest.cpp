@@ -6,6 +6,7 @@
 #include "QEN/hostlink/MergeAttributes.h"
 #include "QEN/hostlink/MergeComponents.h"
 #include "QEN/hostlink/MergeGroups.h"
+#include "QEN/hostlink/MergeUpdaters.h"
 #include "QEN/hostlink/QenLayer.h"
 #include "QEN/hostlink/QenNet.h"
 #include "QEN/hostlink/QenRoom.h"
@@ -222,6 +223,23 @@ TEST_F(WriteBackTest, UnchangedComponentsStayAsTheHostHasThem)
     EXPECT_EQ(hostlink::WriteComponents(design->nets), 0);
     EXPECT_TRUE(Sent({"ZUB_TRotateComponent", "ZUB_TFlipComponent"}).empty());
     EXPECT_EQ(Snapshot().Dump(), before);
+}
+
+// The component updater tells which phase runs, in order, and never goes back.
+TEST_F(WriteBackTest, TheComponentUpdaterShowsItsPhasesInOrder)
+{
+    WriteProgressForTest progress;
+    CancelDlg* dialog = hostlink::GetProgressDialog();
+    hostlink::MergeComponentDataInterfaceUpdater updater;
+    auto shown = [&] { return dialog->GetItemTextString(CancelDlg::kMessageControl); };
+    EXPECT_TRUE(updater.StepReadHost());
+    EXPECT_EQ(shown(), hostlink::ResourceText(21057));
+    EXPECT_TRUE(updater.StepReadLocal());
+    EXPECT_EQ(shown(), hostlink::ResourceText(21058));
+    EXPECT_TRUE(updater.StepMerge());
+    EXPECT_EQ(shown(), hostlink::ResourceText(21059));
+    EXPECT_TRUE(updater.StepReadHost());
+    EXPECT_EQ(shown(), hostlink::ResourceText(21059)) << "the message never goes back";
 }
 
 // Cancel pressed before the host's list is read: the merge ends with the cancel status
