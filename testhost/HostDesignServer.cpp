@@ -334,6 +334,7 @@ const HostDesignServer::Command HostDesignServer::kCommands[] = {
     SERVE_ATTRIBUTE_WALK(DesignAttribute, DesignAttribute, Design, false),
     {"ZUB_TAddDesignAttribute", &HostDesignServer::ChangeAttributeOf<OwnerKind::Design, false, 'a'>},
     {"ZUB_TDeleteDesignAttribute", &HostDesignServer::ChangeAttributeOf<OwnerKind::Design, false, 'd'>},
+    {"ZUB_TModifyDesignAttribute", &HostDesignServer::ChangeAttributeOf<OwnerKind::Design, false, 'm'>},
     SERVE_WALK(Grid, Grid),
     SERVE_WALK(Layer, Layer),
     SERVE_ATTRIBUTE_WALK(LayerAttribute, LayerAttribute, Layer, false),
@@ -432,7 +433,21 @@ int HostDesignServer::Handle(std::uint32_t connection, const char* command, Para
     if (found == nullptr)
         return ZubIllegalOperation;
     Call call {request, reply, m_cursors[connection]};
-    return (this->*found->handler)(call);
+    const int status = (this->*found->handler)(call);
+    // A change the host made answers its record back, as the host's own records do: the
+    // changed one where the handler gave it, else the one the request carried.
+    const std::string_view name(command);
+    const bool change = name.starts_with("ZUB_TAdd") || name.starts_with("ZUB_TDelete") ||
+                        name.starts_with("ZUB_TCreate");
+    if (status == ZubStatusOk && change && request.GetCount() > 0) {
+        const int last = request.GetCount() - 1;
+        const int length = request.GetItemLengthAt(last);
+        std::vector<unsigned char> bytes(static_cast<std::size_t>(std::max(length, 0)));
+        int id = 0;
+        if (length > 0 && request.GetItemAt(last, &id, bytes.data(), length) == 0 && !reply.HasItem(id))
+            reply.AddItem(id, bytes.data(), length);
+    }
+    return status;
 }
 
 void HostDesignServer::ForgetConnection(std::uint32_t connection)

@@ -7,6 +7,7 @@
 #include "QEN/app/QenMainFrame.h"
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/LoadDriver.h"
+#include "QEN/hostlink/WriteBack.h"
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/Environment.h"
 #include "cmn/core/IniFile.h"
@@ -254,6 +255,9 @@ bool QenApp::InitInstance()
     environment->LoadSettings();
     environment->SetTitle(CString(Text(kTitleId).c_str()));
     environment->SetSecondTitle(CString(Text(kAboutTextId).c_str()));
+
+    // A save writes the design back into the host editor.
+    QenDesign::SetHostWriteBack([](NetMgr& nets) { return hostlink::UpdateHostDesign(&nets); });
 
     ownedFrame = MakeMainFrame();
     if (!ownedFrame)

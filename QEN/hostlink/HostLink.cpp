@@ -42,7 +42,7 @@ std::uint32_t Now()
 }
 
 // Failure code -> message id. Codes not listed show 21027; the write-back's own
-// messages 5511 to 5519 show themselves.
+// messages 5510 (the layers' attributes) to 5519 show themselves.
 struct HostErrorRow {
     std::int32_t code;
     int messageId;
@@ -53,7 +53,7 @@ constexpr HostErrorRow kHostErrors[] = {
     {32102, 21023}, {32104, 21024}, {32105, 21025}, {32216, 21026},
 };
 constexpr int kGenericHostError = 21027;
-constexpr std::int32_t kFirstWriteBackMessage = 5511;
+constexpr std::int32_t kFirstWriteBackMessage = 5510;
 constexpr std::int32_t kLastWriteBackMessage = 5519;
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include "cmn/core/AString.h"
 #include "gen/GenAssert.h"
+#include "gen/GenStr.h"
 
+#include <cstring>
 #include <map>
 #include <memory>
 
@@ -10,13 +12,16 @@ namespace {
 
 constexpr int kStatusIllegalOperation = 32121;
 
-// Ordered as AString orders: names fold case only while AString::CaseSensitive is off.
-// Lookups compare the caller's text in place, so a request builds no string.
+// Ordered without regard to ASCII case whatever the switch says, so that the order
+// never changes under the map; a lookup while AString::CaseSensitive is on then also
+// asks for the exact name. Lookups compare the caller's text in place, so a request
+// builds no string.
 struct NameOrder {
     using is_transparent = void;
-    bool operator()(const AString& a, const AString& b) const { return a < b; }
-    bool operator()(const AString& a, const char* b) const { return a < b; }
-    bool operator()(const char* a, const AString& b) const { return b > a; }
+    bool operator()(const AString& a, const AString& b) const { return Less(a.GetString(), b.GetString()); }
+    bool operator()(const AString& a, const char* b) const { return Less(a.GetString(), b); }
+    bool operator()(const char* a, const AString& b) const { return Less(a, b.GetString()); }
+    static bool Less(const char* a, const char* b) { return GenStrCompareNoCase(a, b) < 0; }
 };
 using HandlerMap = std::map<AString, ZubFunctionRegistry::Handler, NameOrder>;
 
@@ -44,7 +49,7 @@ int ZubFunctionRegistry::Dispatch(const char* name, ZubTopicObj* topic, Paramete
     if (!GEN_CHECK(Table() != nullptr) || name == nullptr || topic == nullptr)
         return kStatusIllegalOperation;
     const auto found = Table()->find(name);
-    if (found == Table()->end())
+    if (found == Table()->end() || (AString::CaseSensitive && std::strcmp(found->first.GetString(), name) != 0))
         return kStatusIllegalOperation;
     return found->second(*topic, request, reply);
 }

@@ -8,7 +8,7 @@ class ZubTopicObj;
 
 // The table from exchange function name ("ZUB_" and the export's name) to its handler.
 // Names compare as AString compares them: exactly, or without regard to ASCII case
-// while AString::CaseSensitive is off.
+// while AString::CaseSensitive is off. Turning the switch does not disturb the table.
 class ZubFunctionRegistry {
 public:
     // A member operation of the topic (or a callable taking the topic first) answering

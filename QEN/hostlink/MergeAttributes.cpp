@@ -1,0 +1,532 @@
+#include "QEN/hostlink/MergeAttributes.h"
+
+#include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/HostLink.h"
+#include "QEN/hostlink/MergeUpdaters.h"
+#include "QEN/hostlink/PlacementDesign.h"
+#include "QEN/hostlink/QenLayer.h"
+
+#include "Zub32/Zub32.h"
+#include "Zub32/protocol/DesignRecords.h"
+#include "cmn/core/ConfigMgr.h"
+#include "cmn/core/Units.h"
+#include "cmn/model/document/Design.h"
+#include "cmn/model/objects/Attr.h"
+#include "cmn/model/objects/AttrMgr.h"
+#include "cmn/model/objects/LayerMgr.h"
+#include "cmn/model/objects/LayerRulesMgr.h"
+#include "cmn/model/objects/Net.h"
+#include "cmn/model/objects/NetMgr.h"
+#include "gen/GenStr.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace hostlink {
+
+namespace {
+
+constexpr int kFirstLayerRuleName = 14554;
+constexpr int kLayerRuleNameCount = 6;
+
+// Copies text into a field, cut so that a NUL always follows it; the count copied.
+template <std::size_t Size>
+std::int32_t CopyTerminated(char (&field)[Size], const char* text)
+{
+    const std::size_t length = std::min(std::strlen(text), Size - 1);
+    std::memset(field, 0, Size);
+    std::memcpy(field, text, length);
+    return static_cast<std::int32_t>(length);
+}
+
+template <std::size_t Size>
+bool FieldsEqual(const char (&a)[Size], const char (&b)[Size])
+{
+    return FieldText(a) == FieldText(b);
+}
+
+int DisplayUnit()
+{
+    const ConfigMgr* config = GetConfigMgr();
+    return config != nullptr ? config->displayUnit : 0;
+}
+
+Design* ActiveDocument()
+{
+    PlacementDesign* design = PlacementDesign::Current();
+    return design != nullptr ? &design->GetDocument() : nullptr;
+}
+
+}  // namespace
+
+bool ItemsDiffer(const MAttribute& a, const MAttribute& b)
+{
+    if (a.nameLength != b.nameLength || a.valueLength != b.valueLength || a.valueType != b.valueType)
+        return true;
+    if (AString(FieldText(a.name)) != AString(FieldText(b.name)))
+        return true;
+    return !FieldsEqual(a.value, b.value) || !FieldsEqual(a.formula, b.formula) ||
+           !FieldsEqual(a.auxiliaryText, b.auxiliaryText);
+}
+
+std::vector<Attr*> LocalAttributeList(const AttrMgr& attributes)
+{
+    return attributes.Items();
+}
+
+MergeAttributeDataInterface::MergeAttributeDataInterface(ZubContext* context, Updater* updater,
+                                                         const std::vector<Attr*>* localList)
+    : MergeDataInterface(context, kFlags, updater), localList(localList)
+{
+}
+
+bool MergeAttributeDataInterface::GetFirstLocal(MAttribute* out)
+{
+    cursor = 0;
+    return GetNextLocal(out);
+}
+
+bool MergeAttributeDataInterface::GetNextLocal(MAttribute* out)
+{
+    while (localList != nullptr && cursor < localList->size()) {
+        const Attr* attr = (*localList)[cursor++];
+        if (GEN_CHECK(attr != nullptr)) {
+            FillFromAttr(*attr, designForm, out);
+            return true;
+        }
+    }
+    return false;
+}
+
+void MergeAttributeDataInterface::FillFromAttr(const Attr& attr, bool designForm, MAttribute* out)
+{
+    *out = MAttribute();
+    out->serialNumber = -1;
+    AString name;
+    AString value;
+    attr.GetNameString(&name);
+    attr.GetValueString(&value);
+    out->nameLength = CopyTerminated(out->name, name.GetString());
+    out->valueLength = CopyTerminated(out->value, value.GetString());
+    out->valueType = UnitToZubUnit(attr.GetValueType());
+    const AString& formula = attr.GetFormula();
+    if (designForm || GenStrCompareNoCase(formula.GetString(), value.GetString()) != 0)
+        out->formulaLength = CopyTerminated(out->formula, formula.GetString());
+    out->auxiliaryLength = CopyTerminated(out->auxiliaryText, attr.GetAuxiliaryText().GetString());
+}
+
+bool MergeAttributeDataInterface::IsLayerRuleName(const MAttribute& record)
+{
+    const AString name(FieldText(record.name));
+    for (int id = kFirstLayerRuleName; id < kFirstLayerRuleName + kLayerRuleNameCount; ++id) {
+        if (name == AString(ResourceText(id)))
+            return true;
+    }
+    return false;
+}
+
+bool MergeAttributeDataInterface::HasPositiveLength(const MAttribute& record)
+{
+    int length = -1;
+    ParseLength(FieldText(record.value).c_str(), &length, DisplayUnit());
+    return length > 0;
+}
+
+std::int32_t MergeAttributeDataInterface::ModifyOnHost(MAttribute* hostItem, MAttribute* localItem)
+{
+    localItem->serialNumber = hostItem->serialNumber;
+    if (IsLayerRuleName(*localItem) && !HasPositiveLength(*localItem))
+        return ModifyCall(hostItem);
+    if (hostItem->valueType != localItem->valueType)
+        hostItem->valueType = localItem->valueType;
+    if (!FieldsEqual(hostItem->value, localItem->value)) {
+        std::memcpy(hostItem->value, localItem->value, sizeof hostItem->value);
+        hostItem->valueLength = localItem->valueLength;
+    }
+    if (!FieldsEqual(hostItem->formula, localItem->formula)) {
+        std::memcpy(hostItem->formula, localItem->formula, sizeof hostItem->formula);
+        hostItem->formulaLength = localItem->formulaLength;
+    }
+    if (!FieldsEqual(hostItem->auxiliaryText, localItem->auxiliaryText)) {
+        std::memcpy(hostItem->auxiliaryText, localItem->auxiliaryText, sizeof hostItem->auxiliaryText);
+        hostItem->auxiliaryLength = localItem->auxiliaryLength;
+    }
+    return ModifyCall(hostItem);
+}
+
+bool MergeAttributeDataInterface::DeleteLocal(MAttribute*)
+{
+    GEN_FAIL();
+    return false;
+}
+
+bool MergeAttributeDataInterface::AddLocal(MAttribute*)
+{
+    GEN_FAIL();
+    return false;
+}
+
+bool MergeAttributeDataInterface::ModifyLocal(MAttribute*, MAttribute*)
+{
+    GEN_FAIL();
+    return false;
+}
+
+// The subclasses: the owner's keys before the record in every call but the next.
+
+#define HOSTLINK_BIND(Name, First, Next, Delete, Add, Modify, ...)                               \
+    std::int32_t Name::GetFirstHost(MAttribute* out) { return First(context, __VA_ARGS__ out); } \
+    std::int32_t Name::GetNextHost(MAttribute* out) { return Next(context, out); }               \
+    std::int32_t Name::DeleteOnHost(MAttribute* record) { return Delete(context, __VA_ARGS__ record); } \
+    std::int32_t Name::AddOnHost(MAttribute* record) { return Add(context, __VA_ARGS__ record); }       \
+    std::int32_t Name::ModifyCall(MAttribute* record) { return Modify(context, __VA_ARGS__ record); }
+
+MergeCompAttributeDataInterface::MergeCompAttributeDataInterface(ZubContext* context, Updater* updater,
+                                                                 const std::vector<Attr*>* localList,
+                                                                 const char* refDes)
+    : MergeAttributeDataInterface(context, updater, localList), text(refDes != nullptr ? refDes : "")
+{
+}
+HOSTLINK_BIND(MergeCompAttributeDataInterface, TGetFirstCompAttribute, TGetNextCompAttribute, TDeleteCompAttribute,
+              TAddCompAttribute, TModifyCompAttribute, text.c_str(), )
+
+MergeNetAttributeDataInterface::MergeNetAttributeDataInterface(ZubContext* context, Updater* updater,
+                                                               const std::vector<Attr*>* localList,
+                                                               std::int32_t netId)
+    : MergeAttributeDataInterface(context, updater, localList), id1(static_cast<std::uint32_t>(netId))
+{
+}
+HOSTLINK_BIND(MergeNetAttributeDataInterface, TGetFirstNetAttribute, TGetNextNetAttribute, TDeleteNetAttribute,
+              TAddNetAttribute, TModifyNetAttribute, id1, )
+
+MergeNetLayerRulesDataInterface::MergeNetLayerRulesDataInterface(ZubContext* context, Updater* updater,
+                                                                 const std::vector<Attr*>* localList,
+                                                                 std::int32_t netId, const char* layerName)
+    : MergeAttributeDataInterface(context, updater, localList), id1(static_cast<std::uint32_t>(netId)),
+      text(layerName != nullptr ? layerName : "")
+{
+}
+HOSTLINK_BIND(MergeNetLayerRulesDataInterface, TGetFirstNetLayerRule, TGetNextNetLayerRule, TDeleteNetLayerRule,
+              TAddNetLayerRule, TModifyNetLayerRule, id1, text.c_str(), )
+
+MergeLayerAttributeDataInterface::MergeLayerAttributeDataInterface(ZubContext* context, Updater* updater,
+                                                                   const std::vector<Attr*>* localList,
+                                                                   std::int32_t layerId)
+    : MergeAttributeDataInterface(context, updater, localList), id1(static_cast<std::uint32_t>(layerId))
+{
+}
+HOSTLINK_BIND(MergeLayerAttributeDataInterface, TGetFirstLayerAttribute, TGetNextLayerAttribute,
+              TDeleteLayerAttribute, TAddLayerAttribute, TModifyLayerAttribute, id1, )
+
+MergeNetClassAttributeDataInterface::MergeNetClassAttributeDataInterface(ZubContext* context, Updater* updater,
+                                                                         const std::vector<Attr*>* localList,
+                                                                         std::int32_t netClassId)
+    : MergeAttributeDataInterface(context, updater, localList), id1(static_cast<std::uint32_t>(netClassId))
+{
+}
+HOSTLINK_BIND(MergeNetClassAttributeDataInterface, TGetFirstNetClassAttribute, TGetNextNetClassAttribute,
+              TDeleteNetClassAttribute, TAddNetClassAttribute, TModifyNetClassAttribute, id1, )
+
+MergeNetClassLayerRulesDataInterface::MergeNetClassLayerRulesDataInterface(ZubContext* context, Updater* updater,
+                                                                           const std::vector<Attr*>* localList,
+                                                                           std::int32_t netClassId,
+                                                                           const char* layerName)
+    : MergeAttributeDataInterface(context, updater, localList), id1(static_cast<std::uint32_t>(netClassId)),
+      text(layerName != nullptr ? layerName : "")
+{
+}
+HOSTLINK_BIND(MergeNetClassLayerRulesDataInterface, TGetFirstNetClassLayerRule, TGetNextNetClassLayerRule,
+              TDeleteNetClassLayerRule, TAddNetClassLayerRule, TModifyNetClassLayerRule, id1, text.c_str(), )
+
+MergeClassToClassAttributeDataInterface::MergeClassToClassAttributeDataInterface(
+    ZubContext* context, Updater* updater, const std::vector<Attr*>* localList, std::int32_t firstId,
+    std::int32_t secondId)
+    : MergeAttributeDataInterface(context, updater, localList), id1(static_cast<std::uint32_t>(firstId)),
+      id2(static_cast<std::uint32_t>(secondId))
+{
+}
+HOSTLINK_BIND(MergeClassToClassAttributeDataInterface, TGetFirstClassToClassAttribute,
+              TGetNextClassToClassAttribute, TDeleteClassToClassAttribute, TAddClassToClassAttribute,
+              TModifyClassToClassAttribute, id1, id2, )
+
+MergeClassToClassLayerRuleDataInterface::MergeClassToClassLayerRuleDataInterface(
+    ZubContext* context, Updater* updater, const std::vector<Attr*>* localList, std::int32_t firstId,
+    std::int32_t secondId, const char* layerName)
+    : MergeAttributeDataInterface(context, updater, localList), id1(static_cast<std::uint32_t>(firstId)),
+      id2(static_cast<std::uint32_t>(secondId)), text(layerName != nullptr ? layerName : "")
+{
+}
+HOSTLINK_BIND(MergeClassToClassLayerRuleDataInterface, TGetFirstClassToClassLayerRule,
+              TGetNextClassToClassLayerRule, TDeleteClassToClassLayerRule, TAddClassToClassLayerRule,
+              TModifyClassToClassLayerRule, id1, id2, text.c_str(), )
+
+MergeRoomAttributeDataInterface::MergeRoomAttributeDataInterface(ZubContext* context, Updater* updater,
+                                                                 const std::vector<Attr*>* localList,
+                                                                 std::int32_t roomId)
+    : MergeAttributeDataInterface(context, updater, localList), id1(static_cast<std::uint32_t>(roomId))
+{
+}
+HOSTLINK_BIND(MergeRoomAttributeDataInterface, TGetFirstRoomAttribute, TGetNextRoomAttribute,
+              TDeleteRoomAttribute, TAddRoomAttribute, TModifyRoomAttribute, id1, )
+
+MergeDesignAttributeDataInterface::MergeDesignAttributeDataInterface(ZubContext* context, Updater* updater,
+                                                                     const std::vector<Attr*>* localList,
+                                                                     std::nullptr_t)
+    : MergeAttributeDataInterface(context, updater, localList)
+{
+    designForm = true;
+}
+HOSTLINK_BIND(MergeDesignAttributeDataInterface, TGetFirstDesignAttribute, TGetNextDesignAttribute,
+              TDeleteDesignAttribute, TAddDesignAttribute, TModifyDesignAttribute, )
+
+#undef HOSTLINK_BIND
+
+namespace {
+
+// The host calls of one owner kind's per-layer rules, with the owner's keys bound.
+struct OwnerCalls {
+    RuleOwnerKind kind;
+    std::uint32_t id1;
+    std::uint32_t id2;
+
+    std::vector<std::string> HostLayerNames(ZubContext* context) const
+    {
+        std::vector<std::string> names;
+        LayerRecord record;
+        std::int32_t status = 0;
+        switch (kind) {
+        case RuleOwnerKind::Net: status = TGetFirstNetLayerRuleLayerName(context, id1, &record); break;
+        case RuleOwnerKind::NetClass: status = TGetFirstNetClassLayerRuleLayerName(context, id1, &record); break;
+        case RuleOwnerKind::ClassToClass:
+            status = TGetFirstClassToClassLayerRuleLayerName(context, id1, id2, &record);
+            break;
+        }
+        for (int read = 0; status == 0 && read < kMaxWalkLength; ++read) {
+            names.push_back(FieldText(record.name));
+            switch (kind) {
+            case RuleOwnerKind::Net: status = TGetNextNetLayerRuleLayerName(context, &record); break;
+            case RuleOwnerKind::NetClass: status = TGetNextNetClassLayerRuleLayerName(context, &record); break;
+            case RuleOwnerKind::ClassToClass: status = TGetNextClassToClassLayerRuleLayerName(context, &record); break;
+            }
+        }
+        return names;
+    }
+    std::int32_t FirstRule(ZubContext* context, const char* layer, MAttribute* record) const
+    {
+        switch (kind) {
+        case RuleOwnerKind::Net: return TGetFirstNetLayerRule(context, id1, layer, record);
+        case RuleOwnerKind::NetClass: return TGetFirstNetClassLayerRule(context, id1, layer, record);
+        case RuleOwnerKind::ClassToClass: return TGetFirstClassToClassLayerRule(context, id1, id2, layer, record);
+        }
+        return ZubIllegalOperation;
+    }
+    std::int32_t NextRule(ZubContext* context, MAttribute* record) const
+    {
+        switch (kind) {
+        case RuleOwnerKind::Net: return TGetNextNetLayerRule(context, record);
+        case RuleOwnerKind::NetClass: return TGetNextNetClassLayerRule(context, record);
+        case RuleOwnerKind::ClassToClass: return TGetNextClassToClassLayerRule(context, record);
+        }
+        return ZubIllegalOperation;
+    }
+    std::int32_t DeleteRule(ZubContext* context, const char* layer, MAttribute* record) const
+    {
+        switch (kind) {
+        case RuleOwnerKind::Net: return TDeleteNetLayerRule(context, id1, layer, record);
+        case RuleOwnerKind::NetClass: return TDeleteNetClassLayerRule(context, id1, layer, record);
+        case RuleOwnerKind::ClassToClass: return TDeleteClassToClassLayerRule(context, id1, id2, layer, record);
+        }
+        return ZubIllegalOperation;
+    }
+    std::int32_t AddRule(ZubContext* context, const char* layer, MAttribute* record) const
+    {
+        switch (kind) {
+        case RuleOwnerKind::Net: return TAddNetLayerRule(context, id1, layer, record);
+        case RuleOwnerKind::NetClass: return TAddNetClassLayerRule(context, id1, layer, record);
+        case RuleOwnerKind::ClassToClass: return TAddClassToClassLayerRule(context, id1, id2, layer, record);
+        }
+        return ZubIllegalOperation;
+    }
+    std::int32_t MergeAttributes(ZubContext* context, Updater* updater, const std::vector<Attr*>& list) const
+    {
+        switch (kind) {
+        case RuleOwnerKind::Net:
+            return MergeNetAttributeDataInterface(context, updater, &list, static_cast<std::int32_t>(id1))
+                .MergeToHostByLookup();
+        case RuleOwnerKind::NetClass:
+            return MergeNetClassAttributeDataInterface(context, updater, &list, static_cast<std::int32_t>(id1))
+                .MergeToHostByLookup();
+        case RuleOwnerKind::ClassToClass:
+            return MergeClassToClassAttributeDataInterface(context, updater, &list, static_cast<std::int32_t>(id1),
+                                                           static_cast<std::int32_t>(id2))
+                .MergeToHostByLookup();
+        }
+        return ZubIllegalOperation;
+    }
+    std::int32_t MergeLayer(ZubContext* context, Updater* updater, const std::vector<Attr*>& list,
+                            const char* layer) const
+    {
+        const auto a = static_cast<std::int32_t>(id1);
+        const auto b = static_cast<std::int32_t>(id2);
+        switch (kind) {
+        case RuleOwnerKind::Net:
+            return MergeNetLayerRulesDataInterface(context, updater, &list, a, layer).MergeToHostByLookup();
+        case RuleOwnerKind::NetClass:
+            return MergeNetClassLayerRulesDataInterface(context, updater, &list, a, layer).MergeToHostByLookup();
+        case RuleOwnerKind::ClassToClass:
+            return MergeClassToClassLayerRuleDataInterface(context, updater, &list, a, b, layer).MergeToHostByLookup();
+        }
+        return ZubIllegalOperation;
+    }
+    // Net classes count a layer as theirs only when it holds a rule.
+    bool HasLocalRules(const AttrMgr* rules) const
+    {
+        return rules != nullptr && (kind != RuleOwnerKind::NetClass || rules->GetCount() > 0);
+    }
+};
+
+std::unique_ptr<MergeDialogUpdater> UpdaterFor(RuleOwnerKind kind)
+{
+    switch (kind) {
+    case RuleOwnerKind::Net: return std::make_unique<MergeNetAttributeDataInterfaceUpdater>();
+    case RuleOwnerKind::NetClass: return std::make_unique<MergeNetClassAttributeDataInterfaceUpdater>();
+    case RuleOwnerKind::ClassToClass: return std::make_unique<MergeClassToClassAttributeDataInterfaceUpdater>();
+    }
+    return nullptr;
+}
+
+// Deletes every host rule of one layer. The walk goes on from the deleted rule's
+// successor; it is bounded, so a host that answers success and keeps the rule cannot
+// hold the write-back.
+std::int32_t DeleteHostLayerRules(const OwnerCalls& calls, ZubContext* context, const char* layer)
+{
+    MAttribute record;
+    std::int32_t status = calls.FirstRule(context, layer, &record);
+    for (int walked = 0; status == 0; ++walked) {
+        if (walked >= kMaxWalkLength)
+            return kRunawayWalk;
+        if (const std::int32_t deleted = calls.DeleteRule(context, layer, &record); deleted != 0)
+            return deleted;
+        status = calls.NextRule(context, &record);
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::int32_t WriteOwnerRules(RuleOwnerKind kind, std::int32_t id1, std::int32_t id2, const AttrMgr& attributes,
+                             const LayerRulesMgr& layerRules)
+{
+    ZubContext* context = &GetHostContext();
+    const OwnerCalls calls {kind, static_cast<std::uint32_t>(id1), static_cast<std::uint32_t>(id2)};
+    const std::vector<Attr*> list = LocalAttributeList(attributes);
+    const std::vector<std::string> hostLayers = calls.HostLayerNames(context);
+    std::unique_ptr<MergeDialogUpdater> updater = UpdaterFor(kind);
+    if (const std::int32_t status = calls.MergeAttributes(context, updater.get(), list); status != 0)
+        return status;
+
+    std::vector<CString> localLayers;
+    layerRules.GetLayerNames(localLayers);
+    for (const std::string& layer : hostLayers) {
+        const AttrMgr* rules = layerRules.GetLayerRules(layer.c_str());
+        std::int32_t status = 0;
+        if (calls.HasLocalRules(rules))
+            status = calls.MergeLayer(context, updater.get(), LocalAttributeList(*rules), layer.c_str());
+        else
+            status = DeleteHostLayerRules(calls, context, layer.c_str());
+        if (status != 0)
+            return status;
+    }
+    for (const CString& layer : localLayers) {
+        const bool onHost = std::any_of(hostLayers.begin(), hostLayers.end(), [&](const std::string& name) {
+            return GenStrCompareNoCase(name.c_str(), layer.GetString()) == 0;
+        });
+        if (onHost)
+            continue;
+        const AttrMgr* rules = layerRules.GetLayerRules(layer.GetString());
+        if (rules == nullptr)
+            continue;
+        for (const Attr* rule : rules->Items()) {
+            MAttribute record;
+            MergeAttributeDataInterface::FillFromAttr(*rule, false, &record);
+            if (const std::int32_t status = calls.AddRule(context, layer.GetString(), &record); status != 0)
+                return status;
+        }
+    }
+    return 0;
+}
+
+std::int32_t WriteDesignAttributes()
+{
+    Design* document = ActiveDocument();
+    AttrMgr* attributes = document != nullptr ? document->GetAttrMgr() : nullptr;
+    const std::vector<Attr*> list = attributes != nullptr ? LocalAttributeList(*attributes) : std::vector<Attr*>();
+    MergeDesignAttributeDataInterface merge(&GetHostContext(), nullptr, &list, nullptr);
+    return merge.MergeToHostByLookup();
+}
+
+std::int32_t WriteLayerAttributes()
+{
+    if (!IsPcbTopic())
+        return 0;
+    Design* document = ActiveDocument();
+    LayerMgr* layers = document != nullptr ? document->GetLayerMgr() : nullptr;
+    if (!GEN_CHECK(layers != nullptr))
+        return ZubIllegalOperation;
+    std::vector<QenLayer*> signalLayers;
+    for (Layer* layer = layers->First(); layer != nullptr; layer = layers->Next()) {
+        auto* qenLayer = dynamic_cast<QenLayer*>(layer);
+        if (qenLayer != nullptr && qenLayer->GetLayerType() == QenLayer::kSignal)
+            signalLayers.push_back(qenLayer);
+    }
+    for (QenLayer* layer : signalLayers) {
+        const std::vector<Attr*> list = LocalAttributeList(layer->GetAttrs());
+        MergeLayerAttributeDataInterfaceUpdater updater;
+        MergeLayerAttributeDataInterface merge(&GetHostContext(), &updater, &list, layer->id);
+        if (const std::int32_t status = merge.MergeToHostByLookup(); status != 0)
+            return status;
+    }
+    return 0;
+}
+
+std::int32_t WriteNets(NetMgr* netMgr)
+{
+    if (!GEN_CHECK(netMgr != nullptr))
+        return ZubIllegalOperation;
+    std::vector<Net*> nets;
+    for (SetObj* object = netMgr->GetFirst(); object != nullptr; object = netMgr->GetNext()) {
+        if (auto* net = dynamic_cast<Net*>(object))
+            nets.push_back(net);
+    }
+    for (Net* net : nets) {
+        const std::int32_t status =
+            WriteOwnerRules(RuleOwnerKind::Net, net->id, 0, *net->GetAttrMgr(), *net->GetLayerRules());
+        if (status != 0)
+            return status;
+    }
+    return 0;
+}
+
+std::int32_t WriteComponentAttributes(NetMgr* netMgr)
+{
+    if (!GEN_CHECK(netMgr != nullptr))
+        return ZubIllegalOperation;
+    std::vector<CompInstance*> instances;
+    std::unique_ptr<NetMgr::ObjectIterator> walk = netMgr->CreateObjectIterator();
+    while (DrawObj* object = walk != nullptr ? walk->Next() : nullptr) {
+        if (auto* instance = dynamic_cast<CompInstance*>(object))
+            instances.push_back(instance);
+    }
+    for (CompInstance* instance : instances) {
+        const std::vector<Attr*> list = LocalAttributeList(instance->GetAttributes());
+        MergeCompAttributeDataInterfaceUpdater updater;
+        const AString refDes = instance->GetRefDes();
+        MergeCompAttributeDataInterface merge(&GetHostContext(), &updater, &list, refDes.GetString());
+        if (const std::int32_t status = merge.MergeToHostByLookup(); status != 0)
+            return status;
+    }
+    return 0;
+}
+
+}  // namespace hostlink

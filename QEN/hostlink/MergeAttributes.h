@@ -1,0 +1,111 @@
+#pragma once
+
+#include "QEN/hostlink/MergeData.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class Attr;
+class AttrMgr;
+class LayerRulesMgr;
+class NetMgr;
+
+namespace hostlink {
+
+class MergeDialogUpdater;
+
+// The attributes of one owner on the host against the owner's attributes in QEN, keyed
+// by name; the host's list is made equal to QEN's (flags 3). The writer fills the local
+// list before the merge. A subclass names the owner to the host and binds its calls.
+class MergeAttributeDataInterface : public MergeDataInterface<AString, MAttribute> {
+public:
+    MergeAttributeDataInterface(ZubContext* context, Updater* updater, const std::vector<Attr*>* localList);
+
+    bool GetFirstLocal(MAttribute* out) override;
+    bool GetNextLocal(MAttribute* out) override;
+    // Gives the host's record QEN's unit, value and further texts where they differ and
+    // sends it; a per-layer length rule whose value here is no positive length is sent
+    // back as the host has it.
+    std::int32_t ModifyOnHost(MAttribute* hostItem, MAttribute* localItem) override;
+    bool DeleteLocal(MAttribute* item) override;
+    bool AddLocal(MAttribute* item) override;
+    bool ModifyLocal(MAttribute* first, MAttribute* second) override;
+
+    // The record of one local attribute: id -1; the further text 1 only when it differs
+    // from the value, or always for the design's own attributes. A text longer than its
+    // field is cut and terminated, and its length field gives what the field holds.
+    static void FillFromAttr(const Attr& attr, bool designForm, MAttribute* out);
+    // The record's name is that of one of the six per-layer length rules.
+    static bool IsLayerRuleName(const MAttribute& record);
+    // The record's value is a length above 0 in the display unit.
+    static bool HasPositiveLength(const MAttribute& record);
+
+    // The flags of every attribute merge: one-sided entries added or deleted.
+    static constexpr std::uint32_t kFlags = kAddFirstOnly | kDeleteSecondOnly;
+
+protected:
+    // The owner's modify call with the host's record.
+    virtual std::int32_t ModifyCall(MAttribute* record) = 0;
+    // The design's own records carry their further text 1 even when it equals the value.
+    bool designForm = false;
+
+private:
+    const std::vector<Attr*>* localList;
+    std::size_t cursor = 0;
+};
+
+// Declares one attribute interface: its keys are passed to every first, delete, add and
+// modify call of its owner kind.
+#define HOSTLINK_ATTRIBUTE_INTERFACE(Name, ...)                                                     \
+    class Name : public MergeAttributeDataInterface {                                               \
+    public:                                                                                         \
+        Name(ZubContext* context, Updater* updater, const std::vector<Attr*>* localList, __VA_ARGS__); \
+        std::int32_t GetFirstHost(MAttribute* out) override;                                        \
+        std::int32_t GetNextHost(MAttribute* out) override;                                         \
+        std::int32_t DeleteOnHost(MAttribute* hostItem) override;                                   \
+        std::int32_t AddOnHost(MAttribute* localItem) override;                                     \
+                                                                                                    \
+    protected:                                                                                      \
+        std::int32_t ModifyCall(MAttribute* record) override;                                       \
+                                                                                                    \
+        std::uint32_t id1 = 0;                                                                      \
+        std::uint32_t id2 = 0;                                                                      \
+        std::string text;                                                                           \
+    };
+
+HOSTLINK_ATTRIBUTE_INTERFACE(MergeCompAttributeDataInterface, const char* refDes)
+HOSTLINK_ATTRIBUTE_INTERFACE(MergeNetAttributeDataInterface, std::int32_t netId)
+HOSTLINK_ATTRIBUTE_INTERFACE(MergeNetLayerRulesDataInterface, std::int32_t netId, const char* layerName)
+HOSTLINK_ATTRIBUTE_INTERFACE(MergeLayerAttributeDataInterface, std::int32_t layerId)
+HOSTLINK_ATTRIBUTE_INTERFACE(MergeNetClassAttributeDataInterface, std::int32_t netClassId)
+HOSTLINK_ATTRIBUTE_INTERFACE(MergeNetClassLayerRulesDataInterface, std::int32_t netClassId, const char* layerName)
+HOSTLINK_ATTRIBUTE_INTERFACE(MergeClassToClassAttributeDataInterface, std::int32_t firstId, std::int32_t secondId)
+HOSTLINK_ATTRIBUTE_INTERFACE(MergeClassToClassLayerRuleDataInterface, std::int32_t firstId, std::int32_t secondId,
+                             const char* layerName)
+HOSTLINK_ATTRIBUTE_INTERFACE(MergeRoomAttributeDataInterface, std::int32_t roomId)
+// The design's own attributes, merged like the others rather than deleted and added
+// again, so that a failure part way through leaves the host's attributes in place.
+HOSTLINK_ATTRIBUTE_INTERFACE(MergeDesignAttributeDataInterface, std::nullptr_t)
+
+#undef HOSTLINK_ATTRIBUTE_INTERFACE
+
+// The kinds of owner whose attributes and per-layer rules the owner routine writes.
+enum class RuleOwnerKind { Net, NetClass, ClassToClass };
+
+// One owner's attributes and per-layer rules written to the host: the attributes merged,
+// then per host layer the layer's rules merged or, when QEN has none there, deleted, then
+// the layers only QEN has added rule by rule.
+std::int32_t WriteOwnerRules(RuleOwnerKind kind, std::int32_t id1, std::int32_t id2, const AttrMgr& attributes,
+                             const LayerRulesMgr& layerRules);
+
+// The writers of the write-back.
+std::int32_t WriteDesignAttributes();
+std::int32_t WriteLayerAttributes();
+std::int32_t WriteNets(NetMgr* netMgr);
+std::int32_t WriteComponentAttributes(NetMgr* netMgr);
+
+// The attribute list of one merge: the attributes of an attribute manager, in order.
+std::vector<Attr*> LocalAttributeList(const AttrMgr& attributes);
+
+}  // namespace hostlink

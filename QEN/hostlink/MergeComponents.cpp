@@ -1,0 +1,205 @@
+#include "QEN/hostlink/MergeComponents.h"
+
+#include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/HostLink.h"
+#include "QEN/hostlink/MergeUpdaters.h"
+#include "QEN/hostlink/QenComponent.h"
+#include "QEN/hostlink/WriteBack.h"
+
+#include "Zub32/Zub32.h"
+#include "cmn/core/MessageBox.h"
+#include "platform/Window.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace hostlink {
+
+namespace {
+
+constexpr int kMoreHostComponents = 5522;
+constexpr int kMoreLocalComponents = 5521;
+constexpr int kDifferentComponents = 5523;
+constexpr int kMembershipErrorNumber = 5537;
+
+template <std::size_t Size>
+void CopyField(char (&field)[Size], const std::string& text)
+{
+    std::memset(field, 0, Size);
+    std::memcpy(field, text.data(), std::min(text.size(), Size - 1));
+}
+
+// A host key the other map lacks, the first in key order; empty when none.
+template <typename Map>
+AString FirstKeyMissingFrom(const Map& keys, const Map& other)
+{
+    for (const auto& entry : keys) {
+        if (other.find(entry.first) == other.end())
+            return entry.first;
+    }
+    return AString();
+}
+
+}  // namespace
+
+bool ItemsDiffer(const MComponent& a, const MComponent& b)
+{
+    if (a.rotation != b.rotation || a.flipped != b.flipped || a.x != b.x || a.y != b.y || a.fixed != b.fixed ||
+        a.orientationGraphics != b.orientationGraphics)
+        return true;
+    return FieldText(a.refDes) != FieldText(b.refDes) || FieldText(a.componentType) != FieldText(b.componentType) ||
+           FieldText(a.componentValue) != FieldText(b.componentValue) ||
+           FieldText(a.graphicsName) != FieldText(b.graphicsName);
+}
+
+MergeComponentDataInterface::MergeComponentDataInterface(ZubContext* context, std::uint32_t flags, Updater* updater,
+                                                         NetMgr* netMgr)
+    : MergeDataInterface(context, flags, updater), netMgr(netMgr)
+{
+    GEN_CHECK(netMgr != nullptr);
+}
+
+MergeComponentDataInterface::~MergeComponentDataInterface() = default;
+
+std::int32_t MergeComponentDataInterface::GetFirstHost(MComponent* out)
+{
+    return TGetFirstComponent(context, out);
+}
+
+std::int32_t MergeComponentDataInterface::GetNextHost(MComponent* out)
+{
+    return TGetNextComponent(context, out);
+}
+
+bool MergeComponentDataInterface::GetFirstLocal(MComponent* out)
+{
+    if (netMgr == nullptr)
+        return false;
+    cursor = netMgr->CreateObjectIterator();
+    return FillNextLocal(out);
+}
+
+bool MergeComponentDataInterface::GetNextLocal(MComponent* out)
+{
+    return FillNextLocal(out);
+}
+
+bool MergeComponentDataInterface::FillNextLocal(MComponent* out)
+{
+    if (cursor == nullptr)
+        return false;
+    while (DrawObj* object = cursor->Next()) {
+        if (const auto* instance = dynamic_cast<const CompInstance*>(object)) {
+            FillFromInstance(*instance, out);
+            return true;
+        }
+    }
+    return false;
+}
+
+void MergeComponentDataInterface::FillFromInstance(const CompInstance& instance, MComponent* out)
+{
+    out->componentId = instance.componentId;
+    CopyField(out->refDes, instance.GetRefDes().GetString());
+    std::string componentName;
+    if (QenComponent* definition = instance.GetComponent()) {
+        char name[32] {};
+        definition->GetName(name, sizeof name, 0);
+        componentName = name;
+    }
+    CopyField(out->componentType, componentName);
+    CopyField(out->componentValue, instance.compValue.GetString());
+    out->x = instance.location.x;
+    out->y = instance.location.y;
+    out->rotation = instance.rotation;
+    out->flipped = instance.GetHostFlip();
+    out->fixed = instance.GetHostFixed();
+    CopyField(out->graphicsName, instance.GetCurrentGraphicsName().GetString());
+    out->orientationGraphics = static_cast<std::int8_t>(instance.useOrientationGraphics);
+}
+
+std::int32_t MergeComponentDataInterface::DeleteOnHost(MComponent* hostItem)
+{
+    return TDeleteComponent(context, hostItem);
+}
+
+std::int32_t MergeComponentDataInterface::AddOnHost(MComponent* localItem)
+{
+    return TPlaceComponent(context, localItem);
+}
+
+std::int32_t MergeComponentDataInterface::ModifyOnHost(MComponent* hostItem, MComponent* localItem)
+{
+    if (localItem->rotation != hostItem->rotation) {
+        const ZubPoint about {hostItem->x, hostItem->y};
+        const std::int32_t delta = localItem->rotation - hostItem->rotation;
+        if (const std::int32_t status = TRotateComponent(context, delta, &about, hostItem); status != 0)
+            return status;
+    }
+    if (localItem->flipped != hostItem->flipped) {
+        const ZubPoint about {hostItem->x, hostItem->y};
+        if (const std::int32_t status = TFlipComponent(context, &about, hostItem); status != 0)
+            return status;
+    }
+    hostItem->fixed = localItem->fixed;
+    hostItem->x = localItem->x;
+    hostItem->y = localItem->y;
+    std::memcpy(hostItem->graphicsName, localItem->graphicsName, sizeof hostItem->graphicsName);
+    hostItem->orientationGraphics = localItem->orientationGraphics;
+    return TModifyComponent(context, hostItem);
+}
+
+bool MergeComponentDataInterface::DeleteLocal(MComponent*)
+{
+    GEN_FAIL();
+    return false;
+}
+
+bool MergeComponentDataInterface::AddLocal(MComponent*)
+{
+    GEN_FAIL();
+    return false;
+}
+
+bool MergeComponentDataInterface::ModifyLocal(MComponent*, MComponent*)
+{
+    GEN_FAIL();
+    return false;
+}
+
+bool MergeComponentDataInterface::CheckSameMembership()
+{
+    membershipReadStatus = ReadHostList();
+    if (membershipReadStatus != ZubNoMoreItems)
+        return false;
+    if (!ReadLocalList()) {
+        if (updater != nullptr)
+            updater->StepReadLocal();
+        return false;
+    }
+    const AString hostOnly = FirstKeyMissingFrom(hostMap, localMap);
+    const AString localOnly = FirstKeyMissingFrom(localMap, hostMap);
+    std::string text;
+    if (hostMap.size() > localMap.size())
+        text = FormatResourceText(kMoreHostComponents, {hostOnly.GetString()});
+    else if (hostMap.size() < localMap.size())
+        text = FormatResourceText(kMoreLocalComponents, {localOnly.GetString()});
+    else if (!hostOnly.IsEmpty() && !localOnly.IsEmpty())
+        text = FormatResourceText(kDifferentComponents, {localOnly.GetString(), hostOnly.GetString()});
+    else
+        return true;
+    ErrorBoxText(kButtonsOk, kMembershipErrorNumber, text.c_str(), platform::GetMainWindow());
+    return false;
+}
+
+std::int32_t WriteComponents(NetMgr* netMgr)
+{
+    if (!IsPcbTopic())
+        return 0;
+    MergeComponentDataInterfaceUpdater updater;
+    MergeComponentDataInterface merge(&GetHostContext(), MergeComponentDataInterface::kFlags, &updater, netMgr);
+    return merge.MergeToHost();
+}
+
+}  // namespace hostlink

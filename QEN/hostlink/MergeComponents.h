@@ -1,0 +1,58 @@
+#pragma once
+
+#include "QEN/hostlink/MergeData.h"
+
+#include "cmn/model/objects/NetMgr.h"
+
+#include <cstdint>
+#include <memory>
+
+class CompInstance;
+
+namespace hostlink {
+
+// The host's component list against QEN's placed components, keyed by reference
+// designator. The write-back only moves, turns, flips and fixes components: with the
+// flags it is used with, a component that only one side holds is reported and dropped.
+class MergeComponentDataInterface : public MergeDataInterface<AString, MComponent> {
+public:
+    MergeComponentDataInterface(ZubContext* context, std::uint32_t flags, Updater* updater, NetMgr* netMgr);
+    ~MergeComponentDataInterface() override;
+
+    std::int32_t GetFirstHost(MComponent* out) override;
+    std::int32_t GetNextHost(MComponent* out) override;
+    bool GetFirstLocal(MComponent* out) override;
+    bool GetNextLocal(MComponent* out) override;
+    std::int32_t DeleteOnHost(MComponent* hostItem) override;
+    std::int32_t AddOnHost(MComponent* localItem) override;
+    // Turns, then flips the host's component where QEN's differs, then sends the fixed
+    // state, the location and the graphics with a modify.
+    std::int32_t ModifyOnHost(MComponent* hostItem, MComponent* localItem) override;
+    bool DeleteLocal(MComponent* item) override;
+    bool AddLocal(MComponent* item) override;
+    bool ModifyLocal(MComponent* first, MComponent* second) override;
+
+    // Whether both sides hold the same reference designators; when not, one error box
+    // names a component that differs.
+    bool CheckSameMembership();
+    // How the check's read of the host's list ended (32163 when it was read whole).
+    std::int32_t GetMembershipReadStatus() const { return membershipReadStatus; }
+
+    // The record that stands for one placed component.
+    static void FillFromInstance(const CompInstance& instance, MComponent* out);
+
+    // The flags of the component merge: one-sided entries reported and dropped.
+    static constexpr std::uint32_t kFlags = kReportFirstOnly | kReportSecondOnly;
+
+private:
+    bool FillNextLocal(MComponent* out);
+
+    NetMgr* netMgr;
+    std::unique_ptr<NetMgr::ObjectIterator> cursor;
+    std::int32_t membershipReadStatus = 0;
+};
+
+// The component step of the write-back: a PCB design's components merged into the host.
+std::int32_t WriteComponents(NetMgr* netMgr);
+
+}  // namespace hostlink

@@ -1,0 +1,279 @@
+#pragma once
+
+#include "QEN/hostlink/HostReaders.h"
+#include "Zub32/ZubContext.h"
+#include "Zub32/protocol/AttributeRecord.h"
+#include "Zub32/protocol/ComponentRecords.h"
+#include "Zub32/protocol/ZubStatus.h"
+#include "cmn/core/AString.h"
+#include "gen/GenAssert.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+// The comparison of one host list with QEN's list of the same kind of object, and the
+// host calls that make the host's list follow QEN's. A concrete interface says how to
+// read both lists and how to add, delete and modify one item; the template reads both
+// into maps keyed by name and walks them.
+namespace hostlink {
+
+// Polled between items of a merge; each step answers false once the user has cancelled.
+class Updater {
+public:
+    virtual ~Updater() = default;
+    // Once per host item read, before it is stored.
+    virtual bool StepReadHost() = 0;
+    // Once per local item read, before it is stored.
+    virtual bool StepReadLocal() = 0;
+    // Once per pass of the merge loop.
+    virtual bool StepMerge() = 0;
+};
+
+// A placed component as the host's component list carries it, keyed by reference
+// designator.
+struct MComponent : ComponentRecord {};
+// An attribute as the host's attribute lists carry it, keyed by its name.
+struct MAttribute : AttributeRecord {};
+
+// The status a merge ends with when the user cancelled, and when a local operation
+// failed or the local list could not be read.
+inline constexpr std::int32_t kMergeCancelled = ZubDisconnectError;
+inline constexpr std::int32_t kMergeLocalFailed = ZubIllegalOperation;
+
+inline AString MergeKeyOf(const MComponent& item)
+{
+    return AString(FieldText(item.refDes));
+}
+inline AString MergeKeyOf(const MAttribute& item)
+{
+    return AString(FieldText(item.name));
+}
+
+// Whether two items differ in a field the write-back keeps in step. Component texts
+// compare exactly; attribute names compare by the suite's rule, while values and the
+// further texts compare exactly, so that a change of letter case alone reaches the host.
+bool ItemsDiffer(const MComponent& a, const MComponent& b);
+bool ItemsDiffer(const MAttribute& a, const MAttribute& b);
+
+// The bits of a merge's flags; they govern only MergeMaps.
+enum MergeFlag : std::uint32_t {
+    kAddFirstOnly = 1,       // an entry only the first map holds is added to the other side
+    kDeleteSecondOnly = 2,   // an entry only the second map holds is deleted from its side
+    kReportFirstOnly = 4,    // meeting an entry only the first map holds is reported
+    kReportSecondOnly = 8,   // meeting an entry only the second map holds is reported
+};
+
+struct AStringLess {
+    bool operator()(const AString& a, const AString& b) const { return a < b; }
+};
+
+template <typename Key, typename Item>
+class MergeDataInterface {
+public:
+    using Map = std::map<Key, Item, AStringLess>;
+
+    MergeDataInterface(ZubContext* context, std::uint32_t flags, Updater* updater)
+        : context(context), flags(flags), updater(updater)
+    {
+        GEN_CHECK(context != nullptr);
+    }
+    virtual ~MergeDataInterface()
+    {
+        hostMap.clear();
+        localMap.clear();
+    }
+    MergeDataInterface(const MergeDataInterface&) = delete;
+    MergeDataInterface& operator=(const MergeDataInterface&) = delete;
+
+    virtual std::int32_t GetFirstHost(Item* out) = 0;
+    virtual std::int32_t GetNextHost(Item* out) = 0;
+    virtual bool GetFirstLocal(Item* out) = 0;
+    virtual bool GetNextLocal(Item* out) = 0;
+    virtual std::int32_t DeleteOnHost(Item* hostItem) = 0;
+    virtual std::int32_t AddOnHost(Item* localItem) = 0;
+    virtual std::int32_t ModifyOnHost(Item* hostItem, Item* localItem) = 0;
+    virtual bool DeleteLocal(Item* item) = 0;
+    virtual bool AddLocal(Item* item) = 0;
+    virtual bool ModifyLocal(Item* first, Item* second) = 0;
+
+    // Fills the host map; the status that ended the host's walk (32163 at a normal end),
+    // or 32002 when the user cancelled.
+    virtual std::int32_t ReadHostList()
+    {
+        Item record;
+        std::int32_t status = GetFirstHost(&record);
+        for (int read = 0; status == 0; ++read) {
+            if (read >= kMaxWalkLength)
+                return kRunawayWalk;
+            if (updater != nullptr && !updater->StepReadHost())
+                return kMergeCancelled;
+            Store(hostMap, record);
+            status = GetNextHost(&record);
+        }
+        return status;
+    }
+
+    // Fills the local map; false only when the user cancelled.
+    virtual bool ReadLocalList()
+    {
+        Item record;
+        for (bool more = GetFirstLocal(&record); more; more = GetNextLocal(&record)) {
+            if (updater != nullptr && !updater->StepReadLocal())
+                return false;
+            Store(localMap, record);
+        }
+        return true;
+    }
+
+    // Consumes both maps from their front; see MergeFlag for the one-sided entries.
+    virtual std::int32_t MergeMaps(Map* a, Map* b, bool toHost)
+    {
+        while (!a->empty() || !b->empty()) {
+            if (updater != nullptr && !updater->StepMerge())
+                return kMergeCancelled;
+            if (b->empty()) {
+                if (flags & kReportFirstOnly)
+                    GEN_FAIL();
+                if (!(flags & kAddFirstOnly)) {
+                    a->clear();
+                    return 0;
+                }
+                if (const std::int32_t status = AddFirst(*a, toHost); status != 0)
+                    return status;
+                a->erase(a->begin());
+                continue;
+            }
+            if (a->empty()) {
+                if (flags & kReportSecondOnly)
+                    GEN_FAIL();
+                if (!(flags & kDeleteSecondOnly)) {
+                    b->clear();
+                    return 0;
+                }
+                if (const std::int32_t status = DeleteFirst(*b, toHost); status != 0)
+                    return status;
+                b->erase(b->begin());
+                continue;
+            }
+            const Key& keyA = a->begin()->first;
+            const Key& keyB = b->begin()->first;
+            if (keyA == keyB) {
+                Item& itemA = a->begin()->second;
+                Item& itemB = b->begin()->second;
+                if (ItemsDiffer(itemA, itemB)) {
+                    if (toHost) {
+                        if (const std::int32_t status = ModifyOnHost(&itemB, &itemA); status != 0)
+                            return status;
+                    } else if (!ModifyLocal(&itemB, &itemA)) {
+                        return kMergeLocalFailed;
+                    }
+                }
+                a->erase(a->begin());
+                b->erase(b->begin());
+            } else if (keyA < keyB) {
+                if (flags & kReportFirstOnly)
+                    GEN_FAIL();
+                if (flags & kAddFirstOnly) {
+                    if (const std::int32_t status = AddFirst(*a, toHost); status != 0)
+                        return status;
+                }
+                a->erase(a->begin());
+            } else {
+                if (flags & kReportSecondOnly)
+                    GEN_FAIL();
+                if (flags & kDeleteSecondOnly) {
+                    if (const std::int32_t status = DeleteFirst(*b, toHost); status != 0)
+                        return status;
+                }
+                b->erase(b->begin());
+            }
+        }
+        return 0;
+    }
+
+    // Makes the host's list equal to a: entries of a that b lacks are added, differing
+    // ones modified, entries only b holds deleted. Both maps stay as they are.
+    virtual std::int32_t MergeByLookup(Map* a, Map* b, bool toHost)
+    {
+        (void)toHost;
+        for (auto& [key, item] : *a) {
+            auto found = b->find(key);
+            std::int32_t status = 0;
+            if (found == b->end())
+                status = AddOnHost(&item);
+            else if (ItemsDiffer(item, found->second))
+                status = ModifyOnHost(&found->second, &item);
+            if (status != 0)
+                return status;
+        }
+        for (auto& [key, item] : *b) {
+            if (a->find(key) != a->end())
+                continue;
+            if (const std::int32_t status = DeleteOnHost(&item); status != 0)
+                return status;
+        }
+        return 0;
+    }
+
+    virtual std::int32_t MergeToHost() { return Run([this] { return MergeMaps(&localMap, &hostMap, true); }); }
+    virtual std::int32_t MergeToHostByLookup()
+    {
+        return Run([this] { return MergeByLookup(&localMap, &hostMap, true); });
+    }
+    virtual std::int32_t MergeToLocal() { return Run([this] { return MergeMaps(&hostMap, &localMap, false); }); }
+
+    Map& HostMap() { return hostMap; }
+    Map& LocalMap() { return localMap; }
+
+protected:
+    // The local list could not be read: a cancel seen again by the updater is a cancel.
+    std::int32_t LocalReadFailure()
+    {
+        if (updater == nullptr)
+            return kMergeLocalFailed;
+        return updater->StepReadLocal() ? kMergeLocalFailed : kMergeCancelled;
+    }
+
+    ZubContext* context;
+    std::uint32_t flags;
+    Updater* updater;
+    Map hostMap;
+    Map localMap;
+
+private:
+    template <typename Merge>
+    std::int32_t Run(Merge merge)
+    {
+        const std::int32_t read = ReadHostList();
+        if (read != ZubNoMoreItems)
+            return read;
+        if (!ReadLocalList())
+            return LocalReadFailure();
+        return merge();
+    }
+
+    // A second item of an equal key is reported and replaces the first.
+    static void Store(Map& map, const Item& record)
+    {
+        auto [at, inserted] = map.emplace(MergeKeyOf(record), record);
+        if (!inserted) {
+            GEN_FAIL();
+            at->second = record;
+        }
+    }
+    std::int32_t AddFirst(Map& map, bool toHost)
+    {
+        if (toHost)
+            return AddOnHost(&map.begin()->second);
+        return AddLocal(&map.begin()->second) ? 0 : kMergeLocalFailed;
+    }
+    std::int32_t DeleteFirst(Map& map, bool toHost)
+    {
+        if (toHost)
+            return DeleteOnHost(&map.begin()->second);
+        return DeleteLocal(&map.begin()->second) ? 0 : kMergeLocalFailed;
+    }
+};
+
+}  // namespace hostlink

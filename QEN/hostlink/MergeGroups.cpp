@@ -1,0 +1,392 @@
+#include "QEN/hostlink/MergeGroups.h"
+
+#include "QEN/hostlink/HostLink.h"
+#include "QEN/hostlink/HostReaders.h"
+#include "QEN/hostlink/MergeAttributes.h"
+#include "QEN/hostlink/MergeData.h"
+#include "QEN/hostlink/MergeUpdaters.h"
+#include "QEN/hostlink/PlacementDesign.h"
+#include "QEN/hostlink/QenRoom.h"
+
+#include "Zub32/Zub32.h"
+#include "Zub32/protocol/NetRecords.h"
+#include "cmn/model/document/Design.h"
+#include "cmn/model/objects/AttrMgr.h"
+#include "cmn/model/objects/Layer.h"
+#include "cmn/model/objects/LayerMgr.h"
+#include "cmn/model/objects/LayerRulesMgr.h"
+#include "cmn/model/objects/Net.h"
+#include "cmn/model/objects/NetClass.h"
+#include "cmn/model/objects/NetClassMgr.h"
+#include "cmn/model/objects/NetMgr.h"
+#include "cmn/model/objects/RoomMgr.h"
+#include "gen/GenAssert.h"
+#include "gen/GenStr.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+
+namespace hostlink {
+
+namespace {
+
+constexpr std::int32_t kClassAlreadyOnHost = 32223;
+constexpr int kRoomLayerId = 3;
+
+Design* ActiveDocument()
+{
+    PlacementDesign* design = PlacementDesign::Current();
+    return design != nullptr ? &design->GetDocument() : nullptr;
+}
+
+template <std::size_t Size>
+void CopyField(char (&field)[Size], const std::string& text)
+{
+    std::memset(field, 0, Size);
+    std::memcpy(field, text.data(), std::min(text.size(), Size - 1));
+}
+
+std::string NameOf(SetObj& object)
+{
+    char name[NetMgr::kObjectNameSize] {};
+    object.GetName(name, sizeof name, 0);
+    return name;
+}
+
+std::vector<NetClass*> LocalClasses(NetClassMgr& classes)
+{
+    std::vector<NetClass*> list;
+    for (SetObj* object = classes.GetFirst(); object != nullptr; object = classes.GetNext()) {
+        if (auto* netClass = dynamic_cast<NetClass*>(object))
+            list.push_back(netClass);
+    }
+    return list;
+}
+
+// The host's net classes by name (ignoring case), with their host ids.
+struct HostClass {
+    std::string name;
+    std::int32_t id;
+};
+
+std::int32_t HostIdOf(const std::vector<HostClass>& hostClasses, const std::string& name, std::int32_t fallback)
+{
+    for (const HostClass& host : hostClasses) {
+        if (GenStrCompareNoCase(host.name.c_str(), name.c_str()) == 0)
+            return host.id;
+    }
+    return fallback;
+}
+
+// Every host net class, read once; `visit` sees each record as the walk gives it.
+template <typename Visit>
+std::vector<HostClass> WalkHostClasses(ZubContext* context, Visit visit)
+{
+    std::vector<HostClass> found;
+    NetClassRecord record;
+    std::int32_t status = TGetFirstNetClass(context, &record);
+    for (int walked = 0; status == 0 && walked < kMaxWalkLength; ++walked) {
+        found.push_back({FieldText(record.name), record.id});
+        visit(record);
+        status = TGetNextNetClass(context, &record);
+    }
+    return found;
+}
+
+NetNameHash MembersOf(const NetClass& netClass, NetMgr& nets)
+{
+    NetNameHash hash;
+    for (int i = 0; i < netClass.GetNetCount(); ++i) {
+        auto* net = dynamic_cast<Net*>(nets.GetById(netClass.GetNetId(i)));
+        if (GEN_CHECK(net != nullptr))
+            hash.Add(NameOf(*net), net->id);
+    }
+    return hash;
+}
+
+// Walks the host's members of the class; members the hash holds are taken out of it, the
+// others deleted when asked. 0 at the normal end of the walk, else its status.
+std::int32_t WalkHostMembers(ZubContext* context, std::int32_t hostId, NetNameHash& hash, bool deleteOthers)
+{
+    const auto id = static_cast<std::uint32_t>(hostId);
+    NetRecord record;
+    std::int32_t status = TGetFirstNetClassNet(context, id, &record);
+    for (int walked = 0; status == 0; ++walked) {
+        if (walked >= kMaxWalkLength)
+            return kRunawayWalk;
+        const std::string name = FieldText(record.name);
+        GEN_CHECK(!name.empty());
+        if (!hash.Take(name) && deleteOthers)
+            TDeleteNetClassNet(context, id, &record);
+        status = TGetNextNetClassNet(context, &record);
+    }
+    return status == ZubNoMoreNets ? 0 : status;
+}
+
+std::int32_t AddMissingMembers(ZubContext* context, std::int32_t hostId, NetNameHash& hash)
+{
+    std::int32_t status = WalkHostMembers(context, hostId, hash, false);
+    NetNameHash::Entry entry;
+    while (status == 0 && hash.TakeFirst(&entry)) {
+        NetRecord record;
+        record.id = entry.id;
+        CopyField(record.name, entry.name);
+        status = TAddNetClassNet(context, static_cast<std::uint32_t>(hostId), &record);
+    }
+    return status;
+}
+
+}  // namespace
+
+NetNameHash::NetNameHash() : buckets(kBuckets) {}
+
+unsigned NetNameHash::BucketOf(const std::string& name)
+{
+    if (name.empty())
+        return 0;
+    // Characters count as signed bytes; the arithmetic wraps in 32 bits.
+    auto signedByte = [](char c) { return static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(c))); };
+    std::uint32_t h = signedByte(name[0]);
+    for (std::size_t i = 1; i < name.size(); ++i)
+        h ^= signedByte(name[i]) + h * 256u;
+    const std::uint32_t magnitude = (h & 0x80000000u) != 0 ? 0u - h : h;
+    return magnitude % kBuckets;
+}
+
+void NetNameHash::Add(const std::string& name, std::int32_t id)
+{
+    buckets[BucketOf(name)].push_back({name, id});
+    ++count;
+}
+
+bool NetNameHash::Take(const std::string& name)
+{
+    std::vector<Entry>& bucket = buckets[BucketOf(name)];
+    auto found = std::find_if(bucket.begin(), bucket.end(), [&](const Entry& e) { return e.name == name; });
+    if (found == bucket.end())
+        return false;
+    bucket.erase(found);
+    --count;
+    return true;
+}
+
+bool NetNameHash::TakeFirst(Entry* out)
+{
+    for (std::vector<Entry>& bucket : buckets) {
+        if (bucket.empty())
+            continue;
+        *out = bucket.front();
+        bucket.erase(bucket.begin());
+        --count;
+        return true;
+    }
+    return false;
+}
+
+std::int32_t WriteNetClasses()
+{
+    Design* document = ActiveDocument();
+    NetClassMgr* classes = document != nullptr ? document->GetNetClassMgr() : nullptr;
+    NetMgr* nets = document != nullptr ? document->GetNetMgr() : nullptr;
+    if (!GEN_CHECK(classes != nullptr && nets != nullptr))
+        return ZubIllegalOperation;
+    ZubContext* context = &GetHostContext();
+    const std::vector<NetClass*> locals = LocalClasses(*classes);
+
+    const std::vector<HostClass> hostClasses = WalkHostClasses(context, [&](NetClassRecord& record) {
+        if (classes->FindByName(FieldText(record.name).c_str()) == nullptr)
+            TDeleteNetClass(context, &record);
+    });
+
+    // The id each class has on the host: the created class's, or that of the class the
+    // host already held under the name.
+    std::map<NetClass*, std::int32_t> hostIds;
+    std::int32_t status = 0;
+    for (NetClass* netClass : locals) {
+        if (status != 0)
+            break;
+        NetClassRecord record;
+        record.id = netClass->id;
+        CopyField(record.name, NameOf(*netClass));
+        record.memberCount = netClass->GetNetCount();
+        status = TCreateNetClass(context, &record);
+        if (status == 0)
+            hostIds[netClass] = record.id;
+        else if (status == kClassAlreadyOnHost)
+            hostIds[netClass] = HostIdOf(hostClasses, NameOf(*netClass), netClass->id);
+        else
+            break;
+        NetNameHash members = MembersOf(*netClass, *nets);
+        status = WalkHostMembers(context, hostIds[netClass], members, true);
+    }
+    if (status != 0)
+        return status;
+    for (NetClass* netClass : locals) {
+        NetNameHash members = MembersOf(*netClass, *nets);
+        if ((status = AddMissingMembers(context, hostIds[netClass], members)) != 0)
+            return status;
+    }
+    for (NetClass* netClass : locals) {
+        status = WriteOwnerRules(RuleOwnerKind::NetClass, hostIds[netClass], 0, netClass->GetAttrs(),
+                                 netClass->GetLayerRules());
+        if (status != 0)
+            return status;
+    }
+    return 0;
+}
+
+std::int32_t WriteClassToClass()
+{
+    Design* document = ActiveDocument();
+    NetClassMgr* classes = document != nullptr ? document->GetNetClassMgr() : nullptr;
+    if (!GEN_CHECK(classes != nullptr))
+        return ZubIllegalOperation;
+    ZubContext* context = &GetHostContext();
+
+    // Host rules whose pair of classes has no rule here go; classes are matched by name,
+    // so a class the host numbers otherwise is still the same class.
+    ClassToClassRecord record;
+    std::int32_t status = TGetFirstClassToClass(context, &record);
+    for (int walked = 0; status == 0 && walked < kMaxWalkLength; ++walked) {
+        NetClass* first = classes->FindByName(FieldText(record.netClassName1).c_str());
+        NetClass* second = classes->FindByName(FieldText(record.netClassName2).c_str());
+        const bool held = first != nullptr && second != nullptr &&
+                          classes->GetClassToClassRecord(std::min(first->id, second->id),
+                                                         std::max(first->id, second->id)) != nullptr;
+        if (!held)
+            TDeleteClassToClass(context, &record);
+        status = TGetNextClassToClass(context, &record);
+    }
+    const std::vector<HostClass> hostClasses = WalkHostClasses(context, [](NetClassRecord&) {});
+
+    struct Pair {
+        std::int32_t firstId;
+        std::int32_t secondId;
+        std::string firstName;
+        std::string secondName;
+        const AttrMgr* attributes;
+        const LayerRulesMgr* layerRules;
+    };
+    std::vector<Pair> pairs;
+    for (int i = 0; i < classes->GetClassToClassCount(); ++i) {
+        ClassToClassRule& rule = classes->GetClassToClassAt(i);
+        const std::string firstName = classes->GetNameStringById(static_cast<short>(rule.firstId)).GetString();
+        const std::string secondName = classes->GetNameStringById(static_cast<short>(rule.secondId)).GetString();
+        if (!GEN_CHECK(rule.attributes != nullptr && rule.layerRules != nullptr))
+            continue;
+        pairs.push_back({HostIdOf(hostClasses, firstName, rule.firstId), HostIdOf(hostClasses, secondName, rule.secondId),
+                         firstName, secondName, rule.attributes.get(), rule.layerRules.get()});
+    }
+    for (const Pair& pair : pairs) {
+        ClassToClassRecord created;
+        created.netClassId1 = pair.firstId;
+        created.netClassId2 = pair.secondId;
+        CopyField(created.netClassName1, pair.firstName);
+        CopyField(created.netClassName2, pair.secondName);
+        // A positive status (the host already holds the rule) still writes the rule's
+        // attributes; a negative one is a failure.
+        if (const std::int32_t createStatus = TCreateClassToClass(context, &created); createStatus < 0)
+            return createStatus;
+        status = WriteOwnerRules(RuleOwnerKind::ClassToClass, pair.firstId, pair.secondId, *pair.attributes,
+                                 *pair.layerRules);
+        if (status != 0)
+            return status;
+    }
+    return 0;
+}
+
+namespace {
+
+std::int32_t WriteIncludedComponents(ZubContext* context, QenRoom& room)
+{
+    const CStringVector local = *room.GetComponentList();
+    const auto roomId = static_cast<std::uint32_t>(room.hostRoomId);
+    std::vector<std::string> host;
+    ComponentRecord record;
+    std::int32_t status = TGetFirstIncludedRoomComponent(context, roomId, &record);
+    for (int walked = 0; status == 0; ++walked) {
+        if (walked >= kMaxWalkLength)
+            return kRunawayWalk;
+        const std::string refDes = FieldText(record.refDes);
+        GEN_CHECK(!refDes.empty());
+        host.push_back(refDes);
+        status = TGetNextIncludedRoomComponent(context, &record);
+    }
+    if (status != ZubNoMoreItems)
+        return status;
+
+    // Every change is tried; the first that fails is the step's result.
+    std::int32_t firstFailure = 0;
+    auto send = [&](const std::string& refDes, bool add) {
+        ComponentRecord change;
+        CopyField(change.refDes, refDes);
+        const std::int32_t sent = add ? TAddIncludedRoomComponent(context, roomId, &change)
+                                      : TDeleteIncludedRoomComponent(context, roomId, &change);
+        if (sent != 0 && firstFailure == 0)
+            firstFailure = sent;
+    };
+    for (const std::string& refDes : host) {
+        if (!Room::ListContainsName(&local, AString(refDes)))
+            send(refDes, false);
+    }
+    for (const AString& refDes : local) {
+        const bool onHost = std::any_of(host.begin(), host.end(), [&](const std::string& name) {
+            return GenStrCompareNoCase(name.c_str(), refDes.GetString()) == 0;
+        });
+        if (!onHost)
+            send(refDes.GetString(), true);
+    }
+    return firstFailure;
+}
+
+std::int32_t WriteRoomAttributes(ZubContext* context, QenRoom& room)
+{
+    const std::vector<Attr*> list = LocalAttributeList(*room.GetAttributes());
+    MergeRoomAttributeDataInterfaceUpdater updater;
+    MergeRoomAttributeDataInterface merge(context, &updater, &list, room.hostRoomId);
+    return merge.MergeToHostByLookup();
+}
+
+}  // namespace
+
+std::int32_t WriteRooms()
+{
+    Design* document = ActiveDocument();
+    RoomMgr* rooms = document != nullptr ? document->GetRoomMgr() : nullptr;
+    LayerMgr* layers = document != nullptr ? document->GetLayerMgr() : nullptr;
+    Layer* roomLayer = layers != nullptr ? layers->GetLayerById(kRoomLayerId) : nullptr;
+    // Rooms lie on the board layer; a design without it has no rooms to write.
+    if (rooms == nullptr || roomLayer == nullptr || roomLayer->locator == nullptr)
+        return 0;
+    std::vector<QenRoom*> local;
+    for (Room* room : rooms->GetRooms()) {
+        if (auto* qenRoom = dynamic_cast<QenRoom*>(room)) {
+            // A room the host no longer holds under its name must not write into the host
+            // room that now has its old id.
+            qenRoom->hostRoomId = -1;
+            local.push_back(qenRoom);
+        }
+    }
+    ZubContext* context = &GetHostContext();
+    RoomRecord record;
+    std::int32_t status = TGetFirstRoom(context, &record);
+    for (int walked = 0; status == 0; ++walked) {
+        if (walked >= kMaxWalkLength)
+            return kRunawayWalk;
+        if (auto* room = dynamic_cast<QenRoom*>(rooms->FindRoomByName(AString(FieldText(record.name)))))
+            room->hostRoomId = record.id;
+        status = TGetNextRoom(context, &record);
+    }
+    status = status == ZubNoMoreRooms ? 0 : status;
+    for (QenRoom* room : local) {
+        if (status != 0)
+            break;
+        status = WriteIncludedComponents(context, *room);
+        if (status == 0)
+            status = WriteRoomAttributes(context, *room);
+    }
+    return status;
+}
+
+}  // namespace hostlink

@@ -1,0 +1,59 @@
+#include "QEN/hostlink/MergeUpdaters.h"
+
+#include "QEN/hostlink/HostLink.h"
+
+#include "cmn/framework/CancelDlg.h"
+#include "gen/GenAssert.h"
+
+namespace hostlink {
+
+namespace {
+
+constexpr int kReadingHostComponents = 21057;
+constexpr int kReadingLocalComponents = 21058;
+constexpr int kMergingComponents = 21059;
+
+}  // namespace
+
+MergeDialogUpdater::MergeDialogUpdater() : dialog(GetProgressDialog())
+{
+    GEN_CHECK(dialog != nullptr);
+}
+
+bool MergeDialogUpdater::Poll()
+{
+    if (dialog == nullptr)
+        return true;
+    dialog->PollCancel();
+    return !dialog->IsCancelled();
+}
+
+void MergeComponentDataInterfaceUpdater::EnterPhase(std::int32_t next, int messageId)
+{
+    if (phase >= next)
+        return;
+    // A cancelled dialog is on its way out: it shows no new message.
+    if (dialog != nullptr && !dialog->IsCancelled())
+        dialog->SetMessage(ResourceText(messageId).c_str());
+    phase = next;
+}
+
+bool MergeComponentDataInterfaceUpdater::StepReadHost()
+{
+    EnterPhase(1, kReadingHostComponents);
+    return Poll();
+}
+
+bool MergeComponentDataInterfaceUpdater::StepReadLocal()
+{
+    EnterPhase(2, kReadingLocalComponents);
+    return Poll();
+}
+
+bool MergeComponentDataInterfaceUpdater::StepMerge()
+{
+    EnterPhase(3, kMergingComponents);
+    return Poll();
+}
+
+}  // namespace hostlink

@@ -1,0 +1,280 @@
+#include "QEN/hostlink/WriteBack.h"
+
+#include "QEN/hostlink/HostLink.h"
+#include "QEN/hostlink/MergeAttributes.h"
+#include "QEN/hostlink/MergeComponents.h"
+#include "QEN/hostlink/MergeGroups.h"
+#include "QEN/hostlink/PlacementDesign.h"
+#include "QEN/hostlink/QenLayer.h"
+
+#include "Zub32/Zub32.h"
+#include "Zub32/protocol/DesignRecords.h"
+#include "cmn/core/AFilenameString.h"
+#include "cmn/core/AString.h"
+#include "cmn/core/ConfigMgr.h"
+#include "cmn/core/MessageBox.h"
+#include "cmn/core/Units.h"
+#include "cmn/framework/CancelDlg.h"
+#include "cmn/model/document/Design.h"
+#include "cmn/model/objects/Attr.h"
+#include "cmn/model/objects/AttrMgr.h"
+#include "cmn/model/objects/LayerMgr.h"
+#include "gen/GenAssert.h"
+#include "platform/Window.h"
+
+#include <memory>
+
+namespace hostlink {
+
+namespace {
+
+constexpr int kLayerRuleMessage = 5509;
+constexpr int kLayerRuleErrorNumber = 5510;
+constexpr int kWritingMessage = 21056;
+constexpr int kReconnectQuestion = 21060;
+constexpr int kReconnectCaption = 21061;
+constexpr int kOtherDesignMessage = 21062;
+constexpr int kWritingTitle = 21064;
+constexpr unsigned kProgressTemplate = 206;
+constexpr int kFirstLayerRuleId = 14554;
+constexpr int kLastLayerRuleId = 14559;
+
+// Every name comparison of the write-back ignores case and compares in plain character
+// order; the user's settings come back however the write ends.
+class ComparisonSwitchesOff {
+public:
+    ComparisonSwitchesOff() : caseSensitive(AString::CaseSensitive), naturalOrder(AString::NaturalOrder)
+    {
+        AString::CaseSensitive = false;
+        AString::NaturalOrder = false;
+    }
+    ~ComparisonSwitchesOff()
+    {
+        AString::CaseSensitive = caseSensitive;
+        AString::NaturalOrder = naturalOrder;
+    }
+    ComparisonSwitchesOff(const ComparisonSwitchesOff&) = delete;
+    ComparisonSwitchesOff& operator=(const ComparisonSwitchesOff&) = delete;
+
+private:
+    bool caseSensitive;
+    bool naturalOrder;
+};
+
+// The cancel dialog of one write: it is the progress dialog while it exists.
+class WriteProgress {
+public:
+    explicit WriteProgress(const std::string& title) : title(title)
+    {
+        if (platform::WindowHandle parent = platform::GetMainWindow()) {
+            dialog = std::make_unique<CancelDlg>(parent, title.c_str(), ResourceText(kWritingMessage).c_str(), true,
+                                                 true, kProgressTemplate);
+            SetProgressDialog(dialog.get());
+        }
+    }
+    ~WriteProgress() { Close(); }
+    WriteProgress(const WriteProgress&) = delete;
+    WriteProgress& operator=(const WriteProgress&) = delete;
+    void Close()
+    {
+        if (dialog == nullptr)
+            return;
+        SetProgressDialog(nullptr);
+        dialog.reset();
+    }
+    const std::string title;
+
+private:
+    std::unique_ptr<CancelDlg> dialog;
+};
+
+Design* ActiveDocument()
+{
+    PlacementDesign* design = PlacementDesign::Current();
+    return design != nullptr ? &design->GetDocument() : nullptr;
+}
+
+int DisplayUnit()
+{
+    const ConfigMgr* config = GetConfigMgr();
+    return config != nullptr ? config->displayUnit : 0;
+}
+
+std::string DocumentNameExt(const Design& document)
+{
+    return AFilenameString(document.GetPathNameString().GetString()).GetNameExt().GetString();
+}
+
+// Whether the host still holds the design that was loaded; when not, the user is told
+// which name was compared.
+bool IsSameDesign(const DesignInfoRecord& info, const Design& document, const std::string& caption)
+{
+    const std::string hostName = FieldText(info.designName);
+    const AString compared = hostName.empty() ? AString(DocumentNameExt(document))
+                                              : AString(document.GetPathNameString());
+    const AString expected = hostName.empty() ? AString("Untitled") : AString(hostName);
+    if (expected == compared)
+        return true;
+    const std::string text = ResourceText(kOtherDesignMessage) + compared.GetString();
+    ShowMessageBox(kInfoBox, kButtonsOk, text.c_str(), caption.c_str(), platform::GetMainWindow());
+    return false;
+}
+
+struct WriterStep {
+    std::int32_t (*write)(NetMgr* netMgr);
+    int messageId;
+    // A failure counts only for a design of the PCB editor.
+    bool pcbOnly;
+};
+
+const WriterStep kWriters[] = {
+    {[](NetMgr*) { return WriteDesignAttributes(); }, 5511, false},
+    {[](NetMgr*) { return WriteLayerAttributes(); }, 5510, true},
+    {[](NetMgr* nets) { return WriteNets(nets); }, 5513, false},
+    {[](NetMgr* nets) { return WriteComponents(nets); }, 5514, false},
+    {[](NetMgr* nets) { return WriteComponentAttributes(nets); }, 5515, false},
+    {[](NetMgr*) { return WriteNetClasses(); }, 5517, false},
+    {[](NetMgr*) { return WriteClassToClass(); }, 5518, false},
+    {[](NetMgr*) { return WriteRooms(); }, 5519, true},
+};
+
+}  // namespace
+
+std::string FormatResourceText(int stringId, std::initializer_list<const char*> arguments)
+{
+    const std::string format = ResourceText(stringId);
+    std::string text;
+    auto next = arguments.begin();
+    for (std::size_t at = 0; at < format.size(); ++at) {
+        if (format.compare(at, 2, "%s") == 0 && next != arguments.end()) {
+            text += *next != nullptr ? *next : "";
+            ++next;
+            ++at;
+        } else {
+            text += format[at];
+        }
+    }
+    return text;
+}
+
+bool IsLayerRuleAttr(const Attr* attr)
+{
+    if (!GEN_CHECK(attr != nullptr))
+        return false;
+    for (int id = kFirstLayerRuleId; id <= kLastLayerRuleId; ++id) {
+        if (attr->NameIdEquals(id))
+            return true;
+    }
+    return false;
+}
+
+bool CheckLayerRulesBeforeWrite()
+{
+    if (!IsPcbTopic())
+        return true;
+    Design* document = ActiveDocument();
+    LayerMgr* layers = document != nullptr ? document->GetLayerMgr() : nullptr;
+    if (layers == nullptr)
+        return true;
+    std::string text;
+    for (Layer* layer = layers->First(); layer != nullptr && text.empty(); layer = layers->Next()) {
+        auto* qenLayer = dynamic_cast<QenLayer*>(layer);
+        if (qenLayer == nullptr || qenLayer->GetLayerType() != QenLayer::kSignal)
+            continue;
+        for (Attr* attr : qenLayer->GetAttrs().Items()) {
+            if (!IsLayerRuleAttr(attr))
+                continue;
+            AString name;
+            AString value;
+            attr->GetNameString(&name);
+            attr->GetValueString(&value);
+            int length = -1;
+            ParseLength(value.GetString(), &length, DisplayUnit());
+            if (length > 0)
+                continue;
+            text = FormatResourceText(kLayerRuleMessage,
+                                      {name.GetString(), value.GetString(), qenLayer->GetLayerName().GetString()});
+            break;
+        }
+    }
+    if (text.empty())
+        return true;
+    return ErrorBoxText(kButtonsYesNo, kLayerRuleErrorNumber, text.c_str(), platform::GetMainWindow()) ==
+           kAnswerOkYes;
+}
+
+int WriteDesignToHost(NetMgr* netMgr)
+{
+    if (!GEN_CHECK(netMgr != nullptr))
+        return 1;
+    Design* document = ActiveDocument();
+    if (!GEN_CHECK(document != nullptr))
+        return 1;
+    const ComparisonSwitchesOff switches;
+    if (!CheckLayerRulesBeforeWrite())
+        return kWriteDeclined;
+
+    WriteProgress progress(ResourceText(kWritingTitle) + DocumentNameExt(*document));
+    ZubContext* context = &GetHostContext();
+    DesignInfoRecord info;
+    if (const std::int32_t status = TGetDesignInfo(context, &info); status != 0) {
+        progress.Close();
+        ShowHostError(status);
+        return ReconnectAndWriteDesign(status, netMgr);
+    }
+    if (!IsSameDesign(info, *document, progress.title)) {
+        progress.Close();
+        return ReconnectAndWriteDesign(ZubBadServerData, netMgr);
+    }
+    {
+        MergeComponentDataInterface membership(context, MergeComponentDataInterface::kFlags, nullptr, netMgr);
+        if (!membership.CheckSameMembership()) {
+            document->SetModified();
+            // A host list that could not be read is said, like every other host failure.
+            if (const std::int32_t read = membership.GetMembershipReadStatus(); read != ZubNoMoreItems) {
+                progress.Close();
+                ShowHostError(read);
+            }
+            return 1;
+        }
+    }
+    for (const WriterStep& step : kWriters) {
+        if (step.write(netMgr) == 0 || (step.pcbOnly && !IsPcbTopic()))
+            continue;
+        progress.Close();
+        ShowHostError(step.messageId);
+        return ReconnectAndWriteDesign(1, netMgr);
+    }
+    return 0;
+}
+
+int ReconnectAndWriteDesign(int status, NetMgr* netMgr)
+{
+    const std::string caption = ResourceText(kReconnectCaption);
+    if (ShowMessageBox(kWarningBox, kButtonsOkCancel, ResourceText(kReconnectQuestion).c_str(), caption.c_str(),
+                       platform::GetMainWindow()) != kAnswerOkYes)
+        return status;
+    const AString topic = GetHostTopic();
+    CloseHostDesign();
+    SetHostTopic(topic.GetString());
+    if (const std::int32_t opened = OpenHostDesign(); opened != 0)
+        return ReconnectAndWriteDesign(opened, netMgr);
+    DesignInfoRecord info;
+    if (const std::int32_t read = TGetDesignInfo(&GetHostContext(), &info); read != 0)
+        return ReconnectAndWriteDesign(read, netMgr);
+    Design* document = ActiveDocument();
+    if (document == nullptr)
+        return status;
+    if (!IsSameDesign(info, *document, caption))
+        return ReconnectAndWriteDesign(ZubBadServerData, netMgr);
+    return WriteDesignToHost(netMgr);
+}
+
+int UpdateHostDesign(NetMgr* netMgr)
+{
+    (void)netMgr;
+    Design* document = ActiveDocument();
+    return WriteDesignToHost(document != nullptr ? document->GetNetMgr() : nullptr);
+}
+
+}  // namespace hostlink

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+class Attr;
+class NetMgr;
+
+// Writing QEN's changes back into the design open in the host editor: the design must
+// still be the one loaded, both sides must hold the same components and the per-layer
+// length rules must be usable; then each kind of list is merged into the host in turn.
+// A failure offers to reconnect and write everything again.
+namespace hostlink {
+
+// The write's result when the user chose not to write because of a per-layer length
+// rule: nothing was written, so the document stays modified.
+inline constexpr int kWriteDeclined = 2;
+
+// The write-back of the active design; 0 when everything was written. The argument is
+// not used: the active design's net manager is written.
+int UpdateHostDesign(NetMgr* netMgr);
+// 0 when everything was written, else non-zero. The net manager must not be null.
+int WriteDesignToHost(NetMgr* netMgr);
+// Asks whether to reconnect: status when the user declines, else the result of a fresh
+// attempt.
+int ReconnectAndWriteDesign(int status, NetMgr* netMgr);
+// True when the write may go on: no per-layer length rule of a signal layer is zero,
+// negative or unreadable, or the user chose to write all the same.
+bool CheckLayerRulesBeforeWrite();
+// The attribute is one of the six per-layer length rules.
+bool IsLayerRuleAttr(const Attr* attr);
+
+// The text of a string id with each "%s" replaced by the next argument.
+std::string FormatResourceText(int stringId, std::initializer_list<const char*> arguments);
+
+}  // namespace hostlink

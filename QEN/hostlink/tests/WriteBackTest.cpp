@@ -1,0 +1,614 @@
+// The write-back against the test host: a fixture is loaded, the model edited, the
+// changes written, and the host's design and request journal show what was sent.
+#include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/HostLink.h"
+#include "QEN/hostlink/LoadDriver.h"
+#include "QEN/hostlink/MergeAttributes.h"
+#include "QEN/hostlink/MergeComponents.h"
+#include "QEN/hostlink/MergeGroups.h"
+#include "QEN/hostlink/MergeUpdaters.h"
+#include "QEN/hostlink/QenLayer.h"
+#include "QEN/hostlink/QenNet.h"
+#include "QEN/hostlink/QenRoom.h"
+#include "QEN/hostlink/WriteBack.h"
+#include "QEN/hostlink/tests/LoadTestDesign.h"
+
+#include "Zub32/Zub32.h"
+#include "Zub32/protocol/ZubStatus.h"
+#include "cmn/framework/CancelDlg.h"
+#include "cmn/model/objects/Attr.h"
+#include "cmn/model/objects/AttrMgr.h"
+#include "cmn/model/objects/LayerRulesMgr.h"
+#include "cmn/model/objects/NetClass.h"
+#include "cmn/model/objects/NetClassMgr.h"
+#include "cmn/model/objects/RoomMgr.h"
+#include "platform/LittleEndian.h"
+#include "platform/Window.h"
+#include "testhost/HostDesign.h"
+#include "testhost/ZubTestHost.h"
+#include "testhost/program/DesignFixture.h"
+#include "testsupport/AssertCapture.h"
+#include "testsupport/HostProgram.h"
+#include "testsupport/ScriptedMessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using loadtest::LoadProgram;
+using loadtest::LoadTestDesign;
+using platform::MessageBoxChoice;
+using testsupport::HostDesign;
+using testsupport::ScriptedMessageBox;
+using testsupport::ZubRecordedRequest;
+using testsupport::ZubScriptedAnswer;
+
+const std::string kFixture = std::string(TESTHOST_FIXTURE_DIR) + "/qen-board.json";
+
+HostDesign Fixture()
+{
+    HostDesign design;
+    std::string error;
+    EXPECT_TRUE(testsupport::LoadDesignFixture(kFixture, &design, &error)) << error;
+    return design;
+}
+
+ZubScriptedAnswer Status(std::int32_t status)
+{
+    ZubScriptedAnswer answer;
+    answer.status = status;
+    return answer;
+}
+
+Attr* NewAttr(const char* name, const char* value)
+{
+    Attr* attr = Attr::AttrWithStyle(0);
+    attr->SetName(name);
+    attr->SetValue(value);
+    return attr;
+}
+
+const std::string* Parameter(const ZubRecordedRequest& request, int id)
+{
+    for (const auto& [parameterId, bytes] : request.parameters) {
+        if (parameterId == id)
+            return &bytes;
+    }
+    return nullptr;
+}
+
+std::int32_t IntParameter(const ZubRecordedRequest& request, int id, int offset = 0)
+{
+    const std::string* bytes = Parameter(request, id);
+    if (bytes == nullptr || bytes->size() < static_cast<std::size_t>(offset) + 4)
+        return -99999;
+    return platform::ReadLE32Signed(reinterpret_cast<const unsigned char*>(bytes->data()) + offset);
+}
+
+std::string TextParameter(const ZubRecordedRequest& request, int id, int offset = 0)
+{
+    const std::string* bytes = Parameter(request, id);
+    if (bytes == nullptr || bytes->size() <= static_cast<std::size_t>(offset))
+        return {};
+    return std::string(bytes->c_str() + offset);
+}
+
+const testsupport::HostAttribute* FindAttribute(const std::vector<testsupport::HostAttribute>& list,
+                                                const char* name)
+{
+    for (const auto& attribute : list) {
+        if (testsupport::HostNamesEqual(attribute.name, name))
+            return &attribute;
+    }
+    return nullptr;
+}
+
+// The progress dialog a write-back runs under, for the writers called on their own.
+class WriteProgressForTest {
+public:
+    WriteProgressForTest()
+        : dialog(std::make_unique<CancelDlg>(platform::GetMainWindow(), "Writing", "", true, true, 206))
+    {
+        hostlink::SetProgressDialog(dialog.get());
+    }
+    ~WriteProgressForTest() { hostlink::SetProgressDialog(nullptr); }
+
+private:
+    std::unique_ptr<CancelDlg> dialog;
+};
+
+class WriteBackTest : public testing::Test {
+public:
+    void SetUp() override
+    {
+        alarm(120);
+        host = std::make_unique<testsupport::ZubTestHost>();
+        host->ServeDesign(Fixture());
+        ASSERT_TRUE(host->Start());
+        hostlink::SetHostTopic("PCB");
+        design = std::make_unique<LoadTestDesign>();
+        ASSERT_FALSE(hostlink::LoadDesignFromHost());
+    }
+    void TearDown() override
+    {
+        design.reset();
+        hostlink::CloseHostDesign();
+        host->Stop();
+        alarm(0);
+    }
+    HostDesign Snapshot()
+    {
+        HostDesign copy;
+        host->InspectDesign([&](HostDesign& d) { copy = d; });
+        return copy;
+    }
+    std::vector<ZubRecordedRequest> Sent(const std::vector<std::string>& commands)
+    {
+        std::vector<ZubRecordedRequest> found;
+        for (const ZubRecordedRequest& request : host->Requests()) {
+            if (std::find(commands.begin(), commands.end(), request.command) != commands.end())
+                found.push_back(request);
+        }
+        return found;
+    }
+    int Count(const std::string& command) { return static_cast<int>(Sent({command}).size()); }
+    CompInstance& Instance(const char* refDes)
+    {
+        auto* instance = dynamic_cast<CompInstance*>(design->nets->FindPlacedObject(refDes));
+        EXPECT_NE(instance, nullptr) << refDes;
+        return *instance;
+    }
+    Net& NetNamed(const char* name) { return *static_cast<Net*>(design->nets->FindByName(name)); }
+    QenLayer& LayerNamed(const char* name) { return *dynamic_cast<QenLayer*>(design->layers->FindLayerByName(name)); }
+
+    LoadProgram program;
+    std::unique_ptr<testsupport::ZubTestHost> host;
+    std::unique_ptr<LoadTestDesign> design;
+};
+
+// U1 moved and turned by 90 degrees, U2 (at 900 on the host) flipped and turned back to
+// 0, R1 only fixed: in key order R1's modify; U1's rotate about its old location, then
+// its modify with the new location; U2's rotate by -900, flip, modify.
+TEST_F(WriteBackTest, ComponentsAreTurnedFlippedAndModified)
+{
+    CompInstance& u1 = Instance("U1");
+    const AppPoint old = u1.location;
+    u1.location.x += 254000;
+    u1.rotation = 900;
+    CompInstance& u2 = Instance("U2");
+    u2.rotation = 0;
+    u2.SetSide(1);
+    Instance("R1").SetFixed(1);
+
+    WriteProgressForTest progress;
+    EXPECT_EQ(hostlink::WriteComponents(design->nets), 0);
+    const auto sent = Sent({"ZUB_TRotateComponent", "ZUB_TFlipComponent", "ZUB_TModifyComponent"});
+    std::vector<std::string> order;
+    for (const auto& request : sent)
+        order.push_back(request.command.substr(4) + " " + TextParameter(request, 8, 4));
+    // C1's definition was named "RES_3" by the load (two definitions are called RES): the
+    // names differ, so C1 is modified with the host's own values.
+    EXPECT_EQ(order, (std::vector<std::string> {"TModifyComponent C1", "TModifyComponent R1", "TRotateComponent U1", "TModifyComponent U1",
+                                                 "TRotateComponent U2", "TFlipComponent U2", "TModifyComponent U2"}));
+    ASSERT_EQ(sent.size(), 7u);
+    EXPECT_EQ(TextParameter(sent[0], 8, 104), "RES") << "the host's own name goes back";
+    EXPECT_EQ(IntParameter(sent[2], 0), 900);
+    EXPECT_EQ(IntParameter(sent[2], 10, 0), old.x);
+    EXPECT_EQ(IntParameter(sent[2], 10, 4), old.y);
+    EXPECT_EQ(IntParameter(sent[3], 8, 660), old.x + 254000);
+    EXPECT_EQ(IntParameter(sent[4], 0), -900);
+
+    HostDesign after = Snapshot();
+    EXPECT_EQ(after.FindComponent("U1")->x, old.x + 254000);
+    EXPECT_EQ(after.FindComponent("U1")->rotation, 900);
+    EXPECT_EQ(after.FindComponent("U2")->rotation, 0);
+    EXPECT_NE(after.FindComponent("U2")->flipped, 0);
+    EXPECT_NE(after.FindComponent("R1")->fixed, 0);
+}
+
+TEST_F(WriteBackTest, UnchangedComponentsStayAsTheHostHasThem)
+{
+    const std::string before = Snapshot().Dump();
+    WriteProgressForTest progress;
+    EXPECT_EQ(hostlink::WriteComponents(design->nets), 0);
+    EXPECT_TRUE(Sent({"ZUB_TRotateComponent", "ZUB_TFlipComponent"}).empty());
+    EXPECT_EQ(Snapshot().Dump(), before);
+}
+
+// The component updater tells which phase runs, in order, and never goes back.
+TEST_F(WriteBackTest, TheComponentUpdaterShowsItsPhasesInOrder)
+{
+    WriteProgressForTest progress;
+    CancelDlg* dialog = hostlink::GetProgressDialog();
+    hostlink::MergeComponentDataInterfaceUpdater updater;
+    auto shown = [&] { return dialog->GetItemTextString(CancelDlg::kMessageControl); };
+    EXPECT_TRUE(updater.StepReadHost());
+    EXPECT_EQ(shown(), hostlink::ResourceText(21057));
+    EXPECT_TRUE(updater.StepReadLocal());
+    EXPECT_EQ(shown(), hostlink::ResourceText(21058));
+    EXPECT_TRUE(updater.StepMerge());
+    EXPECT_EQ(shown(), hostlink::ResourceText(21059));
+    EXPECT_TRUE(updater.StepReadHost());
+    EXPECT_EQ(shown(), hostlink::ResourceText(21059)) << "the message never goes back";
+}
+
+// Cancel pressed before the host's list is read: the merge ends with the cancel status
+// and sends nothing.
+TEST_F(WriteBackTest, CancelWhileTheHostListIsReadSendsNothing)
+{
+    Instance("U1").location.x += 2540;
+    WriteProgressForTest progress;
+    hostlink::GetProgressDialog()->OnControl(2, 0, 0);
+    EXPECT_EQ(hostlink::WriteComponents(design->nets), ZubDisconnectError);
+    EXPECT_EQ(hostlink::WriteNets(design->nets), ZubDisconnectError);
+    EXPECT_TRUE(Sent({"ZUB_TRotateComponent", "ZUB_TFlipComponent", "ZUB_TModifyComponent", "ZUB_TModifyNetAttribute",
+                      "ZUB_TAddNetAttribute", "ZUB_TDeleteNetAttribute"})
+                    .empty());
+}
+
+// A component that only one side holds refuses the write before anything is sent; the
+// design stays modified.
+TEST_F(WriteBackTest, DifferentComponentsRefuseTheWrite)
+{
+    struct Case {
+        const char* name;
+        std::function<void(HostDesign&)> change;
+        std::vector<std::string> named;
+    };
+    const Case cases[] = {
+        {"more on the host",
+         [](HostDesign& d) {
+             testsupport::HostComponent extra;
+             extra.refDes = "Q9";
+             extra.typeName = "RES";
+             EXPECT_NE(d.AddComponent(extra), 0);
+         },
+         {"Q9"}},
+        {"one renamed on the host", [](HostDesign& d) { d.FindComponent("C1")->refDes = "C9"; }, {"C1", "C9"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        host->InspectDesign(c.change);
+        Instance("U1").location.x += 100;
+        ScriptedMessageBox boxes;
+        boxes.Answer(MessageBoxChoice::Ok);
+        EXPECT_EQ(hostlink::WriteDesignToHost(design->nets), 1);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_NE(boxes.Boxes()[0].request.caption.find("5537"), std::string::npos);
+        for (const std::string& name : c.named)
+            EXPECT_NE(boxes.Boxes()[0].request.text.find(name), std::string::npos) << boxes.Boxes()[0].request.text;
+        EXPECT_EQ(Count("ZUB_TModifyComponent"), 0);
+        EXPECT_EQ(Count("ZUB_TAddDesignAttribute"), 0);
+        EXPECT_TRUE(design->IsModified());
+        EXPECT_EQ(hostlink::GetProgressDialog(), nullptr);
+    }
+}
+
+// A net's attributes: a value changed only in case is written, a new one added, a host
+// one deleted; its per-layer rules: a layer only the host has loses its rules, a layer
+// only QEN has gets them, and a length rule of 0 leaves the host's value.
+TEST_F(WriteBackTest, NetAttributesAndLayerRulesFollowTheModel)
+{
+    const std::string padToPad = hostlink::ResourceText(14554);
+    host->InspectDesign([&](HostDesign& d) {
+        testsupport::HostNet* gnd = d.FindNetByName("GND");
+        d.AddAttribute(gnd->attributes, {0, "Obsolete", "1", "", "", 0});
+        testsupport::HostLayerRule bottom {"Bottom", {}};
+        gnd->layerRules.push_back(bottom);
+        d.AddAttribute(gnd->layerRules.back().attributes, {0, padToPad, "10mil", "", "", 1});
+    });
+    Net& gnd = NetNamed("GND");
+    gnd.GetAttrMgr()->FindByName("Width")->SetValue("20MIL");
+    gnd.GetAttrMgr()->Add(NewAttr("Note", "star point"));
+    gnd.GetLayerRules()->RemoveLayer("Top");
+    gnd.GetLayerRules()->AddRule("Bottom", NewAttr(padToPad.c_str(), "0"));
+    gnd.GetLayerRules()->AddRule("GND Plane", NewAttr("Clearance", "8mil"));
+    gnd.GetLayerRules()->AddRule("Bottom", NewAttr("Clearance", "9mil"));
+
+    WriteProgressForTest progress;
+    EXPECT_EQ(hostlink::WriteNets(design->nets), 0);
+    HostDesign after = Snapshot();
+    const testsupport::HostNet* net = after.FindNetByName("GND");
+    ASSERT_NE(net, nullptr);
+    ASSERT_NE(FindAttribute(net->attributes, "Width"), nullptr);
+    EXPECT_EQ(FindAttribute(net->attributes, "Width")->value, "20MIL");
+    ASSERT_NE(FindAttribute(net->attributes, "Note"), nullptr);
+    EXPECT_EQ(FindAttribute(net->attributes, "Note")->value, "star point");
+    EXPECT_EQ(FindAttribute(net->attributes, "Obsolete"), nullptr);
+    std::vector<std::string> layers;
+    for (const auto& rule : net->layerRules) {
+        layers.push_back(rule.layerName);
+        if (testsupport::HostNamesEqual(rule.layerName, "Bottom")) {
+            ASSERT_NE(FindAttribute(rule.attributes, padToPad.c_str()), nullptr);
+            EXPECT_EQ(FindAttribute(rule.attributes, padToPad.c_str())->value, "10mil") << "the host keeps its value";
+            ASSERT_NE(FindAttribute(rule.attributes, "Clearance"), nullptr);
+            EXPECT_EQ(FindAttribute(rule.attributes, "Clearance")->value, "9mil");
+        }
+    }
+    EXPECT_EQ(std::count_if(layers.begin(), layers.end(), [](const std::string& n) { return testsupport::HostNamesEqual(n, "Top"); }), 0)
+        << "the host-only layer's rules are deleted";
+    EXPECT_EQ(std::count_if(layers.begin(), layers.end(), [](const std::string& n) { return testsupport::HostNamesEqual(n, "GND Plane"); }), 1)
+        << "the layer only QEN had is added";
+}
+
+// A host that answers success to every delete and keeps the rule cannot hold the write.
+TEST_F(WriteBackTest, ADeleteTheHostIgnoresDoesNotLoop)
+{
+    ZubScriptedAnswer keep = Status(0);
+    keep.items = {{2, std::string(1212, '\0')}};
+    host->Script("ZUB_TDeleteNetLayerRule", keep);
+    NetNamed("GND").GetLayerRules()->RemoveLayer("Top");
+    WriteProgressForTest progress;
+    EXPECT_EQ(hostlink::WriteNets(design->nets), 0);
+    EXPECT_EQ(Count("ZUB_TDeleteNetLayerRule"), 1);
+}
+
+// The design's attributes are merged: a failure part way through leaves every host
+// attribute there; the further text 1 travels even when it equals the value.
+TEST_F(WriteBackTest, DesignAttributesAreMergedAndNotLostOnAFailure)
+{
+    AttrMgr& attributes = *design->GetAttrMgr();
+    attributes.FindByName("Revision")->SetValue("C");
+    Attr* owner = NewAttr("Owner", "Lab");
+    owner->SetFormula("Lab");
+    attributes.Add(owner);
+    delete attributes.Remove(attributes.FindByName("Designer"));
+
+    host->Inject("ZUB_TAddDesignAttribute", 0, Status(ZubCreateError));
+    EXPECT_EQ(hostlink::WriteDesignAttributes(), ZubCreateError);
+    HostDesign kept = Snapshot();
+    EXPECT_NE(FindAttribute(kept.attributes, "Designer"), nullptr);
+    EXPECT_EQ(FindAttribute(kept.attributes, "Revision")->value, "B");
+
+    EXPECT_EQ(hostlink::WriteDesignAttributes(), 0);
+    HostDesign after = Snapshot();
+    EXPECT_EQ(FindAttribute(after.attributes, "Designer"), nullptr);
+    ASSERT_NE(FindAttribute(after.attributes, "Revision"), nullptr);
+    EXPECT_EQ(FindAttribute(after.attributes, "Revision")->value, "C");
+    ASSERT_NE(FindAttribute(after.attributes, "Owner"), nullptr);
+    EXPECT_EQ(FindAttribute(after.attributes, "Owner")->formula, "Lab");
+    EXPECT_NE(FindAttribute(after.attributes, "Clearance"), nullptr);
+}
+
+// A host-only class goes first; a class only QEN has is created and filled; when the
+// host already holds a class of the name under another id, that id is filled.
+TEST_F(WriteBackTest, NetClassesAndTheirMembers)
+{
+    NetClassMgr& classes = *design->GetNetClassMgr();
+    NetClass* signal = classes.FindByName("SIGNAL");
+    Net& sig2 = NetNamed("SIG2");
+    signal->RemoveNet(&sig2);
+    sig2.SetNetClassId(0);
+    auto fast = std::make_unique<NetClass>(classes.GetFreeId());
+    fast->SetName("FAST");
+    NetClass* held = fast.get();
+    ASSERT_TRUE(classes.Add(fast.release()));
+    ASSERT_TRUE(held->AddNet(&sig2));
+
+    std::int32_t hostFastId = 0;
+    host->InspectDesign([&](HostDesign& d) {
+        d.AddNetClass({0, "LEGACY", {}, {}, {}});
+        testsupport::HostNetClass taken {0, "Fast", {}, {}, {}};
+        hostFastId = d.AddNetClass(taken);
+    });
+    ASSERT_NE(hostFastId, held->id) << "the host numbers the class otherwise";
+
+    WriteProgressForTest progress;
+    EXPECT_EQ(hostlink::WriteNetClasses(), 0);
+    HostDesign after = Snapshot();
+    EXPECT_EQ(after.FindNetClassByName("LEGACY"), nullptr);
+    const testsupport::HostNetClass* hostFast = after.FindNetClassByName("FAST");
+    ASSERT_NE(hostFast, nullptr);
+    EXPECT_EQ(hostFast->id, hostFastId);
+    ASSERT_EQ(hostFast->nets.size(), 1u);
+    EXPECT_EQ(after.FindNet(hostFast->nets[0])->name, "SIG2");
+    const testsupport::HostNetClass* hostSignal = after.FindNetClassByName("SIGNAL");
+    ASSERT_NE(hostSignal, nullptr);
+    ASSERT_EQ(hostSignal->nets.size(), 1u);
+    EXPECT_EQ(after.FindNet(hostSignal->nets[0])->name, "SIG1");
+}
+
+TEST_F(WriteBackTest, ClassToClassRules)
+{
+    // The host holds the pair the other way round: it is kept.
+    host->InspectDesign([](HostDesign& d) {
+        for (auto& [serial, pair] : d.classToClass)
+            std::swap(pair.classId1, pair.classId2);
+    });
+    WriteProgressForTest progress;
+    EXPECT_EQ(hostlink::WriteClassToClass(), 0);
+    EXPECT_EQ(Count("ZUB_TDeleteClassToClass"), 0);
+    EXPECT_EQ(Snapshot().classToClass.size(), 1u);
+
+    // A negative status of the creation is a failure.
+    host->Inject("ZUB_TCreateClassToClass", 1, Status(-3));
+    EXPECT_EQ(hostlink::WriteClassToClass(), -3);
+}
+
+// Room contents: every change is tried, and a failure of any of them is reported, not
+// only the last one's. A room matches the host's whatever the case of its name.
+TEST_F(WriteBackTest, RoomContentsAndTheirFailures)
+{
+    host->InspectDesign([](HostDesign& d) {
+        for (auto& [id, room] : d.rooms)
+            room.name = "analog";
+    });
+    Room* room = design->rooms->GetRooms().front();
+    room->RemoveComponent(AString("C1"));
+    room->AddComponent(AString("R1"));
+    ASSERT_EQ(room->GetAttributes()->GetCount(), 1);
+    room->GetAttributes()->Items().front()->SetValue("6mm");
+
+    host->Inject("ZUB_TDeleteIncludedRoomComponent", 0, Status(ZubDeleteError));
+    WriteProgressForTest progress;
+    EXPECT_EQ(hostlink::WriteRooms(), ZubDeleteError) << "the delete failed though the add after it succeeded";
+    EXPECT_EQ(Count("ZUB_TAddIncludedRoomComponent"), 1);
+
+    EXPECT_EQ(hostlink::WriteRooms(), 0);
+    HostDesign after = Snapshot();
+    const testsupport::HostRoom& hostRoom = after.rooms.begin()->second;
+    std::vector<std::string> names;
+    for (std::int32_t serial : hostRoom.components)
+        names.push_back(after.components.at(serial).refDes);
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    EXPECT_EQ(names, (std::vector<std::string> {"R1", "U1"})) << "the host's own list held U1 twice";
+    ASSERT_EQ(hostRoom.attributes.size(), 1u);
+    EXPECT_EQ(hostRoom.attributes[0].value, "6mm");
+}
+
+// The comparison switches come back as the user had them on every way out of a write.
+TEST_F(WriteBackTest, TheSwitchesAreRestoredOnEveryExit)
+{
+    struct Case {
+        const char* name;
+        std::function<void(WriteBackTest&)> arrange;
+        std::vector<MessageBoxChoice> answers;
+        int result;
+    };
+    const Case cases[] = {
+        {"written", [](WriteBackTest&) {}, {}, 0},
+        {"a length rule refused",
+         [](WriteBackTest& t) { t.LayerNamed("Top").GetAttrs().Add(NewAttr(hostlink::ResourceText(14555).c_str(), "0")); },
+         {MessageBoxChoice::No}, hostlink::kWriteDeclined},
+        {"design info refused, no reconnect",
+         // The load made the host's first design-information request.
+         [](WriteBackTest& t) { t.host->Inject("ZUB_TGetDesignInfo", 1, Status(ZubServerError)); },
+         {MessageBoxChoice::Ok, MessageBoxChoice::Cancel}, ZubServerError},
+        {"another design, no reconnect",
+         [](WriteBackTest& t) { t.host->InspectDesign([](HostDesign& d) { d.info.name = "C:\\other.pcb"; }); },
+         {MessageBoxChoice::Ok, MessageBoxChoice::Cancel}, ZubBadServerData},
+        {"different components",
+         [](WriteBackTest& t) { t.host->InspectDesign([](HostDesign& d) { d.FindComponent("C1")->refDes = "C9"; }); },
+         {MessageBoxChoice::Ok}, 1},
+        {"the host's components cannot be read",
+         [](WriteBackTest& t) { t.host->Script("ZUB_TGetFirstComponent", Status(ZubServerError)); },
+         {MessageBoxChoice::Ok}, 1},
+        {"a writer fails, no reconnect",
+         [](WriteBackTest& t) { t.host->Script("ZUB_TCreateNetClass", Status(ZubCreateError)); },
+         {MessageBoxChoice::Ok, MessageBoxChoice::Cancel}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.arrange(*this);
+        AString::CaseSensitive = true;
+        AString::NaturalOrder = true;
+        ScriptedMessageBox boxes;
+        for (MessageBoxChoice answer : c.answers)
+            boxes.Answer(answer);
+        EXPECT_EQ(hostlink::UpdateHostDesign(nullptr), c.result);
+        EXPECT_TRUE(AString::CaseSensitive);
+        EXPECT_TRUE(AString::NaturalOrder);
+        EXPECT_EQ(boxes.Boxes().size(), c.answers.size());
+        EXPECT_EQ(hostlink::GetProgressDialog(), nullptr);
+        EXPECT_TRUE(program.window->isEnabled());
+        AString::NaturalOrder = false;
+    }
+}
+
+TEST_F(WriteBackTest, AWriterFailureShowsItsMessageAndAReconnectWritesAgain)
+{
+    host->Inject("ZUB_TCreateNetClass", 0, Status(ZubCreateError));
+    ScriptedMessageBox boxes;
+    boxes.Answer(MessageBoxChoice::Ok).Answer(MessageBoxChoice::Ok);
+    EXPECT_EQ(hostlink::UpdateHostDesign(nullptr), 0);
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_NE(boxes.Boxes()[0].request.caption.find("5517"), std::string::npos) << boxes.Boxes()[0].request.caption;
+    EXPECT_EQ(boxes.Boxes()[1].request.caption, hostlink::ResourceText(21061)) << "the reconnect question";
+    EXPECT_FALSE(hostlink::GetHostTopic().IsEmpty()) << "the reconnect keeps the host topic";
+}
+
+// The layers' attributes have a message of their own, and the layer-rule check's Yes
+// writes everything.
+TEST_F(WriteBackTest, TheLayerAttributesMessageAndALengthRuleWrittenAllTheSame)
+{
+    EXPECT_EQ(hostlink::HostErrorMessageId(5510), 5510);
+    EXPECT_FALSE(hostlink::ResourceText(5510).empty());
+
+    LayerNamed("Top").GetAttrs().Add(NewAttr(hostlink::ResourceText(14556).c_str(), "-2mil"));
+    LayerNamed("Top").GetAttrs().FindByName("Copper Thickness")->SetValue("2mil");
+    ScriptedMessageBox boxes;
+    boxes.Answer(MessageBoxChoice::Yes);
+    EXPECT_EQ(hostlink::UpdateHostDesign(nullptr), 0);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].request.caption.find("5510"), std::string::npos);
+    EXPECT_NE(boxes.Boxes()[0].request.text.find("-2mil"), std::string::npos);
+    EXPECT_EQ(FindAttribute(Snapshot().FindLayer(1)->attributes, "Copper Thickness")->value, "2mil");
+}
+
+// For a design of the schematic editor the layers and components are not written, and
+// a failure of the rooms does not stop the write.
+TEST_F(WriteBackTest, ASchematicDesignSkipsLayersAndComponentsAndIgnoresRooms)
+{
+    hostlink::SetHostTopic("SCH");
+    Instance("U1").location.x += 2540;
+    LayerNamed("Top").GetAttrs().FindByName("Copper Thickness")->SetValue("2mil");
+    host->Script("ZUB_TGetFirstRoom", Status(ZubServerError));
+    EXPECT_EQ(hostlink::UpdateHostDesign(nullptr), 0);
+    EXPECT_EQ(Count("ZUB_TModifyComponent"), 0);
+    EXPECT_EQ(FindAttribute(Snapshot().FindLayer(1)->attributes, "Copper Thickness")->value, "1.4mil");
+}
+
+// Load, edit, write, load again: the second model holds the edits. The host runs in a
+// process of its own.
+TEST(WriteBackRoundTrip, EditsReachTheHostAndComeBack)
+{
+    alarm(120);
+    testsupport::TempDir folder;
+    const std::string dump = folder.File("dump.txt");
+    testsupport::HostProgram host(ZUBHOST_PROGRAM_PATH, {"--design", kFixture, "--dump", dump});
+    ASSERT_TRUE(host.WaitForWindow("TIRVO PCB"));
+    LoadProgram program;
+    hostlink::SetHostTopic("PCB");
+    AppPoint moved;
+    {
+        LoadTestDesign design;
+        ASSERT_FALSE(hostlink::LoadDesignFromHost());
+        auto* u2 = dynamic_cast<CompInstance*>(design.nets->FindPlacedObject("U2"));
+        ASSERT_NE(u2, nullptr);
+        u2->location.y -= 127000;
+        u2->rotation = 1800;
+        moved = u2->location;
+        static_cast<Net*>(design.nets->FindByName("VCC"))->GetAttrMgr()->Add(NewAttr("Current", "2A"));
+        design.rooms->GetRooms().front()->AddComponent(AString("U2"));
+        EXPECT_EQ(hostlink::UpdateHostDesign(nullptr), 0);
+    }
+    {
+        LoadTestDesign design;
+        ASSERT_FALSE(hostlink::LoadDesignFromHost());
+        auto* u2 = dynamic_cast<CompInstance*>(design.nets->FindPlacedObject("U2"));
+        ASSERT_NE(u2, nullptr);
+        EXPECT_EQ(u2->location, moved);
+        EXPECT_EQ(u2->rotation, 1800);
+        Attr* current = static_cast<Net*>(design.nets->FindByName("VCC"))->GetAttrMgr()->FindByName("Current");
+        ASSERT_NE(current, nullptr);
+        AString value;
+        EXPECT_STREQ(current->GetValueString(&value)->GetString(), "2A");
+        EXPECT_TRUE(design.rooms->GetRooms().front()->ContainsComponent(AString("U2")));
+    }
+    hostlink::CloseHostDesign();
+    EXPECT_EQ(host.End(SIGTERM), 0);
+    std::ifstream file(dump);
+    const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::string u2 = "component U2 \"LM324\" at " + std::to_string(moved.x) + "," + std::to_string(moved.y) +
+                           " rotation 1800";
+    EXPECT_NE(written.find(u2), std::string::npos) << written;
+    EXPECT_NE(written.find("Current"), std::string::npos);
+    alarm(0);
+}
+
+}  // namespace
