@@ -9,6 +9,7 @@
 #include "QEN/hostlink/QenPadStyle.h"
 #include "QEN/hostlink/QenPattern.h"
 #include "QEN/hostlink/QenPatternGraphics.h"
+#include "QEN/hostlink/tests/ComponentFixture.h"
 #include "QEN/hostlink/tests/FakePlacementDesign.h"
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/framework/DesktopOpen.h"
@@ -42,16 +43,8 @@ inline std::string Text(int id)
 inline ComponentPin* MakePin(const char* number, const char* name, int part, int symbolPin, int type = 1,
                              int pinEquivalence = 0, int gateEquivalence = 0)
 {
-    auto* pin = new ComponentPin();
-    pin->SetPinNumber(number);
-    if (name)
-        pin->SetPinName(name);
-    pin->partNumber = part;
-    pin->symbolPinNumber = symbolPin;
-    pin->electricalType = type;
-    pin->pinEquivalence = pinEquivalence;
-    pin->gateEquivalence = gateEquivalence;
-    return pin;
+    return componenttest::ComponentFixture::MakePin(number, part, symbolPin, type, name, pinEquivalence,
+                                                    gateEquivalence);
 }
 
 // The design the pages see: its component, pattern and pad-style sets, its nets, and the
