@@ -18,6 +18,7 @@
 #include "cmn/rules/DesignChangeEvent.h"
 #include "cmn/rules/ObserverMgr.h"
 #include "QEN/hostlink/tests/DrawTestContext.h"
+#include "QEN/hostlink/tests/EmptyNets.h"
 #include "testsupport/FakeDesign.h"
 #include "testsupport/TextStyleStandIn.h"
 
@@ -71,18 +72,7 @@ protected:
 
     ~NetFixture() override
     {
-        // Nets hold no member when they go: every pad and line leaves its net first.
-        for (SetObj* set = nets.GetFirst(); set; set = nets.GetNext()) {
-            auto* net = static_cast<QenNet*>(set);
-            while (DrawObj* member = net->GetFirstMember()) {
-                if (member->IsNetNode())
-                    net->Net::RemoveNode(member, 0, 1);
-                else
-                    net->Net::RemoveConnection(member, 0);
-            }
-        }
-        nets.GetUndoRecorder()->Clear();
-        nets.DeleteAll(false);
+        DeleteEmptiedNets(nets);
         DesignContext::SetActive(nullptr);
         SetConfigMgr(nullptr);
     }

@@ -15,6 +15,7 @@
 #include "QEN/hostlink/QenPatternGraphics.h"
 #include "QEN/hostlink/QenRulesMgr.h"
 #include "QEN/hostlink/tests/DrawTestContext.h"
+#include "QEN/hostlink/tests/EmptyNets.h"
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/NetClassMgr.h"
@@ -76,17 +77,7 @@ struct Board {
     }
     ~Board()
     {
-        for (SetObj* set = nets.GetFirst(); set; set = nets.GetNext()) {
-            auto* net = static_cast<QenNet*>(set);
-            while (DrawObj* member = net->GetFirstMember()) {
-                if (member->IsNetNode())
-                    net->Net::RemoveNode(member, 0, 1);
-                else
-                    net->Net::RemoveConnection(member, 0);
-            }
-        }
-        nets.GetUndoRecorder()->Clear();
-        nets.DeleteAll(false);
+        DeleteEmptiedNets(nets);
         DesignContext::SetActive(nullptr);
         SetConfigMgr(nullptr);
     }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "QEN/hostlink/QenNet.h"
+#include "QEN/hostlink/QenNetMgr.h"
+#include "cmn/tools/UndoMgr.h"
+
+// Deletes every net of the manager. Nets hold no member when they go: every pad and line
+// leaves its net first, and the undo records that name them are dropped.
+inline void DeleteEmptiedNets(QenNetMgr& nets)
+{
+    for (SetObj* set = nets.GetFirst(); set; set = nets.GetNext()) {
+        auto* net = static_cast<QenNet*>(set);
+        while (DrawObj* member = net->GetFirstMember()) {
+            if (member->IsNetNode())
+                net->Net::RemoveNode(member, 0, 1);
+            else
+                net->Net::RemoveConnection(member, 0);
+        }
+    }
+    nets.GetUndoRecorder()->Clear();
+    nets.DeleteAll(false);
+}
