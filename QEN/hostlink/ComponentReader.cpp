@@ -56,16 +56,6 @@ constexpr int kOrientations = 8;
 constexpr int kTopLayer = 1;
 constexpr int kBottomLayer = 2;
 
-Design& Document()
-{
-    return CurrentDesign().GetDocument();
-}
-
-QenNetMgr* NetManager()
-{
-    return dynamic_cast<QenNetMgr*>(Document().GetNetMgr());
-}
-
 bool EqualsNoCase(const char* a, const char* b)
 {
     return platform::AsciiCompareNoCase(a, b) == 0;

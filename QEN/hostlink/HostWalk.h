@@ -3,16 +3,18 @@
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostReaders.h"
 #include "QEN/hostlink/PlacementDesign.h"
+#include "QEN/hostlink/QenNetMgr.h"
 
 #include "Zub32/protocol/AttributeRecord.h"
 #include "Zub32/protocol/ZubStatus.h"
+#include "cmn/model/document/Design.h"
 #include "gen/GenAssert.h"
 
 #include <cstdint>
 #include <limits>
 
-// What the readers of a load share: the design being loaded, the guard of a host walk and
-// the walk of an owner's attribute records.
+// What the readers of a load share: the design being loaded with its nets, the guard of
+// a host walk and the walk of an owner's attribute records.
 namespace hostlink {
 
 // The design being loaded; raises a failure when there is none.
@@ -22,6 +24,17 @@ inline PlacementDesign& CurrentDesign()
     if (!GEN_CHECK(design != nullptr))
         RaiseHostFailure(ZubIllegalOperation);
     return *design;
+}
+
+// The document of the design being loaded, and its nets.
+inline Design& Document()
+{
+    return CurrentDesign().GetDocument();
+}
+
+inline QenNetMgr* NetManager()
+{
+    return dynamic_cast<QenNetMgr*>(Document().GetNetMgr());
 }
 
 // Counts the steps of one walk and ends a walk the host never ends.

@@ -37,16 +37,6 @@ namespace {
 constexpr int kBoardLayerId = 3;
 constexpr std::uint32_t kOtherSideRoomColour = 8388608;
 
-Design& Document()
-{
-    return CurrentDesign().GetDocument();
-}
-
-QenNetMgr* NetManager()
-{
-    return dynamic_cast<QenNetMgr*>(Document().GetNetMgr());
-}
-
 template <typename First, typename Next, typename Take>
 std::int32_t WalkAttributeRecords(First first, Next next, Take take)
 {
