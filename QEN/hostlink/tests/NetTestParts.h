@@ -1,8 +1,26 @@
 #pragma once
 
+#include "QEN/hostlink/QenLayer.h"
+#include "QEN/hostlink/QenLayerMgr.h"
 #include "QEN/hostlink/QenNet.h"
 #include "QEN/hostlink/QenNetMgr.h"
 #include "cmn/tools/UndoMgr.h"
+
+// Layers 0 (from-to lines) and 1 (placed components) with their locators, over a square
+// workspace of the given extent.
+class SignalLayerMgr : public QenLayerMgr {
+public:
+    explicit SignalLayerMgr(int extent)
+    {
+        initialised = true;
+        workspaceExtent = GenRect(0, 0, extent, extent);
+        for (int id : {0, 1}) {
+            auto* layer = new QenLayer(QenLayer::kSignal, id != 0, id);
+            layer->CreateLocatorAndName(&workspaceExtent, "");
+            AddLayer(layer);
+        }
+    }
+};
 
 // Deletes every net of the manager. Nets hold no member when they go: every pad and line
 // leaves its net first, and the undo records that name them are dropped.
