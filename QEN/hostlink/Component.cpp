@@ -1,6 +1,7 @@
 #include "QEN/hostlink/Component.h"
 
 #include "QEN/hostlink/ComponentPin.h"
+#include "QEN/hostlink/NamedAttributes.h"
 #include "QEN/hostlink/PadPinMap.h"
 #include "cmn/core/AString.h"
 #include "cmn/core/VaskoArray.h"
@@ -617,22 +618,7 @@ bool Component::SetPinForPadByNumber(int padIndex, const char* pinNumber)
 
 bool Component::AddAttribute(Attr* attr)
 {
-    if (!GEN_CHECK(attr != nullptr))
-        return false;
-    if (!attributes) {
-        attributes.reset(new (std::nothrow) AttrMgr);
-        if (!attributes)
-            return false;
-    }
-    AString name;
-    attr->GetNameString(&name);
-    for (Attr* held : attributes->Items()) {
-        AString heldName;
-        held->GetNameString(&heldName);
-        if (GenStrCompareNoCase(heldName.GetString(), name.GetString()) == 0)
-            return false;
-    }
-    return attributes->Add(attr);
+    return hostlink::AddNamedAttribute(attributes, attr, true);
 }
 
 bool Component::RemoveAttribute(Attr* attr)

@@ -1,6 +1,7 @@
 #include "QEN/hostlink/ComponentPin.h"
 
 #include "QEN/hostlink/ComponentReportText.h"
+#include "QEN/hostlink/NamedAttributes.h"
 #include "cmn/core/FileObj.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
@@ -137,22 +138,7 @@ bool ComponentPin::IsTypeCompatible(int type) const
 
 bool ComponentPin::AddAttribute(Attr* attr)
 {
-    if (!GEN_CHECK(attr != nullptr))
-        return false;
-    if (!attributes) {
-        attributes.reset(new (std::nothrow) AttrMgr);
-        if (!attributes)
-            return false;
-    }
-    AString name;
-    attr->GetNameString(&name);
-    for (Attr* held : attributes->Items()) {
-        AString heldName;
-        held->GetNameString(&heldName);
-        if (std::strcmp(heldName.GetString(), name.GetString()) == 0)
-            return false;
-    }
-    return attributes->Add(attr);
+    return hostlink::AddNamedAttribute(attributes, attr, false);
 }
 
 bool ComponentPin::Compare(const ComponentPin* other)

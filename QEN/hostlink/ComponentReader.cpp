@@ -6,6 +6,7 @@
 #include "QEN/hostlink/ComponentPin.h"
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostReaders.h"
+#include "QEN/hostlink/HostWalk.h"
 #include "QEN/hostlink/PadShapeObj.h"
 #include "QEN/hostlink/Partition.h"
 #include "QEN/hostlink/PlacementDesign.h"
@@ -37,7 +38,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -55,43 +55,6 @@ constexpr int kReferenceLayerConfigString = 2;
 constexpr int kOrientations = 8;
 constexpr int kTopLayer = 1;
 constexpr int kBottomLayer = 2;
-
-PlacementDesign& CurrentDesign()
-{
-    PlacementDesign* design = PlacementDesign::Current();
-    if (!GEN_CHECK(design != nullptr))
-        RaiseHostFailure(ZubIllegalOperation);
-    return *design;
-}
-
-Design& Document()
-{
-    return CurrentDesign().GetDocument();
-}
-
-QenNetMgr* NetManager()
-{
-    return dynamic_cast<QenNetMgr*>(Document().GetNetMgr());
-}
-
-class WalkGuard {
-public:
-    explicit WalkGuard(int limit = kMaxWalkLength) : left(limit) {}
-    void Step()
-    {
-        if (--left < 0)
-            RaiseHostFailure(kRunawayWalk);
-    }
-
-private:
-    int left;
-};
-
-// An id the design's sets can hold (their ids are 16-bit); the host's ids are 32-bit.
-bool FitsSetId(std::int32_t id)
-{
-    return id >= 0 && id <= std::numeric_limits<std::int16_t>::max();
-}
 
 bool EqualsNoCase(const char* a, const char* b)
 {
@@ -234,17 +197,15 @@ void ReadCompAttributesFromHost(const ComponentRecord& record, AttrMgr& attribut
     ZubContext& context = GetHostContext();
     const std::string refDes = FieldText(record.refDes);
     const AString partitionName(kPartitionAttrStringId);
-    AttributeRecord attribute;
-    WalkGuard guard(kMaxAttributeWalk);
-    std::int32_t status = TGetFirstCompAttribute(&context, refDes.c_str(), &attribute);
-    for (; status == 0; status = TGetNextCompAttribute(&context, &attribute)) {
-        guard.Step();
-        const std::string name = FieldText(attribute.name);
-        if (EqualsNoCase(name.c_str(), partitionName.GetString()))
-            AddComponentToNamedPartition(FieldText(attribute.value).c_str(), refDes.c_str());
-        if (Attr* attr = AttrFromHostRecord(attribute))
-            attributes.Add(attr);
-    }
+    WalkHostAttributes([&](AttributeRecord* r) { return TGetFirstCompAttribute(&context, refDes.c_str(), r); },
+                       [&](AttributeRecord* r) { return TGetNextCompAttribute(&context, r); },
+                       [&](const AttributeRecord& attribute) {
+                           const std::string name = FieldText(attribute.name);
+                           if (EqualsNoCase(name.c_str(), partitionName.GetString()))
+                               AddComponentToNamedPartition(FieldText(attribute.value).c_str(), refDes.c_str());
+                           if (Attr* attr = AttrFromHostRecord(attribute))
+                               attributes.Add(attr);
+                       });
 }
 
 namespace {

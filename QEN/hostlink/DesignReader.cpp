@@ -3,6 +3,7 @@
 #include "QEN/hostlink/BoardOutline.h"
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostReaders.h"
+#include "QEN/hostlink/HostWalk.h"
 #include "QEN/hostlink/PlacementDesign.h"
 #include "QEN/hostlink/PolyKeepout.h"
 #include "QEN/hostlink/QenLayer.h"
@@ -36,15 +37,6 @@ namespace {
 constexpr int kBoardLayerId = 3;
 constexpr int kMaxGridSteps = 5;
 
-PlacementDesign& CurrentDesign()
-{
-    PlacementDesign* design = PlacementDesign::Current();
-    GEN_CHECK(design != nullptr);
-    if (design == nullptr)
-        RaiseHostFailure(ZubIllegalOperation);
-    return *design;
-}
-
 QenLayerMgr& Layers()
 {
     auto* layers = dynamic_cast<QenLayerMgr*>(CurrentDesign().GetDocument().GetLayerMgr());
@@ -58,37 +50,17 @@ NetMgr* Nets()
     return CurrentDesign().GetDocument().GetNetMgr();
 }
 
-// Counts the steps of one walk and ends a walk the host never ends.
-class WalkGuard {
-public:
-    explicit WalkGuard(int limit = kMaxWalkLength) : left(limit) {}
-    void Step()
-    {
-        if (--left < 0)
-            RaiseHostFailure(kRunawayWalk);
-    }
-
-private:
-    int left;
-};
-
 // The attribute walk of one owner: every record of the first/next pair appended to the
 // list while the status is 0; any other status ends it. Answers the end status.
 template <typename First, typename Next>
 std::int32_t WalkAttributes(First first, Next next, AttrMgr& list, bool stepEach)
 {
-    AttributeRecord record;
-    WalkGuard guard(kMaxAttributeWalk);
-    std::int32_t status = first(&record);
-    while (status == 0) {
-        guard.Step();
+    return WalkHostAttributes(first, next, [&](const AttributeRecord& record) {
         if (Attr* attr = AttrFromHostRecord(record))
             list.Add(attr);
         if (stepEach)
             StepLoadProgress();
-        status = next(&record);
-    }
-    return status;
+    });
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // rules and, for a PCB design, rooms.
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostReaders.h"
+#include "QEN/hostlink/HostWalk.h"
 #include "QEN/hostlink/PlacementDesign.h"
 #include "QEN/hostlink/PlacementDisplay.h"
 #include "QEN/hostlink/QenNet.h"
@@ -22,7 +23,6 @@
 #include "cmn/model/objects/RoomMgr.h"
 #include "gen/GenAssert.h"
 
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,55 +37,14 @@ namespace {
 constexpr int kBoardLayerId = 3;
 constexpr std::uint32_t kOtherSideRoomColour = 8388608;
 
-PlacementDesign& CurrentDesign()
-{
-    PlacementDesign* design = PlacementDesign::Current();
-    if (!GEN_CHECK(design != nullptr))
-        RaiseHostFailure(ZubIllegalOperation);
-    return *design;
-}
-
-Design& Document()
-{
-    return CurrentDesign().GetDocument();
-}
-
-QenNetMgr* NetManager()
-{
-    return dynamic_cast<QenNetMgr*>(Document().GetNetMgr());
-}
-
-class WalkGuard {
-public:
-    explicit WalkGuard(int limit = kMaxWalkLength) : left(limit) {}
-    void Step()
-    {
-        if (--left < 0)
-            RaiseHostFailure(kRunawayWalk);
-    }
-
-private:
-    int left;
-};
-
-bool FitsSetId(std::int32_t id)
-{
-    return id >= 0 && id <= std::numeric_limits<std::int16_t>::max();
-}
-
 template <typename First, typename Next, typename Take>
 std::int32_t WalkAttributeRecords(First first, Next next, Take take)
 {
-    AttributeRecord record;
-    WalkGuard guard(kMaxAttributeWalk);
-    std::int32_t status = first(&record);
-    for (; status == 0; status = next(&record)) {
-        guard.Step();
+    return WalkHostAttributes(first, next, [&](const AttributeRecord& record) {
         Attr* attr = AttrFromHostRecord(record);
         if (GEN_CHECK(attr != nullptr))
             take(attr);
-    }
-    return status;
+    });
 }
 
 template <typename First, typename Next>

@@ -122,9 +122,9 @@ bool PadPinMap::Read(FileObj* store)
         return false;
     bool read = false;
     if (store->recordType == kCountRecordType)
-        read = ReadEntries(store);
+        read = ReadEntries(store, true);
     else if (store->recordType == kOldRecordType)
-        read = ReadOldEntries(store);
+        read = ReadEntries(store, false);
     if (!read) {
         pinOfPad.reset();
         return false;
@@ -132,7 +132,9 @@ bool PadPinMap::Read(FileObj* store)
     return store->ReadRecord(kRecordSetObj) && SetObj::Read(store);
 }
 
-bool PadPinMap::ReadEntries(FileObj* store)
+// The count, then a pin index per pad; each entry is a record of its own unless the
+// table is in the old form.
+bool PadPinMap::ReadEntries(FileObj* store, bool entryRecords)
 {
     int count = 0;
     if (!store->ReadShortAsInt(&count))
@@ -145,27 +147,7 @@ bool PadPinMap::ReadEntries(FileObj* store)
         return false;
     for (int pad = 0; pad < padCount; ++pad) {
         int pin = 0;
-        if (!store->ReadRecord(kEntryRecordType) || !store->ReadShortAsInt(&pin))
-            return false;
-        pinOfPad[static_cast<std::size_t>(pad)] = pin;
-    }
-    return true;
-}
-
-bool PadPinMap::ReadOldEntries(FileObj* store)
-{
-    int count = 0;
-    if (!store->ReadShortAsInt(&count))
-        return false;
-    padCount = std::max(count, 0);
-    if (padCount == 0)
-        return true;
-    pinOfPad.reset(new (std::nothrow) std::int32_t[static_cast<std::size_t>(padCount)]);
-    if (!pinOfPad)
-        return false;
-    for (int pad = 0; pad < padCount; ++pad) {
-        int pin = 0;
-        if (!store->ReadShortAsInt(&pin))
+        if ((entryRecords && !store->ReadRecord(kEntryRecordType)) || !store->ReadShortAsInt(&pin))
             return false;
         pinOfPad[static_cast<std::size_t>(pad)] = pin;
     }

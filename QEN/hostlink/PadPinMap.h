@@ -60,6 +60,5 @@ public:
     std::int32_t padCount = 0;
 
 private:
-    bool ReadEntries(FileObj* store);
-    bool ReadOldEntries(FileObj* store);
+    bool ReadEntries(FileObj* store, bool entryRecords);
 };

@@ -37,6 +37,15 @@ GenPoint Offset(const GenPoint& p, std::int64_t dx, std::int64_t dy)
     return GenPoint(ClampToInt(p.x + dx), ClampToInt(p.y + dy));
 }
 
+// The diamond a zero-length from-to shows, as a polygon the hit tests can use.
+AppPoly DiamondPolygon(const GenPoint (&corners)[4])
+{
+    AppPoly diamond;
+    for (const GenPoint& corner : corners)
+        diamond.AddPoint(&corner);
+    return diamond;
+}
+
 }  // namespace
 
 QenFromTo::QenFromTo() : Line(kWidth, kContinuous)
@@ -128,9 +137,7 @@ bool QenFromTo::IntersectsRect(const GenRect* rect)
         return false;
     GenPoint corners[4];
     GetDiamond(corners);
-    AppPoly diamond;
-    for (const GenPoint& corner : corners)
-        diamond.AddPoint(&corner);
+    AppPoly diamond = DiamondPolygon(corners);
     return diamond.GetCount() == 4 && diamond.IntersectsRect(rect);
 }
 
@@ -142,9 +149,7 @@ bool QenFromTo::HitTest(const GenPoint* pt)
         return false;
     GenPoint corners[4];
     GetDiamond(corners);
-    AppPoly diamond;
-    for (const GenPoint& corner : corners)
-        diamond.AddPoint(&corner);
+    AppPoly diamond = DiamondPolygon(corners);
     return diamond.IsPointInsideOrOn(pt);
 }
 

@@ -1,5 +1,6 @@
 #include "QEN/hostlink/QenNet.h"
 
+#include "QEN/hostlink/DrawingBracket.h"
 #include "QEN/hostlink/QenFromTo.h"
 #include "QEN/hostlink/QenNetConnectivityGraph.h"
 #include "QEN/hostlink/QenPad.h"
@@ -14,6 +15,8 @@
 #include <algorithm>
 
 namespace {
+
+using hostlink::DrawingBracket;
 
 // The configuration integer holding the largest node count that gets a spanning tree.
 constexpr int kNodeLimitItem = 3;
@@ -46,23 +49,6 @@ bool PortIsDrawing()
     model::DrawPort* port = model::DrawPort::Current();
     return port && port->IsDrawing();
 }
-
-// One drawing bracket of the active port for the life of the scope.
-class DrawingBracket {
-public:
-    DrawingBracket() : design(DesignContext::GetActive()), open(design && design->BeginDraw()) {}
-    ~DrawingBracket()
-    {
-        if (open)
-            design->EndDraw();
-    }
-    DrawingBracket(const DrawingBracket&) = delete;
-    DrawingBracket& operator=(const DrawingBracket&) = delete;
-
-private:
-    DesignContext* design;
-    bool open;
-};
 
 }  // namespace
 

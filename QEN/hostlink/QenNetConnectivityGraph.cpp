@@ -1,5 +1,6 @@
 #include "QEN/hostlink/QenNetConnectivityGraph.h"
 
+#include "QEN/hostlink/DrawingBracket.h"
 #include "QEN/hostlink/QenFromTo.h"
 #include "QEN/hostlink/QenNet.h"
 #include "QEN/hostlink/QenPad.h"
@@ -13,6 +14,8 @@
 #include <deque>
 
 namespace {
+
+using hostlink::DrawingBracket;
 
 constexpr std::uint8_t kVisited = 0x01;
 
@@ -50,23 +53,6 @@ void EmitFromTo(model::ConnectivityNet* sink, int x1, int y1, int x2, int y2)
 {
     sink->CreateFromTo(x1, y1, x2, y2);
 }
-
-// One drawing bracket of the active port for the life of the scope.
-class DrawingBracket {
-public:
-    explicit DrawingBracket(DesignContext* design) : design(design), open(design && design->BeginDraw()) {}
-    ~DrawingBracket()
-    {
-        if (open)
-            design->EndDraw();
-    }
-    DrawingBracket(const DrawingBracket&) = delete;
-    DrawingBracket& operator=(const DrawingBracket&) = delete;
-
-private:
-    DesignContext* design;
-    bool open;
-};
 
 // The undo step an update outside any step opens for its own records. Closing it keeps
 // the user's history: its records join the step before it, so that undoing that step

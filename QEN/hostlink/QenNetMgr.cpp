@@ -56,6 +56,22 @@ int NormalizedAngle(std::int64_t angle)
     return static_cast<int>(((angle % 3600) + 3600) % 3600);
 }
 
+// Each pad of the placed component that names a net, with that net (a pad naming a net
+// the manager lacks is skipped) and the id it named.
+template <typename Visit>
+void ForEachNamedPadNet(const QenNetMgr& nets, CompInstance* instance, Visit visit)
+{
+    for (QenPad* pad : instance->GetPads()) {
+        if (!pad || pad->netId == 0)
+            continue;
+        const int netId = pad->netId;
+        QenNet* net = nets.GetQenNet(netId);
+        if (!GEN_CHECK(net != nullptr))
+            continue;
+        visit(pad, net, netId);
+    }
+}
+
 }  // namespace
 
 QenNetMgr::QenNetMgr(std::unique_ptr<model::UndoRecorder> undo) : NetMgr(std::move(undo))
@@ -109,33 +125,21 @@ bool QenNetMgr::IsNameTaken(DrawObj* obj)
 
 void QenNetMgr::EnterPadsIntoNets(CompInstance* instance)
 {
-    for (QenPad* pad : instance->GetPads()) {
-        if (!pad || pad->netId == 0)
-            continue;
-        const int netId = pad->netId;
-        QenNet* net = GetQenNet(netId);
-        if (!GEN_CHECK(net != nullptr))
-            continue;
+    ForEachNamedPadNet(*this, instance, [this](QenPad* pad, QenNet* net, int netId) {
         pad->SetNetId(0);
         net->AddNode(pad);
         if (IsRecordingUndo())
             RecordUndoNode(kAdded, pad, netId);
-    }
+    });
 }
 
 void QenNetMgr::TakePadsOutOfNets(CompInstance* instance, bool record)
 {
-    for (QenPad* pad : instance->GetPads()) {
-        if (!pad || pad->netId == 0)
-            continue;
-        const int netId = pad->netId;
-        QenNet* net = GetQenNet(netId);
-        if (!GEN_CHECK(net != nullptr))
-            continue;
+    ForEachNamedPadNet(*this, instance, [this, record](QenPad* pad, QenNet* net, int netId) {
         net->RemoveNode(pad, 0, 1);
         if (IsRecordingUndo() && record)
             RecordUndoNode(kDeleted, pad, netId);
-    }
+    });
 }
 
 bool QenNetMgr::AddObject(DrawObj* obj, int, int)

@@ -7,6 +7,7 @@
 #include "QEN/hostlink/QenNetMgr.h"
 #include "QEN/hostlink/QenRoomMgr.h"
 #include "QEN/hostlink/QenRulesMgr.h"
+#include "QEN/hostlink/tests/FakePlacementDesign.h"
 #include "cmn/model/objects/Net.h"
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/IniFile.h"
@@ -34,17 +35,15 @@ namespace loadtest {
 
 // A design document with the placement managers a load fills, as the application makes
 // them: the built-in layers, the net, room and partition managers and the sets.
-class LoadTestDesign : public Design, public hostlink::PlacementDesign {
+class LoadTestDesign : public Design, public placementtest::FakePlacementDesign {
 public:
     LoadTestDesign()
     {
         CreateDefaultContents(0);
         if (auto* grids = dynamic_cast<GridMngr*>(GetGridLinks()))
             grids->CreateDefaultGrids(true);
-        components.Init(13, true);
-        patterns.Init(13, true);
-        padStyles.Init(13, true);
-        padShapes.Init(13, true);
+        document = this;
+        viewRotation = -1;
         layers = new QenLayerMgr();
         layerMgr = layers;
         layers->CreateDefaultLayers();
@@ -98,38 +97,15 @@ public:
     void LoadSettings() override {}
     void SaveSettings() override {}
 
-    Design& GetDocument() override { return *this; }
-    SetMgr& GetComponentSet() override { return components; }
-    SetMgr& GetPatternSet() override { return patterns; }
-    SetMgr& GetPadStyleSet() override { return padStyles; }
-    SetMgr& GetPadShapeSet() override { return padShapes; }
-    PartitionMgr& GetPartitionMgr() override { return partitions; }
-    AppPoly& GetBoardOutline() override { return outline; }
-    VaskoArray& GetKeepouts() override { return keepouts; }
-    VaskoArray& GetFreePadOutlines() override { return freePads; }
-    int GetViewRotation() const override { return viewRotation; }
-    void SetViewRotation(int quarterTurns) override { viewRotation = quarterTurns; }
     const char* GetHostKind() const override { return hostlink::GetHostTopic().GetString(); }
-    void OnCompInstanceChanged(CompInstance&, const GenPoint*) override {}
-    void InvalidateBoardArea() override {}
-    bool IsDisplayedRuleConstraint(const Constraint&) override { return false; }
-    void SetTitle(const char* text) override { title = text; }
+    // The title the load gave (the document has a title of its own).
+    using placementtest::FakePlacementDesign::title;
 
     QenLayerMgr* layers = nullptr;
     QenNetMgr* nets = nullptr;
     QenRoomMgr* rooms = nullptr;
     testsupport::FixedAnswerEcoMgr* eco = nullptr;
     QenRulesMgr* rules = nullptr;
-    SetMgr components;
-    SetMgr patterns;
-    SetMgr padStyles;
-    SetMgr padShapes;
-    PartitionMgr partitions;
-    AppPoly outline;
-    VaskoArray keepouts {4};
-    VaskoArray freePads {4};
-    int viewRotation = -1;
-    std::string title;
 };
 
 // The program around a load: the main frame with its window (the owner of the progress

@@ -18,6 +18,7 @@
 #include "cmn/rules/DesignChangeEvent.h"
 #include "cmn/rules/ObserverMgr.h"
 #include "QEN/hostlink/tests/DrawTestContext.h"
+#include "QEN/hostlink/tests/NetTestParts.h"
 #include "testsupport/FakeDesign.h"
 #include "testsupport/TextStyleStandIn.h"
 
@@ -32,20 +33,11 @@
 namespace nettest {
 
 // Layers 0 (from-to lines) and 1 (placed components) with their locators.
-class TestLayerMgr : public QenLayerMgr {
+class TestLayerMgr : public SignalLayerMgr {
 public:
     static constexpr int kExtent = 100000000;
 
-    TestLayerMgr()
-    {
-        initialised = true;
-        workspaceExtent = GenRect(0, 0, kExtent, kExtent);
-        for (int id : {0, 1}) {
-            auto* layer = new QenLayer(QenLayer::kSignal, id != 0, id);
-            layer->CreateLocatorAndName(&workspaceExtent, "");
-            AddLayer(layer);
-        }
-    }
+    TestLayerMgr() : SignalLayerMgr(kExtent) {}
 };
 
 // A design with a placement net manager (and its undo history), layers, rules and the
@@ -71,18 +63,7 @@ protected:
 
     ~NetFixture() override
     {
-        // Nets hold no member when they go: every pad and line leaves its net first.
-        for (SetObj* set = nets.GetFirst(); set; set = nets.GetNext()) {
-            auto* net = static_cast<QenNet*>(set);
-            while (DrawObj* member = net->GetFirstMember()) {
-                if (member->IsNetNode())
-                    net->Net::RemoveNode(member, 0, 1);
-                else
-                    net->Net::RemoveConnection(member, 0);
-            }
-        }
-        nets.GetUndoRecorder()->Clear();
-        nets.DeleteAll(false);
+        DeleteEmptiedNets(nets);
         DesignContext::SetActive(nullptr);
         SetConfigMgr(nullptr);
     }

@@ -5,6 +5,7 @@
 #include "QEN/hostlink/PlacementDisplay.h"
 #include "QEN/hostlink/QenLayerMgr.h"
 #include "QEN/hostlink/QenPadStyle.h"
+#include "QEN/hostlink/tests/FakePlacementDesign.h"
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/VaskoArray.h"
 #include "cmn/framework/APort.h"
@@ -159,14 +160,11 @@ private:
     }
 };
 
-class Design : public modeltest::TestDesign, public hostlink::PlacementDesign {
+class Design : public modeltest::TestDesign, public placementtest::FakePlacementDesign {
 public:
     Design()
     {
-        components.InitDefault(true);
-        patterns.InitDefault(true);
-        padStyles.InitDefault(true);
-        padShapes.InitDefault(true);
+        document = this;
         // Attributes measure themselves in the design's current text style.
         GetTextStyleMgr()->InitWithBuiltInStyle(new testsupport::TestTextStyle("Default"));
         UseLayerMgr(&layers);
@@ -175,22 +173,6 @@ public:
     }
     ~Design() override { hostlink::PlacementDesign::SetCurrent(nullptr); }
 
-    ::Design& GetDocument() override { return *this; }
-    SetMgr& GetComponentSet() override { return components; }
-    SetMgr& GetPatternSet() override { return patterns; }
-    SetMgr& GetPadStyleSet() override { return padStyles; }
-    SetMgr& GetPadShapeSet() override { return padShapes; }
-    PartitionMgr& GetPartitionMgr() override { return *partitions; }
-    AppPoly& GetBoardOutline() override { return outline; }
-    VaskoArray& GetKeepouts() override { return keepouts; }
-    VaskoArray& GetFreePadOutlines() override { return freePads; }
-    int GetViewRotation() const override { return 0; }
-    void SetViewRotation(int) override {}
-    const char* GetHostKind() const override { return "PCB"; }
-    void OnCompInstanceChanged(CompInstance&, const GenPoint*) override {}
-    void InvalidateBoardArea() override {}
-    bool IsDisplayedRuleConstraint(const Constraint&) override { return false; }
-    void SetTitle(const char*) override {}
     AttrMgr* GetAttrMgr() override { return &designAttrs; }
 
     // A shape of the type and a style over it on the given sides; answers the style's id.
@@ -219,16 +201,8 @@ public:
     // A side with no shape id at all (as opposed to a shape of type -1).
     static constexpr int kNoShapeId = -100;
 
-    SetMgr components;
-    SetMgr patterns;
-    SetMgr padStyles;
-    SetMgr padShapes;
     QenLayerMgr layers;
     AttrMgr designAttrs;
-    AppPoly outline;
-    VaskoArray keepouts{4};
-    VaskoArray freePads{4};
-    PartitionMgr* partitions = nullptr;
 };
 
 // Everything a pad needs to draw: the design, the display manager and settings, and a

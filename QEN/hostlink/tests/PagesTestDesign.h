@@ -9,6 +9,8 @@
 #include "QEN/hostlink/QenPadStyle.h"
 #include "QEN/hostlink/QenPattern.h"
 #include "QEN/hostlink/QenPatternGraphics.h"
+#include "QEN/hostlink/tests/ComponentFixture.h"
+#include "QEN/hostlink/tests/FakePlacementDesign.h"
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/framework/DesktopOpen.h"
 #include "cmn/framework/VaskoPropertySheet.h"
@@ -41,28 +43,16 @@ inline std::string Text(int id)
 inline ComponentPin* MakePin(const char* number, const char* name, int part, int symbolPin, int type = 1,
                              int pinEquivalence = 0, int gateEquivalence = 0)
 {
-    auto* pin = new ComponentPin();
-    pin->SetPinNumber(number);
-    if (name)
-        pin->SetPinName(name);
-    pin->partNumber = part;
-    pin->symbolPinNumber = symbolPin;
-    pin->electricalType = type;
-    pin->pinEquivalence = pinEquivalence;
-    pin->gateEquivalence = gateEquivalence;
-    return pin;
+    return componenttest::ComponentFixture::MakePin(number, part, symbolPin, type, name, pinEquivalence,
+                                                    gateEquivalence);
 }
 
 // The design the pages see: its component, pattern and pad-style sets, its nets, and the
 // text styles the attribute page needs; current and active while it lives.
-class PagesDesign : public hostlink::PlacementDesign {
+class PagesDesign : public placementtest::FakePlacementDesign {
 public:
     PagesDesign()
     {
-        components.InitDefault(true);
-        patterns.InitDefault(true);
-        padStyles.InitDefault(true);
-        padShapes.InitDefault(true);
         nets.Init(NetMgr::kNetBuckets, false);
         EXPECT_TRUE(styles.InitWithBuiltInStyle(new testsupport::TestTextStyle("PLAIN")));
         fake.textStyles = &styles;
@@ -81,27 +71,6 @@ public:
         SetConfigMgr(nullptr);
         AttrReg::Shutdown();
     }
-
-    Design& GetDocument() override
-    {
-        ADD_FAILURE() << "the pages never ask for the document";
-        std::abort();
-    }
-    SetMgr& GetComponentSet() override { return components; }
-    SetMgr& GetPatternSet() override { return patterns; }
-    SetMgr& GetPadStyleSet() override { return padStyles; }
-    SetMgr& GetPadShapeSet() override { return padShapes; }
-    PartitionMgr& GetPartitionMgr() override { return partitions; }
-    AppPoly& GetBoardOutline() override { return outline; }
-    VaskoArray& GetKeepouts() override { return keepouts; }
-    VaskoArray& GetFreePadOutlines() override { return freePads; }
-    int GetViewRotation() const override { return 0; }
-    void SetViewRotation(int) override {}
-    const char* GetHostKind() const override { return "PCB"; }
-    void OnCompInstanceChanged(CompInstance&, const GenPoint*) override {}
-    void InvalidateBoardArea() override {}
-    bool IsDisplayedRuleConstraint(const Constraint&) override { return false; }
-    void SetTitle(const char*) override {}
 
     QenComponent* AddComponent(short id, const char* name)
     {
@@ -144,14 +113,6 @@ public:
         return net;
     }
 
-    SetMgr components;
-    SetMgr patterns;
-    SetMgr padStyles;
-    SetMgr padShapes;
-    PartitionMgr partitions;
-    AppPoly outline;
-    VaskoArray keepouts{4};
-    VaskoArray freePads{4};
     NetMgr nets;
     StyleMgr styles;
     ConfigMgr config;

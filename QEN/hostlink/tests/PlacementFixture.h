@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/tests/FakePlacementDesign.h"
 #include "QEN/hostlink/Partition.h"
 #include "QEN/hostlink/PlacementDesign.h"
 #include "QEN/hostlink/PlacementDisplay.h"
@@ -32,57 +33,6 @@
 #include <vector>
 
 namespace placementtest {
-
-// The design document's placement members, answered from public slots.
-class FakePlacementDesign : public hostlink::PlacementDesign {
-public:
-    FakePlacementDesign()
-    {
-        components.Init(13, true);
-        patterns.Init(13, true);
-        padStyles.Init(13, true);
-        padShapes.Init(13, true);
-    }
-
-    Design& GetDocument() override
-    {
-        if (!document) {
-            ADD_FAILURE() << "no document";
-            std::abort();
-        }
-        return *document;
-    }
-    SetMgr& GetComponentSet() override { return components; }
-    SetMgr& GetPatternSet() override { return patterns; }
-    SetMgr& GetPadStyleSet() override { return padStyles; }
-    SetMgr& GetPadShapeSet() override { return padShapes; }
-    PartitionMgr& GetPartitionMgr() override { return partitions; }
-    AppPoly& GetBoardOutline() override { return outline; }
-    VaskoArray& GetKeepouts() override { return keepouts; }
-    VaskoArray& GetFreePadOutlines() override { return freePads; }
-    int GetViewRotation() const override { return viewRotation; }
-    void SetViewRotation(int quarterTurns) override { viewRotation = quarterTurns; }
-    const char* GetHostKind() const override { return hostKind.c_str(); }
-    void OnCompInstanceChanged(CompInstance&, const GenPoint*) override { ++changedCount; }
-    void InvalidateBoardArea() override { ++boardInvalidations; }
-    bool IsDisplayedRuleConstraint(const Constraint&) override { return displayedRules; }
-    void SetTitle(const char*) override {}
-
-    SetMgr components;
-    SetMgr patterns;
-    SetMgr padStyles;
-    SetMgr padShapes;
-    PartitionMgr partitions;
-    AppPoly outline;
-    VaskoArray keepouts;
-    VaskoArray freePads;
-    int viewRotation = 0;
-    std::string hostKind = "PCB";
-    int changedCount = 0;
-    int boardInvalidations = 0;
-    bool displayedRules = false;
-    Design* document = nullptr;
-};
 
 // Distinct colours for every role, so a drawing tells which rule chose its colour.
 class FakeDisplay : public model::DisplayLinks, public hostlink::PlacementDisplay {

@@ -15,6 +15,7 @@
 #include "QEN/hostlink/QenPatternGraphics.h"
 #include "QEN/hostlink/QenRulesMgr.h"
 #include "QEN/hostlink/tests/DrawTestContext.h"
+#include "QEN/hostlink/tests/NetTestParts.h"
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/NetClassMgr.h"
@@ -45,18 +46,9 @@ double Seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-class BenchLayerMgr : public QenLayerMgr {
+class BenchLayerMgr : public SignalLayerMgr {
 public:
-    BenchLayerMgr()
-    {
-        initialised = true;
-        workspaceExtent = GenRect(0, 0, 1500000000, 1500000000);
-        for (int id : {0, 1}) {
-            auto* layer = new QenLayer(QenLayer::kSignal, id != 0, id);
-            layer->CreateLocatorAndName(&workspaceExtent, "");
-            AddLayer(layer);
-        }
-    }
+    BenchLayerMgr() : SignalLayerMgr(1500000000) {}
 };
 
 // The active design of one run.
@@ -76,17 +68,7 @@ struct Board {
     }
     ~Board()
     {
-        for (SetObj* set = nets.GetFirst(); set; set = nets.GetNext()) {
-            auto* net = static_cast<QenNet*>(set);
-            while (DrawObj* member = net->GetFirstMember()) {
-                if (member->IsNetNode())
-                    net->Net::RemoveNode(member, 0, 1);
-                else
-                    net->Net::RemoveConnection(member, 0);
-            }
-        }
-        nets.GetUndoRecorder()->Clear();
-        nets.DeleteAll(false);
+        DeleteEmptiedNets(nets);
         DesignContext::SetActive(nullptr);
         SetConfigMgr(nullptr);
     }

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "QEN/hostlink/HostLink.h"
+#include "QEN/hostlink/HostReaders.h"
+#include "QEN/hostlink/PlacementDesign.h"
+#include "QEN/hostlink/QenNetMgr.h"
+
+#include "Zub32/protocol/AttributeRecord.h"
+#include "Zub32/protocol/ZubStatus.h"
+#include "cmn/model/document/Design.h"
+#include "gen/GenAssert.h"
+
+#include <cstdint>
+#include <limits>
+
+// What the readers of a load share: the design being loaded with its nets, the guard of
+// a host walk and the walk of an owner's attribute records.
+namespace hostlink {
+
+// The design being loaded; raises a failure when there is none.
+inline PlacementDesign& CurrentDesign()
+{
+    PlacementDesign* design = PlacementDesign::Current();
+    if (!GEN_CHECK(design != nullptr))
+        RaiseHostFailure(ZubIllegalOperation);
+    return *design;
+}
+
+// The document of the design being loaded, and its nets.
+inline Design& Document()
+{
+    return CurrentDesign().GetDocument();
+}
+
+inline QenNetMgr* NetManager()
+{
+    return dynamic_cast<QenNetMgr*>(Document().GetNetMgr());
+}
+
+// Counts the steps of one walk and ends a walk the host never ends.
+class WalkGuard {
+public:
+    explicit WalkGuard(int limit = kMaxWalkLength) : left(limit) {}
+    void Step()
+    {
+        if (--left < 0)
+            RaiseHostFailure(kRunawayWalk);
+    }
+
+private:
+    int left;
+};
+
+// An id the design's sets can hold (their ids are 16-bit); the host's ids are 32-bit.
+inline bool FitsSetId(std::int32_t id)
+{
+    return id >= 0 && id <= std::numeric_limits<std::int16_t>::max();
+}
+
+// The attribute walk of one owner: each record of the first/next pair is given to take
+// while the status is 0; any other status ends it. Answers the end status.
+template <typename First, typename Next, typename Take>
+std::int32_t WalkHostAttributes(First first, Next next, Take take)
+{
+    AttributeRecord record;
+    WalkGuard guard(kMaxAttributeWalk);
+    for (std::int32_t status = first(&record);; status = next(&record)) {
+        if (status != 0)
+            return status;
+        guard.Step();
+        take(static_cast<const AttributeRecord&>(record));
+    }
+}
+
+}  // namespace hostlink
