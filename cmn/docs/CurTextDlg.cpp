@@ -382,7 +382,7 @@ AddTextDlg::AddTextDlg(CurTextDlg* parent_)
     : TextDlg(kTemplateId, parent_ ? parent_->GetHandle() : nullptr), parent(parent_)
 {
     if (GEN_CHECK(parent != nullptr))
-        std::strncpy(currentName, parent->GetCurrentName(), sizeof currentName - 1);
+        GenStrCopy(currentName, parent->GetCurrentName(), sizeof currentName);
 }
 
 bool AddTextDlg::OnInit()
