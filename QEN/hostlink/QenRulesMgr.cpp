@@ -267,8 +267,10 @@ int QenRulesMgr::ClearanceValueOf(const Attr* attr)
 void QenRulesMgr::RaiseMaxClearance(const AttrMgr& attrs)
 {
     for (const Attr* attr : attrs.Items()) {
-        if (IsClearanceRule(attr) && ClearanceValueOf(attr) > maxClearance)
-            maxClearance = ClearanceValueOf(attr);
+        if (!IsClearanceRule(attr))
+            continue;
+        if (const int value = ClearanceValueOf(attr); value > maxClearance)
+            maxClearance = value;
     }
 }
 
