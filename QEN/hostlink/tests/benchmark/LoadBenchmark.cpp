@@ -53,7 +53,6 @@ int Count(const std::string& text)
 }
 
 // The number of requests the host printed when it ended; -1 when it printed none.
-
 long RequestsServed(const std::string& output)
 {
     std::ifstream in(output);
@@ -67,7 +66,8 @@ long RequestsServed(const std::string& output)
     return served;
 }
 
-// Seconds per round trip of a record request that asks the host for no work.
+// Seconds per round trip of a record request that asks the host for no work; 0 when a
+// request failed.
 double RecordRoundTrip(int rounds)
 {
     ZubContext context {};
@@ -75,9 +75,10 @@ double RecordRoundTrip(int rounds)
         return 0;
     DesignInfoRecord info;
     const Clock::time_point start = Clock::now();
+    bool answered = true;
     for (int i = 0; i < rounds; ++i)
-        TGetDesignInfo(&context, &info);
-    const double seconds = Seconds(start) / rounds;
+        answered = TGetDesignInfo(&context, &info) == 0 && answered;
+    const double seconds = answered ? Seconds(start) / rounds : 0;
     TCloseDesign(&context, "");
     return seconds;
 }
