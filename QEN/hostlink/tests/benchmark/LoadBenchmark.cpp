@@ -16,6 +16,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -39,9 +40,19 @@ public:
     }
 };
 
-// The number of requests the host printed when it ended; -1 when it printed none.
 constexpr int kFloorRounds = 20000;
 
+// A count of the command line; -1 when it is not a whole number of at least 0.
+int Count(const std::string& text)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || value < 0 || value > 10000000)
+        return -1;
+    return static_cast<int>(value);
+}
+
+// The number of requests the host printed when it ended; -1 when it printed none.
 long RequestsServed(const std::string& output)
 {
     std::ifstream in(output);
@@ -55,7 +66,8 @@ long RequestsServed(const std::string& output)
     return served;
 }
 
-// Seconds per round trip of a record request that asks the host for no work.
+// Seconds per round trip of a record request that asks the host for no work; 0 when a
+// request failed.
 double RecordRoundTrip(int rounds)
 {
     ZubContext context {};
@@ -63,9 +75,10 @@ double RecordRoundTrip(int rounds)
         return 0;
     DesignInfoRecord info;
     const Clock::time_point start = Clock::now();
+    bool answered = true;
     for (int i = 0; i < rounds; ++i)
-        TGetDesignInfo(&context, &info);
-    const double seconds = Seconds(start) / rounds;
+        answered = TGetDesignInfo(&context, &info) == 0 && answered;
+    const double seconds = answered ? Seconds(start) / rounds : 0;
     TCloseDesign(&context, "");
     return seconds;
 }
@@ -79,6 +92,12 @@ int main(int argc, char** argv)
         counts = {argv[1], argv[2], argv[3]};
     else if (argc != 1) {
         std::fprintf(stderr, "usage: hostlink_load_benchmark [COMPONENTS NETS ITEMS]\n");
+        return 2;
+    }
+    const int componentCount = Count(counts[0]);
+    const int netCount = Count(counts[1]);
+    if (componentCount < 0 || netCount < 0 || Count(counts[2]) < 0) {
+        std::fprintf(stderr, "hostlink_load_benchmark: the counts must be whole numbers\n");
         return 2;
     }
     const std::string className = "Tirvo PCB";
@@ -117,11 +136,16 @@ int main(int argc, char** argv)
     // are the host's too.
     const long served = RequestsServed(output);
     requests = served - (kFloorRounds + 2);
-    if (failed || floor <= 0 || requests == 0) {
+    if (failed || floor <= 0 || served < 0 || requests <= 0) {
         std::fprintf(stderr, "hostlink_load_benchmark: the load failed (%s, %ld requests, floor %.3g s); no speed to report\n", failed ? "failed" : "loaded", requests, floor);
         return 1;
     }
-    std::printf("load:   %s components, %s nets, %s items: status 0, %d definitions, %d nets read\n", counts[0].c_str(),
+    if (components != componentCount || nets != netCount) {
+        std::fprintf(stderr, "hostlink_load_benchmark: the load read %d components and %d nets, not %d and %d; no speed to report\n",
+                     components, nets, componentCount, netCount);
+        return 1;
+    }
+    std::printf("load:   %s components, %s nets, %s items: %d components, %d nets read\n", counts[0].c_str(),
                 counts[1].c_str(), counts[2].c_str(), components, nets);
     std::printf("        %ld requests in %.3f s, %.2f us per request\n", requests, seconds, 1e6 * seconds / requests);
     std::printf("floor:  %.2f us per record round trip\n", 1e6 * floor);
