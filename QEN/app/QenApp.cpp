@@ -52,18 +52,6 @@ constexpr int kOrthoModeFromSwitch = 1;
 
 QenApp* g_app = nullptr;
 
-QenApp::TopicMaker& CrossProbeMaker()
-{
-    static QenApp::TopicMaker maker;
-    return maker;
-}
-
-QenApp::EventRecordMaker& EventRecordMaker()
-{
-    static QenApp::EventRecordMaker maker;
-    return maker;
-}
-
 std::string Text(int id)
 {
     const std::string* text = platform::FindString(id);
@@ -71,16 +59,6 @@ std::string Text(int id)
 }
 
 }  // namespace
-
-void QenApp::SetCrossProbeTopicMaker(TopicMaker maker)
-{
-    CrossProbeMaker() = std::move(maker);
-}
-
-void QenApp::SetEventRecordMaker(EventRecordMaker maker)
-{
-    ::EventRecordMaker() = std::move(maker);
-}
 
 QenApp::QenApp()
 {
@@ -191,12 +169,12 @@ platform::EventLoop& QenApp::DdeEventLoop()
 
 std::unique_ptr<TopicObj> QenApp::MakeCrossProbeTopic()
 {
-    return CrossProbeMaker() ? CrossProbeMaker()() : nullptr;
+    return nullptr;
 }
 
 std::unique_ptr<EventRecordMgr> QenApp::MakeEventRecordMgr()
 {
-    return ::EventRecordMaker() ? ::EventRecordMaker()() : nullptr;
+    return nullptr;
 }
 
 std::uint8_t QenApp::LoadActiveDesign()

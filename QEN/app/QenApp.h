@@ -4,7 +4,6 @@
 #include "cmn/framework/AApp.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -84,13 +83,6 @@ public:
     QenMainFrame* GetMainFrame() const { return mainFrame; }
     QenChildFrame* GetChildFrame(const QenDesign* design) const;
 
-    // The program's cross-probe topic, made at start-up once a maker is installed.
-    using TopicMaker = std::function<std::unique_ptr<TopicObj>()>;
-    static void SetCrossProbeTopicMaker(TopicMaker maker);
-    // The program's event-record manager, made at start-up once a maker is installed.
-    using EventRecordMaker = std::function<std::unique_ptr<EventRecordMgr>()>;
-    static void SetEventRecordMaker(EventRecordMaker maker);
-
 protected:
     // The parts of the start-up a test replaces.
     virtual bool RegisterMainWindowClass();
@@ -105,6 +97,8 @@ protected:
     virtual std::unique_ptr<ViewMgr> MakeViewMgr();
     virtual std::unique_ptr<Clipboard> MakeClipboard();
     virtual platform::EventLoop& DdeEventLoop();
+    // The cross-probe topic and the event-record manager: the program has neither yet,
+    // so the start-up goes on without them unless a derived application makes them.
     virtual std::unique_ptr<TopicObj> MakeCrossProbeTopic();
     virtual std::unique_ptr<EventRecordMgr> MakeEventRecordMgr();
     // The host link's load of the active design: 0 on success, else the failure whose

@@ -191,8 +191,8 @@ int IniFile::GetString(const char* key, char* buffer, int size, const char* defa
         return 0;
     if (IsOpen()) {
         const char* section = m_section.c_str();
-        if (!m_fallbackSection.empty() && !HasKey(m_path, m_section.c_str(), key) &&
-            HasKey(m_path, m_fallbackSection.c_str(), key))
+        // A key in neither section gives the default from the fallback read as well.
+        if (!m_fallbackSection.empty() && !HasKey(m_path, m_section.c_str(), key))
             section = m_fallbackSection.c_str();
         return static_cast<int>(
             platform::GetPrivateProfileString(section, key, defaultValue, buffer, static_cast<unsigned>(size), m_path));

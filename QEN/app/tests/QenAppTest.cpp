@@ -64,7 +64,7 @@ TEST(QenApp, StartsAndShutsDownInOrder)
     EXPECT_STRNE(state, "");
 }
 
-// The recorder's site is the main window's: a program that has one installs its maker.
+// The recorder's site is the main window's: a program that has one makes the recorder.
 class RecordingEventRecordMgr : public QenEventRecordMgr {
 public:
     RecordingEventRecordMgr(EventRecordSite& site, Log& log) : QenEventRecordMgr(site), log(log) {}
@@ -72,14 +72,27 @@ public:
     Log& log;
 };
 
+class RecorderApp : public TestApp {
+public:
+    RecorderApp(Log& log, const std::string& folder, EventRecordSite& site)
+        : TestApp(log, folder), recorderLog(log), site(site)
+    {
+    }
+    std::unique_ptr<EventRecordMgr> MakeEventRecordMgr() override
+    {
+        return std::make_unique<RecordingEventRecordMgr>(site, recorderLog);
+    }
+    Log& recorderLog;
+    EventRecordSite& site;
+};
+
 TEST(QenApp, TheEventRecorderGoesBetweenTheDisplayAndTheViewManager)
 {
     StartFolder folder;
     Log log;
     testsupport::FakeEventRecordSite site;
-    QenApp::SetEventRecordMaker([&] { return std::make_unique<RecordingEventRecordMgr>(site, log); });
     {
-        TestApp app(log, folder.temp.Path());
+        RecorderApp app(log, folder.temp.Path(), site);
         ASSERT_TRUE(app.InitInstance());
         ASSERT_NE(GetEventRecordMgr(), nullptr);
         EXPECT_FALSE(GetEventRecordMgr()->OnRecordingAccepted());
@@ -87,7 +100,6 @@ TEST(QenApp, TheEventRecorderGoesBetweenTheDisplayAndTheViewManager)
         app.ExitInstance();
         EXPECT_EQ(GetEventRecordMgr(), nullptr);
     }
-    QenApp::SetEventRecordMaker(nullptr);
     const auto display = std::find(log.begin(), log.end(), "display deleted");
     const auto recorder = std::find(log.begin(), log.end(), "event recorder deleted");
     const auto views = std::find(log.begin(), log.end(), "view manager deleted");
