@@ -167,11 +167,15 @@ platform::EventLoop& QenApp::DdeEventLoop()
     return *ddeLoop;
 }
 
+// The cross-probe highlight topic does not exist yet: start-up registers the service
+// without it. Tests make one to check that a topic the manager refuses stops start-up.
 std::unique_ptr<TopicObj> QenApp::MakeCrossProbeTopic()
 {
     return nullptr;
 }
 
+// The event-record manager needs a site in the main frame (prompt bar and status line),
+// which does not exist yet: the program runs without one. Tests make one over a fake site.
 std::unique_ptr<EventRecordMgr> QenApp::MakeEventRecordMgr()
 {
     return nullptr;
