@@ -174,6 +174,8 @@ TEST_F(QenNetMgrTest, TheAlignCommandDragsNoNet)
 {
     struct AligningTool : model::SelectionLinks {
         void SetObjectSelected(DrawObj*, bool, bool) override {}
+        int GetSelectionCount() override { return 0; }
+        void ClearSelection() override {}
         bool IsAligning() override { return true; }
     } tool;
     design.selectTool = &tool;

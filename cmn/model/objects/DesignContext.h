@@ -76,12 +76,11 @@ public:
     virtual ~SelectionLinks() = default;
     // Selects one more object (notify: raise a selection-changed event).
     virtual void SetObjectSelected(DrawObj* obj, bool selected, bool notify) = 0;
-    // The number of selected objects, and deselecting them all; a tool that keeps no
-    // selection list of its own has nothing selected.
-    virtual int GetSelectionCount() { return 0; }
-    virtual void ClearSelection() {}
+    // The number of selected objects, and deselecting them all.
+    virtual int GetSelectionCount() = 0;
+    virtual void ClearSelection() = 0;
     // The tool's align command is running: the objects it moves are not dragged.
-    virtual bool IsAligning() { return false; }
+    virtual bool IsAligning() = 0;
 };
 
 class ChangeRecorder;

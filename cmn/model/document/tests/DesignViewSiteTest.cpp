@@ -73,6 +73,9 @@ class SelectorTool : public DrawTool, public model::SelectionLinks {
 public:
     int GetKind() const override { return kSelectTool; }
     void SetObjectSelected(DrawObj*, bool, bool) override {}
+    int GetSelectionCount() override { return 0; }
+    void ClearSelection() override {}
+    bool IsAligning() override { return false; }
 };
 
 class DesignViewSiteTest : public testing::Test {

@@ -128,6 +128,9 @@ public:
         EXPECT_TRUE(selected);
         EXPECT_FALSE(notify);
     }
+    int GetSelectionCount() override { return 0; }
+    void ClearSelection() override {}
+    bool IsAligning() override { return false; }
     std::vector<DrawObj*> selections;
 };
 
