@@ -50,11 +50,6 @@ public:
     // The title the document's windows show (a load gives it the host design's name).
     virtual void SetTitle(const char* title) = 0;
 
-    // Told that the design-manager pane must refresh the row of the placed component
-    // with this reference designator (it entered the design or came back by undo).
-    // Nothing listens by default.
-    virtual void PostComponentRowUpdate(const char* refDes) { (void)refDes; }
-
     // The current design, null when none is open.
     static PlacementDesign* Current() { return current; }
     static void SetCurrent(PlacementDesign* design) { current = design; }

@@ -1,7 +1,6 @@
 #include "QEN/hostlink/QenNetMgr.h"
 
 #include "QEN/hostlink/CompInstance.h"
-#include "QEN/hostlink/PlacementDesign.h"
 #include "QEN/hostlink/QenNet.h"
 #include "QEN/hostlink/QenPad.h"
 #include "QEN/hostlink/QenPatternGraphics.h"
@@ -37,12 +36,6 @@ bool IsFromTo(const DrawObj* obj)
 void RefreshBoardFlag(CompInstance* instance)
 {
     instance->onBoard = instance->OverlapsBoardOutline() ? 1 : 0;
-}
-
-void PostRowUpdate(CompInstance* instance)
-{
-    if (hostlink::PlacementDesign* design = hostlink::PlacementDesign::Current())
-        design->PostComponentRowUpdate(instance->GetRefDes().GetString());
 }
 
 model::SelectionLinks* ActiveSelectTool()
@@ -160,7 +153,6 @@ bool QenNetMgr::AddObject(DrawObj* obj, int, int)
             return false;
         }
         RefreshBoardFlag(instance);
-        PostRowUpdate(instance);
         EnterPadsIntoNets(instance);
     }
     if (IsFromTo(obj) && obj->netId != 0) {
@@ -194,13 +186,6 @@ bool QenNetMgr::RemoveObject(DrawObj* obj, int, int, int, int record)
     return true;
 }
 
-void QenNetMgr::NotePlaced(CompInstance* instance, bool refreshBoardFlag)
-{
-    if (refreshBoardFlag)
-        RefreshBoardFlag(instance);
-    PostRowUpdate(instance);
-}
-
 bool QenNetMgr::ReinsertObject(DrawObj* obj)
 {
     if (!GEN_CHECK(obj != nullptr))
@@ -217,7 +202,8 @@ bool QenNetMgr::ReinsertObject(DrawObj* obj)
         for (bool more = pendingComponents.MoveFirst(&item); more; more = pendingComponents.MoveNext(&item))
             if (item && AString(static_cast<CString*>(item)->GetString()) == refDes)
                 pending = true;
-        NotePlaced(instance, !pending);
+        if (!pending)
+            RefreshBoardFlag(instance);
     }
     Layer* layer = LayerOf(obj);
     if (!layer || !layer->locator->Insert(obj))

@@ -75,7 +75,6 @@ private:
     // The marked nets in ascending id order.
     std::vector<QenNet*> MarkedNets();
     void ForEachMarkedNet(void (QenNet::*step)());
-    void NotePlaced(CompInstance* instance, bool refreshBoardFlag);
 
     std::unique_ptr<BitArray> dragNets;
     VaskoSList pendingComponents;
