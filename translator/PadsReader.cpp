@@ -241,6 +241,16 @@ bool TPADSReader::Refill()
     return false;
 }
 
+// The input ends at the end of its bytes or at an end-of-file byte (Ctrl-Z), whose line
+// is kept for the message that the file ended early.
+void TPADSReader::EndInput()
+{
+    if (!m_inputEnded && m_position < m_input.size() && m_input[m_position] == 26)
+        m_endByteLine = m_line;
+    m_haveChar = false;
+    m_inputEnded = true;
+}
+
 void TPADSReader::NextChar()
 {
     if (m_haveChar) {
@@ -258,8 +268,7 @@ void TPADSReader::NextChar()
     }
     // The old end-of-file mark ends the input as the end of the bytes does.
     if (m_inputEnded || !Available() || m_input[m_position] == 26) {
-        m_haveChar = false;
-        m_inputEnded = true;
+        EndInput();
         return;
     }
     m_ch = m_input[m_position++];
@@ -322,8 +331,7 @@ void TPADSReader::PassWhile(uint8_t stopMask, std::string* text)
     m_column += passed;
     // As NextChar reads the next character once the counters have moved.
     if (m_inputEnded || !Available() || m_input[m_position] == 26) {
-        m_haveChar = false;
-        m_inputEnded = true;
+        EndInput();
         return;
     }
     m_ch = m_input[m_position++];
@@ -359,8 +367,7 @@ void TPADSReader::ScanToken()
         m_column += static_cast<int>(length);
         if (data[p] == 26) {
             m_position = p;
-            m_haveChar = false;
-            m_inputEnded = true;
+            EndInput();
         } else {
             m_ch = data[p];
             m_position = p + 1;
@@ -422,7 +429,7 @@ void TPADSReader::Classify()
                 return;
             }
         }
-        if (TextEquals(t, "*SIGNAL*")) {
+        if (TextEquals(t, "*SIGNAL*") || TextEquals(t, "*SIG*")) {
             m_tokenKind = PadsToken::BlockKeyword;
             return;
         }
@@ -453,7 +460,11 @@ void TPADSReader::NextToken()
     for (;;) {
         SkipBlanks();
         if (!m_haveChar) {
-            if (Logging(PadsLog::Error, 1))
+            if (m_endByteLine > 0 && Logging(PadsLog::Error, 1))
+                Log("An end-of-file byte (Ctrl-Z) in line " + std::to_string(m_endByteLine) +
+                        " ends the input before *END*; the rest of the file is not read: " + m_fileName,
+                    PadsLog::Error, 1);
+            else if (Logging(PadsLog::Error, 1))
                 Log("End of file was reached before *END* token, invalid file:  " + m_fileName, PadsLog::Error, 1);
             m_tokenKind = PadsToken::EndOfInput;
             m_sectionCode = PadsSection::End;
@@ -732,6 +743,7 @@ void TPADSReader::BeginInput(TPadsFileStructure& design, const std::string& file
     m_position = 0;
     m_source = source;
     m_inputEnded = false;
+    m_endByteLine = 0;
     m_sourceFailed = false;
     m_line = 1;
     m_column = 0;

@@ -198,11 +198,15 @@ public:
     void LoadJumperSection();
     bool LoadJumper();
     void LoadRouteSection();
-    virtual bool LoadSignal();
-    bool LoadConnectionList(TPadsSignal& signal);
+    // Reads a signal header line into `values`; the signal, null when the line names none.
+    TPadsSignal* LoadSignal(TPadsPinPairConnection& values);
     bool LoadConnectionHeader(TPadsSignal& signal, const TPadsPinPairConnection& values);
     bool LoadConnectionSegments(TPadsPinPairConnection& connection);
     bool LoadRouteSegment(TPadsPinPairConnection& connection);
+    bool SkipUnknownPartConnection(const TPadsSignal& signal);
+    bool InRouteSection() const;
+    // "*SIGNAL*", or "*SIG*" as some programs write it.
+    bool AtSignalHeader() const;
     bool IsKnownPartPin(std::string_view text) const;
 
     // Vias, pours and clusters.
@@ -265,6 +269,7 @@ private:
     bool Available() { return m_position < m_input.size() || Refill(); }
     bool Refill();
     void NextChar();
+    void EndInput();
     void PassWhile(uint8_t stopMask, std::string* text);
     void SkipBlanks();
     void ScanToken();
@@ -298,6 +303,7 @@ private:
     std::FILE* m_source = nullptr;
     std::size_t m_blockSize = 1 << 18;
     bool m_inputEnded = false;
+    int m_endByteLine = 0;
     bool m_sourceFailed = false;
     int32_t m_generatedClassCounter = 1;
     int m_column = 0;

@@ -53,6 +53,9 @@ void TPADSReader::LoadMiscSection()
             if (!Design()->LayersLoaded)
                 ok = LoadLayerSection() && ok;
             NextToken();
+        } else if (AtUnknownSectionHeader()) {
+            // A section of a kind not read here ends the miscellaneous one.
+            SkipUnknownSection();
         } else {
             NextToken();
         }

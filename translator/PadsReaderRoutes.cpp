@@ -136,25 +136,58 @@ bool TPADSReader::LoadJumper()
     return labelsOk;
 }
 
+bool TPADSReader::InRouteSection() const
+{
+    return SectionCode() == PadsSection::Route || SectionCode() == PadsSection::Connection;
+}
+
+bool TPADSReader::AtSignalHeader() const
+{
+    // The two signal headers are the only block keywords that start with "*".
+    return TokenKind() == PadsToken::BlockKeyword && TokenText().front() == '*';
+}
+
+// Every line of the section is a signal header, a connection of the signal before it, or
+// a route line of that connection; any other line is reported and left out, and the
+// connections after it still load.
 void TPADSReader::LoadRouteSection()
 {
     bool ok = true;
+    TPadsSignal* signal = nullptr;
+    TPadsPinPairConnection values(nullptr);
     SkipLineEnds();
-    while ((SectionCode() == PadsSection::Route || SectionCode() == PadsSection::Connection) && !AtEnd()) {
-        if (TokenKind() == PadsToken::BlockKeyword && TokenEquals("*SIGNAL*"))
-            ok = LoadSignal() && ok;
-        else
-            NextToken();
+    while (InRouteSection() && !AtEnd()) {
+        if (TokenKind() == PadsToken::SectionHeader) {
+            SkipSectionHeaderLine();
+        } else if (AtSignalHeader()) {
+            signal = LoadSignal(values);
+            ok = signal && ok;
+        } else if (signal && IsKnownPartPin(TokenText())) {
+            ok = LoadConnectionHeader(*signal, values) && ok;
+        } else if (signal && TokenKind() == PadsToken::String && TokenText().find('.') != std::string_view::npos) {
+            ok = SkipUnknownPartConnection(*signal) && ok;
+        } else {
+            ok = false;
+            if (Logging(PadsLog::Error, 1))
+                Log("Error in line: " + LineText() + ". The line is no signal, connection or route of " +
+                        (signal ? "signal " + signal->Name : std::string("a signal")) + " and is left out.",
+                    PadsLog::Error, 1);
+            SkipToLineEnd();
+        }
         SkipLineEnds();
     }
     LogSectionFinished(ok, "*ROUTE*");
 }
 
-bool TPADSReader::LoadSignal()
+TPadsSignal* TPADSReader::LoadSignal(TPadsPinPairConnection& values)
 {
     NextToken();
-    if (AtLineEnd())
-        return false;
+    if (AtLineEnd()) {
+        if (Logging(PadsLog::Error, 1))
+            Log("Error in line: " + LineText() + ". The signal header names no signal; its connections are left out.",
+                PadsLog::Error, 1);
+        return nullptr;
+    }
     TPadsSignal* signal = Board().FindSignal(Token());
     if (!signal) {
         auto created = std::make_unique<TPadsSignal>(&Board());
@@ -166,20 +199,8 @@ bool TPADSReader::LoadSignal()
     } else {
         NextToken();
     }
-    return LoadConnectionList(*signal);
-}
-
-bool TPADSReader::IsKnownPartPin(std::string_view text) const
-{
-    const std::size_t dot = text.find('.');
-    if (dot == std::string_view::npos || dot == 0)
-        return false;
-    return Board().Parts.Find(text.substr(0, dot)) != nullptr;
-}
-
-bool TPADSReader::LoadConnectionList(TPadsSignal& signal)
-{
-    TPadsPinPairConnection values(nullptr);
+    values.SignalNumber1 = values.SignalNumber2 = values.SignalNumber3 = 0;
+    values.SignalInt1 = values.SignalInt2 = values.SignalInt3 = values.SignalInt4 = 0;
     // Missing or unreadable values of the signal line stay 0. Later releases end the
     // values with ";" (and may add a scope after it), which ends the header.
     auto more = [this] { return !AtLineEnd() && TokenText() != ";"; };
@@ -198,24 +219,38 @@ bool TPADSReader::LoadConnectionList(TPadsSignal& signal)
     if (more())
         ReadInteger(values.SignalInt4);
     SkipToLineEnd();
-    if (TokenKind() == PadsToken::LineEnd)
-        NextToken();
-    SkipLineEnds();
+    return signal;
+}
 
-    bool ok = true;
-    while (IsKnownPartPin(TokenText()) && TokenKind() != PadsToken::EndOfInput &&
-           (SectionCode() == PadsSection::Route || SectionCode() == PadsSection::Connection) &&
-           !TokenEquals("*SIGNAL*")) {
-        ok = LoadConnectionHeader(signal, values) && ok;
+bool TPADSReader::IsKnownPartPin(std::string_view text) const
+{
+    const std::size_t dot = text.find('.');
+    if (dot == std::string_view::npos || dot == 0)
+        return false;
+    return Board().Parts.Find(text.substr(0, dot)) != nullptr;
+}
+
+// A connection whose first pin names no part of the design: it and its route lines are
+// left out, with one message that says how many lines went with it.
+bool TPADSReader::SkipUnknownPartConnection(const TPadsSignal& signal)
+{
+    const std::string line = LineText();
+    const std::string pin = Token();
+    SkipToLineEnd();
+    int lines = 0;
+    SkipLineEnds();
+    while (InRouteSection() && !AtEnd() && TokenKind() != PadsToken::SectionHeader && !AtSignalHeader() &&
+           !(TokenKind() == PadsToken::String && TokenText().find('.') != std::string_view::npos)) {
+        ++lines;
+        SkipToLineEnd();
         SkipLineEnds();
     }
-    if (ok) {
-        if (Logging(PadsLog::Event, 3))
-            Log("Loaded connection list for signal:" + signal.Name, PadsLog::Event, 3);
-    } else if (Logging(PadsLog::Error, 2)) {
-        Log("Error loading connection list for signal: " + signal.Name, PadsLog::Error, 2);
-    }
-    return ok;
+    if (Logging(PadsLog::Error, 1))
+        Log("Error in line: " + line + ". The connection of signal " + signal.Name + " from pin " + pin +
+                " names a part that is not in the *PART* section; the connection and its " + std::to_string(lines) +
+                (lines == 1 ? " route line are" : " route lines are") + " left out.",
+            PadsLog::Error, 1);
+    return false;
 }
 
 bool TPADSReader::LoadConnectionHeader(TPadsSignal& signal, const TPadsPinPairConnection& values)
@@ -268,9 +303,8 @@ bool TPADSReader::LoadConnectionSegments(TPadsPinPairConnection& connection)
     bool ok = true;
     // A connection without segments goes straight on to the next pin pair.
     SkipLineEnds();
-    while (!IsKnownPartPin(TokenText()) && !AtEnd() &&
-           (SectionCode() == PadsSection::Route || SectionCode() == PadsSection::Connection) &&
-           TokenKind() != PadsToken::SectionHeader && !TokenEquals("*SIGNAL*")) {
+    while (!(TokenKind() == PadsToken::String && TokenText().find('.') != std::string_view::npos) && !AtEnd() &&
+           InRouteSection() && TokenKind() != PadsToken::SectionHeader && !AtSignalHeader()) {
         ok = LoadRouteSegment(connection) && ok;
         SkipLineEnds();
     }
@@ -288,6 +322,7 @@ bool TPADSReader::LoadConnectionSegments(TPadsPinPairConnection& connection)
 bool TPADSReader::LoadRouteSegment(TPadsPinPairConnection& connection)
 {
     SkipLineEnds();
+    const std::string line = LineText();
     auto segment = std::make_unique<TPadsTrackOrArc>(&connection);
     segment->Layer = m_currentRouteLayer;
     bool ok = ReadNumber(segment->X);
@@ -306,10 +341,10 @@ bool TPADSReader::LoadRouteSegment(TPadsPinPairConnection& connection)
                     Log("Error in line: " + LineText() + ". Unknown via name: " + Token() + ".", PadsLog::Error, 1);
             } else if (TokenKind() == PadsToken::String && !TokenEquals(".REUSE.") && !TokenEquals("REUSE") &&
                        !TokenEquals("R") && !TokenEquals("JUMPER")) {
-                if (Logging(PadsLog::Warning, 1))
+                if (Logging(PadsLog::Error, 1))
                     Log("Via " + Token() + " in line: " + LineText() +
-                            " is not defined in the *VIA* section; the via is dropped.",
-                        PadsLog::Warning, 1);
+                            " is not defined in the *VIA* section; the via is left out.",
+                        PadsLog::Error, 1);
                 NextToken();
             } else {
                 SkipReuseTag(*segment);
@@ -354,15 +389,23 @@ bool TPADSReader::LoadRouteSegment(TPadsPinPairConnection& connection)
                 NextToken();
             } else if (TokenKind() == PadsToken::String && !TokenEquals(".REUSE.") && !TokenEquals("REUSE") &&
                        !TokenEquals("R")) {
-                if (Logging(PadsLog::Warning, 1))
+                if (Logging(PadsLog::Error, 1))
                     Log("Via " + Token() + " in line: " + LineText() +
-                            " is not defined in the *VIA* section; the via is dropped.",
-                        PadsLog::Warning, 1);
+                            " is not defined in the *VIA* section; the via is left out.",
+                        PadsLog::Error, 1);
                 NextToken();
             }
         }
         if (!AtLineEnd())
             SkipReuseTag(*segment);
+    } else if (FormatId() >= 14) {
+        // Since PowerPCB 3 every route line carries its layer and width.
+        if (Logging(PadsLog::Error, 1))
+            Log("Error in line: " + line + ". The route line of the connection from pin " + connection.Pin1 +
+                    " to pin " + connection.Pin2 + " has no layer and width; the line is left out.",
+                PadsLog::Error, 1);
+        SkipToLineEnd();
+        return false;
     } else {
         if (!AtLineEnd() && Board().FindVia(TokenText()))
             ReadString(segment->ViaName);

@@ -52,10 +52,10 @@ int Run(const std::string& inputPath)
     const std::string logName = PadsOutputName(inputPath, ".log");
     for (const std::string* path : {&inputPath, &pcbName, &logName}) {
         if (!PathFits(*path))
-            return Fail("Error Parsing Pads File! The path is too long for this system: " + *path);
+            return Fail("Cannot convert: the path is too long for this system: " + *path);
     }
     if (SameFile(inputPath, pcbName) || SameFile(inputPath, logName))
-        return Fail("Error Parsing Pads File! The output would replace the input file: " + inputPath);
+        return Fail("Cannot convert: the output would replace the input file: " + inputPath);
 
     TZorpReportManager report;
     report.SetPcbFileName(pcbName);
@@ -72,19 +72,21 @@ int Run(const std::string& inputPath)
     TZorpPadsFileStructure design;
     design.FileName = inputPath;
     if (!reader.Load(design, inputPath))
-        return Fail("Error Parsing Pads File! " + reader.FailureReason());
+        return Fail((reader.ReadFailed() ? "Cannot read " : "Error Parsing Pads File! ") + reader.FailureReason());
 
     bool translated = false;
+    std::string writeFailure;
     {
         TPadsToZorpTranslator translator(design, pcbName);
         translator.SetReport(&report);
         translated = translator.Translate();
+        writeFailure = translator.WriteFailure();
     }
     const bool reported = report.WriteReport();
     if (!translated)
-        return Fail("Error writing the design file: " + pcbName);
+        return Fail("Error writing the design file " + pcbName + ": " + writeFailure);
     if (!reported)
-        return Fail("Error writing the translation report: " + logName);
+        return Fail("Error writing the translation report " + logName + ": " + report.WriteFailure());
     const int errors = report.CountMessages(TReportManager::LoadErrorKind) +
                        report.CountMessages(TReportManager::ImportErrorKind);
     const int warnings = report.CountMessages(TReportManager::LoadWarningKind) +
@@ -120,6 +122,11 @@ int PadsToZorpMain(int argc, const char* const* argv)
     if (argc < 2 || first == "--help" || first == "-h") {
         std::fputs(kUsage, stderr);
         return 0;
+    }
+    if (argc > 2) {
+        std::fprintf(stderr, "PadsToZorp converts one design at a time; %d files were given.\n", argc - 1);
+        std::fputs(kUsage, stderr);
+        return PadsExit::Failed;
     }
     return TranslatePadsFile(first);
 }

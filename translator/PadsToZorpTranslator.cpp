@@ -3,8 +3,10 @@
 #include "translator/PADSUtils.h"
 #include "translator/ZorpNumberFormat.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -102,7 +104,8 @@ bool TPadsToZorpTranslator::Translate(const std::tm& when)
     }
     OutputFile = std::fopen(OutputFileName.c_str(), "wb");
     if (!OutputFile) {
-        Report("Could not create the design file " + OutputFileName + ".", 5, 0);
+        m_writeFailure = std::strerror(errno);
+        Report("Could not create the design file " + OutputFileName + ": " + m_writeFailure + ".", 5, 0);
         return false;
     }
     m_buffer.reserve(kFlushSize + (1 << 12));
@@ -112,10 +115,15 @@ bool TPadsToZorpTranslator::Translate(const std::tm& when)
     WriteLibrary();
     WriteNetlist();
     WritePcbDesign();
-    const bool written = FlushOutput() && std::fclose(OutputFile) == 0 && !m_writeFailed;
+    bool written = FlushOutput();
+    if (std::fclose(OutputFile) != 0 && !m_writeFailed) {
+        m_writeFailed = true;
+        m_writeFailure = std::strerror(errno);
+    }
     OutputFile = nullptr;
+    written = written && !m_writeFailed;
     if (!written)
-        Report("Could not write the design file " + OutputFileName + " in full.", 5, 0);
+        Report("Could not write the design file " + OutputFileName + " in full: " + m_writeFailure + ".", 5, 0);
 
     if (!FileStructure.Board.Jumpers.Empty())
         Report("Pads jumper information discarded.", 4, 1);
@@ -156,8 +164,10 @@ bool TPadsToZorpTranslator::FlushOutput()
         m_buffer.clear();
         return !m_writeFailed;
     }
-    if (std::fwrite(m_buffer.data(), 1, m_buffer.size(), OutputFile) != m_buffer.size())
+    if (std::fwrite(m_buffer.data(), 1, m_buffer.size(), OutputFile) != m_buffer.size() && !m_writeFailed) {
         m_writeFailed = true;
+        m_writeFailure = std::strerror(errno);
+    }
     m_buffer.clear();
     return !m_writeFailed;
 }

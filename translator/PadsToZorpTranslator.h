@@ -49,6 +49,8 @@ public:
     // false when the file could not be created or written in full.
     bool Translate();
     bool Translate(const std::tm& when);
+    // Why the design file could not be written in full (the system's reason); empty when it was.
+    const std::string& WriteFailure() const { return m_writeFailure; }
 
     // Value forms.
     std::string FormatValue(bool appendSuffix, double value) const;
@@ -231,6 +233,7 @@ private:
     // A line of the design file being put together, kept to reuse its memory.
     std::string m_lineText;
     bool m_writeFailed = false;
+    std::string m_writeFailure;
     int32_t IndentLevel = 0;
     std::string IndentString;
     std::array<int32_t, 259> LayerMap{};  // index 1..258

@@ -46,8 +46,10 @@ int ReportKind(int kind)
 bool TZorpPADSReader::Load(TPadsFileStructure& design, const std::string& fileName)
 {
     m_failure.clear();
+    m_readFailed = false;
     auto fail = [&](const std::string& reason) {
         m_failure = fileName + ": " + reason;
+        m_readFailed = true;
         if (Logging(PadsLog::Error, 1))
             Log("Error opening file: " + fileName, PadsLog::Error, 1);
         return false;

@@ -20,6 +20,8 @@ public:
     // Why the last Load answered false, for the user ("board.asc: No such file or
     // directory"); empty after a successful load.
     const std::string& FailureReason() const { return m_failure; }
+    // The file could not be opened or read (rather than being no PADS file).
+    bool ReadFailed() const { return m_readFailed; }
 
     void Log(const std::string& message, int kind, int level) override;
     bool Logging(int kind, int level) const override;
@@ -27,4 +29,5 @@ public:
 private:
     TReportManager* m_report = nullptr;
     std::string m_failure;
+    bool m_readFailed = false;
 };

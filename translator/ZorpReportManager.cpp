@@ -1,6 +1,8 @@
 #include "translator/ZorpReportManager.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -11,24 +13,32 @@ struct FileCloser {
 
 class ReportFile {
 public:
-    explicit ReportFile(const std::string& path) : m_file(std::fopen(path.c_str(), "wb")) {}
+    explicit ReportFile(const std::string& path) : m_file(std::fopen(path.c_str(), "wb"))
+    {
+        if (!m_file)
+            m_failure = std::strerror(errno);
+    }
 
     bool Opened() const { return m_file != nullptr; }
     void Line(const std::string& text)
     {
-        if (std::fwrite(text.data(), 1, text.size(), m_file.get()) != text.size() ||
-            std::fwrite("\r\n", 1, 2, m_file.get()) != 2)
-            m_failed = true;
+        if ((std::fwrite(text.data(), 1, text.size(), m_file.get()) != text.size() ||
+             std::fwrite("\r\n", 1, 2, m_file.get()) != 2) &&
+            m_failure.empty())
+            m_failure = std::strerror(errno);
     }
     bool Close()
     {
-        const bool closed = std::fclose(m_file.release()) == 0;
-        return closed && !m_failed;
+        if (std::fclose(m_file.release()) != 0 && m_failure.empty())
+            m_failure = std::strerror(errno);
+        return m_failure.empty();
     }
+    // The system's reason of the first failure; empty while none.
+    const std::string& Failure() const { return m_failure; }
 
 private:
     std::unique_ptr<std::FILE, FileCloser> m_file;
-    bool m_failed = false;
+    std::string m_failure;
 };
 
 std::string Stamp(const char* format, const std::tm& when)
@@ -70,8 +80,11 @@ bool TZorpReportManager::WriteReport(const std::tm& when) const
         return true;
 
     ReportFile file(LogFileName);
-    if (!file.Opened())
+    m_writeFailure.clear();
+    if (!file.Opened()) {
+        m_writeFailure = file.Failure();
         return false;
+    }
     file.Line("PADS PowerPCB To Zorp 2001 Translator Report");
     file.Line("PCB ASCII File : " + PcbFileName);
     file.Line("Date           : " + Stamp("%Y-%m-%d", when));
@@ -90,5 +103,7 @@ bool TZorpReportManager::WriteReport(const std::tm& when) const
                 file.Line(m.Text);
         }
     }
-    return file.Close();
+    const bool closed = file.Close();
+    m_writeFailure = file.Failure();
+    return closed;
 }

@@ -15,6 +15,11 @@ public:
     // written and the answer is true.
     bool WriteReport() const;
     bool WriteReport(const std::tm& when) const;
+    // Why the last report could not be written (the system's reason); empty when it was.
+    const std::string& WriteFailure() const { return m_writeFailure; }
 
     std::string LogFileName;
+
+private:
+    mutable std::string m_writeFailure;
 };

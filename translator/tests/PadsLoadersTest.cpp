@@ -321,10 +321,13 @@ TEST(PadsRouteSection, NewerLayout)
     const TPadsSignal* a = l->Board().FindSignal("A");
     ASSERT_NE(a, nullptr);
     ASSERT_EQ(a->Connections.Count(), 1);
-    // U9 is no part: the connection list of C ends there and the rest up to the next
-    // signal is passed over.
+    // U9 is no part: that connection and its route line are left out, with one error, and
+    // the next connection of C still loads.
     ASSERT_NE(l->Board().FindSignal("C"), nullptr);
-    EXPECT_EQ(l->Board().FindSignal("C")->Connections.Count(), 0);
+    ASSERT_EQ(l->Board().FindSignal("C")->Connections.Count(), 1);
+    EXPECT_EQ(l->Board().FindSignal("C")->Connection(0)->Pin1, "U1.3");
+    EXPECT_TRUE(l->Messages.Has("The connection of signal C from pin U9.1 names a part that is not in the *PART* "
+                                "section; the connection and its 1 route line are left out."));
     const TPadsPinPairConnection* c = a->Connection(0);
     ASSERT_EQ(c->Segments.Count(), 3);
     EXPECT_EQ(c->Segment(0)->ViaName, "VIA1");

@@ -89,7 +89,7 @@ TEST(PadsToZorp, PathsTooLongAreRefusedNotCut)
         testing::internal::CaptureStderr();
         EXPECT_EQ(TranslatePadsFile(input), PadsExit::Failed);
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "Error Parsing Pads File! The path is too long for this system: " + input + "\n");
+                  "Cannot convert: the path is too long for this system: " + input + "\n");
     }
     // Nothing was written under a cut name either.
     EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
@@ -105,11 +105,11 @@ TEST(PadsToZorp, FailuresEndWithAMessageAndNoFiles)
         std::string Message;
     };
     const Case cases[] = {
-        {dir.File("absent.asc"), "Error Parsing Pads File! " + dir.File("absent.asc") + ": No such file or directory\n"},
+        {dir.File("absent.asc"), "Cannot read " + dir.File("absent.asc") + ": No such file or directory\n"},
         {dir.File("text.asc"), "Error Parsing Pads File! " + dir.File("text.asc") +
                                    ": not a PADS ASCII file (the first line holds no PADS header)\n"},
-        {dir.Path(), "Error Parsing Pads File! " + dir.Path() + ": Is a directory\n"},
-        {dir.File("board.log"), "Error Parsing Pads File! The output would replace the input file: " +
+        {dir.Path(), "Cannot read " + dir.Path() + ": Is a directory\n"},
+        {dir.File("board.log"), "Cannot convert: the output would replace the input file: " +
                                     dir.File("board.log") + "\n"},
     };
     for (const Case& c : cases) {
@@ -123,14 +123,35 @@ TEST(PadsToZorp, FailuresEndWithAMessageAndNoFiles)
     EXPECT_EQ(testsupport::ReadFileBytes(dir.File("board.log")), kSmallDesign);
 }
 
-TEST(PadsToZorp, AnUnwritableReportFailsTheRun)
+// A design file or report that cannot be written ends the run with the system's reason.
+TEST(PadsToZorp, AnUnwritableOutputFailsTheRunWithItsReason)
+{
+    for (const char* blocked : {"cpu.pcb", "cpu.log"}) {
+        testsupport::TempDir dir;
+        const std::string input = dir.File("cpu.asc");
+        ASSERT_TRUE(testsupport::WriteFileBytes(input, kSmallDesign));
+        std::filesystem::create_directory(dir.File(blocked));  // the output cannot be created
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(TranslatePadsFile(input), 1);
+        const std::string expected = std::string(blocked) == "cpu.pcb"
+                                         ? "Error writing the design file " + dir.File("cpu.pcb") + ": Is a directory\n"
+                                         : "Error writing the translation report " + dir.File("cpu.log") +
+                                               ": Is a directory\n";
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), expected);
+    }
+}
+
+TEST(PadsToZorp, MoreThanOneDesignIsRefusedWithTheUsage)
 {
     testsupport::TempDir dir;
-    const std::string input = dir.File("cpu.asc");
-    ASSERT_TRUE(testsupport::WriteFileBytes(input, kSmallDesign));
-    std::filesystem::create_directory(dir.File("cpu.log"));  // the report cannot be created
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir.File("a.asc"), kSmallDesign));
+    const std::string a = dir.File("a.asc");
+    const char* const argv[] = {"PadsToZorp", a.c_str(), "b.asc"};
     testing::internal::CaptureStderr();
-    EXPECT_EQ(TranslatePadsFile(input), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "Error writing the translation report: " + dir.File("cpu.log") + "\n");
+    EXPECT_EQ(PadsToZorpMain(3, argv), PadsExit::Failed);
+    const std::string text = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(text.rfind("PadsToZorp converts one design at a time; 2 files were given.\nUsage: PadsToZorp BOARD.asc\n", 0),
+              0u)
+        << text;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("a.pcb")));
 }
