@@ -39,8 +39,35 @@ std::atomic<std::uint32_t> g_nextConversation {1};
 std::atomic<std::uint32_t> g_nextInstance {1};
 
 // The instances of this thread: a thread waiting for an answer serves them all, so two
-// partners on one thread can talk without either blocking the other.
-thread_local std::vector<DdeInstance*> t_instances;
+// partners on one thread can talk without either blocking the other. The list lives on
+// the heap from its first instance to the removal of its last: an instance with static
+// storage leaves it after the thread's own objects are destroyed, when a list object of
+// the thread would be gone.
+thread_local std::vector<DdeInstance*>* t_instances = nullptr;
+
+const std::vector<DdeInstance*>& ThreadInstances()
+{
+    static const std::vector<DdeInstance*> none;
+    return t_instances ? *t_instances : none;
+}
+
+void AddThreadInstance(DdeInstance* instance)
+{
+    if (!t_instances)
+        t_instances = new std::vector<DdeInstance*>;
+    t_instances->push_back(instance);
+}
+
+void RemoveThreadInstance(DdeInstance* instance)
+{
+    if (!t_instances)
+        return;
+    t_instances->erase(std::remove(t_instances->begin(), t_instances->end(), instance), t_instances->end());
+    if (t_instances->empty()) {
+        delete t_instances;
+        t_instances = nullptr;
+    }
+}
 
 class FrameWriter {
 public:
@@ -218,12 +245,12 @@ DdeInstance::DdeInstance(EventLoop& loop, Callback callback, DdeClock& clock)
     if (m_instanceSocket < 0)
         return;
     Watch(m_instanceSocket, [this] { OnInstanceSocket(); });
-    t_instances.push_back(this);
+    AddThreadInstance(this);
 }
 
 DdeInstance::~DdeInstance()
 {
-    t_instances.erase(std::remove(t_instances.begin(), t_instances.end(), this), t_instances.end());
+    RemoveThreadInstance(this);
     while (!m_clients.empty())
         Disconnect(m_clients.begin()->first);
     while (!m_servers.empty())
@@ -437,7 +464,7 @@ bool DdeInstance::AwaitAnswer(int fd, std::uint32_t sequence, Deadline deadline,
         // The awaited descriptor first, then every other descriptor of this thread's instances.
         std::vector<pollfd> fds {{fd, POLLIN, 0}};
         std::vector<DdeInstance*> owners {nullptr};
-        for (DdeInstance* instance : t_instances) {
+        for (DdeInstance* instance : ThreadInstances()) {
             for (const auto& [watched, handler] : instance->m_handlers) {
                 if (watched == fd)
                     continue;
@@ -470,7 +497,8 @@ bool DdeInstance::AwaitAnswer(int fd, std::uint32_t sequence, Deadline deadline,
             if (fds[i].revents == 0)
                 continue;
             // A handler may have closed this or other descriptors: look each one up afresh.
-            if (std::find(t_instances.begin(), t_instances.end(), owners[i]) == t_instances.end())
+            const std::vector<DdeInstance*>& instances = ThreadInstances();
+            if (std::find(instances.begin(), instances.end(), owners[i]) == instances.end())
                 continue;
             const auto handler = owners[i]->m_handlers.find(fds[i].fd);
             if (handler == owners[i]->m_handlers.end())

@@ -179,3 +179,18 @@ TEST(DdeInstance, PostAdviseDoesNotWaitForAPartnerThatStopsReading)
 }
 
 }  // namespace
+
+// An instance with static storage ends after the thread's own objects are destroyed at
+// exit; its destructor still finds the thread's list of instances (the sanitizers see a
+// read of freed memory otherwise, and the child's exit status says so).
+TEST(DdeInstanceDeathTest, AnInstanceWithStaticStorageEndsCleanlyAtExit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static platform::PollLoop loop;
+            static platform::DdeInstance instance(loop, [](const DdeCall&) { return DdeReply {}; });
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
