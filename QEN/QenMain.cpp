@@ -3,13 +3,21 @@
 // It reaches the host only through the exchange library it is linked with.
 #include "QEN/app/QenApp.h"
 
+#include "platform/Display.h"
+
 #include <QApplication>
+
+#include <cstdio>
 #include <QTimer>
 
 #include <cstring>
 
 int main(int argc, char** argv)
 {
+    if (const std::string problem = platform::DisplayProblem(); !problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", "QEN", problem.c_str());
+        return 1;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QEN"));
     QApplication::setQuitOnLastWindowClosed(true);

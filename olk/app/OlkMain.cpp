@@ -4,10 +4,18 @@
 #include "olk/gui/MainDialog.h"
 #include "olk/gui/QtOlkUi.h"
 
+#include "platform/Display.h"
+
 #include <QApplication>
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
+    if (const std::string problem = platform::DisplayProblem(); !problem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", "OLK", problem.c_str());
+        return 1;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Signal Integrity Analysis"));
 

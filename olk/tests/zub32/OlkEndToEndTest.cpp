@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <unistd.h>
 
@@ -99,3 +101,22 @@ TEST_F(OlkEndToEndTest, ImpedanceAndParallelismOfTheFixture)
 }
 
 }  // namespace
+
+// Without a display OLK says so and ends with status 1, where the toolkit would abort.
+TEST(OlkProgram, WithoutADisplayItSaysSoAndEnds)
+{
+    testsupport::TempDir dir;
+    const std::string output = dir.File("olk.txt");
+    std::map<std::string, std::string> saved;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
+        if (const char* value = std::getenv(name))
+            saved[name] = value;
+        unsetenv(name);
+    }
+    testsupport::HostProgram olk(OLK_PROGRAM_PATH, {}, output);
+    const int status = olk.End();
+    for (const auto& [name, value] : saved)
+        setenv(name.c_str(), value.c_str(), 1);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(testsupport::ReadFileBytes(output), "OLK: no display could be opened: DISPLAY is not set\n");
+}
