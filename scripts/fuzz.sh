@@ -18,16 +18,27 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=${PWD}/testsupport/lsan.supp"
 export QT_QPA_PLATFORM=offscreen
 
+# Public files of other projects that some targets read as further seeds when the shared
+# test data is there; libFuzzer only reads them (it adds what it finds to the first folder).
+extra_seeds() {
+  case $1 in
+    pads_translator) [ -d ../shared/testdata/pads ] && echo "$PWD/../shared/testdata/pads" ;;
+  esac
+  return 0
+}
+
 run_one() {
   local target=$1 program="$build/fuzz/fuzz_$1"
   mkdir -p "$scratch/$target/corpus" "$scratch/$target/found"
   cp -r "fuzz/corpus/$target/." "$scratch/$target/corpus/"
+  local seeds
+  seeds=$(extra_seeds "$target")
   # Each program's own output (stdout and stderr) is dropped; libFuzzer keeps its own
   # messages and every sanitizer report on the log. An input is a hang after a minute:
   # the first one also starts Qt, which takes long on a busy machine.
   if "$program" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 -max_len=65536 \
       -close_fd_mask=3 -print_final_stats=1 -artifact_prefix="$scratch/$target/found/" \
-      "$scratch/$target/corpus" > "$scratch/$target/log" 2>&1; then
+      "$scratch/$target/corpus" $seeds > "$scratch/$target/log" 2>&1; then
     echo "fuzz: $target ok ($(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "$scratch/$target/log" | grep -o '[0-9]*$') runs)"
   else
     echo "fuzz: $target FAILED, see $scratch/$target/log"
@@ -35,7 +46,7 @@ run_one() {
     return 1
   fi
 }
-export -f run_one
+export -f run_one extra_seeds
 export build seconds scratch
 
 targets=$(cd fuzz/corpus && ls -d */ | tr -d /)
