@@ -1,0 +1,31 @@
+// Reads the input as the lengths and grids users type: a length with an optional unit
+// suffix in each unit, a grid definition, and OLK's typed lengths.
+#include "cmn/core/Units.h"
+#include "cmn/framework/GridMngr.h"
+#include "fuzz/FuzzSupport.h"
+#include "olk/OlkText.h"
+
+#include <memory>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    fuzz::Quiet();
+    const fuzz::Split input = fuzz::SplitSelector(data, size);
+    const std::string text(fuzz::Text(input.data, input.size));
+    const int unit = input.selector % 8;
+    int appUnits = 0;
+    static_cast<void>(ParseLength(text.c_str(), &appUnits, unit));
+    static_cast<void>(TextToAppUnits(text.c_str(), unit));
+    static_cast<void>(olk::ParseLength(text, (input.selector & 0x80) != 0));
+
+    static GridMngr grids;
+    GridDefinition* definition = nullptr;
+    static_cast<void>(grids.ParseGridText(text.c_str(), &definition, unit));
+    const std::unique_ptr<GridDefinition> owned(definition);
+    if (owned) {
+        char formatted[256];
+        static_cast<void>(grids.FormatGridText(owned.get(), formatted, sizeof formatted, (input.selector & 0x40) != 0));
+    }
+    return 0;
+}
