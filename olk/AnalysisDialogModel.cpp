@@ -15,6 +15,36 @@
 
 namespace olk {
 
+namespace {
+
+// The screen of one run. The first failure ends the run: it is kept to be said once,
+// with what became of the report, and the host's walks stop at it.
+class RunUi : public OlkUi {
+public:
+    explicit RunUi(OlkUi& ui) : m_ui(ui) {}
+
+    void ShowMessage(const std::string& text) override
+    {
+        if (m_failure.empty())
+            m_failure = text;
+    }
+    bool AskYesNo(const std::string& text) override { return m_ui.AskYesNo(text); }
+    void ShowStackupError() override { m_ui.ShowStackupError(); }
+    void ProgressShow(const std::string& caption) override { m_ui.ProgressShow(caption); }
+    void ProgressText(const std::string& text) override { m_ui.ProgressText(text); }
+    void ProgressHide() override { m_ui.ProgressHide(); }
+    void ShowReport(const std::string& reportPath) override { m_ui.ShowReport(reportPath); }
+    bool Stopped() const override { return !m_failure.empty(); }
+
+    const std::string& Failure() const { return m_failure; }
+
+private:
+    OlkUi& m_ui;
+    std::string m_failure;
+};
+
+}  // namespace
+
 bool ReportFileExists(const std::string& path)
 {
     std::FILE* file = platform::OpenFile(path.c_str(), "rb");
@@ -158,14 +188,10 @@ void AnalysisDialogModel::Run()
         m_ui.ShowStackupError();
         return;
     }
-    if (ReportFileExists(m_settings.reportPath)) {
-        if (m_settings.askBeforeReplacing) {
-            if (!m_ui.AskYesNo(m_settings.reportPath + "\nThis file already exists.\n\nReplace existing file?"))
-                return;
-        } else {
-            m_settings.askBeforeReplacing = 1;
-        }
-    }
+    // Every run that would replace a report asks first.
+    const bool replacing = ReportFileExists(m_settings.reportPath);
+    if (replacing && !m_ui.AskYesNo(m_settings.reportPath + "\nThis file already exists.\n\nReplace existing file?"))
+        return;
     m_ui.ProgressShow("Check Connection Length");
     FileReportStream report;
     if (!report.Open(m_settings.reportPath)) {
@@ -173,44 +199,51 @@ void AnalysisDialogModel::Run()
         m_ui.ShowMessage("ERROR: The report file cannot be created.\n" + m_settings.reportPath);
         return;
     }
-    RunAnalysis(report);
+    RunUi run(m_ui);
+    RunAnalysis(report, run);
     m_ui.ProgressHide();
-    report.Close();
-    if (!report.Good()) {
-        m_ui.ShowMessage("ERROR: The report file could not be written in full.\n" + m_settings.reportPath);
+    if (run.Stopped()) {
+        report.Discard();
+        m_ui.ShowMessage(run.Failure() + "\n\nThe analysis stopped: no report was written" +
+                         (replacing ? ", and the earlier report is kept.\n" : ".\n") + m_settings.reportPath);
+        return;
+    }
+    if (!report.Commit()) {
+        m_ui.ShowMessage("ERROR: The report file could not be written in full.\n" + m_settings.reportPath +
+                         (replacing ? "\nThe earlier report is kept." : ""));
         return;
     }
     if (m_settings.destination == 0)
         m_ui.ShowReport(m_settings.reportPath);
 }
 
-void AnalysisDialogModel::RunAnalysis(ReportStream& report)
+void AnalysisDialogModel::RunAnalysis(ReportStream& report, OlkUi& ui)
 {
     const bool mils = m_settings.unitsMils;
     const double f = UnitsFactor(mils);
     // The impedance and parallelism analyses work on the stack-up as confirmed.
     const LayerIndex index(m_settings.stackupLines);
 
-    m_ui.ProgressText("Reading nets...");
+    ui.ProgressText("Reading nets...");
     AnalysisNets nets;
     if (m_settings.selectByAttribute) {
         m_settings.attributeName = m_nameEdit;
         m_settings.attributeValue = m_valueEdit;
-        nets = CollectNetsByAttribute(m_client, m_ui, m_settings.attributeName, m_settings.attributeValue, f);
+        nets = CollectNetsByAttribute(m_client, ui, m_settings.attributeName, m_settings.attributeValue, f);
         report.WriteLine((m_kind == AnalysisKind::Impedance ? "Net attribute type:  " : "Net attribute type: ") +
                          m_settings.attributeName);
         report.WriteLine("Net attribute value: " + m_settings.attributeValue);
     } else {
-        nets = CollectNamedNets(m_client, m_ui, SelectedNames(), f);
+        nets = CollectNamedNets(m_client, ui, SelectedNames(), f);
     }
 
     switch (m_kind) {
     case AnalysisKind::ConnectionLengths: {
-        m_ui.ProgressText("Reading net connections...");
-        ReadNetConnections(m_client, m_ui, nets, kItemFromTo);
-        m_ui.ProgressText("Calculating net lengths...");
+        ui.ProgressText("Reading net connections...");
+        ReadNetConnections(m_client, ui, nets, kItemFromTo);
+        ui.ProgressText("Calculating net lengths...");
         ComputeNetLengths(nets, f);
-        m_ui.ProgressText("Creating report...");
+        ui.ProgressText("Creating report...");
         WriteConnectionLengthsReport(report,
                                      {m_settings.designName, f, m_settings.minimumNetLength,
                                       m_settings.maximumNetLength, ParameterText(Parameter::MinimumNetLength),
@@ -219,11 +252,11 @@ void AnalysisDialogModel::RunAnalysis(ReportStream& report)
         break;
     }
     case AnalysisKind::MatchedLengths: {
-        m_ui.ProgressText("Reading net connections...");
-        ReadNetConnections(m_client, m_ui, nets, kItemFromTo);
-        m_ui.ProgressText("Calculating net lengths...");
+        ui.ProgressText("Reading net connections...");
+        ReadNetConnections(m_client, ui, nets, kItemFromTo);
+        ui.ProgressText("Calculating net lengths...");
         ComputeNetLengths(nets, f);
-        m_ui.ProgressText("Creating report...");
+        ui.ProgressText("Creating report...");
         WriteMatchedLengthsReport(report,
                                   {m_settings.designName, f, m_settings.matchedTolerance,
                                    ParameterText(Parameter::MatchedTolerance), m_settings.matchedViolationsOnly != 0},
@@ -231,11 +264,11 @@ void AnalysisDialogModel::RunAnalysis(ReportStream& report)
         break;
     }
     case AnalysisKind::Impedance: {
-        m_ui.ProgressText("Reading net traces...");
-        ReadNetConnections(m_client, m_ui, nets, kItemCopperLine);
-        const LayerNames names = ReadLayerNames(m_client, m_ui);
+        ui.ProgressText("Reading net traces...");
+        ReadNetConnections(m_client, ui, nets, kItemCopperLine);
+        const LayerNames names = ReadLayerNames(m_client, ui);
         const std::vector<StackupLayer> layers = BuildStackupLayers(m_settings.stackupLines, mils);
-        m_ui.ProgressText("Creating report...");
+        ui.ProgressText("Creating report...");
         WriteImpedanceReport(report,
                              {m_settings.designName, {f, m_settings.copperHeight, m_settings.dielectricConstant}},
                              nets, layers, index, names);
@@ -244,14 +277,14 @@ void AnalysisDialogModel::RunAnalysis(ReportStream& report)
     case AnalysisKind::Parallelism: {
         ParallelismParameters parameters {f, mils, m_settings.searchDistance, m_settings.minimumViolation,
                                           m_settings.adjacentLayers != 0};
-        m_ui.ProgressText("Reading net traces...");
-        ReadNetConnections(m_client, m_ui, nets, kItemCopperLine);
-        const LayerNames names = ReadLayerNames(m_client, m_ui);
-        m_ui.ProgressText("Creating report...");
+        ui.ProgressText("Reading net traces...");
+        ReadNetConnections(m_client, ui, nets, kItemCopperLine);
+        const LayerNames names = ReadLayerNames(m_client, ui);
+        ui.ProgressText("Creating report...");
         AnalysisNets allNets;
         if (nets.size() == 1) {
-            allNets = ReadAllNets(m_client, m_ui, f);
-            ReadNetConnections(m_client, m_ui, allNets, kItemCopperLine);
+            allNets = ReadAllNets(m_client, ui, f);
+            ReadNetConnections(m_client, ui, allNets, kItemCopperLine);
         }
         ParallelPairs pairs;
         ComparePairs(nets, allNets, parameters, index, pairs);

@@ -69,7 +69,7 @@ public:
 private:
     void FillList();
     std::vector<std::string> SelectedNames() const;
-    void RunAnalysis(ReportStream& report);
+    void RunAnalysis(ReportStream& report, OlkUi& ui);
 
     AnalysisKind m_kind;
     OlkSettings m_settings;

@@ -11,6 +11,8 @@ namespace olk {
 
 bool OpenConnection(ExchangeClient& client, OlkUi& ui)
 {
+    if (ui.Stopped())
+        return false;
     const std::int32_t status = client.OpenDesign();
     if (status == 0)
         return true;
@@ -20,6 +22,8 @@ bool OpenConnection(ExchangeClient& client, OlkUi& ui)
 
 bool WalkContinues(std::int32_t status, OlkUi& ui)
 {
+    if (ui.Stopped())
+        return false;
     if (status == 0)
         return true;
     if (!IsEndOfList(status))
@@ -96,6 +100,8 @@ AnalysisNets CollectNamedNets(ExchangeClient& client, OlkUi& ui, const std::vect
     if (!OpenConnection(client, ui))
         return kept;
     for (const std::string& name : names) {
+        if (ui.Stopped())
+            break;
         NetInfo net;
         const std::int32_t status = client.GetNetByName(name, net);
         if (status != 0) {
@@ -125,6 +131,8 @@ void ReadNetConnections(ExchangeClient& client, OlkUi& ui, AnalysisNets& nets, s
     if (!OpenConnection(client, ui))
         return;
     for (auto& net : nets) {
+        if (ui.Stopped())
+            break;
         auto& segments = kind == kItemFromTo ? net->connectionSegments : net->traceSegments;
         ItemInfo item;
         for (std::int32_t status = client.GetFirstNetItem(net->netId, item); WalkContinues(status, ui);

@@ -21,6 +21,8 @@ public:
     virtual void ProgressHide() = 0;
     // Shows a written report in the desktop's text viewer.
     virtual void ShowReport(const std::string& reportPath) = 0;
+    // The run in progress has ended early (after a failure): the host's walks stop at once.
+    virtual bool Stopped() const { return false; }
 };
 
 }  // namespace olk

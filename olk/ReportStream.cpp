@@ -5,23 +5,42 @@
 
 namespace olk {
 
-FileReportStream::~FileReportStream() { Close(); }
+FileReportStream::~FileReportStream() { Discard(); }
 
 bool FileReportStream::Open(const std::string& path)
 {
-    Close();
-    m_file = platform::OpenFile(path.c_str(), "wb");
+    Discard();
+    m_target = platform::ToPosixPath(path);
+    m_good = false;
+    if (m_target.empty())
+        return false;
+    m_temporary = m_target + ".partial";
+    m_file = platform::OpenFile(platform::ToWindowsPath(m_temporary).c_str(), "wb");
     m_good = m_file != nullptr;
     return m_good;
 }
 
-void FileReportStream::Close()
+bool FileReportStream::Commit()
 {
     if (m_file == nullptr)
-        return;
+        return false;
     if (std::fclose(m_file) != 0)
         m_good = false;
     m_file = nullptr;
+    if (m_good && std::rename(m_temporary.c_str(), m_target.c_str()) != 0)
+        m_good = false;
+    if (!m_good)
+        std::remove(m_temporary.c_str());
+    return m_good;
+}
+
+void FileReportStream::Discard()
+{
+    if (m_file == nullptr)
+        return;
+    std::fclose(m_file);
+    m_file = nullptr;
+    std::remove(m_temporary.c_str());
 }
 
 void FileReportStream::WriteLine(const std::string& line)

@@ -12,7 +12,8 @@ public:
     virtual void WriteLine(const std::string& line) = 0;
 };
 
-// A report file; replaces an existing file.
+// A report file, written beside its place under a temporary name and put in place by
+// Commit only: a run that fails or is cancelled leaves an earlier report as it was.
 class FileReportStream : public ReportStream {
 public:
     FileReportStream() = default;
@@ -22,13 +23,19 @@ public:
 
     // `path` in the suite's path form; false when the file cannot be created.
     bool Open(const std::string& path);
-    void Close();
+    // Puts the written report in place of `path`; false when a line or the file could not
+    // be written in full, or it could not be put in place (nothing is replaced then).
+    bool Commit();
+    // Drops what was written; the file at `path` stays as it was.
+    void Discard();
     // False once a line could not be written in full.
     bool Good() const { return m_good; }
     void WriteLine(const std::string& line) override;
 
 private:
     std::FILE* m_file = nullptr;
+    std::string m_target;
+    std::string m_temporary;
     bool m_good = true;
 };
 

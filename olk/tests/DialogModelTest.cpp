@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -132,10 +133,10 @@ TEST(AnalysisDialogModelTest, AskBeforeReplacing)
     dialog.Initialise();
     dialog.SetAllNets();
 
-    // A new file: the first run creates it, the second replaces it, then every run asks.
+    // A new file: the first run creates it without a question; every later run would
+    // replace it and asks, the second too.
     dialog.ChooseReportFile("report.txt", path);
     EXPECT_EQ(dialog.Settings().askBeforeReplacing, 0);
-    dialog.Run();
     dialog.Run();
     EXPECT_TRUE(ui.questions.empty());
     WriteBytes(dir.File("report.txt"), "mine");
@@ -144,13 +145,15 @@ TEST(AnalysisDialogModelTest, AskBeforeReplacing)
     ASSERT_EQ(ui.questions.size(), 1u);
     EXPECT_EQ(ui.questions[0], path + "\nThis file already exists.\n\nReplace existing file?");
     EXPECT_EQ(ReadBytes(dir.File("report.txt")), "mine");
+    dialog.Run();
+    EXPECT_EQ(ui.questions.size(), 2u);
 
     // An existing file chosen: the first run asks already.
     dialog.ChooseReportFile("report.txt", path);
     EXPECT_EQ(dialog.Settings().askBeforeReplacing, 1);
     ui.answerYes = true;
     dialog.Run();
-    EXPECT_EQ(ui.questions.size(), 2u);
+    EXPECT_EQ(ui.questions.size(), 3u);
     EXPECT_NE(ReadBytes(dir.File("report.txt")), "mine");
     EXPECT_TRUE(ui.viewed.empty());  // "File": only written
     EXPECT_TRUE(ui.messages.empty());
@@ -197,6 +200,39 @@ TEST(AnalysisDialogModelTest, RunsThatWriteNothing)
     EXPECT_EQ(ui.messages[0].rfind("ERROR: ", 0), 0u);
     EXPECT_TRUE(ui.viewed.empty());
     EXPECT_EQ(ui.progress.back(), "hide");
+}
+
+// A host that goes away during a run: one message says so and what became of the report,
+// the walk stops at the failure, and the earlier report is left as it was.
+TEST(AnalysisDialogModelTest, AHostThatGoesAwayEndsTheRunOnce)
+{
+    for (const bool byAttribute : {false, true}) {
+        SCOPED_TRACE(byAttribute ? "by attribute" : "named nets");
+        testsupport::TempDir dir;
+        FakeExchangeClient client;
+        for (int i = 0; i < 200; ++i)
+            client.AddNet(i + 1, "N" + std::to_string(i), kMil).attributes = {{"CLOCK", "fast"}};
+        RecordingUi ui;
+        OlkSettings settings;
+        settings.destination = 0;
+        settings.selectByAttribute = byAttribute ? 1 : 0;
+        settings.reportPath = platform::ToWindowsPath(dir.File("CPU.TXT"));
+        WriteBytes(dir.File("CPU.TXT"), "earlier report");
+        AnalysisDialogModel dialog(AnalysisKind::ConnectionLengths, settings, client, ui);
+        dialog.Initialise();
+        dialog.SetAllNets();
+        dialog.SetAttributeEdits("CLOCK", "fast");
+        client.goneAfterCalls = client.calls + 40;
+        dialog.Run();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_NE(ui.messages[0].find("The analysis stopped: no report was written, and the earlier report is kept."),
+                  std::string::npos)
+            << ui.messages[0];
+        EXPECT_LT(client.calls, client.goneAfterCalls + 5);
+        EXPECT_EQ(ReadBytes(dir.File("CPU.TXT")), "earlier report");
+        EXPECT_FALSE(std::filesystem::exists(dir.File("CPU.TXT.partial")));
+        EXPECT_TRUE(ui.viewed.empty());
+    }
 }
 
 TEST(AnalysisDialogModelTest, ImpedanceRunByAttributeWritesTheReport)

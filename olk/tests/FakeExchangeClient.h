@@ -32,6 +32,10 @@ public:
     std::int32_t failStatus = 32005;
     int opens = 0;
     int closes = 0;
+    // The host goes away after this many calls (-1: never): every later call answers
+    // failStatus. `calls` counts every call.
+    int goneAfterCalls = -1;
+    int calls = 0;
 
     static olk::ItemInfo Line(std::int32_t kind, std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
                               std::int32_t layerId, std::int32_t width = 0)
@@ -55,6 +59,8 @@ public:
 
     std::int32_t OpenDesign() override
     {
+        if (Gone())
+            return failStatus;
         ++opens;
         if (openStatus != 0)
             return openStatus;
@@ -68,6 +74,8 @@ public:
     }
     std::int32_t GetDesignInfo(std::string& path) override
     {
+        if (Gone())
+            return failStatus;
         if (!m_open)
             return 32105;
         if (designInfoStatus != 0)
@@ -77,16 +85,22 @@ public:
     }
     std::int32_t GetFirstNet(olk::NetInfo& net) override
     {
+        if (Gone())
+            return failStatus;
         m_net = 0;
         return NetAt(net);
     }
     std::int32_t GetNextNet(olk::NetInfo& net) override
     {
+        if (Gone())
+            return failStatus;
         ++m_net;
         return NetAt(net);
     }
     std::int32_t GetNetByName(const std::string& name, olk::NetInfo& net) override
     {
+        if (Gone())
+            return failStatus;
         if (!m_open)
             return 32105;
         for (const FakeNet& n : nets) {
@@ -99,38 +113,55 @@ public:
     }
     std::int32_t GetFirstNetAttribute(std::int32_t netId, olk::AttributeInfo& attribute) override
     {
+        if (Gone())
+            return failStatus;
         m_attributeNet = Find(netId);
         m_attribute = 0;
         return AttributeAt(attribute);
     }
     std::int32_t GetNextNetAttribute(olk::AttributeInfo& attribute) override
     {
+        if (Gone())
+            return failStatus;
         ++m_attribute;
         return AttributeAt(attribute);
     }
     std::int32_t GetFirstNetItem(std::int32_t netId, olk::ItemInfo& item) override
     {
+        if (Gone())
+            return failStatus;
         m_itemNet = Find(netId);
         m_item = 0;
         return ItemAt(item);
     }
     std::int32_t GetNextNetItem(olk::ItemInfo& item) override
     {
+        if (Gone())
+            return failStatus;
         ++m_item;
         return ItemAt(item);
     }
     std::int32_t GetFirstLayer(olk::LayerInfo& layer) override
     {
+        if (Gone())
+            return failStatus;
         m_layer = 0;
         return LayerAt(layer);
     }
     std::int32_t GetNextLayer(olk::LayerInfo& layer) override
     {
+        if (Gone())
+            return failStatus;
         ++m_layer;
         return LayerAt(layer);
     }
 
 private:
+    bool Gone()
+    {
+        ++calls;
+        return goneAfterCalls >= 0 && calls > goneAfterCalls;
+    }
     const FakeNet* Find(std::int32_t id) const
     {
         for (const FakeNet& n : nets) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -121,17 +123,28 @@ TEST(ReportGoldenTest, Parallelism)
     EXPECT_EQ(out.bytes, Golden("parallelism.txt"));
 }
 
-TEST(ReportGoldenTest, FileStreamEndsEveryLineWithCrLf)
+TEST(ReportGoldenTest, FileStreamEndsEveryLineWithCrLfAndReplacesOnlyWhenCommitted)
 {
     testsupport::TempDir dir;
+    const std::string path = dir.File("r.txt");
+    std::ofstream(path, std::ios::binary) << "earlier";
     FileReportStream stream;
-    ASSERT_TRUE(stream.Open(dir.File("r.txt")));
+    ASSERT_TRUE(stream.Open(path));
     stream.WriteLine("one");
     stream.WriteLine("");
-    // Flushed line by line: the bytes are there before the stream closes.
-    EXPECT_EQ(ReadBytes(dir.File("r.txt")), "one\r\n\r\n");
-    stream.Close();
-    EXPECT_TRUE(stream.Good());
+    // Flushed line by line beside the report, which stays as it was until the commit.
+    EXPECT_EQ(ReadBytes(path + ".partial"), "one\r\n\r\n");
+    EXPECT_EQ(ReadBytes(path), "earlier");
+    EXPECT_TRUE(stream.Commit());
+    EXPECT_EQ(ReadBytes(path), "one\r\n\r\n");
+    EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
+
+    // A run that is dropped leaves the report and no partial file.
+    ASSERT_TRUE(stream.Open(path));
+    stream.WriteLine("two");
+    stream.Discard();
+    EXPECT_EQ(ReadBytes(path), "one\r\n\r\n");
+    EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
     EXPECT_FALSE(stream.Open(dir.File("missing/r.txt")));
 }
 
