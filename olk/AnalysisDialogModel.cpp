@@ -34,7 +34,7 @@ public:
     void ProgressText(const std::string& text) override { m_ui.ProgressText(text); }
     void ProgressHide() override { m_ui.ProgressHide(); }
     void ShowReport(const std::string& reportPath) override { m_ui.ShowReport(reportPath); }
-    bool Stopped() const override { return !m_failure.empty(); }
+    bool Stopped() const override { return !m_failure.empty() || m_ui.Stopped(); }
 
     const std::string& Failure() const { return m_failure; }
 
@@ -42,6 +42,22 @@ private:
     OlkUi& m_ui;
     std::string m_failure;
 };
+
+// The caption of the progress box of a run.
+std::string ProgressCaption(AnalysisKind kind)
+{
+    switch (kind) {
+    case AnalysisKind::ConnectionLengths:
+        return "Check Connection Length";
+    case AnalysisKind::Impedance:
+        return "Check Impedance";
+    case AnalysisKind::MatchedLengths:
+        return "Check Matched Lengths";
+    case AnalysisKind::Parallelism:
+        return "Check Parallelism";
+    }
+    return {};
+}
 
 }  // namespace
 
@@ -192,7 +208,7 @@ void AnalysisDialogModel::Run()
     const bool replacing = ReportFileExists(m_settings.reportPath);
     if (replacing && !m_ui.AskYesNo(m_settings.reportPath + "\nThis file already exists.\n\nReplace existing file?"))
         return;
-    m_ui.ProgressShow("Check Connection Length");
+    m_ui.ProgressShow(ProgressCaption(m_kind));
     FileReportStream report;
     if (!report.Open(m_settings.reportPath)) {
         m_ui.ProgressHide();
@@ -204,8 +220,9 @@ void AnalysisDialogModel::Run()
     m_ui.ProgressHide();
     if (run.Stopped()) {
         report.Discard();
-        m_ui.ShowMessage(run.Failure() + "\n\nThe analysis stopped: no report was written" +
-                         (replacing ? ", and the earlier report is kept.\n" : ".\n") + m_settings.reportPath);
+        const std::string what = run.Failure().empty() ? "The analysis was cancelled" : run.Failure() + "\n\nThe analysis stopped";
+        m_ui.ShowMessage(what + ": no report was written" + (replacing ? ", and the earlier report is kept.\n" : ".\n") +
+                         m_settings.reportPath);
         return;
     }
     if (!report.Commit()) {
@@ -239,8 +256,9 @@ void AnalysisDialogModel::RunAnalysis(ReportStream& report, OlkUi& ui)
 
     switch (m_kind) {
     case AnalysisKind::ConnectionLengths: {
-        ui.ProgressText("Reading net connections...");
         ReadNetConnections(m_client, ui, nets, kItemFromTo);
+        if (ui.Stopped())
+            return;
         ui.ProgressText("Calculating net lengths...");
         ComputeNetLengths(nets, f);
         ui.ProgressText("Creating report...");
@@ -252,8 +270,9 @@ void AnalysisDialogModel::RunAnalysis(ReportStream& report, OlkUi& ui)
         break;
     }
     case AnalysisKind::MatchedLengths: {
-        ui.ProgressText("Reading net connections...");
         ReadNetConnections(m_client, ui, nets, kItemFromTo);
+        if (ui.Stopped())
+            return;
         ui.ProgressText("Calculating net lengths...");
         ComputeNetLengths(nets, f);
         ui.ProgressText("Creating report...");
@@ -264,9 +283,10 @@ void AnalysisDialogModel::RunAnalysis(ReportStream& report, OlkUi& ui)
         break;
     }
     case AnalysisKind::Impedance: {
-        ui.ProgressText("Reading net traces...");
         ReadNetConnections(m_client, ui, nets, kItemCopperLine);
         const LayerNames names = ReadLayerNames(m_client, ui);
+        if (ui.Stopped())
+            return;
         const std::vector<StackupLayer> layers = BuildStackupLayers(m_settings.stackupLines, mils);
         ui.ProgressText("Creating report...");
         WriteImpedanceReport(report,
@@ -277,7 +297,6 @@ void AnalysisDialogModel::RunAnalysis(ReportStream& report, OlkUi& ui)
     case AnalysisKind::Parallelism: {
         ParallelismParameters parameters {f, mils, m_settings.searchDistance, m_settings.minimumViolation,
                                           m_settings.adjacentLayers != 0};
-        ui.ProgressText("Reading net traces...");
         ReadNetConnections(m_client, ui, nets, kItemCopperLine);
         const LayerNames names = ReadLayerNames(m_client, ui);
         ui.ProgressText("Creating report...");
@@ -286,6 +305,8 @@ void AnalysisDialogModel::RunAnalysis(ReportStream& report, OlkUi& ui)
             allNets = ReadAllNets(m_client, ui, f);
             ReadNetConnections(m_client, ui, allNets, kItemCopperLine);
         }
+        if (ui.Stopped())
+            return;
         ParallelPairs pairs;
         ComparePairs(nets, allNets, parameters, index, pairs);
         WriteParallelismReport(report, {m_settings.designName, f}, nets, names);

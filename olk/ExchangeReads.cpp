@@ -130,9 +130,14 @@ void ReadNetConnections(ExchangeClient& client, OlkUi& ui, AnalysisNets& nets, s
 {
     if (!OpenConnection(client, ui))
         return;
+    const std::string step = kind == kItemFromTo ? "Reading net connections" : "Reading net traces";
+    std::size_t done = 0;
     for (auto& net : nets) {
         if (ui.Stopped())
             break;
+        if (done % 10 == 0)
+            ui.ProgressText(step + " (" + std::to_string(done + 1) + " of " + std::to_string(nets.size()) + ")");
+        ++done;
         auto& segments = kind == kItemFromTo ? net->connectionSegments : net->traceSegments;
         ItemInfo item;
         for (std::int32_t status = client.GetFirstNetItem(net->netId, item); WalkContinues(status, ui);

@@ -49,12 +49,18 @@ ProgressDialog* QtOlkUi::Progress() const
     return m_progress != nullptr && m_progress->GetMode() == ADialog::kModeless ? m_progress.get() : nullptr;
 }
 
+// While the box is shown the owner takes no input, so a run cannot start another or be
+// left under it.
 void QtOlkUi::ProgressShow(const std::string& caption)
 {
     ProgressHide();
+    if (m_owner != nullptr)
+        m_owner->setEnabled(false);
     m_progress = std::make_unique<ProgressDialog>();
     if (!m_progress->CreateModeless(false)) {
         m_progress.reset();
+        if (m_owner != nullptr)
+            m_owner->setEnabled(true);
         return;
     }
     m_progress->SetTitle(caption.c_str());
@@ -80,13 +86,21 @@ void QtOlkUi::ProgressHide()
     if (Progress() != nullptr)
         m_progress->DestroyModeless();
     m_progress.reset();
-    if (m_owner != nullptr)
+    if (m_owner != nullptr) {
+        m_owner->setEnabled(true);
         m_owner->activateWindow();
+    }
+}
+
+bool QtOlkUi::Stopped() const
+{
+    return m_progress != nullptr && Progress() == nullptr;
 }
 
 void QtOlkUi::ShowReport(const std::string& reportPath)
 {
-    platform::StartProgram({"xdg-open", platform::ToPosixPath(reportPath)});
+    if (platform::StartProgram({"xdg-open", platform::ToPosixPath(reportPath)}) <= 31)
+        ShowMessage("The report was written, but no viewer could be started to show it (xdg-open).\n" + reportPath);
 }
 
 }  // namespace olk

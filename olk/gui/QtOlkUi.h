@@ -48,8 +48,12 @@ public:
     void ProgressShow(const std::string& caption) override;
     void ProgressText(const std::string& text) override;
     void ProgressHide() override;
-    // The desktop's viewer, started with the path as its one argument, never a shell.
+    // The desktop's viewer, started with the path as its one argument, never a shell;
+    // says so when none can be started.
     void ShowReport(const std::string& reportPath) override;
+    // The user closed the progress box (its Cancel button, Escape or the close box)
+    // while the run went on: the run is cancelled.
+    bool Stopped() const override;
 
     // The progress box while it is shown (null once hidden or closed by the user).
     ProgressDialog* Progress() const;

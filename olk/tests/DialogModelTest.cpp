@@ -235,6 +235,33 @@ TEST(AnalysisDialogModelTest, AHostThatGoesAwayEndsTheRunOnce)
     }
 }
 
+// The progress box counts the nets it reads, and a run cancelled from it writes nothing.
+TEST(AnalysisDialogModelTest, ACancelledRunKeepsTheEarlierReport)
+{
+    testsupport::TempDir dir;
+    FakeExchangeClient client;
+    for (int i = 0; i < 25; ++i)
+        client.AddNet(i + 1, "N" + std::to_string(i), kMil);
+    RecordingUi ui;
+    OlkSettings settings;
+    settings.reportPath = platform::ToWindowsPath(dir.File("CPU.TXT"));
+    WriteBytes(dir.File("CPU.TXT"), "earlier report");
+    AnalysisDialogModel dialog(AnalysisKind::MatchedLengths, settings, client, ui);
+    dialog.Initialise();
+    dialog.SetAllNets();
+    ui.progress.clear();
+    ui.cancelAt = "Reading net connections (11 of 25)";
+    dialog.Run();
+    EXPECT_EQ(ui.progress, (std::vector<std::string> {"show Check Matched Lengths", "Reading nets...",
+                                                      "Reading net connections (1 of 25)",
+                                                      "Reading net connections (11 of 25)", "hide"}));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "The analysis was cancelled: no report was written, and the earlier report is kept.\n" +
+                                  settings.reportPath);
+    EXPECT_EQ(ReadBytes(dir.File("CPU.TXT")), "earlier report");
+    EXPECT_TRUE(ui.viewed.empty());
+}
+
 TEST(AnalysisDialogModelTest, ImpedanceRunByAttributeWritesTheReport)
 {
     testsupport::TempDir dir;

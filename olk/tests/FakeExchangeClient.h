@@ -231,6 +231,9 @@ public:
     std::vector<std::string> viewed;
     int stackupErrors = 0;
     bool answerYes = true;
+    // The user cancels when the progress box shows a text that starts with this.
+    std::string cancelAt;
+    bool cancelled = false;
 
     void ShowMessage(const std::string& text) override { messages.push_back(text); }
     bool AskYesNo(const std::string& text) override
@@ -240,9 +243,14 @@ public:
     }
     void ShowStackupError() override { ++stackupErrors; }
     void ProgressShow(const std::string& caption) override { progress.push_back("show " + caption); }
-    void ProgressText(const std::string& text) override { progress.push_back(text); }
+    void ProgressText(const std::string& text) override
+    {
+        progress.push_back(text);
+        cancelled = cancelled || (!cancelAt.empty() && text.rfind(cancelAt, 0) == 0);
+    }
     void ProgressHide() override { progress.push_back("hide"); }
     void ShowReport(const std::string& path) override { viewed.push_back(path); }
+    bool Stopped() const override { return cancelled; }
 };
 
 }  // namespace olktest

@@ -348,7 +348,7 @@ TEST(OlkWindowsTest, MessageBoxesOfTheScreen)
     EXPECT_EQ(driver.Runs()[0].templateId, 118u);
 }
 
-TEST(OlkWindowsTest, ProgressBoxShowsStepsAndEscapeOnlyClosesIt)
+TEST(OlkWindowsTest, ProgressBoxShowsStepsAndEscapeCancels)
 {
     EnsureApplication();
     QtOlkUi ui;
@@ -361,18 +361,44 @@ TEST(OlkWindowsTest, ProgressBoxShowsStepsAndEscapeOnlyClosesIt)
     ui.ProgressText("Reading nets...");
     EXPECT_EQ(progress->GetItemTextString(ProgressDialog::kStepText), "Reading nets...");
 
-    // Escape closes the box; the work goes on and its later steps are shown nowhere.
+    // Escape closes the box and cancels the run; its later steps are shown nowhere.
+    EXPECT_FALSE(ui.Stopped());
     DialogInput in(*progress);
     in.PressEscape();
     EXPECT_EQ(ui.Progress(), nullptr);
+    EXPECT_TRUE(ui.Stopped());
     ui.ProgressText("Writing report...");
     ui.ProgressHide();
+    EXPECT_FALSE(ui.Stopped());
 
     // A new box after a closed one.
     ui.ProgressShow("Nets");
     ASSERT_NE(ui.Progress(), nullptr);
     ui.ProgressHide();
     EXPECT_EQ(ui.Progress(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// While a run shows its progress the window that started it takes no input, and the
+// box's Cancel button cancels the run.
+TEST(OlkWindowsTest, ARunBlocksItsWindowAndCancelEndsIt)
+{
+    EnsureApplication();
+    QWidget owner;
+    QtOlkUi ui(&owner);
+    ui.ProgressShow("Check Impedance");
+    EXPECT_FALSE(owner.isEnabled());
+    ProgressDialog* progress = ui.Progress();
+    ASSERT_NE(progress, nullptr);
+    DialogInput in(*progress);
+    in.Click(2);
+    EXPECT_TRUE(ui.Stopped());
+    ui.ProgressHide();
+    EXPECT_TRUE(owner.isEnabled());
+    EXPECT_FALSE(ui.Stopped());
 }
 
 }  // namespace
