@@ -10,6 +10,7 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QItemSelection>
 #include <QListWidget>
 #include <QSignalBlocker>
 
@@ -186,17 +187,39 @@ void AnalysisDialog::ReadAttributeEdits()
     m_model.SetAttributeEdits(GetItemTextString(m_ids.nameEdit), GetItemTextString(m_ids.valueEdit));
 }
 
+// The list is filled and selected in one operation each: item by item, a list of
+// thousands of nets took seconds.
 void AnalysisDialog::FillNetList()
 {
     if (auto* list = qobject_cast<QListWidget*>(GetControl(m_ids.list))) {
         // The program's own changes send no selection notifications.
         const QSignalBlocker quiet(list);
+        const QSignalBlocker quietSelection(list->selectionModel());
+        // One line of text each: the list lays out thousands of nets without measuring each.
+        list->setUniformItemSizes(true);
         list->clear();
         const auto& entries = m_model.Entries();
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            auto* item = new QListWidgetItem(platform::ToQString(entries[i]), list);
-            item->setSelected(m_model.Selected()[i]);
+        QStringList names;
+        names.reserve(static_cast<int>(entries.size()));
+        for (const std::string& entry : entries)
+            names.append(platform::ToQString(entry));
+        list->addItems(names);
+        QItemSelection selection;
+        const auto& selected = m_model.Selected();
+        const int count = static_cast<int>(entries.size());
+        for (int first = 0; first < count;) {
+            if (!selected[static_cast<std::size_t>(first)]) {
+                ++first;
+                continue;
+            }
+            int last = first;
+            while (last + 1 < count && selected[static_cast<std::size_t>(last) + 1])
+                ++last;
+            selection.select(list->model()->index(first, 0), list->model()->index(last, 0));
+            first = last + 1;
         }
+        list->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+        list->viewport()->update();
     }
     UpdateSelectedCount();
     UpdateRunButton();
@@ -204,9 +227,16 @@ void AnalysisDialog::FillNetList()
 
 void AnalysisDialog::OnSelectionChanged()
 {
-    const int count = ListGetCount(m_ids.list);
-    for (int i = 0; i < count; ++i)
-        m_model.Select(i, ListGetSel(m_ids.list, i));
+    auto* list = qobject_cast<QListWidget*>(GetControl(m_ids.list));
+    if (list == nullptr)
+        return;
+    std::vector<bool> selected(static_cast<std::size_t>(list->count()), false);
+    for (const QModelIndex& index : list->selectionModel()->selectedIndexes()) {
+        if (index.row() >= 0 && index.row() < list->count())
+            selected[static_cast<std::size_t>(index.row())] = true;
+    }
+    for (std::size_t i = 0; i < selected.size(); ++i)
+        m_model.Select(static_cast<int>(i), selected[i]);
     UpdateSelectedCount();
     UpdateRunButton();
 }
