@@ -1,7 +1,6 @@
 #pragma once
 
 #include "QEN/app/QenStatusLine.h"
-#include "QEN/constraints/ConstraintEngine.h"
 #include "cmn/framework/ADockingPane.h"
 #include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/AMenuBar.h"
@@ -14,6 +13,7 @@
 #include <memory>
 #include <string>
 
+class ConstraintEngine;
 class PromptWidget;
 
 // QEN's main window: the workbook of the placement views with the design-manager pane
@@ -115,7 +115,7 @@ public:
     static std::uint16_t GetComponentsFormat();
     static std::uint16_t GetNetsFormat();
 
-    ConstraintEngine& GetConstraintEngine() { return constraintEngine; }
+    ConstraintEngine& GetConstraintEngine() { return *constraintEngine; }
     ADockingPane& GetDesignManagerPane() { return designManagerPane; }
     ADockingPane& GetConstraintEditorPane() { return constraintEditorPane; }
     QenStatusLine* GetStatusLine() const { return statusLine.get(); }
@@ -129,8 +129,9 @@ public:
     AMenuBar& GetSchematicMenu() { return schematicMenu; }
     // The menu the frame shows now; null before creation.
     AMenuBar* GetCurrentMenu() const { return currentMenu; }
-    // The placement engine's switch; off in this program.
+    // The placement engine's switch; off unless its command turns it on.
     static bool IsPlacementEngineActive();
+    static void SetPlacementEngineActive(bool active);
 
 private:
     bool MakeToolbar(AToolBar& bar, int resourceId, int id, const char* text);
@@ -139,7 +140,9 @@ private:
     bool IsBarVisible(int commandId);
     void SaveBarLayout();
     void LoadBarLayout();
-    void HideIfOverView(ADockingPane* pane, AToolBar* bar, platform::WindowHandle* hidden);
+    // Hides the floating window when it overlaps the active view, remembering it in
+    // `hidden` (null otherwise).
+    void HideIfOverView(platform::WindowHandle floating, platform::WindowHandle* hidden);
 
     std::string title;
 
@@ -152,7 +155,8 @@ private:
     framework::StatusLineBar statusLineBar;
     std::unique_ptr<framework::StatusLineSite> statusLineSite;
     std::unique_ptr<QenStatusLine> statusLine;
-    ConstraintEngine constraintEngine;
+    // Held by pointer: its header's names clash with the window system's macros.
+    std::unique_ptr<ConstraintEngine> constraintEngine;
     std::unique_ptr<PromptWidget> promptWidget;
     Prompt prompt;
     AToolBar pcbToolbar;

@@ -3,12 +3,13 @@
 #include "cmn/framework/WinMessages.h"
 #include "platform/Window.h"
 
-#include <QPointer>
+#include "cmn/framework/WidgetRef.h"
 
 #include <string>
 
 class AMainFrame;
 class QDockWidget;
+class QMainWindow;
 class QWidget;
 
 // A docking pane of the main frame: a titled window with a control id that docks on a
@@ -33,7 +34,7 @@ public:
     // Makes the pane's window in the frame's window, hidden unless the style holds
     // kWindowVisible. False when the pane exists already or the frame has no window.
     bool Create(AMainFrame& frame, const char* title, unsigned style, unsigned extendedStyle, int id);
-    bool IsCreated() const { return !dock.isNull(); }
+    bool IsCreated() const { return static_cast<bool>(dock); }
     int GetDlgCtrlID() const { return controlId; }
     unsigned GetExtendedStyle() const { return extendedStyle; }
     std::string GetTitle() const;
@@ -59,9 +60,20 @@ public:
     platform::WindowHandle GetFloatingWindow() const;
 
 private:
-    QPointer<QDockWidget> dock;
-    QPointer<QWidget> frameWindow;
+    QDockWidget* Dock() const;
+    QMainWindow* FrameWindow() const;
+
+    framework::WidgetRef dock;
+    framework::WidgetRef frameWindow;
     int controlId = 0;
     unsigned extendedStyle = 0;
     unsigned dockingSides = 0;
 };
+
+namespace framework {
+
+// The content of a pane whose own window does not exist yet: an empty place that edits
+// nothing.
+QWidget* MakeEmptyPaneContent();
+
+}  // namespace framework

@@ -2,7 +2,7 @@
 
 #include "cmn/framework/ResourceLibrary.h"
 
-#include <QPointer>
+#include "cmn/framework/WidgetRef.h"
 
 #include <functional>
 #include <map>
@@ -12,6 +12,7 @@
 class AMainFrame;
 class QAction;
 class QMenu;
+class QMainWindow;
 class QMenuBar;
 
 namespace framework {
@@ -81,7 +82,10 @@ private:
     int resourceId = 0;
     std::vector<resources::MenuEntry> entries;
     std::map<int, framework::CommandState> states;
-    QPointer<QMenuBar> bar;
+    QMenuBar* Bar() const;
+
+    framework::WidgetRef bar;
+    framework::WidgetRef frameWindow;
     std::function<void(int)> commandHandler;
     std::function<framework::CommandState(int)> updateHandler;
 };

@@ -4,7 +4,7 @@
 #include "cmn/framework/WinMessages.h"
 #include "platform/Window.h"
 
-#include <QPointer>
+#include "cmn/framework/WidgetRef.h"
 
 #include <string>
 #include <vector>
@@ -36,7 +36,9 @@ public:
     bool IsVisible() const;
 
 private:
-    QPointer<QToolBar> bar;
+    QToolBar* Bar() const;
+
+    framework::WidgetRef bar;
     StatusLineWidget* widget = nullptr;
     int controlId = 0;
 };
