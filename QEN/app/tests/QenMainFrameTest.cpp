@@ -296,6 +296,19 @@ TEST_F(MainFrameTest, BarCommandsToggleTheirBarsAndChecks)
     }
 }
 
+TEST_F(MainFrameTest, TheIdlePassEnablesTheToolbarButtons)
+{
+    ASSERT_TRUE(app.OnLoadFromPcbEditor());
+    frame->OnIdle();
+    AToolBar& bar = frame->GetPcbToolbar();
+    ASSERT_NE(bar.FindButton(32786), nullptr);
+    // A fresh design has nothing to undo; the select tool is current.
+    EXPECT_FALSE(bar.FindButton(32786)->isEnabled());
+    EXPECT_TRUE(bar.FindButton(32771)->isEnabled());
+    EXPECT_TRUE(bar.FindButton(32785)->isChecked());
+    EXPECT_EQ(frame->GetPrompt().GetPaneText(), "Ready");
+}
+
 TEST_F(MainFrameTest, MenuItemsBindNoKeys)
 {
     ASSERT_TRUE(app.OnLoadFromPcbEditor());
