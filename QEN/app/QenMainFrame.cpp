@@ -659,6 +659,9 @@ void QenMainFrame::UpdateCommandUI()
 
 void QenMainFrame::OnIdle()
 {
+    // Once the last design is closed the frame shows its own menu again.
+    if (!framework::GetFrameDesign() && currentMenu && currentMenu != &frameMenu)
+        ShowMenu(frameMenu);
     prompt.OnUpdatePane();
     if (statusLine)
         statusLine->IdleUpdate();

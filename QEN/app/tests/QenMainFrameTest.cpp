@@ -307,6 +307,11 @@ TEST_F(MainFrameTest, TheIdlePassEnablesTheToolbarButtons)
     EXPECT_TRUE(bar.FindButton(32771)->isEnabled());
     EXPECT_TRUE(bar.FindButton(32785)->isChecked());
     EXPECT_EQ(frame->GetPrompt().GetPaneText(), "Ready");
+
+    // Without a design the frame's own menu comes back.
+    app.CloseAllDocuments();
+    frame->OnIdle();
+    EXPECT_EQ(frame->GetCurrentMenu(), &frame->GetFrameMenu());
 }
 
 TEST_F(MainFrameTest, MenuItemsBindNoKeys)
@@ -433,6 +438,9 @@ TEST_F(MainFrameTest, ClosingWithoutADesignOrWhileBusySavesNoLayout)
     framework::FrameDesign* real = framework::GetFrameDesign();
     framework::SetFrameDesign(&busy);
     EXPECT_FALSE(frame->OnClose());
+    // The user's close of the window asks the frame, which refuses it too.
+    Window(*frame)->close();
+    EXPECT_TRUE(Window(*frame)->isVisible());
     framework::SetFrameDesign(real);
     EXPECT_FALSE(QenMainFrame::BarStateIsComplete("Toolbars"));
     EXPECT_EQ(AMainFrame::CountOpenDocuments(), 1);
@@ -440,6 +448,7 @@ TEST_F(MainFrameTest, ClosingWithoutADesignOrWhileBusySavesNoLayout)
     app.CloseAllDocuments();
     framework::SetFrameDesign(nullptr);
     EXPECT_TRUE(frame->OnClose());
+    EXPECT_FALSE(Window(*frame)->isVisible());
     EXPECT_FALSE(QenMainFrame::BarStateIsComplete("Toolbars"));
     char placement[80] = {};
     GetIniFile()->GetString(6042u, placement, sizeof placement, "");
