@@ -25,6 +25,10 @@ class PromptWidget;
 // Two bars share one control id (the command toolbars of the two host kinds), and the
 // prompt bar's pane id is also a command of the rooms' menu: bars, panes and commands are
 // always reached through their owner, never looked up by id alone.
+//
+// This header includes no window-system header, directly or through another: their macros
+// (among them "slots") break the constraint engine's and the general library's headers
+// that code including this one may need.
 class QenMainFrame : public AMainFrame, public KeyBindingFrame {
 public:
     static constexpr char kAutosaveLetter = 112;
