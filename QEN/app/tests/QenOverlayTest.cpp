@@ -363,6 +363,10 @@ TEST_F(OverlayTest, NetDistanceUnitesPartnersWithinTheLimitAndIntersectsConnecti
     const Region nearA = Cells(Mm(80 - 6, 22.5, 80 + 14, 37.5));
     const Region nearB = Cells(Mm(86 - 6, 22.5, 86 + 14, 37.5));
     EXPECT_EQ(Compute(), nearA.Union(nearB).Intersect(board));
+    // U1's other pad on the net moves with it: no partner.
+    ASSERT_TRUE(signal->AddNode(moving->GetPads()[1]));
+    EXPECT_EQ(Compute(), nearA.Union(nearB).Intersect(board));
+    ASSERT_TRUE(signal->RemoveNode(moving->GetPads()[1], 0, 1));
 
     // Beyond the limit only the connections count, and all of them.
     config.integers[3] = 1;
