@@ -363,9 +363,10 @@ TEST_F(OverlayTest, NetDistanceUnitesPartnersWithinTheLimitAndIntersectsConnecti
     const Region nearA = Cells(Mm(80 - 6, 22.5, 80 + 14, 37.5));
     const Region nearB = Cells(Mm(86 - 6, 22.5, 86 + 14, 37.5));
     EXPECT_EQ(Compute(), nearA.Union(nearB).Intersect(board));
-    // U1's other pad on the net moves with it: no partner.
+    // U1's other pad (centred 1 mm left of its right edge) on the net must reach a partner
+    // too; the two pads move together, so neither is the other's partner.
     ASSERT_TRUE(signal->AddNode(moving->GetPads()[1]));
-    EXPECT_EQ(Compute(), nearA.Union(nearB).Intersect(board));
+    EXPECT_EQ(Compute(), Cells(Mm(74, 22.5, 92, 37.5)));
     ASSERT_TRUE(signal->RemoveNode(moving->GetPads()[1], 0, 1));
 
     // Beyond the limit only the connections count, and all of them.
@@ -378,6 +379,17 @@ TEST_F(OverlayTest, NetDistanceUnitesPartnersWithinTheLimitAndIntersectsConnecti
     signal->GetGraph()->AppendConnected(own, connected);
     ASSERT_EQ(connected.size(), 2u);
     EXPECT_EQ(Compute(), nearA.Intersect(nearB).Intersect(board));
+}
+
+TEST_F(OverlayTest, PadsOfTheMovingComponentAreNoPartnersOfEachOther)
+{
+    // Both pads on one net and no other pad there: nothing to reach, no limit.
+    QenNet* loop = AddNet("LOOP");
+    loop->GetAttrMgr()->Add(Rule(kNetDistance, "5mm"));
+    ASSERT_TRUE(loop->AddNode(moving->GetPads()[0]));
+    ASSERT_TRUE(loop->AddNode(moving->GetPads()[1]));
+    SetPlacementOverlaySwitches(false, true, false);
+    EXPECT_EQ(Compute(), board);
 }
 
 TEST_F(OverlayTest, APadWithADistanceButNoPartnerEmptiesTheArea)
