@@ -14,6 +14,7 @@
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/VaskoSList.h"
 #include "cmn/docs/tests/StrokeFontFiles.h"
+#include "cmn/framework/APort.h"
 #include "cmn/framework/AView.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrReg.h"
@@ -25,9 +26,13 @@
 #include "cmn/model/objects/VaskoPoly.h"
 #include "cmn/tools/Tool.h"
 #include "gen/GenRegion.h"
+#include "platform/RecordingDc.h"
+#include "platform/StringTable.h"
+#include "QEN/constraints/Constraint.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -582,6 +587,105 @@ TEST_F(OverlayTest, AuxiliarySwitchesTravelInPositionsTwoToSeven)
     EXPECT_TRUE(out[2]);
     for (int i : {1, 3, 4, 5, 6, 7, 8, 9, 10})
         EXPECT_FALSE(out[i]) << i;
+}
+
+TEST_F(OverlayTest, AChangedInstanceRepaintsOnlyWhileAPainterIsOn)
+{
+    OnCompInstanceChanged(moving);
+    EXPECT_TRUE(view.invalidated.empty());
+    SetPlacementOverlaySwitches(false, false, true);
+    OnCompInstanceChanged(moving);
+    EXPECT_EQ(view.invalidated.size(), 1u);
+    // The design's own notice goes the same way.
+    design.OnCompInstanceChanged(*moving, nullptr);
+    EXPECT_EQ(view.invalidated.size(), 2u);
+
+    // Off the board (and back, where the layer's index keeps it).
+    const GenRect box = moving->box;
+    moving->box = Mm(120, 80, 130, 85);
+    EXPECT_EQ(UpdateCompOnBoardFlag(moving), 0);
+    EXPECT_EQ(moving->onBoard, 0);
+    moving->box = box;
+}
+
+TEST(PlacementAreaFill, EveryRectangleIsFilledWithOneBrush)
+{
+    class Window : public PortWindow {
+    public:
+        explicit Window(platform::Dc* dc) : dc(dc) {}
+        platform::Dc* GetDc() override { return dc; }
+        bool ReleaseDc(platform::Dc*) override { return true; }
+        platform::Dc* dc;
+    };
+    platform::RecordingDc dc(100, 100);
+    Window window(&dc);
+    APort port(&window, 0);
+    port.SetMappingValid(true);
+    const platform::DcRect device{0, 0, 100, 100};
+    port.SetDeviceRect(&device);
+    const GenRect world(0, 0, 100, 100);
+    port.SetWorldWindow(&world, false);
+    VaskoSList rects;
+    for (const GenRect& r : {GenRect(10, 10, 20, 30), GenRect(50, 60, 70, 90)}) {
+        auto* poly = new VaskoPoly();
+        const GenPoint a(r.x1, r.y1);
+        const GenPoint b(r.x2, r.y2);
+        poly->SetRectangle(&a, &b);
+        rects.Add(poly);
+    }
+    ASSERT_TRUE(port.BeginDraw());
+    dc.ClearLog();
+    FillPlacementArea(port, rects, 0x00C0FFEE);
+    const std::vector<std::string> log = dc.Log();
+    port.EndDraw();
+    rects.DeleteAll<VaskoPoly>();
+    std::vector<std::string> drawn;
+    int brushes = 0;
+    for (const std::string& line : log) {
+        if (line.rfind("Rectangle", 0) == 0)
+            drawn.push_back(line);
+        if (line.rfind("SelectBrush", 0) == 0) {
+            ++brushes;
+            EXPECT_NE(line.find("c0ffee"), std::string::npos) << line;
+        }
+    }
+    EXPECT_EQ(drawn, (std::vector<std::string>{"Rectangle 10 70 20 90", "Rectangle 50 10 70 40"}));
+    EXPECT_EQ(brushes, 1);
+}
+
+TEST(DisplayedRuleConstraint, TheRulesTheOverlayShowsByDomain)
+{
+    enum Domain { kDesign, kLayer, kRoom, kComponent, kNetClass, kNet, kClassToClass };
+    struct Case {
+        int nameId;
+        Domain domain;
+        bool shown;
+    };
+    const Case kCases[] = {
+        {14708, kDesign, true},        {14708, kLayer, false},      {14554, kClassToClass, true},
+        {14554, kComponent, false},    {14550, kNetClass, true},    {14550, kRoom, false},
+        {14709, kComponent, true},     {14709, kNet, false},        {14712, kRoom, true},
+        {14712, kComponent, false},    {14533, kComponent, true},   {14533, kLayer, true},
+        {14533, kNet, false},          {14576, kNetClass, true},    {14576, kLayer, false},
+        {14540, kNet, true},           {14540, kNetClass, false},   {14577, kDesign, false},
+        {14577, kNet, false},          {14710, kComponent, false},  {14710, kDesign, false},
+    };
+    for (const Case& c : kCases) {
+        Constraint constraint;
+        const std::string* name = platform::FindString(c.nameId);
+        ASSERT_NE(name, nullptr) << c.nameId;
+        constraint.Attribute().SetName(c.nameId, *name);
+        switch (c.domain) {
+        case kDesign: constraint.SetDomain21088(); break;
+        case kLayer: constraint.SetDomain21089(); break;
+        case kRoom: constraint.SetDomain21090(); break;
+        case kComponent: constraint.SetDomain21091(); break;
+        case kNetClass: constraint.SetDomain21092(); break;
+        case kNet: constraint.SetDomain21093(); break;
+        case kClassToClass: constraint.SetDomain21094(); break;
+        }
+        EXPECT_EQ(IsDisplayedRuleConstraint(constraint), c.shown) << c.nameId << " " << c.domain;
+    }
 }
 
 }  // namespace
