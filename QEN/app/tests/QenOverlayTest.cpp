@@ -589,6 +589,53 @@ TEST_F(OverlayTest, AuxiliarySwitchesTravelInPositionsTwoToSeven)
         EXPECT_FALSE(out[i]) << i;
 }
 
+TEST_F(OverlayTest, TheAreaKeepsItsPlaceWhateverTheZoom)
+{
+    Place("U2", Mm(60, 30, 70, 40), {{Mm(62, 34, 64, 36)}});
+    SetPlacementOverlaySwitches(true, false, false);
+    const Region exact = board.Subtract(Cells(Mm(60, 30, 70, 40)));
+    // About 1000 units a device unit whether the view shows 120 or 30 mm; a window too
+    // wide for 32768 device units gets a coarser grid (here 0.12 mm), not a larger space.
+    struct Case {
+        GenRect window;
+        bool sameCells;
+    };
+    const Case kCases[] = {
+        {Mm(-10, -10, 110, 110), true},
+        {Mm(10, 0, 40, 20), true},
+        {Mm(-2000, -2000, 2000, 2000), false},
+    };
+    for (const Case& c : kCases) {
+        view.Mapping().SetWorldWindow(c.window, false);
+        VaskoSList rects;
+        ASSERT_TRUE(ComputePlacementArea(moving, &rects));
+        std::vector<GenRect> area;
+        void* item = nullptr;
+        for (bool more = rects.MoveFirst(&item); more; more = rects.MoveNext(&item))
+            area.push_back(static_cast<VaskoPoly*>(item)->box);
+        rects.DeleteAll<VaskoPoly>();
+        // Every millimetre point at least 0.5 mm from an edge lies in the area exactly when
+        // it lies in the exact answer.
+        for (int x = 1; x < 100; ++x) {
+            for (int y = 1; y < 60; ++y) {
+                if ((x >= 59 && x <= 71 && y >= 29 && y <= 41) && !(x > 60 && x < 70 && y > 30 && y < 40))
+                    continue;
+                const GenPoint p(x * kMm, y * kMm);
+                const bool inArea = std::any_of(area.begin(), area.end(), [&p](const GenRect& r) {
+                    return p.x >= r.x1 && p.x <= r.x2 && p.y >= r.y1 && p.y <= r.y2;
+                });
+                ASSERT_EQ(inArea, exact.Contains(x * 100, y * 100)) << x << ", " << y << " window " << c.window.x2;
+            }
+        }
+        if (c.sameCells) {
+            VaskoSList again;
+            ASSERT_TRUE(ComputePlacementArea(moving, &again));
+            EXPECT_EQ(AreaOf(again), exact);
+            again.DeleteAll<VaskoPoly>();
+        }
+    }
+}
+
 TEST_F(OverlayTest, AChangedInstanceRepaintsOnlyWhileAPainterIsOn)
 {
     OnCompInstanceChanged(moving);
