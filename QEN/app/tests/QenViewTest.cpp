@@ -327,3 +327,66 @@ TEST_F(QenViewTest, TheSideCommandsSetTheCurrentSideAndWhichSidesShow)
 }
 
 }  // namespace
+
+namespace {
+
+// A placement view that counts what it is asked to repaint.
+class CountingView : public QenView {
+public:
+    void InvalidateView(const win::RECT* deviceRect, bool updateNow) override
+    {
+        ++invalidations;
+        QenView::InvalidateView(deviceRect, updateNow);
+    }
+    int invalidations = 0;
+};
+
+TEST_F(QenViewTest, TheContentsExtentIsTheShownLayersObjects)
+{
+    Put(1, "top", GenRect(1000000, 2000000, 1200000, 2100000));
+    Put(2, "bottom", GenRect(1400000, 2200000, 1500000, 2300000));
+    Put(3, "hidden", GenRect(24000000, 24000000, 24500000, 24500000));
+    layers->GetLayerById(3)->type = 0;
+
+    GenRect extent;
+    ASSERT_TRUE(design->GetViewSite().GetContentsExtent(&extent));
+    EXPECT_EQ(extent, GenRect(1000000, 2000000, 1500000, 2300000));
+
+    // The view fits its window to that extent with a margin, far inside the workspace.
+    view->ZoomToContents();
+    const GenRect window = view->Mapping().GetWorldWindow();
+    EXPECT_LE(window.x1, 1000000);
+    EXPECT_LE(window.y1, 2000000);
+    EXPECT_GE(window.x2, 1500000);
+    EXPECT_GE(window.y2, 2300000);
+    EXPECT_LT(window.x2 - window.x1, 5000000) << "not the whole workspace";
+
+    // Hiding the top side leaves the bottom side's extent.
+    layers->GetLayerById(1)->type = 0;
+    ASSERT_TRUE(design->GetViewSite().GetContentsExtent(&extent));
+    EXPECT_EQ(extent, GenRect(1400000, 2200000, 1500000, 2300000));
+}
+
+TEST_F(QenViewTest, AViewActivatedAgainRepaintsWhenTheDesignChanged)
+{
+    CountingView other;
+    other.SetDesign(&design->GetViewSite());
+    ASSERT_EQ(other.OnCreate(), 0);
+
+    // Clearing the changed flag is no change.
+    const int before = design->GetChangeCount();
+    design->SetChanged(false);
+    EXPECT_EQ(design->GetChangeCount(), before);
+    design->SetChanged(true);
+    design->SetChanged(true);
+    EXPECT_EQ(design->GetChangeCount(), before + 2);
+
+    other.invalidations = 0;
+    other.OnActivateView(true);
+    EXPECT_EQ(other.invalidations, 1) << "the changes since the last drawing repaint the view";
+    EXPECT_EQ(design->GetDrawnCount(), design->GetChangeCount());
+    ContextMgr::SetActiveView(view);
+    other.OnDestroy();
+}
+
+}  // namespace
