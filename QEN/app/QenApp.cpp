@@ -507,10 +507,8 @@ QenDesign* QenApp::OpenNewDocument()
         mainFrame->AddDocumentWindow(child);
     child->ActivateFrame(showState);
     ContextMgr::SetActiveView(shown);
-    // The template's initial update of the new view.
+    // The template's initial update of the new view, with its first zoom.
     shown->OnInitialUpdate();
-    if (ViewMgr* views = ViewMgr::Get())
-        views->InitialZoom();
     return design;
 }
 

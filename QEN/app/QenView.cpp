@@ -75,6 +75,28 @@ QenView::QenView() = default;
 
 QenView::~QenView() = default;
 
+void QenView::OnInitialUpdate()
+{
+    const bool cursorWasOn = ACursor::IsViewCursorEnabled();
+    AView::OnInitialUpdate();
+    Design* design = Design::GetActiveDesign();
+    auto* display = dynamic_cast<QenDisplayMgr*>(DisplayMgr::Get());
+    if (!GEN_CHECK(design != nullptr) || !GEN_CHECK(ContextMgr::GetActivePort() != nullptr) ||
+        !GEN_CHECK(ContextMgr::GetActiveView() != nullptr) || !GEN_CHECK(display != nullptr))
+        return;
+    ViewMgr* views = ViewMgr::Get();
+    if (GEN_CHECK(views != nullptr))
+        views->InitialZoom();
+    const int saved = design->GetSavedCursorStyle();
+    if (GEN_CHECK(saved == 0 || saved == 1 || saved == 6 || saved == 7))
+        design->SetCursorStyle(saved);
+    SetViewCursor(0);
+    ACursor::EnableViewCursor(cursorWasOn);
+    SetBackgroundColour(display->GetBackgroundColor());
+    ShowScrollBarKind(1, display->showScrollBars);
+    ShowScrollBarKind(2, display->showScrollBars);
+}
+
 QenDesign* QenView::ActiveDesign()
 {
     return dynamic_cast<QenDesign*>(Design::GetActiveDesign());
@@ -466,6 +488,7 @@ void QenView::HideToolTip()
 {
     tipActive = false;
     tipObject = nullptr;
+    ShowTipText(nullptr);
 }
 
 void QenView::UpdateToolTip(int x, int y)
@@ -478,20 +501,25 @@ void QenView::UpdateToolTip(int x, int y)
     Design* design = Design::GetActiveDesign();
     if (!GEN_CHECK(design != nullptr))
         return;
+    // A design whose tools are not set up yet counts as idle.
     Tool* tool = design->GetCurrentTool();
-    if (!GEN_CHECK(tool != nullptr))
-        return;
-    if (tool->GetState() >= 1 && tool->GetState() <= Tool::kMaxState) {
+    if (tool && tool->GetState() >= 1 && tool->GetState() <= Tool::kMaxState) {
         HideToolTip();
         return;
     }
     GenPoint world(x, y);
     DrawObj* found = Mapping().DeviceToWorld(&world) ? FindObjectAt(world) : nullptr;
-    if (!found || found != tipObject)
+    if (!found || found != tipObject) {
         tipActive = false;
-    if (found)
-        tipActive = true;
+        ShowTipText(nullptr);
+    }
     tipObject = found;
+    if (!found)
+        return;
+    // The tip asks for its text where the mouse is.
+    tipActive = true;
+    if (OnNeedText(x, y) && tipObject)
+        ShowTipText(tipText.GetString());
 }
 
 bool QenView::OnNeedText(int x, int y)

@@ -75,6 +75,10 @@ public:
     QenView();
     ~QenView() override;
 
+    // The first mapping and zoom, the design's cursor style, the background colour and the
+    // scroll bars the display settings ask for.
+    void OnInitialUpdate();
+
     // What another view's save hands over when it becomes active, and what the next
     // activation gives back.
     void OnContextDeactivate() override { SaveDisplayState(); }

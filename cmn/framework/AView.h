@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 class APort;
 class AView;
@@ -293,6 +294,10 @@ public:
     bool IsMouseInWorkspace();
     bool IsHoverTimerRunning() const { return hoverTimerRunning; }
 
+    // The view's tool tip: a text shown at the pointer until hidden; an empty text hides it.
+    void ShowTipText(const char* text);
+    const std::string& GetShownTipText() const { return shownTip; }
+
     // The virtual pointer, in client coordinates.
     win::POINT GetPointer() const { return pointer; }
     void SetPointer(int x, int y) { pointer = {x, y}; }
@@ -478,4 +483,5 @@ private:
     bool savedPlacementSet = false;
     framework::WindowPlacement savedPlacement;
     framework::FrameWindow* parentFrame = nullptr;
+    std::string shownTip;
 };
