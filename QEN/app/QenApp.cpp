@@ -5,6 +5,7 @@
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenDisplayMgr.h"
 #include "QEN/app/QenMainFrame.h"
+#include "QEN/app/QenOverlay.h"
 #include "QEN/app/QenView.h"
 #include "QEN/app/QenViewMgr.h"
 #include "QEN/hostlink/HostLink.h"
@@ -89,8 +90,10 @@ QenApp::~QenApp()
     if (eventRecordMgr && GetEventRecordMgr() == eventRecordMgr.get())
         SetEventRecordMgr(nullptr);
     eventRecordMgr.reset();
-    if (viewMgr && ViewMgr::Get() == viewMgr.get())
+    if (viewMgr && ViewMgr::Get() == viewMgr.get()) {
+        QenViewOverlay::Set(nullptr);
         ViewMgr::SetInstance(nullptr);
+    }
     viewMgr.reset();
     if (environment && GetEnvironment() == environment.get())
         SetEnvironment(nullptr);
@@ -282,6 +285,7 @@ bool QenApp::InitInstance()
         return false;
     ViewMgr::SetInstance(viewMgr.get());
     viewMgr->SetSiteSource(&ViewMgrViewSite::Active);
+    QenViewOverlay::Set(&GetViewOverlayLink());
 
     clipboard = MakeClipboard();
     if (!clipboard || !clipboard->RegisterFormat(kClipboardFormatId))
@@ -335,6 +339,7 @@ int QenApp::ExitInstance()
         }
 
         if (GEN_CHECK(viewMgr != nullptr)) {
+            QenViewOverlay::Set(nullptr);
             ViewMgr::SetInstance(nullptr);
             viewMgr.reset();
         }

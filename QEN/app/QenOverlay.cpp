@@ -1,5 +1,8 @@
 #include "QEN/app/QenOverlay.h"
 
+#include "QEN/app/QenView.h"
+#include "QEN/app/QenViewOverlay.h"
+
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/PlacementDesign.h"
 #include "QEN/hostlink/QenFromTo.h"
@@ -31,6 +34,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -848,8 +852,8 @@ void RecomputePlacementOverlay(AView* view)
     if (!view)
         view = AView::GetActive();
     g_switches.dirty = true;
-    auto* holder = dynamic_cast<PlacementAreaView*>(view);
-    if (!GEN_CHECK(holder != nullptr))
+    auto* placementView = dynamic_cast<QenView*>(view);
+    if (!GEN_CHECK(placementView != nullptr))
         return;
     VaskoSList rects;
     Design* design = ActiveDesign();
@@ -861,8 +865,10 @@ void RecomputePlacementOverlay(AView* view)
         else
             rects.DeleteAll<VaskoPoly>();
     }
-    holder->SetPlacementAreaRects(&rects);
-    rects.Truncate(nullptr);
+    std::vector<std::unique_ptr<VaskoPoly>> owned;
+    for (void* item = rects.Pop(); item; item = rects.Pop())
+        owned.emplace_back(static_cast<VaskoPoly*>(item));
+    placementView->SetPlacementAreaRects(std::move(owned));
 }
 
 bool ComputePlacementArea(CompInstance* moving, VaskoSList* out)
@@ -886,18 +892,6 @@ bool ComputePlacementArea(CompInstance* moving, VaskoSList* out)
     for (void* item = made.Pop(); item; item = made.Pop())
         out->Add(item);
     return true;
-}
-
-void FillPlacementArea(APort& port, VaskoSList& rects, std::uint32_t colour)
-{
-    void* item = nullptr;
-    for (bool more = rects.MoveFirst(&item); more; more = rects.MoveNext(&item)) {
-        auto* rect = static_cast<VaskoPoly*>(item);
-        port.SelectPen(0, 0, colour);
-        if (!port.ReuseCurrentBrush(colour, false))
-            port.UsePen(colour, false);
-        port.FillRect(&rect->box);
-    }
 }
 
 void OnCompInstanceChanged(CompInstance* instance)
@@ -925,6 +919,77 @@ bool IsDisplayedRuleConstraint(const Constraint& constraint)
             return true;
     }
     return false;
+}
+
+namespace {
+
+// The switches in the placement view's terms: painters by number, auxiliary switches 0..7.
+class ViewOverlayLink : public QenViewOverlay {
+public:
+    bool IsPainterOn(Painter painter) override
+    {
+        switch (painter) {
+        case kClearance: return IsClearanceOverlayOn();
+        case kNetDistance: return IsNetDistanceOverlayOn();
+        case kRooms: return IsRoomOverlayOn();
+        case kPainterCount: break;
+        }
+        return false;
+    }
+    void TogglePainter(Painter painter) override
+    {
+        switch (painter) {
+        case kClearance: ToggleClearanceOverlay(); break;
+        case kNetDistance: ToggleNetDistanceOverlay(); break;
+        case kRooms: ToggleRoomOverlay(); break;
+        case kPainterCount: GEN_CHECK(false); break;
+        }
+    }
+    void GetPainterSwitches(bool* clearance, bool* netDistance, bool* rooms) override
+    {
+        GetPlacementOverlaySwitches(clearance, netDistance, rooms);
+    }
+    void SetPainterSwitches(bool clearance, bool netDistance, bool rooms) override
+    {
+        SetPlacementOverlaySwitches(clearance, netDistance, rooms);
+    }
+    bool IsAuxOn(int index) override { return IsAuxOverlayOn(index); }
+    bool ToggleAux(int index) override
+    {
+        static void (*const kToggles[])() = {nullptr,           ToggleAuxOverlay1, ToggleAuxOverlay2, ToggleAuxOverlay3,
+                                             ToggleAuxOverlay4, ToggleAuxOverlay5, ToggleAuxOverlay6, ToggleAuxOverlay7};
+        if (!GEN_CHECK(index >= 0 && index < kAuxCount))
+            return false;
+        if (index == 0)
+            return ToggleAuxOverlay0();
+        kToggles[index]();
+        return IsAuxOverlayOn(index);
+    }
+    // Switch i travels in position i + 1 of the eleven.
+    void GetAuxSwitches(bool on[kAuxCount]) override
+    {
+        bool* positions[kAuxSwitchPositions] = {};
+        for (int i = 1; i <= 6; ++i)
+            positions[i + 1] = &on[i];
+        GetAuxOverlaySwitches(positions);
+    }
+    void SetAuxSwitches(const bool on[kAuxCount]) override
+    {
+        bool positions[kAuxSwitchPositions] = {};
+        for (int i = 1; i <= 6; ++i)
+            positions[i + 1] = on[i];
+        SetAuxOverlaySwitches(positions);
+    }
+    bool IsDirty() override { return IsPlacementOverlayDirty(); }
+    void Recompute(AView* view) override { RecomputePlacementOverlay(view); }
+};
+
+}  // namespace
+
+QenViewOverlay& GetViewOverlayLink()
+{
+    static ViewOverlayLink link;
+    return link;
 }
 
 bool StartPlacementEngine()

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <functional>
 
-class APort;
 class AView;
 class CompInstance;
 class Constraint;
 class Design;
+class QenViewOverlay;
 class VaskoSList;
 
 namespace hostlink {
@@ -18,15 +18,6 @@ class PlacementDesign;
 // where it may sit under the design rules is shaded. This module owns the overlay's
 // switches (one set for the program; each placement view keeps its own copy and hands it
 // back when it becomes active), the computation of the area, and its redraw triggers.
-
-// What the overlay asks of a placement view: it keeps the rectangles of the area.
-class PlacementAreaView {
-public:
-    virtual ~PlacementAreaView() = default;
-    // Deletes the rectangles (VaskoPoly) the view holds and takes over those of the list;
-    // an empty list clears the overlay.
-    virtual void SetPlacementAreaRects(VaskoSList* rects) = 0;
-};
 
 // What the overlay asks of the design's select tool.
 class PlacementDragSource {
@@ -83,8 +74,8 @@ bool IsPlacementOverlayDirty();
 // the active view when null, without erasing or repainting at once; marks the overlay dirty.
 void InvalidateBoardArea(AView* view);
 // Marks the overlay dirty, computes the area of the instance the design's select tool
-// drags (when a painter switch is on) and hands it to the view, the active view when
-// null; a view with nothing to show gets an empty list. A computation that ran to its
+// drags (when a painter switch is on) and hands it to the placement view, the active view
+// when null; a view with nothing to show gets an empty list. A computation that ran to its
 // end clears the dirty mark.
 void RecomputePlacementOverlay(AView* view);
 // After an instance was rotated, turned by 90 degrees or flipped.
@@ -99,9 +90,8 @@ bool IsDisplayedRuleConstraint(const Constraint& constraint);
 // False when the redraw interrupt stopped it (out then gains nothing).
 bool ComputePlacementArea(CompInstance* moving, VaskoSList* out);
 
-// Fills the rectangles (VaskoPoly) in the colour with the port's pen and brush, reusing
-// the port's current brush when it has the colour already.
-void FillPlacementArea(APort& port, VaskoSList& rects, std::uint32_t colour);
+// The overlay as the placement view and its view manager reach it; installed at start-up.
+QenViewOverlay& GetViewOverlayLink();
 
 // Hooks other parts of the program call at fixed points; a separate placement engine
 // would take them, and this program has none.

@@ -2,6 +2,8 @@
 
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenMainFrame.h"
+#include "QEN/app/QenView.h"
+#include "QEN/app/QenViewOverlay.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenFromTo.h"
 #include "QEN/hostlink/QenLayer.h"
@@ -14,7 +16,6 @@
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/VaskoSList.h"
 #include "cmn/docs/tests/StrokeFontFiles.h"
-#include "cmn/framework/APort.h"
 #include "cmn/framework/AView.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrReg.h"
@@ -26,7 +27,6 @@
 #include "cmn/model/objects/VaskoPoly.h"
 #include "cmn/tools/Tool.h"
 #include "gen/GenRegion.h"
-#include "platform/RecordingDc.h"
 #include "platform/StringTable.h"
 #include "QEN/constraints/Constraint.h"
 
@@ -73,35 +73,23 @@ public:
     void UseSelectTool(Tool* tool) { selectTool = tool; }
 };
 
-// A placement view: the rectangles it is handed and the areas it is told to repaint.
-class OverlayView : public AView, public PlacementAreaView {
+// A placement view that records the areas it is told to repaint.
+class OverlayView : public QenView {
 public:
-    ~OverlayView() override { held.DeleteAll<VaskoPoly>(); }
     void InvalidateView(const win::RECT* rect, bool updateNow) override
     {
         invalidated.push_back(*rect);
         updatedAtOnce = updatedAtOnce || updateNow;
     }
-    void SetPlacementAreaRects(VaskoSList* rects) override
+    int HeldCount() const
     {
-        held.DeleteAll<VaskoPoly>();
-        for (void* item = rects->Pop(); item; item = rects->Pop())
-            held.Add(item);
-        ++handedOver;
-    }
-    int HeldCount()
-    {
-        int count = 0;
-        void* item = nullptr;
-        for (bool more = held.MoveFirst(&item); more; more = held.MoveNext(&item))
-            ++count;
-        return count;
+        std::vector<VaskoPoly*> rects;
+        GetPlacementAreaRects(&rects);
+        return static_cast<int>(rects.size());
     }
 
     std::vector<win::RECT> invalidated;
     bool updatedAtOnce = false;
-    VaskoSList held;
-    int handedOver = 0;
 };
 
 struct PadSpec {
@@ -520,8 +508,9 @@ TEST_F(OverlayTest, TheViewGetsTheAreaOnlyWhileAComponentIsDraggedWithAPainterOn
         SetPlacementOverlaySwitches(false, c.painterOn, false);
         overlay::SetInterruptPoll([&c] { return c.interrupted; });
         // Something to replace.
-        auto* stale = new VaskoPoly();
-        view.held.Add(stale);
+        std::vector<std::unique_ptr<VaskoPoly>> stale;
+        stale.push_back(std::make_unique<VaskoPoly>());
+        view.SetPlacementAreaRects(std::move(stale));
         RecomputePlacementOverlay(nullptr);
         EXPECT_EQ(view.HeldCount() > 0, c.shown) << c.dragging << c.painterOn << c.interrupted;
         EXPECT_EQ(IsPlacementOverlayDirty(), c.dirtyAfter) << c.dragging << c.painterOn << c.interrupted;
@@ -655,49 +644,34 @@ TEST_F(OverlayTest, AChangedInstanceRepaintsOnlyWhileAPainterIsOn)
     moving->box = box;
 }
 
-TEST(PlacementAreaFill, EveryRectangleIsFilledWithOneBrush)
+TEST_F(OverlayTest, TheViewReachesTheSwitchesInItsOwnTerms)
 {
-    class Window : public PortWindow {
-    public:
-        explicit Window(platform::Dc* dc) : dc(dc) {}
-        platform::Dc* GetDc() override { return dc; }
-        bool ReleaseDc(platform::Dc*) override { return true; }
-        platform::Dc* dc;
-    };
-    platform::RecordingDc dc(100, 100);
-    Window window(&dc);
-    APort port(&window, 0);
-    port.SetMappingValid(true);
-    const platform::DcRect device{0, 0, 100, 100};
-    port.SetDeviceRect(&device);
-    const GenRect world(0, 0, 100, 100);
-    port.SetWorldWindow(&world, false);
-    VaskoSList rects;
-    for (const GenRect& r : {GenRect(10, 10, 20, 30), GenRect(50, 60, 70, 90)}) {
-        auto* poly = new VaskoPoly();
-        const GenPoint a(r.x1, r.y1);
-        const GenPoint b(r.x2, r.y2);
-        poly->SetRectangle(&a, &b);
-        rects.Add(poly);
-    }
-    ASSERT_TRUE(port.BeginDraw());
-    dc.ClearLog();
-    FillPlacementArea(port, rects, 0x00C0FFEE);
-    const std::vector<std::string> log = dc.Log();
-    port.EndDraw();
-    rects.DeleteAll<VaskoPoly>();
-    std::vector<std::string> drawn;
-    int brushes = 0;
-    for (const std::string& line : log) {
-        if (line.rfind("Rectangle", 0) == 0)
-            drawn.push_back(line);
-        if (line.rfind("SelectBrush", 0) == 0) {
-            ++brushes;
-            EXPECT_NE(line.find("c0ffee"), std::string::npos) << line;
-        }
-    }
-    EXPECT_EQ(drawn, (std::vector<std::string>{"Rectangle 10 70 20 90", "Rectangle 50 10 70 40"}));
-    EXPECT_EQ(brushes, 1);
+    QenViewOverlay& link = GetViewOverlayLink();
+    link.TogglePainter(QenViewOverlay::kRooms);
+    EXPECT_TRUE(IsRoomOverlayOn());
+    EXPECT_TRUE(link.IsPainterOn(QenViewOverlay::kRooms));
+    EXPECT_EQ(view.invalidated.size(), 1u);
+    EXPECT_TRUE(link.ToggleAux(0));
+    EXPECT_TRUE(link.ToggleAux(7));
+    EXPECT_EQ(view.invalidated.size(), 2u);
+
+    // Switches 1..6 travel; 0 and 7 stay with their owners.
+    const bool on[QenViewOverlay::kAuxCount] = {false, true, false, true, false, false, true, false};
+    link.SetAuxSwitches(on);
+    bool back[QenViewOverlay::kAuxCount] = {};
+    link.GetAuxSwitches(back);
+    for (int i = 1; i <= 6; ++i)
+        EXPECT_EQ(back[i], on[i]) << i;
+    EXPECT_TRUE(link.IsAuxOn(0));
+    EXPECT_TRUE(link.IsAuxOn(7));
+    EXPECT_TRUE(link.IsAuxOn(6));
+    EXPECT_FALSE(link.IsAuxOn(2));
+
+    tool.dragged = moving;
+    EXPECT_TRUE(link.IsDirty());
+    link.Recompute(&view);
+    EXPECT_FALSE(link.IsDirty());
+    EXPECT_GT(view.HeldCount(), 0);
 }
 
 TEST(DisplayedRuleConstraint, TheRulesTheOverlayShowsByDomain)
