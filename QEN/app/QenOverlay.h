@@ -1,18 +1,12 @@
 #pragma once
 
-#include <cstdint>
 #include <functional>
 
 class AView;
 class CompInstance;
 class Constraint;
-class Design;
 class QenViewOverlay;
 class VaskoSList;
-
-namespace hostlink {
-class PlacementDesign;
-}  // namespace hostlink
 
 // The placement-area overlay: while a component instance is dragged, the part of the board
 // where it may sit under the design rules is shaded. This module owns the overlay's
