@@ -5,6 +5,9 @@
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenDisplayMgr.h"
 #include "QEN/app/QenMainFrame.h"
+#include "QEN/app/QenOverlay.h"
+#include "QEN/app/QenView.h"
+#include "QEN/app/QenViewMgr.h"
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/LoadDriver.h"
 #include "QEN/hostlink/WriteBack.h"
@@ -87,8 +90,10 @@ QenApp::~QenApp()
     if (eventRecordMgr && GetEventRecordMgr() == eventRecordMgr.get())
         SetEventRecordMgr(nullptr);
     eventRecordMgr.reset();
-    if (viewMgr && ViewMgr::Get() == viewMgr.get())
+    if (viewMgr && ViewMgr::Get() == viewMgr.get()) {
+        QenViewOverlay::Set(nullptr);
         ViewMgr::SetInstance(nullptr);
+    }
     viewMgr.reset();
     if (environment && GetEnvironment() == environment.get())
         SetEnvironment(nullptr);
@@ -152,7 +157,7 @@ std::unique_ptr<QenDisplayMgr> QenApp::MakeDisplayMgr()
 
 std::unique_ptr<ViewMgr> QenApp::MakeViewMgr()
 {
-    return std::make_unique<ViewMgr>();
+    return std::make_unique<QenViewMgr>();
 }
 
 std::unique_ptr<Clipboard> QenApp::MakeClipboard()
@@ -281,6 +286,7 @@ bool QenApp::InitInstance()
         return false;
     ViewMgr::SetInstance(viewMgr.get());
     viewMgr->SetSiteSource(&ViewMgrViewSite::Active);
+    QenViewOverlay::Set(&GetViewOverlayLink());
 
     clipboard = MakeClipboard();
     if (!clipboard || !clipboard->RegisterFormat(kClipboardFormatId))
@@ -334,6 +340,7 @@ int QenApp::ExitInstance()
         }
 
         if (GEN_CHECK(viewMgr != nullptr)) {
+            QenViewOverlay::Set(nullptr);
             ViewMgr::SetInstance(nullptr);
             viewMgr.reset();
         }
@@ -492,9 +499,14 @@ QenDesign* QenApp::OpenNewDocument()
         design->OnCloseDocument();
         return nullptr;
     }
-    auto view = std::make_unique<AView>();
-    AView* shown = view.get();
+    auto view = std::make_unique<QenView>();
+    QenView* shown = view.get();
     view->SetDesign(&design->GetViewSite());
+    if (view->OnCreate() != 0) {
+        delete child;
+        design->OnCloseDocument();
+        return nullptr;
+    }
     design->AddView(shown);
     child->TakeView(std::move(view));
     // Joining the workbook shows the frame; it then opens as the user left the last one.
@@ -503,10 +515,8 @@ QenDesign* QenApp::OpenNewDocument()
         mainFrame->AddDocumentWindow(child);
     child->ActivateFrame(showState);
     ContextMgr::SetActiveView(shown);
-    // The template's initial update of the new view.
+    // The template's initial update of the new view, with its first zoom.
     shown->OnInitialUpdate();
-    if (ViewMgr* views = ViewMgr::Get())
-        views->InitialZoom();
     return design;
 }
 

@@ -3,6 +3,7 @@
 #include "QEN/app/HostKind.h"
 #include "QEN/app/QenChildFrame.h"
 #include "QEN/app/QenEcoMgr.h"
+#include "QEN/app/QenOverlay.h"
 #include "QEN/constraints/Constraint.h"
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/QenLayerMgr.h"
@@ -37,8 +38,6 @@ QenDesign::HostWriteBack& InstalledWriteBack()
     return writeBack;
 }
 
-bool g_placementOverlayShown = false;
-
 template <typename T>
 void DeleteItems(VaskoArray& array)
 {
@@ -53,11 +52,6 @@ void DeleteItems(VaskoArray& array)
 void QenDesign::SetHostWriteBack(HostWriteBack writeBack)
 {
     InstalledWriteBack() = std::move(writeBack);
-}
-
-void QenDesign::SetPlacementOverlayShown(bool shown)
-{
-    g_placementOverlayShown = shown;
 }
 
 QenDesign::QenDesign()
@@ -305,94 +299,18 @@ void QenDesign::OnCloseDocument()
 
 void QenDesign::OnCompInstanceChanged(CompInstance& instance, const GenPoint* pivot)
 {
-    (void)instance;
     (void)pivot;
-    if (g_placementOverlayShown)
-        InvalidateBoardArea();
+    ::OnCompInstanceChanged(&instance);
 }
 
 void QenDesign::InvalidateBoardArea()
 {
-    AView* view = AView::GetActive();
-    if (!GEN_CHECK(view != nullptr))
-        return;
-    const GenRect& box = boardOutline.GetBox();
-    GenPoint a(box.x1, box.y1);
-    GenPoint b(box.x2, box.y2);
-    if (!GEN_CHECK(view->Mapping().WorldToDevice(&a) && view->Mapping().WorldToDevice(&b)))
-        return;
-    win::RECT device;
-    device.left = std::min(a.x, b.x) - 1;
-    device.right = std::max(a.x, b.x) + 1;
-    device.top = std::min(a.y, b.y) - 1;
-    device.bottom = std::max(a.y, b.y) + 1;
-    view->InvalidateView(&device, false);
+    ::InvalidateBoardArea(nullptr);
 }
-
-namespace {
-
-enum DomainBits : unsigned {
-    kDesignDomain = 1u << 0,
-    kLayerDomain = 1u << 1,
-    kRoomDomain = 1u << 2,
-    kComponentDomain = 1u << 3,
-    kNetClassDomain = 1u << 4,
-    kNetDomain = 1u << 5,
-    kClassToClassDomain = 1u << 6,
-};
-
-struct DisplayedRule {
-    int nameId;
-    unsigned domains;
-};
-
-// The rules the board overlay shows, by the domains it shows them for; the first entry
-// whose name matches and whose domains hold the constraint's decides.
-constexpr DisplayedRule kDisplayedRules[] = {
-    {14708, kDesignDomain},
-    {14554, kDesignDomain | kLayerDomain | kNetClassDomain | kNetDomain | kClassToClassDomain},
-    {14550, kDesignDomain | kLayerDomain | kNetClassDomain | kNetDomain | kClassToClassDomain},
-    {14709, kDesignDomain | kLayerDomain | kComponentDomain},
-    {14712, kDesignDomain | kLayerDomain | kRoomDomain},
-    {14533, kDesignDomain | kLayerDomain | kRoomDomain},
-    {14576, kDesignDomain | kNetClassDomain | kNetDomain},
-    {14540, kNetDomain},
-    {14577, 0},
-    {14710, 0},
-    {14533, kComponentDomain},
-};
-
-unsigned DomainOf(const Constraint& constraint)
-{
-    if (constraint.IsDomain21088())
-        return kDesignDomain;
-    if (constraint.IsDomain21089())
-        return kLayerDomain;
-    if (constraint.IsDomain21090())
-        return kRoomDomain;
-    if (constraint.IsDomain21091())
-        return kComponentDomain;
-    if (constraint.IsDomain21092())
-        return kNetClassDomain;
-    if (constraint.IsDomain21093())
-        return kNetDomain;
-    if (constraint.IsDomain21094())
-        return kClassToClassDomain;
-    return 0;
-}
-
-}  // namespace
 
 bool QenDesign::IsDisplayedRuleConstraint(const Constraint& constraint)
 {
-    const std::string name = constraint.GetAttrName();
-    const unsigned domain = DomainOf(constraint);
-    for (const DisplayedRule& rule : kDisplayedRules) {
-        const std::string* text = platform::FindString(rule.nameId);
-        if (text && *text == name && (rule.domains & domain) != 0)
-            return true;
-    }
-    return false;
+    return ::IsDisplayedRuleConstraint(constraint);
 }
 
 int AddViewRotationToAngle(int angle, bool flipped)

@@ -98,9 +98,6 @@ public:
     // The design as its views and the main frame see it.
     DesignViewSite& GetViewSite() { return viewSite; }
 
-    // Whether a placement overlay is shown: a moved component then repaints the board.
-    static void SetPlacementOverlayShown(bool shown);
-
 protected:
     // The managers the set-up makes, in its order; null when one cannot be made.
     virtual LayerMgr* MakeLayerMgr();

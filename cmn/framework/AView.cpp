@@ -30,6 +30,7 @@
 #include <QRegion>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -453,6 +454,19 @@ QWidget* AView::GetWidget()
         QObject::connect(widget, &QObject::destroyed, widget, [this] { widget = nullptr; });
     }
     return widget;
+}
+
+void AView::ShowTipText(const char* text)
+{
+    shownTip = text ? text : "";
+    if (!widget)
+        return;
+    auto* area = static_cast<QAbstractScrollArea*>(widget)->viewport();
+    if (shownTip.empty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(area->mapToGlobal(QPoint(pointer.x, pointer.y)), QString::fromLatin1(shownTip.c_str()),
+                           area);
 }
 
 void AView::Repaint()

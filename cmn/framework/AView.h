@@ -13,9 +13,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 class APort;
 class AView;
+class LayerMgr;
 class QWidget;
 class QImage;
 class QColor;
@@ -58,6 +60,8 @@ public:
         (void)extent;
         return false;
     }
+    // The layers the view manager draws; null when the design has none.
+    virtual LayerMgr* GetLayerMgr() { return nullptr; }
 };
 
 // The view's mapping between world and device coordinates: the world window shown in
@@ -278,17 +282,21 @@ public:
     void CycleCursorCommand();
 
     // Mouse messages at client points, with the key state's buttons and modifiers.
-    void OnMouseMove(int x, int y);
+    virtual void OnMouseMove(int x, int y);
     void OnLButtonDown(int x, int y);
     void OnLButtonUp(int x, int y);
     void OnLButtonDblClk(int x, int y);
     void OnRButtonDown(int x, int y);
     void OnRButtonUp(int x, int y);
     void OnRButtonDblClk(int x, int y);
-    bool OnKeyDown(int virtualKey, int repeatCount, int flags);
+    virtual bool OnKeyDown(int virtualKey, int repeatCount, int flags);
     void OnHoverTimer();
     bool IsMouseInWorkspace();
     bool IsHoverTimerRunning() const { return hoverTimerRunning; }
+
+    // The view's tool tip: a text shown at the pointer until hidden; an empty text hides it.
+    void ShowTipText(const char* text);
+    const std::string& GetShownTipText() const { return shownTip; }
 
     // The virtual pointer, in client coordinates.
     win::POINT GetPointer() const { return pointer; }
@@ -317,6 +325,18 @@ public:
     static constexpr int kCommandFilePrintPreview = 0xE109;
     // Runs one of the three commands; false for other ids.
     bool OnPrintCommand(int commandId);
+    // A command the main frame passes to the active view; false when the view does not
+    // carry it. The base carries the print commands.
+    virtual bool OnCommand(int commandId) { return OnPrintCommand(commandId); }
+    // The update pass of a command the view carries: whether it is enabled and checked;
+    // false when the view has no update handler for it.
+    virtual bool OnUpdateCommand(int commandId, bool* enabled, bool* checked)
+    {
+        (void)commandId;
+        (void)enabled;
+        (void)checked;
+        return false;
+    }
     bool OnFilePrint();
     bool OnFilePrintDirect();
     void OnFilePrintPreview();
@@ -463,4 +483,5 @@ private:
     bool savedPlacementSet = false;
     framework::WindowPlacement savedPlacement;
     framework::FrameWindow* parentFrame = nullptr;
+    std::string shownTip;
 };
