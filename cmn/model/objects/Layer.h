@@ -21,11 +21,11 @@ public:
     bool CreateLocator(const GenRect* extent);
 
     bool locatorCreated = false;
+    // Clear while the layer is not displayed: its objects cannot be selected.
+    std::uint8_t displayed = 1;
     std::int32_t id;
     // 0 when the layer has no type.
     std::uint8_t type;
-    // The layer is shown; the objects of a layer that is not cannot be selected.
-    std::uint8_t displayed = 1;
     // The field set whose values the fields on this layer show.
     std::int32_t fieldSet = 0;
     std::unique_ptr<TitleSheet> titleSheet;
