@@ -116,7 +116,7 @@ TEST_F(SelToolDragTest, CtrlDragAddsNetlessCopiesAndOneUndoRemovesThem)
     Release(450, 250);
     CheckInvariants();
 
-    EXPECT_EQ(ObjectCount(), 2);
+    EXPECT_EQ(ObjectCount(), 3);
     EXPECT_EQ(a->box, kBoxA) << "the original stays";
     ASSERT_EQ(Selected().size(), 1u);
     auto* copy = static_cast<Block*>(Selected()[0]);
@@ -127,7 +127,7 @@ TEST_F(SelToolDragTest, CtrlDragAddsNetlessCopiesAndOneUndoRemovesThem)
 
     tool.Deselect(false, true, nullptr);
     nets.Undo().Undo();
-    EXPECT_EQ(ObjectCount(), 1);
+    EXPECT_EQ(ObjectCount(), 2);
     EXPECT_EQ(Find("A"), a);
 }
 
