@@ -268,8 +268,8 @@ protected:
     static NetMgr* ActiveNetMgr();
     static LayerMgr* ActiveLayerMgr();
     static model::DimensionLinks* ActiveDimensions();
-    // The press confines the pointer to the view and becomes the pick point; a release
-    // that succeeded frees the pointer.
+    // The press confines the pointer to the view and becomes the pick point (the paste's
+    // anchor in prevPickPoint stays); a release that succeeded frees the pointer.
     void CapturePress(const GenPoint& point);
     void ReleasePress();
     // The box lies strictly inside the workspace.

@@ -94,7 +94,6 @@ void SelectTool::CapturePress(const GenPoint& point)
 {
     if (AView* view = AView::GetActive())
         view->ClipCursorToView();
-    prevPickPoint = pickPoint;
     pickPoint = point;
     pressed = true;
 }
@@ -190,6 +189,7 @@ bool SelectTool::OnLButtonDown(const GenPoint& point, bool inside)
         return false;
     switch (state) {
     case kIdle:
+        prevPickPoint = pickPoint;
         CapturePress(point);
         state = kPressing;
         SetPromptId(movable ? kPromptMovable : kPromptNotMovable);

@@ -357,3 +357,117 @@ TEST_F(SelToolBandTest, TheRightButtonCancelsTheBand)
 
 }  // namespace
 }  // namespace seltest
+
+namespace seltest {
+namespace {
+
+// Pasted objects wait, selected but not in the design, inside the paste's open undo step.
+class SelToolPasteTest : public SelToolTest {
+protected:
+    void Paste(const GenRect& box, const GenPoint& anchor)
+    {
+        ASSERT_TRUE(nets.BeginUndoStep());
+        pasted = new Block("P", box);
+        pasted->SetSelected(true);
+        tool.selection.Add(pasted, nullptr);
+        tool.pasteExtent = box;
+        tool.prevPickPoint = anchor;
+        tool.SetState(SelectTool::kPastePending);
+    }
+
+    Block* pasted = nullptr;
+};
+
+TEST_F(SelToolPasteTest, AClickDropsThePasteWhereTheDragEndsInOneUndoStep)
+{
+    // Anchored at (200, 200): the click at (400, 300) starts it there, (600, 300) drops it.
+    Paste(GenRect(200, 200, 300, 300), GenPoint(200, 200));
+    Press(400, 300);
+    EXPECT_EQ(tool.GetState(), SelectTool::kPasteDragging);
+    EXPECT_EQ(pasted->box, GenRect(400, 300, 500, 400));
+    MoveTo(600, 300);
+    Release(600, 300);
+    CheckInvariants();
+    EXPECT_EQ(Find("P"), pasted);
+    EXPECT_EQ(pasted->box, GenRect(600, 300, 700, 400));
+    EXPECT_EQ(Selected(), std::vector<DrawObj*>{pasted});
+    EXPECT_FALSE(nets.IsRecordingUndo());
+    EXPECT_EQ(nets.Undo().GetStepCount(), 1);
+}
+
+TEST_F(SelToolPasteTest, APasteThatWouldLeaveTheWorkspaceWaitsForAnotherClick)
+{
+    Paste(GenRect(200, 200, 300, 300), GenPoint(200, 200));
+    boxes.Answer(platform::MessageBoxChoice::Ok);
+    Press(950, 300);
+    EXPECT_EQ(tool.GetState(), SelectTool::kPastePending);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(pasted->box, GenRect(200, 200, 300, 300));
+    keys.Release(platform::kVkLeftButton);
+    view.OnLButtonUp(DevX(950), DevY(300));
+    view.OnRButtonDown(DevX(500), DevY(500));
+    view.OnRButtonUp(DevX(500), DevY(500));
+    CheckInvariants();
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_EQ(ObjectCount(), 0);
+    EXPECT_EQ(Block::Deletions(), 1) << "the pasted object is deleted";
+    EXPECT_FALSE(nets.IsRecordingUndo());
+    EXPECT_FALSE(nets.Undo().CanUndo());
+}
+
+TEST_F(SelToolPasteTest, TheRightButtonWhileDroppingTakesThePasteBack)
+{
+    Paste(GenRect(200, 200, 300, 300), GenPoint(200, 200));
+    Press(400, 300);
+    MoveTo(500, 300);
+    view.OnRButtonDown(DevX(500), DevY(300));
+    view.OnRButtonUp(DevX(500), DevY(300));
+    keys.Release(platform::kVkLeftButton);
+    view.OnLButtonUp(DevX(500), DevY(300));
+    CheckInvariants();
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_EQ(ObjectCount(), 0);
+    EXPECT_EQ(Block::Deletions(), 1);
+    EXPECT_FALSE(nets.IsRecordingUndo());
+}
+
+TEST_F(SelToolTest, TheRepaintTakesTheOutlineOffOnceAndPutsItBackOnce)
+{
+    Place("A", kBoxA);
+    Click(250, 250);
+    ASSERT_TRUE(tool.dragRect && tool.dragRect->IsShown());
+    tool.BeginRedraw();
+    EXPECT_FALSE(tool.dragRect->IsShown());
+    tool.BeginRedraw();
+    tool.EndRedraw();
+    EXPECT_TRUE(tool.dragRect->IsShown());
+    tool.EndRedraw();
+    EXPECT_TRUE(tool.dragRect->IsShown());
+    EXPECT_FALSE(tool.IsRedrawing());
+}
+
+TEST_F(SelToolTest, SnappingFollowsTheState)
+{
+    struct Case {
+        int state;
+        bool snaps;
+    };
+    const Case kCases[] = {{SelectTool::kIdle, false},          {SelectTool::kMovingSelection, true},
+                           {SelectTool::kCopyDragging, true},   {SelectTool::kRubberBand, false},
+                           {SelectTool::kPressing, false},      {SelectTool::kPastePending, true},
+                           {SelectTool::kRepeatPasteDragging, true}, {SelectTool::kListedWaiting, true}};
+    for (const Case& c : kCases) {
+        tool.SetState(c.state);
+        EXPECT_EQ(tool.SnapsToGrid(), c.snaps) << c.state;
+    }
+    tool.SetState(SelectTool::kIdle);
+    ACursor::EnableViewCursor(true);
+    EXPECT_TRUE(tool.SnapsToGrid()) << "idle snaps while the view shows its software cursor";
+    ACursor::EnableViewCursor(false);
+    tool.SetState(9);
+    EXPECT_ASSERTS(1, EXPECT_TRUE(tool.SnapsToGrid()));
+    tool.SetState(SelectTool::kIdle);
+}
+
+}  // namespace
+}  // namespace seltest
