@@ -176,6 +176,9 @@ public:
     // again after it.
     void BeginRedraw() override;
     void EndRedraw() override;
+    // The attached text dialog takes every selected text and refreshes, or lets them go.
+    void RefreshDialog() override;
+    void ReleaseDialogObjects() override;
     // Pressing: once the pointer moved far enough, starts a drag (inside the outline or on
     // the handle of the one selected object) or a rubber band.
     void DecideDrag(const GenPoint& point);

@@ -11,6 +11,7 @@
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/tools/DragRect.h"
 #include "cmn/tools/SelTool.h"
+#include "cmn/tools/TextDialog.h"
 #include "gen/GenAssert.h"
 #include "platform/KeyState.h"
 
@@ -210,6 +211,14 @@ bool SelectTool::OnLButtonDown(const GenPoint& point, bool inside)
     case kApplicationState:
         GEN_FAIL();
         return false;
+    case kTextDialogElsewhere:
+        if (attachedDialog && attachedDialog->CoversPoint(point))
+            state = kTextDialogUnder;
+        return true;
+    case kTextDialogUnder:
+        if (!attachedDialog || !attachedDialog->CoversPoint(point))
+            state = kTextDialogElsewhere;
+        return true;
     default:
         return GEN_CHECK(!IsUnusedState(state));
     }
@@ -328,6 +337,27 @@ bool SelectTool::OnKeyDown(const KeyEvent& event)
                         at.y <= workspace->y2;
     OnRButtonUp(at, inside);
     return true;
+}
+
+void SelectTool::RefreshDialog()
+{
+    if (!attachedDialog)
+        return;
+    DrawObj* obj = nullptr;
+    for (bool more = selection.MoveFirst(&obj); more; more = selection.MoveNext(&obj))
+        if (obj->kind == VaskoObj::kVaskoText)
+            attachedDialog->TakeText(obj);
+    attachedDialog->Refresh();
+}
+
+void SelectTool::ReleaseDialogObjects()
+{
+    if (!attachedDialog)
+        return;
+    DrawObj* obj = nullptr;
+    for (bool more = selection.MoveFirst(&obj); more; more = selection.MoveNext(&obj))
+        if (obj->kind == VaskoObj::kVaskoText)
+            attachedDialog->ReleaseText(obj);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -471,3 +471,54 @@ TEST_F(SelToolTest, SnappingFollowsTheState)
 
 }  // namespace
 }  // namespace seltest
+
+namespace seltest {
+namespace {
+
+class FakeTextDialog : public TextDialog {
+public:
+    void Close(bool) override {}
+    void HandleViewClick(const GenPoint*) override {}
+    bool CoversPoint(const GenPoint& point) override { return window.Contains(point); }
+    void Refresh() override { log.push_back("refresh"); }
+    void TakeText(DrawObj* text) override { log.push_back("take " + static_cast<Block*>(text)->label); }
+    void ReleaseText(DrawObj* text) override { log.push_back("release " + static_cast<Block*>(text)->label); }
+
+    GenRect window{0, 0, 100, 100};
+    std::vector<std::string> log;
+};
+
+TEST_F(SelToolTest, TheAttachedTextDialogGetsTheSelectedTextsAndPressesUnderIt)
+{
+    Block* text = Place("T", GenRect(200, 200, 300, 300));
+    text->kind = VaskoObj::kVaskoText;
+    Place("L", GenRect(250, 250, 350, 350));
+    environment.selectionMask.blockMode = 0;
+    Drag(150, 150, 400, 400);
+    ASSERT_EQ(Selected().size(), 2u);
+
+    FakeTextDialog dialog;
+    tool.SetAttachedDialog(&dialog);
+    tool.RefreshDialog();
+    tool.ReleaseDialogObjects();
+    EXPECT_EQ(dialog.log, (std::vector<std::string>{"take T", "refresh", "release T"}));
+
+    tool.SetState(SelectTool::kTextDialogElsewhere);
+    struct Case {
+        int x;
+        int state;
+    };
+    const Case kCases[] = {{500, SelectTool::kTextDialogElsewhere},
+                           {50, SelectTool::kTextDialogUnder},
+                           {60, SelectTool::kTextDialogUnder},
+                           {500, SelectTool::kTextDialogElsewhere}};
+    for (const Case& c : kCases) {
+        EXPECT_TRUE(tool.OnLButtonDown(GenPoint(c.x, 50), true));
+        EXPECT_EQ(tool.GetState(), c.state) << c.x;
+    }
+    tool.SetState(SelectTool::kIdle);
+    tool.SetAttachedDialog(nullptr);
+}
+
+}  // namespace
+}  // namespace seltest

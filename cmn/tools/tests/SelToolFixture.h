@@ -23,6 +23,7 @@
 #include "cmn/tools/DragRect.h"
 #include "cmn/tools/SelTool.h"
 #include "cmn/tools/UndoMgr.h"
+#include "cmn/tools/TextDialog.h"
 #include "cmn/tools/tests/SelToolDesign.h"
 #include "platform/KeyState.h"
 #include "testsupport/AssertCapture.h"
