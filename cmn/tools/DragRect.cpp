@@ -56,6 +56,15 @@ bool DragRect::StretchTo(int x, int y)
     return view ? view->ShowSoftwareCursor(cursorShown) : false;
 }
 
+void DragRect::SetBox(const GenRect& box)
+{
+    if (!GEN_CHECK(!shown))
+        return;
+    anchor = GenPoint(box.x1, box.y1);
+    const GenPoint corner(box.x2, box.y2);
+    SetRectangle(&anchor, &corner);
+}
+
 void DragRect::DrawXor()
 {
     model::DrawPort* port = model::DrawPort::Current();

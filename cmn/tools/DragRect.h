@@ -31,6 +31,9 @@ public:
     // while the outline is hidden. Otherwise the answer of the active view's software
     // cursor as it is restored after the redraw (false without an active view).
     bool StretchTo(int x, int y);
+    // Anchors a hidden outline at the box's first corner and spans the box; a shown
+    // outline is reported and left as it is.
+    void SetBox(const GenRect& box);
     // Draws the outline once with the XOR pen; nothing without a current port.
     void DrawXor();
     // The corner opposite the anchor. A coordinate of the anchor that lies on neither

@@ -143,6 +143,91 @@ public:
     void ClearSelection() override;
     bool IsAligning() override { return aligning; }
 
+    // Input, dragging, the rubber band and the drop of pasted objects.
+    // A press becomes a drag once the pointer moved this many device units on an axis.
+    static constexpr int kDragThreshold = 4;
+    static constexpr int kPromptMovable = 3031;
+    static constexpr int kPromptBand = 3032;
+    static constexpr int kPromptRepeatPaste = 3034;
+    static constexpr int kPromptNotMovable = 3036;
+    static constexpr int kMessageOffset = 2049;
+    static constexpr int kMessageOutsideWorkspace = 5142;
+    // Macro words: a band, a move, a copy, x and y.
+    static constexpr int kMacroBand = 7119;
+    static constexpr int kMacroMove = 7120;
+    static constexpr int kMacroCopy = 7127;
+    static constexpr int kMacroX = 7003;
+    static constexpr int kMacroY = 7004;
+
+    // The view's input (world points). Every handler but the left release answers false
+    // and does nothing when the point is not inside the workspace.
+    bool OnMouseMove(const GenPoint& point, bool buttonDown, bool track) override;
+    bool OnLButtonDown(const GenPoint& point, bool inside) override;
+    bool OnLButtonUp(const GenPoint& point, bool inside) override;
+    bool OnRButtonDown(const GenPoint& point, bool inside) override;
+    bool OnRButtonUp(const GenPoint& point, bool inside) override;
+    // The select tool takes no synthetic clicks.
+    bool Click(const GenPoint&, int) override { return false; }
+    // Idle: whether the view shows its software cursor; drags and drops: true; the band,
+    // the press and the marker: false.
+    bool SnapsToGrid() const override;
+    bool OnKeyDown(const KeyEvent& event) override;
+    // The outline, the dragged copies and the marker come off for a repaint and are drawn
+    // again after it.
+    void BeginRedraw() override;
+    void EndRedraw() override;
+    // The attached text dialog takes every selected text and refreshes, or lets them go.
+    void RefreshDialog() override;
+    void ReleaseDialogObjects() override;
+    // Pressing: once the pointer moved far enough, starts a drag (inside the outline or on
+    // the handle of the one selected object) or a rubber band.
+    void DecideDrag(const GenPoint& point);
+
+    // Moving (move) or copying the selection by dragging copies of it. BeginDrag answers
+    // false when nothing could be dragged; CommitDrag answers false only when a listed
+    // placement must be retried. A step or a release that would take the outline out of
+    // the workspace is refused.
+    virtual bool BeginDrag(GenPoint pt, bool move);
+    virtual void TrackDrag(GenPoint pt, bool move);
+    virtual bool CommitDrag(GenPoint pt, bool move, bool newRefPoint);
+    virtual bool CancelDrag(GenPoint pt, bool move);
+    // The rubber band: on release the objects the environment's block mode finds on the
+    // displayed layers, and that the selection mask lets through, join the selection.
+    void BeginRubberBand(GenPoint pt);
+    void StretchRubberBand(GenPoint pt);
+    virtual void EndRubberBand(GenPoint pt);
+    void CancelRubberBand(GenPoint pt);
+    // Dropping pasted objects: they are the selection, not yet in the design, and the
+    // paste's undo step is open.
+    bool BeginPasteDrag(GenPoint pt);
+    void TrackPasteDrag(GenPoint pt);
+    virtual bool CommitPaste(GenPoint pt, bool newRefPoint);
+    bool CancelPaste(GenPoint pt);
+    virtual void EnterRepeatPaste(GenPoint pt);
+    // The repeated paste's hooks: the select tool allows no repeat (reported) and has
+    // nothing to do when a paste is cancelled.
+    virtual bool AllowRepeatPaste();
+    virtual void OnPasteCancelled();
+    // Puts the marker back as auxMarker holds it.
+    void RestoreRefMarker();
+
+    // The marker as it was when a drag or a marker move began; restored on cancel.
+    SelectRefPoint refMarkerBackup;
+    // The application's third marker; CommitDrag restores the marker from it while
+    // auxMarkerRestore is set.
+    SelectRefPoint auxMarker;
+    bool auxMarkerRestore = false;
+    // The extent of the objects just pasted, and whether a paste from the clipboard
+    // made them (they then go to the current layer).
+    GenRect pasteExtent;
+    bool pasteDone = false;
+    // The number of objects being dragged; 0 outside a drag.
+    int moveCount = 0;
+    // A rotate or flip key started the drag while the button was held.
+    bool keyStartedDrag = false;
+    // Cancelling the repeated paste keeps the objects pasted.
+    bool keepPastedOnCancel = false;
+
     // Fields.
     SelectionList selection;
     // Copies of the selected objects while they are dragged, moved or placed.
@@ -180,6 +265,40 @@ protected:
     void DrawWithCursorHidden(DrawObj* obj);
     // Erases and hides the handles of the one selected object.
     void HideSingleHandles();
+
+    // Input, dragging, the rubber band and the drop of pasted objects.
+    static DesignContext* ActiveDesign();
+    static NetMgr* ActiveNetMgr();
+    static LayerMgr* ActiveLayerMgr();
+    static model::DimensionLinks* ActiveDimensions();
+    // The press confines the pointer to the view and becomes the pick point (the paste's
+    // anchor in prevPickPoint stays); a release that succeeded frees the pointer.
+    void CapturePress(const GenPoint& point);
+    void ReleasePress();
+    // The box lies strictly inside the workspace.
+    static bool FitsWorkspace(const GenRect& box);
+    // Status text 2049 with the x and y of the offset.
+    void ShowOffsetStatus(const GenPoint& offset);
+    // Writes a band, move or copy with its offset to the macro recorder.
+    static void RecordMacro(int word, const GenPoint& offset);
+    // The marker's base fields, position and snapped byte.
+    static void CopyMarker(SelectRefPoint& to, const SelectRefPoint& from);
+    bool MarkerShown() const;
+    // The outline spans the box (made when there is none) and is shown.
+    void SetOutlineBox(const GenRect& box);
+    void CheckDragCounts() const;
+    // The steps of CommitDrag: the sources leave the design, the copies enter it (false
+    // when the design refused one), a refused move is taken back, the outline and the
+    // marker follow.
+    void RemoveSources(bool move);
+    bool AddMovedCopies(bool move, int dragState);
+    void RefuseCommit(const GenPoint& step, int dragState);
+    void FinishSelectionAfterDrop(const GenPoint& step, bool newRefPoint, int dragState);
+    // Takes every dragged copy off the moving list, ends its move and deletes it.
+    void DropMovingList(bool outlineOnly, bool move);
+    // Takes the pasted objects (the selection) off and deletes them; the paste is
+    // taken back unless they are kept.
+    void DropPasted(bool keep);
 };
 
 namespace tools {
