@@ -13,7 +13,7 @@
 
 namespace {
 
-using seltest::PickObj;
+using picktest::PickObj;
 
 // A locator over 0..1000 with cells of 100 that grow by 4: three levels per axis, the
 // second shifted by 50 (borders at 50, 450, 850). Objects are placed so that the walk
