@@ -190,8 +190,11 @@ TEST_F(NetChain, CursorsWalkOneSortOfMemberInChainOrder)
     item = nullptr;
     EXPECT_FALSE(it->Prev(&item));
     EXPECT_EQ(item, nullptr) << "a failed move leaves the item untouched";
-    ASSERT_TRUE(it->Current(&item));
-    EXPECT_EQ(item, line2);
+    // Past the head the cursor is on no member until it is placed again.
+    EXPECT_FALSE(it->Current(&item));
+    EXPECT_FALSE(it->Next(&item));
+    ASSERT_TRUE(it->Last(&item));
+    ASSERT_TRUE(it->Prev(&item));
     ASSERT_TRUE(it->Next(&item));
     EXPECT_EQ(item, line1);
     it->Reset();

@@ -1,0 +1,202 @@
+#pragma once
+
+// A small design for the select tool's scenarios, driven through a view offscreen: two
+// layers with their locators over a 10000 x 10000 workspace, a net manager that enters
+// objects into the locators and records them for undo, a 100-unit grid, the observer
+// manager with a listener, and a 100 x 100 pixel view showing 1000 x 1000 world units
+// (10 units a pixel).
+
+#include "cmn/core/Environment.h"
+#include "cmn/framework/ACursor.h"
+#include "cmn/framework/AView.h"
+#include "cmn/framework/DisplayMgr.h"
+#include "cmn/framework/tests/FakeViewDesign.h"
+#include "cmn/model/objects/DrawObj.h"
+#include "cmn/model/objects/GridLinks.h"
+#include "cmn/model/objects/Layer.h"
+#include "cmn/model/objects/LayerMgr.h"
+#include "cmn/model/objects/Locator.h"
+#include "cmn/model/objects/NetMgr.h"
+#include "cmn/rules/DesignChangeEvent.h"
+#include "cmn/rules/Observer.h"
+#include "cmn/rules/ObserverMgr.h"
+#include "cmn/tools/DragRect.h"
+#include "cmn/tools/SelTool.h"
+#include "cmn/tools/UndoMgr.h"
+#include "cmn/tools/TextDialog.h"
+#include "cmn/tools/tests/SelToolDesign.h"
+#include "platform/KeyState.h"
+#include "testsupport/AssertCapture.h"
+#include "testsupport/FakeDesign.h"
+#include "testsupport/FakeKeyState.h"
+#include "testsupport/FixedAnswerEcoMgr.h"
+#include "testsupport/ScriptedMessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace seltest {
+
+class Design : public testsupport::FakeDesign {
+public:
+    Design() = default;
+};
+
+class SelToolTest : public testing::Test {
+protected:
+    // The view shows the whole workspace.
+    static constexpr int kWorkspace = 1000;
+
+    void SetUp() override
+    {
+        testsupport::EnsureQtApplication();
+        SetEnvironment(&environment);
+        for (int kind = 0; kind < SelectionMask::kKindCount; ++kind)
+            environment.selectionMask.modes[kind] = 2;
+        std::fill(std::begin(environment.selectionMask.layerSelectable),
+                  std::end(environment.selectionMask.layerSelectable), std::uint8_t{1});
+        DisplayMgr::SetInstance(&display);
+
+        layers.AddLayer(1);
+        layers.AddLayer(2);
+        layers.SetCurrentLayer(1, 0);
+        design.layers = &layers;
+        design.nets = &nets;
+        design.grid = &grid;
+        design.workspace = &layers.GetWorkspaceExtent();
+        design.observerMgr = &observers;
+        design.ecoMgr = &eco;
+        observers.AddObserver(&listener);
+        DesignContext::SetActive(&design);
+
+        viewDesign.tool = &tool;
+        viewDesign.grid = &grid;
+        viewDesign.workspace = GenRect(0, 0, kWorkspace, kWorkspace);
+        view.SetDesign(&viewDesign);
+        ASSERT_EQ(view.OnCreate(), 0);
+        view.OnSize(0, 100, 100);
+        view.Mapping().SetWorldWindow(GenRect(0, 0, 1000, 1000), false);
+        AView::SetActive(&view);
+        model::DrawPort::SetCurrent(view.GetPort());
+        tool.ShowIdlePrompt();
+        // Markers in proportion to the small workspace.
+        for (SelectRefPoint* marker : {&tool.refMarker, &tool.refMarkerBackup, &tool.auxMarker})
+            marker->size = 20;
+        Block::Deletions() = 0;
+    }
+
+    void TearDown() override
+    {
+        tool.AbortAction();
+        tool.Deselect(false, true, nullptr);
+        CheckInvariants();
+        model::DrawPort::SetCurrent(nullptr);
+        AView::SetActive(nullptr);
+        DesignContext::SetActive(nullptr);
+        DisplayMgr::SetInstance(nullptr);
+        SetEnvironment(nullptr);
+        while (ACursor::GetBusyDepth() > 0)
+            ACursor::EndWaitCursor();
+    }
+
+    // A block entered in the design (outside any undo step); the layer's locator owns it.
+    Block* Place(const char* name, const GenRect& rect, int layer = 1)
+    {
+        auto* block = new Block(name, rect, layer);
+        EXPECT_TRUE(nets.ReinsertObject(block));
+        return block;
+    }
+
+    // Device points of world points (10 units a pixel, y upwards).
+    static int DevX(int worldX) { return worldX / 10; }
+    static int DevY(int worldY) { return 100 - worldY / 10; }
+
+    void Press(int x, int y)
+    {
+        keys.Press(platform::kVkLeftButton);
+        view.OnMouseMove(DevX(x), DevY(y));
+        view.OnLButtonDown(DevX(x), DevY(y));
+    }
+    void MoveTo(int x, int y) { view.OnMouseMove(DevX(x), DevY(y)); }
+    void Release(int x, int y)
+    {
+        keys.Release(platform::kVkLeftButton);
+        view.OnLButtonUp(DevX(x), DevY(y));
+    }
+    void Click(int x, int y)
+    {
+        Press(x, y);
+        Release(x, y);
+    }
+    void Drag(int x1, int y1, int x2, int y2)
+    {
+        Press(x1, y1);
+        MoveTo((x1 + x2) / 2, (y1 + y2) / 2);
+        MoveTo(x2, y2);
+        Release(x2, y2);
+    }
+
+    std::vector<DrawObj*> Selected()
+    {
+        std::vector<DrawObj*> out = tool.selection.GetMembers();
+        return out;
+    }
+    // The object of the design whose label is `name` (found in the locators); null when
+    // there is none, and reported as a failure when there are several.
+    Block* Find(const std::string& name)
+    {
+        std::vector<Block*> found;
+        for (Layer* layer = layers.First(); layer; layer = layers.Next())
+            layer->locator->AnyObject([&](const DrawObj& obj) {
+                if (static_cast<const Block&>(obj).label == name)
+                    found.push_back(const_cast<Block*>(static_cast<const Block*>(&obj)));
+                return false;
+            });
+        EXPECT_LE(found.size(), 1u) << name;
+        return found.empty() ? nullptr : found.front();
+    }
+    int ObjectCount()
+    {
+        int count = 0;
+        for (Layer* layer = layers.First(); layer; layer = layers.Next())
+            layer->locator->AnyObject([&](const DrawObj&) {
+                ++count;
+                return false;
+            });
+        return count;
+    }
+
+    // What must hold whenever the tool is idle.
+    void CheckInvariants()
+    {
+        EXPECT_EQ(tool.GetState(), 0);
+        EXPECT_TRUE(tool.movingList.IsEmpty());
+        EXPECT_TRUE(tool.heldBackList.IsEmpty());
+        for (DrawObj* obj : tool.selection.GetMembers())
+            EXPECT_TRUE(obj->IsSelected());
+        EXPECT_FALSE(view.IsCursorClipped());
+        model::DrawPort* port = model::DrawPort::Current();
+        EXPECT_TRUE(!port || !port->IsDrawing());
+    }
+
+    testsupport::FakeKeyState keys;
+    testsupport::ScriptedMessageBox boxes;
+    Environment environment;
+    DisplayMgr display;
+    Layers layers{GenRect(0, 0, kWorkspace, kWorkspace)};
+    Nets nets{layers};
+    Grid grid;
+    SelectionListener listener;
+    ObserverMgr observers;
+    testsupport::FixedAnswerEcoMgr eco{false};
+    Design design;
+    FakeViewDesign viewDesign;
+    AView view;
+    SelectTool tool;
+};
+
+}  // namespace seltest
