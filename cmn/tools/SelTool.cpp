@@ -12,6 +12,7 @@
 #include "cmn/model/objects/GridLinks.h"
 #include "cmn/model/objects/Layer.h"
 #include "cmn/model/objects/LayerMgr.h"
+#include "cmn/model/objects/NetMgr.h"
 #include "cmn/rules/ObserverMgr.h"
 #include "cmn/rules/RulesDesign.h"
 #include "cmn/rules/SelectionEvents.h"
@@ -678,6 +679,37 @@ bool SelectTool::AbortAction()
     case kApplicationState:
     case kListedWaiting:
         break;
+    case kMovingSelection:
+    case kDraggingHandle:
+    case kPlacingListed:
+    case kCopyDragging: {
+        GenPoint cursor;
+        ACursor::GetCursorLocation(&cursor);
+        CancelDrag(cursor, state != kCopyDragging);
+        break;
+    }
+    case kPastePending: {
+        ACursor::SetCursorEngaged(false);
+        DrawObj* obj = nullptr;
+        DrawObj* owner = nullptr;
+        while (selection.PopFirst(&obj, &owner)) {
+            obj->SetSelected(false);
+            delete obj;
+        }
+        DeleteOutline();
+        refPoint.reset();
+        state = kIdle;
+        ShowIdlePrompt();
+        EndPasteStep();
+        break;
+    }
+    case kRepeatPastePending:
+    case kRepeatPasteDragging:
+        EndPasteStep();
+        OnPasteCancelled();
+        keepPastedOnCancel = false;
+        state = kIdle;
+        break;
     case kRubberBand: {
         model::DrawPort* port = model::DrawPort::Current();
         while (port && port->IsDrawing())
@@ -705,6 +737,15 @@ bool SelectTool::AbortAction()
         break;
     }
     return true;
+}
+
+void SelectTool::EndPasteStep()
+{
+    NetMgr* nets = ActiveNetMgr();
+    if (!GEN_CHECK(nets != nullptr))
+        return;
+    GEN_CHECK(nets->IsRecordingUndo());
+    nets->EndUndoStep(true);
 }
 
 bool SelectTool::AllSelectedHaveNet()

@@ -265,6 +265,8 @@ protected:
     void DrawWithCursorHidden(DrawObj* obj);
     // Erases and hides the handles of the one selected object.
     void HideSingleHandles();
+    // Takes back the paste's open undo step (asserted open).
+    void EndPasteStep();
 
     // Input, dragging, the rubber band and the drop of pasted objects.
     static DesignContext* ActiveDesign();

@@ -100,9 +100,12 @@ bool VaskoIterNetMember::Wanted(const DrawObj* member) const
 
 bool VaskoIterNetMember::Land(DrawObj* member, void** item)
 {
-    if (!member || !item)
+    if (!GEN_CHECK(item != nullptr))
         return false;
+    // A step past either end leaves the cursor on no member until it is placed again.
     m_current = member;
+    if (!member)
+        return false;
     *item = member;
     return true;
 }
@@ -153,7 +156,11 @@ bool VaskoIterNetMember::Last(void** item)
 
 bool VaskoIterNetMember::Current(void** item)
 {
-    return Land(m_current, item);
+    // The start member may be of the other sort.
+    if (!GEN_CHECK(item != nullptr) || !m_current || !Wanted(m_current))
+        return false;
+    *item = m_current;
+    return true;
 }
 
 // ---------------------------------------------------------------------------------

@@ -29,6 +29,7 @@ public:
     bool Current(void** item) override;
     // Puts the cursor back on the start member.
     virtual void Reset() { m_current = m_start; }
+    void Rewind() override { Reset(); }
 
     // Starts (and restarts) the cursor at member.
     void SetStart(DrawObj* member)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "gen/GenAssert.h"
+
 // A cursor over the members of a container that the container does not expose.
 // Each move places the cursor and writes the item it lands on; when there is no
-// such item it answers false and leaves the item untouched.
+// such item it answers false and leaves the item untouched. A null output is reported.
 class VaskoIter {
 public:
     virtual ~VaskoIter() = default;
@@ -11,6 +13,8 @@ public:
     virtual bool Prev(void** item) = 0;
     virtual bool Last(void** item) = 0;
     virtual bool Current(void** item) = 0;
+    // Returns the cursor to its starting element.
+    virtual void Rewind() = 0;
 
 protected:
     VaskoIter() = default;
@@ -29,6 +33,8 @@ public:
     bool Prev(void** item) override { return m_cursor > 0 && MoveTo(m_cursor - 1, item); }
     bool Last(void** item) override { return MoveTo(Count() - 1, item); }
     bool Current(void** item) override { return MoveTo(m_cursor, item); }
+    // The cursor stays where it is.
+    void Rewind() override {}
 
 protected:
     // Entries of the container.
@@ -39,7 +45,7 @@ protected:
 private:
     bool MoveTo(int index, void** item)
     {
-        if (!item || index < 0 || index >= Count())
+        if (!GEN_CHECK(item != nullptr) || index < 0 || index >= Count())
             return false;
         m_cursor = index;
         *item = EntryAt(index);

@@ -1,6 +1,8 @@
 #include "cmn/tools/LocIter.h"
 
 #include "cmn/model/objects/Locator.h"
+#include "cmn/model/objects/Net.h"
+#include "cmn/model/objects/VaskoIterArray.h"
 #include "cmn/tools/tests/SelectToolFixture.h"
 #include "testsupport/AssertCapture.h"
 
@@ -11,7 +13,7 @@
 
 namespace {
 
-using seltest::PickObj;
+using picktest::PickObj;
 
 // A locator over 0..1000 with cells of 100 that grow by 4: three levels per axis, the
 // second shifted by 50 (borders at 50, 450, 850). Objects are placed so that the walk
@@ -157,6 +159,77 @@ TEST_F(LocIterTest, ABadModeIsReportedAndHoldsTheLocatorUntilReset)
 TEST(LocIterBinding, ANullLocatorIsReported)
 {
     EXPECT_ASSERTS(2, { LocIter iter(nullptr); });
+}
+
+// --- the cursors of collections ---
+
+TEST(VaskoIterArray, AnEmptyArrayDeliversNothingAndTheLastItemStays)
+{
+    void* item = nullptr;
+    VaskoArray empty;
+    VaskoIterArray none(&empty);
+    EXPECT_FALSE(none.First(&item) || none.Next(&item) || none.Prev(&item) || none.Last(&item) ||
+                 none.Current(&item));
+
+    int a = 1, b = 2;
+    VaskoArray two;
+    two.Add(&a);
+    two.Add(&b);
+    VaskoIterArray iter(&two);
+    ASSERT_TRUE(iter.Last(&item));
+    EXPECT_FALSE(iter.Next(&item));
+    ASSERT_TRUE(iter.Current(&item));
+    EXPECT_EQ(item, &b);
+    EXPECT_ASSERTS(1, EXPECT_FALSE(iter.First(nullptr)));
+}
+
+// A member of a net's chain: a node (a pad) or a connection.
+class ChainObj : public PickObj {
+public:
+    explicit ChainObj(bool nodeIn) : PickObj(GenRect(), nodeIn ? VaskoObj::kQenPad : VaskoObj::kLine), node(nodeIn)
+    {
+    }
+    bool IsNetNode() const override { return node; }
+    bool node;
+};
+
+void Chain(std::vector<ChainObj*> members)
+{
+    for (std::size_t i = 0; i + 1 < members.size(); ++i) {
+        members[i]->nextInNet = members[i + 1];
+        members[i + 1]->prevInNet = members[i];
+    }
+}
+
+TEST(VaskoIterNet, NodesAndConnectionsAreWalkedApartAndTheEndsLeaveNoCursor)
+{
+    ChainObj c1(false), n1(true), c2(false), n2(true);
+    Chain({&c1, &n1, &c2, &n2});
+    void* item = nullptr;
+
+    VaskoIterNetObject connections(&n2);
+    ASSERT_TRUE(connections.First(&item));
+    EXPECT_EQ(item, &c1);
+    ASSERT_TRUE(connections.Next(&item));
+    EXPECT_EQ(item, &c2);
+    EXPECT_FALSE(connections.Next(&item));
+    EXPECT_FALSE(connections.Current(&item)) << "past the end the cursor is on no member";
+    connections.Rewind();
+    EXPECT_FALSE(connections.Current(&item)) << "the start member is a node";
+    ASSERT_TRUE(connections.Last(&item));
+    EXPECT_EQ(item, &c2);
+
+    VaskoIterNetNode nodes(&c1);
+    ASSERT_TRUE(nodes.Last(&item));
+    EXPECT_EQ(item, &n2);
+    ASSERT_TRUE(nodes.Prev(&item));
+    EXPECT_EQ(item, &n1);
+    EXPECT_FALSE(nodes.Prev(&item));
+
+    ChainObj d1(false), d2(false);
+    Chain({&d1, &d2});
+    VaskoIterNetNode noNodes(&d2);
+    EXPECT_FALSE(noNodes.First(&item) || noNodes.Last(&item));
 }
 
 // --- the selection list ---

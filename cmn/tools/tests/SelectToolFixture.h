@@ -26,7 +26,7 @@
 // A small design for the select tool's tests: layers with spatial indexes over a
 // workspace of 0..100000, a grid of 100, named nets, an observer that notes the
 // selection notices, and a port on which one device unit is one world unit.
-namespace seltest {
+namespace picktest {
 
 // A drawable object with a box of its own whose hit test is its box, and that notes
 // what happens to its handles.
@@ -217,4 +217,4 @@ protected:
     SelectTool tool;
 };
 
-}  // namespace seltest
+}  // namespace picktest

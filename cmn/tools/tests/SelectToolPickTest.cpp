@@ -12,13 +12,13 @@
 
 namespace {
 
-using seltest::PickObj;
-using seltest::TraitObj;
+using picktest::PickObj;
+using picktest::TraitObj;
 
 constexpr int kLine = VaskoObj::kLine;
 constexpr int kArc = VaskoObj::kVaskoArc;
 
-class SelectToolPick : public seltest::SelectToolTest {
+class SelectToolPick : public picktest::SelectToolTest {
 protected:
     SelectToolPick()
     {
@@ -165,7 +165,7 @@ TEST_F(SelectToolPick, AToggledObjectIsNotPickedAgainAndASelectedOneStopsTheWalk
 
 // --- the selection summary ---
 
-class SelectionSummary : public seltest::SelectToolTest {
+class SelectionSummary : public picktest::SelectToolTest {
 protected:
     SelectionSummary() { layers.AddLayer(1); }
     ~SelectionSummary() override
