@@ -4,6 +4,7 @@
 #include "QEN/app/QenChildFrame.h"
 #include "QEN/app/QenEcoMgr.h"
 #include "QEN/app/QenOverlay.h"
+#include "QEN/app/QenSelectTool.h"
 #include "QEN/constraints/Constraint.h"
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/QenLayerMgr.h"
@@ -72,6 +73,9 @@ QenDesign::~QenDesign()
     keepouts.Truncate(nullptr);
     DeleteItems<VaskoPoly>(freePadOutlines);
 
+    // The select tool lets go of the selection before the objects go.
+    delete selectTool;
+    selectTool = nullptr;
     // The placed objects leave their nets first: a net deleted with members still
     // linked would leave them pointing into its freed chain.
     if (netMgr) {
@@ -144,7 +148,9 @@ RoomMgr* QenDesign::MakeRoomMgr()
 
 bool QenDesign::InitDesign(int commandId)
 {
-    (void)commandId;
+    GEN_CHECK(selectTool == nullptr);
+    selectTool = new QenSelectTool();
+    SetCurrentTool(selectTool, commandId);
     if (!CreateDefaultContents(0))
         return false;
 

@@ -1,11 +1,11 @@
 // The select tool's moving, copying and reshaping by dragging, its rubber band and the
 // drop of pasted objects.
 
+#include "cmn/core/ConfigMgr.h"
 #include "cmn/core/Environment.h"
 #include "cmn/core/MessageBox.h"
 #include "cmn/core/Units.h"
 #include "cmn/core/WinUtil.h"
-#include "cmn/core/ConfigMgr.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/AView.h"

@@ -1,4 +1,5 @@
 #include "QEN/app/QenDesign.h"
+#include "QEN/app/QenSelectTool.h"
 
 #include "QEN/app/QenEcoMgr.h"
 #include "QEN/app/QenMainFrame.h"
@@ -79,6 +80,10 @@ TEST_F(QenDesignTest, TheSetUpMakesTheManagersInOrder)
     StepDesign design(0, made);
     ASSERT_TRUE(design.InitDesign(QenDesign::kSelectCommand));
     EXPECT_EQ(made, (std::vector<std::string>{"layers", "nets", "eco", "rules", "rooms"}));
+    auto* selectTool = dynamic_cast<QenSelectTool*>(design.GetCurrentTool());
+    ASSERT_NE(selectTool, nullptr) << "the design's select tool is its current tool";
+    EXPECT_TRUE(selectTool->idlePromptShown);
+    EXPECT_EQ(design.GetCurrentToolId(), QenDesign::kSelectCommand);
     EXPECT_NE(design.GetLayerMgr(), nullptr);
     EXPECT_NE(design.GetNetMgr(), nullptr);
     EXPECT_NE(design.GetEcoMgr(), nullptr);

@@ -121,6 +121,35 @@ TEST_F(QenSelectToolSortTest, ValueGroupsMatchWithoutRegardToCase)
     EXPECT_EQ(Sorted(QenSelectTool::kByValueGroup), (std::vector<std::string>{"U2", "U1", "U4", "U3"}));
 }
 
+TEST_F(QenSelectToolSortTest, OneSelectedComponentShowsItsReferenceDesignator)
+{
+    CompInstance* r7 = Add("R7", GenRect(0, 0, 1, 1));
+    seltest::Block line("L", GenRect(0, 0, 1, 1));
+    tool.selection.Add(&line, nullptr);
+    tool.ShowSingleInstanceStatus();
+    EXPECT_EQ(tool.GetStatusText().str(), "") << "not a component";
+    tool.selection.Remove(&line);
+    tool.selection.Add(r7, nullptr);
+    tool.ShowSingleInstanceStatus();
+    EXPECT_EQ(tool.GetStatusText().str(), "Component R7");
+    CompInstance* r8 = Add("R8", GenRect(0, 0, 1, 1));
+    tool.selection.Add(r8, nullptr);
+    tool.SetStatusText("");
+    tool.ShowSingleInstanceStatus();
+    EXPECT_EQ(tool.GetStatusText().str(), "") << "two components";
+    tool.selection.Remove(r7);
+    tool.selection.Remove(r8);
+}
+
+TEST_F(QenSelectToolSortTest, TheArrangeCommandWaitsForTheClick)
+{
+    tool.StartArrange(QenSelectTool::kByArea);
+    EXPECT_EQ(tool.GetState(), QenSelectTool::kArrangePending);
+    EXPECT_EQ(tool.GetArrangeMode(), QenSelectTool::kByArea);
+    EXPECT_EQ(tool.GetPrompt().str(), "Click where the arranged components start; right button cancels");
+    tool.SetState(SelectTool::kIdle);
+}
+
 TEST(QenSelectToolPackTest, OneObjectLandsWithItsTopLeftCornerOnTheStart)
 {
     seltest::Block block("A", GenRect(0, 0, 100, 50));

@@ -171,8 +171,13 @@ TEST_F(SelToolDragTest, AReleaseThatLeavesTheWorkspaceIsRefusedAndChangesNothing
     Click(650, 650);
     boxes.Answer(platform::MessageBoxChoice::Ok);
     // The press snaps to (700, 700), the release to (1000, 1000): the copy would reach
-    // the workspace's edge.
-    Drag(650, 650, 990, 990);
+    // the workspace's edge. The step there is ignored; the release is refused.
+    Press(650, 650);
+    MoveTo(820, 820);
+    MoveTo(990, 990);
+    ASSERT_EQ(tool.movingList.GetCount(), 1);
+    EXPECT_EQ(tool.movingList.GetFirst()->box, kBoxB) << "the step that leaves the workspace is ignored";
+    Release(990, 990);
     CheckInvariants();
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_NE(boxes.Boxes()[0].request.caption.find("5142"), std::string::npos);
