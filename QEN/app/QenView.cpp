@@ -2,12 +2,14 @@
 
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenDisplayMgr.h"
+#include "QEN/app/QenDragComponents.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenFromTo.h"
 #include "QEN/hostlink/QenNet.h"
 #include "QEN/hostlink/QenPad.h"
 #include "cmn/core/MessageBox.h"
 #include "cmn/framework/ACursor.h"
+#include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/DisplayMgr.h"
 #include "cmn/framework/Macro.h"
@@ -470,6 +472,30 @@ AString QenView::GetTipText(DrawObj& obj)
     default: break;
     }
     return text;
+}
+
+bool QenView::OnDragEnter(const framework::DragData& data, int x, int y)
+{
+    std::string bytes;
+    if (!data.GetFormat(kComponentsFormat, &bytes))
+        return false;
+    if (ContextMgr::GetActiveView() != this) {
+        MakeActive();
+        RedrawNow();
+    }
+    auto names = std::make_unique<DraggedComponents>();
+    if (!qen::ReadDraggedComponents(bytes, names.get()))
+        return false;
+    if (QenViewFrameLinks* frame = QenViewFrameLinks::Get())
+        frame->SetDragArrived();
+    GenPoint world(x, y);
+    if (Mapping().DeviceToWorld(&world))
+        ACursor::SetCursorLocation(x, y, &world, false);
+    AMainFrame* main = AMainFrame::Get();
+    if (GEN_CHECK(main != nullptr) &&
+        main->PostMessage(kDragComponentsMessage, 0, reinterpret_cast<win::LPARAM>(names.get())))
+        names.release();
+    return false;
 }
 
 void QenView::OnMouseMove(int x, int y)

@@ -8,11 +8,27 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class DrawObj;
 class QenDesign;
 class VaskoPoly;
+
+// What the placement view tells the main frame of a components drag: the main frame
+// implements it and installs itself while it lives.
+class QenViewFrameLinks {
+public:
+    virtual ~QenViewFrameLinks() = default;
+    // Components dragged from the design-manager pane have arrived over a placement view.
+    virtual void SetDragArrived() = 0;
+
+    static QenViewFrameLinks* Get() { return current; }
+    static void Set(QenViewFrameLinks* links) { current = links; }
+
+private:
+    static inline QenViewFrameLinks* current = nullptr;
+};
 
 // The placement view: the design loaded from the PCB editor, drawn by QEN's view manager.
 // Each view keeps its own current side, side visibility and overlay switches, saved when
@@ -63,6 +79,12 @@ public:
     static constexpr int kRoomEdgeReach = 254000;   // 100 mil
     static constexpr int kSideTextFirst = 21140;
 
+    // The clipboard format of a components drag, and the message that hands the dragged
+    // names to the main frame (posted; the main frame deletes the DraggedComponents).
+    static constexpr const char* kComponentsFormat = "QEN Components";
+    static constexpr unsigned kDragComponentsMessage = 2446;
+    using DraggedComponents = std::vector<std::string>;
+
     // Hints of OnUpdate.
     static constexpr int kHintRestoreDisplay = 2;
 
@@ -107,6 +129,12 @@ public:
     DrawObj* FindObjectAt(const GenPoint& world);
     // The tip text of an object found by FindObjectAt.
     static AString GetTipText(DrawObj& obj);
+
+    // Components dragged in from the design-manager pane: the view becomes the active one,
+    // the drawing cursor moves to the drag point and the names go to the main frame, which
+    // takes the drag over. The view itself never takes a drop; data that is not a sound
+    // list of names is ignored.
+    bool OnDragEnter(const framework::DragData& data, int x, int y) override;
 
     // A mouse move updates the tool tip first; a key hides it.
     void OnMouseMove(int x, int y) override;

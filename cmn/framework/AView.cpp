@@ -23,7 +23,9 @@
 #include <QAbstractScrollArea>
 #include <QBitmap>
 #include <QImage>
+#include <QDragEnterEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -99,6 +101,24 @@ private:
     std::map<std::uintptr_t, std::unique_ptr<QTimer>> m_timers;
 };
 
+// A drag's data as Qt carries it: a format is a MIME type of that name.
+class MimeDragData : public framework::DragData {
+public:
+    explicit MimeDragData(const QMimeData* mime) : m_mime(mime) {}
+    bool GetFormat(const char* format, std::string* bytes) const override
+    {
+        const QString name = QString::fromLatin1(format);
+        if (!m_mime || !m_mime->hasFormat(name))
+            return false;
+        const QByteArray data = m_mime->data(name);
+        bytes->assign(data.constData(), static_cast<std::size_t>(data.size()));
+        return true;
+    }
+
+private:
+    const QMimeData* m_mime;
+};
+
 // The design view's window: a scroll area whose bars map the workspace and whose
 // viewport's events become the view's messages.
 class ViewWidget : public QAbstractScrollArea {
@@ -121,6 +141,7 @@ public:
         setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         viewport()->setMouseTracking(true);
+        viewport()->setAcceptDrops(true);
         setFocusPolicy(Qt::StrongFocus);
     }
 
@@ -172,6 +193,15 @@ protected:
     {
         const QPoint p = event->position().toPoint();
         m_view.OnMouseWheel(event->angleDelta().y(), p.x(), p.y());
+    }
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        const MimeDragData data(event->mimeData());
+        const QPoint p = event->position().toPoint();
+        if (m_view.OnDragEnter(data, p.x(), p.y()))
+            event->acceptProposedAction();
+        else
+            event->ignore();
     }
     void keyPressEvent(QKeyEvent* event) override
     {

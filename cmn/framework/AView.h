@@ -118,6 +118,14 @@ private:
     APort& port;
 };
 
+// What a drag over a view brings: its data in named clipboard formats.
+class DragData {
+public:
+    virtual ~DragData() = default;
+    // The bytes of the data in that format; false when the drag has none.
+    virtual bool GetFormat(const char* format, std::string* bytes) const = 0;
+};
+
 // Timers of the view (the hover timer), by id; the Qt timers unless a test installs its own.
 class ViewTimers {
 public:
@@ -297,6 +305,16 @@ public:
     void OnHoverTimer();
     bool IsMouseInWorkspace();
     bool IsHoverTimerRunning() const { return hoverTimerRunning; }
+
+    // A drag entering the view at a client point: whether a drop may follow. The base
+    // takes no drops.
+    virtual bool OnDragEnter(const framework::DragData& data, int x, int y)
+    {
+        (void)data;
+        (void)x;
+        (void)y;
+        return false;
+    }
 
     // The view's tool tip: a text shown at the pointer until hidden; an empty text hides it.
     void ShowTipText(const char* text);

@@ -141,6 +141,22 @@ TEST_F(QenViewLoadTest, TheToolTipNamesThePadBeforeItsComponentAndTheRoomNearIts
         EXPECT_EQ(std::string(QenView::GetTipText(*found).GetString()).rfind("Net = ", 0), 0u);
     }
 
+    // The middle of a shown connection names it; a hidden one is passed over.
+    Layer* connections = design->GetLayerMgr()->GetLayerById(0);
+    ASSERT_TRUE(connections && connections->locator);
+    ASSERT_FALSE(connections->locator->fromToList.empty()) << "the loaded nets have connections";
+    DrawObj* line = connections->locator->fromToList.front();
+    ASSERT_EQ(line->GetVisibility(), 0) << "the load leaves the connections hidden";
+    found = view->FindObjectAt(Centre(line->box));
+    EXPECT_TRUE(found == nullptr || found->kind != VaskoObj::kQenFromTo);
+    line->displayFlags |= 1 << DrawObj::kVisibilityShift;
+    found = view->FindObjectAt(Centre(line->box));
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->kind, VaskoObj::kQenFromTo);
+    const std::string lineTip = QenView::GetTipText(*found).GetString();
+    EXPECT_EQ(lineTip.rfind("Net = ", 0), 0u) << lineTip;
+    EXPECT_NE(lineTip.find(" to "), std::string::npos) << lineTip;
+
     // Near the left edge of room ANALOG, where no component stands.
     const GenPoint nearEdge(254000 + 50000, 3400000);
     found = view->FindObjectAt(nearEdge);

@@ -390,3 +390,39 @@ TEST_F(QenViewTest, AViewActivatedAgainRepaintsWhenTheDesignChanged)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QenViewTest, TheToolTipNamesWhatIsUnderTheMouseWhileTheSwitchIsOn)
+{
+    Put(3, std::make_unique<QenRoom>(1000000, 1000000, 3000000, 3000000, "DIGITAL", 3, Room::kOutline,
+                                     Room::kSideBoth, 2));
+    auto* display = dynamic_cast<QenDisplayMgr*>(DisplayMgr::Get());
+    ASSERT_NE(display, nullptr);
+    view->OnSize(0, 400, 300);
+    view->Mapping().SetWorldWindow(GenRect(0, 0, 4000000, 3000000), false);
+    GenPoint onEdge(1000000 + 20000, 2000000);
+    GenPoint inside(2000000, 2000000);
+    ASSERT_TRUE(view->Mapping().WorldToDevice(&onEdge));
+    ASSERT_TRUE(view->Mapping().WorldToDevice(&inside));
+
+    display->showToolTips = true;
+    view->UpdateToolTip(onEdge.x, onEdge.y);
+    EXPECT_TRUE(view->IsTipActive());
+    EXPECT_EQ(view->GetShownTipText(), "Room = DIGITAL, PlacementSide = Both");
+    // Far from the edges the room is not named and the tip goes.
+    view->UpdateToolTip(inside.x, inside.y);
+    EXPECT_FALSE(view->IsTipActive());
+    EXPECT_EQ(view->GetShownTipText(), "");
+
+    view->UpdateToolTip(onEdge.x, onEdge.y);
+    view->OnKeyDown(0x41, 1, 0);
+    EXPECT_FALSE(view->IsTipActive()) << "a key hides the tip";
+
+    display->showToolTips = false;
+    view->UpdateToolTip(onEdge.x, onEdge.y);
+    EXPECT_FALSE(view->IsTipActive());
+    EXPECT_EQ(view->GetShownTipText(), "");
+}
+
+}  // namespace

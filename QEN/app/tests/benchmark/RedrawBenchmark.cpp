@@ -259,7 +259,13 @@ void Replay(const std::vector<Op>& ops, QImage* image, QColor background)
             painter.drawArc(op.box, start, span);
             break;
         }
-        case Op::kPixel: image->setPixel(op.points[0], Colour(op.colour).rgb()); break;
+        case Op::kPixel: {
+            const QPen pen = painter.pen();
+            painter.setPen(Colour(op.colour));
+            painter.drawPoint(op.points[0]);
+            painter.setPen(pen);
+            break;
+        }
         case Op::kFill: painter.fillRect(op.box, brushColour); break;
         case Op::kTextBox: painter.drawText(op.box, 0, QString::fromLatin1(op.text.c_str())); break;
         case Op::kText: painter.drawText(op.points[0], QString::fromLatin1(op.text.c_str())); break;
@@ -368,6 +374,8 @@ int main(int argc, char** argv)
                 Replay(dc.ops, &plain, Colour(background));
             const double plainSeconds = Seconds(peerStart) / rounds;
 
+            if (const char* keep = std::getenv("REDRAW_BENCHMARK_PLAIN_IMAGE"))
+                plain.save(QString::fromLocal8Bit(keep));
             const QRgb backgroundRgb = Colour(background).rgb();
             const int qenPixels = Drawn(qen, backgroundRgb);
             const int plainPixels = Drawn(plain, backgroundRgb);
