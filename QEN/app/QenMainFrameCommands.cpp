@@ -1,0 +1,118 @@
+#include "QEN/app/QenMainFrame.h"
+
+#include "cmn/framework/AView.h"
+#include "cmn/framework/GridMngr.h"
+#include "cmn/framework/GridOptionsDlg.h"
+#include "cmn/framework/StatusLine.h"
+#include "cmn/model/document/Design.h"
+#include "gen/GenAssert.h"
+
+namespace {
+
+GridMngr& GridsOf(Design& design) { return *static_cast<GridMngr*>(design.GetGridLinks()); }
+
+struct SavedSteps {
+    explicit SavedSteps(GridMngr& grids) : count(grids.GetActiveGridSteps(values)) {}
+    int values[GridMngr::kMaxSteps] = {};
+    int count;
+};
+
+}  // namespace
+
+bool QenMainFrame::OnCommand(int commandId)
+{
+    if (OnFrameCommand(commandId))
+        return true;
+    return AMainFrame::OnCommand(commandId);
+}
+
+bool QenMainFrame::OnFrameCommand(int commandId)
+{
+    Design* design = Design::GetActiveDesign();
+    switch (commandId) {
+    case kCloseDesign:
+        return CloseDesign();
+    case kFileClose:
+        // The framework's close of the active document: its save question first.
+        if (!design)
+            return false;
+        if (design->SaveModified())
+            design->OnCloseDocument();
+        return true;
+    case kWriteToHost:
+    case kWriteToHostToo:
+        if (GEN_CHECK(design != nullptr))
+            design->WriteToHost(0);
+        return true;
+    case kGridOptions:
+        return EditGridOptions();
+    case kNextGrid:
+        return StepGrid(true);
+    case kPreviousGrid:
+        return StepGrid(false);
+    case kFocusCommandField:
+        if (GEN_CHECK(commandFieldOwner != nullptr))
+            commandFieldOwner->FocusCommandField();
+        return true;
+    case kToggleGrid:
+        PostMessage(qen::QM_TOGGLE_GRID, 0, 0);
+        return true;
+    case kToggleTopBottom:
+        if (design)
+            PostMessage(qen::QM_TOGGLE_TOP_BOTTOM_LAYER, 0, 0);
+        return true;
+    case kZoomWindowKey:
+        if (design)
+            PostMessage(win::WM_COMMAND, kZoomWindowMode, 0);
+        return true;
+    case kNoActionA:
+    case kNoActionB:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool QenMainFrame::CloseDesign()
+{
+    Design* design = Design::GetActiveDesign();
+    // A tool in the middle of an operation keeps the design open.
+    if (design && design->IsCurrentToolBusy())
+        return false;
+    // Saved before the close, so a later start finds them even when the user cancels.
+    if (design && AView::GetActive())
+        SaveFrameSettings();
+    return SendMessage(win::WM_COMMAND, kFileClose, 0) != 0;
+}
+
+bool QenMainFrame::EditGridOptions()
+{
+    Design* design = Design::GetActiveDesign();
+    if (!GEN_CHECK(design != nullptr))
+        return true;
+    GridMngr& grids = GridsOf(*design);
+    const SavedSteps saved(grids);
+    OptionsGridsDlg dialog(&grids, nullptr);
+    dialog.RunModal();
+    grids.RedrawIfChanged();
+    if (StepsChanged(grids, saved.values, saved.count) && GEN_CHECK(toolLinks != nullptr))
+        toolLinks->OnGridChanged();
+    return true;
+}
+
+bool QenMainFrame::StepGrid(bool next)
+{
+    Design* design = Design::GetActiveDesign();
+    if (!design)
+        return true;
+    GridMngr& grids = GridsOf(*design);
+    const SavedSteps saved(grids);
+    if (next)
+        grids.NextGrid();
+    else
+        grids.PreviousGrid();
+    grids.RedrawIfChanged();
+    if (StepsChanged(grids, saved.values, saved.count) && GEN_CHECK(toolLinks != nullptr))
+        toolLinks->OnGridChanged();
+    return true;
+}
