@@ -411,20 +411,24 @@ QenMainFrame::LRESULT QenMainFrame::OnRenameNetClass(WPARAM wParam, const NameLi
     ConstraintList changes;
     constraintModel->DeleteConstraints(moved, changes);
 
-    if (!design->GetNetClassMgr()->RenameNetClass(netClass, (*names)[1].GetString())) {
+    const bool wasModified = design->IsModified();
+    const bool wasChanged = design->IsChanged();
+    NetClassMgr& classes = *design->GetNetClassMgr();
+    classes.RenameNetClass(netClass, (*names)[1].GetString());
+    // The class's name tells, not the answer: a rename whose recording failed is done.
+    if (classes.FindByName((*names)[1].GetString()) != netClass) {
         // Refused: the class keeps its name, so its constraints go back under it and
-        // nothing changed.
+        // the design is as it was.
         ConstraintList restored;
         constraintModel->AddConstraints(moved, restored);
+        design->SetModifiedFlag(wasModified);
+        design->SetChanged(wasChanged);
         return 1;
     }
-    NetClass* renamed = FindClass(*design, (*names)[1].GetString());
-    if (renamed) {
-        ConstraintList added;
-        CollectClassConstraints(*renamed, renamed->GetNameText(), added);
-        ConstraintList addChanges;
-        constraintModel->AddConstraints(added, addChanges);
-    }
+    ConstraintList added;
+    CollectClassConstraints(*netClass, netClass->GetNameText(), added);
+    ConstraintList addChanges;
+    constraintModel->AddConstraints(added, addChanges);
     ForwardToEditor(qen::QM_RENAME_NET_CLASS, wParam, reinterpret_cast<LPARAM>(names));
     design->SetModified();
     return 1;
