@@ -231,7 +231,11 @@ public:
         selectTool = nullptr;
     }
     OneSidedLayers* Layers() { return static_cast<OneSidedLayers*>(GetLayerMgr()); }
+    // The document's close, counted instead of taking the design down.
+    bool SaveModified() override { return true; }
+    void OnCloseDocument() override { ++closes; }
     SpySelectTool select;
+    int closes = 0;
 
 protected:
     LayerMgr* MakeLayerMgr() override { return new OneSidedLayers(); }
