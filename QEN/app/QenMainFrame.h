@@ -45,6 +45,7 @@ public:
     static constexpr int kWriteToHost = 32771;
     static constexpr int kWriteToHostToo = 33126;
     static constexpr int kGridOptions = 32817;
+    static constexpr int kPreferences = 32819;
     static constexpr int kNoActionA = 32820;
     static constexpr int kNoActionB = 32870;
     static constexpr int kFocusCommandField = 32838;

@@ -1,5 +1,7 @@
 #include "QEN/app/QenMainFrame.h"
 
+#include "QEN/app/QenPreferencesSheet.h"
+#include "cmn/framework/KeyBindings.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/GridMngr.h"
 #include "cmn/framework/GridOptionsDlg.h"
@@ -46,6 +48,12 @@ bool QenMainFrame::OnFrameCommand(int commandId)
         return true;
     case kGridOptions:
         return EditGridOptions();
+    case kPreferences:
+        if (KeybdMgr* keys = GetKeybdMgr(); GEN_CHECK(keys != nullptr)) {
+            QenPreferencesSheet sheet(*keys, GetFrameHandle());
+            sheet.RunModal();
+        }
+        return true;
     case kNextGrid:
         return StepGrid(true);
     case kPreviousGrid:

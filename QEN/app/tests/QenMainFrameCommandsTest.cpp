@@ -6,6 +6,8 @@
 #include "cmn/framework/GridDisplay.h"
 #include "cmn/framework/GridMngr.h"
 #include "cmn/framework/GridOptionsDlg.h"
+#include "cmn/framework/KeyBindings.h"
+#include "cmn/framework/VaskoPropertySheet.h"
 #include "cmn/framework/ScriptedModalDriver.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
@@ -174,6 +176,51 @@ TEST_F(QenMainFrameCommandsTest, KeyboardCommandsPostTheirMessagesOnlyWithADesig
         frame.DispatchPostedMessages();
     }
     EXPECT_EQ(design->GetLayerMgr()->GetCurrentLayerId(), 2);
+}
+
+TEST_F(QenMainFrameCommandsTest, ThePreferencesShowTheKeyboardPageThenTheMousePage)
+{
+    static constexpr int kMenuCommands[] = {32785};
+    static constexpr int kMenuNames[] = {14235, 0};
+    static constexpr int kShortcutCommands[] = {32839};
+    static constexpr int kShortcutNames[] = {14401, 0};
+    class NoDefaults : public KeyBindingFrame {
+    public:
+        void SendCommand(int) override {}
+        void InstallDefaultKeyBindings(KeybdMgr&) override {}
+    } bindings;
+    KeybdMgr keys(kMenuCommands, kMenuNames, kShortcutCommands, kShortcutNames, &bindings);
+    SetKeybdMgr(&keys);
+
+    int pages = 0;
+    std::string firstTab;
+    ScriptedModalDriver driver;
+    driver.Then([&](DialogInput& in) {
+        auto& sheet = static_cast<VaskoPropertySheet&>(in.Dialog());
+        pages = sheet.GetPageCount();
+        firstTab = sheet.CurrentPage() ? "shown" : "none";
+        in.PressEscape();
+    });
+    EXPECT_TRUE(frame.OnCommand(QenMainFrame::kPreferences));
+    SetKeybdMgr(nullptr);
+    ASSERT_EQ(driver.Runs().size(), 1u);
+    EXPECT_EQ(driver.Runs()[0].templateId, 605u);
+    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(firstTab, "shown");
+}
+
+TEST_F(QenMainFrameCommandsTest, WritingBackGoesToTheHost)
+{
+    int writes = 0;
+    QenDesign::SetHostWriteBack([&](NetMgr&) {
+        ++writes;
+        return 0;
+    });
+    for (int command : {QenMainFrame::kWriteToHost, QenMainFrame::kWriteToHostToo})
+        EXPECT_TRUE(frame.OnCommand(command));
+    QenDesign::SetHostWriteBack(nullptr);
+    EXPECT_EQ(writes, 2);
+    EXPECT_FALSE(design->IsModified());
 }
 
 }  // namespace
