@@ -248,6 +248,7 @@ bool QenApp::InitInstance()
     AMainFrame::Set(mainFrame);
     if (!mainFrame->LoadFrame(kWindowClass))
         return false;
+    mainFrame->SetupMenusForHostKind();
 
     eventRecordMgr = MakeEventRecordMgr();
     if (eventRecordMgr)
@@ -416,6 +417,8 @@ bool QenApp::LoadFromHost(const char* kind)
         if (IsSchematicHost())
             child->DisableFrame();
     }
+    if (mainFrame)
+        mainFrame->SetupMenusForHostKind();
     if (!IsSchematicHost() && GEN_CHECK(ViewMgr::Get() != nullptr))
         ViewMgr::Get()->ZoomAll();
     return true;

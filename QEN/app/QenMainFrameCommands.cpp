@@ -5,7 +5,6 @@
 #include "cmn/framework/AView.h"
 #include "cmn/framework/GridMngr.h"
 #include "cmn/framework/GridOptionsDlg.h"
-#include "cmn/framework/StatusLine.h"
 #include "cmn/model/document/Design.h"
 #include "gen/GenAssert.h"
 
@@ -21,18 +20,11 @@ struct SavedSteps {
 
 }  // namespace
 
-bool QenMainFrame::OnCommand(int commandId)
-{
-    if (OnFrameCommand(commandId))
-        return true;
-    return AMainFrame::OnCommand(commandId);
-}
-
 bool QenMainFrame::OnFrameCommand(int commandId)
 {
     Design* design = Design::GetActiveDesign();
     switch (commandId) {
-    case kCloseDesign:
+    case kCloseDesignCommand:
         return CloseDesign();
     case kFileClose:
         // The framework's close of the active document: its save question first.
@@ -59,8 +51,8 @@ bool QenMainFrame::OnFrameCommand(int commandId)
     case kPreviousGrid:
         return StepGrid(false);
     case kFocusCommandField:
-        if (GEN_CHECK(commandFieldOwner != nullptr))
-            commandFieldOwner->FocusCommandField();
+        if (QenStatusLine* line = GetStatusLine(); GEN_CHECK(line != nullptr))
+            line->FocusCommandField();
         return true;
     case kToggleGrid:
         PostMessage(qen::QM_TOGGLE_GRID, 0, 0);

@@ -117,14 +117,6 @@ void QenMainFrame::NameCollector::Add(const CString& name)
         names.push_back(name);
 }
 
-QenMainFrame::LRESULT QenMainFrame::WindowProc(unsigned message, WPARAM wParam, LPARAM lParam)
-{
-    LRESULT result = 0;
-    if (OnProtocolMessage(message, wParam, lParam, &result))
-        return result;
-    return AMainFrame::WindowProc(message, wParam, lParam);
-}
-
 bool QenMainFrame::PostDragComponents(std::unique_ptr<NameList> names)
 {
     const auto release = [](LPARAM lParam) { delete reinterpret_cast<NameList*>(lParam); };
@@ -493,14 +485,13 @@ QenMainFrame::LRESULT QenMainFrame::ForEachName(const NameList* names, Each each
     return 1;
 }
 
+// The design's select tool made current; false (reported) without one.
 bool QenMainFrame::MakeSelectToolCurrent()
 {
     framework::FrameDesign* design = framework::GetFrameDesign();
     if (!GEN_CHECK(design != nullptr) || !GEN_CHECK(design->GetSelectTool() != nullptr))
         return false;
-    if (design->GetCurrentTool() != design->GetSelectTool())
-        SetTool(design->GetSelectTool(), kSelectToolCommand);
-    return true;
+    return ActivateSelectTool(0);
 }
 
 QenMainFrame::LRESULT QenMainFrame::OnSelectComponents(const NameList* names)

@@ -89,7 +89,7 @@ TEST_F(QenMainFrameCommandsTest, CloseRoutesOnWhileBusyAndSavesTheFrameSettingsO
         AView view;
         if (c.view)
             AView::SetActive(&view);
-        EXPECT_EQ(frame.OnCommand(QenMainFrame::kCloseDesign), c.handled);
+        EXPECT_EQ(frame.OnCommand(QenMainFrame::kCloseDesignCommand), c.handled);
         AView::SetActive(nullptr);
         EXPECT_EQ(design->closes, c.closes);
         EXPECT_EQ(SavedSnapSetting(), c.saved);
