@@ -6,6 +6,7 @@
 #include "platform/CString.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 class AttrMgr;
@@ -108,10 +109,10 @@ public:
     virtual void AddConstraints(const ConstraintList& list, ConstraintList& changes) = 0;
     virtual void ModifyConstraints(const ConstraintList& list, ConstraintList& changes) = 0;
     virtual void DeleteConstraints(const ConstraintList& list, ConstraintList& changes) = 0;
-    // Appends a constraint of each attribute of `attributes` (the partition attribute
-    // left out) for the object of that scope and names.
-    virtual void CollectAttrConstraints(AttrMgr& attributes, int scopeId, const char* objectName,
-                                        const char* secondName, ConstraintList& out) = 0;
+    // Appends a constraint of each attribute of `attributes` for the object of that scope
+    // and names; `onlyPartition` leaves out only the partition attribute.
+    virtual void CollectAttrConstraints(AttrMgr& attributes, int scopeId, const std::string& objectName,
+                                        const std::string& secondName, ConstraintList& out, bool onlyPartition) = 0;
     // Repaints once when a processed constraint was a rule the overlay shows.
     virtual void FlushOverlayRedraw() = 0;
 };

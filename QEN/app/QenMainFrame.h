@@ -164,6 +164,10 @@ public:
     static constexpr int kZoomWindowKey = 32861;
     static constexpr int kZoomWindowMode = 32795;
     static constexpr int kFileClose = 57602;
+    static constexpr int kHelpFinder = 32821;
+    static constexpr int kHelpIndex = 57667;
+    static constexpr int kHelp = 57670;
+    static constexpr int kDefaultHelp = 57671;
 
     void SetConstraintEditor(qen::ConstraintEditorWindow* editor) { constraintEditor = editor; }
     void SetConstraintModelLinks(qen::ConstraintModelLinks* links) { constraintModel = links; }

@@ -1,5 +1,6 @@
 #include "QEN/app/QenMainFrame.h"
 
+#include "QEN/app/QenApp.h"
 #include "QEN/app/QenPreferencesSheet.h"
 #include "cmn/framework/KeyBindings.h"
 #include "cmn/framework/AView.h"
@@ -9,6 +10,11 @@
 #include "gen/GenAssert.h"
 
 namespace {
+
+// The help requests of the help system: its finder, and a context of the frame's help id.
+constexpr unsigned kHelpFinderRequest = 0x000B;
+constexpr unsigned kHelpContextRequest = 0x0001;
+constexpr unsigned kFrameHelpId = 0x20080;
 
 GridMngr& GridsOf(Design& design) { return *static_cast<GridMngr*>(design.GetGridLinks()); }
 
@@ -67,6 +73,16 @@ bool QenMainFrame::OnFrameCommand(int commandId)
         return true;
     case kNoActionA:
     case kNoActionB:
+        return true;
+    case kHelpFinder:
+    case kHelpIndex:
+        if (QenApp* app = QenApp::Get())
+            app->WinHelp(0, kHelpFinderRequest);
+        return true;
+    case kHelp:
+    case kDefaultHelp:
+        if (QenApp* app = QenApp::Get(); GEN_CHECK(app != nullptr))
+            app->WinHelp(kFrameHelpId, kHelpContextRequest);
         return true;
     default:
         return false;

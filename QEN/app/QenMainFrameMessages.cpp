@@ -74,14 +74,14 @@ struct SavedSteps {
 void CollectWithLayerSets(qen::ConstraintModelLinks& model, AttrMgr& attributes, const LayerRulesMgr* layers,
                           int scope, const char* object, ConstraintList& out)
 {
-    model.CollectAttrConstraints(attributes, scope, object, "", out);
+    model.CollectAttrConstraints(attributes, scope, object, "", out, true);
     if (!layers)
         return;
     std::vector<CString> layerNames;
     layers->GetLayerNames(layerNames);
     for (const CString& layer : layerNames)
         if (AttrMgr* rules = layers->GetLayerRules(layer.GetString()))
-            model.CollectAttrConstraints(*rules, scope, object, layer.GetString(), out);
+            model.CollectAttrConstraints(*rules, scope, object, layer.GetString(), out, true);
 }
 
 // The highlight colour moved on to the next palette colour while it lives.

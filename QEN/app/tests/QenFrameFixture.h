@@ -141,8 +141,8 @@ public:
         for (int i = 0; i < list.GetCount(); ++i)
             engine.erase(Key(*list.GetAt(i)));
     }
-    void CollectAttrConstraints(AttrMgr& attributes, int scopeId, const char* objectName, const char* secondName,
-                                ConstraintList& out) override
+    void CollectAttrConstraints(AttrMgr& attributes, int scopeId, const std::string& objectName,
+                                const std::string& secondName, ConstraintList& out, bool) override
     {
         for (Attr* attr = attributes.GetFirst(); attr; attr = attributes.GetNext()) {
             AString name;
