@@ -48,6 +48,7 @@ bool StatusLineBar::Create(AMainFrame& frame, int id)
     widget = new StatusLineWidget(Bar());
     Bar()->addWidget(widget);
     window->addToolBar(Qt::BottomToolBarArea, Bar());
+    Bar()->setVisible(true);
     controlId = id;
     return true;
 }
