@@ -252,7 +252,7 @@ private:
     LRESULT ForwardToEditor(unsigned message, WPARAM wParam, LPARAM lParam);
     void ForwardChanges(const ConstraintList& changes);
     LRESULT OnConstraintMessage(unsigned message, WPARAM wParam, const ConstraintList* list);
-    LRESULT OnCreateNetClass(LPARAM lParam);
+    LRESULT OnCreateNetClass(WPARAM wParam, LPARAM lParam);
     LRESULT OnDeleteNetClasses(WPARAM wParam, const qen::NameList* names);
     LRESULT OnRenameNetClass(WPARAM wParam, const qen::NameList* names);
     LRESULT OnCreateClassToClass(WPARAM wParam, const qen::NameList* names);

@@ -344,4 +344,30 @@ TEST_F(QenMainFrameMessagesTest, TopAndBottomSwapOnlyToALayerTheDesignHas)
     }
 }
 
+TEST_F(QenMainFrameMessagesTest, NamesNotFoundAndMissingParametersAreReportedNotFollowed)
+{
+    // Every message of the protocol without its parameter, then with names no object has.
+    for (unsigned n = 1400; n <= 1443; ++n) {
+        const unsigned message = qen::FrameMessage(n);
+        (void)testsupport::TakeAsserts();
+        frame.SendMessage(message, 0, 0);
+        (void)testsupport::TakeAsserts();
+        const CString name("NOSUCH-1");
+        const NameList names{"NOSUCH", "NO SUCH"};
+        const bool takesName = message == qen::QM_JUMP_TO_COMPONENT || message == qen::QM_JUMP_TO_PIN ||
+                                message == qen::QM_PATH_NET;
+        const win::LPARAM lParam = takesName ? reinterpret_cast<win::LPARAM>(&name) : reinterpret_cast<win::LPARAM>(&names);
+        if (message == qen::QM_CREATE_NET_CLASS || message == qen::QM_DRAG_COMPONENTS || message == qen::QM_REDRAW ||
+            message == qen::QM_PATH_NET || message == qen::QM_ADD_CONSTRAINTS || message == qen::QM_MODIFY_CONSTRAINTS ||
+            message == qen::QM_DELETE_CONSTRAINTS)
+            continue;
+        frame.SendMessage(message, 0, lParam);
+        EXPECT_GT(testsupport::TakeAssertCount(), 0u) << n;
+    }
+    // The design is as it was.
+    EXPECT_EQ(design->GetNetClassMgr()->GetCount(), 3);
+    EXPECT_EQ(design->GetNetClassMgr()->GetClassToClassCount(), 2);
+    EXPECT_TRUE(Selected().empty());
+}
+
 }  // namespace
