@@ -30,6 +30,10 @@ class PromptWidget;
 // Two bars share one control id (the command toolbars of the two host kinds), and the
 // prompt bar's pane id is also a command of the rooms' menu: bars, panes and commands are
 // always reached through their owner, never looked up by id alone.
+//
+// This header includes no window-system header, directly or through another: their macros
+// (among them "slots") break the constraint engine's and the general library's headers
+// that code including this one may need.
 class QenMainFrame : public AMainFrame, public KeyBindingFrame {
 public:
     static constexpr char kAutosaveLetter = 112;
@@ -93,6 +97,8 @@ public:
     framework::CommandState GetCommandState(int commandId);
     // Runs the update pass over the menu bar and the toolbars.
     void UpdateCommandUI();
+    // The idle pass: the prompt bar's pane, the status line's fields and the update pass.
+    void OnIdle();
 
     // Makes the design's select tool current (unless it is); true.
     bool ActivateSelectTool(int unused);

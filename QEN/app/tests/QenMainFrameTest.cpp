@@ -296,6 +296,24 @@ TEST_F(MainFrameTest, BarCommandsToggleTheirBarsAndChecks)
     }
 }
 
+TEST_F(MainFrameTest, TheIdlePassEnablesTheToolbarButtons)
+{
+    ASSERT_TRUE(app.OnLoadFromPcbEditor());
+    frame->OnIdle();
+    AToolBar& bar = frame->GetPcbToolbar();
+    ASSERT_NE(bar.FindButton(32786), nullptr);
+    // A fresh design has nothing to undo; the select tool is current.
+    EXPECT_FALSE(bar.FindButton(32786)->isEnabled());
+    EXPECT_TRUE(bar.FindButton(32771)->isEnabled());
+    EXPECT_TRUE(bar.FindButton(32785)->isChecked());
+    EXPECT_EQ(frame->GetPrompt().GetPaneText(), "Ready");
+
+    // Without a design the frame's own menu comes back.
+    app.CloseAllDocuments();
+    frame->OnIdle();
+    EXPECT_EQ(frame->GetCurrentMenu(), &frame->GetFrameMenu());
+}
+
 TEST_F(MainFrameTest, MenuItemsBindNoKeys)
 {
     ASSERT_TRUE(app.OnLoadFromPcbEditor());
@@ -420,6 +438,9 @@ TEST_F(MainFrameTest, ClosingWithoutADesignOrWhileBusySavesNoLayout)
     framework::FrameDesign* real = framework::GetFrameDesign();
     framework::SetFrameDesign(&busy);
     EXPECT_FALSE(frame->OnClose());
+    // The user's close of the window asks the frame, which refuses it too.
+    Window(*frame)->close();
+    EXPECT_TRUE(Window(*frame)->isVisible());
     framework::SetFrameDesign(real);
     EXPECT_FALSE(QenMainFrame::BarStateIsComplete("Toolbars"));
     EXPECT_EQ(AMainFrame::CountOpenDocuments(), 1);
@@ -427,6 +448,7 @@ TEST_F(MainFrameTest, ClosingWithoutADesignOrWhileBusySavesNoLayout)
     app.CloseAllDocuments();
     framework::SetFrameDesign(nullptr);
     EXPECT_TRUE(frame->OnClose());
+    EXPECT_FALSE(Window(*frame)->isVisible());
     EXPECT_FALSE(QenMainFrame::BarStateIsComplete("Toolbars"));
     char placement[80] = {};
     GetIniFile()->GetString(6042u, placement, sizeof placement, "");
