@@ -23,7 +23,8 @@ bool IsExcludedConstraintAttr(const Attr& attr, bool onlyPartition);
 // the user chooses which wins. Afterwards every change the constraint editor makes goes
 // through here into the attributes.
 //
-// The operations are the main frame's; the frame holds one of these and forwards to it.
+// The operations are the main frame's; the frame holds one of these over its engine and
+// flags and forwards to it.
 // Missing owners, attributes and objects are reported and the operation goes on.
 class QenConstraintSync {
 public:
@@ -59,7 +60,8 @@ public:
     // The component's partition attribute.
     static constexpr int kPartitionAttrId = 14536;
 
-    explicit QenConstraintSync(Site& site);
+    // The engine and the two flags are the main frame's; they must outlive this.
+    QenConstraintSync(Site& site, ConstraintEngine& engine, bool& valuesChanged, bool& overlayRedrawPending);
     QenConstraintSync(const QenConstraintSync&) = delete;
     QenConstraintSync& operator=(const QenConstraintSync&) = delete;
 
@@ -94,6 +96,10 @@ public:
     void FlushOverlayRedraw();
     // A per-layer rule set of c's owner left without rules is dropped.
     void DropEmptyLayerRuleSets(const Constraint& c);
+    // Every rule attribute of the site's design as a constraint, scope by scope: the
+    // design, signal and plane layers, net classes, nets, class pairs, rooms, component
+    // instances; an owner's own attributes before its per-layer rule sets.
+    void CollectDesignConstraints(ConstraintList& target);
     // The conflict pass: every evaluated constraint goes to `accepted`, some with the
     // design's value as their new formula. False when the user cancelled.
     bool ResolveConstraintConflicts(int mode, const ConstraintList& evaluated, ConstraintList& accepted);
@@ -103,11 +109,12 @@ public:
     bool IsOverlayRedrawPending() const { return overlayRedrawPending; }
 
 private:
-    void CollectDesignConstraints(DesignContext& design, ConstraintList& target);
     void MarkModified();
 
     Site& site;
-    ConstraintEngine engine;
-    bool valuesChanged = false;
-    bool overlayRedrawPending = false;
+    ConstraintEngine& engine;
+    // Cleared when a conflict pass starts, set when it changed a constraint or the design.
+    bool& valuesChanged;
+    // Set while a processed constraint is one the rule overlay shows.
+    bool& overlayRedrawPending;
 };
