@@ -2,6 +2,7 @@
 
 #include "QEN/app/HostKind.h"
 #include "QEN/app/QenChildFrame.h"
+#include "QEN/app/QenCrossProbeTopic.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenDisplayMgr.h"
 #include "QEN/app/QenMainFrame.h"
@@ -167,11 +168,12 @@ platform::EventLoop& QenApp::DdeEventLoop()
     return *ddeLoop;
 }
 
-// The cross-probe highlight topic does not exist yet: start-up registers the service
-// without it. Tests make one to check that a topic the manager refuses stops start-up.
 std::unique_ptr<TopicObj> QenApp::MakeCrossProbeTopic()
 {
-    return nullptr;
+    auto topic = std::make_unique<QenHighlightTopicObj>(topicMgr);
+    // Its answer is not needed: a topic short of an advise item still serves the others.
+    topic->Init();
+    return topic;
 }
 
 // The event-record manager needs a site in the main frame (prompt bar and status line),

@@ -208,6 +208,7 @@ bool HighlightTool::SetNetClassHighlight(NetClass* netClass, int colour, Highlig
     for (bool more = members.MoveFirst(&item); more; more = members.MoveNext(&item))
         if (!SetDeepHighlight(static_cast<Net*>(item), colour, topic))
             break;
+    members.Truncate(nullptr);
     return true;
 }
 

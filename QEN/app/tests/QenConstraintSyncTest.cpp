@@ -3,6 +3,7 @@
 #include "QEN/app/ConstraintErrorDlg.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenMainFrame.h"
+#include "QEN/app/tests/DesignFixture.h"
 #include "QEN/constraints/ConstraintText.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenLayer.h"
@@ -37,8 +38,6 @@ using framework::ScriptedModalDriver;
 constexpr int kNetClearance = 14576;       // nets, classes, pairs
 constexpr int kClearance = 14550;          // design, layers
 constexpr int kComponentClearance = 14533;  // instances, rooms
-constexpr int kTopLayer = 1;
-constexpr int kBoardLayer = 3;
 
 std::string ValueOf(const Attr* attr)
 {
@@ -90,55 +89,9 @@ public:
 
 // A loaded design with rules on objects of every scope, the frame's engine and flags, and
 // the synchronisation over them.
-class ConstraintSyncTest : public ::testing::Test {
+class ConstraintSyncTest : public qenapptest::DesignFixture {
 protected:
-    ConstraintSyncTest()
-    {
-        testsupport::EnsureQtApplication();
-        fonts.UseFontFolder();
-        AttrReg::Initialize();
-        EXPECT_TRUE(design.InitDesign(QenDesign::kSelectCommand));
-        design.Activate();
-        site.design = &design;
-    }
-
-    QenLayer* Layer(int id) { return dynamic_cast<QenLayer*>(design.GetLayerMgr()->GetLayerById(id)); }
-
-    Net* AddNet(const char* name)
-    {
-        NetMgr* nets = design.GetNetMgr();
-        Net* net = nets->CreateNet();
-        net->id = nets->GetFreeId();
-        EXPECT_TRUE(net->SetName(name));
-        EXPECT_TRUE(nets->Add(net));
-        return net;
-    }
-
-    NetClass* AddClass(const char* name)
-    {
-        NetClassMgr* classes = design.GetNetClassMgr();
-        auto* netClass = new NetClass(classes->GetFreeId());
-        EXPECT_TRUE(netClass->SetName(name));
-        EXPECT_TRUE(classes->Add(netClass));
-        return netClass;
-    }
-
-    Room* AddRoom(const char* name)
-    {
-        rooms.push_back(std::make_unique<QenRoom>(0, 0, 1000, 1000, name, kTopLayer, Room::kOutline, Room::kSideBoth, 0));
-        EXPECT_TRUE(design.GetRoomMgr()->AddRoom(rooms.back().get()));
-        return rooms.back().get();
-    }
-
-    CompInstance* AddInstance(const char* refDes)
-    {
-        auto instance = std::make_unique<CompInstance>();
-        instance->refDes = refDes;
-        instance->layerId = kTopLayer;
-        instance->box = GenRect(0, 0, 0, 1000, 1000);
-        EXPECT_TRUE(design.GetNetMgr()->AddObject(instance.get(), 1, 1));
-        return instance.release();
-    }
+    ConstraintSyncTest() { site.design = &design; }
 
     void FillDesign();
     void AddThreeConflicts();
@@ -146,25 +99,6 @@ protected:
     static Constraint MakeConstraint(int domainId, const char* object, const char* layer, int nameId,
                                      const char* value);
 
-    void ClearModified()
-    {
-        design.SetModifiedFlag(false);
-        design.SetChanged(false);
-    }
-
-    // The design asks for the frame until it is gone.
-    ~ConstraintSyncTest() override { AttrReg::Shutdown(); }
-
-    struct FrameSetting {
-        explicit FrameSetting(QenMainFrame& frame) { AMainFrame::Set(&frame); }
-        ~FrameSetting() { AMainFrame::Set(nullptr); }
-    };
-    QenMainFrame frame;
-    FrameSetting frameSetting{frame};
-    testsupport::StrokeFontFolder fonts;
-    // The room manager only lists its rooms.
-    std::vector<std::unique_ptr<QenRoom>> rooms;
-    QenDesign design;
     RecordingSite site;
     ConstraintEngine engine;
     bool valuesChanged = false;
