@@ -108,6 +108,10 @@ public:
     StatusLine(const StatusLine&) = delete;
     StatusLine& operator=(const StatusLine&) = delete;
 
+    // The program's status line (the main frame's); null when none.
+    static StatusLine* Get();
+    static void SetInstance(StatusLine* line);
+
     void ShowText(const std::string& text);
     void ShowTextId(int stringId);
     void ClearText() { ShowText(std::string()); }
