@@ -419,8 +419,10 @@ bool QenApp::LoadFromHost(const char* kind)
         if (IsSchematicHost())
             child->DisableFrame();
     }
-    if (mainFrame)
+    if (mainFrame) {
         mainFrame->SetupMenusForHostKind();
+        mainFrame->ShowLoadedDesign();
+    }
     if (!IsSchematicHost() && GEN_CHECK(ViewMgr::Get() != nullptr))
         ViewMgr::Get()->ZoomAll();
     return true;

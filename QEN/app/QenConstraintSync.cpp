@@ -1,10 +1,15 @@
 #include "QEN/app/QenConstraintSync.h"
 
 #include "QEN/app/ConstraintErrorDlg.h"
+#include "QEN/app/QenDesign.h"
+#include "QEN/app/QenMainFrame.h"
 #include "QEN/constraints/ConstraintText.h"
 #include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/PlacementDesign.h"
 #include "QEN/hostlink/QenLayer.h"
 #include "cmn/framework/ADesign.h"
+#include "cmn/framework/AView.h"
+#include "cmn/framework/WindowUpdate.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/DesignContext.h"
@@ -543,3 +548,91 @@ void QenConstraintSync::DropEmptyLayerRuleSets(const Constraint& c)
         }
     }
 }
+
+// --- the main frame's side ---
+
+namespace {
+
+// The synchronisation of the main frame over the frame's engine and flags.
+class FrameConstraintSync : public QenConstraintSync::Site {
+public:
+    FrameConstraintSync(QenMainFrame& frame, ConstraintEngine& engine, bool& valuesChanged,
+                        bool& overlayRedrawPending)
+        : frame(frame), sync(*this, engine, valuesChanged, overlayRedrawPending)
+    {
+    }
+
+    DesignContext* GetDesign() override { return DesignContext::GetActive(); }
+    void UpdateNow() override { framework::UpdateWindowNow(frame.GetFrameHandle()); }
+    // The panes that show a design's trees and constraints are not in the frame yet: its
+    // docks are place-holders with nothing to fill or empty.
+    void ShowDesignInPanes(DesignContext&) override {}
+    void ClearPanes() override {}
+    void PostCloseDesign() override
+    {
+        frame.PostMessage(win::WM_COMMAND, QenConstraintSync::kCloseDesignCommand, 0);
+    }
+    void NotifySelectionChanged() override
+    {
+        auto* design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
+        if (!design)
+            return;
+        if (AView::GetActive())
+            design->InvalidateBoardArea();
+        for (platform::DocumentView* shown : design->GetViews())
+            if (auto* view = dynamic_cast<AView*>(shown))
+                view->InvalidateView(nullptr, false);
+    }
+    bool IsDisplayedRuleConstraint(const Constraint& c) override
+    {
+        auto* design = dynamic_cast<hostlink::PlacementDesign*>(Design::GetActiveDesign());
+        return design && design->IsDisplayedRuleConstraint(c);
+    }
+    platform::WindowHandle DialogParent() override { return frame.GetFrameHandle(); }
+
+    QenMainFrame& frame;
+    QenConstraintSync sync;
+};
+
+}  // namespace
+
+QenConstraintSync& QenMainFrame::GetConstraintSync()
+{
+    if (!constraintSync) {
+        auto holder =
+            std::make_shared<FrameConstraintSync>(*this, *constraintEngine, valuesChanged, overlayRedrawPending);
+        constraintSync = std::shared_ptr<QenConstraintSync>(holder, &holder->sync);
+    }
+    return *constraintSync;
+}
+
+void QenMainFrame::ShowLoadedDesign() { GetConstraintSync().ShowLoadedDesign(); }
+bool QenMainFrame::BuildConstraintsFromDesign(int mode) { return GetConstraintSync().BuildConstraintsFromDesign(mode); }
+void QenMainFrame::ResetConstraintModel() { GetConstraintSync().ResetConstraintModel(); }
+
+void QenMainFrame::AddConstraints(const ConstraintList& list, ConstraintList& changes)
+{
+    GetConstraintSync().AddConstraints(list, changes);
+}
+
+void QenMainFrame::ModifyConstraints(const ConstraintList& list, ConstraintList& changes)
+{
+    GetConstraintSync().ModifyConstraints(list, changes);
+}
+
+void QenMainFrame::DeleteConstraints(const ConstraintList& list, ConstraintList& changes)
+{
+    GetConstraintSync().DeleteConstraints(list, changes);
+}
+
+void QenMainFrame::AddConstraintAttributes(const ConstraintList& list) { GetConstraintSync().AddConstraintAttributes(list); }
+void QenMainFrame::UpdateConstraintAttributes(const ConstraintList& list)
+{
+    GetConstraintSync().UpdateConstraintAttributes(list);
+}
+void QenMainFrame::RemoveConstraintAttributes(const ConstraintList& list)
+{
+    GetConstraintSync().RemoveConstraintAttributes(list);
+}
+void QenMainFrame::NoteOverlayRule(const Constraint& c) { GetConstraintSync().NoteOverlayRule(c); }
+void QenMainFrame::FlushOverlayRedraw() { GetConstraintSync().FlushOverlayRedraw(); }

@@ -13,7 +13,10 @@
 #include <memory>
 #include <string>
 
+class Constraint;
 class ConstraintEngine;
+class ConstraintList;
+class QenConstraintSync;
 class PromptWidget;
 
 // QEN's main window: the workbook of the placement views with the design-manager pane
@@ -133,6 +136,25 @@ public:
     static bool IsPlacementEngineActive();
     static void SetPlacementEngineActive(bool active);
 
+    // Constraint synchronisation.
+    // The design's rule attributes and the constraint engine kept in step (defined with the
+    // synchronisation, which holds the engine and the two flags above).
+    QenConstraintSync& GetConstraintSync();
+    // After a successful load: constraints from the design's rules, conflicts settled, the
+    // panes filled; a cancelled conflict pass closes the design.
+    void ShowLoadedDesign();
+    bool BuildConstraintsFromDesign(int mode);
+    // The engine and the panes emptied, when the design closes.
+    void ResetConstraintModel();
+    void AddConstraints(const ConstraintList& list, ConstraintList& changes);
+    void ModifyConstraints(const ConstraintList& list, ConstraintList& changes);
+    void DeleteConstraints(const ConstraintList& list, ConstraintList& changes);
+    void AddConstraintAttributes(const ConstraintList& list);
+    void UpdateConstraintAttributes(const ConstraintList& list);
+    void RemoveConstraintAttributes(const ConstraintList& list);
+    void NoteOverlayRule(const Constraint& c);
+    void FlushOverlayRedraw();
+
 private:
     bool MakeToolbar(AToolBar& bar, int resourceId, int id, const char* text);
     void ShowMenu(AMenuBar& menu);
@@ -172,4 +194,6 @@ private:
     platform::WindowHandle hiddenConstraintEditor = nullptr;
     platform::WindowHandle hiddenLayoutAssist = nullptr;
     platform::WindowHandle hiddenPcbToolbar = nullptr;
+    // Constraint synchronisation: made on first use (its deleter travels with it).
+    std::shared_ptr<QenConstraintSync> constraintSync;
 };
