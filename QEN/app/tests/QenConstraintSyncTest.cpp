@@ -4,6 +4,7 @@
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenMainFrame.h"
 #include "QEN/app/tests/DesignFixture.h"
+#include "QEN/app/tests/QenAppFixture.h"
 #include "QEN/constraints/ConstraintText.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenLayer.h"
@@ -490,6 +491,60 @@ TEST_F(ConstraintErrorDlgTest, OpensWithThePreviousChoiceAndAnswersOneOfTheTwo)
         EXPECT_NE(dialog.IsFirstChoice(), dialog.IsSecondChoice());
         EXPECT_FALSE(dialog.GetCheck());
     }
+}
+
+}  // namespace
+
+namespace {
+
+// QEN's own load, with a design the test fills as the host would.
+class LoadSyncTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(app.InitInstance()); }
+    void TearDown() override { app.ExitInstance(); }
+
+    static QenDesign* Active() { return dynamic_cast<QenDesign*>(Design::GetActiveDesign()); }
+    // The load gives the design one rule and leaves it modified, as filling it does.
+    void LoadRule(const char* value, const char* formula)
+    {
+        app.onLoad = [value, formula] {
+            Active()->GetAttrMgr()->Add(Rule(kClearance, value, formula));
+            Active()->SetModified();
+        };
+        ASSERT_TRUE(app.OnLoadFromPcbEditor());
+        ASSERT_NE(Active(), nullptr);
+    }
+    ConstraintEngine& Engine() { return app.GetMainFrame()->GetConstraintEngine(); }
+
+    qenapptest::StartFolder folder;
+    qenapptest::Log log;
+    qenapptest::TestApp app{log, folder.temp.Path()};
+};
+
+TEST_F(LoadSyncTest, ALoadedDesignWhoseRulesAgreeIsLeftUnmodified)
+{
+    ScriptedModalDriver driver;
+    LoadRule("10mil", "");
+    EXPECT_TRUE(driver.Runs().empty());
+    EXPECT_FALSE(Active()->IsModified());
+    EXPECT_EQ(Engine().GetGraph().GetNodeCount(), 1);
+
+    // Closing the design empties the engine.
+    Active()->OnCloseDocument();
+    EXPECT_EQ(Engine().GetGraph().GetNodeCount(), 0);
+}
+
+TEST_F(LoadSyncTest, ALoadedDesignWithAConflictAsksAndKeepsTheAnswer)
+{
+    ScriptedModalDriver driver;
+    driver.Then([](DialogInput& input) {
+        input.Click(ConstraintErrorDlg::kSecondChoice);
+        input.Click(win::IDOK);
+    });
+    LoadRule("10mil", "2*5mil");
+    EXPECT_EQ(driver.Runs().size(), 1u);
+    EXPECT_TRUE(Active()->IsModified());
+    EXPECT_STREQ(Active()->GetAttrMgr()->FindByName("Clearance")->GetFormula().GetString(), "10mil");
 }
 
 }  // namespace
