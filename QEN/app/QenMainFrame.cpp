@@ -470,6 +470,7 @@ int QenMainFrame::OnCreate()
     Prompt::SetInstance(&prompt);
     StatusLine::SetInstance(statusLine.get());
     SetRecorderIndicatorTarget(statusLine.get());
+    framework::InstallIdleHandler(*this, [this] { OnIdle(); });
     return 0;
 }
 
@@ -654,6 +655,17 @@ void QenMainFrame::UpdateCommandUI()
     };
     for (AToolBar* bar : {&pcbToolbar, &schToolbar, &layoutAssistToolbar})
         bar->UpdateButtons(buttonState);
+}
+
+void QenMainFrame::OnIdle()
+{
+    // Once the last design is closed the frame shows its own menu again.
+    if (!framework::GetFrameDesign() && currentMenu && currentMenu != &frameMenu)
+        ShowMenu(frameMenu);
+    prompt.OnUpdatePane();
+    if (statusLine)
+        statusLine->IdleUpdate();
+    UpdateCommandUI();
 }
 
 // --- commands ---

@@ -91,6 +91,8 @@ public:
     framework::CommandState GetCommandState(int commandId);
     // Runs the update pass over the menu bar and the toolbars.
     void UpdateCommandUI();
+    // The idle pass: the prompt bar's pane, the status line's fields and the update pass.
+    void OnIdle();
 
     // Makes the design's select tool current (unless it is); true.
     bool ActivateSelectTool(int unused);

@@ -68,8 +68,6 @@ bool ADockingPane::Create(AMainFrame& frame, const char* title, unsigned style, 
     controlId = id;
     extendedStyle = extended;
     dockingSides = 0;
-    // Until it is docked the pane floats.
-    Dock()->setFloating(true);
     Dock()->setVisible((style & kWindowVisible) != 0);
     return true;
 }

@@ -7,6 +7,7 @@
 #include "platform/Profile.h"
 #include "platform/QtWindow.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QByteArray>
 #include <QFont>
@@ -16,6 +17,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,7 @@ bool StatusLineBar::Create(AMainFrame& frame, int id)
     widget = new StatusLineWidget(Bar());
     Bar()->addWidget(widget);
     window->addToolBar(Qt::BottomToolBarArea, Bar());
+    Bar()->setVisible(true);
     controlId = id;
     return true;
 }
@@ -102,6 +105,25 @@ void ShowPromptBar(PromptWidget& prompt, bool show)
 bool IsPromptBarVisible(const PromptWidget& prompt)
 {
     return !prompt.Bar()->isHidden();
+}
+
+// --- the idle pass ---
+
+void InstallIdleHandler(AMainFrame& frame, std::function<void()> idle)
+{
+    QWidget* window = frame.GetFrameWidget();
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!window || !dispatcher || !idle)
+        return;
+    // The pass may itself post events; it never runs inside itself.
+    auto running = std::make_shared<bool>(false);
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, window, [idle = std::move(idle), running] {
+        if (*running)
+            return;
+        *running = true;
+        idle();
+        *running = false;
+    });
 }
 
 // --- the saved bar layout ---

@@ -6,6 +6,7 @@
 
 #include "cmn/framework/WidgetRef.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,10 @@ bool InstallPromptBar(AMainFrame& frame, PromptWidget& prompt);
 void SetPromptBarFont(PromptWidget& prompt, const std::string& face, int points);
 void ShowPromptBar(PromptWidget& prompt, bool show);
 bool IsPromptBarVisible(const PromptWidget& prompt);
+
+// Runs `idle` each time the program's event loop has nothing left to do, while the
+// frame's window lives: the update pass of menus, bars and panes.
+void InstallIdleHandler(AMainFrame& frame, std::function<void()> idle);
 
 // The layout of the frame's bars in the profile file `profile`: the section
 // "<prefix>-Summary" holds "Bars" (the count) and the layout itself, and a section
