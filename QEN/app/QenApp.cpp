@@ -250,6 +250,8 @@ bool QenApp::InitInstance()
     AMainFrame::Set(mainFrame);
     if (!mainFrame->LoadFrame(kWindowClass))
         return false;
+    // The frame's messages keep the design's rules and its constraints in step from now on.
+    mainFrame->GetConstraintSync();
     mainFrame->SetupMenusForHostKind();
 
     eventRecordMgr = MakeEventRecordMgr();

@@ -602,6 +602,10 @@ QenConstraintSync& QenMainFrame::GetConstraintSync()
         auto holder =
             std::make_shared<FrameConstraintSync>(*this, *constraintEngine, valuesChanged, overlayRedrawPending);
         constraintSync = std::shared_ptr<QenConstraintSync>(holder, &holder->sync);
+        // The message protocol's changes reach the attributes through it, unless other
+        // links were given.
+        if (!constraintModel)
+            SetConstraintModelLinks(constraintSync.get());
     }
     return *constraintSync;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QEN/app/QenFrameMessages.h"
 #include "QEN/constraints/ConstraintEngine.h"
 #include "QEN/constraints/ConstraintList.h"
 #include "platform/Window.h"
@@ -26,7 +27,7 @@ bool IsExcludedConstraintAttr(const Attr& attr, bool onlyPartition);
 // The operations are the main frame's; the frame holds one of these over its engine and
 // flags and forwards to it.
 // Missing owners, attributes and objects are reported and the operation goes on.
-class QenConstraintSync {
+class QenConstraintSync : public qen::ConstraintModelLinks {
 public:
     // What the synchronisation needs of the main frame.
     class Site {
@@ -62,6 +63,7 @@ public:
 
     // The engine and the two flags are the main frame's; they must outlive this.
     QenConstraintSync(Site& site, ConstraintEngine& engine, bool& valuesChanged, bool& overlayRedrawPending);
+    ~QenConstraintSync() override = default;
     QenConstraintSync(const QenConstraintSync&) = delete;
     QenConstraintSync& operator=(const QenConstraintSync&) = delete;
 
@@ -78,22 +80,22 @@ public:
     void ResetConstraintModel();
     // Appends one constraint per attribute of `attrs` that is not excluded, in order.
     void CollectAttrConstraints(AttrMgr& attrs, int scopeId, const std::string& objectName,
-                                const std::string& secondName, ConstraintList& target, bool onlyPartition);
+                                const std::string& secondName, ConstraintList& target, bool onlyPartition) override;
     // The attribute list that holds c's attribute; a per-layer list is made when the
     // owner has none for that layer yet. Null (reported) when the owner is missing.
     AttrMgr* FindConstraintAttrMgr(const Constraint& c);
     // Write-through of the constraint editor's changes into the owners' attributes.
-    void AddConstraintAttributes(const ConstraintList& list);
-    void UpdateConstraintAttributes(const ConstraintList& list);
-    void RemoveConstraintAttributes(const ConstraintList& list);
+    void AddConstraintAttributes(const ConstraintList& list) override;
+    void UpdateConstraintAttributes(const ConstraintList& list) override;
+    void RemoveConstraintAttributes(const ConstraintList& list) override;
     // The engine's change, then the changed values into the attributes.
-    void AddConstraints(const ConstraintList& list, ConstraintList& changes);
-    void ModifyConstraints(const ConstraintList& list, ConstraintList& changes);
-    void DeleteConstraints(const ConstraintList& list, ConstraintList& changes);
+    void AddConstraints(const ConstraintList& list, ConstraintList& changes) override;
+    void ModifyConstraints(const ConstraintList& list, ConstraintList& changes) override;
+    void DeleteConstraints(const ConstraintList& list, ConstraintList& changes) override;
     // Remembers whether a processed constraint is one the rule overlay shows, and
     // repaints once for all of them.
     void NoteOverlayRule(const Constraint& c);
-    void FlushOverlayRedraw();
+    void FlushOverlayRedraw() override;
     // A per-layer rule set of c's owner left without rules is dropped.
     void DropEmptyLayerRuleSets(const Constraint& c);
     // Every rule attribute of the site's design as a constraint, scope by scope: the

@@ -513,8 +513,12 @@ AMainFrame::LRESULT QenMainFrame::WindowProc(unsigned message, WPARAM wParam, LP
     switch (message) {
     case win::WM_CLOSE: return OnClose() ? 0 : 1;
     case win::WM_DESTROY: OnDestroy(); return 0;
-    default: return AMainFrame::WindowProc(message, wParam, lParam);
+    default: break;
     }
+    LRESULT result = 0;
+    if (OnProtocolMessage(message, wParam, lParam, &result))
+        return result;
+    return AMainFrame::WindowProc(message, wParam, lParam);
 }
 
 // --- the bar layout ---
@@ -699,6 +703,8 @@ bool QenMainFrame::OnCommand(int commandId)
     if (AMainFrame::OnCommand(commandId))
         return true;
     if (QenChildFrame* child = ActiveChildFrame(); child && child->OnCommand(commandId))
+        return true;
+    if (OnFrameCommand(commandId))
         return true;
     switch (commandId) {
     case kCommandToolbarId:

@@ -266,6 +266,9 @@ AMainFrame::AMainFrame(char autosaveLetter_) : autosaveLetter(autosaveLetter_)
 
 AMainFrame::~AMainFrame()
 {
+    for (const Posted& message : posted)
+        if (message.release)
+            message.release(message.lParam);
     if (g_mainFrame == this)
         g_mainFrame = nullptr;
 }
@@ -803,7 +806,12 @@ AMainFrame::LRESULT AMainFrame::SendMessage(unsigned message, WPARAM wParam, LPA
 
 bool AMainFrame::PostMessage(unsigned message, WPARAM wParam, LPARAM lParam)
 {
-    posted.push_back({message, wParam, lParam});
+    return PostMessage(message, wParam, lParam, nullptr);
+}
+
+bool AMainFrame::PostMessage(unsigned message, WPARAM wParam, LPARAM lParam, PayloadRelease release)
+{
+    posted.push_back({message, wParam, lParam, release});
     if (!dispatchQueued && QCoreApplication::instance()) {
         dispatchQueued = true;
         if (!postTarget)

@@ -326,6 +326,11 @@ public:
     // The frame's messages: sent at once, or posted to run from the event loop.
     LRESULT SendMessage(unsigned message, WPARAM wParam, LPARAM lParam);
     bool PostMessage(unsigned message, WPARAM wParam, LPARAM lParam);
+    // Posts a message whose lParam is heap data that its handler takes over; `release`
+    // frees the data when the frame goes with the message still queued.
+    using PayloadRelease = void (*)(LPARAM);
+    bool PostMessage(unsigned message, WPARAM wParam, LPARAM lParam, PayloadRelease release);
+    int CountPostedMessages() const { return static_cast<int>(posted.size()); }
     // Runs the posted messages now.
     void DispatchPostedMessages();
     // The frame's message handling; WM_COMMAND goes to OnCommand, whose base passes the
@@ -338,6 +343,7 @@ private:
         unsigned message;
         WPARAM wParam;
         LPARAM lParam;
+        PayloadRelease release = nullptr;
     };
 
     std::int32_t timerId = 0;
