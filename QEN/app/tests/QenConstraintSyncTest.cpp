@@ -548,3 +548,53 @@ TEST_F(LoadSyncTest, ALoadedDesignWithAConflictAsksAndKeepsTheAnswer)
 }
 
 }  // namespace
+
+namespace {
+
+// The constraint editor as the frame sees it: what it is told.
+class RecordingEditor : public qen::ConstraintEditorWindow {
+public:
+    win::LRESULT OnFrameMessage(unsigned message, win::WPARAM, win::LPARAM lParam) override
+    {
+        if (message == qen::QM_MODIFY_CONSTRAINTS) {
+            const auto* changes = reinterpret_cast<const ConstraintList*>(lParam);
+            for (int i = 0; i < changes->GetCount(); ++i)
+                changed.push_back(changes->GetAt(i)->GetObjectName() + "." + changes->GetAt(i)->GetAttrName() + "=" +
+                                  changes->GetAt(i)->GetValueText());
+        }
+        return 1;
+    }
+    std::vector<std::string> changed;
+};
+
+using FrameSyncTest = qenapptest::DesignFixture;
+
+TEST_F(FrameSyncTest, TheEditorsChangeThroughTheFrameReachesTheAttributeAndComesBack)
+{
+    Net* gnd = AddNet("GND");
+    gnd->GetAttrMgr()->Add(Rule(kNetClearance, "6mil"));
+    RecordingEditor editor;
+    frame.SetConstraintEditor(&editor);
+    ScriptedModalDriver driver;
+    frame.ShowLoadedDesign();
+    ASSERT_EQ(frame.GetConstraintEngine().GetGraph().GetNodeCount(), 1);
+
+    ConstraintList all;
+    frame.GetConstraintSync().CollectDesignConstraints(all);
+    ASSERT_EQ(all.GetCount(), 1);
+    Constraint edited = *all.GetAt(0);
+    edited.SetFormula("2*6mil");
+    ConstraintList list;
+    list.Add(edited);
+    win::LRESULT result = 0;
+    ASSERT_TRUE(frame.OnProtocolMessage(qen::QM_MODIFY_CONSTRAINTS, 1, reinterpret_cast<win::LPARAM>(&list), &result));
+
+    const Attr* rule = gnd->GetAttrMgr()->FindByName("Net Clearance");
+    EXPECT_STREQ(rule->GetFormula().GetString(), "2*6mil");
+    EXPECT_EQ(ValueOf(rule), "12.0mil");
+    EXPECT_EQ(editor.changed, std::vector<std::string> {"GND.Net Clearance=12.0mil"});
+    EXPECT_TRUE(design.IsModified());
+    frame.SetConstraintEditor(nullptr);
+}
+
+}  // namespace

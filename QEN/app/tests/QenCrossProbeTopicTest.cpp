@@ -302,6 +302,19 @@ TEST_F(CrossProbeExchangeTest, ASelectionOfPadsAnnouncesTheirNetOnce)
     EXPECT_EQ(sorted, (std::vector<std::string> {"NET:" + Payload("GND", 3), "NET:" + Payload("VCC", 3)}));
 }
 
+TEST_F(CrossProbeExchangeTest, ANetClassLightsEachMemberNetAndTellsEach)
+{
+    NetClass* power = AddClass("POWER");
+    power->AddNet(vcc);
+    power->AddNet(gnd);
+    HighlightTool tool;
+    EXPECT_TRUE(tool.SetNetClassHighlight(power, 4, &topic));
+    EXPECT_EQ(partner.pokes, (std::vector<std::string> {"NET:" + Payload("VCC", 4), "NET:" + Payload("GND", 4)}));
+    for (QenPad* pad : Pads())
+        EXPECT_EQ(pad->GetHighlight(), 4);
+    power->ClearNets();
+}
+
 TEST_F(CrossProbeExchangeTest, WithCrossProbingOffNothingIsPoked)
 {
     config.crossProbing = 0;
