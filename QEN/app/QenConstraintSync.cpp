@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr int kPackageAttrId = 14535;
+constexpr int kReferenceLayerAttrId = 14535;
 constexpr int kNonSignalLayer = QenLayer::kNonSignal;
 constexpr const char* kPairNameFormat = "%s %s";
 
@@ -136,7 +136,7 @@ bool IsExcludedConstraintAttr(const Attr& attr, bool onlyPartition)
         return true;
     if (onlyPartition)
         return false;
-    return attr.IsPrimaryAttr() || attr.HasNameId(kPackageAttrId);
+    return attr.IsPrimaryAttr() || attr.HasNameId(kReferenceLayerAttrId);
 }
 
 QenConstraintSync::QenConstraintSync(Site& site, ConstraintEngine& engine, bool& valuesChanged,

@@ -14,7 +14,7 @@ class DesignContext;
 
 // Whether an attribute stays out of the constraint model. The component's partition
 // attribute always does; without `onlyPartition` so do the primary component attributes
-// and the package attribute.
+// and the reference-layer attribute.
 bool IsExcludedConstraintAttr(const Attr& attr, bool onlyPartition);
 
 // Keeps the design's rule attributes and the main frame's constraint engine in step. A
@@ -25,8 +25,7 @@ bool IsExcludedConstraintAttr(const Attr& attr, bool onlyPartition);
 // through here into the attributes.
 //
 // The operations are the main frame's; the frame holds one of these over its engine and
-// flags and forwards to it.
-// Missing owners, attributes and objects are reported and the operation goes on.
+// flags and forwards to it. Missing owners, attributes and objects are reported and the operation goes on.
 class QenConstraintSync : public qen::ConstraintModelLinks {
 public:
     // What the synchronisation needs of the main frame.

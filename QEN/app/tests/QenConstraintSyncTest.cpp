@@ -449,12 +449,12 @@ TEST_F(ConstraintSyncTest, ThePartitionAttributeIsExcludedAlways)
 {
     std::unique_ptr<Attr> partition(UserAttr("partition", "P1"));
     std::unique_ptr<Attr> height(UserAttr("Height", "5"));
-    std::unique_ptr<Attr> package(Rule(14535, "SO8"));
+    std::unique_ptr<Attr> referenceLayer(Rule(14535, "Top"));
     EXPECT_TRUE(IsExcludedConstraintAttr(*partition, true));
     EXPECT_TRUE(IsExcludedConstraintAttr(*partition, false));
     EXPECT_FALSE(IsExcludedConstraintAttr(*height, false));
-    EXPECT_FALSE(IsExcludedConstraintAttr(*package, true));
-    EXPECT_TRUE(IsExcludedConstraintAttr(*package, false));
+    EXPECT_FALSE(IsExcludedConstraintAttr(*referenceLayer, true));
+    EXPECT_TRUE(IsExcludedConstraintAttr(*referenceLayer, false));
 }
 
 class ConstraintErrorDlgTest : public ::testing::Test {
