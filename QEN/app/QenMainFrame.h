@@ -33,6 +33,10 @@ class PromptWidget;
 // Two bars share one control id (the command toolbars of the two host kinds), and the
 // prompt bar's pane id is also a command of the rooms' menu: bars, panes and commands are
 // always reached through their owner, never looked up by id alone.
+//
+// This header includes no window-system header, directly or through another: their macros
+// (among them "slots") break the constraint engine's and the general library's headers
+// that code including this one may need.
 class QenMainFrame : public AMainFrame, public KeyBindingFrame {
 public:
     static constexpr char kAutosaveLetter = 112;
@@ -278,7 +282,7 @@ private:
     LRESULT ForwardToEditor(unsigned message, WPARAM wParam, LPARAM lParam);
     void ForwardChanges(const ConstraintList& changes);
     LRESULT OnConstraintMessage(unsigned message, WPARAM wParam, const ConstraintList* list);
-    LRESULT OnCreateNetClass(LPARAM lParam);
+    LRESULT OnCreateNetClass(WPARAM wParam, LPARAM lParam);
     LRESULT OnDeleteNetClasses(WPARAM wParam, const qen::NameList* names);
     LRESULT OnRenameNetClass(WPARAM wParam, const qen::NameList* names);
     LRESULT OnCreateClassToClass(WPARAM wParam, const qen::NameList* names);

@@ -136,7 +136,7 @@ bool QenMainFrame::OnProtocolMessage(unsigned message, WPARAM wParam, LPARAM lPa
         answer = OnConstraintMessage(message, wParam, ParamOf<ConstraintList>(lParam));
         break;
     case QM_CREATE_NET_CLASS:
-        answer = OnCreateNetClass(lParam);
+        answer = OnCreateNetClass(wParam, lParam);
         break;
     case QM_DELETE_NET_CLASSES:
         answer = OnDeleteNetClasses(wParam, names);
@@ -311,7 +311,7 @@ QenMainFrame::LRESULT QenMainFrame::OnConstraintMessage(unsigned message, WPARAM
     return 1;
 }
 
-QenMainFrame::LRESULT QenMainFrame::OnCreateNetClass(LPARAM lParam)
+QenMainFrame::LRESULT QenMainFrame::OnCreateNetClass(WPARAM wParam, LPARAM lParam)
 {
     auto* const* name = reinterpret_cast<char* const*>(lParam);
     Design* design = Design::GetActiveDesign();
@@ -328,7 +328,7 @@ QenMainFrame::LRESULT QenMainFrame::OnCreateNetClass(LPARAM lParam)
     if (classes->FindByName(*name) != netClass.get())
         return 0;
     netClass.release();
-    ForwardToEditor(qen::QM_CREATE_NET_CLASS, 0, lParam);
+    ForwardToEditor(qen::QM_CREATE_NET_CLASS, wParam, lParam);
     design->SetModified();
     return 1;
 }

@@ -17,6 +17,7 @@
 #include "cmn/docs/tests/StrokeFontFiles.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
+#include "cmn/model/objects/LayerRulesMgr.h"
 #include "cmn/model/objects/NetClassMgr.h"
 #include "cmn/model/objects/RoomMgr.h"
 #include "cmn/tools/Tool.h"

@@ -30,6 +30,10 @@ protected:
 
 TEST_F(QenMainFrameMessagesTest, DeletingAClassDeletesItsPairsFirstAndTheEditorHearsThemInThatOrder)
 {
+    // Per-layer rules of the class and of one of its pairs are constraints too.
+    power->GetLayerRules().AddRule("TOP", MakeAttr("CLEARANCE", "12"));
+    design->GetNetClassMgr()->GetClassToClassLayerRules("POWER", "SIGNAL")->AddRule("TOP", MakeAttr("GAP", "7"));
+    model.engine.insert({"POWER|TOP|CLEARANCE", "POWER SIGNAL|TOP|GAP"});
     ClearModified();
     Send(qen::QM_DELETE_NET_CLASSES, 7, {"power"});
 
@@ -342,6 +346,32 @@ TEST_F(QenMainFrameMessagesTest, TopAndBottomSwapOnlyToALayerTheDesignHas)
         EXPECT_EQ(layers.GetCurrentLayerId(), c.after) << c.current;
         EXPECT_EQ(tools.Take(), c.after != c.current ? Strings{"redraw"} : Strings{}) << c.current;
     }
+}
+
+TEST_F(QenMainFrameMessagesTest, NamesNotFoundAndMissingParametersAreReportedNotFollowed)
+{
+    // Every message of the protocol without its parameter, then with names no object has.
+    for (unsigned n = 1400; n <= 1443; ++n) {
+        const unsigned message = qen::FrameMessage(n);
+        (void)testsupport::TakeAsserts();
+        frame.SendMessage(message, 0, 0);
+        (void)testsupport::TakeAsserts();
+        const CString name("NOSUCH-1");
+        const NameList names{"NOSUCH", "NO SUCH"};
+        const bool takesName = message == qen::QM_JUMP_TO_COMPONENT || message == qen::QM_JUMP_TO_PIN ||
+                                message == qen::QM_PATH_NET;
+        const win::LPARAM lParam = takesName ? reinterpret_cast<win::LPARAM>(&name) : reinterpret_cast<win::LPARAM>(&names);
+        if (message == qen::QM_CREATE_NET_CLASS || message == qen::QM_DRAG_COMPONENTS || message == qen::QM_REDRAW ||
+            message == qen::QM_PATH_NET || message == qen::QM_ADD_CONSTRAINTS || message == qen::QM_MODIFY_CONSTRAINTS ||
+            message == qen::QM_DELETE_CONSTRAINTS)
+            continue;
+        frame.SendMessage(message, 0, lParam);
+        EXPECT_GT(testsupport::TakeAssertCount(), 0u) << n;
+    }
+    // The design is as it was.
+    EXPECT_EQ(design->GetNetClassMgr()->GetCount(), 3);
+    EXPECT_EQ(design->GetNetClassMgr()->GetClassToClassCount(), 2);
+    EXPECT_TRUE(Selected().empty());
 }
 
 }  // namespace
