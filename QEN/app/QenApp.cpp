@@ -2,6 +2,7 @@
 
 #include "QEN/app/HostKind.h"
 #include "QEN/app/QenChildFrame.h"
+#include "QEN/app/QenCrossProbeTopic.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenDisplayMgr.h"
 #include "QEN/app/QenMainFrame.h"
@@ -172,11 +173,12 @@ platform::EventLoop& QenApp::DdeEventLoop()
     return *ddeLoop;
 }
 
-// The cross-probe highlight topic does not exist yet: start-up registers the service
-// without it. Tests make one to check that a topic the manager refuses stops start-up.
 std::unique_ptr<TopicObj> QenApp::MakeCrossProbeTopic()
 {
-    return nullptr;
+    auto topic = std::make_unique<QenHighlightTopicObj>(topicMgr);
+    // Its answer is not needed: a topic short of an advise item still serves the others.
+    topic->Init();
+    return topic;
 }
 
 // The event-record manager needs a site in the main frame (prompt bar and status line),
@@ -253,6 +255,8 @@ bool QenApp::InitInstance()
     AMainFrame::Set(mainFrame);
     if (!mainFrame->LoadFrame(kWindowClass))
         return false;
+    // The frame's messages keep the design's rules and its constraints in step from now on.
+    mainFrame->GetConstraintSync();
     mainFrame->SetupMenusForHostKind();
 
     eventRecordMgr = MakeEventRecordMgr();
@@ -424,8 +428,10 @@ bool QenApp::LoadFromHost(const char* kind)
         if (IsSchematicHost())
             child->DisableFrame();
     }
-    if (mainFrame)
+    if (mainFrame) {
         mainFrame->SetupMenusForHostKind();
+        mainFrame->ShowLoadedDesign();
+    }
     if (!IsSchematicHost() && GEN_CHECK(ViewMgr::Get() != nullptr))
         ViewMgr::Get()->ZoomAll();
     return true;

@@ -97,9 +97,10 @@ protected:
     virtual std::unique_ptr<ViewMgr> MakeViewMgr();
     virtual std::unique_ptr<Clipboard> MakeClipboard();
     virtual platform::EventLoop& DdeEventLoop();
-    // The cross-probe topic and the event-record manager: the program has neither yet,
-    // so the start-up goes on without them unless a derived application makes them.
+    // The cross-probe highlight topic, named and with its advise items.
     virtual std::unique_ptr<TopicObj> MakeCrossProbeTopic();
+    // The event-record manager: the program has none yet, so the start-up goes on without
+    // it unless a derived application makes one.
     virtual std::unique_ptr<EventRecordMgr> MakeEventRecordMgr();
     // The host link's load of the active design: 0 on success, else the failure whose
     // message was shown.

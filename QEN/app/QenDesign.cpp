@@ -1,5 +1,7 @@
 #include "QEN/app/QenDesign.h"
 
+#include "QEN/app/QenMainFrame.h"
+
 #include "QEN/app/HostKind.h"
 #include "QEN/app/QenChildFrame.h"
 #include "QEN/app/QenEcoMgr.h"
@@ -281,6 +283,8 @@ void QenDesign::OnCloseDocument()
             view->RightClickAtMouse();
     }
     GEN_CHECK(AMainFrame::Get() != nullptr);
+    if (auto* frame = dynamic_cast<QenMainFrame*>(AMainFrame::Get()))
+        frame->ResetConstraintModel();
     if (Design* active = Design::GetActiveDesign())
         active->SetTitle("Untitled");
 

@@ -16,9 +16,12 @@
 #include <unordered_set>
 
 class CompInstance;
+class Constraint;
 class ConstraintEngine;
+class ConstraintList;
 class GridMngr;
 class NetClass;
+class QenConstraintSync;
 class PromptWidget;
 
 // QEN's main window: the workbook of the placement views with the design-manager pane
@@ -144,6 +147,25 @@ public:
     static bool IsPlacementEngineActive();
     static void SetPlacementEngineActive(bool active);
 
+    // Constraint synchronisation.
+    // The design's rule attributes and the constraint engine kept in step (defined with the
+    // synchronisation, which holds the engine and the two flags above).
+    QenConstraintSync& GetConstraintSync();
+    // After a successful load: constraints from the design's rules, conflicts settled, the
+    // panes filled; a cancelled conflict pass closes the design.
+    void ShowLoadedDesign();
+    bool BuildConstraintsFromDesign(int mode);
+    // The engine and the panes emptied, when the design closes.
+    void ResetConstraintModel();
+    void AddConstraints(const ConstraintList& list, ConstraintList& changes);
+    void ModifyConstraints(const ConstraintList& list, ConstraintList& changes);
+    void DeleteConstraints(const ConstraintList& list, ConstraintList& changes);
+    void AddConstraintAttributes(const ConstraintList& list);
+    void UpdateConstraintAttributes(const ConstraintList& list);
+    void RemoveConstraintAttributes(const ConstraintList& list);
+    void NoteOverlayRule(const Constraint& c);
+    void FlushOverlayRedraw();
+
     // Message protocol, option, grid and window commands.
     // The component names a collection gathers, each once, in the order first met.
     class NameCollector {
@@ -253,6 +275,8 @@ private:
     platform::WindowHandle hiddenConstraintEditor = nullptr;
     platform::WindowHandle hiddenLayoutAssist = nullptr;
     platform::WindowHandle hiddenPcbToolbar = nullptr;
+    // Constraint synchronisation: made on first use (its deleter travels with it).
+    std::shared_ptr<QenConstraintSync> constraintSync;
 
     // Message protocol, option, grid and window commands.
     LRESULT ForwardToEditor(unsigned message, WPARAM wParam, LPARAM lParam);
