@@ -37,7 +37,7 @@ using qen::NameList;
 // The design's select tool: a selection list that sets the objects' selected bits.
 class SpySelectTool : public Tool, public model::SelectionLinks {
 public:
-    int GetKind() const override { return kSelectTool; }
+    SpySelectTool() : Tool(kSelectTool) {}
     bool IsActive() const override { return busy; }
     int GetState() const override { return busy ? 3 : 0; }
     void Reset() override {}
@@ -65,13 +65,21 @@ public:
 // Another tool, made current by a test; it records the clicks it gets.
 class ClickTool : public Tool {
 public:
-    explicit ClickTool(std::vector<std::string>* clicks) : clicks(clicks) {}
+    explicit ClickTool(std::vector<std::string>* clicks) : Tool(kLineTool), clicks(clicks) {}
     bool IsActive() const override { return false; }
     int GetState() const override { return 0; }
     void Reset() override {}
     void StopBeingCurrent() override {}
-    void OnLButtonDown(const GenPoint& p, bool) override { clicks->push_back("down " + Text(p)); }
-    void OnLButtonUp(const GenPoint& p, bool) override { clicks->push_back("up " + Text(p)); }
+    bool OnLButtonDown(const GenPoint& p, bool) override
+    {
+        clicks->push_back("down " + Text(p));
+        return true;
+    }
+    bool OnLButtonUp(const GenPoint& p, bool) override
+    {
+        clicks->push_back("up " + Text(p));
+        return true;
+    }
     static std::string Text(const GenPoint& p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
     std::vector<std::string>* clicks;
 };

@@ -54,6 +54,7 @@ constexpr int kMm = 100000;
 // The design's select tool as the overlay sees it.
 class DragTool : public Tool, public model::SelectionLinks, public PlacementDragSource {
 public:
+    DragTool() : Tool(kSelectTool) {}
     bool IsActive() const override { return dragged != nullptr; }
     int GetState() const override { return dragged ? 3 : 0; }
     void Reset() override {}
