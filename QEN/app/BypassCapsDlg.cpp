@@ -215,7 +215,7 @@ void BypassCapsDlg::SyncValueCombo(const BypassCapsEntry& entry)
     if (!entry.value.empty()) {
         if (GetItemTextString(kValueCombo) != entry.value)
             ComboSelectString(kValueCombo, -1, entry.value.c_str());
-    } else if (ComboCurSel(kValueCombo) >= 0) {
+    } else if (ComboGetCurSel(kValueCombo, nullptr)) {
         ComboSetCurSel(kValueCombo, -1);
     }
 }
@@ -364,6 +364,11 @@ bool BypassCapsDlg::OnControl(int controlId, int code, LPARAM extra)
             EndDialog(0);
             FreeTables();
         }
+        return true;
+    case kSameSideRadio:
+    case kOtherSideRadio:
+        if (code == win::BN_CLICKED)
+            CheckRadio(controlId, kSameSideRadio, kOtherSideRadio);
         return true;
     case kCountEdit:
         if (code == win::EN_CHANGE || code == kEditUpdate)
