@@ -1116,10 +1116,10 @@ void AView::CursorMoved(const GenPoint& raw, const GenPoint& snapped, bool chang
         return;
     if (!tool->SnapsToGrid()) {
         ShowSoftwareCursor(false);
-        tool->OnMouseMove(raw, button, 0);
+        tool->OnMouseMove(raw, button, true);
     } else if (changed) {
         ShowSoftwareCursor(false);
-        tool->OnMouseMove(snapped, button, 0);
+        tool->OnMouseMove(snapped, button, true);
     }
 }
 
@@ -1236,7 +1236,7 @@ void AView::DispatchAt(int x, int y, Dispatch dispatch)
     ShowSoftwareCursor(true);
 }
 
-void AView::DoubleClickAt(int x, int y, void (ViewTool::*handler)(const GenPoint&, bool))
+void AView::DoubleClickAt(int x, int y, bool (ViewTool::*handler)(const GenPoint&, bool))
 {
     DispatchAt(x, y, [this, handler](GenPoint world, bool converted) {
         ViewTool* tool = CurrentTool();

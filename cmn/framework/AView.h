@@ -257,6 +257,10 @@ public:
     void ClipCursorToView();
     void ReleaseCursorClip();
     bool IsCursorClipped() const { return cursorClipped; }
+    // The view's window takes every mouse message until released.
+    void CaptureMouse() { mouseCaptured = true; }
+    void ReleaseMouse() { mouseCaptured = false; }
+    bool HasMouseCapture() const { return mouseCaptured; }
     unsigned PrimaryModifierFlags();
     unsigned SecondaryModifierFlags();
 
@@ -392,7 +396,7 @@ private:
     // the pointer.
     template <class Dispatch>
     void DispatchAt(int x, int y, Dispatch dispatch);
-    void DoubleClickAt(int x, int y, void (ViewTool::*handler)(const GenPoint&, bool));
+    void DoubleClickAt(int x, int y, bool (ViewTool::*handler)(const GenPoint&, bool));
     void SyncCursorToMouse();
     bool InDeviceRect(int x, int y);
     void StartHoverTimer();
@@ -450,6 +454,7 @@ private:
     int hScrollPos = kScrollMin;
     int vScrollPos = kScrollMax;
     bool cursorClipped = false;
+    bool mouseCaptured = false;
     win::POINT pointer{-1, -1};
     bool pointerOver = true;
     win::SIZE clientSize;

@@ -108,6 +108,10 @@ public:
     StatusLine(const StatusLine&) = delete;
     StatusLine& operator=(const StatusLine&) = delete;
 
+    // The program's status line (the main frame's); null when none.
+    static StatusLine* Get() { return instance; }
+    static void SetInstance(StatusLine* line) { instance = line; }
+
     void ShowText(const std::string& text);
     void ShowTextId(int stringId);
     void ClearText() { ShowText(std::string()); }
@@ -187,4 +191,5 @@ private:
     int paintedRecorderState = -1;
     bool gridSelectionGuard = false;
     bool environmentGridSelectionGuard = false;
+    static inline StatusLine* instance = nullptr;
 };

@@ -4,8 +4,9 @@
 #include "gen/GenPoint.h"
 
 // What the design views and the main frame ask of the design's current tool: the mouse
-// and key events of the view, and the switches between tools. The tools implement it;
-// every operation does nothing by default.
+// and key events of the view, and the switches between tools. The tools implement it.
+// The view ignores the answers of the mouse operations; the answer of OnKeyDown decides
+// whether the key bindings see the key.
 class ViewTool {
 public:
     // Kinds the framework tells apart.
@@ -19,21 +20,27 @@ public:
     virtual ~ViewTool() = default;
 
     virtual int GetKind() const { return 0; }
-    virtual void OnMouseEnter(bool buttonDown) { (void)buttonDown; }
-    virtual void OnMouseLeave() {}
-    virtual void OnMouseMove(const GenPoint& point, bool buttonDown, int extra)
+    virtual bool OnMouseEnter(bool buttonDown)
+    {
+        (void)buttonDown;
+        return false;
+    }
+    virtual bool OnMouseLeave() { return false; }
+    // `track` is true on every move the view delivers; tools ignore a move without it.
+    virtual bool OnMouseMove(const GenPoint& point, bool buttonDown, bool track)
     {
         (void)point;
         (void)buttonDown;
-        (void)extra;
+        (void)track;
+        return false;
     }
     // `inside`: the point converted and lies in the workspace.
-    virtual void OnLButtonDblClk(const GenPoint& point, bool inside) { Ignore(point, inside); }
-    virtual void OnLButtonDown(const GenPoint& point, bool inside) { Ignore(point, inside); }
-    virtual void OnLButtonUp(const GenPoint& point, bool inside) { Ignore(point, inside); }
-    virtual void OnRButtonDblClk(const GenPoint& point, bool inside) { Ignore(point, inside); }
-    virtual void OnRButtonDown(const GenPoint& point, bool inside) { Ignore(point, inside); }
-    virtual void OnRButtonUp(const GenPoint& point, bool inside) { Ignore(point, inside); }
+    virtual bool OnLButtonDblClk(const GenPoint& point, bool inside) { return Ignore(point, inside); }
+    virtual bool OnLButtonDown(const GenPoint& point, bool inside) { return Ignore(point, inside); }
+    virtual bool OnLButtonUp(const GenPoint& point, bool inside) { return Ignore(point, inside); }
+    virtual bool OnRButtonDblClk(const GenPoint& point, bool inside) { return Ignore(point, inside); }
+    virtual bool OnRButtonDown(const GenPoint& point, bool inside) { return Ignore(point, inside); }
+    virtual bool OnRButtonUp(const GenPoint& point, bool inside) { return Ignore(point, inside); }
     // Points are snapped to the grid before the tool sees them.
     virtual bool SnapsToGrid() const { return true; }
     // Moves without a button down reach the tool.
@@ -52,5 +59,5 @@ public:
     virtual bool Activate() { return true; }
 
 private:
-    static void Ignore(const GenPoint&, bool) {}
+    static bool Ignore(const GenPoint&, bool) { return false; }
 };

@@ -14,7 +14,8 @@ bool QuarterArcMode(int mode)
 
 }  // namespace
 
-ArcPlaceTool::ArcPlaceTool(int arcWidth, Receiver arcReceiver) : width(arcWidth), receiver(std::move(arcReceiver)) {}
+ArcPlaceTool::ArcPlaceTool(int arcWidth, Receiver arcReceiver)
+    : Tool(kArcTool), width(arcWidth), receiver(std::move(arcReceiver)) {}
 
 ArcPlaceTool::~ArcPlaceTool()
 {

@@ -52,16 +52,41 @@ private:
 
 class Tool : public ViewTool {
 public:
-    void OnMouseEnter(bool) override { log.push_back("enter"); }
-    void OnMouseLeave() override { log.push_back("leave"); }
-    void OnMouseMove(const GenPoint& p, bool button, int) override
+    bool OnMouseEnter(bool) override
+    {
+        log.push_back("enter");
+        return false;
+    }
+    bool OnMouseLeave() override
+    {
+        log.push_back("leave");
+        return false;
+    }
+    bool OnMouseMove(const GenPoint& p, bool button, bool) override
     {
         log.push_back("move " + Text(p) + (button ? " down" : ""));
+        return false;
     }
-    void OnLButtonDown(const GenPoint& p, bool inside) override { log.push_back("ldown " + Text(p) + In(inside)); }
-    void OnLButtonUp(const GenPoint& p, bool inside) override { log.push_back("lup " + Text(p) + In(inside)); }
-    void OnRButtonDown(const GenPoint& p, bool inside) override { log.push_back("rdown " + Text(p) + In(inside)); }
-    void OnRButtonUp(const GenPoint& p, bool inside) override { log.push_back("rup " + Text(p) + In(inside)); }
+    bool OnLButtonDown(const GenPoint& p, bool inside) override
+    {
+        log.push_back("ldown " + Text(p) + In(inside));
+        return false;
+    }
+    bool OnLButtonUp(const GenPoint& p, bool inside) override
+    {
+        log.push_back("lup " + Text(p) + In(inside));
+        return false;
+    }
+    bool OnRButtonDown(const GenPoint& p, bool inside) override
+    {
+        log.push_back("rdown " + Text(p) + In(inside));
+        return false;
+    }
+    bool OnRButtonUp(const GenPoint& p, bool inside) override
+    {
+        log.push_back("rup " + Text(p) + In(inside));
+        return false;
+    }
     bool SnapsToGrid() const override { return snaps; }
     bool TracksHover() const override { return hover; }
     bool OnKeyDown(const KeyEvent& event) override

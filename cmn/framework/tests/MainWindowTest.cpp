@@ -51,22 +51,25 @@ private:
 // A tool that draws a line by a drag and takes letters as its width.
 class LineTool : public ViewTool {
 public:
-    void OnLButtonDown(const GenPoint& p, bool inside) override
+    bool OnLButtonDown(const GenPoint& p, bool inside) override
     {
         if (inside)
             start = p;
         dragging = inside;
+        return false;
     }
-    void OnMouseMove(const GenPoint& p, bool button, int) override
+    bool OnMouseMove(const GenPoint& p, bool button, bool) override
     {
         if (dragging && button)
             moves.push_back(p);
+        return false;
     }
-    void OnLButtonUp(const GenPoint& p, bool) override
+    bool OnLButtonUp(const GenPoint& p, bool) override
     {
         if (dragging)
             lines.push_back({start, p});
         dragging = false;
+        return false;
     }
     bool OnKeyDown(const KeyEvent& event) override
     {

@@ -23,10 +23,26 @@ namespace {
 
 class Tool : public ViewTool {
 public:
-    void OnLButtonDown(const GenPoint&, bool) override { log.push_back("ldown"); }
-    void OnLButtonUp(const GenPoint&, bool) override { log.push_back("lup"); }
-    void OnRButtonDown(const GenPoint&, bool) override { log.push_back("rdown"); }
-    void OnRButtonUp(const GenPoint&, bool) override { log.push_back("rup"); }
+    bool OnLButtonDown(const GenPoint&, bool) override
+    {
+        log.push_back("ldown");
+        return false;
+    }
+    bool OnLButtonUp(const GenPoint&, bool) override
+    {
+        log.push_back("lup");
+        return false;
+    }
+    bool OnRButtonDown(const GenPoint&, bool) override
+    {
+        log.push_back("rdown");
+        return false;
+    }
+    bool OnRButtonUp(const GenPoint&, bool) override
+    {
+        log.push_back("rup");
+        return false;
+    }
     bool SnapsToGrid() const override { return false; }
     std::vector<std::string> log;
 };

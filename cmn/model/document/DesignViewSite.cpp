@@ -13,19 +13,6 @@
 #include "cmn/tools/UndoMgr.h"
 #include "gen/GenAssert.h"
 
-namespace {
-
-// The design's stand-in tool while tools are switched: kind 51, idle, doing nothing.
-class DesignNullTool : public Tool {
-public:
-    int GetKind() const override { return kNullTool; }
-    bool IsActive() const override { return false; }
-    int GetState() const override { return 0; }
-    void Reset() override {}
-    void StopBeingCurrent() override {}
-};
-
-}  // namespace
 
 ViewTool* DesignViewSite::GetViewTool() { return design.GetCurrentTool(); }
 model::GridLinks* DesignViewSite::GetGrid() { return design.GetGridLinks(); }
@@ -52,14 +39,14 @@ void DesignViewSite::SetCurrentTool(ViewTool* tool, int commandId)
     design.SetCurrentTool(designTool, commandId);
 }
 
-ViewTool* DesignViewSite::CreateNullTool() { return new DesignNullTool(); }
+ViewTool* DesignViewSite::CreateNullTool() { return new NullTool(); }
 
 bool DesignViewSite::PostSelectionChanged()
 {
     ObserverMgr* observers = design.GetObserverMgr();
     if (!observers)
         return false;
-    observers->PostEvent(new AllObjectSelectionChangedEvent(true));
+    observers->PostEvent(new AllObjectSelectionChangedEvent(false));
     observers->FlushEvents();
     return true;
 }

@@ -659,3 +659,8 @@ void DrawObj::SetMirrored(int value)
 {
     SetField(displayFlags, kMirroredMask, kMirroredShift, value);
 }
+
+DrawObj* DrawObj::PartAt(const GenPoint&, int, int)
+{
+    return nullptr;
+}

@@ -156,6 +156,9 @@ public:
     // Read the object back from, and write it into, the design's exchange stream.
     virtual bool UnpackFromExchange();
     virtual bool PackToExchange(int, int);
+    // The n-th part (from 1) of a composite object under the pick point on the layer; null
+    // when there is none. No object kind of this system has parts.
+    virtual DrawObj* PartAt(const GenPoint& pick, int layerId, int n);
 
     // The answer of EditProperties for an object without a property dialog: the
     // all-bits-set pointer value, never a real object.

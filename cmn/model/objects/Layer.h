@@ -21,6 +21,8 @@ public:
     bool CreateLocator(const GenRect* extent);
 
     bool locatorCreated = false;
+    // Clear while the layer is not displayed: its objects cannot be selected.
+    std::uint8_t displayed = 1;
     std::int32_t id;
     // 0 when the layer has no type.
     std::uint8_t type;

@@ -55,6 +55,7 @@ bool IsRegistryForm(const std::string& text)
 
 class FakeTool : public Tool {
 public:
+    FakeTool() : Tool(kLineTool) {}
     bool IsActive() const override { return active; }
     int GetState() const override { return state; }
     void Reset() override { ++resets; }

@@ -54,14 +54,16 @@ private:
 
 class DrawTool : public Tool {
 public:
+    DrawTool() : Tool(kLineTool) {}
     bool IsActive() const override { return active; }
     int GetState() const override { return 0; }
     void Reset() override {}
     void StopBeingCurrent() override {}
-    void OnLButtonDown(const GenPoint& p, bool inside) override
+    bool OnLButtonDown(const GenPoint& p, bool inside) override
     {
         clicks.push_back(p);
         insides.push_back(inside);
+        return false;
     }
     std::vector<GenPoint> clicks;
     std::vector<bool> insides;

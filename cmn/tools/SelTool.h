@@ -1,0 +1,322 @@
+#pragma once
+
+#include "cmn/model/objects/DesignContext.h"
+#include "cmn/model/objects/EditingLinks.h"
+#include "cmn/tools/SelectRefPoint.h"
+#include "cmn/tools/SelectionList.h"
+#include "cmn/tools/Tool.h"
+#include "gen/GenPoint.h"
+#include "gen/GenRect.h"
+
+#include <memory>
+#include <vector>
+
+class DragRect;
+
+// The tool that is current whenever no placing or drawing tool is: it picks objects with
+// the mouse, keeps the selection, drags it, and is the entry point of every operation on
+// the selection. The design owns exactly one; other tools come and go, it stays. The
+// model reaches it through the selection links it implements.
+//
+// The selection holds every object whose selected bit is set, in the order they were
+// selected (fixed objects held back during a move keep their bit). Every operation that
+// changes the selection ends with UpdateSelectionState.
+class SelectTool : public Tool, public model::SelectionLinks {
+public:
+    // States.
+    enum State {
+        kIdle = 0,
+        kMovingSelection = 3,
+        kDraggingHandle = 4,
+        kCopyDragging = 5,
+        kRubberBand = 6,
+        kMovingRefPoint = 7,
+        kPressing = 8,
+        kPastePending = 10,
+        kRefPointPending = 11,
+        kPasteDragging = 12,
+        kApplicationState = 13,
+        kRepeatPastePending = 14,
+        kRepeatPasteDragging = 15,
+        kTextDialogElsewhere = 16,
+        kTextDialogUnder = 17,
+        kPlacingListed = 18,
+        kListedWaiting = 19,
+    };
+
+    // Picking: objects of this kind come only after every other object under the point.
+    static constexpr int kLastPickedKind = 35;
+    // Kinds that make a selection immovable; dimensions only while attached.
+    static constexpr int kDimensionKind = 55;
+    static constexpr int kDimensionOtherKind = 56;
+    static constexpr int kTableKind = 58;
+    static constexpr int kMetaFileKind = 59;
+    static constexpr int kDiagramKind = 66;
+    static constexpr int kDetailKind = 67;
+    // The pick square's side and the default pick aperture, in device units.
+    static constexpr int kPickSquareSide = 2;
+    static constexpr int kDefaultPickAperture = 3;
+    // From this many selected objects on, deselecting repaints the outline once.
+    static constexpr int kBulkRepaintCount = 200;
+    // The outline's pen: white, dotted.
+    static constexpr std::uint32_t kOutlineColour = 16777215;
+    static constexpr int kOutlineStyle = 2;
+    // The rubber band's cursor style.
+    static constexpr int kBandCursorStyle = 14;
+
+    // String ids.
+    static constexpr int kIdlePromptId = 3030;
+    static constexpr int kMixedMarkId = 2001;
+    static constexpr int kSeveralSelectedId = 2002;
+    static constexpr int kOneSelectedId = 2033;
+    static constexpr int kOnNetSelectedId = 2035;
+    // The select tool's macro keyword.
+    static constexpr int kMacroKeywordId = 7115;
+
+    SelectTool();
+    ~SelectTool() override;
+
+    // Tool protocol.
+    // Becoming current again shows the idle prompt; being replaced ends the action.
+    void Reset() override { ShowIdlePrompt(); }
+    void StopBeingCurrent() override { AbortAction(); }
+
+    // Picking and the selection summary.
+    // The pick at pickPoint (the point argument is not used): see SelTool.cpp. Toggle
+    // deselects a selected object under the pick instead of everything; pickPart picks
+    // a part of an owner; reset only forgets the pick cycle.
+    virtual void SelectAt(const GenPoint* point, bool toggle, bool pickPart, bool reset);
+    // Forgets the pick cycle; the selection is unchanged.
+    void ResetPickCycle();
+    // Recomputes mixedKinds, movable, the outline and refPoint, then the status text.
+    void UpdateSelectionState();
+    // The status text of the selection; only while this is the design's select tool.
+    virtual void ShowSelectionStatus();
+    // The selection's reference point: the shown marker's position (not snapped), else
+    // one object's snap point or the outline's centre, snapped to the grid; null when
+    // there is nothing to point at.
+    std::unique_ptr<GenPoint> ComputeRefPoint();
+    // The union of the selected objects' boxes and the shown marker's; false when the
+    // selection is empty.
+    bool GetSelectionExtent(GenRect* out);
+    // The pick square, kPickSquareSide device units wide, centred on the point.
+    void MakePickRect(const GenPoint* point, GenRect* out);
+    // Sets the fixed selected objects aside in heldBackList, and puts them back.
+    void HoldBackFixed();
+    void RestoreHeldBack();
+
+    // The selection list.
+    // The member was selected with an associated (owning) object.
+    bool HasAssociated(DrawObj* obj);
+    // mixedKinds: the selection holds more than one kind (tables of different types
+    // count as different kinds).
+    void RecomputeMixedKinds();
+
+    // Selection operations.
+    // Adds one object to the selection (no test whether it is selected already): skipped
+    // (true) when invisible, on a hidden layer, or, with applyFilter, excluded by the
+    // environment's selection filters. Posts the object's selection change.
+    virtual bool SetObjectSelected(DrawObj* obj, bool applyFilter, DrawObj* owner);
+    // Deselects the first selected object under the pick square (atPickPoint) or every
+    // object, and with resetPick forgets the pick cycle; true when something was
+    // deselected. *removed receives the object deselected at the pick point.
+    virtual bool Deselect(bool atPickPoint, bool resetPick, DrawObj** removed);
+    // Takes one selected object out of the selection.
+    bool DeselectObject(DrawObj* obj);
+    // Prompt 3030; marks the idle prompt shown.
+    void ShowIdlePrompt();
+    // Ends whatever the tool is doing; called when another tool becomes current.
+    virtual bool AbortAction();
+    GenPoint GetPickPoint() const { return pickPoint; }
+    // Every selected object has a net id of at least 1 (true when none is selected).
+    bool AllSelectedHaveNet();
+
+    // Every selected object has a layer (an id of 1 or more).
+    bool AllSelectedHaveLayer();
+    // Erases, applies the pattern to and redraws every selected object.
+    bool ApplyToSelection(const DrawObj* pattern);
+
+    // The selection links of the model: selecting (and with selected false deselecting)
+    // one object, the count, deselecting everything, the align state.
+    void SetObjectSelected(DrawObj* obj, bool selected, bool notify) override;
+    int GetSelectionCount() override { return selection.GetCount(); }
+    void ClearSelection() override;
+    bool IsAligning() override { return aligning; }
+
+    // Input, dragging, the rubber band and the drop of pasted objects.
+    // A press becomes a drag once the pointer moved this many device units on an axis.
+    static constexpr int kDragThreshold = 4;
+    static constexpr int kPromptMovable = 3031;
+    static constexpr int kPromptBand = 3032;
+    static constexpr int kPromptRepeatPaste = 3034;
+    static constexpr int kPromptNotMovable = 3036;
+    static constexpr int kMessageOffset = 2049;
+    static constexpr int kMessageOutsideWorkspace = 5142;
+    // Macro words: a band, a move, a copy, x and y.
+    static constexpr int kMacroBand = 7119;
+    static constexpr int kMacroMove = 7120;
+    static constexpr int kMacroCopy = 7127;
+    static constexpr int kMacroX = 7003;
+    static constexpr int kMacroY = 7004;
+
+    // The view's input (world points). Every handler but the left release answers false
+    // and does nothing when the point is not inside the workspace.
+    bool OnMouseMove(const GenPoint& point, bool buttonDown, bool track) override;
+    bool OnLButtonDown(const GenPoint& point, bool inside) override;
+    bool OnLButtonUp(const GenPoint& point, bool inside) override;
+    bool OnRButtonDown(const GenPoint& point, bool inside) override;
+    bool OnRButtonUp(const GenPoint& point, bool inside) override;
+    // The select tool takes no synthetic clicks.
+    bool Click(const GenPoint&, int) override { return false; }
+    // Idle: whether the view shows its software cursor; drags and drops: true; the band,
+    // the press and the marker: false.
+    bool SnapsToGrid() const override;
+    bool OnKeyDown(const KeyEvent& event) override;
+    // The outline, the dragged copies and the marker come off for a repaint and are drawn
+    // again after it.
+    void BeginRedraw() override;
+    void EndRedraw() override;
+    // Pressing: once the pointer moved far enough, starts a drag (inside the outline or on
+    // the handle of the one selected object) or a rubber band.
+    void DecideDrag(const GenPoint& point);
+
+    // Moving (move) or copying the selection by dragging copies of it. BeginDrag answers
+    // false when nothing could be dragged; CommitDrag answers false only when a listed
+    // placement must be retried. A step or a release that would take the outline out of
+    // the workspace is refused.
+    virtual bool BeginDrag(GenPoint pt, bool move);
+    virtual void TrackDrag(GenPoint pt, bool move);
+    virtual bool CommitDrag(GenPoint pt, bool move, bool newRefPoint);
+    virtual bool CancelDrag(GenPoint pt, bool move);
+    // The rubber band: on release the objects the environment's block mode finds on the
+    // displayed layers, and that the selection mask lets through, join the selection.
+    void BeginRubberBand(GenPoint pt);
+    void StretchRubberBand(GenPoint pt);
+    virtual void EndRubberBand(GenPoint pt);
+    void CancelRubberBand(GenPoint pt);
+    // Dropping pasted objects: they are the selection, not yet in the design, and the
+    // paste's undo step is open.
+    bool BeginPasteDrag(GenPoint pt);
+    void TrackPasteDrag(GenPoint pt);
+    virtual bool CommitPaste(GenPoint pt, bool newRefPoint);
+    bool CancelPaste(GenPoint pt);
+    virtual void EnterRepeatPaste(GenPoint pt);
+    // The repeated paste's hooks: the select tool allows no repeat (reported) and has
+    // nothing to do when a paste is cancelled.
+    virtual bool AllowRepeatPaste();
+    virtual void OnPasteCancelled();
+    // Puts the marker back as auxMarker holds it.
+    void RestoreRefMarker();
+
+    // The marker as it was when a drag or a marker move began; restored on cancel.
+    SelectRefPoint refMarkerBackup;
+    // The application's third marker; CommitDrag restores the marker from it while
+    // auxMarkerRestore is set.
+    SelectRefPoint auxMarker;
+    bool auxMarkerRestore = false;
+    // The extent of the objects just pasted, and whether a paste from the clipboard
+    // made them (they then go to the current layer).
+    GenRect pasteExtent;
+    bool pasteDone = false;
+    // The number of objects being dragged; 0 outside a drag.
+    int moveCount = 0;
+    // A rotate or flip key started the drag while the button was held.
+    bool keyStartedDrag = false;
+    // Cancelling the repeated paste keeps the objects pasted.
+    bool keepPastedOnCancel = false;
+
+    // Fields.
+    SelectionList selection;
+    // Copies of the selected objects while they are dragged, moved or placed.
+    SelectionList movingList;
+    // Fixed objects taken out of the selection while an operation runs.
+    SelectionList heldBackList;
+    // The current press, and the one before (also the anchor of pasted objects).
+    GenPoint pickPoint;
+    GenPoint prevPickPoint;
+    // The outline of the selection; null when nothing is selected.
+    std::unique_ptr<DragRect> dragRect;
+    // The selection's reference point; null when there is none.
+    std::unique_ptr<GenPoint> refPoint;
+    // The reference point the user placed, shown or hidden.
+    SelectRefPoint refMarker;
+    bool mixedKinds = false;
+    // Rotation applied to the outline during the current drag, tenths of a degree.
+    int rotationTotal = 0;
+    bool idlePromptShown = false;
+    // The cursor style a drag or band replaced with style 14.
+    int savedCursorStyle = 0;
+    // The selection may be moved, rotated and flipped.
+    bool movable = false;
+    // The align command is running.
+    bool aligning = false;
+
+protected:
+    // The outline: built over an extent (anchored at its first corner), hidden, deleted.
+    void ReplaceOutline(const GenRect& extent);
+    void HideOutline();
+    void DeleteOutline();
+    // The cursor style 14 a band or drag left is replaced by the saved one.
+    void RestoreBandCursor();
+    // Draws obj (selected or not) between the view's software-cursor hide and show.
+    void DrawWithCursorHidden(DrawObj* obj);
+    // Erases and hides the handles of the one selected object.
+    void HideSingleHandles();
+
+    // Input, dragging, the rubber band and the drop of pasted objects.
+    static DesignContext* ActiveDesign();
+    static NetMgr* ActiveNetMgr();
+    static LayerMgr* ActiveLayerMgr();
+    static model::DimensionLinks* ActiveDimensions();
+    // The press confines the pointer to the view and becomes the pick point; a release
+    // that succeeded frees the pointer.
+    void CapturePress(const GenPoint& point);
+    void ReleasePress();
+    // The box lies strictly inside the workspace.
+    static bool FitsWorkspace(const GenRect& box);
+    // Status text 2049 with the x and y of the offset.
+    void ShowOffsetStatus(const GenPoint& offset);
+    // Writes a band, move or copy with its offset to the macro recorder.
+    static void RecordMacro(int word, const GenPoint& offset);
+    // The marker's base fields, position and snapped byte.
+    static void CopyMarker(SelectRefPoint& to, const SelectRefPoint& from);
+    bool MarkerShown() const;
+    // The outline spans the box (made when there is none) and is shown.
+    void SetOutlineBox(const GenRect& box);
+    void CheckDragCounts() const;
+    // The steps of CommitDrag: the sources leave the design, the copies enter it (false
+    // when the design refused one), a refused move is taken back, the outline and the
+    // marker follow.
+    void RemoveSources(bool move);
+    bool AddMovedCopies(bool move, int dragState);
+    void RefuseCommit(const GenPoint& step, int dragState);
+    void FinishSelectionAfterDrop(const GenPoint& step, bool newRefPoint, int dragState);
+    // Takes every dragged copy off the moving list, ends its move and deletes it.
+    void DropMovingList(bool outlineOnly, bool move);
+    // Takes the pasted objects (the selection) off and deletes them; the paste is
+    // taken back unless they are kept.
+    void DropPasted(bool keep);
+};
+
+namespace tools {
+
+// The editing links' select tool: the active design's select tool, for the model's
+// property editing and context menus.
+class ActiveSelectTool : public model::SelectToolLinks {
+public:
+    // The active design's select tool, or null.
+    static SelectTool* Get();
+
+    // A null tool names the active design's select tool.
+    std::vector<DrawObj*> GetSelection(SelectTool* tool) override;
+    bool IsSelected(const DrawObj* obj) override;
+    GenPoint GetAnchorPoint() override;
+    bool AllSelectedHaveLayer() override;
+    bool ApplyToSelection(const DrawObj* pattern) override;
+};
+
+// Makes ActiveSelectTool the editing links' select tool (the application calls it at
+// start-up).
+void InstallSelectToolLinks();
+
+}  // namespace tools

@@ -1,0 +1,378 @@
+// The select tool's mouse and key input: the press and drag decision, the releases,
+// the repaint bracket and the drop of pasted objects.
+
+#include "cmn/core/MessageBox.h"
+#include "cmn/framework/ACursor.h"
+#include "cmn/framework/AMainFrame.h"
+#include "cmn/framework/AView.h"
+#include "cmn/framework/DisplayMgr.h"
+#include "cmn/model/objects/GridLinks.h"
+#include "cmn/model/objects/LayerMgr.h"
+#include "cmn/model/objects/NetMgr.h"
+#include "cmn/tools/DragRect.h"
+#include "cmn/tools/SelTool.h"
+#include "gen/GenAssert.h"
+#include "platform/KeyState.h"
+
+#include <cstdlib>
+
+namespace {
+
+constexpr int kKeyEscape = 0x1B;
+
+bool IsDragState(int state)
+{
+    return state == SelectTool::kMovingSelection || state == SelectTool::kDraggingHandle ||
+           state == SelectTool::kCopyDragging;
+}
+
+// The states whose dragged copies come off for a repaint.
+bool ShowsMovingList(int state)
+{
+    return IsDragState(state) || state == SelectTool::kPasteDragging ||
+           state == SelectTool::kRepeatPasteDragging || state == SelectTool::kPlacingListed;
+}
+
+// States the select tool never enters.
+bool IsUnusedState(int state)
+{
+    return state == 1 || state == 2 || state == 9;
+}
+
+GenPoint Snapped(GenPoint point)
+{
+    DesignContext* design = DesignContext::GetActive();
+    model::GridLinks* grid = design ? design->GetGridLinks() : nullptr;
+    if (grid)
+        grid->SnapToGrid(&point, model::GridLinks::kActiveGrid);
+    return point;
+}
+
+bool KeyDown(int virtualKey)
+{
+    return platform::GetKeyStateSource().IsKeyDown(virtualKey);
+}
+
+bool OutlineOnlyDragging()
+{
+    DisplayMgr* display = DisplayMgr::Get();
+    return display && display->OutlineOnly();
+}
+
+}  // namespace
+
+DesignContext* SelectTool::ActiveDesign()
+{
+    DesignContext* design = DesignContext::GetActive();
+    GEN_CHECK(design);
+    return design;
+}
+
+NetMgr* SelectTool::ActiveNetMgr()
+{
+    DesignContext* design = ActiveDesign();
+    NetMgr* nets = design ? design->GetNetMgr() : nullptr;
+    GEN_CHECK(nets);
+    return nets;
+}
+
+LayerMgr* SelectTool::ActiveLayerMgr()
+{
+    DesignContext* design = ActiveDesign();
+    LayerMgr* layers = design ? design->GetLayerMgr() : nullptr;
+    GEN_CHECK(layers);
+    return layers;
+}
+
+model::DimensionLinks* SelectTool::ActiveDimensions()
+{
+    DesignContext* design = DesignContext::GetActive();
+    return design ? design->GetDimensionLinks() : nullptr;
+}
+
+void SelectTool::CapturePress(const GenPoint& point)
+{
+    if (AView* view = AView::GetActive())
+        view->ClipCursorToView();
+    prevPickPoint = pickPoint;
+    pickPoint = point;
+    pressed = true;
+}
+
+void SelectTool::ReleasePress()
+{
+    if (AView* view = AView::GetActive())
+        view->ReleaseCursorClip();
+    pressed = false;
+}
+
+bool SelectTool::SnapsToGrid() const
+{
+    switch (state) {
+    case kIdle:
+    case kTextDialogElsewhere:
+    case kTextDialogUnder:
+        return ACursor::IsViewCursorEnabled();
+    case kRubberBand:
+    case kMovingRefPoint:
+    case kPressing:
+        return false;
+    default:
+        GEN_CHECK(!IsUnusedState(state));
+        return true;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Mouse input.
+
+bool SelectTool::OnMouseMove(const GenPoint& point, bool buttonDown, bool track)
+{
+    (void)buttonDown;
+    if (!track)
+        return false;
+    if (!GEN_CHECK(!IsUnusedState(state)))
+        return false;
+    switch (state) {
+    case kDraggingHandle:
+        SetPromptId(kPromptNotMovable);
+        [[fallthrough]];
+    case kMovingSelection:
+    case kCopyDragging:
+        TrackDrag(point, state != kCopyDragging);
+        break;
+    case kRubberBand:
+        StretchRubberBand(point);
+        break;
+    case kPressing:
+        if (!KeyDown(platform::kVkShift))
+            DecideDrag(point);
+        break;
+    case kPasteDragging:
+    case kRepeatPasteDragging:
+        TrackPasteDrag(point);
+        break;
+    case kPlacingListed:
+        TrackDrag(point, true);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void SelectTool::DecideDrag(const GenPoint& point)
+{
+    int dx = point.x - pickPoint.x;
+    int dy = point.y - pickPoint.y;
+    if (model::DrawPort* port = model::DrawPort::Current()) {
+        port->ScaleLengthToDevice(&dx);
+        port->ScaleHeightToDevice(&dy);
+    }
+    if (std::abs(dx) < kDragThreshold && std::abs(dy) < kDragThreshold)
+        return;
+    const bool handle = selection.GetCount() == 1 && selection.GetFirst()->HitHandle(&pickPoint);
+    if (handle || (dragRect && dragRect->IsPointInsideOrOn(&pickPoint))) {
+        if (KeyDown(platform::kVkControl))
+            state = kCopyDragging;
+        else
+            state = handle ? kDraggingHandle : kMovingSelection;
+        BeginDrag(point, state != kCopyDragging);
+        return;
+    }
+    state = kRubberBand;
+    BeginRubberBand(point);
+}
+
+bool SelectTool::OnLButtonDown(const GenPoint& point, bool inside)
+{
+    if (!inside)
+        return false;
+    switch (state) {
+    case kIdle:
+        CapturePress(point);
+        state = kPressing;
+        SetPromptId(movable ? kPromptMovable : kPromptNotMovable);
+        return true;
+    case kPastePending:
+        CapturePress(point);
+        state = kPasteDragging;
+        if (BeginPasteDrag(pickPoint))
+            ACursor::SetCursorEngaged(false);
+        return true;
+    case kRepeatPastePending:
+        if (!AllowRepeatPaste()) {
+            ACursor::SetCursorEngaged(false);
+            SetPromptId(kIdlePromptId);
+            state = kIdle;
+        }
+        return true;
+    case kApplicationState:
+        GEN_FAIL();
+        return false;
+    default:
+        return GEN_CHECK(!IsUnusedState(state));
+    }
+}
+
+bool SelectTool::OnLButtonUp(const GenPoint& point, bool inside)
+{
+    bool ok = true;
+    switch (state) {
+    case kMovingSelection:
+    case kDraggingHandle:
+    case kCopyDragging: {
+        const bool move = state != kCopyDragging;
+        GenPoint end = pickPoint;
+        if (keyStartedDrag) {
+            keyStartedDrag = false;
+        } else {
+            TrackDrag(point, move);
+            end = Snapped(point);
+        }
+        ok = CommitDrag(end, move, true);
+        break;
+    }
+    case kRubberBand: {
+        GenPoint end = point;
+        if (!inside && dragRect)
+            dragRect->GetDraggedCorner(&end);
+        EndRubberBand(end);
+        break;
+    }
+    case kPressing:
+        SelectAt(&point, AView::GetActive() && AView::GetActive()->PrimaryModifierFlags() != 0,
+                 AView::GetActive() && AView::GetActive()->SecondaryModifierFlags() != 0, false);
+        SetPromptId(kIdlePromptId);
+        state = kIdle;
+        break;
+    case kPasteDragging:
+    case kRepeatPasteDragging: {
+        const GenPoint end = Snapped(point);
+        TrackPasteDrag(end);
+        ok = CommitPaste(end, true);
+        break;
+    }
+    default:
+        return GEN_CHECK(!IsUnusedState(state));
+    }
+    if (ok)
+        ReleasePress();
+    return ok;
+}
+
+bool SelectTool::OnRButtonDown(const GenPoint& point, bool inside)
+{
+    (void)point;
+    (void)inside;
+    return false;
+}
+
+bool SelectTool::OnRButtonUp(const GenPoint& point, bool inside)
+{
+    if (!inside)
+        return false;
+    bool ok = true;
+    switch (state) {
+    case kMovingSelection:
+    case kDraggingHandle:
+    case kCopyDragging:
+        ok = CancelDrag(Snapped(point), state != kCopyDragging);
+        break;
+    case kRubberBand:
+        CancelRubberBand(point);
+        break;
+    case kPasteDragging:
+    case kRepeatPasteDragging:
+        ok = CancelPaste(Snapped(point));
+        break;
+    case kPastePending:
+    case kRepeatPastePending:
+        ACursor::SetCursorEngaged(false);
+        DropPasted(state == kRepeatPastePending && keepPastedOnCancel);
+        keepPastedOnCancel = false;
+        SetPromptId(kIdlePromptId);
+        break;
+    case kRefPointPending:
+    case kApplicationState:
+        ACursor::SetCursorEngaged(false);
+        SetPromptId(kIdlePromptId);
+        break;
+    default:
+        GEN_CHECK(!IsUnusedState(state));
+        return false;
+    }
+    if (!ok)
+        return false;
+    ReleasePress();
+    state = kIdle;
+    return true;
+}
+
+bool SelectTool::OnKeyDown(const KeyEvent& event)
+{
+    if (!GEN_CHECK(!IsUnusedState(state)))
+        return false;
+    if (event.virtualKey != kKeyEscape || event.modifiers & (KeyEvent::kShift | KeyEvent::kCtrl | KeyEvent::kAlt) ||
+        kind != kSelectTool)
+        return false;
+    if (state == kIdle) {
+        Deselect(false, true, nullptr);
+        return true;
+    }
+    DesignContext* design = ActiveDesign();
+    GenPoint at;
+    ACursor::GetCursorLocation(&at);
+    const GenRect* workspace = design ? design->GetWorkspaceExtent() : nullptr;
+    const bool inside = workspace && at.x >= workspace->x1 && at.x <= workspace->x2 && at.y >= workspace->y1 &&
+                        at.y <= workspace->y2;
+    OnRButtonUp(at, inside);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// The repaint bracket.
+
+void SelectTool::BeginRedraw()
+{
+    if (!GEN_CHECK(!IsUnusedState(state)) || redrawing)
+        return;
+    redrawing = true;
+    if (ShowsMovingList(state)) {
+        NetMgr* nets = DesignContext::GetActive() ? DesignContext::GetActive()->GetNetMgr() : nullptr;
+        const bool outlineOnly = OutlineOnlyDragging();
+        DrawObj* obj = nullptr;
+        for (bool more = movingList.MoveFirst(&obj); more; more = movingList.MoveNext(&obj)) {
+            if (!outlineOnly)
+                obj->Erase();
+            if (nets)
+                nets->BeginFeedbackEraseAll(obj);
+        }
+    }
+    if (dragRect)
+        dragRect->Hide();
+    if (MarkerShown())
+        refMarker.Erase();
+}
+
+void SelectTool::EndRedraw()
+{
+    if (!GEN_CHECK(!IsUnusedState(state)) || !redrawing)
+        return;
+    redrawing = false;
+    if (ShowsMovingList(state)) {
+        NetMgr* nets = DesignContext::GetActive() ? DesignContext::GetActive()->GetNetMgr() : nullptr;
+        const bool outlineOnly = OutlineOnlyDragging();
+        DrawObj* obj = nullptr;
+        for (bool more = movingList.MoveFirst(&obj); more; more = movingList.MoveNext(&obj)) {
+            if (nets)
+                nets->EndFeedbackEraseAll(obj);
+            if (!outlineOnly)
+                obj->Draw(0, 0);
+        }
+    }
+    if (dragRect)
+        dragRect->Show();
+    if (MarkerShown())
+        refMarker.Draw(0, 0);
+}

@@ -1,0 +1,121 @@
+#include "cmn/tools/DragRect.h"
+
+#include "testsupport/AssertCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// Counts the XOR outlines drawn, the pen they were drawn with and the bracket depth.
+class XorCountingPort : public model::DrawPort {
+public:
+    XorCountingPort() { SetCurrent(this); }
+    ~XorCountingPort() override { SetCurrent(nullptr); }
+
+    void Message(int) override {}
+    bool SelectPen(int style, int width, COLORREF colour) override
+    {
+        penStyle = style;
+        penWidth = width;
+        penColour = colour;
+        return true;
+    }
+    int SetBkMode(int mode) override
+    {
+        const int previous = bkMode;
+        bkMode = mode;
+        return previous;
+    }
+    void Polyline(const GenPoint* points, int count, bool closed) override
+    {
+        EXPECT_EQ(rop, kRopXorPen);
+        EXPECT_EQ(bkMode, 1);
+        EXPECT_TRUE(closed);
+        outlines.emplace_back(points, points + count);
+    }
+
+    std::vector<std::vector<GenPoint>> outlines;
+    int penStyle = -1;
+    int penWidth = -1;
+    COLORREF penColour = 0;
+    int bkMode = 2;
+};
+
+TEST(DragRectTest, ShowsAtOnceAndEveryDrawIsTakenBackByTheNext)
+{
+    XorCountingPort port;
+    {
+        DragRect band(10, 10, 0xFFFFFF, DragRect::kDotted);
+        ASSERT_EQ(port.outlines.size(), 1u);
+        EXPECT_EQ(port.penStyle, DragRect::kDotted);
+        EXPECT_EQ(port.penWidth, 1);
+        EXPECT_EQ(port.penColour, 0xFFFFFFu);
+        EXPECT_EQ(port.outlines[0], std::vector<GenPoint>(4, GenPoint(10, 10)));
+
+        band.Show();
+        EXPECT_EQ(port.outlines.size(), 1u) << "a shown outline is not drawn again";
+        band.Hide();
+        band.Hide();
+        EXPECT_EQ(port.outlines.size(), 2u) << "a hidden outline is not drawn again";
+        band.Show();
+        EXPECT_EQ(port.outlines.size(), 3u);
+    }
+    EXPECT_EQ(port.outlines.size(), 4u) << "the destructor takes the shown outline off";
+    EXPECT_EQ(port.rop, model::DrawPort::kRopCopyPen);
+    EXPECT_EQ(port.bkMode, 2);
+    EXPECT_FALSE(port.IsDrawing());
+}
+
+TEST(DragRectTest, StretchRedrawsTheOldOutlineThenTheNew)
+{
+    XorCountingPort port;
+    DragRect band(10, 10, 0xFFFFFF, DragRect::kDotted);
+    // No active view: reported, but the outline follows all the same.
+    EXPECT_ASSERTS(1, EXPECT_FALSE(band.StretchTo(-5, 40)));
+    ASSERT_EQ(port.outlines.size(), 3u);
+    EXPECT_EQ(port.outlines[1], port.outlines[0]) << "the old outline is erased by drawing it again";
+    EXPECT_EQ(band.GetBox(), GenRect(-5, 10, 10, 40));
+    GenPoint corner;
+    band.GetDraggedCorner(&corner);
+    EXPECT_EQ(corner, GenPoint(-5, 40));
+}
+
+TEST(DragRectTest, StretchOfAHiddenOutlineChangesNothing)
+{
+    XorCountingPort port;
+    DragRect band(10, 10, 0xFFFFFF, DragRect::kDotted);
+    EXPECT_ASSERTS(1, band.StretchTo(30, 30));
+    band.Hide();
+    const std::size_t drawn = port.outlines.size();
+    EXPECT_FALSE(band.StretchTo(50, -50));
+    EXPECT_EQ(port.outlines.size(), drawn);
+    GenPoint corner;
+    band.GetDraggedCorner(&corner);
+    EXPECT_EQ(corner, GenPoint(30, 30));
+}
+
+TEST(DragRectTest, DraggedCornerOfADegenerateBoxIsTheAnchor)
+{
+    XorCountingPort port;
+    DragRect band(7, -3, 0, 0);
+    GenPoint corner(99, 99);
+    band.GetDraggedCorner(&corner);
+    EXPECT_EQ(corner, GenPoint(7, -3));
+}
+
+TEST(DragRectTest, WithoutAPortNothingIsDrawnAndNothingFails)
+{
+    DragRect band(1, 2, 0, 0);
+    EXPECT_TRUE(band.IsShown());
+    band.Hide();
+    EXPECT_FALSE(band.IsShown());
+}
+
+TEST(DragRectTest, DefaultConstructionIsReported)
+{
+    EXPECT_ASSERTS(1, DragRect band);
+}
+
+}  // namespace
