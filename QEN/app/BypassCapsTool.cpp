@@ -6,7 +6,7 @@
 #include "QEN/hostlink/CompInstance.h"
 #include "cmn/core/MessageBox.h"
 #include "cmn/framework/ACursor.h"
-#include "cmn/framework/Prompt.h"
+#include "cmn/framework/AView.h"
 #include "cmn/model/objects/Layer.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/Locator.h"
@@ -83,7 +83,7 @@ std::int8_t BypassCapsTool::FlipStateOf(const CompInstance& instance)
     return bits == 2 ? -1 : 1;
 }
 
-BypassCapsTool::BypassCapsTool() = default;
+BypassCapsTool::BypassCapsTool() : Tool(kKind) {}
 
 BypassCapsTool::~BypassCapsTool()
 {
@@ -91,19 +91,6 @@ BypassCapsTool::~BypassCapsTool()
         SaveSettings();
     settingsDialog.reset();
     targets.reset();
-    if (Prompt* prompt = Prompt::Get())
-        prompt->ShowText("");
-}
-
-void BypassCapsTool::Reset()
-{
-    state = kIdle;
-}
-
-void BypassCapsTool::SetPromptId(int id)
-{
-    if (Prompt* prompt = Prompt::Get())
-        prompt->SetPromptId(id, 0);
 }
 
 bool BypassCapsTool::Activate()
@@ -135,18 +122,19 @@ void BypassCapsTool::UpdatePrompt()
 {
     if (state == kIdle) {
         SetPromptId(kPromptIdle);
-        statusText.clear();
+        SetStatusText(CString(""));
         ACursor::SetCursorEngaged(false);
     } else if (state == kReady && settingsDialog) {
         SetPromptId(kPromptReady);
         ACursor::SetCursorEngaged(true);
         const BypassCapsDlg& dialog = *settingsDialog;
-        statusText = FormatPlaceholders(
+        const std::string text = FormatPlaceholders(
             AString(kStatusFormat).GetString(),
             {dialog.settings.key, dialog.settings.value,
              std::to_string(std::min(dialog.requestedCount, dialog.countOffBoard)),
              std::to_string(dialog.countOffBoard),
              AString(dialog.sameSide ? kSameSideText : kOtherSideText).GetString()});
+        SetStatusText(CString(text.c_str()));
     }
 }
 
@@ -161,22 +149,40 @@ void BypassCapsTool::SaveSettings()
     saved.sameSide = settingsDialog->sameSide;
 }
 
-void BypassCapsTool::OnLButtonDown(const GenPoint& point, bool inside)
+bool BypassCapsTool::OnLButtonDown(const GenPoint& point, bool inside)
 {
     (void)point;
     (void)inside;
     if (state == kIdle) {
         SetPromptId(kPromptStart);
-        statusText.clear();
+        SetStatusText(CString(""));
     } else if (state == kReady) {
         UpdatePrompt();
         state = kPressed;
+        if (AView* view = AView::GetActive()) {
+            view->CaptureMouse();
+            view->ClipCursorToView();
+        }
+    }
+    return true;
+}
+
+namespace {
+
+void ReleaseMouse()
+{
+    if (AView* view = AView::GetActive()) {
+        view->ReleaseMouse();
+        view->ReleaseCursorClip();
     }
 }
 
-void BypassCapsTool::OnLButtonUp(const GenPoint& point, bool inside)
+}  // namespace
+
+bool BypassCapsTool::OnLButtonUp(const GenPoint& point, bool inside)
 {
     (void)inside;
+    ReleaseMouse();
     if (state == kIdle) {
         if (!RunSettings()) {
             // The select tool takes over; this tool is gone once SetTool returns.
@@ -185,7 +191,7 @@ void BypassCapsTool::OnLButtonUp(const GenPoint& point, bool inside)
             if (design && frame) {
                 if (ViewTool* selectTool = design->GetViewSite().GetSelectTool()) {
                     frame->SetTool(selectTool, static_cast<int>(placementcmd::kSelectTool));
-                    return;
+                    return true;
                 }
             }
         }
@@ -193,15 +199,18 @@ void BypassCapsTool::OnLButtonUp(const GenPoint& point, bool inside)
         PlacementClick(point);
     }
     UpdatePrompt();
+    return true;
 }
 
-void BypassCapsTool::OnRButtonUp(const GenPoint& point, bool inside)
+bool BypassCapsTool::OnRButtonUp(const GenPoint& point, bool inside)
 {
     (void)point;
     (void)inside;
+    ReleaseMouse();
     ACursor::SetCursorEngaged(false);
     state = kIdle;
     UpdatePrompt();
+    return true;
 }
 
 bool BypassCapsTool::OnKeyDown(const KeyEvent& event)

@@ -58,16 +58,9 @@ public:
     BypassCapsTool();
     ~BypassCapsTool() override;
 
-    int GetKind() const override { return kKind; }
-    bool IsActive() const override { return state == kPressed; }
-    int GetState() const override { return state; }
-    void Reset() override;
-    void StopBeingCurrent() override {}
-    bool SnapsToGrid() const override { return false; }
-
-    void OnLButtonDown(const GenPoint& point, bool inside) override;
-    void OnLButtonUp(const GenPoint& point, bool inside) override;
-    void OnRButtonUp(const GenPoint& point, bool inside) override;
+    bool OnLButtonDown(const GenPoint& point, bool inside) override;
+    bool OnLButtonUp(const GenPoint& point, bool inside) override;
+    bool OnRButtonUp(const GenPoint& point, bool inside) override;
     bool OnKeyDown(const KeyEvent& event) override;
     bool Activate() override;
 
@@ -84,7 +77,6 @@ public:
 
     BypassCapsDlg* GetSettingsDialog() const { return settingsDialog.get(); }
     const TargetRecord* FindTarget(const char* refDes) const;
-    const std::string& GetStatusText() const { return statusText; }
     // The flip state of an instance's two mirror bits.
     static std::int8_t FlipStateOf(const CompInstance& instance);
 
@@ -94,10 +86,7 @@ private:
     // the board.
     bool RunStrategy(Strategy strategy, const GenRect& target, std::int8_t targetFlip, TargetRecord& record,
                      std::vector<CapacitorMove>* list);
-    void SetPromptId(int id);
 
-    int state = kIdle;
     std::unique_ptr<std::map<std::string, TargetRecord>> targets;
     std::unique_ptr<BypassCapsDlg> settingsDialog;
-    std::string statusText;
 };

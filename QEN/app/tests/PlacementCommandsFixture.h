@@ -30,11 +30,9 @@ namespace placementcmdtest {
 // The select tool as the commands see it: a list in selection order.
 class FakeSelectTool : public Tool, public model::SelectionLinks, public PlacementSelection {
 public:
-    int GetKind() const override { return kSelectTool; }
+    FakeSelectTool() : Tool(kSelectTool) {}
     bool IsActive() const override { return busy; }
     int GetState() const override { return busy ? 3 : 0; }
-    void Reset() override {}
-    void StopBeingCurrent() override {}
 
     void SetObjectSelected(DrawObj* obj, bool selected, bool) override
     {
