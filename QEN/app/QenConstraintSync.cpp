@@ -1,0 +1,545 @@
+#include "QEN/app/QenConstraintSync.h"
+
+#include "QEN/app/ConstraintErrorDlg.h"
+#include "QEN/constraints/ConstraintText.h"
+#include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/QenLayer.h"
+#include "cmn/framework/ADesign.h"
+#include "cmn/model/objects/Attr.h"
+#include "cmn/model/objects/AttrMgr.h"
+#include "cmn/model/objects/DesignContext.h"
+#include "cmn/model/objects/LayerMgr.h"
+#include "cmn/model/objects/LayerRulesMgr.h"
+#include "cmn/model/objects/Net.h"
+#include "cmn/model/objects/NetClass.h"
+#include "cmn/model/objects/NetClassMgr.h"
+#include "cmn/model/objects/NetMgr.h"
+#include "cmn/model/objects/Room.h"
+#include "cmn/model/objects/RoomMgr.h"
+#include "gen/GenAssert.h"
+#include "platform/StringTable.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kPackageAttrId = 14535;
+constexpr int kNonSignalLayer = QenLayer::kNonSignal;
+constexpr const char* kPairNameFormat = "%s %s";
+
+std::string NameOf(const Attr& attr)
+{
+    AString name;
+    return attr.GetNameString(&name)->GetString();
+}
+
+std::string ValueOf(const Attr& attr)
+{
+    AString value;
+    return attr.GetValueString(&value)->GetString();
+}
+
+std::string ResourceText(int id)
+{
+    const std::string* text = platform::FindString(id);
+    return text ? *text : std::string();
+}
+
+// The message's first "%s" replaced by the argument; "%%" gives "%".
+std::string FormatWithText(const std::string& format, const std::string& argument)
+{
+    std::string out;
+    bool used = false;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size()) {
+            if (format[i + 1] == '%') {
+                out += '%';
+                ++i;
+                continue;
+            }
+            if (format[i + 1] == 's' && !used) {
+                out += argument;
+                used = true;
+                ++i;
+                continue;
+            }
+        }
+        out += format[i];
+    }
+    return out;
+}
+
+Constraint ConstraintOf(const Attr& attr, const std::string& domain, const std::string& objectName,
+                        const std::string& secondName)
+{
+    Constraint c;
+    ConstraintAttr& copy = c.Attribute();
+    copy.SetName(attr.nameId, NameOf(attr));
+    copy.SetValue(ValueOf(attr));
+    copy.SetFormula(attr.GetFormula().GetString());
+    copy.SetComment(attr.GetAuxiliaryText().GetString());
+    copy.valueType = attr.GetValueType();
+    c.SetDomain(domain);
+    c.SetObjectName(objectName);
+    c.SetSecondObjectName(secondName);
+    return c;
+}
+
+// The constraint's attribute as a design attribute: the same name, value, formula,
+// comment and value type. The text's placement is the owner's business.
+void CopyInto(const ConstraintAttr& from, Attr& to)
+{
+    to.SetValue(from.GetValueString().c_str());
+    to.SetFormula(from.GetFormula().c_str());
+    to.SetAuxiliaryText(from.GetComment().c_str());
+    to.SetValueType(from.valueType);
+}
+
+std::unique_ptr<Attr> AttrOf(const ConstraintAttr& from)
+{
+    auto attr = std::make_unique<Attr>();
+    attr->SetName(from.GetNameString().c_str());
+    CopyInto(from, *attr);
+    return attr;
+}
+
+// The per-layer list of a rule owner; made when the layer has none yet.
+AttrMgr* LayerList(LayerRulesMgr& rules, const std::string& layer)
+{
+    if (AttrMgr* list = rules.GetLayerRules(layer.c_str()))
+        return list;
+    auto* list = new AttrMgr();
+    if (!GEN_CHECK(rules.SetLayerRules(layer.c_str(), list)))
+        return nullptr;
+    return rules.GetLayerRules(layer.c_str());
+}
+
+Attr* FindOwnerAttr(AttrMgr& owner, const Constraint& c)
+{
+    return owner.FindByName(c.GetAttrName().c_str());
+}
+
+}  // namespace
+
+bool IsExcludedConstraintAttr(const Attr& attr, bool onlyPartition)
+{
+    // The partition attribute is a user attribute of that name.
+    if (attr.HasNameId(QenConstraintSync::kPartitionAttrId)
+        || (attr.IsUserDefined()
+            && constrainttext::MbsEqualNoCase(NameOf(attr), ResourceText(QenConstraintSync::kPartitionAttrId))))
+        return true;
+    if (onlyPartition)
+        return false;
+    return attr.IsPrimaryAttr() || attr.HasNameId(kPackageAttrId);
+}
+
+QenConstraintSync::QenConstraintSync(Site& site, ConstraintEngine& engine, bool& valuesChanged,
+                                     bool& overlayRedrawPending)
+    : site(site), engine(engine), valuesChanged(valuesChanged), overlayRedrawPending(overlayRedrawPending)
+{
+}
+
+void QenConstraintSync::MarkModified()
+{
+    if (DesignContext* design = site.GetDesign())
+        design->SetModified();
+}
+
+// --- after a load ---
+
+void QenConstraintSync::ShowLoadedDesign()
+{
+    site.UpdateNow();
+    DesignContext* design = site.GetDesign();
+    if (!GEN_CHECK(design != nullptr))
+        return;
+    auto* document = dynamic_cast<ADesign*>(design);
+    if (BuildConstraintsFromDesign(kModeAfterLoad)) {
+        site.ShowDesignInPanes(*design);
+        if (!valuesChanged && document) {
+            document->SetModifiedFlag(false);
+            document->SetChanged(false);
+        }
+        return;
+    }
+    if (document) {
+        document->SetModifiedFlag(false);
+        document->SetChanged(false);
+    }
+    site.PostCloseDesign();
+}
+
+bool QenConstraintSync::BuildConstraintsFromDesign(int mode)
+{
+    ConstraintList all;
+    CollectDesignConstraints(all);
+    ConstraintList evaluated;
+    engine.Rebuild(all, evaluated);
+    ConstraintList accepted;
+    if (!ResolveConstraintConflicts(mode, evaluated, accepted))
+        return false;
+    ConstraintList changes;
+    ModifyConstraints(accepted, changes);
+    return true;
+}
+
+void QenConstraintSync::ResetConstraintModel()
+{
+    engine.Reset();
+    site.ClearPanes();
+}
+
+void QenConstraintSync::CollectAttrConstraints(AttrMgr& attrs, int scopeId, const std::string& objectName,
+                                               const std::string& secondName, ConstraintList& target,
+                                               bool onlyPartition)
+{
+    const std::string domain = constrainttext::DomainText(scopeId);
+    for (const Attr* attr : attrs.Items()) {
+        if (!attr || IsExcludedConstraintAttr(*attr, onlyPartition))
+            continue;
+        target.Add(ConstraintOf(*attr, domain, objectName, secondName));
+    }
+}
+
+void QenConstraintSync::CollectDesignConstraints(ConstraintList& target)
+{
+    using namespace constrainttext;
+    DesignContext* active = site.GetDesign();
+    if (!GEN_CHECK(active != nullptr))
+        return;
+    DesignContext& design = *active;
+    const auto collectLayers = [&](LayerRulesMgr& rules, int scope, const std::string& name) {
+        std::vector<CString> layers;
+        rules.GetLayerNames(layers);
+        for (const CString& layer : layers)
+            if (AttrMgr* list = rules.GetLayerRules(layer.GetString()))
+                CollectAttrConstraints(*list, scope, name, layer.GetString(), target, true);
+    };
+
+    if (AttrMgr* attrs = design.GetAttrMgr(); GEN_CHECK(attrs != nullptr))
+        CollectAttrConstraints(*attrs, kDesign, "", "", target, true);
+
+    if (LayerMgr* layers = design.GetLayerMgr()) {
+        const std::unique_ptr<VaskoLayerIterator> walk = layers->CreateLayerIterator();
+        void* item = nullptr;
+        for (bool more = walk && walk->First(&item); more; more = walk->Next(&item)) {
+            auto* qenLayer = dynamic_cast<QenLayer*>(static_cast<Layer*>(item));
+            if (!qenLayer || qenLayer->GetLayerType() == kNonSignalLayer)
+                continue;
+            CollectAttrConstraints(qenLayer->GetAttrs(), kLayers, qenLayer->GetLayerName().GetString(), "", target,
+                                   true);
+        }
+    }
+
+    NetClassMgr* classes = design.GetNetClassMgr();
+    if (classes) {
+        for (SetObj* set = classes->GetFirst(); set; set = classes->GetNext()) {
+            auto* netClass = dynamic_cast<NetClass*>(set);
+            if (!netClass)
+                continue;
+            const std::string name = netClass->GetNameText() ? netClass->GetNameText() : "";
+            CollectAttrConstraints(netClass->GetAttrs(), kNetClasses, name, "", target, true);
+            collectLayers(netClass->GetLayerRules(), kNetClasses, name);
+        }
+    }
+
+    NetMgr* nets = design.GetNetMgr();
+    if (nets) {
+        for (SetObj* set = nets->GetFirst(); set; set = nets->GetNext()) {
+            auto* net = dynamic_cast<Net*>(set);
+            if (!net)
+                continue;
+            const std::string name = net->GetNameText() ? net->GetNameText() : "";
+            CollectAttrConstraints(*net->GetAttrMgr(), kNets, name, "", target, true);
+            collectLayers(*net->GetLayerRules(), kNets, name);
+        }
+    }
+
+    if (classes) {
+        for (int i = 0; i < classes->GetClassToClassCount(); ++i) {
+            ClassToClassRule& pair = classes->GetClassToClassAt(i);
+            AString name;
+            classes->FormatClassPairName(&name, pair, kPairNameFormat);
+            if (pair.attributes)
+                CollectAttrConstraints(*pair.attributes, kClassToClass, name.GetString(), "", target, true);
+            if (pair.layerRules)
+                collectLayers(*pair.layerRules, kClassToClass, name.GetString());
+        }
+    }
+
+    if (RoomMgr* rooms = design.GetRoomMgr()) {
+        for (Room* room : rooms->GetRooms())
+            if (room)
+                CollectAttrConstraints(*room->GetAttributes(), kRooms, room->GetName().GetString(), "", target, true);
+    }
+
+    if (nets) {
+        const std::unique_ptr<NetMgr::ObjectIterator> walk = nets->CreateObjectIterator();
+        for (DrawObj* obj = walk ? walk->Next() : nullptr; obj; obj = walk->Next()) {
+            if (obj->kind != VaskoObj::kCompInstance)
+                continue;
+            auto* instance = static_cast<CompInstance*>(obj);
+            CollectAttrConstraints(instance->GetAttributes(), kComponents, instance->GetRefDes().GetString(), "",
+                                   target, true);
+        }
+    }
+}
+
+// --- the conflict pass ---
+
+bool QenConstraintSync::ResolveConstraintConflicts(int mode, const ConstraintList& evaluated,
+                                                   ConstraintList& accepted)
+{
+    const constraints::WaitCursorScope wait;
+    bool keepGoing = true;
+    bool applyToAll = false;
+    bool keepConstraint = true;
+    valuesChanged = false;
+
+    // The constraint takes the design's value as its formula; a formula equal to it but
+    // for case and surrounding blanks stays as it is, unmarked.
+    const auto takeDesignValue = [](Constraint& c, const std::string& designValue) {
+        const std::string value = constrainttext::Trim(designValue);
+        GEN_CHECK(value.size() <= ConstraintAttr::kMaxTextLength);
+        c.SetFormula(value);
+    };
+
+    for (int i = 0; keepGoing && i < evaluated.GetCount(); ++i) {
+        const Constraint* entry = evaluated.GetAt(i);
+        if (!GEN_CHECK(entry != nullptr))
+            continue;
+        Constraint c = *entry;
+        AttrMgr* owner = FindConstraintAttrMgr(c);
+        Attr* ownerAttr = owner ? FindOwnerAttr(*owner, c) : nullptr;
+        if (!GEN_CHECK(ownerAttr != nullptr)) {
+            accepted.Add(c);
+            continue;
+        }
+        GEN_CHECK(constrainttext::MbsEqualNoCase(NameOf(*ownerAttr), c.GetAttrName()));
+        const std::string designValue = ValueOf(*ownerAttr);
+        if (constrainttext::MbsEqualNoCase(c.GetValueText(), designValue)) {
+            accepted.Add(c);
+            continue;
+        }
+
+        if (applyToAll) {
+            if (!keepConstraint)
+                takeDesignValue(c, designValue);
+            MarkModified();
+            valuesChanged = true;
+            accepted.Add(c);
+            continue;
+        }
+
+        std::string label = c.GetDomainName();
+        if (!c.IsDomain21088())
+            label += "{" + c.GetObjectName() + "}";
+        label += "." + c.GetAttrName();
+        const std::string message = FormatWithText(ResourceText(kConflictMessageId), label);
+        GEN_CHECK(!message.empty());
+        ConstraintErrorDlg dialog(mode != kModeRebuild, message, c.GetFormula(), c.GetValueText(), designValue,
+                                  keepConstraint, site.DialogParent());
+        if (dialog.RunModal() == win::IDOK) {
+            applyToAll = dialog.GetCheck();
+            if (dialog.IsSecondChoice()) {
+                keepConstraint = false;
+                takeDesignValue(c, designValue);
+            } else if (dialog.IsFirstChoice()) {
+                keepConstraint = true;
+            }
+            MarkModified();
+            valuesChanged = true;
+        } else {
+            keepGoing = false;
+        }
+        accepted.Add(c);
+    }
+    return keepGoing;
+}
+
+// --- owners ---
+
+AttrMgr* QenConstraintSync::FindConstraintAttrMgr(const Constraint& c)
+{
+    DesignContext* design = site.GetDesign();
+    if (!GEN_CHECK(design != nullptr))
+        return nullptr;
+    const std::string name = c.GetObjectName();
+    const std::string layer = c.GetSecondObjectName();
+
+    if (c.IsDomain21088()) {
+        AttrMgr* attrs = design->GetAttrMgr();
+        GEN_CHECK(attrs != nullptr);
+        return attrs;
+    }
+    if (c.IsDomain21089()) {
+        LayerMgr* layers = design->GetLayerMgr();
+        auto* found = layers ? dynamic_cast<QenLayer*>(layers->FindLayerByName(name.c_str())) : nullptr;
+        return GEN_CHECK(found != nullptr) ? &found->GetAttrs() : nullptr;
+    }
+    if (c.IsDomain21090()) {
+        RoomMgr* rooms = design->GetRoomMgr();
+        Room* room = rooms ? rooms->FindRoomByName(AString(name.c_str())) : nullptr;
+        return GEN_CHECK(room != nullptr) ? room->GetAttributes() : nullptr;
+    }
+    if (c.IsDomain21092()) {
+        NetClassMgr* classes = design->GetNetClassMgr();
+        NetClass* netClass = classes ? classes->FindByName(name.c_str()) : nullptr;
+        if (!GEN_CHECK(netClass != nullptr))
+            return nullptr;
+        return layer.empty() ? &netClass->GetAttrs() : LayerList(netClass->GetLayerRules(), layer);
+    }
+    if (c.IsDomain21093()) {
+        NetMgr* nets = design->GetNetMgr();
+        Net* net = nets ? nets->FindByName(name.c_str()) : nullptr;
+        if (!GEN_CHECK(net != nullptr))
+            return nullptr;
+        return layer.empty() ? net->GetAttrMgr() : LayerList(*net->GetLayerRules(), layer);
+    }
+    if (c.IsDomain21094()) {
+        NetClassMgr* classes = design->GetNetClassMgr();
+        AString first;
+        AString second;
+        if (!GEN_CHECK(classes != nullptr) || !NetClassMgr::SplitClassPairName(name.c_str(), &first, &second))
+            return nullptr;
+        if (!layer.empty()) {
+            LayerRulesMgr* rules = classes->GetClassToClassLayerRules(first.GetString(), second.GetString());
+            return GEN_CHECK(rules != nullptr) ? LayerList(*rules, layer) : nullptr;
+        }
+        AttrMgr* attrs = classes->GetClassToClassAttrMgr(first.GetString(), second.GetString());
+        GEN_CHECK(attrs != nullptr);
+        return attrs;
+    }
+    if (c.IsDomain21091()) {
+        NetMgr* nets = design->GetNetMgr();
+        DrawObj* obj = nets ? nets->FindPlacedObject(name.c_str()) : nullptr;
+        if (!GEN_CHECK(obj != nullptr && obj->kind == VaskoObj::kCompInstance))
+            return nullptr;
+        return &static_cast<CompInstance*>(obj)->GetAttributes();
+    }
+    GEN_FAIL();
+    return nullptr;
+}
+
+// --- write-through ---
+
+void QenConstraintSync::AddConstraintAttributes(const ConstraintList& list)
+{
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const Constraint* c = list.GetAt(i);
+        if (!GEN_CHECK(c != nullptr))
+            continue;
+        NoteOverlayRule(*c);
+        AttrMgr* owner = FindConstraintAttrMgr(*c);
+        if (!GEN_CHECK(owner != nullptr))
+            continue;
+        if (!FindOwnerAttr(*owner, *c)) {
+            std::unique_ptr<Attr> copy = AttrOf(c->Attribute());
+            if (GEN_CHECK(owner->Add(copy.get())))
+                copy.release();
+        }
+        MarkModified();
+    }
+}
+
+void QenConstraintSync::UpdateConstraintAttributes(const ConstraintList& list)
+{
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const Constraint* c = list.GetAt(i);
+        if (!GEN_CHECK(c != nullptr))
+            continue;
+        NoteOverlayRule(*c);
+        AttrMgr* owner = FindConstraintAttrMgr(*c);
+        if (!GEN_CHECK(owner != nullptr))
+            continue;
+        if (Attr* attr = FindOwnerAttr(*owner, *c); GEN_CHECK(attr != nullptr))
+            CopyInto(c->Attribute(), *attr);
+        if (owner->GetCount() == 0)
+            DropEmptyLayerRuleSets(*c);
+        MarkModified();
+    }
+}
+
+void QenConstraintSync::RemoveConstraintAttributes(const ConstraintList& list)
+{
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const Constraint* c = list.GetAt(i);
+        if (!GEN_CHECK(c != nullptr))
+            continue;
+        NoteOverlayRule(*c);
+        AttrMgr* owner = FindConstraintAttrMgr(*c);
+        if (!GEN_CHECK(owner != nullptr))
+            continue;
+        if (Attr* attr = FindOwnerAttr(*owner, *c); GEN_CHECK(attr != nullptr)) {
+            Attr* removed = owner->Remove(attr);
+            GEN_CHECK(removed == attr);
+            delete removed;
+        }
+        // A per-layer list left empty goes with its layer entry.
+        if (owner->GetCount() == 0)
+            DropEmptyLayerRuleSets(*c);
+        MarkModified();
+    }
+}
+
+void QenConstraintSync::AddConstraints(const ConstraintList& list, ConstraintList& changes)
+{
+    engine.AddConstraints(list, changes);
+    UpdateConstraintAttributes(changes);
+}
+
+void QenConstraintSync::ModifyConstraints(const ConstraintList& list, ConstraintList& changes)
+{
+    engine.UpdateConstraints(list, changes);
+    UpdateConstraintAttributes(changes);
+}
+
+void QenConstraintSync::DeleteConstraints(const ConstraintList& list, ConstraintList& changes)
+{
+    engine.RemoveConstraints(list, changes);
+    UpdateConstraintAttributes(changes);
+}
+
+void QenConstraintSync::NoteOverlayRule(const Constraint& c)
+{
+    if (!overlayRedrawPending)
+        overlayRedrawPending = site.IsDisplayedRuleConstraint(c);
+}
+
+void QenConstraintSync::FlushOverlayRedraw()
+{
+    if (!overlayRedrawPending)
+        return;
+    site.NotifySelectionChanged();
+    overlayRedrawPending = false;
+}
+
+void QenConstraintSync::DropEmptyLayerRuleSets(const Constraint& c)
+{
+    if (c.GetSecondObjectName().empty())
+        return;
+    DesignContext* design = site.GetDesign();
+    if (!GEN_CHECK(design != nullptr))
+        return;
+    const std::string name = c.GetObjectName();
+    if (c.IsDomain21092()) {
+        NetClassMgr* classes = design->GetNetClassMgr();
+        NetClass* netClass = classes ? classes->FindByName(name.c_str()) : nullptr;
+        if (GEN_CHECK(netClass != nullptr))
+            netClass->GetLayerRules().RemoveEmptyLayers();
+    } else if (c.IsDomain21093()) {
+        NetMgr* nets = design->GetNetMgr();
+        Net* net = nets ? nets->FindByName(name.c_str()) : nullptr;
+        if (GEN_CHECK(net != nullptr))
+            net->GetLayerRules()->RemoveEmptyLayers();
+    } else if (c.IsDomain21094()) {
+        NetClassMgr* classes = design->GetNetClassMgr();
+        AString first;
+        AString second;
+        if (GEN_CHECK(classes != nullptr) && NetClassMgr::SplitClassPairName(name.c_str(), &first, &second)) {
+            if (LayerRulesMgr* rules = classes->GetClassToClassLayerRules(first.GetString(), second.GetString()))
+                rules->RemoveEmptyLayers();
+        }
+    }
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "QEN/constraints/ConstraintEngine.h"
+#include "QEN/constraints/ConstraintList.h"
+#include "platform/Window.h"
+
+#include <string>
+
+class Attr;
+class AttrMgr;
+class Constraint;
+class DesignContext;
+
+// Whether an attribute stays out of the constraint model. The component's partition
+// attribute always does; without `onlyPartition` so do the primary component attributes
+// and the package attribute.
+bool IsExcludedConstraintAttr(const Attr& attr, bool onlyPartition);
+
+// Keeps the design's rule attributes and the main frame's constraint engine in step. A
+// rule lives twice: as an attribute of its design object, which the host reads and writes,
+// and as a constraint of the engine, which holds its formula. After a load every rule
+// attribute becomes a constraint; where the evaluated value disagrees with the design's
+// the user chooses which wins. Afterwards every change the constraint editor makes goes
+// through here into the attributes.
+//
+// The operations are the main frame's; the frame holds one of these over its engine and
+// flags and forwards to it.
+// Missing owners, attributes and objects are reported and the operation goes on.
+class QenConstraintSync {
+public:
+    // What the synchronisation needs of the main frame.
+    class Site {
+    public:
+        virtual ~Site() = default;
+        // The design whose attributes are kept in step; null when none is open.
+        virtual DesignContext* GetDesign() = 0;
+        // Repaints the frame at once, before long work starts.
+        virtual void UpdateNow() = 0;
+        // The design-manager pane and the constraint editor show the design, or are emptied.
+        virtual void ShowDesignInPanes(DesignContext& design) = 0;
+        virtual void ClearPanes() = 0;
+        // Posts the close-design command to the frame.
+        virtual void PostCloseDesign() = 0;
+        // The selection changed as far as the views are concerned: the board area and the
+        // views are repainted.
+        virtual void NotifySelectionChanged() = 0;
+        // Whether the placement view's rule overlay shows the constraint's rule.
+        virtual bool IsDisplayedRuleConstraint(const Constraint& c) = 0;
+        // The owner of the conflict dialog.
+        virtual platform::WindowHandle DialogParent() = 0;
+    };
+
+    // Dialog modes of the conflict pass: after a load the user may cancel it.
+    static constexpr int kModeAfterLoad = 1;
+    static constexpr int kModeRebuild = 0;
+    // The command that closes the design.
+    static constexpr int kCloseDesignCommand = 32770;
+    // The conflict message: a format with the rule's label.
+    static constexpr int kConflictMessageId = 21181;
+    // The component's partition attribute.
+    static constexpr int kPartitionAttrId = 14536;
+
+    // The engine and the two flags are the main frame's; they must outlive this.
+    QenConstraintSync(Site& site, ConstraintEngine& engine, bool& valuesChanged, bool& overlayRedrawPending);
+    QenConstraintSync(const QenConstraintSync&) = delete;
+    QenConstraintSync& operator=(const QenConstraintSync&) = delete;
+
+    ConstraintEngine& GetEngine() { return engine; }
+
+    // After a successful load: builds the constraints and shows the design in the panes.
+    // A freshly loaded design whose rules agree with its attributes is left unmodified; a
+    // cancelled conflict pass closes the design.
+    void ShowLoadedDesign();
+    // Turns every rule attribute of the design into a constraint, evaluates them and
+    // settles the conflicts; false when the user cancelled.
+    bool BuildConstraintsFromDesign(int mode);
+    // Empties the engine and the panes.
+    void ResetConstraintModel();
+    // Appends one constraint per attribute of `attrs` that is not excluded, in order.
+    void CollectAttrConstraints(AttrMgr& attrs, int scopeId, const std::string& objectName,
+                                const std::string& secondName, ConstraintList& target, bool onlyPartition);
+    // The attribute list that holds c's attribute; a per-layer list is made when the
+    // owner has none for that layer yet. Null (reported) when the owner is missing.
+    AttrMgr* FindConstraintAttrMgr(const Constraint& c);
+    // Write-through of the constraint editor's changes into the owners' attributes.
+    void AddConstraintAttributes(const ConstraintList& list);
+    void UpdateConstraintAttributes(const ConstraintList& list);
+    void RemoveConstraintAttributes(const ConstraintList& list);
+    // The engine's change, then the changed values into the attributes.
+    void AddConstraints(const ConstraintList& list, ConstraintList& changes);
+    void ModifyConstraints(const ConstraintList& list, ConstraintList& changes);
+    void DeleteConstraints(const ConstraintList& list, ConstraintList& changes);
+    // Remembers whether a processed constraint is one the rule overlay shows, and
+    // repaints once for all of them.
+    void NoteOverlayRule(const Constraint& c);
+    void FlushOverlayRedraw();
+    // A per-layer rule set of c's owner left without rules is dropped.
+    void DropEmptyLayerRuleSets(const Constraint& c);
+    // Every rule attribute of the site's design as a constraint, scope by scope: the
+    // design, signal and plane layers, net classes, nets, class pairs, rooms, component
+    // instances; an owner's own attributes before its per-layer rule sets.
+    void CollectDesignConstraints(ConstraintList& target);
+    // The conflict pass: every evaluated constraint goes to `accepted`, some with the
+    // design's value as their new formula. False when the user cancelled.
+    bool ResolveConstraintConflicts(int mode, const ConstraintList& evaluated, ConstraintList& accepted);
+
+    // The last conflict pass changed a constraint or the design.
+    bool AreValuesChanged() const { return valuesChanged; }
+    bool IsOverlayRedrawPending() const { return overlayRedrawPending; }
+
+private:
+    void MarkModified();
+
+    Site& site;
+    ConstraintEngine& engine;
+    // Cleared when a conflict pass starts, set when it changed a constraint or the design.
+    bool& valuesChanged;
+    // Set while a processed constraint is one the rule overlay shows.
+    bool& overlayRedrawPending;
+};

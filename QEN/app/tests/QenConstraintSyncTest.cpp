@@ -1,0 +1,561 @@
+#include "QEN/app/QenConstraintSync.h"
+
+#include "QEN/app/ConstraintErrorDlg.h"
+#include "QEN/app/QenDesign.h"
+#include "QEN/app/QenMainFrame.h"
+#include "QEN/constraints/ConstraintText.h"
+#include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/QenLayer.h"
+#include "QEN/hostlink/QenRoom.h"
+#include "cmn/docs/tests/StrokeFontFiles.h"
+#include "cmn/framework/ScriptedModalDriver.h"
+#include "cmn/model/objects/Attr.h"
+#include "cmn/model/objects/AttrMgr.h"
+#include "cmn/model/objects/AttrReg.h"
+#include "cmn/model/objects/LayerMgr.h"
+#include "cmn/model/objects/LayerRulesMgr.h"
+#include "cmn/model/objects/Net.h"
+#include "cmn/model/objects/NetClass.h"
+#include "cmn/model/objects/NetClassMgr.h"
+#include "cmn/model/objects/NetMgr.h"
+#include "cmn/model/objects/Room.h"
+#include "cmn/model/objects/RoomMgr.h"
+#include "testsupport/AssertCapture.h"
+#include "testsupport/ScriptedMessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using framework::DialogInput;
+using framework::ScriptedModalDriver;
+
+constexpr int kNetClearance = 14576;       // nets, classes, pairs
+constexpr int kClearance = 14550;          // design, layers
+constexpr int kComponentClearance = 14533;  // instances, rooms
+constexpr int kTopLayer = 1;
+constexpr int kBoardLayer = 3;
+
+std::string ValueOf(const Attr* attr)
+{
+    if (!attr)
+        return "<none>";
+    AString value;
+    return attr->GetValueString(&value)->GetString();
+}
+
+Attr* Rule(int nameId, const char* value, const char* formula = "")
+{
+    auto* attr = new Attr();
+    attr->styleId = -1;
+    attr->SetNameById(nameId);
+    attr->SetValue(value);
+    attr->SetFormula(formula);
+    return attr;
+}
+
+Attr* UserAttr(const char* name, const char* value)
+{
+    auto* attr = new Attr();
+    attr->styleId = -1;
+    attr->SetName(name);
+    attr->SetValue(value);
+    return attr;
+}
+
+// The frame's side of the synchronisation, recorded.
+class RecordingSite : public QenConstraintSync::Site {
+public:
+    DesignContext* GetDesign() override { return design; }
+    void UpdateNow() override { ++updates; }
+    void ShowDesignInPanes(DesignContext& shownDesign) override { shown = &shownDesign; }
+    void ClearPanes() override { ++cleared; }
+    void PostCloseDesign() override { ++closesPosted; }
+    void NotifySelectionChanged() override { ++selectionNotices; }
+    bool IsDisplayedRuleConstraint(const Constraint& c) override { return c.GetAttrName() == displayedRule; }
+    platform::WindowHandle DialogParent() override { return nullptr; }
+
+    DesignContext* design = nullptr;
+    DesignContext* shown = nullptr;
+    int updates = 0;
+    int cleared = 0;
+    int closesPosted = 0;
+    int selectionNotices = 0;
+    std::string displayedRule;
+};
+
+// A loaded design with rules on objects of every scope, the frame's engine and flags, and
+// the synchronisation over them.
+class ConstraintSyncTest : public ::testing::Test {
+protected:
+    ConstraintSyncTest()
+    {
+        testsupport::EnsureQtApplication();
+        fonts.UseFontFolder();
+        AttrReg::Initialize();
+        EXPECT_TRUE(design.InitDesign(QenDesign::kSelectCommand));
+        design.Activate();
+        site.design = &design;
+    }
+
+    QenLayer* Layer(int id) { return dynamic_cast<QenLayer*>(design.GetLayerMgr()->GetLayerById(id)); }
+
+    Net* AddNet(const char* name)
+    {
+        NetMgr* nets = design.GetNetMgr();
+        Net* net = nets->CreateNet();
+        net->id = nets->GetFreeId();
+        EXPECT_TRUE(net->SetName(name));
+        EXPECT_TRUE(nets->Add(net));
+        return net;
+    }
+
+    NetClass* AddClass(const char* name)
+    {
+        NetClassMgr* classes = design.GetNetClassMgr();
+        auto* netClass = new NetClass(classes->GetFreeId());
+        EXPECT_TRUE(netClass->SetName(name));
+        EXPECT_TRUE(classes->Add(netClass));
+        return netClass;
+    }
+
+    Room* AddRoom(const char* name)
+    {
+        rooms.push_back(std::make_unique<QenRoom>(0, 0, 1000, 1000, name, kTopLayer, Room::kOutline, Room::kSideBoth, 0));
+        EXPECT_TRUE(design.GetRoomMgr()->AddRoom(rooms.back().get()));
+        return rooms.back().get();
+    }
+
+    CompInstance* AddInstance(const char* refDes)
+    {
+        auto instance = std::make_unique<CompInstance>();
+        instance->refDes = refDes;
+        instance->layerId = kTopLayer;
+        instance->box = GenRect(0, 0, 0, 1000, 1000);
+        EXPECT_TRUE(design.GetNetMgr()->AddObject(instance.get(), 1, 1));
+        return instance.release();
+    }
+
+    void FillDesign();
+    void AddThreeConflicts();
+    std::vector<Attr*> ConflictAttrs();
+    static Constraint MakeConstraint(int domainId, const char* object, const char* layer, int nameId,
+                                     const char* value);
+
+    void ClearModified()
+    {
+        design.SetModifiedFlag(false);
+        design.SetChanged(false);
+    }
+
+    // The design asks for the frame until it is gone.
+    ~ConstraintSyncTest() override { AttrReg::Shutdown(); }
+
+    struct FrameSetting {
+        explicit FrameSetting(QenMainFrame& frame) { AMainFrame::Set(&frame); }
+        ~FrameSetting() { AMainFrame::Set(nullptr); }
+    };
+    QenMainFrame frame;
+    FrameSetting frameSetting{frame};
+    testsupport::StrokeFontFolder fonts;
+    // The room manager only lists its rooms.
+    std::vector<std::unique_ptr<QenRoom>> rooms;
+    QenDesign design;
+    RecordingSite site;
+    ConstraintEngine engine;
+    bool valuesChanged = false;
+    bool overlayPending = false;
+    QenConstraintSync sync{site, engine, valuesChanged, overlayPending};
+};
+
+
+// Rules on objects of every scope, all agreeing with what their constraints evaluate to.
+void ConstraintSyncTest::FillDesign()
+{
+    design.GetAttrMgr()->Add(Rule(kClearance, "10mil"));
+    Layer(kTopLayer)->GetAttrs().Add(Rule(kClearance, "8mil"));
+    Layer(kBoardLayer)->GetAttrs().Add(Rule(kClearance, "9mil"));
+
+    NetClass* power = AddClass("POWER");
+    NetClass* signal = AddClass("SIGNAL");
+    power->GetAttrs().Add(Rule(kNetClearance, "12mil"));
+    power->GetLayerRules().AddRule("Top", Rule(kNetClearance, "14mil"));
+
+    Net* gnd = AddNet("GND");
+    gnd->GetAttrMgr()->Add(Rule(kNetClearance, "6mil"));
+    gnd->GetLayerRules()->AddRule("Bottom", Rule(kNetClearance, "7mil"));
+
+    NetClassMgr* classes = design.GetNetClassMgr();
+    EXPECT_TRUE(classes->AddClassToClass(power, signal, nullptr, nullptr));
+    classes->GetClassToClassAttrMgr("POWER", "SIGNAL")->Add(Rule(kNetClearance, "20mil"));
+    classes->GetClassToClassLayerRules("POWER", "SIGNAL")->AddRule("Top", Rule(kNetClearance, "21mil"));
+
+    AddRoom("R1")->GetAttributes()->Add(Rule(kComponentClearance, "30mil"));
+
+    CompInstance* u1 = AddInstance("U1");
+    u1->GetAttributes().Add(Rule(kComponentClearance, "40mil"));
+    u1->GetAttributes().Add(UserAttr("Partition", "P1"));
+    u1->GetAttributes().Add(UserAttr("Height", "5"));
+}
+
+TEST_F(ConstraintSyncTest, EveryRuleAttributeBecomesAConstraintScopeByScope)
+{
+    FillDesign();
+    ConstraintList all;
+    sync.CollectDesignConstraints(all);
+
+    struct Row {
+        const char* domain;
+        const char* object;
+        const char* layer;
+        const char* attr;
+        const char* value;
+    };
+    // The non-signal board layer and the component's partition attribute stay out.
+    const Row kExpected[] = {
+        {"Design", "", "", "Clearance", "10mil"},
+        {"Layers", "Top", "", "Clearance", "8mil"},
+        {"Net Classes", "POWER", "", "Net Clearance", "12mil"},
+        {"Net Classes", "POWER", "TOP", "Net Clearance", "14mil"},
+        {"Nets", "GND", "", "Net Clearance", "6mil"},
+        {"Nets", "GND", "BOTTOM", "Net Clearance", "7mil"},
+        {"Class to Class", "POWER SIGNAL", "", "Net Clearance", "20mil"},
+        {"Class to Class", "POWER SIGNAL", "TOP", "Net Clearance", "21mil"},
+        {"Rooms", "R1", "", "Component Clearance", "30mil"},
+        {"Components", "U1", "", "Component Clearance", "40mil"},
+        {"Components", "U1", "", "Height", "5"},
+    };
+    ASSERT_EQ(all.GetCount(), static_cast<int>(std::size(kExpected)));
+    for (int i = 0; i < all.GetCount(); ++i) {
+        const Constraint& c = *all.GetAt(i);
+        const Row& row = kExpected[i];
+        EXPECT_EQ(c.GetDomainName(), row.domain) << i;
+        EXPECT_EQ(c.GetObjectName(), row.object) << i;
+        EXPECT_EQ(c.GetSecondObjectName(), row.layer) << i;
+        EXPECT_EQ(c.GetAttrName(), row.attr) << i;
+        EXPECT_EQ(c.GetValueText(), row.value) << i;
+        // Each finds its way back to the attribute it came from.
+        AttrMgr* owner = sync.FindConstraintAttrMgr(c);
+        ASSERT_NE(owner, nullptr) << i;
+        EXPECT_EQ(ValueOf(owner->FindByName(row.attr)), row.value) << i;
+    }
+}
+
+TEST_F(ConstraintSyncTest, AnAgreeingDesignLoadsWithoutQuestionsAndUnmodified)
+{
+    FillDesign();
+    design.SetModified();  // as filling it from the host does
+    ScriptedModalDriver driver;
+
+    sync.ShowLoadedDesign();
+
+    EXPECT_TRUE(driver.Runs().empty());
+    EXPECT_FALSE(design.IsModified());
+    EXPECT_FALSE(design.IsChanged());
+    EXPECT_FALSE(valuesChanged);
+    EXPECT_EQ(site.shown, &design);
+    EXPECT_EQ(site.updates, 1);
+    EXPECT_EQ(site.closesPosted, 0);
+    EXPECT_EQ(ValueOf(design.GetAttrMgr()->FindByName("Clearance")), "10mil");
+}
+
+// Three rules whose formulas evaluate to "10.0mil" while the design holds "10mil".
+void ConstraintSyncTest::AddThreeConflicts()
+{
+    design.GetAttrMgr()->Add(Rule(kClearance, "10mil", "2*5mil"));
+    AddNet("GND")->GetAttrMgr()->Add(Rule(kNetClearance, "10mil", "4mil+6mil"));
+    AddInstance("U1")->GetAttributes().Add(Rule(kComponentClearance, "10mil", "20mil/2"));
+}
+
+std::vector<Attr*> ConstraintSyncTest::ConflictAttrs()
+{
+    auto* instance = static_cast<CompInstance*>(design.GetNetMgr()->FindPlacedObject("U1"));
+    return {design.GetAttrMgr()->FindByName("Clearance"),
+            design.GetNetMgr()->FindByName("GND")->GetAttrMgr()->FindByName("Net Clearance"),
+            instance->GetAttributes().FindByName("Component Clearance")};
+}
+
+TEST_F(ConstraintSyncTest, TakingTheDesignValueForAllAsksOnceAndMakesEveryFormulaLiteral)
+{
+    AddThreeConflicts();
+    ClearModified();
+    std::string message;
+    bool cancellable = false;
+    ScriptedModalDriver driver;
+    driver.Then([&](DialogInput& input) {
+        message = input.Dialog().GetItemTextString(ConstraintErrorDlg::kMessageText);
+        cancellable = input.Dialog().IsItemEnabled(win::IDCANCEL);
+        EXPECT_EQ(input.Dialog().GetItemTextString(ConstraintErrorDlg::kText2), "2*5mil");
+        EXPECT_EQ(input.Dialog().GetItemTextString(ConstraintErrorDlg::kText3), "10.0mil");
+        EXPECT_EQ(input.Dialog().GetItemTextString(ConstraintErrorDlg::kText4), "10mil");
+        input.Click(ConstraintErrorDlg::kSecondChoice);
+        input.Click(ConstraintErrorDlg::kApplyToAll);
+        input.Click(win::IDOK);
+    });
+
+    sync.ShowLoadedDesign();
+
+    EXPECT_EQ(driver.Runs().size(), 1u);
+    EXPECT_NE(message.find("Design.Clearance"), std::string::npos) << message;
+    EXPECT_TRUE(cancellable);
+    for (Attr* attr : ConflictAttrs()) {
+        ASSERT_NE(attr, nullptr);
+        EXPECT_STREQ(attr->GetFormula().GetString(), "10mil");
+    }
+    EXPECT_TRUE(valuesChanged);
+    EXPECT_TRUE(design.IsModified());
+    EXPECT_EQ(site.shown, &design);
+    EXPECT_EQ(site.closesPosted, 0);
+}
+
+TEST_F(ConstraintSyncTest, KeepingTheConstraintWritesItsValueIntoTheDesign)
+{
+    AddThreeConflicts();
+    std::vector<std::string> labels;
+    ScriptedModalDriver driver;
+    for (int i = 0; i < 3; ++i) {
+        driver.Then([&](DialogInput& input) {
+            labels.push_back(input.Dialog().GetItemTextString(ConstraintErrorDlg::kMessageText));
+            // The previous answer is offered again.
+            EXPECT_EQ(input.Dialog().IsButtonChecked(ConstraintErrorDlg::kFirstChoice), 1);
+            input.Click(win::IDOK);
+        });
+    }
+
+    sync.ShowLoadedDesign();
+
+    ASSERT_EQ(labels.size(), 3u);
+    EXPECT_NE(labels[1].find("Nets{GND}.Net Clearance"), std::string::npos) << labels[1];
+    EXPECT_NE(labels[2].find("Components{U1}.Component Clearance"), std::string::npos) << labels[2];
+    const char* const kFormulas[] = {"2*5mil", "4mil+6mil", "20mil/2"};
+    const std::vector<Attr*> attrs = ConflictAttrs();
+    for (std::size_t i = 0; i < attrs.size(); ++i) {
+        EXPECT_STREQ(attrs[i]->GetFormula().GetString(), kFormulas[i]);
+        EXPECT_EQ(ValueOf(attrs[i]), "10.0mil");
+    }
+    EXPECT_TRUE(design.IsModified());
+}
+
+TEST_F(ConstraintSyncTest, CancellingAtTheSecondConflictClosesTheDesignUnchanged)
+{
+    AddThreeConflicts();
+    design.SetModified();
+    ScriptedModalDriver driver;
+    driver.Then([](DialogInput& input) {
+        input.Click(ConstraintErrorDlg::kSecondChoice);
+        input.Click(win::IDOK);
+    });
+    driver.ThenCancel();
+
+    sync.ShowLoadedDesign();
+
+    EXPECT_EQ(driver.Runs().size(), 2u);
+    EXPECT_EQ(site.closesPosted, 1);
+    EXPECT_EQ(site.shown, nullptr);
+    // Closing asks no save question.
+    EXPECT_FALSE(design.IsModified());
+    EXPECT_FALSE(design.IsChanged());
+    for (Attr* attr : ConflictAttrs())
+        EXPECT_EQ(ValueOf(attr), "10mil");
+}
+
+TEST_F(ConstraintSyncTest, AConflictOfARebuildCannotBeCancelled)
+{
+    AddThreeConflicts();
+    ScriptedModalDriver driver;
+    driver.Then([](DialogInput& input) {
+        EXPECT_FALSE(input.Dialog().IsItemEnabled(win::IDCANCEL));
+        input.PressEscape();
+        EXPECT_NE(input.Dialog().GetMode(), ADialog::kNotRunning);
+        input.Click(ConstraintErrorDlg::kApplyToAll);
+        input.Click(win::IDOK);
+    });
+
+    EXPECT_TRUE(sync.BuildConstraintsFromDesign(QenConstraintSync::kModeRebuild));
+    EXPECT_EQ(driver.Runs().size(), 1u);
+}
+
+TEST_F(ConstraintSyncTest, ADesignValueEqualButForCaseAndBlanksLeavesTheFormulaUnchanged)
+{
+    struct Case {
+        const char* formula;
+        const char* designValue;
+        bool changed;
+        const char* formulaAfter;
+    };
+    const Case kCases[] = {
+        {"10mil", " 10MIL ", false, "10mil"},
+        {"2*5mil", " 10MIL ", true, "10MIL"},
+    };
+    for (const Case& c : kCases) {
+        design.GetAttrMgr()->RemoveAll(true);
+        design.GetAttrMgr()->Add(Rule(kClearance, c.designValue));
+        ConstraintList all;
+        sync.CollectDesignConstraints(all);
+        ASSERT_EQ(all.GetCount(), 1);
+        Constraint evaluated = *all.GetAt(0);
+        evaluated.Attribute().SetFormula(c.formula);
+        evaluated.Attribute().SetValue("10.0mil");
+        ConstraintList list;
+        list.Add(evaluated);
+
+        ScriptedModalDriver driver;
+        driver.Then([](DialogInput& input) {
+            input.Click(ConstraintErrorDlg::kSecondChoice);
+            input.Click(win::IDOK);
+        });
+        ConstraintList accepted;
+        EXPECT_TRUE(sync.ResolveConstraintConflicts(QenConstraintSync::kModeAfterLoad, list, accepted));
+        ASSERT_EQ(accepted.GetCount(), 1);
+        EXPECT_EQ(accepted.GetAt(0)->IsFormulaChanged(), c.changed) << c.formula;
+        EXPECT_EQ(accepted.GetAt(0)->GetFormula(), c.formulaAfter) << c.formula;
+        EXPECT_TRUE(valuesChanged);
+    }
+}
+
+// A constraint the editor made for a rule the owner does not hold yet.
+Constraint ConstraintSyncTest::MakeConstraint(int domainId, const char* object, const char* layer, int nameId,
+                                              const char* value)
+{
+    std::unique_ptr<Attr> attr(Rule(nameId, value));
+    AString name;
+    Constraint c;
+    c.Attribute().SetName(nameId, attr->GetNameString(&name)->GetString());
+    c.Attribute().SetValue(value);
+    c.SetDomain(constrainttext::DomainText(domainId));
+    c.SetObjectName(object);
+    c.SetSecondObjectName(layer);
+    return c;
+}
+
+TEST_F(ConstraintSyncTest, EditorChangesReachTheOwnersAttributes)
+{
+    FillDesign();
+    ClearModified();
+    site.displayedRule = "Component Clearance";
+    ConstraintList added;
+    added.Add(MakeConstraint(constrainttext::kNets, "GND", "Top", kNetClearance, "3mil"));
+    sync.AddConstraintAttributes(added);
+    Net* gnd = design.GetNetMgr()->FindByName("GND");
+    EXPECT_EQ(ValueOf(gnd->GetLayerRules()->FindRuleByName("Top", "Net Clearance")), "3mil");
+    EXPECT_TRUE(design.IsModified());
+    EXPECT_FALSE(overlayPending);
+
+    ConstraintList updated;
+    updated.Add(MakeConstraint(constrainttext::kRooms, "R1", "", kComponentClearance, "33mil"));
+    sync.UpdateConstraintAttributes(updated);
+    Room* room = design.GetRoomMgr()->FindRoomByName(AString("R1"));
+    EXPECT_EQ(ValueOf(room->GetAttributes()->FindByName("Component Clearance")), "33mil");
+    // The overlay shows room clearances: one repaint for all the changes.
+    EXPECT_TRUE(overlayPending);
+    sync.FlushOverlayRedraw();
+    sync.FlushOverlayRedraw();
+    EXPECT_EQ(site.selectionNotices, 1);
+    EXPECT_FALSE(overlayPending);
+}
+
+TEST_F(ConstraintSyncTest, RemovingTheLastRuleOfALayerDropsTheLayersRuleSet)
+{
+    FillDesign();
+    struct Case {
+        int domain;
+        const char* object;
+        const char* layer;
+    };
+    const Case kCases[] = {
+        {constrainttext::kNetClasses, "POWER", "TOP"},
+        {constrainttext::kNets, "GND", "BOTTOM"},
+        {constrainttext::kClassToClass, "POWER SIGNAL", "TOP"},
+    };
+    NetClassMgr* classes = design.GetNetClassMgr();
+    LayerRulesMgr* const owners[] = {&classes->FindByName("POWER")->GetLayerRules(),
+                                     design.GetNetMgr()->FindByName("GND")->GetLayerRules(),
+                                     classes->GetClassToClassLayerRules("POWER", "SIGNAL")};
+    for (std::size_t i = 0; i < std::size(kCases); ++i) {
+        const Case& c = kCases[i];
+        ASSERT_NE(owners[i]->GetLayerRules(c.layer), nullptr) << c.object;
+        ConstraintList removed;
+        removed.Add(MakeConstraint(c.domain, c.object, c.layer, kNetClearance, ""));
+        sync.RemoveConstraintAttributes(removed);
+        EXPECT_EQ(owners[i]->GetLayerRules(c.layer), nullptr) << c.object;
+        EXPECT_EQ(owners[i]->GetCount(), 0) << c.object;
+    }
+    // The owners' own rules stay.
+    EXPECT_NE(classes->FindByName("POWER")->GetAttrs().FindByName("Net Clearance"), nullptr);
+}
+
+TEST_F(ConstraintSyncTest, AConstraintOfAnObjectTheDesignLacksIsReportedAndSkipped)
+{
+    FillDesign();
+    ConstraintList list;
+    list.Add(MakeConstraint(constrainttext::kNets, "VCC", "", kNetClearance, "1mil"));
+    list.Add(MakeConstraint(constrainttext::kComponents, "U1", "", kComponentClearance, "41mil"));
+    EXPECT_ASSERTS(2, sync.UpdateConstraintAttributes(list));
+    auto* u1 = static_cast<CompInstance*>(design.GetNetMgr()->FindPlacedObject("U1"));
+    EXPECT_EQ(ValueOf(u1->GetAttributes().FindByName("Component Clearance")), "41mil");
+}
+
+TEST_F(ConstraintSyncTest, ResetEmptiesTheEngineAndThePanes)
+{
+    FillDesign();
+    ScriptedModalDriver driver;
+    sync.ShowLoadedDesign();
+    ASSERT_GT(engine.GetGraph().GetNodeCount(), 0);
+    sync.ResetConstraintModel();
+    EXPECT_EQ(engine.GetGraph().GetNodeCount(), 0);
+    EXPECT_EQ(site.cleared, 1);
+}
+
+TEST_F(ConstraintSyncTest, ThePartitionAttributeIsExcludedAlways)
+{
+    std::unique_ptr<Attr> partition(UserAttr("partition", "P1"));
+    std::unique_ptr<Attr> height(UserAttr("Height", "5"));
+    std::unique_ptr<Attr> package(Rule(14535, "SO8"));
+    EXPECT_TRUE(IsExcludedConstraintAttr(*partition, true));
+    EXPECT_TRUE(IsExcludedConstraintAttr(*partition, false));
+    EXPECT_FALSE(IsExcludedConstraintAttr(*height, false));
+    EXPECT_FALSE(IsExcludedConstraintAttr(*package, true));
+    EXPECT_TRUE(IsExcludedConstraintAttr(*package, false));
+}
+
+class ConstraintErrorDlgTest : public ::testing::Test {
+protected:
+    ConstraintErrorDlgTest() { testsupport::EnsureQtApplication(); }
+};
+
+TEST_F(ConstraintErrorDlgTest, OpensWithThePreviousChoiceAndAnswersOneOfTheTwo)
+{
+    struct Case {
+        bool firstChoice;
+        int click;  // 0: leave the choice
+        bool first;
+    };
+    const Case kCases[] = {
+        {true, 0, true},
+        {false, 0, false},
+        {true, ConstraintErrorDlg::kSecondChoice, false},
+        {false, ConstraintErrorDlg::kFirstChoice, true},
+    };
+    for (const Case& c : kCases) {
+        ScriptedModalDriver driver;
+        int firstChecked = -1;
+        driver.Then([&](DialogInput& input) {
+            firstChecked = input.Dialog().IsButtonChecked(ConstraintErrorDlg::kFirstChoice);
+            if (c.click)
+                input.Click(c.click);
+            input.Click(win::IDOK);
+        });
+        ConstraintErrorDlg dialog(true, "Message", "F", "E", "D", c.firstChoice, nullptr);
+        EXPECT_EQ(dialog.RunModal(), win::IDOK);
+        EXPECT_EQ(firstChecked, c.firstChoice ? 1 : 0);
+        EXPECT_EQ(dialog.IsFirstChoice(), c.first);
+        EXPECT_NE(dialog.IsFirstChoice(), dialog.IsSecondChoice());
+        EXPECT_FALSE(dialog.GetCheck());
+    }
+}
+
+}  // namespace
