@@ -5,6 +5,8 @@
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenDisplayMgr.h"
 #include "QEN/app/QenMainFrame.h"
+#include "QEN/app/QenView.h"
+#include "QEN/app/QenViewMgr.h"
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/LoadDriver.h"
 #include "QEN/hostlink/WriteBack.h"
@@ -152,7 +154,7 @@ std::unique_ptr<QenDisplayMgr> QenApp::MakeDisplayMgr()
 
 std::unique_ptr<ViewMgr> QenApp::MakeViewMgr()
 {
-    return std::make_unique<ViewMgr>();
+    return std::make_unique<QenViewMgr>();
 }
 
 std::unique_ptr<Clipboard> QenApp::MakeClipboard()
@@ -489,9 +491,14 @@ QenDesign* QenApp::OpenNewDocument()
         design->OnCloseDocument();
         return nullptr;
     }
-    auto view = std::make_unique<AView>();
-    AView* shown = view.get();
+    auto view = std::make_unique<QenView>();
+    QenView* shown = view.get();
     view->SetDesign(&design->GetViewSite());
+    if (view->OnCreate() != 0) {
+        delete child;
+        design->OnCloseDocument();
+        return nullptr;
+    }
     design->AddView(shown);
     child->TakeView(std::move(view));
     // Joining the workbook shows the frame; it then opens as the user left the last one.

@@ -21,7 +21,17 @@ public:
     bool SaveModified() override;
 
     bool IsChanged() const { return changed; }
-    void SetChanged(bool isChanged) { changed = isChanged; }
+    // Every change counts: a view made active again repaints when the design changed since
+    // it was last drawn.
+    void SetChanged(bool isChanged)
+    {
+        changed = isChanged;
+        if (isChanged)
+            ++changeCount;
+    }
+    int GetChangeCount() const { return changeCount; }
+    int GetDrawnCount() const { return drawnCount; }
+    void SetDrawnCount(int count) { drawnCount = count; }
     bool IsReplacingUntitled() const { return replacingUntitled; }
 
 protected:
@@ -31,5 +41,7 @@ protected:
 
 private:
     bool changed = false;
+    int changeCount = 0;
+    int drawnCount = 0;
     bool replacingUntitled = false;
 };

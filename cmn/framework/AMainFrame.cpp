@@ -809,7 +809,7 @@ AMainFrame::LRESULT AMainFrame::WindowProc(unsigned message, WPARAM wParam, LPAR
 bool AMainFrame::OnCommand(int commandId)
 {
     AView* view = AView::GetActive();
-    return view && view->OnPrintCommand(commandId);
+    return view && view->OnCommand(commandId);
 }
 
 // --- queries ---

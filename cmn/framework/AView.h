@@ -16,6 +16,7 @@
 
 class APort;
 class AView;
+class LayerMgr;
 class QWidget;
 class QImage;
 class QColor;
@@ -58,6 +59,8 @@ public:
         (void)extent;
         return false;
     }
+    // The layers the view manager draws; null when the design has none.
+    virtual LayerMgr* GetLayerMgr() { return nullptr; }
 };
 
 // The view's mapping between world and device coordinates: the world window shown in
@@ -282,14 +285,14 @@ public:
     void CycleCursorCommand();
 
     // Mouse messages at client points, with the key state's buttons and modifiers.
-    void OnMouseMove(int x, int y);
+    virtual void OnMouseMove(int x, int y);
     void OnLButtonDown(int x, int y);
     void OnLButtonUp(int x, int y);
     void OnLButtonDblClk(int x, int y);
     void OnRButtonDown(int x, int y);
     void OnRButtonUp(int x, int y);
     void OnRButtonDblClk(int x, int y);
-    bool OnKeyDown(int virtualKey, int repeatCount, int flags);
+    virtual bool OnKeyDown(int virtualKey, int repeatCount, int flags);
     void OnHoverTimer();
     bool IsMouseInWorkspace();
     bool IsHoverTimerRunning() const { return hoverTimerRunning; }
@@ -321,6 +324,18 @@ public:
     static constexpr int kCommandFilePrintPreview = 0xE109;
     // Runs one of the three commands; false for other ids.
     bool OnPrintCommand(int commandId);
+    // A command the main frame passes to the active view; false when the view does not
+    // carry it. The base carries the print commands.
+    virtual bool OnCommand(int commandId) { return OnPrintCommand(commandId); }
+    // The update pass of a command the view carries: whether it is enabled and checked;
+    // false when the view has no update handler for it.
+    virtual bool OnUpdateCommand(int commandId, bool* enabled, bool* checked)
+    {
+        (void)commandId;
+        (void)enabled;
+        (void)checked;
+        return false;
+    }
     bool OnFilePrint();
     bool OnFilePrintDirect();
     void OnFilePrintPreview();

@@ -3,6 +3,10 @@
 #include "cmn/framework/GridMngr.h"
 #include "cmn/framework/Macro.h"
 #include "cmn/framework/Prompt.h"
+#include "cmn/model/objects/DrawObj.h"
+#include "cmn/model/objects/Layer.h"
+#include "cmn/model/objects/LayerMgr.h"
+#include "cmn/model/objects/LocatorWalk.h"
 #include "gen/GenAssert.h"
 #include "platform/KeyState.h"
 #include "platform/StringTable.h"
@@ -142,8 +146,37 @@ void ViewMgr::RedrawDesign(const GenRect* area)
 
 void ViewMgr::RedrawArea(const GenRect* area, const GenRect& window)
 {
-    if (framework::ViewMgrSite* site = Site())
-        site->DrawContents(area, window);
+    framework::ViewMgrSite* site = Site();
+    if (!site)
+        return;
+    if (LayerMgr* layers = site->GetLayerMgr()) {
+        // Every entry of the list, shown or not: the objects decide what they show.
+        std::unique_ptr<VaskoLayerIterator> walk = layers->CreateLayerIterator();
+        void* entry = nullptr;
+        for (bool more = walk && walk->First(&entry); more; more = walk->Next(&entry))
+            if (entry && !DrawLayer(*static_cast<Layer*>(entry), area, window))
+                return;
+    }
+    site->DrawContents(area, window);
+}
+
+bool ViewMgr::DrawLayer(Layer& layer, const GenRect* area, const GenRect& window)
+{
+    Locator* locator = layer.locator.get();
+    if (!locator)
+        return true;
+    locator->UpdateExtent();
+    const GenRect& extent = locator->objectsExtent;
+    const bool allInside = extent.x1 >= window.x1 && extent.x2 <= window.x2 && extent.y1 >= window.y1 &&
+                           extent.y2 <= window.y2;
+    const auto draw = [](DrawObj& obj) {
+        obj.Draw(0, 0);
+        return !PollRedrawInterrupt();
+    };
+    if (allInside)
+        return model::WalkAllObjects(*locator, draw);
+    GenRect meet = area ? *area : window;
+    return model::WalkObjectsIn(*locator, meet, [&](DrawObj& obj) { return !obj.IntersectsRect(&meet) || draw(obj); });
 }
 
 void ViewMgr::RepaintUnlessBarsChanged(framework::ViewMgrSite* site)

@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <functional>
 
+class DrawObj;
 class GridMngr;
+class Layer;
+class LayerMgr;
 
 namespace framework {
 
@@ -69,6 +72,8 @@ public:
     virtual void MarkRedrawInterrupted() = 0;
     // Draws the design's objects of the area (the window when null).
     virtual void DrawContents(const GenRect* area, const GenRect& window) = 0;
+    // The design's layers; null when it has none.
+    virtual LayerMgr* GetLayerMgr() { return nullptr; }
     virtual void SetFocus() = 0;
 
     // The mouse and the drawing cursor.
@@ -129,7 +134,13 @@ public:
     Options& GetOptions() { return options; }
 
     virtual void RedrawDesign(const GenRect* area);
+    // Every layer of the layer manager in its order, then what the view draws itself;
+    // stops at the first layer whose drawing was interrupted.
     virtual void RedrawArea(const GenRect* area, const GenRect& window);
+    // One layer: all its objects when their extent lies inside the window, else those
+    // whose hit test meets the area (the window when null); each drawn in its own colours.
+    // False when the redraw interrupt stopped it.
+    static bool DrawLayer(Layer& layer, const GenRect* area, const GenRect& window);
     void RedrawRect(const GenRect* area) { RedrawDesign(area); }
 
     void InitialZoom();

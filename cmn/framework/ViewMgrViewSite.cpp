@@ -110,6 +110,11 @@ void ViewMgrViewSite::DrawContents(const GenRect* area, const GenRect& window)
     view->DrawContents(area ? *area : window);
 }
 
+LayerMgr* ViewMgrViewSite::GetLayerMgr()
+{
+    return view->GetDesign() ? view->GetDesign()->GetLayerMgr() : nullptr;
+}
+
 void ViewMgrViewSite::SetFocus()
 {
     if (QWidget* widget = view->GetWidget())

@@ -51,6 +51,7 @@ public:
     void AfterScroll() override {}
     void MarkRedrawInterrupted() override { interrupted = true; }
     void DrawContents(const GenRect* area, const GenRect& window) override;
+    LayerMgr* GetLayerMgr() override;
     void SetFocus() override;
     bool GetMouseDevice(GenPoint* device) override;
     void MouseMoveAt(const GenPoint& device) override;

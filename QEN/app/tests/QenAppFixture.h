@@ -2,6 +2,7 @@
 
 #include "QEN/app/QenApp.h"
 #include "QEN/app/QenDisplayMgr.h"
+#include "QEN/app/QenViewMgr.h"
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/Environment.h"
 #include "cmn/core/TopicObj.h"
@@ -59,7 +60,7 @@ public:
     Log& log;
 };
 
-class RecordingViewMgr : public ViewMgr {
+class RecordingViewMgr : public QenViewMgr {
 public:
     explicit RecordingViewMgr(Log& log) : log(log) {}
     ~RecordingViewMgr() override { log.push_back("view manager deleted"); }

@@ -13,6 +13,7 @@
 #include "cmn/tools/UndoMgr.h"
 #include "gen/GenAssert.h"
 
+#include <algorithm>
 
 ViewTool* DesignViewSite::GetViewTool() { return design.GetCurrentTool(); }
 model::GridLinks* DesignViewSite::GetGrid() { return design.GetGridLinks(); }
@@ -23,6 +24,40 @@ int DesignViewSite::GetSavedCursorStyle() { return design.GetSavedCursorStyle();
 void DesignViewSite::SetSavedCursorStyle(int style) { design.SetSavedCursorStyle(style); }
 GenPoint DesignViewSite::GetCursorLocation() { return design.GetLastCursorLocation(); }
 void DesignViewSite::SetCursorLocation(const GenPoint& point) { design.SetLastCursorLocation(point); }
+
+int DesignViewSite::GetChangeCount() { return design.GetChangeCount(); }
+int DesignViewSite::GetDrawnCount() { return design.GetDrawnCount(); }
+void DesignViewSite::SetDrawnCount(int count) { design.SetDrawnCount(count); }
+LayerMgr* DesignViewSite::GetLayerMgr() { return design.GetLayerMgr(); }
+
+bool DesignViewSite::GetContentsExtent(GenRect* extent)
+{
+    LayerMgr* layers = design.GetLayerMgr();
+    if (!GEN_CHECK(extent != nullptr) || !layers)
+        return false;
+    bool any = false;
+    std::unique_ptr<VaskoLayerIterator> walk = layers->CreateLayerIterator();
+    void* entry = nullptr;
+    for (bool more = walk && walk->First(&entry); more; more = walk->Next(&entry)) {
+        auto* layer = static_cast<Layer*>(entry);
+        if (!layer || layer->type == 0 || !layer->locator)
+            continue;
+        layer->locator->UpdateExtent();
+        const GenRect& box = layer->locator->objectsExtent;
+        if (box.x2 <= box.x1 && box.y2 <= box.y1)
+            continue;
+        if (!any) {
+            *extent = box;
+            any = true;
+            continue;
+        }
+        extent->x1 = std::min(extent->x1, box.x1);
+        extent->y1 = std::min(extent->y1, box.y1);
+        extent->x2 = std::max(extent->x2, box.x2);
+        extent->y2 = std::max(extent->y2, box.y2);
+    }
+    return any;
+}
 
 ViewTool* DesignViewSite::GetCurrentTool() { return design.GetCurrentTool(); }
 

@@ -20,6 +20,13 @@ public:
     void SetSavedCursorStyle(int style) override;
     GenPoint GetCursorLocation() override;
     void SetCursorLocation(const GenPoint& point) override;
+    int GetChangeCount() override;
+    int GetDrawnCount() override;
+    void SetDrawnCount(int count) override;
+    // The union of the object extents of the shown layers (a layer type of 0 hides a
+    // layer); extents out of date are brought up to date first.
+    bool GetContentsExtent(GenRect* extent) override;
+    LayerMgr* GetLayerMgr() override;
 
     ViewTool* GetCurrentTool() override;
     ViewTool* GetSelectTool() override;

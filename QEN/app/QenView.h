@@ -1,0 +1,144 @@
+#pragma once
+
+#include "QEN/app/QenViewOverlay.h"
+#include "cmn/core/AString.h"
+#include "cmn/framework/AView.h"
+#include "gen/GenPoint.h"
+#include "gen/GenRect.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class DrawObj;
+class QenDesign;
+class VaskoPoly;
+
+// The placement view: the design loaded from the PCB editor, drawn by QEN's view manager.
+// Each view keeps its own current side, side visibility and overlay switches, saved when
+// another view becomes active and given back when it is active again; a tool tip names
+// the pad, connection, component or room under the mouse; and the view carries the zoom,
+// pan, cursor, side and overlay commands.
+class QenView : public AView {
+public:
+    // View commands.
+    static constexpr int kRedraw = 32788;
+    static constexpr int kZoomAll = 32789;
+    static constexpr int kZoomPrevious = 32790;
+    static constexpr int kZoomExtent = 32791;
+    static constexpr int kCenterMode = 32792;
+    static constexpr int kZoomInMode = 32793;
+    static constexpr int kZoomOutMode = 32794;
+    static constexpr int kZoomWindowMode = 32795;
+    static constexpr int kToggleCursor = 32800;
+    static constexpr int kAux0 = 32823;
+    static constexpr int kAux0Too = 32869;
+    static constexpr int kAux7 = 32830;
+    static constexpr int kTopCurrent = 32831;
+    static constexpr int kBottomCurrent = 32832;
+    static constexpr int kStepFirst = 32844;
+    static constexpr int kStepLast = 32851;
+    static constexpr int kScrollFirst = 32852;
+    static constexpr int kScrollLast = 32855;
+    static constexpr int kClickAtMouse = 32856;
+    static constexpr int kRightClickAtMouse = 32857;
+    static constexpr int kZoomInAtCursor = 32858;
+    static constexpr int kZoomOutAtCursor = 32859;
+    static constexpr int kCenterAtCursor = 32860;
+    static constexpr int kToggleDisplayFlag = 32862;
+    static constexpr int kCycleCursor = 32863;
+    static constexpr int kAux2Too = 32865;
+    static constexpr int kAux5Too = 32868;
+    static constexpr int kTopOnly = 32888;
+    static constexpr int kBottomOnly = 32889;
+    static constexpr int kClearanceOverlay = 33128;
+    static constexpr int kNetDistanceOverlay = 33129;
+    static constexpr int kRoomOverlay = 33130;
+    // Commands whose update handlers do nothing.
+    static constexpr int kQuietUpdateFirst = 32834;
+    static constexpr int kQuietUpdateLast = 32837;
+
+    // Tool tips: how near a connection or a room edge must be, and the side texts.
+    static constexpr int kFromToReach = 25400;      // 10 mil
+    static constexpr int kRoomEdgeReach = 254000;   // 100 mil
+    static constexpr int kSideTextFirst = 21140;
+
+    // Hints of OnUpdate.
+    static constexpr int kHintRestoreDisplay = 2;
+
+    // The cursor-command macro texts.
+    static constexpr int kCursorMacroCommand = 7036;
+    static constexpr int kCursorMacroArgument = 7013;
+    static constexpr int kCursorOnText = 7011;
+    static constexpr int kCursorOffText = 7012;
+
+    QenView();
+    ~QenView() override;
+
+    // What another view's save hands over when it becomes active, and what the next
+    // activation gives back.
+    void OnContextDeactivate() override { SaveDisplayState(); }
+    void OnContextActivate() override { RestoreDisplayState(); }
+    virtual void SaveDisplayState();
+    virtual void RestoreDisplayState();
+
+    // The rectangles of the placement-area overlay: false when the view holds none, else
+    // their pointers (the view keeps them).
+    bool GetPlacementAreaRects(std::vector<VaskoPoly*>* out) const;
+    // Deletes the rectangles the view holds and takes over the given ones.
+    void SetPlacementAreaRects(std::vector<std::unique_ptr<VaskoPoly>> rects);
+
+    // The document's update: hint 2 gives this view's display state back and repaints the
+    // board area and the view (the sending view restores its own state afterwards); any
+    // other hint repaints the whole view.
+    void OnUpdate(QenView* sender, int hint);
+
+    // The view's commands; false for a command the view does not carry.
+    bool OnCommand(int commandId) override;
+    // The check marks of the side and overlay commands, while this is the active view;
+    // false for a command without an update handler here.
+    bool OnUpdateCommand(int commandId, bool* enabled, bool* checked) override;
+
+    // The pad, connection, component or room at a world point; null when none.
+    DrawObj* FindObjectAt(const GenPoint& world);
+    // The tip text of an object found by FindObjectAt.
+    static AString GetTipText(DrawObj& obj);
+
+    // A mouse move updates the tool tip first; a key hides it.
+    void OnMouseMove(int x, int y) override;
+    bool OnKeyDown(int virtualKey, int repeatCount, int flags) override;
+
+    // The tool tip: a mouse move over the view decides whether a tip shows and for which
+    // object; the tip asks for its text at the mouse position.
+    void UpdateToolTip(int x, int y);
+    // Fills the tip text for the object at the client point; false outside the workspace.
+    bool OnNeedText(int x, int y);
+    // A key hides the tip.
+    void HideToolTip();
+    bool IsTipActive() const { return tipActive; }
+    DrawObj* GetTipObject() const { return tipObject; }
+    const AString& GetTip() const { return tipText; }
+
+    // The state the view keeps while another view is active.
+    int GetSavedLayer() const { return savedLayer; }
+    std::uint8_t GetSavedSideVisibility(int side) const { return savedSides[side == 2 ? 1 : 0]; }
+    bool GetSavedPainter(int index) const { return savedPainters[index]; }
+    bool GetSavedAux(int index) const { return savedAux[index]; }
+
+private:
+    bool OnSideCommand(int commandId);
+    bool OnOverlayCommand(int commandId);
+    // Shows the command's own text as the prompt.
+    static void PromptCommand(int commandId);
+    static QenDesign* ActiveDesign();
+
+    int savedLayer = 1;
+    std::uint8_t savedSides[2] = {1, 1};
+    DrawObj* tipObject = nullptr;
+    bool tipActive = false;
+    AString tipText;
+    bool savedPainters[QenViewOverlay::kPainterCount] = {false, false, false};
+    bool savedAux[7] = {false, true, true, true, true, true, true};
+    std::uint8_t reserve = 0;
+    std::vector<std::unique_ptr<VaskoPoly>> placementRects;
+};

@@ -1,0 +1,155 @@
+#include "QEN/app/QenChildFrame.h"
+#include "QEN/app/QenDesign.h"
+#include "QEN/app/QenView.h"
+#include "QEN/app/tests/QenAppFixture.h"
+#include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/QenPad.h"
+#include "cmn/framework/AView.h"
+#include "cmn/framework/DisplayMgr.h"
+#include "cmn/model/objects/Layer.h"
+#include "cmn/model/objects/LayerMgr.h"
+#include "cmn/model/objects/NetMgr.h"
+#include "testsupport/HostProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using qenapptest::Log;
+using qenapptest::StartFolder;
+using qenapptest::TestApp;
+
+const std::string kFixture = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/qen-board.json";
+
+// QEN's application against the test host in a process of its own: the loaded board is
+// what the placement view shows.
+class QenViewLoadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        alarm(120);
+        ASSERT_TRUE(std::filesystem::exists(kFixture));
+        host = std::make_unique<testsupport::HostProgram>(ZUBHOST_PROGRAM_PATH,
+                                                          std::vector<std::string>{"--design", kFixture});
+        ASSERT_TRUE(host->WaitForWindow("TIRVO PCB"));
+        ASSERT_TRUE(app.InitInstance());
+        app.realLoad = true;
+        ASSERT_TRUE(app.OnLoadFromPcbEditor());
+        design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
+        ASSERT_NE(design, nullptr);
+        QenChildFrame* child = app.GetChildFrame(design);
+        ASSERT_NE(child, nullptr);
+        view = dynamic_cast<QenView*>(child->GetView());
+        ASSERT_NE(view, nullptr);
+    }
+    void TearDown() override
+    {
+        app.ExitInstance();
+        QenDesign::SetHostWriteBack(nullptr);
+        host.reset();
+        alarm(0);
+    }
+
+    CompInstance* Instance(const char* refDes)
+    {
+        return dynamic_cast<CompInstance*>(design->GetNetMgr()->FindPlacedObject(refDes));
+    }
+    GenRect DeviceBox(const GenRect& world)
+    {
+        GenPoint a(world.x1, world.y1);
+        GenPoint b(world.x2, world.y2);
+        EXPECT_TRUE(view->Mapping().WorldToDevice(&a) && view->Mapping().WorldToDevice(&b));
+        return GenRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
+    }
+    static GenPoint Centre(const GenRect& r) { return GenPoint(r.x1 / 2 + r.x2 / 2, r.y1 / 2 + r.y2 / 2); }
+
+    StartFolder folder;
+    Log log;
+    TestApp app{log, folder.temp.Path()};
+    std::unique_ptr<testsupport::HostProgram> host;
+    QenDesign* design = nullptr;
+    QenView* view = nullptr;
+};
+
+TEST_F(QenViewLoadTest, TheViewShowsTheLoadedComponentsOnTheBackground)
+{
+    QImage image;
+    view->Render(&image);
+    ASSERT_FALSE(image.isNull());
+    const std::uint32_t background = DisplayMgr::Get()->GetBackgroundColor();
+    const QRgb backgroundPixel = QColor(background & 0xFF, (background >> 8) & 0xFF, (background >> 16) & 0xFF).rgb();
+    const auto drawnIn = [&](const GenRect& device) {
+        int drawn = 0;
+        for (int y = std::max(0, device.y1); y <= std::min(image.height() - 1, device.y2); ++y)
+            for (int x = std::max(0, device.x1); x <= std::min(image.width() - 1, device.x2); ++x)
+                drawn += image.pixel(x, y) != backgroundPixel;
+        return drawn;
+    };
+    for (const char* refDes : {"U1", "U2", "R1", "C1"}) {
+        CompInstance* instance = Instance(refDes);
+        ASSERT_NE(instance, nullptr) << refDes;
+        const GenRect device = DeviceBox(instance->box);
+        EXPECT_TRUE(device.x1 >= 0 && device.y1 >= 0 && device.x2 < image.width() && device.y2 < image.height())
+            << refDes << " lies in the view after the load's fit";
+        EXPECT_GT(drawnIn(device), 0) << refDes;
+        for (QenPad* pad : instance->GetPads()) {
+            const GenPoint centre = Centre(DeviceBox(pad->box));
+            EXPECT_NE(image.pixel(centre.x, centre.y), backgroundPixel) << refDes << " pad " << pad->GetPinName();
+        }
+    }
+    // The corner of the view beyond the board stays background.
+    EXPECT_EQ(image.pixel(image.width() - 1, 0), backgroundPixel);
+}
+
+TEST_F(QenViewLoadTest, TheToolTipNamesThePadBeforeItsComponentAndTheRoomNearItsEdge)
+{
+    CompInstance* u1 = Instance("U1");
+    ASSERT_NE(u1, nullptr);
+    ASSERT_FALSE(u1->GetPads().empty());
+    QenPad* pad = u1->GetPads().front();
+    DrawObj* found = view->FindObjectAt(Centre(pad->box));
+    ASSERT_EQ(found, pad) << "a pad under the point wins over its component";
+    EXPECT_EQ(std::string(QenView::GetTipText(*found).GetString()).rfind("U1-" + std::string(pad->GetPinName().GetString()), 0), 0u);
+
+    // A point of the body away from every pad and connection names the component.
+    GenPoint body;
+    bool offPads = false;
+    for (int step = 1; step < 20 && !offPads; ++step) {
+        body = GenPoint((u1->box.x1 + u1->box.x2) / 2, u1->box.y1 + (u1->box.y2 - u1->box.y1) / 20 * step);
+        offPads = true;
+        for (QenPad* p : u1->GetPads())
+            offPads = offPads && !p->box.Contains(body);
+    }
+    ASSERT_TRUE(offPads);
+    found = view->FindObjectAt(body);
+    ASSERT_NE(found, nullptr);
+    if (found->kind == VaskoObj::kCompInstance) {
+        EXPECT_EQ(found, u1);
+        const std::string tip = QenView::GetTipText(*found).GetString();
+        EXPECT_EQ(tip.rfind("U1, Type = ", 0), 0u) << tip;
+        EXPECT_NE(tip.find(", Value = QUAD OPAMP"), std::string::npos) << tip;
+    } else {
+        EXPECT_EQ(found->kind, VaskoObj::kQenFromTo) << "only a connection near the point wins over the component";
+        EXPECT_EQ(std::string(QenView::GetTipText(*found).GetString()).rfind("Net = ", 0), 0u);
+    }
+
+    // Near the left edge of room ANALOG, where no component stands.
+    const GenPoint nearEdge(254000 + 50000, 3400000);
+    found = view->FindObjectAt(nearEdge);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->kind, VaskoObj::kQenRoom);
+    EXPECT_STREQ(QenView::GetTipText(*found).GetString(), "Room = ANALOG, PlacementSide = Top");
+    // Deep inside the room, far from every edge, the room is not named.
+    found = view->FindObjectAt(GenPoint(1400000, 3000000));
+    EXPECT_TRUE(found == nullptr || found->kind != VaskoObj::kQenRoom);
+}
+
+}  // namespace
