@@ -41,6 +41,16 @@ public:
     bool MoveComponentInstance(const ComponentMove& request);
     // Makes the bypass-capacitor tool current unless it is already.
     void StartBypassCapsTool();
+    // The nets of the selected objects lit or put out, told to the host editors.
+    void HighlightSelection();
+    void UnhighlightSelection();
+    // Every highlight of the design put out, told to the host editors.
+    void ClearAllHighlights();
+    // The net-name dialog, then the path tool on the chosen net.
+    void OnPathNetCommand();
+    void StartPathToolOnNet(const char* netName);
+    // The net-name dialog, then the components of the chosen net selected.
+    void SelectComponentsByNet();
 
 private:
     std::string title;

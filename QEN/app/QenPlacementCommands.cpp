@@ -7,8 +7,14 @@
 #include "QEN/app/BypassCapsTool.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenMainFrame.h"
+#include "QEN/app/QenCrossProbeTopic.h"
 #include "QEN/app/QenPlacementCommands.h"
+#include "QEN/app/QenView.h"
 #include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/QenNetNameDlg.h"
+#include "cmn/core/VaskoArray.h"
+#include "cmn/model/objects/Net.h"
+#include "cmn/tools/HighlightTool.h"
 #include "cmn/core/MessageBox.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/AView.h"
@@ -96,15 +102,23 @@ private:
     bool wait;
 };
 
+// The design's views told of a change (hint 0) or of the selection (hint 2), the active
+// view as the sender.
+void UpdateAllViews(QenDesign& design, int hint)
+{
+    auto* sender = dynamic_cast<QenView*>(AView::GetActive());
+    for (platform::DocumentView* view : design.GetViewSite().GetViews()) {
+        if (auto* placementView = dynamic_cast<QenView*>(view); placementView && placementView != sender)
+            placementView->OnUpdate(sender, hint);
+    }
+}
+
 // The views show the selection anew.
 void NotifySelectionChanged(QenDesign& design)
 {
     if (AView::GetActive())
         design.InvalidateBoardArea();
-    for (platform::DocumentView* view : design.GetViewSite().GetViews()) {
-        if (auto* designView = dynamic_cast<AView*>(view))
-            designView->InvalidateView(nullptr, false);
-    }
+    UpdateAllViews(design, 2);
 }
 
 bool Contains(const GenRect& outer, const GenRect& inner)
@@ -395,12 +409,33 @@ bool QenMainFrame::PlaceSelectionAction()
     const std::vector<DrawObj*> selected = selection->GetSelectedObjects();
     NetMgr& nets = *design->GetNetMgr();
     if (selected.size() == 1) {
+        std::vector<VaskoPoly*> areas;
+        auto* view = dynamic_cast<QenView*>(AView::GetActive());
         CompInstance* instance = AsInstance(selected[0]);
-        // No view lists placement areas: there is nowhere to place it.
-        if (instance) {
-            ErrorBox(kButtonsOk, placementcmd::kNoPlacementAreaMessage, GetFrameHandle(),
-                     instance->GetRefDes().GetString());
+        if (!view || !view->GetPlacementAreaRects(&areas)) {
+            char name[NetMgr::kObjectNameSize] = "";
+            selected[0]->GetName(name, sizeof name, 0);
+            InfoBox(kButtonsOk, placementcmd::kNoPlacementAreaMessage, GetFrameHandle(), name);
+            return false;
         }
+        if (!instance || instance->onBoard || instance->GetFixedState() != DrawObj::kFree)
+            return false;
+        RefreshPlacementProposal(instance);
+        // Only a proposal that was given a place moves the instance; one made from the
+        // instance alone would move it nowhere, or to the origin.
+        if (placementProposal && placementProposal->hasLocation) {
+            const ComponentMove move{placementProposal->refDes, placementProposal->location, placementProposal->side,
+                                     placementProposal->angle};
+            DrawingBracket drawing(*design, true);
+            selection->DeselectAll();
+            nets.BeginUndoStep();
+            MoveComponentInstance(move);
+            nets.UpdateNets(1);
+            nets.EndUndoStep(false);
+            Reselect(*design, *selection, {move.refDes});
+            selection->UpdateSelectionState();
+        }
+        placementProposal.reset();
         return false;
     }
     if (selected.size() > 1) {
@@ -415,6 +450,101 @@ bool QenMainFrame::PlaceSelectionAction()
         return true;
     }
     return false;
+}
+
+namespace {
+
+// Every selected object in a collection for the highlight tool.
+bool CollectSelection(PlacementSelection& selection, VaskoArray* out)
+{
+    for (DrawObj* obj : selection.GetSelectedObjects()) {
+        if (!out->Add(obj)) {
+            out->Truncate(nullptr);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void QenMainFrame::HighlightSelection()
+{
+    QenDesign* design = ActiveQenDesign();
+    PlacementSelection* selection = design ? SelectionOf(*design) : nullptr;
+    if (!GEN_CHECK(selection != nullptr))
+        return;
+    VaskoArray objects;
+    if (!CollectSelection(*selection, &objects))
+        return;
+    HighlightTool().HighlightNet(&objects, QenHighlightTopicObj::Current());
+    objects.Truncate(nullptr);
+    UpdateAllViews(*design, 0);
+}
+
+void QenMainFrame::UnhighlightSelection()
+{
+    QenDesign* design = ActiveQenDesign();
+    PlacementSelection* selection = design ? SelectionOf(*design) : nullptr;
+    if (!GEN_CHECK(selection != nullptr))
+        return;
+    VaskoArray objects;
+    if (!CollectSelection(*selection, &objects))
+        return;
+    HighlightTool().UnhighlightNet(&objects, QenHighlightTopicObj::Current());
+    objects.Truncate(nullptr);
+    UpdateAllViews(*design, 0);
+}
+
+void QenMainFrame::ClearAllHighlights()
+{
+    QenDesign* design = ActiveQenDesign();
+    if (!GEN_CHECK(design != nullptr))
+        return;
+    HighlightTool().ClearAllHighlights(QenHighlightTopicObj::Current());
+    UpdateAllViews(*design, 0);
+}
+
+void QenMainFrame::OnPathNetCommand()
+{
+    QenNetNameDlg dialog(GetFrameHandle());
+    if (dialog.RunModal() == 1)
+        StartPathToolOnNet(dialog.GetChosenName().GetString());
+}
+
+void QenMainFrame::StartPathToolOnNet(const char* netName)
+{
+    QenDesign* design = ActiveQenDesign();
+    PlacementSelection* selection = design ? SelectionOf(*design) : nullptr;
+    if (!GEN_CHECK(selection != nullptr) || !GEN_CHECK(netName != nullptr) ||
+        !GEN_CHECK(design->GetNetMgr() != nullptr))
+        return;
+    selection->DeselectAll();
+    NotifySelectionChanged(*design);
+    DrawingBracket drawing(*design, false);
+    GEN_CHECK(design->GetNetMgr()->FindByName(netName) != nullptr);
+    // No placement engine runs in this program, so a net yields no component to route:
+    // the user is told and may pick another net.
+    InfoBox(kButtonsOk, placementcmd::kNoNetComponentsMessage, GetFrameHandle(), netName);
+    OnPathNetCommand();
+}
+
+void QenMainFrame::SelectComponentsByNet()
+{
+    QenDesign* design = ActiveQenDesign();
+    PlacementSelection* selection = design ? SelectionOf(*design) : nullptr;
+    if (!GEN_CHECK(selection != nullptr) || !GEN_CHECK(design->GetNetMgr() != nullptr))
+        return;
+    selection->DeselectAll();
+    NotifySelectionChanged(*design);
+    DrawingBracket drawing(*design, false);
+    QenNetNameDlg dialog(GetFrameHandle());
+    if (dialog.RunModal() != 1)
+        return;
+    GEN_CHECK(design->GetNetMgr()->FindByName(dialog.GetChosenName().GetString()) != nullptr);
+    // No placement engine runs in this program: a net lists no components to select.
+    selection->UpdateSelectionState();
+    NotifySelectionChanged(*design);
 }
 
 void QenMainFrame::StartBypassCapsTool()
@@ -530,6 +660,21 @@ bool QenMainFrame::OnPlacementCommand(unsigned commandId)
     case 32807:
     case 32808:
     case 32809:
+        return true;
+    case kHighlight:
+        HighlightSelection();
+        return true;
+    case kUnhighlight:
+        UnhighlightSelection();
+        return true;
+    case kClearHighlights:
+        ClearAllHighlights();
+        return true;
+    case kSelectByNet:
+        SelectComponentsByNet();
+        return true;
+    case kPathOnNet:
+        OnPathNetCommand();
         return true;
     default:
         return false;

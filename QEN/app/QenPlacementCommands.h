@@ -77,6 +77,8 @@ constexpr unsigned kSelectTool = 32785;
 constexpr unsigned kUndo = 32786;
 constexpr unsigned kSelectAll = 32787;
 constexpr unsigned kPlaceAction = 32806;
+constexpr unsigned kSelectByNet = 32810;
+constexpr unsigned kPathOnNet = 32811;
 constexpr unsigned kSwap = 32879;
 constexpr unsigned kRotate900 = 32880;
 constexpr unsigned kRotate1800 = 32881;
@@ -92,4 +94,5 @@ constexpr int kContextCommandId = 2163;
 // Messages.
 constexpr int kOutsideWorkspaceMessage = 5142;
 constexpr int kNoPlacementAreaMessage = 21081;
+constexpr int kNoNetComponentsMessage = 21087;
 }  // namespace placementcmd

@@ -366,5 +366,65 @@ TEST_F(BypassCapsTest, TheToolSavesItsSettingsIntoTheDesign)
     EXPECT_FALSE(saved.sameSide);
 }
 
+TEST_F(BypassCapsTest, ClicksOnNothingOrOnAComponentOffTheBoardLeaveTheToolReady)
+{
+    Place("U1", {5000000, 5000000});
+    Place("U9", {30000000, 30000000});
+    Cap("C1");
+    ScriptedModalDriver driver;
+    driver.Then(ChooseType("CAP"));
+    BypassCapsTool tool;
+    ASSERT_TRUE(tool.RunSettings());
+    Click(tool, {1000000, 1000000});
+    EXPECT_EQ(BeepCount(), 1);
+    EXPECT_EQ(tool.GetState(), BypassCapsTool::kReady);
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Ok);
+    Click(tool, {30000000, 30000000});
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].request.text, AString(BypassCapsTool::kNotOnBoardMessage).GetString());
+    EXPECT_EQ(tool.GetState(), BypassCapsTool::kReady);
+    EXPECT_TRUE(PlacedCorners().empty());
+}
+
+TEST_F(BypassCapsTest, CollectingLeavesTheCaseSwitchAsItFoundIt)
+{
+    Cap("C1", "10n");
+    ScriptedModalDriver driver;
+    driver.Then(ChooseType("CAP {10n}"));
+    BypassCapsTool tool;
+    ASSERT_TRUE(tool.RunSettings());
+    for (bool sensitive : {false, true}) {
+        AString::CaseSensitive = sensitive;
+        std::vector<BypassCapsTool::CapacitorMove> list;
+        tool.CollectCandidates(&list);
+        EXPECT_EQ(list.size(), 1u);
+        EXPECT_EQ(AString::CaseSensitive, sensitive);
+    }
+}
+
+TEST_F(BypassCapsTest, TheCommandMakesTheToolCurrentOnceAndItsClicksPlace)
+{
+    Place("U1", {5000000, 5000000});
+    Cap("C1");
+    ScriptedModalDriver driver;
+    driver.Then(ChooseType("CAP"));
+    frame.OnPlacementCommand(placementcmd::kBypassCaps);
+    auto* tool = dynamic_cast<BypassCapsTool*>(design->GetCurrentTool());
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(frame.GetCurrentToolCommand(), static_cast<int>(placementcmd::kBypassCaps));
+    // A second command while the tool is current does nothing (no dialog runs).
+    frame.OnPlacementCommand(placementcmd::kBypassCaps);
+    EXPECT_EQ(design->GetCurrentTool(), tool);
+    EXPECT_EQ(driver.Runs().size(), 1u);
+    design->GetCurrentTool()->OnLButtonDown({5000000, 5000000}, true);
+    design->GetCurrentTool()->OnLButtonUp({5000000, 5000000}, true);
+    EXPECT_EQ(PlacedCorners().size(), 1u);
+    // Back to the select tool: the tool goes and its settings stay with the design.
+    frame.OnPlacementCommand(placementcmd::kSelectTool);
+    EXPECT_EQ(design->GetCurrentTool(), &selectTool);
+    EXPECT_EQ(design->GetBypassCaps().chosen.display, "CAP");
+}
+
 }  // namespace
 }  // namespace placementcmdtest

@@ -1,5 +1,8 @@
 #include "QEN/app/tests/PlacementCommandsFixture.h"
 
+#include "QEN/hostlink/QenNet.h"
+#include "QEN/hostlink/QenNetNameDlg.h"
+#include "cmn/framework/ScriptedModalDriver.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 
@@ -206,6 +209,65 @@ TEST_F(PlacementCommandsTest, AProposalNobodyRefinedMovesNothing)
     // Unchanged instance: the same proposal stays.
     frame.RefreshPlacementProposal(a);
     EXPECT_EQ(frame.GetPlacementProposal(), proposal);
+}
+
+TEST_F(PlacementCommandsTest, ThePlacementActionWithoutPlacementAreasNamesTheComponent)
+{
+    Place("U7", {2000000, 2000000});
+    selectTool.SelectObject(Find("U7"), true);
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Ok);
+    EXPECT_FALSE(frame.OnPlacementCommand(placementcmd::kPlaceAction));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].request.text.find("U7"), std::string::npos);
+    EXPECT_EQ(Find("U7")->location, GenPoint(2000000, 2000000));
+    EXPECT_EQ(frame.GetPlacementProposal(), nullptr);
+}
+
+TEST_F(PlacementCommandsTest, ThePlacementActionOnSeveralKeepsThemSelectedInOneStep)
+{
+    Place("U1", {2000000, 2000000});
+    Place("U2", {4000000, 2000000});
+    selectTool.SelectObject(Find("U1"), true);
+    selectTool.SelectObject(Find("U2"), true);
+    EXPECT_TRUE(frame.PlaceSelectionAction());
+    EXPECT_EQ(SelectedNames(), (std::vector<std::string>{"U1", "U2"}));
+    selectTool.DeselectAll();
+    EXPECT_FALSE(frame.PlaceSelectionAction());
+}
+
+TEST_F(PlacementCommandsTest, APathOnANetWithoutComponentsSaysSoAndAsksAgain)
+{
+    testsupport::EnsureQtApplication();
+    auto* net = new QenNet(1);
+    net->SetName("GND");
+    ASSERT_TRUE(design->GetNetMgr()->Add(net));
+    Place("U1", {2000000, 2000000});
+    selectTool.SelectObject(Find("U1"), true);
+    framework::ScriptedModalDriver driver;
+    driver
+        .Then([](framework::DialogInput& input) {
+            input.Type(QenNetNameDlg::kNameCombo, "gnd");
+            input.Click(1);
+        })
+        .ThenCancel();
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Ok);
+    frame.OnPlacementCommand(placementcmd::kPathOnNet);
+    EXPECT_EQ(driver.Runs().size(), 2u);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].request.text.find("gnd"), std::string::npos);
+    EXPECT_TRUE(selectTool.selected.empty());
+}
+
+TEST_F(PlacementCommandsTest, TheBypassCommandCancelledReturnsToTheSelectTool)
+{
+    testsupport::EnsureQtApplication();
+    framework::ScriptedModalDriver driver;
+    driver.ThenCancel();
+    frame.OnPlacementCommand(placementcmd::kBypassCaps);
+    EXPECT_EQ(design->GetCurrentTool(), &selectTool);
+    EXPECT_EQ(frame.GetCurrentToolCommand(), static_cast<int>(placementcmd::kSelectTool));
 }
 
 }  // namespace
