@@ -15,6 +15,7 @@
 #include "cmn/core/VaskoArray.h"
 #include "cmn/model/objects/Net.h"
 #include "cmn/tools/HighlightTool.h"
+#include "cmn/tools/SelTool.h"
 #include "cmn/core/MessageBox.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/AView.h"
@@ -37,15 +38,45 @@ QenDesign* ActiveQenDesign()
     return dynamic_cast<QenDesign*>(DesignContext::GetActive());
 }
 
+// The editing tools' select tool as the commands use it.
+class SelectToolSelection : public PlacementSelection {
+public:
+    SelectTool* tool = nullptr;
+
+    std::vector<DrawObj*> GetSelectedObjects() override { return tools::ActiveSelectTool().GetSelection(tool); }
+    bool SelectObject(DrawObj* obj, bool applyMask) override
+    {
+        tool->SetObjectSelected(obj, applyMask, nullptr);
+        return obj->IsSelected();
+    }
+    void DeselectObject(DrawObj* obj) override { tool->DeselectObject(obj); }
+    void DeselectAll() override { tool->Deselect(false, true, nullptr); }
+    void UpdateSelectionState() override { tool->UpdateSelectionState(); }
+};
+
 PlacementSelection* SelectionOf(QenDesign& design)
 {
-    return dynamic_cast<PlacementSelection*>(design.GetSelectTool());
+    model::SelectionLinks* links = design.GetSelectTool();
+    if (auto* own = dynamic_cast<PlacementSelection*>(links))
+        return own;
+    auto* tool = dynamic_cast<SelectTool*>(links);
+    if (!tool)
+        return nullptr;
+    // One user-interface thread: one adapter serves every command in turn.
+    static SelectToolSelection adapter;
+    adapter.tool = tool;
+    return &adapter;
+}
+
+PlacementToolCommands* ToolCommandsOf(QenDesign& design)
+{
+    return dynamic_cast<PlacementToolCommands*>(design.GetSelectTool());
 }
 
 bool SelectToolIsCurrent(QenDesign& design, PlacementSelection* selection)
 {
-    return selection != nullptr && design.GetCurrentTool() != nullptr &&
-           dynamic_cast<PlacementSelection*>(design.GetCurrentTool()) == selection;
+    ViewTool* selectTool = design.GetViewSite().GetSelectTool();
+    return selection != nullptr && selectTool != nullptr && design.GetViewSite().GetCurrentTool() == selectTool;
 }
 
 CompInstance* AsInstance(DrawObj* obj)
@@ -571,19 +602,24 @@ bool QenMainFrame::OnPlacementCommand(unsigned commandId)
     using namespace placementcmd;
     QenDesign* design = ActiveQenDesign();
     PlacementSelection* selection = design ? SelectionOf(*design) : nullptr;
+    PlacementToolCommands* toolCommands = design ? ToolCommandsOf(*design) : nullptr;
     const bool selectCurrent = design && SelectToolIsCurrent(*design, selection);
     switch (commandId) {
     case kPickFromOverlap:
+        if (!toolCommands)
+            return false;
         if (selectCurrent)
-            selection->PickFromOverlapList();
+            toolCommands->PickFromOverlapList();
         return true;
     case kContextCommand:
-        if (selection)
-            selection->OnContextCommand(kContextCommandId);
+        if (toolCommands)
+            toolCommands->OnContextCommand(kContextCommandId);
         return false;
     case kAlign:
+        if (!toolCommands)
+            return false;
         if (selectCurrent)
-            selection->AlignSelection();
+            toolCommands->AlignSelection();
         return true;
     case kFix:
         return OnFixSelection();
@@ -617,17 +653,19 @@ bool QenMainFrame::OnPlacementCommand(unsigned commandId)
     case 32895:
     case 32896: {
         static constexpr unsigned kArrangeIds[] = {32890, 32891, 32892, 32893, 32895, 32896};
+        if (!toolCommands)
+            return false;
         for (int mode = 0; mode < 6; ++mode) {
-            if (kArrangeIds[mode] == commandId && GEN_CHECK(selection != nullptr))
-                selection->StartArrange(mode);
+            if (kArrangeIds[mode] == commandId)
+                toolCommands->StartArrange(mode);
         }
         return true;
     }
     case kSelectAll:
-        if (GEN_CHECK(selection != nullptr)) {
-            selection->SelectAll();
-            NotifySelectionChanged(*design);
-        }
+        if (!toolCommands)
+            return false;
+        toolCommands->SelectAll();
+        NotifySelectionChanged(*design);
         return true;
     case kDeselectAll:
         if (GEN_CHECK(selection != nullptr)) {

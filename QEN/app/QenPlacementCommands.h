@@ -9,9 +9,9 @@
 class CompInstance;
 class DrawObj;
 
-// What the selection and placement commands need of the design's select tool, beyond
-// what the model asks of it. QEN's select tool implements it; the commands find it as
-// the design's select tool.
+// What the selection and placement commands need of the design's select tool: its
+// selection in order, and selecting and deselecting. The editing tools' select tool
+// serves through an adapter; a select tool may implement it itself.
 class PlacementSelection {
 public:
     virtual ~PlacementSelection() = default;
@@ -27,6 +27,13 @@ public:
     virtual void DeselectAll() = 0;
     // Brings the selection summary up to date after a series of changes.
     virtual void UpdateSelectionState() = 0;
+};
+
+// The select tool's own commands that the frame's menus run: QEN's select tool implements
+// them; without them these commands route on.
+class PlacementToolCommands {
+public:
+    virtual ~PlacementToolCommands() = default;
     // Lets the user pick one of several objects under the pick point.
     virtual void PickFromOverlapList() = 0;
     // Runs a command of the select tool's context menu.

@@ -67,11 +67,6 @@ public:
         ++deselectAllCalls;
     }
     void UpdateSelectionState() override {}
-    void PickFromOverlapList() override {}
-    bool OnContextCommand(int) override { return true; }
-    bool AlignSelection() override { return true; }
-    void StartArrange(int) override {}
-    void SelectAll() override {}
 
     std::vector<DrawObj*> selected;
     int deselectAllCalls = 0;
@@ -110,21 +105,27 @@ protected:
         design->SetCurrentTool(&selectTool, QenDesign::kSelectCommand);
         for (const GenPoint& p : {GenPoint(0, 0), GenPoint(kBoard, 0), GenPoint(kBoard, kBoard), GenPoint(0, kBoard)})
             design->GetBoardOutline().AddPoint(&p);
+        widePattern = AddPatternAgain();
+        capPattern = AddPattern(100000, 0);
+        partId = AddComponent("PART");
+        capId = AddComponent("CAP");
+    }
+
+    // The pad shape and style of every pattern, and the wide pattern.
+    int AddPatternAgain()
+    {
         auto shape = std::make_unique<PadShapeObj>(1);
         shape->shapeType = 2;
         shape->width = kPadSize;
         shape->height = kPadSize;
         shape->SetName("RECT");
-        ASSERT_TRUE(design->GetPadShapeSet().Add(shape.get()));
+        EXPECT_TRUE(design->GetPadShapeSet().Add(shape.get()));
         (void)shape.release();
         auto style = std::make_unique<QenPadStyle>(1);
-        ASSERT_TRUE(style->SetValues("S0", "", 0, kPadSize, kPadSize, QenPadStyle::kBothSides, 0, 0, 0, false));
-        ASSERT_TRUE(design->GetPadStyleSet().Add(style.get()));
+        EXPECT_TRUE(style->SetValues("S0", "", 0, kPadSize, kPadSize, QenPadStyle::kBothSides, 0, 0, 0, false));
+        EXPECT_TRUE(design->GetPadStyleSet().Add(style.get()));
         (void)style.release();
-        widePattern = AddPattern(475000, 225000);
-        capPattern = AddPattern(100000, 0);
-        partId = AddComponent("PART");
-        capId = AddComponent("CAP");
+        return AddPattern(475000, 225000);
     }
 
     void TearDown() override

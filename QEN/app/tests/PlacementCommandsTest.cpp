@@ -3,6 +3,7 @@
 #include "QEN/hostlink/QenNet.h"
 #include "QEN/hostlink/QenNetNameDlg.h"
 #include "cmn/framework/ScriptedModalDriver.h"
+#include "cmn/tools/SelTool.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 
@@ -268,6 +269,51 @@ TEST_F(PlacementCommandsTest, TheBypassCommandCancelledReturnsToTheSelectTool)
     frame.OnPlacementCommand(placementcmd::kBypassCaps);
     EXPECT_EQ(design->GetCurrentTool(), &selectTool);
     EXPECT_EQ(frame.GetCurrentToolCommand(), static_cast<int>(placementcmd::kSelectTool));
+}
+
+TEST_F(PlacementCommandsTest, TheEditingToolsSelectToolServesTheCommands)
+{
+    // A design whose select tool is the editing tools' own.
+    SelectTool tool;
+    selectTool.selected.clear();
+    design->SetCurrentTool(&selectTool, QenDesign::kSelectCommand);
+    design.reset();
+    design = std::make_unique<CommandDesign>(&tool);
+    ASSERT_TRUE(design->InitDesign(QenDesign::kSelectCommand));
+    DesignContext::SetActive(design.get());
+    design->SetCurrentTool(&tool, QenDesign::kSelectCommand);
+    for (const GenPoint& p : {GenPoint(0, 0), GenPoint(kBoard, 0), GenPoint(kBoard, kBoard), GenPoint(0, kBoard)})
+        design->GetBoardOutline().AddPoint(&p);
+    widePattern = AddPatternAgain();
+    partId = AddComponent("PART");
+    Place("U1", {2000000, 2000000});
+    Place("U2", {4000000, 2000000});
+    tool.SetObjectSelected(Find("U1"), false, nullptr);
+    tool.SetObjectSelected(Find("U2"), false, nullptr);
+    ASSERT_EQ(tool.GetSelectionCount(), 2);
+
+    frame.OnPlacementCommand(placementcmd::kRotate900);
+    EXPECT_EQ(Find("U1")->rotation, 900);
+    EXPECT_EQ(Find("U2")->rotation, 900);
+    EXPECT_EQ(tools::ActiveSelectTool().GetSelection(&tool), (std::vector<DrawObj*>{Find("U1"), Find("U2")}));
+    frame.OnPlacementCommand(placementcmd::kDeselectAll);
+    EXPECT_EQ(tool.GetSelectionCount(), 0);
+    // Its own commands are QEN's select tool's: the frame lets them route on.
+    EXPECT_FALSE(frame.OnPlacementCommand(placementcmd::kSelectAll));
+    // The select tool draws what it selects; this design has no display or view to draw
+    // in, and says so. Nothing else is reported.
+    for (const testsupport::AssertReport& report : testsupport::TakeAsserts()) {
+        const std::string path = report.path;
+        EXPECT_TRUE(path.find("CompInstance.cpp") != std::string::npos || path.find("DragRect.cpp") != std::string::npos)
+            << path << ":" << report.line;
+    }
+    design->SetCurrentTool(&tool, QenDesign::kSelectCommand);
+    tool.ClearSelection();
+    design.reset();
+    DesignContext::SetActive(nullptr);
+    design = std::make_unique<CommandDesign>(&selectTool);
+    ASSERT_TRUE(design->InitDesign(QenDesign::kSelectCommand));
+    DesignContext::SetActive(design.get());
 }
 
 }  // namespace
