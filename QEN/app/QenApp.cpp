@@ -250,6 +250,7 @@ bool QenApp::InitInstance()
     AMainFrame::Set(mainFrame);
     if (!mainFrame->LoadFrame(kWindowClass))
         return false;
+    mainFrame->SetupMenusForHostKind();
 
     eventRecordMgr = MakeEventRecordMgr();
     if (eventRecordMgr)
@@ -418,6 +419,8 @@ bool QenApp::LoadFromHost(const char* kind)
         if (IsSchematicHost())
             child->DisableFrame();
     }
+    if (mainFrame)
+        mainFrame->SetupMenusForHostKind();
     if (!IsSchematicHost() && GEN_CHECK(ViewMgr::Get() != nullptr))
         ViewMgr::Get()->ZoomAll();
     return true;

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -96,6 +97,26 @@ public:
 private:
     QMainWindow m_window;
     QMdiArea* m_area;
+};
+
+// Turns the user's close of the frame's window into WM_CLOSE, which decides.
+class CloseFilter : public QObject {
+public:
+    CloseFilter(AMainFrame& frame, const bool& closing) : frame(frame), closing(closing) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Close || closing)
+            return QObject::eventFilter(watched, event);
+        event->ignore();
+        frame.SendMessage(win::WM_CLOSE, 0, 0);
+        return true;
+    }
+
+private:
+    AMainFrame& frame;
+    const bool& closing;
 };
 
 std::string YesNoWord(int id)
@@ -260,6 +281,8 @@ int AMainFrame::OnCreate()
     if (!frameWindow) {
         ownWindow = std::make_unique<framework::QtFrameWindow>();
         frameWindow = ownWindow.get();
+        closeFilter = std::make_unique<framework::CloseFilter>(*this, windowClosing);
+        GetFrameWidget()->installEventFilter(closeFilter.get());
     }
     if (IniFile* ini = GetIniFile()) {
         char name[256] = {};
@@ -295,6 +318,13 @@ QWidget* AMainFrame::AddDocumentWindow(QWidget* window)
     if (!window || !GetFrameWidget())
         return nullptr;
     return static_cast<framework::QtFrameWindow*>(ownWindow.get())->AddDocumentWindow(window);
+}
+
+void AMainFrame::CloseFrameWindow()
+{
+    windowClosing = true;
+    if (QWidget* widget = GetFrameWidget())
+        widget->close();
 }
 
 void AMainFrame::SetWindowText(const char* text)

@@ -220,6 +220,9 @@ public:
     // frame has no Qt window.
     QWidget* AddDocumentWindow(QWidget* window);
     void ShowFrame(int showCommand);
+    // Closes the frame's window for good. Before, a close of the window (the user's) is
+    // asked of the frame as WM_CLOSE, which may refuse it.
+    void CloseFrameWindow();
     // The frame window's caption; nothing without the frame's own window.
     void SetWindowText(const char* text);
     std::string GetWindowText() const;
@@ -360,4 +363,6 @@ private:
     std::deque<Posted> posted;
     bool dispatchQueued = false;
     std::unique_ptr<QObject> postTarget;
+    std::unique_ptr<QObject> closeFilter;
+    bool windowClosing = false;
 };

@@ -4,9 +4,11 @@
 #include "cmn/framework/Pictures.h"
 #include "cmn/framework/ResourceLibrary.h"
 #include "platform/CodePage.h"
+#include "platform/QtWindow.h"
 #include "platform/StringTable.h"
 
 #include <QAction>
+#include <QToolBar>
 #include <QMainWindow>
 #include <QPixmap>
 
@@ -48,22 +50,22 @@ AToolBar::AToolBar() = default;
 
 AToolBar::~AToolBar()
 {
-    delete bar.data();
+    delete Bar();
 }
 
 bool AToolBar::Create(QWidget* parent, unsigned style, int id)
 {
     if (bar)
         return false;
-    bar = new QToolBar(parent);
-    bar->setObjectName(QStringLiteral("ToolBar%1").arg(id));
-    bar->setMovable(true);
-    bar->setFloatable(true);
+    bar.Reset(new QToolBar(parent));
+    Bar()->setObjectName(QStringLiteral("ToolBar%1").arg(id));
+    Bar()->setMovable(true);
+    Bar()->setFloatable(true);
     controlId = id;
     barStyle = style & 0xFFFF;
     dockingSides = 0;
-    bar->setAllowedAreas(Qt::ToolBarAreas());
-    bar->setVisible((style & kWindowVisible) != 0);
+    Bar()->setAllowedAreas(Qt::ToolBarAreas());
+    Bar()->setVisible((style & kWindowVisible) != 0);
     return true;
 }
 
@@ -79,21 +81,21 @@ bool AToolBar::LoadToolBar(int id)
     const int height = resource->buttonHeight;
     if (strip.isNull() || strip.height() < height || strip.width() / width < resource->ButtonCount())
         return false;
-    bar->clear();
+    Bar()->clear();
     actions.clear();
     itemIds = resource->items;
     resourceId = id;
-    bar->setIconSize(QSize(width, height));
+    Bar()->setIconSize(QSize(width, height));
     int image = 0;
     for (const int commandId : itemIds) {
         if (commandId == 0) {
-            actions.push_back(bar->addSeparator());
+            actions.push_back(Bar()->addSeparator());
             continue;
         }
-        QAction* action = bar->addAction(QIcon(QPixmap::fromImage(strip.copy(image * width, 0, width, height))), QString());
+        QAction* action = Bar()->addAction(QIcon(QPixmap::fromImage(strip.copy(image * width, 0, width, height))), QString());
         ++image;
         action->setData(commandId);
-        QObject::connect(action, &QAction::triggered, bar, [this, commandId] {
+        QObject::connect(action, &QAction::triggered, Bar(), [this, commandId] {
             if (commandHandler)
                 commandHandler(commandId);
         });
@@ -124,12 +126,12 @@ void AToolBar::ApplyTips()
 void AToolBar::SetWindowText(const char* text)
 {
     if (bar)
-        bar->setWindowTitle(platform::ToQString(text ? text : ""));
+        Bar()->setWindowTitle(platform::ToQString(text ? text : ""));
 }
 
 std::string AToolBar::GetWindowText() const
 {
-    return bar ? platform::FromQString(bar->windowTitle()) : std::string();
+    return bar ? platform::FromQString(Bar()->windowTitle()) : std::string();
 }
 
 void AToolBar::SetBarStyle(unsigned style)
@@ -142,12 +144,17 @@ void AToolBar::EnableDocking(unsigned sides)
 {
     dockingSides = sides & kAlignAny;
     if (bar)
-        bar->setAllowedAreas(AreasOf(dockingSides));
+        Bar()->setAllowedAreas(AreasOf(dockingSides));
 }
 
 QToolBar* AToolBar::GetToolBar() const
 {
-    return bar;
+    return Bar();
+}
+
+QToolBar* AToolBar::Bar() const
+{
+    return bar.As<QToolBar>();
 }
 
 QAction* AToolBar::FindButton(int commandId) const
@@ -160,13 +167,41 @@ QAction* AToolBar::FindButton(int commandId) const
 
 bool AToolBar::IsVisible() const
 {
-    return bar && !bar->isHidden();
+    return bar && !Bar()->isHidden();
 }
 
 void AToolBar::ShowBar(bool show)
 {
     if (bar)
-        bar->setVisible(show);
+        Bar()->setVisible(show);
+}
+
+bool AToolBar::IsFloating() const
+{
+    return bar && Bar()->isFloating();
+}
+
+platform::WindowHandle AToolBar::GetFloatingWindow() const
+{
+    return bar && Bar()->isFloating() && !Bar()->isHidden() ? platform::HandleOf(Bar()) : nullptr;
+}
+
+void AToolBar::SetStateName(const char* name)
+{
+    if (bar)
+        Bar()->setObjectName(platform::ToQString(name ? name : ""));
+}
+
+void AToolBar::UpdateButtons(const std::function<std::pair<bool, bool>(int commandId)>& state)
+{
+    for (std::size_t i = 0; i < actions.size() && i < itemIds.size(); ++i) {
+        if (itemIds[i] == 0)
+            continue;
+        const auto [enabled, checked] = state(itemIds[i]);
+        actions[i]->setEnabled(enabled);
+        actions[i]->setCheckable(checked);
+        actions[i]->setChecked(checked);
+    }
 }
 
 namespace framework {

@@ -1,14 +1,16 @@
 #pragma once
 
-#include <QPointer>
-#include <QToolBar>
+#include "cmn/framework/WidgetRef.h"
+#include "platform/Window.h"
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class AMainFrame;
 class QAction;
+class QToolBar;
 class QMainWindow;
 class QWidget;
 
@@ -69,12 +71,22 @@ public:
 
     bool IsVisible() const;
     void ShowBar(bool show);
+    bool IsFloating() const;
+    // The window that floats the bar; null while the bar is docked or hidden.
+    platform::WindowHandle GetFloatingWindow() const;
+    // The name the saved bar layout knows the bar by; "ToolBar<id>" unless set. Two bars
+    // that share an id need names of their own.
+    void SetStateName(const char* name);
+    // Runs the update pass over the buttons: enabled and checked as `state` answers.
+    void UpdateButtons(const std::function<std::pair<bool, bool>(int commandId)>& state);
 
 private:
     void ApplyTips();
 
+    QToolBar* Bar() const;
+
     // Owned by its parent window too: whichever goes first deletes it.
-    QPointer<QToolBar> bar;
+    framework::WidgetRef bar;
     int controlId = 0;
     int resourceId = 0;
     unsigned barStyle = 0;

@@ -34,6 +34,22 @@ std::string Cut(const std::string& text, std::size_t size)
 
 }  // namespace
 
+namespace {
+
+StatusLine* g_statusLine = nullptr;
+
+}  // namespace
+
+StatusLine* StatusLine::Get()
+{
+    return g_statusLine;
+}
+
+void StatusLine::SetInstance(StatusLine* line)
+{
+    g_statusLine = line;
+}
+
 StatusLine::StatusLine(framework::StatusLineControls* controls_, framework::StatusLineSite* site_)
     : controls(controls_), site(site_)
 {

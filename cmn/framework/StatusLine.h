@@ -109,8 +109,8 @@ public:
     StatusLine& operator=(const StatusLine&) = delete;
 
     // The program's status line (the main frame's); null when none.
-    static StatusLine* Get() { return instance; }
-    static void SetInstance(StatusLine* line) { instance = line; }
+    static StatusLine* Get();
+    static void SetInstance(StatusLine* line);
 
     void ShowText(const std::string& text);
     void ShowTextId(int stringId);
@@ -191,5 +191,4 @@ private:
     int paintedRecorderState = -1;
     bool gridSelectionGuard = false;
     bool environmentGridSelectionGuard = false;
-    static inline StatusLine* instance = nullptr;
 };

@@ -22,6 +22,7 @@ constexpr int HighWord(WPARAM value) { return static_cast<int>(static_cast<std::
 constexpr int IDOK = 1;
 constexpr int IDCANCEL = 2;
 
+constexpr unsigned WM_DESTROY = 0x0002;
 constexpr unsigned WM_SIZE = 0x0005;
 constexpr unsigned WM_PAINT = 0x000F;
 constexpr unsigned WM_CLOSE = 0x0010;

@@ -61,7 +61,8 @@ TEST_F(PlacementCommandsTest, RotateSkipsTheFixedInstanceAndReselectsAllThree)
     Place("U3", {6000000, 2000000})->SetFixed(1);
     for (const char* name : {"U1", "U2", "U3"})
         selectTool.SelectObject(Find(name), true);
-    frame.OnPlacementCommand(placementcmd::kRotate900);
+    // The menu's command reaches the frame.
+    EXPECT_TRUE(frame.OnCommand(static_cast<int>(placementcmd::kRotate900)));
 
     struct Expect {
         const char* name;

@@ -194,7 +194,10 @@ public:
             for (const char* face : {"QUALITY.chr", "BASIC.chr", "LCOM.chr"})
                 testsupport::WriteFileBytes(temp.File(face), std::string(font.begin(), font.end()));
         }
-        testsupport::WriteFileBytes(IniPath(), "");
+        // The settings name a key-binding file of the folder: without one the main frame
+        // would warn that the default file cannot be read.
+        testsupport::WriteFileBytes(IniPath(), "[Orvanel]\r\nKeyFile=" + temp.File("QEN.KEY") + "\r\n");
+        testsupport::WriteFileBytes(temp.File("QEN.KEY"), "# no bindings\r\n");
         platform::ChangeDirectory(temp.Path().c_str());
         testsupport::EnsureQtApplication();
     }

@@ -182,7 +182,8 @@ TEST(QenApp, SettingsSurviveARestart)
         display->displaySettingsModified = true;
         GetConfigMgr()->rotationStep = 900;
         GetConfigMgr()->changed = true;
-        GetIniFile()->WriteString(7391u, "/home/user/my.key");
+        testsupport::WriteFileBytes(folder.temp.File("my.key"), "# no bindings\r\n");
+        GetIniFile()->WriteString(7391u, folder.temp.File("my.key").c_str());
         app.ExitInstance();
     }
     {
@@ -194,7 +195,7 @@ TEST(QenApp, SettingsSurviveARestart)
         EXPECT_EQ(GetConfigMgr()->GetRotationStep(), 900);
         char keyFile[260] = "";
         GetIniFile()->GetString(7391u, keyFile, sizeof keyFile, "");
-        EXPECT_STREQ(keyFile, "/home/user/my.key");
+        EXPECT_EQ(keyFile, folder.temp.File("my.key"));
         app.ExitInstance();
     }
 }

@@ -197,7 +197,7 @@ TEST_F(QenDesignTest, TheViewRotationTurnsAngles)
 
 TEST_F(QenDesignTest, ASecondViewTurnsTheWorkbookTabsOn)
 {
-    ASSERT_EQ(frame.OnCreate(), 0);
+    ASSERT_EQ(frame.AMainFrame::OnCreate(), 0);
     QenDesign design;
     AView first;
     AView second;

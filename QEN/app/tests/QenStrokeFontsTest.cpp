@@ -185,6 +185,8 @@ TEST(QenProgram, StartsWithTheFontsBesideItAndWaitsWithoutAHost)
     std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
     // An empty settings file: without one the program would first ask about it.
     ASSERT_TRUE(testsupport::WriteFileBytes(config + "/QEN.INI", ""));
+    // A key-binding file too: without one the program would first warn about it.
+    ASSERT_TRUE(testsupport::WriteFileBytes(config + "/QEN.KEY", "# no bindings\r\n"));
     const testsupport::EnvOverride configFolder("TIRVO_CONFIG_DIR", config);
     const testsupport::EnvOverride runtimeFolder("TIRVO_RUNTIME_DIR", runtime);
     const testsupport::EnvOverride platform("QT_QPA_PLATFORM", "offscreen");

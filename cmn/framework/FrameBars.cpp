@@ -1,0 +1,243 @@
+#include "cmn/framework/FrameBars.h"
+
+#include "cmn/framework/AMainFrame.h"
+#include "cmn/framework/AToolBar.h"
+#include "cmn/framework/PromptWidget.h"
+#include "cmn/framework/StatusLineWidget.h"
+#include "platform/Profile.h"
+#include "platform/QtWindow.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QByteArray>
+#include <QFont>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace framework {
+
+// --- StatusLineBar ---
+
+StatusLineBar::StatusLineBar() = default;
+
+QToolBar* StatusLineBar::Bar() const
+{
+    return bar.As<QToolBar>();
+}
+
+StatusLineBar::~StatusLineBar()
+{
+    delete Bar();
+}
+
+bool StatusLineBar::Create(AMainFrame& frame, int id)
+{
+    QMainWindow* window = FrameDockWindow(frame);
+    if (bar || !window)
+        return false;
+    bar.Reset(new QToolBar(window));
+    Bar()->setObjectName(QStringLiteral("StatusLine%1").arg(id));
+    Bar()->setMovable(false);
+    Bar()->setFloatable(false);
+    Bar()->setAllowedAreas(Qt::BottomToolBarArea);
+    widget = new StatusLineWidget(Bar());
+    Bar()->addWidget(widget);
+    window->addToolBar(Qt::BottomToolBarArea, Bar());
+    Bar()->setVisible(true);
+    controlId = id;
+    return true;
+}
+
+StatusLineControls* StatusLineBar::GetControls() const
+{
+    return bar ? widget : nullptr;
+}
+
+void StatusLineBar::SetStatusLine(StatusLine* line)
+{
+    if (bar)
+        widget->SetStatusLine(line);
+}
+
+void StatusLineBar::ShowBar(bool show)
+{
+    if (bar)
+        Bar()->setVisible(show);
+}
+
+bool StatusLineBar::IsVisible() const
+{
+    return bar && !Bar()->isHidden();
+}
+
+// --- the prompt bar ---
+
+bool InstallPromptBar(AMainFrame& frame, PromptWidget& prompt)
+{
+    QMainWindow* window = FrameDockWindow(frame);
+    if (!window)
+        return false;
+    window->setStatusBar(prompt.Bar());
+    return true;
+}
+
+void SetPromptBarFont(PromptWidget& prompt, const std::string& face, int points)
+{
+    QFont font(QString::fromLatin1(face.c_str()));
+    if (points > 0)
+        font.setPointSize(points);
+    prompt.Bar()->setFont(font);
+    prompt.Bar()->update();
+}
+
+void ShowPromptBar(PromptWidget& prompt, bool show)
+{
+    prompt.Bar()->setVisible(show);
+}
+
+bool IsPromptBarVisible(const PromptWidget& prompt)
+{
+    return !prompt.Bar()->isHidden();
+}
+
+// --- the idle pass ---
+
+void InstallIdleHandler(AMainFrame& frame, std::function<void()> idle)
+{
+    QWidget* window = frame.GetFrameWidget();
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (!window || !dispatcher || !idle)
+        return;
+    // The pass may itself post events; it never runs inside itself.
+    auto running = std::make_shared<bool>(false);
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, window, [idle = std::move(idle), running] {
+        if (*running)
+            return;
+        *running = true;
+        idle();
+        *running = false;
+    });
+}
+
+// --- the saved bar layout ---
+
+namespace {
+
+std::string Section(const char* prefix, const char* suffix)
+{
+    return std::string(prefix ? prefix : "") + suffix;
+}
+
+std::string BarSection(const char* prefix, std::size_t index)
+{
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, "-Bar%zu", index);
+    return Section(prefix, suffix);
+}
+
+constexpr unsigned kStateTextSize = 1u << 16;
+
+}  // namespace
+
+bool SaveBarState(const AMainFrame& frame, const std::string& profile, const char* prefix,
+                  const std::vector<int>& barIds)
+{
+    QMainWindow* window = FrameDockWindow(frame);
+    if (!window || profile.empty())
+        return false;
+    const QByteArray state = window->saveState().toBase64();
+    if (static_cast<unsigned>(state.size()) >= kStateTextSize)
+        return false;
+    const std::string summary = Section(prefix, "-Summary");
+    // A layout with fewer bars than the last one leaves no stale bar sections behind.
+    char count[16] = {};
+    platform::GetPrivateProfileString(summary.c_str(), "Bars", "0", count, sizeof count, profile);
+    for (int i = static_cast<int>(barIds.size()); i < std::atoi(count); ++i)
+        platform::WritePrivateProfileString(BarSection(prefix, static_cast<std::size_t>(i)).c_str(), nullptr, nullptr,
+                                            profile);
+    bool written = platform::WritePrivateProfileString(summary.c_str(), "Bars", std::to_string(barIds.size()).c_str(),
+                                                       profile) != 0;
+    written = written && platform::WritePrivateProfileString(summary.c_str(), "State", state.constData(), profile) != 0;
+    for (std::size_t i = 0; written && i < barIds.size(); ++i)
+        written = platform::WritePrivateProfileString(BarSection(prefix, i).c_str(), "BarID",
+                                                      std::to_string(barIds[i]).c_str(), profile) != 0;
+    return written;
+}
+
+bool LoadBarState(AMainFrame& frame, const std::string& profile, const char* prefix)
+{
+    QMainWindow* window = FrameDockWindow(frame);
+    if (!window || profile.empty())
+        return false;
+    std::vector<char> text(kStateTextSize);
+    const unsigned length = platform::GetPrivateProfileString(Section(prefix, "-Summary").c_str(), "State", "",
+                                                              text.data(), kStateTextSize, profile);
+    if (length == 0 || length >= kStateTextSize - 1)
+        return false;
+    const auto decoded = QByteArray::fromBase64Encoding(QByteArray(text.data(), static_cast<int>(length)),
+                                                        QByteArray::AbortOnBase64DecodingErrors);
+    return decoded && window->restoreState(*decoded);
+}
+
+// --- windows ---
+
+namespace {
+
+// The widget of a handle, while it still exists.
+QWidget* LiveWidget(platform::WindowHandle window)
+{
+    QWidget* widget = platform::WidgetOf(window);
+    if (!widget || !qobject_cast<QApplication*>(QCoreApplication::instance()) ||
+        !QApplication::allWidgets().contains(widget))
+        return nullptr;
+    return widget;
+}
+
+}  // namespace
+
+bool GetWindowScreenRect(platform::WindowHandle window, win::RECT* rect)
+{
+    QWidget* widget = LiveWidget(window);
+    if (!widget || !rect || widget->isHidden())
+        return false;
+    const QPoint topLeft = widget->mapToGlobal(QPoint(0, 0));
+    *rect = {topLeft.x(), topLeft.y(), topLeft.x() + widget->width(), topLeft.y() + widget->height()};
+    return true;
+}
+
+win::RECT ScreenToClient(platform::WindowHandle window, const win::RECT& rect)
+{
+    QWidget* widget = LiveWidget(window);
+    if (!widget)
+        return rect;
+    const QPoint origin = widget->mapFromGlobal(QPoint(0, 0));
+    return {rect.left + origin.x(), rect.top + origin.y(), rect.right + origin.x(), rect.bottom + origin.y()};
+}
+
+void ShowWindow(platform::WindowHandle window, bool show)
+{
+    if (QWidget* widget = LiveWidget(window))
+        widget->setVisible(show);
+}
+
+platform::WindowHandle GetFocusWindow()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return nullptr;
+    return platform::HandleOf(QApplication::focusWidget());
+}
+
+void SetFocusWindow(platform::WindowHandle window)
+{
+    if (QWidget* widget = LiveWidget(window))
+        widget->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace framework
