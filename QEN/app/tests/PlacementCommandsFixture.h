@@ -73,11 +73,23 @@ public:
     bool busy = false;
 };
 
-// A design whose select tool is the fake.
+// A design whose select tool is the test's, in place of the one the design makes.
 class CommandDesign : public QenDesign {
 public:
-    explicit CommandDesign(Tool* tool) { selectTool = tool; }
+    explicit CommandDesign(Tool* tool) : testTool(tool) {}
     ~CommandDesign() override { selectTool = nullptr; }
+    bool InitDesign(int commandId)
+    {
+        const bool made = QenDesign::InitDesign(commandId);
+        Tool* own = selectTool;
+        selectTool = testTool;
+        SetCurrentTool(testTool, commandId);
+        delete own;
+        return made;
+    }
+
+private:
+    Tool* testTool;
 };
 
 inline int& BeepCount()
