@@ -14,13 +14,20 @@
 
 class NetMgr;
 
-// The bypass-capacitor choice the design keeps for its dialog and tool.
+// One capacitor type of the bypass-capacitor dialog: the text shown in its type list
+// (the definition name, with " {value}" when the instances carry a value), the value
+// part, and the key the dialog files it under (the display text upper-cased).
 struct BypassCapsEntry {
-    std::string capacitorValue;
-    std::string netName;
-    std::string componentFilter;
+    std::string key;
+    std::string value;
+    std::string display;
+};
+
+// The design's bypass-capacitor choice, which the dialog starts from and its tool saves.
+struct BypassCapsSettings {
+    BypassCapsEntry chosen;
     std::int32_t count = 1;
-    bool enabled = true;
+    bool sameSide = true;
 };
 
 // The document of QEN's one document template: a design loaded from the host editor.
@@ -94,7 +101,7 @@ public:
     void InvalidateBoardArea() override;
     bool IsDisplayedRuleConstraint(const Constraint& constraint) override;
 
-    BypassCapsEntry& GetBypassCaps() { return bypassCaps; }
+    BypassCapsSettings& GetBypassCaps() { return bypassCaps; }
     // The design as its views and the main frame see it.
     DesignViewSite& GetViewSite() { return viewSite; }
 
@@ -121,7 +128,7 @@ private:
     SetMgr padStyles;
     SetMgr padShapes;
     PartitionMgr partitions;
-    BypassCapsEntry bypassCaps;
+    BypassCapsSettings bypassCaps;
     DesignViewSite viewSite{*this};
     bool closing = false;
 };

@@ -716,6 +716,8 @@ bool QenMainFrame::OnCommand(int commandId)
     case kSelectToolCommand: return ActivateSelectTool(0);
     default: break;
     }
+    if (OnPlacementCommand(static_cast<unsigned>(commandId)))
+        return true;
     QenApp* app = QenApp::Get();
     return app && app->OnCommand(commandId);
 }

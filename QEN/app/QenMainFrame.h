@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QEN/app/QenFrameMessages.h"
+#include "QEN/app/QenPlacementCommands.h"
 #include "QEN/app/QenStatusLine.h"
 #include "cmn/framework/ADockingPane.h"
 #include "cmn/framework/AMainFrame.h"
@@ -235,6 +236,36 @@ public:
 
     // Whether the active grid's steps differ from the saved ones.
     static bool StepsChanged(GridMngr& grids, const int* savedSteps, int savedCount);
+    // Placement commands.
+    // The selection and placement commands by command id; false lets the command route on.
+    bool OnPlacementCommand(unsigned commandId);
+    bool OnFixSelection();
+    bool OnUnfixSelection();
+    bool OnSwapComponents();
+    void RotateSelectionTo(int angle);
+    void SetSelectionSide(int side);
+    void SelectSingleSidedComponents();
+    bool Undo() override;
+    bool Redo();
+    bool PlaceSelectionAction();
+    void RefreshPlacementProposal(CompInstance* instance);
+    const PlacementProposal* GetPlacementProposal() const { return placementProposal.get(); }
+    // Replaces the named instance by a clone moved, turned and flipped as asked; false
+    // (message 5142, the instance left where it was) when the clone would leave the
+    // workspace, or when there is no such instance.
+    bool MoveComponentInstance(const ComponentMove& request);
+    // Makes the bypass-capacitor tool current unless it is already.
+    void StartBypassCapsTool();
+    // The nets of the selected objects lit or put out, told to the host editors.
+    void HighlightSelection();
+    void UnhighlightSelection();
+    // Every highlight of the design put out, told to the host editors.
+    void ClearAllHighlights();
+    // The net-name dialog, then the path tool on the chosen net.
+    void OnPathNetCommand();
+    void StartPathToolOnNet(const char* netName);
+    // The net-name dialog, then the components of the chosen net selected.
+    void SelectComponentsByNet();
 
 private:
     bool MakeToolbar(AToolBar& bar, int resourceId, int id, const char* text);
@@ -315,4 +346,7 @@ private:
     qen::ConstraintEditorWindow* constraintEditor = nullptr;
     qen::ConstraintModelLinks* constraintModel = nullptr;
     qen::FrameToolLinks* toolLinks = nullptr;
+
+    // Placement commands.
+    std::unique_ptr<PlacementProposal> placementProposal;
 };

@@ -191,5 +191,4 @@ private:
     int paintedRecorderState = -1;
     bool gridSelectionGuard = false;
     bool environmentGridSelectionGuard = false;
-    static inline StatusLine* instance = nullptr;
 };

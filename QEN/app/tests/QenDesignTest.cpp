@@ -95,7 +95,8 @@ TEST_F(QenDesignTest, TheSetUpMakesTheManagersInOrder)
     EXPECT_EQ(design.GetComponentSet().GetFreeId(), 1);
     EXPECT_EQ(design.GetViewRotation(), 0);
     EXPECT_EQ(design.GetBypassCaps().count, 1);
-    EXPECT_TRUE(design.GetBypassCaps().enabled);
+    EXPECT_TRUE(design.GetBypassCaps().sameSide);
+    EXPECT_TRUE(design.GetBypassCaps().chosen.display.empty());
 }
 
 TEST_F(QenDesignTest, ADesignWhoseSetUpFailedAtAnyStepIsDestroyedCleanly)

@@ -1,0 +1,720 @@
+// The main frame's commands on the select tool's selection and on single component
+// instances: fix, swap, rotate, side, select, undo and redo, the placement action and
+// the bypass-capacitor tool. Every change of instances goes through
+// MoveComponentInstance, which replaces the instance by a moved clone; a command that
+// holds instances across such moves finds them again by reference designator.
+
+#include "QEN/app/BypassCapsTool.h"
+#include "QEN/app/QenDesign.h"
+#include "QEN/app/QenMainFrame.h"
+#include "QEN/app/QenCrossProbeTopic.h"
+#include "QEN/app/QenPlacementCommands.h"
+#include "QEN/app/QenView.h"
+#include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/QenNetNameDlg.h"
+#include "cmn/core/VaskoArray.h"
+#include "cmn/model/objects/Net.h"
+#include "cmn/tools/HighlightTool.h"
+#include "cmn/tools/SelTool.h"
+#include "cmn/core/MessageBox.h"
+#include "cmn/framework/ACursor.h"
+#include "cmn/framework/AView.h"
+#include "cmn/model/objects/LayerMgr.h"
+#include "cmn/model/objects/NetMgr.h"
+#include "cmn/tools/Tool.h"
+#include "cmn/tools/UndoMgr.h"
+#include "gen/GenAssert.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kFullTurn = 3600;
+
+QenDesign* ActiveQenDesign()
+{
+    return dynamic_cast<QenDesign*>(DesignContext::GetActive());
+}
+
+// The editing tools' select tool as the commands use it.
+class SelectToolSelection : public PlacementSelection {
+public:
+    SelectTool* tool = nullptr;
+
+    std::vector<DrawObj*> GetSelectedObjects() override { return tools::ActiveSelectTool().GetSelection(tool); }
+    bool SelectObject(DrawObj* obj, bool applyMask) override
+    {
+        tool->SetObjectSelected(obj, applyMask, nullptr);
+        return obj->IsSelected();
+    }
+    void DeselectObject(DrawObj* obj) override { tool->DeselectObject(obj); }
+    void DeselectAll() override { tool->Deselect(false, true, nullptr); }
+    void UpdateSelectionState() override { tool->UpdateSelectionState(); }
+};
+
+PlacementSelection* SelectionOf(QenDesign& design)
+{
+    model::SelectionLinks* links = design.GetSelectTool();
+    if (auto* own = dynamic_cast<PlacementSelection*>(links))
+        return own;
+    auto* tool = dynamic_cast<SelectTool*>(links);
+    if (!tool)
+        return nullptr;
+    // One user-interface thread: one adapter serves every command in turn.
+    static SelectToolSelection adapter;
+    adapter.tool = tool;
+    return &adapter;
+}
+
+PlacementToolCommands* ToolCommandsOf(QenDesign& design)
+{
+    return dynamic_cast<PlacementToolCommands*>(design.GetSelectTool());
+}
+
+bool SelectToolIsCurrent(QenDesign& design, PlacementSelection* selection)
+{
+    ViewTool* selectTool = design.GetViewSite().GetSelectTool();
+    return selection != nullptr && selectTool != nullptr && design.GetViewSite().GetCurrentTool() == selectTool;
+}
+
+CompInstance* AsInstance(DrawObj* obj)
+{
+    return obj != nullptr && obj->kind == VaskoObj::kCompInstance ? static_cast<CompInstance*>(obj) : nullptr;
+}
+
+CompInstance* FindInstance(QenDesign& design, const AString& refDes)
+{
+    NetMgr* nets = design.GetNetMgr();
+    return nets ? AsInstance(nets->FindPlacedObject(refDes.GetString())) : nullptr;
+}
+
+// The names of the selected component instances, in selection order.
+std::vector<AString> SelectedInstanceNames(PlacementSelection& selection)
+{
+    std::vector<AString> names;
+    for (DrawObj* obj : selection.GetSelectedObjects()) {
+        if (CompInstance* instance = AsInstance(obj))
+            names.push_back(instance->GetRefDes());
+    }
+    return names;
+}
+
+void Reselect(QenDesign& design, PlacementSelection& selection, const std::vector<AString>& names)
+{
+    for (const AString& name : names) {
+        if (CompInstance* instance = FindInstance(design, name); instance && !instance->IsSelected())
+            selection.SelectObject(instance, true);
+    }
+}
+
+// Drawing on the active port and the wait cursor, for the length of one command.
+class DrawingBracket {
+public:
+    DrawingBracket(QenDesign& design, bool wait) : design(design), drawing(design.BeginDraw()), wait(wait)
+    {
+        if (wait)
+            ACursor::BeginWaitCursor();
+    }
+    ~DrawingBracket()
+    {
+        if (wait)
+            ACursor::EndWaitCursor();
+        if (drawing)
+            design.EndDraw();
+    }
+    DrawingBracket(const DrawingBracket&) = delete;
+    DrawingBracket& operator=(const DrawingBracket&) = delete;
+
+private:
+    QenDesign& design;
+    bool drawing;
+    bool wait;
+};
+
+// The design's views told of a change (hint 0) or of the selection (hint 2), the active
+// view as the sender.
+void UpdateAllViews(QenDesign& design, int hint)
+{
+    auto* sender = dynamic_cast<QenView*>(AView::GetActive());
+    for (platform::DocumentView* view : design.GetViewSite().GetViews()) {
+        if (auto* placementView = dynamic_cast<QenView*>(view); placementView && placementView != sender)
+            placementView->OnUpdate(sender, hint);
+    }
+}
+
+// The views show the selection anew.
+void NotifySelectionChanged(QenDesign& design)
+{
+    if (AView::GetActive())
+        design.InvalidateBoardArea();
+    UpdateAllViews(design, 2);
+}
+
+bool Contains(const GenRect& outer, const GenRect& inner)
+{
+    return inner.x1 >= outer.x1 && inner.y1 >= outer.y1 && inner.x2 <= outer.x2 && inner.y2 <= outer.y2;
+}
+
+}  // namespace
+
+std::uint8_t SideOfInstance(const CompInstance& instance)
+{
+    const int bits = instance.GetMirrored();
+    if (bits == 2)
+        return 255;
+    return bits != 0 ? 1 : 0;
+}
+
+bool QenMainFrame::MoveComponentInstance(const ComponentMove& request)
+{
+    QenDesign* design = ActiveQenDesign();
+    if (!GEN_CHECK(design != nullptr) || !GEN_CHECK(design->GetNetMgr() != nullptr))
+        return false;
+    CompInstance* old = FindInstance(*design, request.refDes);
+    if (!GEN_CHECK(old != nullptr))
+        return false;
+    NetMgr& nets = *design->GetNetMgr();
+    const GenPoint offset(request.location.x - old->location.x, request.location.y - old->location.y);
+
+    DrawingBracket drawing(*design, false);
+    std::unique_ptr<CompInstance> clone(AsInstance(old->Clone()));
+    if (!GEN_CHECK(clone != nullptr))
+        return false;
+    if (old->IsSelected()) {
+        if (PlacementSelection* selection = SelectionOf(*design))
+            selection->DeselectObject(old);
+        old->SetSelected(false);
+    }
+    clone->SetSelected(false);
+    if (AView::GetActive())
+        old->Invalidate(false);
+
+    clone->MoveBy(&offset, nullptr);
+    const int delta = ((request.angle - clone->rotation) % kFullTurn + kFullTurn) % kFullTurn;
+    if (delta != 0) {
+        // A flipped instance turns the other way: the turn that brings its angle to the
+        // requested one is the opposite.
+        const int turn = clone->IsFlipped() ? (kFullTurn - delta) % kFullTurn : delta;
+        const GenPoint pivot = clone->location;
+        clone->Rotate(turn, &pivot, nullptr);
+    }
+    clone->ComputeBoundingBox();
+    if (SideOfInstance(*clone) != request.side) {
+        const GenPoint pivot = request.location;
+        clone->Flip(&pivot, 0);
+    }
+
+    const GenRect& workspace = design->GetLayerMgr() ? design->GetLayerMgr()->GetWorkspaceExtent() : clone->box;
+    if (!Contains(workspace, clone->box)) {
+        ErrorBox(kButtonsOk, placementcmd::kOutsideWorkspaceMessage, GetFrameHandle());
+        if (AView::GetActive())
+            old->Invalidate(false);
+        return false;
+    }
+    const bool recorded = nets.IsRecordingUndo();
+    if (!GEN_CHECK(nets.RemoveObject(old, 0, 1, 1, 1)))
+        return false;
+    if (!GEN_CHECK(nets.AddObject(clone.get(), 1, 1))) {
+        // Put the old one back where it was.
+        nets.AddObject(old, 1, 1);
+        return false;
+    }
+    CompInstance* placed = clone.release();
+    // The history keeps the instance taken out; without a history it goes now.
+    if (!recorded)
+        delete old;
+    if (AView::GetActive())
+        placed->Invalidate(false);
+    return true;
+}
+
+bool QenMainFrame::OnFixSelection()
+{
+    QenDesign* design = ActiveQenDesign();
+    if (!GEN_CHECK(design != nullptr))
+        return true;
+    PlacementSelection* selection = SelectionOf(*design);
+    if (!GEN_CHECK(selection != nullptr) || !SelectToolIsCurrent(*design, selection))
+        return true;
+    for (DrawObj* obj : selection->GetSelectedObjects()) {
+        if (CompInstance* instance = AsInstance(obj)) {
+            instance->SetFixed(1);
+            instance->onBoard = instance->OverlapsBoardOutline() ? 1 : 0;
+        }
+    }
+    return true;
+}
+
+bool QenMainFrame::OnUnfixSelection()
+{
+    QenDesign* design = ActiveQenDesign();
+    if (!GEN_CHECK(design != nullptr))
+        return true;
+    PlacementSelection* selection = SelectionOf(*design);
+    if (!GEN_CHECK(selection != nullptr) || !SelectToolIsCurrent(*design, selection))
+        return true;
+    for (DrawObj* obj : selection->GetSelectedObjects()) {
+        if (CompInstance* instance = AsInstance(obj)) {
+            instance->SetFixed(0);
+            instance->onBoard = instance->OverlapsBoardOutline() ? 1 : 0;
+        }
+    }
+    return true;
+}
+
+bool QenMainFrame::OnSwapComponents()
+{
+    QenDesign* design = ActiveQenDesign();
+    if (!GEN_CHECK(design != nullptr) || !GEN_CHECK(design->GetNetMgr() != nullptr))
+        return false;
+    PlacementSelection* selection = SelectionOf(*design);
+    if (!GEN_CHECK(selection != nullptr) || !SelectToolIsCurrent(*design, selection))
+        return false;
+    const std::vector<DrawObj*> selected = selection->GetSelectedObjects();
+    if (selected.size() < 2)
+        return false;
+    CompInstance* first = AsInstance(selected[0]);
+    CompInstance* second = AsInstance(selected[1]);
+    if (!first || !second || first->GetFixedState() != DrawObj::kFree || second->GetFixedState() != DrawObj::kFree)
+        return false;
+
+    selection->DeselectAll();
+    const ComponentMove one{first->GetRefDes(), second->location, SideOfInstance(*second), first->rotation};
+    const ComponentMove two{second->GetRefDes(), first->location, SideOfInstance(*first), second->rotation};
+
+    DrawingBracket drawing(*design, true);
+    NetMgr& nets = *design->GetNetMgr();
+    nets.BeginUndoStep();
+    MoveComponentInstance(one);
+    MoveComponentInstance(two);
+    nets.UpdateNets(1);
+    nets.EndUndoStep(false);
+    Reselect(*design, *selection, {one.refDes, two.refDes});
+    selection->UpdateSelectionState();
+    return true;
+}
+
+void QenMainFrame::RotateSelectionTo(int angle)
+{
+    QenDesign* design = ActiveQenDesign();
+    if (!GEN_CHECK(design != nullptr) || !GEN_CHECK(design->GetNetMgr() != nullptr))
+        return;
+    PlacementSelection* selection = SelectionOf(*design);
+    if (!GEN_CHECK(selection != nullptr))
+        return;
+    const std::vector<AString> names = SelectedInstanceNames(*selection);
+    NetMgr& nets = *design->GetNetMgr();
+    DrawingBracket drawing(*design, true);
+    nets.BeginUndoStep();
+    selection->DeselectAll();
+    for (const AString& name : names) {
+        CompInstance* instance = FindInstance(*design, name);
+        if (!GEN_CHECK(instance != nullptr) || instance->GetFixedState() != DrawObj::kFree)
+            continue;
+        MoveComponentInstance({name, instance->location, SideOfInstance(*instance), angle});
+    }
+    Reselect(*design, *selection, names);
+    selection->UpdateSelectionState();
+    nets.UpdateNets(1);
+    nets.EndUndoStep(false);
+}
+
+void QenMainFrame::SetSelectionSide(int side)
+{
+    QenDesign* design = ActiveQenDesign();
+    if (!GEN_CHECK(design != nullptr) || !GEN_CHECK(design->GetNetMgr() != nullptr))
+        return;
+    PlacementSelection* selection = SelectionOf(*design);
+    if (!GEN_CHECK(selection != nullptr))
+        return;
+    const std::vector<AString> names = SelectedInstanceNames(*selection);
+    NetMgr& nets = *design->GetNetMgr();
+    DrawingBracket drawing(*design, true);
+    nets.BeginUndoStep();
+    selection->DeselectAll();
+    for (const AString& name : names) {
+        CompInstance* instance = FindInstance(*design, name);
+        if (!GEN_CHECK(instance != nullptr) || instance->GetFixedState() != DrawObj::kFree)
+            continue;
+        MoveComponentInstance({name, instance->location, static_cast<std::uint8_t>(side), instance->rotation});
+    }
+    nets.UpdateNets(1);
+    Reselect(*design, *selection, names);
+    selection->UpdateSelectionState();
+    nets.EndUndoStep(false);
+}
+
+void QenMainFrame::SelectSingleSidedComponents()
+{
+    QenDesign* design = ActiveQenDesign();
+    if (!GEN_CHECK(design != nullptr))
+        return;
+    PlacementSelection* selection = SelectionOf(*design);
+    NetMgr* nets = design->GetNetMgr();
+    if (!GEN_CHECK(selection != nullptr) || !GEN_CHECK(nets != nullptr))
+        return;
+    // Selecting does not change the table, but a walk of its own keeps clear of any
+    // other walk of it.
+    std::vector<CompInstance*> candidates;
+    const auto walk = nets->CreateObjectIterator();
+    while (DrawObj* obj = walk->Next()) {
+        if (CompInstance* instance = AsInstance(obj); instance && instance->singleSided && !instance->IsSelected())
+            candidates.push_back(instance);
+    }
+    bool any = false;
+    for (CompInstance* instance : candidates)
+        any = selection->SelectObject(instance, true) || any;
+    if (any) {
+        selection->UpdateSelectionState();
+        NotifySelectionChanged(*design);
+    }
+}
+
+namespace {
+
+bool UndoOrRedo(bool redo)
+{
+    QenDesign* design = ActiveQenDesign();
+    if (!GEN_CHECK(design != nullptr))
+        return true;
+    if (design->IsCurrentToolBusy()) {
+        SoundBeep();
+        return true;
+    }
+    if (PlacementSelection* selection = SelectionOf(*design))
+        selection->DeselectAll();
+    NetMgr* nets = design->GetNetMgr();
+    auto* undo = nets ? dynamic_cast<UndoMgr*>(nets->GetUndoRecorder()) : nullptr;
+    if (!GEN_CHECK(undo != nullptr))
+        return true;
+    if (redo)
+        undo->Redo();
+    else
+        undo->Undo();
+    if (Tool* tool = design->GetCurrentTool())
+        tool->Activate();
+    return true;
+}
+
+}  // namespace
+
+bool QenMainFrame::Undo()
+{
+    return UndoOrRedo(false);
+}
+
+bool QenMainFrame::Redo()
+{
+    return UndoOrRedo(true);
+}
+
+void QenMainFrame::RefreshPlacementProposal(CompInstance* instance)
+{
+    if (!GEN_CHECK(instance != nullptr))
+        return;
+    const AString refDes = instance->GetRefDes();
+    if (placementProposal && placementProposal->refDes == refDes && placementProposal->location == instance->location &&
+        placementProposal->side == SideOfInstance(*instance) && placementProposal->angle == instance->rotation)
+        return;
+    // A new proposal starts from where the instance stands; only a supplied location
+    // moves it.
+    auto proposal = std::make_unique<PlacementProposal>();
+    proposal->refDes = refDes;
+    proposal->location = instance->location;
+    proposal->side = SideOfInstance(*instance);
+    proposal->angle = instance->rotation;
+    proposal->hasLocation = false;
+    placementProposal = std::move(proposal);
+}
+
+bool QenMainFrame::PlaceSelectionAction()
+{
+    QenDesign* design = ActiveQenDesign();
+    if (!GEN_CHECK(design != nullptr) || !GEN_CHECK(design->GetNetMgr() != nullptr))
+        return false;
+    PlacementSelection* selection = SelectionOf(*design);
+    if (!GEN_CHECK(selection != nullptr))
+        return false;
+    const std::vector<DrawObj*> selected = selection->GetSelectedObjects();
+    NetMgr& nets = *design->GetNetMgr();
+    if (selected.size() == 1) {
+        std::vector<VaskoPoly*> areas;
+        auto* view = dynamic_cast<QenView*>(AView::GetActive());
+        CompInstance* instance = AsInstance(selected[0]);
+        if (!view || !view->GetPlacementAreaRects(&areas)) {
+            char name[NetMgr::kObjectNameSize] = "";
+            selected[0]->GetName(name, sizeof name, 0);
+            InfoBox(kButtonsOk, placementcmd::kNoPlacementAreaMessage, GetFrameHandle(), name);
+            return false;
+        }
+        if (!instance || instance->onBoard || instance->GetFixedState() != DrawObj::kFree)
+            return false;
+        RefreshPlacementProposal(instance);
+        // Only a proposal that was given a place moves the instance; one made from the
+        // instance alone would move it nowhere, or to the origin.
+        if (placementProposal && placementProposal->hasLocation) {
+            const ComponentMove move{placementProposal->refDes, placementProposal->location, placementProposal->side,
+                                     placementProposal->angle};
+            DrawingBracket drawing(*design, true);
+            selection->DeselectAll();
+            nets.BeginUndoStep();
+            MoveComponentInstance(move);
+            nets.UpdateNets(1);
+            nets.EndUndoStep(false);
+            Reselect(*design, *selection, {move.refDes});
+            selection->UpdateSelectionState();
+        }
+        placementProposal.reset();
+        return false;
+    }
+    if (selected.size() > 1) {
+        const std::vector<AString> names = SelectedInstanceNames(*selection);
+        DrawingBracket drawing(*design, false);
+        nets.BeginUndoStep();
+        selection->DeselectAll();
+        nets.UpdateNets(1);
+        Reselect(*design, *selection, names);
+        selection->UpdateSelectionState();
+        nets.EndUndoStep(false);
+        return true;
+    }
+    return false;
+}
+
+namespace {
+
+// Every selected object in a collection for the highlight tool.
+bool CollectSelection(PlacementSelection& selection, VaskoArray* out)
+{
+    for (DrawObj* obj : selection.GetSelectedObjects()) {
+        if (!out->Add(obj)) {
+            out->Truncate(nullptr);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void QenMainFrame::HighlightSelection()
+{
+    QenDesign* design = ActiveQenDesign();
+    PlacementSelection* selection = design ? SelectionOf(*design) : nullptr;
+    if (!GEN_CHECK(selection != nullptr))
+        return;
+    VaskoArray objects;
+    if (!CollectSelection(*selection, &objects))
+        return;
+    HighlightTool().HighlightNet(&objects, QenHighlightTopicObj::Current());
+    objects.Truncate(nullptr);
+    UpdateAllViews(*design, 0);
+}
+
+void QenMainFrame::UnhighlightSelection()
+{
+    QenDesign* design = ActiveQenDesign();
+    PlacementSelection* selection = design ? SelectionOf(*design) : nullptr;
+    if (!GEN_CHECK(selection != nullptr))
+        return;
+    VaskoArray objects;
+    if (!CollectSelection(*selection, &objects))
+        return;
+    HighlightTool().UnhighlightNet(&objects, QenHighlightTopicObj::Current());
+    objects.Truncate(nullptr);
+    UpdateAllViews(*design, 0);
+}
+
+void QenMainFrame::ClearAllHighlights()
+{
+    QenDesign* design = ActiveQenDesign();
+    if (!GEN_CHECK(design != nullptr))
+        return;
+    HighlightTool().ClearAllHighlights(QenHighlightTopicObj::Current());
+    UpdateAllViews(*design, 0);
+}
+
+void QenMainFrame::OnPathNetCommand()
+{
+    QenNetNameDlg dialog(GetFrameHandle());
+    if (dialog.RunModal() == 1)
+        StartPathToolOnNet(dialog.GetChosenName().GetString());
+}
+
+void QenMainFrame::StartPathToolOnNet(const char* netName)
+{
+    QenDesign* design = ActiveQenDesign();
+    PlacementSelection* selection = design ? SelectionOf(*design) : nullptr;
+    if (!GEN_CHECK(selection != nullptr) || !GEN_CHECK(netName != nullptr) ||
+        !GEN_CHECK(design->GetNetMgr() != nullptr))
+        return;
+    selection->DeselectAll();
+    NotifySelectionChanged(*design);
+    DrawingBracket drawing(*design, false);
+    GEN_CHECK(design->GetNetMgr()->FindByName(netName) != nullptr);
+    // No placement engine runs in this program, so a net yields no component to route:
+    // the user is told and may pick another net.
+    InfoBox(kButtonsOk, placementcmd::kNoNetComponentsMessage, GetFrameHandle(), netName);
+    OnPathNetCommand();
+}
+
+void QenMainFrame::SelectComponentsByNet()
+{
+    QenDesign* design = ActiveQenDesign();
+    PlacementSelection* selection = design ? SelectionOf(*design) : nullptr;
+    if (!GEN_CHECK(selection != nullptr) || !GEN_CHECK(design->GetNetMgr() != nullptr))
+        return;
+    selection->DeselectAll();
+    NotifySelectionChanged(*design);
+    DrawingBracket drawing(*design, false);
+    QenNetNameDlg dialog(GetFrameHandle());
+    if (dialog.RunModal() != 1)
+        return;
+    GEN_CHECK(design->GetNetMgr()->FindByName(dialog.GetChosenName().GetString()) != nullptr);
+    // No placement engine runs in this program: a net lists no components to select.
+    selection->UpdateSelectionState();
+    NotifySelectionChanged(*design);
+}
+
+void QenMainFrame::StartBypassCapsTool()
+{
+    QenDesign* design = ActiveQenDesign();
+    if (!GEN_CHECK(design != nullptr))
+        return;
+    if (GetCurrentToolCommand() == static_cast<int>(placementcmd::kBypassCaps) &&
+        dynamic_cast<BypassCapsTool*>(design->GetCurrentTool()) != nullptr)
+        return;
+    auto* tool = new BypassCapsTool();
+    if (!SetTool(tool, static_cast<int>(placementcmd::kBypassCaps))) {
+        delete tool;
+        return;
+    }
+    if (!tool->RunSettings()) {
+        if (ViewTool* selectTool = design->GetViewSite().GetSelectTool())
+            SetTool(selectTool, static_cast<int>(placementcmd::kSelectTool));
+    }
+}
+
+bool QenMainFrame::OnPlacementCommand(unsigned commandId)
+{
+    using namespace placementcmd;
+    QenDesign* design = ActiveQenDesign();
+    PlacementSelection* selection = design ? SelectionOf(*design) : nullptr;
+    PlacementToolCommands* toolCommands = design ? ToolCommandsOf(*design) : nullptr;
+    const bool selectCurrent = design && SelectToolIsCurrent(*design, selection);
+    switch (commandId) {
+    case kPickFromOverlap:
+        if (!toolCommands)
+            return false;
+        if (selectCurrent)
+            toolCommands->PickFromOverlapList();
+        return true;
+    case kContextCommand:
+        if (toolCommands)
+            toolCommands->OnContextCommand(kContextCommandId);
+        return false;
+    case kAlign:
+        if (!toolCommands)
+            return false;
+        if (selectCurrent)
+            toolCommands->AlignSelection();
+        return true;
+    case kFix:
+        return OnFixSelection();
+    case kUnfix:
+        return OnUnfixSelection();
+    case kSwap:
+        OnSwapComponents();
+        return true;
+    case kRotate0:
+        RotateSelectionTo(0);
+        return true;
+    case kRotate900:
+        RotateSelectionTo(900);
+        return true;
+    case kRotate1800:
+        RotateSelectionTo(1800);
+        return true;
+    case kRotate2700:
+        RotateSelectionTo(2700);
+        return true;
+    case kSideTop:
+        SetSelectionSide(0);
+        return true;
+    case kSideBottom:
+        SetSelectionSide(1);
+        return true;
+    case 32890:
+    case 32891:
+    case 32892:
+    case 32893:
+    case 32895:
+    case 32896: {
+        static constexpr unsigned kArrangeIds[] = {32890, 32891, 32892, 32893, 32895, 32896};
+        if (!toolCommands)
+            return false;
+        for (int mode = 0; mode < 6; ++mode) {
+            if (kArrangeIds[mode] == commandId)
+                toolCommands->StartArrange(mode);
+        }
+        return true;
+    }
+    case kSelectAll:
+        if (!toolCommands)
+            return false;
+        toolCommands->SelectAll();
+        NotifySelectionChanged(*design);
+        return true;
+    case kDeselectAll:
+        if (GEN_CHECK(selection != nullptr)) {
+            selection->DeselectAll();
+            NotifySelectionChanged(*design);
+        }
+        return true;
+    case kSelectSingleSided:
+        SelectSingleSidedComponents();
+        return true;
+    case kSelectTool:
+        if (GEN_CHECK(design != nullptr)) {
+            ViewTool* selectTool = design->GetViewSite().GetSelectTool();
+            if (GEN_CHECK(selectTool != nullptr) && design->GetViewSite().GetCurrentTool() != selectTool)
+                SetTool(selectTool, static_cast<int>(kSelectTool));
+        }
+        return true;
+    case kBypassCaps:
+        StartBypassCapsTool();
+        return true;
+    case kUndo:
+    case 32875:
+    case 32876:
+    case 32877:
+        return Undo();
+    case kRedo:
+        return Redo();
+    case kPlaceAction:
+        return PlaceSelectionAction();
+    case 32807:
+    case 32808:
+    case 32809:
+        return true;
+    case kHighlight:
+        HighlightSelection();
+        return true;
+    case kUnhighlight:
+        UnhighlightSelection();
+        return true;
+    case kClearHighlights:
+        ClearAllHighlights();
+        return true;
+    case kSelectByNet:
+        SelectComponentsByNet();
+        return true;
+    case kPathOnNet:
+        OnPathNetCommand();
+        return true;
+    default:
+        return false;
+    }
+}
