@@ -46,7 +46,8 @@ public:
     {
         if (m_at >= m_size)
             return {};
-        const std::size_t length = std::min<std::size_t>(m_data[m_at++], m_size - m_at);
+        const std::size_t wanted = m_data[m_at++];
+        const std::size_t length = std::min(wanted, m_size - m_at);
         std::string name(reinterpret_cast<const char*>(m_data + m_at), length);
         m_at += length;
         return name;
