@@ -94,6 +94,12 @@ void AddLeads(ParameterBlock& request, const CallDescriptor& descriptor, const C
     }
 }
 
+// Only the parameter id and client version 14000 choose a conversion.
+const zubprotocol::RecordConverter* ConverterFor(int parameterId, std::int32_t clientVersion)
+{
+    return clientVersion == 14000 ? zubprotocol::FindRecordConverter(parameterId) : nullptr;
+}
+
 // Decodes the reply's item into the caller's item record in its client layout. A read
 // that fails leaves an older client's record untouched.
 std::int32_t ReadItem(ParameterBlock& reply, int parameterId, std::int32_t clientVersion, void* item)
@@ -110,6 +116,15 @@ std::int32_t ReadItem(ParameterBlock& reply, int parameterId, std::int32_t clien
     else
         ConvertItemToV15000(decoded.get(), static_cast<unsigned char*>(item));
     return ZubStatusOk;
+}
+
+std::int32_t TakeItem(const CallDescriptor& descriptor, CallForm form, std::int32_t clientVersion, ParameterBlock& reply,
+                      void* item)
+{
+    const std::int32_t status = ReadStatus(reply, form);
+    if (status != ZubStatusOk)
+        return status;
+    return ReadItem(reply, descriptor.recordParameterId, clientVersion, item);
 }
 
 // The request carried to the host and the reply's status; the caller has tested the
@@ -144,9 +159,7 @@ std::int32_t CallRecord(ZubContext* context, const CallDescriptor& descriptor, c
     ParameterBlock reply;
     AddLeads(request, descriptor, arguments);
     const int id = descriptor.recordParameterId;
-    // Only the parameter id and client version 14000 choose a conversion.
-    const zubprotocol::RecordConverter* converter =
-        context->clientVersion == 14000 ? zubprotocol::FindRecordConverter(id) : nullptr;
+    const zubprotocol::RecordConverter* converter = ConverterFor(id, context->clientVersion);
     unsigned char converted[kLargestConvertedRecord];
     if (converter != nullptr) {
         converter->toCurrent(record, converted);
@@ -156,15 +169,26 @@ std::int32_t CallRecord(ZubContext* context, const CallDescriptor& descriptor, c
     }
     if (!SendRequest(context, descriptor.command, request, reply))
         return ZubFatalZUBError;
+    return TakeReply(descriptor, instance, context->clientVersion, reply, record);
+}
+
+std::int32_t TakeRecord(const CallDescriptor& descriptor, const CallInstance& instance, std::int32_t clientVersion,
+                        ParameterBlock& reply, unsigned char* record)
+{
     const std::int32_t status = ReadStatus(reply, instance.form);
     if (status != ZubStatusOk)
         return status;
     // A record missing from the reply, or of another length, is no answer: the caller
     // must not go on with its own record as if it were the host's.
+    const int id = descriptor.recordParameterId;
+    const zubprotocol::RecordConverter* converter = ConverterFor(id, clientVersion);
     int found = 0;
     if (converter != nullptr) {
+        // The record as it was sent, overwritten by the host's when the reply holds it:
+        // without it the caller gets its own back through both conversions.
+        unsigned char converted[kLargestConvertedRecord];
+        converter->toCurrent(record, converted);
         found = reply.GetItem(id, converted, converter->currentSize);
-        // Without the host's record the caller gets its own back through both conversions.
         converter->toV14000(converted, record);
     } else {
         found = reply.GetItem(id, record, instance.recordSize);
@@ -182,10 +206,7 @@ std::int32_t CallItemRead(ZubContext* context, const CallDescriptor& descriptor,
     AddLeads(request, descriptor, arguments);
     if (!SendRequest(context, descriptor.command, request, reply))
         return ZubFatalZUBError;
-    const std::int32_t status = ReadStatus(reply, CallForm::kItemRead);
-    if (status != ZubStatusOk)
-        return status;
-    return ReadItem(reply, descriptor.recordParameterId, context->clientVersion, item);
+    return TakeItem(descriptor, CallForm::kItemRead, context->clientVersion, reply, item);
 }
 
 std::int32_t CallItemPut(ZubContext* context, const CallDescriptor& descriptor, const CallArgument* arguments,
@@ -223,10 +244,7 @@ std::int32_t CallItemPut(ZubContext* context, const CallDescriptor& descriptor, 
     request.AddItem(descriptor.recordParameterId, packed.get(), packedLength);
     if (!SendRequest(context, descriptor.command, request, reply))
         return ZubFatalZUBError;
-    const std::int32_t status = ReadStatus(reply, CallForm::kItemPut);
-    if (status != ZubStatusOk)
-        return status;
-    return ReadItem(reply, descriptor.recordParameterId, context->clientVersion, item);
+    return TakeItem(descriptor, CallForm::kItemPut, context->clientVersion, reply, item);
 }
 
 }  // namespace
@@ -267,6 +285,22 @@ std::int32_t CallHost(ZubContext* context, const CallDescriptor& descriptor, con
     ParameterBlock request;
     AddLeads(request, descriptor, arguments);
     return CarryForStatus(context, descriptor.command, request);
+}
+
+std::int32_t TakeReply(const CallDescriptor& descriptor, const CallInstance& instance, std::int32_t clientVersion,
+                       ParameterBlock& reply, void* record)
+{
+    switch (instance.form) {
+    case CallForm::kRecord:
+    case CallForm::kClassToClass:
+        return TakeRecord(descriptor, instance, clientVersion, reply, static_cast<unsigned char*>(record));
+    case CallForm::kItemRead:
+    case CallForm::kItemPut:
+        return TakeItem(descriptor, instance.form, clientVersion, reply, record);
+    case CallForm::kStatusOnly:
+        break;
+    }
+    return ReadStatus(reply, CallForm::kStatusOnly);
 }
 
 void AddValue(ParameterBlock& request, int id, std::uint32_t value)

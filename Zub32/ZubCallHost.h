@@ -88,6 +88,12 @@ std::int32_t CallHost(ZubContext* context, const CallDescriptor& descriptor, con
 std::int32_t CallHost(ZubContext* context, const CallDescriptor& descriptor, const CallInstance& instance,
                       const CallArgument* arguments, void* record);
 
+// The answer to a request CallHost carried with `instance`, from the host's reply: its
+// status and, on 0, the record or item read back into `record` (the caller's, as it was
+// sent) in the layout of `clientVersion`.
+std::int32_t TakeReply(const CallDescriptor& descriptor, const CallInstance& instance, std::int32_t clientVersion,
+                       ParameterBlock& reply, void* record);
+
 // The descriptors of the export table, by export name.
 namespace rows {
 #define ZUB_TABLED(name, ...) extern const CallDescriptor name;

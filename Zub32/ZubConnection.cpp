@@ -245,20 +245,33 @@ bool SendRequest(ZubContext* context, const char* command, ParameterBlock& reque
         zubprotocol::kDone)
         return false;
 
-    switch (zubprotocol::ReadReply(view, zubprotocol::ViewSize(), reply)) {
-    case zubprotocol::ReplyRead::kEmpty:
-        return true;
-    case zubprotocol::ReplyRead::kMalformed:
+    switch (ReadHostReply(view, zubprotocol::ViewSize(), reply)) {
+    case ZubReplyRead::kNotCarried:
         return false;
+    case ZubReplyRead::kHostEnded:
+        DisconnectFromHost(context);
+        return true;
+    case ZubReplyRead::kCarried:
+        break;
+    }
+    return true;
+}
+
+ZubReplyRead ReadHostReply(const unsigned char* view, std::size_t viewSize, ParameterBlock& reply)
+{
+    switch (zubprotocol::ReadReply(view, viewSize, reply)) {
+    case zubprotocol::ReplyRead::kEmpty:
+        return ZubReplyRead::kCarried;
+    case zubprotocol::ReplyRead::kMalformed:
+        return ZubReplyRead::kNotCarried;
     case zubprotocol::ReplyRead::kBlock:
         break;
     }
     if (!reply.HasItem(ParamStatus))
-        return false;
+        return ZubReplyRead::kNotCarried;
     int found = 0;
-    if (ReadInt(reply, ParamStatus, 0, &found) == ZubServerTerminated)
-        DisconnectFromHost(context);
-    return true;
+    return ReadInt(reply, ParamStatus, 0, &found) == ZubServerTerminated ? ZubReplyRead::kHostEnded
+                                                                         : ZubReplyRead::kCarried;
 }
 
 void DisconnectFromHost(ZubContext* context)

@@ -22,6 +22,16 @@ void RegisterMmfAppMessage();
 // reply. A reply with status 32102 disconnects the context.
 bool SendRequest(ZubContext* context, const char* command, ParameterBlock& request, ParameterBlock& reply);
 
+// What the reply a host wrote in the view is to SendRequest.
+enum class ZubReplyRead {
+    kCarried,     // an empty reply, or a block with its status
+    kNotCarried,  // a malformed reply, or a block without its status
+    kHostEnded,   // a block with status 32102: the host has ended the connection
+};
+// Reads the reply in `view` (`viewSize` bytes) into the empty `reply`, as SendRequest
+// does once the host has answered.
+ZubReplyRead ReadHostReply(const unsigned char* view, std::size_t viewSize, ParameterBlock& reply);
+
 // Releases whatever the context holds: detaches from the host, frees its table slot,
 // unmaps and closes its mapping, and clears every field but the reserved one.
 void DisconnectFromHost(ZubContext* context);

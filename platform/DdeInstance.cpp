@@ -1,6 +1,7 @@
 #include "platform/DdeInstance.h"
 
 #include "platform/AsciiCase.h"
+#include "platform/DdeFrame.h"
 #include "platform/Folders.h"
 #include "platform/LittleEndian.h"
 #include "platform/WindowSocket.h"
@@ -19,19 +20,8 @@
 namespace platform {
 namespace {
 
-enum FrameKind : std::uint8_t {
-    kConnect = 1,
-    kAdviseStart = 2,
-    kAdviseStop = 3,
-    kPoke = 4,
-    kRequest = 5,
-    kRegister = 6,
-    kAnswer = 7,
-    kAdviseData = 8,
-};
+using namespace ddeframe;
 
-// Data of one transaction; a poke carries a short text, so this is generous.
-constexpr std::size_t kLargestFrame = 65536;
 constexpr char kServicePrefix[] = "dde-s-";
 constexpr char kInstancePrefix[] = "dde-i-";
 
@@ -111,53 +101,6 @@ private:
         m_bytes.append(bytes, 4);
     }
     std::string m_bytes;
-};
-
-// Reads the fields of a received frame, each bounded by the bytes received.
-class FrameReader {
-public:
-    FrameReader(const unsigned char* bytes, std::size_t size) : m_bytes(bytes), m_size(size) {}
-    bool Byte(std::uint8_t* value)
-    {
-        if (m_at + 1 > m_size)
-            return false;
-        *value = m_bytes[m_at++];
-        return true;
-    }
-    bool Word(std::uint32_t* value)
-    {
-        if (m_at + 4 > m_size)
-            return false;
-        *value = ReadLE32(m_bytes + m_at);
-        m_at += 4;
-        return true;
-    }
-    bool Text(std::string* text)
-    {
-        if (m_at + 2 > m_size)
-            return false;
-        const std::size_t length = ReadLE16(m_bytes + m_at);
-        m_at += 2;
-        return Take(length, text);
-    }
-    bool Data(std::string* data)
-    {
-        std::uint32_t length = 0;
-        return Word(&length) && Take(length, data);
-    }
-
-private:
-    bool Take(std::size_t length, std::string* out)
-    {
-        if (length > m_size - m_at)
-            return false;
-        out->assign(reinterpret_cast<const char*>(m_bytes + m_at), length);
-        m_at += length;
-        return true;
-    }
-    const unsigned char* m_bytes;
-    std::size_t m_size;
-    std::size_t m_at = 0;
 };
 
 // Receives one frame without blocking: its size, 0 at the end of the stream, −1 when
@@ -479,14 +422,11 @@ bool DdeInstance::AwaitAnswer(int fd, std::uint32_t sequence, Deadline deadline,
             if (size == 0 || size == -2)
                 return false;
             const std::size_t received = static_cast<std::size_t>(std::max<ssize_t>(size, 0));
-            std::uint8_t kind = 0;
-            std::uint32_t answered = 0;
-            std::uint8_t flag = 0;
-            FrameReader reader(buffer.data(), received);
+            Frame answer;
             // A late answer to an earlier transaction that timed out is dropped.
-            if (size > 0 && reader.Byte(&kind) && kind == kAnswer && reader.Word(&answered) && answered == sequence &&
-                reader.Byte(&flag) && reader.Data(data)) {
-                *accepted = flag != 0;
+            if (size > 0 && ReadAnswer(buffer.data(), received, &answer) && answer.sequence == sequence) {
+                *accepted = answer.accepted;
+                *data = std::move(answer.data);
                 return true;
             }
             // Advise data the partner sent before its answer; the callback may end the conversation.
@@ -522,12 +462,12 @@ void DdeInstance::OnInstanceSocket()
             return;
         Unwatch(fd);
         close(fd);
-        FrameReader reader(buffer.data(), static_cast<std::size_t>(std::max<ssize_t>(size, 0)));
-        std::uint8_t kind = 0;
-        std::uint32_t sequence = 0;
-        DdeCall call {DdeEvent::Register};
-        if (size > 0 && reader.Byte(&kind) && kind == kRegister && reader.Word(&sequence) && reader.Text(&call.service))
+        Frame notice;
+        if (size > 0 && ReadRegister(buffer.data(), static_cast<std::size_t>(size), &notice)) {
+            DdeCall call {DdeEvent::Register};
+            call.service = std::move(notice.service);
             Call(call);
+        }
     });
 }
 
@@ -564,37 +504,32 @@ void DdeInstance::OnServerFrame(int fd)
     const ssize_t size = ReceiveFrame(fd, buffer);
     if (size == -1)
         return;
-    FrameReader reader(buffer.data(), static_cast<std::size_t>(std::max<ssize_t>(size, 0)));
-    std::uint8_t kind = 0;
-    std::uint32_t sequence = 0;
-    if (size <= 0 || !reader.Byte(&kind) || !reader.Word(&sequence)) {
+    const auto found = m_servers.find(fd);
+    Frame frame;
+    if (size <= 0 || found == m_servers.end() ||
+        !ReadServerFrame(buffer.data(), static_cast<std::size_t>(size), found->second->conversation != 0, &frame)) {
         CloseServer(fd, true);
         return;
     }
-    Server& server = *m_servers.at(fd);
+    Server& server = *found->second;
+    const std::uint32_t sequence = frame.sequence;
     DdeCall call {DdeEvent::Connect};
     call.conversation = server.conversation;
     call.service = server.service;
     call.topic = server.topic;
-    std::string partner;
-    bool wellFormed = false;
     if (server.conversation == 0) {
-        wellFormed = kind == kConnect && reader.Text(&call.topic) && reader.Text(&partner) && reader.Text(&partner);
+        call.topic = std::move(frame.topic);
         call.event = call.topic.empty() ? DdeEvent::WildConnect : DdeEvent::Connect;
-        call.sameInstance = partner == m_id;
+        call.sameInstance = frame.partner == m_id;
     } else {
         constexpr std::pair<std::uint8_t, DdeEvent> kEvents[] = {
             {kAdviseStart, DdeEvent::AdviseStart}, {kAdviseStop, DdeEvent::AdviseStop},
             {kPoke, DdeEvent::Poke}, {kRequest, DdeEvent::Request}};
         const auto* event = std::find_if(std::begin(kEvents), std::end(kEvents),
-                                         [kind](const auto& entry) { return entry.first == kind; });
-        wellFormed = event != std::end(kEvents) && reader.Text(&call.item) && (kind != kPoke || reader.Data(&call.data));
-        if (wellFormed)
-            call.event = event->second;
-    }
-    if (!wellFormed) {
-        CloseServer(fd, true);
-        return;
+                                         [&frame](const auto& entry) { return entry.first == frame.kind; });
+        call.event = event->second;
+        call.item = std::move(frame.item);
+        call.data = std::move(frame.data);
     }
     const DdeReply reply = Call(call);
     // The callback may have ended the conversation itself.
@@ -648,13 +583,12 @@ void DdeInstance::OnClientFrame(int fd)
 
 bool DdeInstance::ReceiveAdvise(int fd, const unsigned char* bytes, std::size_t size)
 {
-    FrameReader reader(bytes, size);
-    std::uint8_t kind = 0;
-    std::uint32_t sequence = 0;
-    DdeCall call {DdeEvent::AdviseData};
-    if (!reader.Byte(&kind) || kind != kAdviseData || !reader.Word(&sequence) || !reader.Text(&call.item) ||
-        !reader.Data(&call.data))
+    Frame frame;
+    if (!ReadAdviseData(bytes, size, &frame))
         return false;
+    DdeCall call {DdeEvent::AdviseData};
+    call.item = std::move(frame.item);
+    call.data = std::move(frame.data);
     const auto found = std::find_if(m_clients.begin(), m_clients.end(),
                                     [fd](const auto& entry) { return entry.second->fd == fd; });
     if (found == m_clients.end())
