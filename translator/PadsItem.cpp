@@ -44,15 +44,20 @@ thread_local BlockPool t_pools[kLargest / kGrain];
 std::mutex g_chunksMutex;
 std::vector<void*>* g_chunks = new std::vector<void*>;
 
-// A chunk whose pages are all present: one call maps them, where touching them one by
-// one would stop the program at each new page. Taken from the general allocator when
-// the system refuses.
-char* NewChunk()
+// A new chunk. The first one of a size comes from the general allocator, its pages
+// present as they are touched, so that a size little used costs little. A size that
+// fills a chunk is in heavy use: its further chunks have all their pages present at
+// once, in one call, where touching them one by one would stop the program at each
+// new page. The general allocator serves when the system refuses.
+char* NewChunk(bool sizeInUse)
 {
 #ifdef MAP_POPULATE
-    void* mapped = mmap(nullptr, kChunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (mapped != MAP_FAILED)
-        return static_cast<char*>(mapped);
+    if (sizeInUse) {
+        void* mapped =
+            mmap(nullptr, kChunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (mapped != MAP_FAILED)
+            return static_cast<char*>(mapped);
+    }
 #endif
     return static_cast<char*>(::operator new(kChunk));
 }
@@ -100,7 +105,7 @@ void* PadsBlocks::Take(std::size_t size)
     }
     const std::size_t rounded = Rounded(size);
     if (!pool.Next || static_cast<std::size_t>(pool.End - pool.Next) < rounded) {
-        char* chunk = NewChunk();
+        char* chunk = NewChunk(pool.Next != nullptr);
         Poison(chunk, kChunk);
         {
             const std::lock_guard<std::mutex> lock(g_chunksMutex);

@@ -334,7 +334,36 @@ struct RunResult {
     long maxrssKb = 0;
 };
 
-// Runs one translation in a child process, so that its peak memory is its own.
+// The option that makes the program the child of Run: translate one file and send the
+// result down a pipe. Not for users.
+constexpr const char* kChildOption = "--translate-and-report-to";
+
+// The child's part: one translation, timed, its result written to descriptor `fd`.
+int TranslateAndReport(const char* input, int fd)
+{
+    // The translator's summary line would interleave with the table.
+    if (std::freopen("/dev/null", "w", stderr) == nullptr)
+        return 127;
+    const auto processorSeconds = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    };
+    RunResult own;
+    const double cpuStart = processorSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    own.status = TranslatePadsFile(input);
+    own.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    own.cpu = processorSeconds() - cpuStart;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    own.maxrssKb = usage.ru_maxrss;
+    return write(fd, &own, sizeof own) == static_cast<ssize_t>(sizeof own) ? 0 : 127;
+}
+
+// Runs one translation in a new process of this program, so that its peak memory is its
+// own: a forked child would count the pages of this process it shares.
 RunResult Run(const std::filesystem::path& input)
 {
     RunResult result;
@@ -354,20 +383,9 @@ RunResult Run(const std::filesystem::path& input)
     }
     if (child == 0) {
         close(channel[0]);
-        // The translator's summary line would interleave with the table.
-        if (std::freopen("/dev/null", "w", stderr) == nullptr)
-            _exit(127);
-        RunResult own;
-        const auto start = std::chrono::steady_clock::now();
-        own.status = TranslatePadsFile(input.string());
-        own.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        own.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-        own.maxrssKb = usage.ru_maxrss;
-        const bool sent = write(channel[1], &own, sizeof own) == static_cast<ssize_t>(sizeof own);
-        _exit(sent ? 0 : 127);
+        const std::string fd = std::to_string(channel[1]);
+        execl("/proc/self/exe", "PadsToZorpBench", kChildOption, fd.c_str(), input.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
     }
     close(channel[1]);
     RunResult received;
@@ -391,6 +409,8 @@ void PrintUsage(const std::string& folder)
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], kChildOption) == 0)
+        return TranslateAndReport(argv[3], std::atoi(argv[2]));
     std::string folder = argc > 1 ? argv[1] : testsupport::SharedPadsFolder();
     if (argc <= 1 && !folder.empty()) {
         std::error_code canonical;
@@ -461,8 +481,6 @@ int main(int argc, char** argv)
         const std::filesystem::path input = work / ("board" + std::to_string(n) + ".asc");
         std::size_t size = 0;
         {
-            // Freed before the run: a forked child counts the pages of its parent it
-            // shares, so a copy held here would add to the translator's peak memory.
             const std::string text = n == 1 ? original : copier.Replicated(n);
             if (!WriteAll(input, text)) {
                 std::fprintf(stderr, "Cannot write %s\n", input.c_str());
