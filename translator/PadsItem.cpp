@@ -2,6 +2,8 @@
 
 #include "translator/PadsFileStructure.h"
 
+#include <sys/mman.h>
+
 #include <mutex>
 #include <new>
 #include <typeinfo>
@@ -41,6 +43,24 @@ thread_local BlockPool t_pools[kLargest / kGrain];
 // Every chunk ever taken, so that the memory stays reachable for the program's life.
 std::mutex g_chunksMutex;
 std::vector<void*>* g_chunks = new std::vector<void*>;
+
+// A new chunk. The first one of a size comes from the general allocator, its pages
+// present as they are touched, so that a size little used costs little. A size that
+// fills a chunk is in heavy use: its further chunks have all their pages present at
+// once, in one call, where touching them one by one would stop the program at each
+// new page. The general allocator serves when the system refuses.
+char* NewChunk(bool sizeInUse)
+{
+#ifdef MAP_POPULATE
+    if (sizeInUse) {
+        void* mapped =
+            mmap(nullptr, kChunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+        if (mapped != MAP_FAILED)
+            return static_cast<char*>(mapped);
+    }
+#endif
+    return static_cast<char*>(::operator new(kChunk));
+}
 
 // Marks memory no item holds, so that the address sanitizer reports every access to it.
 void Poison([[maybe_unused]] void* address, [[maybe_unused]] std::size_t size)
@@ -85,7 +105,7 @@ void* PadsBlocks::Take(std::size_t size)
     }
     const std::size_t rounded = Rounded(size);
     if (!pool.Next || static_cast<std::size_t>(pool.End - pool.Next) < rounded) {
-        char* chunk = static_cast<char*>(::operator new(kChunk));
+        char* chunk = NewChunk(pool.Next != nullptr);
         Poison(chunk, kChunk);
         {
             const std::lock_guard<std::mutex> lock(g_chunksMutex);

@@ -5,17 +5,49 @@
 #include "translator/PADSUtils.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
-std::string NumbersKey(std::initializer_list<double> values)
-{
-    std::string key;
-    for (double value : values)
-        AddNumber(key, value);
-    return key;
-}
+// Up to seven numbers and a name, compared as their bits (0 and -0 alike) and bytes:
+// the key of an object already written, without a string made per object.
+struct NumbersKey {
+    NumbersKey(std::initializer_list<double> values, std::string_view name = {}) : Name(name)
+    {
+        for (double value : values) {
+            if (value == 0)
+                value = 0;
+            std::memcpy(&Bits[Count++], &value, sizeof value);
+        }
+    }
+
+    bool operator==(const NumbersKey& other) const
+    {
+        return Count == other.Count && std::equal(Bits.begin(), Bits.begin() + Count, other.Bits.begin()) &&
+               Name == other.Name;
+    }
+
+    std::array<uint64_t, 7> Bits{};
+    std::size_t Count = 0;
+    std::string Name;
+};
+
+struct NumbersKeyHash {
+    std::size_t operator()(const NumbersKey& key) const
+    {
+        std::size_t hash = std::hash<std::string_view>()(key.Name);
+        for (std::size_t i = 0; i < key.Count; ++i)
+            hash = (hash ^ static_cast<std::size_t>(key.Bits[i] ^ (key.Bits[i] >> 29))) * 1099511628211ull;
+        return hash;
+    }
+};
+
+using NumbersKeySet = std::unordered_set<NumbersKey, NumbersKeyHash>;
 
 bool IsArcCentre(const TPadsTrackOrArc& segment)
 {
@@ -273,7 +305,7 @@ void TPadsToZorpTranslator::WriteMultiLayer()
             }
             auto routed = segments.find(padsLayer);
             if (routed != segments.end()) {
-                std::unordered_set<std::string> forward, reverse, arcs;
+                NumbersKeySet forward, reverse, arcs;
                 for (const SegmentRef& ref : routed->second) {
                     const TPadsPinPairConnection& connection = *ref.Connection;
                     const TPadsTrackOrArc& s = *connection.Segment(ref.Index);
@@ -285,12 +317,13 @@ void TPadsToZorpTranslator::WriteMultiLayer()
                         line.Layer = s.Layer;
                         line.Name = s.GetName().substr(0, 255);
                         line.X1 = s.X, line.Y1 = s.Y, line.X2 = next->X, line.Y2 = next->Y, line.Width = s.Width;
-                        const std::string key = NumbersKey({line.X1, line.Y1, line.X2, line.Y2});
-                        const std::string tail = NumbersKey({line.Width, static_cast<double>(line.Layer)}) + line.Name;
-                        if (forward.count(key) || reverse.count(NumbersKey({line.X2, line.Y2, line.X1, line.Y1}) + tail))
+                        const double layer = static_cast<double>(line.Layer);
+                        NumbersKey key({line.X1, line.Y1, line.X2, line.Y2});
+                        if (forward.count(key) ||
+                            reverse.count(NumbersKey({line.X2, line.Y2, line.X1, line.Y1, line.Width, layer}, line.Name)))
                             continue;
-                        forward.insert(key);
-                        reverse.insert(key + tail);
+                        reverse.insert(NumbersKey({line.X1, line.Y1, line.X2, line.Y2, line.Width, layer}, line.Name));
+                        forward.insert(std::move(key));
                         objects.Lines.push_back(std::move(line));
                         continue;
                     }
@@ -309,10 +342,10 @@ void TPadsToZorpTranslator::WriteMultiLayer()
                         arc.SweepAngle += 3600;
                     arc.StartAngle = start;
                     arc.Layer = s.Layer, arc.Width = s.Width, arc.Name = s.GetName().substr(0, 255);
-                    const std::string key = NumbersKey({arc.Radius, static_cast<double>(arc.Layer), arc.Width,
-                                                        arc.CenterX, arc.CenterY, arc.StartAngle, arc.SweepAngle}) +
-                                            arc.Name;
-                    if (!arcs.insert(key).second)
+                    NumbersKey key({arc.Radius, static_cast<double>(arc.Layer), arc.Width, arc.CenterX, arc.CenterY,
+                                    arc.StartAngle, arc.SweepAngle},
+                                   arc.Name);
+                    if (!arcs.insert(std::move(key)).second)
                         continue;
                     objects.Arcs.push_back(std::move(arc));
                 }
@@ -325,12 +358,12 @@ void TPadsToZorpTranslator::WriteMultiLayer()
 void TPadsToZorpTranslator::WriteVias()
 {
     for (const TPadsSignal* signal : FileStructure.Board.Signals) {
-        std::unordered_set<std::string> seen;
+        NumbersKeySet seen;
         for (const TPadsPinPairConnection* connection : signal->Connections) {
             for (const TPadsTrackOrArc* segment : connection->Segments) {
                 if (segment->ViaName.empty())
                     continue;
-                if (!seen.insert(NumbersKey({segment->X, segment->Y}) + segment->ViaName).second)
+                if (!seen.insert(NumbersKey({segment->X, segment->Y}, segment->ViaName)).second)
                     continue;
                 Line("(via (viaStyleRef " + Quoted(ValidateName(segment->ViaName)) + ") " +
                      FormatPoint(true, segment->X, segment->Y) + " (NETNAMEREF " + NetNameForm(signal->Name) + "))");
