@@ -151,6 +151,8 @@ RoomMgr* QenDesign::MakeRoomMgr()
 bool QenDesign::InitDesign(int commandId)
 {
     GEN_CHECK(selectTool == nullptr);
+    // The model reaches the selection through the active design's select tool.
+    tools::InstallSelectToolLinks();
     selectTool = new QenSelectTool();
     SetCurrentTool(selectTool, commandId);
     if (!CreateDefaultContents(0))

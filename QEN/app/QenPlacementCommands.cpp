@@ -145,7 +145,7 @@ void UpdateAllViews(QenDesign& design, int hint)
 }
 
 // The views show the selection anew.
-void NotifySelectionChanged(QenDesign& design)
+void ShowSelectionChanged(QenDesign& design)
 {
     if (AView::GetActive())
         design.InvalidateBoardArea();
@@ -368,7 +368,7 @@ void QenMainFrame::SelectSingleSidedComponents()
         any = selection->SelectObject(instance, true) || any;
     if (any) {
         selection->UpdateSelectionState();
-        NotifySelectionChanged(*design);
+        ShowSelectionChanged(*design);
     }
 }
 
@@ -551,7 +551,7 @@ void QenMainFrame::StartPathToolOnNet(const char* netName)
         !GEN_CHECK(design->GetNetMgr() != nullptr))
         return;
     selection->DeselectAll();
-    NotifySelectionChanged(*design);
+    ShowSelectionChanged(*design);
     DrawingBracket drawing(*design, false);
     GEN_CHECK(design->GetNetMgr()->FindByName(netName) != nullptr);
     // No placement engine runs in this program, so a net yields no component to route:
@@ -567,7 +567,7 @@ void QenMainFrame::SelectComponentsByNet()
     if (!GEN_CHECK(selection != nullptr) || !GEN_CHECK(design->GetNetMgr() != nullptr))
         return;
     selection->DeselectAll();
-    NotifySelectionChanged(*design);
+    ShowSelectionChanged(*design);
     DrawingBracket drawing(*design, false);
     QenNetNameDlg dialog(GetFrameHandle());
     if (dialog.RunModal() != 1)
@@ -575,7 +575,7 @@ void QenMainFrame::SelectComponentsByNet()
     GEN_CHECK(design->GetNetMgr()->FindByName(dialog.GetChosenName().GetString()) != nullptr);
     // No placement engine runs in this program: a net lists no components to select.
     selection->UpdateSelectionState();
-    NotifySelectionChanged(*design);
+    ShowSelectionChanged(*design);
 }
 
 void QenMainFrame::StartBypassCapsTool()
@@ -665,12 +665,12 @@ bool QenMainFrame::OnPlacementCommand(unsigned commandId)
         if (!toolCommands)
             return false;
         toolCommands->SelectAll();
-        NotifySelectionChanged(*design);
+        ShowSelectionChanged(*design);
         return true;
     case kDeselectAll:
         if (GEN_CHECK(selection != nullptr)) {
             selection->DeselectAll();
-            NotifySelectionChanged(*design);
+            ShowSelectionChanged(*design);
         }
         return true;
     case kSelectSingleSided:

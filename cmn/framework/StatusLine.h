@@ -191,4 +191,5 @@ private:
     int paintedRecorderState = -1;
     bool gridSelectionGuard = false;
     bool environmentGridSelectionGuard = false;
+    static inline StatusLine* instance = nullptr;
 };

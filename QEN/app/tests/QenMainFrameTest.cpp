@@ -306,7 +306,8 @@ TEST_F(MainFrameTest, TheIdlePassEnablesTheToolbarButtons)
     EXPECT_FALSE(bar.FindButton(32786)->isEnabled());
     EXPECT_TRUE(bar.FindButton(32771)->isEnabled());
     EXPECT_TRUE(bar.FindButton(32785)->isChecked());
-    EXPECT_EQ(frame->GetPrompt().GetPaneText(), "Ready");
+    // The select tool shows its idle prompt.
+    EXPECT_EQ(frame->GetPrompt().GetPaneText(), "Select: click an object, or drag a box around objects");
 
     // Without a design the frame's own menu comes back.
     app.CloseAllDocuments();
