@@ -231,6 +231,8 @@ public:
     FixtureDesign()
     {
         EXPECT_TRUE(InitDesign(kSelectCommand));
+        // The spy takes the place of the select tool the design made.
+        const std::unique_ptr<Tool> made(selectTool);
         selectTool = &select;
         SetCurrentTool(&select, kSelectCommand);
     }

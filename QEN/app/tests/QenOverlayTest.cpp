@@ -71,7 +71,13 @@ public:
 class OverlayDesign : public QenDesign {
 public:
     ~OverlayDesign() override { selectTool = nullptr; }
-    void UseSelectTool(Tool* tool) { selectTool = tool; }
+    // The test's tool takes the place of the select tool the design made.
+    void UseSelectTool(Tool* tool)
+    {
+        delete selectTool;
+        selectTool = tool;
+        SetCurrentTool(tool, kSelectCommand);
+    }
 };
 
 // A placement view that records the areas it is told to repaint.
