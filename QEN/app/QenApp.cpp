@@ -5,6 +5,7 @@
 #include "QEN/app/QenCrossProbeTopic.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenDisplayMgr.h"
+#include "QEN/app/QenFrameToolLinks.h"
 #include "QEN/app/QenMainFrame.h"
 #include "QEN/app/QenOverlay.h"
 #include "QEN/app/QenView.h"
@@ -255,8 +256,11 @@ bool QenApp::InitInstance()
     AMainFrame::Set(mainFrame);
     if (!mainFrame->LoadFrame(kWindowClass))
         return false;
-    // The frame's messages keep the design's rules and its constraints in step from now on.
+    // The frame's messages keep the design's rules and its constraints in step from now on,
+    // and reach the tools and views of the active design.
     mainFrame->GetConstraintSync();
+    frameToolLinks = std::make_unique<QenFrameToolLinks>(*mainFrame);
+    mainFrame->SetToolLinks(frameToolLinks.get());
     mainFrame->SetupMenusForHostKind();
 
     eventRecordMgr = MakeEventRecordMgr();

@@ -15,6 +15,7 @@ class IniFile;
 class QenChildFrame;
 class QenDesign;
 class QenDisplayMgr;
+class QenFrameToolLinks;
 class QenMainFrame;
 class TopicObj;
 class ViewMgr;
@@ -123,6 +124,8 @@ private:
     std::unique_ptr<Environment> environment;
     // Owned by its window once shown: the frame goes with the program's main window.
     QenMainFrame* mainFrame = nullptr;
+    // What the frame's messages ask of the tools and views; outlives the frame.
+    std::unique_ptr<QenFrameToolLinks> frameToolLinks;
     std::unique_ptr<QenMainFrame> ownedFrame;
     std::unique_ptr<EventRecordMgr> eventRecordMgr;
     std::unique_ptr<ConfigMgr> configMgr;

@@ -7,6 +7,7 @@
 #include "QEN/app/QenEcoMgr.h"
 #include "QEN/app/QenOverlay.h"
 #include "QEN/app/QenSelectTool.h"
+#include "QEN/app/QenView.h"
 #include "QEN/constraints/Constraint.h"
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/QenLayerMgr.h"
@@ -313,6 +314,15 @@ void QenDesign::OnCompInstanceChanged(CompInstance& instance, const GenPoint* pi
 {
     (void)pivot;
     ::OnCompInstanceChanged(&instance);
+}
+
+void QenDesign::UpdateAllViews(int hint)
+{
+    auto* sender = dynamic_cast<QenView*>(AView::GetActive());
+    for (platform::DocumentView* view : GetViewSite().GetViews()) {
+        if (auto* placementView = dynamic_cast<QenView*>(view); placementView && placementView != sender)
+            placementView->OnUpdate(sender, hint);
+    }
 }
 
 void QenDesign::InvalidateBoardArea()

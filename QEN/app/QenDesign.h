@@ -99,6 +99,9 @@ public:
     void SetTitle(const char* title) override { platform::Document::SetTitle(title); }
     void OnCompInstanceChanged(CompInstance& instance, const GenPoint* pivot) override;
     void InvalidateBoardArea() override;
+    // The design's placement views told of a change (hint 0) or of the selection (hint 2),
+    // the active view as the sender.
+    void UpdateAllViews(int hint);
     bool IsDisplayedRuleConstraint(const Constraint& constraint) override;
 
     BypassCapsSettings& GetBypassCaps() { return bypassCaps; }

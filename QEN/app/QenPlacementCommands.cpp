@@ -133,23 +133,12 @@ private:
     bool wait;
 };
 
-// The design's views told of a change (hint 0) or of the selection (hint 2), the active
-// view as the sender.
-void UpdateAllViews(QenDesign& design, int hint)
-{
-    auto* sender = dynamic_cast<QenView*>(AView::GetActive());
-    for (platform::DocumentView* view : design.GetViewSite().GetViews()) {
-        if (auto* placementView = dynamic_cast<QenView*>(view); placementView && placementView != sender)
-            placementView->OnUpdate(sender, hint);
-    }
-}
-
 // The views show the selection anew.
 void ShowSelectionChanged(QenDesign& design)
 {
     if (AView::GetActive())
         design.InvalidateBoardArea();
-    UpdateAllViews(design, 2);
+    design.UpdateAllViews(2);
 }
 
 bool Contains(const GenRect& outer, const GenRect& inner)
@@ -510,7 +499,7 @@ void QenMainFrame::HighlightSelection()
         return;
     HighlightTool().HighlightNet(&objects, QenHighlightTopicObj::Current());
     objects.Truncate(nullptr);
-    UpdateAllViews(*design, 0);
+    design->UpdateAllViews(0);
 }
 
 void QenMainFrame::UnhighlightSelection()
@@ -524,7 +513,7 @@ void QenMainFrame::UnhighlightSelection()
         return;
     HighlightTool().UnhighlightNet(&objects, QenHighlightTopicObj::Current());
     objects.Truncate(nullptr);
-    UpdateAllViews(*design, 0);
+    design->UpdateAllViews(0);
 }
 
 void QenMainFrame::ClearAllHighlights()
@@ -533,7 +522,7 @@ void QenMainFrame::ClearAllHighlights()
     if (!GEN_CHECK(design != nullptr))
         return;
     HighlightTool().ClearAllHighlights(QenHighlightTopicObj::Current());
-    UpdateAllViews(*design, 0);
+    design->UpdateAllViews(0);
 }
 
 void QenMainFrame::OnPathNetCommand()

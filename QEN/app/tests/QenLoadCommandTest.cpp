@@ -2,6 +2,7 @@
 #include "QEN/app/QenApp.h"
 #include "QEN/app/QenChildFrame.h"
 #include "QEN/app/QenDesign.h"
+#include "QEN/app/QenFrameMessages.h"
 #include "QEN/app/QenMainFrame.h"
 #include "QEN/app/tests/QenAppFixture.h"
 #include "QEN/hostlink/HostLink.h"
@@ -171,6 +172,46 @@ TEST_F(LoadCommandTest, LoadsTheHostsDesignTwiceAndSaysSoWhenTheHostIsGone)
     EXPECT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(OpenDocuments(), 0);
     EXPECT_TRUE(app.IsInitialized()) << "the program keeps running";
+    alarm(0);
+}
+
+// The frame's messages reach the loaded design's own select tool and highlight tool: a
+// pane asks for components by name, and they are selected, arranged and lit in the design.
+TEST_F(LoadCommandTest, TheFramesMessagesWorkOnTheLoadedDesignsTools)
+{
+    alarm(120);
+    auto host = std::make_unique<testsupport::HostProgram>(ZUBHOST_PROGRAM_PATH,
+                                                            std::vector<std::string>{"--design", kFixture});
+    ASSERT_TRUE(host->WaitForWindow("TIRVO PCB"));
+    app.realLoad = true;
+    ASSERT_TRUE(app.OnLoadFromPcbEditor());
+    QenDesign* design = ActiveQenDesign();
+    ASSERT_NE(design, nullptr);
+    model::SelectionLinks* selection = design->GetSelectTool();
+    ASSERT_NE(selection, nullptr);
+    QenMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    NetMgr* nets = design->GetNetMgr();
+    ASSERT_NE(nets, nullptr);
+    DrawObj* u1 = nets->FindPlacedObject("U1");
+    DrawObj* r1 = nets->FindPlacedObject("R1");
+    ASSERT_TRUE(u1 && r1);
+
+    const qen::NameList names {"U1", "R1"};
+    frame->SendMessage(qen::QM_SELECT_COMPONENTS, 0, reinterpret_cast<win::LPARAM>(&names));
+    EXPECT_EQ(selection->GetSelectionCount(), 2);
+    EXPECT_TRUE(u1->IsSelected());
+    EXPECT_TRUE(r1->IsSelected());
+
+    frame->SendMessage(qen::QM_HIGHLIGHT_COMPONENTS, 0, reinterpret_cast<win::LPARAM>(&names));
+    EXPECT_NE(u1->GetHighlight(0), 0);
+    frame->SendMessage(qen::QM_UNHIGHLIGHT_COMPONENTS, 0, reinterpret_cast<win::LPARAM>(&names));
+    EXPECT_EQ(u1->GetHighlight(0), 0);
+
+    // Arranging leaves the select tool waiting for the click that places the row.
+    frame->SendMessage(qen::QM_SELECT_AND_ARRANGE_COMPONENTS, 0, reinterpret_cast<win::LPARAM>(&names));
+    EXPECT_TRUE(design->IsCurrentToolBusy());
+    host.reset();
     alarm(0);
 }
 
