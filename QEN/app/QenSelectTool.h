@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QEN/app/QenOverlay.h"
 #include "cmn/tools/SelTool.h"
 #include "gen/GenPoint.h"
 
@@ -12,7 +13,7 @@ class CompInstance;
 // one of six keys; a dropped selection can be hung on the cursor; every change of the
 // selection is announced, and a single selected component shows its reference
 // designator in the status line.
-class QenSelectTool : public SelectTool {
+class QenSelectTool : public SelectTool, public PlacementDragSource {
 public:
     // The state in which the next left click arranges the selection.
     static constexpr int kArrangePending = kApplicationState;
@@ -68,7 +69,7 @@ public:
     // Every selected component instance overlaps the board outline.
     bool AllSelectedOnBoard();
     // The one component instance being dragged or selected; null otherwise.
-    CompInstance* GetDraggedInstance();
+    CompInstance* GetDraggedInstance() override;
     // With one component instance selected: its reference designator in the status line.
     void ShowSingleInstanceStatus();
 
