@@ -22,8 +22,9 @@ extern int g_designManagerSortColumn;
 using ComponentRow = std::vector<AString>;
 
 // Orders two rows by the sort column in natural order ignoring case, ties by reference
-// designator; for column 0 by reference designator alone. The qsort form.
-int CompareComponentRows(const void* a, const void* b);
+// designator; for column 0 by reference designator alone. A sort column outside 0 to 4
+// is reported and column 0 used.
+int CompareComponentRows(const ComponentRow& a, const ComponentRow& b);
 
 // The docking design-manager pane: the placed components in a sortable list and the
 // design's nets, partitions, rooms, net classes and class-to-class entries in trees.

@@ -217,6 +217,22 @@ std::vector<QenTreeCtrl::Item> QenTreeCtrl::GetSelectedItems() const
     return selected;
 }
 
+void QenTreeCtrl::SetFocus()
+{
+    if (QTreeWidget* window = Tree())
+        window->setFocus();
+}
+
+bool QenTreeCtrl::EditLabel(Item item)
+{
+    QTreeWidget* window = Tree();
+    if (!window || !labelEditing || !item || item == GetRootItem())
+        return false;
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    window->editItem(item, 0);
+    return true;
+}
+
 QenTreeCtrl::Item QenTreeCtrl::InsertSortedItem(const std::string& text, Item parent)
 {
     if (text.empty() || !parent)

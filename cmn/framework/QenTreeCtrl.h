@@ -61,6 +61,13 @@ public:
     bool IsSelected(Item item) const;
     void ClearSelection();
     std::vector<Item> GetSelectedItems() const;  // in display order
+    void SetFocus();
+
+    // Whether the user may edit item texts in place; off at first.
+    void EnableLabelEditing(bool enable) { labelEditing = enable; }
+    bool CanEditLabels() const { return labelEditing; }
+    // Opens the label editor on the item; false when editing is off or there is no item.
+    bool EditLabel(Item item);
 
     // Inserts `text` among the children of `parent` in case-sensitive natural order,
     // after the children equal to it. Null for an empty text or a null parent.
@@ -82,4 +89,5 @@ private:
 
     framework::WidgetRef tree;
     int controlId = 0;
+    bool labelEditing = false;
 };

@@ -71,7 +71,7 @@ public:
             return QObject::eventFilter(watched, event);
         auto* key = static_cast<QKeyEvent*>(event);
         if (m_owner.keyDown)
-            m_owner.keyDown(platform::VirtualKeyOf(*key));
+            m_owner.keyDown(::VirtualKeyOf(*key));
         return !key->text().isEmpty() && key->text().at(0).isPrint();
     }
 
