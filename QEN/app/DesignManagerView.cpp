@@ -140,6 +140,8 @@ DesignManagerView::~DesignManagerView()
 {
     if (typeAheadTimer != 0 && timers)
         timers->Stop(typeAheadTimer);
+    // The windows go before the rows and controls their texts come from.
+    tabWindow.Destroy();
 }
 
 bool DesignManagerView::Create(ADockingPane& pane)
@@ -185,7 +187,8 @@ void DesignManagerView::FillRowTexts(ComponentRow& row, CompInstance& instance, 
     row[2] = instance.compValue;
     row[3] = instance.onBoard ? "Yes" : "";
     row[4] = "";
-    if (Attr* partition = instance.FindAttributeById(CompInstance::kPartitionAttrNameId))
+    // By name, as the partitions write it.
+    if (Attr* partition = instance.FindAttribute(Partition::PartitionAttrName().GetString()))
         partition->GetValueString(&row[4]);
 }
 
@@ -256,7 +259,8 @@ void DesignManagerView::UpdateComponentRow(const AString& refDes)
     ComponentRow* row = FindRow(refDes);
     if (!netMgr || !row)
         return;
-    DrawObj* found = netMgr->FindPlacedObject(refDes.GetString());
+    // The row holds the name as the instance spells it.
+    DrawObj* found = netMgr->FindPlacedObject((*row)[0].GetString());
     if (!found || found->kind != VaskoObj::kCompInstance)
         return;
     FillRowTexts(*row, *static_cast<CompInstance*>(found), false);
@@ -446,7 +450,7 @@ void DesignManagerView::FillPartitionsTree()
     if (NetMgr* netMgr = design->GetNetMgr()) {
         std::vector<std::string> unassigned;
         for (CompInstance* instance : PlacedInstances(*netMgr)) {
-            if (!instance->FindAttributeById(CompInstance::kPartitionAttrNameId))
+            if (!instance->FindAttribute(Partition::PartitionAttrName().GetString()))
                 unassigned.push_back(instance->GetRefDes().GetString());
         }
         partitionsTree.InsertSortedItems(unassigned, root);

@@ -14,6 +14,7 @@
 #include <string>
 
 class ConstraintEngine;
+class DesignManagerView;
 class PromptWidget;
 
 // QEN's main window: the workbook of the placement views with the design-manager pane
@@ -139,6 +140,10 @@ public:
     static bool IsPlacementEngineActive();
     static void SetPlacementEngineActive(bool active);
 
+    // Design-manager pane.
+    // The pane's window of lists and trees; null before the frame is created.
+    DesignManagerView* GetDesignManagerView() const { return designManagerView.get(); }
+
 private:
     bool MakeToolbar(AToolBar& bar, int resourceId, int id, const char* text);
     void ShowMenu(AMenuBar& menu);
@@ -178,4 +183,6 @@ private:
     platform::WindowHandle hiddenConstraintEditor = nullptr;
     platform::WindowHandle hiddenLayoutAssist = nullptr;
     platform::WindowHandle hiddenPcbToolbar = nullptr;
+    // Design-manager pane (destroyed before the pane that shows it).
+    std::unique_ptr<DesignManagerView> designManagerView;
 };

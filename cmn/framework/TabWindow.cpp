@@ -26,6 +26,11 @@ QWidget* TabWindow::GetWindow() const
     return tabs.Get();
 }
 
+void TabWindow::Destroy()
+{
+    delete tabs.Get();
+}
+
 int TabWindow::AddTab(QWidget* control, const std::string& label)
 {
     auto* window = tabs.As<QTabWidget>();

@@ -19,6 +19,8 @@ public:
     TabWindow& operator=(const TabWindow&) = delete;
 
     QWidget* GetWindow() const;
+    // Deletes the window with the controls it holds, wherever it is shown.
+    void Destroy();
     // The new tab's index; -1 without a window or control.
     int AddTab(QWidget* control, const std::string& label);
     int GetTabCount() const;

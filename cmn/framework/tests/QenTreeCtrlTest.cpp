@@ -1,5 +1,7 @@
 #include "cmn/framework/QenTreeCtrl.h"
 
+#include "testsupport/ScriptedMessageBox.h"
+
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -8,6 +10,11 @@
 #include <vector>
 
 namespace {
+
+class QenTreeCtrlTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { testsupport::EnsureQtApplication(); }
+};
 
 using Texts = std::vector<std::string>;
 
@@ -32,7 +39,7 @@ void ShowSmall(QenTreeCtrl& tree)
     window->doItemsLayout();
 }
 
-TEST(QenTreeCtrl, SortedInsertKeepsCaseSensitiveNaturalOrderAfterEqualNames)
+TEST_F(QenTreeCtrlTest, SortedInsertKeepsCaseSensitiveNaturalOrderAfterEqualNames)
 {
     struct Case {
         Texts inserted;
@@ -55,7 +62,7 @@ TEST(QenTreeCtrl, SortedInsertKeepsCaseSensitiveNaturalOrderAfterEqualNames)
     }
 }
 
-TEST(QenTreeCtrl, SortedInsertRefusesEmptyTextsAndMissingParents)
+TEST_F(QenTreeCtrlTest, SortedInsertRefusesEmptyTextsAndMissingParents)
 {
     QenTreeCtrl tree(891);
     QenTreeCtrl::Item root = tree.GetRootItem();
@@ -71,7 +78,7 @@ TEST(QenTreeCtrl, SortedInsertRefusesEmptyTextsAndMissingParents)
     EXPECT_EQ(tree.GetChildTexts(root), (Texts{"U1", "U2", "U10"}));
 }
 
-TEST(QenTreeCtrl, BatchGoesSortedInFrontOfTheExistingChildren)
+TEST_F(QenTreeCtrlTest, BatchGoesSortedInFrontOfTheExistingChildren)
 {
     QenTreeCtrl tree(893);
     QenTreeCtrl::Item parent = tree.AppendItem("Group", tree.GetRootItem());
@@ -86,7 +93,7 @@ TEST(QenTreeCtrl, BatchGoesSortedInFrontOfTheExistingChildren)
     EXPECT_EQ(tree.GetChildCount(parent), 6);
 }
 
-TEST(QenTreeCtrl, InsertUnderACollapsedParentShowsNoRowUntilExpanded)
+TEST_F(QenTreeCtrlTest, InsertUnderACollapsedParentShowsNoRowUntilExpanded)
 {
     QenTreeCtrl tree(894);
     ShowSmall(tree);
@@ -102,7 +109,7 @@ TEST(QenTreeCtrl, InsertUnderACollapsedParentShowsNoRowUntilExpanded)
     EXPECT_LT(Window(tree)->visualItemRect(added).top(), Window(tree)->visualItemRect(parent->child(1)).top());
 }
 
-TEST(QenTreeCtrl, EnsureItemVisibleExpandsAncestorsAndScrollsToTheRow)
+TEST_F(QenTreeCtrlTest, EnsureItemVisibleExpandsAncestorsAndScrollsToTheRow)
 {
     QenTreeCtrl tree(891);
     ShowSmall(tree);
@@ -124,7 +131,7 @@ TEST(QenTreeCtrl, EnsureItemVisibleExpandsAncestorsAndScrollsToTheRow)
     EXPECT_FALSE(RowShows(tree, nets));
 }
 
-TEST(QenTreeCtrl, BlockIntoViewStartsWithTheFirstSibling)
+TEST_F(QenTreeCtrlTest, BlockIntoViewStartsWithTheFirstSibling)
 {
     QenTreeCtrl tree(892);
     ShowSmall(tree);
@@ -148,7 +155,7 @@ TEST(QenTreeCtrl, BlockIntoViewStartsWithTheFirstSibling)
     EXPECT_EQ(window->verticalScrollBar()->value(), bottom);
 }
 
-TEST(QenTreeCtrl, ShowFirstChildExpandsFromTheItemUpwards)
+TEST_F(QenTreeCtrlTest, ShowFirstChildExpandsFromTheItemUpwards)
 {
     QenTreeCtrl tree(893);
     ShowSmall(tree);
@@ -171,7 +178,7 @@ TEST(QenTreeCtrl, ShowFirstChildExpandsFromTheItemUpwards)
     EXPECT_TRUE(RowShows(tree, first));
 }
 
-TEST(QenTreeCtrl, ItemsKeepTextImageAndDisplayOrderSelection)
+TEST_F(QenTreeCtrlTest, ItemsKeepTextImageAndDisplayOrderSelection)
 {
     QenTreeCtrl tree(895);
     QenTreeCtrl::Item root = tree.GetRootItem();
