@@ -3,6 +3,8 @@
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenMainFrame.h"
 #include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/Component.h"
+#include "QEN/hostlink/ComponentPin.h"
 #include "QEN/hostlink/Partition.h"
 #include "QEN/hostlink/QenNet.h"
 #include "QEN/hostlink/QenNetMgr.h"
@@ -69,6 +71,18 @@ protected:
         design = std::make_unique<QenDesign>();
         EXPECT_TRUE(design->InitDesign(QenDesign::kSelectCommand));
         DesignContext::SetActive(design.get());
+        // Every instance is a "RES" of two pins, pads 1 and 2 on pins "1" and "2".
+        auto* component = new Component(1);
+        component->SetName("RES");
+        for (const char* number : {"1", "2"}) {
+            auto* pin = new ComponentPin;
+            pin->SetPinNumber(number);
+            EXPECT_TRUE(component->AddPin(pin));
+        }
+        EXPECT_TRUE(component->AddPadPinMapNamed("PAT", 2));
+        EXPECT_TRUE(component->SetPinForPad(0, 0));
+        EXPECT_TRUE(component->SetPinForPad(1, 1));
+        EXPECT_TRUE(design->GetComponentSet().Add(component));
     }
     ~DesignManagerFixture() override
     {
@@ -109,9 +123,9 @@ protected:
         EXPECT_TRUE(design->GetNetMgr()->Add(net));
         return net;
     }
-    void AddPin(QenNet* net, CompInstance* instance)
+    void AddPin(QenNet* net, CompInstance* instance, int padNumber)
     {
-        pads.push_back(std::make_unique<QenPad>(GenPoint(0, 0), 0, 0, static_cast<int>(pads.size()) + 1));
+        pads.push_back(std::make_unique<QenPad>(GenPoint(0, 0), 0, 0, padNumber));
         pads.back()->owner = instance;
         EXPECT_TRUE(net->AddNode(pads.back().get()));
     }
@@ -196,6 +210,7 @@ TEST_F(ComponentListTest, RowsHoldTheFiveColumnsSortedByReferenceDesignator)
     EXPECT_EQ(list.GetColumnHeader(4), "Partition");
     EXPECT_EQ(list.GetColumnWidth(3), 70);
     EXPECT_EQ(ListColumn(0), (Texts{"C1", "r1", "R2", "R10", "R100", "U3"}));
+    EXPECT_EQ(ListColumn(1), (Texts(6, "RES")));
     EXPECT_EQ(ListColumn(2), (Texts{"10k", "1k", "4k7", "10k", "10K", "LM358"}));
     EXPECT_EQ(ListColumn(3), (Texts{"Yes", "", "", "Yes", "", "Yes"}));
     EXPECT_EQ(ListColumn(4), (Texts{"", "P1", "", "P1", "", ""}));
@@ -323,10 +338,11 @@ TEST_F(DesignManagerViewTest, TreesShowTheDesignInNaturalOrder)
     QenNet* d10 = AddNet("D10");
     QenNet* d2 = AddNet("d2");
     AddNet("EMPTY");
-    AddPin(gnd, r10);
-    AddPin(gnd, u1);
-    AddPin(gnd, r2);
-    AddPin(d10, u1);
+    AddPin(gnd, r10, 2);
+    AddPin(gnd, u1, 1);
+    AddPin(gnd, r2, 2);
+    AddPin(gnd, r2, 1);
+    AddPin(d10, u1, 2);
     AddPartition("P2", {"R10"});
     AddPartition("Alpha", {});
     AddClass("POWER", {gnd});
@@ -339,13 +355,12 @@ TEST_F(DesignManagerViewTest, TreesShowTheDesignInNaturalOrder)
     QenTreeCtrl& nets = view->GetNetsTree();
     QenTreeCtrl::Item netsRoot = Top(nets, 0);
     EXPECT_TRUE(view->HasNets());
-    EXPECT_EQ(nets.GetChildTexts(netsRoot), (Texts{"d2", "D10", "EMPTY", "GND"}));
+    EXPECT_EQ(nets.GetChildTexts(netsRoot), (Texts{"D2", "D10", "EMPTY", "GND"}));
     EXPECT_TRUE(nets.IsExpanded(netsRoot));
     QenTreeCtrl::Item gndItem = nets.GetChildItem(netsRoot);
     for (int i = 0; i < 3; ++i)
         gndItem = nets.GetNextSiblingItem(gndItem);
-    const std::string pin = std::string("-") + AString(QenPad(GenPoint(0, 0), 0, 0, 1).GetPinName()).GetString();
-    EXPECT_EQ(nets.GetChildTexts(gndItem), (Texts{"R2" + pin, "R10" + pin, "U1" + pin}));
+    EXPECT_EQ(nets.GetChildTexts(gndItem), (Texts{"R2-1", "R2-2", "R10-2", "U1-1"}));
     EXPECT_EQ(nets.GetItemImage(gndItem), 3);
     EXPECT_EQ(nets.GetItemImage(nets.GetChildItem(gndItem)), 5);
     EXPECT_EQ(nets.GetChildCount(nets.GetNextSiblingItem(nets.GetNextSiblingItem(nets.GetChildItem(netsRoot)))), 0);
@@ -362,7 +377,7 @@ TEST_F(DesignManagerViewTest, TreesShowTheDesignInNaturalOrder)
     QenTreeCtrl& classes = view->GetNetClassesTree();
     EXPECT_EQ(TopTexts(classes), (Texts{"No Class", "DATA", "POWER"}));
     EXPECT_EQ(classes.GetChildTexts(Top(classes, 0)), (Texts{"EMPTY"}));
-    EXPECT_EQ(classes.GetChildTexts(Top(classes, 1)), (Texts{"d2", "D10"}));
+    EXPECT_EQ(classes.GetChildTexts(Top(classes, 1)), (Texts{"D2", "D10"}));
     EXPECT_EQ(classes.GetItemImage(Top(classes, 1)), 1);
 
     // A class paired with itself shows once under its entry.
