@@ -1,6 +1,8 @@
 #include "QEN/app/DesignManagerView.h"
 
+#include "QEN/app/HostKind.h"
 #include "QEN/app/QenDesign.h"
+#include "QEN/app/tests/QenAppFixture.h"
 #include "QEN/app/QenMainFrame.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/Component.h"
@@ -418,12 +420,26 @@ TEST_F(DesignManagerViewTest, ARenamedGroupSortsInAfterTheFirstRootAndKeepsItsMe
     EXPECT_EQ(TopTexts(tree), (Texts{"Unassigned", "X", "ZZ"}));
 }
 
-TEST_F(DesignManagerViewTest, TheFrameShowsThePaneInItsDesignManagerDock)
+TEST(DesignManagerPane, TheRunningFrameShowsItInItsDesignManagerDock)
 {
-    ASSERT_EQ(frame.GetDesignManagerView(), nullptr);
-    DesignManagerView pane;
+    testsupport::EnsureQtApplication();
+    SetHostKind("PCB");
+    qenapptest::StartFolder folder;
+    qenapptest::Log log;
+    qenapptest::TestApp app{log, folder.temp.Path()};
+    ASSERT_TRUE(app.InitInstance());
+    QenMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    DesignManagerView* pane = frame->GetDesignManagerView();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_EQ(frame->GetDesignManagerPane().GetContent(), pane->GetWindow());
+    EXPECT_EQ(pane->GetTabWindow().GetTabLabel(0), "Components");
+    EXPECT_EQ(pane->GetDesign(), nullptr);
+    app.ExitInstance();
+
+    DesignManagerView unshown;
     ADockingPane unmade;
-    EXPECT_FALSE(pane.Create(unmade));
+    EXPECT_FALSE(unshown.Create(unmade));
 }
 
 }  // namespace
