@@ -94,6 +94,13 @@ std::vector<Net*> NetsOf(NetMgr& netMgr)
     return nets;
 }
 
+// The panes that exist, so that a design that goes away leaves none showing it.
+std::vector<DesignManagerView*>& LivePanes()
+{
+    static std::vector<DesignManagerView*> panes;
+    return panes;
+}
+
 std::string NameOf(const SetObj& obj)
 {
     return obj.GetNameText() ? obj.GetNameText() : "";
@@ -134,10 +141,13 @@ DesignManagerView::DesignManagerView()
     partitionsTree.EnableLabelEditing(true);
     netClassesTree.EnableLabelEditing(true);
     tabWindow.ActivateTab(0);
+    LivePanes().push_back(this);
 }
 
 DesignManagerView::~DesignManagerView()
 {
+    std::vector<DesignManagerView*>& panes = LivePanes();
+    panes.erase(std::remove(panes.begin(), panes.end(), this), panes.end());
     if (typeAheadTimer != 0 && timers)
         timers->Stop(typeAheadTimer);
     // The windows go before the rows and controls their texts come from.
@@ -164,6 +174,14 @@ void DesignManagerView::SetDesign(QenDesign* shown)
     FillRoomsTree();
     FillNetClassesTree();
     FillClassToClassTree();
+}
+
+void DesignManagerView::DesignClosing(const QenDesign* closing)
+{
+    for (DesignManagerView* pane : LivePanes()) {
+        if (closing && pane->design == closing)
+            pane->Clear();
+    }
 }
 
 void DesignManagerView::Clear()

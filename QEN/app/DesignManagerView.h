@@ -70,6 +70,8 @@ public:
     void SetDesign(QenDesign* design);
     // Empties the list and the trees and forgets the design.
     void Clear();
+    // Empties every pane that shows `design`, which is going away.
+    static void DesignClosing(const QenDesign* design);
     QenDesign* GetDesign() const { return design; }
 
     // The pane's messages; lParam carries a heap AString the handler deletes.

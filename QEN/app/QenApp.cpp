@@ -1,5 +1,6 @@
 #include "QEN/app/QenApp.h"
 
+#include "QEN/app/DesignManagerView.h"
 #include "QEN/app/HostKind.h"
 #include "QEN/app/QenChildFrame.h"
 #include "QEN/app/QenDesign.h"
@@ -419,6 +420,10 @@ bool QenApp::LoadFromHost(const char* kind)
     }
     if (mainFrame)
         mainFrame->SetupMenusForHostKind();
+    if (DesignManagerView* pane = mainFrame ? mainFrame->GetDesignManagerView() : nullptr) {
+        pane->Clear();
+        pane->SetDesign(design);
+    }
     if (!IsSchematicHost() && GEN_CHECK(ViewMgr::Get() != nullptr))
         ViewMgr::Get()->ZoomAll();
     return true;

@@ -1,5 +1,6 @@
 #include "QEN/app/QenDesign.h"
 
+#include "QEN/app/DesignManagerView.h"
 #include "QEN/app/HostKind.h"
 #include "QEN/app/QenChildFrame.h"
 #include "QEN/app/QenEcoMgr.h"
@@ -74,6 +75,7 @@ QenDesign::QenDesign()
 
 QenDesign::~QenDesign()
 {
+    DesignManagerView::DesignClosing(this);
     // The keepouts belong to their layers' indexes, which the layer manager deletes.
     keepouts.Truncate(nullptr);
     DeleteItems<VaskoPoly>(freePadOutlines);
@@ -272,6 +274,7 @@ void QenDesign::OnCloseDocument()
     if (closing)
         return;
     closing = true;
+    DesignManagerView::DesignClosing(this);
     // A tool in the middle of an operation ends it as a right click would.
     if (AMainFrame::IsToolBusy()) {
         GenPoint location;

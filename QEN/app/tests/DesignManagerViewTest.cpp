@@ -398,6 +398,23 @@ TEST_F(DesignManagerViewTest, TreesShowTheDesignInNaturalOrder)
     EXPECT_EQ(TopTexts(classes), (Texts{"No Class", "DATA", "POWER"}));
 }
 
+TEST_F(DesignManagerViewTest, ADesignThatGoesAwayLeavesThePaneEmpty)
+{
+    AddInstance({"U1", "", true, nullptr});
+    AddNet("GND");
+    Show();
+    DesignManagerView other;
+    other.SetDesign(design.get());
+    ASSERT_EQ(view->GetComponentList().GetItemCount(), 1);
+    design.reset();
+    for (DesignManagerView* pane : {view.get(), &other}) {
+        EXPECT_EQ(pane->GetDesign(), nullptr);
+        EXPECT_EQ(pane->GetComponentList().GetItemCount(), 0);
+        EXPECT_TRUE(pane->GetRows().empty());
+        EXPECT_TRUE(TopTexts(pane->GetNetsTree()).empty());
+    }
+}
+
 TEST_F(DesignManagerViewTest, ARenamedGroupSortsInAfterTheFirstRootAndKeepsItsMembers)
 {
     AddInstance({"U1", "", true, nullptr});
