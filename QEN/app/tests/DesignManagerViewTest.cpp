@@ -459,4 +459,37 @@ TEST(DesignManagerPane, TheRunningFrameShowsItInItsDesignManagerDock)
     EXPECT_FALSE(unshown.Create(unmade));
 }
 
+TEST(DesignManagerPane, EachLoadShowsTheNewDesign)
+{
+    testsupport::EnsureQtApplication();
+    SetHostKind("PCB");
+    qenapptest::StartFolder folder;
+    qenapptest::Log log;
+    qenapptest::TestApp app{log, folder.temp.Path()};
+    ASSERT_TRUE(app.InitInstance());
+    const char* refDes = "U7";
+    app.onLoad = [&refDes] {
+        auto* design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
+        ASSERT_NE(design, nullptr);
+        auto* instance = new CompInstance(refDes, AppPoint{0, 0}, AppPoint{0, 0}, "", 0, 0, 0, -1, 1, 1, 0);
+        EXPECT_TRUE(design->GetNetMgr()->AddObject(instance, 1, 1));
+        // A fresh load holds no changes of the user's.
+        design->SetModifiedFlag(false);
+        design->SetChanged(false);
+    };
+    DesignManagerView* pane = app.GetMainFrame()->GetDesignManagerView();
+    ASSERT_TRUE(app.OnLoadFromPcbEditor());
+    EXPECT_EQ(pane->GetDesign(), Design::GetActiveDesign());
+    ASSERT_EQ(pane->GetComponentList().GetItemCount(), 1);
+    EXPECT_EQ(pane->GetComponentList().GetItemText(0, 0), "U7");
+
+    // The next load closes the old design first; the pane shows only the new one.
+    refDes = "R3";
+    ASSERT_TRUE(app.OnLoadFromPcbEditor());
+    EXPECT_EQ(pane->GetDesign(), Design::GetActiveDesign());
+    ASSERT_EQ(pane->GetComponentList().GetItemCount(), 1);
+    EXPECT_EQ(pane->GetComponentList().GetItemText(0, 0), "R3");
+    app.ExitInstance();
+}
+
 }  // namespace
