@@ -437,6 +437,38 @@ TEST_F(DesignManagerViewTest, ARenamedGroupSortsInAfterTheFirstRootAndKeepsItsMe
     EXPECT_EQ(TopTexts(tree), (Texts{"Unassigned", "X", "ZZ"}));
 }
 
+TEST_F(DesignManagerViewTest, ARenamedNetClassKeepsItsNetsAndRefillsTheClassPairs)
+{
+    QenNet* clk = AddNet("CLK");
+    QenNet* gnd = AddNet("GND");
+    NetClass* fast = AddClass("FAST", {clk});
+    NetClass* power = AddClass("POWER", {gnd});
+    NetClassMgr& classes = *design->GetNetClassMgr();
+    ASSERT_TRUE(classes.AddClassToClass(fast, power, nullptr, nullptr));
+    Show();
+    QenTreeCtrl& tree = view->GetNetClassesTree();
+    ASSERT_EQ(TopTexts(tree), (Texts{"No Class", "FAST", "POWER"}));
+    tree.Expand(Top(tree, 1), true);
+
+    // The label editor has put the new name in place; the manager holds it too.
+    ASSERT_TRUE(classes.RenameNetClass(fast, "ZED"));
+    tree.SetItemText(Top(tree, 1), "ZED");
+    view->OnMessage(DesignManagerView::QM_NET_CLASS_NAME_CHANGED, 0, reinterpret_cast<win::LPARAM>(new AString("ZED")));
+    EXPECT_EQ(TopTexts(tree), (Texts{"No Class", "POWER", "ZED"}));
+    QenTreeCtrl::Item renamed = Top(tree, 2);
+    EXPECT_EQ(tree.GetChildTexts(renamed), (Texts{"CLK"}));
+    EXPECT_TRUE(tree.IsExpanded(renamed));
+    EXPECT_TRUE(tree.IsSelected(renamed));
+    EXPECT_EQ(tree.GetSelectedItems().size(), 1u);
+    EXPECT_EQ(tree.GetItemImage(renamed), 1);
+    EXPECT_EQ(tree.GetItemImage(tree.GetChildItem(renamed)), 3);
+
+    QenTreeCtrl& pairs = view->GetClassToClassTree();
+    ASSERT_EQ(TopTexts(pairs).size(), 2u);
+    EXPECT_EQ(pairs.GetChildTexts(Top(pairs, 0)), (Texts{"POWER", "ZED"}));
+    EXPECT_EQ(pairs.GetChildTexts(Top(pairs, 1)), (Texts{"POWER", "ZED"}));
+}
+
 TEST(DesignManagerPane, TheRunningFrameShowsItInItsDesignManagerDock)
 {
     testsupport::EnsureQtApplication();
