@@ -469,6 +469,43 @@ TEST_F(DesignManagerViewTest, ARenamedNetClassKeepsItsNetsAndRefillsTheClassPair
     EXPECT_EQ(pairs.GetChildTexts(Top(pairs, 1)), (Texts{"POWER", "ZED"}));
 }
 
+TEST_F(DesignManagerViewTest, NetImagesFollowTheNetsDisplayFlags)
+{
+    struct Case {
+        const char* net;
+        bool shown;
+        bool hidden;
+        int image;
+    };
+    const Case kCases[] = {
+        {"A", true, false, 0}, {"B", true, true, 0}, {"C", false, true, 4}, {"D", false, false, 3}};
+    std::vector<QenNet*> nets;
+    for (const Case& c : kCases)
+        nets.push_back(AddNet(c.net));
+    AddClass("ALL", nets);
+    ASSERT_TRUE(design->GetNetClassMgr()->AddClassToClass(design->GetNetClassMgr()->FindByName("ALL"),
+                                                          design->GetNetClassMgr()->FindByName("ALL"), nullptr,
+                                                          nullptr));
+    Show();
+    for (std::size_t i = 0; i < nets.size(); ++i) {
+        nets[i]->connectionsShown = kCases[i].shown;
+        nets[i]->connectionsHidden = kCases[i].hidden;
+    }
+    QenTreeCtrl* trees[] = {&view->GetNetsTree(), &view->GetNetClassesTree(), &view->GetClassToClassTree()};
+    for (QenTreeCtrl* tree : trees)
+        view->ShowNetImage(*tree);
+    QenTreeCtrl::Item groups[] = {Top(*trees[0], 0), Top(*trees[1], 1), trees[2]->GetChildItem(Top(*trees[2], 1))};
+    for (int t = 0; t < 3; ++t) {
+        QenTreeCtrl::Item net = trees[t]->GetChildItem(groups[t]);
+        for (const Case& c : kCases) {
+            ASSERT_NE(net, nullptr);
+            EXPECT_EQ(trees[t]->GetItemText(net), c.net);
+            EXPECT_EQ(trees[t]->GetItemImage(net), c.image) << "tree " << t << " net " << c.net;
+            net = trees[t]->GetNextSiblingItem(net);
+        }
+    }
+}
+
 TEST(DesignManagerPane, TheRunningFrameShowsItInItsDesignManagerDock)
 {
     testsupport::EnsureQtApplication();
