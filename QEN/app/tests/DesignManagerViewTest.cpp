@@ -19,6 +19,8 @@
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 
+#include <QLineEdit>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -504,6 +506,36 @@ TEST_F(DesignManagerViewTest, NetImagesFollowTheNetsDisplayFlags)
             net = trees[t]->GetNextSiblingItem(net);
         }
     }
+}
+
+TEST_F(DesignManagerViewTest, TheEditLabelMessagesOpenTheEditorOnTheFirstSelectedGroup)
+{
+    AddPartition("P1", {});
+    AddPartition("P2", {});
+    AddClass("FAST", {});
+    Show();
+    view->GetWindow()->show();
+    QenTreeCtrl& partitions = view->GetPartitionsTree();
+    QenTreeCtrl::Item p2 = Top(partitions, 2);
+    partitions.SetItemImage(p2, 0);
+    partitions.SelectItem(p2, true);
+    EXPECT_EQ(partitions.GetWindow()->findChild<QLineEdit*>(), nullptr);
+    EXPECT_EQ(view->OnMessage(DesignManagerView::QM_EDIT_PARTITION_LABEL, 0, 0), 1);
+    EXPECT_EQ(partitions.GetItemImage(p2), 1);
+    QLineEdit* editor = partitions.GetWindow()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text().toStdString(), "P2");
+
+    // Nothing selected: no editor.
+    QenTreeCtrl& classes = view->GetNetClassesTree();
+    view->OnMessage(DesignManagerView::QM_EDIT_NET_CLASS_LABEL, 0, 0);
+    EXPECT_EQ(classes.GetWindow()->findChild<QLineEdit*>(), nullptr);
+    classes.SelectItem(Top(classes, 1), true);
+    view->OnMessage(DesignManagerView::QM_EDIT_NET_CLASS_LABEL, 0, 0);
+    EXPECT_NE(classes.GetWindow()->findChild<QLineEdit*>(), nullptr);
+    // The other trees allow no label editing.
+    EXPECT_FALSE(view->GetRoomsTree().CanEditLabels());
+    EXPECT_FALSE(view->GetRoomsTree().EditLabel(Top(view->GetRoomsTree(), 0)));
 }
 
 TEST(DesignManagerPane, TheRunningFrameShowsItInItsDesignManagerDock)
