@@ -11,11 +11,14 @@
 #include "QEN/hostlink/QenNet.h"
 #include "QEN/hostlink/QenNetMgr.h"
 #include "QEN/hostlink/QenPad.h"
+#include "QEN/hostlink/QenRoom.h"
 #include "cmn/docs/tests/StrokeFontFiles.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/NetClass.h"
 #include "cmn/model/objects/NetClassMgr.h"
+#include "cmn/model/objects/Room.h"
+#include "cmn/model/objects/RoomMgr.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 
@@ -149,6 +152,13 @@ protected:
         for (const char* member : members)
             partition->AddMember(member);
     }
+    void AddRoom(const char* name, int side, std::vector<const char*> members)
+    {
+        rooms.push_back(std::make_unique<QenRoom>(0, 0, 1000, 1000, name, 1, 0, side, static_cast<int>(rooms.size())));
+        for (const char* member : members)
+            rooms.back()->AddComponent(member);
+        EXPECT_TRUE(design->GetRoomMgr()->AddRoom(rooms.back().get())) << name;
+    }
     void Show()
     {
         view = std::make_unique<DesignManagerView>();
@@ -176,6 +186,8 @@ protected:
     QenMainFrame frame;
     std::vector<CompInstance*> instances;
     std::vector<std::unique_ptr<QenPad>> pads;
+    // The room manager only lists its rooms.
+    std::vector<std::unique_ptr<Room>> rooms;
     std::unique_ptr<QenDesign> design;
     ManualTimers timers;
     std::unique_ptr<DesignManagerView> view;
@@ -536,6 +548,28 @@ TEST_F(DesignManagerViewTest, TheEditLabelMessagesOpenTheEditorOnTheFirstSelecte
     // The other trees allow no label editing.
     EXPECT_FALSE(view->GetRoomsTree().CanEditLabels());
     EXPECT_FALSE(view->GetRoomsTree().EditLabel(Top(view->GetRoomsTree(), 0)));
+}
+
+TEST_F(DesignManagerViewTest, RoomsSitUnderTheirSidesWithTheirComponents)
+{
+    AddInstance({"U2", "", true, nullptr});
+    AddInstance({"C10", "", true, nullptr});
+    AddInstance({"C9", "", true, nullptr});
+    AddRoom("RM10", Room::kSideTop, {"U2", "C10", "C9"});
+    AddRoom("RM2", Room::kSideTop, {});
+    AddRoom("UNDER", Room::kSideBottom, {"C9"});
+    Show();
+    QenTreeCtrl& tree = view->GetRoomsTree();
+    ASSERT_EQ(TopTexts(tree), (Texts{"All Components", "Top Side", "Bottom Side", "Both Sides"}));
+    EXPECT_EQ(tree.GetChildTexts(Top(tree, 0)), (Texts{"C9", "C10", "U2"}));
+    EXPECT_EQ(tree.GetChildTexts(Top(tree, 1)), (Texts{"RM2", "RM10"}));
+    EXPECT_EQ(tree.GetChildTexts(tree.GetNextSiblingItem(tree.GetChildItem(Top(tree, 1)))), (Texts{"C9", "C10", "U2"}));
+    EXPECT_EQ(tree.GetChildTexts(Top(tree, 2)), (Texts{"UNDER"}));
+    EXPECT_EQ(tree.GetChildCount(Top(tree, 3)), 0);
+    const int kSideImages[] = {0, 2, 3, 4};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(tree.GetItemImage(Top(tree, i)), kSideImages[i]);
+    EXPECT_EQ(tree.GetItemImage(tree.GetChildItem(Top(tree, 2))), 1);
 }
 
 TEST(DesignManagerPane, TheRunningFrameShowsItInItsDesignManagerDock)
