@@ -1,5 +1,6 @@
 #include "QEN/app/QenApp.h"
 
+#include "QEN/app/DesignManagerView.h"
 #include "QEN/app/HostKind.h"
 #include "QEN/app/QenChildFrame.h"
 #include "QEN/app/QenCrossProbeTopic.h"

@@ -1,6 +1,7 @@
 #include "QEN/app/QenConstraintSync.h"
 
 #include "QEN/app/ConstraintErrorDlg.h"
+#include "QEN/app/DesignManagerView.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenMainFrame.h"
 #include "QEN/constraints/ConstraintText.h"
@@ -564,10 +565,20 @@ public:
 
     DesignContext* GetDesign() override { return DesignContext::GetActive(); }
     void UpdateNow() override { framework::UpdateWindowNow(frame.GetFrameHandle()); }
-    // The panes that show a design's trees and constraints are not in the frame yet: its
-    // docks are place-holders with nothing to fill or empty.
-    void ShowDesignInPanes(DesignContext&) override {}
-    void ClearPanes() override {}
+    // The design-manager pane shows the design's trees; the constraint editor's dock is a
+    // place-holder with nothing to fill or empty yet.
+    void ShowDesignInPanes(DesignContext& design) override
+    {
+        if (DesignManagerView* pane = frame.GetDesignManagerView()) {
+            pane->Clear();
+            pane->SetDesign(dynamic_cast<QenDesign*>(&design));
+        }
+    }
+    void ClearPanes() override
+    {
+        if (DesignManagerView* pane = frame.GetDesignManagerView())
+            pane->Clear();
+    }
     void PostCloseDesign() override
     {
         frame.PostMessage(win::WM_COMMAND, QenConstraintSync::kCloseDesignCommand, 0);

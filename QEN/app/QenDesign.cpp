@@ -1,10 +1,10 @@
 #include "QEN/app/QenDesign.h"
 
-#include "QEN/app/QenMainFrame.h"
-
+#include "QEN/app/DesignManagerView.h"
 #include "QEN/app/HostKind.h"
 #include "QEN/app/QenChildFrame.h"
 #include "QEN/app/QenEcoMgr.h"
+#include "QEN/app/QenMainFrame.h"
 #include "QEN/app/QenOverlay.h"
 #include "QEN/app/QenSelectTool.h"
 #include "QEN/app/QenView.h"
@@ -72,6 +72,7 @@ QenDesign::QenDesign()
 
 QenDesign::~QenDesign()
 {
+    DesignManagerView::DesignClosing(this);
     // The keepouts belong to their layers' indexes, which the layer manager deletes.
     keepouts.Truncate(nullptr);
     DeleteItems<VaskoPoly>(freePadOutlines);
@@ -277,6 +278,7 @@ void QenDesign::OnCloseDocument()
     if (closing)
         return;
     closing = true;
+    DesignManagerView::DesignClosing(this);
     // A tool in the middle of an operation ends it as a right click would.
     if (AMainFrame::IsToolBusy()) {
         GenPoint location;

@@ -3,6 +3,7 @@
 // Before the child frame, whose window headers define macros that clash with its names.
 #include "QEN/constraints/ConstraintEngine.h"
 
+#include "QEN/app/DesignManagerView.h"
 #include "QEN/app/HostKind.h"
 #include "QEN/app/QenApp.h"
 #include "QEN/app/QenChildFrame.h"
@@ -429,8 +430,10 @@ int QenMainFrame::OnCreate()
                                      kConstraintEditorId))
         return -1;
     constraintEditorPane.EnableDocking(ADockingPane::kAlignAny);
-    // Until their own windows exist the panes show an empty place that edits nothing.
-    designManagerPane.SetContent(framework::MakeEmptyPaneContent());
+    designManagerView = std::make_unique<DesignManagerView>();
+    if (!designManagerView->Create(designManagerPane))
+        return -1;
+    // Until its own window exists the pane shows an empty place that edits nothing.
     constraintEditorPane.SetContent(framework::MakeEmptyPaneContent());
 
     QMainWindow* window = framework::FrameDockWindow(*this);

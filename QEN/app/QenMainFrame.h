@@ -20,6 +20,7 @@ class CompInstance;
 class Constraint;
 class ConstraintEngine;
 class ConstraintList;
+class DesignManagerView;
 class GridMngr;
 class NetClass;
 class QenConstraintSync;
@@ -266,6 +267,9 @@ public:
     void StartPathToolOnNet(const char* netName);
     // The net-name dialog, then the components of the chosen net selected.
     void SelectComponentsByNet();
+    // Design-manager pane.
+    // The pane's window of lists and trees; null before the frame is created.
+    DesignManagerView* GetDesignManagerView() const { return designManagerView.get(); }
 
 private:
     bool MakeToolbar(AToolBar& bar, int resourceId, int id, const char* text);
@@ -349,4 +353,6 @@ private:
 
     // Placement commands.
     std::unique_ptr<PlacementProposal> placementProposal;
+    // Design-manager pane (destroyed before the pane that shows it).
+    std::unique_ptr<DesignManagerView> designManagerView;
 };

@@ -1,0 +1,203 @@
+#include "cmn/framework/QenTreeCtrl.h"
+
+#include "testsupport/ScriptedMessageBox.h"
+
+#include <QScrollBar>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class QenTreeCtrlTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { testsupport::EnsureQtApplication(); }
+};
+
+using Texts = std::vector<std::string>;
+
+QTreeWidget* Window(const QenTreeCtrl& tree)
+{
+    return qobject_cast<QTreeWidget*>(tree.GetWindow());
+}
+
+// Whether the item's row lies wholly inside the shown part of the tree.
+bool RowShows(const QenTreeCtrl& tree, QenTreeCtrl::Item item)
+{
+    QTreeWidget* window = Window(tree);
+    QRect row = window->visualItemRect(item);
+    return row.isValid() && window->viewport()->rect().contains(row);
+}
+
+void ShowSmall(QenTreeCtrl& tree)
+{
+    QTreeWidget* window = Window(tree);
+    window->resize(200, 120);
+    window->show();
+    window->doItemsLayout();
+}
+
+TEST_F(QenTreeCtrlTest, SortedInsertKeepsCaseSensitiveNaturalOrderAfterEqualNames)
+{
+    struct Case {
+        Texts inserted;
+        Texts children;
+    };
+    const Case kCases[] = {
+        {{"R10", "R2", "R1"}, {"R1", "R2", "R10"}},
+        {{"R01", "R1"}, {"R01", "R1"}},  // equal by value: the newcomer goes after
+        {{"R1", "R01"}, {"R1", "R01"}},
+        {{"b", "B", "a"}, {"B", "a", "b"}},  // upper case sorts before lower case
+        {{"C2", "C10", "C1", "C100", "C9"}, {"C1", "C2", "C9", "C10", "C100"}},
+        {{"NET_B", "NET_A", "NET_A"}, {"NET_A", "NET_A", "NET_B"}},
+    };
+    for (const Case& c : kCases) {
+        QenTreeCtrl tree(891);
+        QenTreeCtrl::Item parent = tree.AppendItem("Nets", tree.GetRootItem());
+        for (const std::string& text : c.inserted)
+            ASSERT_NE(tree.InsertSortedItem(text, parent), nullptr) << text;
+        EXPECT_EQ(tree.GetChildTexts(parent), c.children) << c.inserted.front();
+    }
+}
+
+TEST_F(QenTreeCtrlTest, SortedInsertRefusesEmptyTextsAndMissingParents)
+{
+    QenTreeCtrl tree(891);
+    QenTreeCtrl::Item root = tree.GetRootItem();
+    EXPECT_EQ(tree.InsertSortedItem("", root), nullptr);
+    EXPECT_EQ(tree.InsertSortedItem("R1", nullptr), nullptr);
+    EXPECT_EQ(tree.InsertSortedItemText(nullptr, root), nullptr);
+    EXPECT_EQ(tree.InsertSortedItemText("", root), nullptr);
+    EXPECT_EQ(tree.GetChildCount(root), 0);
+    // The root takes top-level items.
+    tree.InsertSortedItemText("U2", root);
+    tree.InsertSortedItemText("U10", root);
+    tree.InsertSortedItemText("U1", root);
+    EXPECT_EQ(tree.GetChildTexts(root), (Texts{"U1", "U2", "U10"}));
+}
+
+TEST_F(QenTreeCtrlTest, BatchGoesSortedInFrontOfTheExistingChildren)
+{
+    QenTreeCtrl tree(893);
+    QenTreeCtrl::Item parent = tree.AppendItem("Group", tree.GetRootItem());
+    tree.AppendItem("Z9", parent);
+    tree.AppendItem("A1", parent);
+    EXPECT_TRUE(tree.InsertSortedItems({"R10", "R2", "R1", "C3"}, parent));
+    EXPECT_EQ(tree.GetChildTexts(parent), (Texts{"C3", "R1", "R2", "R10", "Z9", "A1"}));
+
+    EXPECT_TRUE(tree.InsertSortedItems({}, parent));
+    EXPECT_TRUE(tree.InsertSortedItems({}, nullptr));
+    EXPECT_FALSE(tree.InsertSortedItems({"R1"}, nullptr));
+    EXPECT_EQ(tree.GetChildCount(parent), 6);
+}
+
+TEST_F(QenTreeCtrlTest, InsertUnderACollapsedParentShowsNoRowUntilExpanded)
+{
+    QenTreeCtrl tree(894);
+    ShowSmall(tree);
+    QenTreeCtrl::Item parent = tree.AppendItem("Rooms", tree.GetRootItem());
+    tree.InsertSortedItem("U3", parent);
+    QenTreeCtrl::Item added = tree.InsertSortedItem("U1", parent);
+    EXPECT_FALSE(tree.HasRow(added));
+    EXPECT_FALSE(Window(tree)->visualItemRect(added).isValid());
+
+    tree.Expand(parent, true);
+    Window(tree)->doItemsLayout();
+    EXPECT_TRUE(tree.HasRow(added));
+    EXPECT_LT(Window(tree)->visualItemRect(added).top(), Window(tree)->visualItemRect(parent->child(1)).top());
+}
+
+TEST_F(QenTreeCtrlTest, EnsureItemVisibleExpandsAncestorsAndScrollsToTheRow)
+{
+    QenTreeCtrl tree(891);
+    ShowSmall(tree);
+    QenTreeCtrl::Item root = tree.GetRootItem();
+    QenTreeCtrl::Item nets = tree.AppendItem("Nets", root);
+    tree.Expand(nets, true);
+    QenTreeCtrl::Item last = nullptr;
+    for (int i = 0; i < 60; ++i)
+        last = tree.AppendItem(("N" + std::to_string(i)).c_str(), nets);
+    QenTreeCtrl::Item pin = tree.AppendItem("U1-1", last);
+    Window(tree)->doItemsLayout();
+    ASSERT_FALSE(tree.HasRow(pin));
+
+    tree.EnsureItemVisible(pin);
+    Window(tree)->doItemsLayout();
+    EXPECT_TRUE(tree.IsExpanded(last));
+    EXPECT_TRUE(tree.HasRow(pin));
+    EXPECT_TRUE(RowShows(tree, pin));
+    EXPECT_FALSE(RowShows(tree, nets));
+}
+
+TEST_F(QenTreeCtrlTest, BlockIntoViewStartsWithTheFirstSibling)
+{
+    QenTreeCtrl tree(892);
+    ShowSmall(tree);
+    QenTreeCtrl::Item group = tree.AppendItem("Class", tree.GetRootItem());
+    tree.Expand(group, true);
+    std::vector<QenTreeCtrl::Item> nets;
+    for (int i = 0; i < 60; ++i)
+        nets.push_back(tree.AppendItem(("N" + std::to_string(i)).c_str(), group));
+    QTreeWidget* window = Window(tree);
+    window->doItemsLayout();
+    window->scrollToBottom();
+
+    tree.ScrollItemBlockIntoView(nets[3]);
+    EXPECT_EQ(window->visualItemRect(nets[0]).top(), 0);
+    EXPECT_TRUE(RowShows(tree, nets[3]));
+
+    // The first child itself moves nothing.
+    window->scrollToBottom();
+    int bottom = window->verticalScrollBar()->value();
+    tree.ScrollItemBlockIntoView(nets[0]);
+    EXPECT_EQ(window->verticalScrollBar()->value(), bottom);
+}
+
+TEST_F(QenTreeCtrlTest, ShowFirstChildExpandsFromTheItemUpwards)
+{
+    QenTreeCtrl tree(893);
+    ShowSmall(tree);
+    QenTreeCtrl::Item root = tree.GetRootItem();
+    for (int i = 0; i < 40; ++i)
+        tree.AppendItem(("P" + std::to_string(i)).c_str(), root);
+    QenTreeCtrl::Item outer = tree.AppendItem("Outer", root);
+    QenTreeCtrl::Item inner = tree.AppendItem("Inner", outer);
+    QenTreeCtrl::Item first = tree.AppendItem("U1", inner);
+    tree.AppendItem("U2", inner);
+    QenTreeCtrl::Item leaf = tree.AppendItem("Leaf", root);
+
+    tree.ShowFirstChild(leaf);  // no children: nothing happens
+    EXPECT_FALSE(tree.IsExpanded(leaf));
+
+    tree.ShowFirstChild(inner);
+    Window(tree)->doItemsLayout();
+    EXPECT_TRUE(tree.IsExpanded(outer));
+    EXPECT_TRUE(tree.IsExpanded(inner));
+    EXPECT_TRUE(RowShows(tree, first));
+}
+
+TEST_F(QenTreeCtrlTest, ItemsKeepTextImageAndDisplayOrderSelection)
+{
+    QenTreeCtrl tree(895);
+    QenTreeCtrl::Item root = tree.GetRootItem();
+    QenTreeCtrl::Item a = tree.AppendItem("A", root);
+    QenTreeCtrl::Item b = tree.InsertItemFirst("B", root);
+    QenTreeCtrl::Item c = tree.InsertItemAfter("C", root, b);
+    EXPECT_EQ(tree.GetChildTexts(root), (Texts{"B", "C", "A"}));
+    tree.SetItemImage(c, 3);
+    EXPECT_EQ(tree.GetItemImage(c), 3);
+    EXPECT_EQ(tree.GetItemImage(a), 0);
+    tree.SelectItem(a, true);
+    tree.SelectItem(b, true);
+    EXPECT_EQ(tree.GetSelectedItems(), (std::vector<QenTreeCtrl::Item>{b, a}));
+    EXPECT_EQ(tree.GetParentItem(a), root);
+    EXPECT_EQ(tree.GetNextSiblingItem(c), a);
+    EXPECT_EQ(tree.GetNextSiblingItem(a), nullptr);
+    EXPECT_FALSE(tree.DeleteItem(root));
+    EXPECT_TRUE(tree.DeleteItem(c));
+    EXPECT_EQ(tree.GetChildTexts(root), (Texts{"B", "A"}));
+}
+
+}  // namespace
