@@ -162,7 +162,7 @@ TEST_F(QenViewLoadTest, TheToolTipNamesThePadBeforeItsComponentAndTheRoomNearIts
     found = view->FindObjectAt(nearEdge);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->kind, VaskoObj::kQenRoom);
-    EXPECT_STREQ(QenView::GetTipText(*found).GetString(), "Room = ANALOG, PlacementSide = Top");
+    EXPECT_STREQ(QenView::GetTipText(*found).GetString(), "Room = ANALOG, PlacementSide = Top Side");
     // Deep inside the room, far from every edge, the room is not named.
     found = view->FindObjectAt(GenPoint(1400000, 3000000));
     EXPECT_TRUE(found == nullptr || found->kind != VaskoObj::kQenRoom);

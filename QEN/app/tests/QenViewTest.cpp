@@ -409,7 +409,7 @@ TEST_F(QenViewTest, TheToolTipNamesWhatIsUnderTheMouseWhileTheSwitchIsOn)
     display->showToolTips = true;
     view->UpdateToolTip(onEdge.x, onEdge.y);
     EXPECT_TRUE(view->IsTipActive());
-    EXPECT_EQ(view->GetShownTipText(), "Room = DIGITAL, PlacementSide = Both");
+    EXPECT_EQ(view->GetShownTipText(), "Room = DIGITAL, PlacementSide = Both Sides");
     // Far from the edges the room is not named and the tip goes.
     view->UpdateToolTip(inside.x, inside.y);
     EXPECT_FALSE(view->IsTipActive());
