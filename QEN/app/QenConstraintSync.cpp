@@ -430,7 +430,8 @@ AttrMgr* QenConstraintSync::FindConstraintAttrMgr(const Constraint& c)
 
 // --- write-through ---
 
-void QenConstraintSync::AddConstraintAttributes(const ConstraintList& list)
+void QenConstraintSync::ForEachConstraintOwner(const ConstraintList& list,
+                                                const std::function<void(const Constraint&, AttrMgr&)>& step)
 {
     for (int i = 0; i < list.GetCount(); ++i) {
         const Constraint* c = list.GetAt(i);
@@ -440,53 +441,44 @@ void QenConstraintSync::AddConstraintAttributes(const ConstraintList& list)
         AttrMgr* owner = FindConstraintAttrMgr(*c);
         if (!GEN_CHECK(owner != nullptr))
             continue;
-        if (!FindOwnerAttr(*owner, *c)) {
-            std::unique_ptr<Attr> copy = AttrOf(c->Attribute());
-            if (GEN_CHECK(owner->Add(copy.get())))
-                copy.release();
-        }
+        step(*c, *owner);
         MarkModified();
     }
+}
+
+void QenConstraintSync::AddConstraintAttributes(const ConstraintList& list)
+{
+    ForEachConstraintOwner(list, [](const Constraint& c, AttrMgr& owner) {
+        if (!FindOwnerAttr(owner, c)) {
+            std::unique_ptr<Attr> copy = AttrOf(c.Attribute());
+            if (GEN_CHECK(owner.Add(copy.get())))
+                copy.release();
+        }
+    });
 }
 
 void QenConstraintSync::UpdateConstraintAttributes(const ConstraintList& list)
 {
-    for (int i = 0; i < list.GetCount(); ++i) {
-        const Constraint* c = list.GetAt(i);
-        if (!GEN_CHECK(c != nullptr))
-            continue;
-        NoteOverlayRule(*c);
-        AttrMgr* owner = FindConstraintAttrMgr(*c);
-        if (!GEN_CHECK(owner != nullptr))
-            continue;
-        if (Attr* attr = FindOwnerAttr(*owner, *c); GEN_CHECK(attr != nullptr))
-            CopyInto(c->Attribute(), *attr);
-        if (owner->GetCount() == 0)
-            DropEmptyLayerRuleSets(*c);
-        MarkModified();
-    }
+    ForEachConstraintOwner(list, [this](const Constraint& c, AttrMgr& owner) {
+        if (Attr* attr = FindOwnerAttr(owner, c); GEN_CHECK(attr != nullptr))
+            CopyInto(c.Attribute(), *attr);
+        if (owner.GetCount() == 0)
+            DropEmptyLayerRuleSets(c);
+    });
 }
 
 void QenConstraintSync::RemoveConstraintAttributes(const ConstraintList& list)
 {
-    for (int i = 0; i < list.GetCount(); ++i) {
-        const Constraint* c = list.GetAt(i);
-        if (!GEN_CHECK(c != nullptr))
-            continue;
-        NoteOverlayRule(*c);
-        AttrMgr* owner = FindConstraintAttrMgr(*c);
-        if (!GEN_CHECK(owner != nullptr))
-            continue;
-        if (Attr* attr = FindOwnerAttr(*owner, *c); GEN_CHECK(attr != nullptr)) {
-            Attr* removed = owner->Remove(attr);
+    ForEachConstraintOwner(list, [this](const Constraint& c, AttrMgr& owner) {
+        if (Attr* attr = FindOwnerAttr(owner, c); GEN_CHECK(attr != nullptr)) {
+            Attr* removed = owner.Remove(attr);
             GEN_CHECK(removed == attr);
             delete removed;
         }
         // A per-layer list left empty goes with its layer entry.
-        if (owner->GetCount() == 0)
-            DropEmptyLayerRuleSets(*c);
-        MarkModified();
-    }
+        if (owner.GetCount() == 0)
+            DropEmptyLayerRuleSets(c);
+    });
 }
 
 void QenConstraintSync::AddConstraints(const ConstraintList& list, ConstraintList& changes)

@@ -5,6 +5,7 @@
 #include "QEN/constraints/ConstraintList.h"
 #include "platform/Window.h"
 
+#include <functional>
 #include <string>
 
 class Attr;
@@ -110,6 +111,10 @@ public:
     bool IsOverlayRedrawPending() const { return overlayRedrawPending; }
 
 private:
+    // Each constraint of the list with the attribute list that owns it; the overlay hears
+    // of every rule it shows, and the design is marked modified after each step.
+    void ForEachConstraintOwner(const ConstraintList& list,
+                                const std::function<void(const Constraint&, AttrMgr&)>& step);
     void MarkModified();
 
     Site& site;

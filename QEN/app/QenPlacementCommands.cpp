@@ -7,6 +7,7 @@
 #include "QEN/app/BypassCapsTool.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenMainFrame.h"
+#include "QEN/app/QenOverlay.h"
 #include "QEN/app/QenCrossProbeTopic.h"
 #include "QEN/app/QenPlacementCommands.h"
 #include "QEN/app/QenView.h"
@@ -219,37 +220,36 @@ bool QenMainFrame::MoveComponentInstance(const ComponentMove& request)
     return true;
 }
 
-bool QenMainFrame::OnFixSelection()
+namespace {
+
+// Fixes or frees every selected instance; each one's on-board mark follows.
+void SetSelectionFixed(int fixed)
 {
     QenDesign* design = ActiveQenDesign();
     if (!GEN_CHECK(design != nullptr))
-        return true;
+        return;
     PlacementSelection* selection = SelectionOf(*design);
     if (!GEN_CHECK(selection != nullptr) || !SelectToolIsCurrent(*design, selection))
-        return true;
+        return;
     for (DrawObj* obj : selection->GetSelectedObjects()) {
         if (CompInstance* instance = AsInstance(obj)) {
-            instance->SetFixed(1);
-            instance->onBoard = instance->OverlapsBoardOutline() ? 1 : 0;
+            instance->SetFixed(fixed);
+            UpdateCompOnBoardFlag(instance);
         }
     }
+}
+
+}  // namespace
+
+bool QenMainFrame::OnFixSelection()
+{
+    SetSelectionFixed(1);
     return true;
 }
 
 bool QenMainFrame::OnUnfixSelection()
 {
-    QenDesign* design = ActiveQenDesign();
-    if (!GEN_CHECK(design != nullptr))
-        return true;
-    PlacementSelection* selection = SelectionOf(*design);
-    if (!GEN_CHECK(selection != nullptr) || !SelectToolIsCurrent(*design, selection))
-        return true;
-    for (DrawObj* obj : selection->GetSelectedObjects()) {
-        if (CompInstance* instance = AsInstance(obj)) {
-            instance->SetFixed(0);
-            instance->onBoard = instance->OverlapsBoardOutline() ? 1 : 0;
-        }
-    }
+    SetSelectionFixed(0);
     return true;
 }
 
