@@ -266,6 +266,8 @@ AMainFrame::AMainFrame(char autosaveLetter_) : autosaveLetter(autosaveLetter_)
 
 AMainFrame::~AMainFrame()
 {
+    if (ownWindow && platform::GetMainWindow() == GetFrameHandle())
+        platform::SetMainWindow(nullptr);
     for (const Posted& message : posted)
         if (message.release)
             message.release(message.lParam);
@@ -286,6 +288,8 @@ int AMainFrame::OnCreate()
         frameWindow = ownWindow.get();
         closeFilter = std::make_unique<framework::CloseFilter>(*this, windowClosing);
         GetFrameWidget()->installEventFilter(closeFilter.get());
+        // The program's dialogs and progress boxes belong to this window.
+        platform::SetMainWindow(GetFrameHandle());
     }
     if (IniFile* ini = GetIniFile()) {
         char name[256] = {};

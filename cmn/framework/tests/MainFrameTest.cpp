@@ -4,6 +4,7 @@
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/tests/FakeFrameDesign.h"
 #include "platform/QtWindow.h"
+#include "platform/Window.h"
 #include "platform/WindowMessages.h"
 #include "Zub32/protocol/ZubChannel.h"
 #include "testsupport/AssertCapture.h"
@@ -139,11 +140,15 @@ TEST_F(MainFrameTest, CreationTakesTheStatusFontAndStartsTheFrameTimerOnce)
     {
         AMainFrame plain('p');
         ASSERT_EQ(plain.OnCreate(), 0);
+        // The frame's window owns the program's dialogs and progress boxes while it lives.
+        EXPECT_NE(platform::GetMainWindow(), nullptr);
+        EXPECT_EQ(platform::GetMainWindow(), plain.GetFrameHandle());
         EXPECT_FALSE(plain.IsStatusFontConfigured());
         EXPECT_EQ(plain.GetStatusFontName(), "Helv");
         EXPECT_EQ(plain.GetStatusFontSize(), 8);
         plain.OnDestroy();
     }
+    EXPECT_EQ(platform::GetMainWindow(), nullptr);
     ini.WriteString(7384u, "Tahoma");
     ini.WriteInt(7385u, 11);
     AMainFrame frame('p');
