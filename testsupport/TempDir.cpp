@@ -61,4 +61,15 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes)
     return static_cast<bool>(out);
 }
 
+PrivateUserFolders::PrivateUserFolders()
+{
+    const std::string config = folder.File("config");
+    const std::string runtime = folder.File("runtime");
+    std::filesystem::create_directory(config);
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    setenv("TIRVO_CONFIG_DIR", config.c_str(), 1);
+    setenv("TIRVO_RUNTIME_DIR", runtime.c_str(), 1);
+}
+
 }  // namespace testsupport

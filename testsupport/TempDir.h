@@ -20,6 +20,21 @@ private:
     std::string m_path;
 };
 
+// Configuration and runtime folders of this process's own (TIRVO_CONFIG_DIR and
+// TIRVO_RUNTIME_DIR, mode 0700), set in the environment for the lifetime of the object, so
+// that programs run side by side never meet: hosts the process starts inherit them.
+class PrivateUserFolders {
+public:
+    PrivateUserFolders();
+    PrivateUserFolders(const PrivateUserFolders&) = delete;
+    PrivateUserFolders& operator=(const PrivateUserFolders&) = delete;
+
+    std::string File(const std::string& name) const { return folder.File(name); }
+
+private:
+    TempDir folder;
+};
+
 // Sets an environment variable for the lifetime of the object, then restores it.
 class EnvOverride {
 public:

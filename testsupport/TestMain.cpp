@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 int main(int argc, char** argv)
 {
@@ -16,14 +15,7 @@ int main(int argc, char** argv)
     // Each test program gets its own configuration and runtime folders, so tests
     // never touch the user's settings and run in parallel: folders set in the
     // environment are replaced too.
-    testsupport::TempDir userFolders;
-    const std::string config = userFolders.File("config");
-    const std::string runtime = userFolders.File("runtime");
-    std::filesystem::create_directory(config);
-    std::filesystem::create_directory(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    setenv("TIRVO_CONFIG_DIR", config.c_str(), 1);
-    setenv("TIRVO_RUNTIME_DIR", runtime.c_str(), 1);
+    const testsupport::PrivateUserFolders userFolders;
 
     testing::InitGoogleTest(&argc, argv);
     testsupport::RegisterAssertListener();

@@ -115,16 +115,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string className = "Tirvo PCB";
-    const testsupport::TempDir folder;
-    // A runtime folder of its own, which the host inherits: another program's host on this
-    // machine cannot answer in its place.
-    const std::string runtime = folder.File("runtime");
-    const std::string config = folder.File("config");
-    std::filesystem::create_directory(runtime);
-    std::filesystem::create_directory(config);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
-    setenv("TIRVO_RUNTIME_DIR", runtime.c_str(), 1);
-    setenv("TIRVO_CONFIG_DIR", config.c_str(), 1);
+    // Folders of its own, which the host inherits: another program's host on this machine
+    // cannot answer in its place.
+    const testsupport::PrivateUserFolders folder;
     testsupport::HostProgram host(ZUBHOST_PROGRAM_PATH,
                                   {className, "--generated", counts[0], counts[1], counts[2], "--no-journal"},
                                   folder.File("zubhost.out"));

@@ -16,6 +16,7 @@
 #include "platform/ImageDc.h"
 #include "platform/MessageBox.h"
 #include "testsupport/HostProgram.h"
+#include "testsupport/TempDir.h"
 
 #include <QFont>
 #include <QImage>
@@ -304,6 +305,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string className = "TIRVO PCB";
+    // Folders of its own, which the host inherits: another program's host on this machine
+    // cannot answer in its place.
+    const testsupport::PrivateUserFolders userFolders;
     qenapptest::StartFolder folder;
     testsupport::HostProgram host(ZUBHOST_PROGRAM_PATH,
                                   {"--generated", counts[0], counts[1], counts[2], "--no-journal"});

@@ -101,7 +101,9 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string className = "Tirvo PCB";
-    const testsupport::TempDir folder;
+    // Folders of its own, which the host inherits: another program's host on this machine
+    // cannot answer in its place.
+    const testsupport::PrivateUserFolders folder;
     const std::string output = folder.File("zubhost.out");
     testsupport::HostProgram host(ZUBHOST_PROGRAM_PATH,
                                   {className, "--generated", counts[0], counts[1], counts[2], "--no-journal", "--count"},
