@@ -285,7 +285,12 @@ bool QenMainFrame::OnSwapComponents()
     return true;
 }
 
-void QenMainFrame::RotateSelectionTo(int angle)
+namespace {
+
+// Moves every free selected instance to the place `target` gives it, as one undo step, and
+// selects them again.
+template <class Target>
+void MoveFreeSelection(QenMainFrame& frame, Target target)
 {
     QenDesign* design = ActiveQenDesign();
     if (!GEN_CHECK(design != nullptr) || !GEN_CHECK(design->GetNetMgr() != nullptr))
@@ -302,37 +307,28 @@ void QenMainFrame::RotateSelectionTo(int angle)
         CompInstance* instance = FindInstance(*design, name);
         if (!GEN_CHECK(instance != nullptr) || instance->GetFixedState() != DrawObj::kFree)
             continue;
-        MoveComponentInstance({name, instance->location, SideOfInstance(*instance), angle});
+        frame.MoveComponentInstance(target(name, *instance));
     }
+    nets.UpdateNets(1);
     Reselect(*design, *selection, names);
     selection->UpdateSelectionState();
-    nets.UpdateNets(1);
     nets.EndUndoStep(false);
+}
+
+}  // namespace
+
+void QenMainFrame::RotateSelectionTo(int angle)
+{
+    MoveFreeSelection(*this, [angle](const AString& name, const CompInstance& instance) {
+        return ComponentMove{name, instance.location, SideOfInstance(instance), angle};
+    });
 }
 
 void QenMainFrame::SetSelectionSide(int side)
 {
-    QenDesign* design = ActiveQenDesign();
-    if (!GEN_CHECK(design != nullptr) || !GEN_CHECK(design->GetNetMgr() != nullptr))
-        return;
-    PlacementSelection* selection = SelectionOf(*design);
-    if (!GEN_CHECK(selection != nullptr))
-        return;
-    const std::vector<AString> names = SelectedInstanceNames(*selection);
-    NetMgr& nets = *design->GetNetMgr();
-    DrawingBracket drawing(*design, true);
-    nets.BeginUndoStep();
-    selection->DeselectAll();
-    for (const AString& name : names) {
-        CompInstance* instance = FindInstance(*design, name);
-        if (!GEN_CHECK(instance != nullptr) || instance->GetFixedState() != DrawObj::kFree)
-            continue;
-        MoveComponentInstance({name, instance->location, static_cast<std::uint8_t>(side), instance->rotation});
-    }
-    nets.UpdateNets(1);
-    Reselect(*design, *selection, names);
-    selection->UpdateSelectionState();
-    nets.EndUndoStep(false);
+    MoveFreeSelection(*this, [side](const AString& name, const CompInstance& instance) {
+        return ComponentMove{name, instance.location, static_cast<std::uint8_t>(side), instance.rotation};
+    });
 }
 
 void QenMainFrame::SelectSingleSidedComponents()
