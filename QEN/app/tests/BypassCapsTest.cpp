@@ -62,6 +62,14 @@ protected:
         };
     }
 
+    // Runs the tool's settings dialog, choosing the type shown as `display` and typing the count.
+    static void OpenSettings(BypassCapsTool& tool, const char* display, const char* count = nullptr)
+    {
+        ScriptedModalDriver driver;
+        driver.Then(ChooseType(display, count));
+        ASSERT_TRUE(tool.RunSettings());
+    }
+
     void Click(BypassCapsTool& tool, GenPoint at)
     {
         tool.OnLButtonDown(at, true);
@@ -183,10 +191,8 @@ TEST_F(BypassCapsTest, AWideTargetGetsARowAboveThatLaterClicksContinue)
     Place("U1", {5000000, 5000000});  // box 4,500,000..5,500,000 x 4,750,000..5,250,000
     for (const char* name : {"C1", "C2", "C3", "C4", "C5", "C6"})
         Cap(name);
-    ScriptedModalDriver driver;
-    driver.Then(ChooseType("CAP", "3"));
     BypassCapsTool tool;
-    ASSERT_TRUE(tool.RunSettings());
+    ASSERT_NO_FATAL_FAILURE(OpenSettings(tool, "CAP", "3"));
     EXPECT_EQ(tool.GetState(), BypassCapsTool::kReady);
     Click(tool, {5000000, 5000000});
     EXPECT_EQ(tool.GetState(), BypassCapsTool::kReady);
@@ -225,10 +231,8 @@ TEST_F(BypassCapsTest, ATallTargetGetsAColumnToItsRight)
     ASSERT_LT(t.x2 - t.x1, t.y2 - t.y1);
     for (const char* name : {"C1", "C2"})
         Cap(name);
-    ScriptedModalDriver driver;
-    driver.Then(ChooseType("CAP", "2"));
     BypassCapsTool tool;
-    ASSERT_TRUE(tool.RunSettings());
+    ASSERT_NO_FATAL_FAILURE(OpenSettings(tool, "CAP", "2"));
     Click(tool, {5000000, 5000000});
     const int s = kSpacing;
     // Turned upright beside the tall target.
@@ -246,10 +250,8 @@ TEST_F(BypassCapsTest, NoRoomAboveAWideTargetGoesBelow)
     Place("U1", {5000000, kBoard - 310000});
     for (const char* name : {"C1", "C2"})
         Cap(name);
-    ScriptedModalDriver driver;
-    driver.Then(ChooseType("CAP", "1"));
     BypassCapsTool tool;
-    ASSERT_TRUE(tool.RunSettings());
+    ASSERT_NO_FATAL_FAILURE(OpenSettings(tool, "CAP", "1"));
     Click(tool, {5000000, kBoard - 310000});
     const GenRect t = Find("U1")->box;
     EXPECT_EQ(PlacedCorners(), (std::vector<GenPoint>{{t.x1, t.y1 - kSpacing}}));
@@ -262,10 +264,8 @@ TEST_F(BypassCapsTest, WhenNothingFitsNothingMovesAndTheRecordStaysAsItWas)
     Place("U1", {5000000, 5000000})->onBoard = 1;
     for (const char* name : {"C1", "C2"})
         Cap(name);
-    ScriptedModalDriver driver;
-    driver.Then(ChooseType("CAP", "2"));
     BypassCapsTool tool;
-    ASSERT_TRUE(tool.RunSettings());
+    ASSERT_NO_FATAL_FAILURE(OpenSettings(tool, "CAP", "2"));
     const GenPoint before = Find("C1")->location;
     testsupport::ScriptedMessageBox boxes;
     boxes.Answer(platform::MessageBoxChoice::Ok);
@@ -311,10 +311,8 @@ TEST_F(BypassCapsTest, ASecondTargetKeepsItsOwnRows)
     Place("U2", {7000000, 7000000});
     for (const char* name : {"C1", "C2", "C3"})
         Cap(name);
-    ScriptedModalDriver driver;
-    driver.Then(ChooseType("CAP", "1"));
     BypassCapsTool tool;
-    ASSERT_TRUE(tool.RunSettings());
+    ASSERT_NO_FATAL_FAILURE(OpenSettings(tool, "CAP", "1"));
     Click(tool, {3000000, 3000000});
     Click(tool, {7000000, 7000000});
     Click(tool, {3000000, 3000000});
@@ -330,10 +328,8 @@ TEST_F(BypassCapsTest, KeysChangeTheCountWithinItsLimitsAndTheSide)
 {
     for (const char* name : {"C1", "C2"})
         Cap(name);
-    ScriptedModalDriver driver;
-    driver.Then(ChooseType("CAP", "1"));
     BypassCapsTool tool;
-    ASSERT_TRUE(tool.RunSettings());
+    ASSERT_NO_FATAL_FAILURE(OpenSettings(tool, "CAP", "1"));
     BypassCapsDlg& dialog = *tool.GetSettingsDialog();
     EXPECT_TRUE(tool.OnKeyDown(KeyEvent('A', 1, 0)));
     EXPECT_EQ(dialog.requestedCount, 2);
@@ -352,10 +348,8 @@ TEST_F(BypassCapsTest, TheToolSavesItsSettingsIntoTheDesign)
 {
     Cap("C1", "100n");
     {
-        ScriptedModalDriver driver;
-        driver.Then(ChooseType("CAP {100n}"));
         BypassCapsTool tool;
-        ASSERT_TRUE(tool.RunSettings());
+        ASSERT_NO_FATAL_FAILURE(OpenSettings(tool, "CAP {100n}"));
         tool.OnKeyDown(KeyEvent('F', 1, 0));
     }
     const BypassCapsSettings& saved = design->GetBypassCaps();
@@ -371,10 +365,8 @@ TEST_F(BypassCapsTest, ClicksOnNothingOrOnAComponentOffTheBoardLeaveTheToolReady
     Place("U1", {5000000, 5000000});
     Place("U9", {30000000, 30000000});
     Cap("C1");
-    ScriptedModalDriver driver;
-    driver.Then(ChooseType("CAP"));
     BypassCapsTool tool;
-    ASSERT_TRUE(tool.RunSettings());
+    ASSERT_NO_FATAL_FAILURE(OpenSettings(tool, "CAP"));
     Click(tool, {1000000, 1000000});
     EXPECT_EQ(BeepCount(), 1);
     EXPECT_EQ(tool.GetState(), BypassCapsTool::kReady);
@@ -390,10 +382,8 @@ TEST_F(BypassCapsTest, ClicksOnNothingOrOnAComponentOffTheBoardLeaveTheToolReady
 TEST_F(BypassCapsTest, CollectingLeavesTheCaseSwitchAsItFoundIt)
 {
     Cap("C1", "10n");
-    ScriptedModalDriver driver;
-    driver.Then(ChooseType("CAP {10n}"));
     BypassCapsTool tool;
-    ASSERT_TRUE(tool.RunSettings());
+    ASSERT_NO_FATAL_FAILURE(OpenSettings(tool, "CAP {10n}"));
     for (bool sensitive : {false, true}) {
         AString::CaseSensitive = sensitive;
         std::vector<BypassCapsTool::CapacitorMove> list;
