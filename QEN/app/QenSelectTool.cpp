@@ -132,11 +132,6 @@ void ReadKeysOfMode(int mode, ArrangeKey* key)
     }
 }
 
-bool SameMembers(const std::vector<DrawObj*>& a, const std::vector<DrawObj*>& b)
-{
-    return a == b;
-}
-
 // The board outline's area of the active view is repainted when the selection changed.
 void NotifySelectionChanged()
 {
@@ -216,7 +211,7 @@ void QenSelectTool::EndRubberBand(GenPoint pt)
 
 void QenSelectTool::NotifyIfChanged(const std::vector<DrawObj*>& before)
 {
-    if (!SameMembers(before, selection.GetMembers()))
+    if (before != selection.GetMembers())
         NotifySelectionChanged();
 }
 
@@ -256,10 +251,6 @@ bool QenSelectTool::ArrangeAt(const GenPoint& point)
 std::vector<CompInstance*> QenSelectTool::SortForArrange() const
 {
     GEN_CHECK(arrangeMode >= 0 && arrangeMode < kArrangeModeCount);
-    // Reference designators compare in natural order without regard to case while the
-    // keys are sorted.
-    const bool naturalOrder = AString::NaturalOrder;
-    AString::NaturalOrder = true;
     std::vector<ArrangeKey> keys;
     for (DrawObj* obj : movingList.GetMembers()) {
         auto* instance = dynamic_cast<CompInstance*>(obj);
@@ -271,7 +262,6 @@ std::vector<CompInstance*> QenSelectTool::SortForArrange() const
                                          [&](const ArrangeKey& other) { return Precedes(arrangeMode, key, other); });
         keys.insert(before, std::move(key));
     }
-    AString::NaturalOrder = naturalOrder;
     std::vector<CompInstance*> sorted;
     sorted.reserve(keys.size());
     for (const ArrangeKey& key : keys)
