@@ -50,10 +50,7 @@ private:
 std::string BypassCapsDlg::UpperCase(const std::string& text)
 {
     std::string upper = text;
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    }
+    GenStrToUpper(upper.data());
     return upper;
 }
 

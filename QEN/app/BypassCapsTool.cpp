@@ -89,8 +89,6 @@ BypassCapsTool::~BypassCapsTool()
 {
     if (settingsDialog)
         SaveSettings();
-    settingsDialog.reset();
-    targets.reset();
 }
 
 bool BypassCapsTool::Activate()
@@ -105,8 +103,6 @@ bool BypassCapsTool::RunSettings()
     if (!GEN_CHECK(design != nullptr))
         return false;
     GEN_CHECK(design->GetSelectTool() != nullptr);
-    if (!targets)
-        targets = std::make_unique<std::map<std::string, TargetRecord>>();
     if (!settingsDialog)
         settingsDialog = std::make_unique<BypassCapsDlg>(design->GetBypassCaps());
     if (settingsDialog->RunModal() == 1) {
@@ -398,12 +394,10 @@ bool BypassCapsTool::RunStrategy(Strategy strategy, const GenRect& t, std::int8_
 
 bool BypassCapsTool::PlaceAround(CompInstance& target, std::vector<CapacitorMove>* list)
 {
-    if (!targets)
-        targets = std::make_unique<std::map<std::string, TargetRecord>>();
     const AString refDes = target.GetRefDes();
     const std::string key = BypassCapsDlg::UpperCase(refDes.GetString());
-    const auto existing = targets->find(key);
-    const bool known = existing != targets->end();
+    const auto existing = targets.find(key);
+    const bool known = existing != targets.end();
     const TargetRecord start = known ? existing->second : TargetRecord{key, refDes, GenPoint(0, 0), -1};
     const GenRect t = target.box;
     const std::int8_t targetFlip = FlipStateOf(target);
@@ -430,7 +424,7 @@ bool BypassCapsTool::PlaceAround(CompInstance& target, std::vector<CapacitorMove
         TargetRecord work = start;
         if (!RunStrategy(strategy, t, targetFlip, work, list))
             return false;
-        (*targets)[key] = work;
+        targets[key] = work;
         return true;
     };
 
@@ -507,8 +501,6 @@ void BypassCapsTool::PlacementClick(const GenPoint& point)
 
 const BypassCapsTool::TargetRecord* BypassCapsTool::FindTarget(const char* refDes) const
 {
-    if (!targets)
-        return nullptr;
-    const auto found = targets->find(BypassCapsDlg::UpperCase(refDes));
-    return found == targets->end() ? nullptr : &found->second;
+    const auto found = targets.find(BypassCapsDlg::UpperCase(refDes));
+    return found == targets.end() ? nullptr : &found->second;
 }

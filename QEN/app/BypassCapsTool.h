@@ -87,6 +87,6 @@ private:
     bool RunStrategy(Strategy strategy, const GenRect& target, std::int8_t targetFlip, TargetRecord& record,
                      std::vector<CapacitorMove>* list);
 
-    std::unique_ptr<std::map<std::string, TargetRecord>> targets;
+    std::map<std::string, TargetRecord> targets;
     std::unique_ptr<BypassCapsDlg> settingsDialog;
 };
