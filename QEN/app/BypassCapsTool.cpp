@@ -407,11 +407,8 @@ bool BypassCapsTool::PlaceAround(CompInstance& target, std::vector<CapacitorMove
         const int was = start.strategy;
         switch (strategy) {
         case kAbove:
-            if (was >= 0 && was != kAbove)
-                return false;
-            break;
         case kRight:
-            if (was >= 0 && was != kRight)
+            if (was >= 0 && was != strategy)
                 return false;
             break;
         case kBelow:
