@@ -1,5 +1,6 @@
 #include "cmn/tools/HighlightTool.h"
 
+#include "cmn/core/HashTable.h"
 #include "cmn/core/VaskoCollection.h"
 #include "cmn/framework/DisplayMgr.h"
 #include "cmn/model/objects/DesignContext.h"
@@ -91,16 +92,7 @@ private:
     {
         char name[NetMgr::kObjectNameSize] = "";
         net.GetName(name, sizeof name, 0);
-        if (name[0] == '\0')
-            return 0;
-        std::int32_t h = static_cast<signed char>(name[0]);
-        for (const char* c = name + 1; *c; ++c) {
-            const auto ch = static_cast<std::int32_t>(static_cast<signed char>(*c));
-            h = static_cast<std::int32_t>(static_cast<std::uint32_t>(h) ^ (static_cast<std::uint32_t>(ch) +
-                                                                          static_cast<std::uint32_t>(h) * 256u));
-        }
-        const std::int64_t magnitude = h < 0 ? -static_cast<std::int64_t>(h) : h;
-        return static_cast<std::size_t>(magnitude % HighlightTool::kNetSetBuckets);
+        return HashTableBucket(name, HighlightTool::kNetSetBuckets);
     }
 
     std::array<std::vector<Net*>, HighlightTool::kNetSetBuckets> buckets;

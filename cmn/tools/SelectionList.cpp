@@ -4,8 +4,9 @@
 #include "gen/GenAssert.h"
 
 #include <cstdint>
+#include <utility>
 
-SelectionList::SelectionList(unsigned bucketCountIn) : buckets(bucketCountIn), bucketCount(bucketCountIn) {}
+SelectionList::SelectionList(unsigned bucketCount) : buckets(bucketCount) {}
 
 SelectionList::~SelectionList()
 {
@@ -15,16 +16,14 @@ SelectionList::~SelectionList()
 
 SelectionList::Bucket* SelectionList::BucketOf(const DrawObj* obj)
 {
-    if (!GEN_CHECK(bucketCount > 0))
-        return nullptr;
-    return &buckets[reinterpret_cast<std::uintptr_t>(obj) % bucketCount];
+    return const_cast<Bucket*>(std::as_const(*this).BucketOf(obj));
 }
 
 const SelectionList::Bucket* SelectionList::BucketOf(const DrawObj* obj) const
 {
-    if (!GEN_CHECK(bucketCount > 0))
+    if (!GEN_CHECK(!buckets.empty()))
         return nullptr;
-    return &buckets[reinterpret_cast<std::uintptr_t>(obj) % bucketCount];
+    return &buckets[reinterpret_cast<std::uintptr_t>(obj) % buckets.size()];
 }
 
 bool SelectionList::Add(DrawObj* obj, DrawObj* associated)

@@ -61,7 +61,6 @@ private:
     VaskoSList items;
     std::int32_t entryCount = 0;
     std::vector<Bucket> buckets;
-    unsigned bucketCount;
 };
 
 // What the selection asks of object kinds that live above the editing tools: the type
