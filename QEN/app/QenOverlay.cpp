@@ -992,19 +992,10 @@ QenViewOverlay& GetViewOverlayLink()
     return link;
 }
 
-bool StartPlacementEngine()
-{
-    return false;
-}
-
-void StopPlacementEngine() {}
-
 bool OnGridChanged()
 {
     return true;
 }
-
-void OnMainFrameDestroyed() {}
 
 namespace overlay {
 

@@ -87,12 +87,9 @@ bool ComputePlacementArea(CompInstance* moving, VaskoSList* out);
 // The overlay as the placement view and its view manager reach it; installed at start-up.
 QenViewOverlay& GetViewOverlayLink();
 
-// Hooks other parts of the program call at fixed points; a separate placement engine
-// would take them, and this program has none.
-bool StartPlacementEngine();
-void StopPlacementEngine();
+// Called when the grid changes; a separate placement engine would take it, and this
+// program has none.
 bool OnGridChanged();
-void OnMainFrameDestroyed();
 
 namespace overlay {
 

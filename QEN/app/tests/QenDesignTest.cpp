@@ -217,32 +217,18 @@ TEST_F(QenDesignTest, ASecondViewTurnsTheWorkbookTabsOn)
 
 TEST_F(QenDesignTest, TheOverlayShowsTheRulesOfItsTable)
 {
-    enum Domain { kDesign, kLayer, kRoom, kComponent, kNet };
-    struct Case {
-        int nameId;
-        Domain domain;
-        bool shown;
-    };
-    const Case kCases[] = {
-        {14533, kComponent, true}, {14533, kRoom, true},   {14533, kNet, false},
-        {14577, kDesign, false},   {14710, kLayer, false}, {14540, kNet, true},
-        {14540, kDesign, false},   {14708, kDesign, true}, {14708, kLayer, false},
-    };
+    // The table itself is the overlay's; the design answers with it.
+    const std::string* name = platform::FindString(14533);
+    ASSERT_NE(name, nullptr);
     QenDesign design;
-    for (const Case& c : kCases) {
-        Constraint constraint;
-        const std::string* name = platform::FindString(c.nameId);
-        ASSERT_NE(name, nullptr) << c.nameId;
-        constraint.Attribute().SetName(c.nameId, *name);
-        switch (c.domain) {
-        case kDesign: constraint.SetDomain21088(); break;
-        case kLayer: constraint.SetDomain21089(); break;
-        case kRoom: constraint.SetDomain21090(); break;
-        case kComponent: constraint.SetDomain21091(); break;
-        case kNet: constraint.SetDomain21093(); break;
-        }
-        EXPECT_EQ(design.IsDisplayedRuleConstraint(constraint), c.shown) << c.nameId << " " << c.domain;
-    }
+    Constraint shown;
+    shown.Attribute().SetName(14533, *name);
+    shown.SetDomain21091();
+    EXPECT_TRUE(design.IsDisplayedRuleConstraint(shown));
+    Constraint hidden;
+    hidden.Attribute().SetName(14533, *name);
+    hidden.SetDomain21093();
+    EXPECT_FALSE(design.IsDisplayedRuleConstraint(hidden));
 }
 
 }  // namespace

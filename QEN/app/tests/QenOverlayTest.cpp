@@ -696,7 +696,8 @@ TEST(DisplayedRuleConstraint, TheRulesTheOverlayShowsByDomain)
         {14712, kComponent, false},    {14533, kComponent, true},   {14533, kLayer, true},
         {14533, kNet, false},          {14576, kNetClass, true},    {14576, kLayer, false},
         {14540, kNet, true},           {14540, kNetClass, false},   {14577, kDesign, false},
-        {14577, kNet, false},          {14710, kComponent, false},  {14710, kDesign, false},
+        {14577, kNet, false},          {14710, kComponent, false},  {14710, kDesign, false},   {14710, kLayer, false},
+        {14533, kRoom, true},        {14540, kDesign, false},
     };
     for (const Case& c : kCases) {
         Constraint constraint;
