@@ -28,8 +28,6 @@ public:
     bool Commit();
     // Drops what was written; the file at `path` stays as it was.
     void Discard();
-    // False once a line could not be written in full.
-    bool Good() const { return m_good; }
     void WriteLine(const std::string& line) override;
 
 private:

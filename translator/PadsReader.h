@@ -207,6 +207,7 @@ public:
     bool InRouteSection() const;
     // "*SIGNAL*", or "*SIG*" as some programs write it.
     bool AtSignalHeader() const;
+    bool AtPinToken() const;
     bool IsKnownPartPin(std::string_view text) const;
 
     // Vias, pours and clusters.

@@ -141,6 +141,12 @@ bool TPADSReader::InRouteSection() const
     return SectionCode() == PadsSection::Route || SectionCode() == PadsSection::Connection;
 }
 
+bool TPADSReader::AtPinToken() const
+{
+    // "PART.PIN": the first pin of a connection, whether or not its part is known.
+    return TokenKind() == PadsToken::String && TokenText().find('.') != std::string_view::npos;
+}
+
 bool TPADSReader::AtSignalHeader() const
 {
     // The two signal headers are the only block keywords that start with "*".
@@ -164,7 +170,7 @@ void TPADSReader::LoadRouteSection()
             ok = signal && ok;
         } else if (signal && IsKnownPartPin(TokenText())) {
             ok = LoadConnectionHeader(*signal, values) && ok;
-        } else if (signal && TokenKind() == PadsToken::String && TokenText().find('.') != std::string_view::npos) {
+        } else if (signal && AtPinToken()) {
             ok = SkipUnknownPartConnection(*signal) && ok;
         } else {
             ok = false;
@@ -240,7 +246,7 @@ bool TPADSReader::SkipUnknownPartConnection(const TPadsSignal& signal)
     int lines = 0;
     SkipLineEnds();
     while (InRouteSection() && !AtEnd() && TokenKind() != PadsToken::SectionHeader && !AtSignalHeader() &&
-           !(TokenKind() == PadsToken::String && TokenText().find('.') != std::string_view::npos)) {
+           !AtPinToken()) {
         ++lines;
         SkipToLineEnd();
         SkipLineEnds();
@@ -303,7 +309,7 @@ bool TPADSReader::LoadConnectionSegments(TPadsPinPairConnection& connection)
     bool ok = true;
     // A connection without segments goes straight on to the next pin pair.
     SkipLineEnds();
-    while (!(TokenKind() == PadsToken::String && TokenText().find('.') != std::string_view::npos) && !AtEnd() &&
+    while (!AtPinToken() && !AtEnd() &&
            InRouteSection() && TokenKind() != PadsToken::SectionHeader && !AtSignalHeader()) {
         ok = LoadRouteSegment(connection) && ok;
         SkipLineEnds();
@@ -322,7 +328,8 @@ bool TPADSReader::LoadConnectionSegments(TPadsPinPairConnection& connection)
 bool TPADSReader::LoadRouteSegment(TPadsPinPairConnection& connection)
 {
     SkipLineEnds();
-    const std::string line = LineText();
+    // The line number, kept for the message should the line end before its layer.
+    const int line = m_line;
     auto segment = std::make_unique<TPadsTrackOrArc>(&connection);
     segment->Layer = m_currentRouteLayer;
     bool ok = ReadNumber(segment->X);
@@ -401,8 +408,8 @@ bool TPADSReader::LoadRouteSegment(TPadsPinPairConnection& connection)
     } else if (FormatId() >= 14) {
         // Since PowerPCB 3 every route line carries its layer and width.
         if (Logging(PadsLog::Error, 1))
-            Log("Error in line: " + line + ". The route line of the connection from pin " + connection.Pin1 +
-                    " to pin " + connection.Pin2 + " has no layer and width; the line is left out.",
+            Log("Error in line: " + std::to_string(line) + ". The route line of the connection from pin " +
+                    connection.Pin1 + " to pin " + connection.Pin2 + " has no layer and width; the line is left out.",
                 PadsLog::Error, 1);
         SkipToLineEnd();
         return false;
