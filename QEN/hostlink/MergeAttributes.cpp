@@ -138,8 +138,7 @@ std::int32_t MergeAttributeDataInterface::ModifyOnHost(MAttribute* hostItem, MAt
     localItem->serialNumber = hostItem->serialNumber;
     if (IsLayerRuleName(*localItem) && !HasPositiveLength(*localItem))
         return ModifyCall(hostItem);
-    if (hostItem->valueType != localItem->valueType)
-        hostItem->valueType = localItem->valueType;
+    hostItem->valueType = localItem->valueType;
     if (!FieldsEqual(hostItem->value, localItem->value)) {
         std::memcpy(hostItem->value, localItem->value, sizeof hostItem->value);
         hostItem->valueLength = localItem->valueLength;
