@@ -42,13 +42,13 @@ int DisplayUnit()
     return config != nullptr ? config->displayUnit : 0;
 }
 
+}  // namespace
+
 Design* ActiveDocument()
 {
     PlacementDesign* design = PlacementDesign::Current();
     return design != nullptr ? &design->GetDocument() : nullptr;
 }
-
-}  // namespace
 
 bool ItemsDiffer(const MAttribute& a, const MAttribute& b)
 {

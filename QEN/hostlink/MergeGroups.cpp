@@ -34,12 +34,6 @@ namespace {
 constexpr std::int32_t kClassAlreadyOnHost = 32223;
 constexpr int kRoomLayerId = 3;
 
-Design* ActiveDocument()
-{
-    PlacementDesign* design = PlacementDesign::Current();
-    return design != nullptr ? &design->GetDocument() : nullptr;
-}
-
 std::string NameOf(SetObj& object)
 {
     char name[NetMgr::kObjectNameSize] {};

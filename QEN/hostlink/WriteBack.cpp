@@ -88,12 +88,6 @@ private:
     std::unique_ptr<CancelDlg> dialog;
 };
 
-Design* ActiveDocument()
-{
-    PlacementDesign* design = PlacementDesign::Current();
-    return design != nullptr ? &design->GetDocument() : nullptr;
-}
-
 int DisplayUnit()
 {
     const ConfigMgr* config = GetConfigMgr();
