@@ -36,13 +36,13 @@ bool FieldsEqual(const char (&a)[Size], const char (&b)[Size])
     return FieldText(a) == FieldText(b);
 }
 
+}  // namespace
+
 int DisplayUnit()
 {
     const ConfigMgr* config = GetConfigMgr();
     return config != nullptr ? config->displayUnit : 0;
 }
-
-}  // namespace
 
 Design* ActiveDocument()
 {

@@ -100,6 +100,9 @@ enum class RuleOwnerKind { Net, NetClass, ClassToClass };
 std::int32_t WriteOwnerRules(RuleOwnerKind kind, std::int32_t id1, std::int32_t id2, const AttrMgr& attributes,
                              const LayerRulesMgr& layerRules);
 
+// The unit lengths are shown in, from the configuration.
+int DisplayUnit();
+
 // The document of the current design; null when there is none.
 Design* ActiveDocument();
 
