@@ -30,21 +30,13 @@ namespace {
 constexpr int kFirstLayerRuleName = 14554;
 constexpr int kLayerRuleNameCount = 6;
 
-// Copies text into a field, cut so that a NUL always follows it; the count copied.
-template <std::size_t Size>
-std::int32_t CopyTerminated(char (&field)[Size], const char* text)
-{
-    const std::size_t length = std::min(std::strlen(text), Size - 1);
-    std::memset(field, 0, Size);
-    std::memcpy(field, text, length);
-    return static_cast<std::int32_t>(length);
-}
-
 template <std::size_t Size>
 bool FieldsEqual(const char (&a)[Size], const char (&b)[Size])
 {
     return FieldText(a) == FieldText(b);
 }
+
+}  // namespace
 
 int DisplayUnit()
 {
@@ -57,8 +49,6 @@ Design* ActiveDocument()
     PlacementDesign* design = PlacementDesign::Current();
     return design != nullptr ? &design->GetDocument() : nullptr;
 }
-
-}  // namespace
 
 bool ItemsDiffer(const MAttribute& a, const MAttribute& b)
 {
@@ -107,13 +97,13 @@ void MergeAttributeDataInterface::FillFromAttr(const Attr& attr, bool designForm
     AString value;
     attr.GetNameString(&name);
     attr.GetValueString(&value);
-    out->nameLength = CopyTerminated(out->name, name.GetString());
-    out->valueLength = CopyTerminated(out->value, value.GetString());
+    out->nameLength = CopyField(out->name, name.GetString());
+    out->valueLength = CopyField(out->value, value.GetString());
     out->valueType = UnitToZubUnit(attr.GetValueType());
     const AString& formula = attr.GetFormula();
     if (designForm || GenStrCompareNoCase(formula.GetString(), value.GetString()) != 0)
-        out->formulaLength = CopyTerminated(out->formula, formula.GetString());
-    out->auxiliaryLength = CopyTerminated(out->auxiliaryText, attr.GetAuxiliaryText().GetString());
+        out->formulaLength = CopyField(out->formula, formula.GetString());
+    out->auxiliaryLength = CopyField(out->auxiliaryText, attr.GetAuxiliaryText().GetString());
 }
 
 bool MergeAttributeDataInterface::IsLayerRuleName(const MAttribute& record)
@@ -138,8 +128,7 @@ std::int32_t MergeAttributeDataInterface::ModifyOnHost(MAttribute* hostItem, MAt
     localItem->serialNumber = hostItem->serialNumber;
     if (IsLayerRuleName(*localItem) && !HasPositiveLength(*localItem))
         return ModifyCall(hostItem);
-    if (hostItem->valueType != localItem->valueType)
-        hostItem->valueType = localItem->valueType;
+    hostItem->valueType = localItem->valueType;
     if (!FieldsEqual(hostItem->value, localItem->value)) {
         std::memcpy(hostItem->value, localItem->value, sizeof hostItem->value);
         hostItem->valueLength = localItem->valueLength;

@@ -8,6 +8,7 @@
 
 class Attr;
 class AttrMgr;
+class Design;
 class LayerRulesMgr;
 class NetMgr;
 
@@ -98,6 +99,12 @@ enum class RuleOwnerKind { Net, NetClass, ClassToClass };
 // the layers only QEN has added rule by rule.
 std::int32_t WriteOwnerRules(RuleOwnerKind kind, std::int32_t id1, std::int32_t id2, const AttrMgr& attributes,
                              const LayerRulesMgr& layerRules);
+
+// The unit lengths are shown in, from the configuration.
+int DisplayUnit();
+
+// The document of the current design; null when there is none.
+Design* ActiveDocument();
 
 // The writers of the write-back.
 std::int32_t WriteDesignAttributes();

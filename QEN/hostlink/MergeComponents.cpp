@@ -23,13 +23,6 @@ constexpr int kMoreLocalComponents = 5521;
 constexpr int kDifferentComponents = 5523;
 constexpr int kMembershipErrorNumber = 5537;
 
-template <std::size_t Size>
-void CopyField(char (&field)[Size], const std::string& text)
-{
-    std::memset(field, 0, Size);
-    std::memcpy(field, text.data(), std::min(text.size(), Size - 1));
-}
-
 // A host key the other map lacks, the first in key order; empty when none.
 template <typename Map>
 AString FirstKeyMissingFrom(const Map& keys, const Map& other)

@@ -8,7 +8,9 @@
 #include "cmn/core/AString.h"
 #include "gen/GenAssert.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -17,6 +19,16 @@
 // read both lists and how to add, delete and modify one item; the template reads both
 // into maps keyed by name and walks them.
 namespace hostlink {
+
+// Copies text into a record field, cut so that a NUL always follows it; the count copied.
+template <std::size_t Size>
+std::int32_t CopyField(char (&field)[Size], const std::string& text)
+{
+    const std::size_t length = std::min(text.size(), Size - 1);
+    std::memset(field, 0, Size);
+    std::memcpy(field, text.data(), length);
+    return static_cast<std::int32_t>(length);
+}
 
 // Polled between items of a merge; each step answers false once the user has cancelled.
 class Updater {

@@ -34,19 +34,6 @@ namespace {
 constexpr std::int32_t kClassAlreadyOnHost = 32223;
 constexpr int kRoomLayerId = 3;
 
-Design* ActiveDocument()
-{
-    PlacementDesign* design = PlacementDesign::Current();
-    return design != nullptr ? &design->GetDocument() : nullptr;
-}
-
-template <std::size_t Size>
-void CopyField(char (&field)[Size], const std::string& text)
-{
-    std::memset(field, 0, Size);
-    std::memcpy(field, text.data(), std::min(text.size(), Size - 1));
-}
-
 std::string NameOf(SetObj& object)
 {
     char name[NetMgr::kObjectNameSize] {};

@@ -88,18 +88,6 @@ private:
     std::unique_ptr<CancelDlg> dialog;
 };
 
-Design* ActiveDocument()
-{
-    PlacementDesign* design = PlacementDesign::Current();
-    return design != nullptr ? &design->GetDocument() : nullptr;
-}
-
-int DisplayUnit()
-{
-    const ConfigMgr* config = GetConfigMgr();
-    return config != nullptr ? config->displayUnit : 0;
-}
-
 std::string DocumentNameExt(const Design& document)
 {
     return AFilenameString(document.GetPathNameString().GetString()).GetNameExt().GetString();
