@@ -21,7 +21,6 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QValidator>
 
@@ -187,7 +186,8 @@ bool ADialog::CreateWindowFromTemplate(QWidget* parentWidget)
         return false;
     window = new DialogWindow(*this, parentWidget);
     window->setWindowTitle(platform::ToQString(dialogTemplate->title));
-    window->resize(dialogTemplate->width, dialogTemplate->height);
+    // Its controls stand where the template puts them: the dialog keeps the template's size.
+    window->setFixedSize(dialogTemplate->width, dialogTemplate->height);
     CreateTemplateControls(*dialogTemplate, 0, 0, false);
     return true;
 }
@@ -319,7 +319,7 @@ bool ADialog::OnInitDialog()
         const QRect area = over ? over->frameGeometry()
                                 : (window->screen() ? window->screen()->availableGeometry() : QRect());
         if (area.isValid())
-            window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+            window->move(framework::KeptOnScreen(window, area.center() - QPoint(window->width() / 2, window->height() / 2)));
     }
     return OnInit();
 }
@@ -1353,64 +1353,20 @@ bool ADialog::ListSetSel(int id, bool select, int index)
     return true;
 }
 
-namespace {
-
-// Draws an item's tab-separated fields each from its tab stop, as a list box with tab
-// stops does; a field past the last stop starts one space after the previous field.
-class TabStopDelegate : public QStyledItemDelegate {
-public:
-    TabStopDelegate(QObject* parent, std::vector<int> stops) : QStyledItemDelegate(parent), m_stops(std::move(stops)) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QStyleOptionViewItem plain = option;
-        initStyleOption(&plain, index);
-        const QString text = plain.text;
-        plain.text.clear();
-        const QWidget* widget = option.widget;
-        QStyle* style = widget ? widget->style() : QApplication::style();
-        style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, widget);
-        const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &plain, widget);
-        const QFontMetrics metrics(option.font);
-        // A horizontal dialog unit is a quarter of the average character width.
-        const int averageWidth =
-            metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52;
-        painter->save();
-        painter->setPen(option.state & QStyle::State_Selected ? option.palette.color(QPalette::HighlightedText)
-                                                               : option.palette.color(QPalette::Text));
-        const QStringList fields = text.split(QLatin1Char('\t'));
-        int x = area.left();
-        for (int i = 0; i < fields.size(); ++i) {
-            if (i > 0) {
-                const std::size_t stop = static_cast<std::size_t>(i - 1);
-                const int at = stop < m_stops.size() ? area.left() + (m_stops[stop] * averageWidth + 2) / 4 : x;
-                x = std::max(at, x + metrics.horizontalAdvance(QLatin1Char(' ')));
-            }
-            const QRect cell(x, area.top(), std::max(0, area.right() - x), area.height());
-            painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, fields[i]);
-            x += metrics.horizontalAdvance(fields[i]);
-        }
-        painter->restore();
-    }
-
-private:
-    std::vector<int> m_stops;
-};
-
-}  // namespace
-
 bool ADialog::ListSetTabStops(int id, int count, const int* stops)
 {
     REQUIRE(QListWidget, list, id, false);
     if (!GEN_CHECK(count >= 0) || (count > 0 && !GEN_CHECK(stops != nullptr)))
         return false;
+    // No stops: one every 2 dialog units; one: that distance apart; more: at each of them.
+    if (count <= 1) {
+        framework::SetListTabStops(list, {}, count == 0 ? 2 : stops[0]);
+        return true;
+    }
     std::vector<int> kept(stops, stops + count);
     if (!GEN_CHECK(std::is_sorted(kept.begin(), kept.end())))
         return false;
-    QAbstractItemDelegate* previous = list->itemDelegate();
-    list->setItemDelegate(new TabStopDelegate(list, std::move(kept)));
-    if (previous && previous->parent() == list)
-        previous->deleteLater();
+    framework::SetListTabStops(list, std::move(kept), 0);
     return true;
 }
 

@@ -188,7 +188,7 @@ void AboutDialog::LayOutAboutBox()
     int bottom = 0;
     if (QWidget* control = picture.GetWindow()) {
         width = control->width() + 2 * m;
-        window->resize(width, window->height());
+        window->setFixedSize(width, window->height());
         const int at = (width - control->width()) / 2;
         control->move(at, at);
         bottom = control->geometry().bottom() + 1;
@@ -238,7 +238,7 @@ void AboutDialog::LayOutAboutBox()
         ok->move((width - ok->width()) / 2, bottom + g);
         bottom = ok->geometry().bottom() + 1;
     }
-    window->resize(width, bottom + g);
+    window->setFixedSize(width, bottom + g);
 }
 
 bool AboutDialog::OnControl(int controlId, int /*code*/, LPARAM /*extra*/)

@@ -11,7 +11,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFont>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -21,8 +23,11 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <memory>
 
@@ -30,6 +35,8 @@ namespace framework {
 namespace {
 
 constexpr const char* kIdProperty = "tirvoControlId";
+// A list box's tab stops until the program sets its own: every 32 dialog units.
+constexpr int kDefaultListTabStop = 32;
 constexpr const char* kKindProperty = "tirvoControlKind";
 
 void Tag(QWidget* widget, int id, const char* className)
@@ -161,6 +168,7 @@ QWidget* MakeControl(QWidget* parent, const resources::ControlTemplate& c, const
         QObject::connect(list, &QListWidget::itemDoubleClicked, list,
                          [command, id, list] { command(id, win::LBN_DBLCLK, list); });
         Tag(list, id, "ListBox");
+        SetListTabStops(list, {}, kDefaultListTabStop);
         return list;
     }
     case resources::ControlKind::ListView: {
@@ -234,7 +242,68 @@ private:
     const QFontMetrics& m_metrics;
 };
 
+// Draws an item's tab-separated fields each from its tab stop, as a list box with tab
+// stops does: at the stops given, else every `interval` dialog units; a field past the
+// last given stop starts one space after the previous field.
+class TabStopDelegate : public QStyledItemDelegate {
+public:
+    TabStopDelegate(QObject* parent, std::vector<int> stops, int interval)
+        : QStyledItemDelegate(parent), m_stops(std::move(stops)), m_interval(interval)
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem plain = option;
+        initStyleOption(&plain, index);
+        const QString text = plain.text;
+        plain.text.clear();
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, widget);
+        const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &plain, widget);
+        const QFontMetrics metrics(option.font);
+        // A horizontal dialog unit is a quarter of the average character width.
+        const int averageWidth =
+            metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52;
+        painter->save();
+        painter->setPen(option.state & QStyle::State_Selected ? option.palette.color(QPalette::HighlightedText)
+                                                               : option.palette.color(QPalette::Text));
+        const QStringList fields = text.split(QLatin1Char('\t'));
+        int x = area.left();
+        for (int i = 0; i < fields.size(); ++i) {
+            if (i > 0) {
+                const std::size_t stop = static_cast<std::size_t>(i - 1);
+                if (m_interval > 0) {
+                    // The first stop of the interval's row past the text so far.
+                    const int step = std::max(1, (m_interval * averageWidth + 2) / 4);
+                    x = area.left() + ((x - area.left()) / step + 1) * step;
+                } else {
+                    const int at = stop < m_stops.size() ? area.left() + (m_stops[stop] * averageWidth + 2) / 4 : x;
+                    x = std::max(at, x + metrics.horizontalAdvance(QLatin1Char(' ')));
+                }
+            }
+            const QRect cell(x, area.top(), std::max(0, area.right() - x), area.height());
+            painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, fields[i]);
+            x += metrics.horizontalAdvance(fields[i]);
+        }
+        painter->restore();
+    }
+
+private:
+    std::vector<int> m_stops;
+    int m_interval = 0;
+};
+
 }  // namespace
+
+void SetListTabStops(QListWidget* list, std::vector<int> stops, int interval)
+{
+    QAbstractItemDelegate* previous = list->itemDelegate();
+    list->setItemDelegate(new TabStopDelegate(list, std::move(stops), interval));
+    if (previous && previous->parent() == list)
+        previous->deleteLater();
+}
 
 int ControlId(const QWidget* widget)
 {
@@ -273,6 +342,33 @@ QWidget* ComboEditChild(QWidget* combo)
 {
     auto* box = qobject_cast<QComboBox*>(combo);
     return box ? box->lineEdit() : nullptr;
+}
+
+QPoint KeptOnScreen(const QWidget* window, QPoint topLeft)
+{
+    // A window's position is that of its frame, which counts as part of it.
+    const QMargins frame = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
+    const QRect wanted(topLeft, window->size().grownBy(frame));
+    const QScreen* screen = QGuiApplication::screenAt(wanted.center());
+    if (!screen)
+        screen = window->screen();
+    if (!screen)
+        return topLeft;
+    const QRect area = screen->availableGeometry();
+    const int x = std::max(area.left(), std::min(topLeft.x(), area.right() + 1 - wanted.width()));
+    const int y = std::max(area.top(), std::min(topLeft.y(), area.bottom() + 1 - wanted.height()));
+    return {x, y};
+}
+
+void ApplyDialogFont(QWidget* dialog)
+{
+    static const QFont font = [] {
+        QFont f(QStringLiteral("MS Sans Serif"));
+        f.setPointSize(8);
+        f.setStyleHint(QFont::SansSerif);
+        return f;
+    }();
+    dialog->setFont(font);
 }
 
 std::vector<QWidget*> CreateControls(QWidget* parent, const resources::DialogTemplate& dialogTemplate, int dx,
@@ -440,7 +536,19 @@ void TabStrip::mousePressEvent(QMouseEvent* event)
 
 // --- DialogWindow ---
 
-DialogWindow::DialogWindow(ADialog& dialog, QWidget* parent) : QDialog(parent), m_dialog(&dialog) {}
+DialogWindow::DialogWindow(ADialog& dialog, QWidget* parent) : QDialog(parent), m_dialog(&dialog)
+{
+    ApplyDialogFont(this);
+}
+
+void DialogWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The window system's frame is known only now: keep the whole dialog on the screen.
+    const QPoint kept = KeptOnScreen(this, pos());
+    if (kept != pos())
+        move(kept);
+}
 
 win::LRESULT DialogWindow::Send(unsigned message, win::WPARAM wParam, win::LPARAM lParam)
 {

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QWidget>
 
+class QListWidget;
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +38,20 @@ QWidget* FindControl(const QWidget* root, int id);
 const char* ControlClassName(const QWidget* control);
 // The edit field of a combo box ("edit" class); null for a drop-down list.
 QWidget* ComboEditChild(QWidget* combo);
+
+// Gives a dialog window the dialogs' font ("MS Sans Serif" 8 pt, which the set-up aliases to a
+// metric-compatible face): the templates' pixel sizes are laid out for it, so every label fits
+// whatever the desktop's own font.
+void ApplyDialogFont(QWidget* dialog);
+
+// Where a top-level window at `topLeft` lies wholly, with its frame, on the screen that holds
+// its centre (its top left corner when it is larger than the screen).
+QPoint KeptOnScreen(const QWidget* window, QPoint topLeft);
+
+// Makes a list box expand the tabs of its items to tab stops in dialog units (a quarter of
+// the list font's average character width): at `stops`, or every `interval` units when
+// `stops` is empty.
+void SetListTabStops(QListWidget* list, std::vector<int> stops, int interval);
 
 // Builds the template's controls as children of `parent`, moved by (dx, dy), hidden when
 // asked. Changes made by the program send no selection notifications; changes made by
@@ -129,6 +145,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
     void changeEvent(QEvent* event) override;

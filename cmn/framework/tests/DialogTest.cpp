@@ -5,6 +5,7 @@
 #include "cmn/framework/tests/DialogResources.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
+#include "platform/QtWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
 
 #include <string>
 #include <vector>
@@ -32,7 +34,10 @@ struct Call {
 // Records every OnControl call and answers false unless told to handle an id.
 class RecordingDialog : public ADialog {
 public:
-    explicit RecordingDialog(unsigned templateId = kTestDialog) : ADialog(templateId, nullptr) {}
+    explicit RecordingDialog(unsigned templateId = kTestDialog, platform::WindowHandle owner = nullptr)
+        : ADialog(templateId, owner)
+    {
+    }
 
     bool OnInit() override
     {
@@ -86,6 +91,39 @@ TEST_F(DialogTest, EscapeReachesOnControlTwiceAndEnterOnce)
         EXPECT_EQ(dialog.calls, c.calls) << c.name;
         EXPECT_EQ(dialog.inits, 1) << c.name;
         EXPECT_EQ(dialog.GetMode(), ADialog::kNotRunning) << c.name;
+    }
+}
+
+TEST_F(DialogTest, OpensCentredOnItsOwnerInsideTheScreenAtItsTemplatesSize)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* name;
+        QPoint ownerAt;
+    };
+    const Case kCases[] = {
+        {"owner in the middle", screen.center() - QPoint(150, 100)},
+        {"owner at the bottom right corner", screen.bottomRight() - QPoint(40, 30)},
+        {"owner above and left of the screen", screen.topLeft() - QPoint(250, 180)},
+    };
+    for (const Case& c : kCases) {
+        QWidget owner;
+        owner.setGeometry(QRect(c.ownerAt, QSize(300, 200)));
+        owner.show();
+        QRect placed;
+        framework::ScriptedModalDriver driver;
+        RecordingDialog dialog(kTestDialog, platform::HandleOf(&owner));
+        driver.Then([&](framework::DialogInput& input) {
+            placed = dialog.GetWindow()->frameGeometry();
+            // Its controls stand where the template puts them, so it cannot be resized.
+            EXPECT_EQ(dialog.GetWindow()->minimumSize(), dialog.GetWindow()->maximumSize());
+            input.PressEnter();
+        });
+        dialog.RunModal();
+        EXPECT_TRUE(screen.contains(placed)) << c.name << " " << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height() << " in " << screen.width() << "x" << screen.height();
+        if (screen.contains(owner.frameGeometry())) {
+            EXPECT_LE((placed.center() - owner.frameGeometry().center()).manhattanLength(), 2) << c.name;
+        }
     }
 }
 
@@ -268,6 +306,7 @@ TEST_F(DialogTest, TabStopsPlaceTheFieldsOfListItems)
         auto* list = dynamic_cast<QListWidget*>(dialog.GetControl(102));
         ASSERT_NE(list, nullptr);
         dialog.ListAddString(102, "A\tB");
+        const int byDefault = LastFieldStart(list);
         const int near[] = {8};
         const int far[] = {48};
         ASSERT_TRUE(dialog.ListSetTabStops(102, 1, near));
@@ -278,6 +317,16 @@ TEST_F(DialogTest, TabStopsPlaceTheFieldsOfListItems)
         const int averageWidth = list->fontMetrics().horizontalAdvance(
                                      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52;
         EXPECT_NEAR(farStart - nearStart, 10 * averageWidth, 2);
+        // Until the program sets stops, and with one stop, they repeat: every 32 units by default.
+        const int every32[] = {32};
+        ASSERT_TRUE(dialog.ListSetTabStops(102, 1, every32));
+        EXPECT_EQ(LastFieldStart(list), byDefault);
+        const int two[] = {32, 64};
+        ASSERT_TRUE(dialog.ListSetTabStops(102, 2, two));
+        EXPECT_EQ(LastFieldStart(list), byDefault);
+        const int every16[] = {16};
+        ASSERT_TRUE(dialog.ListSetTabStops(102, 1, every16));
+        EXPECT_NEAR(byDefault - LastFieldStart(list), 4 * averageWidth, 2);
         const int unsorted[] = {20, 10};
         EXPECT_ASSERTS(1, EXPECT_FALSE(dialog.ListSetTabStops(102, 2, unsorted)));
         input.PressEscape();
