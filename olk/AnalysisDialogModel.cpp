@@ -206,13 +206,14 @@ void AnalysisDialogModel::Run()
     }
     // Every run that would replace a report asks first.
     const bool replacing = ReportFileExists(m_settings.reportPath);
-    if (replacing && !m_ui.AskYesNo(m_settings.reportPath + "\nThis file already exists.\n\nReplace existing file?"))
+    const std::string shown = ShownReportPath(m_settings.reportPath);
+    if (replacing && !m_ui.AskYesNo(shown + "\nThis file already exists.\n\nReplace existing file?"))
         return;
     m_ui.ProgressShow(ProgressCaption(m_kind));
     FileReportStream report;
     if (!report.Open(m_settings.reportPath)) {
         m_ui.ProgressHide();
-        m_ui.ShowMessage("ERROR: The report file cannot be created.\n" + m_settings.reportPath);
+        m_ui.ShowMessage("ERROR: The report file cannot be created.\n" + shown + "\n" + report.Problem());
         return;
     }
     RunUi run(m_ui);
@@ -222,11 +223,11 @@ void AnalysisDialogModel::Run()
         report.Discard();
         const std::string what = run.Failure().empty() ? "The analysis was cancelled" : run.Failure() + "\n\nThe analysis stopped";
         m_ui.ShowMessage(what + ": no report was written" + (replacing ? ", and the earlier report is kept.\n" : ".\n") +
-                         m_settings.reportPath);
+                         shown);
         return;
     }
     if (!report.Commit()) {
-        m_ui.ShowMessage("ERROR: The report file could not be written in full.\n" + m_settings.reportPath +
+        m_ui.ShowMessage("ERROR: The report file could not be written in full.\n" + shown +
                          (replacing ? "\nThe earlier report is kept." : ""));
         return;
     }

@@ -77,7 +77,7 @@ void ReadDesignName(ExchangeClient& client, OlkUi& ui, OlkSettings& settings)
         if (names.name != settings.designName) {
             settings.designName = names.name;
             settings.reportTitle = names.reportTitle;
-            settings.reportPath = names.reportPath;
+            settings.reportPath = WritableReportPath(names.reportPath, names.reportTitle);
         }
     }
     client.CloseDesign();

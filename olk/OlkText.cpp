@@ -1,10 +1,13 @@
 #include "olk/OlkText.h"
 
 #include "platform/AsciiCase.h"
+#include "platform/CodePage.h"
+#include "platform/FileSystem.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <system_error>
@@ -116,6 +119,30 @@ DesignNames DeriveDesignNames(const std::string& designPath)
     names.reportTitle = (dot == std::string::npos ? std::string() : names.name.substr(0, dot)) + ".TXT";
     names.reportPath = designPath.substr(0, slash + 1) + names.reportTitle;
     return names;
+}
+
+std::string ShownReportPath(const std::string& reportPath)
+{
+    const std::string local = platform::ToPosixPath(reportPath);
+    return local.empty() ? reportPath : platform::FromUtf8(local);
+}
+
+std::string WritableReportPath(const std::string& reportPath, const std::string& reportTitle)
+{
+    const std::string local = platform::ToPosixPath(reportPath);
+    const std::size_t slash = local.rfind('/');
+    if (slash != std::string::npos && platform::IsWritableFolder(slash == 0 ? "/" : local.substr(0, slash)))
+        return reportPath;
+    std::string folder;
+    if (platform::GetCurrentDirectory(folder))
+        folder = platform::ToUtf8(folder);
+    if (!platform::IsWritableFolder(folder)) {
+        const char* home = std::getenv("HOME");
+        folder = home != nullptr ? home : "";
+        if (!platform::IsWritableFolder(folder))
+            return reportPath;
+    }
+    return platform::ToWindowsPath((folder == "/" ? std::string() : folder) + "/" + reportTitle);
 }
 
 std::string DesignNameOf(const std::string& designPath)

@@ -45,6 +45,11 @@ struct DesignNames {
     std::string reportPath;
 };
 DesignNames DeriveDesignNames(const std::string& designPath);
+// A report path as messages show it: in this system's form where its drive is a folder here.
+std::string ShownReportPath(const std::string& reportPath);
+// The proposed report path where its folder takes files on this system; else the same file
+// name in the current folder, else in the home folder, when either does.
+std::string WritableReportPath(const std::string& reportPath, const std::string& reportTitle);
 // The design name alone: the path's text after its last "\", or "<None>".
 std::string DesignNameOf(const std::string& designPath);
 

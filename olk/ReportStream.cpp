@@ -3,6 +3,9 @@
 #include "olk/OlkText.h"
 #include "platform/FileSystem.h"
 
+#include <cerrno>
+#include <cstring>
+
 namespace olk {
 
 FileReportStream::~FileReportStream() { Discard(); }
@@ -12,11 +15,16 @@ bool FileReportStream::Open(const std::string& path)
     Discard();
     m_target = platform::ToPosixPath(path);
     m_good = false;
-    if (m_target.empty())
+    m_problem.clear();
+    if (m_target.empty()) {
+        m_problem = "Its drive is not a folder of this system.";
         return false;
+    }
     m_temporary = m_target + ".partial";
     m_file = platform::OpenFile(platform::ToWindowsPath(m_temporary).c_str(), "wb");
     m_good = m_file != nullptr;
+    if (!m_good)
+        m_problem = std::strerror(errno);
     return m_good;
 }
 

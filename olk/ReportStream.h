@@ -21,8 +21,10 @@ public:
     FileReportStream(const FileReportStream&) = delete;
     FileReportStream& operator=(const FileReportStream&) = delete;
 
-    // `path` in the suite's path form; false when the file cannot be created.
+    // `path` in the suite's path form; false when the file cannot be created (Problem says why).
     bool Open(const std::string& path);
+    // Why the last Open failed, in the system's words.
+    const std::string& Problem() const { return m_problem; }
     // Puts the written report in place of `path`; false when a line or the file could not
     // be written in full, or it could not be put in place (nothing is replaced then).
     bool Commit();
@@ -34,6 +36,7 @@ private:
     std::FILE* m_file = nullptr;
     std::string m_target;
     std::string m_temporary;
+    std::string m_problem;
     bool m_good = true;
 };
 

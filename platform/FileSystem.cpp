@@ -104,6 +104,13 @@ std::string ToPosixPath(const std::string& windowsPath)
     return (start == "/" ? std::string() : start) + "/" + rest;
 }
 
+bool IsWritableFolder(const std::string& posixPath)
+{
+    struct stat info {};
+    return !posixPath.empty() && stat(posixPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           access(posixPath.c_str(), W_OK | X_OK) == 0;
+}
+
 std::string ToWindowsPath(const std::string& posixPath)
 {
     if (posixPath.empty() || posixPath[0] != '/')

@@ -35,6 +35,9 @@ std::string ToPosixPath(const std::string& windowsPath);
 // The Windows form (8-bit text) of a POSIX path; absolute paths gain their drive letter.
 std::string ToWindowsPath(const std::string& posixPath);
 
+// A folder (POSIX form) this process may create files in.
+bool IsWritableFolder(const std::string& posixPath);
+
 // The process's current directory (POSIX form, 8-bit text); false when it cannot be read.
 bool GetCurrentDirectory(std::string& path);
 bool ChangeDirectory(const char* path);

@@ -143,7 +143,8 @@ TEST(AnalysisDialogModelTest, AskBeforeReplacing)
     ui.answerYes = false;
     dialog.Run();
     ASSERT_EQ(ui.questions.size(), 1u);
-    EXPECT_EQ(ui.questions[0], path + "\nThis file already exists.\n\nReplace existing file?");
+    // The question names the file in this system's form.
+    EXPECT_EQ(ui.questions[0], dir.File("report.txt") + "\nThis file already exists.\n\nReplace existing file?");
     EXPECT_EQ(ReadBytes(dir.File("report.txt")), "mine");
     dialog.Run();
     EXPECT_EQ(ui.questions.size(), 2u);
@@ -196,8 +197,10 @@ TEST(AnalysisDialogModelTest, RunsThatWriteNothing)
     connection.Initialise();
     connection.SetAllNets();
     connection.Run();
+    // It names the file in this system's form and says why.
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].rfind("ERROR: ", 0), 0u);
+    EXPECT_EQ(ui.messages[0], "ERROR: The report file cannot be created.\n" + dir.File("missing/imp.txt") +
+                                  "\nNo such file or directory");
     EXPECT_TRUE(ui.viewed.empty());
     EXPECT_EQ(ui.progress.back(), "hide");
 }
@@ -257,7 +260,7 @@ TEST(AnalysisDialogModelTest, ACancelledRunKeepsTheEarlierReport)
                                                       "Reading net connections (11 of 25)", "hide"}));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0], "The analysis was cancelled: no report was written, and the earlier report is kept.\n" +
-                                  settings.reportPath);
+                                  dir.File("CPU.TXT"));
     EXPECT_EQ(ReadBytes(dir.File("CPU.TXT")), "earlier report");
     EXPECT_TRUE(ui.viewed.empty());
 }
@@ -296,8 +299,25 @@ TEST(AnalysisDialogModelTest, ImpedanceRunByAttributeWritesTheReport)
     EXPECT_EQ(dialog.Accept().attributeName, "CLOCK");
 }
 
+// The current folder of the process for the lifetime of the object.
+class InFolder {
+public:
+    explicit InFolder(const std::string& folder) : m_old(std::filesystem::current_path())
+    {
+        std::filesystem::current_path(folder);
+    }
+    ~InFolder() { std::filesystem::current_path(m_old); }
+
+private:
+    std::filesystem::path m_old;
+};
+
 TEST(OlkSettingsTest, ReadDesignName)
 {
+    // The host's C: drive is a folder here that holds the design's folder.
+    testsupport::TempDir drive;
+    std::filesystem::create_directory(drive.File("BOARDS"));
+    testsupport::EnvOverride driveC("TIRVO_DRIVE_C", drive.Path());
     RecordingUi ui;
     FakeExchangeClient client;
     OlkSettings settings;
@@ -326,6 +346,30 @@ TEST(OlkSettingsTest, ReadDesignName)
     EXPECT_EQ(fresh.designName, "<None>");
     EXPECT_EQ(ui.messages, std::vector<std::string> {"ERROR: Connection Error"});
     EXPECT_EQ(client.opens, client.closes + 1);
+}
+
+TEST(OlkSettingsTest, AReportBesideADesignThatIsNotOnThisSystemGoesToAFolderThatIs)
+{
+    testsupport::TempDir drive;
+    testsupport::EnvOverride driveC("TIRVO_DRIVE_C", drive.Path());
+    testsupport::TempDir here;
+    const InFolder current(here.Path());
+    RecordingUi ui;
+    FakeExchangeClient client;  // its design lies in C:\BOARDS, a folder this system lacks
+    OlkSettings settings;
+    ReadDesignName(client, ui, settings);
+    EXPECT_EQ(settings.reportTitle, "CPU.TXT");
+    EXPECT_EQ(platform::ToPosixPath(settings.reportPath), here.File("CPU.TXT"));
+    EXPECT_TRUE(ui.messages.empty());
+
+    // A run writes it there.
+    client = SmallDesign();
+    AnalysisDialogModel dialog(AnalysisKind::ConnectionLengths, settings, client, ui);
+    dialog.Initialise();
+    dialog.SetAllNets();
+    dialog.Run();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(std::filesystem::exists(here.File("CPU.TXT")));
 }
 
 TEST(OlkSettingsTest, TakingBackADialogRescalesWhatItDoesNotHold)

@@ -8,6 +8,7 @@
 #include "cmn/framework/WinMessages.h"
 #include "olk/tests/FakeExchangeClient.h"
 #include "testsupport/ScriptedMessageBox.h"
+#include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <filesystem>
 
 namespace {
 
@@ -168,6 +171,9 @@ TEST(OlkWindowsTest, MatchedLengthsNeedsTwoNets)
 TEST(OlkWindowsTest, MainFormCancelKeepsEverythingOkTakesBack)
 {
     EnsureApplication();
+    testsupport::TempDir drive;  // the host's C: drive, with the design's folder
+    std::filesystem::create_directory(drive.File("BOARDS"));
+    testsupport::EnvOverride driveC("TIRVO_DRIVE_C", drive.Path());
     FakeExchangeClient client = Design();
     RecordingUi ui;
     MainDialog window(client, ui);
