@@ -162,6 +162,8 @@ std::string AnalysisDialogModel::ParameterText(Parameter parameter) const
 
 std::string AnalysisDialogModel::CommitParameter(Parameter parameter, const std::string& text)
 {
+    if (!ParameterProblem(parameter, text).empty())
+        return text;
     m_settings.*SettingOf(parameter) = LeadingNumber(text);
     return ParameterText(parameter);
 }

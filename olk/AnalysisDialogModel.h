@@ -52,6 +52,7 @@ public:
     std::string ParameterText(Parameter parameter) const;
     // An edit that loses the focus: its leading number becomes the parameter; answers
     // the text the edit shows again.
+    // A text ParameterProblem refuses changes nothing and is answered as it was typed.
     std::string CommitParameter(Parameter parameter, const std::string& text);
 
     // The Save As dialog's starting folder and file name.

@@ -5,6 +5,8 @@
 #include "olk/OlkUi.h"
 #include "olk/StatusCodeText.h"
 
+#include <cmath>
+
 namespace olk {
 
 double OlkSettings::*SettingOf(SettingsParameter parameter)
@@ -26,6 +28,60 @@ double OlkSettings::*SettingOf(SettingsParameter parameter)
         break;
     }
     return &OlkSettings::matchedTolerance;
+}
+
+namespace {
+
+const char* ParameterName(SettingsParameter parameter)
+{
+    switch (parameter) {
+    case SettingsParameter::MinimumNetLength:
+        return "Minimum Net Length";
+    case SettingsParameter::MaximumNetLength:
+        return "Maximum Net Length";
+    case SettingsParameter::DielectricConstant:
+        return "Dielectric Constant";
+    case SettingsParameter::CopperHeight:
+        return "Copper Height";
+    case SettingsParameter::MatchedTolerance:
+        return "Matched Lengths Tolerance";
+    case SettingsParameter::SearchDistance:
+        return "Parallelism Search Distance";
+    case SettingsParameter::MinimumViolation:
+        return "Minimum Parallelism Violation";
+    }
+    return "";
+}
+
+bool BeginsWithNumber(const std::string& text)
+{
+    std::size_t i = text.find_first_not_of(" \t");
+    if (i != std::string::npos && (text[i] == '+' || text[i] == '-'))
+        ++i;
+    if (i < text.size() && text[i] == '.')
+        ++i;
+    return i < text.size() && text[i] >= '0' && text[i] <= '9';
+}
+
+}  // namespace
+
+std::string ParameterProblem(SettingsParameter parameter, const std::string& text)
+{
+    const std::string name = ParameterName(parameter);
+    if (!BeginsWithNumber(text))
+        return name + ": \"" + text + "\" is not a number.";
+    const double value = LeadingNumber(text);
+    if (!std::isfinite(value))
+        return name + ": " + text + " is too large.";
+    if (parameter == SettingsParameter::DielectricConstant && value < 1.0)
+        return name + " must be at least 1.";
+    if (parameter == SettingsParameter::CopperHeight && value <= 0.0)
+        return name + " must be greater than 0.";
+    if (value < 0.0)
+        return name + " cannot be negative.";
+    if (parameter == SettingsParameter::MatchedTolerance && value > 100.0)
+        return name + " must be at most 100 %.";
+    return {};
 }
 
 bool IsLengthParameter(SettingsParameter parameter)

@@ -56,6 +56,12 @@ enum class SettingsParameter {
     SearchDistance,
     MinimumViolation,
 };
+// Why `text` cannot be the value of `parameter`, as a message to show; empty when it can. It
+// must begin with a number (a length may name its units after it); no value is negative,
+// the copper height is above 0, the dielectric constant at least 1 and the tolerance at
+// most 100 (per cent).
+std::string ParameterProblem(SettingsParameter parameter, const std::string& text);
+
 // The five lengths.
 inline constexpr SettingsParameter kLengthParameters[] = {
     SettingsParameter::MinimumNetLength, SettingsParameter::MaximumNetLength, SettingsParameter::CopperHeight,

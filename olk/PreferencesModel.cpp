@@ -11,6 +11,8 @@ std::string PreferencesModel::Text(Field field) const
 
 std::string PreferencesModel::Commit(Field field, const std::string& text)
 {
+    if (!ParameterProblem(field, text).empty())
+        return text;
     m_settings.*SettingOf(field) = IsLengthParameter(field) ? ParseLength(text, m_settings.unitsMils) : LeadingNumber(text);
     return Text(field);
 }

@@ -18,7 +18,8 @@ public:
 
     std::string Text(Field field) const;
     // An edit losing the focus: a length typed in the other units is converted. Answers
-    // the text the edit shows again.
+    // the text the edit shows again (as typed when ParameterProblem refuses it, and the
+    // value is kept).
     std::string Commit(Field field, const std::string& text);
     // A units radio: the five lengths are rescaled, tolerance and dielectric stay.
     void SwitchUnits(bool toMils);

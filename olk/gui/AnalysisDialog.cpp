@@ -1,6 +1,7 @@
 #include "olk/gui/AnalysisDialog.h"
 
 #include "cmn/framework/WinMessages.h"
+#include "olk/OlkUi.h"
 #include "olk/gui/LayerStackupDialog.h"
 #include "olk/gui/OlkControls.h"
 #include "platform/CodePage.h"
@@ -131,6 +132,8 @@ bool AnalysisDialog::OnControl(int controlId, int code, LPARAM)
     if (code != win::BN_CLICKED)
         return false;
     OlkSettings& s = m_model.Settings();
+    if ((controlId == win::IDOK || controlId == m_ids.run) && !TakeParameters())
+        return true;  // the dialog stays open with the refused edit focused
     if (controlId == win::IDOK) {
         ReadAttributeEdits();
         m_model.Accept();
@@ -163,6 +166,25 @@ bool AnalysisDialog::OnControl(int controlId, int code, LPARAM)
         s.*(m_ids.check.member) = IsButtonChecked(controlId) != 0 ? 1 : 0;
     } else {
         return false;
+    }
+    return true;
+}
+
+bool AnalysisDialog::TakeParameters()
+{
+    for (const ParameterEdit& e : m_ids.edits) {
+        const std::string problem = ParameterProblem(e.parameter, GetItemTextString(e.id));
+        if (!problem.empty()) {
+            m_ui.ShowMessage(problem);
+            SetItemFocus(e.id);
+            return false;
+        }
+    }
+    // Only what was typed: a shown value is rounded, the value behind it is not.
+    for (const ParameterEdit& e : m_ids.edits) {
+        const std::string text = GetItemTextString(e.id);
+        if (text != m_model.ParameterText(e.parameter))
+            SetItemText(e.id, m_model.CommitParameter(e.parameter, text).c_str());
     }
     return true;
 }

@@ -36,6 +36,9 @@ public:
     bool OnControl(int controlId, int code, LPARAM extra) override;
 
 private:
+    // Takes the value of every parameter edit; when ParameterProblem refuses one, the first
+    // refused is said and focused instead, and nothing is taken.
+    bool TakeParameters();
     struct Ids;
     static const Ids& IdsOf(AnalysisKind kind);
     void FillNetList();

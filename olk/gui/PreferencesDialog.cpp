@@ -1,6 +1,7 @@
 #include "olk/gui/PreferencesDialog.h"
 
 #include "cmn/framework/WinMessages.h"
+#include "olk/gui/QtOlkUi.h"
 
 #include <QLineEdit>
 
@@ -55,6 +56,23 @@ bool PreferencesDialog::OnControl(int controlId, int code, LPARAM)
     if (code != win::BN_CLICKED)
         return false;
     switch (controlId) {
+    case win::IDOK:
+        // A value that cannot be a parameter is said once and the dialog stays open.
+        for (const Edit& e : kEdits) {
+            const std::string problem = ParameterProblem(e.field, GetItemTextString(e.id));
+            if (!problem.empty()) {
+                ShowOlkMessage(problem);
+                SetItemFocus(e.id);
+                return true;
+            }
+        }
+        // Only what was typed: a shown value is rounded, the value behind it is not.
+        for (const Edit& e : kEdits) {
+            const std::string text = GetItemTextString(e.id);
+            if (text != m_model.Text(e.field))
+                SetItemText(e.id, m_model.Commit(e.field, text).c_str());
+        }
+        return false;
     case kMils:
     case kMm:
         m_model.SwitchUnits(controlId == kMils);

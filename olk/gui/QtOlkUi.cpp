@@ -13,13 +13,15 @@ namespace olk {
 
 QtOlkUi::~QtOlkUi() { ProgressHide(); }
 
-void QtOlkUi::ShowMessage(const std::string& text)
+void ShowOlkMessage(const std::string& text)
 {
     platform::MessageBoxRequest request;
     request.text = text;
     request.caption = OlkString(kIdsOlkCaption);
     platform::ShowMessageBox(request);
 }
+
+void QtOlkUi::ShowMessage(const std::string& text) { ShowOlkMessage(text); }
 
 bool QtOlkUi::AskYesNo(const std::string& text)
 {

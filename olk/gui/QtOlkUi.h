@@ -37,6 +37,9 @@ public:
 };
 
 // OLK's message boxes, progress box, error box and text viewer on the window system.
+// A standard box with an OK button and OLK's caption.
+void ShowOlkMessage(const std::string& text);
+
 class QtOlkUi : public OlkUi {
 public:
     explicit QtOlkUi(QWidget* owner = nullptr) : m_owner(owner) {}

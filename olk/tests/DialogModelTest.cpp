@@ -372,6 +372,45 @@ TEST(OlkSettingsTest, AReportBesideADesignThatIsNotOnThisSystemGoesToAFolderThat
     EXPECT_TRUE(std::filesystem::exists(here.File("CPU.TXT")));
 }
 
+TEST(OlkSettingsTest, ParameterProblems)
+{
+    using P = SettingsParameter;
+    const struct {
+        P parameter;
+        const char* text;
+        const char* problem;
+    } kCases[] = {
+        {P::CopperHeight, "1.5mils", ""},
+        {P::CopperHeight, "abc", "Copper Height: \"abc\" is not a number."},
+        {P::CopperHeight, "", "Copper Height: \"\" is not a number."},
+        {P::CopperHeight, "0", "Copper Height must be greater than 0."},
+        {P::CopperHeight, "-1", "Copper Height must be greater than 0."},
+        {P::DielectricConstant, "4.7", ""},
+        {P::DielectricConstant, "0.5", "Dielectric Constant must be at least 1."},
+        {P::MinimumNetLength, "0", ""},
+        {P::MinimumNetLength, " .5mm", ""},
+        {P::MaximumNetLength, "-2", "Maximum Net Length cannot be negative."},
+        {P::MaximumNetLength, "1e999", "Maximum Net Length: 1e999 is too large."},
+        {P::SearchDistance, "+", "Parallelism Search Distance: \"+\" is not a number."},
+        {P::MinimumViolation, "-0.1", "Minimum Parallelism Violation cannot be negative."},
+        {P::MatchedTolerance, "100", ""},
+        {P::MatchedTolerance, "100.5", "Matched Lengths Tolerance must be at most 100 %."},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(ParameterProblem(c.parameter, c.text), c.problem) << c.text;
+
+    // A refused text leaves the value as it was.
+    FakeExchangeClient client;
+    RecordingUi ui;
+    AnalysisDialogModel dialog(AnalysisKind::Impedance, OlkSettings(), client, ui);
+    const double before = dialog.Settings().copperHeight;
+    EXPECT_EQ(dialog.CommitParameter(P::CopperHeight, "abc"), "abc");
+    EXPECT_EQ(dialog.Settings().copperHeight, before);
+    PreferencesModel preferences{OlkSettings()};
+    EXPECT_EQ(preferences.Commit(P::DielectricConstant, "-3"), "-3");
+    EXPECT_EQ(preferences.Settings().dielectricConstant, OlkSettings().dielectricConstant);
+}
+
 TEST(OlkSettingsTest, TakingBackADialogRescalesWhatItDoesNotHold)
 {
     OlkSettings settings;

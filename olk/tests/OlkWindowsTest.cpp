@@ -147,6 +147,51 @@ TEST(OlkWindowsTest, AnalysisDialogSelectionCountAndRunButton)
     EXPECT_FALSE(dialog.Settings().unitsMils);
 }
 
+// A parameter that cannot be one is said once, the run does not start and the dialog stays
+// open with the edit focused; the same in the preferences on OK.
+TEST(OlkWindowsTest, ARefusedParameterKeepsTheDialogOpen)
+{
+    EnsureApplication();
+    FakeExchangeClient client = Design();
+    RecordingUi ui;
+    AnalysisDialog dialog(AnalysisKind::Impedance, OlkSettings(), client, ui);
+    framework::ScriptedModalDriver driver;
+    driver.Then([&](DialogInput& in) {
+        in.Click(181);  // every net: the run button is enabled
+        in.Type(179, "abc");
+        Leave(in, 179);
+        EXPECT_EQ(ItemText(in, 179), "abc");  // left as typed, the value kept
+        in.Click(177);
+        EXPECT_EQ(ui.messages, std::vector<std::string> {"Copper Height: \"abc\" is not a number."});
+        EXPECT_EQ(ui.stackupErrors, 0);  // the run did not start
+        EXPECT_EQ(in.Dialog().GetWindow()->focusWidget(), in.Dialog().GetControl(179));
+        in.Type(179, "-1");
+        in.Click(1);
+        EXPECT_EQ(ui.messages.back(), "Copper Height must be greater than 0.");
+        EXPECT_EQ(in.Dialog().GetMode(), ADialog::kModal);
+        in.Type(179, "2");
+        in.Click(1);
+    });
+    EXPECT_EQ(dialog.RunModal(), win::IDOK);
+    EXPECT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(dialog.Settings().copperHeight, 2.0);
+
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Ok);
+    PreferencesDialog preferences(OlkSettings{});
+    driver.Then([](DialogInput& in) {
+        in.Type(135, "150");
+        in.Click(1);
+        EXPECT_EQ(in.Dialog().GetWindow()->focusWidget(), in.Dialog().GetControl(135));
+        in.Type(135, "5");
+        in.Click(1);
+    });
+    EXPECT_EQ(preferences.RunModal(), win::IDOK);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].request.text, "Matched Lengths Tolerance must be at most 100 %.");
+    EXPECT_EQ(preferences.Settings().matchedTolerance, 5.0);
+}
+
 TEST(OlkWindowsTest, MatchedLengthsNeedsTwoNets)
 {
     EnsureApplication();
