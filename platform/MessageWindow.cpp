@@ -47,6 +47,14 @@ std::vector<int> ReceivedDescriptors(msghdr& header)
     return fds;
 }
 
+// The process at the other end of a link; 0 when the system cannot tell.
+int PeerProcess(int fd)
+{
+    ucred credentials {};
+    socklen_t length = sizeof credentials;
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 ? credentials.pid : 0;
+}
+
 }  // namespace
 
 MessageWindow::MessageWindow(EventLoop& loop, std::uint32_t mappingMessage, std::uintptr_t mappingCommand,
@@ -125,7 +133,8 @@ void MessageWindow::Accept()
             RefuseWaiting();
         return;
     }
-    if (m_senders.size() >= kMaxSenders && !DropSilentSender()) {
+    const int peer = PeerProcess(fd);
+    if (!MakeRoomFor(peer)) {
         close(fd);
         return;
     }
@@ -136,7 +145,7 @@ void MessageWindow::Accept()
         close(fd);
         return;
     }
-    m_senders[fd] = Sender {g_nextSender++, false};
+    m_senders[fd] = Sender {g_nextSender++, peer, false, 0};
     m_loop.Watch(fd, [this, fd] { Receive(fd); });
 }
 
@@ -157,6 +166,47 @@ void MessageWindow::RefuseWaiting()
         m_loop.Unwatch(m_listen);
         m_acceptPaused = true;
     }
+}
+
+bool MessageWindow::MakeRoomFor(int peer)
+{
+    std::map<int, std::size_t> links;
+    for (const auto& [fd, sender] : m_senders)
+        ++links[sender.peer];
+    if (links[peer] >= kMaxSendersPerPeer)
+        return DropIdlestOf(peer);
+    if (m_senders.size() < kMaxSenders)
+        return true;
+    if (DropSilentSender())
+        return true;
+    // Every link has spoken: the process with the most links gives one up.
+    int busiest = 0;
+    std::size_t most = 0;
+    for (const auto& [process, count] : links) {
+        if (count > most) {
+            busiest = process;
+            most = count;
+        }
+    }
+    return DropIdlestOf(busiest);
+}
+
+bool MessageWindow::DropIdlestOf(int peer)
+{
+    auto idlest = m_senders.end();
+    const auto idler = [](const Sender& a, const Sender& b) {
+        if (a.spoken != b.spoken)
+            return !a.spoken;
+        return a.spoken ? a.lastFrame < b.lastFrame : a.id < b.id;
+    };
+    for (auto it = m_senders.begin(); it != m_senders.end(); ++it) {
+        if ((peer == 0 || it->second.peer == peer) && (idlest == m_senders.end() || idler(it->second, idlest->second)))
+            idlest = it;
+    }
+    if (idlest == m_senders.end())
+        return false;
+    Drop(idlest->first);
+    return true;
 }
 
 bool MessageWindow::DropSilentSender()
@@ -228,6 +278,7 @@ void MessageWindow::Receive(int fd)
 
     Sender& from = m_senders[fd];
     from.spoken = true;
+    from.lastFrame = ++m_frames;
     const std::uint64_t sender = from.id;
     t_currentSender = sender;
     const std::intptr_t result = m_handler(message, wParam, lParam);

@@ -15,10 +15,14 @@ namespace platform {
 
 class MessageWindow {
 public:
-    // At most this many senders are linked at once. A connection past the limit takes
-    // the place of the sender that has waited longest without sending anything; when
-    // every sender has spoken, the new connection is closed at once.
+    // At most this many senders are linked at once, and at most kMaxSendersPerPeer of
+    // them from one process. A connection past a limit takes the place of a link of the
+    // process with the most links (its own process's, past the second limit): the one that
+    // has waited longest without sending anything, else the one that spoke least recently.
+    // So one process that floods the window with links pushes out only its own, and a
+    // client that keeps speaking keeps its link.
     static constexpr std::size_t kMaxSenders = 32;
+    static constexpr std::size_t kMaxSendersPerPeer = 16;
     // Answers a sender has left unread are bounded by this much socket buffer: an answer
     // that cannot be sent at once drops the sender, which keeps one slow or stalled
     // client from holding up the thread that serves every other.
@@ -53,8 +57,12 @@ public:
 private:
     struct Sender {
         std::uint64_t id = 0;
-        // Whether a frame has come from it yet.
+        // The process at the other end.
+        int peer = 0;
+        // Whether a frame has come from it yet, and the count of frames received by the
+        // window when its last one came.
         bool spoken = false;
+        std::uint64_t lastFrame = 0;
     };
 
     void Accept();
@@ -62,6 +70,11 @@ private:
     // so the listening socket does not stay ready for ever.
     void RefuseWaiting();
     bool DropSilentSender();
+    // Makes room for a link from `peer`; false when no link may go for it.
+    bool MakeRoomFor(int peer);
+    // Drops the link of `peer` (of any process when 0) that never spoke and came first,
+    // else the one that spoke least recently; false when it has none.
+    bool DropIdlestOf(int peer);
     void Receive(int fd);
     void Drop(int fd);
     void ResumeAccepting();
@@ -77,6 +90,7 @@ private:
     bool m_acceptPaused = false;
     std::string m_path;
     std::map<int, Sender> m_senders;
+    std::uint64_t m_frames = 0;
 };
 
 }  // namespace platform

@@ -24,6 +24,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -250,8 +251,8 @@ TEST(MessageWindow, SenderThatDoesNotReadIsDropped)
     alarm(0);
 }
 
-// Past the sender limit a new connection pushes out the oldest one that never spoke;
-// senders that spoke keep their links.
+// Past the limit of one process's links a new connection pushes out that process's oldest
+// link that never spoke; links that spoke keep their place.
 TEST(MessageWindow, ConnectionFloodPushesOutSilentLinksOnly)
 {
     SteppedWindow host("Flooded Window");
@@ -272,11 +273,11 @@ TEST(MessageWindow, ConnectionFloodPushesOutSilentLinksOnly)
     for (std::size_t i = 0; i < flood; ++i) {
         const bool gone = ClosedByTheWindow(silent[i]);
         closed += gone;
-        if (i >= flood - (platform::MessageWindow::kMaxSenders - 1)) {
+        if (i >= flood - (platform::MessageWindow::kMaxSendersPerPeer - 1)) {
             EXPECT_FALSE(gone) << "the newest links stay: " << i;
         }
     }
-    EXPECT_EQ(closed, flood - (platform::MessageWindow::kMaxSenders - 1));
+    EXPECT_EQ(closed, flood - (platform::MessageWindow::kMaxSendersPerPeer - 1));
 
     ASSERT_TRUE(SendFrame(speaker, 2));
     ASSERT_TRUE(host.Settle());
@@ -284,6 +285,74 @@ TEST(MessageWindow, ConnectionFloodPushesOutSilentLinksOnly)
     for (const int fd : silent)
         close(fd);
     close(speaker);
+}
+
+// Another process opens many links and speaks on each: it pushes out only its own links, a
+// client that keeps speaking is served throughout, and a new client is let in.
+TEST(MessageWindow, AProcessThatFloodsWithSpeakingLinksPushesOutOnlyItsOwn)
+{
+    for (const int links : {32, 500}) {
+        SteppedWindow host("Spoken Flood Window");
+        ASSERT_TRUE(host.registered);
+        const int client = platform::ConnectSameUser(host.path);
+        ASSERT_TRUE(SendFrame(client, 1));
+        ASSERT_TRUE(host.Settle());
+        ASSERT_EQ(ReadAnswer(client), 1);
+
+        int done[2];
+        int release[2];
+        ASSERT_EQ(pipe(done), 0);
+        ASSERT_EQ(pipe(release), 0);
+        const pid_t flooder = fork();
+        ASSERT_GE(flooder, 0);
+        if (flooder == 0) {
+            // Connects and speaks once on every link, keeps them open until released.
+            std::vector<int> fds;
+            for (int i = 0; i < links; ++i) {
+                const int fd = platform::ConnectSameUser(host.path);
+                if (fd >= 0 && SendFrame(fd, 1000 + i))
+                    fds.push_back(fd);
+            }
+            char byte = 1;
+            (void)!write(done[1], &byte, 1);
+            (void)!read(release[0], &byte, 1);
+            _exit(0);
+        }
+        close(done[1]);
+        close(release[0]);
+        // Serve the flood as it comes, the client speaking between its frames.
+        pollfd finished {done[0], POLLIN, 0};
+        int answered = 1;
+        while (poll(&finished, 1, 0) == 0) {
+            host.Settle(10);
+            ASSERT_TRUE(SendFrame(client, answered + 1)) << links;
+            host.Settle();
+            const std::optional<std::int64_t> answer = ReadAnswer(client);
+            ASSERT_TRUE(answer.has_value()) << links << " links, after " << answered << " answers";
+            EXPECT_EQ(*answer, answered + 1);
+            ++answered;
+        }
+        EXPECT_TRUE(host.Settle());
+        ASSERT_TRUE(SendFrame(client, -5));
+        ASSERT_TRUE(host.Settle());
+        EXPECT_EQ(ReadAnswer(client), -5) << links;
+        // A client that comes while the flood's links stay open is let in and served.
+        const int late = platform::ConnectSameUser(host.path);
+        ASSERT_GE(late, 0);
+        ASSERT_TRUE(host.Settle());
+        ASSERT_TRUE(SendFrame(late, 9));
+        ASSERT_TRUE(host.Settle());
+        EXPECT_EQ(ReadAnswer(late), 9) << links;
+        close(late);
+
+        char byte = 1;
+        (void)!write(release[1], &byte, 1);
+        int status = 0;
+        waitpid(flooder, &status, 0);
+        close(done[0]);
+        close(release[1]);
+        close(client);
+    }
 }
 
 // At the descriptor limit a waiting connection can be neither taken nor left waiting
