@@ -248,6 +248,9 @@ int AFileDialog::DoModal()
         framework::ScriptSession session(*this, GetInitialName());
         if (chooser->Choose(*this, session) && !session.GetNameField().empty()) {
             pathName = session.GetNameField();
+            // As the platform's dialog does: a name without extension takes the default one.
+            if (!defaultExt.empty() && framework::ExtensionStart(pathName) == std::string::npos)
+                pathName += "." + defaultExt;
             result = framework::kFileDialogOk;
         }
     } else {

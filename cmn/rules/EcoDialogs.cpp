@@ -301,6 +301,8 @@ bool EcoOnOffDlg::OnControl(int controlId, int, LPARAM)
         EndDialog(1);
     } else if (controlId == win::IDCANCEL) {
         EndDialog(0);
+    } else if (controlId == kOn || controlId == kOff) {
+        CheckRadio(controlId, kOn, kOff);
     }
     return true;
 }
