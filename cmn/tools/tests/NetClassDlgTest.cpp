@@ -2,6 +2,8 @@
 
 #include "cmn/core/VaskoSList.h"
 #include "cmn/framework/ScriptedModalDriver.h"
+#include "cmn/model/objects/Line.h"
+#include "cmn/tools/SelTool.h"
 #include "cmn/model/objects/tests/NetClassTestDesign.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
@@ -164,6 +166,55 @@ TEST_F(NetClassDlgTest, RenamingToAnExistingClassSelectsItSilently)
     D dialog(nullptr, true);
     EXPECT_EQ(dialog.RunModal(), 1);
     EXPECT_EQ(design.Heard(), (std::vector<std::string>{"NetClassRename(B,FAST)"}));
+}
+
+TEST_F(NetClassDlgTest, TheNetsOfTheDesignsSelectionArePickedAndAMissIsToldOnce)
+{
+    AddClass(1, "PWR");
+    AddNet(1, "N1");
+    AddNet(2, "N2");
+    AddNet(3, "N3");
+    std::unique_ptr<Line> onN3(Line::LineFromCoords(0, 0, 100, 0, 10, 0));
+    std::unique_ptr<Line> onN1(Line::LineFromCoords(0, 10, 100, 10, 10, 0));
+    std::unique_ptr<Line> onNothing(Line::LineFromCoords(0, 20, 100, 20, 10, 0));
+    std::unique_ptr<Line> onMissing(Line::LineFromCoords(0, 30, 100, 30, 10, 0));
+    onN3->netId = 3;
+    onN1->netId = 1;
+    onMissing->netId = 2;  // N2 goes into the class, so it is not in the free list
+    SelectTool tool;
+    design.selectTool = &tool;
+    design.Heard();
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(MessageBoxChoice::Ok);
+    ScriptedModalDriver driver;
+    driver.Then([&](DialogInput& input) {
+        ADialog& d = input.Dialog();
+        input.Choose(D::kFreeNets, 1);
+        input.Click(D::kMoveIn);  // N2 into PWR
+        EXPECT_FALSE(d.IsItemEnabled(D::kPickFree));  // nothing selected in the design
+        for (Line* line : {onN3.get(), onN1.get(), onNothing.get(), onMissing.get()})
+            tool.selection.Add(line, nullptr);
+        input.Choose(D::kFreeNets, 0);  // refreshes the buttons
+        EXPECT_TRUE(d.IsItemEnabled(D::kPickFree));
+        input.Click(D::kPickFree);
+        std::vector<int> rows(3);
+        rows.resize(static_cast<size_t>(d.ListGetSelItems(D::kFreeNets, 3, rows.data())));
+        std::vector<std::string> picked;
+        for (int row : rows) {
+            std::string text;
+            d.ListGetTextString(D::kFreeNets, row, text);
+            picked.push_back(text);
+        }
+        EXPECT_EQ(picked, (std::vector<std::string>{"N1", "N3"}));
+        input.PressEnter();
+    });
+    D dialog(nullptr, true);
+    EXPECT_EQ(dialog.RunModal(), 1);
+    while (tool.selection.PopFirst(nullptr, nullptr)) {
+    }
+    design.selectTool = nullptr;
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].request.caption, "Warning 19093");
 }
 
 TEST(EditClassToClassDlgText, PairsSplitOnTheSeparatorWhateverTheNames)
