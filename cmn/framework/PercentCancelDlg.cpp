@@ -1,5 +1,6 @@
 #include "cmn/framework/PercentCancelDlg.h"
 
+#include "cmn/framework/EventRecordMgr.h"
 #include "gen/GenAssert.h"
 
 #include <QColor>
@@ -138,3 +139,41 @@ void PercentCancelDlg::PaintBar()
     painter.setPen(colour);
     painter.drawText(area, Qt::AlignCenter, text);
 }
+
+namespace framework {
+
+namespace {
+
+class PercentDelayDialog : public DelayCountdownDialog {
+public:
+    PercentDelayDialog(platform::WindowHandle parent, const std::string& title, const std::string& message,
+                       int maximum)
+        : m_dialog(parent, title.c_str(), message.c_str(), 0, 100, true, true)
+    {
+        m_dialog.SetTotal(maximum);
+    }
+    void SetMessage(const std::string& text) override
+    {
+        m_dialog.SetMessageAndPercent(text.c_str(), m_dialog.GetCurrentValue());
+    }
+    void SetPosition(int position) override { m_dialog.SetCurrentValue(position); }
+    bool PollCancel() override
+    {
+        m_dialog.PollCancel();
+        return m_dialog.IsCancelled();
+    }
+    void End(int) override { m_dialog.DestroyModeless(); }
+
+private:
+    PercentCancelDlg m_dialog;
+};
+
+}  // namespace
+
+std::unique_ptr<DelayCountdownDialog> MakePercentDelayDialog(platform::WindowHandle parent, const std::string& title,
+                                                             const std::string& message, int maximum)
+{
+    return std::make_unique<PercentDelayDialog>(parent, title, message, maximum);
+}
+
+}  // namespace framework

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+class DelayCountdownDialog;
 class QObject;
 
 // A progress dialog: the cancel dialog with a bar that shows how far an operation has
@@ -58,3 +59,12 @@ private:
     unsigned barColour = 0xFF0000;  // blue, as 0x00BBGGRR
     std::unique_ptr<QObject> painter;
 };
+
+namespace framework {
+
+// The event recorder's playback-delay countdown on a progress dialog: value 0 of a total
+// of `maximum`, created at once with Cancel shown.
+std::unique_ptr<DelayCountdownDialog> MakePercentDelayDialog(platform::WindowHandle parent, const std::string& title,
+                                                             const std::string& message, int maximum);
+
+}  // namespace framework

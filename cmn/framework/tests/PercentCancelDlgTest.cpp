@@ -1,5 +1,7 @@
 #include "cmn/framework/PercentCancelDlg.h"
 
+#include "cmn/framework/EventRecordMgr.h"
+
 #include "platform/QtWindow.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
@@ -70,6 +72,19 @@ TEST_F(PercentCancelDlgTest, ATotalOfZeroShowsAHundredPercentAtOnce)
     PercentCancelDlg dlg(Parent(), "Replay", "Waiting", 0, 0, true, false);
     EXPECT_EQ(PercentCancelDlg::PercentOf(dlg.GetCurrentValue(), dlg.GetTotal()), 100);
     EXPECT_FALSE(dlg.GetControl(2)->isVisibleTo(dlg.GetWindow()));
+}
+
+TEST_F(PercentCancelDlgTest, TheRecordersDelayCountdownRunsOnTheProgressDialog)
+{
+    std::unique_ptr<DelayCountdownDialog> countdown =
+        framework::MakePercentDelayDialog(Parent(), "Delay", "Waiting 4 s", 4);
+    EXPECT_FALSE(owner->isEnabled());
+    countdown->SetPosition(1);
+    countdown->SetMessage("Waiting 3 s");
+    EXPECT_FALSE(countdown->PollCancel());
+    countdown->End(0);
+    countdown.reset();
+    EXPECT_TRUE(owner->isEnabled());
 }
 
 }  // namespace
