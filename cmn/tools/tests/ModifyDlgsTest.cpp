@@ -194,6 +194,24 @@ TEST_F(ModifyDlgsTest, MixedArcValuesAreNoErrorsButChangedBadOnesAre)
     EXPECT_EQ(pattern->indeterminate, VaskoArc::kMixedStart | VaskoArc::kMixedWidth);
 }
 
+TEST_F(ModifyDlgsTest, TheRunnerAnswersTheModelOneForOkAndTwoForCancel)
+{
+    tools::ModifyDialogRunner runner;
+    EXPECT_EQ(model::Editing().dialogs, &runner);
+    std::unique_ptr<Line> line(Line::LineFromCoords(0, 0, 10 * kMil, 0, 5 * kMil, 0));
+    std::unique_ptr<VaskoArc> arc(VaskoArc::VaskoArcFromGeometry(GenPoint(0, 0), 10 * kMil, 0, 900, kMil));
+    ScriptedModalDriver driver;
+    driver.Then([](DialogInput& input) {
+        // Editing the default line: only the width can be changed.
+        EXPECT_FALSE(input.Dialog().IsItemEnabled(L::kFirstX));
+        EXPECT_FALSE(input.Dialog().IsItemEnabled(1378));
+        input.PressEscape();
+    });
+    driver.ThenOk();
+    EXPECT_EQ(runner.RunLineDialog(line.get(), false, 0), 2);
+    EXPECT_EQ(runner.RunArcDialog(arc.get(), true), 1);
+}
+
 TEST_F(ModifyDlgsTest, PolygonShowsVerticesAndAreaAndAppliesNothing)
 {
     struct Case {
