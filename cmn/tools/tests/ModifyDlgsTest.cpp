@@ -76,6 +76,29 @@ TEST_F(ModifyDlgsTest, MixedLineWidthStaysMixedAndTheFixedStatesAreKept)
     EXPECT_EQ(pattern->GetFixedState(), DrawObj::kMixed);
 }
 
+TEST_F(ModifyDlgsTest, ApplyingTheConfirmedPatternKeepsEachLinesFixedState)
+{
+    std::unique_ptr<Line> fixed(Line::LineFromCoords(0, 0, 10 * kMil, 0, 5 * kMil, 0));
+    std::unique_ptr<Line> free(Line::LineFromCoords(0, 10 * kMil, 10 * kMil, 10 * kMil, 5 * kMil, 0));
+    fixed->SetFixed(1);
+    std::unique_ptr<Line> pattern(static_cast<Line*>(fixed->Clone()));
+    pattern->SetFixed(-1);
+    pattern->first.y = -1;
+    pattern->second.y = -1;
+    ScriptedModalDriver driver;
+    driver.Then([](DialogInput& input) {
+        input.Type(L::kWidth, "7");
+        input.PressEnter();
+    });
+    L dialog(pattern.get(), true, 0, nullptr);
+    ASSERT_EQ(dialog.RunModal(), 1);
+    ASSERT_TRUE(fixed->ApplyProperties(pattern.get()));
+    ASSERT_TRUE(free->ApplyProperties(pattern.get()));
+    EXPECT_EQ(fixed->GetFixedState(), 1);
+    EXPECT_EQ(free->GetFixedState(), 0);
+    EXPECT_EQ(free->GetWidth(), 7 * kMil);
+}
+
 TEST_F(ModifyDlgsTest, LineWidthAndEndPointsAreCheckedOnOk)
 {
     std::unique_ptr<Line> pattern(Line::LineFromCoords(0, 0, 10 * kMil, 0, 5 * kMil, 0));
