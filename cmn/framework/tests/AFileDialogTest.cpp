@@ -3,6 +3,13 @@
 #include "cmn/framework/ADialog.h"
 #include "testsupport/AssertCapture.h"
 
+#include "platform/CodePage.h"
+#include "testsupport/ScriptedMessageBox.h"
+#include "testsupport/TempDir.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -116,6 +123,29 @@ TEST(AFileDialog, AnOpenDialogStartsWithoutANameAndCancelGivesNoPath)
     AFileDialog dialog(true, "eco", "given.eco", kEcoFilter, "", 0, 1, nullptr);
     EXPECT_EQ(dialog.DoModal(), framework::kFileDialogCancel);
     EXPECT_EQ(dialog.GetPathName(), "");
+}
+
+TEST(AFileDialog, ThePlatformsDialogShowsTheFiltersAndGivesTheChosenPath)
+{
+    testsupport::EnsureQtApplication();
+    testsupport::TempDir folder;
+    const std::string chosen = folder.Path() + "/" + std::string(200, 'n') + ".eco";
+    std::string shownTitle;
+    QStringList shownFilters;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog && dialog->isVisible()) {
+                shownTitle = platform::FromQString(dialog->windowTitle());
+                shownFilters = dialog->nameFilters();
+                dialog->selectFile(platform::ToQString(chosen));
+                static_cast<QDialog*>(dialog)->accept();
+            }
+    });
+    AFileDialog dialog(false, "eco", "", kEcoFilter, "Save the changes", 0, 1, nullptr);
+    ASSERT_EQ(dialog.DoModal(), framework::kFileDialogOk);
+    EXPECT_EQ(shownTitle, "Save the changes");
+    EXPECT_EQ(shownFilters, QStringList{"ECO Files (*.ECO) (*.eco)"});
+    EXPECT_EQ(dialog.GetPathName(), chosen);
 }
 
 }  // namespace
