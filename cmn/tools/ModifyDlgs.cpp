@@ -8,6 +8,7 @@
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/model/objects/VaskoArc.h"
 #include "cmn/model/objects/VaskoPoly.h"
+#include "cmn/tools/SelTool.h"
 #include "gen/GenAssert.h"
 #include "platform/StringTable.h"
 
@@ -545,15 +546,37 @@ bool ModifyPolygon::OnControl(int controlId, int, LPARAM)
 
 namespace tools {
 
-ModifyDialogRunner::ModifyDialogRunner() : previous(model::Editing().dialogs)
+ModifyDialogRunner::ModifyDialogRunner()
+    : previous(model::Editing().dialogs), previousPolygons(model::Active().polygonEditing)
 {
     model::Editing().dialogs = this;
+    model::Active().polygonEditing = this;
 }
 
 ModifyDialogRunner::~ModifyDialogRunner()
 {
     if (model::Editing().dialogs == this)
         model::Editing().dialogs = previous;
+    if (model::Active().polygonEditing == this)
+        model::Active().polygonEditing = previousPolygons;
+}
+
+std::vector<DrawObj*> ModifyDialogRunner::GetSelection(SelectTool* tool)
+{
+    ActiveSelectTool selection;
+    return selection.GetSelection(tool);
+}
+
+bool ModifyDialogRunner::AllSelectedHaveLayer()
+{
+    ActiveSelectTool selection;
+    return selection.AllSelectedHaveLayer();
+}
+
+int ModifyDialogRunner::RunPolygonDialog(DrawObj* pattern, bool verticesDiffer, bool areasDiffer)
+{
+    ModifyPolygon dialog(static_cast<VaskoPoly*>(pattern), verticesDiffer, areasDiffer, nullptr);
+    return dialog.RunModal();
 }
 
 int ModifyDialogRunner::RunLineDialog(Line* pattern, bool selectionMode, double totalLength)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cmn/framework/ADialog.h"
+#include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/EditingLinks.h"
 
 class Line;
@@ -107,9 +108,10 @@ private:
 
 namespace tools {
 
-// The line and arc dialogs as the model's edit-properties operations run them
-// (installed while it lives): 1 confirmed, 2 cancelled.
-class ModifyDialogRunner : public model::PropertyDialogs {
+// The line, arc and polygon dialogs as the model's edit-properties operations run them
+// (installed while it lives): the line and arc dialogs answer 1 confirmed, 2 cancelled;
+// the polygon dialog always 0. The polygons' selection is the active select tool's.
+class ModifyDialogRunner : public model::PropertyDialogs, public model::PolygonEditing {
 public:
     ModifyDialogRunner();
     ~ModifyDialogRunner() override;
@@ -118,9 +120,13 @@ public:
 
     int RunLineDialog(Line* pattern, bool selectionMode, double totalLength) override;
     int RunArcDialog(VaskoArc* pattern, bool fromSelection) override;
+    std::vector<DrawObj*> GetSelection(SelectTool* tool) override;
+    bool AllSelectedHaveLayer() override;
+    int RunPolygonDialog(DrawObj* pattern, bool verticesDiffer, bool areasDiffer) override;
 
 private:
     model::PropertyDialogs* previous;
+    model::PolygonEditing* previousPolygons;
 };
 
 }  // namespace tools

@@ -231,8 +231,17 @@ TEST_F(ModifyDlgsTest, TheRunnerAnswersTheModelOneForOkAndTwoForCancel)
         input.PressEscape();
     });
     driver.ThenOk();
+    driver.Then([](DialogInput& input) {
+        // Shapes and areas that differ are not shown.
+        EXPECT_EQ(input.Dialog().ListGetCount(ModifyPolygon::kVertices), 0);
+        EXPECT_EQ(input.Dialog().GetItemTextString(ModifyPolygon::kArea), "");
+        input.PressEnter();
+    });
     EXPECT_EQ(runner.RunLineDialog(line.get(), false, 0), 2);
     EXPECT_EQ(runner.RunArcDialog(arc.get(), true), 1);
+    EXPECT_EQ(model::Active().polygonEditing, &runner);
+    VaskoPoly polygon;
+    EXPECT_EQ(runner.RunPolygonDialog(&polygon, true, true), 0);
 }
 
 TEST_F(ModifyDlgsTest, PolygonShowsVerticesAndAreaAndAppliesNothing)
