@@ -31,6 +31,10 @@
 #include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/AttrReg.h"
 #include "cmn/model/objects/EditState.h"
+// Editing dialogs.
+#include "cmn/rules/EcoDialogs.h"
+#include "cmn/tools/ModifyDlgs.h"
+#include "cmn/tools/NetClassDlg.h"
 #include "gen/GenAssert.h"
 #include "platform/Assert.h"
 #include "platform/AsciiCase.h"
@@ -44,6 +48,16 @@
 #include <vector>
 
 namespace {
+
+// The editing dialogs for the program's lifetime; a null topic manager takes the topic
+// back (the application goes).
+void InstallEditingDialogs(TopicMgr* topics)
+{
+    static rules::EcoDialogRunner ecoDialogs;
+    static tools::ModifyDialogRunner modifyDialogs;
+    rules::EcoDialogs::Install(topics ? &ecoDialogs : nullptr);
+    NetClassDlg::SetTopicManager(topics);
+}
 
 constexpr int kTitleId = 14335;
 constexpr int kAboutTextId = 2403;
@@ -79,6 +93,7 @@ QenApp::~QenApp()
         AMainFrame::Set(nullptr);
     ownedFrame.reset();
     mainFrame = nullptr;
+    InstallEditingDialogs(nullptr);
     // What the shutdown left (all of it after a failed start-up).
     if (crossProbeTopic) {
         topicMgr.RemoveTopic(crossProbeTopic.get());
@@ -309,6 +324,9 @@ bool QenApp::InitInstance()
         return false;
     }
     topicMgr.RegisterService();
+    // Editing dialogs: the ECO manager's, the line and arc dialogs of the model, and
+    // the cross-probe topic that the net class dialog's highlights tell.
+    InstallEditingDialogs(&topicMgr);
 
     BuildAttributeRegistry();
 

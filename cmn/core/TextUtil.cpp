@@ -62,7 +62,7 @@ constexpr std::array<NameRule, 14> kNameRules = {{
     /* 1 */ {false, 0, false, false, " \t", false},
     /* 2 */ {false, 0, false, false, "\t", false},
     /* 3 */ {false, 0, false, false, "", false},
-    /* 4 */ {false, 0, false, true, " \t", false},
+    /* 4 */ {false, 0, true, true, " \t", false},  // net classes: ASCII only (no multi-byte character)
     /* 5 */ {false, 0, true, false, ",- \t", false},
     /* 6 */ {false, 0, true, false, " \t", false},
     /* 7 */ {false, 20, true, false, ",- \t[]()", false},

@@ -60,7 +60,7 @@ TEST(TextUtil, IsValidName)
         {1, "", false},       {1, "A B", false},    {1, "A\tB", false},  {1, "A\xE9", true},
         {2, "A B", true},     {2, "A\tB", false},   {2, "", false},
         {3, "", false},       {3, "A\tB C", true},
-        {4, "NET1", true},    {4, "NET 1", false},  {4, "\x93\xFA", false}, {4, "", false},
+        {4, "NET1", true},    {4, "NET 1", false},  {4, "\x93\xFA", false}, {4, "", false}, {4, "N\xC3\x89T", false},
         {8, "\xA0", true},    {10, "A\tB", false},
         {5, "A-B", false},    {5, "A,B", false},    {5, "A\xE9", false}, {5, "A_B", true},
         {6, "A-B", true},     {6, "A\xE9", false},

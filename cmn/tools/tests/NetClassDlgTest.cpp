@@ -1,0 +1,334 @@
+#include "cmn/tools/NetClassDlg.h"
+
+#include "cmn/core/VaskoSList.h"
+#include "cmn/framework/ScriptedModalDriver.h"
+#include "cmn/model/objects/Line.h"
+#include "cmn/tools/SelTool.h"
+#include "cmn/model/objects/tests/NetClassTestDesign.h"
+#include "testsupport/AssertCapture.h"
+#include "testsupport/ScriptedMessageBox.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using framework::DialogInput;
+using framework::ScriptedModalDriver;
+using platform::MessageBoxChoice;
+
+using D = NetClassDlg;
+using P = EditClassToClassDlg;
+
+std::vector<std::string> Rows(ADialog& dialog, int listId)
+{
+    std::vector<std::string> rows;
+    for (int i = 0; i < dialog.ListGetCount(listId); ++i) {
+        std::string text;
+        dialog.ListGetTextString(listId, i, text);
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+class NetClassDlgTest : public testing::Test {
+protected:
+    void SetUp() override { testsupport::EnsureQtApplication(); }
+
+    NetClass* AddClass(short id, const char* name)
+    {
+        auto* netClass = new NetClass(id);
+        EXPECT_TRUE(netClass->SetName(name));
+        EXPECT_TRUE(design.classMgr.Add(netClass));
+        return netClass;
+    }
+    Net* AddNet(short id, const char* name)
+    {
+        Net* net = design.netMgr.CreateNet();
+        net->id = id;
+        EXPECT_TRUE(net->SetName(name));
+        EXPECT_TRUE(design.netMgr.Add(net));
+        return net;
+    }
+    static bool Focused(ADialog& dialog, int id) { return dialog.GetWindow()->focusWidget() == dialog.GetControl(id); }
+
+    netclasstest::Design design;
+};
+
+TEST_F(NetClassDlgTest, WithoutClassesOnlyAddingIsPossibleAndNamesAreCheckedUpperCased)
+{
+    AddNet(1, "N1");
+    design.Heard();
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(MessageBoxChoice::Ok).Answer(MessageBoxChoice::Ok).Answer(MessageBoxChoice::Ok);
+    ScriptedModalDriver driver;
+    driver.Then([&](DialogInput& input) {
+        ADialog& d = input.Dialog();
+        for (int id : {D::kDeleteClass, D::kRenameClass, D::kMoveIn, D::kMoveOut, D::kEditAttrs, D::kHighlight,
+                       D::kUnhighlight, D::kSelectNets, D::kFreeNets})
+            EXPECT_FALSE(d.IsItemEnabled(id)) << id;
+        EXPECT_TRUE(Focused(d, D::kNameEdit));
+        EXPECT_EQ(Rows(d, D::kFreeNets), (std::vector<std::string>{"N1"}));
+        EXPECT_FALSE(d.GetControl(D::kSelectNets)->isVisibleTo(d.GetWindow()));
+
+        input.Type(D::kNameEdit, "clk");
+        input.Click(D::kAddClass);
+        EXPECT_EQ(Rows(d, D::kClassList), (std::vector<std::string>{"CLK"}));
+        EXPECT_EQ(d.ListCaretText(D::kClassList), "CLK");
+        EXPECT_TRUE(d.IsItemEnabled(D::kDeleteClass));
+        EXPECT_EQ(d.GetItemTextString(D::kNameEdit), "");
+
+        input.Type(D::kNameEdit, "Clk");  // the duplicate test runs on the upper-cased name
+        input.Click(D::kAddClass);
+        input.Type(D::kNameEdit, "two words");
+        input.Click(D::kAddClass);
+        input.Type(D::kNameEdit, "N\xC3\x89T");  // a character outside ASCII
+        input.Click(D::kAddClass);
+        EXPECT_EQ(Rows(d, D::kClassList), (std::vector<std::string>{"CLK"}));
+        input.PressEscape();
+    });
+    D dialog(nullptr, false);
+    EXPECT_EQ(dialog.RunModal(), 1);
+    EXPECT_EQ(design.Heard(), (std::vector<std::string>{"NetClassAdd(CLK)"}));
+    ASSERT_EQ(boxes.Boxes().size(), 3u);
+    EXPECT_EQ(boxes.Boxes()[0].request.caption, "Warning 5403");
+    EXPECT_NE(boxes.Boxes()[0].request.text.find("CLK"), std::string::npos);
+    EXPECT_EQ(boxes.Boxes()[1].request.caption, "Error 5084");
+    EXPECT_EQ(boxes.Boxes()[2].request.caption, "Error 5084");
+    // Cancel keeps the class and marks the design modified.
+    EXPECT_NE(design.classMgr.FindByName("CLK"), nullptr);
+    EXPECT_EQ(design.modifiedCount >= 1, true);
+}
+
+TEST_F(NetClassDlgTest, NetsMoveInAndOutAndDeletingAClassGivesItsNetsBackOneByOne)
+{
+    AddClass(1, "PWR");
+    AddNet(1, "N1");
+    AddNet(2, "N2");
+    AddNet(3, "N3");
+    design.Heard();
+    const int modifiedBefore = design.modifiedCount;
+    ScriptedModalDriver driver;
+    driver.Then([&](DialogInput& input) {
+        ADialog& d = input.Dialog();
+        EXPECT_EQ(d.ListCaretText(D::kClassList), "PWR");
+        EXPECT_FALSE(d.IsItemEnabled(D::kMoveIn));
+        input.Choose(D::kFreeNets, 1);
+        d.ListSetSel(D::kFreeNets, true, 2);
+        EXPECT_TRUE(d.IsItemEnabled(D::kMoveIn));
+        input.Click(D::kMoveIn);
+        EXPECT_EQ(Rows(d, D::kClassNets), (std::vector<std::string>{"N2", "N3"}));
+        EXPECT_EQ(Rows(d, D::kFreeNets), (std::vector<std::string>{"N1"}));
+        EXPECT_FALSE(d.IsItemEnabled(D::kMoveIn));
+
+        input.DoubleClick(D::kClassNets, 0);  // N2 leaves the class
+        EXPECT_EQ(Rows(d, D::kClassNets), (std::vector<std::string>{"N3"}));
+        EXPECT_EQ(Rows(d, D::kFreeNets), (std::vector<std::string>{"N1", "N2"}));
+
+        input.Click(D::kDeleteClass);
+        EXPECT_EQ(d.ListGetCount(D::kClassList), 0);
+        EXPECT_EQ(Rows(d, D::kFreeNets), (std::vector<std::string>{"N1", "N2", "N3"}));
+        input.PressEnter();
+    });
+    D dialog(nullptr, true);
+    EXPECT_EQ(dialog.RunModal(), 1);
+    EXPECT_EQ(design.Heard(), (std::vector<std::string>{"NetClassNetAdd(PWR,N2)", "NetClassNetAdd(PWR,N3)",
+                                                        "NetClassNetDelete(PWR,N2)", "NetClassNetDelete(PWR,N3)",
+                                                        "NetClassDelete(PWR)"}));
+    EXPECT_EQ(design.classMgr.GetCount(), 0);
+    EXPECT_EQ(design.netMgr.FindByName("N3")->GetNetClassId(), 0);
+    EXPECT_EQ(dialog.GetUnassignedNets(), (std::vector<std::string>{"N1", "N2", "N3"}));
+    EXPECT_EQ(design.modifiedCount, modifiedBefore + 1);
+}
+
+TEST_F(NetClassDlgTest, RenamingToAnExistingClassSelectsItSilently)
+{
+    AddClass(1, "A");
+    AddClass(2, "B");
+    design.Heard();
+    ScriptedModalDriver driver;
+    driver.Then([&](DialogInput& input) {
+        ADialog& d = input.Dialog();
+        EXPECT_EQ(d.ListCaretText(D::kClassList), "A");
+        input.Type(D::kNameEdit, "b");
+        input.Click(D::kRenameClass);
+        EXPECT_EQ(d.ListCaretText(D::kClassList), "B");
+        EXPECT_EQ(Rows(d, D::kClassList), (std::vector<std::string>{"A", "B"}));
+        input.Type(D::kNameEdit, "fast");
+        input.Click(D::kRenameClass);
+        EXPECT_EQ(Rows(d, D::kClassList), (std::vector<std::string>{"A", "FAST"}));
+        EXPECT_EQ(d.ListCaretText(D::kClassList), "FAST");
+        input.PressEnter();
+    });
+    D dialog(nullptr, true);
+    EXPECT_EQ(dialog.RunModal(), 1);
+    EXPECT_EQ(design.Heard(), (std::vector<std::string>{"NetClassRename(B,FAST)"}));
+}
+
+TEST_F(NetClassDlgTest, TheNetsOfTheDesignsSelectionArePickedAndAMissIsToldOnce)
+{
+    AddClass(1, "PWR");
+    AddNet(1, "N1");
+    AddNet(2, "N2");
+    AddNet(3, "N3");
+    std::unique_ptr<Line> onN3(Line::LineFromCoords(0, 0, 100, 0, 10, 0));
+    std::unique_ptr<Line> onN1(Line::LineFromCoords(0, 10, 100, 10, 10, 0));
+    std::unique_ptr<Line> onNothing(Line::LineFromCoords(0, 20, 100, 20, 10, 0));
+    std::unique_ptr<Line> onMissing(Line::LineFromCoords(0, 30, 100, 30, 10, 0));
+    onN3->netId = 3;
+    onN1->netId = 1;
+    onMissing->netId = 2;  // N2 goes into the class, so it is not in the free list
+    SelectTool tool;
+    design.selectTool = &tool;
+    design.Heard();
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(MessageBoxChoice::Ok);
+    ScriptedModalDriver driver;
+    driver.Then([&](DialogInput& input) {
+        ADialog& d = input.Dialog();
+        input.Choose(D::kFreeNets, 1);
+        input.Click(D::kMoveIn);  // N2 into PWR
+        EXPECT_FALSE(d.IsItemEnabled(D::kPickFree));  // nothing selected in the design
+        for (Line* line : {onN3.get(), onN1.get(), onNothing.get(), onMissing.get()})
+            tool.selection.Add(line, nullptr);
+        input.Choose(D::kFreeNets, 0);  // refreshes the buttons
+        EXPECT_TRUE(d.IsItemEnabled(D::kPickFree));
+        input.Click(D::kPickFree);
+        std::vector<int> rows(3);
+        rows.resize(static_cast<size_t>(d.ListGetSelItems(D::kFreeNets, 3, rows.data())));
+        std::vector<std::string> picked;
+        for (int row : rows) {
+            std::string text;
+            d.ListGetTextString(D::kFreeNets, row, text);
+            picked.push_back(text);
+        }
+        EXPECT_EQ(picked, (std::vector<std::string>{"N1", "N3"}));
+        input.PressEnter();
+    });
+    D dialog(nullptr, true);
+    EXPECT_EQ(dialog.RunModal(), 1);
+    while (tool.selection.PopFirst(nullptr, nullptr)) {
+    }
+    design.selectTool = nullptr;
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].request.caption, "Warning 19093");
+}
+
+TEST(EditClassToClassDlgText, PairsSplitOnTheSeparatorWhateverTheNames)
+{
+    netclasstest::Design design;
+    const std::string forty(30, 'L');
+    for (auto [id, name] : {std::pair<short, const char*>{1, "A"}, {2, "MY CLASS"}, {3, "X TO Y"},
+                            {4, forty.c_str()}}) {
+        auto* c = new NetClass(id);
+        c->SetName(name);
+        design.classMgr.Add(c);
+    }
+    struct Case {
+        std::string text;
+        short first, second;
+        bool ok;
+    };
+    const std::string longName = design.classMgr.GetById(4) ? design.classMgr.GetById(4)->GetNameText() : "";
+    const Case kCases[] = {
+        {"A To MY CLASS", 1, 2, true},
+        {"MY CLASS To A", 2, 1, true},
+        {"X TO Y To A", 3, 1, true},
+        {"A To " + longName, 1, 4, longName.size() > 0},
+        {"A To NOBODY", 0, 0, false},
+        {"A", 0, 0, false},
+    };
+    for (const Case& c : kCases) {
+        short a = 0;
+        short b = 0;
+        EXPECT_EQ(P::ParsePairText(design.classMgr, c.text, &a, &b), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(a, c.first) << c.text;
+            EXPECT_EQ(b, c.second) << c.text;
+        }
+    }
+}
+
+TEST_F(NetClassDlgTest, PairsAreAddedInTheChosenOrderReplacedAndDeleted)
+{
+    NetClass* a = AddClass(1, "A");
+    NetClass* b = AddClass(2, "B");
+    AddClass(3, "C");
+    VaskoSList attrs;
+    attrs.Add(netclasstest::MakeAttr("GAP", "10"));
+    ASSERT_TRUE(design.classMgr.AddClassToClass(b, a, &attrs, nullptr));
+    delete static_cast<Attr*>(attrs.Pop());
+    design.Heard();
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(MessageBoxChoice::Ok).Answer(MessageBoxChoice::Ok);
+    ScriptedModalDriver driver;
+    driver.Then([&](DialogInput& input) {
+        ADialog& d = input.Dialog();
+        EXPECT_EQ(Rows(d, P::kPairList), (std::vector<std::string>{"A To B"}));
+        EXPECT_EQ(d.ComboSelectedText(P::kFirstClass), "A");
+        EXPECT_EQ(d.ComboSelectedText(P::kSecondClass), "B");
+        EXPECT_EQ(Rows(d, P::kAttrList), (std::vector<std::string>{"GAP=10"}));
+        EXPECT_TRUE(d.IsItemEnabled(P::kEditAttrs));
+
+        input.Choose(P::kFirstClass, 2);  // C
+        input.Choose(P::kSecondClass, 0);  // A
+        input.Click(P::kAddPair);
+        EXPECT_EQ(Rows(d, P::kPairList), (std::vector<std::string>{"A To B", "C To A"}));
+        EXPECT_EQ(d.ListCaretText(P::kPairList), "C To A");
+        input.Click(P::kAddPair);  // the pair exists: 5358
+
+        // Replacing C To A by the existing pair B To A fails and keeps it.
+        input.Choose(P::kFirstClass, 1);
+        input.Choose(P::kSecondClass, 0);
+        input.Click(P::kReplacePair);
+        EXPECT_EQ(Rows(d, P::kPairList), (std::vector<std::string>{"A To B", "C To A"}));
+
+        // A To B becomes B To C with its attribute.
+        input.Choose(P::kPairList, 0);
+        input.Choose(P::kFirstClass, 1);
+        input.Choose(P::kSecondClass, 2);
+        input.Click(P::kReplacePair);
+        EXPECT_EQ(Rows(d, P::kPairList), (std::vector<std::string>{"C To A", "B To C"}));
+        EXPECT_EQ(Rows(d, P::kAttrList), (std::vector<std::string>{"GAP=10"}));
+
+        input.Choose(P::kPairList, 0);
+        input.Click(P::kDeletePair);
+        EXPECT_EQ(Rows(d, P::kPairList), (std::vector<std::string>{"B To C"}));
+        input.PressEscape();
+    });
+    P dialog(P::kTemplate, nullptr);
+    EXPECT_EQ(dialog.RunModal(), 0);
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[0].request.caption, "Error 5358");
+    EXPECT_EQ(boxes.Boxes()[1].request.caption, "Error 5358");
+    EXPECT_EQ(design.classMgr.GetClassToClassCount(), 1);
+    EXPECT_NE(design.classMgr.GetClassToClassRecord(2, 3), nullptr);
+    // Cancel does not flush: the events wait in the observer manager.
+    const std::vector<std::string> heard = design.Heard();
+    EXPECT_EQ(heard.front(), "ClassToClassAdd(C,A)");
+    EXPECT_EQ(heard.back(), "ClassToClassDelete(A,C)");
+}
+
+TEST_F(NetClassDlgTest, OkOfThePairDialogFlushesTheChanges)
+{
+    AddClass(1, "A");
+    AddClass(2, "B");
+    design.Heard();
+    ScriptedModalDriver driver;
+    driver.Then([&](DialogInput& input) {
+        ADialog& d = input.Dialog();
+        EXPECT_FALSE(d.IsItemEnabled(P::kEditAttrs));
+        input.Choose(P::kFirstClass, 1);
+        input.Choose(P::kSecondClass, 0);
+        input.Click(P::kAddPair);
+        input.PressEnter();
+    });
+    P dialog(P::kTemplate, nullptr);
+    EXPECT_EQ(dialog.RunModal(), 1);
+    EXPECT_EQ(design.log, (std::vector<std::string>{"ClassToClassAdd(B,A)", "End()"}));
+}
+
+}  // namespace
