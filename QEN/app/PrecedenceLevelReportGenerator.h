@@ -2,6 +2,9 @@
 
 #include "QEN/app/QenReportsGenerator.h"
 
+#include <utility>
+#include <vector>
+
 class LayerRulesMgr;
 
 // The attributes of the design's objects level by level (design, layers, net classes,
@@ -38,21 +41,24 @@ public:
     void ListComponentNames();
 
 private:
-    // One object's own lines and per-layer lines, for both forms.
-    struct ObjectLines {
+    // One object of a level: its own formatted lines and, for the objects that have
+    // per-layer rules, each layer's name with its lines.
+    struct Entry {
+        AString name;
         RowList own;
-        std::vector<std::pair<std::string, RowList>> layers;
-        bool hasLayers = false;
+        bool hasLayerRules = false;
+        std::vector<std::pair<AString, RowList>> layers;
     };
-    ObjectLines NetClassLines(const char* name, bool* printable);
-    ObjectLines NetLines(const char* name, bool* printable);
-    ObjectLines ClassPairLines(const char* name, bool* printable, bool dataForm);
-    void GatherLayerLines(const LayerRulesMgr* rules, ObjectLines& lines);
-    // Text form: the level's heading when due, the object and its lines.
-    void WriteLevelHeading(int levelId);
-    void WriteObjectText(const char* name, const ObjectLines& lines);
-    void WriteObjectData(int levelId, const char* name, const ObjectLines& lines);
+    struct Level {
+        int id = 0;
+        std::vector<Entry> entries;
+    };
+
+    // Every level's objects with their lines in the present form, in report order.
+    std::vector<Level> CollectLevels();
+    void GatherLayers(const LayerRulesMgr* rules, Entry& entry);
+    void WriteLevelText(const Level& level);
+    void WriteLevelData(const Level& level);
 
     bool anyHeading = false;
-    bool levelHeading = false;
 };
