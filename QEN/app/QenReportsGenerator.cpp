@@ -74,14 +74,20 @@ std::string QenReportsGenerator::Quoted(const std::string& text, bool always)
 
 bool QenReportsGenerator::OpenReport(int suffixId, int titleId)
 {
-    const std::string path = std::string(basePath.GetPathWithoutExt().GetString()) + Text(suffixId);
-    // A shortened name would land somewhere else than the user chose.
+    // The path's parts are taken here, not through the file-name string, whose parts are
+    // limited in length: a long path must be refused whole, never cut.
+    const std::string base = basePath.GetString();
+    const std::size_t separator = base.find_last_of("\\/:");
+    const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
+    const std::size_t dot = base.rfind('.');
+    const std::string withoutExt = dot != std::string::npos && dot >= nameStart ? base.substr(0, dot) : base;
+    const std::string path = withoutExt + Text(suffixId);
     if (static_cast<int>(path.size()) > kMaxPathLength) {
-        ErrorBox(kButtonsOk, kPathTooLongId, nullptr, path.c_str());
+        ErrorBox(kButtonsOk, kPathTooLongId, nullptr);
         return false;
     }
     const std::string heading = FormatWithText(Text(titleId), Text(kProgramNameId));
-    const std::string name = basePath.GetNameExt().GetString();
+    const std::string name = base.substr(nameStart);
     const int gap = writer.width - static_cast<int>(name.size()) - static_cast<int>(heading.size());
     const std::string title = heading + std::string(static_cast<std::size_t>(std::max(gap, 0)), ' ') + name;
     return writer.Open(path.c_str(), 0, title.c_str(), toFile, false, nullptr);
