@@ -134,6 +134,14 @@ bool KeyboardMappingPage::OnInitPage()
     return true;
 }
 
+bool KeyboardMappingPage::OnValidate()
+{
+    if (QWidget* field = GetHost() ? GetHost()->GetControl(kKeyField) : nullptr; field && m_keyField)
+        field->removeEventFilter(m_keyField.get());
+    m_keyField.reset();
+    return true;
+}
+
 void KeyboardMappingPage::ResetKeyEditor()
 {
     m_pendingKey = 0;
@@ -181,7 +189,7 @@ bool KeyboardMappingPage::OnCommand(int controlId, int code, LPARAM extra)
     switch (controlId) {
     case kItemList:
         if (code != win::LBN_SELCHANGE)
-            return false;
+            return true;
         if (int index = 0; ListGetCaretIndex(kItemList, &index))
             m_selected = index;
         RefillBoundKeys();

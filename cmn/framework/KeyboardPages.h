@@ -27,6 +27,9 @@ public:
 
     bool OnInitPage() override;
     bool OnCommand(int controlId, int code, LPARAM extra) override;
+    // Leaving the page: the key field types keys again instead of capturing them.
+    bool OnValidate() override;
+    bool IsCapturingKeys() const { return m_keyField != nullptr; }
 
     // A key pressed in the key field, with the live modifier state.
     void OnKeyFieldKey(int virtualKey);

@@ -14,7 +14,10 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QCursor>
+#include <QPalette>
 #include <QScreen>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -39,9 +42,21 @@ bool IsMouseButton(const QEvent* event)
     }
 }
 
+TitleTip::CursorSource g_cursorSource;
+
+QPoint CursorPosition()
+{
+    return g_cursorSource ? g_cursorSource() : QCursor::pos();
+}
+
 }  // namespace
 
 // --- TitleTip ---
+
+void TitleTip::SetCursorSource(CursorSource source)
+{
+    g_cursorSource = std::move(source);
+}
 
 TitleTip::~TitleTip()
 {
@@ -55,8 +70,15 @@ bool TitleTip::Create(QWidget* owner)
     label = new QLabel(owner, Qt::ToolTip | Qt::FramelessWindowHint);
     label->setAttribute(Qt::WA_ShowWithoutActivating);
     label->setAutoFillBackground(true);
+    label->setBackgroundRole(QPalette::ToolTipBase);
+    label->setForegroundRole(QPalette::ToolTipText);
+    label->setAlignment(Qt::AlignCenter);
+    label->resize(0, 0);
     if (owner)
         label->setFont(owner->font());
+    timer = std::make_unique<QTimer>();
+    timer->setInterval(kHideDelay);
+    QObject::connect(timer.get(), &QTimer::timeout, [this] { OnHideTimer(); });
     return true;
 }
 
@@ -71,6 +93,14 @@ void TitleTip::Show(const QRect& screenRect)
 {
     if (!label)
         return;
+    timer->stop();
+    lastCursor = CursorPosition();
+    timer->start();
+    if (screenRect != shownRect) {
+        shownRect = screenRect;
+        label->update();
+        ++invalidations;
+    }
     label->setGeometry(screenRect);
     label->show();
     label->raise();
@@ -80,12 +110,30 @@ void TitleTip::Hide()
 {
     if (label)
         label->hide();
+    if (timer)
+        timer->stop();
+}
+
+void TitleTip::OnHideTimer()
+{
+    const QPoint now = CursorPosition();
+    if (now == lastCursor)
+        Hide();
+    else
+        lastCursor = now;
+}
+
+bool TitleTip::IsTimerRunning() const
+{
+    return timer && timer->isActive();
 }
 
 void TitleTip::Destroy()
 {
+    timer.reset();
     delete label;
     label = nullptr;
+    shownRect = QRect();
 }
 
 bool TitleTip::IsVisible() const

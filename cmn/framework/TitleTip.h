@@ -7,7 +7,10 @@
 #include <QTreeWidget>
 #include <QRect>
 #include <QString>
+#include <QTimer>
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,9 +20,15 @@ class QComboBox;
 class QWidget;
 
 // A tip window that shows a text exactly over a rectangle of the screen, for an item of
-// a list that is too narrow for its text.
+// a list that is too narrow for its text. It hides itself once the mouse pointer has
+// rested for the hide delay.
 class TitleTip {
 public:
+    static constexpr int kHideDelay = 3000;
+    // Where the mouse pointer is, in screen coordinates (replaceable for tests).
+    using CursorSource = std::function<QPoint()>;
+    static void SetCursorSource(CursorSource source);
+
     TitleTip() = default;
     ~TitleTip();
     TitleTip(const TitleTip&) = delete;
@@ -36,10 +45,20 @@ public:
     std::string GetText() const { return text; }
     QRect GetRect() const;
     QWidget* GetWindow() const;
+    // The hide timer's tick: hides the tip when the pointer has not moved since the last
+    // tick (or since Show), else remembers where it is now.
+    void OnHideTimer();
+    bool IsTimerRunning() const;
+    // How often the tip's window was invalidated for a new rectangle.
+    int GetInvalidateCount() const { return invalidations; }
 
 private:
     QPointer<QLabel> label;
     std::string text;
+    QRect shownRect;
+    std::unique_ptr<QTimer> timer;
+    QPoint lastCursor{-1, -1};
+    int invalidations = 0;
 };
 
 // How far a tip reaches past the item's text on each side.

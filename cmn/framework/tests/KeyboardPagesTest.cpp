@@ -125,6 +125,16 @@ TEST_F(KeyboardPagesTest, KeysPressedInTheFieldAreShownAndAssigned)
             EXPECT_EQ(keys.GetBindingKind(kF2, 3), kKeyUnbound);
             EXPECT_EQ(keys.GetBindingKind('N', 1), kKeyMenuCommand);
 
+            // Leaving the page gives the key field back its own typing.
+            EXPECT_TRUE(page.IsCapturingKeys());
+            EXPECT_TRUE(page.OnValidate());
+            EXPECT_FALSE(page.IsCapturingKeys());
+            QKeyEvent f2(QEvent::KeyPress, Qt::Key_F2, Qt::NoModifier);
+            QCoreApplication::sendEvent(sheet.GetControl(1048), &f2);
+            EXPECT_EQ(page.PendingKey(), 'B');
+            page.OnInitPage();
+            EXPECT_TRUE(page.IsCapturingKeys());
+
             input.Click(1247);
             EXPECT_EQ(page.ShownKind(), kKeyShortcutCommand);
             EXPECT_EQ(sheet.ListGetCount(1113), 1);

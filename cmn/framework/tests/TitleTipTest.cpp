@@ -118,3 +118,38 @@ TEST(TitleTipListCtrl, CellsNeedTheHeaderAndColumnsCannotBeResized)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TitleTip, HidesOnceThePointerRestsForTheDelayAndRepaintsOnlyForANewRectangle)
+{
+    testsupport::EnsureQtApplication();
+    QPoint pointer(10, 10);
+    TitleTip::SetCursorSource([&] { return pointer; });
+    QWidget owner;
+    TitleTip tip;
+    ASSERT_TRUE(tip.Create(&owner));
+    EXPECT_EQ(tip.GetWindow()->size(), QSize(0, 0));
+    tip.SetText("A long name");
+
+    tip.Show(QRect(100, 100, 80, 18));
+    EXPECT_TRUE(tip.IsVisible());
+    EXPECT_TRUE(tip.IsTimerRunning());
+    EXPECT_EQ(tip.GetInvalidateCount(), 1);
+    tip.Show(QRect(100, 100, 80, 18));
+    EXPECT_EQ(tip.GetInvalidateCount(), 1);
+
+    // The pointer moved during the delay: the tip stays, and hides after a resting one.
+    pointer = QPoint(12, 10);
+    tip.OnHideTimer();
+    EXPECT_TRUE(tip.IsVisible());
+    tip.OnHideTimer();
+    EXPECT_FALSE(tip.IsVisible());
+    EXPECT_FALSE(tip.IsTimerRunning());
+
+    tip.Show(QRect(100, 120, 80, 18));
+    EXPECT_EQ(tip.GetInvalidateCount(), 2);
+    TitleTip::SetCursorSource(nullptr);
+}
+
+}  // namespace
