@@ -94,7 +94,7 @@ private:
     // length is not a number in its range.
     bool TakeControlValues(bool validate);
     void PutControlValues();
-    bool IsChecked(int control) const;
+    bool IsChecked(int control);
     bool AnyReportChecked();
 
     std::string headerText;
