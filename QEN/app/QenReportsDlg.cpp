@@ -63,8 +63,8 @@ bool QenReportsDlg::OnInit()
 {
     char text[kTextSize] = "";
     if (ConfigMgr* config = GetConfigMgr())
-        config->GetString(kViewerOption, text, kMaxViewerLength + 1);
-    viewer = text;
+        config->GetString(kViewerOption, text, sizeof text);
+    viewer = std::string(text).substr(0, kMaxViewerLength);
     EditLimitText(kViewer, kMaxViewerLength);
     EditLimitText(kFooterText, kMaxHeaderLength);
     EditLimitText(kHeaderText, kMaxHeaderLength);

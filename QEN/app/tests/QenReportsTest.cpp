@@ -4,14 +4,20 @@
 #include "QEN/app/ConstraintDomainReportGenerator.h"
 #include "QEN/app/NetClassesReportGenerator.h"
 #include "QEN/app/PrecedenceLevelReportGenerator.h"
+#include "QEN/app/QenReportsDlg.h"
 #include "QEN/app/tests/DesignFixture.h"
+#include "cmn/core/ConfigMgr.h"
+#include "cmn/core/IniFile.h"
 #include "cmn/core/ReportPrinter.h"
+#include "cmn/framework/AFileDialog.h"
+#include "cmn/framework/ScriptedModalDriver.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "QEN/hostlink/Partition.h"
 #include "cmn/model/objects/LayerRulesMgr.h"
 #include "platform/FileSystem.h"
 #include "testsupport/AssertCapture.h"
+#include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -492,6 +498,259 @@ TEST_F(ReportsTest, AttributeRowsInBothForms)
         EXPECT_EQ(std::string(QenReportsGenerator::FormatTextRow(*attr).GetString()), c.text);
         EXPECT_EQ(std::string(report.FormatCsvRow(*attr).GetString()), c.data);
     }
+}
+
+// --- the reports dialog ---
+
+class ReportsDlgTest : public ReportsTest {
+protected:
+    using Input = framework::DialogInput;
+
+    ReportsDlgTest()
+    {
+        EXPECT_TRUE(ini.Init(temp.File("QEN.INI").c_str(), "QEN", "QEN"));
+        SetIniFile(&ini);
+        config.InitTables();
+        SetConfigMgr(&config);
+    }
+    ~ReportsDlgTest() override
+    {
+        SetConfigMgr(nullptr);
+        SetIniFile(nullptr);
+        ReportPrinter::maker = nullptr;
+    }
+
+    // Runs the dialog with the script; answers its result.
+    int Run(framework::ScriptedModalDriver::Script script)
+    {
+        framework::ScriptedModalDriver driver;
+        driver.Then(std::move(script));
+        QenReportsDlg dialog(nullptr);
+        return dialog.RunModal();
+    }
+
+    std::string Stored(const char* key)
+    {
+        char value[128] = {};
+        ini.GetString(key, value, sizeof value, "(none)");
+        return value;
+    }
+
+    IniFile ini;
+    ConfigMgr config;
+};
+
+TEST_F(ReportsDlgTest, ControlsFollowTheFormAndTheirCheckBoxes)
+{
+    Run([](Input& in) {
+        ADialog& d = in.Dialog();
+        const int pageControls[] = {QenReportsDlg::kHeaderOn, QenReportsDlg::kFooterOn, QenReportsDlg::kPageLengthOn,
+                                    QenReportsDlg::kDateOn};
+        EXPECT_EQ(d.IsButtonChecked(QenReportsDlg::kTextForm), 1);
+        EXPECT_EQ(d.IsButtonChecked(QenReportsDlg::kFileAndViewer), 1);
+        EXPECT_FALSE(d.IsItemEnabled(QenReportsDlg::kGenerate)) << "no report is chosen";
+        for (int id : pageControls)
+            EXPECT_TRUE(d.IsItemEnabled(id)) << id;
+        EXPECT_FALSE(d.IsItemEnabled(QenReportsDlg::kHeaderText));
+
+        in.Click(QenReportsDlg::kPartitions);
+        EXPECT_TRUE(d.IsItemEnabled(QenReportsDlg::kGenerate));
+        in.Click(QenReportsDlg::kPartitions);
+        EXPECT_FALSE(d.IsItemEnabled(QenReportsDlg::kGenerate));
+        in.Click(QenReportsDlg::kConstraintDomains);
+        EXPECT_TRUE(d.IsItemEnabled(QenReportsDlg::kGenerate));
+
+        in.Click(QenReportsDlg::kHeaderOn);
+        EXPECT_TRUE(d.IsItemEnabled(QenReportsDlg::kHeaderText));
+        in.Click(QenReportsDlg::kDataForm);
+        EXPECT_EQ(d.IsButtonChecked(QenReportsDlg::kTextForm), 0);
+        for (int id : pageControls)
+            EXPECT_FALSE(d.IsItemEnabled(id)) << id;
+        for (int id : {QenReportsDlg::kHeaderText, QenReportsDlg::kFooterText, QenReportsDlg::kPageLength})
+            EXPECT_FALSE(d.IsItemEnabled(id)) << id;
+        EXPECT_TRUE(d.IsItemEnabled(QenReportsDlg::kGenerate));
+
+        // Back to text: the check boxes again, each edit only when its box is on.
+        in.Click(QenReportsDlg::kTextForm);
+        for (int id : pageControls)
+            EXPECT_TRUE(d.IsItemEnabled(id)) << id;
+        EXPECT_TRUE(d.IsItemEnabled(QenReportsDlg::kHeaderText));
+        EXPECT_FALSE(d.IsItemEnabled(QenReportsDlg::kFooterText));
+        EXPECT_FALSE(d.IsItemEnabled(QenReportsDlg::kPageLength));
+        EXPECT_EQ(d.GetItemTextString(QenReportsDlg::kBasePath), "Untitled") << "a design never saved";
+        in.PressEscape();
+    });
+}
+
+TEST_F(ReportsDlgTest, AStoredPageLengthOutsideItsRangeShowsAsSixtyTwo)
+{
+    struct Case {
+        const char* stored;
+        const char* shown;
+    };
+    const Case cases[] = {{"0", "62"}, {"150", "62"}, {"-3", "62"}, {"100", "100"}, {"1", "1"}, {"", "62"}};
+    for (const Case& c : cases) {
+        ini.WriteString("ReportPageLength", c.stored);
+        Run([&](Input& in) {
+            EXPECT_EQ(in.Dialog().GetItemTextString(QenReportsDlg::kPageLength), c.shown) << c.stored;
+            in.PressEscape();
+        });
+    }
+}
+
+TEST_F(ReportsDlgTest, OkKeepsTheSettingsInTheIniFileButNeverClearsAStoredText)
+{
+    ini.WriteString("ReportFooterText", "Old footer");
+    EXPECT_EQ(Run([](Input& in) {
+                  in.Click(QenReportsDlg::kClassToClass);
+                  in.Click(QenReportsDlg::kFooterOn);
+                  in.Click(QenReportsDlg::kPageLengthOn);
+                  // A text is kept even while its box is off.
+                  in.Click(QenReportsDlg::kHeaderOn);
+                  in.Type(QenReportsDlg::kHeaderText, "ACME");
+                  in.Click(QenReportsDlg::kHeaderOn);
+                  in.Type(QenReportsDlg::kFooterText, "");
+                  in.Type(QenReportsDlg::kPageLength, "50");
+                  in.Click(QenReportsDlg::kFileOnly);
+                  in.Click(QenReportsDlg::kDataForm);
+                  in.Type(QenReportsDlg::kViewer, "myviewer -r");
+                  in.PressEnter();
+              }),
+              win::IDOK);
+    const std::pair<const char*, const char*> expected[] = {
+        {"ReportHeaderText", "ACME"},      {"ReportFooterText", "Old footer"}, {"ReportPageLength", "50"},
+        {"ReportOutputForm", "0"},         {"ReportOutputMode", "1"},          {"ReportClassToClass", "1"},
+        {"ReportNetClasses", "0"},         {"ReportPartitions", "0"},          {"ReportPrecedenceLevels", "0"},
+        {"ReportConstraintDomains", "0"},  {"ReportPrintHeader", "0"},         {"ReportPrintFooter", "1"},
+        {"ReportFixedPageLength", "1"},    {"ReportPrintDate", "0"},
+    };
+    for (const auto& [key, value] : expected)
+        EXPECT_EQ(Stored(key), value) << key;
+    char viewer[128] = {};
+    config.GetString(QenReportsDlg::kViewerOption, viewer, sizeof viewer);
+    EXPECT_STREQ(viewer, "myviewer -r");
+
+    // The next opening shows them again.
+    Run([](Input& in) {
+        ADialog& d = in.Dialog();
+        EXPECT_EQ(d.IsButtonChecked(QenReportsDlg::kDataForm), 1);
+        EXPECT_EQ(d.IsButtonChecked(QenReportsDlg::kFileOnly), 1);
+        EXPECT_EQ(d.IsButtonChecked(QenReportsDlg::kClassToClass), 1);
+        EXPECT_EQ(d.IsButtonChecked(QenReportsDlg::kFooterOn), 1);
+        EXPECT_EQ(d.GetItemTextString(QenReportsDlg::kHeaderText), "ACME");
+        EXPECT_EQ(d.GetItemTextString(QenReportsDlg::kFooterText), "Old footer");
+        EXPECT_EQ(d.GetItemTextString(QenReportsDlg::kPageLength), "50");
+        EXPECT_EQ(d.GetItemTextString(QenReportsDlg::kViewer), "myviewer -r");
+        EXPECT_FALSE(d.IsItemEnabled(QenReportsDlg::kFooterOn)) << "data form";
+        in.PressEscape();
+    });
+}
+
+TEST_F(ReportsDlgTest, APageLengthOutOfRangeStopsOkAndGenerate)
+{
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Ok).Answer(platform::MessageBoxChoice::Ok);
+    EXPECT_EQ(Run([this](Input& in) {
+                  in.Click(QenReportsDlg::kClassToClass);
+                  in.Click(QenReportsDlg::kPageLengthOn);
+                  in.Type(QenReportsDlg::kPageLength, "101");
+                  in.Click(QenReportsDlg::kGenerate);
+                  in.PressEnter();
+                  EXPECT_EQ(in.Dialog().GetMode(), ADialog::kModal) << "still open";
+                  in.PressEscape();
+              }),
+              win::IDCANCEL);
+    EXPECT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(Stored("ReportPageLength"), "(none)");
+    EXPECT_FALSE(std::filesystem::exists("Untitled_c2c.rpt"));
+}
+
+class TitlePrinter : public ReportPrinter {
+public:
+    static inline std::vector<std::string> jobs;
+    bool Open() override
+    {
+        jobs.emplace_back();
+        return open = true;
+    }
+    bool PrintText(const char* text) override
+    {
+        jobs.back() += text;
+        return true;
+    }
+    bool PutChar(char c) override
+    {
+        jobs.back() += c;
+        return true;
+    }
+    void Close() override { open = false; }
+    bool IsOpen() const override { return open; }
+    bool open = false;
+};
+
+TEST_F(ReportsDlgTest, GenerateWritesTheChosenReportsInTheirOrderAndStaysOpen)
+{
+    Build();
+    TitlePrinter::jobs.clear();
+    ReportPrinter::maker = [] { return std::unique_ptr<ReportPrinter>(new TitlePrinter); };
+    EXPECT_EQ(Run([](Input& in) {
+                  for (int id : {QenReportsDlg::kConstraintDomains, QenReportsDlg::kPrecedenceLevels,
+                                 QenReportsDlg::kPartitions, QenReportsDlg::kNetClasses, QenReportsDlg::kClassToClass,
+                                 QenReportsDlg::kHeaderOn, QenReportsDlg::kPrinter})
+                      in.Click(id);
+                  in.Type(QenReportsDlg::kHeaderText, "ACME");
+                  in.Click(QenReportsDlg::kGenerate);
+                  EXPECT_EQ(in.Dialog().GetMode(), ADialog::kModal);
+                  in.PressEnter();
+              }),
+              win::IDOK);
+    const char* const titles[] = {"QEN Class to Class Report", "QEN Net Class Report", "QEN Partition Report",
+                                  "QEN Precedence Level Report", "QEN Constraint Domain Report"};
+    ASSERT_EQ(TitlePrinter::jobs.size(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(TitlePrinter::jobs[i].rfind(titles[i], 0), 0u) << TitlePrinter::jobs[i].substr(0, 80);
+        EXPECT_NE(TitlePrinter::jobs[i].find("ACME"), std::string::npos);
+        EXPECT_NE(TitlePrinter::jobs[i].find("Untitled"), std::string::npos) << "the name of a design never saved";
+    }
+}
+
+// The browse button chooses the base path; the class-to-class and partitions reports are
+// written beside it as files, and the dialog stays open.
+TEST_F(ReportsDlgTest, BrowseChoosesWhereTheReportFilesGo)
+{
+    Build();
+    const std::string chosen = platform::ToWindowsPath(temp.File("jobs.txt"));
+    struct Chooser : framework::FileChooser {
+        explicit Chooser(std::string path) : path(std::move(path)) { previous = framework::SetFileChooser(this); }
+        ~Chooser() override { framework::SetFileChooser(previous); }
+        bool Choose(AFileDialog& dialog, framework::FileDialogSession& session) override
+        {
+            seenTitle = dialog.GetTitle();
+            seenFilter = dialog.GetFilter();
+            session.TypeName(path);
+            return true;
+        }
+        std::string path;
+        std::string seenTitle;
+        std::string seenFilter;
+        framework::FileChooser* previous;
+    } chooser(chosen);
+    Run([&](Input& in) {
+        in.Click(QenReportsDlg::kBrowse);
+        EXPECT_EQ(in.Dialog().GetItemTextString(QenReportsDlg::kBasePath), chosen);
+        in.Click(QenReportsDlg::kClassToClass);
+        in.Click(QenReportsDlg::kPartitions);
+        in.Click(QenReportsDlg::kFileOnly);
+        in.Click(QenReportsDlg::kGenerate);
+        EXPECT_EQ(in.Dialog().GetMode(), ADialog::kModal);
+        in.PressEscape();
+    });
+    EXPECT_EQ(chooser.seenTitle, "Report Base Name");
+    EXPECT_EQ(chooser.seenFilter, "Report Files (*.*)|*.*||");
+    EXPECT_TRUE(std::filesystem::exists(temp.File("jobs_c2c.rpt")));
+    EXPECT_TRUE(std::filesystem::exists(temp.File("jobs_partitions.rpt")));
+    EXPECT_FALSE(std::filesystem::exists(temp.File("jobs_netclasses.rpt")));
+    EXPECT_EQ(testsupport::ReadFileBytes(temp.File("jobs_partitions.rpt")).rfind("Partition: P2\r\n", 0), 0u);
 }
 
 }  // namespace
