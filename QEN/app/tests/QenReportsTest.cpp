@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -751,6 +752,25 @@ TEST_F(ReportsDlgTest, BrowseChoosesWhereTheReportFilesGo)
     EXPECT_TRUE(std::filesystem::exists(temp.File("jobs_partitions.rpt")));
     EXPECT_FALSE(std::filesystem::exists(temp.File("jobs_netclasses.rpt")));
     EXPECT_EQ(testsupport::ReadFileBytes(temp.File("jobs_partitions.rpt")).rfind("Partition: P2\r\n", 0), 0u);
+}
+
+// The viewer gets the report file as one argument of its own, whatever the name holds.
+TEST_F(ReportsDlgTest, TheViewerIsStartedWithTheReportFileAsOneArgument)
+{
+    const std::string script = temp.File("viewer.py");
+    testsupport::WriteFileBytes(script, "import sys\nopen(sys.argv[1], 'w').write('|'.join(sys.argv[2:]))\n");
+    config.SetString(QenReportsDlg::kViewerOption, ("python3 \"" + script + "\" \"" + temp.File("args.txt") + "\"").c_str());
+    ClassToClassReportGenerator report;
+    report.SetOutputMode(QenReportsGenerator::kFileAndViewer);
+    report.SetBasePath(platform::ToWindowsPath(temp.File("my \"board\"; rm x.pcb")).c_str());
+    report.UseDataFormat();
+    EXPECT_TRUE(report.Run());
+    std::string args;
+    for (int i = 0; i < 1500 && args.empty(); ++i) {  // up to 30 s on a loaded machine
+        usleep(20000);
+        args = testsupport::ReadFileBytes(temp.File("args.txt"));
+    }
+    EXPECT_EQ(args, temp.File("my \"board\"; rm x_c2c.rpt"));
 }
 
 }  // namespace
