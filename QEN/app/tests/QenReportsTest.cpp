@@ -651,7 +651,7 @@ TEST_F(ReportsDlgTest, APageLengthOutOfRangeStopsOkAndGenerate)
 {
     testsupport::ScriptedMessageBox boxes;
     boxes.Answer(platform::MessageBoxChoice::Ok).Answer(platform::MessageBoxChoice::Ok);
-    EXPECT_EQ(Run([this](Input& in) {
+    EXPECT_EQ(Run([](Input& in) {
                   in.Click(QenReportsDlg::kClassToClass);
                   in.Click(QenReportsDlg::kPageLengthOn);
                   in.Type(QenReportsDlg::kPageLength, "101");
