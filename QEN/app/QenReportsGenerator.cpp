@@ -1,9 +1,11 @@
 #include "QEN/app/QenReportsGenerator.h"
 
 #include "QEN/app/QenConstraintSync.h"
+#include "cmn/core/ConfigMgr.h"
 #include "cmn/core/MessageBox.h"
 #include "cmn/core/VaskoCollection.h"
 #include "cmn/framework/AMainFrame.h"
+#include "cmn/framework/DesktopOpen.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "gen/GenAssert.h"
@@ -221,10 +223,26 @@ void QenReportsGenerator::WriteSectionBreak(int stringId)
 bool QenReportsGenerator::Finish()
 {
     switch (outputMode) {
-    case kFileAndViewer: writer.ViewFile(); return true;
+    case kFileAndViewer: ShowInViewer(); return true;
     case kFileOnly: return true;
     default: return false;
     }
+}
+
+void QenReportsGenerator::ShowInViewer()
+{
+    char viewer[kViewerSize] = "";
+    if (const ConfigMgr* config = GetConfigMgr())
+        config->GetString(kViewerOption, viewer, sizeof viewer);
+    if (viewer[0] != '\0') {
+        writer.ViewFile();
+        return;
+    }
+    // Without a viewer program the file is opened as the desktop opens it, as a user's
+    // double-click would.
+    char path[kMaxPathLength + 1] = "";
+    writer.GetFileName(path, sizeof path);
+    framework::OpenWithDesktop(path);
 }
 
 bool QenReportsGenerator::RunCollected(int suffixId, int titleId, int noRowsId, const std::string& dataHeaderLine)

@@ -40,6 +40,9 @@ public:
     static constexpr int kFormulaTitleId = 21152;
     static constexpr int kNameTitleId = 21153;
     static constexpr int kValueTitleId = 21154;
+    // The viewer command among the program's option strings.
+    static constexpr int kViewerOption = 1;
+    static constexpr int kViewerSize = 256;
 
     QenReportsGenerator() = default;
     virtual ~QenReportsGenerator() = default;
@@ -94,6 +97,9 @@ protected:
     // Writes `text` with the writer's indent column set for `blanks` leading blanks.
     void WriteIndented(int blanks, const std::string& text);
     void CloseWriter() { writer.Close(true); }
+    // The written file in the configured viewer, or as the desktop opens it when no
+    // viewer is configured.
+    void ShowInViewer();
 
     AFilenameString basePath;
     std::uint8_t dataFormat = 0;

@@ -10,6 +10,7 @@
 #include "cmn/core/IniFile.h"
 #include "cmn/core/ReportPrinter.h"
 #include "cmn/framework/AFileDialog.h"
+#include "cmn/framework/DesktopOpen.h"
 #include "cmn/framework/ScriptedModalDriver.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
@@ -771,6 +772,29 @@ TEST_F(ReportsDlgTest, TheViewerIsStartedWithTheReportFileAsOneArgument)
         args = testsupport::ReadFileBytes(temp.File("args.txt"));
     }
     EXPECT_EQ(args, temp.File("my \"board\"; rm x_c2c.rpt"));
+}
+
+TEST_F(ReportsDlgTest, WithoutAViewerTheDesktopOpensTheReport)
+{
+    struct Opener : framework::DesktopOpener {
+        Opener() { previous = framework::SetDesktopOpener(this); }
+        ~Opener() override { framework::SetDesktopOpener(previous); }
+        bool Open(const std::string& target) override
+        {
+            targets.push_back(target);
+            return true;
+        }
+        std::vector<std::string> targets;
+        framework::DesktopOpener* previous;
+    } opener;
+    config.SetString(QenReportsDlg::kViewerOption, "");
+    PartitionsReportGenerator report;
+    report.SetOutputMode(QenReportsGenerator::kFileAndViewer);
+    report.SetBasePath(basePath.c_str());
+    report.UseDataFormat();
+    EXPECT_TRUE(report.Run());
+    ASSERT_EQ(opener.targets.size(), 1u);
+    EXPECT_EQ(platform::ToPosixPath(opener.targets[0]), temp.File("board_partitions.rpt"));
 }
 
 }  // namespace
