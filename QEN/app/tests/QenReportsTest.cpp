@@ -303,6 +303,41 @@ TEST_F(ReportsTest, PrecedenceLevelReportInBothForms)
               "\"Components\",\"U1\",\"Placement Priority\",,\"1\",\r\n");
 }
 
+// Excluded attributes (the primary ones, the partition attribute) are never rows: a pair
+// with only such rules keeps its heading, a class with only such attributes but with layer
+// rules is still listed with its layers, and a partition lists a member named twice twice.
+TEST_F(ReportsTest, ExcludedAttributesLeaveTheirOwnersHeadingsOnly)
+{
+    NetClass* a = AddClass("A");
+    NetClass* b = AddClass("B");
+    a->GetAttrs().Add(MakeAttr("Value", "10k"));
+    a->GetLayerRules().AddRule("TOP", MakeAttr("Partition", "P1"));
+    NetClassMgr& classes = *design.GetNetClassMgr();
+    EXPECT_TRUE(classes.AddClassToClass(a, b, nullptr, nullptr));
+    classes.GetClassToClassAttrMgr("A", "B")->Add(MakeAttr("RefDes", "U9"));
+    AddInstance("R1");
+    auto* partition = new Partition("P1", static_cast<short>(design.GetPartitionMgr().GetFreeId()));
+    EXPECT_TRUE(design.GetPartitionMgr().Add(partition));
+    partition->SetMembers({"R1", "R1"});
+
+    EXPECT_EQ(Text<ClassToClassReportGenerator>("_c2c.rpt"), "Class to Class: A B\r\n\r\n");
+    EXPECT_EQ(Data<ClassToClassReportGenerator>("_c2c.rpt"), "Net Class,Net Class,Attribute,Formula,Value,Comment\r\n");
+    EXPECT_EQ(Text<PrecedenceLevelReportGenerator>("_levels.rpt"),
+              "Net Classes\r\n" + kRule +
+              "    A\r\n"
+              "            Layers\r\n"
+              "                TOP\r\n");
+    EXPECT_EQ(Text<PartitionsReportGenerator>("_partitions.rpt"), "Partition: P1\r\n    R1\r\n    R1\r\n\r\n");
+}
+
+// The text form knows a design constraint by one text and the data form by another; they
+// must be the same.
+TEST_F(ReportsTest, BothFormsKnowTheDesignByTheSameText)
+{
+    EXPECT_EQ(QenReportsGenerator::Text(ConstraintDomainReportGenerator::kDesignTextId),
+              QenReportsGenerator::Text(21088));
+}
+
 TEST_F(ReportsTest, AnEmptyDesignGivesEachReportsNoRowsTextOrItsHeaderLine)
 {
     struct Case {
