@@ -35,8 +35,6 @@ public:
     void WriteReportAlternate() override;
     bool Run() override;
 
-    const KindList& GetKindList(int index) const { return kindLists[index]; }
-
     // Sorted insertion by attribute name: before the first element whose name is greater,
     // comparing as lower case character by character; equal names keep their order.
     static void InsertByAttrName(KindList& list, const Constraint& c);

@@ -69,10 +69,6 @@ public:
     void ApplyOutputMode(QenReportsGenerator& report);
     void ApplyFormat(QenReportsGenerator& report);
 
-    // The path shown to the user and the one the reports are named from.
-    const std::string& GetShownPath() const { return shownPath; }
-    const std::string& GetBasePath() const { return basePath; }
-
 private:
     // The report switches in the order the reports are written.
     static constexpr int kReportCount = 5;

@@ -81,9 +81,6 @@ public:
     void SetHeaderText(const char* text);
     void NoHeader();
 
-    bool IsDataFormat() const { return dataFormat != 0; }
-    const RowList& GetRows() const { return rows; }
-
     // The text as a data field: enclosed in double quotes, a double quote inside doubled;
     // an empty text gives an empty field unless `always`.
     static std::string Quoted(const std::string& text, bool always = false);
