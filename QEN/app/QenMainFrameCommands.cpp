@@ -2,6 +2,8 @@
 
 #include "QEN/app/QenApp.h"
 #include "QEN/app/QenPreferencesSheet.h"
+// Constraint reports.
+#include "QEN/app/QenReportsDlg.h"
 #include "cmn/framework/KeyBindings.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/GridMngr.h"
@@ -15,6 +17,8 @@ namespace {
 constexpr unsigned kHelpFinderRequest = 0x000B;
 constexpr unsigned kHelpContextRequest = 0x0001;
 constexpr unsigned kFrameHelpId = 0x20080;
+// Constraint reports.
+constexpr int kConstraintReports = 32897;
 
 GridMngr& GridsOf(Design& design) { return *static_cast<GridMngr*>(design.GetGridLinks()); }
 
@@ -52,6 +56,12 @@ bool QenMainFrame::OnFrameCommand(int commandId)
             sheet.RunModal();
         }
         return true;
+    // Constraint reports.
+    case kConstraintReports: {
+        QenReportsDlg dialog(nullptr);
+        dialog.RunModal();
+        return true;
+    }
     case kNextGrid:
         return StepGrid(true);
     case kPreviousGrid:

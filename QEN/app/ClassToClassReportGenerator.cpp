@@ -1,0 +1,95 @@
+#include "QEN/app/ClassToClassReportGenerator.h"
+
+#include "QEN/app/QenReportDesign.h"
+#include "cmn/model/document/Design.h"
+#include "cmn/model/objects/AttrMgr.h"
+#include "cmn/model/objects/NetClassMgr.h"
+#include "gen/GenAssert.h"
+
+namespace {
+
+// The pair's rules by its name; null when the name does not split or the pair has none.
+AttrMgr* PairRules(NetClassMgr& classes, const AString& pairName, AString* first, AString* second)
+{
+    if (!NetClassMgr::SplitClassPairName(pairName.GetString(), first, second))
+        return nullptr;
+    AttrMgr* rules = classes.GetClassToClassAttrMgr(first->GetString(), second->GetString());
+    return rules && rules->GetCount() > 0 ? rules : nullptr;
+}
+
+NetClassMgr* ActiveClasses()
+{
+    Design* design = qenreports::ActiveDesign();
+    return design ? design->GetNetClassMgr() : nullptr;
+}
+
+}  // namespace
+
+std::string ClassToClassReportGenerator::DataHeaderLine()
+{
+    return Text(kClassTitleId) + "," + Text(kClassTitleId) + "," + CsvHeaderLine().GetString();
+}
+
+bool ClassToClassReportGenerator::Run()
+{
+    return RunCollected(kSuffixId, kTitleId, kNoRowsId, DataHeaderLine());
+}
+
+void ClassToClassReportGenerator::CollectData()
+{
+    Design* design = qenreports::ActiveDesign();
+    if (!design)
+        return;
+    rows = qenreports::SortedClassPairNames(*design);
+}
+
+void ClassToClassReportGenerator::WriteReport()
+{
+    GEN_CHECK(!rows.empty());
+    NetClassMgr* classes = ActiveClasses();
+    if (classes) {
+        for (const AString& row : rows) {
+            AString first;
+            AString second;
+            AttrMgr* rules = PairRules(*classes, row, &first, &second);
+            if (!rules)
+                continue;
+            writer.Write((Text(kPairHeadingId) + ": " + row.GetString() + "\n").c_str());
+            RowList lines;
+            CollectFromAttrMgr(*rules, lines);
+            if (lines.empty())
+                writer.Write("\n");
+            else
+                WriteIndented(4, [&] {
+                    std::string text;
+                    for (const AString& line : lines)
+                        text += line.GetString();
+                    return text + "\n";
+                }());
+        }
+    }
+    CloseWriter();
+}
+
+void ClassToClassReportGenerator::WriteReportAlternate()
+{
+    GEN_CHECK(!rows.empty());
+    writer.Write(DataHeaderLine().c_str());
+    NetClassMgr* classes = ActiveClasses();
+    if (classes) {
+        for (const AString& row : rows) {
+            AString first;
+            AString second;
+            AttrMgr* rules = PairRules(*classes, row, &first, &second);
+            if (!rules)
+                continue;
+            RowList lines;
+            if (!CollectFromAttrMgr(*rules, lines))
+                continue;
+            const std::string prefix =
+                Quoted(first.GetString(), true) + "," + Quoted(second.GetString(), true) + ",";
+            WriteRowsPrefixed(lines, prefix.c_str());
+        }
+    }
+    CloseWriter();
+}

@@ -1,0 +1,302 @@
+#include "QEN/app/QenReportsDlg.h"
+
+#include "QEN/app/ClassToClassReportGenerator.h"
+#include "QEN/app/ConstraintDomainReportGenerator.h"
+#include "QEN/app/NetClassesReportGenerator.h"
+#include "QEN/app/PrecedenceLevelReportGenerator.h"
+#include "QEN/constraints/ConstraintEngine.h"
+#include "cmn/core/ConfigMgr.h"
+#include "cmn/core/IniFile.h"
+#include "cmn/core/MessageBox.h"
+#include "cmn/framework/AFileDialog.h"
+#include "cmn/model/document/Design.h"
+#include "gen/GenAssert.h"
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr const char* kBrowseFilter = "Report Files (*.*)|*.*||";
+constexpr int kTextSize = 512;
+
+// The path without the extension of its file name.
+std::string WithoutExtension(const std::string& path)
+{
+    const std::size_t separator = path.find_last_of("\\/:");
+    const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
+    const std::size_t dot = path.rfind('.');
+    return dot != std::string::npos && dot >= nameStart ? path.substr(0, dot) : path;
+}
+
+// The text as a whole decimal number; false for anything else.
+bool ParseInt(const std::string& text, int* out)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    while (end && (*end == ' ' || *end == '\t'))
+        ++end;
+    if (!end || *end != '\0' || value < -1000000 || value > 1000000)
+        return false;
+    *out = static_cast<int>(value);
+    return true;
+}
+
+std::unique_ptr<QenReportsGenerator> MakeReport(int control)
+{
+    switch (control) {
+    case QenReportsDlg::kClassToClass: return std::make_unique<ClassToClassReportGenerator>();
+    case QenReportsDlg::kNetClasses: return std::make_unique<NetClassesReportGenerator>();
+    case QenReportsDlg::kPartitions: return std::make_unique<PartitionsReportGenerator>();
+    case QenReportsDlg::kPrecedenceLevels: return std::make_unique<PrecedenceLevelReportGenerator>();
+    default: return std::make_unique<ConstraintDomainReportGenerator>();
+    }
+}
+
+}  // namespace
+
+QenReportsDlg::QenReportsDlg(platform::WindowHandle parent) : ADialog(kTemplateId, parent) {}
+
+bool QenReportsDlg::OnInit()
+{
+    char text[kTextSize] = "";
+    if (ConfigMgr* config = GetConfigMgr())
+        config->GetString(kViewerOption, text, sizeof text);
+    viewer = std::string(text).substr(0, kMaxViewerLength);
+    EditLimitText(kViewer, kMaxViewerLength);
+    EditLimitText(kFooterText, kMaxHeaderLength);
+    EditLimitText(kHeaderText, kMaxHeaderLength);
+    LoadSettings();
+    if (basePath.empty()) {
+        Design* design = Design::GetActiveDesign();
+        GEN_CHECK(design != nullptr);
+        std::string path = design ? design->GetPathNameString().GetString() : "";
+        if (path.empty()) {
+            const std::string untitled = QenReportsGenerator::Text(kUntitledId);
+            path = untitled;
+        }
+        basePath = path;
+        shownPath = WithoutExtension(path);
+    }
+    PutControlValues();
+    UpdateControls();
+    return true;
+}
+
+bool QenReportsDlg::IsChecked(int control)
+{
+    return IsButtonChecked(control) == 1;
+}
+
+bool QenReportsDlg::AnyReportChecked()
+{
+    for (int control : kReportChecks)
+        if (IsChecked(control))
+            return true;
+    return false;
+}
+
+void QenReportsDlg::LoadSettings()
+{
+    IniFile* ini = GetIniFile();
+    if (!GEN_CHECK(ini != nullptr))
+        return;
+    char text[kTextSize] = "";
+    if (ini->GetString(kHeaderKey, text, sizeof text, "") > 0)
+        headerText = text;
+    if (ini->GetString(kFooterKey, text, sizeof text, "") > 0)
+        footerText = text;
+    int value = 0;
+    if (ini->GetInt(kPageLengthKey, &value))
+        pageLength = value;
+    if (pageLength < kMinPageLength || pageLength > kMaxPageLength)
+        pageLength = kDefaultPageLength;
+    if (ini->GetInt(kFormKey, &value))
+        outputForm = value;
+    if (ini->GetInt(kModeKey, &value))
+        outputMode = value;
+    for (int i = 0; i < kCheckCount; ++i)
+        if (ini->GetInt(kChecks[i].key, &value))
+            checks[i] = value;
+}
+
+void QenReportsDlg::SaveSettings()
+{
+    IniFile* ini = GetIniFile();
+    if (!GEN_CHECK(ini != nullptr))
+        return;
+    // An empty text keeps the stored one.
+    if (!headerText.empty())
+        ini->WriteValue(kHeaderKey, headerText.c_str());
+    if (!footerText.empty())
+        ini->WriteValue(kFooterKey, footerText.c_str());
+    ini->WriteInt(kPageLengthKey, pageLength);
+    ini->WriteInt(kFormKey, outputForm);
+    ini->WriteInt(kModeKey, outputMode);
+    for (int i = 0; i < kCheckCount; ++i)
+        ini->WriteInt(kChecks[i].key, checks[i]);
+    if (ConfigMgr* config = GetConfigMgr(); GEN_CHECK(config != nullptr))
+        config->SetString(kViewerOption, viewer.c_str());
+}
+
+void QenReportsDlg::PutControlValues()
+{
+    GEN_CHECK(outputForm == 0 || outputForm == 1);
+    GEN_CHECK(outputMode >= 0 && outputMode <= 2);
+    CheckRadio(outputForm == 0 ? kDataForm : kTextForm, kDataForm, kTextForm);
+    CheckRadio(kFileAndViewer + (outputMode >= 0 && outputMode <= 2 ? outputMode : 0), kFileAndViewer, kPrinter);
+    for (int i = 0; i < kCheckCount; ++i)
+        CheckButton(kChecks[i].control, checks[i] != 0);
+    SetItemText(kHeaderText, headerText.c_str());
+    SetItemText(kFooterText, footerText.c_str());
+    SetItemInt(kPageLength, static_cast<unsigned>(pageLength), true);
+    SetItemText(kBasePath, shownPath.c_str());
+    SetItemText(kViewer, viewer.c_str());
+}
+
+bool QenReportsDlg::TakeControlValues(bool validate)
+{
+    outputForm = IsChecked(kDataForm) ? 0 : 1;
+    outputMode = IsChecked(kPrinter) ? 2 : IsChecked(kFileOnly) ? 1 : 0;
+    for (int i = 0; i < kCheckCount; ++i)
+        checks[i] = IsChecked(kChecks[i].control) ? 1 : 0;
+    headerText = GetItemTextString(kHeaderText);
+    footerText = GetItemTextString(kFooterText);
+    viewer = GetItemTextString(kViewer);
+    shownPath = GetItemTextString(kBasePath);
+    int length = 0;
+    const bool valid = ParseInt(GetItemTextString(kPageLength), &length) && length >= kMinPageLength
+                       && length <= kMaxPageLength;
+    if (valid) {
+        pageLength = length;
+        return true;
+    }
+    if (validate) {
+        ErrorBox(kButtonsOk, kPageLengthRangeId, GetHandle());
+        SetItemFocus(kPageLength);
+    }
+    return false;
+}
+
+void QenReportsDlg::UpdateControls()
+{
+    const bool text = IsChecked(kTextForm);
+    EnableItem(kFooterOn, text);
+    EnableItem(kHeaderOn, text);
+    EnableItem(kPageLengthOn, text);
+    EnableItem(kDateOn, text);
+    EnableItem(kFooterText, text && IsChecked(kFooterOn));
+    EnableItem(kHeaderText, text && IsChecked(kHeaderOn));
+    EnableItem(kPageLength, text && IsChecked(kPageLengthOn));
+    EnableItem(kGenerate, AnyReportChecked());
+}
+
+bool QenReportsDlg::OnControl(int controlId, int, LPARAM)
+{
+    switch (controlId) {
+    case kDataForm:
+    case kTextForm:
+        CheckRadio(controlId, kDataForm, kTextForm);
+        UpdateControls();
+        return true;
+    case kFileAndViewer:
+    case kFileOnly:
+    case kPrinter:
+        CheckRadio(controlId, kFileAndViewer, kPrinter);
+        return true;
+    case kClassToClass:
+    case kNetClasses:
+    case kPartitions:
+    case kPrecedenceLevels:
+    case kConstraintDomains:
+        EnableItem(kGenerate, AnyReportChecked());
+        return true;
+    case kHeaderOn:
+        EnableItem(kHeaderText, IsChecked(kHeaderOn));
+        return true;
+    case kFooterOn:
+        EnableItem(kFooterText, IsChecked(kFooterOn));
+        return true;
+    case kPageLengthOn:
+        EnableItem(kPageLength, IsChecked(kPageLengthOn));
+        return true;
+    case kBrowse:
+        OnBrowse();
+        return true;
+    case kGenerate:
+        OnGenerate();
+        return true;
+    case win::IDOK:
+        if (TakeControlValues(true)) {
+            SaveSettings();
+            EndDialog(win::IDOK);
+        }
+        return true;
+    case win::IDCANCEL:
+        EndDialog(win::IDCANCEL);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void QenReportsDlg::OnBrowse()
+{
+    TakeControlValues(false);
+    AFileDialog dialog(false, "", basePath.c_str(), kBrowseFilter, kBrowseTitleId,
+                       framework::kOfnOverwritePrompt | framework::kOfnHideReadOnly | framework::kOfnPathMustExist, 1,
+                       GetHandle());
+    if (dialog.DoModal() == framework::kFileDialogOk) {
+        const std::string chosen = dialog.GetPathName();
+        GEN_CHECK(!chosen.empty());
+        shownPath = chosen;
+        basePath = WithoutExtension(chosen);
+    }
+    PutControlValues();
+    UpdateControls();
+}
+
+void QenReportsDlg::OnGenerate()
+{
+    const constraints::WaitCursorScope wait;
+    if (!TakeControlValues(true))
+        return;
+    for (int control : kReportChecks) {
+        if (!IsChecked(control))
+            continue;
+        std::unique_ptr<QenReportsGenerator> report = MakeReport(control);
+        ApplyOutputMode(*report);
+        ApplyFormat(*report);
+        // A report that fails does not keep the next from being written.
+        report->Run();
+    }
+}
+
+void QenReportsDlg::ApplyOutputMode(QenReportsGenerator& report)
+{
+    report.SetOutputMode(outputMode);
+    if (ConfigMgr* config = GetConfigMgr(); GEN_CHECK(config != nullptr))
+        config->SetString(kViewerOption, viewer.c_str());
+}
+
+void QenReportsDlg::ApplyFormat(QenReportsGenerator& report)
+{
+    GEN_CHECK(outputForm == 0 || outputForm == 1);
+    report.SetBasePath(basePath.c_str());
+    if (outputForm == 0) {
+        report.UseDataFormat();
+        return;
+    }
+    report.SetPageLength(IsChecked(kPageLengthOn) ? pageLength : 0);
+    report.SetPrintDate(IsChecked(kDateOn));
+    if (IsChecked(kFooterOn))
+        report.SetFooterText(footerText.c_str());
+    else
+        report.NoFooter();
+    if (IsChecked(kHeaderOn))
+        report.SetHeaderText(headerText.c_str());
+    else
+        report.NoHeader();
+}

@@ -1,0 +1,339 @@
+#include "QEN/app/QenReportsGenerator.h"
+
+#include "QEN/app/QenConstraintSync.h"
+#include "cmn/core/ConfigMgr.h"
+#include "cmn/core/MessageBox.h"
+#include "cmn/core/VaskoCollection.h"
+#include "cmn/framework/AMainFrame.h"
+#include "cmn/framework/DesktopOpen.h"
+#include "cmn/model/objects/Attr.h"
+#include "cmn/model/objects/AttrMgr.h"
+#include "gen/GenAssert.h"
+#include "gen/GenStr.h"
+#include "platform/StringTable.h"
+
+#include <algorithm>
+
+namespace {
+
+// The format with its first "%s" replaced by the argument; "%%" gives "%".
+std::string FormatWithText(const std::string& format, const std::string& argument)
+{
+    std::string out;
+    bool used = false;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size()) {
+            if (format[i + 1] == '%') {
+                out += '%';
+                ++i;
+                continue;
+            }
+            if (format[i + 1] == 's' && !used) {
+                out += argument;
+                used = true;
+                ++i;
+                continue;
+            }
+        }
+        out += format[i];
+    }
+    return out;
+}
+
+std::string NameOf(const Attr& attr)
+{
+    AString name;
+    return attr.GetNameString(&name)->GetString();
+}
+
+std::string ValueOf(const Attr& attr)
+{
+    AString value;
+    return attr.GetValueString(&value)->GetString();
+}
+
+}  // namespace
+
+std::string QenReportsGenerator::Text(int id)
+{
+    const std::string* text = platform::FindString(id);
+    return text ? *text : std::string();
+}
+
+std::string QenReportsGenerator::Quoted(const std::string& text, bool always)
+{
+    if (text.empty() && !always)
+        return {};
+    std::string out = "\"";
+    for (char c : text) {
+        out += c;
+        if (c == '"')
+            out += '"';
+    }
+    out += '"';
+    return out;
+}
+
+bool QenReportsGenerator::OpenReport(int suffixId, int titleId)
+{
+    // The path's parts are taken here, not through the file-name string, whose parts are
+    // limited in length: a long path must be refused whole, never cut.
+    const std::string base = basePath.GetString();
+    const std::size_t separator = base.find_last_of("\\/:");
+    const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
+    const std::size_t dot = base.rfind('.');
+    const std::string withoutExt = dot != std::string::npos && dot >= nameStart ? base.substr(0, dot) : base;
+    const std::string path = withoutExt + Text(suffixId);
+    if (static_cast<int>(path.size()) > kMaxPathLength) {
+        ErrorBox(kButtonsOk, kPathTooLongId, nullptr);
+        return false;
+    }
+    const std::string heading = FormatWithText(Text(titleId), Text(kProgramNameId));
+    const std::string name = base.substr(nameStart);
+    const int gap = writer.width - static_cast<int>(name.size()) - static_cast<int>(heading.size());
+    const std::string title = heading + std::string(static_cast<std::size_t>(std::max(gap, 0)), ' ') + name;
+    return writer.Open(path.c_str(), 0, title.c_str(), toFile, false, nullptr);
+}
+
+bool QenReportsGenerator::CollectFromCollection(VaskoCollection& attrs, RowList& out)
+{
+    std::vector<const Attr*> list;
+    void* item = nullptr;
+    for (bool more = attrs.MoveFirst(&item) != 0; more; more = attrs.MoveNext(&item) != 0)
+        list.push_back(static_cast<const Attr*>(item));
+    GEN_CHECK(!list.empty());
+    GEN_CHECK(out.empty());
+    GEN_CHECK(AMainFrame::Get() != nullptr);
+    const std::size_t before = out.size();
+    for (const Attr* attr : list) {
+        if (!attr || IsExcludedConstraintAttr(*attr, false))
+            continue;
+        out.push_back(dataFormat ? FormatCsvRow(*attr) : FormatTextRow(*attr));
+    }
+    if (out.size() == before)
+        return false;
+    SortRows(out);
+    return true;
+}
+
+bool QenReportsGenerator::CollectFromAttrMgr(const AttrMgr& attrs, RowList& out)
+{
+    GEN_CHECK(attrs.GetCount() > 0);
+    GEN_CHECK(out.empty());
+    GEN_CHECK(AMainFrame::Get() != nullptr);
+    const std::size_t before = out.size();
+    for (const Attr* attr : attrs.Items()) {
+        if (!attr || IsExcludedConstraintAttr(*attr, false))
+            continue;
+        out.push_back(dataFormat ? FormatCsvRow(*attr) : FormatTextRow(*attr));
+    }
+    if (out.size() == before)
+        return false;
+    SortRows(out);
+    return true;
+}
+
+void QenReportsGenerator::SortRows(RowList& list)
+{
+    std::stable_sort(list.begin(), list.end(), [](const AString& a, const AString& b) {
+        return GenStrNaturalCompareNoCase(a.GetString(), b.GetString()) < 0;
+    });
+}
+
+AString QenReportsGenerator::FormatTextRow(const Attr& attr)
+{
+    const std::string name = NameOf(attr);
+    GEN_CHECK(!name.empty());
+    const std::string formula = attr.GetFormula().GetString();
+    const std::string value = ValueOf(attr);
+    const std::string comment = attr.GetAuxiliaryText().GetString();
+    std::string row = name + ": ";
+    if (!formula.empty() && !value.empty())
+        row += formula + "=" + value;
+    else
+        row += formula.empty() ? value : formula;
+    if (!comment.empty())
+        row += "; " + comment;
+    return AString(row + "\n");
+}
+
+AString QenReportsGenerator::FormatCsvRow(const Attr& attr) const
+{
+    const std::string name = NameOf(attr);
+    GEN_CHECK(!name.empty());
+    return AString(Quoted(name, true) + "," + Quoted(attr.GetFormula().GetString()) + "," + Quoted(ValueOf(attr))
+                   + "," + Quoted(attr.GetAuxiliaryText().GetString()) + "\n");
+}
+
+AString QenReportsGenerator::CsvHeaderLine()
+{
+    return AString(Text(kNameTitleId) + "," + Text(kFormulaTitleId) + "," + Text(kValueTitleId) + ","
+                   + Text(kCommentTitleId) + "\n");
+}
+
+void QenReportsGenerator::WriteRowsJoined(const RowList& list)
+{
+    GEN_CHECK(!list.empty());
+    std::string text;
+    for (const AString& row : list)
+        text += row.GetString();
+    text += "\n";
+    writer.Write(text.c_str());
+}
+
+void QenReportsGenerator::WriteRowsPrefixed(const RowList& list, const char* prefix)
+{
+    GEN_CHECK(!list.empty());
+    if (!GEN_CHECK(prefix != nullptr && *prefix != '\0'))
+        return;
+    for (const AString& row : list)
+        writer.Write((std::string(prefix) + row.GetString()).c_str());
+}
+
+void QenReportsGenerator::WriteIndented(int blanks, const std::string& text)
+{
+    const std::int32_t saved = writer.indent;
+    writer.indent = 1 + blanks;
+    writer.Write(text.c_str());
+    writer.indent = saved;
+}
+
+void QenReportsGenerator::WriteIndentedText(int stringId)
+{
+    const std::string text = Text(stringId);
+    GEN_CHECK(!text.empty());
+    const std::int32_t saved = writer.indent;
+    writer.indent += 4;
+    writer.Write(text.c_str());
+    writer.indent = saved;
+}
+
+void QenReportsGenerator::WriteHeading(int stringId)
+{
+    writer.Write((Text(stringId) + "\n" + std::string(static_cast<std::size_t>(std::max(writer.width, 0)), '-') + "\n")
+                     .c_str());
+}
+
+void QenReportsGenerator::WriteSectionBreak(int stringId)
+{
+    writer.Write("\f");
+    WriteHeading(stringId);
+}
+
+bool QenReportsGenerator::Finish()
+{
+    switch (outputMode) {
+    case kFileAndViewer: ShowInViewer(); return true;
+    case kFileOnly: return true;
+    default: return false;
+    }
+}
+
+void QenReportsGenerator::ShowInViewer()
+{
+    char viewer[kViewerSize] = "";
+    if (const ConfigMgr* config = GetConfigMgr())
+        config->GetString(kViewerOption, viewer, sizeof viewer);
+    if (viewer[0] != '\0') {
+        writer.ViewFile();
+        return;
+    }
+    // Without a viewer program the file is opened as the desktop opens it, as a user's
+    // double-click would.
+    char path[kMaxPathLength + 1] = "";
+    writer.GetFileName(path, sizeof path);
+    framework::OpenWithDesktop(path);
+}
+
+bool QenReportsGenerator::RunCollected(int suffixId, int titleId, int noRowsId, const std::string& dataHeaderLine)
+{
+    if (!OpenReport(suffixId, titleId))
+        return false;
+    CollectData();
+    if (!rows.empty()) {
+        if (dataFormat)
+            WriteReportAlternate();
+        else
+            WriteReport();
+    } else {
+        if (dataFormat)
+            writer.Write(dataHeaderLine.c_str());
+        else
+            WriteIndentedText(noRowsId);
+        CloseWriter();
+    }
+    return Finish();
+}
+
+void QenReportsGenerator::SetBasePath(const char* path)
+{
+    GEN_CHECK(path != nullptr && *path != '\0');
+    basePath = AFilenameString(path ? path : "");
+}
+
+void QenReportsGenerator::SetOutputMode(int mode)
+{
+    GEN_CHECK(mode >= kFileAndViewer && mode <= kPrinter);
+    outputMode = mode;
+    toFile = mode != kPrinter;
+}
+
+void QenReportsGenerator::UseDataFormat()
+{
+    dataFormat = 1;
+    writer.SetPrintDate(false);
+    RptWritr::printHeaderText = false;
+    RptWritr::printTitle = false;
+    writer.SetPrintFooter(false);
+    writer.width = kDataWidth;
+    RptWritr::pageLength = 0;
+    writer.linesPerPage = 0;
+    // A record is one line however long: a wrapped record would read as two.
+    writer.wrap = false;
+}
+
+void QenReportsGenerator::SetPageLength(int lines)
+{
+    dataFormat = 0;
+    RptWritr::pageLength = lines;
+    // The lines per page follow the new length and the present switches.
+    writer.SetPrintDate(RptWritr::printDatePage);
+    if (lines == 0)
+        writer.linesPerPage = 0;
+}
+
+void QenReportsGenerator::SetPrintDate(bool on)
+{
+    dataFormat = 0;
+    writer.SetPrintDate(on);
+}
+
+void QenReportsGenerator::SetFooterText(const char* text)
+{
+    dataFormat = 0;
+    writer.SetFooter(text);
+    writer.SetPrintFooter(true);
+}
+
+void QenReportsGenerator::NoFooter()
+{
+    dataFormat = 0;
+    writer.SetPrintFooter(false);
+}
+
+void QenReportsGenerator::SetHeaderText(const char* text)
+{
+    dataFormat = 0;
+    writer.width = kTextWidth;
+    RptWritr::printHeaderText = true;
+    RptWritr::printTitle = true;
+    writer.SetHeader(text);
+}
+
+void QenReportsGenerator::NoHeader()
+{
+    dataFormat = 0;
+    writer.width = kTextWidth;
+    RptWritr::printHeaderText = false;
+    RptWritr::printTitle = false;
+}
