@@ -48,8 +48,6 @@ public:
     int GetCursorStyle() const { return cursorStyle; }
 
 private:
-    struct Swatch;
-
     void Apply();
     void LoadDefaults();
     // Runs the colour chooser on `colour`; true with a different colour chosen.
@@ -66,6 +64,8 @@ private:
     std::array<bool, kSwitchCount> switches{};
     std::int32_t labelHeight = 0;
     int cursorStyle = 0;
+    // The palette's window when the controls were made (only compared, never used).
+    QWidget* controlsShown = nullptr;
     std::unique_ptr<APaletteCtrl> palette;
     std::array<std::unique_ptr<APaletteCtrl>, kSwatchCount> swatches;
 };

@@ -2,6 +2,11 @@
 
 #include "QEN/app/QenApp.h"
 #include "QEN/app/QenPreferencesSheet.h"
+// Option dialogs.
+#include "QEN/app/OptionsConfigDlg.h"
+#include "QEN/app/QenDisplayMgr.h"
+#include "QEN/app/SelectionMaskDlg.h"
+#include "cmn/framework/ViewMgr.h"
 #include "cmn/framework/KeyBindings.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/GridMngr.h"
@@ -52,6 +57,21 @@ bool QenMainFrame::OnFrameCommand(int commandId)
             sheet.RunModal();
         }
         return true;
+    // Option dialogs.
+    case kSelectionMask: {
+        SelectionMaskDlg dialog(GetFrameHandle());
+        dialog.RunModal();
+        return true;
+    }
+    case kConfigOptions: {
+        OptionsConfigDlg dialog(GetFrameHandle());
+        if (!dialog.LoadFromConfig())
+            return false;
+        dialog.RunModal();
+        return true;
+    }
+    case kDisplayOptions:
+        return EditDisplayOptions();
     case kNextGrid:
         return StepGrid(true);
     case kPreviousGrid:
@@ -130,5 +150,26 @@ bool QenMainFrame::StepGrid(bool next)
     grids.RedrawIfChanged();
     if (StepsChanged(grids, saved.values, saved.count) && GEN_CHECK(toolLinks != nullptr))
         toolLinks->OnGridChanged();
+    return true;
+}
+
+// Option dialogs.
+bool QenMainFrame::EditDisplayOptions()
+{
+    auto* display = dynamic_cast<QenDisplayMgr*>(DisplayMgr::Get());
+    const bool scrollBars = display ? display->showScrollBars : true;
+    OptionsDisplaySheet sheet(GetFrameHandle());
+    if (sheet.RunModal() != 1)
+        return true;
+    // The command is offered without a design too: then there is no view to refresh.
+    AView* view = AView::GetActive();
+    if (!GEN_CHECK(display != nullptr) || !view)
+        return true;
+    view->SetBackgroundColour(display->backgroundColor());
+    view->ShowScrollBarKind(2, display->showScrollBars);
+    view->ShowScrollBarKind(1, display->showScrollBars);
+    if (display->showScrollBars == scrollBars)
+        if (ViewMgr* views = ViewMgr::Get())
+            views->RequestRedraw();
     return true;
 }
