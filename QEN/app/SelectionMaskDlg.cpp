@@ -3,10 +3,12 @@
 #include "QEN/hostlink/CompInstance.h"
 #include "cmn/core/AString.h"
 #include "cmn/core/MessageBox.h"
+#include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "gen/GenAssert.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,40 @@ bool SameTextNoCase(const char* a, const char* b)
     }
     return *a == *b;
 }
+
+// The environment's default objects, as the objects' property editing asks for them.
+class EnvironmentDefaults : public model::DefaultObjects {
+public:
+    explicit EnvironmentDefaults(Environment& environment) : environment(environment) {}
+    DrawObj* GetDefaultObject(int kind) override { return dynamic_cast<DrawObj*>(environment.GetDefaultObject(kind)); }
+    void SetDefaultObject(DrawObj* obj) override { environment.SetDefaultObject(obj); }
+
+private:
+    Environment& environment;
+};
+
+// Makes the environment's default objects the active ones while it lives, unless the
+// program has set others.
+class ScopedDefaults {
+public:
+    explicit ScopedDefaults(Environment* environment)
+    {
+        if (model::Active().defaults || !environment)
+            return;
+        adapter = std::make_unique<EnvironmentDefaults>(*environment);
+        model::Active().defaults = adapter.get();
+    }
+    ~ScopedDefaults()
+    {
+        if (adapter && model::Active().defaults == adapter.get())
+            model::Active().defaults = nullptr;
+    }
+    ScopedDefaults(const ScopedDefaults&) = delete;
+    ScopedDefaults& operator=(const ScopedDefaults&) = delete;
+
+private:
+    std::unique_ptr<EnvironmentDefaults> adapter;
+};
 
 }  // namespace
 
@@ -87,6 +123,11 @@ bool SelectionMaskDlg::OnControl(int controlId, int, LPARAM)
     }
     case kInstanceAttributes:
         return EditInstanceAttributes();
+    case kFirstMode:
+    case kFirstMode + 1:
+    case kLastMode:
+        CheckRadio(controlId, kFirstMode, kLastMode);
+        return true;
     default:
         return true;
     }
@@ -117,6 +158,7 @@ void SelectionMaskDlg::Store()
 
 bool SelectionMaskDlg::EditInstanceAttributes()
 {
+    const ScopedDefaults defaults(GetEnvironment());
     CompInstance probe;
     DrawObj* edited = probe.EditProperties(false, nullptr, 0);
     if (!edited)
