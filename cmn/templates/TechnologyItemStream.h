@@ -67,6 +67,8 @@ public:
 
     bool ReadBlock() override;
     bool WriteBlock() override;
+    // Refuses, without a report, a record that would not fit an empty block.
+    bool EndRecord() override;
     // The stream is opened and closed by its item: both do nothing and succeed.
     bool Open(const char* target, int mode) override;
     bool Close() override;
