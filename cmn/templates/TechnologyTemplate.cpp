@@ -68,8 +68,9 @@ constexpr platform::HResult kStgLockViolation = static_cast<platform::HResult>(0
 constexpr platform::HResult kStgOldFormat = static_cast<platform::HResult>(0x80030104);
 constexpr platform::HResult kStgOldDll = static_cast<platform::HResult>(0x80030105);
 
-// A resource text with one "%s" (or none) filled with `argument`.
-std::string FormatWith(int stringId, const std::string& argument)
+}  // namespace
+
+std::string TechnologyTemplate::FormatText(int stringId, const std::string& argument)
 {
     const std::string* format = platform::FindString(stringId);
     if (!format)
@@ -95,6 +96,13 @@ std::string FormatWith(int stringId, const std::string& argument)
         out += c;
     }
     return out;
+}
+
+namespace {
+
+std::string FormatWith(int stringId, const std::string& argument)
+{
+    return TechnologyTemplate::FormatText(stringId, argument);
 }
 
 std::string PathOfEntryElement(CompoundElement* element)

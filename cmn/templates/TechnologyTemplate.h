@@ -80,6 +80,9 @@ public:
     // The order in which a compound file lists the children of a storage: shorter names
     // first, names of one length by their upper-case bytes.
     static bool ElementNameLess(const std::string& a, const std::string& b);
+    // The text of a string id with its first "%s" replaced by `argument`, which is never
+    // read as a format itself.
+    static std::string FormatText(int stringId, const std::string& argument);
 
 private:
     static std::uint32_t ModeOf(bool forWriting);
