@@ -199,6 +199,7 @@ public:
     static constexpr int kHelp = 57670;
     static constexpr int kDefaultHelp = 57671;
     // Option dialogs.
+    static constexpr int kTechnologyTemplates = 32772;
     static constexpr int kSelectionMask = 32815;
     static constexpr int kConfigOptions = 32816;
     static constexpr int kDisplayOptions = 32818;
@@ -352,6 +353,7 @@ private:
     bool StepGrid(bool next);
     // Option dialogs.
     bool EditDisplayOptions();
+    bool EditTechnologyTemplates();
 
     qen::ConstraintEditorWindow* constraintEditor = nullptr;
     qen::ConstraintModelLinks* constraintModel = nullptr;

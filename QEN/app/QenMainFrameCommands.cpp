@@ -4,8 +4,12 @@
 #include "QEN/app/QenPreferencesSheet.h"
 // Option dialogs.
 #include "QEN/app/OptionsConfigDlg.h"
+#include "QEN/app/DesignManagerView.h"
+#include "QEN/app/QenDesign.h"
 #include "QEN/app/QenDisplayMgr.h"
+#include "QEN/app/QenTechTemplateDlg.h"
 #include "QEN/app/SelectionMaskDlg.h"
+#include "cmn/framework/ACursor.h"
 #include "cmn/framework/ViewMgr.h"
 #include "cmn/framework/KeyBindings.h"
 #include "cmn/framework/AView.h"
@@ -58,6 +62,8 @@ bool QenMainFrame::OnFrameCommand(int commandId)
         }
         return true;
     // Option dialogs.
+    case kTechnologyTemplates:
+        return EditTechnologyTemplates();
     case kSelectionMask: {
         SelectionMaskDlg dialog(GetFrameHandle());
         dialog.RunModal();
@@ -171,5 +177,25 @@ bool QenMainFrame::EditDisplayOptions()
     if (display->showScrollBars == scrollBars)
         if (ViewMgr* views = ViewMgr::Get())
             views->RequestRedraw();
+    return true;
+}
+
+bool QenMainFrame::EditTechnologyTemplates()
+{
+    bool changed = false;
+    {
+        QenTechTemplateDlg dialog(GetFrameHandle());
+        dialog.RunModal();
+        changed = dialog.designChanged;
+    }
+    if (!changed)
+        return true;
+    // The design's rules changed under the constraints: build them again.
+    ACursor::BeginWaitCursor();
+    ResetConstraintModel();
+    BuildConstraintsFromDesign(0);
+    if (DesignManagerView* pane = GetDesignManagerView())
+        pane->SetDesign(dynamic_cast<QenDesign*>(Design::GetActiveDesign()));
+    ACursor::EndWaitCursor();
     return true;
 }
