@@ -1,6 +1,8 @@
 #include "QEN/app/DTPRulesItemPropDlg.h"
 #include "QEN/app/HostKind.h"
+#include "QEN/app/QenMainFrame.h"
 #include "QEN/app/QenTechTemplateDlg.h"
+#include "QEN/constraints/ConstraintEngine.h"
 #include "QEN/app/tests/PlacementCommandsFixture.h"
 #include "QEN/hostlink/QenLayer.h"
 #include "QEN/hostlink/QenLayerMgr.h"
@@ -261,6 +263,28 @@ TEST_F(QenTechTemplateDlgTest, ClearanceSectionsAndItemsSetTheButtons)
             EXPECT_TRUE(dialog.IsItemEnabled(TechTemplateDlg::kNew));
         }, driver);
     }
+}
+
+TEST_F(QenTechTemplateDlgTest, TheFrameCommandRebuildsTheConstraintsOnlyAfterADesignChange)
+{
+    ScriptedModalDriver driver;
+    driver.Then([](DialogInput& input) { input.Click(1); });
+    EXPECT_TRUE(frame.OnFrameCommand(QenMainFrame::kTechnologyTemplates));
+    EXPECT_EQ(frame.GetConstraintEngine().GetGraph().GetNodeCount(), 0);
+
+    driver.Then([&](DialogInput& input) {
+        auto& dialog = static_cast<QenTechTemplateDlg&>(input.Dialog());
+        ASSERT_TRUE(dialog.GetTemplate()->Open(path, false));
+        dialog.overwriteAnswer = TechTemplateDlg::kYesToAll;
+        auto item = Entry(dialog, "INNER1");
+        EXPECT_TRUE(dialog.ApplyLayerClearances(dynamic_cast<TechnologyTemplateItem*>(item.get())));
+        item.reset();
+        dialog.GetTemplate()->Close();
+        input.Click(1);
+    });
+    EXPECT_TRUE(frame.OnFrameCommand(QenMainFrame::kTechnologyTemplates));
+    // The design's clearance and the six rules of INNER1, at least.
+    EXPECT_GE(frame.GetConstraintEngine().GetGraph().GetNodeCount(), 7);
 }
 
 }  // namespace
