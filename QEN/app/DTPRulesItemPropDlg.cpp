@@ -176,8 +176,8 @@ bool DTPRulesItemPropDlg::OnControl(int controlId, int code, LPARAM)
         return true;
     }
     const bool doubleClick = code == win::LBN_DBLCLK;
-    const bool ours = controlId == kAddAttributes || controlId == kLayerRulesButton ||
-                      (doubleClick && (controlId == kAttributeList || controlId == kLayerRuleList));
+    const bool ours =
+        controlId == kAddAttributes || (doubleClick && (controlId == kAttributeList || controlId == kLayerRuleList));
     if (!ours)
         return false;
     if (readOnly)
