@@ -79,6 +79,12 @@ bool CompoundStream::Write(const void* buffer, std::uint32_t count)
     return Keep(m_stream->Write(buffer, count, &written));
 }
 
+bool CompoundStream::Read(void* buffer, std::uint32_t count, std::uint32_t* got)
+{
+    *got = 0;
+    return Keep(m_stream->Read(buffer, count, got));
+}
+
 bool CompoundStream::SeekToStart()
 {
     return Keep(m_stream->Seek(0, platform::SeekOrigin::Start, nullptr));

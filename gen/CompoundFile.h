@@ -70,6 +70,8 @@ public:
 
     // A read that stops at the end of the stream still succeeds.
     bool Read(void* buffer, std::uint32_t count);
+    // The same, telling how many bytes came (0 at the end of the stream).
+    bool Read(void* buffer, std::uint32_t count, std::uint32_t* got);
     bool Write(const void* buffer, std::uint32_t count);
     bool SeekToStart();
     bool SeekToEnd();

@@ -33,6 +33,7 @@ LAYERS = [
     "rules",        # change events, ECO recording and design rules
     "tools",        # editing tools and the undo manager
     "docs",         # documentation objects: fields, fonts, text styles, tables
+    "templates",    # technology templates: files of rules, styles and grids, and their editor
     "design",       # the design document and its managers
     "support",      # libraries the programs and their tests share (runtime helpers, test host, constraints)
     "exchange",     # the exchange library: a client's connection to a host, over the protocol alone
@@ -58,6 +59,7 @@ FOLDERS = {
     "cmn/rules": ("rules", "rules"),
     "cmn/tools": ("tools", "tools"),
     "cmn/docs": ("docs", "docs"),
+    "cmn/templates": ("templates", "templates"),
     "cmn/model/document": ("design", "design"),
     "RTL": ("rtl", "support"),
     "RTL/controls": ("rtlcontrols", "controls"),

@@ -198,6 +198,11 @@ public:
     static constexpr int kHelpIndex = 57667;
     static constexpr int kHelp = 57670;
     static constexpr int kDefaultHelp = 57671;
+    // Option dialogs.
+    static constexpr int kTechnologyTemplates = 32772;
+    static constexpr int kSelectionMask = 32815;
+    static constexpr int kConfigOptions = 32816;
+    static constexpr int kDisplayOptions = 32818;
 
     void SetConstraintEditor(qen::ConstraintEditorWindow* editor) { constraintEditor = editor; }
     void SetConstraintModelLinks(qen::ConstraintModelLinks* links) { constraintModel = links; }
@@ -346,6 +351,9 @@ private:
     bool CloseDesign();
     bool EditGridOptions();
     bool StepGrid(bool next);
+    // Option dialogs.
+    bool EditDisplayOptions();
+    bool EditTechnologyTemplates();
 
     qen::ConstraintEditorWindow* constraintEditor = nullptr;
     qen::ConstraintModelLinks* constraintModel = nullptr;

@@ -4,6 +4,15 @@
 #include "QEN/app/QenPreferencesSheet.h"
 // Constraint reports.
 #include "QEN/app/QenReportsDlg.h"
+// Option dialogs.
+#include "QEN/app/OptionsConfigDlg.h"
+#include "QEN/app/DesignManagerView.h"
+#include "QEN/app/QenDesign.h"
+#include "QEN/app/QenDisplayMgr.h"
+#include "QEN/app/QenTechTemplateDlg.h"
+#include "QEN/app/SelectionMaskDlg.h"
+#include "cmn/framework/ACursor.h"
+#include "cmn/framework/ViewMgr.h"
 #include "cmn/framework/KeyBindings.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/GridMngr.h"
@@ -58,10 +67,27 @@ bool QenMainFrame::OnFrameCommand(int commandId)
         return true;
     // Constraint reports.
     case kConstraintReports: {
-        QenReportsDlg dialog(nullptr);
+        QenReportsDlg dialog(GetFrameHandle());
         dialog.RunModal();
         return true;
     }
+    // Option dialogs.
+    case kTechnologyTemplates:
+        return EditTechnologyTemplates();
+    case kSelectionMask: {
+        SelectionMaskDlg dialog(GetFrameHandle());
+        dialog.RunModal();
+        return true;
+    }
+    case kConfigOptions: {
+        OptionsConfigDlg dialog(GetFrameHandle());
+        if (!dialog.LoadFromConfig())
+            return false;
+        dialog.RunModal();
+        return true;
+    }
+    case kDisplayOptions:
+        return EditDisplayOptions();
     case kNextGrid:
         return StepGrid(true);
     case kPreviousGrid:
@@ -140,5 +166,46 @@ bool QenMainFrame::StepGrid(bool next)
     grids.RedrawIfChanged();
     if (StepsChanged(grids, saved.values, saved.count) && GEN_CHECK(toolLinks != nullptr))
         toolLinks->OnGridChanged();
+    return true;
+}
+
+// Option dialogs.
+bool QenMainFrame::EditDisplayOptions()
+{
+    auto* display = dynamic_cast<QenDisplayMgr*>(DisplayMgr::Get());
+    const bool scrollBars = display ? display->showScrollBars : true;
+    OptionsDisplaySheet sheet(GetFrameHandle());
+    if (sheet.RunModal() != 1)
+        return true;
+    // The command is offered without a design too: then there is no view to refresh.
+    AView* view = AView::GetActive();
+    if (!GEN_CHECK(display != nullptr) || !view)
+        return true;
+    view->SetBackgroundColour(display->backgroundColor());
+    view->ShowScrollBarKind(2, display->showScrollBars);
+    view->ShowScrollBarKind(1, display->showScrollBars);
+    if (display->showScrollBars == scrollBars)
+        if (ViewMgr* views = ViewMgr::Get())
+            views->RequestRedraw();
+    return true;
+}
+
+bool QenMainFrame::EditTechnologyTemplates()
+{
+    bool changed = false;
+    {
+        QenTechTemplateDlg dialog(GetFrameHandle());
+        dialog.RunModal();
+        changed = dialog.designChanged;
+    }
+    if (!changed)
+        return true;
+    // The design's rules changed under the constraints: build them again.
+    ACursor::BeginWaitCursor();
+    ResetConstraintModel();
+    BuildConstraintsFromDesign(0);
+    if (DesignManagerView* pane = GetDesignManagerView())
+        pane->SetDesign(dynamic_cast<QenDesign*>(Design::GetActiveDesign()));
+    ACursor::EndWaitCursor();
     return true;
 }

@@ -168,6 +168,11 @@ int APaletteCtrl::CellAt(int x, int y) const
     return row * columns + column;
 }
 
+QWidget* APaletteCtrl::GetWindow() const
+{
+    return window;
+}
+
 void APaletteCtrl::ChooseColor()
 {
     if (!window || !dialog)

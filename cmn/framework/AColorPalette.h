@@ -61,7 +61,7 @@ public:
     // Opens the chooser on the selected cell at the cell's upper-right corner and keeps its answer.
     void ChooseColor();
     bool IsModified() const { return modified; }
-    QWidget* GetWindow() const { return window; }
+    QWidget* GetWindow() const;
 
     // The cell's rectangle in the control (cell size = client size / columns, rows; edges
     // rounded half up); an index outside the cells is reported and taken as 0.

@@ -225,6 +225,19 @@ QWidget* MakeControl(QWidget* parent, const resources::ControlTemplate& c, const
         Tag(table, id, "TableControl");
         return table;
     }
+    case resources::ControlKind::TreeView: {
+        auto* tree = new QTreeWidget(parent);
+        tree->setHeaderHidden(true);
+        tree->setColumnCount(1);
+        tree->setSelectionMode(QAbstractItemView::SingleSelection);
+        auto notify = events.notify;
+        QObject::connect(tree, &QTreeWidget::itemSelectionChanged, tree, [notify, id, tree] {
+            win::NMHDR header{platform::HandleOf(tree), static_cast<std::uintptr_t>(id), win::TVN_SELCHANGED};
+            notify(&header);
+        });
+        Tag(tree, id, "SysTreeView32");
+        return tree;
+    }
     }
     return nullptr;
 }
@@ -330,7 +343,7 @@ const char* ControlClassName(const QWidget* control)
         return "";
     static const char* const kNames[] = {"Button",    "Edit",     "Static",         "ComboBox",
                                          "ListBox",   "SysListView32", "ScrollBar", "TabStrip",
-                                         "msctls_updown32", "TableControl"};
+                                         "msctls_updown32", "TableControl", "SysTreeView32"};
     const QByteArray kind = control->property(kKindProperty).toByteArray();
     for (const char* name : kNames)
         if (kind == name)

@@ -33,8 +33,8 @@ int ControlId(const QWidget* widget);
 // The first control with the id below `root`; null when none.
 QWidget* FindControl(const QWidget* root, int id);
 // The window class a control answers to: "Button", "Edit", "Static", "ComboBox",
-// "ListBox", "SysListView32", "ScrollBar", "TabStrip", "msctls_updown32", "TableControl";
-// "" otherwise.
+// "ListBox", "SysListView32", "ScrollBar", "TabStrip", "msctls_updown32", "TableControl",
+// "SysTreeView32"; "" otherwise.
 const char* ControlClassName(const QWidget* control);
 // The edit field of a combo box ("edit" class); null for a drop-down list.
 QWidget* ComboEditChild(QWidget* combo);

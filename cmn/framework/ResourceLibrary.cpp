@@ -105,7 +105,7 @@ constexpr KindName kKinds[] = {
     {"EDIT", ControlKind::Edit},         {"STATIC", ControlKind::Static},       {"GROUPBOX", ControlKind::GroupBox},
     {"FRAME", ControlKind::Frame},       {"COMBOBOX", ControlKind::ComboBox},   {"LISTBOX", ControlKind::ListBox},
     {"LISTVIEW", ControlKind::ListView}, {"SCROLLBAR", ControlKind::ScrollBar}, {"TABSTRIP", ControlKind::TabStrip},
-    {"TABLE", ControlKind::Table},
+    {"TABLE", ControlKind::Table},       {"TREEVIEW", ControlKind::TreeView},
 };
 
 struct FlagName {

@@ -40,7 +40,7 @@
 //
 // Control kinds: BUTTON, CHECKBOX, RADIO, EDIT, STATIC, GROUPBOX, FRAME, COMBOBOX,
 // LISTBOX, LISTVIEW, SCROLLBAR, TABSTRIP, TABLE (TableControl.h; its text holds the two
-// column titles separated by '|'). Flags: DEFAULT (the default push button),
+// column titles separated by '|'), TREEVIEW (DialogTreeView.h). Flags: DEFAULT (the default push button),
 // TRISTATE, READONLY, DROPLIST (a combo box without an edit field), MULTISEL,
 // SINGLESEL, OWNERDATA, VERTICAL, HIDDEN, DISABLED. Coordinates are pixels.
 namespace resources {
@@ -59,6 +59,8 @@ enum class ControlKind {
     ScrollBar,
     TabStrip,
     Table,
+    // A tree view (DialogTreeView.h).
+    TreeView,
 };
 
 enum ControlFlag : unsigned {
