@@ -1,3 +1,4 @@
+#include "cmn/core/Environment.h"
 #include "cmn/templates/TechnologyItemStream.h"
 #include "cmn/templates/tests/EditorFixture.h"
 #include "testsupport/AssertCapture.h"
@@ -227,6 +228,40 @@ TEST_F(HooksTest, EditingANetListWritesTheDialogsList)
     auto* item = dynamic_cast<TechnologyItemNetClassDefinition*>(entry.get());
     ASSERT_TRUE(item);
     EXPECT_EQ(item->ReadNetNames(), std::vector<std::string>{"VCC"});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HooksTest, TheRememberedTemplateOpensAtOnceAndAMissingOneAsksForAFile)
+{
+    Environment environment;
+    SetEnvironment(&environment);
+    environment.SetLastTemplatePath(CString(chosenPath.c_str()));
+    framework::ScriptedModalDriver driver;
+    driver.Then([](DialogInput& input) { input.Click(2); });
+    {
+        TechTemplateDlg editor(nullptr);
+        // Cancel ends the dialog with 1 too.
+        EXPECT_EQ(editor.RunModal(), 1);
+        EXPECT_EQ(editor.templatePath, chosenPath);
+    }
+    EXPECT_EQ(chooserRuns, 0);
+
+    const std::string other = dir.File("other.dtp");
+    environment.SetLastTemplatePath(CString(dir.File("gone.dtp").c_str()));
+    chosenPath = other;
+    driver.Then([](DialogInput& input) { input.Click(1); });
+    {
+        TechTemplateDlg editor(nullptr);
+        editor.RunModal();
+    }
+    EXPECT_EQ(chooserRuns, 1);
+    CString remembered;
+    environment.GetLastTemplatePath(&remembered);
+    EXPECT_EQ(std::string(remembered.GetString()), other);
+    SetEnvironment(nullptr);
 }
 
 }  // namespace
