@@ -98,4 +98,31 @@ TEST_F(StyleApplyTest, AnotherStyleOfTheNameIsReplacedUnderItsIdAfterYes)
     EXPECT_FALSE(realStyles.FindByName("LABELS"));
 }
 
+TEST_F(StyleApplyTest, RenamingAStyleItemRenamesTheStyleInside)
+{
+    const std::string section = TechnologyTemplate::SectionDisplayName(kTextStyleSection);
+    framework::ScriptedModalDriver driver;
+    driver
+        .Then(Editor([&](DialogInput& input, TechTemplateDlg& editor) {
+            Select(editor, Path({"G", section, "labels"}));
+            input.Click(TechTemplateDlg::kRename);
+            EXPECT_TRUE(editor.FindTreeItemByPath(Path({"G", section, "TAGS"})));
+        }))
+        .Then([](DialogInput& input) {
+            EXPECT_EQ(input.Dialog().GetItemTextString(EnterNameDlg::kNameEdit), "labels");
+            input.Type(EnterNameDlg::kNameEdit, "tags");
+            input.Click(1);
+        });
+    TechTemplateDlg editor(nullptr);
+    editor.RunModal();
+    TechnologyTemplate tmpl;
+    ASSERT_TRUE(tmpl.Open(chosenPath, false));
+    auto entry = tmpl.OpenEntry(Path({"G", section, "TAGS"}));
+    auto* item = dynamic_cast<TechnologyItemText*>(entry.get());
+    ASSERT_TRUE(item);
+    std::unique_ptr<TextStyle> style = item->ReadTextStyle();
+    ASSERT_TRUE(style);
+    EXPECT_STREQ(style->GetNameText(), "TAGS");
+}
+
 }  // namespace
