@@ -190,6 +190,10 @@ bool TechTemplateDlg::OnControl(int controlId, int, LPARAM)
     case kStatistics:
         ShowStatistics();
         break;
+    case kMerge:
+    case kReplace:
+        CheckRadio(controlId, kMerge, kReplace);
+        break;
     case kReadOnly:
         readOnly = IsButtonChecked(kReadOnly) != 0;
         if (!templatePath.empty())

@@ -83,6 +83,4 @@ public:
 
 private:
     CompoundStream* m_stream;
-    // Nothing was written into the current block yet.
-    bool m_blockEmpty = true;
 };

@@ -287,8 +287,9 @@ TEST_F(ItemFixture, RulesRoundTripWithAndWithoutLayerRules)
     width->SetValue("10");
     item->attributes->Add(width);
     ASSERT_TRUE(item->Write());
-    auto plain = std::make_unique<TechnologyItemRules>(kNetRulesItem, &tmpl, std::move(
-        tmpl.GetFile().OpenElement("/G/" + TechnologyTemplate::SectionDisplayName(kNetRulesSection) + "/GND")));
+    auto plain = std::make_unique<TechnologyItemRules>(
+        kNetRulesItem, &tmpl,
+        tmpl.GetFile().OpenElement("/G/" + TechnologyTemplate::SectionDisplayName(kNetRulesSection) + "/GND"));
     plain->Read();
     ASSERT_EQ(plain->attributes->GetCount(), 1);
     EXPECT_EQ(plain->layerRules->GetCount(), 0);
