@@ -7,6 +7,7 @@
 #include "cmn/framework/GridMngr.h"
 #include "cmn/framework/GridOptionsDlg.h"
 #include "cmn/model/document/Design.h"
+#include "cmn/tools/MeasureTool.h"
 #include "gen/GenAssert.h"
 
 namespace {
@@ -51,6 +52,12 @@ bool QenMainFrame::OnFrameCommand(int commandId)
             QenPreferencesSheet sheet(*keys, GetFrameHandle());
             sheet.RunModal();
         }
+        return true;
+    // Measure tool.
+    case kMeasureCommand:
+        if (!framework::GetFrameDesign())
+            return false;
+        SetTool(new MeasureTool(), commandId);
         return true;
     case kNextGrid:
         return StepGrid(true);

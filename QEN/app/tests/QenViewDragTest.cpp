@@ -190,3 +190,33 @@ TEST_F(QenViewDragTest, ADraggedComponentMovesOneUndoPutsItBackAndTheHostGetsIts
 }
 
 }  // namespace
+
+namespace {
+
+// The measure command puts the measure tool into the view: a drag there reads out the
+// distance in the status line and changes nothing; the select command takes it away.
+TEST_F(QenViewDragTest, TheMeasureCommandMeasuresInTheViewAndChangesNothing)
+{
+    QenMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CompInstance* u1 = Instance("U1");
+    ASSERT_NE(u1, nullptr);
+    const AppPoint before = u1->GetLocation();
+    ASSERT_TRUE(frame->OnCommand(QenMainFrame::kMeasureCommand));
+    Tool* tool = dynamic_cast<Tool*>(design->GetCurrentTool());
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->GetKind(), Tool::kMeasureTool);
+    const GenPoint from = Device(GenPoint(before.x, before.y));
+    Drag(from, GenPoint(from.x + 30, from.y));
+    const std::string readout = tool->GetStatusText().GetString();
+    EXPECT_EQ(readout.rfind("x=", 0), 0u) << readout;
+    EXPECT_NE(readout.find(" t="), std::string::npos) << readout;
+    EXPECT_EQ(Instance("U1"), u1);
+    EXPECT_EQ(u1->GetLocation(), before);
+    EXPECT_FALSE(design->IsModified());
+    EXPECT_TRUE(frame->OnCommand(QenMainFrame::kSelectToolCommand));
+    ASSERT_NE(design->GetCurrentTool(), nullptr);
+    EXPECT_EQ(design->GetCurrentTool()->GetKind(), ViewTool::kSelectTool);
+}
+
+}  // namespace
