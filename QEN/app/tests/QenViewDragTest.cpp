@@ -175,8 +175,20 @@ TEST_F(QenViewDragTest, ADraggedComponentMovesOneUndoPutsItBackAndTheHostGetsIts
     EXPECT_EQ(restored->GetLocation(), before);
     EXPECT_EQ(restored->box, boxBefore);
 
+    // The placement commands still work after a drag: C1 turns and one undo turns it back.
+    CompInstance* c1 = Instance("C1");
+    ASSERT_NE(c1, nullptr);
+    Click(BodyPoint(c1));
+    ASSERT_EQ(tool->selection.GetCount(), 1);
+    ASSERT_EQ(tool->selection.GetFirst(), c1);
+    EXPECT_TRUE(frame->OnCommand(static_cast<int>(placementcmd::kRotate900)));
+    EXPECT_EQ(Instance("C1")->rotation, 900);
+    EXPECT_TRUE(frame->OnCommand(static_cast<int>(placementcmd::kUndo)));
+    EXPECT_EQ(Instance("C1")->rotation, 0);
+    EXPECT_EQ(Instance("U1")->GetLocation(), before);
+
     // Drag it again and write the design back: a fresh load finds it where it was left.
-    const GenPoint again = BodyPoint(restored);
+    const GenPoint again = BodyPoint(Instance("U1"));
     Click(again);
     Drag(again, GenPoint(again.x + 40, again.y + 24));
     const AppPoint placed = Instance("U1")->GetLocation();
