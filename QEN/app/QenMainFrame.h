@@ -187,6 +187,8 @@ public:
     static constexpr int kNoActionA = 32820;
     static constexpr int kNoActionB = 32870;
     static constexpr int kFocusCommandField = 32838;
+    // Measure tool.
+    static constexpr int kMeasureCommand = 32784;
     static constexpr int kToggleGrid = 32839;
     static constexpr int kNextGrid = 32840;
     static constexpr int kPreviousGrid = 32841;

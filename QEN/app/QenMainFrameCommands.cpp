@@ -18,6 +18,7 @@
 #include "cmn/framework/GridMngr.h"
 #include "cmn/framework/GridOptionsDlg.h"
 #include "cmn/model/document/Design.h"
+#include "cmn/tools/MeasureTool.h"
 #include "gen/GenAssert.h"
 
 namespace {
@@ -88,6 +89,12 @@ bool QenMainFrame::OnFrameCommand(int commandId)
     }
     case kDisplayOptions:
         return EditDisplayOptions();
+    // Measure tool.
+    case kMeasureCommand:
+        if (!framework::GetFrameDesign())
+            return false;
+        SetTool(new MeasureTool(), commandId);
+        return true;
     case kNextGrid:
         return StepGrid(true);
     case kPreviousGrid:

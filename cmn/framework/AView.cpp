@@ -10,6 +10,7 @@
 #include "cmn/framework/ResourceLibrary.h"
 #include "cmn/framework/ViewMgr.h"
 #include "cmn/framework/ViewMgrViewSite.h"
+#include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/GridLinks.h"
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/MessageBox.h"
@@ -454,7 +455,7 @@ AView::AView()
 AView::~AView()
 {
     if (g_activeView == this)
-        g_activeView = nullptr;
+        SetActive(nullptr);
     // Leaving the document's list; the last view leaving closes the document.
     if (platform::Document* document = GetDocument())
         document->RemoveView(this);
@@ -464,7 +465,42 @@ AView::~AView()
 }
 
 AView* AView::GetActive() { return g_activeView; }
-void AView::SetActive(AView* view) { g_activeView = view; }
+namespace {
+
+// The drawable objects reach the active view through the model's active context: a
+// repaint of what they covered, and the drawing cursor taken off while they draw.
+class ActiveViewLinks : public model::ViewLinks {
+public:
+    void Invalidate(const GenRect& device, bool) override
+    {
+        // Only marked: the area is drawn at the next paint, after the change that asked
+        // for it is complete, so an object taken out just after asking is not drawn back.
+        if (AView* view = AView::GetActive()) {
+            const win::RECT rect{device.x1, device.y1, device.x2, device.y2};
+            view->InvalidateView(&rect, false);
+        }
+    }
+    bool ShowSoftwareCursor(bool show) override
+    {
+        AView* view = AView::GetActive();
+        return view ? view->ShowSoftwareCursor(show) : false;
+    }
+};
+
+ActiveViewLinks g_activeViewLinks;
+
+}  // namespace
+
+void AView::SetActive(AView* view)
+{
+    g_activeView = view;
+    // A context another party filled is left alone.
+    model::ViewLinks*& links = model::Active().view;
+    if (view && !links)
+        links = &g_activeViewLinks;
+    else if (!view && links == &g_activeViewLinks)
+        links = nullptr;
+}
 
 ViewTool* AView::CurrentTool() const
 {

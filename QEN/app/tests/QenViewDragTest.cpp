@@ -1,0 +1,234 @@
+#include "QEN/app/QenApp.h"
+#include "QEN/app/QenChildFrame.h"
+#include "QEN/app/QenDesign.h"
+#include "QEN/app/QenMainFrame.h"
+#include "QEN/app/QenPlacementCommands.h"
+#include "QEN/app/QenSelectTool.h"
+#include "QEN/app/QenView.h"
+#include "QEN/app/tests/QenAppFixture.h"
+#include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/QenNet.h"
+#include "QEN/hostlink/QenPad.h"
+#include "cmn/framework/AView.h"
+#include "cmn/framework/DisplayMgr.h"
+#include "cmn/model/objects/NetMgr.h"
+#include "testsupport/HostProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using qenapptest::Log;
+using qenapptest::StartFolder;
+using qenapptest::TestApp;
+
+const std::string kFixture = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/qen-board.json";
+
+// The loaded board worked with the mouse in its placement view, as a user does: the
+// press, the held moves and the release reach the view's own entry points.
+class QenViewDragTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        alarm(120);
+        ASSERT_TRUE(std::filesystem::exists(kFixture));
+        host = std::make_unique<testsupport::HostProgram>(ZUBHOST_PROGRAM_PATH,
+                                                          std::vector<std::string>{"--design", kFixture});
+        ASSERT_TRUE(host->WaitForWindow("TIRVO PCB"));
+        ASSERT_TRUE(app.InitInstance());
+        app.realLoad = true;
+        Load();
+    }
+    void TearDown() override
+    {
+        app.ExitInstance();
+        QenDesign::SetHostWriteBack(nullptr);
+        host.reset();
+        alarm(0);
+    }
+    void Load()
+    {
+        ASSERT_TRUE(app.OnLoadFromPcbEditor());
+        design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
+        ASSERT_NE(design, nullptr);
+        QenChildFrame* child = app.GetChildFrame(design);
+        ASSERT_NE(child, nullptr);
+        view = dynamic_cast<QenView*>(child->GetView());
+        ASSERT_NE(view, nullptr);
+        AView::SetActive(view);
+    }
+
+    CompInstance* Instance(const char* refDes)
+    {
+        return dynamic_cast<CompInstance*>(design->GetNetMgr()->FindPlacedObject(refDes));
+    }
+    static QRgb BackgroundPixel()
+    {
+        const std::uint32_t colour = DisplayMgr::Get()->GetBackgroundColor();
+        return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF).rgb();
+    }
+    QenSelectTool* SelectToolOf() { return dynamic_cast<QenSelectTool*>(design->GetSelectTool()); }
+    GenPoint Device(GenPoint world)
+    {
+        EXPECT_TRUE(view->Mapping().WorldToDevice(&world));
+        return world;
+    }
+    // A point of the instance's body away from its pads, in device units.
+    GenPoint BodyPoint(CompInstance* instance)
+    {
+        const GenRect& box = instance->box;
+        for (int step = 1; step < 20; ++step) {
+            const GenPoint world((box.x1 + box.x2) / 2, box.y1 + (box.y2 - box.y1) / 20 * step);
+            bool offPads = true;
+            for (QenPad* pad : instance->GetPads())
+                offPads = offPads && !pad->box.Contains(world);
+            if (offPads && view->FindObjectAt(world) == instance)
+                return Device(world);
+        }
+        ADD_FAILURE() << "no free point on the body";
+        return Device(GenPoint((box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2));
+    }
+    void Click(GenPoint device)
+    {
+        view->OnMouseMove(device.x, device.y);
+        view->OnLButtonDown(device.x, device.y);
+        view->OnLButtonUp(device.x, device.y);
+    }
+    // Presses at from, moves there in steps with the button held, releases at the end.
+    void Drag(GenPoint from, GenPoint to)
+    {
+        view->OnMouseMove(from.x, from.y);
+        view->OnLButtonDown(from.x, from.y);
+        constexpr int kSteps = 8;
+        for (int i = 1; i <= kSteps; ++i)
+            view->OnMouseMove(from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps);
+        view->OnLButtonUp(to.x, to.y);
+    }
+
+    StartFolder folder;
+    Log log;
+    TestApp app{log, folder.temp.Path()};
+    std::unique_ptr<testsupport::HostProgram> host;
+    QenDesign* design = nullptr;
+    QenView* view = nullptr;
+};
+
+TEST_F(QenViewDragTest, ADraggedComponentMovesOneUndoPutsItBackAndTheHostGetsItsNewPlace)
+{
+    CompInstance* u1 = Instance("U1");
+    ASSERT_NE(u1, nullptr);
+    QenSelectTool* tool = SelectToolOf();
+    ASSERT_NE(tool, nullptr);
+    const GenPoint grab = Device(GenPoint(u1->GetPads()[1]->location));
+    Click(grab);
+    ASSERT_EQ(tool->selection.GetCount(), 1);
+    ASSERT_EQ(tool->selection.GetFirst(), u1);
+
+    const AppPoint before = u1->GetLocation();
+    const GenRect boxBefore = u1->box;
+    const std::vector<QenPad*> padsBefore = u1->GetPads();
+    ASSERT_FALSE(padsBefore.empty());
+    const GenPoint padBefore = padsBefore.front()->location;
+    // A drag of 40 device units right and 24 down.
+    Drag(grab, GenPoint(grab.x + 40, grab.y + 24));
+    EXPECT_EQ(tool->GetState(), SelectTool::kIdle);
+
+    // The moved instance is the one placed under its name now.
+    CompInstance* moved = Instance("U1");
+    ASSERT_NE(moved, nullptr);
+    const AppPoint after = moved->GetLocation();
+    const GenPoint step(after.x - before.x, after.y - before.y);
+    EXPECT_GT(step.x, 0) << "the component follows the mouse to the right";
+    EXPECT_NE(step.y, 0) << "and down";
+    EXPECT_EQ(moved->box.x1, boxBefore.x1 + step.x);
+    EXPECT_EQ(moved->box.y2, boxBefore.y2 + step.y);
+    ASSERT_FALSE(moved->GetPads().empty());
+    EXPECT_EQ(GenPoint(moved->GetPads().front()->location), GenPoint(padBefore.x + step.x, padBefore.y + step.y))
+        << "its pads travel with it";
+    EXPECT_TRUE(design->IsModified());
+    // What the window shows, through its own paint: the pad at its new place and the
+    // background where it was.
+    QImage image;
+    view->PaintWindow(&image, win::RECT{0, 0, view->GetClientSize().cx, view->GetClientSize().cy});
+    const QRgb background = BackgroundPixel();
+    const GenPoint oldPad = Device(padBefore);
+    const GenPoint newPad = Device(GenPoint(moved->GetPads().front()->location));
+    EXPECT_EQ(image.pixel(oldPad.x, oldPad.y), background) << "nothing is left where the component was";
+    EXPECT_NE(image.pixel(newPad.x, newPad.y), background) << "the component is drawn where it went";
+
+    // One undo step puts it back.
+    QenMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->IsCommandEnabled(placementcmd::kUndo));
+    EXPECT_TRUE(frame->OnCommand(static_cast<int>(placementcmd::kUndo)));
+    CompInstance* restored = Instance("U1");
+    ASSERT_NE(restored, nullptr);
+    EXPECT_EQ(restored->GetLocation(), before);
+    EXPECT_EQ(restored->box, boxBefore);
+
+    // The placement commands still work after a drag: C1 turns and one undo turns it back.
+    CompInstance* c1 = Instance("C1");
+    ASSERT_NE(c1, nullptr);
+    Click(BodyPoint(c1));
+    ASSERT_EQ(tool->selection.GetCount(), 1);
+    ASSERT_EQ(tool->selection.GetFirst(), c1);
+    EXPECT_TRUE(frame->OnCommand(static_cast<int>(placementcmd::kRotate900)));
+    EXPECT_EQ(Instance("C1")->rotation, 900);
+    EXPECT_TRUE(frame->OnCommand(static_cast<int>(placementcmd::kUndo)));
+    EXPECT_EQ(Instance("C1")->rotation, 0);
+    EXPECT_EQ(Instance("U1")->GetLocation(), before);
+
+    // Drag it again and write the design back: a fresh load finds it where it was left.
+    const GenPoint again = BodyPoint(Instance("U1"));
+    Click(again);
+    Drag(again, GenPoint(again.x + 40, again.y + 24));
+    const AppPoint placed = Instance("U1")->GetLocation();
+    ASSERT_NE(placed, before);
+    ASSERT_TRUE(design->DoSave(nullptr));
+    EXPECT_FALSE(design->IsModified());
+    Load();
+    CompInstance* reloaded = Instance("U1");
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_EQ(reloaded->GetLocation(), placed);
+}
+
+}  // namespace
+
+namespace {
+
+// The measure command puts the measure tool into the view: a drag there reads out the
+// distance in the status line and changes nothing; the select command takes it away.
+TEST_F(QenViewDragTest, TheMeasureCommandMeasuresInTheViewAndChangesNothing)
+{
+    QenMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CompInstance* u1 = Instance("U1");
+    ASSERT_NE(u1, nullptr);
+    const AppPoint before = u1->GetLocation();
+    ASSERT_TRUE(frame->OnCommand(QenMainFrame::kMeasureCommand));
+    Tool* tool = dynamic_cast<Tool*>(design->GetCurrentTool());
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->GetKind(), Tool::kMeasureTool);
+    const GenPoint from = Device(GenPoint(before.x, before.y));
+    Drag(from, GenPoint(from.x + 30, from.y));
+    const std::string readout = tool->GetStatusText().GetString();
+    EXPECT_EQ(readout.rfind("x=", 0), 0u) << readout;
+    EXPECT_NE(readout.find(" t="), std::string::npos) << readout;
+    EXPECT_EQ(Instance("U1"), u1);
+    EXPECT_EQ(u1->GetLocation(), before);
+    EXPECT_FALSE(design->IsModified());
+    EXPECT_TRUE(frame->OnCommand(QenMainFrame::kSelectToolCommand));
+    ASSERT_NE(design->GetCurrentTool(), nullptr);
+    EXPECT_EQ(design->GetCurrentTool()->GetKind(), ViewTool::kSelectTool);
+}
+
+}  // namespace
