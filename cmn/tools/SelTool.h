@@ -8,6 +8,7 @@
 #include "gen/GenPoint.h"
 #include "gen/GenRect.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -210,6 +211,74 @@ public:
     virtual void OnPasteCancelled();
     // Puts the marker back as auxMarker holds it.
     void RestoreRefMarker();
+
+    // Select-tool commands.
+    // Turn types of RotateOrFlipSelection and StartKeyDrag.
+    static constexpr int kTurnByStep = 0;
+    static constexpr int kTurn90 = 1;
+    static constexpr int kTurnFlip = 2;
+    static constexpr int kQuarterTurn = 900;
+    // Prompts and messages of the commands.
+    static constexpr int kPromptDuplicating = 3033;
+    static constexpr int kPromptRefPointPending = 3035;
+    static constexpr int kMessageArrangeRefused = 5139;
+    // Macro words of the commands.
+    static constexpr int kMacroDuplicate = 7116;
+    static constexpr int kMacroDelete = 7121;
+    static constexpr int kMacroRotateStep = 7122;
+    static constexpr int kMacroRotate90 = 7123;
+    static constexpr int kMacroFlip = 7124;
+    static constexpr int kMacroAlign = 7175;
+    // The display-flag bit that marks an object arranged while ArrangeSelection runs.
+    static constexpr std::uint8_t kArrangedMark = 0x80;
+
+    // The command table of the select tool's menus: every id is handled (unknown and
+    // unsupported ids are reported).
+    virtual bool OnCommand(int commandId);
+    // Turns the dragged outline and the copies of the moving list about refPoint; the
+    // selected objects change only when the drag commits.
+    virtual void RotateOrFlipSelection(int type);
+    // A rotate or flip key in Idle or Pressing: opens a drag and, from Idle, commits it
+    // at once, so the selection turns in place as one undo step.
+    void StartKeyDrag(int type);
+    // Adds a netless copy of every selected object moved by offset; false when the user
+    // interrupted.
+    virtual bool DuplicateSelectionBy(GenPoint offset);
+    // columns x rows copies of the selection, dx and dy apart, in one undo step; false
+    // (nothing done) when the pattern does not fit the workspace.
+    virtual bool DuplicateSelectionArray(int columns, int rows, int dx, int dy);
+    // The duplicate dialog, then the array.
+    virtual bool DuplicateSelectionDialog();
+    // Lines the selection up on the shown marker (alongX / alongY, optionally at an
+    // equal pitch) or snaps each object to the grid, in one undo step.
+    virtual bool ArrangeSelection(bool alongX, bool alongY, bool equalPitch, int pitch, bool toGrid);
+    // The align dialog, then ArrangeSelection; the application decides whether the
+    // selection may be aligned (CanAlignSelection: the base refuses).
+    virtual bool AlignSelection();
+    virtual bool CanAlignSelection() { return false; }
+    // Removes the selected objects from the design in one undo step. Always answers false.
+    virtual bool DeleteSelection();
+    // Selects every visible object of every displayed layer (Idle only).
+    virtual void SelectAll();
+    // The outline's box, grown by the array's extent, lies strictly inside the workspace;
+    // beeps when not. Computed in 64 bits.
+    bool ArrayFitsWorkspace(int columns, int rows, int dx, int dy);
+    // The single selected line becomes two lines meeting at its midpoint; the half that
+    // keeps the first end stays selected.
+    bool SplitLine();
+    // The single selected line and the line of the same net that meets it at its end
+    // under pickPoint become one line between their far ends. Without such a neighbour
+    // nothing changes.
+    bool MergeLines();
+    // Highlights (colour 1) or unhighlights the selected rooms by name.
+    bool HighlightSelectedRooms(bool on);
+    // The application's selection hooks behind commands 2041, 2043, 2198, 2199, 2298 and
+    // 2299; the select tool has none and answers false.
+    virtual bool RunApplicationCommand(int commandId)
+    {
+        (void)commandId;
+        return false;
+    }
 
     // The marker as it was when a drag or a marker move began; restored on cancel.
     SelectRefPoint refMarkerBackup;
