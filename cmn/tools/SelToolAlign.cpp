@@ -236,7 +236,6 @@ bool SelectTool::ArrangeSelection(bool alongX, bool alongY, bool equalPitch, int
 
 bool SelectTool::AlignSelection()
 {
-    GEN_CHECK(AMainFrame::Get() != nullptr);
     GEN_CHECK(model::DrawPort::Current() != nullptr);
     if (!ActiveNetMgr())
         return true;

@@ -20,6 +20,9 @@
 namespace {
 
 constexpr int kKeyEscape = 0x1B;
+constexpr int kKeyDelete = 0x2E;
+constexpr int kKeyF = 'F';
+constexpr int kKeyR = 'R';
 
 bool IsDragState(int state)
 {
@@ -322,6 +325,28 @@ bool SelectTool::OnKeyDown(const KeyEvent& event)
 {
     if (!GEN_CHECK(!IsUnusedState(state)))
         return false;
+    // Select-tool commands: turning, flipping and deleting by key.
+    const std::uint32_t held = event.modifiers & (KeyEvent::kShift | KeyEvent::kCtrl | KeyEvent::kAlt);
+    const bool turning = IsDragState(state) || state == kPasteDragging || state == kPlacingListed;
+    if ((event.virtualKey == kKeyF && held == 0) ||
+        (event.virtualKey == kKeyR && (held == 0 || held == KeyEvent::kShift))) {
+        const int type = event.virtualKey == kKeyF ? kTurnFlip : held != 0 ? kTurnByStep : kTurn90;
+        if (state == kIdle || state == kPressing) {
+            if (!selection.IsEmpty())
+                StartKeyDrag(type);
+            return true;
+        }
+        if (turning) {
+            RotateOrFlipSelection(type);
+            // Acted on here, the key goes to no key binding as well.
+            return true;
+        }
+        return false;
+    }
+    if (event.virtualKey == kKeyDelete && held == 0 && state == kIdle) {
+        DeleteSelection();
+        return true;
+    }
     if (event.virtualKey != kKeyEscape || event.modifiers & (KeyEvent::kShift | KeyEvent::kCtrl | KeyEvent::kAlt) ||
         kind != kSelectTool)
         return false;
