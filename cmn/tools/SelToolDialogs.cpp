@@ -337,11 +337,14 @@ bool AlignDlg::OnControl(int controlId, int code, LPARAM)
         return true;
     case kByX:
     case kByY:
-        if (code == win::BN_CLICKED)
+        if (code == win::BN_CLICKED) {
+            CheckRadio(controlId, kByX, kSnap);
             EnableItem(kEqualGap, true);
+        }
         return true;
     case kSnap:
         if (code == win::BN_CLICKED) {
+            CheckRadio(kSnap, kByX, kSnap);
             EnableItem(kEqualGap, false);
             EnableGap(false);
         }
