@@ -1,16 +1,19 @@
 #include "QEN/app/QenSelectTool.h"
 
+#include "QEN/app/QenCrossProbeTopic.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenComponent.h"
 #include "cmn/core/AString.h"
 #include "cmn/core/ConfigMgr.h"
+#include "cmn/core/MessageBox.h"
 #include "cmn/core/Units.h"
 #include "cmn/core/WinUtil.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/DisplayMgr.h"
 #include "cmn/model/objects/Attr.h"
+#include "cmn/model/objects/Layer.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/tools/DragRect.h"
 #include "gen/GenAssert.h"
@@ -367,4 +370,66 @@ void QenSelectTool::ShowSingleInstanceStatus()
     if (insert != std::string::npos)
         text.replace(insert, 2, instance->GetRefDes().str());
     SetStatusText(CString(text.c_str()));
+}
+
+// Select-tool commands.
+
+bool QenSelectTool::CanAlignSelection()
+{
+    for (DrawObj* obj : selection.GetMembers())
+        if (obj->kind != VaskoObj::kCompInstance)
+            return false;
+    return true;
+}
+
+void QenSelectTool::RotateOrFlipSelection(int type)
+{
+    SelectTool::RotateOrFlipSelection(type);
+    NotifySelectionChanged();
+}
+
+void QenSelectTool::SelectAll()
+{
+    QenDesign* design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
+    LayerMgr* layers = design ? design->GetLayerMgr() : nullptr;
+    Layer* hidden = layers ? layers->GetLayerById(kUnselectableLayer) : nullptr;
+    GEN_CHECK(hidden != nullptr && hidden->displayed);
+    if (hidden)
+        hidden->displayed = 0;
+    SelectTool::SelectAll();
+    if (hidden)
+        hidden->displayed = 1;
+}
+
+bool QenSelectTool::RunApplicationCommand(int commandId)
+{
+    switch (commandId) {
+    case 2298:
+        return SetSelectionNetsHighlight(true);
+    case 2299:
+        return SetSelectionNetsHighlight(false);
+    default:
+        return SelectTool::RunApplicationCommand(commandId);
+    }
+}
+
+bool QenSelectTool::SetSelectionNetsHighlight(bool on)
+{
+    if (selection.IsEmpty() || mixedKinds) {
+        SoundBeep();
+        return false;
+    }
+    ResetPickCycle();
+    QenHighLightTool highlighter;
+    for (DrawObj* obj : selection.GetMembers()) {
+        if (!GEN_CHECK(obj->kind == VaskoObj::kCompInstance))
+            continue;
+        if (on)
+            highlighter.HighlightComponentNets(obj);
+        else
+            highlighter.UnhighlightComponentNets(obj);
+    }
+    if (auto* design = dynamic_cast<QenDesign*>(Design::GetActiveDesign()))
+        design->UpdateAllViews(0);
+    return true;
 }
