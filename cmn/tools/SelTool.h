@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cmn/framework/AMainFrame.h"
+#include "cmn/framework/APopupMenu.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/EditingLinks.h"
 #include "cmn/tools/SelectRefPoint.h"
@@ -22,7 +24,7 @@ class DragRect;
 // The selection holds every object whose selected bit is set, in the order they were
 // selected (fixed objects held back during a move keep their bit). Every operation that
 // changes the selection ends with UpdateSelectionState.
-class SelectTool : public Tool, public model::SelectionLinks {
+class SelectTool : public Tool, public model::SelectionLinks, public framework::ContextMenuTarget {
 public:
     // States.
     enum State {
@@ -272,6 +274,28 @@ public:
     bool MergeLines();
     // Highlights (colour 1) or unhighlights the selected rooms by name.
     bool HighlightSelectedRooms(bool on);
+    // The right-button menu: a mixed selection gets the select tool's own menu, any
+    // other the first selected object's; false (a beep for an empty selection) when
+    // there is none. The menu's items come back through ContextMenuCommand.
+    virtual bool ShowContextMenu();
+    APopupMenu* BuildContextMenu();
+    void ContextMenuCommand(int stringId) override { OnCommand(stringId); }
+    std::unique_ptr<APopupMenu> contextMenu;
+    // The application's edit of the selection (command 2042), between the outline taken
+    // down and put up again.
+    bool RunApplicationEdit();
+    // Placing the reference marker (command 2046, then a press, moves and a release): the
+    // marker snaps to an object where SnapRefPointToObject finds one, else to the grid.
+    void BeginRefMarkerDrag(const GenPoint& point);
+    void TrackRefMarkerDrag(const GenPoint& point);
+    void EndRefMarkerDrag(const GenPoint& point);
+    void CancelRefMarkerDrag(const GenPoint& point);
+    // Moves the point onto a nearby object and answers true; the select tool has none.
+    virtual bool SnapRefPointToObject(GenPoint* point)
+    {
+        (void)point;
+        return false;
+    }
     // The application's selection hooks behind commands 2041, 2043, 2198, 2199, 2298 and
     // 2299; the select tool has none and answers false.
     virtual bool RunApplicationCommand(int commandId)

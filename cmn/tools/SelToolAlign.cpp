@@ -315,3 +315,111 @@ void SelectTool::SelectAll()
         observers->FlushEvents();
     }
 }
+
+// ---------------------------------------------------------------------------------------
+// Placing the reference marker.
+
+namespace {
+
+// The marker's place for a pointer position, and whether it sits on an object.
+GenPoint MarkerPlace(SelectTool& tool, const GenPoint& point, bool* onObject)
+{
+    GenPoint place = point;
+    *onObject = tool.SnapRefPointToObject(&place);
+    if (!*onObject) {
+        DesignContext* design = DesignContext::GetActive();
+        if (model::GridLinks* grid = design ? design->GetGridLinks() : nullptr)
+            grid->SnapToGrid(&place, model::GridLinks::kActiveGrid);
+    }
+    return place;
+}
+
+}  // namespace
+
+void SelectTool::BeginRefMarkerDrag(const GenPoint& point)
+{
+    GEN_CHECK(state == kMovingRefPoint);
+    GEN_CHECK(!selection.IsEmpty());
+    if (model::DrawPort* port = model::DrawPort::Current())
+        port->BeginDraw();
+    ACursor::HideDrawingCursor();
+    CopyMarker(refMarkerBackup, refMarker);
+    refMarkerBackup.SetShown(MarkerShown());
+    if (MarkerShown())
+        refMarker.Erase();
+    bool onObject = false;
+    const GenPoint place = MarkerPlace(*this, point, &onObject);
+    refMarker.onObject = onObject;
+    refMarker.SetShown(true);
+    refMarker.SetPosition(place);
+    refMarker.BeginMove(&place, 0, 0);
+    refMarker.Draw(0, 0);
+    prevPickPoint = pickPoint = place;
+    ACursor::ShowDrawingCursor();
+    SetPromptId(kPromptMovable);
+}
+
+void SelectTool::TrackRefMarkerDrag(const GenPoint& point)
+{
+    bool onObject = false;
+    const GenPoint place = MarkerPlace(*this, point, &onObject);
+    if (place != prevPickPoint) {
+        // The marker's move is measured from where it began.
+        const GenPoint step = place - pickPoint;
+        refMarker.Erase();
+        refMarker.TrackMove(0, &step, nullptr);
+        refMarker.onObject = onObject;
+        refMarker.Draw(0, 0);
+    }
+    prevPickPoint = place;
+    ShowOffsetStatus(place - pickPoint);
+}
+
+void SelectTool::EndRefMarkerDrag(const GenPoint& point)
+{
+    bool onObject = false;
+    const GenPoint place = MarkerPlace(*this, point, &onObject);
+    ShowSelectionStatus();
+    HideOutline();
+    ACursor::BeginWaitCursor();
+    RestoreBandCursor();
+    const GenPoint step = place - pickPoint;
+    refMarker.Erase();
+    refMarker.EndMove(0, &step, nullptr);
+    refMarker.onObject = onObject;
+    refMarker.Draw(0, 0);
+    CopyMarker(refMarkerBackup, refMarker);
+    refMarkerBackup.SetShown(true);
+    GenRect extent;
+    if (GetSelectionExtent(&extent))
+        SetOutlineBox(extent);
+    refPoint = ComputeRefPoint();
+    GEN_CHECK(refPoint != nullptr);
+    state = kIdle;
+    prevPickPoint = place;
+    ACursor::EndWaitCursor();
+    if (model::DrawPort* port = model::DrawPort::Current(); port && port->IsDrawing())
+        port->EndDraw();
+    SetPromptId(kIdlePromptId);
+}
+
+void SelectTool::CancelRefMarkerDrag(const GenPoint& point)
+{
+    (void)point;
+    ACursor::HideDrawingCursor();
+    HideOutline();
+    const GenPoint zero;
+    refMarker.Erase();
+    refMarker.EndMove(0, &zero, nullptr);
+    CopyMarker(refMarker, refMarkerBackup);
+    refMarker.SetShown(refMarkerBackup.IsVisible());
+    if (MarkerShown())
+        refMarker.Draw(0, 0);
+    state = kIdle;
+    if (dragRect)
+        dragRect->Show();
+    ACursor::ShowDrawingCursor();
+    if (model::DrawPort* port = model::DrawPort::Current(); port && port->IsDrawing())
+        port->EndDraw();
+    SetPromptId(kIdlePromptId);
+}

@@ -8,6 +8,7 @@
 #include "cmn/core/WinUtil.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/AMainFrame.h"
+#include "cmn/framework/APopupMenu.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/DisplayMgr.h"
 #include "cmn/framework/Macro.h"
@@ -165,10 +166,12 @@ int RotationStep()
 bool SelectTool::OnCommand(int commandId)
 {
     switch (commandId) {
+    case kApplicationEdit:
+        RunApplicationEdit();
+        break;
     case kEditProperties:
     case kEditProperties2:
     case kExplode:
-    case kApplicationEdit:
     case kNetCommand:
     case kInfoPointsOn:
     case kInfoPointsOff:
@@ -704,5 +707,65 @@ bool SelectTool::HighlightSelectedRooms(bool on)
         rooms->HighlightRooms(names);
     else
         rooms->UnhighlightRooms(names);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// The context menu and the application's edit.
+
+bool SelectTool::ShowContextMenu()
+{
+    if (selection.IsEmpty()) {
+        SoundBeep();
+        return false;
+    }
+    GEN_CHECK(movingList.IsEmpty());
+    ResetPickCycle();
+    contextMenu.reset();
+    contextMenu.reset(mixedKinds ? BuildContextMenu() : selection.GetFirst()->CreateContextMenu());
+    return contextMenu != nullptr;
+}
+
+APopupMenu* SelectTool::BuildContextMenu()
+{
+    // The items whose operations this system has: duplicate, delete, the application's
+    // second operation and edit, and the reference point.
+    std::vector<int> items;
+    bool plain = true;
+    for (DrawObj* obj : selection.GetMembers())
+        if (selection.FindAssociated(obj))
+            plain = false;
+    plain = plain || selection.GetCount() == 1;
+    items.push_back(kDuplicate);
+    if (plain)
+        items.push_back(kDelete);
+    items.push_back(kApplication2);
+    items.push_back(kApplicationEdit);
+    items.push_back(kPlaceRefPoint);
+    items.push_back(0);
+    const std::vector<APopupMenu::Callback> callbacks(items.size(), &AMainFrame::OnContextMenuItem);
+    auto* menu = new APopupMenu();
+    menu->SetItems(items.data(), callbacks.data());
+    return menu;
+}
+
+bool SelectTool::RunApplicationEdit()
+{
+    const bool drawing = StartDrawing();
+    ResetPickCycle();
+    RestoreBandCursor();
+    HideOutline();
+    DeleteOutline();
+    refPoint.reset();
+    if (selection.GetCount() == 1) {
+        DrawObj* single = selection.GetFirst();
+        single->Erase();
+        single->EraseHandles();
+        single->ShowHandles(false);
+        single->Draw(0, 0);
+    }
+    RunApplicationCommand(kApplicationEdit);
+    UpdateSelectionState();
+    EndDrawing(drawing);
     return true;
 }

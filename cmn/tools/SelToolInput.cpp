@@ -4,6 +4,7 @@
 #include "cmn/core/MessageBox.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/AMainFrame.h"
+#include "cmn/framework/APopupMenu.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/DisplayMgr.h"
 #include "cmn/model/objects/GridLinks.h"
@@ -158,6 +159,9 @@ bool SelectTool::OnMouseMove(const GenPoint& point, bool buttonDown, bool track)
     case kPlacingListed:
         TrackDrag(point, true);
         break;
+    case kMovingRefPoint:
+        TrackRefMarkerDrag(point);
+        break;
     default:
         break;
     }
@@ -211,6 +215,12 @@ bool SelectTool::OnLButtonDown(const GenPoint& point, bool inside)
             state = kIdle;
         }
         return true;
+    case kRefPointPending:
+        CapturePress(point);
+        state = kMovingRefPoint;
+        BeginRefMarkerDrag(pickPoint);
+        ACursor::SetCursorEngaged(false);
+        return true;
     case kApplicationState:
         GEN_FAIL();
         return false;
@@ -252,6 +262,10 @@ bool SelectTool::OnLButtonUp(const GenPoint& point, bool inside)
         EndRubberBand(end);
         break;
     }
+    case kMovingRefPoint:
+        TrackRefMarkerDrag(point);
+        EndRefMarkerDrag(point);
+        break;
     case kPressing:
         SelectAt(&point, AView::GetActive() && AView::GetActive()->PrimaryModifierFlags() != 0,
                  AView::GetActive() && AView::GetActive()->SecondaryModifierFlags() != 0, false);
@@ -275,8 +289,15 @@ bool SelectTool::OnLButtonUp(const GenPoint& point, bool inside)
 
 bool SelectTool::OnRButtonDown(const GenPoint& point, bool inside)
 {
-    (void)point;
-    (void)inside;
+    // Select-tool commands: the context menu of the selection.
+    if (!inside || state != kIdle || KeyDown(platform::kVkShift) || selection.IsEmpty())
+        return false;
+    if (!ShowContextMenu())
+        return false;
+    GenPoint client = point;
+    AView* view = AView::GetActive();
+    if (view && view->Mapping().WorldToDevice(&client))
+        contextMenu->Track(client.x, client.y);
     return false;
 }
 
@@ -293,6 +314,9 @@ bool SelectTool::OnRButtonUp(const GenPoint& point, bool inside)
         break;
     case kRubberBand:
         CancelRubberBand(point);
+        break;
+    case kMovingRefPoint:
+        CancelRefMarkerDrag(Snapped(point));
         break;
     case kPasteDragging:
     case kRepeatPasteDragging:

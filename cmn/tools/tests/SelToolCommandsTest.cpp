@@ -1,3 +1,4 @@
+#include "cmn/framework/APopupMenu.h"
 #include "cmn/framework/KeyEvent.h"
 #include "cmn/framework/ScriptedModalDriver.h"
 #include "cmn/core/ConfigMgr.h"
@@ -549,6 +550,86 @@ TEST_F(SelToolLineTest, MergeWithoutANeighbourChangesNothing)
     Line* more = PutLine(GenPoint(700, 500), GenPoint(800, 500));
     EXPECT_TRUE(recording.WithdrawObject(more, 0, 0, 0));
     delete more;
+}
+
+}  // namespace
+}  // namespace seltest
+
+namespace seltest {
+namespace {
+
+// ---------------------------------------------------------------------------------------
+// The reference marker and the context menu.
+
+TEST_F(SelToolCommandsTest, TheReferenceMarkerIsPlacedOnTheGridByAClickAndDrag)
+{
+    Block* a = Put("A", GenRect(100, 100, 200, 200));
+    Select({a});
+    EXPECT_TRUE(tool.OnCommand(2046));
+    Press(330, 330);
+    EXPECT_EQ(tool.GetState(), SelectTool::kMovingRefPoint);
+    EXPECT_EQ(tool.refMarker.GetPosition(), GenPoint(300, 300));
+    MoveTo(460, 440);
+    Release(460, 440);
+    EXPECT_EQ(tool.GetState(), SelectTool::kIdle);
+    EXPECT_TRUE(tool.refMarker.IsVisible());
+    EXPECT_EQ(tool.refMarker.GetPosition(), GenPoint(500, 400));
+    ASSERT_NE(tool.refPoint, nullptr);
+    EXPECT_EQ(*tool.refPoint, GenPoint(500, 400));
+    ASSERT_NE(tool.dragRect, nullptr);
+    EXPECT_TRUE(tool.dragRect->GetBox().Contains(GenPoint(500, 400))) << "the marker joins the outline";
+    CheckInvariants();
+
+    // The right button puts the marker back where it was.
+    EXPECT_TRUE(tool.OnCommand(2046));
+    Press(700, 700);
+    EXPECT_EQ(tool.refMarker.GetPosition(), GenPoint(700, 700));
+    EXPECT_TRUE(tool.OnRButtonUp(GenPoint(700, 700), true));
+    EXPECT_EQ(tool.refMarker.GetPosition(), GenPoint(500, 400));
+    EXPECT_TRUE(tool.refMarker.IsVisible());
+    keys.Release(platform::kVkLeftButton);
+    CheckInvariants();
+}
+
+class RecordingTracker : public APopupMenu::Tracker {
+public:
+    int Track(const std::vector<APopupMenu::Entry>& entries, win::POINT) override
+    {
+        for (const APopupMenu::Entry& entry : entries)
+            texts.push_back(entry.text);
+        return 0;
+    }
+    std::vector<std::string> texts;
+};
+
+TEST_F(SelToolCommandsTest, ARightPressOnAMixedSelectionShowsTheSelectToolsMenu)
+{
+    RecordingTracker tracker;
+    APopupMenu::Tracker* previous = APopupMenu::SetTracker(&tracker);
+    Block* a = Put("A", GenRect(100, 100, 200, 200));
+    const GenPoint from(300, 300);
+    const GenPoint to(400, 300);
+    Line* line = Line::LineFromPoints(&from, &to, 2, 0);
+    line->SetLayerId(1);
+    line->ComputeBoundingBox();
+    ASSERT_TRUE(recording.ReinsertObject(line));
+    Select({a, line});
+    ASSERT_TRUE(tool.mixedKinds);
+
+    // This design has no main frame for the menu's commands: the menu reports it.
+    EXPECT_ASSERTS(1, EXPECT_FALSE(tool.OnRButtonDown(GenPoint(150, 150), true)));
+    EXPECT_EQ(tracker.texts, (std::vector<std::string>{Text(2040), Text(2039), Text(2043), Text(2042), Text(2046)}));
+
+    tracker.texts.clear();
+    keys.Press(platform::kVkShift);
+    tool.OnRButtonDown(GenPoint(150, 150), true);
+    keys.Release(platform::kVkShift);
+    EXPECT_TRUE(tracker.texts.empty()) << "with Shift held no menu shows";
+    APopupMenu::SetTracker(previous);
+    model::DrawPort* port = model::DrawPort::Current();
+    port->BeginDraw();
+    tool.Deselect(false, true, nullptr);
+    port->EndDraw();
 }
 
 }  // namespace
