@@ -296,6 +296,17 @@ public:
         (void)point;
         return false;
     }
+    // The property editor of the first selected object, then every selected object
+    // replaced by an edited copy (ReplaceSelectedObjects). Commands 2038 and 2163, and a
+    // double click in Idle while the configuration's double-click option is on.
+    virtual bool EditSelectionProperties();
+    // Replaces every selected object by a copy that took the template's properties, in
+    // one undo step; any failure takes the step back and empties the selection. Takes
+    // the template.
+    virtual bool ReplaceSelectedObjects(DrawObj* first, DrawObj* owner, DrawObj* pattern, bool keepDimensions);
+    bool OnLButtonDblClk(const GenPoint& point, bool inside) override;
+    static constexpr int kMessageEditorFailed = 5143;
+    static constexpr int kDoubleClickSwitch = 2;
     // The application's selection hooks behind commands 2041, 2043, 2198, 2199, 2298 and
     // 2299; the select tool has none and answers false.
     virtual bool RunApplicationCommand(int commandId)

@@ -13,6 +13,8 @@
 #include "cmn/framework/DisplayMgr.h"
 #include "cmn/framework/Macro.h"
 #include "cmn/framework/Prompt.h"
+#include "cmn/framework/ViewMgr.h"
+#include "cmn/model/objects/ModelChanges.h"
 #include "cmn/model/geometry/AppPoly.h"
 #include "cmn/model/objects/Layer.h"
 #include "cmn/model/objects/LayerMgr.h"
@@ -171,6 +173,8 @@ bool SelectTool::OnCommand(int commandId)
         break;
     case kEditProperties:
     case kEditProperties2:
+        EditSelectionProperties();
+        break;
     case kExplode:
     case kNetCommand:
     case kInfoPointsOn:
@@ -180,8 +184,8 @@ bool SelectTool::OnCommand(int commandId)
     case kEditVariants:
     case kRegenerate:
         // Operations this system's model gives the select tool no means for (object
-        // parts, property editing of several objects, clipboard transfers of the
-        // design, information points, variants, document objects).
+        // parts, clipboard transfers of the design, information points, variants,
+        // document objects).
         GEN_FAIL();
         break;
     case kDelete:
@@ -767,5 +771,168 @@ bool SelectTool::RunApplicationEdit()
     RunApplicationCommand(kApplicationEdit);
     UpdateSelectionState();
     EndDrawing(drawing);
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// Editing the properties of the selection.
+
+bool SelectTool::OnLButtonDblClk(const GenPoint& point, bool inside)
+{
+    (void)point;
+    if (!inside || state != kIdle)
+        return false;
+    const ConfigMgr* config = GetConfigMgr();
+    const bool edits = !config || static_cast<int>(config->switches.size()) <= kDoubleClickSwitch ||
+                       config->switches[kDoubleClickSwitch] != 0;
+    if (edits)
+        EditSelectionProperties();
+    return true;
+}
+
+bool SelectTool::EditSelectionProperties()
+{
+    if (selection.IsEmpty() || mixedKinds) {
+        SoundBeep();
+        return true;
+    }
+    GEN_CHECK(movingList.IsEmpty());
+    DrawObj* first = selection.GetFirst();
+    // No owner of this system lets one of its parts be edited on its own.
+    if (DrawObj* owner = selection.FindAssociated(first)) {
+        (void)owner;
+        SoundBeep();
+        return false;
+    }
+    ResetPickCycle();
+    DrawObj* pattern = first->EditProperties(true, this, 0);
+    if (!pattern)
+        return false;
+    if (pattern == DrawObj::NoPropertyDialog()) {
+        SoundBeep();
+        ErrorBox(kButtonsOk, kMessageEditorFailed, FrameHandle());
+        return false;
+    }
+    return ReplaceSelectedObjects(first, nullptr, pattern, false);
+}
+
+bool SelectTool::ReplaceSelectedObjects(DrawObj* first, DrawObj* owner, DrawObj* pattern, bool keepDimensions)
+{
+    (void)owner;
+    std::unique_ptr<DrawObj> held(pattern);
+    if (!GEN_CHECK(first != nullptr) || !GEN_CHECK(pattern != nullptr))
+        return false;
+    NetMgr* nets = ActiveNetMgr();
+    DesignContext* design = ActiveDesign();
+    if (!nets || !design)
+        return false;
+    // Line-like objects of kinds 44 and 45 have no replacement of their own here.
+    if (first->kind == 44 || first->kind == 45) {
+        if (selection.GetCount() == 1) {
+            first->EraseHandles();
+            first->ShowHandles(false);
+        }
+        return false;
+    }
+
+    RestoreBandCursor();
+    ACursor::HideDrawingCursor();
+    HideOutline();
+    DeleteOutline();
+    refPoint.reset();
+    model::ChangeRecorder* changes = design->GetChangeRecorder();
+    const bool changeEvents = changes && changes->AreChangeEventsEnabled();
+    if (changes)
+        changes->EnableChangeEvents(false);
+    const bool drawing = StartDrawing();
+    nets->BeginUndoStep();
+
+    bool failed = false;
+    DrawObj* obj = nullptr;
+    DrawObj* associated = nullptr;
+    while (!failed && selection.PopFirst(&obj, &associated)) {
+        obj->SetSelected(false);
+        if (associated) {
+            // No owner of this system makes a replacement for one of its parts.
+            GEN_FAIL();
+            failed = true;
+            break;
+        }
+        DrawObj* copy = obj->Clone();
+        if (!copy) {
+            failed = true;
+            break;
+        }
+        copy->SetSelected(true);
+        if (!movingList.Add(copy, nullptr)) {
+            delete copy;
+            failed = true;
+            break;
+        }
+        obj->Erase();
+        obj->ShowHandles(false);
+        GEN_CHECK(nets->RemoveObject(obj, 0, 0, selection.IsEmpty() ? 1 : 0, 1));
+    }
+    if (changes)
+        changes->EnableChangeEvents(changeEvents);
+
+    if (!failed) {
+        for (DrawObj* copy : movingList.GetMembers())
+            selection.Add(copy, nullptr);
+        for (DrawObj* copy : movingList.GetMembers())
+            if (!copy->ApplyProperties(pattern))
+                failed = true;
+    }
+    constexpr int kNoAddKind = 50;
+    if (!failed && pattern->kind != kNoAddKind) {
+        if (changes)
+            changes->EnableChangeEvents(false);
+        while (movingList.PopFirst(&obj, &associated)) {
+            obj->ComputeBoundingBox();
+            if (failed || !FitsWorkspace(obj->box)) {
+                if (!failed)
+                    ErrorBox(kButtonsOk, kMessageOutsideWorkspace, FrameHandle());
+                failed = true;
+                selection.Remove(obj);
+                delete obj;
+                continue;
+            }
+            if (keepDimensions)
+                obj->ClearDimensionLinks();
+            if (!nets->AddObject(obj, 0, 1)) {
+                failed = true;
+                selection.Remove(obj);
+                delete obj;
+                continue;
+            }
+            obj->Draw(0, 0);
+        }
+        if (changes)
+            changes->EnableChangeEvents(changeEvents);
+        if (!failed)
+            nets->UpdateNets(1);
+    }
+
+    ACursor::ShowDrawingCursor();
+    if (failed) {
+        // The copies the design took go with the step taken back; the others go here.
+        for (DrawObj* member : selection.GetMembers())
+            member->SetSelected(false);
+        while (selection.PopFirst(&obj, &associated)) {
+        }
+        nets->EndUndoStep(true);
+        while (movingList.PopFirst(&obj, &associated))
+            delete obj;
+        EndDrawing(drawing);
+        ResetPickCycle();
+        if (ViewMgr* views = ViewMgr::Get())
+            views->RequestRedraw();
+        UpdateSelectionState();
+        return false;
+    }
+    nets->EndUndoStep(false);
+    EndDrawing(drawing);
+    GEN_CHECK(movingList.IsEmpty());
+    UpdateSelectionState();
     return true;
 }

@@ -634,3 +634,96 @@ TEST_F(SelToolCommandsTest, ARightPressOnAMixedSelectionShowsTheSelectToolsMenu)
 
 }  // namespace
 }  // namespace seltest
+
+namespace seltest {
+namespace {
+
+// A block whose property editor hands out a pattern that renames and moves the objects
+// it is applied to.
+class EditableBlock : public Block {
+public:
+    using Block::Block;
+    EditableBlock(const EditableBlock& other) = default;
+
+    DrawObj* Clone() override { return new EditableBlock(*this); }
+    DrawObj* EditProperties(bool, SelectTool*, int) override
+    {
+        if (!nextPattern)
+            return nullptr;
+        return new EditableBlock(nextPattern, GenRect(0, 0, 0, 0));
+    }
+    bool ApplyProperties(const DrawObj* pattern) override
+    {
+        const auto* edited = dynamic_cast<const EditableBlock*>(pattern);
+        if (!edited || edited->label == "REFUSED")
+            return false;
+        label = edited->label + "-" + label;
+        box = GenRect(box.x1 + shift, box.y1, box.x2 + shift, box.y2);
+        return true;
+    }
+
+    static inline const char* nextPattern = "EDITED";
+    static inline int shift = 0;
+};
+
+TEST_F(SelToolCommandsTest, EditingPropertiesReplacesEverySelectedObjectInOneStep)
+{
+    auto* a = new EditableBlock("A", GenRect(100, 100, 200, 200));
+    auto* b = new EditableBlock("B", GenRect(300, 300, 400, 400));
+    ASSERT_TRUE(recording.ReinsertObject(a));
+    ASSERT_TRUE(recording.ReinsertObject(b));
+    Select({a, b});
+    EditableBlock::nextPattern = "EDITED";
+    EditableBlock::shift = 0;
+    EXPECT_TRUE(tool.OnCommand(2038));
+    ASSERT_NE(Find("EDITED-A"), nullptr);
+    ASSERT_NE(Find("EDITED-B"), nullptr);
+    EXPECT_EQ(Find("A"), nullptr);
+    EXPECT_EQ(Selected(), (std::vector<DrawObj*>{Find("EDITED-A"), Find("EDITED-B")}));
+    EXPECT_EQ(Undo().GetStepCount(), 1);
+    CheckInvariants();
+
+    tool.Deselect(false, true, nullptr);
+    Undo().Undo();
+    EXPECT_EQ(Find("A"), a);
+    EXPECT_EQ(Find("B"), b);
+    EXPECT_EQ(ObjectCount(), 2);
+}
+
+TEST_F(SelToolCommandsTest, AnEditThatLeavesTheWorkspaceIsTakenBackWhole)
+{
+    auto* a = new EditableBlock("A", GenRect(100, 100, 200, 200));
+    auto* b = new EditableBlock("B", GenRect(700, 300, 800, 400));
+    ASSERT_TRUE(recording.ReinsertObject(a));
+    ASSERT_TRUE(recording.ReinsertObject(b));
+    Select({a, b});
+    EditableBlock::nextPattern = "EDITED";
+    EditableBlock::shift = 250;  // b would end at 1050
+    boxes.Answer(platform::MessageBoxChoice::Ok);
+    EXPECT_FALSE(tool.EditSelectionProperties());
+    EditableBlock::shift = 0;
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{Text(5142)});
+    EXPECT_EQ(Find("A"), a);
+    EXPECT_EQ(Find("B"), b);
+    EXPECT_EQ(ObjectCount(), 2);
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_FALSE(Undo().CanUndo());
+    CheckInvariants();
+}
+
+TEST_F(SelToolCommandsTest, ADoubleClickEditsUnlessTheOptionIsOffAndNoEditorIsReported)
+{
+    Block* plain = Put("P", GenRect(100, 100, 200, 200));
+    Select({plain});
+    config.switches.assign(ConfigMgr::kSwitchCount, 0);
+    EXPECT_TRUE(tool.OnLButtonDblClk(GenPoint(150, 150), true)) << "handled, nothing done";
+    EXPECT_TRUE(boxes.Boxes().empty());
+    config.switches[SelectTool::kDoubleClickSwitch] = 1;
+    boxes.Answer(platform::MessageBoxChoice::Ok);
+    EXPECT_TRUE(tool.OnLButtonDblClk(GenPoint(150, 150), true));
+    EXPECT_EQ(BoxTexts(), std::vector<std::string>{Text(5143)}) << "a block has no property dialog";
+    EXPECT_EQ(Find("P"), plain);
+}
+
+}  // namespace
+}  // namespace seltest
