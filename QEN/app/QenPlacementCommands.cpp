@@ -75,8 +75,8 @@ PlacementToolCommands* ToolCommandsOf(QenDesign& design)
     return dynamic_cast<PlacementToolCommands*>(design.GetSelectTool());
 }
 
-// Select-tool commands: the design's own select tool runs align, select-all and the
-// arrange commands where no other tool commands are installed.
+// Select-tool commands: the design's own select tool runs align, select-all, the arrange
+// commands and the context command where no other tool commands are installed.
 QenSelectTool* QenSelectToolOf(QenDesign& design)
 {
     return dynamic_cast<QenSelectTool*>(design.GetSelectTool());
@@ -607,6 +607,8 @@ bool QenMainFrame::OnPlacementCommand(unsigned commandId)
     case kContextCommand:
         if (toolCommands)
             toolCommands->OnContextCommand(kContextCommandId);
+        else if (QenSelectTool* tool = design ? QenSelectToolOf(*design) : nullptr)
+            tool->OnCommand(kContextCommandId);
         return false;
     case kAlign:
         if (!toolCommands) {

@@ -4,6 +4,7 @@
 #include "QEN/app/QenDesign.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenComponent.h"
+#include "QEN/hostlink/QenPad.h"
 #include "cmn/core/AString.h"
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/MessageBox.h"
@@ -15,7 +16,10 @@
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/Layer.h"
 #include "cmn/model/objects/LayerMgr.h"
+#include "cmn/model/geometry/GeomEntry.h"
+#include "cmn/model/objects/Locator.h"
 #include "cmn/tools/DragRect.h"
+#include "cmn/tools/LocIter.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
 
@@ -432,4 +436,43 @@ bool QenSelectTool::SetSelectionNetsHighlight(bool on)
     if (auto* design = dynamic_cast<QenDesign*>(Design::GetActiveDesign()))
         design->UpdateAllViews(0);
     return true;
+}
+
+bool QenSelectTool::SnapToPad(GenPoint* point)
+{
+    GEN_CHECK(state == kMovingRefPoint);
+    if (!GEN_CHECK(point != nullptr))
+        return false;
+    QenDesign* design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
+    LayerMgr* layers = design ? design->GetLayerMgr() : nullptr;
+    Layer* layer = layers ? layers->GetLayerById(layers->GetCurrentLayerId()) : nullptr;
+    if (!GEN_CHECK(layer != nullptr && layer->locator))
+        return false;
+    static const int kInstances[] = {VaskoObj::kCompInstance, 0};
+    int best = 2147483647;
+    GenPoint kept;
+    bool found = false;
+    LocIter iter(layer->locator.get());
+    const GenRect spot(point->x, point->y, point->x, point->y);
+    for (DrawObj* obj = iter.FirstOverlapping(spot, kInstances); obj; obj = iter.Next()) {
+        if (!obj->IsSelected())
+            continue;
+        for (QenPad* pad : static_cast<CompInstance*>(obj)->GetPads()) {
+            if (!pad || !pad->box.Contains(*point))
+                continue;
+            GenPoint snap = *point;
+            if (!pad->GetSnapPoint(&snap))
+                continue;
+            const int distance = PointDistance(snap, *point);
+            if (distance < best) {
+                best = distance;
+                kept = snap;
+                found = true;
+            }
+        }
+    }
+    iter.Reset();
+    if (found)
+        *point = kept;
+    return found;
 }

@@ -85,6 +85,10 @@ public:
     // Highlights (on) or unhighlights every net on the pads of the selected instances;
     // beeps and answers false for an empty or mixed selection.
     bool SetSelectionNetsHighlight(bool on);
+    // The marker placed by the user snaps to the nearest pad, under the point, of a
+    // selected instance on the current layer.
+    bool SnapRefPointToObject(GenPoint* point) override { return SnapToPad(point); }
+    bool SnapToPad(GenPoint* point);
 
     int GetArrangeMode() const { return arrangeMode; }
     bool IsMoveStarted() const { return moveStarted; }

@@ -71,5 +71,29 @@ TEST_F(QenSelectToolCommandsTest, NetHighlightOfNothingSelectedBeeps)
     EXPECT_EQ(g_beeps, 2);
 }
 
+TEST_F(QenSelectToolCommandsTest, TheMarkerSnapsToTheNearestPadOfASelectedInstanceUnderThePoint)
+{
+    CompInstance* u1 = AddInstance("U1", {0, 0});
+    design.GetLayerMgr()->SetCurrentLayer(kTopLayer, 0);
+    Tool().SetObjectSelected(u1, false, static_cast<DrawObj*>(nullptr));
+    ForgetDrawingReports();
+    Tool().SetState(SelectTool::kMovingRefPoint);
+
+    GenPoint point(120, 90);  // inside the first pad (50..150)
+    EXPECT_TRUE(Tool().SnapToPad(&point));
+    EXPECT_EQ(point, GenPoint(100, 100));
+    GenPoint between(500, 500);
+    EXPECT_FALSE(Tool().SnapToPad(&between));
+    EXPECT_EQ(between, GenPoint(500, 500));
+
+    Tool().SetState(SelectTool::kIdle);
+    Tool().Deselect(false, true, nullptr);
+    ForgetDrawingReports();
+    GenPoint unselected(120, 90);
+    Tool().SetState(SelectTool::kMovingRefPoint);
+    EXPECT_FALSE(Tool().SnapToPad(&unselected)) << "only selected instances";
+    Tool().SetState(SelectTool::kIdle);
+}
+
 }  // namespace
 }  // namespace qenapptest
