@@ -307,6 +307,10 @@ public:
     bool OnLButtonDblClk(const GenPoint& point, bool inside) override;
     static constexpr int kMessageEditorFailed = 5143;
     static constexpr int kDoubleClickSwitch = 2;
+    // Command 2356: the net manager's command on the first selected object, when every
+    // selected object belongs to its net; a beep when they do not or the net manager
+    // declines.
+    bool ApplyNetCommand();
     // The application's selection hooks behind commands 2041, 2043, 2198, 2199, 2298 and
     // 2299; the select tool has none and answers false.
     virtual bool RunApplicationCommand(int commandId)

@@ -175,8 +175,10 @@ bool SelectTool::OnCommand(int commandId)
     case kEditProperties2:
         EditSelectionProperties();
         break;
-    case kExplode:
     case kNetCommand:
+        ApplyNetCommand();
+        break;
+    case kExplode:
     case kInfoPointsOn:
     case kInfoPointsOff:
     case kCopy:
@@ -934,5 +936,35 @@ bool SelectTool::ReplaceSelectedObjects(DrawObj* first, DrawObj* owner, DrawObj*
     EndDrawing(drawing);
     GEN_CHECK(movingList.IsEmpty());
     UpdateSelectionState();
+    return true;
+}
+
+bool SelectTool::ApplyNetCommand()
+{
+    if (selection.IsEmpty())
+        return true;
+    DrawObj* first = selection.GetFirst();
+    if (first->netId == 0)
+        return true;
+    for (DrawObj* obj : selection.GetMembers()) {
+        if (obj->netId != first->netId) {
+            SoundBeep();
+            return true;
+        }
+    }
+    NetMgr* nets = ActiveNetMgr();
+    const bool drawing = StartDrawing();
+    RestoreBandCursor();
+    HideOutline();
+    DeleteOutline();
+    refPoint.reset();
+    first->Erase();
+    first->EraseHandles();
+    first->ShowHandles(false);
+    first->Draw(0, 0);
+    if (!nets || !nets->ObjectCommand(first))
+        SoundBeep();
+    UpdateSelectionState();
+    EndDrawing(drawing);
     return true;
 }

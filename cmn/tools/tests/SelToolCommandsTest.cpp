@@ -727,3 +727,65 @@ TEST_F(SelToolCommandsTest, ADoubleClickEditsUnlessTheOptionIsOffAndNoEditorIsRe
 
 }  // namespace
 }  // namespace seltest
+
+namespace seltest {
+namespace {
+
+// A block that counts the repaints it asks for.
+class CountingBlock : public Block {
+public:
+    using Block::Block;
+    DrawObj* Invalidate(bool erase) override
+    {
+        ++Invalidations();
+        return Block::Invalidate(erase);
+    }
+    static int& Invalidations()
+    {
+        static int count = 0;
+        return count;
+    }
+};
+
+TEST_F(SelToolCommandsTest, DeletingRepaintsEachObjectBelow200AndTheOutlineOnceFrom200)
+{
+    for (int total : {199, 200}) {
+        SCOPED_TRACE(total);
+        std::vector<DrawObj*> blocks;
+        for (int i = 0; i < total; ++i) {
+            const int x = 10 + (i % 20) * 45;
+            const int y = 10 + (i / 20) * 45;
+            auto* block = new CountingBlock("B", GenRect(x, y, x + 40, y + 40));
+            ASSERT_TRUE(recording.ReinsertObject(block));
+            tool.SetObjectSelected(block, false, static_cast<DrawObj*>(nullptr));
+        }
+        tool.UpdateSelectionState();
+        CountingBlock::Invalidations() = 0;
+        EXPECT_FALSE(tool.DeleteSelection());
+        EXPECT_EQ(CountingBlock::Invalidations(), total < 200 ? total : 0);
+        EXPECT_EQ(ObjectCount(), 0);
+        Undo().Undo();
+        EXPECT_EQ(ObjectCount(), total);
+        Undo().Redo();
+        EXPECT_EQ(ObjectCount(), 0);
+    }
+}
+
+TEST_F(SelToolCommandsTest, TheNetCommandNeedsOneNetAndBeepsWhereTheNetManagerDeclines)
+{
+    Block* a = Put("A", GenRect(100, 100, 200, 200));
+    Block* b = Put("B", GenRect(300, 300, 400, 400));
+    a->netId = 4;
+    b->netId = 5;
+    Select({a, b});
+    EXPECT_TRUE(tool.OnCommand(2356));
+    EXPECT_EQ(g_beeps, 1) << "two nets";
+    tool.Deselect(false, true, nullptr);
+    Select({a});
+    EXPECT_TRUE(tool.OnCommand(2356));
+    EXPECT_EQ(g_beeps, 2) << "this net manager has no command";
+    EXPECT_EQ(Selected(), std::vector<DrawObj*>{a});
+}
+
+}  // namespace
+}  // namespace seltest
