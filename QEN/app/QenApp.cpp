@@ -14,6 +14,7 @@
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/LoadDriver.h"
 #include "QEN/hostlink/WriteBack.h"
+#include "cmn/tools/DeviceReportPrinter.h"
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/Environment.h"
 #include "cmn/core/IniFile.h"
@@ -249,6 +250,8 @@ bool QenApp::InitInstance()
         return false;
     }
     InstallAssertionHandler();
+    // Select-tool commands: reports print on the default printer.
+    tools::InstallReportPrinter();
     OpenIniFile();
 
     GEN_CHECK(GetEnvironment() == nullptr);

@@ -10,6 +10,7 @@
 #include "QEN/app/QenOverlay.h"
 #include "QEN/app/QenCrossProbeTopic.h"
 #include "QEN/app/QenPlacementCommands.h"
+#include "QEN/app/QenSelectTool.h"
 #include "QEN/app/QenView.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenNetNameDlg.h"
@@ -72,6 +73,13 @@ PlacementSelection* SelectionOf(QenDesign& design)
 PlacementToolCommands* ToolCommandsOf(QenDesign& design)
 {
     return dynamic_cast<PlacementToolCommands*>(design.GetSelectTool());
+}
+
+// Select-tool commands: the design's own select tool runs align, select-all, the arrange
+// commands and the context command where no other tool commands are installed.
+QenSelectTool* QenSelectToolOf(QenDesign& design)
+{
+    return dynamic_cast<QenSelectTool*>(design.GetSelectTool());
 }
 
 bool SelectToolIsCurrent(QenDesign& design, PlacementSelection* selection)
@@ -599,10 +607,16 @@ bool QenMainFrame::OnPlacementCommand(unsigned commandId)
     case kContextCommand:
         if (toolCommands)
             toolCommands->OnContextCommand(kContextCommandId);
+        else if (QenSelectTool* tool = design ? QenSelectToolOf(*design) : nullptr)
+            tool->OnCommand(kContextCommandId);
         return false;
     case kAlign:
-        if (!toolCommands)
-            return false;
+        if (!toolCommands) {
+            QenSelectTool* tool = design ? QenSelectToolOf(*design) : nullptr;
+            if (tool && selectCurrent)
+                tool->AlignSelection();
+            return tool != nullptr;
+        }
         if (selectCurrent)
             toolCommands->AlignSelection();
         return true;
@@ -638,18 +652,28 @@ bool QenMainFrame::OnPlacementCommand(unsigned commandId)
     case 32895:
     case 32896: {
         static constexpr unsigned kArrangeIds[] = {32890, 32891, 32892, 32893, 32895, 32896};
-        if (!toolCommands)
+        QenSelectTool* tool = !toolCommands && design ? QenSelectToolOf(*design) : nullptr;
+        if (!toolCommands && !tool)
             return false;
         for (int mode = 0; mode < 6; ++mode) {
-            if (kArrangeIds[mode] == commandId)
+            if (kArrangeIds[mode] != commandId)
+                continue;
+            if (toolCommands)
                 toolCommands->StartArrange(mode);
+            else
+                tool->StartArrange(mode);
         }
         return true;
     }
     case kSelectAll:
-        if (!toolCommands)
-            return false;
-        toolCommands->SelectAll();
+        if (!toolCommands) {
+            QenSelectTool* tool = design ? QenSelectToolOf(*design) : nullptr;
+            if (!tool)
+                return false;
+            tool->SelectAll();
+        } else {
+            toolCommands->SelectAll();
+        }
         ShowSelectionChanged(*design);
         return true;
     case kDeselectAll:

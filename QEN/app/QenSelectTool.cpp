@@ -1,18 +1,25 @@
 #include "QEN/app/QenSelectTool.h"
 
+#include "QEN/app/QenCrossProbeTopic.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenComponent.h"
+#include "QEN/hostlink/QenPad.h"
 #include "cmn/core/AString.h"
 #include "cmn/core/ConfigMgr.h"
+#include "cmn/core/MessageBox.h"
 #include "cmn/core/Units.h"
 #include "cmn/core/WinUtil.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/DisplayMgr.h"
 #include "cmn/model/objects/Attr.h"
+#include "cmn/model/objects/Layer.h"
 #include "cmn/model/objects/LayerMgr.h"
+#include "cmn/model/geometry/GeomEntry.h"
+#include "cmn/model/objects/Locator.h"
 #include "cmn/tools/DragRect.h"
+#include "cmn/tools/LocIter.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
 
@@ -367,4 +374,105 @@ void QenSelectTool::ShowSingleInstanceStatus()
     if (insert != std::string::npos)
         text.replace(insert, 2, instance->GetRefDes().str());
     SetStatusText(CString(text.c_str()));
+}
+
+// Select-tool commands.
+
+bool QenSelectTool::CanAlignSelection()
+{
+    for (DrawObj* obj : selection.GetMembers())
+        if (obj->kind != VaskoObj::kCompInstance)
+            return false;
+    return true;
+}
+
+void QenSelectTool::RotateOrFlipSelection(int type)
+{
+    SelectTool::RotateOrFlipSelection(type);
+    NotifySelectionChanged();
+}
+
+void QenSelectTool::SelectAll()
+{
+    QenDesign* design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
+    LayerMgr* layers = design ? design->GetLayerMgr() : nullptr;
+    Layer* hidden = layers ? layers->GetLayerById(kUnselectableLayer) : nullptr;
+    GEN_CHECK(hidden != nullptr && hidden->displayed);
+    if (hidden)
+        hidden->displayed = 0;
+    SelectTool::SelectAll();
+    if (hidden)
+        hidden->displayed = 1;
+}
+
+bool QenSelectTool::RunApplicationCommand(int commandId)
+{
+    switch (commandId) {
+    case 2298:
+        return SetSelectionNetsHighlight(true);
+    case 2299:
+        return SetSelectionNetsHighlight(false);
+    default:
+        return SelectTool::RunApplicationCommand(commandId);
+    }
+}
+
+bool QenSelectTool::SetSelectionNetsHighlight(bool on)
+{
+    if (selection.IsEmpty() || mixedKinds) {
+        SoundBeep();
+        return false;
+    }
+    ResetPickCycle();
+    QenHighLightTool highlighter;
+    for (DrawObj* obj : selection.GetMembers()) {
+        if (!GEN_CHECK(obj->kind == VaskoObj::kCompInstance))
+            continue;
+        if (on)
+            highlighter.HighlightComponentNets(obj);
+        else
+            highlighter.UnhighlightComponentNets(obj);
+    }
+    if (auto* design = dynamic_cast<QenDesign*>(Design::GetActiveDesign()))
+        design->UpdateAllViews(0);
+    return true;
+}
+
+bool QenSelectTool::SnapToPad(GenPoint* point)
+{
+    GEN_CHECK(state == kMovingRefPoint);
+    if (!GEN_CHECK(point != nullptr))
+        return false;
+    QenDesign* design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
+    LayerMgr* layers = design ? design->GetLayerMgr() : nullptr;
+    Layer* layer = layers ? layers->GetLayerById(layers->GetCurrentLayerId()) : nullptr;
+    if (!GEN_CHECK(layer != nullptr && layer->locator))
+        return false;
+    static const int kInstances[] = {VaskoObj::kCompInstance, 0};
+    int best = 2147483647;
+    GenPoint kept;
+    bool found = false;
+    LocIter iter(layer->locator.get());
+    const GenRect spot(point->x, point->y, point->x, point->y);
+    for (DrawObj* obj = iter.FirstOverlapping(spot, kInstances); obj; obj = iter.Next()) {
+        if (!obj->IsSelected())
+            continue;
+        for (QenPad* pad : static_cast<CompInstance*>(obj)->GetPads()) {
+            if (!pad || !pad->box.Contains(*point))
+                continue;
+            GenPoint snap = *point;
+            if (!pad->GetSnapPoint(&snap))
+                continue;
+            const int distance = PointDistance(snap, *point);
+            if (distance < best) {
+                best = distance;
+                kept = snap;
+                found = true;
+            }
+        }
+    }
+    iter.Reset();
+    if (found)
+        *point = kept;
+    return found;
 }

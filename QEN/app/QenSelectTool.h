@@ -73,6 +73,23 @@ public:
     // With one component instance selected: its reference designator in the status line.
     void ShowSingleInstanceStatus();
 
+    // Select-tool commands: only selections of component instances align; delete does
+    // nothing; a turn announces the changed selection; select-all leaves layer 3 out; the
+    // context menu lights or puts out the nets on the selected instances' pads.
+    static constexpr int kUnselectableLayer = 3;
+    bool CanAlignSelection() override;
+    bool DeleteSelection() override { return false; }
+    void RotateOrFlipSelection(int type) override;
+    void SelectAll() override;
+    bool RunApplicationCommand(int commandId) override;
+    // Highlights (on) or unhighlights every net on the pads of the selected instances;
+    // beeps and answers false for an empty or mixed selection.
+    bool SetSelectionNetsHighlight(bool on);
+    // The marker placed by the user snaps to the nearest pad, under the point, of a
+    // selected instance on the current layer.
+    bool SnapRefPointToObject(GenPoint* point) override { return SnapToPad(point); }
+    bool SnapToPad(GenPoint* point);
+
     int GetArrangeMode() const { return arrangeMode; }
     bool IsMoveStarted() const { return moveStarted; }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cmn/framework/AMainFrame.h"
+#include "cmn/framework/APopupMenu.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/EditingLinks.h"
 #include "cmn/tools/SelectRefPoint.h"
@@ -8,6 +10,7 @@
 #include "gen/GenPoint.h"
 #include "gen/GenRect.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -21,7 +24,7 @@ class DragRect;
 // The selection holds every object whose selected bit is set, in the order they were
 // selected (fixed objects held back during a move keep their bit). Every operation that
 // changes the selection ends with UpdateSelectionState.
-class SelectTool : public Tool, public model::SelectionLinks {
+class SelectTool : public Tool, public model::SelectionLinks, public framework::ContextMenuTarget {
 public:
     // States.
     enum State {
@@ -210,6 +213,111 @@ public:
     virtual void OnPasteCancelled();
     // Puts the marker back as auxMarker holds it.
     void RestoreRefMarker();
+
+    // Select-tool commands.
+    // Turn types of RotateOrFlipSelection and StartKeyDrag.
+    static constexpr int kTurnByStep = 0;
+    static constexpr int kTurn90 = 1;
+    static constexpr int kTurnFlip = 2;
+    static constexpr int kQuarterTurn = 900;
+    // Prompts and messages of the commands.
+    static constexpr int kPromptDuplicating = 3033;
+    static constexpr int kPromptRefPointPending = 3035;
+    static constexpr int kMessageArrangeRefused = 5139;
+    // Macro words of the commands.
+    static constexpr int kMacroDuplicate = 7116;
+    static constexpr int kMacroDelete = 7121;
+    static constexpr int kMacroRotateStep = 7122;
+    static constexpr int kMacroRotate90 = 7123;
+    static constexpr int kMacroFlip = 7124;
+    static constexpr int kMacroAlign = 7175;
+    // The display-flag bit that marks an object arranged while ArrangeSelection runs.
+    static constexpr std::uint8_t kArrangedMark = 0x80;
+
+    // The command table of the select tool's menus: every id is handled (unknown and
+    // unsupported ids are reported).
+    virtual bool OnCommand(int commandId);
+    // Turns the dragged outline and the copies of the moving list about refPoint; the
+    // selected objects change only when the drag commits.
+    virtual void RotateOrFlipSelection(int type);
+    // A rotate or flip key in Idle or Pressing: opens a drag and, from Idle, commits it
+    // at once, so the selection turns in place as one undo step.
+    void StartKeyDrag(int type);
+    // Adds a netless copy of every selected object moved by offset; false when the user
+    // interrupted.
+    virtual bool DuplicateSelectionBy(GenPoint offset);
+    // columns x rows copies of the selection, dx and dy apart, in one undo step; false
+    // (nothing done) when the pattern does not fit the workspace.
+    virtual bool DuplicateSelectionArray(int columns, int rows, int dx, int dy);
+    // The duplicate dialog, then the array.
+    virtual bool DuplicateSelectionDialog();
+    // Lines the selection up on the shown marker (alongX / alongY, optionally at an
+    // equal pitch) or snaps each object to the grid, in one undo step.
+    virtual bool ArrangeSelection(bool alongX, bool alongY, bool equalPitch, int pitch, bool toGrid);
+    // The align dialog, then ArrangeSelection; the application decides whether the
+    // selection may be aligned (CanAlignSelection: the base refuses).
+    virtual bool AlignSelection();
+    virtual bool CanAlignSelection() { return false; }
+    // Removes the selected objects from the design in one undo step. Always answers false.
+    virtual bool DeleteSelection();
+    // Selects every visible object of every displayed layer (Idle only).
+    virtual void SelectAll();
+    // The outline's box, grown by the array's extent, lies strictly inside the workspace;
+    // beeps when not. Computed in 64 bits.
+    bool ArrayFitsWorkspace(int columns, int rows, int dx, int dy);
+    // The single selected line becomes two lines meeting at its midpoint; the half that
+    // keeps the first end stays selected.
+    bool SplitLine();
+    // The single selected line and the line of the same net that meets it at its end
+    // under pickPoint become one line between their far ends. Without such a neighbour
+    // nothing changes.
+    bool MergeLines();
+    // Highlights (colour 1) or unhighlights the selected rooms by name.
+    bool HighlightSelectedRooms(bool on);
+    // The right-button menu: a mixed selection gets the select tool's own menu, any
+    // other the first selected object's; false (a beep for an empty selection) when
+    // there is none. The menu's items come back through ContextMenuCommand.
+    virtual bool ShowContextMenu();
+    APopupMenu* BuildContextMenu();
+    void ContextMenuCommand(int stringId) override { OnCommand(stringId); }
+    std::unique_ptr<APopupMenu> contextMenu;
+    // The application's edit of the selection (command 2042), between the outline taken
+    // down and put up again.
+    bool RunApplicationEdit();
+    // Placing the reference marker (command 2046, then a press, moves and a release): the
+    // marker snaps to an object where SnapRefPointToObject finds one, else to the grid.
+    void BeginRefMarkerDrag(const GenPoint& point);
+    void TrackRefMarkerDrag(const GenPoint& point);
+    void EndRefMarkerDrag(const GenPoint& point);
+    void CancelRefMarkerDrag(const GenPoint& point);
+    // Moves the point onto a nearby object and answers true; the select tool has none.
+    virtual bool SnapRefPointToObject(GenPoint* point)
+    {
+        (void)point;
+        return false;
+    }
+    // The property editor of the first selected object, then every selected object
+    // replaced by an edited copy (ReplaceSelectedObjects). Commands 2038 and 2163, and a
+    // double click in Idle while the configuration's double-click option is on.
+    virtual bool EditSelectionProperties();
+    // Replaces every selected object by a copy that took the template's properties, in
+    // one undo step; any failure takes the step back and empties the selection. Takes
+    // the template.
+    virtual bool ReplaceSelectedObjects(DrawObj* first, DrawObj* owner, DrawObj* pattern, bool keepDimensions);
+    bool OnLButtonDblClk(const GenPoint& point, bool inside) override;
+    static constexpr int kMessageEditorFailed = 5143;
+    static constexpr int kDoubleClickSwitch = 2;
+    // Command 2356: the net manager's command on the first selected object, when every
+    // selected object belongs to its net; a beep when they do not or the net manager
+    // declines.
+    bool ApplyNetCommand();
+    // The application's selection hooks behind commands 2041, 2043, 2198, 2199, 2298 and
+    // 2299; the select tool has none and answers false.
+    virtual bool RunApplicationCommand(int commandId)
+    {
+        (void)commandId;
+        return false;
+    }
 
     // The marker as it was when a drag or a marker move began; restored on cancel.
     SelectRefPoint refMarkerBackup;

@@ -4,6 +4,7 @@
 #include "cmn/core/MessageBox.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/AMainFrame.h"
+#include "cmn/framework/APopupMenu.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/DisplayMgr.h"
 #include "cmn/model/objects/GridLinks.h"
@@ -20,6 +21,9 @@
 namespace {
 
 constexpr int kKeyEscape = 0x1B;
+constexpr int kKeyDelete = 0x2E;
+constexpr int kKeyF = 'F';
+constexpr int kKeyR = 'R';
 
 bool IsDragState(int state)
 {
@@ -155,6 +159,9 @@ bool SelectTool::OnMouseMove(const GenPoint& point, bool buttonDown, bool track)
     case kPlacingListed:
         TrackDrag(point, true);
         break;
+    case kMovingRefPoint:
+        TrackRefMarkerDrag(point);
+        break;
     default:
         break;
     }
@@ -208,6 +215,12 @@ bool SelectTool::OnLButtonDown(const GenPoint& point, bool inside)
             state = kIdle;
         }
         return true;
+    case kRefPointPending:
+        CapturePress(point);
+        state = kMovingRefPoint;
+        BeginRefMarkerDrag(pickPoint);
+        ACursor::SetCursorEngaged(false);
+        return true;
     case kApplicationState:
         GEN_FAIL();
         return false;
@@ -249,6 +262,10 @@ bool SelectTool::OnLButtonUp(const GenPoint& point, bool inside)
         EndRubberBand(end);
         break;
     }
+    case kMovingRefPoint:
+        TrackRefMarkerDrag(point);
+        EndRefMarkerDrag(point);
+        break;
     case kPressing:
         SelectAt(&point, AView::GetActive() && AView::GetActive()->PrimaryModifierFlags() != 0,
                  AView::GetActive() && AView::GetActive()->SecondaryModifierFlags() != 0, false);
@@ -272,8 +289,15 @@ bool SelectTool::OnLButtonUp(const GenPoint& point, bool inside)
 
 bool SelectTool::OnRButtonDown(const GenPoint& point, bool inside)
 {
-    (void)point;
-    (void)inside;
+    // Select-tool commands: the context menu of the selection.
+    if (!inside || state != kIdle || KeyDown(platform::kVkShift) || selection.IsEmpty())
+        return false;
+    if (!ShowContextMenu())
+        return false;
+    GenPoint client = point;
+    AView* view = AView::GetActive();
+    if (view && view->Mapping().WorldToDevice(&client))
+        contextMenu->Track(client.x, client.y);
     return false;
 }
 
@@ -290,6 +314,9 @@ bool SelectTool::OnRButtonUp(const GenPoint& point, bool inside)
         break;
     case kRubberBand:
         CancelRubberBand(point);
+        break;
+    case kMovingRefPoint:
+        CancelRefMarkerDrag(Snapped(point));
         break;
     case kPasteDragging:
     case kRepeatPasteDragging:
@@ -322,6 +349,28 @@ bool SelectTool::OnKeyDown(const KeyEvent& event)
 {
     if (!GEN_CHECK(!IsUnusedState(state)))
         return false;
+    // Select-tool commands: turning, flipping and deleting by key.
+    const std::uint32_t held = event.modifiers & (KeyEvent::kShift | KeyEvent::kCtrl | KeyEvent::kAlt);
+    const bool turning = IsDragState(state) || state == kPasteDragging || state == kPlacingListed;
+    if ((event.virtualKey == kKeyF && held == 0) ||
+        (event.virtualKey == kKeyR && (held == 0 || held == KeyEvent::kShift))) {
+        const int type = event.virtualKey == kKeyF ? kTurnFlip : held != 0 ? kTurnByStep : kTurn90;
+        if (state == kIdle || state == kPressing) {
+            if (!selection.IsEmpty())
+                StartKeyDrag(type);
+            return true;
+        }
+        if (turning) {
+            RotateOrFlipSelection(type);
+            // Acted on here, the key goes to no key binding as well.
+            return true;
+        }
+        return false;
+    }
+    if (event.virtualKey == kKeyDelete && held == 0 && state == kIdle) {
+        DeleteSelection();
+        return true;
+    }
     if (event.virtualKey != kKeyEscape || event.modifiers & (KeyEvent::kShift | KeyEvent::kCtrl | KeyEvent::kAlt) ||
         kind != kSelectTool)
         return false;

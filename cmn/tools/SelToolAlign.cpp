@@ -1,0 +1,425 @@
+// The select tool's alignment of the selection and its selection of everything.
+
+#include "cmn/core/ConfigMgr.h"
+#include "cmn/core/MessageBox.h"
+#include "cmn/core/Units.h"
+#include "cmn/core/WinUtil.h"
+#include "cmn/framework/ACursor.h"
+#include "cmn/framework/AMainFrame.h"
+#include "cmn/framework/AView.h"
+#include "cmn/framework/Macro.h"
+#include "cmn/model/objects/GridLinks.h"
+#include "cmn/model/objects/Layer.h"
+#include "cmn/model/objects/LayerMgr.h"
+#include "cmn/model/objects/Locator.h"
+#include "cmn/model/objects/ModelChanges.h"
+#include "cmn/model/objects/NetMgr.h"
+#include "cmn/rules/ObserverMgr.h"
+#include "cmn/rules/RulesDesign.h"
+#include "cmn/rules/SelectionEvents.h"
+#include "cmn/tools/DragRect.h"
+#include "cmn/tools/SelTool.h"
+#include "cmn/tools/SelToolDialogs.h"
+#include "gen/GenAssert.h"
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kWordSize = 64;
+
+platform::WindowHandle FrameHandle()
+{
+    AMainFrame* frame = AMainFrame::Get();
+    return frame ? frame->GetFrameHandle() : nullptr;
+}
+
+// An object's position for the alignment: its snap point, else the centre of its box.
+GenPoint PositionOf(DrawObj* obj)
+{
+    GenPoint point;
+    if (obj->GetSnapPoint(&point))
+        return point;
+    return GenPoint((obj->box.x1 + obj->box.x2) / 2, (obj->box.y1 + obj->box.y2) / 2);
+}
+
+bool IsArranged(const DrawObj* obj)
+{
+    return (obj->displayFlags & SelectTool::kArrangedMark) != 0;
+}
+
+void SetArranged(DrawObj* obj, bool on)
+{
+    if (on)
+        obj->displayFlags = static_cast<std::uint8_t>(obj->displayFlags | SelectTool::kArrangedMark);
+    else
+        obj->displayFlags = static_cast<std::uint8_t>(obj->displayFlags & ~SelectTool::kArrangedMark);
+}
+
+void InvalidateWorld(const GenRect& world)
+{
+    model::DrawPort* port = model::DrawPort::Current();
+    AView* view = AView::GetActive();
+    GenRect device;
+    if (!port || !view || !port->WorldToDevice(world, &device))
+        return;
+    device.Normalize();
+    const win::RECT rect{device.x1, device.y1, device.x2, device.y2};
+    view->InvalidateView(&rect, true);
+}
+
+void RecordAlign(bool alongX, bool alongY, bool equalPitch, int pitch, bool toGrid)
+{
+    char keyword[kWordSize];
+    if (!GEN_CHECK(LoadResourceString(SelectTool::kMacroKeywordId, keyword, sizeof keyword)) ||
+        !MacroBeginCommand(keyword))
+        return;
+    char word[kWordSize];
+    if (GEN_CHECK(LoadResourceString(SelectTool::kMacroAlign, word, sizeof word)))
+        MacroWriteArgument(word, "");
+    const int flags[] = {alongX, alongY, equalPitch, 0, toGrid};
+    for (int i = 0; i < 5; ++i) {
+        char name[kWordSize];
+        char value[kWordSize];
+        if (i == 3)
+            FormatUnitValue(pitch, value, sizeof value, 0, true, 4, true);
+        else
+            std::snprintf(value, sizeof value, "%d", flags[i]);
+        if (GEN_CHECK(LoadResourceString(SelectTool::kMacroAlign + 1 + i, name, sizeof name)))
+            MacroWriteArgument(name, value);
+    }
+    MacroEndCommand();
+}
+
+}  // namespace
+
+bool SelectTool::ArrangeSelection(bool alongX, bool alongY, bool equalPitch, int pitch, bool toGrid)
+{
+    NetMgr* nets = ActiveNetMgr();
+    DesignContext* design = ActiveDesign();
+    if (!nets || !design)
+        return false;
+    model::DrawPort* port = model::DrawPort::Current();
+    const bool drawing = port && port->BeginDraw();
+    ResetPickCycle();
+    HoldBackFixed();
+    ACursor::BeginWaitCursor();
+    RestoreBandCursor();
+    HideOutline();
+    GEN_CHECK(movingList.IsEmpty());
+    const GenPoint marker = refMarker.GetPosition();
+    if (alongX || alongY)
+        GEN_CHECK(MarkerShown());
+    model::GridLinks* grid = design->GetGridLinks();
+
+    nets->BeginUndoStep();
+
+    // One object a pass, marked arranged until every one is; its copy goes to the moving
+    // list and its original to `sources`, so that the two stay paired.
+    std::vector<DrawObj*> sources;
+    GenRect extent;
+    bool any = false;
+    int previous = 0;
+    const std::vector<DrawObj*> members = selection.GetMembers();
+    for (std::size_t pass = 0; pass < members.size(); ++pass) {
+        for (DrawObj* obj : members)
+            obj->SetSelected(false);
+        DrawObj* chosen = nullptr;
+        for (DrawObj* obj : members) {
+            if (IsArranged(obj))
+                continue;
+            if (!chosen || !equalPitch) {
+                chosen = obj;
+                continue;
+            }
+            const GenPoint p = PositionOf(obj);
+            const GenPoint best = PositionOf(chosen);
+            if (alongX ? p.x < best.x : (alongY && p.y < best.y))
+                chosen = obj;
+        }
+        if (!GEN_CHECK(chosen != nullptr))
+            break;
+        chosen->SetSelected(true);
+        DrawObj* copy = chosen->Clone();
+        SetArranged(chosen, true);
+        if (!GEN_CHECK(copy != nullptr))
+            continue;
+        if (!movingList.Add(copy, nullptr)) {
+            delete copy;
+            continue;
+        }
+        sources.push_back(chosen);
+        const GenPoint position = PositionOf(copy);
+        GenPoint target = position;
+        if (toGrid) {
+            if (grid)
+                grid->SnapToGrid(&target, model::GridLinks::kActiveGrid);
+        } else if (alongX) {
+            target.y = marker.y;
+            if (equalPitch)
+                target.x = sources.size() == 1 ? target.x : previous + pitch;
+            previous = target.x;
+        } else if (alongY) {
+            target.x = marker.x;
+            if (equalPitch)
+                target.y = sources.size() == 1 ? target.y : previous + pitch;
+            previous = target.y;
+        }
+        const GenPoint step(target.x - position.x, target.y - position.y);
+        copy->MoveBy(&step, nullptr);
+        if (any)
+            extent.Union(copy->box);
+        else
+            extent = copy->box;
+        any = true;
+    }
+    // The arranged mark is cleared whatever happens next.
+    for (DrawObj* obj : members) {
+        obj->SetSelected(true);
+        SetArranged(obj, false);
+    }
+    if (MarkerShown() && any)
+        extent.Union(refMarker.box);
+
+    bool result = true;
+    if (any && FitsWorkspace(extent)) {
+        model::ChangeRecorder* changes = design->GetChangeRecorder();
+        const bool changeEvents = changes && changes->AreChangeEventsEnabled();
+        if (changes)
+            changes->EnableChangeEvents(false);
+        DrawObj* obj = nullptr;
+        DrawObj* owner = nullptr;
+        while (selection.PopFirst(&obj, &owner)) {
+            obj->SetSelected(false);
+            obj->Erase();
+            GEN_CHECK(nets->RemoveObject(obj, 0, 0, selection.IsEmpty() ? 1 : 0, 1));
+        }
+        if (changes)
+            changes->EnableChangeEvents(changeEvents);
+        if (LayerMgr* layers = ActiveLayerMgr())
+            layers->UpdateLocatorExtents();
+        GEN_CHECK(static_cast<int>(sources.size()) == movingList.GetCount());
+        while (movingList.PopFirst(&obj, &owner)) {
+            obj->SetSelected(true);
+            if (nets->AddObject(obj, 1, 1)) {
+                selection.Add(obj, nullptr);
+                obj->Draw(0, 0);
+            } else {
+                ErrorBox(kButtonsOk, kMessageArrangeRefused, FrameHandle());
+                obj->SetSelected(false);
+                delete obj;
+            }
+        }
+        nets->UpdateNets(1);
+        nets->EndUndoStep(false);
+        refPoint = ComputeRefPoint();
+        state = kIdle;
+    } else {
+        nets->EndUndoStep(true);
+        DrawObj* obj = nullptr;
+        DrawObj* owner = nullptr;
+        while (movingList.PopFirst(&obj, &owner))
+            delete obj;
+        ErrorBox(kButtonsOk, kMessageOutsideWorkspace, FrameHandle());
+        result = false;
+    }
+    RestoreHeldBack();
+    UpdateSelectionState();
+    ACursor::EndWaitCursor();
+    if (drawing)
+        port->EndDraw();
+    SetPromptId(kIdlePromptId);
+    return result;
+}
+
+bool SelectTool::AlignSelection()
+{
+    GEN_CHECK(model::DrawPort::Current() != nullptr);
+    if (!ActiveNetMgr())
+        return true;
+    if (selection.IsEmpty() || !CanAlignSelection()) {
+        SoundBeep();
+        moveCount = 0;
+        return true;
+    }
+    bool alongX = false;
+    bool alongY = false;
+    bool equalPitch = false;
+    int pitch = 0;
+    bool toGrid = false;
+    AlignDlg dialog(&alongX, &alongY, &equalPitch, &pitch, &toGrid);
+    if (dialog.RunModal() != 1)
+        return true;
+    aligning = true;
+    const bool arranged = ArrangeSelection(alongX, alongY, equalPitch, pitch, toGrid);
+    aligning = false;
+    if (!arranged)
+        return false;
+    RecordAlign(alongX, alongY, equalPitch, pitch, toGrid);
+    moveCount = 0;
+    return true;
+}
+
+void SelectTool::SelectAll()
+{
+    GEN_CHECK(state == kIdle);
+    model::DrawPort* port = model::DrawPort::Current();
+    const bool drawing = port && port->BeginDraw();
+    if (dragRect) {
+        RestoreBandCursor();
+        HideOutline();
+    }
+    refPoint.reset();
+
+    ACursor::BeginWaitCursor();
+    HideSingleHandles();
+    DrawObj* obj = nullptr;
+    DrawObj* owner = nullptr;
+    while (selection.PopFirst(&obj, &owner))
+        GEN_CHECK(obj->IsVisible());
+    DeleteOutline();
+    SetStatusText(CString());
+    rotationTotal = 0;
+    ResetPickCycle();
+
+    if (LayerMgr* layers = ActiveLayerMgr()) {
+        for (Layer* layer = layers->First(); layer; layer = layers->Next()) {
+            if (!layer->displayed || !layer->locator)
+                continue;
+            std::vector<DrawObj*> visible;
+            layer->locator->AnyObject([&](const DrawObj& each) {
+                if (each.IsVisible())
+                    visible.push_back(const_cast<DrawObj*>(&each));
+                return false;
+            });
+            for (DrawObj* each : visible) {
+                each->SetSelected(true);
+                if (!selection.Add(each, nullptr)) {
+                    each->SetSelected(false);
+                    break;
+                }
+            }
+        }
+    }
+    UpdateSelectionState();
+    if (dragRect)
+        InvalidateWorld(dragRect->GetBox());
+    ACursor::EndWaitCursor();
+    if (drawing)
+        port->EndDraw();
+    rules::RulesDesign* design = rules::RulesDesign::GetActive();
+    if (ObserverMgr* observers = design ? design->GetObserverMgr() : nullptr) {
+        observers->PostEvent(new AllObjectSelectionChangedEvent(true));
+        observers->FlushEvents();
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Placing the reference marker.
+
+namespace {
+
+// The marker's place for a pointer position, and whether it sits on an object.
+GenPoint MarkerPlace(SelectTool& tool, const GenPoint& point, bool* onObject)
+{
+    GenPoint place = point;
+    *onObject = tool.SnapRefPointToObject(&place);
+    if (!*onObject) {
+        DesignContext* design = DesignContext::GetActive();
+        if (model::GridLinks* grid = design ? design->GetGridLinks() : nullptr)
+            grid->SnapToGrid(&place, model::GridLinks::kActiveGrid);
+    }
+    return place;
+}
+
+}  // namespace
+
+void SelectTool::BeginRefMarkerDrag(const GenPoint& point)
+{
+    GEN_CHECK(state == kMovingRefPoint);
+    GEN_CHECK(!selection.IsEmpty());
+    if (model::DrawPort* port = model::DrawPort::Current())
+        port->BeginDraw();
+    ACursor::HideDrawingCursor();
+    CopyMarker(refMarkerBackup, refMarker);
+    refMarkerBackup.SetShown(MarkerShown());
+    if (MarkerShown())
+        refMarker.Erase();
+    bool onObject = false;
+    const GenPoint place = MarkerPlace(*this, point, &onObject);
+    refMarker.onObject = onObject;
+    refMarker.SetShown(true);
+    refMarker.SetPosition(place);
+    refMarker.BeginMove(&place, 0, 0);
+    refMarker.Draw(0, 0);
+    prevPickPoint = pickPoint = place;
+    ACursor::ShowDrawingCursor();
+    SetPromptId(kPromptMovable);
+}
+
+void SelectTool::TrackRefMarkerDrag(const GenPoint& point)
+{
+    bool onObject = false;
+    const GenPoint place = MarkerPlace(*this, point, &onObject);
+    if (place != prevPickPoint) {
+        // The marker's move is measured from where it began.
+        const GenPoint step = place - pickPoint;
+        refMarker.Erase();
+        refMarker.TrackMove(0, &step, nullptr);
+        refMarker.onObject = onObject;
+        refMarker.Draw(0, 0);
+    }
+    prevPickPoint = place;
+    ShowOffsetStatus(place - pickPoint);
+}
+
+void SelectTool::EndRefMarkerDrag(const GenPoint& point)
+{
+    bool onObject = false;
+    const GenPoint place = MarkerPlace(*this, point, &onObject);
+    ShowSelectionStatus();
+    HideOutline();
+    ACursor::BeginWaitCursor();
+    RestoreBandCursor();
+    const GenPoint step = place - pickPoint;
+    refMarker.Erase();
+    refMarker.EndMove(0, &step, nullptr);
+    refMarker.onObject = onObject;
+    refMarker.Draw(0, 0);
+    CopyMarker(refMarkerBackup, refMarker);
+    refMarkerBackup.SetShown(true);
+    GenRect extent;
+    if (GetSelectionExtent(&extent))
+        SetOutlineBox(extent);
+    refPoint = ComputeRefPoint();
+    GEN_CHECK(refPoint != nullptr);
+    state = kIdle;
+    prevPickPoint = place;
+    ACursor::EndWaitCursor();
+    if (model::DrawPort* port = model::DrawPort::Current(); port && port->IsDrawing())
+        port->EndDraw();
+    SetPromptId(kIdlePromptId);
+}
+
+void SelectTool::CancelRefMarkerDrag(const GenPoint& point)
+{
+    (void)point;
+    ACursor::HideDrawingCursor();
+    HideOutline();
+    const GenPoint zero;
+    refMarker.Erase();
+    refMarker.EndMove(0, &zero, nullptr);
+    CopyMarker(refMarker, refMarkerBackup);
+    refMarker.SetShown(refMarkerBackup.IsVisible());
+    if (MarkerShown())
+        refMarker.Draw(0, 0);
+    state = kIdle;
+    if (dragRect)
+        dragRect->Show();
+    ACursor::ShowDrawingCursor();
+    if (model::DrawPort* port = model::DrawPort::Current(); port && port->IsDrawing())
+        port->EndDraw();
+    SetPromptId(kIdlePromptId);
+}
