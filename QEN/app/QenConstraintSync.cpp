@@ -140,6 +140,12 @@ bool IsExcludedConstraintAttr(const Attr& attr, bool onlyPartition)
     return attr.IsPrimaryAttr() || attr.HasNameId(kReferenceLayerAttrId);
 }
 
+Constraint MakeAttrConstraint(const Attr& attr, const std::string& domain, const std::string& objectName,
+                              const std::string& secondName)
+{
+    return ConstraintOf(attr, domain, objectName, secondName);
+}
+
 QenConstraintSync::QenConstraintSync(Site& site, ConstraintEngine& engine, bool& valuesChanged,
                                      bool& overlayRedrawPending)
     : site(site), engine(engine), valuesChanged(valuesChanged), overlayRedrawPending(overlayRedrawPending)
