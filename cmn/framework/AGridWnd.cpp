@@ -21,7 +21,8 @@ class GridTableWidget : public QTableWidget {
 public:
     explicit GridTableWidget(AGridWnd& owner);
 
-    AGridWnd& owner;
+    // Null once the grid went before its window (a pane holds the window longer).
+    AGridWnd* owner;
     // Set while the grid changes Qt's selection itself.
     bool syncing = false;
 
@@ -32,12 +33,12 @@ namespace {
 
 class GridEditDelegate : public QStyledItemDelegate {
 public:
-    GridEditDelegate(AGridWnd& owner, QObject* parent) : QStyledItemDelegate(parent), owner(owner) {}
+    explicit GridEditDelegate(GridTableWidget* table) : QStyledItemDelegate(table), table(table) {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        const int maxLength = owner.GetColumnStyle(index.column() + 1).maxLength;
+        const int maxLength = table->owner ? table->owner->GetColumnStyle(index.column() + 1).maxLength : 0;
         if (auto* line = qobject_cast<QLineEdit*>(editor); line && maxLength > 0)
             line->setMaxLength(maxLength);
         return editor;
@@ -46,12 +47,12 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const override
     {
         auto* line = qobject_cast<QLineEdit*>(editor);
-        if (line)
-            owner.EditCell(index.row() + 1, index.column() + 1, platform::FromQString(line->text()));
+        if (line && table->owner)
+            table->owner->EditCell(index.row() + 1, index.column() + 1, platform::FromQString(line->text()));
     }
 
 private:
-    AGridWnd& owner;
+    GridTableWidget* table;
 };
 
 }  // namespace
@@ -67,25 +68,25 @@ static QTableWidgetItem* ItemAt(QTableWidget& table, int row, int column, bool m
     return item;
 }
 
-GridTableWidget::GridTableWidget(AGridWnd& owner) : owner(owner)
+GridTableWidget::GridTableWidget(AGridWnd& owner) : owner(&owner)
 {
-    setItemDelegate(new GridEditDelegate(owner, this));
+    setItemDelegate(new GridEditDelegate(this));
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, [this](const QPoint& at) {
         const QModelIndex index = indexAt(at);
-        if (index.isValid())
-            this->owner.RightClickCell(index.row() + 1, index.column() + 1);
+        if (index.isValid() && this->owner)
+            this->owner->RightClickCell(index.row() + 1, index.column() + 1);
     });
     connect(this, &QTableWidget::itemSelectionChanged, [this] {
-        if (!syncing)
+        if (!syncing && this->owner)
             SyncSelectionFromWindow();
     });
 }
 
 void GridTableWidget::SyncSelectionFromWindow()
 {
-    owner.selection.clear();
+    owner->selection.clear();
     for (const QTableWidgetSelectionRange& range : selectedRanges()) {
         AGridWnd::CellRange cells{range.topRow() + 1, range.leftColumn() + 1, range.bottomRow() + 1,
                                   range.rightColumn() + 1};
@@ -93,7 +94,7 @@ void GridTableWidget::SyncSelectionFromWindow()
         if (allColumns)
             cells.kind = range.topRow() == 0 && range.bottomRow() == rowCount() - 1 ? AGridWnd::CellRange::kTable
                                                                                   : AGridWnd::CellRange::kRows;
-        owner.selection.push_back(cells);
+        owner->selection.push_back(cells);
     }
 }
 
@@ -111,7 +112,9 @@ AGridWnd::AGridWnd(int id) : controlId(id)
 
 AGridWnd::~AGridWnd()
 {
-    QWidget* window = table.Get();
+    GridTableWidget* window = Table();
+    if (window)
+        window->owner = nullptr;
     if (window && !window->parent())
         delete window;
 }

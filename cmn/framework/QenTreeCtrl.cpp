@@ -146,16 +146,18 @@ QenTreeCtrl::QenTreeCtrl(int id) : controlId(id)
 void QenTreeCtrl::InstallHooks()
 {
     QTreeWidget* window = Tree();
-    window->installEventFilter(new TreeKeyFilter(*this));
-    QObject::connect(window, &QTreeWidget::itemSelectionChanged, [this] {
+    hooks = std::make_unique<TreeKeyFilter>(*this);
+    window->installEventFilter(hooks.get());
+    QObject* context = hooks.get();
+    QObject::connect(window, &QTreeWidget::itemSelectionChanged, context, [this] {
         if (quiet == 0)
             NotifySelChanged();
     });
-    QObject::connect(window, &QTreeWidget::itemExpanded, [this](QTreeWidgetItem* item) {
+    QObject::connect(window, &QTreeWidget::itemExpanded, context, [this](QTreeWidgetItem* item) {
         if (quiet == 0 && expanded)
             expanded(item, true);
     });
-    QObject::connect(window, &QTreeWidget::itemCollapsed, [this](QTreeWidgetItem* item) {
+    QObject::connect(window, &QTreeWidget::itemCollapsed, context, [this](QTreeWidgetItem* item) {
         if (quiet == 0 && expanded)
             expanded(item, false);
     });
@@ -169,6 +171,7 @@ void QenTreeCtrl::NotifySelChanged()
 
 QenTreeCtrl::~QenTreeCtrl()
 {
+    hooks.reset();
     QTreeWidget* window = Tree();
     if (window && !window->parent())
         delete window;
@@ -192,7 +195,7 @@ QenTreeCtrl::Item QenTreeCtrl::GetRootItem() const
 
 QenTreeCtrl::Item QenTreeCtrl::AppendItem(const char* text, Item parent)
 {
-    if (!parent)
+    if (!parent || !text || !*text)
         return nullptr;
     QTreeWidgetItem* item = NewItem(text);
     parent->addChild(item);
@@ -201,7 +204,7 @@ QenTreeCtrl::Item QenTreeCtrl::AppendItem(const char* text, Item parent)
 
 QenTreeCtrl::Item QenTreeCtrl::InsertItemFirst(const char* text, Item parent)
 {
-    if (!parent)
+    if (!parent || !text || !*text)
         return nullptr;
     QTreeWidgetItem* item = NewItem(text);
     parent->insertChild(0, item);
