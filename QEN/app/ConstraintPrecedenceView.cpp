@@ -666,8 +666,13 @@ void ConstraintPrecedenceView::CollectSelection()
 
 void ConstraintPrecedenceView::SelectMembers()
 {
+    // Opening the members' branches must not collect the selection: that would replace
+    // the members being selected.
+    const bool wasRefreshing = refreshing;
+    refreshing = true;
     tree.ClearSelection();
     tree.SelectMembers(members);
+    refreshing = wasRefreshing;
 }
 
 void ConstraintPrecedenceView::ClearMembers() { members.clear(); }
