@@ -1,6 +1,7 @@
 #include "QEN/app/ConstraintPrecedenceView.h"
 
 #include "QEN/app/tests/DesignFixture.h"
+#include "cmn/framework/PaneSplitWindow.h"
 #include "QEN/constraints/ConstraintList.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
@@ -414,6 +415,31 @@ TEST_F(ConstraintEditorTest, QueuedGridMessagesGoWithThePaneAndEditsWithoutADesi
     view.PostGridMessage(qen::QM_GRID_FORMULAS_EDITED, 0, std::make_unique<qen::GridRows>(qen::GridRows{1}));
     view.DispatchPostedMessages();
     EXPECT_TRUE(sent.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ConstraintEditorTest, TheTreeTakesTheLeftQuarterBesideTheGridWithItsHeaders)
+{
+    framework::ResizePaneWindow(view.GetWindow(), 403, 200);
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    framework::GetChildGeometry(view.GetTree().GetTreeCtrl().GetWindow(), x, y, width, height);
+    EXPECT_EQ(std::vector<int>({x, y, width, height}), std::vector<int>({0, 0, 100, 200}));
+    framework::GetChildGeometry(view.GetGrid().GetWindow(), x, y, width, height);
+    EXPECT_EQ(std::vector<int>({x, y, width, height}), std::vector<int>({100, 0, 303, 200}));
+
+    AGridWnd& grid = view.GetGrid();
+    EXPECT_EQ(GridRow(0), (Texts{"Attribute", "Value", "Type", "Formula", "Comment"}));
+    EXPECT_EQ(grid.GetColWidth(1), 2 * grid.GetColWidth(2));
+    EXPECT_EQ(grid.GetColWidth(3), grid.GetColWidth(1));
+    EXPECT_TRUE(grid.IsCellReadOnly(1, 2));
+    EXPECT_EQ(grid.GetColumnStyle(3).maxLength, 511);
+    EXPECT_EQ(grid.GetColumnStyle(4).maxLength, 255);
 }
 
 }  // namespace
