@@ -518,7 +518,10 @@ bool ConstraintPrecedenceView::IsHiddenAttr(const Attr& attr)
 {
     if (attr.IsPrimaryAttr() || attr.HasNameId(kReferenceLayerAttrId))
         return true;
-    return attr.IsUserDefined() && SameNoCase(NameOf(attr), Text(kPartitionAttrTextId));
+    if (!attr.IsUserDefined())
+        return false;
+    static const std::string partition = Text(kPartitionAttrTextId);
+    return SameNoCase(NameOf(attr), partition);
 }
 
 bool ConstraintPrecedenceView::IsProtectedLayerAttr(const std::string& name)
