@@ -9,7 +9,12 @@
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 
+#include <QAbstractItemDelegate>
 #include <QClipboard>
+#include <QLineEdit>
+#include <QStyleOptionViewItem>
+#include <QTableWidget>
+#include <QTreeWidget>
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
@@ -440,6 +445,39 @@ TEST_F(ConstraintEditorTest, TheTreeTakesTheLeftQuarterBesideTheGridWithItsHeade
     EXPECT_TRUE(grid.IsCellReadOnly(1, 2));
     EXPECT_EQ(grid.GetColumnStyle(3).maxLength, 511);
     EXPECT_EQ(grid.GetColumnStyle(4).maxLength, 255);
+}
+
+}  // namespace
+
+namespace {
+
+// The windows themselves: a selection made in the tree's window fills the grid, and a
+// text committed through the grid window's editor is reported like any edit.
+TEST_F(ConstraintEditorTest, TheWindowsSelectionAndEditorReachThePane)
+{
+    view.SetDesign(&design);
+    QenTreeCtrl& tree = view.GetTree().GetTreeCtrl();
+    auto* treeWindow = qobject_cast<QTreeWidget*>(tree.GetWindow());
+    ASSERT_NE(treeWindow, nullptr);
+    treeWindow->setCurrentItem(tree.FindItemByPath({"Nets", "N2"}));
+    ASSERT_EQ(view.GetMembers().size(), 1u);
+    EXPECT_EQ(view.GetMembers()[0]->objectName, "N2");
+    ASSERT_EQ(view.GetGrid().GetRowCount(), 1);
+
+    auto* table = qobject_cast<QTableWidget*>(view.GetGrid().GetWindow());
+    ASSERT_NE(table, nullptr);
+    const QModelIndex formula = table->model()->index(0, 2);
+    QStyleOptionViewItem option;
+    std::unique_ptr<QWidget> editor(table->itemDelegate()->createEditor(table->viewport(), option, formula));
+    auto* line = qobject_cast<QLineEdit*>(editor.get());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->maxLength(), 511);
+    line->setText("N10.Width");
+    table->itemDelegate()->setModelData(editor.get(), table->model(), formula);
+    view.DispatchPostedMessages();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0].list[0].GetFormula(), "N10.Width");
+    EXPECT_EQ(view.GetGrid().GetValueRowCol(1, 3), "N10.Width");
 }
 
 }  // namespace
