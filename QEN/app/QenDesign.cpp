@@ -1,5 +1,6 @@
 #include "QEN/app/QenDesign.h"
 
+#include "QEN/app/ConstraintPrecedenceView.h"
 #include "QEN/app/DesignManagerView.h"
 #include "QEN/app/HostKind.h"
 #include "QEN/app/QenChildFrame.h"
@@ -73,6 +74,11 @@ QenDesign::QenDesign()
 QenDesign::~QenDesign()
 {
     DesignManagerView::DesignClosing(this);
+    // Constraint editor pane: it lets go of the design that goes.
+    if (auto* frame = dynamic_cast<QenMainFrame*>(AMainFrame::Get()))
+        if (ConstraintPrecedenceView* editor = frame->GetConstraintEditorView();
+            editor && editor->GetDesign() == static_cast<Design*>(this))
+            editor->Reset();
     // The keepouts belong to their layers' indexes, which the layer manager deletes.
     keepouts.Truncate(nullptr);
     DeleteItems<VaskoPoly>(freePadOutlines);
