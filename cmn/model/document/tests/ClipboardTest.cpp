@@ -323,7 +323,7 @@ TEST_F(ClipboardTest, FailedGrowthShowsTheMessageAndKeepsWhatWasWritten)
         ASSERT_TRUE(WriteBlockFillingRecord(*store, 'a')) << i;
     EXPECT_FALSE(WriteBlockFillingRecord(*store, 'b'));
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].request.text, "There is not enough memory to complete the operation.");
+    EXPECT_EQ(boxes.Boxes()[0].request.text, "There is not enough memory: the operation could not be completed in full.");
     // Closing writes the last block, which still finds no room.
     ASSERT_TRUE(store->Close());
     EXPECT_EQ(boxes.Boxes().size(), 2u);
