@@ -2,6 +2,8 @@
 
 #include "cmn/framework/WidgetRef.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,10 +86,105 @@ public:
     // Brings the item's first child into view, expanding the item and its ancestors.
     void ShowFirstChild(Item item);
 
+    // Constraint trees.
+    // What an item carries beside its text: a number of the owner's, the picture shown
+    // while it is selected, and bold text.
+    std::intptr_t GetItemData(Item item) const;
+    void SetItemData(Item item, std::intptr_t data);
+    int GetItemSelectedImage(Item item) const;
+    void SetItemSelectedImage(Item item, int image);
+    void SetItemBold(Item item);
+    bool IsItemBold(Item item) const;
+
+    // Descends one level per element from `start` (null for the root), taking the first
+    // child whose text equals the element in any letter case; null when a level has no
+    // match or the path is empty.
+    Item FindItemByPath(const std::vector<std::string>& path, Item start = nullptr) const;
+    // Appends the texts in order; false at the first failure, true for none.
+    bool AppendItems(const std::vector<std::string>& texts, Item parent);
+    // The text appended, put first or inserted sorted under the item at `path`; null when
+    // there is none.
+    Item AppendItemUnderPath(const char* text, const std::vector<std::string>& path);
+    Item InsertItemFirstUnderPath(const char* text, const std::vector<std::string>& path);
+    Item InsertSortedItemUnderPath(const char* text, const std::vector<std::string>& path);
+    // The path's last element under the item at the rest of the path (the root for a
+    // one-element path); null for an empty path.
+    Item AppendItemAtPath(const std::vector<std::string>& path);
+    Item InsertItemFirstAtPath(const std::vector<std::string>& path);
+    Item InsertSortedItemAtPath(const std::vector<std::string>& path);
+    // The order of the sorted inserts: natural order of the texts, letter case counting.
+    int CompareItems(Item a, Item b) const;
+
+    // The row with the keyboard focus (null when none); focusing selects nothing.
+    Item GetFocusedItem() const;
+    void SetFocusedItem(Item item);
+    // The items that have rows, from the top.
+    std::vector<Item> GetRows() const;
+    int GetRowIndex(Item item) const;  // -1 when the item has no row
+    // The index of the row shown at the top, and of the last row wholly shown.
+    int GetTopRow() const;
+    int GetLastFullyVisibleRow() const;
+    // Scrolls so that the row comes to the top.
+    void ScrollRowToTop(int row);
+
+    // The selection operations of the keyboard: every following sibling selected; the
+    // siblings from the first up to the item; the item's children.
+    void SelectToLastSibling(Item item);
+    void SelectToFirstSibling(Item item);
+    void SelectChildren(Item item);
+
+    // Notifications to the owner. Selection changes by the user or the keyboard
+    // searches (not by the program's own selecting); expanding, which the owner may veto
+    // by answering false, and the expanded or collapsed item; every key pressed, before
+    // the control handles it.
+    void SetSelChangedHook(std::function<void()> hook) { selChanged = std::move(hook); }
+    void SetExpandingHook(std::function<bool(Item, bool expand)> hook) { expanding = std::move(hook); }
+    void SetExpandedHook(std::function<void(Item, bool expanded)> hook) { expanded = std::move(hook); }
+    void SetKeyNotifyHook(std::function<void(int virtualKey)> hook) { keyNotify = std::move(hook); }
+    // Expands or collapses with the notifications; false when vetoed or there is nothing
+    // to expand. A collapse moves the focus out of the item's subtree to the item.
+    bool ExpandWithNotify(Item item, bool expand);
+
+    // Keyboard. The type-ahead state is shared by every tree of the program; a pause of
+    // kTypeAheadMilliseconds (by the type-ahead clock) after the last key starts a new
+    // search.
+    static constexpr int kTypeAheadMilliseconds = 1500;
+    static constexpr int kTypeAheadBufferSize = 20;
+    using Clock = std::function<std::int64_t()>;
+    // The clock in milliseconds; null restores the steady clock.
+    static void SetTypeAheadClock(Clock clock);
+    static void ResetTypeAhead();
+    static std::string GetTypeAheadBuffer();
+    // A key pressed in the tree, as the window delivers it.
+    void PressKey(int virtualKey, bool shift = false, bool ctrl = false);
+    // The key-down hook: notifies the owner, runs the type-ahead and the page keys;
+    // true when the key was handled.
+    bool OnKeyDownHook(int virtualKey, bool shift, bool ctrl);
+    bool OnHomeKey(bool shift, bool ctrl);
+    bool OnEndKey(bool shift, bool ctrl);
+    void SelectByFirstLetter(char c);
+    void SelectByPrefix(const std::string& prefix);
+    // The first child of `parent` whose text starts with `prefix` (natural order, any
+    // letter case).
+    Item FindChildWithPrefix(const std::string& prefix, Item parent) const;
+
 private:
     QTreeWidget* Tree() const;
+    void InstallHooks();
+    // Selects the found item alone, with the notification, opening its branch.
+    void SelectMatch(Item match);
+    // The start of a keyboard search and the item whose children are searched.
+    bool SearchStart(Item& start, Item& searched, bool& descended) const;
+    void SelectRowAlone(int row);
+    void NotifySelChanged();
 
     framework::WidgetRef tree;
     int controlId = 0;
     bool labelEditing = false;
+    // Above 0 while the program changes the selection or the expansion itself.
+    int quiet = 0;
+    std::function<void()> selChanged;
+    std::function<bool(Item, bool)> expanding;
+    std::function<void(Item, bool)> expanded;
+    std::function<void(int)> keyNotify;
 };

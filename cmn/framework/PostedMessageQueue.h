@@ -1,0 +1,38 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+
+class QObject;
+
+namespace framework {
+
+// The posted messages of a window that is not the main frame: each message is an object
+// that owns its payload, delivered in order from the event loop after the poster's own
+// handling returned. Messages still queued when the queue goes are dropped with their
+// payloads.
+class PostedMessageQueue {
+public:
+    class Message {
+    public:
+        virtual ~Message() = default;
+        virtual void Deliver() = 0;
+    };
+
+    PostedMessageQueue();
+    ~PostedMessageQueue();
+    PostedMessageQueue(const PostedMessageQueue&) = delete;
+    PostedMessageQueue& operator=(const PostedMessageQueue&) = delete;
+
+    void Post(std::unique_ptr<Message> message);
+    // Delivers the queued messages now, also those posted while delivering.
+    void Dispatch();
+    int Count() const { return static_cast<int>(queue.size()); }
+
+private:
+    std::deque<std::unique_ptr<Message>> queue;
+    std::unique_ptr<QObject> target;
+    bool dispatchQueued = false;
+};
+
+}  // namespace framework
