@@ -7,7 +7,6 @@
 #include "QEN/constraints/Constraint.h"
 
 #include <array>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -149,6 +148,14 @@ public:
     // The member's deletable constraints appended to `out`.
     void CollectDeletableConstraints(const PrecedenceMember& member, ConstraintList& out);
 
+    // After an add or a delete: the domains of the kept members filled again (the whole
+    // tree for nets, components or a full rebuild) while the selection is restored,
+    // then the grid.
+    void RefreshDomainsOf(const std::vector<PrecedenceMember>& kept, bool fullRebuild);
+    // After a delete: the members left without constraints move to their sub-lists; a
+    // layer member rebuilds the whole tree.
+    void RefreshAfterDelete();
+
     // The context menu for the tree's selection (collected anew); 0 for none.
     int GetContextMenuId();
 
@@ -166,15 +173,12 @@ private:
     Domain DomainOf(const std::string& text) const;
     // Splits a domain's objects into those with and without constraints.
     void FillObjectDomain(Domain domain, const std::vector<std::string>& objects, bool layerRules);
-    void RestoreExpansion(Domain domain, bool domainWas, bool branchWas, int rule);
     // Edits of one grid column applied to every selected member's constraints.
     using EditStep = std::function<void(Constraint& c, const std::string& text)>;
     win::LRESULT ApplyGridEdit(std::unique_ptr<qen::GridRows> rows, int column, win::WPARAM reevaluate,
                                const EditStep& step);
     // Refreshes the tree and the grid after a change of net classes.
     void RefreshAfterClassChange(bool netClasses, bool classToClass);
-    void SelectCollectAndFill();
-    void OnLayout(int width, int height);
 
     bool refreshing = false;
     std::array<std::string, kDomainCount> domainTexts;

@@ -1,6 +1,8 @@
 #include "QEN/app/QenConstraintSync.h"
 
 #include "QEN/app/ConstraintErrorDlg.h"
+#include "QEN/app/ConstraintPrecedenceView.h"
+#include "QEN/app/HostKind.h"
 #include "QEN/app/DesignManagerView.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenMainFrame.h"
@@ -138,6 +140,12 @@ bool IsExcludedConstraintAttr(const Attr& attr, bool onlyPartition)
     if (onlyPartition)
         return false;
     return attr.IsPrimaryAttr() || attr.HasNameId(kReferenceLayerAttrId);
+}
+
+Constraint MakeAttrConstraint(const Attr& attr, const std::string& domain, const std::string& objectName,
+                              const std::string& secondName)
+{
+    return ConstraintOf(attr, domain, objectName, secondName);
 }
 
 QenConstraintSync::QenConstraintSync(Site& site, ConstraintEngine& engine, bool& valuesChanged,
@@ -557,19 +565,27 @@ public:
 
     DesignContext* GetDesign() override { return DesignContext::GetActive(); }
     void UpdateNow() override { framework::UpdateWindowNow(frame.GetFrameHandle()); }
-    // The design-manager pane shows the design's trees; the constraint editor's dock is a
-    // place-holder with nothing to fill or empty yet.
+    // The design-manager pane shows the design's trees, the constraint editor its
+    // constraints by domain.
     void ShowDesignInPanes(DesignContext& design) override
     {
         if (DesignManagerView* pane = frame.GetDesignManagerView()) {
             pane->Clear();
             pane->SetDesign(dynamic_cast<QenDesign*>(&design));
         }
+        if (ConstraintPrecedenceView* editor = frame.GetConstraintEditorView()) {
+            editor->Reset();
+            editor->SetHostKind(GetHostKind());
+            if (auto* shown = dynamic_cast<Design*>(&design))
+                editor->SetDesign(shown);
+        }
     }
     void ClearPanes() override
     {
         if (DesignManagerView* pane = frame.GetDesignManagerView())
             pane->Clear();
+        if (ConstraintPrecedenceView* editor = frame.GetConstraintEditorView())
+            editor->Reset();
     }
     void PostCloseDesign() override
     {

@@ -17,6 +17,9 @@ class DesignContext;
 // attribute always does; without `onlyPartition` so do the primary component attributes
 // and the reference-layer attribute.
 bool IsExcludedConstraintAttr(const Attr& attr, bool onlyPartition);
+// A constraint that copies the attribute, for the object of that domain and names.
+Constraint MakeAttrConstraint(const Attr& attr, const std::string& domain, const std::string& objectName,
+                              const std::string& secondName);
 
 // Keeps the design's rule attributes and the main frame's constraint engine in step. A
 // rule lives twice: as an attribute of its design object, which the host reads and writes,

@@ -3,6 +3,7 @@
 // Before the child frame, whose window headers define macros that clash with its names.
 #include "QEN/constraints/ConstraintEngine.h"
 
+#include "QEN/app/ConstraintPrecedenceView.h"
 #include "QEN/app/DesignManagerView.h"
 #include "QEN/app/HostKind.h"
 #include "QEN/app/QenApp.h"
@@ -433,8 +434,13 @@ int QenMainFrame::OnCreate()
     designManagerView = std::make_unique<DesignManagerView>();
     if (!designManagerView->Create(designManagerPane))
         return -1;
-    // Until its own window exists the pane shows an empty place that edits nothing.
-    constraintEditorPane.SetContent(framework::MakeEmptyPaneContent());
+    // Constraint editor pane: its messages to the frame are sent at once.
+    constraintEditorView = std::make_unique<ConstraintPrecedenceView>();
+    if (!constraintEditorView->Create(&constraintEditorPane))
+        return -1;
+    constraintEditorView->SetFrameSend(
+        [this](unsigned message, WPARAM wParam, LPARAM lParam) { return SendMessage(message, wParam, lParam); });
+    SetConstraintEditor(constraintEditorView.get());
 
     QMainWindow* window = framework::FrameDockWindow(*this);
     framework::DockControlBar(window, schToolbar, AToolBar::kAlignTop);

@@ -18,6 +18,7 @@
 
 class CompInstance;
 class Constraint;
+class ConstraintPrecedenceView;
 class ConstraintEngine;
 class ConstraintList;
 class DesignManagerView;
@@ -270,6 +271,9 @@ public:
     // Design-manager pane.
     // The pane's window of lists and trees; null before the frame is created.
     DesignManagerView* GetDesignManagerView() const { return designManagerView.get(); }
+    // Constraint editor pane.
+    // The pane's tree and grid; null before the frame is created.
+    ConstraintPrecedenceView* GetConstraintEditorView() const { return constraintEditorView.get(); }
 
 private:
     bool MakeToolbar(AToolBar& bar, int resourceId, int id, const char* text);
@@ -355,4 +359,6 @@ private:
     std::unique_ptr<PlacementProposal> placementProposal;
     // Design-manager pane (destroyed before the pane that shows it).
     std::unique_ptr<DesignManagerView> designManagerView;
+    // Constraint editor pane (destroyed before the pane that shows it).
+    std::unique_ptr<ConstraintPrecedenceView> constraintEditorView;
 };

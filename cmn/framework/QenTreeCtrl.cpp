@@ -3,13 +3,123 @@
 #include "gen/GenStr.h"
 #include "platform/CodePage.h"
 
+#include <QEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <chrono>
+#include <cstring>
 
 namespace {
 
 constexpr int kImageRole = Qt::UserRole;
+constexpr int kDataRole = Qt::UserRole + 1;
+constexpr int kSelectedImageRole = Qt::UserRole + 2;
+
+// The keys of the tree's keyboard handling.
+constexpr int kVkPageUp = 33;
+constexpr int kVkPageDown = 34;
+constexpr int kVkEnd = 35;
+constexpr int kVkHome = 36;
+
+// The type-ahead state every tree shares.
+struct TypeAheadState {
+    bool timerRunning = false;
+    std::int64_t deadline = 0;
+    char buffer[QenTreeCtrl::kTypeAheadBufferSize] = {};
+    int count = 0;
+    char lastKey[2] = {'`', '\0'};
+    QenTreeCtrl::Clock clock;
+};
+
+TypeAheadState& TypeAhead()
+{
+    static TypeAheadState state;
+    return state;
+}
+
+std::int64_t TypeAheadNow()
+{
+    TypeAheadState& state = TypeAhead();
+    if (state.clock)
+        return state.clock();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The character a key types without Shift; 0 for keys that type none.
+char UnshiftedChar(int vk)
+{
+    if ((vk >= '0' && vk <= '9') || (vk >= 'A' && vk <= 'Z'))
+        return static_cast<char>(vk);
+    switch (vk) {
+    case 186: return ';';
+    case 187: return '=';
+    case 188: return ',';
+    case 190: return '.';
+    case 191: return '/';
+    case 192: return '`';
+    case 219: return '[';
+    case 220: return '\\';
+    case 222: return '\'';
+    default: return 0;
+    }
+}
+
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool StartsWithNoCase(const std::string& text, char c)
+{
+    return !text.empty() && UpperAscii(text[0]) == UpperAscii(c);
+}
+
+// The virtual key of a Qt key; 0 for keys the tree leaves alone.
+int VirtualKeyOf(int qtKey)
+{
+    if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
+        return qtKey;
+    switch (qtKey) {
+    case Qt::Key_PageUp: return kVkPageUp;
+    case Qt::Key_PageDown: return kVkPageDown;
+    case Qt::Key_End: return kVkEnd;
+    case Qt::Key_Home: return kVkHome;
+    case Qt::Key_Semicolon: return 186;
+    case Qt::Key_Equal: return 187;
+    case Qt::Key_Comma: return 188;
+    case Qt::Key_Period: return 190;
+    case Qt::Key_Slash: return 191;
+    case Qt::Key_QuoteLeft: return 192;
+    case Qt::Key_BracketLeft: return 219;
+    case Qt::Key_Backslash: return 220;
+    case Qt::Key_Apostrophe: return 222;
+    default: return 0;
+    }
+}
+
+// Hands the tree's key presses to the control before the window's own handling.
+class TreeKeyFilter : public QObject {
+public:
+    explicit TreeKeyFilter(QenTreeCtrl& control) : control(control) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        auto* key = static_cast<QKeyEvent*>(event);
+        const int vk = VirtualKeyOf(key->key());
+        if (vk == 0)
+            return false;
+        control.PressKey(vk, key->modifiers() & Qt::ShiftModifier, key->modifiers() & Qt::ControlModifier);
+        return true;
+    }
+
+private:
+    QenTreeCtrl& control;
+};
 
 QTreeWidgetItem* NewItem(const char* text)
 {
@@ -30,10 +140,38 @@ QenTreeCtrl::QenTreeCtrl(int id) : controlId(id)
     window->setSelectionMode(QAbstractItemView::ExtendedSelection);
     window->setObjectName(QString::number(id));
     tree.Reset(window);
+    InstallHooks();
+}
+
+void QenTreeCtrl::InstallHooks()
+{
+    QTreeWidget* window = Tree();
+    hooks = std::make_unique<TreeKeyFilter>(*this);
+    window->installEventFilter(hooks.get());
+    QObject* context = hooks.get();
+    QObject::connect(window, &QTreeWidget::itemSelectionChanged, context, [this] {
+        if (quiet == 0)
+            NotifySelChanged();
+    });
+    QObject::connect(window, &QTreeWidget::itemExpanded, context, [this](QTreeWidgetItem* item) {
+        if (quiet == 0 && expanded)
+            expanded(item, true);
+    });
+    QObject::connect(window, &QTreeWidget::itemCollapsed, context, [this](QTreeWidgetItem* item) {
+        if (quiet == 0 && expanded)
+            expanded(item, false);
+    });
+}
+
+void QenTreeCtrl::NotifySelChanged()
+{
+    if (selChanged)
+        selChanged();
 }
 
 QenTreeCtrl::~QenTreeCtrl()
 {
+    hooks.reset();
     QTreeWidget* window = Tree();
     if (window && !window->parent())
         delete window;
@@ -57,7 +195,7 @@ QenTreeCtrl::Item QenTreeCtrl::GetRootItem() const
 
 QenTreeCtrl::Item QenTreeCtrl::AppendItem(const char* text, Item parent)
 {
-    if (!parent)
+    if (!parent || !text || !*text)
         return nullptr;
     QTreeWidgetItem* item = NewItem(text);
     parent->addChild(item);
@@ -66,7 +204,7 @@ QenTreeCtrl::Item QenTreeCtrl::AppendItem(const char* text, Item parent)
 
 QenTreeCtrl::Item QenTreeCtrl::InsertItemFirst(const char* text, Item parent)
 {
-    if (!parent)
+    if (!parent || !text || !*text)
         return nullptr;
     QTreeWidgetItem* item = NewItem(text);
     parent->insertChild(0, item);
@@ -87,14 +225,18 @@ bool QenTreeCtrl::DeleteItem(Item item)
 {
     if (!item || item == GetRootItem())
         return false;
+    ++quiet;
     delete item;
+    --quiet;
     return true;
 }
 
 void QenTreeCtrl::DeleteAllItems()
 {
+    ++quiet;
     if (QTreeWidget* window = Tree())
         window->clear();
+    --quiet;
 }
 
 std::string QenTreeCtrl::GetItemText(Item item) const
@@ -157,8 +299,11 @@ bool QenTreeCtrl::Expand(Item item, bool expand)
 {
     if (!item || !Tree())
         return false;
-    if (item != GetRootItem())
+    if (item != GetRootItem()) {
+        ++quiet;
         item->setExpanded(expand);
+        --quiet;
+    }
     return true;
 }
 
@@ -191,8 +336,11 @@ QenTreeCtrl::Item QenTreeCtrl::GetFirstVisibleItem() const
 
 void QenTreeCtrl::SelectItem(Item item, bool select)
 {
-    if (item && item != GetRootItem())
+    if (item && item != GetRootItem()) {
+        ++quiet;
         item->setSelected(select);
+        --quiet;
+    }
 }
 
 bool QenTreeCtrl::IsSelected(Item item) const
@@ -202,8 +350,10 @@ bool QenTreeCtrl::IsSelected(Item item) const
 
 void QenTreeCtrl::ClearSelection()
 {
+    ++quiet;
     if (QTreeWidget* window = Tree())
         window->clearSelection();
+    --quiet;
 }
 
 std::vector<QenTreeCtrl::Item> QenTreeCtrl::GetSelectedItems() const
@@ -309,4 +459,490 @@ void QenTreeCtrl::ShowFirstChild(Item item)
     }
     window->scrollToItem(first, QAbstractItemView::EnsureVisible);
     EnsureItemVisible(first);
+}
+
+// --- constraint trees ---
+
+std::intptr_t QenTreeCtrl::GetItemData(Item item) const
+{
+    return item ? static_cast<std::intptr_t>(item->data(0, kDataRole).toLongLong()) : 0;
+}
+
+void QenTreeCtrl::SetItemData(Item item, std::intptr_t data)
+{
+    if (item)
+        item->setData(0, kDataRole, static_cast<qlonglong>(data));
+}
+
+int QenTreeCtrl::GetItemSelectedImage(Item item) const
+{
+    if (!item)
+        return -1;
+    const QVariant image = item->data(0, kSelectedImageRole);
+    return image.isValid() ? image.toInt() : GetItemImage(item);
+}
+
+void QenTreeCtrl::SetItemSelectedImage(Item item, int image)
+{
+    if (item)
+        item->setData(0, kSelectedImageRole, image);
+}
+
+void QenTreeCtrl::SetItemBold(Item item)
+{
+    if (!item || item == GetRootItem())
+        return;
+    QFont font = item->font(0);
+    font.setBold(true);
+    item->setFont(0, font);
+}
+
+bool QenTreeCtrl::IsItemBold(Item item) const
+{
+    return item && item->font(0).bold();
+}
+
+QenTreeCtrl::Item QenTreeCtrl::FindItemByPath(const std::vector<std::string>& path, Item start) const
+{
+    if (path.empty())
+        return nullptr;
+    Item level = start ? start : GetRootItem();
+    for (const std::string& element : path) {
+        Item match = nullptr;
+        for (int i = 0; level && i < level->childCount() && !match; ++i) {
+            if (GenStrCompareNoCase(GetItemText(level->child(i)).c_str(), element.c_str()) == 0)
+                match = level->child(i);
+        }
+        if (!match)
+            return nullptr;
+        level = match;
+    }
+    return level;
+}
+
+bool QenTreeCtrl::AppendItems(const std::vector<std::string>& texts, Item parent)
+{
+    for (const std::string& text : texts) {
+        if (text.empty() || !AppendItem(text.c_str(), parent))
+            return false;
+    }
+    return true;
+}
+
+QenTreeCtrl::Item QenTreeCtrl::AppendItemUnderPath(const char* text, const std::vector<std::string>& path)
+{
+    Item parent = FindItemByPath(path);
+    return parent && text && *text ? AppendItem(text, parent) : nullptr;
+}
+
+QenTreeCtrl::Item QenTreeCtrl::InsertItemFirstUnderPath(const char* text, const std::vector<std::string>& path)
+{
+    Item parent = FindItemByPath(path);
+    return parent && text && *text ? InsertItemFirst(text, parent) : nullptr;
+}
+
+QenTreeCtrl::Item QenTreeCtrl::InsertSortedItemUnderPath(const char* text, const std::vector<std::string>& path)
+{
+    Item parent = FindItemByPath(path);
+    return parent ? InsertSortedItemText(text, parent) : nullptr;
+}
+
+namespace {
+
+// The parent a path's last element goes under: the root for a one-element path.
+QenTreeCtrl::Item ParentOfPath(const QenTreeCtrl& tree, const std::vector<std::string>& path)
+{
+    if (path.size() == 1)
+        return tree.GetRootItem();
+    return tree.FindItemByPath(std::vector<std::string>(path.begin(), path.end() - 1));
+}
+
+}  // namespace
+
+QenTreeCtrl::Item QenTreeCtrl::AppendItemAtPath(const std::vector<std::string>& path)
+{
+    if (path.empty() || path.back().empty())
+        return nullptr;
+    Item parent = ParentOfPath(*this, path);
+    return parent ? AppendItem(path.back().c_str(), parent) : nullptr;
+}
+
+QenTreeCtrl::Item QenTreeCtrl::InsertItemFirstAtPath(const std::vector<std::string>& path)
+{
+    if (path.empty() || path.back().empty())
+        return nullptr;
+    Item parent = ParentOfPath(*this, path);
+    return parent ? InsertItemFirst(path.back().c_str(), parent) : nullptr;
+}
+
+QenTreeCtrl::Item QenTreeCtrl::InsertSortedItemAtPath(const std::vector<std::string>& path)
+{
+    if (path.empty())
+        return nullptr;
+    Item parent = ParentOfPath(*this, path);
+    return parent ? InsertSortedItem(path.back(), parent) : nullptr;
+}
+
+int QenTreeCtrl::CompareItems(Item a, Item b) const
+{
+    return GenStrNaturalCompare(GetItemText(a).c_str(), GetItemText(b).c_str());
+}
+
+QenTreeCtrl::Item QenTreeCtrl::GetFocusedItem() const
+{
+    QTreeWidget* window = Tree();
+    return window ? window->currentItem() : nullptr;
+}
+
+void QenTreeCtrl::SetFocusedItem(Item item)
+{
+    QTreeWidget* window = Tree();
+    if (!window || !item || item == GetRootItem())
+        return;
+    ++quiet;
+    window->selectionModel()->setCurrentIndex(window->indexFromItem(item), QItemSelectionModel::NoUpdate);
+    --quiet;
+}
+
+std::vector<QenTreeCtrl::Item> QenTreeCtrl::GetRows() const
+{
+    std::vector<Item> rows;
+    QTreeWidget* window = Tree();
+    if (!window)
+        return rows;
+    std::vector<Item> pending;
+    for (int i = window->topLevelItemCount() - 1; i >= 0; --i)
+        pending.push_back(window->topLevelItem(i));
+    while (!pending.empty()) {
+        Item item = pending.back();
+        pending.pop_back();
+        rows.push_back(item);
+        if (item->isExpanded())
+            for (int i = item->childCount() - 1; i >= 0; --i)
+                pending.push_back(item->child(i));
+    }
+    return rows;
+}
+
+int QenTreeCtrl::GetRowIndex(Item item) const
+{
+    const std::vector<Item> rows = GetRows();
+    const auto found = std::find(rows.begin(), rows.end(), item);
+    return found == rows.end() ? -1 : static_cast<int>(found - rows.begin());
+}
+
+int QenTreeCtrl::GetTopRow() const
+{
+    QTreeWidget* window = Tree();
+    if (!window)
+        return 0;
+    QTreeWidgetItem* top = window->itemAt(0, 0);
+    const int row = top ? GetRowIndex(top) : 0;
+    return row < 0 ? 0 : row;
+}
+
+int QenTreeCtrl::GetLastFullyVisibleRow() const
+{
+    QTreeWidget* window = Tree();
+    const std::vector<Item> rows = GetRows();
+    if (!window || rows.empty())
+        return 0;
+    const int height = window->viewport()->height();
+    int last = GetTopRow();
+    for (int row = last; row < static_cast<int>(rows.size()); ++row) {
+        const QRect rect = window->visualItemRect(rows[static_cast<std::size_t>(row)]);
+        if (rect.bottom() >= height)
+            break;
+        last = row;
+    }
+    return last;
+}
+
+void QenTreeCtrl::ScrollRowToTop(int row)
+{
+    QTreeWidget* window = Tree();
+    const std::vector<Item> rows = GetRows();
+    if (!window || row < 0 || row >= static_cast<int>(rows.size()))
+        return;
+    window->scrollToItem(rows[static_cast<std::size_t>(row)], QAbstractItemView::PositionAtTop);
+}
+
+void QenTreeCtrl::SelectToLastSibling(Item item)
+{
+    Item last = nullptr;
+    for (Item next = GetNextSiblingItem(item); next; next = GetNextSiblingItem(next)) {
+        SelectItem(next, true);
+        NotifySelChanged();
+        last = next;
+    }
+    if (!last)
+        return;
+    SetFocusedItem(last);
+    EnsureItemVisible(last);
+}
+
+void QenTreeCtrl::SelectToFirstSibling(Item item)
+{
+    Item parent = GetParentItem(item);
+    Item first = GetChildItem(parent);
+    if (!first)
+        return;
+    SetFocusedItem(first);
+    for (Item next = first; next; next = GetNextSiblingItem(next)) {
+        SelectItem(next, true);
+        NotifySelChanged();
+        if (next == item)
+            break;
+    }
+    EnsureItemVisible(first);
+}
+
+void QenTreeCtrl::SelectChildren(Item item)
+{
+    Item first = GetChildItem(item);
+    if (!first)
+        return;
+    ClearSelection();
+    if (!HasRow(first))
+        EnsureItemVisible(first);
+    SelectItem(first, true);
+    NotifySelChanged();
+    SelectToLastSibling(first);
+}
+
+bool QenTreeCtrl::ExpandWithNotify(Item item, bool expand)
+{
+    if (!item || item == GetRootItem() || !Tree())
+        return false;
+    if (expand && item->childCount() == 0)
+        return false;
+    if (expanding && !expanding(item, expand))
+        return false;
+    if (!expand) {
+        // The focus leaves the subtree that goes out of sight.
+        for (Item up = GetFocusedItem(); up; up = up->parent())
+            if (up->parent() == item) {
+                SetFocusedItem(item);
+                break;
+            }
+    }
+    ++quiet;
+    item->setExpanded(expand);
+    --quiet;
+    if (expanded)
+        expanded(item, expand);
+    return true;
+}
+
+// --- keyboard ---
+
+void QenTreeCtrl::SetTypeAheadClock(Clock clock)
+{
+    TypeAhead().clock = std::move(clock);
+}
+
+void QenTreeCtrl::ResetTypeAhead()
+{
+    TypeAheadState& state = TypeAhead();
+    state.timerRunning = false;
+    state.deadline = 0;
+    std::memset(state.buffer, 0, sizeof state.buffer);
+    state.count = 0;
+}
+
+std::string QenTreeCtrl::GetTypeAheadBuffer()
+{
+    return TypeAhead().buffer;
+}
+
+void QenTreeCtrl::PressKey(int virtualKey, bool shift, bool ctrl)
+{
+    if (OnKeyDownHook(virtualKey, shift, ctrl))
+        return;
+    if (virtualKey == kVkHome)
+        OnHomeKey(shift, ctrl);
+    else if (virtualKey == kVkEnd)
+        OnEndKey(shift, ctrl);
+}
+
+bool QenTreeCtrl::OnKeyDownHook(int virtualKey, bool /*shift*/, bool ctrl)
+{
+    if (keyNotify)
+        keyNotify(virtualKey);
+    TypeAheadState& state = TypeAhead();
+    const std::int64_t now = TypeAheadNow();
+    // The timer of the last key has run out: its reset comes first.
+    if (state.timerRunning && now >= state.deadline)
+        ResetTypeAhead();
+    state.timerRunning = true;
+    state.deadline = now + kTypeAheadMilliseconds;
+
+    const std::vector<Item> rows = GetRows();
+    if ((virtualKey == kVkPageUp || virtualKey == kVkPageDown) && !rows.empty()) {
+        QTreeWidget* window = Tree();
+        if (ctrl) {
+            QScrollBar* bar = window->verticalScrollBar();
+            bar->triggerAction(virtualKey == kVkPageUp ? QAbstractSlider::SliderPageStepSub
+                                                       : QAbstractSlider::SliderPageStepAdd);
+            return true;
+        }
+        const int focused = std::max(0, GetRowIndex(GetFocusedItem()));
+        const int span = GetLastFullyVisibleRow() - GetTopRow();
+        if (virtualKey == kVkPageDown) {
+            ScrollRowToTop(span <= 0 ? focused + 1 : focused);
+            SelectRowAlone(GetLastFullyVisibleRow());
+        } else {
+            int row = focused - (span <= 0 ? 1 : span);
+            if (row < 0 || row >= static_cast<int>(rows.size()))
+                row = 0;
+            SelectRowAlone(row);
+        }
+        return true;
+    }
+    const char typed = UnshiftedChar(virtualKey);
+    if (typed == 0)
+        return false;
+    if (GenStrCompareNoCase(state.buffer, state.lastKey) == 0 && UpperAscii(typed) == UpperAscii(state.lastKey[0])) {
+        SelectByFirstLetter(typed);
+        return true;
+    }
+    state.lastKey[0] = typed;
+    state.buffer[state.count++] = typed;
+    if (state.count == 1)
+        SelectByFirstLetter(typed);
+    else
+        SelectByPrefix(state.buffer);
+    if (state.count >= kTypeAheadBufferSize - 1)
+        ResetTypeAhead();
+    return true;
+}
+
+void QenTreeCtrl::SelectRowAlone(int row)
+{
+    const std::vector<Item> rows = GetRows();
+    if (row < 0 || row >= static_cast<int>(rows.size()))
+        return;
+    Item item = rows[static_cast<std::size_t>(row)];
+    ClearSelection();
+    SetFocusedItem(item);
+    SelectItem(item, true);
+    NotifySelChanged();
+    if (QTreeWidget* window = Tree())
+        window->scrollToItem(item, QAbstractItemView::EnsureVisible);
+}
+
+bool QenTreeCtrl::SearchStart(Item& start, Item& searched, bool& descended) const
+{
+    start = GetFocusedItem();
+    if (!start)
+        return false;
+    descended = false;
+    if (start->isExpanded() && start->childCount() > 0) {
+        start = start->child(0);
+        descended = true;
+    }
+    // A top-level start is searched itself.
+    searched = start->parent() ? start->parent() : start;
+    return true;
+}
+
+void QenTreeCtrl::SelectByFirstLetter(char c)
+{
+    Item start = nullptr;
+    Item searched = nullptr;
+    bool descended = false;
+    if (!SearchStart(start, searched, descended))
+        return;
+    if (StartsWithNoCase(GetItemText(start), c)) {
+        Item candidate = descended ? start : GetNextSiblingItem(start);
+        if (candidate && StartsWithNoCase(GetItemText(candidate), c)) {
+            SelectMatch(candidate);
+            return;
+        }
+    }
+    Item match = FindChildWithPrefix(std::string(1, c), searched);
+    if (match && StartsWithNoCase(GetItemText(match), c) && IsExpanded(searched))
+        SelectMatch(match);
+}
+
+void QenTreeCtrl::SelectByPrefix(const std::string& prefix)
+{
+    Item start = nullptr;
+    Item searched = nullptr;
+    bool descended = false;
+    if (!SearchStart(start, searched, descended))
+        return;
+    Item match = FindChildWithPrefix(prefix, searched);
+    if (match && IsExpanded(searched))
+        SelectMatch(match);
+}
+
+QenTreeCtrl::Item QenTreeCtrl::FindChildWithPrefix(const std::string& prefix, Item parent) const
+{
+    for (int i = 0; parent && i < parent->childCount(); ++i) {
+        const std::string text = GetItemText(parent->child(i)).substr(0, prefix.size());
+        if (GenStrNaturalCompareNoCase(text.c_str(), prefix.c_str()) == 0)
+            return parent->child(i);
+    }
+    return nullptr;
+}
+
+void QenTreeCtrl::SelectMatch(Item match)
+{
+    ClearSelection();
+    SetFocusedItem(match);
+    SelectItem(match, true);
+    NotifySelChanged();
+    if (!HasRow(match)) {
+        for (Item up = match->parent(); up; up = up->parent())
+            if (!up->isExpanded())
+                up->setExpanded(true);
+    }
+    if (QTreeWidget* window = Tree())
+        window->scrollToItem(match, QAbstractItemView::EnsureVisible);
+}
+
+bool QenTreeCtrl::OnHomeKey(bool shift, bool ctrl)
+{
+    Item focused = GetFocusedItem();
+    if (ctrl && !shift) {
+        ScrollRowToTop(std::max(0, GetRowIndex(focused)));
+        return true;
+    }
+    if (shift && !ctrl && focused && focused->parent()) {
+        SelectToFirstSibling(focused);
+        return true;
+    }
+    const std::vector<Item> rows = GetRows();
+    if (rows.empty())
+        return false;
+    ScrollRowToTop(0);
+    SelectRowAlone(0);
+    return true;
+}
+
+bool QenTreeCtrl::OnEndKey(bool shift, bool ctrl)
+{
+    Item focused = GetFocusedItem();
+    const std::vector<Item> rows = GetRows();
+    if (ctrl && !shift) {
+        ScrollRowToTop(static_cast<int>(rows.size()) - 1);
+        return true;
+    }
+    if (shift && !ctrl && focused) {
+        if (focused->isExpanded()) {
+            SelectChildren(focused);
+            return true;
+        }
+        if (focused->parent()) {
+            SelectToLastSibling(focused);
+            return true;
+        }
+    }
+    if (rows.empty())
+        return false;
+    const int last = static_cast<int>(rows.size()) - 1;
+    ScrollRowToTop(last);
+    SelectRowAlone(last);
+    return true;
 }

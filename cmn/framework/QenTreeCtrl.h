@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+class QObject;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -32,9 +34,10 @@ public:
 
     // The invisible top level; null once the window is gone.
     Item GetRootItem() const;
-    // A new last child of `parent` (the root for top-level items); null for a null parent.
+    // A new last child of `parent` (the root for top-level items); null for a null parent
+    // or an empty text.
     Item AppendItem(const char* text, Item parent);
-    // A new first child of `parent`; null for a null parent.
+    // A new first child of `parent`; null for a null parent or an empty text.
     Item InsertItemFirst(const char* text, Item parent);
     // A new child of `parent` right after `after` (first when `after` is null).
     Item InsertItemAfter(const char* text, Item parent, Item after);
@@ -181,6 +184,8 @@ private:
     framework::WidgetRef tree;
     int controlId = 0;
     bool labelEditing = false;
+    // The window's connections and key filter; they go with the control.
+    std::unique_ptr<QObject> hooks;
     // Above 0 while the program changes the selection or the expansion itself.
     int quiet = 0;
     std::function<void()> selChanged;

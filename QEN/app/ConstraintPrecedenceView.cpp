@@ -1,0 +1,884 @@
+#include "QEN/app/ConstraintPrecedenceView.h"
+
+#include "QEN/app/QenConstraintSync.h"
+#include "QEN/constraints/ConstraintList.h"
+#include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/QenLayer.h"
+#include "cmn/core/AString.h"
+#include "cmn/core/MessageBox.h"
+#include "cmn/framework/ADockingPane.h"
+#include "cmn/framework/PaneSplitWindow.h"
+#include "cmn/framework/PostedMessageQueue.h"
+#include "cmn/model/document/Design.h"
+#include "cmn/model/objects/Attr.h"
+#include "cmn/model/objects/AttrMgr.h"
+#include "cmn/model/objects/AttrReg.h"
+#include "cmn/model/objects/LayerMgr.h"
+#include "cmn/model/objects/LayerRulesMgr.h"
+#include "cmn/model/objects/Net.h"
+#include "cmn/model/objects/NetClass.h"
+#include "cmn/model/objects/NetClassMgr.h"
+#include "cmn/model/objects/NetMgr.h"
+#include "cmn/model/objects/Room.h"
+#include "cmn/model/objects/RoomMgr.h"
+#include "gen/GenAssert.h"
+#include "gen/GenStr.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kPairNameFormat = "%s %s";
+constexpr int kReferenceLayerAttrId = 14535;
+// The tree takes the left quarter of the pane.
+constexpr int kTreeShare = 4;
+constexpr int kGridColumns = 4;
+constexpr int kValueLength = 255;
+constexpr int kFormulaLength = 511;
+constexpr int kCommentLength = 255;
+// Menus of the tree's context menu by the domains of the selection.
+constexpr int kMenuDesign = 313;
+constexpr int kMenuLayers = 314;
+constexpr int kMenuNetClasses = 315;
+constexpr int kMenuComponents = 316;
+constexpr int kMenuNets = 317;
+constexpr int kMenuRooms = 318;
+constexpr int kMenuClassToClass = 319;
+constexpr int kMenuMixed = 321;
+constexpr int kMenuPlainNets = 348;
+constexpr int kMenuPlainNetClasses = 349;
+constexpr int kMenuPlainClassToClass = 350;
+constexpr int kMenuPlainMixed = 351;
+
+std::string Text(int id) { return AString(id).GetString(); }
+
+bool SameNoCase(const std::string& a, const std::string& b) { return GenStrCompareNoCase(a.c_str(), b.c_str()) == 0; }
+
+std::string NameOf(const Attr& attr)
+{
+    AString name;
+    return attr.GetNameString(&name)->GetString();
+}
+
+// A layer rule set of the owner's per-layer rules; made empty when asked and missing.
+AttrMgr* LayerRules(LayerRulesMgr& rules, const std::string& layer, bool make)
+{
+    if (AttrMgr* list = rules.GetLayerRules(layer.c_str()))
+        return list;
+    if (!make)
+        return nullptr;
+    auto* list = new AttrMgr();
+    if (!GEN_CHECK(rules.SetLayerRules(layer.c_str(), list)))
+        return nullptr;
+    return rules.GetLayerRules(layer.c_str());
+}
+
+bool HasShownAttr(const AttrMgr& attrs)
+{
+    return std::any_of(attrs.Items().begin(), attrs.Items().end(),
+                       [](const Attr* attr) { return attr && !ConstraintPrecedenceView::IsHiddenAttr(*attr); });
+}
+
+// A grid message waiting in the pane's queue; its rows go with it on every path.
+class GridMessage : public framework::PostedMessageQueue::Message {
+public:
+    GridMessage(std::function<void(unsigned, win::WPARAM, std::unique_ptr<qen::GridRows>)> handler, unsigned message,
+                win::WPARAM wParam, std::unique_ptr<qen::GridRows> rows)
+        : handler(std::move(handler)), message(message), wParam(wParam), rows(std::move(rows))
+    {
+    }
+    void Deliver() override { handler(message, wParam, std::move(rows)); }
+
+private:
+    std::function<void(unsigned, win::WPARAM, std::unique_ptr<qen::GridRows>)> handler;
+    unsigned message;
+    win::WPARAM wParam;
+    std::unique_ptr<qen::GridRows> rows;
+};
+
+}  // namespace
+
+ConstraintPrecedenceView::ConstraintPrecedenceView() : posted(std::make_unique<framework::PostedMessageQueue>())
+{
+    for (int i = 0; i < kDomainCount; ++i)
+        domainTexts[static_cast<std::size_t>(i)] = Text(kDomainTextIds[i]);
+    grid.SetParent(this);
+    QenTreeCtrl& control = tree.GetTreeCtrl();
+    control.SetSelChangedHook([this] { OnTreeSelChanged(); });
+    control.SetExpandedHook([this](QenTreeCtrl::Item item, bool expanded) { OnTreeItemExpanded(item, expanded); });
+}
+
+ConstraintPrecedenceView::~ConstraintPrecedenceView()
+{
+    // Messages still queued go first, with their rows.
+    posted.reset();
+    grid.SetParent(nullptr);
+}
+
+bool ConstraintPrecedenceView::Create(ADockingPane* pane)
+{
+    if (window)
+        return false;
+    window = framework::MakePaneSplitWindow(tree.GetTreeCtrl().GetWindow(), grid.GetWindow(), kTreeShare);
+    if (!GEN_CHECK(window != nullptr))
+        return false;
+    grid.SetColCount(kGridColumns);
+    AGridWnd::ColumnStyle header;
+    header.bold = true;
+    header.readOnly = true;
+    header.staticText = true;
+    header.wrap = false;
+    grid.SetColumnStyle(0, header);
+    AGridWnd::ColumnStyle edit;
+    edit.maxLength = kValueLength;
+    grid.SetColumnStyle(QENConstraintGridView::kValueColumn, edit);
+    AGridWnd::ColumnStyle type;
+    type.readOnly = true;
+    type.staticText = true;
+    grid.SetColumnStyle(QENConstraintGridView::kTypeColumn, type);
+    edit.maxLength = kFormulaLength;
+    grid.SetColumnStyle(QENConstraintGridView::kFormulaColumn, edit);
+    edit.maxLength = kCommentLength;
+    grid.SetColumnStyle(QENConstraintGridView::kCommentColumn, edit);
+
+    grid.SetLockReadOnly(false);
+    grid.SetValueRange(0, 0, kWidthSample);
+    const int width = grid.FitColumnToText(0, kWidthSample);
+    if (2 * width > 0 && 2 * width < kWidthLimit) {
+        for (int column = 0; column <= kGridColumns; ++column)
+            grid.SetColWidth(column, 2 * width);
+        grid.SetColWidth(QENConstraintGridView::kTypeColumn, width);
+    }
+    grid.SetValueRange(0, 0, Text(kCornerTextId));
+    grid.SetValueRange(0, QENConstraintGridView::kValueColumn, Text(kValueHeaderId));
+    grid.SetValueRange(0, QENConstraintGridView::kTypeColumn, Text(kTypeHeaderId));
+    grid.SetValueRange(0, QENConstraintGridView::kFormulaColumn, Text(kFormulaHeaderId));
+    grid.SetValueRange(0, QENConstraintGridView::kCommentColumn, Text(kCommentHeaderId));
+    grid.SetLockReadOnly(true);
+    if (pane)
+        pane->SetContent(window);
+    return true;
+}
+
+QWidget* ConstraintPrecedenceView::GetWindow() const { return window; }
+
+win::LRESULT ConstraintPrecedenceView::SendToFrame(unsigned message, win::WPARAM wParam, win::LPARAM lParam)
+{
+    if (!GEN_CHECK(static_cast<bool>(frameSend)))
+        return 0;
+    return frameSend(message, wParam, lParam);
+}
+
+// --- design ---
+
+void ConstraintPrecedenceView::SetDesign(Design* shown)
+{
+    if (!GEN_CHECK(shown != nullptr))
+        return;
+    design = shown;
+    refreshing = true;
+    FillTrees();
+    SelectMembers();
+    refreshing = false;
+    FillGrid();
+}
+
+void ConstraintPrecedenceView::Reset()
+{
+    design = nullptr;
+    ClearMembers();
+    tree.DeleteAllItems();
+    grid.SetRowCount(0);
+}
+
+// --- messages ---
+
+win::LRESULT ConstraintPrecedenceView::OnFrameMessage(unsigned message, win::WPARAM, win::LPARAM lParam)
+{
+    switch (message) {
+    case qen::QM_MODIFY_CONSTRAINTS:
+        return OnConstraintsModified(reinterpret_cast<const ConstraintList*>(lParam));
+    case qen::QM_CREATE_NET_CLASS: {
+        const auto* arguments = reinterpret_cast<const char* const*>(lParam);
+        if (!GEN_CHECK(arguments != nullptr))
+            return 1;
+        return OnNetClassCreated(arguments[0]);
+    }
+    case qen::QM_DELETE_NET_CLASSES:
+        GEN_CHECK(lParam != 0);
+        return OnNetClassesDeleted();
+    case qen::QM_RENAME_NET_CLASS:
+        GEN_CHECK(lParam != 0);
+        return OnNetClassRenamed();
+    case qen::QM_CREATE_CLASS_TO_CLASS:
+    case qen::QM_DELETE_CLASS_TO_CLASS:
+        GEN_CHECK(lParam != 0);
+        return OnClassToClassChanged();
+    default:
+        return 0;
+    }
+}
+
+void ConstraintPrecedenceView::PostGridMessage(unsigned message, win::WPARAM wParam,
+                                               std::unique_ptr<qen::GridRows> rows)
+{
+    auto handler = [this](unsigned m, win::WPARAM w, std::unique_ptr<qen::GridRows> r) {
+        HandlePosted(m, w, std::move(r));
+    };
+    posted->Post(std::make_unique<GridMessage>(handler, message, wParam, std::move(rows)));
+}
+
+void ConstraintPrecedenceView::DispatchPostedMessages() { posted->Dispatch(); }
+
+int ConstraintPrecedenceView::CountPostedMessages() const { return posted->Count(); }
+
+void ConstraintPrecedenceView::HandlePosted(unsigned message, win::WPARAM wParam, std::unique_ptr<qen::GridRows> rows)
+{
+    switch (message) {
+    case qen::QM_GRID_FORMULAS_EDITED: OnGridFormulaEdited(std::move(rows)); break;
+    case qen::QM_GRID_COMMENTS_EDITED: OnGridCommentEdited(std::move(rows)); break;
+    case qen::QM_GRID_VALUES_EDITED: OnGridValueEdited(wParam, std::move(rows)); break;
+    case qen::QM_GRID_DELETE_ROWS: OnGridDeleteRows(std::move(rows)); break;
+    default: break;
+    }
+}
+
+void ConstraintPrecedenceView::NotifyRightClick(int controlId)
+{
+    if (commands)
+        commands->OnContextMenu(controlId);
+}
+
+win::LRESULT ConstraintPrecedenceView::OnConstraintsModified(const ConstraintList* changes)
+{
+    if (GEN_CHECK(changes != nullptr) && changes->GetCount() > 0)
+        FillGrid();
+    return 1;
+}
+
+win::LRESULT ConstraintPrecedenceView::OnNetClassCreated(const char* name)
+{
+    if (name && *name)
+        tree.InsertSortedIntoDomain(domainTexts[kNetClasses], name);
+    RefreshAfterClassChange(true, false);
+    return 1;
+}
+
+win::LRESULT ConstraintPrecedenceView::OnNetClassesDeleted()
+{
+    RefreshAfterClassChange(true, true);
+    return 1;
+}
+
+win::LRESULT ConstraintPrecedenceView::OnNetClassRenamed()
+{
+    RefreshAfterClassChange(true, true);
+    return 1;
+}
+
+win::LRESULT ConstraintPrecedenceView::OnClassToClassChanged()
+{
+    RefreshAfterClassChange(false, true);
+    return 1;
+}
+
+void ConstraintPrecedenceView::RefreshAfterClassChange(bool netClasses, bool classToClass)
+{
+    if (!design)
+        return;
+    // The fills' expansions must not collect a half-built selection.
+    refreshing = true;
+    if (netClasses)
+        FillNetClassDomain();
+    if (classToClass)
+        FillClassToClassDomain();
+    SelectMembers();
+    refreshing = false;
+    CollectSelection();
+    FillGrid();
+}
+
+void ConstraintPrecedenceView::OnTreeSelChanged()
+{
+    GEN_CHECK(!refreshing);
+    CollectSelection();
+    FillGrid();
+}
+
+void ConstraintPrecedenceView::OnTreeItemExpanded(QenTreeCtrl::Item item, bool expanded)
+{
+    if (refreshing)
+        return;
+    tree.UpdateFolderImage(item, expanded);
+    CollectSelection();
+    FillGrid();
+}
+
+// --- grid edits ---
+
+win::LRESULT ConstraintPrecedenceView::ApplyGridEdit(std::unique_ptr<qen::GridRows> rows, int column,
+                                                     win::WPARAM reevaluate, const EditStep& step)
+{
+    if (!design)
+        return 1;
+    if (!GEN_CHECK(rows != nullptr && !rows->empty()))
+        return 1;
+    ConstraintList collected;
+    for (const auto& member : members) {
+        if (!GEN_CHECK(member != nullptr))
+            continue;
+        ConstraintList own;
+        CollectConstraints(*member, own);
+        collected.AddAll(own);
+    }
+    ConstraintList changes;
+    for (std::uint32_t row : *rows) {
+        if (!GEN_CHECK(row != 0))
+            continue;
+        const std::string name = grid.GetValueRowCol(static_cast<int>(row), 0);
+        GEN_CHECK(!name.empty());
+        const std::string text = grid.GetValueRowCol(static_cast<int>(row), column);
+        for (int i = 0; i < collected.GetCount(); ++i) {
+            Constraint* c = collected.GetAt(i);
+            if (!c || !SameNoCase(c->GetAttrName(), name))
+                continue;
+            Constraint changed = *c;
+            step(changed, text);
+            changes.Add(changed);
+        }
+    }
+    rows.reset();
+    if (changes.GetCount() > 0)
+        SendToFrame(qen::QM_MODIFY_CONSTRAINTS, reevaluate, reinterpret_cast<win::LPARAM>(&changes));
+    return 1;
+}
+
+win::LRESULT ConstraintPrecedenceView::OnGridFormulaEdited(std::unique_ptr<qen::GridRows> rows)
+{
+    return ApplyGridEdit(std::move(rows), QENConstraintGridView::kFormulaColumn, 1,
+                         [](Constraint& c, const std::string& text) {
+                             GEN_CHECK(text.size() <= ConstraintAttr::kMaxTextLength);
+                             c.SetFormula(text);
+                         });
+}
+
+win::LRESULT ConstraintPrecedenceView::OnGridCommentEdited(std::unique_ptr<qen::GridRows> rows)
+{
+    return ApplyGridEdit(std::move(rows), QENConstraintGridView::kCommentColumn, 0,
+                         [](Constraint& c, const std::string& text) {
+                             GEN_CHECK(text.size() <= ConstraintAttr::kMaxTextLength);
+                             c.SetComment(text);
+                         });
+}
+
+win::LRESULT ConstraintPrecedenceView::OnGridValueEdited(win::WPARAM formulasToo, std::unique_ptr<qen::GridRows> rows)
+{
+    // A value typed without a formula of the same action replaces the formula.
+    return ApplyGridEdit(std::move(rows), QENConstraintGridView::kValueColumn, 1,
+                         [formulasToo](Constraint& c, const std::string& text) {
+                             c.SetValueText(text);
+                             if (formulasToo == 0)
+                                 c.SetFormula(std::string());
+                         });
+}
+
+win::LRESULT ConstraintPrecedenceView::OnGridDeleteRows(std::unique_ptr<qen::GridRows> rows)
+{
+    if (!GEN_CHECK(rows != nullptr && !rows->empty()))
+        return 1;
+    if (WarningBoxIds(kButtonsYesNo, nullptr, kConfirmDeleteId) != kAnswerOkYes)
+        return 1;
+    ConstraintList deletable;
+    for (const auto& member : members)
+        if (GEN_CHECK(member != nullptr))
+            CollectDeletableConstraints(*member, deletable);
+    ConstraintList deletion;
+    for (std::uint32_t row : *rows) {
+        if (row == 0)
+            continue;
+        const std::string name = grid.GetValueRowCol(static_cast<int>(row), 0);
+        GEN_CHECK(!name.empty());
+        for (int i = 0; i < deletable.GetCount(); ++i)
+            if (const Constraint* c = deletable.GetAt(i); c && SameNoCase(c->GetAttrName(), name))
+                deletion.Add(*c);
+    }
+    rows.reset();
+    if (deletion.GetCount() > 0)
+        SendToFrame(qen::QM_DELETE_CONSTRAINTS, 0, reinterpret_cast<win::LPARAM>(&deletion));
+    RefreshAfterDelete();
+    return 1;
+}
+
+void ConstraintPrecedenceView::CollectDeletableConstraints(const PrecedenceMember& member, ConstraintList& out)
+{
+    ConstraintList own;
+    CollectConstraints(member, own);
+    const bool layer = DomainOf(member.domainName) == kLayers;
+    for (int i = 0; i < own.GetCount(); ++i) {
+        const Constraint* c = own.GetAt(i);
+        if (c && !(layer && IsProtectedLayerAttr(c->GetAttrName())))
+            out.Add(*c);
+    }
+}
+
+void ConstraintPrecedenceView::RefreshAfterDelete()
+{
+    std::vector<PrecedenceMember> moved;
+    bool fullRebuild = false;
+    for (const auto& member : members) {
+        if (!member)
+            continue;
+        const Domain domain = DomainOf(member->domainName);
+        if (domain == kDesign || domain == kLayers)
+            continue;
+        if (!HasConstraints(*member))
+            moved.push_back(*member);
+        if (!member->secondObjectName.empty()) {
+            fullRebuild = true;
+            break;
+        }
+    }
+    RefreshDomainsOf(moved, fullRebuild);
+}
+
+void ConstraintPrecedenceView::RefreshDomainsOf(const std::vector<PrecedenceMember>& kept, bool fullRebuild)
+{
+    const auto any = [&](Domain domain) {
+        return std::any_of(kept.begin(), kept.end(),
+                           [&](const PrecedenceMember& m) { return DomainOf(m.domainName) == domain; });
+    };
+    refreshing = true;
+    if (fullRebuild || any(kNets) || any(kComponents)) {
+        tree.DeleteAllItems();
+        FillTrees();
+    } else {
+        if (any(kNetClasses))
+            FillNetClassDomain();
+        if (any(kClassToClass))
+            FillClassToClassDomain();
+        if (any(kRooms))
+            FillRoomDomain();
+    }
+    SelectMembers();
+    refreshing = false;
+    FillGrid();
+}
+
+// --- the grid ---
+
+void ConstraintPrecedenceView::FillGrid()
+{
+    ConstraintList result;
+    bool first = true;
+    for (const auto& member : members) {
+        if (!GEN_CHECK(member != nullptr))
+            continue;
+        ConstraintList own;
+        CollectConstraints(*member, own);
+        own.ClearScopes();
+        if (first)
+            result = own;
+        else
+            result = result.CommonConstraints(own);
+        first = false;
+    }
+    result.SortByAttrName();
+    const int count = result.GetCount();
+    if (grid.GetRowCount() != count) {
+        grid.SetRowCount(0);
+        grid.SetRowCount(count);
+    }
+    for (int row = 1; row <= count; ++row) {
+        const Constraint* c = result.GetAt(row - 1);
+        if (!GEN_CHECK(c != nullptr))
+            continue;
+        CString typeName;
+        AttrReg::GetTypeName(&typeName, c->GetValueType());
+        grid.SetLockReadOnly(false);
+        grid.SetValueRange(row, 0, c->GetAttrName());
+        grid.SetValueRange(row, QENConstraintGridView::kValueColumn, c->GetValueText());
+        grid.SetValueRange(row, QENConstraintGridView::kTypeColumn, typeName.GetString());
+        grid.SetValueRange(row, QENConstraintGridView::kFormulaColumn, c->GetFormula());
+        grid.SetValueRange(row, QENConstraintGridView::kCommentColumn, c->GetComment());
+        grid.SetLockReadOnly(true);
+    }
+}
+
+// --- members and their objects ---
+
+ConstraintPrecedenceView::Domain ConstraintPrecedenceView::DomainOf(const std::string& text) const
+{
+    for (int i = 0; i < kDomainCount; ++i)
+        if (domainTexts[static_cast<std::size_t>(i)] == text)
+            return static_cast<Domain>(i);
+    return kDomainCount;
+}
+
+bool ConstraintPrecedenceView::IsHiddenAttr(const Attr& attr)
+{
+    if (attr.IsPrimaryAttr() || attr.HasNameId(kReferenceLayerAttrId))
+        return true;
+    return attr.IsUserDefined() && SameNoCase(NameOf(attr), Text(kPartitionAttrTextId));
+}
+
+bool ConstraintPrecedenceView::IsProtectedLayerAttr(const std::string& name)
+{
+    for (int id = kFirstProtectedLayerAttrId; id <= kLastProtectedLayerAttrId; ++id)
+        if (SameNoCase(name, Text(id)))
+            return true;
+    return false;
+}
+
+LayerRulesMgr* ConstraintPrecedenceView::FindMemberLayerRules(const PrecedenceMember& member)
+{
+    if (!design)
+        return nullptr;
+    const std::string& name = member.objectName;
+    switch (DomainOf(member.domainName)) {
+    case kNetClasses: {
+        NetClassMgr* classes = design->GetNetClassMgr();
+        NetClass* netClass = classes ? classes->FindByName(name.c_str()) : nullptr;
+        return GEN_CHECK(netClass != nullptr) ? &netClass->GetLayerRules() : nullptr;
+    }
+    case kNets: {
+        NetMgr* nets = design->GetNetMgr();
+        Net* net = nets ? nets->FindByName(name.c_str()) : nullptr;
+        return GEN_CHECK(net != nullptr) ? net->GetLayerRules() : nullptr;
+    }
+    case kClassToClass: {
+        NetClassMgr* classes = design->GetNetClassMgr();
+        AString first;
+        AString second;
+        if (!classes || !GEN_CHECK(NetClassMgr::SplitClassPairName(name.c_str(), &first, &second)))
+            return nullptr;
+        LayerRulesMgr* rules = classes->GetClassToClassLayerRules(first.GetString(), second.GetString());
+        GEN_CHECK(rules != nullptr);
+        return rules;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+AttrMgr* ConstraintPrecedenceView::FindMemberAttrs(const PrecedenceMember& member, bool makeLayerSet)
+{
+    if (!design)
+        return nullptr;
+    const std::string& name = member.objectName;
+    const Domain domain = DomainOf(member.domainName);
+    if (!member.secondObjectName.empty()) {
+        LayerRulesMgr* rules = FindMemberLayerRules(member);
+        return rules ? LayerRules(*rules, member.secondObjectName, makeLayerSet) : nullptr;
+    }
+    switch (domain) {
+    case kDesign:
+        return design->GetAttrMgr();
+    case kLayers: {
+        LayerMgr* layers = design->GetLayerMgr();
+        auto* layer = layers ? dynamic_cast<QenLayer*>(layers->FindLayerByName(name.c_str())) : nullptr;
+        if (!GEN_CHECK(layer != nullptr && layer->GetLayerType() != QenLayer::kNonSignal))
+            return nullptr;
+        return &layer->GetAttrs();
+    }
+    case kNetClasses: {
+        NetClassMgr* classes = design->GetNetClassMgr();
+        NetClass* netClass = classes ? classes->FindByName(name.c_str()) : nullptr;
+        return GEN_CHECK(netClass != nullptr) ? &netClass->GetAttrs() : nullptr;
+    }
+    case kNets: {
+        NetMgr* nets = design->GetNetMgr();
+        Net* net = nets ? nets->FindByName(name.c_str()) : nullptr;
+        return GEN_CHECK(net != nullptr) ? net->GetAttrMgr() : nullptr;
+    }
+    case kClassToClass: {
+        NetClassMgr* classes = design->GetNetClassMgr();
+        AString first;
+        AString second;
+        if (!classes || !GEN_CHECK(NetClassMgr::SplitClassPairName(name.c_str(), &first, &second)))
+            return nullptr;
+        AttrMgr* attrs = classes->GetClassToClassAttrMgr(first.GetString(), second.GetString());
+        GEN_CHECK(attrs != nullptr);
+        return attrs;
+    }
+    case kRooms: {
+        RoomMgr* rooms = design->GetRoomMgr();
+        Room* room = rooms ? rooms->FindRoomByName(AString(name.c_str())) : nullptr;
+        return GEN_CHECK(room != nullptr) ? room->GetAttributes() : nullptr;
+    }
+    case kComponents: {
+        NetMgr* nets = design->GetNetMgr();
+        DrawObj* obj = nets ? nets->FindPlacedObject(name.c_str()) : nullptr;
+        if (!GEN_CHECK(obj != nullptr && obj->kind == VaskoObj::kCompInstance))
+            return nullptr;
+        return &static_cast<CompInstance*>(obj)->GetAttributes();
+    }
+    default:
+        GEN_FAIL();
+        return nullptr;
+    }
+}
+
+void ConstraintPrecedenceView::CollectConstraints(const PrecedenceMember& member, ConstraintList& list)
+{
+    GEN_CHECK(design != nullptr);
+    GEN_CHECK(list.GetCount() == 0);
+    AttrMgr* attrs = FindMemberAttrs(member, true);
+    if (!attrs)
+        return;
+    // The design's own constraints are filed under no object name, as the engine keeps them.
+    const std::string object = DomainOf(member.domainName) == kDesign ? std::string() : member.objectName;
+    for (const Attr* attr : attrs->Items())
+        if (attr && !IsHiddenAttr(*attr))
+            list.Add(MakeAttrConstraint(*attr, member.domainName, object, member.secondObjectName));
+}
+
+bool ConstraintPrecedenceView::HasConstraints(const PrecedenceMember& member)
+{
+    const Domain domain = DomainOf(member.domainName);
+    if (domain == kDesign || domain == kLayers || domain == kDomainCount)
+        return false;
+    PrecedenceMember own = member;
+    own.secondObjectName.clear();
+    AttrMgr* attrs = FindMemberAttrs(own, false);
+    if (!attrs)
+        return false;
+    if (HasShownAttr(*attrs))
+        return true;
+    LayerRulesMgr* rules = FindMemberLayerRules(own);
+    if (!rules)
+        return false;
+    rules->RemoveEmptyLayers();
+    std::vector<CString> layers;
+    rules->GetLayerNames(layers);
+    for (const CString& layer : layers)
+        if (AttrMgr* list = rules->GetLayerRules(layer.GetString()); list && HasShownAttr(*list))
+            return true;
+    return false;
+}
+
+// --- the tree ---
+
+void ConstraintPrecedenceView::CollectSelection()
+{
+    ClearMembers();
+    tree.GetSelectedMembers(members);
+}
+
+void ConstraintPrecedenceView::SelectMembers()
+{
+    tree.ClearSelection();
+    tree.SelectMembers(members);
+}
+
+void ConstraintPrecedenceView::ClearMembers() { members.clear(); }
+
+void ConstraintPrecedenceView::FillTrees()
+{
+    for (Domain domain : {kDesign, kLayers, kNetClasses, kNets, kClassToClass, kRooms, kComponents})
+        tree.AddDomainItem(domainTexts[domain]);
+    FillComponentDomain();
+    FillRoomDomain();
+    FillClassToClassDomain();
+    FillNetDomain();
+    FillNetClassDomain();
+    FillLayerDomain();
+    FillDesignDomain();
+    tree.ExpandDomain(domainTexts[kDesign], true);
+}
+
+void ConstraintPrecedenceView::FillDesignDomain()
+{
+    const std::string& text = domainTexts[kDesign];
+    const bool wasExpanded = tree.IsDomainExpanded(text);
+    tree.DeleteDomainChildren(text);
+    tree.InsertSortedIntoDomain(text, text);
+    if (wasExpanded)
+        tree.ExpandDomain(text, true);
+}
+
+void ConstraintPrecedenceView::FillLayerDomain()
+{
+    const std::string& text = domainTexts[kLayers];
+    const bool wasExpanded = tree.IsDomainExpanded(text);
+    tree.DeleteDomainChildren(text);
+    LayerMgr* layers = design ? design->GetLayerMgr() : nullptr;
+    if (hostKind != kPcbHostKind || !layers)
+        return;
+    std::vector<std::string> names;
+    const std::unique_ptr<VaskoLayerIterator> walk = layers->CreateLayerIterator();
+    void* item = nullptr;
+    for (bool more = walk && walk->First(&item); more; more = walk->Next(&item)) {
+        auto* layer = dynamic_cast<QenLayer*>(static_cast<Layer*>(item));
+        if (layer && layer->GetLayerType() != QenLayer::kNonSignal)
+            names.push_back(layer->GetLayerName().GetString());
+    }
+    if (names.empty())
+        return;
+    tree.AppendToDomain(text, names);
+    if (wasExpanded)
+        tree.ExpandDomain(text, true);
+}
+
+void ConstraintPrecedenceView::FillNetClassDomain()
+{
+    std::vector<std::string> names;
+    if (NetClassMgr* classes = design ? design->GetNetClassMgr() : nullptr) {
+        for (SetObj* set = classes->GetFirst(); set; set = classes->GetNext())
+            if (auto* netClass = dynamic_cast<NetClass*>(set); netClass && netClass->GetNameText())
+                names.emplace_back(netClass->GetNameText());
+    }
+    FillObjectDomain(kNetClasses, names, true);
+}
+
+void ConstraintPrecedenceView::FillNetDomain()
+{
+    std::vector<std::string> names;
+    if (NetMgr* nets = design ? design->GetNetMgr() : nullptr) {
+        for (SetObj* set = nets->GetFirst(); set; set = nets->GetNext())
+            if (auto* net = dynamic_cast<Net*>(set); net && net->GetNameText())
+                names.emplace_back(net->GetNameText());
+    }
+    FillObjectDomain(kNets, names, true);
+}
+
+void ConstraintPrecedenceView::FillClassToClassDomain()
+{
+    std::vector<std::string> names;
+    if (NetClassMgr* classes = design ? design->GetNetClassMgr() : nullptr) {
+        for (int i = 0; i < classes->GetClassToClassCount(); ++i) {
+            AString name;
+            classes->FormatClassPairName(&name, classes->GetClassToClassAt(i), kPairNameFormat);
+            names.emplace_back(name.GetString());
+        }
+    }
+    FillObjectDomain(kClassToClass, names, true);
+}
+
+void ConstraintPrecedenceView::FillRoomDomain()
+{
+    std::vector<std::string> names;
+    if (RoomMgr* rooms = design ? design->GetRoomMgr() : nullptr)
+        for (Room* room : rooms->GetRooms())
+            if (room)
+                names.emplace_back(room->GetName().GetString());
+    FillObjectDomain(kRooms, names, false);
+}
+
+void ConstraintPrecedenceView::FillComponentDomain()
+{
+    std::vector<std::string> names;
+    if (NetMgr* nets = design ? design->GetNetMgr() : nullptr) {
+        const std::unique_ptr<NetMgr::ObjectIterator> walk = nets->CreateObjectIterator();
+        for (DrawObj* obj = walk ? walk->Next() : nullptr; obj; obj = walk->Next())
+            if (obj->kind == VaskoObj::kCompInstance)
+                names.emplace_back(static_cast<CompInstance*>(obj)->GetRefDes().GetString());
+    }
+    FillObjectDomain(kComponents, names, false);
+}
+
+void ConstraintPrecedenceView::FillObjectDomain(Domain domain, const std::vector<std::string>& objects,
+                                                bool layerRules)
+{
+    const std::string& text = domainTexts[domain];
+    const bool domainWas = tree.IsDomainExpanded(text);
+    const bool branchWas = tree.IsBranchExpanded(text);
+    tree.DeleteDomainChildren(text);
+    std::vector<std::string> constrained;
+    std::vector<std::string> others;
+    for (const std::string& name : objects) {
+        PrecedenceMember member;
+        member.domainName = text;
+        member.objectName = name;
+        (HasConstraints(member) ? constrained : others).push_back(name);
+    }
+    tree.FillDomain(text, constrained);
+    tree.FillSubList(text, others);
+    if (layerRules) {
+        const std::string& label = domainTexts[kLayers];
+        for (const std::string& name : constrained) {
+            PrecedenceMember member;
+            member.domainName = text;
+            member.objectName = name;
+            LayerRulesMgr* rules = FindMemberLayerRules(member);
+            if (!rules || rules->GetCount() == 0)
+                continue;
+            tree.AddLayerLabel(text, name, label);
+            std::vector<CString> layers;
+            rules->GetLayerNames(layers);
+            std::vector<std::string> layerNames;
+            for (const CString& layer : layers)
+                layerNames.emplace_back(layer.GetString());
+            tree.AppendAtPath({text, name, label}, layerNames);
+        }
+    }
+    const QenTreeCtrl& control = tree.GetTreeCtrl();
+    const bool hasSubList = tree.FindBranchItem(text, Text(QENConstraintTreeView::kSubListTextId)) != nullptr;
+    switch (domain) {
+    case kNetClasses:
+    case kClassToClass:
+        if (domainWas && !constrained.empty())
+            tree.ExpandDomain(text, true);
+        if (branchWas && hasSubList)
+            tree.ExpandBranch(text, true);
+        break;
+    case kRooms:
+        if (domainWas && control.GetChildCount(tree.FindDomainItem(text)) > 0)
+            tree.ExpandDomain(text, true);
+        if (branchWas && hasSubList)
+            tree.ExpandBranch(text, true);
+        break;
+    default:
+        tree.ExpandDomain(text, domainWas);
+        tree.ExpandBranch(text, branchWas);
+        break;
+    }
+}
+
+// --- context menu ---
+
+int ConstraintPrecedenceView::GetContextMenuId()
+{
+    CollectSelection();
+    if (members.empty())
+        return 0;
+    if (hostKind != kPcbHostKind)
+        return kMenuMixed;
+    static constexpr int kBits[kDomainCount] = {1, 2, 32, 64, 4, 8, 16};
+    int bits = 0;
+    bool plain = true;
+    for (const auto& member : members) {
+        if (!GEN_CHECK(member != nullptr))
+            continue;
+        const Domain domain = DomainOf(member->domainName);
+        if (domain == kDomainCount) {
+            plain = false;
+            continue;
+        }
+        bits |= kBits[domain];
+        const bool layered = domain == kNetClasses || domain == kNets || domain == kClassToClass;
+        if (!layered || !member->secondObjectName.empty())
+            plain = false;
+    }
+    int menu = 0;
+    switch (bits) {
+    case 0: GEN_FAIL(); return 0;
+    case 1: menu = kMenuDesign; break;
+    case 2: menu = kMenuLayers; break;
+    case 4: menu = kMenuNetClasses; break;
+    case 8: menu = kMenuNets; break;
+    case 16: menu = kMenuClassToClass; break;
+    case 32: menu = kMenuRooms; break;
+    case 64: menu = kMenuComponents; break;
+    default: menu = kMenuMixed; break;
+    }
+    if (plain) {
+        switch (menu) {
+        case kMenuNetClasses: return kMenuPlainNetClasses;
+        case kMenuNets: return kMenuPlainNets;
+        case kMenuClassToClass: return kMenuPlainClassToClass;
+        case kMenuMixed: return kMenuPlainMixed;
+        default: break;
+        }
+    }
+    return menu;
+}

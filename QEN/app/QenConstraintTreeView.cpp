@@ -1,0 +1,259 @@
+#include "QEN/app/QenConstraintTreeView.h"
+
+#include "cmn/core/AString.h"
+#include "gen/GenAssert.h"
+#include "gen/GenStr.h"
+
+namespace {
+
+constexpr int kNetClassesTextId = 21092;
+constexpr int kNetsTextId = 21093;
+constexpr int kClassToClassTextId = 21094;
+
+bool SameNoCase(const std::string& a, const std::string& b) { return GenStrCompareNoCase(a.c_str(), b.c_str()) == 0; }
+
+std::string Text(int id) { return AString(id).GetString(); }
+
+}  // namespace
+
+QENConstraintTreeView::QENConstraintTreeView(int id)
+    : tree(id),
+      layerLabel(Text(kLayersTextId)),
+      subListText(Text(kSubListTextId)),
+      fixedImageDomains{Text(kNetClassesTextId), Text(kNetsTextId), Text(kClassToClassTextId)}
+{
+}
+
+QENConstraintTreeView::~QENConstraintTreeView() = default;
+
+const std::string& QENConstraintTreeView::LayerLabel() const { return layerLabel; }
+const std::string& QENConstraintTreeView::SubListText() const { return subListText; }
+
+QenTreeCtrl::Item QENConstraintTreeView::FindDomainItem(const std::string& name) const
+{
+    QenTreeCtrl::Item root = tree.GetRootItem();
+    for (QenTreeCtrl::Item item = tree.GetChildItem(root); item; item = tree.GetNextSiblingItem(item))
+        if (SameNoCase(tree.GetItemText(item), name))
+            return item;
+    return nullptr;
+}
+
+QenTreeCtrl::Item QENConstraintTreeView::FindBranchItem(const std::string& domain, const std::string& name) const
+{
+    QenTreeCtrl::Item parent = FindDomainItem(domain);
+    if (!parent)
+        parent = tree.GetRootItem();
+    for (QenTreeCtrl::Item child = tree.GetChildItem(parent); child; child = tree.GetNextSiblingItem(child)) {
+        QenTreeCtrl::Item first = tree.GetChildItem(child);
+        if (first) {
+            if (name.empty())
+                return child;
+            if (SameNoCase(tree.GetItemText(first), name))
+                return first;
+        } else if (tree.GetItemData(child) == kSubListData) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+QenTreeCtrl::Item QENConstraintTreeView::FindMemberItem(const std::string& domain, const std::string& object,
+                                                        const std::string& secondObject) const
+{
+    if (!secondObject.empty())
+        return tree.FindItemByPath({domain, object, LayerLabel(), secondObject});
+    QenTreeCtrl::Item parent = FindDomainItem(domain);
+    while (parent) {
+        QenTreeCtrl::Item last = nullptr;
+        for (QenTreeCtrl::Item child = tree.GetChildItem(parent); child; child = tree.GetNextSiblingItem(child)) {
+            if (!tree.GetChildItem(child) && SameNoCase(tree.GetItemText(child), object))
+                return child;
+            last = child;
+        }
+        // The sub-list comes last: its names are searched after the domain's own.
+        parent = last && tree.GetChildItem(last) ? last : nullptr;
+    }
+    return nullptr;
+}
+
+QenTreeCtrl::Item QENConstraintTreeView::AddDomainItem(const std::string& text)
+{
+    QenTreeCtrl::Item item = tree.AppendItem(text.c_str(), tree.GetRootItem());
+    tree.SetItemImage(item, kClosedImage);
+    tree.SetItemSelectedImage(item, kClosedImage);
+    return item;
+}
+
+bool QENConstraintTreeView::FillDomain(const std::string& domain, const std::vector<std::string>& names)
+{
+    QenTreeCtrl::Item item = FindDomainItem(domain);
+    return item && tree.InsertSortedItems(names, item);
+}
+
+bool QENConstraintTreeView::AppendToDomain(const std::string& domain, const std::vector<std::string>& names)
+{
+    QenTreeCtrl::Item item = FindDomainItem(domain);
+    return item && tree.AppendItems(names, item);
+}
+
+QenTreeCtrl::Item QENConstraintTreeView::InsertSortedIntoDomain(const std::string& domain, const std::string& text)
+{
+    return tree.InsertSortedItem(text, FindDomainItem(domain));
+}
+
+void QENConstraintTreeView::AddLayerLabel(const std::string& domain, const std::string& object,
+                                          const std::string& label)
+{
+    if (tree.FindItemByPath({domain, object, label}))
+        return;
+    QenTreeCtrl::Item owner = tree.FindItemByPath({domain, object});
+    QenTreeCtrl::Item item = tree.InsertItemFirst(label.c_str(), owner);
+    tree.SetItemImage(item, kClosedImage);
+    tree.SetItemSelectedImage(item, kClosedImage);
+}
+
+bool QENConstraintTreeView::AppendAtPath(const std::vector<std::string>& path, const std::vector<std::string>& names)
+{
+    QenTreeCtrl::Item item = tree.FindItemByPath(path);
+    return item && tree.AppendItems(names, item);
+}
+
+bool QENConstraintTreeView::FillSubList(const std::string& domain, const std::vector<std::string>& names)
+{
+    if (names.empty())
+        return true;
+    QenTreeCtrl::Item item = FindBranchItem(domain, SubListText());
+    if (!item) {
+        item = tree.AppendItem(SubListText().c_str(), FindDomainItem(domain));
+        if (!item)
+            return false;
+        tree.SetItemData(item, kSubListData);
+        tree.SetItemBold(item);
+        tree.SetItemImage(item, kClosedImage);
+        tree.SetItemSelectedImage(item, kOpenImage);
+    }
+    return tree.InsertSortedItems(names, item);
+}
+
+bool QENConstraintTreeView::DeleteDomainChildren(const std::string& domain)
+{
+    QenTreeCtrl::Item item = FindDomainItem(domain);
+    while (QenTreeCtrl::Item child = tree.GetChildItem(item))
+        tree.DeleteItem(child);
+    return true;
+}
+
+void QENConstraintTreeView::DeleteAllItems() { tree.DeleteAllItems(); }
+
+bool QENConstraintTreeView::IsDomainExpanded(const std::string& domain) const
+{
+    QenTreeCtrl::Item item = FindDomainItem(domain);
+    return item && tree.IsExpanded(item);
+}
+
+bool QENConstraintTreeView::IsBranchExpanded(const std::string& domain) const
+{
+    QenTreeCtrl::Item item = FindBranchItem(domain, "");
+    return item && tree.IsExpanded(item);
+}
+
+void QENConstraintTreeView::ExpandDomain(const std::string& domain, bool expand)
+{
+    QenTreeCtrl::Item item = FindDomainItem(domain);
+    tree.ExpandWithNotify(item, expand);
+    UpdateFolderImage(item, expand);
+}
+
+void QENConstraintTreeView::ExpandBranch(const std::string& domain, bool expand)
+{
+    QenTreeCtrl::Item item = FindBranchItem(domain, "");
+    tree.ExpandWithNotify(item, expand);
+    UpdateFolderImage(item, expand);
+}
+
+void QENConstraintTreeView::ClearSelection() { tree.ClearSelection(); }
+
+void QENConstraintTreeView::SelectMemberItem(const PrecedenceMember& member, bool select)
+{
+    QenTreeCtrl::Item item = FindMemberItem(member.domainName, member.objectName, member.secondObjectName);
+    if (!item)
+        return;
+    // The ancestors open from the domain inwards; a veto stops there.
+    std::vector<QenTreeCtrl::Item> closed;
+    for (QenTreeCtrl::Item up = tree.GetParentItem(item); up && up != tree.GetRootItem(); up = tree.GetParentItem(up))
+        if (!tree.IsExpanded(up))
+            closed.push_back(up);
+    for (auto it = closed.rbegin(); it != closed.rend(); ++it)
+        if (!tree.ExpandWithNotify(*it, true))
+            break;
+    tree.SelectItem(item, select);
+}
+
+void QENConstraintTreeView::SelectMembers(const std::vector<std::unique_ptr<PrecedenceMember>>& members)
+{
+    for (const auto& member : members) {
+        if (!GEN_CHECK(member != nullptr))
+            continue;
+        SelectMemberItem(*member, true);
+    }
+    if (members.empty() || !members.front())
+        return;
+    const PrecedenceMember& first = *members.front();
+    QenTreeCtrl::Item item = FindMemberItem(first.domainName, first.objectName, first.secondObjectName);
+    if (!item)
+        return;
+    QenTreeCtrl::Item parent = tree.GetParentItem(item);
+    if (parent && parent != tree.GetRootItem())
+        UpdateFolderImage(parent, true);
+    const int row = tree.GetRowIndex(item);
+    if (row >= 0) {
+        tree.ScrollRowToTop(row);
+        tree.SelectItem(item, true);
+        tree.SetFocusedItem(item);
+    }
+}
+
+void QENConstraintTreeView::GetSelectedMembers(std::vector<std::unique_ptr<PrecedenceMember>>& out) const
+{
+    GEN_CHECK(out.empty());
+    QenTreeCtrl::Item root = tree.GetRootItem();
+    for (QenTreeCtrl::Item item : tree.GetSelectedItems()) {
+        QenTreeCtrl::Item parent = tree.GetParentItem(item);
+        const std::string name = tree.GetItemText(item);
+        if (parent == root || tree.GetItemData(item) == kSubListData || name == LayerLabel())
+            continue;
+        QenTreeCtrl::Item container = parent;
+        if (tree.GetItemData(parent) == kSubListData)
+            container = tree.GetParentItem(parent);
+        auto member = std::make_unique<PrecedenceMember>();
+        if (tree.GetItemText(container) == LayerLabel()) {
+            QenTreeCtrl::Item object = tree.GetParentItem(container);
+            member->domainName = tree.GetItemText(tree.GetParentItem(object));
+            member->objectName = tree.GetItemText(object);
+            member->secondObjectName = name;
+        } else {
+            member->domainName = tree.GetItemText(container);
+            member->objectName = name;
+        }
+        out.push_back(std::move(member));
+    }
+    out.shrink_to_fit();
+}
+
+void QENConstraintTreeView::UpdateFolderImage(QenTreeCtrl::Item item, bool expanded)
+{
+    if (!item)
+        return;
+    QenTreeCtrl::Item parent = tree.GetParentItem(item);
+    if (parent && parent != tree.GetRootItem() && tree.GetParentItem(parent) == tree.GetRootItem()) {
+        // The objects of the domains with per-layer rules keep their picture; only their
+        // sub-list changes.
+        const std::string domain = tree.GetItemText(parent);
+        for (const std::string& fixed : fixedImageDomains)
+            if (domain == fixed && tree.GetItemText(item) != SubListText())
+                return;
+    }
+    const int image = expanded ? kOpenImage : kClosedImage;
+    tree.SetItemImage(item, image);
+    tree.SetItemSelectedImage(item, image);
+}
