@@ -518,7 +518,10 @@ bool ConstraintPrecedenceView::IsHiddenAttr(const Attr& attr)
 {
     if (attr.IsPrimaryAttr() || attr.HasNameId(kReferenceLayerAttrId))
         return true;
-    return attr.IsUserDefined() && SameNoCase(NameOf(attr), Text(kPartitionAttrTextId));
+    if (!attr.IsUserDefined())
+        return false;
+    static const std::string partition = Text(kPartitionAttrTextId);
+    return SameNoCase(NameOf(attr), partition);
 }
 
 bool ConstraintPrecedenceView::IsProtectedLayerAttr(const std::string& name)
@@ -666,8 +669,13 @@ void ConstraintPrecedenceView::CollectSelection()
 
 void ConstraintPrecedenceView::SelectMembers()
 {
+    // Opening the members' branches must not collect the selection: that would replace
+    // the members being selected.
+    const bool wasRefreshing = refreshing;
+    refreshing = true;
     tree.ClearSelection();
     tree.SelectMembers(members);
+    refreshing = wasRefreshing;
 }
 
 void ConstraintPrecedenceView::ClearMembers() { members.clear(); }

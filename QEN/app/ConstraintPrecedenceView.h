@@ -163,8 +163,10 @@ public:
     QENConstraintTreeView& GetTree() { return tree; }
     QENConstraintGridView& GetGrid() { return grid; }
 
-private:
+    // A message sent to the main frame; its payload stays the caller's.
     win::LRESULT SendToFrame(unsigned message, win::WPARAM wParam, win::LPARAM lParam);
+
+private:
     void HandlePosted(unsigned message, win::WPARAM wParam, std::unique_ptr<qen::GridRows> rows);
     // The attribute list a member names, and its per-layer rules; null (reported) for a
     // missing object. `makeLayerSet` creates a missing layer rule set.

@@ -140,6 +140,8 @@ bool QENConstraintTreeView::DeleteDomainChildren(const std::string& domain)
     QenTreeCtrl::Item item = FindDomainItem(domain);
     while (QenTreeCtrl::Item child = tree.GetChildItem(item))
         tree.DeleteItem(child);
+    // An item without children is shut; the fill decides whether it opens again.
+    tree.Expand(item, false);
     return true;
 }
 
@@ -226,7 +228,9 @@ void QENConstraintTreeView::GetSelectedMembers(std::vector<std::unique_ptr<Prece
         if (tree.GetItemData(parent) == kSubListData)
             container = tree.GetParentItem(parent);
         auto member = std::make_unique<PrecedenceMember>();
-        if (tree.GetItemText(container) == LayerLabel()) {
+        // The layers domain shares its text with the layer labels: only a label below an
+        // object makes a layer-rule member.
+        if (tree.GetItemText(container) == LayerLabel() && tree.GetParentItem(container) != root) {
             QenTreeCtrl::Item object = tree.GetParentItem(container);
             member->domainName = tree.GetItemText(tree.GetParentItem(object));
             member->objectName = tree.GetItemText(object);

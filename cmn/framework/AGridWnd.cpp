@@ -388,20 +388,13 @@ void AGridWnd::PasteOrigin(int& row, int& column) const
     }
 }
 
-bool AGridWnd::Paste()
+std::vector<std::vector<std::string>> AGridWnd::SplitPasteText(const std::string& text)
 {
-    QClipboard* clipboard = QGuiApplication::instance() ? QGuiApplication::clipboard() : nullptr;
-    const std::string text = clipboard ? platform::FromQString(clipboard->text()) : std::string();
-    int top = 0;
-    int left = 0;
-    PasteOrigin(top, left);
-    if (text.empty() || top < 1 || left < 1)
-        return false;
     // Rows end at line ends (CR LF or LF); a last line end adds no row.
     std::vector<std::vector<std::string>> rows;
     std::size_t start = 0;
     while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
+        const std::size_t end = text.find('\n', start);
         std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
@@ -419,6 +412,19 @@ bool AGridWnd::Paste()
             break;
         start = end + 1;
     }
+    return rows;
+}
+
+bool AGridWnd::Paste()
+{
+    QClipboard* clipboard = QGuiApplication::instance() ? QGuiApplication::clipboard() : nullptr;
+    const std::string text = clipboard ? platform::FromQString(clipboard->text()) : std::string();
+    int top = 0;
+    int left = 0;
+    PasteOrigin(top, left);
+    if (text.empty() || top < 1 || left < 1)
+        return false;
+    const std::vector<std::vector<std::string>> rows = SplitPasteText(text);
     bool stored = false;
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const int row = top + static_cast<int>(r);

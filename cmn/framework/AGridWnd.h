@@ -116,6 +116,9 @@ public:
     // Empties the selected cells (the current cell when nothing is selected) that are
     // not read-only. The flag is the platform's and unused here.
     virtual bool Clear(bool flag);
+    // Clipboard text as rows of cells: cells end at tabs, rows at line ends (LF or
+    // CR LF); a last line end adds no row.
+    static std::vector<std::vector<std::string>> SplitPasteText(const std::string& text);
     // The selected cells' texts as the clipboard takes them.
     std::string CopySelectionText() const;
 

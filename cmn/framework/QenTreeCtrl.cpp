@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <unordered_set>
 
 namespace {
 
@@ -362,8 +363,14 @@ std::vector<QenTreeCtrl::Item> QenTreeCtrl::GetSelectedItems() const
     QTreeWidget* window = Tree();
     if (!window)
         return selected;
-    for (QTreeWidgetItemIterator it(window, QTreeWidgetItemIterator::Selected); *it; ++it)
-        selected.push_back(*it);
+    // Asking each item costs a walk of every selection range: read the ranges once.
+    const QList<QTreeWidgetItem*> items = window->selectedItems();
+    if (items.isEmpty())
+        return selected;
+    const std::unordered_set<QTreeWidgetItem*> chosen(items.begin(), items.end());
+    for (QTreeWidgetItemIterator it(window); *it && selected.size() < chosen.size(); ++it)
+        if (chosen.count(*it))
+            selected.push_back(*it);
     return selected;
 }
 
@@ -409,13 +416,32 @@ bool QenTreeCtrl::InsertSortedItems(std::vector<std::string> texts, Item parent)
     if (texts.empty())
         return true;
     // Descending, each put in front: the batch ends up ascending before the old children.
+    // The same order goes in as one block.
     std::stable_sort(texts.begin(), texts.end(), [](const std::string& a, const std::string& b) {
         return GenStrNaturalCompare(a.c_str(), b.c_str()) > 0;
     });
-    for (const std::string& text : texts) {
-        if (!InsertItemFirst(text.c_str(), parent))
-            return false;
+    if (!parent)
+        return false;
+    QList<QTreeWidgetItem*> block;
+    for (auto text = texts.rbegin(); text != texts.rend(); ++text) {
+        // Inserting stops at the first text that cannot be an item; those before it stay.
+        if (text->empty())
+            break;
+        block.push_back(NewItem(text->c_str()));
     }
+    const bool complete = block.size() == static_cast<qsizetype>(texts.size());
+    if (!complete) {
+        // Descending insertion put the texts after the failing one in already.
+        for (QTreeWidgetItem* item : block)
+            delete item;
+        block.clear();
+        for (const std::string& text : texts) {
+            if (!InsertItemFirst(text.c_str(), parent))
+                return false;
+        }
+        return true;
+    }
+    parent->insertChildren(0, block);
     return true;
 }
 

@@ -1,4 +1,5 @@
 #include "QEN/app/QenMainFrame.h"
+#include "QEN/app/ConstraintPrecedenceView.h"
 
 #include "QEN/app/HostKind.h"
 #include "QEN/app/QenApp.h"
@@ -214,9 +215,9 @@ TEST_F(MainFrameTest, StartsWithItsBarsAndPanesAndNoCommandToolbar)
     EXPECT_EQ(editor.GetDockedSide(), ADockingPane::kAlignBottom);
     EXPECT_TRUE(manager.IsVisible());
     EXPECT_TRUE(editor.IsVisible());
-    // Their own windows come later: the place holders edit nothing.
-    ASSERT_NE(editor.GetContent(), nullptr);
-    EXPECT_FALSE(editor.GetContent()->isEnabled());
+    // The constraint editor shows its tree and grid.
+    ASSERT_NE(frame->GetConstraintEditorView(), nullptr);
+    EXPECT_EQ(editor.GetContent(), frame->GetConstraintEditorView()->GetWindow());
 
     EXPECT_TRUE(frame->GetStatusLineBar().IsVisible());
     EXPECT_EQ(StatusLine::Get(), frame->GetStatusLine());

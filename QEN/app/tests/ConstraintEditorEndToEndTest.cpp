@@ -1,0 +1,128 @@
+#include "QEN/app/ConstraintPrecedenceView.h"
+#include "QEN/app/HostKind.h"
+#include "QEN/app/QenApp.h"
+#include "QEN/app/QenDesign.h"
+#include "QEN/app/QenMainFrame.h"
+#include "QEN/app/tests/QenAppFixture.h"
+#include "cmn/model/objects/Attr.h"
+#include "cmn/model/objects/AttrMgr.h"
+#include "cmn/model/objects/LayerRulesMgr.h"
+#include "cmn/model/objects/Net.h"
+#include "cmn/model/objects/NetMgr.h"
+#include "testsupport/HostProgram.h"
+#include "testsupport/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using qenapptest::Log;
+using qenapptest::StartFolder;
+using qenapptest::TestApp;
+
+const std::string kFixture = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/qen-board.json";
+
+std::string ValueOf(Attr* attr)
+{
+    if (!attr)
+        return "<none>";
+    AString value;
+    return attr->GetValueString(&value)->GetString();
+}
+
+// The constraint editor of the running program, over a design loaded from the test host
+// in a process of its own.
+class ConstraintEditorEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(app.InitInstance()); }
+    void TearDown() override
+    {
+        app.ExitInstance();
+        SetHostKind("PCB");
+        QenDesign::SetHostWriteBack(nullptr);
+    }
+
+    // Selects the tree item at the path as the user would and waits for the grid.
+    void SelectInTree(ConstraintPrecedenceView& editor, const std::vector<std::string>& path)
+    {
+        QenTreeCtrl& tree = editor.GetTree().GetTreeCtrl();
+        QenTreeCtrl::Item item = tree.FindItemByPath(path);
+        ASSERT_NE(item, nullptr) << path.back();
+        tree.ClearSelection();
+        tree.SelectItem(item, true);
+        editor.OnTreeSelChanged();
+    }
+    // The grid row of an attribute; 0 when none.
+    static int RowOf(ConstraintPrecedenceView& editor, const char* name)
+    {
+        for (int row = 1; row <= editor.GetGrid().GetRowCount(); ++row)
+            if (editor.GetGrid().GetValueRowCol(row, 0) == name)
+                return row;
+        return 0;
+    }
+
+    StartFolder folder;
+    Log log;
+    TestApp app{log, folder.temp.Path()};
+};
+
+TEST_F(ConstraintEditorEndToEndTest, AnEditInTheDockIsEvaluatedAndWrittenBackToTheHost)
+{
+    alarm(120);
+    testsupport::TempDir dumpFolder;
+    const std::string dump = dumpFolder.File("dump.txt");
+    auto host = std::make_unique<testsupport::HostProgram>(
+        ZUBHOST_PROGRAM_PATH, std::vector<std::string>{"--design", kFixture, "--dump", dump});
+    ASSERT_TRUE(host->WaitForWindow("TIRVO PCB"));
+    app.realLoad = true;
+    ASSERT_TRUE(app.OnLoadFromPcbEditor());
+    auto* design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
+    ASSERT_NE(design, nullptr);
+    QenMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    ConstraintPrecedenceView* editor = frame->GetConstraintEditorView();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetDesign(), design);
+
+    // The net's layer rule is made to follow the net's width.
+    SelectInTree(*editor, {"Nets", "GND", "Layers", "TOP"});
+    const int clearance = RowOf(*editor, "Clearance");
+    ASSERT_NE(clearance, 0);
+    EXPECT_EQ(editor->GetGrid().GetValueRowCol(clearance, 1), "10mil");
+    editor->GetGrid().EditCell(clearance, 3, "Net.GND.Width / 2");
+    editor->DispatchPostedMessages();
+    Net* gnd = design->GetNetMgr()->FindByName("GND");
+    ASSERT_NE(gnd, nullptr);
+    Attr* rule = gnd->GetLayerRules()->GetLayerRules("TOP")->FindByName("Clearance");
+    EXPECT_EQ(ValueOf(rule), "10.0mil");
+
+    // The width typed in the dock: the engine evaluates the rule that depends on it.
+    SelectInTree(*editor, {"Nets", "GND"});
+    const int width = RowOf(*editor, "Width");
+    ASSERT_NE(width, 0);
+    editor->GetGrid().EditCell(width, 1, "30mil");
+    editor->DispatchPostedMessages();
+    EXPECT_EQ(ValueOf(gnd->GetAttrMgr()->FindByName("Width")), "30mil");
+    EXPECT_EQ(ValueOf(gnd->GetLayerRules()->GetLayerRules("TOP")->FindByName("Clearance")), "15.0mil");
+    EXPECT_EQ(editor->GetGrid().GetValueRowCol(width, 1), "30mil");
+    EXPECT_TRUE(design->IsModified());
+
+    // Written back with the design's attributes.
+    EXPECT_TRUE(frame->OnCommand(QenMainFrame::kWriteToHost));
+    EXPECT_FALSE(design->IsModified());
+    EXPECT_EQ(host->End(SIGTERM), 0);
+    std::ifstream file(dump);
+    const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(written.find("\"Width\" = \"30mil\""), std::string::npos) << written;
+    EXPECT_NE(written.find("\"Clearance\" = \"15.0mil\" formula \"Net.GND.Width / 2\""), std::string::npos)
+        << written;
+    alarm(0);
+}
+
+}  // namespace
