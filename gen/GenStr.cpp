@@ -212,6 +212,9 @@ int GenStrLength(const char* text)
 
 namespace {
 
+// Digit runs up to this long are integers a double holds exactly.
+constexpr int kExactDigits = 15;
+
 struct NaturalRun {
     int end;
     bool number;
@@ -298,7 +301,64 @@ int NaturalCompare(const char* a, int lengthA, const char* b, int lengthB, Fold 
 {
     int atA = 0;
     int atB = 0;
+    // Both texts open with a run of other bytes: skip what they share of it. Where the
+    // shared part ends, a run that ends there (at a digit or the end) is the shorter
+    // and so the lesser; when both end, the next runs decide.
+    if (ByteAt(a, 0, lengthA) != '.' && ByteAt(b, 0, lengthB) != '.') {
+        int at = 0;
+        for (;;) {
+            const unsigned char ca = ByteAt(a, at, lengthA);
+            if (ca == 0 || IsDigit(ca) || fold(static_cast<char>(ca)) != fold(static_cast<char>(ByteAt(b, at, lengthB))))
+                break;
+            ++at;
+        }
+        if (at > 0) {
+            const unsigned char ca = ByteAt(a, at, lengthA);
+            const unsigned char cb = ByteAt(b, at, lengthB);
+            const bool endA = ca == 0 || IsDigit(ca);
+            const bool endB = cb == 0 || IsDigit(cb);
+            if (!endA || !endB) {
+                if (endA)
+                    return -1;
+                if (endB)
+                    return 1;
+                return static_cast<unsigned char>(fold(static_cast<char>(ca)))
+                               < static_cast<unsigned char>(fold(static_cast<char>(cb)))
+                           ? -1
+                           : 1;
+            }
+            atA = at;
+            atB = at;
+        }
+    }
     while (atA < lengthA && a[atA] && atB < lengthB && b[atB]) {
+        if (IsDigit(static_cast<unsigned char>(a[atA])) && IsDigit(static_cast<unsigned char>(b[atB]))) {
+            // Two runs of digits without a dot, short enough to be exact integers:
+            // the longer value (leading zeros aside) is the greater, else the bytes decide.
+            int endA = atA;
+            while (IsDigit(ByteAt(a, endA, lengthA)))
+                ++endA;
+            int endB = atB;
+            while (IsDigit(ByteAt(b, endB, lengthB)))
+                ++endB;
+            if (endA - atA <= kExactDigits && endB - atB <= kExactDigits && ByteAt(a, endA, lengthA) != '.'
+                && ByteAt(b, endB, lengthB) != '.') {
+                int firstA = atA;
+                while (firstA + 1 < endA && a[firstA] == '0')
+                    ++firstA;
+                int firstB = atB;
+                while (firstB + 1 < endB && b[firstB] == '0')
+                    ++firstB;
+                if (endA - firstA != endB - firstB)
+                    return endA - firstA < endB - firstB ? -1 : 1;
+                const int bytes = std::memcmp(a + firstA, b + firstB, static_cast<std::size_t>(endA - firstA));
+                if (bytes != 0)
+                    return bytes < 0 ? -1 : 1;
+                atA = endA;
+                atB = endB;
+                continue;
+            }
+        }
         const NaturalRun runA = CutRun(a, atA, lengthA);
         const NaturalRun runB = CutRun(b, atB, lengthB);
         if (runA.number && runB.number) {
@@ -319,22 +379,25 @@ int NaturalCompare(const char* a, int lengthA, const char* b, int lengthB, Fold 
     return lastA - lastB;
 }
 
-char Unchanged(char c)
-{
-    return c;
-}
+// The byte maps of the two orders, as types so that the compare inlines them.
+struct Unchanged {
+    char operator()(char c) const { return c; }
+};
+struct UpperAscii {
+    char operator()(char c) const { return platform::AsciiToUpper(c); }
+};
 
 }  // namespace
 
 int GenStrNaturalCompareN(const char* a, int lengthA, const char* b, int lengthB)
 {
-    return NaturalCompare(a ? a : "", a ? lengthA : 0, b ? b : "", b ? lengthB : 0, Unchanged);
+    return NaturalCompare(a ? a : "", a ? lengthA : 0, b ? b : "", b ? lengthB : 0, Unchanged());
 }
 
 int GenStrNaturalCompare(const char* a, const char* b)
 {
     // The walk stops at the terminators, so the texts need not be measured first.
-    return NaturalCompare(a ? a : "", a ? INT_MAX : 0, b ? b : "", b ? INT_MAX : 0, Unchanged);
+    return NaturalCompare(a ? a : "", a ? INT_MAX : 0, b ? b : "", b ? INT_MAX : 0, Unchanged());
 }
 
 int GenStrNaturalCompareNoCase(const char* a, const char* b)
@@ -345,7 +408,7 @@ int GenStrNaturalCompareNoCase(const char* a, const char* b)
         a = "";
     if (!b)
         b = "";
-    return NaturalCompare(a, INT_MAX, b, INT_MAX, platform::AsciiToUpper);
+    return NaturalCompare(a, INT_MAX, b, INT_MAX, UpperAscii());
 }
 
 // ---------------------------------------------------------------------------

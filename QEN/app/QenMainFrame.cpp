@@ -3,6 +3,7 @@
 // Before the child frame, whose window headers define macros that clash with its names.
 #include "QEN/constraints/ConstraintEngine.h"
 
+#include "QEN/app/ConstraintPaneCommands.h"
 #include "QEN/app/ConstraintPrecedenceView.h"
 #include "QEN/app/DesignManagerView.h"
 #include "QEN/app/HostKind.h"
@@ -441,6 +442,11 @@ int QenMainFrame::OnCreate()
     constraintEditorView->SetFrameSend(
         [this](unsigned message, WPARAM wParam, LPARAM lParam) { return SendMessage(message, wParam, lParam); });
     SetConstraintEditor(constraintEditorView.get());
+    // Constraint editor commands: the pane's context menus and what they run.
+    constraintPaneCommands = std::make_unique<ConstraintPaneCommands>(
+        *constraintEditorView,
+        [this](unsigned message, WPARAM wParam, LPARAM lParam) { return SendMessage(message, wParam, lParam); });
+    constraintEditorView->SetCommandHandler(constraintPaneCommands.get());
 
     QMainWindow* window = framework::FrameDockWindow(*this);
     framework::DockControlBar(window, schToolbar, AToolBar::kAlignTop);

@@ -19,6 +19,7 @@
 class CompInstance;
 class Constraint;
 class ConstraintPrecedenceView;
+class ConstraintPaneCommands;
 class ConstraintEngine;
 class ConstraintList;
 class DesignManagerView;
@@ -371,4 +372,6 @@ private:
     std::unique_ptr<DesignManagerView> designManagerView;
     // Constraint editor pane (destroyed before the pane that shows it).
     std::unique_ptr<ConstraintPrecedenceView> constraintEditorView;
+    // Constraint editor commands (the pane's command handler, destroyed before the pane).
+    std::unique_ptr<ConstraintPaneCommands> constraintPaneCommands;
 };

@@ -6,6 +6,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 // The bucket of `name` among `buckets`: h starts as the first byte, then
 // h = h XOR (byte + h * 256) for each further byte, bytes signed and the arithmetic
@@ -24,6 +27,10 @@ struct HashTableNameOf {
 // a name may be filed more than once, and lookups find the first in bucket order.
 // The table does not own its elements. An element must be removed before it is
 // renamed, since Remove looks in the bucket of its current name.
+//
+// The buckets give the walk its order; lookups go through an index of the names as
+// filed (the name an element had when it was added), which answers the first element
+// of each name in bucket order.
 template <typename T, typename NameOf = HashTableNameOf<T>>
 class HashTable {
 public:
@@ -50,41 +57,46 @@ public:
             if (!m_buckets)
                 return false;
         }
-        const unsigned bucket = BucketOf(*element);
+        NameBuffer buffer;
+        const char* name = NameOfElement(*element, buffer);
+        const unsigned bucket = Hash(name);
         if (!GEN_CHECK(bucket < m_bucketCount))
             return false;
-        return m_buckets[bucket].Add(element);
+        if (!m_buckets[bucket].Add(element))
+            return false;
+        IndexEntry& entry = m_index[name];
+        if (entry.count++ == 0)
+            entry.first = element;
+        return true;
     }
 
     bool Remove(T* element)
     {
         if (!GEN_CHECK(m_walkLock == 0) || !GEN_CHECK(element != nullptr) || !m_buckets)
             return false;
-        const unsigned bucket = BucketOf(*element);
+        NameBuffer buffer;
+        const char* name = NameOfElement(*element, buffer);
+        const unsigned bucket = Hash(name);
         if (!GEN_CHECK(bucket < m_bucketCount))
             return false;
-        return m_buckets[bucket].Remove(element) != nullptr;
+        if (m_buckets[bucket].Remove(element) == nullptr)
+            return false;
+        const auto indexed = m_index.find(name);
+        if (indexed != m_index.end()) {
+            if (--indexed->second.count == 0)
+                m_index.erase(indexed);
+            else if (indexed->second.first == element)
+                indexed->second.first = ScanBucket(name);
+        }
+        return true;
     }
 
     T* Find(const char* name) const
     {
         if (!GEN_CHECK(name != nullptr) || !m_buckets)
             return nullptr;
-        const unsigned bucket = Hash(name);
-        if (!GEN_CHECK(bucket < m_bucketCount))
-            return nullptr;
-        const VaskoArray& entries = m_buckets[bucket];
-        for (int i = 0; i < entries.GetCount(); ++i) {
-            void* item = nullptr;
-            entries.GetAt(&item, i);
-            if (!GEN_CHECK(item != nullptr))
-                continue;
-            T* element = static_cast<T*>(item);
-            NameBuffer buffer;
-            if (std::strcmp(NameOfElement(*element, buffer), name) == 0)
-                return element;
-        }
-        return nullptr;
+        const auto indexed = m_index.find(std::string_view(name));
+        return indexed == m_index.end() ? nullptr : indexed->second.first;
     }
 
     // A walk of every element, bucket by bucket. It must not be interleaved with
@@ -117,6 +129,7 @@ public:
             return;
         for (unsigned bucket = 0; bucket < m_bucketCount; ++bucket)
             m_buckets[bucket].Truncate(nullptr);
+        m_index.clear();
     }
 
     int GetCount() const
@@ -161,11 +174,35 @@ private:
         return buffer.text;
     }
 
-    unsigned BucketOf(const T& element) const
+    // The first element of the name's bucket that is named so, or null.
+    T* ScanBucket(const char* name) const
     {
-        NameBuffer buffer;
-        return Hash(NameOfElement(element, buffer));
+        const unsigned bucket = Hash(name);
+        if (!GEN_CHECK(bucket < m_bucketCount))
+            return nullptr;
+        const VaskoArray& entries = m_buckets[bucket];
+        for (int i = 0; i < entries.GetCount(); ++i) {
+            void* item = nullptr;
+            entries.GetAt(&item, i);
+            if (!GEN_CHECK(item != nullptr))
+                continue;
+            T* element = static_cast<T*>(item);
+            NameBuffer buffer;
+            if (std::strcmp(NameOfElement(*element, buffer), name) == 0)
+                return element;
+        }
+        return nullptr;
     }
+
+    // The names as filed: how many elements carry each, and the first in bucket order.
+    struct IndexEntry {
+        T* first = nullptr;
+        int count = 0;
+    };
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
 
     T* FirstFromCursor()
     {
@@ -182,6 +219,7 @@ private:
     unsigned m_bucketCount;
     unsigned m_cursor = 0;
     std::unique_ptr<VaskoArray[]> m_buckets;
+    std::unordered_map<std::string, IndexEntry, NameHash, std::equal_to<>> m_index;
     // Checked by every changing operation; nothing sets it.
     int m_walkLock = 0;
 };

@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 APopupMenu::Tracker* g_tracker = nullptr;
@@ -206,4 +208,46 @@ bool APopupMenu::InsertResourceMenu(unsigned menuId, int position)
     const auto at = entries.begin() + std::clamp(position, 0, static_cast<int>(entries.size()));
     entries.insert(at, std::make_move_iterator(copied.begin()), std::make_move_iterator(copied.end()));
     return true;
+}
+
+// Pane context menus.
+
+namespace {
+
+// The entries that stay when the disabled command items go; a sub-menu left empty goes too.
+std::vector<APopupMenu::Entry> EnabledEntries(const std::vector<APopupMenu::Entry>& entries,
+                                              const std::function<bool(int)>& enabled)
+{
+    std::vector<APopupMenu::Entry> kept;
+    for (const APopupMenu::Entry& entry : entries) {
+        if (entry.popup) {
+            APopupMenu::Entry popup = entry;
+            popup.subEntries = EnabledEntries(entry.subEntries, enabled);
+            if (!popup.subEntries.empty())
+                kept.push_back(std::move(popup));
+        } else if (entry.separator || !enabled || enabled(entry.commandId)) {
+            kept.push_back(entry);
+        }
+    }
+    return kept;
+}
+
+}  // namespace
+
+int APopupMenu::TrackResourceMenu(unsigned menuId, const std::function<bool(int)>& enabled)
+{
+    const QPoint cursor = QCursor::pos();
+    const win::POINT screen{cursor.x(), cursor.y()};
+    const resources::MenuTemplate* menu = resources::FindMenu(static_cast<int>(menuId));
+    if (!menu || menu->entries.empty())
+        return 0;
+    std::vector<Entry> all = CopyEntries(menu->entries);
+    // The menu's first popup is the context menu.
+    const auto popup = std::find_if(all.begin(), all.end(), [](const Entry& e) { return e.popup; });
+    const std::vector<Entry> entries = EnabledEntries(popup != all.end() ? popup->subEntries : all, enabled);
+    if (entries.empty())
+        return 0;
+    static QtTracker qtTracker;
+    Tracker& tracker = g_tracker ? *g_tracker : static_cast<Tracker&>(qtTracker);
+    return tracker.Track(entries, screen);
 }

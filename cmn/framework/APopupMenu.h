@@ -2,6 +2,7 @@
 
 #include "cmn/framework/AMainFrame.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,10 @@ public:
     // to the handler. Non-zero when the menu was shown.
     int Track(int x, int y);
     bool AppendResourceMenu(unsigned menuId);
+    // Context menus of panes: shows the first popup of the menu resource at the cursor,
+    // its command items offered to `enabled` first (a disabled item is left out), and
+    // answers the chosen command id; 0 when the menu is missing or was dismissed.
+    static int TrackResourceMenu(unsigned menuId, const std::function<bool(int)>& enabled);
     bool InsertResourceMenu(unsigned menuId, int position);
     // Appends the menu resource as one sub-menu titled with the string id's text, after a
     // separator when asked; false (nothing appended) when the resource is missing.

@@ -5,6 +5,7 @@
 // re-evaluates everything, and the chains' heads are removed. Last, it sorts as
 // many reference designators in natural order, beside the C library's version sort.
 #include "QEN/constraints/ConstraintEngine.h"
+#include "cmn/core/HashTable.h"
 #include "gen/GenStr.h"
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -136,6 +138,71 @@ void SortNames(int count)
                 ours / library, same ? "" : ", in another order");
 }
 
+struct NamedObject {
+    std::string name;
+    void GetName(char* buffer, int size) const
+    {
+        std::snprintf(buffer, static_cast<std::size_t>(size), "%s", name.c_str());
+    }
+};
+
+// Net names looked up by name: the suite's hash table beside the standard library's map.
+// Every round looks up every name and one missing name per ten.
+bool LookUpNames(int count)
+{
+    constexpr unsigned kBuckets = 131071;
+    constexpr int kRounds = 10;
+    std::vector<NamedObject> objects(static_cast<std::size_t>(count));
+    HashTable<NamedObject> table(kBuckets);
+    std::unordered_map<std::string, NamedObject*> map;
+    for (int i = 0; i < count; ++i) {
+        objects[static_cast<std::size_t>(i)].name = "NET" + std::to_string(i);
+        table.Add(&objects[static_cast<std::size_t>(i)]);
+        map.emplace(objects[static_cast<std::size_t>(i)].name, &objects[static_cast<std::size_t>(i)]);
+    }
+    std::vector<std::string> probes;
+    for (int i = 0; i < count; ++i) {
+        probes.push_back(objects[static_cast<std::size_t>(i)].name);
+        if (i % 10 == 0)
+            probes.push_back("MISSING" + std::to_string(i));
+    }
+    std::shuffle(probes.begin(), probes.end(), std::mt19937(11));
+    unsigned used = 0;
+    int longest = 0;
+    for (unsigned b = 0; b < kBuckets; ++b) {
+        used += table.GetBucketSize(b) > 0 ? 1 : 0;
+        longest = std::max(longest, table.GetBucketSize(b));
+    }
+
+    long foundOurs = 0;
+    long foundMap = 0;
+    bool same = true;
+    auto start = std::chrono::steady_clock::now();
+    for (int round = 0; round < kRounds; ++round)
+        for (const std::string& probe : probes)
+            foundOurs += table.Find(probe.c_str()) != nullptr ? 1 : 0;
+    const double ours = Seconds(start);
+    start = std::chrono::steady_clock::now();
+    for (int round = 0; round < kRounds; ++round)
+        for (const std::string& probe : probes) {
+            const auto found = map.find(probe);
+            foundMap += found != map.end() ? 1 : 0;
+        }
+    const double library = Seconds(start);
+    for (const std::string& probe : probes) {
+        const auto found = map.find(probe);
+        same = same && table.Find(probe.c_str()) == (found != map.end() ? found->second : nullptr);
+    }
+    const long lookups = static_cast<long>(probes.size()) * kRounds;
+    std::printf("%7d names, %ld lookups (%u of %u buckets used, chains up to %d): hash table %.3f s, "
+                "unordered_map %.3f s (%.2fx)\n",
+                count, lookups, used, kBuckets, longest, ours, library, ours / library);
+    const bool ok = same && foundOurs == foundMap && foundOurs == static_cast<long>(count) * kRounds;
+    if (!ok)
+        std::printf("unexpected lookups: %ld found by the table, %ld by the map\n", foundOurs, foundMap);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -150,5 +217,6 @@ int main(int argc, char** argv)
         ok = Run(size) && ok;
     EvaluateOneFormula(sizes.back());
     SortNames(sizes.back());
+    ok = LookUpNames(sizes.back()) && ok;
     return ok ? 0 : 1;
 }

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,39 @@ TEST(HashTable, CustomNameOperation)
     Tagged seven{7};
     table.Add(&seven);
     EXPECT_EQ(table.Find("T7"), &seven);
+}
+
+// Random adds and removes, names repeated: every lookup answers the first element of
+// that name in walk order, and the walk keeps bucket order, insertion order within a bucket.
+TEST(HashTable, LookupsAndWalkFollowTheBucketsThroughAddsAndRemoves)
+{
+    constexpr unsigned kBuckets = 31;
+    HashTable<Named> table(kBuckets);
+    std::vector<Named> elements(300);
+    std::vector<Named*> filed;  // in order of adding
+    std::mt19937 random(5);
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        elements[i].name = "NET" + std::to_string(random() % 60);
+    for (int step = 0; step < 2000; ++step) {
+        Named* element = &elements[random() % elements.size()];
+        const bool isFiled = std::find(filed.begin(), filed.end(), element) != filed.end();
+        if (isFiled) {
+            ASSERT_TRUE(table.Remove(element));
+            filed.erase(std::find(filed.begin(), filed.end(), element));
+        } else {
+            ASSERT_TRUE(table.Add(element));
+            filed.push_back(element);
+        }
+        std::vector<Named*> expected = filed;
+        std::stable_sort(expected.begin(), expected.end(), [](const Named* a, const Named* b) {
+            return HashTableBucket(a->name.c_str(), kBuckets) < HashTableBucket(b->name.c_str(), kBuckets);
+        });
+        ASSERT_EQ(Walk(table), expected);
+        const std::string probe = "NET" + std::to_string(random() % 61);
+        const auto first = std::find_if(expected.begin(), expected.end(),
+                                        [&](const Named* e) { return e->name == probe; });
+        ASSERT_EQ(table.Find(probe.c_str()), first == expected.end() ? nullptr : *first) << probe;
+    }
 }
 
 }  // namespace

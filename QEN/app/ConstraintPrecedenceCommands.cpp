@@ -1,0 +1,401 @@
+#include "QEN/app/ConstraintPrecedenceCommands.h"
+
+#include "QEN/constraints/ConstraintEngine.h"
+#include "QEN/constraints/ConstraintList.h"
+#include "QEN/constraints/ConstraintText.h"
+#include "cmn/model/objects/AttrReg.h"
+#include "gen/GenAssert.h"
+#include "platform/MessageBox.h"
+#include "platform/StringTable.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
+
+using namespace constrainttext;
+
+namespace {
+
+std::string ResourceText(int id)
+{
+    const std::string* text = platform::FindString(id);
+    return text ? *text : std::string();
+}
+
+PrecedenceMember MakeMember(const std::string& domain, const std::string& object, const std::string& second = {})
+{
+    PrecedenceMember member;
+    member.domainName = domain;
+    member.objectName = object;
+    member.secondObjectName = second;
+    return member;
+}
+
+constexpr int kNameColumn = 0;
+constexpr int kFormulaColumn = 3;
+
+bool IsRuleOwnerDomain(std::int32_t id)
+{
+    return id == kNetClasses || id == kNets || id == kClassToClass;
+}
+
+bool AskDelete()
+{
+    platform::MessageBoxRequest request;
+    request.icon = platform::MessageBoxIcon::Warning;
+    request.buttons = platform::MessageBoxButtons::YesNo;
+    request.text = ResourceText(ConstraintPrecedenceCommands::kConfirmDeleteId);
+    return platform::ShowMessageBox(request) == platform::MessageBoxChoice::Yes;
+}
+
+// How a command of the pane acts.
+enum class Action {
+    AddConstraint,
+    DeleteConstraints,
+    AddLayerRule,
+    SendNames,
+    JumpToComponent,
+    DeleteGridRows,
+    Nothing,
+};
+enum class Enabling { Selection, Constrained, Single, Always, Never, GridRows };
+
+struct Command {
+    int id;
+    Action action;
+    Enabling enabling;
+    unsigned message;
+    win::WPARAM wParam;
+};
+
+// The pane's commands; runs of place commands carry their arrangement mode.
+std::vector<Command> MakeCommands()
+{
+    using namespace qen;
+    std::vector<Command> table = {
+        {32899, Action::AddConstraint, Enabling::Selection, 0, 0},
+        {32900, Action::DeleteConstraints, Enabling::Constrained, 0, 0},
+        {32901, Action::AddConstraint, Enabling::Selection, 0, 0},
+        {32902, Action::DeleteConstraints, Enabling::Constrained, 0, 0},
+        {32903, Action::AddConstraint, Enabling::Selection, 0, 0},
+        {33138, Action::AddLayerRule, Enabling::Selection, 0, 0},
+        {32904, Action::DeleteConstraints, Enabling::Constrained, 0, 0},
+        {32905, Action::SendNames, Enabling::Always, QM_HIGHLIGHT_NET_CLASSES, 0},
+        {32906, Action::SendNames, Enabling::Always, QM_UNHIGHLIGHT_NET_CLASSES, 0},
+        {32913, Action::AddConstraint, Enabling::Selection, 0, 0},
+        {32914, Action::DeleteConstraints, Enabling::Constrained, 0, 0},
+        {32915, Action::SendNames, Enabling::Always, QM_SELECT_COMPONENTS, 0},
+        {32916, Action::SendNames, Enabling::Always, QM_HIGHLIGHT_COMPONENTS, 0},
+        {32917, Action::SendNames, Enabling::Always, QM_UNHIGHLIGHT_COMPONENTS, 0},
+        {32918, Action::SendNames, Enabling::Always, QM_HIGHLIGHT_COMPONENT_NETS, 0},
+        {32919, Action::SendNames, Enabling::Always, QM_UNHIGHLIGHT_COMPONENT_NETS, 0},
+        {32920, Action::JumpToComponent, Enabling::Single, QM_JUMP_TO_COMPONENT, 0},
+        {32927, Action::Nothing, Enabling::Never, 0, 0},
+        {32928, Action::Nothing, Enabling::Never, 0, 0},
+        {32929, Action::Nothing, Enabling::Never, 0, 0},
+        {32930, Action::AddConstraint, Enabling::Selection, 0, 0},
+        {33137, Action::AddLayerRule, Enabling::Selection, 0, 0},
+        {32931, Action::DeleteConstraints, Enabling::Constrained, 0, 0},
+        {32932, Action::SendNames, Enabling::Always, QM_HIGHLIGHT_NETS, 0},
+        {32933, Action::SendNames, Enabling::Always, QM_UNHIGHLIGHT_NETS, 0},
+        {32940, Action::SendNames, Enabling::Always, QM_SELECT_NET_COMPONENTS, 5},
+        {32941, Action::Nothing, Enabling::Never, 0, 0},
+        {32942, Action::AddConstraint, Enabling::Selection, 0, 0},
+        {32943, Action::DeleteConstraints, Enabling::Constrained, 0, 0},
+        {32944, Action::SendNames, Enabling::Always, QM_HIGHLIGHT_ROOMS, 0},
+        {32945, Action::SendNames, Enabling::Always, QM_UNHIGHLIGHT_ROOMS, 0},
+        {32952, Action::Nothing, Enabling::Never, 0, 0},
+        {32953, Action::AddConstraint, Enabling::Selection, 0, 0},
+        {33136, Action::AddLayerRule, Enabling::Selection, 0, 0},
+        {32954, Action::DeleteConstraints, Enabling::Constrained, 0, 0},
+        {32955, Action::SendNames, Enabling::Always, QM_HIGHLIGHT_CLASS_TO_CLASS, 0},
+        {32956, Action::SendNames, Enabling::Always, QM_UNHIGHLIGHT_CLASS_TO_CLASS, 0},
+        {32957, Action::AddConstraint, Enabling::Selection, 0, 0},
+        {32958, Action::DeleteGridRows, Enabling::GridRows, 0, 0},
+        {32959, Action::AddConstraint, Enabling::Selection, 0, 0},
+        {33139, Action::AddLayerRule, Enabling::Selection, 0, 0},
+        {32960, Action::DeleteConstraints, Enabling::Constrained, 0, 0},
+    };
+    const auto placeRun = [&](int first, unsigned message) {
+        for (int mode = 0; mode < 6; ++mode)
+            table.push_back({first + mode, Action::SendNames, Enabling::Always, message,
+                             static_cast<win::WPARAM>(mode)});
+    };
+    placeRun(32907, QM_SELECT_NET_CLASS_COMPONENTS);
+    placeRun(32921, QM_SELECT_AND_ARRANGE_COMPONENTS);
+    placeRun(32934, QM_ARRANGE_NET_COMPONENTS);
+    placeRun(32946, QM_ARRANGE_ROOM_COMPONENTS);
+    return table;
+}
+
+const Command* FindCommand(int id)
+{
+    static const std::vector<Command> table = MakeCommands();
+    for (const Command& command : table)
+        if (command.id == id)
+            return &command;
+    return nullptr;
+}
+
+}  // namespace
+
+ConstraintPrecedenceCommands::ConstraintPrecedenceCommands(PrecedencePane& pane, Site& site) : pane(pane), site(site) {}
+
+std::int32_t ConstraintPrecedenceCommands::DomainOf(const std::string& text)
+{
+    for (const DomainId id : kDomainOrder)
+        if (pane.DomainText(id) == text)
+            return id;
+    return kNoDomain;
+}
+
+void ConstraintPrecedenceCommands::OnContextMenu(int controlId)
+{
+    const int menu = controlId == kGridId ? kGridMenu : GetContextMenuId();
+    if (menu == 0 || !pane.HasDesign() || pane.IsCurrentToolBusy())
+        return;
+    site.TrackContextMenu(menu);
+}
+
+int ConstraintPrecedenceCommands::GetContextMenuId()
+{
+    pane.CollectSelection();
+    const std::vector<PrecedenceMember> members = pane.GetMembers();
+    if (members.empty())
+        return 0;
+    if (!pane.IsPcbHost())
+        return kMixedMenu;
+    static constexpr std::array<std::pair<std::int32_t, unsigned>, 7> kBits = {{
+        {kDesign, 1}, {kLayers, 2}, {kNetClasses, 4}, {kNets, 8}, {kClassToClass, 16}, {kRooms, 32}, {kComponents, 64}}};
+    unsigned bits = 0;
+    bool plain = true;
+    for (const PrecedenceMember& member : members) {
+        const std::int32_t domain = DomainOf(member.domainName);
+        for (const auto& [id, bit] : kBits)
+            if (id == domain)
+                bits |= bit;
+        if (!(member.secondObjectName.empty() && IsRuleOwnerDomain(domain)))
+            plain = false;
+    }
+    int menu = 0;
+    switch (bits) {
+    case 0: GEN_FAIL(); return 0;
+    case 1: menu = 313; break;
+    case 2: menu = 314; break;
+    case 4: menu = 315; break;
+    case 8: menu = 317; break;
+    case 16: menu = 319; break;
+    case 32: menu = 318; break;
+    case 64: menu = 316; break;
+    default: menu = kMixedMenu; break;
+    }
+    if (plain) {
+        switch (menu) {
+        case 315: return 349;
+        case 317: return 348;
+        case 319: return 350;
+        case kMixedMenu: return 351;
+        default: break;
+        }
+    }
+    return menu;
+}
+
+bool ConstraintPrecedenceCommands::IsPaneCommand(int id)
+{
+    return FindCommand(id) != nullptr;
+}
+
+bool ConstraintPrecedenceCommands::IsCommandEnabled(int id)
+{
+    const Command* command = FindCommand(id);
+    if (!command)
+        return false;
+    const std::vector<PrecedenceMember> members = pane.GetMembers();
+    switch (command->enabling) {
+    case Enabling::Selection: return !members.empty();
+    case Enabling::Constrained:
+        return std::any_of(members.begin(), members.end(),
+                           [this](const PrecedenceMember& m) { return pane.HasConstraints(m); });
+    case Enabling::Single: return members.size() == 1;
+    case Enabling::Always: return true;
+    case Enabling::Never: return false;
+    case Enabling::GridRows: return !members.empty() && !pane.GetSelectedWholeRows().empty();
+    }
+    return false;
+}
+
+void ConstraintPrecedenceCommands::SendNames(unsigned message, win::WPARAM wParam)
+{
+    qen::NameList names;
+    for (const PrecedenceMember& member : pane.GetMembers())
+        names.emplace_back(member.objectName.c_str());
+    site.SendToFrame(message, wParam, reinterpret_cast<win::LPARAM>(&names));
+}
+
+win::LRESULT ConstraintPrecedenceCommands::OnCommand(int id)
+{
+    const Command* command = FindCommand(id);
+    if (!command)
+        return 1;
+    const std::vector<PrecedenceMember> members = pane.GetMembers();
+    switch (command->action) {
+    case Action::AddConstraint:
+        if (!members.empty())
+            AddConstraint();
+        break;
+    case Action::DeleteConstraints: DeleteConstraints(); break;
+    case Action::AddLayerRule:
+        if (AddLayerRule() && !AddConstraint()) {
+            // The new layer nodes name no rule set: the tree shows the design again.
+            pane.DeleteAllTreeItems();
+            pane.FillTrees();
+        }
+        break;
+    case Action::SendNames: SendNames(command->message, command->wParam); break;
+    case Action::JumpToComponent:
+        if (members.size() == 1) {
+            CString name(members.front().objectName.c_str());
+            site.SendToFrame(command->message, 0, reinterpret_cast<win::LPARAM>(&name));
+        }
+        break;
+    case Action::DeleteGridRows: {
+        std::vector<std::uint32_t> rows = pane.GetSelectedWholeRows();
+        if (!rows.empty())
+            pane.PostDeleteRows(std::make_unique<std::vector<std::uint32_t>>(std::move(rows)));
+        break;
+    }
+    case Action::Nothing: break;
+    }
+    return 1;
+}
+
+void ConstraintPrecedenceCommands::RefreshAfterChange(const std::vector<PrecedenceMember>& kept, bool fullRebuild)
+{
+    const auto keeps = [&](std::int32_t id) {
+        return std::any_of(kept.begin(), kept.end(), [&](const PrecedenceMember& m) {
+            return m.domainName == pane.DomainText(id);
+        });
+    };
+    pane.SetRefreshing(true);
+    if (fullRebuild || keeps(kNets) || keeps(kComponents)) {
+        pane.DeleteAllTreeItems();
+        pane.FillTrees();
+    } else {
+        if (keeps(kNetClasses))
+            pane.FillNetClassDomain();
+        if (keeps(kClassToClass))
+            pane.FillClassToClassDomain();
+        if (keeps(kRooms))
+            pane.FillRoomDomain();
+    }
+    pane.SelectMembers();
+    pane.SetRefreshing(false);
+    pane.FillGrid();
+}
+
+bool ConstraintPrecedenceCommands::AddConstraint()
+{
+    const std::vector<PrecedenceMember> members = pane.GetMembers();
+    GEN_CHECK(!members.empty());
+    const std::optional<Site::NewConstraint> answer = site.RunAddConstraintDialog();
+    if (!answer)
+        return false;
+    pane.FocusTree();
+    const constraints::WaitCursorScope wait;
+    const std::string& name = answer->name;
+    if (name.empty() || pane.IsHiddenAttrName(name))
+        return true;
+
+    ConstraintList additions;
+    std::vector<PrecedenceMember> kept;
+    for (const PrecedenceMember& member : members) {
+        ConstraintList existing;
+        pane.CollectConstraints(member, existing);
+        Constraint c;
+        c.Attribute().SetName(AttrReg::GetNameId(name.c_str()), name);
+        c.SetReservedFlag(1);
+        c.SetReservedText(std::string());
+        c.SetDomain(member.domainName);
+        c.SetObjectName(member.objectName);
+        c.SetSecondObjectName(member.secondObjectName);
+        if (answer->valueType != c.GetValueType())
+            c.SetUnit(answer->valueType);
+        if (existing.Find(c))
+            continue;
+        additions.Add(c);
+        const std::int32_t domain = DomainOf(member.domainName);
+        if (domain != kLayers && domain != kDesign && !pane.HasConstraints(member))
+            kept.push_back(member);
+    }
+    if (additions.GetCount() > 0)
+        site.SendToFrame(qen::QM_ADD_CONSTRAINTS, 0, reinterpret_cast<win::LPARAM>(&additions));
+    RefreshAfterChange(kept, false);
+
+    // The new row, ready for its formula.
+    const int rows = pane.GetGridRowCount();
+    for (int row = 1; row <= rows; ++row) {
+        if (pane.GetGridCellText(row, kNameColumn) != name)
+            continue;
+        pane.SetGridCurrentCell(row, kNameColumn);
+        pane.FocusGrid();
+        pane.SetGridCurrentCell(row, kFormulaColumn);
+        break;
+    }
+    return true;
+}
+
+void ConstraintPrecedenceCommands::DeleteConstraints()
+{
+    const constraints::WaitCursorScope wait;
+    if (!AskDelete())
+        return;
+    ConstraintList deletion;
+    for (const PrecedenceMember& member : pane.GetMembers())
+        pane.CollectDeletableConstraints(member, deletion);
+    if (deletion.GetCount() > 0)
+        site.SendToFrame(qen::QM_DELETE_CONSTRAINTS, 0, reinterpret_cast<win::LPARAM>(&deletion));
+    RefreshAfterDelete();
+}
+
+void ConstraintPrecedenceCommands::RefreshAfterDelete()
+{
+    bool fullRebuild = false;
+    std::vector<PrecedenceMember> kept;
+    for (const PrecedenceMember& member : pane.GetMembers()) {
+        const std::int32_t domain = DomainOf(member.domainName);
+        if (domain == kDesign || domain == kLayers)
+            continue;
+        if (!pane.HasConstraints(member))
+            kept.push_back(member);
+        if (!member.secondObjectName.empty()) {
+            fullRebuild = true;
+            break;
+        }
+    }
+    RefreshAfterChange(kept, fullRebuild);
+}
+
+bool ConstraintPrecedenceCommands::AddLayerRule()
+{
+    const std::optional<std::string> chosen = site.RunLayerChoice(pane.SignalAndPlaneLayerNames());
+    if (!chosen)
+        return false;
+    const std::string label = pane.DomainText(kLayers);
+    std::vector<PrecedenceMember> kept;
+    for (const PrecedenceMember& member : pane.GetMembers()) {
+        if (!pane.HasTreeItemAtPath({member.domainName, member.objectName, label, *chosen})) {
+            pane.AddLayerLabel(member.domainName, member.objectName, label);
+            pane.AppendAtPath({member.domainName, member.objectName, label}, {*chosen});
+            kept.push_back(MakeMember(member.domainName, member.objectName, *chosen));
+        }
+    }
+    if (kept.empty())
+        return false;
+    pane.SetMembers(kept);
+    pane.SetRefreshing(true);
+    pane.SelectMembers();
+    pane.SetRefreshing(false);
+    return true;
+}

@@ -1,0 +1,190 @@
+#include "QEN/app/AddConstraintDlg.h"
+#include "QEN/app/ConstraintErrorDlg.h"
+
+#include "cmn/framework/ScriptedModalDriver.h"
+#include "cmn/model/objects/AttrReg.h"
+#include "testsupport/AssertCapture.h"
+#include "testsupport/ScriptedMessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using framework::DialogInput;
+using framework::ScriptedModalDriver;
+
+constexpr int kComponentKindLine = 2;  // after "Any Object" and the user-defined line
+constexpr int kUserKindLine = 1;
+
+bool Contains(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+class AddConstraintDlgTest : public ::testing::Test {
+protected:
+    AddConstraintDlgTest()
+    {
+        testsupport::EnsureQtApplication();
+        AttrReg::Initialize();
+    }
+    ~AddConstraintDlgTest() override { AttrReg::Shutdown(); }
+
+    AddConstraintDlg dialog{nullptr, [] { return std::vector<std::string>{"Zeta9", "alpha10", "alpha9"}; }};
+};
+
+TEST_F(AddConstraintDlgTest, KindsOfferRegisteredAndInUseNamesInNaturalOrderWithoutHiddenOnes)
+{
+    std::vector<std::string> anyObject;
+    std::vector<std::string> userDefined;
+    std::vector<std::string> kindTexts;
+    ScriptedModalDriver driver;
+    driver.Then([&](DialogInput& input) {
+        for (int i = 0; i < dialog.ListGetCount(AddConstraintDlg::kKindList); ++i) {
+            std::string text;
+            dialog.ListGetTextString(AddConstraintDlg::kKindList, i, text);
+            kindTexts.push_back(text);
+        }
+        anyObject = dialog.GetOfferedNames();
+        input.Choose(AddConstraintDlg::kKindList, kUserKindLine);
+        userDefined = dialog.GetOfferedNames();
+        input.Click(win::IDCANCEL);
+    });
+    dialog.RunModal();
+
+    ASSERT_EQ(kindTexts.size(), 12u);
+    EXPECT_EQ(kindTexts[0], "Any Object");
+    EXPECT_EQ(kindTexts[1], "<User Defined>");
+    // Any object: the registry's names of every kind and the names in use, natural order ignoring case.
+    EXPECT_TRUE(Contains(anyObject, "Clearance"));
+    EXPECT_TRUE(Contains(anyObject, "Zeta9"));
+    EXPECT_FALSE(Contains(anyObject, "Partition"));
+    EXPECT_FALSE(Contains(anyObject, "Reference Layer"));
+    const auto a9 = std::find(anyObject.begin(), anyObject.end(), "alpha9");
+    const auto a10 = std::find(anyObject.begin(), anyObject.end(), "alpha10");
+    const auto z9 = std::find(anyObject.begin(), anyObject.end(), "Zeta9");
+    EXPECT_TRUE(a9 < a10 && a10 < z9);
+    // User-defined: only the names in use.
+    EXPECT_EQ(userDefined, (std::vector<std::string>{"alpha9", "alpha10", "Zeta9"}));
+    EXPECT_EQ(dialog.GetName(), "");
+    EXPECT_EQ(dialog.GetValueType(), 53);
+}
+
+TEST_F(AddConstraintDlgTest, AnUnknownNameListsEveryTypeButCodeFourAndARegisteredNameSelectsItsType)
+{
+    std::vector<int> typesForUnknown;
+    ScriptedModalDriver driver;
+    driver.Then([&](DialogInput& input) {
+        input.Type(AddConstraintDlg::kNameBox, "  My Rule ");
+        typesForUnknown = dialog.GetListedTypes();
+        input.Type(AddConstraintDlg::kNameBox, "Clearance");
+        input.Click(win::IDOK);
+    });
+    EXPECT_EQ(dialog.RunModal(), win::IDOK);
+    EXPECT_EQ(typesForUnknown.size(), 52u);
+    EXPECT_EQ(std::count(typesForUnknown.begin(), typesForUnknown.end(), 4), 0);
+    EXPECT_EQ(dialog.GetName(), "Clearance");
+    EXPECT_EQ(dialog.GetValueType(), AttrReg::GetValueTypeCode("Clearance"));
+    // Length types leave out codes 8 to 11.
+    for (const int code : dialog.GetListedTypes())
+        EXPECT_TRUE(code < 8 || code > 11) << code;
+}
+
+TEST_F(AddConstraintDlgTest, TypedNameIsTrimmedAndTheChosenTypeKept)
+{
+    ScriptedModalDriver driver;
+    driver.Then([&](DialogInput& input) {
+        input.Choose(AddConstraintDlg::kKindList, kComponentKindLine);
+        input.Type(AddConstraintDlg::kNameBox, "  Height ");
+        input.Choose(AddConstraintDlg::kTypeList, 2);
+        input.Click(win::IDOK);
+    });
+    EXPECT_EQ(dialog.RunModal(), win::IDOK);
+    EXPECT_EQ(dialog.GetName(), "Height");
+    EXPECT_EQ(dialog.GetValueType(), dialog.GetListedTypes()[2]);
+}
+
+TEST_F(AddConstraintDlgTest, AnEmptyNameIsRefusedAndTheDialogStaysOpen)
+{
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Ok);
+    bool stillOpen = false;
+    ScriptedModalDriver driver;
+    driver.Then([&](DialogInput& input) {
+        input.Type(AddConstraintDlg::kNameBox, "   ");
+        input.Click(win::IDOK);
+        stillOpen = dialog.GetWindow() != nullptr && boxes.Boxes().size() == 1;
+        input.Click(win::IDCANCEL);
+    });
+    EXPECT_EQ(dialog.RunModal(), win::IDCANCEL);
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].request.text, "Enter a name for the constraint.");
+    EXPECT_EQ(dialog.GetName(), "");
+}
+
+TEST_F(AddConstraintDlgTest, NamesAreLimitedToTwentyCharacters)
+{
+    ScriptedModalDriver driver;
+    driver.Then([&](DialogInput& input) {
+        input.Type(AddConstraintDlg::kNameBox, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        input.Click(win::IDOK);
+    });
+    dialog.RunModal();
+    EXPECT_EQ(dialog.GetName(), "ABCDEFGHIJKLMNOPQRST");
+}
+
+class ConstraintErrorDlgEndingTest : public ::testing::Test {
+protected:
+    ConstraintErrorDlgEndingTest() { testsupport::EnsureQtApplication(); }
+};
+
+TEST_F(ConstraintErrorDlgEndingTest, WithoutCancelOnlyOkEndsItAndTheChoicesExcludeEachOther)
+{
+    ConstraintErrorDlg dialog(false, "Width", "2*5mil", "10.0mil", "12mil", false, nullptr);
+    bool secondSet = false;
+    bool cancelEnabled = true;
+    ScriptedModalDriver driver;
+    driver.Then([&](DialogInput& input) {
+        secondSet = dialog.IsButtonChecked(ConstraintErrorDlg::kSecondChoice) == 1 &&
+                    dialog.IsButtonChecked(ConstraintErrorDlg::kFirstChoice) == 0;
+        cancelEnabled = dialog.IsItemEnabled(win::IDCANCEL);
+        input.PressEscape();
+        input.Close();
+        input.Click(ConstraintErrorDlg::kFirstChoice);
+        input.Click(ConstraintErrorDlg::kApplyToAll);
+        input.Click(win::IDOK);
+    });
+    EXPECT_EQ(dialog.RunModal(), win::IDOK);
+    EXPECT_TRUE(secondSet);
+    EXPECT_FALSE(cancelEnabled);
+    EXPECT_TRUE(dialog.IsFirstChoice());
+    EXPECT_FALSE(dialog.IsSecondChoice());
+    EXPECT_TRUE(dialog.GetCheck());
+}
+
+TEST_F(ConstraintErrorDlgEndingTest, CancelAllowedEndsWithCancel)
+{
+    ConstraintErrorDlg dialog(true, "Width", "", "", "", true, nullptr);
+    bool firstSet = false;
+    ScriptedModalDriver driver;
+    driver.Then([&](DialogInput& input) {
+        firstSet = dialog.IsButtonChecked(ConstraintErrorDlg::kFirstChoice) == 1;
+        input.PressEscape();
+    });
+    EXPECT_EQ(dialog.RunModal(), win::IDCANCEL);
+    EXPECT_TRUE(firstSet);
+    EXPECT_TRUE(dialog.IsFirstChoice() != dialog.IsSecondChoice());
+    EXPECT_FALSE(dialog.GetCheck());
+}
+
+TEST_F(ConstraintErrorDlgEndingTest, AnEmptyFormulaIsReported)
+{
+    EXPECT_ASSERTS(1, ConstraintErrorDlg dialog(true, "", "", "", "", true, nullptr));
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+#include "QEN/app/ConstraintPaneCommands.h"
+
+#include "QEN/app/AddConstraintDlg.h"
+#include "QEN/app/tests/DesignFixture.h"
+#include "QEN/constraints/ConstraintList.h"
+#include "cmn/framework/APopupMenu.h"
+#include "cmn/framework/ScriptedModalDriver.h"
+#include "cmn/model/objects/Attr.h"
+#include "cmn/model/objects/AttrMgr.h"
+#include "testsupport/AssertCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using framework::DialogInput;
+using framework::ScriptedModalDriver;
+
+// Chooses one command of the next menu and remembers what the menu offered.
+class ChoosingTracker : public APopupMenu::Tracker {
+public:
+    explicit ChoosingTracker(int choice) : choice(choice), previous(APopupMenu::SetTracker(this)) {}
+    ~ChoosingTracker() override { APopupMenu::SetTracker(previous); }
+
+    int Track(const std::vector<APopupMenu::Entry>& entries, win::POINT) override
+    {
+        Collect(entries);
+        return choice;
+    }
+    void Collect(const std::vector<APopupMenu::Entry>& entries)
+    {
+        for (const APopupMenu::Entry& entry : entries) {
+            if (entry.popup)
+                Collect(entry.subEntries);
+            else if (!entry.separator)
+                offered.push_back(entry.commandId);
+        }
+    }
+
+    int choice;
+    APopupMenu::Tracker* previous;
+    std::vector<int> offered;
+};
+
+struct Sent {
+    unsigned message;
+    win::WPARAM wParam;
+    std::vector<std::string> texts;
+};
+
+// The real pane over a small design, its commands sending to a recording frame.
+class PaneCommandsTest : public qenapptest::DesignFixture {
+protected:
+    PaneCommandsTest()
+    {
+        Net* gnd = AddNet("GND");
+        auto* width = new Attr();
+        width->styleId = -1;
+        width->SetName("Width");
+        width->SetValue("10");
+        gnd->GetAttrMgr()->Add(width);
+        AddNet("VCC");
+        EXPECT_TRUE(view.Create(nullptr));
+        view.SetFrameSend(record);
+        view.SetCommandHandler(&commands);
+        view.SetDesign(&design);
+    }
+
+    void SelectNets(const std::vector<std::string>& names)
+    {
+        view.GetTree().ClearSelection();
+        for (const std::string& name : names) {
+            PrecedenceMember member;
+            member.domainName = view.GetDomainText(ConstraintPrecedenceView::kNets);
+            member.objectName = name;
+            view.GetTree().SelectMemberItem(member, true);
+        }
+        view.CollectSelection();
+    }
+
+    std::vector<Sent> sent;
+    ConstraintPrecedenceView::FrameSend record = [this](unsigned message, win::WPARAM wParam, win::LPARAM lParam) {
+        Sent s{message, wParam, {}};
+        if (message == qen::QM_ADD_CONSTRAINTS) {
+            const auto* list = reinterpret_cast<const ConstraintList*>(lParam);
+            for (int i = 0; i < list->GetCount(); ++i)
+                s.texts.push_back(list->GetAt(i)->GetObjectName() + "/" + list->GetAt(i)->GetAttrName());
+        } else if (message == qen::QM_HIGHLIGHT_NETS) {
+            for (const CString& name : *reinterpret_cast<const qen::NameList*>(lParam))
+                s.texts.push_back(name.GetString());
+        }
+        sent.push_back(s);
+        return win::LRESULT{1};
+    };
+    ConstraintPrecedenceView view;
+    ConstraintPaneCommands commands{view, record};
+};
+
+TEST_F(PaneCommandsTest, TreeMenuOffersTheEnabledCommandsAndSendsTheNames)
+{
+    SelectNets({"GND", "VCC"});
+    ChoosingTracker tracker(32932);
+    view.NotifyRightClick(qen::kConstraintTreeId);
+    // Plain nets: menu 348, whose add, layer-rule and delete items are enabled.
+    EXPECT_NE(std::find(tracker.offered.begin(), tracker.offered.end(), 33137), tracker.offered.end());
+    EXPECT_NE(std::find(tracker.offered.begin(), tracker.offered.end(), 32931), tracker.offered.end());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].message, qen::QM_HIGHLIGHT_NETS);
+    EXPECT_EQ(sent[0].texts, (std::vector<std::string>{"GND", "VCC"}));
+}
+
+TEST_F(PaneCommandsTest, AddingAConstraintSendsItForTheNetsThatLackIt)
+{
+    SelectNets({"GND", "VCC"});
+    ScriptedModalDriver driver;
+    driver.Then([](DialogInput& input) {
+        input.Type(AddConstraintDlg::kNameBox, "Width");
+        input.Click(win::IDOK);
+    });
+    EXPECT_EQ(commands.GetCommands().OnCommand(32930), 1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].message, qen::QM_ADD_CONSTRAINTS);
+    EXPECT_EQ(sent[0].texts, std::vector<std::string>{"VCC/Width"});
+    EXPECT_EQ(driver.Runs().size(), 1u);
+}
+
+}  // namespace
