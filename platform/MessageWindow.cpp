@@ -256,8 +256,19 @@ void MessageWindow::Receive(int fd)
     header.msg_iovlen = 1;
     header.msg_control = control;
     header.msg_controllen = sizeof control;
+    // A link's first frame brings its mapping: the reserve makes room to take it in, even
+    // when other links hold every other descriptor the process may have.
+    const auto link = m_senders.find(fd);
+    const bool first = link != m_senders.end() && !link->second.spoken;
+    if (first && m_reserve >= 0) {
+        close(m_reserve);
+        m_reserve = -1;
+    }
     const ssize_t received = recvmsg(fd, &header, MSG_DONTWAIT | MSG_CMSG_CLOEXEC);
-    if (received < 0 && (errno == EAGAIN || errno == EINTR))
+    const int receiveError = errno;
+    if (first && m_reserve < 0)
+        m_reserve = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (received < 0 && (receiveError == EAGAIN || receiveError == EINTR))
         return;
     std::vector<int> descriptors = ReceivedDescriptors(header);
     const std::uint32_t message = received == kMessageFrameSize ? ReadLE32(frame) : 0;

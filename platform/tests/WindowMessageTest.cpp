@@ -410,6 +410,56 @@ TEST(MessageWindow, DescriptorLimitDoesNotSpinTheLoop)
     close(late);
 }
 
+// At the descriptor limit a new link's first frame still brings its mapping in: the window
+// keeps a descriptor in reserve for it.
+TEST(MessageWindow, ALinksMappingIsTakenInAtTheDescriptorLimit)
+{
+    SteppedWindow host("Full Window");
+    ASSERT_TRUE(host.registered);
+    const int client = platform::ConnectSameUser(host.path);
+    ASSERT_GE(client, 0);
+    ASSERT_TRUE(host.Settle());
+    const platform::MappingHandle mapping = platform::CreateFileMapping(65536);
+    const int mappingFd = platform::MappingDescriptor(mapping);
+
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit lowered = saved;
+    lowered.rlim_cur = static_cast<rlim_t>(std::max(client, mappingFd) + 8);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    std::vector<int> fillers;
+    for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        fillers.push_back(fd);
+
+    unsigned char frame[platform::kMessageFrameSize] {};
+    platform::WriteLE32(frame, 0xC001);
+    platform::WriteLE32(frame + 4, 1);
+    iovec io {frame, sizeof frame};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] {};
+    msghdr header {};
+    header.msg_iov = &io;
+    header.msg_iovlen = 1;
+    header.msg_control = control;
+    header.msg_controllen = sizeof control;
+    cmsghdr* rights = CMSG_FIRSTHDR(&header);
+    rights->cmsg_level = SOL_SOCKET;
+    rights->cmsg_type = SCM_RIGHTS;
+    rights->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(rights), &mappingFd, sizeof(int));
+    ASSERT_EQ(sendmsg(client, &header, MSG_NOSIGNAL), static_cast<ssize_t>(sizeof frame));
+    EXPECT_TRUE(host.Settle());
+    const std::optional<std::int64_t> answer = ReadAnswer(client);
+
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    for (const int fd : fillers)
+        close(fd);
+    ASSERT_TRUE(answer.has_value()) << "the link was dropped";
+    EXPECT_NE(*answer, 0) << "the mapping arrived";
+    platform::CloseHandle(static_cast<platform::MappingHandle>(*answer));
+    platform::CloseHandle(mapping);
+    close(client);
+}
+
 TEST(WindowLink, LiveClassIsNotTakenOverButAStaleOneIs)
 {
     {
