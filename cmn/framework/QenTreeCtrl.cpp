@@ -1,8 +1,23 @@
 #include "cmn/framework/QenTreeCtrl.h"
 
+#include "cmn/framework/AView.h"
+#include "cmn/framework/DragDrop.h"
+
 #include "gen/GenStr.h"
 #include "platform/CodePage.h"
+#include "platform/VirtualKeys.h"
 
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QEvent>
+#include <QMimeData>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -10,6 +25,85 @@
 namespace {
 
 constexpr int kImageRole = Qt::UserRole;
+constexpr int kDropHighlightRole = Qt::UserRole + 1;
+
+// A drag's data as Qt carries it: a format is a MIME type of that name.
+class MimeData : public framework::DragData {
+public:
+    explicit MimeData(const QMimeData* mime) : mime(mime) {}
+    bool GetFormat(const char* format, std::string* bytes) const override
+    {
+        const QString name = QString::fromLatin1(format);
+        if (!mime || !mime->hasFormat(name))
+            return false;
+        const QByteArray data = mime->data(name);
+        bytes->assign(data.constData(), static_cast<std::size_t>(data.size()));
+        return true;
+    }
+
+private:
+    const QMimeData* mime;
+};
+
+Qt::DropAction ActionOf(int effect)
+{
+    if (effect & framework::kDropEffectMove)
+        return Qt::MoveAction;
+    return effect & framework::kDropEffectCopy ? Qt::CopyAction : Qt::IgnoreAction;
+}
+
+// The tree window: a drag of the selection goes to the owner instead of Qt's own, and so
+// do the drags that arrive.
+class DragTree : public QTreeWidget {
+public:
+    std::function<void()> beginDrag;
+    QenTreeCtrl::DropHooks drops;
+
+protected:
+    void startDrag(Qt::DropActions) override
+    {
+        if (beginDrag)
+            beginDrag();
+    }
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        // Accepted so that the moves follow; each move decides the effect.
+        if (drops.over)
+            event->accept();
+        else
+            event->ignore();
+    }
+    void dragMoveEvent(QDragMoveEvent* event) override
+    {
+        const MimeData data(event->mimeData());
+        const QPoint at = event->position().toPoint();
+        const Qt::DropAction action = drops.over ? ActionOf(drops.over(data, win::POINT{at.x(), at.y()})) : Qt::IgnoreAction;
+        if (action == Qt::IgnoreAction) {
+            event->ignore();
+            return;
+        }
+        event->setDropAction(action);
+        event->accept();
+    }
+    void dragLeaveEvent(QDragLeaveEvent* event) override
+    {
+        if (drops.leave)
+            drops.leave();
+        event->accept();
+    }
+    void dropEvent(QDropEvent* event) override
+    {
+        const MimeData data(event->mimeData());
+        const QPoint at = event->position().toPoint();
+        const Qt::DropAction action = drops.drop ? ActionOf(drops.drop(data, win::POINT{at.x(), at.y()})) : Qt::IgnoreAction;
+        if (action == Qt::IgnoreAction) {
+            event->ignore();
+            return;
+        }
+        event->setDropAction(action);
+        event->accept();
+    }
+};
 
 QTreeWidgetItem* NewItem(const char* text)
 {
@@ -21,20 +115,81 @@ QTreeWidgetItem* NewItem(const char* text)
 
 }  // namespace
 
+// Keys of the tree go to the owner first.
+class QenTreeCtrl::Filter : public QObject {
+public:
+    explicit Filter(QenTreeCtrl& owner) : owner(owner) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && watched == owner.Tree()) {
+            const int virtualKey = VirtualKeyOf(*static_cast<QKeyEvent*>(event));
+            return virtualKey != 0 && owner.OnKey(virtualKey);
+        }
+        return false;
+    }
+
+private:
+    QenTreeCtrl& owner;
+};
+
+// The label editor: the owner decides whether the item takes the edited text.
+class QenTreeCtrl::Delegate : public QStyledItemDelegate {
+public:
+    Delegate(QenTreeCtrl& owner, QObject* parent) : QStyledItemDelegate(parent), owner(owner) {}
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        Item item = owner.editedItem;
+        if (!line || !item)
+            return;
+        const std::string text = platform::FromQString(line->text());
+        owner.editedItem = nullptr;
+        committed = true;
+        if (!owner.endLabelEdit || owner.endLabelEdit(item, &text))
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (!committed && owner.editedItem) {
+            Item item = owner.editedItem;
+            owner.editedItem = nullptr;
+            if (owner.endLabelEdit)
+                owner.endLabelEdit(item, nullptr);
+        }
+        committed = false;
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
+
+private:
+    QenTreeCtrl& owner;
+    mutable bool committed = false;
+};
+
 QenTreeCtrl::QenTreeCtrl(int id) : controlId(id)
 {
-    auto* window = new QTreeWidget;
+    auto* window = new DragTree;
     window->setHeaderHidden(true);
     window->setColumnCount(1);
     window->setSortingEnabled(false);
     window->setSelectionMode(QAbstractItemView::ExtendedSelection);
     window->setObjectName(QString::number(id));
+    window->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    window->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    window->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    window->setItemDelegate(new Delegate(*this, window));
+    filter = std::make_unique<Filter>(*this);
+    window->installEventFilter(filter.get());
     tree.Reset(window);
 }
 
 QenTreeCtrl::~QenTreeCtrl()
 {
     QTreeWidget* window = Tree();
+    if (window)
+        window->removeEventFilter(filter.get());
     if (window && !window->parent())
         delete window;
 }
@@ -87,12 +242,27 @@ bool QenTreeCtrl::DeleteItem(Item item)
 {
     if (!item || item == GetRootItem())
         return false;
+    for (Item up = dropHighlight; up; up = up->parent()) {
+        if (up == item) {
+            dropHighlight = nullptr;
+            break;
+        }
+    }
+    for (Item up = editedItem; up; up = up->parent()) {
+        if (up == item) {
+            EndLabelEdit(false);
+            break;
+        }
+    }
     delete item;
     return true;
 }
 
 void QenTreeCtrl::DeleteAllItems()
 {
+    dropHighlight = nullptr;
+    if (editedItem)
+        EndLabelEdit(false);
     if (QTreeWidget* window = Tree())
         window->clear();
 }
@@ -228,9 +398,157 @@ bool QenTreeCtrl::EditLabel(Item item)
     QTreeWidget* window = Tree();
     if (!window || !labelEditing || !item || item == GetRootItem())
         return false;
+    if (editedItem)
+        EndLabelEdit(false);
+    if (beginLabelEdit && !beginLabelEdit(item))
+        return false;
     item->setFlags(item->flags() | Qt::ItemIsEditable);
+    editedItem = item;
     window->editItem(item, 0);
+    if (!GetLabelEditor()) {
+        editedItem = nullptr;
+        return false;
+    }
     return true;
+}
+
+QWidget* QenTreeCtrl::GetLabelEditor() const
+{
+    QTreeWidget* window = Tree();
+    if (!window || !editedItem)
+        return nullptr;
+    return window->findChild<QLineEdit*>(QString(), Qt::FindChildrenRecursively);
+}
+
+void QenTreeCtrl::EndLabelEdit(bool accept)
+{
+    QTreeWidget* window = Tree();
+    QWidget* editor = GetLabelEditor();
+    if (!window || !editor) {
+        editedItem = nullptr;
+        return;
+    }
+    auto* delegate = window->itemDelegate();
+    if (accept)
+        emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (editedItem) {
+        // The view dropped the editor without telling the delegate.
+        Item item = editedItem;
+        editedItem = nullptr;
+        if (endLabelEdit)
+            endLabelEdit(item, nullptr);
+    }
+}
+
+bool QenTreeCtrl::PressKey(int virtualKey)
+{
+    return OnKey(virtualKey);
+}
+
+bool QenTreeCtrl::OnKey(int virtualKey)
+{
+    return keyDown && keyDown(virtualKey);
+}
+
+void QenTreeCtrl::SetContextMenuHook(std::function<void(win::POINT)> hook)
+{
+    contextMenu = std::move(hook);
+    QTreeWidget* window = Tree();
+    if (!window)
+        return;
+    window->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::disconnect(window, &QWidget::customContextMenuRequested, nullptr, nullptr);
+    QObject::connect(window, &QWidget::customContextMenuRequested, window, [this, window](const QPoint& at) {
+        const QPoint global = window->viewport()->mapToGlobal(at);
+        if (contextMenu)
+            contextMenu(win::POINT{global.x(), global.y()});
+    });
+}
+
+void QenTreeCtrl::SetBeginDragHook(std::function<void()> hook)
+{
+    beginDrag = std::move(hook);
+    if (auto* window = static_cast<DragTree*>(Tree())) {
+        window->beginDrag = beginDrag;
+        window->setDragEnabled(static_cast<bool>(beginDrag));
+        if (!window->drops.over)
+            window->setDragDropMode(beginDrag ? QAbstractItemView::DragOnly : QAbstractItemView::NoDragDrop);
+    }
+}
+
+void QenTreeCtrl::SetDropHooks(DropHooks hooks)
+{
+    auto* window = static_cast<DragTree*>(Tree());
+    if (!window)
+        return;
+    window->drops = std::move(hooks);
+    const bool target = static_cast<bool>(window->drops.over);
+    window->setAcceptDrops(target);
+    window->viewport()->setAcceptDrops(target);
+    // The owner scrolls while a drag waits in the margin.
+    window->setAutoScroll(false);
+    window->setDragDropMode(target ? QAbstractItemView::DragDrop
+                                   : (beginDrag ? QAbstractItemView::DragOnly : QAbstractItemView::NoDragDrop));
+}
+
+QenTreeCtrl::Item QenTreeCtrl::HitTest(int x, int y) const
+{
+    QTreeWidget* window = Tree();
+    return window ? window->itemAt(x, y) : nullptr;
+}
+
+void QenTreeCtrl::SetDropHighlight(Item item)
+{
+    if (dropHighlight)
+        dropHighlight->setData(0, kDropHighlightRole, QVariant());
+    dropHighlight = item == GetRootItem() ? nullptr : item;
+    if (dropHighlight)
+        dropHighlight->setData(0, kDropHighlightRole, true);
+    if (QTreeWidget* window = Tree())
+        window->viewport()->update();
+}
+
+win::RECT QenTreeCtrl::GetClientRect() const
+{
+    QTreeWidget* window = Tree();
+    if (!window)
+        return {};
+    const QRect area = window->viewport()->rect();
+    return win::RECT{0, 0, area.width(), area.height()};
+}
+
+win::POINT QenTreeCtrl::MapFromWindow(QWidget* from, win::POINT point) const
+{
+    QTreeWidget* window = Tree();
+    if (!window || !from)
+        return point;
+    const QPoint mapped = window->viewport()->mapFrom(from->window(), from->mapTo(from->window(), QPoint(point.x, point.y)));
+    return win::POINT{mapped.x(), mapped.y()};
+}
+
+void QenTreeCtrl::ScrollRows(int rows)
+{
+    if (QTreeWidget* window = Tree())
+        window->verticalScrollBar()->setValue(window->verticalScrollBar()->value() + rows);
+}
+
+void QenTreeCtrl::ScrollHorizontally(int pixels)
+{
+    if (QTreeWidget* window = Tree())
+        window->horizontalScrollBar()->setValue(window->horizontalScrollBar()->value() - pixels);
+}
+
+int QenTreeCtrl::GetTopRowIndex() const
+{
+    QTreeWidget* window = Tree();
+    return window ? window->verticalScrollBar()->value() : 0;
+}
+
+int QenTreeCtrl::GetHorizontalScrollPosition() const
+{
+    QTreeWidget* window = Tree();
+    return window ? window->horizontalScrollBar()->value() : 0;
 }
 
 QenTreeCtrl::Item QenTreeCtrl::InsertSortedItem(const std::string& text, Item parent)
@@ -293,6 +611,13 @@ void QenTreeCtrl::ScrollItemBlockIntoView(Item item)
         return;
     window->scrollToItem(first, QAbstractItemView::PositionAtTop);
     window->scrollToItem(item, QAbstractItemView::EnsureVisible);
+}
+
+void QenTreeCtrl::ScrollItemToTop(Item item)
+{
+    QTreeWidget* window = Tree();
+    if (window && item && item != GetRootItem())
+        window->scrollToItem(item, QAbstractItemView::PositionAtTop);
 }
 
 void QenTreeCtrl::ShowFirstChild(Item item)

@@ -1,10 +1,16 @@
 #pragma once
 
 #include "cmn/framework/WidgetRef.h"
+#include "cmn/framework/WinMessages.h"
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+namespace framework {
+class DragData;
+}
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -81,13 +87,72 @@ public:
     // Scrolls so that the rows from the parent's first child down to the item show,
     // starting with the first child's row.
     void ScrollItemBlockIntoView(Item item);
+    // Scrolls the item's row to the top of the window.
+    void ScrollItemToTop(Item item);
     // Brings the item's first child into view, expanding the item and its ancestors.
     void ShowFirstChild(Item item);
 
+    // Notifications to the control's owner.
+    // Right-click, with the cursor's screen position.
+    void SetContextMenuHook(std::function<void(win::POINT screen)> hook);
+    // A key pressed in the tree, as a virtual-key code; true when the owner handled it.
+    void SetKeyDownHook(std::function<bool(int virtualKey)> hook) { keyDown = std::move(hook); }
+    // Whether the label editor may open on the item.
+    void SetBeginLabelEditHook(std::function<bool(Item item)> hook) { beginLabelEdit = std::move(hook); }
+    // The label editor closed: `text` is the new text, null when the edit was cancelled;
+    // the item takes the text only when the hook answers true.
+    void SetEndLabelEditHook(std::function<bool(Item item, const std::string* text)> hook)
+    {
+        endLabelEdit = std::move(hook);
+    }
+    // The user started to drag the selected items.
+    void SetBeginDragHook(std::function<void()> hook);
+    bool IsEditingLabel() const { return editedItem != nullptr; }
+    // Ends an open label editor as the user would: with the editor's text, or cancelled.
+    void EndLabelEdit(bool accept);
+    // The label editor's text field, null when none is open.
+    QWidget* GetLabelEditor() const;
+    // Presses a key in the tree as the user would; true when the owner handled it.
+    bool PressKey(int virtualKey);
+
+    // The tree as a drop target: the owner answers a drop effect (framework/DragDrop.h)
+    // for the data at a point of the tree's client area; no effect refuses.
+    struct DropHooks {
+        std::function<int(const framework::DragData& data, win::POINT point)> over;
+        std::function<int(const framework::DragData& data, win::POINT point)> drop;
+        std::function<void()> leave;
+    };
+    void SetDropHooks(DropHooks hooks);
+
+    // Drop targets: the item under a point of the tree's client area (null when none),
+    // the drop-highlighted item, the client size and scrolling by rows or pixels.
+    Item HitTest(int x, int y) const;
+    void SetDropHighlight(Item item);
+    Item GetDropHighlight() const { return dropHighlight; }
+    win::RECT GetClientRect() const;
+    // Maps a point of another window into the tree's client area.
+    win::POINT MapFromWindow(QWidget* window, win::POINT point) const;
+    void ScrollRows(int rows);
+    void ScrollHorizontally(int pixels);
+    int GetTopRowIndex() const;
+    int GetHorizontalScrollPosition() const;
+
 private:
     QTreeWidget* Tree() const;
+    bool OnKey(int virtualKey);
+    void OnLabelEditorClosed(Item item, const std::string* text);
+    class Filter;
+    class Delegate;
 
     framework::WidgetRef tree;
     int controlId = 0;
     bool labelEditing = false;
+    std::function<bool(int)> keyDown;
+    std::function<bool(Item)> beginLabelEdit;
+    std::function<bool(Item, const std::string*)> endLabelEdit;
+    std::function<void()> beginDrag;
+    std::function<void(win::POINT)> contextMenu;
+    Item editedItem = nullptr;
+    Item dropHighlight = nullptr;
+    std::unique_ptr<Filter> filter;
 };
