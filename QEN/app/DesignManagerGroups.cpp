@@ -11,6 +11,7 @@
 #include "QEN/hostlink/Partition.h"
 #include "cmn/core/MessageBox.h"
 #include "cmn/core/TextUtil.h"
+#include "cmn/framework/AView.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/NetClass.h"
 #include "cmn/model/objects/NetClassMgr.h"
@@ -113,7 +114,8 @@ void DesignManagerView::DispatchPostedMessages()
 
 void DesignManagerView::InvalidateBoard()
 {
-    if (design)
+    // Only a shown design has a board area to repaint.
+    if (design && AView::GetActive())
         design->InvalidateBoardArea();
 }
 
@@ -566,9 +568,10 @@ void DesignManagerView::NewClassToClass()
         return;
     Item entry = classToClassTree.AppendItem(name.GetString(), classToClassTree.GetRootItem());
     classToClassTree.SetItemImage(entry, kEntryImage);
-    for (NetClass* netClass : {first, second}) {
-        if (netClass == second && second == first)
-            break;
+    std::vector<NetClass*> shown{first};
+    if (second != first)
+        shown.push_back(second);
+    for (NetClass* netClass : shown) {
         Item classItem = classToClassTree.InsertSortedItem(netClass->GetNameText(), entry);
         classToClassTree.SetItemImage(classItem, kGroupImage);
         std::vector<Net*> nets;

@@ -139,6 +139,12 @@ class QenTreeCtrl::Delegate : public QStyledItemDelegate {
 public:
     Delegate(QenTreeCtrl& owner, QObject* parent) : QStyledItemDelegate(parent), owner(owner) {}
 
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        owner.labelEditor.Reset(editor);
+        return editor;
+    }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
         auto* line = qobject_cast<QLineEdit*>(editor);
@@ -160,6 +166,8 @@ public:
                 owner.endLabelEdit(item, nullptr);
         }
         committed = false;
+        if (owner.labelEditor.Get() == editor)
+            owner.labelEditor.Reset(nullptr);
         QStyledItemDelegate::destroyEditor(editor, index);
     }
 
@@ -414,10 +422,7 @@ bool QenTreeCtrl::EditLabel(Item item)
 
 QWidget* QenTreeCtrl::GetLabelEditor() const
 {
-    QTreeWidget* window = Tree();
-    if (!window || !editedItem)
-        return nullptr;
-    return window->findChild<QLineEdit*>(QString(), Qt::FindChildrenRecursively);
+    return editedItem ? labelEditor.Get() : nullptr;
 }
 
 void QenTreeCtrl::EndLabelEdit(bool accept)

@@ -153,6 +153,7 @@ private:
     std::function<void()> beginDrag;
     std::function<void(win::POINT)> contextMenu;
     Item editedItem = nullptr;
+    framework::WidgetRef labelEditor;
     Item dropHighlight = nullptr;
     std::unique_ptr<Filter> filter;
 };

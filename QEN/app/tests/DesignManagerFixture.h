@@ -4,6 +4,8 @@
 #include "QEN/app/HostKind.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/tests/QenAppFixture.h"
+#include "QEN/app/QenFrameMessages.h"
+#include "cmn/framework/APopupMenu.h"
 #include "QEN/app/QenMainFrame.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/Component.h"
@@ -194,6 +196,123 @@ protected:
     int lastNetId = 0;
     int lastClassId = 0;
     int lastPartitionId = 0;
+};
+
+// What the pane sent to the main frame.
+struct Sent {
+    unsigned message;
+    win::WPARAM wParam;
+    Texts names;
+};
+
+// Chooses a scripted command of each tracked menu and keeps what it was shown.
+class ScriptedTracker : public APopupMenu::Tracker {
+public:
+    ScriptedTracker() { previous = APopupMenu::SetTracker(this); }
+    ~ScriptedTracker() override { APopupMenu::SetTracker(previous); }
+    int Track(const std::vector<APopupMenu::Entry>& shown, win::POINT) override
+    {
+        entries = shown;
+        ++tracked;
+        return choice;
+    }
+    const APopupMenu::Entry* Find(int commandId) const { return Find(entries, commandId); }
+    static const APopupMenu::Entry* Find(const std::vector<APopupMenu::Entry>& list, int commandId)
+    {
+        for (const APopupMenu::Entry& entry : list) {
+            if (!entry.popup && !entry.separator && entry.commandId == commandId)
+                return &entry;
+            if (entry.popup) {
+                if (const APopupMenu::Entry* found = Find(entry.subEntries, commandId))
+                    return found;
+            }
+        }
+        return nullptr;
+    }
+    std::vector<APopupMenu::Entry> entries;
+    int choice = 0;
+    int tracked = 0;
+    APopupMenu::Tracker* previous = nullptr;
+};
+
+// A design with components in partitions and rooms, nets in classes and one class pair;
+// the pane's messages to the main frame are recorded.
+class DesignManagerCommandsTest : public DesignManagerFixture {
+protected:
+    void SetUp() override
+    {
+        SetHostKind("PCB");
+        for (const char* refDes : {"R1", "R2", "R10", "C1", "U1"})
+            AddInstance({refDes, "", true, nullptr});
+        QenNet* gnd = AddNet("GND");
+        QenNet* vcc = AddNet("VCC");
+        QenNet* clk = AddNet("CLK");
+        AddNet("N3");
+        AddPin(gnd, instances[0], 1);
+        AddPin(gnd, instances[3], 1);
+        AddPin(vcc, instances[1], 1);
+        AddPin(clk, instances[4], 2);
+        AddPartition("P1", {"R1", "R2"});
+        AddPartition("P2", {"C1"});
+        AddRoom("ROOMA", 1, {"R1", "C1"});
+        AddRoom("ROOMB", 1, {"R2", "R1"});
+        AddRoom("ROOMC", 2, {"U1"});
+        AddClass("PWR", {gnd, vcc});
+        AddClass("SIG", {clk});
+        NetClassMgr& classes = *design->GetNetClassMgr();
+        ASSERT_TRUE(classes.AddClassToClass(classes.FindByName("PWR"), classes.FindByName("SIG"), nullptr, nullptr));
+        Show();
+        view->SetFrameSender([this](unsigned message, win::WPARAM wParam, win::LPARAM lParam) {
+            Sent sent{message, wParam, {}};
+            if (message == qen::QM_JUMP_TO_COMPONENT || message == qen::QM_JUMP_TO_PIN) {
+                sent.names.push_back(reinterpret_cast<const CString*>(lParam)->GetString());
+            } else if (message == qen::QM_CREATE_NET_CLASS) {
+                sent.names.push_back(*reinterpret_cast<char* const*>(lParam));
+            } else {
+                for (const CString& name : *reinterpret_cast<const qen::NameList*>(lParam))
+                    sent.names.push_back(name.GetString());
+            }
+            this->sent.push_back(sent);
+            return frameAnswer ? frameAnswer(message, lParam) : 1;
+        });
+    }
+    void TearDown() override { SetHostKind("PCB"); }
+
+    // The item of a path of texts from the top.
+    static QenTreeCtrl::Item Path(QenTreeCtrl& tree, std::vector<std::string> texts)
+    {
+        QenTreeCtrl::Item item = tree.GetRootItem();
+        for (const std::string& text : texts) {
+            QenTreeCtrl::Item child = tree.GetChildItem(item);
+            while (child && tree.GetItemText(child) != text)
+                child = tree.GetNextSiblingItem(child);
+            EXPECT_NE(child, nullptr) << text;
+            item = child;
+        }
+        return item;
+    }
+    static void Select(QenTreeCtrl& tree, std::vector<std::vector<std::string>> paths)
+    {
+        tree.ClearSelection();
+        for (const auto& path : paths)
+            tree.SelectItem(Path(tree, path), true);
+    }
+    void SelectRows(std::vector<int> selected)
+    {
+        view->GetComponentList().ClearSelection();
+        for (int row : selected)
+            view->GetComponentList().SetSelected(row, true);
+    }
+    Sent Run(int command)
+    {
+        sent.clear();
+        EXPECT_TRUE(view->OnCommand(command)) << command;
+        EXPECT_EQ(sent.size(), 1u) << command;
+        return sent.empty() ? Sent{} : sent.back();
+    }
+
+    std::vector<Sent> sent;
+    std::function<win::LRESULT(unsigned, win::LPARAM)> frameAnswer;
 };
 
 }  // namespace dmtest
