@@ -447,7 +447,7 @@ bool DesignManagerView::IsCommandEnabled(int id) const
         const NetsState nets = NetsOf(netsTree);
         return nets.onlyPins && nets.count == 1;
     }
-    const bool placementSelection = selectionSource && !selectionSource().empty();
+    const bool placementSelection = design && !GetPlacementSelection().empty();
     const GroupState partitions = GroupsOf(partitionsTree);
     const std::vector<Item> partitionsSelected = partitionsTree.GetSelectedItems();
     const bool onePartition = partitions.count == 1 && Depth(partitionsTree, partitionsSelected.front()) == 1 &&

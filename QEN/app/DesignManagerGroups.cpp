@@ -188,10 +188,10 @@ void DesignManagerView::AddSelectionToPartition()
     PartitionMgr& partitions = design->GetPartitionMgr();
     Partition* target = partitions.FindByName(targetName.c_str());
     NetMgr* netMgr = design->GetNetMgr();
-    if (!GEN_CHECK(target != nullptr) || !GEN_CHECK(netMgr != nullptr) || !selectionSource)
+    if (!GEN_CHECK(target != nullptr) || !GEN_CHECK(netMgr != nullptr))
         return;
     bool changed = false;
-    for (const AString& refDes : selectionSource()) {
+    for (const AString& refDes : GetPlacementSelection()) {
         auto* instance = dynamic_cast<CompInstance*>(netMgr->FindPlacedObject(refDes.GetString()));
         if (!GEN_CHECK(instance != nullptr))
             continue;
@@ -332,13 +332,13 @@ void DesignManagerView::AddSelectionToRoom()
 {
     const std::vector<Item> selected = roomsTree.GetSelectedItems();
     RoomMgr* roomMgr = design->GetRoomMgr();
-    if (!GEN_CHECK(selected.size() == 1) || !GEN_CHECK(roomMgr != nullptr) || !selectionSource)
+    if (!GEN_CHECK(selected.size() == 1) || !GEN_CHECK(roomMgr != nullptr))
         return;
     Room* room = roomMgr->FindRoomByName(AString(roomsTree.GetItemText(selected.front()).c_str()));
     if (!GEN_CHECK(room != nullptr))
         return;
     bool changed = false;
-    for (const AString& refDes : selectionSource()) {
+    for (const AString& refDes : GetPlacementSelection()) {
         if (room->ContainsComponent(refDes))
             continue;
         room->AddComponent(refDes);

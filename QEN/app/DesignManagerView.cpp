@@ -323,6 +323,21 @@ void DesignManagerView::UpdateComponentRow(const AString& refDes)
     }
 }
 
+std::vector<AString> DesignManagerView::GetPlacementSelection() const
+{
+    if (selectionSource)
+        return selectionSource();
+    std::vector<AString> names;
+    NetMgr* netMgr = design ? design->GetNetMgr() : nullptr;
+    if (!netMgr)
+        return names;
+    for (CompInstance* instance : PlacedInstances(*netMgr)) {
+        if (instance->IsSelected())
+            names.push_back(instance->GetRefDes());
+    }
+    return names;
+}
+
 std::vector<AString> DesignManagerView::CollectSelectedRefDes() const
 {
     std::vector<AString> names;

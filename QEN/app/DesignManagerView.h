@@ -126,6 +126,9 @@ public:
     void SetFrameSender(FrameSender sender) { frameSender = std::move(sender); }
     void SetPanePoster(PanePoster poster) { panePoster = std::move(poster); }
     void SetSelectionSource(SelectionSource source) { selectionSource = std::move(source); }
+    // The placement selection's reference designators: the source's, else the selected
+    // component instances of the design in the net manager's order.
+    std::vector<AString> GetPlacementSelection() const;
     void SetTickSource(TickSource source) { tickSource = std::move(source); }
     // Runs the messages the pane posted to itself.
     void DispatchPostedMessages();

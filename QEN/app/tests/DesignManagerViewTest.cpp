@@ -1,5 +1,17 @@
 #include "QEN/app/tests/DesignManagerFixture.h"
 
+#include "QEN/app/QenView.h"
+#include "cmn/framework/ContextMgr.h"
+#include "cmn/framework/DragDrop.h"
+
+#include "testsupport/HostProgram.h"
+
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <unistd.h>
+
 namespace {
 
 using namespace dmtest;
@@ -433,6 +445,78 @@ TEST(DesignManagerPane, EachLoadShowsTheNewDesign)
     ASSERT_EQ(pane->GetComponentList().GetItemCount(), 1);
     EXPECT_EQ(pane->GetComponentList().GetItemText(0, 0), "R3");
     app.ExitInstance();
+}
+
+TEST(DesignManagerPane, InTheRunningProgramAComponentIsDroppedOnTheViewAndPutInANewPartition)
+{
+    alarm(120);
+    testsupport::EnsureQtApplication();
+    SetHostKind("PCB");
+    qenapptest::StartFolder folder;
+    qenapptest::Log log;
+    qenapptest::TestApp app{log, folder.temp.Path()};
+    ASSERT_TRUE(app.InitInstance());
+    auto host = std::make_unique<testsupport::HostProgram>(
+        ZUBHOST_PROGRAM_PATH,
+        std::vector<std::string>{"--design", std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/qen-board.json"});
+    ASSERT_TRUE(host->WaitForWindow("TIRVO PCB"));
+    app.realLoad = true;
+    ASSERT_TRUE(app.OnLoadFromPcbEditor());
+    QenMainFrame* frame = app.GetMainFrame();
+    DesignManagerView* pane = frame->GetDesignManagerView();
+    auto* view = dynamic_cast<QenView*>(ContextMgr::GetActiveView());
+    ASSERT_NE(view, nullptr);
+    int row = 0;
+    while (row < pane->GetComponentList().GetItemCount() && pane->GetComponentList().GetItemText(row, 0) != "U1")
+        ++row;
+    ASSERT_LT(row, pane->GetComponentList().GetItemCount());
+
+    // The list's drag, as the window system would deliver it to the placement view.
+    framework::DragRunner previous = framework::SetDragRunner([&](const char* format, const std::string& bytes, int) {
+        QMimeData mime;
+        mime.setData(QString::fromLatin1(format), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        QDragEnterEvent event(QPoint(20, 30), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QWidget* viewport = static_cast<QAbstractScrollArea*>(view->GetWidget())->viewport();
+        QCoreApplication::sendEvent(viewport, &event);
+        return framework::kDropEffectNone;
+    });
+    pane->GetComponentList().SetSelected(row, true);
+    EXPECT_TRUE(pane->OnBeginDrag(DesignManagerView::kListTab));
+    framework::SetDragRunner(previous);
+    // The view handed the names to the main frame, which starts the select tool's drag.
+    EXPECT_EQ(frame->CountPostedMessages(), 1);
+    auto* design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
+    ASSERT_NE(design, nullptr);
+    auto* u1 = dynamic_cast<CompInstance*>(design->GetNetMgr()->FindPlacedObject("U1"));
+    ASSERT_NE(u1, nullptr);
+    const qen::NameList names{"U1"};
+    frame->SendMessage(qen::QM_SELECT_COMPONENTS, 0, reinterpret_cast<win::LPARAM>(&names));
+    EXPECT_TRUE(u1->IsSelected());
+    EXPECT_EQ(pane->GetPlacementSelection(), (std::vector<AString>{AString("U1")}));
+
+    // A new partition takes the placement selection.
+    ASSERT_TRUE(pane->OnCommand(32985));
+    pane->DispatchPostedMessages();
+    pane->GetPartitionsTree().EndLabelEdit(false);
+    std::vector<QenTreeCtrl::Item> selected = pane->GetPartitionsTree().GetSelectedItems();
+    ASSERT_EQ(selected.size(), 1u);
+    const std::string name = pane->GetPartitionsTree().GetItemText(selected[0]);
+    ASSERT_TRUE(pane->IsCommandEnabled(32986));
+    ASSERT_TRUE(pane->OnCommand(32986));
+    pane->DispatchPostedMessages();
+    Partition* partition = design->GetPartitionMgr().FindByName(name.c_str());
+    ASSERT_NE(partition, nullptr);
+    EXPECT_TRUE(partition->HasComponent("U1"));
+    EXPECT_EQ(pane->GetComponentList().GetItemText(row, 4), partition->GetPartitionName().GetString());
+    QenTreeCtrl& tree = pane->GetPartitionsTree();
+    QenTreeCtrl::Item item = tree.GetChildItem(tree.GetRootItem());
+    while (item && tree.GetItemText(item) != name)
+        item = tree.GetNextSiblingItem(item);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(tree.GetChildTexts(item), (Texts{"U1"}));
+    app.ExitInstance();
+    host.reset();
+    alarm(0);
 }
 
 }  // namespace
