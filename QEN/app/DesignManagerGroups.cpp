@@ -32,8 +32,8 @@ namespace {
 
 constexpr int kGroupImage = 1;
 constexpr int kEntryImage = 2;
-constexpr int kNetImage = 3;
 constexpr int kComponentImage = 0;
+constexpr int kNetImageIndex = DesignManagerView::kNetImage;
 constexpr int kNewClassPrefix = 21180;
 constexpr int kMaxNewClassNumber = 499;
 constexpr int kAskDeleteNetClasses = 21197;
@@ -490,7 +490,7 @@ void DesignManagerView::RemoveNetsFromClasses()
             if (GEN_CHECK(netClass != nullptr))
                 netClass->RemoveNet(net);
             net->SetNetClassId(0);
-            netClassesTree.SetItemImage(netClassesTree.InsertSortedItem(name, noClass), kNetImage);
+            netClassesTree.SetItemImage(netClassesTree.InsertSortedItem(name, noClass), kNetImageIndex);
         }
         netClassesTree.DeleteItem(item);
     }
@@ -535,7 +535,7 @@ void DesignManagerView::MoveNetsToNetClass(Item q, const std::vector<AString>& n
             continue;
         if (target && target->AddNet(net))
             net->SetNetClassId(target->id);
-        netClassesTree.SetItemImage(netClassesTree.InsertSortedItem(name.GetString(), group), kNetImage);
+        netClassesTree.SetItemImage(netClassesTree.InsertSortedItem(name.GetString(), group), kNetImageIndex);
     }
     design->SetModified();
     netClassesTree.EnsureItemVisible(group);
@@ -583,7 +583,7 @@ void DesignManagerView::NewClassToClass()
             return GenStrNaturalCompareNoCase(a.c_str(), b.c_str()) < 0;
         });
         for (auto it = netNames.rbegin(); it != netNames.rend(); ++it)
-            classToClassTree.SetItemImage(classToClassTree.InsertItemFirst(it->c_str(), classItem), kNetImage);
+            classToClassTree.SetItemImage(classToClassTree.InsertItemFirst(it->c_str(), classItem), kNetImageIndex);
     }
     classToClassTree.ClearSelection();
     classToClassTree.ScrollItemToTop(entry);
