@@ -7,6 +7,7 @@
 #include "QEN/hostlink/QenPad.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/ADockingPane.h"
+#include "cmn/framework/AView.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/NetClass.h"
 #include "cmn/model/objects/NetClassMgr.h"
@@ -140,6 +141,32 @@ DesignManagerView::DesignManagerView()
         tabWindow.AddTab(trees[tab - 1]->GetWindow(), Text(kTabLabels[tab]));
     partitionsTree.EnableLabelEditing(true);
     netClassesTree.EnableLabelEditing(true);
+    componentList.SetContextMenuHook([this](int x, int y) { OnContextMenu(kListTab, win::POINT{x, y}); });
+    componentList.SetBeginDragHook([this] { OnBeginDrag(kListTab); });
+    const int tabs[] = {kNetsTab, kPartitionsTab, kRoomsTab, kNetClassesTab, kClassToClassTab};
+    for (int tab : tabs) {
+        QenTreeCtrl& tree = *TreeOfTab(tab);
+        tree.SetContextMenuHook([this, tab](win::POINT screen) { OnContextMenu(tab, screen); });
+        tree.SetKeyDownHook([this, tab](int key) { return OnTreeKeyDown(tab, key); });
+        if (tab == kPartitionsTab || tab == kRoomsTab || tab == kNetClassesTab)
+            tree.SetBeginDragHook([this, tab] { OnBeginDrag(tab); });
+        QenTreeCtrl::DropHooks drops;
+        drops.over = [this, tab](const framework::DragData& data, win::POINT point) {
+            // Waiting in the margin scrolls and drops nothing.
+            if (OnDragScroll(tab, point) & kDropScroll)
+                return kDropNone;
+            return OnDragOver(data, tab, point);
+        };
+        drops.drop = [this, tab](const framework::DragData& data, win::POINT point) { return OnDrop(data, tab, point); };
+        drops.leave = [this] { OnDragLeave(); };
+        tree.SetDropHooks(std::move(drops));
+    }
+    for (QenTreeCtrl* tree : {&partitionsTree, &netClassesTree}) {
+        tree->SetBeginLabelEditHook([this, tree](QenTreeCtrl::Item item) { return OnBeginLabelEdit(*tree, item); });
+        tree->SetEndLabelEditHook([this, tree](QenTreeCtrl::Item item, const std::string* text) {
+            return OnEndLabelEdit(*tree, item, text);
+        });
+    }
     tabWindow.ActivateTab(0);
     LivePanes().push_back(this);
 }
@@ -150,6 +177,14 @@ DesignManagerView::~DesignManagerView()
     panes.erase(std::remove(panes.begin(), panes.end(), this), panes.end());
     if (typeAheadTimer != 0 && timers)
         timers->Stop(typeAheadTimer);
+    if (timers)
+        timers->Stop(kPostedTimerId);
+    // Messages still queued own their names.
+    for (const Posted& message : posted) {
+        if (message.message == QM_UPDATE_COMPONENT_ROW || message.message == QM_NET_CLASS_NAME_CHANGED ||
+            message.message == QM_PARTITION_NAME_CHANGED)
+            delete reinterpret_cast<AString*>(message.lParam);
+    }
     // The windows go before the rows and controls their texts come from.
     tabWindow.Destroy();
 }
@@ -286,6 +321,21 @@ void DesignManagerView::UpdateComponentRow(const AString& refDes)
         if (rows[i].get() == row)
             componentList.RedrawItem(static_cast<int>(i));
     }
+}
+
+std::vector<AString> DesignManagerView::GetPlacementSelection() const
+{
+    if (selectionSource)
+        return selectionSource();
+    std::vector<AString> names;
+    NetMgr* netMgr = design ? design->GetNetMgr() : nullptr;
+    if (!netMgr)
+        return names;
+    for (CompInstance* instance : PlacedInstances(*netMgr)) {
+        if (instance->IsSelected())
+            names.push_back(instance->GetRefDes());
+    }
+    return names;
 }
 
 std::vector<AString> DesignManagerView::CollectSelectedRefDes() const

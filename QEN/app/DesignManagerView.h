@@ -6,11 +6,17 @@
 #include "cmn/framework/TabWindow.h"
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 class ADockingPane;
+class QWidget;
+namespace framework {
+class DragData;
+}
 class CompInstance;
 class QenDesign;
 
@@ -49,12 +55,40 @@ public:
     static constexpr unsigned QM_UPDATE_COMPONENT_ROW = 2482;
     // Type-ahead.
     static constexpr std::uintptr_t kTypeAheadTimerId = 1;
+    // Runs the messages the pane posts to itself.
+    static constexpr std::uintptr_t kPostedTimerId = 2;
     static constexpr int kTypeAheadMilliseconds = 1500;
     static constexpr int kTypeAheadBufferSize = 20;
     // Net images.
     static constexpr int kNetShownImage = 0;
     static constexpr int kNetHiddenFlaggedImage = 4;
     static constexpr int kNetImage = 3;
+
+    // Tabs, in order.
+    enum Tab { kListTab, kNetsTab, kPartitionsTab, kRoomsTab, kNetClassesTab, kClassToClassTab };
+    // Drag sources.
+    enum DragSource { kNoDrag, kDragFromList, kDragFromRooms, kDragFromPartitions, kDragFromNetClasses };
+    // Drop effects.
+    static constexpr int kDropNone = 0;
+    static constexpr int kDropCopy = 1;
+    static constexpr int kDropMove = 2;
+    static constexpr unsigned kDropScroll = 0x80000000u;
+    static constexpr int kScrollMargin = 10;
+    static constexpr unsigned kScrollDelayMs = 199;
+    // Submenus of the partitions, rooms and net-classes menus.
+    static constexpr int kFirstPartitionCommand = 33051;
+    static constexpr int kFirstClassCommand = 33076;
+    static constexpr int kFirstRoomCommand = 33101;
+    static constexpr int kSubmenuSize = 25;
+
+    // Sends a message to the main frame; by default the program's main frame.
+    using FrameSender = std::function<win::LRESULT(unsigned message, win::WPARAM wParam, win::LPARAM lParam)>;
+    // Runs a message of the pane's own later, from the event loop.
+    using PanePoster = std::function<void(unsigned message, win::LPARAM lParam)>;
+    // The placement selection's reference designators, in list order.
+    using SelectionSource = std::function<std::vector<AString>()>;
+    // Milliseconds since some start.
+    using TickSource = std::function<unsigned()>;
 
     DesignManagerView();
     ~DesignManagerView();
@@ -89,6 +123,54 @@ public:
     // display flags.
     void ShowNetImage(QenTreeCtrl& tree);
 
+    void SetFrameSender(FrameSender sender) { frameSender = std::move(sender); }
+    void SetPanePoster(PanePoster poster) { panePoster = std::move(poster); }
+    void SetSelectionSource(SelectionSource source) { selectionSource = std::move(source); }
+    // The placement selection's reference designators: the source's, else the selected
+    // component instances of the design in the net manager's order.
+    std::vector<AString> GetPlacementSelection() const;
+    void SetTickSource(TickSource source) { tickSource = std::move(source); }
+    // Runs the messages the pane posted to itself.
+    void DispatchPostedMessages();
+
+    // Context menus and commands.
+    // The menu resource offered for the tab's selection; 0 when none.
+    int ChooseContextMenu(int tab) const;
+    // Right-click in a tab: builds, updates and tracks the menu; true when one was shown.
+    bool OnContextMenu(int tab, win::POINT screen);
+    // The command-update rule of a command of the pane's menus; false for an unknown id.
+    bool HasCommandHandler(int commandId) const;
+    bool IsCommandEnabled(int commandId) const;
+    // Runs a command of the pane's menus; false for an unknown id.
+    bool OnCommand(int commandId);
+    // A key pressed in a tree; true when handled (Delete in the editable trees).
+    bool OnTreeKeyDown(int tab, int virtualKey);
+    bool IsContextMenuOpen() const { return contextMenuOpen; }
+    bool IsEditingLabel() const { return labelEditOpen; }
+    // The tree item a submenu command stands for; null when none.
+    QenTreeCtrl::Item GetSubmenuItem(int commandId) const;
+
+    // Group editing.
+    void MoveComponentsToPartition(QenTreeCtrl::Item target, const std::vector<AString>& names);
+    void AddComponentsToRoom(QenTreeCtrl::Item target, const std::vector<AString>& names);
+    void MoveNetsToNetClass(QenTreeCtrl::Item target, const std::vector<AString>& names);
+    bool OnBeginLabelEdit(QenTreeCtrl& tree, QenTreeCtrl::Item item);
+    bool OnEndLabelEdit(QenTreeCtrl& tree, QenTreeCtrl::Item item, const std::string* text);
+
+    // Drag and drop.
+    int GetDragSource() const { return dragSource; }
+    // Begin-drag notifications of the list and the trees; true when a drag ran.
+    bool OnBeginDrag(int tab);
+    // The pane as a drop target: `data` offered at a point of the tree of tab `tab`.
+    int OnDragEnter() const { return kDropNone; }
+    int OnDragOver(const framework::DragData& data, int tab, win::POINT point);
+    void OnDragLeave();
+    int OnDrop(const framework::DragData& data, int tab, win::POINT point);
+    int OnDropEx() const { return -1; }
+    // Auto-scroll of the dragging tree while the cursor waits in its margin: the drop
+    // effect, with kDropScroll in the margin.
+    unsigned OnDragScroll(int tab, win::POINT point);
+
     framework::ReportListCtrl& GetComponentList() { return componentList; }
     const std::vector<std::unique_ptr<ComponentRow>>& GetRows() const { return rows; }
     QenTreeCtrl& GetNetsTree() { return netsTree; }
@@ -121,6 +203,29 @@ private:
     void InsertNetsSorted(QenTreeCtrl& tree, QenTreeCtrl::Item parent, std::vector<std::string> names);
     int NetImage(const char* netName) const;
     QenTreeCtrl::Item FindTopLevel(QenTreeCtrl& tree, const AString& text) const;
+    QenTreeCtrl* TreeOfTab(int tab);
+    win::LRESULT SendToFrame(unsigned message, win::WPARAM wParam, win::LPARAM lParam);
+    void PostToPane(unsigned message, win::LPARAM lParam);
+    bool CanOfferMenus() const;
+    bool RunViewCommand(int commandId);
+    bool RunEditCommand(int commandId);
+    void ShowConnections(int tab, int commandId, unsigned message);
+    void NewPartition();
+    void AddSelectionToPartition();
+    void DeletePartitions();
+    void RemoveFromPartitions();
+    void AddSelectionToRoom();
+    void RemoveFromRooms();
+    void NewNetClass();
+    void DeleteNetClasses();
+    void RemoveNetsFromClasses();
+    void NewClassToClass();
+    void DeleteClassToClass();
+    void RebuildUnassignedRoot();
+    void RefillNetClassTrees();
+    void InvalidateBoard();
+    QenTreeCtrl* DragTree();
+    void HoverOver(QenTreeCtrl& tree, win::POINT point);
     QenTreeCtrl::Item InsertTopLevelSorted(QenTreeCtrl& tree, const std::string& text);
     void OnGroupNameChanged(QenTreeCtrl& tree, const AString& name, bool netClasses);
 
@@ -139,4 +244,19 @@ private:
     char typeAhead[kTypeAheadBufferSize] = {};
     std::int32_t typeAheadLength = 0;
     AString lastTyped{"`"};
+    FrameSender frameSender;
+    PanePoster panePoster;
+    SelectionSource selectionSource;
+    TickSource tickSource;
+    struct Posted {
+        unsigned message;
+        win::LPARAM lParam;
+    };
+    std::vector<Posted> posted;
+    std::map<int, QenTreeCtrl::Item> commandMap;
+    bool contextMenuOpen = false;
+    bool labelEditOpen = false;
+    AString oldLabel;
+    int dragSource = kNoDrag;
+    unsigned dragScrollStart = 0;
 };

@@ -493,7 +493,8 @@ bool QenView::OnDragEnter(const framework::DragData& data, int x, int y)
         ACursor::SetCursorLocation(x, y, &world, false);
     AMainFrame* main = AMainFrame::Get();
     if (GEN_CHECK(main != nullptr) &&
-        main->PostMessage(kDragComponentsMessage, 0, reinterpret_cast<win::LPARAM>(names.get())))
+        main->PostMessage(kDragComponentsMessage, 0, reinterpret_cast<win::LPARAM>(names.get()),
+                          [](win::LPARAM names) { delete reinterpret_cast<DraggedComponents*>(names); }))
         names.release();
     return false;
 }

@@ -27,6 +27,7 @@ void Fill(QMenu& menu, const std::vector<APopupMenu::Entry>& entries)
         } else {
             QAction* action = menu.addAction(platform::ToQString(entry.text));
             action->setData(entry.commandId);
+            action->setEnabled(entry.enabled);
         }
     }
 }
@@ -74,6 +75,22 @@ APopupMenu::Tracker* APopupMenu::SetTracker(Tracker* tracker)
     Tracker* previous = g_tracker;
     g_tracker = tracker;
     return previous;
+}
+
+int APopupMenu::TrackEntries(const std::vector<Entry>& entries, win::POINT screen)
+{
+    static QtTracker qtTracker;
+    Tracker& tracker = g_tracker ? *g_tracker : static_cast<Tracker&>(qtTracker);
+    return tracker.Track(entries, screen);
+}
+
+bool APopupMenu::LoadResourceEntries(unsigned menuId, std::vector<Entry>& loaded)
+{
+    const resources::MenuTemplate* menu = resources::FindMenu(static_cast<int>(menuId));
+    if (!menu)
+        return false;
+    loaded = CopyEntries(menu->entries);
+    return true;
 }
 
 APopupMenu::MessageHandler::MessageHandler(AMainFrame* frame_) : frame(frame_) {}

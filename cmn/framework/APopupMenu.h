@@ -22,6 +22,7 @@ public:
         std::string text;
         bool separator = false;
         bool popup = false;
+        bool enabled = true;
         std::vector<Entry> subEntries;
     };
 
@@ -34,6 +35,11 @@ public:
     };
     // Installs `tracker` for later menus; null restores Qt's menu. Answers the one replaced.
     static Tracker* SetTracker(Tracker* tracker);
+    // Tracks `entries` at a screen point with the installed tracker (else Qt's menu) for an
+    // owner that handles the chosen command itself; the chosen command id, 0 when none.
+    static int TrackEntries(const std::vector<Entry>& entries, win::POINT screen);
+    // The entries of a menu resource as tracked menus hold them; false when it is missing.
+    static bool LoadResourceEntries(unsigned menuId, std::vector<Entry>& entries);
 
     // The hidden child window of the main frame that receives the menu's commands.
     class MessageHandler {

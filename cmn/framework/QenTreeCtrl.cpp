@@ -1,12 +1,23 @@
 #include "cmn/framework/QenTreeCtrl.h"
 
+#include "cmn/framework/AView.h"
+#include "cmn/framework/DragDrop.h"
+
 #include "gen/GenStr.h"
 #include "platform/CodePage.h"
+#include "platform/VirtualKeys.h"
 
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QEvent>
+#include <QMimeData>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -19,6 +30,7 @@ namespace {
 constexpr int kImageRole = Qt::UserRole;
 constexpr int kDataRole = Qt::UserRole + 1;
 constexpr int kSelectedImageRole = Qt::UserRole + 2;
+constexpr int kDropHighlightRole = Qt::UserRole + 3;
 
 // The keys of the tree's keyboard handling.
 constexpr int kVkPageUp = 33;
@@ -77,49 +89,91 @@ bool StartsWithNoCase(const std::string& text, char c)
     return !text.empty() && UpperAscii(text[0]) == UpperAscii(c);
 }
 
-// The virtual key of a Qt key; 0 for keys the tree leaves alone.
-int VirtualKeyOf(int qtKey)
+// The virtual key of a key the tree handles itself (the keys that type a character, and
+// the page keys); 0 for the others.
+int TreeKeyOf(const QKeyEvent& key)
 {
-    if ((qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) || (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z))
-        return qtKey;
-    switch (qtKey) {
-    case Qt::Key_PageUp: return kVkPageUp;
-    case Qt::Key_PageDown: return kVkPageDown;
-    case Qt::Key_End: return kVkEnd;
-    case Qt::Key_Home: return kVkHome;
-    case Qt::Key_Semicolon: return 186;
-    case Qt::Key_Equal: return 187;
-    case Qt::Key_Comma: return 188;
-    case Qt::Key_Period: return 190;
-    case Qt::Key_Slash: return 191;
-    case Qt::Key_QuoteLeft: return 192;
-    case Qt::Key_BracketLeft: return 219;
-    case Qt::Key_Backslash: return 220;
-    case Qt::Key_Apostrophe: return 222;
-    default: return 0;
-    }
+    const int vk = VirtualKeyOf(key);
+    return UnshiftedChar(vk) != 0 || (vk >= kVkPageUp && vk <= kVkHome) ? vk : 0;
 }
 
-// Hands the tree's key presses to the control before the window's own handling.
-class TreeKeyFilter : public QObject {
-public:
-    explicit TreeKeyFilter(QenTreeCtrl& control) : control(control) {}
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+// A drag's data as Qt carries it: a format is a MIME type of that name.
+class MimeData : public framework::DragData {
+public:
+    explicit MimeData(const QMimeData* mime) : mime(mime) {}
+    bool GetFormat(const char* format, std::string* bytes) const override
     {
-        if (event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        auto* key = static_cast<QKeyEvent*>(event);
-        const int vk = VirtualKeyOf(key->key());
-        if (vk == 0)
+        const QString name = QString::fromLatin1(format);
+        if (!mime || !mime->hasFormat(name))
             return false;
-        control.PressKey(vk, key->modifiers() & Qt::ShiftModifier, key->modifiers() & Qt::ControlModifier);
+        const QByteArray data = mime->data(name);
+        bytes->assign(data.constData(), static_cast<std::size_t>(data.size()));
         return true;
     }
 
 private:
-    QenTreeCtrl& control;
+    const QMimeData* mime;
+};
+
+Qt::DropAction ActionOf(int effect)
+{
+    if (effect & framework::kDropEffectMove)
+        return Qt::MoveAction;
+    return effect & framework::kDropEffectCopy ? Qt::CopyAction : Qt::IgnoreAction;
+}
+
+// The tree window: a drag of the selection goes to the owner instead of Qt's own, and so
+// do the drags that arrive.
+class DragTree : public QTreeWidget {
+public:
+    std::function<void()> beginDrag;
+    QenTreeCtrl::DropHooks drops;
+
+protected:
+    void startDrag(Qt::DropActions) override
+    {
+        if (beginDrag)
+            beginDrag();
+    }
+    void dragEnterEvent(QDragEnterEvent* event) override
+    {
+        // Accepted so that the moves follow; each move decides the effect.
+        if (drops.over)
+            event->accept();
+        else
+            event->ignore();
+    }
+    void dragMoveEvent(QDragMoveEvent* event) override
+    {
+        const MimeData data(event->mimeData());
+        const QPoint at = event->position().toPoint();
+        const Qt::DropAction action = drops.over ? ActionOf(drops.over(data, win::POINT{at.x(), at.y()})) : Qt::IgnoreAction;
+        if (action == Qt::IgnoreAction) {
+            event->ignore();
+            return;
+        }
+        event->setDropAction(action);
+        event->accept();
+    }
+    void dragLeaveEvent(QDragLeaveEvent* event) override
+    {
+        if (drops.leave)
+            drops.leave();
+        event->accept();
+    }
+    void dropEvent(QDropEvent* event) override
+    {
+        const MimeData data(event->mimeData());
+        const QPoint at = event->position().toPoint();
+        const Qt::DropAction action = drops.drop ? ActionOf(drops.drop(data, win::POINT{at.x(), at.y()})) : Qt::IgnoreAction;
+        if (action == Qt::IgnoreAction) {
+            event->ignore();
+            return;
+        }
+        event->setDropAction(action);
+        event->accept();
+    }
 };
 
 QTreeWidgetItem* NewItem(const char* text)
@@ -132,14 +186,87 @@ QTreeWidgetItem* NewItem(const char* text)
 
 }  // namespace
 
+// Keys of the tree go to the owner first.
+class QenTreeCtrl::Filter : public QObject {
+public:
+    explicit Filter(QenTreeCtrl& owner) : owner(owner) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || watched != owner.Tree())
+            return false;
+        // The keys the tree handles itself go to it whole (the owner first); the others
+        // only to the owner, and on to the window when the owner leaves them.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (const int treeKey = TreeKeyOf(*key)) {
+            owner.PressKey(treeKey, key->modifiers() & Qt::ShiftModifier, key->modifiers() & Qt::ControlModifier);
+            return true;
+        }
+        const int virtualKey = VirtualKeyOf(*key);
+        return virtualKey != 0 && owner.keyDown && owner.keyDown(virtualKey);
+    }
+
+private:
+    QenTreeCtrl& owner;
+};
+
+// The label editor: the owner decides whether the item takes the edited text.
+class QenTreeCtrl::Delegate : public QStyledItemDelegate {
+public:
+    Delegate(QenTreeCtrl& owner, QObject* parent) : QStyledItemDelegate(parent), owner(owner) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        owner.labelEditor.Reset(editor);
+        return editor;
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        Item item = owner.editedItem;
+        if (!line || !item)
+            return;
+        const std::string text = platform::FromQString(line->text());
+        owner.editedItem = nullptr;
+        committed = true;
+        if (!owner.endLabelEdit || owner.endLabelEdit(item, &text))
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (!committed && owner.editedItem) {
+            Item item = owner.editedItem;
+            owner.editedItem = nullptr;
+            if (owner.endLabelEdit)
+                owner.endLabelEdit(item, nullptr);
+        }
+        committed = false;
+        if (owner.labelEditor.Get() == editor)
+            owner.labelEditor.Reset(nullptr);
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
+
+private:
+    QenTreeCtrl& owner;
+    mutable bool committed = false;
+};
+
 QenTreeCtrl::QenTreeCtrl(int id) : controlId(id)
 {
-    auto* window = new QTreeWidget;
+    auto* window = new DragTree;
     window->setHeaderHidden(true);
     window->setColumnCount(1);
     window->setSortingEnabled(false);
     window->setSelectionMode(QAbstractItemView::ExtendedSelection);
     window->setObjectName(QString::number(id));
+    window->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    window->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    window->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    window->setItemDelegate(new Delegate(*this, window));
+    filter = std::make_unique<Filter>(*this);
+    window->installEventFilter(filter.get());
     tree.Reset(window);
     InstallHooks();
 }
@@ -147,8 +274,7 @@ QenTreeCtrl::QenTreeCtrl(int id) : controlId(id)
 void QenTreeCtrl::InstallHooks()
 {
     QTreeWidget* window = Tree();
-    hooks = std::make_unique<TreeKeyFilter>(*this);
-    window->installEventFilter(hooks.get());
+    hooks = std::make_unique<QObject>();
     QObject* context = hooks.get();
     QObject::connect(window, &QTreeWidget::itemSelectionChanged, context, [this] {
         if (quiet == 0)
@@ -174,6 +300,8 @@ QenTreeCtrl::~QenTreeCtrl()
 {
     hooks.reset();
     QTreeWidget* window = Tree();
+    if (window)
+        window->removeEventFilter(filter.get());
     if (window && !window->parent())
         delete window;
 }
@@ -227,6 +355,18 @@ bool QenTreeCtrl::DeleteItem(Item item)
     if (!item || item == GetRootItem())
         return false;
     ++quiet;
+    for (Item up = dropHighlight; up; up = up->parent()) {
+        if (up == item) {
+            dropHighlight = nullptr;
+            break;
+        }
+    }
+    for (Item up = editedItem; up; up = up->parent()) {
+        if (up == item) {
+            EndLabelEdit(false);
+            break;
+        }
+    }
     delete item;
     --quiet;
     return true;
@@ -235,6 +375,9 @@ bool QenTreeCtrl::DeleteItem(Item item)
 void QenTreeCtrl::DeleteAllItems()
 {
     ++quiet;
+    dropHighlight = nullptr;
+    if (editedItem)
+        EndLabelEdit(false);
     if (QTreeWidget* window = Tree())
         window->clear();
     --quiet;
@@ -385,9 +528,144 @@ bool QenTreeCtrl::EditLabel(Item item)
     QTreeWidget* window = Tree();
     if (!window || !labelEditing || !item || item == GetRootItem())
         return false;
+    if (editedItem)
+        EndLabelEdit(false);
+    if (beginLabelEdit && !beginLabelEdit(item))
+        return false;
     item->setFlags(item->flags() | Qt::ItemIsEditable);
+    editedItem = item;
     window->editItem(item, 0);
+    if (!GetLabelEditor()) {
+        editedItem = nullptr;
+        return false;
+    }
     return true;
+}
+
+QWidget* QenTreeCtrl::GetLabelEditor() const
+{
+    return editedItem ? labelEditor.Get() : nullptr;
+}
+
+void QenTreeCtrl::EndLabelEdit(bool accept)
+{
+    QTreeWidget* window = Tree();
+    QWidget* editor = GetLabelEditor();
+    if (!window || !editor) {
+        editedItem = nullptr;
+        return;
+    }
+    auto* delegate = window->itemDelegate();
+    if (accept)
+        emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (editedItem) {
+        // The view dropped the editor without telling the delegate.
+        Item item = editedItem;
+        editedItem = nullptr;
+        if (endLabelEdit)
+            endLabelEdit(item, nullptr);
+    }
+}
+
+void QenTreeCtrl::SetContextMenuHook(std::function<void(win::POINT)> hook)
+{
+    contextMenu = std::move(hook);
+    QTreeWidget* window = Tree();
+    if (!window)
+        return;
+    window->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::disconnect(window, &QWidget::customContextMenuRequested, nullptr, nullptr);
+    QObject::connect(window, &QWidget::customContextMenuRequested, window, [this, window](const QPoint& at) {
+        const QPoint global = window->viewport()->mapToGlobal(at);
+        if (contextMenu)
+            contextMenu(win::POINT{global.x(), global.y()});
+    });
+}
+
+void QenTreeCtrl::SetBeginDragHook(std::function<void()> hook)
+{
+    beginDrag = std::move(hook);
+    if (auto* window = static_cast<DragTree*>(Tree())) {
+        window->beginDrag = beginDrag;
+        window->setDragEnabled(static_cast<bool>(beginDrag));
+        if (!window->drops.over)
+            window->setDragDropMode(beginDrag ? QAbstractItemView::DragOnly : QAbstractItemView::NoDragDrop);
+    }
+}
+
+void QenTreeCtrl::SetDropHooks(DropHooks hooks)
+{
+    auto* window = static_cast<DragTree*>(Tree());
+    if (!window)
+        return;
+    window->drops = std::move(hooks);
+    const bool target = static_cast<bool>(window->drops.over);
+    window->setAcceptDrops(target);
+    window->viewport()->setAcceptDrops(target);
+    // The owner scrolls while a drag waits in the margin.
+    window->setAutoScroll(false);
+    window->setDragDropMode(target ? QAbstractItemView::DragDrop
+                                   : (beginDrag ? QAbstractItemView::DragOnly : QAbstractItemView::NoDragDrop));
+}
+
+QenTreeCtrl::Item QenTreeCtrl::HitTest(int x, int y) const
+{
+    QTreeWidget* window = Tree();
+    return window ? window->itemAt(x, y) : nullptr;
+}
+
+void QenTreeCtrl::SetDropHighlight(Item item)
+{
+    if (dropHighlight)
+        dropHighlight->setData(0, kDropHighlightRole, QVariant());
+    dropHighlight = item == GetRootItem() ? nullptr : item;
+    if (dropHighlight)
+        dropHighlight->setData(0, kDropHighlightRole, true);
+    if (QTreeWidget* window = Tree())
+        window->viewport()->update();
+}
+
+win::RECT QenTreeCtrl::GetClientRect() const
+{
+    QTreeWidget* window = Tree();
+    if (!window)
+        return {};
+    const QRect area = window->viewport()->rect();
+    return win::RECT{0, 0, area.width(), area.height()};
+}
+
+win::POINT QenTreeCtrl::MapFromWindow(QWidget* from, win::POINT point) const
+{
+    QTreeWidget* window = Tree();
+    if (!window || !from)
+        return point;
+    const QPoint mapped = window->viewport()->mapFrom(from->window(), from->mapTo(from->window(), QPoint(point.x, point.y)));
+    return win::POINT{mapped.x(), mapped.y()};
+}
+
+void QenTreeCtrl::ScrollRows(int rows)
+{
+    if (QTreeWidget* window = Tree())
+        window->verticalScrollBar()->setValue(window->verticalScrollBar()->value() + rows);
+}
+
+void QenTreeCtrl::ScrollHorizontally(int pixels)
+{
+    if (QTreeWidget* window = Tree())
+        window->horizontalScrollBar()->setValue(window->horizontalScrollBar()->value() - pixels);
+}
+
+int QenTreeCtrl::GetTopRowIndex() const
+{
+    QTreeWidget* window = Tree();
+    return window ? window->verticalScrollBar()->value() : 0;
+}
+
+int QenTreeCtrl::GetHorizontalScrollPosition() const
+{
+    QTreeWidget* window = Tree();
+    return window ? window->horizontalScrollBar()->value() : 0;
 }
 
 QenTreeCtrl::Item QenTreeCtrl::InsertSortedItem(const std::string& text, Item parent)
@@ -469,6 +747,13 @@ void QenTreeCtrl::ScrollItemBlockIntoView(Item item)
         return;
     window->scrollToItem(first, QAbstractItemView::PositionAtTop);
     window->scrollToItem(item, QAbstractItemView::EnsureVisible);
+}
+
+void QenTreeCtrl::ScrollItemToTop(Item item)
+{
+    QTreeWidget* window = Tree();
+    if (window && item && item != GetRootItem())
+        window->scrollToItem(item, QAbstractItemView::PositionAtTop);
 }
 
 void QenTreeCtrl::ShowFirstChild(Item item)
@@ -781,20 +1066,21 @@ std::string QenTreeCtrl::GetTypeAheadBuffer()
     return TypeAhead().buffer;
 }
 
-void QenTreeCtrl::PressKey(int virtualKey, bool shift, bool ctrl)
+bool QenTreeCtrl::PressKey(int virtualKey, bool shift, bool ctrl)
 {
+    if (keyDown && keyDown(virtualKey))
+        return true;
     if (OnKeyDownHook(virtualKey, shift, ctrl))
-        return;
+        return true;
     if (virtualKey == kVkHome)
-        OnHomeKey(shift, ctrl);
-    else if (virtualKey == kVkEnd)
-        OnEndKey(shift, ctrl);
+        return OnHomeKey(shift, ctrl);
+    if (virtualKey == kVkEnd)
+        return OnEndKey(shift, ctrl);
+    return false;
 }
 
 bool QenTreeCtrl::OnKeyDownHook(int virtualKey, bool /*shift*/, bool ctrl)
 {
-    if (keyNotify)
-        keyNotify(virtualKey);
     TypeAheadState& state = TypeAhead();
     const std::int64_t now = TypeAheadNow();
     // The timer of the last key has run out: its reset comes first.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cmn/framework/WidgetRef.h"
+#include "cmn/framework/WinMessages.h"
 
 #include <cstdint>
 #include <functional>
@@ -9,6 +10,9 @@
 #include <vector>
 
 class QObject;
+namespace framework {
+class DragData;
+}
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -86,6 +90,8 @@ public:
     // Scrolls so that the rows from the parent's first child down to the item show,
     // starting with the first child's row.
     void ScrollItemBlockIntoView(Item item);
+    // Scrolls the item's row to the top of the window.
+    void ScrollItemToTop(Item item);
     // Brings the item's first child into view, expanding the item and its ancestors.
     void ShowFirstChild(Item item);
 
@@ -138,12 +144,11 @@ public:
 
     // Notifications to the owner. Selection changes by the user or the keyboard
     // searches (not by the program's own selecting); expanding, which the owner may veto
-    // by answering false, and the expanded or collapsed item; every key pressed, before
-    // the control handles it.
+    // by answering false, and the expanded or collapsed item (every key pressed goes to
+    // the key-down hook below before the control handles it).
     void SetSelChangedHook(std::function<void()> hook) { selChanged = std::move(hook); }
     void SetExpandingHook(std::function<bool(Item, bool expand)> hook) { expanding = std::move(hook); }
     void SetExpandedHook(std::function<void(Item, bool expanded)> hook) { expanded = std::move(hook); }
-    void SetKeyNotifyHook(std::function<void(int virtualKey)> hook) { keyNotify = std::move(hook); }
     // Expands or collapses with the notifications; false when vetoed or there is nothing
     // to expand. A collapse moves the focus out of the item's subtree to the item.
     bool ExpandWithNotify(Item item, bool expand);
@@ -158,10 +163,11 @@ public:
     static void SetTypeAheadClock(Clock clock);
     static void ResetTypeAhead();
     static std::string GetTypeAheadBuffer();
-    // A key pressed in the tree, as the window delivers it.
-    void PressKey(int virtualKey, bool shift = false, bool ctrl = false);
-    // The key-down hook: notifies the owner, runs the type-ahead and the page keys;
-    // true when the key was handled.
+    // A key pressed in the tree, as the window delivers it: the owner's key-down hook
+    // first, then the tree's own keys; true when either handled it.
+    bool PressKey(int virtualKey, bool shift = false, bool ctrl = false);
+    // The tree's own key handling: the type-ahead and the page keys; true when the key
+    // was handled.
     bool OnKeyDownHook(int virtualKey, bool shift, bool ctrl);
     bool OnHomeKey(bool shift, bool ctrl);
     bool OnEndKey(bool shift, bool ctrl);
@@ -170,6 +176,49 @@ public:
     // The first child of `parent` whose text starts with `prefix` (natural order, any
     // letter case).
     Item FindChildWithPrefix(const std::string& prefix, Item parent) const;
+
+    // Notifications to the control's owner.
+    // Right-click, with the cursor's screen position.
+    void SetContextMenuHook(std::function<void(win::POINT screen)> hook);
+    // A key pressed in the tree, as a virtual-key code; true when the owner handled it.
+    void SetKeyDownHook(std::function<bool(int virtualKey)> hook) { keyDown = std::move(hook); }
+    // Whether the label editor may open on the item.
+    void SetBeginLabelEditHook(std::function<bool(Item item)> hook) { beginLabelEdit = std::move(hook); }
+    // The label editor closed: `text` is the new text, null when the edit was cancelled;
+    // the item takes the text only when the hook answers true.
+    void SetEndLabelEditHook(std::function<bool(Item item, const std::string* text)> hook)
+    {
+        endLabelEdit = std::move(hook);
+    }
+    // The user started to drag the selected items.
+    void SetBeginDragHook(std::function<void()> hook);
+    bool IsEditingLabel() const { return editedItem != nullptr; }
+    // Ends an open label editor as the user would: with the editor's text, or cancelled.
+    void EndLabelEdit(bool accept);
+    // The label editor's text field, null when none is open.
+    QWidget* GetLabelEditor() const;
+
+    // The tree as a drop target: the owner answers a drop effect (framework/DragDrop.h)
+    // for the data at a point of the tree's client area; no effect refuses.
+    struct DropHooks {
+        std::function<int(const framework::DragData& data, win::POINT point)> over;
+        std::function<int(const framework::DragData& data, win::POINT point)> drop;
+        std::function<void()> leave;
+    };
+    void SetDropHooks(DropHooks hooks);
+
+    // Drop targets: the item under a point of the tree's client area (null when none),
+    // the drop-highlighted item, the client size and scrolling by rows or pixels.
+    Item HitTest(int x, int y) const;
+    void SetDropHighlight(Item item);
+    Item GetDropHighlight() const { return dropHighlight; }
+    win::RECT GetClientRect() const;
+    // Maps a point of another window into the tree's client area.
+    win::POINT MapFromWindow(QWidget* window, win::POINT point) const;
+    void ScrollRows(int rows);
+    void ScrollHorizontally(int pixels);
+    int GetTopRowIndex() const;
+    int GetHorizontalScrollPosition() const;
 
 private:
     QTreeWidget* Tree() const;
@@ -180,16 +229,27 @@ private:
     bool SearchStart(Item& start, Item& searched, bool& descended) const;
     void SelectRowAlone(int row);
     void NotifySelChanged();
+    void OnLabelEditorClosed(Item item, const std::string* text);
+    class Filter;
+    class Delegate;
 
     framework::WidgetRef tree;
     int controlId = 0;
     bool labelEditing = false;
-    // The window's connections and key filter; they go with the control.
+    // The context of the window's connections; they go with the control.
     std::unique_ptr<QObject> hooks;
     // Above 0 while the program changes the selection or the expansion itself.
     int quiet = 0;
     std::function<void()> selChanged;
     std::function<bool(Item, bool)> expanding;
     std::function<void(Item, bool)> expanded;
-    std::function<void(int)> keyNotify;
+    std::function<bool(int)> keyDown;
+    std::function<bool(Item)> beginLabelEdit;
+    std::function<bool(Item, const std::string*)> endLabelEdit;
+    std::function<void()> beginDrag;
+    std::function<void(win::POINT)> contextMenu;
+    Item editedItem = nullptr;
+    framework::WidgetRef labelEditor;
+    Item dropHighlight = nullptr;
+    std::unique_ptr<Filter> filter;
 };

@@ -98,11 +98,24 @@ private:
     std::map<std::uintptr_t, std::unique_ptr<QTimer>> m_timers;
 };
 
+// The list window: a drag of the selected rows goes to the owner instead of Qt's own.
+class DragTable : public QTableView {
+public:
+    std::function<void()> beginDrag;
+
+protected:
+    void startDrag(Qt::DropActions) override
+    {
+        if (beginDrag)
+            beginDrag();
+    }
+};
+
 }  // namespace
 
 ReportListCtrl::ReportListCtrl(int id) : timers(std::make_unique<QtListTimers>()), controlId(id)
 {
-    auto* table = new QTableView;
+    auto* table = new DragTable;
     model = new ReportListModel(*this);
     model->setParent(table);
     table->setModel(model);
@@ -124,6 +137,31 @@ ReportListCtrl::ReportListCtrl(int id) : timers(std::make_unique<QtListTimers>()
     filter->setParent(table);
     table->installEventFilter(filter);
     view.Reset(table);
+}
+
+void ReportListCtrl::SetContextMenuHook(std::function<void(int, int)> hook)
+{
+    contextMenu = std::move(hook);
+    auto* table = view.As<QTableView>();
+    if (!table)
+        return;
+    table->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::disconnect(table, &QWidget::customContextMenuRequested, nullptr, nullptr);
+    QObject::connect(table, &QWidget::customContextMenuRequested, table, [this, table](const QPoint& at) {
+        const QPoint global = table->viewport()->mapToGlobal(at);
+        if (contextMenu)
+            contextMenu(global.x(), global.y());
+    });
+}
+
+void ReportListCtrl::SetBeginDragHook(std::function<void()> hook)
+{
+    beginDrag = std::move(hook);
+    if (auto* table = dynamic_cast<DragTable*>(view.Get())) {
+        table->beginDrag = beginDrag;
+        table->setDragEnabled(static_cast<bool>(beginDrag));
+        table->setDragDropMode(beginDrag ? QAbstractItemView::DragOnly : QAbstractItemView::NoDragDrop);
+    }
 }
 
 ReportListCtrl::~ReportListCtrl()

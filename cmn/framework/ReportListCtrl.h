@@ -62,6 +62,10 @@ public:
     void SetColumnClickHook(std::function<void(int column)> hook) { columnClick = std::move(hook); }
     // Called with the virtual key of each key pressed in the list, before the list moves.
     void SetKeyDownHook(std::function<void(int virtualKey)> hook) { keyDown = std::move(hook); }
+    // Right-click, with the cursor's screen position.
+    void SetContextMenuHook(std::function<void(int x, int y)> hook);
+    // The user started to drag the selected rows.
+    void SetBeginDragHook(std::function<void()> hook);
     // Delivers a key press as the window would (for programs that replay input).
     void PressKey(int virtualKey);
     void ClickColumn(int column);
@@ -79,6 +83,8 @@ private:
     TextSource source;
     std::function<void(int)> columnClick;
     std::function<void(int)> keyDown;
+    std::function<void(int, int)> contextMenu;
+    std::function<void()> beginDrag;
     int controlId = 0;
 };
 

@@ -1,200 +1,20 @@
-#include "QEN/app/DesignManagerView.h"
+#include "QEN/app/tests/DesignManagerFixture.h"
 
-#include "QEN/app/HostKind.h"
-#include "QEN/app/QenDesign.h"
-#include "QEN/app/tests/QenAppFixture.h"
-#include "QEN/app/QenMainFrame.h"
-#include "QEN/hostlink/CompInstance.h"
-#include "QEN/hostlink/Component.h"
-#include "QEN/hostlink/ComponentPin.h"
-#include "QEN/hostlink/Partition.h"
-#include "QEN/hostlink/QenNet.h"
-#include "QEN/hostlink/QenNetMgr.h"
-#include "QEN/hostlink/QenPad.h"
-#include "QEN/hostlink/QenRoom.h"
-#include "cmn/docs/tests/StrokeFontFiles.h"
-#include "cmn/model/objects/Attr.h"
-#include "cmn/model/objects/DesignContext.h"
-#include "cmn/model/objects/NetClass.h"
-#include "cmn/model/objects/NetClassMgr.h"
-#include "cmn/model/objects/Room.h"
-#include "cmn/model/objects/RoomMgr.h"
-#include "testsupport/AssertCapture.h"
-#include "testsupport/ScriptedMessageBox.h"
+#include "QEN/app/QenView.h"
+#include "cmn/framework/ContextMgr.h"
+#include "cmn/framework/DragDrop.h"
 
-#include <QLineEdit>
-#include <QWidget>
-#include <gtest/gtest.h>
+#include "testsupport/HostProgram.h"
 
-#include <algorithm>
-#include <functional>
-#include <map>
-#include <memory>
-#include <string>
-#include <vector>
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
+#include <unistd.h>
 
 namespace {
 
-using Texts = std::vector<std::string>;
-
-// Timers the test fires by hand.
-class ManualTimers : public framework::ViewTimers {
-public:
-    bool Start(std::uintptr_t id, int milliseconds, std::function<void()> fire) override
-    {
-        running[id] = std::move(fire);
-        intervals[id] = milliseconds;
-        return true;
-    }
-    void Stop(std::uintptr_t id) override { running.erase(id); }
-    void Fire(std::uintptr_t id)
-    {
-        auto found = running.find(id);
-        ASSERT_NE(found, running.end());
-        std::function<void()> fire = found->second;
-        fire();
-    }
-    std::map<std::uintptr_t, std::function<void()>> running;
-    std::map<std::uintptr_t, int> intervals;
-};
-
-// A loaded design in small: instances, nets with pads, partitions and net classes. The
-// objects the design's managers only list are kept here and outlive the design.
-class DesignManagerFixture : public ::testing::Test {
-protected:
-    struct InstanceSpec {
-        const char* refDes;
-        const char* value;
-        bool onBoard;
-        const char* partition;  // null: none
-    };
-
-    static void SetUpTestSuite() { testsupport::EnsureQtApplication(); }
-
-    DesignManagerFixture()
-    {
-        AMainFrame::Set(&frame);
-        fonts.UseFontFolder();
-        design = std::make_unique<QenDesign>();
-        EXPECT_TRUE(design->InitDesign(QenDesign::kSelectCommand));
-        DesignContext::SetActive(design.get());
-        // Every instance is a "RES" of two pins, pads 1 and 2 on pins "1" and "2".
-        auto* component = new Component(1);
-        component->SetName("RES");
-        for (const char* number : {"1", "2"}) {
-            auto* pin = new ComponentPin;
-            pin->SetPinNumber(number);
-            EXPECT_TRUE(component->AddPin(pin));
-        }
-        EXPECT_TRUE(component->AddPadPinMapNamed("PAT", 2));
-        EXPECT_TRUE(component->SetPinForPad(0, 0));
-        EXPECT_TRUE(component->SetPinForPad(1, 1));
-        EXPECT_TRUE(design->GetComponentSet().Add(component));
-    }
-    ~DesignManagerFixture() override
-    {
-        view.reset();
-        design.reset();
-        DesignContext::SetActive(nullptr);
-        AMainFrame::Set(nullptr);
-    }
-
-    CompInstance* AddInstance(const InstanceSpec& spec)
-    {
-        // The design's layer takes the placed instance over.
-        auto* instance = new CompInstance(spec.refDes, AppPoint{0, 0}, AppPoint{0, 0}, spec.value, 0, 0, 0, -1, 1, 1, 0);
-        instances.push_back(instance);
-        EXPECT_TRUE(design->GetNetMgr()->AddObject(instance, 1, 1)) << spec.refDes;
-        // Placing works the board overlap out; the list shows the flag as it is.
-        instance->onBoard = spec.onBoard ? 1 : 0;
-        if (spec.partition)
-            SetPartitionAttr(*instance, spec.partition);
-        return instance;
-    }
-    void SetPartitionAttr(CompInstance& instance, const char* value)
-    {
-        if (Attr* old = instance.FindAttribute(AString(CompInstance::kPartitionAttrNameId).GetString())) {
-            old->SetValue(value);
-            return;
-        }
-        auto* attr = new Attr();
-        attr->SetName(AString(CompInstance::kPartitionAttrNameId).GetString());
-        attr->SetValue(value);
-        if (!instance.AddAttribute(attr))
-            delete attr;
-    }
-    QenNet* AddNet(const char* name)
-    {
-        auto* net = new QenNet(static_cast<short>(++lastNetId));
-        net->SetName(name);
-        EXPECT_TRUE(design->GetNetMgr()->Add(net));
-        return net;
-    }
-    void AddPin(QenNet* net, CompInstance* instance, int padNumber)
-    {
-        pads.push_back(std::make_unique<QenPad>(GenPoint(0, 0), 0, 0, padNumber));
-        pads.back()->owner = instance;
-        EXPECT_TRUE(net->AddNode(pads.back().get()));
-    }
-    NetClass* AddClass(const char* name, std::vector<QenNet*> nets)
-    {
-        auto* netClass = new NetClass(static_cast<short>(++lastClassId));
-        netClass->SetName(name);
-        EXPECT_TRUE(design->GetNetClassMgr()->Add(netClass));
-        for (QenNet* net : nets)
-            EXPECT_TRUE(netClass->AddNet(net));
-        return netClass;
-    }
-    void AddPartition(const char* name, std::vector<const char*> members)
-    {
-        auto* partition = new Partition(name, static_cast<short>(++lastPartitionId));
-        EXPECT_TRUE(design->GetPartitionMgr().Add(partition));
-        for (const char* member : members)
-            partition->AddMember(member);
-    }
-    void AddRoom(const char* name, int side, std::vector<const char*> members)
-    {
-        rooms.push_back(std::make_unique<QenRoom>(0, 0, 1000, 1000, name, 1, 0, side, static_cast<int>(rooms.size())));
-        for (const char* member : members)
-            rooms.back()->AddComponent(member);
-        EXPECT_TRUE(design->GetRoomMgr()->AddRoom(rooms.back().get())) << name;
-    }
-    void Show()
-    {
-        view = std::make_unique<DesignManagerView>();
-        view->SetTimers(&timers);
-        view->SetDesign(design.get());
-    }
-    Texts ListColumn(int column)
-    {
-        Texts texts;
-        framework::ReportListCtrl& list = view->GetComponentList();
-        for (int row = 0; row < list.GetItemCount(); ++row)
-            texts.push_back(list.GetItemText(row, column));
-        return texts;
-    }
-    static Texts TopTexts(QenTreeCtrl& tree) { return tree.GetChildTexts(tree.GetRootItem()); }
-    static QenTreeCtrl::Item Top(QenTreeCtrl& tree, int index)
-    {
-        QenTreeCtrl::Item item = tree.GetChildItem(tree.GetRootItem());
-        while (item && index-- > 0)
-            item = tree.GetNextSiblingItem(item);
-        return item;
-    }
-
-    testsupport::StrokeFontFolder fonts;
-    QenMainFrame frame;
-    std::vector<CompInstance*> instances;
-    std::vector<std::unique_ptr<QenPad>> pads;
-    // The room manager only lists its rooms.
-    std::vector<std::unique_ptr<Room>> rooms;
-    std::unique_ptr<QenDesign> design;
-    ManualTimers timers;
-    std::unique_ptr<DesignManagerView> view;
-    int lastNetId = 0;
-    int lastClassId = 0;
-    int lastPartitionId = 0;
-};
+using namespace dmtest;
 
 class ComponentListTest : public DesignManagerFixture {
 protected:
@@ -625,6 +445,78 @@ TEST(DesignManagerPane, EachLoadShowsTheNewDesign)
     ASSERT_EQ(pane->GetComponentList().GetItemCount(), 1);
     EXPECT_EQ(pane->GetComponentList().GetItemText(0, 0), "R3");
     app.ExitInstance();
+}
+
+TEST(DesignManagerPane, InTheRunningProgramAComponentIsDroppedOnTheViewAndPutInANewPartition)
+{
+    alarm(120);
+    testsupport::EnsureQtApplication();
+    SetHostKind("PCB");
+    qenapptest::StartFolder folder;
+    qenapptest::Log log;
+    qenapptest::TestApp app{log, folder.temp.Path()};
+    ASSERT_TRUE(app.InitInstance());
+    auto host = std::make_unique<testsupport::HostProgram>(
+        ZUBHOST_PROGRAM_PATH,
+        std::vector<std::string>{"--design", std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/qen-board.json"});
+    ASSERT_TRUE(host->WaitForWindow("TIRVO PCB"));
+    app.realLoad = true;
+    ASSERT_TRUE(app.OnLoadFromPcbEditor());
+    QenMainFrame* frame = app.GetMainFrame();
+    DesignManagerView* pane = frame->GetDesignManagerView();
+    auto* view = dynamic_cast<QenView*>(ContextMgr::GetActiveView());
+    ASSERT_NE(view, nullptr);
+    int row = 0;
+    while (row < pane->GetComponentList().GetItemCount() && pane->GetComponentList().GetItemText(row, 0) != "U1")
+        ++row;
+    ASSERT_LT(row, pane->GetComponentList().GetItemCount());
+
+    // The list's drag, as the window system would deliver it to the placement view.
+    framework::DragRunner previous = framework::SetDragRunner([&](const char* format, const std::string& bytes, int) {
+        QMimeData mime;
+        mime.setData(QString::fromLatin1(format), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        QDragEnterEvent event(QPoint(20, 30), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QWidget* viewport = static_cast<QAbstractScrollArea*>(view->GetWidget())->viewport();
+        QCoreApplication::sendEvent(viewport, &event);
+        return framework::kDropEffectNone;
+    });
+    pane->GetComponentList().SetSelected(row, true);
+    EXPECT_TRUE(pane->OnBeginDrag(DesignManagerView::kListTab));
+    framework::SetDragRunner(previous);
+    // The view handed the names to the main frame, which starts the select tool's drag.
+    EXPECT_EQ(frame->CountPostedMessages(), 1);
+    auto* design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
+    ASSERT_NE(design, nullptr);
+    auto* u1 = dynamic_cast<CompInstance*>(design->GetNetMgr()->FindPlacedObject("U1"));
+    ASSERT_NE(u1, nullptr);
+    const qen::NameList names{"U1"};
+    frame->SendMessage(qen::QM_SELECT_COMPONENTS, 0, reinterpret_cast<win::LPARAM>(&names));
+    EXPECT_TRUE(u1->IsSelected());
+    EXPECT_EQ(pane->GetPlacementSelection(), (std::vector<AString>{AString("U1")}));
+
+    // A new partition takes the placement selection.
+    ASSERT_TRUE(pane->OnCommand(32985));
+    pane->DispatchPostedMessages();
+    pane->GetPartitionsTree().EndLabelEdit(false);
+    std::vector<QenTreeCtrl::Item> selected = pane->GetPartitionsTree().GetSelectedItems();
+    ASSERT_EQ(selected.size(), 1u);
+    const std::string name = pane->GetPartitionsTree().GetItemText(selected[0]);
+    ASSERT_TRUE(pane->IsCommandEnabled(32986));
+    ASSERT_TRUE(pane->OnCommand(32986));
+    pane->DispatchPostedMessages();
+    Partition* partition = design->GetPartitionMgr().FindByName(name.c_str());
+    ASSERT_NE(partition, nullptr);
+    EXPECT_TRUE(partition->HasComponent("U1"));
+    EXPECT_EQ(pane->GetComponentList().GetItemText(row, 4), partition->GetPartitionName().GetString());
+    QenTreeCtrl& tree = pane->GetPartitionsTree();
+    QenTreeCtrl::Item item = tree.GetChildItem(tree.GetRootItem());
+    while (item && tree.GetItemText(item) != name)
+        item = tree.GetNextSiblingItem(item);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(tree.GetChildTexts(item), (Texts{"U1"}));
+    app.ExitInstance();
+    host.reset();
+    alarm(0);
 }
 
 }  // namespace

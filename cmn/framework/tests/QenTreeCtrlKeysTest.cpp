@@ -22,7 +22,10 @@ protected:
         QenTreeCtrl::SetTypeAheadClock([this] { return now; });
         QenTreeCtrl::ResetTypeAhead();
         tree.SetSelChangedHook([this] { ++selectionNotices; });
-        tree.SetKeyNotifyHook([this](int key) { keys.push_back(key); });
+        tree.SetKeyDownHook([this](int key) {
+            keys.push_back(key);
+            return false;
+        });
     }
     ~TreeKeysTest() override
     {
