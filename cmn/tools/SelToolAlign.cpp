@@ -58,18 +58,6 @@ void SetArranged(DrawObj* obj, bool on)
         obj->displayFlags = static_cast<std::uint8_t>(obj->displayFlags & ~SelectTool::kArrangedMark);
 }
 
-void InvalidateWorld(const GenRect& world)
-{
-    model::DrawPort* port = model::DrawPort::Current();
-    AView* view = AView::GetActive();
-    GenRect device;
-    if (!port || !view || !port->WorldToDevice(world, &device))
-        return;
-    device.Normalize();
-    const win::RECT rect{device.x1, device.y1, device.x2, device.y2};
-    view->InvalidateView(&rect, true);
-}
-
 void RecordAlign(bool alongX, bool alongY, bool equalPitch, int pitch, bool toGrid)
 {
     char keyword[kWordSize];

@@ -98,19 +98,6 @@ void EndDrawing(bool drawing)
             port->EndDraw();
 }
 
-// Repaints a world box of the active view.
-void InvalidateWorld(const GenRect& world)
-{
-    model::DrawPort* port = model::DrawPort::Current();
-    AView* view = AView::GetActive();
-    GenRect device;
-    if (!port || !view || !port->WorldToDevice(world, &device))
-        return;
-    device.Normalize();
-    const win::RECT rect{device.x1, device.y1, device.x2, device.y2};
-    view->InvalidateView(&rect, true);
-}
-
 // Writes the select tool's command with a sub-command word and "%d" arguments.
 void RecordCommand(int word, const std::vector<std::pair<int, int>>& arguments = {})
 {
@@ -161,6 +148,18 @@ int RotationStep()
 }
 
 }  // namespace
+
+void SelectTool::InvalidateWorld(const GenRect& world)
+{
+    model::DrawPort* port = model::DrawPort::Current();
+    AView* view = AView::GetActive();
+    GenRect device;
+    if (!port || !view || !port->WorldToDevice(world, &device))
+        return;
+    device.Normalize();
+    const win::RECT rect{device.x1, device.y1, device.x2, device.y2};
+    view->InvalidateView(&rect, true);
+}
 
 // ---------------------------------------------------------------------------------------
 // The command table.
