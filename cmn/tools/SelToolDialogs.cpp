@@ -480,7 +480,7 @@ bool SelectStringsDlg::OnInit()
     EditLimitText(kPattern, kPatternLimit);
     if (items.empty())
         EnableItem(kIdOk, false);
-    return chosen.empty() ? false : true;
+    return !chosen.empty();
 }
 
 bool SelectStringsDlg::OnControl(int controlId, int code, LPARAM)
