@@ -30,12 +30,6 @@ namespace {
 
 constexpr int kWordSize = 64;
 
-platform::WindowHandle FrameHandle()
-{
-    AMainFrame* frame = AMainFrame::Get();
-    return frame ? frame->GetFrameHandle() : nullptr;
-}
-
 // An object's position for the alignment: its snap point, else the centre of its box.
 GenPoint PositionOf(DrawObj* obj)
 {

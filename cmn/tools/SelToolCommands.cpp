@@ -73,12 +73,6 @@ enum Command {
 
 constexpr int kMacroArgumentSize = 64;
 
-platform::WindowHandle FrameHandle()
-{
-    AMainFrame* frame = AMainFrame::Get();
-    return frame ? frame->GetFrameHandle() : nullptr;
-}
-
 bool OutlineOnly()
 {
     DisplayMgr* display = DisplayMgr::Get();
@@ -148,6 +142,12 @@ int RotationStep()
 }
 
 }  // namespace
+
+platform::WindowHandle SelectTool::FrameHandle()
+{
+    AMainFrame* frame = AMainFrame::Get();
+    return frame ? frame->GetFrameHandle() : nullptr;
+}
 
 void SelectTool::InvalidateWorld(const GenRect& world)
 {
