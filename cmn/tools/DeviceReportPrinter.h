@@ -55,7 +55,6 @@ public:
     // One character of several bytes: one column; the indents of a wrap or page break
     // are four blanks.
     bool PutWideChar(const std::string& bytes);
-    bool PutDoubleByteChar(char lead, char trail) { return PutWideChar(std::string{lead, trail}); }
     void Close() override { CloseDevice(); }
     // Ends the page and the job when printing, then lets the device go: 1, or 0 when
     // there was none.

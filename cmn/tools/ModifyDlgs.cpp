@@ -39,16 +39,9 @@ constexpr int kFixedIndeterminate = 2;
 // The unit texts of areas, by display unit 0 mil, 1 inch, 2 mm, 3 cm.
 constexpr int kAreaUnitTexts[] = {2251, 2250, 2252, 2253};
 
-std::string FormatLengthText(int value, bool withSuffix)
-{
-    char buffer[64] = "";
-    FormatLength(value, buffer, sizeof buffer, GetDisplayUnit(), withSuffix);
-    return buffer;
-}
-
 std::string CoordinateText(int value)
 {
-    return value == -1 ? std::string() : FormatLengthText(value, false).substr(0, kCoordinateLength);
+    return value == -1 ? std::string() : LengthToString(value, GetDisplayUnit(), false).substr(0, kCoordinateLength);
 }
 
 std::string AngleText(int tenths)
@@ -148,7 +141,7 @@ bool ModifyLineDlg::OnInit()
     if (!pattern)
         return true;
     if (pattern->GetWidth() >= 0)
-        SetItemText(kWidth, FormatLengthText(pattern->GetWidth(), true).c_str());
+        SetItemText(kWidth, LengthToString(pattern->GetWidth(), GetDisplayUnit(), true).c_str());
     SetItemFocus(kWidth);
     if (editPlaced) {
         const GenPoint first = pattern->GetOneEndPoint();
@@ -276,10 +269,10 @@ bool ModifyArcDlg::OnInit()
         width = -1;
 
     if (width >= 0)
-        SetItemText(kWidth, FormatLengthText(width, true).c_str());
+        SetItemText(kWidth, LengthToString(width, GetDisplayUnit(), true).c_str());
     SetItemFocus(kWidth);
     if (editPlaced) {
-        SetItemText(kRadius, radius == -1 ? "" : FormatLengthText(radius, false).c_str());
+        SetItemText(kRadius, radius == -1 ? "" : LengthToString(radius, GetDisplayUnit(), false).c_str());
         SetItemText(kStart, start == -1 ? "" : AngleText(start).c_str());
         SetItemText(kEnd, end == -1 ? "" : AngleText(end).c_str());
         if (pattern->netId != 0) {
@@ -299,10 +292,10 @@ bool ModifyArcDlg::OnInit()
             pattern->arc.GetEndPoint(&b);
             if (pattern->reversed)
                 std::swap(a, b);
-            SetItemText(kFirstX, FormatLengthText(a.x, false).c_str());
-            SetItemText(kFirstY, FormatLengthText(a.y, false).c_str());
-            SetItemText(kSecondX, FormatLengthText(b.x, false).c_str());
-            SetItemText(kSecondY, FormatLengthText(b.y, false).c_str());
+            SetItemText(kFirstX, LengthToString(a.x, GetDisplayUnit(), false).c_str());
+            SetItemText(kFirstY, LengthToString(a.y, GetDisplayUnit(), false).c_str());
+            SetItemText(kSecondX, LengthToString(b.x, GetDisplayUnit(), false).c_str());
+            SetItemText(kSecondY, LengthToString(b.y, GetDisplayUnit(), false).c_str());
         }
         ShowNet(*this, kNetName, kNetCaption, pattern->netId);
     } else {
@@ -341,10 +334,10 @@ void ModifyArcDlg::RefreshDerived()
     arc->arc.GetEndPoint(&b);
     if (arc->reversed)
         std::swap(a, b);
-    SetItemText(kFirstX, FormatLengthText(a.x, false).c_str());
-    SetItemText(kFirstY, FormatLengthText(a.y, false).c_str());
-    SetItemText(kSecondX, FormatLengthText(b.x, false).c_str());
-    SetItemText(kSecondY, FormatLengthText(b.y, false).c_str());
+    SetItemText(kFirstX, LengthToString(a.x, GetDisplayUnit(), false).c_str());
+    SetItemText(kFirstY, LengthToString(a.y, GetDisplayUnit(), false).c_str());
+    SetItemText(kSecondX, LengthToString(b.x, GetDisplayUnit(), false).c_str());
+    SetItemText(kSecondY, LengthToString(b.y, GetDisplayUnit(), false).c_str());
     SetItemText(kFirstDirection, AngleText(Direction(centre, a)).c_str());
     SetItemText(kSecondDirection, AngleText(Direction(centre, b)).c_str());
 }

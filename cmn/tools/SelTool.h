@@ -387,6 +387,10 @@ protected:
     void ReleasePress();
     // The box lies strictly inside the workspace.
     static bool FitsWorkspace(const GenRect& box);
+    // Repaints a world box of the active view.
+    static void InvalidateWorld(const GenRect& world);
+    // The main frame's window, the parent of the tool's dialogs and messages; null without one.
+    static platform::WindowHandle FrameHandle();
     // Status text 2049 with the x and y of the offset.
     void ShowOffsetStatus(const GenPoint& offset);
     // Writes a band, move or copy with its offset to the macro recorder.

@@ -30,12 +30,6 @@ namespace {
 
 constexpr int kWordSize = 64;
 
-platform::WindowHandle FrameHandle()
-{
-    AMainFrame* frame = AMainFrame::Get();
-    return frame ? frame->GetFrameHandle() : nullptr;
-}
-
 // An object's position for the alignment: its snap point, else the centre of its box.
 GenPoint PositionOf(DrawObj* obj)
 {
@@ -56,18 +50,6 @@ void SetArranged(DrawObj* obj, bool on)
         obj->displayFlags = static_cast<std::uint8_t>(obj->displayFlags | SelectTool::kArrangedMark);
     else
         obj->displayFlags = static_cast<std::uint8_t>(obj->displayFlags & ~SelectTool::kArrangedMark);
-}
-
-void InvalidateWorld(const GenRect& world)
-{
-    model::DrawPort* port = model::DrawPort::Current();
-    AView* view = AView::GetActive();
-    GenRect device;
-    if (!port || !view || !port->WorldToDevice(world, &device))
-        return;
-    device.Normalize();
-    const win::RECT rect{device.x1, device.y1, device.x2, device.y2};
-    view->InvalidateView(&rect, true);
 }
 
 void RecordAlign(bool alongX, bool alongY, bool equalPitch, int pitch, bool toGrid)

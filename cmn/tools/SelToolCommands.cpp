@@ -73,12 +73,6 @@ enum Command {
 
 constexpr int kMacroArgumentSize = 64;
 
-platform::WindowHandle FrameHandle()
-{
-    AMainFrame* frame = AMainFrame::Get();
-    return frame ? frame->GetFrameHandle() : nullptr;
-}
-
 bool OutlineOnly()
 {
     DisplayMgr* display = DisplayMgr::Get();
@@ -96,19 +90,6 @@ void EndDrawing(bool drawing)
     if (drawing)
         if (model::DrawPort* port = model::DrawPort::Current())
             port->EndDraw();
-}
-
-// Repaints a world box of the active view.
-void InvalidateWorld(const GenRect& world)
-{
-    model::DrawPort* port = model::DrawPort::Current();
-    AView* view = AView::GetActive();
-    GenRect device;
-    if (!port || !view || !port->WorldToDevice(world, &device))
-        return;
-    device.Normalize();
-    const win::RECT rect{device.x1, device.y1, device.x2, device.y2};
-    view->InvalidateView(&rect, true);
 }
 
 // Writes the select tool's command with a sub-command word and "%d" arguments.
@@ -161,6 +142,24 @@ int RotationStep()
 }
 
 }  // namespace
+
+platform::WindowHandle SelectTool::FrameHandle()
+{
+    AMainFrame* frame = AMainFrame::Get();
+    return frame ? frame->GetFrameHandle() : nullptr;
+}
+
+void SelectTool::InvalidateWorld(const GenRect& world)
+{
+    model::DrawPort* port = model::DrawPort::Current();
+    AView* view = AView::GetActive();
+    GenRect device;
+    if (!port || !view || !port->WorldToDevice(world, &device))
+        return;
+    device.Normalize();
+    const win::RECT rect{device.x1, device.y1, device.x2, device.y2};
+    view->InvalidateView(&rect, true);
+}
 
 // ---------------------------------------------------------------------------------------
 // The command table.

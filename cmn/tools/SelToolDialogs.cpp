@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -48,20 +49,13 @@ GridMngr* Grids()
 
 std::string Trimmed(std::string text)
 {
-    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
-    while (!text.empty() && blank(text.back()))
-        text.pop_back();
-    std::size_t start = 0;
-    while (start < text.size() && blank(text[start]))
-        ++start;
-    return text.substr(start);
+    text.resize(std::strlen(GenStrTrim(text.data())));
+    return text;
 }
 
 std::string UpperAscii(std::string text)
 {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+    GenStrToUpper(text.data());
     return text;
 }
 
@@ -486,7 +480,7 @@ bool SelectStringsDlg::OnInit()
     EditLimitText(kPattern, kPatternLimit);
     if (items.empty())
         EnableItem(kIdOk, false);
-    return chosen.empty() ? false : true;
+    return !chosen.empty();
 }
 
 bool SelectStringsDlg::OnControl(int controlId, int code, LPARAM)

@@ -136,7 +136,7 @@ TEST_F(DeviceReportPrinterTest, AWideCharacterThatWrapsIsIndentedByFourBlanks)
     ASSERT_TRUE(printer.Open());
     ASSERT_TRUE(printer.PrintText("abcdefghi"));
     const std::size_t start = log.size();
-    ASSERT_TRUE(printer.PutDoubleByteChar('\xC3', '\xA9'));
+    ASSERT_TRUE(printer.PrintText("\xC3\xA9"));
     EXPECT_EQ(From(start), (std::vector<std::string>{"at 0,20", "' '", "' '", "' '", "' '", "'\xC3\xA9'"}));
 }
 
