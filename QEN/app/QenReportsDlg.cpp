@@ -255,6 +255,9 @@ void QenReportsDlg::OnGenerate()
     const constraints::WaitCursorScope wait;
     if (!TakeControlValues(true))
         return;
+    // The reports show their files with the viewer of the dialog.
+    if (ConfigMgr* config = GetConfigMgr(); GEN_CHECK(config != nullptr))
+        config->SetString(kViewerOption, viewer.c_str());
     for (int control : kReportChecks) {
         if (!IsChecked(control))
             continue;
@@ -269,8 +272,6 @@ void QenReportsDlg::OnGenerate()
 void QenReportsDlg::ApplyOutputMode(QenReportsGenerator& report)
 {
     report.SetOutputMode(outputMode);
-    if (ConfigMgr* config = GetConfigMgr(); GEN_CHECK(config != nullptr))
-        config->SetString(kViewerOption, viewer.c_str());
 }
 
 void QenReportsDlg::ApplyFormat(QenReportsGenerator& report)
