@@ -60,12 +60,7 @@ void ClassToClassReportGenerator::WriteReport()
             if (lines.empty())
                 writer.Write("\n");
             else
-                WriteIndented(4, [&] {
-                    std::string text;
-                    for (const AString& line : lines)
-                        text += line.GetString();
-                    return text + "\n";
-                }());
+                WriteIndented(4, Joined(lines));
         }
     }
     CloseWriter();

@@ -1,5 +1,6 @@
 #include "QEN/app/ConstraintDomainReportGenerator.h"
 
+#include "QEN/app/QenConstraintSync.h"
 #include "QEN/app/QenReportDesign.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenLayer.h"
@@ -118,17 +119,7 @@ void ConstraintDomainReportGenerator::CollectNetClassConstraints()
         if (!GEN_CHECK(netClass != nullptr))
             continue;
         netClass->ForEachAttr(&list);
-        if (list.GetCount() > 0)
-            CollectConstraintsFromList(list, domain, name.GetString());
-        DrainList(list);
-        std::vector<CString> layerNames;
-        netClass->GetLayerRules().GetLayerNames(layerNames);
-        for (const CString& layer : layerNames) {
-            netClass->GetLayerRules().CollectLayerRules(layer.GetString(), &list);
-            if (list.GetCount() > 0)
-                CollectConstraintsFromList(list, domain, std::string(name.GetString()) + " " + layer.GetString());
-            DrainList(list);
-        }
+        CollectOwnAndLayerConstraints(list, netClass->GetLayerRules(), domain, name.GetString());
     }
 }
 
@@ -145,17 +136,24 @@ void ConstraintDomainReportGenerator::CollectNetConstraints()
         if (!GEN_CHECK(net != nullptr))
             continue;
         net->ForEachAttr(&list);
+        CollectOwnAndLayerConstraints(list, *net->GetLayerRules(), domain, name.GetString());
+    }
+}
+
+void ConstraintDomainReportGenerator::CollectOwnAndLayerConstraints(VaskoSList& list, const LayerRulesMgr& rules,
+                                                                    const std::string& domain,
+                                                                    const std::string& objectName)
+{
+    if (list.GetCount() > 0)
+        CollectConstraintsFromList(list, domain, objectName);
+    DrainList(list);
+    std::vector<CString> layerNames;
+    rules.GetLayerNames(layerNames);
+    for (const CString& layer : layerNames) {
+        rules.CollectLayerRules(layer.GetString(), &list);
         if (list.GetCount() > 0)
-            CollectConstraintsFromList(list, domain, name.GetString());
+            CollectConstraintsFromList(list, domain, objectName + " " + layer.GetString());
         DrainList(list);
-        std::vector<CString> layerNames;
-        net->GetLayerRules()->GetLayerNames(layerNames);
-        for (const CString& layer : layerNames) {
-            net->GetLayerRules()->CollectLayerRules(layer.GetString(), &list);
-            if (list.GetCount() > 0)
-                CollectConstraintsFromList(list, domain, std::string(name.GetString()) + " " + layer.GetString());
-            DrainList(list);
-        }
     }
 }
 
@@ -257,20 +255,9 @@ void ConstraintDomainReportGenerator::ClassifyByObjectKind(const Attr& attr, boo
 Constraint ConstraintDomainReportGenerator::MakeConstraint(const Attr& attr, const std::string& domain,
                                                            const std::string& objectName)
 {
-    const std::string name = NameOf(attr);
-    GEN_CHECK(!name.empty());
+    GEN_CHECK(!NameOf(attr).empty());
     GEN_CHECK(domain != Text(kDesignTextId) || objectName.empty());
-    Constraint c;
-    ConstraintAttr& copy = c.Attribute();
-    copy.SetName(attr.nameId, name);
-    AString value;
-    copy.SetValue(attr.GetValueString(&value)->GetString());
-    copy.SetFormula(attr.GetFormula().GetString());
-    copy.SetComment(attr.GetAuxiliaryText().GetString());
-    copy.valueType = attr.GetValueType();
-    c.SetDomain(domain);
-    c.SetObjectName(objectName);
-    return c;
+    return MakeAttrConstraint(attr, domain, objectName, "");
 }
 
 void ConstraintDomainReportGenerator::InsertByAttrName(KindList& list, const Constraint& c)
@@ -400,28 +387,8 @@ void ConstraintDomainReportGenerator::WriteReportAlternate()
 
 void ConstraintDomainReportGenerator::WriteKindSectionAlternate(const KindList& list, const std::string& prefix)
 {
-    KindList group;
-    std::string current;
-    for (const Constraint& c : list) {
-        const std::string name = c.GetAttrName();
-        if (!constrainttext::MbsEqualNoCase(name, current)) {
-            if (!current.empty())
-                WriteAttrGroupAlternate(group, current, prefix);
-            group.clear();
-            current = name;
-        }
-        group.push_back(c);
-    }
-    if (!group.empty())
-        WriteAttrGroupAlternate(group, current, prefix);
-}
-
-void ConstraintDomainReportGenerator::WriteAttrGroupAlternate(const KindList& group, const std::string& attrName,
-                                                              const std::string& prefix)
-{
-    GEN_CHECK(!attrName.empty());
     GEN_CHECK(!prefix.empty());
-    GEN_CHECK(!group.empty());
-    for (const Constraint& c : group)
+    // One record per constraint: the list is already in attribute-name order.
+    for (const Constraint& c : list)
         writer.Write((prefix + FormatConstraintRecord(c)).c_str());
 }

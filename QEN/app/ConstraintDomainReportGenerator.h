@@ -7,6 +7,8 @@
 #include <vector>
 
 class Attr;
+class LayerRulesMgr;
+class VaskoSList;
 
 // The constraints of the design grouped by the object kind their attribute name is
 // registered for (kinds 4 to 7), then by attribute name, then by domain, one line per
@@ -52,12 +54,15 @@ private:
     void CollectComponentConstraints();
     void CollectConstraintsFromAttrMgr(const AttrMgr& attrs, const std::string& domain, const std::string& objectName);
     void CollectConstraintsFromList(VaskoCollection& attrs, const std::string& domain, const std::string& objectName);
+    // A net's or net class's attributes, already in `list`, then its rules layer by layer
+    // (object "name layer"); the list is left empty, its attributes not deleted.
+    void CollectOwnAndLayerConstraints(VaskoSList& list, const LayerRulesMgr& rules, const std::string& domain,
+                                       const std::string& objectName);
     void CollectAttr(const Attr& attr, const std::string& domain, const std::string& objectName);
     static void ClassifyByObjectKind(const Attr& attr, bool flags[kKindCount]);
     void WriteKindSection(const KindList& list);
     void WriteKindSectionAlternate(const KindList& list, const std::string& prefix);
     void WriteAttrGroup(const KindList& group, const std::string& attrName);
-    void WriteAttrGroupAlternate(const KindList& group, const std::string& attrName, const std::string& prefix);
 
     KindList kindLists[kKindCount];
 };

@@ -44,17 +44,6 @@ std::vector<AString> PartitionNames()
     return names;
 }
 
-std::vector<AString> ClassNames()
-{
-    std::vector<AString> names;
-    if (NetClassMgr* classes = ActiveClasses())
-        for (SetObj* set = classes->GetFirst(); set; set = classes->GetNext())
-            if (GEN_CHECK(set->GetNameText() != nullptr && *set->GetNameText() != '\0'))
-                names.emplace_back(set->GetNameText());
-    QenReportsGenerator::SortRows(names);
-    return names;
-}
-
 }  // namespace
 
 // --- the shared writers ---
@@ -111,7 +100,9 @@ bool NetClassesReportGenerator::Run()
 
 void NetClassesReportGenerator::CollectData()
 {
-    rows = ClassNames();
+    rows.clear();
+    if (Design* design = qenreports::ActiveDesign())
+        rows = qenreports::SortedNetClassNames(*design);
 }
 
 bool NetClassesReportGenerator::CollectNames(const char* className, RowList& out)

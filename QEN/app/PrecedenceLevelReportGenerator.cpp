@@ -16,18 +16,6 @@
 #include "cmn/model/objects/RoomMgr.h"
 #include "gen/GenAssert.h"
 
-namespace {
-
-std::string Joined(const QenReportsGenerator::RowList& rows)
-{
-    std::string text;
-    for (const AString& row : rows)
-        text += row.GetString();
-    return text + "\n";
-}
-
-}  // namespace
-
 bool PrecedenceLevelReportGenerator::Run()
 {
     if (!OpenReport(kSuffixId, kTitleId))

@@ -24,7 +24,6 @@ public:
 
     // The parent that receives the grid's messages; none posts nothing.
     void SetParent(qen::GridMessageSink* sink) { parent = sink; }
-    qen::GridMessageSink* GetParent() const { return parent; }
 
     bool Paste() override;
     bool Cut() override;

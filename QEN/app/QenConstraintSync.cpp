@@ -78,22 +78,6 @@ std::string FormatWithText(const std::string& format, const std::string& argumen
     return out;
 }
 
-Constraint ConstraintOf(const Attr& attr, const std::string& domain, const std::string& objectName,
-                        const std::string& secondName)
-{
-    Constraint c;
-    ConstraintAttr& copy = c.Attribute();
-    copy.SetName(attr.nameId, NameOf(attr));
-    copy.SetValue(ValueOf(attr));
-    copy.SetFormula(attr.GetFormula().GetString());
-    copy.SetComment(attr.GetAuxiliaryText().GetString());
-    copy.valueType = attr.GetValueType();
-    c.SetDomain(domain);
-    c.SetObjectName(objectName);
-    c.SetSecondObjectName(secondName);
-    return c;
-}
-
 // The constraint's attribute as a design attribute: the same name, value, formula,
 // comment and value type. The text's placement is the owner's business.
 void CopyInto(const ConstraintAttr& from, Attr& to)
@@ -145,7 +129,17 @@ bool IsExcludedConstraintAttr(const Attr& attr, bool onlyPartition)
 Constraint MakeAttrConstraint(const Attr& attr, const std::string& domain, const std::string& objectName,
                               const std::string& secondName)
 {
-    return ConstraintOf(attr, domain, objectName, secondName);
+    Constraint c;
+    ConstraintAttr& copy = c.Attribute();
+    copy.SetName(attr.nameId, NameOf(attr));
+    copy.SetValue(ValueOf(attr));
+    copy.SetFormula(attr.GetFormula().GetString());
+    copy.SetComment(attr.GetAuxiliaryText().GetString());
+    copy.valueType = attr.GetValueType();
+    c.SetDomain(domain);
+    c.SetObjectName(objectName);
+    c.SetSecondObjectName(secondName);
+    return c;
 }
 
 QenConstraintSync::QenConstraintSync(Site& site, ConstraintEngine& engine, bool& valuesChanged,
@@ -212,7 +206,7 @@ void QenConstraintSync::CollectAttrConstraints(AttrMgr& attrs, int scopeId, cons
     for (const Attr* attr : attrs.Items()) {
         if (!attr || IsExcludedConstraintAttr(*attr, onlyPartition))
             continue;
-        target.Add(ConstraintOf(*attr, domain, objectName, secondName));
+        target.Add(MakeAttrConstraint(*attr, domain, objectName, secondName));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "QEN/app/ConstraintDomainReportGenerator.h"
 #include "QEN/app/NetClassesReportGenerator.h"
 #include "QEN/app/PrecedenceLevelReportGenerator.h"
+#include "QEN/app/QenReportsGenerator.h"
 #include "QEN/constraints/ConstraintEngine.h"
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/IniFile.h"
@@ -19,15 +20,6 @@ namespace {
 
 constexpr const char* kBrowseFilter = "Report Files (*.*)|*.*||";
 constexpr int kTextSize = 512;
-
-// The path without the extension of its file name.
-std::string WithoutExtension(const std::string& path)
-{
-    const std::size_t separator = path.find_last_of("\\/:");
-    const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
-    const std::size_t dot = path.rfind('.');
-    return dot != std::string::npos && dot >= nameStart ? path.substr(0, dot) : path;
-}
 
 // The text as a whole decimal number; false for anything else.
 bool ParseInt(const std::string& text, int* out)
@@ -78,7 +70,7 @@ bool QenReportsDlg::OnInit()
             path = untitled;
         }
         basePath = path;
-        shownPath = WithoutExtension(path);
+        shownPath = QenReportsGenerator::WithoutExtension(path);
     }
     PutControlValues();
     UpdateControls();
@@ -252,7 +244,7 @@ void QenReportsDlg::OnBrowse()
         const std::string chosen = dialog.GetPathName();
         GEN_CHECK(!chosen.empty());
         shownPath = chosen;
-        basePath = WithoutExtension(chosen);
+        basePath = QenReportsGenerator::WithoutExtension(chosen);
     }
     PutControlValues();
     UpdateControls();
@@ -263,6 +255,9 @@ void QenReportsDlg::OnGenerate()
     const constraints::WaitCursorScope wait;
     if (!TakeControlValues(true))
         return;
+    // The reports show their files with the viewer of the dialog.
+    if (ConfigMgr* config = GetConfigMgr(); GEN_CHECK(config != nullptr))
+        config->SetString(kViewerOption, viewer.c_str());
     for (int control : kReportChecks) {
         if (!IsChecked(control))
             continue;
@@ -277,8 +272,6 @@ void QenReportsDlg::OnGenerate()
 void QenReportsDlg::ApplyOutputMode(QenReportsGenerator& report)
 {
     report.SetOutputMode(outputMode);
-    if (ConfigMgr* config = GetConfigMgr(); GEN_CHECK(config != nullptr))
-        config->SetString(kViewerOption, viewer.c_str());
 }
 
 void QenReportsDlg::ApplyFormat(QenReportsGenerator& report)

@@ -79,17 +79,14 @@ bool QenReportsGenerator::OpenReport(int suffixId, int titleId)
     // The path's parts are taken here, not through the file-name string, whose parts are
     // limited in length: a long path must be refused whole, never cut.
     const std::string base = basePath.GetString();
-    const std::size_t separator = base.find_last_of("\\/:");
-    const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
-    const std::size_t dot = base.rfind('.');
-    const std::string withoutExt = dot != std::string::npos && dot >= nameStart ? base.substr(0, dot) : base;
-    const std::string path = withoutExt + Text(suffixId);
+    const std::string path = WithoutExtension(base) + Text(suffixId);
     if (static_cast<int>(path.size()) > kMaxPathLength) {
         ErrorBox(kButtonsOk, kPathTooLongId, nullptr);
         return false;
     }
     const std::string heading = FormatWithText(Text(titleId), Text(kProgramNameId));
-    const std::string name = base.substr(nameStart);
+    const std::size_t separator = base.find_last_of("\\/:");
+    const std::string name = separator == std::string::npos ? base : base.substr(separator + 1);
     const int gap = writer.width - static_cast<int>(name.size()) - static_cast<int>(heading.size());
     const std::string title = heading + std::string(static_cast<std::size_t>(std::max(gap, 0)), ' ') + name;
     return writer.Open(path.c_str(), 0, title.c_str(), toFile, false, nullptr);
@@ -171,14 +168,20 @@ AString QenReportsGenerator::CsvHeaderLine()
                    + Text(kCommentTitleId) + "\n");
 }
 
-void QenReportsGenerator::WriteRowsJoined(const RowList& list)
+std::string QenReportsGenerator::Joined(const RowList& list)
 {
-    GEN_CHECK(!list.empty());
     std::string text;
     for (const AString& row : list)
         text += row.GetString();
-    text += "\n";
-    writer.Write(text.c_str());
+    return text + "\n";
+}
+
+std::string QenReportsGenerator::WithoutExtension(const std::string& path)
+{
+    const std::size_t separator = path.find_last_of("\\/:");
+    const std::size_t nameStart = separator == std::string::npos ? 0 : separator + 1;
+    const std::size_t dot = path.rfind('.');
+    return dot != std::string::npos && dot >= nameStart ? path.substr(0, dot) : path;
 }
 
 void QenReportsGenerator::WriteRowsPrefixed(const RowList& list, const char* prefix)

@@ -63,7 +63,6 @@ public:
     static AString FormatTextRow(const Attr& attr);
     AString FormatCsvRow(const Attr& attr) const;
     static AString CsvHeaderLine();
-    void WriteRowsJoined(const RowList& list);
     void WriteRowsPrefixed(const RowList& list, const char* prefix);
     void WriteIndentedText(int stringId);
     void WriteHeading(int stringId);
@@ -86,6 +85,10 @@ public:
     static std::string Quoted(const std::string& text, bool always = false);
     // The string table's text of the id; empty when it has none.
     static std::string Text(int id);
+    // The rows one after another, with a blank line after the last.
+    static std::string Joined(const RowList& list);
+    // The path without the extension of its file name.
+    static std::string WithoutExtension(const std::string& path);
 
 protected:
     // The run shared by the reports that gather their rows first: open, collect, write the
