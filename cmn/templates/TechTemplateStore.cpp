@@ -13,9 +13,9 @@
 #include "cmn/templates/TechTemplateDlg.h"
 #include "cmn/templates/TechnologyItems.h"
 #include "cmn/templates/TemplateDialogs.h"
+#include "cmn/templates/TemplateText.h"
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"
-#include "platform/StringTable.h"
 
 #include <vector>
 
@@ -38,19 +38,6 @@ constexpr int kMissingStyleId = 25143;
 constexpr int kDefaultStyleNameId = 2171;
 constexpr int kTrueTypeStyleNameId = 2371;
 constexpr const char* kGridItemName = "Grids";
-
-std::string Text(int id)
-{
-    const std::string* text = platform::FindString(id);
-    return text ? *text : std::string();
-}
-
-std::string ToUpper(std::string text)
-{
-    for (char& c : text)
-        c = platform::AsciiToUpper(c);
-    return text;
-}
 
 std::string NameOf(const SetObj* obj)
 {
