@@ -6,6 +6,7 @@
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/LayerRulesMgr.h"
 #include "gen/GenAssert.h"
+#include "platform/AsciiCase.h"
 #include "platform/CString.h"
 
 #include <algorithm>
@@ -33,21 +34,6 @@ std::string OptionalText(int id)
 {
     char text[256] = "";
     return LoadResourceString(id, text, sizeof text) ? text : "";
-}
-
-char Fold(char c)
-{
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SameNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (Fold(a[i]) != Fold(b[i]))
-            return false;
-    return true;
 }
 
 std::string NameOf(const Attr& attr)
@@ -267,11 +253,12 @@ void DTPRulesItemPropDlg::ApplyCommonRules(LayerRulesMgr& rules, const std::vect
             const std::string value = ValueOf(*attr);
             Attr* existing = rules.FindRuleByName(name, ruleName.c_str());
             if (existing) {
-                if (SameNoCase(value, deleteText))
+                if (platform::AsciiEqualNoCase(value, deleteText))
                     delete rules.RemoveRule(name, existing);
-                else if (!SameNoCase(value, mixedText) && !SameNoCase(value, ValueOf(*existing)))
+                else if (!platform::AsciiEqualNoCase(value, mixedText) &&
+                         !platform::AsciiEqualNoCase(value, ValueOf(*existing)))
                     existing->SetValue(value.c_str());
-            } else if (!SameNoCase(value, deleteText)) {
+            } else if (!platform::AsciiEqualNoCase(value, deleteText)) {
                 std::unique_ptr<DrawObj> copy(const_cast<Attr*>(attr)->Clone());
                 if (GEN_CHECK(copy != nullptr) && rules.AddRule(name, static_cast<Attr*>(copy.get())))
                     (void)copy.release();

@@ -161,8 +161,6 @@ bool QenDisplayPage::ChooseColour(std::uint32_t* colour)
 
 void QenDisplayPage::SetRow(int row, std::uint32_t colour)
 {
-    if (palette)
-        palette->GetColors(layerColours.data());
     for (int column = 0; column < 4; ++column)
         layerColours[static_cast<std::size_t>(row * 4 + column)] = colour;
     if (palette)
@@ -171,8 +169,6 @@ void QenDisplayPage::SetRow(int row, std::uint32_t colour)
 
 void QenDisplayPage::SetColumn(int column, std::uint32_t colour)
 {
-    if (palette)
-        palette->GetColors(layerColours.data());
     for (int row = 0; row < 2; ++row)
         layerColours[static_cast<std::size_t>(row * 4 + column)] = colour;
     if (palette)

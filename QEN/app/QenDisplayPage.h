@@ -52,6 +52,7 @@ private:
     void LoadDefaults();
     // Runs the colour chooser on `colour`; true with a different colour chosen.
     bool ChooseColour(std::uint32_t* colour);
+    // Both set the kept colours, already read back from the palette, and show them.
     void SetRow(int row, std::uint32_t colour);
     void SetColumn(int column, std::uint32_t colour);
     void ChooseSwatchColour(int buttonId);

@@ -57,11 +57,6 @@ QenTechTemplateDlg::QenTechTemplateDlg(platform::WindowHandle parent)
 
 QenTechTemplateDlg::~QenTechTemplateDlg() = default;
 
-bool QenTechTemplateDlg::ApplyKind25(TechnologyTemplateItem*) { return false; }
-bool QenTechTemplateDlg::ApplyKind22Or23(TechnologyTemplateItem*) { return false; }
-bool QenTechTemplateDlg::ApplyKind18(TechnologyTemplateItem*) { return false; }
-bool QenTechTemplateDlg::ApplyKind15(TechnologyTemplateItem*) { return false; }
-
 bool QenTechTemplateDlg::ApplyLayerClearances(TechnologyTemplateItem* entry)
 {
     auto* item = dynamic_cast<TechnologyItemLayerRules*>(entry);
@@ -104,11 +99,6 @@ void QenTechTemplateDlg::EditRules(TechnologyItemRules* item)
         ReportTemplateError(name);
 }
 
-void QenTechTemplateDlg::EditKind22Or23(TechnologyTemplateItem*) {}
-void QenTechTemplateDlg::EditKind18(TechnologyTemplateItem*) {}
-void QenTechTemplateDlg::EditKind25(TechnologyTemplateItem*) {}
-void QenTechTemplateDlg::EditKind15(TechnologyTemplateItem*) {}
-
 bool QenTechTemplateDlg::StoreClearanceSection(TechnologyTemplateEntry* section)
 {
     if (!GEN_CHECK(section != nullptr && section->GetKind() == kLayerClearanceSection))
@@ -131,29 +121,10 @@ bool QenTechTemplateDlg::StoreClearanceSection(TechnologyTemplateEntry* section)
     for (const std::string& name : names) {
         if (!stored || overwriteAnswer == kStop)
             break;
-        std::unique_ptr<TechnologyTemplateEntry> child = section->OpenChild(name, true);
-        if (child) {
-            if (ConfirmOverwriteTemplateItem(name, child->GetKind()))
-                stored = StoreEntry(child.get());
-            continue;
-        }
-        if (!section->AddItem(name, kLayerClearanceItem))
-            return false;
-        InsertTreeItem(name, FindTreeItemByPath(section->GetPath()), kLayerClearanceItem, false);
-        child = section->OpenChild(name, true);
-        if (!child) {
-            stored = ReportTemplateError(name);
-            continue;
-        }
-        stored = StoreEntry(child.get());
+        stored = StoreNamedItem(section, name, kLayerClearanceItem, false, name);
     }
     return stored;
 }
-
-bool QenTechTemplateDlg::StoreSection5(TechnologyTemplateEntry*) { return false; }
-bool QenTechTemplateDlg::StoreSection9Or10(TechnologyTemplateEntry*) { return false; }
-bool QenTechTemplateDlg::StoreSection12(TechnologyTemplateEntry*) { return false; }
-bool QenTechTemplateDlg::StoreSection2(TechnologyTemplateEntry*) { return false; }
 
 bool QenTechTemplateDlg::StoreClearances(TechnologyTemplateItem* entry)
 {
@@ -176,11 +147,6 @@ bool QenTechTemplateDlg::StoreClearances(TechnologyTemplateItem* entry)
         return ReportTemplateError(name);
     return true;
 }
-
-bool QenTechTemplateDlg::StoreKind18(TechnologyTemplateItem*) { return false; }
-bool QenTechTemplateDlg::StoreKind22Or23(TechnologyTemplateItem*) { return false; }
-bool QenTechTemplateDlg::StoreKind25(TechnologyTemplateItem*) { return false; }
-bool QenTechTemplateDlg::StoreKind15(TechnologyTemplateItem*) { return false; }
 
 bool QenTechTemplateDlg::UpdateControls()
 {

@@ -11,28 +11,12 @@ public:
     explicit QenTechTemplateDlg(platform::WindowHandle parent);
     ~QenTechTemplateDlg() override;
 
-    bool ApplyKind25(TechnologyTemplateItem* item) override;
-    bool ApplyKind22Or23(TechnologyTemplateItem* item) override;
-    bool ApplyKind18(TechnologyTemplateItem* item) override;
-    bool ApplyKind15(TechnologyTemplateItem* item) override;
     bool ApplyLayerClearances(TechnologyTemplateItem* item) override;
 
     void EditRules(TechnologyItemRules* item) override;
-    void EditKind22Or23(TechnologyTemplateItem* item) override;
-    void EditKind18(TechnologyTemplateItem* item) override;
-    void EditKind25(TechnologyTemplateItem* item) override;
-    void EditKind15(TechnologyTemplateItem* item) override;
 
     bool StoreClearanceSection(TechnologyTemplateEntry* section) override;
-    bool StoreSection5(TechnologyTemplateEntry* section) override;
-    bool StoreSection9Or10(TechnologyTemplateEntry* section) override;
-    bool StoreSection12(TechnologyTemplateEntry* section) override;
-    bool StoreSection2(TechnologyTemplateEntry* section) override;
     bool StoreClearances(TechnologyTemplateItem* item) override;
-    bool StoreKind18(TechnologyTemplateItem* item) override;
-    bool StoreKind22Or23(TechnologyTemplateItem* item) override;
-    bool StoreKind25(TechnologyTemplateItem* item) override;
-    bool StoreKind15(TechnologyTemplateItem* item) override;
 
     bool UpdateControls() override;
     // Copies the layers of `source` into `target`: in replace mode each layer's set takes

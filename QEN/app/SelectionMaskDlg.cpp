@@ -7,6 +7,7 @@
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "gen/GenAssert.h"
+#include "platform/AsciiCase.h"
 
 #include <memory>
 #include <string>
@@ -22,16 +23,6 @@ constexpr int kNameLength = 21;
 constexpr int kValueLength = 255;
 
 enum : int { kStateOff = 0, kStatePartly = 1, kStateOn = 2 };
-
-bool SameTextNoCase(const char* a, const char* b)
-{
-    for (; *a && *b; ++a, ++b) {
-        const auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
-        if (fold(*a) != fold(*b))
-            return false;
-    }
-    return *a == *b;
-}
 
 // The environment's default objects, as the objects' property editing asks for them.
 class EnvironmentDefaults : public model::DefaultObjects {
@@ -173,7 +164,7 @@ bool SelectionMaskDlg::EditInstanceAttributes()
         char value[kValueLength + 1] = "";
         attr->GetName(name, sizeof name);
         attr->GetValue(value, sizeof value);
-        if (SameTextNoCase(value, deleteText.GetString() ? deleteText.GetString() : ""))
+        if (platform::AsciiEqualNoCase(value, deleteText.GetString() ? deleteText.GetString() : ""))
             marked.emplace_back(name);
     }
     for (const std::string& name : marked) {

@@ -17,9 +17,9 @@
 #include "cmn/rules/RulesDesign.h"
 #include "cmn/templates/TechTemplateDlg.h"
 #include "cmn/templates/TechnologyItems.h"
+#include "cmn/templates/TemplateText.h"
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"
-#include "platform/StringTable.h"
 
 #include <vector>
 
@@ -36,12 +36,6 @@ constexpr int kMissingClassesId = 5900;
 constexpr int kNetNotAddedId = 5901;
 constexpr int kMissingNetId = 5903;
 constexpr int kBuiltInStyleId = 25144;
-
-std::string Text(int id)
-{
-    const std::string* text = platform::FindString(id);
-    return text ? *text : std::string();
-}
 
 EcoMgr* ActiveEcoMgr()
 {
@@ -84,10 +78,8 @@ void TechTemplateDlg::ApplySelected()
     std::string path;
     if (!GetSelectedItemPath(&path, nullptr))
         return;
-    if (!m_template->Open(templatePath, false)) {
-        ReportTemplateError(templatePath);
+    if (!OpenForCommand(false))
         return;
-    }
     std::unique_ptr<TechnologyTemplateEntry> entry = m_template->OpenEntry(path);
     if (entry) {
         if (IsButtonChecked(kMerge))
@@ -154,10 +146,10 @@ bool TechTemplateDlg::ApplyGroup(TechnologyTemplateEntry* group)
 {
     bool answer = true;
     for (int section : kGroupApplyOrder) {
-        // Section 2 follows section 12 whatever it answered.
-        if (section != kSection2 && (overwriteAnswer == kStop || !answer))
-            break;
         if (overwriteAnswer == kStop)
+            break;
+        // Section 2 follows section 12 whatever it answered.
+        if (section != kSection2 && !answer)
             break;
         std::unique_ptr<TechnologyTemplateEntry> child =
             group->OpenChild(TechnologyTemplate::SectionDisplayName(section), true);

@@ -15,8 +15,8 @@
 #include "cmn/templates/TechnologyItems.h"
 #include "cmn/templates/TechnologyTemplate.h"
 #include "cmn/templates/TemplateDialogs.h"
+#include "cmn/templates/TemplateText.h"
 #include "gen/GenAssert.h"
-#include "platform/StringTable.h"
 
 #include <algorithm>
 
@@ -90,24 +90,10 @@ NewItemRule RenameRule(int kind)
     }
 }
 
-std::string Text(int id)
-{
-    const std::string* text = platform::FindString(id);
-    return text ? *text : std::string();
-}
-
 std::string LastName(const std::string& path)
 {
     const std::size_t at = path.rfind(TechnologyTemplate::kSeparator);
     return at == std::string::npos ? path : path.substr(at + 1);
-}
-
-std::string ToUpper(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-    return text;
 }
 
 }  // namespace

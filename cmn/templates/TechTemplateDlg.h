@@ -125,6 +125,11 @@ protected:
     // object's names.
     void MergeAttributes(AttrMgr* target, AttrMgr* itemAttributes, int recordKind, const std::string& first,
                          const std::string& second);
+    // Stores into the section's item of that name, made when it is missing (a failure to
+    // make it reported only with `failedCreateReports`, a failure to reopen it about
+    // `reopenName`); an existing item is overwritten when the user agrees.
+    bool StoreNamedItem(TechnologyTemplateEntry* section, const std::string& name, int itemKind,
+                        bool failedCreateReports, const std::string& reopenName);
 
 private:
     bool ChooseTemplateFile();
@@ -156,8 +161,6 @@ private:
 
     // Store of each kind.
     bool StoreGroup(TechnologyTemplateEntry* group);
-    bool StoreNamedItem(TechnologyTemplateEntry* section, const std::string& name, int itemKind,
-                        bool failedCreateReports, const std::string& reopenName, bool* created);
     bool StoreClassToClassSection(TechnologyTemplateEntry* section);
     bool StoreNetClassSection(TechnologyTemplateEntry* section, int itemKind);
     bool StoreNetRulesSection(TechnologyTemplateEntry* section);

@@ -13,9 +13,9 @@
 #include "cmn/templates/TechTemplateDlg.h"
 #include "cmn/templates/TechnologyItems.h"
 #include "cmn/templates/TemplateDialogs.h"
+#include "cmn/templates/TemplateText.h"
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"
-#include "platform/StringTable.h"
 
 #include <vector>
 
@@ -39,19 +39,6 @@ constexpr int kDefaultStyleNameId = 2171;
 constexpr int kTrueTypeStyleNameId = 2371;
 constexpr const char* kGridItemName = "Grids";
 
-std::string Text(int id)
-{
-    const std::string* text = platform::FindString(id);
-    return text ? *text : std::string();
-}
-
-std::string ToUpper(std::string text)
-{
-    for (char& c : text)
-        c = platform::AsciiToUpper(c);
-    return text;
-}
-
 std::string NameOf(const SetObj* obj)
 {
     return obj && obj->GetNameText() ? obj->GetNameText() : std::string();
@@ -65,10 +52,8 @@ void TechTemplateDlg::StoreSelected()
     std::string path;
     if (!GetSelectedItemPath(&path, nullptr))
         return;
-    if (!m_template->Open(templatePath, true)) {
-        ReportTemplateError(templatePath);
+    if (!OpenForCommand(true))
         return;
-    }
     std::unique_ptr<TechnologyTemplateEntry> entry = m_template->OpenEntry(path);
     bool result = false;
     if (entry) {
@@ -154,10 +139,8 @@ bool TechTemplateDlg::StoreEntry(TechnologyTemplateEntry* entry)
 }
 
 bool TechTemplateDlg::StoreNamedItem(TechnologyTemplateEntry* section, const std::string& name, int itemKind,
-                                     bool failedCreateReports, const std::string& reopenName, bool* created)
+                                     bool failedCreateReports, const std::string& reopenName)
 {
-    if (created)
-        *created = false;
     std::unique_ptr<TechnologyTemplateEntry> child = section->OpenChild(name, true);
     if (child) {
         if (!ConfirmOverwriteTemplateItem(name, child->GetKind()))
@@ -165,8 +148,6 @@ bool TechTemplateDlg::StoreNamedItem(TechnologyTemplateEntry* section, const std
     } else {
         if (!section->AddItem(name, itemKind))
             return failedCreateReports ? ReportTemplateError(name) : false;
-        if (created)
-            *created = true;
         InsertTreeItem(name, FindTreeItemByPath(section->GetPath()), itemKind, false);
         child = section->OpenChild(name, true);
         if (!child)
@@ -227,7 +208,7 @@ bool TechTemplateDlg::StoreClassToClassSection(TechnologyTemplateEntry* section)
             answer = ErrorBox(kButtonsYesNo, kPairNameTooLongId, GetHandle(), kClassNameLimit) == kAnswerOkYes;
             continue;
         }
-        answer = StoreNamedItem(section, name, kClassToClassItem, true, name, nullptr);
+        answer = StoreNamedItem(section, name, kClassToClassItem, true, name);
     }
     return answer;
 }
@@ -246,7 +227,7 @@ bool TechTemplateDlg::StoreNetClassSection(TechnologyTemplateEntry* section, int
     for (const std::string& name : names) {
         if (!answer || overwriteAnswer == kStop)
             break;
-        answer = StoreNamedItem(section, name, itemKind, true, name, nullptr);
+        answer = StoreNamedItem(section, name, itemKind, true, name);
     }
     return answer;
 }
@@ -274,7 +255,7 @@ bool TechTemplateDlg::StoreNetRulesSection(TechnologyTemplateEntry* section)
         // A net without rules is stored only into an item it has already.
         if (net.empty && !section->OpenChild(net.name, false))
             continue;
-        answer = StoreNamedItem(section, net.name, kNetRulesItem, true, net.name, nullptr);
+        answer = StoreNamedItem(section, net.name, kNetRulesItem, true, net.name);
     }
     return answer;
 }
@@ -282,7 +263,7 @@ bool TechTemplateDlg::StoreNetRulesSection(TechnologyTemplateEntry* section)
 bool TechTemplateDlg::StoreDesignRulesSection(TechnologyTemplateEntry* section)
 {
     const std::string name = Text(kDesignRulesNameId);
-    return StoreNamedItem(section, name, kDesignRulesItem, true, name, nullptr);
+    return StoreNamedItem(section, name, kDesignRulesItem, true, name);
 }
 
 bool TechTemplateDlg::StoreTextStyleSection(TechnologyTemplateEntry* section)
@@ -304,7 +285,7 @@ bool TechTemplateDlg::StoreTextStyleSection(TechnologyTemplateEntry* section)
     for (const std::string& name : names) {
         if (!answer || overwriteAnswer == kStop)
             break;
-        answer = StoreNamedItem(section, name, kTextStyleItem, false, templatePath, nullptr);
+        answer = StoreNamedItem(section, name, kTextStyleItem, false, templatePath);
     }
     return answer;
 }
@@ -313,7 +294,7 @@ bool TechTemplateDlg::StoreGridSection(TechnologyTemplateEntry* section)
 {
     if (overwriteAnswer == kStop)
         return true;
-    return StoreNamedItem(section, kGridItemName, kGridItem, false, templatePath, nullptr);
+    return StoreNamedItem(section, kGridItemName, kGridItem, false, templatePath);
 }
 
 bool TechTemplateDlg::StoreDesignRules(TechnologyTemplateItem* entry)

@@ -100,15 +100,30 @@ std::string TechnologyTemplate::FormatText(int stringId, const std::string& argu
 
 namespace {
 
-std::string FormatWith(int stringId, const std::string& argument)
-{
-    return TechnologyTemplate::FormatText(stringId, argument);
-}
-
 std::string PathOfEntryElement(CompoundElement* element)
 {
     // The element path's names are escaped; the separators become 0xFF.
     return element ? TechnologyTemplate::UnescapeName(element->GetFullPath()) : std::string();
+}
+
+// Appends the display names of a storage's children in the compound file's order.
+void AppendDisplayNames(std::vector<std::string> elementNames, std::vector<std::string>* names)
+{
+    std::sort(elementNames.begin(), elementNames.end(), TechnologyTemplate::ElementNameLess);
+    for (const std::string& name : elementNames)
+        names->push_back(TechnologyTemplate::UnescapeName(name));
+}
+
+// The entry with its header read when it is an item; null for an item (or a storage
+// typed as one) whose header cannot be read.
+std::unique_ptr<TechnologyTemplateEntry> WithHeader(std::unique_ptr<TechnologyTemplateEntry> entry)
+{
+    if (!entry || entry->GetKind() < kFirstItemKind)
+        return entry;
+    auto* item = dynamic_cast<TechnologyTemplateItem*>(entry.get());
+    if (!item || !item->ReadHeader())
+        return nullptr;
+    return entry;
 }
 
 }  // namespace
@@ -204,15 +219,7 @@ std::unique_ptr<TechnologyTemplateEntry> TechnologyTemplate::OpenEntry(const std
     std::unique_ptr<CompoundElement> element = m_file.OpenElement(EscapeName(path));
     if (!Keep(element != nullptr))
         return nullptr;
-    std::unique_ptr<TechnologyTemplateEntry> entry = CreateEntry(std::move(element));
-    if (!entry)
-        return nullptr;
-    if (entry->GetKind() >= kFirstItemKind) {
-        auto* item = dynamic_cast<TechnologyTemplateItem*>(entry.get());
-        if (!item || !item->ReadHeader())
-            return nullptr;
-    }
-    return entry;
+    return WithHeader(CreateEntry(std::move(element)));
 }
 
 int TechnologyTemplate::GetKind(const std::string& path)
@@ -228,9 +235,7 @@ bool TechnologyTemplate::ListChildren(const std::string& path, std::vector<std::
     std::vector<std::string> elementNames;
     if (!GEN_CHECK(names) || !Keep(m_file.EnumChildren(EscapeName(path), &elementNames)))
         return false;
-    std::sort(elementNames.begin(), elementNames.end(), ElementNameLess);
-    for (const std::string& name : elementNames)
-        names->push_back(UnescapeName(name));
+    AppendDisplayNames(std::move(elementNames), names);
     return true;
 }
 
@@ -271,31 +276,31 @@ void TechnologyTemplate::GetErrorText(std::string* out, const std::string& name)
         out->clear();
         return;
     case platform::kStgFileNotFound:
-        *out = FormatWith(5924, name);
+        *out = FormatText(5924, name);
         return;
     case platform::kStgPathNotFound:
-        *out = FormatWith(5925, name);
+        *out = FormatText(5925, name);
         return;
     case platform::kStgAccessDenied:
-        *out = FormatWith(5926, std::string());
+        *out = FormatText(5926, std::string());
         return;
     case kStgLockViolation:
-        *out = FormatWith(5927, std::string());
+        *out = FormatText(5927, std::string());
         return;
     case platform::kStgFileAlreadyExists:
-        *out = FormatWith(5928, m_path);
+        *out = FormatText(5928, m_path);
         return;
     case platform::kStgInvalidHeader:
-        *out = FormatWith(5929, m_path);
+        *out = FormatText(5929, m_path);
         return;
     case platform::kStgInvalidName:
-        *out = FormatWith(5930, name);
+        *out = FormatText(5930, name);
         return;
     case kStgOldFormat:
-        *out = FormatWith(5931, m_path);
+        *out = FormatText(5931, m_path);
         return;
     case kStgOldDll:
-        *out = FormatWith(5932, m_path);
+        *out = FormatText(5932, m_path);
         return;
     default:
         break;
@@ -497,11 +502,8 @@ int TechnologyTemplateEntry::ListChildren(std::vector<std::string>* names)
         return 0;
     CompoundStorage* storage = GetStorage();
     std::vector<std::string> elementNames;
-    if (storage && Keep(storage->EnumChildren(&elementNames))) {
-        std::sort(elementNames.begin(), elementNames.end(), TechnologyTemplate::ElementNameLess);
-        for (const std::string& name : elementNames)
-            names->push_back(TechnologyTemplate::UnescapeName(name));
-    }
+    if (storage && Keep(storage->EnumChildren(&elementNames)))
+        AppendDisplayNames(std::move(elementNames), names);
     return static_cast<int>(names->size());
 }
 
@@ -514,15 +516,7 @@ std::unique_ptr<TechnologyTemplateEntry> TechnologyTemplateEntry::OpenChild(cons
     if (!Keep(element != nullptr))
         return nullptr;
     std::unique_ptr<TechnologyTemplateEntry> child = m_template->CreateEntry(std::move(element));
-    if (!child)
-        return nullptr;
-    if (load && child->GetKind() >= templates::kFirstItemKind) {
-        auto* item = dynamic_cast<TechnologyTemplateItem*>(child.get());
-        // A storage typed as no template element is never read as an item.
-        if (!item || !item->GetStream() || !item->ReadHeader())
-            return nullptr;
-    }
-    return child;
+    return load ? WithHeader(std::move(child)) : std::move(child);
 }
 
 bool TechnologyTemplateEntry::InitializeItem(const std::string& name)

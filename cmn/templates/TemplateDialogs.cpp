@@ -4,8 +4,8 @@
 #include "cmn/core/TextUtil.h"
 #include "cmn/core/Units.h"
 #include "cmn/templates/TechnologyTemplate.h"
+#include "cmn/templates/TemplateText.h"
 #include "gen/GenAssert.h"
-#include "platform/AsciiCase.h"
 #include "platform/StringTable.h"
 
 #include <clocale>
@@ -29,13 +29,6 @@ std::string Trim(const std::string& text)
     if (first == std::string::npos)
         return std::string();
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-std::string ToUpper(std::string text)
-{
-    for (char& c : text)
-        c = platform::AsciiToUpper(c);
-    return text;
 }
 
 }  // namespace
