@@ -70,7 +70,7 @@ std::string CompoundStream::GetFullPath()
 bool CompoundStream::Read(void* buffer, std::uint32_t count)
 {
     std::uint32_t got = 0;
-    return Keep(m_stream->Read(buffer, count, &got));
+    return Read(buffer, count, &got);
 }
 
 bool CompoundStream::Write(const void* buffer, std::uint32_t count)

@@ -142,7 +142,7 @@ std::string WritableReportPath(const std::string& reportPath, const std::string&
         if (!platform::IsWritableFolder(folder))
             return reportPath;
     }
-    return platform::ToWindowsPath((folder == "/" ? std::string() : folder) + "/" + reportTitle);
+    return platform::ToWindowsPath((folder == "/" ? std::string() : folder) + "/" + platform::ToUtf8(reportTitle));
 }
 
 std::string DesignNameOf(const std::string& designPath)

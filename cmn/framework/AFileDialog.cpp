@@ -2,6 +2,7 @@
 
 #include "cmn/framework/ADialog.h"
 #include "gen/GenAssert.h"
+#include "platform/AsciiCase.h"
 #include "platform/CodePage.h"
 #include "platform/StringTable.h"
 
@@ -9,7 +10,6 @@
 #include <QLineEdit>
 #include <QStringList>
 
-#include <cctype>
 
 namespace framework {
 
@@ -25,17 +25,6 @@ std::string StringOf(int id)
     const std::string* text = platform::FindString(id);
     GEN_CHECK(text != nullptr);
     return text ? *text : std::string();
-}
-
-bool EqualNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
 }
 
 // The filter's texts in order: description, pattern, description, pattern ...
@@ -75,7 +64,7 @@ bool IsAnyFilterPattern(const std::string& ext, const std::string& filter)
     if (ext.empty())
         return false;
     for (int i = 1; i <= FileFilterCount(filter); ++i) {
-        if (EqualNoCase(ext, FileFilterPattern(filter, i)))
+        if (platform::AsciiEqualNoCase(ext, FileFilterPattern(filter, i)))
             return true;
     }
     return false;
@@ -139,19 +128,14 @@ std::string SyncExtensionOnInit(const std::string& name, const std::string& filt
         return name;
     const std::string ext = ExtensionOf(name);
     if (IsAnyFilterPattern(ext, filter))
-        return EqualNoCase(ext, current) ? name : ReplaceExtension(name, current);
+        return platform::AsciiEqualNoCase(ext, current) ? name : ReplaceExtension(name, current);
     return name + current;
 }
 
 std::string SyncExtensionOnTypeChange(const std::string& name, const std::string& filter, int index)
 {
-    const std::string pattern = FileFilterPattern(filter, index);
-    if (name.empty() || pattern.empty() || pattern == ".*")
-        return name;
-    const std::string ext = ExtensionOf(name);
-    if (!IsAnyFilterPattern(ext, filter))
-        return name + pattern;
-    return EqualNoCase(ext, pattern) ? name : ReplaceExtension(name, pattern);
+    // A change of type keeps the name in step by the same rule as the opening does.
+    return SyncExtensionOnInit(name, filter, index);
 }
 
 }  // namespace framework
@@ -279,12 +263,11 @@ int AFileDialog::RunPlatformDialog()
         dialog.setDefaultSuffix(platform::ToQString(defaultExt));
 
     QStringList filters;
-    const int count = framework::FileFilterCount(filter);
-    for (int i = 1; i <= count; ++i) {
-        const std::vector<std::string> texts = framework::FilterTexts(filter);
-        QString patterns = platform::ToQString(texts[static_cast<size_t>(i) * 2 - 1]);
+    const std::vector<std::string> texts = framework::FilterTexts(filter);
+    for (size_t i = 0; i + 1 < texts.size(); i += 2) {
+        QString patterns = platform::ToQString(texts[i + 1]);
         patterns.replace(';', ' ');
-        filters << platform::ToQString(texts[static_cast<size_t>(i) * 2 - 2]) + " (" + patterns + ")";
+        filters << platform::ToQString(texts[i]) + " (" + patterns + ")";
     }
     if (!filters.isEmpty()) {
         dialog.setNameFilters(filters);

@@ -323,14 +323,21 @@ void AGridWnd::SelectTable()
     SelectRange(all, false);
 }
 
+void AGridWnd::RowsOf(const CellRange& range, int& top, int& bottom) const
+{
+    top = range.kind == CellRange::kTable ? 1 : std::max(1, range.top);
+    bottom = range.kind == CellRange::kTable ? GetRowCount() : std::min(range.bottom, GetRowCount());
+}
+
 int AGridWnd::GetSelectedRows(std::vector<std::uint32_t>& rows) const
 {
     std::set<std::uint32_t> found;
     for (const CellRange& range : selection) {
         if (range.kind == CellRange::kCells)
             continue;
-        const int top = range.kind == CellRange::kTable ? 1 : std::max(1, range.top);
-        const int bottom = range.kind == CellRange::kTable ? GetRowCount() : std::min(range.bottom, GetRowCount());
+        int top = 0;
+        int bottom = 0;
+        RowsOf(range, top, bottom);
         for (int row = top; row <= bottom; ++row)
             found.insert(static_cast<std::uint32_t>(row));
     }
@@ -480,8 +487,9 @@ bool AGridWnd::Clear(bool)
     if (ranges.empty())
         return false;
     for (const CellRange& range : ranges) {
-        const int top = range.kind == CellRange::kTable ? 1 : std::max(1, range.top);
-        const int bottom = range.kind == CellRange::kTable ? GetRowCount() : std::min(range.bottom, GetRowCount());
+        int top = 0;
+        int bottom = 0;
+        RowsOf(range, top, bottom);
         const int left = range.kind == CellRange::kCells ? std::max(1, range.left) : 1;
         const int right = range.kind == CellRange::kCells ? std::min(range.right, GetColCount()) : GetColCount();
         for (int row = top; row <= bottom; ++row)

@@ -139,6 +139,8 @@ private:
     void PasteOrigin(int& row, int& column) const;
     // The cells a clear or cut covers: the selection, or the current cell.
     std::vector<CellRange> ClearedRanges() const;
+    // The rows of the grid a range covers (every row for the whole grid).
+    void RowsOf(const CellRange& range, int& top, int& bottom) const;
 
     framework::WidgetRef table;
     int controlId = 0;

@@ -44,33 +44,31 @@ DialogTreeView::DialogTreeView(ADialog& dialog, int id)
 
 void DialogTreeView::SetImages(const std::vector<int>& pictureIds, int width, int height)
 {
-    auto* tree = qobject_cast<QTreeWidget*>(m_tree);
-    if (!GEN_CHECK(tree))
+    if (!GEN_CHECK(m_tree))
         return;
     QList<QVariant> images;
     for (int id : pictureIds)
         images.append(id);
-    tree->setProperty(kImagesProperty, images);
-    tree->setIconSize(QSize(width, height));
+    m_tree->setProperty(kImagesProperty, images);
+    m_tree->setIconSize(QSize(width, height));
 }
 
 DialogTreeView::Item DialogTreeView::InsertItem(const char* text, Item parent, int image, long data, bool sorted)
 {
-    auto* tree = qobject_cast<QTreeWidget*>(m_tree);
-    if (!GEN_CHECK(tree && text))
+    if (!GEN_CHECK(m_tree && text))
         return nullptr;
-    const QSignalBlocker quiet(tree);
+    const QSignalBlocker quiet(m_tree);
     auto* item = new QTreeWidgetItem();
     item->setText(0, platform::ToQString(text));
     item->setData(0, kDataRole, QVariant::fromValue<qlonglong>(data));
     item->setData(0, kImageRole, image);
-    const QList<QVariant> images = tree->property(kImagesProperty).toList();
+    const QList<QVariant> images = m_tree->property(kImagesProperty).toList();
     if (image >= 0 && image < images.size()) {
         const QImage picture = LoadPicture(resources::PictureKind::Bitmap, images[image].toInt());
         if (!picture.isNull())
             item->setIcon(0, QIcon(QPixmap::fromImage(picture)));
     }
-    QTreeWidgetItem* owner = parent ? ItemOf(parent) : tree->invisibleRootItem();
+    QTreeWidgetItem* owner = parent ? ItemOf(parent) : m_tree->invisibleRootItem();
     int at = owner->childCount();
     if (sorted) {
         const std::string key = text;
@@ -96,16 +94,15 @@ bool DialogTreeView::DeleteItem(Item item)
 
 void DialogTreeView::DeleteAllItems()
 {
-    if (auto* tree = qobject_cast<QTreeWidget*>(m_tree)) {
-        const QSignalBlocker quiet(tree);
-        tree->clear();
+    if (m_tree) {
+        const QSignalBlocker quiet(m_tree);
+        m_tree->clear();
     }
 }
 
 DialogTreeView::Item DialogTreeView::GetRootItem() const
 {
-    auto* tree = qobject_cast<QTreeWidget*>(m_tree);
-    return tree ? tree->topLevelItem(0) : nullptr;
+    return m_tree ? m_tree->topLevelItem(0) : nullptr;
 }
 
 DialogTreeView::Item DialogTreeView::GetChildItem(Item item) const
@@ -115,10 +112,9 @@ DialogTreeView::Item DialogTreeView::GetChildItem(Item item) const
 
 DialogTreeView::Item DialogTreeView::GetNextSiblingItem(Item item) const
 {
-    auto* tree = qobject_cast<QTreeWidget*>(m_tree);
-    if (!tree || !item)
+    if (!m_tree || !item)
         return nullptr;
-    QTreeWidgetItem* owner = ItemOf(item)->parent() ? ItemOf(item)->parent() : tree->invisibleRootItem();
+    QTreeWidgetItem* owner = ItemOf(item)->parent() ? ItemOf(item)->parent() : m_tree->invisibleRootItem();
     const int index = owner->indexOfChild(ItemOf(item));
     return index >= 0 && index + 1 < owner->childCount() ? owner->child(index + 1) : nullptr;
 }
@@ -130,20 +126,18 @@ DialogTreeView::Item DialogTreeView::GetParentItem(Item item) const
 
 DialogTreeView::Item DialogTreeView::GetSelectedItem() const
 {
-    auto* tree = qobject_cast<QTreeWidget*>(m_tree);
-    if (!tree)
+    if (!m_tree)
         return nullptr;
-    const QList<QTreeWidgetItem*> selected = tree->selectedItems();
+    const QList<QTreeWidgetItem*> selected = m_tree->selectedItems();
     return selected.isEmpty() ? nullptr : selected.front();
 }
 
 int DialogTreeView::GetCount() const
 {
-    auto* tree = qobject_cast<QTreeWidget*>(m_tree);
-    if (!tree)
+    if (!m_tree)
         return 0;
     int count = 0;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+    for (QTreeWidgetItemIterator it(m_tree); *it; ++it)
         ++count;
     return count;
 }
@@ -174,21 +168,19 @@ int DialogTreeView::GetItemImage(Item item) const
 
 bool DialogTreeView::SelectItem(Item item)
 {
-    auto* tree = qobject_cast<QTreeWidget*>(m_tree);
-    if (!tree || !item)
+    if (!m_tree || !item)
         return false;
-    const QSignalBlocker quiet(tree);
-    tree->setCurrentItem(ItemOf(item));
+    const QSignalBlocker quiet(m_tree);
+    m_tree->setCurrentItem(ItemOf(item));
     ItemOf(item)->setSelected(true);
     return true;
 }
 
 void DialogTreeView::UserSelect(Item item)
 {
-    auto* tree = qobject_cast<QTreeWidget*>(m_tree);
-    if (!GEN_CHECK(tree && item))
+    if (!GEN_CHECK(m_tree && item))
         return;
-    tree->setCurrentItem(ItemOf(item));
+    m_tree->setCurrentItem(ItemOf(item));
 }
 
 bool DialogTreeView::Expand(Item item)
@@ -207,13 +199,12 @@ bool DialogTreeView::IsExpanded(Item item) const
 
 bool DialogTreeView::EnsureVisible(Item item)
 {
-    auto* tree = qobject_cast<QTreeWidget*>(m_tree);
-    if (!tree || !item)
+    if (!m_tree || !item)
         return false;
-    const QSignalBlocker quiet(tree);
+    const QSignalBlocker quiet(m_tree);
     for (QTreeWidgetItem* up = ItemOf(item)->parent(); up; up = up->parent())
         up->setExpanded(true);
-    tree->scrollToItem(ItemOf(item));
+    m_tree->scrollToItem(ItemOf(item));
     return true;
 }
 

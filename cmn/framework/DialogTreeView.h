@@ -4,7 +4,7 @@
 #include <vector>
 
 class ADialog;
-class QWidget;
+class QTreeWidget;
 
 namespace framework {
 
@@ -53,7 +53,7 @@ public:
     bool EnsureVisible(Item item);
 
 private:
-    QWidget* m_tree = nullptr;
+    QTreeWidget* m_tree = nullptr;
 };
 
 }  // namespace framework

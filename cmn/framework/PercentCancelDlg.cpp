@@ -86,7 +86,7 @@ void PercentCancelDlg::SetCurrentValue(int value)
     if (total == 0)
         return;
     const int percent = PercentOf(value, total);
-    if (percent - lastPercent >= step) {
+    if (percent - lastPercent >= kStep) {
         RepaintBar();
         lastPercent = percent;
     }

@@ -53,7 +53,8 @@ private:
 
     int current = 0;
     int total = 0;
-    int step = 1;
+    // The bar repaints once the percentage has grown by this much.
+    static constexpr int kStep = 1;
     int lastPercent = 0;
     int repaints = 0;
     unsigned barColour = 0xFF0000;  // blue, as 0x00BBGGRR

@@ -4,6 +4,7 @@
 #include "cmn/framework/DragDrop.h"
 
 #include "gen/GenStr.h"
+#include "platform/AsciiCase.h"
 #include "platform/CodePage.h"
 #include "platform/VirtualKeys.h"
 
@@ -82,11 +83,9 @@ char UnshiftedChar(int vk)
     }
 }
 
-char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool StartsWithNoCase(const std::string& text, char c)
 {
-    return !text.empty() && UpperAscii(text[0]) == UpperAscii(c);
+    return !text.empty() && platform::AsciiToUpper(text[0]) == platform::AsciiToUpper(c);
 }
 
 // The virtual key of a key the tree handles itself (the keys that type a character, and
@@ -1114,7 +1113,8 @@ bool QenTreeCtrl::OnKeyDownHook(int virtualKey, bool /*shift*/, bool ctrl)
     const char typed = UnshiftedChar(virtualKey);
     if (typed == 0)
         return false;
-    if (GenStrCompareNoCase(state.buffer, state.lastKey) == 0 && UpperAscii(typed) == UpperAscii(state.lastKey[0])) {
+    if (GenStrCompareNoCase(state.buffer, state.lastKey) == 0
+        && platform::AsciiToUpper(typed) == platform::AsciiToUpper(state.lastKey[0])) {
         SelectByFirstLetter(typed);
         return true;
     }

@@ -372,6 +372,18 @@ TEST(OlkSettingsTest, AReportBesideADesignThatIsNotOnThisSystemGoesToAFolderThat
     EXPECT_TRUE(std::filesystem::exists(here.File("CPU.TXT")));
 }
 
+// The title keeps its letters in the folder it moves to: "\xC4" is one letter of the code page.
+TEST(OlkSettingsTest, AMovedReportKeepsALetterOutsideAscii)
+{
+    testsupport::TempDir drive;
+    testsupport::EnvOverride driveC("TIRVO_DRIVE_C", drive.Path());
+    testsupport::TempDir here;
+    const InFolder current(here.Path());
+    const std::string moved = WritableReportPath("C:\\BOARDS\\\xC4.TXT", "\xC4.TXT");
+    EXPECT_EQ(moved, platform::ToWindowsPath(here.File("\xC3\x84.TXT")));
+    EXPECT_EQ(platform::ToPosixPath(moved), here.File("\xC3\x84.TXT"));
+}
+
 TEST(OlkSettingsTest, ParameterProblems)
 {
     using P = SettingsParameter;

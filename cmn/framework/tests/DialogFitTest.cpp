@@ -48,7 +48,7 @@ int NeededWidth(const resources::ControlTemplate& c, QWidget* control)
     switch (c.kind) {
     case resources::ControlKind::Button:
         // A push button frames its text; a few pixels on each side keep it off the frame.
-        return text + 2 * style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, control) / 2 + 4;
+        return text + style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, control) + 4;
     case resources::ControlKind::CheckBox:
         return text + style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, control) +
                style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, control);
