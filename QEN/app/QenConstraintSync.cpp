@@ -6,6 +6,7 @@
 #include "QEN/app/DesignManagerView.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenMainFrame.h"
+#include "QEN/app/QenMessageText.h"
 #include "QEN/constraints/ConstraintText.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/PlacementDesign.h"
@@ -52,30 +53,6 @@ std::string ResourceText(int id)
 {
     const std::string* text = platform::FindString(id);
     return text ? *text : std::string();
-}
-
-// The message's first "%s" replaced by the argument; "%%" gives "%".
-std::string FormatWithText(const std::string& format, const std::string& argument)
-{
-    std::string out;
-    bool used = false;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size()) {
-            if (format[i + 1] == '%') {
-                out += '%';
-                ++i;
-                continue;
-            }
-            if (format[i + 1] == 's' && !used) {
-                out += argument;
-                used = true;
-                ++i;
-                continue;
-            }
-        }
-        out += format[i];
-    }
-    return out;
 }
 
 Constraint ConstraintOf(const Attr& attr, const std::string& domain, const std::string& objectName,
