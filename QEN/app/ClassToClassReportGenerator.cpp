@@ -23,6 +23,22 @@ NetClassMgr* ActiveClasses()
     return design ? design->GetNetClassMgr() : nullptr;
 }
 
+// Runs `write` with each row's pair name, its two class names and its rules, for the
+// rows whose pair has rules.
+template <class Rows, class Write>
+void ForEachPairWithRules(const Rows& rows, const Write& write)
+{
+    NetClassMgr* classes = ActiveClasses();
+    if (!classes)
+        return;
+    for (const AString& row : rows) {
+        AString first;
+        AString second;
+        if (AttrMgr* rules = PairRules(*classes, row, &first, &second))
+            write(row, first, second, *rules);
+    }
+}
+
 }  // namespace
 
 std::string ClassToClassReportGenerator::DataHeaderLine()
@@ -46,23 +62,15 @@ void ClassToClassReportGenerator::CollectData()
 void ClassToClassReportGenerator::WriteReport()
 {
     GEN_CHECK(!rows.empty());
-    NetClassMgr* classes = ActiveClasses();
-    if (classes) {
-        for (const AString& row : rows) {
-            AString first;
-            AString second;
-            AttrMgr* rules = PairRules(*classes, row, &first, &second);
-            if (!rules)
-                continue;
-            writer.Write((Text(kPairHeadingId) + ": " + row.GetString() + "\n").c_str());
-            RowList lines;
-            CollectFromAttrMgr(*rules, lines);
-            if (lines.empty())
-                writer.Write("\n");
-            else
-                WriteIndented(4, Joined(lines));
-        }
-    }
+    ForEachPairWithRules(rows, [&](const AString& row, const AString&, const AString&, AttrMgr& rules) {
+        writer.Write((Text(kPairHeadingId) + ": " + row.GetString() + "\n").c_str());
+        RowList lines;
+        CollectFromAttrMgr(rules, lines);
+        if (lines.empty())
+            writer.Write("\n");
+        else
+            WriteIndented(4, Joined(lines));
+    });
     CloseWriter();
 }
 
@@ -70,21 +78,12 @@ void ClassToClassReportGenerator::WriteReportAlternate()
 {
     GEN_CHECK(!rows.empty());
     writer.Write(DataHeaderLine().c_str());
-    NetClassMgr* classes = ActiveClasses();
-    if (classes) {
-        for (const AString& row : rows) {
-            AString first;
-            AString second;
-            AttrMgr* rules = PairRules(*classes, row, &first, &second);
-            if (!rules)
-                continue;
-            RowList lines;
-            if (!CollectFromAttrMgr(*rules, lines))
-                continue;
-            const std::string prefix =
-                Quoted(first.GetString(), true) + "," + Quoted(second.GetString(), true) + ",";
-            WriteRowsPrefixed(lines, prefix.c_str());
-        }
-    }
+    ForEachPairWithRules(rows, [&](const AString&, const AString& first, const AString& second, AttrMgr& rules) {
+        RowList lines;
+        if (!CollectFromAttrMgr(rules, lines))
+            return;
+        const std::string prefix = Quoted(first.GetString(), true) + "," + Quoted(second.GetString(), true) + ",";
+        WriteRowsPrefixed(lines, prefix.c_str());
+    });
     CloseWriter();
 }

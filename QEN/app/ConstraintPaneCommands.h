@@ -22,6 +22,7 @@ public:
                            NamesInUse namesInUse = {});
 
     void OnContextMenu(int controlId) override;
+    void RefreshAfterDelete() override { commands.RefreshAfterDelete(); }
     ConstraintPrecedenceCommands& GetCommands() { return commands; }
 
 private:

@@ -36,19 +36,6 @@ constexpr int kGridColumns = 4;
 constexpr int kValueLength = 255;
 constexpr int kFormulaLength = 511;
 constexpr int kCommentLength = 255;
-// Menus of the tree's context menu by the domains of the selection.
-constexpr int kMenuDesign = 313;
-constexpr int kMenuLayers = 314;
-constexpr int kMenuNetClasses = 315;
-constexpr int kMenuComponents = 316;
-constexpr int kMenuNets = 317;
-constexpr int kMenuRooms = 318;
-constexpr int kMenuClassToClass = 319;
-constexpr int kMenuMixed = 321;
-constexpr int kMenuPlainNets = 348;
-constexpr int kMenuPlainNetClasses = 349;
-constexpr int kMenuPlainClassToClass = 350;
-constexpr int kMenuPlainMixed = 351;
 
 std::string Text(int id) { return AString(id).GetString(); }
 
@@ -71,6 +58,32 @@ AttrMgr* LayerRules(LayerRulesMgr& rules, const std::string& layer, bool make)
     if (!GEN_CHECK(rules.SetLayerRules(layer.c_str(), list)))
         return nullptr;
     return rules.GetLayerRules(layer.c_str());
+}
+
+// The member objects by name; a missing one is reported.
+NetClass* FindNetClass(Design& design, const std::string& name)
+{
+    NetClassMgr* classes = design.GetNetClassMgr();
+    NetClass* netClass = classes ? classes->FindByName(name.c_str()) : nullptr;
+    GEN_CHECK(netClass != nullptr);
+    return netClass;
+}
+
+Net* FindNet(Design& design, const std::string& name)
+{
+    NetMgr* nets = design.GetNetMgr();
+    Net* net = nets ? nets->FindByName(name.c_str()) : nullptr;
+    GEN_CHECK(net != nullptr);
+    return net;
+}
+
+// The two class names of a class pair's name; the design's classes, or null.
+NetClassMgr* SplitClassPair(Design& design, const std::string& name, AString& first, AString& second)
+{
+    NetClassMgr* classes = design.GetNetClassMgr();
+    if (!classes || !GEN_CHECK(NetClassMgr::SplitClassPairName(name.c_str(), &first, &second)))
+        return nullptr;
+    return classes;
 }
 
 bool HasShownAttr(const AttrMgr& attrs)
@@ -405,7 +418,8 @@ win::LRESULT ConstraintPrecedenceView::OnGridDeleteRows(std::unique_ptr<qen::Gri
     rows.reset();
     if (deletion.GetCount() > 0)
         SendToFrame(qen::QM_DELETE_CONSTRAINTS, 0, reinterpret_cast<win::LPARAM>(&deletion));
-    RefreshAfterDelete();
+    if (commands)
+        commands->RefreshAfterDelete();
     return 1;
 }
 
@@ -419,49 +433,6 @@ void ConstraintPrecedenceView::CollectDeletableConstraints(const PrecedenceMembe
         if (c && !(layer && IsProtectedLayerAttr(c->GetAttrName())))
             out.Add(*c);
     }
-}
-
-void ConstraintPrecedenceView::RefreshAfterDelete()
-{
-    std::vector<PrecedenceMember> moved;
-    bool fullRebuild = false;
-    for (const auto& member : members) {
-        if (!member)
-            continue;
-        const Domain domain = DomainOf(member->domainName);
-        if (domain == kDesign || domain == kLayers)
-            continue;
-        if (!HasConstraints(*member))
-            moved.push_back(*member);
-        if (!member->secondObjectName.empty()) {
-            fullRebuild = true;
-            break;
-        }
-    }
-    RefreshDomainsOf(moved, fullRebuild);
-}
-
-void ConstraintPrecedenceView::RefreshDomainsOf(const std::vector<PrecedenceMember>& kept, bool fullRebuild)
-{
-    const auto any = [&](Domain domain) {
-        return std::any_of(kept.begin(), kept.end(),
-                           [&](const PrecedenceMember& m) { return DomainOf(m.domainName) == domain; });
-    };
-    refreshing = true;
-    if (fullRebuild || any(kNets) || any(kComponents)) {
-        tree.DeleteAllItems();
-        FillTrees();
-    } else {
-        if (any(kNetClasses))
-            FillNetClassDomain();
-        if (any(kClassToClass))
-            FillClassToClassDomain();
-        if (any(kRooms))
-            FillRoomDomain();
-    }
-    SelectMembers();
-    refreshing = false;
-    FillGrid();
 }
 
 // --- the grid ---
@@ -539,20 +510,18 @@ LayerRulesMgr* ConstraintPrecedenceView::FindMemberLayerRules(const PrecedenceMe
     const std::string& name = member.objectName;
     switch (DomainOf(member.domainName)) {
     case kNetClasses: {
-        NetClassMgr* classes = design->GetNetClassMgr();
-        NetClass* netClass = classes ? classes->FindByName(name.c_str()) : nullptr;
-        return GEN_CHECK(netClass != nullptr) ? &netClass->GetLayerRules() : nullptr;
+        NetClass* netClass = FindNetClass(*design, name);
+        return netClass ? &netClass->GetLayerRules() : nullptr;
     }
     case kNets: {
-        NetMgr* nets = design->GetNetMgr();
-        Net* net = nets ? nets->FindByName(name.c_str()) : nullptr;
-        return GEN_CHECK(net != nullptr) ? net->GetLayerRules() : nullptr;
+        Net* net = FindNet(*design, name);
+        return net ? net->GetLayerRules() : nullptr;
     }
     case kClassToClass: {
-        NetClassMgr* classes = design->GetNetClassMgr();
         AString first;
         AString second;
-        if (!classes || !GEN_CHECK(NetClassMgr::SplitClassPairName(name.c_str(), &first, &second)))
+        NetClassMgr* classes = SplitClassPair(*design, name, first, second);
+        if (!classes)
             return nullptr;
         LayerRulesMgr* rules = classes->GetClassToClassLayerRules(first.GetString(), second.GetString());
         GEN_CHECK(rules != nullptr);
@@ -584,20 +553,18 @@ AttrMgr* ConstraintPrecedenceView::FindMemberAttrs(const PrecedenceMember& membe
         return &layer->GetAttrs();
     }
     case kNetClasses: {
-        NetClassMgr* classes = design->GetNetClassMgr();
-        NetClass* netClass = classes ? classes->FindByName(name.c_str()) : nullptr;
-        return GEN_CHECK(netClass != nullptr) ? &netClass->GetAttrs() : nullptr;
+        NetClass* netClass = FindNetClass(*design, name);
+        return netClass ? &netClass->GetAttrs() : nullptr;
     }
     case kNets: {
-        NetMgr* nets = design->GetNetMgr();
-        Net* net = nets ? nets->FindByName(name.c_str()) : nullptr;
-        return GEN_CHECK(net != nullptr) ? net->GetAttrMgr() : nullptr;
+        Net* net = FindNet(*design, name);
+        return net ? net->GetAttrMgr() : nullptr;
     }
     case kClassToClass: {
-        NetClassMgr* classes = design->GetNetClassMgr();
         AString first;
         AString second;
-        if (!classes || !GEN_CHECK(NetClassMgr::SplitClassPairName(name.c_str(), &first, &second)))
+        NetClassMgr* classes = SplitClassPair(*design, name, first, second);
+        if (!classes)
             return nullptr;
         AttrMgr* attrs = classes->GetClassToClassAttrMgr(first.GetString(), second.GetString());
         GEN_CHECK(attrs != nullptr);
@@ -840,53 +807,4 @@ void ConstraintPrecedenceView::FillObjectDomain(Domain domain, const std::vector
         tree.ExpandBranch(text, branchWas);
         break;
     }
-}
-
-// --- context menu ---
-
-int ConstraintPrecedenceView::GetContextMenuId()
-{
-    CollectSelection();
-    if (members.empty())
-        return 0;
-    if (hostKind != kPcbHostKind)
-        return kMenuMixed;
-    static constexpr int kBits[kDomainCount] = {1, 2, 32, 64, 4, 8, 16};
-    int bits = 0;
-    bool plain = true;
-    for (const auto& member : members) {
-        if (!GEN_CHECK(member != nullptr))
-            continue;
-        const Domain domain = DomainOf(member->domainName);
-        if (domain == kDomainCount) {
-            plain = false;
-            continue;
-        }
-        bits |= kBits[domain];
-        const bool layered = domain == kNetClasses || domain == kNets || domain == kClassToClass;
-        if (!layered || !member->secondObjectName.empty())
-            plain = false;
-    }
-    int menu = 0;
-    switch (bits) {
-    case 0: GEN_FAIL(); return 0;
-    case 1: menu = kMenuDesign; break;
-    case 2: menu = kMenuLayers; break;
-    case 4: menu = kMenuNetClasses; break;
-    case 8: menu = kMenuNets; break;
-    case 16: menu = kMenuClassToClass; break;
-    case 32: menu = kMenuRooms; break;
-    case 64: menu = kMenuComponents; break;
-    default: menu = kMenuMixed; break;
-    }
-    if (plain) {
-        switch (menu) {
-        case kMenuNetClasses: return kMenuPlainNetClasses;
-        case kMenuNets: return kMenuPlainNets;
-        case kMenuClassToClass: return kMenuPlainClassToClass;
-        case kMenuMixed: return kMenuPlainMixed;
-        default: break;
-        }
-    }
-    return menu;
 }

@@ -33,7 +33,8 @@ class PostedMessageQueue;
 // for constraints, the pane never changes the design itself.
 //
 // The pane's commands and context menus act on the selected members through the
-// operations below; they reach the pane through its command handler.
+// operations below; they reach the pane through its command handler, which also
+// refreshes the pane after a delete.
 class ConstraintPrecedenceView : public qen::ConstraintEditorWindow, public qen::GridMessageSink {
 public:
     // The seven domains, in the order of their string ids.
@@ -66,6 +67,8 @@ public:
         virtual ~CommandHandler() = default;
         // A right click on the tree or the grid (control ids 888 and 889).
         virtual void OnContextMenu(int controlId) = 0;
+        // The tree and the grid refreshed after constraints of the members were deleted.
+        virtual void RefreshAfterDelete() = 0;
     };
 
     ConstraintPrecedenceView();
@@ -147,17 +150,6 @@ public:
     static bool IsProtectedLayerAttr(const std::string& name);
     // The member's deletable constraints appended to `out`.
     void CollectDeletableConstraints(const PrecedenceMember& member, ConstraintList& out);
-
-    // After an add or a delete: the domains of the kept members filled again (the whole
-    // tree for nets, components or a full rebuild) while the selection is restored,
-    // then the grid.
-    void RefreshDomainsOf(const std::vector<PrecedenceMember>& kept, bool fullRebuild);
-    // After a delete: the members left without constraints move to their sub-lists; a
-    // layer member rebuilds the whole tree.
-    void RefreshAfterDelete();
-
-    // The context menu for the tree's selection (collected anew); 0 for none.
-    int GetContextMenuId();
 
     const std::string& GetDomainText(Domain domain) const { return domainTexts[domain]; }
     QENConstraintTreeView& GetTree() { return tree; }

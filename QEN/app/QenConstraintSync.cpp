@@ -6,6 +6,7 @@
 #include "QEN/app/DesignManagerView.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenMainFrame.h"
+#include "QEN/app/QenMessageText.h"
 #include "QEN/constraints/ConstraintText.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/PlacementDesign.h"
@@ -54,28 +55,6 @@ std::string ResourceText(int id)
     return text ? *text : std::string();
 }
 
-// The message's first "%s" replaced by the argument; "%%" gives "%".
-std::string FormatWithText(const std::string& format, const std::string& argument)
-{
-    std::string out;
-    bool used = false;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size()) {
-            if (format[i + 1] == '%') {
-                out += '%';
-                ++i;
-                continue;
-            }
-            if (format[i + 1] == 's' && !used) {
-                out += argument;
-                used = true;
-                ++i;
-                continue;
-            }
-        }
-        out += format[i];
-    }
-    return out;
 }
 
 // The constraint's attribute as a design attribute: the same name, value, formula,

@@ -1,6 +1,7 @@
 #include "QEN/app/QenReportsGenerator.h"
 
 #include "QEN/app/QenConstraintSync.h"
+#include "QEN/app/QenMessageText.h"
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/MessageBox.h"
 #include "cmn/core/VaskoCollection.h"
@@ -15,30 +16,6 @@
 #include <algorithm>
 
 namespace {
-
-// The format with its first "%s" replaced by the argument; "%%" gives "%".
-std::string FormatWithText(const std::string& format, const std::string& argument)
-{
-    std::string out;
-    bool used = false;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size()) {
-            if (format[i + 1] == '%') {
-                out += '%';
-                ++i;
-                continue;
-            }
-            if (format[i + 1] == 's' && !used) {
-                out += argument;
-                used = true;
-                ++i;
-                continue;
-            }
-        }
-        out += format[i];
-    }
-    return out;
-}
 
 std::string NameOf(const Attr& attr)
 {
@@ -98,28 +75,21 @@ bool QenReportsGenerator::CollectFromCollection(VaskoCollection& attrs, RowList&
     void* item = nullptr;
     for (bool more = attrs.MoveFirst(&item) != 0; more; more = attrs.MoveNext(&item) != 0)
         list.push_back(static_cast<const Attr*>(item));
-    GEN_CHECK(!list.empty());
-    GEN_CHECK(out.empty());
-    GEN_CHECK(AMainFrame::Get() != nullptr);
-    const std::size_t before = out.size();
-    for (const Attr* attr : list) {
-        if (!attr || IsExcludedConstraintAttr(*attr, false))
-            continue;
-        out.push_back(dataFormat ? FormatCsvRow(*attr) : FormatTextRow(*attr));
-    }
-    if (out.size() == before)
-        return false;
-    SortRows(out);
-    return true;
+    return CollectFromList(list, out);
 }
 
 bool QenReportsGenerator::CollectFromAttrMgr(const AttrMgr& attrs, RowList& out)
 {
-    GEN_CHECK(attrs.GetCount() > 0);
+    return CollectFromList(std::vector<const Attr*>(attrs.Items().begin(), attrs.Items().end()), out);
+}
+
+bool QenReportsGenerator::CollectFromList(const std::vector<const Attr*>& attrs, RowList& out)
+{
+    GEN_CHECK(!attrs.empty());
     GEN_CHECK(out.empty());
     GEN_CHECK(AMainFrame::Get() != nullptr);
     const std::size_t before = out.size();
-    for (const Attr* attr : attrs.Items()) {
+    for (const Attr* attr : attrs) {
         if (!attr || IsExcludedConstraintAttr(*attr, false))
             continue;
         out.push_back(dataFormat ? FormatCsvRow(*attr) : FormatTextRow(*attr));

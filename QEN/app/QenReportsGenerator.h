@@ -59,6 +59,7 @@ public:
     // Rows of every attribute that is not excluded, sorted; false when none was added.
     bool CollectFromCollection(VaskoCollection& attrs, RowList& out);
     bool CollectFromAttrMgr(const AttrMgr& attrs, RowList& out);
+    bool CollectFromList(const std::vector<const Attr*>& attrs, RowList& out);
     static void SortRows(RowList& list);
     static AString FormatTextRow(const Attr& attr);
     AString FormatCsvRow(const Attr& attr) const;

@@ -1,3 +1,4 @@
+#include "QEN/app/ConstraintPaneCommands.h"
 #include "QEN/app/ConstraintPrecedenceView.h"
 
 #include "QEN/app/tests/DesignFixture.h"
@@ -69,6 +70,7 @@ protected:
         QGuiApplication::clipboard()->clear();
         FillDesign();
         view.Create(nullptr);
+        view.SetCommandHandler(&paneCommands);
         view.SetFrameSend([this](unsigned message, win::WPARAM wParam, win::LPARAM lParam) {
             Sent sent{message, wParam, {}};
             const auto* list = reinterpret_cast<const ConstraintList*>(lParam);
@@ -150,6 +152,7 @@ protected:
     // Layer rule sets file their layers upper-cased.
     std::string ruleLayer;
     ConstraintPrecedenceView view;
+    ConstraintPaneCommands paneCommands{view, {}};
     std::vector<Sent> sent;
 };
 
@@ -382,8 +385,8 @@ TEST_F(ConstraintEditorTest, TheContextMenuFollowsTheDomainsOfTheSelection)
     for (const Case& c : cases) {
         view.SetHostKind(c.host);
         Select(c.members);
-        EXPECT_EQ(view.GetContextMenuId(), c.menu) << c.members.size() << " members, first "
-                                                   << (c.members.empty() ? "" : c.members[0].objectName);
+        EXPECT_EQ(paneCommands.GetCommands().GetContextMenuId(), c.menu)
+            << c.members.size() << " members, first " << (c.members.empty() ? "" : c.members[0].objectName);
     }
 }
 
