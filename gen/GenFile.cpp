@@ -169,7 +169,10 @@ char* GenFileGetDir(const char* path, char* buffer, int size)
         return nullptr;
     std::string directory = Split(path).directory;
     if (directory.size() > 1) {
-        GEN_CHECK(directory.back() != '/');
+        // A '/' closing a folder written with '\\' is a slip worth reporting; in a path
+        // written with '/' throughout it is the ordinary separator.
+        if (directory.back() == '/')
+            GEN_CHECK(directory.find('\\') == std::string::npos);
         directory.pop_back();
     }
     return ReturnPart(directory, buffer, size);

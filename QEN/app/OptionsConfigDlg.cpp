@@ -228,7 +228,11 @@ bool OptionsConfigDlg::Apply()
     working->changed = true;
     if (views && working->displayUnit != config->displayUnit && Design::GetActiveDesign())
         views->RequestRedraw();
-    return working->CopyTo(config);
+    if (!working->CopyTo(config))
+        return false;
+    if (views)
+        views->TakeConfiguration(*config);
+    return true;
 }
 
 OptionsDisplaySheet::OptionsDisplaySheet(platform::WindowHandle parent) : VaskoPropertySheet(kTemplateId, parent) {}

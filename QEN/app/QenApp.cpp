@@ -312,6 +312,7 @@ bool QenApp::InitInstance()
     if (!viewMgr)
         return false;
     ViewMgr::SetInstance(viewMgr.get());
+    viewMgr->TakeConfiguration(*configMgr);
     viewMgr->SetSiteSource(&ViewMgrViewSite::Active);
     QenViewOverlay::Set(&GetViewOverlayLink());
 

@@ -249,6 +249,40 @@ void MakeUniquePatternName(QenPattern& pattern)
     }
 }
 
+namespace {
+
+// The host supplies a graphics kept for an orientation already placed in that orientation:
+// it is taken back by the turn and mirror of the first orientation that names it, so placing
+// it later at the instance's rotation turns it once. A graphics that no orientation names is
+// placed like the one shown.
+void BringOtherGraphicsToLocal(const ComponentRecord& record, QenPattern& pattern, const AString& current,
+                               const GenPoint& origin)
+{
+    int view = CurrentDesign().GetViewRotation();
+    if (view < 0 || view > 3)
+        view = 0;
+    for (QenPatternGraphics* graphics : pattern.GetGraphics()) {
+        if (!GEN_CHECK(graphics != nullptr) || graphics->name.CompareNoCase(current.GetString()) == 0)
+            continue;
+        bool mirrored = record.flipped != 0;
+        int angle = record.rotation;
+        for (const auto& [orientation, name] : pattern.orientationGraphics) {
+            if (orientation < 0 || orientation >= kOrientations ||
+                name.CompareNoCase(graphics->name.GetString()) != 0)
+                continue;
+            mirrored = orientation >= 4;
+            long long turn = static_cast<long long>(orientation % 4 - view) * 900;
+            if (mirrored && (view & 1) != 0)
+                turn -= 1800;
+            angle = static_cast<int>(((turn % 3600) + 3600) % 3600);
+            break;
+        }
+        graphics->ToLocal(mirrored, angle, origin);
+    }
+}
+
+} // namespace
+
 bool ReadPatternGraphicsFromHost(const ComponentRecord& record, QenPattern& pattern, bool readGraphics,
                                  std::vector<std::unique_ptr<PadRecord>>& pads, AttrMgr& attributes)
 {
@@ -316,6 +350,7 @@ bool ReadPatternGraphicsFromHost(const ComponentRecord& record, QenPattern& patt
             if (pattern.FindGraphics(name.c_str()) != nullptr)
                 pattern.SetOrientationGraphics(o, name.c_str());
         }
+        BringOtherGraphicsToLocal(record, pattern, current, origin);
         pattern.useOrientationGraphics = static_cast<std::uint8_t>(record.orientationGraphics & 0xFF);
         if (orientationStatus != 0 && orientationStatus != ZubItemNotFound && orientationStatus != ZubNoMoreItems)
             RaiseHostFailure(orientationStatus);

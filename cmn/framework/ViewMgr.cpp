@@ -1,5 +1,6 @@
 #include "cmn/framework/ViewMgr.h"
 
+#include "cmn/core/ConfigMgr.h"
 #include "cmn/framework/GridMngr.h"
 #include "cmn/framework/Macro.h"
 #include "cmn/framework/Prompt.h"
@@ -91,6 +92,14 @@ ViewMgr::~ViewMgr()
 ViewMgr* ViewMgr::Get()
 {
     return g_viewMgr;
+}
+
+void ViewMgr::TakeConfiguration(const ConfigMgr& config)
+{
+    if (config.zoomFactor > 1.0f)
+        options.zoomFactor = config.zoomFactor;
+    if (config.cursorStep >= 0 && config.cursorStep <= 100)
+        options.autoPanMargin = config.cursorStep;
 }
 
 void ViewMgr::SetInstance(ViewMgr* manager)

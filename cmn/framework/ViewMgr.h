@@ -104,6 +104,8 @@ public:
 // and out around a point, centre, zoom to a rectangle, the workspace or everything
 // visible, back to the previous window, and pan with a fast scroll. Its interactive modes
 // are click hooks of the active view that take the next click.
+class ConfigMgr;
+
 class ViewMgr : public RedrawPollClient {
 public:
     static constexpr int kCursorModeStyle = 8;
@@ -132,6 +134,9 @@ public:
     // Where the active view comes from; null answers mean no active view.
     void SetSiteSource(std::function<framework::ViewMgrSite*()> source) { siteSource = std::move(source); }
     Options& GetOptions() { return options; }
+    // Takes the zoom factor and the auto-pan margin from the configuration; values it
+    // could not use leave the ones in force.
+    void TakeConfiguration(const ConfigMgr& config);
 
     virtual void RedrawDesign(const GenRect* area);
     // Every layer of the layer manager in its order, then what the view draws itself;

@@ -17,6 +17,7 @@
 #include "platform/Folders.h"
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <new>
 
@@ -512,8 +513,10 @@ bool EcoMgr::MakeDefaultEcoPath(const char* designPath)
         path += drive;
     if (GenFileGetDir(designPath, dir, sizeof dir)) {
         path += dir;
-        if (path.IsEmpty() || path[path.GetLength() - 1] != '\\')
-            path += '\\';
+        // The folder keeps the separator its path is written with.
+        const char separator = std::strchr(dir, '\\') == nullptr && std::strchr(dir, '/') != nullptr ? '/' : '\\';
+        if (path.IsEmpty() || path[path.GetLength() - 1] != separator)
+            path += separator;
     }
     path += name;
     path += type == kEcoDesignType ? ".ECO" : ".WAS";

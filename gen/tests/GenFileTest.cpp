@@ -115,7 +115,10 @@ TEST(GenFile, PartsOfWindowsPaths)
     }
 
     char buffer[kSize];
-    EXPECT_ASSERTS(1, EXPECT_STREQ(GenFileGetDir("C:/dir/board.pcb", buffer, kSize), "/dir"));
+    EXPECT_ASSERTS(1, EXPECT_STREQ(GenFileGetDir("C:\\dir/board.pcb", buffer, kSize), "\\dir"));
+    EXPECT_ASSERTS(0, EXPECT_STREQ(GenFileGetDir("C:/dir/board.pcb", buffer, kSize), "/dir"));
+    EXPECT_ASSERTS(0, EXPECT_STREQ(GenFileGetDir("/home/user/boards/board.pcb", buffer, kSize), "/home/user/boards"));
+    EXPECT_ASSERTS(0, EXPECT_STREQ(GenFileGetDir("/board.pcb", buffer, kSize), "/"));
     EXPECT_ASSERTS(1, EXPECT_EQ(GenFileGetName("a.b", buffer, 255), nullptr));
     EXPECT_ASSERTS(1, EXPECT_EQ(GenFileGetName(nullptr, buffer, kSize), nullptr));
     EXPECT_ASSERTS(1, EXPECT_EQ(GenFileGetDrive("C:x", buffer, 2), nullptr));

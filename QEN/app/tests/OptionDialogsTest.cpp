@@ -142,6 +142,9 @@ TEST_F(OptionDialogsTest, TheConfigurationFieldsAreCheckedInOrderAndRefusedOnesK
     EXPECT_EQ(config.integers[OptionsConfigDlg::kNodeLimitInteger], 0);
     EXPECT_FLOAT_EQ(config.zoomFactor, 1.01f);
     EXPECT_TRUE(config.changed);
+    // The view manager zooms and pans by what was stored.
+    EXPECT_DOUBLE_EQ(views.GetOptions().zoomFactor, static_cast<double>(1.01f));
+    EXPECT_EQ(views.GetOptions().autoPanMargin, 100);
 }
 
 TEST_F(OptionDialogsTest, TheConfigurationDialogShowsAndStoresEveryOption)

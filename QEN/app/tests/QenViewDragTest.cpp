@@ -201,6 +201,42 @@ TEST_F(QenViewDragTest, ADraggedComponentMovesOneUndoPutsItBackAndTheHostGetsIts
     EXPECT_EQ(reloaded->GetLocation(), placed);
 }
 
+// The select tool's key R turns the selected component a quarter, one undo step; U1,
+// which keeps a graphics for the quarter turn, turns once and stays in the workspace.
+TEST_F(QenViewDragTest, TheKeyRAndTheRotateCommandTurnTheSelectedComponentOnce)
+{
+    QenSelectTool* tool = SelectToolOf();
+    ASSERT_NE(tool, nullptr);
+    QenMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CompInstance* c1 = Instance("C1");
+    ASSERT_NE(c1, nullptr);
+    Click(BodyPoint(c1));
+    ASSERT_EQ(tool->selection.GetCount(), 1);
+    const AppPoint at = c1->GetLocation();
+
+    EXPECT_TRUE(view->OnKeyDown('R', 1, 0));
+    EXPECT_EQ(tool->GetState(), SelectTool::kIdle);
+    EXPECT_EQ(Instance("C1")->rotation, 900);
+    ASSERT_TRUE(frame->IsCommandEnabled(placementcmd::kUndo));
+    EXPECT_TRUE(frame->OnCommand(static_cast<int>(placementcmd::kUndo)));
+    EXPECT_EQ(Instance("C1")->rotation, 0);
+    EXPECT_EQ(Instance("C1")->GetLocation(), at);
+
+    CompInstance* u1 = Instance("U1");
+    ASSERT_NE(u1, nullptr);
+    Click(BodyPoint(u1));
+    ASSERT_EQ(tool->selection.GetCount(), 1);
+    ASSERT_EQ(tool->selection.GetFirst(), u1);
+    const AppPoint u1At = u1->GetLocation();
+    EXPECT_TRUE(frame->OnCommand(static_cast<int>(placementcmd::kRotate900)));
+    CompInstance* turned = Instance("U1");
+    EXPECT_EQ(turned->rotation, 900);
+    EXPECT_EQ(std::string(turned->GetCurrentGraphicsName().GetString()), "Rotated");
+    EXPECT_EQ(turned->GetLocation(), u1At);
+    EXPECT_GT(turned->box.x1, 0) << "the turned component stays on the board";
+}
+
 }  // namespace
 
 namespace {

@@ -175,6 +175,24 @@ TEST(LoadDriver, APcbDesignLoadsFromAHostInAnotherProcess)
     EXPECT_EQ(classes->GetCount(), 2);
     EXPECT_EQ(gnd->GetAttrMgr()->GetCount(), 1);
     EXPECT_NE(gnd->GetLayerRules()->GetLayerRules("TOP"), nullptr);
+
+    // U1 keeps a graphics for the quarter turn that the host supplies already turned: a
+    // turn shows it where the host has it, turned once, and a turn back restores the first.
+    const auto padAt = [](const CompInstance& instance, int number) {
+        for (QenPad* pad : instance.GetPads())
+            if (pad->padNumber == number)
+                return GenPoint(pad->location);
+        return GenPoint(-1, -1);
+    };
+    ASSERT_TRUE(u1->Rotate(900, nullptr, nullptr));
+    EXPECT_EQ(std::string(u1->GetCurrentGraphicsName().GetString()), "Rotated");
+    EXPECT_EQ(padAt(*u1, 1), GenPoint(762000, 1524000));
+    EXPECT_EQ(u1->GetPads().size(), 1u);
+    EXPECT_GE(u1->box.x1, 600000);
+    EXPECT_LE(u1->box.x2, 1100000);
+    ASSERT_TRUE(u1->Rotate(2700, nullptr, nullptr));
+    EXPECT_EQ(std::string(u1->GetCurrentGraphicsName().GetString()), "Default");
+    EXPECT_EQ(padAt(*u1, 1), GenPoint(1016000, 1778000));
     EXPECT_EQ(host.End(SIGTERM), 0);
     alarm(0);
 }

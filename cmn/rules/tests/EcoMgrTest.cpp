@@ -294,12 +294,14 @@ TEST_F(EcoMgrTest, DefaultPathFollowsTheDesignType)
         {0, "C:\\designs\\board.pcb", true, "C:\\designs\\board.ECO"},
         {1, "C:\\designs\\board.pcb", true, "C:\\designs\\board.WAS"},
         {0, "board.pcb", true, "board.ECO"},
+        {1, "/home/user/boards/board.pcb", true, "/home/user/boards/board.WAS"},
+        {0, "/board.pcb", true, "/board.ECO"},
         {0, "C:\\designs\\", false, ""},
     };
     for (const Case& c : cases) {
         design.designType = c.type;
         eco.ClearEcoPath();
-        EXPECT_EQ(eco.MakeDefaultEcoPath(c.designPath), c.made) << c.designPath;
+        EXPECT_ASSERTS(0, EXPECT_EQ(eco.MakeDefaultEcoPath(c.designPath), c.made) << c.designPath);
         EXPECT_EQ(eco.GetEcoPath(), CString(c.ecoPath)) << c.designPath;
     }
     design.designType = 2;
