@@ -207,8 +207,9 @@ TEST(ConstraintList, BucketRulesHoldAtEverySize)
         EXPECT_EQ(list.Find(Make(sameBucket[0], "W"))->GetValueText(), "exact");
         EXPECT_EQ(list.Find(Make(sameBucket[1], "W")), nullptr);
         EXPECT_EQ(list.GetAt(0)->GetValueText(), "exact");
-        if (fill > 0)
+        if (fill > 0) {
             EXPECT_EQ(list.GetAt(fill)->GetObjectName(), "F" + std::to_string(fill - 1));
+        }
         for (int i = 0; i < fill; ++i)
             delete list.Remove(Make("F" + std::to_string(i), "W"));
         delete list.Remove(Make(sameBucket[0], "W"));
