@@ -5,7 +5,15 @@
 
 #include <algorithm>
 
-ConstraintList::ConstraintList() : buckets_(new Bucket[kBucketCount]) {}
+namespace {
+
+// Slots per entry a table may hold before it grows, and the factor it grows by.
+constexpr std::uint32_t kFill = 2;
+constexpr std::uint32_t kGrowth = 4;
+
+} // namespace
+
+ConstraintList::ConstraintList() : slots_(new Slot[1]), slotCount_(1) {}
 
 ConstraintList::ConstraintList(const ConstraintList& other) : ConstraintList()
 {
@@ -28,17 +36,32 @@ ConstraintList::~ConstraintList()
 
 std::ptrdiff_t ConstraintList::Lookup(const ConstraintKey& probe, std::uint32_t hash) const
 {
-    if (!buckets_)
+    if (!slots_)
         return -1;
-    const Bucket& bucket = buckets_[hash % kBucketCount];
-    for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(bucket.size()) - 1; at >= 0; --at) {
-        const Entry& entry = bucket[static_cast<std::size_t>(at)];
-        if (entry.complete && entry.hash != hash)
+    const std::uint32_t bucket = hash % kBucketCount;
+    const Slot& slot = SlotOf(hash);
+    for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(slot.size()) - 1; at >= 0; --at) {
+        const Entry& entry = slot[static_cast<std::size_t>(at)];
+        if (entry.hash % kBucketCount != bucket || (entry.complete && entry.hash != hash))
             continue;
         if (entry.association->key.Matches(probe))
             return at;
     }
     return -1;
+}
+
+void ConstraintList::Grow()
+{
+    const std::uint32_t count = std::min(slotCount_ * kGrowth, kBucketCount);
+    std::unique_ptr<Slot[]> grown(new Slot[count]);
+    // The entries of one bucket share a slot before and after, so walking the old
+    // slots in order keeps each bucket's chain in its order.
+    for (std::uint32_t s = 0; s < slotCount_; ++s) {
+        for (const Entry& entry : slots_[s])
+            grown[(entry.hash % kBucketCount) % count].push_back(entry);
+    }
+    slots_ = std::move(grown);
+    slotCount_ = count;
 }
 
 void ConstraintList::File(Constraint* c)
@@ -47,13 +70,17 @@ void ConstraintList::File(Constraint* c)
     const std::uint32_t hash = HashKey<ConstraintKey>()(probe);
     const std::ptrdiff_t at = Lookup(probe, hash);
     if (at >= 0) {
-        buckets_[hash % kBucketCount][static_cast<std::size_t>(at)].association->value = c;
+        SlotOf(hash)[static_cast<std::size_t>(at)].association->value = c;
         return;
     }
-    if (!buckets_)
-        buckets_.reset(new Bucket[kBucketCount]);
+    if (!slots_) {
+        slots_.reset(new Slot[1]);
+        slotCount_ = 1;
+    }
+    if (slotCount_ < kBucketCount && static_cast<std::uint32_t>(associations_) >= slotCount_ * kFill)
+        Grow();
     const bool complete = !probe.GetDomain().empty() && !probe.GetObjectName().empty() && !probe.GetAttrName().empty();
-    buckets_[hash % kBucketCount].push_back(Entry{hash, complete, new Association{probe, c}});
+    SlotOf(hash).push_back(Entry{hash, complete, new Association{probe, c}});
     ++associations_;
 }
 
@@ -72,11 +99,11 @@ Constraint* ConstraintList::Remove(const Constraint& c)
     const std::ptrdiff_t at = Lookup(probe, hash);
     if (at < 0)
         return nullptr;
-    Bucket& bucket = buckets_[hash % kBucketCount];
-    Association* gone = bucket[static_cast<std::size_t>(at)].association;
+    Slot& slot = SlotOf(hash);
+    Association* gone = slot[static_cast<std::size_t>(at)].association;
     Constraint* result = gone->value;
     GEN_CHECK(result != nullptr);
-    bucket.erase(bucket.begin() + at);
+    slot.erase(slot.begin() + at);
     delete gone;
     if (--associations_ == 0)
         FreeMap();
@@ -102,20 +129,21 @@ Constraint* ConstraintList::Find(const Constraint& c) const
     const std::ptrdiff_t at = Lookup(probe, hash);
     if (at < 0)
         return nullptr;
-    Constraint* found = buckets_[hash % kBucketCount][static_cast<std::size_t>(at)].association->value;
+    Constraint* found = SlotOf(hash)[static_cast<std::size_t>(at)].association->value;
     GEN_CHECK(found != nullptr);
     return found;
 }
 
 void ConstraintList::FreeMap()
 {
-    if (buckets_) {
-        for (std::uint32_t b = 0; b < kBucketCount; ++b) {
-            for (const Entry& entry : buckets_[b])
+    if (slots_) {
+        for (std::uint32_t s = 0; s < slotCount_; ++s) {
+            for (const Entry& entry : slots_[s])
                 delete entry.association;
         }
     }
-    buckets_.reset();
+    slots_.reset();
+    slotCount_ = 0;
     associations_ = 0;
 }
 

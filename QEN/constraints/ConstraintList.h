@@ -13,6 +13,11 @@
 // The map's layout is part of its meaning: a new association goes to the head of
 // its bucket's chain, lookups walk from the head, and a stored key's empty parts
 // match only the probes that hash into the same bucket.
+//
+// Most lists hold a handful of constraints, so the 1009 buckets are not all laid out
+// at once: the table starts with one slot and grows as it fills, each slot holding the
+// chains of several buckets. Lookups pass over the entries of other buckets, so what
+// matches, and in which order, is the same as with a full table.
 class ConstraintList {
 public:
     static constexpr std::uint32_t kBucketCount = 1009;
@@ -43,7 +48,7 @@ public:
     // The constraint at `index` of the array (in order of adding), owned by the list.
     Constraint* GetAt(int index) const;
     // Whether the bucket table is allocated: it is freed when the map empties.
-    bool HasBucketTable() const { return buckets_ != nullptr; }
+    bool HasBucketTable() const { return slots_ != nullptr; }
 
 private:
     struct Association {
@@ -59,15 +64,19 @@ private:
         bool complete;
         Association* association;
     };
-    using Bucket = std::vector<Entry>;
+    // Entries of the buckets that share a slot, in order of filing.
+    using Slot = std::vector<Entry>;
 
     // The position in the probe's bucket of the first association that matches, or -1.
     std::ptrdiff_t Lookup(const ConstraintKey& probe, std::uint32_t hash) const;
     void File(Constraint* c);
     void FreeMap();
     void Compact() const;
+    Slot& SlotOf(std::uint32_t hash) const { return slots_[(hash % kBucketCount) % slotCount_]; }
+    void Grow();
 
-    std::unique_ptr<Bucket[]> buckets_;
+    std::unique_ptr<Slot[]> slots_;
+    std::uint32_t slotCount_ = 0;
     int associations_ = 0;
     // The array keeps removed slots as null until it is next read by position, so
     // that taking a constraint out costs no search; `positions_` finds each slot.

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -166,6 +167,55 @@ TEST(ConstraintList, CommonConstraintsBlankWhatDiffers)
     unrelated.Add(Make("X", "Other"));
     unrelated.ClearScopes();
     EXPECT_EQ(mine.CommonConstraints(unrelated).GetCount(), 0);
+}
+
+
+// A stored key with an empty object matches only probes of its own bucket, and the newest
+// association of a bucket answers first, whether the list holds a few constraints or thousands.
+TEST(ConstraintList, BucketRulesHoldAtEverySize)
+{
+    const auto bucketOf = [](const Constraint& c) {
+        return HashKey<ConstraintKey>()(ConstraintKey(c)) % ConstraintList::kBucketCount;
+    };
+    const std::uint32_t wildBucket = bucketOf(Make("", "W"));
+    std::vector<std::string> sameBucket;
+    std::string otherBucket;
+    for (int i = 0; sameBucket.size() < 2 || otherBucket.empty(); ++i) {
+        const std::string object = "O" + std::to_string(i);
+        if (bucketOf(Make(object, "W")) == wildBucket)
+            sameBucket.push_back(object);
+        else if (otherBucket.empty())
+            otherBucket = object;
+    }
+    for (const int fill : {0, 1, 3, 9, 40, 300, 3000}) {
+        SCOPED_TRACE("fill " + std::to_string(fill));
+        ConstraintList list;
+        list.Add(Make(sameBucket[0], "W", "exact"));
+        for (int i = 0; i < fill; ++i)
+            list.Add(Make("F" + std::to_string(i), "W", "f"));
+        list.Add(Make("", "W", "wild"));
+        ASSERT_EQ(list.GetCount(), fill + 2);
+
+        EXPECT_EQ(list.Find(Make(sameBucket[0], "w"))->GetValueText(), "wild");
+        ASSERT_NE(list.Find(Make(sameBucket[1], "W")), nullptr);
+        EXPECT_EQ(list.Find(Make(sameBucket[1], "W"))->GetValueText(), "wild");
+        EXPECT_EQ(list.Find(Make(otherBucket, "W")), nullptr);
+
+        std::unique_ptr<Constraint> wild(list.Remove(Make(sameBucket[0], "W")));
+        ASSERT_NE(wild, nullptr);
+        EXPECT_EQ(wild->GetValueText(), "wild");
+        EXPECT_EQ(list.Find(Make(sameBucket[0], "W"))->GetValueText(), "exact");
+        EXPECT_EQ(list.Find(Make(sameBucket[1], "W")), nullptr);
+        EXPECT_EQ(list.GetAt(0)->GetValueText(), "exact");
+        if (fill > 0) {
+            EXPECT_EQ(list.GetAt(fill)->GetObjectName(), "F" + std::to_string(fill - 1));
+        }
+        for (int i = 0; i < fill; ++i)
+            delete list.Remove(Make("F" + std::to_string(i), "W"));
+        delete list.Remove(Make(sameBucket[0], "W"));
+        EXPECT_EQ(list.GetCount(), 0);
+        EXPECT_FALSE(list.HasBucketTable());
+    }
 }
 
 }  // namespace
