@@ -55,8 +55,6 @@ std::string ResourceText(int id)
     return text ? *text : std::string();
 }
 
-}
-
 // The constraint's attribute as a design attribute: the same name, value, formula,
 // comment and value type. The text's placement is the owner's business.
 void CopyInto(const ConstraintAttr& from, Attr& to)
