@@ -268,3 +268,33 @@ TEST_F(QenViewDragTest, TheMeasureCommandMeasuresInTheViewAndChangesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// The key F puts the selected component on the other side, one undo step. A turn or flip
+// of a component with nets ends with the selection empty (the nets' update clears it), so
+// a second key acts on nothing.
+TEST_F(QenViewDragTest, TheKeyFPutsTheSelectedComponentOnTheOtherSide)
+{
+    QenSelectTool* tool = SelectToolOf();
+    ASSERT_NE(tool, nullptr);
+    QenMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CompInstance* c1 = Instance("C1");
+    ASSERT_NE(c1, nullptr);
+    Click(BodyPoint(c1));
+    ASSERT_EQ(tool->selection.GetCount(), 1);
+    ASSERT_EQ(c1->GetSide(), 0);
+
+    EXPECT_TRUE(view->OnKeyDown('F', 1, 0));
+    EXPECT_EQ(tool->GetState(), SelectTool::kIdle);
+    EXPECT_EQ(Instance("C1")->GetSide(), 1);
+    EXPECT_EQ(tool->selection.GetCount(), 0);
+    EXPECT_TRUE(view->OnKeyDown('F', 1, 0));
+    EXPECT_EQ(Instance("C1")->GetSide(), 1);
+    ASSERT_TRUE(frame->IsCommandEnabled(placementcmd::kUndo));
+    EXPECT_TRUE(frame->OnCommand(static_cast<int>(placementcmd::kUndo)));
+    EXPECT_EQ(Instance("C1")->GetSide(), 0);
+}
+
+}  // namespace
