@@ -157,7 +157,12 @@ bool QenReportsDlg::TakeControlValues(bool validate)
     headerText = GetItemTextString(kHeaderText);
     footerText = GetItemTextString(kFooterText);
     viewer = GetItemTextString(kViewer);
-    shownPath = GetItemTextString(kBasePath);
+    // A base name typed over the one shown is where the reports go.
+    const std::string typed = GetItemTextString(kBasePath);
+    if (typed != shownPath) {
+        shownPath = typed;
+        basePath = typed;
+    }
     int length = 0;
     const bool valid = ParseInt(GetItemTextString(kPageLength), &length) && length >= kMinPageLength
                        && length <= kMaxPageLength;
@@ -264,8 +269,10 @@ void QenReportsDlg::OnGenerate()
         std::unique_ptr<QenReportsGenerator> report = MakeReport(control);
         ApplyOutputMode(*report);
         ApplyFormat(*report);
-        // A report that fails does not keep the next from being written.
-        report->Run();
+        // A report that fails does not keep the next from being written; one whose file
+        // cannot be created has said so, and the others would fail the same way.
+        if (!report->Run() && report->OpenFailed())
+            return;
     }
 }
 

@@ -11,9 +11,12 @@
 #include "cmn/model/objects/AttrMgr.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
+#include "platform/FileSystem.h"
 #include "platform/StringTable.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -66,7 +69,13 @@ bool QenReportsGenerator::OpenReport(int suffixId, int titleId)
     const std::string name = separator == std::string::npos ? base : base.substr(separator + 1);
     const int gap = writer.width - static_cast<int>(name.size()) - static_cast<int>(heading.size());
     const std::string title = heading + std::string(static_cast<std::size_t>(std::max(gap, 0)), ' ') + name;
-    return writer.Open(path.c_str(), 0, title.c_str(), toFile, false, nullptr);
+    openFailed = !writer.Open(path.c_str(), 0, title.c_str(), toFile, false, nullptr);
+    if (openFailed && toFile) {
+        const std::string reason = std::strerror(errno);
+        const std::string local = platform::ToPosixPath(path);
+        ErrorBox(kButtonsOk, kCannotCreateId, nullptr, (local.empty() ? path : local).c_str(), reason.c_str());
+    }
+    return !openFailed;
 }
 
 bool QenReportsGenerator::CollectFromCollection(VaskoCollection& attrs, RowList& out)

@@ -35,6 +35,7 @@ public:
     // The program's name in the titles, the file-name-too-long message.
     static constexpr int kProgramNameId = 14335;
     static constexpr int kPathTooLongId = 21198;
+    static constexpr int kCannotCreateId = 21196;
     // Titles of the attribute columns of the data form.
     static constexpr int kCommentTitleId = 21151;
     static constexpr int kFormulaTitleId = 21152;
@@ -55,7 +56,11 @@ public:
     // The whole run; false when the file cannot be opened or the report went to the printer.
     virtual bool Run() = 0;
 
+    // Opens the report's file (or the printer); a file that cannot be created is said,
+    // with the system's reason.
     bool OpenReport(int suffixId, int titleId);
+    // The last OpenReport could not open its output.
+    bool OpenFailed() const { return openFailed; }
     // Rows of every attribute that is not excluded, sorted; false when none was added.
     bool CollectFromCollection(VaskoCollection& attrs, RowList& out);
     bool CollectFromAttrMgr(const AttrMgr& attrs, RowList& out);
@@ -107,5 +112,6 @@ protected:
     RptWritr writer;
     std::int32_t outputMode = kFileAndViewer;
     bool toFile = true;
+    bool openFailed = false;
     RowList rows;
 };

@@ -751,6 +751,37 @@ TEST_F(ReportsDlgTest, GenerateWritesTheChosenReportsInTheirOrderAndStaysOpen)
     }
 }
 
+// A base name typed into the dialog is where the reports go; one in a folder that does not
+// exist is said once, with the system's reason, and nothing is written.
+TEST_F(ReportsDlgTest, ATypedBaseNameIsWhereTheReportsGo)
+{
+    Build();
+    Run([&](Input& in) {
+        in.Type(QenReportsDlg::kBasePath, temp.File("typed").c_str());
+        in.Click(QenReportsDlg::kClassToClass);
+        in.Click(QenReportsDlg::kPartitions);
+        in.Click(QenReportsDlg::kFileOnly);
+        in.Click(QenReportsDlg::kGenerate);
+        in.PressEscape();
+    });
+    EXPECT_TRUE(std::filesystem::exists(temp.File("typed_c2c.rpt")));
+    EXPECT_TRUE(std::filesystem::exists(temp.File("typed_partitions.rpt")));
+
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Ok);
+    Run([&](Input& in) {
+        in.Type(QenReportsDlg::kBasePath, temp.File("missing/typed").c_str());
+        in.Click(QenReportsDlg::kClassToClass);
+        in.Click(QenReportsDlg::kPartitions);
+        in.Click(QenReportsDlg::kFileOnly);
+        in.Click(QenReportsDlg::kGenerate);
+        in.PressEscape();
+    });
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].request.text, "The report file " + temp.File("missing/typed_c2c.rpt") +
+                                                 " cannot be created: No such file or directory");
+}
+
 // The browse button chooses the base path; the class-to-class and partitions reports are
 // written beside it as files, and the dialog stays open.
 TEST_F(ReportsDlgTest, BrowseChoosesWhereTheReportFilesGo)
