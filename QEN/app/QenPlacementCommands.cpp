@@ -492,7 +492,10 @@ bool CollectSelection(PlacementSelection& selection, VaskoArray* out)
 
 }  // namespace
 
-void QenMainFrame::HighlightSelection()
+namespace {
+
+// Lights or puts out the nets of every selected object.
+void SetSelectionHighlight(bool light)
 {
     QenDesign* design = ActiveQenDesign();
     PlacementSelection* selection = design ? SelectionOf(*design) : nullptr;
@@ -501,24 +504,19 @@ void QenMainFrame::HighlightSelection()
     VaskoArray objects;
     if (!CollectSelection(*selection, &objects))
         return;
-    HighlightTool().HighlightNet(&objects, QenHighlightTopicObj::Current());
+    if (light)
+        HighlightTool().HighlightNet(&objects, QenHighlightTopicObj::Current());
+    else
+        HighlightTool().UnhighlightNet(&objects, QenHighlightTopicObj::Current());
     objects.Truncate(nullptr);
     design->UpdateAllViews(0);
 }
 
-void QenMainFrame::UnhighlightSelection()
-{
-    QenDesign* design = ActiveQenDesign();
-    PlacementSelection* selection = design ? SelectionOf(*design) : nullptr;
-    if (!GEN_CHECK(selection != nullptr))
-        return;
-    VaskoArray objects;
-    if (!CollectSelection(*selection, &objects))
-        return;
-    HighlightTool().UnhighlightNet(&objects, QenHighlightTopicObj::Current());
-    objects.Truncate(nullptr);
-    design->UpdateAllViews(0);
-}
+}  // namespace
+
+void QenMainFrame::HighlightSelection() { SetSelectionHighlight(true); }
+
+void QenMainFrame::UnhighlightSelection() { SetSelectionHighlight(false); }
 
 void QenMainFrame::ClearAllHighlights()
 {
