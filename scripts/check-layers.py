@@ -32,6 +32,7 @@ LAYERS = [
     "framework",    # the application framework
     "rules",        # change events, ECO recording and design rules
     "tools",        # editing tools and the undo manager
+    "variants",     # design variants, their manager and undo event, kept in step through observers
     "docs",         # documentation objects: fields, fonts, text styles, tables
     "templates",    # technology templates: files of rules, styles and grids, and their editor
     "design",       # the design document and its managers
@@ -60,6 +61,7 @@ FOLDERS = {
     "cmn/tools": ("tools", "tools"),
     "cmn/docs": ("docs", "docs"),
     "cmn/templates": ("templates", "templates"),
+    "cmn/templates/variants": ("variants", "variants"),
     "cmn/model/document": ("design", "design"),
     "RTL": ("rtl", "support"),
     "RTL/controls": ("rtlcontrols", "controls"),
