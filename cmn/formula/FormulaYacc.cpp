@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <typeinfo>
 #include <cmath>
 
 namespace {
@@ -46,6 +47,39 @@ T* Handed(T* element)
 {
     element->Release(false);
     return element;
+}
+
+// An integer's product with, or quotient by, a fraction is made in floating point.
+// The integer's own operation reads its operand as a whole number before anything
+// else can fail, so it would refuse the fraction and be retried on its promotion
+// anyway: this answers the same without the refusal.
+bool PromotesFirst(const FormulaStackElement& left, const FormulaStackElement& right, BinaryOperationFn operation)
+{
+    return (operation == &FormulaStackElement::Multiply || operation == &FormulaStackElement::Divide) &&
+           typeid(left) == typeid(IntegerStackElement) && typeid(right) == typeid(FloatStackElement) &&
+           !IsWholeInt64(right.GetFloat());
+}
+
+bool IsNumber(const FormulaStackElement& element)
+{
+    return typeid(element) == typeid(IntegerStackElement) || typeid(element) == typeid(FloatStackElement);
+}
+
+// A sum or difference of two numbers in different units. The left number's own
+// operation compares the units before anything else and refuses the pair, to be
+// retried with the right number in the left one's unit: this goes there directly.
+bool MixesUnits(const FormulaStackElement& left, const FormulaStackElement& right, BinaryOperationFn operation)
+{
+    return (operation == &FormulaStackElement::Add || operation == &FormulaStackElement::Subtract) &&
+           IsNumber(left) && IsNumber(right) && left.GetUnit() != right.GetUnit();
+}
+
+// The name the left number's operation gives its unit mismatch: integers check a
+// difference's units as a sum's.
+const char* MismatchName(const FormulaStackElement& left, BinaryOperationFn operation)
+{
+    const bool sum = operation == &FormulaStackElement::Add || typeid(left) == typeid(IntegerStackElement);
+    return sum ? "operator +" : "operator -";
 }
 
 struct ScannerDeleter {
@@ -297,12 +331,9 @@ FormulaStackElement* FormulaYacc::Evaluated(const CompoundUnit& desired)
     const CompoundUnit unit = result_->GetUnit();
     if (unit == DimensionlessUnit || unit == desired)
         return result_;
-    const FormulaStackElement* factor = nullptr;
-    try {
-        factor = GetConversionFactor(*result_, desired);
-    } catch (const UnitUndefined&) {
+    const FormulaStackElement* factor = FindConversionFactor(*result_, desired);
+    if (factor == nullptr)
         return result_;
-    }
     FormulaStackElement* converted = BinaryOperation(result_, factor, &FormulaStackElement::Multiply, "operator *");
     if (!GEN_CHECK(converted != nullptr))
         return result_;
@@ -317,13 +348,14 @@ FormulaStackElement* FormulaYacc::ErrorResult(const std::string& message)
     return error;
 }
 
-const FormulaStackElement* FormulaYacc::GetConversionFactor(const FormulaStackElement& value,
-                                                           const CompoundUnit& target)
+const FormulaStackElement* FormulaYacc::FindConversionFactor(const FormulaStackElement& value,
+                                                            const CompoundUnit& target)
 {
     const auto table = SharedTable().lock();
     if (!GEN_CHECK(table != nullptr))
-        throw UnitUndefined();
-    return table->GetDesiredUnit(value.GetUnit()).GetFactor(target);
+        return nullptr;
+    const DesiredUnit* desired = table->FindDesiredUnit(value.GetUnit());
+    return desired != nullptr ? desired->FindFactor(target) : nullptr;
 }
 
 FormulaStackElement* FormulaYacc::BinaryOperation(const FormulaStackElement* left, const FormulaStackElement* right,
@@ -333,6 +365,12 @@ FormulaStackElement* FormulaYacc::BinaryOperation(const FormulaStackElement* lef
     const bool haveRight = GEN_CHECK(right != nullptr);
     if (!haveLeft || !haveRight)
         return nullptr;
+    if (PromotesFirst(*left, *right, operation)) {
+        const Owned promoted{left->Promote()};
+        return BinaryOperation(promoted.get(), right, operation, name);
+    }
+    if (MixesUnits(*left, *right, operation))
+        return InUnitOfLeft(left, right, operation, name, UnitMismatch(MismatchName(*left, operation)));
     try {
         return (left->*operation)(*right);
     } catch (const TypeMismatch&) {
@@ -342,20 +380,22 @@ FormulaStackElement* FormulaYacc::BinaryOperation(const FormulaStackElement* lef
             return BinaryOperation(left, promoted.get(), operation, name);
         throw;
     } catch (const UnitMismatch& mismatch) {
-        const FormulaStackElement* factor = nullptr;
-        try {
-            factor = GetConversionFactor(*right, left->GetUnit());
-        } catch (const UnitUndefined&) {
-            throw UnitMismatch(mismatch);
-        }
-        if (!GEN_CHECK(factor != nullptr))
-            return nullptr;
-        // The right operand in the left operand's unit; the result keeps the left unit.
-        const Owned converted{BinaryOperation(right, factor, &FormulaStackElement::Multiply, "operator *")};
-        if (!converted)
-            return nullptr;
-        return BinaryOperation(left, converted.get(), operation, name);
+        return InUnitOfLeft(left, right, operation, name, mismatch);
     }
+}
+
+FormulaStackElement* FormulaYacc::InUnitOfLeft(const FormulaStackElement* left, const FormulaStackElement* right,
+                                               BinaryOperationFn operation, const char* name,
+                                               const UnitMismatch& mismatch)
+{
+    const FormulaStackElement* factor = FindConversionFactor(*right, left->GetUnit());
+    if (factor == nullptr)
+        throw UnitMismatch(mismatch);
+    // The right operand in the left operand's unit; the result keeps the left unit.
+    const Owned converted{BinaryOperation(right, factor, &FormulaStackElement::Multiply, "operator *")};
+    if (!converted)
+        return nullptr;
+    return BinaryOperation(left, converted.get(), operation, name);
 }
 
 FormulaStackElement* FormulaYacc::ApplyUnary(const FormulaStackElement* element, UnaryOperationFn operation,

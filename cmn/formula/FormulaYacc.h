@@ -11,6 +11,7 @@
 #include <vector>
 
 class FormulaException;
+class UnitMismatch;
 class FormulaSymbolTable;
 class PrecedenceMemberStackElement;
 
@@ -49,6 +50,8 @@ public:
         void AddFactor(const CompoundUnit& to, const FormulaStackElement& factor);
         // The factor for `to`, owned by the table; throws UnitUndefined when there is none.
         const FormulaStackElement* GetFactor(const CompoundUnit& to) const;
+        // As GetFactor, null when there is none.
+        const FormulaStackElement* FindFactor(const CompoundUnit& to) const;
 
         std::unordered_map<CompoundUnit, std::unique_ptr<FormulaStackElement>, HashKey<CompoundUnit>> factors;
     };
@@ -60,6 +63,8 @@ public:
         void AddConversion(const CompoundUnit& from, const CompoundUnit& to, const FormulaStackElement& factor);
         // Throws UnitUndefined when `from` has no conversions.
         const DesiredUnit& GetDesiredUnit(const CompoundUnit& from) const;
+        // As GetDesiredUnit, null when `from` has no conversions.
+        const DesiredUnit* FindDesiredUnit(const CompoundUnit& from) const;
 
         std::unordered_map<CompoundUnit, std::unique_ptr<DesiredUnit>, HashKey<CompoundUnit>> units;
     };
@@ -88,8 +93,8 @@ public:
     // op of element, retried on its promotion on TypeMismatch. The result has count 0.
     static FormulaStackElement* ApplyUnary(const FormulaStackElement* element, UnaryOperationFn operation,
                                            const char* name);
-    // The factor that converts `value` into `target`; throws UnitUndefined when none exists.
-    static const FormulaStackElement* GetConversionFactor(const FormulaStackElement& value, const CompoundUnit& target);
+    // The factor that converts `value` into `target`, or null when none exists.
+    static const FormulaStackElement* FindConversionFactor(const FormulaStackElement& value, const CompoundUnit& target);
 
     // The shared conversion table while any parser lives, else null.
     static std::shared_ptr<const UnitConversionMap> ConversionTable();
@@ -111,6 +116,11 @@ protected:
     SSYaccStackElement* Reduce(int production, int length) override;
 
 private:
+    // left op right with the right operand converted into the left operand's unit;
+    // `mismatch` is thrown when no conversion exists.
+    static FormulaStackElement* InUnitOfLeft(const FormulaStackElement* left, const FormulaStackElement* right,
+                                             BinaryOperationFn operation, const char* name,
+                                             const UnitMismatch& mismatch);
     // Runs the lexer and the parser over the text; the reductions run or are recorded.
     void Parse(std::string& formula);
     FormulaStackElement* Replay(const CompiledFormula& compiled);

@@ -191,10 +191,18 @@ void FormulaYacc::UnitConversionMap::AddConversion(const CompoundUnit& from, con
 
 const FormulaYacc::DesiredUnit& FormulaYacc::UnitConversionMap::GetDesiredUnit(const CompoundUnit& from) const
 {
+    const DesiredUnit* desired = FindDesiredUnit(from);
+    if (desired == nullptr)
+        throw UnitUndefined();
+    return *desired;
+}
+
+const FormulaYacc::DesiredUnit* FormulaYacc::UnitConversionMap::FindDesiredUnit(const CompoundUnit& from) const
+{
     const auto found = units.find(from);
     if (found == units.end() || !GEN_CHECK(found->second != nullptr))
-        throw UnitUndefined();
-    return *found->second;
+        return nullptr;
+    return found->second.get();
 }
 
 void FormulaYacc::DesiredUnit::AddFactor(const CompoundUnit& to, const FormulaStackElement& factor)
@@ -206,8 +214,16 @@ void FormulaYacc::DesiredUnit::AddFactor(const CompoundUnit& to, const FormulaSt
 
 const FormulaStackElement* FormulaYacc::DesiredUnit::GetFactor(const CompoundUnit& to) const
 {
+    const FormulaStackElement* factor = FindFactor(to);
+    if (factor == nullptr)
+        throw UnitUndefined();
+    return factor;
+}
+
+const FormulaStackElement* FormulaYacc::DesiredUnit::FindFactor(const CompoundUnit& to) const
+{
     const auto found = factors.find(to);
     if (found == factors.end() || !GEN_CHECK(found->second != nullptr))
-        throw UnitUndefined();
+        return nullptr;
     return found->second.get();
 }

@@ -31,7 +31,7 @@ protected:
     // value (in from) converted to `to`, as the evaluator and the operators do it.
     static std::unique_ptr<FormulaStackElement> Convert(const FormulaStackElement& value, const CompoundUnit& to)
     {
-        const FormulaStackElement* factor = FormulaYacc::GetConversionFactor(value, to);
+        const FormulaStackElement* factor = FormulaYacc::FindConversionFactor(value, to);
         return std::unique_ptr<FormulaStackElement>(
             FormulaYacc::BinaryOperation(&value, factor, &FormulaStackElement::Multiply, "operator *"));
     }
@@ -199,7 +199,7 @@ TEST(UnitConversionTableLifetime, TheTableLivesWhileAnyParserLives)
     const FormulaYacc::UnitConversionMap* table = FormulaYacc::ConversionTable().get();
     first.reset();
     ASSERT_EQ(FormulaYacc::ConversionTable().get(), table);
-    EXPECT_EQ(FormulaYacc::GetConversionFactor(IntegerStackElement(1, U(UnitMil)), U(UnitNm))->GetInteger(), 25400);
+    EXPECT_EQ(FormulaYacc::FindConversionFactor(IntegerStackElement(1, U(UnitMil)), U(UnitNm))->GetInteger(), 25400);
     second.reset();
     EXPECT_EQ(FormulaYacc::ConversionTable(), nullptr);
 }
