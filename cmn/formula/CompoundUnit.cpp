@@ -74,16 +74,30 @@ CompoundUnit CompoundUnit::CompoundUnitFromUnit(Unit u)
 CompoundUnit CompoundUnit::Multiply(const CompoundUnit& right) const
 {
     CompoundUnit result;
-    for (std::size_t i = 0; i < exponents_.size(); ++i)
-        result.exponents_[i] = CheckedExponent(exponents_[i] + right.exponents_[i]);
+    // Checked all at once after the loop, which then works on many exponents a step.
+    unsigned outOfRange = 0;
+    for (std::size_t i = 0; i < exponents_.size(); ++i) {
+        const int exponent = exponents_[i] + right.exponents_[i];
+        outOfRange |= static_cast<unsigned>(exponent + kExponentLimit) > 2u * kExponentLimit;
+        result.exponents_[i] = static_cast<std::int8_t>(exponent);
+    }
+    if (outOfRange != 0)
+        throw NotANumber();
     return result;
 }
 
 CompoundUnit CompoundUnit::Divide(const CompoundUnit& right) const
 {
     CompoundUnit result;
-    for (std::size_t i = 0; i < exponents_.size(); ++i)
-        result.exponents_[i] = CheckedExponent(exponents_[i] - right.exponents_[i]);
+    // Checked all at once after the loop, which then works on many exponents a step.
+    unsigned outOfRange = 0;
+    for (std::size_t i = 0; i < exponents_.size(); ++i) {
+        const int exponent = exponents_[i] - right.exponents_[i];
+        outOfRange |= static_cast<unsigned>(exponent + kExponentLimit) > 2u * kExponentLimit;
+        result.exponents_[i] = static_cast<std::int8_t>(exponent);
+    }
+    if (outOfRange != 0)
+        throw NotANumber();
     return result;
 }
 
@@ -270,8 +284,20 @@ CompoundUnit CompoundUnit::UnitOfSqrt() const
 
 std::uint32_t HashKey<CompoundUnit>::operator()(const CompoundUnit& unit) const
 {
+    // h = h * 33 + exponent over the dimensions in order, written out as the sum of
+    // each exponent times its power of 33 (modulo 2^32), which the compiler can
+    // work out several dimensions at a time.
+    static constexpr auto kPowers = [] {
+        std::array<std::uint32_t, CompoundUnit::kDimensions> powers{};
+        std::uint32_t power = 1;
+        for (int i = CompoundUnit::kDimensions; i-- > 0;) {
+            powers[static_cast<std::size_t>(i)] = power;
+            power *= 33u;
+        }
+        return powers;
+    }();
     std::uint32_t h = 0;
     for (int i = 0; i < CompoundUnit::kDimensions; ++i)
-        h = h * 33 + static_cast<std::uint32_t>(unit.Exponent(i));
+        h += static_cast<std::uint32_t>(unit.Exponent(i)) * kPowers[static_cast<std::size_t>(i)];
     return h;
 }

@@ -3,6 +3,7 @@
 #include "cmn/formula/CompoundUnit.h"
 #include "cmn/formula/ParserKit.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -65,6 +66,13 @@ public:
     virtual FormulaStackElement* Tan() const;
     virtual FormulaStackElement* Tanh() const;
     virtual int Size() const;
+
+    // An evaluation makes and drops a handful of values: their blocks come from and
+    // go back to a store of freed blocks kept per thread, not the heap. Blocks too
+    // large for the store, and every block in a build with the address sanitizer,
+    // come from the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
 protected:
     // A new element handed out with count 0, for the receiver to take.

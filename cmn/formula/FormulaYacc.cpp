@@ -82,6 +82,30 @@ const char* MismatchName(const FormulaStackElement& left, BinaryOperationFn oper
     return sum ? "operator +" : "operator -";
 }
 
+// Integers work out only their negation, logical not and absolute value themselves;
+// every other function of one integer refuses it at once, to be retried on its
+// promotion: this promotes first.
+bool PromotesFirst(const FormulaStackElement& element, UnaryOperationFn operation)
+{
+    return typeid(element) == typeid(IntegerStackElement) && operation != &FormulaStackElement::Negate &&
+           operation != &FormulaStackElement::Not && operation != &FormulaStackElement::Abs;
+}
+
+// The productions whose value is one of their elements as it is (a bracketed
+// formula, a term that is a factor ...): that element's position, else -1.
+int PassedElement(int production)
+{
+    switch (production) {
+    case 1: case 2: case 3: case 15: case 16: case 24: case 72: case 75: case 77:
+    case 102: case 103: case 115: case 118: case 120:
+        return 0;
+    case 5: case 14: case 31: case 114:
+        return 1;
+    default:
+        return -1;
+    }
+}
+
 struct ScannerDeleter {
     void operator()(void* scanner) const { fxlex_destroy(scanner); }
 };
@@ -273,16 +297,23 @@ FormulaStackElement* FormulaYacc::Replay(const CompiledFormula& compiled)
 {
     const auto& steps = compiled.steps;
     // The steps a kept number literal was made of are not needed again.
-    std::vector<bool> needed(steps.size(), false);
+    std::vector<char>& needed = needed_;
+    needed.assign(steps.size(), false);
     needed[static_cast<std::size_t>(compiled.result)] = true;
     for (std::size_t i = steps.size(); i-- > 0;) {
         if (!needed[i] || compiled.constants[i] != nullptr)
             continue;
-        for (const int input : steps[i].inputs)
+        const CompiledFormula::Step& step = steps[i];
+        if (step.passed >= 0) {
+            needed[static_cast<std::size_t>(step.inputs[static_cast<std::size_t>(step.passed)])] = true;
+            continue;
+        }
+        for (const int input : step.inputs)
             needed[static_cast<std::size_t>(input)] = true;
     }
-    std::vector<SSYaccStackElement*> values(steps.size(), nullptr);
-    std::vector<SSYaccStackElement*> inputs;
+    std::vector<SSYaccStackElement*>& values = values_;
+    values.assign(steps.size(), nullptr);
+    std::vector<SSYaccStackElement*>& inputs = inputs_;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (!needed[i])
             continue;
@@ -299,6 +330,10 @@ FormulaStackElement* FormulaYacc::Replay(const CompiledFormula& compiled)
             values[i] = EmptyFormula();
             break;
         case CompiledFormula::Step::Reduction:
+            if (step.passed >= 0) {
+                values[i] = values[static_cast<std::size_t>(step.inputs[static_cast<std::size_t>(step.passed)])];
+                break;
+            }
             inputs.clear();
             for (const int input : step.inputs)
                 inputs.push_back(values[static_cast<std::size_t>(input)]);
@@ -403,6 +438,10 @@ FormulaStackElement* FormulaYacc::ApplyUnary(const FormulaStackElement* element,
 {
     if (!GEN_CHECK(element != nullptr))
         return nullptr;
+    if (PromotesFirst(*element, operation)) {
+        const Owned promoted{element->Promote()};
+        return ApplyUnary(promoted.get(), operation, name);
+    }
     try {
         return (element->*operation)();
     } catch (const TypeMismatch&) {
@@ -583,7 +622,7 @@ SSYaccStackElement* FormulaYacc::Reduce(int production, int length)
 {
     if (recording_ != nullptr) {
         // Compiling: the reduction is written down instead of run; its value is a placeholder.
-        CompiledFormula::Step step{CompiledFormula::Step::Reduction, production, {}, {}};
+        CompiledFormula::Step step{CompiledFormula::Step::Reduction, production, {}, {}, PassedElement(production)};
         for (int i = 0; i < length; ++i) {
             const auto found = stepOf_.find(ElementFromProduction(i));
             if (found == stepOf_.end())
@@ -604,12 +643,9 @@ SSYaccStackElement* FormulaYacc::Reduce(int production, int length)
 FormulaStackElement* FormulaYacc::ReduceAction(int production)
 {
     using E = FormulaStackElement;
+    if (const int passed = PassedElement(production); passed >= 0)
+        return Element(passed);
     switch (production) {
-    case 1: case 2: case 3: case 15: case 16: case 24: case 72: case 75: case 77:
-    case 102: case 103: case 115: case 118: case 120:
-        return Element(0);
-    case 5: case 14: case 31: case 114:
-        return Element(1);
     case 4:
         return Handed(new ErrorStackElement(formulatext::Text(formulatext::kSyntaxError)));
     case 6: case 76:

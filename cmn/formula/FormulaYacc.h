@@ -25,6 +25,8 @@ public:
         int production = 0;
         std::string lexeme;
         std::vector<int> inputs;
+        // A reduction whose value is its input at this position as it is, else -1.
+        int passed = -1;
     };
 
     CompiledFormula() = default;
@@ -157,4 +159,8 @@ private:
     // While compiling: the steps recorded so far and the step of each element pushed.
     CompiledFormula* recording_ = nullptr;
     std::unordered_map<const SSYaccStackElement*, int> stepOf_;
+    // Replay's work lists, kept so evaluating again allocates nothing for them.
+    std::vector<char> needed_;
+    std::vector<SSYaccStackElement*> values_;
+    std::vector<SSYaccStackElement*> inputs_;
 };

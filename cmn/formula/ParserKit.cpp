@@ -19,6 +19,11 @@ void SSYacc::Reset()
     held.swap(stack_);
     for (SSYaccStackElement* element : held)
         element->Release(true);
+    // The emptied stack is kept for the next parse, unless a release pushed anew.
+    if (stack_.empty()) {
+        held.clear();
+        stack_.swap(held);
+    }
 }
 
 SSYaccStackElement* SSYacc::ReduceProduction(int production, std::initializer_list<SSYaccStackElement*> elements)

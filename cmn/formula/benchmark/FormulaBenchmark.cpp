@@ -1,14 +1,23 @@
 // Evaluates compiled formulas again and again, as the constraint engine does when a
-// value they read changes, and prints the time and the heap allocations of one
-// evaluation, beside the same arithmetic done on plain doubles. Each result is
-// checked before a figure is printed: a wrong value makes the run fail.
+// value they read changes, and prints the time, the heap allocations and (where
+// valgrind is installed) the machine instructions of one evaluation, beside the same
+// arithmetic done on plain doubles. Each result is checked before a figure is
+// printed: a wrong value makes the run fail.
+//
+//   formula_benchmark [ROUNDS]          all cases
+//   formula_benchmark --count N ROUNDS  case N only, counting its instructions
 #include "cmn/formula/CompoundUnit.h"
 #include "cmn/formula/FormulaYacc.h"
+#include "testsupport/InstructionCount.h"
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -36,8 +45,16 @@ struct Case {
     const char* expected;
 };
 
-// Runs one case and prints its figures; false when a value is wrong.
-bool Run(FormulaYacc& parser, const Case& c, int rounds)
+const Case kCases[] = {
+    {"2 mil + 3 mil", UnitMil, "5.0mil"},
+    {"2 mil + 3 mil", UnitMm, "0.127mm"},
+    {"(1.5 mm + 2 mil) * 2", UnitMil, "122.11mil"},
+    {"sqrt(9 mil * 4 mil)", UnitMil, "6mil"},
+};
+
+// Runs one case and prints its figures; false when a value is wrong. `instructions`
+// are those of the case's counting run, when there was one.
+bool Run(FormulaYacc& parser, const Case& c, int rounds, std::optional<std::uint64_t> instructions)
 {
     const std::shared_ptr<CompiledFormula> compiled = parser.Compile(c.formula);
     if (compiled == nullptr) {
@@ -54,15 +71,20 @@ bool Run(FormulaYacc& parser, const Case& c, int rounds)
     const std::size_t allocationsBefore = allocations;
     const auto start = std::chrono::steady_clock::now();
     bool same = true;
+    testsupport::StartCounting();
     for (int i = 0; i < rounds; ++i)
         same &= parser.Evaluate(*compiled, desired, nullptr) != nullptr;
+    testsupport::StopCounting();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double perRound = static_cast<double>(allocations - allocationsBefore) / rounds;
     if (!same || parser.Evaluate(*compiled, desired, nullptr)->AsString() != first) {
         std::printf("%-24s changes its value when evaluated again\n", c.formula);
         return false;
     }
-    std::printf("%-24s %8.0f ns  %5.1f allocations per evaluation\n", c.formula, seconds / rounds * 1e9, perRound);
+    std::printf("%-24s %8.0f ns  %5.1f allocations", c.formula, seconds / rounds * 1e9, perRound);
+    if (instructions)
+        std::printf("  %6.0f instructions", static_cast<double>(*instructions) / rounds);
+    std::printf(" per evaluation\n");
     return true;
 }
 
@@ -84,19 +106,26 @@ double Floor(int rounds)
 
 int main(int argc, char** argv)
 {
+    FormulaYacc parser(nullptr);
+    const int caseCount = static_cast<int>(std::size(kCases));
+    if (argc == 4 && std::strcmp(argv[1], "--count") == 0) {
+        const int index = std::atoi(argv[2]);
+        const int rounds = std::atoi(argv[3]);
+        if (index < 0 || index >= caseCount || rounds <= 0)
+            return 2;
+        return Run(parser, kCases[index], rounds, std::nullopt) ? 0 : 1;
+    }
     const int rounds = argc > 1 ? std::atoi(argv[1]) : 200000;
     if (rounds <= 0)
         return 2;
-    FormulaYacc parser(nullptr);
-    const Case cases[] = {
-        {"2 mil + 3 mil", UnitMil, "5.0mil"},
-        {"2 mil + 3 mil", UnitMm, "0.127mm"},
-        {"(1.5 mm + 2 mil) * 2", UnitMil, "122.11mil"},
-        {"sqrt(9 mil * 4 mil)", UnitMil, "6mil"},
-    };
     bool ok = true;
-    for (const Case& c : cases)
-        ok &= Run(parser, c, rounds);
+    for (int i = 0; i < caseCount; ++i) {
+        const int counted = std::min(rounds, 20000);
+        const std::optional<std::uint64_t> instructions = testsupport::CountInstructions(
+            argv[0], {"--count", std::to_string(i), std::to_string(counted)});
+        ok &= Run(parser, kCases[i], rounds,
+                  instructions ? std::optional<std::uint64_t>(*instructions * rounds / counted) : std::nullopt);
+    }
     std::printf("%-24s %8.1f ns  (plain doubles)\n", "floor", Floor(rounds * 10));
     return ok ? 0 : 1;
 }

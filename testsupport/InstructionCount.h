@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Counts the machine instructions a stretch of a benchmark runs, which do not move
+// with the machine's speed or load as times do. The benchmark runs itself again
+// under callgrind, with collection off at the start; inside that run, the stretch
+// it measures lies between StartCounting and StopCounting.
+
+// True inside a run under valgrind.
+bool CountingRun();
+// Switch collection on (from zero) and off inside a counting run; nothing otherwise.
+// A run counts one stretch.
+void StartCounting();
+void StopCounting();
+
+// Runs `program` with `arguments` under callgrind and answers the instructions
+// collected between its StartCounting and StopCounting calls; nothing when valgrind
+// is not installed or the run failed.
+std::optional<std::uint64_t> CountInstructions(const std::string& program, const std::vector<std::string>& arguments);
+
+}  // namespace testsupport
