@@ -36,10 +36,7 @@ void ParameterBlockItem<InlineBytes>::Reset()
 }
 
 template <int InlineItems, int InlineBytes>
-ParameterBlockTemplate<InlineItems, InlineBytes>::ParameterBlockTemplate()
-{
-    m_overflow.reserve(InlineItems);
-}
+ParameterBlockTemplate<InlineItems, InlineBytes>::ParameterBlockTemplate() = default;
 
 template <int InlineItems, int InlineBytes>
 ParameterBlockTemplate<InlineItems, InlineBytes>::~ParameterBlockTemplate() = default;

@@ -23,7 +23,9 @@ public:
     const unsigned char* Data() const { return m_data; }
 
 private:
-    unsigned char m_inline[InlineBytes] {};
+    // Only the first m_length bytes are ever read, so the buffer is not cleared: a
+    // block is made for every request and reply.
+    unsigned char m_inline[InlineBytes];
     bool m_isInline = false;
     unsigned char* m_data = nullptr;
     std::unique_ptr<unsigned char[]> m_heap;

@@ -5,25 +5,43 @@
 #include "gen/GenStr.h"
 
 #include <cstring>
-#include <map>
+#include <unordered_map>
 #include <memory>
 
 namespace {
 
 constexpr int kStatusIllegalOperation = 32121;
 
-// Ordered without regard to ASCII case whatever the switch says, so that the order
-// never changes under the map; a lookup while AString::CaseSensitive is on then also
-// asks for the exact name. Lookups compare the caller's text in place, so a request
+// Hashed and compared without regard to ASCII case whatever the switch says, so the
+// table never changes under it; a lookup while AString::CaseSensitive is on then also
+// asks for the exact name. Lookups read the caller's text in place, so a request
 // builds no string.
-struct NameOrder {
+unsigned char FoldAscii(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
+}
+
+struct NameHash {
     using is_transparent = void;
-    bool operator()(const AString& a, const AString& b) const { return Less(a.GetString(), b.GetString()); }
-    bool operator()(const AString& a, const char* b) const { return Less(a.GetString(), b); }
-    bool operator()(const char* a, const AString& b) const { return Less(a, b.GetString()); }
-    static bool Less(const char* a, const char* b) { return GenStrCompareNoCase(a, b) < 0; }
+    std::size_t operator()(const AString& name) const { return (*this)(name.GetString()); }
+    std::size_t operator()(const char* name) const
+    {
+        std::size_t h = 14695981039346656037ull;
+        for (; *name != '\0'; ++name)
+            h = (h ^ FoldAscii(*name)) * 1099511628211ull;
+        return h;
+    }
 };
-using HandlerMap = std::map<AString, ZubFunctionRegistry::Handler, NameOrder>;
+
+struct NameEqual {
+    using is_transparent = void;
+    bool operator()(const AString& a, const AString& b) const { return Same(a.GetString(), b.GetString()); }
+    bool operator()(const AString& a, const char* b) const { return Same(a.GetString(), b); }
+    bool operator()(const char* a, const AString& b) const { return Same(a, b.GetString()); }
+    static bool Same(const char* a, const char* b) { return GenStrCompareNoCase(a, b) == 0; }
+};
+using HandlerMap = std::unordered_map<AString, ZubFunctionRegistry::Handler, NameHash, NameEqual>;
 
 std::unique_ptr<HandlerMap>& Table()
 {
