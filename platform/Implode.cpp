@@ -1,5 +1,7 @@
 #include "platform/Implode.h"
 
+#include "platform/LittleEndian.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -367,6 +369,28 @@ void Imploder::Run()
 // ---------------------------------------------------------------------------------------
 // Decompression.
 
+// A match copy writes whole 8-byte words and may run this many bytes past the match
+// into the window's free room; the window is flushed only up to the match's end.
+constexpr unsigned kCopyOverrun = 7;
+
+// Copies `length` bytes from `distance` back to `to`. A match may overlap the bytes it
+// produces: at a distance of 8 or more every word read is complete before it is
+// written, and nearer matches repeat their few bytes one at a time.
+inline void CopyMatch(std::uint8_t* to, unsigned distance, unsigned length)
+{
+    const std::uint8_t* from = to - distance;
+    if (distance < 8) {
+        for (unsigned i = 0; i < length; ++i)
+            to[i] = from[i];
+        return;
+    }
+    for (unsigned i = 0; i < length; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, from + i, sizeof word);
+        std::memcpy(to + i, &word, sizeof word);
+    }
+}
+
 class Exploder {
 public:
     Exploder(ImplodeReadFn read, ImplodeWriteFn write, void* param) : m_read(read), m_write(write), m_param(param) {}
@@ -425,8 +449,18 @@ bool Exploder::NextInputByte(std::uint8_t* value)
     return true;
 }
 
-void Exploder::Need(unsigned count)
+inline void Exploder::Need(unsigned count)
 {
+    if (m_bitCount >= count)
+        return;
+    // Four bytes at once while the input buffer holds them; at most 32 bits are ever
+    // needed and the buffer keeps under 32, so they fit in its 64.
+    if (m_inputLength - m_inputPosition >= 4) {
+        m_bitBuffer |= static_cast<std::uint64_t>(ReadLE32(m_input + m_inputPosition)) << m_bitCount;
+        m_bitCount += 32;
+        m_inputPosition += 4;
+        return;
+    }
     while (m_bitCount < count) {
         std::uint8_t byte = 0;
         if (!NextInputByte(&byte))
@@ -436,7 +470,7 @@ void Exploder::Need(unsigned count)
     }
 }
 
-unsigned Exploder::Take(unsigned count)
+inline unsigned Exploder::Take(unsigned count)
 {
     Need(count);
     const unsigned value = static_cast<unsigned>(m_bitBuffer & ((1u << count) - 1));
@@ -466,7 +500,7 @@ void Exploder::FlushOutput()
 
 void Exploder::MakeRoom()
 {
-    if (m_outPosition + kMaxMatch <= kWindowSize)
+    if (m_outPosition + kMaxMatch + kCopyOverrun <= kWindowSize)
         return;
     FlushOutput();
     std::memmove(m_window, m_window + m_outPosition - kMaxDict, kMaxDict);
@@ -505,11 +539,7 @@ unsigned Exploder::Run()
         const unsigned distance = (distanceSymbol << lowBits) + Take(lowBits) + 1;
         if (Overrun() || distance > m_outPosition)
             return kCmpBadData;
-        // Byte by byte: a match may overlap the bytes it produces.
-        const std::uint8_t* from = m_window + m_outPosition - distance;
-        std::uint8_t* to = m_window + m_outPosition;
-        for (unsigned i = 0; i < length; ++i)
-            to[i] = from[i];
+        CopyMatch(m_window + m_outPosition, distance, length);
         m_outPosition += length;
     }
     FlushOutput();
