@@ -9,8 +9,12 @@ namespace platform {
 
 std::size_t AllocationGranularity()
 {
-    const long page = sysconf(_SC_PAGESIZE);
-    return page > 0 ? static_cast<std::size_t>(page) : 4096u;
+    // The page size never changes while the process runs; every view's size is rounded to it.
+    static const std::size_t granularity = [] {
+        const long page = sysconf(_SC_PAGESIZE);
+        return page > 0 ? static_cast<std::size_t>(page) : std::size_t{4096};
+    }();
+    return granularity;
 }
 
 std::size_t RoundToGranularity(std::size_t size, std::size_t granularity)

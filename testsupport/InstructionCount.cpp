@@ -2,6 +2,7 @@
 
 #include "testsupport/HostProgram.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -30,16 +31,20 @@ std::string FindValgrind()
     return {};
 }
 
-}  // namespace
-
-bool CountingRun()
+std::optional<std::vector<std::string>> Callgrind(const std::string& program, const std::vector<std::string>& arguments,
+                                                  const std::string& countFile, bool fromStart)
 {
-#ifdef SUITE_HAVE_CALLGRIND
-    return RUNNING_ON_VALGRIND != 0;
-#else
-    return false;
-#endif
+    const std::string valgrind = FindValgrind();
+    if (valgrind.empty())
+        return std::nullopt;
+    std::vector<std::string> words = {valgrind, "--tool=callgrind",
+                                      fromStart ? "--instr-atstart=yes" : "--instr-atstart=no",
+                                      "--callgrind-out-file=" + countFile, program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    return words;
 }
+
+}  // namespace
 
 void StartCounting()
 {
@@ -56,33 +61,46 @@ void StopCounting()
 #endif
 }
 
+std::optional<std::vector<std::string>> UnderCallgrind(const std::string& program,
+                                                       const std::vector<std::string>& arguments,
+                                                       const std::string& countFile)
+{
+    return Callgrind(program, arguments, countFile, true);
+}
+
+std::optional<std::uint64_t> ReadCount(const std::string& countFile)
+{
+    std::optional<std::uint64_t> counted;
+    std::ifstream counts(countFile);
+    for (std::string line; std::getline(counts, line);) {
+        if (line.rfind("totals: ", 0) == 0)
+            counted = std::strtoull(line.c_str() + 8, nullptr, 10);
+    }
+    return counted;
+}
+
 std::optional<std::uint64_t> CountInstructions(const std::string& program, const std::vector<std::string>& arguments)
 {
 #ifndef SUITE_HAVE_CALLGRIND
+    // Without the client requests nothing would be collected.
     static_cast<void>(program);
     static_cast<void>(arguments);
     return std::nullopt;
 #else
-    const std::string valgrind = FindValgrind();
-    if (valgrind.empty())
-        return std::nullopt;
     char folder[] = "/tmp/instructionsXXXXXX";
     if (mkdtemp(folder) == nullptr)
         return std::nullopt;
-    const std::string out = std::string(folder) + "/callgrind.out";
-    std::vector<std::string> words = {"--tool=callgrind", "--instr-atstart=no", "--callgrind-out-file=" + out, program};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    HostProgram run(valgrind, words, std::string(folder) + "/output");
-    const bool ran = run.Started() && run.End() == 0;
-    // The counts were zeroed where the stretch began and nothing is collected after it.
+    const std::string countFile = std::string(folder) + "/callgrind.out";
+    const std::string output = std::string(folder) + "/output";
     std::optional<std::uint64_t> counted;
-    std::ifstream dumps(out);
-    for (std::string line; ran && std::getline(dumps, line);) {
-        if (line.rfind("totals: ", 0) == 0)
-            counted = std::strtoull(line.c_str() + 8, nullptr, 10);
+    if (const auto words = Callgrind(program, arguments, countFile, false)) {
+        HostProgram run(words->front(), {words->begin() + 1, words->end()}, output);
+        // The counts were zeroed where the stretch began and nothing is collected after it.
+        if (run.Started() && run.End() == 0)
+            counted = ReadCount(countFile);
     }
-    std::remove(out.c_str());
-    std::remove((std::string(folder) + "/output").c_str());
+    std::remove(countFile.c_str());
+    std::remove(output.c_str());
     rmdir(folder);
     return counted;
 #endif

@@ -12,8 +12,6 @@ namespace testsupport {
 // under callgrind, with collection off at the start; inside that run, the stretch
 // it measures lies between StartCounting and StopCounting.
 
-// True inside a run under valgrind.
-bool CountingRun();
 // Switch collection on (from zero) and off inside a counting run; nothing otherwise.
 // A run counts one stretch.
 void StartCounting();
@@ -23,5 +21,14 @@ void StopCounting();
 // collected between its StartCounting and StopCounting calls; nothing when valgrind
 // is not installed or the run failed.
 std::optional<std::uint64_t> CountInstructions(const std::string& program, const std::vector<std::string>& arguments);
+
+// For a program counted whole from outside, such as a server a benchmark talks to:
+// the argument vector that runs `program` under callgrind writing its counts to
+// `countFile` (nothing without valgrind), and the count from that file once the
+// program has ended.
+std::optional<std::vector<std::string>> UnderCallgrind(const std::string& program,
+                                                       const std::vector<std::string>& arguments,
+                                                       const std::string& countFile);
+std::optional<std::uint64_t> ReadCount(const std::string& countFile);
 
 }  // namespace testsupport

@@ -7,6 +7,12 @@
 
 namespace zubprotocol {
 
+namespace {
+
+constexpr std::uint32_t kSmallReply = 2048;
+
+}  // namespace
+
 bool WriteRequest(unsigned char* view, std::size_t viewSize, const char* function, ParameterBlock& block)
 {
     if (view == nullptr || function == nullptr || *function == '\0')
@@ -15,14 +21,12 @@ bool WriteRequest(unsigned char* view, std::size_t viewSize, const char* functio
     const std::size_t blockSize = static_cast<std::size_t>(block.GetSerializedSize());
     if (nameLength > viewSize || 8 + blockSize > viewSize - nameLength)
         return false;
-    // The block is serialized before anything else is written: a refusal leaves the view as it was.
-    std::vector<unsigned char> serialized(blockSize);
-    if (!block.Serialize(serialized.data(), static_cast<int>(blockSize)))
+    // The block goes in first: it writes nothing when it refuses, and then the view is as it was.
+    if (!block.Serialize(view + 8 + nameLength, static_cast<int>(blockSize)))
         return false;
     platform::WriteLE32(view, static_cast<std::uint32_t>(nameLength));
     std::memcpy(view + 4, function, nameLength);
     platform::WriteLE32(view + 4 + nameLength, static_cast<std::uint32_t>(blockSize));
-    std::memcpy(view + 8 + nameLength, serialized.data(), blockSize);
     return true;
 }
 
@@ -38,16 +42,17 @@ bool ReadRequest(const unsigned char* view, std::size_t viewSize, Request& reque
     if (blockSize < 4 || 8 + nameLength + blockSize > size)
         return false;
 
-    std::vector<unsigned char> name(static_cast<std::size_t>(nameLength));
-    std::memcpy(name.data(), view + 4, name.size());
+    request.function.assign(reinterpret_cast<const char*>(view + 4), static_cast<std::size_t>(nameLength));
     request.block.resize(static_cast<std::size_t>(blockSize));
     std::memcpy(request.block.data(), view + 8 + nameLength, request.block.size());
-    // From here on only the copies are read.
-    if (name.back() != '\0') {
+    // From here on only the copies are read. The name ends at its first zero byte,
+    // which must be its last.
+    if (request.function.back() != '\0') {
+        request.function.clear();
         request.block.clear();
         return false;
     }
-    request.function.assign(reinterpret_cast<const char*>(name.data()));
+    request.function.resize(std::strlen(request.function.c_str()));
     return true;
 }
 
@@ -65,8 +70,17 @@ ReplyRead ReadReply(const unsigned char* view, std::size_t viewSize, ParameterBl
         return ReplyRead::kEmpty;
     if (replySize > viewSize - kReplyOffset || replySize < 4)
         return ReplyRead::kMalformed;
-    std::vector<unsigned char> copy(view + kReplyOffset, view + kReplyOffset + replySize);
-    return reply.Deserialize(copy.data(), static_cast<int>(copy.size())) ? ReplyRead::kBlock : ReplyRead::kMalformed;
+    // The other process can still write the view: the reply is read from a copy of
+    // its own, on the stack when it is as small as most replies are.
+    unsigned char small[kSmallReply];
+    std::vector<unsigned char> large;
+    unsigned char* copy = small;
+    if (replySize > kSmallReply) {
+        large.resize(replySize);
+        copy = large.data();
+    }
+    std::memcpy(copy, view + kReplyOffset, replySize);
+    return reply.Deserialize(copy, static_cast<int>(replySize)) ? ReplyRead::kBlock : ReplyRead::kMalformed;
 }
 
 }  // namespace zubprotocol

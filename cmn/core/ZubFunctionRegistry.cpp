@@ -4,6 +4,7 @@
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
 
+#include <atomic>
 #include <cstring>
 #include <unordered_map>
 #include <memory>
@@ -49,6 +50,13 @@ std::unique_ptr<HandlerMap>& Table()
     return table;
 }
 
+// A client sends the same command many times in a row: the entry the last request
+// of this thread found, met again by its exact name without hashing. It holds while
+// the table's generation, which every change of the table moves on, is the same.
+std::atomic<unsigned> tableGeneration{1};
+thread_local const HandlerMap::value_type* lastFound = nullptr;
+thread_local unsigned lastGeneration = 0;
+
 }  // namespace
 
 bool ZubFunctionRegistry::Register(const char* name, Handler handler)
@@ -58,6 +66,7 @@ bool ZubFunctionRegistry::Register(const char* name, Handler handler)
     if (!Table())
         Table() = std::make_unique<HandlerMap>();
     GEN_CHECK(Table()->emplace(AString(name), std::move(handler)).second);
+    tableGeneration.fetch_add(1, std::memory_order_acq_rel);
     return true;
 }
 
@@ -66,13 +75,19 @@ int ZubFunctionRegistry::Dispatch(const char* name, ZubTopicObj* topic, Paramete
 {
     if (!GEN_CHECK(Table() != nullptr) || name == nullptr || topic == nullptr)
         return kStatusIllegalOperation;
+    const unsigned generation = tableGeneration.load(std::memory_order_acquire);
+    if (lastGeneration == generation && std::strcmp(lastFound->first.GetString(), name) == 0)
+        return lastFound->second(*topic, request, reply);
     const auto found = Table()->find(name);
     if (found == Table()->end() || (AString::CaseSensitive && std::strcmp(found->first.GetString(), name) != 0))
         return kStatusIllegalOperation;
+    lastGeneration = generation;
+    lastFound = &*found;
     return found->second(*topic, request, reply);
 }
 
 void ZubFunctionRegistry::Destroy()
 {
+    tableGeneration.fetch_add(1, std::memory_order_acq_rel);
     Table().reset();
 }

@@ -2,15 +2,23 @@
 // this process against the host program in another, and prints round trips per second
 // next to a bare ping-pong between two processes over a socket and shared memory: the
 // floor any request over such a channel stands on.
+// Where valgrind is installed it also prints the machine instructions of one
+// status-only request on each side, which do not move with the machine as times do:
+// the client's counted around its requests, the host's as the difference between
+// two runs of the host under callgrind that answer different numbers of requests.
 //   zubhost_benchmark [COMPONENTS NETS ITEMS]   (default 2000 5000 50000)
+//   zubhost_benchmark --client N                N status-only requests, counted
 #include "Zub32/Zub32.h"
 #include "Zub32/protocol/ItemRecord.h"
 #include "testsupport/HostProgram.h"
+#include "testsupport/InstructionCount.h"
 
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -68,18 +76,76 @@ double PingPongFloor(int rounds)
     return rounds / elapsed;
 }
 
+const char kClassName[] = "Tirvo PCB";
+
+// `rounds` requests of a room after the last one, which the host answers with a
+// status only. With `counted`, the client's instructions are counted around them.
+void StatusOnly(ZubContext& context, int rounds, bool counted)
+{
+    RoomRecord room;
+    TGetFirstRoom(&context, &room);
+    while (TGetNextRoom(&context, &room) == 0) {
+    }
+    if (counted)
+        testsupport::StartCounting();
+    for (int i = 0; i < rounds; ++i)
+        TGetNextRoom(&context, &room);
+    if (counted)
+        testsupport::StopCounting();
+}
+
+// Starts `program` (the host, or valgrind running it) and sends `rounds` status-only
+// requests; the process's exit status.
+int StatusOnlyAgainst(const std::string& program, const std::vector<std::string>& arguments, int rounds, bool counted)
+{
+    testsupport::HostProgram host(program, arguments);
+    ZubContext context {};
+    if (!host.Started() || !host.WaitForWindow(kClassName, 1200) || TOpenDesign(0, 18000, "", &context) != 0)
+        return 1;
+    StatusOnly(context, rounds, counted);
+    TCloseDesign(&context, "");
+    return host.End(SIGTERM) == 0 ? 0 : 1;
+}
+
+const std::vector<std::string> kSmallHost = {kClassName, "--generated", "20", "50", "100", "--no-journal"};
+
+// The host's instructions for one status-only request: the difference between two
+// runs of the host under callgrind that answer different numbers of them.
+std::optional<double> HostInstructionsPerRequest()
+{
+    char folder[] = "/tmp/hostcountXXXXXX";
+    if (mkdtemp(folder) == nullptr)
+        return std::nullopt;
+    const int rounds[2] = {2000, 12000};
+    std::optional<std::uint64_t> counts[2];
+    for (int run = 0; run < 2; ++run) {
+        const std::string countFile = std::string(folder) + "/count" + std::to_string(run);
+        if (const auto words = testsupport::UnderCallgrind(ZUBHOST_PROGRAM_PATH, kSmallHost, countFile)) {
+            if (StatusOnlyAgainst(words->front(), {words->begin() + 1, words->end()}, rounds[run], false) == 0)
+                counts[run] = testsupport::ReadCount(countFile);
+        }
+        std::remove(countFile.c_str());
+    }
+    rmdir(folder);
+    if (!counts[0] || !counts[1] || *counts[1] <= *counts[0])
+        return std::nullopt;
+    return static_cast<double>(*counts[1] - *counts[0]) / (rounds[1] - rounds[0]);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--client") == 0)
+        return StatusOnlyAgainst(ZUBHOST_PROGRAM_PATH, kSmallHost, std::atoi(argv[2]), true);
     std::vector<std::string> counts = {"2000", "5000", "50000"};
     if (argc == 4)
         counts = {argv[1], argv[2], argv[3]};
     else if (argc != 1) {
-        std::fprintf(stderr, "usage: zubhost_benchmark [COMPONENTS NETS ITEMS]\n");
+        std::fprintf(stderr, "usage: zubhost_benchmark [COMPONENTS NETS ITEMS | --client N]\n");
         return 2;
     }
-    const std::string className = "Tirvo PCB";
+    const std::string className = kClassName;
     // The host dies with this program, however it ends.
     testsupport::HostProgram host(ZUBHOST_PROGRAM_PATH, {className, "--generated", counts[0], counts[1], counts[2], "--no-journal"});
     if (!host.Started()) {
@@ -112,13 +178,8 @@ int main(int argc, char** argv)
 
     // Requests answered with a status only.
     const int statusRounds = 100000;
-    RoomRecord room;
-    TGetFirstRoom(&context, &room);
-    while (TGetNextRoom(&context, &room) == 0) {
-    }
     start = Clock::now();
-    for (int i = 0; i < statusRounds; ++i)
-        TGetNextRoom(&context, &room);
+    StatusOnly(context, statusRounds, false);
     const double statusSeconds = Seconds(start);
 
     TCloseDesign(&context, "");
@@ -134,5 +195,11 @@ int main(int argc, char** argv)
                 1e6 / floor);
     std::printf("ratio:       walk %.2fx, status only %.2fx the floor's time per round trip\n", floor / walkRate,
                 floor / statusRate);
+    const int countedRounds = 10000;
+    const auto client = testsupport::CountInstructions(argv[0], {"--client", std::to_string(countedRounds)});
+    const auto hostSide = HostInstructionsPerRequest();
+    if (client && hostSide)
+        std::printf("instructions per status-only round trip: client %.0f, host %.0f\n",
+                    static_cast<double>(*client) / countedRounds, *hostSide);
     return 0;
 }
