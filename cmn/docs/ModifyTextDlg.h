@@ -30,6 +30,9 @@ public:
     // Takes over the texts (copies of the selected texts, as they were); a working copy
     // and a backup copy of each are made.
     void SetTexts(std::vector<VaskoText*> handed);
+    // The dialog deletes the pattern (the live use, where the property editing hands
+    // it over).
+    void TakeOwnershipOfPattern(VaskoText* pattern) { ownedPattern.reset(pattern); }
 
     bool OnInit() override;
     bool OnControl(int controlId, int code, LPARAM extra) override;
@@ -61,6 +64,7 @@ private:
     void RememberPosition();
     void SaveLayouts();
 
+    std::unique_ptr<VaskoText> ownedPattern;
     std::vector<std::unique_ptr<VaskoText>> texts;
     std::vector<std::unique_ptr<VaskoText>> copies;
     std::vector<std::unique_ptr<VaskoText>> backup;

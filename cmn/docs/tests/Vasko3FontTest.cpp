@@ -124,7 +124,9 @@ TEST_F(StrokeFontTest, EachFurtherLineLiesOnePitchLower)
 {
     const auto font = Font();
     Draw(*font, "AB\n\nA");
-    const std::vector<Polyline> twoLines = {{{100, 680}, {100, 600}, {140, 600}}, {{100, 780}, {100, 700}, {140, 700}}};
+    const std::vector<Polyline> twoLines = {{{100, 680}, {100, 600}, {140, 600}},
+                                            {{170, 670}, {190, 650}},
+                                            {{100, 780}, {100, 700}, {140, 700}}};
     EXPECT_EQ(m_port.polylines, twoLines);
 
     // A line gap of 50 adds 50 to the pitch of 100.

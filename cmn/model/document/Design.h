@@ -185,7 +185,7 @@ public:
 
     // While a macro is recorded, the point becomes the origin of relative coordinates;
     // otherwise the origin is dropped.
-    void SetRelativeOrigin(const GenPoint* pt);
+    void SetRelativeOrigin(const GenPoint* pt) override;
     // Records the point's offsets from the relative origin as a macro command; false
     // when no origin is set.
     bool RecordRelativeCoordinates(const GenPoint* pt);
