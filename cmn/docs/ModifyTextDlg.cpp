@@ -338,6 +338,15 @@ void ModifyTextDlg::ApplyChange(Source source)
     DrawWorkingTexts();
 }
 
+int ModifyTextDlg::ReadShownCoordinate(int id, int shown)
+{
+    char formatted[64] = {};
+    if (shown != -1 && FormatLength(shown, formatted, sizeof formatted, DisplayUnit(), false) &&
+        GetItemTextString(id) == formatted)
+        return shown;
+    return ReadCoordinate(id);
+}
+
 void ModifyTextDlg::RememberPosition()
 {
     win::RECT rect;
@@ -375,8 +384,11 @@ void ModifyTextDlg::Confirm()
     const std::string string = GetItemTextString(kTextBox);
     if (!string.empty())
         text->SetText(string.substr(0, VaskoText::kMaxTextLength).c_str());
-    const int x = ReadCoordinate(kPositionX);
-    const int y = ReadCoordinate(kPositionY);
+    // A field left as it was shown keeps the coordinate it showed: the display unit may
+    // show fewer digits than the position has.
+    const GenPoint shownPosition = text->position;
+    const int x = ReadShownCoordinate(kPositionX, shownPosition.x);
+    const int y = ReadShownCoordinate(kPositionY, shownPosition.y);
     text->position = GenPoint(x, y);
     position = text->position;
     const int mirror = IsButtonChecked(kMirror);
@@ -402,8 +414,9 @@ void ModifyTextDlg::Confirm()
         }
         RememberPosition();
         ACursor::SetCursorEngaged(false);
-        Close(true);
         SaveLayouts();
+        // Closing deletes the dialog.
+        Close(true);
         return;
     }
     ACursor::SetCursorEngaged(false);

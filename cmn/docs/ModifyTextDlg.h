@@ -63,6 +63,8 @@ private:
     void CancelDialog();
     void RememberPosition();
     void SaveLayouts();
+    // The coordinate a position field gives; `shown` while the field still shows it.
+    int ReadShownCoordinate(int id, int shown);
 
     std::unique_ptr<VaskoText> ownedPattern;
     std::vector<std::unique_ptr<VaskoText>> texts;

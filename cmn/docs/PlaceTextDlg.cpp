@@ -9,6 +9,7 @@
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/AView.h"
+#include "cmn/framework/FrameBars.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/StyleMgr.h"
@@ -243,9 +244,10 @@ void PlaceTextDlg::RememberPosition()
 void PlaceTextDlg::CloseAndSave()
 {
     RememberPosition();
-    Close(false);
     if (IniFile* ini = GetIniFile())
         SharedTextLayouts().Write(*ini);
+    // Closing deletes the dialog.
+    Close(false);
 }
 
 bool PlaceTextDlg::CommitPlacement()
@@ -392,7 +394,9 @@ void PlaceTextDlg::ShowFullView()
 
 void PlaceTextDlg::OnTextChanged()
 {
-    if (!initialised || !GetWindow())
+    // Only while the dialog is shown: closing empties the box of a hidden dialog.
+    win::RECT shown;
+    if (!initialised || !GetWindow() || !framework::GetWindowScreenRect(GetHandle(), &shown))
         return;
     PlaceTextTool* tool = PlaceTool();
     if (!tool || !tool->GetPlacedObject()) {

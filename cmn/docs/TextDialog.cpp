@@ -495,7 +495,8 @@ void TextDialog::ComputeLayouts()
 void TextDialog::AnchorLayouts()
 {
     TextDialogLayouts& layouts = SharedTextLayouts();
-    platform::WindowRect main = platform::WindowFrame(platform::GetMainWindow());
+    const platform::WindowHandle mainWindow = platform::GetMainWindow();
+    platform::WindowRect main = mainWindow ? platform::WindowFrame(mainWindow) : platform::WindowRect();
     if (main.width <= 0 || main.height <= 0)
         main = platform::ScreenRect();
     const int right = main.left + main.width;
