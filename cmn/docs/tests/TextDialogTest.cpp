@@ -2,6 +2,7 @@
 
 #include "cmn/core/IniFile.h"
 #include "cmn/framework/KeyEvent.h"
+#include "platform/Desktop.h"
 #include "platform/MessageBox.h"
 #include "platform/StringTable.h"
 #include "testsupport/TempDir.h"
@@ -133,6 +134,45 @@ TEST_F(TextLayoutsTest, FlagsReadInAnyCaseAndValuesThatAreNoNumbersAreIgnored)
     EXPECT_EQ(read.expanded.left, 99);
     EXPECT_EQ(read.expanded.top, 7);
     EXPECT_TRUE(read.anchorPending);
+}
+
+TEST_F(TextEntryTest, InconsistentSavedLayoutsAreRecomputedAtTheBottomRightCorner)
+{
+    docs::TextDialogLayouts& layouts = docs::SharedTextLayouts();
+    layouts.expanded = {10, 10, 300, 400};
+    layouts.compact = {20, 10, 300, 200};  // another left edge
+    layouts.textOnly = {10, 10, 300, 100};
+    layouts.anchorPending = false;
+    Click(300, 300);
+    ASSERT_NE(PlaceDialog(), nullptr);
+    const platform::WindowRect screen = platform::ScreenRect();
+    EXPECT_FALSE(layouts.anchorPending);
+    for (const win::RECT& rect : {layouts.expanded, layouts.compact, layouts.textOnly}) {
+        EXPECT_EQ(rect.right, screen.left + screen.width);
+        EXPECT_EQ(rect.bottom, screen.top + screen.height);
+        EXPECT_GT(rect.right - rect.left, 0);
+    }
+    EXPECT_GT(layouts.expanded.bottom - layouts.expanded.top, layouts.compact.bottom - layouts.compact.top);
+}
+
+TEST_F(TextEntryTest, TheTextOnlyViewKeepsTheTextBoxAndOkAndTheFullViewComesBack)
+{
+    Click(300, 300);
+    docs::PlaceTextDlg* dialog = PlaceDialog();
+    ASSERT_NE(dialog, nullptr);
+    dialog->ShowTextOnly();
+    EXPECT_FALSE(docs::SharedTextLayouts().fullView);
+    EXPECT_TRUE(dialog->IsItemEnabled(kTextBox));
+    EXPECT_TRUE(dialog->IsItemEnabled(1));
+    for (const int id : {1900, 1905, 1913, 1914, 1920, 1921})
+        EXPECT_FALSE(dialog->IsItemEnabled(id)) << id;
+
+    dialog->ShowFullView();
+    EXPECT_TRUE(docs::SharedTextLayouts().fullView);
+    // The compact view that was in use: only More/Less and the text box.
+    EXPECT_TRUE(dialog->IsItemEnabled(1900));
+    EXPECT_FALSE(dialog->IsItemEnabled(1913));
+    EXPECT_FALSE(dialog->IsItemEnabled(1));  // no text yet
 }
 
 // --- macro text ---
