@@ -328,8 +328,6 @@ void ModifyTextDlg::ApplyChange(Source source)
         backup.clear();
         ShowReference();
         if (source == Source::kTextBox) {
-            AView* active = AView::GetActive();
-            (void)active;
             ErrorBox(kButtonsOk, kLeavesWorkspace, GetHandle());
         } else {
             SoundBeep();

@@ -41,7 +41,6 @@ constexpr int kFullTurn = 3600;
 constexpr int kDefaultRotationStep = 450;
 constexpr int kTextOnlyMargin = 5;
 constexpr int kTextOnlyBoxPixels = 24;
-constexpr int kFullBoxPixels = 110;
 
 int RotationStep()
 {
@@ -389,7 +388,6 @@ void PlaceTextDlg::ShowFullView()
     }
     layouts.fullView = true;
     ApplyLayout();
-    (void)kFullBoxPixels;
 }
 
 void PlaceTextDlg::OnTextChanged()
@@ -414,8 +412,6 @@ void PlaceTextDlg::OnTextChanged()
             initialised = false;
             SetItemText(kTextBox, current.c_str());
             initialised = true;
-            AView* active = AView::GetActive();
-            (void)active;
             ErrorBox(kButtonsOk, kLeavesWorkspace, GetHandle());
         }
     }

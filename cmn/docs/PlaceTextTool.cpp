@@ -43,7 +43,6 @@ constexpr int kArgFieldName = 7135;
 constexpr std::size_t kMacroPiece = 123;
 constexpr std::size_t kMacroNameLength = 122;
 constexpr std::size_t kMacroTextLength = 2000;
-constexpr int kQuarterTurn = 900;
 constexpr int kDefaultRotationStep = 450;
 
 DesignContext* Design()

@@ -451,10 +451,9 @@ bool TextDialog::FitsWorkspace(const VaskoText::Placement& placement, int styleI
 bool TextDialog::FitsWorkspaceAtPosition(short styleId, int justification, int rotation)
 {
     VaskoText::Placement placement;
-    placement.point = working.position;
+    placement.point = position;
     placement.justification = justification;
     placement.rotation = rotation;
-    (void)position;
     return FitsWorkspace(placement, styleId);
 }
 
