@@ -120,6 +120,9 @@ public:
     static constexpr int kMaxNoteLength = 1999;
     // Design-file record of the manager's state.
     static constexpr int kStateRecord = 61;
+    // The answer of a net-class apply operation whose name the net classes refuse (too
+    // long for a class name).
+    static constexpr int kNameRefused = 55250;
 
     EcoMgr();
     EcoMgr(const EcoMgr&) = delete;
@@ -262,6 +265,8 @@ public:
     // Appends one block (header, note, every kept event) to the file at path.
     bool WriteEcoFile(const char* path, const char* note);
     bool MakeDefaultEcoPath(const char* designPath);
+    // True when the events are in the file (or there are none); a cancelled dialog
+    // answers false and leaves the undo history alone.
     bool SaveEcoFile(const char* designPath);
     // Saves the events and, once they are written, deletes them; false when nothing
     // was written.
@@ -314,8 +319,6 @@ private:
     template <typename Event, typename... Args>
     bool Record(bool undo, const Args&... args);
     bool KeepEvent(EcoEvent* event, bool undo);
-    // written: whether the file was written (the user may cancel the save).
-    bool SaveEcoFile(const char* designPath, bool* written);
     static void Post(EcoEvent* event);
     // Registers a kept event with the undo manager as added in the open step.
     static bool RegisterUndo(EcoEvent* event);
