@@ -175,6 +175,22 @@ bool ShowClassAnswer(int code, const ClassRecordNames& names, int lineNo)
     return false;
 }
 
+// Copies a record's lines; an applied record becomes a comment, every line of it, so
+// that no line of a value that spans lines is read as a record of its own later.
+bool CopyRecord(const std::string& raw, bool asComment, std::FILE* target)
+{
+    std::string text;
+    for (std::size_t at = 0; at < raw.size();) {
+        std::size_t end = raw.find('\n', at);
+        end = end == std::string::npos ? raw.size() : end + 1;
+        if (asComment)
+            text += ';';
+        text.append(raw, at, end - at);
+        at = end;
+    }
+    return std::fwrite(text.data(), 1, text.size(), target) == text.size();
+}
+
 // Copies what is left of the source behind the records already copied.
 bool CopyRest(std::FILE* source, std::FILE* target)
 {
@@ -313,11 +329,9 @@ bool EcoMgr::ImportEcoFile(const char* path)
                 // An import cannot be taken back.
                 if (design)
                     design->ClearUndoHistory();
-                if (applied)
-                    written = std::fputc(';', target) != EOF;
             }
         }
-        written = written && std::fwrite(record.raw.data(), 1, record.raw.size(), target) == record.raw.size();
+        written = written && CopyRecord(record.raw, applied && !record.isComment, target);
         if (!applied)
             break;
     }

@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -489,8 +490,11 @@ TEST_F(EcoImportTest, ValueOnTwoLinesIsAppliedWithALineBreak)
     bool result = true;
     EXPECT_EQ(Import(path, &result), Strings{"The net N cannot be added (line 3)."});
     EXPECT_EQ(ClassAttr("PWR", "NOTE"), "one\r\ntwo");
+    // Every line of the applied record is a comment, so that a second import does not
+    // read its second line as a record of its own.
     EXPECT_EQ(testsupport::ReadFileBytes(path),
-              ";ADD_NET_CLASS_ATTR \"PWR\" \"NOTE\" \"one\r\ntwo\"\r\nADD_NET \"N\"\r\n");
+              ";ADD_NET_CLASS_ATTR \"PWR\" \"NOTE\" \"one\r\n;two\"\r\nADD_NET \"N\"\r\n");
+    EXPECT_EQ(Import(path, &result), Strings{"The net N cannot be added (line 3)."});
 }
 
 // When the folder takes no new file the source is left exactly as it was, and nothing
@@ -564,6 +568,162 @@ TEST_F(EcoImportTest, CommandChoosesTheImportByExtensionWithRecordingOff)
 
     dialogs.confirmImport = false;
     EXPECT_FALSE(eco.ImportCommand());
+}
+
+}  // namespace
+
+namespace {
+
+// What a design holds of net classes, pairs and design attributes, in a sorted text
+// form two designs can be compared by.
+std::map<std::string, std::string> StateOf(ImportDesign& design)
+{
+    std::map<std::string, std::string> state;
+    const auto attrText = [](const Attr& attr) {
+        AString name;
+        AString value;
+        attr.GetNameString(&name);
+        attr.GetValueString(&value);
+        return std::string(name.GetString()) + "=" + value.GetString() + "|" + attr.GetFormula().GetString() + "|" +
+               std::to_string(attr.valueType) + "|" + attr.GetAuxiliaryText().GetString();
+    };
+    for (auto* item = static_cast<NetClass*>(design.classMgr.GetFirst()); item;
+         item = static_cast<NetClass*>(design.classMgr.GetNext())) {
+        char name[64] = "";
+        item->GetName(name, sizeof name, 0);
+        std::string members;
+        std::vector<Net*> nets;
+        item->GetNetVector(&nets);
+        for (Net* net : nets) {
+            char netName[64] = "";
+            net->GetName(netName, sizeof netName, 0);
+            members += std::string(netName) + " ";
+        }
+        state[std::string("class ") + name] = members;
+        for (const Attr* attr : item->GetAttrs().Items())
+            state[std::string("class ") + name + " attr"] += attrText(*attr) + ";";
+    }
+    for (int i = 0; i < design.classMgr.GetClassToClassCount(); ++i) {
+        ClassToClassRule& pair = design.classMgr.GetClassToClassAt(i);
+        const std::string key = std::string("pair ") + design.classMgr.GetNameStringById(pair.firstId).GetString() +
+                                "/" + design.classMgr.GetNameStringById(pair.secondId).GetString();
+        state[key] = "";
+        for (const Attr* attr : pair.attributes->Items())
+            state[key] += attrText(*attr) + ";";
+    }
+    for (const Attr* attr : design.designAttrs.Items())
+        state["design attr"] += attrText(*attr) + ";";
+    return state;
+}
+
+// Changes recorded in one design, exported to an ECO file and imported into a fresh
+// design leave that design with the same net classes, pairs and attributes; the file
+// then holds only comments, and a second import changes nothing.
+TEST_F(EcoImportTest, ExportedChangesImportIntoAFreshDesign)
+{
+    AddNet("VCC");
+    AddNet("GND");
+    AddNet("CLK1");
+    eco.EnableChangeEvents(true);
+    eco.SetRecording(true, false);
+
+    NetClass* pwr = AddClass("PWR");
+    NetClass* sig = AddClass("SIG");
+    NetClass* old = AddClass("OLD");
+    ASSERT_TRUE(pwr->AddNet(design.netMgr.FindByName("VCC")));
+    ASSERT_TRUE(pwr->AddNet(design.netMgr.FindByName("GND")));
+    ASSERT_TRUE(old->AddNet(design.netMgr.FindByName("CLK1")));
+    ASSERT_TRUE(design.classMgr.RenameNetClass(old, "CLK"));
+
+    Attr* width = Attr::AttrWithStyle(0);
+    ASSERT_TRUE(width->SetName("WIDTH") && width->SetValue("12"));
+    pwr->GetAttrs().Add(width);
+    ASSERT_TRUE(eco.RecordNetClassAttrAdd("PWR", width, false));
+    // The longest texts an attribute holds, a value on two lines and a typed one.
+    Attr* note = Attr::AttrWithStyle(0);
+    ASSERT_TRUE(note->SetName("NOTE") && note->SetValue((std::string(1990, 'v') + "\r\nend").c_str()));
+    note->SetFormula(std::string(2000, 'f').c_str());
+    note->SetValueType(AttrReg::FindTypeCodeByName("Integer"));
+    note->SetAuxiliaryText(std::string(2000, 'a').c_str());
+    design.designAttrs.Add(note);
+    ASSERT_TRUE(eco.RecordDesignAttrAdd(note, false));
+
+    Attr* gap = Attr::AttrWithStyle(0);
+    ASSERT_TRUE(gap->SetName("GAP") && gap->SetValue("8"));
+    VaskoSList gapList;
+    gapList.Add(gap);
+    ASSERT_TRUE(design.classMgr.AddClassToClass(sig, pwr, &gapList, nullptr));
+    gapList.Truncate(nullptr);
+    delete gap;
+    ASSERT_TRUE(eco.HasEvents());
+    design.observers.FlushEvents();
+    const std::map<std::string, std::string> recorded = StateOf(design);
+
+    const std::string path = dir.File("board.eco");
+    {
+        ecotest::ScriptedDialogs dialogs;
+        dialogs.savePath = path;
+        testsupport::ScriptedMessageBox boxes;
+        boxes.Answer(MessageBoxChoice::Ok);
+        ASSERT_TRUE(eco.ExportEcoFile());
+    }
+    EXPECT_FALSE(eco.HasEvents());
+    // The design attribute's record is longer than 5000 characters and still one line.
+    const std::string written = testsupport::ReadFileBytes(path);
+    EXPECT_NE(written.find("ADD_DESIGN_ATTR \"NOTE\" \"" + std::string(1990, 'v') + "\r\nend\" \""), std::string::npos);
+
+    std::map<std::string, std::string> imported;
+    {
+        ImportEcoMgr freshEco;
+        ASSERT_TRUE(freshEco.InitKeywords());
+        ImportDesign fresh;
+        fresh.ecoMgr = &freshEco;
+        Net* nets[] = {fresh.netMgr.CreateNet(), fresh.netMgr.CreateNet(), fresh.netMgr.CreateNet()};
+        const char* names[] = {"VCC", "GND", "CLK1"};
+        for (int i = 0; i < 3; ++i) {
+            nets[i]->id = static_cast<short>(i + 1);
+            ASSERT_TRUE(nets[i]->SetName(names[i]));
+            ASSERT_TRUE(fresh.netMgr.Add(nets[i]));
+        }
+        EXPECT_TRUE(freshEco.ImportEcoFile(path.c_str()));
+        imported = StateOf(fresh);
+
+        // Every record is a comment now: a second import applies nothing.
+        const std::string rewritten = testsupport::ReadFileBytes(path);
+        EXPECT_TRUE(freshEco.ImportEcoFile(path.c_str()));
+        EXPECT_EQ(StateOf(fresh), imported);
+        EXPECT_EQ(testsupport::ReadFileBytes(path), rewritten);
+        fresh.ecoMgr = nullptr;
+    }
+    DesignContext::SetActive(&design);
+    EXPECT_EQ(imported, recorded);
+    EXPECT_EQ(recorded.size(), 6U);
+}
+
+// What the reader could not read back the same is refused when it is written.
+TEST_F(EcoImportTest, WriterRefusesTextsTheReaderWouldReadOtherwise)
+{
+    struct Case {
+        const char* what;
+        std::function<bool(EcoMgr&)> record;
+    };
+    const Case cases[] = {
+        {"quote in a name", [](EcoMgr& m) { return m.RecordNetAdd("N\"1", false); }},
+        {"hyphen in a component", [](EcoMgr& m) { return m.RecordNetNodeAdd("N1", "U-1", "3", false); }},
+        {"blank in a pin", [](EcoMgr& m) { return m.RecordPinSwap("U1", "1", "U2", "A 2", false); }},
+    };
+    eco.EnableChangeEvents(true);
+    eco.SetRecording(true, false);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(c.record(eco)) << c.what;
+        const std::string path = dir.File("refused.eco");
+        EXPECT_FALSE(eco.WriteEcoFile(path.c_str(), "")) << c.what;
+        eco.DeleteAllEvents();
+        design.observers.FlushEvents();
+    }
+    // A component name that starts with hyphens reads back whole.
+    ASSERT_TRUE(eco.RecordNetNodeAdd("N1", "-U1", "3", false));
+    EXPECT_TRUE(eco.WriteEcoFile(dir.File("fine.eco").c_str(), ""));
 }
 
 }  // namespace
