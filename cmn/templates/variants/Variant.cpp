@@ -23,7 +23,6 @@ constexpr unsigned kAsciiVariantName = 20373;
 constexpr unsigned kAsciiDescription = 20374;
 constexpr unsigned kAsciiComponent = 20375;
 constexpr unsigned kAsciiComponentName = 20376;
-constexpr const char* kAsciiValueFormat = "\"%s\")\n";
 
 // Attribute records hold their value by this name id.
 constexpr int kValue14528 = 14528;
@@ -72,10 +71,12 @@ bool LowerIndent(RptWritr* writer)
     return true;
 }
 
+// The keyword, then the escaped text in double quotes, a closing parenthesis and a line
+// break. Written in pieces: a formatted line would cut a long text.
 bool WriteEscapedValue(RptWritr* writer, unsigned keyword, const AString& text)
 {
-    return writer->WriteString(keyword) &&
-           writer->Printf(kAsciiValueFormat, EscapeCString(text).GetString());
+    return writer->WriteString(keyword) && writer->Write("\"") && writer->Write(EscapeCString(text).GetString()) &&
+           writer->Write("\")\n");
 }
 
 bool ReadString(FileObj* file, AString* out)
