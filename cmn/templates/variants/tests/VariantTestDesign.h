@@ -6,6 +6,8 @@
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/model/objects/StyleMgr.h"
 #include "cmn/model/objects/tests/ModelTestObjects.h"
+#include "cmn/rules/DesignChangeEvent.h"
+#include "cmn/rules/ObserverMgr.h"
 #include "cmn/rules/VariantEdits.h"
 #include "cmn/templates/variants/VariantsMgr.h"
 #include "cmn/tools/UndoMgr.h"
@@ -101,6 +103,8 @@ class PartNetMgr : public NetMgr {
 public:
     PartNetMgr() : NetMgr(std::make_unique<UndoMgr>()) { Init(kNetBuckets, false); }
     bool AddObject(DrawObj* obj, int, int) override { return GetObjectHash().Add(obj); }
+    // Takes the component out of the object table, as deleting it from the design does.
+    bool Forget(DrawObj* obj) { return GetObjectHash().Remove(obj); }
 };
 
 // The variants manager of an application whose components are the design's parts.
@@ -152,6 +156,7 @@ protected:
         design.textStyles = &styles;
         design.nets = &nets;
         design.ecoMgr = &eco;
+        design.observerMgr = &observers;
         design.variants = &manager;
         AddPart("R1", {{"Value", "10k"}, {"TOL", "5%"}});
         AddPart("R2", {{"Value", "1k"}});
@@ -176,6 +181,7 @@ protected:
     StyleMgr styles;
     std::vector<std::unique_ptr<Part>> parts;
     PartNetMgr nets;
+    ObserverMgr observers;
     testsupport::FixedAnswerEcoMgr eco{false};
     PartVariantsMgr manager{&parts};
     VariantDesign design;
