@@ -556,10 +556,78 @@ bool EcoMgr::ApplyHostRecord(int recordId, int lineNo, const std::vector<std::st
         return done || refused(add ? 5229 : 5230, b.c_str(), a.c_str());
     }
     default:
-        // A record this manager has no operation for.
-        ErrorBox(kButtonsOk, kUnknownKeyword, nullptr, lineNo);
-        return false;
+        return ApplyVariantRecord(recordId, lineNo, tokens);
     }
+}
+
+// The variant records keep the case of their texts; each is cut to a field of 2001
+// characters, and each missing argument has a message of its own.
+bool EcoMgr::ApplyVariantRecord(int recordId, int lineNo, const std::vector<std::string>& tokens)
+{
+    constexpr int kMissingArgument[] = {59300, 59299, 59308, 59309};
+    struct VariantRecord {
+        int recordId;
+        std::size_t count;
+        int refused;
+    };
+    static constexpr VariantRecord kRecords[] = {
+        {kEcoVariantAdd, 1, 59301},
+        {kEcoVariantDelete, 1, 59302},
+        {kEcoVariantRename, 2, 59303},
+        {kEcoVariantDescription, 2, 59304},
+        {kEcoVariantComponentInclude, 2, 59305},
+        {kEcoVariantComponentExclude, 2, 59306},
+        {kEcoVariantComponentAttr, 4, 59307},
+    };
+    const auto* row = std::find_if(std::begin(kRecords), std::end(kRecords),
+                                   [recordId](const VariantRecord& r) { return r.recordId == recordId; });
+    if (!GEN_CHECK(row != std::end(kRecords)))
+        return false;
+    const RecordArgs args(tokens, lineNo);
+    // Renames and descriptions name only their first argument when one is missing.
+    const bool twoNames = recordId == kEcoVariantRename || recordId == kEcoVariantDescription;
+    for (std::size_t i = 0; i < row->count; ++i) {
+        if (!args.Need(i + 1, twoNames ? kMissingArgument[0] : kMissingArgument[i]))
+            return false;
+    }
+    if (!args.NoMore(row->count))
+        return false;
+    std::string texts[4];
+    for (std::size_t i = 0; i < row->count; ++i)
+        texts[i] = Cut(args[i], 2001);
+    const char* t[4] = {texts[0].c_str(), texts[1].c_str(), texts[2].c_str(), texts[3].c_str()};
+    bool done = false;
+    switch (recordId) {
+    case kEcoVariantAdd:
+        done = ApplyVariantAdd(t[0]);
+        break;
+    case kEcoVariantDelete:
+        done = ApplyVariantDelete(t[0]);
+        break;
+    case kEcoVariantRename:
+        done = ApplyVariantRename(t[0], t[1]);
+        break;
+    case kEcoVariantDescription:
+        done = ApplyVariantDescription(t[0], t[1]);
+        break;
+    case kEcoVariantComponentInclude:
+        done = ApplyVariantComponentInclude(t[0], t[1]);
+        break;
+    case kEcoVariantComponentExclude:
+        done = ApplyVariantComponentExclude(t[0], t[1]);
+        break;
+    default:
+        done = ApplyVariantComponentAttrModify(t[0], t[1], t[2], t[3]);
+        break;
+    }
+    if (done)
+        return true;
+    // Records on one variant name it; those on a component name the component first.
+    if (row->count <= 2 && recordId < kEcoVariantComponentInclude)
+        ErrorBox(kButtonsOk, row->refused, nullptr, t[0], lineNo);
+    else
+        ErrorBox(kButtonsOk, row->refused, nullptr, t[1], t[0], lineNo);
+    return false;
 }
 
 bool EcoMgr::ApplyClassRecord(int recordId, int lineNo, const std::vector<std::string>& tokens)

@@ -339,6 +339,7 @@ private:
     bool ApplyRecord(int recordId, int lineNo, const std::vector<std::string>& tokens);
     bool ApplyHostRecord(int recordId, int lineNo, const std::vector<std::string>& tokens);
     bool ApplyClassRecord(int recordId, int lineNo, const std::vector<std::string>& tokens);
+    bool ApplyVariantRecord(int recordId, int lineNo, const std::vector<std::string>& tokens);
 
     std::vector<EcoEvent*> m_events;
     bool m_changeEvents = false;

@@ -196,6 +196,15 @@ public:
         return Note("NetSplit", args);
     }
     bool ApplyCompAdd(const char* a, const char* b, const char* c) override { return Note("CompAdd", {a, b, c}); }
+    bool ApplyVariantRename(const char* a, const char* b) override { return Note("VariantRename", {a, b}); }
+    bool ApplyVariantComponentExclude(const char* a, const char* b) override
+    {
+        return Note("VariantExclude", {a, b});
+    }
+    bool ApplyVariantComponentAttrModify(const char* a, const char* b, const char* c, const char* d) override
+    {
+        return Note("VariantAttr", {a, b, c, d});
+    }
 
     bool Note(const std::string& what, const Strings& args)
     {
@@ -383,6 +392,39 @@ TEST_F(EcoImportTest, HostRecordsReachTheApplicationsOperations)
     EXPECT_EQ(Import(refused, &result), Strings{"The net N1 cannot be added (line 1)."});
     EXPECT_FALSE(result);
     EXPECT_EQ(testsupport::ReadFileBytes(refused), "ADD_NET \"n1\"\r\n");
+}
+
+// Variant records keep the case of their texts and name each missing argument.
+TEST_F(EcoImportTest, VariantRecordsReachTheVariantOperations)
+{
+    struct Case {
+        const char* record;
+        bool accept;
+        const char* message;
+        const char* applied;
+    };
+    const Case cases[] = {
+        {"RENAME_VARIANT \"Lite\" \"Basic\"", true, nullptr, "VariantRename(Lite,Basic)"},
+        {"RENAME_VARIANT \"Lite\"", true, "Line 1: the record names no variant.", nullptr},
+        {"VARIANT_EXCLUDE_COMP \"Lite\" \"r5\"", true, nullptr, "VariantExclude(Lite,r5)"},
+        {"VARIANT_EXCLUDE_COMP \"Lite\"", true, "Line 1: the record names no component of the variant.", nullptr},
+        {"VARIANT_EXCLUDE_COMP \"Lite\" \"R5\"", false,
+         "The component R5 cannot be excluded from the variant Lite (line 1).", "VariantExclude(Lite,R5)"},
+        {"VARIANT_COMP_ATTR \"Lite\" \"R5\" \"Value\"", true,
+         "Line 1: the record gives no value for the attribute.", nullptr},
+        {"VARIANT_COMP_ATTR \"Lite\" \"R5\" \"Value\" \"10k\" \"x\"", true,
+         "Line 1: the record has an argument too many.", nullptr},
+        {"VARIANT_COMP_ATTR \"Lite\" \"R5\" \"Value\" \"10k\"", true, nullptr, "VariantAttr(Lite,R5,Value,10k)"},
+    };
+    for (const Case& c : cases) {
+        eco.accept = c.accept;
+        eco.applied.clear();
+        bool result = false;
+        EXPECT_EQ(Import(Write(std::string(c.record) + "\r\n"), &result),
+                  c.message ? Strings{c.message} : Strings{}) << c.record;
+        EXPECT_EQ(result, c.message == nullptr) << c.record;
+        EXPECT_EQ(eco.applied, c.applied ? Strings{c.applied} : Strings{}) << c.record;
+    }
 }
 
 TEST_F(EcoImportTest, NetClassOperationsAnswerWhyTheyRefuse)
