@@ -440,7 +440,10 @@ bool EcoMgr::InitKeywords()
     for (int id = 0; id < kKeywordCount; ++id) {
         char text[kKeywordBufferSize] = "";
         bool added = false;
-        if (LoadResourceString(kKeywordStringIds[static_cast<std::size_t>(id)], text, sizeof text)) {
+        // A keyword ends at the first blank of a record, so a text with a blank (or an
+        // empty one) could never be found.
+        if (LoadResourceString(kKeywordStringIds[static_cast<std::size_t>(id)], text, sizeof text) && *text &&
+            std::strpbrk(text, " \t\r\n") == nullptr) {
             auto entry = std::make_unique<SetObj>(static_cast<short>(id));
             added = entry->SetName(GenStrToUpper(text)) && m_keywords->Add(entry.get());
             if (added)

@@ -9,6 +9,7 @@
 #include "cmn/rules/EcoEvent.h"
 #include "cmn/rules/tests/EcoTestDesign.h"
 #include "platform/Folders.h"
+#include "platform/StringTable.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/MemoryStore.h"
 #include "testsupport/ScriptedMessageBox.h"
@@ -267,6 +268,34 @@ TEST_F(EcoMgrTest, KeywordTableHoldsTheRecordsInUpperCase)
     for (int id = 0; id < EcoMgr::kKeywordCount; ++id)
         EXPECT_EQ(eco.FindKeyword(eco.GetKeyword(id).GetString()), id) << id;
     EXPECT_TRUE(eco.InitKeywords());
+}
+
+// The table refuses texts the reader could not tell apart or find: a missing one, one
+// that equals another in upper case, an empty one and one with a blank.
+TEST_F(EcoMgrTest, KeywordTableRefusesTextsItCannotFind)
+{
+    platform::StringTableMap table;
+    for (int id : EcoMgr::kKeywordStringIds)
+        table[id] = *platform::FindString(id);
+    struct Case {
+        int id;
+        const char* text;
+    };
+    const Case cases[] = {{8071, nullptr}, {8072, "add_net"}, {8072, ""}, {8072, "DELETE NET"}};
+    for (const Case& c : cases) {
+        platform::StringTableMap changed = table;
+        if (c.text)
+            changed[c.id] = c.text;
+        else
+            changed.erase(c.id);
+        platform::InstallStringTable(&changed);
+        EXPECT_FALSE(eco.InitKeywords()) << (c.text ? c.text : "missing");
+        EXPECT_EQ(eco.FindKeyword("WAS_IS"), -1);
+        platform::InstallStringTable(nullptr);
+    }
+    platform::InstallStringTable(&table);
+    EXPECT_TRUE(eco.InitKeywords());
+    platform::InstallStringTable(nullptr);
 }
 
 TEST_F(EcoMgrTest, StateRecordCarriesTheRecordingSwitch)
