@@ -8,6 +8,7 @@
 #include "cmn/model/objects/NetClassMgr.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/model/objects/StyleMgr.h"
+#include "cmn/rules/DesignChangeEvent.h"
 #include "cmn/rules/EcoMgr.h"
 #include "cmn/rules/EcoRecordReader.h"
 #include "cmn/rules/ObserverMgr.h"
