@@ -88,7 +88,7 @@ void SetFurtherTexts(Attr* attr, const char* firstText, const char* typeName, co
     }
     GEN_CHECK(typeName != nullptr && secondText != nullptr);
     attr->SetFormula(firstText);
-    attr->SetValueType(typeName ? AttrReg::FindTypeCodeByName(typeName) : AttrReg::kNoType);
+    attr->SetValueType(typeName ? EcoMgr::TypeCodeOf(typeName) : AttrReg::kNoType);
     attr->SetAuxiliaryText(secondText ? secondText : "");
 }
 
@@ -298,6 +298,14 @@ int EcoMgr::ApplyClassToClassAttrDelete(const char* first, const char* second, c
     if (!attrs)
         return kNoPairForAttrDelete;
     return DeleteAttrFrom(*attrs, name, kNoPairAttrToDelete);
+}
+
+// The writer names the plain type (which has no name of its own) with an empty text.
+int EcoMgr::TypeCodeOf(const char* typeName)
+{
+    if (!typeName)
+        return -1;
+    return *typeName ? AttrReg::FindTypeCodeByName(typeName) : AttrReg::kNoType;
 }
 
 // ---- the design's own attributes

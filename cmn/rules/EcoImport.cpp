@@ -235,7 +235,7 @@ bool EcoMgr::ParseAttributeArgs(int lineNo, const std::vector<std::string>& toke
             ErrorBox(kButtonsOk, kArgumentMissing, nullptr, lineNo);
             return false;
         }
-        if (AttrReg::FindTypeCodeByName(tokens[end + 1].c_str()) == -1) {
+        if (EcoMgr::TypeCodeOf(tokens[end + 1].c_str()) == -1) {
             ErrorBox(kButtonsOk, kUnknownTypeName, nullptr, lineNo);
             return false;
         }

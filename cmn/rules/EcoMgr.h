@@ -317,6 +317,10 @@ public:
                                    std::string* name, std::string* value, const std::string** firstText,
                                    const std::string** typeName, const std::string** secondText);
 
+    // The value-type code of an attribute group's type name, -1 for a name that is not
+    // registered. The empty name is the plain type's, which the writer gives it.
+    static int TypeCodeOf(const char* typeName);
+
     // The design's own attributes, records 3 to 5; firstText null: the short form.
     bool ApplyDesignAttrAdd(const char* name, const char* value, const char* firstText, const char* typeName,
                             const char* secondText);

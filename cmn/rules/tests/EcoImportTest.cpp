@@ -681,6 +681,13 @@ TEST_F(EcoImportTest, ExportedChangesImportIntoAFreshDesign)
     ASSERT_TRUE(width->SetName("WIDTH") && width->SetValue("12"));
     pwr->GetAttrs().Add(width);
     ASSERT_TRUE(eco.RecordNetClassAttrAdd("PWR", width, false));
+    // A plain attribute with a formula takes the long form with an empty type name.
+    Attr* formula = Attr::AttrWithStyle(0);
+    ASSERT_TRUE(formula->SetName("DELAY") && formula->SetValue("3"));
+    formula->SetFormula("x+1");
+    formula->SetValueType(AttrReg::kNoType);
+    sig->GetAttrs().Add(formula);
+    ASSERT_TRUE(eco.RecordNetClassAttrAdd("SIG", formula, false));
     // The longest texts an attribute holds, a value on two lines and a typed one.
     Attr* note = Attr::AttrWithStyle(0);
     ASSERT_TRUE(note->SetName("NOTE") && note->SetValue((std::string(1990, 'v') + "\r\nend").c_str()));
@@ -739,7 +746,7 @@ TEST_F(EcoImportTest, ExportedChangesImportIntoAFreshDesign)
     }
     DesignContext::SetActive(&design);
     EXPECT_EQ(imported, recorded);
-    EXPECT_EQ(recorded.size(), 6U);
+    EXPECT_EQ(recorded.size(), 7U);
 }
 
 // What the reader could not read back the same is refused when it is written.
