@@ -104,6 +104,12 @@ bool EcoDialogRunner::RunExportDialog(EcoMgr&)
     return dialog.RunModal() == 1;
 }
 
+bool EcoDialogRunner::RunImportDialog(EcoMgr&, char* path, int pathSize)
+{
+    EcoImportDlg dialog(path, pathSize, nullptr);
+    return dialog.RunModal() == 1;
+}
+
 }  // namespace rules
 
 // --- EcoImportDlg ---

@@ -78,6 +78,7 @@ class EcoDialogRunner : public EcoDialogs {
 public:
     bool RunSaveDialog(EcoMgr& manager, char* path, int pathSize, char* note, int noteSize) override;
     bool RunExportDialog(EcoMgr& manager) override;
+    bool RunImportDialog(EcoMgr& manager, char* path, int pathSize) override;
 };
 
 // The default extension and the filter of the change files of a design type: 0 ECO

@@ -8,6 +8,7 @@
 #include "cmn/model/objects/Net.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/rules/EcoMgr.h"
+#include "cmn/rules/EcoRecordReader.h"
 #include "cmn/rules/Observer.h"
 #include "cmn/rules/RulesDesign.h"
 #include "gen/GenAssert.h"
@@ -49,9 +50,13 @@ public:
         m_text += '"';
         return *this;
     }
-    // A pin reference: component, "-" and pin inside one pair of quotes.
+    // A pin reference: component, "-" and pin inside one pair of quotes. The reader
+    // splits it at the component's first "-" and ends the pin at a blank, so names
+    // that would read back as other names are refused.
     EcoLine& PinReference(const char* component, const char* pin)
     {
+        if (!rules::IsPinReferenceComponent(component) || !rules::IsPinReferencePin(pin))
+            m_ok = false;
         m_text += " \"";
         Append(component);
         m_text += '-';

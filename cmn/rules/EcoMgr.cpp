@@ -49,9 +49,66 @@ CString LoadText(int id, int size)
     return CString(buffer.c_str());
 }
 
+EcoMgr::Clock& InstalledClock()
+{
+    static EcoMgr::Clock clock;
+    return clock;
+}
+
+std::string& InstalledVersionText()
+{
+    static std::string text;
+    return text;
+}
+
+std::tm LocalTimeNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm local {};
+    if (!localtime_r(&now, &local))
+        local = std::tm {};
+    return local;
+}
+
+// The time as the C library's ctime writes it, without its line feed:
+// "Www Mmm dd hh:mm:ss yyyy" with the day padded by a blank.
+std::string TimeStamp()
+{
+    static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const EcoMgr::Clock& clock = InstalledClock();
+    const std::tm t = clock ? clock() : LocalTimeNow();
+    const auto pick = [](const char* const* names, int index, int count) {
+        return index >= 0 && index < count ? names[index] : "???";
+    };
+    char stamp[64] = "";
+    std::snprintf(stamp, sizeof stamp, "%s %s%3d %02d:%02d:%02d %d", pick(kDays, t.tm_wday, 7),
+                  pick(kMonths, t.tm_mon, 12), t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, t.tm_year + 1900);
+    return stamp;
+}
+
+// The program's name and version.
+std::string VersionText()
+{
+    if (!InstalledVersionText().empty())
+        return InstalledVersionText();
+    return LoadText(kProgramNameId, kHeaderTextSize).str() + ' ' + LoadText(kVersionId, kHeaderTextSize).str();
+}
+
 }  // namespace
 
 EcoMgr::EcoMgr() = default;
+
+void EcoMgr::SetClock(Clock clock)
+{
+    InstalledClock() = std::move(clock);
+}
+
+void EcoMgr::SetVersionText(const std::string& text)
+{
+    InstalledVersionText() = text;
+}
 
 EcoMgr::~EcoMgr()
 {
@@ -383,7 +440,10 @@ bool EcoMgr::InitKeywords()
     for (int id = 0; id < kKeywordCount; ++id) {
         char text[kKeywordBufferSize] = "";
         bool added = false;
-        if (LoadResourceString(kKeywordStringIds[static_cast<std::size_t>(id)], text, sizeof text)) {
+        // A keyword ends at the first blank of a record, so a text with a blank (or an
+        // empty one) could never be found.
+        if (LoadResourceString(kKeywordStringIds[static_cast<std::size_t>(id)], text, sizeof text) && *text &&
+            std::strpbrk(text, " \t\r\n") == nullptr) {
             auto entry = std::make_unique<SetObj>(static_cast<short>(id));
             added = entry->SetName(GenStrToUpper(text)) && m_keywords->Add(entry.get());
             if (added)
@@ -465,13 +525,8 @@ bool EcoMgr::WriteEcoFile(const char* path, const char* note)
     if (!file)
         return false;
 
-    const std::time_t now = std::time(nullptr);
-    char stamp[32] = "";
-    ctime_r(&now, stamp);
-    std::string block = "; " + LoadText(kProgramNameId, kHeaderTextSize).str() + ' ' +
-                        LoadText(kVersionId, kHeaderTextSize).str() + ' ' +
-                        LoadText(kHeaderTitleId, kHeaderTextSize).str() + ' ' +
-                        LoadText(kVersionId, kHeaderTextSize).str() + " [" + designPath + "]--" + stamp;
+    std::string block = "; " + VersionText() + ' ' + LoadText(kHeaderTitleId, kHeaderTextSize).str() + ' ' +
+                        LoadText(kVersionId, kHeaderTextSize).str() + " [" + designPath + "]--" + TimeStamp() + '\n';
     if (*note) {
         block += "; --------\n; ";
         for (const char* c = note; *c; ++c) {
@@ -524,15 +579,10 @@ bool EcoMgr::MakeDefaultEcoPath(const char* designPath)
     return true;
 }
 
+// A cancelled save dialog writes nothing and answers false: the caller must not take
+// the events for saved, and the undo history stays, since nothing was made final.
 bool EcoMgr::SaveEcoFile(const char* designPath)
 {
-    bool written = false;
-    return SaveEcoFile(designPath, &written);
-}
-
-bool EcoMgr::SaveEcoFile(const char* designPath, bool* written)
-{
-    *written = false;
     if (m_events.empty())
         return true;
     if (m_ecoPath.IsEmpty() && !MakeDefaultEcoPath(designPath))
@@ -542,14 +592,12 @@ bool EcoMgr::SaveEcoFile(const char* designPath, bool* written)
     char note[kNoteBufferSize] = "";
     GenStrCopy(path, m_ecoPath.GetString(), sizeof path);
     rules::EcoDialogs* dialogs = rules::EcoDialogs::Get();
-    const bool confirmed = dialogs && dialogs->RunSaveDialog(*this, path, sizeof path, note, sizeof note);
-    if (confirmed) {
-        m_ecoPath = path;
-        if (!WriteEcoFile(path, note)) {
-            ErrorBox(kButtonsOk, kWriteFailedError, nullptr, path);
-            return false;
-        }
-        *written = true;
+    if (!dialogs || !dialogs->RunSaveDialog(*this, path, sizeof path, note, sizeof note))
+        return false;
+    m_ecoPath = path;
+    if (!WriteEcoFile(path, note)) {
+        ErrorBox(kButtonsOk, kWriteFailedError, nullptr, path);
+        return false;
     }
     if (DesignContext* design = DesignContext::GetActive())
         design->ClearUndoHistory();
@@ -571,10 +619,7 @@ bool EcoMgr::ExportEcoFile()
         if (!GEN_CHECK(LoadResourceString(kUntitledId, designPath, sizeof designPath)))
             return false;
     }
-    // A cancelled save dialog also answers true, but wrote nothing: the events may
-    // only go once they are in the file.
-    bool written = false;
-    if (!SaveEcoFile(designPath, &written) || !written)
+    if (!SaveEcoFile(designPath))
         return false;
     DeleteAllEvents();
     return true;

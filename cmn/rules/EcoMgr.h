@@ -4,6 +4,9 @@
 #include "platform/CString.h"
 
 #include <array>
+#include <cstdio>
+#include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +84,8 @@ class EcoMgr;
 
 namespace rules {
 
+struct EcoRecordText;
+
 // The ECO dialogs, which belong to the application; installed by it. Without them
 // every dialog answers cancelled.
 class EcoDialogs {
@@ -91,6 +96,8 @@ public:
     virtual bool RunSaveDialog(EcoMgr& manager, char* path, int pathSize, char* note, int noteSize) = 0;
     // The export dialog; true when confirmed.
     virtual bool RunExportDialog(EcoMgr& manager) = 0;
+    // The import dialog, which fills the path buffer; true when confirmed.
+    virtual bool RunImportDialog(EcoMgr& manager, char* path, int pathSize) = 0;
 
     static EcoDialogs* Get() { return s_installed; }
     static void Install(EcoDialogs* dialogs) { s_installed = dialogs; }
@@ -113,6 +120,9 @@ public:
     static constexpr int kMaxNoteLength = 1999;
     // Design-file record of the manager's state.
     static constexpr int kStateRecord = 61;
+    // The answer of a net-class apply operation whose name the net classes refuse (too
+    // long for a class name).
+    static constexpr int kNameRefused = 55250;
 
     EcoMgr();
     EcoMgr(const EcoMgr&) = delete;
@@ -162,10 +172,45 @@ public:
     virtual bool RecordCompAttrModify(const char* comp, const Attr* attr, bool undo);
     virtual bool RecordCompAttrDelete(const char* comp, const char* attrName, bool undo);
 
+    // Variants: apply imported variant records to the active design's variants
+    // manager. Each is true when the manager made the change, false when it refused or
+    // the design has no variants manager.
+    virtual bool ApplyVariantAdd(const char* variant);
+    virtual bool ApplyVariantDelete(const char* variant);
+    virtual bool ApplyVariantRename(const char* oldName, const char* newName);
+    virtual bool ApplyVariantDescription(const char* variant, const char* description);
+    virtual bool ApplyVariantComponentInclude(const char* variant, const char* comp);
+    virtual bool ApplyVariantComponentExclude(const char* variant, const char* comp);
+    virtual bool ApplyVariantComponentAttrModify(const char* variant, const char* comp, const char* attrName,
+                                                 const char* value);
+
     // The import dialog's option; the base offers none.
     virtual bool IsImportOptionAvailable() { return false; }
     virtual bool IsSecondOptionAvailable() { return false; }
     virtual void SetImportOption(bool) {}
+
+    // The net-class and class-to-class records of an imported file, applied to the
+    // design's net classes: 0 when applied, otherwise the id of the message that says
+    // why not. Names are looked up ignoring case.
+    virtual int ApplyNetClassAdd(const char* netClass);
+    virtual int ApplyNetClassDelete(const char* netClass);
+    virtual int ApplyNetClassRename(const char* oldName, const char* newName);
+    // firstText null: the short form, without first text, type name and second text.
+    virtual int ApplyNetClassAttrAdd(const char* netClass, const char* name, const char* value, const char* firstText,
+                                     const char* typeName, const char* secondText);
+    virtual int ApplyNetClassAttrModify(const char* netClass, const char* name, const char* value,
+                                        const char* firstText, const char* typeName, const char* secondText);
+    virtual int ApplyNetClassAttrDelete(const char* netClass, const char* name);
+    virtual int ApplyNetClassNetAdd(const char* netClass, const char* net);
+    virtual int ApplyNetClassNetDelete(const char* netClass, const char* net);
+    virtual int ApplyClassToClassAdd(const char* first, const char* second);
+    virtual int ApplyClassToClassDelete(const char* first, const char* second);
+    virtual int ApplyClassToClassAttrAdd(const char* first, const char* second, const char* name, const char* value,
+                                         const char* firstText, const char* typeName, const char* secondText);
+    virtual int ApplyClassToClassAttrModify(const char* first, const char* second, const char* name,
+                                            const char* value, const char* firstText, const char* typeName,
+                                            const char* secondText);
+    virtual int ApplyClassToClassAttrDelete(const char* first, const char* second, const char* name);
 
     bool RecordGateSwap(const char* first, int firstGate, const char* second, int secondGate, bool undo);
     bool RecordPinSwap(const char* comp1, const char* pin1, const char* comp2, const char* pin2, bool undo);
@@ -232,6 +277,8 @@ public:
     // Appends one block (header, note, every kept event) to the file at path.
     bool WriteEcoFile(const char* path, const char* note);
     bool MakeDefaultEcoPath(const char* designPath);
+    // True when the events are in the file (or there are none); a cancelled dialog
+    // answers false and leaves the undo history alone.
     bool SaveEcoFile(const char* designPath);
     // Saves the events and, once they are written, deletes them; false when nothing
     // was written.
@@ -241,15 +288,62 @@ public:
     // The scratch ECO file, in the user's runtime folder; empty when there is none.
     static std::string ScratchEcoPath();
 
+    // The clock and the program's version text of the block headers; null restores
+    // the local time of the system clock, an empty text the string table's version.
+    using Clock = std::function<std::tm()>;
+    static void SetClock(Clock clock);
+    static void SetVersionText(const std::string& text);
+
+    // ---- import
+
+    // The import command: the dialog, then the file by its extension (".ECO" or
+    // ".WAS", any case), with recording off while it runs.
+    bool ImportCommand();
+    // Applies the records of an ECO file one by one, each in an undo step of its
+    // own, and stops at the first that fails. The file is replaced by a copy in which
+    // every applied record is commented out. True when every record was applied and
+    // the file replaced.
+    bool ImportEcoFile(const char* path);
+    // Applies the renames of a Was/Is file; the file stays as it is.
+    bool ImportWasFile(const char* path);
+    // Reads the next record; false at the end of the file. lineNo counts physical
+    // lines and ends on the record's last one.
+    static bool ReadEcoLine(std::FILE* file, rules::EcoRecordText* record, int* lineNo);
+    // Reads the attribute group at tokens[first...]: name and value, or name, value,
+    // first text, type name and second text. Shows the message and answers false
+    // when the group is not one of these. The name comes back upper case; without the
+    // long form the further texts are null.
+    static bool ParseAttributeArgs(int lineNo, const std::vector<std::string>& tokens, std::size_t first,
+                                   std::string* name, std::string* value, const std::string** firstText,
+                                   const std::string** typeName, const std::string** secondText);
+
+    // The value-type code of an attribute group's type name, -1 for a name that is not
+    // registered. The empty name is the plain type's, which the writer gives it.
+    static int TypeCodeOf(const char* typeName);
+
+    // The design's own attributes, records 3 to 5; firstText null: the short form.
+    bool ApplyDesignAttrAdd(const char* name, const char* value, const char* firstText, const char* typeName,
+                            const char* secondText);
+    bool ApplyDesignAttrModify(const char* name, const char* value, const char* firstText, const char* typeName,
+                               const char* secondText);
+    bool ApplyDesignAttrDelete(const char* name);
+
+    // The file the last import read, offered by the next import dialog.
+    static std::string& ImportPath();
+
 private:
     template <typename Event, typename... Args>
     bool Record(bool undo, const Args&... args);
     bool KeepEvent(EcoEvent* event, bool undo);
-    // written: whether the file was written (the user may cancel the save).
-    bool SaveEcoFile(const char* designPath, bool* written);
     static void Post(EcoEvent* event);
     // Registers a kept event with the undo manager as added in the open step.
     static bool RegisterUndo(EcoEvent* event);
+    // Applies one record of an imported file; false, with the message shown, when it
+    // cannot be applied.
+    bool ApplyRecord(int recordId, int lineNo, const std::vector<std::string>& tokens);
+    bool ApplyHostRecord(int recordId, int lineNo, const std::vector<std::string>& tokens);
+    bool ApplyClassRecord(int recordId, int lineNo, const std::vector<std::string>& tokens);
+    bool ApplyVariantRecord(int recordId, int lineNo, const std::vector<std::string>& tokens);
 
     std::vector<EcoEvent*> m_events;
     bool m_changeEvents = false;

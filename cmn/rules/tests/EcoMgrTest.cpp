@@ -9,6 +9,7 @@
 #include "cmn/rules/EcoEvent.h"
 #include "cmn/rules/tests/EcoTestDesign.h"
 #include "platform/Folders.h"
+#include "platform/StringTable.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/MemoryStore.h"
 #include "testsupport/ScriptedMessageBox.h"
@@ -31,7 +32,12 @@ protected:
         design.observers.AddObserver(&observer);
         design.ecoMgr = &eco;
     }
-    void TearDown() override { AttrReg::Shutdown(); }
+    void TearDown() override
+    {
+        EcoMgr::SetClock(nullptr);
+        EcoMgr::SetVersionText("");
+        AttrReg::Shutdown();
+    }
 
     void SwitchOn(bool changeEvents, bool recording)
     {
@@ -264,6 +270,34 @@ TEST_F(EcoMgrTest, KeywordTableHoldsTheRecordsInUpperCase)
     EXPECT_TRUE(eco.InitKeywords());
 }
 
+// The table refuses texts the reader could not tell apart or find: a missing one, one
+// that equals another in upper case, an empty one and one with a blank.
+TEST_F(EcoMgrTest, KeywordTableRefusesTextsItCannotFind)
+{
+    platform::StringTableMap table;
+    for (int id : EcoMgr::kKeywordStringIds)
+        table[id] = *platform::FindString(id);
+    struct Case {
+        int id;
+        const char* text;
+    };
+    const Case cases[] = {{8071, nullptr}, {8072, "add_net"}, {8072, ""}, {8072, "DELETE NET"}};
+    for (const Case& c : cases) {
+        platform::StringTableMap changed = table;
+        if (c.text)
+            changed[c.id] = c.text;
+        else
+            changed.erase(c.id);
+        platform::InstallStringTable(&changed);
+        EXPECT_FALSE(eco.InitKeywords()) << (c.text ? c.text : "missing");
+        EXPECT_EQ(eco.FindKeyword("WAS_IS"), -1);
+        platform::InstallStringTable(nullptr);
+    }
+    platform::InstallStringTable(&table);
+    EXPECT_TRUE(eco.InitKeywords());
+    platform::InstallStringTable(nullptr);
+}
+
 TEST_F(EcoMgrTest, StateRecordCarriesTheRecordingSwitch)
 {
     testsupport::MemoryStore store(64, 256);
@@ -317,6 +351,17 @@ protected:
 
 TEST_F(EcoFileTest, EachSaveAppendsABlockWithItsHeader)
 {
+    EcoMgr::SetClock([] {
+        std::tm t {};
+        t.tm_year = 124;
+        t.tm_mon = 2;
+        t.tm_mday = 5;
+        t.tm_wday = 2;
+        t.tm_hour = 9;
+        t.tm_min = 7;
+        t.tm_sec = 3;
+        return t;
+    });
     const std::string path = Path("board.eco");
     EXPECT_TRUE(eco.WriteEcoFile(path.c_str(), "note"));
     EXPECT_EQ(testsupport::ReadFileBytes(path), "");
@@ -328,26 +373,10 @@ TEST_F(EcoFileTest, EachSaveAppendsABlockWithItsHeader)
     ASSERT_TRUE(eco.RecordNetClassAdd("PWR", false));
     EXPECT_TRUE(eco.WriteEcoFile(path.c_str(), "first line\nsecond line"));
 
-    // Each header line ends with the time of the save, as "Www Mmm dd hh:mm:ss yyyy".
-    const std::string header = "; TIRVO QEN 1.0 QEN 1.0 [C:\\designs\\board.pcb]--";
-    std::vector<std::string> lines;
-    const std::string written = testsupport::ReadFileBytes(path);
-    for (std::size_t at = 0; at < written.size();) {
-        const std::size_t end = written.find("\r\n", at);
-        ASSERT_NE(end, std::string::npos) << written;
-        std::string line = written.substr(at, end - at);
-        if (line.rfind(header, 0) == 0) {
-            const std::string stamp = line.substr(header.size());
-            EXPECT_EQ(stamp.size(), 24U) << line;
-            EXPECT_EQ(stamp.substr(13, 1) + stamp.substr(16, 1), "::") << line;
-            line = "<header>";
-        }
-        lines.push_back(line);
-        at = end + 2;
-    }
-    EXPECT_EQ(lines, (std::vector<std::string>{"<header>", "ADD_NET \"N1\"", "<header>", "; --------",
-                                               "; first line", "; second line", "ADD_NET \"N1\"",
-                                               "ADD_NET_CLASS \"PWR\""}));
+    const std::string header = "; TIRVO QEN 1.0 QEN 1.0 [C:\\designs\\board.pcb]--Tue Mar  5 09:07:03 2024\r\n";
+    EXPECT_EQ(testsupport::ReadFileBytes(path), header + "ADD_NET \"N1\"\r\n" + header +
+                                                    "; --------\r\n; first line\r\n; second line\r\n"
+                                                    "ADD_NET \"N1\"\r\nADD_NET_CLASS \"PWR\"\r\n");
 }
 
 TEST_F(EcoFileTest, DesignWithoutAPathIsNamedUntitled)
@@ -405,37 +434,7 @@ TEST_F(EcoFileTest, ScratchFileGoesWithTheManager)
     EXPECT_FALSE(FileExists(scratch.c_str(), true));
 }
 
-// The dialogs answer from a script and note what they were shown.
-class ScriptedDialogs : public rules::EcoDialogs {
-public:
-    ScriptedDialogs() { rules::EcoDialogs::Install(this); }
-    ~ScriptedDialogs() override { rules::EcoDialogs::Install(nullptr); }
-    ScriptedDialogs(const ScriptedDialogs&) = delete;
-    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
-
-    bool RunSaveDialog(EcoMgr&, char* path, int pathSize, char* note, int noteSize) override
-    {
-        shownPath = path;
-        ++saveShown;
-        if (!savePath.empty())
-            GenStrCopy(path, savePath.c_str(), pathSize);
-        GenStrCopy(note, saveNote.c_str(), noteSize);
-        return confirmSave;
-    }
-    bool RunExportDialog(EcoMgr&) override
-    {
-        ++exportShown;
-        return confirmExport;
-    }
-
-    bool confirmSave = true;
-    bool confirmExport = true;
-    std::string savePath;
-    std::string saveNote;
-    std::string shownPath;
-    int saveShown = 0;
-    int exportShown = 0;
-};
+using ecotest::ScriptedDialogs;
 
 TEST_F(EcoFileTest, SaveWithoutEventsShowsNoDialog)
 {
@@ -458,12 +457,13 @@ TEST_F(EcoFileTest, SaveWritesWhereTheDialogSaysAndClearsTheUndoHistory)
     EXPECT_EQ(design.undoClearedCount, 1);
     EXPECT_EQ(eco.GetEventCount(), 1);
 
-    // A cancelled dialog writes nothing and still ends the undo history.
+    // A cancelled dialog writes nothing, says so and leaves the undo history alone.
     dialogs.confirmSave = false;
     dialogs.savePath = Path("other.eco");
-    EXPECT_TRUE(eco.SaveEcoFile("C:\\designs\\board.pcb"));
+    EXPECT_FALSE(eco.SaveEcoFile("C:\\designs\\board.pcb"));
     EXPECT_EQ(testsupport::ReadFileBytes(dialogs.savePath), "");
-    EXPECT_EQ(design.undoClearedCount, 2);
+    EXPECT_EQ(design.undoClearedCount, 1);
+    EXPECT_EQ(eco.GetEventCount(), 1);
 }
 
 TEST_F(EcoFileTest, ExportDeletesTheEventsOnlyOnceTheyAreWritten)

@@ -8,6 +8,7 @@
 #include "cmn/rules/ObserverMgr.h"
 #include "cmn/rules/tests/RecordingObserver.h"
 #include "gen/GenStr.h"
+#include "cmn/rules/EcoMgr.h"
 #include "testsupport/FakeDesign.h"
 #include "testsupport/FixedAnswerEcoMgr.h"
 
@@ -111,5 +112,45 @@ inline std::unique_ptr<Attr> MakeAttr(const char* name, const char* value)
     attr->SetValue(value);
     return attr;
 }
+
+// The dialogs answer from a script and note what they were shown.
+class ScriptedDialogs : public rules::EcoDialogs {
+public:
+    ScriptedDialogs() { rules::EcoDialogs::Install(this); }
+    ~ScriptedDialogs() override { rules::EcoDialogs::Install(nullptr); }
+    ScriptedDialogs(const ScriptedDialogs&) = delete;
+    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+
+    bool RunSaveDialog(EcoMgr&, char* path, int pathSize, char* note, int noteSize) override
+    {
+        shownPath = path;
+        ++saveShown;
+        if (!savePath.empty())
+            GenStrCopy(path, savePath.c_str(), pathSize);
+        GenStrCopy(note, saveNote.c_str(), noteSize);
+        return confirmSave;
+    }
+    bool RunExportDialog(EcoMgr&) override
+    {
+        ++exportShown;
+        return confirmExport;
+    }
+    bool RunImportDialog(EcoMgr&, char* path, int pathSize) override
+    {
+        shownPath = path;
+        GenStrCopy(path, importPath.c_str(), pathSize);
+        return confirmImport;
+    }
+
+    bool confirmSave = true;
+    bool confirmExport = true;
+    bool confirmImport = true;
+    std::string importPath;
+    std::string savePath;
+    std::string saveNote;
+    std::string shownPath;
+    int saveShown = 0;
+    int exportShown = 0;
+};
 
 }  // namespace ecotest
