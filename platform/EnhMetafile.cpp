@@ -27,7 +27,6 @@ constexpr int kMmAnisotropic = 8;
 
 constexpr int kTaRight = 2;
 constexpr int kTaCenter = 6;
-constexpr int kTaBottom = 8;
 constexpr int kTaBaseline = 24;
 
 constexpr std::size_t kLogFontWSize = 92;

@@ -6,7 +6,10 @@
 #include "platform/QtWindow.h"
 #include "platform/SystemClipboard.h"
 #include "testsupport/AssertCapture.h"
+#include "cmn/core/ConfigMgr.h"
+#include "cmn/core/RptWritr.h"
 #include "testsupport/MemoryStore.h"
+#include "testsupport/PlainReportSettings.h"
 #include "testsupport/RecordBytes.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
@@ -370,6 +373,44 @@ TEST(DrawMetaFileTest, ClonesCarryTheirOwnCopyOfThePicture)
     EXPECT_EQ(clone->box, picture.box);
     EXPECT_DOUBLE_EQ(clone->scale, 1.5);
     EXPECT_NE(clone->serialNumber, picture.serialNumber);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DrawMetaFileTest, ReportRecordLaysTheDataOutAt80AndGivesTheWidthBack)
+{
+    Scene scene;
+    ConfigMgr config;
+    config.InitTables();
+    SetConfigMgr(&config);
+    testsupport::PlainReportSettings plain{0};
+    testsupport::TempDir dir;
+    DrawMetaFile picture;
+    Give(picture, Smallest());
+    picture.SetBox(0, 0, 254000, 127000);
+    const std::string path = dir.File("picture.txt");
+    RptWritr report;
+    ASSERT_TRUE(report.Open(path.c_str(), 0, nullptr, true, false, nullptr));
+    report.width = 120;
+    EXPECT_TRUE(picture.WriteReportRecord(&report, nullptr));
+    EXPECT_EQ(report.width, 120) << "the writer's own width again";
+    EXPECT_EQ(report.indent, 1);
+    report.Close(false);
+    SetConfigMgr(nullptr);
+    const std::string text = testsupport::ReadFileBytes(path);
+    EXPECT_EQ(text.rfind("(metafile \r\n", 0), 0u) << text;
+    EXPECT_NE(text.find("(size 108 ) "), std::string::npos) << text;
+    // The header's first words: type 1, size 88 (0x58), then the bounds.
+    EXPECT_NE(text.find("0x00000001 0x00000058 "), std::string::npos) << text;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find("\r\n", start);
+        const std::size_t length = (end == std::string::npos ? text.size() : end) - start;
+        EXPECT_LE(length, 80u) << text.substr(start, length);
+        start = end == std::string::npos ? text.size() : end + 2;
+    }
 }
 
 }  // namespace
