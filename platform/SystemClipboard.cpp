@@ -1,5 +1,9 @@
 #include "platform/SystemClipboard.h"
 
+#include "platform/EnhMetafile.h"
+#include "platform/LittleEndian.h"
+#include "platform/WinMetafile.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -20,7 +24,12 @@ struct ClipboardState {
     std::vector<GlobalHandle> readCopies;
     GlobalHandle metafilePict = 0;
     GlobalHandle enhMetafile = 0;
+    // Pictures made from the desktop's metafile bytes while the clipboard is open.
+    std::vector<std::uint32_t> readPictures;
 };
+
+// Enhanced metafiles cross the desktop clipboard as their file bytes.
+const QString kEmfMimeType = QStringLiteral("image/x-emf");
 
 ClipboardState& State()
 {
@@ -53,6 +62,12 @@ QString MimeType(const std::string& name)
 
 void DropPictures()
 {
+    if (const std::uint8_t* pict = GlobalLock(State().metafilePict)) {
+        if (GlobalSize(State().metafilePict) >= 16)
+            DeleteWinMetafile(ReadLE32(pict + 12));
+        GlobalUnlock(State().metafilePict);
+    }
+    DeleteEnhMetafile(State().enhMetafile);
     GlobalFree(State().metafilePict);
     State().metafilePict = 0;
     State().enhMetafile = 0;
@@ -118,6 +133,9 @@ bool CloseClipboard()
     for (GlobalHandle copy : State().readCopies)
         GlobalFree(copy);
     State().readCopies.clear();
+    for (std::uint32_t picture : State().readPictures)
+        DeleteEnhMetafile(picture);
+    State().readPictures.clear();
     State().openedBy = nullptr;
     return true;
 }
@@ -135,8 +153,10 @@ bool IsClipboardFormatAvailable(ClipboardFormat format)
 {
     if (format == kMetafilePictFormat)
         return State().metafilePict != 0;
-    if (format == kEnhMetafileFormat)
-        return State().enhMetafile != 0;
+    if (format == kEnhMetafileFormat) {
+        const QMimeData* mime = Desktop() ? Desktop()->mimeData() : nullptr;
+        return State().enhMetafile != 0 || (mime && mime->hasFormat(kEmfMimeType));
+    }
     const std::string* name = RegisteredName(format);
     QClipboard* desktop = Desktop();
     const QMimeData* mime = desktop ? desktop->mimeData() : nullptr;
@@ -149,8 +169,16 @@ GlobalHandle GetClipboardData(ClipboardFormat format)
         return 0;
     if (format == kMetafilePictFormat)
         return State().metafilePict;
-    if (format == kEnhMetafileFormat)
-        return State().enhMetafile;
+    if (format == kEnhMetafileFormat) {
+        if (State().enhMetafile || !IsClipboardFormatAvailable(format))
+            return State().enhMetafile;
+        const QByteArray bytes = Desktop()->mimeData()->data(kEmfMimeType);
+        const std::uint32_t picture = KeepEnhMetafile(EnhMetafile::FromBytes(
+            reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
+        if (picture)
+            State().readPictures.push_back(picture);
+        return picture;
+    }
     if (!IsClipboardFormatAvailable(format))
         return 0;
     return CopyOut(Desktop()->mimeData()->data(MimeType(*RegisteredName(format))));
@@ -159,7 +187,9 @@ GlobalHandle GetClipboardData(ClipboardFormat format)
 bool SetClipboardData(ClipboardFormat format, GlobalHandle data)
 {
     if (!State().openedBy || !data) {
-        if (format != kEnhMetafileFormat)
+        if (format == kEnhMetafileFormat)
+            DeleteEnhMetafile(data);
+        else
             GlobalFree(data);
         return false;
     }
@@ -169,7 +199,18 @@ bool SetClipboardData(ClipboardFormat format, GlobalHandle data)
         return true;
     }
     if (format == kEnhMetafileFormat) {
+        DeleteEnhMetafile(State().enhMetafile);
         State().enhMetafile = data;
+        if (const auto picture = EnhMetafileOf(data)) {
+            auto mime = new QMimeData;
+            if (const QMimeData* current = Desktop()->mimeData()) {
+                for (const QString& type : current->formats())
+                    mime->setData(type, current->data(type));
+            }
+            mime->setData(kEmfMimeType, QByteArray(reinterpret_cast<const char*>(picture->Bytes().data()),
+                                                   static_cast<qsizetype>(picture->Bytes().size())));
+            Desktop()->setMimeData(mime);
+        }
         return true;
     }
     const std::string* name = RegisteredName(format);

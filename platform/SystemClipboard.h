@@ -32,10 +32,13 @@ bool CloseClipboard();
 bool EmptyClipboard();
 bool IsClipboardFormatAvailable(ClipboardFormat format);
 // A block with the format's data, valid until the clipboard is closed; 0 when absent.
-// For kEnhMetafileFormat the metafile handle itself.
+// For kEnhMetafileFormat the metafile handle itself (platform/EnhMetafile.h), which the
+// clipboard keeps; one made from another program's "image/x-emf" bytes lasts until the
+// clipboard is closed.
 GlobalHandle GetClipboardData(ClipboardFormat format);
 // Hands `data` over to the clipboard, which owns it from then on (also on failure);
-// for kEnhMetafileFormat `data` is a metafile handle. The clipboard must be open.
+// for kEnhMetafileFormat `data` is a metafile handle, whose bytes also go to the desktop
+// as "image/x-emf". The clipboard must be open.
 bool SetClipboardData(ClipboardFormat format, GlobalHandle data);
 
 }  // namespace platform

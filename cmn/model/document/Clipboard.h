@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cmn/core/FileObj.h"
+#include "cmn/docs/MetaPort.h"
 #include "platform/SystemClipboard.h"
 
 #include <cstdint>
@@ -13,7 +14,7 @@
 // writes records and closes, which publishes the data together with any picture handed
 // over meanwhile; a reader opens with mode 1, reads records and closes. The main window
 // (platform::GetMainWindow) opens the clipboard for the program.
-class Clipboard : public FileObj {
+class Clipboard : public FileObj, public MetafileClipboard {
 public:
     static constexpr int kBlockBytes = 4096;
     static constexpr int kGrowth = 0x4000;
@@ -46,8 +47,8 @@ public:
     bool Close() override;
 
     // The picture to publish with the next data, as a METAFILEPICT of `metafile`.
-    bool SetMetafilePicture(std::uint32_t metafile, int xExt, int yExt);
-    bool SetEnhMetafile(std::uint32_t enhMetafile);
+    bool SetMetafilePicture(std::uint32_t metafile, int xExt, int yExt) override;
+    bool SetEnhMetafile(std::uint32_t enhMetafile) override;
 
     platform::ClipboardFormat Format() const { return format; }
     // How the store waits between attempts to open a busy clipboard.
