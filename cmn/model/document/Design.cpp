@@ -14,6 +14,7 @@
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/Macro.h"
+#include "cmn/framework/WinMessages.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/DrawObj.h"
 #include "cmn/model/objects/DrawPort.h"
@@ -26,6 +27,7 @@
 #include "cmn/rules/EcoMgr.h"
 #include "cmn/rules/ObserverMgr.h"
 #include "cmn/rules/RulesMgr.h"
+#include "cmn/templates/variants/VariantComponentDialog.h"
 #include "cmn/templates/variants/VariantsMgr.h"
 #include "cmn/tools/Tool.h"
 #include "gen/GenAssert.h"
@@ -131,6 +133,15 @@ Design::Design()
 
 // Variants.
 rules::VariantEdits* Design::GetVariantEdits() { return variantsMgr; }
+
+bool Design::EditVariantsOfComponents(const std::vector<std::string>& componentNames, platform::WindowHandle parent)
+{
+    if (!GEN_CHECK(variantsMgr != nullptr))
+        return false;
+    const std::vector<AString> names(componentNames.begin(), componentNames.end());
+    VariantComponentDialog dialog(variantsMgr, names, parent);
+    return dialog.RunModal() == win::IDOK;
+}
 
 Design::~Design()
 {
