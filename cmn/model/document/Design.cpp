@@ -152,6 +152,7 @@ Design::~Design()
     GEN_CHECK(dimensionMgr == nullptr);
     GEN_CHECK(roomMgr == nullptr);
     GEN_CHECK(ecoMgr == nullptr);
+    GEN_CHECK(variantsMgr == nullptr);
     GEN_CHECK(viewCount == 0);
     GEN_CHECK(exchangeStream == nullptr);
     observerMgr.reset();
