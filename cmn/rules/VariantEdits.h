@@ -1,6 +1,10 @@
 #pragma once
 
 #include "cmn/model/objects/DesignContext.h"
+#include "platform/Window.h"
+
+#include <string>
+#include <vector>
 
 namespace rules {
 
@@ -10,6 +14,7 @@ class VariantEdits {
 public:
     virtual ~VariantEdits() = default;
 
+    virtual int GetVariantCount() const = 0;
     virtual bool AddVariant(const char* name) = 0;
     virtual bool DeleteVariant(const char* name) = 0;
     virtual bool RenameVariant(const char* oldName, const char* newName) = 0;
@@ -32,6 +37,10 @@ public:
 
     // The design's variants manager; null while the design has none.
     virtual VariantEdits* GetVariantEdits() = 0;
+    // Runs the variant component dialog modally over the design's variants manager for
+    // the named components; true when the user confirmed.
+    virtual bool EditVariantsOfComponents(const std::vector<std::string>& componentNames,
+                                          platform::WindowHandle parent) = 0;
 
     // The active design's, or null when there is no active design or it holds no variants.
     static VariantsDesign* GetActive() { return dynamic_cast<VariantsDesign*>(DesignContext::GetActive()); }

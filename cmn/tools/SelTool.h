@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class DragRect;
@@ -391,6 +392,11 @@ protected:
     static void InvalidateWorld(const GenRect& world);
     // The main frame's window, the parent of the tool's dialogs and messages; null without one.
     static platform::WindowHandle FrameHandle();
+    // Variants: command 25147 runs the variant component dialog over the selected
+    // components when the design holds variants.
+    void EditVariantsOfSelection();
+    // The upper-cased names of the selected components and named placement objects.
+    void CollectSelectedNames(std::vector<std::string>* out);
     // Status text 2049 with the x and y of the offset.
     void ShowOffsetStatus(const GenPoint& offset);
     // Writes a band, move or copy with its offset to the macro recorder.

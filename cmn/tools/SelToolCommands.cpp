@@ -182,12 +182,14 @@ bool SelectTool::OnCommand(int commandId)
     case kInfoPointsOff:
     case kCopy:
     case kCut:
-    case kEditVariants:
     case kRegenerate:
         // Operations this system's model gives the select tool no means for (object
-        // parts, clipboard transfers of the design, information points, variants,
-        // document objects).
+        // parts, clipboard transfers of the design, information points, document
+        // objects).
         GEN_FAIL();
+        break;
+    case kEditVariants:
+        EditVariantsOfSelection();
         break;
     case kDelete:
         DeleteSelection();

@@ -14,6 +14,7 @@
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/Macro.h"
+#include "cmn/framework/WinMessages.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/DrawObj.h"
 #include "cmn/model/objects/DrawPort.h"
@@ -26,6 +27,7 @@
 #include "cmn/rules/EcoMgr.h"
 #include "cmn/rules/ObserverMgr.h"
 #include "cmn/rules/RulesMgr.h"
+#include "cmn/templates/variants/VariantComponentDialog.h"
 #include "cmn/templates/variants/VariantsMgr.h"
 #include "cmn/tools/Tool.h"
 #include "gen/GenAssert.h"
@@ -132,6 +134,15 @@ Design::Design()
 // Variants.
 rules::VariantEdits* Design::GetVariantEdits() { return variantsMgr; }
 
+bool Design::EditVariantsOfComponents(const std::vector<std::string>& componentNames, platform::WindowHandle parent)
+{
+    if (!GEN_CHECK(variantsMgr != nullptr))
+        return false;
+    const std::vector<AString> names(componentNames.begin(), componentNames.end());
+    VariantComponentDialog dialog(variantsMgr, names, parent);
+    return dialog.RunModal() == win::IDOK;
+}
+
 Design::~Design()
 {
     // The application deletes the managers it created before this runs.
@@ -141,6 +152,7 @@ Design::~Design()
     GEN_CHECK(dimensionMgr == nullptr);
     GEN_CHECK(roomMgr == nullptr);
     GEN_CHECK(ecoMgr == nullptr);
+    GEN_CHECK(variantsMgr == nullptr);
     GEN_CHECK(viewCount == 0);
     GEN_CHECK(exchangeStream == nullptr);
     observerMgr.reset();

@@ -117,6 +117,8 @@ public:
     model::GridLinks* GetGridLinks() override { return &gridMngr; }
     VariantsMgr* GetVariantsMgr() const { return variantsMgr; }
     rules::VariantEdits* GetVariantEdits() override;
+    bool EditVariantsOfComponents(const std::vector<std::string>& componentNames,
+                                  platform::WindowHandle parent) override;
     AttrMgr* GetAttrMgr() override;
     NetClassMgr* GetNetClassMgr() override { return netClassMgr.get(); }
     LayerMgr* GetLayerMgr() override { return layerMgr; }

@@ -111,13 +111,16 @@ bool VariantsMgr::IsNameFree(const char* name) const { return !IsEmpty(name) && 
 AString VariantsMgr::MakeUniqueName() const
 {
     const AString format(kUniqueNameFormatId);
-    // At most count names are taken, so one of the first count + 1 texts is free.
-    for (int n = 1;; ++n) {
+    // At most count names are taken, so one of the first count + 1 texts is free unless
+    // the format ignores its number.
+    for (int n = 1; n <= GetVariantCount() + 1; ++n) {
         char text[256];
         std::snprintf(text, sizeof text, format.GetString(), n);
         if (IsNameFree(text))
             return AString(text);
     }
+    GEN_FAIL();
+    return AString();
 }
 
 std::vector<Variant*> VariantsMgr::GetVariants() const

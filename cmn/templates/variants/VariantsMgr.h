@@ -48,7 +48,7 @@ public:
     // rename the name before the suffix.
     virtual void OnSuffixedWasIs(const char* oldName, const char* newName);
 
-    int GetVariantCount() const { return static_cast<int>(m_variants.size()); }
+    int GetVariantCount() const override { return static_cast<int>(m_variants.size()); }
     // 0 <= index < count; null (reported) otherwise.
     Variant* GetVariant(int index) const;
     // -1 when the variant is not in the list.

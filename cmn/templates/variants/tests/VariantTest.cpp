@@ -245,6 +245,17 @@ TEST_F(VariantRecordTest, ComponentValuesFollowAsAttributeRecordsAndReadBackInOr
     EXPECT_EQ(Values(*read.FindComponent("R1")), (std::vector<std::string>{"Value=22k", "TOL=1%"}));
 }
 
+TEST_F(VariantRecordTest, AListTooLongForItsCountIsNotWritten)
+{
+    Variant variant("Lite");
+    const VariantComponent component("R1");
+    variant.SetComponents(std::vector<const VariantComponent*>(32768, &component));
+    store.Open("", FileObj::kWrite);
+    EXPECT_FALSE(variant.Write(&store));
+    store.Close();
+    EXPECT_TRUE(store.blocks.empty());
+}
+
 TEST_F(VariantRecordTest, DamagedRecordsFailAndKeepWhatWasRead)
 {
     struct Case {
@@ -316,6 +327,14 @@ TEST_F(VariantAsciiTest, NameDescriptionAndExcludedNamesAreEscaped)
                               "  (variantDescription \"line one\\nsays \\\"x\\\" \\\\ end\\f\")\r\n"
                               "  (excludedComp \"R\\\"2\")\r\n"
                               ")\r\n");
+}
+
+TEST_F(VariantAsciiTest, ALongDescriptionIsWrittenWhole)
+{
+    const std::string description(25000, 'd');
+    Variant variant("Lite", description.c_str());
+    const std::string text = Ascii(variant);
+    EXPECT_NE(text.find("(variantDescription \"" + description + "\")\r\n"), std::string::npos);
 }
 
 TEST_F(VariantAsciiTest, ComponentsNestTheirValues)

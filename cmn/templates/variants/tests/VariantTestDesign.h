@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cmn/core/AString.h"
+#include "cmn/framework/WinMessages.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrReg.h"
 #include "cmn/model/objects/NetMgr.h"
@@ -9,6 +10,7 @@
 #include "cmn/rules/DesignChangeEvent.h"
 #include "cmn/rules/ObserverMgr.h"
 #include "cmn/rules/VariantEdits.h"
+#include "cmn/templates/variants/VariantComponentDialog.h"
 #include "cmn/templates/variants/VariantsMgr.h"
 #include "cmn/tools/UndoMgr.h"
 #include "gen/GenStr.h"
@@ -141,6 +143,11 @@ private:
 class VariantDesign : public testsupport::FakeDesign, public rules::VariantsDesign {
 public:
     rules::VariantEdits* GetVariantEdits() override { return variants; }
+    bool EditVariantsOfComponents(const std::vector<std::string>& names, platform::WindowHandle parent) override
+    {
+        VariantComponentDialog dialog(variants, std::vector<AString>(names.begin(), names.end()), parent);
+        return dialog.RunModal() == win::IDOK;
+    }
 
     VariantsMgr* variants = nullptr;
 };

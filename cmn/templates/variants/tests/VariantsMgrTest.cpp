@@ -4,6 +4,7 @@
 #include "cmn/rules/EcoMgr.h"
 #include "cmn/templates/variants/ChangeVariantComponentList.h"
 #include "cmn/templates/variants/tests/VariantTestDesign.h"
+#include "platform/StringTable.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/MemoryStore.h"
 #include "testsupport/RecordBytes.h"
@@ -51,6 +52,17 @@ TEST_F(VariantsMgrTest, AGeneratedNameSkipsTheTakenOnes)
     ASSERT_TRUE(manager.AddVariant("VARIANT2"));
     ASSERT_TRUE(manager.AddVariant("Variant4"));
     EXPECT_STREQ(manager.MakeUniqueName().GetString(), "Variant3");
+}
+
+TEST_F(VariantsMgrTest, AFormatWithoutItsNumberGivesNoNameInsteadOfLoopingForever)
+{
+    const platform::StringTableMap table = {{VariantsMgr::kUniqueNameFormatId, "Variant"}};
+    platform::InstallStringTable(&table);
+    ASSERT_TRUE(manager.AddVariant("Variant"));
+    AString name;
+    EXPECT_ASSERTS(1, name = manager.MakeUniqueName());
+    platform::InstallStringTable(nullptr);
+    EXPECT_TRUE(name.IsEmpty());
 }
 
 TEST_F(VariantsMgrTest, RenamingMovesTheVariantToTheEndAndRefusesATakenName)
