@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/CString.h"
+
 class DrawCollection;
 class DrawObj;
 class FileObj;
@@ -22,6 +24,8 @@ public:
     // The title block of that name: 0 with *out a new collection (the caller owns it),
     // any other status when there is none.
     virtual int GetTitleBlock(const char* name, int argument, DrawCollection** out) = 0;
+    // The design's GUID in registry form.
+    virtual CString GetGuidText() = 0;
 
     // The active design's, or null.
     static DocObjectsDesign* GetActive();

@@ -54,6 +54,9 @@ public:
     // Takes every property of the composite that is not marked as differing; false when
     // the field's box then covers the whole workspace.
     bool ApplyProperties(const DrawObj* pattern) override;
+    // A composite of the selected fields (every property that differs marked), edited
+    // in the field properties dialog; null when cancelled. Without `multiple` the
+    // environment's prototype of new fields is edited in place and returned.
     DrawObj* EditProperties(bool multiple, SelectTool* selection, int flag) override;
 
     int GetFieldId() const { return fieldId; }
@@ -64,6 +67,11 @@ public:
     void SetMixedName(bool mixed) { mixedName = mixed ? 1 : 0; }
     // The stored name (user-defined fields), empty when there is none.
     const CString& GetStoredName() const { return name; }
+
+    // The field properties dialog, run modally on a composite that it edits in place;
+    // answers its result (0 cancelled). Installed by the dialog's library.
+    using PropertiesDialog = std::function<int(Field* composite)>;
+    static void SetPropertiesDialog(PropertiesDialog dialog);
 
     // The clock the date and time fields read; the system clock unless a test sets one.
     static void SetClock(std::function<std::time_t()> clock);
