@@ -4,10 +4,10 @@
 #include "platform/CString.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class StyleObj;
-class VaskoArray;
 class VaskoText;
 
 // A documentation table: an optional title over a header row and body rows of text
@@ -97,7 +97,8 @@ public:
     bool CopyTo(DrawTable* destination) const;
     // The extent of a text split into lines at every CR and LF, measured in the model's
     // style; with a list, one text per line stacked downward from y = 0.
-    static void MeasureMultilineText(GenRect* out, const char* text, const VaskoText& model, VaskoArray* list);
+    static void MeasureMultilineText(GenRect* out, const char* text, const VaskoText& model,
+                                     std::vector<std::unique_ptr<VaskoText>>* list);
     // "{name}" (or the default name) in place of an empty table; the columns go.
     void BuildPlaceholder();
 
