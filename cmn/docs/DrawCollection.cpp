@@ -488,3 +488,9 @@ bool DrawCollection::AddMember(const DrawObj* object, bool offsetByOrigin)
     box.Union(copy->box);
     return true;
 }
+
+bool DrawCollection::Rebuild()
+{
+    ComputeBoundingBox();
+    return true;
+}

@@ -80,6 +80,10 @@ public:
     // origin, so that a member built around (0, 0) lands around the origin.
     virtual bool AddMember(const DrawObj* object, bool offsetByOrigin);
 
+    // Generates the members again from the object's own data (tables, diagrams); a plain
+    // collection's members are its own, so it only recomputes its box.
+    virtual bool Rebuild();
+
     void GetOrigin(GenPoint* out) const { *out = origin; }
     // Deletes every member; box, origin and rotation stay.
     void DeleteMembers();

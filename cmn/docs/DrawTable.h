@@ -71,7 +71,7 @@ public:
     DrawObj* EditProperties(bool multiple, SelectTool* selection, int flag) override;
 
     // Lays the columns out as text and line members.
-    virtual bool Rebuild();
+    bool Rebuild() override;
     // A concrete kind may size and draw a cell itself; the base gives every cell the
     // default text.
     virtual bool LayoutCell(CellContext* context);
