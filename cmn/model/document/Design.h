@@ -10,6 +10,7 @@
 #include "cmn/model/objects/EditHandles.h"
 #include "cmn/model/objects/StyleMgr.h"
 #include "cmn/rules/RulesDesign.h"
+#include "cmn/rules/VariantEdits.h"
 #include "gen/GenPoint.h"
 #include "platform/CString.h"
 #include "platform/Guid.h"
@@ -40,7 +41,11 @@ class VaskoSList;
 // A design installs itself as the active design when it is made (a new design's view
 // becomes active at once) and when Activate is called; every part of the model reaches
 // the managers through the active design.
-class Design : public ADesign, public DesignContext, public rules::RulesDesign, public docs::DocObjectsDesign {
+class Design : public ADesign,
+               public DesignContext,
+               public rules::RulesDesign,
+               public rules::VariantsDesign,
+               public docs::DocObjectsDesign {
 public:
     static constexpr int kDefaultWorkspaceMils = 10000;
     static constexpr int kMarkerCount = 4;
@@ -116,6 +121,7 @@ public:
     FieldMgr* GetFieldMgr() override { return &fieldMgr; }
     model::GridLinks* GetGridLinks() override { return &gridMngr; }
     VariantsMgr* GetVariantsMgr() const { return variantsMgr; }
+    rules::VariantEdits* GetVariantEdits() override;
     AttrMgr* GetAttrMgr() override;
     NetClassMgr* GetNetClassMgr() override { return netClassMgr.get(); }
     LayerMgr* GetLayerMgr() override { return layerMgr; }
