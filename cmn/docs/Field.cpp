@@ -309,12 +309,12 @@ void Field::ComputeBoundingBox()
     if (fieldId == 0 || !BuiltInFieldTable::IsComputedField(GetFieldName().GetString()))
         return;
     // Room for the widest value the field may show.
-    Field sample;
-    sample.fieldId = fieldId;
-    sample.noteNumber = noteNumber;
+    // The sample is measured as a plain text in the default style: a field would size
+    // itself again through this very operation.
+    VaskoText sample;
     const bool numeric = fieldId == kLayerNumberField || fieldId == kLayerCountField;
     sample.SetText(numeric ? "999" : GetPlaceholder().GetString());
-    sample.VaskoText::ComputeBoundingBox();
+    sample.ComputeBoundingBox();
     const GenRect grown(box.x1, box.y1, box.x1 + (sample.box.x2 - sample.box.x1),
                         box.y1 + (sample.box.y2 - sample.box.y1));
     box.Union(grown);
