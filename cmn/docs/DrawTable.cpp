@@ -264,6 +264,11 @@ void DrawTable::MeasureMultilineText(GenRect* out, const char* text, const Vasko
     }
     if (!lines.empty() && lines.back().empty())
         lines.pop_back();
+    // A text holds at most so many characters; a longer line (from a file) is cut.
+    for (std::string& line : lines) {
+        if (line.size() > static_cast<std::size_t>(VaskoText::kMaxTextLength))
+            line.resize(static_cast<std::size_t>(VaskoText::kMaxTextLength));
+    }
 
     int widest = 0;
     int total = 0;
