@@ -3,6 +3,7 @@
 // reader finds its own record or is handed it read), the rest fills 4096-byte blocks.
 #include "cmn/core/FileHeader.h"
 #include "cmn/docs/BuiltInFieldTable.h"
+#include "cmn/docs/Dimension.h"
 #include "cmn/docs/FieldMgr.h"
 #include "cmn/docs/FieldSet.h"
 #include "cmn/docs/FieldTable.h"
@@ -92,6 +93,8 @@ const Reader kReaders[] = {
     ReadInto<Vasko3Font>,
     ReadInto<WinFont>,
     ReadInto<TTFont>,
+    // Dimensions.
+    ReadNew<Dimension, 0>,
 };
 constexpr std::size_t kReaderCount = sizeof kReaders / sizeof kReaders[0];
 constexpr int kBlockSize = 4096;

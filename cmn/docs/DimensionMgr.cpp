@@ -368,9 +368,11 @@ bool DimensionMgr::RemoveObject(DrawObj* obj)
     return true;
 }
 
+// An object without links has nothing to re-attach; leaving it out keeps an undo
+// replay of many plain objects free of work.
 void DimensionMgr::NoteMovedObject(DrawObj* obj)
 {
-    if (IsAttachable(obj))
+    if (IsAttachable(obj) && obj->GetDimensionLinkCount() > 0)
         AddOnce(workObjects, obj);
 }
 

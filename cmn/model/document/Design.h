@@ -1,6 +1,8 @@
 #pragma once
 
 #include "cmn/core/FileHeader.h"
+#include "cmn/docs/DimensionDesign.h"
+#include "cmn/docs/DimensionMgr.h"
 #include "cmn/docs/FieldMgr.h"
 #include "cmn/framework/ADesign.h"
 #include "cmn/framework/GridMngr.h"
@@ -39,7 +41,7 @@ class VaskoSList;
 // A design installs itself as the active design when it is made (a new design's view
 // becomes active at once) and when Activate is called; every part of the model reaches
 // the managers through the active design.
-class Design : public ADesign, public DesignContext, public rules::RulesDesign {
+class Design : public ADesign, public DesignContext, public rules::RulesDesign, public docs::DimensionDesign {
 public:
     static constexpr int kDefaultWorkspaceMils = 10000;
     static constexpr int kMarkerCount = 4;
@@ -129,6 +131,9 @@ public:
     StyleMgr* GetTextStyleMgr() override { return &textStyleMgr; }
     StyleMgr* GetSecondStyleMgr() override { return &fallbackStyleMgr; }
     model::DimensionLinks* GetDimensionLinks() override { return dimensionMgr; }
+    // Dimensions.
+    DimensionMgr* GetDimensionMgr() override { return ownedDimensionMgr.get(); }
+    double GetReadVersion() override { return fileHeader.GetVersionNumber(); }
     model::ReadSerialMap* GetReadSerialMap() override { return readSerialMap; }
     model::ExchangeStream* GetExchangeStream() override { return exchangeStream; }
     const GenRect* GetWorkspaceExtent() override;
@@ -248,6 +253,8 @@ private:
     void ClearActive();
 
     std::unique_ptr<ObserverMgr> observerMgr;
+    // Dimensions: the design's own dimension manager, which the slot above names.
+    std::unique_ptr<DimensionMgr> ownedDimensionMgr;
     std::time_t autoSaveTime = 0;
     std::int32_t viewCount = 0;
     std::int32_t workspaceWidth = 0;
