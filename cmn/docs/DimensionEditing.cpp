@@ -121,6 +121,12 @@ bool Dimension::GetSnapPoint(GenPoint* io)
         *io = handlePoint;
         return true;
     }
+    // The select tool takes the handles away before it asks for the snap point of a
+    // handle drag: the grabbed point is the one the drag moves.
+    if (HandleDragState() == 1 && static_cast<std::size_t>(activeHandle) < placementPoints.size()) {
+        *io = placementPoints[static_cast<std::size_t>(activeHandle)];
+        return true;
+    }
     if (placementPoints.empty())
         return false;
     *io = referencePoint;
@@ -295,7 +301,8 @@ bool Dimension::BeginMove(const GenPoint* pt, int, int)
         SetDragging(true);
         return true;
     }
-    SetDragging(true);
+    // The items mark themselves dragging as they begin their own move.
+    DrawObj::SetDragging(true);
     ForEachItem([pt](DrawObj& item) { item.BeginMove(pt, 0, 0); });
     return true;
 }
