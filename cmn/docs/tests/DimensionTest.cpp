@@ -4,7 +4,10 @@
 #include "cmn/model/objects/VaskoArc.h"
 #include "cmn/model/objects/VaskoPoly.h"
 #include "testsupport/AssertCapture.h"
+#include "cmn/core/RptWritr.h"
 #include "testsupport/MemoryStore.h"
+#include "testsupport/PlainReportSettings.h"
+#include "testsupport/TempDir.h"
 #include "testsupport/RecordBytes.h"
 
 #include <gtest/gtest.h>
@@ -300,6 +303,45 @@ TEST_F(DimensionTest, ACopyKeepsEverySettingButTheTextStyle)
     EXPECT_EQ(copy->GetAttachedObject(0), &anchor);
     EXPECT_EQ(copy->GetAttachedObject(1), nullptr);
     EXPECT_FALSE(copy->SetAttachedObject(1, &anchor));
+}
+
+TEST_F(DimensionTest, TheReportNamesTypeSettingsGroupsAndIndexAndLeavesUnknownCodesOut)
+{
+    testsupport::PlainReportSettings plain{0};
+    testsupport::TempDir dir;
+    auto dim = Build(Dimension::kCentreMark, {{100, 100}, {200, 100}});
+    ASSERT_TRUE(dim->BuildForType());
+    dim->managerIndex = 2;
+    dim->SetMeasuredPoints({Mils(100, 100)});
+    dim->orientation = 5;
+    const std::string path = dir.File("dimension.txt");
+    RptWritr report;
+    ASSERT_TRUE(report.Open(path.c_str(), 0, nullptr, true, false, nullptr));
+    report.width = 200;
+    (void)testsupport::TakeAsserts();
+    EXPECT_TRUE(dim->WriteReportRecord(&report, nullptr));
+    // The orientation outside its table is the one failed check of the dimension (its
+    // lines report theirs of the test design, which has no nets).
+    const auto asserts = testsupport::TakeAsserts();
+    EXPECT_EQ(std::count_if(asserts.begin(), asserts.end(),
+                            [](const testsupport::AssertReport& r) {
+                                return std::string(r.path).ends_with("docs/Dimension.cpp");
+                            }),
+              1);
+    EXPECT_EQ(report.indent, 1);
+    report.Close(false);
+    const std::string text = testsupport::ReadFileBytes(path);
+    const char* const inOrder[] = {"(dimension", "(dimensionType CenterMark)", "(ROTATION 0)", "(textOrientation Horizontal)",
+                                   "(displayUnits Mil)", "(leaderFrame None)", "(dimensionLines", "(group",
+                                   "(extensionLines", "(labels", "(placementPoints", "(dimensionIndex 2)",
+                                   "(measuredPoints "};
+    std::size_t at = 0;
+    for (const char* part : inOrder) {
+        const std::size_t found = text.find(part, at);
+        ASSERT_NE(found, std::string::npos) << part << "\n" << text;
+        at = found;
+    }
+    EXPECT_EQ(text.find("(orientation "), std::string::npos);
 }
 
 // ---------------------------------------------------------------------------------------
