@@ -7,6 +7,7 @@
 #include "cmn/docs/DrawTable.h"
 #include "cmn/docs/Field.h"
 #include "cmn/docs/TitleSheet.h"
+#include "cmn/docs/Dimension.h"
 #include "cmn/docs/FieldMgr.h"
 #include "cmn/docs/FieldSet.h"
 #include "cmn/docs/FieldTable.h"
@@ -178,6 +179,8 @@ const Reader kReaders[] = {
         DesignContext::SetActive(nullptr);
         return read;
     },
+    // Dimensions.
+    ReadNew<Dimension, 0>,
 };
 constexpr std::size_t kReaderCount = sizeof kReaders / sizeof kReaders[0];
 constexpr int kBlockSize = 4096;

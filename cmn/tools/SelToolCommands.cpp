@@ -283,6 +283,9 @@ void SelectTool::RotateOrFlipSelection(int type)
         break;
     }
     const GenRect turned = TurnedBox(bounds, centre, type, angle);
+    // Dimensions: the manager is told of the turn before the workspace test.
+    if (model::DimensionLinks* dimensions = ActiveDimensions())
+        dimensions->AccumulateTransform(angle, centre, flip);
 
     if (FitsWorkspace(turned) && GEN_CHECK(!movingList.IsEmpty()) &&
         GEN_CHECK(movingList.GetCount() <= selection.GetCount())) {
@@ -538,6 +541,9 @@ bool SelectTool::DeleteSelection()
         }
         if (nets) {
             nets->UpdateNets(0);
+            // Dimensions: those attached to what was deleted let go of it.
+            if (model::DimensionLinks* dimensions = ActiveDimensions())
+                dimensions->UpdateAttachedDimensions();
             nets->EndUndoStep(false);
         }
         ACursor::EndWaitCursor();

@@ -433,6 +433,12 @@ bool SelectTool::CommitDrag(GenPoint pt, bool move, bool newRefPoint)
     }
     nets->CommitDrag();
 
+    // Dimensions: whether a moved source carries dimension links.
+    bool sourcesLinked = false;
+    DrawObj* source = nullptr;
+    for (bool more = selection.MoveFirst(&source); more; more = selection.MoveNext(&source))
+        sourcesLinked = sourcesLinked || source->GetDimensionLinkCount() > 0;
+
     model::ChangeRecorder* changes = design->GetChangeRecorder();
     const bool changeEvents = changes && changes->AreChangeEventsEnabled();
     if (changes)
@@ -445,9 +451,15 @@ bool SelectTool::CommitDrag(GenPoint pt, bool move, bool newRefPoint)
     if (move)
         RestoreHeldBack();
     nets->UpdateNets(1);
+    // Dimensions: those attached to the moved sources follow; one that cannot takes
+    // the whole move back.
+    bool dimensionsFollowed = true;
+    if (move && sourcesLinked)
+        if (model::DimensionLinks* dimensions = ActiveDimensions())
+            dimensionsFollowed = dimensions->MoveDimensions(pt - pickPoint);
     // A move takes its sources out before the copies go in: a copy the design refuses
     // would lose its object, so the whole move is taken back instead.
-    if (!added && move)
+    if ((!added || !dimensionsFollowed) && move)
         RefuseCommit(step, dragState);
     else
         nets->EndUndoStep(false);

@@ -126,9 +126,13 @@ Design::Design()
     workspaceWidth = MilsToAppUnits(kDefaultWorkspaceMils);
     workspaceHeight = MilsToAppUnits(kDefaultWorkspaceMils);
     observerMgr = std::make_unique<ObserverMgr>();
+    // Dimensions.
+    ownedDimensionMgr = std::make_unique<DimensionMgr>();
+    dimensionMgr = ownedDimensionMgr.get();
     autoSaveTime = std::time(nullptr);
     SetActiveDesignInfo(&g_activeDesignFacts);
     DesignContext::SetActive(this);
+    docs::DimensionDesign::SetActive(this);
 }
 
 // Variants.
@@ -149,6 +153,10 @@ Design::~Design()
     GEN_CHECK(selectTool == nullptr);
     GEN_CHECK(layerMgr == nullptr);
     GEN_CHECK(netMgr == nullptr);
+    // Dimensions: the design's own manager goes with it.
+    if (dimensionMgr == ownedDimensionMgr.get())
+        dimensionMgr = nullptr;
+    ownedDimensionMgr.reset();
     GEN_CHECK(dimensionMgr == nullptr);
     GEN_CHECK(roomMgr == nullptr);
     GEN_CHECK(ecoMgr == nullptr);
@@ -165,6 +173,8 @@ void Design::ClearActive()
 {
     if (DesignContext::GetActive() == this)
         DesignContext::SetActive(nullptr);
+    if (docs::DimensionDesign::GetActive() == this)
+        docs::DimensionDesign::SetActive(nullptr);
 }
 
 bool Design::OnNewDocument()
@@ -258,6 +268,7 @@ void Design::Activate()
     if (previous)
         previous->OnDeactivate(0);
     DesignContext::SetActive(this);
+    docs::DimensionDesign::SetActive(this);
     OnActivate();
 }
 

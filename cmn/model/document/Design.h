@@ -2,6 +2,8 @@
 
 #include "cmn/core/FileHeader.h"
 #include "cmn/docs/DocObjectsDesign.h"
+#include "cmn/docs/DimensionDesign.h"
+#include "cmn/docs/DimensionMgr.h"
 #include "cmn/docs/FieldMgr.h"
 #include "cmn/framework/ADesign.h"
 #include "cmn/framework/GridMngr.h"
@@ -45,7 +47,8 @@ class Design : public ADesign,
                public DesignContext,
                public rules::RulesDesign,
                public rules::VariantsDesign,
-               public docs::DocObjectsDesign {
+               public docs::DocObjectsDesign,
+               public docs::DimensionDesign {
 public:
     static constexpr int kDefaultWorkspaceMils = 10000;
     static constexpr int kMarkerCount = 4;
@@ -138,6 +141,9 @@ public:
     StyleMgr* GetTextStyleMgr() override { return &textStyleMgr; }
     StyleMgr* GetSecondStyleMgr() override { return &fallbackStyleMgr; }
     model::DimensionLinks* GetDimensionLinks() override { return dimensionMgr; }
+    // Dimensions.
+    DimensionMgr* GetDimensionMgr() override { return ownedDimensionMgr.get(); }
+    double GetReadVersion() override { return fileHeader.GetVersionNumber(); }
     model::ReadSerialMap* GetReadSerialMap() override { return readSerialMap; }
     model::ExchangeStream* GetExchangeStream() override { return exchangeStream; }
     const GenRect* GetWorkspaceExtent() override;
@@ -269,6 +275,8 @@ private:
     void ClearActive();
 
     std::unique_ptr<ObserverMgr> observerMgr;
+    // Dimensions: the design's own dimension manager, which the slot above names.
+    std::unique_ptr<DimensionMgr> ownedDimensionMgr;
     std::time_t autoSaveTime = 0;
     std::int32_t viewCount = 0;
     std::int32_t workspaceWidth = 0;

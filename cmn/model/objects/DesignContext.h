@@ -1,5 +1,7 @@
 #pragma once
 
+#include "gen/GenPoint.h"
+
 #include <cstdint>
 
 class AttrMgr;
@@ -44,6 +46,38 @@ public:
     // Re-attaches the dimension links of every noted object, recomputing the
     // dimensions when asked.
     virtual void ReattachDimensions(bool recompute) { (void)recompute; }
+
+    // Dimensions. What the select tool tells the manager around a move, a turn, a flip,
+    // a delete and a property edit. The defaults are those of a manager that holds no
+    // dimension: nothing to note, nothing to move, every answer "done".
+    // An object or an associative dimension that the tool changed.
+    virtual bool NoteChangedObject(DrawObj*) { return true; }
+    virtual bool NoteChangedDimension(DrawObj*) { return true; }
+    // Collects the dimensions attached to the changed objects; asks the user whether
+    // they move too when `ask` is set. False when the user refuses.
+    virtual bool CollectAttachedDimensions(bool ask)
+    {
+        (void)ask;
+        return true;
+    }
+    // A turn or flip of the current drag: rotation in tenths of a degree, about offset.
+    virtual void AccumulateTransform(int rotation, const GenPoint& offset, bool flip)
+    {
+        (void)rotation;
+        (void)offset;
+        (void)flip;
+    }
+    // After a move: every registered dimension follows by delta and the accumulated
+    // turn; false when one could not follow.
+    virtual bool MoveDimensions(const GenPoint& delta)
+    {
+        (void)delta;
+        return true;
+    }
+    virtual bool RecomputeMovedDimensions() { return true; }
+    virtual bool RecomputeUnselectedDimensions() { return true; }
+    virtual bool UpdateAttachedDimensions() { return true; }
+    virtual bool RemoveInvalidDimensions() { return true; }
 };
 
 // The design's net manager, as far as the members of nets see it.

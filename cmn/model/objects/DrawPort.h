@@ -166,6 +166,8 @@ public:
     TextFont* currentFont = nullptr;
     // What kind of surface the port draws on; metafile ports tell themselves apart by it.
     int kind = 0;
+    // The port draws a printed page.
+    bool printing = false;
     // The view shows the world mirrored about its vertical or horizontal axis.
     bool mirrorX = false;
     bool mirrorY = false;

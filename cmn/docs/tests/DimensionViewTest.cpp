@@ -1,0 +1,243 @@
+// A dimension placed in a design, moved and re-labelled with the select tool in a view
+// offscreen, and taken back and done again by the undo manager.
+#include "cmn/core/Environment.h"
+#include "cmn/docs/Dimension.h"
+#include "cmn/docs/tests/DimensionFixture.h"
+#include "cmn/framework/ACursor.h"
+#include "cmn/framework/AView.h"
+#include "cmn/framework/DisplayMgr.h"
+#include "cmn/framework/tests/FakeViewDesign.h"
+#include "cmn/model/objects/Layer.h"
+#include "cmn/model/objects/Locator.h"
+#include "cmn/model/objects/NetMgr.h"
+#include "cmn/rules/ObserverMgr.h"
+#include "cmn/tools/SelTool.h"
+#include "cmn/tools/UndoMgr.h"
+#include "cmn/tools/tests/SelToolDesign.h"
+#include "platform/KeyState.h"
+#include "testsupport/FakeKeyState.h"
+#include "testsupport/FixedAnswerEcoMgr.h"
+#include "testsupport/ScriptedMessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+using namespace dimtest;
+
+constexpr int kWorkspace = 2000 * kMil;
+// The 100-pixel view shows the workspace: 20 mil a pixel.
+constexpr int kUnitsPerPixel = kWorkspace / 100;
+
+// Enters any object into its layer's locator, recording it while an undo step is open.
+class Nets : public NetMgr {
+public:
+    explicit Nets(seltest::Layers& layers) : NetMgr(std::make_unique<UndoMgr>()), layers(layers)
+    {
+        Init(kNetBuckets, false);
+    }
+    bool AddObject(DrawObj* obj, int, int) override
+    {
+        if (!ReinsertObject(obj))
+            return false;
+        if (IsRecordingUndo())
+            RecordUndoObject(0, obj);
+        return true;
+    }
+    bool RemoveObject(DrawObj* obj, int, int, int, int record) override
+    {
+        if (!WithdrawObject(obj, 0, 0, 0))
+            return false;
+        if (record && IsRecordingUndo())
+            RecordUndoObject(1, obj);
+        return true;
+    }
+    bool ReinsertObject(DrawObj* obj) override
+    {
+        Layer* layer = layers.GetLayerById(obj->layerId);
+        return layer && layer->locator->Insert(obj);
+    }
+    bool WithdrawObject(DrawObj* obj, int, int, int) override
+    {
+        Layer* layer = layers.GetLayerById(obj->layerId);
+        return layer && layer->locator->Remove(obj);
+    }
+    UndoMgr& Undo() { return *static_cast<UndoMgr*>(GetUndoRecorder()); }
+
+    seltest::Layers& layers;
+};
+
+class DimensionViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::EnsureQtApplication();
+        SetEnvironment(&environment);
+        for (int kind = 0; kind < SelectionMask::kKindCount; ++kind)
+            environment.selectionMask.modes[kind] = 2;
+        std::fill(std::begin(environment.selectionMask.layerSelectable),
+                  std::end(environment.selectionMask.layerSelectable), std::uint8_t{1});
+        DisplayMgr::SetInstance(&display);
+        layers.AddLayer(1);
+        layers.SetCurrentLayer(1, 0);
+        design.layers = &layers;
+        design.nets = &nets;
+        design.grid = &grid;
+        design.workspace = &layers.GetWorkspaceExtent();
+        design.observerMgr = &observers;
+        design.ecoMgr = &eco;
+
+        viewDesign.tool = &tool;
+        viewDesign.grid = &grid;
+        viewDesign.workspace = GenRect(0, 0, kWorkspace, kWorkspace);
+        view.SetDesign(&viewDesign);
+        ASSERT_EQ(view.OnCreate(), 0);
+        view.OnSize(0, 100, 100);
+        view.Mapping().SetWorldWindow(GenRect(0, 0, kWorkspace, kWorkspace), false);
+        AView::SetActive(&view);
+        model::DrawPort::SetCurrent(view.GetPort());
+        tool.ShowIdlePrompt();
+    }
+
+    void TearDown() override
+    {
+        tool.AbortAction();
+        tool.Deselect(false, true, nullptr);
+        model::DrawPort::SetCurrent(nullptr);
+        AView::SetActive(nullptr);
+        DisplayMgr::SetInstance(nullptr);
+        SetEnvironment(nullptr);
+        while (ACursor::GetBusyDepth() > 0)
+            ACursor::EndWaitCursor();
+    }
+
+    static int DevX(int worldX) { return worldX / kUnitsPerPixel; }
+    static int DevY(int worldY) { return 100 - worldY / kUnitsPerPixel; }
+    void Press(const GenPoint& p)
+    {
+        keys.Press(platform::kVkLeftButton);
+        view.OnMouseMove(DevX(p.x), DevY(p.y));
+        view.OnLButtonDown(DevX(p.x), DevY(p.y));
+    }
+    void MoveTo(const GenPoint& p) { view.OnMouseMove(DevX(p.x), DevY(p.y)); }
+    void Release(const GenPoint& p)
+    {
+        keys.Release(platform::kVkLeftButton);
+        view.OnLButtonUp(DevX(p.x), DevY(p.y));
+    }
+    void Drag(const GenPoint& from, const GenPoint& to)
+    {
+        Press(from);
+        MoveTo(GenPoint((from.x + to.x) / 2, (from.y + to.y) / 2));
+        MoveTo(to);
+        Release(to);
+    }
+
+    // The one dimension of the design.
+    Dimension* TheDimension()
+    {
+        std::vector<Dimension*> found;
+        layers.First()->locator->AnyObject([&](const DrawObj& obj) {
+            if (obj.kind == VaskoObj::kDimension)
+                found.push_back(const_cast<Dimension*>(static_cast<const Dimension*>(&obj)));
+            return false;
+        });
+        EXPECT_EQ(found.size(), 1u);
+        return found.empty() ? nullptr : found.front();
+    }
+
+    DimensionDesignStandIn design;
+    testsupport::FakeKeyState keys;
+    testsupport::ScriptedMessageBox boxes;
+    Environment environment;
+    DisplayMgr display;
+    seltest::Layers layers{GenRect(0, 0, kWorkspace, kWorkspace)};
+    Nets nets{layers};
+    seltest::Grid grid;
+    ObserverMgr observers;
+    testsupport::FixedAnswerEcoMgr eco{false};
+    FakeViewDesign viewDesign;
+    AView view;
+    SelectTool tool;
+};
+
+TEST_F(DimensionViewTest, APlacedDimensionMovesWithTheSelectToolAndUndoTakesItBack)
+{
+    auto built = Build(Dimension::kPointToPoint, {{600, 400}, {1200, 400}, {900, 900}});
+    built->layerId = 1;
+    ASSERT_TRUE(built->BuildForType());
+    Dimension* placed = built.release();
+    nets.BeginUndoStep();
+    ASSERT_TRUE(nets.AddObject(placed, 1, 1));
+    nets.EndUndoStep(false);
+    const std::vector<GenPoint> original = placed->PlacementPoints();
+
+    // Selected, then picked on its left extension line, away from the label's handle,
+    // and moved 300 mil.
+    Press(Mils(600, 600));
+    Release(Mils(600, 600));
+    ASSERT_EQ(tool.selection.GetCount(), 1);
+    Drag(Mils(600, 600), Mils(900, 600));
+    Dimension* moved = TheDimension();
+    ASSERT_NE(moved, nullptr);
+    // The drag carries the dimension's reference point (P0) to the cursor.
+    ASSERT_EQ(moved->PlacementPoints().size(), 3u);
+    EXPECT_EQ(moved->PlacementPoints()[0], Mils(900, 600));
+    EXPECT_EQ(moved->PlacementPoints()[1], Mils(1500, 600));
+    EXPECT_EQ(moved->PlacementPoints()[2], Mils(1200, 1100));
+    EXPECT_EQ(moved->referencePoint, Mils(900, 600));
+    EXPECT_EQ(moved->GetLabelBox(0).GetCenter(), Mils(1200, 1100));
+    EXPECT_EQ(FirstLabelText(*moved), "600.0");
+    EXPECT_TRUE(moved->IsSelected());
+
+    tool.Deselect(false, true, nullptr);
+    nets.Undo().Undo();
+    Dimension* back = TheDimension();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->PlacementPoints(), original);
+    EXPECT_EQ(back->GetLabelBox(0).GetCenter(), Mils(900, 900));
+
+    nets.Undo().Redo();
+    Dimension* again = TheDimension();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->PlacementPoints()[0], Mils(900, 600));
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(DimensionViewTest, DraggingTheLabelHandleEditsTheDimensionAndUndoRestoresIt)
+{
+    auto built = Build(Dimension::kPointToPoint, {{600, 400}, {1200, 400}, {900, 900}});
+    built->layerId = 1;
+    ASSERT_TRUE(built->BuildForType());
+    Dimension* placed = built.release();
+    ASSERT_TRUE(nets.ReinsertObject(placed));
+
+    // Selecting it shows the handle at the label; dragging the handle moves the label
+    // and rebuilds the dimension lines around it.
+    Press(Mils(900, 900));
+    Release(Mils(900, 900));
+    ASSERT_EQ(tool.selection.GetCount(), 1);
+    Drag(Mils(900, 900), Mils(900, 1300));
+    Dimension* edited = TheDimension();
+    ASSERT_NE(edited, nullptr);
+    EXPECT_EQ(edited->PlacementPoints()[2], Mils(900, 1300));
+    EXPECT_EQ(edited->GetLabelBox(0).GetCenter().y, 1300 * kMil);
+    EXPECT_EQ(edited->PlacementPoints()[0], Mils(600, 400));
+    for (const auto& item : edited->LineGroups().at(0)) {
+        if (item->kind == VaskoObj::kLine) {
+            EXPECT_EQ(item->box.GetCenter().y, 1300 * kMil);
+        }
+    }
+
+    tool.Deselect(false, true, nullptr);
+    nets.Undo().Undo();
+    Dimension* back = TheDimension();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->PlacementPoints()[2], Mils(900, 900));
+    EXPECT_EQ(back->GetLabelBox(0).GetCenter().y, 900 * kMil);
+}
+
+}  // namespace
