@@ -153,7 +153,7 @@ public:
     bool GetExtentFlag() const { return extentFlag; }
     std::time_t GetAutoSaveTime() const { return autoSaveTime; }
     void SetAutoSaveTime(std::time_t time) { autoSaveTime = time; }
-    int GetMarkerSize(int index) const;
+    int GetMarkerSize(int index) const override;
     GenPoint GetLastCursorLocation() const { return lastCursorLocation; }
     void SetLastCursorLocation(const GenPoint& location) { lastCursorLocation = location; }
     int GetCursorStyle() const { return cursorStyle; }

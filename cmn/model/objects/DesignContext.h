@@ -132,6 +132,14 @@ public:
             *buffer = '\0';
         return 0;
     }
+    // Point objects.
+    // The size of one of the design's four markers (0: the selection reference point),
+    // in application units.
+    virtual int GetMarkerSize(int index) const
+    {
+        (void)index;
+        return 254000;
+    }
 };
 
 // The design's exchange mode: its state (0 while the design is handed to its exchange
