@@ -534,6 +534,25 @@ bool ADialog::GetItemRect(int id, win::RECT* rect)
     return true;
 }
 
+bool ADialog::GetItemClientRect(int id, win::RECT* rect)
+{
+    QWidget* control = RequireControl(id, __FILE__, __LINE__);
+    if (!control || !GEN_CHECK(rect != nullptr))
+        return false;
+    const QRect box = control->geometry();
+    *rect = {box.left(), box.top(), box.left() + box.width(), box.top() + box.height()};
+    return true;
+}
+
+bool ADialog::MoveItem(int id, const win::RECT& rect)
+{
+    QWidget* control = RequireControl(id, __FILE__, __LINE__);
+    if (!control)
+        return false;
+    control->setGeometry(rect.left, rect.top, std::max(0, rect.right - rect.left), std::max(0, rect.bottom - rect.top));
+    return true;
+}
+
 bool ADialog::CentreItemAtBottom(int id, int dy)
 {
     QWidget* control = RequireControl(id, __FILE__, __LINE__);

@@ -140,6 +140,9 @@ public:
 
     // Items.
     bool GetItemRect(int id, win::RECT* rect);
+    // The control's rectangle in the dialog's client coordinates, and moving it there.
+    bool GetItemClientRect(int id, win::RECT* rect);
+    bool MoveItem(int id, const win::RECT& rect);
     bool CentreItemAtBottom(int id, int dy);
     std::string GetItemTextString(int id);
     int GetItemText(int id, char* buffer, int size);
