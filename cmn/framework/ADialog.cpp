@@ -522,6 +522,18 @@ void ADialog::MoveDialog(const win::RECT& rect)
     window->update();
 }
 
+void ADialog::MoveDialogFrame(const win::RECT& rect)
+{
+    if (!GEN_CHECK(window != nullptr))
+        return;
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    window->resize(std::max(0, rect.right - rect.left - (frame.width() - inner.width())),
+                   std::max(0, rect.bottom - rect.top - (frame.height() - inner.height())));
+    window->move(rect.left, rect.top);
+    window->update();
+}
+
 // --- items ---
 
 bool ADialog::GetItemRect(int id, win::RECT* rect)

@@ -137,6 +137,8 @@ public:
     bool GetTitle(char* buffer, int size);
     bool GetDialogRect(win::RECT* rect);
     void MoveDialog(const win::RECT& rect);
+    // Places the window so that GetDialogRect gives the rectangle (its frame included).
+    void MoveDialogFrame(const win::RECT& rect);
 
     // Items.
     bool GetItemRect(int id, win::RECT* rect);

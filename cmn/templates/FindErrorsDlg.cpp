@@ -135,7 +135,7 @@ void FindErrorsDlg::ApplyPlacement()
     const win::RECT& normal = placement.normalPosition;
     if (normal.left == -1 && normal.top == -1 && normal.right == -1 && normal.bottom == -1)
         return;
-    MoveDialog(normal);
+    MoveDialogFrame(normal);
 }
 
 // --- the walk ---
@@ -388,7 +388,6 @@ void FindErrorsDlg::ReadControls()
     const int typed = static_cast<int>(GetItemInt(kNumberEdit, &ok, true));
     if (ok)
         current = typed;
-    description = GetItemTextString(kTextEdit);
     currentIsType3 = IsButtonChecked(kMarkedCheck);
     showType3 = IsButtonChecked(kShowMarkedCheck);
     selectedOnly = IsButtonChecked(kSelectedOnlyCheck);
