@@ -14,7 +14,6 @@
 namespace {
 
 constexpr std::uint16_t kOrdinalMark = 0xFFFF;
-constexpr std::size_t kHeaderSize = 18;
 constexpr std::size_t kItemFixedSize = 18;
 constexpr int kClassBufferSize = 80;
 constexpr int kTextBufferSize = 256;
