@@ -11,6 +11,7 @@
 #include "cmn/docs/FieldMgr.h"
 #include "cmn/docs/FieldSet.h"
 #include "cmn/docs/FieldTable.h"
+#include "cmn/docs/InfoPoint.h"
 #include "cmn/docs/NoteTable.h"
 #include "cmn/docs/TTFont.h"
 #include "cmn/docs/TextStyle.h"
@@ -181,6 +182,11 @@ const Reader kReaders[] = {
     },
     // Dimensions.
     ReadNew<Dimension, 0>,
+    // Information points.
+    [](FileObj& store) {
+        InfoPoint point(GenPoint(), "", 1);
+        return point.Read(&store);
+    },
 };
 constexpr std::size_t kReaderCount = sizeof kReaders / sizeof kReaders[0];
 constexpr int kBlockSize = 4096;

@@ -522,6 +522,18 @@ void ADialog::MoveDialog(const win::RECT& rect)
     window->update();
 }
 
+void ADialog::MoveDialogFrame(const win::RECT& rect)
+{
+    if (!GEN_CHECK(window != nullptr))
+        return;
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    window->resize(std::max(0, rect.right - rect.left - (frame.width() - inner.width())),
+                   std::max(0, rect.bottom - rect.top - (frame.height() - inner.height())));
+    window->move(rect.left, rect.top);
+    window->update();
+}
+
 // --- items ---
 
 bool ADialog::GetItemRect(int id, win::RECT* rect)
@@ -531,6 +543,25 @@ bool ADialog::GetItemRect(int id, win::RECT* rect)
         return false;
     const QPoint origin = control->mapToGlobal(QPoint(0, 0));
     *rect = {origin.x(), origin.y(), origin.x() + control->width(), origin.y() + control->height()};
+    return true;
+}
+
+bool ADialog::GetItemClientRect(int id, win::RECT* rect)
+{
+    QWidget* control = RequireControl(id, __FILE__, __LINE__);
+    if (!control || !GEN_CHECK(rect != nullptr))
+        return false;
+    const QRect box = control->geometry();
+    *rect = {box.left(), box.top(), box.left() + box.width(), box.top() + box.height()};
+    return true;
+}
+
+bool ADialog::MoveItem(int id, const win::RECT& rect)
+{
+    QWidget* control = RequireControl(id, __FILE__, __LINE__);
+    if (!control)
+        return false;
+    control->setGeometry(rect.left, rect.top, std::max(0, rect.right - rect.left), std::max(0, rect.bottom - rect.top));
     return true;
 }
 

@@ -137,9 +137,14 @@ public:
     bool GetTitle(char* buffer, int size);
     bool GetDialogRect(win::RECT* rect);
     void MoveDialog(const win::RECT& rect);
+    // Places the window so that GetDialogRect gives the rectangle (its frame included).
+    void MoveDialogFrame(const win::RECT& rect);
 
     // Items.
     bool GetItemRect(int id, win::RECT* rect);
+    // The control's rectangle in the dialog's client coordinates, and moving it there.
+    bool GetItemClientRect(int id, win::RECT* rect);
+    bool MoveItem(int id, const win::RECT& rect);
     bool CentreItemAtBottom(int id, int dy);
     std::string GetItemTextString(int id);
     int GetItemText(int id, char* buffer, int size);

@@ -13,6 +13,10 @@
 #include <string>
 #include <vector>
 
+namespace framework {
+class ErrorFinder;
+}
+
 class AMainFrame;
 class IniFile;
 class QObject;
@@ -202,6 +206,9 @@ public:
     virtual void OnDocumentClosed() {}
     virtual void OnDocumentOpened() {}
     virtual platform::WindowHandle GetInfoPointWindow() { return nullptr; }
+    // Error finder.
+    // The frame's error finder; none in the base frame.
+    virtual framework::ErrorFinder* GetErrorFinder() { return nullptr; }
     virtual void BeforeViewScroll() {}
     virtual void AfterViewScroll() {}
     // Hooks of the document/view layer: an opened file replaces the untouched untitled

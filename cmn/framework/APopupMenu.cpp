@@ -268,3 +268,11 @@ int APopupMenu::TrackResourceMenu(unsigned menuId, const std::function<bool(int)
     Tracker& tracker = g_tracker ? *g_tracker : static_cast<Tracker&>(qtTracker);
     return tracker.Track(entries, screen);
 }
+
+bool APopupMenu::SetItemEnabled(int position, bool enabled)
+{
+    if (position < 0 || position >= static_cast<int>(entries.size()))
+        return false;
+    entries[static_cast<std::size_t>(position)].enabled = enabled;
+    return true;
+}

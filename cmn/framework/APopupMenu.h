@@ -76,6 +76,8 @@ public:
     // separator when asked; false (nothing appended) when the resource is missing.
     bool AppendResourcePopup(unsigned menuId, int titleStringId, bool separatorBefore);
     void AppendSeparator();
+    // Greys (or enables again) the item at `position`; false when there is none.
+    bool SetItemEnabled(int position, bool enabled);
     const std::vector<Entry>& Entries() const { return entries; }
     MessageHandler* GetHandler() const { return handler.get(); }
 

@@ -62,6 +62,12 @@ public:
     bool ThinLines() override { return thinLines; }
     bool WideStrokes() override { return wideStrokes; }
     bool OutlineOnly() override { return outlineOnly; }
+    // Information points: their colour, and the switch for marked ones (neither loaded
+    // nor stored).
+    std::uint32_t GetInfoPointColor() override { return infoPointColour; }
+    bool ShowMarkedInfoPoints() override { return showMarkedInfoPoints; }
+    std::uint32_t infoPointColour = 0x0000FFFF;
+    bool showMarkedInfoPoints = false;
 
 private:
     static inline DisplayMgr* instance = nullptr;

@@ -93,11 +93,15 @@ int DlgPagesAdd(DlgPageSet* set, unsigned templateId, int key, int flags)
     page.key = key;
     page.templateId = templateId;
     page.flags = flags;
-    set->pages.push_back(page);
     if (flags & kDlgPageCreateNow) {
-        if (MakeControls(*set, set->pages.back()))
-            Notify(*set, 1, key);
+        if (!MakeControls(*set, page))
+            return 0;
+        set->pages.push_back(page);
+        Notify(*set, 1, key);
+        ApplyKeepLimits(*set);
+        return static_cast<int>(set->pages.size());
     }
+    set->pages.push_back(page);
     return static_cast<int>(set->pages.size());
 }
 
@@ -135,13 +139,47 @@ bool DlgPagesSelect(DlgPageSet* set, int key)
     return true;
 }
 
-void DlgPagesSetOrigin(DlgPageSet* set, int keepCount, int threshold)
+int DlgPagesSetCacheLimit(DlgPageSet* set, int keepCount, int threshold)
 {
     if (!set)
-        return;
+        return 0;
     set->keepCount = keepCount;
     set->keepThreshold = threshold;
     ApplyKeepLimits(*set);
+    return 1;
+}
+
+int DlgPagesRemove(DlgPageSet* set, int key)
+{
+    if (!set)
+        return -1;
+    const int index = IndexOf(*set, key);
+    if (index < 0)
+        return -1;
+    if (index == set->current)
+        set->current = -1;
+    else if (index < set->current)
+        --set->current;
+    DestroyControls(set->pages[static_cast<std::size_t>(index)]);
+    set->pages.erase(set->pages.begin() + index);
+    return static_cast<int>(set->pages.size());
+}
+
+int DlgPagesGetCurrent(const DlgPageSet* set)
+{
+    if (!set || set->current < 0 || set->current >= static_cast<int>(set->pages.size()))
+        return -1;
+    return set->pages[static_cast<std::size_t>(set->current)].key;
+}
+
+int DlgPagesGetCount(const DlgPageSet* set)
+{
+    return set ? static_cast<int>(set->pages.size()) : -1;
+}
+
+DlgPageEntry* DlgPagesGetEntries(DlgPageSet* set)
+{
+    return set && !set->pages.empty() ? set->pages.data() : nullptr;
 }
 
 void DlgPagesFree(DlgPageSet* set)

@@ -40,12 +40,22 @@ constexpr int kDlgPageCreateNow = 2;
 // False when the set or the dialog is null, or the dialog's window lacks the frame
 // control. A dialog may set up its page sets before its window exists.
 bool DlgPagesInit(DlgPageSet* set, int commandId, ADialog* dialog, int frameControlId, int flags);
-// The new page count; 0 when the set or the template id is missing or the template
-// cannot be found.
+// The new page count; 0 when the set or the template id is missing, the template cannot
+// be found, or (with kDlgPageCreateNow) its controls cannot be made, which they are, with
+// notification 1, before the page is added.
 int DlgPagesAdd(DlgPageSet* set, unsigned templateId, int key, int flags);
 // Shows the page `key`; false when no page has that key.
 bool DlgPagesSelect(DlgPageSet* set, int key);
-// At most `keepCount` pages keep their controls once more than `threshold` have them.
-void DlgPagesSetOrigin(DlgPageSet* set, int keepCount, int threshold);
+// At most `keepCount` pages keep their controls once more than `threshold` have them;
+// trims at once. 1, or 0 for a null set.
+int DlgPagesSetCacheLimit(DlgPageSet* set, int keepCount, int threshold);
+// Removes the page `key` with its controls; the new count, -1 for a null set or an
+// unknown key. Removing the current page leaves none current.
+int DlgPagesRemove(DlgPageSet* set, int key);
 // Destroys every page's controls and forgets the pages.
 void DlgPagesFree(DlgPageSet* set);
+// The key of the page shown (-1 when none or for a null set), the page count (-1 for a
+// null set) and the page table (null for a null set or no pages).
+int DlgPagesGetCurrent(const DlgPageSet* set);
+int DlgPagesGetCount(const DlgPageSet* set);
+DlgPageEntry* DlgPagesGetEntries(DlgPageSet* set);

@@ -22,7 +22,7 @@ bool VaskoDynamicDlg::AddArea(int areaId, int frameControlId)
     auto area = std::make_unique<DlgPageSet>();
     if (!DlgPagesInit(area.get(), areaId, this, frameControlId, 0))
         return false;
-    DlgPagesSetOrigin(area.get(), 1, 1);
+    DlgPagesSetCacheLimit(area.get(), 1, 1);
     areas.push_back(std::move(area));
     return true;
 }

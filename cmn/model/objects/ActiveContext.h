@@ -77,6 +77,11 @@ public:
     virtual bool OutlineOnly() { return false; }
     // Lines are drawn as wide segments with round ends rather than as wide paths.
     virtual bool DrawLinesAsSegments() { return false; }
+    // Information points.
+    // The colour of information points.
+    virtual std::uint32_t GetInfoPointColor() { return GetSelectionColor(); }
+    // Whether marked information points (type 3) are shown; off unless a program turns it on.
+    virtual bool ShowMarkedInfoPoints() { return false; }
 };
 
 // The environment's prototypes of new objects, one per kind; the environment owns them.
