@@ -49,8 +49,6 @@ public:
 
     // Both sizes 1..32767; both buffers must still be absent.
     bool AllocateBuffers(int recordCapacity, int blockSize);
-    // The largest payload one record holds.
-    int GetRecordCapacity() const { return recordCapacity; }
     bool WriteSignature(char kind0, char kind1, char format0, char format1);
     bool ReadSignature(char kind0, char kind1, char format0, char format1);
 
@@ -81,7 +79,8 @@ public:
     bool WriteCountRecord(short count);
     short ReadCountRecord();
 
-    // Sizes of the record buffer and of a block, which bound what one record can hold.
+    // Sizes of the record buffer (the largest payload one record holds) and of a block,
+    // which bound what one record can hold.
     int GetRecordCapacity() const { return recordCapacity; }
     int GetBlockSize() const { return blockSize; }
 

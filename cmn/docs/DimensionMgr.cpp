@@ -94,7 +94,7 @@ private:
 
 DimensionMgr::DimensionMgr()
 {
-    slots.reserve(4);
+    dimensionSlots.reserve(4);
 }
 
 DimensionMgr::~DimensionMgr()
@@ -126,9 +126,9 @@ bool DimensionMgr::IsCentreMark(const DrawObj* obj)
 
 Dimension* DimensionMgr::GetSlot(int i) const
 {
-    if (i < 0 || static_cast<std::size_t>(i) >= slots.size())
+    if (i < 0 || static_cast<std::size_t>(i) >= dimensionSlots.size())
         return nullptr;
-    return slots[static_cast<std::size_t>(i)];
+    return dimensionSlots[static_cast<std::size_t>(i)];
 }
 
 Dimension* DimensionMgr::AssociativeAt(int id) const
@@ -139,8 +139,8 @@ Dimension* DimensionMgr::AssociativeAt(int id) const
 
 void DimensionMgr::MakeHole(int index)
 {
-    if (index >= 0 && static_cast<std::size_t>(index) < slots.size())
-        slots[static_cast<std::size_t>(index)] = nullptr;
+    if (index >= 0 && static_cast<std::size_t>(index) < dimensionSlots.size())
+        dimensionSlots[static_cast<std::size_t>(index)] = nullptr;
 }
 
 void DimensionMgr::ZeroTransform()
@@ -152,7 +152,7 @@ void DimensionMgr::ZeroTransform()
 
 void DimensionMgr::Clear()
 {
-    slots.clear();
+    dimensionSlots.clear();
     changedObjects.clear();
     movingDimensions.clear();
     workObjects.clear();
@@ -176,13 +176,13 @@ bool DimensionMgr::AddDimension(Dimension* dim)
 {
     if (!GEN_CHECK(dim != nullptr && dim->kind == VaskoObj::kDimensionOther))
         return false;
-    const auto hole = std::find(slots.begin(), slots.end(), nullptr);
-    if (hole != slots.end()) {
+    const auto hole = std::find(dimensionSlots.begin(), dimensionSlots.end(), nullptr);
+    if (hole != dimensionSlots.end()) {
         *hole = dim;
-        dim->managerIndex = static_cast<std::int32_t>(hole - slots.begin());
+        dim->managerIndex = static_cast<std::int32_t>(hole - dimensionSlots.begin());
     } else {
-        slots.push_back(dim);
-        dim->managerIndex = static_cast<std::int32_t>(slots.size() - 1);
+        dimensionSlots.push_back(dim);
+        dim->managerIndex = static_cast<std::int32_t>(dimensionSlots.size() - 1);
     }
     return true;
 }
@@ -194,15 +194,15 @@ bool DimensionMgr::PutDimensionAt(Dimension* dim)
     if (dim->managerIndex < 0)
         return true;
     const auto index = static_cast<std::size_t>(dim->managerIndex);
-    if (index >= slots.size())
-        slots.resize(index + 1, nullptr);
-    slots[index] = dim;
+    if (index >= dimensionSlots.size())
+        dimensionSlots.resize(index + 1, nullptr);
+    dimensionSlots[index] = dim;
     return true;
 }
 
 Dimension* DimensionMgr::FindDimensionByIndex(int i) const
 {
-    for (Dimension* dim : slots)
+    for (Dimension* dim : dimensionSlots)
         if (dim && dim->managerIndex == i)
             return dim;
     return nullptr;
@@ -212,7 +212,7 @@ bool DimensionMgr::AttachObject(int id, int anchor, DrawObj* obj, bool quiet)
 {
     if (!GEN_CHECK(IsAttachable(obj)) || anchor < 0)
         return false;
-    if (id < 0 || static_cast<std::size_t>(id) >= slots.size()) {
+    if (id < 0 || static_cast<std::size_t>(id) >= dimensionSlots.size()) {
         if (!quiet)
             GEN_FAIL();
         return false;
@@ -231,7 +231,7 @@ bool DimensionMgr::AttachObject(int id, int anchor, DrawObj* obj, bool quiet)
 bool DimensionMgr::DetachObject(int id, int anchor, DrawObj* obj)
 {
     (void)obj;
-    if (!GEN_CHECK(id >= 0 && static_cast<std::size_t>(id) < slots.size()))
+    if (!GEN_CHECK(id >= 0 && static_cast<std::size_t>(id) < dimensionSlots.size()))
         return false;
     Dimension* dim = GetSlot(id);
     if (!dim)
@@ -345,7 +345,7 @@ bool DimensionMgr::AddObject(DrawObj* obj)
             PutDimensionAt(dim);
         return true;
     }
-    if (!IsAttachable(obj) || slots.empty())
+    if (!IsAttachable(obj) || dimensionSlots.empty())
         return true;
     for (const Link& link : LinksOf(obj))
         AttachObject(link.id, link.anchor, obj, false);
@@ -361,7 +361,7 @@ bool DimensionMgr::RemoveObject(DrawObj* obj)
             MakeHole(dim->managerIndex);
         return true;
     }
-    if (!IsAttachable(obj) || slots.empty())
+    if (!IsAttachable(obj) || dimensionSlots.empty())
         return true;
     for (const Link& link : LinksOf(obj))
         DetachObject(link.id, link.anchor, obj);
@@ -548,8 +548,8 @@ bool DimensionMgr::UpdateAttachedDimensions()
 bool DimensionMgr::MoveDimensions(const GenPoint& delta)
 {
     bool result = true;
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        Dimension* dim = slots[i];
+    for (std::size_t i = 0; i < dimensionSlots.size(); ++i) {
+        Dimension* dim = dimensionSlots[i];
         if (!dim || dim->managerIndex < 0)
             continue;
         std::unique_ptr<Dimension> copy(static_cast<Dimension*>(dim->Clone()));
@@ -586,8 +586,8 @@ bool DimensionMgr::MoveDimensions(const GenPoint& delta)
 
 bool DimensionMgr::RecomputeAll(bool unselectedOnly)
 {
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        Dimension* dim = slots[i];
+    for (std::size_t i = 0; i < dimensionSlots.size(); ++i) {
+        Dimension* dim = dimensionSlots[i];
         if (!dim || (unselectedOnly && dim->IsSelected()))
             continue;
         std::unique_ptr<Dimension> copy(static_cast<Dimension*>(dim->Clone()));
@@ -629,8 +629,8 @@ bool DimensionMgr::RemoveInvalidDimensions()
 {
     DesignContext* design = DesignContext::GetActive();
     NetMgr* nets = design ? design->GetNetMgr() : nullptr;
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        Dimension* dim = slots[i];
+    for (std::size_t i = 0; i < dimensionSlots.size(); ++i) {
+        Dimension* dim = dimensionSlots[i];
         if (!dim || dim->managerIndex < 0)
             continue;
         const auto& attached = dim->AttachedObjects();
@@ -659,7 +659,7 @@ bool DimensionMgr::RemoveInvalidDimensions()
 
 void DimensionMgr::ReattachDimensions(bool validate)
 {
-    if (!slots.empty())
+    if (!dimensionSlots.empty())
         for (DrawObj* obj : workObjects) {
             if (!IsAttachable(obj))
                 continue;
@@ -694,7 +694,7 @@ bool DimensionMgr::ValidateAttachments()
             if (!FindDimensionByIndex(link.id))
                 consistent = false;
     }
-    for (const Dimension* dim : slots) {
+    for (const Dimension* dim : dimensionSlots) {
         if (!dim || !consistent)
             continue;
         const auto& attached = dim->AttachedObjects();
@@ -724,12 +724,12 @@ bool DimensionMgr::ValidateAttachments()
 
     for (DrawObj* obj : objects)
         obj->ClearDimensionLinks();
-    for (Dimension* dim : slots)
+    for (Dimension* dim : dimensionSlots)
         if (dim) {
             dim->SetAttachedObjects({});
             dim->managerIndex = -1;
         }
-    slots.clear();
+    dimensionSlots.clear();
     WarningBox(kButtonsOk, kMessageLinksCleared, Owner());
     return false;
 }

@@ -71,7 +71,7 @@ public:
     void Clear();
 
     void SetWriteIndexes(bool on) { writeIndexes = on; }
-    int GetSlotCount() const { return static_cast<int>(slots.size()); }
+    int GetSlotCount() const { return static_cast<int>(dimensionSlots.size()); }
     Dimension* GetSlot(int i) const;
     int GetAccumulatedRotation() const { return accumulatedRotation; }
     GenPoint GetAccumulatedOffset() const { return accumulatedOffset; }
@@ -94,7 +94,7 @@ private:
     bool NoteForMove(Dimension* dim, bool ask, bool* asked);
     bool RecomputeAll(bool unselectedOnly);
 
-    std::vector<Dimension*> slots;
+    std::vector<Dimension*> dimensionSlots;
     std::vector<DrawObj*> changedObjects;
     std::vector<int> movingDimensions;
     std::vector<DrawObj*> workObjects;
