@@ -26,6 +26,8 @@ std::string RuleLine(const Attr& attr);
 struct ListRow {
     std::string name;
     std::string mark;
+    // The caller's index of the row's object, carried through the sort.
+    int source = -1;
 };
 
 // Sorts the rows once into the order the list view's sorted insertion gives (natural
