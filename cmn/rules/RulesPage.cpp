@@ -85,7 +85,11 @@ std::vector<std::string> LayerNamesOf(const LayerRulesMgr& rules)
 {
     std::vector<CString> names;
     rules.GetLayerNames(names);
-    return std::vector<std::string>(names.begin(), names.end());
+    std::vector<std::string> layers;
+    layers.reserve(names.size());
+    for (const CString& name : names)
+        layers.push_back(name.str());
+    return layers;
 }
 
 // One report item: name="value", the value cut at a carriage return or after 30
@@ -689,14 +693,8 @@ void RulesPage::SelectByLayerRule()
         ListSetTopIndex(kLayerRuleList, line);
 }
 
-void RulesPage::ViewRulesReport()
+std::string RulesPage::BuildRulesReport()
 {
-    if (selectedCount <= 0)
-        return;
-    std::string path;
-    std::FILE* file = platform::CreateUniqueFile(platform::RuntimeFolder(), "Zorp", &path);
-    if (!file)
-        return;
     std::string text;
     for (int i = 0; i < selectedCount; ++i) {
         const int row = selectedRows[static_cast<std::size_t>(i)];
@@ -714,6 +712,18 @@ void RulesPage::ViewRulesReport()
         }
         text += "\r\n";
     }
+    return text;
+}
+
+void RulesPage::ViewRulesReport()
+{
+    if (selectedCount <= 0)
+        return;
+    std::string path;
+    std::FILE* file = platform::CreateUniqueFile(platform::RuntimeFolder(), "Zorp", &path);
+    if (!file)
+        return;
+    const std::string text = BuildRulesReport();
     const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
     const bool closed = std::fclose(file) == 0;
     LastReport().Replace(path);

@@ -81,6 +81,10 @@ public:
     void SelectByAttribute();
     void SelectByLayerRule();
     void ViewRulesReport();
+    // The report text of the selected objects: per object "name: " and its attributes as
+    // name="value" items, then per layer a line "\tLAYER: " and its rules; lines end in
+    // CR LF. Values are cut at a carriage return or after 30 characters, with "...".
+    std::string BuildRulesReport();
 
 protected:
     // Fills list view 1980 in bulk with the rows sorted as its sorted insertion would
