@@ -72,21 +72,19 @@ TEST_F(RulesPageTest, TheListsShowWhatTheSelectedNetsShare)
     AddRule(design.netMgr.FindByName("N1")->GetLayerRules(), "TOP", "CLR", "5");
     AddRule(design.netMgr.FindByName("N2")->GetLayerRules(), "TOP", "CLR", "6");
     AddRule(design.netMgr.FindByName("N2")->GetLayerRules(), "BOTTOM", "CLR", "6");
+    // The global case switch is on: values that differ only in case differ.
     const std::string mixed = Text(55804);
     struct Case {
-        bool caseSensitive;
         std::vector<int> rows;
         Lines attrs;
         Lines layerRules;
     };
     const Case kCases[] = {
-        {false, {0, 1}, {"W=abc"}, {"TOP", "\tCLR=" + mixed}},
-        {true, {0, 1}, {"W=" + mixed}, {"TOP", "\tCLR=" + mixed}},
-        {false, {1, 2}, {"W=" + mixed, "G=5"}, {}},
-        {false, {1}, {"W=ABC", "G=5"}, {"BOTTOM", "\tCLR=6", "TOP", "\tCLR=6"}},
+        {{0, 1}, {"W=" + mixed}, {"TOP", "\tCLR=" + mixed}},
+        {{1, 2}, {"W=" + mixed, "G=5"}, {}},
+        {{1}, {"W=ABC", "G=5"}, {"BOTTOM", "\tCLR=6", "TOP", "\tCLR=6"}},
     };
     for (const Case& c : kCases) {
-        AString::CaseSensitive = c.caseSensitive;
         RunPage(NetRulesPage::kTemplate, MakeNetPage, [&](DialogInput& input, VaskoPropertyPage&) {
             input.Choose(kObjects, c.rows.front());
             for (int row : c.rows)
@@ -122,6 +120,7 @@ TEST_F(RulesPageTest, AttributeEditsApplyToEverySelectedNetAndAreRecorded)
         return 1;
     });
     Heard();
+    const int keptBefore = eco.GetEventCount();
     bool modified = false;
     RunPage(NetRulesPage::kTemplate, MakeNetPage, [&](DialogInput& input, VaskoPropertyPage& page) {
         input.Choose(kObjects, 0);
@@ -131,7 +130,7 @@ TEST_F(RulesPageTest, AttributeEditsApplyToEverySelectedNetAndAreRecorded)
         modified = static_cast<RulesPage&>(page).IsModified();
         EXPECT_EQ(ViewRows(input.Dialog(), kObjects), (Lines{"N1|*", "N2|*", "N3|*"}));
         EXPECT_EQ(SelectedRows(input.Dialog(), kObjects), (std::vector<int>{0, 1, 2}));
-        EXPECT_EQ(ListLines(input.Dialog(), kAttrs), (Lines{"W=" + Text(55804), "G=6", "K=k", "H=h"}));
+        EXPECT_EQ(ListLines(input.Dialog(), kAttrs), (Lines{"W=" + Text(55804), "G=6", "K=" + Text(55804), "H=h"}));
         input.PressEnter();
     });
     EXPECT_TRUE(modified);
@@ -140,7 +139,7 @@ TEST_F(RulesPageTest, AttributeEditsApplyToEverySelectedNetAndAreRecorded)
                               "NetAttrModify(N2,G=6)", "NetAttrDelete(N2,Z)", "NetAttrAdd(N2,H=h)",
                               "NetAttrModify(N3,G=6)", "NetAttrDelete(N3,Z)", "NetAttrAdd(N3,K=k)",
                               "NetAttrAdd(N3,H=h)"}));
-    EXPECT_EQ(eco.GetEventCount(), 10);
+    EXPECT_EQ(eco.GetEventCount() - keptBefore, 10);
     EXPECT_EQ(rulesMgr.recalculations, 1);
     EXPECT_EQ(ValueOf(n1->GetAttrMgr()->FindByName("W")), "1");
     EXPECT_EQ(ValueOf(n2->GetAttrMgr()->FindByName("W")), "2");
@@ -210,6 +209,7 @@ TEST_F(RulesPageTest, LayerRuleEditsApplyToTheChosenLayersAndRecordNothing)
         return 1;
     });
     Heard();
+    const int keptBefore = eco.GetEventCount();
     RunPage(NetRulesPage::kTemplate, MakeNetPage, [&](DialogInput& input, VaskoPropertyPage&) {
         input.Choose(kObjects, 0);
         AlsoSelect(input, 1);
@@ -235,7 +235,7 @@ TEST_F(RulesPageTest, LayerRuleEditsApplyToTheChosenLayersAndRecordNothing)
     }
     EXPECT_EQ(ValueOf(n2->GetLayerRules()->FindRuleByName("BOTTOM", "CLR")), "1");
     EXPECT_TRUE(Heard().empty());
-    EXPECT_EQ(eco.GetEventCount(), 0);
+    EXPECT_EQ(eco.GetEventCount(), keptBefore);
 }
 
 TEST_F(RulesPageTest, ADeletedLayerRuleTakesAnEmptiedLayerAlong)

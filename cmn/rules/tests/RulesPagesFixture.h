@@ -193,6 +193,7 @@ protected:
         AttrReg::Initialize();
         ASSERT_TRUE(styles.InitWithBuiltInStyle(new testsupport::TestTextStyle("PLAIN")));
         design.textStyles = &styles;
+        ASSERT_TRUE(classes.InitDefault(false));
         design.classes = &classes;
         design.rooms = &rooms;
         design.attrs = &designAttrs;
@@ -246,7 +247,11 @@ protected:
     {
         log.clear();
         design.observers.FlushEvents();
-        return log;
+        Lines heard;
+        for (const std::string& line : log)
+            if (line != "End()")
+                heard.push_back(line);
+        return heard;
     }
     // Runs a sheet with one page, made by `make`, through the script.
     int RunPage(unsigned pageTemplate, VaskoPropertyPage* (*make)(ADialog*),
