@@ -230,10 +230,9 @@ TEST_F(DTPRulesItemPropDlgTest, TheLayerRulesButtonEditsTheRulesTheChosenLayersS
     dialogs.editList = [&](AttrMgr& list) {
         ++sheets;
         ASSERT_EQ(list.GetCount(), 1);
-        EXPECT_EQ(ValueOf(list.FindByName("CLEAR")), Text(2037));
+        EXPECT_EQ(ValueOf(list.FindByName("CLEAR")), sheets == 1 ? Text(2037) : std::string("8mil"));
         list.FindByName("CLEAR")->SetValue(sheets == 1 ? "8mil" : Text(2027).c_str());
     };
-    ScriptedModalDriver editor;
     const auto chooseBoth = [](DialogInput& input) {
         ADialog& d = input.Dialog();
         EXPECT_EQ(d.GetTemplateId(), EditNetLayerAttrsDlg::kTemplate);
@@ -249,6 +248,7 @@ TEST_F(DTPRulesItemPropDlgTest, TheLayerRulesButtonEditsTheRulesTheChosenLayersS
         input.PressEnter();
     };
     const bool changed = Run(false, 20, [&](DialogInput& input) {
+        ScriptedModalDriver editor;
         editor.Then(chooseBoth)
             .Then([](DialogInput& again) {
                 EXPECT_EQ(again.Dialog().ListViewGetSelectedCount(EditNetLayerAttrsDlg::kLayerList), 2);
