@@ -1,10 +1,15 @@
 #include "QEN/app/DTPRulesItemPropDlg.h"
 
+#include "QEN/hostlink/QenLayer.h"
+
 #include "cmn/core/AString.h"
 #include "cmn/core/WinUtil.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
+#include "cmn/model/objects/DesignContext.h"
+#include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/LayerRulesMgr.h"
+#include "cmn/rules/EditNetLayerAttrsDlg.h"
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"
 #include "platform/CString.h"
@@ -21,6 +26,11 @@ constexpr int kMixedShownText = 55804;
 constexpr int kDeleteText = 2027;
 constexpr int kAddAttributesTitle = 8485;
 constexpr int kLayerRulesTitle = 13502;
+// The per-layer rules editor's title for class-to-class and net-class items.
+constexpr int kPairLayerRulesTitle = 55805;
+constexpr int kClassLayerRulesTitle = 55807;
+constexpr int kPairItem = 16;
+constexpr int kClassItem = 20;
 constexpr int kTabStops[2] = {0, 10};
 
 std::string Text(int id)
@@ -162,8 +172,8 @@ bool DTPRulesItemPropDlg::OnControl(int controlId, int code, LPARAM)
         return true;
     }
     const bool doubleClick = code == win::LBN_DBLCLK;
-    const bool ours =
-        controlId == kAddAttributes || (doubleClick && (controlId == kAttributeList || controlId == kLayerRuleList));
+    const bool ours = controlId == kAddAttributes || controlId == kLayerRulesButton ||
+                      (doubleClick && (controlId == kAttributeList || controlId == kLayerRuleList));
     if (!ours)
         return false;
     if (readOnly)
@@ -174,6 +184,8 @@ bool DTPRulesItemPropDlg::OnControl(int controlId, int code, LPARAM)
             FillAttributeList();
             changed = true;
         }
+    } else if (controlId == kLayerRulesButton) {
+        EditLayerRulesOfChosenLayers();
     } else if (controlId == kAttributeList) {
         EditAttributeLine();
     } else if (controlId == kLayerRuleList) {
@@ -223,6 +235,51 @@ void DTPRulesItemPropDlg::EditLayerRuleLine()
     if (rules->EditAttrDialog(GetHandle(), name.c_str(), 0, 0)) {
         changed = true;
         FillLayerRuleList();
+    }
+}
+
+std::vector<std::string> DTPRulesItemPropDlg::SignalLayerNames()
+{
+    std::vector<std::string> names;
+    DesignContext* design = DesignContext::GetActive();
+    LayerMgr* layers = design ? design->GetLayerMgr() : nullptr;
+    if (!layers)
+        return names;
+    for (Layer* layer = layers->First(); layer; layer = layers->Next()) {
+        auto* qenLayer = dynamic_cast<QenLayer*>(layer);
+        if (!qenLayer || qenLayer->GetLayerType() == QenLayer::kNonSignal)
+            continue;
+        const char* name = qenLayer->GetLayerName().GetString();
+        if (name && *name)
+            names.emplace_back(name);
+    }
+    return names;
+}
+
+void DTPRulesItemPropDlg::EditLayerRulesOfChosenLayers()
+{
+    if (!GEN_CHECK(layerRules != nullptr))
+        return;
+    const std::vector<std::string> names = SignalLayerNames();
+    const std::string title = kind == kPairItem    ? Text(kPairLayerRulesTitle)
+                              : kind == kClassItem ? Text(kClassLayerRulesTitle)
+                                                   : std::string();
+    EditNetLayerAttrsDlg editor(layerRules, &names, title.c_str(), EditNetLayerAttrsDlg::kTemplate, GetHandle());
+    // Only OK goes round again: an editor that could not run must not loop.
+    while (editor.RunModal() == 1) {
+        const std::vector<std::string>& chosen = editor.GetChosenLayers();
+        const std::vector<CString> layers(chosen.begin(), chosen.end());
+        AttrMgr working;
+        layerRules->GetCommonRules(layers, &working);
+        // Deletions come back marked, so that they reach every chosen layer.
+        constexpr int kMarkDeletions = 1;
+        if (working.EditInSheet(GetHandle(), TitleOrNull(title), 0, 0, kMarkDeletions, 0, 0) != 0) {
+            ApplyCommonRules(*layerRules, layers, working);
+            changed = true;
+            FillLayerRuleList();
+        }
+        layerRules->CopyTo(&editor.GetWorkingRules());
+        editor.SetPreselectLayers(chosen);
     }
 }
 

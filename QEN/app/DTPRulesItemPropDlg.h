@@ -46,6 +46,11 @@ private:
     void EditAttributeLine();
     void EditLayerRuleLine();
     void EditLayerRules(const std::string& layer);
+    // Button 1988: the per-layer rules editor chooses layers, the sheet edits the rules
+    // they share, again and again until the editor is cancelled.
+    void EditLayerRulesOfChosenLayers();
+    // The design's layers other than the non-signal ones.
+    static std::vector<std::string> SignalLayerNames();
 
     std::string itemName;
     int kind;

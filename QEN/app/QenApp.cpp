@@ -36,6 +36,7 @@
 #include "cmn/rules/EcoDialogs.h"
 #include "cmn/tools/ModifyDlgs.h"
 #include "cmn/tools/NetClassDlg.h"
+#include "cmn/tools/RulesDialogRunner.h"
 #include "gen/GenAssert.h"
 #include "platform/Assert.h"
 #include "platform/AsciiCase.h"
@@ -57,6 +58,9 @@ void InstallEditingDialogs(TopicMgr* topics)
     static rules::EcoDialogRunner ecoDialogs;
     static tools::ModifyDialogRunner modifyDialogs;
     rules::EcoDialogs::Install(topics ? &ecoDialogs : nullptr);
+    // Rules pages.
+    static RulesDialogRunner rulesDialogs;
+    rules::RulesDialogs::Install(topics ? &rulesDialogs : nullptr);
     NetClassDlg::SetTopicManager(topics);
 }
 

@@ -1627,6 +1627,34 @@ int ADialog::ListViewGetSelectedItems(int id, int maximum, int* items)
     return selected;
 }
 
+// Rules pages.
+int ADialog::ListViewGetColumnCount(int id)
+{
+    REQUIRE(QTreeWidget, view, id, 0);
+    return view->property("tirvoColumns").toInt();
+}
+
+int ADialog::ListViewGetClientWidth(int id)
+{
+    REQUIRE(QTreeWidget, view, id, 0);
+    return view->viewport()->width();
+}
+
+unsigned ADialog::ListViewAddExtendedStyle(int id, unsigned bits)
+{
+    REQUIRE(QTreeWidget, view, id, 0);
+    constexpr unsigned kFullRowSelect = 32;
+    constexpr unsigned kInfoTip = 1024;
+    const unsigned styles = view->property("tirvoExtendedStyle").toUInt() | bits;
+    view->setProperty("tirvoExtendedStyle", styles);
+    if (styles & kFullRowSelect)
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Info tips: the whole text of a cut cell as the row's tip.
+    if (styles & kInfoTip)
+        view->setMouseTracking(true);
+    return styles;
+}
+
 int ADialog::ListViewInsertColumn(int id, int column, const char* text, int format, int width, int subItem)
 {
     (void)format;

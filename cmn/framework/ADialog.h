@@ -263,6 +263,13 @@ public:
     int ListViewSelectItem(int id, bool select, int item);
     int ListViewGetSelectedItems(int id, int maximum, int* items);
     int ListViewInsertColumn(int id, int column, const char* text, int format, int width, int subItem);
+    // Rules pages.
+    // The columns inserted so far (0: the view has no header yet).
+    int ListViewGetColumnCount(int id);
+    // The width of the view's client area, inside its frame and scroll bar.
+    int ListViewGetClientWidth(int id);
+    // Adds extended styles (full-row select 32, info tips 1024); answers the styles now set.
+    unsigned ListViewAddExtendedStyle(int id, unsigned bits);
 
     // Statics that shorten their text: a path keeps its file name whole, an ellipsis
     // static ends in "...".

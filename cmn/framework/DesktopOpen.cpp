@@ -4,6 +4,7 @@
 #include "platform/FileSystem.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QUrl>
 
 namespace framework {
@@ -27,6 +28,18 @@ bool IsAddress(const std::string& target)
     return true;
 }
 
+// A target the desktop would run rather than open: a program or a launcher file.
+bool IsProgram(const std::string& target)
+{
+    const QFileInfo file(platform::ToQString(platform::ToPosixPath(target)));
+    return file.exists() && (file.isExecutable() || file.suffix().compare("desktop", Qt::CaseInsensitive) == 0);
+}
+
+bool IsFileAddress(const std::string& target)
+{
+    return target.size() >= 5 && QString::fromLatin1(target.substr(0, 5).c_str()).compare("file:", Qt::CaseInsensitive) == 0;
+}
+
 }  // namespace
 
 DesktopOpener* SetDesktopOpener(DesktopOpener* opener)
@@ -40,9 +53,13 @@ bool OpenWithDesktop(const std::string& target)
 {
     if (target.empty())
         return false;
+    // Programs are never started: a file address is taken only as a plain path.
+    const bool address = IsAddress(target);
+    if (address ? IsFileAddress(target) : IsProgram(target))
+        return false;
     if (g_opener)
         return g_opener->Open(target);
-    const QUrl url = IsAddress(target) ? QUrl(platform::ToQString(target), QUrl::StrictMode)
+    const QUrl url = address ? QUrl(platform::ToQString(target), QUrl::StrictMode)
                                        : QUrl::fromLocalFile(platform::ToQString(platform::ToPosixPath(target)));
     return url.isValid() && QDesktopServices::openUrl(url);
 }

@@ -18,8 +18,9 @@ public:
 DesktopOpener* SetDesktopOpener(DesktopOpener* opener);
 
 // Opens `target`: an address with a scheme ("https://...", "mailto:...") as it is, anything
-// else as a file path (Windows or POSIX form). False for an empty target and when the
-// desktop refuses it.
+// else as a file path (Windows or POSIX form). False for an empty target, for a program
+// (an executable file or a launcher), for a "file:" address and when the desktop refuses
+// it.
 bool OpenWithDesktop(const std::string& target);
 
 }  // namespace framework

@@ -375,6 +375,11 @@ bool TitleTipListCtrl::Attach(QTreeWidget* target)
     return true;
 }
 
+bool TitleTipListCtrl::SubclassDlgItem(int controlId, ADialog* dialog)
+{
+    return dialog && Attach(qobject_cast<QTreeWidget*>(dialog->GetControl(controlId)));
+}
+
 bool TitleTipListCtrl::GetCellRect(QRect* rect, int item, int column) const
 {
     if (!rect || !view || view->isHeaderHidden() || column < 0 || column >= view->columnCount())

@@ -128,6 +128,8 @@ public:
     ~TitleTipListCtrl() override;
 
     bool Attach(QTreeWidget* view);
+    // Rules pages: attaches to the dialog's list view `controlId`.
+    bool SubclassDlgItem(int controlId, ADialog* dialog);
     QTreeWidget* GetView() const { return view; }
     // The cell's rectangle in the client: false unless the control shows its header.
     bool GetCellRect(QRect* rect, int item, int column) const;

@@ -30,6 +30,7 @@ constexpr int kMixedValuesText = 2037;
 constexpr int kDuplicateNameMessage = 5105;
 constexpr int kDeleteQuestion = 5404;
 constexpr int kOpenFailedMessage = 6104;
+constexpr int kOpenQuestion = 6105;
 
 // Names that may hold a document or an address: the datasheet link and user-defined names.
 constexpr int kDatasheetLinkName = 14537;
@@ -331,6 +332,11 @@ bool AttrPropertyPage::OpenValue()
         return false;
     const std::string value = ValueOf(attr);
     if (value.empty())
+        return false;
+    // The value may come from the host or an imported file: the user sees what is to be
+    // opened and agrees first, and the desktop opens documents and addresses only.
+    if (WarningBox(kButtonsOkCancel, kOpenQuestion, GetHost() ? GetHost()->GetHandle() : nullptr, value.c_str()) !=
+        kAnswerOkYes)
         return false;
     if (framework::OpenWithDesktop(value))
         return true;

@@ -5,6 +5,7 @@
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/LayerRulesMgr.h"
+#include "cmn/rules/EditNetLayerAttrsDlg.h"
 #include "platform/CString.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
@@ -215,6 +216,56 @@ TEST_F(DTPRulesItemPropDlgTest, MixedValuesKeepEachLayersOwnAndNewRulesAreAdded)
     same.Add(MakeAttr("NEW", "3MIL"));
     DTPRulesItemPropDlg::ApplyCommonRules(layers, {CString("L1")}, same);
     EXPECT_EQ(ValueOf(layers.FindRuleByName("L1", "NEW")), "3mil");
+}
+
+}  // namespace
+
+namespace {
+
+// Button 1988: the editor chooses TOP and BOTTOM, the sheet changes their common rule
+// and deletes it where asked; the editor comes again with them chosen and is closed.
+TEST_F(DTPRulesItemPropDlgTest, TheLayerRulesButtonEditsTheRulesTheChosenLayersShare)
+{
+    int sheets = 0;
+    dialogs.editList = [&](AttrMgr& list) {
+        ++sheets;
+        ASSERT_EQ(list.GetCount(), 1);
+        EXPECT_EQ(ValueOf(list.FindByName("CLEAR")), sheets == 1 ? Text(2037) : std::string("8mil"));
+        list.FindByName("CLEAR")->SetValue(sheets == 1 ? "8mil" : Text(2027).c_str());
+    };
+    const auto chooseBoth = [](DialogInput& input) {
+        ADialog& d = input.Dialog();
+        EXPECT_EQ(d.GetTemplateId(), EditNetLayerAttrsDlg::kTemplate);
+        int first = -1;
+        for (int row = 0; row < d.ListViewGetItemCount(EditNetLayerAttrsDlg::kLayerList); ++row) {
+            const std::string name = d.ListViewItemText(EditNetLayerAttrsDlg::kLayerList, row, 0);
+            if (name != "TOP" && name != "BOTTOM")
+                continue;
+            if (first < 0)
+                input.Choose(EditNetLayerAttrsDlg::kLayerList, first = row);
+            d.ListViewSelectItem(EditNetLayerAttrsDlg::kLayerList, true, row);
+        }
+        input.PressEnter();
+    };
+    const bool changed = Run(false, 20, [&](DialogInput& input) {
+        ScriptedModalDriver editor;
+        editor.Then(chooseBoth)
+            .Then([](DialogInput& again) {
+                EXPECT_EQ(again.Dialog().ListViewGetSelectedCount(EditNetLayerAttrsDlg::kLayerList), 2);
+                again.PressEscape();
+            });
+        input.Click(DTPRulesItemPropDlg::kLayerRulesButton);
+        EXPECT_EQ(Lines(input.Dialog(), DTPRulesItemPropDlg::kLayerRuleList),
+                  (std::vector<std::string>{"BOTTOM", "\tCLEAR=8mil", "TOP", "\tCLEAR=8mil", "\tNECK=" + Text(55804)}));
+        editor.Then(chooseBoth).Then([](DialogInput& again) { again.PressEscape(); });
+        input.Click(DTPRulesItemPropDlg::kLayerRulesButton);
+    });
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(dialogs.calls, (std::vector<std::string>{"sheet " + Text(55807), "sheet " + Text(55807)}));
+    // The delete text took the rule from both layers; BOTTOM, left empty, is gone.
+    EXPECT_EQ(layers.GetLayerRules("BOTTOM"), nullptr);
+    EXPECT_EQ(layers.FindRuleByName("TOP", "CLEAR"), nullptr);
+    EXPECT_NE(layers.FindRuleByName("TOP", "NECK"), nullptr);
 }
 
 }  // namespace

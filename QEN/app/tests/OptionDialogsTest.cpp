@@ -473,12 +473,12 @@ TEST_F(SelectionMaskDesignTest, TheAttributeButtonDropsTheDefaultsAttributesMark
     for (const char* name : {"KEEP", "DROP"}) {
         auto* attr = new Attr();
         attr->SetName(name);
-        attr->SetValue(std::string(name) == "DROP" ? "<delete>" : "x");
+        attr->SetValue(std::string(name) == "DROP" ? Text(2027).c_str() : "x");
         ASSERT_TRUE(defaults->GetAttributes().Add(attr));
     }
     ASSERT_TRUE(environment.SetDefaultObject(defaults));
     environment.selectionMask.modes[SelectionMaskDlg::kInstanceKind] = 1;
-    ASSERT_EQ(Text(2027), "<Delete>");
+    ASSERT_EQ(Text(2027), "\x01<Delete>");
     int sheets = 0;
     CompInstance::SetPropertySheetRunner([&](CompInstance* pattern, bool selection) {
         ++sheets;

@@ -4,6 +4,7 @@
 #include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/APopupMenu.h"
 #include "cmn/framework/AView.h"
+#include "platform/StringTable.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 
@@ -14,6 +15,14 @@
 #include <vector>
 
 namespace {
+
+// The in-band text of a marker (delete, unchanged) of attribute lists edited for several
+// objects.
+std::string Marker(int id)
+{
+    const std::string* text = platform::FindString(id);
+    return text ? *text : std::string();
+}
 
 using placementtest::PlacementFixture;
 
@@ -108,12 +117,12 @@ TEST_F(CompInstanceEditingTest, ApplyingAPatternDeletesSetsAddsAndLeavesMarkedVa
              {"Kept", "a"}, {"Gone", "b"}, {"Changed", "c"}, {"Same", "Case"}})
         ASSERT_TRUE(u1->AddAttribute(MakeAttr(name, value)));
     auto pattern = Pattern();
-    pattern->AddAttribute(MakeAttr("Kept", "<Unchanged>"));
-    pattern->AddAttribute(MakeAttr("Gone", "<delete>"));
+    pattern->AddAttribute(MakeAttr("Kept", Marker(2037).c_str()));
+    pattern->AddAttribute(MakeAttr("Gone", Marker(2027).c_str()));
     pattern->AddAttribute(MakeAttr("Changed", "C2"));
     pattern->AddAttribute(MakeAttr("Same", "CASE"));
-    pattern->AddAttribute(MakeAttr("Absent", "<Delete>"));
-    pattern->AddAttribute(MakeAttr("Leave", "<Unchanged>"));
+    pattern->AddAttribute(MakeAttr("Absent", Marker(2027).c_str()));
+    pattern->AddAttribute(MakeAttr("Leave", Marker(2037).c_str()));
     pattern->AddAttribute(MakeAttr("New", "n"));
     pattern->SetFixed(1);
     ASSERT_TRUE(u1->ApplyProperties(pattern.get()));
@@ -173,7 +182,7 @@ TEST_F(CompInstanceEditingTest, ASelectionMergesIntoOnePatternWithMixedFields)
     EXPECT_EQ(m.compValue, AString("10k"));
     EXPECT_EQ(m.patternId, -1);
     EXPECT_EQ(m.location, kAt);
-    EXPECT_EQ(ValueOf(m, "Both"), "<Unchanged>");
+    EXPECT_EQ(ValueOf(m, "Both"), Marker(2037));
     EXPECT_EQ(ValueOf(m, "Same"), "s");
     EXPECT_EQ(ValueOf(m, "OnlyU1"), "(none)");
     // The instances themselves are untouched.

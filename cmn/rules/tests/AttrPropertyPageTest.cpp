@@ -14,6 +14,7 @@
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeDesign.h"
 #include "testsupport/ScriptedMessageBox.h"
+#include "testsupport/TempDir.h"
 #include "testsupport/TextStyleStandIn.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -441,13 +444,17 @@ TEST_F(AttrPropertyPageTest, KeysOfTheTableAddAndDelete)
     EXPECT_EQ(list.GetCount(), 1);
 }
 
-TEST_F(AttrPropertyPageTest, OpenTakesTheValueOfLinksAndUserNamesToTheDesktop)
+TEST_F(AttrPropertyPageTest, OpenTakesTheValueOfLinksAndUserNamesToTheDesktopOnceTheUserAgrees)
 {
     Append(Text(14537), "C:\\docs\\sheet.pdf");
     Append(Text(14528), "10k");
     Append("Web", "https://example.com/a b");
     testsupport::ScriptedMessageBox boxes;
-    boxes.Answer(MessageBoxChoice::Ok);
+    // Open the sheet: yes; the address: no, then yes (the desktop refuses it).
+    boxes.Answer(MessageBoxChoice::Ok)
+        .Answer(MessageBoxChoice::Cancel)
+        .Answer(MessageBoxChoice::Ok)
+        .Answer(MessageBoxChoice::Ok);
     Options o;
     o.showAll = true;
     RunSheet(o, [&](DialogInput& input) {
@@ -459,13 +466,49 @@ TEST_F(AttrPropertyPageTest, OpenTakesTheValueOfLinksAndUserNamesToTheDesktop)
         EXPECT_FALSE(d.IsItemEnabled(kOpen));
         ChooseRow(input, 2);
         EXPECT_TRUE(d.IsItemEnabled(kOpen));
+        input.Click(kOpen);
         opener.answer = false;
         input.Click(kOpen);
         input.PressEscape();
     });
     EXPECT_EQ(opener.opened, (std::vector<std::string>{"C:\\docs\\sheet.pdf", "https://example.com/a b"}));
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].request.text, Text(6104));
+    ASSERT_EQ(boxes.Boxes().size(), 4u);
+    char question[200];
+    std::snprintf(question, sizeof question, Text(6105).c_str(), "C:\\docs\\sheet.pdf");
+    EXPECT_EQ(boxes.Boxes()[0].request.text, question);
+    EXPECT_EQ(boxes.Boxes()[3].request.text, Text(6104));
+}
+
+// Values come from the host and from imported files: a program or a launcher named by
+// one is never started, whatever the user answers.
+TEST_F(AttrPropertyPageTest, OpenNeverStartsAProgram)
+{
+    testsupport::TempDir folder;
+    const std::string program = folder.File("tool.sh");
+    const std::string launcher = folder.File("app.desktop");
+    for (const std::string& path : {program, launcher}) {
+        std::FILE* file = std::fopen(path.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fputs("#!/bin/sh\n", file);
+        std::fclose(file);
+    }
+    ASSERT_EQ(::chmod(program.c_str(), 0700), 0);
+    Append("Tool", program.c_str());
+    Append("App", launcher.c_str());
+    Append("Local", ("file://" + program).c_str());
+    testsupport::ScriptedMessageBox boxes;
+    for (int i = 0; i < 6; ++i)
+        boxes.Answer(MessageBoxChoice::Ok);
+    RunSheet({}, [&](DialogInput& input) {
+        for (int row = 0; row < 3; ++row) {
+            ChooseRow(input, row);
+            input.Click(kOpen);
+        }
+        input.PressEscape();
+    });
+    EXPECT_TRUE(opener.opened.empty());
+    ASSERT_EQ(boxes.Boxes().size(), 6u);
+    EXPECT_EQ(boxes.Boxes()[5].request.text, Text(6104));
 }
 
 TEST_F(AttrPropertyPageTest, AClickBesideTheRowsSelectsTheCurrentCellAgain)

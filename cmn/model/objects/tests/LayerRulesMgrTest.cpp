@@ -5,6 +5,7 @@
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/AttrReg.h"
 #include "cmn/model/objects/tests/ReportCapture.h"
+#include "platform/StringTable.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/MemoryStore.h"
 
@@ -195,7 +196,7 @@ TEST_F(LayerRulesMgrTest, CommonRulesOfSeveralLayers)
     EXPECT_EQ(common.GetCount(), 2);
     EXPECT_EQ(Value(common.FindByName("WIDTH")), "Ten");
     // Once mixed, a value stays mixed even where a later layer agrees with the first.
-    EXPECT_EQ(Value(common.FindByName("GAP")), "<Unchanged>");
+    EXPECT_EQ(Value(common.FindByName("GAP")), *platform::FindString(2037));
     EXPECT_EQ(common.FindByName("ONLYTOP"), nullptr);
     EXPECT_NE(common.FindByName("WIDTH"), rules.FindRuleByName("TOP", "WIDTH"));
 

@@ -466,7 +466,7 @@ TEST_F(RoomTest, AttributesOfSeveralRoomsMergeIntoOnePattern)
     ASSERT_EQ(source.GetCount(), 2);
     AString value;
     source.FindByName("Speed")->GetValueString(&value);
-    EXPECT_EQ(value, AString("<Unchanged>"));
+    EXPECT_EQ(value, AString(2037));
     source.FindByName("Height")->GetValueString(&value);
     EXPECT_EQ(value, AString("5"));
     EXPECT_EQ(source.FindByName("Only"), nullptr);
