@@ -3,6 +3,10 @@
 // reader finds its own record or is handed it read), the rest fills 4096-byte blocks.
 #include "cmn/core/FileHeader.h"
 #include "cmn/docs/BuiltInFieldTable.h"
+#include "cmn/docs/DocObjectsDesign.h"
+#include "cmn/docs/DrawTable.h"
+#include "cmn/docs/Field.h"
+#include "cmn/docs/TitleSheet.h"
 #include "cmn/docs/FieldMgr.h"
 #include "cmn/docs/FieldSet.h"
 #include "cmn/docs/FieldTable.h"
@@ -18,6 +22,7 @@
 #include "cmn/model/geometry/AppRect.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/AttrReg.h"
+#include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/LayerRulesMgr.h"
 #include "cmn/model/objects/Line.h"
 #include "cmn/model/objects/Net.h"
@@ -31,6 +36,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -55,6 +61,65 @@ bool ReadNew(FileObj& store)
 {
     T object(Args...);
     return object.Read(&store);
+}
+
+// Documentation objects.
+// The members of collections, read as a design reads them: texts, fields and lines.
+class MemberReader : public DesignContext, public docs::DocObjectsDesign {
+public:
+    void SetModified() override {}
+    void ClearUndoHistory() override {}
+    void SetWorkspaceSize(int, int) override {}
+    bool BeginDraw() override { return false; }
+    void EndDraw() override {}
+    bool ReadObject(FileObj* store, DrawObj** out) override
+    {
+        *out = nullptr;
+        if (!store->ReadRecord(FileObj::kAnyRecord))
+            return false;
+        std::unique_ptr<DrawObj> obj;
+        switch (store->recordType) {
+        case FileObj::kEndOfList:
+            return true;
+        case VaskoObj::kRecordText:
+            obj = std::make_unique<VaskoText>();
+            break;
+        case VaskoObj::kRecordField:
+            obj = std::make_unique<Field>();
+            break;
+        case VaskoObj::kRecordLine:
+            obj = std::make_unique<Line>(0, 0);
+            break;
+        default:
+            return false;
+        }
+        if (!obj->Read(store))
+            return false;
+        *out = obj.release();
+        return true;
+    }
+    int GetTitleBlock(const char*, int, DrawCollection** out) override
+    {
+        *out = nullptr;
+        return 2;
+    }
+    CString GetGuidText() override { return CString(); }
+};
+
+// A table whose rows come from nowhere: only its records are read.
+class ReadTable : public DrawTable {
+public:
+    ReadTable() : DrawTable("Table") {}
+    void Regenerate() override {}
+};
+
+bool ReadDocumentObject(FileObj& store, VaskoObj& object)
+{
+    MemberReader design;
+    DesignContext::SetActive(&design);
+    const bool read = object.Read(&store);
+    DesignContext::SetActive(nullptr);
+    return read;
 }
 
 using Reader = std::function<bool(FileObj&)>;
@@ -92,6 +157,27 @@ const Reader kReaders[] = {
     ReadInto<Vasko3Font>,
     ReadInto<WinFont>,
     ReadInto<TTFont>,
+    // Documentation objects.
+    [](FileObj& store) {
+        Field field;
+        return ReadDocumentObject(store, field);
+    },
+    [](FileObj& store) {
+        DrawCollection collection;
+        return ReadDocumentObject(store, collection);
+    },
+    [](FileObj& store) {
+        ReadTable table;
+        return ReadDocumentObject(store, table);
+    },
+    [](FileObj& store) {
+        MemberReader design;
+        DesignContext::SetActive(&design);
+        docs::TitleSheet sheet;
+        const bool read = sheet.Read(&store);
+        DesignContext::SetActive(nullptr);
+        return read;
+    },
 };
 constexpr std::size_t kReaderCount = sizeof kReaders / sizeof kReaders[0];
 constexpr int kBlockSize = 4096;

@@ -81,6 +81,10 @@ public:
     bool WriteCountRecord(short count);
     short ReadCountRecord();
 
+    // Sizes of the record buffer and of a block, which bound what one record can hold.
+    int GetRecordCapacity() const { return recordCapacity; }
+    int GetBlockSize() const { return blockSize; }
+
     // The current record; readers of design objects look at these directly.
     std::uint8_t recordType = 0;
     std::int16_t readPosition = 0;

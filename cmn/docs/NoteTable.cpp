@@ -122,9 +122,9 @@ bool NoteTable::Write(FileObj* file) const
                  file->WriteShort(note.kind);
         }
     }
-    // Closed even after a failed field, so the block stays well formed.
-    const bool closed = file->EndRecord();
-    return ok && closed;
+    // Every set's notes share this one record: a field that did not fit (reported by
+    // the store) fails the write, and the cut record is never put into the block.
+    return ok && file->EndRecord();
 }
 
 bool NoteTable::WriteReport(RptWritr* writer, int keywordId, int set) const

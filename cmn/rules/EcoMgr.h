@@ -162,6 +162,18 @@ public:
     virtual bool RecordCompAttrModify(const char* comp, const Attr* attr, bool undo);
     virtual bool RecordCompAttrDelete(const char* comp, const char* attrName, bool undo);
 
+    // Variants: apply imported variant records to the active design's variants
+    // manager. Each is true when the manager made the change, false when it refused or
+    // the design has no variants manager.
+    virtual bool ApplyVariantAdd(const char* variant);
+    virtual bool ApplyVariantDelete(const char* variant);
+    virtual bool ApplyVariantRename(const char* oldName, const char* newName);
+    virtual bool ApplyVariantDescription(const char* variant, const char* description);
+    virtual bool ApplyVariantComponentInclude(const char* variant, const char* comp);
+    virtual bool ApplyVariantComponentExclude(const char* variant, const char* comp);
+    virtual bool ApplyVariantComponentAttrModify(const char* variant, const char* comp, const char* attrName,
+                                                 const char* value);
+
     // The import dialog's option; the base offers none.
     virtual bool IsImportOptionAvailable() { return false; }
     virtual bool IsSecondOptionAvailable() { return false; }

@@ -261,6 +261,11 @@ const UndoStep* UndoMgr::GetStep(int index) const
     return &steps[index];
 }
 
+bool UndoMgr::RecordEvent(std::unique_ptr<UndoEvent> event)
+{
+    return GEN_CHECK(event != nullptr) && Append(std::move(event));
+}
+
 bool UndoMgr::Append(std::unique_ptr<UndoEvent> event)
 {
     // Without an open step the event would land in a finished step.

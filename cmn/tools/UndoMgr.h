@@ -62,6 +62,8 @@ public:
     class ModifyPadViaLocation;
     class MoveLineOneEndPoint;
     class MoveLineOtherEndPoint;
+    // Variants: the event lives with the variants, above the tools.
+    class ChangeVariantComponentList;
 
     static constexpr int kDefaultDepth = 10;
     // The settings key (a string id) of the depth.
@@ -127,6 +129,9 @@ public:
     bool RecordPadViaLocation(DrawObj* obj) override;
     bool RecordLineOneEndPoint(Line* line) override;
     bool RecordLineOtherEndPoint(Line* line) override;
+    // Variants: appends an event made by a library above the tools (the variant
+    // change) to the open step.
+    bool RecordEvent(std::unique_ptr<UndoEvent> event);
 
     // Read by the net manager's recording operations, the rules pages and the
     // connectivity graph.

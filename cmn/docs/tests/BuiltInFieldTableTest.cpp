@@ -39,6 +39,8 @@ TEST_F(BuiltInFieldTableTest, EveryBuiltInIdHasADistinctDisplayNameThatMapsBack)
     for (const int id : ids) {
         const CString name = BuiltInFieldTable::GetDisplayName(id);
         EXPECT_FALSE(name.IsEmpty()) << id;
+        // Fields find their id by this name in a 22-byte buffer when read.
+        EXPECT_LE(name.GetLength(), 21) << id;
         EXPECT_EQ(BuiltInFieldTable::GetFieldId(name.GetString()), id) << name;
     }
     EXPECT_FALSE(BuiltInFieldTable::IsBuiltInId(8009));

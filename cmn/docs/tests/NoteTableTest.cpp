@@ -88,6 +88,22 @@ TEST_F(NoteTableTest, TheRecordHoldsEverySetsNotesWithLengthTextAndKind)
     EXPECT_EQ(loaded.GetNote(1, 1).text, "Paint");
 }
 
+// Every set's notes share one record: notes that outgrow it fail the write, reported,
+// and no cut record reaches the store.
+TEST_F(NoteTableTest, NotesThatOutgrowTheRecordFailWithoutWritingIt)
+{
+    const std::string longText(3000, 'n');
+    Add(longText.c_str(), 0, 0);
+    Add(longText.c_str(), 0, 0);
+    testsupport::MemoryStore small(4096, 4096);
+    small.Open("", FileObj::kWrite);
+    bool written = true;
+    EXPECT_ASSERTS(1, written = notes.Write(&small));
+    EXPECT_FALSE(written);
+    small.Close();
+    EXPECT_TRUE(small.blocks.empty());
+}
+
 // The stored length sizes the buffer the text is read into; a length beyond the record
 // is refused instead of trusted.
 TEST_F(NoteTableTest, ADamagedRecordFailsAndKeepsTheNotes)

@@ -26,6 +26,7 @@
 #include "cmn/rules/EcoMgr.h"
 #include "cmn/rules/ObserverMgr.h"
 #include "cmn/rules/RulesMgr.h"
+#include "cmn/templates/variants/VariantsMgr.h"
 #include "cmn/tools/Tool.h"
 #include "gen/GenAssert.h"
 #include "platform/StringTable.h"
@@ -127,6 +128,9 @@ Design::Design()
     SetActiveDesignInfo(&g_activeDesignFacts);
     DesignContext::SetActive(this);
 }
+
+// Variants.
+rules::VariantEdits* Design::GetVariantEdits() { return variantsMgr; }
 
 Design::~Design()
 {

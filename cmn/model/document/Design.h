@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cmn/core/FileHeader.h"
+#include "cmn/docs/DocObjectsDesign.h"
 #include "cmn/docs/FieldMgr.h"
 #include "cmn/framework/ADesign.h"
 #include "cmn/framework/GridMngr.h"
@@ -9,6 +10,7 @@
 #include "cmn/model/objects/EditHandles.h"
 #include "cmn/model/objects/StyleMgr.h"
 #include "cmn/rules/RulesDesign.h"
+#include "cmn/rules/VariantEdits.h"
 #include "gen/GenPoint.h"
 #include "platform/CString.h"
 #include "platform/Guid.h"
@@ -39,7 +41,11 @@ class VaskoSList;
 // A design installs itself as the active design when it is made (a new design's view
 // becomes active at once) and when Activate is called; every part of the model reaches
 // the managers through the active design.
-class Design : public ADesign, public DesignContext, public rules::RulesDesign {
+class Design : public ADesign,
+               public DesignContext,
+               public rules::RulesDesign,
+               public rules::VariantsDesign,
+               public docs::DocObjectsDesign {
 public:
     static constexpr int kDefaultWorkspaceMils = 10000;
     static constexpr int kMarkerCount = 4;
@@ -115,6 +121,7 @@ public:
     FieldMgr* GetFieldMgr() override { return &fieldMgr; }
     model::GridLinks* GetGridLinks() override { return &gridMngr; }
     VariantsMgr* GetVariantsMgr() const { return variantsMgr; }
+    rules::VariantEdits* GetVariantEdits() override;
     AttrMgr* GetAttrMgr() override;
     NetClassMgr* GetNetClassMgr() override { return netClassMgr.get(); }
     LayerMgr* GetLayerMgr() override { return layerMgr; }
@@ -213,6 +220,18 @@ public:
     bool WriteTitleFieldsReport(RptWritr* writer);
     // Stores the value of a title-block field.
     void SetFieldValue(const char* text, int fieldId);
+
+    // Documentation objects.
+    // Tables, diagrams and fields (of the selection only, or of every layer with the
+    // layers' title sheets) are replaced by fresh copies regenerated from the design;
+    // a copy that no longer fits the workspace is dropped with message 19103. With ask,
+    // the user may cancel first. Clears the undo history.
+    bool RegenerateDocumentObjects(bool selectionOnly, bool ask);
+    // A collection's members come through ReadEmbeddedObject.
+    bool ReadObject(FileObj* store, DrawObj** out) override { return ReadEmbeddedObject(store, out); }
+    // The design supplies no title block: status 2.
+    int GetTitleBlock(const char* name, int argument, DrawCollection** out) override;
+    CString GetGuidText() override { return GetGuidString(); }
 
     // A count record, every member in id order and the list end.
     static bool WriteSetMgrObjects(FileObj* store, SetMgr* manager, short count);
