@@ -17,6 +17,7 @@
 #include "QEN/hostlink/QenRulesMgr.h"
 #include "cmn/core/MessageBox.h"
 #include "cmn/core/Units.h"
+#include "cmn/docs/ModifyTextDlg.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/AView.h"
@@ -161,6 +162,8 @@ bool QenDesign::InitDesign(int commandId)
     GEN_CHECK(selectTool == nullptr);
     // The model reaches the selection through the active design's select tool.
     tools::InstallSelectToolLinks();
+    // Text entry: a text's properties open the modify-text dialog.
+    docs::ModifyTextEditing::Install();
     selectTool = new QenSelectTool();
     SetCurrentTool(selectTool, commandId);
     if (!CreateDefaultContents(0))

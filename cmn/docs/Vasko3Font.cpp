@@ -170,6 +170,10 @@ private:
             const GenPoint point(penX + Scale(stroke.x, denominator), baseline - Scale(stroke.y, denominator));
             switch (stroke.opcode) {
             case FontData::kEnd:
+                // The glyph's last strokes are drawn even when no move follows them.
+                if (pending >= 2 && !(m_data.doubleByte && index == kSpace))
+                    DrawPolyline(points.data(), pending);
+                pending = 0;
                 advance += GlyphAdvance(index, kanji);
                 penX = start.x + Scale(advance, m_g);
                 break;

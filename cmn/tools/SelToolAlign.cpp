@@ -331,7 +331,7 @@ void SelectTool::BeginRefMarkerDrag(const GenPoint& point)
         refMarker.Erase();
     bool onObject = false;
     const GenPoint place = MarkerPlace(*this, point, &onObject);
-    refMarker.onObject = onObject;
+    refMarker.markerStyle = onObject ? 1 : 0;
     refMarker.SetShown(true);
     refMarker.SetPosition(place);
     refMarker.BeginMove(&place, 0, 0);
@@ -346,11 +346,11 @@ void SelectTool::TrackRefMarkerDrag(const GenPoint& point)
     bool onObject = false;
     const GenPoint place = MarkerPlace(*this, point, &onObject);
     if (place != prevPickPoint) {
-        // The marker's move is measured from where it began.
-        const GenPoint step = place - pickPoint;
+        // The marker moves by the step since the last place.
+        const GenPoint step = place - prevPickPoint;
         refMarker.Erase();
         refMarker.TrackMove(0, &step, nullptr);
-        refMarker.onObject = onObject;
+        refMarker.markerStyle = onObject ? 1 : 0;
         refMarker.Draw(0, 0);
     }
     prevPickPoint = place;
@@ -365,10 +365,10 @@ void SelectTool::EndRefMarkerDrag(const GenPoint& point)
     HideOutline();
     ACursor::BeginWaitCursor();
     RestoreBandCursor();
-    const GenPoint step = place - pickPoint;
+    const GenPoint step = place - prevPickPoint;
     refMarker.Erase();
     refMarker.EndMove(0, &step, nullptr);
-    refMarker.onObject = onObject;
+    refMarker.markerStyle = onObject ? 1 : 0;
     refMarker.Draw(0, 0);
     CopyMarker(refMarkerBackup, refMarker);
     refMarkerBackup.SetShown(true);

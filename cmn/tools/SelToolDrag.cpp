@@ -197,7 +197,7 @@ void SelectTool::CopyMarker(SelectRefPoint& to, const SelectRefPoint& from)
 {
     to.CopyBaseFrom(&from);
     to.SetPosition(from.GetPosition());
-    to.onObject = from.onObject;
+    to.markerStyle = from.markerStyle;
 }
 
 bool SelectTool::MarkerShown() const

@@ -22,7 +22,7 @@ using testsupport::Words;
 using Polyline = std::vector<GenPoint>;
 
 // Cell 10 (top 8, bottom -2). 'A' draws an inverted L (its last move only ends the
-// figure); 'B' ends with draws after its last move, so it shows nothing; 'C' has no glyph.
+// figure); 'B' ends with draws after its last move; 'C' has no glyph.
 testsupport::FontBytes LetterFont()
 {
     return testsupport::SingleByteFontFile(
@@ -107,13 +107,15 @@ TEST_F(StrokeFontTest, UprightTextGoesToTheRawPolylineOnTheBaseline)
     EXPECT_EQ(m_port.polylines, expected);
 }
 
-TEST_F(StrokeFontTest, GlyphsWithoutStrokesOrEndingInDrawsShowNothing)
+TEST_F(StrokeFontTest, AGlyphsClosingDrawsAreDrawnAndGlyphlessCodesShowNothing)
 {
     const auto font = Font();
-    // 'B' ends in draws, 'C' and 'z' have no glyph: only the two 'A's are drawn, the
-    // second after the advances of 'A' and 'B' (11 units), none for 'C' and 'z'.
+    // 'B' ends in draws after its move: they are drawn at the glyph's end, after the
+    // advance of 'A' (6 units). 'C' and 'z' have no glyph and no advance: the second 'A'
+    // follows the advances of 'A' and 'B' (11 units).
     Draw(*font, "ABCzA");
     const std::vector<Polyline> expected = {{{100, 780}, {100, 700}, {140, 700}},
+                                            {{170, 770}, {190, 750}},
                                             {{210, 780}, {210, 700}, {250, 700}}};
     EXPECT_EQ(m_port.polylines, expected);
 }
@@ -122,7 +124,9 @@ TEST_F(StrokeFontTest, EachFurtherLineLiesOnePitchLower)
 {
     const auto font = Font();
     Draw(*font, "AB\n\nA");
-    const std::vector<Polyline> twoLines = {{{100, 680}, {100, 600}, {140, 600}}, {{100, 780}, {100, 700}, {140, 700}}};
+    const std::vector<Polyline> twoLines = {{{100, 680}, {100, 600}, {140, 600}},
+                                            {{170, 670}, {190, 650}},
+                                            {{100, 780}, {100, 700}, {140, 700}}};
     EXPECT_EQ(m_port.polylines, twoLines);
 
     // A line gap of 50 adds 50 to the pitch of 100.

@@ -160,7 +160,7 @@ public:
     bool GetExtentFlag() const { return extentFlag; }
     std::time_t GetAutoSaveTime() const { return autoSaveTime; }
     void SetAutoSaveTime(std::time_t time) { autoSaveTime = time; }
-    int GetMarkerSize(int index) const;
+    int GetMarkerSize(int index) const override;
     GenPoint GetLastCursorLocation() const { return lastCursorLocation; }
     void SetLastCursorLocation(const GenPoint& location) { lastCursorLocation = location; }
     int GetCursorStyle() const { return cursorStyle; }
@@ -192,7 +192,7 @@ public:
 
     // While a macro is recorded, the point becomes the origin of relative coordinates;
     // otherwise the origin is dropped.
-    void SetRelativeOrigin(const GenPoint* pt);
+    void SetRelativeOrigin(const GenPoint* pt) override;
     // Records the point's offsets from the relative origin as a macro command; false
     // when no origin is set.
     bool RecordRelativeCoordinates(const GenPoint* pt);

@@ -8,6 +8,7 @@ struct EditHandles;
 class ExchangeWriter;
 class FieldMgr;
 class LayerMgr;
+class GenPoint;
 class GenRect;
 class NetClassMgr;
 class NetConnectivityGraph;
@@ -131,6 +132,18 @@ public:
         if (buffer && length > 0)
             *buffer = '\0';
         return 0;
+    }
+    // Text entry.
+    // While a macro is recorded the point becomes the origin of relative coordinates;
+    // otherwise the origin is dropped.
+    virtual void SetRelativeOrigin(const GenPoint* pt) { (void)pt; }
+    // Point objects.
+    // The size of one of the design's four markers (0: the selection reference point),
+    // in application units.
+    virtual int GetMarkerSize(int index) const
+    {
+        (void)index;
+        return 254000;
     }
 };
 

@@ -83,9 +83,6 @@ protected:
         AView::SetActive(&view);
         model::DrawPort::SetCurrent(view.GetPort());
         tool.ShowIdlePrompt();
-        // Markers in proportion to the small workspace.
-        for (SelectRefPoint* marker : {&tool.refMarker, &tool.refMarkerBackup, &tool.auxMarker})
-            marker->size = 20;
         Block::Deletions() = 0;
     }
 

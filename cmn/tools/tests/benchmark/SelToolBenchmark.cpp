@@ -77,9 +77,6 @@ struct Board {
             nets.ReinsertObject(new seltest::Block("B", GenRect(x, y, x + kBlock, y + kBlock)));
         }
         tool.ShowIdlePrompt();
-        // Markers in proportion to the blocks.
-        for (SelectRefPoint* marker : {&tool.refMarker, &tool.refMarkerBackup, &tool.auxMarker})
-            marker->size = 20;
     }
     ~Board()
     {
