@@ -49,8 +49,6 @@ public:
 
     // Both sizes 1..32767; both buffers must still be absent.
     bool AllocateBuffers(int recordCapacity, int blockSize);
-    // The largest payload one record holds.
-    int GetRecordCapacity() const { return recordCapacity; }
     bool WriteSignature(char kind0, char kind1, char format0, char format1);
     bool ReadSignature(char kind0, char kind1, char format0, char format1);
 
