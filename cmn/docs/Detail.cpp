@@ -671,10 +671,13 @@ bool Detail::ApplyProperties(const DrawObj* pattern)
     // A detail whose picture could not be made has nothing to lay out.
     std::unique_ptr<DrawMetaFile> picture(
         GEN_CHECK(found) ? static_cast<DrawMetaFile*>(found->Clone()) : nullptr);
-    const GenRect before = box;
     DeleteMembers();
     if (picture) {
-        PlacePicture(picture.get(), before.x1, before.y1);
+        // The picture goes back on the origin, where a rebuild puts it: the box's corner
+        // lies off the origin by the underline's width and the captions' offsets, so
+        // laying out from there would move the picture away from its captions, further
+        // at every edit.
+        PlacePicture(picture.get(), origin.x, origin.y);
         LayOut(picture.get());
     }
     SetLayerId(layerId);
