@@ -8,6 +8,7 @@
 #include "cmn/core/Units.h"
 #include "cmn/docs/DrawMetaFile.h"
 #include "cmn/docs/MetaPort.h"
+#include "cmn/docs/PlaceDetailDlg.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/model/geometry/AppPoint.h"
 #include "cmn/model/objects/ActiveContext.h"
@@ -682,6 +683,34 @@ bool Detail::ApplyProperties(const DrawObj* pattern)
     }
     SetLayerId(layerId);
     return true;
+}
+
+DrawObj* Detail::EditProperties(bool fromSelection, SelectTool* selection, int flag)
+{
+    GEN_CHECK(kind == kDetail);
+    if (!GEN_CHECK(flag == 0) || !GEN_CHECK(selection) || !fromSelection)
+        return nullptr;
+    DrawObj* obj = nullptr;
+    bool more = selection->selection.MoveFirst(&obj);
+    if (!more || !obj || obj->kind != kind)
+        return nullptr;
+    std::unique_ptr<Detail> pattern(static_cast<Detail*>(obj->Clone()));
+    if (!pattern)
+        return nullptr;
+    for (more = selection->selection.MoveNext(&obj); more; more = selection->selection.MoveNext(&obj)) {
+        if (!GEN_CHECK(obj && obj->kind == kDetail))
+            continue;
+        const auto* other = static_cast<const Detail*>(obj);
+        MarkDiffering(other, pattern.get());
+        if (other->textStyleId != pattern->textStyleId)
+            pattern->textStyleId = -1;
+        if (pattern->scale != 0 && other->scale != pattern->scale)
+            pattern->SetScale(0);
+    }
+    PlaceDetailDlg dialog(pattern.get(), PlaceDetailDlg::kEditMode, platform::GetMainWindow());
+    if (dialog.RunModal() != 1)
+        return nullptr;
+    return pattern.release();
 }
 
 // Reports.

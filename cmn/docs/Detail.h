@@ -73,6 +73,9 @@ public:
     bool Rotate90(const GenPoint* centre, const GenRect* limit) override;
     bool Flip(const GenPoint* centre, int) override;
     bool ApplyProperties(const DrawObj* pattern) override;
+    // The pattern of the selected details, with the values that differ marked, edited
+    // in the detail dialog; null when the dialog is cancelled.
+    DrawObj* EditProperties(bool fromSelection, SelectTool* selection, int flag) override;
     bool GetSnapPoint(GenPoint* out) override;
 
     // Generates the members: the picture passed, else the one loaded from the ".EMF"
