@@ -43,7 +43,9 @@ void PlaceDetailDlg::FillStyleCombo()
     if (!styles)
         return;
     for (SetObj* obj = styles->GetFirst(); obj; obj = styles->GetNext())
-        ComboAddString(kStyleCombo, styledlg::NameOf(obj).c_str());
+        ComboAddString(kStyleCombo, docs::styledlg::NameOf(obj).c_str());
+    // Nothing is chosen until the detail's style is found.
+    ComboSetCurSel(kStyleCombo, -1);
     if (!detail)
         return;
     char name[22] = {};
@@ -102,7 +104,7 @@ bool PlaceDetailDlg::Apply()
     StyleMgr* styles = Styles();
     if (!GEN_CHECK(detail))
         return false;
-    detail->SetVisibility(0);
+    detail->displayFlags &= static_cast<std::uint8_t>(~DrawObj::kVisibilityMask);
     if (IsEditModified(kTitle))
         detail->title = GetItemTextString(kTitle).c_str();
     if (IsEditModified(kSubtitle))

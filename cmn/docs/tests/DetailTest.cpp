@@ -1,6 +1,8 @@
 #include "cmn/docs/Detail.h"
 
 #include "cmn/docs/DrawMetaFile.h"
+#include "cmn/docs/PlaceDetailDlg.h"
+#include "cmn/framework/ScriptedModalDriver.h"
 #include "cmn/docs/tests/DocObjectsFixture.h"
 #include "cmn/docs/tests/MetafileTestSupport.h"
 #include "cmn/tools/SelTool.h"
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -485,6 +489,147 @@ TEST_F(DetailTest, RecordsRoundTrip)
     Detail wrong;
     EXPECT_FALSE(wrong.Read(&store));
     EXPECT_EQ(store.PeekRecordType(), 77);
+}
+
+// The detail dialog, run by a detail's EditProperties on the selection.
+class DetailDialogTest : public DetailTest {
+protected:
+    void SetUp() override
+    {
+        DetailTest::SetUp();
+        testsupport::EnsureQtApplication();
+        for (Detail* d : {&a, &b, &c}) {
+            d->title = "Top";
+            d->fileName = "c:\\art\\top.emf";
+            d->layerId = 1;
+            ASSERT_TRUE(d->Rebuild(&picture));
+        }
+        a.subtitle = "one";
+        b.subtitle = "two";
+        b.textStyleId = 5;
+        c.scale = 2;
+    }
+    void TearDown() override
+    {
+        while (tool.selection.PopFirst(nullptr, nullptr)) {
+        }
+        DetailTest::TearDown();
+    }
+    std::unique_ptr<Detail> Edit(const std::function<void(framework::DialogInput&)>& script)
+    {
+        for (Detail* d : {&a, &b, &c})
+            tool.selection.Add(d, nullptr);
+        framework::ScriptedModalDriver driver;
+        driver.Then(script);
+        std::unique_ptr<DrawObj> made(a.EditProperties(true, &tool, 0));
+        while (tool.selection.PopFirst(nullptr, nullptr)) {
+        }
+        return std::unique_ptr<Detail>(static_cast<Detail*>(made.release()));
+    }
+
+    DrawMetaFile picture = MakePicture();
+    Detail a;
+    Detail b;
+    Detail c;
+    SelectTool tool;
+};
+
+TEST_F(DetailDialogTest, DifferingValuesShowEmptyAndUntouchedFieldsKeepEachDetailsOwn)
+{
+    std::string title, subtitle, scale, file, style, caption;
+    bool fileButton = true;
+    auto pattern = Edit([&](framework::DialogInput& dialog) {
+        ADialog& d = dialog.Dialog();
+        title = d.GetItemTextString(PlaceDetailDlg::kTitle);
+        subtitle = d.GetItemTextString(PlaceDetailDlg::kSubtitle);
+        scale = d.GetItemTextString(PlaceDetailDlg::kScale);
+        file = d.GetItemTextString(PlaceDetailDlg::kFilePath);
+        style = d.ComboSelectedText(PlaceDetailDlg::kStyleCombo);
+        char text[64] = "";
+        d.GetTitle(text, sizeof text);
+        caption = text;
+        fileButton = d.IsItemEnabled(PlaceDetailDlg::kFileButton);
+        dialog.Click(PlaceDetailDlg::kOkButton);
+    });
+    ASSERT_TRUE(pattern);
+    EXPECT_EQ(title, "Top");
+    EXPECT_EQ(subtitle, "");
+    EXPECT_EQ(scale, "");
+    EXPECT_EQ(file, "c:\\art\\top.emf");
+    EXPECT_EQ(style, "") << "the styles differ";
+    EXPECT_EQ(caption, "Edit Detail");
+    EXPECT_FALSE(fileButton);
+    EXPECT_EQ(pattern->textStyleId, -1);
+    EXPECT_EQ(pattern->scale, 0);
+
+    for (Detail* d : {&a, &b, &c})
+        EXPECT_TRUE(d->ApplyProperties(pattern.get()));
+    EXPECT_EQ(a.subtitle, "one");
+    EXPECT_EQ(b.subtitle, "two");
+    EXPECT_EQ(a.textStyleId, 0);
+    EXPECT_EQ(b.textStyleId, 5);
+    EXPECT_EQ(a.scale, 1);
+    EXPECT_EQ(c.scale, 2);
+
+    // A typed subtitle and scale go to every detail.
+    pattern = Edit([&](framework::DialogInput& dialog) {
+        dialog.Type(PlaceDetailDlg::kSubtitle, "all");
+        dialog.Type(PlaceDetailDlg::kScale, "1.5");
+        dialog.PressEnter();
+    });
+    ASSERT_TRUE(pattern);
+    for (Detail* d : {&a, &b, &c}) {
+        EXPECT_TRUE(d->ApplyProperties(pattern.get()));
+        EXPECT_EQ(d->subtitle, "all");
+        EXPECT_EQ(d->scale, 1.5);
+        EXPECT_EQ(d->title, "Top");
+    }
+
+    // Cancel gives no pattern.
+    EXPECT_FALSE(Edit([](framework::DialogInput& dialog) { dialog.Click(PlaceDetailDlg::kCancelButton); }));
+}
+
+TEST_F(DetailDialogTest, ScalesOutsideTheRangeAndAMissingFileKeepTheDialogOpen)
+{
+    struct Case {
+        const char* typed;
+        bool accepted;
+    };
+    const Case cases[] = {{"0.05", false}, {"100.001", false}, {"abc", false}, {"0.1", true}, {"100", true}};
+    for (const Case& k : cases) {
+        testsupport::ScriptedMessageBox boxes;
+        if (!k.accepted)
+            boxes.Answer(platform::MessageBoxChoice::Ok);
+        auto pattern = Edit([&](framework::DialogInput& dialog) {
+            dialog.Type(PlaceDetailDlg::kScale, k.typed);
+            dialog.Click(PlaceDetailDlg::kOkButton);
+            if (!k.accepted)
+                dialog.PressEscape();
+        });
+        EXPECT_EQ(pattern != nullptr, k.accepted) << k.typed;
+        ASSERT_EQ(boxes.Boxes().size(), k.accepted ? 0u : 1u) << k.typed;
+        if (!k.accepted)
+            EXPECT_EQ(boxes.Boxes()[0].request.text, "The scale must lie between 0.1 and 100.");
+        else
+            EXPECT_EQ(pattern->scale, std::stod(k.typed));
+    }
+
+    Detail nameless;
+    nameless.scale = 1.23489;
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Ok);
+    framework::ScriptedModalDriver driver;
+    std::string scale;
+    driver.Then([&](framework::DialogInput& dialog) {
+        scale = dialog.Dialog().GetItemTextString(PlaceDetailDlg::kScale);
+        dialog.PressEnter();
+        dialog.PressEscape();
+    });
+    PlaceDetailDlg dialog(&nameless, PlaceDetailDlg::kEditMode, nullptr);
+    EXPECT_EQ(dialog.RunModal(), 0);
+    EXPECT_EQ(scale, "1.234") << "cut, not rounded";
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].request.text, "Choose the picture file of the detail.");
 }
 
 }  // namespace
