@@ -6,7 +6,10 @@
 #include "cmn/docs/tests/DocObjectsFixture.h"
 #include "cmn/docs/tests/MetafileTestSupport.h"
 #include "cmn/tools/SelTool.h"
+#include "cmn/core/ConfigMgr.h"
+#include "cmn/core/RptWritr.h"
 #include "testsupport/AssertCapture.h"
+#include "testsupport/PlainReportSettings.h"
 #include "testsupport/RecordBytes.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
@@ -489,6 +492,109 @@ TEST_F(DetailTest, RecordsRoundTrip)
     Detail wrong;
     EXPECT_FALSE(wrong.Read(&store));
     EXPECT_EQ(store.PeekRecordType(), 77);
+}
+
+// Contents the design draws into a detail's picture.
+class ContentsDesign : public PictureDesign, public docs::DetailContentsSource {
+public:
+    bool GetDetailContents(const char* name, GenPoint* point, GenRect* extent, std::vector<DrawObj*>* objects) override
+    {
+        asked = name;
+        *point = GenPoint(0, 0);
+        *extent = GenRect(0, 0, 100000, 50000);
+        objects->push_back(Line::LineFromCoords(0, 0, 50000, 50000, 1000, Line::kContinuous));
+        if (nested)
+            objects->push_back(new DrawMetaFile);
+        objects->push_back(Line::LineFromCoords(0, 50000, 50000, 0, 1000, Line::kContinuous));
+        return true;
+    }
+    std::string asked;
+    bool nested = false;
+};
+
+TEST_F(DetailTest, TheDesignsContentsAreRecordedIntoThePicture)
+{
+    metafiletest::Scene scene;
+    ContentsDesign contents;
+    contents.layers = &layers;
+    contents.textStyles = &styles;
+    contents.fields = &fields;
+    contents.workspace = &layers.GetWorkspaceExtent();
+    DesignContext::SetActive(&contents);
+
+    Detail detail;
+    detail.fileName = "TOP_VIEW";
+    detail.scale = 0;
+    ASSERT_TRUE(detail.Rebuild(nullptr));
+    EXPECT_EQ(contents.asked, "TOP_VIEW");
+    ASSERT_EQ(Kinds(detail), std::vector<int>{VaskoObj::kDrawMetaFile});
+    const auto* picture = static_cast<const DrawMetaFile*>(detail.GetMembers()[0]);
+    ASSERT_TRUE(picture->GetPicture());
+    EXPECT_EQ(picture->box.x2 - picture->box.x1, 100000);
+    EXPECT_EQ(picture->box.y2 - picture->box.y1, 50000);
+    EXPECT_GT(picture->GetPicture()->Records().size(), 2u) << "the two lines were drawn";
+    EXPECT_EQ(model::DrawPort::Current(), &scene.port) << "the view's port is current again";
+
+    // A documentation object among the contents stops the picture, said once; the
+    // objects not drawn are freed.
+    contents.nested = true;
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Ok);
+    EXPECT_FALSE(detail.Rebuild(nullptr));
+    EXPECT_TRUE(detail.GetMembers().empty());
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].request.text,
+              "A picture cannot show pictures, details, diagrams or other documentation objects.");
+    EXPECT_EQ(model::DrawPort::Current(), &scene.port);
+}
+
+TEST_F(DetailTest, ReportRecords)
+{
+    ConfigMgr config;
+    config.InitTables();
+    SetConfigMgr(&config);
+    testsupport::PlainReportSettings plain{0};
+    testsupport::TempDir dir;
+
+    Detail detail;
+    detail.title = "Top";
+    detail.subtitle = "1:1";
+    detail.fileName = "c:\\art\\top.emf";
+    detail.box = GenRect(0, 0, 254000, 127000);
+    TestDiagram diagram;
+    diagram.title = "Stack";
+    diagram.box = detail.box;
+    diagram.scale = 2;
+    diagram.diagramType = 3;
+    std::string texts[2];
+    int i = 0;
+    for (Detail* d : {static_cast<Detail*>(&detail), static_cast<Detail*>(&diagram)}) {
+        const std::string path = dir.File("detail" + std::to_string(i) + ".txt");
+        RptWritr report;
+        ASSERT_TRUE(report.Open(path.c_str(), 0, nullptr, true, false, nullptr));
+        report.width = 120;
+        const int indent = report.indent;
+        EXPECT_TRUE(d->WriteReportRecord(&report, nullptr));
+        EXPECT_EQ(report.indent, indent);
+        report.Close(false);
+        texts[i++] = testsupport::ReadFileBytes(path);
+    }
+    SetConfigMgr(nullptr);
+
+    const std::string& text = texts[0];
+    EXPECT_EQ(text.rfind("(detail\r\n", 0), 0u) << text;
+    for (const char* part : {"(file \"c:\\\\art\\\\top.emf\")\r\n", "(extent ", "(tableName \"Top\")\r\n",
+                             "(subtitle \"1:1\")\r\n", "(TEXTSTYLE \"PLAIN\") \r\n"})
+        EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+    EXPECT_LT(text.find("(file "), text.find("(extent ")) << text;
+    EXPECT_LT(text.find("(subtitle "), text.find("(TEXTSTYLE ")) << text;
+
+    const std::string& chart = texts[1];
+    EXPECT_EQ(chart.rfind("(diagram\r\n", 0), 0u) << chart;
+    for (const char* part : {"(placement)", "(scale 2.000000 )", "(width ", "(tableName \"Stack\")\r\n",
+                             "(diagramData\r\n", "(diagramType 3 )\r\n"})
+        EXPECT_NE(chart.find(part), std::string::npos) << part << "\n" << chart;
+    EXPECT_EQ(chart.find("(file "), std::string::npos) << "a diagram writes no picture source";
 }
 
 // The detail dialog, run by a detail's EditProperties on the selection.
