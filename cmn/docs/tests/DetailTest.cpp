@@ -597,6 +597,50 @@ TEST_F(DetailTest, ReportRecords)
     EXPECT_EQ(chart.find("(file "), std::string::npos) << "a diagram writes no picture source";
 }
 
+// A display that asks for dimmed drawing.
+class DimmedDisplay : public metafiletest::Display {
+public:
+    bool UseDimmedColors() override { return true; }
+};
+
+TEST_F(DetailTest, EveryMemberIsDrawnInTheDetailsOneColour)
+{
+    metafiletest::Scene scene;
+    DesignContext::SetActive(&pictures);
+    Detail detail;
+    detail.title = "AB";
+    const DrawMetaFile picture = MakePicture();
+    ASSERT_TRUE(detail.Rebuild(&picture));
+    detail.SetLayerId(1);
+    using metafiletest::Display;
+    struct Case {
+        const char* what;
+        bool selected;
+        int useColour;
+        std::uint32_t colour;
+        bool dimmed;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {"the layer's colour", false, 0, 0, false, Display::kLayerColour},
+        {"selected", true, 0, 0, false, Display::kSelectionColour},
+        {"the caller's colour", false, 1, 0x00123456, false, 0x00123456},
+        {"dimmed layer colour", false, 0, 0, true, (Display::kLayerColour >> 1) & 0x7F7F7F},
+        {"a selection is never dimmed", true, 0, 0, true, Display::kSelectionColour},
+    };
+    DimmedDisplay dimmed;
+    for (const Case& c : cases) {
+        model::Active().display = c.dimmed ? static_cast<model::DisplayLinks*>(&dimmed) : &scene.display;
+        detail.SetSelected(c.selected);
+        style->font.colours.clear();
+        detail.Draw(c.useColour, c.colour);
+        ASSERT_EQ(style->font.colours.size(), 1u) << c.what;
+        EXPECT_EQ(style->font.colours[0], c.expected) << c.what;
+        EXPECT_EQ(scene.port.rop, model::DrawPort::kRopCopyPen) << c.what << ": the pen is put back";
+    }
+    model::Active().display = &scene.display;
+}
+
 // The detail dialog, run by a detail's EditProperties on the selection.
 class DetailDialogTest : public DetailTest {
 protected:
