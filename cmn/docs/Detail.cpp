@@ -458,9 +458,9 @@ bool Detail::BuildPictureFromDesign(DrawMetaFile* picture)
     model::DrawPort::SetCurrent(&port);
     bool result = port.BeginDraw() && port.SetPictureRect(extent);
     if (result) {
-        while (!objects.empty()) {
-            std::unique_ptr<DrawObj> obj(objects.front());
-            objects.erase(objects.begin());
+        for (DrawObj*& taken : objects) {
+            std::unique_ptr<DrawObj> obj(taken);
+            taken = nullptr;
             if (!obj)
                 continue;
             if (IsDocumentObject(obj->kind)) {
