@@ -4,6 +4,8 @@
 #include "cmn/core/FileHeader.h"
 #include "cmn/docs/BuiltInFieldTable.h"
 #include "cmn/docs/DocObjectsDesign.h"
+#include "cmn/docs/Detail.h"
+#include "cmn/docs/DrawMetaFile.h"
 #include "cmn/docs/DrawTable.h"
 #include "cmn/docs/Field.h"
 #include "cmn/docs/TitleSheet.h"
@@ -92,6 +94,10 @@ public:
         case VaskoObj::kRecordLine:
             obj = std::make_unique<Line>(0, 0);
             break;
+        // Details.
+        case DrawMetaFile::kRecordType:
+            obj = std::make_unique<DrawMetaFile>();
+            break;
         default:
             return false;
         }
@@ -106,6 +112,13 @@ public:
         return 2;
     }
     CString GetGuidText() override { return CString(); }
+};
+
+// Details: a diagram whose picture comes from nowhere: only its records are read.
+class ReadDiagram : public Diagram {
+public:
+    ReadDiagram() : Diagram("Diagram") {}
+    bool Rebuild(const DrawMetaFile*) override { return false; }
 };
 
 // A table whose rows come from nowhere: only its records are read.
@@ -186,6 +199,15 @@ const Reader kReaders[] = {
     [](FileObj& store) {
         InfoPoint point(GenPoint(), "", 1);
         return point.Read(&store);
+    },
+    // Details.
+    [](FileObj& store) {
+        Detail detail;
+        return ReadDocumentObject(store, detail);
+    },
+    [](FileObj& store) {
+        ReadDiagram diagram;
+        return ReadDocumentObject(store, diagram);
     },
 };
 constexpr std::size_t kReaderCount = sizeof kReaders / sizeof kReaders[0];
