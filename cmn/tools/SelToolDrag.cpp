@@ -574,6 +574,10 @@ void SelectTool::RefuseCommit(const GenPoint& step, int dragState)
 
 void SelectTool::FinishSelectionAfterDrop(const GenPoint& step, bool newRefPoint, int dragState)
 {
+    // A marker hidden during the drop (the selection emptied while the sources went
+    // out) still ends its move.
+    if (!MarkerShown() && refMarker.IsDragging())
+        refMarker.EndMove(0, &step, nullptr);
     if (selection.IsEmpty()) {
         refPoint.reset();
         DeleteOutline();
@@ -636,6 +640,10 @@ bool SelectTool::CancelDrag(GenPoint pt, bool move)
     keyStartedDrag = false;
     const bool outlineOnly = OutlineOnlyDragging();
     if (state != kDraggingHandle) {
+        if (!MarkerShown() && refMarker.IsDragging()) {
+            const GenPoint zero;
+            refMarker.EndMove(0, &zero, nullptr);
+        }
         if (MarkerShown()) {
             const GenPoint zero;
             refMarker.Erase();
