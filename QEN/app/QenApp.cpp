@@ -36,6 +36,7 @@
 #include "cmn/rules/EcoDialogs.h"
 #include "cmn/tools/ModifyDlgs.h"
 #include "cmn/tools/NetClassDlg.h"
+#include "cmn/tools/AttrDialogRunner.h"
 #include "cmn/tools/RulesDialogRunner.h"
 #include "gen/GenAssert.h"
 #include "platform/Assert.h"
@@ -58,6 +59,9 @@ void InstallEditingDialogs(TopicMgr* topics)
     static rules::EcoDialogRunner ecoDialogs;
     static tools::ModifyDialogRunner modifyDialogs;
     rules::EcoDialogs::Install(topics ? &ecoDialogs : nullptr);
+    // The attribute dialog and attribute sheet every attribute and rule edit opens.
+    static AttrDialogRunner attrDialogs;
+    model::AttrDialogs::Install(topics ? &attrDialogs : nullptr);
     // Rules pages.
     static RulesDialogRunner rulesDialogs;
     rules::RulesDialogs::Install(topics ? &rulesDialogs : nullptr);

@@ -11,6 +11,7 @@
 #include "cmn/framework/AChildFrame.h"
 #include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/DisplayMgr.h"
+#include "cmn/model/objects/Attr.h"
 #include "platform/Profile.h"
 #include "testsupport/AssertCapture.h"
 
@@ -36,6 +37,8 @@ TEST(QenApp, StartsAndShutsDownInOrder)
         EXPECT_NE(GetConfigMgr(), nullptr);
         EXPECT_NE(DisplayMgr::Get(), nullptr);
         EXPECT_NE(ViewMgr::Get(), nullptr);
+        // Attribute and rule edits have their dialogs.
+        EXPECT_NE(model::AttrDialogs::Get(), nullptr);
         ASSERT_NE(AMainFrame::Get(), nullptr);
         EXPECT_EQ(app.GetMainFrame()->GetWindowText(), "QEN");
         EXPECT_EQ(GetEnvironment()->GetTitle().GetString(), std::string("QEN"));
@@ -58,6 +61,7 @@ TEST(QenApp, StartsAndShutsDownInOrder)
         EXPECT_EQ(DisplayMgr::Get(), nullptr);
         EXPECT_EQ(ViewMgr::Get(), nullptr);
     }
+    EXPECT_EQ(model::AttrDialogs::Get(), nullptr);
     // The child frames' show state went into the settings file's own section.
     char state[16] = "";
     platform::GetPrivateProfileString("Orvanel", "ChildShowState", "", state, sizeof state, folder.IniPath());
