@@ -855,8 +855,7 @@ std::vector<std::uint8_t> EmfBuilder::Finish(const std::string& description, DcR
 }
 
 EmfRecordingDc::EmfRecordingDc(std::string description, int dpi)
-    : Dc(32767, 32767, dpi, dpi), m_description(std::move(description)), m_dpi(dpi),
-      m_measure(CreateDisplayInfoDc())
+    : MetafileRecordingDc(dpi), m_description(std::move(description)), m_dpi(dpi)
 {
 }
 
@@ -934,8 +933,7 @@ LogFont EmfRecordingDc::SelectFont(const LogFont& font)
     for (int i = 0; i < 32; ++i)
         Put16(logFont, static_cast<std::uint8_t>(i < 31 ? font.faceName[i] : 0));
     ReplaceObject(kFontSlot, kDefaultGuiFont, emr::kExtCreateFontIndirectW, logFont);
-    m_measure->SelectFont(font);
-    return Dc::SelectFont(font);
+    return MetafileRecordingDc::SelectFont(font);
 }
 
 int EmfRecordingDc::SetRop2(int rop)
@@ -1060,17 +1058,15 @@ void EmfRecordingDc::PatBlt(int x, int y, int width, int height)
     m_builder.Add(emr::kSelectObject, {static_cast<std::int32_t>(kPenSlot)});
 }
 
-void EmfRecordingDc::BitBlt(int, int, int, int, Dc&, int, int) {}
-
 void EmfRecordingDc::TextOut(int x, int y, std::string_view text)
 {
     if (text.empty())
         return;
     const int count = static_cast<int>(text.size());
     std::vector<int> widths(256);
-    m_measure->GetCharWidths(0, 255, widths.data());
+    Measure().GetCharWidths(0, 255, widths.data());
     TextMetrics metrics;
-    m_measure->GetTextMetrics(&metrics);
+    Measure().GetTextMetrics(&metrics);
     int advance = 0;
     for (unsigned char c : text)
         advance += widths[c];
@@ -1098,94 +1094,18 @@ void EmfRecordingDc::TextOut(int x, int y, std::string_view text)
     m_builder.Add(emr::kExtTextOutA, payload);
 }
 
-void EmfRecordingDc::TextOutMirrored(int x, int y, std::string_view text, int)
-{
-    TextOut(x, y, text);
-}
-
-void EmfRecordingDc::DrawTextEx(std::string_view text, const DcRect& box, unsigned flags)
-{
-    TextMetrics metrics;
-    m_measure->GetTextMetrics(&metrics);
-    std::vector<std::string_view> lines;
-    if (flags & kDtSingleLine) {
-        lines.push_back(text);
-    } else {
-        std::size_t start = 0;
-        while (start <= text.size()) {
-            std::size_t end = text.find_first_of("\r\n", start);
-            if (end == std::string_view::npos)
-                end = text.size();
-            lines.push_back(text.substr(start, end - start));
-            if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
-                ++end;
-            start = end + 1;
-        }
-    }
-    int y = box.top;
-    if ((flags & kDtBottom) && lines.size() == 1)
-        y = box.bottom - metrics.height;
-    for (std::string_view line : lines) {
-        TextOut(box.left, y, line);
-        y += metrics.height;
-    }
-}
-
-bool EmfRecordingDc::GetTextMetrics(TextMetrics* metrics) { return m_measure->GetTextMetrics(metrics); }
-
-bool EmfRecordingDc::GetCharWidths(int first, int last, int* widths)
-{
-    return m_measure->GetCharWidths(first, last, widths);
-}
-
-bool EmfRecordingDc::GetCharAbcWidths(int first, int last, AbcWidth* widths)
-{
-    return m_measure->GetCharAbcWidths(first, last, widths);
-}
-
-std::unique_ptr<Dc> EmfRecordingDc::CreateCompatible(int width, int height)
-{
-    return m_measure->CreateCompatible(width, height);
-}
-
 // Handles.
-
-namespace {
-
-std::vector<std::shared_ptr<const EnhMetafile>>& Pictures()
-{
-    static std::vector<std::shared_ptr<const EnhMetafile>> pictures;
-    return pictures;
-}
-
-}  // namespace
 
 std::uint32_t KeepEnhMetafile(std::shared_ptr<const EnhMetafile> picture)
 {
-    if (!picture)
-        return 0;
-    auto& pictures = Pictures();
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
-        if (!pictures[i]) {
-            pictures[i] = std::move(picture);
-            return static_cast<std::uint32_t>(i + 1);
-        }
-    }
-    pictures.push_back(std::move(picture));
-    return static_cast<std::uint32_t>(pictures.size());
+    return PictureHandles<EnhMetafile>::Keep(std::move(picture));
 }
 
 std::shared_ptr<const EnhMetafile> EnhMetafileOf(std::uint32_t handle)
 {
-    const auto& pictures = Pictures();
-    return handle != 0 && handle <= pictures.size() ? pictures[handle - 1] : nullptr;
+    return PictureHandles<EnhMetafile>::Of(handle);
 }
 
-void DeleteEnhMetafile(std::uint32_t handle)
-{
-    auto& pictures = Pictures();
-    if (handle != 0 && handle <= pictures.size())
-        pictures[handle - 1].reset();
-}
+void DeleteEnhMetafile(std::uint32_t handle) { PictureHandles<EnhMetafile>::Delete(handle); }
 
 }  // namespace platform

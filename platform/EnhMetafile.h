@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Dc.h"
+#include "platform/MetafileRecordingDc.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -228,12 +229,11 @@ private:
 
 // A device context that records into an enhanced metafile, in device units (map mode
 // MM_TEXT). Text is measured as the screen would show it.
-class EmfRecordingDc : public Dc {
+class EmfRecordingDc : public MetafileRecordingDc {
 public:
     // `description` holds NUL-ended strings as the header stores them (8-bit text).
     EmfRecordingDc(std::string description, int dpi = 96);
 
-    int Technology() const override { return kTechnologyMetafile; }
     // The window of the picture: its origin moves what is drawn, and its area becomes
     // the picture's frame.
     void SetWindowOrg(int x, int y);
@@ -258,16 +258,7 @@ public:
     void Polyline(const DcPoint* points, int count) override;
     void SetPixel(int x, int y, DcColour colour) override;
     void PatBlt(int x, int y, int width, int height) override;
-    // Pixels cannot be recorded: nothing happens.
-    void BitBlt(int x, int y, int width, int height, Dc& source, int sourceX, int sourceY) override;
     void TextOut(int x, int y, std::string_view text) override;
-    // Recorded unmirrored.
-    void TextOutMirrored(int x, int y, std::string_view text, int axisX) override;
-    void DrawTextEx(std::string_view text, const DcRect& box, unsigned flags) override;
-    bool GetTextMetrics(TextMetrics* metrics) override;
-    bool GetCharWidths(int first, int last, int* widths) override;
-    bool GetCharAbcWidths(int first, int last, AbcWidth* widths) override;
-    std::unique_ptr<Dc> CreateCompatible(int width, int height) override;
 
 private:
     void Cover(int left, int top, int right, int bottom);
@@ -279,7 +270,6 @@ private:
     int m_dpi;
     bool m_closed = false;
     int m_windowX = 0, m_windowY = 0, m_windowWidth = 0, m_windowHeight = 0;
-    std::unique_ptr<Dc> m_measure;
 };
 
 // Enhanced metafiles by handle (HENHMETAFILE), for the clipboard and the object code

@@ -486,7 +486,7 @@ std::shared_ptr<const EnhMetafile> ConvertToEnhMetafile(const WinMetafile& pictu
 
 // Recording.
 
-WmfRecordingDc::WmfRecordingDc(int dpi) : Dc(32767, 32767, dpi, dpi), m_measure(CreateDisplayInfoDc()) {}
+WmfRecordingDc::WmfRecordingDc(int dpi) : MetafileRecordingDc(dpi) {}
 
 void WmfRecordingDc::Add(std::uint16_t function, const std::vector<std::uint8_t>& payload)
 {
@@ -596,8 +596,7 @@ LogFont WmfRecordingDc::SelectFont(const LogFont& font)
     payload.insert(payload.end(), font.faceName, font.faceName + 32);
     payload.back() = 0;
     ReplaceObject(2, meta::kCreateFontIndirect, payload);
-    m_measure->SelectFont(font);
-    return Dc::SelectFont(font);
+    return MetafileRecordingDc::SelectFont(font);
 }
 
 int WmfRecordingDc::SetRop2(int rop)
@@ -697,8 +696,6 @@ void WmfRecordingDc::PatBlt(int x, int y, int width, int height)
     SelectPen(pen);
 }
 
-void WmfRecordingDc::BitBlt(int, int, int, int, Dc&, int, int) {}
-
 void WmfRecordingDc::TextOut(int x, int y, std::string_view text)
 {
     if (text.empty())
@@ -714,82 +711,18 @@ void WmfRecordingDc::TextOut(int x, int y, std::string_view text)
     Add(meta::kTextOut, payload);
 }
 
-void WmfRecordingDc::TextOutMirrored(int x, int y, std::string_view text, int) { TextOut(x, y, text); }
-
-void WmfRecordingDc::DrawTextEx(std::string_view text, const DcRect& box, unsigned flags)
-{
-    TextMetrics metrics;
-    m_measure->GetTextMetrics(&metrics);
-    int y = (flags & kDtBottom) && text.find_first_of("\r\n") == std::string_view::npos ? box.bottom - metrics.height
-                                                                                         : box.top;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = (flags & kDtSingleLine) ? text.size() : text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        TextOut(box.left, y, text.substr(start, end - start));
-        y += metrics.height;
-        if (end < text.size() && text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n')
-            ++end;
-        start = end + 1;
-    }
-}
-
-bool WmfRecordingDc::GetTextMetrics(TextMetrics* metrics) { return m_measure->GetTextMetrics(metrics); }
-
-bool WmfRecordingDc::GetCharWidths(int first, int last, int* widths)
-{
-    return m_measure->GetCharWidths(first, last, widths);
-}
-
-bool WmfRecordingDc::GetCharAbcWidths(int first, int last, AbcWidth* widths)
-{
-    return m_measure->GetCharAbcWidths(first, last, widths);
-}
-
-std::unique_ptr<Dc> WmfRecordingDc::CreateCompatible(int width, int height)
-{
-    return m_measure->CreateCompatible(width, height);
-}
-
 // Handles.
-
-namespace {
-
-std::vector<std::shared_ptr<const WinMetafile>>& WinPictures()
-{
-    static std::vector<std::shared_ptr<const WinMetafile>> pictures;
-    return pictures;
-}
-
-}  // namespace
 
 std::uint32_t KeepWinMetafile(std::shared_ptr<const WinMetafile> picture)
 {
-    if (!picture)
-        return 0;
-    auto& pictures = WinPictures();
-    for (std::size_t i = 0; i < pictures.size(); ++i) {
-        if (!pictures[i]) {
-            pictures[i] = std::move(picture);
-            return static_cast<std::uint32_t>(i + 1);
-        }
-    }
-    pictures.push_back(std::move(picture));
-    return static_cast<std::uint32_t>(pictures.size());
+    return PictureHandles<WinMetafile>::Keep(std::move(picture));
 }
 
 std::shared_ptr<const WinMetafile> WinMetafileOf(std::uint32_t handle)
 {
-    const auto& pictures = WinPictures();
-    return handle != 0 && handle <= pictures.size() ? pictures[handle - 1] : nullptr;
+    return PictureHandles<WinMetafile>::Of(handle);
 }
 
-void DeleteWinMetafile(std::uint32_t handle)
-{
-    auto& pictures = WinPictures();
-    if (handle != 0 && handle <= pictures.size())
-        pictures[handle - 1].reset();
-}
+void DeleteWinMetafile(std::uint32_t handle) { PictureHandles<WinMetafile>::Delete(handle); }
 
 }  // namespace platform

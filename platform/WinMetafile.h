@@ -74,11 +74,10 @@ private:
 std::shared_ptr<const EnhMetafile> ConvertToEnhMetafile(const WinMetafile& picture);
 
 // A device context that records into a Windows metafile, in device units.
-class WmfRecordingDc : public Dc {
+class WmfRecordingDc : public MetafileRecordingDc {
 public:
     explicit WmfRecordingDc(int dpi = 96);
 
-    int Technology() const override { return kTechnologyMetafile; }
     void SetWindowOrg(int x, int y);
     void SetWindowExt(int width, int height);
     // The recorded picture; the context records nothing more afterwards.
@@ -101,15 +100,7 @@ public:
     void Polyline(const DcPoint* points, int count) override;
     void SetPixel(int x, int y, DcColour colour) override;
     void PatBlt(int x, int y, int width, int height) override;
-    // Pixels cannot be recorded: nothing happens.
-    void BitBlt(int x, int y, int width, int height, Dc& source, int sourceX, int sourceY) override;
     void TextOut(int x, int y, std::string_view text) override;
-    void TextOutMirrored(int x, int y, std::string_view text, int axisX) override;
-    void DrawTextEx(std::string_view text, const DcRect& box, unsigned flags) override;
-    bool GetTextMetrics(TextMetrics* metrics) override;
-    bool GetCharWidths(int first, int last, int* widths) override;
-    bool GetCharAbcWidths(int first, int last, AbcWidth* widths) override;
-    std::unique_ptr<Dc> CreateCompatible(int width, int height) override;
 
 private:
     void Add(std::uint16_t function, std::initializer_list<std::int16_t> words);
@@ -124,7 +115,6 @@ private:
     // the selected pen, brush and font.
     std::vector<bool> m_table;
     int m_current[3] = {-1, -1, -1};
-    std::unique_ptr<Dc> m_measure;
 };
 
 // Windows metafiles by handle (HMETAFILE); 0 is no picture.

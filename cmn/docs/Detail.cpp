@@ -273,25 +273,12 @@ bool Detail::HitHandle(const GenPoint* pt)
 
 int Detail::HandleIndexAt(const GenPoint& pt) const
 {
-    EditHandles* handles = ActiveEditHandles();
-    if (!handles || !handles->list)
-        return 0;
-    for (std::size_t i = 0; i < handles->list->size(); ++i) {
-        if ((*handles->list)[i].Contains(&pt))
-            return static_cast<int>(i + 1);
-    }
-    return 0;
+    return ActiveEditHandleAt(pt);
 }
 
 bool Detail::ReleaseHandles()
 {
-    EditHandles* handles = ActiveEditHandles();
-    if (!handles || !handles->list)
-        return false;
-    handles->list.reset();
-    GEN_CHECK(handles->owner != 0);
-    handles->owner = 0;
-    return true;
+    return ReleaseEditHandles(ActiveEditHandles());
 }
 
 void Detail::Draw(int useColour, std::uint32_t colour)

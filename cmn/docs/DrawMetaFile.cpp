@@ -458,28 +458,9 @@ bool DrawMetaFile::CreateHandles()
     return true;
 }
 
-bool DrawMetaFile::RemoveHandles()
-{
-    EditHandles* handles = ActiveEditHandles();
-    if (!handles || !handles->list)
-        return false;
-    handles->list.reset();
-    GEN_CHECK(handles->owner != 0);
-    handles->owner = 0;
-    return true;
-}
+bool DrawMetaFile::RemoveHandles() { return ReleaseEditHandles(ActiveEditHandles()); }
 
-int DrawMetaFile::HandleIndexAt(const GenPoint& pt)
-{
-    EditHandles* handles = ActiveEditHandles();
-    if (!handles || !handles->list)
-        return 0;
-    for (std::size_t i = 0; i < handles->list->size(); ++i) {
-        if ((*handles->list)[i].Contains(&pt))
-            return static_cast<int>(i + 1);
-    }
-    return 0;
-}
+int DrawMetaFile::HandleIndexAt(const GenPoint& pt) { return ActiveEditHandleAt(pt); }
 
 bool DrawMetaFile::GetSnapPoint(GenPoint* out)
 {

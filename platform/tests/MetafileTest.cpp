@@ -268,6 +268,75 @@ TEST(WinMetafileTest, ARecordingReadsBackRecordForRecord)
     EXPECT_NE(std::find(log.begin(), log.end(), "SelectPen 1 1 0x00ff00"), log.end());
 }
 
+// Keeps the lines a recorder's text box hands to TextOut.
+template <typename Recorder>
+class TextOutLog : public Recorder {
+public:
+    using Recorder::Recorder;
+    void TextOut(int x, int y, std::string_view text) override
+    {
+        lines.push_back(std::to_string(x) + " " + std::to_string(y) + " " + std::string(text));
+    }
+    std::vector<std::string> lines;
+};
+
+template <typename Recorder>
+void ExpectTextBoxLayout(TextOutLog<Recorder>& recorder, const char* format)
+{
+    platform::TextMetrics metrics;
+    ASSERT_TRUE(recorder.GetTextMetrics(&metrics)) << format;
+    const int h = metrics.height;
+    const platform::DcRect box{10, 20, 200, 100};
+    auto at = [](int y, const char* text) { return "10 " + std::to_string(y) + " " + text; };
+    struct Case {
+        const char* text;
+        unsigned flags;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"a\r\nb\rc\nd", 0, {at(20, "a"), at(20 + h, "b"), at(20 + 2 * h, "c"), at(20 + 3 * h, "d")}},
+        // Several lines start at the top even when the bottom is asked for.
+        {"a\nb", platform::kDtBottom, {at(20, "a"), at(20 + h, "b")}},
+        {"one", platform::kDtBottom, {at(100 - h, "one")}},
+        // A single-line box keeps its breaks in its one line, on the bottom.
+        {"a\r\nb", platform::kDtSingleLine | platform::kDtBottom, {at(100 - h, "a\r\nb")}},
+    };
+    for (const Case& c : cases) {
+        recorder.lines.clear();
+        recorder.DrawTextEx(c.text, box, c.flags);
+        EXPECT_EQ(recorder.lines, c.expected) << format << ": " << c.text;
+    }
+}
+
+TEST(MetafileRecordingTest, BothFormatsLayATextBoxOutLineByLine)
+{
+    TextOutLog<platform::EmfRecordingDc> enhanced("", 96);
+    ExpectTextBoxLayout(enhanced, "enhanced");
+    TextOutLog<platform::WmfRecordingDc> windows(96);
+    ExpectTextBoxLayout(windows, "windows");
+}
+
+TEST(WinMetafileTest, HandlesStandForPicturesUntilDeleted)
+{
+    const Bytes bytes = GoldenPlaceableWmf();
+    const auto first = platform::WinMetafile::FromBytes(bytes.data(), bytes.size());
+    const auto second = platform::WinMetafile::FromBytes(bytes.data(), bytes.size());
+    const std::uint32_t a = platform::KeepWinMetafile(first);
+    const std::uint32_t b = platform::KeepWinMetafile(second);
+    ASSERT_NE(a, 0u);
+    ASSERT_NE(b, 0u);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(platform::WinMetafileOf(b), second);
+    platform::DeleteWinMetafile(a);
+    EXPECT_FALSE(platform::WinMetafileOf(a));
+    EXPECT_EQ(platform::WinMetafileOf(b), second);
+    // A freed handle is handed out again.
+    EXPECT_EQ(platform::KeepWinMetafile(first), a);
+    EXPECT_EQ(platform::KeepWinMetafile(nullptr), 0u);
+    platform::DeleteWinMetafile(a);
+    platform::DeleteWinMetafile(b);
+}
+
 TEST(EnhMetafileTest, HandlesStandForPicturesUntilDeleted)
 {
     const Bytes bytes = GoldenEmf();

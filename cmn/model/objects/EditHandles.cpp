@@ -73,3 +73,25 @@ bool HitEditHandleOf(std::int32_t owner, const GenPoint* pt)
             return true;
     return false;
 }
+
+int ActiveEditHandleAt(const GenPoint& pt)
+{
+    EditHandles* handles = ActiveEditHandles();
+    if (!handles || !handles->list)
+        return 0;
+    for (std::size_t i = 0; i < handles->list->size(); ++i) {
+        if ((*handles->list)[i].Contains(&pt))
+            return static_cast<int>(i + 1);
+    }
+    return 0;
+}
+
+bool ReleaseEditHandles(EditHandles* handles)
+{
+    if (!handles || !handles->list)
+        return false;
+    handles->list.reset();
+    GEN_CHECK(handles->owner != 0);
+    handles->owner = 0;
+    return true;
+}

@@ -42,3 +42,8 @@ bool ShowsEditHandlesOf(std::int32_t owner);
 void DrawEditHandlesOf(std::int32_t owner);
 // One of the handles `owner` shows holds pt.
 bool HitEditHandleOf(std::int32_t owner, const GenPoint* pt);
+// The 1-based number of the active design's handle that holds pt; 0 when none does or
+// none are shown.
+int ActiveEditHandleAt(const GenPoint& pt);
+// Takes the shown handles down and frees them of their owner; false when none are shown.
+bool ReleaseEditHandles(EditHandles* handles);

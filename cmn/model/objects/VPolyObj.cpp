@@ -267,16 +267,7 @@ bool VPolyObj::CreateVertexHandles()
     return true;
 }
 
-bool VPolyObj::DeleteVertexHandles()
-{
-    EditHandles* handles = ActiveHandles();
-    if (!handles || !handles->list)
-        return false;
-    handles->list.reset();
-    GEN_CHECK(handles->owner != 0);
-    handles->owner = 0;
-    return true;
-}
+bool VPolyObj::DeleteVertexHandles() { return ReleaseEditHandles(ActiveHandles()); }
 
 bool VPolyObj::ShowHandles(bool show)
 {
