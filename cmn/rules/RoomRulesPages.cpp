@@ -1,6 +1,7 @@
 #include "cmn/rules/RoomRulesPages.h"
 
 #include "cmn/core/VaskoSList.h"
+#include "cmn/model/objects/ActiveDesignMgr.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/DesignContext.h"
@@ -28,12 +29,7 @@ constexpr int kMaxRoomName = 20;
 
 RoomMgr* ActiveRooms()
 {
-    DesignContext* design = DesignContext::GetActive();
-    if (!GEN_CHECK(design != nullptr))
-        return nullptr;
-    RoomMgr* rooms = design->GetRoomMgr();
-    GEN_CHECK(rooms != nullptr);
-    return rooms;
+    return model::ActiveDesignMgr(&DesignContext::GetRoomMgr);
 }
 
 std::vector<Attr*> Collected(VaskoSList& list)
@@ -53,12 +49,7 @@ AttrPropertySheet::PageOptions PlainOptions()
 
 AttrMgr* DesignAttributes()
 {
-    DesignContext* design = DesignContext::GetActive();
-    if (!GEN_CHECK(design != nullptr))
-        return nullptr;
-    AttrMgr* attrs = design->GetAttrMgr();
-    GEN_CHECK(attrs != nullptr);
-    return attrs;
+    return model::ActiveDesignMgr(&DesignContext::GetAttrMgr);
 }
 
 }  // namespace
