@@ -32,16 +32,6 @@ RoomMgr* ActiveRooms()
     return model::ActiveDesignMgr(&DesignContext::GetRoomMgr);
 }
 
-std::vector<Attr*> Collected(VaskoSList& list)
-{
-    std::vector<Attr*> items;
-    void* item = nullptr;
-    for (bool more = list.MoveFirst(&item); more; more = list.MoveNext(&item))
-        items.push_back(static_cast<Attr*>(item));
-    list.Truncate(nullptr);
-    return items;
-}
-
 AttrPropertySheet::PageOptions PlainOptions()
 {
     return AttrPropertySheet::PageOptions{};
@@ -210,11 +200,11 @@ void RoomRulesPage::PostAttrChanges(Room& room, const AttrMgr& before)
     VaskoSList changed;
     AttrMgr::CompareLists(&before, room.GetAttributes(), &added, &deleted, &changed);
     const std::string roomName = room.GetName().GetString();
-    for (Attr* attr : Collected(added))
+    for (Attr* attr : rules::TakeAttrs(added))
         observers->PostEvent(new RoomAttrAddedEvent(roomName.c_str(), *attr));
-    for (Attr* attr : Collected(deleted))
+    for (Attr* attr : rules::TakeAttrs(deleted))
         observers->PostEvent(new RoomAttrDeletedEvent(roomName.c_str(), rules::AttrName(*attr).c_str()));
-    for (Attr* attr : Collected(changed))
+    for (Attr* attr : rules::TakeAttrs(changed))
         observers->PostEvent(new RoomAttrModifiedEvent(roomName.c_str(), *attr));
 }
 
