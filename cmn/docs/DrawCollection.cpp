@@ -24,6 +24,16 @@ void Unite(GenRect* box, const GenRect& other)
     box->Union(other);
 }
 
+// Passes a state the collection takes on to each of its members.
+template <typename Apply>
+void ForEachMember(const std::vector<DrawObj*>& members, Apply apply)
+{
+    for (DrawObj* member : members) {
+        if (GEN_CHECK(member))
+            apply(*member);
+    }
+}
+
 }  // namespace
 
 DrawCollection::DrawCollection()
@@ -99,35 +109,20 @@ void DrawCollection::SelectIfMatching(const DrawObj*)
 
 void DrawCollection::SetSelected(bool selected)
 {
-    if (selected)
-        displayFlags |= kSelected;
-    else
-        displayFlags &= static_cast<std::uint8_t>(~kSelected);
-    for (DrawObj* member : members) {
-        if (GEN_CHECK(member))
-            member->SetSelected(selected);
-    }
+    DrawObj::SetSelected(selected);
+    ForEachMember(members, [&](DrawObj& member) { member.SetSelected(selected); });
 }
 
 void DrawCollection::SetHighlight(std::uint8_t colour)
 {
-    highlight = colour;
-    for (DrawObj* member : members) {
-        if (GEN_CHECK(member))
-            member->highlight = colour;
-    }
+    DrawObj::SetHighlight(colour);
+    ForEachMember(members, [&](DrawObj& member) { member.highlight = colour; });
 }
 
 void DrawCollection::SetDragging(bool dragging)
 {
-    if (dragging)
-        displayFlags |= kDragging;
-    else
-        displayFlags &= static_cast<std::uint8_t>(~kDragging);
-    for (DrawObj* member : members) {
-        if (GEN_CHECK(member))
-            member->SetDragging(dragging);
-    }
+    DrawObj::SetDragging(dragging);
+    ForEachMember(members, [&](DrawObj& member) { member.SetDragging(dragging); });
 }
 
 void DrawCollection::SetFixed(std::int8_t) {}
@@ -162,10 +157,7 @@ bool DrawCollection::GetPolygon(AppPoly* out, int layer, int expand, int) const
 void DrawCollection::SetLayerId(std::int16_t id)
 {
     layerId = id;
-    for (DrawObj* member : members) {
-        if (GEN_CHECK(member))
-            member->SetLayerId(id);
-    }
+    ForEachMember(members, [&](DrawObj& member) { member.SetLayerId(id); });
 }
 
 bool DrawCollection::UsesStyle(const StyleObj* style) const
@@ -281,10 +273,7 @@ void DrawCollection::Erase()
 {
     if (GetVisibility() == 0)
         return;
-    for (DrawObj* member : members) {
-        if (GEN_CHECK(member))
-            member->Erase();
-    }
+    ForEachMember(members, [](DrawObj& member) { member.Erase(); });
 }
 
 bool DrawCollection::WriteReport(RptWritr* writer, int units, const char* prefix, bool flag, int value)
