@@ -47,11 +47,10 @@ constexpr unsigned kReportClose = 10566;
 constexpr unsigned kReportExtent = 10119;
 constexpr unsigned kReportScale = 10564;
 constexpr unsigned kReportWidth = 10329;
-constexpr unsigned kReportStyle = 10302;
 constexpr std::uint32_t kWhite = 0x00FFFFFF;
 constexpr int kMaxLayerId = 999;
 constexpr int kLengthChars = 30;
-constexpr int kStyleNameChars = 30;
+constexpr std::size_t kStyleNameChars = 30;
 
 constexpr model::MenuItem kDiagramMenu[] = {
     {2163, model::MenuTarget::kCommandHandler},  {2164, model::MenuTarget::kCommandHandler},
@@ -106,20 +105,6 @@ void MarkDiffering(const Detail* other, Detail* pattern)
         pattern->subtitle = VariesText();
     if (other->fileName != pattern->fileName)
         pattern->fileName = VariesText();
-}
-
-bool RaiseIndent(RptWritr* writer)
-{
-    if (writer->indent + 2 >= writer->width)
-        return false;
-    writer->indent += 2;
-    return true;
-}
-
-bool LowerIndent(RptWritr* writer)
-{
-    writer->indent = std::max(0, writer->indent - 2);
-    return true;
 }
 
 bool WriteQuoted(RptWritr* writer, unsigned keyword, const CString& text)
@@ -717,21 +702,14 @@ DrawObj* Detail::EditProperties(bool fromSelection, SelectTool* selection, int f
 
 bool Detail::WriteStyleName(RptWritr* writer) const
 {
-    DesignContext* design = DesignContext::GetActive();
-    StyleMgr* styles = design ? design->GetTextStyleMgr() : nullptr;
-    char styleName[kStyleNameChars + 1] = {};
-    if (styles)
-        styles->GetNameById(static_cast<short>(textStyleId), styleName, sizeof styleName);
-    return writer->WriteString(kReportStyle) && writer->Write("\"") &&
-           writer->WriteCString(EscapeCString(CString(styleName))) && writer->Write("\") ") &&
-           writer->WriteString(kReportOpen);
+    return WriteStyleReport(writer, textStyleId, kStyleNameChars);
 }
 
 bool Detail::WriteReportRecord(RptWritr* writer, const GenPoint* at)
 {
     if (!GEN_CHECK(writer))
         return false;
-    if (!writer->WriteString(kReportDetail) || !writer->WriteString(kReportOpen) || !RaiseIndent(writer))
+    if (!writer->WriteString(kReportDetail) || !writer->WriteString(kReportOpen) || !RaiseReportIndent(writer))
         return false;
     if (!WriteQuoted(writer, kReportFile, fileName) || !AppPoint(origin).WriteReport(writer, at) ||
         !writer->WriteString(kReportOpen) || !WriteExtent(writer, box) || !WriteQuoted(writer, kReportTitle, title) ||
@@ -741,7 +719,7 @@ bool Detail::WriteReportRecord(RptWritr* writer, const GenPoint* at)
         if (member && member->kind == kDrawMetaFile && !member->WriteReportRecord(writer, at))
             return false;
     }
-    return LowerIndent(writer) && writer->WriteString(kReportClose);
+    return LowerReportIndent(writer) && writer->WriteString(kReportClose);
 }
 
 // Diagrams.
@@ -805,7 +783,7 @@ bool Diagram::WriteReportRecord(RptWritr* writer, const GenPoint* at)
 {
     if (!GEN_CHECK(writer))
         return false;
-    if (!writer->WriteString(kReportDiagram) || !writer->WriteString(kReportOpen) || !RaiseIndent(writer))
+    if (!writer->WriteString(kReportDiagram) || !writer->WriteString(kReportOpen) || !RaiseReportIndent(writer))
         return false;
     if (!writer->WriteString(kReportPlacement) || !writer->WriteString(kReportOpen) ||
         !AppPoint(origin).WriteReport(writer, at) || !writer->WriteString(kReportOpen) || !WriteExtent(writer, box))
@@ -820,11 +798,11 @@ bool Diagram::WriteReportRecord(RptWritr* writer, const GenPoint* at)
     if (!WriteQuoted(writer, kReportTitle, title) || !WriteQuoted(writer, kReportSubtitle, subtitle) ||
         !WriteStyleName(writer))
         return false;
-    if (!writer->WriteString(kReportDiagramData) || !writer->WriteString(kReportOpen) || !RaiseIndent(writer) ||
+    if (!writer->WriteString(kReportDiagramData) || !writer->WriteString(kReportOpen) || !RaiseReportIndent(writer) ||
         !writer->WriteString(kReportDiagramType) || !writer->Printf(" %d ", diagramType) ||
         !writer->WriteString(kReportClose))
         return false;
-    return LowerIndent(writer) && writer->WriteString(kReportClose) && LowerIndent(writer) &&
+    return LowerReportIndent(writer) && writer->WriteString(kReportClose) && LowerReportIndent(writer) &&
            writer->WriteString(kReportClose);
 }
 

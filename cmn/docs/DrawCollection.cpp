@@ -1,6 +1,8 @@
 #include "cmn/docs/DrawCollection.h"
 
 #include "cmn/core/FileObj.h"
+#include "cmn/core/RptWritr.h"
+#include "cmn/core/TextUtil.h"
 #include "cmn/docs/DocObjectsDesign.h"
 #include "cmn/docs/Field.h"
 #include "cmn/model/geometry/AppPoint.h"
@@ -8,9 +10,12 @@
 #include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/DrawPort.h"
+#include "cmn/model/objects/StyleMgr.h"
 #include "gen/GenAssert.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 docs::DocObjectsDesign* docs::DocObjectsDesign::GetActive()
 {
@@ -18,6 +23,9 @@ docs::DocObjectsDesign* docs::DocObjectsDesign::GetActive()
 }
 
 namespace {
+
+constexpr unsigned kReportOpen = 10567;
+constexpr unsigned kReportStyle = 10302;
 
 void Unite(GenRect* box, const GenRect& other)
 {
@@ -126,6 +134,32 @@ void DrawCollection::SetDragging(bool dragging)
 }
 
 void DrawCollection::SetFixed(std::int8_t) {}
+
+bool DrawCollection::RaiseReportIndent(RptWritr* writer)
+{
+    if (writer->indent + 2 >= writer->width)
+        return false;
+    writer->indent += 2;
+    return true;
+}
+
+bool DrawCollection::LowerReportIndent(RptWritr* writer)
+{
+    writer->indent = std::max(0, writer->indent - 2);
+    return true;
+}
+
+bool DrawCollection::WriteStyleReport(RptWritr* writer, std::int32_t textStyleId, std::size_t nameChars)
+{
+    DesignContext* design = DesignContext::GetActive();
+    StyleMgr* styles = design ? design->GetTextStyleMgr() : nullptr;
+    std::vector<char> styleName(nameChars + 1, '\0');
+    if (styles)
+        styles->GetNameById(static_cast<short>(textStyleId), styleName.data(), static_cast<int>(styleName.size()));
+    return writer->WriteString(kReportStyle) && writer->Write("\"") &&
+           writer->WriteCString(EscapeCString(CString(styleName.data()))) && writer->Write("\") ") &&
+           writer->WriteString(kReportOpen);
+}
 
 void DrawCollection::ComputeBoundingBox()
 {

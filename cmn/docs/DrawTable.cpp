@@ -29,7 +29,7 @@ constexpr unsigned kReportRotation = 10276;
 constexpr unsigned kReportMirror = 10158;
 constexpr unsigned kReportTrue = 10474;
 constexpr unsigned kReportName = 20606;
-constexpr unsigned kReportStyle = 10302;
+constexpr std::size_t kStyleNameChars = 100;
 constexpr std::array<unsigned, 6> kKindKeywords = {20598, 20592, 20597, 20596, 20595, 20593};
 constexpr int kRegenerateItem = 55259;
 // Body-cell lines sit this far right of the cell's left edge, beyond the margin.
@@ -59,14 +59,6 @@ GenRect MeasureText(VaskoText& model, const char* text)
     model.SetText(text);
     model.ComputeBoundingBox();
     return model.box;
-}
-
-bool RaiseIndent(RptWritr* writer)
-{
-    if (writer->indent + 2 >= writer->width)
-        return false;
-    writer->indent += 2;
-    return true;
 }
 
 // The longest piece of a cell one record of this store holds, with its terminator.
@@ -562,7 +554,7 @@ bool DrawTable::WriteReportRecord(RptWritr* writer, const GenPoint* at)
     if (tableKind >= 0 && tableKind < static_cast<int>(kKindKeywords.size()) &&
         !writer->WriteString(kKindKeywords[static_cast<std::size_t>(tableKind)]))
         return false;
-    if (!writer->WriteString(kReportOpen) || !RaiseIndent(writer) || !AppPoint(origin).WriteReport(writer, at) ||
+    if (!writer->WriteString(kReportOpen) || !RaiseReportIndent(writer) || !AppPoint(origin).WriteReport(writer, at) ||
         !writer->WriteString(kReportOpen))
         return false;
     char length[100];
@@ -586,14 +578,7 @@ bool DrawTable::WriteReportRecord(RptWritr* writer, const GenPoint* at)
     if (!writer->WriteString(kReportName) || !writer->Printf(" \"%s\"", EscapeCString(name).GetString()) ||
         !writer->WriteString(kReportClose))
         return false;
-    DesignContext* design = DesignContext::GetActive();
-    StyleMgr* styles = design ? design->GetTextStyleMgr() : nullptr;
-    char styleName[101] = {};
-    if (styles)
-        styles->GetNameById(static_cast<short>(textStyleId), styleName, sizeof styleName);
-    return writer->WriteString(kReportStyle) && writer->Write("\"") &&
-           writer->WriteCString(EscapeCString(CString(styleName))) && writer->Write("\") ") &&
-           writer->WriteString(kReportOpen);
+    return WriteStyleReport(writer, textStyleId, kStyleNameChars);
 }
 
 // Records.
