@@ -9,7 +9,7 @@
 #include "cmn/docs/DrawMetaFile.h"
 #include "cmn/docs/MetaPort.h"
 #include "cmn/docs/PlaceDetailDlg.h"
-#include "cmn/framework/ACursor.h"
+#include "cmn/docs/WaitCursorScope.h"
 #include "cmn/model/geometry/AppPoint.h"
 #include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/DesignContext.h"
@@ -19,7 +19,6 @@
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/Line.h"
 #include "cmn/model/objects/NetMgr.h"
-#include "cmn/model/objects/StyleMgr.h"
 #include "cmn/model/objects/VaskoText.h"
 #include "cmn/tools/SelTool.h"
 #include "gen/GenAssert.h"
@@ -143,14 +142,6 @@ bool IsDocumentObject(int kind)
 {
     return kind == VaskoObj::kDrawMetaFile || kind == VaskoObj::kDiagram || kind == VaskoObj::kDetail || kind == 74;
 }
-
-class WaitCursorScope {
-public:
-    WaitCursorScope() { ACursor::BeginWaitCursor(); }
-    ~WaitCursorScope() { ACursor::EndWaitCursor(); }
-    WaitCursorScope(const WaitCursorScope&) = delete;
-    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
-};
 
 }  // namespace
 
@@ -375,7 +366,7 @@ bool Detail::Rebuild(const DrawMetaFile* picture)
     DeleteMembers();
     bool got = false;
     {
-        WaitCursorScope wait;
+        docs::WaitCursorScope wait;
         if (picture) {
             got = GEN_CHECK(const_cast<DrawMetaFile*>(picture)->CopyTo(local.get()));
         } else {
@@ -403,7 +394,7 @@ bool Detail::BuildPictureFromDesign(DrawMetaFile* picture)
 {
     if (!GEN_CHECK(picture))
         return false;
-    WaitCursorScope wait;
+    docs::WaitCursorScope wait;
     DesignContext* design = DesignContext::GetActive();
     NetMgr* nets = design ? design->GetNetMgr() : nullptr;
     const bool stepOpen = nets && nets->BeginUndoStep();

@@ -5,7 +5,7 @@
 #include "cmn/core/RptWritr.h"
 #include "cmn/core/TextUtil.h"
 #include "cmn/core/Units.h"
-#include "cmn/framework/ACursor.h"
+#include "cmn/docs/WaitCursorScope.h"
 #include "cmn/model/geometry/AppPoint.h"
 #include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/DesignContext.h"
@@ -67,14 +67,6 @@ int CellPieceLength(const FileObj* store)
     return std::max(1, std::min({DrawTable::kMaxCellPiece, store->GetRecordCapacity() - 1,
                                  store->GetBlockSize() - FileObj::kRecordHeaderSize - 2}));
 }
-
-class WaitCursorScope {
-public:
-    WaitCursorScope() { ACursor::BeginWaitCursor(); }
-    ~WaitCursorScope() { ACursor::EndWaitCursor(); }
-    WaitCursorScope(const WaitCursorScope&) = delete;
-    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
-};
 
 }  // namespace
 
@@ -505,7 +497,7 @@ bool DrawTable::ApplyProperties(const DrawObj* pattern)
         textStyleId = p->textStyleId;
     if (p->margin != -1)
         margin = p->margin;
-    WaitCursorScope wait;
+    docs::WaitCursorScope wait;
     Regenerate();
     return true;
 }
