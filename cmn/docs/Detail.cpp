@@ -9,7 +9,7 @@
 #include "cmn/docs/DrawMetaFile.h"
 #include "cmn/docs/MetaPort.h"
 #include "cmn/docs/PlaceDetailDlg.h"
-#include "cmn/framework/ACursor.h"
+#include "cmn/docs/WaitCursorScope.h"
 #include "cmn/model/geometry/AppPoint.h"
 #include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/DesignContext.h"
@@ -19,7 +19,6 @@
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/Line.h"
 #include "cmn/model/objects/NetMgr.h"
-#include "cmn/model/objects/StyleMgr.h"
 #include "cmn/model/objects/VaskoText.h"
 #include "cmn/tools/SelTool.h"
 #include "gen/GenAssert.h"
@@ -47,11 +46,10 @@ constexpr unsigned kReportClose = 10566;
 constexpr unsigned kReportExtent = 10119;
 constexpr unsigned kReportScale = 10564;
 constexpr unsigned kReportWidth = 10329;
-constexpr unsigned kReportStyle = 10302;
 constexpr std::uint32_t kWhite = 0x00FFFFFF;
 constexpr int kMaxLayerId = 999;
 constexpr int kLengthChars = 30;
-constexpr int kStyleNameChars = 30;
+constexpr std::size_t kStyleNameChars = 30;
 
 constexpr model::MenuItem kDiagramMenu[] = {
     {2163, model::MenuTarget::kCommandHandler},  {2164, model::MenuTarget::kCommandHandler},
@@ -108,20 +106,6 @@ void MarkDiffering(const Detail* other, Detail* pattern)
         pattern->fileName = VariesText();
 }
 
-bool RaiseIndent(RptWritr* writer)
-{
-    if (writer->indent + 2 >= writer->width)
-        return false;
-    writer->indent += 2;
-    return true;
-}
-
-bool LowerIndent(RptWritr* writer)
-{
-    writer->indent = std::max(0, writer->indent - 2);
-    return true;
-}
-
 bool WriteQuoted(RptWritr* writer, unsigned keyword, const CString& text)
 {
     return writer->WriteString(keyword) && writer->Printf(" \"%s\"", EscapeCString(text).GetString()) &&
@@ -158,14 +142,6 @@ bool IsDocumentObject(int kind)
 {
     return kind == VaskoObj::kDrawMetaFile || kind == VaskoObj::kDiagram || kind == VaskoObj::kDetail || kind == 74;
 }
-
-class WaitCursorScope {
-public:
-    WaitCursorScope() { ACursor::BeginWaitCursor(); }
-    ~WaitCursorScope() { ACursor::EndWaitCursor(); }
-    WaitCursorScope(const WaitCursorScope&) = delete;
-    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
-};
 
 }  // namespace
 
@@ -377,7 +353,7 @@ bool Detail::Rebuild(const DrawMetaFile* picture)
     DeleteMembers();
     bool got = false;
     {
-        WaitCursorScope wait;
+        docs::WaitCursorScope wait;
         if (picture) {
             got = GEN_CHECK(const_cast<DrawMetaFile*>(picture)->CopyTo(local.get()));
         } else {
@@ -405,7 +381,7 @@ bool Detail::BuildPictureFromDesign(DrawMetaFile* picture)
 {
     if (!GEN_CHECK(picture))
         return false;
-    WaitCursorScope wait;
+    docs::WaitCursorScope wait;
     DesignContext* design = DesignContext::GetActive();
     NetMgr* nets = design ? design->GetNetMgr() : nullptr;
     const bool stepOpen = nets && nets->BeginUndoStep();
@@ -704,21 +680,14 @@ DrawObj* Detail::EditProperties(bool fromSelection, SelectTool* selection, int f
 
 bool Detail::WriteStyleName(RptWritr* writer) const
 {
-    DesignContext* design = DesignContext::GetActive();
-    StyleMgr* styles = design ? design->GetTextStyleMgr() : nullptr;
-    char styleName[kStyleNameChars + 1] = {};
-    if (styles)
-        styles->GetNameById(static_cast<short>(textStyleId), styleName, sizeof styleName);
-    return writer->WriteString(kReportStyle) && writer->Write("\"") &&
-           writer->WriteCString(EscapeCString(CString(styleName))) && writer->Write("\") ") &&
-           writer->WriteString(kReportOpen);
+    return WriteStyleReport(writer, textStyleId, kStyleNameChars);
 }
 
 bool Detail::WriteReportRecord(RptWritr* writer, const GenPoint* at)
 {
     if (!GEN_CHECK(writer))
         return false;
-    if (!writer->WriteString(kReportDetail) || !writer->WriteString(kReportOpen) || !RaiseIndent(writer))
+    if (!writer->WriteString(kReportDetail) || !writer->WriteString(kReportOpen) || !RaiseReportIndent(writer))
         return false;
     if (!WriteQuoted(writer, kReportFile, fileName) || !AppPoint(origin).WriteReport(writer, at) ||
         !writer->WriteString(kReportOpen) || !WriteExtent(writer, box) || !WriteQuoted(writer, kReportTitle, title) ||
@@ -728,7 +697,7 @@ bool Detail::WriteReportRecord(RptWritr* writer, const GenPoint* at)
         if (member && member->kind == kDrawMetaFile && !member->WriteReportRecord(writer, at))
             return false;
     }
-    return LowerIndent(writer) && writer->WriteString(kReportClose);
+    return LowerReportIndent(writer) && writer->WriteString(kReportClose);
 }
 
 // Diagrams.
@@ -792,7 +761,7 @@ bool Diagram::WriteReportRecord(RptWritr* writer, const GenPoint* at)
 {
     if (!GEN_CHECK(writer))
         return false;
-    if (!writer->WriteString(kReportDiagram) || !writer->WriteString(kReportOpen) || !RaiseIndent(writer))
+    if (!writer->WriteString(kReportDiagram) || !writer->WriteString(kReportOpen) || !RaiseReportIndent(writer))
         return false;
     if (!writer->WriteString(kReportPlacement) || !writer->WriteString(kReportOpen) ||
         !AppPoint(origin).WriteReport(writer, at) || !writer->WriteString(kReportOpen) || !WriteExtent(writer, box))
@@ -807,11 +776,11 @@ bool Diagram::WriteReportRecord(RptWritr* writer, const GenPoint* at)
     if (!WriteQuoted(writer, kReportTitle, title) || !WriteQuoted(writer, kReportSubtitle, subtitle) ||
         !WriteStyleName(writer))
         return false;
-    if (!writer->WriteString(kReportDiagramData) || !writer->WriteString(kReportOpen) || !RaiseIndent(writer) ||
+    if (!writer->WriteString(kReportDiagramData) || !writer->WriteString(kReportOpen) || !RaiseReportIndent(writer) ||
         !writer->WriteString(kReportDiagramType) || !writer->Printf(" %d ", diagramType) ||
         !writer->WriteString(kReportClose))
         return false;
-    return LowerIndent(writer) && writer->WriteString(kReportClose) && LowerIndent(writer) &&
+    return LowerReportIndent(writer) && writer->WriteString(kReportClose) && LowerReportIndent(writer) &&
            writer->WriteString(kReportClose);
 }
 

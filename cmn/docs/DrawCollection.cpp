@@ -1,6 +1,8 @@
 #include "cmn/docs/DrawCollection.h"
 
 #include "cmn/core/FileObj.h"
+#include "cmn/core/RptWritr.h"
+#include "cmn/core/TextUtil.h"
 #include "cmn/docs/DocObjectsDesign.h"
 #include "cmn/docs/Field.h"
 #include "cmn/model/geometry/AppPoint.h"
@@ -8,9 +10,12 @@
 #include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/DrawPort.h"
+#include "cmn/model/objects/StyleMgr.h"
 #include "gen/GenAssert.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 docs::DocObjectsDesign* docs::DocObjectsDesign::GetActive()
 {
@@ -19,9 +24,22 @@ docs::DocObjectsDesign* docs::DocObjectsDesign::GetActive()
 
 namespace {
 
+constexpr unsigned kReportOpen = 10567;
+constexpr unsigned kReportStyle = 10302;
+
 void Unite(GenRect* box, const GenRect& other)
 {
     box->Union(other);
+}
+
+// Passes a state the collection takes on to each of its members.
+template <typename Apply>
+void ForEachMember(const std::vector<DrawObj*>& members, Apply apply)
+{
+    for (DrawObj* member : members) {
+        if (GEN_CHECK(member))
+            apply(*member);
+    }
 }
 
 }  // namespace
@@ -99,38 +117,49 @@ void DrawCollection::SelectIfMatching(const DrawObj*)
 
 void DrawCollection::SetSelected(bool selected)
 {
-    if (selected)
-        displayFlags |= kSelected;
-    else
-        displayFlags &= static_cast<std::uint8_t>(~kSelected);
-    for (DrawObj* member : members) {
-        if (GEN_CHECK(member))
-            member->SetSelected(selected);
-    }
+    DrawObj::SetSelected(selected);
+    ForEachMember(members, [&](DrawObj& member) { member.SetSelected(selected); });
 }
 
 void DrawCollection::SetHighlight(std::uint8_t colour)
 {
-    highlight = colour;
-    for (DrawObj* member : members) {
-        if (GEN_CHECK(member))
-            member->highlight = colour;
-    }
+    DrawObj::SetHighlight(colour);
+    ForEachMember(members, [&](DrawObj& member) { member.highlight = colour; });
 }
 
 void DrawCollection::SetDragging(bool dragging)
 {
-    if (dragging)
-        displayFlags |= kDragging;
-    else
-        displayFlags &= static_cast<std::uint8_t>(~kDragging);
-    for (DrawObj* member : members) {
-        if (GEN_CHECK(member))
-            member->SetDragging(dragging);
-    }
+    DrawObj::SetDragging(dragging);
+    ForEachMember(members, [&](DrawObj& member) { member.SetDragging(dragging); });
 }
 
 void DrawCollection::SetFixed(std::int8_t) {}
+
+bool DrawCollection::RaiseReportIndent(RptWritr* writer)
+{
+    if (writer->indent + 2 >= writer->width)
+        return false;
+    writer->indent += 2;
+    return true;
+}
+
+bool DrawCollection::LowerReportIndent(RptWritr* writer)
+{
+    writer->indent = std::max(0, writer->indent - 2);
+    return true;
+}
+
+bool DrawCollection::WriteStyleReport(RptWritr* writer, std::int32_t textStyleId, std::size_t nameChars)
+{
+    DesignContext* design = DesignContext::GetActive();
+    StyleMgr* styles = design ? design->GetTextStyleMgr() : nullptr;
+    std::vector<char> styleName(nameChars + 1, '\0');
+    if (styles)
+        styles->GetNameById(static_cast<short>(textStyleId), styleName.data(), static_cast<int>(styleName.size()));
+    return writer->WriteString(kReportStyle) && writer->Write("\"") &&
+           writer->WriteCString(EscapeCString(CString(styleName.data()))) && writer->Write("\") ") &&
+           writer->WriteString(kReportOpen);
+}
 
 void DrawCollection::ComputeBoundingBox()
 {
@@ -162,10 +191,7 @@ bool DrawCollection::GetPolygon(AppPoly* out, int layer, int expand, int) const
 void DrawCollection::SetLayerId(std::int16_t id)
 {
     layerId = id;
-    for (DrawObj* member : members) {
-        if (GEN_CHECK(member))
-            member->SetLayerId(id);
-    }
+    ForEachMember(members, [&](DrawObj& member) { member.SetLayerId(id); });
 }
 
 bool DrawCollection::UsesStyle(const StyleObj* style) const
@@ -281,10 +307,7 @@ void DrawCollection::Erase()
 {
     if (GetVisibility() == 0)
         return;
-    for (DrawObj* member : members) {
-        if (GEN_CHECK(member))
-            member->Erase();
-    }
+    ForEachMember(members, [](DrawObj& member) { member.Erase(); });
 }
 
 bool DrawCollection::WriteReport(RptWritr* writer, int units, const char* prefix, bool flag, int value)

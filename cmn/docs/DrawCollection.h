@@ -3,6 +3,7 @@
 #include "cmn/model/objects/DrawObj.h"
 #include "gen/GenPoint.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -113,6 +114,15 @@ protected:
     // Applies the transformation to each member in order, stopping at the first that
     // fails, with the box rebuilt from the origin and the members; the last answer.
     bool TransformMembers(const std::function<bool(DrawObj*)>& op);
+
+    // A report's nested block: two more columns of indent, refused (false) when the
+    // line would have no room left; and the indent taken back, never below zero.
+    static bool RaiseReportIndent(RptWritr* writer);
+    static bool LowerReportIndent(RptWritr* writer);
+    // The report's text-style item and the opening of the next: the name of the style
+    // id in the design's text-style manager, at most nameChars characters, empty when
+    // the design has no such style.
+    static bool WriteStyleReport(RptWritr* writer, std::int32_t textStyleId, std::size_t nameChars);
 
     std::vector<DrawObj*> members;
 };

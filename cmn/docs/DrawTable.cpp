@@ -5,7 +5,7 @@
 #include "cmn/core/RptWritr.h"
 #include "cmn/core/TextUtil.h"
 #include "cmn/core/Units.h"
-#include "cmn/framework/ACursor.h"
+#include "cmn/docs/WaitCursorScope.h"
 #include "cmn/model/geometry/AppPoint.h"
 #include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/DesignContext.h"
@@ -29,7 +29,7 @@ constexpr unsigned kReportRotation = 10276;
 constexpr unsigned kReportMirror = 10158;
 constexpr unsigned kReportTrue = 10474;
 constexpr unsigned kReportName = 20606;
-constexpr unsigned kReportStyle = 10302;
+constexpr std::size_t kStyleNameChars = 100;
 constexpr std::array<unsigned, 6> kKindKeywords = {20598, 20592, 20597, 20596, 20595, 20593};
 constexpr int kRegenerateItem = 55259;
 // Body-cell lines sit this far right of the cell's left edge, beyond the margin.
@@ -61,28 +61,12 @@ GenRect MeasureText(VaskoText& model, const char* text)
     return model.box;
 }
 
-bool RaiseIndent(RptWritr* writer)
-{
-    if (writer->indent + 2 >= writer->width)
-        return false;
-    writer->indent += 2;
-    return true;
-}
-
 // The longest piece of a cell one record of this store holds, with its terminator.
 int CellPieceLength(const FileObj* store)
 {
     return std::max(1, std::min({DrawTable::kMaxCellPiece, store->GetRecordCapacity() - 1,
                                  store->GetBlockSize() - FileObj::kRecordHeaderSize - 2}));
 }
-
-class WaitCursorScope {
-public:
-    WaitCursorScope() { ACursor::BeginWaitCursor(); }
-    ~WaitCursorScope() { ACursor::EndWaitCursor(); }
-    WaitCursorScope(const WaitCursorScope&) = delete;
-    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
-};
 
 }  // namespace
 
@@ -513,7 +497,7 @@ bool DrawTable::ApplyProperties(const DrawObj* pattern)
         textStyleId = p->textStyleId;
     if (p->margin != -1)
         margin = p->margin;
-    WaitCursorScope wait;
+    docs::WaitCursorScope wait;
     Regenerate();
     return true;
 }
@@ -562,7 +546,7 @@ bool DrawTable::WriteReportRecord(RptWritr* writer, const GenPoint* at)
     if (tableKind >= 0 && tableKind < static_cast<int>(kKindKeywords.size()) &&
         !writer->WriteString(kKindKeywords[static_cast<std::size_t>(tableKind)]))
         return false;
-    if (!writer->WriteString(kReportOpen) || !RaiseIndent(writer) || !AppPoint(origin).WriteReport(writer, at) ||
+    if (!writer->WriteString(kReportOpen) || !RaiseReportIndent(writer) || !AppPoint(origin).WriteReport(writer, at) ||
         !writer->WriteString(kReportOpen))
         return false;
     char length[100];
@@ -586,14 +570,7 @@ bool DrawTable::WriteReportRecord(RptWritr* writer, const GenPoint* at)
     if (!writer->WriteString(kReportName) || !writer->Printf(" \"%s\"", EscapeCString(name).GetString()) ||
         !writer->WriteString(kReportClose))
         return false;
-    DesignContext* design = DesignContext::GetActive();
-    StyleMgr* styles = design ? design->GetTextStyleMgr() : nullptr;
-    char styleName[101] = {};
-    if (styles)
-        styles->GetNameById(static_cast<short>(textStyleId), styleName, sizeof styleName);
-    return writer->WriteString(kReportStyle) && writer->Write("\"") &&
-           writer->WriteCString(EscapeCString(CString(styleName))) && writer->Write("\") ") &&
-           writer->WriteString(kReportOpen);
+    return WriteStyleReport(writer, textStyleId, kStyleNameChars);
 }
 
 // Records.

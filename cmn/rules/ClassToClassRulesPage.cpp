@@ -1,6 +1,7 @@
 #include "cmn/rules/ClassToClassRulesPage.h"
 
 #include "cmn/core/VaskoSList.h"
+#include "cmn/model/objects/ActiveDesignMgr.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/LayerRulesMgr.h"
 #include "cmn/model/objects/ModelChanges.h"
@@ -18,12 +19,7 @@ constexpr int kLayerDialogTitle = 55805;
 
 NetClassMgr* ActiveClasses()
 {
-    DesignContext* design = DesignContext::GetActive();
-    if (!GEN_CHECK(design != nullptr))
-        return nullptr;
-    NetClassMgr* classes = design->GetNetClassMgr();
-    GEN_CHECK(classes != nullptr);
-    return classes;
+    return model::ActiveDesignMgr(&DesignContext::GetNetClassMgr);
 }
 
 template <typename Record>

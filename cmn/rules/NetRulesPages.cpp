@@ -1,5 +1,6 @@
 #include "cmn/rules/NetRulesPages.h"
 
+#include "cmn/model/objects/ActiveDesignMgr.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/ModelChanges.h"
 #include "cmn/model/objects/Net.h"
@@ -20,22 +21,12 @@ constexpr int kNetClassLayerDialogTitle = 55807;
 
 NetMgr* ActiveNets()
 {
-    DesignContext* design = DesignContext::GetActive();
-    if (!GEN_CHECK(design != nullptr))
-        return nullptr;
-    NetMgr* nets = design->GetNetMgr();
-    GEN_CHECK(nets != nullptr);
-    return nets;
+    return model::ActiveDesignMgr(&DesignContext::GetNetMgr);
 }
 
 NetClassMgr* ActiveClasses()
 {
-    DesignContext* design = DesignContext::GetActive();
-    if (!GEN_CHECK(design != nullptr))
-        return nullptr;
-    NetClassMgr* classes = design->GetNetClassMgr();
-    GEN_CHECK(classes != nullptr);
-    return classes;
+    return model::ActiveDesignMgr(&DesignContext::GetNetClassMgr);
 }
 
 std::string NameOf(SetObj& obj)

@@ -1,6 +1,7 @@
 #include "cmn/rules/RoomRulesPages.h"
 
 #include "cmn/core/VaskoSList.h"
+#include "cmn/model/objects/ActiveDesignMgr.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/DesignContext.h"
@@ -28,22 +29,7 @@ constexpr int kMaxRoomName = 20;
 
 RoomMgr* ActiveRooms()
 {
-    DesignContext* design = DesignContext::GetActive();
-    if (!GEN_CHECK(design != nullptr))
-        return nullptr;
-    RoomMgr* rooms = design->GetRoomMgr();
-    GEN_CHECK(rooms != nullptr);
-    return rooms;
-}
-
-std::vector<Attr*> Collected(VaskoSList& list)
-{
-    std::vector<Attr*> items;
-    void* item = nullptr;
-    for (bool more = list.MoveFirst(&item); more; more = list.MoveNext(&item))
-        items.push_back(static_cast<Attr*>(item));
-    list.Truncate(nullptr);
-    return items;
+    return model::ActiveDesignMgr(&DesignContext::GetRoomMgr);
 }
 
 AttrPropertySheet::PageOptions PlainOptions()
@@ -53,12 +39,7 @@ AttrPropertySheet::PageOptions PlainOptions()
 
 AttrMgr* DesignAttributes()
 {
-    DesignContext* design = DesignContext::GetActive();
-    if (!GEN_CHECK(design != nullptr))
-        return nullptr;
-    AttrMgr* attrs = design->GetAttrMgr();
-    GEN_CHECK(attrs != nullptr);
-    return attrs;
+    return model::ActiveDesignMgr(&DesignContext::GetAttrMgr);
 }
 
 }  // namespace
@@ -219,11 +200,11 @@ void RoomRulesPage::PostAttrChanges(Room& room, const AttrMgr& before)
     VaskoSList changed;
     AttrMgr::CompareLists(&before, room.GetAttributes(), &added, &deleted, &changed);
     const std::string roomName = room.GetName().GetString();
-    for (Attr* attr : Collected(added))
+    for (Attr* attr : rules::TakeAttrs(added))
         observers->PostEvent(new RoomAttrAddedEvent(roomName.c_str(), *attr));
-    for (Attr* attr : Collected(deleted))
+    for (Attr* attr : rules::TakeAttrs(deleted))
         observers->PostEvent(new RoomAttrDeletedEvent(roomName.c_str(), rules::AttrName(*attr).c_str()));
-    for (Attr* attr : Collected(changed))
+    for (Attr* attr : rules::TakeAttrs(changed))
         observers->PostEvent(new RoomAttrModifiedEvent(roomName.c_str(), *attr));
 }
 

@@ -66,16 +66,6 @@ Attr* HiddenCopy(const Attr& rule)
     return copy;
 }
 
-std::vector<Attr*> Collected(VaskoSList& list)
-{
-    std::vector<Attr*> items;
-    void* item = nullptr;
-    for (bool more = list.MoveFirst(&item); more; more = list.MoveNext(&item))
-        items.push_back(static_cast<Attr*>(item));
-    list.Truncate(nullptr);
-    return items;
-}
-
 std::vector<CString> ToCStrings(const std::vector<std::string>& names)
 {
     return std::vector<CString>(names.begin(), names.end());
@@ -356,7 +346,7 @@ void RulesPage::LoadSelection()
                     AttrMgr* ours = commonLayerRules->GetLayerRules(layer.c_str());
                     VaskoSList missing;
                     AttrMgr::CompareLists(ours, theirs, nullptr, &missing, nullptr);
-                    for (Attr* rule : Collected(missing))
+                    for (Attr* rule : rules::TakeAttrs(missing))
                         delete ours->Remove(rule);
                     for (Attr* rule : ours->Items())
                         if (const Attr* other = theirs->FindByName(rules::AttrName(*rule).c_str());

@@ -1,6 +1,7 @@
 #include "cmn/rules/RulesText.h"
 
 #include "cmn/core/AString.h"
+#include "cmn/core/VaskoSList.h"
 #include "cmn/framework/ADialog.h"
 #include "cmn/model/objects/Attr.h"
 #include "gen/GenAssert.h"
@@ -44,6 +45,16 @@ std::string RuleLine(const Attr& attr)
     const std::string value = AttrValue(attr);
     const bool mixed = AString(value.c_str()) == StringText(kMixedValuesText).c_str();
     return AttrName(attr) + "=" + (mixed ? StringText(kMixedValuesShown) : value);
+}
+
+std::vector<Attr*> TakeAttrs(VaskoSList& list)
+{
+    std::vector<Attr*> items;
+    void* item = nullptr;
+    for (bool more = list.MoveFirst(&item); more; more = list.MoveNext(&item))
+        items.push_back(static_cast<Attr*>(item));
+    list.Truncate(nullptr);
+    return items;
 }
 
 void FillListViewSorted(ADialog& dialog, int id, std::vector<ListRow>& rows)

@@ -5,6 +5,7 @@
 
 class ADialog;
 class Attr;
+class VaskoSList;
 
 // Helpers the rules pages and the net layer attributes dialog share.
 namespace rules {
@@ -21,6 +22,9 @@ std::string AttrName(const Attr& attr);
 std::string AttrValue(const Attr& attr);
 // "name=value", with the mixed-values text shown as the text of 55804.
 std::string RuleLine(const Attr& attr);
+// The attributes a list holds, in its order; the list is left empty and deletes none
+// of them.
+std::vector<Attr*> TakeAttrs(VaskoSList& list);
 
 // One row of a list view filled in bulk: the text of column 0 and of column 1.
 struct ListRow {

@@ -4,6 +4,7 @@
 #include "cmn/core/RptWritr.h"
 #include "cmn/core/TextUtil.h"
 #include "cmn/core/VaskoSList.h"
+#include "cmn/model/objects/ActiveDesignMgr.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/LayerRulesMgr.h"
@@ -28,12 +29,7 @@ constexpr int kNetClassScope = 3;
 
 NetMgr* ActiveNetMgr()
 {
-    DesignContext* design = DesignContext::GetActive();
-    if (!GEN_CHECK(design != nullptr))
-        return nullptr;
-    NetMgr* nets = design->GetNetMgr();
-    GEN_CHECK(nets != nullptr);
-    return nets;
+    return model::ActiveDesignMgr(&DesignContext::GetNetMgr);
 }
 
 // The net with the id in the design's net manager, or null.

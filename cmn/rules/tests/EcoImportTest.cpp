@@ -8,6 +8,7 @@
 #include "cmn/rules/EcoEvent.h"
 #include "cmn/rules/EcoMgr.h"
 #include "cmn/rules/EcoRecordReader.h"
+#include "cmn/rules/tests/DesignMembers.h"
 #include "cmn/rules/tests/EcoTestDesign.h"
 #include "platform/FileSystem.h"
 #include "testsupport/AssertCapture.h"
@@ -270,21 +271,8 @@ protected:
             (void)boxes.Present({});
         return texts;
     }
-    NetClass* AddClass(const char* name)
-    {
-        auto* added = new NetClass(design.classMgr.GetFreeId());
-        EXPECT_TRUE(added->SetName(name));
-        EXPECT_TRUE(design.classMgr.Add(added));
-        return added;
-    }
-    Net* AddNet(const char* name)
-    {
-        Net* net = design.netMgr.CreateNet();
-        net->id = design.netMgr.GetFreeId();
-        EXPECT_TRUE(net->SetName(name));
-        EXPECT_TRUE(design.netMgr.Add(net));
-        return net;
-    }
+    NetClass* AddClass(const char* name) { return ecotest::AddNamedClass(design.classMgr, name); }
+    Net* AddNet(const char* name) { return ecotest::AddNamedNet(design.netMgr, name); }
     std::string ClassAttr(const char* netClass, const char* name)
     {
         NetClass* found = design.classMgr.FindByName(netClass);

@@ -6,6 +6,7 @@
 #include "cmn/framework/GridMngr.h"
 #include "cmn/framework/ScriptedModalDriver.h"
 #include "cmn/model/objects/tests/NetClassTestDesign.h"
+#include "cmn/rules/tests/DesignMembers.h"
 #include "cmn/templates/TechTemplateDlg.h"
 #include "cmn/templates/TechnologyItems.h"
 #include "cmn/templates/TemplateDialogs.h"
@@ -131,21 +132,8 @@ protected:
         designRules.RemoveAll(true);
     }
 
-    NetClass* AddClass(const char* name)
-    {
-        auto* netClass = new NetClass(design.classMgr.GetFreeId());
-        EXPECT_TRUE(netClass->SetName(name));
-        EXPECT_TRUE(design.classMgr.Add(netClass));
-        return netClass;
-    }
-    Net* AddNet(const char* name)
-    {
-        Net* net = design.netMgr.CreateNet();
-        net->id = design.netMgr.GetFreeId();
-        EXPECT_TRUE(net->SetName(name));
-        EXPECT_TRUE(design.netMgr.Add(net));
-        return net;
-    }
+    NetClass* AddClass(const char* name) { return ecotest::AddNamedClass(design.classMgr, name); }
+    Net* AddNet(const char* name) { return ecotest::AddNamedNet(design.netMgr, name); }
     static std::string Values(const AttrMgr& list)
     {
         std::string text;
