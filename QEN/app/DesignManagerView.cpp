@@ -69,12 +69,6 @@ std::string Text(int id)
     return AString(id).GetString();
 }
 
-struct WaitCursor {
-    WaitCursor() { ACursor::BeginWaitCursor(); }
-    ~WaitCursor() { ACursor::EndWaitCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 std::vector<CompInstance*> PlacedInstances(NetMgr& netMgr)
 {
@@ -202,7 +196,7 @@ void DesignManagerView::SetDesign(QenDesign* shown)
     if (!GEN_CHECK(shown != nullptr) || !GEN_CHECK(rows.empty()))
         return;
     design = shown;
-    WaitCursor wait;
+    ACursor::WaitScope wait;
     FillComponentList();
     FillNetsTree();
     FillPartitionsTree();
@@ -287,7 +281,7 @@ void DesignManagerView::OnColumnClick(int column)
 {
     if (rows.empty())
         return;
-    WaitCursor wait;
+    ACursor::WaitScope wait;
     if (!GEN_CHECK(column >= 0 && column < kColumnCount))
         column = 0;
     g_designManagerSortColumn = column;

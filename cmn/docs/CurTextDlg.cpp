@@ -341,7 +341,7 @@ void CurTextDlg::SetTrueTypeUse(bool use)
     StyleMgr* styles = Styles();
     if (!styles)
         return;
-    WaitCursor wait;
+    ACursor::WaitScope wait;
     for (const std::string& name : SelectedNames()) {
         TextStyle* style = AsTextStyle(static_cast<StyleObj*>(styles->FindByName(name.c_str())));
         if (!style || (use && !style->IsTrueTypeAllowed()) || style->IsTrueTypeUsed() == use)

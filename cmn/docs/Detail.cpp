@@ -9,7 +9,7 @@
 #include "cmn/docs/DrawMetaFile.h"
 #include "cmn/docs/MetaPort.h"
 #include "cmn/docs/PlaceDetailDlg.h"
-#include "cmn/docs/WaitCursorScope.h"
+#include "cmn/framework/ACursor.h"
 #include "cmn/model/geometry/AppPoint.h"
 #include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/DesignContext.h"
@@ -353,7 +353,7 @@ bool Detail::Rebuild(const DrawMetaFile* picture)
     DeleteMembers();
     bool got = false;
     {
-        docs::WaitCursorScope wait;
+        ACursor::WaitScope wait;
         if (picture) {
             got = GEN_CHECK(const_cast<DrawMetaFile*>(picture)->CopyTo(local.get()));
         } else {
@@ -381,7 +381,7 @@ bool Detail::BuildPictureFromDesign(DrawMetaFile* picture)
 {
     if (!GEN_CHECK(picture))
         return false;
-    docs::WaitCursorScope wait;
+    ACursor::WaitScope wait;
     DesignContext* design = DesignContext::GetActive();
     NetMgr* nets = design ? design->GetNetMgr() : nullptr;
     const bool stepOpen = nets && nets->BeginUndoStep();

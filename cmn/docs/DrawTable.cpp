@@ -5,7 +5,7 @@
 #include "cmn/core/RptWritr.h"
 #include "cmn/core/TextUtil.h"
 #include "cmn/core/Units.h"
-#include "cmn/docs/WaitCursorScope.h"
+#include "cmn/framework/ACursor.h"
 #include "cmn/model/geometry/AppPoint.h"
 #include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/DesignContext.h"
@@ -497,7 +497,7 @@ bool DrawTable::ApplyProperties(const DrawObj* pattern)
         textStyleId = p->textStyleId;
     if (p->margin != -1)
         margin = p->margin;
-    docs::WaitCursorScope wait;
+    ACursor::WaitScope wait;
     Regenerate();
     return true;
 }

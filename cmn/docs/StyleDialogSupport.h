@@ -28,13 +28,5 @@ inline bool IsParenthesized(const std::string& name)
     return !name.empty() && name.front() == '(' && name.back() == ')';
 }
 
-// The wait cursor for the life of the scope.
-class WaitCursor {
-public:
-    WaitCursor() { ACursor::BeginWaitCursor(); }
-    ~WaitCursor() { ACursor::EndWaitCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace docs::styledlg

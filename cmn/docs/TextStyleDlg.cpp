@@ -255,7 +255,7 @@ void TextStyleDlg::Confirm()
 {
     bool applied = false;
     {
-        WaitCursor wait;
+        ACursor::WaitScope wait;
         if (!TakeStrokeSection() || !TakeTrueTypeSection())
             return;
         applied = style->ApplyChanges(copy.get());
@@ -453,7 +453,7 @@ void MergeStylesDlg::Merge()
 {
     if (WarningBox(kButtonsOkCancel, kMergeQuestion, GetHandle()) != kAnswerOkYes)
         return;
-    WaitCursor wait;
+    ACursor::WaitScope wait;
     const std::string target = SkipMarks(ListCaretText(kTargetList));
     if (!GEN_CHECK(styles->FindByName(target.c_str()) != nullptr))
         return;

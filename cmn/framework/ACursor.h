@@ -41,4 +41,13 @@ void PopCursorHide();
 int GetBusyDepth();
 int GetHideDepth();
 
+// The wait cursor for as long as the scope lasts.
+class WaitScope {
+public:
+    WaitScope() { BeginWaitCursor(); }
+    ~WaitScope() { EndWaitCursor(); }
+    WaitScope(const WaitScope&) = delete;
+    WaitScope& operator=(const WaitScope&) = delete;
+};
+
 }  // namespace ACursor

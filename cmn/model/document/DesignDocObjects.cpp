@@ -46,14 +46,6 @@ CString NameOf(DrawObj* obj)
     return CString(name.GetString());
 }
 
-class WaitCursorScope {
-public:
-    WaitCursorScope() { ACursor::BeginWaitCursor(); }
-    ~WaitCursorScope() { ACursor::EndWaitCursor(); }
-    WaitCursorScope(const WaitCursorScope&) = delete;
-    WaitCursorScope& operator=(const WaitCursorScope&) = delete;
-};
-
 }  // namespace
 
 int Design::GetTitleBlock(const char*, int, DrawCollection** out)
@@ -109,7 +101,7 @@ bool Design::RegenerateDocumentObjects(bool selectionOnly, bool ask)
         clone->SetSelected(old->IsSelected());
         switch (clone->kind) {
         case VaskoObj::kDrawTable: {
-            WaitCursorScope wait;
+            ACursor::WaitScope wait;
             auto* table = static_cast<DrawTable*>(clone);
             table->Clear();
             table->Regenerate();
