@@ -32,44 +32,6 @@ constexpr int kWorkspace = 2000 * kMil;
 // The 100-pixel view shows the workspace: 20 mil a pixel.
 constexpr int kUnitsPerPixel = kWorkspace / 100;
 
-// Enters any object into its layer's locator, recording it while an undo step is open.
-class Nets : public NetMgr {
-public:
-    explicit Nets(seltest::Layers& layers) : NetMgr(std::make_unique<UndoMgr>()), layers(layers)
-    {
-        Init(kNetBuckets, false);
-    }
-    bool AddObject(DrawObj* obj, int, int) override
-    {
-        if (!ReinsertObject(obj))
-            return false;
-        if (IsRecordingUndo())
-            RecordUndoObject(0, obj);
-        return true;
-    }
-    bool RemoveObject(DrawObj* obj, int, int, int, int record) override
-    {
-        if (!WithdrawObject(obj, 0, 0, 0))
-            return false;
-        if (record && IsRecordingUndo())
-            RecordUndoObject(1, obj);
-        return true;
-    }
-    bool ReinsertObject(DrawObj* obj) override
-    {
-        Layer* layer = layers.GetLayerById(obj->layerId);
-        return layer && layer->locator->Insert(obj);
-    }
-    bool WithdrawObject(DrawObj* obj, int, int, int) override
-    {
-        Layer* layer = layers.GetLayerById(obj->layerId);
-        return layer && layer->locator->Remove(obj);
-    }
-    UndoMgr& Undo() { return *static_cast<UndoMgr*>(GetUndoRecorder()); }
-
-    seltest::Layers& layers;
-};
-
 class DimensionViewTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -155,7 +117,7 @@ protected:
     Environment environment;
     DisplayMgr display;
     seltest::Layers layers{GenRect(0, 0, kWorkspace, kWorkspace)};
-    Nets nets{layers};
+    seltest::LocatorNets nets{layers};
     seltest::Grid grid;
     ObserverMgr observers;
     testsupport::FixedAnswerEcoMgr eco{false};

@@ -39,46 +39,6 @@
 
 namespace texttest {
 
-// Enters any object into its layer's locator, recording it while an undo step is open.
-class TextNets : public NetMgr {
-public:
-    explicit TextNets(seltest::Layers& layers) : NetMgr(std::make_unique<UndoMgr>()), layers(layers)
-    {
-        Init(kNetBuckets, false);
-    }
-
-    bool AddObject(DrawObj* obj, int, int) override
-    {
-        if (!ReinsertObject(obj))
-            return false;
-        if (IsRecordingUndo())
-            RecordUndoObject(0, obj);
-        return true;
-    }
-    bool RemoveObject(DrawObj* obj, int, int, int, int record) override
-    {
-        if (!WithdrawObject(obj, 0, 0, 0))
-            return false;
-        if (record && IsRecordingUndo())
-            RecordUndoObject(1, obj);
-        return true;
-    }
-    bool ReinsertObject(DrawObj* obj) override
-    {
-        Layer* layer = layers.GetLayerById(obj->layerId);
-        return layer && layer->locator->Insert(obj);
-    }
-    bool WithdrawObject(DrawObj* obj, int, int, int) override
-    {
-        Layer* layer = layers.GetLayerById(obj->layerId);
-        return layer && layer->locator->Remove(obj);
-    }
-
-    UndoMgr& Undo() { return *static_cast<UndoMgr*>(GetUndoRecorder()); }
-
-    seltest::Layers& layers;
-};
-
 class TextEntryTest : public testing::Test {
 protected:
     static constexpr int kWorkspace = 1000;
@@ -202,7 +162,7 @@ protected:
     DisplayMgr display;
     StyleMgr styles;
     seltest::Layers layers{GenRect(0, 0, kWorkspace, kWorkspace)};
-    TextNets nets{layers};
+    seltest::LocatorNets nets{layers};
     seltest::Grid grid;
     ObserverMgr observers;
     testsupport::FixedAnswerEcoMgr eco{false};
