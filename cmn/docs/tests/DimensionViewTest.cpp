@@ -14,6 +14,7 @@
 #include "cmn/tools/SelTool.h"
 #include "cmn/tools/UndoMgr.h"
 #include "cmn/tools/tests/SelToolDesign.h"
+#include "cmn/tools/tests/ToolViewSetup.h"
 #include "platform/KeyState.h"
 #include "testsupport/FakeKeyState.h"
 #include "testsupport/FixedAnswerEcoMgr.h"
@@ -32,16 +33,13 @@ constexpr int kWorkspace = 2000 * kMil;
 // The 100-pixel view shows the workspace: 20 mil a pixel.
 constexpr int kUnitsPerPixel = kWorkspace / 100;
 
-class DimensionViewTest : public ::testing::Test {
+class DimensionViewTest : public ::testing::Test, public seltest::ViewMouse {
 protected:
     void SetUp() override
     {
         testsupport::EnsureQtApplication();
         SetEnvironment(&environment);
-        for (int kind = 0; kind < SelectionMask::kKindCount; ++kind)
-            environment.selectionMask.modes[kind] = 2;
-        std::fill(std::begin(environment.selectionMask.layerSelectable),
-                  std::end(environment.selectionMask.layerSelectable), std::uint8_t{1});
+        seltest::SelectEverything(environment);
         DisplayMgr::SetInstance(&display);
         layers.AddLayer(1);
         layers.SetCurrentLayer(1, 0);
@@ -52,15 +50,8 @@ protected:
         design.observerMgr = &observers;
         design.ecoMgr = &eco;
 
-        viewDesign.tool = &tool;
-        viewDesign.grid = &grid;
-        viewDesign.workspace = GenRect(0, 0, kWorkspace, kWorkspace);
-        view.SetDesign(&viewDesign);
-        ASSERT_EQ(view.OnCreate(), 0);
-        view.OnSize(0, 100, 100);
-        view.Mapping().SetWorldWindow(GenRect(0, 0, kWorkspace, kWorkspace), false);
-        AView::SetActive(&view);
-        model::DrawPort::SetCurrent(view.GetPort());
+        ASSERT_TRUE(seltest::ShowSquareWorkspace(view, viewDesign, &tool, &grid, kWorkspace));
+        DriveMouse(view, keys, kUnitsPerPixel);
         tool.ShowIdlePrompt();
     }
 
@@ -74,28 +65,6 @@ protected:
         SetEnvironment(nullptr);
         while (ACursor::GetBusyDepth() > 0)
             ACursor::EndWaitCursor();
-    }
-
-    static int DevX(int worldX) { return worldX / kUnitsPerPixel; }
-    static int DevY(int worldY) { return 100 - worldY / kUnitsPerPixel; }
-    void Press(const GenPoint& p)
-    {
-        keys.Press(platform::kVkLeftButton);
-        view.OnMouseMove(DevX(p.x), DevY(p.y));
-        view.OnLButtonDown(DevX(p.x), DevY(p.y));
-    }
-    void MoveTo(const GenPoint& p) { view.OnMouseMove(DevX(p.x), DevY(p.y)); }
-    void Release(const GenPoint& p)
-    {
-        keys.Release(platform::kVkLeftButton);
-        view.OnLButtonUp(DevX(p.x), DevY(p.y));
-    }
-    void Drag(const GenPoint& from, const GenPoint& to)
-    {
-        Press(from);
-        MoveTo(GenPoint((from.x + to.x) / 2, (from.y + to.y) / 2));
-        MoveTo(to);
-        Release(to);
     }
 
     // The one dimension of the design.
