@@ -37,19 +37,7 @@ public:
     std::vector<COLORREF> colours;
 };
 
-class RecordingStyle : public StyleObj, public model::TextFontStyle {
-public:
-    explicit RecordingStyle(const char* styleName) : StyleObj(0) { SetName(styleName); }
-    bool IsEquivalent(const StyleObj*) const override { return false; }
-    bool IsInUse() const override { return false; }
-    bool IsUsableByAll() const override { return true; }
-    void ReplaceUses(StyleObj*) override {}
-    model::TextFont* GetStrokeFont() const override { return &font; }
-    model::TextFont* GetTrueTypeFont() const override { return nullptr; }
-    bool IsTrueTypeUsed() const override { return false; }
-
-    mutable RecordingFont font;
-};
+using RecordingStyle = testsupport::TextStyleWith<RecordingFont>;
 
 }  // namespace docstest
 
