@@ -6,6 +6,7 @@
 #include "cmn/docs/DrawCollection.h"
 #include "cmn/docs/Field.h"
 #include "cmn/docs/FieldMgr.h"
+#include "cmn/docs/tests/CollectionMembers.h"
 #include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/Layer.h"
 #include "cmn/model/objects/LayerMgr.h"
@@ -92,28 +93,7 @@ public:
         ++objectReads;
         if (failReads)
             return false;
-        if (!store->ReadRecord(FileObj::kAnyRecord))
-            return false;
-        std::unique_ptr<DrawObj> obj;
-        switch (store->recordType) {
-        case FileObj::kEndOfList:
-            return true;
-        case VaskoObj::kRecordText:
-            obj = std::make_unique<VaskoText>();
-            break;
-        case VaskoObj::kRecordField:
-            obj = std::make_unique<Field>();
-            break;
-        case VaskoObj::kRecordLine:
-            obj = std::make_unique<Line>(0, 0);
-            break;
-        default:
-            return false;
-        }
-        if (!obj->Read(store))
-            return false;
-        *out = obj.release();
-        return true;
+        return ReadCollectionMember(store, out);
     }
     int GetTitleBlock(const char* name, int, DrawCollection** out) override
     {
