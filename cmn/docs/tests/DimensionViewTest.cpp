@@ -42,13 +42,7 @@ protected:
         seltest::SelectEverything(environment);
         DisplayMgr::SetInstance(&display);
         layers.AddLayer(1);
-        layers.SetCurrentLayer(1, 0);
-        design.layers = &layers;
-        design.nets = &nets;
-        design.grid = &grid;
-        design.workspace = &layers.GetWorkspaceExtent();
-        design.observerMgr = &observers;
-        design.ecoMgr = &eco;
+        seltest::HandParts(design, layers, nets, grid, observers, eco);
 
         ASSERT_TRUE(seltest::ShowSquareWorkspace(view, viewDesign, &tool, &grid, kWorkspace));
         DriveMouse(view, keys, kUnitsPerPixel);

@@ -74,13 +74,7 @@ protected:
         ASSERT_TRUE(styles.SetCurrentStyleByName("PLAIN"));
 
         layers.AddLayer(1);
-        layers.SetCurrentLayer(1, 0);
-        design.layers = &layers;
-        design.nets = &nets;
-        design.grid = &grid;
-        design.workspace = &layers.GetWorkspaceExtent();
-        design.observerMgr = &observers;
-        design.ecoMgr = &eco;
+        seltest::HandParts(design, layers, nets, grid, observers, eco);
         design.textStyles = &styles;
         DesignContext::SetActive(&design);
         docs::ModifyTextEditing::Install();

@@ -61,13 +61,7 @@ protected:
 
         layers.AddLayer(1);
         layers.AddLayer(2);
-        layers.SetCurrentLayer(1, 0);
-        design.layers = &layers;
-        design.nets = &nets;
-        design.grid = &grid;
-        design.workspace = &layers.GetWorkspaceExtent();
-        design.observerMgr = &observers;
-        design.ecoMgr = &eco;
+        HandParts(design, layers, nets, grid, observers, eco);
         observers.AddObserver(&listener);
         DesignContext::SetActive(&design);
 

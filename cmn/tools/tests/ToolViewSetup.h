@@ -1,15 +1,21 @@
 #pragma once
 
 // The common set-up of the tests that drive a tool through a view offscreen: everything
-// selectable, a 100 x 100 pixel view made active that shows a square workspace, and the
+// selectable, the design's parts handed to the design, a 100 x 100 pixel view made active that shows a square workspace, and the
 // left button pressed, moved and released over it.
 
 #include "cmn/core/Environment.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/tests/FakeViewDesign.h"
 #include "cmn/model/objects/DrawPort.h"
+#include "cmn/model/objects/GridLinks.h"
+#include "cmn/model/objects/LayerMgr.h"
+#include "cmn/model/objects/NetMgr.h"
+#include "cmn/rules/EcoMgr.h"
+#include "cmn/rules/ObserverMgr.h"
 #include "gen/GenPoint.h"
 #include "platform/KeyState.h"
+#include "testsupport/FakeDesign.h"
 #include "testsupport/FakeKeyState.h"
 
 #include <algorithm>
@@ -25,6 +31,19 @@ inline void SelectEverything(Environment& environment)
         environment.selectionMask.modes[kind] = 2;
     std::fill(std::begin(environment.selectionMask.layerSelectable),
               std::end(environment.selectionMask.layerSelectable), std::uint8_t{1});
+}
+
+// Makes layer 1 current and hands `design` its parts; the workspace is the layers'.
+inline void HandParts(testsupport::FakeDesign& design, LayerMgr& layers, NetMgr& nets, model::GridLinks& grid,
+                      ObserverMgr& observers, EcoMgr& eco)
+{
+    layers.SetCurrentLayer(1, 0);
+    design.layers = &layers;
+    design.nets = &nets;
+    design.grid = &grid;
+    design.workspace = &layers.GetWorkspaceExtent();
+    design.observerMgr = &observers;
+    design.ecoMgr = &eco;
 }
 
 // Shows the workspace from (0, 0) to (side, side) in the 100 x 100 pixel `view`, which
