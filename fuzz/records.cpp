@@ -19,6 +19,7 @@
 #include "cmn/docs/TextStyle.h"
 #include "cmn/docs/Vasko3Font.h"
 #include "cmn/docs/WinFont.h"
+#include "cmn/docs/tests/CollectionMembers.h"
 #include "cmn/framework/GridMngr.h"
 #include "cmn/model/geometry/AppArc.h"
 #include "cmn/model/geometry/AppPoint.h"
@@ -78,33 +79,7 @@ public:
     void EndDraw() override {}
     bool ReadObject(FileObj* store, DrawObj** out) override
     {
-        *out = nullptr;
-        if (!store->ReadRecord(FileObj::kAnyRecord))
-            return false;
-        std::unique_ptr<DrawObj> obj;
-        switch (store->recordType) {
-        case FileObj::kEndOfList:
-            return true;
-        case VaskoObj::kRecordText:
-            obj = std::make_unique<VaskoText>();
-            break;
-        case VaskoObj::kRecordField:
-            obj = std::make_unique<Field>();
-            break;
-        case VaskoObj::kRecordLine:
-            obj = std::make_unique<Line>(0, 0);
-            break;
-        // Details.
-        case DrawMetaFile::kRecordType:
-            obj = std::make_unique<DrawMetaFile>();
-            break;
-        default:
-            return false;
-        }
-        if (!obj->Read(store))
-            return false;
-        *out = obj.release();
-        return true;
+        return docstest::ReadCollectionMember(store, out, true);
     }
     int GetTitleBlock(const char*, int, DrawCollection** out) override
     {

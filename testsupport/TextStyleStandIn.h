@@ -29,9 +29,11 @@ public:
     int gap = 0;
 };
 
-class TestTextStyle : public StyleObj, public model::TextFontStyle {
+// A style whose stroke font is a `Font` of its own.
+template <class Font>
+class TextStyleWith : public StyleObj, public model::TextFontStyle {
 public:
-    explicit TestTextStyle(const char* name) : StyleObj(0) { SetName(name); }
+    explicit TextStyleWith(const char* name) : StyleObj(0) { SetName(name); }
     bool IsEquivalent(const StyleObj*) const override { return false; }
     bool IsInUse() const override { return false; }
     bool IsUsableByAll() const override { return true; }
@@ -40,8 +42,10 @@ public:
     model::TextFont* GetTrueTypeFont() const override { return nullptr; }
     bool IsTrueTypeUsed() const override { return false; }
 
-    mutable CellFont font;
+    mutable Font font;
 };
+
+using TestTextStyle = TextStyleWith<CellFont>;
 
 class CurrentLayerMgr : public LayerMgr {
 public:

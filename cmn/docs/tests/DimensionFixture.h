@@ -12,6 +12,7 @@
 #include "cmn/model/objects/EditHandles.h"
 #include "cmn/model/objects/StyleMgr.h"
 #include "cmn/model/objects/VaskoText.h"
+#include "cmn/model/objects/tests/EditTestContext.h"
 #include "testsupport/FakeDesign.h"
 
 #include <gtest/gtest.h>
@@ -79,20 +80,7 @@ public:
     double version = 17;
 };
 
-class Display : public model::DisplayLinks {
-public:
-    std::uint32_t GetBackgroundColor() override { return 0x000000; }
-    std::uint32_t GetSelectionColor() override { return 0x0000FF; }
-    std::uint32_t GetFixedColor() override { return 0x00FF00; }
-    std::uint32_t PaletteColor(int index) const override { return 0x100 + static_cast<std::uint32_t>(index); }
-    std::uint32_t GetLayerColor(int layer, int entry) const override
-    {
-        return 0x10000 * static_cast<std::uint32_t>(entry) + static_cast<std::uint32_t>(layer);
-    }
-    bool UseFixedColor() override { return true; }
-    bool ThinLines() override { return false; }
-    bool WideStrokes() override { return false; }
-};
+using Display = edittest::Display;
 
 inline GenPoint Mils(int x, int y)
 {

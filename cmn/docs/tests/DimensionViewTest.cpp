@@ -14,6 +14,7 @@
 #include "cmn/tools/SelTool.h"
 #include "cmn/tools/UndoMgr.h"
 #include "cmn/tools/tests/SelToolDesign.h"
+#include "cmn/tools/tests/ToolViewSetup.h"
 #include "platform/KeyState.h"
 #include "testsupport/FakeKeyState.h"
 #include "testsupport/FixedAnswerEcoMgr.h"
@@ -32,73 +33,19 @@ constexpr int kWorkspace = 2000 * kMil;
 // The 100-pixel view shows the workspace: 20 mil a pixel.
 constexpr int kUnitsPerPixel = kWorkspace / 100;
 
-// Enters any object into its layer's locator, recording it while an undo step is open.
-class Nets : public NetMgr {
-public:
-    explicit Nets(seltest::Layers& layers) : NetMgr(std::make_unique<UndoMgr>()), layers(layers)
-    {
-        Init(kNetBuckets, false);
-    }
-    bool AddObject(DrawObj* obj, int, int) override
-    {
-        if (!ReinsertObject(obj))
-            return false;
-        if (IsRecordingUndo())
-            RecordUndoObject(0, obj);
-        return true;
-    }
-    bool RemoveObject(DrawObj* obj, int, int, int, int record) override
-    {
-        if (!WithdrawObject(obj, 0, 0, 0))
-            return false;
-        if (record && IsRecordingUndo())
-            RecordUndoObject(1, obj);
-        return true;
-    }
-    bool ReinsertObject(DrawObj* obj) override
-    {
-        Layer* layer = layers.GetLayerById(obj->layerId);
-        return layer && layer->locator->Insert(obj);
-    }
-    bool WithdrawObject(DrawObj* obj, int, int, int) override
-    {
-        Layer* layer = layers.GetLayerById(obj->layerId);
-        return layer && layer->locator->Remove(obj);
-    }
-    UndoMgr& Undo() { return *static_cast<UndoMgr*>(GetUndoRecorder()); }
-
-    seltest::Layers& layers;
-};
-
-class DimensionViewTest : public ::testing::Test {
+class DimensionViewTest : public ::testing::Test, public seltest::ViewMouse {
 protected:
     void SetUp() override
     {
         testsupport::EnsureQtApplication();
         SetEnvironment(&environment);
-        for (int kind = 0; kind < SelectionMask::kKindCount; ++kind)
-            environment.selectionMask.modes[kind] = 2;
-        std::fill(std::begin(environment.selectionMask.layerSelectable),
-                  std::end(environment.selectionMask.layerSelectable), std::uint8_t{1});
+        seltest::SelectEverything(environment);
         DisplayMgr::SetInstance(&display);
         layers.AddLayer(1);
-        layers.SetCurrentLayer(1, 0);
-        design.layers = &layers;
-        design.nets = &nets;
-        design.grid = &grid;
-        design.workspace = &layers.GetWorkspaceExtent();
-        design.observerMgr = &observers;
-        design.ecoMgr = &eco;
+        seltest::HandParts(design, layers, nets, grid, observers, eco);
 
-        viewDesign.tool = &tool;
-        viewDesign.grid = &grid;
-        viewDesign.workspace = GenRect(0, 0, kWorkspace, kWorkspace);
-        view.SetDesign(&viewDesign);
-        ASSERT_EQ(view.OnCreate(), 0);
-        view.OnSize(0, 100, 100);
-        view.Mapping().SetWorldWindow(GenRect(0, 0, kWorkspace, kWorkspace), false);
-        AView::SetActive(&view);
-        model::DrawPort::SetCurrent(view.GetPort());
+        ASSERT_TRUE(seltest::ShowSquareWorkspace(view, viewDesign, &tool, &grid, kWorkspace));
+        DriveMouse(view, keys, kUnitsPerPixel);
         tool.ShowIdlePrompt();
     }
 
@@ -112,28 +59,6 @@ protected:
         SetEnvironment(nullptr);
         while (ACursor::GetBusyDepth() > 0)
             ACursor::EndWaitCursor();
-    }
-
-    static int DevX(int worldX) { return worldX / kUnitsPerPixel; }
-    static int DevY(int worldY) { return 100 - worldY / kUnitsPerPixel; }
-    void Press(const GenPoint& p)
-    {
-        keys.Press(platform::kVkLeftButton);
-        view.OnMouseMove(DevX(p.x), DevY(p.y));
-        view.OnLButtonDown(DevX(p.x), DevY(p.y));
-    }
-    void MoveTo(const GenPoint& p) { view.OnMouseMove(DevX(p.x), DevY(p.y)); }
-    void Release(const GenPoint& p)
-    {
-        keys.Release(platform::kVkLeftButton);
-        view.OnLButtonUp(DevX(p.x), DevY(p.y));
-    }
-    void Drag(const GenPoint& from, const GenPoint& to)
-    {
-        Press(from);
-        MoveTo(GenPoint((from.x + to.x) / 2, (from.y + to.y) / 2));
-        MoveTo(to);
-        Release(to);
     }
 
     // The one dimension of the design.
@@ -155,7 +80,7 @@ protected:
     Environment environment;
     DisplayMgr display;
     seltest::Layers layers{GenRect(0, 0, kWorkspace, kWorkspace)};
-    Nets nets{layers};
+    seltest::LocatorNets nets{layers};
     seltest::Grid grid;
     ObserverMgr observers;
     testsupport::FixedAnswerEcoMgr eco{false};

@@ -6,6 +6,7 @@
 #include "cmn/docs/DrawCollection.h"
 #include "cmn/docs/Field.h"
 #include "cmn/docs/FieldMgr.h"
+#include "cmn/docs/tests/CollectionMembers.h"
 #include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/Layer.h"
 #include "cmn/model/objects/LayerMgr.h"
@@ -37,19 +38,7 @@ public:
     std::vector<COLORREF> colours;
 };
 
-class RecordingStyle : public StyleObj, public model::TextFontStyle {
-public:
-    explicit RecordingStyle(const char* styleName) : StyleObj(0) { SetName(styleName); }
-    bool IsEquivalent(const StyleObj*) const override { return false; }
-    bool IsInUse() const override { return false; }
-    bool IsUsableByAll() const override { return true; }
-    void ReplaceUses(StyleObj*) override {}
-    model::TextFont* GetStrokeFont() const override { return &font; }
-    model::TextFont* GetTrueTypeFont() const override { return nullptr; }
-    bool IsTrueTypeUsed() const override { return false; }
-
-    mutable RecordingFont font;
-};
+using RecordingStyle = testsupport::TextStyleWith<RecordingFont>;
 
 }  // namespace docstest
 
@@ -104,28 +93,7 @@ public:
         ++objectReads;
         if (failReads)
             return false;
-        if (!store->ReadRecord(FileObj::kAnyRecord))
-            return false;
-        std::unique_ptr<DrawObj> obj;
-        switch (store->recordType) {
-        case FileObj::kEndOfList:
-            return true;
-        case VaskoObj::kRecordText:
-            obj = std::make_unique<VaskoText>();
-            break;
-        case VaskoObj::kRecordField:
-            obj = std::make_unique<Field>();
-            break;
-        case VaskoObj::kRecordLine:
-            obj = std::make_unique<Line>(0, 0);
-            break;
-        default:
-            return false;
-        }
-        if (!obj->Read(store))
-            return false;
-        *out = obj.release();
-        return true;
+        return ReadCollectionMember(store, out);
     }
     int GetTitleBlock(const char* name, int, DrawCollection** out) override
     {

@@ -198,14 +198,21 @@ TEST(PlaceTextMacro, TextIsCutAtLineBreaksAndInto123CharacterPieces)
 
 // --- the place-text tool ---
 
-TEST_F(TextEntryTest, ADropTouchingTheBorderIsRefusedThoughTheSameBoxMayBePickedUp)
+// A text "A" at (300, 300) on layer 1, not entered in the design.
+VaskoText* LooseText(int styleId)
 {
-    // Without a dialog: a free text made ready for its drag (state 8).
-    auto* text = new VaskoText(styles.currentStyleId);
-    ASSERT_TRUE(text->SetText("A"));
+    auto* text = new VaskoText(styleId);
+    EXPECT_TRUE(text->SetText("A"));
     text->position = GenPoint(300, 300);
     text->layerId = 1;
     text->ComputeBoundingBox();
+    return text;
+}
+
+TEST_F(TextEntryTest, ADropTouchingTheBorderIsRefusedThoughTheSameBoxMayBePickedUp)
+{
+    // Without a dialog: a free text made ready for its drag (state 8).
+    VaskoText* text = LooseText(styles.currentStyleId);
 
     // Picked up with its box moved to the right border: the inclusive test passes.
     docs::PlaceTextTool tool;
@@ -257,11 +264,7 @@ TEST_F(TextEntryTest, DraggingThePreviewOntoTheBorderPutsItBackWithMessage5142)
 
 TEST_F(TextEntryTest, RTurnsTheDraggedTextAQuarterOrTheConfiguredStepWithShift)
 {
-    auto* text = new VaskoText(styles.currentStyleId);
-    ASSERT_TRUE(text->SetText("A"));
-    text->position = GenPoint(300, 300);
-    text->layerId = 1;
-    text->ComputeBoundingBox();
+    VaskoText* text = LooseText(styles.currentStyleId);
     docs::PlaceTextTool tool;
     viewDesign.tool = &tool;
     tool.SetPlacedField(text);

@@ -25,6 +25,7 @@
 #include "cmn/tools/SelTool.h"
 #include "cmn/tools/UndoMgr.h"
 #include "cmn/tools/tests/SelToolDesign.h"
+#include "cmn/tools/tests/ToolViewSetup.h"
 #include "platform/KeyState.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeDesign.h"
@@ -39,47 +40,7 @@
 
 namespace texttest {
 
-// Enters any object into its layer's locator, recording it while an undo step is open.
-class TextNets : public NetMgr {
-public:
-    explicit TextNets(seltest::Layers& layers) : NetMgr(std::make_unique<UndoMgr>()), layers(layers)
-    {
-        Init(kNetBuckets, false);
-    }
-
-    bool AddObject(DrawObj* obj, int, int) override
-    {
-        if (!ReinsertObject(obj))
-            return false;
-        if (IsRecordingUndo())
-            RecordUndoObject(0, obj);
-        return true;
-    }
-    bool RemoveObject(DrawObj* obj, int, int, int, int record) override
-    {
-        if (!WithdrawObject(obj, 0, 0, 0))
-            return false;
-        if (record && IsRecordingUndo())
-            RecordUndoObject(1, obj);
-        return true;
-    }
-    bool ReinsertObject(DrawObj* obj) override
-    {
-        Layer* layer = layers.GetLayerById(obj->layerId);
-        return layer && layer->locator->Insert(obj);
-    }
-    bool WithdrawObject(DrawObj* obj, int, int, int) override
-    {
-        Layer* layer = layers.GetLayerById(obj->layerId);
-        return layer && layer->locator->Remove(obj);
-    }
-
-    UndoMgr& Undo() { return *static_cast<UndoMgr*>(GetUndoRecorder()); }
-
-    seltest::Layers& layers;
-};
-
-class TextEntryTest : public testing::Test {
+class TextEntryTest : public testing::Test, public seltest::ViewMouse {
 protected:
     static constexpr int kWorkspace = 1000;
 
@@ -87,10 +48,7 @@ protected:
     {
         testsupport::EnsureQtApplication();
         SetEnvironment(&environment);
-        for (int kind = 0; kind < SelectionMask::kKindCount; ++kind)
-            environment.selectionMask.modes[kind] = 2;
-        std::fill(std::begin(environment.selectionMask.layerSelectable),
-                  std::end(environment.selectionMask.layerSelectable), std::uint8_t{1});
+        seltest::SelectEverything(environment);
         DisplayMgr::SetInstance(&display);
         DesignContext::SetActive(&design);
 
@@ -116,26 +74,13 @@ protected:
         ASSERT_TRUE(styles.SetCurrentStyleByName("PLAIN"));
 
         layers.AddLayer(1);
-        layers.SetCurrentLayer(1, 0);
-        design.layers = &layers;
-        design.nets = &nets;
-        design.grid = &grid;
-        design.workspace = &layers.GetWorkspaceExtent();
-        design.observerMgr = &observers;
-        design.ecoMgr = &eco;
+        seltest::HandParts(design, layers, nets, grid, observers, eco);
         design.textStyles = &styles;
         DesignContext::SetActive(&design);
         docs::ModifyTextEditing::Install();
 
-        viewDesign.tool = &placeTool;
-        viewDesign.grid = &grid;
-        viewDesign.workspace = GenRect(0, 0, kWorkspace, kWorkspace);
-        view.SetDesign(&viewDesign);
-        ASSERT_EQ(view.OnCreate(), 0);
-        view.OnSize(0, 100, 100);
-        view.Mapping().SetWorldWindow(GenRect(0, 0, kWorkspace, kWorkspace), false);
-        AView::SetActive(&view);
-        model::DrawPort::SetCurrent(view.GetPort());
+        ASSERT_TRUE(seltest::ShowSquareWorkspace(view, viewDesign, &placeTool, &grid, kWorkspace));
+        DriveMouse(view, keys, 10);
         select.ShowIdlePrompt();
         docs::SharedTextEntry() = docs::TextEntryState();
         docs::SharedTextLayouts() = docs::TextDialogLayouts();
@@ -156,27 +101,6 @@ protected:
         SetEnvironment(nullptr);
         while (ACursor::GetBusyDepth() > 0)
             ACursor::EndWaitCursor();
-    }
-
-    static int DevX(int worldX) { return worldX / 10; }
-    static int DevY(int worldY) { return 100 - worldY / 10; }
-
-    void Press(int x, int y)
-    {
-        keys.Press(platform::kVkLeftButton);
-        view.OnMouseMove(DevX(x), DevY(y));
-        view.OnLButtonDown(DevX(x), DevY(y));
-    }
-    void MoveTo(int x, int y) { view.OnMouseMove(DevX(x), DevY(y)); }
-    void Release(int x, int y)
-    {
-        keys.Release(platform::kVkLeftButton);
-        view.OnLButtonUp(DevX(x), DevY(y));
-    }
-    void Click(int x, int y)
-    {
-        Press(x, y);
-        Release(x, y);
     }
 
     docs::PlaceTextDlg* PlaceDialog() { return placeTool.GetDialog(); }
@@ -202,7 +126,7 @@ protected:
     DisplayMgr display;
     StyleMgr styles;
     seltest::Layers layers{GenRect(0, 0, kWorkspace, kWorkspace)};
-    TextNets nets{layers};
+    seltest::LocatorNets nets{layers};
     seltest::Grid grid;
     ObserverMgr observers;
     testsupport::FixedAnswerEcoMgr eco{false};

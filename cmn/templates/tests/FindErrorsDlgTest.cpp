@@ -15,6 +15,7 @@
 #include "cmn/rules/ObserverMgr.h"
 #include "cmn/tools/SelTool.h"
 #include "cmn/tools/UndoMgr.h"
+#include "cmn/tools/tests/SelToolDesign.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeDesign.h"
 #include "testsupport/FixedAnswerEcoMgr.h"
@@ -57,42 +58,6 @@ public:
     }
     bool IsOctilinearLayer(short) override { return false; }
     int ReservedIdentity(int value) override { return value; }
-};
-
-// The application's side of the net manager: objects go into and out of their layer's
-// locator, recorded for undo.
-class Nets : public NetMgr {
-public:
-    explicit Nets(Layers& layers_) : NetMgr(std::make_unique<UndoMgr>()), layers(layers_) { Init(7, false); }
-    bool AddObject(DrawObj* obj, int, int) override
-    {
-        if (!ReinsertObject(obj))
-            return false;
-        if (IsRecordingUndo())
-            RecordUndoObject(0, obj);
-        return true;
-    }
-    bool RemoveObject(DrawObj* obj, int, int, int, int record) override
-    {
-        if (!WithdrawObject(obj, 0, 0, 0))
-            return false;
-        if (record && IsRecordingUndo())
-            RecordUndoObject(1, obj);
-        return true;
-    }
-    bool ReinsertObject(DrawObj* obj) override
-    {
-        Layer* layer = layers.GetLayerById(obj->layerId);
-        return layer && layer->locator->Insert(obj);
-    }
-    bool WithdrawObject(DrawObj* obj, int, int, int) override
-    {
-        Layer* layer = layers.GetLayerById(obj->layerId);
-        return layer && layer->locator->Remove(obj);
-    }
-    UndoMgr& Undo() { return *static_cast<UndoMgr*>(GetUndoRecorder()); }
-
-    Layers& layers;
 };
 
 class Host : public Finder::Host {
@@ -177,7 +142,7 @@ protected:
 
     GenRect workspace{0, 0, 1000000, 1000000};
     Layers layers{GenRect(-2000000, -2000000, 2000000, 2000000)};
-    Nets nets{layers};
+    seltest::LocatorNets nets{layers, 7};
     SelectTool tool;
     ObserverMgr observers;
     testsupport::FixedAnswerEcoMgr eco{false};

@@ -123,26 +123,25 @@ private:
     };
 };
 
-// Enters objects into their layer's locator, recording them while an undo step is open;
-// refuses to add an object whose label is in `refused`.
-class Nets : public NetMgr {
+// Enters any object into its layer's locator, recording it while an undo step is open.
+class LocatorNets : public NetMgr {
 public:
-    explicit Nets(Layers& layers) : NetMgr(std::make_unique<UndoMgr>()), layers(layers) { Init(kNetBuckets, false); }
+    explicit LocatorNets(LayerMgr& layers, int buckets = kNetBuckets)
+        : NetMgr(std::make_unique<UndoMgr>()), layerMgr(layers)
+    {
+        Init(buckets, false);
+    }
 
     bool AddObject(DrawObj* obj, int, int) override
     {
-        const auto* block = static_cast<const Block*>(obj);
-        if (std::find(refused.begin(), refused.end(), block->label) != refused.end())
-            return false;
         if (!ReinsertObject(obj))
             return false;
         if (IsRecordingUndo())
             RecordUndoObject(0, obj);
         return true;
     }
-    bool RemoveObject(DrawObj* obj, int, int, int lastOfSelection, int record) override
+    bool RemoveObject(DrawObj* obj, int, int, int, int record) override
     {
-        lastFlags.push_back(lastOfSelection);
         if (!WithdrawObject(obj, 0, 0, 0))
             return false;
         if (record && IsRecordingUndo())
@@ -151,18 +150,39 @@ public:
     }
     bool ReinsertObject(DrawObj* obj) override
     {
-        Layer* layer = layers.GetLayerById(obj->layerId);
+        Layer* layer = layerMgr.GetLayerById(obj->layerId);
         return layer && layer->locator->Insert(obj);
     }
     bool WithdrawObject(DrawObj* obj, int, int, int) override
     {
-        Layer* layer = layers.GetLayerById(obj->layerId);
+        Layer* layer = layerMgr.GetLayerById(obj->layerId);
         return layer && layer->locator->Remove(obj);
     }
 
     UndoMgr& Undo() { return *static_cast<UndoMgr*>(GetUndoRecorder()); }
 
-    Layers& layers;
+    LayerMgr& layerMgr;
+};
+
+// The locator nets of the select tool's blocks: refuses to add a block whose label is in
+// `refused`, and notes the last-of-selection flag of every removal.
+class Nets : public LocatorNets {
+public:
+    explicit Nets(Layers& layers) : LocatorNets(layers) {}
+
+    bool AddObject(DrawObj* obj, int flags, int mode) override
+    {
+        const auto* block = static_cast<const Block*>(obj);
+        if (std::find(refused.begin(), refused.end(), block->label) != refused.end())
+            return false;
+        return LocatorNets::AddObject(obj, flags, mode);
+    }
+    bool RemoveObject(DrawObj* obj, int a, int b, int lastOfSelection, int record) override
+    {
+        lastFlags.push_back(lastOfSelection);
+        return LocatorNets::RemoveObject(obj, a, b, lastOfSelection, record);
+    }
+
     std::vector<std::string> refused;
     std::vector<int> lastFlags;
 };

@@ -25,6 +25,7 @@
 #include "cmn/tools/UndoMgr.h"
 #include "cmn/tools/TextDialog.h"
 #include "cmn/tools/tests/SelToolDesign.h"
+#include "cmn/tools/tests/ToolViewSetup.h"
 #include "platform/KeyState.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeDesign.h"
@@ -46,7 +47,7 @@ public:
     Design() = default;
 };
 
-class SelToolTest : public testing::Test {
+class SelToolTest : public testing::Test, public ViewMouse {
 protected:
     // The view shows the whole workspace.
     static constexpr int kWorkspace = 1000;
@@ -55,33 +56,18 @@ protected:
     {
         testsupport::EnsureQtApplication();
         SetEnvironment(&environment);
-        for (int kind = 0; kind < SelectionMask::kKindCount; ++kind)
-            environment.selectionMask.modes[kind] = 2;
-        std::fill(std::begin(environment.selectionMask.layerSelectable),
-                  std::end(environment.selectionMask.layerSelectable), std::uint8_t{1});
+        SelectEverything(environment);
         DisplayMgr::SetInstance(&display);
 
         layers.AddLayer(1);
         layers.AddLayer(2);
-        layers.SetCurrentLayer(1, 0);
-        design.layers = &layers;
-        design.nets = &nets;
-        design.grid = &grid;
-        design.workspace = &layers.GetWorkspaceExtent();
-        design.observerMgr = &observers;
-        design.ecoMgr = &eco;
+        HandParts(design, layers, nets, grid, observers, eco);
         observers.AddObserver(&listener);
         DesignContext::SetActive(&design);
 
-        viewDesign.tool = &tool;
-        viewDesign.grid = &grid;
-        viewDesign.workspace = GenRect(0, 0, kWorkspace, kWorkspace);
-        view.SetDesign(&viewDesign);
-        ASSERT_EQ(view.OnCreate(), 0);
-        view.OnSize(0, 100, 100);
-        view.Mapping().SetWorldWindow(GenRect(0, 0, 1000, 1000), false);
-        AView::SetActive(&view);
-        model::DrawPort::SetCurrent(view.GetPort());
+        ASSERT_TRUE(ShowSquareWorkspace(view, viewDesign, &tool, &grid, kWorkspace));
+        // 10 units a pixel.
+        DriveMouse(view, keys, 10);
         tool.ShowIdlePrompt();
         Block::Deletions() = 0;
     }
@@ -106,35 +92,6 @@ protected:
         auto* block = new Block(name, rect, layer);
         EXPECT_TRUE(nets.ReinsertObject(block));
         return block;
-    }
-
-    // Device points of world points (10 units a pixel, y upwards).
-    static int DevX(int worldX) { return worldX / 10; }
-    static int DevY(int worldY) { return 100 - worldY / 10; }
-
-    void Press(int x, int y)
-    {
-        keys.Press(platform::kVkLeftButton);
-        view.OnMouseMove(DevX(x), DevY(y));
-        view.OnLButtonDown(DevX(x), DevY(y));
-    }
-    void MoveTo(int x, int y) { view.OnMouseMove(DevX(x), DevY(y)); }
-    void Release(int x, int y)
-    {
-        keys.Release(platform::kVkLeftButton);
-        view.OnLButtonUp(DevX(x), DevY(y));
-    }
-    void Click(int x, int y)
-    {
-        Press(x, y);
-        Release(x, y);
-    }
-    void Drag(int x1, int y1, int x2, int y2)
-    {
-        Press(x1, y1);
-        MoveTo((x1 + x2) / 2, (y1 + y2) / 2);
-        MoveTo(x2, y2);
-        Release(x2, y2);
     }
 
     std::vector<DrawObj*> Selected()
