@@ -1,5 +1,6 @@
 #include "platform/EnhMetafile.h"
 
+#include "platform/FileSystem.h"
 #include "platform/LittleEndian.h"
 
 #include <algorithm>
@@ -214,12 +215,11 @@ std::shared_ptr<const EnhMetafile> EnhMetafile::FromBytes(const std::uint8_t* by
 
 std::shared_ptr<const EnhMetafile> EnhMetafile::FromFile(const std::string& path, std::string* why)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Fail(why, "cannot open the file");
+    std::vector<std::uint8_t> bytes;
+    if (!ReadFileBytes(path, &bytes)) {
+        Fail(why, "cannot read the file");
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return FromBytes(bytes.data(), bytes.size(), why);
 }
 

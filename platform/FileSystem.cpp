@@ -4,6 +4,8 @@
 #include "platform/CodePage.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -304,6 +306,15 @@ std::FILE* OpenFile(const char* path, const char* mode)
         if (*c != 't')
             posixMode += *c;
     return std::fopen(posix.c_str(), posixMode.c_str());
+}
+
+bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>* bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
 }
 
 bool IsDirectory(const char* path)

@@ -69,6 +69,8 @@ bool IsReadOnly(const std::string& path);
 std::int64_t FileSize(const char* path);
 // stdio on the path; the text flag 't' of a mode is accepted and ignored.
 std::FILE* OpenFile(const char* path, const char* mode);
+// The whole file's bytes, read privately; false when it cannot be opened or read.
+bool ReadFileBytes(const std::string& path, std::vector<std::uint8_t>* bytes);
 
 // True for a directory itself, not for a link to one.
 bool IsDirectory(const char* path);

@@ -14,6 +14,7 @@
 #include "cmn/model/objects/ReportIndent.h"
 #include "cmn/tools/SelTool.h"
 #include "platform/Assert.h"
+#include "platform/FileSystem.h"
 #include "platform/LittleEndian.h"
 #include "platform/SystemClipboard.h"
 #include "platform/Window.h"
@@ -273,11 +274,8 @@ bool DrawMetaFile::LoadFromFile(const char* path)
     if (!GEN_CHECK(path))
         return false;
     // The file is read privately, whole; nothing of it is shared with other programs.
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
+    std::vector<std::uint8_t> bytes;
+    if (!platform::ReadFileBytes(path, &bytes))
         return false;
     std::shared_ptr<const platform::EnhMetafile> loaded;
     if (bytes.size() >= 44 && platform::ReadLE32(bytes.data() + 40) == platform::kEmfSignature) {
