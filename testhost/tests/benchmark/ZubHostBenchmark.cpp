@@ -80,18 +80,23 @@ const char kClassName[] = "Tirvo PCB";
 
 // `rounds` requests of a room after the last one, which the host answers with a
 // status only. With `counted`, the client's instructions are counted around them.
-void StatusOnly(ZubContext& context, int rounds, bool counted)
+// False when an answer is not the status that ended the walk: the run measured
+// something else and its figures are not printed.
+bool StatusOnly(ZubContext& context, int rounds, bool counted)
 {
     RoomRecord room;
     TGetFirstRoom(&context, &room);
-    while (TGetNextRoom(&context, &room) == 0) {
+    std::int32_t end = 0;
+    while ((end = TGetNextRoom(&context, &room)) == 0) {
     }
+    int same = 0;
     if (counted)
         testsupport::StartCounting();
     for (int i = 0; i < rounds; ++i)
-        TGetNextRoom(&context, &room);
+        same += TGetNextRoom(&context, &room) == end;
     if (counted)
         testsupport::StopCounting();
+    return same == rounds;
 }
 
 // Starts `program` (the host, or valgrind running it) and sends `rounds` status-only
@@ -102,9 +107,9 @@ int StatusOnlyAgainst(const std::string& program, const std::vector<std::string>
     ZubContext context {};
     if (!host.Started() || !host.WaitForWindow(kClassName, 1200) || TOpenDesign(0, 18000, "", &context) != 0)
         return 1;
-    StatusOnly(context, rounds, counted);
+    const bool answered = StatusOnly(context, rounds, counted);
     TCloseDesign(&context, "");
-    return host.End(SIGTERM) == 0 ? 0 : 1;
+    return host.End(SIGTERM) == 0 && answered ? 0 : 1;
 }
 
 const std::vector<std::string> kSmallHost = {kClassName, "--generated", "20", "50", "100", "--no-journal"};
@@ -179,7 +184,10 @@ int main(int argc, char** argv)
     // Requests answered with a status only.
     const int statusRounds = 100000;
     start = Clock::now();
-    StatusOnly(context, statusRounds, false);
+    if (!StatusOnly(context, statusRounds, false)) {
+        std::fprintf(stderr, "zubhost_benchmark: a status-only request was answered otherwise\n");
+        return 1;
+    }
     const double statusSeconds = Seconds(start);
 
     TCloseDesign(&context, "");
