@@ -70,14 +70,21 @@ bool Run(FormulaYacc& parser, const Case& c, int rounds, std::optional<std::uint
     }
     const std::size_t allocationsBefore = allocations;
     const auto start = std::chrono::steady_clock::now();
-    bool same = true;
+    // Every round's number and unit are checked (cheaply, beside the text checked
+    // above): a wrong one fails the run.
+    const FormulaStackElement* firstValue = parser.Evaluate(*compiled, desired, nullptr);
+    const double number = firstValue->GetFloat();
+    const CompoundUnit unit = firstValue->GetUnit();
+    int same = 0;
     testsupport::StartCounting();
-    for (int i = 0; i < rounds; ++i)
-        same &= parser.Evaluate(*compiled, desired, nullptr) != nullptr;
+    for (int i = 0; i < rounds; ++i) {
+        const FormulaStackElement* value = parser.Evaluate(*compiled, desired, nullptr);
+        same += value->GetFloat() == number && value->GetUnit() == unit;
+    }
     testsupport::StopCounting();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double perRound = static_cast<double>(allocations - allocationsBefore) / rounds;
-    if (!same || parser.Evaluate(*compiled, desired, nullptr)->AsString() != first) {
+    if (same != rounds) {
         std::printf("%-24s changes its value when evaluated again\n", c.formula);
         return false;
     }
