@@ -478,7 +478,7 @@ TEST_F(SelectionMaskDesignTest, TheAttributeButtonDropsTheDefaultsAttributesMark
     }
     ASSERT_TRUE(environment.SetDefaultObject(defaults));
     environment.selectionMask.modes[SelectionMaskDlg::kInstanceKind] = 1;
-    ASSERT_EQ(Text(2027), "\x01<Delete>");
+    ASSERT_EQ(Text(2027), "\xAB" "Delete\xBB");
     int sheets = 0;
     CompInstance::SetPropertySheetRunner([&](CompInstance* pattern, bool selection) {
         ++sheets;
