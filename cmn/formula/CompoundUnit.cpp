@@ -165,6 +165,20 @@ bool CompoundUnit::HasAtMostOneUnit() const
 
 std::string CompoundUnit::ToString() const
 {
+    // The usual units first: none, or one unit to the first power, which is its name alone.
+    int used = 0;
+    int last = -1;
+    for (int i = 0; i < kDimensions; ++i) {
+        if (Exponent(i) != 0) {
+            ++used;
+            last = i;
+        }
+    }
+    if (used == 0)
+        return {};
+    if (used == 1 && Exponent(last) == 1)
+        return UnitName(GetUnitOfIndex(last));
+
     std::string text;
     int positive = 0;
     bool anyNegative = false;

@@ -6,6 +6,7 @@
 #include "cmn/formula/FormulaMath.h"
 #include "cmn/formula/NumberUnitsYacc.h"
 
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 
@@ -46,8 +47,12 @@ bool IntegerStackElement::GetBoolean() const
 std::string IntegerStackElement::AsString() const
 {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%" PRId64 ".0", value_);
-    return buffer + unit_.ToString();
+    char* end = std::to_chars(buffer, buffer + sizeof buffer - 2, value_).ptr;
+    *end++ = '.';
+    *end++ = '0';
+    std::string text(buffer, end);
+    text += unit_.ToString();
+    return text;
 }
 
 FormulaStackElement* IntegerStackElement::Assign(const FormulaStackElement& source)

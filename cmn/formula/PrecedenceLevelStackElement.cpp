@@ -16,7 +16,7 @@ void PrecedenceLevelStackElement::SetAt(const std::string& name, PrecedenceMembe
 
 PrecedenceMemberStackElement* PrecedenceLevelStackElement::Lookup(const std::string& name) const
 {
-    const auto found = map_.find(ScopeKey(name));
+    const auto found = map_.find(name);
     return found == map_.end() ? nullptr : found->second;
 }
 
@@ -30,7 +30,7 @@ PrecedenceMemberStackElement* PrecedenceLevelStackElement::FindMember(const std:
 
 PrecedenceMemberStackElement* PrecedenceLevelStackElement::RemoveMember(const std::string& name)
 {
-    const auto found = map_.find(ScopeKey(name));
+    const auto found = map_.find(name);
     if (found == map_.end())
         return nullptr;
     PrecedenceMemberStackElement* member = found->second;

@@ -2,7 +2,6 @@
 
 #include "cmn/formula/PrecedenceMemberStackElement.h"
 
-#include <map>
 #include <string>
 
 // A level of scopes: upper-cased object name -> that object's member scope. Each
@@ -23,5 +22,5 @@ public:
     int GetCount() const { return static_cast<int>(map_.size()); }
 
 private:
-    std::map<std::string, PrecedenceMemberStackElement*> map_;
+    ScopeMap<PrecedenceMemberStackElement*> map_;
 };

@@ -11,6 +11,22 @@ std::string ScopeKey(const std::string& name)
     return key;
 }
 
+std::size_t ScopeNameHash::operator()(std::string_view name) const noexcept
+{
+    // FNV-1a over the upper-cased bytes.
+    std::size_t hash = 14695981039346656037ull;
+    for (const char c : name) {
+        hash ^= static_cast<unsigned char>(platform::AsciiToUpper(c));
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+bool ScopeNameEqual::operator()(std::string_view a, std::string_view b) const noexcept
+{
+    return platform::AsciiEqualNoCase(a, b);
+}
+
 void PrecedenceMemberStackElement::SetAt(const std::string& name, FormulaStackElement* value)
 {
     if (!GEN_CHECK(value != nullptr))
@@ -24,13 +40,13 @@ void PrecedenceMemberStackElement::SetAt(const std::string& name, FormulaStackEl
 
 FormulaStackElement* PrecedenceMemberStackElement::Lookup(const std::string& name) const
 {
-    const auto found = map_.find(ScopeKey(name));
+    const auto found = map_.find(name);
     return found == map_.end() ? nullptr : found->second;
 }
 
 FormulaStackElement* PrecedenceMemberStackElement::RemoveEntry(const std::string& name)
 {
-    const auto found = map_.find(ScopeKey(name));
+    const auto found = map_.find(name);
     if (found == map_.end())
         return nullptr;
     FormulaStackElement* value = found->second;

@@ -2,8 +2,21 @@
 
 #include "cmn/formula/FormulaStackElement.h"
 
-#include <map>
+#include <cstddef>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+
+// Hash and equality of scope names in any letter case: ASCII letters fold, other bytes
+// compare exactly. A lookup needs no upper-cased copy of the name.
+struct ScopeNameHash {
+    std::size_t operator()(std::string_view name) const noexcept;
+};
+struct ScopeNameEqual {
+    bool operator()(std::string_view a, std::string_view b) const noexcept;
+};
+template <typename Value>
+using ScopeMap = std::unordered_map<std::string, Value, ScopeNameHash, ScopeNameEqual>;
 
 // A scope of formula names: upper-cased name -> value. Each entry holds one
 // reference to its value. As a formula value it answers every operation as the root.
@@ -24,7 +37,7 @@ public:
     int GetCount() const { return static_cast<int>(map_.size()); }
 
 private:
-    std::map<std::string, FormulaStackElement*> map_;
+    ScopeMap<FormulaStackElement*> map_;
 };
 
 // Upper-cases ASCII letters, the form of every scope key.
