@@ -115,6 +115,7 @@ bool TPADSReader::LoadPour()
         ReadString(pour->SignalName);
     SkipToLineEnd();
     SkipReuseTag(*pour);
+    m_pourCornersKept = m_fillCornersKept || platform::AsciiEqualNoCase(pour->PourType, "POUROUT");
     for (int32_t i = 0; i < pour->PieceCount && SectionCode() == PadsSection::Pour && !AtEnd(); ++i)
         ok = LoadPourPolygon(*pour) && ok;
 
@@ -144,7 +145,7 @@ bool TPADSReader::LoadPourPolygon(TPadsPour& pour)
     ok = ReadInteger(polygon->Layer) && ok;
     SkipToLineEnd();
     const int64_t corners = static_cast<int64_t>(polygon->CornerCount) + polygon->ArcCount;
-    if (corners > 0)
+    if (corners > 0 && m_pourCornersKept)
         polygon->Primitives.Reserve(static_cast<std::size_t>(std::min<int64_t>(corners, 4096)));
     for (int64_t i = 0; i < corners && SectionCode() == PadsSection::Pour && !AtEnd(); ++i)
         ok = LoadPourCorner(*polygon) && ok;
@@ -163,13 +164,13 @@ bool TPADSReader::LoadPourPolygon(TPadsPour& pour)
 bool TPADSReader::LoadPourCorner(TPadsPourPolygon& polygon)
 {
     SkipLineEnds();
-    auto corner = std::make_unique<TPadsLinePrimitive>(&polygon);
-    bool ok = ReadNumber(corner->X);
-    ok = ReadNumber(corner->Y) && ok;
-    if (ok && !AtLineEnd()) {
-        corner->PrimitiveKind = 1;
-        ok = ReadNumber(corner->StartAngle) && ok;
-        ok = ReadNumber(corner->SweepAngle) && ok;
+    double x = 0, y = 0, startAngle = 0, sweepAngle = 0;
+    bool ok = ReadNumber(x);
+    ok = ReadNumber(y) && ok;
+    const bool arc = ok && !AtLineEnd();
+    if (arc) {
+        ok = ReadNumber(startAngle) && ok;
+        ok = ReadNumber(sweepAngle) && ok;
     }
     SkipToLineEnd();
     if (!ok) {
@@ -177,8 +178,17 @@ bool TPADSReader::LoadPourCorner(TPadsPourPolygon& polygon)
             Log("Bad line primitive data from line: " + LineText() + ". Primitive not loaded.", PadsLog::Error, 1);
         return false;
     }
-    const bool arc = corner->PrimitiveKind == 1;
-    polygon.Primitives.Add(std::move(corner));
+    if (m_pourCornersKept) {
+        auto corner = std::make_unique<TPadsLinePrimitive>(&polygon);
+        corner->X = x;
+        corner->Y = y;
+        if (arc) {
+            corner->PrimitiveKind = 1;
+            corner->StartAngle = startAngle;
+            corner->SweepAngle = sweepAngle;
+        }
+        polygon.Primitives.Add(std::move(corner));
+    }
     if (Logging(PadsLog::Event, 3))
         Log(std::string(arc ? "Loaded arc primitive" : "Loaded line primitive") + " for pour polygon from line: " +
                 LineText() + ".",
