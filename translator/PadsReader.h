@@ -101,11 +101,12 @@ public:
     void BeginInput(TPadsFileStructure& design, const std::string& fileName, std::string bytes, std::FILE* rest);
     // The size of the blocks read from a stream (at least 1).
     void SetBlockSize(std::size_t size) { m_blockSize = size > 0 ? size : 1; }
-    // Whether the corners of pours other than pour outlines ("POUROUT") are kept: the
+    // Whether the pieces of pours other than pour outlines ("POUROUT") are kept: the
     // hatch, void and thermal pieces a design program computes from the outline. Their
-    // lines are read and checked all the same, and their pieces are kept with their
-    // layers and counts; only the corner lists stay empty. Kept unless switched off.
-    void SetFillCornersKept(bool kept) { m_fillCornersKept = kept; }
+    // lines are read and checked all the same, and the pours themselves are kept; the
+    // highest layer of the pieces left out is noted in the board's FillPieceLayer. Kept
+    // unless switched off.
+    void SetFillPiecesKept(bool kept) { m_fillPiecesKept = kept; }
 
     // Message channel.
     virtual void Log(const std::string& message, int kind, int level);
@@ -319,7 +320,7 @@ private:
     bool m_pendingNetClass = false;
     bool m_pieceLineStyles = false;
     bool m_tokenEvents = false;
-    bool m_fillCornersKept = true;
-    // Whether the corners of the pour being read are kept.
-    bool m_pourCornersKept = true;
+    bool m_fillPiecesKept = true;
+    // Whether the pieces of the pour being read are kept.
+    bool m_pourPiecesKept = true;
 };

@@ -115,7 +115,7 @@ bool TPADSReader::LoadPour()
         ReadString(pour->SignalName);
     SkipToLineEnd();
     SkipReuseTag(*pour);
-    m_pourCornersKept = m_fillCornersKept || platform::AsciiEqualNoCase(pour->PourType, "POUROUT");
+    m_pourPiecesKept = m_fillPiecesKept || platform::AsciiEqualNoCase(pour->PourType, "POUROUT");
     for (int32_t i = 0; i < pour->PieceCount && SectionCode() == PadsSection::Pour && !AtEnd(); ++i)
         ok = LoadPourPolygon(*pour) && ok;
 
@@ -145,7 +145,7 @@ bool TPADSReader::LoadPourPolygon(TPadsPour& pour)
     ok = ReadInteger(polygon->Layer) && ok;
     SkipToLineEnd();
     const int64_t corners = static_cast<int64_t>(polygon->CornerCount) + polygon->ArcCount;
-    if (corners > 0 && m_pourCornersKept)
+    if (corners > 0 && m_pourPiecesKept)
         polygon->Primitives.Reserve(static_cast<std::size_t>(std::min<int64_t>(corners, 4096)));
     for (int64_t i = 0; i < corners && SectionCode() == PadsSection::Pour && !AtEnd(); ++i)
         ok = LoadPourCorner(*polygon) && ok;
@@ -155,7 +155,10 @@ bool TPADSReader::LoadPourPolygon(TPadsPour& pour)
             Log("Bad pour polygon.", PadsLog::Error, 1);
         return false;
     }
-    pour.Pieces.Add(std::move(polygon));
+    if (m_pourPiecesKept)
+        pour.Pieces.Add(std::move(polygon));
+    else if (polygon->Layer <= 250)
+        Board().FillPieceLayer = std::max(Board().FillPieceLayer, polygon->Layer);
     if (Logging(PadsLog::Event, 3))
         Log("Loaded pour polygon.", PadsLog::Event, 3);
     return true;
@@ -178,7 +181,7 @@ bool TPADSReader::LoadPourCorner(TPadsPourPolygon& polygon)
             Log("Bad line primitive data from line: " + LineText() + ". Primitive not loaded.", PadsLog::Error, 1);
         return false;
     }
-    if (m_pourCornersKept) {
+    if (m_pourPiecesKept) {
         auto corner = std::make_unique<TPadsLinePrimitive>(&polygon);
         corner->X = x;
         corner->Y = y;

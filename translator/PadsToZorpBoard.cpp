@@ -267,6 +267,7 @@ void TPadsToZorpTranslator::WriteDefaultLayerDefinitions()
         for (const TPadsAbstractPolygon* piece : pour->Pieces)
             note(piece->Layer);
     }
+    note(FileStructure.Board.FillPieceLayer);
     for (const TPadsSignal* signal : FileStructure.Board.Signals) {
         for (const TPadsPinPairConnection* connection : signal->Connections) {
             for (const TPadsTrackOrArc* segment : connection->Segments)
