@@ -739,6 +739,7 @@ void TPADSReader::BeginInput(TPadsFileStructure& design, const std::string& file
 {
     m_design = &design;
     m_fileName = fileName;
+    m_fillPourNames.clear();
     m_input = std::move(bytes);
     m_position = 0;
     m_source = source;

@@ -127,6 +127,15 @@ bool TPADSReader::LoadPour()
     if (Logging(PadsLog::Event, 3))
         Log("Loaded pour shape: " + pour->Name, PadsLog::Event, 3);
     const std::string name = pour->Name;
+    // A pour whose pieces are left out is left out whole; its name is kept, so that
+    // a later pour of the same name is refused as it would be were the first one kept.
+    if (m_fillPourNames.count(name) != 0)
+        return true;
+    if (!m_pourPiecesKept) {
+        if (!Board().Pours.Find(name))
+            m_fillPourNames.insert(name);
+        return true;
+    }
     Board().Pours.AddPadsItemObject(name, std::move(pour));
     return true;
 }
