@@ -341,29 +341,18 @@ void TPadsToZorpTranslator::WriteMultiLayer()
     // Everything of one PADS layer is bucketed once, in list order, so that each host
     // layer reads only its own objects.
     const TPADSPCBBoard& board = FileStructure.Board;
-    struct SegmentRef {
-        const TPadsPinPairConnection* Connection;
-        int Index;
-        // The name the segment's objects are written with (at most 255 bytes).
-        std::string_view Name;
-    };
-    // Names of segments that do not take their signal's name from the usual chain of
-    // owners, kept here for the views of the references.
-    std::deque<std::string> otherNames;
-    std::unordered_map<int32_t, std::vector<SegmentRef>> segments;
+    // The layers that hold routed segments; the segments of one of them are gathered
+    // when it is written, so that no list of every segment is held.
+    std::unordered_set<int32_t> routedLayers;
     for (const TPadsSignal* signal : board.Signals) {
         for (const TPadsPinPairConnection* connection : signal->Connections) {
-            for (int i = 0; i < connection->Segments.Count(); ++i) {
-                const TPadsTrackOrArc* segment = connection->Segment(i);
-                std::string_view name;
-                if (segment->Owner == connection && connection->Owner == signal)
-                    name = signal->Name;
-                else
-                    name = otherNames.emplace_back(segment->GetName());
-                segments[segment->Layer].push_back({connection, i, name.substr(0, 255)});
-            }
+            for (const TPadsTrackOrArc* segment : connection->Segments)
+                routedLayers.insert(segment->Layer);
         }
     }
+    // Names of segments that do not take their signal's name from the usual chain of
+    // owners, kept here for the views of the lines.
+    std::deque<std::string> otherNames;
     std::unordered_map<int32_t, LayerObjects> buckets;
     for (const TPADSLine* item : board.Lines) {
         if (const TPadsAbstractPolygon* first = item->Piece(0))
@@ -391,64 +380,84 @@ void TPadsToZorpTranslator::WriteMultiLayer()
                 objects.Texts = bucket->second.Texts;
                 objects.Pours = bucket->second.Pours;
             }
-            auto routed = segments.find(padsLayer);
-            if (routed != segments.end()) {
+            if (routedLayers.count(padsLayer) != 0) {
                 // A line is left out when a kept line has the same ends in the same order,
                 // or the same ends the other way round with the same width and net (all
                 // lines here are of one layer).
-                KeptLines forward(routed->second.size()), reverse(routed->second.size());
-                NumbersKeySet arcs;
-                for (const SegmentRef& ref : routed->second) {
-                    const TPadsPinPairConnection& connection = *ref.Connection;
-                    const TPadsTrackOrArc& s = *connection.Segment(ref.Index);
-                    const TPadsTrackOrArc* next = connection.Segment(ref.Index + 1);
-                    if (!IsArcCentre(s)) {
-                        if (!next || IsArcCentre(*next))
-                            continue;
-                        const RoutedLine line{s.X, s.Y, next->X, next->Y, s.Width, ref.Name};
-                        const auto sameEnds = [&](uint32_t at) {
-                            const RoutedLine& kept = objects.Lines[at];
-                            return SameValue(kept.X1, line.X1) && SameValue(kept.Y1, line.Y1) &&
-                                   SameValue(kept.X2, line.X2) && SameValue(kept.Y2, line.Y2);
-                        };
-                        const auto reversed = [&](uint32_t at) {
-                            const RoutedLine& kept = objects.Lines[at];
-                            return SameValue(kept.X1, line.X2) && SameValue(kept.Y1, line.Y2) &&
-                                   SameValue(kept.X2, line.X1) && SameValue(kept.Y2, line.Y1) &&
-                                   SameValue(kept.Width, line.Width) && kept.Name == line.Name;
-                        };
-                        const std::size_t ends = LineHash(line.X1, line.Y1, line.X2, line.Y2, false, 0, {});
-                        if (forward.Contains(ends, sameEnds) ||
-                            reverse.Contains(LineHash(line.X2, line.Y2, line.X1, line.Y1, true, line.Width, line.Name),
-                                             reversed))
-                            continue;
-                        const auto position = static_cast<uint32_t>(objects.Lines.size());
-                        forward.Add(ends, position);
-                        reverse.Add(LineHash(line.X1, line.Y1, line.X2, line.Y2, true, line.Width, line.Name), position);
-                        objects.Lines.push_back(line);
-                        continue;
+                std::size_t count = 0;
+                for (const TPadsSignal* signal : board.Signals) {
+                    for (const TPadsPinPairConnection* connection : signal->Connections) {
+                        for (const TPadsTrackOrArc* segment : connection->Segments)
+                            count += segment->Layer == padsLayer ? 1 : 0;
                     }
-                    const TPadsTrackOrArc* previous = connection.Segment(ref.Index - 1);
-                    if (!previous || !next)
-                        continue;
-                    TZorpArc arc;
-                    arc.CenterX = s.X, arc.CenterY = s.Y;
-                    arc.Radius = DistanceBetween(s.X, s.Y, previous->X, previous->Y);
-                    double start = LineAngle(s.X, s.Y, previous->X, previous->Y);
-                    double end = LineAngle(s.X, s.Y, next->X, next->Y);
-                    if (s.ArcDirection == "CW")
-                        std::swap(start, end);
-                    arc.SweepAngle = end - start;
-                    if (arc.SweepAngle <= 0)
-                        arc.SweepAngle += 3600;
-                    arc.StartAngle = start;
-                    arc.Layer = s.Layer, arc.Width = s.Width, arc.Name = std::string(ref.Name);
-                    NumbersKey key({arc.Radius, static_cast<double>(arc.Layer), arc.Width, arc.CenterX, arc.CenterY,
-                                    arc.StartAngle, arc.SweepAngle},
-                                   ref.Name);
-                    if (!arcs.insert(std::move(key)).second)
-                        continue;
-                    objects.Arcs.push_back(std::move(arc));
+                }
+                KeptLines forward(count), reverse(count);
+                objects.Lines.reserve(count);
+                NumbersKeySet arcs;
+                for (const TPadsSignal* signal : board.Signals) {
+                    for (const TPadsPinPairConnection* connection : signal->Connections) {
+                        for (int index = 0; index < connection->Segments.Count(); ++index) {
+                            const TPadsTrackOrArc& s = *connection->Segment(index);
+                            if (s.Layer != padsLayer)
+                                continue;
+                            std::string_view name;
+                            if (s.Owner == connection && connection->Owner == signal)
+                                name = signal->Name;
+                            else
+                                name = otherNames.emplace_back(s.GetName());
+                            name = name.substr(0, 255);
+                            const TPadsTrackOrArc* next = connection->Segment(index + 1);
+                            if (!IsArcCentre(s)) {
+                                if (!next || IsArcCentre(*next))
+                                    continue;
+                                const RoutedLine line{s.X, s.Y, next->X, next->Y, s.Width, name};
+                                const auto sameEnds = [&](uint32_t at) {
+                                    const RoutedLine& kept = objects.Lines[at];
+                                    return SameValue(kept.X1, line.X1) && SameValue(kept.Y1, line.Y1) &&
+                                           SameValue(kept.X2, line.X2) && SameValue(kept.Y2, line.Y2);
+                                };
+                                const auto reversed = [&](uint32_t at) {
+                                    const RoutedLine& kept = objects.Lines[at];
+                                    return SameValue(kept.X1, line.X2) && SameValue(kept.Y1, line.Y2) &&
+                                           SameValue(kept.X2, line.X1) && SameValue(kept.Y2, line.Y1) &&
+                                           SameValue(kept.Width, line.Width) && kept.Name == line.Name;
+                                };
+                                const std::size_t ends = LineHash(line.X1, line.Y1, line.X2, line.Y2, false, 0, {});
+                                if (forward.Contains(ends, sameEnds) ||
+                                    reverse.Contains(
+                                        LineHash(line.X2, line.Y2, line.X1, line.Y1, true, line.Width, line.Name),
+                                        reversed))
+                                    continue;
+                                const auto position = static_cast<uint32_t>(objects.Lines.size());
+                                forward.Add(ends, position);
+                                reverse.Add(LineHash(line.X1, line.Y1, line.X2, line.Y2, true, line.Width, line.Name),
+                                            position);
+                                objects.Lines.push_back(line);
+                                continue;
+                            }
+                            const TPadsTrackOrArc* previous = connection->Segment(index - 1);
+                            if (!previous || !next)
+                                continue;
+                            TZorpArc arc;
+                            arc.CenterX = s.X, arc.CenterY = s.Y;
+                            arc.Radius = DistanceBetween(s.X, s.Y, previous->X, previous->Y);
+                            double start = LineAngle(s.X, s.Y, previous->X, previous->Y);
+                            double end = LineAngle(s.X, s.Y, next->X, next->Y);
+                            if (s.ArcDirection == "CW")
+                                std::swap(start, end);
+                            arc.SweepAngle = end - start;
+                            if (arc.SweepAngle <= 0)
+                                arc.SweepAngle += 3600;
+                            arc.StartAngle = start;
+                            arc.Layer = s.Layer, arc.Width = s.Width, arc.Name = std::string(name);
+                            NumbersKey key({arc.Radius, static_cast<double>(arc.Layer), arc.Width, arc.CenterX,
+                                            arc.CenterY, arc.StartAngle, arc.SweepAngle},
+                                           name);
+                            if (!arcs.insert(std::move(key)).second)
+                                continue;
+                            objects.Arcs.push_back(std::move(arc));
+                        }
+                    }
                 }
             }
         }
