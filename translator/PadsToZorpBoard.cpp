@@ -341,13 +341,14 @@ void TPadsToZorpTranslator::WriteMultiLayer()
     // Everything of one PADS layer is bucketed once, in list order, so that each host
     // layer reads only its own objects.
     const TPADSPCBBoard& board = FileStructure.Board;
-    // The layers that hold routed segments; the segments of one of them are gathered
-    // when it is written, so that no list of every segment is held.
-    std::unordered_set<int32_t> routedLayers;
+    // The layers that hold routed segments, with their numbers of segments; the
+    // segments of one of them are gathered when it is written, so that no list of every
+    // segment is held.
+    std::unordered_map<int32_t, std::size_t> routedLayers;
     for (const TPadsSignal* signal : board.Signals) {
         for (const TPadsPinPairConnection* connection : signal->Connections) {
             for (const TPadsTrackOrArc* segment : connection->Segments)
-                routedLayers.insert(segment->Layer);
+                ++routedLayers[segment->Layer];
         }
     }
     // Names of segments that do not take their signal's name from the usual chain of
@@ -380,17 +381,12 @@ void TPadsToZorpTranslator::WriteMultiLayer()
                 objects.Texts = bucket->second.Texts;
                 objects.Pours = bucket->second.Pours;
             }
-            if (routedLayers.count(padsLayer) != 0) {
+            auto routed = routedLayers.find(padsLayer);
+            if (routed != routedLayers.end()) {
                 // A line is left out when a kept line has the same ends in the same order,
                 // or the same ends the other way round with the same width and net (all
                 // lines here are of one layer).
-                std::size_t count = 0;
-                for (const TPadsSignal* signal : board.Signals) {
-                    for (const TPadsPinPairConnection* connection : signal->Connections) {
-                        for (const TPadsTrackOrArc* segment : connection->Segments)
-                            count += segment->Layer == padsLayer ? 1 : 0;
-                    }
-                }
+                const std::size_t count = routed->second;
                 KeptLines forward(count), reverse(count);
                 objects.Lines.reserve(count);
                 NumbersKeySet arcs;
