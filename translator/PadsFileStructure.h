@@ -75,6 +75,9 @@ public:
     TPadsPart* Part(int index) const { return Parts.Items(index); }
 
     int32_t MaxUsedLayer = 2;
+    // The highest layer (up to 250) of the pour pieces a reader left out (see
+    // TPADSReader::SetFillPiecesKept); PadsLayer::None when it left out none.
+    int32_t FillPieceLayer = PadsLayer::None;
     TList_AutoDestructItems<TPadsText> Texts;
     TStringList_AutoDestructObjects<TPADSLine> Lines{true, true};
     TStringList_AutoDestructObjects<TPadsCluster> Clusters;

@@ -49,6 +49,19 @@ bool ParseInteger(std::string_view text, int32_t& value)
         ++at;
     if (at == text.size())
         return false;
+    // Nine digits or fewer fit 32 bits whatever they are: most numbers of a file, read
+    // without a test of the sum per digit.
+    if (text.size() - at <= 9) {
+        uint32_t small = 0;
+        for (; at < text.size(); ++at) {
+            const unsigned digit = static_cast<unsigned char>(text[at]) - unsigned{'0'};
+            if (digit > 9)
+                return false;
+            small = small * 10 + digit;
+        }
+        value = negative ? -static_cast<int32_t>(small) : static_cast<int32_t>(small);
+        return true;
+    }
     // Beyond 2^31 the value fits no int32_t; stopping there keeps the sum from overflowing.
     constexpr uint64_t kLimit = uint64_t{1} << 31;
     uint64_t magnitude = 0;
@@ -739,6 +752,7 @@ void TPADSReader::BeginInput(TPadsFileStructure& design, const std::string& file
 {
     m_design = &design;
     m_fileName = fileName;
+    m_fillPourNames.clear();
     m_input = std::move(bytes);
     m_position = 0;
     m_source = source;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 // Receives the reader's messages. Severity 0 error, 1 warning, 2 event. A false answer
@@ -101,6 +102,11 @@ public:
     void BeginInput(TPadsFileStructure& design, const std::string& fileName, std::string bytes, std::FILE* rest);
     // The size of the blocks read from a stream (at least 1).
     void SetBlockSize(std::size_t size) { m_blockSize = size > 0 ? size : 1; }
+    // Whether pours other than pour outlines ("POUROUT") are kept: the hatch, void and
+    // thermal pours a design program computes from the outline. Their lines are read
+    // and checked all the same, and the highest layer of their pieces is noted in the
+    // board's FillPieceLayer. Kept unless switched off.
+    void SetFillPiecesKept(bool kept) { m_fillPiecesKept = kept; }
 
     // Message channel.
     virtual void Log(const std::string& message, int kind, int level);
@@ -314,4 +320,9 @@ private:
     bool m_pendingNetClass = false;
     bool m_pieceLineStyles = false;
     bool m_tokenEvents = false;
+    bool m_fillPiecesKept = true;
+    // Whether the pieces of the pour being read are kept.
+    bool m_pourPiecesKept = true;
+    // The names of the pours left out (see SetFillPiecesKept).
+    std::unordered_set<std::string, PadsNameHash, PadsNameEqual> m_fillPourNames;
 };

@@ -357,8 +357,11 @@ bool TPADSReader::LoadRouteSegment(TPadsPinPairConnection& connection)
                 SkipReuseTag(*segment);
             }
         }
-        if (!AtLineEnd() && (TokenEquals("CW") || TokenEquals("CCW")))
-            ReadString(segment->ArcDirection);
+        if (!AtLineEnd() && (TokenEquals("CW") || TokenEquals("CCW"))) {
+            std::string direction;
+            ReadString(direction);
+            segment->ArcDirection = direction;
+        }
         if (!AtLineEnd() && TokenEquals("THERMAL")) {
             segment->Thermal = true;
             NextToken();

@@ -115,6 +115,7 @@ bool TPADSReader::LoadPour()
         ReadString(pour->SignalName);
     SkipToLineEnd();
     SkipReuseTag(*pour);
+    m_pourPiecesKept = m_fillPiecesKept || platform::AsciiEqualNoCase(pour->PourType, "POUROUT");
     for (int32_t i = 0; i < pour->PieceCount && SectionCode() == PadsSection::Pour && !AtEnd(); ++i)
         ok = LoadPourPolygon(*pour) && ok;
 
@@ -126,6 +127,15 @@ bool TPADSReader::LoadPour()
     if (Logging(PadsLog::Event, 3))
         Log("Loaded pour shape: " + pour->Name, PadsLog::Event, 3);
     const std::string name = pour->Name;
+    // A pour whose pieces are left out is left out whole; its name is kept, so that
+    // a later pour of the same name is refused as it would be were the first one kept.
+    if (m_fillPourNames.count(name) != 0)
+        return true;
+    if (!m_pourPiecesKept) {
+        if (!Board().Pours.Find(name))
+            m_fillPourNames.insert(name);
+        return true;
+    }
     Board().Pours.AddPadsItemObject(name, std::move(pour));
     return true;
 }
@@ -144,7 +154,7 @@ bool TPADSReader::LoadPourPolygon(TPadsPour& pour)
     ok = ReadInteger(polygon->Layer) && ok;
     SkipToLineEnd();
     const int64_t corners = static_cast<int64_t>(polygon->CornerCount) + polygon->ArcCount;
-    if (corners > 0)
+    if (corners > 0 && m_pourPiecesKept)
         polygon->Primitives.Reserve(static_cast<std::size_t>(std::min<int64_t>(corners, 4096)));
     for (int64_t i = 0; i < corners && SectionCode() == PadsSection::Pour && !AtEnd(); ++i)
         ok = LoadPourCorner(*polygon) && ok;
@@ -154,7 +164,10 @@ bool TPADSReader::LoadPourPolygon(TPadsPour& pour)
             Log("Bad pour polygon.", PadsLog::Error, 1);
         return false;
     }
-    pour.Pieces.Add(std::move(polygon));
+    if (m_pourPiecesKept)
+        pour.Pieces.Add(std::move(polygon));
+    else if (polygon->Layer <= 250)
+        Board().FillPieceLayer = std::max(Board().FillPieceLayer, polygon->Layer);
     if (Logging(PadsLog::Event, 3))
         Log("Loaded pour polygon.", PadsLog::Event, 3);
     return true;
@@ -163,13 +176,13 @@ bool TPADSReader::LoadPourPolygon(TPadsPour& pour)
 bool TPADSReader::LoadPourCorner(TPadsPourPolygon& polygon)
 {
     SkipLineEnds();
-    auto corner = std::make_unique<TPadsLinePrimitive>(&polygon);
-    bool ok = ReadNumber(corner->X);
-    ok = ReadNumber(corner->Y) && ok;
-    if (ok && !AtLineEnd()) {
-        corner->PrimitiveKind = 1;
-        ok = ReadNumber(corner->StartAngle) && ok;
-        ok = ReadNumber(corner->SweepAngle) && ok;
+    double x = 0, y = 0, startAngle = 0, sweepAngle = 0;
+    bool ok = ReadNumber(x);
+    ok = ReadNumber(y) && ok;
+    const bool arc = ok && !AtLineEnd();
+    if (arc) {
+        ok = ReadNumber(startAngle) && ok;
+        ok = ReadNumber(sweepAngle) && ok;
     }
     SkipToLineEnd();
     if (!ok) {
@@ -177,8 +190,17 @@ bool TPADSReader::LoadPourCorner(TPadsPourPolygon& polygon)
             Log("Bad line primitive data from line: " + LineText() + ". Primitive not loaded.", PadsLog::Error, 1);
         return false;
     }
-    const bool arc = corner->PrimitiveKind == 1;
-    polygon.Primitives.Add(std::move(corner));
+    if (m_pourPiecesKept) {
+        auto corner = std::make_unique<TPadsLinePrimitive>(&polygon);
+        corner->X = x;
+        corner->Y = y;
+        if (arc) {
+            corner->PrimitiveKind = 1;
+            corner->StartAngle = startAngle;
+            corner->SweepAngle = sweepAngle;
+        }
+        polygon.Primitives.Add(std::move(corner));
+    }
     if (Logging(PadsLog::Event, 3))
         Log(std::string(arc ? "Loaded arc primitive" : "Loaded line primitive") + " for pour polygon from line: " +
                 LineText() + ".",

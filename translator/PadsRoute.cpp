@@ -2,6 +2,22 @@
 
 #include "translator/PadsFileStructure.h"
 
+#include <ostream>
+
+TPadsArcDirection& TPadsArcDirection::operator=(std::string_view text)
+{
+    const bool direction = platform::AsciiEqualNoCase(text, "CW") || platform::AsciiEqualNoCase(text, "CCW");
+    m_length = direction ? static_cast<uint8_t>(text.size()) : 0;
+    for (std::size_t i = 0; i < m_length; ++i)
+        m_text[i] = text[i];
+    return *this;
+}
+
+std::ostream& operator<<(std::ostream& out, const TPadsArcDirection& direction)
+{
+    return out << direction.View();
+}
+
 namespace {
 
 bool Contains(const std::string& text, const std::string& part)

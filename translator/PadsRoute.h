@@ -2,9 +2,34 @@
 
 #include "translator/PadsItem.h"
 
+#include <iosfwd>
+#include <string_view>
+
 class TPadsPinPairConnection;
 
-// One routed corner of a connection.
+// The turning direction written after an arc's centre corner: "CW" or "CCW" as the
+// file spells it (in any letter case), or nothing. It takes four bytes where a string
+// would take thirty-two, in an object a board holds by the ten thousand. A text that is
+// not one of the two words is no direction, and is kept as nothing.
+class TPadsArcDirection {
+public:
+    TPadsArcDirection() = default;
+    TPadsArcDirection& operator=(std::string_view text);
+    std::string_view View() const { return std::string_view(m_text, m_length); }
+    bool empty() const { return m_length == 0; }
+    friend bool operator==(const TPadsArcDirection& direction, std::string_view text)
+    {
+        return direction.View() == text;
+    }
+    friend std::ostream& operator<<(std::ostream& out, const TPadsArcDirection& direction);
+
+private:
+    char m_text[3] = {};
+    uint8_t m_length = 0;
+};
+
+// One routed corner of a connection. The members are ordered so that the object packs
+// tightly: a large board holds tens of thousands of them.
 class TPadsTrackOrArc : public TPADSItem {
 public:
     using TPADSItem::TPADSItem;
@@ -15,15 +40,10 @@ public:
 
     double X = 0;
     double Y = 0;
-    int32_t Layer = 0;
     double Width = 0;
+    int32_t Layer = 0;
     int32_t SegmentFlags = 0;
-    std::string ArcDirection;  // "CW" or "CCW"
     std::string ViaName;
-    bool Thermal = false;
-    bool Teardrop = false;
-    bool PadSideTeardrop = false;
-    bool NetSideTeardrop = false;
     double PadSideTeardrop1 = 0;
     double PadSideTeardrop2 = 0;
     double NetSideTeardrop1 = 0;
@@ -45,6 +65,12 @@ public:
             Extra = std::make_unique<Details>();
         return *Extra;
     }
+
+    bool Thermal = false;
+    bool Teardrop = false;
+    bool PadSideTeardrop = false;
+    bool NetSideTeardrop = false;
+    TPadsArcDirection ArcDirection;
 };
 
 // One pin-to-pin connection of a signal with its routed corners.

@@ -69,6 +69,10 @@ int Run(const std::string& inputPath)
 
     TZorpPADSReader reader;
     reader.SetReport(&report);
+    // The design file carries a pour's outline and cut-outs, from which the host
+    // computes the fill again: the hatch, void and thermal pieces, most of a large
+    // board's pour section, are checked but not kept.
+    reader.SetFillPiecesKept(false);
     TZorpPadsFileStructure design;
     design.FileName = inputPath;
     if (!reader.Load(design, inputPath))

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -15,15 +16,22 @@
 namespace {
 
 // Up to seven numbers and a name, compared as their bits (0 and -0 alike) and bytes:
-// the key of an object already written, without a string made per object.
+// the key of an object already written, without a string made per object. The name is
+// a view of a name that outlives the key.
 struct NumbersKey {
     NumbersKey(std::initializer_list<double> values, std::string_view name = {}) : Name(name)
     {
-        for (double value : values) {
-            if (value == 0)
-                value = 0;
-            std::memcpy(&Bits[Count++], &value, sizeof value);
-        }
+        for (double value : values)
+            Bits[Count++] = KeyBits(value);
+    }
+
+    static uint64_t KeyBits(double value)
+    {
+        if (value == 0)
+            value = 0;
+        uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof value);
+        return bits;
     }
 
     bool operator==(const NumbersKey& other) const
@@ -34,20 +42,87 @@ struct NumbersKey {
 
     std::array<uint64_t, 7> Bits{};
     std::size_t Count = 0;
-    std::string Name;
+    std::string_view Name;
 };
+
+std::size_t HashBits(std::size_t hash, uint64_t bits)
+{
+    return (hash ^ static_cast<std::size_t>(bits ^ (bits >> 29))) * 1099511628211ull;
+}
 
 struct NumbersKeyHash {
     std::size_t operator()(const NumbersKey& key) const
     {
         std::size_t hash = std::hash<std::string_view>()(key.Name);
         for (std::size_t i = 0; i < key.Count; ++i)
-            hash = (hash ^ static_cast<std::size_t>(key.Bits[i] ^ (key.Bits[i] >> 29))) * 1099511628211ull;
+            hash = HashBits(hash, key.Bits[i]);
         return hash;
     }
 };
 
 using NumbersKeySet = std::unordered_set<NumbersKey, NumbersKeyHash>;
+
+// A routed line of one layer; its net name is a view of the signal's name.
+struct RoutedLine {
+    double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0, Width = 0;
+    std::string_view Name;
+};
+
+// The positions of the lines kept so far, found by a hash of their values: an open
+// table of positions sized once for every line of the layer, with no node per entry.
+class KeptLines {
+public:
+    explicit KeptLines(std::size_t most)
+    {
+        std::size_t size = 16;
+        while (size < most * 2)
+            size *= 2;
+        m_slots.assign(size, Slot{});
+    }
+
+    // True when a kept line answers `same` among those stored under `hash`.
+    template <class Same>
+    bool Contains(std::size_t hash, const Same& same) const
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = hash & mask; m_slots[i].Position != kEmpty; i = (i + 1) & mask) {
+            if (m_slots[i].Hash == static_cast<uint32_t>(hash) && same(m_slots[i].Position))
+                return true;
+        }
+        return false;
+    }
+    void Add(std::size_t hash, uint32_t position)
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t i = hash & mask;
+        while (m_slots[i].Position != kEmpty)
+            i = (i + 1) & mask;
+        m_slots[i] = Slot{position, static_cast<uint32_t>(hash)};
+    }
+
+private:
+    static constexpr uint32_t kEmpty = UINT32_MAX;
+    struct Slot {
+        uint32_t Position = kEmpty;
+        uint32_t Hash = 0;
+    };
+    std::vector<Slot> m_slots;
+};
+
+// The hash of a line's ends in the order given, and of its width and name when
+// `whole`: the two keys by which WriteMultiLayer leaves out a repeated line.
+std::size_t LineHash(double x1, double y1, double x2, double y2, bool whole, double width, std::string_view name)
+{
+    std::size_t hash = whole ? std::hash<std::string_view>()(name) : 0;
+    for (double value : {x1, y1, x2, y2})
+        hash = HashBits(hash, NumbersKey::KeyBits(value));
+    return whole ? HashBits(hash, NumbersKey::KeyBits(width)) : hash;
+}
+
+bool SameValue(double a, double b)
+{
+    return NumbersKey::KeyBits(a) == NumbersKey::KeyBits(b);
+}
 
 bool IsArcCentre(const TPadsTrackOrArc& segment)
 {
@@ -61,7 +136,7 @@ struct TPadsToZorpTranslator::LayerObjects {
     std::vector<const TPADSLine*> Items;
     std::vector<TPadsText*> Texts;
     std::vector<const TPadsPour*> Pours;
-    std::vector<TZorpLine> Lines;
+    std::vector<RoutedLine> Lines;
     std::vector<TZorpArc> Arcs;
 
     bool Empty() const { return Items.empty() && Texts.empty() && Pours.empty() && Lines.empty() && Arcs.empty(); }
@@ -192,6 +267,7 @@ void TPadsToZorpTranslator::WriteDefaultLayerDefinitions()
         for (const TPadsAbstractPolygon* piece : pour->Pieces)
             note(piece->Layer);
     }
+    note(FileStructure.Board.FillPieceLayer);
     for (const TPadsSignal* signal : FileStructure.Board.Signals) {
         for (const TPadsPinPairConnection* connection : signal->Connections) {
             for (const TPadsTrackOrArc* segment : connection->Segments)
@@ -265,17 +341,19 @@ void TPadsToZorpTranslator::WriteMultiLayer()
     // Everything of one PADS layer is bucketed once, in list order, so that each host
     // layer reads only its own objects.
     const TPADSPCBBoard& board = FileStructure.Board;
-    struct SegmentRef {
-        const TPadsPinPairConnection* Connection;
-        int Index;
-    };
-    std::unordered_map<int32_t, std::vector<SegmentRef>> segments;
+    // The layers that hold routed segments, with their numbers of segments; the
+    // segments of one of them are gathered when it is written, so that no list of every
+    // segment is held.
+    std::unordered_map<int32_t, std::size_t> routedLayers;
     for (const TPadsSignal* signal : board.Signals) {
         for (const TPadsPinPairConnection* connection : signal->Connections) {
-            for (int i = 0; i < connection->Segments.Count(); ++i)
-                segments[connection->Segment(i)->Layer].push_back({connection, i});
+            for (const TPadsTrackOrArc* segment : connection->Segments)
+                ++routedLayers[segment->Layer];
         }
     }
+    // Names of segments that do not take their signal's name from the usual chain of
+    // owners, kept here for the views of the lines.
+    std::deque<std::string> otherNames;
     std::unordered_map<int32_t, LayerObjects> buckets;
     for (const TPADSLine* item : board.Lines) {
         if (const TPadsAbstractPolygon* first = item->Piece(0))
@@ -303,51 +381,79 @@ void TPadsToZorpTranslator::WriteMultiLayer()
                 objects.Texts = bucket->second.Texts;
                 objects.Pours = bucket->second.Pours;
             }
-            auto routed = segments.find(padsLayer);
-            if (routed != segments.end()) {
-                NumbersKeySet forward, reverse, arcs;
-                for (const SegmentRef& ref : routed->second) {
-                    const TPadsPinPairConnection& connection = *ref.Connection;
-                    const TPadsTrackOrArc& s = *connection.Segment(ref.Index);
-                    const TPadsTrackOrArc* next = connection.Segment(ref.Index + 1);
-                    if (!IsArcCentre(s)) {
-                        if (!next || IsArcCentre(*next))
-                            continue;
-                        TZorpLine line;
-                        line.Layer = s.Layer;
-                        line.Name = s.GetName().substr(0, 255);
-                        line.X1 = s.X, line.Y1 = s.Y, line.X2 = next->X, line.Y2 = next->Y, line.Width = s.Width;
-                        const double layer = static_cast<double>(line.Layer);
-                        NumbersKey key({line.X1, line.Y1, line.X2, line.Y2});
-                        if (forward.count(key) ||
-                            reverse.count(NumbersKey({line.X2, line.Y2, line.X1, line.Y1, line.Width, layer}, line.Name)))
-                            continue;
-                        reverse.insert(NumbersKey({line.X1, line.Y1, line.X2, line.Y2, line.Width, layer}, line.Name));
-                        forward.insert(std::move(key));
-                        objects.Lines.push_back(std::move(line));
-                        continue;
+            auto routed = routedLayers.find(padsLayer);
+            if (routed != routedLayers.end()) {
+                // A line is left out when a kept line has the same ends in the same order,
+                // or the same ends the other way round with the same width and net (all
+                // lines here are of one layer).
+                const std::size_t count = routed->second;
+                KeptLines forward(count), reverse(count);
+                objects.Lines.reserve(count);
+                NumbersKeySet arcs;
+                for (const TPadsSignal* signal : board.Signals) {
+                    for (const TPadsPinPairConnection* connection : signal->Connections) {
+                        for (int index = 0; index < connection->Segments.Count(); ++index) {
+                            const TPadsTrackOrArc& s = *connection->Segment(index);
+                            if (s.Layer != padsLayer)
+                                continue;
+                            std::string_view name;
+                            if (s.Owner == connection && connection->Owner == signal)
+                                name = signal->Name;
+                            else
+                                name = otherNames.emplace_back(s.GetName());
+                            name = name.substr(0, 255);
+                            const TPadsTrackOrArc* next = connection->Segment(index + 1);
+                            if (!IsArcCentre(s)) {
+                                if (!next || IsArcCentre(*next))
+                                    continue;
+                                const RoutedLine line{s.X, s.Y, next->X, next->Y, s.Width, name};
+                                const auto sameEnds = [&](uint32_t at) {
+                                    const RoutedLine& kept = objects.Lines[at];
+                                    return SameValue(kept.X1, line.X1) && SameValue(kept.Y1, line.Y1) &&
+                                           SameValue(kept.X2, line.X2) && SameValue(kept.Y2, line.Y2);
+                                };
+                                const auto reversed = [&](uint32_t at) {
+                                    const RoutedLine& kept = objects.Lines[at];
+                                    return SameValue(kept.X1, line.X2) && SameValue(kept.Y1, line.Y2) &&
+                                           SameValue(kept.X2, line.X1) && SameValue(kept.Y2, line.Y1) &&
+                                           SameValue(kept.Width, line.Width) && kept.Name == line.Name;
+                                };
+                                const std::size_t ends = LineHash(line.X1, line.Y1, line.X2, line.Y2, false, 0, {});
+                                if (forward.Contains(ends, sameEnds) ||
+                                    reverse.Contains(
+                                        LineHash(line.X2, line.Y2, line.X1, line.Y1, true, line.Width, line.Name),
+                                        reversed))
+                                    continue;
+                                const auto position = static_cast<uint32_t>(objects.Lines.size());
+                                forward.Add(ends, position);
+                                reverse.Add(LineHash(line.X1, line.Y1, line.X2, line.Y2, true, line.Width, line.Name),
+                                            position);
+                                objects.Lines.push_back(line);
+                                continue;
+                            }
+                            const TPadsTrackOrArc* previous = connection->Segment(index - 1);
+                            if (!previous || !next)
+                                continue;
+                            TZorpArc arc;
+                            arc.CenterX = s.X, arc.CenterY = s.Y;
+                            arc.Radius = DistanceBetween(s.X, s.Y, previous->X, previous->Y);
+                            double start = LineAngle(s.X, s.Y, previous->X, previous->Y);
+                            double end = LineAngle(s.X, s.Y, next->X, next->Y);
+                            if (s.ArcDirection == "CW")
+                                std::swap(start, end);
+                            arc.SweepAngle = end - start;
+                            if (arc.SweepAngle <= 0)
+                                arc.SweepAngle += 3600;
+                            arc.StartAngle = start;
+                            arc.Layer = s.Layer, arc.Width = s.Width, arc.Name = std::string(name);
+                            NumbersKey key({arc.Radius, static_cast<double>(arc.Layer), arc.Width, arc.CenterX,
+                                            arc.CenterY, arc.StartAngle, arc.SweepAngle},
+                                           name);
+                            if (!arcs.insert(std::move(key)).second)
+                                continue;
+                            objects.Arcs.push_back(std::move(arc));
+                        }
                     }
-                    const TPadsTrackOrArc* previous = connection.Segment(ref.Index - 1);
-                    if (!previous || !next)
-                        continue;
-                    TZorpArc arc;
-                    arc.CenterX = s.X, arc.CenterY = s.Y;
-                    arc.Radius = DistanceBetween(s.X, s.Y, previous->X, previous->Y);
-                    double start = LineAngle(s.X, s.Y, previous->X, previous->Y);
-                    double end = LineAngle(s.X, s.Y, next->X, next->Y);
-                    if (s.ArcDirection == "CW")
-                        std::swap(start, end);
-                    arc.SweepAngle = end - start;
-                    if (arc.SweepAngle <= 0)
-                        arc.SweepAngle += 3600;
-                    arc.StartAngle = start;
-                    arc.Layer = s.Layer, arc.Width = s.Width, arc.Name = s.GetName().substr(0, 255);
-                    NumbersKey key({arc.Radius, static_cast<double>(arc.Layer), arc.Width, arc.CenterX, arc.CenterY,
-                                    arc.StartAngle, arc.SweepAngle},
-                                   arc.Name);
-                    if (!arcs.insert(std::move(key)).second)
-                        continue;
-                    objects.Arcs.push_back(std::move(arc));
                 }
             }
         }
@@ -435,7 +541,7 @@ void TPadsToZorpTranslator::WriteLayerContents(int32_t hostLayer, const LayerObj
     Open("(layerContents (layerNumRef " + std::to_string(hostLayer) + ")");
     for (const TPADSLine* item : objects.Items)
         WriteDrawingItem(*item);
-    for (const TZorpLine& line : objects.Lines)
+    for (const RoutedLine& line : objects.Lines)
         WriteLine(line.Name, true, line.X1, line.Y1, line.X2, line.Y2, line.Width);
     for (const TZorpArc& arc : objects.Arcs)
         WriteArc(arc.Name, true, arc.CenterX, arc.CenterY, arc.Radius, arc.StartAngle, arc.SweepAngle, arc.Width);

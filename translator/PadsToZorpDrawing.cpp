@@ -48,6 +48,23 @@ std::string TPadsToZorpTranslator::NetNameForm(const std::string& net)
     return Quoted(name.empty() ? ValidateName(net) : name);
 }
 
+const std::string& TPadsToZorpTranslator::RoutedNetForm(std::string_view net)
+{
+    if (m_formKept && net == m_formNet)
+        return m_form;
+    const std::string padsName(net);
+    const std::string name = NetName(padsName);
+    if (name.empty()) {
+        // Validated each time, so that a name it changes is reported as often as before.
+        m_otherForm = NetNameForm(padsName);
+        return m_otherForm;
+    }
+    m_formNet = padsName;
+    m_form = Quoted(name);
+    m_formKept = true;
+    return m_form;
+}
+
 bool TPadsToZorpTranslator::PieceUsable(const TPadsAbstractPolygon& piece, int neededCorners)
 {
     int announced = piece.Corners;
@@ -65,7 +82,7 @@ bool TPadsToZorpTranslator::PieceUsable(const TPadsAbstractPolygon& piece, int n
 // ---------------------------------------------------------------------------------
 // Shared line writers
 
-void TPadsToZorpTranslator::WriteLine(const std::string& netName, bool offsetByOrigin, double x1, double y1, double x2,
+void TPadsToZorpTranslator::WriteLine(std::string_view netName, bool offsetByOrigin, double x1, double y1, double x2,
                                       double y2, double width)
 {
     if (IsZeroLength(x1, y1, x2, y2))
@@ -86,7 +103,7 @@ void TPadsToZorpTranslator::WriteLine(const std::string& netName, bool offsetByO
     text += ')';
     if (!netName.empty()) {
         text += "(NETNAMEREF ";
-        text += NetNameForm(netName);
+        text += RoutedNetForm(netName);
         text += ')';
     }
     text += ')';

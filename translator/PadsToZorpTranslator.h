@@ -8,6 +8,7 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -142,7 +143,7 @@ private:
     static const TPadsPin* FindPin(const TPADSFootPrint& decal, int32_t number);
 
     // Shared drawing writers.
-    void WriteLine(const std::string& netName, bool offsetByOrigin, double x1, double y1, double x2, double y2,
+    void WriteLine(std::string_view netName, bool offsetByOrigin, double x1, double y1, double x2, double y2,
                    double width);
     void WriteArc(const std::string& netName, bool offsetByOrigin, double cx, double cy, double radius,
                   double startAngle, double sweepAngle, double width, double* endX = nullptr,
@@ -222,6 +223,9 @@ private:
     const TPadsPart* WrittenPart(std::string_view refName) const;
 
     std::string NetNameForm(const std::string& net);
+    // NetNameForm of the nets of routed lines, which come net by net: the form of the
+    // last net that has a written name is kept.
+    const std::string& RoutedNetForm(std::string_view net);
     // The unit a decal's lengths are written in: its own, or the design's when it names none.
     uint8_t DecalUnit(const TPADSFootPrint& decal) const;
 
@@ -232,6 +236,8 @@ private:
     std::string m_buffer;
     // A line of the design file being put together, kept to reuse its memory.
     std::string m_lineText;
+    std::string m_formNet, m_form, m_otherForm;
+    bool m_formKept = false;
     bool m_writeFailed = false;
     std::string m_writeFailure;
     int32_t IndentLevel = 0;
