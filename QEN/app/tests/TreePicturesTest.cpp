@@ -116,9 +116,11 @@ TEST_F(TreePicturesPaneTest, EachItemShowsThePictureOfItsKindAndState)
     AddPin(gnd, u1, 1);
     AddPartition("P1", {"U1"});
     AddClass("PWR", {gnd});
+    Show();
+    // The nets' display states show once a show or hide command re-images the nets.
     gnd->ShowConnections(1);
     clk->SetConnectionsHiddenFlag(1);
-    Show();
+    view->ShowNetImage(view->GetNetsTree());
 
     for (int tab = 0; tab < 6; ++tab)
         EXPECT_TRUE(view->GetTabWindow().HasTabIcon(tab)) << tab;
