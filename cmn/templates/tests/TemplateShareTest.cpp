@@ -1,4 +1,5 @@
 #include "cmn/templates/TechnologyTemplate.h"
+#include "cmn/templates/tests/EditorFixture.h"
 #include "platform/StringTable.h"
 #include "testsupport/TempDir.h"
 
@@ -38,6 +39,28 @@ TEST(TemplateShareModes, ASecondOpenMeetsTheFirstOnesMode)
     ASSERT_TRUE(reader.Close());
     ASSERT_TRUE(secondReader.Close());
     EXPECT_TRUE(writer.Open(path, true));
+    EXPECT_TRUE(writer.Close());
+}
+
+using TemplateShareEditorTest = templatetest::EditorFixture;
+
+// The editor meets a template another program is writing: it says once that the template
+// is in use, and keeps no file.
+TEST_F(TemplateShareEditorTest, ATemplateInUseIsSaidToBeInUse)
+{
+    TechnologyTemplate writer;
+    ASSERT_TRUE(writer.Create(chosenPath, true));
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Yes);
+    framework::ScriptedModalDriver driver;
+    driver.Then(Editor([&](framework::DialogInput&, TechTemplateDlg& editor) {
+        EXPECT_TRUE(editor.templatePath.empty());
+        EXPECT_EQ(editor.Tree().GetCount(), 0);
+    }));
+    TechTemplateDlg editor(nullptr);
+    editor.RunModal();
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].request.text.find(*platform::FindString(5927)), std::string::npos) << boxes.Boxes()[0].request.text;
     EXPECT_TRUE(writer.Close());
 }
 
