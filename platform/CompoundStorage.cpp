@@ -265,9 +265,13 @@ HResult CompoundDocument::Commit()
     bool ok = WriteTree(outfile, *m_root);
     ok = gsf_output_close(GSF_OUTPUT(outfile)) && ok;
     g_object_unref(outfile);
-    // The new file is locked before it takes the name, so no other opener finds it free.
+    // The new file is locked before it takes the name, so no other opener finds it free
+    // (on a file system without locks it is written all the same).
     FileLock fresh;
-    ok = ok && fresh.AdoptDescriptor(open(temporary.c_str(), O_RDONLY | O_CLOEXEC), true) == FileLockResult::Locked;
+    if (ok) {
+        const int descriptor = open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+        ok = descriptor >= 0 && fresh.AdoptDescriptor(descriptor, true) != FileLockResult::InUse;
+    }
     if (!ok || std::rename(temporary.c_str(), m_posixPath.c_str()) != 0) {
         std::remove(temporary.c_str());
         return kStgWriteFault;
