@@ -3,6 +3,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/CodePage.h"
 #include "platform/CompoundDirectory.h"
+#include "platform/FileLock.h"
 #include "platform/FileSystem.h"
 
 #include <gsf/gsf-infile-msole.h>
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace platform {
@@ -46,12 +48,17 @@ public:
     void MarkDirty() { m_dirty = true; }
     bool Writable() const { return (m_mode & 3) != kStgmRead; }
     HResult Commit();
+    // Takes the file for this document as its mode shares it; kStgLockViolation when
+    // another opener's mode conflicts. A file that cannot be opened is left to the
+    // reader, which tells why.
+    HResult LockFile();
 
 private:
     std::string m_posixPath;
     std::uint32_t m_mode;
     bool m_dirty;
     std::shared_ptr<CompoundNode> m_root;
+    FileLock m_lock;
 };
 
 namespace {
@@ -93,6 +100,14 @@ bool IsExclusive(std::uint32_t mode)
 bool WantsWrite(std::uint32_t mode)
 {
     return (mode & 3) != kStgmRead;
+}
+
+// An open that writes or denies others reading takes the file alone; one that only
+// reads shares it with other readers (and so keeps writers out).
+bool TakesFileAlone(std::uint32_t mode)
+{
+    const std::uint32_t share = mode & 0x70;
+    return WantsWrite(mode) || share == kStgmShareExclusive || share == (kStgmShareExclusive | kStgmShareDenyWrite);
 }
 
 // Answers false when an element or a stream's data could not be read (it is left out).
@@ -250,12 +265,25 @@ HResult CompoundDocument::Commit()
     bool ok = WriteTree(outfile, *m_root);
     ok = gsf_output_close(GSF_OUTPUT(outfile)) && ok;
     g_object_unref(outfile);
+    // The new file is locked before it takes the name, so no other opener finds it free
+    // (on a file system without locks it is written all the same).
+    FileLock fresh;
+    if (ok) {
+        const int descriptor = open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+        ok = descriptor >= 0 && fresh.AdoptDescriptor(descriptor, true) != FileLockResult::InUse;
+    }
     if (!ok || std::rename(temporary.c_str(), m_posixPath.c_str()) != 0) {
         std::remove(temporary.c_str());
         return kStgWriteFault;
     }
+    m_lock = std::move(fresh);
     m_dirty = false;
     return kS_OK;
+}
+
+HResult CompoundDocument::LockFile()
+{
+    return m_lock.Acquire(m_posixPath, TakesFileAlone(m_mode)) == FileLockResult::InUse ? kStgLockViolation : kS_OK;
 }
 
 CompoundDocument::~CompoundDocument()
@@ -494,6 +522,9 @@ HResult StgCreateDocfile(const std::string& path, std::uint32_t mode, std::share
         return kStgFileAlreadyExists;
     // The file exists from the create on, as the system's create call makes it.
     auto document = std::make_shared<CompoundDocument>(posix, mode, true);
+    // A file replaced must not be in use.
+    if (HResult result = document->LockFile(); result != kS_OK)
+        return result;
     if (HResult result = document->Commit(); result != kS_OK)
         return result == kStgWriteFault ? kStgAccessDenied : result;
     *root = std::make_shared<PlatformStorage>(document, document->Root(), mode & ~kStgmCreate);
@@ -508,6 +539,8 @@ HResult StgOpenStorage(const std::string& path, std::uint32_t mode, std::shared_
     if (WantsWrite(mode) && IsReadOnly(path))
         return kStgAccessDenied;
     auto document = std::make_shared<CompoundDocument>(posix, mode, false);
+    if (HResult result = document->LockFile(); result != kS_OK)
+        return result;
     if (HResult result = LoadDocument(posix, WantsWrite(mode), document->Root().get()); result != kS_OK)
         return result;
     *root = std::make_shared<PlatformStorage>(document, document->Root(), mode);

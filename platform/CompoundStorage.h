@@ -17,6 +17,11 @@
 // storage's class id lives in its directory entry; a stream's class id is its first 16
 // data bytes (see WriteClassStm). Element names are texts in the suite's code page of
 // at most 31 characters without '\', '/', ':' or '!', matched ignoring case.
+//
+// The share modes hold between every opener of a file, in any process, as advisory file
+// locks kept while the document lives: an open that writes, or that denies others
+// reading, has the file alone; any other open shares it with openers that only read.
+// An open that conflicts gives kStgLockViolation.
 namespace platform {
 
 using HResult = std::int32_t;
@@ -28,6 +33,7 @@ constexpr HResult kStgFileNotFound = static_cast<HResult>(0x80030002);
 constexpr HResult kStgPathNotFound = static_cast<HResult>(0x80030003);
 constexpr HResult kStgAccessDenied = static_cast<HResult>(0x80030005);
 constexpr HResult kStgInvalidPointer = static_cast<HResult>(0x80030009);
+constexpr HResult kStgLockViolation = static_cast<HResult>(0x80030021);
 constexpr HResult kStgWriteFault = static_cast<HResult>(0x8003001D);
 constexpr HResult kStgReadFault = static_cast<HResult>(0x8003001E);
 constexpr HResult kStgFileAlreadyExists = static_cast<HResult>(0x80030050);

@@ -25,6 +25,9 @@ public:
     void RefreshAfterDelete() override { commands.RefreshAfterDelete(); }
     ConstraintPrecedenceCommands& GetCommands() { return commands; }
 
+    // The names of the constraints in use that the add-constraint dialog offers.
+    const NamesInUse& GetNamesInUse() const { return namesInUse; }
+
 private:
     // PrecedencePane
     bool HasDesign() override;

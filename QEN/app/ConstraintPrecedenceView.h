@@ -82,6 +82,7 @@ public:
     QWidget* GetWindow() const;
     void SetFrameSend(FrameSend send) { frameSend = std::move(send); }
     void SetCommandHandler(CommandHandler* handler) { commands = handler; }
+    CommandHandler* GetCommandHandler() const { return commands; }
     // The host kind of the design ("PCB" or "SCH"); the layers domain is listed only for
     // "PCB".
     void SetHostKind(std::string kind) { hostKind = std::move(kind); }

@@ -23,6 +23,21 @@ namespace {
 
 // Tab labels and icons, in tab order.
 constexpr int kTabLabels[] = {21133, 21134, 21135, 21136, 21137, 21138};
+constexpr int kComponentsTabIcon = 348;
+constexpr int kNetsTabIcon = 349;
+constexpr int kPartitionsTabIcon = 351;
+constexpr int kRoomsTabIcon = 353;
+constexpr int kNetClassesTabIcon = 356;
+constexpr int kClassToClassTabIcon = 359;
+constexpr int kTabIcons[] = {kComponentsTabIcon, kNetsTabIcon,       kPartitionsTabIcon,
+                             kRoomsTabIcon,      kNetClassesTabIcon, kClassToClassTabIcon};
+// The trees' image strips: images 12 pixels wide, white clear. The nets, net-classes and
+// class-to-class trees share the nets strip.
+constexpr int kNetsBitmap = 350;
+constexpr int kPartitionsBitmap = 352;
+constexpr int kRoomsBitmap = 355;
+constexpr int kTreeImageWidth = 12;
+constexpr unsigned kTreeImageMask = 0xFFFFFF;
 constexpr int kColumnHeaders[] = {21108, 21116, 21109, 21110, 21111};
 
 constexpr int kNetsRootText = 21134;
@@ -129,10 +144,10 @@ DesignManagerView::DesignManagerView()
     timers = &componentList.GetTimers();
     for (int header : kColumnHeaders)
         componentList.InsertColumn(Text(header).c_str(), kColumnWidth);
-    tabWindow.AddTab(componentList.GetWindow(), Text(kTabLabels[0]));
+    tabWindow.AddTab(componentList.GetWindow(), Text(kTabLabels[0]), kTabIcons[0]);
     QenTreeCtrl* trees[] = {&netsTree, &partitionsTree, &roomsTree, &netClassesTree, &classToClassTree};
     for (int tab = 1; tab <= 5; ++tab)
-        tabWindow.AddTab(trees[tab - 1]->GetWindow(), Text(kTabLabels[tab]));
+        tabWindow.AddTab(trees[tab - 1]->GetWindow(), Text(kTabLabels[tab]), kTabIcons[tab]);
     partitionsTree.EnableLabelEditing(true);
     netClassesTree.EnableLabelEditing(true);
     componentList.SetContextMenuHook([this](int x, int y) { OnContextMenu(kListTab, win::POINT{x, y}); });
@@ -216,8 +231,10 @@ void DesignManagerView::DesignClosing(const QenDesign* closing)
 void DesignManagerView::Clear()
 {
     componentList.DeleteAllItems();
-    for (QenTreeCtrl* tree : {&netsTree, &partitionsTree, &roomsTree, &netClassesTree, &classToClassTree})
+    for (QenTreeCtrl* tree : {&netsTree, &partitionsTree, &roomsTree, &netClassesTree, &classToClassTree}) {
         tree->DeleteAllItems();
+        tree->RemoveImageList();
+    }
     rows.clear();
     rows.shrink_to_fit();
     design = nullptr;
@@ -477,6 +494,8 @@ void DesignManagerView::InsertNetsSorted(QenTreeCtrl& tree, QenTreeCtrl::Item pa
 
 void DesignManagerView::FillNetsTree()
 {
+    for (QenTreeCtrl* tree : {&netsTree, &netClassesTree, &classToClassTree})
+        tree->SetImageList(kNetsBitmap, kTreeImageWidth, kTreeImageMask);
     NetMgr* netMgr = design->GetNetMgr();
     QenTreeCtrl::Item root = netsTree.AppendItem(Text(kNetsRootText).c_str(), netsTree.GetRootItem());
     netsTree.SetItemImage(root, 0);
@@ -507,6 +526,7 @@ void DesignManagerView::FillNetsTree()
 
 void DesignManagerView::FillPartitionsTree()
 {
+    partitionsTree.SetImageList(kPartitionsBitmap, kTreeImageWidth, kTreeImageMask);
     QenTreeCtrl::Item root = partitionsTree.AppendItem(Text(kUnassignedRootText).c_str(), partitionsTree.GetRootItem());
     partitionsTree.SetItemImage(root, kComponentImage);
     if (NetMgr* netMgr = design->GetNetMgr()) {
@@ -532,6 +552,7 @@ void DesignManagerView::FillPartitionsTree()
 
 void DesignManagerView::FillRoomsTree()
 {
+    roomsTree.SetImageList(kRoomsBitmap, kTreeImageWidth, kTreeImageMask);
     QenTreeCtrl::Item top = roomsTree.GetRootItem();
     QenTreeCtrl::Item all = roomsTree.AppendItem(Text(kAllComponentsRootText).c_str(), top);
     roomsTree.SetItemImage(all, kComponentImage);

@@ -9,6 +9,10 @@ namespace {
 constexpr int kNetClassesTextId = 21092;
 constexpr int kNetsTextId = 21093;
 constexpr int kClassToClassTextId = 21094;
+// The strip of the tree's pictures: images 20 x 16, white clear.
+constexpr int kTreeBitmap = 357;
+constexpr int kTreeImageWidth = 20;
+constexpr unsigned kTreeImageMask = 0xFFFFFF;
 
 bool SameNoCase(const std::string& a, const std::string& b) { return GenStrCompareNoCase(a.c_str(), b.c_str()) == 0; }
 
@@ -22,6 +26,7 @@ QENConstraintTreeView::QENConstraintTreeView(int id)
       subListText(Text(kSubListTextId)),
       fixedImageDomains{Text(kNetClassesTextId), Text(kNetsTextId), Text(kClassToClassTextId)}
 {
+    tree.SetImageList(kTreeBitmap, kTreeImageWidth, kTreeImageMask);
 }
 
 QENConstraintTreeView::~QENConstraintTreeView() = default;
@@ -246,7 +251,7 @@ void QENConstraintTreeView::GetSelectedMembers(std::vector<std::unique_ptr<Prece
 
 void QENConstraintTreeView::UpdateFolderImage(QenTreeCtrl::Item item, bool expanded)
 {
-    if (!item)
+    if (!item || !tree.HasImageList())
         return;
     QenTreeCtrl::Item parent = tree.GetParentItem(item);
     if (parent && parent != tree.GetRootItem() && tree.GetParentItem(parent) == tree.GetRootItem()) {

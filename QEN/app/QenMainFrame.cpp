@@ -3,6 +3,7 @@
 // Before the child frame, whose window headers define macros that clash with its names.
 #include "QEN/constraints/ConstraintEngine.h"
 
+#include "QEN/app/ConstraintAttrNames.h"
 #include "QEN/app/ConstraintPaneCommands.h"
 #include "QEN/app/ConstraintPrecedenceView.h"
 #include "QEN/app/DesignManagerView.h"
@@ -443,9 +444,11 @@ int QenMainFrame::OnCreate()
         [this](unsigned message, WPARAM wParam, LPARAM lParam) { return SendMessage(message, wParam, lParam); });
     SetConstraintEditor(constraintEditorView.get());
     // Constraint editor commands: the pane's context menus and what they run.
+    // The add-constraint dialog offers the names of the constraints in use from the frame's table.
     constraintPaneCommands = std::make_unique<ConstraintPaneCommands>(
         *constraintEditorView,
-        [this](unsigned message, WPARAM wParam, LPARAM lParam) { return SendMessage(message, wParam, lParam); });
+        [this](unsigned message, WPARAM wParam, LPARAM lParam) { return SendMessage(message, wParam, lParam); },
+        [this] { return ConstraintAttrNamesInUse(*constraintEngine); });
     constraintEditorView->SetCommandHandler(constraintPaneCommands.get());
 
     QMainWindow* window = framework::FrameDockWindow(*this);

@@ -2,6 +2,7 @@
 
 #include "cmn/framework/AView.h"
 #include "cmn/framework/DragDrop.h"
+#include "cmn/framework/Pictures.h"
 
 #include "gen/GenStr.h"
 #include "platform/AsciiCase.h"
@@ -15,6 +16,8 @@
 #include <QEvent>
 #include <QMimeData>
 #include <QHeaderView>
+#include <QImage>
+#include <QPixmap>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -211,9 +214,32 @@ private:
 };
 
 // The label editor: the owner decides whether the item takes the edited text.
+struct QenTreeCtrl::ImageList {
+    std::vector<QImage> images;
+    QSize size;
+};
+
 class QenTreeCtrl::Delegate : public QStyledItemDelegate {
 public:
     Delegate(QenTreeCtrl& owner, QObject* parent) : QStyledItemDelegate(parent), owner(owner) {}
+
+    // The item's picture from the tree's image list, by its image index or, selected, by
+    // its selected image index.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!owner.images)
+            return;
+        const QVariant selectedImage = index.data(kSelectedImageRole);
+        const bool selected = (option->state & QStyle::State_Selected) && selectedImage.isValid();
+        const int image = selected ? selectedImage.toInt() : index.data(kImageRole).toInt();
+        const std::vector<QImage>& images = owner.images->images;
+        if (image < 0 || image >= static_cast<int>(images.size()))
+            return;
+        option->icon = QIcon(QPixmap::fromImage(images[static_cast<std::size_t>(image)]));
+        option->features |= QStyleOptionViewItem::HasDecoration;
+        option->decorationSize = owner.images->size;
+    }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -402,6 +428,64 @@ void QenTreeCtrl::SetItemImage(Item item, int image)
 {
     if (item)
         item->setData(0, kImageRole, image);
+}
+
+bool QenTreeCtrl::SetImageList(int bitmapId, int imageWidth, unsigned maskColour)
+{
+    RemoveImageList();
+    const QImage strip = framework::LoadPicture(resources::PictureKind::Bitmap, bitmapId);
+    if (strip.isNull() || imageWidth <= 0 || strip.width() < imageWidth)
+        return false;
+    const QImage colours = strip.convertToFormat(QImage::Format_ARGB32);
+    const QRgb mask = qRgb(static_cast<int>((maskColour >> 16) & 0xFF), static_cast<int>((maskColour >> 8) & 0xFF),
+                           static_cast<int>(maskColour & 0xFF));
+    auto list = std::make_unique<ImageList>();
+    list->size = QSize(imageWidth, colours.height());
+    for (int left = 0; left + imageWidth <= colours.width(); left += imageWidth) {
+        QImage image = colours.copy(left, 0, imageWidth, colours.height());
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(line[x]) == 255 && (line[x] & 0xFFFFFFu) == (mask & 0xFFFFFFu))
+                    line[x] = qRgba(0, 0, 0, 0);
+        }
+        list->images.push_back(std::move(image));
+    }
+    images = std::move(list);
+    if (QTreeWidget* window = Tree()) {
+        window->setIconSize(images->size);
+        window->viewport()->update();
+    }
+    return true;
+}
+
+void QenTreeCtrl::RemoveImageList()
+{
+    if (!images)
+        return;
+    images.reset();
+    if (QTreeWidget* window = Tree())
+        window->viewport()->update();
+}
+
+bool QenTreeCtrl::HasImageList() const
+{
+    return images != nullptr;
+}
+
+int QenTreeCtrl::GetImageCount() const
+{
+    return images ? static_cast<int>(images->images.size()) : 0;
+}
+
+QImage QenTreeCtrl::GetItemPicture(Item item, bool selected) const
+{
+    if (!item || !images)
+        return QImage();
+    const int image = selected ? GetItemSelectedImage(item) : GetItemImage(item);
+    if (image < 0 || image >= GetImageCount())
+        return QImage();
+    return images->images[static_cast<std::size_t>(image)];
 }
 
 QenTreeCtrl::Item QenTreeCtrl::GetParentItem(Item item) const
@@ -837,6 +921,69 @@ bool QenTreeCtrl::AppendItems(const std::vector<std::string>& texts, Item parent
             return false;
     }
     return true;
+}
+
+QenTreeCtrl::Item QenTreeCtrl::AppendItemByName(const std::string& name, Item parent)
+{
+    return AppendItem(name.c_str(), parent);
+}
+
+QenTreeCtrl::Item QenTreeCtrl::InsertItemFirstByName(const std::string& name, Item parent)
+{
+    return InsertItemFirst(name.c_str(), parent);
+}
+
+QenTreeCtrl::Item QenTreeCtrl::AppendRootItem(const std::string& name)
+{
+    return AppendItem(name.c_str(), GetRootItem());
+}
+
+QenTreeCtrl::Item QenTreeCtrl::AppendRootItemText(const char* text)
+{
+    return AppendItem(text, GetRootItem());
+}
+
+QenTreeCtrl::Item QenTreeCtrl::InsertRootItemFirstByName(const std::string& name)
+{
+    return InsertItemFirst(name.c_str(), GetRootItem());
+}
+
+QenTreeCtrl::Item QenTreeCtrl::InsertRootItemFirst(const char* text)
+{
+    return InsertItemFirst(text, GetRootItem());
+}
+
+QenTreeCtrl::Item QenTreeCtrl::InsertSortedRootItem(const std::string& name)
+{
+    return InsertSortedItem(name, GetRootItem());
+}
+
+QenTreeCtrl::Item QenTreeCtrl::InsertSortedRootItemText(const char* text)
+{
+    return InsertSortedItemText(text, GetRootItem());
+}
+
+bool QenTreeCtrl::AppendRootItems(const std::vector<std::string>& texts)
+{
+    Item root = GetRootItem();
+    return root && AppendItems(texts, root);
+}
+
+QenTreeCtrl::Item QenTreeCtrl::AppendItemByNameUnderPath(const std::string& name, const std::vector<std::string>& path)
+{
+    return AppendItemUnderPath(name.c_str(), path);
+}
+
+QenTreeCtrl::Item QenTreeCtrl::InsertItemFirstByNameUnderPath(const std::string& name,
+                                                              const std::vector<std::string>& path)
+{
+    return InsertItemFirstUnderPath(name.c_str(), path);
+}
+
+bool QenTreeCtrl::AppendItemsUnderPath(const std::vector<std::string>& texts, const std::vector<std::string>& path)
+{
+    Item parent = FindItemByPath(path);
+    return parent && AppendItems(texts, parent);
 }
 
 QenTreeCtrl::Item QenTreeCtrl::AppendItemUnderPath(const char* text, const std::vector<std::string>& path)

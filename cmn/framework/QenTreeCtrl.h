@@ -13,6 +13,7 @@ class QObject;
 namespace framework {
 class DragData;
 }
+class QImage;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -53,6 +54,18 @@ public:
     void SetItemText(Item item, const char* text);
     int GetItemImage(Item item) const;
     void SetItemImage(Item item, int image);
+
+    // The pictures of the items: bitmap `bitmapId` of the resource library cut into
+    // images `imageWidth` pixels wide (as high as the bitmap), its pixels of `maskColour`
+    // (0xRRGGBB) clear. An item shows the image its image index names, and while selected
+    // its selected image; an index outside the list shows none. False, leaving the tree
+    // without pictures, when the library has no such bitmap or it holds no whole image.
+    bool SetImageList(int bitmapId, int imageWidth, unsigned maskColour);
+    void RemoveImageList();
+    bool HasImageList() const;
+    int GetImageCount() const;
+    // The picture the item shows, selected or not; a null image when it shows none.
+    QImage GetItemPicture(Item item, bool selected) const;
 
     Item GetParentItem(Item item) const;  // the root for a top-level item
     Item GetChildItem(Item item) const;
@@ -111,6 +124,20 @@ public:
     Item FindItemByPath(const std::vector<std::string>& path, Item start = nullptr) const;
     // Appends the texts in order; false at the first failure, true for none.
     bool AppendItems(const std::vector<std::string>& texts, Item parent);
+    // The same operations for a name held in a string, and at the top level.
+    Item AppendItemByName(const std::string& name, Item parent);
+    Item InsertItemFirstByName(const std::string& name, Item parent);
+    Item AppendRootItem(const std::string& name);
+    Item AppendRootItemText(const char* text);
+    Item InsertRootItemFirstByName(const std::string& name);
+    Item InsertRootItemFirst(const char* text);
+    Item InsertSortedRootItem(const std::string& name);
+    Item InsertSortedRootItemText(const char* text);
+    bool AppendRootItems(const std::vector<std::string>& texts);
+    // Under the item at `path`; null or false when there is none.
+    Item AppendItemByNameUnderPath(const std::string& name, const std::vector<std::string>& path);
+    Item InsertItemFirstByNameUnderPath(const std::string& name, const std::vector<std::string>& path);
+    bool AppendItemsUnderPath(const std::vector<std::string>& texts, const std::vector<std::string>& path);
     // The text appended, put first or inserted sorted under the item at `path`; null when
     // there is none.
     Item AppendItemUnderPath(const char* text, const std::vector<std::string>& path);
@@ -232,6 +259,7 @@ private:
     void OnLabelEditorClosed(Item item, const std::string* text);
     class Filter;
     class Delegate;
+    struct ImageList;
 
     framework::WidgetRef tree;
     int controlId = 0;
@@ -252,4 +280,5 @@ private:
     framework::WidgetRef labelEditor;
     Item dropHighlight = nullptr;
     std::unique_ptr<Filter> filter;
+    std::unique_ptr<ImageList> images;
 };

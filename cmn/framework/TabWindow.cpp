@@ -1,5 +1,6 @@
 #include "cmn/framework/TabWindow.h"
 
+#include "cmn/framework/Pictures.h"
 #include "platform/CodePage.h"
 
 #include <QTabWidget>
@@ -37,6 +38,20 @@ int TabWindow::AddTab(QWidget* control, const std::string& label)
     if (!window || !control)
         return -1;
     return window->addTab(control, platform::ToQString(label));
+}
+
+int TabWindow::AddTab(QWidget* control, const std::string& label, int iconId)
+{
+    auto* window = tabs.As<QTabWidget>();
+    if (!window || !control)
+        return -1;
+    return window->addTab(control, LoadIconPicture(iconId), platform::ToQString(label));
+}
+
+bool TabWindow::HasTabIcon(int index) const
+{
+    auto* window = tabs.As<QTabWidget>();
+    return window && index >= 0 && index < window->count() && !window->tabIcon(index).isNull();
 }
 
 int TabWindow::GetTabCount() const

@@ -23,6 +23,11 @@ public:
     void Destroy();
     // The new tab's index; -1 without a window or control.
     int AddTab(QWidget* control, const std::string& label);
+    // The same with icon `iconId` of the resource library beside the label (none when the
+    // library has no such icon).
+    int AddTab(QWidget* control, const std::string& label, int iconId);
+    // Whether the tab shows an icon.
+    bool HasTabIcon(int index) const;
     int GetTabCount() const;
     std::string GetTabLabel(int index) const;
     void ActivateTab(int index);

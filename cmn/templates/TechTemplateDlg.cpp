@@ -215,7 +215,9 @@ bool TechTemplateDlg::OpenTemplateFile(const std::string& path)
     bool opened = false;
     if (FileExists(path.c_str(), true)) {
         if (!m_template->IsTechnologyTemplate(path)) {
-            ErrorBox(kButtonsOk, kNotTemplateId, GetHandle());
+            // A template another program has open is said to be in use, not to be no template.
+            if (m_template->GetLastResult() != platform::kStgLockViolation)
+                ErrorBox(kButtonsOk, kNotTemplateId, GetHandle());
             ReportTemplateError(path);
             return false;
         }

@@ -155,6 +155,8 @@ bool TechnologyTemplate::Keep(bool ok)
 
 bool TechnologyTemplate::IsTechnologyTemplate(const std::string& path)
 {
+    // A file that opens and is no template leaves no failure of an earlier call behind.
+    m_lastResult = platform::kS_OK;
     if (!CompoundFile::IsCompoundFile(path))
         return false;
     CompoundFile file;
