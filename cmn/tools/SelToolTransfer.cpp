@@ -250,6 +250,9 @@ bool SelectTool::Paste(bool checkLayers)
 
 bool SelectTool::PasteFromClipboard()
 {
+    // The objects already waiting keep the way their own paste places them.
+    if (PasteIsPending())
+        return true;
     const bool pasted = Paste(false);
     if (pasted)
         pasteDone = true;
