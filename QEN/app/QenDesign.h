@@ -79,6 +79,13 @@ public:
     bool SelectionBlockOpB(VaskoSList*, GenRect*) override { return false; }
     bool SelectionBlockOpC(int, VaskoSList*, GenRect*) override { return false; }
     bool ReservedTrueHook() override { return true; }
+    // QEN's design makes no clipboard or file transfers of its objects: the select
+    // tool's copy, paste, import and export are refused.
+    bool CopyToClipboard(const GenRect&, const GenPoint*) override { return false; }
+    bool CopyToFile(const GenRect&, const GenPoint*, int) override { return false; }
+    bool Export(const GenRect&, const GenPoint*, int) override { return false; }
+    bool PasteToList(GenPoint*, GenRect*, VaskoSList*, bool) override { return false; }
+    bool ImportToList(const char*, GenPoint*, GenRect*, VaskoSList*) override { return false; }
     void LoadSettings() override { LoadUndoDepth(); }
     void SaveSettings() override { SaveUndoDepth(); }
 

@@ -73,11 +73,13 @@ public:
     // With one component instance selected: its reference designator in the status line.
     void ShowSingleInstanceStatus();
 
-    // Select-tool commands: only selections of component instances align; delete does
-    // nothing; a turn announces the changed selection; select-all leaves layer 3 out; the
-    // context menu lights or puts out the nets on the selected instances' pads.
+    // Select-tool commands: only selections of component instances align; cut, copy and
+    // delete do nothing; a turn announces the changed selection; select-all leaves layer
+    // 3 out; the context menu lights or puts out the nets on the selected instances' pads.
     static constexpr int kUnselectableLayer = 3;
     bool CanAlignSelection() override;
+    bool CutSelection() override { return false; }
+    bool CopySelection() override { return false; }
     bool DeleteSelection() override { return false; }
     void RotateOrFlipSelection(int type) override;
     void SelectAll() override;

@@ -704,12 +704,16 @@ bool SelectTool::AbortAction()
         break;
     }
     case kRepeatPastePending:
-    case kRepeatPasteDragging:
-        EndPasteStep();
+    case kRepeatPasteDragging: {
+        // Another copy waits without a step of its own (see DropPasted).
+        NetMgr* nets = ActiveNetMgr();
+        if (state == kRepeatPasteDragging || (nets && nets->IsRecordingUndo()))
+            EndPasteStep();
         OnPasteCancelled();
         keepPastedOnCancel = false;
         state = kIdle;
         break;
+    }
     case kRubberBand: {
         model::DrawPort* port = model::DrawPort::Current();
         while (port && port->IsDrawing())

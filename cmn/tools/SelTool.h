@@ -16,6 +16,7 @@
 #include <vector>
 
 class DragRect;
+class VaskoSList;
 
 // The tool that is current whenever no placing or drawing tool is: it picks objects with
 // the mouse, keeps the selection, drags it, and is the entry point of every operation on
@@ -261,6 +262,33 @@ public:
     virtual bool CanAlignSelection() { return false; }
     // Removes the selected objects from the design in one undo step. Always answers false.
     virtual bool DeleteSelection();
+
+    // Clipboard and file transfers: the application's design makes them (see
+    // TransferDesign.h). Prompts and messages.
+    static constexpr int kPromptPastePending = 3034;
+    static constexpr int kMessageTransferRefused = 5146;
+    static constexpr int kMessageNothingPasted = 5147;
+    static constexpr int kMessageNoKnownLayer = 5148;
+    static constexpr int kMessagePictureUnreadable = 55252;
+    // Copies the selection (fixed objects left out), then deletes it; true when the copy
+    // was made.
+    virtual bool CutSelection();
+    // The design copies the selection to the clipboard, to a file or to an export target;
+    // message 5146 when it refuses. Nothing in the selection changes.
+    virtual bool CopySelection();
+    virtual bool CopySelectionToFile(int target);
+    virtual bool ExportSelection(int target);
+    // The clipboard's objects become the selection, waiting for the click that places
+    // them (PastePending), inside an undo step that the placement ends. With checkLayers
+    // objects on layers the design does not know are dropped (documentation objects go
+    // to the current layer and are kept). True, doing nothing, while a paste waits or is
+    // being placed.
+    bool Paste(bool checkLayers);
+    // Paste without the layer check; the placed objects go to the current layer.
+    virtual bool PasteFromClipboard();
+    // As Paste, from a file: a ".WMF" or ".EMF" file is one placed picture on the current
+    // layer, any other file is read by the design.
+    virtual bool ImportFile(const char* path);
     // Selects every visible object of every displayed layer (Idle only).
     virtual void SelectAll();
     // The outline's box, grown by the array's extent, lies strictly inside the workspace;
@@ -419,6 +447,19 @@ protected:
     // Takes the pasted objects (the selection) off and deletes them; the paste is
     // taken back unless they are kept.
     void DropPasted(bool keep);
+    // Transfers: the selection may go to the clipboard or a file; the start and the end
+    // of a paste or an import, and the objects it brought joining the selection.
+    enum class LayerCheck { kNone, kSpareDocumentObjects, kAll };
+    bool MayCopySelection();
+    bool CopyOut(int destination, int target);
+    bool PasteIsPending() const;
+    void BeginTransferIn();
+    bool EndTransferIn(bool placed);
+    bool SelectTransferred(VaskoSList* objects, const GenPoint& anchor, const GenRect& extent, LayerCheck check);
+    bool SelectPicture(DrawObj* picture);
+    // Ctrl+X, Ctrl+C and, while the clipboard holds design data, Ctrl+V in Idle; false
+    // for any other key.
+    bool OnTransferKey(const KeyEvent& event);
 };
 
 namespace tools {

@@ -180,8 +180,6 @@ bool SelectTool::OnCommand(int commandId)
     case kExplode:
     case kInfoPointsOn:
     case kInfoPointsOff:
-    case kCopy:
-    case kCut:
     case kRegenerate:
         // Operations this system's model gives the select tool no means for (object
         // parts, clipboard transfers of the design, information points, document
@@ -190,6 +188,12 @@ bool SelectTool::OnCommand(int commandId)
         break;
     case kEditVariants:
         EditVariantsOfSelection();
+        break;
+    case kCopy:
+        CopySelection();
+        break;
+    case kCut:
+        CutSelection();
         break;
     case kDelete:
         DeleteSelection();
@@ -741,17 +745,21 @@ bool SelectTool::ShowContextMenu()
 
 APopupMenu* SelectTool::BuildContextMenu()
 {
-    // The items whose operations this system has: duplicate, delete, the application's
-    // second operation and edit, and the reference point.
+    // The items whose operations this system has: copy, duplicate, cut, delete, the
+    // application's second operation and edit, and the reference point.
     std::vector<int> items;
     bool plain = true;
     for (DrawObj* obj : selection.GetMembers())
         if (selection.FindAssociated(obj))
             plain = false;
     plain = plain || selection.GetCount() == 1;
-    items.push_back(kDuplicate);
     if (plain)
+        items.push_back(kCopy);
+    items.push_back(kDuplicate);
+    if (plain) {
+        items.push_back(kCut);
         items.push_back(kDelete);
+    }
     items.push_back(kApplication2);
     items.push_back(kApplicationEdit);
     items.push_back(kPlaceRefPoint);

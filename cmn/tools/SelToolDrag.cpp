@@ -955,7 +955,10 @@ void SelectTool::DropPasted(bool keep)
         obj->SetSelected(false);
         delete obj;
     }
-    if (NetMgr* nets = ActiveNetMgr()) {
+    // Another copy waits without a step of its own: the placement before it ended or
+    // took back its step.
+    NetMgr* nets = ActiveNetMgr();
+    if (nets && (state != kRepeatPastePending || nets->IsRecordingUndo())) {
         GEN_CHECK(nets->IsRecordingUndo());
         nets->EndUndoStep(true);
     }

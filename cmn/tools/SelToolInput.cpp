@@ -367,6 +367,8 @@ bool SelectTool::OnKeyDown(const KeyEvent& event)
         }
         return false;
     }
+    if (OnTransferKey(event))
+        return true;
     if (event.virtualKey == kKeyDelete && held == 0 && state == kIdle) {
         DeleteSelection();
         return true;

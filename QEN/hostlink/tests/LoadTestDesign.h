@@ -94,6 +94,11 @@ public:
     bool SelectionBlockOpB(VaskoSList*, GenRect*) override { return false; }
     bool SelectionBlockOpC(int, VaskoSList*, GenRect*) override { return false; }
     bool ReservedTrueHook() override { return true; }
+    bool CopyToClipboard(const GenRect&, const GenPoint*) override { return false; }
+    bool CopyToFile(const GenRect&, const GenPoint*, int) override { return false; }
+    bool Export(const GenRect&, const GenPoint*, int) override { return false; }
+    bool PasteToList(GenPoint*, GenRect*, VaskoSList*, bool) override { return false; }
+    bool ImportToList(const char*, GenPoint*, GenRect*, VaskoSList*) override { return false; }
     void LoadSettings() override {}
     void SaveSettings() override {}
 

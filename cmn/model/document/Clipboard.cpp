@@ -36,6 +36,8 @@ Clipboard::~Clipboard()
         Close();
     GEN_CHECK(!dataHandle);
     platform::GlobalFree(metafilePicture);
+    if (tools::TransferClipboard::Get() == this)
+        tools::TransferClipboard::Set(nullptr);
 }
 
 bool Clipboard::RegisterFormat(int formatNameStringId)
@@ -45,7 +47,11 @@ bool Clipboard::RegisterFormat(int formatNameStringId)
         format = platform::RegisterClipboardFormat(name);
         GEN_CHECK(format != 0);
     }
-    return AllocateBuffers(kBlockBytes, kBlockBytes);
+    if (!AllocateBuffers(kBlockBytes, kBlockBytes))
+        return false;
+    // The store of the program's format is the one the select tool asks for design data.
+    tools::TransferClipboard::Set(this);
+    return true;
 }
 
 bool Clipboard::HasData()

@@ -2,6 +2,7 @@
 
 #include "cmn/core/FileObj.h"
 #include "cmn/docs/MetaPort.h"
+#include "cmn/tools/TransferDesign.h"
 #include "platform/SystemClipboard.h"
 
 #include <cstdint>
@@ -14,7 +15,7 @@
 // writes records and closes, which publishes the data together with any picture handed
 // over meanwhile; a reader opens with mode 1, reads records and closes. The main window
 // (platform::GetMainWindow) opens the clipboard for the program.
-class Clipboard : public FileObj, public MetafileClipboard {
+class Clipboard : public FileObj, public MetafileClipboard, public tools::TransferClipboard {
 public:
     static constexpr int kBlockBytes = 4096;
     static constexpr int kGrowth = 0x4000;
@@ -34,7 +35,7 @@ public:
     bool RegisterFormat(int formatNameStringId);
     // Whether the program's format is on the clipboard; false while someone else holds
     // the clipboard open.
-    bool HasData();
+    bool HasData() override;
     bool IsFormatAvailable(platform::ClipboardFormat format);
 
     bool ReadBlock() override;

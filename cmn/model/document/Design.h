@@ -13,6 +13,7 @@
 #include "cmn/model/objects/StyleMgr.h"
 #include "cmn/rules/RulesDesign.h"
 #include "cmn/rules/VariantEdits.h"
+#include "cmn/tools/TransferDesign.h"
 #include "gen/GenPoint.h"
 #include "platform/CString.h"
 #include "platform/Guid.h"
@@ -48,7 +49,8 @@ class Design : public ADesign,
                public rules::RulesDesign,
                public rules::VariantsDesign,
                public docs::DocObjectsDesign,
-               public docs::DimensionDesign {
+               public docs::DimensionDesign,
+               public tools::TransferDesign {
 public:
     static constexpr int kDefaultWorkspaceMils = 10000;
     static constexpr int kMarkerCount = 4;
@@ -102,6 +104,11 @@ public:
     virtual bool SelectionBlockOpC(int mode, VaskoSList* selection, GenRect* extent) = 0;
     virtual bool SelectionBlockOpD(int mode, VaskoSList* selection, GenRect* extent);
     virtual bool ReservedTrueHook() = 0;
+    // The select tool's transfers (CopyToClipboard, CopyToFile, Export, PasteToList and
+    // ImportToList) are the application's design's: the base has none. A picture read
+    // for an import, and a pasted table laid out again.
+    DrawObj* ReadPictureFile(const char* path) override;
+    void RefreshPastedTable(DrawObj* table) override;
     // The application's settings of the design (its undo depth).
     virtual void LoadSettings() = 0;
     virtual void SaveSettings() = 0;

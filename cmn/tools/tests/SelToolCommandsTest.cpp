@@ -618,7 +618,8 @@ TEST_F(SelToolCommandsTest, ARightPressOnAMixedSelectionShowsTheSelectToolsMenu)
 
     // This design has no main frame for the menu's commands: the menu reports it.
     EXPECT_ASSERTS(1, EXPECT_FALSE(tool.OnRButtonDown(GenPoint(150, 150), true)));
-    EXPECT_EQ(tracker.texts, (std::vector<std::string>{Text(2040), Text(2039), Text(2043), Text(2042), Text(2046)}));
+    EXPECT_EQ(tracker.texts, (std::vector<std::string>{Text(2164), Text(2040), Text(2165), Text(2039), Text(2043), Text(2042),
+                                                     Text(2046)}));
 
     tracker.texts.clear();
     keys.Press(platform::kVkShift);
