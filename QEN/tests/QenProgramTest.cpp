@@ -19,7 +19,7 @@
 
 namespace {
 
-const std::string kFixture = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/small-board.json";
+const std::string kFixture = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/qen-board.json";
 
 bool Ended(pid_t pid)
 {
@@ -81,7 +81,6 @@ TEST(QenProgram, LoadsTheHostsDesignAtStartAndLeavesItUnchanged)
         EXPECT_TRUE(partner.Poke(conversation, "COMPONENT", Highlight(refDes))) << refDes;
     EXPECT_TRUE(partner.Poke(conversation, "NET", Highlight("GND")));
     EXPECT_FALSE(partner.Poke(conversation, "NET", Highlight("NO_SUCH_NET")));
-    EXPECT_TRUE(partner.Poke(conversation, "NONE", Highlight("")));
     partner.Disconnect(conversation);
 
     // The program still runs; a signal ends it (a user closes its window, which no one

@@ -59,7 +59,7 @@ using qenapptest::Log;
 using qenapptest::StartFolder;
 using qenapptest::TestApp;
 
-const std::string kFixture = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/small-board.json";
+const std::string kFixture = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/qen-board.json";
 constexpr int kReportsCommand = 32897;
 
 std::string ValueOf(Attr* attr)
@@ -436,9 +436,17 @@ TEST_F(QenSessionTest, AWholeSessionEndsWithTheEditedDesignInTheHost)
     EXPECT_NE(after.at("net 1").find("\"Width\" = \"30mil\""), std::string::npos) << after.at("net 1");
     EXPECT_NE(after.at("net 1").find("\"Clearance\" = \"15.0mil\" formula \"Net.GND.Width / 2\""), std::string::npos)
         << after.at("net 1");
-    for (const auto& [key, block] : before)
-        if (key != "component U1" && key != "component C1" && key != "net 1")
-            EXPECT_EQ(after.count(key) ? after.at(key) : "<gone>", block) << key;
+    // An attribute the host keeps with no unit code of the exchange's (the fixture's 0)
+    // comes back with the code of a value without a unit, 54; its value stays.
+    for (const auto& [key, block] : before) {
+        if (key != "component U1" && key != "component C1" && key != "net 1") {
+            std::string expected = block;
+            for (std::size_t at = expected.find("\" unit 0\n"); at != std::string::npos;
+                 at = expected.find("\" unit 0\n", at))
+                expected.replace(at, 9, "\" unit 54\n");
+            EXPECT_EQ(after.count(key) ? after.at(key) : "<gone>", expected) << key;
+        }
+    }
 }
 
 }  // namespace
@@ -488,6 +496,35 @@ TEST_F(QenSessionTest, AHostThatDiesMidSessionIsSaidOnceAndTheDesignStays)
     EXPECT_TRUE(frame->OnCommand(static_cast<int>(placementcmd::kUndo)));
     EXPECT_EQ(Instance("C1")->rotation, 0);
     EXPECT_EQ(messages.Boxes().size(), 2u) << "nothing more is said";
+}
+
+}  // namespace
+
+namespace {
+
+// The exchange fixture's board draws its outline on the very edge of the workspace, so
+// half of each outline line's width lies outside it: the design cannot take those lines,
+// the load ends with its message, said once, and the program runs on without a design.
+TEST_F(QenSessionTest, ABoardWhoseOutlineLeavesTheWorkspaceIsRefusedOnce)
+{
+    host = std::make_unique<testsupport::HostProgram>(
+        ZUBHOST_PROGRAM_PATH,
+        std::vector<std::string>{"--design", std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/small-board.json"});
+    ASSERT_TRUE(host->WaitForWindow("TIRVO PCB"));
+    testsupport::ScriptedMessageBox messages;
+    messages.Answer(platform::MessageBoxChoice::Ok);
+    app.OnCommand(QenApp::kLoadFromPcbEditor);
+    ASSERT_EQ(messages.Boxes().size(), 1u);
+    EXPECT_EQ(messages.Boxes()[0].request.text, "The design has no closed board outline.");
+    EXPECT_EQ(Design::GetActiveDesign(), nullptr);
+    ASSERT_NE(app.GetMainFrame(), nullptr);
+    // The next load, from a host whose board lies inside its workspace, works.
+    host = std::make_unique<testsupport::HostProgram>(ZUBHOST_PROGRAM_PATH,
+                                                      std::vector<std::string>{"--design", kFixture});
+    ASSERT_TRUE(host->WaitForWindow("TIRVO PCB"));
+    Load();
+    EXPECT_NE(Instance("U1"), nullptr);
+    EXPECT_EQ(messages.Boxes().size(), 1u);
 }
 
 }  // namespace

@@ -16,8 +16,7 @@
 #include "QEN/app/tests/QenAppFixture.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenPad.h"
-#include "Zub32/Zub32.h"
-#include "Zub32/protocol/DesignRecords.h"
+#include "QEN/tests/benchmark/RoundTrip.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/DisplayMgr.h"
 #include "cmn/model/objects/NetMgr.h"
@@ -87,23 +86,6 @@ long RequestsServed(const std::string& output)
             served = static_cast<long>(n);
     }
     return served;
-}
-
-// Seconds per round trip of a request whose reply carries one record and asks no work
-// of the host; 0 when a request failed. Its open, requests and close are served.
-double RecordRoundTrip(int rounds)
-{
-    ZubContext context {};
-    if (TOpenDesign(0, 18000, "", &context) != 0)
-        return 0;
-    DesignInfoRecord info;
-    const Clock::time_point start = Clock::now();
-    bool answered = true;
-    for (int i = 0; i < rounds; ++i)
-        answered = TGetDesignInfo(&context, &info) == 0 && answered;
-    const double seconds = answered ? Seconds(start) / rounds : 0;
-    TCloseDesign(&context, "");
-    return seconds;
 }
 
 long PeakKilobytes()
