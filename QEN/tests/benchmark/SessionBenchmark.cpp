@@ -19,6 +19,7 @@
 #include "QEN/tests/benchmark/RoundTrip.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/DisplayMgr.h"
+#include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "platform/MessageBox.h"
 #include "testsupport/HostProgram.h"
@@ -33,6 +34,7 @@
 #include <QMouseEvent>
 #include <QStatusBar>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -109,26 +111,40 @@ public:
         QApplication::sendEvent(viewport, &event);
     }
     void Move(GenPoint at, bool held) { Mouse(QEvent::MouseMove, at, Qt::NoButton, held ? Qt::LeftButton : Qt::NoButton); }
-    void Press(GenPoint at) { Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton); }
-    void Release(GenPoint at) { Mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
+    void Press(GenPoint at)
+    {
+        Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    }
+    void Release(GenPoint at)
+    {
+        Mouse(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    }
     GenPoint Device(GenPoint world)
     {
         view.Mapping().WorldToDevice(&world);
         return world;
     }
-    // A device point on the instance that the view finds it at; false when none is.
+    // A device point of the instance where the view finds it or one of its pads (not a net
+    // item over it); false when none is.
     bool GrabPoint(CompInstance* instance, GenPoint* device)
     {
-        for (QenPad* pad : instance->GetPads()) {
-            const GenPoint at = Device(GenPoint(pad->location));
-            GenPoint world = at;
-            view.Mapping().DeviceToWorld(&world);
-            DrawObj* found = view.FindObjectAt(world);
-            if (found == instance || found == pad) {
-                *device = at;
-                return true;
+        const GenRect& box = instance->box;
+        for (int i = 1; i < 8; ++i)
+            for (int j = 1; j < 8; ++j) {
+                const GenPoint world(box.x1 + static_cast<int>((static_cast<long long>(box.x2) - box.x1) * i / 8),
+                                     box.y1 + static_cast<int>((static_cast<long long>(box.y2) - box.y1) * j / 8));
+                GenPoint at = Device(world);
+                GenPoint back = at;
+                view.Mapping().DeviceToWorld(&back);
+                DrawObj* found = view.FindObjectAt(back);
+                bool own = found == instance;
+                for (QenPad* pad : instance->GetPads())
+                    own = own || found == pad;
+                if (own) {
+                    *device = at;
+                    return true;
+                }
             }
-        }
         return false;
     }
 
@@ -174,21 +190,35 @@ int main(int argc, char** argv)
     }
 
     int status = 1;
+    // The start, up to the shown main window, in an application of its own.
+    double startSeconds = 0;
+    {
+        qenapptest::Log startLog;
+        qenapptest::TestApp shown(startLog, folder.temp.Path());
+        const Clock::time_point startAt = Clock::now();
+        const bool started = shown.InitInstance();
+        QWidget* frameWindow = started && shown.GetMainFrame() ? shown.GetMainFrame()->GetFrameWidget() : nullptr;
+        if (frameWindow) {
+            frameWindow->resize(1600, 1200);
+            frameWindow->show();
+            QApplication::processEvents();
+        }
+        startSeconds = Seconds(startAt);
+        const bool visible = frameWindow && frameWindow->isVisible();
+        shown.ExitInstance();
+        if (!visible) {
+            std::fprintf(stderr, "qen_session_benchmark: the main window did not come up; no figure to report\n");
+            return 1;
+        }
+    }
+    // The session itself is driven as the session test drives it: input sent to the view's
+    // window, which is not shown (a shown offscreen window would ask the window system
+    // where the pointer is).
     qenapptest::Log log;
     qenapptest::TestApp app(log, folder.temp.Path());
     app.realLoad = true;
-    const Clock::time_point startAt = Clock::now();
-    const bool started = app.InitInstance();
-    QWidget* frameWindow = started && app.GetMainFrame() ? app.GetMainFrame()->GetFrameWidget() : nullptr;
-    if (frameWindow) {
-        frameWindow->resize(1600, 1200);
-        frameWindow->show();
-        QApplication::processEvents();
-    }
-    const double startSeconds = Seconds(startAt);
-    if (!frameWindow || !frameWindow->isVisible()) {
-        std::fprintf(stderr, "qen_session_benchmark: the main window did not come up; no figure to report\n");
-        app.ExitInstance();
+    if (!app.InitInstance()) {
+        std::fprintf(stderr, "qen_session_benchmark: the application did not start\n");
         return 1;
     }
     std::printf("session: %s components, %s nets, %s items\n", counts[0].c_str(), counts[1].c_str(), counts[2].c_str());
@@ -250,6 +280,7 @@ int main(int argc, char** argv)
     }
     AView::SetActive(view);
     QApplication::processEvents();
+    std::printf("view:      %dx%d pixels\n", view->GetClientSize().cx, view->GetClientSize().cy);
     Session session(*view);
     // By name: a move puts a new instance in the place of the old.
     std::vector<std::string> names;
@@ -259,6 +290,18 @@ int main(int argc, char** argv)
     const auto instanceOf = [&](const std::string& refDes) {
         return dynamic_cast<CompInstance*>(design->GetNetMgr()->FindPlacedObject(refDes.c_str()));
     };
+    // Those nearest the middle of the view first: a move there stays in the workspace.
+    {
+        const GenRect window = view->Mapping().GetWorldWindow();
+        const double cx = (static_cast<double>(window.x1) + window.x2) / 2;
+        const double cy = (static_cast<double>(window.y1) + window.y2) / 2;
+        const auto distance = [&](const std::string& name) {
+            const AppPoint at = instanceOf(name)->GetLocation();
+            return (at.x - cx) * (at.x - cx) + (at.y - cy) * (at.y - cy);
+        };
+        std::stable_sort(names.begin(), names.end(),
+                         [&](const std::string& a, const std::string& b) { return distance(a) < distance(b); });
+    }
 
     // --- A drag of one component with the clearance overlay shown, each move painted.
     {
@@ -277,10 +320,10 @@ int main(int argc, char** argv)
         const std::string refDes = dragged->GetRefDes().GetString();
         const AppPoint before = dragged->GetLocation();
         view->OnCommand(QenView::kClearanceOverlay);
+        // A press selects what it hits, and the held button drags it.
         session.Move(grab, false);
         session.Press(grab);
         session.Release(grab);
-        session.Move(grab, false);
         session.Press(grab);
         const QRgb shade = QColor(dynamic_cast<QenDisplayMgr*>(DisplayMgr::Get())->placementAreaColor & 0xFF,
                                   (dynamic_cast<QenDisplayMgr*>(DisplayMgr::Get())->placementAreaColor >> 8) & 0xFF,
@@ -288,10 +331,12 @@ int main(int argc, char** argv)
                                .rgb();
         const Clock::time_point dragAt = Clock::now();
         for (int i = 1; i <= kDragMoves; ++i) {
-            // Out and back: 60 device units right, then home again.
+            // Out and back: 40 device units right, then home again.
             const int step = i <= kDragMoves / 2 ? i : kDragMoves - i;
-            session.Move(GenPoint(grab.x + step * 60 / (kDragMoves / 2), grab.y + step * 30 / (kDragMoves / 2)), true);
-            view->GetWidget()->repaint();
+            session.Move(GenPoint(grab.x + step * 40 / (kDragMoves / 2), grab.y), true);
+            // What the window's paint does.
+            QImage painted;
+            view->PaintWindow(&painted, win::RECT{0, 0, view->GetClientSize().cx, view->GetClientSize().cy});
         }
         const double dragSeconds = Seconds(dragAt);
         // The shade is up while the button is held.
@@ -301,7 +346,7 @@ int main(int argc, char** argv)
         for (int y = 0; y < image.height(); ++y)
             for (int x = 0; x < image.width(); ++x)
                 shaded += image.pixel(x, y) == shade;
-        const GenPoint end(grab.x + 15, grab.y + 9);
+        const GenPoint end(grab.x + 15, grab.y);
         session.Move(end, true);
         session.Release(end);
         view->OnCommand(QenView::kClearanceOverlay);
@@ -328,8 +373,6 @@ int main(int argc, char** argv)
             continue;
         const AppPoint before = current->GetLocation();
         session.Move(grab, false);
-        session.Press(grab);
-        session.Release(grab);
         session.Press(grab);
         for (int i = 1; i <= 4; ++i)
             session.Move(GenPoint(grab.x + 3 * i, grab.y + 2 * i), true);
