@@ -64,22 +64,32 @@ TEST(QenProgram, LoadsTheHostsDesignAtStartAndLeavesItUnchanged)
     platform::PollLoop loop;
     platform::DdeInstance partner(loop, [](const platform::DdeCall&) { return platform::DdeReply{}; });
     ASSERT_TRUE(partner.IsValid());
-    // The topic comes up at the end of the start; the design is there once a name it does
-    // not hold is refused (with no design every highlight is let pass).
     platform::DdeConversation conversation = 0;
+    // A poke the program answers too late counts as refused: one that must be taken is
+    // asked again a few times.
+    const auto taken = [&](const char* item, const char* name) {
+        for (int i = 0; i < 5; ++i)
+            if (partner.Poke(conversation, item, Highlight(name)))
+                return true;
+        return false;
+    };
+    // The topic comes up at the end of the start; the design is there once a name it does
+    // not hold is refused while one it holds is taken (with no design every highlight is
+    // let pass).
     bool loaded = false;
     for (int i = 0; i < 600 && !loaded; ++i) {
         ASSERT_FALSE(Ended(qen.Pid())) << testsupport::ReadFileBytes(output);
         if (conversation == 0)
             conversation = partner.Connect("PCB", "VASKO_HIGHLIGHT");
-        loaded = conversation != 0 && !partner.Poke(conversation, "COMPONENT", Highlight("NO_SUCH_PART"));
+        loaded = conversation != 0 && !partner.Poke(conversation, "COMPONENT", Highlight("NO_SUCH_PART")) &&
+                 taken("COMPONENT", "U1") && !partner.Poke(conversation, "COMPONENT", Highlight("NO_SUCH_PART"));
         if (!loaded)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ASSERT_TRUE(loaded) << testsupport::ReadFileBytes(output);
-    for (const char* refDes : {"U1", "U2", "R1", "C1"})
-        EXPECT_TRUE(partner.Poke(conversation, "COMPONENT", Highlight(refDes))) << refDes;
-    EXPECT_TRUE(partner.Poke(conversation, "NET", Highlight("GND")));
+    for (const char* refDes : {"U2", "R1", "C1"})
+        EXPECT_TRUE(taken("COMPONENT", refDes)) << refDes;
+    EXPECT_TRUE(taken("NET", "GND"));
     EXPECT_FALSE(partner.Poke(conversation, "NET", Highlight("NO_SUCH_NET")));
     partner.Disconnect(conversation);
 

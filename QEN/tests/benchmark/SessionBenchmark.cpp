@@ -291,10 +291,11 @@ int main(int argc, char** argv)
         return dynamic_cast<CompInstance*>(design->GetNetMgr()->FindPlacedObject(refDes.c_str()));
     };
     // Those nearest the middle of the view first: a move there stays in the workspace.
+    const GenRect window = view->Mapping().GetWorldWindow();
+    const AppPoint middle((window.x1 / 2 + window.x2 / 2), (window.y1 / 2 + window.y2 / 2));
     {
-        const GenRect window = view->Mapping().GetWorldWindow();
-        const double cx = (static_cast<double>(window.x1) + window.x2) / 2;
-        const double cy = (static_cast<double>(window.y1) + window.y2) / 2;
+        const double cx = middle.x;
+        const double cy = middle.y;
         const auto distance = [&](const std::string& name) {
             const AppPoint at = instanceOf(name)->GetLocation();
             return (at.x - cx) * (at.x - cx) + (at.y - cy) * (at.y - cy);
@@ -320,7 +321,7 @@ int main(int argc, char** argv)
         const std::string refDes = dragged->GetRefDes().GetString();
         const AppPoint before = dragged->GetLocation();
         view->OnCommand(QenView::kClearanceOverlay);
-        // A press selects what it hits, and the held button drags it.
+        // A click selects it, and a press on the selection drags it.
         session.Move(grab, false);
         session.Press(grab);
         session.Release(grab);
@@ -372,11 +373,17 @@ int main(int argc, char** argv)
         if (!current || !session.GrabPoint(current, &grab))
             continue;
         const AppPoint before = current->GetLocation();
+        // A click selects it, and a press on the selection drags it.
         session.Move(grab, false);
         session.Press(grab);
+        session.Release(grab);
+        session.Press(grab);
+        // Towards the middle of the board, so every move stays in the workspace.
+        const int sx = before.x < middle.x ? 1 : -1;
+        const int sy = before.y < middle.y ? -1 : 1;
         for (int i = 1; i <= 4; ++i)
-            session.Move(GenPoint(grab.x + 3 * i, grab.y + 2 * i), true);
-        session.Release(GenPoint(grab.x + 12, grab.y + 8));
+            session.Move(GenPoint(grab.x + sx * 3 * i, grab.y + sy * 2 * i), true);
+        session.Release(GenPoint(grab.x + sx * 12, grab.y + sy * 8));
         CompInstance* after = instanceOf(refDes);
         if (after && after->GetLocation() != before)
             movedTo.emplace_back(refDes, after->GetLocation());
