@@ -308,11 +308,19 @@ int main(int argc, char** argv)
     {
         CompInstance* dragged = nullptr;
         GenPoint grab;
-        for (const std::string& name : names)
-            if (CompInstance* instance = instanceOf(name); instance && session.GrabPoint(instance, &grab)) {
+        // One whose click selects it alone (a net item over its pad would be taken instead).
+        for (const std::string& name : names) {
+            CompInstance* instance = instanceOf(name);
+            if (!instance || !session.GrabPoint(instance, &grab))
+                continue;
+            session.Move(grab, false);
+            session.Press(grab);
+            session.Release(grab);
+            if (tool->selection.GetCount() == 1 && tool->selection.GetFirst() == instance) {
                 dragged = instance;
                 break;
             }
+        }
         if (!dragged) {
             std::fprintf(stderr, "qen_session_benchmark: no component to grab\n");
             app.ExitInstance();
@@ -321,10 +329,7 @@ int main(int argc, char** argv)
         const std::string refDes = dragged->GetRefDes().GetString();
         const AppPoint before = dragged->GetLocation();
         view->OnCommand(QenView::kClearanceOverlay);
-        // A click selects it, and a press on the selection drags it.
-        session.Move(grab, false);
-        session.Press(grab);
-        session.Release(grab);
+        // The click selected it; a press on the selection drags it.
         session.Press(grab);
         const QRgb shade = QColor(dynamic_cast<QenDisplayMgr*>(DisplayMgr::Get())->placementAreaColor & 0xFF,
                                   (dynamic_cast<QenDisplayMgr*>(DisplayMgr::Get())->placementAreaColor >> 8) & 0xFF,
@@ -340,6 +345,7 @@ int main(int argc, char** argv)
             view->PaintWindow(&painted, win::RECT{0, 0, view->GetClientSize().cx, view->GetClientSize().cy});
         }
         const double dragSeconds = Seconds(dragAt);
+        const bool dragging = tool->GetState() == SelectTool::kMovingSelection;
         // The shade is up while the button is held.
         QImage image;
         view->PaintWindow(&image, win::RECT{0, 0, view->GetClientSize().cx, view->GetClientSize().cy});
@@ -352,7 +358,7 @@ int main(int argc, char** argv)
         session.Release(end);
         view->OnCommand(QenView::kClearanceOverlay);
         CompInstance* moved = instanceOf(refDes);
-        if (!moved || moved->GetLocation() == before || shaded == 0) {
+        if (!dragging || !moved || moved->GetLocation() == before || shaded == 0) {
             std::fprintf(stderr, "qen_session_benchmark: the drag did not move %s or showed no shade (%d pixels)\n",
                          refDes.c_str(), shaded);
             app.ExitInstance();
@@ -377,6 +383,8 @@ int main(int argc, char** argv)
         session.Move(grab, false);
         session.Press(grab);
         session.Release(grab);
+        if (tool->selection.GetCount() != 1 || tool->selection.GetFirst() != current)
+            continue;
         session.Press(grab);
         // Towards the middle of the board, so every move stays in the workspace.
         const int sx = before.x < middle.x ? 1 : -1;
