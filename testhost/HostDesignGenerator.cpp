@@ -48,7 +48,8 @@ HostDesign GenerateDesign(int componentCount, int netCount, int itemCount)
     design.info.name = "C:\\boards\\generated.pcb";
     design.info.width = (kColumns + 2) * kPitch;
     design.info.height = (rows + 2) * kPitch;
-    design.grids = {{0, "25000"}, {1, "12500_25000"}};
+    // Grid texts are in the design's unit (mil), as the host shows them.
+    design.grids = {{0, "10"}, {1, "5_10"}};
     // The design's general clearance, which layers without rules of their own read.
     design.AddAttribute(design.attributes, {0, "Clearance", "8mil", "", "", 1});
     design.AddLayer({kTop, "Top", 0, {}});

@@ -2,6 +2,7 @@
 
 #include "QEN/app/QenCrossProbeTopic.h"
 #include "QEN/app/QenDesign.h"
+#include "QEN/app/QenOverlay.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenComponent.h"
 #include "QEN/hostlink/QenPad.h"
@@ -186,6 +187,9 @@ bool QenSelectTool::CommitDrag(GenPoint pt, bool move, bool newRefPoint)
     UpdateSelectionState();
     if (port)
         port->EndDraw();
+    // The placement area shaded during the drag goes with it.
+    if (AnyPlacementOverlayOn())
+        NotifySelectionChanged();
     return committed;
 }
 
@@ -193,6 +197,8 @@ bool QenSelectTool::CancelDrag(GenPoint pt, bool move)
 {
     const bool cancelled = SelectTool::CancelDrag(pt, move);
     UpdateSelectionState();
+    if (AnyPlacementOverlayOn())
+        NotifySelectionChanged();
     return cancelled;
 }
 

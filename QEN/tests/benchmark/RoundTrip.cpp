@@ -1,0 +1,24 @@
+// The exchange's own round trip, apart from the application's headers (the exchange's
+// records and the framework's share names).
+#include "QEN/tests/benchmark/RoundTrip.h"
+
+#include "Zub32/Zub32.h"
+#include "Zub32/protocol/DesignRecords.h"
+
+#include <chrono>
+
+double RecordRoundTrip(int rounds)
+{
+    using Clock = std::chrono::steady_clock;
+    ZubContext context {};
+    if (TOpenDesign(0, 18000, "", &context) != 0)
+        return 0;
+    DesignInfoRecord info;
+    const Clock::time_point start = Clock::now();
+    bool answered = true;
+    for (int i = 0; i < rounds; ++i)
+        answered = TGetDesignInfo(&context, &info) == 0 && answered;
+    const double seconds = answered ? std::chrono::duration<double>(Clock::now() - start).count() / rounds : 0;
+    TCloseDesign(&context, "");
+    return seconds;
+}
