@@ -541,6 +541,8 @@ void ADialog::MoveDialogFrame(const win::RECT& rect)
     window->setFixedSize(std::max(0, rect.right - rect.left - (frame.width() - inner.width())),
                          std::max(0, rect.bottom - rect.top - (frame.height() - inner.height())));
     window->move(rect.left, rect.top);
+    if (!window->isVisible())
+        window->SetPendingFrame(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
     window->update();
 }
 

@@ -569,7 +569,14 @@ DialogWindow::DialogWindow(ADialog& dialog, QWidget* parent) : QDialog(parent), 
 void DialogWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // The window system's frame is known only now: keep the whole dialog on the screen.
+    // The window system's frame is known only now: a frame rectangle asked for before
+    // takes its size and place, and the whole dialog stays on the screen.
+    if (m_pendingFrame.isValid()) {
+        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        setFixedSize(m_pendingFrame.size().shrunkBy(frame).expandedTo(QSize(0, 0)));
+        move(m_pendingFrame.topLeft());
+        m_pendingFrame = QRect();
+    }
     const QPoint kept = KeptOnScreen(this, pos());
     if (kept != pos())
         move(kept);

@@ -144,6 +144,9 @@ public:
     // Enter and Escape as IsDialogMessage handles them.
     void PressEnter();
     void PressEscape();
+    // The frame rectangle a dialog asked for while its frame was not known yet: it is
+    // put right once the window is shown.
+    void SetPendingFrame(const QRect& frame) { m_pendingFrame = frame; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -167,6 +170,7 @@ private:
     void OnWindowStateChange(Qt::WindowStates old);
     ADialog* m_dialog;
     bool m_puttingStateBack = false;
+    QRect m_pendingFrame;
 };
 
 }  // namespace framework
