@@ -8,6 +8,7 @@
 #include "gen/GenStr.h"
 
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -46,6 +47,21 @@ public:
         return static_cast<int>(std::string(buffer).size());
     }
 
+    // Relative coordinates: the origin as set, and each recorded offset from it.
+    void SetRelativeOrigin(const GenPoint* pt) override
+    {
+        relativeOriginSet = pt != nullptr;
+        if (pt)
+            relativeOrigin = *pt;
+    }
+    bool RecordRelativeCoordinates(const GenPoint* pt) override
+    {
+        if (!relativeOriginSet || !pt)
+            return false;
+        relativeOffsets.emplace_back(pt->x - relativeOrigin.x, pt->y - relativeOrigin.y);
+        return true;
+    }
+
     // The managers.
     model::NetLinks* GetNetLinks() override { return netLinks; }
     NetMgr* GetNetMgr() override { return nets; }
@@ -71,6 +87,10 @@ public:
     EcoMgr* GetEcoMgr() override { return ecoMgr; }
     ObserverMgr* GetObserverMgr() override { return observerMgr; }
     RulesMgr* GetRulesMgr() override { return rulesMgr; }
+
+    GenPoint relativeOrigin;
+    bool relativeOriginSet = false;
+    std::vector<GenPoint> relativeOffsets;
 
     int modifiedCount = 0;
     int undoClearedCount = 0;

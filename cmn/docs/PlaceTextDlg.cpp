@@ -15,7 +15,6 @@
 #include "cmn/model/objects/StyleMgr.h"
 #include "gen/GenAssert.h"
 
-#include <algorithm>
 #include <string>
 
 namespace docs {
@@ -40,7 +39,6 @@ constexpr int kQuarterTurn = 900;
 constexpr int kFullTurn = 3600;
 constexpr int kDefaultRotationStep = 450;
 constexpr int kTextOnlyMargin = 5;
-constexpr int kTextOnlyBoxPixels = 24;
 
 int RotationStep()
 {
@@ -72,6 +70,7 @@ PlaceTextDlg::PlaceTextDlg(VaskoText* text, bool live, bool showsNewText, Tool* 
     : TextDialog(text, live, owner, parent),
       showsNewText(showsNewText)
 {
+    minMaxCommands = true;
     if (const IniFile* ini = GetIniFile())
         SharedTextLayouts().Read(*ini);
 }
@@ -212,9 +211,10 @@ void PlaceTextDlg::ApplyControlSet()
 void PlaceTextDlg::ApplyLayout()
 {
     const TextDialogLayouts& layouts = SharedTextLayouts();
-    if (!layouts.fullView)
+    if (!layouts.fullView) {
         TakeRect(layouts.textOnly);
-    else
+        FitTextBoxHeight(kTextOnlyBoxUnits, false);
+    } else
         TakeRect(layouts.placeExpanded ? layouts.expanded : layouts.compact);
     ApplyControlSet();
     if (layouts.fullView)
@@ -360,16 +360,28 @@ void PlaceTextDlg::RotateStep(bool quarterTurn)
     SoundBeep();
 }
 
+bool PlaceTextDlg::HandleSysCommand(unsigned command)
+{
+    if (command == win::SC_MINIMIZE)
+        ShowTextOnly();
+    else if (command == win::SC_MAXIMIZE)
+        ShowFullView();
+    else
+        return false;
+    return true;
+}
+
 void PlaceTextDlg::ShowTextOnly()
 {
     TextDialogLayouts& layouts = SharedTextLayouts();
     if (!layouts.fullView)
         return;
+    FitTextBoxHeight(kTextOnlyBoxUnits, false);
     win::RECT box;
     win::RECT rect;
     if (GetItemRect(kTextBox, &box) && GetDialogRect(&rect)) {
         layouts.textOnly = rect;
-        layouts.textOnly.bottom = box.top + std::min(kTextOnlyBoxPixels, box.bottom - box.top) + kTextOnlyMargin;
+        layouts.textOnly.bottom = box.bottom + kTextOnlyMargin;
     }
     layouts.fullView = false;
     ApplyLayout();
@@ -388,6 +400,7 @@ void PlaceTextDlg::ShowFullView()
     }
     layouts.fullView = true;
     ApplyLayout();
+    FitTextBoxHeight(kFullViewBoxUnits, true);
 }
 
 void PlaceTextDlg::OnTextChanged()

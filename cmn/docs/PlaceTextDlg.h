@@ -20,6 +20,8 @@ public:
     bool OnControl(int controlId, int code, LPARAM extra) override;
     // The dialog edits that text from now on and starts again.
     bool SetText(VaskoText* text) override;
+    // Minimising switches to the text-only view, maximising back to the full view.
+    bool HandleSysCommand(unsigned command) override;
 
     // Writes the dialog's string, style, the working text's position and rotation, the
     // mirror state and the justification into the text being placed and puts the tool

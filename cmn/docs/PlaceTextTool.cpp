@@ -440,6 +440,8 @@ bool PlaceTextTool::OnLButtonDown(const GenPoint& point, bool accept)
             return true;
         }
         pressed = true;
+        if (DesignContext* design = DesignContext::GetActive())
+            design->RecordRelativeCoordinates(&point);
         SetPromptId(DragPrompt());
         if (const VaskoText* text = AsText(placedObject))
             SharedTextEntry().lastRotation = text->rotation;

@@ -38,10 +38,6 @@ constexpr int kFramePenStyle = 2;
 // the text-only layout keeps.
 constexpr int kExpandedMargin = 9;
 constexpr int kTextOnlyMargin = 5;
-// The text box's height in the text-only view, in dialog units.
-constexpr int kTextOnlyBoxDialogUnits = 12;
-// Pixels per vertical dialog unit of the dialog font.
-constexpr int kPixelsPerDialogUnitY = 2;
 
 // The INI keys of the layouts: each rectangle as bottom, left, right, top.
 constexpr unsigned kExpandedKeys[] = {20901, 20902, 20903, 20904};
@@ -485,7 +481,7 @@ void TextDialog::ComputeLayouts()
         layouts.compact = d;
         layouts.compact.bottom = compactEdge.top - 1;
         layouts.textOnly = d;
-        layouts.textOnly.bottom = box.top + kTextOnlyBoxDialogUnits * kPixelsPerDialogUnitY + kTextOnlyMargin;
+        layouts.textOnly.bottom = box.top + DialogUnitsHigh(kTextOnlyBoxUnits) + kTextOnlyMargin;
     }
     if (layouts.anchorPending)
         AnchorLayouts();
@@ -512,25 +508,25 @@ void TextDialog::AnchorLayouts()
 void TextDialog::TakeRect(const win::RECT& rect)
 {
     if (rect.right > rect.left && rect.bottom > rect.top)
-        MoveDialog(rect);
+        MoveDialogFrame(rect);
 }
 
-void TextDialog::KeepOnScreen()
+int TextDialog::DialogUnitsHigh(int units)
 {
-    win::RECT rect;
-    if (!GetDialogRect(&rect))
+    win::RECT rect{0, 0, 0, units};
+    return MapDialogRect(&rect) ? rect.bottom : 0;
+}
+
+void TextDialog::FitTextBoxHeight(int units, bool grow)
+{
+    win::RECT box;
+    if (!GetItemClientRect(kTextBox, &box))
         return;
-    const platform::WindowRect screen = platform::ScreenRect();
-    auto onScreen = [&](int x, int y) {
-        return x >= screen.left && x < screen.left + screen.width && y >= screen.top && y < screen.top + screen.height;
-    };
-    if (onScreen(rect.left, rect.top) || onScreen(rect.right - 1, rect.top))
+    const int height = DialogUnitsHigh(units);
+    if (height <= 0 || (grow ? box.bottom - box.top >= height : box.bottom - box.top <= height))
         return;
-    const int width = rect.right - rect.left;
-    const int height = rect.bottom - rect.top;
-    const int left = screen.left + (screen.width - width) / 2;
-    const int top = screen.top + (screen.height - height) / 2;
-    MoveDialog({left, top, left + width, top + height});
+    box.bottom = box.top + height;
+    MoveItem(kTextBox, box);
 }
 
 void TextDialog::SetRotateCaption()

@@ -75,6 +75,9 @@ public:
         kRotation = 1922,
     };
     static constexpr int kTextLimit = 2000;
+    // The text box's height in the text-only view and in the full view, in dialog units.
+    static constexpr int kTextOnlyBoxUnits = 12;
+    static constexpr int kFullViewBoxUnits = 55;
     static constexpr int kMoreCaption = 55765;
     static constexpr int kLessCaption = 55764;
     static constexpr int kRotateCaption = 55762;
@@ -173,8 +176,10 @@ protected:
     void ShowRotation(int rotation);
     // Puts the dialog on the rectangle.
     void TakeRect(const win::RECT& rect);
-    // Centres the dialog on the screen when neither of its top corners lies on it.
-    void KeepOnScreen();
+    // The height in pixels of so many vertical dialog units.
+    int DialogUnitsHigh(int units);
+    // Gives the text box that height when it is taller (shrink) or shorter (grow).
+    void FitTextBoxHeight(int units, bool grow);
     // Fills the style combo with the names of the design's text styles.
     void FillStyleCombo();
     // The id of the style named in the combo, -1 when none is selected or found.

@@ -1,5 +1,6 @@
 #include "cmn/framework/ADialog.h"
 
+#include "cmn/core/WinUtil.h"
 #include "cmn/framework/DialogControls.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
@@ -188,6 +189,8 @@ bool ADialog::CreateWindowFromTemplate(QWidget* parentWidget)
     window->setWindowTitle(platform::ToQString(dialogTemplate->title));
     // Its controls stand where the template puts them: the dialog keeps the template's size.
     window->setFixedSize(dialogTemplate->width, dialogTemplate->height);
+    if (minMaxCommands)
+        window->setWindowFlags(window->windowFlags() | Qt::WindowMinMaxButtonsHint);
     CreateTemplateControls(*dialogTemplate, 0, 0, false);
     return true;
 }
@@ -415,6 +418,8 @@ ADialog::LRESULT ADialog::WindowProc(unsigned message, WPARAM wParam, LPARAM lPa
         if (lParam)
             HandleGetMinMaxInfo(reinterpret_cast<win::MINMAXINFO*>(lParam));
         return 0;
+    case win::WM_SYSCOMMAND:
+        return HandleSysCommand(static_cast<unsigned>(wParam) & 0xFFF0u) ? 1 : 0;
     case win::WM_NCDESTROY:
         HandleNcDestroy();
         PostNcDestroy();
@@ -459,6 +464,7 @@ ADialog::LRESULT ADialog::OnNotify(win::NMHDR* header)
     }
 }
 
+bool ADialog::HandleSysCommand(unsigned) { return false; }
 bool ADialog::HandleVScroll(int, int, QWidget*) { return false; }
 bool ADialog::HandleHScroll(int, int, QWidget*) { return false; }
 bool ADialog::HandleLButtonDblClk(unsigned, int, int) { return false; }
@@ -518,7 +524,11 @@ void ADialog::MoveDialog(const win::RECT& rect)
 {
     if (!GEN_CHECK(window != nullptr))
         return;
-    window->setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    // The user does not size a dialog; the program does.
+    const int width = std::max(0, rect.right - rect.left);
+    const int height = std::max(0, rect.bottom - rect.top);
+    window->setFixedSize(width, height);
+    window->setGeometry(rect.left, rect.top, width, height);
     window->update();
 }
 
@@ -528,10 +538,36 @@ void ADialog::MoveDialogFrame(const win::RECT& rect)
         return;
     const QRect frame = window->frameGeometry();
     const QRect inner = window->geometry();
-    window->resize(std::max(0, rect.right - rect.left - (frame.width() - inner.width())),
-                   std::max(0, rect.bottom - rect.top - (frame.height() - inner.height())));
+    window->setFixedSize(std::max(0, rect.right - rect.left - (frame.width() - inner.width())),
+                         std::max(0, rect.bottom - rect.top - (frame.height() - inner.height())));
     window->move(rect.left, rect.top);
+    if (!window->isVisible())
+        window->SetPendingFrame(QRect(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top));
     window->update();
+}
+
+void ADialog::KeepOnScreen()
+{
+    if (!GEN_CHECK(window != nullptr))
+        return;
+    const QPoint kept = framework::KeptOnScreen(window, window->frameGeometry().topLeft());
+    if (kept != window->frameGeometry().topLeft())
+        window->move(kept);
+}
+
+bool ADialog::MapDialogRect(win::RECT* rect)
+{
+    if (!GEN_CHECK(window != nullptr) || !GEN_CHECK(rect != nullptr))
+        return false;
+    const QFont font = window->font();
+    const std::string face = platform::FromQString(font.family());
+    const int pointSize = font.pointSize() > 0 ? font.pointSize() : 8;
+    int topLeft[2] = {};
+    int bottomRight[2] = {};
+    DialogUnitsToPixels(face.c_str(), pointSize, rect->left, rect->top, topLeft);
+    DialogUnitsToPixels(face.c_str(), pointSize, rect->right, rect->bottom, bottomRight);
+    *rect = {topLeft[0], topLeft[1], bottomRight[0], bottomRight[1]};
+    return true;
 }
 
 // --- items ---
@@ -643,6 +679,14 @@ bool ADialog::SetItemText(int id, const char* text)
     QWidget* control = RequireControl(id, __FILE__, __LINE__);
     if (!control || !GEN_CHECK(text != nullptr))
         return false;
+    SetControlText(control, text);
+    return true;
+}
+
+void ADialog::SetControlText(QWidget* control, const char* text)
+{
+    if (!control || !text)
+        return;
     if (auto* edit = qobject_cast<QLineEdit*>(control))
         SetEditTextWhole(edit, QText(text));
     else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
@@ -653,7 +697,6 @@ bool ADialog::SetItemText(int id, const char* text)
         label->setText(QText(text));
     else
         control->setWindowTitle(QText(text));
-    return true;
 }
 
 bool ADialog::SetItemTextId(int id, int stringId)

@@ -111,6 +111,10 @@ public:
     virtual bool HandleSize(int sizeType, int cx, int cy);
     virtual bool HandleNcActivate(bool active);
     virtual bool HandleGetMinMaxInfo(win::MINMAXINFO* info);
+    // A command of the window's system menu (SC_MINIMIZE, SC_MAXIMIZE, SC_RESTORE): the
+    // user minimised, maximised or restored the window. True when the dialog did its own
+    // thing instead; the window then keeps its former state.
+    virtual bool HandleSysCommand(unsigned command);
     virtual void HandleNcDestroy() {}
     virtual void HandleTreeSelChanged(int controlId, win::NMHDR* header, LRESULT* result);
     virtual void HandleControlRange(int controlId);
@@ -139,6 +143,13 @@ public:
     void MoveDialog(const win::RECT& rect);
     // Places the window so that GetDialogRect gives the rectangle (its frame included).
     void MoveDialogFrame(const win::RECT& rect);
+    // Moves the window wholly into the work area of its screen; onto the middle of the
+    // main window's work area when neither of its top corners lies on a screen.
+    void KeepOnScreen();
+    // Converts a rectangle in dialog units into pixels of the dialog's font: a
+    // horizontal unit is a quarter of its average character width, a vertical one an
+    // eighth of its line height. False without a window.
+    bool MapDialogRect(win::RECT* rect);
 
     // Items.
     bool GetItemRect(int id, win::RECT* rect);
@@ -151,6 +162,8 @@ public:
     int GetItemTextInto(int id, std::string& text);
     int GetItemTextLength(int id);
     bool SetItemText(int id, const char* text);
+    // Sets the text of a control as SetItemText does; nothing for a null control or text.
+    static void SetControlText(QWidget* control, const char* text);
     bool SetItemTextId(int id, int stringId);
     unsigned GetItemInt(int id, bool* ok, bool isSigned);
     bool SetItemInt(int id, unsigned value, bool isSigned);
@@ -298,6 +311,8 @@ protected:
     QWidget* RequireControl(int id, const char* file, int line) const;
 
     bool centreOnInit = true;
+    // The window offers the minimise and maximise commands (set before it is created).
+    bool minMaxCommands = false;
 
 private:
     friend class framework::DialogWindow;

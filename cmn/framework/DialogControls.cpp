@@ -28,6 +28,7 @@
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QWindow>
+#include <QWindowStateChangeEvent>
 
 #include <memory>
 
@@ -362,6 +363,17 @@ QPoint KeptOnScreen(const QWidget* window, QPoint topLeft)
     // A window's position is that of its frame, which counts as part of it.
     const QMargins frame = window->windowHandle() ? window->windowHandle()->frameMargins() : QMargins();
     const QRect wanted(topLeft, window->size().grownBy(frame));
+    if (!QGuiApplication::screenAt(wanted.topLeft()) && !QGuiApplication::screenAt(wanted.topRight())) {
+        // No top corner on any screen (a place kept from another screen set-up): the
+        // middle of the work area of the main window's screen.
+        const QWidget* main = platform::WidgetOf(platform::GetMainWindow());
+        const QScreen* home = main && main->screen() ? main->screen() : QGuiApplication::primaryScreen();
+        if (!home)
+            return topLeft;
+        const QRect area = home->availableGeometry();
+        return {std::max(area.left(), area.left() + (area.width() - wanted.width()) / 2),
+                std::max(area.top(), area.top() + (area.height() - wanted.height()) / 2)};
+    }
     const QScreen* screen = QGuiApplication::screenAt(wanted.center());
     if (!screen)
         screen = window->screen();
@@ -557,7 +569,14 @@ DialogWindow::DialogWindow(ADialog& dialog, QWidget* parent) : QDialog(parent), 
 void DialogWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // The window system's frame is known only now: keep the whole dialog on the screen.
+    // The window system's frame is known only now: a frame rectangle asked for before
+    // takes its size and place, and the whole dialog stays on the screen.
+    if (m_pendingFrame.isValid()) {
+        const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        setFixedSize(m_pendingFrame.size().shrunkBy(frame).expandedTo(QSize(0, 0)));
+        move(m_pendingFrame.topLeft());
+        m_pendingFrame = QRect();
+    }
     const QPoint kept = KeptOnScreen(this, pos());
     if (kept != pos())
         move(kept);
@@ -625,7 +644,28 @@ void DialogWindow::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange)
         Send(win::WM_NCACTIVATE, isActiveWindow() ? 1 : 0, 0);
+    if (event->type() == QEvent::WindowStateChange && !m_puttingStateBack)
+        OnWindowStateChange(static_cast<QWindowStateChangeEvent*>(event)->oldState());
     QDialog::changeEvent(event);
+}
+
+void DialogWindow::OnWindowStateChange(Qt::WindowStates old)
+{
+    constexpr Qt::WindowStates kMinMax = Qt::WindowMinimized | Qt::WindowMaximized;
+    const Qt::WindowStates now = windowState();
+    unsigned command = 0;
+    if ((now & Qt::WindowMinimized) && !(old & Qt::WindowMinimized))
+        command = win::SC_MINIMIZE;
+    else if ((now & Qt::WindowMaximized) && !(old & Qt::WindowMaximized))
+        command = win::SC_MAXIMIZE;
+    else if (!(now & kMinMax) && (old & kMinMax))
+        command = win::SC_RESTORE;
+    if (command == 0 || Send(win::WM_SYSCOMMAND, command, 0) == 0)
+        return;
+    // The dialog did its own thing: the window stays as it was.
+    m_puttingStateBack = true;
+    setWindowState(old);
+    m_puttingStateBack = false;
 }
 
 void DialogWindow::resizeEvent(QResizeEvent* event)

@@ -44,8 +44,10 @@ QWidget* ComboEditChild(QWidget* combo);
 // whatever the desktop's own font.
 void ApplyDialogFont(QWidget* dialog);
 
-// Where a top-level window at `topLeft` lies wholly, with its frame, on the screen that holds
-// its centre (its top left corner when it is larger than the screen).
+// Where a top-level window at `topLeft` lies wholly, with its frame, in the work area of the
+// screen that holds its centre (its top left corner when it is larger than the work area);
+// centred on the work area of the main window's screen when neither of its top corners
+// lies on a screen.
 QPoint KeptOnScreen(const QWidget* window, QPoint topLeft);
 
 // Makes a list box expand the tabs of its items to tab stops in dialog units (a quarter of
@@ -142,6 +144,9 @@ public:
     // Enter and Escape as IsDialogMessage handles them.
     void PressEnter();
     void PressEscape();
+    // The frame rectangle a dialog asked for while its frame was not known yet: it is
+    // put right once the window is shown.
+    void SetPendingFrame(const QRect& frame) { m_pendingFrame = frame; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -160,7 +165,12 @@ protected:
 private:
     void SendCommand(int id);
     win::LRESULT Send(unsigned message, win::WPARAM wParam, win::LPARAM lParam);
+    // Minimising, maximising and restoring the window reach the dialog as system
+    // commands; one it handles leaves the window in its former state.
+    void OnWindowStateChange(Qt::WindowStates old);
     ADialog* m_dialog;
+    bool m_puttingStateBack = false;
+    QRect m_pendingFrame;
 };
 
 }  // namespace framework

@@ -1,151 +1,154 @@
 #include "cmn/framework/DlgPages.h"
 
 #include "cmn/framework/ADialog.h"
-#include "cmn/framework/ResourceLibrary.h"
 
+#include <QPointer>
 #include <QWidget>
 
 namespace {
 
+// The notification codes: the high word of WM_COMMAND's wParam.
+constexpr int kControlsShown = 1;
+constexpr int kControlsDiscarding = 2;
+
+// Sent synchronously: the host may add, remove or free pages before it returns, so
+// callers look their entries up again afterwards.
 void Notify(DlgPageSet& set, int code, int key)
 {
     set.dialog->WindowProc(win::WM_COMMAND, win::MakeWParam(set.commandId, code), key);
 }
 
-void DestroyControls(DlgPageEntry& page)
+DlgPageEntry* Find(DlgPageSet& set, int key)
 {
-    for (QWidget* control : page.controls) {
-        if (!control)
-            continue;
-        control->hide();
-        control->deleteLater();
-        // Gone at once for control lookups, whatever Qt still has queued.
-        control->setParent(nullptr);
-    }
-    page.controls.clear();
-    page.hasControls = false;
+    for (DlgPageEntry& entry : set.entries)
+        if (entry.key == key)
+            return &entry;
+    return nullptr;
 }
 
-bool MakeControls(DlgPageSet& set, DlgPageEntry& page)
+// Discardable pages other than the current one lose their controls, in table order,
+// until `keep` pages have them; only once more than `trigger` pages have them.
+void TrimCache(DlgPageSet& set)
 {
-    const resources::DialogTemplate* pageTemplate =
-        resources::FindDialogTemplate(static_cast<int>(page.templateId & 0xFFFF));
-    QWidget* frame = set.dialog->GetControl(set.frameControlId);
-    if (!pageTemplate || !frame)
+    if (set.keep <= 0 || set.keep > set.trigger || set.trigger >= set.created)
+        return;
+    for (std::size_t i = 0; i < set.entries.size() && set.created > set.keep; ++i) {
+        const DlgPageEntry& entry = set.entries[i];
+        if (entry.key == set.current || !(entry.flags & kDlgPageDiscardable) || !entry.pageTemplate.hasControls)
+            continue;
+        const int key = entry.key;
+        Notify(set, kControlsDiscarding, key);
+        DlgPageEntry* still = Find(set, key);
+        if (still && still->pageTemplate.hasControls) {
+            DlgTemplateDestroyControls(&still->pageTemplate);
+            --set.created;
+        }
+    }
+}
+
+// Makes the controls of a page that has none, hidden, at the frame control; then
+// announces them and trims the cache. `pageTemplate` may not be used after a true
+// answer: the host's handler may have changed the table.
+bool MakeControls(DlgPageSet& set, DlgTemplate& pageTemplate, int key)
+{
+    if (!DlgTemplateCreateControls(&pageTemplate, set.dialog, set.frameId)) {
+        // Controls made before the one that failed go too.
+        DlgTemplateDestroyControls(&pageTemplate);
         return false;
-    const QPoint origin = frame->geometry().topLeft();
-    const std::vector<QWidget*> made = set.dialog->CreateTemplateControls(*pageTemplate, origin.x(), origin.y(), true);
-    page.controls.assign(made.begin(), made.end());
-    page.hasControls = true;
+    }
+    ++set.created;
+    Notify(set, kControlsShown, key);
+    TrimCache(set);
     return true;
 }
 
-void ApplyKeepLimits(DlgPageSet& set)
+// The frame control's rectangle in the dialog's client coordinates; empty without one.
+QRect FrameRect(const DlgPageSet& set)
 {
-    if (set.keepCount <= 0 || set.keepThreshold < set.keepCount)
-        return;
-    int withControls = 0;
-    for (const DlgPageEntry& page : set.pages)
-        withControls += page.hasControls ? 1 : 0;
-    if (withControls <= set.keepThreshold)
-        return;
-    for (int i = 0; i < static_cast<int>(set.pages.size()) && withControls > set.keepCount; ++i) {
-        DlgPageEntry& page = set.pages[static_cast<std::size_t>(i)];
-        if (i == set.current || !page.hasControls || !(page.flags & kDlgPageDiscardable))
-            continue;
-        Notify(set, 2, page.key);
-        DestroyControls(page);
-        --withControls;
-    }
-}
-
-// The index of the page `key` (the last of that key); -1 when none.
-int IndexOf(const DlgPageSet& set, int key)
-{
-    int index = -1;
-    for (int i = 0; i < static_cast<int>(set.pages.size()); ++i)
-        if (set.pages[static_cast<std::size_t>(i)].key == key)
-            index = i;
-    return index;
+    const QWidget* frame = set.dialog->GetControl(set.frameId);
+    return frame ? frame->geometry() : QRect();
 }
 
 }  // namespace
 
-bool DlgPagesInit(DlgPageSet* set, int commandId, ADialog* dialog, int frameControlId, int flags)
+int DlgPagesInit(DlgPageSet* set, int commandId, ADialog* dialog, int frameId, int flags)
 {
-    // Sheets set up their pages before their window exists: the window is looked up
-    // when a page is shown.
-    if (!set || !dialog || (dialog->GetWindow() && !dialog->GetControl(frameControlId)))
-        return false;
+    if (!set || !dialog || (dialog->GetWindow() && !dialog->GetControl(frameId)))
+        return 0;
     *set = DlgPageSet{};
     set->commandId = commandId;
     set->dialog = dialog;
-    set->frameControlId = frameControlId;
+    set->frameId = frameId;
     set->flags = flags;
-    return true;
+    return 1;
 }
 
-int DlgPagesAdd(DlgPageSet* set, unsigned templateId, int key, int flags)
+int DlgPagesAdd(DlgPageSet* set, const void* module, int templateId, int key, int flags, int extra)
 {
-    if (!set || !set->dialog || templateId == 0 || !resources::FindDialogTemplate(static_cast<int>(templateId & 0xFFFF)))
+    if (!set || !set->dialog || !module || templateId == 0)
         return 0;
-    DlgPageEntry page;
-    page.key = key;
-    page.templateId = templateId;
-    page.flags = flags;
-    if (flags & kDlgPageCreateNow) {
-        if (!MakeControls(*set, page))
-            return 0;
-        set->pages.push_back(page);
-        Notify(*set, 1, key);
-        ApplyKeepLimits(*set);
-        return static_cast<int>(set->pages.size());
+    DlgPageEntry entry;
+    entry.key = key;
+    entry.flags = flags;
+    entry.pageTemplate.module = module;
+    entry.pageTemplate.templateId = templateId;
+    entry.pageTemplate.extra = extra;
+    if (!DlgTemplateLoad(&entry.pageTemplate))
+        return 0;
+    if ((flags & kDlgPageCreateNow) && !MakeControls(*set, entry.pageTemplate, key)) {
+        DlgTemplateRelease(&entry.pageTemplate);
+        return 0;
     }
-    set->pages.push_back(page);
-    return static_cast<int>(set->pages.size());
+    set->entries.push_back(std::move(entry));
+    return static_cast<int>(set->entries.size());
 }
 
-bool DlgPagesSelect(DlgPageSet* set, int key)
+int DlgPagesSelect(DlgPageSet* set, int key)
+{
+    if (!set || !set->dialog)
+        return 0;
+    if (key == set->current)
+        return 1;
+    // The host's handlers may end the dialog and destroy its window.
+    const QPointer<QWidget> window = set->dialog->GetWindow();
+    const bool visible = window && window->isVisible();
+    bool changed = false;
+    // A current key without a page (one selected while missing) has nothing to hide.
+    if (DlgPageEntry* shown = Find(*set, set->current)) {
+        if (visible)
+            window->setUpdatesEnabled(false);
+        changed = DlgTemplateShowControls(&shown->pageTemplate, false);
+        if (visible)
+            window->setUpdatesEnabled(true);
+    }
+    set->current = key;
+    DlgPageEntry* entry = Find(*set, key);
+    bool selected = entry != nullptr;
+    if (entry && !entry->pageTemplate.hasControls) {
+        selected = MakeControls(*set, entry->pageTemplate, key);
+        entry = Find(*set, key);
+    }
+    if (selected && entry && set->current == key) {
+        if (visible)
+            window->setUpdatesEnabled(false);
+        changed = DlgTemplateShowControls(&entry->pageTemplate, true) || changed;
+        Notify(*set, kControlsShown, key);
+        if (visible && window)
+            window->setUpdatesEnabled(true);
+    }
+    if (visible && changed && window && set->dialog->GetWindow() == window)
+        window->update(FrameRect(*set));
+    return selected ? 1 : 0;
+}
+
+int DlgPagesSetCacheLimit(DlgPageSet* set, int keep, int trigger)
 {
     if (!set)
-        return false;
-    int index = IndexOf(*set, key);
-    if (index < 0)
-        return false;
-    if (index == set->current)
-        return true;
-    if (set->current >= 0) {
-        for (QWidget* control : set->pages[static_cast<std::size_t>(set->current)].controls)
-            if (control)
-                control->hide();
-    }
-    set->current = index;
-    DlgPageEntry& page = set->pages[static_cast<std::size_t>(index)];
-    if (!page.hasControls && MakeControls(*set, page)) {
-        Notify(*set, 1, key);
-        ApplyKeepLimits(*set);
-    }
-    // The notifications may have changed the table, or freed it with the dialog's end:
-    // look the page up again.
-    index = IndexOf(*set, key);
-    if (index < 0)
-        return true;
-    for (QWidget* control : set->pages[static_cast<std::size_t>(index)].controls)
-        if (control)
-            control->show();
-    Notify(*set, 1, key);
-    if (QWidget* window = set->dialog->GetWindow())
-        window->update();
-    return true;
-}
-
-int DlgPagesSetCacheLimit(DlgPageSet* set, int keepCount, int threshold)
-{
-    if (!set)
         return 0;
-    set->keepCount = keepCount;
-    set->keepThreshold = threshold;
-    ApplyKeepLimits(*set);
+    set->keep = keep;
+    set->trigger = trigger;
+    if (set->dialog)
+        TrimCache(*set);
     return 1;
 }
 
@@ -153,41 +156,43 @@ int DlgPagesRemove(DlgPageSet* set, int key)
 {
     if (!set)
         return -1;
-    const int index = IndexOf(*set, key);
-    if (index < 0)
-        return -1;
-    if (index == set->current)
-        set->current = -1;
-    else if (index < set->current)
-        --set->current;
-    DestroyControls(set->pages[static_cast<std::size_t>(index)]);
-    set->pages.erase(set->pages.begin() + index);
-    return static_cast<int>(set->pages.size());
+    for (auto it = set->entries.begin(); it != set->entries.end(); ++it) {
+        if (it->key != key)
+            continue;
+        if (key == set->current)
+            set->current = -1;
+        if (it->pageTemplate.hasControls)
+            --set->created;
+        DlgTemplateRelease(&it->pageTemplate);
+        set->entries.erase(it);
+        return static_cast<int>(set->entries.size());
+    }
+    return -1;
+}
+
+int DlgPagesFree(DlgPageSet* set)
+{
+    if (!set)
+        return 0;
+    for (DlgPageEntry& entry : set->entries)
+        DlgTemplateRelease(&entry.pageTemplate);
+    set->entries.clear();
+    set->created = 0;
+    set->current = -1;
+    return 1;
 }
 
 int DlgPagesGetCurrent(const DlgPageSet* set)
 {
-    if (!set || set->current < 0 || set->current >= static_cast<int>(set->pages.size()))
-        return -1;
-    return set->pages[static_cast<std::size_t>(set->current)].key;
+    return set ? set->current : -1;
 }
 
 int DlgPagesGetCount(const DlgPageSet* set)
 {
-    return set ? static_cast<int>(set->pages.size()) : -1;
+    return set ? static_cast<int>(set->entries.size()) : -1;
 }
 
 DlgPageEntry* DlgPagesGetEntries(DlgPageSet* set)
 {
-    return set && !set->pages.empty() ? set->pages.data() : nullptr;
-}
-
-void DlgPagesFree(DlgPageSet* set)
-{
-    if (!set)
-        return;
-    for (DlgPageEntry& page : set->pages)
-        DestroyControls(page);
-    set->pages.clear();
-    set->current = -1;
+    return set && !set->entries.empty() ? set->entries.data() : nullptr;
 }

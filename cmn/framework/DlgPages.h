@@ -1,61 +1,73 @@
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
+#include "cmn/framework/DlgTemplate.h"
 
 #include <vector>
 
 class ADialog;
 
 // Page sets: pages whose controls come from dialog templates and live in one dialog
-// window, inside the rectangle of a placeholder control. A page's controls are made when
-// it is first shown; the dialog hears WM_COMMAND(command id, 1, key) when they were made
-// and when the page is shown, and WM_COMMAND(command id, 2, key) before they are destroyed.
+// window, placed at the top-left corner of a frame control. A page's controls are made
+// when it is added (flag bit 1) or first shown; the dialog hears
+// WM_COMMAND(command id, 1, key) when they were made and each time the page is shown,
+// and WM_COMMAND(command id, 2, key) before the cache trimming destroys them.
+//
+// Every function takes a null set as failure.
 struct DlgPageEntry {
+    // The caller's name of the page; the lParam of the notifications.
     int key = 0;
-    unsigned templateId = 0;
+    // kDlgPageDiscardable, kDlgPageCreateNow.
     int flags = 0;
-    bool hasControls = false;
-    // Guarded: the controls die with the dialog's window, which may go before the set.
-    std::vector<QPointer<QWidget>> controls;
+    // The page's template: module, id, the caller's extra value, the loaded resource and
+    // the controls made from it.
+    DlgTemplate pageTemplate;
 };
 
 struct DlgPageSet {
     int commandId = 0;
     ADialog* dialog = nullptr;
-    int frameControlId = 0;
-    int flags = 0;
-    std::vector<DlgPageEntry> pages;
-    // Index of the page shown; -1 for none.
+    int frameId = 0;
+    // Pages whose controls exist now.
+    int created = 0;
+    int trigger = 0;
+    // Pages whose controls the trimming keeps; 0 never trims.
+    int keep = 0;
+    // The key of the selected page; -1 when none.
     int current = -1;
-    int keepCount = 0;
-    int keepThreshold = 0;
+    // Kept for the caller, not read here.
+    int flags = 0;
+    std::vector<DlgPageEntry> entries;
 };
 
-// Page flags: 1 the page's controls may be destroyed while it is hidden; 2 its controls
-// are made at once (hidden).
+// Page flags: 1 the page's controls may be destroyed by the trimming while it is not
+// current; 2 its controls are made (hidden) when it is added.
 constexpr int kDlgPageDiscardable = 1;
 constexpr int kDlgPageCreateNow = 2;
 
-// False when the set or the dialog is null, or the dialog's window lacks the frame
-// control. A dialog may set up its page sets before its window exists.
-bool DlgPagesInit(DlgPageSet* set, int commandId, ADialog* dialog, int frameControlId, int flags);
-// The new page count; 0 when the set or the template id is missing, the template cannot
-// be found, or (with kDlgPageCreateNow) its controls cannot be made, which they are, with
-// notification 1, before the page is added.
-int DlgPagesAdd(DlgPageSet* set, unsigned templateId, int key, int flags);
-// Shows the page `key`; false when no page has that key.
-bool DlgPagesSelect(DlgPageSet* set, int key);
-// At most `keepCount` pages keep their controls once more than `threshold` have them;
-// trims at once. 1, or 0 for a null set.
-int DlgPagesSetCacheLimit(DlgPageSet* set, int keepCount, int threshold);
-// Removes the page `key` with its controls; the new count, -1 for a null set or an
-// unknown key. Removing the current page leaves none current.
+// 1, or 0 when the set or the dialog is null, or the dialog's window lacks the frame
+// control. A dialog may set up its page sets before its window exists: the frame is
+// looked up when a page's controls are made.
+int DlgPagesInit(DlgPageSet* set, int commandId, ADialog* dialog, int frameId, int flags);
+// Appends a page of the template `templateId` of `module`, `extra` kept in its template
+// record. The new page count; 0 when the set, module or template id is missing, the
+// template cannot be loaded, or (with kDlgPageCreateNow) its controls cannot be made,
+// which they are, with notification 1, before the page is appended.
+int DlgPagesAdd(DlgPageSet* set, const void* module, int templateId, int key, int flags, int extra);
+// Hides the current page and shows the page `key`, its controls' texts set again from
+// the template. 1 on success, and without doing anything when `key` is current
+// already; 0 when no page has the key (the key is current from then on, no page shown)
+// or its controls cannot be made.
+int DlgPagesSelect(DlgPageSet* set, int key);
+// Once more than `trigger` pages have controls, the discardable pages other than the
+// current one lose theirs until `keep` have them (keep 0: never). Trims at once; 1.
+int DlgPagesSetCacheLimit(DlgPageSet* set, int keep, int trigger);
+// Removes the page `key` with its controls; the new count, -1 for an unknown key.
+// Removing the current page leaves none current.
 int DlgPagesRemove(DlgPageSet* set, int key);
-// Destroys every page's controls and forgets the pages.
-void DlgPagesFree(DlgPageSet* set);
-// The key of the page shown (-1 when none or for a null set), the page count (-1 for a
-// null set) and the page table (null for a null set or no pages).
+// Releases every page's template and controls and forgets the pages; 1.
+int DlgPagesFree(DlgPageSet* set);
+// The current key (-1 when none or for a null set), the page count (-1 for a null set)
+// and the page table (null for a null set or no pages).
 int DlgPagesGetCurrent(const DlgPageSet* set);
 int DlgPagesGetCount(const DlgPageSet* set);
 DlgPageEntry* DlgPagesGetEntries(DlgPageSet* set);

@@ -432,8 +432,9 @@ bool DlgTemplateShowControls(DlgTemplate* dlg, bool show)
             control->hide();
             continue;
         }
-        if (item != 0 && dlg->host && dlg->host->GetWindow())
-            dlg->host->SetItemText(info.id, text);
+        // The control itself: another page may have a control of the same id.
+        if (item != 0)
+            ADialog::SetControlText(control, text);
         control->show();
     }
     return true;

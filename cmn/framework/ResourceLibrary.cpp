@@ -518,6 +518,11 @@ void AddResourceFile(std::string_view name, std::string_view bytes)
     ParseResourceFile(name, bytes, embedded.library, embedded.problems);
 }
 
+const void* LibraryHandle()
+{
+    return &Current();
+}
+
 const DialogTemplate* FindDialogTemplate(int id)
 {
     for (const DialogTemplate& dialog : Current().dialogs)

@@ -172,6 +172,8 @@ void AddResourceFile(std::string_view name, std::string_view bytes);
 // library, ResourceModule.h); null returns to the embedded library.
 void InstallLibrary(const Library* library);
 
+// The handle of the library lookups go to: the module a page set's templates name.
+const void* LibraryHandle();
 // The installed library, else the embedded one, read on first use.
 const DialogTemplate* FindDialogTemplate(int id);
 const MenuTemplate* FindMenu(int id);

@@ -1,5 +1,7 @@
 #include "cmn/framework/VaskoDynamicDlg.h"
 
+#include "cmn/framework/ResourceLibrary.h"
+
 #include <QWidget>
 
 VaskoDynamicDlg::VaskoDynamicDlg(unsigned templateId, platform::WindowHandle parent) : ADialog(templateId, parent) {}
@@ -32,8 +34,9 @@ int VaskoDynamicDlg::AddChildDialog(int areaId, unsigned templateId)
     DlgPageSet* area = FindArea(areaId);
     if (!area)
         return 0;
-    const int key = static_cast<int>(area->pages.size()) + 1;
-    if (DlgPagesAdd(area, templateId & 0xFFFF, key, kDlgPageDiscardable) == 0)
+    const int key = DlgPagesGetCount(area) + 1;
+    if (DlgPagesAdd(area, resources::LibraryHandle(), static_cast<int>(templateId & 0xFFFF), key, kDlgPageDiscardable,
+                    0) == 0)
         return 0;
     return key;
 }
@@ -50,9 +53,9 @@ void VaskoDynamicDlg::ShowChildDialog(int areaId, int childKey)
         retired.clear();
     if (FindArea(areaId) != area)
         return;
-    for (const DlgPageEntry& page : area->pages)
+    for (const DlgPageEntry& page : area->entries)
         if (page.key == childKey)
-            SetHelpId(static_cast<int>(page.templateId & 0xFFFF));
+            SetHelpId(page.pageTemplate.templateId);
     if (QWidget* window = GetWindow())
         window->repaint();
 }

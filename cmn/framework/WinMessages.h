@@ -33,6 +33,7 @@ constexpr unsigned WM_NCDESTROY = 0x0082;
 constexpr unsigned WM_NCACTIVATE = 0x0086;
 constexpr unsigned WM_KEYDOWN = 0x0100;
 constexpr unsigned WM_COMMAND = 0x0111;
+constexpr unsigned WM_SYSCOMMAND = 0x0112;
 constexpr unsigned WM_TIMER = 0x0113;
 constexpr unsigned WM_HSCROLL = 0x0114;
 constexpr unsigned WM_VSCROLL = 0x0115;
@@ -45,6 +46,11 @@ constexpr unsigned WM_RBUTTONDOWN = 0x0204;
 constexpr unsigned WM_RBUTTONUP = 0x0205;
 constexpr unsigned WM_RBUTTONDBLCLK = 0x0206;
 constexpr unsigned WM_USER = 0x0400;
+
+// System commands (WM_SYSCOMMAND's wParam, its low four bits masked off).
+constexpr unsigned SC_MINIMIZE = 0xF020;
+constexpr unsigned SC_MAXIMIZE = 0xF030;
+constexpr unsigned SC_RESTORE = 0xF120;
 
 // Control notifications (the high word of WM_COMMAND's wParam).
 constexpr int BN_CLICKED = 0;

@@ -9,6 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -155,24 +159,81 @@ TEST_F(TextEntryTest, InconsistentSavedLayoutsAreRecomputedAtTheBottomRightCorne
     EXPECT_GT(layouts.expanded.bottom - layouts.expanded.top, layouts.compact.bottom - layouts.compact.top);
 }
 
-TEST_F(TextEntryTest, TheTextOnlyViewKeepsTheTextBoxAndOkAndTheFullViewComesBack)
+// The height of the text box and the dialog's rectangle, in pixels.
+int BoxHeight(docs::PlaceTextDlg& dialog)
+{
+    win::RECT box;
+    EXPECT_TRUE(dialog.GetItemClientRect(kTextBox, &box));
+    return box.bottom - box.top;
+}
+
+int UnitsHigh(docs::PlaceTextDlg& dialog, int units)
+{
+    win::RECT rect{0, 0, 0, units};
+    EXPECT_TRUE(dialog.MapDialogRect(&rect));
+    return rect.bottom;
+}
+
+TEST_F(TextEntryTest, MinimisingShowsOnlyTheTextBoxAndOkAndMaximisingBringsTheFullViewBack)
 {
     Click(300, 300);
     docs::PlaceTextDlg* dialog = PlaceDialog();
     ASSERT_NE(dialog, nullptr);
-    dialog->ShowTextOnly();
+    QWidget* window = dialog->GetWindow();
+    ASSERT_TRUE(window->windowFlags().testFlags(Qt::WindowMinMaxButtonsHint));
+    win::RECT compact;
+    ASSERT_TRUE(dialog->GetDialogRect(&compact));
+    const int twelve = UnitsHigh(*dialog, 12);
+    const int fiftyFive = UnitsHigh(*dialog, 55);
+    ASSERT_GT(twelve, 0);
+    ASSERT_GT(BoxHeight(*dialog), twelve) << "the template's box is taller than the text-only one";
+
+    window->setWindowState(Qt::WindowMinimized);
+    EXPECT_EQ(window->windowState(), Qt::WindowNoState) << "the dialog is not minimised";
     EXPECT_FALSE(docs::SharedTextLayouts().fullView);
+    EXPECT_EQ(BoxHeight(*dialog), twelve);
+    win::RECT box;
+    win::RECT textOnly;
+    ASSERT_TRUE(dialog->GetItemRect(kTextBox, &box));
+    ASSERT_TRUE(dialog->GetDialogRect(&textOnly));
+    EXPECT_EQ(textOnly.bottom, box.bottom + 5);
+    EXPECT_EQ(textOnly.top, compact.top);
     EXPECT_TRUE(dialog->IsItemEnabled(kTextBox));
     EXPECT_TRUE(dialog->IsItemEnabled(1));
+    EXPECT_FALSE(dialog->GetControl(2)->isVisible()) << "Cancel is hidden";
     for (const int id : {1900, 1905, 1913, 1914, 1920, 1921})
         EXPECT_FALSE(dialog->IsItemEnabled(id)) << id;
 
-    dialog->ShowFullView();
+    window->setWindowState(Qt::WindowMaximized);
+    EXPECT_EQ(window->windowState(), Qt::WindowNoState) << "the dialog is not maximised";
     EXPECT_TRUE(docs::SharedTextLayouts().fullView);
-    // The compact view that was in use: only More/Less and the text box.
+    EXPECT_EQ(BoxHeight(*dialog), fiftyFive);
+    win::RECT back;
+    ASSERT_TRUE(dialog->GetDialogRect(&back));
+    EXPECT_EQ(back, compact) << "the compact view that was in use";
     EXPECT_TRUE(dialog->IsItemEnabled(1900));
     EXPECT_FALSE(dialog->IsItemEnabled(1913));
-    EXPECT_FALSE(dialog->IsItemEnabled(1));  // no text yet
+    EXPECT_FALSE(dialog->IsItemEnabled(1)) << "no text yet";
+    EXPECT_TRUE(dialog->GetControl(2)->isVisible());
+}
+
+TEST_F(TextEntryTest, ADialogKeptOffEveryScreenOpensInTheMiddleOfTheWorkArea)
+{
+    docs::TextDialogLayouts& layouts = docs::SharedTextLayouts();
+    layouts.expanded = {-6000, -6000, -5580, -5738};
+    layouts.compact = {-6000, -6000, -5580, -5900};
+    layouts.textOnly = {-6000, -6000, -5580, -5950};
+    layouts.anchorPending = false;
+    Click(300, 300);
+    docs::PlaceTextDlg* dialog = PlaceDialog();
+    ASSERT_NE(dialog, nullptr);
+    win::RECT rect;
+    ASSERT_TRUE(dialog->GetDialogRect(&rect));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(rect.right - rect.left, 420) << "the saved size is kept";
+    EXPECT_EQ(rect.bottom - rect.top, 100);
+    EXPECT_EQ(rect.left, area.left() + (area.width() - 420) / 2);
+    EXPECT_EQ(rect.top, area.top() + (area.height() - 100) / 2);
 }
 
 // --- macro text ---
@@ -260,6 +321,34 @@ TEST_F(TextEntryTest, DraggingThePreviewOntoTheBorderPutsItBackWithMessage5142)
     placeTool.OnLButtonUp(GenPoint(300 + shift - 1, 300), true);
     EXPECT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(working.position, GenPoint(300 + shift - 1, 300));
+}
+
+TEST_F(TextEntryTest, PickingUpAReadyObjectRecordsThePointFromTheLastDrop)
+{
+    docs::PlaceTextTool tool(docs::PlaceTextTool::kField);
+    viewDesign.tool = &tool;
+    auto readyField = [&] {
+        auto* field = new VaskoText(styles.currentStyleId);
+        EXPECT_TRUE(field->SetText("A"));
+        field->layerId = 1;
+        field->ComputeBoundingBox();
+        tool.SetPlacedField(field);
+        tool.SetState(docs::PlaceTextTool::kObjectReady);
+    };
+    model::DrawPort::Current()->BeginDraw();
+    readyField();
+    ASSERT_TRUE(tool.OnLButtonDown(GenPoint(200, 200), true));
+    EXPECT_TRUE(design.relativeOffsets.empty()) << "no drop yet gives an origin";
+    ASSERT_TRUE(tool.OnLButtonUp(GenPoint(250, 260), true));
+    ASSERT_EQ(tool.GetState(), docs::PlaceTextTool::kIdle);
+
+    model::DrawPort::Current()->BeginDraw();
+    readyField();
+    ASSERT_TRUE(tool.OnLButtonDown(GenPoint(400, 300), true));
+    EXPECT_EQ(design.relativeOffsets, (std::vector<GenPoint>{GenPoint(150, 40)}));
+    model::DrawPort::Current()->EndDraw();
+    tool.Cancel();
+    viewDesign.tool = &placeTool;
 }
 
 TEST_F(TextEntryTest, RTurnsTheDraggedTextAQuarterOrTheConfiguredStepWithShift)

@@ -127,6 +127,76 @@ TEST_F(DialogTest, OpensCentredOnItsOwnerInsideTheScreenAtItsTemplatesSize)
     }
 }
 
+// Logs the system commands it hears and takes over the minimise command only.
+class SystemMenuDialog : public RecordingDialog {
+public:
+    SystemMenuDialog() { minMaxCommands = true; }
+    bool HandleSysCommand(unsigned command) override
+    {
+        commands.push_back(command);
+        return command == win::SC_MINIMIZE;
+    }
+    std::vector<unsigned> commands;
+};
+
+TEST_F(DialogTest, MinimiseMaximiseAndRestoreReachTheDialogAsSystemCommands)
+{
+    SystemMenuDialog dialog;
+    ASSERT_TRUE(dialog.CreateModeless(false));
+    QWidget* window = dialog.GetWindow();
+    EXPECT_TRUE(window->windowFlags().testFlags(Qt::WindowMinMaxButtonsHint));
+    window->setWindowState(Qt::WindowMinimized);
+    EXPECT_EQ(window->windowState(), Qt::WindowNoState) << "taken over: the window stays as it was";
+    window->setWindowState(Qt::WindowMaximized);
+    EXPECT_TRUE(window->windowState().testFlag(Qt::WindowMaximized)) << "left to the window";
+    window->setWindowState(Qt::WindowNoState);
+    EXPECT_EQ(dialog.commands, (std::vector<unsigned>{win::SC_MINIMIZE, win::SC_MAXIMIZE, win::SC_RESTORE}));
+
+    RecordingDialog plain;
+    ASSERT_TRUE(plain.CreateModeless(false));
+    EXPECT_FALSE(plain.GetWindow()->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    plain.DestroyModeless();
+    dialog.DestroyModeless();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(DialogTest, ADialogWithNeitherTopCornerOnAScreenIsCentredOnTheWorkArea)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    RecordingDialog dialog;
+    ASSERT_TRUE(dialog.CreateModeless(false));
+    QWidget* window = dialog.GetWindow();
+    const QSize size = window->frameGeometry().size();
+    const QPoint centred(area.left() + (area.width() - size.width()) / 2,
+                         area.top() + (area.height() - size.height()) / 2);
+    struct Case {
+        const char* name;
+        QPoint at;
+        QPoint kept;
+    };
+    const Case cases[] = {
+        {"far above and left", area.topLeft() - QPoint(5000, 5000), centred},
+        {"below the screen", QPoint(area.left() + 10, area.bottom() + 50), centred},
+        {"only its top right corner on the screen", QPoint(area.left() - size.width() + 10, area.top() + 10),
+         QPoint(area.left(), area.top() + 10)},
+        {"wholly on the screen", area.topLeft() + QPoint(3, 4), area.topLeft() + QPoint(3, 4)},
+    };
+    for (const Case& c : cases) {
+        window->move(c.at);
+        dialog.KeepOnScreen();
+        EXPECT_EQ(window->frameGeometry().topLeft(), c.kept) << c.name;
+    }
+
+    // The program sizes the dialog; the user still cannot.
+    dialog.MoveDialogFrame({area.left() + 10, area.top() + 20, area.left() + 110, area.top() + 70});
+    win::RECT rect;
+    ASSERT_TRUE(dialog.GetDialogRect(&rect));
+    EXPECT_EQ(rect, (win::RECT{area.left() + 10, area.top() + 20, area.left() + 110, area.top() + 70}));
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    dialog.DestroyModeless();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(DialogTest, HandledCancelKeepsTheDialogOpen)
 {
     framework::ScriptedModalDriver driver;

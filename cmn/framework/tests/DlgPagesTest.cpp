@@ -16,6 +16,11 @@ namespace {
 constexpr int kCommand = 700;
 constexpr int kFrame = 300;
 
+const void* Module()
+{
+    return resources::LibraryHandle();
+}
+
 // Logs the page set's notifications as "code/key".
 class Host : public ADialog {
 public:
@@ -63,14 +68,74 @@ TEST_F(DlgPagesTest, NullSetsAndMissingPagesFail)
     EXPECT_EQ(DlgPagesRemove(nullptr, 1), -1);
     EXPECT_EQ(DlgPagesSetCacheLimit(nullptr, 1, 1), 0);
     EXPECT_FALSE(DlgPagesInit(&set, kCommand, &host, 777, 0)) << "no such frame";
-    EXPECT_EQ(DlgPagesAdd(&set, 9999, 1, 0), 0);
+    EXPECT_EQ(DlgPagesAdd(&set, Module(), 9999, 1, 0, 0), 0);
     EXPECT_EQ(DlgPagesRemove(&set, 5), -1);
     EXPECT_FALSE(DlgPagesSelect(&set, 5));
+    EXPECT_EQ(DlgPagesAdd(&set, nullptr, 9020, 1, 0, 0), 0) << "no module";
+    EXPECT_EQ(DlgPagesAdd(nullptr, Module(), 9020, 1, 0, 0), 0);
+    EXPECT_EQ(DlgPagesSelect(nullptr, 1), 0);
+    EXPECT_EQ(DlgPagesFree(nullptr), 0);
+}
+
+TEST_F(DlgPagesTest, EachPageHoldsItsLoadedTemplateWithTheCallersExtraValue)
+{
+    ASSERT_EQ(DlgPagesAdd(&set, Module(), 9020, 5, kDlgPageDiscardable, 77), 1);
+    ASSERT_EQ(DlgPagesAdd(&set, Module(), 9021, 6, kDlgPageCreateNow, -3), 2);
+    const DlgPageEntry* entries = DlgPagesGetEntries(&set);
+    ASSERT_NE(entries, nullptr);
+    struct Case {
+        int key;
+        int flags;
+        int templateId;
+        int extra;
+        bool hasControls;
+    };
+    const Case cases[] = {{5, kDlgPageDiscardable, 9020, 77, false}, {6, kDlgPageCreateNow, 9021, -3, true}};
+    for (int i = 0; i < 2; ++i) {
+        const Case& c = cases[i];
+        const DlgPageEntry& entry = entries[i];
+        EXPECT_EQ(entry.key, c.key);
+        EXPECT_EQ(entry.flags, c.flags);
+        EXPECT_EQ(entry.pageTemplate.module, Module());
+        EXPECT_EQ(entry.pageTemplate.templateId, c.templateId);
+        EXPECT_EQ(entry.pageTemplate.extra, c.extra);
+        EXPECT_EQ(entry.pageTemplate.itemCount, 1) << "loaded when added";
+        EXPECT_EQ(entry.pageTemplate.hasControls, c.hasControls) << c.key;
+    }
+    EXPECT_EQ(set.created, 1);
+}
+
+TEST_F(DlgPagesTest, ShowingAPageAgainPutsBackItsTemplateTexts)
+{
+    ASSERT_EQ(DlgPagesAdd(&set, Module(), 9021, 1, 0, 0), 1);
+    ASSERT_EQ(DlgPagesAdd(&set, Module(), 9022, 2, 0, 0), 2);
+    ASSERT_TRUE(DlgPagesSelect(&set, 1));
+    ASSERT_TRUE(host.SetItemText(210, "Changed"));
+    ASSERT_TRUE(DlgPagesSelect(&set, 2));
+    EXPECT_FALSE(host.Shown(210));
+    EXPECT_EQ(host.GetItemTextString(210), "Changed") << "a hidden page keeps what it was given";
+    ASSERT_TRUE(DlgPagesSelect(&set, 1));
+    EXPECT_TRUE(host.Shown(210));
+    EXPECT_EQ(host.GetItemTextString(210), "Two");
+}
+
+TEST_F(DlgPagesTest, SelectingAMissingPageHidesTheCurrentOneAndLaterSelectionsStillWork)
+{
+    ASSERT_EQ(DlgPagesAdd(&set, Module(), 9021, 1, 0, 0), 1);
+    ASSERT_TRUE(DlgPagesSelect(&set, 1));
+    host.heard.clear();
+    EXPECT_EQ(DlgPagesSelect(&set, 42), 0);
+    EXPECT_FALSE(host.Shown(210));
+    EXPECT_EQ(DlgPagesGetCurrent(&set), 42) << "the key asked for is current, with no page shown";
+    EXPECT_TRUE(host.heard.empty());
+    EXPECT_EQ(DlgPagesSelect(&set, 1), 1);
+    EXPECT_TRUE(host.Shown(210));
+    EXPECT_EQ(host.heard, (std::vector<std::string>{"1/1"}));
 }
 
 TEST_F(DlgPagesTest, APageMadeAtOnceIsAnnouncedBeforeTheAddReturnsAndWhenSelected)
 {
-    EXPECT_EQ(DlgPagesAdd(&set, 9021, 11, kDlgPageCreateNow), 1);
+    EXPECT_EQ(DlgPagesAdd(&set, Module(), 9021, 11, kDlgPageCreateNow, 0), 1);
     EXPECT_EQ(host.heard, (std::vector<std::string>{"1/11"}));
     EXPECT_FALSE(host.Shown(210));
     EXPECT_TRUE(DlgPagesSelect(&set, 11));
@@ -85,9 +150,9 @@ TEST_F(DlgPagesTest, APageMadeAtOnceIsAnnouncedBeforeTheAddReturnsAndWhenSelecte
 TEST_F(DlgPagesTest, KeepingOnePageDiscardsTheOthersControlsWithNotice)
 {
     ASSERT_EQ(DlgPagesSetCacheLimit(&set, 1, 1), 1);
-    ASSERT_EQ(DlgPagesAdd(&set, 9020, 1, kDlgPageDiscardable), 1);
-    ASSERT_EQ(DlgPagesAdd(&set, 9021, 2, kDlgPageDiscardable), 2);
-    ASSERT_EQ(DlgPagesAdd(&set, 9022, 3, 0), 3);
+    ASSERT_EQ(DlgPagesAdd(&set, Module(), 9020, 1, kDlgPageDiscardable, 0), 1);
+    ASSERT_EQ(DlgPagesAdd(&set, Module(), 9021, 2, kDlgPageDiscardable, 0), 2);
+    ASSERT_EQ(DlgPagesAdd(&set, Module(), 9022, 3, 0, 0), 3);
     ASSERT_TRUE(DlgPagesSelect(&set, 1));
     ASSERT_TRUE(DlgPagesSelect(&set, 2));
     EXPECT_EQ(host.heard, (std::vector<std::string>{"1/1", "1/1", "1/2", "2/1", "1/2"}));
@@ -102,9 +167,9 @@ TEST_F(DlgPagesTest, KeepingOnePageDiscardsTheOthersControlsWithNotice)
 
 TEST_F(DlgPagesTest, RemovingTheCurrentPageLeavesNoneSelected)
 {
-    DlgPagesAdd(&set, 9020, 1, 0);
-    DlgPagesAdd(&set, 9021, 2, 0);
-    DlgPagesAdd(&set, 9022, 3, 0);
+    DlgPagesAdd(&set, Module(), 9020, 1, 0, 0);
+    DlgPagesAdd(&set, Module(), 9021, 2, 0, 0);
+    DlgPagesAdd(&set, Module(), 9022, 3, 0, 0);
     ASSERT_TRUE(DlgPagesSelect(&set, 3));
     EXPECT_EQ(DlgPagesRemove(&set, 1), 2);
     EXPECT_EQ(DlgPagesGetCurrent(&set), 3) << "the current page stays current when another goes";

@@ -227,9 +227,11 @@ TEST_F(PropertySheetTest, PagesRefillTheirControlsEachTimeTheyAreShown)
     Sheet sheet(kSheet, 3, log);
     sheet.Page(0).value = "first";
     driver.Then([&](framework::DialogInput& input) {
-        // First show: the controls were made (init), then shown (init again). Filling the
-        // edit sends its change notification, as the system's edit does.
-        EXPECT_EQ(log, (std::vector<std::string>{"0:init", "0:command 200/768", "0:init"}));
+        // First show: the controls were made (init), then shown with their template texts
+        // (init again). Filling the edit, and putting its template text back, send its
+        // change notification, as the system's edit does.
+        EXPECT_EQ(log, (std::vector<std::string>{"0:init", "0:command 200/768", "0:command 200/768", "0:init",
+                                                 "0:command 200/768"}));
         EXPECT_EQ(sheet.GetItemTextString(200), "first");
         input.Type(200, "typed");
 
@@ -243,7 +245,8 @@ TEST_F(PropertySheetTest, PagesRefillTheirControlsEachTimeTheyAreShown)
 
         log.clear();
         input.ChooseTab(VaskoPropertySheet::kTabControlId, 0);
-        EXPECT_EQ(log, (std::vector<std::string>{"2:validate", "0:init", "0:command 200/768", "0:init"}));
+        EXPECT_EQ(log, (std::vector<std::string>{"2:validate", "0:init", "0:command 200/768", "0:command 200/768",
+                                                 "0:init", "0:command 200/768"}));
         EXPECT_EQ(sheet.GetItemTextString(200), "typed");
 
         // A control event reaches only the page shown.

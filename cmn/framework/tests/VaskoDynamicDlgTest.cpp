@@ -121,12 +121,14 @@ TEST_F(VaskoDynamicDlgTest, EachAreaShowsOneChildAndTheHelpFollowsTheChildShown)
         EXPECT_TRUE(dialog.Visible(210));
         EXPECT_EQ(dialog.GetHelpId(), static_cast<int>(kOtherEditChild));
 
-        // No such area or child: nothing changes.
+        // No such area: nothing changes. No such child: the area shows none.
         dialog.notified.clear();
         dialog.ShowChildDialog(777, 1);
+        EXPECT_TRUE(dialog.Visible(210));
         dialog.ShowChildDialog(kUpper, 9);
         EXPECT_EQ(dialog.GetHelpId(), static_cast<int>(kOtherEditChild));
-        EXPECT_TRUE(dialog.Visible(210));
+        EXPECT_FALSE(dialog.Visible(210));
+        EXPECT_TRUE(dialog.Visible(220));
         EXPECT_TRUE(dialog.notified.empty());
 
         // Shown again, the first child's controls are made afresh.

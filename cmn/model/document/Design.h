@@ -210,7 +210,7 @@ public:
     void SetRelativeOrigin(const GenPoint* pt) override;
     // Records the point's offsets from the relative origin as a macro command; false
     // when no origin is set.
-    bool RecordRelativeCoordinates(const GenPoint* pt);
+    bool RecordRelativeCoordinates(const GenPoint* pt) override;
     bool HasRelativeOrigin() const { return relativeOriginSet; }
 
     // The design's identity in registry form; a modified design whose renewal is pending

@@ -171,6 +171,13 @@ public:
     // While a macro is recorded the point becomes the origin of relative coordinates;
     // otherwise the origin is dropped.
     virtual void SetRelativeOrigin(const GenPoint* pt) { (void)pt; }
+    // Writes the point's offsets from the relative origin into the macro being recorded;
+    // false when no origin is set (a design that keeps none never has one).
+    virtual bool RecordRelativeCoordinates(const GenPoint* pt)
+    {
+        (void)pt;
+        return false;
+    }
     // Point objects.
     // The size of one of the design's four markers (0: the selection reference point),
     // in application units.
