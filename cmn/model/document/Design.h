@@ -204,6 +204,7 @@ public:
     // Records the point's offsets from the relative origin as a macro command; false
     // when no origin is set.
     bool RecordRelativeCoordinates(const GenPoint* pt);
+    bool FormatRelativeCoordinates(const GenPoint* pt) override { return RecordRelativeCoordinates(pt); }
     bool HasRelativeOrigin() const { return relativeOriginSet; }
 
     // The design's identity in registry form; a modified design whose renewal is pending

@@ -171,6 +171,13 @@ public:
     // While a macro is recorded the point becomes the origin of relative coordinates;
     // otherwise the origin is dropped.
     virtual void SetRelativeOrigin(const GenPoint* pt) { (void)pt; }
+    // While a macro is recorded and the relative origin is set, writes pt relative to
+    // it into the macro and answers true; otherwise does nothing.
+    virtual bool FormatRelativeCoordinates(const GenPoint* pt)
+    {
+        (void)pt;
+        return false;
+    }
     // Point objects.
     // The size of one of the design's four markers (0: the selection reference point),
     // in application units.
