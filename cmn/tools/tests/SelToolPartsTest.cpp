@@ -1,4 +1,5 @@
 #include "cmn/framework/ScriptedModalDriver.h"
+#include "cmn/tools/DocumentLinks.h"
 #include "cmn/tools/SelToolDialogs.h"
 #include "cmn/tools/tests/SelToolFixture.h"
 
@@ -277,6 +278,53 @@ TEST_F(ListedPlacementTest, ADropOutsideTheWorkspaceKeepsTheObjectAttached)
     driver.ThenCancel();
     listed.OnRButtonUp(GenPoint(500, 500), true);
     EXPECT_EQ(listed.GetState(), SelectTool::kIdle);
+}
+
+// A marker of kind 40 with a type, as the documentation objects' information point.
+class TypedMarker : public Block, public tools::TypedPoint {
+public:
+    TypedMarker(std::string name, const GenRect& rect) : Block(std::move(name), rect)
+    {
+        kind = SelectTool::kInfoPointKind;
+    }
+    TypedMarker(const TypedMarker& other) : Block(other), TypedPoint(other), type(other.type) {}
+    DrawObj* Clone() override { return new TypedMarker(*this); }
+    bool SetType(int value) override
+    {
+        type = value;
+        return true;
+    }
+    int type = 0;
+};
+
+TEST_F(SelToolPartsTest, MarkingInformationPointsReplacesThemByMarkedCopiesInOneUndoStep)
+{
+    auto* a = new TypedMarker("I1", GenRect(100, 100, 150, 150));
+    auto* b = new TypedMarker("I2", GenRect(300, 100, 350, 150));
+    ASSERT_TRUE(nets.ReinsertObject(a));
+    ASSERT_TRUE(nets.ReinsertObject(b));
+    SelectOnly(a);
+    b->SetSelected(true);
+    tool.selection.Add(b, nullptr);
+
+    EXPECT_TRUE(tool.OnCommand(2150));
+    auto* markedA = dynamic_cast<TypedMarker*>(Find("I1"));
+    auto* markedB = dynamic_cast<TypedMarker*>(Find("I2"));
+    ASSERT_TRUE(markedA && markedB);
+    EXPECT_NE(markedA, a);
+    EXPECT_EQ(markedA->type, 3);
+    EXPECT_EQ(markedB->type, 3);
+    EXPECT_EQ(Selected(), (std::vector<DrawObj*>{markedA, markedB})) << "the copies stay selected";
+    EXPECT_EQ(nets.Undo().GetStepCount(), 1);
+
+    EXPECT_TRUE(tool.OnCommand(2151));
+    EXPECT_EQ(dynamic_cast<TypedMarker*>(Find("I1"))->type, 0);
+    EXPECT_EQ(nets.Undo().GetStepCount(), 2);
+    tool.Deselect(false, true, nullptr);
+    nets.Undo().Undo();
+    nets.Undo().Undo();
+    EXPECT_EQ(Find("I1"), a);
+    EXPECT_EQ(a->type, 0);
 }
 
 }  // namespace
