@@ -129,6 +129,8 @@ public:
     bool singlePickFromPopup = true;
     // An option of the drawing port.
     std::int32_t option6060 = 1;
+    // The width new line segments are drawn with, in application units (10 mils).
+    std::int32_t lineWidth = 25400;
 
 private:
     static bool IsKind(int kind);

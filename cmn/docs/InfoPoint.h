@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cmn/core/AString.h"
+#include "cmn/tools/DocumentLinks.h"
 #include "cmn/tools/VPointObj.h"
 
 #include <cstdint>
@@ -14,7 +15,7 @@
 // Records: type 60 (number, two unused int32, the message, then the category, the rule
 // and the type as int16; older files end the record after the message), an empty record
 // of type 16, then the point object's records.
-class InfoPoint : public VPointObj {
+class InfoPoint : public VPointObj, public tools::TypedPoint {
 public:
     static constexpr int kMarkedType = 3;
     // The index of the information-point size among the design's marker sizes.
@@ -61,7 +62,7 @@ public:
     std::int32_t GetMarkerSize() const override;
 
     // 0-3 is stored (true); any other value stores 0 (false).
-    bool SetType(int value);
+    bool SetType(int value) override;
     // The prefix of the type (the number in the form of string 55502 or 55506), then the
     // message.
     AString GetDisplayText() const;

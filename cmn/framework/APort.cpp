@@ -410,6 +410,14 @@ int APort::ScaleLengthToWorld(int pixels)
     return length > 1 ? length : 1;
 }
 
+int APort::ScaleHeightToWorld(int pixels)
+{
+    int height = pixels;
+    if (!ScaleHeightToWorld(&height))
+        return pixels > 1 ? pixels : 1;
+    return height > 1 ? height : 1;
+}
+
 // Pens and brushes.
 
 COLORREF APort::PenColour() const

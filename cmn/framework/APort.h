@@ -129,6 +129,7 @@ public:
     bool ScaleLengthToWorld(int* length);
     bool ScaleHeightToWorld(int* length);
     int ScaleLengthToWorld(int pixels) override;
+    int ScaleHeightToWorld(int pixels) override;
 
     // Drawing support.
     int SetROP2(int mode) override;

@@ -460,6 +460,49 @@ protected:
     // Ctrl+X, Ctrl+C and, while the clipboard holds design data, Ctrl+V in Idle; false
     // for any other key.
     bool OnTransferKey(const KeyEvent& event);
+
+    // Parts of composite objects, listed placement and information points.
+public:
+    static constexpr int kMacroExplode = 7125;
+    static constexpr int kPromptListed = 3208;
+    static constexpr int kStatusListed = 55791;
+    static constexpr int kInfoPointKind = 40;
+    // Replaces every selected composite object by its parts, in one undo step; objects
+    // without parts, and those whose parts would leave the workspace, stay whole.
+    bool ExplodeSelection();
+    // Commands 2150 and 2151: every selected information point is replaced by a copy of
+    // the given type, in one undo step; the copies stay selected.
+    void SetInfoPointsType(int type);
+    // Command 55259: the design regenerates the selected documentation objects.
+    void RegenerateSelectedDocumentObjects();
+    // Placing listed objects one after another (states 18 and 19): the user picks names
+    // in the string selection dialog; each named object in turn follows the cursor
+    // until a click drops it. False when the user cancels the dialog.
+    bool ChooseObjectsToPlace();
+    // The upper-cased names of the named objects that are not fixed.
+    virtual void CollectPlaceableNames(std::vector<std::string>* out);
+    // Makes the named object the one to place; a name the design does not know changes nothing.
+    void AttachNextListedObject(const std::string& name);
+    // Status 55791 with the current name.
+    void ShowPlacingStatus();
+    // Puts the listed object at the cursor; the application's tool supplies it (the
+    // select tool reports it).
+    virtual void PlaceListedAtCursor(const GenPoint& cursor, DrawObj* obj);
+    // The names to place (upper case) and the index of the current one.
+    std::vector<std::string> placeNames;
+    int placeIndex = 0;
+
+protected:
+    // Delete of a part: its owner, when it allows it, is replaced by a copy without the part.
+    void DeleteOwnedPart(DrawObj* part, DrawObj* owner);
+    // Runs the string selection dialog over the two lists; false when cancelled.
+    virtual bool RunPlaceDialog(const std::vector<std::string>& placeable, const std::vector<std::string>& selected,
+                                std::vector<std::string>* chosen);
+    // The listed placement's press, release and right release, and the N and B keys.
+    bool PressListed(const GenPoint& point);
+    bool ReleaseListed(const GenPoint& point);
+    bool RightReleaseListed(const GenPoint& point);
+    bool StepListed(bool forward);
 };
 
 namespace tools {

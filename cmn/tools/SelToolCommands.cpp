@@ -178,13 +178,14 @@ bool SelectTool::OnCommand(int commandId)
         ApplyNetCommand();
         break;
     case kExplode:
+        ExplodeSelection();
+        break;
     case kInfoPointsOn:
     case kInfoPointsOff:
+        SetInfoPointsType(commandId == kInfoPointsOn ? 3 : 0);
+        break;
     case kRegenerate:
-        // Operations this system's model gives the select tool no means for (object
-        // parts, clipboard transfers of the design, information points, document
-        // objects).
-        GEN_FAIL();
+        RegenerateSelectedDocumentObjects();
         break;
     case kEditVariants:
         EditVariantsOfSelection();
@@ -383,8 +384,8 @@ bool SelectTool::DuplicateSelectionBy(GenPoint offset)
     Prompt* prompt = Prompt::Get();
     DrawObj* obj = nullptr;
     for (bool more = selection.MoveFirst(&obj); more; more = selection.MoveNext(&obj)) {
-        // No owner of this system lets one of its parts be copied on its own.
-        if (!selection.FindAssociated(obj)) {
+        DrawObj* owner = selection.FindAssociated(obj);
+        if (!owner || owner->AllowsPartCopy(obj)) {
             if (DrawObj* copy = obj->CloneWithoutNet()) {
                 copy->SetSelected(false);
                 copy->ClearDimensionLinks();
@@ -445,7 +446,8 @@ bool SelectTool::DuplicateSelectionDialog()
 {
     if (selection.IsEmpty())
         return false;
-    if (selection.FindAssociated(selection.GetFirst())) {
+    DrawObj* first = selection.GetFirst();
+    if (DrawObj* owner = selection.FindAssociated(first); owner && !owner->AllowsPartCopy(first)) {
         SoundBeep();
         return false;
     }
@@ -522,7 +524,7 @@ bool SelectTool::DeleteSelection()
         if (count == 1) {
             selection.PopFirst(&obj, &owner);
             if (owner)
-                SoundBeep();  // No owner of this system gives up one of its parts.
+                DeleteOwnedPart(obj, owner);
             else if (nets)
                 GEN_CHECK(nets->RemoveObject(obj, 1, 1, 0, 1));
             obj->EraseHandles();
@@ -815,9 +817,8 @@ bool SelectTool::EditSelectionProperties()
     }
     GEN_CHECK(movingList.IsEmpty());
     DrawObj* first = selection.GetFirst();
-    // No owner of this system lets one of its parts be edited on its own.
-    if (DrawObj* owner = selection.FindAssociated(first)) {
-        (void)owner;
+    DrawObj* owner = selection.FindAssociated(first);
+    if (owner && !owner->AllowsPartEdit(first)) {
         SoundBeep();
         return false;
     }
@@ -830,7 +831,7 @@ bool SelectTool::EditSelectionProperties()
         ErrorBox(kButtonsOk, kMessageEditorFailed, FrameHandle());
         return false;
     }
-    return ReplaceSelectedObjects(first, nullptr, pattern, false);
+    return ReplaceSelectedObjects(first, owner, pattern, false);
 }
 
 bool SelectTool::ReplaceSelectedObjects(DrawObj* first, DrawObj* owner, DrawObj* pattern, bool keepDimensions)
@@ -869,57 +870,63 @@ bool SelectTool::ReplaceSelectedObjects(DrawObj* first, DrawObj* owner, DrawObj*
     DrawObj* associated = nullptr;
     while (!failed && selection.PopFirst(&obj, &associated)) {
         obj->SetSelected(false);
-        if (associated) {
-            // No owner of this system makes a replacement for one of its parts.
-            GEN_FAIL();
-            failed = true;
-            break;
-        }
         DrawObj* copy = obj->Clone();
         if (!copy) {
             failed = true;
             break;
         }
         copy->SetSelected(true);
-        if (!movingList.Add(copy, nullptr)) {
+        // A part is replaced through its owner: the owner's replacement holds the copy
+        // (and owns it), and the owner is what leaves the design.
+        DrawObj* newOwner = associated ? associated->MakeReplacement(obj, copy) : nullptr;
+        if (associated && !newOwner) {
             delete copy;
+            failed = true;
+            break;
+        }
+        if (!movingList.Add(copy, newOwner)) {
+            delete (newOwner ? newOwner : copy);
             failed = true;
             break;
         }
         obj->Erase();
         obj->ShowHandles(false);
-        GEN_CHECK(nets->RemoveObject(obj, 0, 0, selection.IsEmpty() ? 1 : 0, 1));
+        GEN_CHECK(nets->RemoveObject(associated ? associated : obj, 0, 0, selection.IsEmpty() ? 1 : 0, 1));
     }
     if (changes)
         changes->EnableChangeEvents(changeEvents);
 
     if (!failed) {
         for (DrawObj* copy : movingList.GetMembers())
-            selection.Add(copy, nullptr);
-        for (DrawObj* copy : movingList.GetMembers())
+            selection.Add(copy, movingList.FindAssociated(copy));
+        for (DrawObj* copy : movingList.GetMembers()) {
             if (!copy->ApplyProperties(pattern))
                 failed = true;
+            else if (DrawObj* newOwner = movingList.FindAssociated(copy))
+                newOwner->NotePartChanged(copy);
+        }
     }
     constexpr int kNoAddKind = 50;
     if (!failed && pattern->kind != kNoAddKind) {
         if (changes)
             changes->EnableChangeEvents(false);
         while (movingList.PopFirst(&obj, &associated)) {
-            obj->ComputeBoundingBox();
-            if (failed || !FitsWorkspace(obj->box)) {
+            DrawObj* added = associated ? associated : obj;
+            added->ComputeBoundingBox();
+            if (failed || !FitsWorkspace(added->box)) {
                 if (!failed)
                     ErrorBox(kButtonsOk, kMessageOutsideWorkspace, FrameHandle());
                 failed = true;
                 selection.Remove(obj);
-                delete obj;
+                delete added;
                 continue;
             }
             if (keepDimensions)
-                obj->ClearDimensionLinks();
-            if (!nets->AddObject(obj, 0, 1)) {
+                added->ClearDimensionLinks();
+            if (!nets->AddObject(added, 0, 1)) {
                 failed = true;
                 selection.Remove(obj);
-                delete obj;
+                delete added;
                 continue;
             }
             obj->Draw(0, 0);
@@ -939,7 +946,7 @@ bool SelectTool::ReplaceSelectedObjects(DrawObj* first, DrawObj* owner, DrawObj*
         }
         nets->EndUndoStep(true);
         while (movingList.PopFirst(&obj, &associated))
-            delete obj;
+            delete (associated ? associated : obj);
         EndDrawing(drawing);
         ResetPickCycle();
         if (ViewMgr* views = ViewMgr::Get())

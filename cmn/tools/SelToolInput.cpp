@@ -24,6 +24,8 @@ constexpr int kKeyEscape = 0x1B;
 constexpr int kKeyDelete = 0x2E;
 constexpr int kKeyF = 'F';
 constexpr int kKeyR = 'R';
+constexpr int kKeyN = 'N';
+constexpr int kKeyB = 'B';
 
 bool IsDragState(int state)
 {
@@ -224,6 +226,8 @@ bool SelectTool::OnLButtonDown(const GenPoint& point, bool inside)
     case kApplicationState:
         GEN_FAIL();
         return false;
+    case kListedWaiting:
+        return PressListed(point);
     case kTextDialogElsewhere:
         if (attachedDialog && attachedDialog->CoversPoint(point))
             state = kTextDialogUnder;
@@ -279,6 +283,8 @@ bool SelectTool::OnLButtonUp(const GenPoint& point, bool inside)
         ok = CommitPaste(end, true);
         break;
     }
+    case kPlacingListed:
+        return ReleaseListed(point);
     default:
         return GEN_CHECK(!IsUnusedState(state));
     }
@@ -334,6 +340,9 @@ bool SelectTool::OnRButtonUp(const GenPoint& point, bool inside)
         ACursor::SetCursorEngaged(false);
         SetPromptId(kIdlePromptId);
         break;
+    case kPlacingListed:
+    case kListedWaiting:
+        return RightReleaseListed(point);
     default:
         GEN_CHECK(!IsUnusedState(state));
         return false;
@@ -369,6 +378,9 @@ bool SelectTool::OnKeyDown(const KeyEvent& event)
     }
     if (OnTransferKey(event))
         return true;
+    if ((event.virtualKey == kKeyN || event.virtualKey == kKeyB) && held == 0 && state == kListedWaiting &&
+        kind == kSelectTool)
+        return StepListed(event.virtualKey == kKeyN);
     if (event.virtualKey == kKeyDelete && held == 0 && state == kIdle) {
         DeleteSelection();
         return true;

@@ -115,16 +115,18 @@ bool SelectTool::MayCopySelection()
 {
     if (state == kPastePending || state == kPasteDragging)
         return false;
-    bool parts = false;
-    for (DrawObj* obj : selection.GetMembers())
-        if (selection.FindAssociated(obj))
-            parts = true;
-    if (!parts)
-        return true;
-    GEN_CHECK(selection.GetCount() == 1);
-    // No owner of this system lets one of its parts be copied on its own.
-    SoundBeep();
-    return false;
+    for (DrawObj* obj : selection.GetMembers()) {
+        DrawObj* owner = selection.FindAssociated(obj);
+        if (owner == nullptr)
+            continue;
+        // A part goes alone, and only when its owner lets it be copied.
+        GEN_CHECK(selection.GetCount() == 1);
+        if (!owner->AllowsPartCopy(obj)) {
+            SoundBeep();
+            return false;
+        }
+    }
+    return true;
 }
 
 bool SelectTool::CopyOut(int destination, int target)

@@ -591,8 +591,14 @@ TEST_F(DimensionTest, DraggingTheOrdinateHandleMovesOnlyTheLabelLine)
     ASSERT_TRUE(dim->RebuildFromPoints());
     ASSERT_EQ(dim->LabelGroups().size(), 2u);
     ASSERT_TRUE(dim->ShowHandles(true));
+    // Handles pick through the view's port.
+    struct PickPort : model::DrawPort {
+        void Message(int) override {}
+    } port;
+    model::DrawPort::SetCurrent(&port);
     const GenPoint handle = Mils(0, 500);
     ASSERT_TRUE(dim->BeginMove(&handle, 0, 0));
+    model::DrawPort::SetCurrent(nullptr);
     EXPECT_EQ(Dimension::HandleDragState(), 1);
     const GenPoint offset(100, 200);
     ASSERT_TRUE(dim->EndMove(0, &offset, nullptr));

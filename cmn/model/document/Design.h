@@ -13,6 +13,7 @@
 #include "cmn/model/objects/StyleMgr.h"
 #include "cmn/rules/RulesDesign.h"
 #include "cmn/rules/VariantEdits.h"
+#include "cmn/tools/DocumentLinks.h"
 #include "cmn/tools/TransferDesign.h"
 #include "gen/GenPoint.h"
 #include "platform/CString.h"
@@ -50,7 +51,8 @@ class Design : public ADesign,
                public rules::VariantsDesign,
                public docs::DocObjectsDesign,
                public docs::DimensionDesign,
-               public tools::TransferDesign {
+               public tools::TransferDesign,
+               public tools::DocumentRegeneration {
 public:
     static constexpr int kDefaultWorkspaceMils = 10000;
     static constexpr int kMarkerCount = 4;
@@ -241,7 +243,7 @@ public:
     // layers' title sheets) are replaced by fresh copies regenerated from the design;
     // a copy that no longer fits the workspace is dropped with message 19103. With ask,
     // the user may cancel first. Clears the undo history.
-    bool RegenerateDocumentObjects(bool selectionOnly, bool ask);
+    bool RegenerateDocumentObjects(bool selectionOnly, bool ask) override;
     // A collection's members come through ReadEmbeddedObject.
     bool ReadObject(FileObj* store, DrawObj** out) override { return ReadEmbeddedObject(store, out); }
     // The design supplies no title block: status 2.

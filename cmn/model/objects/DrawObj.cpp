@@ -664,3 +664,44 @@ DrawObj* DrawObj::PartAt(const GenPoint&, int, int)
 {
     return nullptr;
 }
+
+DrawObj* DrawObj::MakeReplacement(DrawObj*, DrawObj*)
+{
+    return nullptr;
+}
+
+void DrawObj::NotePartChanged(DrawObj*) {}
+
+void DrawObj::DropPart(DrawObj*) {}
+
+bool DrawObj::AllowsPartCopy(DrawObj*)
+{
+    return false;
+}
+
+bool DrawObj::AllowsPartDelete(DrawObj*)
+{
+    return false;
+}
+
+bool DrawObj::AllowsPartEdit(DrawObj*)
+{
+    return false;
+}
+
+bool DrawObj::MayMovePart(DrawObj*)
+{
+    return false;
+}
+
+DrawObj* DrawObj::OwnerForCopy(DrawObj*, DrawObj*)
+{
+    return nullptr;
+}
+
+bool DrawObj::GetParts(std::vector<std::unique_ptr<DrawObj>>* out)
+{
+    if (out)
+        out->clear();
+    return false;
+}

@@ -159,6 +159,24 @@ public:
     // The n-th part (from 1) of a composite object under the pick point on the layer; null
     // when there is none. No object kind of this system has parts.
     virtual DrawObj* PartAt(const GenPoint& pick, int layerId, int n);
+    // The owner side of a composite object's parts; the base owns none, so it allows
+    // nothing and makes nothing.
+    // A new object that stands for this owner with `replacement` in place of `part`
+    // (with part as it is when replacement is null); null when the owner makes none.
+    virtual DrawObj* MakeReplacement(DrawObj* part, DrawObj* replacement);
+    // The part (already in place) changed its properties.
+    virtual void NotePartChanged(DrawObj* part);
+    // Takes the part (or the one standing for it in a replacement) out of the owner.
+    virtual void DropPart(DrawObj* part);
+    virtual bool AllowsPartCopy(DrawObj* part);
+    virtual bool AllowsPartDelete(DrawObj* part);
+    virtual bool AllowsPartEdit(DrawObj* part);
+    // Whether the part may be moved on its own, and the owner of a moved copy of it.
+    virtual bool MayMovePart(DrawObj* part);
+    virtual DrawObj* OwnerForCopy(DrawObj* part, DrawObj* copy);
+    // New objects, owned by the caller, that make up this composite object; false, with
+    // out left empty, for an object that has no parts.
+    virtual bool GetParts(std::vector<std::unique_ptr<DrawObj>>* out);
 
     // The answer of EditProperties for an object without a property dialog: the
     // all-bits-set pointer value, never a real object.

@@ -107,6 +107,8 @@ public:
     }
     // The world length of the given number of device pixels, at least 1.
     virtual int ScaleLengthToWorld(int pixels) { return pixels > 1 ? pixels : 1; }
+    // The same along the vertical axis.
+    virtual int ScaleHeightToWorld(int pixels) { return pixels > 1 ? pixels : 1; }
     // World-coordinate drawing with the current pen.
     virtual void MoveTo(const GenPoint&) {}
     virtual void LineTo(const GenPoint&) {}

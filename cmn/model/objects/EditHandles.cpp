@@ -1,40 +1,53 @@
 #include "cmn/model/objects/EditHandles.h"
 
+#include "cmn/core/WinUtil.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/DrawPort.h"
 #include "gen/GenAssert.h"
 
-namespace {
+#include <algorithm>
 
 using model::kWhite;
 
-int PickHalfSize()
+Handle::Handle() : x(0), y(0)
 {
-    model::DrawPort* port = model::DrawPort::Current();
-    return port ? port->ScaleLengthToWorld(Handle::kPickPixels) : Handle::kPickPixels;
+    GEN_FAIL();
 }
 
-}  // namespace
+void Handle::GetPickRect(GenRect* out) const
+{
+    if (!GEN_CHECK(out != nullptr))
+        return;
+    // Without a window system the caption has no height; the square keeps one pixel
+    // rather than turning inside out.
+    const int pixels = std::max(1, GetCaptionHeight() / 2 - 1);
+    model::DrawPort* port = model::DrawPort::Current();
+    const int side = GEN_CHECK(port != nullptr) ? port->ScaleHeightToWorld(pixels) : pixels;
+    const int half = side >> 1;
+    *out = GenRect(x - half, y - half, x + half, y + half);
+}
 
 void Handle::Draw() const
 {
     model::DrawPort* port = model::DrawPort::Current();
-    if (!port)
+    if (!GEN_CHECK(port != nullptr) || !port->BeginDraw())
         return;
-    const int half = PickHalfSize();
-    const int previousRop = port->rop;
-    port->SetROP2(model::DrawPort::kRopXorPen);
+    GenRect square;
+    GetPickRect(&square);
     port->SelectPen(0, 1, kWhite);
-    port->Rectangle(GenRect(x - half, y - half, x + half, y + half));
+    const int previousRop = port->SetROP2(model::DrawPort::kRopXorPen);
+    port->Rectangle(square);
     port->SetROP2(previousRop);
+    port->EndDraw();
 }
 
 bool Handle::Contains(const GenPoint* pt) const
 {
     if (!pt)
         return false;
-    const int half = PickHalfSize();
-    return pt->x >= x - half && pt->x <= x + half && pt->y >= y - half && pt->y <= y + half;
+    GenRect square;
+    GetPickRect(&square);
+    return pt->x >= square.x1 && pt->x <= square.x2 && pt->y >= square.y1 && pt->y <= square.y2;
 }
 
 GenPoint* Handle::GetPoint(GenPoint* out) const

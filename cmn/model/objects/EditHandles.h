@@ -1,21 +1,26 @@
 #pragma once
 
 #include "gen/GenPoint.h"
+#include "gen/GenRect.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
-// An edit handle: a point with a small pick square around it. Drawing paints the
-// square in white with the XOR pen, so drawing it twice removes it again.
+// An edit handle: a point with a small pick square around it. The square's side is a
+// little under half the height of a window caption, so handles grow with the system's
+// font size; drawing paints it in white with the XOR pen, so drawing it twice removes it.
 class Handle {
 public:
-    // Half the side of the pick square, in device pixels.
-    static constexpr int kPickPixels = 3;
-
+    // A handle at (0, 0); reported, as every handle belongs at a vertex.
+    Handle();
+    explicit Handle(const GenPoint& position) : x(position.x), y(position.y) {}
     Handle(int x, int y) : x(x), y(y) {}
 
-    // Paints the pick square on the current port.
+    // The pick square in world units on the current port: its side is the caption
+    // height / 2 - 1 pixels (at least one), scaled by the port's vertical scale.
+    void GetPickRect(GenRect* out) const;
+    // Paints the pick square's outline on the current port, inside a draw bracket.
     void Draw() const;
     // pt lies in the pick square (borders included).
     bool Contains(const GenPoint* pt) const;

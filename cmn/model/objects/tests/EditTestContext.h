@@ -57,6 +57,7 @@ public:
         return true;
     }
     int ScaleLengthToWorld(int pixels) override { return pixels * worldPerPixel; }
+    int ScaleHeightToWorld(int pixels) override { return pixels * worldPerPixel; }
     void MoveTo(const GenPoint& p) override { from = p; }
     void LineTo(const GenPoint& p) override
     {

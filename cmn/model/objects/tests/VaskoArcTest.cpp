@@ -4,6 +4,7 @@
 #include "cmn/model/geometry/AppPoint.h"
 #include "cmn/model/geometry/AppPoly.h"
 #include "cmn/core/Environment.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "cmn/model/objects/EditHandles.h"
 #include "cmn/model/objects/ExchangeWriter.h"
 #include "cmn/model/geometry/Shape.h"
@@ -234,6 +235,11 @@ TEST_F(VaskoArcTest, HitTestTakesTheBandTheSweepTheCapsAndOwnHandles)
     for (const Case& c : cases)
         EXPECT_EQ(arc->HitTest(&c.p), c.hit) << c.p.x << "," << c.p.y;
 
+    // Handles pick through the view's port.
+    struct PickPort : model::DrawPort {
+        void Message(int) override {}
+    } port;
+    model::DrawPort::SetCurrent(&port);
     design.handles.list = std::make_unique<std::vector<Handle>>(
         std::vector<Handle>{Handle(1000, 0), Handle(707, -707), Handle(0, -1000)});
     design.handles.owner = arc->serialNumber + 1;
@@ -241,6 +247,7 @@ TEST_F(VaskoArcTest, HitTestTakesTheBandTheSweepTheCapsAndOwnHandles)
     EXPECT_FALSE(arc->HitTest(&handle)) << "the handles belong to another object";
     design.handles.owner = arc->serialNumber;
     EXPECT_TRUE(arc->HitTest(&handle));
+    model::DrawPort::SetCurrent(nullptr);
 }
 
 TEST_F(VaskoArcTest, RectangleTestUsesTheBoxThenAPolygonOfTheArc)
