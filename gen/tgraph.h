@@ -29,7 +29,7 @@ public:
             if (!GEN_CHECK(found != adjacency.end()))
                 return;
             std::move(found + 1, adjacency.end(), found);
-            adjacency.Resize(adjacency.GetCount() - 1);
+            adjacency.Truncate(adjacency.GetCount() - 1);
         }
     };
 
@@ -184,6 +184,16 @@ public:
             values[k] = m_nodes[static_cast<std::uint32_t>(adjacency[k])].value;
     }
 
+    // Appends the values of the node's neighbours in list order to `values` (anything
+    // with push_back), leaving what it held before.
+    template <typename Container>
+    void AppendNeighbourValues(int index, Container& values) const
+    {
+        if (!ValidIndex(index))
+            return;
+        for (const int neighbour : m_nodes[static_cast<std::uint32_t>(index)].adjacency)
+            values.push_back(m_nodes[static_cast<std::uint32_t>(neighbour)].value);
+    }
     // Moves the first free slot forward past occupied slots.
     void AdvanceFirstFree()
     {
@@ -221,7 +231,7 @@ private:
         if (found == list.end())
             return;
         *found = list[list.GetCount() - 1];
-        list.Resize(list.GetCount() - 1);
+        list.Truncate(list.GetCount() - 1);
     }
     static void Append(TVector<int>& list, int index)
     {

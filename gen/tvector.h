@@ -44,6 +44,15 @@ public:
     TVector& operator=(const TVector&) = delete;
 
     bool Resize(std::uint32_t n);
+    // Drops the elements from `n` on (n not above the count), keeping the storage for
+    // the list to grow into again; Resize(0) frees it.
+    void Truncate(std::uint32_t n)
+    {
+        if (!GEN_CHECK(n <= m_count))
+            return;
+        std::destroy(m_data + n, m_data + m_count);
+        m_count = n;
+    }
 
     std::uint32_t GetCount() const { return m_count; }
     T& operator[](std::uint32_t index) { return m_data[index]; }

@@ -19,8 +19,7 @@ bool IsErrorValue(const FormulaStackElement& value)
 // A constraint of the results list is replaced by a fresh copy at the list's end.
 void CopyToResults(const Constraint& c, ConstraintList& results)
 {
-    delete results.Remove(c);
-    results.Add(c);
+    results.Replace(c);
 }
 
 }  // namespace
@@ -54,15 +53,14 @@ void ConstraintEngine::Reset()
     compiled_.clear();
 }
 
-ConstraintEngine::Place ConstraintEngine::PlaceOf(const Constraint& c)
+void ConstraintEngine::PlaceOf(const Constraint& c, Place& place)
 {
     using namespace constrainttext;
-    Place place;
     place.table = Table::Level;
     switch (c.GetDomainId()) {
     case kDesign:
         place.table = Table::Design;
-        return place;
+        return;
     case kLayers:
         place.level = symbols_.GetLayerMap();
         break;
@@ -83,11 +81,31 @@ ConstraintEngine::Place ConstraintEngine::PlaceOf(const Constraint& c)
         break;
     default:
         place.table = Table::None;
-        return place;
+        return;
     }
+    const PrecedenceMember& member = c.GetMember();
     const bool perLayer = c.IsDomain21092() || c.IsDomain21093() || c.IsDomain21094();
-    place.key = perLayer ? ObjectKey(c.GetObjectName(), c.GetSecondObjectName()) : c.GetObjectName();
-    return place;
+    if (perLayer && !member.secondObjectName.empty()) {
+        place.joined = ObjectKey(member.objectName, member.secondObjectName);
+        place.key = &place.joined;
+    } else {
+        place.key = &member.objectName;
+    }
+}
+
+bool ConstraintEngine::IsFiled(const Constraint& c)
+{
+    Place place;
+    PlaceOf(c, place);
+    switch (place.table) {
+    case Table::Design:
+        return symbols_.HasDesignConstraint(c.Attribute().GetNameString());
+    case Table::Level:
+        return symbols_.HasMemberConstraint(place.level, *place.key, c.Attribute().GetNameString());
+    case Table::None:
+        break;
+    }
+    return false;
 }
 
 ConstraintInterface* ConstraintEngine::CreateTypedConstraint(const Constraint* c)
@@ -152,12 +170,13 @@ ConstraintInterface* ConstraintEngine::UnregisterConstraint(const Constraint* c)
 {
     if (!GEN_CHECK(c != nullptr))
         return nullptr;
-    const Place place = PlaceOf(*c);
+    Place place;
+    PlaceOf(*c, place);
     switch (place.table) {
     case Table::Design:
-        return symbols_.RemoveDesignConstraint(c->GetAttrName());
+        return symbols_.RemoveDesignConstraint(c->Attribute().GetNameString());
     case Table::Level:
-        return symbols_.RemoveMemberConstraint(place.level, place.key, c->GetAttrName());
+        return symbols_.RemoveMemberConstraint(place.level, *place.key, c->Attribute().GetNameString());
     case Table::None:
         break;
     }
@@ -168,12 +187,13 @@ ConstraintInterface* ConstraintEngine::FindConstraint(const Constraint* c)
 {
     if (!GEN_CHECK(c != nullptr))
         return nullptr;
-    const Place place = PlaceOf(*c);
+    Place place;
+    PlaceOf(*c, place);
     switch (place.table) {
     case Table::Design:
-        return symbols_.FindDesignConstraint(c->GetAttrName());
+        return symbols_.FindDesignConstraint(c->Attribute().GetNameString());
     case Table::Level:
-        return symbols_.FindMemberConstraint(place.level, place.key, c->GetAttrName());
+        return symbols_.FindMemberConstraint(place.level, *place.key, c->Attribute().GetNameString());
     case Table::None:
         break;
     }
@@ -184,13 +204,14 @@ PrecedenceMemberStackElement* ConstraintEngine::FindObjectScope(const Constraint
 {
     if (!GEN_CHECK(c != nullptr))
         return nullptr;
-    const Place place = PlaceOf(*c);
+    Place place;
+    PlaceOf(*c, place);
     switch (place.table) {
     case Table::Design:
         return symbols_.GetDesignMap();
     case Table::Level:
         try {
-            return place.level->FindMember(place.key);
+            return place.level->FindMember(*place.key);
         } catch (const UnknownIdentifier&) {
             GEN_FAIL();
             return nullptr;
@@ -257,41 +278,45 @@ void ConstraintEngine::QueueDependents(ConstraintInterface* t)
     if (!GEN_CHECK(t != nullptr))
         return;
     // Depth first through the successors, without recursion: chains of dependents
-    // can be as long as the design has constraints.
+    // can be as long as the design has constraints. Each frame's successors, as they
+    // were when it was entered, lie in `successors` from `first` to `end`.
     struct Frame {
         ConstraintInterface* constraint;
         int node;
-        TVector<ConstraintInterface*> successors;
-        std::uint32_t next = 0;
+        std::size_t first;
+        std::size_t next;
+        std::size_t end;
     };
-    std::vector<std::unique_ptr<Frame>> stack;
+    std::vector<Frame> stack;
+    std::vector<ConstraintInterface*> successors;
     const auto enter = [&](ConstraintInterface* x) {
-        if (FindConstraint(x) == nullptr)
+        if (!IsFiled(*x))
             return;
         x->SetEvaluated(false);
         EnqueueOnce(x);
-        auto frame = std::make_unique<Frame>();
-        frame->constraint = x;
-        frame->node = NodeOf(x);
-        if (frame->node >= 0)
-            graph_.GetSuccessors(frame->node, frame->successors);
-        stack.push_back(std::move(frame));
+        const int node = NodeOf(x);
+        const std::size_t first = successors.size();
+        if (node >= 0)
+            graph_.AppendNeighbourValues(node, successors);
+        stack.push_back(Frame{x, node, first, first, successors.size()});
     };
     enter(t);
     while (!stack.empty()) {
-        Frame& frame = *stack.back();
-        if (frame.next == frame.successors.GetCount()) {
+        Frame& frame = stack.back();
+        if (frame.next == frame.end) {
             // The edges to the dependents go; their next evaluations add back what still holds.
             if (frame.node >= 0)
                 graph_.RemoveEdgesFrom(frame.node);
+            successors.resize(frame.first);
             stack.pop_back();
             continue;
         }
-        ConstraintInterface* dependent = frame.successors[frame.next++];
+        ConstraintInterface* dependent = successors[frame.next++];
         if (dependent == frame.constraint) {
             GEN_FAIL();
             continue;
         }
+        // Entering may grow the stack, which moves the frames: `frame` is not used after.
         enter(dependent);
     }
 }

@@ -92,13 +92,22 @@ public:
 
 private:
     enum class Table { Design, Level, None };
+    // The key refers to the constraint's own object name, or to `joined` when the
+    // second object name belongs to it; a place is neither copied nor moved.
     struct Place {
         Table table = Table::None;
         PrecedenceLevelStackElement* level = nullptr;
-        std::string key;
+        const std::string* key = nullptr;
+        std::string joined;
+
+        Place() = default;
+        Place(const Place&) = delete;
+        Place& operator=(const Place&) = delete;
     };
     // Where c is filed: the design map, or a level map and its object key.
-    Place PlaceOf(const Constraint& c);
+    void PlaceOf(const Constraint& c, Place& place);
+    // Whether a constraint is filed under c's keys.
+    bool IsFiled(const Constraint& c);
 
     FormulaStackElement* EvaluateText(ConstraintInterface* x);
     FormulaStackElement* EvaluateCompiled(const std::string& text, const CompoundUnit& desired,

@@ -34,13 +34,14 @@ ConstraintList::~ConstraintList()
     RemoveAll();
 }
 
-std::ptrdiff_t ConstraintList::Lookup(const ConstraintKey& probe, std::uint32_t hash) const
+std::ptrdiff_t ConstraintList::Lookup(const ConstraintKey& probe, std::uint32_t hash, std::ptrdiff_t end) const
 {
     if (!slots_)
         return -1;
     const std::uint32_t bucket = hash % kBucketCount;
     const Slot& slot = SlotOf(hash);
-    for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(slot.size()) - 1; at >= 0; --at) {
+    const std::ptrdiff_t size = static_cast<std::ptrdiff_t>(slot.size());
+    for (std::ptrdiff_t at = (end < 0 || end > size ? size : end) - 1; at >= 0; --at) {
         const Entry& entry = slot[static_cast<std::size_t>(at)];
         if (entry.hash % kBucketCount != bucket || (entry.complete && entry.hash != hash))
             continue;
@@ -67,8 +68,14 @@ void ConstraintList::Grow()
 void ConstraintList::File(Constraint* c)
 {
     const ConstraintKey probe(*c);
-    const std::uint32_t hash = HashKey<ConstraintKey>()(probe);
-    const std::ptrdiff_t at = Lookup(probe, hash);
+    File(c, probe, HashKey<ConstraintKey>()(probe), -1, nullptr);
+}
+
+void ConstraintList::File(Constraint* c, const ConstraintKey& probe, std::uint32_t hash, std::ptrdiff_t end,
+                          Association* spare)
+{
+    std::unique_ptr<Association> unused(spare);
+    const std::ptrdiff_t at = Lookup(probe, hash, end);
     if (at >= 0) {
         SlotOf(hash)[static_cast<std::size_t>(at)].association->value = c;
         return;
@@ -80,7 +87,14 @@ void ConstraintList::File(Constraint* c)
     if (slotCount_ < kBucketCount && static_cast<std::uint32_t>(associations_) >= slotCount_ * kFill)
         Grow();
     const bool complete = !probe.GetDomain().empty() && !probe.GetObjectName().empty() && !probe.GetAttrName().empty();
-    SlotOf(hash).push_back(Entry{hash, complete, new Association{probe, c}});
+    Association* association = unused.release();
+    if (association != nullptr) {
+        association->key = probe;
+        association->value = c;
+    } else {
+        association = new Association{probe, c};
+    }
+    SlotOf(hash).push_back(Entry{hash, complete, association});
     ++associations_;
 }
 
@@ -120,6 +134,52 @@ Constraint* ConstraintList::Remove(const Constraint& c)
         --holes_;
     }
     return result;
+}
+
+void ConstraintList::Replace(const Constraint& c)
+{
+    const ConstraintKey probe(c);
+    const std::uint32_t hash = HashKey<ConstraintKey>()(probe);
+    const std::ptrdiff_t at = Lookup(probe, hash);
+    if (at < 0) {
+        // Nothing to take out: Add's filing, without walking the bucket a second time.
+        auto* copy = new Constraint(c);
+        positions_[copy] = array_.size();
+        array_.push_back(copy);
+        File(copy, probe, hash, 0, nullptr);
+        return;
+    }
+    Slot& slot = SlotOf(hash);
+    Association* gone = slot[static_cast<std::size_t>(at)].association;
+    Constraint* reused = gone->value;
+    slot.erase(slot.begin() + at);
+    // The entries newer than the one taken out did not match, so a match left can only
+    // be among the older ones; an emptied map starts afresh, as Add finds it.
+    std::ptrdiff_t end = at;
+    if (--associations_ == 0) {
+        FreeMap();
+        end = -1;
+    }
+    const auto position = positions_.find(reused);
+    if (!GEN_CHECK(reused != nullptr && position != positions_.end())) {
+        delete gone;
+        delete reused;
+        Add(c);
+        return;
+    }
+    array_[position->second] = nullptr;
+    ++holes_;
+    // Trailing holes go at once, as Remove does.
+    while (!array_.empty() && array_.back() == nullptr) {
+        array_.pop_back();
+        --holes_;
+    }
+    *reused = c;
+    auto node = positions_.extract(position);
+    node.mapped() = array_.size();
+    positions_.insert(std::move(node));
+    array_.push_back(reused);
+    File(reused, probe, hash, end, gone);
 }
 
 Constraint* ConstraintList::Find(const Constraint& c) const

@@ -31,6 +31,9 @@ public:
     void Add(const Constraint& c);
     // Takes the constraint filed under c's key out of the list; the caller owns it. Null when none.
     Constraint* Remove(const Constraint& c);
+    // As Remove(c) with the constraint deleted, then Add(c): the list ends with a copy
+    // of c, filed as Add files it. The storage of what it replaces is reused.
+    void Replace(const Constraint& c);
     // The constraint filed under c's key, still owned by the list, or null.
     Constraint* Find(const Constraint& c) const;
     void RemoveAll();
@@ -68,8 +71,13 @@ private:
     using Slot = std::vector<Entry>;
 
     // The position in the probe's bucket of the first association that matches, or -1.
-    std::ptrdiff_t Lookup(const ConstraintKey& probe, std::uint32_t hash) const;
+    // Only the slot's first `end` entries are walked (all when negative), newest first.
+    std::ptrdiff_t Lookup(const ConstraintKey& probe, std::uint32_t hash, std::ptrdiff_t end = -1) const;
     void File(Constraint* c);
+    // Files c under its key `probe`, looking for a match among the slot's first `end`
+    // entries (all when negative). A new association reuses `spare` when given; the
+    // list takes `spare` over either way.
+    void File(Constraint* c, const ConstraintKey& probe, std::uint32_t hash, std::ptrdiff_t end, Association* spare);
     void FreeMap();
     void Compact() const;
     Slot& SlotOf(std::uint32_t hash) const { return slots_[(hash % kBucketCount) % slotCount_]; }

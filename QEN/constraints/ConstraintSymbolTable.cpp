@@ -146,3 +146,17 @@ ConstraintInterface* ConstraintSymbolTable::FindMemberConstraint(PrecedenceLevel
         return nullptr;
     return AsConstraint(member->Lookup(attrName));
 }
+
+bool ConstraintSymbolTable::HasDesignConstraint(const std::string& attrName) const
+{
+    return design_.Lookup(attrName) != nullptr;
+}
+
+bool ConstraintSymbolTable::HasMemberConstraint(PrecedenceLevelStackElement* level, const std::string& objectKey,
+                                                const std::string& attrName) const
+{
+    if (!GEN_CHECK(level != nullptr))
+        return false;
+    const PrecedenceMemberStackElement* member = level->Lookup(objectKey);
+    return member != nullptr && member->Lookup(attrName) != nullptr;
+}

@@ -58,6 +58,10 @@ public:
     ConstraintInterface* FindDesignConstraint(const std::string& attrName);
     ConstraintInterface* FindMemberConstraint(PrecedenceLevelStackElement* level, const std::string& objectKey,
                                               const std::string& attrName);
+    // Whether anything is filed under the names, without looking at what it is.
+    bool HasDesignConstraint(const std::string& attrName) const;
+    bool HasMemberConstraint(PrecedenceLevelStackElement* level, const std::string& objectKey,
+                             const std::string& attrName) const;
 
 private:
     PrecedenceMemberStackElement design_;

@@ -218,4 +218,77 @@ TEST(ConstraintList, BucketRulesHoldAtEverySize)
     }
 }
 
+// Replace must leave a list exactly as taking the constraint out and adding a copy
+// would: same order, same answers to every lookup, same order of later removals,
+// including keys with empty parts whose older matches come into view.
+TEST(ConstraintList, ReplaceActsAsRemoveThenAdd)
+{
+    const auto bucketOf = [](const Constraint& c) {
+        return HashKey<ConstraintKey>()(ConstraintKey(c)) % ConstraintList::kBucketCount;
+    };
+    const std::uint32_t wildBucket = bucketOf(Make("", "W"));
+    std::vector<std::string> sameBucket;
+    for (int i = 0; sameBucket.size() < 2; ++i) {
+        const std::string object = "O" + std::to_string(i);
+        if (bucketOf(Make(object, "W")) == wildBucket)
+            sameBucket.push_back(object);
+    }
+    std::vector<Constraint> probes = {Make(sameBucket[0], "W"), Make(sameBucket[1], "W"), Make("", "W"),
+                                      Make("N1", "Width"), Make("N2", "Gap", "", "TOP"), Make("N2", "Gap"),
+                                      Make("N9", "Width")};
+    const std::vector<std::vector<Constraint>> steps = {
+        // A present key, then an absent one, which is only added.
+        {Make("N1", "Width", "new"), Make("N9", "Width", "absent")},
+        // The wild association is taken; the exact one under it matches the copy.
+        {Make(sameBucket[0], "W", "again"), Make(sameBucket[0], "W", "third")},
+        // Duplicates of one key, then the rule with a second object name.
+        {Make("N1", "WIDTH", "dup"), Make("N1", "Width", "dup2"), Make("N2", "Gap", "top2", "TOP")},
+        // The wild key itself, and a key of the same bucket the wild one answers for.
+        {Make("", "W", "wild2"), Make(sameBucket[1], "W", "via wild")},
+    };
+    for (const int fill : {0, 5, 3000}) {
+        for (std::size_t step = 0; step < steps.size(); ++step) {
+            SCOPED_TRACE("fill " + std::to_string(fill) + ", step " + std::to_string(step));
+            ConstraintList replaced;
+            ConstraintList expected;
+            for (ConstraintList* list : {&replaced, &expected}) {
+                list->Add(Make(sameBucket[0], "W", "exact"));
+                list->Add(Make("N1", "Width", "first"));
+                for (int i = 0; i < fill; ++i)
+                    list->Add(Make("F" + std::to_string(i), "W", "f"));
+                list->Add(Make("N1", "Width", "second"));
+                list->Add(Make("N2", "Gap", "top", "TOP"));
+                list->Add(Make("", "W", "wild"));
+            }
+            for (const Constraint& c : steps[step]) {
+                replaced.Replace(c);
+                delete expected.Remove(c);
+                expected.Add(c);
+            }
+            ASSERT_EQ(Values(replaced), Values(expected));
+            for (const Constraint& probe : probes) {
+                for (int round = 0; round < 4; ++round) {
+                    const Constraint* a = replaced.Find(probe);
+                    const Constraint* b = expected.Find(probe);
+                    ASSERT_EQ(a == nullptr, b == nullptr);
+                    if (a == nullptr)
+                        break;
+                    EXPECT_EQ(a->GetValueText(), b->GetValueText());
+                    const std::unique_ptr<Constraint> ra(replaced.Remove(probe));
+                    const std::unique_ptr<Constraint> rb(expected.Remove(probe));
+                    EXPECT_EQ(ra->GetValueText(), rb->GetValueText());
+                }
+            }
+            EXPECT_EQ(Values(replaced), Values(expected));
+        }
+    }
+    // The only constraint replaced: the emptied map is made again.
+    ConstraintList single;
+    single.Add(Make("A", "W", "one"));
+    single.Replace(Make("A", "W", "two"));
+    EXPECT_TRUE(single.HasBucketTable());
+    EXPECT_EQ(Values(single), "two");
+    EXPECT_EQ(single.Find(Make("A", "W"))->GetValueText(), "two");
+}
+
 }  // namespace
