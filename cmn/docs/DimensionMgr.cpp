@@ -257,6 +257,10 @@ bool DimensionMgr::ReplaceInDesign(DrawObj* old, DrawObj* copy)
         delete copy;
         return false;
     }
+    // Both sides of every link follow the replacement: a dimension's slot holds the
+    // copy, and the dimensions attached to an object point at its copy.
+    RemoveObject(old);
+    AddObject(copy);
     return true;
 }
 
@@ -424,7 +428,7 @@ bool DimensionMgr::IsMovedWhole(DrawObj* obj)
     return true;
 }
 
-Dimension* DimensionMgr::GetDimension(int i)
+DrawObj* DimensionMgr::GetDimension(int i)
 {
     if (i < 0 || static_cast<std::size_t>(i) >= movingDimensions.size())
         return nullptr;

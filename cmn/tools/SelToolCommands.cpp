@@ -494,7 +494,15 @@ bool SelectTool::ArrayFitsWorkspace(int columns, int rows, int dx, int dy)
 bool SelectTool::DeleteSelection()
 {
     HoldBackFixed();
-    const int count = selection.GetCount();
+    const int before = selection.GetCount();
+    // The dimensions attached to what goes may go too (the user is asked), or stay.
+    const bool collected = CollectAttachedDimensions(true);
+    const int count = collected ? selection.GetCount() : 0;
+    if ((!collected || count > before) && before == 1) {
+        DrawObj* single = selection.GetFirst();
+        single->EraseHandles();
+        single->ShowHandles(false);
+    }
     if (count > 0) {
         NetMgr* nets = ActiveNetMgr();
         const bool drawing = StartDrawing();
@@ -822,7 +830,13 @@ bool SelectTool::EditSelectionProperties()
         ErrorBox(kButtonsOk, kMessageEditorFailed, FrameHandle());
         return false;
     }
-    return ReplaceSelectedObjects(first, nullptr, pattern, false);
+    // A dimension edited into one that is not attached lets go of its objects.
+    bool keepDimensions = false;
+    if (ActiveDimensions()) {
+        keepDimensions = pattern->kind == kDimensionOtherKind && tools::AttachmentIndexOf(pattern) == -1;
+        CollectAttachedDimensions(false);
+    }
+    return ReplaceSelectedObjects(first, nullptr, pattern, keepDimensions);
 }
 
 bool SelectTool::ReplaceSelectedObjects(DrawObj* first, DrawObj* owner, DrawObj* pattern, bool keepDimensions)
@@ -881,6 +895,7 @@ bool SelectTool::ReplaceSelectedObjects(DrawObj* first, DrawObj* owner, DrawObj*
         obj->Erase();
         obj->ShowHandles(false);
         GEN_CHECK(nets->RemoveObject(obj, 0, 0, selection.IsEmpty() ? 1 : 0, 1));
+        DimensionsForgetObject(obj);
     }
     if (changes)
         changes->EnableChangeEvents(changeEvents);
@@ -914,12 +929,14 @@ bool SelectTool::ReplaceSelectedObjects(DrawObj* first, DrawObj* owner, DrawObj*
                 delete obj;
                 continue;
             }
+            DimensionsTakeObject(obj);
             obj->Draw(0, 0);
         }
         if (changes)
             changes->EnableChangeEvents(changeEvents);
         if (!failed)
             nets->UpdateNets(1);
+        failed = !SettleReplacedDimensions(!failed, keepDimensions);
     }
 
     ACursor::ShowDrawingCursor();
