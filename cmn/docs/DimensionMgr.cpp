@@ -465,10 +465,11 @@ bool DimensionMgr::NoteForMove(Dimension* dim, bool ask, bool* asked)
             return false;
         }
     }
+    // The select tool takes only an object that is not marked selected yet.
     DesignContext* design = DesignContext::GetActive();
-    dim->SetSelected(true);
     if (model::SelectionLinks* selection = design ? design->GetSelectTool() : nullptr)
         selection->SetObjectSelected(dim, true, false);
+    dim->SetSelected(true);
     return NoteChangedObject(dim);
 }
 

@@ -354,7 +354,9 @@ void SelectTool::StartKeyDrag(int type)
     if (fromIdle || !bounds.Contains(pickPoint))
         pickPoint = GenPoint((bounds.x1 + bounds.x2) >> 1, (bounds.y1 + bounds.y2) >> 1);
     state = kMovingSelection;
+    const bool drawing = StartDrawing();
     HideSingleHandles();
+    EndDrawing(drawing);
     if (!BeginDrag(pickPoint, true))
         return;
     if (!fromIdle) {
@@ -499,9 +501,11 @@ bool SelectTool::DeleteSelection()
     const bool collected = CollectAttachedDimensions(true);
     const int count = collected ? selection.GetCount() : 0;
     if ((!collected || count > before) && before == 1) {
+        const bool drawing = StartDrawing();
         DrawObj* single = selection.GetFirst();
         single->EraseHandles();
         single->ShowHandles(false);
+        EndDrawing(drawing);
     }
     if (count > 0) {
         NetMgr* nets = ActiveNetMgr();
@@ -559,8 +563,10 @@ bool SelectTool::DeleteSelection()
         RecordCommand(kMacroDelete);
         SetStatusText(CString());
     }
+    const bool drawing = StartDrawing();
     RestoreHeldBack();
     UpdateSelectionState();
+    EndDrawing(drawing);
     // The answer is false whatever happened; callers do not build on it.
     return false;
 }
@@ -949,17 +955,17 @@ bool SelectTool::ReplaceSelectedObjects(DrawObj* first, DrawObj* owner, DrawObj*
         nets->EndUndoStep(true);
         while (movingList.PopFirst(&obj, &associated))
             delete obj;
-        EndDrawing(drawing);
         ResetPickCycle();
         if (ViewMgr* views = ViewMgr::Get())
             views->RequestRedraw();
         UpdateSelectionState();
+        EndDrawing(drawing);
         return false;
     }
     nets->EndUndoStep(false);
-    EndDrawing(drawing);
     GEN_CHECK(movingList.IsEmpty());
     UpdateSelectionState();
+    EndDrawing(drawing);
     return true;
 }
 

@@ -24,6 +24,15 @@ bool IsAttachedDimension(const DrawObj* obj)
     return obj->kind == SelectTool::kDimensionOtherKind && tools::AttachmentIndexOf(obj) >= 0;
 }
 
+// Where arrange places an object: its snap point, else the centre of its box.
+GenPoint ArrangePosition(DrawObj* obj)
+{
+    GenPoint point;
+    if (obj->GetSnapPoint(&point))
+        return point;
+    return GenPoint((obj->box.x1 + obj->box.x2) / 2, (obj->box.y1 + obj->box.y2) / 2);
+}
+
 bool HasLinks(const DrawObj* obj)
 {
     return obj && obj->GetDimensionLinkCount() > 0;
@@ -142,10 +151,8 @@ bool SelectTool::FollowArrangedObject(DrawObj* removed, DrawObj* copy)
         return true;
     dimensions->RemoveObject(removed);
     DimensionsTakeObject(copy);
-    GenPoint from;
-    GenPoint to;
-    if (!removed->GetSnapPoint(&from) || !copy->GetSnapPoint(&to))
-        return true;
+    const GenPoint from = ArrangePosition(removed);
+    const GenPoint to = ArrangePosition(copy);
     if (refPoint)
         dimensions->SetMoveOffset(*refPoint);
     return dimensions->MoveDimensions(to - from);
