@@ -283,12 +283,12 @@ void SelectTool::RotateOrFlipSelection(int type)
         break;
     }
     const GenRect turned = TurnedBox(bounds, centre, type, angle);
-    // Dimensions: the manager is told of the turn before the workspace test.
-    if (model::DimensionLinks* dimensions = ActiveDimensions())
-        dimensions->AccumulateTransform(angle, centre, flip);
-
     if (FitsWorkspace(turned) && GEN_CHECK(!movingList.IsEmpty()) &&
         GEN_CHECK(movingList.GetCount() <= selection.GetCount())) {
+        // Dimensions turn with the copies; a turn refused at the workspace border
+        // turns neither.
+        if (model::DimensionLinks* dimensions = ActiveDimensions())
+            dimensions->AccumulateTransform(angle, centre, flip);
         GenRect extent;
         bool any = false;
         DrawObj* obj = nullptr;

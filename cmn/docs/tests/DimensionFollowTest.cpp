@@ -306,6 +306,47 @@ TEST_F(DimensionFollowTest, ATurnDuringADragTurnsTheDimensionAboutTheDroppedRefe
     EXPECT_EQ(design.manager.GetAccumulatedRotation(), 0);
 }
 
+// A turn refused at the workspace border leaves the line as it was, and its
+// dimension too.
+TEST_F(DimensionFollowTest, ATurnRefusedAtTheWorkspaceBorderDoesNotTurnTheDimension)
+{
+    Line* line = AddLine(Mils(50, 200), Mils(1950, 200));
+    Dimension* dim = AttachDimension({{50, 200}, {1950, 200}, {1000, 600}}, line, line);
+    const std::vector<GenPoint> points = dim->PlacementPoints();
+    SelectOnly({line});
+    tool.StartKeyDrag(SelectTool::kTurn90);
+    Line* after = TheLine();
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->GetOneEndPoint(), Mils(50, 200));
+    EXPECT_EQ(after->GetOtherEndPoint(), Mils(1950, 200));
+    ExpectMeasures(after);
+    EXPECT_EQ(TheDimension()->PlacementPoints(), points);
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// A selected attached dimension is not dragged with its line: it leaves the selection,
+// follows the line, and the selection takes it back afterwards.
+TEST_F(DimensionFollowTest, ASelectedAttachedDimensionFollowsTheDragAndIsSelectedAgain)
+{
+    Line* line = AddLine(Mils(600, 1000), Mils(1200, 1000));
+    Dimension* dim = AttachDimension({{600, 1000}, {1200, 1000}, {900, 1400}}, line, line);
+    SelectOnly({line, dim});
+    Drag(Mils(900, 1000), Mils(1100, 1200));
+    Line* moved = TheLine();
+    ASSERT_NE(moved, line);
+    ExpectMeasures(moved);
+    Dimension* followed = TheDimension();
+    ASSERT_NE(followed, dim);
+    EXPECT_EQ(tool.selection.GetMembers(), (std::vector<DrawObj*>{moved, followed}));
+    EXPECT_TRUE(followed->IsSelected());
+
+    tool.Deselect(false, true, nullptr);
+    nets.Undo().Undo();
+    EXPECT_EQ(TheLine(), line);
+    EXPECT_EQ(TheDimension(), dim);
+    ExpectMeasures(line);
+}
+
 // Arranging two lines that one dimension measures moves them one at a time: the
 // dimension cannot follow the first alone, the user declines to detach it, and the
 // whole arrange is taken back for good.
