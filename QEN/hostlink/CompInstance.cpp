@@ -867,17 +867,17 @@ void CompInstance::TranslateOwnGeometry(const GenPoint& offset)
     location.y += offset.y;
 }
 
-bool CompInstance::BeginMove(const GenPoint* pt, int, int flag)
+bool CompInstance::BeginMove(const GenPoint* pt, DrawObj*, const GenRect* limit)
 {
-    return BeginMoveFrom(pt, nullptr, flag);
+    return BeginMoveFrom(pt, nullptr, limit);
 }
 
-bool CompInstance::BeginMoveFrom(const GenPoint* pt, CompInstance* source, int flag)
+bool CompInstance::BeginMoveFrom(const GenPoint* pt, CompInstance* source, const GenRect* limit)
 {
     GEN_CHECK(CurrentGraphics() != nullptr);
     displayFlags |= kDragging;
     ForEachPart([&](DrawObj& part) {
-        part.BeginMove(pt, 0, flag);
+        part.BeginMove(pt, nullptr, limit);
         ::SetDragging(&part, true);
     });
     if (source) {

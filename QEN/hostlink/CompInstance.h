@@ -108,7 +108,7 @@ public:
     bool EndPlace(const GenPoint* pt) override;
     // The moved copy's parts start dragging; without the source instance (see BeginMoveFrom)
     // the nets are not told.
-    bool BeginMove(const GenPoint* pt, int, int flag) override;
+    bool BeginMove(const GenPoint* pt, DrawObj*, const GenRect* limit) override;
     bool TrackMove(int mode, const GenPoint* offset, const GenRect* limit) override;
     bool EndMove(int mode, const GenPoint* offset, const GenRect* limit) override;
     bool CommitMove(int mode, const GenPoint* offset, const GenRect* limit) override;
@@ -123,7 +123,7 @@ public:
 
     // Starts the move of this copy of `source` from the pick point: the parts start dragging
     // and the net manager begins the drag of the source's pads (nothing for a null source).
-    bool BeginMoveFrom(const GenPoint* pt, CompInstance* source, int flag);
+    bool BeginMoveFrom(const GenPoint* pt, CompInstance* source, const GenRect* limit);
     // Everything but the serial number into a target of kind 19; false when an attribute
     // cannot be copied (the target's map, pad owners and orientation switch then stay).
     bool CopyTo(CompInstance* target) const;

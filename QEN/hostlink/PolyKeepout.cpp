@@ -87,7 +87,7 @@ bool PolyKeepout::EndPlace(const GenPoint*)
     return false;
 }
 
-bool PolyKeepout::BeginMove(const GenPoint*, int, int)
+bool PolyKeepout::BeginMove(const GenPoint*, DrawObj*, const GenRect*)
 {
     return false;
 }

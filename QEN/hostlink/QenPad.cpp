@@ -400,7 +400,7 @@ void QenPad::MoveBoth(const GenPoint& offset)
     box.y2 += offset.y;
 }
 
-bool QenPad::BeginMove(const GenPoint*, int, int)
+bool QenPad::BeginMove(const GenPoint*, DrawObj*, const GenRect*)
 {
     SetDragging(true);
     return true;

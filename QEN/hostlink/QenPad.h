@@ -55,7 +55,7 @@ public:
     bool BeginPlace(const GenPoint*) override { return false; }
     bool TrackPlace(const GenPoint*) override { return false; }
     bool EndPlace(const GenPoint*) override { return false; }
-    bool BeginMove(const GenPoint* pt, int, int) override;
+    bool BeginMove(const GenPoint* pt, DrawObj*, const GenRect*) override;
     bool TrackMove(int, const GenPoint* offset, const GenRect* limit) override;
     bool EndMove(int, const GenPoint* offset, const GenRect* limit) override;
     bool CommitMove(int, const GenPoint* offset, const GenRect* limit) override;

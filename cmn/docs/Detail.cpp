@@ -481,7 +481,7 @@ void Detail::SetScale(double newScale)
 
 // Moving and resizing.
 
-bool Detail::BeginMove(const GenPoint* pt, int a, int b)
+bool Detail::BeginMove(const GenPoint* pt, DrawObj* source, const GenRect* limit)
 {
     if (!GEN_CHECK(pt))
         return false;
@@ -492,7 +492,7 @@ bool Detail::BeginMove(const GenPoint* pt, int a, int b)
     startHeight = Height(box);
     GEN_CHECK(!IsDragging());
     displayFlags |= kDragging;
-    return DrawCollection::BeginMove(pt, a, b);
+    return DrawCollection::BeginMove(pt, source, limit);
 }
 
 bool Detail::DragCorner(const GenPoint& pt)

@@ -66,7 +66,7 @@ public:
     DrawObj* Clone() override;
     void Draw(int useColour, std::uint32_t colour) override;
     bool WriteReportRecord(RptWritr* writer, const GenPoint* origin) override;
-    bool BeginMove(const GenPoint* pt, int, int) override;
+    bool BeginMove(const GenPoint* pt, DrawObj*, const GenRect*) override;
     bool TrackMove(int, const GenPoint* offset, const GenRect* limit) override;
     bool EndMove(int, const GenPoint* offset, const GenRect* limit) override;
     bool Rotate(int angle, const GenPoint* centre, const GenRect* limit) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cmn/model/objects/DrawObj.h"
+#include "cmn/tools/SelectionList.h"
 #include "gen/GenPoint.h"
 #include "gen/GenRect.h"
 
@@ -18,7 +19,7 @@ class VaskoText;
 // label texts and frames), which it owns in three lists of groups. Each list holds one
 // group per label. The dimension draws, moves, turns, flips, copies, stores and reports
 // itself by handing each operation to the objects it owns.
-class Dimension : public DrawObj {
+class Dimension : public DrawObj, public tools::SelectionTraits {
 public:
     // Dimension types.
     enum Type : std::int32_t {
@@ -96,7 +97,7 @@ public:
     bool BeginPlace(const GenPoint* pt) override;
     bool TrackPlace(const GenPoint* pt) override;
     bool EndPlace(const GenPoint* pt) override;
-    bool BeginMove(const GenPoint* pt, int other, int rect) override;
+    bool BeginMove(const GenPoint* pt, DrawObj* other, const GenRect* limit) override;
     bool TrackMove(int mode, const GenPoint* offset, const GenRect* limit) override;
     bool EndMove(int mode, const GenPoint* offset, const GenRect* limit) override;
     bool CommitMove(int mode, const GenPoint* offset, const GenRect* limit) override;
@@ -107,6 +108,8 @@ public:
     bool ApplyProperties(const DrawObj* pattern) override;
     bool GetSnapPoint(GenPoint* io) override;
     void ClearDimensionLinks() override;
+    // The selection's view of an attached dimension: its slot in the manager.
+    std::int32_t GetAttachmentIndex() const override { return managerIndex; }
     void ConnectToNet() override;
     void DisconnectFromNet(int option) override;
 

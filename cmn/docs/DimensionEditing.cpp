@@ -286,8 +286,10 @@ void Dimension::Erase()
 // ---------------------------------------------------------------------------------------
 // Moves.
 
-// The two further arguments are not used.
-bool Dimension::BeginMove(const GenPoint* pt, int, int)
+// A body drag widens the drag rectangle to the dimension's box and hands the widened
+// rectangle to every item; `other`, the dimension this one was copied from, must be a
+// dimension.
+bool Dimension::BeginMove(const GenPoint* pt, DrawObj* other, const GenRect* limit)
 {
     HandleDragState() = 0;
     GenPoint handlePoint;
@@ -303,7 +305,12 @@ bool Dimension::BeginMove(const GenPoint* pt, int, int)
     }
     // The items mark themselves dragging as they begin their own move.
     DrawObj::SetDragging(true);
-    ForEachItem([pt](DrawObj& item) { item.BeginMove(pt, 0, 0); });
+    GenRect widened = box;
+    if (limit)
+        widened.Union(*limit);
+    if (other)
+        GEN_CHECK(other->kind == VaskoObj::kDimension || other->kind == VaskoObj::kDimensionOther);
+    ForEachItem([pt, &widened](DrawObj& item) { item.BeginMove(pt, nullptr, &widened); });
     return true;
 }
 

@@ -257,6 +257,10 @@ bool DimensionMgr::ReplaceInDesign(DrawObj* old, DrawObj* copy)
         delete copy;
         return false;
     }
+    // Both sides of every link follow the replacement: a dimension's slot holds the
+    // copy, and the dimensions attached to an object point at its copy.
+    RemoveObject(old);
+    AddObject(copy);
     return true;
 }
 
@@ -424,7 +428,7 @@ bool DimensionMgr::IsMovedWhole(DrawObj* obj)
     return true;
 }
 
-Dimension* DimensionMgr::GetDimension(int i)
+DrawObj* DimensionMgr::GetDimension(int i)
 {
     if (i < 0 || static_cast<std::size_t>(i) >= movingDimensions.size())
         return nullptr;
@@ -461,10 +465,11 @@ bool DimensionMgr::NoteForMove(Dimension* dim, bool ask, bool* asked)
             return false;
         }
     }
+    // The select tool takes only an object that is not marked selected yet.
     DesignContext* design = DesignContext::GetActive();
-    dim->SetSelected(true);
     if (model::SelectionLinks* selection = design ? design->GetSelectTool() : nullptr)
         selection->SetObjectSelected(dim, true, false);
+    dim->SetSelected(true);
     return NoteChangedObject(dim);
 }
 

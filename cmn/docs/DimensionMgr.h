@@ -54,9 +54,12 @@ public:
     bool UpdateAttachedDimensions() override;
     bool RemoveInvalidDimensions() override;
 
-    bool IsMovedWhole(DrawObj* obj);
+    void SetMoveOffset(const GenPoint& point) override { accumulatedOffset = point; }
+    int GetMovingDimensionCount() const override { return static_cast<int>(movingDimensions.size()); }
     // The dimension of the i-th moving index; null when a lookup fails.
-    Dimension* GetDimension(int i);
+    DrawObj* GetDimension(int i) override;
+
+    bool IsMovedWhole(DrawObj* obj);
     void EndReplayHook() {}
 
     bool AttachObject(int id, int anchor, DrawObj* obj, bool quiet);
@@ -87,7 +90,7 @@ private:
     void MakeHole(int index);
     void ZeroTransform();
     // Puts `copy` in the design in place of `old` (removed and added through the net
-    // manager, both recorded for undo).
+    // manager, both recorded for undo), and in the manager in place of `old`.
     bool ReplaceInDesign(DrawObj* old, DrawObj* copy);
     // Replaces each work object by a copy without links to any of the indexes.
     bool ReplaceWorkObjectsWithout(const std::vector<int>& indexes);

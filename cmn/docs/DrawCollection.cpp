@@ -359,12 +359,15 @@ bool DrawCollection::EndPlace(const GenPoint* pt)
     return true;
 }
 
-bool DrawCollection::BeginMove(const GenPoint* pt, int, int)
+bool DrawCollection::BeginMove(const GenPoint* pt, DrawObj*, const GenRect* limit)
 {
     displayFlags |= kDragging;
+    GenRect area = box;
+    if (limit)
+        area.Union(*limit);
     for (DrawObj* member : members) {
         if (GEN_CHECK(member))
-            member->BeginMove(pt, 0, 0);
+            member->BeginMove(pt, nullptr, &area);
     }
     return true;
 }

@@ -62,7 +62,7 @@ public:
     bool BeginPlace(const GenPoint* pt) override;
     bool TrackPlace(const GenPoint* pt) override;
     bool EndPlace(const GenPoint* pt) override;
-    bool BeginMove(const GenPoint* pt, int, int) override;
+    bool BeginMove(const GenPoint* pt, DrawObj*, const GenRect*) override;
     bool TrackMove(int, const GenPoint* offset, const GenRect* limit) override;
     bool EndMove(int, const GenPoint* offset, const GenRect* limit) override;
     // Refuses (false, nothing moved) a move that takes the box outside the workspace;

@@ -532,7 +532,7 @@ bool DrawMetaFile::EndPlace(const GenPoint* pt)
     return true;
 }
 
-bool DrawMetaFile::BeginMove(const GenPoint* pt, int, int)
+bool DrawMetaFile::BeginMove(const GenPoint* pt, DrawObj*, const GenRect*)
 {
     if (!GEN_CHECK(pt))
         return false;

@@ -61,7 +61,7 @@ public:
     bool EndPlace(const GenPoint* pt) override;
     // The pointer's position follows the steps the select tool hands to TrackMove and
     // EndMove; a corner drag measures from the position at BeginMove.
-    bool BeginMove(const GenPoint* pt, int, int) override;
+    bool BeginMove(const GenPoint* pt, DrawObj*, const GenRect*) override;
     bool TrackMove(int, const GenPoint* offset, const GenRect* limit) override;
     bool EndMove(int, const GenPoint* offset, const GenRect* limit) override;
     bool MoveBy(const GenPoint* offset, const GenRect* limit) override;

@@ -348,6 +348,39 @@ public:
         return false;
     }
 
+    // Dimensions. Each does nothing (and answers true) when the design keeps no
+    // dimension manager.
+    // Before a move: the selected attached dimensions leave the selection; the dimension
+    // manager moves them after the objects they measure.
+    void PrepareDimensionsForMove();
+    // After a move or its cancel: the dimensions the manager moved join the selection.
+    void SelectMovedDimensions();
+    // Hands the selected objects that carry dimension links, and the selected attached
+    // dimensions, to the manager, which collects the dimensions attached to them; with
+    // ask it may ask whether those move too. False when the user refuses.
+    bool CollectAttachedDimensions(bool ask);
+    // A committed move replaced the sources by the copies now selected: the manager
+    // re-attaches its links to the copies, then the dimensions follow: moved by offset
+    // after the turns of the drag (about refPoint), or for a handle drag recomputed.
+    // The dimensions moved with the selection join it again. False when a dimension
+    // could not follow.
+    bool FollowMovedDimensions(const std::vector<DrawObj*>& sources, const GenPoint& offset, int dragState);
+    // The manager's side of one object leaving the design, or entering it, outside an
+    // undo replay.
+    static void DimensionsForgetObject(DrawObj* obj);
+    static void DimensionsTakeObject(DrawObj* obj);
+    // After the selected objects were replaced by edited copies: with keepDimensions the
+    // dimensions attached to them let go, otherwise the unselected ones are recomputed
+    // (message 6100 when one cannot be); after a failure the manager forgets the
+    // operation. False when the dimensions refused.
+    bool SettleReplacedDimensions(bool succeeded, bool keepDimensions);
+    static constexpr int kMessageDimensionsRefused = 6100;
+    // Arrange put copy in removed's place: its dimensions follow by the difference of
+    // their positions. False when a dimension could not follow.
+    bool FollowArrangedObject(DrawObj* removed, DrawObj* copy);
+    // Takes back the arrange that just ended, for good (its redo is dropped).
+    void TakeBackArrange();
+
     // The marker as it was when a drag or a marker move began; restored on cancel.
     SelectRefPoint refMarkerBackup;
     // The application's third marker; CommitDrag restores the marker from it while

@@ -166,6 +166,7 @@ bool SelectTool::ArrangeSelection(bool alongX, bool alongY, bool equalPitch, int
         extent.Union(refMarker.box);
 
     bool result = true;
+    bool dimensionsFollowed = true;
     if (any && FitsWorkspace(extent)) {
         model::ChangeRecorder* changes = design->GetChangeRecorder();
         const bool changeEvents = changes && changes->AreChangeEventsEnabled();
@@ -183,12 +184,16 @@ bool SelectTool::ArrangeSelection(bool alongX, bool alongY, bool equalPitch, int
         if (LayerMgr* layers = ActiveLayerMgr())
             layers->UpdateLocatorExtents();
         GEN_CHECK(static_cast<int>(sources.size()) == movingList.GetCount());
-        while (movingList.PopFirst(&obj, &owner)) {
+        for (std::size_t pair = 0; movingList.PopFirst(&obj, &owner); ++pair) {
             obj->SetSelected(true);
             if (nets->AddObject(obj, 1, 1)) {
                 selection.Add(obj, nullptr);
                 obj->Draw(0, 0);
+                if (pair < sources.size() && !FollowArrangedObject(sources[pair], obj))
+                    dimensionsFollowed = false;
             } else {
+                if (pair < sources.size())
+                    DimensionsForgetObject(sources[pair]);
                 ErrorBox(kButtonsOk, kMessageArrangeRefused, FrameHandle());
                 obj->SetSelected(false);
                 delete obj;
@@ -213,6 +218,11 @@ bool SelectTool::ArrangeSelection(bool alongX, bool alongY, bool equalPitch, int
     if (drawing)
         port->EndDraw();
     SetPromptId(kIdlePromptId);
+    // A dimension that could not follow takes the whole arrange back.
+    if (!dimensionsFollowed) {
+        TakeBackArrange();
+        result = false;
+    }
     return result;
 }
 

@@ -288,12 +288,12 @@ void SelectTool::RotateOrFlipSelection(int type)
         break;
     }
     const GenRect turned = TurnedBox(bounds, centre, type, angle);
-    // Dimensions: the manager is told of the turn before the workspace test.
-    if (model::DimensionLinks* dimensions = ActiveDimensions())
-        dimensions->AccumulateTransform(angle, centre, flip);
-
     if (FitsWorkspace(turned) && GEN_CHECK(!movingList.IsEmpty()) &&
         GEN_CHECK(movingList.GetCount() <= selection.GetCount())) {
+        // Dimensions turn with the copies; a turn refused at the workspace border
+        // turns neither.
+        if (model::DimensionLinks* dimensions = ActiveDimensions())
+            dimensions->AccumulateTransform(angle, centre, flip);
         GenRect extent;
         bool any = false;
         DrawObj* obj = nullptr;
@@ -359,7 +359,9 @@ void SelectTool::StartKeyDrag(int type)
     if (fromIdle || !bounds.Contains(pickPoint))
         pickPoint = GenPoint((bounds.x1 + bounds.x2) >> 1, (bounds.y1 + bounds.y2) >> 1);
     state = kMovingSelection;
+    const bool drawing = StartDrawing();
     HideSingleHandles();
+    EndDrawing(drawing);
     if (!BeginDrag(pickPoint, true))
         return;
     if (!fromIdle) {
@@ -500,7 +502,17 @@ bool SelectTool::ArrayFitsWorkspace(int columns, int rows, int dx, int dy)
 bool SelectTool::DeleteSelection()
 {
     HoldBackFixed();
-    const int count = selection.GetCount();
+    const int before = selection.GetCount();
+    // The dimensions attached to what goes may go too (the user is asked), or stay.
+    const bool collected = CollectAttachedDimensions(true);
+    const int count = collected ? selection.GetCount() : 0;
+    if ((!collected || count > before) && before == 1) {
+        const bool drawing = StartDrawing();
+        DrawObj* single = selection.GetFirst();
+        single->EraseHandles();
+        single->ShowHandles(false);
+        EndDrawing(drawing);
+    }
     if (count > 0) {
         NetMgr* nets = ActiveNetMgr();
         const bool drawing = StartDrawing();
@@ -557,8 +569,10 @@ bool SelectTool::DeleteSelection()
         RecordCommand(kMacroDelete);
         SetStatusText(CString());
     }
+    const bool drawing = StartDrawing();
     RestoreHeldBack();
     UpdateSelectionState();
+    EndDrawing(drawing);
     // The answer is false whatever happened; callers do not build on it.
     return false;
 }
@@ -831,7 +845,13 @@ bool SelectTool::EditSelectionProperties()
         ErrorBox(kButtonsOk, kMessageEditorFailed, FrameHandle());
         return false;
     }
-    return ReplaceSelectedObjects(first, owner, pattern, false);
+    // A dimension edited into one that is not attached lets go of its objects.
+    bool keepDimensions = false;
+    if (ActiveDimensions()) {
+        keepDimensions = pattern->kind == kDimensionOtherKind && tools::AttachmentIndexOf(pattern) == -1;
+        CollectAttachedDimensions(false);
+    }
+    return ReplaceSelectedObjects(first, owner, pattern, keepDimensions);
 }
 
 bool SelectTool::ReplaceSelectedObjects(DrawObj* first, DrawObj* owner, DrawObj* pattern, bool keepDimensions)
@@ -891,7 +911,9 @@ bool SelectTool::ReplaceSelectedObjects(DrawObj* first, DrawObj* owner, DrawObj*
         }
         obj->Erase();
         obj->ShowHandles(false);
-        GEN_CHECK(nets->RemoveObject(associated ? associated : obj, 0, 0, selection.IsEmpty() ? 1 : 0, 1));
+        DrawObj* removed = associated ? associated : obj;
+        GEN_CHECK(nets->RemoveObject(removed, 0, 0, selection.IsEmpty() ? 1 : 0, 1));
+        DimensionsForgetObject(removed);
     }
     if (changes)
         changes->EnableChangeEvents(changeEvents);
@@ -929,12 +951,14 @@ bool SelectTool::ReplaceSelectedObjects(DrawObj* first, DrawObj* owner, DrawObj*
                 delete added;
                 continue;
             }
+            DimensionsTakeObject(added);
             obj->Draw(0, 0);
         }
         if (changes)
             changes->EnableChangeEvents(changeEvents);
         if (!failed)
             nets->UpdateNets(1);
+        failed = !SettleReplacedDimensions(!failed, keepDimensions);
     }
 
     ACursor::ShowDrawingCursor();
@@ -952,12 +976,13 @@ bool SelectTool::ReplaceSelectedObjects(DrawObj* first, DrawObj* owner, DrawObj*
         if (ViewMgr* views = ViewMgr::Get())
             views->RequestRedraw();
         UpdateSelectionState();
+        EndDrawing(drawing);
         return false;
     }
     nets->EndUndoStep(false);
-    EndDrawing(drawing);
     GEN_CHECK(movingList.IsEmpty());
     UpdateSelectionState();
+    EndDrawing(drawing);
     return true;
 }
 

@@ -239,14 +239,21 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
         dragRect->Hide();
 
     DrawObj* single = selection.GetCount() == 1 ? selection.GetFirst() : nullptr;
-    if (move)
+    if (move) {
         HoldBackFixed();
+        // A dimension dragged by its handle reshapes itself; otherwise the selected
+        // attached dimensions follow their objects instead of being dragged.
+        if (!(single && (single->kind == kDimensionKind || single->kind == kDimensionOtherKind) &&
+              single->HitHandle(&pickPoint)))
+            PrepareDimensionsForMove();
+    }
     GEN_CHECK(movingList.IsEmpty());
     if (!move)
         nets->BeginUndoStep();
 
     GenRect merged;
     bool any = false;
+    const GenRect limit = dragRect ? dragRect->GetBox() : GenRect();
     DrawObj* source = nullptr;
     for (bool more = selection.MoveFirst(&source); more; more = selection.MoveNext(&source)) {
         // Parts of composite objects would travel with their owners; no object of the
@@ -262,7 +269,7 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
         }
         Merge(&merged, &any, clone->box);
         clone->SetSelected(true);
-        clone->BeginMove(&pickPoint, 0, 0);
+        clone->BeginMove(&pickPoint, source, dragRect ? &limit : nullptr);
         if (move && StartsNetDrag(clone))
             nets->BeginComponentDrag(clone, source, &pickPoint);
         if (single) {
@@ -433,11 +440,8 @@ bool SelectTool::CommitDrag(GenPoint pt, bool move, bool newRefPoint)
     }
     nets->CommitDrag();
 
-    // Dimensions: whether a moved source carries dimension links.
-    bool sourcesLinked = false;
-    DrawObj* source = nullptr;
-    for (bool more = selection.MoveFirst(&source); more; more = selection.MoveNext(&source))
-        sourcesLinked = sourcesLinked || source->GetDimensionLinkCount() > 0;
+    // Dimensions: the moved sources tell which dimensions follow.
+    const std::vector<DrawObj*> sources = selection.GetMembers();
 
     model::ChangeRecorder* changes = design->GetChangeRecorder();
     const bool changeEvents = changes && changes->AreChangeEventsEnabled();
@@ -453,10 +457,7 @@ bool SelectTool::CommitDrag(GenPoint pt, bool move, bool newRefPoint)
     nets->UpdateNets(1);
     // Dimensions: those attached to the moved sources follow; one that cannot takes
     // the whole move back.
-    bool dimensionsFollowed = true;
-    if (move && sourcesLinked)
-        if (model::DimensionLinks* dimensions = ActiveDimensions())
-            dimensionsFollowed = dimensions->MoveDimensions(pt - pickPoint);
+    const bool dimensionsFollowed = !move || FollowMovedDimensions(sources, pt - pickPoint, dragState);
     // A move takes its sources out before the copies go in: a copy the design refuses
     // would lose its object, so the whole move is taken back instead.
     if ((!added || !dimensionsFollowed) && move)
@@ -535,6 +536,9 @@ bool SelectTool::AddMovedCopies(bool move, int dragState)
             obj->SetSelected(false);
             delete obj;
             allAdded = false;
+            if (move && dragState != kMovingSelection)
+                if (model::DimensionLinks* dimensions = ActiveDimensions())
+                    dimensions->RemoveInvalidDimensions();
         }
     }
     return allAdded;
@@ -663,6 +667,7 @@ bool SelectTool::CancelDrag(GenPoint pt, bool move)
     DropMovingList(outlineOnly, move);
     if (!move && nets)
         nets->EndUndoStep(true);
+    SelectMovedDimensions();
     RestoreHeldBack();
 
     GenRect extent;

@@ -39,12 +39,12 @@ DrawObj* SelectRefPoint::Clone()
     return copy;
 }
 
-bool SelectRefPoint::BeginMove(const GenPoint* pt, int a, int b)
+bool SelectRefPoint::BeginMove(const GenPoint* pt, DrawObj* source, const GenRect* limit)
 {
     if (pt)
         position = *pt;
     ComputeBoundingBox();
-    return VPointObj::BeginMove(pt, a, b);
+    return VPointObj::BeginMove(pt, source, limit);
 }
 
 bool SelectRefPoint::CopyTo(SelectRefPoint* destination) const

@@ -19,7 +19,7 @@ public:
     void ComputeBoundingBox() override;
     DrawObj* Clone() override;
     // Takes the position first, then starts the move.
-    bool BeginMove(const GenPoint* pt, int, int) override;
+    bool BeginMove(const GenPoint* pt, DrawObj*, const GenRect*) override;
     // Drawing in XOR white while dragging, else in the selection colour; erasing in the
     // background colour. The colour arguments are not used.
     void DrawMarker(bool draw, bool useColour, int colour) override;

@@ -156,7 +156,7 @@ bool VPointObj::EndPlace(const GenPoint* pt)
     return true;
 }
 
-bool VPointObj::BeginMove(const GenPoint*, int, int)
+bool VPointObj::BeginMove(const GenPoint*, DrawObj*, const GenRect*)
 {
     GEN_CHECK(!IsDragging());
     displayFlags |= kDragging;

@@ -43,7 +43,7 @@ public:
     bool BeginPlace(const GenPoint* pt) override;
     bool TrackPlace(const GenPoint* pt) override;
     bool EndPlace(const GenPoint* pt) override;
-    bool BeginMove(const GenPoint* pt, int, int) override;
+    bool BeginMove(const GenPoint* pt, DrawObj*, const GenRect*) override;
     // Track and end steps move by the offset given (a step since the last call).
     bool TrackMove(int, const GenPoint* offset, const GenRect* limit) override;
     bool EndMove(int, const GenPoint* offset, const GenRect* limit) override;

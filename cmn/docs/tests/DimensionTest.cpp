@@ -610,6 +610,37 @@ TEST_F(DimensionTest, DraggingTheOrdinateHandleMovesOnlyTheLabelLine)
     EXPECT_TRUE(dim->ShowHandles(false));
 }
 
+// A body drag starts from the dimension it was copied from; any other source is a
+// failed check, and the drag goes on.
+TEST_F(DimensionTest, ABodyDragStartsFromTheDimensionItWasCopiedFrom)
+{
+    auto dim = Build(Dimension::kPointToPoint, {{0, 0}, {600, 0}, {300, 400}});
+    ASSERT_TRUE(dim->BuildForType());
+    std::unique_ptr<DrawObj> copy(dim->Clone());
+    ASSERT_NE(copy, nullptr);
+    const GenPoint pick = Mils(0, 100);
+    const GenRect limit(0, 0, 10, 10);
+    EXPECT_ASSERTS(0, EXPECT_TRUE(copy->BeginMove(&pick, dim.get(), &limit)));
+    const GenPoint offset(100, 200);
+    ASSERT_TRUE(copy->EndMove(0, &offset, nullptr));
+    EXPECT_EQ(static_cast<Dimension*>(copy.get())->PlacementPoints()[0], GenPoint(100, 200));
+
+    std::unique_ptr<Line> line(Line::LineFromCoords(0, 0, 10, 0, 1, 0));
+    EXPECT_ASSERTS(1, EXPECT_TRUE(copy->BeginMove(&pick, line.get(), nullptr)));
+    EXPECT_TRUE(copy->IsDragging());
+    ASSERT_TRUE(copy->EndMove(0, &offset, nullptr));
+}
+
+// The selection sees a registered dimension as attached (its slot), an unregistered one
+// as free.
+TEST_F(DimensionTest, TheSelectionSeesTheManagerSlotAsTheAttachmentIndex)
+{
+    Dimension dim(Dimension::kPointToPoint);
+    EXPECT_EQ(tools::AttachmentIndexOf(&dim), -1);
+    dim.managerIndex = 3;
+    EXPECT_EQ(tools::AttachmentIndexOf(&dim), 3);
+}
+
 TEST_F(DimensionTest, TheMarkerShowsOnlyForUnregisteredDimensionsThatAreNotLeaders)
 {
     class Port : public model::DrawPort {

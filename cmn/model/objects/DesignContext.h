@@ -67,6 +67,16 @@ public:
         (void)offset;
         (void)flip;
     }
+    // The point about which the turns and flips of the current move are applied.
+    virtual void SetMoveOffset(const GenPoint& point) { (void)point; }
+    // The dimensions that move with the selection: how many, and the i-th of them (null
+    // when it cannot be looked up).
+    virtual int GetMovingDimensionCount() const { return 0; }
+    virtual DrawObj* GetDimension(int i)
+    {
+        (void)i;
+        return nullptr;
+    }
     // After a move: every registered dimension follows by delta and the accumulated
     // turn; false when one could not follow.
     virtual bool MoveDimensions(const GenPoint& delta)

@@ -131,7 +131,9 @@ public:
     virtual bool BeginPlace(const GenPoint* pt) = 0;
     virtual bool TrackPlace(const GenPoint* pt) = 0;
     virtual bool EndPlace(const GenPoint* pt) = 0;
-    virtual bool BeginMove(const GenPoint* pt, int, int) = 0;
+    // The interactive move starts at pt; source is the object this dragged copy was made
+    // from (or null), limit the drag rectangle (or null).
+    virtual bool BeginMove(const GenPoint* pt, DrawObj* source, const GenRect* limit) = 0;
     virtual bool TrackMove(int, const GenPoint* offset, const GenRect* limit) = 0;
     virtual bool EndMove(int, const GenPoint* offset, const GenRect* limit) = 0;
     virtual bool CommitMove(int a, const GenPoint* offset, const GenRect* limit);

@@ -125,7 +125,7 @@ public:
     bool EndPlace(const GenPoint* pt) override;
     // A pick on one of the line's handles grabs that end point; elsewhere the whole
     // line moves. The handles are removed before the move.
-    bool BeginMove(const GenPoint* pt, int, int) override;
+    bool BeginMove(const GenPoint* pt, DrawObj*, const GenRect*) override;
     bool TrackMove(int, const GenPoint* offset, const GenRect* rect) override;
     bool EndMove(int, const GenPoint* offset, const GenRect* rect) override;
     bool MoveBy(const GenPoint* offset, const GenRect* rect) override;

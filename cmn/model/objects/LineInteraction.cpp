@@ -267,7 +267,7 @@ bool Line::EndPlace(const GenPoint* pt)
 
 // Moving.
 
-bool Line::BeginMove(const GenPoint* pt, int, int)
+bool Line::BeginMove(const GenPoint* pt, DrawObj*, const GenRect*)
 {
     model::EditState& edit = model::Edit();
     edit.grabbedEnd = 0;

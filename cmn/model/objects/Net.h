@@ -231,7 +231,7 @@ public:
     bool BeginPlace(const GenPoint*) override { return false; }
     bool TrackPlace(const GenPoint*) override { return false; }
     bool EndPlace(const GenPoint*) override { return false; }
-    bool BeginMove(const GenPoint*, int, int) override { return false; }
+    bool BeginMove(const GenPoint*, DrawObj*, const GenRect*) override { return false; }
     bool TrackMove(int, const GenPoint*, const GenRect*) override { return false; }
     bool EndMove(int, const GenPoint*, const GenRect*) override { return false; }
     bool MoveBy(const GenPoint*, const GenRect*) override { return false; }

@@ -339,7 +339,7 @@ bool Room::RemovePlacementVertex()
     return GEN_CHECK(false);
 }
 
-bool Room::BeginMove(const GenPoint* pt, int, int)
+bool Room::BeginMove(const GenPoint* pt, DrawObj*, const GenRect*)
 {
     if (!GEN_CHECK(pt))
         return false;

@@ -116,7 +116,7 @@ public:
     bool TrackPlace(const GenPoint* pt) override;
     bool EndPlace(const GenPoint* pt) override;
     // On one of the eight handles the room is resized; elsewhere it moves whole.
-    bool BeginMove(const GenPoint* pt, int, int) override;
+    bool BeginMove(const GenPoint* pt, DrawObj*, const GenRect*) override;
     bool TrackMove(int, const GenPoint* offset, const GenRect* limit) override;
     // A resize that leaves an edge of zero length is taken back (still true).
     bool EndMove(int, const GenPoint* offset, const GenRect* limit) override;

@@ -127,7 +127,7 @@ public:
     // A pick in one of the arc's own handles drags it (start angle, end angle or
     // radius); elsewhere the whole arc moves. The handles are removed before the move.
     // The dragged point is the pick moved by the offsets tracked since.
-    bool BeginMove(const GenPoint* p, int, int) override;
+    bool BeginMove(const GenPoint* p, DrawObj*, const GenRect*) override;
     bool TrackMove(int, const GenPoint* offset, const GenRect*) override;
     bool EndMove(int, const GenPoint* offset, const GenRect*) override;
     bool MoveBy(const GenPoint* offset, const GenRect* ignored) override;

@@ -397,7 +397,7 @@ bool VaskoArc::EndQuarterArc()
 
 // Moving and dragging handles. Only this arc's own handles start a handle drag: the
 // handles of another object say nothing about this arc.
-bool VaskoArc::BeginMove(const GenPoint* p, int, int)
+bool VaskoArc::BeginMove(const GenPoint* p, DrawObj*, const GenRect*)
 {
     GEN_CHECK(kind == kVaskoArc);
     model::EditState& edit = model::Edit();

@@ -80,7 +80,7 @@ bool VaskoPoly::EndPlace(const GenPoint*)
     return true;
 }
 
-bool VaskoPoly::BeginMove(const GenPoint* pt, int, int)
+bool VaskoPoly::BeginMove(const GenPoint* pt, DrawObj*, const GenRect*)
 {
     if (!GEN_CHECK(pt))
         return false;

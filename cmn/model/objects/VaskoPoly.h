@@ -21,7 +21,7 @@ public:
     bool EndPlace(const GenPoint* pt) override;
     // On a handle of the polygon a vertex is dragged (an edge midpoint first becomes a
     // vertex); elsewhere the whole polygon moves.
-    bool BeginMove(const GenPoint* pt, int, int) override;
+    bool BeginMove(const GenPoint* pt, DrawObj*, const GenRect*) override;
     bool TrackMove(int, const GenPoint* offset, const GenRect* limit) override;
     // Dropping a vertex onto a neighbour removes it. A reshape that leaves fewer than 3
     // vertices or edges crossing is taken back, and the answer is false.

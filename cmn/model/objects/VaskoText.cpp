@@ -596,7 +596,7 @@ bool VaskoText::EndPlace(const GenPoint* pt)
     return true;
 }
 
-bool VaskoText::BeginMove(const GenPoint*, int, int)
+bool VaskoText::BeginMove(const GenPoint*, DrawObj*, const GenRect*)
 {
     GEN_CHECK(!IsDragging());
     displayFlags |= kDragging;

@@ -59,7 +59,7 @@ public:
     bool BeginPlace(const GenPoint*) override { return true; }
     bool TrackPlace(const GenPoint*) override { return true; }
     bool EndPlace(const GenPoint*) override { return true; }
-    bool BeginMove(const GenPoint*, int, int) override
+    bool BeginMove(const GenPoint*, DrawObj*, const GenRect*) override
     {
         SetDragging(true);
         return true;

@@ -64,7 +64,7 @@ public:
     bool BeginPlace(const GenPoint*) override { return true; }
     bool TrackPlace(const GenPoint*) override { return true; }
     bool EndPlace(const GenPoint*) override { return true; }
-    bool BeginMove(const GenPoint*, int, int) override { return true; }
+    bool BeginMove(const GenPoint*, DrawObj*, const GenRect*) override { return true; }
     bool TrackMove(int, const GenPoint*, const GenRect*) override { return true; }
     bool EndMove(int a, const GenPoint*, const GenRect*) override
     {
