@@ -7,7 +7,9 @@
 // Option dialogs.
 #include "QEN/app/OptionsConfigDlg.h"
 #include "QEN/app/DesignManagerView.h"
+#include "QEN/app/QenChildFrame.h"
 #include "QEN/app/QenDesign.h"
+#include "QEN/app/QenOverlay.h"
 #include "QEN/app/QenDisplayMgr.h"
 #include "QEN/app/QenTechTemplateDlg.h"
 #include "QEN/app/SelectionMaskDlg.h"
@@ -117,6 +119,16 @@ bool QenMainFrame::OnFrameCommand(int commandId)
     case kNoActionA:
     case kNoActionB:
         return true;
+    case kPlacementEngineSwitch:
+        SwitchPlacementEngine();
+        return true;
+    case kMarkModeA:
+        // Mark mode A lets the command go on to the next target.
+        ToggleMarkModeA();
+        return false;
+    case kMarkModeB:
+        ToggleMarkModeB();
+        return true;
     case kHelpFinder:
     case kHelpIndex:
         if (QenApp* app = QenApp::Get())
@@ -215,4 +227,14 @@ bool QenMainFrame::EditTechnologyTemplates()
         pane->SetDesign(dynamic_cast<QenDesign*>(Design::GetActiveDesign()));
     ACursor::EndWaitCursor();
     return true;
+}
+
+void QenMainFrame::SwitchPlacementEngine()
+{
+    // There is no engine beside this program to stop or to start: stopping only takes its
+    // bar away, and nothing starts, so the bar stays hidden. Every window still learns
+    // that the switch ran.
+    if (IsPlacementEngineActive())
+        layoutAssistToolbar.ShowBar(false);
+    QenChildFrame::SendToAllFrames(QenChildFrame::kToggleLayoutBarMessage);
 }
