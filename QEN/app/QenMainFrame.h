@@ -8,6 +8,7 @@
 #include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/AMenuBar.h"
 #include "cmn/framework/AToolBar.h"
+#include "cmn/framework/ContextHelpMode.h"
 #include "cmn/framework/FrameBars.h"
 #include "cmn/framework/KeyBindings.h"
 #include "cmn/framework/Prompt.h"
@@ -92,7 +93,7 @@ public:
 
     // The label of a workbook tab: the active design's file name without its extension,
     // "<n>:<name>" when the window number is above 0.
-    const char* GetTabLabel(int windowNumber);
+    const char* GetTabLabel(int windowNumber) override;
 
     // The toolbars, menu and menu texts for the program's host kind.
     void SetupMenusForHostKind();
@@ -215,8 +216,10 @@ public:
     static constexpr int kMarkModeA = 32812;
     static constexpr int kMarkModeB = 32813;
     static constexpr int kToggleViewCursor = 32800;
-    // The framework's context-help mode.
+    // The framework's context-help mode, and the frame's own help context.
     static constexpr int kContextHelp = 57669;
+    static constexpr unsigned kFrameHelpContext = 0x20080;
+    bool IsContextHelpModeActive() const { return contextHelp.IsActive(); }
     // Option dialogs.
     static constexpr int kTechnologyTemplates = 32772;
     static constexpr int kSelectionMask = 32815;
@@ -388,6 +391,8 @@ private:
     qen::ConstraintModelLinks* constraintModel = nullptr;
     qen::FrameToolLinks* toolLinks = nullptr;
 
+    // The next click asks for help while this runs.
+    framework::ContextHelpMode contextHelp{kFrameHelpContext};
     // Placement commands.
     std::unique_ptr<PlacementProposal> placementProposal;
     // Design-manager pane (destroyed before the pane that shows it).

@@ -28,7 +28,6 @@ namespace {
 // The help requests of the help system: its finder, and a context of the frame's help id.
 constexpr unsigned kHelpFinderRequest = 0x000B;
 constexpr unsigned kHelpContextRequest = 0x0001;
-constexpr unsigned kFrameHelpId = 0x20080;
 // Constraint reports.
 constexpr int kConstraintReports = 32897;
 
@@ -134,10 +133,16 @@ bool QenMainFrame::OnFrameCommand(int commandId)
         if (QenApp* app = QenApp::Get())
             app->WinHelp(0, kHelpFinderRequest);
         return true;
+    case kContextHelp:
+        contextHelp.Enter([](unsigned helpContext) {
+            if (QenApp* app = QenApp::Get())
+                app->WinHelp(helpContext, kHelpContextRequest);
+        });
+        return true;
     case kHelp:
     case kDefaultHelp:
         if (QenApp* app = QenApp::Get(); GEN_CHECK(app != nullptr))
-            app->WinHelp(kFrameHelpId, kHelpContextRequest);
+            app->WinHelp(kFrameHelpContext, kHelpContextRequest);
         return true;
     default:
         return false;

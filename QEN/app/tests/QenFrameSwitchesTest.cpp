@@ -8,6 +8,7 @@
 #include "QEN/app/QenView.h"
 #include "QEN/app/tests/QenAppFixture.h"
 #include "cmn/core/Environment.h"
+#include "cmn/framework/AChildFrame.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/ContextMgr.h"
@@ -18,6 +19,13 @@
 #include "testsupport/AssertCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QToolBar>
+#include <QToolButton>
 
 #include <string>
 #include <vector>
@@ -152,6 +160,75 @@ TEST_F(FrameSwitchesTest, TheJumpCommandRunsTheJumpDialogOverTheView)
     EXPECT_TRUE(Command(QenView::kJumpToLocation));
     ASSERT_EQ(driver.Runs().size(), 1u);
     EXPECT_EQ(driver.Runs()[0].templateId, JumpLocationDlg::kTemplateId);
+}
+
+TEST_F(FrameSwitchesTest, TheWindowCommandsArrangeTheWorkbook)
+{
+    for (int command : {AMainFrame::kCommandWindowCascade, AMainFrame::kCommandWindowTile}) {
+        child->ActivateFrame(AChildFrame::kShowMaximized);
+        ASSERT_TRUE(child->isMaximized());
+        EXPECT_TRUE(Command(command)) << command;
+        EXPECT_FALSE(child->isMaximized()) << command;
+    }
+}
+
+// The help viewer's requests.
+class RecordingViewer : public HelpViewer {
+public:
+    RecordingViewer() : previous(SetHelpViewer(this)) {}
+    ~RecordingViewer() override { SetHelpViewer(previous); }
+    bool Show(platform::WindowHandle, const HelpRequest& request) override
+    {
+        contexts.push_back(request.context);
+        return true;
+    }
+    HelpViewer* previous;
+    std::vector<int> contexts;
+};
+
+void Press(QWidget* target, Qt::MouseButton button)
+{
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), button, button, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+}
+
+TEST_F(FrameSwitchesTest, TheContextHelpModeAsksForTheHelpOfTheNextClick)
+{
+    RecordingViewer viewer;
+    QWidget* window = frame->GetFrameWidget();
+    ASSERT_NE(window, nullptr);
+
+    // Escape and the right button leave the mode without help.
+    EXPECT_TRUE(Command(QenMainFrame::kContextHelp));
+    EXPECT_TRUE(frame->IsContextHelpModeActive());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(window, &escape);
+    EXPECT_FALSE(frame->IsContextHelpModeActive());
+    Command(QenMainFrame::kContextHelp);
+    Press(window, Qt::RightButton);
+    EXPECT_FALSE(frame->IsContextHelpModeActive());
+    EXPECT_TRUE(viewer.contexts.empty());
+
+    // A click on the frame opens the frame's help; one on a toolbar button the help of
+    // the button's command. Each click ends the mode.
+    Command(QenMainFrame::kContextHelp);
+    Press(window, Qt::LeftButton);
+    EXPECT_FALSE(frame->IsContextHelpModeActive());
+    ASSERT_EQ(viewer.contexts.size(), 1u);
+    EXPECT_EQ(viewer.contexts[0], -1) << "the frame's help opens at its contents";
+
+    QToolBar* bar = frame->GetPcbToolbar().GetToolBar();
+    ASSERT_NE(bar, nullptr);
+    QAction* action = nullptr;
+    for (QAction* each : bar->actions())
+        if (each->data().toInt() > 0 && qobject_cast<QToolButton*>(bar->widgetForAction(each)))
+            action = each;
+    ASSERT_NE(action, nullptr);
+    Command(QenMainFrame::kContextHelp);
+    Press(bar->widgetForAction(action), Qt::LeftButton);
+    ASSERT_EQ(viewer.contexts.size(), 2u);
+    EXPECT_EQ(viewer.contexts[1], static_cast<int>(framework::ContextHelpMode::kCommandHelpBase) + action->data().toInt());
 }
 
 }  // namespace
