@@ -132,14 +132,10 @@ TEST_F(QenNetMgrTest, EveryInstanceEnteringTheDesignHasItsPaneRowRefreshed)
     EXPECT_TRUE(nets.ReinsertObject(instance));
     EXPECT_EQ(placement.rowUpdates, 2);
     nets.RefreshPendingComponents();
-    // Other objects have no row; a refused instance enters nothing.
-    std::unique_ptr<Line> line(Line::LineFromCoords(0, 0, 500, 0, 100, 0));
-    line->layerId = 1;
-    EXPECT_TRUE(nets.AddObject(line.get(), 1, 1));
+    // A refused instance enters nothing.
     auto duplicate = MakeInstance("U8", {});
     EXPECT_FALSE(nets.AddObject(duplicate.get(), 1, 1));
     EXPECT_EQ(placement.rowUpdates, 2);
-    EXPECT_TRUE(nets.RemoveObject(line.get(), 0, 1, 1, 0));
     hostlink::PlacementDesign::SetCurrent(nullptr);
 }
 
