@@ -531,10 +531,8 @@ void QenView::OnActivateView(bool activate)
     AView* previous = AView::GetActive();
     SelectTool* dragging = activate && previous != this ? DraggingSelectTool() : nullptr;
     if (dragging) {
-        // The drag goes on where the pointer now is: the cursor keeps its look, and the
-        // feedback comes off the view that was active.
-        if (previous)
-            SetViewCursor(previous->GetViewCursorStyle());
+        // The drag goes on where the pointer now is: its feedback comes off the view that
+        // was active.
         dragging->BeginRedraw();
         if (model::DrawPort* port = ContextMgr::GetActivePort(); port && port->IsDrawing())
             port->EndDraw();

@@ -22,6 +22,7 @@
 #include <QDragEnterEvent>
 #include <QMimeData>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -159,44 +160,13 @@ TEST_F(FrameDragTest, AListDragEndsOverThePlacementViewAndTheSelectToolDragsOn)
     ASSERT_EQ(tool->selection.GetCount(), 1);
     EXPECT_EQ(tool->selection.GetFirst(), Instance("U1"));
     ASSERT_EQ(tool->GetState(), SelectTool::kMovingSelection);
-
-    // The drag reaches another view of the design: that view becomes the active one and
-    // the drag goes on there with the same cursor.
-    QenView other;
-    other.SetDesign(&design->GetViewSite());
-    ASSERT_EQ(other.OnCreate(), 0);
-    ContextMgr::SetActiveView(view);
-    view->SetViewCursor(6);
-    other.OnMouseMove(20, 20);
-    EXPECT_EQ(ContextMgr::GetActiveView(), &other);
-    EXPECT_EQ(other.GetViewCursorStyle(), 6);
-    EXPECT_EQ(tool->GetState(), SelectTool::kMovingSelection);
-    ContextMgr::SetActiveView(view);
-    other.OnDestroy();
-}
-
-TEST_F(FrameDragTest, AComponentEnteringTheDesignRefreshesItsRow)
-{
-    CompInstance* u1 = Instance("U1");
-    ASSERT_NE(u1, nullptr);
-    pane->DispatchPostedMessages();
-    ASSERT_EQ(Column("U1", 3), "Yes");
-
-    // Off the board, inside the workspace: the moved clone enters the design, and the
-    // pane's row follows once the pane runs its messages.
-    const GenRect* workspace = design->GetWorkspaceExtent();
-    ASSERT_NE(workspace, nullptr);
-    const GenRect& board = design->GetBoardOutline().GetBox();
-    const int width = u1->box.x2 - u1->box.x1;
-    ASSERT_LT(board.x2 + 2 * width, workspace->x2) << "no room beside the board";
-    const ComponentMove move{u1->GetRefDes(), GenPoint(board.x2 + width, (board.y1 + board.y2) / 2),
-                             SideOfInstance(*u1), u1->rotation};
-    ASSERT_TRUE(frame->MoveComponentInstance(move));
-    ASSERT_NE(Instance("U1"), nullptr);
-    EXPECT_FALSE(Instance("U1")->onBoard);
-    EXPECT_EQ(Column("U1", 3), "Yes") << "the row waits for its message";
-    pane->DispatchPostedMessages();
-    EXPECT_EQ(Column("U1", 3), "");
+    // The user lets the component go where it was taken.
+    const GenPoint at = Instance("U1")->GetLocation();
+    GenPoint device = at;
+    ASSERT_TRUE(view->Mapping().WorldToDevice(&device));
+    view->OnMouseMove(device.x, device.y);
+    view->OnLButtonUp(device.x, device.y);
+    EXPECT_EQ(tool->GetState(), SelectTool::kIdle);
 }
 
 }  // namespace

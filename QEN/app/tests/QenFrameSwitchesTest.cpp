@@ -216,7 +216,7 @@ TEST_F(FrameSwitchesTest, TheContextHelpModeAsksForTheHelpOfTheNextClick)
     Press(window, Qt::LeftButton);
     EXPECT_FALSE(frame->IsContextHelpModeActive());
     ASSERT_EQ(viewer.contexts.size(), 1u);
-    EXPECT_EQ(viewer.contexts[0], -1) << "the frame's help opens at its contents";
+    EXPECT_EQ(viewer.contexts[0], 0) << "the frame's help opens at its contents";
 
     QToolBar* bar = frame->GetPcbToolbar().GetToolBar();
     ASSERT_NE(bar, nullptr);

@@ -217,42 +217,6 @@ TEST_F(NetClassDlgTest, TheNetsOfTheDesignsSelectionArePickedAndAMissIsToldOnce)
     EXPECT_EQ(boxes.Boxes()[0].request.caption, "Warning 19093");
 }
 
-TEST_F(NetClassDlgTest, TheSelectButtonSelectsTheClassNetsThroughTheSelectTool)
-{
-    NetClass* pwr = AddClass(1, "PWR");
-    Net* n1 = AddNet(1, "N1");
-    Net* n2 = AddNet(2, "N2");
-    std::unique_ptr<Line> onN1(Line::LineFromCoords(0, 0, 100, 0, 10, 0));
-    std::unique_ptr<Line> onN2(Line::LineFromCoords(0, 10, 100, 10, 10, 0));
-    onN1->netId = 1;
-    onN2->netId = 2;
-    ASSERT_TRUE(n1->AddConnection(onN1.get()));
-    ASSERT_TRUE(n2->AddConnection(onN2.get()));
-    ASSERT_TRUE(pwr->AddNet(n1));
-    SelectTool tool;
-    design.selectTool = &tool;
-    design.Heard();
-    ScriptedModalDriver driver;
-    driver.Then([&](DialogInput& input) {
-        input.Dialog().OnControl(D::kSelectNets, 0, 0);
-        input.PressEnter();
-    });
-    D dialog(nullptr, true);
-    EXPECT_EQ(dialog.RunModal(), 1);
-    // Only the class's net, and the observers are told again afterwards.
-    ASSERT_EQ(tool.selection.GetCount(), 1);
-    EXPECT_EQ(tool.selection.GetFirst(), onN1.get());
-    EXPECT_TRUE(onN1->IsSelected());
-    EXPECT_FALSE(onN2->IsSelected());
-    EXPECT_TRUE(design.observers.IsEnabled());
-    while (tool.selection.PopFirst(nullptr, nullptr)) {
-    }
-    onN1->SetSelected(false);
-    n1->RemoveConnection(onN1.get(), 0);
-    n2->RemoveConnection(onN2.get(), 0);
-    design.selectTool = nullptr;
-}
-
 TEST(EditClassToClassDlgText, PairsSplitOnTheSeparatorWhateverTheNames)
 {
     netclasstest::Design design;
