@@ -7,6 +7,7 @@
 #include "QEN/app/DesignManagerView.h"
 
 #include "QEN/app/HostKind.h"
+#include "QEN/app/QenDragLinks.h"
 #include "QEN/app/QenDragComponents.h"
 #include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/AView.h"
@@ -87,8 +88,14 @@ bool DesignManagerView::OnBeginDrag(int tab)
     dragSource = source;
     dragScrollStart = 0;
     const bool nets = source == kDragFromNetClasses;
+    // Nothing has arrived over a placement view yet; once the components do, the frame's
+    // drop source ends the drag and the frame takes them over.
+    QenViewFrameLinks* frame = QenViewFrameLinks::Get();
+    if (frame)
+        frame->ClearDragArrived();
     framework::RunDrag(window, nets ? kNetsFormat : kComponentsFormat, qen::WriteDraggedComponents(names),
-                       nets ? framework::kDropEffectMove : framework::kDropEffectCopy | framework::kDropEffectMove);
+                       nets ? framework::kDropEffectMove : framework::kDropEffectCopy | framework::kDropEffectMove,
+                       frame ? frame->GetDropSource() : nullptr);
     return true;
 }
 

@@ -237,6 +237,7 @@ void DesignManagerView::Clear()
     }
     rows.clear();
     rows.shrink_to_fit();
+    rowPositions.clear();
     design = nullptr;
 }
 
@@ -280,6 +281,12 @@ void DesignManagerView::SortRows()
 
 void DesignManagerView::ReinsertRows()
 {
+    // Every entered instance refreshes its row: the rows are found by name and position
+    // at once, also on a large design.
+    rowPositions.clear();
+    rowPositions.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rowPositions.emplace(RowKey((*rows[i])[0]), static_cast<int>(i));
     componentList.SetItemCount(static_cast<int>(rows.size()));
     componentList.ClearSelection();
 }
@@ -306,13 +313,27 @@ void DesignManagerView::OnColumnClick(int column)
     ReinsertRows();
 }
 
+std::string DesignManagerView::RowKey(const AString& refDes)
+{
+    std::string key = refDes.GetString();
+    for (char& c : key)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return key;
+}
+
+int DesignManagerView::FindRowPosition(const AString& refDes) const
+{
+    const auto found = rowPositions.find(RowKey(refDes));
+    if (found == rowPositions.end() || found->second >= static_cast<int>(rows.size()))
+        return -1;
+    return found->second;
+}
+
 ComponentRow* DesignManagerView::FindRow(const AString& refDes) const
 {
-    for (const auto& row : rows) {
-        if ((*row)[0].CompareNoCase(refDes.GetString()) == 0)
-            return row.get();
-    }
-    return nullptr;
+    const int position = FindRowPosition(refDes);
+    return position < 0 ? nullptr : rows[static_cast<std::size_t>(position)].get();
 }
 
 void DesignManagerView::UpdateComponentRow(const AString& refDes)
@@ -328,10 +349,7 @@ void DesignManagerView::UpdateComponentRow(const AString& refDes)
     if (!found || found->kind != VaskoObj::kCompInstance)
         return;
     FillRowTexts(*row, *static_cast<CompInstance*>(found), false);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        if (rows[i].get() == row)
-            componentList.RedrawItem(static_cast<int>(i));
-    }
+    componentList.RedrawItem(FindRowPosition(refDes));
 }
 
 std::vector<AString> DesignManagerView::GetPlacementSelection() const

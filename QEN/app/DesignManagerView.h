@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class ADockingPane;
@@ -130,6 +131,9 @@ public:
     // component instances of the design in the net manager's order.
     std::vector<AString> GetPlacementSelection() const;
     void SetTickSource(TickSource source) { tickSource = std::move(source); }
+    // Posts one of the pane's messages to it, run later from the event loop; a queued
+    // name is freed also when the pane goes first.
+    void PostToPane(unsigned message, win::LPARAM lParam);
     // Runs the messages the pane posted to itself.
     void DispatchPostedMessages();
 
@@ -193,6 +197,9 @@ private:
     void ResetTypeAhead();
     void SearchTypeAhead(bool repeat);
     ComponentRow* FindRow(const AString& refDes) const;
+    // The row's place in the list; -1 when no row has that name (any case).
+    int FindRowPosition(const AString& refDes) const;
+    static std::string RowKey(const AString& refDes);
 
     // Trees.
     void FillNetsTree();
@@ -205,7 +212,6 @@ private:
     QenTreeCtrl::Item FindTopLevel(QenTreeCtrl& tree, const AString& text) const;
     QenTreeCtrl* TreeOfTab(int tab);
     win::LRESULT SendToFrame(unsigned message, win::WPARAM wParam, win::LPARAM lParam);
-    void PostToPane(unsigned message, win::LPARAM lParam);
     bool CanOfferMenus() const;
     bool RunViewCommand(int commandId);
     bool RunEditCommand(int commandId);
@@ -233,6 +239,8 @@ private:
     framework::TabWindow tabWindow{kTabWindowId};
     framework::ReportListCtrl componentList{kComponentListId};
     std::vector<std::unique_ptr<ComponentRow>> rows;
+    // Each row's place by its upper-cased name, kept with every order the list takes.
+    std::unordered_map<std::string, int> rowPositions;
     QenTreeCtrl netsTree{kNetsTreeId};
     QenTreeCtrl partitionsTree{kPartitionsTreeId};
     QenTreeCtrl roomsTree{kRoomsTreeId};

@@ -94,3 +94,19 @@ void QenChildFrame::OnToggleLayoutBar()
 {
     layoutBar.ShowBar(!layoutBar.IsVisible());
 }
+
+bool QenChildFrame::OnFrameMessage(unsigned message)
+{
+    if (message != kToggleLayoutBarMessage)
+        return false;
+    OnToggleLayoutBar();
+    return true;
+}
+
+void QenChildFrame::SendToAllFrames(unsigned message)
+{
+    // A frame's handler may not add or remove frames; a copy keeps the walk safe anyway.
+    const std::vector<QenChildFrame*> frames(Frames().begin(), Frames().end());
+    for (QenChildFrame* frame : frames)
+        frame->OnFrameMessage(message);
+}

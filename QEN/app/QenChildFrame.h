@@ -32,6 +32,10 @@ public:
     // The menu items of the bars' commands are checked while the bar shows.
     bool IsCommandChecked(int commandId) const;
     void OnToggleLayoutBar();
+    // A message sent to the frame's windows; false when none of them handles it.
+    bool OnFrameMessage(unsigned message);
+    // Sends the message to every child frame and the windows inside it.
+    static void SendToAllFrames(unsigned message);
 
     // The frame that shows the view; null when none does.
     static QenChildFrame* FindFrameOf(const AView* view);

@@ -341,6 +341,12 @@ void QenDesign::InvalidateBoardArea()
     ::InvalidateBoardArea(nullptr);
 }
 
+void QenDesign::PostComponentRowUpdate(CompInstance& instance)
+{
+    if (auto* frame = dynamic_cast<QenMainFrame*>(AMainFrame::Get()))
+        frame->PostComponentRowUpdate(&instance);
+}
+
 bool QenDesign::IsDisplayedRuleConstraint(const Constraint& constraint)
 {
     return ::IsDisplayedRuleConstraint(constraint);

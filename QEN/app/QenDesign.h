@@ -110,6 +110,8 @@ public:
     // the active view as the sender.
     void UpdateAllViews(int hint);
     bool IsDisplayedRuleConstraint(const Constraint& constraint) override;
+    // Through the main frame, when there is one.
+    void PostComponentRowUpdate(CompInstance& instance) override;
 
     BypassCapsSettings& GetBypassCaps() { return bypassCaps; }
     // The design as its views and the main frame see it.

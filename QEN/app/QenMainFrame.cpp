@@ -11,6 +11,7 @@
 #include "QEN/app/QenApp.h"
 #include "QEN/app/QenChildFrame.h"
 #include "QEN/app/QenDesign.h"
+#include "QEN/app/QenOverlay.h"
 #include "cmn/core/AFilenameString.h"
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/Environment.h"
@@ -200,8 +201,6 @@ constexpr EnableRule kEnableRules[] = {
     {32813, 32813, kPlacementEngine | kDesign | kNotBusy},
 };
 
-bool g_placementEngineActive = false;
-
 int SelectedCount()
 {
     framework::FrameDesign* design = framework::GetFrameDesign();
@@ -342,6 +341,7 @@ QenMainFrame::QenMainFrame() : AMainFrame(kAutosaveLetter), constraintEngine(std
     SetCurrentToolCommand(kSelectToolCommand);
     RegisterFormatOnce(g_componentsFormat, kComponentsFormatName);
     RegisterFormatOnce(g_netsFormat, kNetsFormatName);
+    QenViewFrameLinks::Set(this);
 }
 
 QenMainFrame::~QenMainFrame()
@@ -358,6 +358,8 @@ QenMainFrame::~QenMainFrame()
     prompt.SetPane(nullptr);
     if (AMainFrame::Get() == this)
         AMainFrame::Set(nullptr);
+    if (QenViewFrameLinks::Get() == this)
+        QenViewFrameLinks::Set(nullptr);
 }
 
 std::uint16_t QenMainFrame::GetComponentsFormat()
@@ -372,7 +374,7 @@ std::uint16_t QenMainFrame::GetNetsFormat()
 
 bool QenMainFrame::IsPlacementEngineActive()
 {
-    return g_placementEngineActive;
+    return ::IsPlacementEngineActive();
 }
 
 bool QenMainFrame::LoadFrame(const char* windowClass)
@@ -612,7 +614,7 @@ void QenMainFrame::SetupMenusForHostKind()
 
 void QenMainFrame::SetPlacementEngineActive(bool active)
 {
-    g_placementEngineActive = active;
+    ::SetPlacementEngineActive(active);
 }
 
 bool QenMainFrame::IsCommandEnabled(unsigned commandId)
@@ -646,9 +648,10 @@ framework::CommandState QenMainFrame::GetCommandState(int commandId)
     case kLayoutAssistToolbarId: return {engine, IsBarVisible(commandId)};
     case kConstraintEditorId:
     case kDesignManagerId: return {true, IsBarVisible(commandId)};
-    case 32812:
-    case 32813:
-    case 32870: return {IsCommandEnabled(static_cast<unsigned>(commandId)), false};
+    // The mark modes show as check marks.
+    case kMarkModeA: return {IsCommandEnabled(static_cast<unsigned>(commandId)), IsMarkModeAOn()};
+    case kMarkModeB: return {IsCommandEnabled(static_cast<unsigned>(commandId)), IsMarkModeBOn()};
+    case kNoActionB: return {IsCommandEnabled(static_cast<unsigned>(commandId)), false};
     case 32820:
         if (!IsSchematicHost() && currentMenu)
             currentMenu->RemoveItem(commandId);
@@ -662,7 +665,10 @@ framework::CommandState QenMainFrame::GetCommandState(int commandId)
         }
     }
     framework::CommandState state;
-    state.checked = commandId == GetCurrentToolCommand() || (commandId == 32805 && engine);
+    state.checked = commandId == GetCurrentToolCommand() || (commandId == kPlacementEngineSwitch && engine);
+    // The view cursor's command shows whether the active view's cursor is on.
+    if (commandId == kToggleViewCursor)
+        state.checked = ContextMgr::GetActiveView() != nullptr && ACursor::IsViewCursorEnabled();
     state.enabled = IsCommandEnabled(static_cast<unsigned>(commandId));
     return state;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QEN/app/QenDragLinks.h"
 #include "QEN/app/QenFrameMessages.h"
 #include "QEN/app/QenPlacementCommands.h"
 #include "QEN/app/QenStatusLine.h"
@@ -7,6 +8,7 @@
 #include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/AMenuBar.h"
 #include "cmn/framework/AToolBar.h"
+#include "cmn/framework/ContextHelpMode.h"
 #include "cmn/framework/FrameBars.h"
 #include "cmn/framework/KeyBindings.h"
 #include "cmn/framework/Prompt.h"
@@ -41,7 +43,7 @@ class PromptWidget;
 // This header includes no window-system header, directly or through another: their macros
 // (among them "slots") break the constraint engine's and the general library's headers
 // that code including this one may need.
-class QenMainFrame : public AMainFrame, public KeyBindingFrame {
+class QenMainFrame : public AMainFrame, public KeyBindingFrame, public QenViewFrameLinks {
 public:
     static constexpr char kAutosaveLetter = 112;
     static constexpr int kTitleId = 14335;
@@ -91,7 +93,7 @@ public:
 
     // The label of a workbook tab: the active design's file name without its extension,
     // "<n>:<name>" when the window number is above 0.
-    const char* GetTabLabel(int windowNumber);
+    const char* GetTabLabel(int windowNumber) override;
 
     // The toolbars, menu and menu texts for the program's host kind.
     void SetupMenusForHostKind();
@@ -128,6 +130,13 @@ public:
     // The frame's commands: the active view first, then the active child frame's bars,
     // then the frame's own, then the application's.
     bool OnCommand(int commandId) override;
+
+    // Drags from the design-manager pane: the flag that components arrived over a
+    // placement view is the cancel flag of the pane's drop source.
+    void SetDragArrived() override { dropSource.SetCancel(true); }
+    void ClearDragArrived() override { dropSource.SetCancel(false); }
+    framework::DropSource* GetDropSource() override { return &dropSource; }
+    bool HasDragArrived() const { return dropSource.IsCancelSet(); }
 
     // The drag-and-drop formats of components and nets (registered once).
     static std::uint16_t GetComponentsFormat();
@@ -202,6 +211,15 @@ public:
     static constexpr int kHelpIndex = 57667;
     static constexpr int kHelp = 57670;
     static constexpr int kDefaultHelp = 57671;
+    // The placement engine's switch and its mark modes, and the view cursor's command.
+    static constexpr int kPlacementEngineSwitch = 32805;
+    static constexpr int kMarkModeA = 32812;
+    static constexpr int kMarkModeB = 32813;
+    static constexpr int kToggleViewCursor = 32800;
+    // The framework's context-help mode, and the frame's own help context.
+    static constexpr int kContextHelp = 57669;
+    static constexpr unsigned kFrameHelpContext = 0x20080;
+    bool IsContextHelpModeActive() const { return contextHelp.IsActive(); }
     // Option dialogs.
     static constexpr int kTechnologyTemplates = 32772;
     static constexpr int kSelectionMask = 32815;
@@ -243,6 +261,9 @@ public:
     void UnhighlightClassToClass(const char* classA, const char* classB);
     // The board area repainted and the views told that the selection changed.
     void NotifySelectionChanged();
+    // The design-manager pane refreshes the instance's row (posted: the pane frees the
+    // name it is given), and the design's views are told of a change.
+    void PostComponentRowUpdate(CompInstance* instance);
 
     // Whether the active grid's steps differ from the saved ones.
     static bool StepsChanged(GridMngr& grids, const int* savedSteps, int savedCount);
@@ -300,6 +321,8 @@ private:
     bool valuesChanged = false;
     // Set while a message processes a constraint that the rule overlay shows.
     bool overlayRedrawPending = false;
+    // The drag source of the design-manager pane.
+    QENOleDropSource dropSource;
     ADockingPane designManagerPane;
     ADockingPane constraintEditorPane;
     framework::StatusLineBar statusLineBar;
@@ -358,6 +381,8 @@ private:
     bool CloseDesign();
     bool EditGridOptions();
     bool StepGrid(bool next);
+    // The placement engine's switch: its bar, then every window told.
+    void SwitchPlacementEngine();
     // Option dialogs.
     bool EditDisplayOptions();
     bool EditTechnologyTemplates();
@@ -366,6 +391,8 @@ private:
     qen::ConstraintModelLinks* constraintModel = nullptr;
     qen::FrameToolLinks* toolLinks = nullptr;
 
+    // The next click asks for help while this runs.
+    framework::ContextHelpMode contextHelp{kFrameHelpContext};
     // Placement commands.
     std::unique_ptr<PlacementProposal> placementProposal;
     // Design-manager pane (destroyed before the pane that shows it).

@@ -7,7 +7,9 @@
 // Option dialogs.
 #include "QEN/app/OptionsConfigDlg.h"
 #include "QEN/app/DesignManagerView.h"
+#include "QEN/app/QenChildFrame.h"
 #include "QEN/app/QenDesign.h"
+#include "QEN/app/QenOverlay.h"
 #include "QEN/app/QenDisplayMgr.h"
 #include "QEN/app/QenTechTemplateDlg.h"
 #include "QEN/app/SelectionMaskDlg.h"
@@ -26,7 +28,6 @@ namespace {
 // The help requests of the help system: its finder, and a context of the frame's help id.
 constexpr unsigned kHelpFinderRequest = 0x000B;
 constexpr unsigned kHelpContextRequest = 0x0001;
-constexpr unsigned kFrameHelpId = 0x20080;
 // Constraint reports.
 constexpr int kConstraintReports = 32897;
 
@@ -117,15 +118,31 @@ bool QenMainFrame::OnFrameCommand(int commandId)
     case kNoActionA:
     case kNoActionB:
         return true;
+    case kPlacementEngineSwitch:
+        SwitchPlacementEngine();
+        return true;
+    case kMarkModeA:
+        // Mark mode A lets the command go on to the next target.
+        ToggleMarkModeA();
+        return false;
+    case kMarkModeB:
+        ToggleMarkModeB();
+        return true;
     case kHelpFinder:
     case kHelpIndex:
         if (QenApp* app = QenApp::Get())
             app->WinHelp(0, kHelpFinderRequest);
         return true;
+    case kContextHelp:
+        contextHelp.Enter([](unsigned helpContext) {
+            if (QenApp* app = QenApp::Get())
+                app->WinHelp(helpContext, kHelpContextRequest);
+        });
+        return true;
     case kHelp:
     case kDefaultHelp:
         if (QenApp* app = QenApp::Get(); GEN_CHECK(app != nullptr))
-            app->WinHelp(kFrameHelpId, kHelpContextRequest);
+            app->WinHelp(kFrameHelpContext, kHelpContextRequest);
         return true;
     default:
         return false;
@@ -215,4 +232,14 @@ bool QenMainFrame::EditTechnologyTemplates()
         pane->SetDesign(dynamic_cast<QenDesign*>(Design::GetActiveDesign()));
     ACursor::EndWaitCursor();
     return true;
+}
+
+void QenMainFrame::SwitchPlacementEngine()
+{
+    // There is no engine beside this program to stop or to start: stopping only takes its
+    // bar away, and nothing starts, so the bar stays hidden. Every window still learns
+    // that the switch ran.
+    if (IsPlacementEngineActive())
+        layoutAssistToolbar.ShowBar(false);
+    QenChildFrame::SendToAllFrames(QenChildFrame::kToggleLayoutBarMessage);
 }

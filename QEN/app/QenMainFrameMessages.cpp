@@ -1,5 +1,6 @@
 #include "QEN/app/QenMainFrame.h"
 
+#include "QEN/app/DesignManagerView.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/constraints/ConstraintList.h"
 #include "QEN/hostlink/CompInstance.h"
@@ -786,6 +787,17 @@ void QenMainFrame::NotifySelectionChanged()
         return;
     toolLinks->InvalidateBoardArea();
     toolLinks->UpdateAllViews(kHintSelection);
+}
+
+void QenMainFrame::PostComponentRowUpdate(CompInstance* instance)
+{
+    if (!GEN_CHECK(instance != nullptr))
+        return;
+    if (designManagerView)
+        designManagerView->PostToPane(DesignManagerView::QM_UPDATE_COMPONENT_ROW,
+                                      reinterpret_cast<LPARAM>(new AString(instance->GetRefDes())));
+    if (toolLinks)
+        toolLinks->UpdateAllViews(kHintUpdate);
 }
 
 // --- the status line's and the keyboard's messages ---

@@ -72,6 +72,8 @@ struct Switches {
     bool markB = false;
     bool markC = false;
     bool dirty = false;
+    // The separate placement engine runs; this program never starts one.
+    bool engineActive = false;
 };
 
 Switches g_switches;
@@ -815,6 +817,25 @@ bool IsMarkModeAOn()
 bool IsMarkModeBOn()
 {
     return g_switches.markB;
+}
+
+bool IsPlacementEngineActive()
+{
+    return g_switches.engineActive;
+}
+
+void SetPlacementEngineActive(bool active)
+{
+    g_switches.engineActive = active;
+}
+
+bool QueryOverlayDrawFlag(DrawObj* obj)
+{
+    if (g_switches.engineActive)
+        return true;
+    if (!GEN_CHECK(obj != nullptr))
+        return false;
+    return obj->ReservedOp1(0);
 }
 
 bool IsPlacementOverlayDirty()

@@ -4,6 +4,7 @@
 
 class AView;
 class CompInstance;
+class DrawObj;
 class Constraint;
 class QenViewOverlay;
 class VaskoSList;
@@ -60,6 +61,15 @@ bool ToggleMarkModeB();
 bool ToggleMarkModeC();
 bool IsMarkModeAOn();
 bool IsMarkModeBOn();
+
+// The switch of a separate placement engine: the engine's commands are offered only while
+// it is on. This program has no such engine, so nothing but a test turns it on.
+bool IsPlacementEngineActive();
+void SetPlacementEngineActive(bool active);
+// Whether the object is to be drawn in the overlay: always while the placement engine
+// runs, else the object's own answer (its reserved query with argument 0, which no kind of
+// object answers true today).
+bool QueryOverlayDrawFlag(DrawObj* obj);
 
 // Set when the area must be computed again before the next fill.
 bool IsPlacementOverlayDirty();

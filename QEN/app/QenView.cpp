@@ -1,5 +1,6 @@
 #include "QEN/app/QenView.h"
 
+#include "QEN/app/QenChildFrame.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenDisplayMgr.h"
 #include "QEN/app/QenDragComponents.h"
@@ -23,6 +24,8 @@
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/model/objects/Room.h"
 #include "cmn/model/objects/VaskoPoly.h"
+#include "cmn/tools/SelTool.h"
+#include "cmn/tools/SelToolDialogs.h"
 #include "cmn/tools/Tool.h"
 #include "gen/GenAssert.h"
 
@@ -210,6 +213,12 @@ bool QenView::OnCommand(int commandId)
             SoundBeep();
         else if (GEN_CHECK(views != nullptr))
             views->BeginZoomWindowMode();
+        return true;
+    }
+    case kJumpToLocation: {
+        AMainFrame* frame = AMainFrame::Get();
+        JumpLocationDlg dialog(frame ? frame->GetFrameHandle() : nullptr);
+        dialog.RunModal();
         return true;
     }
     case kToggleCursor: {
@@ -483,9 +492,10 @@ bool QenView::OnDragEnter(const framework::DragData& data, int x, int y)
         MakeActive();
         RedrawNow();
     }
-    auto names = std::make_unique<DraggedComponents>();
-    if (!qen::ReadDraggedComponents(bytes, names.get()))
+    std::vector<std::string> read;
+    if (!qen::ReadDraggedComponents(bytes, &read))
         return false;
+    auto names = std::make_unique<DraggedComponents>(read.begin(), read.end());
     if (QenViewFrameLinks* frame = QenViewFrameLinks::Get())
         frame->SetDragArrived();
     GenPoint world(x, y);
@@ -499,9 +509,54 @@ bool QenView::OnDragEnter(const framework::DragData& data, int x, int y)
     return false;
 }
 
+namespace {
+
+// The design's select tool while it drags a selection; null otherwise.
+SelectTool* DraggingSelectTool()
+{
+    Design* design = Design::GetActiveDesign();
+    Tool* tool = design ? design->GetCurrentTool() : nullptr;
+    auto* select = design ? dynamic_cast<SelectTool*>(design->GetSelectTool()) : nullptr;
+    if (!select || tool != select || select->GetState() != SelectTool::kMovingSelection)
+        return nullptr;
+    return select;
+}
+
+}  // namespace
+
+void QenView::OnActivateView(bool activate)
+{
+    if (!GetPort())
+        return;
+    AView* previous = AView::GetActive();
+    SelectTool* dragging = activate && previous != this ? DraggingSelectTool() : nullptr;
+    if (dragging) {
+        // The drag goes on where the pointer now is: its feedback comes off the view that
+        // was active.
+        dragging->BeginRedraw();
+        if (model::DrawPort* port = ContextMgr::GetActivePort(); port && port->IsDrawing())
+            port->EndDraw();
+    }
+    AView::OnActivateView(activate);
+    if (!dragging)
+        return;
+    model::DrawPort* port = ContextMgr::GetActivePort();
+    const bool opened = port && !port->IsDrawing() && port->BeginDraw();
+    dragging->EndRedraw();
+    if (opened)
+        port->EndDraw();
+    RedrawNow();
+}
+
 void QenView::OnMouseMove(int x, int y)
 {
     UpdateToolTip(x, y);
+    // A selection dragged over from another view makes this view the active one.
+    if (ContextMgr::GetActiveView() != this && DraggingSelectTool()) {
+        if (QenChildFrame* frame = QenChildFrame::FindFrameOf(this))
+            frame->ActivateFrame(-1);
+        OnActivateView(true);
+    }
     AView::OnMouseMove(x, y);
 }
 

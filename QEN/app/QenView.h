@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QEN/app/QenDragLinks.h"
+#include "QEN/app/QenFrameMessages.h"
 #include "QEN/app/QenViewOverlay.h"
 #include "cmn/core/AString.h"
 #include "cmn/framework/AView.h"
@@ -14,21 +16,6 @@
 class DrawObj;
 class QenDesign;
 class VaskoPoly;
-
-// What the placement view tells the main frame of a components drag: the main frame
-// implements it and installs itself while it lives.
-class QenViewFrameLinks {
-public:
-    virtual ~QenViewFrameLinks() = default;
-    // Components dragged from the design-manager pane have arrived over a placement view.
-    virtual void SetDragArrived() = 0;
-
-    static QenViewFrameLinks* Get() { return current; }
-    static void Set(QenViewFrameLinks* links) { current = links; }
-
-private:
-    static inline QenViewFrameLinks* current = nullptr;
-};
 
 // The placement view: the design loaded from the PCB editor, drawn by QEN's view manager.
 // Each view keeps its own current side, side visibility and overlay switches, saved when
@@ -46,6 +33,7 @@ public:
     static constexpr int kZoomInMode = 32793;
     static constexpr int kZoomOutMode = 32794;
     static constexpr int kZoomWindowMode = 32795;
+    static constexpr int kJumpToLocation = 32796;
     static constexpr int kToggleCursor = 32800;
     static constexpr int kAux0 = 32823;
     static constexpr int kAux0Too = 32869;
@@ -80,10 +68,10 @@ public:
     static constexpr int kSideTextFirst = 21140;
 
     // The clipboard format of a components drag, and the message that hands the dragged
-    // names to the main frame (posted; the main frame deletes the DraggedComponents).
+    // names to the main frame (posted; the main frame deletes the name list).
     static constexpr const char* kComponentsFormat = "QEN Components";
-    static constexpr unsigned kDragComponentsMessage = 2446;
-    using DraggedComponents = std::vector<std::string>;
+    static constexpr unsigned kDragComponentsMessage = qen::QM_DRAG_COMPONENTS;
+    using DraggedComponents = qen::NameList;
 
     // Hints of OnUpdate.
     static constexpr int kHintRestoreDisplay = 2;
@@ -136,7 +124,12 @@ public:
     // list of names is ignored.
     bool OnDragEnter(const framework::DragData& data, int x, int y) override;
 
-    // A mouse move updates the tool tip first; a key hides it.
+    // The view becomes the active one. While the select tool drags a selection, its drag
+    // feedback leaves the view that was active and is drawn again in this one.
+    void OnActivateView(bool activate);
+
+    // A mouse move updates the tool tip first; a key hides it. A drag of the selection
+    // that reaches this view makes it the active one.
     void OnMouseMove(int x, int y) override;
     bool OnKeyDown(int virtualKey, int repeatCount, int flags) override;
 

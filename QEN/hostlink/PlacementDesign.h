@@ -49,6 +49,9 @@ public:
     virtual bool IsDisplayedRuleConstraint(const Constraint& constraint) = 0;
     // The title the document's windows show (a load gives it the host design's name).
     virtual void SetTitle(const char* title) = 0;
+    // A component instance entered the design (a load, a move, an undo or a redo): the
+    // design-manager pane is told to refresh its row.
+    virtual void PostComponentRowUpdate(CompInstance& instance) = 0;
 
     // The current design, null when none is open.
     static PlacementDesign* Current() { return current; }

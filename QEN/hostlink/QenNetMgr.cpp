@@ -1,6 +1,7 @@
 #include "QEN/hostlink/QenNetMgr.h"
 
 #include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/PlacementDesign.h"
 #include "QEN/hostlink/QenNet.h"
 #include "QEN/hostlink/QenPad.h"
 #include "QEN/hostlink/QenPatternGraphics.h"
@@ -36,6 +37,13 @@ bool IsFromTo(const DrawObj* obj)
 void RefreshBoardFlag(CompInstance* instance)
 {
     instance->onBoard = instance->OverlapsBoardOutline() ? 1 : 0;
+}
+
+// The design-manager pane's row of an instance that entered the design is refreshed.
+void TellRowChanged(CompInstance* instance)
+{
+    if (hostlink::PlacementDesign* design = hostlink::PlacementDesign::Current())
+        design->PostComponentRowUpdate(*instance);
 }
 
 model::SelectionLinks* ActiveSelectTool()
@@ -153,6 +161,7 @@ bool QenNetMgr::AddObject(DrawObj* obj, int, int)
             return false;
         }
         RefreshBoardFlag(instance);
+        TellRowChanged(instance);
         EnterPadsIntoNets(instance);
     }
     if (IsFromTo(obj) && obj->netId != 0) {
@@ -204,6 +213,7 @@ bool QenNetMgr::ReinsertObject(DrawObj* obj)
                 pending = true;
         if (!pending)
             RefreshBoardFlag(instance);
+        TellRowChanged(instance);
     }
     Layer* layer = LayerOf(obj);
     if (!layer || !layer->locator->Insert(obj))

@@ -6,6 +6,7 @@
 #include "cmn/core/MmfMgr.h"
 #include "cmn/core/VaskoObj.h"
 #include "cmn/core/WinUtil.h"
+#include "cmn/framework/AChildFrame.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/ContextMgr.h"
@@ -24,9 +25,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMetaObject>
+#include <QTabBar>
+#include <QTimer>
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <initializer_list>
 #include <cstdio>
 #include <cstdlib>
@@ -44,22 +48,71 @@ FrameDesign* g_frameDesign = nullptr;
 // The frame's window on Qt: a main window holding the documents' windows.
 class QtFrameWindow : public FrameWindow {
 public:
-    QtFrameWindow() : m_area(new QMdiArea(&m_window))
+    // The label of a tab for the window number of its document window; empty keeps the
+    // window's caption.
+    using TabLabeler = std::function<std::string(int windowNumber)>;
+
+    QtFrameWindow() : m_area(new QMdiArea(&m_window)), m_titleWatcher(*this)
     {
         m_window.setCentralWidget(m_area);
+        m_activation = QObject::connect(m_area, &QMdiArea::subWindowActivated, m_area, [this] { RelabelTabs(); });
     }
+    ~QtFrameWindow() override
+    {
+        // The workbook goes after the labeler: it must not ask for labels on its way.
+        QObject::disconnect(m_activation);
+        m_labeler = nullptr;
+    }
+    QtFrameWindow(const QtFrameWindow&) = delete;
+    QtFrameWindow& operator=(const QtFrameWindow&) = delete;
 
     QWidget* Widget() { return &m_window; }
+    void SetTabLabeler(TabLabeler labeler) { m_labeler = std::move(labeler); }
     void SetTabbed(bool tabbed)
     {
         m_area->setViewMode(tabbed ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
+        RelabelTabs();
     }
     bool IsTabbed() const { return m_area->viewMode() == QMdiArea::TabbedView; }
+    void Cascade() { m_area->cascadeSubWindows(); }
+    void Tile() { m_area->tileSubWindows(); }
     QWidget* AddDocumentWindow(QWidget* window)
     {
         QWidget* child = m_area->addSubWindow(window);
         window->show();
+        child->installEventFilter(&m_titleWatcher);
+        RelabelTabs();
         return child;
+    }
+    // The workbook's tabs take the labels the frame gives them; a document shown in more
+    // than one window numbers its windows from 1 in the order they were opened.
+    void RelabelTabs()
+    {
+        if (!m_labeler || !IsTabbed())
+            return;
+        auto* bar = m_area->findChild<QTabBar*>();
+        if (!bar)
+            return;
+        const QList<QMdiSubWindow*> windows = m_area->subWindowList(QMdiArea::CreationOrder);
+        const auto designOf = [](QMdiSubWindow* window) -> const void* {
+            auto* child = dynamic_cast<AChildFrame*>(window);
+            return child && child->GetView() ? child->GetView()->GetDesign() : nullptr;
+        };
+        for (int i = 0; i < windows.size() && i < bar->count(); ++i) {
+            const void* design = designOf(windows[i]);
+            int number = 0;
+            int count = 0;
+            for (int j = 0; design && j < windows.size(); ++j) {
+                if (designOf(windows[j]) != design)
+                    continue;
+                ++count;
+                if (j == i)
+                    number = count;
+            }
+            const std::string label = m_labeler(count > 1 ? number : 0);
+            if (!label.empty())
+                bar->setTabText(i, platform::ToQString(label));
+        }
     }
 
     bool GetPlacement(WindowPlacement* placement) override
@@ -95,8 +148,28 @@ public:
     }
 
 private:
+    // A document window's new caption becomes its tab's text first; the label follows.
+    class TitleWatcher : public QObject {
+    public:
+        explicit TitleWatcher(QtFrameWindow& window) : window(window) {}
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::WindowTitleChange)
+                QTimer::singleShot(0, window.m_area, [this] { window.RelabelTabs(); });
+            return QObject::eventFilter(watched, event);
+        }
+
+    private:
+        QtFrameWindow& window;
+    };
+
     QMainWindow m_window;
     QMdiArea* m_area;
+    TitleWatcher m_titleWatcher;
+    TabLabeler m_labeler;
+    QMetaObject::Connection m_activation;
 };
 
 // Turns the user's close of the frame's window into WM_CLOSE, which decides.
@@ -286,6 +359,10 @@ int AMainFrame::OnCreate()
     if (!frameWindow) {
         ownWindow = std::make_unique<framework::QtFrameWindow>();
         frameWindow = ownWindow.get();
+        static_cast<framework::QtFrameWindow*>(ownWindow.get())->SetTabLabeler([this](int windowNumber) {
+            const char* label = GetTabLabel(windowNumber);
+            return label ? std::string(label) : std::string();
+        });
         closeFilter = std::make_unique<framework::CloseFilter>(*this, windowClosing);
         GetFrameWidget()->installEventFilter(closeFilter.get());
         // The program's dialogs and progress boxes belong to this window.
@@ -851,7 +928,21 @@ AMainFrame::LRESULT AMainFrame::WindowProc(unsigned message, WPARAM wParam, LPAR
 bool AMainFrame::OnCommand(int commandId)
 {
     AView* view = AView::GetActive();
-    return view && view->OnCommand(commandId);
+    if (view && view->OnCommand(commandId))
+        return true;
+    // The workbook's window commands.
+    auto* own = GetFrameWidget() ? static_cast<framework::QtFrameWindow*>(ownWindow.get()) : nullptr;
+    switch (commandId) {
+    case kCommandWindowCascade:
+        if (own)
+            own->Cascade();
+        return own != nullptr;
+    case kCommandWindowTile:
+        if (own)
+            own->Tile();
+        return own != nullptr;
+    default: return false;
+    }
 }
 
 // --- queries ---

@@ -235,6 +235,13 @@ public:
     std::string GetWindowText() const;
     // The workbook shows its documents' windows as tabs, or as overlapping windows.
     void SetTabbedWorkbook(bool tabbed);
+    // The label of a workbook tab: `windowNumber` is the window's number among the windows
+    // of its document, 0 when the document has one. Null leaves the window's caption.
+    virtual const char* GetTabLabel(int windowNumber)
+    {
+        (void)windowNumber;
+        return nullptr;
+    }
     bool IsTabbedWorkbook() const;
     // WM_CLOSE: stores the placement and settings; false when the close was cancelled.
     bool OnClose();
@@ -340,8 +347,11 @@ public:
     int CountPostedMessages() const { return static_cast<int>(posted.size()); }
     // Runs the posted messages now.
     void DispatchPostedMessages();
+    // The window commands of the workbook: its document windows cascaded or tiled.
+    static constexpr int kCommandWindowCascade = 0xE132;
+    static constexpr int kCommandWindowTile = 0xE133;
     // The frame's message handling; WM_COMMAND goes to OnCommand, whose base passes the
-    // command to the active view.
+    // command to the active view, then carries the workbook's window commands.
     virtual LRESULT WindowProc(unsigned message, WPARAM wParam, LPARAM lParam);
     virtual bool OnCommand(int commandId);
 

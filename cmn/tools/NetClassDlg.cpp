@@ -536,11 +536,8 @@ void NetClassDlg::SelectNetsInDesign(const std::vector<Net*>& nets)
 {
     DesignContext* design = DesignContext::GetActive();
     auto* tool = design ? dynamic_cast<SelectTool*>(design->GetSelectTool()) : nullptr;
-    if (!tool)
-        return;
-    for (Net* net : nets)
-        net->SelectConnections();
-    tool->UpdateSelectionState();
+    if (tool)
+        tool->SelectNets(nets);
 }
 
 // --- EditClassToClassDlg ---

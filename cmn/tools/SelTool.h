@@ -16,6 +16,7 @@
 #include <vector>
 
 class DragRect;
+class Net;
 class VaskoSList;
 
 // The tool that is current whenever no placing or drawing tool is: it picks objects with
@@ -291,6 +292,9 @@ public:
     virtual bool ImportFile(const char* path);
     // Selects every visible object of every displayed layer (Idle only).
     virtual void SelectAll();
+    // Selects the connections of the nets (the net-class dialog's command), telling the
+    // observers once afterwards; true.
+    bool SelectNets(const std::vector<Net*>& nets);
     // The outline's box, grown by the array's extent, lies strictly inside the workspace;
     // beeps when not. Computed in 64 bits.
     bool ArrayFitsWorkspace(int columns, int rows, int dx, int dy);

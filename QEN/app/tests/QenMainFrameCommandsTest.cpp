@@ -126,6 +126,8 @@ TEST_F(QenMainFrameCommandsTest, TheGridDialogReportsAGridChangeOnlyWhenTheActiv
 
 TEST_F(QenMainFrameCommandsTest, NextAndPreviousGridMoveOnlyWhenThereIsAnotherGrid)
 {
+    // The fixture's components entering the design updated the views already.
+    tools.Take();
     site.repaints = 0;
     EXPECT_TRUE(frame.OnCommand(QenMainFrame::kNextGrid));
     EXPECT_EQ(site.repaints, 0);

@@ -316,6 +316,8 @@ TEST_F(QenMainFrameMessagesTest, HighlightingAPairShowsTheSecondClassInTheNextCo
     DisplayMgr::SetInstance(&display);
     const std::uint32_t before = display.highlightColor();
     tools.highlightColour = [&] { return display.highlightColor(); };
+    // The fixture's components entering the design updated the views already.
+    tools.Take();
     Send(qen::QM_HIGHLIGHT_CLASS_TO_CLASS, 0, {"POWER SIGNAL"});
     const Strings log = tools.Take();
     DisplayMgr::SetInstance(nullptr);

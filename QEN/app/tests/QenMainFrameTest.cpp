@@ -20,6 +20,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
@@ -510,6 +511,16 @@ TEST_F(MainFrameTest, TabsAreLabelledWithTheDesignsFileName)
     ASSERT_TRUE(app.OnLoadFromPcbEditor());
     EXPECT_STREQ(frame->GetTabLabel(0), "board1");
     EXPECT_STREQ(frame->GetTabLabel(2), "2:board1");
+
+    // The workbook's tab asks the frame, also after the window's caption changed.
+    frame->SetTabbedWorkbook(true);
+    auto* tabs = frame->GetFrameWidget()->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 1);
+    EXPECT_EQ(tabs->tabText(0).toStdString(), "board1");
+    app.GetChildFrame(dynamic_cast<QenDesign*>(Design::GetActiveDesign()))->SetCaption("Another caption");
+    QApplication::processEvents();
+    EXPECT_EQ(tabs->tabText(0).toStdString(), "board1");
 }
 
 TEST(QenMainFrameFormats, TheDragFormatsAreRegisteredOnce)

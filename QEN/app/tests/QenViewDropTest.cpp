@@ -67,7 +67,10 @@ public:
         if (message != QenView::kDragComponentsMessage)
             return QenMainFrame::WindowProc(message, wParam, lParam);
         std::unique_ptr<QenView::DraggedComponents> names(reinterpret_cast<QenView::DraggedComponents*>(lParam));
-        drags.push_back(*names);
+        std::vector<std::string> texts;
+        for (const CString& name : *names)
+            texts.push_back(name.str());
+        drags.push_back(texts);
         return 1;
     }
     std::vector<std::vector<std::string>> drags;
@@ -85,14 +88,6 @@ protected:
         frame = made.get();
         return made;
     }
-};
-
-class Arrivals : public QenViewFrameLinks {
-public:
-    Arrivals() { Set(this); }
-    ~Arrivals() override { Set(nullptr); }
-    void SetDragArrived() override { ++count; }
-    int count = 0;
 };
 
 class QenViewDropTest : public ::testing::Test {
@@ -122,23 +117,24 @@ protected:
     StartFolder folder;
     Log log;
     DragApp app{log, folder.temp.Path()};
-    Arrivals arrivals;
     QenView* view = nullptr;
 };
 
 TEST_F(QenViewDropTest, EachDragOfComponentsHandsItsNamesToTheMainFrameOnce)
 {
+    app.frame->ClearDragArrived();
     EXPECT_FALSE(DragIn(QenView::kComponentsFormat, qen::WriteDraggedComponents({"U1", "C3"})))
         << "the view never takes the drop itself";
     ASSERT_EQ(app.frame->drags.size(), 1u);
     EXPECT_EQ(app.frame->drags[0], (std::vector<std::string>{"U1", "C3"}));
-    EXPECT_EQ(arrivals.count, 1);
+    EXPECT_TRUE(app.frame->HasDragArrived()) << "the frame's drop source now ends the drag";
 
-    // Another format, or broken data, hands nothing over.
+    // Another format, or broken data, hands nothing over and leaves the drag running.
+    app.frame->ClearDragArrived();
     EXPECT_FALSE(DragIn("QEN Nets", qen::WriteDraggedComponents({"GND"})));
     EXPECT_FALSE(DragIn(QenView::kComponentsFormat, std::string("\x05\x00\x02U1", 5)));
     EXPECT_EQ(app.frame->drags.size(), 1u);
-    EXPECT_EQ(arrivals.count, 1);
+    EXPECT_FALSE(app.frame->HasDragArrived());
 
     // An empty list still goes to the main frame, which only deletes it.
     DragIn(QenView::kComponentsFormat, qen::WriteDraggedComponents({}));

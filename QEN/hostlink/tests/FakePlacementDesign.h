@@ -49,7 +49,9 @@ public:
     void InvalidateBoardArea() override { ++boardInvalidations; }
     bool IsDisplayedRuleConstraint(const Constraint&) override { return displayedRules; }
     void SetTitle(const char* text) override { title = text ? text : ""; }
+    void PostComponentRowUpdate(CompInstance&) override { ++rowUpdates; }
 
+    int rowUpdates = 0;
     SetMgr components;
     SetMgr patterns;
     SetMgr padStyles;

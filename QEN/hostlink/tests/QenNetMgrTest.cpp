@@ -2,6 +2,7 @@
 
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenPatternGraphics.h"
+#include "QEN/hostlink/tests/FakePlacementDesign.h"
 #include "QEN/hostlink/tests/NetTestDesign.h"
 #include "cmn/model/objects/Line.h"
 #include "testsupport/AssertCapture.h"
@@ -116,6 +117,26 @@ TEST_F(QenNetMgrTest, WithdrawnInstancesOnTheBoardWaitForTheRefresh)
     EXPECT_EQ(instance->onBoard, 0);  // this design has no board outline
     // Every undo and redo ends with a refresh; with nothing pending it is quiet.
     EXPECT_ASSERTS(0, nets.RefreshPendingComponents());
+}
+
+TEST_F(QenNetMgrTest, EveryInstanceEnteringTheDesignHasItsPaneRowRefreshed)
+{
+    placementtest::FakePlacementDesign placement;
+    hostlink::PlacementDesign::SetCurrent(&placement);
+    CompInstance* instance = Place(MakeInstance("U8", {}));
+    EXPECT_EQ(placement.rowUpdates, 1);
+    // Leaving tells nothing; coming back, also while the board flag waits, tells again.
+    instance->onBoard = 1;
+    EXPECT_TRUE(nets.WithdrawObject(instance, 0, 0, 0));
+    EXPECT_EQ(placement.rowUpdates, 1);
+    EXPECT_TRUE(nets.ReinsertObject(instance));
+    EXPECT_EQ(placement.rowUpdates, 2);
+    nets.RefreshPendingComponents();
+    // A refused instance enters nothing.
+    auto duplicate = MakeInstance("U8", {});
+    EXPECT_FALSE(nets.AddObject(duplicate.get(), 1, 1));
+    EXPECT_EQ(placement.rowUpdates, 2);
+    hostlink::PlacementDesign::SetCurrent(nullptr);
 }
 
 TEST_F(QenNetMgrTest, ADragOfObjectsWithoutNetsStillKeepsItsMarks)
