@@ -6,9 +6,11 @@
 #include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 
+#include <algorithm>
 #include <map>
 
 namespace framework {
@@ -179,8 +181,14 @@ QWidget* ReportListCtrl::GetWindow() const
 void ReportListCtrl::InsertColumn(const char* header, int width)
 {
     model->AddColumn(header);
-    if (auto* table = view.As<QTableView>())
-        table->setColumnWidth(model->columnCount({}) - 1, width);
+    if (auto* table = view.As<QTableView>()) {
+        // A column is never narrower than its heading: a cut heading cannot be read.
+        const QHeaderView* heading = table->horizontalHeader();
+        const int margin = heading->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, heading);
+        const int needed = heading->fontMetrics().horizontalAdvance(platform::ToQString(header ? header : "")) +
+                           2 * margin + 2;
+        table->setColumnWidth(model->columnCount({}) - 1, std::max(width, needed));
+    }
 }
 
 int ReportListCtrl::GetColumnCount() const

@@ -971,7 +971,6 @@ bool SelectTool::ReplaceSelectedObjects(DrawObj* first, DrawObj* owner, DrawObj*
         nets->EndUndoStep(true);
         while (movingList.PopFirst(&obj, &associated))
             delete (associated ? associated : obj);
-        EndDrawing(drawing);
         ResetPickCycle();
         if (ViewMgr* views = ViewMgr::Get())
             views->RequestRedraw();

@@ -1,0 +1,33 @@
+#include "cmn/framework/ReportListCtrl.h"
+
+#include <QHeaderView>
+#include <QStyle>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+namespace {
+
+using framework::ReportListCtrl;
+
+// The width a heading needs to be read whole in the list's own font.
+int HeadingWidth(const ReportListCtrl& list, const char* text)
+{
+    const auto* table = static_cast<QTableView*>(list.GetWindow());
+    const QHeaderView* heading = table->horizontalHeader();
+    const int margin = heading->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, heading);
+    return heading->fontMetrics().horizontalAdvance(QString::fromLatin1(text)) + 2 * margin;
+}
+
+TEST(ReportListCtrl, ColumnsAreNeverNarrowerThanTheirHeadings)
+{
+    ReportListCtrl list(890);
+    list.InsertColumn("Component", 70);
+    list.InsertColumn("Ty", 70);
+    list.InsertColumn("A much longer heading than seventy pixels", 70);
+
+    EXPECT_GE(list.GetColumnWidth(0), HeadingWidth(list, "Component"));
+    EXPECT_EQ(list.GetColumnWidth(1), 70) << "a short heading keeps the width asked for";
+    EXPECT_GE(list.GetColumnWidth(2), HeadingWidth(list, "A much longer heading than seventy pixels"));
+}
+
+}  // namespace
