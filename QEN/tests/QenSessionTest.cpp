@@ -18,6 +18,7 @@
 #include "QEN/app/QenReportsDlg.h"
 #include "QEN/app/QenSelectTool.h"
 #include "QEN/app/QenView.h"
+#include "QEN/app/tests/PathChooser.h"
 #include "QEN/app/tests/QenAppFixture.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenPad.h"
@@ -99,28 +100,6 @@ std::map<std::string, std::string> DumpBlocks(const std::string& dump)
     }
     return blocks;
 }
-
-// Answers every file dialog with the next of the given paths.
-class PathChooser : public framework::FileChooser {
-public:
-    explicit PathChooser(std::vector<std::string> paths) : paths(std::move(paths))
-    {
-        previous = framework::SetFileChooser(this);
-    }
-    ~PathChooser() override { framework::SetFileChooser(previous); }
-    bool Choose(AFileDialog&, framework::FileDialogSession& session) override
-    {
-        if (next >= paths.size())
-            return false;
-        session.TypeName(paths[next++]);
-        return true;
-    }
-
-private:
-    std::vector<std::string> paths;
-    std::size_t next = 0;
-    framework::FileChooser* previous;
-};
 
 class QenSessionTest : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenMainFrame.h"
 #include "QEN/app/QenReportsDlg.h"
+#include "QEN/app/tests/PathChooser.h"
 #include "QEN/app/tests/QenAppFixture.h"
 #include "cmn/framework/AFileDialog.h"
 #include "cmn/framework/ScriptedModalDriver.h"
@@ -25,28 +26,6 @@ using qenapptest::TestApp;
 
 const std::string kFixture = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/qen-board.json";
 constexpr int kReportsCommand = 32897;
-
-// Answers every file dialog with the next of the given paths.
-class PathChooser : public framework::FileChooser {
-public:
-    explicit PathChooser(std::vector<std::string> paths) : paths(std::move(paths))
-    {
-        previous = framework::SetFileChooser(this);
-    }
-    ~PathChooser() override { framework::SetFileChooser(previous); }
-    bool Choose(AFileDialog&, framework::FileDialogSession& session) override
-    {
-        if (next >= paths.size())
-            return false;
-        session.TypeName(paths[next++]);
-        return true;
-    }
-
-private:
-    std::vector<std::string> paths;
-    std::size_t next = 0;
-    framework::FileChooser* previous;
-};
 
 class ReportsEndToEndTest : public ::testing::Test {
 protected:

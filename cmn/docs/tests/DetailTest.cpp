@@ -221,7 +221,7 @@ TEST_F(DetailTest, TheSourceIsAnEmfFileWhateverTheCaseOfItsExtensionElseTheDesig
         EXPECT_FALSE(named.Rebuild(nullptr)) << name;
         EXPECT_TRUE(named.GetMembers().empty()) << name;
         ASSERT_EQ(boxes.Boxes().size(), 1u) << name;
-        EXPECT_EQ(boxes.Boxes()[0].request.text, "The selection cannot be changed this way.");
+        EXPECT_EQ(boxes.Boxes()[0].request.text, "The design cannot take or supply these objects.");
     }
 
     // A missing ".EMF" file fails as the picture's loading does.
