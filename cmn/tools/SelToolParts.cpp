@@ -93,6 +93,8 @@ bool SelectTool::ExplodeSelection()
     model::DrawPort* port = model::DrawPort::Current();
     const bool drawing = port && port->BeginDraw();
     HoldBackFixed();
+    // Dimensions attached to the selected objects go with them.
+    CollectAttachedDimensions(false);
     ResetPickCycle();
     ACursor::HideDrawingCursor();
     RestoreBandCursor();
