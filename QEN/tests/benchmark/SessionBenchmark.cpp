@@ -16,7 +16,7 @@
 #include "QEN/app/tests/QenAppFixture.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenPad.h"
-#include "QEN/tests/benchmark/RoundTrip.h"
+#include "QEN/hostlink/tests/benchmark/ExchangeFloor.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/DisplayMgr.h"
 #include "cmn/model/objects/LayerMgr.h"
@@ -75,20 +75,6 @@ public:
 constexpr int kFloorRounds = 20000;
 constexpr int kMovedComponents = 100;
 constexpr int kDragMoves = 200;
-
-// The number of requests the host printed when it ended; -1 when it printed none.
-long RequestsServed(const std::string& output)
-{
-    std::ifstream in(output);
-    std::string line;
-    long served = -1;
-    while (std::getline(in, line)) {
-        unsigned long long n = 0;
-        if (std::sscanf(line.c_str(), "zubhost: %llu requests", &n) == 1)
-            served = static_cast<long>(n);
-    }
-    return served;
-}
 
 long PeakKilobytes()
 {

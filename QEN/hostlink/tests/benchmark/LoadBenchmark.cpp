@@ -6,6 +6,7 @@
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/LoadDriver.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
+#include "QEN/hostlink/tests/benchmark/ExchangeFloor.h"
 
 #include "Zub32/Zub32.h"
 #include "Zub32/protocol/DesignRecords.h"
@@ -50,37 +51,6 @@ int Count(const std::string& text)
     if (text.empty() || *end != '\0' || value < 0 || value > 10000000)
         return -1;
     return static_cast<int>(value);
-}
-
-// The number of requests the host printed when it ended; -1 when it printed none.
-long RequestsServed(const std::string& output)
-{
-    std::ifstream in(output);
-    std::string line;
-    long served = -1;
-    while (std::getline(in, line)) {
-        unsigned long long n = 0;
-        if (std::sscanf(line.c_str(), "zubhost: %llu requests", &n) == 1)
-            served = static_cast<long>(n);
-    }
-    return served;
-}
-
-// Seconds per round trip of a record request that asks the host for no work; 0 when a
-// request failed.
-double RecordRoundTrip(int rounds)
-{
-    ZubContext context {};
-    if (TOpenDesign(0, 18000, "", &context) != 0)
-        return 0;
-    DesignInfoRecord info;
-    const Clock::time_point start = Clock::now();
-    bool answered = true;
-    for (int i = 0; i < rounds; ++i)
-        answered = TGetDesignInfo(&context, &info) == 0 && answered;
-    const double seconds = answered ? Seconds(start) / rounds : 0;
-    TCloseDesign(&context, "");
-    return seconds;
 }
 
 }  // namespace

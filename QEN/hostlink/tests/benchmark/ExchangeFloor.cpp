@@ -1,11 +1,13 @@
-// The exchange's own round trip, apart from the application's headers (the exchange's
-// records and the framework's share names).
-#include "QEN/tests/benchmark/RoundTrip.h"
+// Kept apart from the application's headers: the exchange's records and the framework
+// share names.
+#include "QEN/hostlink/tests/benchmark/ExchangeFloor.h"
 
 #include "Zub32/Zub32.h"
 #include "Zub32/protocol/DesignRecords.h"
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 
 double RecordRoundTrip(int rounds)
 {
@@ -21,4 +23,17 @@ double RecordRoundTrip(int rounds)
     const double seconds = answered ? std::chrono::duration<double>(Clock::now() - start).count() / rounds : 0;
     TCloseDesign(&context, "");
     return seconds;
+}
+
+long RequestsServed(const std::string& output)
+{
+    std::ifstream in(output);
+    std::string line;
+    long served = -1;
+    while (std::getline(in, line)) {
+        unsigned long long n = 0;
+        if (std::sscanf(line.c_str(), "zubhost: %llu requests", &n) == 1)
+            served = static_cast<long>(n);
+    }
+    return served;
 }
