@@ -98,11 +98,47 @@ void ConstraintList::File(Constraint* c, const ConstraintKey& probe, std::uint32
     ++associations_;
 }
 
+ConstraintList::Association* ConstraintList::Unfile(std::uint32_t hash, std::ptrdiff_t at)
+{
+    Slot& slot = SlotOf(hash);
+    Association* gone = slot[static_cast<std::size_t>(at)].association;
+    slot.erase(slot.begin() + at);
+    if (--associations_ == 0)
+        FreeMap();
+    return gone;
+}
+
+void ConstraintList::Place(Constraint* c)
+{
+    positions_[c] = array_.size();
+    array_.push_back(c);
+}
+
+void ConstraintList::Place(Constraint* c, PositionMap::iterator kept)
+{
+    kept->second = array_.size();
+    array_.push_back(c);
+}
+
+ConstraintList::PositionMap::iterator ConstraintList::Vacate(const Constraint* c)
+{
+    const auto position = positions_.find(c);
+    if (position == positions_.end())
+        return position;
+    array_[position->second] = nullptr;
+    ++holes_;
+    // Trailing holes go at once; the others wait for the next read by position.
+    while (!array_.empty() && array_.back() == nullptr) {
+        array_.pop_back();
+        --holes_;
+    }
+    return position;
+}
+
 void ConstraintList::Add(const Constraint& c)
 {
     auto* copy = new Constraint(c);
-    positions_[copy] = array_.size();
-    array_.push_back(copy);
+    Place(copy);
     File(copy);
 }
 
@@ -113,72 +149,42 @@ Constraint* ConstraintList::Remove(const Constraint& c)
     const std::ptrdiff_t at = Lookup(probe, hash);
     if (at < 0)
         return nullptr;
-    Slot& slot = SlotOf(hash);
-    Association* gone = slot[static_cast<std::size_t>(at)].association;
+    std::unique_ptr<Association> gone(Unfile(hash, at));
     Constraint* result = gone->value;
     GEN_CHECK(result != nullptr);
-    slot.erase(slot.begin() + at);
-    delete gone;
-    if (--associations_ == 0)
-        FreeMap();
-
-    const auto position = positions_.find(result);
-    if (!GEN_CHECK(position != positions_.end()))
-        return result;
-    array_[position->second] = nullptr;
-    positions_.erase(position);
-    ++holes_;
-    // Trailing holes go at once; the others wait for the next read by position.
-    while (!array_.empty() && array_.back() == nullptr) {
-        array_.pop_back();
-        --holes_;
-    }
+    const auto position = Vacate(result);
+    if (GEN_CHECK(position != positions_.end()))
+        positions_.erase(position);
     return result;
 }
 
+// Remove followed by Add, reusing the copy, its position entry and its association,
+// and walking the bucket once.
 void ConstraintList::Replace(const Constraint& c)
 {
     const ConstraintKey probe(c);
     const std::uint32_t hash = HashKey<ConstraintKey>()(probe);
     const std::ptrdiff_t at = Lookup(probe, hash);
     if (at < 0) {
-        // Nothing to take out: Add's filing, without walking the bucket a second time.
         auto* copy = new Constraint(c);
-        positions_[copy] = array_.size();
-        array_.push_back(copy);
+        Place(copy);
         File(copy, probe, hash, 0, nullptr);
         return;
     }
-    Slot& slot = SlotOf(hash);
-    Association* gone = slot[static_cast<std::size_t>(at)].association;
+    Association* gone = Unfile(hash, at);
     Constraint* reused = gone->value;
-    slot.erase(slot.begin() + at);
     // The entries newer than the one taken out did not match, so a match left can only
     // be among the older ones; an emptied map starts afresh, as Add finds it.
-    std::ptrdiff_t end = at;
-    if (--associations_ == 0) {
-        FreeMap();
-        end = -1;
-    }
-    const auto position = positions_.find(reused);
+    const std::ptrdiff_t end = associations_ == 0 ? -1 : at;
+    const auto position = Vacate(reused);
     if (!GEN_CHECK(reused != nullptr && position != positions_.end())) {
         delete gone;
         delete reused;
         Add(c);
         return;
     }
-    array_[position->second] = nullptr;
-    ++holes_;
-    // Trailing holes go at once, as Remove does.
-    while (!array_.empty() && array_.back() == nullptr) {
-        array_.pop_back();
-        --holes_;
-    }
     *reused = c;
-    auto node = positions_.extract(position);
-    node.mapped() = array_.size();
-    positions_.insert(std::move(node));
-    array_.push_back(reused);
+    Place(reused, position);
     File(reused, probe, hash, end, gone);
 }
 

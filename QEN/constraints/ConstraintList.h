@@ -78,6 +78,15 @@ private:
     // entries (all when negative). A new association reuses `spare` when given; the
     // list takes `spare` over either way.
     void File(Constraint* c, const ConstraintKey& probe, std::uint32_t hash, std::ptrdiff_t end, Association* spare);
+    // Takes the entry at `at` of hash's slot out of the map and answers its association;
+    // an emptied map is freed.
+    Association* Unfile(std::uint32_t hash, std::ptrdiff_t at);
+    using PositionMap = std::unordered_map<const Constraint*, std::size_t>;
+    // Appends c to the array, or moves its kept position entry there.
+    void Place(Constraint* c);
+    void Place(Constraint* c, PositionMap::iterator kept);
+    // Leaves a hole where c stood and answers its position entry (end when c is not held).
+    PositionMap::iterator Vacate(const Constraint* c);
     void FreeMap();
     void Compact() const;
     Slot& SlotOf(std::uint32_t hash) const { return slots_[(hash % kBucketCount) % slotCount_]; }
@@ -89,6 +98,6 @@ private:
     // The array keeps removed slots as null until it is next read by position, so
     // that taking a constraint out costs no search; `positions_` finds each slot.
     mutable std::vector<Constraint*> array_;
-    mutable std::unordered_map<const Constraint*, std::size_t> positions_;
+    mutable PositionMap positions_;
     mutable std::size_t holes_ = 0;
 };
