@@ -405,9 +405,7 @@ void ModifyTextDlg::Confirm()
         EraseWorkingTexts();
         copies.clear();
         if (tool && toolOwner) {
-            DrawObj* first = tool->selection.GetFirst();
-            if (first)
-                tool->ReplaceSelectedObjects(first, nullptr, text->Clone(), true);
+            tool->ReplaceSelectedObject(text->Clone());
             tool->SetState(0);
         }
         RememberPosition();

@@ -337,6 +337,11 @@ public:
     // one undo step; any failure takes the step back and empties the selection. Takes
     // the template.
     virtual bool ReplaceSelectedObjects(DrawObj* first, DrawObj* owner, DrawObj* pattern, bool keepDimensions);
+    // The edit of a dialog that worked on the selection itself (the text-modify dialog):
+    // every selected object is replaced by a copy that took the template's properties.
+    // Nothing selected or a mixed selection: a beep, true; a part its owner keeps from
+    // editing: a beep, false. Takes the template in every case.
+    bool ReplaceSelectedObject(DrawObj* pattern);
     bool OnLButtonDblClk(const GenPoint& point, bool inside) override;
     static constexpr int kMessageEditorFailed = 5143;
     static constexpr int kDoubleClickSwitch = 2;

@@ -13,9 +13,11 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace texttest {
@@ -472,6 +474,39 @@ TEST_F(ModifyTextTest, AChangeThatPushesOneCopyOutIsTakenBackForAll)
     input.Click(2);
     EXPECT_EQ(TextOf(left), "A");
     EXPECT_EQ(TextOf(right), "B");
+}
+
+TEST_F(ModifyTextTest, OkReplacesEverySelectedTextInOneUndoStepAndEachKeepsItsPlace)
+{
+    VaskoText* left = Place(300, 400, "A");
+    VaskoText* right = Place(600, 200, "B");
+    ASSERT_TRUE(left && right);
+    ASSERT_EQ(nets.Undo().GetStepCount(), 2);
+    docs::ModifyTextDlg* dialog = Edit({left, right});
+    ASSERT_NE(dialog, nullptr);
+
+    DialogInput input(*dialog);
+    input.Type(kTextBox, "BA");
+    input.Click(1);
+    EXPECT_EQ(select.GetAttachedDialog(), nullptr);
+    EXPECT_EQ(select.GetState(), 0);
+    std::vector<std::pair<std::string, GenPoint>> edited;
+    for (VaskoText* text : Texts())
+        edited.emplace_back(TextOf(text), text->position);
+    std::sort(edited.begin(), edited.end(), [](const auto& a, const auto& b) { return a.second.x < b.second.x; });
+    EXPECT_EQ(edited, (std::vector<std::pair<std::string, GenPoint>>{{"BA", GenPoint(300, 400)},
+                                                                     {"BA", GenPoint(600, 200)}}));
+    // The edited texts stay selected; the edit is one step.
+    EXPECT_EQ(select.selection.GetCount(), 2);
+    EXPECT_EQ(nets.Undo().GetStepCount(), 3);
+
+    select.Deselect(false, true, nullptr);
+    nets.Undo().Undo();
+    std::vector<std::string> restored;
+    for (VaskoText* text : Texts())
+        restored.push_back(TextOf(text));
+    std::sort(restored.begin(), restored.end());
+    EXPECT_EQ(restored, (std::vector<std::string>{"A", "B"}));
 }
 
 TEST_F(ModifyTextTest, TheThirdMirrorStateGivesEachTextItsOwnStateBack)

@@ -1,9 +1,13 @@
 #include "cmn/tools/NetClassDlg.h"
 
 #include "cmn/core/VaskoSList.h"
+#include "cmn/framework/AView.h"
 #include "cmn/framework/ScriptedModalDriver.h"
+#include "cmn/framework/tests/FakeFrameDesign.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "cmn/model/objects/Line.h"
 #include "cmn/tools/SelTool.h"
+#include "cmn/tools/tests/SelToolDesign.h"
 #include "cmn/model/objects/tests/NetClassTestDesign.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
@@ -11,6 +15,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,6 +40,12 @@ std::vector<std::string> Rows(ADialog& dialog, int listId)
     return rows;
 }
 
+// A port without a device.
+class UnitPort : public model::DrawPort {
+public:
+    void Message(int) override {}
+};
+
 class NetClassDlgTest : public testing::Test {
 protected:
     void SetUp() override { testsupport::EnsureQtApplication(); }
@@ -55,6 +67,8 @@ protected:
     }
     static bool Focused(ADialog& dialog, int id) { return dialog.GetWindow()->focusWidget() == dialog.GetControl(id); }
 
+    // Observers must outlive the design's observer manager.
+    seltest::SelectionListener heardSelection;
     netclasstest::Design design;
 };
 
@@ -215,6 +229,82 @@ TEST_F(NetClassDlgTest, TheNetsOfTheDesignsSelectionArePickedAndAMissIsToldOnce)
     design.selectTool = nullptr;
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].request.caption, "Warning 19093");
+}
+
+TEST_F(NetClassDlgTest, TheSelectButtonSelectsExactlyTheChosenClassNetsInTheSelectTool)
+{
+    // The select tool takes objects only on layers the design knows, and only once it
+    // has been the current tool.
+    seltest::Layers layers(GenRect(0, 0, 10000, 10000));
+    layers.AddLayer(1);
+    design.layers = &layers;
+    seltest::SelectionListener& heard = heardSelection;
+    design.observers.AddObserver(&heard);
+    SelectTool tool;
+    tool.ShowIdlePrompt();
+    design.selectTool = &tool;
+    // The selection outline is drawn in the active view.
+    UnitPort port;
+    model::DrawPort::SetCurrent(&port);
+    AView view;
+    AView::SetActive(&view);
+    // The button waits for the idle select tool.
+    frametest::FakeFrameDesign frame;
+    frame.current = frame.select = &tool;
+    framework::SetFrameDesign(&frame);
+
+    AddClass(1, "GND");
+    NetClass* pwr = AddClass(2, "PWR");
+    Net* n1 = AddNet(1, "N1");
+    Net* n2 = AddNet(2, "N2");
+    Net* n3 = AddNet(3, "N3");
+    ASSERT_TRUE(pwr->AddNet(n1));
+    ASSERT_TRUE(pwr->AddNet(n3));
+    ASSERT_TRUE(design.classMgr.FindByName("GND")->AddNet(n2));
+    std::vector<std::unique_ptr<seltest::Block>> lines;
+    auto connect = [&](Net* net, int y) {
+        lines.push_back(std::make_unique<seltest::Block>("", GenRect(0, y, 100, y + 10)));
+        lines.back()->kind = VaskoObj::kLine;
+        lines.back()->netId = net->id;
+        EXPECT_TRUE(net->AddConnection(lines.back().get()));
+        return lines.back().get();
+    };
+    DrawObj* n1First = connect(n1, 0);
+    DrawObj* n1Second = connect(n1, 20);
+    DrawObj* onN2 = connect(n2, 40);
+    DrawObj* onN3 = connect(n3, 60);
+    design.Heard();
+
+    ScriptedModalDriver driver;
+    driver.Then([&](DialogInput& input) {
+        ADialog& d = input.Dialog();
+        ASSERT_EQ(Rows(d, D::kClassList), (std::vector<std::string>{"GND", "PWR"}));
+        input.Choose(D::kClassList, 1);
+        ASSERT_TRUE(d.IsItemEnabled(D::kSelectNets));
+        input.Click(D::kSelectNets);
+        input.PressEnter();
+    });
+    D dialog(nullptr, true);
+    EXPECT_EQ(dialog.RunModal(), 1);
+
+    const std::vector<DrawObj*> members = tool.selection.GetMembers();
+    EXPECT_EQ(std::set<DrawObj*>(members.begin(), members.end()), (std::set<DrawObj*>{n1First, n1Second, onN3}));
+    EXPECT_EQ(members.size(), 3u);
+    for (DrawObj* obj : {n1First, n1Second, onN3})
+        EXPECT_TRUE(obj->IsSelected());
+    EXPECT_FALSE(onN2->IsSelected());
+    // One notice for the whole selection, and the observers hear again afterwards.
+    EXPECT_EQ(heard.changed, (std::vector<DrawObj*>{nullptr}));
+    EXPECT_TRUE(design.observers.IsEnabled());
+
+    tool.Deselect(false, true, nullptr);
+    for (auto& line : lines)
+        GEN_CHECK(design.netMgr.GetNetById(line->netId)->RemoveConnection(line.get(), 0));
+    framework::SetFrameDesign(nullptr);
+    AView::SetActive(nullptr);
+    model::DrawPort::SetCurrent(nullptr);
+    design.selectTool = nullptr;
+    design.layers = nullptr;
 }
 
 TEST(EditClassToClassDlgText, PairsSplitOnTheSeparatorWhateverTheNames)
