@@ -311,6 +311,20 @@ TEST_F(SelToolPartDragTest, AMovedPartEntersTheDesignInAnOwnerThatHoldsItInOneUn
     EXPECT_EQ(ObjectCount(), 1);
 }
 
+TEST_F(SelToolPartDragTest, AMovedPartWhoseOwnerTheDesignRefusesTakesTheWholeMoveBack)
+{
+    SelectOnly(p1, c);
+    nets.refused = {"C"};
+    DragP1();
+    CheckInvariants();
+    ExpectOwnerUntouched();
+    EXPECT_EQ(ObjectCount(), 1);
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_FALSE(p1->IsSelected());
+    EXPECT_FALSE(nets.Undo().CanUndo());
+    EXPECT_FALSE(nets.IsRecordingUndo());
+}
+
 TEST_F(SelToolPartDragTest, APartItsOwnerKeepsInPlaceIsNotMovedAndStaysSelected)
 {
     struct Case {
