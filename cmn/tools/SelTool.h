@@ -537,6 +537,18 @@ public:
 protected:
     // Delete of a part: its owner, when it allows it, is replaced by a copy without the part.
     void DeleteOwnedPart(DrawObj* part, DrawObj* owner);
+    // The copy a drag carries of a selected object: a move clones it, a copy clones it
+    // without its net; a part asks its owner first. Null when the object is not dragged:
+    // a part of a move that its owner keeps in place is held back, and one whose owner
+    // moves anyway (selected itself, or through another part) leaves the selection.
+    // *copyOwner receives the owner that takes a moved part's copy in (null otherwise);
+    // *movedOwners gathers the owners of the parts a move drags.
+    DrawObj* TakeForDrag(DrawObj* source, bool move, std::vector<DrawObj*>* movedOwners, DrawObj** copyOwner);
+    // A selected object a move leaves in place waits with the held-back objects.
+    void HoldBackUndragged(DrawObj* obj, DrawObj* owner);
+    // The edited attribute of a component keeps the value the pattern gives it: the
+    // component is not told of the edit.
+    static bool KeepsComponentValue(const DrawObj* owner, const DrawObj* part, const DrawObj* pattern);
     // Runs the string selection dialog over the two lists; false when cancelled.
     virtual bool RunPlaceDialog(const std::vector<std::string>& placeable, const std::vector<std::string>& selected,
                                 std::vector<std::string>* chosen);

@@ -922,9 +922,11 @@ bool SelectTool::ReplaceSelectedObjects(DrawObj* first, DrawObj* owner, DrawObj*
         for (DrawObj* copy : movingList.GetMembers())
             selection.Add(copy, movingList.FindAssociated(copy));
         for (DrawObj* copy : movingList.GetMembers()) {
+            DrawObj* newOwner = movingList.FindAssociated(copy);
+            const bool ownerKeepsValue = KeepsComponentValue(newOwner, copy, pattern);
             if (!copy->ApplyProperties(pattern))
                 failed = true;
-            else if (DrawObj* newOwner = movingList.FindAssociated(copy))
+            else if (newOwner && !ownerKeepsValue)
                 newOwner->NotePartChanged(copy);
         }
     }

@@ -28,6 +28,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -254,17 +255,18 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
     GenRect merged;
     bool any = false;
     const GenRect limit = dragRect ? dragRect->GetBox() : GenRect();
-    DrawObj* source = nullptr;
-    for (bool more = selection.MoveFirst(&source); more; more = selection.MoveNext(&source)) {
-        // Parts of composite objects would travel with their owners; no object of the
-        // model lets a part be moved or copied on its own, so such a member stays put.
-        if (selection.FindAssociated(source))
+    // The walk goes over a copy of the members: objects a move leaves in place leave the
+    // selection on the way.
+    std::vector<DrawObj*> movedOwners;
+    for (DrawObj* source : selection.GetMembers()) {
+        DrawObj* copyOwner = nullptr;
+        DrawObj* clone = TakeForDrag(source, move, &movedOwners, &copyOwner);
+        if (!clone)
             continue;
-        DrawObj* clone = move ? source->Clone() : source->CloneWithoutNet();
-        if (!GEN_CHECK(clone))
-            continue;
-        if (!movingList.Add(clone, nullptr)) {
-            delete clone;
+        if (!movingList.Add(clone, copyOwner)) {
+            delete (copyOwner ? copyOwner : clone);
+            if (move)
+                HoldBackUndragged(source, selection.FindAssociated(source));
             continue;
         }
         Merge(&merged, &any, clone->box);
@@ -498,11 +500,11 @@ void SelectTool::RemoveSources(bool move)
     GenRect merged;
     bool any = false;
     while (selection.PopFirst(&obj, &owner)) {
-        GEN_CHECK(owner == nullptr);
         obj->SetSelected(false);
         if (move) {
-            Merge(&merged, &any, obj->box);
-            GEN_CHECK(nets->RemoveObject(obj, 0, 0, selection.IsEmpty() ? 1 : 0, 1));
+            // A moved part takes its owner out (each owner has one moved part at most).
+            Merge(&merged, &any, owner ? owner->box : obj->box);
+            GEN_CHECK(nets->RemoveObject(owner ? owner : obj, 0, 0, selection.IsEmpty() ? 1 : 0, 1));
         } else {
             obj->Draw(0, 0);
         }
@@ -524,17 +526,22 @@ bool SelectTool::AddMovedCopies(bool move, int dragState)
     DrawObj* obj = nullptr;
     DrawObj* owner = nullptr;
     while (movingList.PopFirst(&obj, &owner)) {
-        GEN_CHECK(owner == nullptr);
         if (!move)
             obj->ClearDimensionLinks();
-        if (nets->AddObject(obj, 1, 1)) {
-            selection.Add(obj, nullptr);
+        // A moved part enters the design with the owner that holds it.
+        DrawObj* added = obj;
+        if (owner) {
+            owner->ComputeBoundingBox();
+            added = owner;
+        }
+        if (nets->AddObject(added, 1, 1)) {
+            selection.Add(obj, owner);
             if (single && dragState != kCopyDragging)
                 obj->ShowHandles(true);
             obj->Draw(0, 0);
         } else {
             obj->SetSelected(false);
-            delete obj;
+            delete added;
             allAdded = false;
             if (move && dragState != kMovingSelection)
                 if (model::DimensionLinks* dimensions = ActiveDimensions())
@@ -635,7 +642,7 @@ void SelectTool::DropMovingList(bool outlineOnly, bool move)
         if (move && nets && FollowsNet(obj))
             nets->ObjectMoved(obj, 0, 0);
         obj->SetSelected(false);
-        delete obj;
+        delete (owner ? owner : obj);
     }
 }
 

@@ -1,10 +1,12 @@
-// The select tool's side of composite objects: deleting one part through its owner and
-// breaking composite objects into their parts.
+// The select tool's side of composite objects: dragging and deleting one part through
+// its owner, telling an owner of an edited part, and breaking composite objects into
+// their parts.
 
 #include "cmn/core/MessageBox.h"
 #include "cmn/core/WinUtil.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/Macro.h"
+#include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/ModelChanges.h"
 #include "cmn/model/objects/NetMgr.h"
@@ -12,7 +14,9 @@
 #include "cmn/tools/SelTool.h"
 #include "gen/GenAssert.h"
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -79,6 +83,72 @@ void SelectTool::DeleteOwnedPart(DrawObj* part, DrawObj* owner)
         replacement.release();
         added->Invalidate(false);
     }
+}
+
+DrawObj* SelectTool::TakeForDrag(DrawObj* source, bool move, std::vector<DrawObj*>* movedOwners, DrawObj** copyOwner)
+{
+    *copyOwner = nullptr;
+    DrawObj* owner = selection.FindAssociated(source);
+    if (!owner) {
+        DrawObj* clone = move ? source->Clone() : source->CloneWithoutNet();
+        GEN_CHECK(clone != nullptr);
+        if (!clone && move)
+            HoldBackUndragged(source, nullptr);
+        return clone;
+    }
+    if (!move) {
+        // A copy of a part is an object of its own.
+        if (!owner->AllowsPartCopy(source))
+            return nullptr;
+        DrawObj* clone = source->CloneWithoutNet();
+        GEN_CHECK(clone != nullptr);
+        return clone;
+    }
+    // The owner of a moved part leaves the design for the one that holds the moved copy;
+    // an owner that moves as a whole (or through another part) carries this part along.
+    if (selection.Contains(owner) ||
+        std::find(movedOwners->begin(), movedOwners->end(), owner) != movedOwners->end()) {
+        selection.Remove(source);
+        source->SetSelected(false);
+        source->Draw(0, 0);
+        return nullptr;
+    }
+    // An owner held back as fixed keeps its parts in place, as does one that refuses.
+    DrawObj* clone = nullptr;
+    if (!heldBackList.Contains(owner) && owner->MayMovePart(source))
+        clone = source->Clone();
+    if (clone) {
+        *copyOwner = owner->OwnerForCopy(source, clone);
+        // Without an owner for the copy the owner would leave the design with its other
+        // parts and never come back.
+        if (!*copyOwner) {
+            delete clone;
+            clone = nullptr;
+        }
+    }
+    if (!clone) {
+        HoldBackUndragged(source, owner);
+        return nullptr;
+    }
+    movedOwners->push_back(owner);
+    return clone;
+}
+
+void SelectTool::HoldBackUndragged(DrawObj* obj, DrawObj* owner)
+{
+    // It stays marked selected: the drag shows the held-back objects selected.
+    if (heldBackList.Add(obj, owner))
+        selection.Remove(obj);
+}
+
+bool SelectTool::KeepsComponentValue(const DrawObj* owner, const DrawObj* part, const DrawObj* pattern)
+{
+    if (!owner || owner->kind != VaskoObj::kCompInstance || part->kind != VaskoObj::kAttr ||
+        pattern->kind != VaskoObj::kAttr)
+        return false;
+    const auto* attr = dynamic_cast<const Attr*>(part);
+    const auto* edited = dynamic_cast<const Attr*>(pattern);
+    return attr && edited && attr->GetTextString() == edited->GetTextString();
 }
 
 bool SelectTool::ExplodeSelection()

@@ -173,7 +173,9 @@ public:
     virtual bool AllowsPartCopy(DrawObj* part);
     virtual bool AllowsPartDelete(DrawObj* part);
     virtual bool AllowsPartEdit(DrawObj* part);
-    // Whether the part may be moved on its own, and the owner of a moved copy of it.
+    // Whether the part may be moved on its own, and the owner of a moved copy of it: a
+    // new object that stands for this owner with `copy` (which it then owns) in place of
+    // `part`; null when the owner makes none.
     virtual bool MayMovePart(DrawObj* part);
     virtual DrawObj* OwnerForCopy(DrawObj* part, DrawObj* copy);
     // New objects, owned by the caller, that make up this composite object; false, with

@@ -1,8 +1,12 @@
 #include "cmn/framework/ScriptedModalDriver.h"
+#include "cmn/model/objects/Attr.h"
+#include "cmn/model/objects/StyleMgr.h"
 #include "cmn/tools/DocumentLinks.h"
 #include "cmn/tools/SelToolDialogs.h"
 #include "cmn/tools/tests/SelToolFixture.h"
+#include "testsupport/TextStyleStandIn.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +22,13 @@ using framework::ScriptedModalDriver;
 class Composite : public Block {
 public:
     Composite(std::string name, const GenRect& rect) : Block(std::move(name), rect) {}
-    Composite(const Composite& other) : Block(other), allowDelete(other.allowDelete), source(&other)
+    Composite(const Composite& other)
+        : Block(other),
+          allowDelete(other.allowDelete),
+          allowMove(other.allowMove),
+          allowCopy(other.allowCopy),
+          ownsMovedCopy(other.ownsMovedCopy),
+          source(&other)
     {
         for (const auto& part : other.parts)
             parts.push_back(std::make_unique<Block>(*part));
@@ -38,6 +48,27 @@ public:
         return !parts.empty();
     }
     bool AllowsPartDelete(DrawObj*) override { return allowDelete; }
+    bool AllowsPartCopy(DrawObj*) override { return allowCopy; }
+    bool MayMovePart(DrawObj*) override { return allowMove; }
+    // A copy of this owner that holds the moved copy in the part's place.
+    DrawObj* OwnerForCopy(DrawObj* part, DrawObj* copy) override
+    {
+        if (!ownsMovedCopy)
+            return nullptr;
+        auto* owner = new Composite(*this);
+        for (std::size_t i = 0; i < parts.size(); ++i)
+            if (parts[i].get() == part)
+                owner->parts[i].reset(static_cast<Block*>(copy));
+        return owner;
+    }
+    void ComputeBoundingBox() override
+    {
+        if (parts.empty())
+            return;
+        box = parts.front()->box;
+        for (const auto& part : parts)
+            box.Union(part->box);
+    }
     DrawObj* MakeReplacement(DrawObj*, DrawObj* replacement) override
     {
         return replacement ? nullptr : new Composite(*this);
@@ -60,6 +91,9 @@ public:
 
     std::vector<std::unique_ptr<Block>> parts;
     bool allowDelete = true;
+    bool allowMove = true;
+    bool allowCopy = true;
+    bool ownsMovedCopy = true;
     const Composite* source = nullptr;
 };
 
@@ -111,6 +145,59 @@ TEST_F(SelToolPartsTest, ExplodeReplacesACompositeByItsPartsInOneUndoStep)
     EXPECT_EQ(ObjectCount(), 2);
 }
 
+// The dimension manager as explode sees it: what it was told, and whether the design
+// still held the composite, or already its parts, at that moment.
+class DimensionWatch : public model::DimensionLinks {
+public:
+    explicit DimensionWatch(std::function<std::string()> designState) : state(std::move(designState)) {}
+
+    bool LinksOn() const override { return true; }
+    void NoteMovedObject(DrawObj*) override {}
+    bool NoteChangedObject(DrawObj* obj) override
+    {
+        log.push_back("note " + static_cast<Block*>(obj)->label + " " + state());
+        return true;
+    }
+    bool CollectAttachedDimensions(bool ask) override
+    {
+        log.push_back(std::string("collect ") + (ask ? "asking " : "quietly ") + state());
+        return true;
+    }
+    bool UpdateAttachedDimensions() override
+    {
+        log.push_back("update " + state());
+        return true;
+    }
+
+    std::function<std::string()> state;
+    std::vector<std::string> log;
+};
+
+TEST_F(SelToolPartsTest, ExplodeTellsTheDimensionsAttachedToACompositeBeforeItLeavesAndUpdatesThemAfter)
+{
+    Composite* c = PlaceComposite("C", GenRect(100, 100, 400, 400));
+    c->AddPart("P1", GenRect(100, 100, 200, 200));
+    c->AddPart("P2", GenRect(300, 300, 400, 400));
+    // A dimension measures the composite from its anchor 0.
+    ASSERT_TRUE(c->AddDimensionLink(3, 0));
+    DimensionWatch watch([this] {
+        std::string where = Find("C") ? "(C in design" : "(C out";
+        where += Find("P1") ? ", parts in" : ", parts out";
+        return where + (nets.IsRecordingUndo() ? ", in the step)" : ")");
+    });
+    design.dimensions = &watch;
+    SelectOnly(c);
+
+    EXPECT_TRUE(tool.ExplodeSelection());
+    design.dimensions = nullptr;
+    EXPECT_EQ(watch.log, (std::vector<std::string>{"note C (C in design, parts out)",
+                                                   "collect quietly (C in design, parts out)",
+                                                   "update (C out, parts in, in the step)"}));
+    EXPECT_EQ(Find("C"), nullptr);
+    EXPECT_NE(Find("P2"), nullptr);
+    EXPECT_EQ(nets.Undo().GetStepCount(), 1);
+}
+
 TEST_F(SelToolPartsTest, ACompositeWhosePartsWouldLeaveTheWorkspaceStaysWhole)
 {
     Composite* c = PlaceComposite("C", GenRect(100, 100, 400, 400));
@@ -150,6 +237,302 @@ TEST_F(SelToolPartsTest, DeletingAPartReplacesItsOwnerByOneWithoutIt)
     tool.DeleteSelection();
     EXPECT_EQ(Find("C"), c);
     EXPECT_EQ(c->PartNames(), (std::vector<std::string>{"P1", "P2"}));
+}
+
+// Dragging parts: C spans (100, 100)-(600, 600) with P1 at its lower left and P2 at its
+// upper right; a press at (180, 220) snaps to (200, 200) inside P1, a release at
+// (380, 320) to (400, 300), a step of (200, 100).
+class SelToolPartDragTest : public SelToolPartsTest {
+protected:
+    const GenRect kP1{100, 100, 300, 300};
+    const GenRect kP2{400, 400, 600, 600};
+    const GenRect kMovedP1{300, 200, 500, 400};
+
+    void SetUp() override
+    {
+        SelToolPartsTest::SetUp();
+        c = PlaceComposite("C", GenRect(100, 100, 600, 600));
+        p1 = c->AddPart("P1", kP1);
+        c->AddPart("P2", kP2);
+    }
+    void AddToSelection(DrawObj* obj, DrawObj* owner = nullptr)
+    {
+        obj->SetSelected(true);
+        tool.selection.Add(obj, owner);
+        tool.UpdateSelectionState();
+    }
+    void DragP1() { Drag(180, 220, 380, 320); }
+    void CopyDragP1()
+    {
+        Press(180, 220);
+        keys.Press(platform::kVkControl);
+        MoveTo(280, 270);
+        MoveTo(380, 320);
+        keys.Release(platform::kVkControl);
+        Release(380, 320);
+    }
+    // C, untouched, is the design's owner of P1 and P2 at their places.
+    void ExpectOwnerUntouched()
+    {
+        EXPECT_EQ(Find("C"), c);
+        ASSERT_EQ(c->parts.size(), 2u);
+        EXPECT_EQ(c->parts[0]->box, kP1);
+        EXPECT_EQ(c->parts[1]->box, kP2);
+    }
+
+    Composite* c = nullptr;
+    Block* p1 = nullptr;
+};
+
+TEST_F(SelToolPartDragTest, AMovedPartEntersTheDesignInAnOwnerThatHoldsItInOneUndoStep)
+{
+    SelectOnly(p1, c);
+    listener.changed.clear();
+    DragP1();
+    CheckInvariants();
+
+    auto* moved = dynamic_cast<Composite*>(Find("C"));
+    ASSERT_NE(moved, nullptr);
+    EXPECT_NE(moved, c) << "the owner leaves the design for the one that holds the moved copy";
+    EXPECT_EQ(ObjectCount(), 1);
+    ASSERT_EQ(moved->parts.size(), 2u);
+    EXPECT_EQ(moved->parts[0]->box, kMovedP1);
+    EXPECT_EQ(moved->parts[1]->box, kP2);
+    EXPECT_EQ(moved->box, GenRect(300, 200, 600, 600)) << "the owner's box covers the moved part";
+    DrawObj* movedP1 = moved->parts[0].get();
+    EXPECT_EQ(Selected(), std::vector<DrawObj*>{movedP1});
+    EXPECT_EQ(tool.selection.FindAssociated(movedP1), moved) << "the moved part keeps an owner";
+    EXPECT_EQ(listener.changed, std::vector<DrawObj*>{p1});
+    EXPECT_EQ(nets.Undo().GetStepCount(), 1);
+
+    tool.Deselect(false, true, nullptr);
+    nets.Undo().Undo();
+    ExpectOwnerUntouched();
+    EXPECT_EQ(ObjectCount(), 1);
+}
+
+TEST_F(SelToolPartDragTest, AMovedPartWhoseOwnerTheDesignRefusesTakesTheWholeMoveBack)
+{
+    SelectOnly(p1, c);
+    nets.refused = {"C"};
+    DragP1();
+    CheckInvariants();
+    ExpectOwnerUntouched();
+    EXPECT_EQ(ObjectCount(), 1);
+    EXPECT_TRUE(Selected().empty());
+    EXPECT_FALSE(p1->IsSelected());
+    EXPECT_FALSE(nets.Undo().CanUndo());
+    EXPECT_FALSE(nets.IsRecordingUndo());
+}
+
+TEST_F(SelToolPartDragTest, APartItsOwnerKeepsInPlaceIsNotMovedAndStaysSelected)
+{
+    struct Case {
+        const char* name;
+        bool allowMove;
+        bool ownsMovedCopy;
+    };
+    const Case kCases[] = {{"the owner refuses the move", false, true},
+                           {"the owner makes no owner for the copy", true, false}};
+    for (const Case& each : kCases) {
+        SCOPED_TRACE(each.name);
+        c->allowMove = each.allowMove;
+        c->ownsMovedCopy = each.ownsMovedCopy;
+        SelectOnly(p1, c);
+        DragP1();
+        CheckInvariants();
+        ExpectOwnerUntouched();
+        EXPECT_EQ(ObjectCount(), 1);
+        EXPECT_EQ(Selected(), std::vector<DrawObj*>{p1});
+        EXPECT_EQ(tool.selection.FindAssociated(p1), c);
+        EXPECT_TRUE(p1->IsSelected());
+        EXPECT_FALSE(nets.Undo().CanUndo());
+    }
+}
+
+TEST_F(SelToolPartDragTest, AMoveOfAPartAndAnObjectTakesTheOwnerOutOnceAndKeepsARefusedPartBack)
+{
+    Block* a = Place("A", GenRect(650, 100, 750, 200));
+    for (const bool allowMove : {true, false}) {
+        SCOPED_TRACE(allowMove ? "the owner lets the part move" : "the owner keeps the part");
+        c->allowMove = allowMove;
+        SelectOnly(p1, c);
+        AddToSelection(a);
+        nets.lastFlags.clear();
+        DragP1();
+        CheckInvariants();
+
+        ASSERT_NE(Find("A"), nullptr);
+        EXPECT_EQ(Find("A")->box, GenRect(850, 200, 950, 300));
+        const std::vector<DrawObj*> selected = Selected();
+        ASSERT_EQ(selected.size(), 2u);
+        if (allowMove) {
+            auto* moved = dynamic_cast<Composite*>(Find("C"));
+            ASSERT_NE(moved, nullptr);
+            EXPECT_NE(moved, c);
+            EXPECT_EQ(moved->parts[0]->box, kMovedP1);
+            EXPECT_EQ(nets.lastFlags, (std::vector<int>{0, 1})) << "the owner leaves once, in place of its part";
+            EXPECT_EQ(tool.selection.FindAssociated(moved->parts[0].get()), moved);
+        } else {
+            ExpectOwnerUntouched();
+            EXPECT_EQ(nets.lastFlags.size(), 1u) << "only the object leaves the design";
+            EXPECT_EQ(selected[1], p1) << "the held-back part is selected again";
+            EXPECT_EQ(tool.selection.FindAssociated(p1), c);
+        }
+        EXPECT_EQ(ObjectCount(), 2);
+
+        tool.Deselect(false, true, nullptr);
+        nets.Undo().Undo();
+        ExpectOwnerUntouched();
+        EXPECT_EQ(Find("A"), a);
+    }
+}
+
+TEST_F(SelToolPartDragTest, APartMovesWithItsOwnerWhenBothAreSelected)
+{
+    for (const bool partFirst : {true, false}) {
+        SCOPED_TRACE(partFirst ? "the part first" : "the owner first");
+        tool.Deselect(false, true, nullptr);
+        if (partFirst) {
+            AddToSelection(p1, c);
+            AddToSelection(c);
+        } else {
+            AddToSelection(c);
+            AddToSelection(p1, c);
+        }
+        nets.lastFlags.clear();
+        DragP1();
+        CheckInvariants();
+
+        Block* moved = Find("C");
+        ASSERT_NE(moved, nullptr);
+        EXPECT_NE(moved, c);
+        EXPECT_EQ(moved->box, GenRect(300, 200, 800, 700)) << "the owner moved as a whole";
+        EXPECT_EQ(Selected(), std::vector<DrawObj*>{moved});
+        EXPECT_FALSE(p1->IsSelected()) << "the part left the selection with its owner";
+        EXPECT_EQ(nets.lastFlags.size(), 1u) << "the owner left the design once";
+
+        tool.Deselect(false, true, nullptr);
+        nets.Undo().Undo();
+        ExpectOwnerUntouched();
+    }
+}
+
+TEST_F(SelToolPartDragTest, ACtrlDragOfAPartAddsAnObjectOfItsOwnWhenTheOwnerAllowsTheCopy)
+{
+    SelectOnly(p1, c);
+    CopyDragP1();
+    CheckInvariants();
+    ExpectOwnerUntouched();
+    Block* copy = Find("P1");
+    ASSERT_NE(copy, nullptr) << "the copy is an object of the design";
+    EXPECT_EQ(copy->box, kMovedP1);
+    EXPECT_TRUE(copy->netless);
+    EXPECT_EQ(Selected(), std::vector<DrawObj*>{copy});
+    EXPECT_EQ(tool.selection.FindAssociated(copy), nullptr);
+    tool.Deselect(false, true, nullptr);
+    nets.Undo().Undo();
+    EXPECT_EQ(Find("P1"), nullptr);
+
+    // An owner that refuses the copy: nothing is dragged, and no step stays behind.
+    c->allowCopy = false;
+    SelectOnly(p1, c);
+    CopyDragP1();
+    CheckInvariants();
+    ExpectOwnerUntouched();
+    EXPECT_EQ(ObjectCount(), 1);
+    EXPECT_EQ(Selected(), std::vector<DrawObj*>{p1});
+    EXPECT_FALSE(nets.Undo().CanUndo());
+    EXPECT_FALSE(nets.IsRecordingUndo());
+}
+
+// A component of one attribute; its replacements count how often they hear of an edited part.
+class Component : public Block {
+public:
+    Component(const char* name, int kindCode, const GenRect& rect, Attr* value) : Block(name, rect), attr(value)
+    {
+        kind = kindCode;
+    }
+    Component(const Component& other) : Block(other), attr(static_cast<Attr*>(other.attr->Clone())) {}
+
+    DrawObj* Clone() override { return new Component(*this); }
+    bool AllowsPartEdit(DrawObj*) override { return true; }
+    // The replacement holds (and owns) the edited copy in the attribute's place.
+    DrawObj* MakeReplacement(DrawObj*, DrawObj* replacement) override
+    {
+        auto* owner = new Component(*this);
+        if (replacement)
+            owner->attr.reset(static_cast<Attr*>(replacement));
+        return owner;
+    }
+    void NotePartChanged(DrawObj* part) override
+    {
+        if (part == attr.get())
+            ++told;
+    }
+
+    std::unique_ptr<Attr> attr;
+    int told = 0;
+};
+
+class SelToolReplacePartTest : public SelToolPartsTest {
+protected:
+    void SetUp() override
+    {
+        SelToolPartsTest::SetUp();
+        ASSERT_TRUE(styles.InitWithBuiltInStyle(new testsupport::TestTextStyle("PLAIN")));
+        design.textStyles = &styles;
+    }
+    void TearDown() override
+    {
+        SelToolPartsTest::TearDown();
+        design.textStyles = nullptr;
+    }
+    static Attr* MakeValue(const char* value, int x, int y)
+    {
+        auto* attr = new Attr();
+        attr->SetValue(value);
+        attr->SetPosition(x, y);
+        attr->SetLayerId(1);
+        return attr;
+    }
+
+    StyleMgr styles;
+};
+
+TEST_F(SelToolReplacePartTest, AComponentHearsOfAnEditedAttributeOnlyWhenItsValueChanges)
+{
+    struct Case {
+        const char* owner;
+        int ownerKind;
+        const char* value;
+        int told;
+    };
+    // Each case has an owner of its own.
+    const Case kCases[] = {{"U1", VaskoObj::kCompInstance, "10K", 0},
+                           {"U2", VaskoObj::kCompInstance, "22K", 1},
+                           {"OTHER", VaskoObj::kDrawObj, "10K", 1}};
+    for (const Case& each : kCases) {
+        SCOPED_TRACE(each.owner);
+        Attr* attr = MakeValue("10K", 200, 200);
+        auto* owner = new Component(each.owner, each.ownerKind, GenRect(100, 100, 600, 600), attr);
+        ASSERT_TRUE(nets.ReinsertObject(owner));
+        SelectOnly(attr, owner);
+
+        ASSERT_TRUE(tool.ReplaceSelectedObjects(attr, owner, MakeValue(each.value, 300, 400), false));
+        auto* replaced = dynamic_cast<Component*>(Find(each.owner));
+        ASSERT_NE(replaced, nullptr);
+        EXPECT_NE(replaced, owner);
+        EXPECT_EQ(replaced->told, each.told);
+        EXPECT_EQ(replaced->attr->GetTextString(), each.value);
+        EXPECT_EQ(replaced->attr->position, GenPoint(300, 400)) << "the edit applies whether or not the owner hears";
+        EXPECT_EQ(Selected(), std::vector<DrawObj*>{replaced->attr.get()});
+
+        tool.Deselect(false, true, nullptr);
+        nets.Undo().Undo();
+        EXPECT_EQ(Find(each.owner), owner);
+        EXPECT_EQ(owner->attr.get(), attr);
+    }
 }
 
 // The select tool of the application places a listed object by moving it under the cursor.
