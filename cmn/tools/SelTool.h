@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -342,6 +343,10 @@ public:
     // Nothing selected or a mixed selection: a beep, true; a part its owner keeps from
     // editing: a beep, false. Takes the template in every case.
     bool ReplaceSelectedObject(DrawObj* pattern);
+    // What both edits check first. Nothing selected or a mixed selection: a beep and the
+    // answer true; a part its owner keeps from editing: a beep and false. Otherwise no
+    // answer, the first selected object and its owner (or null), and a fresh pick cycle.
+    std::optional<bool> RefuseSelectionEdit(DrawObj*& first, DrawObj*& owner);
     bool OnLButtonDblClk(const GenPoint& point, bool inside) override;
     static constexpr int kMessageEditorFailed = 5143;
     static constexpr int kDoubleClickSwitch = 2;

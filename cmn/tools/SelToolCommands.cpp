@@ -823,20 +823,29 @@ bool SelectTool::OnLButtonDblClk(const GenPoint& point, bool inside)
     return true;
 }
 
-bool SelectTool::EditSelectionProperties()
+std::optional<bool> SelectTool::RefuseSelectionEdit(DrawObj*& first, DrawObj*& owner)
 {
     if (selection.IsEmpty() || mixedKinds) {
         SoundBeep();
         return true;
     }
     GEN_CHECK(movingList.IsEmpty());
-    DrawObj* first = selection.GetFirst();
-    DrawObj* owner = selection.FindAssociated(first);
+    first = selection.GetFirst();
+    owner = selection.FindAssociated(first);
     if (owner && !owner->AllowsPartEdit(first)) {
         SoundBeep();
         return false;
     }
     ResetPickCycle();
+    return std::nullopt;
+}
+
+bool SelectTool::EditSelectionProperties()
+{
+    DrawObj* first = nullptr;
+    DrawObj* owner = nullptr;
+    if (const std::optional<bool> refused = RefuseSelectionEdit(first, owner))
+        return *refused;
     DrawObj* pattern = first->EditProperties(true, this, 0);
     if (!pattern)
         return false;
