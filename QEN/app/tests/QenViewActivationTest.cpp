@@ -13,7 +13,6 @@
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/DisplayMgr.h"
 #include "cmn/model/objects/NetMgr.h"
-#include "testsupport/AssertCapture.h"
 #include "testsupport/HostProgram.h"
 
 #include <gtest/gtest.h>
@@ -128,7 +127,8 @@ protected:
         return GenPoint(copy->GetPads()[1]->location);
     }
     // Selects U1 in the first view by its second pad, presses there and drags with the
-    // button held until that pad's copy is at `to` (world): the select tool is dragging.
+    // button held towards `to` (world; the copy lands on the grid near it): the select
+    // tool is dragging.
     void StartDragInFirstView(const GenPoint& to)
     {
         CompInstance* u1 = Instance("U1");
@@ -158,7 +158,6 @@ protected:
     QenView* second = nullptr;
     std::unique_ptr<QenChildFrame> secondFrame;
 };
-
 
 // Where the pad is dragged in the first view and then in the second: open board, away
 // from every component, line and room edge.
