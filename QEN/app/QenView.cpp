@@ -532,7 +532,10 @@ void QenView::OnActivateView(bool activate)
     SelectTool* dragging = activate && previous != this ? DraggingSelectTool() : nullptr;
     if (dragging) {
         // The drag goes on where the pointer now is: its feedback comes off the view that
-        // was active.
+        // was active, and the drawing bracket the drag holds open until it ends is closed
+        // there. The software cursor goes on as it was.
+        if (previous)
+            TakeCursorSwitchesOf(*previous);
         dragging->BeginRedraw();
         if (model::DrawPort* port = ContextMgr::GetActivePort(); port && port->IsDrawing())
             port->EndDraw();
@@ -540,11 +543,10 @@ void QenView::OnActivateView(bool activate)
     AView::OnActivateView(activate);
     if (!dragging)
         return;
-    model::DrawPort* port = ContextMgr::GetActivePort();
-    const bool opened = port && !port->IsDrawing() && port->BeginDraw();
+    // The bracket moves to this view's port with the drag, which ends it when it ends.
+    if (model::DrawPort* port = ContextMgr::GetActivePort(); port && !port->IsDrawing())
+        port->BeginDraw();
     dragging->EndRedraw();
-    if (opened)
-        port->EndDraw();
     RedrawNow();
 }
 

@@ -856,6 +856,16 @@ void AView::ZoomToContents()
     UpdateVScrollPos(mapping->GetWorldWindow().y1);
 }
 
+void AView::TakeCursorSwitchesOf(const AView& other)
+{
+    if (&other == this)
+        return;
+    cursorEnabled = other.cursorEnabled;
+    savedCursorEnabled = other.savedCursorEnabled;
+    cursorImageStyle = cursorEnabled ? other.cursorImageStyle : -1;
+    imageShown = false;
+}
+
 int AView::SetViewCursor(int style)
 {
     const int previous = viewCursorStyle < 0 ? 0 : viewCursorStyle;

@@ -405,6 +405,10 @@ public:
     bool IsTrackingSuspended() const { return trackingSuspended; }
     bool IsCursorEnabled() const { return cursorEnabled; }
     int GetCursorImageStyle() const { return cursorImageStyle; }
+    // Takes over the other view's software-cursor switches (on, and on before the wait
+    // cursor), for a view that goes on with what the other one was doing. No image of
+    // the software cursor is shown in this view yet; the next cursor move draws it.
+    void TakeCursorSwitchesOf(const AView& other);
     void SetBackgroundColour(COLORREF colour) { backgroundColour = colour; }
 
 private:
