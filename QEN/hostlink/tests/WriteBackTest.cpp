@@ -379,13 +379,19 @@ TEST_F(WriteBackTest, AnUntouchedDesignWritesBackAsTheHostHasIt)
               0)
         << "nothing differs, so nothing is modified";
 
-    // An attribute whose unit the user did change still takes QEN's code.
+    // An attribute whose unit the user did change takes QEN's code; one whose value alone
+    // changed keeps the host's code.
     NetNamed("GND").GetAttrMgr()->FindByName("Note 0")->SetValueType(0);
+    Instance("U1").GetAttributes().FindByName("Note 60")->SetValue("changed");
     EXPECT_EQ(hostlink::UpdateHostDesign(nullptr), 0);
     HostDesign after = Snapshot();
-    const testsupport::HostAttribute* changed = FindAttribute(after.FindNetByName("GND")->attributes, "Note 0");
-    ASSERT_NE(changed, nullptr);
-    EXPECT_EQ(changed->unitCode, 1);
+    const testsupport::HostAttribute* unit = FindAttribute(after.FindNetByName("GND")->attributes, "Note 0");
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->unitCode, 1);
+    const testsupport::HostAttribute* value = FindAttribute(after.FindComponent("U1")->attributes, "Note 60");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->value, "changed");
+    EXPECT_EQ(value->unitCode, 60);
 }
 
 // A host that answers success to every delete and keeps the rule cannot hold the write.
