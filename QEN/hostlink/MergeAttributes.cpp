@@ -36,6 +36,14 @@ bool FieldsEqual(const char (&a)[Size], const char (&b)[Size])
     return FieldText(a) == FieldText(b);
 }
 
+// Two exchange unit codes that QEN reads as one unit are the same unit: a host code QEN
+// has no unit of its own for (0 and the codes beyond the table all read as "no unit")
+// stays as the host keeps it unless the attribute's unit was changed here.
+bool SameUnit(std::int32_t a, std::int32_t b)
+{
+    return a == b || ZubUnitToUnit(a) == ZubUnitToUnit(b);
+}
+
 }  // namespace
 
 int DisplayUnit()
@@ -52,7 +60,7 @@ Design* ActiveDocument()
 
 bool ItemsDiffer(const MAttribute& a, const MAttribute& b)
 {
-    if (a.nameLength != b.nameLength || a.valueLength != b.valueLength || a.valueType != b.valueType)
+    if (a.nameLength != b.nameLength || a.valueLength != b.valueLength || !SameUnit(a.valueType, b.valueType))
         return true;
     if (AString(FieldText(a.name)) != AString(FieldText(b.name)))
         return true;
@@ -128,7 +136,8 @@ std::int32_t MergeAttributeDataInterface::ModifyOnHost(MAttribute* hostItem, MAt
     localItem->serialNumber = hostItem->serialNumber;
     if (IsLayerRuleName(*localItem) && !HasPositiveLength(*localItem))
         return ModifyCall(hostItem);
-    hostItem->valueType = localItem->valueType;
+    if (!SameUnit(hostItem->valueType, localItem->valueType))
+        hostItem->valueType = localItem->valueType;
     if (!FieldsEqual(hostItem->value, localItem->value)) {
         std::memcpy(hostItem->value, localItem->value, sizeof hostItem->value);
         hostItem->valueLength = localItem->valueLength;

@@ -90,6 +90,12 @@ TEST(QenProgram, LoadsTheHostsDesignAtStartAndLeavesItUnchanged)
     for (const char* refDes : {"U2", "R1", "C1"})
         EXPECT_TRUE(taken("COMPONENT", refDes)) << refDes;
     EXPECT_TRUE(taken("NET", "GND"));
+    // A net put out and lit again draws at once: the program answers in time, with no box
+    // of a failed check in the way (each try starts from a dark net, so it draws anew).
+    bool relit = false;
+    for (int i = 0; i < 5 && !relit; ++i)
+        relit = partner.Poke(conversation, "NONE", std::string()) && partner.Poke(conversation, "NET", Highlight("VCC"));
+    EXPECT_TRUE(relit);
     EXPECT_FALSE(partner.Poke(conversation, "NET", Highlight("NO_SUCH_NET")));
     partner.Disconnect(conversation);
 

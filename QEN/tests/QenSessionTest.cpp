@@ -47,6 +47,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -60,7 +61,11 @@ using qenapptest::Log;
 using qenapptest::StartFolder;
 using qenapptest::TestApp;
 
-const std::string kFixture = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/qen-board.json";
+const std::string kFixtures = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/";
+// The exchange's own small board, and the board of QEN's load cases (its view turned by a
+// quarter, millimetre units, a free pad off the board).
+const std::string kSmallBoard = kFixtures + "small-board.json";
+const std::string kFixture = kFixtures + "qen-board.json";
 constexpr int kReportsCommand = 32897;
 
 std::string ValueOf(Attr* attr)
@@ -121,7 +126,7 @@ protected:
 
     void StartHost(const std::string& dump)
     {
-        std::vector<std::string> arguments{"--design", kFixture};
+        std::vector<std::string> arguments{"--design", fixture};
         if (!dump.empty())
             arguments.insert(arguments.end(), {"--dump", dump});
         host = std::make_unique<testsupport::HostProgram>(ZUBHOST_PROGRAM_PATH, arguments);
@@ -144,6 +149,8 @@ protected:
         frame = app.GetMainFrame();
         ASSERT_NE(frame, nullptr);
     }
+
+    void RunSession();
 
     CompInstance* Instance(const char* refDes)
     {
@@ -234,6 +241,8 @@ protected:
         return 0;
     }
 
+    // The design the host serves.
+    std::string fixture = kFixture;
     StartFolder folder;
     Log log;
     TestApp app{log, folder.temp.Path()};
@@ -246,7 +255,8 @@ protected:
     testsupport::TempDir out;
 };
 
-TEST_F(QenSessionTest, AWholeSessionEndsWithTheEditedDesignInTheHost)
+// The whole session on one fixture.
+void QenSessionTest::RunSession()
 {
     // What the host holds before anyone touched it.
     const std::string untouchedDump = out.File("untouched.txt");
@@ -415,17 +425,24 @@ TEST_F(QenSessionTest, AWholeSessionEndsWithTheEditedDesignInTheHost)
     EXPECT_NE(after.at("net 1").find("\"Width\" = \"30mil\""), std::string::npos) << after.at("net 1");
     EXPECT_NE(after.at("net 1").find("\"Clearance\" = \"15.0mil\" formula \"Net.GND.Width / 2\""), std::string::npos)
         << after.at("net 1");
-    // An attribute the host keeps with no unit code of the exchange's (the fixture's 0)
-    // comes back with the code of a value without a unit, 54; its value stays.
+    // Everything else is as the host had it, unit codes included (text attributes with the
+    // fixture's code 0 among them).
     for (const auto& [key, block] : before) {
         if (key != "component U1" && key != "component C1" && key != "net 1") {
-            std::string expected = block;
-            for (std::size_t at = expected.find("\" unit 0\n"); at != std::string::npos;
-                 at = expected.find("\" unit 0\n", at))
-                expected.replace(at, 9, "\" unit 54\n");
-            EXPECT_EQ(after.count(key) ? after.at(key) : "<gone>", expected) << key;
+            EXPECT_EQ(after.count(key) ? after.at(key) : "<gone>", block) << key;
         }
     }
+}
+
+TEST_F(QenSessionTest, AWholeSessionOnTheSmallBoardEndsWithTheEditedDesignInTheHost)
+{
+    fixture = kSmallBoard;
+    RunSession();
+}
+
+TEST_F(QenSessionTest, AWholeSessionOnTheLoadCasesBoardEndsWithTheEditedDesignInTheHost)
+{
+    RunSession();
 }
 
 }  // namespace
@@ -481,14 +498,25 @@ TEST_F(QenSessionTest, AHostThatDiesMidSessionIsSaidOnceAndTheDesignStays)
 
 namespace {
 
-// The exchange fixture's board draws its outline on the very edge of the workspace, so
-// half of each outline line's width lies outside it: the design cannot take those lines,
-// the load ends with its message, said once, and the program runs on without a design.
+// A board whose outline lies on the very edge of the workspace has half of each outline
+// line's width outside it: the design cannot take those lines, the load ends with its
+// message, said once, and the program runs on without a design.
 TEST_F(QenSessionTest, ABoardWhoseOutlineLeavesTheWorkspaceIsRefusedOnce)
 {
-    host = std::make_unique<testsupport::HostProgram>(
-        ZUBHOST_PROGRAM_PATH,
-        std::vector<std::string>{"--design", std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/small-board.json"});
+    const std::string edge = out.File("edge-board.json");
+    {
+        std::ofstream file(edge, std::ios::binary);
+        file << R"({"design": {"name": "C:\\boards\\edge.pcb", "width": 2540000, "height": 2540000, "unit": "mil"},
+ "layers": [{"id": 1, "name": "Top", "type": 0}, {"id": 2, "name": "Bottom", "type": 0},
+            {"id": 3, "name": "Board", "type": 2}],
+ "items": [
+  {"kind": "line", "layer": 3, "width": 2540, "from": [0, 0], "to": [2540000, 0]},
+  {"kind": "line", "layer": 3, "width": 2540, "from": [2540000, 0], "to": [2540000, 2540000]},
+  {"kind": "line", "layer": 3, "width": 2540, "from": [2540000, 2540000], "to": [0, 2540000]},
+  {"kind": "line", "layer": 3, "width": 2540, "from": [0, 2540000], "to": [0, 0]}]}
+)";
+    }
+    host = std::make_unique<testsupport::HostProgram>(ZUBHOST_PROGRAM_PATH, std::vector<std::string>{"--design", edge});
     ASSERT_TRUE(host->WaitForWindow("TIRVO PCB"));
     testsupport::ScriptedMessageBox messages;
     messages.Answer(platform::MessageBoxChoice::Ok);
@@ -499,7 +527,7 @@ TEST_F(QenSessionTest, ABoardWhoseOutlineLeavesTheWorkspaceIsRefusedOnce)
     ASSERT_NE(app.GetMainFrame(), nullptr);
     // The next load, from a host whose board lies inside its workspace, works.
     host = std::make_unique<testsupport::HostProgram>(ZUBHOST_PROGRAM_PATH,
-                                                      std::vector<std::string>{"--design", kFixture});
+                                                      std::vector<std::string>{"--design", kSmallBoard});
     ASSERT_TRUE(host->WaitForWindow("TIRVO PCB"));
     Load();
     EXPECT_NE(Instance("U1"), nullptr);

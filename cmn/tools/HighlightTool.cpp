@@ -4,6 +4,7 @@
 #include "cmn/core/VaskoCollection.h"
 #include "cmn/framework/DisplayMgr.h"
 #include "cmn/model/objects/DesignContext.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "cmn/model/objects/DrawObj.h"
 #include "cmn/model/objects/Layer.h"
 #include "cmn/model/objects/LayerMgr.h"
@@ -22,23 +23,24 @@
 
 namespace {
 
-// A draw bracket on the active design's port for the life of the scope.
+// A draw bracket on the active port for the life of the scope: a net lit or put out draws
+// its members at once, and a port drawn on outside its bracket has no device context.
 class DrawBracket {
 public:
-    DrawBracket() : design(DesignContext::GetActive())
+    DrawBracket() : port(model::DrawPort::Current())
     {
-        open = design && design->BeginDraw();
+        open = port && port->BeginDraw();
     }
     ~DrawBracket()
     {
         if (open)
-            design->EndDraw();
+            port->EndDraw();
     }
     DrawBracket(const DrawBracket&) = delete;
     DrawBracket& operator=(const DrawBracket&) = delete;
 
 private:
-    DesignContext* design;
+    model::DrawPort* port;
     bool open = false;
 };
 

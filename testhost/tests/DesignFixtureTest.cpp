@@ -23,7 +23,7 @@ TEST(DesignFixtureTest, SmallBoardLoads)
     EXPECT_EQ(design.classToClass.size(), 1u);
     EXPECT_EQ(design.rooms.size(), 2u);
     EXPECT_EQ(design.layers.size(), 4u);
-    EXPECT_EQ(design.attributes.size(), 2u);
+    EXPECT_EQ(design.attributes.size(), 3u);
     // The board outline: four lines on the board layer that close.
     std::vector<const testsupport::HostItem*> outline;
     for (const auto& [serial, item] : design.items)

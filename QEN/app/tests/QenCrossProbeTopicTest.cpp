@@ -5,6 +5,7 @@
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/TopicMgr.h"
 #include "cmn/core/VaskoSList.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "platform/DdeInstance.h"
 #include "platform/PollLoop.h"
 #include "testsupport/AssertCapture.h"
@@ -164,6 +165,48 @@ TEST_F(CrossProbeTest, AnIncomingComponentLightsTheInstanceAndNoneClearsEverythi
     EXPECT_EQ(u1->GetHighlight(0), 0);
     for (QenPad* pad : Pads())
         EXPECT_EQ(pad->GetHighlight(), 0);
+}
+
+// Each request the partner sends draws inside a bracket of the active port of its own,
+// closed again at its end: a net lit draws its members at once, and drawing outside the
+// bracket has no device context (the program stopped on that, past the partner's time-out).
+// A NONE after a net puts the net's pads out again.
+TEST_F(CrossProbeTest, RequestsDrawInsideABracketOfTheActivePortAndNoneClearsANet)
+{
+    struct CountingPort : model::DrawPort {
+        bool BeginDraw() override
+        {
+            ++opened;
+            return DrawPort::BeginDraw();
+        }
+        void Message(int) override {}
+        int opened = 0;
+    };
+    CountingPort port;
+    model::DrawPort* previous = model::DrawPort::Current();
+    model::DrawPort::SetCurrent(&port);
+    struct Case {
+        const char* item;
+        std::string bytes;
+        int lit;  // GND's pads afterwards (a component lights its pads)
+    };
+    const Case kCases[] = {
+        {"NET", Payload("GND", 4), 4},
+        {"NONE", "", 0},
+        {"COMPONENT", Payload("U1", 2), 2},
+        {"NET", Payload("GND", 3), 3},
+        {"NONE", "", 0},
+    };
+    for (const Case& c : kCases) {
+        port.opened = 0;
+        EXPECT_TRUE(Incoming(c.item, c.bytes)) << c.item;
+        EXPECT_GE(port.opened, 1) << c.item;
+        EXPECT_FALSE(port.IsDrawing()) << c.item << ": the bracket is closed again";
+        EXPECT_EQ(Pads()[0]->GetHighlight(), c.lit) << c.item;
+        EXPECT_EQ(Pads()[2]->GetHighlight(), c.lit) << c.item;
+    }
+    EXPECT_EQ(u1->GetHighlight(0), 0);
+    model::DrawPort::SetCurrent(previous);
 }
 
 TEST_F(CrossProbeTest, MalformedOrUnknownRequestsChangeNothing)

@@ -343,6 +343,57 @@ TEST_F(WriteBackTest, NetAttributesAndLayerRulesFollowTheModel)
         << "the layer only QEN had is added";
 }
 
+// Attributes the user did not touch go back as the host keeps them, whatever their unit
+// code: 0 and a code beyond the exchange's table both read as "no unit" here, and 6 as
+// the display unit; none of them is rewritten to the code QEN would give a new one.
+TEST_F(WriteBackTest, AnUntouchedDesignWritesBackAsTheHostHasIt)
+{
+    host->InspectDesign([&](HostDesign& d) {
+        for (const std::int32_t unit : {0, 60, 6}) {
+            const std::string name = "Note " + std::to_string(unit);
+            d.AddAttribute(d.attributes, {0, name, "kept", "", "", unit});
+            d.AddAttribute(d.FindLayer(1)->attributes, {0, name, "kept", "", "", unit});
+            d.AddAttribute(d.FindNetByName("GND")->attributes, {0, name, "kept", "", "", unit});
+            d.AddAttribute(d.FindNetByName("GND")->layerRules.front().attributes, {0, name, "kept", "", "", unit});
+            d.AddAttribute(d.FindComponent("U1")->attributes, {0, name, "kept", "", "", unit});
+            d.AddAttribute(d.FindNetClassByName("POWER")->attributes, {0, name, "kept", "", "", unit});
+            d.AddAttribute(d.classToClass.begin()->second.attributes, {0, name, "kept", "", "", unit});
+            d.AddAttribute(d.rooms.begin()->second.attributes, {0, name, "kept", "", "", unit});
+        }
+    });
+    design.reset();
+    hostlink::CloseHostDesign();
+    design = std::make_unique<LoadTestDesign>();
+    ASSERT_FALSE(hostlink::LoadDesignFromHost());
+    const std::string before = Snapshot().Dump();
+    ASSERT_NE(before.find("\"Note 0\" = \"kept\" unit 0"), std::string::npos) << before;
+
+    ScriptedMessageBox boxes;
+    EXPECT_EQ(hostlink::UpdateHostDesign(nullptr), 0);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(Snapshot().Dump(), before);
+    EXPECT_EQ(Count("ZUB_TModifyDesignAttribute") + Count("ZUB_TModifyLayerAttribute") +
+                  Count("ZUB_TModifyNetAttribute") + Count("ZUB_TModifyNetLayerRule") +
+                  Count("ZUB_TModifyCompAttribute") + Count("ZUB_TModifyNetClassAttribute") +
+                  Count("ZUB_TModifyClassToClassAttribute") + Count("ZUB_TModifyRoomAttribute"),
+              0)
+        << "nothing differs, so nothing is modified";
+
+    // An attribute whose unit the user did change takes QEN's code; one whose value alone
+    // changed keeps the host's code.
+    NetNamed("GND").GetAttrMgr()->FindByName("Note 0")->SetValueType(0);
+    Instance("U1").GetAttributes().FindByName("Note 60")->SetValue("changed");
+    EXPECT_EQ(hostlink::UpdateHostDesign(nullptr), 0);
+    HostDesign after = Snapshot();
+    const testsupport::HostAttribute* unit = FindAttribute(after.FindNetByName("GND")->attributes, "Note 0");
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(unit->unitCode, 1);
+    const testsupport::HostAttribute* value = FindAttribute(after.FindComponent("U1")->attributes, "Note 60");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->value, "changed");
+    EXPECT_EQ(value->unitCode, 60);
+}
+
 // A host that answers success to every delete and keeps the rule cannot hold the write.
 TEST_F(WriteBackTest, ADeleteTheHostIgnoresDoesNotLoop)
 {

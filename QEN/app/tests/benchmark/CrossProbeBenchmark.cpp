@@ -1,0 +1,179 @@
+// Loads the generated large design from the test host in another process into QEN, shows
+// the placement view, and measures what the partner editor waits for on the cross-probe
+// topic: a net lit by name, and the "NONE" that puts every highlight out again. The figure
+// is only printed when the net was lit and the clear left nothing lit.
+//   qenapp_crossprobe_benchmark [COMPONENTS NETS ITEMS [ROUNDS]]   (default 2000 5000 50000 5)
+#include "QEN/app/QenCrossProbeTopic.h"
+#include "QEN/app/QenDesign.h"
+#include "QEN/app/QenView.h"
+#include "QEN/app/QenViewMgr.h"
+#include "QEN/app/tests/QenAppFixture.h"
+#include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/QenPad.h"
+#include "cmn/framework/ContextMgr.h"
+#include "cmn/model/objects/Layer.h"
+#include "cmn/model/objects/LayerMgr.h"
+#include "cmn/model/objects/VaskoLayerIterator.h"
+#include "cmn/model/objects/Locator.h"
+#include "cmn/model/objects/Net.h"
+#include "cmn/model/objects/NetMgr.h"
+#include "platform/MessageBox.h"
+#include "testsupport/HostProgram.h"
+#include "testsupport/TempDir.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since)
+{
+    return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+int Count(const char* text)
+{
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return (*text == '\0' || *end != '\0' || value < 0 || value > 10000000) ? -1 : static_cast<int>(value);
+}
+
+class PrintedBoxes : public platform::MessageBoxPresenter {
+public:
+    platform::MessageBoxChoice Present(const platform::MessageBoxRequest& request) override
+    {
+        std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
+        return platform::MessageBoxChoice::Ok;
+    }
+};
+
+// How many objects of the design are lit: those the layers hold and the pads of the
+// component instances.
+int LitObjects(Design& design)
+{
+    int lit = 0;
+    LayerMgr* layers = design.GetLayerMgr();
+    const std::unique_ptr<VaskoLayerIterator> walk = layers ? layers->CreateLayerIterator() : nullptr;
+    void* item = nullptr;
+    for (bool more = walk && walk->First(&item); more; more = walk->Next(&item)) {
+        auto* layer = static_cast<Layer*>(item);
+        if (!layer || !layer->locator)
+            continue;
+        layer->locator->AnyObject([&lit](const DrawObj& obj) {
+            lit += obj.highlight != 0;
+            if (const auto* instance = dynamic_cast<const CompInstance*>(&obj))
+                for (const QenPad* pad : const_cast<CompInstance*>(instance)->GetPads())
+                    lit += pad->GetHighlight() != 0;
+            return false;
+        });
+    }
+    return lit;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> counts = {"2000", "5000", "50000"};
+    int rounds = 5;
+    if (argc == 4 || argc == 5) {
+        counts = {argv[1], argv[2], argv[3]};
+        if (argc == 5)
+            rounds = Count(argv[4]);
+    } else if (argc != 1) {
+        std::fprintf(stderr, "usage: qenapp_crossprobe_benchmark [COMPONENTS NETS ITEMS [ROUNDS]]\n");
+        return 2;
+    }
+    const int componentCount = Count(counts[0].c_str());
+    if (componentCount < 0 || Count(counts[1].c_str()) < 1 || Count(counts[2].c_str()) < 0 || rounds < 1) {
+        std::fprintf(stderr, "qenapp_crossprobe_benchmark: the counts must be whole numbers, one net at least\n");
+        return 2;
+    }
+    const std::string className = "TIRVO PCB";
+    const testsupport::PrivateUserFolders userFolders;
+    qenapptest::StartFolder folder;
+    testsupport::HostProgram host(ZUBHOST_PROGRAM_PATH,
+                                  {"--generated", counts[0], counts[1], counts[2], "--no-journal"});
+    if (!host.Started() || !host.WaitForWindow(className, 600)) {
+        std::fprintf(stderr, "qenapp_crossprobe_benchmark: the host %s did not answer\n", ZUBHOST_PROGRAM_PATH);
+        return 1;
+    }
+    PrintedBoxes boxes;
+    platform::MessageBoxPresenter* previous = platform::SetMessageBoxPresenter(&boxes);
+    qenapptest::Log log;
+    int status = 1;
+    {
+        qenapptest::TestApp app(log, folder.temp.Path());
+        app.realLoad = true;
+        if (!app.InitInstance() || !app.OnLoadFromPcbEditor()) {
+            std::fprintf(stderr, "qenapp_crossprobe_benchmark: the design did not load; no speed to report\n");
+            app.ExitInstance();
+            platform::SetMessageBoxPresenter(previous);
+            return 1;
+        }
+        auto* design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
+        auto* view = dynamic_cast<QenView*>(ContextMgr::GetActiveView());
+        auto* views = dynamic_cast<QenViewMgr*>(ViewMgr::Get());
+        // QEN's topic as the partner's data reaches it; the exchange itself is not timed.
+        QenHighlightTopicObj crossProbe(app.GetTopicMgr());
+        QenHighlightTopicObj* topic = crossProbe.Init() ? &crossProbe : nullptr;
+        NetMgr* nets = design ? design->GetNetMgr() : nullptr;
+        const int components = nets ? nets->GetObjectCount() : 0;
+        if (!design || !view || !views || !topic || components != componentCount) {
+            std::fprintf(stderr, "qenapp_crossprobe_benchmark: %d of %d components loaded; no speed to report\n",
+                         components, componentCount);
+        } else {
+            // The view on the screen, the whole board shown and painted once.
+            QWidget* widget = view->GetWidget();
+            widget->resize(1600, 1200);
+            widget->show();
+            views->ZoomAll();
+            QApplication::processEvents();
+
+            const crossprobe::Payload net = crossprobe::EncodeHighlight("N1", crossprobe::kDisplayHighlightColour);
+            double lightSeconds = 0;
+            double clearSeconds = 0;
+            int litByNet = -1;
+            bool allOut = true;
+            for (int round = 0; round < rounds; ++round) {
+                const Clock::time_point light = Clock::now();
+                const bool lit = topic->OnData("NET", net.data(), crossprobe::kPayloadSize);
+                lightSeconds += Seconds(light);
+                const int shown = LitObjects(*design);
+                litByNet = lit && (litByNet < 0 || litByNet == shown) ? shown : 0;
+                QApplication::processEvents();
+                const Clock::time_point clear = Clock::now();
+                const bool cleared = topic->OnData("NONE", nullptr, 0);
+                clearSeconds += Seconds(clear);
+                allOut = allOut && cleared && LitObjects(*design) == 0;
+                QApplication::processEvents();
+            }
+            if (litByNet <= 0 || !allOut) {
+                std::fprintf(stderr,
+                             "qenapp_crossprobe_benchmark: the net lit %d objects and the clear %s; no speed to "
+                             "report\n",
+                             litByNet, allOut ? "put them out" : "left some lit");
+            } else {
+                std::printf("cross-probe: %s components, %s nets, %s items; net N1 lights %d objects\n",
+                            counts[0].c_str(), counts[1].c_str(), counts[2].c_str(), litByNet);
+                std::printf("        NET  %.3f ms\n", 1e3 * lightSeconds / rounds);
+                std::printf("        NONE %.3f ms\n", 1e3 * clearSeconds / rounds);
+                status = 0;
+            }
+        }
+        app.ExitInstance();
+    }
+    host.End(SIGTERM);
+    platform::SetMessageBoxPresenter(previous);
+    return status;
+}
