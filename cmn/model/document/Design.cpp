@@ -372,10 +372,15 @@ void Design::SetWorkspaceSize(int width, int height)
 
 bool Design::BeginDraw()
 {
-    return model::DrawPort::Current() != nullptr;
+    model::DrawPort* port = model::DrawPort::Current();
+    return port != nullptr && port->BeginDraw();
 }
 
-void Design::EndDraw() {}
+void Design::EndDraw()
+{
+    if (model::DrawPort* port = model::DrawPort::Current())
+        port->EndDraw();
+}
 
 int Design::GetMarkerSize(int index) const
 {

@@ -7,6 +7,7 @@
 #include "cmn/docs/tests/StrokeFontFiles.h"
 #include "cmn/framework/Macro.h"
 #include "cmn/model/objects/AttrMgr.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "cmn/model/objects/Layer.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/NetClassMgr.h"
@@ -131,6 +132,27 @@ TEST_F(DesignTest, NewDesignHasTheDefaultsAndIsActive)
     EXPECT_EQ(design.GetWorkspaceWidth(), 25400000);
     EXPECT_EQ(design.GetWorkspaceHeight(), 25400000);
     EXPECT_EQ(design.GetDesignType(), Design::kEcoFiles);
+}
+
+// The design's drawing bracket is the active port's: drawing inside it has a device.
+TEST_F(DesignTest, TheDrawingBracketOpensAndClosesTheActivePort)
+{
+    struct Port : model::DrawPort {
+        void Message(int) override {}
+    } port;
+    model::DrawPort::SetCurrent(nullptr);
+    EXPECT_FALSE(design.BeginDraw());
+
+    model::DrawPort::SetCurrent(&port);
+    ASSERT_TRUE(design.BeginDraw());
+    EXPECT_TRUE(port.IsDrawing());
+    EXPECT_TRUE(port.HasDeviceContext());
+    ASSERT_TRUE(design.BeginDraw());
+    design.EndDraw();
+    EXPECT_TRUE(port.IsDrawing());
+    design.EndDraw();
+    EXPECT_FALSE(port.IsDrawing());
+    model::DrawPort::SetCurrent(nullptr);
 }
 
 TEST_F(DesignTest, DefaultContentsMakeTheStylesAndTheAttributeList)
