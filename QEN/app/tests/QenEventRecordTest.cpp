@@ -44,9 +44,9 @@ protected:
         host = std::make_unique<testsupport::HostProgram>(ZUBHOST_PROGRAM_PATH,
                                                           std::vector<std::string>{"--design", kFixture});
         ASSERT_TRUE(host->WaitForWindow("TIRVO PCB"));
-        // F9 plays "session" (".evr" in the current folder), Ctrl+W writes back.
+        // F9 plays "session" (".evr" in the current folder), F8 writes back.
         testsupport::WriteFileBytes(folder.temp.File("QEN.KEY"),
-                                    "Macro \"F9\" \"session\"\r\nMenu \"Ctrl+W\" \"Write to Host\"\r\n");
+                                    "Macro \"F9\" \"session\"\r\nMenu \"F8\" \"Write to Host\"\r\n");
         ASSERT_TRUE(app.InitInstance());
         app.realLoad = true;
         ASSERT_TRUE(app.OnLoadFromPcbEditor());
@@ -60,7 +60,9 @@ protected:
         // The user works in the placement view: it has the keyboard.
         view->GetWidget()->activateWindow();
         view->GetWidget()->setFocus();
-        QApplication::processEvents();
+        // The frame lays its panes and the view out over a few rounds of the event loop.
+        for (int round = 0; round < 10; ++round)
+            QApplication::processEvents();
         recorder = dynamic_cast<QenEventRecordMgr*>(GetEventRecordMgr());
         ASSERT_NE(recorder, nullptr) << "the program makes its recorder";
         ASSERT_NE(recorder->GetProgramSite(), nullptr);
@@ -141,7 +143,7 @@ TEST_F(QenEventRecordTest, AKeyBoundToARecordFilePlaysItsInputIntoTheProgramsWin
                                 "EventRecording QEN session\r\n" + ViewLine("LeftDown", c1Body) +
                                     ViewLine("LeftUp", c1Body) + "Keys \"{R}\"\r\n" + ViewLine("LeftDown", grab) +
                                     ViewLine("LeftUp", grab) + ViewLine("LeftDown", grab) +
-                                    ViewLine("LeftUp", drop) + "Keys \"{Ctrl+W}\"\r\nEndRecording\r\n");
+                                    ViewLine("LeftUp", drop) + "Keys \"{F8}\"\r\nEndRecording\r\n");
     testsupport::ScriptedMessageBox messages;
 
     Press(Qt::Key_F9);
@@ -156,7 +158,7 @@ TEST_F(QenEventRecordTest, AKeyBoundToARecordFilePlaysItsInputIntoTheProgramsWin
     const AppPoint u1After = Instance("U1")->GetLocation();
     EXPECT_GT(u1After.x, u1Before.x) << "the played drag moved U1 to the right";
     EXPECT_LT(u1After.y, u1Before.y) << "and down the board";
-    EXPECT_FALSE(design->IsModified()) << "the played Ctrl+W wrote the edits back to the host";
+    EXPECT_FALSE(design->IsModified()) << "the played F8 wrote the edits back to the host";
 }
 
 TEST_F(QenEventRecordTest, AFileThatCannotBeReadSaysSoAndPlaysNothing)
