@@ -7,6 +7,8 @@
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenPad.h"
 #include "cmn/framework/AView.h"
+#include "cmn/framework/EventRecordDialogs.h"
+#include "cmn/framework/EventRecordEvents.h"
 #include "cmn/framework/FrameEventRecordSite.h"
 #include "cmn/framework/StatusLine.h"
 #include "cmn/model/objects/NetMgr.h"
@@ -15,11 +17,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWindow>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -198,6 +204,80 @@ TEST_F(QenEventRecordTest, APositionOutsideTheViewEndsThePlayback)
     EXPECT_TRUE(recorder->Events().empty());
     EXPECT_EQ(Instance("C1")->rotation, 0);
     EXPECT_FALSE(design->IsModified());
+}
+
+// Capture through the program's windows: a click that reaches the placement view is
+// recorded at the world point under it, and the recording tool's Cancel ends the recording
+// from its own button.
+TEST_F(QenEventRecordTest, ClicksOnTheViewAreRecordedInWorldUnits)
+{
+    const GenPoint c1Body = BodyPoint(Instance("C1"));
+    ASSERT_TRUE(recorder->StartRecording(folder.temp.File("new.evr").c_str()));
+    framework::FrameEventRecordSite* site = recorder->GetProgramSite();
+    ASSERT_NE(site->GetRecordingTool(), nullptr);
+    EXPECT_EQ(StatusLine::Get()->GetRecorderIndicator(), kRecorderRecording);
+
+    int x = c1Body.x;
+    int y = c1Body.y;
+    ASSERT_TRUE(site->WorldToScreen(x, y));
+    QWindow* window = view->GetWidget()->window()->windowHandle();
+    ASSERT_NE(window, nullptr);
+    const QPointF local = window->mapFromGlobal(QPointF(x, y));
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, local, local, QPointF(x, y), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(window, &event);
+    }
+    ASSERT_EQ(recorder->Events().size(), 2u);
+    // One pixel of the view, in world units: how far a point survives the trip to the
+    // screen and back.
+    const int pixel = view->Mapping().ScaleLengthToWorld(1);
+    int expectedType = kMouseLeftDown;
+    for (const auto& event : recorder->Events()) {
+        const auto* mouse = dynamic_cast<const MouseEvent*>(event.get());
+        ASSERT_NE(mouse, nullptr);
+        EXPECT_EQ(mouse->mode, kModeView);
+        EXPECT_EQ(mouse->type, expectedType);
+        EXPECT_LE(std::abs(mouse->x - c1Body.x), pixel) << mouse->x << " for " << c1Body.x;
+        EXPECT_LE(std::abs(mouse->y - c1Body.y), pixel) << mouse->y << " for " << c1Body.y;
+        expectedType = kMouseLeftUp;
+    }
+
+    auto* cancel = qobject_cast<QAbstractButton*>(site->GetRecordingTool()->GetControl(win::IDCANCEL));
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    QApplication::processEvents();
+    EXPECT_EQ(site->GetRecordingTool(), nullptr);
+    EXPECT_TRUE(recorder->IsIdle());
+    EXPECT_TRUE(recorder->Events().empty());
+    EXPECT_EQ(StatusLine::Get()->GetRecorderIndicator(), kRecorderIdle);
+}
+
+// A suspended playback offers to resume beside the main window's top right corner; the
+// dialog's Cancel ends the playback from its own button.
+TEST_F(QenEventRecordTest, TheResumeDialogFloatsAtTheFramesTopRightAndCancelsPlayback)
+{
+    ASSERT_TRUE(recorder->ShowResumeDialog());
+    framework::FrameEventRecordSite* site = recorder->GetProgramSite();
+    EventRecordResumeDlg* dialog = site->GetResumeDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(recorder->IsSuspended());
+    EXPECT_EQ(StatusLine::Get()->GetRecorderIndicator(), kRecorderSuspended);
+    win::RECT rect;
+    ASSERT_TRUE(dialog->GetDialogRect(&rect));
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    const QWidget* main = view->GetWidget()->window();
+    EXPECT_EQ(rect.left, static_cast<int>(main->width() - 1.5 * width));
+    EXPECT_EQ(rect.top, static_cast<int>(0.5 * height));
+
+    auto* cancel = qobject_cast<QAbstractButton*>(dialog->GetControl(win::IDCANCEL));
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();
+    QApplication::processEvents();
+    EXPECT_EQ(site->GetResumeDialog(), nullptr);
+    EXPECT_TRUE(recorder->IsIdle());
+    EXPECT_EQ(StatusLine::Get()->GetRecorderIndicator(), kRecorderIdle);
 }
 
 }  // namespace
