@@ -107,7 +107,6 @@ FrameEventRecordSite::~FrameEventRecordSite()
 {
     if (GetEventRecordWindows() == this)
         SetEventRecordWindows(nullptr);
-    retired.clear();
     // The player's pump goes before the hooks it steps.
     player.reset();
     hooks.reset();
@@ -217,18 +216,6 @@ bool FrameEventRecordSite::RemoveRecordHook()
     return !hooks || hooks->RemoveRecordHook();
 }
 
-// A dialog is closed from its own buttons' handlers: its window goes from the screen at
-// once, the object once the handler has returned.
-void FrameEventRecordSite::Retire(std::unique_ptr<ADialog> dialog)
-{
-    if (!dialog)
-        return;
-    if (QWidget* window = dialog->GetWindow())
-        window->hide();
-    retired.push_back(std::move(dialog));
-    QMetaObject::invokeMethod(pauseWatch.get(), [this] { retired.clear(); }, Qt::QueuedConnection);
-}
-
 void FrameEventRecordSite::PlaceFloatingDialog(ADialog& dialog)
 {
     QWidget* main = MainWidget();
@@ -252,7 +239,7 @@ void FrameEventRecordSite::OpenRecordingTool()
 
 void FrameEventRecordSite::CloseRecordingTool()
 {
-    Retire(std::move(recordingTool));
+    recordingTool.reset();
 }
 
 void FrameEventRecordSite::OpenResumeDialog()
@@ -265,7 +252,7 @@ void FrameEventRecordSite::OpenResumeDialog()
 
 void FrameEventRecordSite::CloseResumeDialog()
 {
-    Retire(std::move(resumeDialog));
+    resumeDialog.reset();
 }
 
 bool FrameEventRecordSite::WorldToScreen(int& x, int& y)

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 class ADialog;
 class EventRecordRecordingToolDlg;
@@ -79,7 +78,6 @@ public:
 private:
     // Puts a floating dialog near the main window's top right corner.
     void PlaceFloatingDialog(ADialog& dialog);
-    void Retire(std::unique_ptr<ADialog> dialog);
 
     EventRecordMgr* manager = nullptr;
     std::unique_ptr<Hooks> hooks;
@@ -87,7 +85,6 @@ private:
     std::unique_ptr<PauseKeyWatch> pauseWatch;
     std::unique_ptr<EventRecordRecordingToolDlg> recordingTool;
     std::unique_ptr<EventRecordResumeDlg> resumeDialog;
-    std::vector<std::unique_ptr<ADialog>> retired;
 };
 
 }  // namespace framework
