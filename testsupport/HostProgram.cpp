@@ -101,6 +101,20 @@ bool HostProgram::WaitForWindow(const std::string& className, int tries)
     return false;
 }
 
+bool HostProgram::WaitForEnd(int tries)
+{
+    for (int i = 0; i < tries && m_pid > 0; ++i) {
+        int status = 0;
+        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+            m_pid = -1;
+            m_endedStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return m_pid <= 0;
+}
+
 int HostProgram::End(int signal)
 {
     if (m_pid <= 0) {

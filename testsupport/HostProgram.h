@@ -29,6 +29,10 @@ public:
     // false at once when the program has ended.
     bool WaitForWindow(const std::string& className, int tries = 400);
 
+    // Waits until the program ends by itself, at most `tries` looks 50 ms apart; true when
+    // it ended (End then gives its status).
+    bool WaitForEnd(int tries);
+
     // Sends `signal` (0: none, only waits) and reaps the program: its exit status, or -1
     // when it was ended by a signal or never started. A program that ended by itself
     // while WaitForWindow looked gives its status here.
@@ -38,7 +42,7 @@ public:
 
 private:
     pid_t m_pid = -1;
-    // The status of a program WaitForWindow found ended, for End to give.
+    // The status of a program WaitForWindow or WaitForEnd found ended, for End to give.
     int m_endedStatus = -1;
 };
 

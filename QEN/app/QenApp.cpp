@@ -6,6 +6,7 @@
 #include "QEN/app/QenCrossProbeTopic.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenDisplayMgr.h"
+#include "QEN/app/QenEventRecordMgr.h"
 #include "QEN/app/QenFrameToolLinks.h"
 #include "QEN/app/QenMainFrame.h"
 #include "QEN/app/QenOverlay.h"
@@ -207,11 +208,10 @@ std::unique_ptr<TopicObj> QenApp::MakeCrossProbeTopic()
     return topic;
 }
 
-// The event-record manager needs a site in the main frame (prompt bar and status line),
-// which does not exist yet: the program runs without one. Tests make one over a fake site.
+// The recorder plays into the main frame's windows, so it comes after the frame.
 std::unique_ptr<EventRecordMgr> QenApp::MakeEventRecordMgr()
 {
-    return nullptr;
+    return std::make_unique<QenEventRecordMgr>();
 }
 
 std::uint8_t QenApp::LoadActiveDesign()

@@ -100,8 +100,7 @@ protected:
     virtual platform::EventLoop& DdeEventLoop();
     // The cross-probe highlight topic, named and with its advise items.
     virtual std::unique_ptr<TopicObj> MakeCrossProbeTopic();
-    // The event-record manager: the program has none yet, so the start-up goes on without
-    // it unless a derived application makes one.
+    // The event-record manager, over the main frame.
     virtual std::unique_ptr<EventRecordMgr> MakeEventRecordMgr();
     // The host link's load of the active design: 0 on success, else the failure whose
     // message was shown.

@@ -37,7 +37,9 @@ public:
     void Stop(std::uintptr_t id) override
     {
         if (auto found = timers.find(id); found != timers.end()) {
-            // The timer may be firing: it goes once control returns to the loop.
+            // A stopped timer fires no more, even when it was due; it may be firing now,
+            // so the object goes once control returns to the loop.
+            found->second->stop();
             found->second.release()->deleteLater();
             timers.erase(found);
         }

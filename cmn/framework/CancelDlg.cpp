@@ -4,6 +4,7 @@
 #include "gen/GenAssert.h"
 #include "platform/QtWindow.h"
 
+#include <QApplication>
 #include <QWidget>
 
 CancelDlg::CancelDlg(platform::WindowHandle parent_, const char* title_, const char* message_, bool createNow,
@@ -30,8 +31,23 @@ CancelDlg::~CancelDlg()
 
 void CancelDlg::EnableParent(bool enable)
 {
-    if (QWidget* widget = platform::WidgetOf(parent))
-        widget->setEnabled(enable);
+    QWidget* widget = platform::WidgetOf(parent);
+    if (!widget)
+        return;
+    // A disabled window loses the keyboard and does not get it back by itself.
+    if (!enable)
+        parentFocus.Reset(widget->focusWidget());
+    widget->setEnabled(enable);
+    if (enable) {
+        QWidget* focus = parentFocus.Get();
+        parentFocus.Reset(nullptr);
+        // Unless the user has put it elsewhere meanwhile: the dialog's own goes with it.
+        QWidget* now = QApplication::focusWidget();
+        QWidget* own = GetWindow();
+        const bool free = !now || (own && (now == own || own->isAncestorOf(now)));
+        if (focus && free && focus->isVisible() && focus->isEnabled())
+            focus->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void CancelDlg::HoldPlayback()

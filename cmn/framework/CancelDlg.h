@@ -1,13 +1,15 @@
 #pragma once
 
 #include "cmn/framework/ADialog.h"
+#include "cmn/framework/WidgetRef.h"
 
 #include <string>
 
 // The modeless dialog of a long operation: a title, a one-line message and, when the
 // operation can be cancelled, a Cancel button. The operation polls it in its loop
 // (PollCancel keeps the program's windows alive) and then asks IsCancelled. The parent is
-// disabled while the dialog exists, and event playback waits while it is shown.
+// disabled while the dialog exists, and event playback waits while it is shown. Enabled
+// again, the parent gets the keyboard back where it was.
 class CancelDlg : public ADialog {
 public:
     static constexpr int kMessageControl = 1395;
@@ -40,4 +42,6 @@ private:
     bool cancelled = false;
     bool cancellable;
     bool holdingPlayback = false;
+    // The window of the parent that had the keyboard when the parent was disabled.
+    framework::WidgetRef parentFocus;
 };

@@ -147,10 +147,12 @@ namespace {
 class PercentDelayDialog : public DelayCountdownDialog {
 public:
     PercentDelayDialog(platform::WindowHandle parent, const std::string& title, const std::string& message,
-                       int maximum)
+                       int maximum, const std::string& cancelText)
         : m_dialog(parent, title.c_str(), message.c_str(), 0, 100, true, true)
     {
         m_dialog.SetTotal(maximum);
+        if (!cancelText.empty())
+            m_dialog.SetItemText(win::IDCANCEL, cancelText.c_str());
     }
     void SetMessage(const std::string& text) override
     {
@@ -171,9 +173,10 @@ private:
 }  // namespace
 
 std::unique_ptr<DelayCountdownDialog> MakePercentDelayDialog(platform::WindowHandle parent, const std::string& title,
-                                                             const std::string& message, int maximum)
+                                                             const std::string& message, int maximum,
+                                                             const std::string& cancelText)
 {
-    return std::make_unique<PercentDelayDialog>(parent, title, message, maximum);
+    return std::make_unique<PercentDelayDialog>(parent, title, message, maximum, cancelText);
 }
 
 }  // namespace framework

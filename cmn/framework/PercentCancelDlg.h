@@ -64,8 +64,9 @@ private:
 namespace framework {
 
 // The event recorder's playback-delay countdown on a progress dialog: value 0 of a total
-// of `maximum`, created at once with Cancel shown.
+// of `maximum`, created at once with Cancel shown (labelled `cancelText` unless empty).
 std::unique_ptr<DelayCountdownDialog> MakePercentDelayDialog(platform::WindowHandle parent, const std::string& title,
-                                                             const std::string& message, int maximum);
+                                                             const std::string& message, int maximum,
+                                                             const std::string& cancelText = {});
 
 }  // namespace framework

@@ -7,11 +7,14 @@
 #include "testsupport/ScriptedMessageBox.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QPointer>
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -56,6 +59,23 @@ TEST(Splash, ClosesAndDeletesItselfWhenItsTwoSecondTimerFires)
     splash->OnControl(2, 0, 0);
     EXPECT_TRUE(!window || !window->isVisible());
     EXPECT_TRUE(timers.running.empty());
+}
+
+// The program's own timers: a splash ended early leaves no timer behind that would fire on
+// it once gone (the sanitizer sees a use after free). The loop runs past the timer's time.
+TEST(Splash, EndedEarlyItsTimerNeverFires)
+{
+    testsupport::EnsureQtApplication();
+    AboutDialog* splash = AboutDialog::ShowSplash(nullptr);
+    ASSERT_NE(splash, nullptr);
+    QPointer<QWidget> window = splash->GetWindow();
+    splash->OnControl(2, 0, 0);
+    EXPECT_TRUE(!window || !window->isVisible());
+    const auto past = std::chrono::steady_clock::now() + std::chrono::milliseconds(2300);
+    while (std::chrono::steady_clock::now() < past) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 struct Placed {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
 #include <QTimer>
@@ -62,6 +63,35 @@ TEST_F(CancelDlgTest, CancelBetweenPollsEndsTheDialogAndEnablesTheParent)
     EXPECT_TRUE(dlg.IsCancelled());
     EXPECT_EQ(dlg.GetWindow(), nullptr);
     EXPECT_TRUE(owner->isEnabled());
+}
+
+// Disabling the parent takes the keyboard from the window that had it; once the
+// operation ends, finished or cancelled, that window has it again.
+TEST_F(CancelDlgTest, TheParentGetsTheKeyboardBackWhereItWas)
+{
+    QWidget* field = new QWidget(owner.get());
+    field->setFocusPolicy(Qt::StrongFocus);
+    owner->show();
+    owner->activateWindow();
+    field->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(owner->focusWidget(), field);
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "finished");
+        {
+            CancelDlg dlg(Parent(), "Writing", "", true, true);
+            QApplication::processEvents();
+            EXPECT_NE(owner->focusWidget(), field) << "a disabled window keeps no keyboard";
+            if (cancel) {
+                auto* button = qobject_cast<QAbstractButton*>(dlg.GetControl(2));
+                ASSERT_NE(button, nullptr);
+                button->click();
+                EXPECT_EQ(owner->focusWidget(), field);
+            }
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(owner->focusWidget(), field);
+    }
 }
 
 TEST_F(CancelDlgTest, ADialogThatCannotBeCancelledHidesCancelAndIgnoresEscape)

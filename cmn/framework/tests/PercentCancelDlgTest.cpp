@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QWidget>
 
@@ -77,8 +79,13 @@ TEST_F(PercentCancelDlgTest, ATotalOfZeroShowsAHundredPercentAtOnce)
 TEST_F(PercentCancelDlgTest, TheRecordersDelayCountdownRunsOnTheProgressDialog)
 {
     std::unique_ptr<DelayCountdownDialog> countdown =
-        framework::MakePercentDelayDialog(Parent(), "Delay", "Waiting 4 s", 4);
+        framework::MakePercentDelayDialog(Parent(), "Delay", "Waiting 4 s", 4, "Stop waiting");
     EXPECT_FALSE(owner->isEnabled());
+    int labelled = 0;
+    for (const QWidget* window : QApplication::topLevelWidgets())
+        for (const QAbstractButton* button : window->findChildren<QAbstractButton*>())
+            labelled += window->isVisible() && button->text() == QStringLiteral("Stop waiting");
+    EXPECT_EQ(labelled, 1) << "the recorder's text on Cancel";
     countdown->SetPosition(1);
     countdown->SetMessage("Waiting 3 s");
     EXPECT_FALSE(countdown->PollCancel());

@@ -1,0 +1,262 @@
+// A user's session with the program QEN itself, on a display of its own beside the test
+// host, each in a process of its own. The user presses one key; the key is bound to a
+// record file of the session, which QEN's recorder plays into its own windows: a component
+// is selected and turned, another dragged, the design written back to the host and the
+// program quit. The host's design then holds the edits.
+#include "QEN/app/QenCrossProbeTopic.h"
+#include "platform/DdeInstance.h"
+#include "platform/PollLoop.h"
+#include "testsupport/HostProgram.h"
+#include "testsupport/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <poll.h>
+#include <sstream>
+#include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+const std::string kFixture = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/qen-board.json";
+const std::string kSession = std::string(SUITE_SOURCE_DIR) + "/QEN/tests/data/qen-session.evr";
+
+// The program of that name on the search path; empty when there is none.
+std::string FindProgram(const char* name)
+{
+    const char* path = std::getenv("PATH");
+    std::istringstream folders(path ? path : "");
+    std::string folder;
+    while (std::getline(folders, folder, ':')) {
+        const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+    }
+    return {};
+}
+
+// A virtual X display on a free display number, which the server chooses and tells
+// through a pipe. It ends with the object (and with the test, should that die first).
+class VirtualDisplay {
+public:
+    explicit VirtualDisplay(const std::string& server)
+    {
+        int tell[2];
+        if (pipe(tell) != 0)
+            return;
+        std::vector<std::string> words{server, "-displayfd", std::to_string(tell[1]), "-screen", "0",
+                                       "1280x1024x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        const pid_t parent = getpid();
+        m_pid = fork();
+        if (m_pid == 0) {
+            // Only async-signal-safe calls until exec.
+            close(tell[0]);
+            if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
+                _exit(127);
+            execv(server.c_str(), argv.data());
+            _exit(127);
+        }
+        close(tell[1]);
+        if (m_pid > 0)
+            ReadDisplayNumber(tell[0]);
+        close(tell[0]);
+    }
+    ~VirtualDisplay()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    // ":N" once the server runs; empty otherwise.
+    const std::string& Name() const { return m_name; }
+
+private:
+    void ReadDisplayNumber(int fd)
+    {
+        std::string number;
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < giveUp) {
+            pollfd ready{fd, POLLIN, 0};
+            if (poll(&ready, 1, 100) <= 0)
+                continue;
+            char c = 0;
+            if (read(fd, &c, 1) != 1)
+                return;
+            if (c == '\n') {
+                if (!number.empty())
+                    m_name = ":" + number;
+                return;
+            }
+            number += c;
+        }
+    }
+
+    pid_t m_pid = -1;
+    std::string m_name;
+};
+
+std::string Highlight(const char* name)
+{
+    const crossprobe::Payload payload = crossprobe::EncodeHighlight(name, crossprobe::kDisplayHighlightColour);
+    return std::string(payload.begin(), payload.end());
+}
+
+// The first line of each component's record in the host's dump, by reference designator:
+// `component U1 "LM324" at 1016000,1524000 rotation 0 ...`.
+std::map<std::string, std::string> ComponentLines(const std::string& dump)
+{
+    std::map<std::string, std::string> lines;
+    std::istringstream in(dump);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string first;
+        std::string refDes;
+        if (words >> first >> refDes && first == "component")
+            lines[refDes] = line;
+    }
+    return lines;
+}
+
+// The location and rotation of a component line.
+struct Placement {
+    long x = 0;
+    long y = 0;
+    int rotation = -1;
+};
+
+Placement PlacementOf(const std::string& line)
+{
+    Placement placement;
+    const std::size_t at = line.find(" at ");
+    const std::size_t rotation = line.find(" rotation ");
+    if (at != std::string::npos && rotation != std::string::npos) {
+        char* end = nullptr;
+        placement.x = std::strtol(line.c_str() + at + 4, &end, 10);
+        placement.y = *end == ',' ? std::strtol(end + 1, nullptr, 10) : 0;
+        placement.rotation = std::atoi(line.c_str() + rotation + 10);
+    }
+    return placement;
+}
+
+TEST(QenProgramSession, AKeyPlaysTheRecordedSessionAndTheHostHoldsItsEdits)
+{
+    const std::string server = FindProgram("Xvfb");
+    const std::string xdotool = FindProgram("xdotool");
+    if (server.empty() || xdotool.empty())
+        GTEST_SKIP() << "the session needs Xvfb and xdotool on the search path (scripts/setup.sh installs them)";
+    alarm(120);
+
+    testsupport::TempDir temp;
+    const std::string config = temp.File("config");
+    const std::string runtime = temp.File("runtime");
+    std::filesystem::create_directory(config);
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    // The recorder adds the extension to the bound name.
+    ASSERT_TRUE(testsupport::WriteFileBytes(temp.File("session.evr"), testsupport::ReadFileBytes(kSession)));
+    ASSERT_TRUE(testsupport::WriteFileBytes(config + "/QEN.INI", ""));
+    ASSERT_TRUE(testsupport::WriteFileBytes(config + "/QEN.KEY", "Macro \"F9\" \"" + temp.File("session") +
+                                                                     "\"\r\nMenu \"F8\" \"Write to Host\"\r\n"
+                                                                     "Menu \"F7\" \"Exit\"\r\n"));
+
+    VirtualDisplay display(server);
+    ASSERT_FALSE(display.Name().empty()) << "the virtual display did not start";
+    const testsupport::EnvOverride configFolder("TIRVO_CONFIG_DIR", config);
+    const testsupport::EnvOverride runtimeFolder("TIRVO_RUNTIME_DIR", runtime);
+    const testsupport::EnvOverride displayName("DISPLAY", display.Name());
+    const testsupport::EnvOverride platform("QT_QPA_PLATFORM", "xcb");
+
+    // What the host holds before anyone touched it.
+    const std::string untouched = temp.File("untouched.txt");
+    {
+        testsupport::HostProgram host(ZUBHOST_PROGRAM_PATH, {"--design", kFixture, "--dump", untouched});
+        ASSERT_TRUE(host.WaitForWindow("TIRVO PCB"));
+        ASSERT_EQ(host.End(SIGTERM), 0);
+    }
+    const std::map<std::string, std::string> before = ComponentLines(testsupport::ReadFileBytes(untouched));
+    ASSERT_EQ(before.size(), 4u);
+
+    const std::string dump = temp.File("dump.txt");
+    testsupport::HostProgram host(ZUBHOST_PROGRAM_PATH, {"--design", kFixture, "--dump", dump});
+    ASSERT_TRUE(host.WaitForWindow("TIRVO PCB"));
+    const std::string output = temp.File("qen.txt");
+    testsupport::HostProgram qen(QEN_PROGRAM_PATH, {}, output);
+    ASSERT_TRUE(qen.Started());
+
+    // The program loads the host's design as it starts; the design is there once the
+    // cross-probe topic refuses a name it does not hold and takes one it holds.
+    {
+        platform::PollLoop loop;
+        platform::DdeInstance partner(loop, [](const platform::DdeCall&) { return platform::DdeReply{}; });
+        ASSERT_TRUE(partner.IsValid());
+        platform::DdeConversation conversation = 0;
+        const auto taken = [&](const char* name) {
+            for (int i = 0; i < 5; ++i)
+                if (partner.Poke(conversation, "COMPONENT", Highlight(name)))
+                    return true;
+            return false;
+        };
+        bool loaded = false;
+        for (int i = 0; i < 600 && !loaded; ++i) {
+            ASSERT_FALSE(qen.WaitForEnd(1)) << testsupport::ReadFileBytes(output);
+            if (conversation == 0)
+                conversation = partner.Connect("PCB", "VASKO_HIGHLIGHT");
+            loaded = conversation != 0 && !partner.Poke(conversation, "COMPONENT", Highlight("NO_SUCH_PART")) &&
+                     taken("U1");
+            if (!loaded)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_TRUE(loaded) << testsupport::ReadFileBytes(output);
+        partner.Disconnect(conversation);
+    }
+
+    // The user presses F9 in QEN's main window; the recorder does the rest and QEN quits.
+    {
+        const std::string said = temp.File("xdotool.txt");
+        testsupport::HostProgram press(xdotool, {"search", "--sync", "--onlyvisible", "--name", "^QEN - ",
+                                                 "windowfocus", "--sync", "key", "F9"},
+                                       said);
+        ASSERT_TRUE(press.WaitForEnd(400)) << "QEN's main window did not show";
+        EXPECT_EQ(press.End(), 0) << testsupport::ReadFileBytes(said);
+    }
+    ASSERT_TRUE(qen.WaitForEnd(1000)) << "QEN did not quit at the end of the session: "
+                                      << testsupport::ReadFileBytes(output);
+    EXPECT_EQ(qen.End(), 0) << testsupport::ReadFileBytes(output);
+
+    ASSERT_EQ(host.End(SIGTERM), 0);
+    const std::map<std::string, std::string> after = ComponentLines(testsupport::ReadFileBytes(dump));
+    ASSERT_EQ(after.size(), before.size());
+    const Placement u1Before = PlacementOf(before.at("U1"));
+    const Placement u1After = PlacementOf(after.at("U1"));
+    EXPECT_GT(u1After.x, u1Before.x) << after.at("U1");
+    EXPECT_LT(u1After.y, u1Before.y) << "down the screen is down the board: " << after.at("U1");
+    EXPECT_EQ(u1After.rotation, u1Before.rotation) << after.at("U1");
+    const Placement c1Before = PlacementOf(before.at("C1"));
+    const Placement c1After = PlacementOf(after.at("C1"));
+    EXPECT_EQ(c1After.rotation, 900) << after.at("C1");
+    EXPECT_EQ(c1After.x, c1Before.x) << after.at("C1");
+    EXPECT_EQ(c1After.y, c1Before.y) << after.at("C1");
+    for (const char* untouchedPart : {"U2", "R1"})
+        EXPECT_EQ(after.at(untouchedPart), before.at(untouchedPart));
+    alarm(0);
+}
+
+}  // namespace
