@@ -315,6 +315,33 @@ bool Stops(char c, uint8_t mask)
 {
     return (kCharClasses.Stops[static_cast<unsigned char>(c)] & mask) != 0;
 }
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The end of the plain number at `at`: an optional minus, digits, and a point with digits
+// after it, short enough that no value is out of range. `at` itself when there is none.
+std::size_t PlainNumberEnd(const char* data, std::size_t at, std::size_t size)
+{
+    const std::size_t from = at;
+    if (at < size && data[at] == '-')
+        ++at;
+    const std::size_t digits = at;
+    while (at < size && IsDigit(data[at]))
+        ++at;
+    if (at == digits)
+        return from;
+    if (at < size && data[at] == '.') {
+        const std::size_t decimals = ++at;
+        while (at < size && IsDigit(data[at]))
+            ++at;
+        if (at == decimals)
+            return from;
+    }
+    return at - from <= 24 ? at : from;
+}
 }  // namespace
 
 // The characters from the current one on up to one of the classes in `stopMask`, in one
@@ -421,6 +448,53 @@ void TPADSReader::TakeLineEnd()
     m_tokenKind = PadsToken::LineEnd;
     m_tokenColumn = column;
     SkipBlanks();
+}
+
+int64_t TPADSReader::PassPlainNumberLines(int64_t most)
+{
+    if (m_tokenKind != PadsToken::LineEnd || !m_haveChar || m_position == 0 || m_input[m_position - 1] != m_ch ||
+        m_tokenEvents || Logging(PadsLog::Event, 3))
+        return 0;
+    const char* data = m_input.data();
+    const std::size_t size = m_input.size();
+    int64_t passed = 0;
+    // Each line starts at the current character, its first one after the blanks.
+    while (passed < most) {
+        const std::size_t start = m_position - 1;
+        std::size_t p = start;
+        int numbers = 0;
+        for (;;) {
+            const std::size_t end = PlainNumberEnd(data, p, size);
+            if (end == p || end == size || !Stops(data[end], kStopsToken) || data[end] == 26)
+                return passed;
+            ++numbers;
+            p = end;
+            while (p < size && IsBlank(data[p]))
+                ++p;
+            if (p == size)
+                return passed;
+            if (data[p] == '\r' || data[p] == '\n')
+                break;
+        }
+        // CR LF or LF; other line ends are left to NextChar's rules.
+        const std::size_t lineEnd = p;
+        if (data[p] == '\r' && p + 1 < size && data[p + 1] == '\n')
+            ++p;
+        if (data[p] != '\n' || (numbers != 2 && numbers != 4))
+            return passed;
+        std::size_t next = p + 1;
+        while (next < size && IsBlank(data[next]))
+            ++next;
+        if (next == size || data[next] == 26)
+            return passed;
+        m_tokenColumn = m_column + static_cast<int>(lineEnd - start);
+        ++m_line;
+        m_column = static_cast<int>(next - (p + 1));
+        m_ch = data[next];
+        m_position = next + 1;
+        ++passed;
+    }
+    return passed;
 }
 
 // Tokens are told apart by their first byte: keywords of sections and remarks start

@@ -224,6 +224,12 @@ public:
     bool LoadPour();
     bool LoadPourPolygon(TPadsPour& pour);
     bool LoadPourCorner(TPadsPourPolygon& polygon);
+    // Passes up to `most` lines of two or four plain numbers ("-12", "3.5") from the line
+    // end that is the current token, as ReadNumber would read them, in one scan of the
+    // bytes; the line end of the last one becomes the current token. Answers how many
+    // lines it passed: it stops before a line of anything else, before a line that does
+    // not end in the bytes at hand, and at once when token events are logged.
+    int64_t PassPlainNumberLines(int64_t most);
     void LoadClusterSection();
     bool LoadCluster();
 
