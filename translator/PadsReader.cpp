@@ -288,11 +288,13 @@ void TPADSReader::NextChar()
     m_haveChar = true;
 }
 
-// Character classes for the scans of PassWhile: each scan stops at the classes of its mask.
+// Character classes for the scans of PassWhile (each scan stops at the classes of its
+// mask) and for the check of printable text.
 namespace {
 constexpr uint8_t kStopsBlanks = 1;   // anything but a blank
 constexpr uint8_t kStopsToken = 2;    // a blank, a line end or the end-of-file mark
 constexpr uint8_t kStopsLine = 4;     // a line end or the end-of-file mark
+constexpr uint8_t kNotPrintable = 8;  // a control character other than a blank or a line end, or above ASCII
 
 struct CharClasses {
     uint8_t Stops[256] = {};
@@ -306,6 +308,9 @@ struct CharClasses {
                 Stops[c] |= kStopsToken;
             if (ch == '\r' || ch == '\n' || c == 26)
                 Stops[c] |= kStopsLine;
+            const bool printable = c == 0 || c == 9 || c == 10 || c == 13 || c == 26 || (c >= 32 && c <= 126);
+            if (!printable)
+                Stops[c] |= kNotPrintable;
         }
     }
 };
@@ -728,9 +733,7 @@ void TPADSReader::CheckPrintableText(std::string_view text)
     if (found)
         return;
     for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        const bool allowed = u == 0 || u == 9 || u == 10 || u == 13 || u == 26 || (u >= 32 && u <= 126);
-        if (!allowed) {
+        if (Stops(c, kNotPrintable)) {
             found = true;
             return;
         }
