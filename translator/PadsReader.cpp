@@ -862,8 +862,10 @@ bool TPADSReader::LoadFromStream(TPadsFileStructure& design, const std::string& 
     if (recognised)
         LoadSections();
     KeepToken();
+    // What only the load needs goes with it, so that the memory serves the translation.
     m_input.clear();
     m_input.shrink_to_fit();
+    m_fillPourNames = {};
     m_source = nullptr;
     return recognised;
 }

@@ -61,6 +61,30 @@ TEST(PadsBlocks, BlocksOfEverySizeHoldTheirBytes)
         PadsBlocks::Give(block, size);
 }
 
+TEST(PadsBlocks, ALargePoolKeepsEveryBlockApart)
+{
+    // Enough blocks of one size that the pool passes from single chunks to large regions
+    // and through several of them: each block keeps its own bytes.
+    constexpr std::size_t kSize = 256;
+    constexpr int kCount = (10 << 20) / static_cast<int>(kSize);
+    std::vector<unsigned char*> blocks;
+    blocks.reserve(kCount);
+    for (int i = 0; i < kCount; ++i) {
+        auto* block = static_cast<unsigned char*>(PadsBlocks::Take(kSize));
+        std::memset(block, i & 0xFF, kSize);
+        std::memcpy(block, &i, sizeof i);
+        blocks.push_back(block);
+    }
+    for (int i = 0; i < kCount; ++i) {
+        int kept = -1;
+        std::memcpy(&kept, blocks[static_cast<std::size_t>(i)], sizeof kept);
+        ASSERT_EQ(kept, i);
+        ASSERT_EQ(blocks[static_cast<std::size_t>(i)][kSize - 1], i & 0xFF) << i;
+    }
+    for (unsigned char* block : blocks)
+        PadsBlocks::Give(block, kSize);
+}
+
 #ifdef PADS_TEST_ASAN
 
 TEST(PadsBlocks, AGivenBlockIsOutOfReachUntilTakenAgain)
