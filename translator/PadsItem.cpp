@@ -25,7 +25,7 @@
 namespace {
 
 constexpr std::size_t kGrain = 16;
-constexpr std::size_t kLargest = 256;
+constexpr std::size_t kLargest = 512;
 constexpr std::size_t kChunk = std::size_t{64} << 10;
 
 struct FreeBlock {

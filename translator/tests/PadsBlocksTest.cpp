@@ -45,7 +45,7 @@ TEST(PadsBlocks, BlocksOfEverySizeHoldTheirBytes)
 {
     // Many blocks of each pooled size and beyond it, filled, checked and given back.
     std::vector<std::pair<unsigned char*, std::size_t>> blocks;
-    for (std::size_t size : {1u, 8u, 16u, 17u, 100u, 255u, 256u, 257u, 4000u})
+    for (std::size_t size : {1u, 8u, 16u, 17u, 100u, 255u, 256u, 257u, 512u, 513u, 4000u})
         for (int i = 0; i < 300; ++i) {
             auto* block = static_cast<unsigned char*>(PadsBlocks::Take(size));
             std::memset(block, static_cast<int>(size + i) & 0xFF, size);
