@@ -433,6 +433,19 @@ void TPADSReader::PassToLineEnd()
 // Passes one line end: carriage returns, then at most one line feed.
 void TPADSReader::PassLineEnd()
 {
+    // CR LF or LF with the next line's first character at hand, the common case, is
+    // passed here as NextChar would pass it.
+    if (m_haveChar && !m_inputEnded && (m_ch == '\r' || m_ch == '\n')) {
+        const std::size_t next = m_ch == '\r' ? m_position + 1 : m_position;
+        const bool crLf = m_ch == '\n' || (m_position < m_input.size() && m_input[m_position] == '\n');
+        if (crLf && next < m_input.size() && m_input[next] != 26) {
+            ++m_line;
+            m_column = 0;
+            m_ch = m_input[next];
+            m_position = next + 1;
+            return;
+        }
+    }
     if (m_haveChar && m_ch == '\r') {
         while (m_haveChar && m_ch == '\r')
             NextChar();
