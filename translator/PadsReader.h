@@ -314,7 +314,7 @@ private:
     std::string m_input;
     std::size_t m_position = 0;
     std::FILE* m_source = nullptr;
-    std::size_t m_blockSize = 1 << 18;
+    std::size_t m_blockSize = 1 << 16;
     bool m_inputEnded = false;
     int m_endByteLine = 0;
     bool m_sourceFailed = false;
