@@ -224,12 +224,6 @@ public:
     bool LoadPour();
     bool LoadPourPolygon(TPadsPour& pour);
     bool LoadPourCorner(TPadsPourPolygon& polygon);
-    // Passes up to `most` lines of two or four plain numbers ("-12", "3.5") from the line
-    // end that is the current token, as ReadNumber would read them, in one scan of the
-    // bytes; the line end of the last one becomes the current token. Answers how many
-    // lines it passed: it stops before a line of anything else, before a line that does
-    // not end in the bytes at hand, and at once when token events are logged.
-    int64_t PassPlainNumberLines(int64_t most);
     void LoadClusterSection();
     bool LoadCluster();
 
@@ -289,6 +283,12 @@ private:
     void PassToLineEnd();
     void PassLineEnd();
     void TakeLineEnd();
+    // Passes up to `most` lines of two or four plain numbers ("-12", "3.5") from the line
+    // end that is the current token, as ReadNumber would read them, in one scan of the
+    // bytes; the line end of the last one becomes the current token. Answers how many
+    // lines it passed: it stops before a line of anything else, before a line that does
+    // not end in the bytes at hand, and at once when events of lines or tokens are logged.
+    int64_t PassPlainNumberLines(int64_t most);
     bool AtLineEndChar() const { return m_haveChar && (m_ch == '\r' || m_ch == '\n'); }
     void Classify();
 
