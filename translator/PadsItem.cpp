@@ -4,6 +4,7 @@
 
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <mutex>
 #include <new>
 #include <typeinfo>
@@ -24,7 +25,7 @@
 namespace {
 
 constexpr std::size_t kGrain = 16;
-constexpr std::size_t kLargest = 256;
+constexpr std::size_t kLargest = 512;
 constexpr std::size_t kChunk = std::size_t{64} << 10;
 
 struct FreeBlock {
@@ -44,21 +45,84 @@ thread_local BlockPool t_pools[kLargest / kGrain];
 std::mutex g_chunksMutex;
 std::vector<void*>* g_chunks = new std::vector<void*>;
 
-// A new chunk. The first one of a size comes from the general allocator, its pages
-// present as they are touched, so that a size little used costs little. A size that
-// fills a chunk is in heavy use: its further chunks have all their pages present at
-// once, in one call, where touching them one by one would stop the program at each
-// new page. The general allocator serves when the system refuses.
-char* NewChunk(bool sizeInUse)
+// Memory of sizes in heavy use, taken from the system a piece at a time. Up to
+// kSmallPieces pieces are single chunks with every page present at once, in one call,
+// where touching the pages one by one would stop the program at each new page. Past
+// that the design is large: pieces are regions of one huge page, aligned to its size,
+// which the system makes present all at once on the first touch (or at once, where it
+// can populate them), at a fraction of the cost of its small pages. Only the rest of
+// the last region is held unused.
+constexpr std::size_t kRegion = std::size_t{2} << 20;
+constexpr int kSmallPieces = static_cast<int>(kRegion / kChunk);
+
+struct SystemPieces {
+    int Taken = 0;
+    char* RegionNext = nullptr;
+    char* RegionEnd = nullptr;
+};
+SystemPieces g_pieces;  // guarded by g_chunksMutex
+
+char* MapSmallPiece()
 {
 #ifdef MAP_POPULATE
-    if (sizeInUse) {
-        void* mapped =
-            mmap(nullptr, kChunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-        if (mapped != MAP_FAILED)
-            return static_cast<char*>(mapped);
-    }
+    void* mapped = mmap(nullptr, kChunk, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    return mapped == MAP_FAILED ? nullptr : static_cast<char*>(mapped);
+#else
+    return nullptr;
 #endif
+}
+
+// A region of kRegion bytes at an address that is a multiple of kRegion: twice the size
+// is mapped and what lies outside the aligned part is given back.
+char* MapRegion()
+{
+    void* mapped = mmap(nullptr, 2 * kRegion, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        return nullptr;
+    char* start = static_cast<char*>(mapped);
+    const std::size_t misalignment = reinterpret_cast<std::uintptr_t>(start) % kRegion;
+    char* region = misalignment == 0 ? start : start + (kRegion - misalignment);
+    if (region > start)
+        munmap(start, static_cast<std::size_t>(region - start));
+    munmap(region + kRegion, static_cast<std::size_t>(start + 2 * kRegion - (region + kRegion)));
+#ifdef MADV_HUGEPAGE
+    madvise(region, kRegion, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+    madvise(region, kRegion, MADV_POPULATE_WRITE);
+#endif
+    return region;
+}
+
+// A chunk of a size in heavy use (see above); null when the system refuses.
+char* MapChunk()
+{
+    const std::lock_guard<std::mutex> lock(g_chunksMutex);
+    if (g_pieces.Taken < kSmallPieces) {
+        ++g_pieces.Taken;
+        return MapSmallPiece();
+    }
+    if (g_pieces.RegionNext == g_pieces.RegionEnd) {
+        g_pieces.RegionNext = MapRegion();
+        if (!g_pieces.RegionNext)
+            return g_pieces.RegionEnd = nullptr;
+        g_pieces.RegionEnd = g_pieces.RegionNext + kRegion;
+    }
+    char* chunk = g_pieces.RegionNext;
+    g_pieces.RegionNext += kChunk;
+    return chunk;
+}
+
+// A new chunk. The first one of a size comes from the general allocator, its pages
+// present as they are touched, so that a size little used costs little. A size that
+// fills a chunk is in heavy use: its further chunks come from MapChunk. The general
+// allocator serves when the system refuses.
+char* NewChunk(bool sizeInUse)
+{
+    if (sizeInUse) {
+        if (char* chunk = MapChunk())
+            return chunk;
+    }
     return static_cast<char*>(::operator new(kChunk));
 }
 

@@ -44,7 +44,7 @@ struct TPadsReuseTag {
 };
 
 // Memory of the design's items. A design holds small items by the hundred thousand
-// (route corners, drawing corners, pieces): blocks of up to 256 bytes come from large
+// (route corners, drawing corners, pieces, parts): blocks of up to 512 bytes come from large
 // chunks and go back to a free list of their size, at a fraction of the general
 // allocator's cost and with no header per block. Chunks stay with the program and are
 // reused by the next design. Under the address sanitizer a block is poisoned from its

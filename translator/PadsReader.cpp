@@ -288,11 +288,13 @@ void TPADSReader::NextChar()
     m_haveChar = true;
 }
 
-// Character classes for the scans of PassWhile: each scan stops at the classes of its mask.
+// Character classes for the scans of PassWhile (each scan stops at the classes of its
+// mask) and for the check of printable text.
 namespace {
 constexpr uint8_t kStopsBlanks = 1;   // anything but a blank
 constexpr uint8_t kStopsToken = 2;    // a blank, a line end or the end-of-file mark
 constexpr uint8_t kStopsLine = 4;     // a line end or the end-of-file mark
+constexpr uint8_t kNotPrintable = 8;  // a control character other than a blank or a line end, or above ASCII
 
 struct CharClasses {
     uint8_t Stops[256] = {};
@@ -306,6 +308,9 @@ struct CharClasses {
                 Stops[c] |= kStopsToken;
             if (ch == '\r' || ch == '\n' || c == 26)
                 Stops[c] |= kStopsLine;
+            const bool printable = c == 0 || c == 9 || c == 10 || c == 13 || c == 26 || (c >= 32 && c <= 126);
+            if (!printable)
+                Stops[c] |= kNotPrintable;
         }
     }
 };
@@ -314,6 +319,33 @@ constexpr CharClasses kCharClasses;
 bool Stops(char c, uint8_t mask)
 {
     return (kCharClasses.Stops[static_cast<unsigned char>(c)] & mask) != 0;
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The end of the plain number at `at`: an optional minus, digits, and a point with digits
+// after it, short enough that no value is out of range. `at` itself when there is none.
+std::size_t PlainNumberEnd(const char* data, std::size_t at, std::size_t size)
+{
+    const std::size_t from = at;
+    if (at < size && data[at] == '-')
+        ++at;
+    const std::size_t digits = at;
+    while (at < size && IsDigit(data[at]))
+        ++at;
+    if (at == digits)
+        return from;
+    if (at < size && data[at] == '.') {
+        const std::size_t decimals = ++at;
+        while (at < size && IsDigit(data[at]))
+            ++at;
+        if (at == decimals)
+            return from;
+    }
+    return at - from <= 24 ? at : from;
 }
 }  // namespace
 
@@ -401,6 +433,19 @@ void TPADSReader::PassToLineEnd()
 // Passes one line end: carriage returns, then at most one line feed.
 void TPADSReader::PassLineEnd()
 {
+    // CR LF or LF with the next line's first character at hand, the common case, is
+    // passed here as NextChar would pass it.
+    if (m_haveChar && !m_inputEnded && (m_ch == '\r' || m_ch == '\n')) {
+        const std::size_t next = m_ch == '\r' ? m_position + 1 : m_position;
+        const bool crLf = m_ch == '\n' || (m_position < m_input.size() && m_input[m_position] == '\n');
+        if (crLf && next < m_input.size() && m_input[next] != 26) {
+            ++m_line;
+            m_column = 0;
+            m_ch = m_input[next];
+            m_position = next + 1;
+            return;
+        }
+    }
     if (m_haveChar && m_ch == '\r') {
         while (m_haveChar && m_ch == '\r')
             NextChar();
@@ -421,6 +466,53 @@ void TPADSReader::TakeLineEnd()
     m_tokenKind = PadsToken::LineEnd;
     m_tokenColumn = column;
     SkipBlanks();
+}
+
+int64_t TPADSReader::PassPlainNumberLines(int64_t most)
+{
+    if (m_tokenKind != PadsToken::LineEnd || !m_haveChar || m_position == 0 || m_input[m_position - 1] != m_ch ||
+        m_tokenEvents || Logging(PadsLog::Event, 3))
+        return 0;
+    const char* data = m_input.data();
+    const std::size_t size = m_input.size();
+    int64_t passed = 0;
+    // Each line starts at the current character, its first one after the blanks.
+    while (passed < most) {
+        const std::size_t start = m_position - 1;
+        std::size_t p = start;
+        int numbers = 0;
+        for (;;) {
+            const std::size_t end = PlainNumberEnd(data, p, size);
+            if (end == p || end == size || !Stops(data[end], kStopsToken) || data[end] == 26)
+                return passed;
+            ++numbers;
+            p = end;
+            while (p < size && IsBlank(data[p]))
+                ++p;
+            if (p == size)
+                return passed;
+            if (data[p] == '\r' || data[p] == '\n')
+                break;
+        }
+        // CR LF or LF; other line ends are left to NextChar's rules.
+        const std::size_t lineEnd = p;
+        if (data[p] == '\r' && p + 1 < size && data[p + 1] == '\n')
+            ++p;
+        if (data[p] != '\n' || (numbers != 2 && numbers != 4))
+            return passed;
+        std::size_t next = p + 1;
+        while (next < size && IsBlank(data[next]))
+            ++next;
+        if (next == size || data[next] == 26)
+            return passed;
+        m_tokenColumn = m_column + static_cast<int>(lineEnd - start);
+        ++m_line;
+        m_column = static_cast<int>(next - (p + 1));
+        m_ch = data[next];
+        m_position = next + 1;
+        ++passed;
+    }
+    return passed;
 }
 
 // Tokens are told apart by their first byte: keywords of sections and remarks start
@@ -654,9 +746,7 @@ void TPADSReader::CheckPrintableText(std::string_view text)
     if (found)
         return;
     for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        const bool allowed = u == 0 || u == 9 || u == 10 || u == 13 || u == 26 || (u >= 32 && u <= 126);
-        if (!allowed) {
+        if (Stops(c, kNotPrintable)) {
             found = true;
             return;
         }
@@ -785,8 +875,10 @@ bool TPADSReader::LoadFromStream(TPadsFileStructure& design, const std::string& 
     if (recognised)
         LoadSections();
     KeepToken();
+    // What only the load needs goes with it, so that the memory serves the translation.
     m_input.clear();
     m_input.shrink_to_fit();
+    m_fillPourNames = {};
     m_source = nullptr;
     return recognised;
 }

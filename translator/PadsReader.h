@@ -283,6 +283,12 @@ private:
     void PassToLineEnd();
     void PassLineEnd();
     void TakeLineEnd();
+    // Passes up to `most` lines of two or four plain numbers ("-12", "3.5") from the line
+    // end that is the current token, as ReadNumber would read them, in one scan of the
+    // bytes; the line end of the last one becomes the current token. Answers how many
+    // lines it passed: it stops before a line of anything else, before a line that does
+    // not end in the bytes at hand, and at once when events of lines or tokens are logged.
+    int64_t PassPlainNumberLines(int64_t most);
     bool AtLineEndChar() const { return m_haveChar && (m_ch == '\r' || m_ch == '\n'); }
     void Classify();
 
@@ -308,7 +314,7 @@ private:
     std::string m_input;
     std::size_t m_position = 0;
     std::FILE* m_source = nullptr;
-    std::size_t m_blockSize = 1 << 18;
+    std::size_t m_blockSize = 1 << 16;
     bool m_inputEnded = false;
     int m_endByteLine = 0;
     bool m_sourceFailed = false;

@@ -339,8 +339,10 @@ bool TPADSReader::LoadRouteSegment(TPadsPinPairConnection& connection)
         ok = ReadInteger(segment->Layer) && ok;
         ok = ReadNumber(segment->Width) && ok;
         ok = ReadInteger(segment->SegmentFlags) && ok;
-        const bool marker = TokenEquals("THERMAL") || TokenEquals("TEARDROP") || TokenEquals("CCW") || TokenEquals("CW");
-        if (!AtLineEnd() && !marker) {
+        const auto atMarker = [this] {
+            return TokenEquals("THERMAL") || TokenEquals("TEARDROP") || TokenEquals("CCW") || TokenEquals("CW");
+        };
+        if (!AtLineEnd() && !atMarker()) {
             if (Board().FindVia(TokenText())) {
                 ReadString(segment->ViaName);
             } else if (FormatId() < 14) {

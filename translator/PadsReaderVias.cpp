@@ -156,8 +156,16 @@ bool TPADSReader::LoadPourPolygon(TPadsPour& pour)
     const int64_t corners = static_cast<int64_t>(polygon->CornerCount) + polygon->ArcCount;
     if (corners > 0 && m_pourPiecesKept)
         polygon->Primitives.Reserve(static_cast<std::size_t>(std::min<int64_t>(corners, 4096)));
-    for (int64_t i = 0; i < corners && SectionCode() == PadsSection::Pour && !AtEnd(); ++i)
+    // The corners of a pour left out are only checked, most of them in one scan.
+    for (int64_t i = 0; i < corners && SectionCode() == PadsSection::Pour && !AtEnd();) {
+        const int64_t passed = m_pourPiecesKept ? 0 : PassPlainNumberLines(corners - i);
+        if (passed > 0) {
+            i += passed;
+            continue;
+        }
         ok = LoadPourCorner(*polygon) && ok;
+        ++i;
+    }
 
     if (!ok) {
         if (Logging(PadsLog::Error, 1))

@@ -62,6 +62,18 @@ struct NumbersKeyHash {
 
 using NumbersKeySet = std::unordered_set<NumbersKey, NumbersKeyHash>;
 
+// A routed segment: its connection's place in a table of the board's connections, each
+// with its signal, and its own place in the connection.
+struct SegmentPlace {
+    uint32_t Connection = 0;
+    uint32_t Index = 0;
+};
+
+struct SignalConnection {
+    const TPadsPinPairConnection* Connection = nullptr;
+    const TPadsSignal* Signal = nullptr;
+};
+
 // A routed line of one layer; its net name is a view of the signal's name.
 struct RoutedLine {
     double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0, Width = 0;
@@ -72,7 +84,9 @@ struct RoutedLine {
 // table of positions sized once for every line of the layer, with no node per entry.
 class KeptLines {
 public:
-    explicit KeptLines(std::size_t most)
+    // Empties the table and sizes it for `most` lines, in the memory it already has when
+    // that is enough.
+    void Reset(std::size_t most)
     {
         std::size_t size = 16;
         while (size < most * 2)
@@ -140,6 +154,15 @@ struct TPadsToZorpTranslator::LayerObjects {
     std::vector<TZorpArc> Arcs;
 
     bool Empty() const { return Items.empty() && Texts.empty() && Pours.empty() && Lines.empty() && Arcs.empty(); }
+    // Empties the lists and keeps their memory.
+    void Clear()
+    {
+        Items.clear();
+        Texts.clear();
+        Pours.clear();
+        Lines.clear();
+        Arcs.clear();
+    }
 };
 
 void TPadsToZorpTranslator::WritePcbDesign()
@@ -341,14 +364,17 @@ void TPadsToZorpTranslator::WriteMultiLayer()
     // Everything of one PADS layer is bucketed once, in list order, so that each host
     // layer reads only its own objects.
     const TPADSPCBBoard& board = FileStructure.Board;
-    // The layers that hold routed segments, with their numbers of segments; the
-    // segments of one of them are gathered when it is written, so that no list of every
-    // segment is held.
-    std::unordered_map<int32_t, std::size_t> routedLayers;
+    // The routed segments of every layer, in signal, connection and segment order, found
+    // in one walk over the signals: a layer reads only its own segments, not every
+    // segment of the board once per layer.
+    std::vector<SignalConnection> connections;
+    std::unordered_map<int32_t, std::vector<SegmentPlace>> routedLayers;
     for (const TPadsSignal* signal : board.Signals) {
         for (const TPadsPinPairConnection* connection : signal->Connections) {
-            for (const TPadsTrackOrArc* segment : connection->Segments)
-                ++routedLayers[segment->Layer];
+            const auto at = static_cast<uint32_t>(connections.size());
+            connections.push_back({connection, signal});
+            for (int index = 0; index < connection->Segments.Count(); ++index)
+                routedLayers[connection->Segment(index)->Layer].push_back({at, static_cast<uint32_t>(index)});
         }
     }
     // Names of segments that do not take their signal's name from the usual chain of
@@ -367,8 +393,12 @@ void TPadsToZorpTranslator::WriteMultiLayer()
             buckets[first->Layer].Pours.push_back(pour);
     }
 
+    // One set of objects and line tables serves every layer in turn, so that their memory
+    // is taken once.
+    LayerObjects objects;
+    KeptLines forward, reverse;
     for (int32_t host = 1; host <= ZorpLayer::Highest; ++host) {
-        LayerObjects objects;
+        objects.Clear();
         if (host == ZorpLayer::Board) {
             CollectBoardLayerObjects(objects);
         } else {
@@ -386,74 +416,70 @@ void TPadsToZorpTranslator::WriteMultiLayer()
                 // A line is left out when a kept line has the same ends in the same order,
                 // or the same ends the other way round with the same width and net (all
                 // lines here are of one layer).
-                const std::size_t count = routed->second;
-                KeptLines forward(count), reverse(count);
+                const std::size_t count = routed->second.size();
+                forward.Reset(count);
+                reverse.Reset(count);
                 objects.Lines.reserve(count);
                 NumbersKeySet arcs;
-                for (const TPadsSignal* signal : board.Signals) {
-                    for (const TPadsPinPairConnection* connection : signal->Connections) {
-                        for (int index = 0; index < connection->Segments.Count(); ++index) {
-                            const TPadsTrackOrArc& s = *connection->Segment(index);
-                            if (s.Layer != padsLayer)
-                                continue;
-                            std::string_view name;
-                            if (s.Owner == connection && connection->Owner == signal)
-                                name = signal->Name;
-                            else
-                                name = otherNames.emplace_back(s.GetName());
-                            name = name.substr(0, 255);
-                            const TPadsTrackOrArc* next = connection->Segment(index + 1);
-                            if (!IsArcCentre(s)) {
-                                if (!next || IsArcCentre(*next))
-                                    continue;
-                                const RoutedLine line{s.X, s.Y, next->X, next->Y, s.Width, name};
-                                const auto sameEnds = [&](uint32_t at) {
-                                    const RoutedLine& kept = objects.Lines[at];
-                                    return SameValue(kept.X1, line.X1) && SameValue(kept.Y1, line.Y1) &&
-                                           SameValue(kept.X2, line.X2) && SameValue(kept.Y2, line.Y2);
-                                };
-                                const auto reversed = [&](uint32_t at) {
-                                    const RoutedLine& kept = objects.Lines[at];
-                                    return SameValue(kept.X1, line.X2) && SameValue(kept.Y1, line.Y2) &&
-                                           SameValue(kept.X2, line.X1) && SameValue(kept.Y2, line.Y1) &&
-                                           SameValue(kept.Width, line.Width) && kept.Name == line.Name;
-                                };
-                                const std::size_t ends = LineHash(line.X1, line.Y1, line.X2, line.Y2, false, 0, {});
-                                if (forward.Contains(ends, sameEnds) ||
-                                    reverse.Contains(
-                                        LineHash(line.X2, line.Y2, line.X1, line.Y1, true, line.Width, line.Name),
-                                        reversed))
-                                    continue;
-                                const auto position = static_cast<uint32_t>(objects.Lines.size());
-                                forward.Add(ends, position);
-                                reverse.Add(LineHash(line.X1, line.Y1, line.X2, line.Y2, true, line.Width, line.Name),
-                                            position);
-                                objects.Lines.push_back(line);
-                                continue;
-                            }
-                            const TPadsTrackOrArc* previous = connection->Segment(index - 1);
-                            if (!previous || !next)
-                                continue;
-                            TZorpArc arc;
-                            arc.CenterX = s.X, arc.CenterY = s.Y;
-                            arc.Radius = DistanceBetween(s.X, s.Y, previous->X, previous->Y);
-                            double start = LineAngle(s.X, s.Y, previous->X, previous->Y);
-                            double end = LineAngle(s.X, s.Y, next->X, next->Y);
-                            if (s.ArcDirection == "CW")
-                                std::swap(start, end);
-                            arc.SweepAngle = end - start;
-                            if (arc.SweepAngle <= 0)
-                                arc.SweepAngle += 3600;
-                            arc.StartAngle = start;
-                            arc.Layer = s.Layer, arc.Width = s.Width, arc.Name = std::string(name);
-                            NumbersKey key({arc.Radius, static_cast<double>(arc.Layer), arc.Width, arc.CenterX,
-                                            arc.CenterY, arc.StartAngle, arc.SweepAngle},
-                                           name);
-                            if (!arcs.insert(std::move(key)).second)
-                                continue;
-                            objects.Arcs.push_back(std::move(arc));
-                        }
+                for (const SegmentPlace& place : routed->second) {
+                    const auto [connection, signal] = connections[place.Connection];
+                    const auto index = static_cast<int>(place.Index);
+                    const TPadsTrackOrArc& s = *connection->Segment(index);
+                    std::string_view name;
+                    if (s.Owner == connection && connection->Owner == signal)
+                        name = signal->Name;
+                    else
+                        name = otherNames.emplace_back(s.GetName());
+                    name = name.substr(0, 255);
+                    const TPadsTrackOrArc* next = connection->Segment(index + 1);
+                    if (!IsArcCentre(s)) {
+                        if (!next || IsArcCentre(*next))
+                            continue;
+                        const RoutedLine line{s.X, s.Y, next->X, next->Y, s.Width, name};
+                        const auto sameEnds = [&](uint32_t at) {
+                            const RoutedLine& kept = objects.Lines[at];
+                            return SameValue(kept.X1, line.X1) && SameValue(kept.Y1, line.Y1) &&
+                                   SameValue(kept.X2, line.X2) && SameValue(kept.Y2, line.Y2);
+                        };
+                        const auto reversed = [&](uint32_t at) {
+                            const RoutedLine& kept = objects.Lines[at];
+                            return SameValue(kept.X1, line.X2) && SameValue(kept.Y1, line.Y2) &&
+                                   SameValue(kept.X2, line.X1) && SameValue(kept.Y2, line.Y1) &&
+                                   SameValue(kept.Width, line.Width) && kept.Name == line.Name;
+                        };
+                        const std::size_t ends = LineHash(line.X1, line.Y1, line.X2, line.Y2, false, 0, {});
+                        if (forward.Contains(ends, sameEnds) ||
+                            reverse.Contains(LineHash(line.X2, line.Y2, line.X1, line.Y1, true, line.Width, line.Name),
+                                             reversed))
+                            continue;
+                        const auto position = static_cast<uint32_t>(objects.Lines.size());
+                        forward.Add(ends, position);
+                        reverse.Add(LineHash(line.X1, line.Y1, line.X2, line.Y2, true, line.Width, line.Name),
+                                    position);
+                        objects.Lines.push_back(line);
+                        continue;
                     }
+                    const TPadsTrackOrArc* previous = connection->Segment(index - 1);
+                    if (!previous || !next)
+                        continue;
+                    TZorpArc arc;
+                    arc.CenterX = s.X, arc.CenterY = s.Y;
+                    arc.Radius = DistanceBetween(s.X, s.Y, previous->X, previous->Y);
+                    double start = LineAngle(s.X, s.Y, previous->X, previous->Y);
+                    double end = LineAngle(s.X, s.Y, next->X, next->Y);
+                    if (s.ArcDirection == "CW")
+                        std::swap(start, end);
+                    arc.SweepAngle = end - start;
+                    if (arc.SweepAngle <= 0)
+                        arc.SweepAngle += 3600;
+                    arc.StartAngle = start;
+                    arc.Layer = s.Layer, arc.Width = s.Width, arc.Name = std::string(name);
+                    NumbersKey key({arc.Radius, static_cast<double>(arc.Layer), arc.Width, arc.CenterX, arc.CenterY,
+                                    arc.StartAngle, arc.SweepAngle},
+                                   name);
+                    if (!arcs.insert(std::move(key)).second)
+                        continue;
+                    objects.Arcs.push_back(std::move(arc));
                 }
             }
         }

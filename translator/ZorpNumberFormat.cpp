@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -34,26 +35,21 @@ void AppendFixed(std::string& out, double value, int decimals)
 {
     uint64_t nearest = 0;
     if (ScaledNearest(value, decimals, nearest)) {
-        // The digits of the scaled integer, with the point put in and leading zeros added.
+        // The digits of the scaled integer from the last one back, with the point put in
+        // and leading zeros added: at least one digit before the point.
         const bool zero = nearest == 0;
-        char digits[32];
-        int count = 0;
-        do {
-            digits[count++] = static_cast<char>('0' + nearest % 10);
-            nearest /= 10;
-        } while (nearest > 0);
-        while (count < decimals + 1)
-            digits[count++] = '0';
         char text[40];
-        int length = 0;
-        if (value < 0 && !zero)
-            text[length++] = '-';
-        for (int i = count - 1; i >= 0; --i) {
-            text[length++] = digits[i];
-            if (i == decimals && decimals > 0)
-                text[length++] = '.';
+        char* const end = text + sizeof text;
+        char* first = end;
+        for (int count = 0; count <= decimals || nearest > 0; ++count) {
+            if (count == decimals && decimals > 0)
+                *--first = '.';
+            *--first = static_cast<char>('0' + nearest % 10);
+            nearest /= 10;
         }
-        out.append(text, static_cast<std::size_t>(length));
+        if (value < 0 && !zero)
+            *--first = '-';
+        out.append(first, static_cast<std::size_t>(end - first));
         return;
     }
     char buffer[400];
@@ -96,6 +92,27 @@ int RoundedExponent(double value, int significant)
     return 0;
 }
 
+// floor(log10(magnitude)) for a finite magnitude above zero. Magnitudes clearly inside
+// a decade of the common range are placed by comparing with its powers of ten; those
+// near a power of ten, or outside the range, take the logarithm, so that the answer is
+// the logarithm's in every case.
+int DecimalExponent(double magnitude)
+{
+    static constexpr double kPowers[] = {1e-6, 1e-5, 1e-4, 1e-3, 1e-2, 1e-1, 1e0, 1e1, 1e2,
+                                         1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9, 1e10};
+    constexpr int kFirst = -6;
+    constexpr double kMargin = 1e-9;
+    constexpr int kDecades = static_cast<int>(std::size(kPowers)) - 1;
+    for (int i = 0; i < kDecades; ++i) {
+        if (magnitude >= kPowers[i + 1] * (1 - kMargin))
+            continue;
+        if (magnitude > kPowers[i] * (1 + kMargin))
+            return kFirst + i;
+        break;
+    }
+    return static_cast<int>(std::floor(std::log10(magnitude)));
+}
+
 }  // namespace
 
 void ZorpAppendGeneral(std::string& out, double value, int significant, int minDecimals)
@@ -106,7 +123,7 @@ void ZorpAppendGeneral(std::string& out, double value, int significant, int minD
     }
     // The exponent before rounding: when rounding carries into the next power of ten,
     // the extra decimal is a trailing zero and is dropped below.
-    const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    const int exponent = DecimalExponent(std::fabs(value));
     int decimals = significant - 1 - exponent;
     if (decimals < minDecimals)
         decimals = minDecimals;

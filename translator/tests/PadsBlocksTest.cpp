@@ -45,7 +45,7 @@ TEST(PadsBlocks, BlocksOfEverySizeHoldTheirBytes)
 {
     // Many blocks of each pooled size and beyond it, filled, checked and given back.
     std::vector<std::pair<unsigned char*, std::size_t>> blocks;
-    for (std::size_t size : {1u, 8u, 16u, 17u, 100u, 255u, 256u, 257u, 4000u})
+    for (std::size_t size : {1u, 8u, 16u, 17u, 100u, 255u, 256u, 257u, 512u, 513u, 4000u})
         for (int i = 0; i < 300; ++i) {
             auto* block = static_cast<unsigned char*>(PadsBlocks::Take(size));
             std::memset(block, static_cast<int>(size + i) & 0xFF, size);
@@ -59,6 +59,30 @@ TEST(PadsBlocks, BlocksOfEverySizeHoldTheirBytes)
     }
     for (const auto& [block, size] : blocks)
         PadsBlocks::Give(block, size);
+}
+
+TEST(PadsBlocks, ALargePoolKeepsEveryBlockApart)
+{
+    // Enough blocks of one size that the pool passes from single chunks to large regions
+    // and through several of them: each block keeps its own bytes.
+    constexpr std::size_t kSize = 256;
+    constexpr int kCount = (10 << 20) / static_cast<int>(kSize);
+    std::vector<unsigned char*> blocks;
+    blocks.reserve(kCount);
+    for (int i = 0; i < kCount; ++i) {
+        auto* block = static_cast<unsigned char*>(PadsBlocks::Take(kSize));
+        std::memset(block, i & 0xFF, kSize);
+        std::memcpy(block, &i, sizeof i);
+        blocks.push_back(block);
+    }
+    for (int i = 0; i < kCount; ++i) {
+        int kept = -1;
+        std::memcpy(&kept, blocks[static_cast<std::size_t>(i)], sizeof kept);
+        ASSERT_EQ(kept, i);
+        ASSERT_EQ(blocks[static_cast<std::size_t>(i)][kSize - 1], i & 0xFF) << i;
+    }
+    for (unsigned char* block : blocks)
+        PadsBlocks::Give(block, kSize);
 }
 
 #ifdef PADS_TEST_ASAN

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,64 @@ TEST(PadsFillPours, AnOutlineAfterAHatchOfItsNameIsRefusedAsBefore)
     EXPECT_NE(read.Design.Board.Pours.Find("B"), nullptr);
     // Layers above 250 are not noted (C's piece).
     EXPECT_EQ(read.Design.Board.FillPieceLayer, 2);
+}
+
+namespace {
+
+// A reader that reports errors and warnings but no events, as the program's does: the
+// corner lines of a left-out pour are then passed in one scan.
+class QuietReader : public TPADSReader {
+public:
+    bool Logging(int kind, int level) const override
+    {
+        return kind != PadsLog::Event && TPADSReader::Logging(kind, level);
+    }
+};
+
+}  // namespace
+
+// The corner lines of a left-out pour are passed in one scan when they are plain numbers;
+// every other line is read token by token. Either way the messages, with their line and
+// column numbers, are those of a pour that is kept, whether the input is read whole or
+// in blocks that cut the lines anywhere.
+TEST(PadsFillPours, LeftOutCornerLinesAreCheckedAsKeptOnes)
+{
+    const std::string kCornerLines[] = {
+        "1 2",          "-1.5 2.25 90 -180", "  3\t4  ",    "1 2 3",     "1 2 3 4 5",        "12-5 7 8",
+        "1. 2",         ".5 1",              "+1 2",        "1e3 2",     "1 2 x y",          "",
+        "1 2\r\r\n3 4", "1 2\r3 4",          "1 2\r\n3 4",  "1 2\r\n\r\n3 4", "99999999999 -0.000001",
+        "1 2\x1a 3 4",  "1 2 \x1a",          "1 2\n \x1a",  std::string(400, '9') + " 1"};
+    for (const std::string& line : kCornerLines) {
+        // A hatch with three corners (the case line, one more and a closing one) and a void
+        // whose bad corner names its line and position.
+        const std::string bytes = std::string("!PADS-POWERPCB-V9.5-MILS!\n*POUR*\n"
+                                              "H HATOUT 0 0 1 0\nPOLY 3 0 5 4\n0 0\n") +
+                                  line + "\n7 7\n8 8\nV VOIDOUT 0 0 1 0\nPOLY 2 0 5 4\n 5 6\n  5 bad\n*END*\n";
+        Read kept;
+        {
+            QuietReader reader;
+            reader.SetMessageSink(&kept.Messages);
+            reader.LoadFromBytes(kept.Design, "mem", bytes);
+        }
+        ASSERT_FALSE(kept.Messages.Messages.empty()) << line;
+        for (std::size_t block : {std::size_t{0}, std::size_t{1}, std::size_t{5}, std::size_t{16}}) {
+            Read left;
+            QuietReader reader;
+            reader.SetMessageSink(&left.Messages);
+            reader.SetFillPiecesKept(false);
+            if (block == 0) {
+                reader.LoadFromBytes(left.Design, "mem", bytes);
+            } else {
+                std::string rest = bytes;
+                std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(fmemopen(rest.data(), rest.size(), "rb"),
+                                                                     &std::fclose);
+                ASSERT_TRUE(file);
+                reader.SetBlockSize(block);
+                reader.LoadFromStream(left.Design, "mem", "", file.get());
+            }
+            EXPECT_EQ(left.Messages.Messages, kept.Messages.Messages) << line << " in blocks of " << block;
+        }
+    }
 }
 
 TEST(PadsArcDirection, KeepsTheSpellingOfADirectionAndNothingElse)

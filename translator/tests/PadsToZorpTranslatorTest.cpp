@@ -231,6 +231,35 @@ TEST(PadsToZorpTranslator, FixedNotationIsCorrectlyRounded)
             EXPECT_EQ(ZorpFormatFixed(value, 17, decimals, false), reference(value, decimals)) << value;
 }
 
+// The general form rounds to its significant digits counted from the decimal exponent
+// floor(log10(|value|)): checked at and around every power of ten the design file meets,
+// where a value one step below a power of ten still has the smaller exponent.
+TEST(ZorpNumberFormat, GeneralFormCountsDigitsFromTheDecimalExponent)
+{
+    auto reference = [](double value, int significant) {
+        const int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+        const int decimals = std::max(0, significant - 1 - exponent);
+        std::string text = ZorpFormatFixed(value, 17, decimals, false);
+        if (text.find('.') != std::string::npos) {
+            text.erase(text.find_last_not_of('0') + 1);
+            if (text.back() == '.')
+                text.pop_back();
+        }
+        return text;
+    };
+    for (int power = -8; power <= 12; ++power) {
+        const double exact = std::pow(10.0, power);
+        for (double value : {exact, std::nextafter(exact, 0.0), std::nextafter(exact, 1e300), exact * (1 - 1e-9),
+                             exact * (1 + 1e-9), exact * (1 - 1e-6), exact * (1 + 1e-6), exact * 3.3}) {
+            for (int significant : {3, 6, 9}) {
+                EXPECT_EQ(ZorpFormatGeneral(value, significant), reference(value, significant))
+                    << std::hexfloat << value << " to " << significant << " digits";
+                EXPECT_EQ(ZorpFormatGeneral(-value, significant), reference(-value, significant)) << -value;
+            }
+        }
+    }
+}
+
 TEST(PadsToZorpTranslator, LengthFormsPerUnit)
 {
     struct Case {
