@@ -147,7 +147,7 @@ std::string AttrName(const Attr& attr)
 // and scaled, since a TrueType text's width grows linearly with its height. Measuring
 // anew for each instance on each repaint would make a font and read its width tables
 // every time. One font measures every text: it reads its width tables once, and again
-// only when the port it measures for changes.
+// only for a port of another kind or resolution.
 class RefDesMeasure {
 public:
     static constexpr int kReferenceHeight = 2540000;
