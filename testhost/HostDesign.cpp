@@ -14,6 +14,19 @@ bool HostNamesEqual(const std::string& a, const std::string& b)
     return platform::AsciiCompareNoCase(a, b) == 0;
 }
 
+namespace {
+
+// The key under which names that the host takes as equal meet.
+std::string NameKey(const std::string& name)
+{
+    std::string key = name;
+    for (char& c : key)
+        c = platform::AsciiToUpper(c);
+    return key;
+}
+
+}  // namespace
+
 HostItem LineItem(std::int32_t layerId, std::int32_t width, HostPoint from, HostPoint to, std::int32_t objectType)
 {
     HostItem item;
@@ -159,6 +172,7 @@ std::int32_t HostDesign::AddComponent(HostComponent component, std::vector<HostI
     for (HostAttribute& attribute : component.attributes)
         attribute.id = m_nextAttributeId++;
     component.pads.clear();
+    m_componentByName[NameKey(component.refDes)] = serial;
     components.emplace(serial, std::move(component));
     for (HostItem& pad : pads) {
         pad.form = HostItemForm::Pad;
@@ -267,6 +281,12 @@ HostComponent* HostDesign::FindComponent(const std::string& refDes)
 
 std::int32_t HostDesign::FindComponentSerial(const std::string& refDes) const
 {
+    const auto indexed = m_componentByName.find(NameKey(refDes));
+    if (indexed != m_componentByName.end()) {
+        const auto found = components.find(indexed->second);
+        if (found != components.end() && HostNamesEqual(found->second.refDes, refDes))
+            return indexed->second;
+    }
     for (const auto& [serial, component] : components)
         if (HostNamesEqual(component.refDes, refDes))
             return serial;
@@ -344,6 +364,7 @@ void HostDesign::DeleteComponent(std::int32_t serial)
         DeleteItem(pad);
     for (auto& [id, room] : rooms)
         Erase(room.components, serial);
+    m_componentByName.erase(NameKey(found->second.refDes));
     components.erase(found);
 }
 

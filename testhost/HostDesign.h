@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -267,6 +268,9 @@ public:
 private:
     std::int32_t NextSerial() { return m_nextSerial++; }
 
+    // Serials by upper-cased reference designator, so that the many requests naming a
+    // component do not walk every component; a look-up checks what it finds.
+    std::unordered_map<std::string, std::int32_t> m_componentByName;
     std::int32_t m_nextSerial = 1;
     std::int32_t m_nextAttributeId = 1;
     std::int32_t m_nextPolyId = 1;

@@ -506,6 +506,14 @@ int DesignManagerView::NetImage(const char* netName) const
 void DesignManagerView::InsertNetsSorted(QenTreeCtrl& tree, QenTreeCtrl::Item parent, std::vector<std::string> names)
 {
     std::sort(names.begin(), names.end(), NaturalLessNoCase);
+    // A parent without children gets them appended in order: the tree finds the row of
+    // the item whose picture is set at once when it is the last, and would search all
+    // its siblings for the first of many.
+    if (!tree.GetChildItem(parent)) {
+        for (const std::string& name : names)
+            tree.SetItemImage(tree.AppendItem(name.c_str(), parent), kNetImage);
+        return;
+    }
     for (auto it = names.rbegin(); it != names.rend(); ++it)
         tree.SetItemImage(tree.InsertItemFirst(it->c_str(), parent), kNetImage);
 }
@@ -523,8 +531,9 @@ void DesignManagerView::FillNetsTree()
     hasNets = !nets.empty();
     std::stable_sort(nets.begin(), nets.end(),
                      [](Net* a, Net* b) { return NaturalLessNoCase(NameOf(*a), NameOf(*b)); });
-    for (auto it = nets.rbegin(); it != nets.rend(); ++it) {
-        QenTreeCtrl::Item item = netsTree.InsertItemFirst(NameOf(**it).c_str(), root);
+    // In order, each appended to the new root (see InsertNetsSorted).
+    for (auto it = nets.begin(); it != nets.end(); ++it) {
+        QenTreeCtrl::Item item = netsTree.AppendItem(NameOf(**it).c_str(), root);
         netsTree.SetItemImage(item, kNetImage);
         std::vector<std::string> pins;
         for (DrawObj* node = (*it)->GetFirstNode(); node; node = (*it)->GetNextNode()) {

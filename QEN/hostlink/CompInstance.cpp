@@ -31,6 +31,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -145,7 +146,8 @@ std::string AttrName(const Attr& attr)
 // The reference designator's widths, measured once per text at one inch (72 points)
 // and scaled, since a TrueType text's width grows linearly with its height. Measuring
 // anew for each instance on each repaint would make a font and read its width tables
-// every time.
+// every time. One font measures every text: it reads its width tables once, and again
+// only for a port of another kind or resolution.
 class RefDesMeasure {
 public:
     static constexpr int kReferenceHeight = 2540000;
@@ -154,11 +156,15 @@ public:
     {
         auto found = cache.find(text);
         if (found == cache.end()) {
-            TTFont font;
+            if (!font) {
+                auto defined = std::make_unique<TTFont>();
+                if (!defined->Define(TTFont::kDefaultFace, VaskoFont::kTrueTypeFont, kReferenceHeight,
+                                     CompInstance::kRefDesStrokeWidth, CompInstance::kRefDesWeight, 0))
+                    return false;
+                font = std::move(defined);
+            }
             GenPoint reference;
-            if (!font.Define(TTFont::kDefaultFace, VaskoFont::kTrueTypeFont, kReferenceHeight,
-                             CompInstance::kRefDesStrokeWidth, CompInstance::kRefDesWeight, 0) ||
-                !font.MeasureText(text, &reference))
+            if (!font->MeasureText(text, &reference))
                 return false;
             found = cache.emplace(text, reference).first;
         }
@@ -170,6 +176,7 @@ public:
 
 private:
     std::unordered_map<std::string, GenPoint> cache;
+    std::unique_ptr<TTFont> font;
 };
 
 RefDesMeasure& Measurer()

@@ -526,6 +526,48 @@ TEST_F(HostDesignServerTest, DumpShowsChanges)
     EXPECT_NE(dump.find("classtoclass 1 2\n"), std::string::npos);
 }
 
+// A component is found by its reference designator whatever the case, and only while
+// it is there: a deleted one is gone, one added again under the name in another case is
+// the new one, and a copy of the design finds its own components.
+TEST(HostDesignComponentsTest, FoundByNameWhileThere)
+{
+    HostDesign design;
+    HostComponent u1;
+    u1.refDes = "U1";
+    HostComponent r7;
+    r7.refDes = "r7";
+    const std::int32_t first = design.AddComponent(u1);
+    const std::int32_t second = design.AddComponent(r7);
+    ASSERT_NE(first, 0);
+    ASSERT_NE(second, 0);
+    EXPECT_EQ(design.AddComponent(u1), 0);
+    const HostDesign copy = design;
+
+    struct Case {
+        const char* name;
+        std::int32_t serial;
+    };
+    for (const Case& c : {Case {"U1", first}, Case {"u1", first}, Case {"R7", second}, Case {"r7", second},
+                          Case {"U", 0}, Case {"U1 ", 0}, Case {"", 0}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(design.FindComponentSerial(c.name), c.serial);
+    }
+
+    design.DeleteComponent(first);
+    EXPECT_EQ(design.FindComponentSerial("U1"), 0);
+    EXPECT_EQ(design.FindComponent("u1"), nullptr);
+    u1.refDes = "u1";
+    const std::int32_t again = design.AddComponent(u1);
+    ASSERT_NE(again, 0);
+    EXPECT_NE(again, first);
+    EXPECT_EQ(design.FindComponentSerial("U1"), again);
+    EXPECT_EQ(design.FindComponent("U1")->refDes, "u1");
+    EXPECT_EQ(design.FindComponentSerial("R7"), second);
+
+    EXPECT_EQ(copy.FindComponentSerial("u1"), first);
+    EXPECT_EQ(copy.FindComponentSerial("R7"), second);
+}
+
 // The generated design has the counts asked for and walks like any other.
 TEST(HostDesignGeneratorTest, CountsAndShape)
 {
