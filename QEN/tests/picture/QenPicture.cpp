@@ -79,7 +79,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string output = argv[1];
-    const std::string fixture = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/qen-board.json";
+    const std::string fixture = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/small-board.json";
     const testsupport::PrivateUserFolders userFolders;
     qenapptest::StartFolder folder(false);
     if (!CopyProgramFonts(folder.temp.Path())) {
