@@ -264,7 +264,14 @@ int main(int argc, char** argv)
         app.ExitInstance();
         return 1;
     }
+    // The session runs in a window of a user's size, so the drag paints what a user's would.
+    if (QWidget* frameWindow = app.GetMainFrame() ? app.GetMainFrame()->GetFrameWidget() : nullptr) {
+        frameWindow->resize(1600, 1200);
+        frameWindow->show();
+    }
     AView::SetActive(view);
+    QApplication::processEvents();
+    view->OnCommand(QenView::kZoomAll);
     QApplication::processEvents();
     std::printf("view:      %dx%d pixels\n", view->GetClientSize().cx, view->GetClientSize().cy);
     Session session(*view);
