@@ -3,7 +3,7 @@
 #include "QEN/app/QenChildFrame.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenView.h"
-#include "QEN/app/tests/QenAppFixture.h"
+#include "QEN/app/tests/LoadedBoardFixture.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenPad.h"
 #include "cmn/framework/AView.h"
@@ -36,33 +36,17 @@
 // file's clicks, drags and keys into the program's own windows, as the user's input.
 namespace {
 
-using qenapptest::Log;
-using qenapptest::StartFolder;
-using qenapptest::TestApp;
-
-const std::string kFixture = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/qen-board.json";
-
-class QenEventRecordTest : public ::testing::Test {
+class QenEventRecordTest : public qenapptest::LoadedBoardTest {
 protected:
-    void SetUp() override
+    void BeforeStart() override
     {
-        alarm(120);
-        host = std::make_unique<testsupport::HostProgram>(ZUBHOST_PROGRAM_PATH,
-                                                          std::vector<std::string>{"--design", kFixture});
-        ASSERT_TRUE(host->WaitForWindow("TIRVO PCB"));
         // F9 plays "session" (".evr" in the current folder), F8 writes back.
         testsupport::WriteFileBytes(folder.temp.File("QEN.KEY"),
                                     "Macro \"F9\" \"session\"\r\nMenu \"F8\" \"Write to Host\"\r\n");
-        ASSERT_TRUE(app.InitInstance());
-        app.realLoad = true;
-        ASSERT_TRUE(app.OnLoadFromPcbEditor());
-        design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
-        ASSERT_NE(design, nullptr);
-        QenChildFrame* child = app.GetChildFrame(design);
-        ASSERT_NE(child, nullptr);
-        view = dynamic_cast<QenView*>(child->GetView());
-        ASSERT_NE(view, nullptr);
-        AView::SetActive(view);
+    }
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(LoadedBoardTest::SetUp());
         // The user works in the placement view: it has the keyboard.
         view->GetWidget()->activateWindow();
         view->GetWidget()->setFocus();
@@ -72,33 +56,6 @@ protected:
         recorder = dynamic_cast<QenEventRecordMgr*>(GetEventRecordMgr());
         ASSERT_NE(recorder, nullptr) << "the program makes its recorder";
         ASSERT_NE(recorder->GetProgramSite(), nullptr);
-    }
-    void TearDown() override
-    {
-        app.ExitInstance();
-        QenDesign::SetHostWriteBack(nullptr);
-        host.reset();
-        alarm(0);
-    }
-
-    CompInstance* Instance(const char* refDes)
-    {
-        return dynamic_cast<CompInstance*>(design->GetNetMgr()->FindPlacedObject(refDes));
-    }
-    // A world point of the instance's body away from its pads.
-    GenPoint BodyPoint(CompInstance* instance)
-    {
-        const GenRect& box = instance->box;
-        for (int step = 1; step < 20; ++step) {
-            const GenPoint world((box.x1 + box.x2) / 2, box.y1 + (box.y2 - box.y1) / 20 * step);
-            bool offPads = true;
-            for (QenPad* pad : instance->GetPads())
-                offPads = offPads && !pad->box.Contains(world);
-            if (offPads && view->FindObjectAt(world) == instance)
-                return world;
-        }
-        ADD_FAILURE() << "no free point on the body";
-        return GenPoint((box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2);
     }
     // A key as the window system delivers it to the placement view's window.
     void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -126,12 +83,6 @@ protected:
         return line.str();
     }
 
-    StartFolder folder;
-    Log log;
-    TestApp app{log, folder.temp.Path()};
-    std::unique_ptr<testsupport::HostProgram> host;
-    QenDesign* design = nullptr;
-    QenView* view = nullptr;
     QenEventRecordMgr* recorder = nullptr;
 };
 

@@ -7,7 +7,7 @@
 #include "QEN/app/QenPlacementCommands.h"
 #include "QEN/app/QenSelectTool.h"
 #include "QEN/app/QenView.h"
-#include "QEN/app/tests/QenAppFixture.h"
+#include "QEN/app/tests/LoadedBoardFixture.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/ContextMgr.h"
@@ -30,12 +30,6 @@
 #include <vector>
 
 namespace {
-
-using qenapptest::Log;
-using qenapptest::StartFolder;
-using qenapptest::TestApp;
-
-const std::string kFixture = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/qen-board.json";
 
 TEST(DropSourceTest, TheFrameworksAnswersAndTheCancelFlag)
 {
@@ -64,25 +58,13 @@ TEST(DropSourceTest, TheFrameworksAnswersAndTheCancelFlag)
 }
 
 // The loaded board with its design-manager pane and placement view, as a user has them.
-class FrameDragTest : public ::testing::Test {
+class FrameDragTest : public qenapptest::LoadedBoardTest {
 protected:
     void SetUp() override
     {
-        alarm(120);
-        ASSERT_TRUE(std::filesystem::exists(kFixture));
-        host = std::make_unique<testsupport::HostProgram>(ZUBHOST_PROGRAM_PATH,
-                                                          std::vector<std::string>{"--design", kFixture});
-        ASSERT_TRUE(host->WaitForWindow("TIRVO PCB"));
-        ASSERT_TRUE(app.InitInstance());
-        app.realLoad = true;
-        ASSERT_TRUE(app.OnLoadFromPcbEditor());
+        ASSERT_NO_FATAL_FAILURE(LoadedBoardTest::SetUp());
         frame = app.GetMainFrame();
         ASSERT_NE(frame, nullptr);
-        design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
-        ASSERT_NE(design, nullptr);
-        view = dynamic_cast<QenView*>(app.GetChildFrame(design)->GetView());
-        ASSERT_NE(view, nullptr);
-        AView::SetActive(view);
         pane = frame->GetDesignManagerView();
         ASSERT_NE(pane, nullptr);
         ASSERT_EQ(pane->GetDesign(), design);
@@ -90,10 +72,7 @@ protected:
     void TearDown() override
     {
         framework::SetDragRunner(previousRunner);
-        app.ExitInstance();
-        QenDesign::SetHostWriteBack(nullptr);
-        host.reset();
-        alarm(0);
+        LoadedBoardTest::TearDown();
     }
     int RowOf(const char* refDes)
     {
@@ -109,10 +88,6 @@ protected:
         const int row = RowOf(refDes);
         return row < 0 ? std::string() : pane->GetComponentList().GetItemText(row, column);
     }
-    CompInstance* Instance(const char* refDes)
-    {
-        return dynamic_cast<CompInstance*>(design->GetNetMgr()->FindPlacedObject(refDes));
-    }
     // The drag's data entering the placement view, as the window system delivers it.
     void EnterView(const std::string& bytes)
     {
@@ -123,13 +98,7 @@ protected:
         QCoreApplication::sendEvent(static_cast<QAbstractScrollArea*>(view->GetWidget())->viewport(), &event);
     }
 
-    StartFolder folder;
-    Log log;
-    TestApp app{log, folder.temp.Path()};
-    std::unique_ptr<testsupport::HostProgram> host;
     QenMainFrame* frame = nullptr;
-    QenDesign* design = nullptr;
-    QenView* view = nullptr;
     DesignManagerView* pane = nullptr;
     framework::DragRunner previousRunner;
 };

@@ -5,7 +5,7 @@
 #include "QEN/app/QenPlacementCommands.h"
 #include "QEN/app/QenSelectTool.h"
 #include "QEN/app/QenView.h"
-#include "QEN/app/tests/QenAppFixture.h"
+#include "QEN/app/tests/LoadedBoardFixture.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenPad.h"
 #include "cmn/framework/ACursor.h"
@@ -29,32 +29,14 @@
 
 namespace {
 
-using qenapptest::Log;
-using qenapptest::StartFolder;
-using qenapptest::TestApp;
-
-const std::string kFixture = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/qen-board.json";
-
 // The loaded board shown in two placement views side by side, as a user has them after
 // opening a second window of the design: the first view is the active one.
-class QenViewActivationTest : public ::testing::Test {
+class QenViewActivationTest : public qenapptest::LoadedBoardTest {
 protected:
     void SetUp() override
     {
-        alarm(120);
-        ASSERT_TRUE(std::filesystem::exists(kFixture));
-        host = std::make_unique<testsupport::HostProgram>(ZUBHOST_PROGRAM_PATH,
-                                                          std::vector<std::string>{"--design", kFixture});
-        ASSERT_TRUE(host->WaitForWindow("TIRVO PCB"));
-        ASSERT_TRUE(app.InitInstance());
-        app.realLoad = true;
-        ASSERT_TRUE(app.OnLoadFromPcbEditor());
-        design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
-        ASSERT_NE(design, nullptr);
-        QenChildFrame* child = app.GetChildFrame(design);
-        ASSERT_NE(child, nullptr);
-        first = dynamic_cast<QenView*>(child->GetView());
-        ASSERT_NE(first, nullptr);
+        ASSERT_NO_FATAL_FAILURE(LoadedBoardTest::SetUp());
+        first = view;
         ASSERT_NO_FATAL_FAILURE(OpenSecondView());
         ASSERT_TRUE(ContextMgr::SetActiveView(first));
     }
@@ -67,10 +49,7 @@ protected:
             second->OnDestroy();
             secondFrame.reset();
         }
-        app.ExitInstance();
-        QenDesign::SetHostWriteBack(nullptr);
-        host.reset();
-        alarm(0);
+        LoadedBoardTest::TearDown();
     }
     // A second window of the design, made the way the program makes a design's window:
     // created, joined to the design, then its initial update, at the first view's size.
@@ -78,12 +57,12 @@ protected:
     {
         secondFrame = std::make_unique<QenChildFrame>();
         ASSERT_EQ(secondFrame->OnCreate(), 0);
-        auto view = std::make_unique<QenView>();
-        second = view.get();
-        view->SetDesign(&design->GetViewSite());
-        ASSERT_EQ(view->OnCreate(), 0);
+        auto made = std::make_unique<QenView>();
+        second = made.get();
+        made->SetDesign(&design->GetViewSite());
+        ASSERT_EQ(made->OnCreate(), 0);
         design->AddView(second);
-        secondFrame->TakeView(std::move(view));
+        secondFrame->TakeView(std::move(made));
         const win::SIZE size = first->GetClientSize();
         ASSERT_GT(size.cx, 0);
         second->OnSize(0, size.cx, size.cy);
@@ -91,10 +70,6 @@ protected:
         second->OnInitialUpdate();
     }
 
-    CompInstance* Instance(const char* refDes)
-    {
-        return dynamic_cast<CompInstance*>(design->GetNetMgr()->FindPlacedObject(refDes));
-    }
     QenSelectTool* SelectToolOf() { return dynamic_cast<QenSelectTool*>(design->GetSelectTool()); }
     static GenPoint Device(QenView* view, GenPoint world)
     {
@@ -149,11 +124,6 @@ protected:
         ASSERT_EQ(tool->GetState(), SelectTool::kMovingSelection);
     }
 
-    StartFolder folder;
-    Log log;
-    TestApp app{log, folder.temp.Path()};
-    std::unique_ptr<testsupport::HostProgram> host;
-    QenDesign* design = nullptr;
     QenView* first = nullptr;
     QenView* second = nullptr;
     std::unique_ptr<QenChildFrame> secondFrame;

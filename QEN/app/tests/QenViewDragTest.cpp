@@ -5,7 +5,7 @@
 #include "QEN/app/QenPlacementCommands.h"
 #include "QEN/app/QenSelectTool.h"
 #include "QEN/app/QenView.h"
-#include "QEN/app/tests/QenAppFixture.h"
+#include "QEN/app/tests/LoadedBoardFixture.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenNet.h"
 #include "QEN/hostlink/QenPad.h"
@@ -27,50 +27,10 @@
 
 namespace {
 
-using qenapptest::Log;
-using qenapptest::StartFolder;
-using qenapptest::TestApp;
-
-const std::string kFixture = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/qen-board.json";
-
 // The loaded board worked with the mouse in its placement view, as a user does: the
 // press, the held moves and the release reach the view's own entry points.
-class QenViewDragTest : public ::testing::Test {
+class QenViewDragTest : public qenapptest::LoadedBoardTest {
 protected:
-    void SetUp() override
-    {
-        alarm(120);
-        ASSERT_TRUE(std::filesystem::exists(kFixture));
-        host = std::make_unique<testsupport::HostProgram>(ZUBHOST_PROGRAM_PATH,
-                                                          std::vector<std::string>{"--design", kFixture});
-        ASSERT_TRUE(host->WaitForWindow("TIRVO PCB"));
-        ASSERT_TRUE(app.InitInstance());
-        app.realLoad = true;
-        Load();
-    }
-    void TearDown() override
-    {
-        app.ExitInstance();
-        QenDesign::SetHostWriteBack(nullptr);
-        host.reset();
-        alarm(0);
-    }
-    void Load()
-    {
-        ASSERT_TRUE(app.OnLoadFromPcbEditor());
-        design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
-        ASSERT_NE(design, nullptr);
-        QenChildFrame* child = app.GetChildFrame(design);
-        ASSERT_NE(child, nullptr);
-        view = dynamic_cast<QenView*>(child->GetView());
-        ASSERT_NE(view, nullptr);
-        AView::SetActive(view);
-    }
-
-    CompInstance* Instance(const char* refDes)
-    {
-        return dynamic_cast<CompInstance*>(design->GetNetMgr()->FindPlacedObject(refDes));
-    }
     static QRgb BackgroundPixel()
     {
         const std::uint32_t colour = DisplayMgr::Get()->GetBackgroundColor();
@@ -83,20 +43,7 @@ protected:
         return world;
     }
     // A point of the instance's body away from its pads, in device units.
-    GenPoint BodyPoint(CompInstance* instance)
-    {
-        const GenRect& box = instance->box;
-        for (int step = 1; step < 20; ++step) {
-            const GenPoint world((box.x1 + box.x2) / 2, box.y1 + (box.y2 - box.y1) / 20 * step);
-            bool offPads = true;
-            for (QenPad* pad : instance->GetPads())
-                offPads = offPads && !pad->box.Contains(world);
-            if (offPads && view->FindObjectAt(world) == instance)
-                return Device(world);
-        }
-        ADD_FAILURE() << "no free point on the body";
-        return Device(GenPoint((box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2));
-    }
+    GenPoint BodyPoint(CompInstance* instance) { return Device(LoadedBoardTest::BodyPoint(instance)); }
     void Click(GenPoint device)
     {
         view->OnMouseMove(device.x, device.y);
@@ -113,13 +60,6 @@ protected:
             view->OnMouseMove(from.x + (to.x - from.x) * i / kSteps, from.y + (to.y - from.y) * i / kSteps);
         view->OnLButtonUp(to.x, to.y);
     }
-
-    StartFolder folder;
-    Log log;
-    TestApp app{log, folder.temp.Path()};
-    std::unique_ptr<testsupport::HostProgram> host;
-    QenDesign* design = nullptr;
-    QenView* view = nullptr;
 };
 
 TEST_F(QenViewDragTest, ADraggedComponentMovesOneUndoPutsItBackAndTheHostGetsItsNewPlace)

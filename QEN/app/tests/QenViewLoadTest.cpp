@@ -1,7 +1,7 @@
 #include "QEN/app/QenChildFrame.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenView.h"
-#include "QEN/app/tests/QenAppFixture.h"
+#include "QEN/app/tests/LoadedBoardFixture.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenPad.h"
 #include "cmn/framework/AView.h"
@@ -23,45 +23,10 @@
 
 namespace {
 
-using qenapptest::Log;
-using qenapptest::StartFolder;
-using qenapptest::TestApp;
-
-const std::string kFixture = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/qen-board.json";
-
 // QEN's application against the test host in a process of its own: the loaded board is
 // what the placement view shows.
-class QenViewLoadTest : public ::testing::Test {
+class QenViewLoadTest : public qenapptest::LoadedBoardTest {
 protected:
-    void SetUp() override
-    {
-        alarm(120);
-        ASSERT_TRUE(std::filesystem::exists(kFixture));
-        host = std::make_unique<testsupport::HostProgram>(ZUBHOST_PROGRAM_PATH,
-                                                          std::vector<std::string>{"--design", kFixture});
-        ASSERT_TRUE(host->WaitForWindow("TIRVO PCB"));
-        ASSERT_TRUE(app.InitInstance());
-        app.realLoad = true;
-        ASSERT_TRUE(app.OnLoadFromPcbEditor());
-        design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
-        ASSERT_NE(design, nullptr);
-        QenChildFrame* child = app.GetChildFrame(design);
-        ASSERT_NE(child, nullptr);
-        view = dynamic_cast<QenView*>(child->GetView());
-        ASSERT_NE(view, nullptr);
-    }
-    void TearDown() override
-    {
-        app.ExitInstance();
-        QenDesign::SetHostWriteBack(nullptr);
-        host.reset();
-        alarm(0);
-    }
-
-    CompInstance* Instance(const char* refDes)
-    {
-        return dynamic_cast<CompInstance*>(design->GetNetMgr()->FindPlacedObject(refDes));
-    }
     GenRect DeviceBox(const GenRect& world)
     {
         GenPoint a(world.x1, world.y1);
@@ -70,13 +35,6 @@ protected:
         return GenRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
     }
     static GenPoint Centre(const GenRect& r) { return GenPoint(r.x1 / 2 + r.x2 / 2, r.y1 / 2 + r.y2 / 2); }
-
-    StartFolder folder;
-    Log log;
-    TestApp app{log, folder.temp.Path()};
-    std::unique_ptr<testsupport::HostProgram> host;
-    QenDesign* design = nullptr;
-    QenView* view = nullptr;
 };
 
 TEST_F(QenViewLoadTest, TheViewShowsTheLoadedComponentsOnTheBackground)

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "QEN/app/QenChildFrame.h"
+#include "QEN/app/QenDesign.h"
+#include "QEN/app/QenView.h"
+#include "QEN/app/tests/QenAppFixture.h"
+#include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/QenPad.h"
+#include "cmn/framework/AView.h"
+#include "cmn/model/objects/NetMgr.h"
+#include "testsupport/HostProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace qenapptest {
+
+inline const std::string kQenBoard = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/qen-board.json";
+
+// QEN's application against the test host in a process of its own, with the host's board
+// loaded and its placement view active, as a user has them after File, Load.
+class LoadedBoardTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        alarm(120);
+        ASSERT_TRUE(std::filesystem::exists(kQenBoard));
+        host = std::make_unique<testsupport::HostProgram>(ZUBHOST_PROGRAM_PATH,
+                                                          std::vector<std::string>{"--design", kQenBoard});
+        ASSERT_TRUE(host->WaitForWindow("TIRVO PCB"));
+        BeforeStart();
+        ASSERT_TRUE(app.InitInstance());
+        app.realLoad = true;
+        ASSERT_NO_FATAL_FAILURE(Load());
+    }
+    void TearDown() override
+    {
+        app.ExitInstance();
+        QenDesign::SetHostWriteBack(nullptr);
+        host.reset();
+        alarm(0);
+    }
+    // What the test puts in the start folder before the program starts.
+    virtual void BeforeStart() {}
+    // File, Load from PCB Editor: the loaded design and its placement view, made active.
+    void Load()
+    {
+        ASSERT_TRUE(app.OnLoadFromPcbEditor());
+        design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
+        ASSERT_NE(design, nullptr);
+        QenChildFrame* child = app.GetChildFrame(design);
+        ASSERT_NE(child, nullptr);
+        view = dynamic_cast<QenView*>(child->GetView());
+        ASSERT_NE(view, nullptr);
+        AView::SetActive(view);
+    }
+
+    CompInstance* Instance(const char* refDes)
+    {
+        return dynamic_cast<CompInstance*>(design->GetNetMgr()->FindPlacedObject(refDes));
+    }
+    // A world point of the instance's body away from its pads, where the view finds the
+    // instance itself.
+    GenPoint BodyPoint(CompInstance* instance)
+    {
+        const GenRect& box = instance->box;
+        for (int step = 1; step < 20; ++step) {
+            const GenPoint world((box.x1 + box.x2) / 2, box.y1 + (box.y2 - box.y1) / 20 * step);
+            bool offPads = true;
+            for (QenPad* pad : instance->GetPads())
+                offPads = offPads && !pad->box.Contains(world);
+            if (offPads && view->FindObjectAt(world) == instance)
+                return world;
+        }
+        ADD_FAILURE() << "no free point on the body";
+        return GenPoint((box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2);
+    }
+
+    StartFolder folder;
+    Log log;
+    TestApp app{log, folder.temp.Path()};
+    std::unique_ptr<testsupport::HostProgram> host;
+    QenDesign* design = nullptr;
+    QenView* view = nullptr;
+};
+
+}  // namespace qenapptest
