@@ -6,6 +6,7 @@
 // peak memory per component. Every figure is printed only after the step's result was
 // checked. The full redraw is measured by qenapp_redraw_benchmark.
 //   qen_session_benchmark [COMPONENTS NETS ITEMS]   (default 2000 5000 50000)
+#include "QEN/app/tests/benchmark/BenchmarkSupport.h"
 #include "QEN/app/QenChildFrame.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenDisplayMgr.h"
@@ -21,7 +22,6 @@
 #include "cmn/framework/DisplayMgr.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/NetMgr.h"
-#include "platform/MessageBox.h"
 #include "testsupport/HostProgram.h"
 #include "testsupport/TempDir.h"
 
@@ -47,30 +47,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since)
-{
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-int Count(const std::string& text)
-{
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    return (text.empty() || *end != '\0' || value < 0 || value > 10000000) ? -1 : static_cast<int>(value);
-}
-
-class PrintedBoxes : public platform::MessageBoxPresenter {
-public:
-    platform::MessageBoxChoice Present(const platform::MessageBoxRequest& request) override
-    {
-        std::fprintf(stderr, "qen_session_benchmark: the program said: %s\n", request.text.c_str());
-        ++shown;
-        return platform::MessageBoxChoice::Ok;
-    }
-    int shown = 0;
-};
+using qenbench::Clock;
+using qenbench::Count;
+using qenbench::Seconds;
 
 constexpr int kFloorRounds = 20000;
 constexpr int kMovedComponents = 100;
@@ -158,7 +137,7 @@ int main(int argc, char** argv)
     const std::string className = "TIRVO PCB";
     const testsupport::PrivateUserFolders userFolders;
     qenapptest::StartFolder folder;
-    PrintedBoxes boxes;
+    qenbench::PrintedBoxes boxes("qen_session_benchmark");
     platform::MessageBoxPresenter* previous = platform::SetMessageBoxPresenter(&boxes);
     const long baseKilobytes = PeakKilobytes();
 

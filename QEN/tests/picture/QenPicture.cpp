@@ -3,6 +3,7 @@
 // offscreen and written as a PNG.
 //   qen_readme_picture OUTPUT.png
 // It fails, and writes nothing, when the board did not load or the window shows no board.
+#include "QEN/app/tests/benchmark/BenchmarkSupport.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenMainFrame.h"
 #include "QEN/app/QenView.h"
@@ -11,7 +12,6 @@
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/DisplayMgr.h"
 #include "cmn/model/objects/NetMgr.h"
-#include "platform/MessageBox.h"
 #include "testsupport/HostProgram.h"
 #include "testsupport/TempDir.h"
 
@@ -32,17 +32,6 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
 
 // Every box the program shows is a failure of the picture: printed, answered OK.
-class PrintedBoxes : public platform::MessageBoxPresenter {
-public:
-    platform::MessageBoxChoice Present(const platform::MessageBoxRequest& request) override
-    {
-        std::fprintf(stderr, "qen_readme_picture: the program said: %s\n", request.text.c_str());
-        ++shown;
-        return platform::MessageBoxChoice::Ok;
-    }
-    int shown = 0;
-};
-
 // The program's own stroke fonts, drawn beside it by the build, so the picture's texts are
 // the ones a user sees.
 bool CopyProgramFonts(const std::string& folder)
@@ -91,7 +80,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qen_readme_picture: the host %s did not answer\n", ZUBHOST_PROGRAM_PATH);
         return 1;
     }
-    PrintedBoxes boxes;
+    qenbench::PrintedBoxes boxes("qen_readme_picture");
     platform::MessageBoxPresenter* previous = platform::SetMessageBoxPresenter(&boxes);
     int status = 1;
     {

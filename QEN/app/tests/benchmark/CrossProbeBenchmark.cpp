@@ -3,6 +3,7 @@
 // topic: a net lit by name, and the "NONE" that puts every highlight out again. The figure
 // is only printed when the net was lit and the clear left nothing lit.
 //   qenapp_crossprobe_benchmark [COMPONENTS NETS ITEMS [ROUNDS]]   (default 2000 5000 50000 5)
+#include "QEN/app/tests/benchmark/BenchmarkSupport.h"
 #include "QEN/app/QenCrossProbeTopic.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenView.h"
@@ -17,7 +18,6 @@
 #include "cmn/model/objects/Locator.h"
 #include "cmn/model/objects/Net.h"
 #include "cmn/model/objects/NetMgr.h"
-#include "platform/MessageBox.h"
 #include "testsupport/HostProgram.h"
 #include "testsupport/TempDir.h"
 
@@ -34,28 +34,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since)
-{
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-int Count(const char* text)
-{
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    return (*text == '\0' || *end != '\0' || value < 0 || value > 10000000) ? -1 : static_cast<int>(value);
-}
-
-class PrintedBoxes : public platform::MessageBoxPresenter {
-public:
-    platform::MessageBoxChoice Present(const platform::MessageBoxRequest& request) override
-    {
-        std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
-        return platform::MessageBoxChoice::Ok;
-    }
-};
+using qenbench::Clock;
+using qenbench::Count;
+using qenbench::Seconds;
 
 // How many objects of the design are lit: those the layers hold and the pads of the
 // component instances.
@@ -108,7 +89,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qenapp_crossprobe_benchmark: the host %s did not answer\n", ZUBHOST_PROGRAM_PATH);
         return 1;
     }
-    PrintedBoxes boxes;
+    qenbench::PrintedBoxes boxes("qenapp_crossprobe_benchmark");
     platform::MessageBoxPresenter* previous = platform::SetMessageBoxPresenter(&boxes);
     qenapptest::Log log;
     int status = 1;

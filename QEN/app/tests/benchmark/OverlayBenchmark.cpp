@@ -9,6 +9,7 @@
 // The figures are printed only when the area is right: every computation ran to its end
 // with the same rectangles, the area is not empty, lies on the board, and touches no other
 // component's body.
+#include "QEN/app/tests/benchmark/BenchmarkSupport.h"
 #include "QEN/app/QenOverlay.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/HostLink.h"
@@ -19,7 +20,6 @@
 #include "cmn/framework/APort.h"
 #include "cmn/framework/AView.h"
 #include "cmn/model/objects/VaskoPoly.h"
-#include "platform/MessageBox.h"
 #include "testsupport/HostProgram.h"
 #include "testsupport/TempDir.h"
 
@@ -33,34 +33,13 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using qenbench::Clock;
+using qenbench::Count;
+using qenbench::Seconds;
 
 constexpr int kRounds = 50;
 // A frame at 60 Hz.
 constexpr double kFrameSeconds = 0.016;
-
-double Seconds(Clock::time_point since)
-{
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-class PrintedBoxes : public platform::MessageBoxPresenter {
-public:
-    platform::MessageBoxChoice Present(const platform::MessageBoxRequest& request) override
-    {
-        std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
-        return platform::MessageBoxChoice::Ok;
-    }
-};
-
-int Count(const std::string& text)
-{
-    char* end = nullptr;
-    const long value = std::strtol(text.c_str(), &end, 10);
-    if (text.empty() || *end != '\0' || value < 1 || value > 100000)
-        return -1;
-    return static_cast<int>(value);
-}
 
 std::vector<GenRect> Take(VaskoSList& list)
 {
@@ -108,8 +87,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: qenapp_overlay_benchmark [COMPONENTS NETS ITEMS]\n");
         return 2;
     }
-    const int componentCount = Count(counts[0]);
-    if (componentCount < 0 || Count(counts[1]) < 0 || Count(counts[2]) < 0) {
+    const int componentCount = Count(counts[0], 1, 100000);
+    if (componentCount < 0 || Count(counts[1], 1, 100000) < 0 || Count(counts[2], 1, 100000) < 0) {
         std::fprintf(stderr, "qenapp_overlay_benchmark: the counts must be whole numbers from 1\n");
         return 2;
     }
@@ -128,7 +107,7 @@ int main(int argc, char** argv)
     int status = 1;
     {
         loadtest::LoadProgram program;
-        PrintedBoxes boxes;
+        qenbench::PrintedBoxes boxes("qenapp_overlay_benchmark");
         platform::MessageBoxPresenter* previous = platform::SetMessageBoxPresenter(&boxes);
         hostlink::SetHostTopic("PCB");
         loadtest::LoadTestDesign design;

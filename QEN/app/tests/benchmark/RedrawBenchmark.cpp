@@ -3,6 +3,7 @@
 // into an image, and prints the time beside plain QPainter drawing the same lines,
 // polygons and texts (recorded from QEN's own redraw) into an image of the same size.
 //   qenapp_redraw_benchmark [COMPONENTS NETS ITEMS [ROUNDS]]   (default 2000 5000 50000 5)
+#include "QEN/app/tests/benchmark/BenchmarkSupport.h"
 #include "QEN/app/QenChildFrame.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenView.h"
@@ -14,7 +15,6 @@
 #include "cmn/framework/DisplayMgr.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "platform/ImageDc.h"
-#include "platform/MessageBox.h"
 #include "testsupport/HostProgram.h"
 #include "testsupport/TempDir.h"
 
@@ -33,28 +33,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since)
-{
-    return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-int Count(const char* text)
-{
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    return (*text == '\0' || *end != '\0' || value < 0 || value > 10000000) ? -1 : static_cast<int>(value);
-}
-
-class PrintedBoxes : public platform::MessageBoxPresenter {
-public:
-    platform::MessageBoxChoice Present(const platform::MessageBoxRequest& request) override
-    {
-        std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
-        return platform::MessageBoxChoice::Ok;
-    }
-};
+using qenbench::Clock;
+using qenbench::Count;
+using qenbench::Seconds;
 
 // What the port asked of its context, in device pixels, to be drawn again by QPainter.
 struct Op {
@@ -315,7 +296,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "qenapp_redraw_benchmark: the host %s did not answer\n", ZUBHOST_PROGRAM_PATH);
         return 1;
     }
-    PrintedBoxes boxes;
+    qenbench::PrintedBoxes boxes("qenapp_redraw_benchmark");
     platform::MessageBoxPresenter* previous = platform::SetMessageBoxPresenter(&boxes);
     qenapptest::Log log;
     int status = 1;
