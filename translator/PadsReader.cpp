@@ -519,8 +519,18 @@ void TPADSReader::PassOtherWordsOfLine(std::initializer_list<std::string_view> w
 {
     if (m_tokenKind != PadsToken::String && m_tokenKind != PadsToken::Integer && m_tokenKind != PadsToken::Number)
         return;
-    if (!m_haveChar || m_position == 0 || m_input[m_position - 1] != m_ch || m_tokenEvents || AtLineEndChar() ||
-        TokenText() == "}")
+    if (!m_haveChar || m_position == 0 || m_input[m_position - 1] != m_ch || m_tokenEvents || AtLineEndChar())
+        return;
+    const auto matters = [&words](std::string_view token) {
+        if (token.empty() || token.front() == '*' || token == "}")
+            return true;
+        for (std::string_view word : words) {
+            if (token.size() == word.size() && TextEquals(token, word))
+                return true;
+        }
+        return false;
+    };
+    if (matters(TokenText()))
         return;
     const char* data = m_input.data();
     const std::size_t size = m_input.size();
@@ -532,13 +542,8 @@ void TPADSReader::PassOtherWordsOfLine(std::initializer_list<std::string_view> w
             ++p;
         if (p == size || Stops(data[p], kNotPrintable) || data[p] == 26)
             return;
-        const std::string_view token(data + begin, p - begin);
-        if (token.front() == '*' || token == "}")
+        if (matters(std::string_view(data + begin, p - begin)))
             return;
-        for (std::string_view word : words) {
-            if (token.size() == word.size() && TextEquals(token, word))
-                return;
-        }
         while (p < size && IsBlank(data[p]))
             ++p;
         if (p == size || data[p] == 26)

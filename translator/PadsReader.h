@@ -293,9 +293,10 @@ private:
     // Passes the tokens after the current one up to the line end in one scan of the bytes,
     // for a loop that reads its block token by token and acts only on `words`, on "}" and
     // on section headers: the line end becomes the next token read, as if each token had
-    // been read. Does nothing when a token of the line could matter to such a loop (it is
-    // one of those words, starts with "*" or holds a byte that is not printable), when the
-    // line does not end in the bytes at hand, or when events of tokens are logged.
+    // been read. Does nothing when the current token or one after it could matter to such
+    // a loop (it is one of those words or "}", starts with "*" or holds a byte that is not
+    // printable), when the line does not end in the bytes at hand, or when events of
+    // tokens are logged.
     void PassOtherWordsOfLine(std::initializer_list<std::string_view> words);
     bool AtLineEndChar() const { return m_haveChar && (m_ch == '\r' || m_ch == '\n'); }
     void Classify();
