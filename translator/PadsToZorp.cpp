@@ -4,8 +4,6 @@
 #include "translator/ZorpPadsReader.h"
 #include "translator/ZorpReportManager.h"
 
-#include <malloc.h>
-
 #include <climits>
 #include <cstdio>
 #include <exception>
@@ -46,18 +44,6 @@ bool PathFits(const std::string& path)
         begin = end + 1;
     }
     return true;
-}
-
-// A translation frees and takes again memory by the megabyte as it goes from reading to
-// writing. Memory freed at the top of the heap stays with the program instead of going
-// back to the system: giving it back costs a flush of every processor's address cache,
-// and taking it again costs a fresh zeroed page for every 4 KB touched.
-void KeepFreedMemory()
-{
-#ifdef M_TRIM_THRESHOLD
-    static const bool kept = mallopt(M_TRIM_THRESHOLD, INT_MAX) != 0;
-    (void)kept;
-#endif
 }
 
 int Run(const std::string& inputPath)
@@ -151,7 +137,6 @@ int PadsToZorpMain(int argc, const char* const* argv)
 
 int TranslatePadsFile(const std::string& inputPath)
 {
-    KeepFreedMemory();
     try {
         return Run(inputPath);
     } catch (const std::exception& error) {
