@@ -756,11 +756,6 @@ bool TPADSReader::NextTokenIs(std::string_view keyword)
     return TokenIs(keyword);
 }
 
-bool TPADSReader::TokenEquals(std::string_view keyword) const
-{
-    return m_tokenKind != PadsToken::EndOfInput && TextEquals(TokenText(), keyword);
-}
-
 void TPADSReader::ReadRestOfLine(std::string& text)
 {
     PassWhile(kStopsLine, &text);

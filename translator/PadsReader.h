@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AsciiCase.h"
 #include "translator/PadsFile.h"
 
 #include <cstdio>
@@ -144,7 +145,10 @@ public:
     bool ReadNextInteger(int32_t& value);
     bool TokenIs(std::string_view keyword);
     bool NextTokenIs(std::string_view keyword);
-    bool TokenEquals(std::string_view keyword) const;
+    bool TokenEquals(std::string_view keyword) const
+    {
+        return m_tokenKind != PadsToken::EndOfInput && platform::AsciiEqualNoCase(TokenText(), keyword);
+    }
     void ReadRestOfLine(std::string& text);
     void ReadWholeLine(std::string& text);
     void CheckPrintableText(std::string_view text);
