@@ -25,9 +25,12 @@ TPADSFootPrint* TPADSPCBBoard::GetPartDecal(const TPadsPart& part) const
 
 void TPADSPCBBoard::NoteLayer(int32_t number)
 {
+    // Most objects lie on a layer already noted: the design root is looked up only for a higher one.
+    if (number <= MaxUsedLayer)
+        return;
     const TPadsFileStructure* root = GetFileStructure(this);
     const int32_t maxLayer = root ? root->MaxLayer : 30;
-    if (number > MaxUsedLayer && number <= maxLayer)
+    if (number <= maxLayer)
         MaxUsedLayer = number;
 }
 

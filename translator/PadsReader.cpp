@@ -515,6 +515,47 @@ int64_t TPADSReader::PassPlainNumberLines(int64_t most)
     return passed;
 }
 
+void TPADSReader::PassOtherWordsOfLine(std::initializer_list<std::string_view> words)
+{
+    if (m_tokenKind != PadsToken::String && m_tokenKind != PadsToken::Integer && m_tokenKind != PadsToken::Number)
+        return;
+    if (!m_haveChar || m_position == 0 || m_input[m_position - 1] != m_ch || m_tokenEvents || AtLineEndChar())
+        return;
+    const auto matters = [&words](std::string_view token) {
+        if (token.empty() || token.front() == '*' || token == "}")
+            return true;
+        for (std::string_view word : words) {
+            if (token.size() == word.size() && TextEquals(token, word))
+                return true;
+        }
+        return false;
+    };
+    if (matters(TokenText()))
+        return;
+    const char* data = m_input.data();
+    const std::size_t size = m_input.size();
+    const std::size_t start = m_position - 1;
+    std::size_t p = start;
+    for (;;) {
+        const std::size_t begin = p;
+        while (p < size && !Stops(data[p], kStopsToken | kNotPrintable))
+            ++p;
+        if (p == size || Stops(data[p], kNotPrintable) || data[p] == 26)
+            return;
+        if (matters(std::string_view(data + begin, p - begin)))
+            return;
+        while (p < size && IsBlank(data[p]))
+            ++p;
+        if (p == size || data[p] == 26)
+            return;
+        if (data[p] == '\r' || data[p] == '\n')
+            break;
+    }
+    m_column += static_cast<int>(p - start);
+    m_ch = data[p];
+    m_position = p + 1;
+}
+
 // Tokens are told apart by their first byte: keywords of sections and remarks start
 // with "*", block keywords with a letter, numbers with a digit, a sign or a point. A
 // number is parsed once here and kept for ReadInteger and ReadNumber.
@@ -713,11 +754,6 @@ bool TPADSReader::NextTokenIs(std::string_view keyword)
 {
     NextToken();
     return TokenIs(keyword);
-}
-
-bool TPADSReader::TokenEquals(std::string_view keyword) const
-{
-    return m_tokenKind != PadsToken::EndOfInput && TextEquals(TokenText(), keyword);
 }
 
 void TPADSReader::ReadRestOfLine(std::string& text)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "platform/AsciiCase.h"
 #include "translator/PadsFile.h"
 
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -143,7 +145,10 @@ public:
     bool ReadNextInteger(int32_t& value);
     bool TokenIs(std::string_view keyword);
     bool NextTokenIs(std::string_view keyword);
-    bool TokenEquals(std::string_view keyword) const;
+    bool TokenEquals(std::string_view keyword) const
+    {
+        return m_tokenKind != PadsToken::EndOfInput && platform::AsciiEqualNoCase(TokenText(), keyword);
+    }
     void ReadRestOfLine(std::string& text);
     void ReadWholeLine(std::string& text);
     void CheckPrintableText(std::string_view text);
@@ -289,6 +294,14 @@ private:
     // lines it passed: it stops before a line of anything else, before a line that does
     // not end in the bytes at hand, and at once when events of lines or tokens are logged.
     int64_t PassPlainNumberLines(int64_t most);
+    // Passes the tokens after the current one up to the line end in one scan of the bytes,
+    // for a loop that reads its block token by token and acts only on `words`, on "}" and
+    // on section headers: the line end becomes the next token read, as if each token had
+    // been read. Does nothing when the current token or one after it could matter to such
+    // a loop (it is one of those words or "}", starts with "*" or holds a byte that is not
+    // printable), when the line does not end in the bytes at hand, or when events of
+    // tokens are logged.
+    void PassOtherWordsOfLine(std::initializer_list<std::string_view> words);
     bool AtLineEndChar() const { return m_haveChar && (m_ch == '\r' || m_ch == '\n'); }
     void Classify();
 

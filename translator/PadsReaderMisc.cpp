@@ -243,8 +243,10 @@ bool TPADSReader::PassOverBlock()
 {
     NextToken();
     bool ok = NextTokenIs("{");
-    while (!TokenEquals("}") && SectionCode() == PadsSection::Misc && !AtEnd())
+    while (!TokenEquals("}") && SectionCode() == PadsSection::Misc && !AtEnd()) {
         NextToken();
+        PassOtherWordsOfLine({});
+    }
     if (TokenEquals("}"))
         NextToken();
     return ok && SectionCode() == PadsSection::Misc;
@@ -299,6 +301,8 @@ bool TPADSReader::LoadCamDocument()
             }
         } else if (TokenEquals("DOC_PAD_OVERSIZE")) {
             ok = ReadNextNumber(document->PadOversize) && ok;
+        } else {
+            PassOtherWordsOfLine({"DOC_PLOT_TYPE", "DOC_DEVICE_TYPE", "DOC_LAYER_NUMBERS", "DOC_PAD_OVERSIZE"});
         }
     } while (!TokenEquals("}") && SectionCode() == PadsSection::Misc && !AtEnd());
     if (TokenEquals("}"))

@@ -74,10 +74,18 @@ struct SignalConnection {
     const TPadsSignal* Signal = nullptr;
 };
 
-// A routed line of one layer; its net name is a view of the signal's name.
+// A routed line of one layer: the corner it starts from (with its width) and the next
+// corner, held by reference; its net name is a view of the signal's name.
 struct RoutedLine {
-    double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0, Width = 0;
+    const TPadsTrackOrArc* From = nullptr;
+    const TPadsTrackOrArc* To = nullptr;
     std::string_view Name;
+
+    double X1() const { return From->X; }
+    double Y1() const { return From->Y; }
+    double X2() const { return To->X; }
+    double Y2() const { return To->Y; }
+    double Width() const { return From->Width; }
 };
 
 // The positions of the lines kept so far, found by a hash of their values: an open
@@ -435,26 +443,26 @@ void TPadsToZorpTranslator::WriteMultiLayer()
                     if (!IsArcCentre(s)) {
                         if (!next || IsArcCentre(*next))
                             continue;
-                        const RoutedLine line{s.X, s.Y, next->X, next->Y, s.Width, name};
+                        const RoutedLine line{&s, next, name};
                         const auto sameEnds = [&](uint32_t at) {
                             const RoutedLine& kept = objects.Lines[at];
-                            return SameValue(kept.X1, line.X1) && SameValue(kept.Y1, line.Y1) &&
-                                   SameValue(kept.X2, line.X2) && SameValue(kept.Y2, line.Y2);
+                            return SameValue(kept.X1(), line.X1()) && SameValue(kept.Y1(), line.Y1()) &&
+                                   SameValue(kept.X2(), line.X2()) && SameValue(kept.Y2(), line.Y2());
                         };
                         const auto reversed = [&](uint32_t at) {
                             const RoutedLine& kept = objects.Lines[at];
-                            return SameValue(kept.X1, line.X2) && SameValue(kept.Y1, line.Y2) &&
-                                   SameValue(kept.X2, line.X1) && SameValue(kept.Y2, line.Y1) &&
-                                   SameValue(kept.Width, line.Width) && kept.Name == line.Name;
+                            return SameValue(kept.X1(), line.X2()) && SameValue(kept.Y1(), line.Y2()) &&
+                                   SameValue(kept.X2(), line.X1()) && SameValue(kept.Y2(), line.Y1()) &&
+                                   SameValue(kept.Width(), line.Width()) && kept.Name == line.Name;
                         };
-                        const std::size_t ends = LineHash(line.X1, line.Y1, line.X2, line.Y2, false, 0, {});
-                        if (forward.Contains(ends, sameEnds) ||
-                            reverse.Contains(LineHash(line.X2, line.Y2, line.X1, line.Y1, true, line.Width, line.Name),
-                                             reversed))
+                        const std::size_t ends = LineHash(line.X1(), line.Y1(), line.X2(), line.Y2(), false, 0, {});
+                        const std::size_t backwards =
+                            LineHash(line.X2(), line.Y2(), line.X1(), line.Y1(), true, line.Width(), line.Name);
+                        if (forward.Contains(ends, sameEnds) || reverse.Contains(backwards, reversed))
                             continue;
                         const auto position = static_cast<uint32_t>(objects.Lines.size());
                         forward.Add(ends, position);
-                        reverse.Add(LineHash(line.X1, line.Y1, line.X2, line.Y2, true, line.Width, line.Name),
+                        reverse.Add(LineHash(line.X1(), line.Y1(), line.X2(), line.Y2(), true, line.Width(), line.Name),
                                     position);
                         objects.Lines.push_back(line);
                         continue;
@@ -568,7 +576,7 @@ void TPadsToZorpTranslator::WriteLayerContents(int32_t hostLayer, const LayerObj
     for (const TPADSLine* item : objects.Items)
         WriteDrawingItem(*item);
     for (const RoutedLine& line : objects.Lines)
-        WriteLine(line.Name, true, line.X1, line.Y1, line.X2, line.Y2, line.Width);
+        WriteLine(line.Name, true, line.X1(), line.Y1(), line.X2(), line.Y2(), line.Width());
     for (const TZorpArc& arc : objects.Arcs)
         WriteArc(arc.Name, true, arc.CenterX, arc.CenterY, arc.Radius, arc.StartAngle, arc.SweepAngle, arc.Width);
     for (TPadsText* text : objects.Texts)

@@ -29,6 +29,10 @@ bool ScaledNearest(double value, int decimals, uint64_t& nearest)
     return true;
 }
 
+constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                               "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                               "8081828384858687888990919293949596979899";
+
 // `value` with exactly `decimals` decimals, correctly rounded, onto `out`; a value that
 // rounds to zero loses its minus sign.
 void AppendFixed(std::string& out, double value, int decimals)
@@ -41,12 +45,31 @@ void AppendFixed(std::string& out, double value, int decimals)
         char text[40];
         char* const end = text + sizeof text;
         char* first = end;
-        for (int count = 0; count <= decimals || nearest > 0; ++count) {
-            if (count == decimals && decimals > 0)
-                *--first = '.';
+        // Two digits a step where two are wanted.
+        const auto putPair = [&first](uint64_t pair) {
+            first -= 2;
+            first[0] = kDigitPairs[2 * pair];
+            first[1] = kDigitPairs[2 * pair + 1];
+        };
+        int fraction = decimals;
+        for (; fraction >= 2; fraction -= 2) {
+            putPair(nearest % 100);
+            nearest /= 100;
+        }
+        if (fraction == 1) {
             *--first = static_cast<char>('0' + nearest % 10);
             nearest /= 10;
         }
+        if (decimals > 0)
+            *--first = '.';
+        while (nearest >= 100) {
+            putPair(nearest % 100);
+            nearest /= 100;
+        }
+        if (nearest >= 10)
+            putPair(nearest);
+        else
+            *--first = static_cast<char>('0' + nearest);
         if (value < 0 && !zero)
             *--first = '-';
         out.append(first, static_cast<std::size_t>(end - first));

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
+
 namespace {
 
 constexpr const char* kV5 = "!PADS-PCB-V5-MILS!";
@@ -432,6 +435,41 @@ TEST(PadsMiscSection, CamBlocks)
     // The aperture table ends at its first "}"; the loop then reads the document list.
     ASSERT_EQ(l->Design.CamSection.Documents.Count(), 1);
     EXPECT_TRUE(l->Design.CamSection.Documents.Find("Doc")->HasLayer(5));
+}
+
+// The lines of a CAM document are read word by word: a word the document acts on, a
+// closing brace or a byte that is not printable counts wherever it stands in its line,
+// also when the line is split over blocks of input.
+TEST(PadsMiscSection, CamDocumentWordsAnywhereInALine)
+{
+    const std::string body =
+        "*MISC*\nCAM_SECTION PARENT\n{\nCAM_DOC_LIST PARENT\n{\n"
+        "CAM_DOC_NAME Doc\n{\nDOC_OUTPUT_FILE a.pho DOC_PLOT_TYPE Routing\nDOC_SCALE 1 1 }\n"
+        "CAM_DOC_NAME Next\n{\nDOC_LAYER_TYPES x doc_layer_numbers 2\nDOC_BOARD Bl\x01"
+        "ck\nDOC_OFFSET 0 0 DOC_PAD_OVERSIZE 7\n}\n}\n}\n";
+    const std::string bytes = std::string(kV95) + "\n" + body + "*END*\n";
+    for (std::size_t block : {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
+        TPadsFileStructure design;
+        TPADSReader reader;
+        if (block == 0) {
+            reader.LoadFromBytes(design, "mem", bytes);
+        } else {
+            std::string rest = bytes;
+            std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(fmemopen(rest.data(), rest.size(), "rb"), &std::fclose);
+            ASSERT_TRUE(file);
+            reader.SetBlockSize(block);
+            reader.LoadFromStream(design, "mem", "", file.get());
+        }
+        const TPADSCamDocumentList& documents = design.CamSection.Documents;
+        // The brace that ends "Doc" stands after the scale's values.
+        ASSERT_EQ(documents.Count(), 2) << block;
+        EXPECT_EQ(documents.Find("Doc")->PlotType, PadsPlotType::Routing) << block;
+        const TPADSCamDocument* next = documents.Find("Next");
+        ASSERT_NE(next, nullptr);
+        EXPECT_TRUE(next->HasLayer(2)) << block;
+        EXPECT_EQ(next->PadOversize, 7) << block;
+        EXPECT_TRUE(design.NonPrintableFound[PadsSection::Misc]) << block;
+    }
 }
 
 TEST(PadsRulesSection, NetClassesGroupsAndRuleSets)
