@@ -5,10 +5,12 @@
 #include "gen/GenAssert.h"
 #include "platform/CodePage.h"
 
+#include <QAction>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QMainWindow>
 #include <QMdiArea>
+#include <QMenu>
 #include <QUrl>
 
 namespace {
@@ -35,6 +37,14 @@ AChildFrame::AChildFrame(QWidget* parent) : QMdiSubWindow(parent), dockWindow(ne
     // Bars dock inside the frame, not in the program's main window.
     dockWindow->setWindowFlags(Qt::Widget);
     setWidget(dockWindow);
+    // A document window closes with Ctrl+F4 alone: the window kit's Ctrl+W would take that
+    // key from the key bindings of the view inside.
+    if (QMenu* menu = systemMenu()) {
+        for (QAction* action : menu->actions()) {
+            if (action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_W)))
+                action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+        }
+    }
 }
 
 QWidget* AChildFrame::DockParent() const

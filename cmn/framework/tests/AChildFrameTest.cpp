@@ -4,7 +4,10 @@
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QKeySequence>
+#include <QMenu>
 #include <QMdiArea>
 #include <gtest/gtest.h>
 
@@ -133,3 +136,18 @@ TEST(ChildFrame, ShowHelpMapsTheContextToTheHelpCommand)
 }
 
 }  // namespace
+
+// Ctrl+W belongs to the key bindings of the view inside; the window closes with Ctrl+F4.
+TEST(ChildFrame, OnlyCtrlF4ClosesTheWindow)
+{
+    App();
+    AChildFrame frame;
+    QMenu* menu = frame.systemMenu();
+    ASSERT_NE(menu, nullptr);
+    bool closes = false;
+    for (QAction* action : menu->actions()) {
+        EXPECT_FALSE(action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_W))) << action->text().toStdString();
+        closes = closes || action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_F4));
+    }
+    EXPECT_TRUE(closes);
+}
