@@ -4,13 +4,18 @@
 #include "cmn/framework/AView.h"
 #include "gen/GenAssert.h"
 #include "platform/CodePage.h"
+#include "platform/Document.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenu>
+#include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -45,6 +50,26 @@ AChildFrame::AChildFrame(QWidget* parent) : QMdiSubWindow(parent), dockWindow(ne
                 action->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
         }
     }
+}
+
+void AChildFrame::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    QTimer::singleShot(0, qApp, [frame = QPointer<AChildFrame>(this)] {
+        if (frame)
+            frame->CloseWindow();
+    });
+}
+
+void AChildFrame::CloseWindow()
+{
+    platform::Document* document = view ? view->GetDocument() : nullptr;
+    if (document && document->GetViews().size() == 1) {
+        if (document->SaveModified())
+            document->OnCloseDocument();
+        return;
+    }
+    delete this;
 }
 
 QWidget* AChildFrame::DockParent() const

@@ -43,8 +43,15 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    // The user's close of the window (its close box, Ctrl+F4): the last window of a
+    // document closes the document, after the document's save question, and the document
+    // takes its windows down; any other window goes alone. The closing runs once the
+    // event is over.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void CloseWindow();
+
     QMainWindow* dockWindow;
     AView* view = nullptr;
 };

@@ -1,6 +1,8 @@
 #include "cmn/framework/AChildFrame.h"
 
 #include "cmn/core/IniFile.h"
+#include "cmn/framework/AView.h"
+#include "platform/Document.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
 
@@ -8,6 +10,7 @@
 #include <QApplication>
 #include <QKeySequence>
 #include <QMenu>
+#include <QPointer>
 #include <QMdiArea>
 #include <gtest/gtest.h>
 
@@ -150,4 +153,56 @@ TEST(ChildFrame, OnlyCtrlF4ClosesTheWindow)
         closes = closes || action->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_F4));
     }
     EXPECT_TRUE(closes);
+}
+
+// The user's close of a document's last window asks the document's save question once the
+// event is over, and closes the document when it may; a refusal keeps the window and the
+// document. A window beside another of its document goes alone.
+TEST(ChildFrame, ClosingTheLastWindowOfADocumentClosesTheDocumentAfterItsQuestion)
+{
+    App();
+    struct Doc : platform::Document {
+        bool answer = true;
+        int asked = 0;
+        int closed = 0;
+        bool SaveModified() override
+        {
+            ++asked;
+            return answer;
+        }
+        void OnCloseDocument() override
+        {
+            ++closed;
+            platform::Document::OnCloseDocument();
+        }
+    };
+    for (const bool answer : {false, true}) {
+        Doc document;
+        document.answer = answer;
+        auto view = std::make_unique<AView>();
+        document.AddView(view.get());
+        QPointer<AChildFrame> frame = new AChildFrame;
+        frame->SetView(view.get());
+        frame->close();
+        EXPECT_EQ(document.asked, 0) << "nothing runs inside the close event";
+        QApplication::processEvents();
+        EXPECT_EQ(document.asked, 1) << answer;
+        EXPECT_EQ(document.closed, answer ? 1 : 0);
+        EXPECT_FALSE(frame.isNull());
+        view.reset();
+        delete frame.data();
+    }
+
+    Doc document;
+    auto first = std::make_unique<AView>();
+    auto second = std::make_unique<AView>();
+    document.AddView(first.get());
+    document.AddView(second.get());
+    QPointer<AChildFrame> frame = new AChildFrame;
+    frame->SetView(first.get());
+    frame->close();
+    QApplication::processEvents();
+    EXPECT_TRUE(frame.isNull());
+    EXPECT_EQ(document.asked, 0);
+    EXPECT_EQ(document.closed, 0);
 }
