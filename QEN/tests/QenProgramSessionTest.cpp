@@ -2,7 +2,10 @@
 // host, each in a process of its own. The user presses one key; the key is bound to a
 // record file of the session, which QEN's recorder plays into its own windows: a component
 // is selected and turned, another dragged, the design written back to the host and the
-// program quit. The host's design then holds the edits.
+// program quit. The host's design then holds the edits. The record leaves out the
+// reports dialog (a modal dialog holds the playback while it runs) and the constraint
+// editor's cells (they lie at pixel places that follow the machine's fonts); the session
+// test of the application library drives both.
 #include "QEN/app/QenCrossProbeTopic.h"
 #include "platform/DdeInstance.h"
 #include "platform/PollLoop.h"
@@ -27,7 +30,7 @@
 
 namespace {
 
-const std::string kFixture = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/qen-board.json";
+const std::string kFixture = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/small-board.json";
 const std::string kSession = std::string(SUITE_SOURCE_DIR) + "/QEN/tests/data/qen-session.evr";
 
 // The program of that name on the search path; empty when there is none.

@@ -793,6 +793,9 @@ void AView::OnSize(int sizeType, int cx, int cy)
     if (device.x2 <= device.x1 || device.y2 <= device.y1) {
         mapping->SetDeviceRect(GenRect(0, 0, cx, cy));
         mapping->SetWorldWindow(GenRect(0, 0, cx, cy), false);
+    } else if (sizeChanged && fittedWindow && *fittedWindow == mapping->GetWorldWindow() && Workspace()) {
+        mapping->SetDeviceRect(GenRect(0, 0, cx, cy));
+        ZoomToContents();
     } else if (sizeChanged) {
         GenPoint topLeft(0, 0);
         GenPoint bottomRight(cx, cy);
@@ -852,6 +855,7 @@ void AView::ZoomToContents()
         framed.y2 = framed.y1 + h;
     }
     mapping->SetWorldWindow(framed, true);
+    fittedWindow = mapping->GetWorldWindow();
     UpdateHScrollPos(mapping->GetWorldWindow().x1);
     UpdateVScrollPos(mapping->GetWorldWindow().y1);
 }

@@ -246,6 +246,8 @@ public:
     void OnInitialUpdate();
     void OnActivateView(bool activate);
     bool MakeActive();
+    // A view that still shows the window of its last fit to its contents is fitted again
+    // at its new size, so the contents stay whole while the frame around it settles.
     void OnSize(int sizeType, int cx, int cy);
     void ZoomToContents();
 
@@ -485,6 +487,8 @@ private:
     ClickHook clickHook;
     GenRect previousWindow;
     bool keepsPreviousWindow = false;
+    // The world window the last fit to the contents set; none before the first fit.
+    std::optional<GenRect> fittedWindow;
     ZoomBand zoomBand;
     std::unique_ptr<QRegion> unpainted;
     // The world window the back image's painted pixels show; none before the first paint.

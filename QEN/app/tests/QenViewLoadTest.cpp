@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QColor>
 #include <QImage>
 
@@ -124,6 +125,63 @@ TEST_F(QenViewLoadTest, TheToolTipNamesThePadBeforeItsComponentAndTheRoomNearIts
     // Deep inside the room, far from every edge, the room is not named.
     found = view->FindObjectAt(GenPoint(1400000, 3000000));
     EXPECT_TRUE(found == nullptr || found->kind != VaskoObj::kQenRoom);
+}
+
+}  // namespace
+
+namespace {
+
+// The load fits the view before the frame has laid out its panes around it, and a bar of
+// the view's frame shown or hidden later changes the view's size again: while the view
+// shows its fit the whole board stays in it.
+TEST_F(QenViewLoadTest, TheWholeBoardShowsOnceTheFrameHasLaidOutItsPanes)
+{
+    GenRect board;
+    ASSERT_TRUE(view->GetDesign()->GetContentsExtent(&board));
+    // Event-loop rounds until the view's size has stayed for three.
+    const auto settle = [&] {
+        int steady = 0;
+        win::SIZE last = view->GetClientSize();
+        for (int round = 0; round < 50 && steady < 3; ++round) {
+            QApplication::processEvents();
+            const win::SIZE now = view->GetClientSize();
+            steady = now.cx == last.cx && now.cy == last.cy ? steady + 1 : 0;
+            last = now;
+        }
+        EXPECT_EQ(steady, 3) << "the layout settles";
+    };
+    const auto expectWholeBoard = [&](const char* when) {
+        const GenRect window = view->Mapping().GetWorldWindow();
+        EXPECT_TRUE(window.x1 <= board.x1 && window.y1 <= board.y1 && board.x2 <= window.x2 &&
+                    board.y2 <= window.y2)
+            << when << ": board " << board.x1 << "," << board.y1 << " " << board.x2 << "," << board.y2
+            << " in window " << window.x1 << "," << window.y1 << " " << window.x2 << "," << window.y2;
+    };
+    settle();
+    expectWholeBoard("after the load");
+    // The frame's two bars share the row above the view.
+    QenChildFrame* child = app.GetChildFrame(design);
+    // Both bars shown or hidden, and the layout settled: the view's height changed.
+    const auto toggleBars = [&] {
+        const int height = view->GetClientSize().cy;
+        ASSERT_TRUE(child->OnCommand(QenChildFrame::kVcaBar));
+        ASSERT_TRUE(child->OnCommand(QenChildFrame::kLayoutViewOptionsBar));
+        settle();
+        EXPECT_NE(view->GetClientSize().cy, height) << "the bars' row is above the view";
+    };
+    toggleBars();
+    expectWholeBoard("the bars hidden");
+    toggleBars();
+    expectWholeBoard("the bars shown again");
+
+    // A window the user chose is kept at its scale when the view changes its size.
+    ViewMgr::Get()->ZoomToRect(GenRect(board.x1, board.y1, board.x1 + (board.x2 - board.x1) / 4,
+                                       board.y1 + (board.y2 - board.y1) / 4));
+    const GenRect chosen = view->Mapping().GetWorldWindow();
+    const double scale = double(chosen.x2 - chosen.x1) / view->GetClientSize().cx;
+    toggleBars();
+    const GenRect after = view->Mapping().GetWorldWindow();
+    EXPECT_NEAR(double(after.x2 - after.x1) / view->GetClientSize().cx, scale, scale / 100);
 }
 
 }  // namespace

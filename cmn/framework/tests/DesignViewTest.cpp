@@ -532,3 +532,41 @@ TEST(DesignViewZoom, ZoomToContentsAddsFivePixelsAlongEachAxisAtItsOwnScale)
 }
 
 }  // namespace
+
+namespace {
+
+// A view that still shows its fit is fitted again when its size changes, so the frame
+// settling around it never cuts the contents; a window the user chose keeps its scale.
+TEST(DesignViewZoom, AResizedViewStaysFittedUntilTheUserChoosesAnotherWindow)
+{
+    testsupport::EnsureQtApplication();
+    ContentsDesign design;
+    design.workspace = GenRect(0, 0, 100000, 100000);
+    design.contents = GenRect(10000, 10000, 50000, 30000);
+    AView view;
+    view.SetDesign(&design);
+    view.OnSize(0, 400, 200);
+    view.ZoomToContents();
+    const auto holdsContents = [&] {
+        const GenRect w = view.Mapping().GetWorldWindow();
+        return w.x1 <= 10000 && w.y1 <= 10000 && 50000 <= w.x2 && 30000 <= w.y2;
+    };
+    ASSERT_TRUE(holdsContents());
+    // Narrower, then shorter, then back: each size shows the whole contents.
+    for (const auto& [cx, cy] : {std::pair{200, 200}, std::pair{400, 80}, std::pair{400, 200}}) {
+        view.OnSize(0, cx, cy);
+        EXPECT_TRUE(holdsContents()) << cx << "x" << cy;
+    }
+
+    // Zoomed in by the user: a new size keeps the scale and the window's top-left corner.
+    view.Mapping().SetWorldWindow(GenRect(20000, 15000, 24000, 17000), false);
+    const GenRect chosen = view.Mapping().GetWorldWindow();
+    view.OnSize(0, 200, 100);
+    const GenRect after = view.Mapping().GetWorldWindow();
+    EXPECT_EQ(after.x1, chosen.x1);
+    EXPECT_EQ(after.y2, chosen.y2);
+    EXPECT_EQ((after.x2 - after.x1) / 200, (chosen.x2 - chosen.x1) / 400);
+    EXPECT_FALSE(holdsContents());
+}
+
+}  // namespace
