@@ -6,7 +6,6 @@
 // peak memory per component. Every figure is printed only after the step's result was
 // checked. The full redraw is measured by qenapp_redraw_benchmark.
 //   qen_session_benchmark [COMPONENTS NETS ITEMS]   (default 2000 5000 50000)
-#include "QEN/app/tests/benchmark/BenchmarkSupport.h"
 #include "QEN/app/QenChildFrame.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenDisplayMgr.h"
@@ -15,6 +14,7 @@
 #include "QEN/app/QenSelectTool.h"
 #include "QEN/app/QenView.h"
 #include "QEN/app/tests/QenAppFixture.h"
+#include "QEN/app/tests/benchmark/BenchmarkSupport.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenPad.h"
 #include "QEN/hostlink/tests/benchmark/ExchangeFloor.h"

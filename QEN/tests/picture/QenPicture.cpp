@@ -3,11 +3,11 @@
 // offscreen and written as a PNG.
 //   qen_readme_picture OUTPUT.png
 // It fails, and writes nothing, when the board did not load or the window shows no board.
-#include "QEN/app/tests/benchmark/BenchmarkSupport.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenMainFrame.h"
 #include "QEN/app/QenView.h"
 #include "QEN/app/tests/QenAppFixture.h"
+#include "QEN/app/tests/benchmark/BenchmarkSupport.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/DisplayMgr.h"

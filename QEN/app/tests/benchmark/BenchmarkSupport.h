@@ -4,11 +4,14 @@
 // boxes the program shows, printed instead of waiting for a click.
 
 #include "platform/MessageBox.h"
+#include "testsupport/HostProgram.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace qenbench {
 
@@ -42,5 +45,42 @@ public:
 private:
     std::string program;
 };
+
+// The generated design's counts (components, nets, items; 2000, 5000 and 50000 when none
+// are given) and the rounds to run, from the command line [COMPONENTS NETS ITEMS [ROUNDS]].
+// False, with the usage or the fault said, when they are not whole numbers or the design
+// would have fewer than `leastNets` nets.
+inline bool ReadBoardCounts(int argc, char** argv, const char* program, int leastNets,
+                            std::vector<std::string>* counts, int* rounds)
+{
+    *counts = {"2000", "5000", "50000"};
+    if (argc == 4 || argc == 5) {
+        *counts = {argv[1], argv[2], argv[3]};
+        if (argc == 5)
+            *rounds = Count(argv[4]);
+    } else if (argc != 1) {
+        std::fprintf(stderr, "usage: %s [COMPONENTS NETS ITEMS [ROUNDS]]\n", program);
+        return false;
+    }
+    if (Count((*counts)[0]) < 0 || Count((*counts)[1]) < leastNets || Count((*counts)[2]) < 0 || *rounds < 1) {
+        std::fprintf(stderr, "%s: the counts must be whole numbers, with %d nets at least\n", program, leastNets);
+        return false;
+    }
+    return true;
+}
+
+// The test host serving the generated design of the counts, in a process of its own;
+// null, with the reason said, when it does not answer.
+inline std::unique_ptr<testsupport::HostProgram> StartGeneratedHost(const char* program,
+                                                                  const std::vector<std::string>& counts)
+{
+    auto host = std::make_unique<testsupport::HostProgram>(
+        ZUBHOST_PROGRAM_PATH, std::vector<std::string>{"--generated", counts[0], counts[1], counts[2], "--no-journal"});
+    if (!host->Started() || !host->WaitForWindow("TIRVO PCB", 600)) {
+        std::fprintf(stderr, "%s: the host %s did not answer\n", program, ZUBHOST_PROGRAM_PATH);
+        return nullptr;
+    }
+    return host;
+}
 
 }  // namespace qenbench

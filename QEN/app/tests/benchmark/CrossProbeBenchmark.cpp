@@ -3,12 +3,12 @@
 // topic: a net lit by name, and the "NONE" that puts every highlight out again. The figure
 // is only printed when the net was lit and the clear left nothing lit.
 //   qenapp_crossprobe_benchmark [COMPONENTS NETS ITEMS [ROUNDS]]   (default 2000 5000 50000 5)
-#include "QEN/app/tests/benchmark/BenchmarkSupport.h"
 #include "QEN/app/QenCrossProbeTopic.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenView.h"
 #include "QEN/app/QenViewMgr.h"
 #include "QEN/app/tests/QenAppFixture.h"
+#include "QEN/app/tests/benchmark/BenchmarkSupport.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenPad.h"
 #include "cmn/framework/ContextMgr.h"
@@ -65,30 +65,16 @@ int LitObjects(Design& design)
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> counts = {"2000", "5000", "50000"};
+    std::vector<std::string> counts;
     int rounds = 5;
-    if (argc == 4 || argc == 5) {
-        counts = {argv[1], argv[2], argv[3]};
-        if (argc == 5)
-            rounds = Count(argv[4]);
-    } else if (argc != 1) {
-        std::fprintf(stderr, "usage: qenapp_crossprobe_benchmark [COMPONENTS NETS ITEMS [ROUNDS]]\n");
+    if (!qenbench::ReadBoardCounts(argc, argv, "qenapp_crossprobe_benchmark", 1, &counts, &rounds))
         return 2;
-    }
-    const int componentCount = Count(counts[0].c_str());
-    if (componentCount < 0 || Count(counts[1].c_str()) < 1 || Count(counts[2].c_str()) < 0 || rounds < 1) {
-        std::fprintf(stderr, "qenapp_crossprobe_benchmark: the counts must be whole numbers, one net at least\n");
-        return 2;
-    }
-    const std::string className = "TIRVO PCB";
+    const int componentCount = Count(counts[0]);
     const testsupport::PrivateUserFolders userFolders;
     qenapptest::StartFolder folder;
-    testsupport::HostProgram host(ZUBHOST_PROGRAM_PATH,
-                                  {"--generated", counts[0], counts[1], counts[2], "--no-journal"});
-    if (!host.Started() || !host.WaitForWindow(className, 600)) {
-        std::fprintf(stderr, "qenapp_crossprobe_benchmark: the host %s did not answer\n", ZUBHOST_PROGRAM_PATH);
+    const std::unique_ptr<testsupport::HostProgram> host = qenbench::StartGeneratedHost("qenapp_crossprobe_benchmark", counts);
+    if (!host)
         return 1;
-    }
     qenbench::PrintedBoxes boxes("qenapp_crossprobe_benchmark");
     platform::MessageBoxPresenter* previous = platform::SetMessageBoxPresenter(&boxes);
     qenapptest::Log log;
@@ -154,7 +140,7 @@ int main(int argc, char** argv)
         }
         app.ExitInstance();
     }
-    host.End(SIGTERM);
+    host->End(SIGTERM);
     platform::SetMessageBoxPresenter(previous);
     return status;
 }

@@ -9,8 +9,8 @@
 // The figures are printed only when the area is right: every computation ran to its end
 // with the same rectangles, the area is not empty, lies on the board, and touches no other
 // component's body.
-#include "QEN/app/tests/benchmark/BenchmarkSupport.h"
 #include "QEN/app/QenOverlay.h"
+#include "QEN/app/tests/benchmark/BenchmarkSupport.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/LoadDriver.h"
