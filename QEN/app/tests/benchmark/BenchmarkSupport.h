@@ -63,7 +63,7 @@ inline bool ReadBoardCounts(int argc, char** argv, const char* program, int leas
         return false;
     }
     if (Count((*counts)[0]) < 0 || Count((*counts)[1]) < leastNets || Count((*counts)[2]) < 0 || *rounds < 1) {
-        std::fprintf(stderr, "%s: the counts must be whole numbers, with %d nets at least\n", program, leastNets);
+        std::fprintf(stderr, "%s: the counts must be whole numbers, and the nets %d or more\n", program, leastNets);
         return false;
     }
     return true;
