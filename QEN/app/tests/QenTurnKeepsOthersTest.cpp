@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -59,20 +60,27 @@ protected:
             return nullptr;
         return static_cast<PolyKeepout*>(only);
     }
-    // The colours a full redraw puts on the keepout's outline: the pixels around the middle
-    // of its left edge that are not the background.
-    std::set<QRgb> OutlineColours(PolyKeepout* keepout)
+    static QRgb Rgb(std::uint32_t colour)
+    {
+        return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF).rgb();
+    }
+    // The colours other than the background that a full redraw puts inside the keepout,
+    // in a patch of its lower left part where nothing else lies.
+    std::set<QRgb> KeepoutColours(PolyKeepout* keepout)
     {
         QImage image;
         view->PaintWindow(&image, win::RECT{0, 0, view->GetClientSize().cx, view->GetClientSize().cy});
-        const std::uint32_t back = DisplayMgr::Get()->GetBackgroundColor();
-        const QRgb background = QColor(back & 0xFF, (back >> 8) & 0xFF, (back >> 16) & 0xFF).rgb();
-        const GenPoint edge = Device(GenPoint(keepout->box.x1, (keepout->box.y1 + keepout->box.y2) / 2));
+        const QRgb background = Rgb(DisplayMgr::Get()->GetBackgroundColor());
+        const GenRect& box = keepout->box;
+        const int w = box.x2 - box.x1;
+        const int h = box.y2 - box.y1;
+        const GenPoint a = Device(GenPoint(box.x1 + w / 8, box.y1 + h / 8));
+        const GenPoint b = Device(GenPoint(box.x1 + w / 3, box.y1 + h / 3));
         std::set<QRgb> colours;
-        for (int dx = -2; dx <= 2; ++dx)
-            for (int dy = -2; dy <= 2; ++dy)
-                if (image.valid(edge.x + dx, edge.y + dy) && image.pixel(edge.x + dx, edge.y + dy) != background)
-                    colours.insert(image.pixel(edge.x + dx, edge.y + dy));
+        for (int x = std::min(a.x, b.x); x <= std::max(a.x, b.x); ++x)
+            for (int y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y)
+                if (image.valid(x, y) && image.pixel(x, y) != background)
+                    colours.insert(image.pixel(x, y));
         return colours;
     }
 };
@@ -87,8 +95,9 @@ TEST_F(QenTurnKeepsOthersTest, TurningAComponentByKeyLeavesTheKeepoutAsItWas)
     ASSERT_NE(tool, nullptr);
 
     const int fixedBefore = keepout->GetFixedState();
-    const std::set<QRgb> before = OutlineColours(keepout);
-    ASSERT_FALSE(before.empty()) << "the keepout is drawn";
+    // A keepout on a layer is drawn in that layer's colour, its inside hatched.
+    const std::set<QRgb> before = KeepoutColours(keepout);
+    EXPECT_EQ(before, std::set<QRgb>{Rgb(DisplayMgr::Get()->GetLayerColor(keepout->layerId, 3))});
 
     Click(Device(BodyPoint(u1)));
     ASSERT_EQ(tool->selection.GetCount(), 1);
@@ -102,7 +111,7 @@ TEST_F(QenTurnKeepsOthersTest, TurningAComponentByKeyLeavesTheKeepoutAsItWas)
     EXPECT_FALSE(keepout->IsSelected());
     EXPECT_EQ(keepout->highlight, 0);
     EXPECT_EQ(keepout->GetFixedState(), fixedBefore);
-    EXPECT_EQ(OutlineColours(keepout), before) << "a full redraw shows the keepout as before";
+    EXPECT_EQ(KeepoutColours(keepout), before) << "a full redraw shows the keepout as before";
 }
 
 }  // namespace
