@@ -29,9 +29,10 @@ protected:
     void SetUp() override
     {
         alarm(120);
-        ASSERT_TRUE(std::filesystem::exists(kQenBoard));
+        const std::string board = BoardFile();
+        ASSERT_TRUE(std::filesystem::exists(board));
         host = std::make_unique<testsupport::HostProgram>(ZUBHOST_PROGRAM_PATH,
-                                                          std::vector<std::string>{"--design", kQenBoard});
+                                                          std::vector<std::string>{"--design", board});
         ASSERT_TRUE(host->WaitForWindow("TIRVO PCB"));
         BeforeStart();
         ASSERT_TRUE(app.InitInstance());
@@ -45,6 +46,8 @@ protected:
         host.reset();
         alarm(0);
     }
+    // The board the host starts with.
+    virtual std::string BoardFile() const { return kQenBoard; }
     // What the test puts in the start folder before the program starts.
     virtual void BeforeStart() {}
     // File, Load from PCB Editor: the loaded design and its placement view, made active.

@@ -69,9 +69,26 @@ public:
         DrawWidePolyline(a, b, width, colour, 0);
     }
 
+    // Brushes and background modes go to a log of their own: "brush solid|hatched
+    // <colour>", "bk <mode>".
+    bool UsePen(COLORREF colour, bool hatched) override
+    {
+        fills.push_back(std::string("brush ") + (hatched ? "hatched " : "solid ") + Hex(colour));
+        return true;
+    }
+    int SetBkMode(int mode) override
+    {
+        fills.push_back("bk " + std::to_string(mode));
+        const int previous = bkMode;
+        bkMode = mode;
+        return previous;
+    }
+
     static std::string Text(const GenPoint& p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
 
     std::vector<std::string> log;
+    std::vector<std::string> fills;
+    int bkMode = 2;
 };
 
 class Display : public model::DisplayLinks {

@@ -88,8 +88,8 @@ TEST_F(PolyKeepoutTest, EveryEditIsRefused)
 
 TEST_F(PolyKeepoutTest, ColourByStateAndLayer)
 {
-    // Keepouts draw dotted (pen style 2) with a one-unit pen.
-    const std::string pen = "pen 2 1 ";
+    // A one-unit pen; the inside is hatched in the same colour over what lies under it.
+    const std::string pen = "pen 0 1 ";
     struct Case {
         const char* what;
         std::int16_t layer;
@@ -116,8 +116,10 @@ TEST_F(PolyKeepoutTest, ColourByStateAndLayer)
         keepout.highlight = c.highlight;
         keepout.SetFixed(static_cast<std::int8_t>(c.fixed));
         context.display.useFixedColor = c.useFixedColour;
+        context.port.fills.clear();
         keepout.Draw(c.mode, 0x777);
         EXPECT_EQ(DrawnPen(), pen + drawtest::Hex(c.expected)) << c.what;
+        EXPECT_EQ(context.port.fills, (Lines{"brush hatched " + drawtest::Hex(c.expected), "bk 1", "bk 2"})) << c.what;
     }
 }
 
@@ -128,7 +130,7 @@ TEST_F(PolyKeepoutTest, DraggedKeepoutDrawsInItsOwnXorColours)
     const Lines drawn = context.Drawn();
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(drawn.front(), "rop 7");
-    EXPECT_NE(std::find(drawn.begin(), drawn.end(), "pen 2 1 ffffff"), drawn.end());
+    EXPECT_NE(std::find(drawn.begin(), drawn.end(), "pen 0 1 ffffff"), drawn.end());
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ constexpr int kReportKeywordPolygon = 10254;
 constexpr int kReportKeywordNet = 10191;
 constexpr int kNetNameSize = 32;
 constexpr int kKeepoutKind = 21;
-constexpr int kDottedPen = 2;
+constexpr int kTransparentBackground = 1;
 using model::kWhite;
 // Exchange item fields: the header's and a vertex's tag.
 constexpr int kExchangeHeader = 1;
@@ -337,8 +337,16 @@ void VPolyObj::Draw(int mode, std::uint32_t colour)
     const Pen pen = ChoosePen(*display, mode != 0, colour, kAreaPen);
     const int rop = pen.rop != 0 ? pen.rop : previousRop;
     port->SetROP2(rop);
-    port->SelectPen(kind == kKeepoutKind ? kDottedPen : 0, 1, pen.colour);
+    // The fill takes the object's colour too: a keepout is hatched over what lies under
+    // it, every other polygon filled solid. Left to the port, the fill would be whatever
+    // brush the object drawn before it chose.
+    const bool keepout = kind == kKeepoutKind;
+    port->SelectPen(0, 1, pen.colour);
+    port->UsePen(pen.colour, keepout);
+    const int previousBkMode = keepout ? port->SetBkMode(kTransparentBackground) : 0;
     DrawPolygon();
+    if (previousBkMode != 0)
+        port->SetBkMode(previousBkMode);
     if (OwnsHandles())
         DrawHandles();
     if (rop != previousRop)

@@ -12,6 +12,7 @@
 #include "testsupport/FakeDesign.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // The design, port and framework stand-ins of the polygon and room tests.
@@ -59,10 +60,23 @@ public:
     void Polyline(const GenPoint*, int count, bool) override { log.push_back("poly " + std::to_string(count)); }
     void Polygon(const GenPoint*, int count) override { log.push_back("fill " + std::to_string(count)); }
     void Rectangle(const GenRect&) override { log.push_back("rect"); }
+    bool UsePen(COLORREF colour, bool hatched) override
+    {
+        brushes.push_back({colour, hatched});
+        return true;
+    }
+    int SetBkMode(int mode) override
+    {
+        ++bkModeChanges;
+        return mode;
+    }
 
     static std::string Text(const GenPoint& p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
 
     std::vector<std::string> log;
+    // The fill brushes chosen (colour, hatched) and the background-mode changes.
+    std::vector<std::pair<COLORREF, bool>> brushes;
+    int bkModeChanges = 0;
     int penWidth = 0;
     COLORREF penColour = 0;
     GenPoint from;

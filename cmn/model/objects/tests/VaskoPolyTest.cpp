@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <vector>
 
@@ -239,6 +241,18 @@ TEST_F(VaskoPolyTest, APlainPolygonIsNeverFixedAndClonesItsVertices)
     EXPECT_EQ(clone->kind, VaskoObj::kVaskoPoly);
     EXPECT_NE(clone->serialNumber, poly->serialNumber);
     EXPECT_TRUE(clone->IsEqual(poly.get()));
+}
+
+TEST_F(VaskoPolyTest, APlainPolygonIsFilledSolidInItsOwnColourWhateverBrushCameBefore)
+{
+    auto poly = MakePoly({{0, 0}, {100, 0}, {100, 100}, {0, 100}});
+    poly->layerId = 3;
+    port.UsePen(0xABCDEF, true);
+    port.brushes.clear();
+    poly->Draw(0, 0);
+    EXPECT_EQ(port.brushes, (std::vector<std::pair<COLORREF, bool>>{{0x1003, false}}));
+    EXPECT_EQ(port.bkModeChanges, 0) << "only a keepout is drawn on a clear background";
+    EXPECT_NE(std::find(port.log.begin(), port.log.end(), "fill 4"), port.log.end());
 }
 
 }  // namespace
