@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -63,6 +66,35 @@ protected:
         AView::SetActive(view);
     }
 
+    // The view has the keyboard, as when the user works in it, and the frame has laid out
+    // its panes and the view, which takes it a few rounds of the event loop.
+    void FocusView()
+    {
+        view->GetWidget()->activateWindow();
+        view->GetWidget()->setFocus();
+        for (int round = 0; round < 10; ++round)
+            QApplication::processEvents();
+    }
+    GenPoint Device(GenPoint world)
+    {
+        EXPECT_TRUE(view->Mapping().WorldToDevice(&world));
+        return world;
+    }
+    // A click at a device point, through the view's own entry points.
+    void Click(GenPoint device)
+    {
+        view->OnMouseMove(device.x, device.y);
+        view->OnLButtonDown(device.x, device.y);
+        view->OnLButtonUp(device.x, device.y);
+    }
+    // A key as the window system delivers it to the placement view's window.
+    void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(view->GetWidget(), &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+        QApplication::sendEvent(view->GetWidget(), &release);
+    }
     CompInstance* Instance(const char* refDes)
     {
         return dynamic_cast<CompInstance*>(design->GetNetMgr()->FindPlacedObject(refDes));

@@ -47,23 +47,10 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(LoadedBoardTest::SetUp());
-        // The user works in the placement view: it has the keyboard.
-        view->GetWidget()->activateWindow();
-        view->GetWidget()->setFocus();
-        // The frame lays its panes and the view out over a few rounds of the event loop.
-        for (int round = 0; round < 10; ++round)
-            QApplication::processEvents();
+        FocusView();
         recorder = dynamic_cast<QenEventRecordMgr*>(GetEventRecordMgr());
         ASSERT_NE(recorder, nullptr) << "the program makes its recorder";
         ASSERT_NE(recorder->GetProgramSite(), nullptr);
-    }
-    // A key as the window system delivers it to the placement view's window.
-    void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-    {
-        QKeyEvent press(QEvent::KeyPress, key, modifiers);
-        QApplication::sendEvent(view->GetWidget(), &press);
-        QKeyEvent release(QEvent::KeyRelease, key, modifiers);
-        QApplication::sendEvent(view->GetWidget(), &release);
     }
     // Runs the event loop until the playback has ended; the bound is only there to end a
     // playback that hangs.

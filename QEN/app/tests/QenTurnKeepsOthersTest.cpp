@@ -29,28 +29,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(LoadedBoardTest::SetUp());
-        view->GetWidget()->activateWindow();
-        view->GetWidget()->setFocus();
-        for (int round = 0; round < 10; ++round)
-            QApplication::processEvents();
-    }
-    GenPoint Device(GenPoint world)
-    {
-        EXPECT_TRUE(view->Mapping().WorldToDevice(&world));
-        return world;
-    }
-    void Click(GenPoint device)
-    {
-        view->OnMouseMove(device.x, device.y);
-        view->OnLButtonDown(device.x, device.y);
-        view->OnLButtonUp(device.x, device.y);
-    }
-    void Press(int key)
-    {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-        QApplication::sendEvent(view->GetWidget(), &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-        QApplication::sendEvent(view->GetWidget(), &release);
+        FocusView();
     }
     PolyKeepout* Keepout()
     {

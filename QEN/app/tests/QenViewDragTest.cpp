@@ -37,19 +37,8 @@ protected:
         return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF).rgb();
     }
     QenSelectTool* SelectToolOf() { return dynamic_cast<QenSelectTool*>(design->GetSelectTool()); }
-    GenPoint Device(GenPoint world)
-    {
-        EXPECT_TRUE(view->Mapping().WorldToDevice(&world));
-        return world;
-    }
     // A point of the instance's body away from its pads, in device units.
     GenPoint BodyPoint(CompInstance* instance) { return Device(LoadedBoardTest::BodyPoint(instance)); }
-    void Click(GenPoint device)
-    {
-        view->OnMouseMove(device.x, device.y);
-        view->OnLButtonDown(device.x, device.y);
-        view->OnLButtonUp(device.x, device.y);
-    }
     // Presses at from, moves there in steps with the button held, releases at the end.
     void Drag(GenPoint from, GenPoint to)
     {
