@@ -18,6 +18,8 @@
 #include "QEN/app/QenReportsDlg.h"
 #include "QEN/app/QenSelectTool.h"
 #include "QEN/app/QenView.h"
+#include "QEN/app/tests/ConstraintEditorInput.h"
+#include "QEN/app/tests/LoadedBoardFixture.h"
 #include "QEN/app/tests/PathChooser.h"
 #include "QEN/app/tests/QenAppFixture.h"
 #include "QEN/hostlink/CompInstance.h"
@@ -56,6 +58,9 @@
 #include <vector>
 
 namespace {
+
+using qenapptest::RowOf;
+using qenapptest::SelectInTree;
 
 using qenapptest::Log;
 using qenapptest::StartFolder;
@@ -168,20 +173,7 @@ protected:
         return GenRect(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y));
     }
     // A point of the instance's body away from its pads, in device units.
-    GenPoint BodyPoint(CompInstance* instance)
-    {
-        const GenRect& box = instance->box;
-        for (int step = 1; step < 20; ++step) {
-            const GenPoint world((box.x1 + box.x2) / 2, box.y1 + (box.y2 - box.y1) / 20 * step);
-            bool offPads = true;
-            for (QenPad* pad : instance->GetPads())
-                offPads = offPads && !pad->box.Contains(world);
-            if (offPads && view->FindObjectAt(world) == instance)
-                return Device(world);
-        }
-        ADD_FAILURE() << "no free point on the body";
-        return Device(GenPoint((box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2));
-    }
+    GenPoint BodyPoint(CompInstance* instance) { return Device(qenapptest::BodyPointOf(*view, instance)); }
     QImage Screen()
     {
         QImage image;
@@ -222,23 +214,6 @@ protected:
         QApplication::sendEvent(view->GetWidget(), &press);
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString::fromLatin1(text));
         QApplication::sendEvent(view->GetWidget(), &release);
-    }
-
-    void SelectInTree(ConstraintPrecedenceView& editor, const std::vector<std::string>& path)
-    {
-        QenTreeCtrl& tree = editor.GetTree().GetTreeCtrl();
-        QenTreeCtrl::Item item = tree.FindItemByPath(path);
-        ASSERT_NE(item, nullptr) << path.back();
-        tree.ClearSelection();
-        tree.SelectItem(item, true);
-        editor.OnTreeSelChanged();
-    }
-    static int RowOf(ConstraintPrecedenceView& editor, const char* name)
-    {
-        for (int row = 1; row <= editor.GetGrid().GetRowCount(); ++row)
-            if (editor.GetGrid().GetValueRowCol(row, 0) == name)
-                return row;
-        return 0;
     }
 
     // The design the host serves.

@@ -3,6 +3,7 @@
 #include "QEN/app/QenApp.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenMainFrame.h"
+#include "QEN/app/tests/ConstraintEditorInput.h"
 #include "QEN/app/tests/QenAppFixture.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
@@ -21,6 +22,9 @@
 #include <unistd.h>
 
 namespace {
+
+using qenapptest::RowOf;
+using qenapptest::SelectInTree;
 
 using qenapptest::Log;
 using qenapptest::StartFolder;
@@ -48,24 +52,6 @@ protected:
         QenDesign::SetHostWriteBack(nullptr);
     }
 
-    // Selects the tree item at the path as the user would and waits for the grid.
-    void SelectInTree(ConstraintPrecedenceView& editor, const std::vector<std::string>& path)
-    {
-        QenTreeCtrl& tree = editor.GetTree().GetTreeCtrl();
-        QenTreeCtrl::Item item = tree.FindItemByPath(path);
-        ASSERT_NE(item, nullptr) << path.back();
-        tree.ClearSelection();
-        tree.SelectItem(item, true);
-        editor.OnTreeSelChanged();
-    }
-    // The grid row of an attribute; 0 when none.
-    static int RowOf(ConstraintPrecedenceView& editor, const char* name)
-    {
-        for (int row = 1; row <= editor.GetGrid().GetRowCount(); ++row)
-            if (editor.GetGrid().GetValueRowCol(row, 0) == name)
-                return row;
-        return 0;
-    }
 
     StartFolder folder;
     Log log;

@@ -25,6 +25,23 @@ namespace qenapptest {
 
 inline const std::string kQenBoard = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/qen-board.json";
 
+// A world point of the instance's body away from its pads, where the view finds the
+// instance itself.
+inline GenPoint BodyPointOf(QenView& view, CompInstance* instance)
+{
+    const GenRect& box = instance->box;
+    for (int step = 1; step < 20; ++step) {
+        const GenPoint world((box.x1 + box.x2) / 2, box.y1 + (box.y2 - box.y1) / 20 * step);
+        bool offPads = true;
+        for (QenPad* pad : instance->GetPads())
+            offPads = offPads && !pad->box.Contains(world);
+        if (offPads && view.FindObjectAt(world) == instance)
+            return world;
+    }
+    ADD_FAILURE() << "no free point on the body";
+    return GenPoint((box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2);
+}
+
 // QEN's application against the test host in a process of its own, with the host's board
 // loaded and its placement view active, as a user has them after File, Load.
 class LoadedBoardTest : public ::testing::Test {
@@ -99,22 +116,7 @@ protected:
     {
         return dynamic_cast<CompInstance*>(design->GetNetMgr()->FindPlacedObject(refDes));
     }
-    // A world point of the instance's body away from its pads, where the view finds the
-    // instance itself.
-    GenPoint BodyPoint(CompInstance* instance)
-    {
-        const GenRect& box = instance->box;
-        for (int step = 1; step < 20; ++step) {
-            const GenPoint world((box.x1 + box.x2) / 2, box.y1 + (box.y2 - box.y1) / 20 * step);
-            bool offPads = true;
-            for (QenPad* pad : instance->GetPads())
-                offPads = offPads && !pad->box.Contains(world);
-            if (offPads && view->FindObjectAt(world) == instance)
-                return world;
-        }
-        ADD_FAILURE() << "no free point on the body";
-        return GenPoint((box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2);
-    }
+    GenPoint BodyPoint(CompInstance* instance) { return BodyPointOf(*view, instance); }
 
     StartFolder folder;
     Log log;
