@@ -6,7 +6,7 @@
 // reports dialog (a modal dialog holds the playback while it runs) and the constraint
 // editor's cells (they lie at pixel places that follow the machine's fonts); the session
 // test of the application library drives both.
-#include "QEN/app/QenCrossProbeTopic.h"
+#include "QEN/tests/ProgramRun.h"
 #include "platform/DdeInstance.h"
 #include "platform/PollLoop.h"
 #include "testsupport/HostProgram.h"
@@ -29,6 +29,9 @@
 #include <vector>
 
 namespace {
+
+using qenprogramtest::DumpUntouched;
+using qenprogramtest::Highlight;
 
 const std::string kFixture = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/small-board.json";
 const std::string kSession = std::string(SUITE_SOURCE_DIR) + "/QEN/tests/data/qen-session.evr";
@@ -115,12 +118,6 @@ private:
     std::string m_name;
 };
 
-std::string Highlight(const char* name)
-{
-    const crossprobe::Payload payload = crossprobe::EncodeHighlight(name, crossprobe::kDisplayHighlightColour);
-    return std::string(payload.begin(), payload.end());
-}
-
 // The first line of each component's record in the host's dump, by reference designator:
 // `component U1 "LM324" at 1016000,1524000 rotation 0 ...`.
 std::map<std::string, std::string> ComponentLines(const std::string& dump)
@@ -189,11 +186,7 @@ TEST(QenProgramSession, AKeyPlaysTheRecordedSessionAndTheHostHoldsItsEdits)
 
     // What the host holds before anyone touched it.
     const std::string untouched = temp.File("untouched.txt");
-    {
-        testsupport::HostProgram host(ZUBHOST_PROGRAM_PATH, {"--design", kFixture, "--dump", untouched});
-        ASSERT_TRUE(host.WaitForWindow("TIRVO PCB"));
-        ASSERT_EQ(host.End(SIGTERM), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(DumpUntouched(kFixture, untouched));
     const std::map<std::string, std::string> before = ComponentLines(testsupport::ReadFileBytes(untouched));
     ASSERT_EQ(before.size(), 4u);
 

@@ -2,7 +2,7 @@
 // process of its own. From outside, the program is reached as its partner editors reach it:
 // through its cross-probe topic, whose highlight of a component is acknowledged only when
 // the loaded design holds that component.
-#include "QEN/app/QenCrossProbeTopic.h"
+#include "QEN/tests/ProgramRun.h"
 #include "platform/DdeInstance.h"
 #include "platform/PollLoop.h"
 #include "testsupport/HostProgram.h"
@@ -19,18 +19,15 @@
 
 namespace {
 
+using qenprogramtest::DumpUntouched;
+using qenprogramtest::Highlight;
+
 const std::string kFixture = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/qen-board.json";
 
 bool Ended(pid_t pid)
 {
     int status = 0;
     return waitpid(pid, &status, WNOHANG) == pid;
-}
-
-std::string Highlight(const char* name)
-{
-    const crossprobe::Payload payload = crossprobe::EncodeHighlight(name, crossprobe::kDisplayHighlightColour);
-    return std::string(payload.begin(), payload.end());
 }
 
 TEST(QenProgram, LoadsTheHostsDesignAtStartAndLeavesItUnchanged)
@@ -49,11 +46,7 @@ TEST(QenProgram, LoadsTheHostsDesignAtStartAndLeavesItUnchanged)
     const testsupport::EnvOverride platform("QT_QPA_PLATFORM", "offscreen");
 
     const std::string untouched = temp.File("untouched.txt");
-    {
-        testsupport::HostProgram host(ZUBHOST_PROGRAM_PATH, {"--design", kFixture, "--dump", untouched});
-        ASSERT_TRUE(host.WaitForWindow("TIRVO PCB"));
-        ASSERT_EQ(host.End(SIGTERM), 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(DumpUntouched(kFixture, untouched));
     const std::string dump = temp.File("dump.txt");
     testsupport::HostProgram host(ZUBHOST_PROGRAM_PATH, {"--design", kFixture, "--dump", dump});
     ASSERT_TRUE(host.WaitForWindow("TIRVO PCB"));
