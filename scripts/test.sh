@@ -30,7 +30,8 @@ if command -v ccache > /dev/null; then
 fi
 
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
+# The suppressions cover outside libraries only (see the file).
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:suppressions=${PWD}/testsupport/asan.supp"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 jobs=$(nproc)
 werror=OFF
