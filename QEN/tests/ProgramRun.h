@@ -1,7 +1,7 @@
 #pragma once
 
-// What the tests of the built QEN program share: the cross-probe payload that lights a
-// name, and the host's dump of a design nobody touched.
+// What the session tests share: the cross-probe payload that lights a name, the host's
+// dump of a design nobody touched, and a dump taken apart into its records.
 
 #include "QEN/app/QenCrossProbeTopic.h"
 #include "testsupport/HostProgram.h"
@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <map>
+#include <sstream>
 #include <string>
 
 namespace qenprogramtest {
@@ -26,6 +28,31 @@ inline void DumpUntouched(const std::string& fixture, const std::string& path)
     testsupport::HostProgram host(ZUBHOST_PROGRAM_PATH, {"--design", fixture, "--dump", path});
     ASSERT_TRUE(host.WaitForWindow("TIRVO PCB"));
     ASSERT_EQ(host.End(SIGTERM), 0);
+}
+
+// The host's dump as blocks: a line that starts a record with the indented lines under it,
+// keyed by the record's first two words ("component U1", "net 1").
+inline std::map<std::string, std::string> DumpBlocks(const std::string& dump)
+{
+    std::map<std::string, std::string> blocks;
+    std::istringstream in(dump);
+    std::string line;
+    std::string key;
+    int unnamed = 0;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line[0] != ' ') {
+            std::istringstream words(line);
+            std::string first;
+            std::string second;
+            words >> first >> second;
+            key = first + " " + second;
+            // Items of no net or component carry no name: their order keeps them apart.
+            if (blocks.count(key))
+                key += " #" + std::to_string(++unnamed);
+        }
+        blocks[key] += line + "\n";
+    }
+    return blocks;
 }
 
 }  // namespace qenprogramtest

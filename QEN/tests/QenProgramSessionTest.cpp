@@ -1,11 +1,14 @@
 // A user's session with the program QEN itself, on a display of its own beside the test
-// host, each in a process of its own. The user presses one key; the key is bound to a
-// record file of the session, which QEN's recorder plays into its own windows: a component
-// is selected and turned, another dragged, the design written back to the host and the
-// program quit. The host's design then holds the edits. The record leaves out the
-// reports dialog (a modal dialog holds the playback while it runs) and the constraint
-// editor's cells (they lie at pixel places that follow the machine's fonts); the session
-// test of the application library drives both.
+// host, each in a process of its own. The user changes a net's rules in the constraint
+// editor with the keyboard, writes a constraint report through the reports dialog, then
+// presses one key: the key is bound to a record file of the rest of the session, which
+// QEN's recorder plays into its own windows: a component is selected and turned, another
+// dragged, the design written back to the host and the program quit. The host's design
+// then holds every edit.
+//
+// The input comes from xdotool, at places that do not follow the machine's fonts: the
+// dialog's controls lie where its template puts them, and the constraint editor is reached
+// by one click in the middle of its tree, then keys.
 #include "QEN/tests/ProgramRun.h"
 #include "platform/DdeInstance.h"
 #include "platform/PollLoop.h"
@@ -30,6 +33,7 @@
 
 namespace {
 
+using qenprogramtest::DumpBlocks;
 using qenprogramtest::DumpUntouched;
 using qenprogramtest::Highlight;
 
@@ -118,24 +122,8 @@ private:
     std::string m_name;
 };
 
-// The first line of each component's record in the host's dump, by reference designator:
+// The location and rotation of a component's record:
 // `component U1 "LM324" at 1016000,1524000 rotation 0 ...`.
-std::map<std::string, std::string> ComponentLines(const std::string& dump)
-{
-    std::map<std::string, std::string> lines;
-    std::istringstream in(dump);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream words(line);
-        std::string first;
-        std::string refDes;
-        if (words >> first >> refDes && first == "component")
-            lines[refDes] = line;
-    }
-    return lines;
-}
-
-// The location and rotation of a component line.
 struct Placement {
     long x = 0;
     long y = 0;
@@ -156,13 +144,34 @@ Placement PlacementOf(const std::string& line)
     return placement;
 }
 
-TEST(QenProgramSession, AKeyPlaysTheRecordedSessionAndTheHostHoldsItsEdits)
+// Runs xdotool with `words` and answers what it printed; fails the test when it does not
+// end well within a minute.
+std::string RunXdotool(const std::string& xdotool, const std::vector<std::string>& words,
+                       const testsupport::TempDir& temp)
+{
+    const std::string said = temp.File("xdotool.txt");
+    testsupport::HostProgram run(xdotool, words, said);
+    const bool ended = run.WaitForEnd(1200);
+    EXPECT_TRUE(ended) << "xdotool did not end: " << testsupport::ReadFileBytes(said);
+    if (ended)
+        EXPECT_EQ(run.End(), 0) << testsupport::ReadFileBytes(said);
+    return testsupport::ReadFileBytes(said);
+}
+
+// The value of `NAME=` in xdotool's shell-form answer; -1 when it is not there.
+int ShellValue(const std::string& said, const std::string& name)
+{
+    const std::size_t at = said.find(name + "=");
+    return at == std::string::npos ? -1 : std::atoi(said.c_str() + at + name.size() + 1);
+}
+
+TEST(QenProgramSession, AUsersKeysAndClicksReachTheHost)
 {
     const std::string server = FindProgram("Xvfb");
     const std::string xdotool = FindProgram("xdotool");
     if (server.empty() || xdotool.empty())
         GTEST_SKIP() << "the session needs Xvfb and xdotool on the search path (scripts/setup.sh installs them)";
-    alarm(120);
+    alarm(150);
 
     testsupport::TempDir temp;
     const std::string config = temp.File("config");
@@ -187,8 +196,8 @@ TEST(QenProgramSession, AKeyPlaysTheRecordedSessionAndTheHostHoldsItsEdits)
     // What the host holds before anyone touched it.
     const std::string untouched = temp.File("untouched.txt");
     ASSERT_NO_FATAL_FAILURE(DumpUntouched(kFixture, untouched));
-    const std::map<std::string, std::string> before = ComponentLines(testsupport::ReadFileBytes(untouched));
-    ASSERT_EQ(before.size(), 4u);
+    const std::map<std::string, std::string> before = DumpBlocks(testsupport::ReadFileBytes(untouched));
+    ASSERT_TRUE(before.count("component U1") && before.count("component C1") && before.count("net 1"));
 
     const std::string dump = temp.File("dump.txt");
     testsupport::HostProgram host(ZUBHOST_PROGRAM_PATH, {"--design", kFixture, "--dump", dump});
@@ -224,34 +233,96 @@ TEST(QenProgramSession, AKeyPlaysTheRecordedSessionAndTheHostHoldsItsEdits)
         partner.Disconnect(conversation);
     }
 
-    // The user presses F9 in QEN's main window; the recorder does the rest and QEN quits.
-    {
-        const std::string said = temp.File("xdotool.txt");
-        testsupport::HostProgram press(xdotool, {"search", "--sync", "--onlyvisible", "--name", "^QEN - ",
-                                                 "windowfocus", "--sync", "key", "F9"},
-                                       said);
-        ASSERT_TRUE(press.WaitForEnd(400)) << "QEN's main window did not show";
-        EXPECT_EQ(press.End(), 0) << testsupport::ReadFileBytes(said);
-    }
+    // The main window, once it shows.
+    const std::string geometry = RunXdotool(
+        xdotool, {"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "getwindowgeometry", "--shell"}, temp);
+    const int left = ShellValue(geometry, "X");
+    const int top = ShellValue(geometry, "Y");
+    const int width = ShellValue(geometry, "WIDTH");
+    const int height = ShellValue(geometry, "HEIGHT");
+    ASSERT_TRUE(left >= 0 && top >= 0 && width > 600 && height > 400) << geometry;
+    // The constraint editor lies docked along the bottom above the prompt bar and the
+    // status line, its tree on the left; this point is on one of the tree's first rows.
+    const std::string tree[] = {std::to_string(left + 120), std::to_string(top + height - 110)};
+    // The placement view fills the rest left of the design manager; the board, fitted to it,
+    // leaves this point free (a click there selects nothing).
+    const std::string view[] = {std::to_string(left + width - 250), std::to_string(top + height * 2 / 5)};
+
+    // --- The constraint editor, by keys. The tree starts with the design's folder open:
+    // Design, its Design, Layers, Net Classes, Nets. GND is the first net; its layer rules
+    // hold TOP, whose Clearance is the grid's first row. A cell takes what is typed over it;
+    // Return keeps it. (xdotool's `type` takes the rest of its words as text, so it ends a
+    // run.)
+    const std::vector<std::string> mainWindow{"search", "--sync", "--onlyvisible", "--name", "^QEN - ",
+                                              "windowfocus", "--sync"};
+    const auto then = [](std::vector<std::string> first, const std::vector<std::string>& more) {
+        first.insert(first.end(), more.begin(), more.end());
+        return first;
+    };
+    // GND's Top clearance becomes half GND's width.
+    RunXdotool(xdotool,
+               then(mainWindow, {"mousemove", tree[0], tree[1], "click", "1", "sleep", "0.5", "key", "Home", "Down",
+                                 "Down", "Down", "Down", "Right", "Down", "Right", "Down", "Right", "Down", "sleep",
+                                 "0.5", "key", "Tab", "Right", "Right", "type", "Net.GND.Width / 2"}),
+               temp);
+    // GND's width, the tree's sixth row now, becomes 30mil.
+    RunXdotool(xdotool,
+               {"key", "Return", "sleep", "1", "mousemove", tree[0], tree[1], "click", "1", "sleep", "0.5", "key",
+                "Home", "Down", "Down", "Down", "Down", "Down", "sleep", "0.5", "key", "Tab", "type", "30mil"},
+               temp);
+    RunXdotool(xdotool, {"key", "Return", "sleep", "1"}, temp);
+
+    // --- A constraint report: File, Constraint Reports; the constraint domains, to a file
+    // only, under a base name typed over the one shown; Generate.
+    const std::vector<std::string> reportsDialog{"search", "--sync", "--onlyvisible", "--name",
+                                                 "^Constraint Reports$"};
+    const std::string reportBase = temp.File("session");
+    RunXdotool(xdotool,
+               then({"key", "alt+f", "sleep", "0.5", "key", "r"},
+                    then(reportsDialog, {"mousemove", "--window", "%1", "28", "114", "click", "1", "mousemove",
+                                         "--window", "%1", "238", "120", "click", "1", "mousemove", "--window", "%1",
+                                         "240", "258", "click", "1", "key", "ctrl+a", "type", reportBase})),
+               temp);
+    RunXdotool(xdotool, then(reportsDialog, {"mousemove", "--window", "%1", "210", "348", "click", "1"}), temp);
+    const std::string reportFile = reportBase + "_domains.rpt";
+    for (int i = 0; i < 400 && !std::filesystem::exists(reportFile); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string report = testsupport::ReadFileBytes(reportFile);
+    EXPECT_NE(report.find("GND TOP: Net.GND.Width / 2=15.0mil"), std::string::npos)
+        << "the clearance follows the width:\n"
+        << report;
+    // Cancel.
+    RunXdotool(xdotool, then(reportsDialog, {"mousemove", "--window", "%1", "390", "348", "click", "1"}), temp);
+
+    // --- Back in the placement view the user presses F9; the recorder does the rest and QEN
+    // quits.
+    RunXdotool(xdotool, then(mainWindow, {"mousemove", view[0], view[1], "click", "1", "sleep", "0.5", "key", "F9"}),
+               temp);
     ASSERT_TRUE(qen.WaitForEnd(1000)) << "QEN did not quit at the end of the session: "
                                       << testsupport::ReadFileBytes(output);
     EXPECT_EQ(qen.End(), 0) << testsupport::ReadFileBytes(output);
 
     ASSERT_EQ(host.End(SIGTERM), 0);
-    const std::map<std::string, std::string> after = ComponentLines(testsupport::ReadFileBytes(dump));
+    const std::map<std::string, std::string> after = DumpBlocks(testsupport::ReadFileBytes(dump));
     ASSERT_EQ(after.size(), before.size());
-    const Placement u1Before = PlacementOf(before.at("U1"));
-    const Placement u1After = PlacementOf(after.at("U1"));
-    EXPECT_GT(u1After.x, u1Before.x) << after.at("U1");
-    EXPECT_LT(u1After.y, u1Before.y) << "down the screen is down the board: " << after.at("U1");
-    EXPECT_EQ(u1After.rotation, u1Before.rotation) << after.at("U1");
-    const Placement c1Before = PlacementOf(before.at("C1"));
-    const Placement c1After = PlacementOf(after.at("C1"));
-    EXPECT_EQ(c1After.rotation, 900) << after.at("C1");
-    EXPECT_EQ(c1After.x, c1Before.x) << after.at("C1");
-    EXPECT_EQ(c1After.y, c1Before.y) << after.at("C1");
-    for (const char* untouchedPart : {"U2", "R1"})
-        EXPECT_EQ(after.at(untouchedPart), before.at(untouchedPart));
+    const Placement u1Before = PlacementOf(before.at("component U1"));
+    const Placement u1After = PlacementOf(after.at("component U1"));
+    EXPECT_GT(u1After.x, u1Before.x) << after.at("component U1");
+    EXPECT_LT(u1After.y, u1Before.y) << "down the screen is down the board: " << after.at("component U1");
+    EXPECT_EQ(u1After.rotation, u1Before.rotation) << after.at("component U1");
+    const Placement c1Before = PlacementOf(before.at("component C1"));
+    const Placement c1After = PlacementOf(after.at("component C1"));
+    EXPECT_EQ(c1After.rotation, 900) << after.at("component C1");
+    EXPECT_EQ(c1After.x, c1Before.x) << after.at("component C1");
+    EXPECT_EQ(c1After.y, c1Before.y) << after.at("component C1");
+    EXPECT_NE(after.at("net 1").find("\"Width\" = \"30mil\""), std::string::npos) << after.at("net 1");
+    EXPECT_NE(after.at("net 1").find("\"Clearance\" = \"15.0mil\" formula \"Net.GND.Width / 2\""), std::string::npos)
+        << after.at("net 1");
+    for (const auto& [key, block] : before) {
+        if (key != "component U1" && key != "component C1" && key != "net 1") {
+            EXPECT_EQ(after.count(key) ? after.at(key) : "<gone>", block) << key;
+        }
+    }
     alarm(0);
 }
 

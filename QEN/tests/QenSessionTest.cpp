@@ -24,6 +24,7 @@
 #include "QEN/app/tests/QenAppFixture.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenPad.h"
+#include "QEN/tests/ProgramRun.h"
 #include "cmn/framework/AFileDialog.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/DisplayMgr.h"
@@ -65,6 +66,7 @@ using qenapptest::SelectInTree;
 using qenapptest::Log;
 using qenapptest::StartFolder;
 using qenapptest::TestApp;
+using qenprogramtest::DumpBlocks;
 
 const std::string kFixtures = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/";
 // The exchange's own small board, and the board of QEN's load cases (its view turned by a
@@ -84,31 +86,6 @@ std::string ValueOf(Attr* attr)
 QRgb Rgb(std::uint32_t colour)
 {
     return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF).rgb();
-}
-
-// The host's dump as blocks: a line that starts a record with the indented lines under it,
-// keyed by the record's first two words ("component U1", "net 1").
-std::map<std::string, std::string> DumpBlocks(const std::string& dump)
-{
-    std::map<std::string, std::string> blocks;
-    std::istringstream in(dump);
-    std::string line;
-    std::string key;
-    int unnamed = 0;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line[0] != ' ') {
-            std::istringstream words(line);
-            std::string first;
-            std::string second;
-            words >> first >> second;
-            key = first + " " + second;
-            // Items of no net or component carry no name: their order keeps them apart.
-            if (blocks.count(key))
-                key += " #" + std::to_string(++unnamed);
-        }
-        blocks[key] += line + "\n";
-    }
-    return blocks;
 }
 
 class QenSessionTest : public ::testing::Test {
