@@ -55,4 +55,21 @@ inline std::map<std::string, std::string> DumpBlocks(const std::string& dump)
     return blocks;
 }
 
+// What a session leaves in the host besides the two components it moves and turns: GND
+// (net 1) with the width and the clearance formula the constraint editor gave it, and
+// every other record as the host had it, unit codes included.
+inline void ExpectSessionNetEditsOnly(const std::map<std::string, std::string>& before,
+                                      const std::map<std::string, std::string>& after)
+{
+    ASSERT_TRUE(after.count("net 1"));
+    EXPECT_NE(after.at("net 1").find("\"Width\" = \"30mil\""), std::string::npos) << after.at("net 1");
+    EXPECT_NE(after.at("net 1").find("\"Clearance\" = \"15.0mil\" formula \"Net.GND.Width / 2\""), std::string::npos)
+        << after.at("net 1");
+    for (const auto& [key, block] : before) {
+        if (key != "component U1" && key != "component C1" && key != "net 1") {
+            EXPECT_EQ(after.count(key) ? after.at(key) : "<gone>", block) << key;
+        }
+    }
+}
+
 }  // namespace qenprogramtest

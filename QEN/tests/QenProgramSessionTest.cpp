@@ -34,6 +34,7 @@
 namespace {
 
 using qenprogramtest::DumpBlocks;
+using qenprogramtest::ExpectSessionNetEditsOnly;
 using qenprogramtest::DumpUntouched;
 using qenprogramtest::Highlight;
 
@@ -153,8 +154,9 @@ std::string RunXdotool(const std::string& xdotool, const std::vector<std::string
     testsupport::HostProgram run(xdotool, words, said);
     const bool ended = run.WaitForEnd(1200);
     EXPECT_TRUE(ended) << "xdotool did not end: " << testsupport::ReadFileBytes(said);
-    if (ended)
+    if (ended) {
         EXPECT_EQ(run.End(), 0) << testsupport::ReadFileBytes(said);
+    }
     return testsupport::ReadFileBytes(said);
 }
 
@@ -315,14 +317,7 @@ TEST(QenProgramSession, AUsersKeysAndClicksReachTheHost)
     EXPECT_EQ(c1After.rotation, 900) << after.at("component C1");
     EXPECT_EQ(c1After.x, c1Before.x) << after.at("component C1");
     EXPECT_EQ(c1After.y, c1Before.y) << after.at("component C1");
-    EXPECT_NE(after.at("net 1").find("\"Width\" = \"30mil\""), std::string::npos) << after.at("net 1");
-    EXPECT_NE(after.at("net 1").find("\"Clearance\" = \"15.0mil\" formula \"Net.GND.Width / 2\""), std::string::npos)
-        << after.at("net 1");
-    for (const auto& [key, block] : before) {
-        if (key != "component U1" && key != "component C1" && key != "net 1") {
-            EXPECT_EQ(after.count(key) ? after.at(key) : "<gone>", block) << key;
-        }
-    }
+    ExpectSessionNetEditsOnly(before, after);
     alarm(0);
 }
 

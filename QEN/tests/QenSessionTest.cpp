@@ -67,6 +67,7 @@ using qenapptest::Log;
 using qenapptest::StartFolder;
 using qenapptest::TestApp;
 using qenprogramtest::DumpBlocks;
+using qenprogramtest::ExpectSessionNetEditsOnly;
 
 const std::string kFixtures = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/";
 // The exchange's own small board, and the board of QEN's load cases (its view turned by a
@@ -374,16 +375,7 @@ void QenSessionTest::RunSession()
     EXPECT_EQ(after.at("component U1").rfind(u1Line.str(), 0), 0u) << after.at("component U1");
     EXPECT_NE(after.at("component C1").find(" rotation " + std::to_string(c1Rotation) + " "), std::string::npos)
         << after.at("component C1");
-    EXPECT_NE(after.at("net 1").find("\"Width\" = \"30mil\""), std::string::npos) << after.at("net 1");
-    EXPECT_NE(after.at("net 1").find("\"Clearance\" = \"15.0mil\" formula \"Net.GND.Width / 2\""), std::string::npos)
-        << after.at("net 1");
-    // Everything else is as the host had it, unit codes included (text attributes with the
-    // fixture's code 0 among them).
-    for (const auto& [key, block] : before) {
-        if (key != "component U1" && key != "component C1" && key != "net 1") {
-            EXPECT_EQ(after.count(key) ? after.at(key) : "<gone>", block) << key;
-        }
-    }
+    ExpectSessionNetEditsOnly(before, after);
 }
 
 TEST_F(QenSessionTest, AWholeSessionOnTheSmallBoardEndsWithTheEditedDesignInTheHost)
