@@ -391,7 +391,11 @@ void VPolyObj::Erase()
     } else {
         if (OwnsHandles())
             EraseHandles();
-        port->SelectPen(0, 1, display->GetBackgroundColor());
+        // The inside goes back to the background too: left to the port, the fill would be
+        // whatever brush the object drawn last chose, and the erase would paint it.
+        const COLORREF background = display->GetBackgroundColor();
+        port->SelectPen(0, 1, background);
+        port->UsePen(background, false);
     }
     DrawPolygon();
     port->SetROP2(previousRop);

@@ -277,7 +277,9 @@ TEST_F(VPolyObjTest, HandlesSitAtVerticesAndEdgeMidpoints)
     GenPoint h;
     int index = -1;
     bool isVertex = true;
-    const GenPoint pick(6, 11);
+    // On the handle itself: how far around it a pick reaches follows the window system's
+    // caption height (its own test covers that).
+    const GenPoint pick(5, 10);
     ASSERT_TRUE(triangle->HitVertexHandle(&pick, &h, &index, &isVertex));
     EXPECT_EQ(h, GenPoint(5, 10));
     EXPECT_EQ(index, 1);
@@ -337,6 +339,22 @@ TEST_F(VPolyObjTest, DrawingChoosesTheColourAndShowsTheOutlineOnlyWhenAsked)
     band->Draw(0, 0);
     EXPECT_EQ(port.log, std::vector<std::string>{"line 0,0-10,0"});
     EXPECT_EQ(port.penColour, 0xFFFFFFu);
+}
+
+TEST_F(VPolyObjTest, ErasingFillsTheInsideWithTheBackgroundWhateverBrushWasLeft)
+{
+    auto keepout = MakePoly({{0, 0}, {10, 0}, {0, 10}});
+    keepout->kind = 21;
+    keepout->layerId = 3;
+    port.BeginDraw();
+    keepout->Draw(0, 0);
+    ASSERT_EQ(port.brushes.back(), std::make_pair(COLORREF{0x1003}, true));
+    port.log.clear();
+    keepout->Erase();
+    EXPECT_EQ(port.log, std::vector<std::string>{"fill 3"});
+    EXPECT_EQ(port.penColour, display.GetBackgroundColor());
+    EXPECT_EQ(port.brushes.back(), std::make_pair(display.GetBackgroundColor(), false));
+    port.EndDraw();
 }
 
 TEST_F(VPolyObjTest, RenderSkipsPolygonsThePenCovers)
