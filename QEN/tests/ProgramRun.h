@@ -1,14 +1,19 @@
 #pragma once
 
-// What the session tests share: the cross-probe payload that lights a name, the host's
-// dump of a design nobody touched, and a dump taken apart into its records.
+// What the session tests share: the folders of a started QEN, a partner editor that reaches
+// it through its cross-probe topic, the host's dump of a design nobody touched, and a dump
+// taken apart into its records.
 
 #include "QEN/app/QenCrossProbeTopic.h"
+#include "platform/DdeInstance.h"
+#include "platform/PollLoop.h"
 #include "testsupport/HostProgram.h"
+#include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -21,6 +26,85 @@ inline std::string Highlight(const char* name)
     const crossprobe::Payload payload = crossprobe::EncodeHighlight(name, crossprobe::kDisplayHighlightColour);
     return std::string(payload.begin(), payload.end());
 }
+
+// The folders a started QEN keeps its settings and its sockets in, made in `temp` and
+// named by the environment while the object lives.
+class ProgramFolders {
+public:
+    explicit ProgramFolders(const testsupport::TempDir& temp)
+        : config(Made(temp.File("config"))),
+          runtime(Made(temp.File("runtime"))),
+          configFolder("TIRVO_CONFIG_DIR", config),
+          runtimeFolder("TIRVO_RUNTIME_DIR", runtime)
+    {
+        std::filesystem::permissions(runtime, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
+    }
+
+    const std::string config;
+    const std::string runtime;
+
+private:
+    static std::string Made(const std::string& path)
+    {
+        std::filesystem::create_directory(path);
+        return path;
+    }
+
+    testsupport::EnvOverride configFolder;
+    testsupport::EnvOverride runtimeFolder;
+};
+
+// A partner editor of a running QEN, which reaches the program through its cross-probe
+// topic.
+class CrossProbePartner {
+public:
+    CrossProbePartner() : partner(loop, [](const platform::DdeCall&) { return platform::DdeReply{}; }) {}
+    ~CrossProbePartner()
+    {
+        if (conversation != 0)
+            partner.Disconnect(conversation);
+    }
+    CrossProbePartner(const CrossProbePartner&) = delete;
+    CrossProbePartner& operator=(const CrossProbePartner&) = delete;
+
+    bool IsValid() const { return partner.IsValid(); }
+
+    // Waits until `qen` holds the host's design: the topic comes up at the end of the start,
+    // and the design is there once a name it does not hold is refused while `held` is taken
+    // (with no design every highlight is let pass). False when the program ends first, or
+    // after half a minute.
+    bool WaitForDesign(testsupport::HostProgram& qen, const char* held)
+    {
+        for (int i = 0; i < 600; ++i) {
+            if (qen.WaitForEnd(1))
+                return false;
+            if (conversation == 0)
+                conversation = partner.Connect("PCB", "VASKO_HIGHLIGHT");
+            if (conversation != 0 && !Poke("COMPONENT", Highlight("NO_SUCH_PART")) && Taken("COMPONENT", held) &&
+                !Poke("COMPONENT", Highlight("NO_SUCH_PART")))
+                return true;
+        }
+        return false;
+    }
+
+    // Whether the program takes the highlight of the named item. A poke the program answers
+    // too late counts as refused, so one that must be taken is asked again a few times.
+    bool Taken(const char* item, const char* name)
+    {
+        for (int i = 0; i < 5; ++i)
+            if (Poke(item, Highlight(name)))
+                return true;
+        return false;
+    }
+
+    bool Poke(const char* item, const std::string& data) { return partner.Poke(conversation, item, data); }
+
+private:
+    platform::PollLoop loop;
+    platform::DdeInstance partner;
+    platform::DdeConversation conversation = 0;
+};
 
 // Writes to `path` what the host holds of the fixture before anyone touched it.
 inline void DumpUntouched(const std::string& fixture, const std::string& path)

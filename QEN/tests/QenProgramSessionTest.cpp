@@ -10,8 +10,6 @@
 // dialog's controls lie where its template puts them, and the constraint editor is reached
 // by one click in the middle of its tree, then keys.
 #include "QEN/tests/ProgramRun.h"
-#include "platform/DdeInstance.h"
-#include "platform/PollLoop.h"
 #include "testsupport/HostProgram.h"
 #include "testsupport/TempDir.h"
 
@@ -33,10 +31,11 @@
 
 namespace {
 
+using qenprogramtest::CrossProbePartner;
 using qenprogramtest::DumpBlocks;
 using qenprogramtest::ExpectSessionNetEditsOnly;
 using qenprogramtest::DumpUntouched;
-using qenprogramtest::Highlight;
+using qenprogramtest::ProgramFolders;
 
 const std::string kFixture = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/small-board.json";
 const std::string kSession = std::string(SUITE_SOURCE_DIR) + "/QEN/tests/data/qen-session.evr";
@@ -176,11 +175,8 @@ TEST(QenProgramSession, AUsersKeysAndClicksReachTheHost)
     alarm(150);
 
     testsupport::TempDir temp;
-    const std::string config = temp.File("config");
-    const std::string runtime = temp.File("runtime");
-    std::filesystem::create_directory(config);
-    std::filesystem::create_directory(runtime);
-    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace);
+    const ProgramFolders folders(temp);
+    const std::string& config = folders.config;
     // The recorder adds the extension to the bound name.
     ASSERT_TRUE(testsupport::WriteFileBytes(temp.File("session.evr"), testsupport::ReadFileBytes(kSession)));
     ASSERT_TRUE(testsupport::WriteFileBytes(config + "/QEN.INI", ""));
@@ -190,8 +186,6 @@ TEST(QenProgramSession, AUsersKeysAndClicksReachTheHost)
 
     VirtualDisplay display(server);
     ASSERT_FALSE(display.Name().empty()) << "the virtual display did not start";
-    const testsupport::EnvOverride configFolder("TIRVO_CONFIG_DIR", config);
-    const testsupport::EnvOverride runtimeFolder("TIRVO_RUNTIME_DIR", runtime);
     const testsupport::EnvOverride displayName("DISPLAY", display.Name());
     const testsupport::EnvOverride platform("QT_QPA_PLATFORM", "xcb");
 
@@ -208,31 +202,11 @@ TEST(QenProgramSession, AUsersKeysAndClicksReachTheHost)
     testsupport::HostProgram qen(QEN_PROGRAM_PATH, {}, output);
     ASSERT_TRUE(qen.Started());
 
-    // The program loads the host's design as it starts; the design is there once the
-    // cross-probe topic refuses a name it does not hold and takes one it holds.
+    // The program loads the host's design as it starts.
     {
-        platform::PollLoop loop;
-        platform::DdeInstance partner(loop, [](const platform::DdeCall&) { return platform::DdeReply{}; });
+        CrossProbePartner partner;
         ASSERT_TRUE(partner.IsValid());
-        platform::DdeConversation conversation = 0;
-        const auto taken = [&](const char* name) {
-            for (int i = 0; i < 5; ++i)
-                if (partner.Poke(conversation, "COMPONENT", Highlight(name)))
-                    return true;
-            return false;
-        };
-        bool loaded = false;
-        for (int i = 0; i < 600 && !loaded; ++i) {
-            ASSERT_FALSE(qen.WaitForEnd(1)) << testsupport::ReadFileBytes(output);
-            if (conversation == 0)
-                conversation = partner.Connect("PCB", "VASKO_HIGHLIGHT");
-            loaded = conversation != 0 && !partner.Poke(conversation, "COMPONENT", Highlight("NO_SUCH_PART")) &&
-                     taken("U1");
-            if (!loaded)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ASSERT_TRUE(loaded) << testsupport::ReadFileBytes(output);
-        partner.Disconnect(conversation);
+        ASSERT_TRUE(partner.WaitForDesign(qen, "U1")) << testsupport::ReadFileBytes(output);
     }
 
     // The main window, once it shows.
