@@ -1,6 +1,7 @@
 #include "platform/EnhMetafile.h"
 #include "platform/RecordingDc.h"
 #include "platform/WinMetafile.h"
+#include "testsupport/ScriptedMessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -310,6 +311,8 @@ void ExpectTextBoxLayout(TextOutLog<Recorder>& recorder, const char* format)
 
 TEST(MetafileRecordingTest, BothFormatsLayATextBoxOutLineByLine)
 {
+    // The recorders measure text with the screen's fonts.
+    testsupport::EnsureQtApplication();
     TextOutLog<platform::EmfRecordingDc> enhanced("", 96);
     ExpectTextBoxLayout(enhanced, "enhanced");
     TextOutLog<platform::WmfRecordingDc> windows(96);

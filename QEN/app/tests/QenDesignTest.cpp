@@ -36,6 +36,8 @@ protected:
         AMainFrame::Set(nullptr);
         QenDesign::SetHostWriteBack(nullptr);
     }
+    // The frame is a window: the application comes first.
+    const bool application = (testsupport::EnsureQtApplication(), true);
     testsupport::StrokeFontFolder fonts;
     QenMainFrame frame;
 };

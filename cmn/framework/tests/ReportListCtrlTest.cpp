@@ -1,4 +1,5 @@
 #include "cmn/framework/ReportListCtrl.h"
+#include "testsupport/ScriptedMessageBox.h"
 
 #include <QHeaderView>
 #include <QStyle>
@@ -20,6 +21,7 @@ int HeadingWidth(const ReportListCtrl& list, const char* text)
 
 TEST(ReportListCtrl, ColumnsAreNeverNarrowerThanTheirHeadings)
 {
+    testsupport::EnsureQtApplication();
     ReportListCtrl list(890);
     list.InsertColumn("Component", 70);
     list.InsertColumn("Ty", 70);

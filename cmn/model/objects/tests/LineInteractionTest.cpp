@@ -1,5 +1,6 @@
 #include "cmn/model/objects/Line.h"
 
+#include "cmn/model/objects/EditHandles.h"
 #include "cmn/model/objects/Layer.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/VaskoArc.h"
@@ -158,9 +159,13 @@ TEST_F(LineInteractionTest, MovingByAHandleDragsOneEnd)
         int grabbed;
     };
     const GenPoint offset(5, 7);
+    // A pick at the corner of an end's pick square, whose size follows the window system.
+    GenRect square;
+    Handle(GenPoint(0, 0)).GetPickRect(&square);
+    const int reach = square.x2;
     const Case cases[] = {
-        {GenPoint(2, -2), GenPoint(5, 7), GenPoint(1000, 0), 1},
-        {GenPoint(1000, 20), GenPoint(0, 0), GenPoint(1005, 7), 2},
+        {GenPoint(reach, -reach), GenPoint(5, 7), GenPoint(1000, 0), 1},
+        {GenPoint(1000, reach), GenPoint(0, 0), GenPoint(1005, 7), 2},
         // Away from the handles the whole line moves.
         {GenPoint(500, 0), GenPoint(5, 7), GenPoint(1005, 7), 0},
     };
