@@ -9,6 +9,7 @@
 #include "QEN/app/QenViewMgr.h"
 #include "QEN/app/tests/QenAppFixture.h"
 #include "QEN/app/tests/benchmark/BenchmarkSupport.h"
+#include "QEN/app/tests/benchmark/GeneratedBoard.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenPad.h"
 #include "cmn/framework/ContextMgr.h"
@@ -69,78 +70,48 @@ int main(int argc, char** argv)
     int rounds = 5;
     if (!qenbench::ReadBoardCounts(argc, argv, "qenapp_crossprobe_benchmark", 1, &counts, &rounds))
         return 2;
-    const int componentCount = Count(counts[0]);
-    const testsupport::PrivateUserFolders userFolders;
-    qenapptest::StartFolder folder;
-    const std::unique_ptr<testsupport::HostProgram> host = qenbench::StartGeneratedHost("qenapp_crossprobe_benchmark", counts);
-    if (!host)
+    qenbench::GeneratedBoard board("qenapp_crossprobe_benchmark", counts);
+    if (!board.Loaded())
         return 1;
-    qenbench::PrintedBoxes boxes("qenapp_crossprobe_benchmark");
-    platform::MessageBoxPresenter* previous = platform::SetMessageBoxPresenter(&boxes);
-    qenapptest::Log log;
-    int status = 1;
-    {
-        qenapptest::TestApp app(log, folder.temp.Path());
-        app.realLoad = true;
-        if (!app.InitInstance() || !app.OnLoadFromPcbEditor()) {
-            std::fprintf(stderr, "qenapp_crossprobe_benchmark: the design did not load; no speed to report\n");
-            app.ExitInstance();
-            platform::SetMessageBoxPresenter(previous);
-            return 1;
-        }
-        auto* design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
-        auto* view = dynamic_cast<QenView*>(ContextMgr::GetActiveView());
-        auto* views = dynamic_cast<QenViewMgr*>(ViewMgr::Get());
-        // QEN's topic as the partner's data reaches it; the exchange itself is not timed.
-        QenHighlightTopicObj crossProbe(app.GetTopicMgr());
-        QenHighlightTopicObj* topic = crossProbe.Init() ? &crossProbe : nullptr;
-        NetMgr* nets = design ? design->GetNetMgr() : nullptr;
-        const int components = nets ? nets->GetObjectCount() : 0;
-        if (!design || !view || !views || !topic || components != componentCount) {
-            std::fprintf(stderr, "qenapp_crossprobe_benchmark: %d of %d components loaded; no speed to report\n",
-                         components, componentCount);
-        } else {
-            // The view on the screen, the whole board shown and painted once.
-            QWidget* widget = view->GetWidget();
-            widget->resize(1600, 1200);
-            widget->show();
-            views->ZoomAll();
-            QApplication::processEvents();
-
-            const crossprobe::Payload net = crossprobe::EncodeHighlight("N1", crossprobe::kDisplayHighlightColour);
-            double lightSeconds = 0;
-            double clearSeconds = 0;
-            int litByNet = -1;
-            bool allOut = true;
-            for (int round = 0; round < rounds; ++round) {
-                const Clock::time_point light = Clock::now();
-                const bool lit = topic->OnData("NET", net.data(), crossprobe::kPayloadSize);
-                lightSeconds += Seconds(light);
-                const int shown = LitObjects(*design);
-                litByNet = lit && (litByNet < 0 || litByNet == shown) ? shown : 0;
-                QApplication::processEvents();
-                const Clock::time_point clear = Clock::now();
-                const bool cleared = topic->OnData("NONE", nullptr, 0);
-                clearSeconds += Seconds(clear);
-                allOut = allOut && cleared && LitObjects(*design) == 0;
-                QApplication::processEvents();
-            }
-            if (litByNet <= 0 || !allOut) {
-                std::fprintf(stderr,
-                             "qenapp_crossprobe_benchmark: the net lit %d objects and the clear %s; no speed to "
-                             "report\n",
-                             litByNet, allOut ? "put them out" : "left some lit");
-            } else {
-                std::printf("cross-probe: %s components, %s nets, %s items; net N1 lights %d objects\n",
-                            counts[0].c_str(), counts[1].c_str(), counts[2].c_str(), litByNet);
-                std::printf("        NET  %.3f ms\n", 1e3 * lightSeconds / rounds);
-                std::printf("        NONE %.3f ms\n", 1e3 * clearSeconds / rounds);
-                status = 0;
-            }
-        }
-        app.ExitInstance();
+    // QEN's topic as the partner's data reaches it; the exchange itself is not timed.
+    QenHighlightTopicObj topic(board.App().GetTopicMgr());
+    if (!topic.Init()) {
+        std::fprintf(stderr, "qenapp_crossprobe_benchmark: the cross-probe topic did not start\n");
+        return 1;
     }
-    host->End(SIGTERM);
-    platform::SetMessageBoxPresenter(previous);
-    return status;
+    // The view on the screen, the whole board shown and painted once.
+    QWidget* widget = board.view->GetWidget();
+    widget->resize(1600, 1200);
+    widget->show();
+    board.views->ZoomAll();
+    QApplication::processEvents();
+
+    const crossprobe::Payload net = crossprobe::EncodeHighlight("N1", crossprobe::kDisplayHighlightColour);
+    double lightSeconds = 0;
+    double clearSeconds = 0;
+    int litByNet = -1;
+    bool allOut = true;
+    for (int round = 0; round < rounds; ++round) {
+        const Clock::time_point light = Clock::now();
+        const bool lit = topic.OnData("NET", net.data(), crossprobe::kPayloadSize);
+        lightSeconds += Seconds(light);
+        const int shown = LitObjects(*board.design);
+        litByNet = lit && (litByNet < 0 || litByNet == shown) ? shown : 0;
+        QApplication::processEvents();
+        const Clock::time_point clear = Clock::now();
+        const bool cleared = topic.OnData("NONE", nullptr, 0);
+        clearSeconds += Seconds(clear);
+        allOut = allOut && cleared && LitObjects(*board.design) == 0;
+        QApplication::processEvents();
+    }
+    if (litByNet <= 0 || !allOut) {
+        std::fprintf(stderr, "qenapp_crossprobe_benchmark: the net lit %d objects and the clear %s; no speed to report\n",
+                     litByNet, allOut ? "put them out" : "left some lit");
+        return 1;
+    }
+    std::printf("cross-probe: %s components, %s nets, %s items; net N1 lights %d objects\n", counts[0].c_str(),
+                counts[1].c_str(), counts[2].c_str(), litByNet);
+    std::printf("        NET  %.3f ms\n", 1e3 * lightSeconds / rounds);
+    std::printf("        NONE %.3f ms\n", 1e3 * clearSeconds / rounds);
+    return 0;
 }

@@ -9,6 +9,7 @@
 #include "QEN/app/QenViewMgr.h"
 #include "QEN/app/tests/QenAppFixture.h"
 #include "QEN/app/tests/benchmark/BenchmarkSupport.h"
+#include "QEN/app/tests/benchmark/GeneratedBoard.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "cmn/framework/APort.h"
 #include "cmn/framework/ContextMgr.h"
@@ -274,103 +275,71 @@ int main(int argc, char** argv)
     int rounds = 5;
     if (!qenbench::ReadBoardCounts(argc, argv, "qenapp_redraw_benchmark", 0, &counts, &rounds))
         return 2;
-    const int componentCount = Count(counts[0]);
-    // Folders of its own, which the host inherits: another program's host on this machine
-    // cannot answer in its place.
-    const testsupport::PrivateUserFolders userFolders;
-    qenapptest::StartFolder folder;
-    const std::unique_ptr<testsupport::HostProgram> host = qenbench::StartGeneratedHost("qenapp_redraw_benchmark", counts);
-    if (!host)
+    qenbench::GeneratedBoard board("qenapp_redraw_benchmark", counts);
+    if (!board.Loaded())
         return 1;
-    qenbench::PrintedBoxes boxes("qenapp_redraw_benchmark");
-    platform::MessageBoxPresenter* previous = platform::SetMessageBoxPresenter(&boxes);
-    qenapptest::Log log;
-    int status = 1;
-    {
-        qenapptest::TestApp app(log, folder.temp.Path());
-        app.realLoad = true;
-        if (!app.InitInstance() || !app.OnLoadFromPcbEditor()) {
-            std::fprintf(stderr, "qenapp_redraw_benchmark: the design did not load; no speed to report\n");
-            app.ExitInstance();
-            platform::SetMessageBoxPresenter(previous);
-            return 1;
-        }
-        auto* design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
-        auto* view = dynamic_cast<QenView*>(ContextMgr::GetActiveView());
-        auto* views = dynamic_cast<QenViewMgr*>(ViewMgr::Get());
-        NetMgr* nets = design ? design->GetNetMgr() : nullptr;
-        const int components = nets ? nets->GetObjectCount() : 0;
-        if (!design || !view || !views || components != componentCount) {
-            std::fprintf(stderr, "qenapp_redraw_benchmark: %d of %d components loaded; no speed to report\n", components,
-                         componentCount);
-        } else {
-            // The view's size and window, the whole board shown.
-            constexpr int kWidth = 1600;
-            constexpr int kHeight = 1200;
-            view->OnSize(0, kWidth, kHeight);
-            views->ZoomAll();
-            const GenRect window = view->Mapping().GetWorldWindow();
-            const std::uint32_t background = DisplayMgr::Get()->GetBackgroundColor();
-            QImage image(kWidth, kHeight, QImage::Format_RGB32);
-            RecordingImageDc dc(&image);
-            ImageWindow portWindow(dc);
-            APort port(&portWindow, 0);
-            const platform::DcRect device{0, 0, kWidth, kHeight};
-            port.SetDeviceRect(&device);
-            port.SetMappingValid(true);
-            port.SetWorldWindow(&window, false);
-            model::DrawPort* shown = model::DrawPort::Current();
-            model::DrawPort::SetCurrent(&port);
-            const auto redraw = [&] {
-                image.fill(Colour(background));
-                port.BeginDraw();
-                views->RedrawArea(nullptr, port.GetWorldWindow());
-                port.EndDraw();
-            };
-            dc.recording = true;
-            redraw();
-            dc.recording = false;
-            const QImage qen = image.copy();
-            if (const char* keep = std::getenv("REDRAW_BENCHMARK_IMAGE"))
-                qen.save(QString::fromLocal8Bit(keep));
-            const Clock::time_point start = Clock::now();
-            for (int i = 0; i < rounds; ++i)
-                redraw();
-            const double qenSeconds = Seconds(start) / rounds;
-            model::DrawPort::SetCurrent(shown);
+    QenView* view = board.view;
+    QenViewMgr* views = board.views;
+    const int components = board.components;
+    // The view's size and window, the whole board shown.
+    constexpr int kWidth = 1600;
+    constexpr int kHeight = 1200;
+    view->OnSize(0, kWidth, kHeight);
+    views->ZoomAll();
+    const GenRect window = view->Mapping().GetWorldWindow();
+    const std::uint32_t background = DisplayMgr::Get()->GetBackgroundColor();
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    RecordingImageDc dc(&image);
+    ImageWindow portWindow(dc);
+    APort port(&portWindow, 0);
+    const platform::DcRect device{0, 0, kWidth, kHeight};
+    port.SetDeviceRect(&device);
+    port.SetMappingValid(true);
+    port.SetWorldWindow(&window, false);
+    model::DrawPort* shown = model::DrawPort::Current();
+    model::DrawPort::SetCurrent(&port);
+    const auto redraw = [&] {
+        image.fill(Colour(background));
+        port.BeginDraw();
+        views->RedrawArea(nullptr, port.GetWorldWindow());
+        port.EndDraw();
+    };
+    dc.recording = true;
+    redraw();
+    dc.recording = false;
+    const QImage qen = image.copy();
+    if (const char* keep = std::getenv("REDRAW_BENCHMARK_IMAGE"))
+        qen.save(QString::fromLocal8Bit(keep));
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < rounds; ++i)
+        redraw();
+    const double qenSeconds = Seconds(start) / rounds;
+    model::DrawPort::SetCurrent(shown);
 
-            QImage plain(kWidth, kHeight, QImage::Format_RGB32);
-            const Clock::time_point peerStart = Clock::now();
-            for (int i = 0; i < rounds; ++i)
-                Replay(dc.ops, &plain, Colour(background));
-            const double plainSeconds = Seconds(peerStart) / rounds;
+    QImage plain(kWidth, kHeight, QImage::Format_RGB32);
+    const Clock::time_point peerStart = Clock::now();
+    for (int i = 0; i < rounds; ++i)
+        Replay(dc.ops, &plain, Colour(background));
+    const double plainSeconds = Seconds(peerStart) / rounds;
 
-            if (const char* keep = std::getenv("REDRAW_BENCHMARK_PLAIN_IMAGE"))
-                plain.save(QString::fromLocal8Bit(keep));
-            const QRgb backgroundRgb = Colour(background).rgb();
-            const int qenPixels = Drawn(qen, backgroundRgb);
-            const int plainPixels = Drawn(plain, backgroundRgb);
-            // The same drawing: both images show about as much, and every component was drawn.
-            const bool same = qenPixels > 0 && plainPixels > qenPixels / 2 && plainPixels < qenPixels * 2;
-            if (dc.drawingOps < components || !same) {
-                std::fprintf(stderr,
-                             "qenapp_redraw_benchmark: the redraw drew %d shapes for %d components, %d pixels against "
-                             "%d; no speed to report\n",
-                             dc.drawingOps, components, qenPixels, plainPixels);
-            } else {
-                std::printf("redraw: %s components, %s nets, %s items: %d components, %d shapes, %dx%d image\n",
-                            counts[0].c_str(), counts[1].c_str(), counts[2].c_str(), components, dc.drawingOps,
-                            kWidth, kHeight);
-                std::printf("        QEN     %.2f ms a redraw, %d pixels drawn\n", 1e3 * qenSeconds, qenPixels);
-                std::printf("        QPainter %.2f ms for the same shapes, %d pixels drawn\n", 1e3 * plainSeconds,
-                            plainPixels);
-                std::printf("ratio:  %.2fx plain QPainter\n", qenSeconds / plainSeconds);
-                status = 0;
-            }
-        }
-        app.ExitInstance();
+    if (const char* keep = std::getenv("REDRAW_BENCHMARK_PLAIN_IMAGE"))
+        plain.save(QString::fromLocal8Bit(keep));
+    const QRgb backgroundRgb = Colour(background).rgb();
+    const int qenPixels = Drawn(qen, backgroundRgb);
+    const int plainPixels = Drawn(plain, backgroundRgb);
+    // The same drawing: both images show about as much, and every component was drawn.
+    const bool same = qenPixels > 0 && plainPixels > qenPixels / 2 && plainPixels < qenPixels * 2;
+    if (dc.drawingOps < components || !same) {
+        std::fprintf(stderr,
+                     "qenapp_redraw_benchmark: the redraw drew %d shapes for %d components, %d pixels against "
+                     "%d; no speed to report\n",
+                     dc.drawingOps, components, qenPixels, plainPixels);
+        return 1;
     }
-    host->End(SIGTERM);
-    platform::SetMessageBoxPresenter(previous);
-    return status;
+    std::printf("redraw: %s components, %s nets, %s items: %d components, %d shapes, %dx%d image\n", counts[0].c_str(),
+                counts[1].c_str(), counts[2].c_str(), components, dc.drawingOps, kWidth, kHeight);
+    std::printf("        QEN     %.2f ms a redraw, %d pixels drawn\n", 1e3 * qenSeconds, qenPixels);
+    std::printf("        QPainter %.2f ms for the same shapes, %d pixels drawn\n", 1e3 * plainSeconds, plainPixels);
+    std::printf("ratio:  %.2fx plain QPainter\n", qenSeconds / plainSeconds);
+    return 0;
 }
