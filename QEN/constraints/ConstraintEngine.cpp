@@ -93,19 +93,29 @@ void ConstraintEngine::PlaceOf(const Constraint& c, Place& place)
     }
 }
 
-bool ConstraintEngine::IsFiled(const Constraint& c)
+template <typename Result, typename InDesign, typename InLevel>
+Result ConstraintEngine::AtPlaceOf(const Constraint& c, Result nowhere, InDesign inDesign, InLevel inLevel)
 {
     Place place;
     PlaceOf(c, place);
     switch (place.table) {
     case Table::Design:
-        return symbols_.HasDesignConstraint(c.Attribute().GetNameString());
+        return inDesign(c.Attribute().GetNameString());
     case Table::Level:
-        return symbols_.HasMemberConstraint(place.level, *place.key, c.Attribute().GetNameString());
+        return inLevel(place.level, *place.key, c.Attribute().GetNameString());
     case Table::None:
         break;
     }
-    return false;
+    return nowhere;
+}
+
+bool ConstraintEngine::IsFiled(const Constraint& c)
+{
+    return AtPlaceOf(
+        c, false, [this](const std::string& name) { return symbols_.HasDesignConstraint(name); },
+        [this](PrecedenceLevelStackElement* level, const std::string& key, const std::string& name) {
+            return symbols_.HasMemberConstraint(level, key, name);
+        });
 }
 
 ConstraintInterface* ConstraintEngine::CreateTypedConstraint(const Constraint* c)
@@ -170,34 +180,22 @@ ConstraintInterface* ConstraintEngine::UnregisterConstraint(const Constraint* c)
 {
     if (!GEN_CHECK(c != nullptr))
         return nullptr;
-    Place place;
-    PlaceOf(*c, place);
-    switch (place.table) {
-    case Table::Design:
-        return symbols_.RemoveDesignConstraint(c->Attribute().GetNameString());
-    case Table::Level:
-        return symbols_.RemoveMemberConstraint(place.level, *place.key, c->Attribute().GetNameString());
-    case Table::None:
-        break;
-    }
-    return nullptr;
+    return AtPlaceOf<ConstraintInterface*>(
+        *c, nullptr, [this](const std::string& name) { return symbols_.RemoveDesignConstraint(name); },
+        [this](PrecedenceLevelStackElement* level, const std::string& key, const std::string& name) {
+            return symbols_.RemoveMemberConstraint(level, key, name);
+        });
 }
 
 ConstraintInterface* ConstraintEngine::FindConstraint(const Constraint* c)
 {
     if (!GEN_CHECK(c != nullptr))
         return nullptr;
-    Place place;
-    PlaceOf(*c, place);
-    switch (place.table) {
-    case Table::Design:
-        return symbols_.FindDesignConstraint(c->Attribute().GetNameString());
-    case Table::Level:
-        return symbols_.FindMemberConstraint(place.level, *place.key, c->Attribute().GetNameString());
-    case Table::None:
-        break;
-    }
-    return nullptr;
+    return AtPlaceOf<ConstraintInterface*>(
+        *c, nullptr, [this](const std::string& name) { return symbols_.FindDesignConstraint(name); },
+        [this](PrecedenceLevelStackElement* level, const std::string& key, const std::string& name) {
+            return symbols_.FindMemberConstraint(level, key, name);
+        });
 }
 
 PrecedenceMemberStackElement* ConstraintEngine::FindObjectScope(const Constraint* c)

@@ -106,6 +106,10 @@ private:
     };
     // Where c is filed: the design map, or a level map and its object key.
     void PlaceOf(const Constraint& c, Place& place);
+    // What `inDesign`(name) answers when c is filed in the design map, `inLevel`(level,
+    // key, name) when in a level map, and `nowhere` otherwise; name is c's attribute name.
+    template <typename Result, typename InDesign, typename InLevel>
+    Result AtPlaceOf(const Constraint& c, Result nowhere, InDesign inDesign, InLevel inLevel);
     // Whether a constraint is filed under c's keys.
     bool IsFiled(const Constraint& c);
 
