@@ -2,17 +2,22 @@
 // application up to its shown main window (beside a bare Qt main window), the load
 // (beside its requests times the exchange's own round trip), a drag of one component with
 // the placement-area overlay shown (milliseconds per move, each move painted), the
-// write-back of 100 moved components (beside its requests times the round trip), and the
-// peak memory per component. Every figure is printed only after the step's result was
+// change of a net class's rule in the constraint editor that follows the design's clearance,
+// and of the clearance it follows; the five constraint reports written through the reports
+// dialog; the write-back of 100 moved components (beside its requests times the round trip),
+// and the peak memory per component. Every figure is printed only after the step's result was
 // checked. The full redraw is measured by qenapp_redraw_benchmark.
 //   qen_session_benchmark [COMPONENTS NETS ITEMS]   (default 2000 5000 50000)
+#include "QEN/app/ConstraintPrecedenceView.h"
 #include "QEN/app/QenChildFrame.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenDisplayMgr.h"
 #include "QEN/app/QenMainFrame.h"
 #include "QEN/app/QenOverlay.h"
+#include "QEN/app/QenReportsDlg.h"
 #include "QEN/app/QenSelectTool.h"
 #include "QEN/app/QenView.h"
+#include "QEN/app/tests/PathChooser.h"
 #include "QEN/app/tests/QenAppFixture.h"
 #include "QEN/app/tests/benchmark/BenchmarkSupport.h"
 #include "QEN/hostlink/CompInstance.h"
@@ -20,8 +25,15 @@
 #include "QEN/hostlink/tests/benchmark/ExchangeFloor.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/DisplayMgr.h"
+#include "cmn/framework/QenTreeCtrl.h"
+#include "cmn/framework/ScriptedModalDriver.h"
+#include "cmn/model/objects/Attr.h"
+#include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/LayerMgr.h"
+#include "cmn/model/objects/NetClass.h"
+#include "cmn/model/objects/NetClassMgr.h"
 #include "cmn/model/objects/NetMgr.h"
+#include "platform/FileSystem.h"
 #include "testsupport/HostProgram.h"
 #include "testsupport/TempDir.h"
 
@@ -54,6 +66,37 @@ using qenbench::Seconds;
 constexpr int kFloorRounds = 20000;
 constexpr int kMovedComponents = 100;
 constexpr int kDragMoves = 200;
+constexpr int kReportsCommand = 32897;
+
+std::string ValueOf(Attr* attr)
+{
+    AString value;
+    return attr ? attr->GetValueString(&value)->GetString() : "<none>";
+}
+
+// Selects the constraint tree's item at the path as the user would, and the grid follows;
+// the grid row of the named rule, 0 when the item or the rule is not there.
+int ShowRule(ConstraintPrecedenceView& editor, const std::vector<std::string>& path, const char* rule)
+{
+    QenTreeCtrl& tree = editor.GetTree().GetTreeCtrl();
+    QenTreeCtrl::Item item = tree.FindItemByPath(path);
+    if (!item)
+        return 0;
+    tree.ClearSelection();
+    tree.SelectItem(item, true);
+    editor.OnTreeSelChanged();
+    for (int row = 1; row <= editor.GetGrid().GetRowCount(); ++row)
+        if (editor.GetGrid().GetValueRowCol(row, 0) == rule)
+            return row;
+    return 0;
+}
+
+// A report file's text; empty when it cannot be read.
+std::string FileText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 long PeakKilobytes()
 {
@@ -340,6 +383,80 @@ int main(int argc, char** argv)
         std::printf("drag:      %.2f ms a painted move with the overlay (%d moves, %d shaded pixels): %.2fx the 16 ms "
                     "aim\n",
                     perMove, kDragMoves, shaded, perMove / 16.0);
+    }
+
+    // --- The constraint editor: CLASS1's width follows the design's clearance, then the
+    // clearance changes and the width is evaluated again.
+    {
+        ConstraintPrecedenceView* editor = app.GetMainFrame()->GetConstraintEditorView();
+        NetClass* class1 = design->GetNetClassMgr() ? design->GetNetClassMgr()->FindByName("CLASS1") : nullptr;
+        if (!editor || !class1) {
+            std::fprintf(stderr, "qen_session_benchmark: no constraint editor or no net class CLASS1\n");
+            app.ExitInstance();
+            return 1;
+        }
+        const Clock::time_point formulaAt = Clock::now();
+        const int width = ShowRule(*editor, {"Net Classes", "CLASS1"}, "Width");
+        if (width != 0) {
+            editor->GetGrid().EditCell(width, 3, "Design.Clearance * 2");
+            editor->DispatchPostedMessages();
+        }
+        const double formulaSeconds = Seconds(formulaAt);
+        const std::string followed = ValueOf(class1->GetAttrs().FindByName("Width"));
+        const Clock::time_point changeAt = Clock::now();
+        const int clearance = ShowRule(*editor, {"Design", "Design"}, "Clearance");
+        if (clearance != 0) {
+            editor->GetGrid().EditCell(clearance, 1, "10mil");
+            editor->DispatchPostedMessages();
+        }
+        const double changeSeconds = Seconds(changeAt);
+        const std::string evaluated = ValueOf(class1->GetAttrs().FindByName("Width"));
+        if (followed != "16.0mil" || evaluated != "20.0mil" || boxes.shown != 0) {
+            std::fprintf(stderr,
+                         "qen_session_benchmark: CLASS1's width was %s after the formula and %s after the clearance "
+                         "changed (16.0mil and 20.0mil wanted); no figure to report\n",
+                         followed.c_str(), evaluated.c_str());
+            app.ExitInstance();
+            return 1;
+        }
+        std::printf("constraint: %.1f ms to give CLASS1's width a formula, %.1f ms to change the clearance it "
+                    "follows\n",
+                    1e3 * formulaSeconds, 1e3 * changeSeconds);
+    }
+
+    // --- The five constraint reports, through the reports dialog, to files only.
+    {
+        const std::string base = userFolders.File("session");
+        PathChooser chooser({platform::ToWindowsPath(base + ".rpt")});
+        framework::ScriptedModalDriver driver;
+        driver.Then([&](framework::DialogInput& in) {
+            for (int report : {QenReportsDlg::kClassToClass, QenReportsDlg::kNetClasses, QenReportsDlg::kPartitions,
+                               QenReportsDlg::kPrecedenceLevels, QenReportsDlg::kConstraintDomains})
+                if (in.Dialog().IsButtonChecked(report) != 1)
+                    in.Click(report);
+            in.Click(QenReportsDlg::kFileOnly);
+            in.Click(QenReportsDlg::kTextForm);
+            in.Click(QenReportsDlg::kBrowse);
+            in.Click(QenReportsDlg::kGenerate);
+            in.PressEnter();
+        });
+        const Clock::time_point reportAt = Clock::now();
+        app.GetMainFrame()->SendMessage(win::WM_COMMAND, kReportsCommand, 0);
+        const double reportSeconds = Seconds(reportAt);
+        long bytes = 0;
+        bool whole = driver.Runs().size() == 1 && boxes.shown == 0;
+        for (const char* suffix : {"_domains.rpt", "_levels.rpt", "_netclasses.rpt", "_c2c.rpt", "_partitions.rpt"}) {
+            const std::string text = FileText(base + suffix);
+            bytes += static_cast<long>(text.size());
+            whole = whole && !text.empty();
+        }
+        const std::string classes = FileText(base + "_netclasses.rpt");
+        if (!whole || classes.find("CLASS20") == std::string::npos) {
+            std::fprintf(stderr, "qen_session_benchmark: the reports were not all written; no figure to report\n");
+            app.ExitInstance();
+            return 1;
+        }
+        std::printf("reports:   %.1f ms for the five constraint reports, %ld bytes\n", 1e3 * reportSeconds, bytes);
     }
 
     // --- 100 components dragged one by one, then written back.
