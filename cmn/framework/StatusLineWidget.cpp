@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 
 namespace {
 
@@ -74,6 +76,20 @@ private:
     std::function<void(int)> chosen;
     bool picked = true;
 };
+
+// Widens a combo box whose edit field would cut `text` off (a grid in millimetres is
+// longer than the box's first contents); it never narrows, so the row does not jump.
+void WidenToShow(QComboBox* combo, const QString& text)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = true;
+    // A few pixels for the edit field's cursor and margins.
+    const QSize contents(combo->fontMetrics().horizontalAdvance(text) + 8, combo->fontMetrics().height());
+    const int needed = combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, combo).width();
+    if (combo->minimumWidth() < needed)
+        combo->setMinimumWidth(needed);
+}
 
 }  // namespace
 
@@ -177,9 +193,10 @@ void StatusLineWidget::SetText(int id, const std::string& text)
     const QString shown = platform::ToQString(text);
     if (auto* edit = qobject_cast<QLineEdit*>(control))
         edit->setText(shown);
-    else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
+    else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit()) {
         combo->lineEdit()->setText(shown);
-    else if (auto* button = qobject_cast<QPushButton*>(control))
+        WidenToShow(combo, shown);
+    } else if (auto* button = qobject_cast<QPushButton*>(control))
         button->setText(shown);
     else if (auto* label = qobject_cast<QLabel*>(control))
         label->setText(shown);

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -423,6 +424,26 @@ TEST_F(StatusLineWidgetTest, AChosenGridPostsOnceAndAListClosedWithoutChoiceActs
     ASSERT_EQ(site.messages.size(), 1u);
     EXPECT_EQ(site.messages[0].message, StatusLine::kSetGridText);
     EXPECT_EQ(site.messages[0].text, "20");
+}
+
+TEST_F(StatusLineWidgetTest, AGridBoxWidensToShowItsTextWhole)
+{
+    widget->resize(1400, 30);
+    for (const int id : {StatusLine::kGridCombo, StatusLine::kEnvironmentGridCombo}) {
+        auto* combo = qobject_cast<QComboBox*>(widget->Control(id));
+        ASSERT_NE(combo, nullptr);
+        for (const char* text : {"10", "0.254mm", "12.700 25.400", "0.127mm"}) {
+            widget->SetText(id, text);
+            widget->layout()->activate();
+            EXPECT_GE(combo->lineEdit()->width(), combo->fontMetrics().horizontalAdvance(combo->lineEdit()->text()))
+                << id << " " << text;
+        }
+        // A shorter text keeps the width, so the row does not jump.
+        const int wide = combo->width();
+        widget->SetText(id, "5");
+        widget->layout()->activate();
+        EXPECT_EQ(combo->width(), wide) << id;
+    }
 }
 
 TEST_F(StatusLineWidgetTest, TheSpinStaysAtZero)
