@@ -408,6 +408,7 @@ bool QenApp::OnCommand(int commandId)
             mainFrame->SendMessage(win::WM_CLOSE, 0, 0);
         return true;
     case kHelpUsing: WinHelp(0, kHelpOnHelp); return true;
+    case kWindowNew: return OpenNewWindow();
     default: return false;
     }
 }
@@ -533,11 +534,35 @@ QenDesign* QenApp::OpenNewDocument()
         return nullptr;
     }
     design->SetTitle("Untitled");
+    QenView* shown = OpenWindowOf(design);
+    if (!shown) {
+        design->OnCloseDocument();
+        return nullptr;
+    }
+    // The template's initial update of the new view, with its first zoom.
+    shown->OnInitialUpdate();
+    return design;
+}
 
+bool QenApp::OpenNewWindow()
+{
+    auto* design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
+    if (!design)
+        return false;
+    QenView* shown = OpenWindowOf(design);
+    if (!shown)
+        return false;
+    if (QenChildFrame* child = QenChildFrame::FindFrameOf(shown))
+        child->SetCaption(design->GetTitle().c_str());
+    shown->OnInitialUpdate();
+    return true;
+}
+
+QenView* QenApp::OpenWindowOf(QenDesign* design)
+{
     auto* child = new QenChildFrame();
     if (child->OnCreate() != 0) {
         delete child;
-        design->OnCloseDocument();
         return nullptr;
     }
     auto view = std::make_unique<QenView>();
@@ -545,7 +570,6 @@ QenDesign* QenApp::OpenNewDocument()
     view->SetDesign(&design->GetViewSite());
     if (view->OnCreate() != 0) {
         delete child;
-        design->OnCloseDocument();
         return nullptr;
     }
     design->AddView(shown);
@@ -556,9 +580,7 @@ QenDesign* QenApp::OpenNewDocument()
         mainFrame->AddDocumentWindow(child);
     child->ActivateFrame(showState);
     ContextMgr::SetActiveView(shown);
-    // The template's initial update of the new view, with its first zoom.
-    shown->OnInitialUpdate();
-    return design;
+    return shown;
 }
 
 bool QenApp::SaveAllModified()

@@ -17,6 +17,7 @@ class QenDesign;
 class QenDisplayMgr;
 class QenFrameToolLinks;
 class QenMainFrame;
+class QenView;
 class TopicObj;
 class ViewMgr;
 
@@ -45,6 +46,7 @@ public:
     static constexpr int kAppAbout = 32822;
     static constexpr int kAppExit = 32773;
     static constexpr int kHelpUsing = 57668;
+    static constexpr int kWindowNew = 57648;
 
     QenApp();
     ~QenApp() override;
@@ -76,6 +78,9 @@ public:
     // The document template: a new empty design in a new child frame with its view. It
     // becomes the active design. Null when the design could not be set up.
     QenDesign* OpenNewDocument();
+    // Window, New Window: another child frame with a view of the active design, made
+    // active; false without a design or when the frame could not be made.
+    bool OpenNewWindow();
     // Every open document's save question; false when the user cancelled one.
     bool SaveAllModified();
     void CloseAllDocuments();
@@ -85,6 +90,9 @@ public:
     QenChildFrame* GetChildFrame(const QenDesign* design) const;
 
 protected:
+    // A new child frame with a new view of `design`, joined to the workbook and active;
+    // null when the frame or its view could not be made.
+    QenView* OpenWindowOf(QenDesign* design);
     // The parts of the start-up a test replaces.
     virtual bool RegisterMainWindowClass();
     virtual void InstallAssertionHandler();
