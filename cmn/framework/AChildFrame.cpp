@@ -1,16 +1,19 @@
 #include "cmn/framework/AChildFrame.h"
 
 #include "cmn/core/IniFile.h"
+#include "cmn/core/MessageBox.h"
 #include "cmn/framework/AView.h"
 #include "gen/GenAssert.h"
 #include "platform/CodePage.h"
 #include "platform/Document.h"
+#include "platform/FileSystem.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QEvent>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMenu>
@@ -25,11 +28,20 @@ constexpr unsigned kOldMaximizeKey = 6041;
 
 int childShowState = AChildFrame::kShowMaximized;
 
+constexpr int kHelpFileCannotOpen = 5300;
+
 class DesktopHelpViewer : public HelpViewer {
 public:
-    bool Show(platform::WindowHandle, const HelpRequest& request) override
+    // The help file's name is in Windows form; the desktop's viewer takes a POSIX path. A
+    // file that is not there, or that no viewer opens, is said, as a help engine would.
+    bool Show(platform::WindowHandle window, const HelpRequest& request) override
     {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(platform::ToQString(request.file)));
+        const std::string path = platform::ToPosixPath(request.file);
+        const QString file = QString::fromUtf8(path.c_str());
+        if (!path.empty() && QFileInfo(file).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
+            return true;
+        WarningBox(kButtonsOk, kHelpFileCannotOpen, window, request.file.c_str());
+        return false;
     }
 };
 

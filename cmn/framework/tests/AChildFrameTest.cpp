@@ -3,6 +3,8 @@
 #include "cmn/core/IniFile.h"
 #include "cmn/framework/AView.h"
 #include "platform/Document.h"
+#include "platform/FileSystem.h"
+#include "platform/QtWindow.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
 
@@ -11,6 +13,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
+#include <QWidget>
 #include <QMdiArea>
 #include <gtest/gtest.h>
 
@@ -114,6 +117,21 @@ public:
     }
     std::vector<HelpRequest> requests;
 };
+
+TEST(ChildFrame, AHelpFileThatIsNotThereIsSaidOnceWithItsName)
+{
+    App();
+    HelpViewer* previous = SetHelpViewer(nullptr);
+    testsupport::TempDir temp;
+    const std::string missing = platform::ToWindowsPath(temp.File("QEN.HLP"));
+    QWidget owner;
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Ok);
+    EXPECT_FALSE(ShowHelp(platform::HandleOf(&owner), missing.c_str(), -1));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].request.text, "The help file " + missing + " cannot be opened.");
+    SetHelpViewer(previous);
+}
 
 TEST(ChildFrame, ShowHelpMapsTheContextToTheHelpCommand)
 {
