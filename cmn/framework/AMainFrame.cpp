@@ -79,6 +79,10 @@ public:
     QWidget* AddDocumentWindow(QWidget* window)
     {
         QWidget* child = m_area->addSubWindow(window);
+        // A document window opens at a size to work in, three quarters of the workbook,
+        // whatever little its contents ask for; maximised it fills the workbook anyway.
+        const QSize area = m_area->viewport()->size();
+        child->resize(std::max(child->width(), area.width() * 3 / 4), std::max(child->height(), area.height() * 3 / 4));
         window->show();
         child->installEventFilter(&m_titleWatcher);
         RelabelTabs();

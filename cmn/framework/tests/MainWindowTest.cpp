@@ -16,6 +16,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMouseEvent>
 
 #include <string>
@@ -161,6 +162,42 @@ TEST(MainWindow, ClicksDragsAndTypingReachTheToolThroughTheWidgets)
     EXPECT_TRUE(frame.OnClose());
     SetIniFile(nullptr);
     AView::SetActive(nullptr);
+}
+
+TEST(MainWindow, ADocumentWindowOpensAtThreeQuartersOfTheWorkbook)
+{
+    testsupport::EnsureQtApplication();
+    testsupport::TempDir temp;
+    IniFile ini;
+    ASSERT_TRUE(ini.Init(temp.File("QEN.INI").c_str(), "QEN", "QEN"));
+    SetIniFile(&ini);
+    AMainFrame frame('p');
+    AMainFrame::Set(&frame);
+    ASSERT_EQ(frame.OnCreate(), 0);
+    frame.ShowFrame(framework::SW_SHOWNORMAL);
+    ASSERT_NE(frame.GetFrameWidget(), nullptr);
+    frame.GetFrameWidget()->resize(1000, 700);
+    QApplication::processEvents();
+    auto* area = frame.GetFrameWidget()->findChild<QMdiArea*>();
+    ASSERT_NE(area, nullptr);
+    const QSize workbook = area->viewport()->size();
+    ASSERT_GT(workbook.width(), 500);
+
+    // A window whose contents ask for little, and one that asks for more than the rule.
+    QWidget small;
+    small.resize(100, 80);
+    QWidget* child = frame.AddDocumentWindow(&small);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->size(), QSize(workbook.width() * 3 / 4, workbook.height() * 3 / 4));
+    QWidget large;
+    large.setMinimumSize(workbook.width(), workbook.height());
+    QWidget* second = frame.AddDocumentWindow(&large);
+    ASSERT_NE(second, nullptr);
+    EXPECT_GE(second->width(), workbook.width());
+
+    EXPECT_TRUE(frame.OnClose());
+    AMainFrame::Set(nullptr);
+    SetIniFile(nullptr);
 }
 
 }  // namespace
