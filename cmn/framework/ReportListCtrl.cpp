@@ -30,6 +30,15 @@ public:
             return {};
         return platform::ToQString(m_owner.GetItemText(index.row(), index.column()));
     }
+    // Rows can be dragged only when the owner takes the drag: the window starts a drag
+    // only from rows whose flags say so.
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+        if (index.isValid() && m_owner.beginDrag)
+            flags |= Qt::ItemIsDragEnabled;
+        return flags;
+    }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
         if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0
