@@ -431,8 +431,9 @@ bool DesignManagerView::OnTreeKeyDown(int tab, int virtualKey)
 
 bool DesignManagerView::HasCommandHandler(int id) const
 {
-    return InRange(id, 32961, 33051 + kSubmenuSize - 1) || InRange(id, kFirstRoomCommand, kFirstRoomCommand + kSubmenuSize - 1) ||
-           id == 2366;
+    return InRange(id, 32961, kFirstPartitionCommand + kSubmenuSize - 1) ||
+           InRange(id, kFirstClassCommand, kFirstClassCommand + kSubmenuSize - 1) ||
+           InRange(id, kFirstRoomCommand, kFirstRoomCommand + kSubmenuSize - 1) || id == 2366;
 }
 
 bool DesignManagerView::IsCommandEnabled(int id) const

@@ -286,6 +286,39 @@ TEST_F(DesignManagerGroupsTest, NetsMoveBetweenClassesAndClassPairsFollow)
     EXPECT_EQ(design->GetNetMgr()->FindByName("GND")->GetNetClassId(), 0);
 }
 
+TEST_F(DesignManagerGroupsTest, EverySubmenuOffersItsGroupsAndMovesTheSelectionThere)
+{
+    // As chosen from the context menu: the second group of each submenu.
+    struct Case {
+        int tab;
+        QenTreeCtrl& tree;
+        std::vector<Texts> selection;
+        int choice;
+        Texts target;
+        Texts members;
+    };
+    const Case cases[] = {
+        {DesignManagerView::kPartitionsTab, view->GetPartitionsTree(), {{"Unassigned", "U1"}},
+         DesignManagerView::kFirstPartitionCommand + 1, {"P2"}, {"C1", "U1"}},
+        {DesignManagerView::kRoomsTab, view->GetRoomsTree(), {{"All Components", "U1"}},
+         DesignManagerView::kFirstRoomCommand + 1, {"Top Side", "ROOMB"}, {"R1", "R2", "U1"}},
+        {DesignManagerView::kNetClassesTab, view->GetNetClassesTree(), {{"PWR", "VCC"}},
+         DesignManagerView::kFirstClassCommand + 1, {"SIG"}, {"CLK", "VCC"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        Select(c.tree, c.selection);
+        ScriptedTracker tracker;
+        tracker.choice = c.choice;
+        ASSERT_TRUE(view->OnContextMenu(c.tab, win::POINT{}));
+        const APopupMenu::Entry* entry = tracker.Find(c.choice);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_TRUE(entry->enabled) << entry->text;
+        EXPECT_EQ(c.tree.GetChildTexts(Path(c.tree, c.target)), c.members);
+    }
+    EXPECT_EQ(design->GetNetMgr()->FindByName("VCC")->GetNetClassId(), design->GetNetClassMgr()->FindByName("SIG")->id);
+}
+
 TEST_F(DesignManagerGroupsTest, ANewClassPairOfOneClassShowsItOnce)
 {
     frameAnswer = [&](unsigned message, win::LPARAM lParam) -> win::LRESULT {
