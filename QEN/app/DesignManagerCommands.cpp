@@ -10,6 +10,8 @@
 #include "QEN/hostlink/QenNet.h"
 #include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/APopupMenu.h"
+#include "cmn/model/objects/NetClass.h"
+#include "cmn/model/objects/NetClassMgr.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
@@ -732,6 +734,19 @@ bool DesignManagerView::RunViewCommand(int id)
                         nets.emplace_back(classToClassTree.GetItemText(net).c_str());
                 }
             }
+        }
+        // The classes of the class list show no nets: a selected one stands for its nets.
+        NetClassMgr* classMgr = design->GetNetClassMgr();
+        for (Item netClass : Children(classToClassTree, FirstRoot(classToClassTree))) {
+            if (!classMgr || !classToClassTree.IsSelected(netClass))
+                continue;
+            NetClass* found = classMgr->FindByName(classToClassTree.GetItemText(netClass).c_str());
+            if (!GEN_CHECK(found != nullptr))
+                continue;
+            std::vector<Net*> classNets;
+            found->GetNetVector(&classNets);
+            for (Net* net : classNets)
+                nets.emplace_back(net->GetNameText() ? net->GetNameText() : "");
         }
         SortUnique(nets);
         if (id == 33036 || id == 33037) {
