@@ -735,10 +735,13 @@ bool DesignManagerView::RunViewCommand(int id)
                 }
             }
         }
-        // The classes of the class list show no nets: a selected one stands for its nets.
+        // The classes of the class list show no nets: a selected one, or every one when
+        // the list is selected, stands for its nets.
         NetClassMgr* classMgr = design->GetNetClassMgr();
-        for (Item netClass : Children(classToClassTree, FirstRoot(classToClassTree))) {
-            if (!classMgr || !classToClassTree.IsSelected(netClass))
+        const Item classList = FirstRoot(classToClassTree);
+        const bool wholeList = classList && classToClassTree.IsSelected(classList);
+        for (Item netClass : Children(classToClassTree, classList)) {
+            if (!classMgr || !(wholeList || classToClassTree.IsSelected(netClass)))
                 continue;
             NetClass* found = classMgr->FindByName(classToClassTree.GetItemText(netClass).c_str());
             if (!GEN_CHECK(found != nullptr))

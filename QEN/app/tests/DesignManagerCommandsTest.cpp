@@ -150,6 +150,8 @@ TEST_F(DesignManagerCommandsTest, GroupCommandsCollectEachNameOnce)
     EXPECT_EQ(arranged.message, qen::QM_ARRANGE_NET_COMPONENTS);
     EXPECT_EQ(arranged.wParam, 1u);
     EXPECT_EQ(arranged.names, (Texts{"GND", "VCC"}));
+    Select(view->GetClassToClassTree(), {{"Net Classes"}});
+    EXPECT_EQ(Run(33036).names, (Texts{"CLK", "GND", "VCC"}));
     // Entries alone go by name.
     Select(view->GetClassToClassTree(), {{"PWR SIG"}});
     Sent entry = Run(33037);
