@@ -111,6 +111,27 @@ TEST_F(DesignManagerGroupsTest, NetClassNamesMayBeThirtyCharactersAndGoThroughTh
     EXPECT_EQ(TopTexts(tree), (Texts{"No Class", "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234", "PWR"}));
 }
 
+TEST_F(DesignManagerGroupsTest, ARenamedClassShowsTheNameTheDesignKeeps)
+{
+    frameAnswer = [&](unsigned message, win::LPARAM lParam) -> win::LRESULT {
+        if (message == qen::QM_RENAME_NET_CLASS) {
+            const auto& names = *reinterpret_cast<const qen::NameList*>(lParam);
+            NetClassMgr& classes = *design->GetNetClassMgr();
+            classes.RenameNetClass(classes.FindByName(names[0].GetString()), names[1].GetString());
+        }
+        return 1;
+    };
+    QenTreeCtrl& tree = view->GetNetClassesTree();
+    Select(tree, {{"PWR"}});
+    Rename(tree, 33021, "power");
+    view->DispatchPostedMessages();
+    const char* kept = design->GetNetClassMgr()->FindByName("power")->GetNameText();
+    EXPECT_EQ(TopTexts(tree), (Texts{"No Class", kept, "SIG"}));
+    QenTreeCtrl& pairs = view->GetClassToClassTree();
+    EXPECT_EQ(pairs.GetChildTexts(Top(pairs, 0)), (Texts{kept, "SIG"}));
+    EXPECT_EQ(tree.GetChildTexts(Top(tree, 1)), (Texts{"GND", "VCC"}));
+}
+
 TEST_F(DesignManagerGroupsTest, NewNetClassesTakeTheFirstFreeNumber)
 {
     std::vector<std::string> created;
