@@ -4,6 +4,8 @@
 #include "platform/VirtualKeys.h"
 
 #include <QAbstractTableModel>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyle>
@@ -191,10 +193,13 @@ void ReportListCtrl::InsertColumn(const char* header, int width)
 {
     model->AddColumn(header);
     if (auto* table = view.As<QTableView>()) {
-        // A column is never narrower than its heading: a cut heading cannot be read.
+        // A column is never narrower than its heading: a cut heading cannot be read. The
+        // headings of the selected rows' columns are drawn bold, so the bold text is measured.
         const QHeaderView* heading = table->horizontalHeader();
         const int margin = heading->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, heading);
-        const int needed = heading->fontMetrics().horizontalAdvance(platform::ToQString(header ? header : "")) +
+        QFont bold = heading->font();
+        bold.setBold(true);
+        const int needed = QFontMetrics(bold).horizontalAdvance(platform::ToQString(header ? header : "")) +
                            2 * margin + 2;
         table->setColumnWidth(model->columnCount({}) - 1, std::max(width, needed));
     }
