@@ -10,6 +10,8 @@
 #include "QEN/hostlink/QenNet.h"
 #include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/APopupMenu.h"
+#include "cmn/model/objects/NetClass.h"
+#include "cmn/model/objects/NetClassMgr.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
@@ -431,8 +433,9 @@ bool DesignManagerView::OnTreeKeyDown(int tab, int virtualKey)
 
 bool DesignManagerView::HasCommandHandler(int id) const
 {
-    return InRange(id, 32961, 33051 + kSubmenuSize - 1) || InRange(id, kFirstRoomCommand, kFirstRoomCommand + kSubmenuSize - 1) ||
-           id == 2366;
+    return InRange(id, 32961, kFirstPartitionCommand + kSubmenuSize - 1) ||
+           InRange(id, kFirstClassCommand, kFirstClassCommand + kSubmenuSize - 1) ||
+           InRange(id, kFirstRoomCommand, kFirstRoomCommand + kSubmenuSize - 1) || id == 2366;
 }
 
 bool DesignManagerView::IsCommandEnabled(int id) const
@@ -731,6 +734,22 @@ bool DesignManagerView::RunViewCommand(int id)
                         nets.emplace_back(classToClassTree.GetItemText(net).c_str());
                 }
             }
+        }
+        // The classes of the class list show no nets: a selected one, or every one when
+        // the list is selected, stands for its nets.
+        NetClassMgr* classMgr = design->GetNetClassMgr();
+        const Item classList = FirstRoot(classToClassTree);
+        const bool wholeList = classList && classToClassTree.IsSelected(classList);
+        for (Item netClass : Children(classToClassTree, classList)) {
+            if (!classMgr || !(wholeList || classToClassTree.IsSelected(netClass)))
+                continue;
+            NetClass* found = classMgr->FindByName(classToClassTree.GetItemText(netClass).c_str());
+            if (!GEN_CHECK(found != nullptr))
+                continue;
+            std::vector<Net*> classNets;
+            found->GetNetVector(&classNets);
+            for (Net* net : classNets)
+                nets.emplace_back(net->GetNameText() ? net->GetNameText() : "");
         }
         SortUnique(nets);
         if (id == 33036 || id == 33037) {

@@ -662,9 +662,14 @@ bool DesignManagerView::OnEndLabelEdit(QenTreeCtrl& tree, Item, const std::strin
         NameList list{CString(oldLabel.GetString()), CString(*text)};
         SendToFrame(qen::QM_RENAME_NET_CLASS, 0, reinterpret_cast<win::LPARAM>(&list));
         // A rename the frame refused leaves the class, and its item, as they were.
-        if (!design->GetNetClassMgr()->FindByName(text->c_str()))
+        NetClass* renamed = design->GetNetClassMgr()->FindByName(text->c_str());
+        if (!renamed)
             return false;
-        PostToPane(QM_NET_CLASS_NAME_CHANGED, reinterpret_cast<win::LPARAM>(new AString(text->c_str())));
+        // The item shows the name as the design keeps it (a renamed class is filed upper
+        // case), as the class-to-class tab and the constraint editor show it.
+        const char* kept = renamed->GetNameText();
+        PostToPane(QM_NET_CLASS_NAME_CHANGED,
+                   reinterpret_cast<win::LPARAM>(new AString(kept && *kept ? kept : text->c_str())));
         return true;
     }
     PartitionMgr& partitions = design->GetPartitionMgr();

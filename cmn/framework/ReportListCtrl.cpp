@@ -4,6 +4,8 @@
 #include "platform/VirtualKeys.h"
 
 #include <QAbstractTableModel>
+#include <QFont>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyle>
@@ -29,6 +31,15 @@ public:
         if (role != Qt::DisplayRole || !index.isValid())
             return {};
         return platform::ToQString(m_owner.GetItemText(index.row(), index.column()));
+    }
+    // Rows can be dragged only when the owner takes the drag: the window starts a drag
+    // only from rows whose flags say so.
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+        if (index.isValid() && m_owner.beginDrag)
+            flags |= Qt::ItemIsDragEnabled;
+        return flags;
     }
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
@@ -182,10 +193,13 @@ void ReportListCtrl::InsertColumn(const char* header, int width)
 {
     model->AddColumn(header);
     if (auto* table = view.As<QTableView>()) {
-        // A column is never narrower than its heading: a cut heading cannot be read.
+        // A column is never narrower than its heading: a cut heading cannot be read. The
+        // headings of the selected rows' columns are drawn bold, so the bold text is measured.
         const QHeaderView* heading = table->horizontalHeader();
         const int margin = heading->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, heading);
-        const int needed = heading->fontMetrics().horizontalAdvance(platform::ToQString(header ? header : "")) +
+        QFont bold = heading->font();
+        bold.setBold(true);
+        const int needed = QFontMetrics(bold).horizontalAdvance(platform::ToQString(header ? header : "")) +
                            2 * margin + 2;
         table->setColumnWidth(model->columnCount({}) - 1, std::max(width, needed));
     }

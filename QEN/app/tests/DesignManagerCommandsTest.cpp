@@ -140,6 +140,18 @@ TEST_F(DesignManagerCommandsTest, GroupCommandsCollectEachNameOnce)
     Sent pairs = Run(33036);
     EXPECT_EQ(pairs.message, qen::QM_HIGHLIGHT_NETS);
     EXPECT_EQ(pairs.names, (Texts{"CLK", "GND", "VCC"}));
+    // A class of the class list stands for its nets, which that list does not show.
+    Select(view->GetClassToClassTree(), {{"Net Classes", "PWR"}});
+    ASSERT_EQ(view->ChooseContextMenu(DesignManagerView::kClassToClassTab), 342);
+    Sent listed = Run(33036);
+    EXPECT_EQ(listed.message, qen::QM_HIGHLIGHT_NETS);
+    EXPECT_EQ(listed.names, (Texts{"GND", "VCC"}));
+    Sent arranged = Run(33039);
+    EXPECT_EQ(arranged.message, qen::QM_ARRANGE_NET_COMPONENTS);
+    EXPECT_EQ(arranged.wParam, 1u);
+    EXPECT_EQ(arranged.names, (Texts{"GND", "VCC"}));
+    Select(view->GetClassToClassTree(), {{"Net Classes"}});
+    EXPECT_EQ(Run(33036).names, (Texts{"CLK", "GND", "VCC"}));
     // Entries alone go by name.
     Select(view->GetClassToClassTree(), {{"PWR SIG"}});
     Sent entry = Run(33037);

@@ -8,6 +8,8 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QTableView>
 #include <QTreeWidget>
 
 namespace {
@@ -111,6 +113,32 @@ TEST_F(DesignManagerDragTest, DragsStartOnlyFromWhatMayBeDragged)
     EXPECT_FALSE(view->OnBeginDrag(DMV::kRoomsTab));
     EXPECT_FALSE(view->OnBeginDrag(DMV::kNetsTab));
     EXPECT_EQ(drags.size(), 3u);
+}
+
+TEST_F(DesignManagerDragTest, PressingOnSelectedRowsAndMovingDragsThemFromTheList)
+{
+    // As the user does it: press on a selected row and move the mouse with the button down.
+    view->GetTabWindow().ActivateTab(DesignManagerView::kListTab);
+    auto* table = qobject_cast<QTableView*>(view->GetComponentList().GetWindow());
+    ASSERT_NE(table, nullptr);
+    QApplication::processEvents();
+    view->GetComponentList().SetSelected(1, true);
+    const QPoint at = table->visualRect(table->model()->index(1, 0)).center();
+    QWidget* viewport = table->viewport();
+    auto send = [viewport](QEvent::Type type, QPoint point, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(point), QPointF(viewport->mapToGlobal(point)), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    send(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    const int step = QApplication::startDragDistance() + 5;
+    send(QEvent::MouseMove, at + QPoint(step, 0), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseMove, at + QPoint(2 * step, 0), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, at + QPoint(2 * step, 0), Qt::LeftButton, Qt::NoButton);
+
+    ASSERT_EQ(drags.size(), 1u) << "the list's rows start no drag";
+    EXPECT_EQ(drags[0].format, "QEN Components");
+    EXPECT_EQ(drags[0].names, Texts{view->GetRows()[1]->at(0).GetString()});
+    EXPECT_EQ(view->GetDragSource(), DesignManagerView::kDragFromList);
 }
 
 TEST_F(DesignManagerDragTest, RoomDropsCopyAndPartitionDropsMove)

@@ -111,6 +111,27 @@ TEST_F(DesignManagerGroupsTest, NetClassNamesMayBeThirtyCharactersAndGoThroughTh
     EXPECT_EQ(TopTexts(tree), (Texts{"No Class", "ABCDEFGHIJKLMNOPQRSTUVWXYZ1234", "PWR"}));
 }
 
+TEST_F(DesignManagerGroupsTest, ARenamedClassShowsTheNameTheDesignKeeps)
+{
+    frameAnswer = [&](unsigned message, win::LPARAM lParam) -> win::LRESULT {
+        if (message == qen::QM_RENAME_NET_CLASS) {
+            const auto& names = *reinterpret_cast<const qen::NameList*>(lParam);
+            NetClassMgr& classes = *design->GetNetClassMgr();
+            classes.RenameNetClass(classes.FindByName(names[0].GetString()), names[1].GetString());
+        }
+        return 1;
+    };
+    QenTreeCtrl& tree = view->GetNetClassesTree();
+    Select(tree, {{"PWR"}});
+    Rename(tree, 33021, "power");
+    view->DispatchPostedMessages();
+    const char* kept = design->GetNetClassMgr()->FindByName("power")->GetNameText();
+    EXPECT_EQ(TopTexts(tree), (Texts{"No Class", kept, "SIG"}));
+    QenTreeCtrl& pairs = view->GetClassToClassTree();
+    EXPECT_EQ(pairs.GetChildTexts(Top(pairs, 0)), (Texts{kept, "SIG"}));
+    EXPECT_EQ(tree.GetChildTexts(Top(tree, 1)), (Texts{"GND", "VCC"}));
+}
+
 TEST_F(DesignManagerGroupsTest, NewNetClassesTakeTheFirstFreeNumber)
 {
     std::vector<std::string> created;
@@ -284,6 +305,39 @@ TEST_F(DesignManagerGroupsTest, NetsMoveBetweenClassesAndClassPairsFollow)
     ASSERT_TRUE(view->OnCommand(33030));
     EXPECT_EQ(tree.GetChildTexts(Top(tree, 0)), (Texts{"GND", "N3"}));
     EXPECT_EQ(design->GetNetMgr()->FindByName("GND")->GetNetClassId(), 0);
+}
+
+TEST_F(DesignManagerGroupsTest, EverySubmenuOffersItsGroupsAndMovesTheSelectionThere)
+{
+    // As chosen from the context menu: the second group of each submenu.
+    struct Case {
+        int tab;
+        QenTreeCtrl& tree;
+        std::vector<Texts> selection;
+        int choice;
+        Texts target;
+        Texts members;
+    };
+    const Case cases[] = {
+        {DesignManagerView::kPartitionsTab, view->GetPartitionsTree(), {{"Unassigned", "U1"}},
+         DesignManagerView::kFirstPartitionCommand + 1, {"P2"}, {"C1", "U1"}},
+        {DesignManagerView::kRoomsTab, view->GetRoomsTree(), {{"All Components", "U1"}},
+         DesignManagerView::kFirstRoomCommand + 1, {"Top Side", "ROOMB"}, {"R1", "R2", "U1"}},
+        {DesignManagerView::kNetClassesTab, view->GetNetClassesTree(), {{"PWR", "VCC"}},
+         DesignManagerView::kFirstClassCommand + 1, {"SIG"}, {"CLK", "VCC"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        Select(c.tree, c.selection);
+        ScriptedTracker tracker;
+        tracker.choice = c.choice;
+        ASSERT_TRUE(view->OnContextMenu(c.tab, win::POINT{}));
+        const APopupMenu::Entry* entry = tracker.Find(c.choice);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_TRUE(entry->enabled) << entry->text;
+        EXPECT_EQ(c.tree.GetChildTexts(Path(c.tree, c.target)), c.members);
+    }
+    EXPECT_EQ(design->GetNetMgr()->FindByName("VCC")->GetNetClassId(), design->GetNetClassMgr()->FindByName("SIG")->id);
 }
 
 TEST_F(DesignManagerGroupsTest, ANewClassPairOfOneClassShowsItOnce)
