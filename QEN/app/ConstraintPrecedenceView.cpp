@@ -119,6 +119,7 @@ ConstraintPrecedenceView::ConstraintPrecedenceView() : posted(std::make_unique<f
     QenTreeCtrl& control = tree.GetTreeCtrl();
     control.SetSelChangedHook([this] { OnTreeSelChanged(); });
     control.SetExpandedHook([this](QenTreeCtrl::Item item, bool expanded) { OnTreeItemExpanded(item, expanded); });
+    control.SetContextMenuHook([this](win::POINT) { NotifyRightClick(qen::kConstraintTreeId); });
 }
 
 ConstraintPrecedenceView::~ConstraintPrecedenceView()

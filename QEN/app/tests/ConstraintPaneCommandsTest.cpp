@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QPoint>
+#include <QWidget>
+
 #include <string>
 #include <vector>
 
@@ -110,6 +113,20 @@ TEST_F(PaneCommandsTest, TreeMenuOffersTheEnabledCommandsAndSendsTheNames)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].message, qen::QM_HIGHLIGHT_NETS);
     EXPECT_EQ(sent[0].texts, (std::vector<std::string>{"GND", "VCC"}));
+}
+
+TEST_F(PaneCommandsTest, ARightClickInTheTreeWindowOpensTheTreeMenu)
+{
+    SelectNets({"GND"});
+    ChoosingTracker tracker(32932);
+    // The window system's context-menu request, as a right click on the tree raises it.
+    QWidget* window = view.GetTree().GetTreeCtrl().GetWindow();
+    ASSERT_NE(window, nullptr);
+    emit window->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_NE(std::find(tracker.offered.begin(), tracker.offered.end(), 33137), tracker.offered.end());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].message, qen::QM_HIGHLIGHT_NETS);
+    EXPECT_EQ(sent[0].texts, std::vector<std::string>{"GND"});
 }
 
 TEST_F(PaneCommandsTest, AddingAConstraintSendsItForTheNetsThatLackIt)
