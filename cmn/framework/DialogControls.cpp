@@ -133,6 +133,9 @@ QWidget* MakeControl(QWidget* parent, const resources::ControlTemplate& c, const
     case resources::ControlKind::Static: {
         auto* label = new StaticControl(parent);
         label->setText(text);
+        // A label with room for more than one line breaks its text at words, as a plain
+        // static control does; a one-line label keeps it on its line.
+        label->setWordWrap(c.height >= 2 * label->fontMetrics().lineSpacing());
         Tag(label, id, "Static");
         return label;
     }
