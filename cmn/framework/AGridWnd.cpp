@@ -78,6 +78,13 @@ GridTableWidget::GridTableWidget(AGridWnd& owner) : owner(&owner)
         if (index.isValid() && this->owner)
             this->owner->RightClickCell(index.row() + 1, index.column() + 1);
     });
+    // The row headers are the grid's column 0: a right click there is one on that cell.
+    verticalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(verticalHeader(), &QWidget::customContextMenuRequested, [this](const QPoint& at) {
+        const int row = verticalHeader()->logicalIndexAt(at);
+        if (row >= 0 && this->owner)
+            this->owner->RightClickCell(row + 1, 0);
+    });
     connect(this, &QTableWidget::itemSelectionChanged, [this] {
         if (!syncing && this->owner)
             SyncSelectionFromWindow();

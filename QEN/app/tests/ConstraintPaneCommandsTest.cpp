@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QHeaderView>
 #include <QPoint>
+#include <QTableView>
 #include <QWidget>
 
 #include <string>
@@ -127,6 +129,21 @@ TEST_F(PaneCommandsTest, ARightClickInTheTreeWindowOpensTheTreeMenu)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].message, qen::QM_HIGHLIGHT_NETS);
     EXPECT_EQ(sent[0].texts, std::vector<std::string>{"GND"});
+}
+
+TEST_F(PaneCommandsTest, ARightClickOnAWholeRowsHeaderOffersToDeleteItsConstraints)
+{
+    SelectNets({"GND"});
+    view.FillGrid();
+    ASSERT_EQ(view.GetGrid().GetRowCount(), 1);
+    view.GetGrid().SelectRows(1, 1, false);
+    ChoosingTracker tracker(0);
+    auto* table = qobject_cast<QTableView*>(view.GetGrid().GetWindow());
+    ASSERT_NE(table, nullptr);
+    table->resize(400, 200);
+    const QPoint rowHeader(2, table->verticalHeader()->sectionViewportPosition(0) + 2);
+    emit table->verticalHeader()->customContextMenuRequested(rowHeader);
+    EXPECT_NE(std::find(tracker.offered.begin(), tracker.offered.end(), 32958), tracker.offered.end());
 }
 
 TEST_F(PaneCommandsTest, AddingAConstraintSendsItForTheNetsThatLackIt)
