@@ -153,6 +153,9 @@ QWidget* MakeControl(QWidget* parent, const resources::ControlTemplate& c, const
         auto* combo = new QComboBox(parent);
         combo->setEditable((c.flags & resources::kDropList) == 0);
         combo->setInsertPolicy(QComboBox::NoInsert);
+        // What the user types stays as typed: the box completes nothing on its own.
+        if (combo->isEditable())
+            combo->setCompleter(nullptr);
         QObject::connect(combo, &QComboBox::activated, combo,
                          [command, id, combo] { command(id, win::CBN_SELCHANGE, combo); });
         if (QLineEdit* edit = combo->lineEdit()) {

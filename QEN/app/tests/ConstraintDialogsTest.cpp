@@ -9,7 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 
 #include <algorithm>
 #include <cstdio>
@@ -110,6 +114,36 @@ TEST_F(AddConstraintDlgTest, TypedNameIsTrimmedAndTheChosenTypeKept)
     EXPECT_EQ(dialog.RunModal(), win::IDOK);
     EXPECT_EQ(dialog.GetName(), "Height");
     EXPECT_EQ(dialog.GetValueType(), dialog.GetListedTypes()[2]);
+}
+
+TEST_F(AddConstraintDlgTest, ANameTypedKeyByKeyStaysAsTyped)
+{
+    // "Length" begins longer registered names ("Length Tolerance"); typing it must not
+    // turn it into one of them.
+    std::string offered;
+    ScriptedModalDriver driver;
+    driver.Then([&](DialogInput& input) {
+        auto* box = qobject_cast<QComboBox*>(dialog.GetControl(AddConstraintDlg::kNameBox));
+        ASSERT_NE(box, nullptr);
+        for (int i = 0; i < box->count(); ++i)
+            if (box->itemText(i).startsWith("Length "))
+                offered = box->itemText(i).toStdString();
+        QLineEdit* edit = box->lineEdit();
+        ASSERT_NE(edit, nullptr);
+        box->window()->activateWindow();
+        QApplication::setActiveWindow(box->window());
+        edit->setFocus();
+        for (const char c : std::string("Length")) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(c)));
+            QApplication::sendEvent(edit, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(QChar(c)));
+            QApplication::sendEvent(edit, &release);
+        }
+        input.Click(win::IDOK);
+    });
+    EXPECT_EQ(dialog.RunModal(), win::IDOK);
+    EXPECT_FALSE(offered.empty());
+    EXPECT_EQ(dialog.GetName(), "Length");
 }
 
 TEST_F(AddConstraintDlgTest, AnEmptyNameIsRefusedAndTheDialogStaysOpen)
