@@ -146,6 +146,29 @@ TEST_F(PaneCommandsTest, ARightClickOnAWholeRowsHeaderOffersToDeleteItsConstrain
     EXPECT_NE(std::find(tracker.offered.begin(), tracker.offered.end(), 32958), tracker.offered.end());
 }
 
+TEST_F(PaneCommandsTest, AfterAddingAConstraintTheObjectStaysSelectedInTheTree)
+{
+    // GND with a rule on one layer: its tree item is a branch with the layers below it.
+    auto* clearance = new Attr();
+    clearance->styleId = -1;
+    clearance->SetName("Clearance");
+    clearance->SetValue("8");
+    ASSERT_TRUE(design.GetNetMgr()->FindByName("GND")->GetLayerRules()->AddRule("Top", clearance));
+    view.SetDesign(&design);
+    SelectNets({"GND"});
+    ASSERT_EQ(view.GetMembers().size(), 1u);
+    ScriptedModalDriver driver;
+    driver.Then([](DialogInput& input) {
+        input.Type(AddConstraintDlg::kNameBox, "Length");
+        input.Click(win::IDOK);
+    });
+    EXPECT_EQ(commands.GetCommands().OnCommand(32930), 1);
+    std::vector<std::unique_ptr<PrecedenceMember>> selected;
+    view.GetTree().GetSelectedMembers(selected);
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0]->objectName, "GND");
+}
+
 TEST_F(PaneCommandsTest, AddingAConstraintSendsItForTheNetsThatLackIt)
 {
     SelectNets({"GND", "VCC"});
