@@ -169,6 +169,27 @@ TEST_F(PaneCommandsTest, AfterAddingAConstraintTheObjectStaysSelectedInTheTree)
     EXPECT_EQ(selected[0]->objectName, "GND");
 }
 
+TEST_F(PaneCommandsTest, TheDesignsMenuOffersToDeleteItsConstraintsWhenItHasSome)
+{
+    PrecedenceMember member;
+    member.domainName = view.GetDomainText(ConstraintPrecedenceView::kDesign);
+    member.objectName = member.domainName;
+    const auto offeredDelete = [&] {
+        view.GetTree().ClearSelection();
+        view.GetTree().SelectMemberItem(member, true);
+        ChoosingTracker tracker(0);
+        view.NotifyRightClick(qen::kConstraintTreeId);
+        return std::find(tracker.offered.begin(), tracker.offered.end(), 32900) != tracker.offered.end();
+    };
+    EXPECT_FALSE(offeredDelete());
+    auto* clearance = new Attr();
+    clearance->styleId = -1;
+    clearance->SetName("Clearance");
+    clearance->SetValue("10");
+    design.GetAttrMgr()->Add(clearance);
+    EXPECT_TRUE(offeredDelete());
+}
+
 TEST_F(PaneCommandsTest, AddingAConstraintSendsItForTheNetsThatLackIt)
 {
     SelectNets({"GND", "VCC"});
