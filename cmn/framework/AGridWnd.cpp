@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -27,6 +28,10 @@ public:
     bool syncing = false;
 
     void SyncSelectionFromWindow();
+
+protected:
+    // The grid's keys for the clipboard and for emptying cells.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 namespace {
@@ -89,6 +94,30 @@ GridTableWidget::GridTableWidget(AGridWnd& owner) : owner(&owner)
         if (!syncing && this->owner)
             SyncSelectionFromWindow();
     });
+}
+
+void GridTableWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (owner && state() != QAbstractItemView::EditingState) {
+        if (event->matches(QKeySequence::Paste)) {
+            owner->Paste();
+            return;
+        }
+        if (event->matches(QKeySequence::Cut)) {
+            owner->Cut();
+            return;
+        }
+        if (event->matches(QKeySequence::Copy)) {
+            if (QGuiApplication::instance())
+                QGuiApplication::clipboard()->setText(platform::ToQString(owner->CopySelectionText()));
+            return;
+        }
+        if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+            owner->Clear(false);
+            return;
+        }
+    }
+    QTableWidget::keyPressEvent(event);
 }
 
 void GridTableWidget::SyncSelectionFromWindow()

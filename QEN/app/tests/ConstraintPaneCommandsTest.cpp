@@ -8,10 +8,13 @@
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "testsupport/AssertCapture.h"
+#include "testsupport/ScriptedMessageBox.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPoint>
 #include <QTableView>
 #include <QWidget>
@@ -188,6 +191,39 @@ TEST_F(PaneCommandsTest, TheDesignsMenuOffersToDeleteItsConstraintsWhenItHasSome
     clearance->SetValue("10");
     design.GetAttrMgr()->Add(clearance);
     EXPECT_TRUE(offeredDelete());
+}
+
+TEST_F(PaneCommandsTest, TheDeleteKeyEmptiesTheSelectedCellOrAsksToDeleteTheSelectedRows)
+{
+    SelectNets({"GND"});
+    view.FillGrid();
+    ASSERT_EQ(view.GetGrid().GetRowCount(), 1);
+    QWidget* table = view.GetGrid().GetWindow();
+    ASSERT_NE(table, nullptr);
+    const auto pressDelete = [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(table, &press);
+    };
+    // A comment cell alone: emptied and reported.
+    view.GetGrid().SetValueRange(1, 4, "keep clear");
+    AGridWnd::CellRange cell;
+    cell.top = cell.bottom = 1;
+    cell.left = cell.right = 4;
+    view.GetGrid().SelectRange(cell, false);
+    pressDelete();
+    EXPECT_EQ(view.GetGrid().GetValueRowCol(1, 4), "");
+    EXPECT_EQ(view.CountPostedMessages(), 1);
+    view.DispatchPostedMessages();
+    // The whole row: the pane is asked to delete its constraints.
+    sent.clear();
+    view.GetGrid().SelectRows(1, 1, false);
+    pressDelete();
+    EXPECT_EQ(view.CountPostedMessages(), 1);
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::No);
+    view.DispatchPostedMessages();
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_TRUE(sent.empty());
 }
 
 TEST_F(PaneCommandsTest, AddingAConstraintSendsItForTheNetsThatLackIt)
