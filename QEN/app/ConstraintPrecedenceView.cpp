@@ -119,6 +119,7 @@ ConstraintPrecedenceView::ConstraintPrecedenceView() : posted(std::make_unique<f
     QenTreeCtrl& control = tree.GetTreeCtrl();
     control.SetSelChangedHook([this] { OnTreeSelChanged(); });
     control.SetExpandedHook([this](QenTreeCtrl::Item item, bool expanded) { OnTreeItemExpanded(item, expanded); });
+    control.SetContextMenuHook([this](win::POINT) { NotifyRightClick(qen::kConstraintTreeId); });
 }
 
 ConstraintPrecedenceView::~ConstraintPrecedenceView()
@@ -605,7 +606,7 @@ void ConstraintPrecedenceView::CollectConstraints(const PrecedenceMember& member
 bool ConstraintPrecedenceView::HasConstraints(const PrecedenceMember& member)
 {
     const Domain domain = DomainOf(member.domainName);
-    if (domain == kDesign || domain == kLayers || domain == kDomainCount)
+    if (domain == kDomainCount)
         return false;
     PrecedenceMember own = member;
     own.secondObjectName.clear();
@@ -614,6 +615,9 @@ bool ConstraintPrecedenceView::HasConstraints(const PrecedenceMember& member)
         return false;
     if (HasShownAttr(*attrs))
         return true;
+    // The design and the layers have no per-layer rules.
+    if (domain == kDesign || domain == kLayers)
+        return false;
     LayerRulesMgr* rules = FindMemberLayerRules(own);
     if (!rules)
         return false;

@@ -180,9 +180,20 @@ void QENConstraintTreeView::ExpandBranch(const std::string& domain, bool expand)
 
 void QENConstraintTreeView::ClearSelection() { tree.ClearSelection(); }
 
-void QENConstraintTreeView::SelectMemberItem(const PrecedenceMember& member, bool select)
+QenTreeCtrl::Item QENConstraintTreeView::ItemOfMember(const PrecedenceMember& member) const
 {
     QenTreeCtrl::Item item = FindMemberItem(member.domainName, member.objectName, member.secondObjectName);
+    if (item || !member.secondObjectName.empty())
+        return item;
+    // An object with layer rules is a branch, which the search by name passes over; it
+    // stands directly under its domain.
+    item = tree.FindItemByPath({member.domainName, member.objectName});
+    return item && tree.GetItemData(item) != kSubListData ? item : nullptr;
+}
+
+void QENConstraintTreeView::SelectMemberItem(const PrecedenceMember& member, bool select)
+{
+    QenTreeCtrl::Item item = ItemOfMember(member);
     if (!item)
         return;
     // The ancestors open from the domain inwards; a veto stops there.
@@ -206,7 +217,7 @@ void QENConstraintTreeView::SelectMembers(const std::vector<std::unique_ptr<Prec
     if (members.empty() || !members.front())
         return;
     const PrecedenceMember& first = *members.front();
-    QenTreeCtrl::Item item = FindMemberItem(first.domainName, first.objectName, first.secondObjectName);
+    QenTreeCtrl::Item item = ItemOfMember(first);
     if (!item)
         return;
     QenTreeCtrl::Item parent = tree.GetParentItem(item);

@@ -60,6 +60,8 @@ public:
     void UpdateFolderImage(QenTreeCtrl::Item item, bool expanded);
 
 private:
+    // The member's item: its layer item, or its object item also when that is a branch.
+    QenTreeCtrl::Item ItemOfMember(const PrecedenceMember& member) const;
     const std::string& LayerLabel() const;
     const std::string& SubListText() const;
 

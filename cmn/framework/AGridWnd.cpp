@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -27,6 +28,10 @@ public:
     bool syncing = false;
 
     void SyncSelectionFromWindow();
+
+protected:
+    // The grid's keys for the clipboard and for emptying cells.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 namespace {
@@ -78,10 +83,41 @@ GridTableWidget::GridTableWidget(AGridWnd& owner) : owner(&owner)
         if (index.isValid() && this->owner)
             this->owner->RightClickCell(index.row() + 1, index.column() + 1);
     });
+    // The row headers are the grid's column 0: a right click there is one on that cell.
+    verticalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(verticalHeader(), &QWidget::customContextMenuRequested, [this](const QPoint& at) {
+        const int row = verticalHeader()->logicalIndexAt(at);
+        if (row >= 0 && this->owner)
+            this->owner->RightClickCell(row + 1, 0);
+    });
     connect(this, &QTableWidget::itemSelectionChanged, [this] {
         if (!syncing && this->owner)
             SyncSelectionFromWindow();
     });
+}
+
+void GridTableWidget::keyPressEvent(QKeyEvent* event)
+{
+    if (owner && state() != QAbstractItemView::EditingState) {
+        if (event->matches(QKeySequence::Paste)) {
+            owner->Paste();
+            return;
+        }
+        if (event->matches(QKeySequence::Cut)) {
+            owner->Cut();
+            return;
+        }
+        if (event->matches(QKeySequence::Copy)) {
+            if (QGuiApplication::instance())
+                QGuiApplication::clipboard()->setText(platform::ToQString(owner->CopySelectionText()));
+            return;
+        }
+        if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+            owner->Clear(false);
+            return;
+        }
+    }
+    QTableWidget::keyPressEvent(event);
 }
 
 void GridTableWidget::SyncSelectionFromWindow()

@@ -133,6 +133,9 @@ QWidget* MakeControl(QWidget* parent, const resources::ControlTemplate& c, const
     case resources::ControlKind::Static: {
         auto* label = new StaticControl(parent);
         label->setText(text);
+        // A label with room for more than one line breaks its text at words, as a plain
+        // static control does; a one-line label keeps it on its line.
+        label->setWordWrap(c.height >= 2 * label->fontMetrics().lineSpacing());
         Tag(label, id, "Static");
         return label;
     }
@@ -150,6 +153,9 @@ QWidget* MakeControl(QWidget* parent, const resources::ControlTemplate& c, const
         auto* combo = new QComboBox(parent);
         combo->setEditable((c.flags & resources::kDropList) == 0);
         combo->setInsertPolicy(QComboBox::NoInsert);
+        // What the user types stays as typed: the box completes nothing on its own.
+        if (combo->isEditable())
+            combo->setCompleter(nullptr);
         QObject::connect(combo, &QComboBox::activated, combo,
                          [command, id, combo] { command(id, win::CBN_SELCHANGE, combo); });
         if (QLineEdit* edit = combo->lineEdit()) {

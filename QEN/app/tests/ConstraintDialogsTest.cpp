@@ -5,10 +5,18 @@
 #include "cmn/model/objects/AttrReg.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
+#include "cmn/core/AString.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -108,6 +116,36 @@ TEST_F(AddConstraintDlgTest, TypedNameIsTrimmedAndTheChosenTypeKept)
     EXPECT_EQ(dialog.GetValueType(), dialog.GetListedTypes()[2]);
 }
 
+TEST_F(AddConstraintDlgTest, ANameTypedKeyByKeyStaysAsTyped)
+{
+    // "Length" begins longer registered names ("Length Tolerance"); typing it must not
+    // turn it into one of them.
+    std::string offered;
+    ScriptedModalDriver driver;
+    driver.Then([&](DialogInput& input) {
+        auto* box = qobject_cast<QComboBox*>(dialog.GetControl(AddConstraintDlg::kNameBox));
+        ASSERT_NE(box, nullptr);
+        for (int i = 0; i < box->count(); ++i)
+            if (box->itemText(i).startsWith("Length "))
+                offered = box->itemText(i).toStdString();
+        QLineEdit* edit = box->lineEdit();
+        ASSERT_NE(edit, nullptr);
+        box->window()->activateWindow();
+        QApplication::setActiveWindow(box->window());
+        edit->setFocus();
+        for (const char c : std::string("Length")) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(c)));
+            QApplication::sendEvent(edit, &press);
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(QChar(c)));
+            QApplication::sendEvent(edit, &release);
+        }
+        input.Click(win::IDOK);
+    });
+    EXPECT_EQ(dialog.RunModal(), win::IDOK);
+    EXPECT_FALSE(offered.empty());
+    EXPECT_EQ(dialog.GetName(), "Length");
+}
+
 TEST_F(AddConstraintDlgTest, AnEmptyNameIsRefusedAndTheDialogStaysOpen)
 {
     testsupport::ScriptedMessageBox boxes;
@@ -180,6 +218,31 @@ TEST_F(ConstraintErrorDlgEndingTest, CancelAllowedEndsWithCancel)
     EXPECT_TRUE(firstSet);
     EXPECT_TRUE(dialog.IsFirstChoice() != dialog.IsSecondChoice());
     EXPECT_FALSE(dialog.GetCheck());
+}
+
+TEST_F(ConstraintErrorDlgEndingTest, ALongConflictMessageWrapsWithinItsLabel)
+{
+    // The message names the object and its attribute; a net class's rule makes it longer
+    // than one line of the label.
+    const std::string message = AString(21181).GetString();
+    char text[512];
+    std::snprintf(text, sizeof text, message.c_str(), "Net Classes{SIGNAL_DIFFERENTIAL}.Width");
+    ConstraintErrorDlg dialog(true, text, "4mil+5mil", "9.0mil", "8mil", true, nullptr);
+    int needed = 0;
+    int height = 0;
+    ScriptedModalDriver driver;
+    driver.Then([&](DialogInput& input) {
+        auto* label = qobject_cast<QLabel*>(dialog.GetControl(ConstraintErrorDlg::kMessageText));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text().toStdString(), text);
+        needed = label->wordWrap() ? label->heightForWidth(label->width())
+                                   : label->fontMetrics().horizontalAdvance(label->text()) > label->width() ? 1000 : 0;
+        height = label->height();
+        input.Click(win::IDOK);
+    });
+    EXPECT_EQ(dialog.RunModal(), win::IDOK);
+    EXPECT_GT(height, 0);
+    EXPECT_LE(needed, height);
 }
 
 TEST_F(ConstraintErrorDlgEndingTest, AnEmptyFormulaIsReported)

@@ -8,8 +8,16 @@
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "testsupport/AssertCapture.h"
+#include "testsupport/ScriptedMessageBox.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPoint>
+#include <QTableView>
+#include <QWidget>
 
 #include <string>
 #include <vector>
@@ -110,6 +118,112 @@ TEST_F(PaneCommandsTest, TreeMenuOffersTheEnabledCommandsAndSendsTheNames)
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].message, qen::QM_HIGHLIGHT_NETS);
     EXPECT_EQ(sent[0].texts, (std::vector<std::string>{"GND", "VCC"}));
+}
+
+TEST_F(PaneCommandsTest, ARightClickInTheTreeWindowOpensTheTreeMenu)
+{
+    SelectNets({"GND"});
+    ChoosingTracker tracker(32932);
+    // The window system's context-menu request, as a right click on the tree raises it.
+    QWidget* window = view.GetTree().GetTreeCtrl().GetWindow();
+    ASSERT_NE(window, nullptr);
+    emit window->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_NE(std::find(tracker.offered.begin(), tracker.offered.end(), 33137), tracker.offered.end());
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].message, qen::QM_HIGHLIGHT_NETS);
+    EXPECT_EQ(sent[0].texts, std::vector<std::string>{"GND"});
+}
+
+TEST_F(PaneCommandsTest, ARightClickOnAWholeRowsHeaderOffersToDeleteItsConstraints)
+{
+    SelectNets({"GND"});
+    view.FillGrid();
+    ASSERT_EQ(view.GetGrid().GetRowCount(), 1);
+    view.GetGrid().SelectRows(1, 1, false);
+    ChoosingTracker tracker(0);
+    auto* table = qobject_cast<QTableView*>(view.GetGrid().GetWindow());
+    ASSERT_NE(table, nullptr);
+    table->resize(400, 200);
+    const QPoint rowHeader(2, table->verticalHeader()->sectionViewportPosition(0) + 2);
+    emit table->verticalHeader()->customContextMenuRequested(rowHeader);
+    EXPECT_NE(std::find(tracker.offered.begin(), tracker.offered.end(), 32958), tracker.offered.end());
+}
+
+TEST_F(PaneCommandsTest, AfterAddingAConstraintTheObjectStaysSelectedInTheTree)
+{
+    // GND with a rule on one layer: its tree item is a branch with the layers below it.
+    auto* clearance = new Attr();
+    clearance->styleId = -1;
+    clearance->SetName("Clearance");
+    clearance->SetValue("8");
+    ASSERT_TRUE(design.GetNetMgr()->FindByName("GND")->GetLayerRules()->AddRule("Top", clearance));
+    view.SetDesign(&design);
+    SelectNets({"GND"});
+    ASSERT_EQ(view.GetMembers().size(), 1u);
+    ScriptedModalDriver driver;
+    driver.Then([](DialogInput& input) {
+        input.Type(AddConstraintDlg::kNameBox, "Length");
+        input.Click(win::IDOK);
+    });
+    EXPECT_EQ(commands.GetCommands().OnCommand(32930), 1);
+    std::vector<std::unique_ptr<PrecedenceMember>> selected;
+    view.GetTree().GetSelectedMembers(selected);
+    ASSERT_EQ(selected.size(), 1u);
+    EXPECT_EQ(selected[0]->objectName, "GND");
+}
+
+TEST_F(PaneCommandsTest, TheDesignsMenuOffersToDeleteItsConstraintsWhenItHasSome)
+{
+    PrecedenceMember member;
+    member.domainName = view.GetDomainText(ConstraintPrecedenceView::kDesign);
+    member.objectName = member.domainName;
+    const auto offeredDelete = [&] {
+        view.GetTree().ClearSelection();
+        view.GetTree().SelectMemberItem(member, true);
+        ChoosingTracker tracker(0);
+        view.NotifyRightClick(qen::kConstraintTreeId);
+        return std::find(tracker.offered.begin(), tracker.offered.end(), 32900) != tracker.offered.end();
+    };
+    EXPECT_FALSE(offeredDelete());
+    auto* clearance = new Attr();
+    clearance->styleId = -1;
+    clearance->SetName("Clearance");
+    clearance->SetValue("10");
+    design.GetAttrMgr()->Add(clearance);
+    EXPECT_TRUE(offeredDelete());
+}
+
+TEST_F(PaneCommandsTest, TheDeleteKeyEmptiesTheSelectedCellOrAsksToDeleteTheSelectedRows)
+{
+    SelectNets({"GND"});
+    view.FillGrid();
+    ASSERT_EQ(view.GetGrid().GetRowCount(), 1);
+    QWidget* table = view.GetGrid().GetWindow();
+    ASSERT_NE(table, nullptr);
+    const auto pressDelete = [&] {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(table, &press);
+    };
+    // A comment cell alone: emptied and reported.
+    view.GetGrid().SetValueRange(1, 4, "keep clear");
+    AGridWnd::CellRange cell;
+    cell.top = cell.bottom = 1;
+    cell.left = cell.right = 4;
+    view.GetGrid().SelectRange(cell, false);
+    pressDelete();
+    EXPECT_EQ(view.GetGrid().GetValueRowCol(1, 4), "");
+    EXPECT_EQ(view.CountPostedMessages(), 1);
+    view.DispatchPostedMessages();
+    // The whole row: the pane is asked to delete its constraints.
+    sent.clear();
+    view.GetGrid().SelectRows(1, 1, false);
+    pressDelete();
+    EXPECT_EQ(view.CountPostedMessages(), 1);
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::No);
+    view.DispatchPostedMessages();
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_TRUE(sent.empty());
 }
 
 TEST_F(PaneCommandsTest, AddingAConstraintSendsItForTheNetsThatLackIt)
