@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -45,10 +46,11 @@ namespace framework {
 
 // The window of a view's port: each drawing scope gets a context on the view's back image.
 // Scopes opened while one is in force share its context, so the image never has two
-// painters at a time.
+// painters at a time. When the last scope ends, `drawn` is told: what was drawn is to be
+// shown, as drawing on a window shows at once.
 class ViewPortWindow : public PortWindow {
 public:
-    explicit ViewPortWindow(QImage& image) : m_image(image) {}
+    ViewPortWindow(QImage& image, std::function<void()> drawn) : m_image(image), m_drawn(std::move(drawn)) {}
     ~ViewPortWindow() override { GEN_CHECK(m_users == 0); }
 
     platform::Dc* GetDc() override
@@ -64,13 +66,17 @@ public:
     {
         if (!m_dc || dc != m_dc.get() || m_users <= 0)
             return false;
-        if (--m_users == 0)
+        if (--m_users == 0) {
             m_dc.reset();
+            if (m_drawn)
+                m_drawn();
+        }
         return true;
     }
 
 private:
     QImage& m_image;
+    std::function<void()> m_drawn;
     std::unique_ptr<platform::ImageDc> m_dc;
     int m_users = 0;
 };
@@ -671,9 +677,18 @@ void AView::PaintWindow(QImage* image, const win::RECT& paintRect)
         return;
     }
     FitBackImage(std::max(1, clientSize.cx), std::max(1, clientSize.cy));
+    // The paint shows what it draws itself.
+    painting = true;
     PaintUnpainted(&paintRect);
+    painting = false;
     *image = backImage->copy();
     ComposeOverlays(image);
+}
+
+void AView::ShowDrawn()
+{
+    if (!painting && widget)
+        static_cast<QAbstractScrollArea*>(widget)->viewport()->update();
 }
 
 bool AView::RedrawNow()
@@ -709,7 +724,7 @@ int AView::OnCreate()
     // The view's own port, drawing on its back image, unless it was given one.
     if (!port) {
         backImage = std::make_unique<QImage>();
-        portWindow = std::make_unique<framework::ViewPortWindow>(*backImage);
+        portWindow = std::make_unique<framework::ViewPortWindow>(*backImage, [this] { ShowDrawn(); });
         ownPort = std::make_unique<APort>(portWindow.get(), 0);
         port = ownPort.get();
         mapping = std::make_unique<framework::PortViewMapping>(*ownPort);

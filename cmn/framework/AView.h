@@ -446,6 +446,8 @@ private:
     void StartHoverTimer();
     void StopHoverTimer();
     void Repaint();
+    // What the port drew on the back image outside a paint goes to the screen.
+    void ShowDrawn();
     // The back image's bookkeeping: the parts not yet drawn at the current world window.
     void MarkUnpainted(const win::RECT* deviceRect);
     void PaintUnpainted(const win::RECT* within);
@@ -494,6 +496,8 @@ private:
     // The world window the back image's painted pixels show; none before the first paint.
     std::optional<GenRect> paintedWindow;
     bool scrollPending = false;
+    // While the window's paint draws the unpainted parts.
+    bool painting = false;
     bool cursorEnabled = false;
     bool savedCursorEnabled = false;
     int cursorImageStyle = -1;
