@@ -460,6 +460,14 @@ private:
     // The background colour (0x00BBGGRR) as a Qt colour.
     QColor BackgroundQColor() const;
     void ComposeOverlays(QImage* image);
+    // Has the window painted again when something drew on the back image outside a paint
+    // (a tool's feedback while the mouse or a key works in the view).
+    void ShowDirectDrawing();
+    // Calls ShowDirectDrawing when an input handler ends.
+    struct DirectDrawingShown {
+        AView& view;
+        ~DirectDrawingShown() { view.ShowDirectDrawing(); }
+    };
     // PrintJob, with error box 6012 when nothing was printed.
     bool PrintOrReport(platform::PrintDevice& job);
 

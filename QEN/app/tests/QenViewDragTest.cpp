@@ -16,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QColor>
+#include <QEvent>
 #include <QImage>
 
 #include <cstdint>
@@ -224,6 +227,56 @@ TEST_F(QenViewDragTest, TheKeyFPutsTheSelectedComponentOnTheOtherSide)
     ASSERT_TRUE(frame->IsCommandEnabled(placementcmd::kUndo));
     EXPECT_TRUE(frame->OnCommand(static_cast<int>(placementcmd::kUndo)));
     EXPECT_EQ(Instance("C1")->GetSide(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// What the select tool draws while the user drags reaches the window: each step of the
+// drag has the view painted, so the dragged component is seen following the mouse.
+TEST_F(QenViewDragTest, TheDraggedComponentIsShownOnTheScreenWhileItMoves)
+{
+    FocusView();
+    QWidget* viewport = static_cast<QAbstractScrollArea*>(view->GetWidget())->viewport();
+    ASSERT_TRUE(viewport->isVisible());
+    CompInstance* u1 = Instance("U1");
+    ASSERT_NE(u1, nullptr);
+    const GenPoint grab = Device(GenPoint(u1->GetPads()[1]->location));
+    Click(grab);
+    ASSERT_EQ(SelectToolOf()->selection.GetCount(), 1);
+    view->OnMouseMove(grab.x, grab.y);
+    view->OnLButtonDown(grab.x, grab.y);
+    view->OnMouseMove(grab.x + 4, grab.y + 2);
+    for (int round = 0; round < 10; ++round)
+        QApplication::processEvents();
+
+    PaintCounter counter;
+    viewport->installEventFilter(&counter);
+    for (int step = 1; step <= 4; ++step) {
+        counter.paints = 0;
+        view->OnMouseMove(grab.x + 4 + 10 * step, grab.y + 2 + 6 * step);
+        for (int round = 0; round < 10; ++round)
+            QApplication::processEvents();
+        EXPECT_GT(counter.paints, 0) << "step " << step;
+    }
+    viewport->removeEventFilter(&counter);
+    view->OnLButtonUp(grab.x + 44, grab.y + 26);
+    EXPECT_EQ(SelectToolOf()->GetState(), SelectTool::kIdle);
 }
 
 }  // namespace
