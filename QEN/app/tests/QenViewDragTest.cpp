@@ -9,6 +9,8 @@
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenNet.h"
 #include "QEN/hostlink/QenPad.h"
+#include "cmn/framework/ACursor.h"
+#include "cmn/framework/AToolBar.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/DisplayMgr.h"
 #include "cmn/model/objects/NetMgr.h"
@@ -17,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractScrollArea>
+#include <QAction>
 #include <QApplication>
 #include <QColor>
 #include <QEvent>
@@ -277,6 +280,34 @@ TEST_F(QenViewDragTest, TheDraggedComponentIsShownOnTheScreenWhileItMoves)
     viewport->removeEventFilter(&counter);
     view->OnLButtonUp(grab.x + 44, grab.y + 26);
     EXPECT_EQ(SelectToolOf()->GetState(), SelectTool::kIdle);
+}
+
+}  // namespace
+
+namespace {
+
+// The buttons of the placement view's own bar run their commands, as the menu's items do.
+TEST_F(QenViewDragTest, TheViewBarsButtonsRunTheirCommands)
+{
+    QenChildFrame* child = app.GetChildFrame(design);
+    ASSERT_NE(child, nullptr);
+    QAction* cursorButton = child->GetLayoutViewOptionsBar().FindButton(QenView::kToggleCursor);
+    ASSERT_NE(cursorButton, nullptr);
+    const bool before = ACursor::IsViewCursorEnabled();
+    cursorButton->trigger();
+    EXPECT_NE(ACursor::IsViewCursorEnabled(), before);
+    cursorButton->trigger();
+    EXPECT_EQ(ACursor::IsViewCursorEnabled(), before);
+
+    // Zoom in: the button starts the mode, the next click in the view zooms there.
+    QAction* zoomIn = child->GetLayoutViewOptionsBar().FindButton(QenView::kZoomInMode);
+    ASSERT_NE(zoomIn, nullptr);
+    const GenRect window = view->Mapping().GetWorldWindow();
+    zoomIn->trigger();
+    const GenPoint centre = Device(GenPoint((window.x1 + window.x2) / 2, (window.y1 + window.y2) / 2));
+    Click(centre);
+    const GenRect zoomed = view->Mapping().GetWorldWindow();
+    EXPECT_LT(zoomed.x2 - zoomed.x1, window.x2 - window.x1);
 }
 
 }  // namespace
