@@ -311,3 +311,20 @@ TEST_F(QenViewDragTest, TheViewBarsButtonsRunTheirCommands)
 }
 
 }  // namespace
+
+namespace {
+
+// The Components menu names its commands for what they do: the item of the command that
+// clears every highlight says so, and the measure command's item says measure.
+TEST_F(QenViewDragTest, TheMenuItemsOfUnhighlightAllAndMeasureSayWhatTheyDo)
+{
+    QenMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->GetCurrentMenu(), nullptr);
+    EXPECT_EQ(frame->GetCurrentMenu()->GetItemText(placementcmd::kClearHighlights), "Unhighlight A&ll");
+    EXPECT_EQ(frame->GetCurrentMenu()->GetItemText(placementcmd::kMeasure), "&Measure");
+    EXPECT_EQ(std::string(AString(14231).GetString()), "Unhighlight All");
+    EXPECT_EQ(std::string(AString(14234).GetString()), "Measure");
+}
+
+}  // namespace
