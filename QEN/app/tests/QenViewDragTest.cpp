@@ -5,6 +5,7 @@
 #include "QEN/app/QenPlacementCommands.h"
 #include "QEN/app/QenSelectTool.h"
 #include "QEN/app/QenView.h"
+#include "QEN/app/QenViewOverlay.h"
 #include "QEN/app/tests/LoadedBoardFixture.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenNet.h"
@@ -325,6 +326,33 @@ TEST_F(QenViewDragTest, TheMenuItemsOfUnhighlightAllAndMeasureSayWhatTheyDo)
     EXPECT_EQ(frame->GetCurrentMenu()->GetItemText(placementcmd::kMeasure), "&Measure");
     EXPECT_EQ(std::string(AString(14231).GetString()), "Unhighlight All");
     EXPECT_EQ(std::string(AString(14234).GetString()), "Measure");
+}
+
+}  // namespace
+
+namespace {
+
+// The View menu reaches the placement-area overlay's three switches.
+TEST_F(QenViewDragTest, TheViewMenuSwitchesThePlacementAreaOverlays)
+{
+    QenMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    AMenuBar* menu = frame->GetCurrentMenu();
+    ASSERT_NE(menu, nullptr);
+    QenViewOverlay* overlay = QenViewOverlay::Get();
+    ASSERT_NE(overlay, nullptr);
+    const std::pair<int, QenViewOverlay::Painter> kSwitches[] = {
+        {QenView::kClearanceOverlay, QenViewOverlay::kClearance},
+        {QenView::kNetDistanceOverlay, QenViewOverlay::kNetDistance},
+        {QenView::kRoomOverlay, QenViewOverlay::kRooms}};
+    for (const auto& [command, painter] : kSwitches) {
+        EXPECT_FALSE(menu->GetItemText(command).empty()) << command;
+        const bool before = overlay->IsPainterOn(painter);
+        EXPECT_TRUE(frame->OnCommand(command)) << command;
+        EXPECT_NE(overlay->IsPainterOn(painter), before) << command;
+        EXPECT_TRUE(frame->OnCommand(command)) << command;
+        EXPECT_EQ(overlay->IsPainterOn(painter), before) << command;
+    }
 }
 
 }  // namespace
