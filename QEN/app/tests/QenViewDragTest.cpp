@@ -350,8 +350,10 @@ TEST_F(QenViewDragTest, TheViewMenuSwitchesThePlacementAreaOverlays)
         const bool before = overlay->IsPainterOn(painter);
         EXPECT_TRUE(frame->OnCommand(command)) << command;
         EXPECT_NE(overlay->IsPainterOn(painter), before) << command;
+        EXPECT_EQ(frame->GetCommandState(command).checked, !before) << "the item shows the switch, " << command;
         EXPECT_TRUE(frame->OnCommand(command)) << command;
         EXPECT_EQ(overlay->IsPainterOn(painter), before) << command;
+        EXPECT_EQ(frame->GetCommandState(command).checked, before) << command;
     }
 }
 
