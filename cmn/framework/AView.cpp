@@ -1101,7 +1101,7 @@ void AView::OnVScroll(int code, int position)
 
 void AView::OnMouseWheel(int delta, int x, int y)
 {
-    const DirectDrawingShown shown{*this};
+    const DirectDrawingShown shown(*this);
     pointer = {x, y};
     // Small steps of fine wheels add up to whole notches instead of being lost.
     const int total = wheelRemainder + delta;
@@ -1230,7 +1230,7 @@ void AView::CursorMoved(const GenPoint& raw, const GenPoint& snapped, bool chang
 
 void AView::OnMouseMove(int x, int y)
 {
-    const DirectDrawingShown shown{*this};
+    const DirectDrawingShown shown(*this);
     pointer = {x, y};
     const bool held = platform::GetKeyStateSource().IsKeyDown(platform::kVkLeftButton);
     if (IsMouseInWorkspace() || held) {
@@ -1355,7 +1355,7 @@ void AView::DoubleClickAt(int x, int y, bool (ViewTool::*handler)(const GenPoint
 
 void AView::OnLButtonDown(int x, int y)
 {
-    const DirectDrawingShown shown{*this};
+    const DirectDrawingShown shown(*this);
     pointer = {x, y};
     if (!InDeviceRect(x, y))
         return;
@@ -1378,7 +1378,7 @@ void AView::OnLButtonDown(int x, int y)
 
 void AView::OnLButtonUp(int x, int y)
 {
-    const DirectDrawingShown shown{*this};
+    const DirectDrawingShown shown(*this);
     pointer = {x, y};
     if (!InDeviceRect(x, y))
         return;
@@ -1395,31 +1395,31 @@ void AView::OnLButtonUp(int x, int y)
 
 void AView::OnLButtonDblClk(int x, int y)
 {
-    const DirectDrawingShown shown{*this};
+    const DirectDrawingShown shown(*this);
     DoubleClickAt(x, y, &ViewTool::OnLButtonDblClk);
 }
 
 void AView::OnRButtonDblClk(int x, int y)
 {
-    const DirectDrawingShown shown{*this};
+    const DirectDrawingShown shown(*this);
     DoubleClickAt(x, y, &ViewTool::OnRButtonDblClk);
 }
 
 void AView::OnRButtonDown(int x, int y)
 {
-    const DirectDrawingShown shown{*this};
+    const DirectDrawingShown shown(*this);
     DispatchAt(x, y, [this](GenPoint world, bool converted) { RightDownDispatch(world, converted); });
 }
 
 void AView::OnRButtonUp(int x, int y)
 {
-    const DirectDrawingShown shown{*this};
+    const DirectDrawingShown shown(*this);
     DispatchAt(x, y, [this](GenPoint world, bool converted) { RightUpDispatch(world, converted); });
 }
 
 bool AView::OnKeyDown(int virtualKey, int repeatCount, int flags)
 {
-    const DirectDrawingShown shown{*this};
+    const DirectDrawingShown shown(*this);
     if (widget && !widget->isVisible())
         return true;
     const KeyEvent event(virtualKey, repeatCount, flags);

@@ -463,11 +463,20 @@ private:
     // Has the window painted again when something drew on the back image outside a paint
     // (a tool's feedback while the mouse or a key works in the view).
     void ShowDirectDrawing();
-    // Calls ShowDirectDrawing when an input handler ends.
+    // Calls ShowDirectDrawing when an input handler ends, unless the handler destroyed
+    // the view (a key that closes the design).
     struct DirectDrawingShown {
+        explicit DirectDrawingShown(AView& view) : view(view), alive(view.lifeToken) {}
+        ~DirectDrawingShown()
+        {
+            if (!alive.expired())
+                view.ShowDirectDrawing();
+        }
         AView& view;
-        ~DirectDrawingShown() { view.ShowDirectDrawing(); }
+        std::weak_ptr<int> alive;
     };
+    // Expires with the view.
+    std::shared_ptr<int> lifeToken = std::make_shared<int>(0);
     // PrintJob, with error box 6012 when nothing was printed.
     bool PrintOrReport(platform::PrintDevice& job);
 
