@@ -150,6 +150,10 @@ bool BypassCapsDlg::OnInit()
         }
     });
 
+    // A combo box that has been filled shows its first item; without a saved choice both
+    // show none, as the dialog holds none.
+    ComboSetCurSel(kTypeCombo, -1);
+    ComboSetCurSel(kValueCombo, -1);
     if (!settings.display.empty()) {
         GEN_CHECK(ComboSelectString(kTypeCombo, -1, settings.display.c_str()));
         UpdateCounts(settings.display, settings.value);

@@ -1,6 +1,7 @@
 #include "QEN/app/QenChildFrame.h"
 
 #include "QEN/app/HostKind.h"
+#include "QEN/app/QenMainFrame.h"
 #include "cmn/framework/AView.h"
 #include "gen/GenAssert.h"
 
@@ -41,6 +42,12 @@ bool QenChildFrame::MakeBar(AToolBar& bar, unsigned style, int id, int resourceI
     if (!bar.Create(DockParent(), style, id) || !bar.LoadToolBar(resourceId))
         return false;
     bar.SetWindowText(text);
+    // A button runs its command as the frame's menu does: the frame offers it to the
+    // active view first.
+    bar.SetCommandHandler([](int commandId) {
+        if (auto* frame = dynamic_cast<QenMainFrame*>(AMainFrame::Get()))
+            frame->SendCommand(commandId);
+    });
     bar.SetBarStyle(bar.GetBarStyle() | kBarStyles);
     bar.EnableDocking(AToolBar::kAlignAny);
     return true;

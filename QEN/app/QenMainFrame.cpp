@@ -670,6 +670,13 @@ framework::CommandState QenMainFrame::GetCommandState(int commandId)
     if (commandId == kToggleViewCursor)
         state.checked = ContextMgr::GetActiveView() != nullptr && ACursor::IsViewCursorEnabled();
     state.enabled = IsCommandEnabled(static_cast<unsigned>(commandId));
+    // The active view's switches (overlays, current side) show their state as check marks.
+    if (AView* view = ContextMgr::GetActiveView()) {
+        bool enabled = state.enabled;
+        bool checked = state.checked;
+        if (view->OnUpdateCommand(commandId, &enabled, &checked))
+            state.checked = checked;
+    }
     return state;
 }
 

@@ -60,7 +60,16 @@ public:
         if (!m_dc)
             m_dc = std::make_unique<platform::ImageDc>(&m_image);
         ++m_users;
+        m_drawn = true;
         return m_dc.get();
+    }
+    // Whether the image may have been drawn on since the last call: a context was handed
+    // out, or one is still held (a tool keeps its context for the length of a drag).
+    bool TakeDrawn()
+    {
+        const bool drawn = m_drawn || m_users > 0;
+        m_drawn = false;
+        return drawn;
     }
     bool ReleaseDc(platform::Dc* dc) override
     {
@@ -79,6 +88,7 @@ private:
     std::function<void()> m_drawn;
     std::unique_ptr<platform::ImageDc> m_dc;
     int m_users = 0;
+    bool m_drawn = false;
 };
 
 namespace {
@@ -1106,6 +1116,7 @@ void AView::OnVScroll(int code, int position)
 
 void AView::OnMouseWheel(int delta, int x, int y)
 {
+    const DirectDrawingShown shown(*this);
     pointer = {x, y};
     // Small steps of fine wheels add up to whole notches instead of being lost.
     const int total = wheelRemainder + delta;
@@ -1234,6 +1245,7 @@ void AView::CursorMoved(const GenPoint& raw, const GenPoint& snapped, bool chang
 
 void AView::OnMouseMove(int x, int y)
 {
+    const DirectDrawingShown shown(*this);
     pointer = {x, y};
     const bool held = platform::GetKeyStateSource().IsKeyDown(platform::kVkLeftButton);
     if (IsMouseInWorkspace() || held) {
@@ -1358,6 +1370,7 @@ void AView::DoubleClickAt(int x, int y, bool (ViewTool::*handler)(const GenPoint
 
 void AView::OnLButtonDown(int x, int y)
 {
+    const DirectDrawingShown shown(*this);
     pointer = {x, y};
     if (!InDeviceRect(x, y))
         return;
@@ -1380,6 +1393,7 @@ void AView::OnLButtonDown(int x, int y)
 
 void AView::OnLButtonUp(int x, int y)
 {
+    const DirectDrawingShown shown(*this);
     pointer = {x, y};
     if (!InDeviceRect(x, y))
         return;
@@ -1396,26 +1410,31 @@ void AView::OnLButtonUp(int x, int y)
 
 void AView::OnLButtonDblClk(int x, int y)
 {
+    const DirectDrawingShown shown(*this);
     DoubleClickAt(x, y, &ViewTool::OnLButtonDblClk);
 }
 
 void AView::OnRButtonDblClk(int x, int y)
 {
+    const DirectDrawingShown shown(*this);
     DoubleClickAt(x, y, &ViewTool::OnRButtonDblClk);
 }
 
 void AView::OnRButtonDown(int x, int y)
 {
+    const DirectDrawingShown shown(*this);
     DispatchAt(x, y, [this](GenPoint world, bool converted) { RightDownDispatch(world, converted); });
 }
 
 void AView::OnRButtonUp(int x, int y)
 {
+    const DirectDrawingShown shown(*this);
     DispatchAt(x, y, [this](GenPoint world, bool converted) { RightUpDispatch(world, converted); });
 }
 
 bool AView::OnKeyDown(int virtualKey, int repeatCount, int flags)
 {
+    const DirectDrawingShown shown(*this);
     if (widget && !widget->isVisible())
         return true;
     const KeyEvent event(virtualKey, repeatCount, flags);
@@ -1586,6 +1605,12 @@ QColor AView::BackgroundQColor() const
 {
     return QColor(static_cast<int>(backgroundColour & 0xFF), static_cast<int>((backgroundColour >> 8) & 0xFF),
                   static_cast<int>((backgroundColour >> 16) & 0xFF));
+}
+
+void AView::ShowDirectDrawing()
+{
+    if (portWindow && widget && portWindow->TakeDrawn())
+        static_cast<QAbstractScrollArea*>(widget)->viewport()->update();
 }
 
 void AView::ComposeOverlays(QImage* image)

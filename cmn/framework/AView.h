@@ -462,6 +462,23 @@ private:
     // The background colour (0x00BBGGRR) as a Qt colour.
     QColor BackgroundQColor() const;
     void ComposeOverlays(QImage* image);
+    // Has the window painted again when something drew on the back image outside a paint
+    // (a tool's feedback while the mouse or a key works in the view).
+    void ShowDirectDrawing();
+    // Calls ShowDirectDrawing when an input handler ends, unless the handler destroyed
+    // the view (a key that closes the design).
+    struct DirectDrawingShown {
+        explicit DirectDrawingShown(AView& view) : view(view), alive(view.lifeToken) {}
+        ~DirectDrawingShown()
+        {
+            if (!alive.expired())
+                view.ShowDirectDrawing();
+        }
+        AView& view;
+        std::weak_ptr<int> alive;
+    };
+    // Expires with the view.
+    std::shared_ptr<int> lifeToken = std::make_shared<int>(0);
     // PrintJob, with error box 6012 when nothing was printed.
     bool PrintOrReport(platform::PrintDevice& job);
 

@@ -143,6 +143,58 @@ TEST_F(BypassCapsTest, TheDialogCountsValuesAlikeThatDifferInCaseOrLeadingZeros)
     EXPECT_EQ(seen.value, "C10");
 }
 
+// Without a saved choice the dialog opens with no type and no value shown, as it holds
+// none; with one it shows that choice.
+TEST_F(BypassCapsTest, TheDialogShowsNoChoiceUntilOneIsMadeOrSaved)
+{
+    Cap("C1", "100N");
+    Cap("C2", "10U");
+    Cap("C3");
+    struct Shown {
+        bool typeSelected = true;
+        bool valueSelected = true;
+        std::string typeText;
+        std::string valueText;
+    };
+    auto look = [](Shown* shown) {
+        return [shown](DialogInput& input) {
+            ADialog& dialog = input.Dialog();
+            shown->typeSelected = dialog.ComboGetCurSel(BypassCapsDlg::kTypeCombo, nullptr);
+            shown->valueSelected = dialog.ComboGetCurSel(BypassCapsDlg::kValueCombo, nullptr);
+            shown->typeText = dialog.GetItemTextString(BypassCapsDlg::kTypeCombo);
+            shown->valueText = dialog.GetItemTextString(BypassCapsDlg::kValueCombo);
+            input.Click(2);
+        };
+    };
+    Shown fresh;
+    {
+        ScriptedModalDriver driver;
+        driver.Then(look(&fresh));
+        BypassCapsDlg dialog(design->GetBypassCaps());
+        EXPECT_EQ(dialog.RunModal(), 0);
+    }
+    EXPECT_FALSE(fresh.typeSelected);
+    EXPECT_FALSE(fresh.valueSelected);
+    EXPECT_EQ(fresh.typeText, "");
+    EXPECT_EQ(fresh.valueText, "");
+
+    BypassCapsEntry& saved = design->GetBypassCaps().chosen;
+    saved.key = "CAP {10U}";
+    saved.value = "10U";
+    saved.display = "CAP {10U}";
+    Shown kept;
+    {
+        ScriptedModalDriver driver;
+        driver.Then(look(&kept));
+        BypassCapsDlg dialog(design->GetBypassCaps());
+        EXPECT_EQ(dialog.RunModal(), 0);
+    }
+    EXPECT_TRUE(kept.typeSelected);
+    EXPECT_TRUE(kept.valueSelected);
+    EXPECT_EQ(kept.typeText, "CAP {10U}");
+    EXPECT_EQ(kept.valueText, "10U");
+}
+
 TEST_F(BypassCapsTest, TheCountIsClampedToTheInstancesOffTheBoardAndZeroGivesOne)
 {
     Cap("C1");

@@ -5,10 +5,13 @@
 #include "QEN/app/QenPlacementCommands.h"
 #include "QEN/app/QenSelectTool.h"
 #include "QEN/app/QenView.h"
+#include "QEN/app/QenViewOverlay.h"
 #include "QEN/app/tests/LoadedBoardFixture.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenNet.h"
 #include "QEN/hostlink/QenPad.h"
+#include "cmn/framework/ACursor.h"
+#include "cmn/framework/AToolBar.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/DisplayMgr.h"
 #include "cmn/model/objects/NetMgr.h"
@@ -16,7 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QApplication>
 #include <QColor>
+#include <QEvent>
 #include <QImage>
 
 #include <cstdint>
@@ -224,6 +231,130 @@ TEST_F(QenViewDragTest, TheKeyFPutsTheSelectedComponentOnTheOtherSide)
     ASSERT_TRUE(frame->IsCommandEnabled(placementcmd::kUndo));
     EXPECT_TRUE(frame->OnCommand(static_cast<int>(placementcmd::kUndo)));
     EXPECT_EQ(Instance("C1")->GetSide(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// What the select tool draws while the user drags reaches the window: each step of the
+// drag has the view painted, so the dragged component is seen following the mouse.
+TEST_F(QenViewDragTest, TheDraggedComponentIsShownOnTheScreenWhileItMoves)
+{
+    FocusView();
+    QWidget* viewport = static_cast<QAbstractScrollArea*>(view->GetWidget())->viewport();
+    ASSERT_TRUE(viewport->isVisible());
+    CompInstance* u1 = Instance("U1");
+    ASSERT_NE(u1, nullptr);
+    const GenPoint grab = Device(GenPoint(u1->GetPads()[1]->location));
+    Click(grab);
+    ASSERT_EQ(SelectToolOf()->selection.GetCount(), 1);
+    view->OnMouseMove(grab.x, grab.y);
+    view->OnLButtonDown(grab.x, grab.y);
+    view->OnMouseMove(grab.x + 4, grab.y + 2);
+    for (int round = 0; round < 10; ++round)
+        QApplication::processEvents();
+
+    PaintCounter counter;
+    viewport->installEventFilter(&counter);
+    for (int step = 1; step <= 4; ++step) {
+        counter.paints = 0;
+        view->OnMouseMove(grab.x + 4 + 10 * step, grab.y + 2 + 6 * step);
+        for (int round = 0; round < 10; ++round)
+            QApplication::processEvents();
+        EXPECT_GT(counter.paints, 0) << "step " << step;
+    }
+    viewport->removeEventFilter(&counter);
+    view->OnLButtonUp(grab.x + 44, grab.y + 26);
+    EXPECT_EQ(SelectToolOf()->GetState(), SelectTool::kIdle);
+}
+
+}  // namespace
+
+namespace {
+
+// The buttons of the placement view's own bar run their commands, as the menu's items do.
+TEST_F(QenViewDragTest, TheViewBarsButtonsRunTheirCommands)
+{
+    QenChildFrame* child = app.GetChildFrame(design);
+    ASSERT_NE(child, nullptr);
+    QAction* cursorButton = child->GetLayoutViewOptionsBar().FindButton(QenView::kToggleCursor);
+    ASSERT_NE(cursorButton, nullptr);
+    const bool before = ACursor::IsViewCursorEnabled();
+    cursorButton->trigger();
+    EXPECT_NE(ACursor::IsViewCursorEnabled(), before);
+    cursorButton->trigger();
+    EXPECT_EQ(ACursor::IsViewCursorEnabled(), before);
+
+    // Zoom in: the button starts the mode, the next click in the view zooms there.
+    QAction* zoomIn = child->GetLayoutViewOptionsBar().FindButton(QenView::kZoomInMode);
+    ASSERT_NE(zoomIn, nullptr);
+    const GenRect window = view->Mapping().GetWorldWindow();
+    zoomIn->trigger();
+    const GenPoint centre = Device(GenPoint((window.x1 + window.x2) / 2, (window.y1 + window.y2) / 2));
+    Click(centre);
+    const GenRect zoomed = view->Mapping().GetWorldWindow();
+    EXPECT_LT(zoomed.x2 - zoomed.x1, window.x2 - window.x1);
+}
+
+}  // namespace
+
+namespace {
+
+// The Components menu names its commands for what they do: the item of the command that
+// clears every highlight says so, and the measure command's item says measure.
+TEST_F(QenViewDragTest, TheMenuItemsOfUnhighlightAllAndMeasureSayWhatTheyDo)
+{
+    QenMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(frame->GetCurrentMenu(), nullptr);
+    EXPECT_EQ(frame->GetCurrentMenu()->GetItemText(placementcmd::kClearHighlights), "Unhighlight A&ll");
+    EXPECT_EQ(frame->GetCurrentMenu()->GetItemText(placementcmd::kMeasure), "&Measure");
+    EXPECT_EQ(std::string(AString(14231).GetString()), "Unhighlight All");
+    EXPECT_EQ(std::string(AString(14234).GetString()), "Measure");
+}
+
+}  // namespace
+
+namespace {
+
+// The View menu reaches the placement-area overlay's three switches.
+TEST_F(QenViewDragTest, TheViewMenuSwitchesThePlacementAreaOverlays)
+{
+    QenMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    AMenuBar* menu = frame->GetCurrentMenu();
+    ASSERT_NE(menu, nullptr);
+    QenViewOverlay* overlay = QenViewOverlay::Get();
+    ASSERT_NE(overlay, nullptr);
+    const std::pair<int, QenViewOverlay::Painter> kSwitches[] = {
+        {QenView::kClearanceOverlay, QenViewOverlay::kClearance},
+        {QenView::kNetDistanceOverlay, QenViewOverlay::kNetDistance},
+        {QenView::kRoomOverlay, QenViewOverlay::kRooms}};
+    for (const auto& [command, painter] : kSwitches) {
+        EXPECT_FALSE(menu->GetItemText(command).empty()) << command;
+        const bool before = overlay->IsPainterOn(painter);
+        EXPECT_TRUE(frame->OnCommand(command)) << command;
+        EXPECT_NE(overlay->IsPainterOn(painter), before) << command;
+        EXPECT_EQ(frame->GetCommandState(command).checked, !before) << "the item shows the switch, " << command;
+        EXPECT_TRUE(frame->OnCommand(command)) << command;
+        EXPECT_EQ(overlay->IsPainterOn(painter), before) << command;
+        EXPECT_EQ(frame->GetCommandState(command).checked, before) << command;
+    }
 }
 
 }  // namespace
