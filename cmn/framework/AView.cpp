@@ -50,7 +50,7 @@ namespace framework {
 // shown, as drawing on a window shows at once.
 class ViewPortWindow : public PortWindow {
 public:
-    ViewPortWindow(QImage& image, std::function<void()> drawn) : m_image(image), m_drawn(std::move(drawn)) {}
+    ViewPortWindow(QImage& image, std::function<void()> drawn) : m_image(image), m_onDrawn(std::move(drawn)) {}
     ~ViewPortWindow() override { GEN_CHECK(m_users == 0); }
 
     platform::Dc* GetDc() override
@@ -60,35 +60,28 @@ public:
         if (!m_dc)
             m_dc = std::make_unique<platform::ImageDc>(&m_image);
         ++m_users;
-        m_drawn = true;
         return m_dc.get();
     }
-    // Whether the image may have been drawn on since the last call: a context was handed
-    // out, or one is still held (a tool keeps its context for the length of a drag).
-    bool TakeDrawn()
-    {
-        const bool drawn = m_drawn || m_users > 0;
-        m_drawn = false;
-        return drawn;
-    }
+    // Whether a context is still held: a tool keeps its context for the length of a drag,
+    // and what it draws meanwhile is shown as each input ends.
+    bool IsHeld() const { return m_users > 0; }
     bool ReleaseDc(platform::Dc* dc) override
     {
         if (!m_dc || dc != m_dc.get() || m_users <= 0)
             return false;
         if (--m_users == 0) {
             m_dc.reset();
-            if (m_drawn)
-                m_drawn();
+            if (m_onDrawn)
+                m_onDrawn();
         }
         return true;
     }
 
 private:
     QImage& m_image;
-    std::function<void()> m_drawn;
+    std::function<void()> m_onDrawn;
     std::unique_ptr<platform::ImageDc> m_dc;
     int m_users = 0;
-    bool m_drawn = false;
 };
 
 namespace {
@@ -1609,8 +1602,8 @@ QColor AView::BackgroundQColor() const
 
 void AView::ShowDirectDrawing()
 {
-    if (portWindow && widget && portWindow->TakeDrawn())
-        static_cast<QAbstractScrollArea*>(widget)->viewport()->update();
+    if (portWindow && portWindow->IsHeld())
+        ShowDrawn();
 }
 
 void AView::ComposeOverlays(QImage* image)

@@ -462,8 +462,8 @@ private:
     // The background colour (0x00BBGGRR) as a Qt colour.
     QColor BackgroundQColor() const;
     void ComposeOverlays(QImage* image);
-    // Has the window painted again when something drew on the back image outside a paint
-    // (a tool's feedback while the mouse or a key works in the view).
+    // Has the window painted again when a tool holds a context on the back image at the end
+    // of an input (its feedback during a drag): the context's release comes only at the drop.
     void ShowDirectDrawing();
     // Calls ShowDirectDrawing when an input handler ends, unless the handler destroyed
     // the view (a key that closes the design).
