@@ -140,6 +140,9 @@ TEST_F(OptionDialogsTest, TheConfigurationFieldsAreCheckedInOrderAndRefusedOnesK
         EXPECT_EQ(boxes.Boxes().size(), c.message ? 1u : 0u) << c.text;
         EXPECT_EQ(HasMessage(boxes, c.message), c.message != 0) << c.text << " " << c.message;
     }
+    // The message of a refused zoom factor says what a zoom factor must be: it is the one
+    // of a text that is not a length or grid too.
+    EXPECT_NE(Text(5026).find("a zoom factor is a number greater than 1 written with a point"), std::string::npos);
     // The accepted rows reached the configuration; the refused ones did not.
     EXPECT_EQ(config.cursorStep, 100);
     EXPECT_EQ(config.integers[OptionsConfigDlg::kNodeLimitInteger], 0);
