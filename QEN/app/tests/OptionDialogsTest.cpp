@@ -142,7 +142,7 @@ TEST_F(OptionDialogsTest, TheConfigurationFieldsAreCheckedInOrderAndRefusedOnesK
     }
     // The message of a refused zoom factor says what a zoom factor must be: it is the one
     // of a text that is not a length or grid too.
-    EXPECT_NE(Text(5026).find("a zoom factor is a number greater than 1 written with a point"), std::string::npos);
+    EXPECT_NE(Text(5026).find("A zoom factor is above 1, with a point"), std::string::npos);
     // The accepted rows reached the configuration; the refused ones did not.
     EXPECT_EQ(config.cursorStep, 100);
     EXPECT_EQ(config.integers[OptionsConfigDlg::kNodeLimitInteger], 0);
