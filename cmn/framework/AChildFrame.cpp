@@ -1,10 +1,12 @@
 #include "cmn/framework/AChildFrame.h"
 
 #include "cmn/core/IniFile.h"
+#include "cmn/core/MessageBox.h"
 #include "cmn/framework/AView.h"
 #include "gen/GenAssert.h"
 #include "platform/CodePage.h"
 #include "platform/Document.h"
+#include "platform/FileSystem.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +20,10 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+
 namespace {
 
 constexpr unsigned kShowStateKey = 6043;
@@ -25,11 +31,20 @@ constexpr unsigned kOldMaximizeKey = 6041;
 
 int childShowState = AChildFrame::kShowMaximized;
 
+constexpr int kHelpFileMissing = 14339;
+
 class DesktopHelpViewer : public HelpViewer {
 public:
-    bool Show(platform::WindowHandle, const HelpRequest& request) override
+    bool Show(platform::WindowHandle window, const HelpRequest& request) override
     {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(platform::ToQString(request.file)));
+        // The desktop would fail later and say nothing: a missing file is said here.
+        const std::string path = platform::ToPosixPath(request.file);
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(path, error)) {
+            ErrorBox(kButtonsOk, kHelpFileMissing, window, request.file.c_str());
+            return false;
+        }
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(platform::ToQString(path)));
     }
 };
 

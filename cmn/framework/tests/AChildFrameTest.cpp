@@ -3,6 +3,7 @@
 #include "cmn/core/IniFile.h"
 #include "cmn/framework/AView.h"
 #include "platform/Document.h"
+#include "platform/QtWindow.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
 
@@ -103,6 +104,23 @@ TEST(ChildFrame, InvertColourSwapsTheGreysAndComplementsTheRest)
         InvertColour(colour);
         EXPECT_EQ(colour, c[1]) << std::hex << c[0];
     }
+}
+
+// Without a help viewer of its own the program opens the help file on the desktop, which
+// fails later and silently when the file is missing: that is said at once.
+TEST(ChildFrame, AMissingHelpFileIsSaid)
+{
+    testsupport::EnsureQtApplication();
+    HelpViewer* previous = SetHelpViewer(nullptr);
+    QWidget owner;
+    testsupport::TempDir temp;
+    const std::string missing = temp.File("QEN.HLP");
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Ok);
+    EXPECT_FALSE(ShowHelp(platform::HandleOf(&owner), missing.c_str(), -1));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].request.text, "The help file " + missing + " cannot be found.");
+    SetHelpViewer(previous);
 }
 
 class RecordingViewer : public HelpViewer {
