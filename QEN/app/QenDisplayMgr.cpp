@@ -113,7 +113,7 @@ struct Switch {
 
 // In the order they are written. The display flag is the base's option of its key.
 const Switch kSwitches[] = {
-    {QenDisplayMgr::kShowScrollBarsKey, &QenDisplayMgr::showScrollBars},
+    {QenDisplayMgr::kShowScrollBarsKey, &DisplayMgr::showScrollBars},
     {QenDisplayMgr::kDisplayFlagKey, &DisplayMgr::wideOutlines},
     {QenDisplayMgr::kDragOutlineOnlyKey, &QenDisplayMgr::dragOutlineOnly},
     {QenDisplayMgr::kShowRefDesLabelsKey, &QenDisplayMgr::showRefDesLabels},

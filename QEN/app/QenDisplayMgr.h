@@ -76,7 +76,6 @@ public:
     std::uint32_t markBColor = 0;
     std::uint32_t markAColor = 0;
 
-    bool showScrollBars = true;
     // The drawing switch the view's command toggles: the base's option of the same key.
     bool GetDisplayFlagValue() const { return wideOutlines; }
     void SetDisplayFlag(bool on) { wideOutlines = on; }

@@ -5,6 +5,7 @@
 // Constraint reports.
 #include "QEN/app/QenReportsDlg.h"
 // Option dialogs.
+#include "QEN/app/ConstraintPrecedenceView.h"
 #include "QEN/app/OptionsConfigDlg.h"
 #include "QEN/app/DesignManagerView.h"
 #include "QEN/app/QenChildFrame.h"
@@ -228,8 +229,12 @@ bool QenMainFrame::EditTechnologyTemplates()
     ACursor::BeginWaitCursor();
     ResetConstraintModel();
     BuildConstraintsFromDesign(0);
+    Design* design = Design::GetActiveDesign();
     if (DesignManagerView* pane = GetDesignManagerView())
-        pane->SetDesign(dynamic_cast<QenDesign*>(Design::GetActiveDesign()));
+        pane->SetDesign(dynamic_cast<QenDesign*>(design));
+    // The reset emptied the constraint editor too: it shows the rebuilt constraints.
+    if (ConstraintPrecedenceView* editor = GetConstraintEditorView(); editor && design)
+        editor->SetDesign(design);
     ACursor::EndWaitCursor();
     return true;
 }

@@ -263,16 +263,21 @@ void QenReportsDlg::OnGenerate()
     // The reports show their files with the viewer of the dialog.
     if (ConfigMgr* config = GetConfigMgr(); GEN_CHECK(config != nullptr))
         config->SetString(kViewerOption, viewer.c_str());
+    bool viewerFailed = false;
     for (int control : kReportChecks) {
         if (!IsChecked(control))
             continue;
         std::unique_ptr<QenReportsGenerator> report = MakeReport(control);
         ApplyOutputMode(*report);
+        // A viewer that failed has said so once: the next reports are written only.
+        if (viewerFailed)
+            report->SetOutputMode(QenReportsGenerator::kFileOnly);
         ApplyFormat(*report);
         // A report that fails does not keep the next from being written; one whose file
         // cannot be created has said so, and the others would fail the same way.
         if (!report->Run() && report->OpenFailed())
             return;
+        viewerFailed = viewerFailed || report->ViewerFailed();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "QEN/app/QenConstraintSync.h"
 #include "QEN/app/QenMessageText.h"
 #include "cmn/core/ConfigMgr.h"
+#include "cmn/core/Files.h"
 #include "cmn/core/MessageBox.h"
 #include "cmn/core/VaskoCollection.h"
 #include "cmn/framework/AMainFrame.h"
@@ -216,15 +217,18 @@ void QenReportsGenerator::ShowInViewer()
     char viewer[kViewerSize] = "";
     if (const ConfigMgr* config = GetConfigMgr())
         config->GetString(kViewerOption, viewer, sizeof viewer);
+    char path[kMaxPathLength + 1] = "";
+    writer.GetFileName(path, sizeof path);
+    // Each failure has been said; the caller need not try the viewer again.
     if (viewer[0] != '\0') {
-        writer.ViewFile();
+        viewerFailed = !RunViewer(path);
         return;
     }
     // Without a viewer program the file is opened as the desktop opens it, as a user's
     // double-click would.
-    char path[kMaxPathLength + 1] = "";
-    writer.GetFileName(path, sizeof path);
-    framework::OpenWithDesktop(path);
+    viewerFailed = !framework::OpenWithDesktop(path);
+    if (viewerFailed)
+        ErrorBox(kButtonsOk, kDesktopCannotOpenId, nullptr, path);
 }
 
 bool QenReportsGenerator::RunCollected(int suffixId, int titleId, int noRowsId, const std::string& dataHeaderLine)

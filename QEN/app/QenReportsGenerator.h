@@ -36,6 +36,7 @@ public:
     static constexpr int kProgramNameId = 14335;
     static constexpr int kPathTooLongId = 21198;
     static constexpr int kCannotCreateId = 21196;
+    static constexpr int kDesktopCannotOpenId = 21131;
     // Titles of the attribute columns of the data form.
     static constexpr int kCommentTitleId = 21151;
     static constexpr int kFormulaTitleId = 21152;
@@ -61,6 +62,8 @@ public:
     bool OpenReport(int suffixId, int titleId);
     // The last OpenReport could not open its output.
     bool OpenFailed() const { return openFailed; }
+    // The written file could not be shown: the viewer failed and said why.
+    bool ViewerFailed() const { return viewerFailed; }
     // Rows of every attribute that is not excluded, sorted; false when none was added.
     bool CollectFromCollection(VaskoCollection& attrs, RowList& out);
     bool CollectFromAttrMgr(const AttrMgr& attrs, RowList& out);
@@ -113,5 +116,6 @@ protected:
     std::int32_t outputMode = kFileAndViewer;
     bool toFile = true;
     bool openFailed = false;
+    bool viewerFailed = false;
     RowList rows;
 };

@@ -141,6 +141,9 @@ QWidget* MakeControl(QWidget* parent, const resources::ControlTemplate& c, const
     }
     case resources::ControlKind::GroupBox: {
         auto* group = new QGroupBox(text, parent);
+        // Only a frame around other controls: clicks inside it are theirs, wherever the
+        // controls lie in the stacking order.
+        group->setAttribute(Qt::WA_TransparentForMouseEvents, true);
         Tag(group, id, "Button");
         return group;
     }

@@ -54,6 +54,8 @@ public:
     bool outlineOnly = false;
     // Lines are drawn as the outlines of wide segments (the option stored under key 7524).
     bool wideOutlines = false;
+    // The views show their scroll bars (the view manager keeps them so).
+    bool showScrollBars = true;
 
     // The design colours and options as the drawing code asks them.
     std::uint32_t GetBackgroundColor() override { return GetEntry(kBackgroundEntry); }

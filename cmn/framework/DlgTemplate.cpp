@@ -380,6 +380,9 @@ bool DlgTemplateCreateControls(DlgTemplate* dlg, ADialog* dialog, int placeholde
     if (!placeholder)
         return false;
     const QPoint origin = placeholder->geometry().topLeft();
+    // The controls lie under the placeholder, which only marks their place: the mouse
+    // goes through it to them.
+    placeholder->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     dlg->host = dialog;
     dlg->controls.clear();
     dlg->hasControls = true;

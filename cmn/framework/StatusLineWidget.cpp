@@ -51,11 +51,17 @@ public:
     {
         setEditable(true);
         setInsertPolicy(QComboBox::NoInsert);
+        // Wide enough for a length in millimetres with five decimals and its unit,
+        // whatever the combo held when first shown.
+        setMinimumContentsLength(kShownCharacters);
+        setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         connect(this, &QComboBox::activated, this, [this](int index) {
             picked = true;
             this->chosen(index);
         });
     }
+    static constexpr int kShownCharacters = 11;
+
     void showPopup() override
     {
         picked = false;

@@ -1,6 +1,7 @@
 #include "cmn/framework/ViewMgr.h"
 
 #include "cmn/core/ConfigMgr.h"
+#include "cmn/framework/DisplayMgr.h"
 #include "cmn/framework/GridMngr.h"
 #include "cmn/framework/Macro.h"
 #include "cmn/framework/Prompt.h"
@@ -323,12 +324,15 @@ bool ViewMgr::SyncScrollBars(framework::ViewMgrSite* view)
     framework::ViewMgrSite* site = view ? view : Site();
     if (!site)
         return false;
+    // The display settings decide when the program has them; the options only without.
+    const DisplayMgr* display = DisplayMgr::Get();
+    const bool show = display ? display->showScrollBars : options.showScrollBars;
     const bool anyHidden = site->IsScrollBarHidden(1) || site->IsScrollBarHidden(2);
     const bool anyShown = !site->IsScrollBarHidden(1) || !site->IsScrollBarHidden(2);
-    if (options.showScrollBars ? !anyHidden : !anyShown)
+    if (show ? !anyHidden : !anyShown)
         return false;
-    site->ShowScrollBarKind(1, options.showScrollBars);
-    site->ShowScrollBarKind(2, options.showScrollBars);
+    site->ShowScrollBarKind(1, show);
+    site->ShowScrollBarKind(2, show);
     return true;
 }
 
@@ -494,7 +498,8 @@ void ViewMgr::ZoomWindowHook(const GenPoint& point, int phase)
             return;
         site->CaptureMouse(true);
         site->ClipCursor(true);
-        site->BandBegin(point, options.highlightColour);
+        const DisplayMgr* display = DisplayMgr::Get();
+        site->BandBegin(point, display ? display->GetEntry(DisplayMgr::kHighlightEntry) : options.highlightColour);
         bandActive = true;
         ShowPrompt(kPromptZoomWindowDrag);
         return;

@@ -13,6 +13,7 @@
 #include "cmn/core/Environment.h"
 #include "cmn/framework/AColor.h"
 #include "cmn/framework/ColorChooser.h"
+#include "cmn/framework/ResourceLibrary.h"
 #include "cmn/framework/ScriptedModalDriver.h"
 #include "cmn/framework/ViewMgr.h"
 #include "cmn/model/objects/Attr.h"
@@ -21,6 +22,8 @@
 #include "testsupport/ScriptedMessageBox.h"
 
 #include <gtest/gtest.h>
+
+#include <QWidget>
 
 #include <cstring>
 #include <string>
@@ -137,6 +140,9 @@ TEST_F(OptionDialogsTest, TheConfigurationFieldsAreCheckedInOrderAndRefusedOnesK
         EXPECT_EQ(boxes.Boxes().size(), c.message ? 1u : 0u) << c.text;
         EXPECT_EQ(HasMessage(boxes, c.message), c.message != 0) << c.text << " " << c.message;
     }
+    // The message of a refused zoom factor says what a zoom factor must be: it is the one
+    // of a text that is not a length or grid too.
+    EXPECT_NE(Text(5026).find("A zoom factor is above 1, with a point"), std::string::npos);
     // The accepted rows reached the configuration; the refused ones did not.
     EXPECT_EQ(config.cursorStep, 100);
     EXPECT_EQ(config.integers[OptionsConfigDlg::kNodeLimitInteger], 0);
@@ -391,6 +397,32 @@ TEST_F(DisplayPageTest, TheFullScreenCrossDisablesTheToolTipSwitch)
         EXPECT_FALSE(d.IsItemEnabled(QenDisplayPage::kToolTipsCheck));
         input.Click(QenDisplayPage::kCursorArrow);
         EXPECT_TRUE(d.IsItemEnabled(QenDisplayPage::kToolTipsCheck));
+        input.Click(2);
+    });
+    EXPECT_EQ(RunSheet(driver), 0);
+}
+
+// The page's controls lie in the sheet's page area: a mouse click on one reaches it, not the
+// area around it.
+TEST_F(DisplayPageTest, EveryControlOfThePageTakesTheMouse)
+{
+    const resources::DialogTemplate* page = resources::FindDialogTemplate(OptionsDisplaySheet::kPageTemplateId);
+    ASSERT_NE(page, nullptr);
+    ScriptedModalDriver driver;
+    driver.Then([&](DialogInput& input) {
+        ADialog& d = input.Dialog();
+        QWidget* window = d.GetWindow();
+        int checked = 0;
+        for (const resources::ControlTemplate& control : page->controls) {
+            if (control.kind == resources::ControlKind::Static || control.kind == resources::ControlKind::GroupBox)
+                continue;
+            QWidget* widget = d.GetControl(control.id);
+            ASSERT_NE(widget, nullptr) << control.id;
+            QWidget* hit = window->childAt(widget->mapTo(window, widget->rect().center()));
+            EXPECT_TRUE(hit == widget || widget->isAncestorOf(hit)) << control.id;
+            ++checked;
+        }
+        EXPECT_GT(checked, 30);
         input.Click(2);
     });
     EXPECT_EQ(RunSheet(driver), 0);

@@ -782,6 +782,45 @@ TEST_F(ReportsDlgTest, ATypedBaseNameIsWhereTheReportsGo)
                                                  " cannot be created: No such file or directory");
 }
 
+// A viewer that cannot be started is said once, however many reports are generated; every
+// report is still written. Without a viewer, a desktop that cannot open the file is said.
+TEST_F(ReportsDlgTest, AViewerThatCannotBeShownIsSaidOnceAndEveryReportIsWritten)
+{
+    struct Opener : framework::DesktopOpener {
+        Opener() { previous = framework::SetDesktopOpener(this); }
+        ~Opener() override { framework::SetDesktopOpener(previous); }
+        bool Open(const std::string&) override
+        {
+            ++opens;
+            return false;
+        }
+        int opens = 0;
+        framework::DesktopOpener* previous;
+    } opener;
+    Build();
+    for (const char* viewer : {"no-such-viewer-program", ""}) {
+        testsupport::ScriptedMessageBox boxes;
+        boxes.Answer(platform::MessageBoxChoice::Ok);
+        Run([&](Input& in) {
+            in.Type(QenReportsDlg::kBasePath, temp.File(*viewer ? "viewed" : "desktop").c_str());
+            in.Type(QenReportsDlg::kViewer, viewer);
+            in.Click(QenReportsDlg::kClassToClass);
+            in.Click(QenReportsDlg::kPartitions);
+            in.Click(QenReportsDlg::kNetClasses);
+            in.Click(QenReportsDlg::kGenerate);
+            in.PressEscape();
+        });
+        ASSERT_EQ(boxes.Boxes().size(), 1u) << viewer;
+        const std::string first = temp.File(*viewer ? "viewed_c2c.rpt" : "desktop_c2c.rpt");
+        EXPECT_NE(boxes.Boxes()[0].request.text.find(*viewer ? viewer : first.c_str()), std::string::npos)
+            << boxes.Boxes()[0].request.text;
+        for (const char* suffix : {"_c2c.rpt", "_netclasses.rpt", "_partitions.rpt"})
+            EXPECT_TRUE(std::filesystem::exists(temp.File(std::string(*viewer ? "viewed" : "desktop") + suffix)))
+                << suffix;
+    }
+    EXPECT_EQ(opener.opens, 1);
+}
+
 // The browse button chooses the base path; the class-to-class and partitions reports are
 // written beside it as files, and the dialog stays open.
 TEST_F(ReportsDlgTest, BrowseChoosesWhereTheReportFilesGo)

@@ -108,6 +108,8 @@ TEST(ChildFrame, InvertColourSwapsTheGreysAndComplementsTheRest)
     }
 }
 
+// Without a help viewer of its own the program opens the help file on the desktop, which
+// fails later and silently when the file is missing: that is said at once.
 class RecordingViewer : public HelpViewer {
 public:
     bool Show(platform::WindowHandle, const HelpRequest& request) override

@@ -156,10 +156,10 @@ TEST_F(GridMngrTest, CheckGridTextNamesTheFirstRuleBroken)
     EXPECT_EQ(CheckMessage(manySteps.c_str()), "Invalid grid: The grid text is too long.");
     manySteps.resize(16 * 2);
     EXPECT_EQ(CheckMessage(manySteps.c_str()), "");
-    EXPECT_EQ(CheckMessage(" _-, "), "Invalid grid: Enter a number or a length; a grid is lengths separated by blanks, "
-                                     "commas, minus signs or underscores.");
-    EXPECT_EQ(CheckMessage("100 abc"), "Invalid grid: Enter a number or a length; a grid is lengths separated by blanks, "
-                                       "commas, minus signs or underscores.");
+    EXPECT_EQ(CheckMessage(" _-, "), "Invalid grid: Enter a number or a length. A zoom factor is above 1, with a point; "
+                                     "a grid is lengths separated by blanks, commas, - or _.");
+    EXPECT_EQ(CheckMessage("100 abc"), "Invalid grid: Enter a number or a length. A zoom factor is above 1, with a point; "
+                                       "a grid is lengths separated by blanks, commas, - or _.");
     EXPECT_EQ(CheckMessage("100 0.0001"), "Invalid grid: Every grid step must be at least one unit long.");
     EXPECT_FALSE(grids.CheckGridText("100 0", false));
 }

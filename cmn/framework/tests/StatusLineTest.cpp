@@ -401,6 +401,22 @@ TEST_F(StatusLineWidgetTest, TypingYAndEnterSendsThePositionAndEscapeRestoresIt)
     EXPECT_EQ(y->text(), " 100.0");
 }
 
+// The grid combos show a length whole, however wide the text they were first shown with:
+// the widest the bar writes is one in millimetres with five decimals.
+TEST_F(StatusLineWidgetTest, TheGridCombosFitALengthInMillimetresWithFiveDecimals)
+{
+    line->IdleUpdate();
+    widget->layout()->activate();
+    for (const int id : {StatusLine::kGridCombo, StatusLine::kEnvironmentGridCombo}) {
+        auto* combo = qobject_cast<QComboBox*>(widget->Control(id));
+        ASSERT_NE(combo, nullptr);
+        combo->setEditText("0.25400mm");
+        widget->layout()->activate();
+        QLineEdit* edit = combo->lineEdit();
+        EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(edit->text()) + 4) << id;
+    }
+}
+
 TEST_F(StatusLineWidgetTest, AChosenGridPostsOnceAndAListClosedWithoutChoiceActsAsEnter)
 {
     AddGrid({12700});
