@@ -166,13 +166,15 @@ TEST_F(BypassCapsTest, TheDialogShowsNoChoiceUntilOneIsMadeOrSaved)
             input.Click(2);
         };
     };
-    Shown fresh;
-    {
+    // Opens the dialog and notes what it shows.
+    const auto open = [&](Shown* shown) {
         ScriptedModalDriver driver;
-        driver.Then(look(&fresh));
+        driver.Then(look(shown));
         BypassCapsDlg dialog(design->GetBypassCaps());
         EXPECT_EQ(dialog.RunModal(), 0);
-    }
+    };
+    Shown fresh;
+    open(&fresh);
     EXPECT_FALSE(fresh.typeSelected);
     EXPECT_FALSE(fresh.valueSelected);
     EXPECT_EQ(fresh.typeText, "");
@@ -183,12 +185,7 @@ TEST_F(BypassCapsTest, TheDialogShowsNoChoiceUntilOneIsMadeOrSaved)
     saved.value = "10U";
     saved.display = "CAP {10U}";
     Shown kept;
-    {
-        ScriptedModalDriver driver;
-        driver.Then(look(&kept));
-        BypassCapsDlg dialog(design->GetBypassCaps());
-        EXPECT_EQ(dialog.RunModal(), 0);
-    }
+    open(&kept);
     EXPECT_TRUE(kept.typeSelected);
     EXPECT_TRUE(kept.valueSelected);
     EXPECT_EQ(kept.typeText, "CAP {10U}");

@@ -27,6 +27,18 @@ protected:
         EXPECT_FALSE(view->IsEditingLabel());
     }
     Texts Column(int column) { return ListColumn(column); }
+    // The frame's answer to a class rename: the design's class manager renames the class.
+    void RenameClassesAsTheFrameDoes()
+    {
+        frameAnswer = [this](unsigned message, win::LPARAM lParam) -> win::LRESULT {
+            if (message == qen::QM_RENAME_NET_CLASS) {
+                const auto& names = *reinterpret_cast<const qen::NameList*>(lParam);
+                NetClassMgr& classes = *design->GetNetClassMgr();
+                classes.RenameNetClass(classes.FindByName(names[0].GetString()), names[1].GetString());
+            }
+            return 1;
+        };
+    }
 };
 
 TEST_F(DesignManagerGroupsTest, PartitionNamesAreCheckedBeforeTheRename)
@@ -75,14 +87,7 @@ TEST_F(DesignManagerGroupsTest, PartitionNamesAreCheckedBeforeTheRename)
 TEST_F(DesignManagerGroupsTest, NetClassNamesMayBeThirtyCharactersAndGoThroughTheFrame)
 {
     QenTreeCtrl& tree = view->GetNetClassesTree();
-    frameAnswer = [&](unsigned message, win::LPARAM lParam) -> win::LRESULT {
-        if (message == qen::QM_RENAME_NET_CLASS) {
-            const auto& names = *reinterpret_cast<const qen::NameList*>(lParam);
-            NetClassMgr& classes = *design->GetNetClassMgr();
-            classes.RenameNetClass(classes.FindByName(names[0].GetString()), names[1].GetString());
-        }
-        return 1;
-    };
+    RenameClassesAsTheFrameDoes();
     Select(tree, {{"SIG"}});
     {
         testsupport::ScriptedMessageBox boxes;
@@ -113,14 +118,7 @@ TEST_F(DesignManagerGroupsTest, NetClassNamesMayBeThirtyCharactersAndGoThroughTh
 
 TEST_F(DesignManagerGroupsTest, ARenamedClassShowsTheNameTheDesignKeeps)
 {
-    frameAnswer = [&](unsigned message, win::LPARAM lParam) -> win::LRESULT {
-        if (message == qen::QM_RENAME_NET_CLASS) {
-            const auto& names = *reinterpret_cast<const qen::NameList*>(lParam);
-            NetClassMgr& classes = *design->GetNetClassMgr();
-            classes.RenameNetClass(classes.FindByName(names[0].GetString()), names[1].GetString());
-        }
-        return 1;
-    };
+    RenameClassesAsTheFrameDoes();
     QenTreeCtrl& tree = view->GetNetClassesTree();
     Select(tree, {{"PWR"}});
     Rename(tree, 33021, "power");
