@@ -15,8 +15,10 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace qenprogramtest {
 
@@ -104,6 +106,27 @@ private:
     platform::PollLoop loop;
     platform::DdeInstance partner;
     platform::DdeConversation conversation = 0;
+};
+
+// The test host serving `fixture` (its dump written to `dump` when it ends) and QEN
+// started beside it in a process of its own (its output in `output`), once `partner` finds
+// the host's design loaded in QEN; fatal failures when either does not come up.
+struct ProgramBesideHost {
+    void Start(const std::string& fixture, const std::string& dump, const std::string& output,
+               CrossProbePartner& partner)
+    {
+        host = std::make_unique<testsupport::HostProgram>(ZUBHOST_PROGRAM_PATH,
+                                                          std::vector<std::string>{"--design", fixture, "--dump", dump});
+        ASSERT_TRUE(host->WaitForWindow("TIRVO PCB"));
+        qen = std::make_unique<testsupport::HostProgram>(QEN_PROGRAM_PATH, std::vector<std::string>{}, output);
+        ASSERT_TRUE(qen->Started());
+        ASSERT_TRUE(partner.IsValid());
+        ASSERT_TRUE(partner.WaitForDesign(*qen, "U1")) << testsupport::ReadFileBytes(output);
+    }
+
+    // QEN goes before the host.
+    std::unique_ptr<testsupport::HostProgram> host;
+    std::unique_ptr<testsupport::HostProgram> qen;
 };
 
 // Writes to `path` what the host holds of the fixture before anyone touched it.

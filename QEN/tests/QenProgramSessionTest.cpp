@@ -35,6 +35,7 @@ using qenprogramtest::CrossProbePartner;
 using qenprogramtest::DumpBlocks;
 using qenprogramtest::ExpectSessionNetEditsOnly;
 using qenprogramtest::DumpUntouched;
+using qenprogramtest::ProgramBesideHost;
 using qenprogramtest::ProgramFolders;
 
 const std::string kFixture = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/small-board.json";
@@ -195,19 +196,16 @@ TEST(QenProgramSession, AUsersKeysAndClicksReachTheHost)
     const std::map<std::string, std::string> before = DumpBlocks(testsupport::ReadFileBytes(untouched));
     ASSERT_TRUE(before.count("component U1") && before.count("component C1") && before.count("net 1"));
 
-    const std::string dump = temp.File("dump.txt");
-    testsupport::HostProgram host(ZUBHOST_PROGRAM_PATH, {"--design", kFixture, "--dump", dump});
-    ASSERT_TRUE(host.WaitForWindow("TIRVO PCB"));
-    const std::string output = temp.File("qen.txt");
-    testsupport::HostProgram qen(QEN_PROGRAM_PATH, {}, output);
-    ASSERT_TRUE(qen.Started());
-
     // The program loads the host's design as it starts.
+    const std::string dump = temp.File("dump.txt");
+    const std::string output = temp.File("qen.txt");
+    ProgramBesideHost run;
     {
         CrossProbePartner partner;
-        ASSERT_TRUE(partner.IsValid());
-        ASSERT_TRUE(partner.WaitForDesign(qen, "U1")) << testsupport::ReadFileBytes(output);
+        ASSERT_NO_FATAL_FAILURE(run.Start(kFixture, dump, output, partner));
     }
+    testsupport::HostProgram& host = *run.host;
+    testsupport::HostProgram& qen = *run.qen;
 
     // The main window, once it shows.
     const std::string geometry = RunXdotool(

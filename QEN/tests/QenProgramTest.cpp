@@ -16,6 +16,7 @@ namespace {
 using qenprogramtest::CrossProbePartner;
 using qenprogramtest::DumpUntouched;
 using qenprogramtest::Highlight;
+using qenprogramtest::ProgramBesideHost;
 using qenprogramtest::ProgramFolders;
 
 const std::string kFixture = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/qen-board.json";
@@ -31,15 +32,12 @@ TEST(QenProgram, LoadsTheHostsDesignAtStartAndLeavesItUnchanged)
     const std::string untouched = temp.File("untouched.txt");
     ASSERT_NO_FATAL_FAILURE(DumpUntouched(kFixture, untouched));
     const std::string dump = temp.File("dump.txt");
-    testsupport::HostProgram host(ZUBHOST_PROGRAM_PATH, {"--design", kFixture, "--dump", dump});
-    ASSERT_TRUE(host.WaitForWindow("TIRVO PCB"));
     const std::string output = temp.File("qen.txt");
-    testsupport::HostProgram qen(QEN_PROGRAM_PATH, {}, output);
-    ASSERT_TRUE(qen.Started());
-
     CrossProbePartner partner;
-    ASSERT_TRUE(partner.IsValid());
-    ASSERT_TRUE(partner.WaitForDesign(qen, "U1")) << testsupport::ReadFileBytes(output);
+    ProgramBesideHost run;
+    ASSERT_NO_FATAL_FAILURE(run.Start(kFixture, dump, output, partner));
+    testsupport::HostProgram& host = *run.host;
+    testsupport::HostProgram& qen = *run.qen;
     for (const char* refDes : {"U2", "R1", "C1"})
         EXPECT_TRUE(partner.Taken("COMPONENT", refDes)) << refDes;
     EXPECT_TRUE(partner.Taken("NET", "GND"));

@@ -119,13 +119,7 @@ protected:
     void Load()
     {
         ASSERT_TRUE(app.OnCommand(QenApp::kLoadFromPcbEditor));
-        design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
-        ASSERT_NE(design, nullptr);
-        QenChildFrame* child = app.GetChildFrame(design);
-        ASSERT_NE(child, nullptr);
-        view = dynamic_cast<QenView*>(child->GetView());
-        ASSERT_NE(view, nullptr);
-        AView::SetActive(view);
+        ASSERT_NO_FATAL_FAILURE(qenapptest::TakeLoadedDesign(app, &design, &view));
         auto* area = dynamic_cast<QAbstractScrollArea*>(view->GetWidget());
         ASSERT_NE(area, nullptr);
         viewport = area->viewport();

@@ -108,8 +108,7 @@ void GridTableWidget::keyPressEvent(QKeyEvent* event)
             return;
         }
         if (event->matches(QKeySequence::Copy)) {
-            if (QGuiApplication::instance())
-                QGuiApplication::clipboard()->setText(platform::ToQString(owner->CopySelectionText()));
+            owner->Copy();
             return;
         }
         if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
@@ -510,10 +509,15 @@ std::string AGridWnd::CopySelectionText() const
     return text;
 }
 
-bool AGridWnd::Cut()
+void AGridWnd::Copy() const
 {
     if (QGuiApplication::instance())
         QGuiApplication::clipboard()->setText(platform::ToQString(CopySelectionText()));
+}
+
+bool AGridWnd::Cut()
+{
+    Copy();
     return AGridWnd::Clear(false);
 }
 

@@ -111,6 +111,8 @@ public:
     // Pastes the clipboard's text (cells split at tabs, rows at line ends) from the top
     // left of the selection, or the current cell; false when there is nothing to paste.
     virtual bool Paste();
+    // Copies the selection's texts to the clipboard.
+    void Copy() const;
     // Copies the selection's texts to the clipboard, then clears them.
     virtual bool Cut();
     // Empties the selected cells (the current cell when nothing is selected) that are

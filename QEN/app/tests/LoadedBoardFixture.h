@@ -42,6 +42,19 @@ inline GenPoint BodyPointOf(QenView& view, CompInstance* instance)
     return GenPoint((box.x1 + box.x2) / 2, (box.y1 + box.y2) / 2);
 }
 
+// After a load from the host: the active design and its placement view, made the active
+// view; fatal failures when either is missing.
+inline void TakeLoadedDesign(QenApp& app, QenDesign** design, QenView** view)
+{
+    *design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
+    ASSERT_NE(*design, nullptr);
+    QenChildFrame* child = app.GetChildFrame(*design);
+    ASSERT_NE(child, nullptr);
+    *view = dynamic_cast<QenView*>(child->GetView());
+    ASSERT_NE(*view, nullptr);
+    AView::SetActive(*view);
+}
+
 // QEN's application against the test host in a process of its own, with the host's board
 // loaded and its placement view active, as a user has them after File, Load.
 class LoadedBoardTest : public ::testing::Test {
@@ -74,13 +87,7 @@ protected:
     void Load()
     {
         ASSERT_TRUE(app.OnLoadFromPcbEditor());
-        design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
-        ASSERT_NE(design, nullptr);
-        QenChildFrame* child = app.GetChildFrame(design);
-        ASSERT_NE(child, nullptr);
-        view = dynamic_cast<QenView*>(child->GetView());
-        ASSERT_NE(view, nullptr);
-        AView::SetActive(view);
+        ASSERT_NO_FATAL_FAILURE(TakeLoadedDesign(app, &design, &view));
     }
 
     // The view has the keyboard, as when the user works in it, and the frame has laid out
