@@ -226,6 +226,31 @@ TEST_F(PaneCommandsTest, TheDeleteKeyEmptiesTheSelectedCellOrAsksToDeleteTheSele
     EXPECT_TRUE(sent.empty());
 }
 
+TEST_F(PaneCommandsTest, TheClipboardKeysCopyCutAndPasteTheSelectedCell)
+{
+    SelectNets({"GND"});
+    view.FillGrid();
+    ASSERT_EQ(view.GetGrid().GetRowCount(), 1);
+    QWidget* table = view.GetGrid().GetWindow();
+    ASSERT_NE(table, nullptr);
+    const auto press = [&](int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::ControlModifier);
+        QApplication::sendEvent(table, &event);
+        view.DispatchPostedMessages();
+    };
+    AGridWnd::CellRange comment;
+    comment.top = comment.bottom = 1;
+    comment.left = comment.right = 4;
+    view.GetGrid().SetValueRange(1, 4, "keep clear");
+    view.GetGrid().SelectRange(comment, false);
+    press(Qt::Key_C);
+    EXPECT_EQ(view.GetGrid().GetValueRowCol(1, 4), "keep clear") << "a copy leaves the cell";
+    press(Qt::Key_X);
+    EXPECT_EQ(view.GetGrid().GetValueRowCol(1, 4), "") << "a cut empties it";
+    press(Qt::Key_V);
+    EXPECT_EQ(view.GetGrid().GetValueRowCol(1, 4), "keep clear") << "and a paste puts the text back";
+}
+
 TEST_F(PaneCommandsTest, AddingAConstraintSendsItForTheNetsThatLackIt)
 {
     SelectNets({"GND", "VCC"});
