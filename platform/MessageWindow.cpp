@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -134,10 +135,15 @@ void MessageWindow::Accept()
         return;
     }
     const int peer = PeerProcess(fd);
-    if (!MakeRoomFor(peer)) {
+    if (!MakeRoomFor(peer, false)) {
         close(fd);
         return;
     }
+    Link(fd, peer);
+}
+
+void MessageWindow::Link(int fd, int peer)
+{
     // Answers go out without waiting, into a bounded buffer.
     const int bufferBytes = kSendBufferBytes;
     if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK) != 0 ||
@@ -145,22 +151,39 @@ void MessageWindow::Accept()
         close(fd);
         return;
     }
-    m_senders[fd] = Sender {g_nextSender++, peer, false, 0};
+    m_senders[fd] = Sender {g_nextSender++, peer, false, 0, Now()};
     m_loop.Watch(fd, [this, fd] { Receive(fd); });
+}
+
+std::uint64_t MessageWindow::Now() const
+{
+    if (m_clock)
+        return m_clock();
+    using namespace std::chrono;
+    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 void MessageWindow::RefuseWaiting()
 {
     if (DropSilentSender())
         return;
+    // The reserve's descriptor takes the waiting connection in, so that it can be asked
+    // who it is: a link that goes for it frees the descriptor the reserve takes back.
     if (m_reserve >= 0) {
         close(m_reserve);
         m_reserve = -1;
     }
-    const int fd = accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd >= 0)
+    const int fd = AcceptSameUser(m_listen);
+    const int peer = fd >= 0 ? PeerProcess(fd) : 0;
+    const bool taken = fd >= 0 && MakeRoomFor(peer, true);
+    if (fd >= 0 && !taken)
         close(fd);
-    m_reserve = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (m_reserve < 0)
+        m_reserve = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (taken) {
+        Link(fd, peer);
+        return;
+    }
     // Not even the reserve helped: stop listening until a sender goes.
     if (fd < 0 && m_reserve < 0) {
         m_loop.Unwatch(m_listen);
@@ -168,45 +191,16 @@ void MessageWindow::RefuseWaiting()
     }
 }
 
-bool MessageWindow::MakeRoomFor(int peer)
+bool MessageWindow::MakeRoomFor(int peer, bool full)
 {
-    std::map<int, std::size_t> links;
+    std::vector<SenderState> senders;
+    senders.reserve(m_senders.size());
     for (const auto& [fd, sender] : m_senders)
-        ++links[sender.peer];
-    if (links[peer] >= kMaxSendersPerPeer)
-        return DropIdlestOf(peer);
-    if (m_senders.size() < kMaxSenders)
-        return true;
-    if (DropSilentSender())
-        return true;
-    // Every link has spoken: the process with the most links gives one up.
-    int busiest = 0;
-    std::size_t most = 0;
-    for (const auto& [process, count] : links) {
-        if (count > most) {
-            busiest = process;
-            most = count;
-        }
-    }
-    return DropIdlestOf(busiest);
-}
-
-bool MessageWindow::DropIdlestOf(int peer)
-{
-    auto idlest = m_senders.end();
-    const auto idler = [](const Sender& a, const Sender& b) {
-        if (a.spoken != b.spoken)
-            return !a.spoken;
-        return a.spoken ? a.lastFrame < b.lastFrame : a.id < b.id;
-    };
-    for (auto it = m_senders.begin(); it != m_senders.end(); ++it) {
-        if ((peer == 0 || it->second.peer == peer) && (idlest == m_senders.end() || idler(it->second, idlest->second)))
-            idlest = it;
-    }
-    if (idlest == m_senders.end())
-        return false;
-    Drop(idlest->first);
-    return true;
+        senders.push_back({fd, sender.peer, sender.id, sender.spoken, sender.lastFrame, sender.lastHeard});
+    const RoomChoice choice = ChooseRoom(senders, peer, Now(), full);
+    if (choice.kind == RoomChoice::kDrop)
+        Drop(choice.link);
+    return choice.kind != RoomChoice::kRefuse;
 }
 
 bool MessageWindow::DropSilentSender()
@@ -290,6 +284,7 @@ void MessageWindow::Receive(int fd)
     Sender& from = m_senders[fd];
     from.spoken = true;
     from.lastFrame = ++m_frames;
+    from.lastHeard = Now();
     const std::uint64_t sender = from.id;
     t_currentSender = sender;
     const std::intptr_t result = m_handler(message, wParam, lParam);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/EventLoop.h"
+#include "platform/SenderRoom.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -16,13 +17,12 @@ namespace platform {
 class MessageWindow {
 public:
     // At most this many senders are linked at once, and at most kMaxSendersPerPeer of
-    // them from one process. A connection past a limit takes the place of a link of the
-    // process with the most links (its own process's, past the second limit): the one that
-    // has waited longest without sending anything, else the one that spoke least recently.
-    // So one process that floods the window with links pushes out only its own, and a
-    // client that keeps speaking keeps its link.
-    static constexpr std::size_t kMaxSenders = 32;
-    static constexpr std::size_t kMaxSendersPerPeer = 16;
+    // them from one process. A connection past a limit, or one that comes when the
+    // process has no descriptor left, takes the place of a link as ChooseRoom tells, or is
+    // turned away. So one process that floods the window with links pushes out only its
+    // own, and a client that keeps speaking keeps its link.
+    static constexpr std::size_t kMaxSenders = platform::kMaxSenders;
+    static constexpr std::size_t kMaxSendersPerPeer = platform::kMaxSendersPerPeer;
     // Answers a sender has left unread are bounded by this much socket buffer: an answer
     // that cannot be sent at once drops the sender, which keeps one slow or stalled
     // client from holding up the thread that serves every other.
@@ -33,6 +33,8 @@ public:
     using Handler = std::function<std::intptr_t(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam)>;
     // Told when a sender's link closes, with the sender's id.
     using SenderGone = std::function<void(std::uint64_t sender)>;
+    // Milliseconds on a clock that never goes back.
+    using Clock = std::function<std::uint64_t()>;
 
     // Only messages `mappingMessage` with wParam `mappingCommand` may carry a mapping;
     // any other message that brings one is dropped, its mapping closed.
@@ -47,6 +49,9 @@ public:
     bool Register(const std::string& className);
     void Unregister();
     void SetSenderGone(SenderGone onGone) { m_onGone = std::move(onGone); }
+    // The clock that tells how long a sender has been quiet; the system's steady clock
+    // unless set.
+    void SetClock(Clock clock) { m_clock = std::move(clock); }
     // Closes every sender's link, as if each sender had ended.
     void DropSenders();
 
@@ -63,18 +68,22 @@ private:
         // window when its last one came.
         bool spoken = false;
         std::uint64_t lastFrame = 0;
+        // The clock when its last frame came, or when it connected before one did.
+        std::uint64_t lastHeard = 0;
     };
 
     void Accept();
-    // At the descriptor limit: frees a descriptor or turns the waiting connection away,
-    // so the listening socket does not stay ready for ever.
+    // At the descriptor limit: frees a descriptor, or takes the waiting connection in the
+    // place of a link that goes for it, or turns it away, so the listening socket does
+    // not stay ready for ever.
     void RefuseWaiting();
     bool DropSilentSender();
-    // Makes room for a link from `peer`; false when no link may go for it.
-    bool MakeRoomFor(int peer);
-    // Drops the link of `peer` (of any process when 0) that never spoke and came first,
-    // else the one that spoke least recently; false when it has none.
-    bool DropIdlestOf(int peer);
+    // Makes room for a link from `peer` (`full` when no link may be added without
+    // dropping one); false when no link may go for it.
+    bool MakeRoomFor(int peer, bool full);
+    // Takes the accepted link `fd` from `peer` into the table.
+    void Link(int fd, int peer);
+    std::uint64_t Now() const;
     void Receive(int fd);
     void Drop(int fd);
     void ResumeAccepting();
@@ -84,6 +93,7 @@ private:
     std::uintptr_t m_mappingCommand;
     Handler m_handler;
     SenderGone m_onGone;
+    Clock m_clock;
     int m_listen = -1;
     // A descriptor held back so a connection can be taken and closed at the limit.
     int m_reserve = -1;

@@ -355,6 +355,140 @@ TEST(MessageWindow, AProcessThatFloodsWithSpeakingLinksPushesOutOnlyItsOwn)
     }
 }
 
+// Processes of one link each come one by one, each speaking once and keeping its link,
+// while the client that came first (the lowest process id) speaks between them: it is
+// served throughout, and once the table is full the processes that come later are turned
+// away. The window's clock stands still, so every link counts as speaking. (Larger floods
+// are followed in SenderRoomTest; a process costs a fork here.)
+TEST(MessageWindow, AFloodOfOneLinkProcessesLeavesTheFirstClientServed)
+{
+    alarm(120);
+    for (const int processes : {static_cast<int>(platform::MessageWindow::kMaxSenders) + 1}) {
+        SteppedWindow host("One Link Flood Window");
+        ASSERT_TRUE(host.registered);
+        host.window.SetClock([] { return std::uint64_t {1000}; });
+        const int client = platform::ConnectSameUser(host.path);
+        ASSERT_TRUE(SendFrame(client, 1));
+        ASSERT_TRUE(host.Settle());
+        ASSERT_EQ(ReadAnswer(client), 1);
+
+        int release[2];
+        ASSERT_EQ(pipe(release), 0);
+        std::vector<pid_t> children;
+        for (int i = 0; i < processes; ++i) {
+            int sent[2];
+            ASSERT_EQ(pipe(sent), 0);
+            const pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                close(sent[0]);
+                close(release[1]);
+                const int fd = platform::ConnectSameUser(host.path);
+                const bool spoke = fd >= 0 && SendFrame(fd, 100 + i);
+                char byte = 1;
+                (void)!write(sent[1], &byte, 1);
+                (void)!read(release[0], &byte, 1);
+                // Served: answered, and still linked at the end of the flood.
+                const bool served = spoke && ReadAnswer(fd) == 100 + i && !ClosedByTheWindow(fd);
+                _exit(served ? 0 : 1);
+            }
+            children.push_back(child);
+            close(sent[1]);
+            char byte = 0;
+            ASSERT_EQ(read(sent[0], &byte, 1), 1);
+            close(sent[0]);
+            ASSERT_TRUE(host.Settle());
+            ASSERT_TRUE(SendFrame(client, 2 + i));
+            ASSERT_TRUE(host.Settle());
+            ASSERT_EQ(ReadAnswer(client), 2 + i) << processes << " processes, after " << i;
+        }
+        close(release[1]);
+        int served = 0;
+        for (const pid_t child : children) {
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            served += WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+        EXPECT_EQ(served, static_cast<int>(platform::MessageWindow::kMaxSenders) - 1) << processes;
+        ASSERT_TRUE(SendFrame(client, -1));
+        ASSERT_TRUE(host.Settle());
+        EXPECT_EQ(ReadAnswer(client), -1) << processes;
+        close(release[0]);
+        close(client);
+    }
+    alarm(0);
+}
+
+// With no descriptor left, another process's sixteen speaking links do not turn a new
+// client away: the busy process gives up its idlest link for it.
+TEST(MessageWindow, AtTheDescriptorLimitABusyProcessMakesRoomForANewClient)
+{
+    alarm(60);
+    SteppedWindow host("Busy Limited Window");
+    ASSERT_TRUE(host.registered);
+    constexpr int kLinks = static_cast<int>(platform::MessageWindow::kMaxSendersPerPeer);
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const pid_t busy = fork();
+    ASSERT_GE(busy, 0);
+    if (busy == 0) {
+        close(ready[0]);
+        close(release[1]);
+        std::vector<int> links;
+        for (int i = 0; i < kLinks; ++i) {
+            links.push_back(platform::ConnectSameUser(host.path));
+            if (links.back() < 0 || !SendFrame(links.back(), i))
+                _exit(2);
+        }
+        char byte = 1;
+        (void)!write(ready[1], &byte, 1);
+        (void)!read(release[0], &byte, 1);
+        int closed = 0;
+        for (const int fd : links)
+            closed += ClosedByTheWindow(fd);
+        _exit(closed);
+    }
+    close(ready[1]);
+    close(release[0]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    ASSERT_TRUE(host.Settle());
+
+    // The new client's socket is made first; then no descriptor is left to take it in.
+    const int client = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    ASSERT_GE(client, 0);
+    rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    std::vector<int> fillers;
+    for (int fd; (fd = open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
+        fillers.push_back(fd);
+    ASSERT_FALSE(fillers.empty());
+    rlimit lowered = saved;
+    lowered.rlim_cur = static_cast<rlim_t>(*std::max_element(fillers.begin(), fillers.end()) + 1);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+
+    const sockaddr_un address = platform::SocketAddress(host.path);
+    ASSERT_EQ(connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    EXPECT_TRUE(host.Settle(100));
+    ASSERT_TRUE(SendFrame(client, 77));
+    EXPECT_TRUE(host.Settle(100));
+    EXPECT_EQ(ReadAnswer(client), 77);
+
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    for (const int fd : fillers)
+        close(fd);
+    close(release[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(busy, &status, 0), busy);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "one of the busy process's links made room";
+    close(ready[0]);
+    close(client);
+    alarm(0);
+}
+
 // At the descriptor limit a waiting connection can be neither taken nor left waiting
 // without the loop waking for it again and again: the window makes room or turns it
 // away, and the loop goes idle.
