@@ -143,6 +143,14 @@ std::int32_t Open(std::uint32_t callerValue, std::int32_t clientVersion, const H
     work.connectionId = platform::ReadLE32(view);
     if (work.connectionId == 0)
         return ZubConnectionError;
+    // An id the table holds already is another connection's (another host may hand out
+    // the same number): sharing it, the close of either would end the other. This host
+    // is told to detach the new one; the release must not touch the other's slot.
+    if (ZubConnectionIsOpen(work.connectionId)) {
+        platform::SendMessage(work.hostWindow, g_messageId, zubprotocol::kDetach, work.connectionId);
+        work.connectionId = 0;
+        return ZubConnectionError;
+    }
     if (!TakeSlot(work.connectionId))
         return ZubConnectionError;
 

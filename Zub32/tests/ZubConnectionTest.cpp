@@ -1,8 +1,11 @@
 #include "Zub32/Zub32.h"
 #include "Zub32/ZubConnection.h"
+#include "Zub32/protocol/ZubChannel.h"
 #include "Zub32/protocol/ZubStatus.h"
 #include "platform/LittleEndian.h"
 #include "platform/MessageWindow.h"
+#include "platform/PollLoop.h"
+#include "platform/SharedMapping.h"
 #include "platform/WindowLink.h"
 #include "platform/WindowMessages.h"
 #include "platform/WindowSocket.h"
@@ -12,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstring>
 #include <functional>
@@ -248,6 +252,90 @@ TEST_F(ZubConnectionTest, AttachRefusalsAndTheFullTable)
     EXPECT_EQ(contexts[4].connectionId, 0u);
     for (ZubContext& context : contexts)
         TCloseDesign(&context, nullptr);
+}
+
+// A host window that hands every attach the same connection id and answers every request
+// with success and server version 18000; it counts the detaches of that id.
+class FixedIdHost {
+public:
+    FixedIdHost(const char* className, std::uint32_t id) : m_id(id)
+    {
+        m_thread = std::thread([this, className] {
+            platform::MessageWindow window(m_loop, platform::RegisterWindowMessage("MmfAppMessage"), 1,
+                                           [this](std::uint32_t, std::uintptr_t wParam, std::intptr_t lParam) {
+                                               return Answer(wParam, lParam);
+                                           });
+            m_registered = window.Register(className);
+            m_ready = true;
+            if (m_registered)
+                m_loop.Run();
+            for (unsigned char* view : m_views)
+                platform::UnmapViewOfFile(view, zubprotocol::ViewSize());
+        });
+        while (!m_ready)
+            std::this_thread::yield();
+    }
+    ~FixedIdHost()
+    {
+        m_loop.Quit();
+        m_thread.join();
+    }
+    bool Registered() const { return m_registered; }
+    int Detaches() const { return m_detaches; }
+
+private:
+    std::intptr_t Answer(std::uintptr_t wParam, std::intptr_t lParam)
+    {
+        if (wParam == 1) {
+            const auto mapping = static_cast<platform::MappingHandle>(lParam);
+            m_views.push_back(static_cast<unsigned char*>(platform::MapViewOfFile(mapping, zubprotocol::ViewSize())));
+            platform::CloseHandle(mapping);
+            platform::WriteLE32(m_views.back(), m_id);
+            return -1;
+        }
+        if (wParam == 2) {
+            m_detaches += static_cast<std::uint32_t>(lParam) == m_id;
+            return -1;
+        }
+        // R = 28: two parameters, status (53) 0 and server version (13) 18000 (0x4650).
+        const std::string reply = Word(28) + Word(2) + Word(53) + Word(4) + Word(0) + Word(13) + Word(4) + Word(18000);
+        std::memcpy(m_views.back(), reply.data(), reply.size());
+        return -1;
+    }
+
+    std::uint32_t m_id;
+    platform::PollLoop m_loop;
+    std::thread m_thread;
+    std::atomic<bool> m_ready {false};
+    bool m_registered = false;
+    std::vector<unsigned char*> m_views;
+    std::atomic<int> m_detaches {0};
+};
+
+// Two hosts may hand out the same connection id (they number their clients each on its
+// own). The second open is refused and detached from its own host only; the first
+// connection keeps its place and closes as it should.
+TEST_F(ZubConnectionTest, AConnectionIdTheTableHoldsAlreadyIsRefused)
+{
+    FixedIdHost pcb("TIRVO PCB", 4242);
+    FixedIdHost sch("TIRVO Schematic", 4242);
+    ASSERT_TRUE(pcb.Registered());
+    ASSERT_TRUE(sch.Registered());
+    ZubContext first {};
+    ASSERT_EQ(TOpenDesign(0, 18000, "pcb", &first), ZubStatusOk);
+    ASSERT_EQ(first.connectionId, 4242u);
+    ZubContext second {};
+    EXPECT_EQ(TOpenDesign(0, 18000, "sch", &second), ZubConnectionError);
+    EXPECT_EQ(second.connectionId, 0u);
+    EXPECT_EQ(sch.Detaches(), 1);
+    EXPECT_EQ(pcb.Detaches(), 0);
+    EXPECT_TRUE(ZubConnectionIsOpen(4242));
+    EXPECT_EQ(TCloseDesign(&first, nullptr), ZubStatusOk);
+    EXPECT_EQ(pcb.Detaches(), 1);
+    EXPECT_FALSE(ZubConnectionIsOpen(4242));
+    // With the first closed, the id is free again.
+    ASSERT_EQ(TOpenDesign(0, 18000, "sch", &second), ZubStatusOk);
+    EXPECT_EQ(TCloseDesign(&second, nullptr), ZubStatusOk);
 }
 
 TEST_F(ZubConnectionTest, OpenReplyFaults)
