@@ -148,8 +148,9 @@ TEST(SenderRoom, TheLinkThatGoesIsTheIdlestOfTheBusiestOrOneQuietForAMinute)
         }
         const RoomChoice choice = ChooseRoom(senders, 9, c.now, false);
         EXPECT_EQ(choice.kind, c.kind) << c.what;
-        if (c.kind == RoomChoice::kDrop)
+        if (c.kind == RoomChoice::kDrop) {
             EXPECT_EQ(choice.link, c.link) << c.what;
+        }
     }
 }
 
