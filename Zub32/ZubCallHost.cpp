@@ -141,7 +141,7 @@ std::int32_t RefusedBeforeSending(const ZubContext* context)
 {
     if (context->connectionId == 0)
         return ZubNoConnection;
-    if (ZubConnectionIsBusy(context->connectionId))
+    if (ZubConnectionIsBusy(*context))
         return ZubClientError;
     return ZubStatusOk;
 }
@@ -312,7 +312,7 @@ void AddValue(ParameterBlock& request, int id, std::uint32_t value)
 
 std::int32_t SendForStatus(ZubContext* context, const char* command, ParameterBlock& request)
 {
-    if (ZubConnectionIsBusy(context->connectionId))
+    if (ZubConnectionIsBusy(*context))
         return ZubClientError;
     return CarryForStatus(context, command, request);
 }

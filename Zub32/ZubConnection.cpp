@@ -23,15 +23,21 @@
 namespace {
 
 std::uint32_t g_messageId = 0;
-std::uint32_t g_slots[kZubConnectionSlots] = {};
+// A slot holds a connection's id with the link to its host window: hosts number their
+// connections each on its own, so two hosts may hand out the same id.
+struct Slot {
+    std::uint32_t connectionId = 0;
+    platform::WindowHandle hostWindow = 0;
+};
+Slot g_slots[kZubConnectionSlots] = {};
 std::atomic<bool> g_busy[kZubConnectionSlots] = {};
 
-int SlotOf(std::uint32_t connectionId)
+int SlotOf(const ZubContext& context)
 {
-    if (connectionId == 0)
+    if (context.connectionId == 0)
         return -1;
     for (int i = 0; i < kZubConnectionSlots; ++i) {
-        if (g_slots[i] == connectionId)
+        if (g_slots[i].connectionId == context.connectionId && g_slots[i].hostWindow == context.hostWindow)
             return i;
     }
     return -1;
@@ -100,11 +106,11 @@ platform::WindowHandle FindHostWindow(const HostChoice& choice, const std::strin
     return window;
 }
 
-bool TakeSlot(std::uint32_t id)
+bool TakeSlot(const ZubContext& context)
 {
-    for (std::uint32_t& slot : g_slots) {
-        if (slot == 0) {
-            slot = id;
+    for (Slot& slot : g_slots) {
+        if (slot.connectionId == 0) {
+            slot = {context.connectionId, context.hostWindow};
             return true;
         }
     }
@@ -143,15 +149,7 @@ std::int32_t Open(std::uint32_t callerValue, std::int32_t clientVersion, const H
     work.connectionId = platform::ReadLE32(view);
     if (work.connectionId == 0)
         return ZubConnectionError;
-    // An id the table holds already is another connection's (another host may hand out
-    // the same number): sharing it, the close of either would end the other. This host
-    // is told to detach the new one; the release must not touch the other's slot.
-    if (ZubConnectionIsOpen(work.connectionId)) {
-        platform::SendMessage(work.hostWindow, g_messageId, zubprotocol::kDetach, work.connectionId);
-        work.connectionId = 0;
-        return ZubConnectionError;
-    }
-    if (!TakeSlot(work.connectionId))
+    if (!TakeSlot(work))
         return ZubConnectionError;
 
     OpenRecord record;
@@ -200,20 +198,20 @@ void RegisterMmfAppMessage()
     g_messageId = platform::RegisterWindowMessage(zubprotocol::kMessageName);
 }
 
-bool ZubConnectionIsOpen(std::uint32_t connectionId)
+bool ZubConnectionIsOpen(const ZubContext& context)
 {
-    return SlotOf(connectionId) >= 0;
+    return SlotOf(context) >= 0;
 }
 
-bool ZubConnectionIsBusy(std::uint32_t connectionId)
+bool ZubConnectionIsBusy(const ZubContext& context)
 {
-    const int slot = SlotOf(connectionId);
+    const int slot = SlotOf(context);
     return slot >= 0 && g_busy[slot].load();
 }
 
-ZubRequestInProgress::ZubRequestInProgress(std::uint32_t connectionId)
+ZubRequestInProgress::ZubRequestInProgress(const ZubContext& context)
 {
-    const int slot = SlotOf(connectionId);
+    const int slot = SlotOf(context);
     bool idle = false;
     if (slot >= 0 && g_busy[slot].compare_exchange_strong(idle, true))
         m_slot = slot;
@@ -229,7 +227,7 @@ bool SendRequest(ZubContext* context, const char* command, ParameterBlock& reque
 {
     if (!GEN_CHECK(command != nullptr && *command != '\0'))
         return false;
-    if (context == nullptr || context->view == 0 || context->hostWindow == 0 || !ZubConnectionIsOpen(context->connectionId))
+    if (context == nullptr || context->view == 0 || context->hostWindow == 0 || !ZubConnectionIsOpen(*context))
         return true;
     unsigned char* view = Views().At(context->view);
     if (view == nullptr)
@@ -240,11 +238,11 @@ bool SendRequest(ZubContext* context, const char* command, ParameterBlock& reque
     platform::PumpOnePendingMessage();
     // The message may have closed the connection.
     view = Views().At(context->view);
-    if (view == nullptr || context->hostWindow == 0 || !ZubConnectionIsOpen(context->connectionId))
+    if (view == nullptr || context->hostWindow == 0 || !ZubConnectionIsOpen(*context))
         return true;
 
     // A nested call while this request is in the view is refused, never carried.
-    const ZubRequestInProgress inProgress {context->connectionId};
+    const ZubRequestInProgress inProgress {*context};
     if (!inProgress.Taken())
         return false;
     if (!zubprotocol::WriteRequest(view, zubprotocol::ViewSize(), command, request))
@@ -288,9 +286,9 @@ void DisconnectFromHost(ZubContext* context)
         return;
     if (g_messageId != 0 && context->hostWindow != 0)
         platform::SendMessage(context->hostWindow, g_messageId, zubprotocol::kDetach, context->connectionId);
-    for (std::uint32_t& slot : g_slots) {
-        if (slot == context->connectionId)
-            slot = 0;
+    for (Slot& slot : g_slots) {
+        if (slot.connectionId == context->connectionId && slot.hostWindow == context->hostWindow)
+            slot = Slot {};
     }
     DropView(context->view);
     platform::CloseHandle(context->mapping);
@@ -350,7 +348,7 @@ std::int32_t TOpenLibrary(std::uint32_t callerValue, std::int32_t clientVersion,
 std::int32_t TCloseDesign(ZubContext* context, const char* fileName)
 {
     return GuardExport([&]() -> std::int32_t {
-        if (context == nullptr || !ZubConnectionIsOpen(context->connectionId))
+        if (context == nullptr || !ZubConnectionIsOpen(*context))
             return ZubNoConnection;
         const char* name = fileName ? fileName : "";
         ParameterBlock request;

@@ -36,19 +36,20 @@ ZubReplyRead ReadHostReply(const unsigned char* view, std::size_t viewSize, Para
 // unmaps and closes its mapping, and clears every field but the reserved one.
 void DisconnectFromHost(ZubContext* context);
 
-// Whether the connection id is in the connection table.
-bool ZubConnectionIsOpen(std::uint32_t connectionId);
+// Whether the context's connection is in the connection table: its id together with its
+// host window, since two hosts may hand out the same id.
+bool ZubConnectionIsOpen(const ZubContext& context);
 
 // Whether a request of the connection is being carried: written into its view and not
 // yet answered. A call made meanwhile on the same connection (from a signal handler or
 // another thread) would overwrite the view, so the marshallers refuse it.
-bool ZubConnectionIsBusy(std::uint32_t connectionId);
+bool ZubConnectionIsBusy(const ZubContext& context);
 
 // Marks a connection busy for its lifetime. SendRequest holds one while its request is
 // in the view; a mark on a connection that is already busy (or not open) takes nothing.
 class ZubRequestInProgress {
 public:
-    explicit ZubRequestInProgress(std::uint32_t connectionId);
+    explicit ZubRequestInProgress(const ZubContext& context);
     ~ZubRequestInProgress();
     ZubRequestInProgress(const ZubRequestInProgress&) = delete;
     ZubRequestInProgress& operator=(const ZubRequestInProgress&) = delete;

@@ -3,8 +3,8 @@
 // status and server version. Per step a control byte: bit 0 open or close, bits 1-3 the
 // caller's record (of six); an open then reads a four-byte id, an attach byte (mostly
 // success, else a refusal), a status byte and a version byte. Every record the library
-// says is open must hold a connection of its own: its id in the table, no other open
-// record with the same id, and closing one leaves the others open.
+// says is open must hold a connection of its own, whatever ids the host hands out: it
+// stays in the table until it is closed, and closing one leaves the others open.
 #include "Zub32/Zub32.h"
 #include "Zub32/ZubConnection.h"
 #include "Zub32/protocol/ZubChannel.h"
@@ -116,15 +116,9 @@ constexpr int kRecords = 6;
 
 void CheckRecords(const ZubContext (&contexts)[kRecords])
 {
-    for (int i = 0; i < kRecords; ++i) {
-        if (contexts[i].connectionId == 0)
-            continue;
-        if (!ZubConnectionIsOpen(contexts[i].connectionId))
+    for (const ZubContext& context : contexts) {
+        if (context.connectionId != 0 && !ZubConnectionIsOpen(context))
             std::abort();
-        for (int j = i + 1; j < kRecords; ++j) {
-            if (contexts[j].connectionId == contexts[i].connectionId)
-                std::abort();
-        }
     }
 }
 

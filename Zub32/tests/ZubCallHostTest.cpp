@@ -223,9 +223,9 @@ TEST_F(ZubCallHostTest, CallOnABusyConnectionIsRefused)
     char name[] = "part";
     const std::size_t sent = RequestCount();
     {
-        const ZubRequestInProgress inProgress {m_context.connectionId};
+        const ZubRequestInProgress inProgress {m_context};
         ASSERT_TRUE(inProgress.Taken());
-        EXPECT_FALSE(ZubRequestInProgress(m_context.connectionId).Taken());
+        EXPECT_FALSE(ZubRequestInProgress(m_context).Taken());
         EXPECT_EQ(TGetFirstNet(Client(18000), record.data()), ZubClientError);
         EXPECT_EQ(TSaveDesign(Client(18000)), ZubClientError);
         EXPECT_EQ(TGetFirstLayerItem(Client(18000), 1, record.data()), ZubClientError);

@@ -313,29 +313,29 @@ private:
 };
 
 // Two hosts may hand out the same connection id (they number their clients each on its
-// own). The second open is refused and detached from its own host only; the first
-// connection keeps its place and closes as it should.
-TEST_F(ZubConnectionTest, AConnectionIdTheTableHoldsAlreadyIsRefused)
+// own, by the clock): each connection keeps its place, and closing one leaves the other
+// open and served.
+TEST_F(ZubConnectionTest, TwoHostsMayHandOutTheSameConnectionId)
 {
     FixedIdHost pcb("TIRVO PCB", 4242);
     FixedIdHost sch("TIRVO Schematic", 4242);
     ASSERT_TRUE(pcb.Registered());
     ASSERT_TRUE(sch.Registered());
     ZubContext first {};
-    ASSERT_EQ(TOpenDesign(0, 18000, "pcb", &first), ZubStatusOk);
-    ASSERT_EQ(first.connectionId, 4242u);
     ZubContext second {};
-    EXPECT_EQ(TOpenDesign(0, 18000, "sch", &second), ZubConnectionError);
-    EXPECT_EQ(second.connectionId, 0u);
-    EXPECT_EQ(sch.Detaches(), 1);
-    EXPECT_EQ(pcb.Detaches(), 0);
-    EXPECT_TRUE(ZubConnectionIsOpen(4242));
+    ASSERT_EQ(TOpenDesign(0, 18000, "pcb", &first), ZubStatusOk);
+    ASSERT_EQ(TOpenDesign(0, 18000, "sch", &second), ZubStatusOk);
+    ASSERT_EQ(first.connectionId, 4242u);
+    ASSERT_EQ(second.connectionId, 4242u);
     EXPECT_EQ(TCloseDesign(&first, nullptr), ZubStatusOk);
     EXPECT_EQ(pcb.Detaches(), 1);
-    EXPECT_FALSE(ZubConnectionIsOpen(4242));
-    // With the first closed, the id is free again.
-    ASSERT_EQ(TOpenDesign(0, 18000, "sch", &second), ZubStatusOk);
+    EXPECT_EQ(sch.Detaches(), 0);
+    EXPECT_FALSE(ZubConnectionIsOpen(first));
+    EXPECT_TRUE(ZubConnectionIsOpen(second));
+    // The second still carries its requests, and closes as it should.
     EXPECT_EQ(TCloseDesign(&second, nullptr), ZubStatusOk);
+    EXPECT_EQ(sch.Detaches(), 1);
+    EXPECT_EQ(TCloseDesign(&second, nullptr), ZubNoConnection);
 }
 
 TEST_F(ZubConnectionTest, OpenReplyFaults)
