@@ -77,6 +77,13 @@ void RebuildConnections(Design& document)
     ACursor::EndWaitCursor();
 }
 
+// A reader that answers false left an object of the host out: the load would be partial.
+void RequireWhole(bool read)
+{
+    if (!read)
+        RaiseHostFailure(kObjectRefused);
+}
+
 void ReadDesign(PlacementDesign& design, std::unique_ptr<ProgressScope>& progress)
 {
     const std::int32_t openStatus = OpenHostDesign();
@@ -105,11 +112,11 @@ void ReadDesign(PlacementDesign& design, std::unique_ptr<ProgressScope>& progres
     ReadLayersFromHost();
     Step();
     if (IsPcbTopic()) {
-        ReadPcbComponentsFromHost();
-        ReadRoomsFromHost();
+        RequireWhole(ReadPcbComponentsFromHost());
+        RequireWhole(ReadRoomsFromHost());
     } else {
-        ReadNetsFromHost();
-        ReadComponentsFromHost();
+        RequireWhole(ReadNetsFromHost());
+        RequireWhole(ReadComponentsFromHost());
     }
     Step();
     ReadNetClassesFromHost();
@@ -118,6 +125,7 @@ void ReadDesign(PlacementDesign& design, std::unique_ptr<ProgressScope>& progres
     Step();
     if (IsPcbTopic())
         RebuildConnections(document);
+    design.GetHostInventory().TakeFromDesign(design);
 }
 
 }  // namespace
@@ -128,6 +136,7 @@ bool LoadDesignFromHost()
     if (!GEN_CHECK(design != nullptr))
         return true;
     ResetLoadReaders();
+    design->GetHostInventory().Clear();
     std::int32_t status = 0;
     std::unique_ptr<ProgressScope> progress;
     try {
