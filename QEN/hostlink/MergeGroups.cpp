@@ -353,15 +353,14 @@ std::int32_t WriteIncludedComponents(ZubContext* context, QenRoom& room)
             firstFailure = sent;
         if (sent == 0 && add)
             Remember(members, refDes);
+        return sent == 0;
     };
     // A component QEN never read in the room is left there; one the host lists twice goes
     // twice.
     std::vector<std::string> deleted;
     for (const std::string& refDes : host) {
-        if (!Room::ListContainsName(&local, AString(refDes)) && Known(members, refDes)) {
-            send(refDes, false);
+        if (!Room::ListContainsName(&local, AString(refDes)) && Known(members, refDes) && send(refDes, false))
             deleted.push_back(refDes);
-        }
     }
     for (const std::string& refDes : deleted)
         Forget(members, refDes);
