@@ -104,7 +104,9 @@ void DetachPadsFromNets(CompInstance& instance)
     for (QenPad* pad : instance.GetPads()) {
         if (pad->netId == 0)
             continue;
-        if (QenNet* net = nets->GetQenNet(pad->netId))
+        // A pad still waiting for its net carries the host's net id without being a node.
+        QenNet* net = nets->GetQenNet(pad->netId);
+        if (net != nullptr && (pad->prevInNet != nullptr || net->GetFirstMember() == pad))
             net->RemoveNode(pad, 0, 0);
     }
 }
@@ -457,7 +459,15 @@ bool ConnectPadToHostNet(QenPad& pad)
     QenNet* net = nets->GetQenNet(hostNetId);
     if (net == nullptr) {
         auto made = std::make_unique<QenNet>(static_cast<short>(hostNetId));
-        const bool added = ReadNetByIdFromHost(*made, hostNetId);
+        bool added = false;
+        try {
+            added = ReadNetByIdFromHost(*made, hostNetId);
+        } catch (const HostFailure&) {
+            // A net the manager took before its attributes failed is the manager's.
+            if (nets->GetQenNet(hostNetId) == made.get())
+                made.release();
+            throw;
+        }
         if (!added)
             return false;
         net = made.release();

@@ -136,6 +136,9 @@ bool LoadDesignFromHost()
     if (!GEN_CHECK(design != nullptr))
         return true;
     ResetLoadReaders();
+    // A load that failed between naming a pattern and its definition left the counter
+    // running: the next load would give its first definition that suffix.
+    PatternNameCounter() = 0;
     design->GetHostInventory().Clear();
     std::int32_t status = 0;
     std::unique_ptr<ProgressScope> progress;

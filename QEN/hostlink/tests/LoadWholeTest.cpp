@@ -157,7 +157,8 @@ TEST(LoadWhole, AFailureAtAnyRequestEndsTheLoadWithOneMessage)
                 const std::string failing = LastCommandBeforeClose(host);
                 hostlink::CloseHostDesign();
                 const std::string where = "request " + std::to_string(position) + " (" + failing + "), " + kind.name;
-                EXPECT_EQ(testsupport::TakeAssertCount(), 0u) << where;
+                for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
+                    ADD_FAILURE() << where << ": a failed check at " << report.path << ":" << report.line;
                 EXPECT_EQ(hostlink::GetProgressDialog(), nullptr) << where;
                 EXPECT_TRUE(hostlink::GetPendingRecords().empty()) << where;
                 if (position == 0) {
