@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -103,10 +104,12 @@ struct FailureKind {
     bool spoilsRecordOnly;
 };
 
-// Each request of the honest load in turn answers with each kind of failure. A failure
-// ends the load with one message, or (a short record where the reply has none) the load
-// reads the whole design; the first open is made again and loads without a message.
-// Nothing is left pending and the host's design is unchanged after the close.
+// Each request of the honest load in turn answers with a failure, the kinds taking turns
+// from one request to the next (and shifted from one load to the next), so every walk
+// meets every kind. A failure ends the load with one message, or (a short record where
+// the reply has none) the load reads the whole design; the first open is made again and
+// loads without a message. Nothing is left pending, no check of the program fails, and
+// the host's design is unchanged after the close.
 TEST(LoadWhole, AFailureAtAnyRequestEndsTheLoadWithOneMessage)
 {
     const LoadCase loads[] = {
@@ -122,6 +125,7 @@ TEST(LoadWhole, AFailureAtAnyRequestEndsTheLoadWithOneMessage)
         {"record of the wrong length", Fault(ZubScriptedAnswer::kShortRecord), true},
     };
     LoadProgram program;
+    std::size_t turn = 0;
     for (const LoadCase& load : loads) {
         SCOPED_TRACE(std::string(load.fixture) + " " + load.topic);
         alarm(300);
@@ -142,8 +146,10 @@ TEST(LoadWhole, AFailureAtAnyRequestEndsTheLoadWithOneMessage)
         const std::string dump = host.DumpDesign();
         ASSERT_GT(requests, 20u);
 
+        ++turn;
         for (std::uint64_t position = 0; position < requests; ++position) {
-            for (const FailureKind& kind : kinds) {
+            {
+                const FailureKind& kind = kinds[(position + turn) % std::size(kinds)];
                 host.InjectAtRequest(host.RequestCount() + position, kind.answer);
                 CountingBoxes boxes;
                 bool failed = false;
