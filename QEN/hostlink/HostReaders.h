@@ -106,5 +106,10 @@ inline constexpr int kMaxObjectWalk = 1 << 16;
 inline constexpr int kMaxLayerNameWalk = 1000;
 // Raised when a walk runs past it.
 inline constexpr std::int32_t kRunawayWalk = 32258;
+// Lowers every bound of the load's walks to `cap` while it is not 0, so that a test meets
+// a host that never ends a walk without walking 65,536 steps; 0 restores the bounds.
+void CapWalkLimits(int cap);
+// The bound a walk of `limit` steps runs under.
+int WalkLimit(int limit);
 
 }  // namespace hostlink

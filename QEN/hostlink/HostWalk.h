@@ -41,7 +41,7 @@ inline QenNetMgr* NetManager()
 // a Cancel of the progress dialog through, so no walk can hold the user.
 class WalkGuard {
 public:
-    explicit WalkGuard(int limit = kMaxWalkLength) : left(limit) {}
+    explicit WalkGuard(int limit = kMaxWalkLength) : left(WalkLimit(limit)) {}
     void Step()
     {
         if (--left < 0)

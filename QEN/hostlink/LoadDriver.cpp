@@ -30,6 +30,22 @@ void ResetLoadReaders();
 
 namespace {
 
+int walkLimitCap = 0;
+
+}  // namespace
+
+void CapWalkLimits(int cap)
+{
+    walkLimitCap = cap > 0 ? cap : 0;
+}
+
+int WalkLimit(int limit)
+{
+    return walkLimitCap > 0 && walkLimitCap < limit ? walkLimitCap : limit;
+}
+
+namespace {
+
 constexpr int kLoadingMessage = 21045;
 constexpr unsigned kProgressTemplate = 206;
 constexpr int kLoadingTitle = 21047;

@@ -1,10 +1,20 @@
 // A load is whole or it is no load: one failure of the host at any request of an honest
 // load ends the load with one message, and the host's design is left as it was.
 #include "QEN/hostlink/HostLink.h"
+#include "QEN/hostlink/HostReaders.h"
 #include "QEN/hostlink/LoadDriver.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
 
+#include "Zub32/protocol/AttributeRecord.h"
+#include "Zub32/protocol/CmnZubUtils.h"
+#include "Zub32/protocol/ComponentRecords.h"
+#include "Zub32/protocol/DesignRecords.h"
+#include "Zub32/protocol/DrawingRecords.h"
+#include "Zub32/protocol/ItemRecord.h"
+#include "Zub32/protocol/ZubParameterId.h"
 #include "Zub32/protocol/ZubStatus.h"
+#include "cmn/framework/CancelDlg.h"
+#include "platform/LittleEndian.h"
 #include "cmn/model/objects/NetClassMgr.h"
 #include "cmn/model/objects/RoomMgr.h"
 #include "platform/MessageBox.h"
@@ -15,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -184,6 +196,160 @@ TEST(LoadWhole, AFailureAtAnyRequestEndsTheLoadWithOneMessage)
         }
         host.Stop();
     }
+    hostlink::SetHostTopic("");
+    alarm(0);
+}
+
+// The bytes of a record as the host sends it.
+template <typename Record>
+std::string Bytes(const Record& record)
+{
+    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
+}
+
+template <std::size_t Size>
+void SetText(char (&field)[Size], const char* text)
+{
+    std::strncpy(field, text, Size - 1);
+}
+
+std::string AttributeBytes()
+{
+    AttributeRecord record;
+    SetText(record.name, "Endless");
+    SetText(record.value, "1");
+    record.nameLength = 7;
+    record.valueLength = 1;
+    return Bytes(record);
+}
+
+std::string ArcItemBytes()
+{
+    ItemRecord record;
+    record.kind = ItemKindArc;
+    record.arc.width = 2540;
+    record.arc.radius = 25400;
+    record.arc.centerX = 1000000;
+    record.arc.centerY = 1000000;
+    record.arc.endAngle = 3600;
+    record.arc.reserved28[5] = 7;
+    std::unique_ptr<unsigned char[]> bytes;
+    int length = 0;
+    EXPECT_TRUE(PackItemRecord(record, &bytes, &length));
+    platform::WriteLE32(bytes.get(), 7);
+    return std::string(reinterpret_cast<const char*>(bytes.get()), static_cast<std::size_t>(length));
+}
+
+// A host that answers every next of one walk with the same record never ends that walk.
+// Each kind of walk is bounded: the load fails with its message after a bounded number of
+// requests (the walks' bounds are lowered here, so that the test does not walk 65,536
+// steps a walk), and Cancel pressed inside the walk ends the load there, silently. The
+// design's attributes and grids are read with its name, before the progress dialog that
+// could be cancelled exists.
+TEST(LoadWhole, AHostThatNeverEndsAWalkCannotHoldTheLoad)
+{
+    GridRecord grid;
+    grid.index = 99;
+    SetText(grid.text, "?");
+    LayerRecord layer;
+    SetText(layer.name, "Top");
+    PointRecord point;
+    point.x = 1000000;
+    point.y = 1000000;
+    CompGraphicRecord graphic;
+    SetText(graphic.name, "Default");
+    PadRecord pad;
+    pad.padStyleId = 1;
+    pad.x = 1000000;
+    pad.y = 1000000;
+    pad.padNumber = 1;
+    SetText(pad.pinNumber, "1");
+    ComponentRecord member;
+    SetText(member.refDes, "U1");
+    PinRecord pin;
+    SetText(pin.pinDesignator, "1");
+    pin.padNumber = 1;
+
+    struct Row {
+        const char* topic;
+        const char* command;
+        int parameter;
+        std::string record;
+        bool beforeTheDialog = false;
+    };
+    const Row rows[] = {
+        {"PCB", "ZUB_TGetNextDesignAttribute", ParamAttribute, AttributeBytes(), true},
+        {"PCB", "ZUB_TGetNextGrid", ParamGrid, Bytes(grid), true},
+        {"PCB", "ZUB_TGetNextLayerAttribute", ParamAttribute, AttributeBytes()},
+        {"PCB", "ZUB_TGetNextLayerItem", ParamItem, ArcItemBytes()},
+        {"PCB", "ZUB_TGetNextPolyPoint", ParamPolyPoint, Bytes(point)},
+        {"PCB", "ZUB_TGetNextCompAttribute", ParamAttribute, AttributeBytes()},
+        {"PCB", "ZUB_TGetNextCompGraphic", ParamCompGraphic, Bytes(graphic)},
+        {"PCB", "ZUB_TGetNextCompGraphicPad", ParamPad, Bytes(pad)},
+        {"PCB", "ZUB_TGetNextCompGraphicItem", ParamItem, ArcItemBytes()},
+        {"PCB", "ZUB_TGetNextNetAttribute", ParamAttribute, AttributeBytes()},
+        {"PCB", "ZUB_TGetNextNetLayerRuleLayerName", ParamLayer, Bytes(layer)},
+        {"PCB", "ZUB_TGetNextNetLayerRule", ParamAttribute, AttributeBytes()},
+        {"PCB", "ZUB_TGetNextNetClassAttribute", ParamAttribute, AttributeBytes()},
+        {"PCB", "ZUB_TGetNextClassToClassAttribute", ParamAttribute, AttributeBytes()},
+        {"PCB", "ZUB_TGetNextIncludedRoomComponent", ParamComponent, Bytes(member)},
+        {"PCB", "ZUB_TGetNextRoomAttribute", ParamAttribute, AttributeBytes()},
+        {"SCH", "ZUB_TGetNextCompPin", ParamPin, Bytes(pin)},
+    };
+    constexpr int kCap = 300;
+    constexpr std::uint64_t kHonest = 300;
+    hostlink::CapWalkLimits(kCap);
+    LoadProgram program;
+    for (const Row& row : rows) {
+        for (const bool cancel : {false, true}) {
+            if (cancel && row.beforeTheDialog)
+                continue;
+            SCOPED_TRACE(std::string(row.command) + (cancel ? ", cancelled" : ""));
+            alarm(120);
+            testsupport::ZubTestHost host(std::string(row.topic) == "PCB" ? "TIRVO PCB" : "Tirvo Schematic");
+            host.ServeDesign(Fixture("qen-board.json"));
+            ZubScriptedAnswer endless;
+            endless.items = {{row.parameter, row.record}};
+            host.Script(row.command, endless);
+            ASSERT_TRUE(host.Start());
+            hostlink::SetHostTopic(row.topic);
+            // Cancel is pressed once the load has sent more requests than the whole honest
+            // load does: inside the walk that does not end.
+            std::uint32_t now = 0;
+            hostlink::SetProgressClock([&] {
+                if (cancel && host.RequestCount() > kHonest) {
+                    if (CancelDlg* dialog = hostlink::GetProgressDialog())
+                        dialog->OnControl(2, 0, 0);
+                }
+                return now += 1000;
+            });
+            CountingBoxes boxes;
+            {
+                LoadTestDesign design;
+                EXPECT_TRUE(hostlink::LoadDesignFromHost());
+            }
+            hostlink::SetProgressClock({});
+            hostlink::CloseHostDesign();
+            if (cancel) {
+                EXPECT_TRUE(boxes.captions.empty());
+                EXPECT_LE(host.RequestCount(), kHonest + 10) << "the walk stops at the Cancel";
+            } else {
+                ASSERT_EQ(boxes.captions.size(), 1u);
+                EXPECT_NE(boxes.captions[0].find("21027"), std::string::npos) << boxes.captions[0];
+                EXPECT_LE(host.RequestCount(), kHonest + 8u * kCap) << "the walk is bounded";
+            }
+            EXPECT_TRUE(hostlink::GetPendingRecords().empty());
+            // The same graphics over and over are graphics of one name, which the pattern
+            // reports; refusing them is the reader's check of the host's values.
+            const bool sameNames = std::string(row.command) == "ZUB_TGetNextCompGraphic";
+            for (const testsupport::AssertReport& report : testsupport::TakeAsserts()) {
+                if (!sameNames)
+                    ADD_FAILURE() << "a failed check at " << report.path << ":" << report.line;
+            }
+            host.Stop();
+        }
+    }
+    hostlink::CapWalkLimits(0);
     hostlink::SetHostTopic("");
     alarm(0);
 }
