@@ -504,8 +504,9 @@ bool CreateCompInstanceFromHost(const ComponentRecord& record, QenComponent& def
         instance->AssignPadNets(padNets);
         try {
             for (QenPad* pad : instance->GetPads()) {
+                // A net the design refuses would leave the pad out of it: the load would be partial.
                 if (pad->netId != 0 && !ConnectPadToHostNet(*pad))
-                    break;
+                    RaiseHostFailure(kObjectRefused);
             }
         } catch (const HostFailure&) {
             // The instance goes with the failed load: its pads leave the nets first.
