@@ -116,6 +116,12 @@ void ZubTestHost::Inject(const std::string& command, int callIndex, ZubScriptedA
     m_injections[{command, callIndex}] = std::move(answer);
 }
 
+void ZubTestHost::InjectAtRequest(std::uint64_t position, ZubScriptedAnswer answer)
+{
+    const std::lock_guard lock(m_mutex);
+    m_positionInjections[position] = std::move(answer);
+}
+
 void ZubTestHost::ServeDesign(HostDesign design)
 {
     for (const std::string& command : HostDesignServer::Commands())
@@ -261,6 +267,12 @@ ZubScriptedAnswer::Kind ZubTestHost::Take(const char* command, const void* reque
         entry.block.assign(static_cast<const char*>(request), static_cast<std::size_t>(std::max(requestSize, 0)));
     }
     m_haveAnswer = false;
+    if (const auto at = m_positionInjections.find(m_requestCount - 1); at != m_positionInjections.end()) {
+        m_answer = std::move(at->second);
+        m_positionInjections.erase(at);
+        m_haveAnswer = true;
+        return m_answer.kind;
+    }
     // Clients may send any name: past a bound, new names are not counted (an injection
     // enters its command's name, so injected commands are always counted).
     auto count = m_callCounts.find(std::string_view(command));

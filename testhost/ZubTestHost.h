@@ -80,6 +80,9 @@ public:
     // Answers the `callIndex`-th request of `command` (0 for the first the host
     // receives) with `answer` instead of the script or the design, once.
     void Inject(const std::string& command, int callIndex, ZubScriptedAnswer answer);
+    // Answers the request at `position` among all the host receives (0 for the first,
+    // as RequestCount counts them) with `answer`, whatever its command, once.
+    void InjectAtRequest(std::uint64_t position, ZubScriptedAnswer answer);
 
     // Serves `design` from now on; walks of earlier requests are forgotten.
     void ServeDesign(HostDesign design);
@@ -158,6 +161,7 @@ private:
     static constexpr std::size_t kCountedCommands = 1024;
     std::map<std::string, int, std::less<>> m_callCounts;
     std::map<std::pair<std::string, int>, ZubScriptedAnswer> m_injections;
+    std::map<std::uint64_t, ZubScriptedAnswer> m_positionInjections;
     // The answer Take chose from a script or an injection, for Dispatch (host thread).
     bool m_haveAnswer = false;
     ZubScriptedAnswer m_answer;

@@ -104,7 +104,9 @@ void DetachPadsFromNets(CompInstance& instance)
     for (QenPad* pad : instance.GetPads()) {
         if (pad->netId == 0)
             continue;
-        if (QenNet* net = nets->GetQenNet(pad->netId))
+        // A pad still waiting for its net carries the host's net id without being a node.
+        QenNet* net = nets->GetQenNet(pad->netId);
+        if (net != nullptr && (pad->prevInNet != nullptr || net->GetFirstMember() == pad))
             net->RemoveNode(pad, 0, 0);
     }
 }
@@ -292,21 +294,21 @@ bool ReadPatternGraphicsFromHost(const ComponentRecord& record, QenPattern& patt
     if (readGraphics) {
         const AString current = pattern.currentGraphicsName;
         CompGraphicRecord graphic;
-        WalkGuard graphicsGuard;
+        WalkGuard graphicsGuard(kMaxObjectWalk);
         auto item = std::make_unique<ItemRecord>();
-        for (std::int32_t status = TGetFirstCompGraphic(&context, refDes.c_str(), &graphic); status == 0;
-             status = TGetNextCompGraphic(&context, &graphic)) {
+        std::int32_t status = TGetFirstCompGraphic(&context, refDes.c_str(), &graphic);
+        for (; status == 0; status = TGetNextCompGraphic(&context, &graphic)) {
             graphicsGuard.Step();
             const std::string graphicName = FieldText(graphic.name);
             auto graphics = std::make_unique<QenPatternGraphics>();
             graphics->name = graphicName.c_str();
             const bool isCurrent = EqualsNoCase(graphicName.c_str(), current.GetString());
 
-            WalkGuard padGuard;
+            WalkGuard padGuard(kMaxObjectWalk);
             auto padRecord = std::make_unique<PadRecord>();
-            for (std::int32_t padStatus =
-                     TGetFirstCompGraphicPad(&context, refDes.c_str(), graphicName.c_str(), padRecord.get());
-                 padStatus == 0; padStatus = TGetNextCompGraphicPad(&context, padRecord.get())) {
+            std::int32_t padStatus =
+                TGetFirstCompGraphicPad(&context, refDes.c_str(), graphicName.c_str(), padRecord.get());
+            for (; padStatus == 0; padStatus = TGetNextCompGraphicPad(&context, padRecord.get())) {
                 padGuard.Step();
                 auto pad = std::make_unique<QenPad>(GenPoint(padRecord->x, padRecord->y), padRecord->rotation,
                                                     padRecord->padStyleId, padRecord->padNumber);
@@ -320,21 +322,24 @@ bool ReadPatternGraphicsFromHost(const ComponentRecord& record, QenPattern& patt
                     padRecord = std::make_unique<PadRecord>();
                 }
             }
+            EndOfWalk(padStatus);
 
-            WalkGuard itemGuard;
-            for (std::int32_t itemStatus =
-                     TGetFirstCompGraphicItem(&context, refDes.c_str(), graphicName.c_str(), item.get());
-                 itemStatus == 0; itemStatus = TGetNextCompGraphicItem(&context, item.get())) {
+            WalkGuard itemGuard(kMaxObjectWalk);
+            std::int32_t itemStatus =
+                TGetFirstCompGraphicItem(&context, refDes.c_str(), graphicName.c_str(), item.get());
+            for (; itemStatus == 0; itemStatus = TGetNextCompGraphicItem(&context, item.get())) {
                 itemGuard.Step();
                 const bool keep = record.flipped != 0 ? IsItemOnMirroredReferenceLayer(*item, attributes)
                                                       : IsItemOnReferenceLayer(*item, attributes);
                 if (keep)
                     AddGraphicItemFromHost(*graphics, *item);
             }
+            EndOfWalk(itemStatus);
             if (isCurrent)
                 graphics->ToLocal(record.flipped != 0, record.rotation, origin);
             pattern.AddGraphics(graphics.release());
         }
+        EndOfWalk(status);
 
         std::int32_t orientationStatus = 0;
         for (int o = 0; o < kOrientations; ++o) {
@@ -454,7 +459,15 @@ bool ConnectPadToHostNet(QenPad& pad)
     QenNet* net = nets->GetQenNet(hostNetId);
     if (net == nullptr) {
         auto made = std::make_unique<QenNet>(static_cast<short>(hostNetId));
-        const bool added = ReadNetByIdFromHost(*made, hostNetId);
+        bool added = false;
+        try {
+            added = ReadNetByIdFromHost(*made, hostNetId);
+        } catch (const HostFailure&) {
+            // A net the manager took before its attributes failed is the manager's.
+            if (nets->GetQenNet(hostNetId) == made.get())
+                made.release();
+            throw;
+        }
         if (!added)
             return false;
         net = made.release();
@@ -491,8 +504,9 @@ bool CreateCompInstanceFromHost(const ComponentRecord& record, QenComponent& def
         instance->AssignPadNets(padNets);
         try {
             for (QenPad* pad : instance->GetPads()) {
+                // A net the design refuses would leave the pad out of it: the load would be partial.
                 if (pad->netId != 0 && !ConnectPadToHostNet(*pad))
-                    break;
+                    RaiseHostFailure(kObjectRefused);
             }
         } catch (const HostFailure&) {
             // The instance goes with the failed load: its pads leave the nets first.
@@ -615,14 +629,15 @@ bool ReadCompPinsFromHost(const char* refDes)
     ZubContext& context = GetHostContext();
     auto& pending = GetPendingRecords();
     auto record = std::make_unique<PinRecord>();
-    WalkGuard guard;
-    for (std::int32_t status = TGetFirstCompPin(&context, refDes, record.get()); status == 0;
-         status = TGetNextCompPin(&context, record.get())) {
+    WalkGuard guard(kMaxObjectWalk);
+    std::int32_t status = TGetFirstCompPin(&context, refDes, record.get());
+    for (; status == 0; status = TGetNextCompPin(&context, record.get())) {
         guard.Step();
         pending.push_back(std::move(record));
         record = std::make_unique<PinRecord>();
         StepLoadProgress();
     }
+    EndOfWalk(status);
     return true;
 }
 
@@ -749,8 +764,13 @@ void ReadPadShapesFromHost(const PadRecord& pad)
     if (!rectangle.Overlaps(&design.GetBoardOutline()))
         return;
     PadShapeRecord shape;
-    if (TGetPadShapeByLayer(&GetHostContext(), static_cast<std::uint32_t>(pad.padStyleId), kTopLayer, &shape) != 0)
+    const std::int32_t shapeStatus =
+        TGetPadShapeByLayer(&GetHostContext(), static_cast<std::uint32_t>(pad.padStyleId), kTopLayer, &shape);
+    // A style without a shape on the top layer leaves the pad out; a failed answer ends the load.
+    if (shapeStatus == ZubNoMoreItems)
         return;
+    if (shapeStatus != 0)
+        RaiseHostFailure(shapeStatus);
     auto outline = std::make_unique<VaskoPoly>();
     outline->SetPolygon(&rectangle, true);
     design.GetFreePadOutlines().Add(outline.release());

@@ -137,7 +137,7 @@ std::int32_t ReadGridsFromHost(std::int32_t& index)
     std::int32_t wanted = index;
     int position = 0;
     GridRecord record;
-    WalkGuard guard;
+    WalkGuard guard(kMaxObjectWalk);
     std::int32_t status = TGetFirstGrid(&context, &record);
     for (; status == 0; status = TGetNextGrid(&context, &record)) {
         guard.Step();
@@ -192,12 +192,14 @@ std::int32_t ReadDesignInfoFromHost(DesignInfoRecord& record)
         if (GEN_CHECK(grids != nullptr)) {
             if (record.primaryGridInUse != 0) {
                 std::int32_t index = record.primaryGrid;
-                ReadGridsFromHost(index);
+                if (const std::int32_t gridStatus = ReadGridsFromHost(index); gridStatus != 0)
+                    return gridStatus;
                 grids->SetCurrentGrid(index);
                 grids->UsePrimaryGrid((record.primaryGridInUse & 0xFF) != 0);
             } else {
                 std::int32_t index = record.alternateGrid;
-                ReadGridsFromHost(index);
+                if (const std::int32_t gridStatus = ReadGridsFromHost(index); gridStatus != 0)
+                    return gridStatus;
                 grids->SetOrigin(GenPoint(record.gridOriginX, record.gridOriginY));
                 grids->SetAlternateGrid(index);
             }
@@ -222,7 +224,7 @@ void ReadPolyPointsFromHost(const ItemRecord& item)
     ZubContext& context = GetHostContext();
     AppPoly polygon;
     PointRecord point;
-    WalkGuard guard;
+    WalkGuard guard(kMaxObjectWalk);
     std::int32_t status = TGetFirstPolyPoint(&context, static_cast<std::uint32_t>(item.poly.id), &point);
     for (; status == 0; status = TGetNextPolyPoint(&context, &point)) {
         guard.Step();

@@ -100,8 +100,16 @@ std::int32_t ReadRoomDetailsFromHost(QenRoom& room, std::int32_t roomId);
 inline constexpr int kMaxWalkLength = 1 << 24;
 // The attributes of one object, and the layers a rule names.
 inline constexpr int kMaxAttributeWalk = 1 << 16;
+// Every other walk over the parts of one object: the graphics, pads, items and pins of a
+// component, the points of a polygon, the members of a net class or a room, the grids.
+inline constexpr int kMaxObjectWalk = 1 << 16;
 inline constexpr int kMaxLayerNameWalk = 1000;
 // Raised when a walk runs past it.
 inline constexpr std::int32_t kRunawayWalk = 32258;
+// Lowers every bound of the load's walks to `cap` while it is not 0, so that a test meets
+// a host that never ends a walk without walking 65,536 steps; 0 restores the bounds.
+void CapWalkLimits(int cap);
+// The bound a walk of `limit` steps runs under.
+int WalkLimit(int limit);
 
 }  // namespace hostlink

@@ -37,14 +37,16 @@ inline QenNetMgr* NetManager()
     return dynamic_cast<QenNetMgr*>(Document().GetNetMgr());
 }
 
-// Counts the steps of one walk and ends a walk the host never ends.
+// Counts the steps of one walk and ends a walk the host never ends. Each step also lets
+// a Cancel of the progress dialog through, so no walk can hold the user.
 class WalkGuard {
 public:
-    explicit WalkGuard(int limit = kMaxWalkLength) : left(limit) {}
+    explicit WalkGuard(int limit = kMaxWalkLength) : left(WalkLimit(limit)) {}
     void Step()
     {
         if (--left < 0)
             RaiseHostFailure(kRunawayWalk);
+        PollLoadCancel();
     }
 
 private:
@@ -57,8 +59,24 @@ inline bool FitsSetId(std::int32_t id)
     return id >= 0 && id <= std::numeric_limits<std::int16_t>::max();
 }
 
+// The statuses that end a walk: "no more" layers, nets, items, net classes, class-to-class
+// rules, rooms, room points or components. Any other status of a walk is a failure: a walk
+// that stopped at it would leave the design loaded in part.
+inline bool IsWalkEnd(std::int32_t status)
+{
+    return status >= ZubNoMoreLayers && status <= ZubNoMoreComponents;
+}
+
+// The status that ended a walk; raised when it is no end.
+inline std::int32_t EndOfWalk(std::int32_t status)
+{
+    if (!IsWalkEnd(status))
+        RaiseHostFailure(status);
+    return status;
+}
+
 // The attribute walk of one owner: each record of the first/next pair is given to take
-// while the status is 0; any other status ends it. Answers the end status.
+// while the status is 0. Answers the end status; any other status is raised.
 template <typename First, typename Next, typename Take>
 std::int32_t WalkHostAttributes(First first, Next next, Take take)
 {
@@ -66,7 +84,7 @@ std::int32_t WalkHostAttributes(First first, Next next, Take take)
     WalkGuard guard(kMaxAttributeWalk);
     for (std::int32_t status = first(&record);; status = next(&record)) {
         if (status != 0)
-            return status;
+            return EndOfWalk(status);
         guard.Step();
         take(static_cast<const AttributeRecord&>(record));
     }

@@ -30,6 +30,22 @@ void ResetLoadReaders();
 
 namespace {
 
+int walkLimitCap = 0;
+
+}  // namespace
+
+void CapWalkLimits(int cap)
+{
+    walkLimitCap = cap > 0 ? cap : 0;
+}
+
+int WalkLimit(int limit)
+{
+    return walkLimitCap > 0 && walkLimitCap < limit ? walkLimitCap : limit;
+}
+
+namespace {
+
 constexpr int kLoadingMessage = 21045;
 constexpr unsigned kProgressTemplate = 206;
 constexpr int kLoadingTitle = 21047;
@@ -77,6 +93,13 @@ void RebuildConnections(Design& document)
     ACursor::EndWaitCursor();
 }
 
+// A reader that answers false left an object of the host out: the load would be partial.
+void RequireWhole(bool read)
+{
+    if (!read)
+        RaiseHostFailure(kObjectRefused);
+}
+
 void ReadDesign(PlacementDesign& design, std::unique_ptr<ProgressScope>& progress)
 {
     const std::int32_t openStatus = OpenHostDesign();
@@ -105,11 +128,11 @@ void ReadDesign(PlacementDesign& design, std::unique_ptr<ProgressScope>& progres
     ReadLayersFromHost();
     Step();
     if (IsPcbTopic()) {
-        ReadPcbComponentsFromHost();
-        ReadRoomsFromHost();
+        RequireWhole(ReadPcbComponentsFromHost());
+        RequireWhole(ReadRoomsFromHost());
     } else {
-        ReadNetsFromHost();
-        ReadComponentsFromHost();
+        RequireWhole(ReadNetsFromHost());
+        RequireWhole(ReadComponentsFromHost());
     }
     Step();
     ReadNetClassesFromHost();
@@ -118,6 +141,7 @@ void ReadDesign(PlacementDesign& design, std::unique_ptr<ProgressScope>& progres
     Step();
     if (IsPcbTopic())
         RebuildConnections(document);
+    design.GetHostInventory().TakeFromDesign(design);
 }
 
 }  // namespace
@@ -128,6 +152,10 @@ bool LoadDesignFromHost()
     if (!GEN_CHECK(design != nullptr))
         return true;
     ResetLoadReaders();
+    // A load that failed between naming a pattern and its definition left the counter
+    // running: the next load would give its first definition that suffix.
+    PatternNameCounter() = 0;
+    design->GetHostInventory().Clear();
     std::int32_t status = 0;
     std::unique_ptr<ProgressScope> progress;
     try {

@@ -171,6 +171,24 @@ bool MergeAttributeDataInterface::ModifyLocal(MAttribute*, MAttribute*)
     return false;
 }
 
+bool MergeAttributeDataInterface::MayDeleteOnHost(const MAttribute& hostItem)
+{
+    const HostInventory* inventory = CurrentHostInventory();
+    return inventory != nullptr && inventory->Knows(owner, FieldText(hostItem.name));
+}
+
+void MergeAttributeDataInterface::AddedOnHost(const MAttribute& item)
+{
+    if (HostInventory* inventory = CurrentHostInventory())
+        inventory->Remember(owner, FieldText(item.name));
+}
+
+void MergeAttributeDataInterface::DeletedOnHost(const MAttribute& item)
+{
+    if (HostInventory* inventory = CurrentHostInventory())
+        inventory->Forget(owner, FieldText(item.name));
+}
+
 // The subclasses: the owner's keys before the record in every call but the next.
 
 #define HOSTLINK_BIND(Name, First, Next, Delete, Add, Modify, ...)                               \
@@ -185,6 +203,7 @@ MergeCompAttributeDataInterface::MergeCompAttributeDataInterface(ZubContext* con
                                                                  const char* refDes)
     : MergeAttributeDataInterface(context, updater, localList), text(refDes != nullptr ? refDes : "")
 {
+    owner = {HostInventory::List::CompAttribute, 0, 0, text};
 }
 HOSTLINK_BIND(MergeCompAttributeDataInterface, TGetFirstCompAttribute, TGetNextCompAttribute, TDeleteCompAttribute,
               TAddCompAttribute, TModifyCompAttribute, text.c_str(), )
@@ -194,6 +213,7 @@ MergeNetAttributeDataInterface::MergeNetAttributeDataInterface(ZubContext* conte
                                                                std::int32_t netId)
     : MergeAttributeDataInterface(context, updater, localList), id1(static_cast<std::uint32_t>(netId))
 {
+    owner = {HostInventory::List::NetAttribute, netId};
 }
 HOSTLINK_BIND(MergeNetAttributeDataInterface, TGetFirstNetAttribute, TGetNextNetAttribute, TDeleteNetAttribute,
               TAddNetAttribute, TModifyNetAttribute, id1, )
@@ -204,6 +224,7 @@ MergeNetLayerRulesDataInterface::MergeNetLayerRulesDataInterface(ZubContext* con
     : MergeAttributeDataInterface(context, updater, localList), id1(static_cast<std::uint32_t>(netId)),
       text(layerName != nullptr ? layerName : "")
 {
+    owner = {HostInventory::List::NetLayerRule, netId, 0, text};
 }
 HOSTLINK_BIND(MergeNetLayerRulesDataInterface, TGetFirstNetLayerRule, TGetNextNetLayerRule, TDeleteNetLayerRule,
               TAddNetLayerRule, TModifyNetLayerRule, id1, text.c_str(), )
@@ -213,6 +234,7 @@ MergeLayerAttributeDataInterface::MergeLayerAttributeDataInterface(ZubContext* c
                                                                    std::int32_t layerId)
     : MergeAttributeDataInterface(context, updater, localList), id1(static_cast<std::uint32_t>(layerId))
 {
+    owner = {HostInventory::List::LayerAttribute, layerId};
 }
 HOSTLINK_BIND(MergeLayerAttributeDataInterface, TGetFirstLayerAttribute, TGetNextLayerAttribute,
               TDeleteLayerAttribute, TAddLayerAttribute, TModifyLayerAttribute, id1, )
@@ -222,6 +244,7 @@ MergeNetClassAttributeDataInterface::MergeNetClassAttributeDataInterface(ZubCont
                                                                          std::int32_t netClassId)
     : MergeAttributeDataInterface(context, updater, localList), id1(static_cast<std::uint32_t>(netClassId))
 {
+    owner = {HostInventory::List::NetClassAttribute, netClassId};
 }
 HOSTLINK_BIND(MergeNetClassAttributeDataInterface, TGetFirstNetClassAttribute, TGetNextNetClassAttribute,
               TDeleteNetClassAttribute, TAddNetClassAttribute, TModifyNetClassAttribute, id1, )
@@ -233,6 +256,7 @@ MergeNetClassLayerRulesDataInterface::MergeNetClassLayerRulesDataInterface(ZubCo
     : MergeAttributeDataInterface(context, updater, localList), id1(static_cast<std::uint32_t>(netClassId)),
       text(layerName != nullptr ? layerName : "")
 {
+    owner = {HostInventory::List::NetClassLayerRule, netClassId, 0, text};
 }
 HOSTLINK_BIND(MergeNetClassLayerRulesDataInterface, TGetFirstNetClassLayerRule, TGetNextNetClassLayerRule,
               TDeleteNetClassLayerRule, TAddNetClassLayerRule, TModifyNetClassLayerRule, id1, text.c_str(), )
@@ -243,6 +267,7 @@ MergeClassToClassAttributeDataInterface::MergeClassToClassAttributeDataInterface
     : MergeAttributeDataInterface(context, updater, localList), id1(static_cast<std::uint32_t>(firstId)),
       id2(static_cast<std::uint32_t>(secondId))
 {
+    owner = {HostInventory::List::ClassToClassAttribute, firstId, secondId};
 }
 HOSTLINK_BIND(MergeClassToClassAttributeDataInterface, TGetFirstClassToClassAttribute,
               TGetNextClassToClassAttribute, TDeleteClassToClassAttribute, TAddClassToClassAttribute,
@@ -254,6 +279,7 @@ MergeClassToClassLayerRuleDataInterface::MergeClassToClassLayerRuleDataInterface
     : MergeAttributeDataInterface(context, updater, localList), id1(static_cast<std::uint32_t>(firstId)),
       id2(static_cast<std::uint32_t>(secondId)), text(layerName != nullptr ? layerName : "")
 {
+    owner = {HostInventory::List::ClassToClassLayerRule, firstId, secondId, text};
 }
 HOSTLINK_BIND(MergeClassToClassLayerRuleDataInterface, TGetFirstClassToClassLayerRule,
               TGetNextClassToClassLayerRule, TDeleteClassToClassLayerRule, TAddClassToClassLayerRule,
@@ -264,6 +290,7 @@ MergeRoomAttributeDataInterface::MergeRoomAttributeDataInterface(ZubContext* con
                                                                  std::int32_t roomId)
     : MergeAttributeDataInterface(context, updater, localList), id1(static_cast<std::uint32_t>(roomId))
 {
+    owner = {HostInventory::List::RoomAttribute, roomId};
 }
 HOSTLINK_BIND(MergeRoomAttributeDataInterface, TGetFirstRoomAttribute, TGetNextRoomAttribute,
               TDeleteRoomAttribute, TAddRoomAttribute, TModifyRoomAttribute, id1, )
@@ -377,6 +404,16 @@ struct OwnerCalls {
         }
         return ZubIllegalOperation;
     }
+    // The host list of the owner's rules on one layer, as the inventory names it.
+    HostInventory::Owner RulesOwner(const char* layer) const
+    {
+        HostInventory::List list = HostInventory::List::NetLayerRule;
+        if (kind == RuleOwnerKind::NetClass)
+            list = HostInventory::List::NetClassLayerRule;
+        else if (kind == RuleOwnerKind::ClassToClass)
+            list = HostInventory::List::ClassToClassLayerRule;
+        return {list, static_cast<std::int32_t>(id1), static_cast<std::int32_t>(id2), layer};
+    }
     // Net classes count a layer as theirs only when it holds a rule.
     bool HasLocalRules(const AttrMgr* rules) const
     {
@@ -394,18 +431,24 @@ std::unique_ptr<MergeDialogUpdater> UpdaterFor(RuleOwnerKind kind)
     return nullptr;
 }
 
-// Deletes every host rule of one layer. The walk goes on from the deleted rule's
-// successor; it is bounded, so a host that answers success and keeps the rule cannot
-// hold the write-back.
+// Deletes every host rule of one layer that QEN read there; the others stay. The walk
+// goes on from the deleted rule's successor; it is bounded, so a host that answers
+// success and keeps the rule cannot hold the write-back.
 std::int32_t DeleteHostLayerRules(const OwnerCalls& calls, ZubContext* context, const char* layer)
 {
+    HostInventory* inventory = CurrentHostInventory();
+    const HostInventory::Owner owner = calls.RulesOwner(layer);
     MAttribute record;
     std::int32_t status = calls.FirstRule(context, layer, &record);
     for (int walked = 0; status == 0; ++walked) {
         if (walked >= kMaxWalkLength)
             return kRunawayWalk;
-        if (const std::int32_t deleted = calls.DeleteRule(context, layer, &record); deleted != 0)
-            return deleted;
+        const std::string name = FieldText(record.name);
+        if (inventory != nullptr && inventory->Knows(owner, name)) {
+            if (const std::int32_t deleted = calls.DeleteRule(context, layer, &record); deleted != 0)
+                return deleted;
+            inventory->Forget(owner, name);
+        }
         status = calls.NextRule(context, &record);
     }
     return 0;
@@ -450,6 +493,8 @@ std::int32_t WriteOwnerRules(RuleOwnerKind kind, std::int32_t id1, std::int32_t 
             MergeAttributeDataInterface::FillFromAttr(*rule, false, &record);
             if (const std::int32_t status = calls.AddRule(context, layer.GetString(), &record); status != 0)
                 return status;
+            if (HostInventory* inventory = CurrentHostInventory())
+                inventory->Remember(calls.RulesOwner(layer.GetString()), FieldText(record.name));
         }
     }
     return 0;

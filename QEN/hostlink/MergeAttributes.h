@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QEN/hostlink/HostInventory.h"
 #include "QEN/hostlink/MergeData.h"
 
 #include <cstdint>
@@ -32,6 +33,11 @@ public:
     bool DeleteLocal(MAttribute* item) override;
     bool AddLocal(MAttribute* item) override;
     bool ModifyLocal(MAttribute* first, MAttribute* second) override;
+    // Only attributes the design's inventory holds for this owner are deleted on the host;
+    // what the merge adds or deletes there is entered or taken out.
+    bool MayDeleteOnHost(const MAttribute& hostItem) override;
+    void AddedOnHost(const MAttribute& item) override;
+    void DeletedOnHost(const MAttribute& item) override;
 
     // The record of one local attribute: id -1; the further text 1 only when it differs
     // from the value, or always for the design's own attributes. A text longer than its
@@ -50,6 +56,8 @@ protected:
     virtual std::int32_t ModifyCall(MAttribute* record) = 0;
     // The design's own records carry their further text 1 even when it equals the value.
     bool designForm = false;
+    // The host list this interface merges, as the inventory names it.
+    HostInventory::Owner owner {HostInventory::List::DesignAttribute};
 
 private:
     const std::vector<Attr*>* localList;

@@ -11,7 +11,10 @@
 #include "platform/Window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
+#include <numbers>
 #include <string>
 
 namespace hostlink {
@@ -32,6 +35,32 @@ AString FirstKeyMissingFrom(const Map& keys, const Map& other)
             return entry.first;
     }
     return AString();
+}
+
+// The point about which a turn by delta (tenths of a degree, counter-clockwise) carries a
+// component from `from` to `to`: one rotate then leaves it turned where the user put it,
+// to the unit the host rounds to. None for a whole number of turns, or when the point
+// lies beyond the coordinates the host takes.
+bool PivotCarrying(const ZubPoint& from, const ZubPoint& to, std::int32_t delta, ZubPoint* pivot)
+{
+    const double angle = (delta % 3600) * std::numbers::pi / 1800.0;
+    const double c = std::cos(angle);
+    const double s = std::sin(angle);
+    const double det = 2.0 - 2.0 * c;
+    if (det < 1e-9)
+        return false;
+    // The pivot p solves (I - R) p = to - R from.
+    const double rx = to.x - (c * from.x - s * from.y);
+    const double ry = to.y - (s * from.x + c * from.y);
+    const double px = std::round(((1.0 - c) * rx - s * ry) / det);
+    const double py = std::round((s * rx + (1.0 - c) * ry) / det);
+    constexpr double kLow = std::numeric_limits<std::int32_t>::min();
+    constexpr double kHigh = std::numeric_limits<std::int32_t>::max();
+    if (!(px >= kLow && px <= kHigh && py >= kLow && py <= kHigh))
+        return false;
+    pivot->x = static_cast<std::int32_t>(px);
+    pivot->y = static_cast<std::int32_t>(py);
+    return true;
 }
 
 }  // namespace
@@ -122,15 +151,34 @@ std::int32_t MergeComponentDataInterface::AddOnHost(MComponent* localItem)
     return TPlaceComponent(context, localItem);
 }
 
+// Each request leaves the component in a placement the user made: a turn and a move go
+// as one rotate about the point that carries the component to its new place, and a
+// component that is still to be moved is moved before it is turned or flipped there. A
+// write that stops between two requests never leaves a component turned at its old place.
 std::int32_t MergeComponentDataInterface::ModifyOnHost(MComponent* hostItem, MComponent* localItem)
 {
+    const auto moveFirst = [&]() -> std::int32_t {
+        if (hostItem->x == localItem->x && hostItem->y == localItem->y)
+            return 0;
+        hostItem->x = localItem->x;
+        hostItem->y = localItem->y;
+        return TModifyComponent(context, hostItem);
+    };
     if (localItem->rotation != hostItem->rotation) {
-        const ZubPoint about {hostItem->x, hostItem->y};
         const std::int32_t delta = localItem->rotation - hostItem->rotation;
+        ZubPoint about {hostItem->x, hostItem->y};
+        const bool moved = hostItem->x != localItem->x || hostItem->y != localItem->y;
+        if (moved && !PivotCarrying(about, {localItem->x, localItem->y}, delta, &about)) {
+            if (const std::int32_t status = moveFirst(); status != 0)
+                return status;
+            about = {hostItem->x, hostItem->y};
+        }
         if (const std::int32_t status = TRotateComponent(context, delta, &about, hostItem); status != 0)
             return status;
     }
     if (localItem->flipped != hostItem->flipped) {
+        if (const std::int32_t status = moveFirst(); status != 0)
+            return status;
         const ZubPoint about {hostItem->x, hostItem->y};
         if (const std::int32_t status = TFlipComponent(context, &about, hostItem); status != 0)
             return status;

@@ -25,8 +25,8 @@ public:
     bool GetNextLocal(MComponent* out) override;
     std::int32_t DeleteOnHost(MComponent* hostItem) override;
     std::int32_t AddOnHost(MComponent* localItem) override;
-    // Turns, then flips the host's component where QEN's differs, then sends the fixed
-    // state, the location and the graphics with a modify.
+    // Turns, then flips the host's component where QEN's differs, each at the place QEN
+    // gives it, then sends the fixed state, the location and the graphics with a modify.
     std::int32_t ModifyOnHost(MComponent* hostItem, MComponent* localItem) override;
     bool DeleteLocal(MComponent* item) override;
     bool AddLocal(MComponent* item) override;

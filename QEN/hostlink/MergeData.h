@@ -110,6 +110,18 @@ public:
     virtual bool AddLocal(Item* item) = 0;
     virtual bool ModifyLocal(Item* first, Item* second) = 0;
 
+    // Whether an entry only the host holds may be deleted there. An interface that knows
+    // which entries QEN read answers false for the others: what QEN never read is not
+    // the user's to delete.
+    virtual bool MayDeleteOnHost(const Item& hostItem)
+    {
+        (void)hostItem;
+        return true;
+    }
+    // Told of each entry the merge added to the host and each it deleted there.
+    virtual void AddedOnHost(const Item& item) { (void)item; }
+    virtual void DeletedOnHost(const Item& item) { (void)item; }
+
     // Fills the host map; the status that ended the host's walk (32163 at a normal end),
     // or 32002 when the user cancelled.
     virtual std::int32_t ReadHostList()
@@ -213,18 +225,22 @@ public:
         for (auto& [key, item] : *a) {
             auto found = b->find(key);
             std::int32_t status = 0;
-            if (found == b->end())
+            if (found == b->end()) {
                 status = AddOnHost(&item);
-            else if (ItemsDiffer(item, found->second))
+                if (status == 0)
+                    AddedOnHost(item);
+            } else if (ItemsDiffer(item, found->second)) {
                 status = ModifyOnHost(&found->second, &item);
+            }
             if (status != 0)
                 return status;
         }
         for (auto& [key, item] : *b) {
-            if (a->find(key) != a->end())
+            if (a->find(key) != a->end() || !MayDeleteOnHost(item))
                 continue;
             if (const std::int32_t status = DeleteOnHost(&item); status != 0)
                 return status;
+            DeletedOnHost(item);
         }
         return 0;
     }
@@ -277,15 +293,25 @@ private:
     }
     std::int32_t AddFirst(Map& map, bool toHost)
     {
-        if (toHost)
-            return AddOnHost(&map.begin()->second);
-        return AddLocal(&map.begin()->second) ? 0 : kMergeLocalFailed;
+        Item& item = map.begin()->second;
+        if (!toHost)
+            return AddLocal(&item) ? 0 : kMergeLocalFailed;
+        const std::int32_t status = AddOnHost(&item);
+        if (status == 0)
+            AddedOnHost(item);
+        return status;
     }
     std::int32_t DeleteFirst(Map& map, bool toHost)
     {
-        if (toHost)
-            return DeleteOnHost(&map.begin()->second);
-        return DeleteLocal(&map.begin()->second) ? 0 : kMergeLocalFailed;
+        Item& item = map.begin()->second;
+        if (!toHost)
+            return DeleteLocal(&item) ? 0 : kMergeLocalFailed;
+        if (!MayDeleteOnHost(item))
+            return 0;
+        const std::int32_t status = DeleteOnHost(&item);
+        if (status == 0)
+            DeletedOnHost(item);
+        return status;
     }
 };
 

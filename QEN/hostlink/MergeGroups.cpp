@@ -1,5 +1,6 @@
 #include "QEN/hostlink/MergeGroups.h"
 
+#include "QEN/hostlink/HostInventory.h"
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostReaders.h"
 #include "QEN/hostlink/MergeAttributes.h"
@@ -92,11 +93,32 @@ NetNameHash MembersOf(const NetClass& netClass, NetMgr& nets)
     return hash;
 }
 
+// The entries of a host list that QEN read or put there; the others are never deleted.
+bool Known(const HostInventory::Owner& owner, const std::string& name)
+{
+    const HostInventory* inventory = CurrentHostInventory();
+    return inventory != nullptr && inventory->Knows(owner, name);
+}
+
+void Remember(const HostInventory::Owner& owner, const std::string& name)
+{
+    if (HostInventory* inventory = CurrentHostInventory())
+        inventory->Remember(owner, name);
+}
+
+void Forget(const HostInventory::Owner& owner, const std::string& name)
+{
+    if (HostInventory* inventory = CurrentHostInventory())
+        inventory->Forget(owner, name);
+}
+
 // Walks the host's members of the class; members the hash holds are taken out of it, the
-// others deleted when asked. 0 at the normal end of the walk, else its status.
+// others deleted when asked and QEN read them. 0 at the normal end of the walk, else its
+// status.
 std::int32_t WalkHostMembers(ZubContext* context, std::int32_t hostId, NetNameHash& hash, bool deleteOthers)
 {
     const auto id = static_cast<std::uint32_t>(hostId);
+    const HostInventory::Owner members {HostInventory::List::NetClassMember, hostId};
     NetRecord record;
     std::int32_t status = TGetFirstNetClassNet(context, id, &record);
     for (int walked = 0; status == 0; ++walked) {
@@ -104,8 +126,10 @@ std::int32_t WalkHostMembers(ZubContext* context, std::int32_t hostId, NetNameHa
             return kRunawayWalk;
         const std::string name = FieldText(record.name);
         GEN_CHECK(!name.empty());
-        if (!hash.Take(name) && deleteOthers)
-            TDeleteNetClassNet(context, id, &record);
+        if (!hash.Take(name) && deleteOthers && Known(members, name)) {
+            if (TDeleteNetClassNet(context, id, &record) == 0)
+                Forget(members, name);
+        }
         status = TGetNextNetClassNet(context, &record);
     }
     return status == ZubNoMoreNets ? 0 : status;
@@ -120,6 +144,8 @@ std::int32_t AddMissingMembers(ZubContext* context, std::int32_t hostId, NetName
         record.id = entry.id;
         CopyField(record.name, entry.name);
         status = TAddNetClassNet(context, static_cast<std::uint32_t>(hostId), &record);
+        if (status == 0)
+            Remember({HostInventory::List::NetClassMember, hostId}, entry.name);
     }
     return status;
 }
@@ -182,8 +208,11 @@ std::int32_t WriteNetClasses()
     const std::vector<NetClass*> locals = LocalClasses(*classes);
 
     const std::vector<HostClass> hostClasses = WalkHostClasses(context, [&](NetClassRecord& record) {
-        if (classes->FindByName(FieldText(record.name).c_str()) == nullptr)
-            TDeleteNetClass(context, &record);
+        const std::string name = FieldText(record.name);
+        if (classes->FindByName(name.c_str()) == nullptr && Known({HostInventory::List::NetClass}, name)) {
+            if (TDeleteNetClass(context, &record) == 0)
+                Forget({HostInventory::List::NetClass}, name);
+        }
     });
 
     // The id each class has on the host: the created class's, or that of the class the
@@ -198,8 +227,10 @@ std::int32_t WriteNetClasses()
         CopyField(record.name, NameOf(*netClass));
         record.memberCount = netClass->GetNetCount();
         status = TCreateNetClass(context, &record);
-        if (status == 0)
+        if (status == 0) {
             hostIds[netClass] = record.id;
+            Remember({HostInventory::List::NetClass}, NameOf(*netClass));
+        }
         else if (status == kClassAlreadyOnHost)
             hostIds[netClass] = HostIdOf(hostClasses, NameOf(*netClass), netClass->id);
         else
@@ -241,8 +272,12 @@ std::int32_t WriteClassToClass()
         const bool held = first != nullptr && second != nullptr &&
                           classes->GetClassToClassRecord(std::min(first->id, second->id),
                                                          std::max(first->id, second->id)) != nullptr;
-        if (!held)
-            TDeleteClassToClass(context, &record);
+        const std::string pair =
+            HostInventory::ClassPairName(FieldText(record.netClassName1), FieldText(record.netClassName2));
+        if (!held && Known({HostInventory::List::ClassToClass}, pair)) {
+            if (TDeleteClassToClass(context, &record) == 0)
+                Forget({HostInventory::List::ClassToClass}, pair);
+        }
         status = TGetNextClassToClass(context, &record);
     }
     const std::vector<HostClass> hostClasses = WalkHostClasses(context, [](NetClassRecord&) {});
@@ -273,8 +308,11 @@ std::int32_t WriteClassToClass()
         CopyField(created.netClassName2, pair.secondName);
         // A positive status (the host already holds the rule) still writes the rule's
         // attributes; a negative one is a failure.
-        if (const std::int32_t createStatus = TCreateClassToClass(context, &created); createStatus < 0)
+        const std::int32_t createStatus = TCreateClassToClass(context, &created);
+        if (createStatus < 0)
             return createStatus;
+        if (createStatus == 0)
+            Remember({HostInventory::List::ClassToClass}, HostInventory::ClassPairName(pair.firstName, pair.secondName));
         status = WriteOwnerRules(RuleOwnerKind::ClassToClass, pair.firstId, pair.secondId, *pair.attributes,
                                  *pair.layerRules);
         if (status != 0)
@@ -304,6 +342,7 @@ std::int32_t WriteIncludedComponents(ZubContext* context, QenRoom& room)
         return status;
 
     // Every change is tried; the first that fails is the step's result.
+    const HostInventory::Owner members {HostInventory::List::RoomMember, room.hostRoomId};
     std::int32_t firstFailure = 0;
     auto send = [&](const std::string& refDes, bool add) {
         ComponentRecord change;
@@ -312,11 +351,19 @@ std::int32_t WriteIncludedComponents(ZubContext* context, QenRoom& room)
                                       : TDeleteIncludedRoomComponent(context, roomId, &change);
         if (sent != 0 && firstFailure == 0)
             firstFailure = sent;
+        if (sent == 0 && add)
+            Remember(members, refDes);
+        return sent == 0;
     };
+    // A component QEN never read in the room is left there; one the host lists twice goes
+    // twice.
+    std::vector<std::string> deleted;
     for (const std::string& refDes : host) {
-        if (!Room::ListContainsName(&local, AString(refDes)))
-            send(refDes, false);
+        if (!Room::ListContainsName(&local, AString(refDes)) && Known(members, refDes) && send(refDes, false))
+            deleted.push_back(refDes);
     }
+    for (const std::string& refDes : deleted)
+        Forget(members, refDes);
     for (const AString& refDes : local) {
         const bool onHost = std::any_of(host.begin(), host.end(), [&](const std::string& name) {
             return GenStrCompareNoCase(name.c_str(), refDes.GetString()) == 0;

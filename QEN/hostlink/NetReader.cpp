@@ -53,10 +53,12 @@ std::vector<std::string> WalkLayerNames(First first, Next next)
     std::vector<std::string> names;
     LayerRecord record;
     WalkGuard guard(kMaxLayerNameWalk);
-    for (std::int32_t status = first(&record); status == 0; status = next(&record)) {
+    std::int32_t status = first(&record);
+    for (; status == 0; status = next(&record)) {
         guard.Step();
         names.push_back(FieldText(record.name));
     }
+    EndOfWalk(status);
     return names;
 }
 
@@ -89,7 +91,8 @@ bool ReadNetsFromHost()
     ZubContext& context = GetHostContext();
     NetRecord record;
     WalkGuard guard;
-    for (std::int32_t status = TGetFirstNet(&context, &record); status == 0; status = TGetNextNet(&context, &record)) {
+    std::int32_t status = TGetFirstNet(&context, &record);
+    for (; status == 0; status = TGetNextNet(&context, &record)) {
         guard.Step();
         StepLoadProgress();
         if (!FitsSetId(record.id))
@@ -103,6 +106,7 @@ bool ReadNetsFromHost()
         QenNet* added = net.release();
         ReadNetAttributesFromHost(record.id, *added);
     }
+    EndOfWalk(status);
     return true;
 }
 
@@ -129,9 +133,9 @@ void ReadNetClassNetsFromHost(std::int32_t hostClassId, NetClass& netClass)
         return;
     ZubContext& context = GetHostContext();
     NetRecord record;
-    WalkGuard guard;
-    for (std::int32_t status = TGetFirstNetClassNet(&context, static_cast<std::uint32_t>(hostClassId), &record);
-         status == 0; status = TGetNextNetClassNet(&context, &record)) {
+    WalkGuard guard(kMaxObjectWalk);
+    std::int32_t status = TGetFirstNetClassNet(&context, static_cast<std::uint32_t>(hostClassId), &record);
+    for (; status == 0; status = TGetNextNetClassNet(&context, &record)) {
         guard.Step();
         const std::string name = FieldText(record.name);
         if (!GEN_CHECK(!name.empty()))
@@ -145,12 +149,13 @@ void ReadNetClassNetsFromHost(std::int32_t hostClassId, NetClass& netClass)
             made->hostFlag = static_cast<std::uint8_t>(record.displayFlag & 0xFF);
             made->ShowConnections(0);
             if (!nets->Add(made.get()))
-                continue;
+                RaiseHostFailure(kObjectRefused);
             net = made.release();
             ReadNetAttributesFromHost(record.id, *net);
         }
         netClass.AddNet(net);
     }
+    EndOfWalk(status);
 }
 
 void ReadNetClassRulesFromHost(std::int32_t hostClassId, NetClass& netClass)
@@ -225,8 +230,8 @@ void ReadClassToClassFromHost()
     ZubContext& context = GetHostContext();
     ClassToClassRecord record;
     WalkGuard guard;
-    for (std::int32_t status = TGetFirstClassToClass(&context, &record); status == 0;
-         status = TGetNextClassToClass(&context, &record)) {
+    std::int32_t status = TGetFirstClassToClass(&context, &record);
+    for (; status == 0; status = TGetNextClassToClass(&context, &record)) {
         guard.Step();
         const std::string name1 = FieldText(record.netClassName1);
         const std::string name2 = FieldText(record.netClassName2);
@@ -250,6 +255,7 @@ void ReadClassToClassFromHost()
         if (GEN_CHECK(pair != nullptr && pair->layerRules != nullptr))
             layerRules.CopyTo(pair->layerRules.get());
     }
+    EndOfWalk(status);
 }
 
 std::int32_t ReadRoomDetailsFromHost(QenRoom& room, std::int32_t roomId)
@@ -257,7 +263,7 @@ std::int32_t ReadRoomDetailsFromHost(QenRoom& room, std::int32_t roomId)
     ZubContext& context = GetHostContext();
     const auto id = static_cast<std::uint32_t>(roomId);
     ComponentRecord component;
-    WalkGuard guard;
+    WalkGuard guard(kMaxObjectWalk);
     std::int32_t status = TGetFirstIncludedRoomComponent(&context, id, &component);
     for (; status == 0; status = TGetNextIncludedRoomComponent(&context, &component)) {
         guard.Step();
@@ -285,7 +291,8 @@ bool ReadRoomsFromHost()
     ZubContext& context = GetHostContext();
     RoomRecord record;
     WalkGuard guard;
-    for (std::int32_t status = TGetFirstRoom(&context, &record); status == 0; status = TGetNextRoom(&context, &record)) {
+    std::int32_t status = TGetFirstRoom(&context, &record);
+    for (; status == 0; status = TGetNextRoom(&context, &record)) {
         guard.Step();
         StepLoadProgress();
         auto* room = new QenRoom(record.x1, record.y1, record.x2, record.y2, FieldText(record.name).c_str(),
@@ -303,12 +310,13 @@ bool ReadRoomsFromHost()
         if (nets == nullptr || !nets->AddObject(room, 1, 1)) {
             rooms->RemoveRoom(room);
             delete room;
-            continue;
+            RaiseHostFailure(kObjectRefused);
         }
         DrawNowInColour(*room, colour);
-        if (ReadRoomDetailsFromHost(*room, record.id) != 0)
-            return false;
+        if (const std::int32_t details = ReadRoomDetailsFromHost(*room, record.id); details != 0)
+            RaiseHostFailure(details);
     }
+    EndOfWalk(status);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QEN/hostlink/HostInventory.h"
+
 class AppPoly;
 class CompInstance;
 class Constraint;
@@ -53,11 +55,16 @@ public:
     // design-manager pane is told to refresh its row.
     virtual void PostComponentRowUpdate(CompInstance& instance) = 0;
 
+    // What the design's load read from the host and its write-backs put there: the
+    // entries of host lists that a write-back may delete.
+    HostInventory& GetHostInventory() { return hostInventory; }
+
     // The current design, null when none is open.
     static PlacementDesign* Current() { return current; }
     static void SetCurrent(PlacementDesign* design) { current = design; }
 
 private:
+    HostInventory hostInventory;
     static inline PlacementDesign* current = nullptr;
 };
 

@@ -217,7 +217,9 @@ void QenPattern::RecomputeExtents()
             continue;
         AppPoly outline;
         GenRect outlineExtent = item->box;
-        if (item->GetPolygon(&outline, 0, 0, 0) && outline.GetCount() > 0)
+        // An arc's box already holds its width: the outline of its band would cost a polygon
+        // offset for each arc, minutes for a footprint drawn with many of them.
+        if (item->kind != VaskoObj::kVaskoArc && item->GetPolygon(&outline, 0, 0, 0) && outline.GetCount() > 0)
             outlineExtent = outline.GetBox();
         Join(extent, item->box);
         Join(itemExtent, outlineExtent);

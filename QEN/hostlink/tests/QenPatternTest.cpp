@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -353,3 +355,22 @@ TEST(QenPattern, TakesItsLengthFromItselfOrTheConfiguration)
 }
 
 }  // namespace
+
+// A graphics drawn with as many arcs as a host may give one graphics is measured by the
+// arcs' boxes, which hold their width: its item extent is their union.
+TEST(QenPattern, MeasuresManyArcsByTheirBoxes)
+{
+    Scene scene;
+    auto pattern = TwoGraphics();
+    GenRect expected;
+    for (int i = 0; i < 65536; ++i) {
+        VaskoArc* arc = VaskoArc::VaskoArcFromGeometry(GenPoint(i % 256 * 100, i / 256 * 100), 25400, 0, 1800, 2540);
+        ASSERT_NE(arc, nullptr);
+        expected = i == 0 ? arc->box : GenRect(std::min(expected.x1, arc->box.x1), std::min(expected.y1, arc->box.y1),
+                                                std::max(expected.x2, arc->box.x2), std::max(expected.y2, arc->box.y2));
+        pattern->GetCurrentGraphics()->AddItem(arc);
+    }
+    pattern->RecomputeExtents();
+    EXPECT_EQ(pattern->itemExtent, expected);
+    EXPECT_EQ(pattern->extent, expected);
+}

@@ -36,8 +36,10 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -177,8 +179,8 @@ public:
 };
 
 // U1 moved and turned by 90 degrees, U2 (at 900 on the host) flipped and turned back to
-// 0, R1 only fixed: in key order R1's modify; U1's rotate about its old location, then
-// its modify with the new location; U2's rotate by -900, flip, modify.
+// 0, R1 only fixed: in key order R1's modify; U1's rotate about the point that carries it
+// to its new location, then its modify; U2's rotate by -900, flip, modify.
 TEST_F(WriteBackTest, ComponentsAreTurnedFlippedAndModified)
 {
     CompInstance& u1 = Instance("U1");
@@ -203,8 +205,11 @@ TEST_F(WriteBackTest, ComponentsAreTurnedFlippedAndModified)
     ASSERT_EQ(sent.size(), 7u);
     EXPECT_EQ(TextParameter(sent[0], 8, 104), "RES") << "the host's own name goes back";
     EXPECT_EQ(IntParameter(sent[2], 0), 900);
-    EXPECT_EQ(IntParameter(sent[2], 10, 0), old.x);
-    EXPECT_EQ(IntParameter(sent[2], 10, 4), old.y);
+    // A quarter turn about the pivot takes the old location to the new one.
+    const std::int32_t px = IntParameter(sent[2], 10, 0);
+    const std::int32_t py = IntParameter(sent[2], 10, 4);
+    EXPECT_NEAR(px - (old.y - py), old.x + 254000, 1);
+    EXPECT_NEAR(py + (old.x - px), old.y, 1);
     EXPECT_EQ(IntParameter(sent[3], 8, 660), old.x + 254000);
     EXPECT_EQ(IntParameter(sent[4], 0), -900);
 
@@ -223,6 +228,82 @@ TEST_F(WriteBackTest, UnchangedComponentsStayAsTheHostHasThem)
     EXPECT_EQ(hostlink::WriteComponents(design->nets), 0);
     EXPECT_TRUE(Sent({"ZUB_TRotateComponent", "ZUB_TFlipComponent"}).empty());
     EXPECT_EQ(Snapshot().Dump(), before);
+}
+
+// A write of components moved, turned and flipped that the host stops after any of its
+// requests leaves each component either as the host had it or where and as the user turned
+// it: never turned at its old place, nor moved without its turn.
+TEST_F(WriteBackTest, AWriteStoppedAfterAnyRequestLeavesEachComponentAsTheUserPlacedIt)
+{
+    struct Placement {
+        std::int32_t x;
+        std::int32_t y;
+        std::int32_t rotation;
+    };
+    struct Edit {
+        const char* refDes;
+        std::int32_t dx;
+        std::int32_t dy;
+        std::int32_t rotation;
+        bool flip;
+    };
+    const Edit edits[] = {
+        {"U1", 254000, 0, 900, false},
+        {"U2", 0, -127001, 0, true},
+        {"R1", -50801, 25400, 2700, false},
+        {"C1", 12345, 0, 450, true},
+    };
+    std::map<std::string, Placement> before;
+    std::map<std::string, Placement> wanted;
+    auto edit = [&] {
+        for (const Edit& e : edits) {
+            CompInstance& instance = Instance(e.refDes);
+            before[e.refDes] = {instance.location.x, instance.location.y, instance.rotation};
+            instance.location.x += e.dx;
+            instance.location.y += e.dy;
+            instance.rotation = e.rotation;
+            if (e.flip)
+                instance.SetSide(instance.IsFlipped() ? 0 : 1);
+            wanted[e.refDes] = {instance.location.x, instance.location.y, e.rotation};
+        }
+    };
+    edit();
+    std::uint64_t requests = host->RequestCount();
+    {
+        WriteProgressForTest progress;
+        ASSERT_EQ(hostlink::WriteComponents(design->nets), 0);
+    }
+    requests = host->RequestCount() - requests;
+    HostDesign written = Snapshot();
+    for (const Edit& e : edits) {
+        const testsupport::HostComponent* c = written.FindComponent(e.refDes);
+        EXPECT_EQ(c->x, wanted[e.refDes].x) << e.refDes;
+        EXPECT_EQ(c->y, wanted[e.refDes].y) << e.refDes;
+        EXPECT_EQ(c->rotation, wanted[e.refDes].rotation) << e.refDes;
+    }
+
+    ZubScriptedAnswer stop;
+    stop.kind = ZubScriptedAnswer::kKill;
+    for (std::uint64_t served = 0; served < requests; ++served) {
+        SCOPED_TRACE("the host stops after " + std::to_string(served) + " requests");
+        TearDown();
+        SetUp();
+        edit();
+        host->InjectAtRequest(host->RequestCount() + served, stop);
+        {
+            WriteProgressForTest progress;
+            EXPECT_NE(hostlink::WriteComponents(design->nets), 0);
+        }
+        HostDesign after = Snapshot();
+        for (const Edit& e : edits) {
+            const testsupport::HostComponent* c = after.FindComponent(e.refDes);
+            const Placement& from = before[e.refDes];
+            const Placement& to = wanted[e.refDes];
+            const bool untouched = c->x == from.x && c->y == from.y && c->rotation == from.rotation;
+            const bool placed = std::abs(c->x - to.x) <= 2 && std::abs(c->y - to.y) <= 2 && c->rotation == to.rotation;
+            EXPECT_TRUE(untouched || placed) << e.refDes << " at " << c->x << "," << c->y << " rotation " << c->rotation;
+        }
+    }
 }
 
 // The component updater tells which phase runs, in order, and never goes back.
@@ -296,9 +377,9 @@ TEST_F(WriteBackTest, DifferentComponentsRefuseTheWrite)
     }
 }
 
-// A net's attributes: a value changed only in case is written, a new one added, a host
-// one deleted; its per-layer rules: a layer only the host has loses its rules, a layer
-// only QEN has gets them, and a length rule of 0 leaves the host's value.
+// A net's attributes: a value changed only in case is written, a new one added, one the
+// user deleted deleted; its per-layer rules: a layer the user emptied loses its rules, a
+// layer only QEN has gets them, and a length rule of 0 leaves the host's value.
 TEST_F(WriteBackTest, NetAttributesAndLayerRulesFollowTheModel)
 {
     const std::string padToPad = hostlink::ResourceText(14554);
@@ -309,7 +390,12 @@ TEST_F(WriteBackTest, NetAttributesAndLayerRulesFollowTheModel)
         gnd->layerRules.push_back(bottom);
         d.AddAttribute(gnd->layerRules.back().attributes, {0, padToPad, "10mil", "", "", 1});
     });
+    design.reset();
+    hostlink::CloseHostDesign();
+    design = std::make_unique<LoadTestDesign>();
+    ASSERT_FALSE(hostlink::LoadDesignFromHost());
     Net& gnd = NetNamed("GND");
+    delete gnd.GetAttrMgr()->Remove(gnd.GetAttrMgr()->FindByName("Obsolete"));
     gnd.GetAttrMgr()->FindByName("Width")->SetValue("20MIL");
     gnd.GetAttrMgr()->Add(NewAttr("Note", "star point"));
     gnd.GetLayerRules()->RemoveLayer("Top");
@@ -433,8 +519,9 @@ TEST_F(WriteBackTest, DesignAttributesAreMergedAndNotLostOnAFailure)
     EXPECT_NE(FindAttribute(after.attributes, "Clearance"), nullptr);
 }
 
-// A host-only class goes first; a class only QEN has is created and filled; when the
-// host already holds a class of the name under another id, that id is filled.
+// A class the host gained since the load stays, QEN never read it; a class only QEN has
+// is created and filled; when the host already holds a class of the name under another
+// id, that id is filled.
 TEST_F(WriteBackTest, NetClassesAndTheirMembers)
 {
     NetClassMgr& classes = *design->GetNetClassMgr();
@@ -459,7 +546,7 @@ TEST_F(WriteBackTest, NetClassesAndTheirMembers)
     WriteProgressForTest progress;
     EXPECT_EQ(hostlink::WriteNetClasses(), 0);
     HostDesign after = Snapshot();
-    EXPECT_EQ(after.FindNetClassByName("LEGACY"), nullptr);
+    EXPECT_NE(after.FindNetClassByName("LEGACY"), nullptr);
     const testsupport::HostNetClass* hostFast = after.FindNetClassByName("FAST");
     ASSERT_NE(hostFast, nullptr);
     EXPECT_EQ(hostFast->id, hostFastId);

@@ -1,0 +1,215 @@
+#include "QEN/hostlink/HostInventory.h"
+
+#include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/PlacementDesign.h"
+#include "QEN/hostlink/QenLayer.h"
+#include "QEN/hostlink/QenRoom.h"
+
+#include "cmn/core/AString.h"
+#include "cmn/model/document/Design.h"
+#include "cmn/model/objects/Attr.h"
+#include "cmn/model/objects/AttrMgr.h"
+#include "cmn/model/objects/LayerMgr.h"
+#include "cmn/model/objects/LayerRulesMgr.h"
+#include "cmn/model/objects/Net.h"
+#include "cmn/model/objects/NetClass.h"
+#include "cmn/model/objects/NetClassMgr.h"
+#include "cmn/model/objects/NetMgr.h"
+#include "cmn/model/objects/RoomMgr.h"
+#include "platform/AsciiCase.h"
+
+#include <utility>
+#include <vector>
+
+namespace hostlink {
+
+namespace {
+
+std::string Folded(std::string text)
+{
+    for (char& c : text)
+        c = platform::AsciiToUpper(c);
+    return text;
+}
+
+std::string NameOf(const Attr& attr)
+{
+    AString name;
+    attr.GetNameString(&name);
+    return name.GetString();
+}
+
+std::string NameOf(SetObj& object)
+{
+    char name[NetMgr::kObjectNameSize] {};
+    object.GetName(name, sizeof name, 0);
+    return name;
+}
+
+void RememberAttributes(HostInventory& inventory, const HostInventory::Owner& owner, const AttrMgr& attributes)
+{
+    for (const Attr* attr : attributes.Items()) {
+        if (attr != nullptr)
+            inventory.Remember(owner, NameOf(*attr));
+    }
+}
+
+void RememberLayerRules(HostInventory& inventory, HostInventory::Owner owner, const LayerRulesMgr& rules)
+{
+    std::vector<CString> layers;
+    rules.GetLayerNames(layers);
+    for (const CString& layer : layers) {
+        owner.text = layer.GetString();
+        if (const AttrMgr* attributes = rules.GetLayerRules(layer.GetString()))
+            RememberAttributes(inventory, owner, *attributes);
+    }
+}
+
+using List = HostInventory::List;
+
+void RememberNets(HostInventory& inventory, NetMgr& nets)
+{
+    std::vector<Net*> list;
+    for (SetObj* object = nets.GetFirst(); object != nullptr; object = nets.GetNext()) {
+        if (auto* net = dynamic_cast<Net*>(object))
+            list.push_back(net);
+    }
+    for (Net* net : list) {
+        if (const AttrMgr* attributes = net->GetAttrMgr())
+            RememberAttributes(inventory, {List::NetAttribute, net->id}, *attributes);
+        if (const LayerRulesMgr* rules = net->GetLayerRules())
+            RememberLayerRules(inventory, {List::NetLayerRule, net->id}, *rules);
+    }
+}
+
+void RememberComponents(HostInventory& inventory, NetMgr& nets)
+{
+    std::unique_ptr<NetMgr::ObjectIterator> walk = nets.CreateObjectIterator();
+    while (DrawObj* object = walk != nullptr ? walk->Next() : nullptr) {
+        if (auto* instance = dynamic_cast<CompInstance*>(object))
+            RememberAttributes(inventory, {List::CompAttribute, 0, 0, instance->GetRefDes().GetString()},
+                               instance->GetAttributes());
+    }
+}
+
+void RememberNetClasses(HostInventory& inventory, NetClassMgr& classes, NetMgr* nets)
+{
+    std::vector<NetClass*> list;
+    for (SetObj* object = classes.GetFirst(); object != nullptr; object = classes.GetNext()) {
+        if (auto* netClass = dynamic_cast<NetClass*>(object))
+            list.push_back(netClass);
+    }
+    for (NetClass* netClass : list) {
+        inventory.Remember({List::NetClass}, NameOf(*netClass));
+        for (int i = 0; nets != nullptr && i < netClass->GetNetCount(); ++i) {
+            if (SetObj* net = nets->GetById(netClass->GetNetId(i)))
+                inventory.Remember({List::NetClassMember, netClass->id}, NameOf(*net));
+        }
+        RememberAttributes(inventory, {List::NetClassAttribute, netClass->id}, netClass->GetAttrs());
+        RememberLayerRules(inventory, {List::NetClassLayerRule, netClass->id}, netClass->GetLayerRules());
+    }
+    for (int i = 0; i < classes.GetClassToClassCount(); ++i) {
+        const ClassToClassRule& rule = classes.GetClassToClassAt(i);
+        const std::string first = classes.GetNameStringById(static_cast<short>(rule.firstId)).GetString();
+        const std::string second = classes.GetNameStringById(static_cast<short>(rule.secondId)).GetString();
+        inventory.Remember({List::ClassToClass}, HostInventory::ClassPairName(first, second));
+        if (rule.attributes != nullptr)
+            RememberAttributes(inventory, {List::ClassToClassAttribute, rule.firstId, rule.secondId},
+                               *rule.attributes);
+        if (rule.layerRules != nullptr)
+            RememberLayerRules(inventory, {List::ClassToClassLayerRule, rule.firstId, rule.secondId},
+                               *rule.layerRules);
+    }
+}
+
+void RememberRooms(HostInventory& inventory, RoomMgr& rooms)
+{
+    for (Room* room : rooms.GetRooms()) {
+        auto* qenRoom = dynamic_cast<QenRoom*>(room);
+        if (qenRoom == nullptr)
+            continue;
+        for (const AString& refDes : *qenRoom->GetComponentList())
+            inventory.Remember({List::RoomMember, qenRoom->hostRoomId}, refDes.GetString());
+        RememberAttributes(inventory, {List::RoomAttribute, qenRoom->hostRoomId}, *qenRoom->GetAttributes());
+    }
+}
+
+}  // namespace
+
+std::string HostInventory::Key(const Owner& owner, const std::string& name)
+{
+    std::string key;
+    key.reserve(16 + owner.text.size() + name.size());
+    key += static_cast<char>(owner.list);
+    key += std::to_string(owner.id1);
+    key += ':';
+    key += std::to_string(owner.id2);
+    key += ':';
+    key += Folded(owner.text);
+    key += '\0';
+    key += Folded(name);
+    return key;
+}
+
+std::string HostInventory::ClassPairName(const std::string& first, const std::string& second)
+{
+    std::string a = Folded(first);
+    std::string b = Folded(second);
+    if (b < a)
+        std::swap(a, b);
+    return a + '\0' + b;
+}
+
+void HostInventory::Remember(const Owner& owner, const std::string& name)
+{
+    entries.insert(Key(owner, name));
+}
+
+void HostInventory::Forget(const Owner& owner, const std::string& name)
+{
+    entries.erase(Key(owner, name));
+}
+
+bool HostInventory::Knows(const Owner& owner, const std::string& name) const
+{
+    return entries.count(Key(owner, name)) != 0;
+}
+
+void HostInventory::Clear()
+{
+    entries.clear();
+}
+
+void HostInventory::TakeFromDesign(PlacementDesign& design)
+{
+    Clear();
+    Design& document = design.GetDocument();
+    if (const AttrMgr* attributes = document.GetAttrMgr())
+        RememberAttributes(*this, {List::DesignAttribute}, *attributes);
+    if (LayerMgr* layers = document.GetLayerMgr()) {
+        std::vector<QenLayer*> list;
+        for (Layer* layer = layers->First(); layer != nullptr; layer = layers->Next()) {
+            if (auto* qenLayer = dynamic_cast<QenLayer*>(layer))
+                list.push_back(qenLayer);
+        }
+        for (QenLayer* layer : list)
+            RememberAttributes(*this, {List::LayerAttribute, layer->id}, layer->GetAttrs());
+    }
+    NetMgr* nets = document.GetNetMgr();
+    if (nets != nullptr) {
+        RememberNets(*this, *nets);
+        RememberComponents(*this, *nets);
+    }
+    if (NetClassMgr* classes = document.GetNetClassMgr())
+        RememberNetClasses(*this, *classes, nets);
+    if (RoomMgr* rooms = document.GetRoomMgr())
+        RememberRooms(*this, *rooms);
+}
+
+HostInventory* CurrentHostInventory()
+{
+    PlacementDesign* design = PlacementDesign::Current();
+    return design != nullptr ? &design->GetHostInventory() : nullptr;
+}
+
+}  // namespace hostlink

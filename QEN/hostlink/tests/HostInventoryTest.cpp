@@ -1,0 +1,325 @@
+// The write-back deletes on the host only what QEN read there and the user deleted: an
+// entry QEN never read stays, and a write of an untouched design changes nothing.
+#include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/HostInventory.h"
+#include "QEN/hostlink/HostLink.h"
+#include "QEN/hostlink/LoadDriver.h"
+#include "QEN/hostlink/QenLayer.h"
+#include "QEN/hostlink/WriteBack.h"
+#include "QEN/hostlink/tests/LoadTestDesign.h"
+
+#include "cmn/model/objects/Attr.h"
+#include "cmn/model/objects/AttrMgr.h"
+#include "cmn/model/objects/LayerRulesMgr.h"
+#include "cmn/model/objects/Net.h"
+#include "cmn/model/objects/NetClass.h"
+#include "cmn/model/objects/NetClassMgr.h"
+#include "cmn/model/objects/Room.h"
+#include "cmn/model/objects/RoomMgr.h"
+#include "testhost/HostDesign.h"
+#include "testhost/ZubTestHost.h"
+#include "testhost/program/DesignFixture.h"
+#include "testsupport/ScriptedMessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using loadtest::LoadProgram;
+using loadtest::LoadTestDesign;
+using testsupport::HostAttribute;
+using testsupport::HostDesign;
+
+HostDesign Fixture(const char* name)
+{
+    HostDesign design;
+    std::string error;
+    EXPECT_TRUE(testsupport::LoadDesignFixture(std::string(TESTHOST_FIXTURE_DIR) + "/" + name, &design, &error))
+        << error;
+    return design;
+}
+
+bool Holds(const std::vector<HostAttribute>& list, const char* name)
+{
+    for (const HostAttribute& attribute : list) {
+        if (testsupport::HostNamesEqual(attribute.name, name))
+            return true;
+    }
+    return false;
+}
+
+std::vector<HostAttribute>* RulesOn(std::vector<testsupport::HostLayerRule>& rules, const char* layer)
+{
+    for (testsupport::HostLayerRule& rule : rules) {
+        if (testsupport::HostNamesEqual(rule.layerName, layer))
+            return &rule.attributes;
+    }
+    return nullptr;
+}
+
+bool RulesHold(std::vector<testsupport::HostLayerRule>& rules, const char* layer, const char* name)
+{
+    const std::vector<HostAttribute>* list = RulesOn(rules, layer);
+    return list != nullptr && Holds(*list, name);
+}
+
+bool Includes(HostDesign& d, const testsupport::HostRoom& room, const char* refDes)
+{
+    for (std::int32_t serial : room.components) {
+        if (testsupport::HostNamesEqual(d.components.at(serial).refDes, refDes))
+            return true;
+    }
+    return false;
+}
+
+bool IsMember(HostDesign& d, const testsupport::HostNetClass& netClass, const char* net)
+{
+    for (std::int32_t id : netClass.nets) {
+        if (testsupport::HostNamesEqual(d.FindNet(id)->name, net))
+            return true;
+    }
+    return false;
+}
+
+void DeleteAttr(AttrMgr* attributes, const char* name)
+{
+    ASSERT_NE(attributes, nullptr) << name;
+    Attr* attr = attributes->FindByName(name);
+    ASSERT_NE(attr, nullptr) << name;
+    delete attributes->Remove(attr);
+}
+
+const HostAttribute kForeign {0, "Foreign", "1", "", "", 0};
+
+class HostInventoryTest : public testing::Test {
+public:
+    void SetUp() override
+    {
+        alarm(120);
+        host = std::make_unique<testsupport::ZubTestHost>();
+        host->ServeDesign(Fixture("qen-board.json"));
+        ASSERT_TRUE(host->Start());
+        hostlink::SetHostTopic("PCB");
+        design = std::make_unique<LoadTestDesign>();
+        ASSERT_FALSE(hostlink::LoadDesignFromHost());
+    }
+    void TearDown() override
+    {
+        design.reset();
+        hostlink::CloseHostDesign();
+        host->Stop();
+        hostlink::SetHostTopic("");
+        alarm(0);
+    }
+    HostDesign Snapshot()
+    {
+        HostDesign copy;
+        host->InspectDesign([&](HostDesign& d) { copy = d; });
+        return copy;
+    }
+    Net& NetNamed(const char* name) { return *static_cast<Net*>(design->nets->FindByName(name)); }
+    NetClass& ClassNamed(const char* name) { return *design->GetNetClassMgr()->FindByName(name); }
+
+    LoadProgram program;
+    std::unique_ptr<testsupport::ZubTestHost> host;
+    std::unique_ptr<LoadTestDesign> design;
+};
+
+// After the load the host gains an entry in each of its lists, which QEN never read, and
+// the user deletes an entry QEN read there. The write deletes the one and keeps the other.
+TEST_F(HostInventoryTest, AnEntryQenNeverReadIsNeverDeleted)
+{
+    struct Row {
+        const char* list;
+        std::function<void(HostDesign&)> hostAdds;
+        std::function<void(HostInventoryTest&)> userDeletes;
+        // Whether the host kept its own entry, and whether the user's deletion reached it.
+        std::function<bool(HostDesign&)> kept;
+        std::function<bool(HostDesign&)> deleted;
+    };
+    const Row rows[] = {
+        {"design attributes", [](HostDesign& d) { d.AddAttribute(d.attributes, kForeign); },
+         [](HostInventoryTest& t) { DeleteAttr(t.design->GetAttrMgr(), "Designer"); },
+         [](HostDesign& d) { return Holds(d.attributes, "Foreign"); },
+         [](HostDesign& d) { return !Holds(d.attributes, "Designer"); }},
+        {"layer attributes", [](HostDesign& d) { d.AddAttribute(d.FindLayer(1)->attributes, kForeign); },
+         [](HostInventoryTest& t) {
+             auto* top = dynamic_cast<QenLayer*>(t.design->layers->GetQenLayerById(1));
+             DeleteAttr(&top->GetAttrs(), "Copper Thickness");
+         },
+         [](HostDesign& d) { return Holds(d.FindLayer(1)->attributes, "Foreign"); },
+         [](HostDesign& d) { return !Holds(d.FindLayer(1)->attributes, "Copper Thickness"); }},
+        {"net attributes", [](HostDesign& d) { d.AddAttribute(d.FindNetByName("GND")->attributes, kForeign); },
+         [](HostInventoryTest& t) { DeleteAttr(t.NetNamed("GND").GetAttrMgr(), "Width"); },
+         [](HostDesign& d) { return Holds(d.FindNetByName("GND")->attributes, "Foreign"); },
+         [](HostDesign& d) { return !Holds(d.FindNetByName("GND")->attributes, "Width"); }},
+        {"net layer rules",
+         [](HostDesign& d) {
+             auto& rules = d.FindNetByName("GND")->layerRules;
+             d.AddAttribute(*RulesOn(rules, "Top"), kForeign);
+             rules.push_back({"Bottom", {}});
+             d.AddAttribute(rules.back().attributes, {0, "Foreign2", "1", "", "", 0});
+         },
+         [](HostInventoryTest& t) { DeleteAttr(t.NetNamed("GND").GetLayerRules()->GetLayerRules("Top"), "Clearance"); },
+         [](HostDesign& d) {
+             auto& rules = d.FindNetByName("GND")->layerRules;
+             return RulesHold(rules, "Top", "Foreign") && RulesHold(rules, "Bottom", "Foreign2");
+         },
+         [](HostDesign& d) { return !RulesHold(d.FindNetByName("GND")->layerRules, "Top", "Clearance"); }},
+        {"component attributes", [](HostDesign& d) { d.AddAttribute(d.FindComponent("U1")->attributes, kForeign); },
+         [](HostInventoryTest& t) {
+             auto* u1 = dynamic_cast<CompInstance*>(t.design->nets->FindPlacedObject("U1"));
+             ASSERT_NE(u1, nullptr);
+             DeleteAttr(&u1->GetAttributes(), "Height");
+         },
+         [](HostDesign& d) { return Holds(d.FindComponent("U1")->attributes, "Foreign"); },
+         [](HostDesign& d) { return !Holds(d.FindComponent("U1")->attributes, "Height"); }},
+        {"net classes and their members",
+         [](HostDesign& d) {
+             d.AddNetClass({0, "LEGACY", {}, {}, {}});
+             d.FindNetClassByName("POWER")->nets.push_back(d.FindNetByName("SIG1")->id);
+         },
+         [](HostInventoryTest& t) {
+             Net& sig2 = t.NetNamed("SIG2");
+             t.ClassNamed("SIGNAL").RemoveNet(&sig2);
+             sig2.SetNetClassId(0);
+         },
+         [](HostDesign& d) {
+             return d.FindNetClassByName("LEGACY") != nullptr && IsMember(d, *d.FindNetClassByName("POWER"), "SIG1");
+         },
+         [](HostDesign& d) { return !IsMember(d, *d.FindNetClassByName("SIGNAL"), "SIG2"); }},
+        {"net-class attributes and layer rules",
+         [](HostDesign& d) {
+             testsupport::HostNetClass* power = d.FindNetClassByName("POWER");
+             d.AddAttribute(power->attributes, kForeign);
+             d.AddAttribute(*RulesOn(power->layerRules, "Top"), kForeign);
+         },
+         [](HostInventoryTest& t) {
+             DeleteAttr(&t.ClassNamed("POWER").GetAttrs(), "Width");
+             DeleteAttr(t.ClassNamed("POWER").GetLayerRules().GetLayerRules("Top"), "Width");
+         },
+         [](HostDesign& d) {
+             testsupport::HostNetClass* power = d.FindNetClassByName("POWER");
+             return Holds(power->attributes, "Foreign") && RulesHold(power->layerRules, "Top", "Foreign");
+         },
+         [](HostDesign& d) {
+             testsupport::HostNetClass* power = d.FindNetClassByName("POWER");
+             return !Holds(power->attributes, "Width") && !RulesHold(power->layerRules, "Top", "Width");
+         }},
+        {"class-to-class rules, their attributes and layer rules",
+         [](HostDesign& d) {
+             const std::int32_t legacy = d.AddNetClass({0, "LEGACY2", {}, {}, {}});
+             d.AddClassToClass({d.FindNetClassByName("POWER")->id, legacy, {}, {}});
+             testsupport::HostClassToClass& pair = d.classToClass.begin()->second;
+             d.AddAttribute(pair.attributes, kForeign);
+             d.AddAttribute(*RulesOn(pair.layerRules, "Bottom"), kForeign);
+         },
+         [](HostInventoryTest& t) {
+             NetClassMgr& classes = *t.design->GetNetClassMgr();
+             ClassToClassRule& rule = classes.GetClassToClassAt(0);
+             DeleteAttr(rule.attributes.get(), "Clearance");
+             DeleteAttr(rule.layerRules->GetLayerRules("Bottom"), "Clearance");
+         },
+         [](HostDesign& d) {
+             testsupport::HostClassToClass& pair = d.classToClass.begin()->second;
+             return d.classToClass.size() == 2 && Holds(pair.attributes, "Foreign") &&
+                    RulesHold(pair.layerRules, "Bottom", "Foreign");
+         },
+         [](HostDesign& d) {
+             testsupport::HostClassToClass& pair = d.classToClass.begin()->second;
+             return !Holds(pair.attributes, "Clearance") && !RulesHold(pair.layerRules, "Bottom", "Clearance");
+         }},
+        {"room members and attributes",
+         [](HostDesign& d) {
+             testsupport::HostRoom& room = d.rooms.begin()->second;
+             room.components.push_back(d.FindComponentSerial("R1"));
+             d.AddAttribute(room.attributes, kForeign);
+         },
+         [](HostInventoryTest& t) {
+             Room* room = t.design->rooms->GetRooms().front();
+             room->RemoveComponent(AString("C1"));
+             DeleteAttr(room->GetAttributes(), "Room Height");
+         },
+         [](HostDesign& d) {
+             testsupport::HostRoom& room = d.rooms.begin()->second;
+             return Includes(d, room, "R1") && Holds(room.attributes, "Foreign");
+         },
+         [](HostDesign& d) {
+             testsupport::HostRoom& room = d.rooms.begin()->second;
+             return !Includes(d, room, "C1") && !Holds(room.attributes, "Room Height");
+         }},
+    };
+    for (const Row& row : rows) {
+        host->InspectDesign(row.hostAdds);
+        row.userDeletes(*this);
+    }
+    ASSERT_FALSE(HasFailure());
+    testsupport::ScriptedMessageBox boxes;
+    EXPECT_EQ(hostlink::UpdateHostDesign(nullptr), 0);
+    HostDesign after = Snapshot();
+    for (const Row& row : rows) {
+        EXPECT_TRUE(row.kept(after)) << row.list << ": what QEN never read stays";
+        EXPECT_TRUE(row.deleted(after)) << row.list << ": what the user deleted goes";
+    }
+
+    // What the write put there is QEN's from then on: an entry the user adds, writes and
+    // then deletes goes from the host too.
+    NetNamed("VCC").GetAttrMgr()->Add([] {
+        Attr* attr = Attr::AttrWithStyle(0);
+        attr->SetName("Current");
+        attr->SetValue("2A");
+        return attr;
+    }());
+    EXPECT_EQ(hostlink::UpdateHostDesign(nullptr), 0);
+    EXPECT_TRUE(Holds(Snapshot().FindNetByName("VCC")->attributes, "Current"));
+    DeleteAttr(NetNamed("VCC").GetAttrMgr(), "Current");
+    EXPECT_EQ(hostlink::UpdateHostDesign(nullptr), 0);
+    EXPECT_FALSE(Holds(Snapshot().FindNetByName("VCC")->attributes, "Current"));
+}
+
+// A write of the design as it was loaded leaves the host's design as it was, byte for
+// byte, for both fixtures and both kinds of editor.
+TEST(HostInventoryUntouched, AWriteOfAnUntouchedDesignChangesNothing)
+{
+    struct Case {
+        const char* fixture;
+        const char* topic;
+        const char* windowClass;
+    };
+    const Case cases[] = {
+        {"small-board.json", "PCB", "TIRVO PCB"},
+        {"small-board.json", "SCH", "Tirvo Schematic"},
+        {"qen-board.json", "PCB", "TIRVO PCB"},
+        {"qen-board.json", "SCH", "Tirvo Schematic"},
+    };
+    LoadProgram program;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fixture) + " " + c.topic);
+        alarm(120);
+        testsupport::ZubTestHost host(c.windowClass);
+        host.ServeDesign(Fixture(c.fixture));
+        ASSERT_TRUE(host.Start());
+        hostlink::SetHostTopic(c.topic);
+        const std::string before = host.DumpDesign();
+        {
+            LoadTestDesign design;
+            ASSERT_FALSE(hostlink::LoadDesignFromHost());
+            testsupport::ScriptedMessageBox boxes;
+            EXPECT_EQ(hostlink::UpdateHostDesign(nullptr), 0);
+            EXPECT_TRUE(boxes.Boxes().empty());
+        }
+        hostlink::CloseHostDesign();
+        EXPECT_EQ(host.DumpDesign(), before);
+        host.Stop();
+    }
+    hostlink::SetHostTopic("");
+    alarm(0);
+}
+
+}  // namespace

@@ -1,0 +1,357 @@
+// A load is whole or it is no load: one failure of the host at any request of an honest
+// load ends the load with one message, and the host's design is left as it was.
+#include "QEN/hostlink/HostLink.h"
+#include "QEN/hostlink/HostReaders.h"
+#include "QEN/hostlink/LoadDriver.h"
+#include "QEN/hostlink/tests/LoadTestDesign.h"
+
+#include "Zub32/protocol/AttributeRecord.h"
+#include "Zub32/protocol/CmnZubUtils.h"
+#include "Zub32/protocol/ComponentRecords.h"
+#include "Zub32/protocol/DesignRecords.h"
+#include "Zub32/protocol/DrawingRecords.h"
+#include "Zub32/protocol/ItemRecord.h"
+#include "Zub32/protocol/ZubParameterId.h"
+#include "Zub32/protocol/ZubStatus.h"
+#include "cmn/framework/CancelDlg.h"
+#include "platform/LittleEndian.h"
+#include "cmn/model/objects/NetClassMgr.h"
+#include "cmn/model/objects/RoomMgr.h"
+#include "platform/MessageBox.h"
+#include "testhost/HostDesign.h"
+#include "testhost/ZubTestHost.h"
+#include "testhost/program/DesignFixture.h"
+#include "testsupport/AssertCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using loadtest::LoadProgram;
+using loadtest::LoadTestDesign;
+using testsupport::ZubScriptedAnswer;
+
+testsupport::HostDesign Fixture(const char* name)
+{
+    testsupport::HostDesign design;
+    std::string error;
+    EXPECT_TRUE(testsupport::LoadDesignFixture(std::string(TESTHOST_FIXTURE_DIR) + "/" + name, &design, &error))
+        << error;
+    return design;
+}
+
+// Answers every box with OK and keeps what it was shown.
+class CountingBoxes : public platform::MessageBoxPresenter {
+public:
+    CountingBoxes() : previous(platform::SetMessageBoxPresenter(this)) {}
+    ~CountingBoxes() override { platform::SetMessageBoxPresenter(previous); }
+    CountingBoxes(const CountingBoxes&) = delete;
+    CountingBoxes& operator=(const CountingBoxes&) = delete;
+    platform::MessageBoxChoice Present(const platform::MessageBoxRequest& request) override
+    {
+        captions.push_back(request.caption);
+        return platform::MessageBoxChoice::Ok;
+    }
+    std::vector<std::string> captions;
+
+private:
+    platform::MessageBoxPresenter* previous;
+};
+
+// What a load read, in counts: two loads that read the same design agree here.
+std::string Summary(LoadTestDesign& design)
+{
+    return "components " + std::to_string(design.components.GetCount()) + ", patterns " +
+           std::to_string(design.patterns.GetCount()) + ", nets " + std::to_string(design.nets->GetCount()) +
+           ", classes " + std::to_string(design.GetNetClassMgr()->GetCount()) + ", rooms " +
+           std::to_string(design.rooms->GetRoomCount()) + ", keepouts " + std::to_string(design.keepouts.GetCount()) +
+           ", free pads " + std::to_string(design.freePads.GetCount()) + ", outline " +
+           std::to_string(design.outline.GetCount()) + ", attributes, rules and members " +
+           std::to_string(design.GetHostInventory().Size());
+}
+
+// The command of the request that ended a load: the last one before the close.
+std::string LastCommandBeforeClose(testsupport::ZubTestHost& host)
+{
+    const std::vector<testsupport::ZubRecordedRequest> requests = host.Requests();
+    for (auto it = requests.rbegin(); it != requests.rend(); ++it) {
+        if (it->command != "ZUB_TCloseDesign")
+            return it->command;
+    }
+    return {};
+}
+
+ZubScriptedAnswer Status(std::int32_t status)
+{
+    ZubScriptedAnswer answer;
+    answer.status = status;
+    return answer;
+}
+
+ZubScriptedAnswer Fault(ZubScriptedAnswer::Kind kind)
+{
+    ZubScriptedAnswer answer;
+    answer.kind = kind;
+    return answer;
+}
+
+struct LoadCase {
+    const char* fixture;
+    const char* topic;
+    const char* windowClass;
+};
+
+struct FailureKind {
+    const char* name;
+    ZubScriptedAnswer answer;
+    // The fault spoils only a record the reply carries: a reply without one (the end of
+    // a walk) is still whole, and so is the load.
+    bool spoilsRecordOnly;
+};
+
+// Each request of the honest load in turn answers with a failure, the kinds taking turns
+// from one request to the next (and shifted from one load to the next), so every walk
+// meets every kind. A failure ends the load with one message, or (a short record where
+// the reply has none) the load reads the whole design; the first open is made again and
+// loads without a message. Nothing is left pending, no check of the program fails, and
+// the host's design is unchanged after the close.
+TEST(LoadWhole, AFailureAtAnyRequestEndsTheLoadWithOneMessage)
+{
+    const LoadCase loads[] = {
+        {"small-board.json", "PCB", "TIRVO PCB"},
+        {"small-board.json", "SCH", "Tirvo Schematic"},
+        {"qen-board.json", "PCB", "TIRVO PCB"},
+        {"qen-board.json", "SCH", "Tirvo Schematic"},
+    };
+    const FailureKind kinds[] = {
+        {"server error 32004", Status(ZubServerError), false},
+        {"refused request", Fault(ZubScriptedAnswer::kRefuse), false},
+        {"reply without status", Fault(ZubScriptedAnswer::kNoStatus), false},
+        {"record of the wrong length", Fault(ZubScriptedAnswer::kShortRecord), true},
+    };
+    LoadProgram program;
+    std::size_t turn = 0;
+    for (const LoadCase& load : loads) {
+        SCOPED_TRACE(std::string(load.fixture) + " " + load.topic);
+        alarm(300);
+        testsupport::ZubTestHost host(load.windowClass);
+        host.ServeDesign(Fixture(load.fixture));
+        ASSERT_TRUE(host.Start());
+        hostlink::SetHostTopic(load.topic);
+
+        std::string whole;
+        const std::uint64_t first = host.RequestCount();
+        {
+            LoadTestDesign design;
+            ASSERT_FALSE(hostlink::LoadDesignFromHost());
+            whole = Summary(design);
+        }
+        const std::uint64_t requests = host.RequestCount() - first;
+        hostlink::CloseHostDesign();
+        const std::string dump = host.DumpDesign();
+        ASSERT_GT(requests, 20u);
+
+        ++turn;
+        for (std::uint64_t position = 0; position < requests; ++position) {
+            {
+                const FailureKind& kind = kinds[(position + turn) % std::size(kinds)];
+                host.InjectAtRequest(host.RequestCount() + position, kind.answer);
+                CountingBoxes boxes;
+                bool failed = false;
+                std::string read;
+                {
+                    LoadTestDesign design;
+                    failed = hostlink::LoadDesignFromHost();
+                    read = Summary(design);
+                    EXPECT_FALSE(design.IsModified());
+                }
+                const std::string failing = LastCommandBeforeClose(host);
+                hostlink::CloseHostDesign();
+                const std::string where = "request " + std::to_string(position) + " (" + failing + "), " + kind.name;
+                for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
+                    ADD_FAILURE() << where << ": a failed check at " << report.path << ":" << report.line;
+                EXPECT_EQ(hostlink::GetProgressDialog(), nullptr) << where;
+                EXPECT_TRUE(hostlink::GetPendingRecords().empty()) << where;
+                if (position == 0) {
+                    EXPECT_FALSE(failed) << where << ": the open is made again";
+                    EXPECT_TRUE(boxes.captions.empty()) << where;
+                } else if (failed) {
+                    EXPECT_EQ(boxes.captions.size(), 1u) << where;
+                } else {
+                    EXPECT_TRUE(kind.spoilsRecordOnly) << where << ": loaded " << read;
+                    EXPECT_EQ(read, whole) << where << ": a load that succeeds reads the whole design";
+                    EXPECT_TRUE(boxes.captions.empty()) << where;
+                }
+                EXPECT_EQ(host.DumpDesign(), dump) << where;
+                if (testing::Test::HasFailure())
+                    return;
+            }
+        }
+        host.Stop();
+    }
+    hostlink::SetHostTopic("");
+    alarm(0);
+}
+
+// The bytes of a record as the host sends it.
+template <typename Record>
+std::string Bytes(const Record& record)
+{
+    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
+}
+
+template <std::size_t Size>
+void SetText(char (&field)[Size], const char* text)
+{
+    std::strncpy(field, text, Size - 1);
+}
+
+std::string AttributeBytes()
+{
+    AttributeRecord record;
+    SetText(record.name, "Endless");
+    SetText(record.value, "1");
+    record.nameLength = 7;
+    record.valueLength = 1;
+    return Bytes(record);
+}
+
+std::string ArcItemBytes()
+{
+    ItemRecord record;
+    record.kind = ItemKindArc;
+    record.arc.width = 2540;
+    record.arc.radius = 25400;
+    record.arc.centerX = 1000000;
+    record.arc.centerY = 1000000;
+    record.arc.endAngle = 3600;
+    record.arc.reserved28[5] = 7;
+    std::unique_ptr<unsigned char[]> bytes;
+    int length = 0;
+    EXPECT_TRUE(PackItemRecord(record, &bytes, &length));
+    platform::WriteLE32(bytes.get(), 7);
+    return std::string(reinterpret_cast<const char*>(bytes.get()), static_cast<std::size_t>(length));
+}
+
+// A host that answers every next of one walk with the same record never ends that walk.
+// Each kind of walk is bounded: the load fails with its message after a bounded number of
+// requests (the walks' bounds are lowered here, so that the test does not walk 65,536
+// steps a walk), and Cancel pressed inside the walk ends the load there, silently. The
+// design's attributes and grids are read with its name, before the progress dialog that
+// could be cancelled exists.
+TEST(LoadWhole, AHostThatNeverEndsAWalkCannotHoldTheLoad)
+{
+    GridRecord grid;
+    grid.index = 99;
+    SetText(grid.text, "?");
+    LayerRecord layer;
+    SetText(layer.name, "Top");
+    PointRecord point;
+    point.x = 1000000;
+    point.y = 1000000;
+    CompGraphicRecord graphic;
+    SetText(graphic.name, "Default");
+    PadRecord pad;
+    pad.padStyleId = 1;
+    pad.x = 1000000;
+    pad.y = 1000000;
+    pad.padNumber = 1;
+    SetText(pad.pinNumber, "1");
+    ComponentRecord member;
+    SetText(member.refDes, "U1");
+    PinRecord pin;
+    SetText(pin.pinDesignator, "1");
+    pin.padNumber = 1;
+
+    struct Row {
+        const char* topic;
+        const char* command;
+        int parameter;
+        std::string record;
+        bool beforeTheDialog = false;
+    };
+    const Row rows[] = {
+        {"PCB", "ZUB_TGetNextDesignAttribute", ParamAttribute, AttributeBytes(), true},
+        {"PCB", "ZUB_TGetNextGrid", ParamGrid, Bytes(grid), true},
+        {"PCB", "ZUB_TGetNextLayerAttribute", ParamAttribute, AttributeBytes()},
+        {"PCB", "ZUB_TGetNextLayerItem", ParamItem, ArcItemBytes()},
+        {"PCB", "ZUB_TGetNextPolyPoint", ParamPolyPoint, Bytes(point)},
+        {"PCB", "ZUB_TGetNextCompAttribute", ParamAttribute, AttributeBytes()},
+        {"PCB", "ZUB_TGetNextCompGraphic", ParamCompGraphic, Bytes(graphic)},
+        {"PCB", "ZUB_TGetNextCompGraphicPad", ParamPad, Bytes(pad)},
+        {"PCB", "ZUB_TGetNextCompGraphicItem", ParamItem, ArcItemBytes()},
+        {"PCB", "ZUB_TGetNextNetAttribute", ParamAttribute, AttributeBytes()},
+        {"PCB", "ZUB_TGetNextNetLayerRuleLayerName", ParamLayer, Bytes(layer)},
+        {"PCB", "ZUB_TGetNextNetLayerRule", ParamAttribute, AttributeBytes()},
+        {"PCB", "ZUB_TGetNextNetClassAttribute", ParamAttribute, AttributeBytes()},
+        {"PCB", "ZUB_TGetNextClassToClassAttribute", ParamAttribute, AttributeBytes()},
+        {"PCB", "ZUB_TGetNextIncludedRoomComponent", ParamComponent, Bytes(member)},
+        {"PCB", "ZUB_TGetNextRoomAttribute", ParamAttribute, AttributeBytes()},
+        {"SCH", "ZUB_TGetNextCompPin", ParamPin, Bytes(pin)},
+    };
+    constexpr int kCap = 300;
+    constexpr std::uint64_t kHonest = 300;
+    hostlink::CapWalkLimits(kCap);
+    LoadProgram program;
+    for (const Row& row : rows) {
+        for (const bool cancel : {false, true}) {
+            if (cancel && row.beforeTheDialog)
+                continue;
+            SCOPED_TRACE(std::string(row.command) + (cancel ? ", cancelled" : ""));
+            alarm(120);
+            testsupport::ZubTestHost host(std::string(row.topic) == "PCB" ? "TIRVO PCB" : "Tirvo Schematic");
+            host.ServeDesign(Fixture("qen-board.json"));
+            ZubScriptedAnswer endless;
+            endless.items = {{row.parameter, row.record}};
+            host.Script(row.command, endless);
+            ASSERT_TRUE(host.Start());
+            hostlink::SetHostTopic(row.topic);
+            // Cancel is pressed once the load has sent more requests than the whole honest
+            // load does: inside the walk that does not end.
+            std::uint32_t now = 0;
+            hostlink::SetProgressClock([&] {
+                if (cancel && host.RequestCount() > kHonest) {
+                    if (CancelDlg* dialog = hostlink::GetProgressDialog())
+                        dialog->OnControl(2, 0, 0);
+                }
+                return now += 1000;
+            });
+            CountingBoxes boxes;
+            {
+                LoadTestDesign design;
+                EXPECT_TRUE(hostlink::LoadDesignFromHost());
+            }
+            hostlink::SetProgressClock({});
+            hostlink::CloseHostDesign();
+            if (cancel) {
+                EXPECT_TRUE(boxes.captions.empty());
+                EXPECT_LE(host.RequestCount(), kHonest + 10) << "the walk stops at the Cancel";
+            } else {
+                ASSERT_EQ(boxes.captions.size(), 1u);
+                EXPECT_NE(boxes.captions[0].find("21027"), std::string::npos) << boxes.captions[0];
+                EXPECT_LE(host.RequestCount(), kHonest + 8u * kCap) << "the walk is bounded";
+            }
+            EXPECT_TRUE(hostlink::GetPendingRecords().empty());
+            // The same graphics over and over are graphics of one name, which the pattern
+            // reports; refusing them is the reader's check of the host's values.
+            const bool sameNames = std::string(row.command) == "ZUB_TGetNextCompGraphic";
+            for (const testsupport::AssertReport& report : testsupport::TakeAsserts()) {
+                if (!sameNames)
+                    ADD_FAILURE() << "a failed check at " << report.path << ":" << report.line;
+            }
+            host.Stop();
+        }
+    }
+    hostlink::CapWalkLimits(0);
+    hostlink::SetHostTopic("");
+    alarm(0);
+}
+
+}  // namespace
