@@ -116,6 +116,12 @@ void ZubTestHost::Inject(const std::string& command, int callIndex, ZubScriptedA
     m_injections[{command, callIndex}] = std::move(answer);
 }
 
+void ZubTestHost::SetReplyFilter(ReplyFilter filter)
+{
+    const std::lock_guard lock(m_mutex);
+    m_replyFilter = std::move(filter);
+}
+
 void ZubTestHost::ServeDesign(HostDesign design)
 {
     for (const std::string& command : HostDesignServer::Commands())

@@ -6,6 +6,7 @@
 #include "QEN/hostlink/ComponentPin.h"
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostReaders.h"
+#include "QEN/hostlink/HostValues.h"
 #include "QEN/hostlink/HostWalk.h"
 #include "QEN/hostlink/PadShapeObj.h"
 #include "QEN/hostlink/Partition.h"
@@ -89,8 +90,7 @@ bool ItemLayerName(const ItemRecord& item, AString& name)
         return false;
     auto* layers = dynamic_cast<QenLayerMgr*>(Document().GetLayerMgr());
     QenLayer* layer = layers != nullptr ? layers->GetQenLayerById(ItemLayerId(item)) : nullptr;
-    if (!GEN_CHECK(layer != nullptr))
-        return false;
+    RequireHostValue(layer != nullptr);
     name = layer->GetLayerName();
     return true;
 }
@@ -167,9 +167,11 @@ void AddGraphicItemFromHost(QenPatternGraphics& graphics, const ItemRecord& item
     DrawObj* made = nullptr;
     if (item.kind == ItemKindLine) {
         const LineRecord& r = item.line;
+        RequireHostLine(r);
         made = Line::LineFromCoords(r.x1, r.y1, r.x2, r.y2, r.width, Line::kContinuous);
     } else if (item.kind == ItemKindArc) {
         const ArcRecord& r = item.arc;
+        RequireHostArc(r);
         made = VaskoArc::VaskoArcFromGeometry(GenPoint(r.centerX, r.centerY), r.radius, r.startAngle, r.endAngle,
                                               r.width);
     }
@@ -298,6 +300,7 @@ bool ReadPatternGraphicsFromHost(const ComponentRecord& record, QenPattern& patt
              status = TGetNextCompGraphic(&context, &graphic)) {
             graphicsGuard.Step();
             const std::string graphicName = FieldText(graphic.name);
+            RequireNewGraphicsName(pattern, graphicName.c_str());
             auto graphics = std::make_unique<QenPatternGraphics>();
             graphics->name = graphicName.c_str();
             const bool isCurrent = EqualsNoCase(graphicName.c_str(), current.GetString());
@@ -308,6 +311,7 @@ bool ReadPatternGraphicsFromHost(const ComponentRecord& record, QenPattern& patt
                      TGetFirstCompGraphicPad(&context, refDes.c_str(), graphicName.c_str(), padRecord.get());
                  padStatus == 0; padStatus = TGetNextCompGraphicPad(&context, padRecord.get())) {
                 padGuard.Step();
+                RequireHostPad(*padRecord);
                 auto pad = std::make_unique<QenPad>(GenPoint(padRecord->x, padRecord->y), padRecord->rotation,
                                                     padRecord->padStyleId, padRecord->padNumber);
                 ReadPadStyleFromHost(padRecord->padStyleId);
@@ -336,6 +340,7 @@ bool ReadPatternGraphicsFromHost(const ComponentRecord& record, QenPattern& patt
             pattern.AddGraphics(graphics.release());
         }
 
+        RequireHostGraphics(pattern);
         std::int32_t orientationStatus = 0;
         for (int o = 0; o < kOrientations; ++o) {
             orientationStatus = TGetCompGraphicByOrientation(&context, refDes.c_str(), static_cast<std::uint32_t>(o),
@@ -377,6 +382,7 @@ bool AddPinsFromPadRecords(QenComponent& definition, const std::vector<std::uniq
             definition.SetPinForPad(padIndex, -1);
             continue;
         }
+        RequireHostPinValues(record->electricalType, record->partNumber, record->symbolPinNumber);
         auto pin = std::make_unique<ComponentPin>();
         if (!pin->SetPinNumber(pinNumber.c_str()))
             return false;
@@ -402,6 +408,7 @@ bool AddPinsFromPinRecords(QenComponent& definition, const std::vector<std::uniq
         const std::string pinNumber = FieldText(record->pinDesignator);
         if (IsNoPinText(pinNumber.c_str()))
             continue;
+        RequireHostPinValues(record->electricalType, 0, 0);
         auto pin = std::make_unique<ComponentPin>();
         if (!pin->SetPinNumber(pinNumber.c_str()))
             return false;
@@ -571,6 +578,7 @@ bool ReadPcbComponentsFromHost()
 
         // The walk's item record is reused by the nested walks below.
         const ComponentRecord record = item->component;
+        RequireHostComponent(record);
         const std::string refDes = FieldText(record.refDes);
         if (!GEN_CHECK(!refDes.empty()))
             continue;
@@ -634,6 +642,7 @@ bool ReadComponentsFromHost()
     std::int32_t status = TGetFirstComponent(&context, &record);
     for (; status == 0; status = TGetNextComponent(&context, &record)) {
         guard.Step();
+        RequireHostComponent(record);
         const std::string refDes = FieldText(record.refDes);
         ReadCompPinsFromHost(refDes.c_str());
         PollLoadCancel();
@@ -690,6 +699,7 @@ std::int32_t ReadPadShapeForLayer(std::int32_t styleId, std::int32_t layerId)
     std::int32_t height = record.height;
     if (record.shapeType >= 4 && record.shapeType <= 7)
         width = height = record.size;
+    RequireHostValue(IsHostSize(width) && IsHostSize(height));
     if (width == 0 || height == 0)
         return -1;
     SetMgr& shapes = CurrentDesign().GetPadShapeSet();
@@ -712,6 +722,7 @@ void ReadPadStyleFromHost(std::int32_t styleId)
     if (!FitsSetId(styleId))
         RaiseHostFailure(ZubInvalidPadstyle);
     SetMgr& styles = CurrentDesign().GetPadStyleSet();
+    RequireSetId(styles, styleId);
     if (styles.GetById(static_cast<short>(styleId)) != nullptr)
         return;
     PadStyleRecord record;
@@ -736,13 +747,16 @@ void ReadPadStyleFromHost(std::int32_t styleId)
     auto style = std::make_unique<QenPadStyle>(static_cast<short>(styleId));
     style->SetValues(FieldText(record.name).c_str(), "", record.styleValue, width, height, sideMode, bottom, top,
                      top >= 0 ? top : bottom, false);
-    if (styles.Add(style.get()))
-        style.release();
+    // A style the set refuses would leave its pads without a style.
+    RequireHostValue(styles.Add(style.get()));
+    style.release();
 }
 
 void ReadPadShapesFromHost(const PadRecord& pad)
 {
     PlacementDesign& design = CurrentDesign();
+    RequireHostPad(pad);
+    RequireHostValue(IsInWorkspace(pad.box[0], pad.box[1]) && IsInWorkspace(pad.box[2], pad.box[3]));
     GenRect box(0, pad.box[0], pad.box[1], pad.box[2], pad.box[3]);
     AppPoly rectangle;
     rectangle.SetRectangleFromRect(&box);
