@@ -391,6 +391,7 @@ struct Program {
         }
         SetAssertHandler(AbortOnFailedCheck);
         platform::SetMessageBoxPresenter(&boxes);
+        fonts.UseFontFolder();
         AttrReg::Initialize();
         ini.Init((fuzz::ScratchFolder() + "/QEN.INI").c_str(), "QEN", "QEN");
         SetIniFile(&ini);
@@ -398,6 +399,7 @@ struct Program {
         config.InitTables();
         config.SetString(2, "Top");
         SetConfigMgr(&config);
+        AMainFrame::Set(&frame);
         fixtures[0] = Fixture("qen-board.json");
         fixtures[1] = Fixture("small-board.json");
         for (testsupport::ZubTestHost* host : {&pcb, &schematic}) {
@@ -410,9 +412,12 @@ struct Program {
         }
     }
 
+    testsupport::StrokeFontFolder fonts;
     CountedBoxes boxes;
     IniFile ini;
     ConfigMgr config;
+    // The frame the program always has; no window, so the load runs without its dialog.
+    AMainFrame frame {'Q'};
     testsupport::HostDesign fixtures[2];
     Spoiler spoiler;
     testsupport::ZubTestHost pcb {"TIRVO PCB"};
@@ -469,23 +474,23 @@ void CompareWithServed(const Served& served, loadtest::LoadTestDesign& design)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static Program* program = new Program();
+    static Program program;
     const fuzz::Split input = fuzz::SplitSelector(data, size);
     const bool schematic = (input.selector & 1) != 0;
-    testsupport::ZubTestHost& host = schematic ? program->schematic : program->pcb;
-    host.ServeDesign(program->fixtures[(input.selector >> 1) & 1]);
-    program->spoiler.Reset(ReadOps(input.data, input.size));
-    program->boxes.count = 0;
+    testsupport::ZubTestHost& host = schematic ? program.schematic : program.pcb;
+    host.ServeDesign(program.fixtures[(input.selector >> 1) & 1]);
+    program.spoiler.Reset(ReadOps(input.data, input.size));
+    program.boxes.count = 0;
     hostlink::SetHostTopic(schematic ? "SCH" : "PCB");
     {
         loadtest::LoadTestDesign design;
         const bool failed = hostlink::LoadDesignFromHost();
-        if (failed && program->boxes.count == 0)
+        if (failed && program.boxes.count == 0)
             Fault("the load failed without a message");
-        if (!failed && program->boxes.count != 0)
+        if (!failed && program.boxes.count != 0)
             Fault("the load succeeded and showed a message");
         if (!failed)
-            CompareWithServed(program->spoiler.served, design);
+            CompareWithServed(program.spoiler.served, design);
         hostlink::CloseHostDesign();
     }
     hostlink::SetHostTopic("");

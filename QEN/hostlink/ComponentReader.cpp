@@ -187,8 +187,8 @@ void AddComponentToNamedPartition(const char* partitionName, const char* refDes)
     Partition* partition = partitions.FindPartition(partitionName);
     if (partition == nullptr) {
         auto made = std::make_unique<Partition>(partitionName, partitions.GetFreeId());
-        if (!GEN_CHECK(partitions.Add(made.get())))
-            return;
+        // The name comes from the host: one the partitions cannot take ends the load.
+        RequireHostValue(partitions.Add(made.get()));
         partition = made.release();
     }
     partition->AddComponent(refDes);
@@ -203,8 +203,10 @@ void ReadCompAttributesFromHost(const ComponentRecord& record, AttrMgr& attribut
                        [&](AttributeRecord* r) { return TGetNextCompAttribute(&context, r); },
                        [&](const AttributeRecord& attribute) {
                            const std::string name = FieldText(attribute.name);
-                           if (EqualsNoCase(name.c_str(), partitionName.GetString()))
-                               AddComponentToNamedPartition(FieldText(attribute.value).c_str(), refDes.c_str());
+                           // An empty value names no partition; the attribute is kept.
+                           const std::string value = FieldText(attribute.value);
+                           if (EqualsNoCase(name.c_str(), partitionName.GetString()) && !value.empty())
+                               AddComponentToNamedPartition(value.c_str(), refDes.c_str());
                            if (Attr* attr = AttrFromHostRecord(attribute))
                                attributes.Add(attr);
                        });

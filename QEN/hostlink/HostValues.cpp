@@ -81,7 +81,7 @@ void RequireHostArc(const ArcRecord& arc)
 void RequireHostComponent(const ComponentRecord& record)
 {
     RequireHostValue(!FieldText(record.refDes).empty() && IsInWorkspace(record.x, record.y) &&
-                     IsHostRotation(record.rotation) && record.padCount >= 0);
+                     IsHostRotation(record.rotation) && record.padCount >= 0 && record.padCount <= kMaxHostPads);
 }
 
 void RequireHostPad(const PadRecord& pad)
