@@ -223,6 +223,7 @@ void ReadLayerAttributesFromHost(QenLayer& layer, const LayerRecord& record)
 
 void ReadPolyPointsFromHost(const ItemRecord& item)
 {
+    RequireHostLayer(item.poly.layerId);
     if (!ReadPolygons().insert(item.poly.id).second)
         return;
     ZubContext& context = GetHostContext();

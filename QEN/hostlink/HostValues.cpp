@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <limits>
 
 namespace hostlink {
 
@@ -98,6 +99,14 @@ void RequireHostPinValues(std::int32_t electricalType, std::int32_t partNumber, 
 void RequireHostRoom(const RoomRecord& room)
 {
     RequireHostValue(IsInWorkspace(room.x1, room.y1) && IsInWorkspace(room.x2, room.y2));
+}
+
+void RequireHostLayer(std::int32_t layerId)
+{
+    LayerMgr* layers = Document().GetLayerMgr();
+    RequireHostValue(layerId >= std::numeric_limits<std::int16_t>::min() &&
+                     layerId <= std::numeric_limits<std::int16_t>::max() && layers != nullptr &&
+                     layers->GetLayerById(layerId) != nullptr);
 }
 
 void RequireSetId(const SetMgr& set, std::int32_t id)

@@ -46,6 +46,8 @@ void RequireHostComponent(const ComponentRecord& record);
 void RequireHostPad(const PadRecord& pad);
 void RequireHostPinValues(std::int32_t electricalType, std::int32_t partNumber, std::int32_t symbolPinNumber);
 void RequireHostRoom(const RoomRecord& room);
+// A layer the design has, by an id of 16 bits.
+void RequireHostLayer(std::int32_t layerId);
 // An id in the set's range, and one it can take for a new object: in range and not held.
 void RequireSetId(const SetMgr& set, std::int32_t id);
 void RequireNewSetId(const SetMgr& set, std::int32_t id);
