@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <memory>
@@ -182,9 +183,24 @@ struct Served {
     int classMembers = 0;
     std::set<std::string> schematicNets;
     // False once a reply reached the client in a form this harness does not read as the
-    // client does (its size word not its length).
+    // client does (a size word beyond its bytes).
     bool readable = true;
+    // A reply that fails (a status that ends no list, no status, bytes cut short) reached
+    // the client: the load cannot have succeeded.
+    bool failedReply = false;
+    // The command of the first such reply, for the report.
+    std::string failedCommand;
 };
+
+// A status that says no more of a list, or not found where a look-up may find nothing.
+bool IsAnswer(const std::string& command, std::int32_t status)
+{
+    constexpr std::int32_t kListEnds[] = {ZubNoMoreLayers, 32162, ZubNoMoreItems, ZubNoMoreNetClasses, 32165, 32166,
+                                          ZubInvalidLayer};
+    if (status == 0 || std::find(std::begin(kListEnds), std::end(kListEnds), status) != std::end(kListEnds))
+        return true;
+    return status == ZubItemNotFound && command == "GetCompGraphicByOrientation";
+}
 
 // The spoiling of one load's replies, shared with the host's thread (the client waits
 // while the host answers, so the two never run at once).
@@ -311,13 +327,27 @@ private:
 
     static std::string Command(const char* command) { return command + std::strlen("ZUB_T"); }
 
+    void Failed(const std::string& command)
+    {
+        if (!served.failedReply)
+            served.failedCommand = command;
+        served.failedReply = true;
+    }
+
     void Account(const char* fullCommand, const std::string& request, const std::string& reply, std::uint32_t size)
     {
+        const std::string command = Command(fullCommand);
+        // The first open may fail: the client asks again.
+        if (command == "OpenDesign" || command == "CloseDesign")
+            return;
+        if (size < reply.size()) {
+            Failed(command);
+            return;
+        }
         if (size != reply.size()) {
             served.readable = false;
             return;
         }
-        const std::string command = Command(fullCommand);
         if (command == "GetFirstLayerItem") {
             layerWalk = -1;
             if (std::optional<std::vector<Item>> asked = ParseBlock(request)) {
@@ -328,8 +358,10 @@ private:
             }
         }
         std::optional<std::vector<Item>> items = ParseBlock(reply);
-        if (!items)
+        if (!items) {
+            Failed(command);
             return;
+        }
         const Item* status = nullptr;
         const Item* record = nullptr;
         for (const Item& item : *items) {
@@ -338,6 +370,8 @@ private:
             else if (record == nullptr)
                 record = &item;
         }
+        if (status == nullptr || !IsAnswer(command, Word(status->bytes, 0)))
+            Failed(command);
         if (status == nullptr || Word(status->bytes, 0) != 0 || record == nullptr)
             return;
         // Item: a type word, then the member; a component member keeps its reference
@@ -489,6 +523,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Fault("the load failed without a message");
         if (!failed && program.boxes.count != 0)
             Fault("the load succeeded and showed a message");
+        if (!failed && program.spoiler.served.failedReply)
+            Fault(("the load took a failed reply of T" + program.spoiler.served.failedCommand + " and succeeded").c_str());
         if (!failed)
             CompareWithServed(program.spoiler.served, design);
         hostlink::CloseHostDesign();
