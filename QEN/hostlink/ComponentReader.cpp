@@ -342,7 +342,6 @@ bool ReadPatternGraphicsFromHost(const ComponentRecord& record, QenPattern& patt
             pattern.AddGraphics(graphics.release());
         }
 
-        RequireHostGraphics(pattern);
         std::int32_t orientationStatus = 0;
         for (int o = 0; o < kOrientations; ++o) {
             orientationStatus = TGetCompGraphicByOrientation(&context, refDes.c_str(), static_cast<std::uint32_t>(o),
@@ -361,6 +360,7 @@ bool ReadPatternGraphicsFromHost(const ComponentRecord& record, QenPattern& patt
         pattern.useOrientationGraphics = static_cast<std::uint8_t>(record.orientationGraphics & 0xFF);
         if (orientationStatus != 0 && orientationStatus != ZubItemNotFound && orientationStatus != ZubNoMoreItems)
             RaiseHostFailure(orientationStatus);
+        RequireHostGraphics(pattern);
     }
     FreePendingRecords();
     if (!readGraphics)
