@@ -132,10 +132,11 @@ HostDesign GenerateDesign(int componentCount, int netCount, int itemCount)
     for (int r = 1; r <= 10; ++r) {
         HostRoom room;
         room.name = "ROOM" + std::to_string(r);
+        // Ten bands across the workspace: a room lies inside it, as a host's rooms do.
         room.x1 = 0;
-        room.y1 = (r - 1) * kPitch;
+        room.y1 = static_cast<std::int32_t>(static_cast<std::int64_t>(r - 1) * design.info.height / 10);
         room.x2 = design.info.width;
-        room.y2 = r * kPitch;
+        room.y2 = static_cast<std::int32_t>(static_cast<std::int64_t>(r) * design.info.height / 10);
         for (int c = (r - 1) * 20; c < r * 20 && c < componentCount; ++c)
             room.components.push_back(design.FindComponentSerial("U" + std::to_string(c + 1)));
         design.AddRoom(std::move(room));

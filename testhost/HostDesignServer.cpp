@@ -223,10 +223,14 @@ PadRecord PadRecordOf(const HostItem& pad)
     record.flipped = pad.flipped;
     record.rotation = pad.rotation;
     record.netId = pad.netId;
-    record.box[0] = pad.x1 - pad.width / 2;
-    record.box[1] = pad.y1 - pad.width / 2;
-    record.box[2] = pad.x1 + pad.width / 2;
-    record.box[3] = pad.y1 + pad.width / 2;
+    // A pad near the limits of 32 bits gets the wrapped box a 32-bit host would send.
+    const auto edge = [](std::int32_t at, std::int32_t offset) {
+        return static_cast<std::int32_t>(static_cast<std::int64_t>(at) + offset);
+    };
+    record.box[0] = edge(pad.x1, -(pad.width / 2));
+    record.box[1] = edge(pad.y1, -(pad.width / 2));
+    record.box[2] = edge(pad.x1, pad.width / 2);
+    record.box[3] = edge(pad.y1, pad.width / 2);
     SetText(record.pinNumber, pad.pinNumber);
     record.partNumber = pad.partNumber;
     record.symbolPinNumber = pad.symbolPinNumber;

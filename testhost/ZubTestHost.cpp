@@ -122,6 +122,12 @@ void ZubTestHost::InjectAtRequest(std::uint64_t position, ZubScriptedAnswer answ
     m_positionInjections[position] = std::move(answer);
 }
 
+void ZubTestHost::SetReplyFilter(ReplyFilter filter)
+{
+    const std::lock_guard lock(m_mutex);
+    m_replyFilter = std::move(filter);
+}
+
 void ZubTestHost::ServeDesign(HostDesign design)
 {
     for (const std::string& command : HostDesignServer::Commands())

@@ -98,6 +98,14 @@ public:
     // Ends the connection on the host's side: the next request answers 32102.
     void Terminate() { m_terminate = true; }
 
+    // Rewrites each reply after the host made it: `reply` holds the reply's bytes as they
+    // go into the view, `replySize` the size word written before them (kept within the
+    // view). For fuzzing a client with replies no honest host gives. Runs on the host's
+    // thread while the client waits for the reply.
+    using ReplyFilter = std::function<void(const char* command, const std::string& request, std::string& reply,
+                                             std::uint32_t& replySize)>;
+    void SetReplyFilter(ReplyFilter filter);
+
     // The journal keeps the latest this many of each kind of record, so a long run
     // costs a bounded amount of memory; its records are reused, so a request costs a
     // copy of its bytes and no allocation once the journal is full.
@@ -181,6 +189,7 @@ private:
     std::atomic<bool> m_attachIdZero {false};
     std::atomic<bool> m_terminate {false};
     bool m_killPending = false;
+    ReplyFilter m_replyFilter;
 };
 
 }  // namespace testsupport

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <string>
 #include <vector>
 
 namespace testsupport {
@@ -62,6 +64,29 @@ bool SpoilReply(ZubScriptedAnswer::Kind kind, void* reply, int replyCapacity, in
 
 bool ZubTestTopic::HandleRequest(const char* function, const void* request, int requestSize, void* reply,
                                  int replyCapacity, int* replySize)
+{
+    if (!Answer(function, request, requestSize, reply, replyCapacity, replySize))
+        return false;
+    ZubTestHost::ReplyFilter filter;
+    {
+        const std::lock_guard lock(m_host.m_mutex);
+        filter = m_host.m_replyFilter;
+    }
+    if (!filter)
+        return true;
+    const std::size_t capacity = static_cast<std::size_t>(std::max(replyCapacity, 0));
+    std::string bytes(static_cast<const char*>(reply),
+                      std::min(static_cast<std::size_t>(std::max(*replySize, 0)), capacity));
+    std::uint32_t size = static_cast<std::uint32_t>(bytes.size());
+    const std::string requestBytes(static_cast<const char*>(request), static_cast<std::size_t>(std::max(requestSize, 0)));
+    filter(function, requestBytes, bytes, size);
+    std::memcpy(reply, bytes.data(), std::min(bytes.size(), capacity));
+    *replySize = static_cast<int>(std::min<std::size_t>(size, capacity));
+    return true;
+}
+
+bool ZubTestTopic::Answer(const char* function, const void* request, int requestSize, void* reply, int replyCapacity,
+                          int* replySize)
 {
     TakeTermination();
     const ZubScriptedAnswer::Kind kind = m_host.Take(function, request, requestSize);

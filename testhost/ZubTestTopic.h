@@ -20,6 +20,9 @@ public:
     ZubTestHost& Host() { return m_host; }
 
 private:
+    // The reply of the script, an injection or the design, with its faults.
+    bool Answer(const char* function, const void* request, int requestSize, void* reply, int replyCapacity,
+                int* replySize);
     // Takes over a termination the host was asked for from another thread.
     void TakeTermination();
 

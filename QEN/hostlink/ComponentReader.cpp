@@ -6,6 +6,7 @@
 #include "QEN/hostlink/ComponentPin.h"
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostReaders.h"
+#include "QEN/hostlink/HostValues.h"
 #include "QEN/hostlink/HostWalk.h"
 #include "QEN/hostlink/PadShapeObj.h"
 #include "QEN/hostlink/Partition.h"
@@ -89,8 +90,7 @@ bool ItemLayerName(const ItemRecord& item, AString& name)
         return false;
     auto* layers = dynamic_cast<QenLayerMgr*>(Document().GetLayerMgr());
     QenLayer* layer = layers != nullptr ? layers->GetQenLayerById(ItemLayerId(item)) : nullptr;
-    if (!GEN_CHECK(layer != nullptr))
-        return false;
+    RequireHostValue(layer != nullptr);
     name = layer->GetLayerName();
     return true;
 }
@@ -169,9 +169,11 @@ void AddGraphicItemFromHost(QenPatternGraphics& graphics, const ItemRecord& item
     DrawObj* made = nullptr;
     if (item.kind == ItemKindLine) {
         const LineRecord& r = item.line;
+        RequireHostLine(r);
         made = Line::LineFromCoords(r.x1, r.y1, r.x2, r.y2, r.width, Line::kContinuous);
     } else if (item.kind == ItemKindArc) {
         const ArcRecord& r = item.arc;
+        RequireHostArc(r);
         made = VaskoArc::VaskoArcFromGeometry(GenPoint(r.centerX, r.centerY), r.radius, r.startAngle, r.endAngle,
                                               r.width);
     }
@@ -187,8 +189,8 @@ void AddComponentToNamedPartition(const char* partitionName, const char* refDes)
     Partition* partition = partitions.FindPartition(partitionName);
     if (partition == nullptr) {
         auto made = std::make_unique<Partition>(partitionName, partitions.GetFreeId());
-        if (!GEN_CHECK(partitions.Add(made.get())))
-            return;
+        // The name comes from the host: one the partitions cannot take ends the load.
+        RequireHostValue(partitions.Add(made.get()));
         partition = made.release();
     }
     partition->AddComponent(refDes);
@@ -203,8 +205,10 @@ void ReadCompAttributesFromHost(const ComponentRecord& record, AttrMgr& attribut
                        [&](AttributeRecord* r) { return TGetNextCompAttribute(&context, r); },
                        [&](const AttributeRecord& attribute) {
                            const std::string name = FieldText(attribute.name);
-                           if (EqualsNoCase(name.c_str(), partitionName.GetString()))
-                               AddComponentToNamedPartition(FieldText(attribute.value).c_str(), refDes.c_str());
+                           // An empty value names no partition; the attribute is kept.
+                           const std::string value = FieldText(attribute.value);
+                           if (EqualsNoCase(name.c_str(), partitionName.GetString()) && !value.empty())
+                               AddComponentToNamedPartition(value.c_str(), refDes.c_str());
                            if (Attr* attr = AttrFromHostRecord(attribute))
                                attributes.Add(attr);
                        });
@@ -300,6 +304,7 @@ bool ReadPatternGraphicsFromHost(const ComponentRecord& record, QenPattern& patt
         for (; status == 0; status = TGetNextCompGraphic(&context, &graphic)) {
             graphicsGuard.Step();
             const std::string graphicName = FieldText(graphic.name);
+            RequireNewGraphicsName(pattern, graphicName.c_str());
             auto graphics = std::make_unique<QenPatternGraphics>();
             graphics->name = graphicName.c_str();
             const bool isCurrent = EqualsNoCase(graphicName.c_str(), current.GetString());
@@ -310,6 +315,7 @@ bool ReadPatternGraphicsFromHost(const ComponentRecord& record, QenPattern& patt
                 TGetFirstCompGraphicPad(&context, refDes.c_str(), graphicName.c_str(), padRecord.get());
             for (; padStatus == 0; padStatus = TGetNextCompGraphicPad(&context, padRecord.get())) {
                 padGuard.Step();
+                RequireHostPad(*padRecord);
                 auto pad = std::make_unique<QenPad>(GenPoint(padRecord->x, padRecord->y), padRecord->rotation,
                                                     padRecord->padStyleId, padRecord->padNumber);
                 ReadPadStyleFromHost(padRecord->padStyleId);
@@ -359,6 +365,7 @@ bool ReadPatternGraphicsFromHost(const ComponentRecord& record, QenPattern& patt
         pattern.useOrientationGraphics = static_cast<std::uint8_t>(record.orientationGraphics & 0xFF);
         if (orientationStatus != 0 && orientationStatus != ZubItemNotFound && orientationStatus != ZubNoMoreItems)
             RaiseHostFailure(orientationStatus);
+        RequireHostGraphics(pattern);
     }
     FreePendingRecords();
     if (!readGraphics)
@@ -382,6 +389,7 @@ bool AddPinsFromPadRecords(QenComponent& definition, const std::vector<std::uniq
             definition.SetPinForPad(padIndex, -1);
             continue;
         }
+        RequireHostPinValues(record->electricalType, record->partNumber, record->symbolPinNumber);
         auto pin = std::make_unique<ComponentPin>();
         if (!pin->SetPinNumber(pinNumber.c_str()))
             return false;
@@ -407,6 +415,7 @@ bool AddPinsFromPinRecords(QenComponent& definition, const std::vector<std::uniq
         const std::string pinNumber = FieldText(record->pinDesignator);
         if (IsNoPinText(pinNumber.c_str()))
             continue;
+        RequireHostPinValues(record->electricalType, 0, 0);
         auto pin = std::make_unique<ComponentPin>();
         if (!pin->SetPinNumber(pinNumber.c_str()))
             return false;
@@ -585,6 +594,7 @@ bool ReadPcbComponentsFromHost()
 
         // The walk's item record is reused by the nested walks below.
         const ComponentRecord record = item->component;
+        RequireHostComponent(record);
         const std::string refDes = FieldText(record.refDes);
         if (!GEN_CHECK(!refDes.empty()))
             continue;
@@ -649,6 +659,7 @@ bool ReadComponentsFromHost()
     std::int32_t status = TGetFirstComponent(&context, &record);
     for (; status == 0; status = TGetNextComponent(&context, &record)) {
         guard.Step();
+        RequireHostComponent(record);
         const std::string refDes = FieldText(record.refDes);
         ReadCompPinsFromHost(refDes.c_str());
         PollLoadCancel();
@@ -705,6 +716,7 @@ std::int32_t ReadPadShapeForLayer(std::int32_t styleId, std::int32_t layerId)
     std::int32_t height = record.height;
     if (record.shapeType >= 4 && record.shapeType <= 7)
         width = height = record.size;
+    RequireHostValue(IsHostSize(width) && IsHostSize(height));
     if (width == 0 || height == 0)
         return -1;
     SetMgr& shapes = CurrentDesign().GetPadShapeSet();
@@ -727,6 +739,7 @@ void ReadPadStyleFromHost(std::int32_t styleId)
     if (!FitsSetId(styleId))
         RaiseHostFailure(ZubInvalidPadstyle);
     SetMgr& styles = CurrentDesign().GetPadStyleSet();
+    RequireSetId(styles, styleId);
     if (styles.GetById(static_cast<short>(styleId)) != nullptr)
         return;
     PadStyleRecord record;
@@ -751,13 +764,16 @@ void ReadPadStyleFromHost(std::int32_t styleId)
     auto style = std::make_unique<QenPadStyle>(static_cast<short>(styleId));
     style->SetValues(FieldText(record.name).c_str(), "", record.styleValue, width, height, sideMode, bottom, top,
                      top >= 0 ? top : bottom, false);
-    if (styles.Add(style.get()))
-        style.release();
+    // A style the set refuses would leave its pads without a style.
+    RequireHostValue(styles.Add(style.get()));
+    style.release();
 }
 
 void ReadPadShapesFromHost(const PadRecord& pad)
 {
     PlacementDesign& design = CurrentDesign();
+    RequireHostPad(pad);
+    RequireHostValue(IsInWorkspace(pad.box[0], pad.box[1]) && IsInWorkspace(pad.box[2], pad.box[3]));
     GenRect box(0, pad.box[0], pad.box[1], pad.box[2], pad.box[3]);
     AppPoly rectangle;
     rectangle.SetRectangleFromRect(&box);

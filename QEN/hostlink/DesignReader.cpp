@@ -3,6 +3,7 @@
 #include "QEN/hostlink/BoardOutline.h"
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostReaders.h"
+#include "QEN/hostlink/HostValues.h"
 #include "QEN/hostlink/HostWalk.h"
 #include "QEN/hostlink/PlacementDesign.h"
 #include "QEN/hostlink/PolyKeepout.h"
@@ -177,6 +178,7 @@ std::int32_t ReadDesignInfoFromHost(DesignInfoRecord& record)
     const std::int32_t status = TGetDesignInfo(&context, &record);
     if (status != 0)
         return status;
+    RequireHostWorkspace(record);
     ConfigMgr* config = GetConfigMgr();
     if (GEN_CHECK(config != nullptr))
         config->displayUnit = ZubUnitToUnit(record.unit);
@@ -185,6 +187,8 @@ std::int32_t ReadDesignInfoFromHost(DesignInfoRecord& record)
     if (AttrMgr* attributes = design.GetDocument().GetAttrMgr()) {
         WalkAttributes([&](AttributeRecord* r) { return TGetFirstDesignAttribute(&context, r); },
                        [&](AttributeRecord* r) { return TGetNextDesignAttribute(&context, r); }, *attributes, false);
+        if (IsPcbTopic())
+            RequireDesignClearance(*attributes);
     }
 
     if (IsPcbTopic()) {
@@ -194,12 +198,14 @@ std::int32_t ReadDesignInfoFromHost(DesignInfoRecord& record)
                 std::int32_t index = record.primaryGrid;
                 if (const std::int32_t gridStatus = ReadGridsFromHost(index); gridStatus != 0)
                     return gridStatus;
+                RequireHostValue(index >= 0 && index < grids->GetGridCount());
                 grids->SetCurrentGrid(index);
                 grids->UsePrimaryGrid((record.primaryGridInUse & 0xFF) != 0);
             } else {
                 std::int32_t index = record.alternateGrid;
                 if (const std::int32_t gridStatus = ReadGridsFromHost(index); gridStatus != 0)
                     return gridStatus;
+                RequireHostValue(index >= 0 && index < grids->GetGridCount());
                 grids->SetOrigin(GenPoint(record.gridOriginX, record.gridOriginY));
                 grids->SetAlternateGrid(index);
             }
@@ -219,6 +225,7 @@ void ReadLayerAttributesFromHost(QenLayer& layer, const LayerRecord& record)
 
 void ReadPolyPointsFromHost(const ItemRecord& item)
 {
+    RequireHostLayer(item.poly.layerId);
     if (!ReadPolygons().insert(item.poly.id).second)
         return;
     ZubContext& context = GetHostContext();
@@ -228,6 +235,7 @@ void ReadPolyPointsFromHost(const ItemRecord& item)
     std::int32_t status = TGetFirstPolyPoint(&context, static_cast<std::uint32_t>(item.poly.id), &point);
     for (; status == 0; status = TGetNextPolyPoint(&context, &point)) {
         guard.Step();
+        RequireHostValue(IsInWorkspace(point.x, point.y));
         const GenPoint p(point.x, point.y);
         polygon.AddPoint(&p);
     }
@@ -279,6 +287,7 @@ bool ReadBoardOutlineItems()
         StepLoadProgress();
         if (item->kind == ItemKindLine) {
             const LineRecord& r = item->line;
+            RequireHostLine(r);
             Line* line = Line::LineFromCoords(r.x1, r.y1, r.x2, r.y2, r.width, Line::kContinuous);
             if (!GEN_CHECK(line != nullptr))
                 continue;
@@ -295,6 +304,7 @@ bool ReadBoardOutlineItems()
             }
         } else if (item->kind == ItemKindArc) {
             const ArcRecord& r = item->arc;
+            RequireHostArc(r);
             VaskoArc* arc = VaskoArc::VaskoArcFromGeometry(GenPoint(r.centerX, r.centerY), r.radius, r.startAngle,
                                                            r.endAngle, r.width);
             if (!GEN_CHECK(arc != nullptr))

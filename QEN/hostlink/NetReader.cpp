@@ -2,6 +2,7 @@
 // rules and, for a PCB design, rooms.
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostReaders.h"
+#include "QEN/hostlink/HostValues.h"
 #include "QEN/hostlink/HostWalk.h"
 #include "QEN/hostlink/PlacementDesign.h"
 #include "QEN/hostlink/PlacementDisplay.h"
@@ -97,6 +98,7 @@ bool ReadNetsFromHost()
         StepLoadProgress();
         if (!FitsSetId(record.id))
             RaiseHostFailure(kNetNotFetched);
+        RequireNewSetId(*nets, record.id);
         auto net = std::make_unique<QenNet>(static_cast<short>(record.id));
         net->SetName(FieldText(record.name).c_str());
         net->hostFlag = static_cast<std::uint8_t>(record.displayFlag & 0xFF);
@@ -138,12 +140,12 @@ void ReadNetClassNetsFromHost(std::int32_t hostClassId, NetClass& netClass)
     for (; status == 0; status = TGetNextNetClassNet(&context, &record)) {
         guard.Step();
         const std::string name = FieldText(record.name);
-        if (!GEN_CHECK(!name.empty()))
-            continue;
+        RequireHostValue(!name.empty());
         Net* net = static_cast<Net*>(nets->FindByName(name.c_str()));
         if (net == nullptr) {
             if (!FitsSetId(record.id))
                 RaiseHostFailure(kNetNotFetched);
+            RequireNewSetId(*nets, record.id);
             auto made = std::make_unique<QenNet>(static_cast<short>(record.id));
             made->SetName(name.c_str());
             made->hostFlag = static_cast<std::uint8_t>(record.displayFlag & 0xFF);
@@ -153,6 +155,8 @@ void ReadNetClassNetsFromHost(std::int32_t hostClassId, NetClass& netClass)
             net = made.release();
             ReadNetAttributesFromHost(record.id, *net);
         }
+        // A net belongs to one class at most.
+        RequireHostValue(net->GetNetClassId() == 0);
         netClass.AddNet(net);
     }
     EndOfWalk(status);
@@ -190,11 +194,12 @@ void ReadNetClassesFromHost()
         guard.Step();
         if (!FitsSetId(record.id))
             RaiseHostFailure(kNetNotFetched);
+        RequireNewSetId(*classes, record.id);
         auto netClass = std::make_unique<NetClass>(static_cast<short>(record.id));
         netClass->SetName(FieldText(record.name).c_str());
         NetClass* held = netClass.get();
-        if (GEN_CHECK(classes->Add(held)))
-            netClass.release();
+        RequireHostValue(classes->Add(held));
+        netClass.release();
         ReadNetClassNetsFromHost(record.id, *held);
         ReadNetClassRulesFromHost(record.id, *held);
     }
@@ -235,14 +240,11 @@ void ReadClassToClassFromHost()
         guard.Step();
         const std::string name1 = FieldText(record.netClassName1);
         const std::string name2 = FieldText(record.netClassName2);
-        if (!GEN_CHECK(record.netClassId1 != 0 && record.netClassId2 != 0 && !name1.empty() && !name2.empty()))
-            continue;
+        RequireHostValue(record.netClassId1 != 0 && record.netClassId2 != 0 && !name1.empty() && !name2.empty());
         NetClass* first = classes->FindByName(name1.c_str());
         NetClass* second = classes->FindByName(name2.c_str());
-        if (!GEN_CHECK(first != nullptr && second != nullptr))
-            continue;
-        if (!GEN_CHECK(first->id == record.netClassId1 && second->id == record.netClassId2))
-            continue;
+        RequireHostValue(first != nullptr && second != nullptr);
+        RequireHostValue(first->id == record.netClassId1 && second->id == record.netClassId2);
         AttrMgr attributes;
         LayerRulesMgr layerRules;
         ReadClassToClassRulesFromHost(attributes, layerRules, record.netClassId1, record.netClassId2);
@@ -268,8 +270,8 @@ std::int32_t ReadRoomDetailsFromHost(QenRoom& room, std::int32_t roomId)
     for (; status == 0; status = TGetNextIncludedRoomComponent(&context, &component)) {
         guard.Step();
         const std::string refDes = FieldText(component.refDes);
-        if (GEN_CHECK(!refDes.empty()))
-            room.AddComponent(AString(refDes));
+        RequireHostValue(!refDes.empty());
+        room.AddComponent(AString(refDes));
         StepLoadProgress();
     }
     if (status != ZubNoMoreItems)
@@ -295,6 +297,7 @@ bool ReadRoomsFromHost()
     for (; status == 0; status = TGetNextRoom(&context, &record)) {
         guard.Step();
         StepLoadProgress();
+        RequireHostRoom(record);
         auto* room = new QenRoom(record.x1, record.y1, record.x2, record.y2, FieldText(record.name).c_str(),
                                  kBoardLayerId, 1, record.side, record.id);
         std::uint32_t colour = kOtherSideRoomColour;

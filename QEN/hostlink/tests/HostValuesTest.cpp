@@ -1,0 +1,272 @@
+// Values of host records that the design cannot hold: each ends the load with one
+// message, and none reaches a check of the program (the test main fails a test on any
+// failed check it did not take).
+#include "QEN/hostlink/HostLink.h"
+#include "QEN/hostlink/HostValues.h"
+#include "QEN/hostlink/LoadDriver.h"
+#include "QEN/hostlink/tests/LoadTestDesign.h"
+
+#include "Zub32/protocol/ZubParameterId.h"
+#include "Zub32/protocol/ZubStatus.h"
+#include "platform/LittleEndian.h"
+#include "testhost/HostDesign.h"
+#include "testhost/ZubTestHost.h"
+#include "testhost/program/DesignFixture.h"
+#include "testsupport/ScriptedMessageBox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+using loadtest::LoadProgram;
+using loadtest::LoadTestDesign;
+using testsupport::HostDesign;
+using testsupport::HostItem;
+using testsupport::HostItemForm;
+using testsupport::ScriptedMessageBox;
+using testsupport::ZubScriptedAnswer;
+
+constexpr std::int32_t kMaxInt = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kMinInt = std::numeric_limits<std::int32_t>::min();
+
+HostDesign Fixture()
+{
+    HostDesign design;
+    std::string error;
+    EXPECT_TRUE(testsupport::LoadDesignFixture(std::string(TESTHOST_FIXTURE_DIR) + "/qen-board.json", &design, &error))
+        << error;
+    return design;
+}
+
+// The pads of a component in the design's items.
+HostItem& PadOf(HostDesign& design, const char* refDes, int index)
+{
+    return design.items[design.FindComponent(refDes)->pads.at(static_cast<std::size_t>(index))];
+}
+
+HostItem& FirstItemOn(HostDesign& design, std::int32_t layerId, HostItemForm form)
+{
+    for (auto& [serial, item] : design.items) {
+        if (item.layerId == layerId && item.form == form && item.component == 0)
+            return item;
+    }
+    ADD_FAILURE() << "no such item on layer " << layerId;
+    return design.items.begin()->second;
+}
+
+// Rewrites the record (the first parameter other than the status) of one reply.
+struct ReplyPatch {
+    const char* command = nullptr;
+    std::function<void(std::string& record)> patch;
+    // Rewrites the size word instead, when not negative.
+    int sizeWord = -1;
+};
+
+void PatchReply(const ReplyPatch& patch, std::string& reply, std::uint32_t& size)
+{
+    if (patch.sizeWord >= 0) {
+        size = static_cast<std::uint32_t>(patch.sizeWord);
+        return;
+    }
+    // Count, then id, length and bytes of each parameter; the record keeps its length.
+    std::size_t at = 4;
+    while (at + 8 <= reply.size()) {
+        const std::int32_t id = platform::ReadLE32Signed(reply.data() + at);
+        const std::uint32_t length = platform::ReadLE32(reply.data() + at + 4);
+        if (length > reply.size() - at - 8)
+            return;
+        if (id != ParamStatus) {
+            std::string record = reply.substr(at + 8, length);
+            patch.patch(record);
+            reply.replace(at + 8, length, record);
+            return;
+        }
+        at += 8 + length;
+    }
+}
+
+void PutWord(std::string& record, std::size_t offset, std::int32_t value)
+{
+    platform::WriteLE32(record.data() + offset, static_cast<std::uint32_t>(value));
+}
+
+void PutText(std::string& record, std::size_t offset, std::size_t size, const char* text)
+{
+    std::memset(record.data() + offset, 0, size);
+    std::memcpy(record.data() + offset, text, std::strlen(text));
+}
+
+struct Case {
+    const char* name;
+    std::function<void(HostDesign&)> edit;
+    ReplyPatch reply {};
+    const char* topic = "PCB";
+    // A failure injected in place of the design's answer.
+    const char* injectedCommand = nullptr;
+};
+
+// The load of the edited fixture from a host of its own; answers the boxes it showed.
+std::vector<ScriptedMessageBox::Shown> LoadEdited(const Case& c)
+{
+    HostDesign design = Fixture();
+    if (c.edit)
+        c.edit(design);
+    testsupport::ZubTestHost host(std::string(c.topic) == "PCB" ? "TIRVO PCB" : "Tirvo Schematic");
+    host.ServeDesign(design);
+    int calls = 0;
+    if (c.reply.command != nullptr) {
+        host.SetReplyFilter([&c, &calls](const char* command, const std::string&, std::string& reply,
+                                         std::uint32_t& size) {
+            if (std::strcmp(command, c.reply.command) == 0 && calls++ == 0)
+                PatchReply(c.reply, reply, size);
+        });
+    }
+    if (c.injectedCommand != nullptr) {
+        ZubScriptedAnswer failure;
+        failure.status = ZubServerError;
+        host.Inject(c.injectedCommand, 0, failure);
+    }
+    EXPECT_TRUE(host.Start());
+    ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Ok);
+    hostlink::SetHostTopic(c.topic);
+    {
+        LoadTestDesign loaded;
+        EXPECT_TRUE(hostlink::LoadDesignFromHost());
+        EXPECT_FALSE(loaded.IsModified());
+    }
+    hostlink::CloseHostDesign();
+    host.Stop();
+    return boxes.Boxes();
+}
+
+TEST(HostValues, AValueTheDesignCannotHoldEndsTheLoadWithOneMessage)
+{
+    alarm(300);
+    LoadProgram program;
+    const Case cases[] = {
+        // Pins and pads.
+        {"a pad number outside the pattern", [](HostDesign& d) { PadOf(d, "U1", 2).padNumber = 7; }},
+        {"a pad number of 0", [](HostDesign& d) { PadOf(d, "U1", 0).padNumber = 0; }},
+        {"an electrical type above 10", [](HostDesign& d) { PadOf(d, "U1", 1).electricalType = 11; }},
+        {"a negative electrical type", [](HostDesign& d) { PadOf(d, "U1", 1).electricalType = -1; }},
+        {"a part number below the shared part", [](HostDesign& d) { PadOf(d, "U1", 0).partNumber = -2; }},
+        {"a schematic pin of electrical type 11",
+         [](HostDesign& d) { d.FindComponent("U1")->pins.at(0).electricalType = 11; }, {}, "SCH"},
+        // Arcs.
+        {"an arc angle beyond a full turn",
+         [](HostDesign& d) { d.FindComponent("U1")->graphics.at(0).items.at(1).startAngle = 3601; }},
+        {"a negative arc angle", [](HostDesign& d) { d.FindComponent("U1")->graphics.at(0).items.at(1).endAngle = -1; }},
+        {"an arc wider than any width",
+         [](HostDesign& d) { d.FindComponent("U1")->graphics.at(0).items.at(1).width = 100000001; }},
+        {"a board arc of radius 0 (no chord step)",
+         [](HostDesign& d) {
+             HostItem arc;
+             arc.form = HostItemForm::Arc;
+             arc.objectType = 7;
+             arc.layerId = 3;
+             arc.x1 = 1000000;
+             arc.y1 = 1000000;
+             arc.width = 2540;
+             arc.startAngle = 0;
+             arc.endAngle = 900;
+             d.AddItem(arc);
+         }},
+        // Names and ids.
+        {"two graphics of one name", [](HostDesign& d) { d.FindComponent("U1")->graphics.at(1).name = "Default"; }},
+        {"a graphics item on an unknown layer",
+         [](HostDesign& d) { d.FindComponent("U1")->graphics.at(0).items.at(0).layerId = 77; }},
+        {"a net class of id 0", [](HostDesign& d) { d.netClasses.begin()->second.id = 0; }},
+        {"a negative net-class id", [](HostDesign& d) { d.netClasses.begin()->second.id = -4; }},
+        {"two net classes of one id",
+         [](HostDesign& d) { std::next(d.netClasses.begin())->second.id = d.netClasses.begin()->second.id; }},
+        {"two net classes of one name",
+         [](HostDesign& d) { std::next(d.netClasses.begin())->second.name = d.netClasses.begin()->second.name; }},
+        {"a net already in another class",
+         [](HostDesign& d) {
+             std::next(d.netClasses.begin())->second.nets.push_back(d.netClasses.begin()->second.nets.at(0));
+         }},
+        {"a class member without a name", nullptr,
+         {"ZUB_TGetFirstNetClassNet", [](std::string& r) { PutText(r, 4, 100, ""); }}},
+        {"a class pair with id 0", nullptr, {"ZUB_TGetFirstClassToClass", [](std::string& r) { PutWord(r, 0, 0); }}},
+        {"a class pair without a name", nullptr,
+         {"ZUB_TGetFirstClassToClass", [](std::string& r) { PutText(r, 108, 100, ""); }}},
+        {"a class pair naming an unknown class", nullptr,
+         {"ZUB_TGetFirstClassToClass", [](std::string& r) { PutText(r, 8, 100, "NO SUCH CLASS"); }}},
+        {"a class pair whose ids are other classes'", nullptr,
+         {"ZUB_TGetFirstClassToClass", [](std::string& r) { PutWord(r, 0, platform::ReadLE32Signed(r.data() + 4)); }}},
+        {"a room member without a name", nullptr,
+         {"ZUB_TGetFirstIncludedRoomComponent", [](std::string& r) { PutText(r, 4, 100, ""); }}},
+        {"a schematic net of a net's id",
+         [](HostDesign& d) { std::next(d.nets.begin())->second.id = d.nets.begin()->second.id; }, {}, "SCH"},
+        // Partial or odd loads.
+        {"a design without Clearance",
+         [](HostDesign& d) {
+             for (auto it = d.attributes.begin(); it != d.attributes.end(); ++it) {
+                 if (it->name == "Clearance") {
+                     d.attributes.erase(it);
+                     break;
+                 }
+             }
+         }},
+        {"a failed first graphic", nullptr, {}, "PCB", "ZUB_TGetFirstCompGraphic"},
+        {"a pad style the design cannot take (a name taken)",
+         [](HostDesign& d) { d.padStyles.at(2).name = d.padStyles.at(1).name; }},
+        {"a grid index beyond the grids", [](HostDesign& d) { d.info.primaryGrid = 40; }},
+        {"a reply whose size word is 2", nullptr, {"ZUB_TGetFirstNetClass", nullptr, 2}},
+        // Coordinates and sizes.
+        {"a pad near the 32-bit limit", [](HostDesign& d) { PadOf(d, "U1", 0).x1 = kMaxInt - 100; }},
+        {"a pad of a graphics near the 32-bit limit",
+         [](HostDesign& d) { d.FindComponent("U1")->graphics.at(1).pads.at(0).y1 = kMinInt + 3; }},
+        {"a component outside the workspace", [](HostDesign& d) { d.FindComponent("U2")->x = -5; }},
+        {"a free pad outside the workspace",
+         [](HostDesign& d) { FirstItemOn(d, 1, HostItemForm::Pad).x1 = kMinInt; }},
+        {"a keepout point outside the workspace",
+         [](HostDesign& d) { FirstItemOn(d, 1, HostItemForm::Poly).points.at(0).x = 5080001; }},
+        {"an outline line at the limit", [](HostDesign& d) { FirstItemOn(d, 3, HostItemForm::Line).x2 = kMaxInt; }},
+        {"a room corner outside the workspace", [](HostDesign& d) { d.rooms.begin()->second.y2 = kMaxInt; }},
+        {"a workspace of width 0", [](HostDesign& d) { d.info.width = 0; }},
+        {"a workspace beyond the largest", [](HostDesign& d) { d.info.height = hostlink::kMaxHostExtent + 1; }},
+        {"a pad shape of negative width", [](HostDesign& d) { d.padStyles.at(1).shapes.at(1).width = -152400; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto boxes = LoadEdited(c);
+        EXPECT_EQ(boxes.size(), 1u);
+    }
+    hostlink::SetHostTopic("");
+    alarm(0);
+}
+
+// The values at the edges of what the design holds still load.
+TEST(HostValues, ValuesAtTheEdgesLoad)
+{
+    alarm(120);
+    LoadProgram program;
+    HostDesign design = Fixture();
+    PadOf(design, "U1", 1).electricalType = 10;
+    PadOf(design, "U1", 0).partNumber = -1;
+    design.FindComponent("U1")->graphics.at(0).items.at(1).endAngle = 3600;
+    design.FindComponent("U2")->y = design.info.height;
+    testsupport::ZubTestHost host;
+    host.ServeDesign(design);
+    ASSERT_TRUE(host.Start());
+    hostlink::SetHostTopic("PCB");
+    {
+        LoadTestDesign loaded;
+        EXPECT_FALSE(hostlink::LoadDesignFromHost());
+        EXPECT_NE(loaded.nets->FindPlacedObject("U2"), nullptr);
+    }
+    hostlink::CloseHostDesign();
+    host.Stop();
+    hostlink::SetHostTopic("");
+    alarm(0);
+}
+
+}  // namespace

@@ -1,0 +1,534 @@
+// Loads a design into QEN from an in-process host whose replies the input spoils, as QEN
+// loads the design open in the host's PCB or schematic editor. The host serves one of
+// the test fixtures; the input says which, the editor, and how to spoil replies: a word
+// of a record (ids, counts, coordinates at the limits), a status, a text without its
+// terminator, a record's length, the size word, a repeated reply (a walk that does not
+// move), a dropped parameter or the parameter count.
+//
+// Whatever the host answers, the load ends in one of two ways: it fails and says so, or
+// it succeeds and the design holds every component, room and net class the host served.
+// A failed check of the program aborts, like a sanitizer report.
+#include "QEN/hostlink/CompInstance.h"
+#include "QEN/hostlink/HostLink.h"
+#include "QEN/hostlink/LoadDriver.h"
+#include "QEN/hostlink/tests/LoadTestDesign.h"
+
+#include "Zub32/protocol/ParameterBlock.h"
+#include "Zub32/protocol/ZubParameterId.h"
+#include "Zub32/protocol/ZubStatus.h"
+#include "cmn/core/ConfigMgr.h"
+#include "cmn/core/IniFile.h"
+#include "cmn/model/objects/AttrReg.h"
+#include "cmn/model/objects/NetClass.h"
+#include "cmn/model/objects/NetClassMgr.h"
+#include "fuzz/FuzzSupport.h"
+#include "platform/AsciiCase.h"
+#include "platform/Assert.h"
+#include "platform/LittleEndian.h"
+#include "platform/MessageBox.h"
+#include "testhost/HostDesign.h"
+#include "testhost/ZubTestHost.h"
+#include "testhost/program/DesignFixture.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace {
+
+[[noreturn]] void AbortOnFailedCheck(const char* path, int line)
+{
+    std::fprintf(stderr, "qen_load: a check of the program failed at %s(%d)\n", path, line);
+    std::abort();
+}
+
+[[noreturn]] void Fault(const char* what)
+{
+    std::fprintf(stderr, "qen_load: %s\n", what);
+    std::abort();
+}
+
+// Counts the boxes the load shows; each answers with its first button.
+class CountedBoxes : public platform::MessageBoxPresenter {
+public:
+    platform::MessageBoxChoice Present(const platform::MessageBoxRequest& request) override
+    {
+        ++count;
+        switch (request.buttons) {
+        case platform::MessageBoxButtons::YesNo:
+        case platform::MessageBoxButtons::YesNoCancel:
+            return platform::MessageBoxChoice::Yes;
+        default:
+            return platform::MessageBoxChoice::Ok;
+        }
+    }
+    int count = 0;
+};
+
+// A parameter block as it travels: the item count, then per item its id, length and bytes.
+struct Item {
+    std::int32_t id = 0;
+    std::string bytes;
+};
+
+std::optional<std::vector<Item>> ParseBlock(const std::string& block)
+{
+    if (block.size() < 4)
+        return std::nullopt;
+    const auto* at = reinterpret_cast<const unsigned char*>(block.data());
+    const std::int32_t count = platform::ReadLE32Signed(at);
+    if (count < 0)
+        return std::nullopt;
+    std::vector<Item> items;
+    std::size_t offset = 4;
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (offset + 8 > block.size())
+            return std::nullopt;
+        const std::int32_t id = platform::ReadLE32Signed(at + offset);
+        const std::int32_t length = platform::ReadLE32Signed(at + offset + 4);
+        offset += 8;
+        if (length < 0 || static_cast<std::size_t>(length) > block.size() - offset)
+            return std::nullopt;
+        items.push_back({id, block.substr(offset, static_cast<std::size_t>(length))});
+        offset += static_cast<std::size_t>(length);
+    }
+    return items;
+}
+
+std::string WriteBlock(const std::vector<Item>& items)
+{
+    std::string block(4, '\0');
+    platform::WriteLE32(block.data(), static_cast<std::uint32_t>(items.size()));
+    for (const Item& item : items) {
+        char header[8];
+        platform::WriteLE32(header, static_cast<std::uint32_t>(item.id));
+        platform::WriteLE32(header + 4, static_cast<std::uint32_t>(item.bytes.size()));
+        block.append(header, sizeof header);
+        block += item.bytes;
+    }
+    return block;
+}
+
+std::int32_t Word(const std::string& bytes, std::size_t offset)
+{
+    if (offset + 4 > bytes.size())
+        return 0;
+    return platform::ReadLE32Signed(reinterpret_cast<const unsigned char*>(bytes.data()) + offset);
+}
+
+std::string Text(const std::string& bytes, std::size_t offset, std::size_t size)
+{
+    if (offset >= bytes.size())
+        return {};
+    const std::string field = bytes.substr(offset, std::min(size, bytes.size() - offset));
+    return field.substr(0, field.find('\0'));
+}
+
+std::string Upper(std::string text)
+{
+    for (char& c : text)
+        c = platform::AsciiToUpper(c);
+    return text;
+}
+
+// How one reply is spoiled.
+enum class Spoil : std::uint8_t { kWord, kStatus, kText, kLength, kSizeWord, kRepeat, kDrop, kCount };
+constexpr int kSpoilKinds = 8;
+
+struct Op {
+    std::uint32_t request = 0;
+    Spoil kind = Spoil::kWord;
+    std::uint8_t arg = 0;
+    std::uint32_t offset = 0;
+    std::uint32_t value = 0;
+};
+constexpr std::size_t kOpBytes = 12;
+constexpr std::size_t kMaxOps = 64;
+// The requests one load may make; past them the host answers a server error, so a walk
+// that never ends costs a bounded time.
+constexpr std::uint32_t kMaxRequests = 3000;
+constexpr std::uint32_t kRequestIndexSpan = 1024;
+
+constexpr std::int32_t kLimitValues[] = {
+    std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min(),
+    std::numeric_limits<std::int32_t>::max() - 1, std::numeric_limits<std::int32_t>::min() + 1, 0, -1, 1, 2, 3,
+    1 << 30, -(1 << 30), 0x7FFF, 0x8000, 0xFFFF, 0x10000, 3600, -3600, 36000, 11, 255, 152400000, -152400000};
+
+constexpr std::int32_t kStatuses[] = {
+    0, ZubNoMoreItems, ZubNoMoreLayers, 32162, ZubNoMoreNetClasses, 32165, 32166, ZubInvalidLayer, ZubItemNotFound,
+    32145, 32002, 32004, ZubIllegalOperation, 32217, 32102, 32258, 32001, 32005};
+
+template <typename T, std::size_t N>
+T Pick(const T (&table)[N], std::uint32_t value)
+{
+    return table[value % N];
+}
+
+// What the client was served, by the replies that reached it whole.
+struct Served {
+    std::vector<std::string> components;
+    int rooms = 0;
+    int netClasses = 0;
+    int classMembers = 0;
+    std::set<std::string> schematicNets;
+    // False once a reply reached the client in a form this harness does not read as the
+    // client does (a size word beyond its bytes).
+    bool readable = true;
+    // A reply that fails (a status that ends no list, no status, bytes cut short) reached
+    // the client: the load cannot have succeeded.
+    bool failedReply = false;
+    // The command of the first such reply, for the report.
+    std::string failedCommand;
+};
+
+// A status that says no more of a list, or not found where a look-up may find nothing.
+bool IsAnswer(const std::string& command, std::int32_t status)
+{
+    constexpr std::int32_t kListEnds[] = {ZubNoMoreLayers, 32162, ZubNoMoreItems, ZubNoMoreNetClasses, 32165, 32166,
+                                          ZubInvalidLayer};
+    if (status == 0 || std::find(std::begin(kListEnds), std::end(kListEnds), status) != std::end(kListEnds))
+        return true;
+    return status == ZubItemNotFound && command == "GetCompGraphicByOrientation";
+}
+
+// The spoiling of one load's replies, shared with the host's thread (the client waits
+// while the host answers, so the two never run at once).
+class Spoiler {
+public:
+    void Reset(std::vector<Op> spoils)
+    {
+        ops = std::move(spoils);
+        requests = 0;
+        repeats.clear();
+        layerWalk = -1;
+        served = Served {};
+    }
+
+    void Filter(const char* command, const std::string& request, std::string& reply, std::uint32_t& size)
+    {
+        const std::uint32_t index = requests++;
+        if (index >= kMaxRequests) {
+            reply = WriteBlock({{ParamStatus, StatusBytes(32004)}});
+            size = static_cast<std::uint32_t>(reply.size());
+        } else {
+            Repeat(command, reply, size);
+            for (const Op& op : ops) {
+                if (op.request == index)
+                    Apply(op, command, reply, size);
+            }
+        }
+        Account(command, request, reply, size);
+    }
+
+    Served served;
+
+private:
+    static std::string StatusBytes(std::int32_t status)
+    {
+        std::string bytes(4, '\0');
+        platform::WriteLE32(bytes.data(), static_cast<std::uint32_t>(status));
+        return bytes;
+    }
+
+    static Item* Record(std::vector<Item>& items)
+    {
+        for (Item& item : items) {
+            if (item.id != ParamStatus)
+                return &item;
+        }
+        return nullptr;
+    }
+
+    void Repeat(const char* command, std::string& reply, std::uint32_t& size)
+    {
+        const auto repeat = repeats.find(command);
+        if (repeat == repeats.end())
+            return;
+        reply = repeat->second.reply;
+        size = static_cast<std::uint32_t>(reply.size());
+        if (--repeat->second.left == 0)
+            repeats.erase(repeat);
+    }
+
+    void Apply(const Op& op, const char* command, std::string& reply, std::uint32_t& size)
+    {
+        if (op.kind == Spoil::kSizeWord) {
+            size = (op.arg & 1) != 0 ? op.value % 16 : op.value;
+            return;
+        }
+        if (op.kind == Spoil::kCount) {
+            if (reply.size() >= 4)
+                platform::WriteLE32(reply.data(), op.value % 64);
+            return;
+        }
+        if (op.kind == Spoil::kRepeat) {
+            repeats[command] = {reply, op.arg % 64 + 1};
+            return;
+        }
+        std::optional<std::vector<Item>> items = ParseBlock(reply.substr(0, std::min<std::size_t>(size, reply.size())));
+        if (!items)
+            return;
+        Item* record = Record(*items);
+        switch (op.kind) {
+        case Spoil::kWord:
+            if (record != nullptr && record->bytes.size() >= 4) {
+                const std::size_t at = (op.offset % (record->bytes.size() - 3)) & ~std::size_t {3};
+                const std::int32_t value = (op.arg & 0x80) != 0 ? static_cast<std::int32_t>(op.value)
+                                                                : Pick(kLimitValues, op.value);
+                platform::WriteLE32(record->bytes.data() + at, static_cast<std::uint32_t>(value));
+            }
+            break;
+        case Spoil::kStatus: {
+            const std::int32_t status =
+                (op.arg & 0x80) != 0 ? static_cast<std::int32_t>(op.value) : Pick(kStatuses, op.value);
+            bool found = false;
+            for (Item& item : *items) {
+                if (item.id == ParamStatus) {
+                    item.bytes = StatusBytes(status);
+                    found = true;
+                }
+            }
+            if (!found)
+                items->push_back({ParamStatus, StatusBytes(status)});
+            break;
+        }
+        case Spoil::kText:
+            if (record != nullptr && !record->bytes.empty()) {
+                const std::size_t at = op.offset % record->bytes.size();
+                const std::size_t n = std::min<std::size_t>(op.arg + 1u, record->bytes.size() - at);
+                std::memset(record->bytes.data() + at, static_cast<int>(op.value & 0xFF) | 1, n);
+            }
+            break;
+        case Spoil::kLength:
+            if (record != nullptr)
+                record->bytes.resize(op.value % (record->bytes.size() + 16), '\0');
+            break;
+        case Spoil::kDrop:
+            if (!items->empty())
+                items->erase(items->begin() + static_cast<std::ptrdiff_t>(op.value % items->size()));
+            break;
+        default:
+            return;
+        }
+        reply = WriteBlock(*items);
+        size = static_cast<std::uint32_t>(reply.size());
+    }
+
+    static std::string Command(const char* command) { return command + std::strlen("ZUB_T"); }
+
+    void Failed(const std::string& command)
+    {
+        if (!served.failedReply)
+            served.failedCommand = command;
+        served.failedReply = true;
+    }
+
+    void Account(const char* fullCommand, const std::string& request, const std::string& reply, std::uint32_t size)
+    {
+        const std::string command = Command(fullCommand);
+        // The first open may fail: the client asks again.
+        if (command == "OpenDesign" || command == "CloseDesign")
+            return;
+        if (size < reply.size()) {
+            Failed(command);
+            return;
+        }
+        if (size != reply.size()) {
+            served.readable = false;
+            return;
+        }
+        if (command == "GetFirstLayerItem") {
+            layerWalk = -1;
+            if (std::optional<std::vector<Item>> asked = ParseBlock(request)) {
+                for (const Item& item : *asked) {
+                    if (item.id == ParamLayerId)
+                        layerWalk = Word(item.bytes, 0);
+                }
+            }
+        }
+        std::optional<std::vector<Item>> items = ParseBlock(reply);
+        if (!items) {
+            Failed(command);
+            return;
+        }
+        const Item* status = nullptr;
+        const Item* record = nullptr;
+        for (const Item& item : *items) {
+            if (item.id == ParamStatus)
+                status = &item;
+            else if (record == nullptr)
+                record = &item;
+        }
+        if (status == nullptr || !IsAnswer(command, Word(status->bytes, 0)))
+            Failed(command);
+        if (status == nullptr || Word(status->bytes, 0) != 0 || record == nullptr)
+            return;
+        // Item: a type word, then the member; a component member keeps its reference
+        // designator at 4.
+        constexpr std::int32_t kComponentType = 9;
+        if ((command == "GetFirstLayerItem" || command == "GetNextLayerItem") && layerWalk == 0 &&
+            record->id == ParamItem && Word(record->bytes, 0) == kComponentType)
+            served.components.push_back(Text(record->bytes, 8, 100));
+        else if ((command == "GetFirstComponent" || command == "GetNextComponent") && record->id == ParamComponent)
+            served.components.push_back(Text(record->bytes, 4, 100));
+        else if ((command == "GetFirstRoom" || command == "GetNextRoom") && record->id == ParamRoom)
+            ++served.rooms;
+        else if ((command == "GetFirstNetClass" || command == "GetNextNetClass") && record->id == ParamNetClass)
+            ++served.netClasses;
+        else if ((command == "GetFirstNetClassNet" || command == "GetNextNetClassNet") && record->id == ParamNet)
+            ++served.classMembers;
+        else if ((command == "GetFirstNet" || command == "GetNextNet") && record->id == ParamNet)
+            served.schematicNets.insert(Upper(Text(record->bytes, 4, 100)));
+    }
+
+    struct Repeated {
+        std::string reply;
+        int left = 0;
+    };
+    std::vector<Op> ops;
+    std::uint32_t requests = 0;
+    std::map<std::string, Repeated> repeats;
+    std::int32_t layerWalk = -1;
+};
+
+testsupport::HostDesign Fixture(const char* name)
+{
+    testsupport::HostDesign design;
+    std::string error;
+    if (!testsupport::LoadDesignFixture(std::string(QEN_LOAD_FIXTURE_DIR) + "/" + name, &design, &error))
+        Fault(error.c_str());
+    return design;
+}
+
+// What the process keeps across inputs: the configuration a load reads, and one host of
+// each editor kind.
+struct Program {
+    Program()
+    {
+        fuzz::Quiet();
+        // Folders of its own: a host of another program on this machine cannot answer.
+        for (const char* name : {"TIRVO_CONFIG_DIR", "TIRVO_RUNTIME_DIR"}) {
+            const std::string folder = fuzz::ScratchFolder() + "/" + name;
+            if (mkdir(folder.c_str(), 0700) != 0 || setenv(name, folder.c_str(), 1) != 0)
+                Fault("the private folders cannot be made");
+        }
+        SetAssertHandler(AbortOnFailedCheck);
+        platform::SetMessageBoxPresenter(&boxes);
+        fonts.UseFontFolder();
+        AttrReg::Initialize();
+        ini.Init((fuzz::ScratchFolder() + "/QEN.INI").c_str(), "QEN", "QEN");
+        SetIniFile(&ini);
+        config.SetDefaults();
+        config.InitTables();
+        config.SetString(2, "Top");
+        SetConfigMgr(&config);
+        AMainFrame::Set(&frame);
+        fixtures[0] = Fixture("qen-board.json");
+        fixtures[1] = Fixture("small-board.json");
+        for (testsupport::ZubTestHost* host : {&pcb, &schematic}) {
+            host->SetJournal(false);
+            host->SetReplyFilter([this](const char* command, const std::string& request, std::string& reply,
+                                        std::uint32_t& size) { spoiler.Filter(command, request, reply, size); });
+            host->ServeDesign(fixtures[0]);
+            if (!host->Start())
+                Fault("the host cannot start");
+        }
+    }
+
+    testsupport::StrokeFontFolder fonts;
+    CountedBoxes boxes;
+    IniFile ini;
+    ConfigMgr config;
+    // The frame the program always has; no window, so the load runs without its dialog.
+    AMainFrame frame {'Q'};
+    testsupport::HostDesign fixtures[2];
+    Spoiler spoiler;
+    testsupport::ZubTestHost pcb {"TIRVO PCB"};
+    testsupport::ZubTestHost schematic {"Tirvo Schematic"};
+};
+
+std::vector<Op> ReadOps(const std::uint8_t* data, std::size_t size)
+{
+    std::vector<Op> ops;
+    for (std::size_t at = 0; at + kOpBytes <= size && ops.size() < kMaxOps; at += kOpBytes) {
+        const std::uint8_t* p = data + at;
+        Op op;
+        op.request = platform::ReadLE16(p) % kRequestIndexSpan;
+        op.kind = static_cast<Spoil>(p[2] % kSpoilKinds);
+        op.arg = p[3];
+        op.offset = platform::ReadLE32(p + 4);
+        op.value = platform::ReadLE32(p + 8);
+        ops.push_back(op);
+    }
+    return ops;
+}
+
+// A successful load holds what the host served.
+void CompareWithServed(const Served& served, loadtest::LoadTestDesign& design)
+{
+    if (!served.readable)
+        return;
+    std::set<std::string> distinct;
+    for (const std::string& refDes : served.components) {
+        if (!distinct.insert(Upper(refDes)).second)
+            Fault("a component served twice was loaded without a word");
+        if (dynamic_cast<CompInstance*>(design.nets->FindPlacedObject(refDes.c_str())) == nullptr)
+            Fault("a component the host served is missing from the loaded design");
+    }
+    if (design.rooms->GetRoomCount() != served.rooms)
+        Fault("the loaded design holds other rooms than the host served");
+    NetClassMgr* classes = design.GetNetClassMgr();
+    const int classCount = classes != nullptr ? classes->GetCount() : 0;
+    if (classCount != served.netClasses)
+        Fault("the loaded design holds other net classes than the host served");
+    int members = 0;
+    for (SetObj* object = classes != nullptr ? classes->GetFirst() : nullptr; object != nullptr;
+         object = classes->GetNext())
+        members += static_cast<NetClass*>(object)->GetNetCount();
+    if (members != served.classMembers)
+        Fault("the loaded net classes hold other nets than the host served");
+    for (const std::string& net : served.schematicNets) {
+        if (design.nets->FindByName(net.c_str()) == nullptr)
+            Fault("a net the host served is missing from the loaded design");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static Program program;
+    const fuzz::Split input = fuzz::SplitSelector(data, size);
+    const bool schematic = (input.selector & 1) != 0;
+    testsupport::ZubTestHost& host = schematic ? program.schematic : program.pcb;
+    host.ServeDesign(program.fixtures[(input.selector >> 1) & 1]);
+    program.spoiler.Reset(ReadOps(input.data, input.size));
+    program.boxes.count = 0;
+    hostlink::SetHostTopic(schematic ? "SCH" : "PCB");
+    {
+        loadtest::LoadTestDesign design;
+        const bool failed = hostlink::LoadDesignFromHost();
+        if (failed && program.boxes.count == 0)
+            Fault("the load failed without a message");
+        if (!failed && program.boxes.count != 0)
+            Fault("the load succeeded and showed a message");
+        if (!failed && program.spoiler.served.failedReply)
+            Fault(("the load took a failed reply of T" + program.spoiler.served.failedCommand + " and succeeded").c_str());
+        if (!failed)
+            CompareWithServed(program.spoiler.served, design);
+        hostlink::CloseHostDesign();
+    }
+    hostlink::SetHostTopic("");
+    return 0;
+}
