@@ -421,14 +421,12 @@ void ConstraintEngine::UpdateConstraints(const ConstraintList& constraints, Cons
             pendingAt.erase(at);
         }
         t->CopyFrom(*c);
-        // A rule left a text rule (or any other kind) by an earlier value becomes its
-        // type's kind again, so that a number given now reads as a number.
-        if (!ConstraintFitsType(*t)) {
-            ConstraintInterface* fresh = CreateTypedConstraint(t);
-            if (fresh != nullptr) {
-                Replace(t, fresh);
-                t = fresh;
-            }
+        // The changed rule is made again as its type's kind: what earlier values made of
+        // it (a text rule, a floating number) does not outlive them, so a number given now
+        // reads as a number and the rule evaluates as it would after a load.
+        if (ConstraintInterface* fresh = CreateTypedConstraint(t)) {
+            Replace(t, fresh);
+            t = fresh;
         }
         if (t->HasText())
             QueueDependents(t);
@@ -608,12 +606,13 @@ bool ConstraintEngine::CheckChanges(ConstraintList& changes, ConstraintRefusal& 
         Constraint* c = changes.GetAt(i);
         if (c == nullptr || !(c->IsFormulaChanged() || c->IsValueChanged()))
             continue;
-        std::vector<ConstraintInterface*> found;
-        if (!ProbeChange(*c, found, refusal))
-            return false;
+        // UpdateConstraints ignores a rule that is not registered; so does the check.
         ConstraintInterface* t = FindConstraint(c);
         if (t == nullptr)
             continue;
+        std::vector<ConstraintInterface*> found;
+        if (!ProbeChange(*c, found, refusal))
+            return false;
         if (!reads.contains(t))
             changed.emplace_back(t, c);
         reads[t] = std::move(found);

@@ -83,8 +83,9 @@ public:
     // formula must not read, directly or through others, a rule that reads it. The
     // changes are weighed together, each against the others' new formulas. A value text
     // of a unit rule given in another unit of its kind is rewritten in the rule's unit
-    // ("0.6mm" in a mil rule). False, with the first refusal, when a change is refused;
-    // the engine itself is left as it was.
+    // ("0.6mm" in a mil rule). A rule that is not registered is not weighed, as the
+    // update ignores it. False, with the first refusal, when a change is refused; the
+    // engine itself is left as it was.
     bool CheckChanges(ConstraintList& changes, ConstraintRefusal& refusal);
     // Rules whose evaluation failed: the registered constraints with a formula or value
     // text that are left without a value, each a copy, in node order.

@@ -83,9 +83,6 @@ enum class ValueTypeKind { kAny, kNumberInUnit, kBoolean, kCount, kText };
 ValueTypeKind KindOfValueType(std::int32_t code);
 // Whether an evaluated value is one a rule of that value type takes; error values never are.
 bool ValueFitsType(const FormulaStackElement& value, std::int32_t code);
-// Whether a typed constraint is of a kind its value type allows: a text rule of a length
-// type is not, and is made again as its type's kind when its texts change.
-bool ConstraintFitsType(const ConstraintInterface& constraint);
 
 // Enters the typed constraints in the class registry, after the formula classes.
 // Runs once, however often it is called; it also runs during start-up.

@@ -156,23 +156,6 @@ bool ValueFitsType(const FormulaStackElement& value, std::int32_t code)
     return true;
 }
 
-bool ConstraintFitsType(const ConstraintInterface& constraint)
-{
-    const FormulaStackElement& self = *constraint.AsElement();
-    switch (KindOfValueType(constraint.GetValueType())) {
-    case ValueTypeKind::kNumberInUnit:
-    case ValueTypeKind::kAny:
-        return HasTag(self, typeid(IntegerStackElement)) || HasTag(self, typeid(FloatStackElement));
-    case ValueTypeKind::kBoolean:
-        return HasTag(self, typeid(BooleanStackElement));
-    case ValueTypeKind::kCount:
-        return HasTag(self, typeid(QuantityStackElement));
-    case ValueTypeKind::kText:
-        return HasTag(self, typeid(StringStackElement));
-    }
-    return true;
-}
-
 ConstraintInterface* BuildReplacement(const ConstraintInterface& source, const FormulaStackElement& value,
                                       bool textAsIdentifier)
 {
