@@ -347,16 +347,17 @@ TEST(QenProgramSession, AValueThatIsNoLengthIsRefusedAndTheHostKeepsTheWidth)
                 "Down", "sleep", "0.5", "key", "Tab", "type", "abc"},
                temp);
     RunXdotool(xdotool, {"key", "Return"}, temp);
-    // The one message, answered with its default button.
-    RunXdotool(
-        xdotool, {"search", "--sync", "--onlyvisible", "--name", "^Warning 25066$", "windowfocus", "--sync", "key",
-                  "Return"},
-        temp);
+    // The one message, answered with its default button once it shows. A key that closes a
+    // window goes to whatever has the focus (no window named), so nothing is sent to a
+    // window that is gone.
+    RunXdotool(xdotool, {"search", "--sync", "--onlyvisible", "--name", "^Warning 25066$"}, temp);
+    RunXdotool(xdotool, {"sleep", "0.5", "key", "Return"}, temp);
     // Written to the host, then quit.
     RunXdotool(xdotool,
                {"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "mousemove",
-                view[0], view[1], "click", "1", "sleep", "0.5", "key", "F8", "sleep", "2", "key", "F7"},
+                view[0], view[1], "click", "1", "sleep", "0.5", "key", "F8", "sleep", "2"},
                temp);
+    RunXdotool(xdotool, {"key", "F7"}, temp);
     ASSERT_TRUE(run.qen->WaitForEnd(1000)) << "QEN did not quit: " << testsupport::ReadFileBytes(output);
     EXPECT_EQ(run.qen->End(), 0) << testsupport::ReadFileBytes(output);
     ASSERT_EQ(run.host->End(SIGTERM), 0);
