@@ -320,8 +320,9 @@ TEST_F(ConstraintChangeCheckTest, ARuleTakesOnlyAValueOfItsTypeAndALengthInItsUn
         EXPECT_EQ(engine.CheckChanges(changes, refusal), c.accepted) << label;
         if (c.accepted) {
             EXPECT_EQ(refusal.kind, ConstraintRefusal::kNone) << label;
-            if (!c.change.HasFormula())
+            if (!c.change.HasFormula()) {
                 EXPECT_EQ(changes.GetAt(0)->GetValueText(), c.valueAfter) << label;
+            }
         } else {
             EXPECT_EQ(refusal.kind, ConstraintRefusal::kWrongType) << label;
             EXPECT_EQ(refusal.rule.GetAttrName(), c.change.GetAttrName()) << label;
@@ -365,8 +366,9 @@ TEST_F(ConstraintChangeCheckTest, AFormulaThatClosesACycleIsRefusedWithTheRulesO
             cycle.push_back(rule.GetObjectName());
         EXPECT_EQ(accepted, c.cycle.empty()) << c.changes[0].GetFormula();
         EXPECT_EQ(cycle, c.cycle) << c.changes[0].GetFormula();
-        if (!accepted)
+        if (!accepted) {
             EXPECT_EQ(refusal.kind, ConstraintRefusal::kCycle);
+        }
     }
     // Both values stay.
     EXPECT_EQ(engine.FindConstraint(&gnd)->GetValueText(), "20mil");
