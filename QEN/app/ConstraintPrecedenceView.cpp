@@ -362,8 +362,10 @@ win::LRESULT ConstraintPrecedenceView::ApplyGridEdit(std::unique_ptr<qen::GridRo
         }
     }
     rows.reset();
-    if (changes.GetCount() > 0)
-        SendToFrame(qen::QM_MODIFY_CONSTRAINTS, reevaluate, reinterpret_cast<win::LPARAM>(&changes));
+    // A change the main frame refuses leaves the design as it was: the grid shows it again.
+    if (changes.GetCount() > 0
+        && SendToFrame(qen::QM_MODIFY_CONSTRAINTS, reevaluate, reinterpret_cast<win::LPARAM>(&changes)) == 0)
+        FillGrid();
     return 1;
 }
 

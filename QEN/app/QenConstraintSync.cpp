@@ -8,6 +8,9 @@
 #include "QEN/app/QenMainFrame.h"
 #include "QEN/app/QenMessageText.h"
 #include "QEN/constraints/ConstraintText.h"
+#include "QEN/constraints/TypedConstraints.h"
+#include "QEN/hostlink/WriteBack.h"
+#include "cmn/model/objects/AttrReg.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/PlacementDesign.h"
 #include "QEN/hostlink/QenLayer.h"
@@ -347,64 +350,151 @@ bool QenConstraintSync::ResolveConstraintConflicts(int mode, const ConstraintLis
 
 AttrMgr* QenConstraintSync::FindConstraintAttrMgr(const Constraint& c)
 {
+    return OwnerOf(c, true);
+}
+
+AttrMgr* QenConstraintSync::OwnerOf(const Constraint& c, bool report)
+{
+    // Quietly, a missing owner is no fault and no per-layer list is made.
+    const auto found = [report](bool ok) { return report ? GEN_CHECK(ok) : ok; };
+    const auto layerList = [report](LayerRulesMgr& rules, const std::string& layer) {
+        return report ? LayerList(rules, layer) : rules.GetLayerRules(layer.c_str());
+    };
     DesignContext* design = site.GetDesign();
-    if (!GEN_CHECK(design != nullptr))
+    if (!found(design != nullptr))
         return nullptr;
     const std::string name = c.GetObjectName();
     const std::string layer = c.GetSecondObjectName();
 
     if (c.IsDomain21088()) {
         AttrMgr* attrs = design->GetAttrMgr();
-        GEN_CHECK(attrs != nullptr);
+        found(attrs != nullptr);
         return attrs;
     }
     if (c.IsDomain21089()) {
         LayerMgr* layers = design->GetLayerMgr();
-        auto* found = layers ? dynamic_cast<QenLayer*>(layers->FindLayerByName(name.c_str())) : nullptr;
-        return GEN_CHECK(found != nullptr) ? &found->GetAttrs() : nullptr;
+        auto* layerObject = layers ? dynamic_cast<QenLayer*>(layers->FindLayerByName(name.c_str())) : nullptr;
+        return found(layerObject != nullptr) ? &layerObject->GetAttrs() : nullptr;
     }
     if (c.IsDomain21090()) {
         RoomMgr* rooms = design->GetRoomMgr();
         Room* room = rooms ? rooms->FindRoomByName(AString(name.c_str())) : nullptr;
-        return GEN_CHECK(room != nullptr) ? room->GetAttributes() : nullptr;
+        return found(room != nullptr) ? room->GetAttributes() : nullptr;
     }
     if (c.IsDomain21092()) {
         NetClassMgr* classes = design->GetNetClassMgr();
         NetClass* netClass = classes ? classes->FindByName(name.c_str()) : nullptr;
-        if (!GEN_CHECK(netClass != nullptr))
+        if (!found(netClass != nullptr))
             return nullptr;
-        return layer.empty() ? &netClass->GetAttrs() : LayerList(netClass->GetLayerRules(), layer);
+        return layer.empty() ? &netClass->GetAttrs() : layerList(netClass->GetLayerRules(), layer);
     }
     if (c.IsDomain21093()) {
         NetMgr* nets = design->GetNetMgr();
         Net* net = nets ? nets->FindByName(name.c_str()) : nullptr;
-        if (!GEN_CHECK(net != nullptr))
+        if (!found(net != nullptr))
             return nullptr;
-        return layer.empty() ? net->GetAttrMgr() : LayerList(*net->GetLayerRules(), layer);
+        return layer.empty() ? net->GetAttrMgr() : layerList(*net->GetLayerRules(), layer);
     }
     if (c.IsDomain21094()) {
         NetClassMgr* classes = design->GetNetClassMgr();
         AString first;
         AString second;
-        if (!GEN_CHECK(classes != nullptr) || !NetClassMgr::SplitClassPairName(name.c_str(), &first, &second))
+        if (!found(classes != nullptr) || !NetClassMgr::SplitClassPairName(name.c_str(), &first, &second))
             return nullptr;
         if (!layer.empty()) {
             LayerRulesMgr* rules = classes->GetClassToClassLayerRules(first.GetString(), second.GetString());
-            return GEN_CHECK(rules != nullptr) ? LayerList(*rules, layer) : nullptr;
+            return found(rules != nullptr) ? layerList(*rules, layer) : nullptr;
         }
         AttrMgr* attrs = classes->GetClassToClassAttrMgr(first.GetString(), second.GetString());
-        GEN_CHECK(attrs != nullptr);
+        found(attrs != nullptr);
         return attrs;
     }
     if (c.IsDomain21091()) {
         NetMgr* nets = design->GetNetMgr();
         DrawObj* obj = nets ? nets->FindPlacedObject(name.c_str()) : nullptr;
-        if (!GEN_CHECK(obj != nullptr && obj->kind == VaskoObj::kCompInstance))
+        if (!found(obj != nullptr && obj->kind == VaskoObj::kCompInstance))
             return nullptr;
         return &static_cast<CompInstance*>(obj)->GetAttributes();
     }
-    GEN_FAIL();
+    found(false);
     return nullptr;
+}
+
+// --- checks before a change ---
+
+std::string RuleLabel(const Constraint& c)
+{
+    std::string label = c.GetDomainName();
+    if (!c.IsDomain21088()) {
+        label += "{" + c.GetObjectName() + "}";
+        if (!c.GetSecondObjectName().empty())
+            label += "{" + c.GetSecondObjectName() + "}";
+    }
+    return label + "." + c.GetAttrName();
+}
+
+namespace {
+
+constexpr int kRefusedValueId = 25066;
+constexpr int kRefusedValueWhyId = 25067;
+constexpr int kRefusedFormulaId = 25068;
+constexpr int kRefusedCycleId = 25069;
+
+std::string RefusalText(const ConstraintRefusal& refusal)
+{
+    const ConstraintRefusal& r = refusal;
+    const std::string label = RuleLabel(r.rule);
+    if (r.kind == ConstraintRefusal::kCycle) {
+        std::string rules;
+        for (const Constraint& c : r.cycle)
+            rules += (rules.empty() ? "" : ", ") + RuleLabel(c);
+        return hostlink::FormatResourceText(kRefusedCycleId, {label.c_str(), rules.c_str()});
+    }
+    const std::int32_t code = r.rule.GetValueType();
+    CString type;
+    AttrReg::GetTypeName(&type, code);
+    if (KindOfValueType(code) == ValueTypeKind::kAny || KindOfValueType(code) == ValueTypeKind::kText || type.IsEmpty())
+        return hostlink::FormatResourceText(kRefusedFormulaId, {r.text.c_str(), label.c_str(), r.error.c_str()});
+    CString kind;
+    AttrReg::GetTypeNameAlt(&kind, AttrReg::ClassifyTypeCode(code));
+    if (r.error.empty())
+        return hostlink::FormatResourceText(kRefusedValueId,
+                                            {label.c_str(), type.GetString(), kind.GetString(), r.text.c_str()});
+    return hostlink::FormatResourceText(
+        kRefusedValueWhyId, {label.c_str(), type.GetString(), kind.GetString(), r.text.c_str(), r.error.c_str()});
+}
+
+}  // namespace
+
+bool QenConstraintSync::CheckConstraintChanges(ConstraintList& changes, std::string& refusal)
+{
+    ConstraintRefusal why;
+    if (engine.CheckChanges(changes, why))
+        return true;
+    refusal = RefusalText(why);
+    return false;
+}
+
+void QenConstraintSync::CaptureConstraintAttributes(const ConstraintList& list, ConstraintList& out)
+{
+    for (int i = 0; i < list.GetCount(); ++i) {
+        const Constraint* c = list.GetAt(i);
+        AttrMgr* owner = c ? OwnerOf(*c, false) : nullptr;
+        const Attr* attr = owner ? FindOwnerAttr(*owner, *c) : nullptr;
+        if (attr == nullptr)
+            continue;
+        Constraint held = MakeAttrConstraint(*attr, c->GetDomainName(), c->GetObjectName(), c->GetSecondObjectName());
+        held.Attribute().SetName(c->Attribute().GetNameId(), c->GetAttrName());
+        out.Add(held);
+    }
+}
+
+std::vector<std::string> QenConstraintSync::LabelRulesInError() const
+{
+    std::vector<std::string> labels;
+    for (const Constraint& c : engine.CollectRulesInError())
+        labels.push_back(RuleLabel(c));
+    return labels;
 }
 
 // --- write-through ---
@@ -600,6 +690,7 @@ QenConstraintSync& QenMainFrame::GetConstraintSync()
     return *constraintSync;
 }
 
+std::vector<std::string> QenMainFrame::RulesInError() { return GetConstraintSync().LabelRulesInError(); }
 void QenMainFrame::ShowLoadedDesign() { GetConstraintSync().ShowLoadedDesign(); }
 bool QenMainFrame::BuildConstraintsFromDesign(int mode) { return GetConstraintSync().BuildConstraintsFromDesign(mode); }
 void QenMainFrame::ResetConstraintModel() { GetConstraintSync().ResetConstraintModel(); }

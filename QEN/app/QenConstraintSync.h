@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class Attr;
 class AttrMgr;
@@ -20,6 +21,10 @@ bool IsExcludedConstraintAttr(const Attr& attr, bool onlyPartition);
 // A constraint that copies the attribute, for the object of that domain and names.
 Constraint MakeAttrConstraint(const Attr& attr, const std::string& domain, const std::string& objectName,
                               const std::string& secondName);
+
+// How a rule is named to the user: "Nets{GND}.Width", "Nets{GND}{TOP}.Clearance" for a
+// per-layer rule, "Design.Clearance" for the design's own.
+std::string RuleLabel(const Constraint& c);
 
 // Keeps the design's rule attributes and the main frame's constraint engine in step. A
 // rule lives twice: as an attribute of its design object, which the host reads and writes,
@@ -87,6 +92,15 @@ public:
     // The attribute list that holds c's attribute; a per-layer list is made when the
     // owner has none for that layer yet. Null (reported) when the owner is missing.
     AttrMgr* FindConstraintAttrMgr(const Constraint& c);
+    // The editor's changes weighed before they are made (ConstraintEngine::CheckChanges);
+    // a value text may be rewritten in its rule's unit. False with the message that
+    // names the refused rule and why.
+    bool CheckConstraintChanges(ConstraintList& changes, std::string& refusal) override;
+    // Copies of the constraints with what their owners' attributes hold now; one whose
+    // owner or attribute is gone is left out, and nothing is reported or made.
+    void CaptureConstraintAttributes(const ConstraintList& list, ConstraintList& out) override;
+    // The labels of the rules whose evaluation failed, in the engine's order.
+    std::vector<std::string> LabelRulesInError() const;
     // Write-through of the constraint editor's changes into the owners' attributes.
     void AddConstraintAttributes(const ConstraintList& list) override;
     void UpdateConstraintAttributes(const ConstraintList& list) override;
@@ -119,6 +133,9 @@ private:
     void ForEachConstraintOwner(const ConstraintList& list,
                                 const std::function<void(const Constraint&, AttrMgr&)>& step);
     void MarkModified();
+    // The owner of c's attribute; with `report` a missing one is reported and a missing
+    // per-layer list is made.
+    AttrMgr* OwnerOf(const Constraint& c, bool report);
 
     Site& site;
     ConstraintEngine& engine;

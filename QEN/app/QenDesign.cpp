@@ -347,6 +347,15 @@ void QenDesign::PostComponentRowUpdate(CompInstance& instance)
         frame->PostComponentRowUpdate(&instance);
 }
 
+std::vector<std::string> QenDesign::RulesInError()
+{
+    // The main frame's engine evaluates the active design's rules.
+    auto* frame = dynamic_cast<QenMainFrame*>(AMainFrame::Get());
+    if (frame == nullptr || Design::GetActiveDesign() != this)
+        return {};
+    return frame->RulesInError();
+}
+
 bool QenDesign::IsDisplayedRuleConstraint(const Constraint& constraint)
 {
     return ::IsDisplayedRuleConstraint(constraint);

@@ -110,6 +110,7 @@ public:
     // the active view as the sender.
     void UpdateAllViews(int hint);
     bool IsDisplayedRuleConstraint(const Constraint& constraint) override;
+    std::vector<std::string> RulesInError() override;
     // Through the main frame, when there is one.
     void PostComponentRowUpdate(CompInstance& instance) override;
 

@@ -109,6 +109,13 @@ public:
     virtual void AddConstraints(const ConstraintList& list, ConstraintList& changes) = 0;
     virtual void ModifyConstraints(const ConstraintList& list, ConstraintList& changes) = 0;
     virtual void DeleteConstraints(const ConstraintList& list, ConstraintList& changes) = 0;
+    // Whether the editor's changes may be made: every changed rule gets a value its type
+    // takes and no formula closes a cycle of rules; a value text may be rewritten in its
+    // rule's unit. False with the message that says why.
+    virtual bool CheckConstraintChanges(ConstraintList& changes, std::string& refusal) = 0;
+    // Copies of the constraints with what their owners' attributes hold now, leaving out
+    // those whose owner or attribute is gone: the texts an undo brings back.
+    virtual void CaptureConstraintAttributes(const ConstraintList& list, ConstraintList& out) = 0;
     // Appends a constraint of each attribute of `attributes` for the object of that scope
     // and names; `onlyPartition` leaves out only the partition attribute.
     virtual void CollectAttrConstraints(AttrMgr& attributes, int scopeId, const std::string& objectName,

@@ -164,6 +164,8 @@ public:
     // The design's rule attributes and the constraint engine kept in step (defined with the
     // synchronisation, which holds the engine and the two flags above).
     QenConstraintSync& GetConstraintSync();
+    // The labels of the active design's rules whose evaluation failed.
+    std::vector<std::string> RulesInError();
     // After a successful load: constraints from the design's rules, conflicts settled, the
     // panes filled; a cancelled conflict pass closes the design.
     void ShowLoadedDesign();
@@ -277,6 +279,9 @@ public:
     void SetSelectionSide(int side);
     void SelectSingleSidedComponents();
     bool Undo() override;
+    // An undo or redo of an edit of the constraint editor: the constraints' texts made
+    // theirs again, leaving out those whose object or attribute is gone.
+    void ReplayConstraintEdit(WPARAM wParam, const ConstraintList& list);
     bool Redo();
     bool PlaceSelectionAction();
     void RefreshPlacementProposal(CompInstance* instance);
@@ -352,6 +357,12 @@ private:
     LRESULT ForwardToEditor(unsigned message, WPARAM wParam, LPARAM lParam);
     void ForwardChanges(const ConstraintList& changes);
     LRESULT OnConstraintMessage(unsigned message, WPARAM wParam, const ConstraintList* list);
+    // The message's change made: the attributes, the engine, and the editor told. With
+    // `showList` the editor is shown the list itself when the engine changed no value.
+    void ApplyConstraintMessage(unsigned message, WPARAM wParam, const ConstraintList& list, bool showList);
+    // One undo step for an edit of the constraint editor: `before` holds what the
+    // constraints' attributes held, `edit` the changed constraints.
+    void RecordConstraintEdit(WPARAM wParam, ConstraintList before, const ConstraintList& edit);
     LRESULT OnCreateNetClass(WPARAM wParam, LPARAM lParam);
     LRESULT OnDeleteNetClasses(WPARAM wParam, const qen::NameList* names);
     LRESULT OnRenameNetClass(WPARAM wParam, const qen::NameList* names);

@@ -17,6 +17,7 @@
 #include "cmn/model/objects/Room.h"
 #include "cmn/model/objects/RoomMgr.h"
 #include "cmn/tools/Tool.h"
+#include "cmn/tools/UndoMgr.h"
 #include "gen/GenAssert.h"
 
 #include <vector>
@@ -292,24 +293,117 @@ void QenMainFrame::ForwardChanges(const ConstraintList& changes)
     constraintModel->FlushOverlayRedraw();
 }
 
+namespace {
+
+// The texts of a refused change are made by the synchronisation; the caption is that of
+// a warning about the first of them.
+constexpr int kRefusalCaptionId = 25066;
+
+// An edit of the constraint editor as one step of the design's history: undo gives the
+// constraints back the texts they held, redo the texts the edit left.
+class ConstraintEditEvent : public UndoEvent {
+public:
+    ConstraintEditEvent(QenMainFrame& frame, win::WPARAM wParam, ConstraintList before, ConstraintList after)
+        : frame(frame), wParam(wParam), before(std::move(before)), after(std::move(after))
+    {
+    }
+    bool Undo() override
+    {
+        frame.ReplayConstraintEdit(wParam, before);
+        return true;
+    }
+    bool Redo() override
+    {
+        frame.ReplayConstraintEdit(wParam, after);
+        return true;
+    }
+    // The texts are copies: nothing of the design is held.
+    void Forget() override {}
+    void Purge() override {}
+
+private:
+    QenMainFrame& frame;
+    win::WPARAM wParam;
+    ConstraintList before;
+    ConstraintList after;
+};
+
+}  // namespace
+
 QenMainFrame::LRESULT QenMainFrame::OnConstraintMessage(unsigned message, WPARAM wParam, const ConstraintList* list)
 {
     if (!GEN_CHECK(list != nullptr) || !GEN_CHECK(constraintModel != nullptr))
         return 1;
+    if (message != qen::QM_MODIFY_CONSTRAINTS) {
+        ApplyConstraintMessage(message, wParam, *list, false);
+        return 1;
+    }
+    ConstraintList edit;
+    edit = *list;
+    if (wParam == 1) {
+        std::string refusal;
+        if (!constraintModel->CheckConstraintChanges(edit, refusal)) {
+            char format[kMessageTextSize];
+            char caption[kMessageCaptionSize];
+            LoadMessageBoxTexts(kWarningBox, kRefusalCaptionId, format, caption);
+            ShowMessageBox(kWarningBox, kButtonsOk, refusal.c_str(), caption, GetFrameHandle());
+            return 0;
+        }
+    }
+    ConstraintList before;
+    constraintModel->CaptureConstraintAttributes(edit, before);
+    ApplyConstraintMessage(message, wParam, edit, false);
+    RecordConstraintEdit(wParam, std::move(before), edit);
+    return 1;
+}
+
+void QenMainFrame::ApplyConstraintMessage(unsigned message, WPARAM wParam, const ConstraintList& list, bool showList)
+{
     ConstraintList changes;
     if (message == qen::QM_ADD_CONSTRAINTS) {
-        constraintModel->AddConstraintAttributes(*list);
-        constraintModel->AddConstraints(*list, changes);
+        constraintModel->AddConstraintAttributes(list);
+        constraintModel->AddConstraints(list, changes);
     } else if (message == qen::QM_MODIFY_CONSTRAINTS) {
-        constraintModel->UpdateConstraintAttributes(*list);
+        constraintModel->UpdateConstraintAttributes(list);
         if (wParam == 1)
-            constraintModel->ModifyConstraints(*list, changes);
+            constraintModel->ModifyConstraints(list, changes);
     } else {
-        constraintModel->RemoveConstraintAttributes(*list);
-        constraintModel->DeleteConstraints(*list, changes);
+        constraintModel->RemoveConstraintAttributes(list);
+        constraintModel->DeleteConstraints(list, changes);
     }
-    ForwardChanges(changes);
-    return 1;
+    ForwardChanges(showList && changes.GetCount() == 0 ? list : changes);
+}
+
+void QenMainFrame::RecordConstraintEdit(WPARAM wParam, ConstraintList before, const ConstraintList& edit)
+{
+    Design* design = Design::GetActiveDesign();
+    NetMgr* nets = design ? design->GetNetMgr() : nullptr;
+    auto* history = nets ? dynamic_cast<UndoMgr*>(nets->GetUndoRecorder()) : nullptr;
+    if (history == nullptr || history->IsReplaying() || before.GetCount() == 0)
+        return;
+    ConstraintList after;
+    constraintModel->CaptureConstraintAttributes(edit, after);
+    // An edit made inside a step of its own caller joins that step.
+    const bool ownStep = !history->IsStepOpen();
+    if (ownStep)
+        nets->BeginUndoStep();
+    history->RecordEvent(std::make_unique<ConstraintEditEvent>(*this, wParam, std::move(before), std::move(after)));
+    if (ownStep)
+        nets->EndUndoStep(false);
+}
+
+void QenMainFrame::ReplayConstraintEdit(WPARAM wParam, const ConstraintList& list)
+{
+    if (!GEN_CHECK(constraintModel != nullptr))
+        return;
+    ConstraintList present;
+    constraintModel->CaptureConstraintAttributes(list, present);
+    ConstraintList kept;
+    for (int i = 0; i < list.GetCount(); ++i)
+        if (const Constraint* c = list.GetAt(i); c && present.Find(*c))
+            kept.Add(*c);
+    if (kept.GetCount() > 0)
+        ApplyConstraintMessage(qen::QM_MODIFY_CONSTRAINTS, wParam, kept, true);
 }
 
 QenMainFrame::LRESULT QenMainFrame::OnCreateNetClass(WPARAM wParam, LPARAM lParam)

@@ -5,6 +5,7 @@
 #include "cmn/formula/FormulaException.h"
 #include "gen/GenAssert.h"
 
+#include <algorithm>
 #include <memory>
 
 using constraints::WaitCursorScope;
@@ -420,6 +421,13 @@ void ConstraintEngine::UpdateConstraints(const ConstraintList& constraints, Cons
             pendingAt.erase(at);
         }
         t->CopyFrom(*c);
+        // The changed rule is made again as its type's kind: what earlier values made of
+        // it (a text rule, a floating number) does not outlive them, so a number given now
+        // reads as a number and the rule evaluates as it would after a load.
+        if (ConstraintInterface* fresh = CreateTypedConstraint(t)) {
+            Replace(t, fresh);
+            t = fresh;
+        }
         if (t->HasText())
             QueueDependents(t);
         else
@@ -484,13 +492,20 @@ ConstraintInterface* ConstraintEngine::Retyped(ConstraintInterface* x, FormulaSt
         x->SetValueText(message);
         return x;
     }
-    const ConstraintInterface* unregistered = UnregisterConstraint(x);
-    GEN_CHECK(unregistered == x);
+    Replace(x, replacement);
+    replacement->SetValue(value);
+    return replacement;
+}
+
+void ConstraintEngine::Replace(ConstraintInterface* old, ConstraintInterface* replacement)
+{
+    const ConstraintInterface* unregistered = UnregisterConstraint(old);
+    GEN_CHECK(unregistered == old);
     RegisterConstraint(replacement);
     TVector<ConstraintInterface*> dependents;
-    if (const int node = NodeOf(x); node >= 0)
+    if (const int node = NodeOf(old); node >= 0)
         graph_.GetSuccessors(node, dependents);
-    RemoveNodeOf(x);
+    RemoveNodeOf(old);
     AddNode(replacement);
     const int from = NodeOf(replacement);
     for (ConstraintInterface* dependent : dependents) {
@@ -498,9 +513,131 @@ ConstraintInterface* ConstraintEngine::Retyped(ConstraintInterface* x, FormulaSt
             continue;
         graph_.AddEdge(from, NodeOf(dependent));
     }
-    x->ReleaseElement();
-    replacement->SetValue(value);
-    return replacement;
+    old->ReleaseElement();
+}
+
+bool ConstraintEngine::ProbeChange(Constraint& c, std::vector<ConstraintInterface*>& reads,
+                                   ConstraintRefusal& refusal)
+{
+    const bool hasFormula = c.HasFormula();
+    const std::string text = hasFormula ? c.GetFormula() : c.GetValueText();
+    if (text.empty())
+        return true;
+    const std::int32_t code = c.GetValueType();
+    const CompoundUnit desired = UnitOfValueType(code);
+    references_.Resize(0);
+    const FormulaStackElement* value = EvaluateCompiled(text, desired, hasFormula ? FindObjectScope(&c) : nullptr);
+    reads.assign(references_.begin(), references_.end());
+    references_.Resize(0);
+    if (!GEN_CHECK(value != nullptr))
+        return true;
+    const ValueTypeKind kind = KindOfValueType(code);
+    // A value text of a rule without a type, or of a text type, is kept as it is written.
+    if (!hasFormula && (kind == ValueTypeKind::kAny || kind == ValueTypeKind::kText))
+        return true;
+    if (ValueFitsType(*value, code)) {
+        if (!hasFormula && kind == ValueTypeKind::kNumberInUnit) {
+            // The value as the rule keeps it; the same text read in no unit tells whether
+            // it was written in another one.
+            const std::string inRuleUnit = value->AsString();
+            const FormulaStackElement* written = EvaluateCompiled(text, DimensionlessUnit, nullptr);
+            references_.Resize(0);
+            if (written != nullptr && !IsErrorValue(*written) && written->GetUnit() != DimensionlessUnit
+                && written->GetUnit() != desired)
+                c.SetValueText(inRuleUnit);
+        }
+        return true;
+    }
+    refusal.kind = ConstraintRefusal::kWrongType;
+    refusal.rule = c;
+    refusal.text = text;
+    if (IsErrorValue(*value))
+        refusal.error = value->AsString();
+    return false;
+}
+
+std::vector<ConstraintInterface*> ConstraintEngine::FindCycle(
+    ConstraintInterface* start,
+    const std::unordered_map<ConstraintInterface*, std::vector<ConstraintInterface*>>& reads) const
+{
+    // An edge X->Y: Y reads X. A changed rule's edges in come from what it would read now.
+    const auto nextOf = [&](ConstraintInterface* x, std::vector<ConstraintInterface*>& next) {
+        next.clear();
+        if (const int node = NodeOf(x); node >= 0) {
+            std::vector<ConstraintInterface*> successors;
+            graph_.AppendNeighbourValues(node, successors);
+            for (ConstraintInterface* s : successors)
+                if (!reads.contains(s))
+                    next.push_back(s);
+        }
+        for (const auto& [changed, itsReads] : reads)
+            if (std::find(itsReads.begin(), itsReads.end(), x) != itsReads.end())
+                next.push_back(changed);
+    };
+    const std::vector<ConstraintInterface*>& startReads = reads.at(start);
+    // Breadth first from the start; the cycle closes at a rule the start reads.
+    std::unordered_map<ConstraintInterface*, ConstraintInterface*> cameFrom{{start, nullptr}};
+    std::vector<ConstraintInterface*> frontier{start};
+    std::vector<ConstraintInterface*> next;
+    for (std::size_t at = 0; at < frontier.size(); ++at) {
+        ConstraintInterface* x = frontier[at];
+        if (std::find(startReads.begin(), startReads.end(), x) != startReads.end()) {
+            // start reads x, x reads what came before it, ... the first after start reads start.
+            std::vector<ConstraintInterface*> cycle{start};
+            for (ConstraintInterface* back = x; back != start; back = cameFrom.at(back))
+                cycle.push_back(back);
+            return cycle;
+        }
+        nextOf(x, next);
+        for (ConstraintInterface* y : next) {
+            if (cameFrom.emplace(y, x).second)
+                frontier.push_back(y);
+        }
+    }
+    return {};
+}
+
+bool ConstraintEngine::CheckChanges(ConstraintList& changes, ConstraintRefusal& refusal)
+{
+    refusal = ConstraintRefusal{};
+    std::unordered_map<ConstraintInterface*, std::vector<ConstraintInterface*>> reads;
+    std::vector<std::pair<ConstraintInterface*, const Constraint*>> changed;
+    for (int i = 0; i < changes.GetCount(); ++i) {
+        Constraint* c = changes.GetAt(i);
+        if (c == nullptr || !(c->IsFormulaChanged() || c->IsValueChanged()))
+            continue;
+        // UpdateConstraints ignores a rule that is not registered; so does the check.
+        ConstraintInterface* t = FindConstraint(c);
+        if (t == nullptr)
+            continue;
+        std::vector<ConstraintInterface*> found;
+        if (!ProbeChange(*c, found, refusal))
+            return false;
+        if (!reads.contains(t))
+            changed.emplace_back(t, c);
+        reads[t] = std::move(found);
+    }
+    for (const auto& [t, c] : changed) {
+        const std::vector<ConstraintInterface*> cycle = FindCycle(t, reads);
+        if (cycle.empty())
+            continue;
+        refusal.kind = ConstraintRefusal::kCycle;
+        refusal.rule = *c;
+        refusal.text = c->HasFormula() ? c->GetFormula() : c->GetValueText();
+        refusal.cycle.push_back(*c);
+        for (std::size_t i = 1; i < cycle.size(); ++i)
+            refusal.cycle.emplace_back(*cycle[i]);
+        return false;
+    }
+    return true;
+}
+
+std::vector<Constraint> ConstraintEngine::CollectRulesInError() const
+{
+    std::vector<Constraint> rules;
+    for (const ConstraintInterface* t : PendingNodes())
+        rules.emplace_back(*t);
+    return rules;
 }
 
 bool ConstraintEngine::EvaluateQueue(ConstraintList& results)

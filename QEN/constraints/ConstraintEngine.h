@@ -11,6 +11,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace constraints {
 
@@ -39,6 +40,21 @@ private:
 
 }  // namespace constraints
 
+// Why a change of rules is refused before it is made.
+struct ConstraintRefusal {
+    enum Kind { kNone, kWrongType, kCycle };
+    Kind kind = kNone;
+    // The refused rule as the change would leave it, and the text that was checked: its
+    // formula, or its value text when it has none.
+    Constraint rule;
+    std::string text;
+    // The evaluation's error message when the text has no value at all.
+    std::string error;
+    // For a cycle: its rules in reading order, the changed rule first; each reads the
+    // next and the last reads the first.
+    std::vector<Constraint> cycle;
+};
+
 // Evaluates the design's constraints. Each constraint becomes a typed constraint,
 // filed in the symbol table under its domain, object and attribute so formulas can
 // read it; the order of evaluation is found while evaluating: a constraint whose
@@ -60,6 +76,20 @@ public:
 
     // Reset, then AddConstraints.
     void Rebuild(const ConstraintList& constraints, ConstraintList& results);
+    // Checks changed rules before UpdateConstraints makes the changes: each rule whose
+    // formula or value changed must give a value its value type takes (a number in the
+    // type's unit or in a unit that converts to it, a Boolean, a count; a rule without a
+    // type or of a text type takes any value text, but never a formula in error), and its
+    // formula must not read, directly or through others, a rule that reads it. The
+    // changes are weighed together, each against the others' new formulas. A value text
+    // of a unit rule given in another unit of its kind is rewritten in the rule's unit
+    // ("0.6mm" in a mil rule). A rule that is not registered is not weighed, as the
+    // update ignores it. False, with the first refusal, when a change is refused; the
+    // engine itself is left as it was.
+    bool CheckChanges(ConstraintList& changes, ConstraintRefusal& refusal);
+    // Rules whose evaluation failed: the registered constraints with a formula or value
+    // text that are left without a value, each a copy, in node order.
+    std::vector<Constraint> CollectRulesInError() const;
     // Releases every typed constraint and empties graph and queue.
     void Reset();
     // The constraints must not be registered yet; one that is replaces the registered one.
@@ -117,6 +147,17 @@ private:
     FormulaStackElement* EvaluateCompiled(const std::string& text, const CompoundUnit& desired,
                                           PrecedenceMemberStackElement* scope);
     ConstraintInterface* Retyped(ConstraintInterface* x, FormulaStackElement* value, const std::string& message);
+    // `replacement` takes `old`'s place in the symbol table and the graph, with its
+    // dependents; `old` is released.
+    void Replace(ConstraintInterface* old, ConstraintInterface* replacement);
+    // The constraints a changed rule would read, found by evaluating its text; the rule
+    // is refused (false) when that text gives no value of its type.
+    bool ProbeChange(Constraint& c, std::vector<ConstraintInterface*>& reads, ConstraintRefusal& refusal);
+    // A cycle through `start` once the changed rules read what `reads` says they would:
+    // its rules from `start` on, in reading order; empty when there is none.
+    std::vector<ConstraintInterface*> FindCycle(
+        ConstraintInterface* start,
+        const std::unordered_map<ConstraintInterface*, std::vector<ConstraintInterface*>>& reads) const;
     void Settle(ConstraintInterface* x, ConstraintList& results);
     void Report(ConstraintInterface* x, ConstraintList& results);
     bool Drain(ConstraintList& results);

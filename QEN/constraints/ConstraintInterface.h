@@ -77,6 +77,13 @@ CompoundUnit UnitOfValueType(std::int32_t code);
 ConstraintInterface* BuildReplacement(const ConstraintInterface& source, const FormulaStackElement& value,
                                       bool textAsIdentifier);
 
+// What a rule of a value type takes: a number in the type's unit (or without one) for
+// the physical units, a Boolean, a count, a text, or anything for a rule without a type.
+enum class ValueTypeKind { kAny, kNumberInUnit, kBoolean, kCount, kText };
+ValueTypeKind KindOfValueType(std::int32_t code);
+// Whether an evaluated value is one a rule of that value type takes; error values never are.
+bool ValueFitsType(const FormulaStackElement& value, std::int32_t code);
+
 // Enters the typed constraints in the class registry, after the formula classes.
 // Runs once, however often it is called; it also runs during start-up.
 void RegisterConstraintClasses();

@@ -116,6 +116,46 @@ CompoundUnit UnitOfValueType(std::int32_t code)
     return CompoundUnit::HasDimension(unit) ? CompoundUnit::CompoundUnitFromUnit(unit) : DimensionlessUnit;
 }
 
+ValueTypeKind KindOfValueType(std::int32_t code)
+{
+    switch (code) {
+    case 6:
+    case 7:
+    case 43:
+        return ValueTypeKind::kText;
+    case 41:
+        return ValueTypeKind::kBoolean;
+    case 42:
+        return ValueTypeKind::kCount;
+    case ConstraintAttr::kNoUnit:
+        return ValueTypeKind::kAny;
+    default:
+        break;
+    }
+    return CompoundUnit::HasDimension(static_cast<Unit>(code)) ? ValueTypeKind::kNumberInUnit : ValueTypeKind::kAny;
+}
+
+bool ValueFitsType(const FormulaStackElement& value, std::int32_t code)
+{
+    if (ClassRegistry::TagEquals(ClassRegistry::Find(typeid(value)), "ErrorSE"))
+        return false;
+    const bool number = HasTag(value, typeid(IntegerStackElement)) || HasTag(value, typeid(FloatStackElement));
+    switch (KindOfValueType(code)) {
+    case ValueTypeKind::kNumberInUnit: {
+        const CompoundUnit unit = value.GetUnit();
+        return number && (unit == DimensionlessUnit || unit == UnitOfValueType(code));
+    }
+    case ValueTypeKind::kBoolean:
+        return HasTag(value, typeid(BooleanStackElement));
+    case ValueTypeKind::kCount:
+        return (number || HasTag(value, typeid(QuantityStackElement))) && value.GetUnit() == DimensionlessUnit;
+    case ValueTypeKind::kText:
+    case ValueTypeKind::kAny:
+        break;
+    }
+    return true;
+}
+
 ConstraintInterface* BuildReplacement(const ConstraintInterface& source, const FormulaStackElement& value,
                                       bool textAsIdentifier)
 {

@@ -2,6 +2,9 @@
 
 #include "QEN/hostlink/HostInventory.h"
 
+#include <string>
+#include <vector>
+
 class AppPoly;
 class CompInstance;
 class Constraint;
@@ -49,6 +52,10 @@ public:
     // Whether the overlay shows the rule a constraint of this domain and attribute stands
     // for, so that changing it needs a repaint.
     virtual bool IsDisplayedRuleConstraint(const Constraint& constraint) = 0;
+    // The rules of the design whose evaluation failed, as the user knows them
+    // ("Nets{SIG1}.Width"): their attributes hold an error message, not a value, and the
+    // write-back sends none of them.
+    virtual std::vector<std::string> RulesInError() = 0;
     // The title the document's windows show (a load gives it the host design's name).
     virtual void SetTitle(const char* title) = 0;
     // A component instance entered the design (a load, a move, an undo or a redo): the

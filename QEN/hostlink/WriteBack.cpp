@@ -23,6 +23,8 @@
 #include "platform/Window.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace hostlink {
 
@@ -30,6 +32,7 @@ namespace {
 
 constexpr int kLayerRuleMessage = 5509;
 constexpr int kLayerRuleErrorNumber = 5510;
+constexpr int kRulesInErrorMessage = 5540;
 constexpr int kWritingMessage = 21056;
 constexpr int kReconnectQuestion = 21060;
 constexpr int kReconnectCaption = 21061;
@@ -156,6 +159,20 @@ bool IsLayerRuleAttr(const Attr* attr)
     return false;
 }
 
+bool CheckRulesBeforeWrite()
+{
+    auto* design = dynamic_cast<PlacementDesign*>(ActiveDocument());
+    const std::vector<std::string> rules = design != nullptr ? design->RulesInError() : std::vector<std::string>();
+    if (rules.empty())
+        return true;
+    std::string names;
+    for (const std::string& rule : rules)
+        names += (names.empty() ? "" : ", ") + rule;
+    ErrorBoxText(kButtonsOk, kRulesInErrorMessage, FormatResourceText(kRulesInErrorMessage, {names.c_str()}).c_str(),
+                 platform::GetMainWindow());
+    return false;
+}
+
 bool CheckLayerRulesBeforeWrite()
 {
     if (!IsPcbTopic())
@@ -199,7 +216,7 @@ int WriteDesignToHost(NetMgr* netMgr)
     if (!GEN_CHECK(document != nullptr))
         return 1;
     const ComparisonSwitchesOff switches;
-    if (!CheckLayerRulesBeforeWrite())
+    if (!CheckRulesBeforeWrite() || !CheckLayerRulesBeforeWrite())
         return kWriteDeclined;
 
     WriteProgress progress(ResourceText(kWritingTitle) + DocumentNameExt(*document));

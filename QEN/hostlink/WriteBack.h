@@ -13,8 +13,8 @@ class NetMgr;
 // A failure offers to reconnect and write everything again.
 namespace hostlink {
 
-// The write's result when the user chose not to write because of a per-layer length
-// rule: nothing was written, so the document stays modified.
+// The write's result when nothing was written because a rule is in error or the user
+// chose not to write because of a per-layer length rule: the document stays modified.
 inline constexpr int kWriteDeclined = 2;
 
 // The write-back of the active design; 0 when everything was written. The argument is
@@ -25,6 +25,10 @@ int WriteDesignToHost(NetMgr* netMgr);
 // Asks whether to reconnect: status when the user declines, else the result of a fresh
 // attempt.
 int ReconnectAndWriteDesign(int status, NetMgr* netMgr);
+// True when no rule of the design is in error. Otherwise the user is told which rules
+// hold an evaluation error instead of a value, and nothing may be written: an error
+// message never reaches the host as a rule's value.
+bool CheckRulesBeforeWrite();
 // True when the write may go on: no per-layer length rule of a signal layer is zero,
 // negative or unreadable, or the user chose to write all the same.
 bool CheckLayerRulesBeforeWrite();

@@ -294,3 +294,79 @@ TEST(QenProgramSession, AUsersKeysAndClicksReachTheHost)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------
+// A rule in error: the user types a text that is no length into GND's width. The editor
+// refuses it with one message, the rule keeps its value, and the write-back that follows
+// leaves the host's width as it was.
+TEST(QenProgramSession, AValueThatIsNoLengthIsRefusedAndTheHostKeepsTheWidth)
+{
+    const std::string server = FindProgram("Xvfb");
+    const std::string xdotool = FindProgram("xdotool");
+    if (server.empty() || xdotool.empty())
+        GTEST_SKIP() << "the session needs Xvfb and xdotool on the search path (scripts/setup.sh installs them)";
+    alarm(150);
+
+    testsupport::TempDir temp;
+    const ProgramFolders folders(temp);
+    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI", ""));
+    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.KEY",
+                                            "Menu \"F8\" \"Write to Host\"\r\nMenu \"F7\" \"Exit\"\r\n"));
+    VirtualDisplay display(server);
+    ASSERT_FALSE(display.Name().empty()) << "the virtual display did not start";
+    const testsupport::EnvOverride displayName("DISPLAY", display.Name());
+    const testsupport::EnvOverride platform("QT_QPA_PLATFORM", "xcb");
+
+    const std::string untouched = temp.File("untouched.txt");
+    ASSERT_NO_FATAL_FAILURE(DumpUntouched(kFixture, untouched));
+    const std::map<std::string, std::string> before = DumpBlocks(testsupport::ReadFileBytes(untouched));
+    ASSERT_TRUE(before.count("net 1"));
+    ASSERT_NE(before.at("net 1").find("\"Width\" = \"20mil\""), std::string::npos) << before.at("net 1");
+
+    const std::string dump = temp.File("dump.txt");
+    const std::string output = temp.File("qen.txt");
+    ProgramBesideHost run;
+    {
+        CrossProbePartner partner;
+        ASSERT_NO_FATAL_FAILURE(run.Start(kFixture, dump, output, partner));
+    }
+    const std::string geometry = RunXdotool(
+        xdotool, {"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "getwindowgeometry", "--shell"}, temp);
+    const int left = ShellValue(geometry, "X");
+    const int top = ShellValue(geometry, "Y");
+    const int width = ShellValue(geometry, "WIDTH");
+    const int height = ShellValue(geometry, "HEIGHT");
+    ASSERT_TRUE(left >= 0 && top >= 0 && width > 600 && height > 400) << geometry;
+    const std::string tree[] = {std::to_string(left + 120), std::to_string(top + height - 110)};
+    const std::string view[] = {std::to_string(left + width - 250), std::to_string(top + height * 2 / 5)};
+
+    // Nets is the tree's fifth row; GND its first net, whose width is the grid's first row.
+    RunXdotool(xdotool,
+               {"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "mousemove",
+                tree[0], tree[1], "click", "1", "sleep", "0.5", "key", "Home", "Down", "Down", "Down", "Down", "Right",
+                "Down", "sleep", "0.5", "key", "Tab", "type", "abc"},
+               temp);
+    RunXdotool(xdotool, {"key", "Return"}, temp);
+    // The one message, answered with its default button once it shows. A key that closes a
+    // window goes to whatever has the focus (no window named), so nothing is sent to a
+    // window that is gone.
+    RunXdotool(xdotool, {"search", "--sync", "--onlyvisible", "--name", "^Warning 25066$"}, temp);
+    RunXdotool(xdotool, {"sleep", "0.5", "key", "Return"}, temp);
+    // Written to the host, then quit.
+    RunXdotool(xdotool,
+               {"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "mousemove",
+                view[0], view[1], "click", "1", "sleep", "0.5", "key", "F8", "sleep", "2"},
+               temp);
+    RunXdotool(xdotool, {"key", "F7"}, temp);
+    ASSERT_TRUE(run.qen->WaitForEnd(1000)) << "QEN did not quit: " << testsupport::ReadFileBytes(output);
+    EXPECT_EQ(run.qen->End(), 0) << testsupport::ReadFileBytes(output);
+    ASSERT_EQ(run.host->End(SIGTERM), 0);
+
+    const std::string written = testsupport::ReadFileBytes(dump);
+    const std::map<std::string, std::string> after = DumpBlocks(written);
+    ASSERT_TRUE(after.count("net 1")) << written;
+    EXPECT_NE(after.at("net 1").find("\"Width\" = \"20mil\""), std::string::npos) << after.at("net 1");
+    EXPECT_EQ(written.find("abc"), std::string::npos) << written;
+    alarm(0);
+}
+// ---------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "cmn/model/objects/Net.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "testsupport/HostProgram.h"
+#include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,66 @@ TEST_F(ConstraintEditorEndToEndTest, AnEditInTheDockIsEvaluatedAndWrittenBackToT
     EXPECT_NE(written.find("\"Width\" = \"30mil\""), std::string::npos) << written;
     EXPECT_NE(written.find("\"Clearance\" = \"15.0mil\" formula \"Net.GND.Width / 2\""), std::string::npos)
         << written;
+    alarm(0);
+}
+
+// A rule whose formula reads a rule the user then deletes is in error: the write-back
+// stops before anything reaches the host, names the rule, and writes once it is put right.
+TEST_F(ConstraintEditorEndToEndTest, ARuleInErrorStopsTheWriteUntilItIsPutRight)
+{
+    alarm(120);
+    testsupport::TempDir dumpFolder;
+    const std::string dump = dumpFolder.File("dump.txt");
+    auto host = std::make_unique<testsupport::HostProgram>(
+        ZUBHOST_PROGRAM_PATH, std::vector<std::string>{"--design", kFixture, "--dump", dump});
+    ASSERT_TRUE(host->WaitForWindow("TIRVO PCB"));
+    app.realLoad = true;
+    ASSERT_TRUE(app.OnLoadFromPcbEditor());
+    auto* design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
+    ASSERT_NE(design, nullptr);
+    QenMainFrame* frame = app.GetMainFrame();
+    ConstraintPrecedenceView* editor = frame->GetConstraintEditorView();
+    ASSERT_NE(editor, nullptr);
+
+    SelectInTree(*editor, {"Nets", "GND", "Layers", "TOP"});
+    const int clearance = RowOf(*editor, "Clearance");
+    ASSERT_NE(clearance, 0);
+    editor->GetGrid().EditCell(clearance, 3, "Net.GND.Width / 2");
+    editor->DispatchPostedMessages();
+    SelectInTree(*editor, {"Nets", "GND"});
+    {
+        testsupport::ScriptedMessageBox confirm;
+        confirm.Answer(platform::MessageBoxChoice::Yes);
+        editor->GetGrid().SelectTable();
+        editor->GetGrid().Clear(false);
+        editor->DispatchPostedMessages();
+    }
+    Net* gnd = design->GetNetMgr()->FindByName("GND");
+    ASSERT_EQ(gnd->GetAttrMgr()->FindByName("Width"), nullptr);
+    EXPECT_EQ(design->RulesInError(), std::vector<std::string>{"Nets{GND}{TOP}.Clearance"});
+    {
+        testsupport::ScriptedMessageBox boxes;
+        boxes.Answer(platform::MessageBoxChoice::Ok);
+        EXPECT_TRUE(frame->OnCommand(QenMainFrame::kWriteToHost));
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_NE(boxes.Boxes()[0].request.text.find("Nets{GND}{TOP}.Clearance"), std::string::npos)
+            << boxes.Boxes()[0].request.caption << ": " << boxes.Boxes()[0].request.text;
+    }
+    EXPECT_TRUE(design->IsModified()) << "nothing was written";
+
+    // Put right: a value typed over the formula.
+    SelectInTree(*editor, {"Nets", "GND", "Layers", "TOP"});
+    editor->GetGrid().EditCell(RowOf(*editor, "Clearance"), 1, "12mil");
+    editor->DispatchPostedMessages();
+    EXPECT_TRUE(design->RulesInError().empty());
+    EXPECT_TRUE(frame->OnCommand(QenMainFrame::kWriteToHost));
+    EXPECT_FALSE(design->IsModified());
+    EXPECT_EQ(host->End(SIGTERM), 0);
+    std::ifstream file(dump);
+    const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_NE(written.find("\"Clearance\" = \"12mil\""), std::string::npos) << written;
+    EXPECT_EQ(written.find("\"Width\" = \"20mil\""), std::string::npos) << written;
+    EXPECT_EQ(written.find("identifier"), std::string::npos) << written;
     alarm(0);
 }
 

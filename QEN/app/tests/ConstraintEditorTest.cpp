@@ -77,7 +77,7 @@ protected:
             for (int i = 0; list && i < list->GetCount(); ++i)
                 sent.list.push_back(*list->GetAt(i));
             this->sent.push_back(sent);
-            return win::LRESULT{1};
+            return frameAnswer;
         });
     }
 
@@ -154,6 +154,8 @@ protected:
     ConstraintPrecedenceView view;
     ConstraintPaneCommands paneCommands{view, {}};
     std::vector<Sent> sent;
+    // What the main frame answers: 0 refuses the change.
+    win::LRESULT frameAnswer = 1;
 };
 
 TEST_F(ConstraintEditorTest, TheTreeListsTheDomainsTheirObjectsSubListsAndLayerRules)
@@ -313,6 +315,27 @@ TEST_F(ConstraintEditorTest, EachEditedColumnBecomesAChangeListForTheMainFrame)
     EXPECT_EQ(sent[0].wParam, 0u);
     EXPECT_EQ(sent[0].list[0].GetComment(), " why ");
     EXPECT_TRUE(sent[0].list[0].IsCommentChanged());
+}
+
+// A change the main frame refuses leaves every cell as the design has it.
+TEST_F(ConstraintEditorTest, ARefusedEditShowsTheDesignsTextsAgain)
+{
+    view.SetDesign(&design);
+    Select({Member("Nets", "GND")});
+    const Texts shown = GridRow(1);
+    frameAnswer = 0;
+    struct Case {
+        int column;
+        const char* text;
+    };
+    const Case cases[] = {{1, "abc"}, {3, "Net.GND.Width * 2"}};
+    for (const Case& c : cases) {
+        view.GetGrid().EditCell(1, c.column, c.text);
+        EXPECT_EQ(view.GetGrid().GetValueRowCol(1, c.column), c.text);
+        view.DispatchPostedMessages();
+        EXPECT_EQ(GridRow(1), shown) << c.text;
+    }
+    EXPECT_FALSE(sent.empty());
 }
 
 TEST_F(ConstraintEditorTest, APastedValueWithItsFormulaKeepsTheFormula)

@@ -598,3 +598,112 @@ TEST_F(FrameSyncTest, TheEditorsChangeThroughTheFrameReachesTheAttributeAndComes
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int kMil = 0;
+
+Attr* TypedRule(const char* name, const char* value, const char* formula = "")
+{
+    Attr* attr = UserAttr(name, value);
+    attr->SetFormula(formula);
+    attr->SetValueType(kMil);
+    return attr;
+}
+
+// The editor's edit of a net's rule as the pane sends it: a value typed alone replaces the
+// formula.
+Constraint Edited(Net& net, const char* rule, const char* value, const char* formula)
+{
+    Constraint c = MakeAttrConstraint(*net.GetAttrMgr()->FindByName(rule), "Nets", net.GetNameText(), "");
+    if (*formula != '\0') {
+        c.SetFormula(formula);
+    } else {
+        c.SetValueText(value);
+        c.SetFormula("");
+    }
+    return c;
+}
+
+// GND's width and SIG1's, half of it, in the frame with its own engine.
+class FrameRuleEditTest : public qenapptest::DesignFixture {
+protected:
+    FrameRuleEditTest()
+    {
+        gnd = AddNet("GND");
+        sig1 = AddNet("SIG1");
+        gnd->GetAttrMgr()->Add(TypedRule("Width", "20mil"));
+        sig1->GetAttrMgr()->Add(TypedRule("Width", "10.0mil", "Net.GND.Width / 2"));
+        frame.SetConstraintEditor(&editor);
+        ScriptedModalDriver driver;
+        frame.ShowLoadedDesign();
+        EXPECT_TRUE(driver.Runs().empty()) << "the rules agree: no question at the load";
+    }
+    ~FrameRuleEditTest() override { frame.SetConstraintEditor(nullptr); }
+
+    // The result of the frame's answer to the editor's change.
+    win::LRESULT Send(const Constraint& edit)
+    {
+        ConstraintList list;
+        list.Add(edit);
+        win::LRESULT result = -1;
+        EXPECT_TRUE(
+            frame.OnProtocolMessage(qen::QM_MODIFY_CONSTRAINTS, 1, reinterpret_cast<win::LPARAM>(&list), &result));
+        return result;
+    }
+    std::string Width(Net* net) { return ValueOf(net->GetAttrMgr()->FindByName("Width")); }
+
+    Net* gnd = nullptr;
+    Net* sig1 = nullptr;
+    RecordingEditor editor;
+};
+
+TEST_F(FrameRuleEditTest, ARuleTakesOnlyItsTypeNoCycleAndEachEditIsOneUndoStep)
+{
+    struct Case {
+        const char* net;
+        const char* value;
+        const char* formula;
+        const char* gndAfter;
+        const char* sig1After;
+        // The words of the one message a refused change shows; none for an accepted one.
+        std::vector<std::string> message;
+    };
+    const Case cases[] = {
+        {"GND", "abc", "", "20mil", "10.0mil", {"Nets{GND}.Width", "Mil", "\"abc\""}},
+        {"GND", "0.6mm", "", "23.622mil", "11.811mil", {}},
+        {"GND", "", "2 *", "23.622mil", "11.811mil", {"Nets{GND}.Width", "Mil", "syntax error"}},
+        {"GND", "", "Net.SIG1.Width * 2", "23.622mil", "11.811mil", {"Nets{GND}.Width, Nets{SIG1}.Width"}},
+        {"SIG1", "", "Net.SIG1.Width", "23.622mil", "11.811mil", {"Nets{SIG1}.Width"}},
+        // SIG1 holds a floating number since 0.6mm, which shows without ".0".
+        {"GND", "60mil", "", "60mil", "30mil", {}},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.value) + c.formula;
+        testsupport::ScriptedMessageBox boxes;
+        if (!c.message.empty())
+            boxes.Answer(platform::MessageBoxChoice::Ok);
+        EXPECT_EQ(Send(Edited(*design.GetNetMgr()->FindByName(c.net), "Width", c.value, c.formula)), c.message.empty() ? 1 : 0) << label;
+        EXPECT_EQ(Width(gnd), c.gndAfter) << label;
+        EXPECT_EQ(Width(sig1), c.sig1After) << label;
+        ASSERT_EQ(boxes.Boxes().size(), c.message.empty() ? 0u : 1u) << label;
+        for (const std::string& word : c.message)
+            EXPECT_NE(boxes.Boxes()[0].request.text.find(word), std::string::npos)
+                << label << ": " << boxes.Boxes()[0].request.text;
+    }
+    EXPECT_STREQ(sig1->GetAttrMgr()->FindByName("Width")->GetFormula().GetString(), "Net.GND.Width / 2");
+
+    // Each accepted edit is one step: undo brings the earlier values back, dependents too.
+    EXPECT_TRUE(frame.Undo());
+    EXPECT_EQ(Width(gnd), "23.622mil");
+    EXPECT_EQ(Width(sig1), "11.811mil");
+    EXPECT_TRUE(frame.Undo());
+    EXPECT_EQ(Width(gnd), "20mil");
+    EXPECT_EQ(Width(sig1), "10mil");
+    EXPECT_EQ(editor.changed.back(), "SIG1.Width=10mil") << "the editor shows the values again";
+    EXPECT_TRUE(frame.Redo());
+    EXPECT_EQ(Width(gnd), "23.622mil");
+    EXPECT_EQ(Width(sig1), "11.811mil");
+}
+
+}  // namespace

@@ -168,6 +168,8 @@ public:
         }
     }
     void FlushOverlayRedraw() override { calls.push_back("flush"); }
+    bool CheckConstraintChanges(ConstraintList&, std::string&) override { return true; }
+    void CaptureConstraintAttributes(const ConstraintList& list, ConstraintList& out) override { out = list; }
 
     std::set<std::string> engine;
     std::vector<std::string> calls;

@@ -240,3 +240,156 @@ TEST_F(ConstraintEngineTest, UnregisteredConstraintsHaveNoScope)
 }
 
 }  // namespace
+
+// --- Changes weighed before they are made ---
+
+namespace {
+
+constexpr std::int32_t kMil = UnitMil;
+
+// A net rule of a value type: its formula, or its value text when the formula is empty.
+Constraint NetRule(const std::string& net, const std::string& formula, const std::string& value,
+                   std::int32_t code = kMil, const std::string& attr = "Width")
+{
+    Constraint c = Design(attr, formula, value, code);
+    c.SetDomain21093();
+    c.SetObjectName(net);
+    return c;
+}
+
+// The rule as the editor sends it: a value typed alone replaces the formula.
+Constraint Typed(Constraint c, const std::string& value)
+{
+    c.SetValueText(value);
+    c.SetFormula("");
+    return c;
+}
+
+Constraint WithFormula(Constraint c, const std::string& formula)
+{
+    c.SetFormula(formula);
+    return c;
+}
+
+// GND's width, SIG1's width half of it, a Boolean and a rule without a type.
+class ConstraintChangeCheckTest : public ::testing::Test {
+protected:
+    ConstraintChangeCheckTest()
+    {
+        ConstraintList results;
+        engine.AddConstraints(ListOf({gnd, sig1, flag, loose}), results);
+    }
+
+    const Constraint gnd = NetRule("GND", "", "20mil");
+    const Constraint sig1 = NetRule("SIG1", "Net.GND.Width / 2", "");
+    const Constraint flag = NetRule("GND", "", "true", 41, "Routed");
+    const Constraint loose = NetRule("GND", "", "5", 53, "Note");
+    ConstraintEngine engine;
+};
+
+TEST_F(ConstraintChangeCheckTest, ARuleTakesOnlyAValueOfItsTypeAndALengthInItsUnit)
+{
+    const std::string syntax = formulatext::Text(formulatext::kSyntaxError);
+    struct Case {
+        Constraint change;
+        bool accepted;
+        const char* valueAfter;  // the value text the change goes on with when accepted
+        std::string error;       // the evaluation's error when refused
+    };
+    const Case cases[] = {
+        {Typed(gnd, "60mil"), true, "60mil", ""},
+        {Typed(gnd, "25"), true, "25", ""},
+        {Typed(gnd, "0.6mm"), true, "23.622mil", ""},
+        {Typed(gnd, "1in"), true, "1000.0mil", ""},
+        {WithFormula(gnd, "2 * 15mil"), true, "20mil", ""},
+        {Typed(gnd, "abc"), false, "", ""},
+        {Typed(gnd, "5 s"), false, "", ""},
+        {Typed(gnd, "true"), false, "", ""},
+        {WithFormula(gnd, "2 *"), false, "", syntax},
+        {WithFormula(gnd, "Net.NOPE.Width"), false, "", Format(formulatext::kUnknownIdentifier, "NOPE")},
+        {Typed(flag, "no"), true, "no", ""},
+        {Typed(flag, "5"), false, "", ""},
+        {Typed(loose, "abc"), true, "abc", ""},
+        {Typed(loose, "0.6mm"), true, "0.6mm", ""},
+        {WithFormula(loose, "2 *"), false, "", syntax},
+    };
+    for (const Case& c : cases) {
+        const std::string label = c.change.GetAttrName() + " " + c.change.GetValueText() + c.change.GetFormula();
+        ConstraintList changes = ListOf({c.change});
+        ConstraintRefusal refusal;
+        EXPECT_EQ(engine.CheckChanges(changes, refusal), c.accepted) << label;
+        if (c.accepted) {
+            EXPECT_EQ(refusal.kind, ConstraintRefusal::kNone) << label;
+            if (!c.change.HasFormula()) {
+                EXPECT_EQ(changes.GetAt(0)->GetValueText(), c.valueAfter) << label;
+            }
+        } else {
+            EXPECT_EQ(refusal.kind, ConstraintRefusal::kWrongType) << label;
+            EXPECT_EQ(refusal.rule.GetAttrName(), c.change.GetAttrName()) << label;
+            EXPECT_EQ(refusal.error, c.error) << label;
+        }
+    }
+    // Nothing was changed: the rules read as before.
+    EXPECT_EQ(engine.FindConstraint(&sig1)->GetValueText(), "10.0mil");
+    EXPECT_TRUE(engine.CollectRulesInError().empty());
+}
+
+TEST_F(ConstraintChangeCheckTest, AFormulaThatClosesACycleIsRefusedWithTheRulesOfTheCycle)
+{
+    const Constraint vcc = NetRule("VCC", "Net.SIG1.Width + 1mil", "");
+    ConstraintList added;
+    engine.AddConstraints(ListOf({vcc}), added);
+    struct Case {
+        std::vector<Constraint> changes;
+        std::vector<std::string> cycle;  // object names, the changed rule first
+    };
+    const Case cases[] = {
+        {{WithFormula(gnd, "Net.SIG1.Width * 2")}, {"GND", "SIG1"}},
+        {{WithFormula(gnd, "Net.VCC.Width - 1mil")}, {"GND", "VCC", "SIG1"}},
+        {{WithFormula(gnd, "Width * 2")}, {"GND"}},
+        // Two rules that read each other only with both changes made.
+        {{WithFormula(NetRule("A", "", "1mil"), "Net.B.Width"), WithFormula(NetRule("B", "", "1mil"), "Net.A.Width")},
+         {"A", "B"}},
+        // Cut at SIG1 in the same change: no cycle.
+        {{WithFormula(gnd, "Net.SIG1.Width * 2"), Typed(sig1, "7mil")}, {}},
+    };
+    ConstraintList more;
+    engine.AddConstraints(ListOf({NetRule("A", "", "1mil"), NetRule("B", "", "1mil")}), more);
+    for (const Case& c : cases) {
+        ConstraintList changes;
+        for (const Constraint& change : c.changes)
+            changes.Add(change);
+        ConstraintRefusal refusal;
+        const bool accepted = engine.CheckChanges(changes, refusal);
+        std::vector<std::string> cycle;
+        for (const Constraint& rule : refusal.cycle)
+            cycle.push_back(rule.GetObjectName());
+        EXPECT_EQ(accepted, c.cycle.empty()) << c.changes[0].GetFormula();
+        EXPECT_EQ(cycle, c.cycle) << c.changes[0].GetFormula();
+        if (!accepted) {
+            EXPECT_EQ(refusal.kind, ConstraintRefusal::kCycle);
+        }
+    }
+    // Both values stay.
+    EXPECT_EQ(engine.FindConstraint(&gnd)->GetValueText(), "20mil");
+    EXPECT_EQ(engine.FindConstraint(&sig1)->GetValueText(), "10.0mil");
+}
+
+TEST_F(ConstraintChangeCheckTest, ARuleLeftATextRuleTakesANumberAgainAndItsReadersFollow)
+{
+    // A host value that is no length makes GND a text rule, and SIG1 fails.
+    ConstraintList loaded;
+    engine.UpdateConstraints(ListOf({Typed(gnd, "abc")}), loaded);
+    EXPECT_EQ(engine.FindConstraint(&sig1)->GetValueText(), Format(formulatext::kTypeMismatch, "operator /"));
+    const std::vector<Constraint> inError = engine.CollectRulesInError();
+    ASSERT_EQ(inError.size(), 1u);
+    EXPECT_EQ(inError[0].GetObjectName(), "SIG1");
+
+    ConstraintList changes;
+    engine.UpdateConstraints(ListOf({Typed(gnd, "60mil")}), changes);
+    EXPECT_EQ(Results(changes), "Width=60mil Width=30.0mil");
+    EXPECT_EQ(engine.FindConstraint(&sig1)->GetValueText(), "30.0mil");
+    EXPECT_TRUE(engine.CollectRulesInError().empty());
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace placementtest {
 
@@ -48,6 +49,7 @@ public:
     void OnCompInstanceChanged(CompInstance&, const GenPoint*) override { ++changedCount; }
     void InvalidateBoardArea() override { ++boardInvalidations; }
     bool IsDisplayedRuleConstraint(const Constraint&) override { return displayedRules; }
+    std::vector<std::string> RulesInError() override { return rulesInError; }
     void SetTitle(const char* text) override { title = text ? text : ""; }
     void PostComponentRowUpdate(CompInstance&) override { ++rowUpdates; }
 
@@ -65,6 +67,7 @@ public:
     int changedCount = 0;
     int boardInvalidations = 0;
     bool displayedRules = false;
+    std::vector<std::string> rulesInError;
     std::string title;
     Design* document = nullptr;
 };

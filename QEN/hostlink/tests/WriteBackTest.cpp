@@ -688,6 +688,35 @@ TEST_F(WriteBackTest, TheLayerAttributesMessageAndALengthRuleWrittenAllTheSame)
     EXPECT_EQ(FindAttribute(Snapshot().FindLayer(1)->attributes, "Copper Thickness")->value, "2mil");
 }
 
+// Rules in error stop the write before anything reaches the host, with one message that
+// names them all; once they are put right, the same write goes through.
+TEST_F(WriteBackTest, RulesInErrorStopTheWriteBeforeAnythingIsSent)
+{
+    const std::string error = "Type mismatch in operator /.";
+    NetNamed("GND").GetAttrMgr()->FindByName("Width")->SetValue(error.c_str());
+    const std::vector<std::string> cases[] = {{"Nets{GND}.Width", "Nets{SIG1}{TOP}.Clearance"}, {"Design.Clearance"}};
+    for (const std::vector<std::string>& rules : cases) {
+        design->rulesInError = rules;
+        const std::size_t requestsBefore = host->Requests().size();
+        ScriptedMessageBox boxes;
+        boxes.Answer(MessageBoxChoice::Ok);
+        EXPECT_EQ(hostlink::UpdateHostDesign(nullptr), hostlink::kWriteDeclined);
+        ASSERT_EQ(boxes.Boxes().size(), 1u) << "one message";
+        EXPECT_NE(boxes.Boxes()[0].request.caption.find("5540"), std::string::npos) << boxes.Boxes()[0].request.caption;
+        for (const std::string& rule : rules)
+            EXPECT_NE(boxes.Boxes()[0].request.text.find(rule), std::string::npos) << boxes.Boxes()[0].request.text;
+        EXPECT_EQ(host->Requests().size(), requestsBefore) << "nothing asked of the host, nothing written";
+    }
+    EXPECT_EQ(FindAttribute(Snapshot().FindNetByName("GND")->attributes, "Width")->value, "20mil");
+
+    design->rulesInError.clear();
+    NetNamed("GND").GetAttrMgr()->FindByName("Width")->SetValue("25mil");
+    ScriptedMessageBox none;
+    EXPECT_EQ(hostlink::UpdateHostDesign(nullptr), 0);
+    EXPECT_TRUE(none.Boxes().empty());
+    EXPECT_EQ(FindAttribute(Snapshot().FindNetByName("GND")->attributes, "Width")->value, "25mil");
+}
+
 // For a design of the schematic editor the layers and components are not written, and
 // a failure of the rooms does not stop the write.
 TEST_F(WriteBackTest, ASchematicDesignSkipsLayersAndComponentsAndIgnoresRooms)
