@@ -148,6 +148,10 @@ bool PassesSelectionMask(DrawObj* obj)
 // Pasted objects of this kind are dragged like moved ones; others are only shifted.
 constexpr int kTrackedPasteKind = 11;
 
+// The prompt of a drag that leaves selected objects where they are which it cannot carry
+// (an object that makes no copy of itself, a part its owner keeps).
+constexpr int kPromptMovableLeftInPlace = 3037;
+
 }  // namespace
 
 bool SelectTool::FitsWorkspace(const GenRect& box)
@@ -283,9 +287,14 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
             clone->Draw(0, 0);
     }
     nets->ShowDragStart();
+    // Objects the drag cannot carry stay where they are: held back without being fixed,
+    // or left out of a copy.
+    bool leftInPlace = !move && movingList.GetCount() < selection.GetCount();
     DrawObj* held = nullptr;
-    for (bool more = heldBackList.MoveFirst(&held); more; more = heldBackList.MoveNext(&held))
+    for (bool more = heldBackList.MoveFirst(&held); more; more = heldBackList.MoveNext(&held)) {
         held->SetSelected(true);
+        leftInPlace = leftInPlace || held->GetFixedState() == DrawObj::kFree;
+    }
 
     if (!move) {
         GEN_CHECK(selection.GetCount() >= movingList.GetCount());
@@ -338,7 +347,10 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
     if (dragRect)
         dragRect->Show();
     ACursor::ShowDrawingCursor();
-    SetPromptId(movable ? kPromptMovable : kPromptNotMovable);
+    if (!movable)
+        SetPromptId(kPromptNotMovable);
+    else
+        SetPromptId(leftInPlace ? kPromptMovableLeftInPlace : kPromptMovable);
     return true;
 }
 
