@@ -223,8 +223,10 @@ TEST(MainWindow, TheSavedPlaceIsTheFramesAndStaysOnTheScreen)
     };
     const Case kCases[] = {
         {"0,1,-1,-1,-1,-1,100,80,700,480", area.topLeft() + QPoint(100, 80), QSize(600, 400)},
-        // A place above and left of the screen, as a title bar pushed off it leaves.
-        {"0,1,-1,-1,-1,-1,-400,-300,200,100", area.topLeft(), QSize(600, 400)},
+        // A place above and left of the screen, as a title bar pushed off it leaves: the
+        // middle of the work area.
+        {"0,1,-1,-1,-1,-1,-400,-300,200,100",
+         area.topLeft() + QPoint((area.width() - 600) / 2, (area.height() - 400) / 2), QSize(600, 400)},
     };
     for (const Case& c : kCases) {
         ini.WriteString("WindowPlacement", c.saved);
