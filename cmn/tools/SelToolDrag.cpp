@@ -296,8 +296,11 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
         leftInPlace = leftInPlace || held->GetFixedState() == DrawObj::kFree;
     }
 
-    if (!move) {
-        GEN_CHECK(selection.GetCount() >= movingList.GetCount());
+    // The outline follows what is dragged: in a copy, and in a move that leaves objects
+    // in place, whose extent must not hold back the objects that go.
+    if (!move || !heldBackList.IsEmpty()) {
+        if (!move)
+            GEN_CHECK(selection.GetCount() >= movingList.GetCount());
         if (MarkerShown())
             Merge(&merged, &any, refMarker.box);
         if (any && (!dragRect || dragRect->GetBox() != merged)) {

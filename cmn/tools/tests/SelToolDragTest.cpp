@@ -279,14 +279,16 @@ constexpr int kPromptLeftInPlace = 3037;
 
 TEST_F(SelToolDragTest, AnObjectThatMakesNoCopyStaysWhereItIsAndTheRestMoves)
 {
-    // The room stands in for a host's room, which is neither copied nor moved by a drag.
-    auto* room = new Uncopied("ROOM", GenRect(400, 100, 500, 200));
+    // The room stands in for a host's room, which is neither copied nor moved by a drag. It
+    // lies so near the workspace's edge that carried along it would stop the drag.
+    const GenRect roomBox(850, 100, 950, 200);
+    auto* room = new Uncopied("ROOM", roomBox);
     ASSERT_TRUE(nets.ReinsertObject(room));
     a->netId = 0;
     b->netId = 0;
 
     // A move: the room waits selected in place, the prompt says so, A and B go.
-    SelectBand(100, 50, 800, 800);
+    SelectBand(100, 50, 980, 800);
     ASSERT_EQ(Selected().size(), 3u);
     Press(250, 250);
     MoveTo(450, 250);
@@ -296,7 +298,7 @@ TEST_F(SelToolDragTest, AnObjectThatMakesNoCopyStaysWhereItIsAndTheRestMoves)
     Release(450, 250);
     CheckInvariants();
     EXPECT_EQ(Find("ROOM"), room);
-    EXPECT_EQ(room->box, GenRect(400, 100, 500, 200));
+    EXPECT_EQ(room->box, roomBox);
     EXPECT_EQ(Find("A")->box, Shifted(kBoxA, 200, 0));
     EXPECT_EQ(Find("B")->box, Shifted(kBoxB, 200, 0));
     std::vector<DrawObj*> selected = Selected();
@@ -313,20 +315,20 @@ TEST_F(SelToolDragTest, AnObjectThatMakesNoCopyStaysWhereItIsAndTheRestMoves)
     Release(450, 450);
     CheckInvariants();
     EXPECT_EQ(ObjectCount(), 5);
-    EXPECT_EQ(room->box, GenRect(400, 100, 500, 200));
+    EXPECT_EQ(room->box, roomBox);
 
     // Alone it is not dragged at all: a beep, and the design is as it was.
     tool.Deselect(false, true, nullptr);
-    Click(450, 150);
+    Click(900, 150);
     ASSERT_EQ(Selected(), std::vector<DrawObj*>{room});
     g_beeps = 0;
     const platform::BeepHook previousBeep = platform::SetBeepHook([] { ++g_beeps; });
     const int steps = nets.Undo().GetStepCount();
-    Drag(450, 150, 650, 150);
+    Drag(900, 150, 700, 150);
     platform::SetBeepHook(previousBeep);
     CheckInvariants();
     EXPECT_EQ(g_beeps, 1);
-    EXPECT_EQ(room->box, GenRect(400, 100, 500, 200));
+    EXPECT_EQ(room->box, roomBox);
     EXPECT_EQ(Selected(), std::vector<DrawObj*>{room});
     EXPECT_EQ(nets.Undo().GetStepCount(), steps);
 }
