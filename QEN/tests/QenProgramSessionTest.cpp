@@ -481,8 +481,9 @@ TEST(QenProgramSession, TheMainWindowsFrameLiesOnTheScreenWithAndWithoutAWindowM
             EXPECT_GE(frame.y, 0) << "the title bar is on the screen";
             EXPECT_LE(frame.x + frame.width, 1280);
             EXPECT_LE(frame.y + frame.height, 1024);
-            RunXdotool(xdotool, {"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync",
-                                 "key", "F7"},
+            // A window manager gives the focus to the window it activates.
+            RunXdotool(xdotool, {"search", "--sync", "--onlyvisible", "--name", "^QEN - ",
+                                 windowManager ? "windowactivate" : "windowfocus", "--sync", "key", "F7"},
                        temp);
             ASSERT_TRUE(run.qen->WaitForEnd(600)) << testsupport::ReadFileBytes(output);
             EXPECT_EQ(run.qen->End(), 0) << testsupport::ReadFileBytes(output);
