@@ -304,10 +304,13 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
         if (MarkerShown())
             Merge(&merged, &any, refMarker.box);
         if (any && (!dragRect || dragRect->GetBox() != merged)) {
-            if (dragRect)
+            if (dragRect) {
+                // A repaint while the drag started may have put the outline back.
+                dragRect->Hide();
                 dragRect->SetBox(merged);
-            else
+            } else {
                 ReplaceOutline(merged);
+            }
         }
     }
     moveCount = movingList.GetCount();
