@@ -12,7 +12,7 @@ packages=(
   python3 python3-olefile
   libstorm-dev
   fontconfig fonts-liberation2
-  xvfb xdotool
+  xvfb xdotool x11-utils openbox
 )
 
 missing=()

@@ -1020,10 +1020,12 @@ QenMainFrame::LRESULT QenMainFrame::OnToggleTopBottomLayer()
     Layer* current = layers->GetCurrentLayer();
     if (!GEN_CHECK(current != nullptr))
         return 0;
-    // The design's layers carry no switch of their own: a layer the manager holds is
-    // one the user may work on.
+    // A layer's type byte is its enabled flag; the view clears it for a side it hides, and
+    // the user cannot switch to working on a disabled side. (The current layer may be a
+    // disabled one, after a jump to a component of a hidden side: the switch still goes
+    // to the other side when that is enabled.)
     const int other = current->id == 1 ? 2 : 1;
-    if (!layers->GetLayerById(other))
+    if (!layers->GetLayerById(other) || layers->GetLayerType(other) == 0)
         return 0;
     layers->SetCurrentLayer(other, 1);
     if (GEN_CHECK(toolLinks != nullptr))

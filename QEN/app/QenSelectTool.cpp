@@ -19,6 +19,7 @@
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/geometry/GeomEntry.h"
 #include "cmn/model/objects/Locator.h"
+#include "cmn/model/objects/LocatorWalk.h"
 #include "cmn/tools/DragRect.h"
 #include "cmn/tools/LocIter.h"
 #include "gen/GenAssert.h"
@@ -31,6 +32,9 @@
 namespace {
 
 constexpr int kApplicationUnitsPerMil = 2540;
+// The two placement sides.
+constexpr int kTopLayer = 1;
+constexpr int kBottomLayer = 2;
 constexpr int kTextSize = 256;
 
 std::string ResourceText(int id)
@@ -157,6 +161,48 @@ bool QenSelectTool::OnLButtonDown(const GenPoint& point, bool inside)
         state = kIdle;
     }
     return SelectTool::OnLButtonDown(point, inside);
+}
+
+bool QenSelectTool::OnLButtonUp(const GenPoint& point, bool inside)
+{
+    const bool click = state == kPressing;
+    const bool handled = SelectTool::OnLButtonUp(point, inside);
+    if (!click || state != kIdle || !selection.IsEmpty())
+        return handled;
+    if (CompInstance* other = InstanceOfOtherSideAt(pickPoint)) {
+        std::string text = ResourceText(other->layerId == kBottomLayer ? kPromptOnBottomSide : kPromptOnTopSide);
+        const std::size_t insert = text.find("%1");
+        if (insert != std::string::npos)
+            text.replace(insert, 2, other->GetRefDes().str());
+        SetPrompt(CString(text.c_str()));
+    }
+    return handled;
+}
+
+CompInstance* QenSelectTool::InstanceOfOtherSideAt(const GenPoint& point)
+{
+    Design* design = Design::GetActiveDesign();
+    LayerMgr* layers = design ? design->GetLayerMgr() : nullptr;
+    if (!layers)
+        return nullptr;
+    const int current = layers->GetCurrentLayerId();
+    if (current != kTopLayer && current != kBottomLayer)
+        return nullptr;
+    const int otherId = current == kTopLayer ? kBottomLayer : kTopLayer;
+    Layer* other = layers->GetLayerById(otherId);
+    // A hidden side (its enabled flag, the type byte, cleared) shows nothing to click on.
+    if (!other || layers->GetLayerType(otherId) == 0 || !other->locator)
+        return nullptr;
+    GenRect pick;
+    MakePickRect(&point, &pick);
+    CompInstance* found = nullptr;
+    model::WalkObjectsIn(*other->locator, pick, [&](DrawObj& obj) {
+        if (obj.kind != VaskoObj::kCompInstance || !obj.IsVisible() || !obj.IntersectsRect(&pick))
+            return true;
+        found = static_cast<CompInstance*>(&obj);
+        return false;
+    });
+    return found;
 }
 
 bool QenSelectTool::BeginDrag(GenPoint pt, bool move)

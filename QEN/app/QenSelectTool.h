@@ -40,6 +40,11 @@ public:
     // In the arrange state a click on a selection arranges it; on an empty selection the
     // tool returns to idle and takes the click as usual.
     bool OnLButtonDown(const GenPoint& point, bool inside) override;
+    // A click picks on the side worked on only: one that picked nothing over a component
+    // of the other side says so in the prompt bar.
+    bool OnLButtonUp(const GenPoint& point, bool inside) override;
+    static constexpr int kPromptOnBottomSide = 3509;
+    static constexpr int kPromptOnTopSide = 3510;
     // The drag remembers whether it started; steps of a drag that did not start do
     // nothing. A moving selection frees the pointer (the next click drops it).
     bool BeginDrag(GenPoint pt, bool move) override;
@@ -99,6 +104,9 @@ private:
     // The design's views hear that the selection changed when its members or their order
     // did.
     void NotifyIfChanged(const std::vector<DrawObj*>& before);
+    // The component instance of the other placement side under the point, when that side
+    // may be worked on; null otherwise.
+    CompInstance* InstanceOfOtherSideAt(const GenPoint& point);
 
     int arrangeMode = kByRefDes;
     bool moveStarted = false;

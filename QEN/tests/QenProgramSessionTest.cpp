@@ -369,4 +369,204 @@ TEST(QenProgramSession, AValueThatIsNoLengthIsRefusedAndTheHostKeepsTheWidth)
     EXPECT_EQ(written.find("abc"), std::string::npos) << written;
     alarm(0);
 }
+
 // ---------------------------------------------------------------------------------------
+// A drag of a selection that holds a room, and the place of the main window with and
+// without a window manager: each a session of its own.
+namespace {
+
+// QEN's record file of a drag: a rubber band around the room ANALOG of the small board,
+// which holds U1 and C1, then a selected pad of U1 dragged 100 mil right and 100 mil down;
+// the design written back (F8) and the program quit (F7).
+const char kRoomDragSession[] =
+    "EventRecording\r\n"
+    "' Rubber-band the room ANALOG with U1 and C1 in it.\r\n"
+    "LeftDown 203200 View 3606800 View\r\n"
+    "LeftUp 2590800 View 203200 View\r\n"
+    "' Drag pad 1 of U1, selected with the room, by 100 mil right and 100 mil down.\r\n"
+    "LeftDown 1016000 View 1778000 View\r\n"
+    "LeftUp 1270000 View 1524000 View\r\n"
+    "Keys \"{F8}\"\r\n"
+    "Keys \"{F7}\"\r\n"
+    "EndRecording\r\n";
+
+TEST(QenProgramSession, ADragOfARoomWithItsComponentsMovesTheComponentsAndLeavesTheRoom)
+{
+    const std::string server = FindProgram("Xvfb");
+    const std::string xdotool = FindProgram("xdotool");
+    if (server.empty() || xdotool.empty())
+        GTEST_SKIP() << "the session needs Xvfb and xdotool on the search path (scripts/setup.sh installs them)";
+    alarm(150);
+
+    testsupport::TempDir temp;
+    const ProgramFolders folders(temp);
+    ASSERT_TRUE(testsupport::WriteFileBytes(temp.File("roomdrag.evr"), kRoomDragSession));
+    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI", ""));
+    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.KEY",
+                                            "Macro \"F9\" \"" + temp.File("roomdrag") +
+                                                "\"\r\nMenu \"F8\" \"Write to Host\"\r\nMenu \"F7\" \"Exit\"\r\n"));
+
+    VirtualDisplay display(server);
+    ASSERT_FALSE(display.Name().empty()) << "the virtual display did not start";
+    const testsupport::EnvOverride displayName("DISPLAY", display.Name());
+    const testsupport::EnvOverride platform("QT_QPA_PLATFORM", "xcb");
+
+    const std::string untouched = temp.File("untouched.txt");
+    ASSERT_NO_FATAL_FAILURE(DumpUntouched(kFixture, untouched));
+    const std::map<std::string, std::string> before = DumpBlocks(testsupport::ReadFileBytes(untouched));
+    ASSERT_TRUE(before.count("component U1") && before.count("component C1") && before.count("room 1"));
+
+    const std::string dump = temp.File("dump.txt");
+    const std::string output = temp.File("qen.txt");
+    ProgramBesideHost run;
+    {
+        CrossProbePartner partner;
+        ASSERT_NO_FATAL_FAILURE(run.Start(kFixture, dump, output, partner));
+    }
+    const std::string geometry = RunXdotool(
+        xdotool, {"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "getwindowgeometry", "--shell"}, temp);
+    const int left = ShellValue(geometry, "X");
+    const int top = ShellValue(geometry, "Y");
+    const int width = ShellValue(geometry, "WIDTH");
+    const int height = ShellValue(geometry, "HEIGHT");
+    ASSERT_TRUE(left >= 0 && top >= 0 && width > 600 && height > 400) << geometry;
+    // A free point of the placement view takes the focus; F9 plays the drag.
+    RunXdotool(xdotool,
+               {"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "mousemove",
+                std::to_string(left + width - 250), std::to_string(top + height * 2 / 5), "click", "1", "sleep",
+                "0.5", "key", "F9"},
+               temp);
+    // A failed check would hold the program in its box: it quits only when none came up.
+    ASSERT_TRUE(run.qen->WaitForEnd(1000)) << "QEN did not quit after the drag: " << testsupport::ReadFileBytes(output);
+    EXPECT_EQ(run.qen->End(), 0) << testsupport::ReadFileBytes(output);
+    EXPECT_EQ(testsupport::ReadFileBytes(output).find("A check of the program failed"), std::string::npos);
+
+    ASSERT_EQ(run.host->End(SIGTERM), 0);
+    const std::map<std::string, std::string> after = DumpBlocks(testsupport::ReadFileBytes(dump));
+    ASSERT_EQ(after.size(), before.size());
+    const Placement u1Before = PlacementOf(before.at("component U1"));
+    const Placement u1After = PlacementOf(after.at("component U1"));
+    const Placement c1Before = PlacementOf(before.at("component C1"));
+    const Placement c1After = PlacementOf(after.at("component C1"));
+    EXPECT_GT(u1After.x, u1Before.x) << after.at("component U1");
+    EXPECT_LT(u1After.y, u1Before.y) << after.at("component U1");
+    EXPECT_EQ(c1After.x - c1Before.x, u1After.x - u1Before.x) << "C1 moves with U1: " << after.at("component C1");
+    EXPECT_EQ(c1After.y - c1Before.y, u1After.y - u1Before.y) << after.at("component C1");
+    // The rooms, their members and everything else are as the host had them.
+    for (const auto& [key, block] : before)
+        if (key != "component U1" && key != "component C1")
+            EXPECT_EQ(after.count(key) ? after.at(key) : "<gone>", block) << key;
+    alarm(0);
+}
+
+// The window's frame, title bar included, as the display shows it: x, y, width, height.
+struct Frame {
+    int x = -1;
+    int y = -1;
+    int width = 0;
+    int height = 0;
+};
+
+// The four numbers of `_NET_FRAME_EXTENTS(CARDINAL) = l, r, t, b`; zeros when the window
+// has no frame (no window manager).
+std::vector<int> FrameExtents(const std::string& xprop, const std::string& window, const testsupport::TempDir& temp)
+{
+    const std::string said = temp.File("xprop.txt");
+    testsupport::HostProgram run(xprop, {"-id", window, "_NET_FRAME_EXTENTS"}, said);
+    EXPECT_TRUE(run.WaitForEnd(600));
+    run.End();
+    const std::string text = testsupport::ReadFileBytes(said);
+    std::vector<int> extents;
+    const std::size_t equals = text.find(" = ");
+    if (equals == std::string::npos)
+        return {0, 0, 0, 0};
+    std::istringstream numbers(text.substr(equals + 3));
+    std::string number;
+    while (std::getline(numbers, number, ','))
+        extents.push_back(std::atoi(number.c_str()));
+    return extents.size() == 4 ? extents : std::vector<int>{0, 0, 0, 0};
+}
+
+// The main window's frame on the display, once it shows.
+Frame MainWindowFrame(const std::string& xdotool, const std::string& xprop, const testsupport::TempDir& temp)
+{
+    const std::string said =
+        RunXdotool(xdotool, {"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "getwindowgeometry", "--shell"},
+                   temp);
+    const std::vector<int> extents = FrameExtents(xprop, std::to_string(ShellValue(said, "WINDOW")), temp);
+    Frame frame;
+    frame.x = ShellValue(said, "X") - extents[0];
+    frame.y = ShellValue(said, "Y") - extents[2];
+    frame.width = ShellValue(said, "WIDTH") + extents[0] + extents[1];
+    frame.height = ShellValue(said, "HEIGHT") + extents[2] + extents[3];
+    return frame;
+}
+
+TEST(QenProgramSession, TheMainWindowsFrameLiesOnTheScreenWithAndWithoutAWindowManager)
+{
+    const std::string server = FindProgram("Xvfb");
+    const std::string xdotool = FindProgram("xdotool");
+    const std::string xprop = FindProgram("xprop");
+    const std::string openbox = FindProgram("openbox");
+    if (server.empty() || xdotool.empty() || xprop.empty() || openbox.empty())
+        GTEST_SKIP() << "the session needs Xvfb, xdotool, xprop and openbox on the search path "
+                        "(scripts/setup.sh installs them)";
+    alarm(280);
+
+    for (const bool windowManager : {false, true}) {
+        SCOPED_TRACE(windowManager ? "under openbox" : "without a window manager");
+        testsupport::TempDir temp;
+        const ProgramFolders folders(temp);
+        // The place a start without a window manager keeps: the top left corner.
+        ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI",
+                                                "[Orvanel]\r\nWindowPlacement=0,1,-1,-1,-1,-1,0,0,853,682\r\n"));
+        ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.KEY", "Menu \"F7\" \"Exit\"\r\n"));
+        VirtualDisplay display(server);
+        ASSERT_FALSE(display.Name().empty()) << "the virtual display did not start";
+        const testsupport::EnvOverride displayName("DISPLAY", display.Name());
+        const testsupport::EnvOverride platform("QT_QPA_PLATFORM", "xcb");
+        std::unique_ptr<testsupport::HostProgram> manager;
+        if (windowManager) {
+            manager = std::make_unique<testsupport::HostProgram>(openbox, std::vector<std::string>{},
+                                                                 temp.File("openbox.txt"));
+            // The window manager is up once the root window names it.
+            std::string said;
+            for (int i = 0; i < 100 && said.find("window id") == std::string::npos; ++i) {
+                testsupport::HostProgram check(xprop, {"-root", "_NET_SUPPORTING_WM_CHECK"}, temp.File("wm.txt"));
+                check.WaitForEnd(600);
+                check.End();
+                said = testsupport::ReadFileBytes(temp.File("wm.txt"));
+                if (said.find("window id") == std::string::npos)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            ASSERT_NE(said.find("window id"), std::string::npos) << "openbox did not start: " << said;
+        }
+
+        // Two starts: the second finds the place the first left.
+        Frame frames[2];
+        for (Frame& frame : frames) {
+            const std::string output = temp.File("qen.txt");
+            ProgramBesideHost run;
+            {
+                CrossProbePartner partner;
+                ASSERT_NO_FATAL_FAILURE(run.Start(kFixture, temp.File("dump.txt"), output, partner));
+            }
+            frame = MainWindowFrame(xdotool, xprop, temp);
+            EXPECT_GE(frame.x, 0);
+            EXPECT_GE(frame.y, 0) << "the title bar is on the screen";
+            EXPECT_LE(frame.x + frame.width, 1280);
+            EXPECT_LE(frame.y + frame.height, 1024);
+            // A window manager gives the focus to the window it activates.
+            RunXdotool(xdotool, {"search", "--sync", "--onlyvisible", "--name", "^QEN - ",
+                                 windowManager ? "windowactivate" : "windowfocus", "--sync", "key", "F7"},
+                       temp);
+            ASSERT_TRUE(run.qen->WaitForEnd(600)) << testsupport::ReadFileBytes(output);
+            EXPECT_EQ(run.qen->End(), 0) << testsupport::ReadFileBytes(output);
+        }
+        EXPECT_EQ(frames[1].x, frames[0].x) << "the window stays where it was";
+        EXPECT_EQ(frames[1].y, frames[0].y) << "the window stays where it was";
+    }
+    alarm(0);
+}
+
+}  // namespace

@@ -10,6 +10,7 @@
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/ContextMgr.h"
+#include "cmn/framework/DialogControls.h"
 #include "cmn/framework/Macro.h"
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"
@@ -27,6 +28,7 @@
 #include <QMetaObject>
 #include <QTabBar>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
@@ -127,17 +129,24 @@ public:
                              : (state & Qt::WindowMaximized) ? SW_SHOWMAXIMIZED
                                                              : SW_SHOWNORMAL;
         const QRect normal = m_window.normalGeometry().isValid() ? m_window.normalGeometry() : m_window.geometry();
+        // The place kept is that of the frame, title bar included, which is what a window
+        // manager places; the size kept is the client area's, whose frame the window
+        // manager of the next start adds again.
+        const QMargins frame = m_window.windowHandle() ? m_window.windowHandle()->frameMargins() : QMargins();
+        const QPoint corner = normal.topLeft() - QPoint(frame.left(), frame.top());
         placement->minPosition = {-1, -1};
         placement->maxPosition = {-1, -1};
-        placement->normalPosition = {normal.left(), normal.top(), normal.left() + normal.width(),
-                                     normal.top() + normal.height()};
+        placement->normalPosition = {corner.x(), corner.y(), corner.x() + normal.width(),
+                                     corner.y() + normal.height()};
         return true;
     }
 
     bool SetPlacement(const WindowPlacement& placement) override
     {
         const win::RECT& r = placement.normalPosition;
-        m_window.setGeometry(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        m_window.resize(r.right - r.left, r.bottom - r.top);
+        // A move places the frame: the title bar stays inside the screen's work area.
+        m_window.move(KeptOnScreen(&m_window, QPoint(r.left, r.top)));
         return true;
     }
 

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int kFileLineControl = 1288;
+constexpr int kGoOnButton = 2;
 constexpr int kMaxFileLineText = 511;
 constexpr std::size_t kMaxPath = 260;
 constexpr int kTitleStringVersion = 2401;
@@ -36,7 +37,9 @@ bool AssertDlg::OnInit()
     if (text.size() > kMaxFileLineText)
         text.resize(kMaxFileLineText);
     SetItemText(kFileLineControl, text.c_str());
-    return true;
+    // Going on is the answer a stray Return gives: ending the program takes a choice.
+    SetItemFocus(kGoOnButton);
+    return false;
 }
 
 bool AssertDlg::OnControl(int controlId, int /*code*/, LPARAM /*extra*/)

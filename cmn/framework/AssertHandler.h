@@ -8,7 +8,7 @@
 
 // The editor's handler of failed checks: each is appended to the log "tirvo_uc.log" in
 // the program's folder, announced with a beep and shown in dialog 202, whose OK ends the
-// program at once (exit code 7) and whose Cancel lets it go on.
+// program at once (exit code 7) and whose Cancel, the default button, lets it go on.
 class AssertDlg : public ADialog {
 public:
     AssertDlg(const char* fileName, int line, platform::WindowHandle parent);

@@ -148,6 +148,10 @@ bool PassesSelectionMask(DrawObj* obj)
 // Pasted objects of this kind are dragged like moved ones; others are only shifted.
 constexpr int kTrackedPasteKind = 11;
 
+// The prompt of a drag that leaves selected objects where they are which it cannot carry
+// (an object that makes no copy of itself, a part its owner keeps).
+constexpr int kPromptMovableLeftInPlace = 3037;
+
 }  // namespace
 
 bool SelectTool::FitsWorkspace(const GenRect& box)
@@ -283,19 +287,30 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
             clone->Draw(0, 0);
     }
     nets->ShowDragStart();
+    // Objects the drag cannot carry stay where they are: held back without being fixed,
+    // or left out of a copy.
+    bool leftInPlace = !move && movingList.GetCount() < selection.GetCount();
     DrawObj* held = nullptr;
-    for (bool more = heldBackList.MoveFirst(&held); more; more = heldBackList.MoveNext(&held))
+    for (bool more = heldBackList.MoveFirst(&held); more; more = heldBackList.MoveNext(&held)) {
         held->SetSelected(true);
+        leftInPlace = leftInPlace || held->GetFixedState() == DrawObj::kFree;
+    }
 
-    if (!move) {
-        GEN_CHECK(selection.GetCount() >= movingList.GetCount());
+    // The outline follows what is dragged: in a copy, and in a move that leaves objects
+    // in place, whose extent must not hold back the objects that go.
+    if (!move || !heldBackList.IsEmpty()) {
+        if (!move)
+            GEN_CHECK(selection.GetCount() >= movingList.GetCount());
         if (MarkerShown())
             Merge(&merged, &any, refMarker.box);
         if (any && (!dragRect || dragRect->GetBox() != merged)) {
-            if (dragRect)
+            if (dragRect) {
+                // A repaint while the drag started may have put the outline back.
+                dragRect->Hide();
                 dragRect->SetBox(merged);
-            else
+            } else {
                 ReplaceOutline(merged);
+            }
         }
     }
     moveCount = movingList.GetCount();
@@ -338,7 +353,10 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
     if (dragRect)
         dragRect->Show();
     ACursor::ShowDrawingCursor();
-    SetPromptId(movable ? kPromptMovable : kPromptNotMovable);
+    if (!movable)
+        SetPromptId(kPromptNotMovable);
+    else
+        SetPromptId(leftInPlace ? kPromptMovableLeftInPlace : kPromptMovable);
     return true;
 }
 

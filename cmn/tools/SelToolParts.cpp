@@ -90,8 +90,9 @@ DrawObj* SelectTool::TakeForDrag(DrawObj* source, bool move, std::vector<DrawObj
     *copyOwner = nullptr;
     DrawObj* owner = selection.FindAssociated(source);
     if (!owner) {
+        // An object that makes no copy of itself (a room of the host, for one) is not
+        // dragged: a move leaves it in place and selected, a copy leaves it out.
         DrawObj* clone = move ? source->Clone() : source->CloneWithoutNet();
-        GEN_CHECK(clone != nullptr);
         if (!clone && move)
             HoldBackUndragged(source, nullptr);
         return clone;
@@ -100,9 +101,7 @@ DrawObj* SelectTool::TakeForDrag(DrawObj* source, bool move, std::vector<DrawObj
         // A copy of a part is an object of its own.
         if (!owner->AllowsPartCopy(source))
             return nullptr;
-        DrawObj* clone = source->CloneWithoutNet();
-        GEN_CHECK(clone != nullptr);
-        return clone;
+        return source->CloneWithoutNet();
     }
     // The owner of a moved part leaves the design for the one that holds the moved copy;
     // an owner that moves as a whole (or through another part) carries this part along.

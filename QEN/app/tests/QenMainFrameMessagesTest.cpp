@@ -330,22 +330,27 @@ TEST_F(QenMainFrameMessagesTest, HighlightingAPairShowsTheSecondClassInTheNextCo
     EXPECT_EQ(display.highlightColor(), before);
 }
 
-TEST_F(QenMainFrameMessagesTest, TopAndBottomSwapOnlyToALayerTheDesignHas)
+TEST_F(QenMainFrameMessagesTest, TopAndBottomSwapOnlyToAnEnabledLayerTheDesignHas)
 {
     struct Case {
         int current;
         bool withoutTop;
+        // A layer whose enabled flag is cleared (0: none), as hiding a side does.
+        int disabled;
         int after;
     };
-    const Case kCases[] = {{1, false, 2}, {2, false, 1}, {5, false, 1}, {2, true, 2}};
+    const Case kCases[] = {{1, false, 0, 2}, {2, false, 0, 1}, {5, false, 0, 1}, {2, true, 0, 2},
+                           {2, false, 1, 2}, {1, false, 2, 1}, {5, false, 1, 5}, {2, false, 2, 1}};
     for (const Case& c : kCases) {
         OneSidedLayers& layers = *design->Layers();
         layers.withoutTop = false;
+        for (int id : {1, 2})
+            layers.GetLayerById(id)->type = id == c.disabled ? 0 : 1;
         ASSERT_TRUE(layers.SetCurrentLayer(c.current, 1));
         layers.withoutTop = c.withoutTop;
         tools.Take();
         frame.SendMessage(qen::QM_TOGGLE_TOP_BOTTOM_LAYER, 0, 0);
-        EXPECT_EQ(layers.GetCurrentLayerId(), c.after) << c.current;
+        EXPECT_EQ(layers.GetCurrentLayerId(), c.after) << c.current << " disabled " << c.disabled;
         EXPECT_EQ(tools.Take(), c.after != c.current ? Strings{"redraw"} : Strings{}) << c.current;
     }
 }

@@ -12,10 +12,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
 #include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <ctime>
+#include <unistd.h>
 
 namespace {
 
@@ -126,6 +131,38 @@ TEST_F(AssertLog, ABoxThatEndsWithoutAnAnswerLetsTheProgramGoOn)
     EXPECT_TRUE(driver.Runs()[0].leftOpen);
 }
 
+// A Return pressed at the box, delivered where the window system delivers it: to the
+// control that has the focus, else to the box itself.
+void PressReturnAsTheUserDoes(framework::DialogInput& input)
+{
+    QWidget* window = input.Dialog().GetWindow();
+    ASSERT_NE(window, nullptr);
+    QWidget* target = window->focusWidget() ? window->focusWidget() : window;
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+}
+
+TEST_F(AssertLog, AStrayReturnGoesOnAndOnlyOkEndsTheProgram)
+{
+    {
+        framework::ScriptedModalDriver driver;
+        driver.Then(PressReturnAsTheUserDoes);
+        AssertDlg dialog("View.cpp", 3, nullptr);
+        EXPECT_EQ(dialog.RunModal(), 0) << "Return is the answer Cancel, go on";
+    }
+    // The whole handler: Return lets the program go on.
+    EXPECT_EXIT(
+        {
+            framework::ScriptedModalDriver driver;
+            driver.Then(PressReturnAsTheUserDoes);
+            framework::AssertHandler("View.cpp", 4);
+            std::fputs("went on\n", stderr);
+            std::fflush(stderr);
+            _exit(0);
+        },
+        testing::ExitedWithCode(0), testing::HasSubstr("went on"));
+}
+
 struct Noisy {
     ~Noisy() { std::fputs("destructor ran\n", stderr); }
 };
@@ -138,7 +175,7 @@ TEST_F(AssertLog, OkEndsTheProcessWithCodeSevenSkippingDestructors)
         {
             Noisy noisy;
             framework::ScriptedModalDriver driver;
-            driver.ThenOk();
+            driver.Then([](framework::DialogInput& input) { input.Click(1); });
             framework::AssertHandler("C:\\src\\View.cpp", 5);
         },
         testing::ExitedWithCode(7), testing::Not(testing::HasSubstr("destructor ran")));

@@ -18,6 +18,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMouseEvent>
+#include <QScreen>
 
 #include <string>
 #include <vector>
@@ -197,6 +198,58 @@ TEST(MainWindow, ADocumentWindowOpensAtThreeQuartersOfTheWorkbook)
 
     EXPECT_TRUE(frame.OnClose());
     AMainFrame::Set(nullptr);
+    SetIniFile(nullptr);
+}
+
+// The saved place is where the frame goes, kept inside the screen's work area; closing
+// saves what the next start restores, unchanged.
+TEST(MainWindow, TheSavedPlaceIsTheFramesAndStaysOnTheScreen)
+{
+    testsupport::EnsureQtApplication();
+    testsupport::TempDir temp;
+    IniFile ini;
+    ASSERT_TRUE(ini.Init(temp.File("QEN.INI").c_str(), "QEN", "QEN"));
+    SetIniFile(&ini);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect area = screen->availableGeometry();
+    ASSERT_GE(area.width(), 700);
+    ASSERT_GE(area.height(), 480);
+
+    struct Case {
+        const char* saved;
+        QPoint frame;
+        QSize client;
+    };
+    const Case kCases[] = {
+        {"0,1,-1,-1,-1,-1,100,80,700,480", area.topLeft() + QPoint(100, 80), QSize(600, 400)},
+        // A place above and left of the screen, as a title bar pushed off it leaves: the
+        // middle of the work area.
+        {"0,1,-1,-1,-1,-1,-400,-300,200,100",
+         area.topLeft() + QPoint((area.width() - 600) / 2, (area.height() - 400) / 2), QSize(600, 400)},
+    };
+    for (const Case& c : kCases) {
+        ini.WriteString("WindowPlacement", c.saved);
+        AMainFrame frame('p');
+        AMainFrame::Set(&frame);
+        ASSERT_EQ(frame.OnCreate(), 0);
+        frame.ShowFrame(framework::SW_SHOWNORMAL);
+        QWidget* window = frame.GetFrameWidget();
+        ASSERT_NE(window, nullptr);
+        QApplication::processEvents();
+        EXPECT_EQ(window->frameGeometry().topLeft(), c.frame) << c.saved;
+        EXPECT_EQ(window->size(), c.client) << c.saved;
+        EXPECT_TRUE(area.contains(window->frameGeometry())) << c.saved;
+        EXPECT_TRUE(frame.OnClose());
+        AMainFrame::Set(nullptr);
+        char text[68] = {};
+        ini.GetString("WindowPlacement", text, sizeof text, "");
+        const QPoint at = window->frameGeometry().topLeft();
+        EXPECT_EQ(std::string(text), "0,1,-1,-1,-1,-1," + std::to_string(at.x()) + "," + std::to_string(at.y()) + "," +
+                                         std::to_string(at.x() + c.client.width()) + "," +
+                                         std::to_string(at.y() + c.client.height()))
+            << c.saved;
+    }
     SetIniFile(nullptr);
 }
 

@@ -1,4 +1,6 @@
 #include "cmn/tools/tests/SelToolFixture.h"
+#include "platform/MessageBox.h"
+#include "platform/StringTable.h"
 
 namespace seltest {
 namespace {
@@ -255,6 +257,80 @@ TEST_F(SelToolDragTest, EscapeEmptiesTheSelectionAndEndsADragUnchanged)
     EXPECT_TRUE(tool.OnKeyDown(KeyEvent(0x1B, 1, 0)));
     EXPECT_TRUE(Selected().empty());
     EXPECT_FALSE(nets.Undo().CanUndo());
+}
+
+// An object that makes no copy of itself: a drag cannot carry it.
+class Uncopied : public Block {
+public:
+    using Block::Block;
+    DrawObj* Clone() override { return nullptr; }
+    DrawObj* CloneWithoutNet() override { return nullptr; }
+};
+
+std::string Text(int id)
+{
+    const std::string* text = platform::FindString(id);
+    return text ? *text : std::string();
+}
+
+int g_beeps = 0;
+// The prompt of a drag that leaves what it cannot carry where it is.
+constexpr int kPromptLeftInPlace = 3037;
+
+TEST_F(SelToolDragTest, AnObjectThatMakesNoCopyStaysWhereItIsAndTheRestMoves)
+{
+    // The room stands in for a host's room, which is neither copied nor moved by a drag. It
+    // lies so near the workspace's edge that carried along it would stop the drag.
+    const GenRect roomBox(850, 100, 950, 200);
+    auto* room = new Uncopied("ROOM", roomBox);
+    ASSERT_TRUE(nets.ReinsertObject(room));
+    a->netId = 0;
+    b->netId = 0;
+
+    // A move: the room waits selected in place, the prompt says so, A and B go.
+    SelectBand(100, 50, 980, 800);
+    ASSERT_EQ(Selected().size(), 3u);
+    Press(250, 250);
+    MoveTo(450, 250);
+    ASSERT_EQ(tool.GetState(), SelectTool::kMovingSelection);
+    EXPECT_EQ(std::string(tool.GetPrompt().GetString()), Text(kPromptLeftInPlace));
+    EXPECT_TRUE(room->IsSelected());
+    Release(450, 250);
+    CheckInvariants();
+    EXPECT_EQ(Find("ROOM"), room);
+    EXPECT_EQ(room->box, roomBox);
+    EXPECT_EQ(Find("A")->box, Shifted(kBoxA, 200, 0));
+    EXPECT_EQ(Find("B")->box, Shifted(kBoxB, 200, 0));
+    std::vector<DrawObj*> selected = Selected();
+    EXPECT_EQ(selected.size(), 3u);
+    EXPECT_NE(std::find(selected.begin(), selected.end(), room), selected.end()) << "the room stays selected";
+    EXPECT_EQ(nets.Undo().GetStepCount(), 1);
+
+    // A copy leaves it out: copies of A and B only.
+    Press(450, 250);
+    keys.Press(platform::kVkControl);
+    MoveTo(450, 450);
+    ASSERT_EQ(tool.GetState(), SelectTool::kCopyDragging);
+    keys.Release(platform::kVkControl);
+    Release(450, 450);
+    CheckInvariants();
+    EXPECT_EQ(ObjectCount(), 5);
+    EXPECT_EQ(room->box, roomBox);
+
+    // Alone it is not dragged at all: a beep, and the design is as it was.
+    tool.Deselect(false, true, nullptr);
+    Click(900, 150);
+    ASSERT_EQ(Selected(), std::vector<DrawObj*>{room});
+    g_beeps = 0;
+    const platform::BeepHook previousBeep = platform::SetBeepHook([] { ++g_beeps; });
+    const int steps = nets.Undo().GetStepCount();
+    Drag(900, 150, 700, 150);
+    platform::SetBeepHook(previousBeep);
+    CheckInvariants();
+    EXPECT_EQ(g_beeps, 1);
+    EXPECT_EQ(room->box, roomBox);
+    EXPECT_EQ(Selected(), std::vector<DrawObj*>{room});
+    EXPECT_EQ(nets.Undo().GetStepCount(), steps);
 }
 
 // The band's search by block mode, the displayed layers and the selection mask.
