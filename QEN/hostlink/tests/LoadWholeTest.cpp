@@ -330,7 +330,10 @@ TEST(LoadWhole, AHostThatNeverEndsAWalkCannotHoldTheLoad)
             }
             hostlink::SetProgressClock({});
             hostlink::CloseHostDesign();
-            if (cancel) {
+            // The same graphics over and over are graphics of one name: the reader refuses
+            // the second one with the load's message, before any Cancel.
+            const bool sameNames = std::string(row.command) == "ZUB_TGetNextCompGraphic";
+            if (cancel && !sameNames) {
                 EXPECT_TRUE(boxes.captions.empty());
                 EXPECT_LE(host.RequestCount(), kHonest + 10) << "the walk stops at the Cancel";
             } else {
@@ -339,13 +342,8 @@ TEST(LoadWhole, AHostThatNeverEndsAWalkCannotHoldTheLoad)
                 EXPECT_LE(host.RequestCount(), kHonest + 8u * kCap) << "the walk is bounded";
             }
             EXPECT_TRUE(hostlink::GetPendingRecords().empty());
-            // The same graphics over and over are graphics of one name, which the pattern
-            // reports; refusing them is the reader's check of the host's values.
-            const bool sameNames = std::string(row.command) == "ZUB_TGetNextCompGraphic";
-            for (const testsupport::AssertReport& report : testsupport::TakeAsserts()) {
-                if (!sameNames)
-                    ADD_FAILURE() << "a failed check at " << report.path << ":" << report.line;
-            }
+            for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
+                ADD_FAILURE() << "a failed check at " << report.path << ":" << report.line;
             host.Stop();
         }
     }
