@@ -93,7 +93,7 @@ bool ReadNetsFromHost()
         guard.Step();
         StepLoadProgress();
         if (!FitsSetId(record.id))
-            RaiseHostFailure(kNetNotFetched);
+            RaiseIdBeyondDesign(kNetIdBeyondDesign, FieldText(record.name), record.id);
         auto net = std::make_unique<QenNet>(static_cast<short>(record.id));
         net->SetName(FieldText(record.name).c_str());
         net->hostFlag = static_cast<std::uint8_t>(record.displayFlag & 0xFF);
@@ -139,7 +139,7 @@ void ReadNetClassNetsFromHost(std::int32_t hostClassId, NetClass& netClass)
         Net* net = static_cast<Net*>(nets->FindByName(name.c_str()));
         if (net == nullptr) {
             if (!FitsSetId(record.id))
-                RaiseHostFailure(kNetNotFetched);
+                RaiseIdBeyondDesign(kNetIdBeyondDesign, name, record.id);
             auto made = std::make_unique<QenNet>(static_cast<short>(record.id));
             made->SetName(name.c_str());
             made->hostFlag = static_cast<std::uint8_t>(record.displayFlag & 0xFF);
@@ -184,7 +184,7 @@ void ReadNetClassesFromHost()
     for (; status == 0; status = TGetNextNetClass(&context, &record)) {
         guard.Step();
         if (!FitsSetId(record.id))
-            RaiseHostFailure(kNetNotFetched);
+            RaiseIdBeyondDesign(kNetClassIdBeyondDesign, FieldText(record.name), record.id);
         auto netClass = std::make_unique<NetClass>(static_cast<short>(record.id));
         netClass->SetName(FieldText(record.name).c_str());
         NetClass* held = netClass.get();
