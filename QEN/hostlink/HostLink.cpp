@@ -63,7 +63,7 @@ constexpr std::int32_t kLastWriteBackMessage = 5519;
 
 void RaiseHostFailure(std::int32_t code)
 {
-    throw HostFailure {code, {}};
+    throw HostFailure {code, {}, 0};
 }
 
 void RaiseIdBeyondDesign(int messageId, const std::string& name, std::int32_t id)
@@ -72,7 +72,7 @@ void RaiseIdBeyondDesign(int messageId, const std::string& name, std::int32_t id
     LoadResourceString(messageId, format, sizeof format);
     char text[kMessageTextSize] {};
     std::snprintf(text, sizeof text, format, name.c_str(), static_cast<int>(id));
-    throw HostFailure {kIdBeyondDesign, text};
+    throw HostFailure {kIdBeyondDesign, text, messageId};
 }
 
 const AString& GetHostTopic()
@@ -146,7 +146,7 @@ void ShowHostError(const HostFailure& failure)
         return;
     }
     GEN_CHECK(AMainFrame::Get() != nullptr);
-    ErrorBoxText(kButtonsOk, failure.code, failure.text.c_str(), platform::GetMainWindow());
+    ErrorBoxText(kButtonsOk, failure.messageId, failure.text.c_str(), platform::GetMainWindow());
 }
 
 CancelDlg* GetProgressDialog()

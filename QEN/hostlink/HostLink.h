@@ -37,10 +37,11 @@ inline constexpr int kNetIdBeyondDesign = 21028;
 inline constexpr int kNetClassIdBeyondDesign = 21029;
 
 // A failure code raised inside one load; only the load driver catches it. `text`, when
-// set, is the whole message, which names the object that failed.
+// set, is the whole message of `messageId`, which names the object that failed.
 struct HostFailure {
     std::int32_t code;
     std::string text;
+    int messageId = 0;
 };
 [[noreturn]] void RaiseHostFailure(std::int32_t code);
 // Ends the load with kIdBeyondDesign and the message `messageId`, formatted with the
