@@ -20,6 +20,10 @@
 
 namespace {
 
+using qenapptest::Log;
+using qenapptest::StartFolder;
+using qenapptest::TestApp;
+
 std::string HelpPage()
 {
     return testsupport::ReadFileBytes((std::filesystem::path(QEN_PROGRAM_PATH).parent_path() / "QEN.html").string());
