@@ -343,6 +343,8 @@ TEST(QenProgramSession, ASecondQenIsToldTheHostIsInUse)
     testsupport::TempDir temp;
     const ProgramFolders folders(temp);
     ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI", ""));
+    // With a key-binding file the start shows no box of its own.
+    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.KEY", "Menu \"F8\" \"Write to Host\"\r\n"));
     VirtualDisplay display(server);
     ASSERT_FALSE(display.Name().empty()) << "the virtual display did not start";
     const testsupport::EnvOverride displayName("DISPLAY", display.Name());
@@ -376,6 +378,8 @@ TEST(QenProgramSession, AFailingViewerIsSaidOnceAndReaped)
     testsupport::TempDir temp;
     const ProgramFolders folders(temp);
     ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI", ""));
+    // With a key-binding file the start shows no box of its own.
+    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.KEY", "Menu \"F8\" \"Write to Host\"\r\n"));
     // The desktop's opener QEN finds first ends with an error, as xdg-open does on a
     // system without a handler for the file.
     const std::string bin = temp.File("bin");
