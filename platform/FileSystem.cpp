@@ -106,6 +106,14 @@ std::string ToPosixPath(const std::string& windowsPath)
     return (start == "/" ? std::string() : start) + "/" + rest;
 }
 
+std::string ShownPath(const std::string& path)
+{
+    if (path.empty())
+        return path;
+    const std::string local = ToPosixPath(path);
+    return local.empty() ? path : FromUtf8(local);
+}
+
 bool IsWritableFolder(const std::string& posixPath)
 {
     struct stat info {};

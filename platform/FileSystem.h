@@ -35,6 +35,11 @@ std::string ToPosixPath(const std::string& windowsPath);
 // The Windows form (8-bit text) of a POSIX path; absolute paths gain their drive letter.
 std::string ToWindowsPath(const std::string& posixPath);
 
+// A path of this machine as messages name it: its POSIX form (8-bit text, like every
+// text shown), whatever form it was kept in; the path as given when it names no file
+// here (a drive that is not mapped).
+std::string ShownPath(const std::string& path);
+
 // A folder (POSIX form) this process may create files in.
 bool IsWritableFolder(const std::string& posixPath);
 

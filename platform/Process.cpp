@@ -2,25 +2,48 @@
 
 #include "platform/FileSystem.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <cerrno>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <utility>
 
 extern char** environ;
 
 namespace platform {
 namespace {
 
-std::vector<pid_t>& StartedChildren()
+struct StartedChild {
+    pid_t pid;
+    ProgramEnded ended;
+};
+
+std::vector<StartedChild>& StartedChildren()
 {
-    static std::vector<pid_t> children;
+    static std::vector<StartedChild> children;
     return children;
 }
 
-void ReapFinishedChildren()
+// The timer of the event loop that reaps while children run; none without an application.
+QTimer* ReapTimer()
 {
-    std::vector<pid_t>& children = StartedChildren();
-    std::erase_if(children, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+    static QTimer* timer = nullptr;
+    if (timer == nullptr && QCoreApplication::instance() != nullptr) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setInterval(kReapInterval);
+        QObject::connect(timer, &QTimer::timeout, [] { ReapFinishedPrograms(); });
+        QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] { timer = nullptr; });
+    }
+    return timer;
+}
+
+int EndStatus(int waitStatus)
+{
+    if (WIFEXITED(waitStatus))
+        return WEXITSTATUS(waitStatus);
+    return WIFSIGNALED(waitStatus) ? 128 + WTERMSIG(waitStatus) : 0;
 }
 
 int FromErrno(int error)
@@ -69,9 +92,38 @@ std::vector<std::string> SplitCommandLine(const std::string& commandLine)
     return words;
 }
 
-int StartProgram(const std::vector<std::string>& argv)
+void ReapFinishedPrograms()
 {
-    ReapFinishedChildren();
+    // The children are taken off the list before anyone is told: a told caller may start
+    // programs or run a modal loop that reaps again.
+    std::vector<std::pair<ProgramEnded, int>> told;
+    std::vector<StartedChild>& children = StartedChildren();
+    std::erase_if(children, [&told](StartedChild& child) {
+        int waitStatus = 0;
+        const pid_t reaped = waitpid(child.pid, &waitStatus, WNOHANG);
+        if (reaped == 0)
+            return false;
+        // Reaped elsewhere (-1): nothing can be said of how it ended.
+        if (reaped == child.pid && child.ended)
+            told.emplace_back(std::move(child.ended), EndStatus(waitStatus));
+        return true;
+    });
+    if (children.empty()) {
+        if (QTimer* timer = ReapTimer())
+            timer->stop();
+    }
+    for (auto& [ended, status] : told)
+        ended(status);
+}
+
+std::size_t RunningPrograms()
+{
+    return StartedChildren().size();
+}
+
+int StartProgram(const std::vector<std::string>& argv, ProgramEnded ended)
+{
+    ReapFinishedPrograms();
     if (argv.empty() || argv[0].empty())
         return kStartFileNotFound;
     const bool hasFolder = argv[0].find_first_of("\\/:") != std::string::npos;
@@ -89,7 +141,9 @@ int StartProgram(const std::vector<std::string>& argv)
                                 : posix_spawnp(&pid, program.c_str(), nullptr, nullptr, pointers.data(), environ);
     if (error != 0)
         return FromErrno(error);
-    StartedChildren().push_back(pid);
+    StartedChildren().push_back({pid, std::move(ended)});
+    if (QTimer* timer = ReapTimer(); timer != nullptr && !timer->isActive())
+        timer->start();
     return kStartOk;
 }
 

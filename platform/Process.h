@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,20 @@ enum StartResult : int {
 // blanks and are removed.
 std::vector<std::string> SplitCommandLine(const std::string& commandLine);
 
+// Told, on the UI thread, that a started program has ended: its exit status (0 when it
+// succeeded), or 128 plus the number of the signal that ended it.
+using ProgramEnded = std::function<void(int status)>;
+
 // Starts argv[0] (a Windows-form path, or a bare name searched along PATH) with the
-// arguments, without waiting for it. Finished children are reaped on later calls.
-int StartProgram(const std::vector<std::string>& argv);
+// arguments, without waiting for it. Every started program is reaped once it ends, while
+// the application's event loop runs; `ended`, when given, is then told how it ended.
+int StartProgram(const std::vector<std::string>& argv, ProgramEnded ended = {});
+
+// Reaps the started programs that have ended and tells their `ended`. The event loop does
+// this by itself every kReapInterval milliseconds while programs run.
+void ReapFinishedPrograms();
+inline constexpr int kReapInterval = 100;
+// How many started programs have not been reaped yet.
+std::size_t RunningPrograms();
 
 }  // namespace platform

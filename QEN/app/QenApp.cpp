@@ -75,6 +75,7 @@ constexpr int kClipboardFormatId = 2173;
 constexpr const char* kTopicService = "PCB";
 constexpr int kShowDefault = 10;
 constexpr int kHelpPathSize = 260;
+constexpr const char* kHelpFileName = "QEN.html";
 constexpr unsigned kHelpIdMainFrame = 0x20080;
 constexpr unsigned kHelpIdDocument = 0x20081;
 constexpr unsigned kHelpFinder = 0x000B;
@@ -486,10 +487,13 @@ std::string QenApp::ProgramHelpFile()
     if (cut == std::string::npos)
         cut = program.find_last_of('/');
     if (!GEN_CHECK(cut != std::string::npos))
-        return "QEN.HLP";
+        return kHelpFileName;
     program.resize(cut);
-    GEN_CHECK(program.size() + 7 < kHelpPathSize);
-    return program + "\\QEN.HLP";
+    // The help page ships beside the program as a page the desktop's browser shows; it
+    // is named by its path on this system.
+    const std::string folder = platform::ShownPath(program);
+    GEN_CHECK(folder.size() + 1 + std::strlen(kHelpFileName) < kHelpPathSize);
+    return folder + "/" + kHelpFileName;
 }
 
 std::string QenApp::GetHelpPath() const

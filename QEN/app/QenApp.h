@@ -68,7 +68,8 @@ public:
     bool OnLoadFromPcbEditor();
     bool OnLoadFromSchematicEditor();
     void OnAppAbout();
-    // The help file: the INI value "HelpPath", else "QEN.HLP" in the program's folder.
+    // The help file: the INI value "HelpPath", else the help page "QEN.html" in the
+    // program's folder (its path on this system).
     std::string GetHelpPath() const;
     // Opens help: the help ids of the program's main resources open its finder; a
     // context, contents or finder request goes to QEN's help file with `data`, any other

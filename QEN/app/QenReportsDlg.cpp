@@ -12,6 +12,8 @@
 #include "cmn/framework/AFileDialog.h"
 #include "cmn/model/document/Design.h"
 #include "gen/GenAssert.h"
+#include "platform/CodePage.h"
+#include "platform/FileSystem.h"
 
 #include <cstdlib>
 #include <memory>
@@ -34,6 +36,32 @@ bool ParseInt(const std::string& text, int* out)
         return false;
     *out = static_cast<int>(value);
     return true;
+}
+
+// Where the reports of a design are proposed, in this system's form: the design's folder
+// where it takes files here, else the current folder, else the home folder, with the
+// design's file name. The host's name of the design may be a Windows path of another
+// machine; only a folder that exists here is proposed.
+std::string ProposedBasePath(const std::string& designPath)
+{
+    const std::size_t cut = designPath.find_last_of("\\/");
+    const std::string name = cut == std::string::npos ? designPath : designPath.substr(cut + 1);
+    if (cut != std::string::npos) {
+        const std::string local = platform::ToPosixPath(designPath);
+        const std::size_t slash = local.rfind('/');
+        if (slash != std::string::npos && platform::IsWritableFolder(slash == 0 ? "/" : local.substr(0, slash)))
+            return platform::FromUtf8(local);
+    }
+    std::string folder;
+    if (platform::GetCurrentDirectory(folder))
+        folder = platform::ToUtf8(folder);
+    if (!platform::IsWritableFolder(folder)) {
+        const char* home = std::getenv("HOME");
+        folder = home != nullptr ? home : "";
+        if (!platform::IsWritableFolder(folder))
+            return designPath;
+    }
+    return platform::FromUtf8(folder == "/" ? std::string() : folder) + "/" + name;
 }
 
 std::unique_ptr<QenReportsGenerator> MakeReport(int control)
@@ -69,8 +97,8 @@ bool QenReportsDlg::OnInit()
             const std::string untitled = QenReportsGenerator::Text(kUntitledId);
             path = untitled;
         }
-        basePath = path;
-        shownPath = QenReportsGenerator::WithoutExtension(path);
+        basePath = ProposedBasePath(path);
+        shownPath = QenReportsGenerator::WithoutExtension(basePath);
     }
     PutControlValues();
     UpdateControls();
@@ -264,10 +292,13 @@ void QenReportsDlg::OnGenerate()
     if (ConfigMgr* config = GetConfigMgr(); GEN_CHECK(config != nullptr))
         config->SetString(kViewerOption, viewer.c_str());
     bool viewerFailed = false;
+    // The viewers of this run end on their own; of their errors the first is said.
+    const auto viewers = std::make_shared<ViewerGroup>();
     for (int control : kReportChecks) {
         if (!IsChecked(control))
             continue;
         std::unique_ptr<QenReportsGenerator> report = MakeReport(control);
+        report->SetViewerGroup(viewers);
         ApplyOutputMode(*report);
         // A viewer that failed has said so once: the next reports are written only.
         if (viewerFailed)

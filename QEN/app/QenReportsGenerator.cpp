@@ -219,16 +219,25 @@ void QenReportsGenerator::ShowInViewer()
         config->GetString(kViewerOption, viewer, sizeof viewer);
     char path[kMaxPathLength + 1] = "";
     writer.GetFileName(path, sizeof path);
+    if (!viewerGroup)
+        viewerGroup = std::make_shared<ViewerGroup>();
     // Each failure has been said; the caller need not try the viewer again.
     if (viewer[0] != '\0') {
-        viewerFailed = !RunViewer(path);
+        viewerFailed = !RunViewer(path, viewerGroup);
         return;
     }
     // Without a viewer program the file is opened as the desktop opens it, as a user's
     // double-click would.
-    viewerFailed = !framework::OpenWithDesktop(path);
+    const std::string shown = platform::ToPosixPath(path);
+    const auto sayOnce = [group = viewerGroup, shown](int) {
+        if (group->failureSaid)
+            return;
+        group->failureSaid = true;
+        ErrorBox(kButtonsOk, kDesktopCannotOpenId, nullptr, shown.c_str());
+    };
+    viewerFailed = !framework::OpenWithDesktop(path, sayOnce);
     if (viewerFailed)
-        ErrorBox(kButtonsOk, kDesktopCannotOpenId, nullptr, path);
+        sayOnce(0);
 }
 
 bool QenReportsGenerator::RunCollected(int suffixId, int titleId, int noRowsId, const std::string& dataHeaderLine)

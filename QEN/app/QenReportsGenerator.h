@@ -2,9 +2,11 @@
 
 #include "cmn/core/AFilenameString.h"
 #include "cmn/core/AString.h"
+#include "cmn/core/Files.h"
 #include "cmn/core/RptWritr.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,9 @@ public:
     bool OpenFailed() const { return openFailed; }
     // The written file could not be shown: the viewer failed and said why.
     bool ViewerFailed() const { return viewerFailed; }
+    // The reports of one run share their viewers' group: a viewer or desktop that ends
+    // with an error is said once for all of them.
+    void SetViewerGroup(std::shared_ptr<ViewerGroup> group) { viewerGroup = std::move(group); }
     // Rows of every attribute that is not excluded, sorted; false when none was added.
     bool CollectFromCollection(VaskoCollection& attrs, RowList& out);
     bool CollectFromAttrMgr(const AttrMgr& attrs, RowList& out);
@@ -117,5 +122,6 @@ protected:
     bool toFile = true;
     bool openFailed = false;
     bool viewerFailed = false;
+    std::shared_ptr<ViewerGroup> viewerGroup;
     RowList rows;
 };

@@ -5,11 +5,15 @@
 #include "cmn/model/geometry/AppPoly.h"
 #include "cmn/model/objects/Line.h"
 #include "cmn/model/objects/VaskoArc.h"
+#include "platform/StringTable.h"
 #include "platform/Window.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <unordered_map>
 
 namespace hostlink {
@@ -18,6 +22,11 @@ namespace {
 
 constexpr int kNoOutlineMessage = 21076;
 constexpr int kOutlineGapMessage = 5504;
+constexpr int kOpenPiecesMessage = 5505;
+constexpr int kOpenPieceLine = 5506;
+constexpr int kMorePiecesLine = 5507;
+// A warning box stays on the screen: the pieces past this many are counted, not listed.
+constexpr std::size_t kListedPieces = 12;
 
 // p lies on the infinite line through a and b, computed exactly.
 bool OnLine(const GenPoint& a, const GenPoint& b, const GenPoint& p)
@@ -166,6 +175,33 @@ double EnclosedArea(const std::vector<GenPoint>& points)
     return static_cast<double>(std::fabs(twice) / 2);
 }
 
+std::string FormatText(int stringId, ...)
+{
+    char format[kMessageTextSize] = "";
+    platform::LoadString(stringId, format, sizeof format);
+    char text[kMessageTextSize] = "";
+    va_list arguments;
+    va_start(arguments, stringId);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    return text;
+}
+
+// One line a piece, its ends in whole mils (truncated toward zero, as the gap message).
+std::string OpenPiecesText(const std::vector<OpenOutlinePiece>& pieces)
+{
+    std::string text;
+    const std::size_t listed = std::min(pieces.size(), kListedPieces);
+    for (std::size_t i = 0; i < listed; ++i) {
+        const OpenOutlinePiece& piece = pieces[i];
+        text += FormatText(kOpenPieceLine, piece.from.x / 2540, piece.from.y / 2540, piece.to.x / 2540, piece.to.y / 2540);
+        text += "\n";
+    }
+    if (pieces.size() > listed)
+        text += FormatText(kMorePiecesLine, static_cast<int>(pieces.size() - listed)) + "\n";
+    return text;
+}
+
 }  // namespace
 
 void JoinCollinearOutlineLines(std::vector<Line*>& lines)
@@ -208,7 +244,30 @@ OutlineTrace TraceBoardOutline(const std::vector<Line*>& lines)
     const EndIndex index(ends);
     std::vector<bool> used(ends.size(), false);
     std::vector<std::size_t> near;
-    double largest = -1;
+    // The unused line, first in list order, with an end within the tolerance of p: it is
+    // taken, and its other end answered; false when there is none.
+    const auto step = [&](GenPoint& p) {
+        StepLoadProgress();
+        index.Near(p, near);
+        std::size_t taken = ends.size();
+        bool takeFirstEnd = false;
+        for (std::size_t candidate : near) {
+            if (used[candidate] || candidate >= taken)
+                continue;
+            const bool first = WithinTolerance(ends[candidate].first, p);
+            if (first || WithinTolerance(ends[candidate].second, p)) {
+                taken = candidate;
+                takeFirstEnd = first;
+            }
+        }
+        if (taken == ends.size())
+            return false;
+        used[taken] = true;
+        p = takeFirstEnd ? ends[taken].second : ends[taken].first;
+        return true;
+    };
+
+    double largest = 0;
     std::size_t firstUnused = 0;
     for (;;) {
         while (firstUnused < ends.size() && used[firstUnused])
@@ -219,37 +278,40 @@ OutlineTrace TraceBoardOutline(const std::vector<Line*>& lines)
         const GenPoint start = ends[firstUnused].first;
         GenPoint current = ends[firstUnused].second;
         std::vector<GenPoint> contour {start, current};
+        bool open = false;
         while (!WithinTolerance(current, start)) {
-            StepLoadProgress();
-            index.Near(current, near);
-            std::size_t taken = ends.size();
-            bool takeFirstEnd = false;
-            for (std::size_t candidate : near) {
-                if (used[candidate] || candidate >= taken)
-                    continue;
-                const bool first = WithinTolerance(ends[candidate].first, current);
-                if (first || WithinTolerance(ends[candidate].second, current)) {
-                    taken = candidate;
-                    takeFirstEnd = first;
-                }
+            if (!step(current)) {
+                open = true;
+                break;
             }
-            if (taken == ends.size()) {
-                trace.result = OutlineTrace::kGap;
-                trace.points.clear();
-                trace.gapAt = current;
-                return trace;
-            }
-            used[taken] = true;
-            current = takeFirstEnd ? ends[taken].second : ends[taken].first;
             contour.push_back(current);
         }
+        if (open) {
+            // The piece's other loose end lies the other way from its first line.
+            GenPoint loose = start;
+            while (step(loose)) {
+            }
+            trace.openPieces.push_back({loose, current});
+            continue;
+        }
         const double area = EnclosedArea(contour);
+        // A chain that comes back without enclosing anything (a line drawn there and back)
+        // bounds no board.
+        if (area <= 0) {
+            trace.openPieces.push_back({contour[0], contour[1]});
+            continue;
+        }
         if (area > largest) {
             largest = area;
             trace.points = std::move(contour);
         }
     }
-    trace.result = OutlineTrace::kClosed;
+    if (!trace.points.empty()) {
+        trace.result = OutlineTrace::kClosed;
+    } else {
+        trace.result = OutlineTrace::kGap;
+        trace.gapAt = trace.openPieces.front().to;
+    }
     return trace;
 }
 
@@ -267,6 +329,8 @@ bool BuildBoardOutline(std::vector<Line*>& lines, AppPoly& outline)
     case OutlineTrace::kClosed:
         break;
     }
+    if (!trace.openPieces.empty())
+        WarningBox(kButtonsOk, kOpenPiecesMessage, platform::GetMainWindow(), OpenPiecesText(trace.openPieces).c_str());
     for (const GenPoint& p : trace.points)
         outline.AddPoint(&p);
     return true;

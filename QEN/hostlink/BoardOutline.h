@@ -28,6 +28,12 @@ void JoinCollinearOutlineLines(std::vector<Line*>& lines);
 // keeps them.
 void AppendArcChords(const VaskoArc& arc, std::vector<std::unique_ptr<Line>>& owned, std::vector<Line*>& chords);
 
+// A chain of outline lines that does not close: its two loose ends.
+struct OpenOutlinePiece {
+    GenPoint from;
+    GenPoint to;
+};
+
 // How the outline lines close.
 struct OutlineTrace {
     enum Result { kClosed, kNoLines, kGap };
@@ -35,19 +41,25 @@ struct OutlineTrace {
     // kClosed: the outer contour's points in order, its last point the one that closed it
     // (within the tolerance of the first).
     std::vector<GenPoint> points;
-    // kGap: where the chain stopped.
+    // kGap: where the first chain stopped.
     GenPoint gapAt;
+    // Every chain that does not close (a stray line, a contour with a gap), each once, in
+    // the order of its first line.
+    std::vector<OpenOutlinePiece> openPieces;
 };
 
 // Follows the lines (after JoinCollinearOutlineLines) end to end into contours; the lines
-// themselves are not changed. Every line must belong to a closed contour: a chain that
-// cannot be continued is a gap. Of several contours (a board with cut-outs) the outline is
-// the outer one, the contour enclosing the largest area.
+// themselves are not changed. Of several closed contours (a board with cut-outs) the
+// outline is the outer one, the contour enclosing the largest area; a chain that cannot be
+// continued either way is an open piece. Only when no contour closes (around an area) is
+// the result a gap.
 OutlineTrace TraceBoardOutline(const std::vector<Line*>& lines);
 
 // Joins the list (JoinCollinearOutlineLines) and traces it; the closed outline's points are
-// appended to `outline`. An empty list shows message 21076, a gap message 5504 with the
-// gap's place in whole mils; both give false.
+// appended to `outline`, and open pieces beside it are shown once, in one warning that
+// names each piece's ends in whole mils. An empty list shows message 21076, a board
+// without a closed contour message 5504 with the gap's place in whole mils; both give
+// false.
 bool BuildBoardOutline(std::vector<Line*>& lines, AppPoly& outline);
 
 }  // namespace hostlink

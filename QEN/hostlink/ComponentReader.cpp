@@ -455,6 +455,19 @@ bool BuildComponentFromHost(const ComponentRecord& record, QenComponent& definit
     return CurrentDesign().GetComponentSet().Add(&definition);
 }
 
+namespace {
+
+// The host's name of a net, for a message; its id when the host does not give it.
+std::string HostNetName(std::int32_t hostNetId)
+{
+    NetRecord record;
+    const std::int32_t status = TGetNetById(&GetHostContext(), static_cast<std::uint32_t>(hostNetId), &record);
+    const std::string name = status == 0 ? FieldText(record.name) : std::string();
+    return name.empty() ? "#" + std::to_string(hostNetId) : name;
+}
+
+}  // namespace
+
 bool ConnectPadToHostNet(QenPad& pad)
 {
     QenNetMgr* nets = NetManager();
@@ -464,7 +477,7 @@ bool ConnectPadToHostNet(QenPad& pad)
     // The design's nets are numbered by 16-bit ids: a host id beyond them cannot be held
     // without taking another net's place.
     if (!FitsSetId(hostNetId))
-        RaiseHostFailure(kNetNotFetched);
+        RaiseIdBeyondDesign(kNetIdBeyondDesign, HostNetName(hostNetId), hostNetId);
     QenNet* net = nets->GetQenNet(hostNetId);
     if (net == nullptr) {
         auto made = std::make_unique<QenNet>(static_cast<short>(hostNetId));

@@ -11,6 +11,7 @@
 #include "platform/Window.h"
 #include "platform/WindowMessages.h"
 
+#include <cstdio>
 #include <utility>
 
 namespace hostlink {
@@ -42,13 +43,15 @@ std::uint32_t Now()
 }
 
 // Failure code -> message id. Codes not listed show 21027; the write-back's own
-// messages 5510 (the layers' attributes) to 5519 show themselves.
+// messages 5510 (the layers' attributes) to 5519 show themselves. A host that answers
+// the attach with "busy" (109) runs and is in use by another client: that is said, not
+// that it cannot be reached.
 struct HostErrorRow {
     std::int32_t code;
     int messageId;
 };
 constexpr HostErrorRow kHostErrors[] = {
-    {32001, 21015}, {32106, 21015}, {32002, 21016}, {32003, 21018}, {32004, 21018}, {32016, 21018},
+    {32001, 21015}, {32106, 21024}, {32002, 21016}, {32003, 21018}, {32004, 21018}, {32016, 21018},
     {32121, 21018}, {32122, 21018}, {32005, 21019}, {32006, 21020}, {32007, 21021}, {32101, 21022},
     {32102, 21023}, {32104, 21024}, {32105, 21025}, {32216, 21026},
 };
@@ -60,7 +63,16 @@ constexpr std::int32_t kLastWriteBackMessage = 5519;
 
 void RaiseHostFailure(std::int32_t code)
 {
-    throw HostFailure {code};
+    throw HostFailure {code, {}, 0};
+}
+
+void RaiseIdBeyondDesign(int messageId, const std::string& name, std::int32_t id)
+{
+    char format[kMessageTextSize] {};
+    LoadResourceString(messageId, format, sizeof format);
+    char text[kMessageTextSize] {};
+    std::snprintf(text, sizeof text, format, name.c_str(), static_cast<int>(id));
+    throw HostFailure {kIdBeyondDesign, text, messageId};
 }
 
 const AString& GetHostTopic()
@@ -125,6 +137,16 @@ void ShowHostError(std::int32_t code)
     char text[kMessageTextSize] {};
     LoadResourceString(messageId, text, sizeof text);
     ErrorBoxText(kButtonsOk, messageId, text, platform::GetMainWindow());
+}
+
+void ShowHostError(const HostFailure& failure)
+{
+    if (failure.text.empty()) {
+        ShowHostError(failure.code);
+        return;
+    }
+    GEN_CHECK(AMainFrame::Get() != nullptr);
+    ErrorBoxText(kButtonsOk, failure.messageId, failure.text.c_str(), platform::GetMainWindow());
 }
 
 CancelDlg* GetProgressDialog()

@@ -30,11 +30,23 @@ inline constexpr std::int32_t kObjectRefused = 2;
 // The code a PCB load ends with when the board has no closed outline.
 inline constexpr std::int32_t kNoBoardOutline = 32216;
 
-// A failure code raised inside one load; only the load driver catches it.
+// A host object whose id the design cannot hold (its sets number by 16-bit ids).
+inline constexpr std::int32_t kIdBeyondDesign = 3;
+// Its messages: a net's and a net class's.
+inline constexpr int kNetIdBeyondDesign = 21028;
+inline constexpr int kNetClassIdBeyondDesign = 21029;
+
+// A failure code raised inside one load; only the load driver catches it. `text`, when
+// set, is the whole message of `messageId`, which names the object that failed.
 struct HostFailure {
     std::int32_t code;
+    std::string text;
+    int messageId = 0;
 };
 [[noreturn]] void RaiseHostFailure(std::int32_t code);
+// Ends the load with kIdBeyondDesign and the message `messageId`, formatted with the
+// object's name and its host id.
+[[noreturn]] void RaiseIdBeyondDesign(int messageId, const std::string& name, std::int32_t id);
 
 // The kind of host editor the open design comes from: "PCB" or "SCH". The load commands
 // set it before a load; it stays set across a close, so a reconnect or a second load
@@ -59,6 +71,8 @@ void CloseHostDesign();
 int HostErrorMessageId(std::int32_t code);
 // Shows the code's message in an error box owned by the main frame, OK only.
 void ShowHostError(std::int32_t code);
+// Shows the failure: its own text when it has one, else the code's message.
+void ShowHostError(const HostFailure& failure);
 
 // The progress dialog of a running load or write-back; null outside one.
 CancelDlg* GetProgressDialog();

@@ -163,7 +163,7 @@ bool LoadDesignFromHost()
     } catch (const HostFailure& failure) {
         status = failure.code;
         if (status != kCancelledByUser)
-            ShowHostError(status);
+            ShowHostError(failure);
     } catch (const std::bad_alloc&) {
         status = kObjectRefused;
         ShowMessageBox(kErrorBox, kButtonsOk, "There is not enough memory to load the design.", "QEN",

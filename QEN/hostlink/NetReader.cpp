@@ -24,6 +24,7 @@
 #include "cmn/model/objects/RoomMgr.h"
 #include "gen/GenAssert.h"
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,8 +97,8 @@ bool ReadNetsFromHost()
     for (; status == 0; status = TGetNextNet(&context, &record)) {
         guard.Step();
         StepLoadProgress();
-        if (!FitsSetId(record.id))
-            RaiseHostFailure(kNetNotFetched);
+        if (record.id > std::numeric_limits<std::int16_t>::max())
+            RaiseIdBeyondDesign(kNetIdBeyondDesign, FieldText(record.name), record.id);
         RequireNewSetId(*nets, record.id);
         auto net = std::make_unique<QenNet>(static_cast<short>(record.id));
         net->SetName(FieldText(record.name).c_str());
@@ -143,8 +144,8 @@ void ReadNetClassNetsFromHost(std::int32_t hostClassId, NetClass& netClass)
         RequireHostValue(!name.empty());
         Net* net = static_cast<Net*>(nets->FindByName(name.c_str()));
         if (net == nullptr) {
-            if (!FitsSetId(record.id))
-                RaiseHostFailure(kNetNotFetched);
+            if (record.id > std::numeric_limits<std::int16_t>::max())
+                RaiseIdBeyondDesign(kNetIdBeyondDesign, name, record.id);
             RequireNewSetId(*nets, record.id);
             auto made = std::make_unique<QenNet>(static_cast<short>(record.id));
             made->SetName(name.c_str());
@@ -192,8 +193,8 @@ void ReadNetClassesFromHost()
     std::int32_t status = TGetFirstNetClass(&context, &record);
     for (; status == 0; status = TGetNextNetClass(&context, &record)) {
         guard.Step();
-        if (!FitsSetId(record.id))
-            RaiseHostFailure(kNetNotFetched);
+        if (record.id > std::numeric_limits<std::int16_t>::max())
+            RaiseIdBeyondDesign(kNetClassIdBeyondDesign, FieldText(record.name), record.id);
         RequireNewSetId(*classes, record.id);
         auto netClass = std::make_unique<NetClass>(static_cast<short>(record.id));
         netClass->SetName(FieldText(record.name).c_str());

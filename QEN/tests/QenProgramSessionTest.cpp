@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -290,6 +291,146 @@ TEST(QenProgramSession, AUsersKeysAndClicksReachTheHost)
     EXPECT_EQ(c1After.x, c1Before.x) << after.at("component C1");
     EXPECT_EQ(c1After.y, c1Before.y) << after.at("component C1");
     ExpectSessionNetEditsOnly(before, after);
+    alarm(0);
+}
+
+// --- A second QEN and a failing viewer ---------------------------------------------------
+// Each of these starts the host and QEN on a virtual display of its own and reads what the
+// user sees: the caption of a message box ("Error N") names its message.
+
+// Children of `pid` that ended and were never reaped.
+int DefunctChildrenOf(pid_t pid)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string stat = testsupport::ReadFileBytes(entry.path().string() + "/stat");
+        const std::size_t close = stat.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(stat.substr(close + 1));
+        char state = 0;
+        long parent = 0;
+        rest >> state >> parent;
+        count += state == 'Z' && parent == pid ? 1 : 0;
+    }
+    return count;
+}
+
+// How many visible windows have this title; xdotool ends with 1 when there is none.
+int WindowsNamed(const std::string& xdotool, const std::string& title, const testsupport::TempDir& temp)
+{
+    const std::string said = temp.File("windows.txt");
+    testsupport::HostProgram run(xdotool, {"search", "--onlyvisible", "--name", title}, said);
+    if (!run.WaitForEnd(1200))
+        return -1;
+    run.End();
+    std::istringstream lines(testsupport::ReadFileBytes(said));
+    int count = 0;
+    for (std::string line; std::getline(lines, line);)
+        count += !line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) ? 1 : 0;
+    return count;
+}
+
+// A second QEN started while the first holds the host: the host runs, so the second says
+// that it is in use by another program (message 21024), not that it cannot be reached.
+TEST(QenProgramSession, ASecondQenIsToldTheHostIsInUse)
+{
+    const std::string server = FindProgram("Xvfb");
+    const std::string xdotool = FindProgram("xdotool");
+    if (server.empty() || xdotool.empty())
+        GTEST_SKIP() << "the session needs Xvfb and xdotool on the search path (scripts/setup.sh installs them)";
+    alarm(150);
+    testsupport::TempDir temp;
+    const ProgramFolders folders(temp);
+    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI", ""));
+    // With a key-binding file the start shows no box of its own.
+    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.KEY", "Menu \"F8\" \"Write to Host\"\r\n"));
+    VirtualDisplay display(server);
+    ASSERT_FALSE(display.Name().empty()) << "the virtual display did not start";
+    const testsupport::EnvOverride displayName("DISPLAY", display.Name());
+    const testsupport::EnvOverride platform("QT_QPA_PLATFORM", "xcb");
+
+    ProgramBesideHost run;
+    {
+        CrossProbePartner partner;
+        ASSERT_NO_FATAL_FAILURE(run.Start(kFixture, temp.File("dump.txt"), temp.File("qen.txt"), partner));
+    }
+    const std::string secondOutput = temp.File("second.txt");
+    testsupport::HostProgram second(QEN_PROGRAM_PATH, {}, secondOutput);
+    ASSERT_TRUE(second.Started());
+    const std::string box = RunXdotool(xdotool, {"search", "--sync", "--onlyvisible", "--name", "^Error 21024$"}, temp);
+    EXPECT_FALSE(box.empty()) << testsupport::ReadFileBytes(secondOutput);
+    EXPECT_EQ(WindowsNamed(xdotool, "^Error 21015$", temp), 0) << "not 'cannot be reached'";
+    second.End(SIGTERM);
+    run.qen->End(SIGTERM);
+    alarm(0);
+}
+
+// Several reports with a viewer that ends with an error (xdg-open without a handler): the
+// error is said once, with a report's path, and no ended viewer is left unreaped.
+TEST(QenProgramSession, AFailingViewerIsSaidOnceAndReaped)
+{
+    const std::string server = FindProgram("Xvfb");
+    const std::string xdotool = FindProgram("xdotool");
+    if (server.empty() || xdotool.empty())
+        GTEST_SKIP() << "the session needs Xvfb and xdotool on the search path (scripts/setup.sh installs them)";
+    alarm(150);
+    testsupport::TempDir temp;
+    const ProgramFolders folders(temp);
+    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI", ""));
+    // With a key-binding file the start shows no box of its own.
+    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.KEY", "Menu \"F8\" \"Write to Host\"\r\n"));
+    // The desktop's opener QEN finds first ends with an error, as xdg-open does on a
+    // system without a handler for the file.
+    const std::string bin = temp.File("bin");
+    std::filesystem::create_directory(bin);
+    ASSERT_TRUE(testsupport::WriteFileBytes(bin + "/xdg-open", "#!/bin/sh\nsleep 0.2\nexit 4\n"));
+    std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    const testsupport::EnvOverride searchPath("PATH", bin + ":" + (path ? path : ""));
+    VirtualDisplay display(server);
+    ASSERT_FALSE(display.Name().empty()) << "the virtual display did not start";
+    const testsupport::EnvOverride displayName("DISPLAY", display.Name());
+    const testsupport::EnvOverride platform("QT_QPA_PLATFORM", "xcb");
+
+    ProgramBesideHost run;
+    {
+        CrossProbePartner partner;
+        ASSERT_NO_FATAL_FAILURE(run.Start(kFixture, temp.File("dump.txt"), temp.File("qen.txt"), partner));
+    }
+    // File, Constraint Reports: class to class, net classes and partitions, to a file and
+    // the viewer (xdg-open), under a base name typed over the one shown; Generate.
+    const std::vector<std::string> reportsDialog{"search", "--sync", "--onlyvisible", "--name",
+                                                 "^Constraint Reports$"};
+    const auto then = [](std::vector<std::string> first, const std::vector<std::string>& more) {
+        first.insert(first.end(), more.begin(), more.end());
+        return first;
+    };
+    RunXdotool(xdotool,
+               then({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "key", "alt+f",
+                     "sleep", "0.5", "key", "r"},
+                    then(reportsDialog, {"mousemove", "--window", "%1", "28", "34", "click", "1", "mousemove",
+                                         "--window", "%1", "28", "54", "click", "1", "mousemove", "--window", "%1",
+                                         "28", "74", "click", "1", "mousemove", "--window", "%1", "238", "100",
+                                         "click", "1", "mousemove", "--window", "%1", "240", "288", "click", "1",
+                                         "key", "ctrl+a", "type", "xdg-open"})),
+               temp);
+    RunXdotool(xdotool,
+               then(reportsDialog, {"mousemove", "--window", "%1", "240", "258", "click", "1", "key", "ctrl+a", "type",
+                                    temp.File("viewed")}),
+               temp);
+    RunXdotool(xdotool, then(reportsDialog, {"mousemove", "--window", "%1", "210", "348", "click", "1"}), temp);
+    for (const char* suffix : {"_c2c.rpt", "_netclasses.rpt", "_partitions.rpt"}) {
+        for (int i = 0; i < 400 && !std::filesystem::exists(temp.File(std::string("viewed") + suffix)); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(std::filesystem::exists(temp.File(std::string("viewed") + suffix))) << suffix;
+    }
+    RunXdotool(xdotool, {"search", "--sync", "--onlyvisible", "--name", "^Error 5254$"}, temp);
+    // Every viewer has ended by now; none is said a second time.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    EXPECT_EQ(WindowsNamed(xdotool, "^Error 5254$", temp), 1);
+    EXPECT_EQ(DefunctChildrenOf(run.qen->Pid()), 0);
+    run.qen->End(SIGTERM);
     alarm(0);
 }
 

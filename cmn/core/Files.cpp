@@ -27,6 +27,7 @@ namespace {
 constexpr int kMsgViewerNotFound = 5251;
 constexpr int kMsgViewerNoMemory = 5252;
 constexpr int kMsgViewerFailed = 5253;
+constexpr int kMsgViewerEndedWithError = 5254;
 constexpr int kViewerString = 1;
 constexpr const char* kHostCommandKey = "VarnelDesignFile\\Shell\\Open\\Command";
 
@@ -371,7 +372,7 @@ bool ConcatenateFiles(const char* target, const char* source1, ...)
     return true;
 }
 
-bool RunViewer(const char* file)
+bool RunViewer(const char* file, std::shared_ptr<ViewerGroup> group)
 {
     if (!GEN_CHECK(file))
         return false;
@@ -380,14 +381,24 @@ bool RunViewer(const char* file)
     if (GEN_CHECK(config))
         config->GetString(kViewerString, viewer, sizeof viewer);
     std::vector<std::string> argv = platform::SplitCommandLine(viewer);
+    if (!group)
+        group = std::make_shared<ViewerGroup>();
     // Without a viewer program the file itself would be started: that is "not found".
     int result = platform::kStartFileNotFound;
     if (!argv.empty()) {
-        argv.push_back(platform::ToPosixPath(file));
-        result = platform::StartProgram(argv);
+        const std::string path = platform::ToPosixPath(file);
+        argv.push_back(path);
+        const std::string program = argv[0];
+        result = platform::StartProgram(argv, [group, program, path](int status) {
+            if (status == 0 || group->failureSaid)
+                return;
+            group->failureSaid = true;
+            ErrorBox(kButtonsOk, kMsgViewerEndedWithError, nullptr, program.c_str(), status, path.c_str());
+        });
     }
     if (result >= 32)
         return true;
+    group->failureSaid = true;
     if (result == platform::kStartFileNotFound || result == platform::kStartPathNotFound)
         ErrorBox(kButtonsOk, kMsgViewerNotFound, nullptr, viewer);
     else if (result == platform::kStartOutOfMemory)
@@ -441,7 +452,7 @@ int ShowFileError(const char* path, platform::WindowHandle owner)
     if (g_lastFileError == kFileErrorNone || !owner || !GEN_CHECK(path))
         return 0;
     const platform::PathParts parts = platform::SplitPath(path);
-    const std::string whole = path;
+    const std::string whole = platform::ShownPath(path);
     switch (g_lastFileError) {
     case kFileErrorBadName: {
         const std::string extension = parts.extension.empty() ? std::string() : parts.extension.substr(1);
@@ -450,8 +461,8 @@ int ShowFileError(const char* path, platform::WindowHandle owner)
     }
     case kFileErrorNoDir: {
         const bool useWhole = parts.drive.empty() || parts.directory.empty();
-        const std::string driveDir = useWhole ? whole : parts.drive + parts.directory;
-        const std::string directory = useWhole ? whole : parts.directory;
+        const std::string driveDir = useWhole ? whole : platform::ShownPath(parts.drive + parts.directory);
+        const std::string directory = useWhole ? whole : platform::ShownPath(parts.directory);
         return ErrorBox(kButtonsOk, g_lastFileError, owner, driveDir.c_str(), directory.c_str());
     }
     case kFileErrorBadDrive:
@@ -471,7 +482,7 @@ int ShowFileError(const char* path, platform::WindowHandle owner)
     case kFileErrorWrite:
     case kFileErrorClose:
     case kFileErrorRead:
-        return ErrorBox(kButtonsOk, g_lastFileError, owner, path);
+        return ErrorBox(kButtonsOk, g_lastFileError, owner, whole.c_str());
     default:
         GEN_FAIL();
         return 0;

@@ -4,6 +4,8 @@
 #include "platform/Registry.h"
 #include "platform/Window.h"
 
+#include <memory>
+
 class VaskoArray;
 
 // File-system services on Windows-form paths (see platform/FileSystem.h for how drive
@@ -63,9 +65,15 @@ void DeleteStringArray(VaskoArray* strings);
 bool IsComponentLibraryText(const char* path);
 // The sources (a null-terminated list) appended to a new target.
 bool ConcatenateFiles(const char* target, const char* source1, ...);
+// Viewers started together (the reports of one run): of the viewers that end with an
+// error, the first is said and the others are not.
+struct ViewerGroup {
+    bool failureSaid = false;
+};
 // Starts the configured viewer on the file: the viewer's words, then the file, as the
-// program's arguments (never through a shell).
-bool RunViewer(const char* file);
+// program's arguments (never through a shell). A viewer that ends with an error is said
+// once it has ended, with the file's path (once for its group, when it has one).
+bool RunViewer(const char* file, std::shared_ptr<ViewerGroup> group = nullptr);
 
 void DiagnoseOpenFailure(const char* path, bool show, platform::WindowHandle owner, bool existingFile);
 void DiagnoseWriteFailure(const char* path, bool show, platform::WindowHandle owner);

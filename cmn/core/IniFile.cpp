@@ -138,7 +138,7 @@ bool IniFile::Open(const char* vendorSection, const char* appName, bool quiet, c
             }
         }
         if (!path.empty() && !quiet)
-            InfoBox(kButtonsOk, kMsgIniCreated, nullptr, path.c_str());
+            InfoBox(kButtonsOk, kMsgIniCreated, nullptr, platform::ShownPath(path).c_str());
     }
     if (!path.empty()) {
         if (!platform::IsReadOnly(path)) {
@@ -148,10 +148,10 @@ bool IniFile::Open(const char* vendorSection, const char* appName, bool quiet, c
             return true;
         }
         if (!quiet)
-            WarningBox(kButtonsOk, kMsgReadOnly, nullptr, path.c_str());
+            WarningBox(kButtonsOk, kMsgReadOnly, nullptr, platform::ShownPath(path).c_str());
     }
     if (!quiet) {
-        const std::string text = (path.empty() ? profilePath : path) + "\nNo configuration changes will be saved!";
+        const std::string text = platform::ShownPath(path.empty() ? profilePath : path) + "\nNo configuration changes will be saved!";
         WarningBox(kButtonsOk, kMsgNoSave, nullptr, text.c_str());
     }
     Close();

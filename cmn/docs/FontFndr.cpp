@@ -81,10 +81,10 @@ bool FontFndr::CheckRequiredFonts(const char* fontDir)
         if (*path && FileExists(path, true))
             continue;
         if (face == kRequiredFaces[0]) {
-            ErrorBox(0, kMessageQualityMissing, owner, path);
+            ErrorBox(0, kMessageQualityMissing, owner, platform::ShownPath(path).c_str());
             return false;
         }
-        WarningBox(0, kMessageFontMissing, owner, path);
+        WarningBox(0, kMessageFontMissing, owner, platform::ShownPath(path).c_str());
     }
     return true;
 }

@@ -3,15 +3,17 @@
 #include "cmn/core/IniFile.h"
 #include "cmn/core/MessageBox.h"
 #include "cmn/framework/AView.h"
+#include "cmn/framework/DesktopOpen.h"
 #include "gen/GenAssert.h"
 #include "platform/CodePage.h"
 #include "platform/Document.h"
 #include "platform/FileSystem.h"
+#include "platform/Process.h"
+#include "platform/Window.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QEvent>
 #include <QFileInfo>
 #include <QMainWindow>
@@ -32,16 +34,39 @@ constexpr int kHelpFileCannotOpen = 5300;
 
 class DesktopHelpViewer : public HelpViewer {
 public:
-    // The help file's name is in Windows form; the desktop's viewer takes a POSIX path. A
-    // file that is not there, or that no viewer opens, is said, as a help engine would.
+    // The help file may be named in Windows form; the desktop's opener takes its POSIX
+    // path, and a help page (HTML) its address with the request's anchor. A file that is
+    // not there, or that the desktop cannot show, is said once, by its path on this
+    // system, as a help engine would.
     bool Show(platform::WindowHandle window, const HelpRequest& request) override
     {
         const std::string path = platform::ToPosixPath(request.file);
         const QString file = QString::fromUtf8(path.c_str());
-        if (!path.empty() && QFileInfo(file).isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(file)))
-            return true;
-        WarningBox(kButtonsOk, kHelpFileCannotOpen, window, request.file.c_str());
-        return false;
+        const std::string shown = platform::ShownPath(request.file);
+        const auto failed = [shown](int) {
+            WarningBox(kButtonsOk, kHelpFileCannotOpen, platform::GetMainWindow(), shown.c_str());
+        };
+        const QFileInfo info(file);
+        if (path.empty() || !info.isFile()) {
+            WarningBox(kButtonsOk, kHelpFileCannotOpen, window, shown.c_str());
+            return false;
+        }
+        bool started = false;
+        const QString suffix = info.suffix().toLower();
+        if (suffix == "html" || suffix == "htm") {
+            QUrl page = QUrl::fromLocalFile(info.absoluteFilePath());
+            page.setFragment(QString::fromStdString(HelpAnchor(request)));
+            const std::string address = page.toString(QUrl::FullyEncoded).toStdString();
+            started = platform::StartProgram({"xdg-open", address}, [failed](int status) {
+                          if (status != 0)
+                              failed(status);
+                      }) > 31;
+        } else {
+            started = framework::OpenWithDesktop(path, failed);
+        }
+        if (!started)
+            WarningBox(kButtonsOk, kHelpFileCannotOpen, window, shown.c_str());
+        return started;
     }
 };
 
@@ -185,6 +210,16 @@ HelpViewer* SetHelpViewer(HelpViewer* viewer)
     HelpViewer* previous = installedViewer;
     installedViewer = viewer;
     return previous;
+}
+
+std::string HelpAnchor(const HelpRequest& request)
+{
+    switch (request.command) {
+    case kHelpContents: return "contents";
+    case kHelpOnHelp: return "using-help";
+    case kHelpPartialKey: return "index";
+    default: return "context-" + std::to_string(request.context);
+    }
 }
 
 bool ShowHelp(platform::WindowHandle window, const char* helpFile, int context)

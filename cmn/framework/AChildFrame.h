@@ -91,6 +91,10 @@ public:
 // Installs `viewer` for every later request (null: the default); answers the previous one.
 HelpViewer* SetHelpViewer(HelpViewer* viewer);
 
+// Where a help page opens for a request: the anchor "contents", "using-help" (help on
+// using help), "index" (the keyword search) or "context-N" for context N.
+std::string HelpAnchor(const HelpRequest& request);
+
 // Opens the help file on `context`: -3 the keyword search with an empty key, -2 help on
 // using help, -1 the contents, any other value that context id. Answers the viewer's
 // answer; a null window or file is a failed check (false).

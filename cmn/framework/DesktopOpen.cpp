@@ -2,10 +2,12 @@
 
 #include "platform/CodePage.h"
 #include "platform/FileSystem.h"
+#include "platform/Process.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
+
+#include <utility>
 
 namespace framework {
 namespace {
@@ -49,7 +51,7 @@ DesktopOpener* SetDesktopOpener(DesktopOpener* opener)
     return previous;
 }
 
-bool OpenWithDesktop(const std::string& target)
+bool OpenWithDesktop(const std::string& target, DesktopFailed failed)
 {
     if (target.empty())
         return false;
@@ -59,9 +61,17 @@ bool OpenWithDesktop(const std::string& target)
         return false;
     if (g_opener)
         return g_opener->Open(target);
-    const QUrl url = address ? QUrl(platform::ToQString(target), QUrl::StrictMode)
-                                       : QUrl::fromLocalFile(platform::ToQString(platform::ToPosixPath(target)));
-    return url.isValid() && QDesktopServices::openUrl(url);
+    if (address && !QUrl(platform::ToQString(target), QUrl::StrictMode).isValid())
+        return false;
+    const std::string argument = address ? target : platform::ToPosixPath(target);
+    if (argument.empty())
+        return false;
+    // The desktop's opener takes the one argument; its end is watched, so it is reaped and
+    // an opener that could not show the target is told.
+    return platform::StartProgram({"xdg-open", argument}, [failed = std::move(failed)](int status) {
+               if (status != 0 && failed)
+                   failed(status);
+           }) > 31;
 }
 
 }  // namespace framework

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 // Opening a document, a folder or an address with the desktop's default handler, the way
@@ -17,10 +18,14 @@ public:
 // Installs `opener` for every later open (null: the desktop's own); answers the previous one.
 DesktopOpener* SetDesktopOpener(DesktopOpener* opener);
 
+// Told, once the desktop's opener (xdg-open) has ended with an error, its exit status.
+using DesktopFailed = std::function<void(int status)>;
+
 // Opens `target`: an address with a scheme ("https://...", "mailto:...") as it is, anything
 // else as a file path (Windows or POSIX form). False for an empty target, for a program
-// (an executable file or a launcher), for a "file:" address and when the desktop refuses
-// it.
-bool OpenWithDesktop(const std::string& target);
+// (an executable file or a launcher), for a "file:" address and when the desktop's opener
+// cannot be started. The opener runs on its own; `failed` is told when it ends with an
+// error, and the ended opener is reaped either way.
+bool OpenWithDesktop(const std::string& target, DesktopFailed failed = {});
 
 }  // namespace framework

@@ -494,7 +494,7 @@ bool EventRecordMgr::ValidateDirectory(const std::string& path, std::string* mes
         return false;
     }
     if (!platform::IsDirectory(platform::ToPosixPath(path).c_str())) {
-        *message = EventRecordFormat(erid::kNotADirectory, path.c_str());
+        *message = EventRecordFormat(erid::kNotADirectory, platform::ShownPath(path).c_str());
         return false;
     }
     return true;

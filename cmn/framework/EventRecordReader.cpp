@@ -44,7 +44,7 @@ EventRecordReader::EventRecordReader(const char* path) : m_path(path ? path : ""
 {
     m_file = platform::OpenFile(m_path.c_str(), "rb");
     if (!m_file) {
-        ErrorBox(kButtonsOk, erid::kCannotOpen, nullptr, m_path.c_str());
+        ErrorBox(kButtonsOk, erid::kCannotOpen, nullptr, platform::ShownPath(m_path).c_str());
         m_ok = false;
         return;
     }
@@ -65,7 +65,7 @@ bool EventRecordReader::Close()
     m_tokens.Close();
     bool closed = true;
     if (m_file && std::fclose(m_file) != 0) {
-        ErrorBox(kButtonsOk, erid::kCannotClose, nullptr, m_path.c_str());
+        ErrorBox(kButtonsOk, erid::kCannotClose, nullptr, platform::ShownPath(m_path).c_str());
         closed = false;
     }
     m_file = nullptr;

@@ -261,7 +261,7 @@ void KeybdMgr::LoadBindings(const char* defaultFileName)
         if (IsReadableFile(configured, true))
             m_path = configured;
         else
-            WarningBox(kButtonsOk, kCannotReadConfigured, nullptr, configured);
+            WarningBox(kButtonsOk, kCannotReadConfigured, nullptr, platform::ShownPath(configured).c_str());
     }
     if (m_path.empty()) {
         // The program's folder may not be writable: the defaults live with the user.
@@ -272,7 +272,7 @@ void KeybdMgr::LoadBindings(const char* defaultFileName)
         m_changed = false;
         return;
     }
-    WarningBox(kButtonsOk, kCannotReadDefault, nullptr, m_path.c_str());
+    WarningBox(kButtonsOk, kCannotReadDefault, nullptr, platform::ShownPath(m_path).c_str());
     if (m_frame)
         m_frame->InstallDefaultKeyBindings(*this);
     m_changed = true;
@@ -294,7 +294,7 @@ void KeybdMgr::ReadEntry(int kind, const std::string& keyText, const std::string
     int key = 0;
     int state = 0;
     if (!ParseKeyText(keyText.c_str(), &key, &state)) {
-        ErrorBox(kButtonsOk, kBadKeyText, nullptr, m_path.c_str(), line, keyText.c_str());
+        ErrorBox(kButtonsOk, kBadKeyText, nullptr, platform::ShownPath(m_path).c_str(), line, keyText.c_str());
         return;
     }
     BindKeyByName(key, state, kind, item.c_str());

@@ -8,6 +8,7 @@
 #include "platform/CodePage.h"
 #include "platform/StringTable.h"
 #include "platform/VirtualKeys.h"
+#include "platform/FileSystem.h"
 
 #include <QFileDialog>
 #include <QKeyEvent>
@@ -222,7 +223,7 @@ bool KeyboardMappingPage::OnCommand(int controlId, int code, LPARAM extra)
             m_keys.LoadKeyFile(path.c_str());
             SetItemText(kFilePath, path.c_str());
             if (!IsWritableFile(path.c_str(), true))
-                WarningBox(kButtonsOk, kNotWritable, nullptr, path.c_str());
+                WarningBox(kButtonsOk, kNotWritable, nullptr, platform::ShownPath(path).c_str());
         }
         RefillBoundKeys();
         ResetKeyEditor();

@@ -125,7 +125,7 @@ bool StartRecording(const char* name)
     if (!name || std::strlen(name) > kMaxMacroNameLength)
         return false;
     if (name[0] != '_' && platform::FileSize(name) >= 0 &&
-        ErrorBox(kButtonsOkCancel, kOverwriteMacro, nullptr, name) != kAnswerOkYes)
+        ErrorBox(kButtonsOkCancel, kOverwriteMacro, nullptr, platform::ShownPath(name).c_str()) != kAnswerOkYes)
         return false;
     g_recorder.file = platform::OpenFile(name, "wb");
     if (!g_recorder.file)

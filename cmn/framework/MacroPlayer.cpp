@@ -62,7 +62,7 @@ void FreeMacroArguments()
 void MacroReportError(const char* text)
 {
     const MacroPlayer* player = MacroPlayer::Current();
-    ErrorBox(kButtonsOk, kMacroError, nullptr, text ? text : "", player ? player->FileName() : "",
+    ErrorBox(kButtonsOk, kMacroError, nullptr, text ? text : "", platform::ShownPath(player ? player->FileName() : "").c_str(),
              player ? player->LineNumber() : 0);
 }
 
@@ -112,7 +112,7 @@ bool MacroPlayer::Open(const char* name)
 {
     if (PushFile(name))
         return true;
-    WarningBox(kButtonsOk, kCannotOpenMacro, nullptr, name);
+    WarningBox(kButtonsOk, kCannotOpenMacro, nullptr, platform::ShownPath(name ? name : "").c_str());
     return false;
 }
 
@@ -190,7 +190,7 @@ void MacroPlayer::ParserError(const char* message)
     else if (m_tokenTooLong)
         text = "Token too long";
     m_tokenTooLong = false;
-    ErrorBox(kButtonsOk, kParserError, nullptr, FileName(), text, LineNumber());
+    ErrorBox(kButtonsOk, kParserError, nullptr, platform::ShownPath(FileName()).c_str(), text, LineNumber());
 }
 
 void MacroPlayer::BeginMacro(std::string* name)
@@ -276,5 +276,5 @@ void MacroPlayer::CallFile(std::string* name)
 {
     const std::unique_ptr<std::string> owned(name);
     if (!PushFile(*name))
-        WarningBox(kButtonsOk, kCannotOpenMacro, nullptr, name->c_str());
+        WarningBox(kButtonsOk, kCannotOpenMacro, nullptr, platform::ShownPath(*name).c_str());
 }

@@ -277,7 +277,7 @@ bool EcoMgr::ImportCommand()
         if (ImportWasFile(path))
             InfoBox(kButtonsOk, kImportDone, nullptr);
     } else {
-        ErrorBox(kButtonsOk, kNotChangeFile, nullptr, path);
+        ErrorBox(kButtonsOk, kNotChangeFile, nullptr, platform::ShownPath(path).c_str());
     }
     m_recording = recording;
     if (drawing)

@@ -1,10 +1,18 @@
 #include "platform/Process.h"
+#include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
+#include <algorithm>
 #include <chrono>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -36,6 +44,52 @@ TEST(Process, ArgumentsReachTheProgramUnchanged)
     }
     EXPECT_EQ(written, tricky + "|two words");
     EXPECT_TRUE(testsupport::ReadFileBytes(temp.File("injected")).empty());
+}
+
+// Children of this process that have ended and were never reaped.
+int DefunctChildren()
+{
+    int count = 0;
+    DIR* proc = opendir("/proc");
+    if (proc == nullptr)
+        return -1;
+    while (const dirent* entry = readdir(proc)) {
+        std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.rfind(')') == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(line.rfind(')') + 1));
+        char state = 0;
+        int parent = 0;
+        rest >> state >> parent;
+        count += state == 'Z' && parent == getpid() ? 1 : 0;
+    }
+    closedir(proc);
+    return count;
+}
+
+// Several programs started at once, ending with errors: the event loop reaps each of them
+// and tells each caller its exit status, with nothing left defunct.
+TEST(Process, EveryStartedProgramIsReapedAndItsEndIsTold)
+{
+    testsupport::EnsureQtApplication();
+    std::vector<int> told;
+    for (int status : {0, 3, 4, 5, 6})
+        ASSERT_EQ(platform::StartProgram({"sh", "-c", "exit " + std::to_string(status)},
+                                         [&told](int ended) { told.push_back(ended); }),
+                  platform::kStartOk);
+    ASSERT_EQ(platform::StartProgram({"sh", "-c", "kill -TERM $$"}, [&told](int ended) { told.push_back(ended); }),
+              platform::kStartOk);
+    // Without a caller to tell, the program is still reaped.
+    ASSERT_EQ(platform::StartProgram({"true"}), platform::kStartOk);
+    for (int i = 0; i < 3000 && platform::RunningPrograms() > 0; ++i) {  // up to 30 s on a loaded machine
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(platform::RunningPrograms(), 0u);
+    std::sort(told.begin(), told.end());
+    EXPECT_EQ(told, (std::vector<int> {0, 3, 4, 5, 6, 128 + 15}));
+    EXPECT_EQ(DefunctChildren(), 0);
 }
 
 }  // namespace

@@ -211,7 +211,7 @@ TEST(QenApp, HelpPathComesFromTheIniFileOrTheProgramFolder)
     TestApp app(log, folder.temp.Path());
     ASSERT_TRUE(app.InitInstance());
     const std::string fallback = app.GetHelpPath();
-    EXPECT_EQ(fallback, platform::ModuleDirectory() + "\\QEN.HLP");
+    EXPECT_EQ(fallback, platform::ToPosixPath(platform::ModuleDirectory()) + "/QEN.html");
     GetIniFile()->WriteString("HelpPath", "C:\\help\\qen.hlp");
     EXPECT_EQ(app.GetHelpPath(), "C:\\help\\qen.hlp");
     app.ExitInstance();
@@ -236,7 +236,7 @@ TEST(QenApp, HelpRequestsGoToTheHelpFileAsTheyAsk)
     GetIniFile()->WriteString("HelpPath", "C:\\help\\qen.hlp");
     RecordingViewer viewer;
     HelpViewer* previous = SetHelpViewer(&viewer);
-    const std::string program = platform::ModuleDirectory() + "\\QEN.HLP";
+    const std::string program = platform::ToPosixPath(platform::ModuleDirectory()) + "/QEN.html";
     struct Case {
         unsigned data;
         unsigned command;

@@ -71,7 +71,11 @@ TEST_F(ReportsEndToEndTest, TheReportsCommandWritesEveryReportOfTheLoadedDesignI
     frame->SendMessage(win::WM_COMMAND, kReportsCommand, 0);
     ASSERT_EQ(driver.Runs().size(), 1u);
     EXPECT_EQ(driver.Runs()[0].templateId, QenReportsDlg::kTemplateId);
-    EXPECT_EQ(shownAtStart, "C:\\boards\\qen\\placement") << "the design's path without its extension";
+    // The host's design lies in a folder this system does not have: the current folder is
+    // proposed, with the design's name.
+    std::string current;
+    ASSERT_TRUE(platform::GetCurrentDirectory(current));
+    EXPECT_EQ(shownAtStart, current + "/placement") << "the design's name without its extension, in a folder of this system";
     host.reset();
 
     const auto read = [&](const char* name) { return testsupport::ReadFileBytes(out.File(name)); };

@@ -17,11 +17,14 @@
 #include "QEN/hostlink/Partition.h"
 #include "cmn/model/objects/LayerRulesMgr.h"
 #include "platform/FileSystem.h"
+#include "platform/Process.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
 
 #include <filesystem>
 #include <memory>
@@ -614,9 +617,45 @@ TEST_F(ReportsDlgTest, ControlsFollowTheFormAndTheirCheckBoxes)
         EXPECT_TRUE(d.IsItemEnabled(QenReportsDlg::kHeaderText));
         EXPECT_FALSE(d.IsItemEnabled(QenReportsDlg::kFooterText));
         EXPECT_FALSE(d.IsItemEnabled(QenReportsDlg::kPageLength));
-        EXPECT_EQ(d.GetItemTextString(QenReportsDlg::kBasePath), "Untitled") << "a design never saved";
         in.PressEscape();
     });
+}
+
+// The proposed base name is one the reports can be written to: the design's folder where
+// it exists here, else the current folder (a design of another machine, or never saved),
+// named by its path on this system.
+TEST_F(ReportsDlgTest, TheProposedBaseNameLiesInAFolderOfThisSystem)
+{
+    std::string current;
+    ASSERT_TRUE(platform::GetCurrentDirectory(current));
+    struct Case {
+        std::string designPath;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {platform::ToWindowsPath(temp.File("board.pcb")), temp.File("board")},
+        {"C:\\no-such-folder-tirvo\\boards\\small.pcb", current + "/small"},
+        {"", current + "/Untitled"},
+    };
+    for (const Case& c : cases) {
+        design.SetPathName(c.designPath.c_str());
+        Run([&](Input& in) {
+            EXPECT_EQ(in.Dialog().GetItemTextString(QenReportsDlg::kBasePath), c.shown) << c.designPath;
+            in.PressEscape();
+        });
+    }
+    // What is proposed is where Generate writes.
+    design.SetPathName("C:\\no-such-folder-tirvo\\boards\\small.pcb");
+    const std::string kept = current;
+    ASSERT_TRUE(platform::ChangeDirectory(temp.Path().c_str()));
+    Run([&](Input& in) {
+        in.Click(QenReportsDlg::kPartitions);
+        in.Click(QenReportsDlg::kFileOnly);
+        in.Click(QenReportsDlg::kGenerate);
+        in.PressEscape();
+    });
+    EXPECT_TRUE(std::filesystem::exists(temp.File("small_partitions.rpt")));
+    ASSERT_TRUE(platform::ChangeDirectory(kept.c_str()));
 }
 
 TEST_F(ReportsDlgTest, AStoredPageLengthOutsideItsRangeShowsAsSixtyTwo)
@@ -819,6 +858,36 @@ TEST_F(ReportsDlgTest, AViewerThatCannotBeShownIsSaidOnceAndEveryReportIsWritten
                 << suffix;
     }
     EXPECT_EQ(opener.opens, 1);
+}
+
+// Viewers that start but end with an error (xdg-open without a handler, for example): each
+// is reaped, and their error is said once, with a report's path, after the run.
+TEST_F(ReportsDlgTest, ViewersThatEndWithAnErrorAreReapedAndSaidOnce)
+{
+    Build();
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Ok);
+    Run([&](Input& in) {
+        in.Type(QenReportsDlg::kBasePath, temp.File("failing").c_str());
+        in.Type(QenReportsDlg::kViewer, "sh -c \"exit 4\" viewer");
+        in.Click(QenReportsDlg::kClassToClass);
+        in.Click(QenReportsDlg::kPartitions);
+        in.Click(QenReportsDlg::kNetClasses);
+        in.Click(QenReportsDlg::kGenerate);
+        in.PressEscape();
+    });
+    for (int i = 0; i < 3000 && platform::RunningPrograms() > 0; ++i) {  // up to 30 s on a loaded machine
+        QCoreApplication::processEvents();
+        usleep(10000);
+    }
+    EXPECT_EQ(platform::RunningPrograms(), 0u);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    const std::string& text = boxes.Boxes()[0].request.text;
+    EXPECT_NE(text.find("status 4"), std::string::npos) << text;
+    bool namesAReport = false;
+    for (const char* suffix : {"_c2c.rpt", "_netclasses.rpt", "_partitions.rpt"})
+        namesAReport = namesAReport || text.find(temp.File(std::string("failing") + suffix)) != std::string::npos;
+    EXPECT_TRUE(namesAReport) << text;
 }
 
 // The browse button chooses the base path; the class-to-class and partitions reports are

@@ -26,7 +26,8 @@ struct Ends {
 // The lines of a test, owned by it; the list passed on holds them in the given order.
 class Lines {
 public:
-    explicit Lines(std::initializer_list<Ends> ends)
+    explicit Lines(std::initializer_list<Ends> ends) : Lines(std::vector<Ends>(ends)) {}
+    explicit Lines(const std::vector<Ends>& ends)
     {
         for (const Ends& e : ends) {
             owned.emplace_back(Line::LineFromCoords(e.x1, e.y1, e.x2, e.y2, kWidth, Line::kContinuous));
@@ -167,9 +168,80 @@ TEST(BoardOutline, TheOutlineIsTheOuterContourNotTheFirstFound)
     for (const GenPoint& p : trace.points)
         EXPECT_TRUE(p.x == 0 || p.x == w) << p.x;
 
-    // A cut-out that does not close is a gap, even though the outer contour closes.
-    Lines broken {{0, 0, w, 0}, {w, 0, w, h}, {w, h, 0, h}, {0, h, 0, 0}, {c1, c1, c2, c1}, {c2, c1, c2, c2}};
-    EXPECT_EQ(hostlink::TraceBoardOutline(broken.list).result, OutlineTrace::kGap);
+}
+
+// Lines of the board layer that do not close (a stray line, a cut-out with a gap) leave the
+// board's closed outline as it is: each open piece is named once, with both its loose ends,
+// in one warning, and the load goes on.
+TEST(BoardOutline, OpenPiecesBesideAClosedContourAreWarnedOfOnceAndTheBoardLoads)
+{
+    const int w = 1000 * kMil;
+    const int h = 600 * kMil;
+    const int c1 = 100 * kMil;
+    const int c2 = 200 * kMil;
+    // A stray line first, then a cut-out missing its last two sides (followed from its
+    // middle line, so both ways), then the board.
+    Lines lines {{300 * kMil, 300 * kMil, 400 * kMil, 350 * kMil},
+                 {c2, c1, c2, c2},
+                 {c1, c1, c2, c1},
+                 {0, 0, w, 0},
+                 {w, 0, w, h},
+                 {w, h, 0, h},
+                 {0, h, 0, 0}};
+    const OutlineTrace trace = hostlink::TraceBoardOutline(lines.list);
+    ASSERT_EQ(trace.result, OutlineTrace::kClosed);
+    ASSERT_EQ(trace.points.size(), 5u);
+    ASSERT_EQ(trace.openPieces.size(), 2u);
+    const auto ends = [](const hostlink::OpenOutlinePiece& piece) {
+        std::vector<GenPoint> both {piece.from, piece.to};
+        std::sort(both.begin(), both.end(), [](const GenPoint& a, const GenPoint& b) {
+            return a.x != b.x ? a.x < b.x : a.y < b.y;
+        });
+        return both;
+    };
+    EXPECT_EQ(ends(trace.openPieces[0]), (std::vector<GenPoint> {GenPoint(300 * kMil, 300 * kMil), GenPoint(400 * kMil, 350 * kMil)}));
+    EXPECT_EQ(ends(trace.openPieces[1]), (std::vector<GenPoint> {GenPoint(c1, c1), GenPoint(c2, c2)}));
+
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Ok);
+    AppPoly outline;
+    ASSERT_TRUE(hostlink::BuildBoardOutline(lines.list, outline));
+    EXPECT_EQ(outline.GetCount(), 5);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    const std::string& text = boxes.Boxes()[0].request.text;
+    EXPECT_NE(boxes.Boxes()[0].request.caption.find("5505"), std::string::npos);
+    for (const char* place : {"(300, 300)", "(400, 350)", "(100, 100)", "(200, 200)"})
+        EXPECT_NE(text.find(place), std::string::npos) << place << " in " << text;
+    EXPECT_EQ(text.find("(1000, 0)"), std::string::npos) << "the board itself is no open piece: " << text;
+
+    // Many pieces: the box lists some and counts the rest, so it stays on the screen.
+    std::vector<Ends> many {{0, 0, w, 0}, {w, 0, w, h}, {w, h, 0, h}, {0, h, 0, 0}};
+    for (int i = 0; i < 30; ++i)
+        many.push_back({10 * kMil * i, 50 * kMil, 10 * kMil * i + 5 * kMil, 60 * kMil});
+    Lines strays(many);
+    testsupport::ScriptedMessageBox more;
+    more.Answer(platform::MessageBoxChoice::Ok);
+    AppPoly board;
+    ASSERT_TRUE(hostlink::BuildBoardOutline(strays.list, board));
+    ASSERT_EQ(more.Boxes().size(), 1u);
+    EXPECT_NE(more.Boxes()[0].request.text.find("18 more"), std::string::npos) << more.Boxes()[0].request.text;
+}
+
+// Without any closed contour the load still fails, naming where the first chain stopped.
+TEST(BoardOutline, OnlyOpenPiecesAreAGap)
+{
+    const int w = 1000 * kMil;
+    Lines lines {{0, 0, w, 0}, {w, 0, w, 600 * kMil}, {5 * kMil, 5 * kMil, 5 * kMil, 5 * kMil}};
+    const OutlineTrace trace = hostlink::TraceBoardOutline(lines.list);
+    ASSERT_EQ(trace.result, OutlineTrace::kGap);
+    EXPECT_EQ(trace.gapAt, GenPoint(w, 600 * kMil));
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Ok);
+    AppPoly outline;
+    EXPECT_FALSE(hostlink::BuildBoardOutline(lines.list, outline));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].request.caption.find("5504"), std::string::npos);
+    EXPECT_EQ(outline.GetCount(), 0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "QEN/hostlink/QenRoom.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
 
+#include "Zub32/Zub32.h"
 #include "Zub32/protocol/ZubStatus.h"
 #include "cmn/core/Units.h"
 #include "cmn/framework/CancelDlg.h"
@@ -304,6 +305,23 @@ TEST_F(LoadFailureTest, AnOpenRefusedTwiceShowsTheSecondStatusAndReadsNothing)
     EXPECT_EQ(Count("ZUB_TGetDesignInfo"), 0);
 }
 
+// A second client while another holds the host (a second QEN): the host runs, so the
+// message says it is in use, not that it cannot be reached.
+TEST_F(LoadFailureTest, AHostInUseByAnotherClientSaysSo)
+{
+    ASSERT_TRUE(host().Start());
+    started = true;
+    ZubContext other {};
+    ASSERT_EQ(TOpenDesign(0, hostlink::kClientVersion, "PCB", &other), 0);
+    ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Ok);
+    EXPECT_TRUE(Load());
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].request.caption.find("21024"), std::string::npos) << boxes.Boxes()[0].request.caption;
+    EXPECT_NE(boxes.Boxes()[0].request.text.find("in use"), std::string::npos) << boxes.Boxes()[0].request.text;
+    EXPECT_EQ(TCloseDesign(&other, ""), 0);
+}
+
 // A host that never ends a walk cannot keep the load going: here every next layer is
 // another non-signal layer.
 TEST_F(LoadFailureTest, AWalkTheHostNeverEndsEndsTheLoad)
@@ -451,10 +469,15 @@ TEST(LoadDriverHostValues, ValuesTheDesignCannotHoldEndTheLoad)
         const char* name;
         const char* from;
         const char* to;
+        const char* messageId;
+        // What the message must name; empty: the general message is enough.
+        std::vector<std::string> named;
     };
     const Case cases[] = {
-        {"a net id above 16 bits", "\"id\": 4,\n   \"name\": \"SIG2\"", "\"id\": 70001,\n   \"name\": \"SIG2\""},
-        {"a pad number beyond the pads", "\"number\": 2,\n     \"pin\": \"unused\"", "\"number\": 9,\n     \"pin\": \"unused\""},
+        {"a net id above 16 bits", "\"id\": 4,\n   \"name\": \"SIG2\"", "\"id\": 70001,\n   \"name\": \"SIG2\"", "21028",
+         {"SIG2", "70001", "32767"}},
+        {"a pad number beyond the pads", "\"number\": 2,\n     \"pin\": \"unused\"", "\"number\": 9,\n     \"pin\": \"unused\"",
+         "21027", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -470,7 +493,10 @@ TEST(LoadDriverHostValues, ValuesTheDesignCannotHoldEndTheLoad)
             boxes.Answer(platform::MessageBoxChoice::Ok);
             EXPECT_TRUE(hostlink::LoadDesignFromHost());
             ASSERT_EQ(boxes.Boxes().size(), 1u);
-            EXPECT_NE(boxes.Boxes()[0].request.caption.find("21027"), std::string::npos);
+            EXPECT_NE(boxes.Boxes()[0].request.caption.find(c.messageId), std::string::npos)
+                << boxes.Boxes()[0].request.caption;
+            for (const std::string& named : c.named)
+                EXPECT_NE(boxes.Boxes()[0].request.text.find(named), std::string::npos) << boxes.Boxes()[0].request.text;
             EXPECT_FALSE(design.IsModified());
         }
         for (const auto& request : host.Requests()) {

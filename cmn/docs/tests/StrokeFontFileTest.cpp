@@ -2,6 +2,7 @@
 #include "cmn/docs/FontFndr.h"
 #include "cmn/docs/V3FntMgr.h"
 #include "cmn/docs/tests/StrokeFontFiles.h"
+#include "platform/FileSystem.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 
@@ -300,7 +301,8 @@ TEST(FontFinder, RequiredFontsAreLookedForInBothFolders)
         EXPECT_FALSE(folder.finder.CheckRequiredFonts(folder.fonts.c_str()));
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         EXPECT_EQ(boxes.Boxes()[0].request.icon, platform::MessageBoxIcon::Error);
-        EXPECT_NE(boxes.Boxes()[0].request.text.find(folder.program + "\\QUALITY.chr"), std::string::npos);
+        EXPECT_NE(boxes.Boxes()[0].request.text.find(platform::ShownPath(folder.program + "\\QUALITY.chr")), std::string::npos)
+            << "named by its path on this system: " << boxes.Boxes()[0].request.text;
     }
     folder.Write("QUALITY", font);
     {

@@ -4,18 +4,24 @@
 #include "cmn/framework/AView.h"
 #include "platform/Document.h"
 #include "platform/FileSystem.h"
+#include "platform/Process.h"
 #include "platform/QtWindow.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QKeySequence>
 #include <QMenu>
 #include <QPointer>
 #include <QWidget>
 #include <QMdiArea>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
 
 #include <memory>
 
@@ -131,7 +137,53 @@ TEST(ChildFrame, AHelpFileThatIsNotThereIsSaidOnceWithItsName)
     boxes.Answer(platform::MessageBoxChoice::Ok);
     EXPECT_FALSE(ShowHelp(platform::HandleOf(&owner), missing.c_str(), -1));
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].request.text, "The help file " + missing + " cannot be opened.");
+    EXPECT_EQ(boxes.Boxes()[0].request.text, "The help file " + temp.File("QEN.HLP") + " cannot be opened.")
+        << "a file of this system is named by its POSIX path";
+    SetHelpViewer(previous);
+}
+
+// The help page opens through the desktop's opener (xdg-open, one argument) at the anchor
+// of the request; an opener that ends with an error is said once, by the page's path.
+TEST(ChildFrame, TheHelpPageOpensAtTheRequestsAnchorAndAFailingOpenerIsSaid)
+{
+    App();
+    HelpViewer* previous = SetHelpViewer(nullptr);
+    testsupport::TempDir temp;
+    const std::string page = temp.File("help page.html");
+    testsupport::WriteFileBytes(page, "<html></html>");
+    const std::string bin = temp.File("bin");
+    std::filesystem::create_directory(bin);
+    const std::string opener = bin + "/xdg-open";
+    const std::string log = temp.File("opened");
+    testsupport::WriteFileBytes(opener, "#!/bin/sh\nprintf '%s|' \"$@\" >> '" + log + "'\n"
+                                        "case \"$1\" in *context-98409) exit 0;; esac\nexit 4\n");
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+    setenv("PATH", (bin + ":" + path).c_str(), 1);
+    const auto settle = [] {
+        for (int i = 0; i < 3000 && platform::RunningPrograms() > 0; ++i) {  // up to 30 s on a loaded machine
+            QCoreApplication::processEvents();
+            usleep(10000);
+        }
+    };
+    QWidget owner;
+    {
+        testsupport::ScriptedMessageBox boxes;
+        EXPECT_TRUE(ShowHelp(platform::HandleOf(&owner), platform::ToWindowsPath(page).c_str(), 0x10000 + 32873));
+        settle();
+        EXPECT_TRUE(boxes.Boxes().empty());
+    }
+    {
+        testsupport::ScriptedMessageBox boxes;
+        boxes.Answer(platform::MessageBoxChoice::Ok);
+        EXPECT_TRUE(ShowHelp(platform::HandleOf(&owner), page.c_str(), -2));
+        settle();
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].request.text, "The help file " + page + " cannot be opened.");
+    }
+    setenv("PATH", path.c_str(), 1);
+    EXPECT_EQ(testsupport::ReadFileBytes(log), "file://" + temp.Path() + "/help%20page.html#context-98409|file://" +
+                                                   temp.Path() + "/help%20page.html#using-help|");
     SetHelpViewer(previous);
 }
 
