@@ -103,8 +103,15 @@ protected:
     // true once the run's progress box shows.
     bool StartRun()
     {
-        return OnWindow("Connection Lengths", {"key", "alt+l"}) && OnWindow("OLK", {"key", "Return"}) &&
-               OnWindow("Check Connection Length", {"sleep", "1"});
+        if (!OnWindow("Connection Lengths", {"key", "alt+l"})) {
+            ADD_FAILURE() << "the dialog did not take the run's key";
+            return false;
+        }
+        if (!OnWindow("OLK", {"key", "Return"})) {
+            ADD_FAILURE() << "no question before the report is replaced";
+            return false;
+        }
+        return OnWindow("Check Connection Length", {"sleep", "1"});
     }
     // Waits for the message that ends the run, and answers how long that took.
     double SecondsToTheRunsEnd(Clock::time_point from)

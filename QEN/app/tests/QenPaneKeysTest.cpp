@@ -9,6 +9,7 @@
 #include "QEN/app/tests/LoadedBoardFixture.h"
 #include "cmn/framework/AMenuBar.h"
 #include "cmn/framework/KeyBindings.h"
+#include "cmn/framework/ReportListCtrl.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,8 @@ const Qt::KeyboardModifiers kShift = Qt::ShiftModifier;
 const Qt::KeyboardModifiers kPad = Qt::KeypadModifier;
 
 // QEN's default bindings, and two the test adds (Ctrl+C and Delete) for keys that text
-// fields, lists and the grid use.
+// fields, lists and the grid use. In the placement view the select tool takes Esc, Ctrl+C
+// and Delete before the bindings; the trees and the list copy nothing, the grid copies a cell.
 const Binding kBindings[] = {
     // name            key                modifiers command  view, nets, list, ctree, grid, cell, field
     {"Ctrl+S", Qt::Key_S, kCtrl, 32771, "RRRRRRR"},
@@ -123,15 +125,15 @@ const Binding kBindings[] = {
     {"Page Up", Qt::Key_PageUp, kNone, 32852, "RKKKKKK"},
     {"Ctrl+Page Down", Qt::Key_PageDown, kCtrl, 32855, "RKKKKKK"},
     {"Space", Qt::Key_Space, kNone, 32856, "RKKKKKK"},
-    {"Esc", Qt::Key_Escape, kNone, 32857, "RRRRRKK"},
+    {"Esc", Qt::Key_Escape, kNone, 32857, "KRRRRKK"},
     {"numeric-pad +", Qt::Key_Plus, kPad, 32858, "RKKKKKK"},
     {"numeric-pad -", Qt::Key_Minus, kPad, 32859, "RKKKKKK"},
     {"C", Qt::Key_C, kNone, 32860, "RKKKKKK"},
     {"Z", Qt::Key_Z, kNone, 32861, "RKKKKKK"},
     {"Q", Qt::Key_Q, kNone, 32862, "RKKKKKK"},
     {"X", Qt::Key_X, kNone, 32863, "RKKKKKK"},
-    {"Ctrl+C (added)", Qt::Key_C, kCtrl, 32783, "RKKKKKK"},
-    {"Delete (added)", Qt::Key_Delete, kNone, 32783, "RRRRKKK"},
+    {"Ctrl+C (added)", Qt::Key_C, kCtrl, 32783, "KRRRKKK"},
+    {"Delete (added)", Qt::Key_Delete, kNone, 32783, "KRRRKKK"},
 };
 
 class PaneKeysTest : public LoadedBoardTest {
@@ -144,17 +146,31 @@ protected:
     QWidget* FocusPane(Pane pane)
     {
         Frame().GetFrameWidget()->activateWindow();
-        if (Table() && Table()->state() == QAbstractItemView::EditingState)
+        // A cell left open for typing is closed as a click elsewhere closes it.
+        if (Table())
             Table()->setCurrentCell(-1, -1);
         QWidget* target = nullptr;
         switch (pane) {
         case kView: target = view->GetWidget(); break;
-        case kNetsTree: target = Frame().GetDesignManagerView()->GetNetsTree().GetWindow(); break;
-        case kComponentList: target = Frame().GetDesignManagerView()->GetComponentList().GetWindow(); break;
+        case kNetsTree:
+            Frame().GetDesignManagerView()->GetTabWindow().ActivateTab(DesignManagerView::kNetsTab);
+            target = Frame().GetDesignManagerView()->GetNetsTree().GetWindow();
+            break;
+        case kComponentList: {
+            Frame().GetDesignManagerView()->GetTabWindow().ActivateTab(DesignManagerView::kListTab);
+            // With a row clicked: a list without a current row has nothing to copy.
+            framework::ReportListCtrl& list = Frame().GetDesignManagerView()->GetComponentList();
+            list.SelectOnly(0);
+            target = list.GetWindow();
+            break;
+        }
         case kConstraintTree: target = Editor().GetTree().GetTreeCtrl().GetWindow(); break;
         case kGrid: target = Table(); break;
         case kEditedCell: {
-            // The grid's comment cell of the first row, open for typing.
+            // The grid's comment cell of the first row, open for typing; the grid shown
+            // afresh, as keys typed in it before may have emptied cells.
+            SelectInTree(Editor(), {"Nets", "GND"});
+            Editor().DispatchPostedMessages();
             Table()->setFocus();
             Table()->setCurrentCell(0, 3);
             Table()->editItem(Table()->item(0, 3));
@@ -192,9 +208,7 @@ TEST_F(PaneKeysTest, EveryBindingReachesTheFrameFromEveryPaneUnlessTheControlUse
     auto recording = std::make_unique<KeybdMgr>(tables.menuCommands.data(), tables.menuNames.data(),
                                                 tables.shortcutCommands.data(), tables.shortcutNames.data(), &log);
     recording->LoadKeyFile(folder.temp.File("pane-keys.KEY").c_str());
-    for (int key = 0; key < kKeyCodeCount; ++key)
-        for (int state = 0; state < kKeyStateCount; ++state)
-            recording->SetBinding(key, state, own->GetBindingKind(key, state), own->GetBindingIndex(key, state));
+    Frame().InstallDefaultKeyBindings(*recording);
     ASSERT_TRUE(recording->BindKeyByName('C', kKeyStateCtrl, kKeyMenuCommand, "Unhighlight All"));
     ASSERT_TRUE(recording->BindKeyByName(46, 0, kKeyMenuCommand, "Unhighlight All"));
     SetKeybdMgr(recording.get());
@@ -221,6 +235,7 @@ TEST_F(PaneKeysTest, EveryBindingReachesTheFrameFromEveryPaneUnlessTheControlUse
 
 TEST_F(PaneKeysTest, CtrlSWritesBackWithTheConstraintGridFocused)
 {
+    Frame().InstallDefaultKeyBindings(*GetKeybdMgr());
     SelectInTree(Editor(), {"Nets", "GND"});
     const int width = RowOf(Editor(), "Width");
     ASSERT_NE(width, 0);
@@ -236,6 +251,10 @@ TEST_F(PaneKeysTest, CtrlSWritesBackWithTheConstraintGridFocused)
 // the bindings the next time its menu opens.
 TEST_F(PaneKeysTest, MenuItemsShowTheirBoundKeys)
 {
+    // QEN's own bindings (the test's key file holds none).
+    KeybdMgr* keys = GetKeybdMgr();
+    ASSERT_NE(keys, nullptr);
+    Frame().InstallDefaultKeyBindings(*keys);
     AMenuBar* menu = Frame().GetCurrentMenu();
     ASSERT_NE(menu, nullptr);
     auto* window = qobject_cast<QMainWindow*>(Frame().GetFrameWidget());
@@ -252,8 +271,6 @@ TEST_F(PaneKeysTest, MenuItemsShowTheirBoundKeys)
     EXPECT_EQ(actionText(32785), "&Select Tool\tS");
     EXPECT_EQ(actionText(32787), "Select &All") << "no key is bound to it";
 
-    KeybdMgr* keys = GetKeybdMgr();
-    ASSERT_NE(keys, nullptr);
     ASSERT_TRUE(keys->BindKeyByName(118, 0, kKeyMenuCommand, "Select All"));
     EXPECT_EQ(actionText(32787), "Select &All\tF7");
     keys->ClearBinding(118, 0);
