@@ -510,6 +510,8 @@ TEST(OlkWindowsTest, EscapeInTheProgressBoxKeepsTheEarlierReport)
         {
             // The nets' names, the nets looked up, then the third net's connections.
             if (++inputs == 25 + 25 + 3 && Progress() != nullptr) {
+                // Over a modal analysis dialog only a modal box takes the user's keys.
+                EXPECT_EQ(Progress()->GetWindow()->windowModality(), Qt::ApplicationModal);
                 DialogInput in(*Progress());
                 in.PressEscape();
             }
