@@ -21,7 +21,7 @@ namespace {
 // with what became of the report, and the host's walks stop at it.
 class RunUi : public OlkUi {
 public:
-    explicit RunUi(OlkUi& ui) : m_ui(ui) {}
+    RunUi(OlkUi& ui, const bool& stopRequested) : m_ui(ui), m_stopRequested(stopRequested) {}
 
     void ShowMessage(const std::string& text) override
     {
@@ -34,12 +34,14 @@ public:
     void ProgressText(const std::string& text) override { m_ui.ProgressText(text); }
     void ProgressHide() override { m_ui.ProgressHide(); }
     void ShowReport(const std::string& reportPath) override { m_ui.ShowReport(reportPath); }
-    bool Stopped() const override { return !m_failure.empty() || m_ui.Stopped(); }
+    bool Stopped() const override { return !m_failure.empty() || m_stopRequested || m_ui.Stopped(); }
+    void TakeInput() override { m_ui.TakeInput(); }
 
     const std::string& Failure() const { return m_failure; }
 
 private:
     OlkUi& m_ui;
+    const bool& m_stopRequested;
     std::string m_failure;
 };
 
@@ -218,10 +220,16 @@ void AnalysisDialogModel::Run()
         m_ui.ShowMessage("ERROR: The report file cannot be created.\n" + shown + "\n" + report.Problem());
         return;
     }
-    RunUi run(m_ui);
+    m_stopRequested = false;
+    m_running = true;
+    RunUi run(m_ui, m_stopRequested);
     RunAnalysis(report, run);
+    m_running = false;
+    // Asked before the box goes: a box the user closed tells the cancel only while it is
+    // still the run's.
+    const bool stopped = run.Stopped();
     m_ui.ProgressHide();
-    if (run.Stopped()) {
+    if (stopped) {
         report.Discard();
         const std::string what = run.Failure().empty() ? "The analysis was cancelled" : run.Failure() + "\n\nThe analysis stopped";
         m_ui.ShowMessage(what + ": no report was written" + (replacing ? ", and the earlier report is kept.\n" : ".\n") +

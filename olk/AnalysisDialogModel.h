@@ -63,6 +63,10 @@ public:
 
     // A run: asks before replacing a report, writes it, shows it on "Screen".
     void Run();
+    // Whether a run is going on, and a stop of it as the progress box's Cancel stops it
+    // (the dialog closed under it).
+    bool Running() const { return m_running; }
+    void StopRun() { m_stopRequested = true; }
 
     // "&Return To Main Menu": the edits' texts and the selection go into the settings.
     const OlkSettings& Accept();
@@ -78,6 +82,8 @@ private:
     OlkUi& m_ui;
     std::vector<std::string> m_entries;
     std::vector<bool> m_selected;
+    bool m_running = false;
+    bool m_stopRequested = false;
     std::string m_nameEdit;
     std::string m_valueEdit;
 };

@@ -40,6 +40,7 @@ void ReadNetNames(ExchangeClient& client, OlkUi& ui, std::vector<std::string>& n
     NetInfo net;
     int count = 0;
     for (std::int32_t status = client.GetFirstNet(net); WalkContinues(status, ui); status = client.GetNextNet(net)) {
+        ui.TakeInput();
         names.push_back(net.name);
         ++count;
         if (count % 10 == 1)
@@ -86,6 +87,7 @@ AnalysisNets CollectNetsByAttribute(ExchangeClient& client, OlkUi& ui, const std
     const bool anyGiven = !attributeName.empty() || !attributeValue.empty();
     NetInfo net;
     for (std::int32_t status = client.GetFirstNet(net); WalkContinues(status, ui); status = client.GetNextNet(net)) {
+        ui.TakeInput();
         if (anyGiven && HasMatchingAttribute(client, ui, net.id, attributeName, attributeValue))
             kept.push_back(std::make_unique<AnalysisNet>(net.id, net.name, net.length / unitsFactor));
     }
@@ -100,6 +102,7 @@ AnalysisNets CollectNamedNets(ExchangeClient& client, OlkUi& ui, const std::vect
     if (!OpenConnection(client, ui))
         return kept;
     for (const std::string& name : names) {
+        ui.TakeInput();
         if (ui.Stopped())
             break;
         NetInfo net;
@@ -120,8 +123,10 @@ AnalysisNets ReadAllNets(ExchangeClient& client, OlkUi& ui, double unitsFactor)
     if (!OpenConnection(client, ui))
         return nets;
     NetInfo net;
-    for (std::int32_t status = client.GetFirstNet(net); WalkContinues(status, ui); status = client.GetNextNet(net))
+    for (std::int32_t status = client.GetFirstNet(net); WalkContinues(status, ui); status = client.GetNextNet(net)) {
+        ui.TakeInput();
         nets.push_back(std::make_unique<AnalysisNet>(net.id, net.name, net.length / unitsFactor));
+    }
     client.CloseDesign();
     return nets;
 }
@@ -133,6 +138,7 @@ void ReadNetConnections(ExchangeClient& client, OlkUi& ui, AnalysisNets& nets, s
     const std::string step = kind == kItemFromTo ? "Reading net connections" : "Reading net traces";
     std::size_t done = 0;
     for (auto& net : nets) {
+        ui.TakeInput();
         if (ui.Stopped())
             break;
         if (done % 10 == 0)

@@ -23,6 +23,9 @@ public:
     virtual void ShowReport(const std::string& reportPath) = 0;
     // The run in progress has ended early (after a failure): the host's walks stop at once.
     virtual bool Stopped() const { return false; }
+    // Lets the user's input in during a long read (the progress box's Cancel and Escape);
+    // the reads call it once a net.
+    virtual void TakeInput() {}
 };
 
 }  // namespace olk

@@ -434,6 +434,61 @@ TEST(QenProgramSession, AFailingViewerIsSaidOnceAndReaped)
     alarm(0);
 }
 
+// ---------------------------------------------------------------------------------------
+// A key binding with the constraint grid focused: the user types a net's width into the
+// grid, then presses Ctrl+S and F7 there, without going back to the placement view. The
+// design reaches the host and QEN quits, which it does without asking only once the design
+// was written.
+TEST(QenProgramSession, ABindingRunsWithTheConstraintGridFocused)
+{
+    const std::string server = FindProgram("Xvfb");
+    const std::string xdotool = FindProgram("xdotool");
+    if (server.empty() || xdotool.empty())
+        GTEST_SKIP() << "the session needs Xvfb and xdotool on the search path (scripts/setup.sh installs them)";
+    alarm(150);
+
+    testsupport::TempDir temp;
+    const ProgramFolders folders(temp);
+    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI", ""));
+    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.KEY",
+                                            "Menu \"Ctrl+S\" \"Write to Host\"\r\nMenu \"F7\" \"Exit\"\r\n"));
+
+    VirtualDisplay display(server);
+    ASSERT_FALSE(display.Name().empty()) << "the virtual display did not start";
+    const testsupport::EnvOverride displayName("DISPLAY", display.Name());
+    const testsupport::EnvOverride platform("QT_QPA_PLATFORM", "xcb");
+
+    const std::string dump = temp.File("dump.txt");
+    const std::string output = temp.File("qen.txt");
+    ProgramBesideHost run;
+    {
+        CrossProbePartner partner;
+        ASSERT_NO_FATAL_FAILURE(run.Start(kFixture, dump, output, partner));
+    }
+    const std::string geometry = RunXdotool(
+        xdotool, {"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "getwindowgeometry", "--shell"}, temp);
+    const int left = ShellValue(geometry, "X");
+    const int top = ShellValue(geometry, "Y");
+    const int height = ShellValue(geometry, "HEIGHT");
+    ASSERT_TRUE(left >= 0 && top >= 0 && height > 400) << geometry;
+    const std::string tree[] = {std::to_string(left + 120), std::to_string(top + height - 110)};
+
+    // The tree's Nets, then GND, the first net; Tab goes to the grid, whose first cell is
+    // GND's width and takes what is typed; Return keeps it and leaves the grid focused.
+    RunXdotool(xdotool,
+               {"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "mousemove",
+                tree[0], tree[1], "click", "1", "sleep", "0.5", "key", "Home", "Down", "Down", "Down", "Down", "Right",
+                "Down", "sleep", "0.5", "key", "Tab", "type", "30mil"},
+               temp);
+    RunXdotool(xdotool, {"key", "Return", "sleep", "1", "key", "ctrl+s", "sleep", "1", "key", "F7"}, temp);
+    ASSERT_TRUE(run.qen->WaitForEnd(400)) << "QEN did not quit: " << testsupport::ReadFileBytes(output);
+    EXPECT_EQ(run.qen->End(), 0) << testsupport::ReadFileBytes(output);
+    ASSERT_EQ(run.host->End(SIGTERM), 0);
+    const std::string written = testsupport::ReadFileBytes(dump);
+    EXPECT_NE(written.find("\"Width\" = \"30mil\""), std::string::npos) << written;
+    alarm(0);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------

@@ -11,23 +11,36 @@
 #include "cmn/framework/AView.h"
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/DialogControls.h"
+#include "cmn/framework/KeyBindings.h"
+#include "cmn/framework/KeyEvent.h"
 #include "cmn/framework/Macro.h"
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"
 #include "platform/CodePage.h"
 #include "platform/QtWindow.h"
+#include "platform/ApplicationKeyState.h"
 #include "platform/StringTable.h"
+#include "platform/VirtualKeys.h"
 #include "platform/WindowMessages.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMetaObject>
+#include <QPlainTextEdit>
 #include <QTabBar>
+#include <QTextEdit>
 #include <QTimer>
+#include <QToolBar>
 #include <QWindow>
 
 #include <algorithm>
@@ -205,6 +218,77 @@ private:
     const bool& closing;
 };
 
+// The frame's key bindings for keys typed in any of its panes. A key goes to the focused
+// control first, as the window system hands it over; a key the control and the windows
+// around it leave arrives back at the frame's window (or at a floating pane's), and there
+// its binding runs. The design views are not among them: a view offers each key to its
+// tool and then to the bindings itself, and ends it there.
+class PaneKeyFilter : public QObject {
+public:
+    explicit PaneKeyFilter(QWidget& frameWindow) : QObject(&frameWindow), frameWindow(frameWindow) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return QObject::eventFilter(watched, event);
+        auto* widget = static_cast<QWidget*>(watched);
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Alt with a key is the menus' (a system key), never a binding.
+        if (!widget->isWindow() || !IsFrameWindow(*widget) || (key->modifiers() & Qt::AltModifier))
+            return QObject::eventFilter(watched, event);
+        if (ControlKeepsKey(QApplication::focusWidget(), *widget, *key))
+            return QObject::eventFilter(watched, event);
+        KeybdMgr* keys = GetKeybdMgr();
+        const int virtualKey = VirtualKeyOf(*key);
+        if (keys == nullptr || virtualKey == 0)
+            return QObject::eventFilter(watched, event);
+        return keys->HandleKey(KeyEvent(virtualKey, key->isAutoRepeat() ? 2 : 1, 0));
+    }
+
+private:
+    // The frame's window, or a pane or toolbar floating beside it; dialogs and menus are
+    // windows of their own and keep their keys.
+    bool IsFrameWindow(QWidget& window) const
+    {
+        if (&window == &frameWindow)
+            return true;
+        return window.parentWidget() == &frameWindow &&
+               (qobject_cast<QDockWidget*>(&window) != nullptr || qobject_cast<QToolBar*>(&window) != nullptr);
+    }
+
+    // A list, tree, grid or text field moves with the arrow and page keys and acts on
+    // Return even where it passes them on (at its first or last row, at the end of its
+    // text): those keys stay its own.
+    static bool ControlKeepsKey(QWidget* focus, QWidget& window, const QKeyEvent& key)
+    {
+        switch (key.key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            break;
+        default:
+            return false;
+        }
+        for (QWidget* w = focus; w != nullptr && w != &window; w = w->parentWidget()) {
+            if (qobject_cast<QAbstractItemView*>(w) || qobject_cast<QLineEdit*>(w) ||
+                qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w) ||
+                qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
+                return true;
+        }
+        return false;
+    }
+
+    QWidget& frameWindow;
+};
+
 std::string YesNoWord(int id)
 {
     char word[20] = {};
@@ -378,6 +462,12 @@ int AMainFrame::OnCreate()
         });
         closeFilter = std::make_unique<framework::CloseFilter>(*this, windowClosing);
         GetFrameWidget()->installEventFilter(closeFilter.get());
+        if (QCoreApplication* application = QCoreApplication::instance()) {
+            // The window owns the filter: it goes with the window.
+            application->installEventFilter(new framework::PaneKeyFilter(*GetFrameWidget()));
+            // A binding reads the modifiers the key's own event leaves.
+            platform::WatchKeysFirst();
+        }
         // The program's dialogs and progress boxes belong to this window.
         platform::SetMainWindow(GetFrameHandle());
     }

@@ -1,6 +1,7 @@
 #include "cmn/framework/AMenuBar.h"
 
 #include "cmn/framework/AMainFrame.h"
+#include "cmn/framework/KeyBindings.h"
 #include "platform/CodePage.h"
 
 #include <QAction>
@@ -9,6 +10,34 @@
 #include <QMenuBar>
 
 #include <utility>
+
+namespace {
+
+// The keys bound to the menu command, as its item shows them after its text: "Ctrl+Z, U".
+std::string BoundKeysText(int commandId)
+{
+    const KeybdMgr* keys = GetKeybdMgr();
+    if (keys == nullptr)
+        return {};
+    std::vector<std::string> texts;
+    for (int index = 0; index < keys->GetCount(kKeyMenuCommand); ++index) {
+        if (keys->GetCommand(kKeyMenuCommand, index) == commandId)
+            keys->ListKeysFor(kKeyMenuCommand, index, texts);
+    }
+    std::string joined;
+    for (const std::string& text : texts)
+        joined += (joined.empty() ? "" : ", ") + text;
+    return joined;
+}
+
+// An item's text with its keys in the menu's key column (the part after a tab).
+QString ShownItemText(const std::string& text, int commandId)
+{
+    const std::string keys = BoundKeysText(commandId);
+    return platform::ToQString(keys.empty() ? text : text + "\t" + keys);
+}
+
+}  // namespace
 
 AMenuBar::AMenuBar() = default;
 
@@ -89,7 +118,7 @@ QMenu* AMenuBar::BuildPopup(const std::vector<resources::MenuEntry>& items, QMen
         }
         // The text after a tab is the key's name, shown but never bound: the key
         // bindings own the keys.
-        QAction* action = into->addAction(platform::ToQString(entry.text));
+        QAction* action = into->addAction(ShownItemText(entry.text, entry.commandId));
         action->setShortcut(QKeySequence());
         action->setShortcutContext(Qt::WidgetShortcut);
         action->setData(entry.commandId);
@@ -162,7 +191,7 @@ bool AMenuBar::SetItemText(int commandId, const std::string& text)
         return false;
     entry->text = text;
     if (QAction* action = FindAction(commandId))
-        action->setText(platform::ToQString(text));
+        action->setText(ShownItemText(text, commandId));
     return true;
 }
 
@@ -217,6 +246,8 @@ void AMenuBar::UpdateItems()
         const framework::CommandState state = updateHandler(commandId);
         states[commandId] = state;
         if (QAction* action = FindAction(commandId)) {
+            // The bindings may have changed since the menu was last shown.
+            action->setText(ShownItemText(GetItemText(commandId), commandId));
             action->setEnabled(state.enabled);
             action->setCheckable(state.checked);
             action->setChecked(state.checked);

@@ -218,6 +218,9 @@ protected:
         const int virtualKey = VirtualKeyOf(*event);
         if (virtualKey == 0 || !m_view.OnKeyDown(virtualKey, event->isAutoRepeat() ? 2 : 1, 0))
             QAbstractScrollArea::keyPressEvent(event);
+        // The tool and the key bindings had the key: it goes no further up, where the
+        // frame would offer it to the bindings again.
+        event->accept();
     }
 
 private:

@@ -96,7 +96,12 @@ bool StartsWithNoCase(const std::string& text, char c)
 int TreeKeyOf(const QKeyEvent& key)
 {
     const int vk = VirtualKeyOf(key);
-    return UnshiftedChar(vk) != 0 || (vk >= kVkPageUp && vk <= kVkHome) ? vk : 0;
+    if (vk >= kVkPageUp && vk <= kVkHome)
+        return vk;
+    // A letter with Ctrl or Alt types nothing: it is a command's key, the frame's.
+    if (key.modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return 0;
+    return UnshiftedChar(vk) != 0 ? vk : 0;
 }
 
 

@@ -15,6 +15,8 @@
 #include <QListWidget>
 #include <QSignalBlocker>
 
+#include <utility>
+
 namespace olk {
 
 using Parameter = AnalysisDialogModel::Parameter;
@@ -120,6 +122,13 @@ bool AnalysisDialog::OnInit()
 
 bool AnalysisDialog::OnControl(int controlId, int code, LPARAM)
 {
+    // Closed under its run (OK, Cancel, Escape or the close box): the run stops, and the
+    // dialog closes as asked once it has.
+    if ((controlId == win::IDOK || controlId == win::IDCANCEL) && m_model.Running()) {
+        m_model.StopRun();
+        m_closeAfterRun = controlId;
+        return true;
+    }
     if (controlId == m_ids.list && code == win::LBN_SELCHANGE) {
         OnSelectionChanged();
         return true;
@@ -309,6 +318,10 @@ void AnalysisDialog::OnRun()
 {
     ReadAttributeEdits();
     m_model.Run();
+    if (const int close = std::exchange(m_closeAfterRun, 0); close != 0) {
+        OnCommand(win::MakeWParam(close, win::BN_CLICKED), 0);
+        return;
+    }
     if (QWidget* window = GetWindow())
         window->activateWindow();
 }

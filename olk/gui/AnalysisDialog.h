@@ -59,6 +59,8 @@ private:
     OlkUi& m_ui;
     const Ids& m_ids;
     SaveAsRunner m_saveAs;
+    // OK or Cancel asked for while a run went on; 0 when none.
+    int m_closeAfterRun = 0;
 };
 
 }  // namespace olk

@@ -67,10 +67,22 @@ void QtOlkUi::ProgressShow(const std::string& caption)
     }
     m_progress->SetTitle(caption.c_str());
     if (QWidget* window = m_progress->GetWindow()) {
+        // The box is the one window that takes input while it is shown: over an analysis
+        // dialog, itself modal, its Cancel and Escape would otherwise never reach it, and
+        // the dialog's own buttons could close the dialog under a run.
+        window->hide();
+        window->setWindowModality(Qt::ApplicationModal);
         window->show();
+        window->raise();
         window->activateWindow();
     }
     QApplication::processEvents();
+}
+
+void QtOlkUi::TakeInput()
+{
+    if (Progress() != nullptr)
+        QApplication::processEvents();
 }
 
 void QtOlkUi::ProgressText(const std::string& text)

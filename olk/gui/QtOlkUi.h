@@ -10,8 +10,8 @@ class QWidget;
 namespace olk {
 
 // The progress box (`CProgressDlg`, template 117): modeless, without buttons; the caller
-// sets its caption and the centred static 210 shows the current step. Escape closes it;
-// the work goes on without it.
+// sets its caption and the centred static 210 shows the current step. Its Cancel button
+// and Escape close it, and the run that shows it stops.
 class ProgressDialog : public ADialog {
 public:
     static constexpr unsigned kTemplateId = 117;
@@ -57,6 +57,8 @@ public:
     // The user closed the progress box (its Cancel button, Escape or the close box)
     // while the run went on: the run is cancelled.
     bool Stopped() const override;
+    // Handles the window system's waiting input while the progress box is shown.
+    void TakeInput() override;
 
     // The progress box while it is shown (null once hidden or closed by the user).
     ProgressDialog* Progress() const;

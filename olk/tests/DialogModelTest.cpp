@@ -265,6 +265,46 @@ TEST(AnalysisDialogModelTest, ACancelledRunKeepsTheEarlierReport)
     EXPECT_TRUE(ui.viewed.empty());
 }
 
+// The screen takes the user's input once a net, so a Cancel given while a net is read stops
+// the run before the next net: no further request reaches the host.
+TEST(AnalysisDialogModelTest, ACancelStopsTheRunWithinOneNet)
+{
+    struct CancelOnInput : RecordingUi {
+        FakeExchangeClient* client = nullptr;
+        int inputs = 0;
+        int callsAtCancel = -1;
+        void TakeInput() override
+        {
+            // The 25 nets' names, 25 nets looked up, then the connections of the third net.
+            if (++inputs == 25 + 25 + 3) {
+                cancelled = true;
+                callsAtCancel = client->calls;
+            }
+        }
+    };
+    testsupport::TempDir dir;
+    FakeExchangeClient client;
+    for (int i = 0; i < 25; ++i) {
+        auto& net = client.AddNet(i + 1, "N" + std::to_string(i), kMil);
+        net.items = {FakeExchangeClient::Line(kItemFromTo, 0, 0, 5, 5, 1), FakeExchangeClient::Line(kItemFromTo, 5, 5, 9, 9, 1)};
+    }
+    CancelOnInput ui;
+    ui.client = &client;
+    OlkSettings settings;
+    settings.reportPath = platform::ToWindowsPath(dir.File("CPU.TXT"));
+    WriteBytes(dir.File("CPU.TXT"), "earlier report");
+    AnalysisDialogModel dialog(AnalysisKind::ConnectionLengths, settings, client, ui);
+    dialog.Initialise();
+    dialog.SetAllNets();
+    dialog.Run();
+    ASSERT_GE(ui.callsAtCancel, 0) << "the run never took the user's input";
+    EXPECT_EQ(client.calls, ui.callsAtCancel) << "requests after the Cancel";
+    EXPECT_EQ(client.opens, client.closes);
+    EXPECT_EQ(ReadBytes(dir.File("CPU.TXT")), "earlier report");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].rfind("The analysis was cancelled", 0), 0u) << ui.messages[0];
+}
+
 TEST(AnalysisDialogModelTest, ImpedanceRunByAttributeWritesTheReport)
 {
     testsupport::TempDir dir;

@@ -7,6 +7,7 @@
 #include "cmn/framework/ScriptedModalDriver.h"
 #include "cmn/framework/WinMessages.h"
 #include "olk/tests/FakeExchangeClient.h"
+#include "platform/FileSystem.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
 
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -450,6 +452,91 @@ TEST(OlkWindowsTest, ARunBlocksItsWindowAndCancelEndsIt)
     ui.ProgressHide();
     EXPECT_TRUE(owner.isEnabled());
     EXPECT_FALSE(ui.Stopped());
+}
+
+}  // namespace
+
+namespace {
+
+// The analysis dialog closed under its run (Cancel, as Escape and the close box send it):
+// the run stops at once and writes nothing, and the dialog closes when it has.
+TEST(OlkWindowsTest, ClosingTheDialogUnderItsRunStopsTheRun)
+{
+    struct CloseOnText : RecordingUi {
+        ADialog* dialog = nullptr;
+        void ProgressText(const std::string& text) override
+        {
+            RecordingUi::ProgressText(text);
+            if (text.rfind("Reading net connections (11 ", 0) == 0)
+                dialog->OnCommand(win::MakeWParam(win::IDCANCEL, win::BN_CLICKED), 0);
+        }
+    };
+    EnsureApplication();
+    testsupport::TempDir dir;
+    FakeExchangeClient client;
+    for (int i = 0; i < 25; ++i)
+        client.AddNet(i + 1, "N" + std::to_string(i), 2540);
+    CloseOnText ui;
+    OlkSettings settings;
+    settings.reportPath = platform::ToWindowsPath(dir.File("CPU.TXT"));
+    AnalysisDialog dialog(AnalysisKind::ConnectionLengths, settings, client, ui);
+    ui.dialog = &dialog;
+    framework::ScriptedModalDriver driver;
+    driver.Then([](DialogInput& in) {
+        in.Click(212);
+        in.Click(216);
+    });
+    EXPECT_EQ(dialog.RunModal(), win::IDCANCEL);
+    EXPECT_EQ(ui.progress.back(), "hide");
+    EXPECT_EQ(std::count_if(ui.progress.begin(), ui.progress.end(),
+                            [](const std::string& text) { return text.rfind("Reading net connections", 0) == 0; }),
+              2)
+        << "the run went on after the dialog was closed";
+    EXPECT_FALSE(std::filesystem::exists(dir.File("CPU.TXT")));
+    EXPECT_EQ(client.opens, client.closes);
+}
+
+}  // namespace
+
+namespace {
+
+// The progress box closed by the user while the run reads the nets' connections: the run
+// stops there, and the report the folder held stays as it was.
+TEST(OlkWindowsTest, EscapeInTheProgressBoxKeepsTheEarlierReport)
+{
+    struct EscapeAtNet : QtOlkUi {
+        int inputs = 0;
+        void TakeInput() override
+        {
+            // The nets' names, the nets looked up, then the third net's connections.
+            if (++inputs == 25 + 25 + 3 && Progress() != nullptr) {
+                // Over a modal analysis dialog only a modal box takes the user's keys.
+                EXPECT_EQ(Progress()->GetWindow()->windowModality(), Qt::ApplicationModal);
+                DialogInput in(*Progress());
+                in.PressEscape();
+            }
+            QtOlkUi::TakeInput();
+        }
+    };
+    EnsureApplication();
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Yes).Answer(platform::MessageBoxChoice::Ok);
+    testsupport::TempDir dir;
+    FakeExchangeClient client;
+    for (int i = 0; i < 25; ++i)
+        client.AddNet(i + 1, "N" + std::to_string(i), 2540);
+    EscapeAtNet ui;
+    OlkSettings settings;
+    settings.reportPath = platform::ToWindowsPath(dir.File("CPU.TXT"));
+    ASSERT_TRUE(testsupport::WriteFileBytes(dir.File("CPU.TXT"), "earlier report"));
+    AnalysisDialogModel dialog(AnalysisKind::ConnectionLengths, settings, client, ui);
+    dialog.Initialise();
+    dialog.SetAllNets();
+    dialog.Run();
+    EXPECT_EQ(testsupport::ReadFileBytes(dir.File("CPU.TXT")), "earlier report");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("CPU.TXT.partial")));
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[1].request.text.rfind("The analysis was cancelled", 0), 0u) << boxes.Boxes()[1].request.text;
 }
 
 }  // namespace
