@@ -14,6 +14,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/KeyState.h"
+#include "platform/ReplacementFile.h"
 #include "platform/StringTable.h"
 
 #include <algorithm>
@@ -307,11 +308,6 @@ bool KeybdMgr::SaveBindings()
     // Before a key file was chosen there is nowhere to write; the changes wait for one.
     if (m_path.empty())
         return false;
-    std::FILE* file = platform::OpenFile(m_path.c_str(), "wb");
-    if (!file) {
-        ErrorBox(kButtonsOk, kFileErrorWrite, nullptr, m_path.c_str());
-        return false;
-    }
     std::string text;
     for (int state = 0; state < kKeyStateCount; ++state) {
         for (int key = 0; key < kKeyCodeCount; ++key) {
@@ -331,9 +327,11 @@ bool KeybdMgr::SaveBindings()
             text += line;
         }
     }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (std::fclose(file) != 0 || !written) {
-        ErrorBox(kButtonsOk, kFileErrorWrite, nullptr, m_path.c_str());
+    // The new file takes the old one's place only when whole.
+    platform::ReplacementFile file;
+    if (!file.Create(m_path.c_str()) || std::fwrite(text.data(), 1, text.size(), file.Stream()) != text.size() ||
+        !file.Commit()) {
+        ErrorBox(kButtonsOk, kFileErrorWrite, nullptr, m_path.c_str(), file.Reason().c_str());
         return false;
     }
     if (IniFile* ini = GetIniFile(); ini && ini->IsOpen())
