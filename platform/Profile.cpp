@@ -238,6 +238,37 @@ int WritePrivateProfileString(const char* section, const char* key, const char* 
     return SaveLines(path, lines) ? 1 : 0;
 }
 
+std::vector<UnusableProfileLine> UnusableProfileLines(const std::string& path)
+{
+    std::vector<UnusableProfileLine> unusable;
+    const std::vector<ProfileLine> lines = LoadLines(path);
+    bool inSection = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const ProfileLine& line = lines[i];
+        const std::string_view text = Trim(line.raw);
+        bool usable = true;
+        if (line.isSection) {
+            usable = text.find(']') != std::string_view::npos;
+            inSection = true;
+        } else if (line.isEntry) {
+            usable = inSection && text.find('=') != std::string_view::npos;
+        }
+        if (!usable)
+            unusable.push_back({static_cast<int>(i + 1), line.raw});
+    }
+    return unusable;
+}
+
+int ProfileKeyLine(const char* section, const char* key, const std::string& path)
+{
+    if (!section || !key)
+        return 0;
+    const std::vector<ProfileLine> lines = LoadLines(path);
+    const std::optional<std::size_t> header = FindSection(lines, section);
+    const std::optional<std::size_t> entry = header ? FindKey(lines, *header, key) : std::nullopt;
+    return entry ? static_cast<int>(*entry + 1) : 0;
+}
+
 std::string WinIniPath()
 {
     return ConfigFolder() + "/WIN.INI";

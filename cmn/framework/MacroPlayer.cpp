@@ -153,9 +153,24 @@ void MacroPlayer::NextLine()
         ++m_files.back().line;
 }
 
+bool MacroPlayer::AddProblem(Problem problem)
+{
+    if (!m_problems)
+        return false;
+    m_problems->push_back(std::move(problem));
+    return true;
+}
+
 void MacroPlayer::CharacterError(char c)
 {
-    ErrorBox(kButtonsOk, kBadCharacter, nullptr, c);
+    if (!m_problems) {
+        ErrorBox(kButtonsOk, kBadCharacter, nullptr, c);
+        return;
+    }
+    const int line = LineNumber();
+    if (m_problems->empty() || m_problems->back().kind != Problem::kBadCharacters || m_problems->back().line != line)
+        m_problems->push_back({Problem::kBadCharacters, line, std::string()});
+    m_problems->back().text += c;
 }
 
 void MacroPlayer::TokenTooLong()
@@ -190,7 +205,10 @@ void MacroPlayer::ParserError(const char* message)
     else if (m_tokenTooLong)
         text = "Token too long";
     m_tokenTooLong = false;
-    ErrorBox(kButtonsOk, kParserError, nullptr, FileName(), text, LineNumber());
+    if (m_problems)
+        m_problems->push_back({Problem::kSyntaxError, LineNumber(), text});
+    else
+        ErrorBox(kButtonsOk, kParserError, nullptr, FileName(), text, LineNumber());
 }
 
 void MacroPlayer::BeginMacro(std::string* name)
