@@ -62,11 +62,11 @@ std::string CurrentDirectory()
     return GenFileGetCurrentDir(buffer, sizeof buffer) ? std::string(buffer) : std::string();
 }
 
-// Creates an empty file by opening it for appending text.
+// Creates an empty file; a link left at its name is replaced, never followed.
 bool CreateEmpty(const std::string& path)
 {
-    std::FILE* file = platform::OpenFile(path.c_str(), "at");
-    return file && std::fclose(file) == 0;
+    platform::ReplacementFile file;
+    return file.Create(path.c_str()) && file.Commit();
 }
 
 // A missing key gives the default back, whatever it is: only a key that is there can
