@@ -242,8 +242,8 @@ TEST_F(IniFileTest, WhatTheFileHoldsThatCannotBeUsedIsSaidOnceWithItsLines)
                                                            "[QEN]\r\n"
                                                            "key=1\r\n"
                                                            "no equals \x01 here\r\n"
-                                                           "[broken\r\n"
-                                                           "CtrlAddsToSelection=abc\r\n");
+                                                           "CtrlAddsToSelection=abc\r\n"
+                                                           "[broken\r\n");
     IniFile ini;
     ASSERT_TRUE(ini.Open("TIRVO", "QEN", false));
     EXPECT_TRUE(m_boxes.Boxes().empty());
@@ -257,11 +257,11 @@ TEST_F(IniFileTest, WhatTheFileHoldsThatCannotBeUsedIsSaidOnceWithItsLines)
     EXPECT_NE(m_boxes.Boxes()[0].request.caption.find("5460"), std::string::npos);
     const std::string& text = m_boxes.Boxes()[0].request.text;
     for (const char* part : {"QEN.INI holds what cannot be read; it is ignored:", "\nline 1: \"stray text\" is no setting.",
-                             "\nline 4: \"no equals ? here\" is no setting.", "\nline 5: \"[broken\" is no setting.",
-                             "\nline 6: the value \"abc\" of CtrlAddsToSelection cannot be read; the default is used."})
+                             "\nline 4: \"no equals ? here\" is no setting.", "\nline 6: \"[broken\" is no setting.",
+                             "\nline 5: the value \"abc\" of CtrlAddsToSelection cannot be read; the default is used."})
         EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
     // The value is noted once, however often it is read.
-    EXPECT_EQ(text.find("line 6", text.find("line 6") + 1), std::string::npos) << text;
+    EXPECT_EQ(text.find("line 5", text.find("line 5") + 1), std::string::npos) << text;
     EXPECT_FALSE(ini.ReportIgnored());
     EXPECT_EQ(m_boxes.Boxes().size(), 1u);
 }

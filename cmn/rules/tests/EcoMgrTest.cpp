@@ -443,7 +443,7 @@ TEST_F(EcoFileTest, AFailedWriteKeepsTheFileWholeAndARetryAppendsTheWholeBlock)
         {"disk full in the block", {"board.eco", 0, static_cast<std::int64_t>(earlier.size()) + 30},
          "No space left on device"},
     };
-    ScriptedDialogs dialogs;
+    ecotest::ScriptedDialogs dialogs;
     dialogs.savePath = path;
     for (const Case& c : cases) {
         testsupport::ScriptedMessageBox boxes;
