@@ -4,6 +4,7 @@
 #include "cmn/framework/KeyEvent.h"
 #include "cmn/framework/tests/EventRecordFixture.h"
 #include "cmn/framework/tests/MacroFixture.h"
+#include "platform/ReplacementFile.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeKeyState.h"
 #include "testsupport/ScriptedMessageBox.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -231,6 +233,40 @@ TEST_F(KeyBindingsTest, SyntaxErrorInAFileWithoutSemicolonsSkipsTheRest)
     EXPECT_EQ(manager->GetBindingKind('A', 0), kKeyMenuCommand);
     EXPECT_EQ(manager->GetBindingKind('C', 0), kKeyUnbound);
     EXPECT_EQ(manager->GetBindingKind('D', 0), kKeyUnbound);
+}
+
+TEST_F(KeyBindingsTest, ASaveThatFailsKeepsTheFileAndTheChangesAndSaysWhy)
+{
+    auto manager = ManagerOnFile("kept.key", "menu \"A\" \"Net\";\n");
+    ASSERT_TRUE(manager->SaveBindings());
+    const std::string earlier = testsupport::ReadFileBytes(folder.File("kept.key"));
+    manager->SetBinding('B', 0, kKeyMenuCommand, 1);
+    struct Case {
+        const char* what;
+        platform::WriteFault fault;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"read-only folder", {"kept.key", EACCES, -1}, "Permission denied"},
+        {"disk full", {"kept.key", 0, 10}, "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        ScriptedMessageBox boxes;
+        boxes.Answer(MessageBoxChoice::Ok);
+        const platform::ScopedWriteFault fault(c.fault);
+        EXPECT_FALSE(manager->SaveBindings()) << c.what;
+        ASSERT_EQ(boxes.Boxes().size(), 1u) << c.what;
+        EXPECT_NE(boxes.Boxes()[0].request.text.find(c.reason), std::string::npos) << boxes.Boxes()[0].request.text;
+        EXPECT_EQ(testsupport::ReadFileBytes(folder.File("kept.key")), earlier) << c.what;
+        EXPECT_TRUE(manager->IsChanged()) << c.what;
+    }
+    // A link planted at the file's name is replaced, never written through.
+    testsupport::WriteFileBytes(folder.File("theirs"), "theirs");
+    std::filesystem::remove(folder.File("kept.key"));
+    std::filesystem::create_symlink(folder.File("theirs"), folder.File("kept.key"));
+    ASSERT_TRUE(manager->SaveBindings());
+    EXPECT_EQ(testsupport::ReadFileBytes(folder.File("theirs")), "theirs");
+    EXPECT_NE(testsupport::ReadFileBytes(folder.File("kept.key")).find("\"B\""), std::string::npos);
 }
 
 TEST_F(KeyBindingsTest, SavedFileHasItsColumnsOrderAndEscapes)
