@@ -133,10 +133,8 @@ bool StartRecording(const char* name)
     if (name[0] != '_' && platform::FileSize(name) >= 0 &&
         ErrorBox(kButtonsOkCancel, kOverwriteMacro, nullptr, name) != kAnswerOkYes)
         return false;
-    if (!g_recorder.replacement.Create(name)) {
-        ErrorBox(kButtonsOk, kFileErrorWrite, nullptr, name, g_recorder.replacement.Reason().c_str());
+    if (!g_recorder.replacement.Create(name))
         return false;
-    }
     g_recorder.file = g_recorder.replacement.Stream();
     g_recorder.name = name;
     g_recorder.commandOpen = false;
