@@ -1,5 +1,5 @@
-// Reads the input as a settings (INI) file: every section, every key and value, then a
-// write into it, which must keep it readable.
+// Reads the input as a settings (INI) file: every section, every key and value with its
+// line, the lines that are no settings, then a write into it, which must keep it readable.
 #include "cmn/core/IniFile.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/Profile.h"
@@ -35,8 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const std::string& key : Names(buffer, keys)) {
             char value[256];
             platform::GetPrivateProfileString(section.c_str(), key.c_str(), "", value, sizeof value, path);
+            platform::ProfileKeyLine(section.c_str(), key.c_str(), path);
         }
     }
+    platform::UnusableProfileLines(path);
 
     IniFile ini;
     if (!sectionNames.empty() && ini.Init(path.c_str(), sectionNames.front().c_str(), "Fuzz")) {

@@ -3,8 +3,6 @@
 #include "olk/OlkText.h"
 #include "platform/FileSystem.h"
 
-#include <cerrno>
-#include <cstring>
 
 namespace olk {
 
@@ -13,18 +11,16 @@ FileReportStream::~FileReportStream() { Discard(); }
 bool FileReportStream::Open(const std::string& path)
 {
     Discard();
-    m_target = platform::ToPosixPath(path);
     m_good = false;
     m_problem.clear();
-    if (m_target.empty()) {
+    if (platform::ToPosixPath(path).empty()) {
         m_problem = "Its drive is not a folder of this system.";
         return false;
     }
-    m_temporary = m_target + ".partial";
-    m_file = platform::OpenFile(platform::ToWindowsPath(m_temporary).c_str(), "wb");
-    m_good = m_file != nullptr;
+    m_good = m_replacement.Create(path.c_str());
+    m_file = m_replacement.Stream();
     if (!m_good)
-        m_problem = std::strerror(errno);
+        m_problem = m_replacement.Reason();
     return m_good;
 }
 
@@ -32,23 +28,16 @@ bool FileReportStream::Commit()
 {
     if (m_file == nullptr)
         return false;
-    if (std::fclose(m_file) != 0)
-        m_good = false;
     m_file = nullptr;
-    if (m_good && std::rename(m_temporary.c_str(), m_target.c_str()) != 0)
-        m_good = false;
-    if (!m_good)
-        std::remove(m_temporary.c_str());
+    m_good = m_replacement.Commit() && m_good;
+    m_replacement.Discard();
     return m_good;
 }
 
 void FileReportStream::Discard()
 {
-    if (m_file == nullptr)
-        return;
-    std::fclose(m_file);
     m_file = nullptr;
-    std::remove(m_temporary.c_str());
+    m_replacement.Discard();
 }
 
 void FileReportStream::WriteLine(const std::string& line)

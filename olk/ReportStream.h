@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ReplacementFile.h"
+
 #include <cstdio>
 #include <string>
 
@@ -33,9 +35,8 @@ public:
     void WriteLine(const std::string& line) override;
 
 private:
+    platform::ReplacementFile m_replacement;
     std::FILE* m_file = nullptr;
-    std::string m_target;
-    std::string m_temporary;
     std::string m_problem;
     bool m_good = true;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/LittleEndian.h"
+#include "platform/ReplacementFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -235,11 +236,11 @@ std::string EnhMetafile::Description() const
 
 bool EnhMetafile::SaveToFile(const std::string& path) const
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
+    ReplacementFile file;
+    if (!file.CreateForPosixPath(path))
         return false;
-    const bool written = std::fwrite(m_bytes.data(), 1, m_bytes.size(), file) == m_bytes.size();
-    return std::fclose(file) == 0 && written;
+    std::fwrite(m_bytes.data(), 1, m_bytes.size(), file.Stream());
+    return file.Commit();
 }
 
 // Playback.

@@ -3,8 +3,10 @@
 #include "platform/AsciiCase.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
+#include "platform/ReplacementFile.h"
 #include "platform/TextLines.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -63,10 +65,13 @@ ProfileLine ParseLine(std::string raw)
     return line;
 }
 
-std::vector<ProfileLine> LoadLines(const std::string& path)
+std::vector<ProfileLine> LoadLines(const std::string& path, bool* readable = nullptr)
 {
     std::vector<std::string> raw;
-    ReadTextLines(path, &raw);
+    errno = 0;
+    const bool read = ReadTextLines(path, &raw);
+    if (readable)
+        *readable = read || errno == ENOENT;
     std::vector<ProfileLine> lines;
     lines.reserve(raw.size());
     for (std::string& line : raw)
@@ -74,19 +79,27 @@ std::vector<ProfileLine> LoadLines(const std::string& path)
     return lines;
 }
 
+// Writes the lines into a new file that then replaces the old one, so that a failed
+// write leaves the old file whole. On failure errno holds the system's reason.
 bool SaveLines(const std::string& path, const std::vector<ProfileLine>& lines)
 {
-    if (IsReadOnly(path))
+    if (IsReadOnly(path)) {
+        errno = EACCES;
         return false;
-    std::FILE* file = OpenFile(path.c_str(), "wb");
-    if (!file)
-        return false;
-    bool ok = true;
-    for (const ProfileLine& line : lines) {
-        ok = ok && std::fwrite(line.raw.data(), 1, line.raw.size(), file) == line.raw.size();
-        ok = ok && std::fwrite("\r\n", 1, 2, file) == 2;
     }
-    return std::fclose(file) == 0 && ok;
+    ReplacementFile file;
+    if (!file.Create(path.c_str())) {
+        errno = file.Error();
+        return false;
+    }
+    for (const ProfileLine& line : lines) {
+        std::fwrite(line.raw.data(), 1, line.raw.size(), file.Stream());
+        std::fwrite("\r\n", 1, 2, file.Stream());
+    }
+    if (file.Commit())
+        return true;
+    errno = file.Error();
+    return false;
 }
 
 // The index of the first section header named `section`.
@@ -188,7 +201,11 @@ int WritePrivateProfileString(const char* section, const char* key, const char* 
 {
     if (!section)
         return 1;
-    std::vector<ProfileLine> lines = LoadLines(path);
+    // A file that is there but cannot be read is never replaced by the one key written.
+    bool readable = true;
+    std::vector<ProfileLine> lines = LoadLines(path, &readable);
+    if (!readable)
+        return 0;
     const std::optional<std::size_t> header = FindSection(lines, section);
     if (!key) {
         if (!header)
@@ -219,6 +236,37 @@ int WritePrivateProfileString(const char* section, const char* key, const char* 
         lines.push_back(ParseLine(std::string(key) + "=" + value));
     }
     return SaveLines(path, lines) ? 1 : 0;
+}
+
+std::vector<UnusableProfileLine> UnusableProfileLines(const std::string& path)
+{
+    std::vector<UnusableProfileLine> unusable;
+    const std::vector<ProfileLine> lines = LoadLines(path);
+    bool inSection = false;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const ProfileLine& line = lines[i];
+        const std::string_view text = Trim(line.raw);
+        bool usable = true;
+        if (line.isSection) {
+            usable = text.find(']') != std::string_view::npos;
+            inSection = true;
+        } else if (line.isEntry) {
+            usable = inSection && text.find('=') != std::string_view::npos;
+        }
+        if (!usable)
+            unusable.push_back({static_cast<int>(i + 1), line.raw});
+    }
+    return unusable;
+}
+
+int ProfileKeyLine(const char* section, const char* key, const std::string& path)
+{
+    if (!section || !key)
+        return 0;
+    const std::vector<ProfileLine> lines = LoadLines(path);
+    const std::optional<std::size_t> header = FindSection(lines, section);
+    const std::optional<std::size_t> entry = header ? FindKey(lines, *header, key) : std::nullopt;
+    return entry ? static_cast<int>(*entry + 1) : 0;
 }
 
 std::string WinIniPath()

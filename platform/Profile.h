@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Profile (INI) files with the system profile calls' own rules, which hand-edited
 // settings files rely on:
@@ -23,6 +24,17 @@ unsigned GetPrivateProfileString(const char* section, const char* key, const cha
 // Nonzero on success.
 int WritePrivateProfileString(const char* section, const char* key, const char* value,
                               const std::string& path);
+
+// A line the profile rules read as no value: text before the first section, a line
+// without "=", or a section header without its "]".
+struct UnusableProfileLine {
+    int line;  // from 1
+    std::string text;
+};
+// The unusable lines of the file; empty for a file that cannot be read.
+std::vector<UnusableProfileLine> UnusableProfileLines(const std::string& path);
+// The line (from 1) of the key in the first section of that name; 0 when it is not there.
+int ProfileKeyLine(const char* section, const char* key, const std::string& path);
 
 // The user's WIN.INI: "WIN.INI" in the configuration folder (platform/Folders.h), which
 // $TIRVO_CONFIG_DIR moves.

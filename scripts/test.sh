@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Sets up the machine, then checks the suite and exits non-zero on any failure:
 #   1. the layer check (scripts/check-layers.py);
-#   2. g++ compiles and links everything, tests included, without sanitizers; its tests
-#      are not run (at -O0: g++ 12 warns falsely about inlined std::string copies at -O1
-#      without the sanitizers, and -O0 costs no more);
+#   2. g++ compiles and links everything, tests included, without sanitizers, and runs
+#      every test, so that a fault the sanitizers' allocator hides (a reused address, an
+#      uninitialised value that happens to be zero) shows (at -O0: g++ 12 warns falsely
+#      about inlined std::string copies at -O1 without the sanitizers, and -O0 costs no
+#      more);
 #   3. clang builds everything with AddressSanitizer, UndefinedBehaviorSanitizer and the
 #      fuzz programs (one compile serves both), runs every test, then runs each fuzz
 #      program for a short, fixed time (FUZZ_SECONDS, default 25) on a copy of its seed
@@ -44,6 +46,7 @@ gcc_build=build/gcc
 cmake -S . -B "$gcc_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0" \
   -DSUITE_PCH=ON -DCMAKE_COMPILE_WARNING_AS_ERROR="$werror"
 phase "g++ build" cmake --build "$gcc_build"
+phase "g++ tests" ctest --test-dir "$gcc_build" --output-on-failure -j "$jobs" --timeout 300
 
 clang_build=build/fuzz
 # Line tables are all the sanitizers' reports need, at a fraction of full debug information's

@@ -81,11 +81,7 @@ TPadsToZorpTranslator::TPadsToZorpTranslator(TPadsFileStructure& fileStructure, 
         LayerMap[static_cast<std::size_t>(i)] = i + 258;
 }
 
-TPadsToZorpTranslator::~TPadsToZorpTranslator()
-{
-    if (OutputFile)
-        std::fclose(OutputFile);
-}
+TPadsToZorpTranslator::~TPadsToZorpTranslator() = default;
 
 bool TPadsToZorpTranslator::Translate()
 {
@@ -102,12 +98,12 @@ bool TPadsToZorpTranslator::Translate(const std::tm& when)
         FileStructure.Units = PadsUnits::Mils;
         Report("Could not determine proper units.  Assuming mils for units.", 4, 1);
     }
-    OutputFile = std::fopen(OutputFileName.c_str(), "wb");
-    if (!OutputFile) {
-        m_writeFailure = std::strerror(errno);
+    if (!m_output.CreateForPosixPath(OutputFileName)) {
+        m_writeFailure = m_output.Reason();
         Report("Could not create the design file " + OutputFileName + ": " + m_writeFailure + ".", 5, 0);
         return false;
     }
+    OutputFile = m_output.Stream();
     m_buffer.reserve(kFlushSize + (1 << 12));
     BuildLayerMap();
     PrepareNames();
@@ -116,11 +112,11 @@ bool TPadsToZorpTranslator::Translate(const std::tm& when)
     WriteNetlist();
     WritePcbDesign();
     bool written = FlushOutput();
-    if (std::fclose(OutputFile) != 0 && !m_writeFailed) {
-        m_writeFailed = true;
-        m_writeFailure = std::strerror(errno);
-    }
     OutputFile = nullptr;
+    if (!m_output.Commit() && !m_writeFailed) {
+        m_writeFailed = true;
+        m_writeFailure = m_output.Reason();
+    }
     written = written && !m_writeFailed;
     if (!written)
         Report("Could not write the design file " + OutputFileName + " in full: " + m_writeFailure + ".", 5, 0);
@@ -166,7 +162,7 @@ bool TPadsToZorpTranslator::FlushOutput()
     }
     if (std::fwrite(m_buffer.data(), 1, m_buffer.size(), OutputFile) != m_buffer.size() && !m_writeFailed) {
         m_writeFailed = true;
-        m_writeFailure = std::strerror(errno);
+        m_writeFailure = m_output.Reason();
     }
     m_buffer.clear();
     return !m_writeFailed;

@@ -3,6 +3,8 @@
 #include "translator/PadsFile.h"
 #include "translator/ReportManager.h"
 
+#include "platform/ReplacementFile.h"
+
 #include <array>
 #include <cstdio>
 #include <ctime>
@@ -232,6 +234,8 @@ private:
     TPadsFileStructure& FileStructure;
     TReportManager* Report_ = nullptr;
     std::string OutputFileName;
+    // The design file is written beside its name and replaces it only when whole.
+    platform::ReplacementFile m_output;
     std::FILE* OutputFile = nullptr;
     std::string m_buffer;
     // A line of the design file being put together, kept to reuse its memory.

@@ -1,44 +1,28 @@
 #include "translator/ZorpReportManager.h"
 
-#include <cerrno>
+#include "platform/ReplacementFile.h"
+
 #include <cstdio>
-#include <cstring>
-#include <memory>
 
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
+// The report, written beside its name and put in its place only when whole.
 class ReportFile {
 public:
-    explicit ReportFile(const std::string& path) : m_file(std::fopen(path.c_str(), "wb"))
-    {
-        if (!m_file)
-            m_failure = std::strerror(errno);
-    }
+    explicit ReportFile(const std::string& path) { m_file.CreateForPosixPath(path); }
 
-    bool Opened() const { return m_file != nullptr; }
+    bool Opened() const { return m_file.Stream() != nullptr; }
     void Line(const std::string& text)
     {
-        if ((std::fwrite(text.data(), 1, text.size(), m_file.get()) != text.size() ||
-             std::fwrite("\r\n", 1, 2, m_file.get()) != 2) &&
-            m_failure.empty())
-            m_failure = std::strerror(errno);
+        std::fwrite(text.data(), 1, text.size(), m_file.Stream());
+        std::fwrite("\r\n", 1, 2, m_file.Stream());
     }
-    bool Close()
-    {
-        if (std::fclose(m_file.release()) != 0 && m_failure.empty())
-            m_failure = std::strerror(errno);
-        return m_failure.empty();
-    }
+    bool Close() { return m_file.Commit(); }
     // The system's reason of the first failure; empty while none.
-    const std::string& Failure() const { return m_failure; }
+    std::string Failure() const { return m_file.Reason(); }
 
 private:
-    std::unique_ptr<std::FILE, FileCloser> m_file;
-    std::string m_failure;
+    platform::ReplacementFile m_file;
 };
 
 std::string Stamp(const char* format, const std::tm& when)

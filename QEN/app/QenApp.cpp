@@ -346,6 +346,8 @@ bool QenApp::InitInstance()
     mainFrame->ShowFrame(kShowDefault);
     if (iniFile->IsOpen())
         iniFile->SetSection(kSettingsSection);
+    // What the settings file held that could not be used is said once, now that it is read.
+    iniFile->ReportIgnored();
     initFlags |= 1;
     return true;
 }
@@ -369,6 +371,8 @@ int QenApp::ExitInstance()
         configMgr.reset();
 
         displayMgr->Save();
+        // A settings file that could not be saved is said once, with the system's reason.
+        iniFile->ReportSaveFailure();
         if (hostlink::PlacementDisplay::Get() == displayMgr.get())
             hostlink::PlacementDisplay::Set(nullptr);
         DisplayMgr::SetInstance(nullptr);

@@ -153,6 +153,7 @@ void QenDisplayMgr::LoadLayerColors(IniFile& ini, const char* prefix, int layer)
         return;
     unsigned long read[4] = {};
     if (std::sscanf(value, "%lx %lx %lx %lx", &read[0], &read[1], &read[2], &read[3]) != 4) {
+        ini.NoteUnreadable(key, value);
         for (const int index : kLayerValueOrder)
             SetLayerColor(layer, FallbackLayerColor(layer), index);
         return;
@@ -189,8 +190,12 @@ void QenDisplayMgr::Load()
     char value[kValueSize];
     for (const Colour& colour : kColours) {
         unsigned long read = 0;
-        if (ini->GetString(colour.key, value, sizeof value, "") > 0 && std::sscanf(value, "%lx", &read) == 1)
+        if (ini->GetString(colour.key, value, sizeof value, "") == 0)
+            continue;
+        if (std::sscanf(value, "%lx", &read) == 1)
             Store(*this, colour, static_cast<std::uint32_t>(read));
+        else
+            ini->NoteUnreadable(colour.key, value);
     }
     for (const Switch& setting : kSwitches) {
         int read = 0;

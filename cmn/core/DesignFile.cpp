@@ -88,7 +88,10 @@ bool DesignFile::Open(const char* path, int mode)
     case kReadWrite: stdioMode = "r+b"; break;
     default: GEN_FAIL(); return false;
     }
-    file = platform::OpenFile(path, stdioMode);
+    if (mode == kWrite)
+        file = replacement.Create(path) ? replacement.Stream() : nullptr;
+    else
+        file = platform::OpenFile(path, stdioMode);
     if (!file)
         return false;
     blockPosition = -1;
@@ -103,7 +106,14 @@ bool DesignFile::Close()
         return false;
     }
     const bool flushed = openMode == kRead || WriteBlock();
-    const bool closed = std::fclose(file) == 0;
+    bool closed = false;
+    if (openMode == kWrite) {
+        // A save that failed anywhere leaves the earlier file whole.
+        closed = flushed && replacement.Commit();
+        replacement.Discard();
+    } else {
+        closed = std::fclose(file) == 0;
+    }
     file = nullptr;
     blockPosition = 0;
     openMode = kClosed;

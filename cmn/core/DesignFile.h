@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cmn/core/FileObj.h"
+#include "platform/ReplacementFile.h"
 
 #include <cstdio>
 
@@ -41,6 +42,8 @@ private:
     bool ReadCompressedBlock();
     bool WriteCompressedBlock();
 
+    // A file opened for writing is written beside its name and takes its place at Close.
+    platform::ReplacementFile replacement;
     std::FILE* file = nullptr;
     bool compressed = false;
 };

@@ -11,6 +11,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Process.h"
 #include "platform/Profile.h"
+#include "platform/ReplacementFile.h"
 #include "platform/SplitPath.h"
 #include "platform/StringTable.h"
 
@@ -32,6 +33,8 @@ constexpr int kViewerString = 1;
 constexpr const char* kHostCommandKey = "VarnelDesignFile\\Shell\\Open\\Command";
 
 int g_lastFileError = kFileErrorNone;
+// The system's error number behind a failed write, shown with it.
+int g_lastWriteErrno = 0;
 
 bool IsSeparator(char c)
 {
@@ -352,10 +355,11 @@ bool ConcatenateFiles(const char* target, const char* source1, ...)
     platform::FileStatus status;
     if (Status(target, &status) && !status.ownerWrite)
         return false;
-    platform::RemoveFile(target);
-    std::FILE* out = platform::OpenFile(target, "ab");
-    if (!out)
+    // The joined file takes the target's place only when whole.
+    platform::ReplacementFile joined;
+    if (!joined.Create(target))
         return false;
+    std::FILE* out = joined.Stream();
     va_list sources;
     va_start(sources, source1);
     for (const char* source = source1; source; source = va_arg(sources, const char*)) {
@@ -368,8 +372,10 @@ bool ConcatenateFiles(const char* target, const char* source1, ...)
         std::fclose(in);
     }
     va_end(sources);
-    std::fclose(out);
-    return true;
+    if (joined.Commit())
+        return true;
+    errno = joined.Error();
+    return false;
 }
 
 bool RunViewer(const char* file, std::shared_ptr<ViewerGroup> group)
@@ -421,6 +427,7 @@ void DiagnoseWriteFailure(const char* path, bool show, platform::WindowHandle ow
     const int error = errno;
     if (!GEN_CHECK(path))
         return;
+    g_lastWriteErrno = error != 0 ? error : EIO;
     Diagnosed(WriteFailure(path, error, kFileErrorWrite), path, show, owner);
 }
 
@@ -480,6 +487,7 @@ int ShowFileError(const char* path, platform::WindowHandle owner)
     case kFileErrorOpen:
     case kFileErrorMustExist:
     case kFileErrorWrite:
+        return ErrorBox(kButtonsOk, g_lastFileError, owner, path, platform::ErrorText(g_lastWriteErrno).c_str());
     case kFileErrorClose:
     case kFileErrorRead:
         return ErrorBox(kButtonsOk, g_lastFileError, owner, whole.c_str());

@@ -5,10 +5,16 @@
 #include "gen/GenFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Profile.h"
+#include "platform/ReplacementFile.h"
 #include "platform/StringTable.h"
+#include "platform/TextLines.h"
 
+#include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -21,6 +27,14 @@ constexpr int kMsgNoIniFileHint = 5378;
 constexpr int kMsgReadOnly = 5386;
 constexpr int kMsgNoSave = 5101;
 constexpr int kMsgIniCreated = 6035;
+constexpr int kMsgIgnoredHeading = 5460;
+constexpr int kMsgIgnoredLine = 5461;
+constexpr int kMsgUnreadableValue = 5462;
+constexpr int kMsgMoreIgnored = 5463;
+constexpr int kMsgCannotSave = 5464;
+// The notes a start-up message lists before it only counts the rest.
+constexpr std::size_t kListedNotes = 10;
+constexpr std::size_t kQuotedText = 40;
 
 IniFile* g_iniFile = nullptr;
 
@@ -48,11 +62,11 @@ std::string CurrentDirectory()
     return GenFileGetCurrentDir(buffer, sizeof buffer) ? std::string(buffer) : std::string();
 }
 
-// Creates an empty file by opening it for appending text.
+// Creates an empty file; a link left at its name is replaced, never followed.
 bool CreateEmpty(const std::string& path)
 {
-    std::FILE* file = platform::OpenFile(path.c_str(), "at");
-    return file && std::fclose(file) == 0;
+    platform::ReplacementFile file;
+    return file.Create(path.c_str()) && file.Commit();
 }
 
 // A missing key gives the default back, whatever it is: only a key that is there can
@@ -64,6 +78,42 @@ bool HasKey(const std::string& path, const char* section, const char* key)
     platform::GetPrivateProfileString(section, key, "a", first, sizeof first, path);
     platform::GetPrivateProfileString(section, key, "b", second, sizeof second, path);
     return !(first[0] == 'a' && first[1] == '\0' && second[0] == 'b' && second[1] == '\0');
+}
+
+// A text of the file as a message quotes it: control bytes shown as '?', cut short.
+std::string Quoted(const std::string& text)
+{
+    std::string shown = text.substr(0, kQuotedText);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    if (text.size() > kQuotedText)
+        shown += "...";
+    return shown;
+}
+
+std::string Formatted(int id, ...)
+{
+    char format[kKeySize] = "";
+    if (!GEN_CHECK(platform::LoadString(id, format, sizeof format)))
+        return {};
+    char text[kKeySize * 2];
+    va_list args;
+    va_start(args, id);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    return text;
+}
+
+// A file that is there but cannot be read (a folder in its place among others): the
+// system's reason; empty when it reads.
+std::string ReadProblem(const std::string& path)
+{
+    std::vector<std::string> lines;
+    errno = 0;
+    if (platform::ReadTextLines(path, &lines))
+        return {};
+    return platform::ErrorText(errno != 0 ? errno : EIO);
 }
 
 }  // namespace
@@ -140,18 +190,25 @@ bool IniFile::Open(const char* vendorSection, const char* appName, bool quiet, c
         if (!path.empty() && !quiet)
             InfoBox(kButtonsOk, kMsgIniCreated, nullptr, platform::ShownPath(path).c_str());
     }
-    if (!path.empty()) {
+    // A file that cannot be read, a folder in its place among others, is not used, and
+    // the message gives the system's reason.
+    std::string problem = path.empty() ? std::string() : ReadProblem(path);
+    if (!path.empty() && problem.empty()) {
         if (!platform::IsReadOnly(path)) {
             m_path = path;
             m_appName = name;
             m_section = name;
+            NoteUnusableLines();
             return true;
         }
         if (!quiet)
             WarningBox(kButtonsOk, kMsgReadOnly, nullptr, platform::ShownPath(path).c_str());
     }
     if (!quiet) {
-        const std::string text = platform::ShownPath(path.empty() ? profilePath : path) + "\nNo configuration changes will be saved!";
+        if (!problem.empty())
+            problem = ": " + problem;
+        const std::string text = platform::ShownPath(path.empty() ? profilePath : path) + problem +
+                                 "\nNo configuration changes will be saved!";
         WarningBox(kButtonsOk, kMsgNoSave, nullptr, text.c_str());
     }
     Close();
@@ -212,7 +269,14 @@ int IniFile::WriteString(const char* key, const char* value)
 {
     if (!GEN_CHECK(key && value) || !IsOpen())
         return 0;
-    return platform::WritePrivateProfileString(m_section.c_str(), key, value, m_path);
+    return Saved(platform::WritePrivateProfileString(m_section.c_str(), key, value, m_path));
+}
+
+int IniFile::Saved(int result)
+{
+    if (result == 0 && m_saveFailure.empty())
+        m_saveFailure = platform::ErrorText(errno != 0 ? errno : EIO);
+    return result;
 }
 
 int IniFile::WriteString(unsigned keyId, const char* value)
@@ -230,7 +294,7 @@ int IniFile::DeleteKey(const char* key)
 {
     if (!GEN_CHECK(key) || !IsOpen())
         return 0;
-    return platform::WritePrivateProfileString(m_section.c_str(), key, nullptr, m_path);
+    return Saved(platform::WritePrivateProfileString(m_section.c_str(), key, nullptr, m_path));
 }
 
 int IniFile::DeleteKey(unsigned keyId)
@@ -252,7 +316,10 @@ bool IniFile::GetInt(unsigned keyId, int* out) const
     char value[kValueSize];
     if (GetString(keyId, value, sizeof value, "") == 0)
         return false;
-    return std::sscanf(value, "%d", out) == 1;
+    if (std::sscanf(value, "%d", out) == 1)
+        return true;
+    NoteUnreadable(KeyText(keyId).c_str(), value);
+    return false;
 }
 
 bool IniFile::GetLong(unsigned keyId, long* out) const
@@ -260,7 +327,10 @@ bool IniFile::GetLong(unsigned keyId, long* out) const
     char value[kValueSize];
     if (GetString(keyId, value, sizeof value, "") == 0)
         return false;
-    return std::sscanf(value, "%ld", out) == 1;
+    if (std::sscanf(value, "%ld", out) == 1)
+        return true;
+    NoteUnreadable(KeyText(keyId).c_str(), value);
+    return false;
 }
 
 bool IniFile::HasValue(unsigned keyId, char* buffer, int size) const
@@ -312,5 +382,49 @@ bool IniFile::NextKeyValue(std::string* key, std::string* value)
     char text[kPathSize];
     GetString(key->c_str(), text, sizeof text, "");
     *value = text;
+    return true;
+}
+
+void IniFile::NoteUnusableLines()
+{
+    for (const platform::UnusableProfileLine& line : platform::UnusableProfileLines(m_path))
+        m_ignored.push_back(Formatted(kMsgIgnoredLine, line.line, Quoted(line.text).c_str()));
+}
+
+void IniFile::NoteUnreadable(const char* key, const char* value) const
+{
+    if (!key || !value || !IsOpen() || !m_notedKeys.insert(key).second)
+        return;
+    int line = platform::ProfileKeyLine(m_section.c_str(), key, m_path);
+    if (line == 0 && !m_fallbackSection.empty())
+        line = platform::ProfileKeyLine(m_fallbackSection.c_str(), key, m_path);
+    m_ignored.push_back(Formatted(kMsgUnreadableValue, line, Quoted(value).c_str(), key));
+}
+
+void IniFile::NoteUnreadable(unsigned keyId, const char* value) const
+{
+    NoteUnreadable(KeyText(keyId).c_str(), value);
+}
+
+bool IniFile::ReportIgnored()
+{
+    if (m_ignored.empty())
+        return false;
+    std::string notes;
+    for (std::size_t i = 0; i < m_ignored.size() && i < kListedNotes; ++i)
+        notes += "\n" + m_ignored[i];
+    if (m_ignored.size() > kListedNotes)
+        notes += "\n" + Formatted(kMsgMoreIgnored, static_cast<int>(m_ignored.size() - kListedNotes));
+    m_ignored.clear();
+    WarningBox(kButtonsOk, kMsgIgnoredHeading, nullptr, platform::ShownPath(m_path).c_str(), notes.c_str());
+    return true;
+}
+
+bool IniFile::ReportSaveFailure()
+{
+    if (m_saveFailure.empty())
+        return false;
+    ErrorBox(kButtonsOk, kMsgCannotSave, nullptr, platform::ShownPath(m_path).c_str(), m_saveFailure.c_str());
+    m_saveFailure.clear();
     return true;
 }

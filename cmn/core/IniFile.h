@@ -1,6 +1,8 @@
 #pragma once
 
+#include <set>
 #include <string>
+#include <vector>
 
 // The program's private settings file, a profile (INI) file named after the program
 // ("QEN" gives QEN.INI), found through WIN.INI section vendorSection, key
@@ -51,8 +53,24 @@ public:
     bool FirstKeyValue(std::string* key, std::string* value);
     bool NextKeyValue(std::string* key, std::string* value);
 
+    // Notes that the value of `key` cannot be read and its default is used, naming the
+    // key's line; for callers that read values in forms of their own. A key is noted once.
+    void NoteUnreadable(const char* key, const char* value) const;
+    void NoteUnreadable(unsigned keyId, const char* value) const;
+    // Shows one warning of what the file held that was ignored since it was opened
+    // (lines that are no settings, values that could not be read), each with its line,
+    // and forgets it; false when nothing was ignored.
+    bool ReportIgnored();
+    // The system's reason for the first write that failed; empty while none did.
+    const std::string& SaveFailure() const { return m_saveFailure; }
+    // Shows one error naming the file and that reason when a write failed; false when none did.
+    bool ReportSaveFailure();
+
 private:
     void Close();
+    void NoteUnusableLines();
+    // Keeps the reason of the first failed write; answers the write's result.
+    int Saved(int result);
     // The key text of a string id; empty (reported) when the table has none.
     static std::string KeyText(unsigned keyId);
 
@@ -62,6 +80,9 @@ private:
     std::string m_fallbackSection;
     std::string m_listing;
     std::size_t m_cursor = 0;
+    mutable std::vector<std::string> m_ignored;
+    mutable std::set<std::string> m_notedKeys;
+    std::string m_saveFailure;
 };
 
 // The one INI file of the run (set up by the program's start-up); null before.

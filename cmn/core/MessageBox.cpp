@@ -3,6 +3,7 @@
 #include "gen/GenAssert.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
+#include "platform/ReplacementFile.h"
 #include "platform/StringTable.h"
 
 #include <array>
@@ -42,6 +43,8 @@ bool IsKind(int kind)
 
 struct MessageLog {
     int depth = 0;
+    // The log takes its name's place when it ends, so an earlier log stays whole until then.
+    platform::ReplacementFile replacement;
     std::FILE* file = nullptr;
 };
 
@@ -261,11 +264,11 @@ bool BeginMessageLog(const char* path)
     }
     if (!GEN_CHECK(path != nullptr))
         return false;
-    g_log.file = platform::OpenFile(path, "w");
-    if (!g_log.file) {
+    if (!g_log.replacement.Create(path)) {
         ErrorBox(kButtonsOk, kLogOpenFailed, nullptr, path);
         return false;
     }
+    g_log.file = g_log.replacement.Stream();
     g_log.depth = 1;
     return true;
 }
@@ -276,8 +279,8 @@ void EndMessageLog()
         return;
     if (--g_log.depth > 0)
         return;
-    std::fclose(g_log.file);
     g_log.file = nullptr;
+    g_log.replacement.Commit();
 }
 
 void SoundBeep()

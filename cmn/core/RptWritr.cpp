@@ -8,6 +8,7 @@
 #include "platform/CodePage.h"
 #include "platform/StringTable.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <string>
@@ -101,8 +102,10 @@ bool RptWritr::IsOutputOpen() const
 
 bool RptWritr::Fail()
 {
-    if (toFile)
+    if (toFile) {
+        errno = replacement.Error();
         DiagnoseWriteFailure(fileName.GetString(), reportErrors, owner);
+    }
     Abort();
     return false;
 }
@@ -337,8 +340,7 @@ bool RptWritr::Open(const char* path, int mode, const char* titleText, bool toFi
     if (toFile) {
         GEN_CHECK(mode == 0 || mode == 1);
         const bool existed = platform::FileSize(path) >= 0;
-        file = platform::OpenFile(path, mode == 0 ? "wb" : "ab");
-        if (!file) {
+        if (!BeginFile(path, mode != 0)) {
             DiagnoseOpenFailure(path, reportErrors, owner, existed);
             return false;
         }
@@ -368,11 +370,12 @@ bool RptWritr::Close(bool writeFooter)
     if (!IsOutputOpen())
         return false;
     if (toFile) {
-        if (std::fflush(file) != 0)
-            DiagnoseWriteFailure(fileName.GetString(), reportErrors, owner);
-        if (std::fclose(file) != 0)
-            DiagnoseCloseFailure(fileName.GetString(), reportErrors, owner);
         file = nullptr;
+        if (!replacement.Commit()) {
+            errno = replacement.Error();
+            DiagnoseWriteFailure(fileName.GetString(), reportErrors, owner);
+            return false;
+        }
     } else {
         printer->Close();
         GEN_CHECK(!printer->IsOpen());
@@ -389,20 +392,34 @@ bool RptWritr::Reopen()
         Abort();
         return false;
     }
-    file = platform::OpenFile(fileName.GetString(), "ab");
-    if (!file) {
+    if (!BeginFile(fileName.GetString(), true)) {
         DiagnoseOpenFailure(fileName.GetString(), reportErrors, owner, true);
         return false;
     }
     return true;
 }
 
+// Opens the new file of the report, with the present file's bytes first when appending;
+// false with errno set to the system's reason.
+bool RptWritr::BeginFile(const char* path, bool append)
+{
+    if (!replacement.Create(path) || (append && !replacement.CopyTarget())) {
+        errno = replacement.Error();
+        replacement.Discard();
+        return false;
+    }
+    file = replacement.Stream();
+    return true;
+}
+
 void RptWritr::Abort()
 {
-    if (file) {
-        std::fclose(file);
-        file = nullptr;
-    }
+    // Output closed early keeps what was written, unless a write failed: then the
+    // earlier file stays whole.
+    if (file && replacement.Error() == 0)
+        replacement.Commit();
+    file = nullptr;
+    replacement.Discard();
     if (printer) {
         printer->Close();
         GEN_CHECK(!printer->IsOpen());

@@ -2,6 +2,7 @@
 
 #include "cmn/core/ReportPrinter.h"
 #include "platform/CString.h"
+#include "platform/ReplacementFile.h"
 #include "platform/Window.h"
 
 #include <cstdint>
@@ -103,8 +104,12 @@ private:
     bool EmitLineBreak();
     bool EmitCentred(const CString& text, bool forFooter);
     bool Fail();
+    bool BeginFile(const char* path, bool append);
 
     CString fileName;
+    // A report file is written beside its name and takes its place at Close, so that a
+    // failed write leaves the earlier file whole; appending copies it first.
+    platform::ReplacementFile replacement;
     std::FILE* file = nullptr;
     bool reportErrors = false;
     platform::WindowHandle owner = nullptr;

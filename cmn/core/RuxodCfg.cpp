@@ -4,6 +4,7 @@
 #include "gen/GenFile.h"
 #include "platform/AsciiCase.h"
 #include "platform/FileSystem.h"
+#include "platform/ReplacementFile.h"
 #include "platform/StringTable.h"
 #include "platform/TextLines.h"
 
@@ -129,13 +130,12 @@ bool RuxodCfg::Save(const char* path)
                 output.push_back(line);
         }
     }
-    std::FILE* file = platform::OpenFile(path, "wb");
-    if (!file)
+    platform::ReplacementFile file;
+    if (!file.Create(path))
         return false;
-    bool ok = true;
     for (const std::string& line : output)
-        ok = std::fprintf(file, "%s\r\n", line.c_str()) > 0 && ok;
-    return std::fclose(file) == 0 && ok;
+        std::fprintf(file.Stream(), "%s\r\n", line.c_str());
+    return file.Commit();
 }
 
 bool RuxodCfg::AddEntry(int keywordId, std::int16_t* counter, const char* path)

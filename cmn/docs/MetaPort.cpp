@@ -5,6 +5,7 @@
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/tools/SelTool.h"
 #include "platform/Assert.h"
+#include "platform/ReplacementFile.h"
 
 #include <algorithm>
 #include <cinttypes>
@@ -185,27 +186,24 @@ bool MetaPort::SaveToFile(const char* path)
         return false;
     if (enhanced)
         return GEN_CHECK(enhancedMetafile) && enhancedMetafile->SaveToFile(path);
-    std::FILE* file = std::fopen(path, "wb");
-    if (!file)
+    if (!windowsMetafile)
         return false;
-    if (!windowsMetafile) {
-        std::fclose(file);
+    platform::ReplacementFile replacement;
+    if (!replacement.CreateForPosixPath(path))
         return false;
-    }
+    std::FILE* file = replacement.Stream();
     // The box is kept within the 16-bit fields of the header.
     const platform::PlaceableHeader box{Clamp16(pictureRect.left), Clamp16(pictureRect.top),
                                         Clamp16(pictureRect.right), Clamp16(pictureRect.bottom),
                                         static_cast<std::uint16_t>(kUnitsPerInch)};
     const std::vector<std::uint8_t> header = platform::EncodePlaceableHeader(box);
-    if (std::fwrite(header.data(), 1, header.size(), file) != header.size()) {
-        std::fclose(file);
+    if (std::fwrite(header.data(), 1, header.size(), file) != header.size())
         return false;
-    }
     const std::vector<std::uint8_t>& bytes = windowsMetafile->Bytes();
     bool written = true;
     for (std::size_t at = 0; at < bytes.size() && written; at += kWritePiece) {
         const std::size_t piece = std::min(kWritePiece, bytes.size() - at);
         written = std::fwrite(bytes.data() + at, 1, piece, file) == piece;
     }
-    return std::fclose(file) == 0 && written;
+    return written && replacement.Commit();
 }

@@ -5,6 +5,7 @@
 #include "cmn/core/MessageBox.h"
 #include "cmn/framework/ResourceLibraryFormat.h"
 #include "platform/FileSystem.h"
+#include "platform/ReplacementFile.h"
 #include "platform/StringTable.h"
 
 #include <cstdio>
@@ -104,11 +105,13 @@ void LogAssertion(const char* fileName, int line)
                                            designPath, fileName, line, now);
     if (text.empty())
         return;
-    FILE* log = std::fopen((directory + "/tirvo_uc.log").c_str(), "a+");
-    if (!log)
+    // The line is appended to a copy of the log that then takes its place, so a full
+    // disk never leaves a cut line and a link at the log's name is never written through.
+    platform::ReplacementFile log;
+    if (!log.CreateForPosixPath(directory + "/tirvo_uc.log") || !log.CopyTarget())
         return;
-    std::fputs(text.c_str(), log);
-    std::fclose(log);
+    std::fputs(text.c_str(), log.Stream());
+    log.Commit();
 }
 
 void AssertHandler(const char* path, int line)

@@ -14,9 +14,11 @@
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
 #include "platform/KeyState.h"
+#include "platform/ReplacementFile.h"
 #include "platform/StringTable.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -29,6 +31,13 @@ constexpr int kKeyFileSetting = 7391;
 constexpr int kCannotReadDefault = 5007;
 constexpr int kCannotReadConfigured = 5065;
 constexpr int kBadKeyText = 5138;
+constexpr int kKeyFileIgnored = 5470;
+constexpr int kKeyFileCharacters = 5471;
+constexpr int kKeyFileSyntax = 5472;
+constexpr int kKeyFileBadKey = 5473;
+constexpr int kKeyFileMore = 5474;
+// The problems the key file's one message lists before it only counts the rest.
+constexpr std::size_t kListedProblems = 10;
 
 constexpr int kFirstFunctionKey = 112;
 constexpr int kLastFunctionKey = 135;
@@ -58,6 +67,38 @@ std::string Text(int id)
     const std::string* text = platform::FindString(id);
     GEN_CHECK(text != nullptr);
     return text ? *text : std::string();
+}
+
+std::string FormatText(int id, ...)
+{
+    const std::string format = Text(id);
+    char text[512];
+    va_list args;
+    va_start(args, id);
+    std::vsnprintf(text, sizeof text, format.c_str(), args);
+    va_end(args);
+    return text;
+}
+
+// The lines of the key file's message of what it held that was ignored.
+std::string ProblemList(const std::vector<MacroPlayer::Problem>& problems)
+{
+    std::string list;
+    for (std::size_t i = 0; i < problems.size() && i < kListedProblems; ++i) {
+        const MacroPlayer::Problem& problem = problems[i];
+        std::string text = problem.text;
+        if (problem.kind == MacroPlayer::Problem::kBadCharacters)
+            std::replace_if(
+                text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; },
+                '?');
+        const int id = problem.kind == MacroPlayer::Problem::kBadCharacters ? kKeyFileCharacters
+                       : problem.kind == MacroPlayer::Problem::kSyntaxError ? kKeyFileSyntax
+                                                                             : kKeyFileBadKey;
+        list += '\n' + FormatText(id, problem.line, text.c_str());
+    }
+    if (problems.size() > kListedProblems)
+        list += '\n' + FormatText(kKeyFileMore, static_cast<int>(problems.size() - kListedProblems));
+    return list;
 }
 
 bool StartsWithNoCase(const char* text, const std::string& prefix)
@@ -285,16 +326,23 @@ bool KeybdMgr::ReadKeyFile()
     MacroPlayer player;
     if (!player.Open(m_path.c_str()))
         return false;
+    // Whatever the file holds that cannot be read is said in one message at the end.
+    std::vector<MacroPlayer::Problem> problems;
+    player.GatherProblems(&problems);
     keyfileparse(player, *this);
+    if (!problems.empty())
+        ErrorBox(kButtonsOk, kKeyFileIgnored, nullptr, platform::ShownPath(m_path).c_str(), ProblemList(problems).c_str());
     return true;
 }
 
-void KeybdMgr::ReadEntry(int kind, const std::string& keyText, const std::string& item, int line)
+void KeybdMgr::ReadEntry(int kind, const std::string& keyText, const std::string& item, MacroPlayer& player)
 {
     int key = 0;
     int state = 0;
     if (!ParseKeyText(keyText.c_str(), &key, &state)) {
-        ErrorBox(kButtonsOk, kBadKeyText, nullptr, platform::ShownPath(m_path).c_str(), line, keyText.c_str());
+        if (!player.AddProblem({MacroPlayer::Problem::kBadKey, player.LineNumber(), keyText}))
+            ErrorBox(kButtonsOk, kBadKeyText, nullptr, platform::ShownPath(m_path).c_str(), player.LineNumber(),
+                     keyText.c_str());
         return;
     }
     BindKeyByName(key, state, kind, item.c_str());
@@ -307,11 +355,6 @@ bool KeybdMgr::SaveBindings()
     // Before a key file was chosen there is nowhere to write; the changes wait for one.
     if (m_path.empty())
         return false;
-    std::FILE* file = platform::OpenFile(m_path.c_str(), "wb");
-    if (!file) {
-        ErrorBox(kButtonsOk, kFileErrorWrite, nullptr, m_path.c_str());
-        return false;
-    }
     std::string text;
     for (int state = 0; state < kKeyStateCount; ++state) {
         for (int key = 0; key < kKeyCodeCount; ++key) {
@@ -331,9 +374,11 @@ bool KeybdMgr::SaveBindings()
             text += line;
         }
     }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    if (std::fclose(file) != 0 || !written) {
-        ErrorBox(kButtonsOk, kFileErrorWrite, nullptr, m_path.c_str());
+    // The new file takes the old one's place only when whole.
+    platform::ReplacementFile file;
+    if (!file.Create(m_path.c_str()) || std::fwrite(text.data(), 1, text.size(), file.Stream()) != text.size() ||
+        !file.Commit()) {
+        ErrorBox(kButtonsOk, kFileErrorWrite, nullptr, platform::ShownPath(m_path).c_str(), file.Reason().c_str());
         return false;
     }
     if (IniFile* ini = GetIniFile(); ini && ini->IsOpen())

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+class MacroPlayer;
 struct KeyEvent;
 
 // Key bindings: a key (Windows virtual-key code 0 to 254) with a modifier state
@@ -104,7 +105,7 @@ public:
     bool HandleKey(const KeyEvent& event);
 
     // The key-file parser's side.
-    void ReadEntry(int kind, const std::string& keyText, const std::string& item, int line);
+    void ReadEntry(int kind, const std::string& keyText, const std::string& item, MacroPlayer& player);
 
 private:
     struct Cell {

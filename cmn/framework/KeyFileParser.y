@@ -55,9 +55,9 @@ file:
 
 entry:
     kind STRING STRING
-        { manager.ReadEntry($1, *$2, *$3, player.LineNumber()); delete $2; delete $3; }
+        { manager.ReadEntry($1, *$2, *$3, player); delete $2; delete $3; }
   | kind STRING ',' STRING
-        { manager.ReadEntry($1, *$2, *$4, player.LineNumber()); delete $2; delete $4; }
+        { manager.ReadEntry($1, *$2, *$4, player); delete $2; delete $4; }
   ;
 
 kind:

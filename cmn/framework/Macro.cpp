@@ -1,5 +1,6 @@
 #include "cmn/framework/Macro.h"
 
+#include "cmn/core/Files.h"
 #include "cmn/core/IniFile.h"
 #include "cmn/core/MessageBox.h"
 #include "cmn/framework/FrameworkHooks.h"
@@ -7,12 +8,14 @@
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"
 #include "platform/FileSystem.h"
+#include "platform/ReplacementFile.h"
 #include "platform/StringTable.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -29,6 +32,9 @@ constexpr std::array<std::string_view, 13> kKeywords = {
 
 struct Recorder {
     int state = kMacroIdle;
+    // The macro file is written beside its name and takes its place when the recording stops.
+    platform::ReplacementFile replacement;
+    std::string name;
     std::FILE* file = nullptr;
     bool commandOpen = false;
 };
@@ -127,9 +133,10 @@ bool StartRecording(const char* name)
     if (name[0] != '_' && platform::FileSize(name) >= 0 &&
         ErrorBox(kButtonsOkCancel, kOverwriteMacro, nullptr, platform::ShownPath(name).c_str()) != kAnswerOkYes)
         return false;
-    g_recorder.file = platform::OpenFile(name, "wb");
-    if (!g_recorder.file)
+    if (!g_recorder.replacement.Create(name))
         return false;
+    g_recorder.file = g_recorder.replacement.Stream();
+    g_recorder.name = name;
     g_recorder.commandOpen = false;
     WriteText("Macro  " + MacroNameOf(name) + "\r\n");
     SetState(kMacroRecording);
@@ -141,8 +148,10 @@ void StopRecording()
     if (!GEN_CHECK((g_recorder.state == kMacroRecording || g_recorder.state == kMacroPaused) && g_recorder.file))
         return;
     WriteText("End\r\n");
-    std::fclose(g_recorder.file);
     g_recorder.file = nullptr;
+    if (!g_recorder.replacement.Commit())
+        ErrorBox(kButtonsOk, kFileErrorWrite, nullptr, g_recorder.name.c_str(),
+                 g_recorder.replacement.Reason().c_str());
     g_recorder.commandOpen = false;
     SetState(kMacroIdle);
 }

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -153,9 +154,24 @@ void MacroPlayer::NextLine()
         ++m_files.back().line;
 }
 
+bool MacroPlayer::AddProblem(Problem problem)
+{
+    if (!m_problems)
+        return false;
+    m_problems->push_back(std::move(problem));
+    return true;
+}
+
 void MacroPlayer::CharacterError(char c)
 {
-    ErrorBox(kButtonsOk, kBadCharacter, nullptr, c);
+    if (!m_problems) {
+        ErrorBox(kButtonsOk, kBadCharacter, nullptr, c);
+        return;
+    }
+    const int line = LineNumber();
+    if (m_problems->empty() || m_problems->back().kind != Problem::kBadCharacters || m_problems->back().line != line)
+        m_problems->push_back({Problem::kBadCharacters, line, std::string()});
+    m_problems->back().text += c;
 }
 
 void MacroPlayer::TokenTooLong()
@@ -190,7 +206,10 @@ void MacroPlayer::ParserError(const char* message)
     else if (m_tokenTooLong)
         text = "Token too long";
     m_tokenTooLong = false;
-    ErrorBox(kButtonsOk, kParserError, nullptr, platform::ShownPath(FileName()).c_str(), text, LineNumber());
+    if (m_problems)
+        m_problems->push_back({Problem::kSyntaxError, LineNumber(), text});
+    else
+        ErrorBox(kButtonsOk, kParserError, nullptr, platform::ShownPath(FileName()).c_str(), text, LineNumber());
 }
 
 void MacroPlayer::BeginMacro(std::string* name)

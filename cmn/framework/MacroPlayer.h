@@ -33,6 +33,18 @@ public:
     // it: the macro parser's token kind (0 at the end) and its text or null.
     int NextToken(std::string** value);
 
+    // A problem of a file read as data (the key-binding file), kept in place of a box.
+    struct Problem {
+        enum Kind { kBadCharacters, kSyntaxError, kBadKey } kind;
+        int line;
+        std::string text;  // the characters, the parser's words or the key text
+    };
+    // Gathers the problems into `problems` in place of a message box each; null shows
+    // the boxes again. Characters of one line that start no token make one problem.
+    void GatherProblems(std::vector<Problem>* problems) { m_problems = problems; }
+    // Keeps a problem of the reader's own; false when problems are not gathered.
+    bool AddProblem(Problem problem);
+
     // Scanner side.
     static std::string Unquote(const char* text, std::size_t length);
     void NextLine();
@@ -68,6 +80,7 @@ private:
     void* m_scanner = nullptr;
     std::vector<InputFile> m_files;
     bool m_tokenTooLong = false;
+    std::vector<Problem>* m_problems = nullptr;
     std::unique_ptr<std::string> m_command;
     MacroPlayer* m_outer = nullptr;
 };

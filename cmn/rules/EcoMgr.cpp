@@ -15,8 +15,10 @@
 #include "gen/GenStr.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
+#include "platform/ReplacementFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <ctime>
 #include <new>
@@ -521,9 +523,14 @@ bool EcoMgr::WriteEcoFile(const char* path, const char* note)
             return false;
     }
 
-    std::FILE* file = platform::OpenFile(path, "at");
-    if (!file)
+    // The block is appended to a copy of the file that then takes its place, so that
+    // a failed write leaves the file as it was, with its records whole.
+    platform::ReplacementFile replacement;
+    if (!replacement.Create(path) || !replacement.CopyTarget()) {
+        errno = replacement.Error();
         return false;
+    }
+    std::FILE* file = replacement.Stream();
 
     std::string block = "; " + VersionText() + ' ' + LoadText(kHeaderTitleId, kHeaderTextSize).str() + ' ' +
                         LoadText(kVersionId, kHeaderTextSize).str() + " [" + designPath + "]--" + TimeStamp() + '\n';
@@ -543,8 +550,13 @@ bool EcoMgr::WriteEcoFile(const char* path, const char* note)
             break;
         written = event->WriteEcoRecord(file);
     }
-    const bool closed = std::fclose(file) == 0;
-    return written && closed;
+    // A record that refuses its event ends the block; the records before it are kept.
+    // A failed write keeps nothing of the block.
+    if (replacement.Error() != 0 || !replacement.Commit()) {
+        errno = replacement.Error();
+        return false;
+    }
+    return written;
 }
 
 bool EcoMgr::MakeDefaultEcoPath(const char* designPath)
@@ -595,8 +607,10 @@ bool EcoMgr::SaveEcoFile(const char* designPath)
     if (!dialogs || !dialogs->RunSaveDialog(*this, path, sizeof path, note, sizeof note))
         return false;
     m_ecoPath = path;
+    errno = 0;
     if (!WriteEcoFile(path, note)) {
-        ErrorBox(kButtonsOk, kWriteFailedError, nullptr, path);
+        const int error = errno != 0 ? errno : EINVAL;
+        ErrorBox(kButtonsOk, kWriteFailedError, nullptr, path, platform::ErrorText(error).c_str());
         return false;
     }
     if (DesignContext* design = DesignContext::GetActive())

@@ -233,7 +233,8 @@ TEST(AnalysisDialogModelTest, AHostThatGoesAwayEndsTheRunOnce)
             << ui.messages[0];
         EXPECT_LT(client.calls, client.goneAfterCalls + 5);
         EXPECT_EQ(ReadBytes(dir.File("CPU.TXT")), "earlier report");
-        EXPECT_FALSE(std::filesystem::exists(dir.File("CPU.TXT.partial")));
+        for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+            EXPECT_EQ(entry.path().filename().string().rfind(".CPU.TXT.", 0), std::string::npos) << entry.path();
         EXPECT_TRUE(ui.viewed.empty());
     }
 }

@@ -1,15 +1,18 @@
 #include "olk/Analyses.h"
 #include "olk/ReportStream.h"
+#include "platform/ReplacementFile.h"
 
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -123,6 +126,16 @@ TEST(ReportGoldenTest, Parallelism)
     EXPECT_EQ(out.bytes, Golden("parallelism.txt"));
 }
 
+// The files of the folder other than the report: where the lines go until the commit.
+std::vector<std::string> Beside(const testsupport::TempDir& dir, const std::string& report)
+{
+    std::vector<std::string> others;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        if (entry.path().filename() != report)
+            others.push_back(entry.path().string());
+    return others;
+}
+
 TEST(ReportGoldenTest, FileStreamEndsEveryLineWithCrLfAndReplacesOnlyWhenCommitted)
 {
     testsupport::TempDir dir;
@@ -133,19 +146,47 @@ TEST(ReportGoldenTest, FileStreamEndsEveryLineWithCrLfAndReplacesOnlyWhenCommitt
     stream.WriteLine("one");
     stream.WriteLine("");
     // Flushed line by line beside the report, which stays as it was until the commit.
-    EXPECT_EQ(ReadBytes(path + ".partial"), "one\r\n\r\n");
+    const std::vector<std::string> beside = Beside(dir, "r.txt");
+    ASSERT_EQ(beside.size(), 1u);
+    EXPECT_EQ(ReadBytes(beside[0]), "one\r\n\r\n");
     EXPECT_EQ(ReadBytes(path), "earlier");
     EXPECT_TRUE(stream.Commit());
     EXPECT_EQ(ReadBytes(path), "one\r\n\r\n");
-    EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
+    EXPECT_TRUE(Beside(dir, "r.txt").empty());
 
     // A run that is dropped leaves the report and no partial file.
     ASSERT_TRUE(stream.Open(path));
     stream.WriteLine("two");
     stream.Discard();
     EXPECT_EQ(ReadBytes(path), "one\r\n\r\n");
-    EXPECT_FALSE(std::filesystem::exists(path + ".partial"));
+    EXPECT_TRUE(Beside(dir, "r.txt").empty());
     EXPECT_FALSE(stream.Open(dir.File("missing/r.txt")));
+
+    // A full disk: the commit fails and the earlier report stays.
+    {
+        const platform::ScopedWriteFault full({"r.txt", 0, 3});
+        ASSERT_TRUE(stream.Open(path));
+        stream.WriteLine("three");
+        EXPECT_FALSE(stream.Commit());
+        EXPECT_EQ(ReadBytes(path), "one\r\n\r\n");
+        EXPECT_TRUE(Beside(dir, "r.txt").empty());
+    }
+    // A read-only folder: the open fails and says why.
+    {
+        const platform::ScopedWriteFault readOnly({"r.txt", EACCES, -1});
+        EXPECT_FALSE(stream.Open(path));
+        EXPECT_EQ(stream.Problem(), "Permission denied");
+    }
+    // A link planted at the report's name, or at any name beside it, is never written through.
+    std::ofstream(dir.File("victim"), std::ios::binary) << "theirs";
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink(dir.File("victim"), path);
+    std::filesystem::create_symlink(dir.File("victim"), path + ".partial");
+    ASSERT_TRUE(stream.Open(path));
+    stream.WriteLine("four");
+    EXPECT_TRUE(stream.Commit());
+    EXPECT_EQ(ReadBytes(dir.File("victim")), "theirs");
+    EXPECT_EQ(ReadBytes(path), "four\r\n");
 }
 
 }  // namespace

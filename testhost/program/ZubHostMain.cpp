@@ -2,6 +2,7 @@
 // class, with scripted answers or a whole design, until it is ended.
 #include "platform/Folders.h"
 #include "platform/LittleEndian.h"
+#include "platform/ReplacementFile.h"
 #include "testhost/HostDesign.h"
 #include "testhost/ZubTestHost.h"
 #include "testhost/program/DesignFixture.h"
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -152,10 +152,11 @@ int main(int argc, char** argv)
     if (count)
         std::printf("zubhost: %llu requests\n", static_cast<unsigned long long>(host.RequestCount()));
     if (!dumpFile.empty()) {
-        std::ofstream out(dumpFile, std::ios::binary);
-        out << host.DumpDesign();
-        if (!out) {
-            std::fprintf(stderr, "zubhost: cannot write \"%s\"\n", dumpFile.c_str());
+        const std::string design = host.DumpDesign();
+        platform::ReplacementFile out;
+        if (!out.CreateForPosixPath(dumpFile) ||
+            std::fwrite(design.data(), 1, design.size(), out.Stream()) != design.size() || !out.Commit()) {
+            std::fprintf(stderr, "zubhost: cannot write \"%s\": %s\n", dumpFile.c_str(), out.Reason().c_str());
             return 1;
         }
     }

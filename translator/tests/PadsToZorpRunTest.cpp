@@ -3,10 +3,12 @@
 #include "translator/PadsToZorp.h"
 #include "translator/tests/ZorpDesignValidator.h"
 
+#include "platform/ReplacementFile.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 namespace {
@@ -62,6 +64,59 @@ TEST(PadsToZorpRun, DesignFileThatCannotBeCreatedFailsTheRun)
     EXPECT_NE(TranslatePadsFile(input), 0);
     EXPECT_NE(testsupport::ReadFileBytes(temp.File("sample.log")).find("Could not create the design file"),
               std::string::npos);
+}
+
+TEST(PadsToZorpRun, AnOutputThatCannotBeWrittenLeavesTheEarlierFileWhole)
+{
+    struct Case {
+        const char* what;
+        const char* output;
+        platform::WriteFault fault;
+        const char* logSays;  // null: the log is the one that fails
+    };
+    const Case cases[] = {
+        {"design file, read-only folder", "sample.pcb", {"sample.pcb", EACCES, -1},
+         "Could not create the design file %s: Permission denied."},
+        {"design file, disk full", "sample.pcb", {"sample.pcb", 0, 5000},
+         "Could not write the design file %s in full: No space left on device."},
+        {"report, read-only folder", "sample.log", {"sample.log", EACCES, -1}, nullptr},
+        {"report, disk full", "sample.log", {"sample.log", 0, 100}, nullptr},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir temp;
+        const std::string input = temp.File("sample.asc");
+        ASSERT_TRUE(testsupport::WriteFileBytes(input, testsupport::ReadFileBytes(kSample)));
+        const std::string earlier = "an earlier good file";
+        ASSERT_TRUE(testsupport::WriteFileBytes(temp.File(c.output), earlier));
+        {
+            const platform::ScopedWriteFault fault(c.fault);
+            EXPECT_EQ(TranslatePadsFile(input), PadsExit::Failed) << c.what;
+        }
+        EXPECT_EQ(testsupport::ReadFileBytes(temp.File(c.output)), earlier) << c.what;
+        if (c.logSays) {
+            char expected[512];
+            std::snprintf(expected, sizeof expected, c.logSays, temp.File("sample.pcb").c_str());
+            EXPECT_NE(testsupport::ReadFileBytes(temp.File("sample.log")).find(expected), std::string::npos) << c.what;
+        }
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.Path()), {}), 3) << c.what;
+    }
+}
+
+TEST(PadsToZorpRun, LinksPlantedAtTheOutputsAreReplacedNotFollowed)
+{
+    testsupport::TempDir temp;
+    const std::string input = temp.File("sample.asc");
+    ASSERT_TRUE(testsupport::WriteFileBytes(input, testsupport::ReadFileBytes(kSample)));
+    for (const char* name : {"victim-a", "victim-b"})
+        ASSERT_TRUE(testsupport::WriteFileBytes(temp.File(name), name));
+    std::filesystem::create_symlink(temp.File("victim-a"), temp.File("sample.pcb"));
+    std::filesystem::create_symlink(temp.File("victim-b"), temp.File("sample.log"));
+    ASSERT_EQ(TranslatePadsFile(input), PadsExit::Written);
+    EXPECT_EQ(testsupport::ReadFileBytes(temp.File("victim-a")), "victim-a");
+    EXPECT_EQ(testsupport::ReadFileBytes(temp.File("victim-b")), "victim-b");
+    for (const char* name : {"sample.pcb", "sample.log"})
+        EXPECT_FALSE(std::filesystem::is_symlink(temp.File(name))) << name;
+    EXPECT_TRUE(testsupport::ValidateZorpDesign(testsupport::ReadFileBytes(temp.File("sample.pcb"))).empty());
 }
 
 TEST(PadsToZorpRun, MissingInputWritesNothing)

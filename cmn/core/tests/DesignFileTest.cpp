@@ -1,5 +1,6 @@
 #include "cmn/core/DesignFile.h"
 #include "cmn/core/FileHeader.h"
+#include "platform/ReplacementFile.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/TempDir.h"
 
@@ -171,13 +172,18 @@ TEST(DesignFile, CloseFlushesOnlyWhatWasWritten)
     EXPECT_EQ(ReadFileBytes(path).substr(0, 6), std::string("QD\x02\x04\x00\x01", 6));
 }
 
-TEST(DesignFile, AFailedLastWriteFailsTheClose)
+TEST(DesignFile, AFailedLastWriteFailsTheCloseAndKeepsTheEarlierFile)
 {
+    TempDir dir;
+    const std::string path = dir.File("full.dsn");
+    ASSERT_TRUE(testsupport::WriteFileBytes(path, "earlier design"));
+    const platform::ScopedWriteFault full({"full.dsn", 0, 100});
     DesignFile file;
     ASSERT_TRUE(file.AllocateBuffers(DesignFile::kBlockSize, DesignFile::kBlockSize, false));
-    ASSERT_TRUE(file.Open("/dev/full", FileObj::kWrite));
+    ASSERT_TRUE(file.Open(path.c_str(), FileObj::kWrite));
     ASSERT_TRUE(file.BeginRecord(7) && file.WriteLong(42) && file.EndRecord());
     EXPECT_FALSE(file.Close());
+    EXPECT_EQ(ReadFileBytes(path), "earlier design");
 }
 
 TEST(DesignFile, ABlockThatDoesNotCompressIntoItselfFailsTheWrite)

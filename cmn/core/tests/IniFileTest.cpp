@@ -1,12 +1,14 @@
 #include "cmn/core/IniFile.h"
 #include "platform/FileSystem.h"
 #include "platform/Profile.h"
+#include "platform/ReplacementFile.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -231,3 +233,92 @@ TEST_F(IniFileTest, ADefaultDirectoryTakesThePlaceOfTheCurrentOne)
     EXPECT_EQ(platform::ToPosixPath(ini.GetPath()), m_temp.File("profile/QEN.INI"));
     EXPECT_FALSE(fs::exists(m_temp.File("cwd/QEN.INI")));
 }
+
+namespace {
+
+TEST_F(IniFileTest, WhatTheFileHoldsThatCannotBeUsedIsSaidOnceWithItsLines)
+{
+    testsupport::WriteFileBytes(m_temp.File("cwd/QEN.INI"), "stray text\r\n"
+                                                           "[QEN]\r\n"
+                                                           "key=1\r\n"
+                                                           "no equals \x01 here\r\n"
+                                                           "CtrlAddsToSelection=abc\r\n"
+                                                           "[broken\r\n");
+    IniFile ini;
+    ASSERT_TRUE(ini.Open("TIRVO", "QEN", false));
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    int value = 7;
+    EXPECT_FALSE(ini.GetInt(7386, &value));
+    EXPECT_EQ(value, 7);
+    EXPECT_FALSE(ini.GetInt(7386, &value));
+    m_boxes.Answer(platform::MessageBoxChoice::Ok);
+    EXPECT_TRUE(ini.ReportIgnored());
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_NE(m_boxes.Boxes()[0].request.caption.find("5460"), std::string::npos);
+    const std::string& text = m_boxes.Boxes()[0].request.text;
+    for (const char* part : {"QEN.INI holds what cannot be read; it is ignored:", "\nline 1: \"stray text\" is no setting.",
+                             "\nline 4: \"no equals ? here\" is no setting.", "\nline 6: \"[broken\" is no setting.",
+                             "\nline 5: the value \"abc\" of CtrlAddsToSelection cannot be read; the default is used."})
+        EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+    // The value is noted once, however often it is read.
+    EXPECT_EQ(text.find("line 5", text.find("line 5") + 1), std::string::npos) << text;
+    EXPECT_FALSE(ini.ReportIgnored());
+    EXPECT_EQ(m_boxes.Boxes().size(), 1u);
+}
+
+TEST_F(IniFileTest, AFileOfRandomBytesGivesOneMessage)
+{
+    std::string bytes;
+    std::uint32_t state = 99;
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 1103515245u + 12345u;
+        bytes += static_cast<char>(state >> 24);
+    }
+    testsupport::WriteFileBytes(m_temp.File("cwd/QEN.INI"), bytes);
+    IniFile ini;
+    ASSERT_TRUE(ini.Open("TIRVO", "QEN", false));
+    m_boxes.Answer(platform::MessageBoxChoice::Ok);
+    EXPECT_TRUE(ini.ReportIgnored());
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_NE(m_boxes.Boxes()[0].request.text.find("\nline 1: "), std::string::npos);
+    EXPECT_NE(m_boxes.Boxes()[0].request.text.find(" more."), std::string::npos);
+}
+
+TEST_F(IniFileTest, AFolderInTheFilesPlaceIsSaidWithTheReason)
+{
+    fs::create_directory(m_temp.File("cwd/QEN.INI"));
+    m_boxes.Answer(platform::MessageBoxChoice::Ok);
+    IniFile ini;
+    EXPECT_FALSE(ini.Open("TIRVO", "QEN", false));
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_NE(m_boxes.Boxes()[0].request.caption.find("5101"), std::string::npos);
+    EXPECT_NE(m_boxes.Boxes()[0].request.text.find("QEN.INI: Is a directory\nNo configuration changes will be saved!"),
+              std::string::npos)
+        << m_boxes.Boxes()[0].request.text;
+    EXPECT_FALSE(ini.ReportIgnored());
+    EXPECT_TRUE(fs::is_directory(m_temp.File("cwd/QEN.INI")));
+}
+
+TEST_F(IniFileTest, ASaveThatFailsLeavesTheFileAndIsSaidOnceWithTheReason)
+{
+    const std::string earlier = "[QEN]\r\nkey=1\r\n";
+    testsupport::WriteFileBytes(m_temp.File("cwd/QEN.INI"), earlier);
+    IniFile ini;
+    ASSERT_TRUE(ini.Open("TIRVO", "QEN", false));
+    EXPECT_FALSE(ini.ReportSaveFailure());
+    {
+        const platform::ScopedWriteFault full({"QEN.INI", 0, 5});
+        EXPECT_EQ(ini.WriteString("key", "2"), 0);
+        EXPECT_EQ(ini.WriteInt(7386, 1), 0);
+    }
+    EXPECT_EQ(testsupport::ReadFileBytes(m_temp.File("cwd/QEN.INI")), earlier);
+    m_boxes.Answer(platform::MessageBoxChoice::Ok);
+    EXPECT_TRUE(ini.ReportSaveFailure());
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    EXPECT_NE(m_boxes.Boxes()[0].request.caption.find("5464"), std::string::npos);
+    EXPECT_NE(m_boxes.Boxes()[0].request.text.find("QEN.INI: No space left on device."), std::string::npos)
+        << m_boxes.Boxes()[0].request.text;
+    EXPECT_FALSE(ini.ReportSaveFailure());
+}
+
+}  // namespace

@@ -1,13 +1,17 @@
+#include "cmn/core/Files.h"
 #include "cmn/core/IniFile.h"
 #include "cmn/core/RptWritr.h"
+#include "platform/ReplacementFile.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <ctime>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -184,15 +188,43 @@ TEST_F(RptWritrTest, PrintfIsBoundedByItsBuffer)
     EXPECT_EQ(ReadFileBytes(path), std::string(RptWritr::kPrintfSize - 1, 'z'));
 }
 
-TEST_F(RptWritrTest, AFailedWriteAbortsTheReport)
+TEST_F(RptWritrTest, AFailedWriteAbortsTheReportAndKeepsTheEarlierFile)
 {
     PlainOutput();
+    const std::string path = m_dir.File("full.txt");
+    for (const int mode : {0, 1}) {
+        ASSERT_TRUE(testsupport::WriteFileBytes(path, "earlier report"));
+        const platform::ScopedWriteFault full({"full.txt", 0, 4096});
+        RptWritr report;
+        report.wrap = false;
+        ASSERT_TRUE(report.Open(path.c_str(), mode, nullptr, true, false, nullptr));
+        EXPECT_FALSE(report.Write(std::string(100000, 'x').c_str()));
+        EXPECT_FALSE(report.Write("more"));
+        EXPECT_TRUE(report.Close(true));
+        EXPECT_EQ(GetLastFileError(), kFileErrorWrite);
+        EXPECT_EQ(ReadFileBytes(path), "earlier report") << mode;
+    }
+    // The folder refuses the file: the open fails and the earlier file stays.
+    const platform::ScopedWriteFault readOnly({"full.txt", EACCES, -1});
     RptWritr report;
-    report.wrap = false;
-    ASSERT_TRUE(report.Open("/dev/full", 0, nullptr, true, false, nullptr));
-    EXPECT_FALSE(report.Write(std::string(100000, 'x').c_str()));
-    EXPECT_FALSE(report.Write("more"));
-    EXPECT_TRUE(report.Close(true));
+    EXPECT_FALSE(report.Open(path.c_str(), 0, nullptr, true, false, nullptr));
+    EXPECT_EQ(GetLastFileError(), kFileErrorAccessWritable);
+    EXPECT_EQ(ReadFileBytes(path), "earlier report");
+}
+
+TEST_F(RptWritrTest, ALinkPlantedAtTheReportIsReplacedNotFollowed)
+{
+    PlainOutput();
+    const std::string other = m_dir.File("theirs.txt");
+    ASSERT_TRUE(testsupport::WriteFileBytes(other, "theirs"));
+    const std::string path = m_dir.File("report.txt");
+    ASSERT_EQ(::symlink(other.c_str(), path.c_str()), 0);
+    RptWritr report;
+    ASSERT_TRUE(report.Open(path.c_str(), 0, nullptr, true, false, nullptr));
+    ASSERT_TRUE(report.Write("x\n"));
+    ASSERT_TRUE(report.Close(false));
+    EXPECT_EQ(ReadFileBytes(other), "theirs");
+    EXPECT_EQ(ReadFileBytes(path), "x" + kBreak);
 }
 
 class RecordingPrinter : public ReportPrinter {

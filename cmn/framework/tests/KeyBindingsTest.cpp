@@ -4,6 +4,7 @@
 #include "cmn/framework/KeyEvent.h"
 #include "cmn/framework/tests/EventRecordFixture.h"
 #include "cmn/framework/tests/MacroFixture.h"
+#include "platform/ReplacementFile.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeKeyState.h"
 #include "testsupport/ScriptedMessageBox.h"
@@ -11,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -172,24 +175,43 @@ TEST_F(KeyBindingsTest, KeyFileEntriesBindWithOrWithoutCommaAndSemicolonInAnyCas
     EXPECT_TRUE(manager->IsChanged());
 }
 
+TEST_F(KeyBindingsTest, AKeyFileOfRandomBytesIsSaidOnceWithItsLines)
+{
+    std::string bytes;
+    std::uint32_t state = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 1103515245u + 12345u;
+        bytes += static_cast<char>(state >> 24);
+    }
+    ScriptedMessageBox boxes;
+    boxes.Answer(MessageBoxChoice::Ok);
+    auto manager = ManagerOnFile("random.key", bytes);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    const std::string& text = boxes.Boxes()[0].request.text;
+    EXPECT_NE(text.find("random.key"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nline 1: "), std::string::npos) << text;
+    EXPECT_NE(text.find(" more."), std::string::npos) << text;
+}
+
 TEST_F(KeyBindingsTest, BadEntriesAreReportedWithTheirLineAndSkipped)
 {
     ScriptedMessageBox boxes;
-    boxes.Answer(MessageBoxChoice::Ok).Answer(MessageBoxChoice::Ok).Answer(MessageBoxChoice::Ok);
+    boxes.Answer(MessageBoxChoice::Ok);
     auto manager = ManagerOnFile("bad.key",
                                  "menu \"A\" \"Net\";\n"
                                  "menu \"Shift+Ctrl+A\" \"Net\";\n"
                                  "menu \"B\" menu \"C\" \"Net\";\n"
                                  "menu \"D\" \"Net\";\n"
-                                 "menu \"E\" \"Net\" @\n");
-    ASSERT_EQ(boxes.Boxes().size(), 3u);
-    EXPECT_EQ(boxes.Boxes()[0].request.caption, "Error 5138");
-    EXPECT_NE(boxes.Boxes()[0].request.text.find("bad.key, line 2: \"Shift+Ctrl+A\""), std::string::npos)
-        << boxes.Boxes()[0].request.text;
-    EXPECT_EQ(boxes.Boxes()[1].request.caption, "Error 5015");
-    EXPECT_NE(boxes.Boxes()[1].request.text.find("Syntax error in line 3"), std::string::npos)
-        << boxes.Boxes()[1].request.text;
-    EXPECT_EQ(boxes.Boxes()[2].request.caption, "Error 5016");
+                                 "menu \"E\" \"Net\" @\x84\n");
+    // One message names the file and each line with what was ignored there.
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].request.caption, "Error 5470");
+    const std::string& text = boxes.Boxes()[0].request.text;
+    for (const char* part : {"bad.key", "\nline 2: \"Shift+Ctrl+A\" is not a key; the entry is ignored.",
+                             "\nline 3: Syntax error; everything up to the next \";\" is ignored.",
+                             "\nline 5: the characters \"@\x84\" start no entry."})
+        EXPECT_NE(text.find(part), std::string::npos) << part << " in " << text;
+    EXPECT_EQ(text.find("macro"), std::string::npos) << text;
     EXPECT_EQ(manager->GetBindingKind('A', 0), kKeyMenuCommand);
     // The syntax error skips to the next semicolon: B and C are lost, D is read.
     EXPECT_EQ(manager->GetBindingKind('B', 0), kKeyUnbound);
@@ -211,6 +233,40 @@ TEST_F(KeyBindingsTest, SyntaxErrorInAFileWithoutSemicolonsSkipsTheRest)
     EXPECT_EQ(manager->GetBindingKind('A', 0), kKeyMenuCommand);
     EXPECT_EQ(manager->GetBindingKind('C', 0), kKeyUnbound);
     EXPECT_EQ(manager->GetBindingKind('D', 0), kKeyUnbound);
+}
+
+TEST_F(KeyBindingsTest, ASaveThatFailsKeepsTheFileAndTheChangesAndSaysWhy)
+{
+    auto manager = ManagerOnFile("kept.key", "menu \"A\" \"Net\";\n");
+    ASSERT_TRUE(manager->SaveBindings());
+    const std::string earlier = testsupport::ReadFileBytes(folder.File("kept.key"));
+    manager->SetBinding('B', 0, kKeyMenuCommand, 1);
+    struct Case {
+        const char* what;
+        platform::WriteFault fault;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"read-only folder", {"kept.key", EACCES, -1}, "Permission denied"},
+        {"disk full", {"kept.key", 0, 10}, "No space left on device"},
+    };
+    for (const Case& c : cases) {
+        ScriptedMessageBox boxes;
+        boxes.Answer(MessageBoxChoice::Ok);
+        const platform::ScopedWriteFault fault(c.fault);
+        EXPECT_FALSE(manager->SaveBindings()) << c.what;
+        ASSERT_EQ(boxes.Boxes().size(), 1u) << c.what;
+        EXPECT_NE(boxes.Boxes()[0].request.text.find(c.reason), std::string::npos) << boxes.Boxes()[0].request.text;
+        EXPECT_EQ(testsupport::ReadFileBytes(folder.File("kept.key")), earlier) << c.what;
+        EXPECT_TRUE(manager->IsChanged()) << c.what;
+    }
+    // A link planted at the file's name is replaced, never written through.
+    testsupport::WriteFileBytes(folder.File("theirs"), "theirs");
+    std::filesystem::remove(folder.File("kept.key"));
+    std::filesystem::create_symlink(folder.File("theirs"), folder.File("kept.key"));
+    ASSERT_TRUE(manager->SaveBindings());
+    EXPECT_EQ(testsupport::ReadFileBytes(folder.File("theirs")), "theirs");
+    EXPECT_NE(testsupport::ReadFileBytes(folder.File("kept.key")).find("\"B\""), std::string::npos);
 }
 
 TEST_F(KeyBindingsTest, SavedFileHasItsColumnsOrderAndEscapes)

@@ -11,6 +11,7 @@
 #include "cmn/rules/tests/DesignMembers.h"
 #include "cmn/rules/tests/EcoTestDesign.h"
 #include "platform/FileSystem.h"
+#include "platform/ReplacementFile.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
@@ -21,6 +22,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <functional>
 #include <map>
 #include <string>
@@ -532,14 +534,12 @@ TEST_F(EcoImportTest, ValueOnTwoLinesIsAppliedWithALineBreak)
 TEST_F(EcoImportTest, SourceStaysWhenItCannotBeReplaced)
 {
     EXPECT_FALSE(eco.ImportEcoFile(dir.File("missing.eco").c_str()));
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "the superuser writes into any folder";
     const std::string bytes = "ADD_NET_CLASS \"PWR\"\r\n";
     const std::string path = Write(bytes);
-    ASSERT_EQ(::chmod(dir.Path().c_str(), 0500), 0);
+    // The folder refuses the new file, as a read-only one does for anybody but the superuser.
+    const platform::ScopedWriteFault readOnlyFolder({"", EACCES, -1});
     bool result = true;
     EXPECT_EQ(Import(path, &result), Strings{});
-    ::chmod(dir.Path().c_str(), 0700);
     EXPECT_FALSE(result);
     EXPECT_EQ(testsupport::ReadFileBytes(path), bytes);
     EXPECT_EQ(design.classMgr.GetCount(), 0);

@@ -9,6 +9,7 @@
 #include "cmn/rules/EcoEvent.h"
 #include "cmn/rules/tests/EcoTestDesign.h"
 #include "platform/Folders.h"
+#include "platform/ReplacementFile.h"
 #include "platform/StringTable.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/MemoryStore.h"
@@ -17,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -418,6 +422,56 @@ TEST_F(EcoFileTest, AFailedEventEndsTheBlock)
     EXPECT_FALSE(eco.WriteEcoFile(Path("missing/board.eco").c_str(), ""));
     // Nothing to show when nothing could be written.
     EXPECT_FALSE(eco.WriteToFileAndOpen(Path("missing/view.eco").c_str()));
+}
+
+TEST_F(EcoFileTest, AFailedWriteKeepsTheFileWholeAndARetryAppendsTheWholeBlock)
+{
+    const std::string path = Path("board.eco");
+    const std::string earlier = "; an earlier block\r\nADD_NET \"N0\"\r\n";
+    ASSERT_TRUE(testsupport::WriteFileBytes(path, earlier));
+    SwitchOn(true, true);
+    ASSERT_TRUE(eco.RecordNetAdd("N1", false));
+    ASSERT_TRUE(eco.RecordNetAdd("N2", false));
+    struct Case {
+        const char* what;
+        platform::WriteFault fault;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"read-only folder", {"board.eco", EACCES, -1}, "Permission denied"},
+        {"disk full in the copy", {"board.eco", 0, 10}, "No space left on device"},
+        {"disk full in the block", {"board.eco", 0, static_cast<std::int64_t>(earlier.size()) + 30},
+         "No space left on device"},
+    };
+    ecotest::ScriptedDialogs dialogs;
+    dialogs.savePath = path;
+    for (const Case& c : cases) {
+        testsupport::ScriptedMessageBox boxes;
+        boxes.Answer(MessageBoxChoice::Ok);
+        {
+            const platform::ScopedWriteFault fault(c.fault);
+            EXPECT_FALSE(eco.SaveEcoFile("C:\\designs\\board.pcb")) << c.what;
+        }
+        EXPECT_EQ(testsupport::ReadFileBytes(path), earlier) << c.what;
+        ASSERT_EQ(boxes.Boxes().size(), 1U) << c.what;
+        EXPECT_NE(boxes.Boxes()[0].request.text.find(c.reason), std::string::npos) << boxes.Boxes()[0].request.text;
+        EXPECT_EQ(eco.GetEventCount(), 2) << c.what;
+    }
+    EXPECT_TRUE(eco.SaveEcoFile("C:\\designs\\board.pcb"));
+    const std::string written = testsupport::ReadFileBytes(path);
+    EXPECT_EQ(written.rfind(earlier, 0), 0U);
+    EXPECT_NE(written.find("ADD_NET \"N1\"\r\nADD_NET \"N2\"\r\n"), std::string::npos);
+    EXPECT_EQ(written.find("N1", written.find("N1") + 1), std::string::npos);
+
+    // A link planted at the file's name is replaced; the file it names keeps its bytes.
+    const std::string other = Path("other.eco");
+    ASSERT_TRUE(testsupport::WriteFileBytes(other, "theirs"));
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    std::filesystem::create_symlink(other, path);
+    EXPECT_TRUE(eco.SaveEcoFile("C:\\designs\\board.pcb"));
+    EXPECT_EQ(testsupport::ReadFileBytes(other), "theirs");
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    EXPECT_NE(testsupport::ReadFileBytes(path).find("ADD_NET \"N2\""), std::string::npos);
 }
 
 // The program's scratch ECO file lives in the user's own runtime folder and goes with

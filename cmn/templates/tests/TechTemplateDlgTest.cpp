@@ -450,9 +450,8 @@ TEST_F(TechTemplateDlgTest, FailuresNamingFilesAreShownAsTheyAre)
 TEST_F(TechTemplateDlgTest, AReadOnlyFileLocksTheBoxAndSaysSo)
 {
     MakeTemplate({kNetRulesSection});
+    // The read-only attribute is the owner's write permission, which the superuser sees too.
     ASSERT_EQ(chmod(chosenPath.c_str(), 0444), 0);
-    if (access(chosenPath.c_str(), W_OK) == 0)
-        GTEST_SKIP() << "the file stays writable for this user";
     framework::ScriptedModalDriver driver;
     driver.Then(Editor([&](DialogInput&, TechTemplateDlg& editor) {
         EXPECT_EQ(editor.IsButtonChecked(TechTemplateDlg::kReadOnly), 1);

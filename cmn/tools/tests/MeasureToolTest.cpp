@@ -130,12 +130,15 @@ TEST_F(MeasureToolTest, TheRightButtonDiscardsTheMeasurementAndLeavesAFreshLine)
 {
     Press(100, 100);
     MoveTo(300, 100);
-    const DrawObj* before = measure->GetPlacedObject();
+    // The measured line is marked by a width no fresh line has: the allocator may give
+    // the fresh line the old one's address.
+    constexpr int kMarkedWidth = 77;
+    MeasuringLine()->SetWidth(kMarkedWidth);
     EXPECT_TRUE(measure->OnRButtonUp(GenPoint(300, 100), true));
     EXPECT_EQ(measure->GetState(), MeasureTool::kIdle);
     EXPECT_EQ(Status(), "");
     ASSERT_NE(MeasuringLine(), nullptr);
-    EXPECT_NE(measure->GetPlacedObject(), before);
+    EXPECT_NE(MeasuringLine()->GetWidth(), kMarkedWidth);
     GenPoint a;
     GenPoint b;
     MeasuringLine()->GetEndpoints(&a, &b);
