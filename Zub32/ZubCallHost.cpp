@@ -2,12 +2,12 @@
 
 #include "Zub32/Zub32.h"
 #include "Zub32/ZubConnection.h"
-#include "Zub32/protocol/CmnZubUtils.h"
-#include "Zub32/protocol/ExchangeRecords.h"
-#include "Zub32/protocol/ItemRecord.h"
-#include "Zub32/protocol/RecordConverters.h"
-#include "Zub32/protocol/ZubParameterId.h"
-#include "Zub32/protocol/ZubStatus.h"
+#include "protocol/CmnZubUtils.h"
+#include "protocol/ExchangeRecords.h"
+#include "protocol/ItemRecord.h"
+#include "protocol/RecordConverters.h"
+#include "protocol/ZubParameterId.h"
+#include "protocol/ZubStatus.h"
 #include "platform/LittleEndian.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Zub32/ZubContext.h"
-#include "Zub32/protocol/ParameterBlock.h"
+#include "protocol/ParameterBlock.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Zub32/protocol/ZubStatus.h"
+#include "protocol/ZubStatus.h"
 
 #include <cstdint>
 #include <new>

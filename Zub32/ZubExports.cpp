@@ -2,11 +2,11 @@
 #include "Zub32/ZubCallHost.h"
 #include "Zub32/ZubConnection.h"
 #include "Zub32/ZubExport.h"
-#include "Zub32/protocol/ComponentRecords.h"
-#include "Zub32/protocol/ItemRecord.h"
-#include "Zub32/protocol/ZubChannel.h"
-#include "Zub32/protocol/ZubParameterId.h"
-#include "Zub32/protocol/ZubStatus.h"
+#include "protocol/ComponentRecords.h"
+#include "protocol/ItemRecord.h"
+#include "protocol/ZubChannel.h"
+#include "protocol/ZubParameterId.h"
+#include "protocol/ZubStatus.h"
 #include "platform/LittleEndian.h"
 
 #include <cctype>

@@ -75,3 +75,34 @@ function(suite_test_pch)
   endif()
   target_precompile_headers(suite_test_pch PRIVATE <gtest/gtest.h>)
 endfunction()
+
+# suite_benchmark(<name> SOURCES <files>... [DEPS <targets>...] [DEFINES <definitions>...]
+#                 [HOST] [ALWAYS] [RUN <arguments>...] [TIMEOUT <seconds>])
+# A benchmark of the calling folder, its sources in the folder's tests/benchmark/: a program
+# that prints how long a piece of work takes beside a floor or a peer, not a test. With RUN,
+# ctest runs it with those (small) arguments to see that it works. HOST: it starts zubhost in
+# another process and may load the resource library. ALWAYS: built without the tests too.
+function(suite_benchmark name)
+  cmake_parse_arguments(ARG "HOST;ALWAYS" "TIMEOUT" "SOURCES;DEPS;DEFINES;RUN" ${ARGN})
+  if(NOT SUITE_TESTS AND NOT ARG_ALWAYS)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  target_compile_definitions(${name} PRIVATE SUITE_SOURCE_DIR="${CMAKE_SOURCE_DIR}" ${ARG_DEFINES})
+  if(ARG_HOST)
+    target_compile_definitions(${name} PRIVATE ZUBHOST_PROGRAM_PATH="$<TARGET_FILE:zubhost>"
+      SUITE_RESOURCE_LIBRARY_DIR="${CMAKE_BINARY_DIR}/cmn/framework")
+    add_dependencies(${name} zubhost resource_library)
+  endif()
+  if(NOT ARG_RUN OR NOT SUITE_TESTS)
+    return()
+  endif()
+  file(RELATIVE_PATH label ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  add_test(NAME ${name} COMMAND ${name} ${ARG_RUN})
+  set_tests_properties(${name} PROPERTIES LABELS ${label}
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/testsupport/lsan.supp;QT_QPA_PLATFORM=offscreen")
+  if(ARG_TIMEOUT)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  endif()
+endfunction()

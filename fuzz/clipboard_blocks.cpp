@@ -1,6 +1,6 @@
 // Puts the input on the clipboard in the program's design-data format, as another
 // program could, and reads it back record by record as pasting does.
-#include "cmn/model/document/Clipboard.h"
+#include "cmn/document/Clipboard.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/GlobalMemory.h"
 #include "platform/QtWindow.h"

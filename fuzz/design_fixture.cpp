@@ -1,6 +1,6 @@
 // Reads the input as a test host's design fixture (JSON); a fixture that loads must
 // serve: its walks, its items and its dump run to their ends.
-#include "Zub32/protocol/ZubParameterId.h"
+#include "protocol/ZubParameterId.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/LittleEndian.h"
 #include "testhost/HostDesignServer.h"

@@ -1,8 +1,8 @@
 // Reads the input as the shared view of the exchange channel: once as a request the
 // server copies out, once as a reply the client decodes. A request that reads must
 // write back to the same bytes.
-#include "Zub32/protocol/ParameterBlock.h"
-#include "Zub32/protocol/ZubRequestView.h"
+#include "protocol/ParameterBlock.h"
+#include "protocol/ZubRequestView.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <cstdlib>

@@ -1,9 +1,9 @@
 // Decodes the input as a wire item and as a reply block holding an item parameter, as
 // the exchange library reads items a host sends. An item that decodes must encode again
 // and decode to the same record.
-#include "Zub32/protocol/CmnZubUtils.h"
-#include "Zub32/protocol/ItemRecord.h"
-#include "Zub32/protocol/ParameterBlock.h"
+#include "protocol/CmnZubUtils.h"
+#include "protocol/ItemRecord.h"
+#include "protocol/ParameterBlock.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <climits>

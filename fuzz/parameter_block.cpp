@@ -1,6 +1,6 @@
 // Rebuilds a parameter block from the input as a request arrives. A block that reads
 // must serialize again to bytes that read back to the same block.
-#include "Zub32/protocol/ParameterBlock.h"
+#include "protocol/ParameterBlock.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <climits>

@@ -13,9 +13,9 @@
 #include "QEN/hostlink/LoadDriver.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
 
-#include "Zub32/protocol/ParameterBlock.h"
-#include "Zub32/protocol/ZubParameterId.h"
-#include "Zub32/protocol/ZubStatus.h"
+#include "protocol/ParameterBlock.h"
+#include "protocol/ZubParameterId.h"
+#include "protocol/ZubStatus.h"
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/IniFile.h"
 #include "cmn/model/objects/AttrReg.h"

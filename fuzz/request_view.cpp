@@ -1,8 +1,8 @@
 // Serves the input as one request in an attached client's shared view: the request
 // name, its parameter block and whatever lies around them.
-#include "Zub32/protocol/ZubChannel.h"
+#include "protocol/ZubChannel.h"
 #include "cmn/core/MmfMgr.h"
-#include "Zub32/protocol/ParameterBlock.h"
+#include "protocol/ParameterBlock.h"
 #include "cmn/core/ZubFunctionRegistry.h"
 #include "cmn/core/ZubTopicObj.h"
 #include "fuzz/FuzzSupport.h"

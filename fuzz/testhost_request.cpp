@@ -3,8 +3,8 @@
 // little-endian length and that many bytes of view (name length, name, block size,
 // block); the view keeps what earlier requests left past them. Every input starts
 // from the fixture as it was loaded, with no walk begun.
-#include "Zub32/protocol/ParameterBlock.h"
-#include "Zub32/protocol/ZubChannel.h"
+#include "protocol/ParameterBlock.h"
+#include "protocol/ZubChannel.h"
 #include "cmn/core/MmfMgr.h"
 #include "cmn/core/ZubFunctionRegistry.h"
 #include "cmn/core/ZubTopicObj.h"

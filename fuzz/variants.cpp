@@ -2,7 +2,7 @@
 // 4096-byte blocks, the reader loads the list's record and the manager reads the
 // variants with their components and attribute values.
 #include "cmn/model/objects/AttrReg.h"
-#include "cmn/templates/variants/VariantsMgr.h"
+#include "cmn/variants/VariantsMgr.h"
 #include "fuzz/FuzzSupport.h"
 #include "testsupport/MemoryStore.h"
 

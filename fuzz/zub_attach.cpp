@@ -7,8 +7,8 @@
 // stays in the table until it is closed, and closing one leaves the others open.
 #include "Zub32/Zub32.h"
 #include "Zub32/ZubConnection.h"
-#include "Zub32/protocol/ZubChannel.h"
-#include "Zub32/protocol/ZubStatus.h"
+#include "protocol/ZubChannel.h"
+#include "protocol/ZubStatus.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/LittleEndian.h"
 #include "platform/MessageWindow.h"

@@ -4,10 +4,10 @@
 // request (a row of the export table) and the client version, the rest is the view.
 #include "Zub32/ZubCallHost.h"
 #include "Zub32/ZubConnection.h"
-#include "Zub32/protocol/ExchangeRecords.h"
-#include "Zub32/protocol/ItemRecord.h"
-#include "Zub32/protocol/ParameterBlock.h"
-#include "Zub32/protocol/ZubChannel.h"
+#include "protocol/ExchangeRecords.h"
+#include "protocol/ItemRecord.h"
+#include "protocol/ParameterBlock.h"
+#include "protocol/ZubChannel.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <algorithm>

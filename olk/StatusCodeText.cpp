@@ -1,6 +1,6 @@
 #include "olk/StatusCodeText.h"
 
-#include "Zub32/protocol/ZubStatus.h"
+#include "protocol/ZubStatus.h"
 
 #include <algorithm>
 #include <cstring>

@@ -7,7 +7,8 @@ Fails (exit 1) on
     library of a higher layer, or on another library of the same layer;
   - any cycle between the libraries, through includes and link dependencies together;
   - a source file in a folder the table does not name;
-  - a Qt header included outside the layers that may show Qt (QT_LAYERS); tests may.
+  - a Qt header included outside the layers that may show Qt (QT_LAYERS); tests may;
+  - a folder of the table inside a folder of a higher layer: the tree shows the layers.
 
 Test programs (a folder's tests/) are leaves of the graph: nothing links them, so they may
 use any library, for example to check the model's announcements through the real ECO
@@ -50,7 +51,7 @@ LAYERS = [
 FOLDERS = {
     "platform": ("platform", "platform"),
     "gen": ("gen", "gen"),
-    "Zub32/protocol": ("zubprotocol", "zubprotocol"),
+    "protocol": ("zubprotocol", "zubprotocol"),
     "cmn/core": ("core", "core"),
     "cmn/formula": ("formula", "formula"),
     "cmn/model": ("model", "model"),
@@ -61,8 +62,8 @@ FOLDERS = {
     "cmn/tools": ("tools", "tools"),
     "cmn/docs": ("docs", "docs"),
     "cmn/templates": ("templates", "templates"),
-    "cmn/templates/variants": ("variants", "variants"),
-    "cmn/model/document": ("design", "design"),
+    "cmn/variants": ("variants", "variants"),
+    "cmn/document": ("design", "design"),
     "RTL": ("rtl", "support"),
     "RTL/controls": ("rtlcontrols", "controls"),
     "QEN/constraints": ("constraints", "support"),
@@ -70,7 +71,7 @@ FOLDERS = {
     "testhost/program": ("zubhost", "programs"),
     "Zub32": ("zubcore", "exchange"),
     "translator": ("translator", "programs"),
-    "QEN": ("qen", "programs"),
+    "QEN/program": ("qen", "programs"),
     "QEN/hostlink": ("hostlink", "hostlink"),
     "QEN/app": ("qenapp", "qenapp"),
     "olk": ("olk", "programs"),
@@ -222,8 +223,22 @@ def find_cycle(graph):
     return None
 
 
+def nesting_faults(folders):
+    """Folders of the table that lie inside a folder of a higher layer."""
+    faults = []
+    for folder, (_, layer) in sorted(folders.items()):
+        parents = [f for f in folders if folder.startswith(f + "/")]
+        if not parents:
+            continue
+        parent = max(parents, key=len)
+        parent_layer = folders[parent][1]
+        if RANK[parent_layer] > RANK[layer]:
+            faults.append(f"{folder}/ ({layer}) lies inside {parent}/ of a higher layer ({parent_layer})")
+    return faults
+
+
 def check(root):
-    errors = []
+    errors = nesting_faults(FOLDERS)
     known = defaultdict(list)
     graph = defaultdict(set)
 

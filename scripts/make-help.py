@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes QEN's help page: the page's text (QEN/help/QEN.html.in) with the menus, commands,
+"""Writes QEN's help page: the page's text (QEN/program/help/QEN.html.in) with the menus, commands,
 panes and dialogs filled in from QEN's resource files, as the program shows them.
 
     python3 scripts/make-help.py ROOT OUTPUT
@@ -160,7 +160,7 @@ def main(root, output):
     dialog_rows = ['<tr id="%s"><td>%s</td></tr>' % (resource_anchor(i), html.escape(dialogs[i]))
                    for i in sorted(dialogs, key=lambda i: (dialogs[i].lower(), i)) if dialogs[i]]
 
-    page = read_text(os.path.join(root, 'QEN', 'help', 'QEN.html.in'))
+    page = read_text(os.path.join(root, 'QEN', 'program', 'help', 'QEN.html.in'))
     page = page.replace('@MENUS@', '\n'.join(menu_parts))
     page = page.replace('@COMMANDS@', '\n'.join(command_rows))
     page = page.replace('@PANES@', '\n'.join(pane_items))

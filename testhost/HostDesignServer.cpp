@@ -1,9 +1,9 @@
 #include "testhost/HostDesignServer.h"
 
-#include "Zub32/protocol/CmnZubUtils.h"
-#include "Zub32/protocol/ItemRecord.h"
-#include "Zub32/protocol/ZubParameterId.h"
-#include "Zub32/protocol/ZubStatus.h"
+#include "protocol/CmnZubUtils.h"
+#include "protocol/ItemRecord.h"
+#include "protocol/ZubParameterId.h"
+#include "protocol/ZubStatus.h"
 #include "platform/LittleEndian.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Zub32/protocol/ParameterBlock.h"
+#include "protocol/ParameterBlock.h"
 #include "testhost/HostDesign.h"
 
 #include <cstddef>

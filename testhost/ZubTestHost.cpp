@@ -1,7 +1,7 @@
 #include "testhost/ZubTestHost.h"
 
-#include "Zub32/protocol/ZubParameterId.h"
-#include "Zub32/protocol/ZubStatus.h"
+#include "protocol/ZubParameterId.h"
+#include "protocol/ZubStatus.h"
 #include "cmn/core/ZubFunctionRegistry.h"
 #include "platform/LittleEndian.h"
 #include "platform/SharedMapping.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Zub32/protocol/ParameterBlock.h"
-#include "Zub32/protocol/ZubChannel.h"
+#include "protocol/ParameterBlock.h"
+#include "protocol/ZubChannel.h"
 #include "cmn/core/MmfMgr.h"
 #include "platform/MessageWindow.h"
 #include "platform/PollLoop.h"

@@ -1,8 +1,8 @@
 #include "testhost/ZubTestTopic.h"
 
-#include "Zub32/protocol/ParameterBlock.h"
-#include "Zub32/protocol/ZubChannel.h"
-#include "Zub32/protocol/ZubParameterId.h"
+#include "protocol/ParameterBlock.h"
+#include "protocol/ZubChannel.h"
+#include "protocol/ZubParameterId.h"
 #include "testhost/ZubTestHost.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "QEN/app/ClassToClassReportGenerator.h"
 
 #include "QEN/app/QenReportDesign.h"
-#include "cmn/model/document/Design.h"
+#include "cmn/document/Design.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/NetClassMgr.h"
 #include "gen/GenAssert.h"

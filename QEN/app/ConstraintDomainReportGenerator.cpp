@@ -7,7 +7,7 @@
 #include "QEN/hostlink/QenLayerMgr.h"
 #include "QEN/constraints/ConstraintText.h"
 #include "cmn/core/VaskoSList.h"
-#include "cmn/model/document/Design.h"
+#include "cmn/document/Design.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/AttrReg.h"

@@ -5,7 +5,7 @@
 #include "QEN/hostlink/QenLayerMgr.h"
 #include "cmn/framework/APopupMenu.h"
 #include "cmn/framework/SelectLayerNameDlg.h"
-#include "cmn/model/document/Design.h"
+#include "cmn/document/Design.h"
 #include "cmn/model/objects/Attr.h"
 #include "gen/GenAssert.h"
 

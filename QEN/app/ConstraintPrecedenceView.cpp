@@ -9,7 +9,7 @@
 #include "cmn/framework/ADockingPane.h"
 #include "cmn/framework/PaneSplitWindow.h"
 #include "cmn/framework/PostedMessageQueue.h"
-#include "cmn/model/document/Design.h"
+#include "cmn/document/Design.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/AttrReg.h"

@@ -3,7 +3,7 @@
 #include "QEN/app/QenReportDesign.h"
 #include "QEN/hostlink/Partition.h"
 #include "cmn/core/VaskoSList.h"
-#include "cmn/model/document/Design.h"
+#include "cmn/document/Design.h"
 #include "cmn/model/objects/Net.h"
 #include "cmn/model/objects/NetClass.h"
 #include "cmn/model/objects/NetClassMgr.h"

@@ -8,7 +8,7 @@
 #include "cmn/core/WinUtil.h"
 #include "cmn/framework/ResourceLibrary.h"
 #include "cmn/framework/ViewMgr.h"
-#include "cmn/model/document/Design.h"
+#include "cmn/document/Design.h"
 #include "gen/GenAssert.h"
 
 #include <charconv>

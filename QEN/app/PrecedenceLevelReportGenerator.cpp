@@ -4,7 +4,7 @@
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenLayer.h"
 #include "cmn/core/VaskoSList.h"
-#include "cmn/model/document/Design.h"
+#include "cmn/document/Design.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/LayerRulesMgr.h"

@@ -29,7 +29,7 @@
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/ViewMgr.h"
 #include "cmn/framework/ViewMgrViewSite.h"
-#include "cmn/model/document/Clipboard.h"
+#include "cmn/document/Clipboard.h"
 #include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/AttrReg.h"
 #include "cmn/model/objects/EditState.h"

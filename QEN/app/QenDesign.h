@@ -3,8 +3,8 @@
 #include "QEN/hostlink/Partition.h"
 #include "QEN/hostlink/PlacementDesign.h"
 #include "cmn/core/VaskoArray.h"
-#include "cmn/model/document/Design.h"
-#include "cmn/model/document/DesignViewSite.h"
+#include "cmn/document/Design.h"
+#include "cmn/document/DesignViewSite.h"
 #include "cmn/model/geometry/AppPoly.h"
 #include "cmn/model/objects/SetMgr.h"
 

@@ -22,7 +22,7 @@
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/GridMngr.h"
 #include "cmn/framework/PromptWidget.h"
-#include "cmn/model/document/Design.h"
+#include "cmn/document/Design.h"
 #include "gen/GenAssert.h"
 #include "platform/Profile.h"
 #include "platform/QtWindow.h"

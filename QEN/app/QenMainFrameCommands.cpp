@@ -20,7 +20,7 @@
 #include "cmn/framework/AView.h"
 #include "cmn/framework/GridMngr.h"
 #include "cmn/framework/GridOptionsDlg.h"
-#include "cmn/model/document/Design.h"
+#include "cmn/document/Design.h"
 #include "cmn/tools/MeasureTool.h"
 #include "gen/GenAssert.h"
 

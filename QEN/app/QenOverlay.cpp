@@ -16,7 +16,7 @@
 #include "cmn/core/WinUtil.h"
 #include "cmn/framework/APort.h"
 #include "cmn/framework/AView.h"
-#include "cmn/model/document/Design.h"
+#include "cmn/document/Design.h"
 #include "cmn/model/geometry/AppPoly.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"

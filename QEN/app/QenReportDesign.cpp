@@ -5,7 +5,7 @@
 #include "QEN/hostlink/Partition.h"
 #include "QEN/hostlink/PlacementDesign.h"
 #include "QEN/hostlink/QenLayer.h"
-#include "cmn/model/document/Design.h"
+#include "cmn/document/Design.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/Net.h"
 #include "cmn/model/objects/NetClass.h"

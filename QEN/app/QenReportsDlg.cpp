@@ -10,7 +10,7 @@
 #include "cmn/core/IniFile.h"
 #include "cmn/core/MessageBox.h"
 #include "cmn/framework/AFileDialog.h"
-#include "cmn/model/document/Design.h"
+#include "cmn/document/Design.h"
 #include "gen/GenAssert.h"
 #include "platform/CodePage.h"
 #include "platform/FileSystem.h"

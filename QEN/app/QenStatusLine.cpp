@@ -1,7 +1,7 @@
 #include "QEN/app/QenStatusLine.h"
 
 #include "QEN/app/HostKind.h"
-#include "cmn/model/document/Design.h"
+#include "cmn/document/Design.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "platform/StringTable.h"
 

@@ -8,7 +8,7 @@
 #include "cmn/core/MessageBox.h"
 #include "cmn/core/WinUtil.h"
 #include "cmn/framework/ContextMgr.h"
-#include "cmn/model/document/Design.h"
+#include "cmn/document/Design.h"
 #include "cmn/model/objects/DrawObj.h"
 #include "cmn/model/objects/DrawPort.h"
 #include "cmn/model/objects/Layer.h"

@@ -6,7 +6,7 @@
 #include "QEN/hostlink/QenRoom.h"
 
 #include "cmn/core/AString.h"
-#include "cmn/model/document/Design.h"
+#include "cmn/document/Design.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/LayerMgr.h"

@@ -1,7 +1,7 @@
 #include "QEN/hostlink/HostLink.h"
 
 #include "Zub32/Zub32.h"
-#include "Zub32/protocol/ComponentRecords.h"
+#include "protocol/ComponentRecords.h"
 #include "cmn/core/MessageBox.h"
 #include "cmn/core/WinUtil.h"
 #include "cmn/framework/AMainFrame.h"

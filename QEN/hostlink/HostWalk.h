@@ -5,9 +5,9 @@
 #include "QEN/hostlink/PlacementDesign.h"
 #include "QEN/hostlink/QenNetMgr.h"
 
-#include "Zub32/protocol/AttributeRecord.h"
-#include "Zub32/protocol/ZubStatus.h"
-#include "cmn/model/document/Design.h"
+#include "protocol/AttributeRecord.h"
+#include "protocol/ZubStatus.h"
+#include "cmn/document/Design.h"
 #include "gen/GenAssert.h"
 
 #include <cstdint>

@@ -7,10 +7,10 @@
 #include "QEN/hostlink/QenLayer.h"
 
 #include "Zub32/Zub32.h"
-#include "Zub32/protocol/DesignRecords.h"
+#include "protocol/DesignRecords.h"
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/Units.h"
-#include "cmn/model/document/Design.h"
+#include "cmn/document/Design.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/LayerMgr.h"

@@ -2,9 +2,9 @@
 
 #include "QEN/hostlink/HostReaders.h"
 #include "Zub32/ZubContext.h"
-#include "Zub32/protocol/AttributeRecord.h"
-#include "Zub32/protocol/ComponentRecords.h"
-#include "Zub32/protocol/ZubStatus.h"
+#include "protocol/AttributeRecord.h"
+#include "protocol/ComponentRecords.h"
+#include "protocol/ZubStatus.h"
 #include "cmn/core/AString.h"
 #include "gen/GenAssert.h"
 

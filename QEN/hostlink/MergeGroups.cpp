@@ -10,8 +10,8 @@
 #include "QEN/hostlink/QenRoom.h"
 
 #include "Zub32/Zub32.h"
-#include "Zub32/protocol/NetRecords.h"
-#include "cmn/model/document/Design.h"
+#include "protocol/NetRecords.h"
+#include "cmn/document/Design.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/Layer.h"
 #include "cmn/model/objects/LayerMgr.h"

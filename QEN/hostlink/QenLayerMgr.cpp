@@ -1,7 +1,7 @@
 #include "QEN/hostlink/QenLayerMgr.h"
 
 #include "QEN/hostlink/QenLayer.h"
-#include "cmn/model/document/Design.h"
+#include "cmn/document/Design.h"
 #include "gen/GenAssert.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include "QEN/hostlink/QenPadStyle.h"
 #include "cmn/framework/APort.h"
 #include "cmn/framework/DisplayMgr.h"
-#include "cmn/model/document/Design.h"
+#include "cmn/document/Design.h"
 #include "cmn/model/geometry/AppEllipse.h"
 #include "cmn/model/geometry/AppPoly.h"
 #include "cmn/model/geometry/AppRect.h"

@@ -2,7 +2,7 @@
 
 #include "QEN/hostlink/QenPad.h"
 #include "QEN/hostlink/QenPatternGraphics.h"
-#include "Zub32/protocol/ItemRecord.h"
+#include "protocol/ItemRecord.h"
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/Units.h"
 #include "cmn/model/geometry/AppPoly.h"

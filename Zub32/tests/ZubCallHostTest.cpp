@@ -2,9 +2,9 @@
 // the class-to-class checks, null arguments, a connection busy with another request,
 // and the item forms.
 #include "Zub32/ZubConnection.h"
-#include "Zub32/protocol/ItemRecord.h"
-#include "Zub32/protocol/RecordConverters.h"
-#include "Zub32/protocol/ZubStatus.h"
+#include "protocol/ItemRecord.h"
+#include "protocol/RecordConverters.h"
+#include "protocol/ZubStatus.h"
 #include "platform/LittleEndian.h"
 #include "platform/WindowMessages.h"
 #include "Zub32/tests/ZubTestSupport.h"

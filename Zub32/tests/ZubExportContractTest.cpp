@@ -4,8 +4,8 @@
 // the record copied back on success and left alone on failure, and no traffic without a
 // connection.
 #include "Zub32/Zub32.h"
-#include "Zub32/protocol/RecordConverters.h"
-#include "Zub32/protocol/ZubStatus.h"
+#include "protocol/RecordConverters.h"
+#include "protocol/ZubStatus.h"
 #include "platform/LittleEndian.h"
 #include "Zub32/tests/ZubTestSupport.h"
 #include "testhost/ZubTestHost.h"

@@ -1,7 +1,7 @@
 // The exports that do more than run one row of the export table: the item dispatchers,
 // the copy exports and the pad and via shape and style exports.
-#include "Zub32/protocol/ItemRecord.h"
-#include "Zub32/protocol/ZubStatus.h"
+#include "protocol/ItemRecord.h"
+#include "protocol/ZubStatus.h"
 #include "platform/LittleEndian.h"
 #include "Zub32/tests/ZubTestSupport.h"
 #include "testhost/ZubTestHost.h"

@@ -2,8 +2,8 @@
 // program of its own.
 #include "Zub32/Zub32.h"
 #include "Zub32/ZubContext.h"
-#include "Zub32/protocol/ZubChannel.h"
-#include "Zub32/protocol/ZubStatus.h"
+#include "protocol/ZubChannel.h"
+#include "protocol/ZubStatus.h"
 #include "platform/LittleEndian.h"
 #include "platform/SharedMapping.h"
 #include "platform/WindowLink.h"

@@ -3,7 +3,7 @@
 // What the Zub32 tests share: bytes typed by hand, the host's scripted answers, and a
 // fixture that opens a design on a test host for each test.
 #include "Zub32/Zub32.h"
-#include "Zub32/protocol/ZubStatus.h"
+#include "protocol/ZubStatus.h"
 #include "platform/LittleEndian.h"
 #include "testhost/ZubTestHost.h"
 

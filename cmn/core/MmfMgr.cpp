@@ -1,7 +1,7 @@
 #include "cmn/core/MmfMgr.h"
 
-#include "Zub32/protocol/ZubChannel.h"
-#include "Zub32/protocol/ZubRequestView.h"
+#include "protocol/ZubChannel.h"
+#include "protocol/ZubRequestView.h"
 #include "cmn/core/MmfObj.h"
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"

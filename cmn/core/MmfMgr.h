@@ -29,7 +29,7 @@ public:
 
     static MmfMgr& Global();
 
-    // The handler of the message (commands and answers in Zub32/protocol/ZubChannel.h). For attach `argument` is the mapping handle, which
+    // The handler of the message (commands and answers in protocol/ZubChannel.h). For attach `argument` is the mapping handle, which
     // the manager owns from then on; for detach and request it is the connection id.
     int OnMessage(int command, std::intptr_t argument);
     bool Add(MmfObj* topic);

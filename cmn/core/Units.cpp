@@ -1,6 +1,6 @@
 #include "cmn/core/Units.h"
 
-#include "Zub32/protocol/ExchangeUnits.h"
+#include "protocol/ExchangeUnits.h"
 #include "cmn/core/ConfigMgr.h"
 #include "gen/GenAssert.h"
 #include "gen/GenPoint.h"

@@ -1,6 +1,6 @@
 #include "cmn/core/ZubTopicObj.h"
 
-#include "Zub32/protocol/AttributeRecord.h"
+#include "protocol/AttributeRecord.h"
 #include "cmn/core/ExchangeAttribute.h"
 #include "cmn/core/Units.h"
 #include "cmn/core/VaskoObj.h"

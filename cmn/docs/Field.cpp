@@ -13,7 +13,7 @@
 #include "cmn/model/objects/Layer.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/StyleMgr.h"
-#include "cmn/templates/variants/Variant.h"
+#include "cmn/variants/Variant.h"
 #include "gen/GenAssert.h"
 
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Zub32/ZubContext.h"
-#include "Zub32/protocol/ItemRecord.h"
+#include "protocol/ItemRecord.h"
 #include "olk/ExchangeClient.h"
 
 #include <cstdint>

@@ -89,8 +89,8 @@ class CheckLayersTest(unittest.TestCase):
     def test_exchange_library_sits_between_support_and_programs(self):
         # A program includes the library's exports and links the shared library by its
         # target name; the library stands on the protocol alone.
-        self.assertEqual(self.faults({"Zub32/protocol/P.h": include("gen/B.h"),
-                                      "Zub32/Zub32.h": include("Zub32/protocol/P.h"),
+        self.assertEqual(self.faults({"protocol/P.h": include("gen/B.h"),
+                                      "Zub32/Zub32.h": include("protocol/P.h"),
                                       "olk/O.cpp": include("Zub32/Zub32.h"),
                                       "olk/CMakeLists.txt": "suite_library(olk DEPS Zub32 zubprotocol)\n"}), [])
         cases = [
@@ -103,6 +103,13 @@ class CheckLayersTest(unittest.TestCase):
             with self.subTest(name):
                 errors = self.faults(extra)
                 self.assertTrue(any(expected in e for e in errors), errors)
+
+    def test_no_folder_lies_inside_a_folder_of_a_higher_layer(self):
+        self.assertEqual(check_layers.nesting_faults(check_layers.FOLDERS), [])
+        nested = {"Zub32": ("zubcore", "exchange"), "Zub32/protocol": ("zubprotocol", "zubprotocol"),
+                  "cmn/model": ("model", "model"), "cmn/model/objects": ("model", "model")}
+        self.assertEqual(check_layers.nesting_faults(nested),
+                         ["Zub32/protocol/ (zubprotocol) lies inside Zub32/ of a higher layer (exchange)"])
 
     def test_cycles_are_found(self):
         self.assertEqual(check_layers.find_cycle({"x": {"y"}, "y": {"z"}, "z": {"x"}}), ["x", "y", "z", "x"])

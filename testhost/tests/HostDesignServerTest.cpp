@@ -1,7 +1,7 @@
 // The design commands of the test host, called directly: walks and their end codes,
 // the wire form of records and items, and the changes clients make.
-#include "Zub32/protocol/CmnZubUtils.h"
-#include "Zub32/protocol/ZubStatus.h"
+#include "protocol/CmnZubUtils.h"
+#include "protocol/ZubStatus.h"
 #include "platform/LittleEndian.h"
 #include "testhost/HostDesign.h"
 #include "testhost/HostDesignServer.h"

@@ -1,9 +1,9 @@
 // The host program serving the small fixture, and a client in this process that walks
 // it over the channel and changes it.
 #include "Zub32/Zub32.h"
-#include "Zub32/protocol/CmnZubUtils.h"
-#include "Zub32/protocol/ItemRecord.h"
-#include "Zub32/protocol/ZubStatus.h"
+#include "protocol/CmnZubUtils.h"
+#include "protocol/ItemRecord.h"
+#include "protocol/ZubStatus.h"
 #include "testhost/HostDesign.h"
 #include "testhost/program/DesignFixture.h"
 #include "testsupport/HostProgram.h"

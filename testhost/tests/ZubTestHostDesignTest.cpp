@@ -1,8 +1,8 @@
 // The test host in-process, serving a design over the channel: injected failures as
 // the client sees them, the journal, and scripts over the design.
 #include "Zub32/Zub32.h"
-#include "Zub32/protocol/ItemRecord.h"
-#include "Zub32/protocol/ZubStatus.h"
+#include "protocol/ItemRecord.h"
+#include "protocol/ZubStatus.h"
 #include "testhost/HostDesign.h"
 #include "testhost/ZubTestHost.h"
 

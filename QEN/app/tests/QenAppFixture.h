@@ -8,7 +8,7 @@
 #include "cmn/core/TopicObj.h"
 #include "cmn/framework/ResourceLibraryFile.h"
 #include "cmn/framework/ViewMgr.h"
-#include "cmn/model/document/Clipboard.h"
+#include "cmn/document/Clipboard.h"
 #include "cmn/docs/tests/StrokeFontFiles.h"
 #include "platform/FileSystem.h"
 #include "testsupport/ScriptedMessageBox.h"

@@ -1,6 +1,6 @@
 #include "QEN/hostlink/HostLink.h"
 
-#include "Zub32/protocol/ZubStatus.h"
+#include "protocol/ZubStatus.h"
 #include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/CancelDlg.h"
 #include "platform/QtWindow.h"

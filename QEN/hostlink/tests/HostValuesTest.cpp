@@ -6,8 +6,8 @@
 #include "QEN/hostlink/LoadDriver.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
 
-#include "Zub32/protocol/ZubParameterId.h"
-#include "Zub32/protocol/ZubStatus.h"
+#include "protocol/ZubParameterId.h"
+#include "protocol/ZubStatus.h"
 #include "platform/LittleEndian.h"
 #include "testhost/HostDesign.h"
 #include "testhost/ZubTestHost.h"

@@ -12,7 +12,7 @@
 #include "QEN/hostlink/tests/LoadTestDesign.h"
 
 #include "Zub32/Zub32.h"
-#include "Zub32/protocol/ZubStatus.h"
+#include "protocol/ZubStatus.h"
 #include "cmn/core/Units.h"
 #include "cmn/framework/CancelDlg.h"
 #include "cmn/framework/GridMngr.h"

@@ -17,7 +17,7 @@
 #include "testsupport/TempDir.h"
 #include "cmn/core/VaskoArray.h"
 #include "cmn/framework/AMainFrame.h"
-#include "cmn/model/document/Design.h"
+#include "cmn/document/Design.h"
 #include "cmn/model/geometry/AppPoly.h"
 #include "cmn/model/objects/AttrReg.h"
 #include "cmn/model/objects/SetMgr.h"

@@ -3,7 +3,7 @@
 #include "QEN/hostlink/QenPad.h"
 #include "QEN/hostlink/QenPatternGraphics.h"
 #include "QEN/hostlink/tests/PadTestDesign.h"
-#include "Zub32/protocol/ItemRecord.h"
+#include "protocol/ItemRecord.h"
 #include "cmn/model/objects/Line.h"
 #include "cmn/model/objects/VaskoArc.h"
 #include "testsupport/AssertCapture.h"

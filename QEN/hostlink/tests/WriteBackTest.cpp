@@ -14,7 +14,7 @@
 #include "QEN/hostlink/tests/LoadTestDesign.h"
 
 #include "Zub32/Zub32.h"
-#include "Zub32/protocol/ZubStatus.h"
+#include "protocol/ZubStatus.h"
 #include "cmn/framework/CancelDlg.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"

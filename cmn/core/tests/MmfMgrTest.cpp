@@ -1,4 +1,4 @@
-#include "Zub32/protocol/ZubChannel.h"
+#include "protocol/ZubChannel.h"
 #include "cmn/core/AString.h"
 #include "cmn/core/MmfMgr.h"
 #include "cmn/core/ZubFunctionRegistry.h"

@@ -1,4 +1,4 @@
-#include "Zub32/protocol/AttributeRecord.h"
+#include "protocol/AttributeRecord.h"
 #include "cmn/core/ExchangeAttribute.h"
 #include "cmn/core/VaskoObj.h"
 #include "cmn/core/ZubTopicObj.h"

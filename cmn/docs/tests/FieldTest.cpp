@@ -3,7 +3,7 @@
 #include "cmn/docs/DrawCollection.h"
 #include "cmn/docs/tests/DocObjectsFixture.h"
 #include "cmn/docs/tests/RecordingPort.h"
-#include "cmn/templates/variants/Variant.h"
+#include "cmn/variants/Variant.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/RecordBytes.h"
 #include "testsupport/TempDir.h"

@@ -6,7 +6,7 @@
 #include "platform/QtWindow.h"
 #include "platform/Window.h"
 #include "platform/WindowMessages.h"
-#include "Zub32/protocol/ZubChannel.h"
+#include "protocol/ZubChannel.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"

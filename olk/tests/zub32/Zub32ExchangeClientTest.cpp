@@ -4,9 +4,9 @@
 #include "olk/Stackup.h"
 #include "olk/zub32/Zub32ExchangeClient.h"
 
-#include "Zub32/protocol/AttributeRecord.h"
-#include "Zub32/protocol/CmnZubUtils.h"
-#include "Zub32/protocol/ItemRecord.h"
+#include "protocol/AttributeRecord.h"
+#include "protocol/CmnZubUtils.h"
+#include "protocol/ItemRecord.h"
 #include "olk/tests/FakeExchangeClient.h"
 #include "platform/LittleEndian.h"
 #include "testhost/ZubTestHost.h"

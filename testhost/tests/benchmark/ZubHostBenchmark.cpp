@@ -9,7 +9,7 @@
 //   zubhost_benchmark [COMPONENTS NETS ITEMS]   (default 2000 5000 50000)
 //   zubhost_benchmark --client N                N status-only requests, counted
 #include "Zub32/Zub32.h"
-#include "Zub32/protocol/ItemRecord.h"
+#include "protocol/ItemRecord.h"
 #include "testsupport/HostProgram.h"
 #include "testsupport/InstructionCount.h"
 

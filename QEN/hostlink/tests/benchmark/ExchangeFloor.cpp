@@ -3,7 +3,7 @@
 #include "QEN/hostlink/tests/benchmark/ExchangeFloor.h"
 
 #include "Zub32/Zub32.h"
-#include "Zub32/protocol/DesignRecords.h"
+#include "protocol/DesignRecords.h"
 
 #include <chrono>
 #include <cstdio>

@@ -9,7 +9,7 @@
 #include "QEN/hostlink/tests/benchmark/ExchangeFloor.h"
 
 #include "Zub32/Zub32.h"
-#include "Zub32/protocol/DesignRecords.h"
+#include "protocol/DesignRecords.h"
 #include "platform/MessageBox.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/HostProgram.h"

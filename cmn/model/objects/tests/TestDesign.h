@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cmn/model/document/Design.h"
+#include "cmn/document/Design.h"
 
 // The application's document, as far as tests need one: it fills the manager slots it
 // is given and empties them again before the design goes.

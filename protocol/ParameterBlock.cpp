@@ -1,0 +1,270 @@
+#include "protocol/ParameterBlock.h"
+
+#include "gen/GenAssert.h"
+#include "platform/LittleEndian.h"
+
+#include <algorithm>
+#include <cstring>
+
+template <int InlineBytes>
+void ParameterBlockItem<InlineBytes>::Assign(int id, const void* data, int length)
+{
+    Reset();
+    m_id = id;
+    m_length = 0;
+    if (!GEN_CHECK(length >= 0) || !GEN_CHECK(data != nullptr || length == 0) || length == 0)
+        return;
+    m_isInline = length <= InlineBytes;
+    if (m_isInline) {
+        m_data = m_inline;
+    } else {
+        m_heap.reset(new unsigned char[static_cast<std::size_t>(length)]);
+        m_data = m_heap.get();
+    }
+    std::memcpy(m_data, data, static_cast<std::size_t>(length));
+    m_length = length;
+}
+
+template <int InlineBytes>
+void ParameterBlockItem<InlineBytes>::Reset()
+{
+    m_heap.reset();
+    m_data = nullptr;
+    m_isInline = false;
+    m_length = -1;
+    m_id = -1;
+}
+
+template <int InlineItems, int InlineBytes>
+ParameterBlockTemplate<InlineItems, InlineBytes>::ParameterBlockTemplate() = default;
+
+template <int InlineItems, int InlineBytes>
+ParameterBlockTemplate<InlineItems, InlineBytes>::~ParameterBlockTemplate() = default;
+
+template <int InlineItems, int InlineBytes>
+typename ParameterBlockTemplate<InlineItems, InlineBytes>::Item*
+ParameterBlockTemplate<InlineItems, InlineBytes>::ItemAt(int index)
+{
+    if (index < m_inlineCount)
+        return &m_inlineItems[index];
+    return m_overflow[static_cast<std::size_t>(index - m_inlineCount)].get();
+}
+
+template <int InlineItems, int InlineBytes>
+bool ParameterBlockTemplate<InlineItems, InlineBytes>::CheckIndex(int index)
+{
+    return GEN_CHECK(index >= 0) && GEN_CHECK(index < GetCount());
+}
+
+template <int InlineItems, int InlineBytes>
+void ParameterBlockTemplate<InlineItems, InlineBytes>::CheckExpectedOverflow()
+{
+    if (m_expectedOverflowCount != -1)
+        GEN_CHECK(static_cast<int>(m_overflow.size()) == m_expectedOverflowCount);
+}
+
+template <int InlineItems, int InlineBytes>
+int ParameterBlockTemplate<InlineItems, InlineBytes>::AddItem(int id, const void* data, int length)
+{
+    if (!GEN_CHECK(m_usageMode == kBuildAndRead || m_usageMode == kBuildOnly))
+        return GetCount();
+    if (m_inlineCount < InlineItems) {
+        m_inlineItems[m_inlineCount].Assign(id, data, length);
+        ++m_inlineCount;
+    } else {
+        auto item = std::make_unique<Item>();
+        item->Assign(id, data, length);
+        m_overflow.push_back(std::move(item));
+    }
+    return GetCount();
+}
+
+template <int InlineItems, int InlineBytes>
+void ParameterBlockTemplate<InlineItems, InlineBytes>::SetItemAt(int index, int id, const void* data, int length)
+{
+    if (CheckIndex(index))
+        ItemAt(index)->Assign(id, data, length);
+}
+
+template <int InlineItems, int InlineBytes>
+int ParameterBlockTemplate<InlineItems, InlineBytes>::GetItem(int id, void* buffer, int length)
+{
+    const int index = FindItem(id);
+    if (index < 0)
+        return 1;
+    int readId = -1;
+    const int result = GetItemAt(index, &readId, buffer, length);
+    if (result == 0)
+        GEN_CHECK(readId == id);
+    return result;
+}
+
+template <int InlineItems, int InlineBytes>
+int ParameterBlockTemplate<InlineItems, InlineBytes>::GetItemAlloc(int id, void** data)
+{
+    const int index = FindItem(id);
+    if (index < 0)
+        return 1;
+    int readId = -1;
+    GetItemAllocAt(index, &readId, data);
+    GEN_CHECK(readId == id);
+    return 0;
+}
+
+template <int InlineItems, int InlineBytes>
+int ParameterBlockTemplate<InlineItems, InlineBytes>::GetItemAt(int index, int* id, void* buffer, int length)
+{
+    if (!CheckIndex(index) || !GEN_CHECK(id != nullptr))
+        return 1;
+    const Item* item = ItemAt(index);
+    if (item->Length() != length)
+        return 2;
+    if (length > 0 && !GEN_CHECK(buffer != nullptr))
+        return 2;
+    *id = item->Id();
+    if (length > 0)
+        std::memcpy(buffer, item->Data(), static_cast<std::size_t>(length));
+    return 0;
+}
+
+template <int InlineItems, int InlineBytes>
+int ParameterBlockTemplate<InlineItems, InlineBytes>::GetItemAllocAt(int index, int* id, void** data)
+{
+    if (!CheckIndex(index) || !GEN_CHECK(id != nullptr) || !GEN_CHECK(data != nullptr))
+        return 0;
+    const Item* item = ItemAt(index);
+    *id = item->Id();
+    if (item->Length() > 0) {
+        auto* copy = new unsigned char[static_cast<std::size_t>(item->Length())];
+        std::memcpy(copy, item->Data(), static_cast<std::size_t>(item->Length()));
+        *data = copy;
+    }
+    return 0;
+}
+
+template <int InlineItems, int InlineBytes>
+bool ParameterBlockTemplate<InlineItems, InlineBytes>::HasItem(int id)
+{
+    return FindItem(id) >= 0;
+}
+
+template <int InlineItems, int InlineBytes>
+int ParameterBlockTemplate<InlineItems, InlineBytes>::GetItemLength(int id)
+{
+    const int index = FindItem(id);
+    if (!GEN_CHECK(index >= 0))
+        return 0;
+    return ItemAt(index)->Length();
+}
+
+template <int InlineItems, int InlineBytes>
+int ParameterBlockTemplate<InlineItems, InlineBytes>::GetItemLengthAt(int index)
+{
+    if (!CheckIndex(index))
+        return 0;
+    return ItemAt(index)->Length();
+}
+
+template <int InlineItems, int InlineBytes>
+int ParameterBlockTemplate<InlineItems, InlineBytes>::FindItem(int id)
+{
+    for (int i = 0; i < GetCount(); ++i) {
+        if (ItemAt(i)->Id() == id)
+            return i;
+    }
+    return -1;
+}
+
+template <int InlineItems, int InlineBytes>
+int ParameterBlockTemplate<InlineItems, InlineBytes>::GetItemIdAt(int index)
+{
+    if (!CheckIndex(index))
+        return -1;
+    return ItemAt(index)->Id();
+}
+
+template <int InlineItems, int InlineBytes>
+void ParameterBlockTemplate<InlineItems, InlineBytes>::Clear()
+{
+    for (int i = 0; i < m_inlineCount; ++i)
+        m_inlineItems[i].Reset();
+    m_inlineCount = 0;
+    m_overflow.clear();
+}
+
+template <int InlineItems, int InlineBytes>
+int ParameterBlockTemplate<InlineItems, InlineBytes>::GetSerializedSize()
+{
+    int size = 4;
+    for (int i = 0; i < GetCount(); ++i)
+        size += 8 + ItemAt(i)->Length();
+    return size;
+}
+
+template <int InlineItems, int InlineBytes>
+bool ParameterBlockTemplate<InlineItems, InlineBytes>::Serialize(void* out, int capacity)
+{
+    if (!GEN_CHECK(out != nullptr))
+        return false;
+    CheckExpectedOverflow();
+    if (!GEN_CHECK(m_usageMode == kBuildAndRead || m_usageMode == kBuildOnly))
+        return false;
+    // The whole block must fit before the first byte is written.
+    if (!GEN_CHECK(GetSerializedSize() <= capacity))
+        return false;
+    auto* at = static_cast<unsigned char*>(out);
+    platform::WriteLE32(at, static_cast<std::uint32_t>(GetCount()));
+    at += 4;
+    for (int i = 0; i < GetCount(); ++i) {
+        const Item* item = ItemAt(i);
+        platform::WriteLE32(at, static_cast<std::uint32_t>(item->Id()));
+        platform::WriteLE32(at + 4, static_cast<std::uint32_t>(item->Length()));
+        at += 8;
+        if (item->Length() > 0)
+            std::memcpy(at, item->Data(), static_cast<std::size_t>(item->Length()));
+        at += item->Length();
+    }
+    return true;
+}
+
+template <int InlineItems, int InlineBytes>
+bool ParameterBlockTemplate<InlineItems, InlineBytes>::Deserialize(const void* in, int size)
+{
+    if (!GEN_CHECK(in != nullptr) || !GEN_CHECK(m_usageMode == kBuildAndRead || m_usageMode == kReadOnly) ||
+        !GEN_CHECK(size >= 4))
+        return false;
+    Clear();
+    const auto* bytes = static_cast<const unsigned char*>(in);
+    // Faults of the bytes themselves are the sender's, not this program's: they are
+    // refused through the result, never reported.
+    const std::int32_t count = platform::ReadLE32Signed(bytes);
+    std::int64_t consumed = 4;
+    if (count < 0)
+        return false;
+    // Every item takes at least its 8 header bytes, so the input bounds the reservation.
+    const std::int64_t overflowWanted = std::min<std::int64_t>(count, (size - 4) / 8) - InlineItems;
+    if (overflowWanted > 0)
+        m_overflow.reserve(static_cast<std::size_t>(overflowWanted));
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (consumed + 8 > size) {
+            Clear();
+            return false;
+        }
+        const std::int32_t id = platform::ReadLE32Signed(bytes + consumed);
+        const std::int32_t length = platform::ReadLE32Signed(bytes + consumed + 4);
+        consumed += 8;
+        if (length == 0)
+            continue;
+        if (length < 0 || consumed + length > size) {
+            Clear();
+            return false;
+        }
+        AddItem(id, bytes + consumed, length);
+        consumed += length;
+    }
+    CheckExpectedOverflow();
+    return true;
+}
+
+template class ParameterBlockItem<1024>;
+template class ParameterBlockTemplate<5, 1024>;
