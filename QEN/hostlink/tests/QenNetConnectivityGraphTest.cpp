@@ -82,7 +82,7 @@ TEST_F(QenNetConnectivityGraphTest, TheUpdatesLinesLinkThePadsAWalkOfTheNetFinds
         MakePad(0, 0, net);
     MakePad(1000, 0, net);
     QenPad* aside = MakePad(1000, 0, net);
-    aside->box = GenRect(0, 5000, 5000, 5100, 5100);
+    aside->box = GenRect(0, 90000000, 90000000, 90000100, 90000100);
     MakePad(1000, 0, net);
     MakePad(0, 3000, net);
     net->Update(0);
