@@ -185,7 +185,7 @@ bool RunOneNet(int count, bool tree)
     std::printf("%-5s %5d nodes  %5zu lines  length %.0f  add %.4f s  update %.4f s", tree ? "tree" : "chain",
                 count, lines, length, add, update);
     if (tree)
-        std::printf("  prim peer %.4f s  ratio %.1f", peer, peer > 0 ? update / peer : 0.0);
+        std::printf("  prim peer %.4f s  ratio %.2f", peer, peer > 0 ? update / peer : 0.0);
     std::printf("\n");
     return true;
 }
