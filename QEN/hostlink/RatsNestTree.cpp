@@ -187,7 +187,9 @@ private:
         std::int32_t far = node.right;
         std::int64_t nearBound = Bound(nodes[near], query);
         std::int64_t farBound = Bound(nodes[far], query);
-        if (farBound < nearBound) {
+        // Among equal bounds the side holding the smaller point first: on stacked points
+        // that settles the tie at once.
+        if (farBound < nearBound || (farBound == nearBound && nodes[far].minPoint < nodes[near].minPoint)) {
             std::swap(near, far);
             std::swap(nearBound, farBound);
         }
