@@ -4,14 +4,17 @@
 #include "QEN/hostlink/QenFromTo.h"
 #include "QEN/hostlink/QenNet.h"
 #include "QEN/hostlink/QenPad.h"
+#include "QEN/hostlink/RatsNestTree.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/MinSpanTree.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/tools/UndoMgr.h"
 #include "gen/GenAssert.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <tuple>
 
 namespace {
 
@@ -129,6 +132,8 @@ void QenNetConnectivityGraph::FindConnected(DrawObj* obj, std::vector<DrawObj*>&
     GenPoint end2;
     if (isLine)
         static_cast<QenFromTo*>(obj)->GetEndpoints(&end1, &end2);
+    if (isLine && m_joining && FindEndPads(obj, end1, end2, out))
+        return;
     bool end1Taken = false;
     bool end2Taken = false;
     for (DrawObj* other = m_net->GetFirstMember(); other; other = other->nextInNet) {
@@ -152,6 +157,58 @@ void QenNetConnectivityGraph::FindConnected(DrawObj* obj, std::vector<DrawObj*>&
             break;
         }
     }
+}
+
+bool QenNetConnectivityGraph::FindEndPads(DrawObj* line, const GenPoint& end1, const GenPoint& end2,
+                                          std::vector<DrawObj*>& out)
+{
+    if (m_indexedNodeCount < 0) {
+        std::int32_t order = 0;
+        for (DrawObj* other = m_net->GetFirstMember(); other; other = other->nextInNet, ++order)
+            if (IsPad(other)) {
+                const GenPoint location = static_cast<QenPad*>(other)->location;
+                m_padsByPlace.push_back(PadAtPlace{location.x, location.y, order, other});
+            }
+        std::sort(m_padsByPlace.begin(), m_padsByPlace.end(), [](const PadAtPlace& a, const PadAtPlace& b) {
+            return std::tie(a.x, a.y, a.order) < std::tie(b.x, b.y, b.order);
+        });
+        m_indexedNodeCount = m_net->GetNodeCount();
+    }
+    if (m_indexedNodeCount != m_net->GetNodeCount())
+        return false;
+    // Only pads can touch a line, and only a pad exactly on an end links to it.
+    std::vector<PadAtPlace> candidates;
+    auto collect = [this, &candidates](const GenPoint& end) {
+        const auto first = std::lower_bound(m_padsByPlace.begin(), m_padsByPlace.end(), end,
+                                            [](const PadAtPlace& pad, const GenPoint& at) {
+                                                return std::tie(pad.x, pad.y) < std::tie(at.x, at.y);
+                                            });
+        for (auto it = first; it != m_padsByPlace.end() && it->x == end.x && it->y == end.y; ++it)
+            candidates.push_back(*it);
+    };
+    collect(end1);
+    if (!(end2 == end1))
+        collect(end2);
+    std::sort(candidates.begin(), candidates.end(),
+              [](const PadAtPlace& a, const PadAtPlace& b) { return a.order < b.order; });
+    bool end1Taken = false;
+    bool end2Taken = false;
+    for (const PadAtPlace& candidate : candidates) {
+        DrawObj* pad = candidate.pad;
+        if (!BoxesOverlap(line->box, pad->box) || !Touches(line, pad))
+            continue;
+        const GenPoint location = static_cast<QenPad*>(pad)->location;
+        if (location == end1 && !end1Taken)
+            end1Taken = true;
+        else if (location == end2 && !end2Taken)
+            end2Taken = true;
+        else
+            continue;
+        out.push_back(pad);
+        if (end1Taken && end2Taken)
+            break;
+    }
+    return true;
 }
 
 int QenNetConnectivityGraph::LabelClusters(MinSpanTree& tree)
@@ -201,10 +258,15 @@ void QenNetConnectivityGraph::JoinClusters()
     const int clusters = LabelClusters(tree);
     if (tree.GetPointCount() < 1 || clusters < 2)
         return;
-    if (m_net->IsWithinConnectivityLimit())
-        tree.Compute(0, clusters, true, nullptr);
-    else
+    m_joining = true;
+    if (m_net->IsWithinConnectivityLimit()) {
+        for (const hostlink::TreeEdge& edge : hostlink::SpanningTreeEdges(tree.x, tree.y, tree.group, clusters))
+            EmitFromTo(m_net, tree.x[edge.first], tree.y[edge.first], tree.x[edge.second], tree.y[edge.second]);
+    } else
         tree.ConnectInOrder();
+    m_joining = false;
+    m_indexedNodeCount = -1;
+    m_padsByPlace = std::vector<PadAtPlace>();
 }
 
 void QenNetConnectivityGraph::PruneDanglingFromTos()

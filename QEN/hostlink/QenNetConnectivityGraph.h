@@ -2,9 +2,11 @@
 
 #include "cmn/model/objects/NetConnectivityGraph.h"
 
+#include <cstdint>
 #include <vector>
 
 class DrawObj;
+class GenPoint;
 class MinSpanTree;
 class QenNet;
 
@@ -48,6 +50,23 @@ private:
     // chain above it.
     void JoinClusters();
     void PruneDanglingFromTos();
+    // FindConnected for a line that JoinClusters adds: the same pads the walk of the net
+    // would find, looked up by place. False when the index no longer fits the net.
+    bool FindEndPads(DrawObj* line, const GenPoint& end1, const GenPoint& end2, std::vector<DrawObj*>& out);
+
+    // A pad of the net at its place and its position in the net's chain.
+    struct PadAtPlace {
+        std::int32_t x;
+        std::int32_t y;
+        std::int32_t order;
+        DrawObj* pad;
+    };
 
     QenNet* m_net;
+    // While JoinClusters adds its lines: the net's pads by place, built at the first
+    // line's search (a drag's lines are never searched), so that joining n clusters does
+    // not walk the whole net n times.
+    bool m_joining = false;
+    int m_indexedNodeCount = -1;
+    std::vector<PadAtPlace> m_padsByPlace;
 };

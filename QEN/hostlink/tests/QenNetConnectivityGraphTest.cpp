@@ -73,6 +73,29 @@ TEST_F(QenNetConnectivityGraphTest, UpdateJoinsTheClustersByTheShortestLinesTies
     EXPECT_EQ(net->CollectFromTos().size(), 3u);
 }
 
+TEST_F(QenNetConnectivityGraphTest, TheUpdatesLinesLinkThePadsAWalkOfTheNetFinds)
+{
+    // Pads stacked on one place, a line of length 0 between two of them, and a pad whose
+    // box lies away from its place (the box test turns it down).
+    QenNet* net = AddNet("STACKS");
+    for (int i = 0; i < 3; ++i)
+        MakePad(0, 0, net);
+    MakePad(1000, 0, net);
+    QenPad* aside = MakePad(1000, 0, net);
+    aside->box = GenRect(0, 90000000, 90000000, 90000100, 90000100);
+    MakePad(1000, 0, net);
+    MakePad(0, 3000, net);
+    net->Update(0);
+    const std::vector<QenFromTo*> lines = net->CollectFromTos();
+    ASSERT_EQ(lines.size(), 6u);
+    for (QenFromTo* line : lines) {
+        std::vector<DrawObj*> walked;
+        net->GetGraph()->FindConnected(line, walked);
+        EXPECT_EQ(Links(line), walked);
+    }
+    EXPECT_TRUE(Links(aside).empty());
+}
+
 TEST_F(QenNetConnectivityGraphTest, OnePadOrOneClusterGetsNoLine)
 {
     QenNet* single = AddNet("ONE");

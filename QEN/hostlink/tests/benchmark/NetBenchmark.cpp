@@ -1,10 +1,11 @@
-// Measures the rat's nest of the placement nets. First one net of N nodes (2,000 unless
-// an argument gives another size), scattered on a grid: its spanning tree (the node limit
-// raised to N) beside a plain O(n^2) Prim over the same points, whose total length must
-// be the same, and its chain (the default limit). Then a board of N components with two
-// pads each, chained by two-pad nets and sharing one ground net: one component in the
-// middle is dragged through the net manager (ten moves and a commit), moved for good and
-// the nets brought up to date.
+// Measures the rat's nest of the placement nets at N = 500, 2,000, 8,000 and 32,000 nodes
+// (or at the one size an argument gives), so that growth shows. First one net of N nodes
+// scattered on a grid: its spanning tree (the node limit raised to N) beside a plain
+// O(n^2) Prim over the same points, whose total length must be the same, and its chain
+// (the default limit). Then, up to 8,000 (the bench board's workspace holds no more), a
+// board of N components with two pads each, chained by two-pad nets and sharing one
+// ground net: one component in the middle is dragged through the net manager (ten moves
+// and a commit), moved for good and the nets brought up to date.
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenFromTo.h"
 #include "QEN/hostlink/QenLayer.h"
@@ -33,6 +34,9 @@
 #include <vector>
 
 namespace {
+
+// The bench board's rows of components reach the workspace's edge beyond this size.
+constexpr int kLargestDragBoard = 8000;
 
 int g_failedChecks = 0;
 
@@ -181,7 +185,7 @@ bool RunOneNet(int count, bool tree)
     std::printf("%-5s %5d nodes  %5zu lines  length %.0f  add %.4f s  update %.4f s", tree ? "tree" : "chain",
                 count, lines, length, add, update);
     if (tree)
-        std::printf("  prim peer %.4f s  ratio %.1f", peer, peer > 0 ? update / peer : 0.0);
+        std::printf("  prim peer %.4f s  ratio %.2f", peer, peer > 0 ? update / peer : 0.0);
     std::printf("\n");
     return true;
 }
@@ -312,13 +316,20 @@ bool RunDrag(int count)
 int main(int argc, char** argv)
 {
     SetAssertHandler(&CountFailedCheck);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 2000;
-    if (count < 20) {
+    std::vector<int> counts = {500, 2000, 8000, 32000};
+    if (argc > 1)
+        counts = {std::atoi(argv[1])};
+    if (counts.front() < 20) {
         std::printf("size must be at least 20\n");
         return 2;
     }
-    bool ok = RunOneNet(count, true);
-    ok = RunOneNet(count, false) && ok;
-    ok = RunDrag(count) && ok;
+    bool ok = true;
+    for (int count : counts) {
+        ok = RunOneNet(count, true) && ok;
+        ok = RunOneNet(count, false) && ok;
+    }
+    for (int count : counts)
+        if (count <= kLargestDragBoard)
+            ok = RunDrag(count) && ok;
     return ok ? 0 : 1;
 }

@@ -1,0 +1,276 @@
+#include "QEN/hostlink/RatsNestTree.h"
+
+#include "gen/GenAssert.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+#include <numeric>
+#include <tuple>
+
+namespace hostlink {
+namespace {
+
+constexpr std::int64_t kFar = std::numeric_limits<std::int64_t>::max();
+constexpr std::int32_t kNoPoint = std::numeric_limits<std::int32_t>::max();
+// A node whose points belong to more than one set.
+constexpr std::int32_t kMixed = -1;
+constexpr std::int32_t kLeafSize = 8;
+
+// The order in which Kruskal's algorithm takes the pairs.
+struct Key {
+    std::int64_t length = kFar;
+    std::int32_t first = kNoPoint;
+    std::int32_t second = kNoPoint;
+};
+
+bool operator<(const Key& a, const Key& b)
+{
+    return std::tie(a.length, a.first, a.second) < std::tie(b.length, b.first, b.second);
+}
+
+class DisjointSets {
+public:
+    explicit DisjointSets(std::size_t n) : parent(n) { std::iota(parent.begin(), parent.end(), 0); }
+
+    std::int32_t Find(std::int32_t p)
+    {
+        while (parent[p] != p) {
+            parent[p] = parent[parent[p]];
+            p = parent[p];
+        }
+        return p;
+    }
+
+    bool Unite(std::int32_t a, std::int32_t b)
+    {
+        a = Find(a);
+        b = Find(b);
+        if (a == b)
+            return false;
+        parent[std::max(a, b)] = std::min(a, b);
+        return true;
+    }
+
+private:
+    std::vector<std::int32_t> parent;
+};
+
+// The nearest point outside the query's set: the shortest length, and among equal
+// lengths the smallest point index, which for a fixed query point is the smaller pair
+// in Kruskal's order.
+struct Query {
+    std::int64_t x;
+    std::int64_t y;
+    std::int32_t set;
+    std::int64_t bestLength;
+    std::int32_t bestPoint;
+};
+
+class PointTree {
+public:
+    PointTree(const std::vector<std::int32_t>& xs, const std::vector<std::int32_t>& ys)
+    {
+        const auto n = static_cast<std::int32_t>(xs.size());
+        point.resize(static_cast<std::size_t>(n));
+        std::iota(point.begin(), point.end(), 0);
+        nodes.reserve(static_cast<std::size_t>(2 * (n / kLeafSize + 1)));
+        Build(xs, ys, 0, n);
+        x.reserve(point.size());
+        y.reserve(point.size());
+        for (std::int32_t p : point) {
+            x.push_back(xs[p]);
+            y.push_back(ys[p]);
+        }
+        set.resize(point.size());
+    }
+
+    // The points in the tree's order, near ones together.
+    const std::vector<std::int32_t>& Points() const { return point; }
+
+    // Takes every point's set for the coming searches.
+    void Label(const std::vector<std::int32_t>& setOf)
+    {
+        for (std::size_t k = 0; k < point.size(); ++k)
+            set[k] = setOf[point[k]];
+        // Children come after their parent.
+        for (auto i = static_cast<std::int32_t>(nodes.size()) - 1; i >= 0; --i) {
+            Node& node = nodes[i];
+            if (node.left < 0) {
+                node.set = set[node.begin];
+                for (std::int32_t k = node.begin + 1; k < node.end && node.set != kMixed; ++k)
+                    if (set[k] != node.set)
+                        node.set = kMixed;
+            } else {
+                const std::int32_t a = nodes[node.left].set;
+                node.set = a == nodes[node.right].set ? a : kMixed;
+            }
+        }
+    }
+
+    void Search(Query& query) const { Search(0, query); }
+
+private:
+    struct Node {
+        std::int32_t x1, y1, x2, y2;
+        std::int32_t begin, end;
+        std::int32_t left = -1;
+        std::int32_t right = -1;
+        std::int32_t minPoint;
+        std::int32_t set = kMixed;
+    };
+
+    static std::int64_t Gap(std::int64_t v, std::int32_t lo, std::int32_t hi)
+    {
+        return v < lo ? lo - v : (v > hi ? v - hi : 0);
+    }
+
+    static std::int64_t Bound(const Node& node, const Query& query)
+    {
+        return Gap(query.x, node.x1, node.x2) + Gap(query.y, node.y1, node.y2);
+    }
+
+    static bool Hopeless(const Node& node, std::int64_t bound, const Query& query)
+    {
+        return node.set == query.set || bound > query.bestLength ||
+               (bound == query.bestLength && node.minPoint >= query.bestPoint);
+    }
+
+    std::int32_t Build(const std::vector<std::int32_t>& xs, const std::vector<std::int32_t>& ys, std::int32_t begin,
+                       std::int32_t end)
+    {
+        const auto index = static_cast<std::int32_t>(nodes.size());
+        nodes.emplace_back();
+        Node node;
+        node.begin = begin;
+        node.end = end;
+        node.x1 = node.x2 = xs[point[begin]];
+        node.y1 = node.y2 = ys[point[begin]];
+        node.minPoint = point[begin];
+        for (std::int32_t k = begin; k < end; ++k) {
+            const std::int32_t p = point[k];
+            node.x1 = std::min(node.x1, xs[p]);
+            node.x2 = std::max(node.x2, xs[p]);
+            node.y1 = std::min(node.y1, ys[p]);
+            node.y2 = std::max(node.y2, ys[p]);
+            node.minPoint = std::min(node.minPoint, p);
+        }
+        if (end - begin > kLeafSize) {
+            const bool alongX = static_cast<std::int64_t>(node.x2) - node.x1 >= static_cast<std::int64_t>(node.y2) - node.y1;
+            const std::vector<std::int32_t>& along = alongX ? xs : ys;
+            const std::int32_t middle = begin + (end - begin) / 2;
+            std::nth_element(point.begin() + begin, point.begin() + middle, point.begin() + end,
+                             [&along](std::int32_t a, std::int32_t b) { return along[a] < along[b]; });
+            node.left = Build(xs, ys, begin, middle);
+            node.right = Build(xs, ys, middle, end);
+        }
+        nodes[index] = node;
+        return index;
+    }
+
+    void Search(std::int32_t index, Query& query) const
+    {
+        const Node& node = nodes[index];
+        if (node.left < 0) {
+            for (std::int32_t k = node.begin; k < node.end; ++k) {
+                if (set[k] == query.set)
+                    continue;
+                const std::int64_t length = std::llabs(query.x - x[k]) + std::llabs(query.y - y[k]);
+                if (length < query.bestLength || (length == query.bestLength && point[k] < query.bestPoint)) {
+                    query.bestLength = length;
+                    query.bestPoint = point[k];
+                }
+            }
+            return;
+        }
+        std::int32_t near = node.left;
+        std::int32_t far = node.right;
+        std::int64_t nearBound = Bound(nodes[near], query);
+        std::int64_t farBound = Bound(nodes[far], query);
+        // Among equal bounds the side holding the smaller point first: on stacked points
+        // that settles the tie at once.
+        if (farBound < nearBound || (farBound == nearBound && nodes[far].minPoint < nodes[near].minPoint)) {
+            std::swap(near, far);
+            std::swap(nearBound, farBound);
+        }
+        if (!Hopeless(nodes[near], nearBound, query))
+            Search(near, query);
+        if (!Hopeless(nodes[far], farBound, query))
+            Search(far, query);
+    }
+
+    std::vector<Node> nodes;
+    std::vector<std::int32_t> point;
+    std::vector<std::int32_t> x;
+    std::vector<std::int32_t> y;
+    std::vector<std::int32_t> set;
+};
+
+}  // namespace
+
+std::vector<TreeEdge> SpanningTreeEdges(const std::vector<std::int32_t>& x, const std::vector<std::int32_t>& y,
+                                        const std::vector<std::int32_t>& group, int groupCount)
+{
+    std::vector<TreeEdge> edges;
+    if (!GEN_CHECK(x.size() == y.size()) || !GEN_CHECK(x.size() == group.size()) || x.empty() || groupCount < 2)
+        return edges;
+    const std::size_t n = x.size();
+    DisjointSets sets(n);
+    std::vector<std::int32_t> firstOfGroup(static_cast<std::size_t>(groupCount) + 1, kNoPoint);
+    for (std::size_t p = 0; p < n; ++p) {
+        const std::int32_t g = group[p];
+        if (!GEN_CHECK(g >= 1 && g <= groupCount))
+            return edges;
+        std::int32_t& first = firstOfGroup[static_cast<std::size_t>(g)];
+        if (first == kNoPoint)
+            first = static_cast<std::int32_t>(p);
+        else
+            sets.Unite(first, static_cast<std::int32_t>(p));
+    }
+    int setCount = static_cast<int>(std::count_if(firstOfGroup.begin(), firstOfGroup.end(),
+                                                  [](std::int32_t p) { return p != kNoPoint; }));
+
+    PointTree tree(x, y);
+    std::vector<std::int32_t> setOf(n);
+    std::vector<Key> best(n);
+    while (setCount > 1) {
+        for (std::size_t p = 0; p < n; ++p)
+            setOf[p] = sets.Find(static_cast<std::int32_t>(p));
+        tree.Label(setOf);
+        std::fill(best.begin(), best.end(), Key{});
+        for (std::int32_t p : tree.Points()) {
+            const std::int32_t s = setOf[p];
+            Query query{x[p], y[p], s, best[s].length, kNoPoint};
+            tree.Search(query);
+            if (query.bestPoint == kNoPoint)
+                continue;
+            const Key key{query.bestLength, std::min(p, query.bestPoint), std::max(p, query.bestPoint)};
+            if (key < best[s])
+                best[s] = key;
+        }
+        const int before = setCount;
+        // With every pair in one strict order, the sets' nearest pairs never close a loop;
+        // two sets that chose the same pair join once.
+        for (const Key& key : best) {
+            if (key.first == kNoPoint || !sets.Unite(key.first, key.second))
+                continue;
+            edges.push_back(TreeEdge{key.first, key.second});
+            --setCount;
+        }
+        if (!GEN_CHECK(setCount < before))
+            break;
+    }
+
+    auto length = [&x, &y](const TreeEdge& e) {
+        return std::llabs(static_cast<std::int64_t>(x[e.first]) - x[e.second]) +
+               std::llabs(static_cast<std::int64_t>(y[e.first]) - y[e.second]);
+    };
+    std::sort(edges.begin(), edges.end(), [&length](const TreeEdge& a, const TreeEdge& b) {
+        return Key{length(a), a.first, a.second} < Key{length(b), b.first, b.second};
+    });
+    if (edges.size() > static_cast<std::size_t>(groupCount - 1))
+        edges.resize(static_cast<std::size_t>(groupCount - 1));
+    return edges;
+}
+
+}  // namespace hostlink
