@@ -444,7 +444,8 @@ TEST_F(QenSessionTest, ABoardWhoseOutlineLeavesTheWorkspaceIsRefusedOnce)
     const std::string edge = out.File("edge-board.json");
     {
         std::ofstream file(edge, std::ios::binary);
-        file << R"({"design": {"name": "C:\\boards\\edge.pcb", "width": 2540000, "height": 2540000, "unit": "mil"},
+        file << R"({"design": {"name": "C:\\boards\\edge.pcb", "width": 2540000, "height": 2540000, "unit": "mil",
+            "attributes": [{"name": "Clearance", "value": "10mil", "unit": 1}]},
  "layers": [{"id": 1, "name": "Top", "type": 0}, {"id": 2, "name": "Bottom", "type": 0},
             {"id": 3, "name": "Board", "type": 2}],
  "items": [
