@@ -220,8 +220,9 @@ TEST_F(PaneKeysTest, EveryBindingReachesTheFrameFromEveryPaneUnlessTheControlUse
         for (const Binding& binding : kBindings) {
             QWidget* focus = FocusPane(static_cast<Pane>(pane));
             ASSERT_NE(focus, nullptr) << kPaneNames[pane];
-            if (pane == kEditedCell)
+            if (pane == kEditedCell) {
                 ASSERT_NE(qobject_cast<QLineEdit*>(focus), nullptr) << "the cell is open for typing";
+            }
             log.commands.clear();
             Type(binding.key, binding.modifiers);
             const bool reaches = binding.reaches[pane] == 'R';
