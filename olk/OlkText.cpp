@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <system_error>
@@ -133,15 +132,9 @@ std::string WritableReportPath(const std::string& reportPath, const std::string&
     const std::size_t slash = local.rfind('/');
     if (slash != std::string::npos && platform::IsWritableFolder(slash == 0 ? "/" : local.substr(0, slash)))
         return reportPath;
-    std::string folder;
-    if (platform::GetCurrentDirectory(folder))
-        folder = platform::ToUtf8(folder);
-    if (!platform::IsWritableFolder(folder)) {
-        const char* home = std::getenv("HOME");
-        folder = home != nullptr ? home : "";
-        if (!platform::IsWritableFolder(folder))
-            return reportPath;
-    }
+    const std::string folder = platform::WritableWorkFolder();
+    if (folder.empty())
+        return reportPath;
     return platform::ToWindowsPath((folder == "/" ? std::string() : folder) + "/" + platform::ToUtf8(reportTitle));
 }
 

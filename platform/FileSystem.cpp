@@ -121,6 +121,18 @@ bool IsWritableFolder(const std::string& posixPath)
            access(posixPath.c_str(), W_OK | X_OK) == 0;
 }
 
+std::string WritableWorkFolder()
+{
+    std::string folder;
+    if (GetCurrentDirectory(folder))
+        folder = ToUtf8(folder);
+    if (IsWritableFolder(folder))
+        return folder;
+    const char* home = std::getenv("HOME");
+    folder = home != nullptr ? home : "";
+    return IsWritableFolder(folder) ? folder : std::string();
+}
+
 std::string ToWindowsPath(const std::string& posixPath)
 {
     if (posixPath.empty() || posixPath[0] != '/')

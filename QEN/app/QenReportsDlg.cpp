@@ -52,15 +52,9 @@ std::string ProposedBasePath(const std::string& designPath)
         if (slash != std::string::npos && platform::IsWritableFolder(slash == 0 ? "/" : local.substr(0, slash)))
             return platform::FromUtf8(local);
     }
-    std::string folder;
-    if (platform::GetCurrentDirectory(folder))
-        folder = platform::ToUtf8(folder);
-    if (!platform::IsWritableFolder(folder)) {
-        const char* home = std::getenv("HOME");
-        folder = home != nullptr ? home : "";
-        if (!platform::IsWritableFolder(folder))
-            return designPath;
-    }
+    const std::string folder = platform::WritableWorkFolder();
+    if (folder.empty())
+        return designPath;
     return platform::FromUtf8(folder == "/" ? std::string() : folder) + "/" + name;
 }
 
