@@ -2,11 +2,9 @@
 // item ("NET", "COMPONENT", "NONE", "PART" or an unknown one), the rest is the payload. The
 // design holds the net "GND"; the payload's bytes are checked before anything reads them.
 #include "QEN/app/QenCrossProbeTopic.h"
-#include "QEN/hostlink/QenNet.h"
 #include "cmn/core/TopicMgr.h"
-#include "cmn/model/objects/NetMgr.h"
+#include "fuzz/CrossProbeDesign.h"
 #include "fuzz/FuzzSupport.h"
-#include "testsupport/FakeDesign.h"
 
 #include <vector>
 
@@ -22,21 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     crossprobe::Highlight highlight;
     crossprobe::DecodeHighlight(payload.data(), static_cast<int>(payload.size()), &highlight);
 
-    NetMgr nets;
-    nets.Init(NetMgr::kNetBuckets, false);
-    auto* gnd = new QenNet(1);
-    gnd->SetName("GND");
-    if (!nets.Add(gnd))
-        delete gnd;
-    testsupport::FakeDesign design;
-    design.nets = &nets;
-    DesignContext::SetActive(&design);
+    const fuzz::CrossProbeDesign design;
     {
         TopicMgr topics;
         QenHighlightTopicObj topic(topics);
         topic.Init();
         topic.OnData(item, payload.data(), static_cast<int>(payload.size()));
     }
-    DesignContext::SetActive(nullptr);
     return 0;
 }

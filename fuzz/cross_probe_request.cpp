@@ -4,12 +4,10 @@
 // bytes), handed to the topic manager that serves QEN's cross-probe topic. Item names
 // reach the topic's request, advise and data handlers as the partner sent them.
 #include "QEN/app/QenCrossProbeTopic.h"
-#include "QEN/hostlink/QenNet.h"
 #include "cmn/core/TopicMgr.h"
-#include "cmn/model/objects/NetMgr.h"
+#include "fuzz/CrossProbeDesign.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/DdeInstance.h"
-#include "testsupport/FakeDesign.h"
 
 #include <string>
 
@@ -48,15 +46,7 @@ const char* const kTopics[] = {"VASKO_HIGHLIGHT", "vasko_highlight", "Vasko_High
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::Quiet();
-    NetMgr nets;
-    nets.Init(NetMgr::kNetBuckets, false);
-    auto* gnd = new QenNet(1);
-    gnd->SetName("GND");
-    if (!nets.Add(gnd))
-        delete gnd;
-    testsupport::FakeDesign design;
-    design.nets = &nets;
-    DesignContext::SetActive(&design);
+    const fuzz::CrossProbeDesign design;
     {
         TopicMgr topics;
         QenHighlightTopicObj topic(topics);
@@ -77,6 +67,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         topics.RemoveTopic(&topic);
     }
-    DesignContext::SetActive(nullptr);
     return 0;
 }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "QEN/hostlink/QenNet.h"
+#include "cmn/model/objects/DesignContext.h"
+#include "cmn/model/objects/NetMgr.h"
+#include "testsupport/FakeDesign.h"
+
+namespace fuzz {
+
+// The design the cross-probe fuzz programs light nets in: it holds the net "GND" and is
+// the active design while the object lives.
+class CrossProbeDesign {
+public:
+    CrossProbeDesign()
+    {
+        nets.Init(NetMgr::kNetBuckets, false);
+        auto* gnd = new QenNet(1);
+        gnd->SetName("GND");
+        if (!nets.Add(gnd))
+            delete gnd;
+        design.nets = &nets;
+        DesignContext::SetActive(&design);
+    }
+    ~CrossProbeDesign() { DesignContext::SetActive(nullptr); }
+    CrossProbeDesign(const CrossProbeDesign&) = delete;
+    CrossProbeDesign& operator=(const CrossProbeDesign&) = delete;
+
+private:
+    NetMgr nets;
+    testsupport::FakeDesign design;
+};
+
+}  // namespace fuzz
