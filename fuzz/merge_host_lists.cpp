@@ -143,25 +143,6 @@ bool Holds(const std::vector<Item>& list, const AString& key)
     return std::any_of(list.begin(), list.end(), [&key](const Item& item) { return hostlink::MergeKeyOf(item) == key; });
 }
 
-// The comparison switches as the write-back sets them.
-class SwitchesOff {
-public:
-    SwitchesOff() : caseSensitive(AString::CaseSensitive), natural(AString::NaturalOrder)
-    {
-        AString::CaseSensitive = false;
-        AString::NaturalOrder = false;
-    }
-    ~SwitchesOff()
-    {
-        AString::CaseSensitive = caseSensitive;
-        AString::NaturalOrder = natural;
-    }
-
-private:
-    bool caseSensitive;
-    bool natural;
-};
-
 template <typename Item>
 void ReadLists(Bytes& in, Lists<Item>& lists)
 {
@@ -176,7 +157,7 @@ void ReadLists(Bytes& in, Lists<Item>& lists)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::Quiet();
-    const SwitchesOff switches;
+    const hostlink::ComparisonSwitchesOff switches;
     Bytes in(data, size);
     const std::uint8_t choice = in.Byte();
     const std::int32_t endStatus = (choice & 2) ? ZubConnectionError : ZubNoMoreItems;

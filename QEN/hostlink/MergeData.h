@@ -20,6 +20,28 @@
 // into maps keyed by name and walks them.
 namespace hostlink {
 
+// Every name comparison of the write-back ignores case and compares in plain character
+// order; the user's settings come back however the write ends.
+class ComparisonSwitchesOff {
+public:
+    ComparisonSwitchesOff() : caseSensitive(AString::CaseSensitive), naturalOrder(AString::NaturalOrder)
+    {
+        AString::CaseSensitive = false;
+        AString::NaturalOrder = false;
+    }
+    ~ComparisonSwitchesOff()
+    {
+        AString::CaseSensitive = caseSensitive;
+        AString::NaturalOrder = naturalOrder;
+    }
+    ComparisonSwitchesOff(const ComparisonSwitchesOff&) = delete;
+    ComparisonSwitchesOff& operator=(const ComparisonSwitchesOff&) = delete;
+
+private:
+    bool caseSensitive;
+    bool naturalOrder;
+};
+
 // Copies text into a record field, cut so that a NUL always follows it; the count copied.
 template <std::size_t Size>
 std::int32_t CopyField(char (&field)[Size], const std::string& text)

@@ -42,28 +42,6 @@ constexpr unsigned kProgressTemplate = 206;
 constexpr int kFirstLayerRuleId = 14554;
 constexpr int kLastLayerRuleId = 14559;
 
-// Every name comparison of the write-back ignores case and compares in plain character
-// order; the user's settings come back however the write ends.
-class ComparisonSwitchesOff {
-public:
-    ComparisonSwitchesOff() : caseSensitive(AString::CaseSensitive), naturalOrder(AString::NaturalOrder)
-    {
-        AString::CaseSensitive = false;
-        AString::NaturalOrder = false;
-    }
-    ~ComparisonSwitchesOff()
-    {
-        AString::CaseSensitive = caseSensitive;
-        AString::NaturalOrder = naturalOrder;
-    }
-    ComparisonSwitchesOff(const ComparisonSwitchesOff&) = delete;
-    ComparisonSwitchesOff& operator=(const ComparisonSwitchesOff&) = delete;
-
-private:
-    bool caseSensitive;
-    bool naturalOrder;
-};
-
 // The cancel dialog of one write: it is the progress dialog while it exists.
 class WriteProgress {
 public:

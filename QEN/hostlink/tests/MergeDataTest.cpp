@@ -30,25 +30,6 @@ MAttribute Attribute(const char* name, const char* value)
     return record;
 }
 
-// The comparison switches as the write-back sets them.
-class SwitchesOff {
-public:
-    SwitchesOff() : caseSensitive(AString::CaseSensitive), natural(AString::NaturalOrder)
-    {
-        AString::CaseSensitive = false;
-        AString::NaturalOrder = false;
-    }
-    ~SwitchesOff()
-    {
-        AString::CaseSensitive = caseSensitive;
-        AString::NaturalOrder = natural;
-    }
-
-private:
-    bool caseSensitive;
-    bool natural;
-};
-
 class CountingUpdater : public hostlink::Updater {
 public:
     bool StepReadHost() override { return ++readHost != cancelAtReadHost; }
@@ -143,7 +124,7 @@ TEST(MergeData, AHostListThatEndsAbnormallyEndsTheMergeBeforeAnythingIsSent)
 
 TEST(MergeData, ByLookupTheHostEndsEqualToTheLocalListAndBothMapsStayFull)
 {
-    SwitchesOff switches;
+    hostlink::ComparisonSwitchesOff switches;
     ListMerge merge(0, nullptr);
     merge.host = {Attribute("Keep", "1"), Attribute("Old", "x"), Attribute("WIDTH", "10")};
     merge.local = {Attribute("Keep", "1"), Attribute("New", "y"), Attribute("width", "12")};
@@ -155,7 +136,7 @@ TEST(MergeData, ByLookupTheHostEndsEqualToTheLocalListAndBothMapsStayFull)
 
 TEST(MergeData, AValueChangedOnlyInLetterCaseIsSent)
 {
-    SwitchesOff switches;
+    hostlink::ComparisonSwitchesOff switches;
     ListMerge merge(0, nullptr);
     merge.host = {Attribute("Net Type", "power")};
     merge.local = {Attribute("net type", "POWER")};
@@ -177,7 +158,7 @@ TEST(MergeData, TheFirstFailingHostOperationEndsTheMergeWithItsStatus)
 // only one side holds are reported once each and dropped; matched ones are compared.
 TEST(MergeData, OneSidedEntriesAreReportedAndDroppedUnderFlagsTwelve)
 {
-    SwitchesOff switches;
+    hostlink::ComparisonSwitchesOff switches;
     {
         ListMerge merge(hostlink::kReportFirstOnly | hostlink::kReportSecondOnly, nullptr);
         merge.host = {Attribute("A", "1"), Attribute("B", "2")};
@@ -198,7 +179,7 @@ TEST(MergeData, OneSidedEntriesAreReportedAndDroppedUnderFlagsTwelve)
 
 TEST(MergeData, MapsMergeAddsAndDeletesWhenTheFlagsSaySo)
 {
-    SwitchesOff switches;
+    hostlink::ComparisonSwitchesOff switches;
     ListMerge merge(hostlink::kAddFirstOnly | hostlink::kDeleteSecondOnly, nullptr);
     merge.host = {Attribute("B", "2"), Attribute("D", "4")};
     merge.local = {Attribute("A", "1"), Attribute("B", "2"), Attribute("C", "3")};
@@ -208,7 +189,7 @@ TEST(MergeData, MapsMergeAddsAndDeletesWhenTheFlagsSaySo)
 
 TEST(MergeData, ADuplicateHostKeyIsReportedAndTheLaterItemIsCompared)
 {
-    SwitchesOff switches;
+    hostlink::ComparisonSwitchesOff switches;
     ListMerge merge(0, nullptr);
     merge.host = {Attribute("A", "1"), Attribute("a", "2")};
     merge.local = {Attribute("A", "1")};
