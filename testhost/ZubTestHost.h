@@ -49,6 +49,22 @@ struct ZubScriptedAnswer {
     ZubParameters items;
     std::string raw;
     std::uint32_t rawSize = 0;
+
+    // A reply that carries only its status.
+    static ZubScriptedAnswer WithStatus(std::int32_t status)
+    {
+        ZubScriptedAnswer answer;
+        answer.status = status;
+        return answer;
+    }
+    // An answer of another kind, with the status it would carry.
+    static ZubScriptedAnswer OfKind(Kind kind, std::int32_t status = 0)
+    {
+        ZubScriptedAnswer answer;
+        answer.kind = kind;
+        answer.status = status;
+        return answer;
+    }
 };
 
 // A host editor for tests: a main window of a class that serves the exchange channel

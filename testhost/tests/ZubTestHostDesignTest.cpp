@@ -26,14 +26,6 @@ HostDesign ThreeNets()
     return design;
 }
 
-ZubScriptedAnswer Fault(ZubScriptedAnswer::Kind kind, std::int32_t status = 0)
-{
-    ZubScriptedAnswer answer;
-    answer.kind = kind;
-    answer.status = status;
-    return answer;
-}
-
 class ZubTestHostDesignTest : public testing::Test {
 protected:
     void SetUp() override
@@ -68,12 +60,12 @@ TEST_F(ZubTestHostDesignTest, InjectedFailuresReachTheClient)
         std::int32_t nextNet;
     };
     const Case kCases[] = {
-        {"host status", Fault(ZubScriptedAnswer::kReply, ZubNoMoreNets), ZubNoMoreNets, 2},
-        {"not carried", Fault(ZubScriptedAnswer::kRefuse), ZubFatalZUBError, 2},
-        {"empty reply", Fault(ZubScriptedAnswer::kEmptyReply), ZubInternalParameterError, 2},
-        {"no status", Fault(ZubScriptedAnswer::kNoStatus), ZubFatalZUBError, 3},
+        {"host status", ZubScriptedAnswer::OfKind(ZubScriptedAnswer::kReply, ZubNoMoreNets), ZubNoMoreNets, 2},
+        {"not carried", ZubScriptedAnswer::OfKind(ZubScriptedAnswer::kRefuse), ZubFatalZUBError, 2},
+        {"empty reply", ZubScriptedAnswer::OfKind(ZubScriptedAnswer::kEmptyReply), ZubInternalParameterError, 2},
+        {"no status", ZubScriptedAnswer::OfKind(ZubScriptedAnswer::kNoStatus), ZubFatalZUBError, 3},
         // A record of another length is no answer: not copied, and the caller is told.
-        {"short record", Fault(ZubScriptedAnswer::kShortRecord), ZubInternalParameterError, 3},
+        {"short record", ZubScriptedAnswer::OfKind(ZubScriptedAnswer::kShortRecord), ZubInternalParameterError, 3},
     };
     int nextCalls = 0;
     for (const Case& c : kCases) {
@@ -93,7 +85,7 @@ TEST_F(ZubTestHostDesignTest, InjectedFailuresReachTheClient)
 // The host's 32102 ends the connection on the client's side.
 TEST_F(ZubTestHostDesignTest, TerminationByInjection)
 {
-    host.Inject("ZUB_TGetFirstNet", 0, Fault(ZubScriptedAnswer::kReply, ZubServerTerminated));
+    host.Inject("ZUB_TGetFirstNet", 0, ZubScriptedAnswer::OfKind(ZubScriptedAnswer::kReply, ZubServerTerminated));
     NetRecord net;
     EXPECT_EQ(TGetFirstNet(&context, &net), ZubServerTerminated);
     EXPECT_EQ(context.connectionId, 0u);

@@ -53,20 +53,6 @@ testsupport::HostDesign Fixture()
     return design;
 }
 
-ZubScriptedAnswer Status(std::int32_t status)
-{
-    ZubScriptedAnswer answer;
-    answer.status = status;
-    return answer;
-}
-
-ZubScriptedAnswer Fault(ZubScriptedAnswer::Kind kind)
-{
-    ZubScriptedAnswer answer;
-    answer.kind = kind;
-    return answer;
-}
-
 std::string NameOf(SetObj* object)
 {
     char name[64] {};
@@ -259,7 +245,7 @@ protected:
 
 TEST_F(LoadFailureTest, AnOpenRefusedOnceLoadsWithoutAMessage)
 {
-    host().Inject("ZUB_TOpenDesign", 0, Status(ZubServerError));
+    host().Inject("ZUB_TOpenDesign", 0, ZubScriptedAnswer::WithStatus(ZubServerError));
     EXPECT_FALSE(Load());
     EXPECT_EQ(loadedComponents, 4);
 }
@@ -274,12 +260,12 @@ TEST_F(LoadFailureTest, EachFailureEndsTheLoadWithItsMessage)
         int messageId;
     };
     const Case cases[] = {
-        {"layer walk ends with the item end", "ZUB_TGetNextLayer", 1, Status(ZubNoMoreItems), 21027},
-        {"a net cannot be fetched by id", "ZUB_TGetNetById", 0, Status(32217), 21027},
-        {"the design information comes short", "ZUB_TGetDesignInfo", 0, Fault(ZubScriptedAnswer::kShortRecord), 21027},
-        {"the host stops answering", "ZUB_TGetFirstCompGraphic", 1, Fault(ZubScriptedAnswer::kKill), 21019},
-        {"a pad style the host refuses", "ZUB_TGetPadStyle", 0, Status(32178), 21027},
-        {"the net-class walk ends with the item end", "ZUB_TGetNextNetClass", 0, Status(ZubNoMoreItems), 21027},
+        {"layer walk ends with the item end", "ZUB_TGetNextLayer", 1, ZubScriptedAnswer::WithStatus(ZubNoMoreItems), 21027},
+        {"a net cannot be fetched by id", "ZUB_TGetNetById", 0, ZubScriptedAnswer::WithStatus(32217), 21027},
+        {"the design information comes short", "ZUB_TGetDesignInfo", 0, ZubScriptedAnswer::OfKind(ZubScriptedAnswer::kShortRecord), 21027},
+        {"the host stops answering", "ZUB_TGetFirstCompGraphic", 1, ZubScriptedAnswer::OfKind(ZubScriptedAnswer::kKill), 21019},
+        {"a pad style the host refuses", "ZUB_TGetPadStyle", 0, ZubScriptedAnswer::WithStatus(32178), 21027},
+        {"the net-class walk ends with the item end", "ZUB_TGetNextNetClass", 0, ZubScriptedAnswer::WithStatus(ZubNoMoreItems), 21027},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -420,7 +406,7 @@ TEST(LoadDriverSchematic, ASchematicDesignReadsNetsFirstAndPins)
     // components.
     testsupport::ZubTestHost stopping("Tirvo Schematic");
     stopping.ServeDesign(Fixture());
-    stopping.Inject("ZUB_TGetFirstNet", 0, Fault(ZubScriptedAnswer::kKill));
+    stopping.Inject("ZUB_TGetFirstNet", 0, ZubScriptedAnswer::OfKind(ZubScriptedAnswer::kKill));
     ASSERT_TRUE(stopping.Start());
     {
         LoadTestDesign design;

@@ -88,20 +88,6 @@ std::string LastCommandBeforeClose(testsupport::ZubTestHost& host)
     return {};
 }
 
-ZubScriptedAnswer Status(std::int32_t status)
-{
-    ZubScriptedAnswer answer;
-    answer.status = status;
-    return answer;
-}
-
-ZubScriptedAnswer Fault(ZubScriptedAnswer::Kind kind)
-{
-    ZubScriptedAnswer answer;
-    answer.kind = kind;
-    return answer;
-}
-
 struct LoadCase {
     const char* fixture;
     const char* topic;
@@ -131,10 +117,10 @@ TEST(LoadWhole, AFailureAtAnyRequestEndsTheLoadWithOneMessage)
         {"qen-board.json", "SCH", "Tirvo Schematic"},
     };
     const FailureKind kinds[] = {
-        {"server error 32004", Status(ZubServerError), false},
-        {"refused request", Fault(ZubScriptedAnswer::kRefuse), false},
-        {"reply without status", Fault(ZubScriptedAnswer::kNoStatus), false},
-        {"record of the wrong length", Fault(ZubScriptedAnswer::kShortRecord), true},
+        {"server error 32004", ZubScriptedAnswer::WithStatus(ZubServerError), false},
+        {"refused request", ZubScriptedAnswer::OfKind(ZubScriptedAnswer::kRefuse), false},
+        {"reply without status", ZubScriptedAnswer::OfKind(ZubScriptedAnswer::kNoStatus), false},
+        {"record of the wrong length", ZubScriptedAnswer::OfKind(ZubScriptedAnswer::kShortRecord), true},
     };
     LoadProgram program;
     std::size_t turn = 0;

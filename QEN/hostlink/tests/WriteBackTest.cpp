@@ -65,13 +65,6 @@ HostDesign Fixture()
     return design;
 }
 
-ZubScriptedAnswer Status(std::int32_t status)
-{
-    ZubScriptedAnswer answer;
-    answer.status = status;
-    return answer;
-}
-
 Attr* NewAttr(const char* name, const char* value)
 {
     Attr* attr = Attr::AttrWithStyle(0);
@@ -483,7 +476,7 @@ TEST_F(WriteBackTest, AnUntouchedDesignWritesBackAsTheHostHasIt)
 // A host that answers success to every delete and keeps the rule cannot hold the write.
 TEST_F(WriteBackTest, ADeleteTheHostIgnoresDoesNotLoop)
 {
-    ZubScriptedAnswer keep = Status(0);
+    ZubScriptedAnswer keep = ZubScriptedAnswer::WithStatus(0);
     keep.items = {{2, std::string(1212, '\0')}};
     host->Script("ZUB_TDeleteNetLayerRule", keep);
     NetNamed("GND").GetLayerRules()->RemoveLayer("Top");
@@ -503,7 +496,7 @@ TEST_F(WriteBackTest, DesignAttributesAreMergedAndNotLostOnAFailure)
     attributes.Add(owner);
     delete attributes.Remove(attributes.FindByName("Designer"));
 
-    host->Inject("ZUB_TAddDesignAttribute", 0, Status(ZubCreateError));
+    host->Inject("ZUB_TAddDesignAttribute", 0, ZubScriptedAnswer::WithStatus(ZubCreateError));
     EXPECT_EQ(hostlink::WriteDesignAttributes(), ZubCreateError);
     HostDesign kept = Snapshot();
     EXPECT_NE(FindAttribute(kept.attributes, "Designer"), nullptr);
@@ -571,7 +564,7 @@ TEST_F(WriteBackTest, ClassToClassRules)
     EXPECT_EQ(Snapshot().classToClass.size(), 1u);
 
     // A negative status of the creation is a failure.
-    host->Inject("ZUB_TCreateClassToClass", 1, Status(-3));
+    host->Inject("ZUB_TCreateClassToClass", 1, ZubScriptedAnswer::WithStatus(-3));
     EXPECT_EQ(hostlink::WriteClassToClass(), -3);
 }
 
@@ -589,7 +582,7 @@ TEST_F(WriteBackTest, RoomContentsAndTheirFailures)
     ASSERT_EQ(room->GetAttributes()->GetCount(), 1);
     room->GetAttributes()->Items().front()->SetValue("6mm");
 
-    host->Inject("ZUB_TDeleteIncludedRoomComponent", 0, Status(ZubDeleteError));
+    host->Inject("ZUB_TDeleteIncludedRoomComponent", 0, ZubScriptedAnswer::WithStatus(ZubDeleteError));
     WriteProgressForTest progress;
     EXPECT_EQ(hostlink::WriteRooms(), ZubDeleteError) << "the delete failed though the add after it succeeded";
     EXPECT_EQ(Count("ZUB_TAddIncludedRoomComponent"), 1);
@@ -623,7 +616,7 @@ TEST_F(WriteBackTest, TheSwitchesAreRestoredOnEveryExit)
          {MessageBoxChoice::No}, hostlink::kWriteDeclined},
         {"design info refused, no reconnect",
          // The load made the host's first design-information request.
-         [](WriteBackTest& t) { t.host->Inject("ZUB_TGetDesignInfo", 1, Status(ZubServerError)); },
+         [](WriteBackTest& t) { t.host->Inject("ZUB_TGetDesignInfo", 1, ZubScriptedAnswer::WithStatus(ZubServerError)); },
          {MessageBoxChoice::Ok, MessageBoxChoice::Cancel}, ZubServerError},
         {"another design, no reconnect",
          [](WriteBackTest& t) { t.host->InspectDesign([](HostDesign& d) { d.info.name = "C:\\other.pcb"; }); },
@@ -632,10 +625,10 @@ TEST_F(WriteBackTest, TheSwitchesAreRestoredOnEveryExit)
          [](WriteBackTest& t) { t.host->InspectDesign([](HostDesign& d) { d.FindComponent("C1")->refDes = "C9"; }); },
          {MessageBoxChoice::Ok}, 1},
         {"the host's components cannot be read",
-         [](WriteBackTest& t) { t.host->Script("ZUB_TGetFirstComponent", Status(ZubServerError)); },
+         [](WriteBackTest& t) { t.host->Script("ZUB_TGetFirstComponent", ZubScriptedAnswer::WithStatus(ZubServerError)); },
          {MessageBoxChoice::Ok}, 1},
         {"a writer fails, no reconnect",
-         [](WriteBackTest& t) { t.host->Script("ZUB_TCreateNetClass", Status(ZubCreateError)); },
+         [](WriteBackTest& t) { t.host->Script("ZUB_TCreateNetClass", ZubScriptedAnswer::WithStatus(ZubCreateError)); },
          {MessageBoxChoice::Ok, MessageBoxChoice::Cancel}, 1},
     };
     for (const Case& c : cases) {
@@ -660,7 +653,7 @@ TEST_F(WriteBackTest, TheSwitchesAreRestoredOnEveryExit)
 
 TEST_F(WriteBackTest, AWriterFailureShowsItsMessageAndAReconnectWritesAgain)
 {
-    host->Inject("ZUB_TCreateNetClass", 0, Status(ZubCreateError));
+    host->Inject("ZUB_TCreateNetClass", 0, ZubScriptedAnswer::WithStatus(ZubCreateError));
     ScriptedMessageBox boxes;
     boxes.Answer(MessageBoxChoice::Ok).Answer(MessageBoxChoice::Ok);
     EXPECT_EQ(hostlink::UpdateHostDesign(nullptr), 0);
@@ -724,7 +717,7 @@ TEST_F(WriteBackTest, ASchematicDesignSkipsLayersAndComponentsAndIgnoresRooms)
     hostlink::SetHostTopic("SCH");
     Instance("U1").location.x += 2540;
     LayerNamed("Top").GetAttrs().FindByName("Copper Thickness")->SetValue("2mil");
-    host->Script("ZUB_TGetFirstRoom", Status(ZubServerError));
+    host->Script("ZUB_TGetFirstRoom", ZubScriptedAnswer::WithStatus(ZubServerError));
     EXPECT_EQ(hostlink::UpdateHostDesign(nullptr), 0);
     EXPECT_EQ(Count("ZUB_TModifyComponent"), 0);
     EXPECT_EQ(FindAttribute(Snapshot().FindLayer(1)->attributes, "Copper Thickness")->value, "1.4mil");

@@ -39,13 +39,6 @@ ZubScriptedAnswer Reply(int parameterId, const std::string& record)
     return answer;
 }
 
-ZubScriptedAnswer Status(std::int32_t status)
-{
-    ZubScriptedAnswer answer;
-    answer.status = status;
-    return answer;
-}
-
 class Zub32ExchangeClientTest : public testing::Test {
 protected:
     void SetUp() override
@@ -69,10 +62,10 @@ TEST_F(Zub32ExchangeClientTest, ReadsTheDesignThroughTheExports)
     // Net 7 "CLK", 100 mils long (254000 database units at byte 108).
     const std::string net = Record(116, {{0, 7}, {108, 254000}}, {{4, "CLK"}});
     host.Script("ZUB_TGetFirstNet", Reply(27, net));
-    host.Script("ZUB_TGetNextNet", Status(32162));
+    host.Script("ZUB_TGetNextNet", ZubScriptedAnswer::WithStatus(32162));
     host.Script("ZUB_TGetNetByName", Reply(27, net));
     host.Script("ZUB_TGetFirstNetAttribute", Reply(2, Record(1212, {}, {{4, "CLOCK"}, {104, "fast"}})));
-    host.Script("ZUB_TGetNextNetAttribute", Status(32163));
+    host.Script("ZUB_TGetNextNetAttribute", ZubScriptedAnswer::WithStatus(32163));
     ItemRecord item;
     item.kind = 5;
     item.line.width = 8 * 2540;
@@ -86,9 +79,9 @@ TEST_F(Zub32ExchangeClientTest, ReadsTheDesignThroughTheExports)
     ASSERT_TRUE(PackItemRecord(item, &packed, &packedLength));
     host.Script("ZUB_TGetFirstNetItem",
                 Reply(19, std::string(reinterpret_cast<const char*>(packed.get()), static_cast<std::size_t>(packedLength))));
-    host.Script("ZUB_TGetNextNetItem", Status(32163));
+    host.Script("ZUB_TGetNextNetItem", ZubScriptedAnswer::WithStatus(32163));
     host.Script("ZUB_TGetFirstLayer", Reply(20, Record(148, {{0, 4}, {104, 1}}, {{4, "GND"}})));
-    host.Script("ZUB_TGetNextLayer", Status(32161));
+    host.Script("ZUB_TGetNextLayer", ZubScriptedAnswer::WithStatus(32161));
 
     olktest::RecordingUi ui;
     std::vector<std::string> names;
