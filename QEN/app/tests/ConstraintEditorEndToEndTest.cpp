@@ -19,7 +19,9 @@
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -53,10 +55,30 @@ protected:
         QenDesign::SetHostWriteBack(nullptr);
     }
 
+    // Starts the host on the fixture, dumping to `dump` when it ends, and loads its design;
+    // the loaded design and the constraint editor are then at hand.
+    void LoadFromHost(const std::string& dump)
+    {
+        host = std::make_unique<testsupport::HostProgram>(
+            ZUBHOST_PROGRAM_PATH, std::vector<std::string>{"--design", kFixture, "--dump", dump});
+        ASSERT_TRUE(host->WaitForWindow("TIRVO PCB"));
+        app.realLoad = true;
+        ASSERT_TRUE(app.OnLoadFromPcbEditor());
+        design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
+        ASSERT_NE(design, nullptr);
+        frame = app.GetMainFrame();
+        ASSERT_NE(frame, nullptr);
+        editor = frame->GetConstraintEditorView();
+        ASSERT_NE(editor, nullptr);
+    }
 
     StartFolder folder;
     Log log;
     TestApp app{log, folder.temp.Path()};
+    std::unique_ptr<testsupport::HostProgram> host;
+    QenDesign* design = nullptr;
+    QenMainFrame* frame = nullptr;
+    ConstraintPrecedenceView* editor = nullptr;
 };
 
 TEST_F(ConstraintEditorEndToEndTest, AnEditInTheDockIsEvaluatedAndWrittenBackToTheHost)
@@ -64,17 +86,7 @@ TEST_F(ConstraintEditorEndToEndTest, AnEditInTheDockIsEvaluatedAndWrittenBackToT
     alarm(120);
     testsupport::TempDir dumpFolder;
     const std::string dump = dumpFolder.File("dump.txt");
-    auto host = std::make_unique<testsupport::HostProgram>(
-        ZUBHOST_PROGRAM_PATH, std::vector<std::string>{"--design", kFixture, "--dump", dump});
-    ASSERT_TRUE(host->WaitForWindow("TIRVO PCB"));
-    app.realLoad = true;
-    ASSERT_TRUE(app.OnLoadFromPcbEditor());
-    auto* design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
-    ASSERT_NE(design, nullptr);
-    QenMainFrame* frame = app.GetMainFrame();
-    ASSERT_NE(frame, nullptr);
-    ConstraintPrecedenceView* editor = frame->GetConstraintEditorView();
-    ASSERT_NE(editor, nullptr);
+    ASSERT_NO_FATAL_FAILURE(LoadFromHost(dump));
     EXPECT_EQ(editor->GetDesign(), design);
 
     // The net's layer rule is made to follow the net's width.
@@ -119,16 +131,7 @@ TEST_F(ConstraintEditorEndToEndTest, ARuleInErrorStopsTheWriteUntilItIsPutRight)
     alarm(120);
     testsupport::TempDir dumpFolder;
     const std::string dump = dumpFolder.File("dump.txt");
-    auto host = std::make_unique<testsupport::HostProgram>(
-        ZUBHOST_PROGRAM_PATH, std::vector<std::string>{"--design", kFixture, "--dump", dump});
-    ASSERT_TRUE(host->WaitForWindow("TIRVO PCB"));
-    app.realLoad = true;
-    ASSERT_TRUE(app.OnLoadFromPcbEditor());
-    auto* design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
-    ASSERT_NE(design, nullptr);
-    QenMainFrame* frame = app.GetMainFrame();
-    ConstraintPrecedenceView* editor = frame->GetConstraintEditorView();
-    ASSERT_NE(editor, nullptr);
+    ASSERT_NO_FATAL_FAILURE(LoadFromHost(dump));
 
     SelectInTree(*editor, {"Nets", "GND", "Layers", "TOP"});
     const int clearance = RowOf(*editor, "Clearance");
