@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 // Case folding for every case-insensitive compare in the suite: ASCII letters only,
@@ -18,6 +19,21 @@ constexpr char AsciiToUpper(char c)
 }
 
 // Compares like stricmp: the texts' bytes as unsigned values after lower-casing ASCII letters.
+// The text with its ASCII letters in upper or lower case; every other byte stays.
+inline std::string AsciiUpper(std::string text)
+{
+    for (char& c : text)
+        c = AsciiToUpper(c);
+    return text;
+}
+
+inline std::string AsciiLower(std::string text)
+{
+    for (char& c : text)
+        c = AsciiToLower(c);
+    return text;
+}
+
 constexpr int AsciiCompareNoCase(std::string_view a, std::string_view b)
 {
     const std::size_t common = a.size() < b.size() ? a.size() : b.size();

@@ -19,6 +19,7 @@
 #include "cmn/model/objects/Room.h"
 #include "cmn/model/objects/RoomMgr.h"
 #include "gen/GenAssert.h"
+#include "platform/AsciiCase.h"
 
 #include <cstring>
 
@@ -30,19 +31,10 @@ std::string NameOf(const Attr& attr)
     return attr.GetNameString(&name)->GetString();
 }
 
-std::string LowerCase(const std::string& text)
-{
-    std::string out = text;
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 // Character order with letters taken as lower case.
 int CompareLowerCase(const std::string& a, const std::string& b)
 {
-    return std::strcmp(LowerCase(a).c_str(), LowerCase(b).c_str());
+    return std::strcmp(platform::AsciiLower(a).c_str(), platform::AsciiLower(b).c_str());
 }
 
 // The attributes of a list, emptied afterwards without deleting them.

@@ -25,13 +25,6 @@ namespace hostlink {
 
 namespace {
 
-std::string Folded(std::string text)
-{
-    for (char& c : text)
-        c = platform::AsciiToUpper(c);
-    return text;
-}
-
 std::string NameOf(const Attr& attr)
 {
     AString name;
@@ -145,16 +138,16 @@ std::string HostInventory::Key(const Owner& owner, const std::string& name)
     key += ':';
     key += std::to_string(owner.id2);
     key += ':';
-    key += Folded(owner.text);
+    key += platform::AsciiUpper(owner.text);
     key += '\0';
-    key += Folded(name);
+    key += platform::AsciiUpper(name);
     return key;
 }
 
 std::string HostInventory::ClassPairName(const std::string& first, const std::string& second)
 {
-    std::string a = Folded(first);
-    std::string b = Folded(second);
+    std::string a = platform::AsciiUpper(first);
+    std::string b = platform::AsciiUpper(second);
     if (b < a)
         std::swap(a, b);
     return a + '\0' + b;

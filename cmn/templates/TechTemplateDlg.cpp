@@ -17,6 +17,7 @@
 #include "cmn/templates/TemplateDialogs.h"
 #include "cmn/templates/TemplateText.h"
 #include "gen/GenAssert.h"
+#include "platform/AsciiCase.h"
 
 #include <algorithm>
 
@@ -537,7 +538,7 @@ void TechTemplateDlg::NewEntry()
             std::string first, second;
             EnterClassClassNameDlg dialog(&first, &second, GetHandle());
             result = dialog.RunModal();
-            name = ToUpper(first + " " + second);
+            name = platform::AsciiUpper(first + " " + second);
         } else {
             EnterNameDlg dialog(rule.prompt ? Text(rule.prompt) : std::string(), &name, rule.longest, itemKind,
                                 GetHandle());
@@ -572,7 +573,7 @@ bool TechTemplateDlg::RenameSelected()
         std::string second = blank == std::string::npos ? std::string() : oldName.substr(blank + 1);
         EnterClassClassNameDlg dialog(&first, &second, GetHandle());
         result = dialog.RunModal();
-        newName = ToUpper(first + " " + second);
+        newName = platform::AsciiUpper(first + " " + second);
     } else {
         const NewItemRule rule = RenameRule(kind);
         if (!GEN_CHECK(rule.prompt != 0))

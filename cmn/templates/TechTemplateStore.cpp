@@ -201,7 +201,7 @@ bool TechTemplateDlg::StoreClassToClassSection(TechnologyTemplateEntry* section)
             break;
         const ClassToClassRule& pair = classes->GetClassToClassAt(i);
         const std::string name =
-            ToUpper(NameOf(classes->GetById(static_cast<short>(pair.firstId))) + " " +
+            platform::AsciiUpper(NameOf(classes->GetById(static_cast<short>(pair.firstId))) + " " +
                    NameOf(classes->GetById(static_cast<short>(pair.secondId))));
         if (static_cast<int>(name.size()) > kPairNameLimit) {
             ++errorCount;

@@ -6,6 +6,7 @@
 #include "cmn/templates/TechnologyTemplate.h"
 #include "cmn/templates/TemplateText.h"
 #include "gen/GenAssert.h"
+#include "platform/AsciiCase.h"
 #include "platform/StringTable.h"
 
 #include <clocale>
@@ -104,7 +105,7 @@ bool EnterNameDlg::OnControl(int controlId, int, LPARAM)
         }
         if (m_kind == kNetClassDefinitionItem || m_kind == kNetClassRulesItem || m_kind == kNetRulesItem ||
             m_kind == kTextStyleItem || m_kind == kGridItem)
-            name = ToUpper(name);
+            name = platform::AsciiUpper(name);
         if (m_name)
             *m_name = name;
         EndDialog(1);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "platform/AsciiCase.h"
 #include "platform/StringTable.h"
 
 #include <string>
@@ -13,13 +12,6 @@ inline std::string Text(int id)
 {
     const std::string* text = platform::FindString(id);
     return text ? *text : std::string();
-}
-
-inline std::string ToUpper(std::string text)
-{
-    for (char& c : text)
-        c = platform::AsciiToUpper(c);
-    return text;
 }
 
 }  // namespace templates
