@@ -18,7 +18,6 @@ constexpr char AsciiToUpper(char c)
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-// Compares like stricmp: the texts' bytes as unsigned values after lower-casing ASCII letters.
 // The text with its ASCII letters in upper or lower case; every other byte stays.
 inline std::string AsciiUpper(std::string text)
 {
@@ -34,6 +33,7 @@ inline std::string AsciiLower(std::string text)
     return text;
 }
 
+// Compares like stricmp: the texts' bytes as unsigned values after lower-casing ASCII letters.
 constexpr int AsciiCompareNoCase(std::string_view a, std::string_view b)
 {
     const std::size_t common = a.size() < b.size() ? a.size() : b.size();

@@ -8,6 +8,7 @@
 #include "QEN/hostlink/CompInstance.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
+#include "platform/AsciiCase.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,16 +48,9 @@ private:
 
 }  // namespace
 
-std::string BypassCapsDlg::UpperCase(const std::string& text)
-{
-    std::string upper = text;
-    GenStrToUpper(upper.data());
-    return upper;
-}
-
 BypassCapsEntry BypassCapsDlg::MakeEntry(const std::string& display, const std::string& value)
 {
-    return BypassCapsEntry{UpperCase(display), value, display};
+    return BypassCapsEntry{platform::AsciiUpper(display), value, display};
 }
 
 bool BypassCapsDlg::DescribeInstance(const CompInstance& instance, std::string* display, std::string* value)
@@ -141,10 +135,10 @@ bool BypassCapsDlg::OnInit()
         if (ComboFindStringExact(kTypeCombo, -1, display.c_str(), &found))
             return;
         ComboAddString(kTypeCombo, display.c_str());
-        typeTable->emplace(UpperCase(display), MakeEntry(display, value));
+        typeTable->emplace(platform::AsciiUpper(display), MakeEntry(display, value));
         if (!value.empty()) {
             // The first type filed under a value is the one the value leads to.
-            valueTable->emplace(UpperCase(value), MakeEntry(value, display));
+            valueTable->emplace(platform::AsciiUpper(value), MakeEntry(value, display));
             if (!ComboFindStringExact(kValueCombo, -1, value.c_str(), &found))
                 ComboAddString(kValueCombo, value.c_str());
         }
@@ -231,7 +225,7 @@ const BypassCapsEntry* BypassCapsDlg::FindTypeByPrefix(std::string* itemText)
     if (!ComboGetLBText(kTypeCombo, index, text, sizeof text))
         return nullptr;
     *itemText = text;
-    const auto found = typeTable->find(UpperCase(*itemText));
+    const auto found = typeTable->find(platform::AsciiUpper(*itemText));
     return GEN_CHECK(found != typeTable->end()) ? &found->second : nullptr;
 }
 
@@ -240,7 +234,7 @@ void BypassCapsDlg::OnTypeSelected()
     const std::string display = ComboSelectedText(kTypeCombo);
     if (display.empty())
         return;
-    const auto found = typeTable->find(UpperCase(display));
+    const auto found = typeTable->find(platform::AsciiUpper(display));
     if (!GEN_CHECK(found != typeTable->end()))
         return;
     const BypassCapsEntry entry = found->second;
@@ -287,7 +281,7 @@ void BypassCapsDlg::OnValueSelected()
     const std::string value = ComboSelectedText(kValueCombo);
     if (value.empty())
         return;
-    const auto found = valueTable->find(UpperCase(value));
+    const auto found = valueTable->find(platform::AsciiUpper(value));
     if (!GEN_CHECK(found != valueTable->end()))
         return;
     // A value entry holds the display text as its second string.
@@ -312,7 +306,7 @@ void BypassCapsDlg::OnValueTyped()
         return;
     }
     const std::string value = text;
-    const auto found = valueTable->find(UpperCase(value));
+    const auto found = valueTable->find(platform::AsciiUpper(value));
     if (!GEN_CHECK(found != valueTable->end()))
         return;
     const std::string display = found->second.value;

@@ -53,7 +53,6 @@ public:
     // Whether an instance is of the type: the definition name equal ignoring case, and,
     // for a type with a value, the value equal by the natural compare ignoring case.
     static bool IsOfType(const CompInstance& instance, const std::string& name, const std::string& value);
-    static std::string UpperCase(const std::string& text);
 
     std::int32_t requestedCount = 1;
     std::int32_t countOnBoard = 1;

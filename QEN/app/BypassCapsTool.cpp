@@ -12,6 +12,7 @@
 #include "cmn/model/objects/Locator.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "gen/GenAssert.h"
+#include "platform/AsciiCase.h"
 
 #include <algorithm>
 #include <string>
@@ -395,7 +396,7 @@ bool BypassCapsTool::RunStrategy(Strategy strategy, const GenRect& t, std::int8_
 bool BypassCapsTool::PlaceAround(CompInstance& target, std::vector<CapacitorMove>* list)
 {
     const AString refDes = target.GetRefDes();
-    const std::string key = BypassCapsDlg::UpperCase(refDes.GetString());
+    const std::string key = platform::AsciiUpper(refDes.GetString());
     const auto existing = targets.find(key);
     const bool known = existing != targets.end();
     const TargetRecord start = known ? existing->second : TargetRecord{key, refDes, GenPoint(0, 0), -1};
@@ -498,6 +499,6 @@ void BypassCapsTool::PlacementClick(const GenPoint& point)
 
 const BypassCapsTool::TargetRecord* BypassCapsTool::FindTarget(const char* refDes) const
 {
-    const auto found = targets.find(BypassCapsDlg::UpperCase(refDes));
+    const auto found = targets.find(platform::AsciiUpper(refDes));
     return found == targets.end() ? nullptr : &found->second;
 }

@@ -11,11 +11,11 @@
 #include "gen/GenAssert.h"
 #include "gen/GenFile.h"
 #include "gen/GenStr.h"
+#include "platform/AsciiCase.h"
 #include "platform/FileSystem.h"
 #include "platform/ReplacementFile.h"
 
 #include <algorithm>
-#include <cctype>
 #include <strings.h>
 
 namespace {
@@ -33,13 +33,6 @@ constexpr int kImportDone = 25125;
 constexpr int kUnknownTypeName = 55283;
 
 constexpr int kPathBufferSize = EcoMgr::kMaxPathLength + 1;
-
-std::string Upper(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 // An argument as a field of `size` characters keeps at most size - 1 of them.
 std::string Cut(const std::string& text, std::size_t size)
@@ -227,7 +220,7 @@ bool EcoMgr::ParseAttributeArgs(int lineNo, const std::vector<std::string>& toke
         ErrorBox(kButtonsOk, kArgumentMissing, nullptr, lineNo);
         return false;
     }
-    *name = Upper(tokens[first]);
+    *name = platform::AsciiUpper(tokens[first]);
     *value = tokens[first + 1];
     std::size_t end = first + 2;
     if (tokens.size() > end) {
@@ -365,8 +358,8 @@ bool EcoMgr::ImportWasFile(const char* path)
             ErrorBox(kButtonsOk, kWasIsMissing, nullptr, lineNo);
             continue;
         }
-        const std::string oldName = Upper(Cut(line.oldName, 30));
-        const std::string newName = Upper(Cut(line.newName, 30));
+        const std::string oldName = platform::AsciiUpper(Cut(line.oldName, 30));
+        const std::string newName = platform::AsciiUpper(Cut(line.newName, 30));
         if (!ApplyWasIs(oldName.c_str(), newName.c_str())) {
             ErrorBox(kButtonsOk, kWasIsRefused, nullptr, oldName.c_str(), newName.c_str(), lineNo);
             result = false;
@@ -397,13 +390,13 @@ bool EcoMgr::ApplyHostRecord(int recordId, int lineNo, const std::vector<std::st
     const auto pair = [&](std::size_t size, int missing, std::string* a, std::string* b) {
         if (!args.Exactly(2, missing))
             return false;
-        *a = Upper(Cut(args[0], size));
-        *b = Upper(Cut(args[1], size));
+        *a = platform::AsciiUpper(Cut(args[0], size));
+        *b = platform::AsciiUpper(Cut(args[1], size));
         return true;
     };
     // A pin reference cut to 60 characters, split and upper-cased.
     const auto pinReference = [&](std::size_t index, std::string* comp, std::string* pin) {
-        if (rules::SplitPinReference(Upper(Cut(args[index], 60)), comp, pin))
+        if (rules::SplitPinReference(platform::AsciiUpper(Cut(args[index], 60)), comp, pin))
             return true;
         ErrorBox(kButtonsOk, kArgumentMissing, nullptr, lineNo);
         return false;
@@ -441,7 +434,7 @@ bool EcoMgr::ApplyHostRecord(int recordId, int lineNo, const std::vector<std::st
     case kEcoDesignAttrDelete:
         if (!args.Exactly(1, kArgumentMissing))
             return false;
-        a = Upper(args[0]);
+        a = platform::AsciiUpper(args[0]);
         return ApplyDesignAttrDelete(a.c_str()) || refused(5228, a.c_str());
     case kEcoNetRename:
         if (!pair(32, kNetNameMissing, &a, &b))
@@ -451,7 +444,7 @@ bool EcoMgr::ApplyHostRecord(int recordId, int lineNo, const std::vector<std::st
     case kEcoNetDelete: {
         if (!args.Exactly(1, kNetNameMissing))
             return false;
-        a = Upper(Cut(args[0], 32));
+        a = platform::AsciiUpper(Cut(args[0], 32));
         const bool add = recordId == kEcoNetAdd;
         return (add ? ApplyNetAdd(a.c_str()) : ApplyNetDelete(a.c_str())) || refused(add ? 5216 : 5217, a.c_str());
     }
@@ -459,7 +452,7 @@ bool EcoMgr::ApplyHostRecord(int recordId, int lineNo, const std::vector<std::st
     case kEcoNetNodeDelete: {
         if (!args.Exactly(2, kArgumentMissing) || !pinReference(1, &b, &c))
             return false;
-        a = Upper(Cut(args[0], 32));
+        a = platform::AsciiUpper(Cut(args[0], 32));
         const bool add = recordId == kEcoNetNodeAdd;
         const bool done = add ? ApplyNetNodeAdd(a.c_str(), b.c_str(), c.c_str())
                               : ApplyNetNodeDelete(a.c_str(), b.c_str(), c.c_str());
@@ -472,13 +465,13 @@ bool EcoMgr::ApplyHostRecord(int recordId, int lineNo, const std::vector<std::st
     case kEcoNetSplit: {
         if (!args.Need(2, kArgumentMissing))
             return false;
-        a = Upper(Cut(args[0], 32));
-        b = Upper(Cut(args[1], 32));
+        a = platform::AsciiUpper(Cut(args[0], 32));
+        b = platform::AsciiUpper(Cut(args[1], 32));
         std::vector<std::string> parts;
         for (std::size_t i = 2; i < args.Count(); ++i) {
             std::string comp;
             std::string pin;
-            if (!rules::SplitPinReference(Upper(args[i]), &comp, &pin))
+            if (!rules::SplitPinReference(platform::AsciiUpper(args[i]), &comp, &pin))
                 return refused(5219, comp.c_str(), pin.c_str(), a.c_str());
             parts.push_back(std::move(comp));
             parts.push_back(std::move(pin));
@@ -493,20 +486,20 @@ bool EcoMgr::ApplyHostRecord(int recordId, int lineNo, const std::vector<std::st
     case kEcoCompAdd:
         if (!args.Exactly(3, kArgumentMissing))
             return false;
-        a = Upper(args[0]);
-        b = Upper(args[1]);
+        a = platform::AsciiUpper(args[0]);
+        b = platform::AsciiUpper(args[1]);
         return ApplyCompAdd(a.c_str(), b.c_str(), args[2].c_str()) || refused(5223, a.c_str(), b.c_str());
     case kEcoCompDelete:
         if (!args.Exactly(1, kArgumentMissing))
             return false;
-        a = Upper(args[0]);
+        a = platform::AsciiUpper(args[0]);
         return ApplyCompDelete(a.c_str()) || refused(5224, a.c_str());
     case kEcoCompReplace:
         if (!args.Exactly(3, kArgumentMissing))
             return false;
-        a = Upper(args[0]);
-        b = Upper(args[1]);
-        c = Upper(args[2]);
+        a = platform::AsciiUpper(args[0]);
+        b = platform::AsciiUpper(args[1]);
+        c = platform::AsciiUpper(args[2]);
         return ApplyCompReplace(a.c_str(), b.c_str(), c.c_str()) || refused(5225, a.c_str());
     case kEcoCompAttrAdd:
     case kEcoCompAttrModify:
@@ -514,7 +507,7 @@ bool EcoMgr::ApplyHostRecord(int recordId, int lineNo, const std::vector<std::st
     case kEcoNetAttrModify: {
         if (!args.Need(1, kArgumentMissing) || !ReadGroup(args, 1, &group))
             return false;
-        a = Upper(args[0]);
+        a = platform::AsciiUpper(args[0]);
         const char* n = group.name.c_str();
         const char* v = group.value.c_str();
         switch (recordId) {
@@ -537,8 +530,8 @@ bool EcoMgr::ApplyHostRecord(int recordId, int lineNo, const std::vector<std::st
     case kEcoCompAttrDeleteShort:
         if (!args.Exactly(2, kArgumentMissing))
             return false;
-        a = Upper(args[0]);
-        b = Upper(args[1]);
+        a = platform::AsciiUpper(args[0]);
+        b = platform::AsciiUpper(args[1]);
         if (recordId == kEcoCompAttrDelete)
             return ApplyCompAttrDelete(a.c_str(), b.c_str()) || refused(5231, b.c_str(), a.c_str());
         if (recordId == kEcoNetAttrDelete)
@@ -548,8 +541,8 @@ bool EcoMgr::ApplyHostRecord(int recordId, int lineNo, const std::vector<std::st
     case kEcoCompAttrModifyShort: {
         if (!args.Exactly(3, kArgumentMissing))
             return false;
-        a = Upper(args[0]);
-        b = Upper(args[1]);
+        a = platform::AsciiUpper(args[0]);
+        b = platform::AsciiUpper(args[1]);
         const bool add = recordId == kEcoCompAttrAddShort;
         const bool done = add ? ApplyCompAttrAddShort(a.c_str(), b.c_str(), args[2].c_str())
                               : ApplyCompAttrModifyShort(a.c_str(), b.c_str(), args[2].c_str());
@@ -641,7 +634,7 @@ bool EcoMgr::ApplyClassRecord(int recordId, int lineNo, const std::vector<std::s
     case kEcoNetClassDelete:
         if (!args.NeedFilled(1) || !args.NoMore(1))
             return false;
-        names.first = Upper(args[0]);
+        names.first = platform::AsciiUpper(args[0]);
         code = recordId == kEcoNetClassAdd ? ApplyNetClassAdd(names.first.c_str())
                                            : ApplyNetClassDelete(names.first.c_str());
         break;
@@ -652,8 +645,8 @@ bool EcoMgr::ApplyClassRecord(int recordId, int lineNo, const std::vector<std::s
     case kEcoClassToClassDelete: {
         if (!args.NeedFilled(2) || !args.NoMore(2))
             return false;
-        names.first = Upper(args[0]);
-        names.second = Upper(args[1]);
+        names.first = platform::AsciiUpper(args[0]);
+        names.second = platform::AsciiUpper(args[1]);
         const char* first = names.first.c_str();
         const char* second = names.second.c_str();
         switch (recordId) {
@@ -679,7 +672,7 @@ bool EcoMgr::ApplyClassRecord(int recordId, int lineNo, const std::vector<std::s
     case kEcoNetClassAttrModify:
         if (!args.NeedFilled(1) || !ReadGroup(args, 1, &group))
             return false;
-        names.first = Upper(args[0]);
+        names.first = platform::AsciiUpper(args[0]);
         names.attr = group.name;
         code = recordId == kEcoNetClassAttrAdd
                    ? ApplyNetClassAttrAdd(names.first.c_str(), group.name.c_str(), group.value.c_str(),
@@ -691,7 +684,7 @@ bool EcoMgr::ApplyClassRecord(int recordId, int lineNo, const std::vector<std::s
         // The attribute name keeps its case: the lookup ignores it.
         if (!args.NeedFilled(2) || !args.NoMore(2))
             return false;
-        names.first = Upper(args[0]);
+        names.first = platform::AsciiUpper(args[0]);
         names.attr = args[1];
         code = ApplyNetClassAttrDelete(names.first.c_str(), names.attr.c_str());
         break;
@@ -699,8 +692,8 @@ bool EcoMgr::ApplyClassRecord(int recordId, int lineNo, const std::vector<std::s
     case kEcoClassToClassAttrModify:
         if (!args.NeedFilled(2) || !ReadGroup(args, 2, &group))
             return false;
-        names.first = Upper(args[0]);
-        names.second = Upper(args[1]);
+        names.first = platform::AsciiUpper(args[0]);
+        names.second = platform::AsciiUpper(args[1]);
         names.attr = group.name;
         code = recordId == kEcoClassToClassAttrAdd
                    ? ApplyClassToClassAttrAdd(names.first.c_str(), names.second.c_str(), group.name.c_str(),
@@ -711,8 +704,8 @@ bool EcoMgr::ApplyClassRecord(int recordId, int lineNo, const std::vector<std::s
     case kEcoClassToClassAttrDelete:
         if (!args.NeedFilled(3) || !args.NoMore(3))
             return false;
-        names.first = Upper(args[0]);
-        names.second = Upper(args[1]);
+        names.first = platform::AsciiUpper(args[0]);
+        names.second = platform::AsciiUpper(args[1]);
         names.attr = args[2];
         code = ApplyClassToClassAttrDelete(names.first.c_str(), names.second.c_str(), names.attr.c_str());
         break;

@@ -14,6 +14,7 @@
 #include "cmn/tools/SelTool.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
+#include "platform/AsciiCase.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -50,12 +51,6 @@ GridMngr* Grids()
 std::string Trimmed(std::string text)
 {
     text.resize(std::strlen(GenStrTrim(text.data())));
-    return text;
-}
-
-std::string UpperAscii(std::string text)
-{
-    GenStrToUpper(text.data());
     return text;
 }
 
@@ -417,7 +412,7 @@ std::string Masked(const std::string& item, const std::string& pattern)
 PatternChoice MatchPattern(const std::vector<std::string>& items, std::string pattern)
 {
     PatternChoice choice;
-    pattern = UpperAscii(Trimmed(pattern));
+    pattern = platform::AsciiUpper(Trimmed(pattern));
     if (pattern.empty())
         return choice;
     const int count = static_cast<int>(items.size());
@@ -529,7 +524,7 @@ bool SelectStringsDlg::Collect()
         return true;
     }
     const std::string typed = GetItemTextString(kPattern);
-    const std::string pattern = UpperAscii(Trimmed(typed));
+    const std::string pattern = platform::AsciiUpper(Trimmed(typed));
     if (pattern.empty())
         return false;
     const std::vector<std::string> texts = ListTexts();

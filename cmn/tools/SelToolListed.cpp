@@ -11,8 +11,8 @@
 #include "cmn/tools/SelTool.h"
 #include "cmn/tools/SelToolDialogs.h"
 #include "gen/GenAssert.h"
+#include "platform/AsciiCase.h"
 
-#include <cctype>
 #include <cstdio>
 #include <memory>
 
@@ -28,14 +28,6 @@ GenPoint Snapped(GenPoint point)
     if (model::GridLinks* grid = design ? design->GetGridLinks() : nullptr)
         grid->SnapToGrid(&point, model::GridLinks::kActiveGrid);
     return point;
-}
-
-std::string Upper(const char* text)
-{
-    std::string upper(text);
-    for (char& c : upper)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper;
 }
 
 }  // namespace
@@ -54,7 +46,7 @@ void SelectTool::CollectPlaceableNames(std::vector<std::string>* out)
             continue;
         char name[kPlaceNameSize] = {};
         if (obj->GetName(name, sizeof name, 0) > 0)
-            out->push_back(Upper(name));
+            out->push_back(platform::AsciiUpper(name));
     }
 }
 
