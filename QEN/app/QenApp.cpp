@@ -73,6 +73,8 @@ constexpr int kTitleId = 14335;
 constexpr int kAboutTextId = 2403;
 constexpr int kClipboardFormatId = 2173;
 constexpr const char* kTopicService = "PCB";
+constexpr int kMsgNoExchange = 5541;
+constexpr const char* kExchangeNotOpened = "its exchange with other programs cannot be opened";
 constexpr int kShowDefault = 10;
 constexpr int kHelpPathSize = 260;
 constexpr const char* kHelpFileName = "QEN.html";
@@ -329,7 +331,16 @@ bool QenApp::InitInstance()
     if (!clipboard || !clipboard->RegisterFormat(kClipboardFormatId))
         return false;
 
-    topicMgr.Initialize(kTopicService, DdeEventLoop());
+    // The host and the schematic editor are both reached through the runtime folder:
+    // without it QEN has nothing to talk to, and says why once.
+    if (const std::string problem = platform::RuntimeFolderProblem(); !problem.empty()) {
+        ErrorBox(kButtonsOk, kMsgNoExchange, nullptr, problem.c_str());
+        return false;
+    }
+    if (!topicMgr.Initialize(kTopicService, DdeEventLoop())) {
+        ErrorBox(kButtonsOk, kMsgNoExchange, nullptr, kExchangeNotOpened);
+        return false;
+    }
     crossProbeTopic = MakeCrossProbeTopic();
     if (crossProbeTopic && !topicMgr.AddTopic(crossProbeTopic.get())) {
         topicMgr.RemoveTopic(crossProbeTopic.get());

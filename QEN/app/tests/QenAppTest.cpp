@@ -17,6 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cstdlib>
+
 namespace {
 
 using qenapptest::Fail;
@@ -168,6 +172,28 @@ TEST(QenApp, ACrossProbeTopicTheManagerRefusesEndsTheStart)
     log.clear();
     app.ExitInstance();
     EXPECT_TRUE(log.empty());
+}
+
+TEST(QenApp, ARuntimeFolderOpenToOthersEndsTheStartWithItsReason)
+{
+    StartFolder folder;
+    const std::string previous = std::getenv("TIRVO_RUNTIME_DIR") ? std::getenv("TIRVO_RUNTIME_DIR") : "";
+    const std::string open = folder.temp.File("open-runtime");
+    ASSERT_EQ(mkdir(open.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(open.c_str(), 0755), 0);
+    setenv("TIRVO_RUNTIME_DIR", open.c_str(), 1);
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Ok);
+    Log log;
+    {
+        TestApp app(log, folder.temp.Path());
+        EXPECT_ASSERTS(0, EXPECT_FALSE(app.InitInstance()));
+        app.ExitInstance();
+    }
+    setenv("TIRVO_RUNTIME_DIR", previous.c_str(), 1);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].request.text, "QEN cannot start: the runtime folder \"" + open +
+                                                 "\" is open to other users (mode 0755); it must be mode 0700.");
 }
 
 TEST(QenApp, SettingsSurviveARestart)
