@@ -198,6 +198,40 @@ bool XSession::WaitForNoWindow(const std::string& title, int seconds) const
     return false;
 }
 
+WindowFrame XSession::FrameOf(const std::string& window) const
+{
+    // The client's place on the screen; xdotool's own adds the client's offset in its frame.
+    const std::string info = m_temp.File("xwininfo.txt");
+    HostProgram look(Program("xwininfo"), {"-id", window}, info);
+    EXPECT_TRUE(look.WaitForEnd(600));
+    look.End();
+    const std::string said = ReadFileBytes(info);
+    const auto value = [&said](const std::string& name) {
+        const std::size_t at = said.find(name + ":");
+        return at == std::string::npos ? -1 : std::atoi(said.c_str() + at + name.size() + 1);
+    };
+    // `_NET_FRAME_EXTENTS(CARDINAL) = l, r, t, b`; none without a window manager.
+    const std::string extentsFile = m_temp.File("xprop.txt");
+    HostProgram extents(Program("xprop"), {"-id", window, "_NET_FRAME_EXTENTS"}, extentsFile);
+    EXPECT_TRUE(extents.WaitForEnd(600));
+    extents.End();
+    const std::string text = ReadFileBytes(extentsFile);
+    std::vector<int> margins;
+    if (const std::size_t equals = text.find(" = "); equals != std::string::npos) {
+        std::istringstream numbers(text.substr(equals + 3));
+        for (std::string number; std::getline(numbers, number, ',');)
+            margins.push_back(std::atoi(number.c_str()));
+    }
+    if (margins.size() != 4)
+        margins = {0, 0, 0, 0};
+    WindowFrame frame;
+    frame.x = value("Absolute upper-left X") - margins[0];
+    frame.y = value("Absolute upper-left Y") - margins[2];
+    frame.width = value("Width") + margins[0] + margins[1];
+    frame.height = value("Height") + margins[2] + margins[3];
+    return frame;
+}
+
 int ShellValue(const std::string& said, const std::string& name)
 {
     const std::size_t at = said.find(name + "=");

@@ -31,6 +31,14 @@ private:
     std::string m_name;
 };
 
+// A window's frame, title bar included, as the display shows it.
+struct WindowFrame {
+    int x = -1;
+    int y = -1;
+    int width = 0;
+    int height = 0;
+};
+
 // A user's screen for the programs a test starts: a virtual display of 1280 × 1024 (Xvfb),
 // optionally with a window manager (openbox), named in DISPLAY with Qt's X platform while
 // the object lives, and xdotool to look at its windows and to type and click on them.
@@ -71,6 +79,10 @@ public:
     std::string WaitForWindow(const std::string& title, int seconds = 60) const;
     // Waits until no visible window's title matches `title`, at most `seconds`.
     bool WaitForNoWindow(const std::string& title, int seconds = 60) const;
+    // The frame of the window (an id xdotool gave): its client area where the display
+    // shows it, widened by the window manager's frame (none without one). Needs xwininfo
+    // and xprop among the programs looked for.
+    WindowFrame FrameOf(const std::string& window) const;
 
 private:
     const TempDir& m_temp;

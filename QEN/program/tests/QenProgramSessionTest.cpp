@@ -424,53 +424,18 @@ TEST(QenProgramSession, AValueThatIsNoLengthIsRefusedAndTheHostKeepsTheWidth)
 // The place of the main window with and without a window manager: each a session of its own.
 namespace {
 
-// The window's frame, title bar included, as the display shows it: x, y, width, height.
-struct Frame {
-    int x = -1;
-    int y = -1;
-    int width = 0;
-    int height = 0;
-};
-
-// The four numbers of `_NET_FRAME_EXTENTS(CARDINAL) = l, r, t, b`; zeros when the window
-// has no frame (no window manager).
-std::vector<int> FrameExtents(const testsupport::XSession& screen, const std::string& window,
-                              const testsupport::TempDir& temp)
-{
-    const std::string said = temp.File("xprop.txt");
-    testsupport::HostProgram run(screen.Program("xprop"), {"-id", window, "_NET_FRAME_EXTENTS"}, said);
-    EXPECT_TRUE(run.WaitForEnd(600));
-    run.End();
-    const std::string text = testsupport::ReadFileBytes(said);
-    std::vector<int> extents;
-    const std::size_t equals = text.find(" = ");
-    if (equals == std::string::npos)
-        return {0, 0, 0, 0};
-    std::istringstream numbers(text.substr(equals + 3));
-    std::string number;
-    while (std::getline(numbers, number, ','))
-        extents.push_back(std::atoi(number.c_str()));
-    return extents.size() == 4 ? extents : std::vector<int>{0, 0, 0, 0};
-}
-
 // The main window's frame on the display, once it shows.
-Frame MainWindowFrame(const testsupport::XSession& screen, const testsupport::TempDir& temp)
+testsupport::WindowFrame MainWindowFrame(const testsupport::XSession& screen)
 {
-    const std::string said =
-        screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "getwindowgeometry", "--shell"});
-    const std::vector<int> extents = FrameExtents(screen, std::to_string(ShellValue(said, "WINDOW")), temp);
-    Frame frame;
-    frame.x = ShellValue(said, "X") - extents[0];
-    frame.y = ShellValue(said, "Y") - extents[2];
-    frame.width = ShellValue(said, "WIDTH") + extents[0] + extents[1];
-    frame.height = ShellValue(said, "HEIGHT") + extents[2] + extents[3];
-    return frame;
+    const std::string window = screen.WaitForWindow("^QEN - ");
+    EXPECT_FALSE(window.empty()) << "the main window did not show";
+    return screen.FrameOf(window);
 }
 
 TEST(QenProgramSession, TheMainWindowsFrameLiesOnTheScreenWithAndWithoutAWindowManager)
 {
     testsupport::TempDir answers;
-    testsupport::XSession screen(answers, {"xprop", "openbox"});
+    testsupport::XSession screen(answers, {"xprop", "xwininfo", "openbox"});
     if (!screen.Missing().empty())
         GTEST_SKIP() << screen.Missing();
     alarm(280);
@@ -486,15 +451,15 @@ TEST(QenProgramSession, TheMainWindowsFrameLiesOnTheScreenWithAndWithoutAWindowM
         ASSERT_NO_FATAL_FAILURE(screen.Start(windowManager));
 
         // Two starts: the second finds the place the first left.
-        Frame frames[2];
-        for (Frame& frame : frames) {
+        testsupport::WindowFrame frames[2];
+        for (testsupport::WindowFrame& frame : frames) {
             const std::string output = temp.File("qen.txt");
             ProgramBesideHost run;
             {
                 CrossProbePartner partner;
                 ASSERT_NO_FATAL_FAILURE(run.Start(kFixture, temp.File("dump.txt"), output, partner));
             }
-            frame = MainWindowFrame(screen, temp);
+            frame = MainWindowFrame(screen);
             EXPECT_GE(frame.x, 0);
             EXPECT_GE(frame.y, 0) << "the title bar is on the screen";
             EXPECT_LE(frame.x + frame.width, testsupport::XSession::kWidth);
