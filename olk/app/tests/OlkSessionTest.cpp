@@ -202,4 +202,36 @@ TEST(OlkSession, AStoppedRunEndsWithinOneNetAndKeepsTheEarlierReport)
     alarm(0);
 }
 
+// The main form's frame, title bar included, is placed at (5, 5) of the screen, with and
+// without a window manager.
+TEST(OlkSession, TheMainFormsFrameLiesAtItsPlaceWithAndWithoutAWindowManager)
+{
+    testsupport::TempDir answers;
+    testsupport::XSession screen(answers, {"xprop", "xwininfo", "openbox"});
+    if (!screen.Missing().empty())
+        GTEST_SKIP() << screen.Missing();
+    alarm(200);
+    for (const bool windowManager : {false, true}) {
+        SCOPED_TRACE(windowManager ? "under openbox" : "without a window manager");
+        testsupport::TempDir temp;
+        const testsupport::PrivateUserFolders folders;
+        testsupport::ZubTestHost host;
+        host.ServeDesign(testsupport::GenerateDesign(2, 4, 8));
+        ASSERT_TRUE(host.Start());
+        ASSERT_NO_FATAL_FAILURE(screen.Start(windowManager));
+        const std::string output = temp.File("olk.txt");
+        testsupport::HostProgram olk(OLK_PROGRAM_PATH, {}, output);
+        const std::string main = screen.WaitForWindow("^ZUB$");
+        ASSERT_FALSE(main.empty()) << testsupport::ReadFileBytes(output);
+        const testsupport::WindowFrame frame = screen.FrameOf(main);
+        EXPECT_EQ(frame.x, 5);
+        EXPECT_EQ(frame.y, 5) << "the title bar is on the screen";
+        screen.Xdotool(testsupport::Then(Focus(main, windowManager), {"key", "alt+f", "sleep", "0.3", "key", "x"}));
+        ASSERT_TRUE(olk.WaitForEnd(1200)) << "OLK did not end: " << testsupport::ReadFileBytes(output);
+        EXPECT_EQ(olk.End(), 0) << testsupport::ReadFileBytes(output);
+        host.Stop();
+    }
+    alarm(0);
+}
+
 }  // namespace
