@@ -237,7 +237,7 @@ void AnalysisDialogModel::Run()
         return;
     }
     if (!report.Commit()) {
-        m_ui.ShowMessage("ERROR: The report file could not be written in full.\n" + shown +
+        m_ui.ShowMessage("ERROR: The report file could not be written in full.\n" + shown + "\n" + report.Problem() +
                          (replacing ? "\nThe earlier report is kept." : ""));
         return;
     }

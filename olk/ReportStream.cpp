@@ -30,6 +30,8 @@ bool FileReportStream::Commit()
         return false;
     m_file = nullptr;
     m_good = m_replacement.Commit() && m_good;
+    if (!m_good)
+        m_problem = m_replacement.Reason();
     m_replacement.Discard();
     return m_good;
 }

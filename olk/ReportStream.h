@@ -25,7 +25,7 @@ public:
 
     // `path` in the suite's path form; false when the file cannot be created (Problem says why).
     bool Open(const std::string& path);
-    // Why the last Open failed, in the system's words.
+    // Why the last Open or Commit failed, in the system's words.
     const std::string& Problem() const { return m_problem; }
     // Puts the written report in place of `path`; false when a line or the file could not
     // be written in full, or it could not be put in place (nothing is replaced then).

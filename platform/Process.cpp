@@ -33,7 +33,13 @@ QTimer* ReapTimer()
     if (timer == nullptr && QCoreApplication::instance() != nullptr) {
         timer = new QTimer(QCoreApplication::instance());
         timer->setInterval(kReapInterval);
-        QObject::connect(timer, &QTimer::timeout, [] { ReapFinishedPrograms(); });
+        // The reaping is posted, not done in the timer's own call: a timer is not fired again
+        // while its call runs, so a told caller's modal loop (a message box about the end)
+        // would leave every program that ends under it unreaped and untold until it closes.
+        QObject::connect(timer, &QTimer::timeout, [] {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { ReapFinishedPrograms(); },
+                                      Qt::QueuedConnection);
+        });
         QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] { timer = nullptr; });
     }
     return timer;

@@ -13,6 +13,7 @@ packages=(
   libstorm-dev
   fontconfig fonts-liberation2
   xvfb xdotool x11-utils openbox
+  x11-apps netpbm
 )
 
 missing=()

@@ -9,6 +9,7 @@
 #include "platform/Document.h"
 #include "platform/FileSystem.h"
 #include "platform/Process.h"
+#include "platform/ReplacementFile.h"
 #include "platform/Window.h"
 
 #include <QAction>
@@ -22,6 +23,9 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+
+#include <cerrno>
+#include <string>
 
 namespace {
 
@@ -43,12 +47,14 @@ public:
         const std::string path = platform::ToPosixPath(request.file);
         const QString file = QString::fromUtf8(path.c_str());
         const std::string shown = platform::ShownPath(request.file);
-        const auto failed = [shown](int) {
-            WarningBox(kButtonsOk, kHelpFileCannotOpen, platform::GetMainWindow(), shown.c_str());
+        const auto failed = [shown](int status) {
+            WarningBox(kButtonsOk, kHelpFileCannotOpen, platform::GetMainWindow(), shown.c_str(),
+                       ("the desktop's opener (xdg-open) ended with status " + std::to_string(status)).c_str());
         };
         const QFileInfo info(file);
         if (path.empty() || !info.isFile()) {
-            WarningBox(kButtonsOk, kHelpFileCannotOpen, window, shown.c_str());
+            const int error = !path.empty() && info.exists() ? EISDIR : ENOENT;
+            WarningBox(kButtonsOk, kHelpFileCannotOpen, window, shown.c_str(), platform::ErrorText(error).c_str());
             return false;
         }
         bool started = false;
@@ -65,7 +71,8 @@ public:
             started = framework::OpenWithDesktop(path, failed);
         }
         if (!started)
-            WarningBox(kButtonsOk, kHelpFileCannotOpen, window, shown.c_str());
+            WarningBox(kButtonsOk, kHelpFileCannotOpen, window, shown.c_str(),
+                       "no program could be started to show it (xdg-open)");
         return started;
     }
 };

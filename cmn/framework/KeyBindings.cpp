@@ -18,11 +18,25 @@
 #include "platform/StringTable.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 namespace {
+
+// Why a key file cannot be read, in the system's words.
+std::string UnreadableReason(const std::string& path)
+{
+    platform::FileStatus status;
+    if (!platform::GetFileStatus(path, &status))
+        return platform::ErrorText(ENOENT);
+    if (status.isDirectory)
+        return platform::ErrorText(EISDIR);
+    if (!status.isRegular)
+        return "it is not a plain file";
+    return platform::ErrorText(EACCES);
+}
 
 constexpr int kCtrlPrefixId = 14000;
 constexpr int kShiftPrefixId = 14001;
@@ -302,7 +316,8 @@ void KeybdMgr::LoadBindings(const char* defaultFileName)
         if (IsReadableFile(configured, true))
             m_path = configured;
         else
-            WarningBox(kButtonsOk, kCannotReadConfigured, nullptr, platform::ShownPath(configured).c_str());
+            WarningBox(kButtonsOk, kCannotReadConfigured, nullptr, platform::ShownPath(configured).c_str(),
+                       UnreadableReason(configured).c_str());
     }
     if (m_path.empty()) {
         // The program's folder may not be writable: the defaults live with the user.
@@ -313,7 +328,8 @@ void KeybdMgr::LoadBindings(const char* defaultFileName)
         m_changed = false;
         return;
     }
-    WarningBox(kButtonsOk, kCannotReadDefault, nullptr, platform::ShownPath(m_path).c_str());
+    WarningBox(kButtonsOk, kCannotReadDefault, nullptr, platform::ShownPath(m_path).c_str(),
+               UnreadableReason(m_path).c_str());
     if (m_frame)
         m_frame->InstallDefaultKeyBindings(*this);
     m_changed = true;

@@ -22,7 +22,10 @@ int main(int argc, char** argv)
     olk::Zub32ExchangeClient client;
     olk::QtOlkUi ui;
     olk::MainDialog window(client, ui);
-    window.show();
+    // The form is placed and sized before it shows: a window manager then puts the frame,
+    // title bar included, where the form asked; a shown window would be moved by its client
+    // area, with the title bar above it.
     window.OnInitialUpdate();
+    window.show();
     return application.exec();
 }

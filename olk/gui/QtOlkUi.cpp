@@ -1,5 +1,6 @@
 #include "olk/gui/QtOlkUi.h"
 
+#include "olk/OlkText.h"
 #include "olk/gui/OlkControls.h"
 #include "platform/QtWindow.h"
 #include "platform/FileSystem.h"
@@ -114,7 +115,8 @@ bool QtOlkUi::Stopped() const
 void QtOlkUi::ShowReport(const std::string& reportPath)
 {
     if (platform::StartProgram({"xdg-open", platform::ToPosixPath(reportPath)}) <= 31)
-        ShowMessage("The report was written, but no viewer could be started to show it (xdg-open).\n" + reportPath);
+        ShowMessage("The report was written, but no viewer could be started to show it (xdg-open).\n" +
+                    ShownReportPath(reportPath));
 }
 
 }  // namespace olk

@@ -3,6 +3,7 @@
 #include "olk/OlkText.h"
 #include "olk/PreferencesModel.h"
 #include "platform/FileSystem.h"
+#include "platform/ReplacementFile.h"
 
 #include "olk/tests/FakeExchangeClient.h"
 #include "testsupport/TempDir.h"
@@ -203,6 +204,23 @@ TEST(AnalysisDialogModelTest, RunsThatWriteNothing)
                                   "\nNo such file or directory");
     EXPECT_TRUE(ui.viewed.empty());
     EXPECT_EQ(ui.progress.back(), "hide");
+
+    // A disk that fills while the report is written: the message says why, the earlier
+    // report stays, and nothing is shown.
+    settings.reportPath = platform::ToWindowsPath(dir.File("CPU.TXT"));
+    WriteBytes(dir.File("CPU.TXT"), "earlier report");
+    AnalysisDialogModel full(AnalysisKind::ConnectionLengths, settings, client, ui);
+    full.Initialise();
+    full.SetAllNets();
+    {
+        const platform::ScopedWriteFault disk({"CPU.TXT", 0, 10});
+        full.Run();
+    }
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[1], "ERROR: The report file could not be written in full.\n" + dir.File("CPU.TXT") +
+                                  "\nNo space left on device\nThe earlier report is kept.");
+    EXPECT_EQ(ReadBytes(dir.File("CPU.TXT")), "earlier report");
+    EXPECT_TRUE(ui.viewed.empty());
 }
 
 // A host that goes away during a run: one message says so and what became of the report,

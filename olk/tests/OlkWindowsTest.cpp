@@ -401,6 +401,27 @@ TEST(OlkWindowsTest, MessageBoxesOfTheScreen)
     EXPECT_EQ(driver.Runs()[0].templateId, 118u);
 }
 
+// A report written for the screen whose viewer cannot be started: the box names the report
+// as this system names it.
+TEST(OlkWindowsTest, AViewerThatCannotStartNamesTheReportByItsLocalPath)
+{
+    EnsureApplication();
+    testsupport::TempDir folder;
+    const std::string report = folder.File("small.TXT");
+    ASSERT_TRUE(testsupport::WriteFileBytes(report, "report\r\n"));
+    // No xdg-open on the search path.
+    const testsupport::EnvOverride path("PATH", folder.Path());
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Ok);
+    QtOlkUi ui;
+    ui.ShowReport(platform::ToWindowsPath(report));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    const std::string& text = boxes.Boxes()[0].request.text;
+    EXPECT_NE(text.find("xdg-open"), std::string::npos) << text;
+    EXPECT_NE(text.find("\n" + report), std::string::npos) << text;
+    EXPECT_EQ(text.find('\\'), std::string::npos) << text;
+}
+
 TEST(OlkWindowsTest, ProgressBoxShowsStepsAndEscapeCancels)
 {
     EnsureApplication();

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -89,6 +91,44 @@ TEST(Process, EveryStartedProgramIsReapedAndItsEndIsTold)
     EXPECT_EQ(platform::RunningPrograms(), 0u);
     std::sort(told.begin(), told.end());
     EXPECT_EQ(told, (std::vector<int> {0, 3, 4, 5, 6, 128 + 15}));
+    EXPECT_EQ(DefunctChildren(), 0);
+}
+
+// A caller told of one program's end that runs a modal loop meanwhile (a message box about
+// it) still sees the programs that end under that loop reaped and told.
+TEST(Process, ProgramsThatEndUnderAToldCallersModalLoopAreReaped)
+{
+    testsupport::EnsureQtApplication();
+    testsupport::TempDir temp;
+    const std::string go = temp.File("go");
+    bool secondTold = false;
+    bool toldUnderTheLoop = false;
+    // The second program ends only once the first one's caller lets it, from its loop.
+    ASSERT_EQ(platform::StartProgram({"sh", "-c", "while [ ! -e \"$0\" ]; do sleep 0.01; done", go},
+                                     [&secondTold](int) { secondTold = true; }),
+              platform::kStartOk);
+    ASSERT_EQ(platform::StartProgram({"true"},
+                                     [&](int) {
+                                         ASSERT_TRUE(testsupport::WriteFileBytes(go, ""));
+                                         QEventLoop modal;
+                                         QTimer look;
+                                         QObject::connect(&look, &QTimer::timeout, [&] {
+                                             if (secondTold)
+                                                 modal.quit();
+                                         });
+                                         look.start(10);
+                                         // Bounded, for a machine under load.
+                                         QTimer::singleShot(30000, &modal, &QEventLoop::quit);
+                                         modal.exec();
+                                         toldUnderTheLoop = secondTold;
+                                     }),
+              platform::kStartOk);
+    for (int i = 0; i < 3000 && platform::RunningPrograms() > 0; ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(toldUnderTheLoop);
+    EXPECT_EQ(platform::RunningPrograms(), 0u);
     EXPECT_EQ(DefunctChildren(), 0);
 }
 

@@ -12,6 +12,7 @@
 #include "QEN/program/tests/ProgramRun.h"
 #include "testsupport/HostProgram.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/XSession.h"
 
 #include <gtest/gtest.h>
 
@@ -21,11 +22,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <poll.h>
 #include <sstream>
 #include <string>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -38,91 +36,11 @@ using qenprogramtest::ExpectSessionNetEditsOnly;
 using qenprogramtest::DumpUntouched;
 using qenprogramtest::ProgramBesideHost;
 using qenprogramtest::ProgramFolders;
+using testsupport::ShellValue;
+using testsupport::Then;
 
 const std::string kFixture = std::string(SUITE_SOURCE_DIR) + "/testhost/fixtures/small-board.json";
 const std::string kSession = std::string(SUITE_SOURCE_DIR) + "/QEN/program/tests/data/qen-session.evr";
-
-// The program of that name on the search path; empty when there is none.
-std::string FindProgram(const char* name)
-{
-    const char* path = std::getenv("PATH");
-    std::istringstream folders(path ? path : "");
-    std::string folder;
-    while (std::getline(folders, folder, ':')) {
-        const std::string candidate = (folder.empty() ? "." : folder) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0)
-            return candidate;
-    }
-    return {};
-}
-
-// A virtual X display on a free display number, which the server chooses and tells
-// through a pipe. It ends with the object (and with the test, should that die first).
-class VirtualDisplay {
-public:
-    explicit VirtualDisplay(const std::string& server)
-    {
-        int tell[2];
-        if (pipe(tell) != 0)
-            return;
-        std::vector<std::string> words{server, "-displayfd", std::to_string(tell[1]), "-screen", "0",
-                                       "1280x1024x24", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        const pid_t parent = getpid();
-        m_pid = fork();
-        if (m_pid == 0) {
-            // Only async-signal-safe calls until exec.
-            close(tell[0]);
-            if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent)
-                _exit(127);
-            execv(server.c_str(), argv.data());
-            _exit(127);
-        }
-        close(tell[1]);
-        if (m_pid > 0)
-            ReadDisplayNumber(tell[0]);
-        close(tell[0]);
-    }
-    ~VirtualDisplay()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
-    }
-    VirtualDisplay(const VirtualDisplay&) = delete;
-    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-
-    // ":N" once the server runs; empty otherwise.
-    const std::string& Name() const { return m_name; }
-
-private:
-    void ReadDisplayNumber(int fd)
-    {
-        std::string number;
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < giveUp) {
-            pollfd ready{fd, POLLIN, 0};
-            if (poll(&ready, 1, 100) <= 0)
-                continue;
-            char c = 0;
-            if (read(fd, &c, 1) != 1)
-                return;
-            if (c == '\n') {
-                if (!number.empty())
-                    m_name = ":" + number;
-                return;
-            }
-            number += c;
-        }
-    }
-
-    pid_t m_pid = -1;
-    std::string m_name;
-};
 
 // The location and rotation of a component's record:
 // `component U1 "LM324" at 1016000,1524000 rotation 0 ...`.
@@ -146,37 +64,13 @@ Placement PlacementOf(const std::string& line)
     return placement;
 }
 
-// Runs xdotool with `words` and answers what it printed; fails the test when it does not
-// end well within a minute.
-std::string RunXdotool(const std::string& xdotool, const std::vector<std::string>& words,
-                       const testsupport::TempDir& temp)
-{
-    const std::string said = temp.File("xdotool.txt");
-    testsupport::HostProgram run(xdotool, words, said);
-    const bool ended = run.WaitForEnd(1200);
-    EXPECT_TRUE(ended) << "xdotool did not end: " << testsupport::ReadFileBytes(said);
-    if (ended) {
-        EXPECT_EQ(run.End(), 0) << testsupport::ReadFileBytes(said);
-    }
-    return testsupport::ReadFileBytes(said);
-}
-
-// The value of `NAME=` in xdotool's shell-form answer; -1 when it is not there.
-int ShellValue(const std::string& said, const std::string& name)
-{
-    const std::size_t at = said.find(name + "=");
-    return at == std::string::npos ? -1 : std::atoi(said.c_str() + at + name.size() + 1);
-}
-
 TEST(QenProgramSession, AUsersKeysAndClicksReachTheHost)
 {
-    const std::string server = FindProgram("Xvfb");
-    const std::string xdotool = FindProgram("xdotool");
-    if (server.empty() || xdotool.empty())
-        GTEST_SKIP() << "the session needs Xvfb and xdotool on the search path (scripts/setup.sh installs them)";
-    alarm(150);
-
     testsupport::TempDir temp;
+    testsupport::XSession screen(temp);
+    if (!screen.Missing().empty())
+        GTEST_SKIP() << screen.Missing();
+    alarm(150);
     const ProgramFolders folders(temp);
     const std::string& config = folders.config;
     // The recorder adds the extension to the bound name.
@@ -186,10 +80,7 @@ TEST(QenProgramSession, AUsersKeysAndClicksReachTheHost)
                                                                      "\"\r\nMenu \"F8\" \"Write to Host\"\r\n"
                                                                      "Menu \"F7\" \"Exit\"\r\n"));
 
-    VirtualDisplay display(server);
-    ASSERT_FALSE(display.Name().empty()) << "the virtual display did not start";
-    const testsupport::EnvOverride displayName("DISPLAY", display.Name());
-    const testsupport::EnvOverride platform("QT_QPA_PLATFORM", "xcb");
+    ASSERT_NO_FATAL_FAILURE(screen.Start());
 
     // What the host holds before anyone touched it.
     const std::string untouched = temp.File("untouched.txt");
@@ -209,8 +100,8 @@ TEST(QenProgramSession, AUsersKeysAndClicksReachTheHost)
     testsupport::HostProgram& qen = *run.qen;
 
     // The main window, once it shows.
-    const std::string geometry = RunXdotool(
-        xdotool, {"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "getwindowgeometry", "--shell"}, temp);
+    const std::string geometry =
+        screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "getwindowgeometry", "--shell"});
     const int left = ShellValue(geometry, "X");
     const int top = ShellValue(geometry, "Y");
     const int width = ShellValue(geometry, "WIDTH");
@@ -230,35 +121,25 @@ TEST(QenProgramSession, AUsersKeysAndClicksReachTheHost)
     // run.)
     const std::vector<std::string> mainWindow{"search", "--sync", "--onlyvisible", "--name", "^QEN - ",
                                               "windowfocus", "--sync"};
-    const auto then = [](std::vector<std::string> first, const std::vector<std::string>& more) {
-        first.insert(first.end(), more.begin(), more.end());
-        return first;
-    };
     // GND's Top clearance becomes half GND's width.
-    RunXdotool(xdotool,
-               then(mainWindow, {"mousemove", tree[0], tree[1], "click", "1", "sleep", "0.5", "key", "Home", "Down",
-                                 "Down", "Down", "Down", "Right", "Down", "Right", "Down", "Right", "Down", "sleep",
-                                 "0.5", "key", "Tab", "Right", "Right", "type", "Net.GND.Width / 2"}),
-               temp);
+    screen.Xdotool(Then(mainWindow, {"mousemove", tree[0], tree[1], "click", "1", "sleep", "0.5", "key", "Home",
+                                     "Down", "Down", "Down", "Down", "Right", "Down", "Right", "Down", "Right", "Down",
+                                     "sleep", "0.5", "key", "Tab", "Right", "Right", "type", "Net.GND.Width / 2"}));
     // GND's width, the tree's sixth row now, becomes 30mil.
-    RunXdotool(xdotool,
-               {"key", "Return", "sleep", "1", "mousemove", tree[0], tree[1], "click", "1", "sleep", "0.5", "key",
-                "Home", "Down", "Down", "Down", "Down", "Down", "sleep", "0.5", "key", "Tab", "type", "30mil"},
-               temp);
-    RunXdotool(xdotool, {"key", "Return", "sleep", "1"}, temp);
+    screen.Xdotool({"key", "Return", "sleep", "1", "mousemove", tree[0], tree[1], "click", "1", "sleep", "0.5", "key",
+                    "Home", "Down", "Down", "Down", "Down", "Down", "sleep", "0.5", "key", "Tab", "type", "30mil"});
+    screen.Xdotool({"key", "Return", "sleep", "1"});
 
     // --- A constraint report: File, Constraint Reports; the constraint domains, to a file
     // only, under a base name typed over the one shown; Generate.
     const std::vector<std::string> reportsDialog{"search", "--sync", "--onlyvisible", "--name",
                                                  "^Constraint Reports$"};
     const std::string reportBase = temp.File("session");
-    RunXdotool(xdotool,
-               then({"key", "alt+f", "sleep", "0.5", "key", "r"},
-                    then(reportsDialog, {"mousemove", "--window", "%1", "28", "114", "click", "1", "mousemove",
-                                         "--window", "%1", "238", "120", "click", "1", "mousemove", "--window", "%1",
-                                         "240", "258", "click", "1", "key", "ctrl+a", "type", reportBase})),
-               temp);
-    RunXdotool(xdotool, then(reportsDialog, {"mousemove", "--window", "%1", "210", "348", "click", "1"}), temp);
+    screen.Xdotool(Then({"key", "alt+f", "sleep", "0.5", "key", "r"},
+                        Then(reportsDialog, {"mousemove", "--window", "%1", "28", "114", "click", "1", "mousemove",
+                                             "--window", "%1", "238", "120", "click", "1", "mousemove", "--window",
+                                             "%1", "240", "258", "click", "1", "key", "ctrl+a", "type", reportBase})));
+    screen.Xdotool(Then(reportsDialog, {"mousemove", "--window", "%1", "210", "348", "click", "1"}));
     const std::string reportFile = reportBase + "_domains.rpt";
     for (int i = 0; i < 400 && !std::filesystem::exists(reportFile); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -267,12 +148,11 @@ TEST(QenProgramSession, AUsersKeysAndClicksReachTheHost)
         << "the clearance follows the width:\n"
         << report;
     // Cancel.
-    RunXdotool(xdotool, then(reportsDialog, {"mousemove", "--window", "%1", "390", "348", "click", "1"}), temp);
+    screen.Xdotool(Then(reportsDialog, {"mousemove", "--window", "%1", "390", "348", "click", "1"}));
 
     // --- Back in the placement view the user presses F9; the recorder does the rest and QEN
     // quits.
-    RunXdotool(xdotool, then(mainWindow, {"mousemove", view[0], view[1], "click", "1", "sleep", "0.5", "key", "F9"}),
-               temp);
+    screen.Xdotool(Then(mainWindow, {"mousemove", view[0], view[1], "click", "1", "sleep", "0.5", "key", "F9"}));
     ASSERT_TRUE(qen.WaitForEnd(1000)) << "QEN did not quit at the end of the session: "
                                       << testsupport::ReadFileBytes(output);
     EXPECT_EQ(qen.End(), 0) << testsupport::ReadFileBytes(output);
@@ -316,39 +196,20 @@ int DefunctChildrenOf(pid_t pid)
     return count;
 }
 
-// How many visible windows have this title; xdotool ends with 1 when there is none.
-int WindowsNamed(const std::string& xdotool, const std::string& title, const testsupport::TempDir& temp)
-{
-    const std::string said = temp.File("windows.txt");
-    testsupport::HostProgram run(xdotool, {"search", "--onlyvisible", "--name", title}, said);
-    if (!run.WaitForEnd(1200))
-        return -1;
-    run.End();
-    std::istringstream lines(testsupport::ReadFileBytes(said));
-    int count = 0;
-    for (std::string line; std::getline(lines, line);)
-        count += !line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) ? 1 : 0;
-    return count;
-}
-
 // A second QEN started while the first holds the host: the host runs, so the second says
 // that it is in use by another program (message 21024), not that it cannot be reached.
 TEST(QenProgramSession, ASecondQenIsToldTheHostIsInUse)
 {
-    const std::string server = FindProgram("Xvfb");
-    const std::string xdotool = FindProgram("xdotool");
-    if (server.empty() || xdotool.empty())
-        GTEST_SKIP() << "the session needs Xvfb and xdotool on the search path (scripts/setup.sh installs them)";
-    alarm(150);
     testsupport::TempDir temp;
+    testsupport::XSession screen(temp);
+    if (!screen.Missing().empty())
+        GTEST_SKIP() << screen.Missing();
+    alarm(150);
     const ProgramFolders folders(temp);
     ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI", ""));
     // With a key-binding file the start shows no box of its own.
     ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.KEY", "Menu \"F8\" \"Write to Host\"\r\n"));
-    VirtualDisplay display(server);
-    ASSERT_FALSE(display.Name().empty()) << "the virtual display did not start";
-    const testsupport::EnvOverride displayName("DISPLAY", display.Name());
-    const testsupport::EnvOverride platform("QT_QPA_PLATFORM", "xcb");
+    ASSERT_NO_FATAL_FAILURE(screen.Start());
 
     ProgramBesideHost run;
     {
@@ -358,9 +219,9 @@ TEST(QenProgramSession, ASecondQenIsToldTheHostIsInUse)
     const std::string secondOutput = temp.File("second.txt");
     testsupport::HostProgram second(QEN_PROGRAM_PATH, {}, secondOutput);
     ASSERT_TRUE(second.Started());
-    const std::string box = RunXdotool(xdotool, {"search", "--sync", "--onlyvisible", "--name", "^Error 21024$"}, temp);
+    const std::string box = screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Error 21024$"});
     EXPECT_FALSE(box.empty()) << testsupport::ReadFileBytes(secondOutput);
-    EXPECT_EQ(WindowsNamed(xdotool, "^Error 21015$", temp), 0) << "not 'cannot be reached'";
+    EXPECT_EQ(screen.WindowsNamed("^Error 21015$"), 0) << "not 'cannot be reached'";
     second.End(SIGTERM);
     run.qen->End(SIGTERM);
     alarm(0);
@@ -370,12 +231,11 @@ TEST(QenProgramSession, ASecondQenIsToldTheHostIsInUse)
 // error is said once, with a report's path, and no ended viewer is left unreaped.
 TEST(QenProgramSession, AFailingViewerIsSaidOnceAndReaped)
 {
-    const std::string server = FindProgram("Xvfb");
-    const std::string xdotool = FindProgram("xdotool");
-    if (server.empty() || xdotool.empty())
-        GTEST_SKIP() << "the session needs Xvfb and xdotool on the search path (scripts/setup.sh installs them)";
-    alarm(150);
     testsupport::TempDir temp;
+    testsupport::XSession screen(temp);
+    if (!screen.Missing().empty())
+        GTEST_SKIP() << screen.Missing();
+    alarm(150);
     const ProgramFolders folders(temp);
     ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI", ""));
     // With a key-binding file the start shows no box of its own.
@@ -384,14 +244,22 @@ TEST(QenProgramSession, AFailingViewerIsSaidOnceAndReaped)
     // system without a handler for the file.
     const std::string bin = temp.File("bin");
     std::filesystem::create_directory(bin);
-    ASSERT_TRUE(testsupport::WriteFileBytes(bin + "/xdg-open", "#!/bin/sh\nsleep 0.2\nexit 4\n"));
+    // The first one ends at once; the others only once the user sees the error, so they end
+    // under its box. Each leaves a mark beside itself as it ends.
+    ASSERT_TRUE(testsupport::WriteFileBytes(
+        bin + "/xdg-open", "#!/bin/sh\n"
+                           "if ! mkdir \"$0.first\" 2>/dev/null; then\n"
+                           "  for i in $(seq 600); do\n"
+                           "    xdotool search --onlyvisible --name '^Error 5254$' >/dev/null && break\n"
+                           "    sleep 0.1\n"
+                           "  done\n"
+                           "fi\n"
+                           ": > \"$0.ended.$$\"\n"
+                           "exit 4\n"));
     std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
     const char* path = std::getenv("PATH");
     const testsupport::EnvOverride searchPath("PATH", bin + ":" + (path ? path : ""));
-    VirtualDisplay display(server);
-    ASSERT_FALSE(display.Name().empty()) << "the virtual display did not start";
-    const testsupport::EnvOverride displayName("DISPLAY", display.Name());
-    const testsupport::EnvOverride platform("QT_QPA_PLATFORM", "xcb");
+    ASSERT_NO_FATAL_FAILURE(screen.Start());
 
     ProgramBesideHost run;
     {
@@ -402,34 +270,36 @@ TEST(QenProgramSession, AFailingViewerIsSaidOnceAndReaped)
     // the viewer (xdg-open), under a base name typed over the one shown; Generate.
     const std::vector<std::string> reportsDialog{"search", "--sync", "--onlyvisible", "--name",
                                                  "^Constraint Reports$"};
-    const auto then = [](std::vector<std::string> first, const std::vector<std::string>& more) {
-        first.insert(first.end(), more.begin(), more.end());
-        return first;
-    };
-    RunXdotool(xdotool,
-               then({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "key", "alt+f",
-                     "sleep", "0.5", "key", "r"},
-                    then(reportsDialog, {"mousemove", "--window", "%1", "28", "34", "click", "1", "mousemove",
-                                         "--window", "%1", "28", "54", "click", "1", "mousemove", "--window", "%1",
-                                         "28", "74", "click", "1", "mousemove", "--window", "%1", "238", "100",
-                                         "click", "1", "mousemove", "--window", "%1", "240", "288", "click", "1",
-                                         "key", "ctrl+a", "type", "xdg-open"})),
-               temp);
-    RunXdotool(xdotool,
-               then(reportsDialog, {"mousemove", "--window", "%1", "240", "258", "click", "1", "key", "ctrl+a", "type",
-                                    temp.File("viewed")}),
-               temp);
-    RunXdotool(xdotool, then(reportsDialog, {"mousemove", "--window", "%1", "210", "348", "click", "1"}), temp);
+    screen.Xdotool(Then({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "key",
+                         "alt+f", "sleep", "0.5", "key", "r"},
+                        Then(reportsDialog, {"mousemove", "--window", "%1", "28", "34", "click", "1", "mousemove",
+                                             "--window", "%1", "28", "54", "click", "1", "mousemove", "--window", "%1",
+                                             "28", "74", "click", "1", "mousemove", "--window", "%1", "238", "100",
+                                             "click", "1", "mousemove", "--window", "%1", "240", "288", "click", "1",
+                                             "key", "ctrl+a", "type", "xdg-open"})));
+    screen.Xdotool(Then(reportsDialog, {"mousemove", "--window", "%1", "240", "258", "click", "1", "key", "ctrl+a",
+                                        "type", temp.File("viewed")}));
+    screen.Xdotool(Then(reportsDialog, {"mousemove", "--window", "%1", "210", "348", "click", "1"}));
     for (const char* suffix : {"_c2c.rpt", "_netclasses.rpt", "_partitions.rpt"}) {
         for (int i = 0; i < 400 && !std::filesystem::exists(temp.File(std::string("viewed") + suffix)); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         EXPECT_TRUE(std::filesystem::exists(temp.File(std::string("viewed") + suffix))) << suffix;
     }
-    RunXdotool(xdotool, {"search", "--sync", "--onlyvisible", "--name", "^Error 5254$"}, temp);
-    // Every viewer has ended by now; none is said a second time.
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    EXPECT_EQ(WindowsNamed(xdotool, "^Error 5254$", temp), 1);
+    screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Error 5254$"});
+    // Every viewer ends and is reaped while the box is open, and none is said a second time.
+    const auto ended = [&bin] {
+        int marks = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(bin))
+            marks += entry.path().filename().string().rfind("xdg-open.ended.", 0) == 0 ? 1 : 0;
+        return marks;
+    };
+    for (int i = 0; i < 600 && ended() < 3; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(ended(), 3) << "a viewer for each report";
+    for (int i = 0; i < 600 && DefunctChildrenOf(run.qen->Pid()) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(DefunctChildrenOf(run.qen->Pid()), 0);
+    EXPECT_EQ(screen.WindowsNamed("^Error 5254$"), 1);
     run.qen->End(SIGTERM);
     alarm(0);
 }
@@ -441,22 +311,17 @@ TEST(QenProgramSession, AFailingViewerIsSaidOnceAndReaped)
 // was written.
 TEST(QenProgramSession, ABindingRunsWithTheConstraintGridFocused)
 {
-    const std::string server = FindProgram("Xvfb");
-    const std::string xdotool = FindProgram("xdotool");
-    if (server.empty() || xdotool.empty())
-        GTEST_SKIP() << "the session needs Xvfb and xdotool on the search path (scripts/setup.sh installs them)";
-    alarm(150);
-
     testsupport::TempDir temp;
+    testsupport::XSession screen(temp);
+    if (!screen.Missing().empty())
+        GTEST_SKIP() << screen.Missing();
+    alarm(150);
     const ProgramFolders folders(temp);
     ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI", ""));
     ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.KEY",
                                             "Menu \"Ctrl+S\" \"Write to Host\"\r\nMenu \"F7\" \"Exit\"\r\n"));
 
-    VirtualDisplay display(server);
-    ASSERT_FALSE(display.Name().empty()) << "the virtual display did not start";
-    const testsupport::EnvOverride displayName("DISPLAY", display.Name());
-    const testsupport::EnvOverride platform("QT_QPA_PLATFORM", "xcb");
+    ASSERT_NO_FATAL_FAILURE(screen.Start());
 
     const std::string dump = temp.File("dump.txt");
     const std::string output = temp.File("qen.txt");
@@ -465,8 +330,8 @@ TEST(QenProgramSession, ABindingRunsWithTheConstraintGridFocused)
         CrossProbePartner partner;
         ASSERT_NO_FATAL_FAILURE(run.Start(kFixture, dump, output, partner));
     }
-    const std::string geometry = RunXdotool(
-        xdotool, {"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "getwindowgeometry", "--shell"}, temp);
+    const std::string geometry =
+        screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "getwindowgeometry", "--shell"});
     const int left = ShellValue(geometry, "X");
     const int top = ShellValue(geometry, "Y");
     const int height = ShellValue(geometry, "HEIGHT");
@@ -475,12 +340,10 @@ TEST(QenProgramSession, ABindingRunsWithTheConstraintGridFocused)
 
     // The tree's Nets, then GND, the first net; Tab goes to the grid, whose first cell is
     // GND's width and takes what is typed; Return keeps it and leaves the grid focused.
-    RunXdotool(xdotool,
-               {"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "mousemove",
-                tree[0], tree[1], "click", "1", "sleep", "0.5", "key", "Home", "Down", "Down", "Down", "Down", "Right",
-                "Down", "sleep", "0.5", "key", "Tab", "type", "30mil"},
-               temp);
-    RunXdotool(xdotool, {"key", "Return", "sleep", "1", "key", "ctrl+s", "sleep", "1", "key", "F7"}, temp);
+    screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "mousemove",
+                    tree[0], tree[1], "click", "1", "sleep", "0.5", "key", "Home", "Down", "Down", "Down", "Down",
+                    "Right", "Down", "sleep", "0.5", "key", "Tab", "type", "30mil"});
+    screen.Xdotool({"key", "Return", "sleep", "1", "key", "ctrl+s", "sleep", "1", "key", "F7"});
     ASSERT_TRUE(run.qen->WaitForEnd(400)) << "QEN did not quit: " << testsupport::ReadFileBytes(output);
     EXPECT_EQ(run.qen->End(), 0) << testsupport::ReadFileBytes(output);
     ASSERT_EQ(run.host->End(SIGTERM), 0);
@@ -497,21 +360,16 @@ TEST(QenProgramSession, ABindingRunsWithTheConstraintGridFocused)
 // leaves the host's width as it was.
 TEST(QenProgramSession, AValueThatIsNoLengthIsRefusedAndTheHostKeepsTheWidth)
 {
-    const std::string server = FindProgram("Xvfb");
-    const std::string xdotool = FindProgram("xdotool");
-    if (server.empty() || xdotool.empty())
-        GTEST_SKIP() << "the session needs Xvfb and xdotool on the search path (scripts/setup.sh installs them)";
-    alarm(150);
-
     testsupport::TempDir temp;
+    testsupport::XSession screen(temp);
+    if (!screen.Missing().empty())
+        GTEST_SKIP() << screen.Missing();
+    alarm(150);
     const ProgramFolders folders(temp);
     ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI", ""));
     ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.KEY",
                                             "Menu \"F8\" \"Write to Host\"\r\nMenu \"F7\" \"Exit\"\r\n"));
-    VirtualDisplay display(server);
-    ASSERT_FALSE(display.Name().empty()) << "the virtual display did not start";
-    const testsupport::EnvOverride displayName("DISPLAY", display.Name());
-    const testsupport::EnvOverride platform("QT_QPA_PLATFORM", "xcb");
+    ASSERT_NO_FATAL_FAILURE(screen.Start());
 
     const std::string untouched = temp.File("untouched.txt");
     ASSERT_NO_FATAL_FAILURE(DumpUntouched(kFixture, untouched));
@@ -526,8 +384,8 @@ TEST(QenProgramSession, AValueThatIsNoLengthIsRefusedAndTheHostKeepsTheWidth)
         CrossProbePartner partner;
         ASSERT_NO_FATAL_FAILURE(run.Start(kFixture, dump, output, partner));
     }
-    const std::string geometry = RunXdotool(
-        xdotool, {"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "getwindowgeometry", "--shell"}, temp);
+    const std::string geometry =
+        screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "getwindowgeometry", "--shell"});
     const int left = ShellValue(geometry, "X");
     const int top = ShellValue(geometry, "Y");
     const int width = ShellValue(geometry, "WIDTH");
@@ -537,23 +395,19 @@ TEST(QenProgramSession, AValueThatIsNoLengthIsRefusedAndTheHostKeepsTheWidth)
     const std::string view[] = {std::to_string(left + width - 250), std::to_string(top + height * 2 / 5)};
 
     // Nets is the tree's fifth row; GND its first net, whose width is the grid's first row.
-    RunXdotool(xdotool,
-               {"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "mousemove",
-                tree[0], tree[1], "click", "1", "sleep", "0.5", "key", "Home", "Down", "Down", "Down", "Down", "Right",
-                "Down", "sleep", "0.5", "key", "Tab", "type", "abc"},
-               temp);
-    RunXdotool(xdotool, {"key", "Return"}, temp);
+    screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "mousemove",
+                    tree[0], tree[1], "click", "1", "sleep", "0.5", "key", "Home", "Down", "Down", "Down", "Down",
+                    "Right", "Down", "sleep", "0.5", "key", "Tab", "type", "abc"});
+    screen.Xdotool({"key", "Return"});
     // The one message, answered with its default button once it shows. A key that closes a
     // window goes to whatever has the focus (no window named), so nothing is sent to a
     // window that is gone.
-    RunXdotool(xdotool, {"search", "--sync", "--onlyvisible", "--name", "^Warning 25066$"}, temp);
-    RunXdotool(xdotool, {"sleep", "0.5", "key", "Return"}, temp);
+    screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Warning 25066$"});
+    screen.Xdotool({"sleep", "0.5", "key", "Return"});
     // Written to the host, then quit.
-    RunXdotool(xdotool,
-               {"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "mousemove",
-                view[0], view[1], "click", "1", "sleep", "0.5", "key", "F8", "sleep", "2"},
-               temp);
-    RunXdotool(xdotool, {"key", "F7"}, temp);
+    screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "mousemove",
+                    view[0], view[1], "click", "1", "sleep", "0.5", "key", "F8", "sleep", "2"});
+    screen.Xdotool({"key", "F7"});
     ASSERT_TRUE(run.qen->WaitForEnd(1000)) << "QEN did not quit: " << testsupport::ReadFileBytes(output);
     EXPECT_EQ(run.qen->End(), 0) << testsupport::ReadFileBytes(output);
     ASSERT_EQ(run.host->End(SIGTERM), 0);
@@ -570,58 +424,20 @@ TEST(QenProgramSession, AValueThatIsNoLengthIsRefusedAndTheHostKeepsTheWidth)
 // The place of the main window with and without a window manager: each a session of its own.
 namespace {
 
-// The window's frame, title bar included, as the display shows it: x, y, width, height.
-struct Frame {
-    int x = -1;
-    int y = -1;
-    int width = 0;
-    int height = 0;
-};
-
-// The four numbers of `_NET_FRAME_EXTENTS(CARDINAL) = l, r, t, b`; zeros when the window
-// has no frame (no window manager).
-std::vector<int> FrameExtents(const std::string& xprop, const std::string& window, const testsupport::TempDir& temp)
-{
-    const std::string said = temp.File("xprop.txt");
-    testsupport::HostProgram run(xprop, {"-id", window, "_NET_FRAME_EXTENTS"}, said);
-    EXPECT_TRUE(run.WaitForEnd(600));
-    run.End();
-    const std::string text = testsupport::ReadFileBytes(said);
-    std::vector<int> extents;
-    const std::size_t equals = text.find(" = ");
-    if (equals == std::string::npos)
-        return {0, 0, 0, 0};
-    std::istringstream numbers(text.substr(equals + 3));
-    std::string number;
-    while (std::getline(numbers, number, ','))
-        extents.push_back(std::atoi(number.c_str()));
-    return extents.size() == 4 ? extents : std::vector<int>{0, 0, 0, 0};
-}
-
 // The main window's frame on the display, once it shows.
-Frame MainWindowFrame(const std::string& xdotool, const std::string& xprop, const testsupport::TempDir& temp)
+testsupport::WindowFrame MainWindowFrame(const testsupport::XSession& screen)
 {
-    const std::string said =
-        RunXdotool(xdotool, {"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "getwindowgeometry", "--shell"},
-                   temp);
-    const std::vector<int> extents = FrameExtents(xprop, std::to_string(ShellValue(said, "WINDOW")), temp);
-    Frame frame;
-    frame.x = ShellValue(said, "X") - extents[0];
-    frame.y = ShellValue(said, "Y") - extents[2];
-    frame.width = ShellValue(said, "WIDTH") + extents[0] + extents[1];
-    frame.height = ShellValue(said, "HEIGHT") + extents[2] + extents[3];
-    return frame;
+    const std::string window = screen.WaitForWindow("^QEN - ");
+    EXPECT_FALSE(window.empty()) << "the main window did not show";
+    return screen.FrameOf(window);
 }
 
 TEST(QenProgramSession, TheMainWindowsFrameLiesOnTheScreenWithAndWithoutAWindowManager)
 {
-    const std::string server = FindProgram("Xvfb");
-    const std::string xdotool = FindProgram("xdotool");
-    const std::string xprop = FindProgram("xprop");
-    const std::string openbox = FindProgram("openbox");
-    if (server.empty() || xdotool.empty() || xprop.empty() || openbox.empty())
-        GTEST_SKIP() << "the session needs Xvfb, xdotool, xprop and openbox on the search path "
-                        "(scripts/setup.sh installs them)";
+    testsupport::TempDir answers;
+    testsupport::XSession screen(answers, {"xprop", "xwininfo", "openbox"});
+    if (!screen.Missing().empty())
+        GTEST_SKIP() << screen.Missing();
     alarm(280);
 
     for (const bool windowManager : {false, true}) {
@@ -632,45 +448,25 @@ TEST(QenProgramSession, TheMainWindowsFrameLiesOnTheScreenWithAndWithoutAWindowM
         ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI",
                                                 "[Orvanel]\r\nWindowPlacement=0,1,-1,-1,-1,-1,0,0,853,682\r\n"));
         ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.KEY", "Menu \"F7\" \"Exit\"\r\n"));
-        VirtualDisplay display(server);
-        ASSERT_FALSE(display.Name().empty()) << "the virtual display did not start";
-        const testsupport::EnvOverride displayName("DISPLAY", display.Name());
-        const testsupport::EnvOverride platform("QT_QPA_PLATFORM", "xcb");
-        std::unique_ptr<testsupport::HostProgram> manager;
-        if (windowManager) {
-            manager = std::make_unique<testsupport::HostProgram>(openbox, std::vector<std::string>{},
-                                                                 temp.File("openbox.txt"));
-            // The window manager is up once the root window names it.
-            std::string said;
-            for (int i = 0; i < 100 && said.find("window id") == std::string::npos; ++i) {
-                testsupport::HostProgram check(xprop, {"-root", "_NET_SUPPORTING_WM_CHECK"}, temp.File("wm.txt"));
-                check.WaitForEnd(600);
-                check.End();
-                said = testsupport::ReadFileBytes(temp.File("wm.txt"));
-                if (said.find("window id") == std::string::npos)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            }
-            ASSERT_NE(said.find("window id"), std::string::npos) << "openbox did not start: " << said;
-        }
+        ASSERT_NO_FATAL_FAILURE(screen.Start(windowManager));
 
         // Two starts: the second finds the place the first left.
-        Frame frames[2];
-        for (Frame& frame : frames) {
+        testsupport::WindowFrame frames[2];
+        for (testsupport::WindowFrame& frame : frames) {
             const std::string output = temp.File("qen.txt");
             ProgramBesideHost run;
             {
                 CrossProbePartner partner;
                 ASSERT_NO_FATAL_FAILURE(run.Start(kFixture, temp.File("dump.txt"), output, partner));
             }
-            frame = MainWindowFrame(xdotool, xprop, temp);
+            frame = MainWindowFrame(screen);
             EXPECT_GE(frame.x, 0);
             EXPECT_GE(frame.y, 0) << "the title bar is on the screen";
-            EXPECT_LE(frame.x + frame.width, 1280);
-            EXPECT_LE(frame.y + frame.height, 1024);
+            EXPECT_LE(frame.x + frame.width, testsupport::XSession::kWidth);
+            EXPECT_LE(frame.y + frame.height, testsupport::XSession::kHeight);
             // A window manager gives the focus to the window it activates.
-            RunXdotool(xdotool, {"search", "--sync", "--onlyvisible", "--name", "^QEN - ",
-                                 windowManager ? "windowactivate" : "windowfocus", "--sync", "key", "F7"},
-                       temp);
+            screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ",
+                            windowManager ? "windowactivate" : "windowfocus", "--sync", "key", "F7"});
             ASSERT_TRUE(run.qen->WaitForEnd(600)) << testsupport::ReadFileBytes(output);
             EXPECT_EQ(run.qen->End(), 0) << testsupport::ReadFileBytes(output);
         }

@@ -137,13 +137,15 @@ TEST(ChildFrame, AHelpFileThatIsNotThereIsSaidOnceWithItsName)
     boxes.Answer(platform::MessageBoxChoice::Ok);
     EXPECT_FALSE(ShowHelp(platform::HandleOf(&owner), missing.c_str(), -1));
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].request.text, "The help file " + temp.File("QEN.HLP") + " cannot be opened.")
-        << "a file of this system is named by its POSIX path";
+    EXPECT_EQ(boxes.Boxes()[0].request.text,
+              "The help file " + temp.File("QEN.HLP") + " cannot be opened: No such file or directory.")
+        << "a file of this system is named by its POSIX path, with the reason";
     SetHelpViewer(previous);
 }
 
 // The help page opens through the desktop's opener (xdg-open, one argument) at the anchor
-// of the request; an opener that ends with an error is said once, by the page's path.
+// of the request; an opener that ends with an error, or that cannot start, is said once, by
+// the page's path and with the reason.
 TEST(ChildFrame, TheHelpPageOpensAtTheRequestsAnchorAndAFailingOpenerIsSaid)
 {
     App();
@@ -179,7 +181,19 @@ TEST(ChildFrame, TheHelpPageOpensAtTheRequestsAnchorAndAFailingOpenerIsSaid)
         EXPECT_TRUE(ShowHelp(platform::HandleOf(&owner), page.c_str(), -2));
         settle();
         ASSERT_EQ(boxes.Boxes().size(), 1u);
-        EXPECT_EQ(boxes.Boxes()[0].request.text, "The help file " + page + " cannot be opened.");
+        EXPECT_EQ(boxes.Boxes()[0].request.text, "The help file " + page +
+                                                     " cannot be opened: the desktop's opener (xdg-open) ended with "
+                                                     "status 4.");
+    }
+    // No opener on the search path.
+    setenv("PATH", temp.File("empty").c_str(), 1);
+    {
+        testsupport::ScriptedMessageBox boxes;
+        boxes.Answer(platform::MessageBoxChoice::Ok);
+        EXPECT_FALSE(ShowHelp(platform::HandleOf(&owner), page.c_str(), -2));
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].request.text,
+                  "The help file " + page + " cannot be opened: no program could be started to show it (xdg-open).");
     }
     setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(testsupport::ReadFileBytes(log), "file://" + temp.Path() + "/help%20page.html#context-98409|file://" +

@@ -326,6 +326,9 @@ TEST_F(KeyBindingsTest, UnreadableDefaultFileInstallsTheDefaultsAndWritesThem)
         EXPECT_EQ(frame.defaultsInstalled, 1);
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         EXPECT_EQ(boxes.Boxes()[0].request.caption, "Warning 5007");
+        EXPECT_EQ(boxes.Boxes()[0].request.text, "The key-binding file " + folder.File("QEN.KEY") +
+                                                     " cannot be read (No such file or directory). The default key "
+                                                     "bindings are used.");
         EXPECT_EQ(manager->FileName(), folder.Path() + "/QEN.KEY");
     }
     // Written when the manager went; the next start reads them without a box.
@@ -374,7 +377,9 @@ TEST_F(KeyBindingsTest, TheKeyFileInUseIsKeptInTheSettingsForTheNextStart)
     }
     ASSERT_EQ(boxes.Boxes().size(), 2u);
     EXPECT_EQ(boxes.Boxes()[0].request.caption, "Warning 5065");
-    EXPECT_NE(boxes.Boxes()[0].request.text.find(folder.File("mine.key")), std::string::npos);
+    const std::string said = folder.File("mine.key") + " cannot be read (No such file or directory)";
+    EXPECT_NE(boxes.Boxes()[0].request.text.find(said), std::string::npos)
+        << boxes.Boxes()[0].request.text;
     EXPECT_EQ(boxes.Boxes()[1].request.caption, "Warning 5007");
     ini.GetString("KeyFile", value, sizeof value, "");
     EXPECT_EQ(std::string(value), folder.File("QEN.KEY"));

@@ -1,0 +1,237 @@
+// The program OLK itself on a display of its own, driven by xdotool as a user drives it,
+// beside a host in the test's process. The user runs Check Connection Length on every net
+// of a generated design and stops the run from its progress box: with Cancel, with Escape,
+// or by closing the box. The host holds its answer at one net's first item until the user
+// has acted, so the test knows how far the run had come: after it, the run may finish
+// that net's walk and close its connection, and no more.
+#include "platform/FileSystem.h"
+#include "testhost/HostDesign.h"
+#include "testhost/ZubTestHost.h"
+#include "testsupport/HostProgram.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/XSession.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// The host's answer to the first item of the net `netIndex` (counted from 1 in the run's
+// order) waits until the test lets it go.
+class HeldAnswer {
+public:
+    HeldAnswer(testsupport::ZubTestHost& host, int netIndex) : m_host(host), m_netIndex(netIndex) {}
+
+    void Install()
+    {
+        m_host.SetReplyFilter([this](const char* command, const std::string&, std::string&, std::uint32_t&) {
+            if (std::strcmp(command, "ZUB_TGetFirstNetItem") != 0)
+                return;
+            std::unique_lock lock(m_mutex);
+            if (++m_firstItems != m_netIndex)
+                return;
+            m_heldAt = m_host.RequestCount();
+            m_held = true;
+            m_changed.notify_all();
+            // Bounded, so a test that failed before letting go still ends.
+            m_changed.wait_for(lock, std::chrono::minutes(2), [this] { return m_released; });
+        });
+    }
+
+    // Waits until the answer is held; the requests the host had received then.
+    bool WaitUntilHeld(std::uint64_t* requests)
+    {
+        std::unique_lock lock(m_mutex);
+        if (!m_changed.wait_for(lock, std::chrono::minutes(2), [this] { return m_held; }))
+            return false;
+        *requests = m_heldAt;
+        return true;
+    }
+
+    void Release()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+
+private:
+    testsupport::ZubTestHost& m_host;
+    const int m_netIndex;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_firstItems = 0;
+    bool m_held = false;
+    bool m_released = false;
+    std::uint64_t m_heldAt = 0;
+};
+
+// How the user stops the run, given the progress box's window.
+enum class Stop { CancelButton, EscapeKey, CloseBox };
+
+struct Case {
+    const char* name;
+    Stop stop;
+    bool windowManager;
+};
+
+std::vector<std::string> StopInput(Stop stop, const std::string& box)
+{
+    switch (stop) {
+    case Stop::CancelButton:
+        // The middle of the box's Cancel button, where its template puts it.
+        return {"mousemove", "--window", box, "130", "55", "click", "1"};
+    case Stop::EscapeKey:
+        return {"windowfocus", "--sync", box, "key", "Escape"};
+    case Stop::CloseBox:
+        // The window manager's close key: it asks the box to close.
+        return {"windowactivate", "--sync", box, "key", "alt+F4"};
+    }
+    return {};
+}
+
+// The keyboard focus to the window, as the user gives it: through the window manager when
+// there is one.
+std::vector<std::string> Focus(const std::string& window, bool windowManager)
+{
+    return {windowManager ? "windowactivate" : "windowfocus", "--sync", window};
+}
+
+TEST(OlkSession, AStoppedRunEndsWithinOneNetAndKeepsTheEarlierReport)
+{
+    const Case kCases[] = {
+        {"Cancel", Stop::CancelButton, false},
+        {"Escape", Stop::EscapeKey, false},
+        {"Cancel under a window manager", Stop::CancelButton, true},
+        {"the box closed", Stop::CloseBox, true},
+    };
+    testsupport::TempDir answers;
+    testsupport::XSession screen(answers, {"xprop", "openbox"});
+    if (!screen.Missing().empty())
+        GTEST_SKIP() << screen.Missing();
+    alarm(500);
+
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir temp;
+        const testsupport::PrivateUserFolders folders;
+        const std::string reports = temp.File("reports");
+        std::filesystem::create_directory(reports);
+        // The report lies beside the design, where an earlier run left one.
+        const std::string report = reports + "/board.TXT";
+        const std::string earlier = "An earlier report\r\nof this board\r\n";
+        ASSERT_TRUE(testsupport::WriteFileBytes(report, earlier));
+
+        testsupport::HostDesign design = testsupport::GenerateDesign(200, 600, 12000);
+        design.info.name = platform::ToWindowsPath(reports + "/board.pcb");
+        std::size_t longestWalk = 0;
+        for (const auto& [id, net] : design.nets)
+            longestWalk = std::max(longestWalk, net.items.size());
+        testsupport::ZubTestHost host;
+        host.ServeDesign(std::move(design));
+        HeldAnswer held(host, 95);
+        held.Install();
+        ASSERT_TRUE(host.Start());
+
+        ASSERT_NO_FATAL_FAILURE(screen.Start(c.windowManager));
+        const std::string output = temp.File("olk.txt");
+        testsupport::HostProgram olk(OLK_PROGRAM_PATH, {}, output);
+        ASSERT_TRUE(olk.Started());
+
+        // Check Connection Length on the main form; in its dialog every net, the report to
+        // a file only, and the run.
+        const std::string main = screen.WaitForWindow("^ZUB$");
+        ASSERT_FALSE(main.empty()) << testsupport::ReadFileBytes(output);
+        screen.Xdotool(testsupport::Then(Focus(main, c.windowManager), {"key", "alt+l"}));
+        const std::string dialog = screen.WaitForWindow("^Connection Lengths$");
+        ASSERT_FALSE(dialog.empty()) << testsupport::ReadFileBytes(output);
+        screen.Xdotool(testsupport::Then(Focus(dialog, c.windowManager),
+                                         {"key", "alt+a", "mousemove", "--window", dialog, "370", "194", "click", "1",
+                                          "key", "alt+l"}));
+        // The earlier report is to be replaced: Yes.
+        const std::string question = screen.WaitForWindow("^OLK$");
+        ASSERT_FALSE(question.empty()) << testsupport::ReadFileBytes(output);
+        screen.Xdotool(testsupport::Then(Focus(question, c.windowManager), {"key", "Return"}));
+
+        // The run reads the nets' connections; at the 95th net, between two updates of the
+        // box's text, the user stops it.
+        const std::string box = screen.WaitForWindow("^Check Connection Length$");
+        ASSERT_FALSE(box.empty()) << testsupport::ReadFileBytes(output);
+        std::uint64_t heldAt = 0;
+        ASSERT_TRUE(held.WaitUntilHeld(&heldAt));
+        screen.Xdotool(StopInput(c.stop, box));
+        held.Release();
+
+        // The run says it stopped, with the box gone, within one net's walk and the close
+        // of its connection.
+        const std::string said = screen.WaitForWindow("^OLK$");
+        ASSERT_FALSE(said.empty()) << "the run did not stop: " << testsupport::ReadFileBytes(output);
+        const std::uint64_t stoppedAt = host.RequestCount();
+        EXPECT_LE(stoppedAt - heldAt, longestWalk + 1) << "requests after the user stopped the run";
+        EXPECT_EQ(screen.WindowsNamed("^Check Connection Length$"), 0);
+        EXPECT_EQ(testsupport::ReadFileBytes(report), earlier);
+        std::set<std::string> files;
+        for (const auto& entry : std::filesystem::directory_iterator(reports))
+            files.insert(entry.path().filename().string());
+        EXPECT_EQ(files, std::set<std::string>{"board.TXT"}) << "no half-written report is left";
+
+        // The program still answers: the message closes, the dialog returns to the main
+        // form, and the program ends; nothing more reached the host.
+        screen.Xdotool(testsupport::Then(Focus(said, c.windowManager), {"key", "Return"}));
+        ASSERT_TRUE(screen.WaitForNoWindow("^OLK$"));
+        screen.Xdotool(testsupport::Then(Focus(dialog, c.windowManager), {"key", "alt+r"}));
+        ASSERT_TRUE(screen.WaitForNoWindow("^Connection Lengths$")) << testsupport::ReadFileBytes(output);
+        screen.Xdotool(testsupport::Then(Focus(main, c.windowManager), {"key", "alt+f", "sleep", "0.3", "key", "x"}));
+        ASSERT_TRUE(olk.WaitForEnd(1200)) << "OLK did not end: " << testsupport::ReadFileBytes(output);
+        EXPECT_EQ(olk.End(), 0) << testsupport::ReadFileBytes(output);
+        EXPECT_EQ(host.RequestCount(), stoppedAt);
+        EXPECT_EQ(testsupport::ReadFileBytes(report), earlier);
+        host.Stop();
+    }
+    alarm(0);
+}
+
+// The main form's frame, title bar included, is placed at (5, 5) of the screen, with and
+// without a window manager.
+TEST(OlkSession, TheMainFormsFrameLiesAtItsPlaceWithAndWithoutAWindowManager)
+{
+    testsupport::TempDir answers;
+    testsupport::XSession screen(answers, {"xprop", "xwininfo", "openbox"});
+    if (!screen.Missing().empty())
+        GTEST_SKIP() << screen.Missing();
+    alarm(200);
+    for (const bool windowManager : {false, true}) {
+        SCOPED_TRACE(windowManager ? "under openbox" : "without a window manager");
+        testsupport::TempDir temp;
+        const testsupport::PrivateUserFolders folders;
+        testsupport::ZubTestHost host;
+        host.ServeDesign(testsupport::GenerateDesign(2, 4, 8));
+        ASSERT_TRUE(host.Start());
+        ASSERT_NO_FATAL_FAILURE(screen.Start(windowManager));
+        const std::string output = temp.File("olk.txt");
+        testsupport::HostProgram olk(OLK_PROGRAM_PATH, {}, output);
+        const std::string main = screen.WaitForWindow("^ZUB$");
+        ASSERT_FALSE(main.empty()) << testsupport::ReadFileBytes(output);
+        const testsupport::WindowFrame frame = screen.FrameOf(main);
+        EXPECT_EQ(frame.x, 5);
+        EXPECT_EQ(frame.y, 5) << "the title bar is on the screen";
+        screen.Xdotool(testsupport::Then(Focus(main, windowManager), {"key", "alt+f", "sleep", "0.3", "key", "x"}));
+        ASSERT_TRUE(olk.WaitForEnd(1200)) << "OLK did not end: " << testsupport::ReadFileBytes(output);
+        EXPECT_EQ(olk.End(), 0) << testsupport::ReadFileBytes(output);
+        host.Stop();
+    }
+    alarm(0);
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "testsupport/HostProgram.h"
+#include "testsupport/TempDir.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// The program of that name on the search path; empty when there is none.
+std::string FindProgram(const char* name);
+
+// A virtual X display on a free display number, which the server chooses and tells
+// through a pipe. It ends with the object (and with the test, should that die first).
+class VirtualDisplay {
+public:
+    explicit VirtualDisplay(const std::string& server);
+    ~VirtualDisplay();
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    // ":N" once the server runs; empty otherwise.
+    const std::string& Name() const { return m_name; }
+
+private:
+    void ReadDisplayNumber(int fd);
+
+    pid_t m_pid = -1;
+    std::string m_name;
+};
+
+// A window's frame, title bar included, as the display shows it.
+struct WindowFrame {
+    int x = -1;
+    int y = -1;
+    int width = 0;
+    int height = 0;
+};
+
+// A user's screen for the programs a test starts: a virtual display of 1280 × 1024 (Xvfb),
+// optionally with a window manager (openbox), named in DISPLAY with Qt's X platform while
+// the object lives, and xdotool to look at its windows and to type and click on them.
+//
+//     testsupport::XSession x(temp, {"xprop"});
+//     if (!x.Missing().empty())
+//         GTEST_SKIP() << x.Missing();
+//     ASSERT_NO_FATAL_FAILURE(x.Start());
+class XSession {
+public:
+    static constexpr int kWidth = 1280;
+    static constexpr int kHeight = 1024;
+
+    // Looks for Xvfb, xdotool and `alsoNeeded` on the search path; `temp` takes the
+    // answers of the programs run.
+    explicit XSession(const TempDir& temp, const std::vector<std::string>& alsoNeeded = {});
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    // Why the session cannot run here (the programs missing); empty when it can.
+    const std::string& Missing() const { return m_missing; }
+    // The path of a program looked for.
+    std::string Program(const std::string& name) const;
+
+    // Starts the display, and openbox on it when `windowManager` (openbox and xprop must
+    // then be among the programs looked for); fatal failures when either does not come up.
+    // A session started again first ends the display it had.
+    void Start(bool windowManager = false);
+
+    // Runs xdotool with `words` and answers what it printed; fails the test when it does
+    // not end well within a minute.
+    std::string Xdotool(const std::vector<std::string>& words) const;
+    // How many visible windows have a title that matches `title`; -1 when xdotool hangs.
+    int WindowsNamed(const std::string& title) const;
+    // Waits until a visible window's title matches `title`, at most `seconds`; its id, or
+    // empty when none came.
+    std::string WaitForWindow(const std::string& title, int seconds = 60) const;
+    // Waits until no visible window's title matches `title`, at most `seconds`.
+    bool WaitForNoWindow(const std::string& title, int seconds = 60) const;
+    // The frame of the window (an id xdotool gave): its client area where the display
+    // shows it, widened by the window manager's frame (none without one). Needs xwininfo
+    // and xprop among the programs looked for.
+    WindowFrame FrameOf(const std::string& window) const;
+
+private:
+    const TempDir& m_temp;
+    std::vector<std::pair<std::string, std::string>> m_programs;
+    std::string m_missing;
+    std::unique_ptr<VirtualDisplay> m_display;
+    std::unique_ptr<EnvOverride> m_displayName;
+    std::unique_ptr<EnvOverride> m_platform;
+    std::unique_ptr<HostProgram> m_windowManager;
+};
+
+// The value of `NAME=` in xdotool's shell-form answer (getwindowgeometry --shell); -1 when
+// it is not there.
+int ShellValue(const std::string& said, const std::string& name);
+
+// `first` followed by `more`: xdotool's chained commands.
+std::vector<std::string> Then(std::vector<std::string> first, const std::vector<std::string>& more);
+
+}  // namespace testsupport
