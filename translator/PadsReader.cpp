@@ -1051,8 +1051,8 @@ void TPADSReader::AssignPourOutlines()
     }
     for (const TPadsSignal* signal : design.Board.Signals) {
         for (const TPadsPinPairConnection* connection : signal->Connections) {
-            for (const TPadsTrackOrArc* segment : connection->Segments)
-                note(segment->Layer, &TPadsLayer::HasRouting);
+            for (const TPadsTrackOrArc& segment : connection->Segments)
+                note(segment.Layer, &TPadsLayer::HasRouting);
         }
     }
 }
