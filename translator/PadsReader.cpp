@@ -915,6 +915,8 @@ bool TPADSReader::LoadFromStream(TPadsFileStructure& design, const std::string& 
     m_input.clear();
     m_input.shrink_to_fit();
     m_fillPourNames = {};
+    m_segments.clear();
+    m_segments.shrink_to_fit();
     m_source = nullptr;
     return recognised;
 }
