@@ -200,7 +200,14 @@ void TPadsToZorpTranslator::WriteNet(const TPadsSignal& signal)
         }
         ++nodes;
         const std::string name = dot == std::string::npos ? std::string() : pin.substr(dot + 1);
-        Line("(node " + Quoted(RefDesName(*part)) + " " + Quoted(ValidateName(name)) + ")");
+        // Put together in one reused string: this is written once per pin of the design.
+        std::string& text = m_lineText;
+        text.assign("(node \"");
+        text += RefDesName(*part);
+        text += "\" \"";
+        text += ValidateName(name);
+        text += "\")";
+        Line(text);
     };
     for (const TPadsPinPairConnection* connection : signal.Connections) {
         writeNode(connection->Pin1);
