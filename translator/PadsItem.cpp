@@ -24,8 +24,14 @@
 
 namespace {
 
+// Small blocks come in sizes a grain apart; the lists of corners, larger, in sizes a
+// large grain apart, up to kLargest.
 constexpr std::size_t kGrain = 16;
-constexpr std::size_t kLargest = 512;
+constexpr std::size_t kLargestSmall = 512;
+constexpr std::size_t kLargeGrain = 256;
+constexpr std::size_t kLargest = 8192;
+constexpr std::size_t kSmallClasses = kLargestSmall / kGrain;
+constexpr std::size_t kClasses = kSmallClasses + (kLargest - kLargestSmall) / kLargeGrain;
 constexpr std::size_t kChunk = std::size_t{64} << 10;
 
 struct FreeBlock {
@@ -39,7 +45,7 @@ struct BlockPool {
     char* End = nullptr;
 };
 
-thread_local BlockPool t_pools[kLargest / kGrain];
+thread_local BlockPool t_pools[kClasses];
 
 // Every chunk ever taken, so that the memory stays reachable for the program's life.
 std::mutex g_chunksMutex;
@@ -148,7 +154,17 @@ bool Pooled(std::size_t size)
 
 std::size_t Rounded(std::size_t size)
 {
-    return (size + kGrain - 1) / kGrain * kGrain;
+    if (size <= kLargestSmall)
+        return (size + kGrain - 1) / kGrain * kGrain;
+    return (size + kLargeGrain - 1) / kLargeGrain * kLargeGrain;
+}
+
+// The pool of the blocks of `size` (a pooled size).
+BlockPool& PoolOf(std::size_t size)
+{
+    if (size <= kLargestSmall)
+        return t_pools[(size - 1) / kGrain];
+    return t_pools[kSmallClasses + (size - kLargestSmall - 1) / kLargeGrain];
 }
 
 }  // namespace
@@ -159,7 +175,7 @@ void* PadsBlocks::Take(std::size_t size)
         return ::operator new(size);
     // Under the address sanitizer every byte of a chunk that no item holds is poisoned:
     // a freed item and the rest of its block stay out of reach until taken again.
-    BlockPool& pool = t_pools[(size - 1) / kGrain];
+    BlockPool& pool = PoolOf(size);
     if (FreeBlock* block = pool.Free) {
         Unpoison(block, sizeof(FreeBlock));
         pool.Free = block->Next;
@@ -192,7 +208,7 @@ void PadsBlocks::Give(void* block, std::size_t size) noexcept
         ::operator delete(block);
         return;
     }
-    BlockPool& pool = t_pools[(size - 1) / kGrain];
+    BlockPool& pool = PoolOf(size);
     Poison(block, Rounded(size));
     Unpoison(block, sizeof(FreeBlock));
     auto* freed = static_cast<FreeBlock*>(block);

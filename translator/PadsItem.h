@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class TPadsFileStructure;
@@ -44,14 +46,33 @@ struct TPadsReuseTag {
 };
 
 // Memory of the design's items. A design holds small items by the hundred thousand
-// (route corners, drawing corners, pieces, parts): blocks of up to 512 bytes come from large
-// chunks and go back to a free list of their size, at a fraction of the general
-// allocator's cost and with no header per block. Chunks stay with the program and are
-// reused by the next design. Under the address sanitizer a block is poisoned from its
-// release until it is taken again, so that a use after release is still reported.
+// (pieces, parts, texts) and lists of corners by the ten thousand: blocks of up to 8 KB
+// come from large chunks and go back to a free list of their size, at a fraction of the
+// general allocator's cost, with no header per block and on pages the system makes
+// present in large steps. Chunks stay with the program and are reused by the next
+// design. Under the address sanitizer a block is poisoned from its release until it is
+// taken again, so that a use after release is still reported.
 namespace PadsBlocks {
 void* Take(std::size_t size);
 void Give(void* block, std::size_t size) noexcept;
+
+// The allocator of containers whose memory comes from these blocks.
+template <class T>
+struct Allocator {
+    using value_type = T;
+    Allocator() = default;
+    template <class U>
+    Allocator(const Allocator<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t count) { return static_cast<T*>(Take(count * sizeof(T))); }
+    void deallocate(T* block, std::size_t count) noexcept { Give(block, count * sizeof(T)); }
+    template <class U>
+    bool operator==(const Allocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
 }  // namespace PadsBlocks
 
 // Base of every object of a PADS design. Each item is created with the item that
@@ -155,6 +176,45 @@ public:
 
 private:
     std::vector<std::unique_ptr<T>> m_items;
+};
+
+// An ordered list of small items held by value in one block of the design's memory, for
+// the kinds a design holds by the hundred thousand (corners).
+template <class T>
+class TList_Values {
+public:
+    T* Add(T item)
+    {
+        m_items.push_back(std::move(item));
+        return &m_items.back();
+    }
+    // Moves every item of `items` to the end of the list, in one block no larger than
+    // needed when the list was empty; `items` is left empty and keeps its memory for the
+    // next use.
+    void AddAll(std::vector<T>& items)
+    {
+        m_items.reserve(m_items.size() + items.size());
+        std::move(items.begin(), items.end(), std::back_inserter(m_items));
+        items.clear();
+    }
+    int Count() const { return static_cast<int>(m_items.size()); }
+    bool Empty() const { return m_items.empty(); }
+    // The item at `index` (from 0); null outside the list.
+    const T* Items(int index) const
+    {
+        if (index < 0 || index >= Count())
+            return nullptr;
+        return &m_items[static_cast<std::size_t>(index)];
+    }
+    T* Items(int index) { return const_cast<T*>(std::as_const(*this).Items(index)); }
+    void Clear() { m_items.clear(); }
+
+    using Storage = std::vector<T, PadsBlocks::Allocator<T>>;
+    typename Storage::const_iterator begin() const { return m_items.begin(); }
+    typename Storage::const_iterator end() const { return m_items.end(); }
+
+private:
+    Storage m_items;
 };
 
 // Hash and equality of names that ignore ASCII letter case, usable with string_view keys.

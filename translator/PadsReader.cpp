@@ -915,6 +915,8 @@ bool TPADSReader::LoadFromStream(TPadsFileStructure& design, const std::string& 
     m_input.clear();
     m_input.shrink_to_fit();
     m_fillPourNames = {};
+    m_segments.clear();
+    m_segments.shrink_to_fit();
     m_source = nullptr;
     return recognised;
 }
@@ -1051,8 +1053,8 @@ void TPADSReader::AssignPourOutlines()
     }
     for (const TPadsSignal* signal : design.Board.Signals) {
         for (const TPadsPinPairConnection* connection : signal->Connections) {
-            for (const TPadsTrackOrArc* segment : connection->Segments)
-                note(segment->Layer, &TPadsLayer::HasRouting);
+            for (const TPadsTrackOrArc& segment : connection->Segments)
+                note(segment.Layer, &TPadsLayer::HasRouting);
         }
     }
 }

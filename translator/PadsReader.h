@@ -184,6 +184,8 @@ public:
     bool LoadLabel(TPadsLabel& label);
     bool LoadTextJustification(TPadsText& text);
     void SkipReuseTag(TPADSItem& item);
+    // The reuse tag at the current token (".REUSE." instance and tag) into `tag`.
+    void SkipReuseTag(std::unique_ptr<TPadsReuseTag>& tag);
 
     // Drawing items.
     void LoadLinesSection();
@@ -213,7 +215,9 @@ public:
     TPadsSignal* LoadSignal(TPadsPinPairConnection& values);
     bool LoadConnectionHeader(TPadsSignal& signal, const TPadsPinPairConnection& values);
     bool LoadConnectionSegments(TPadsPinPairConnection& connection);
-    bool LoadRouteSegment(TPadsPinPairConnection& connection);
+    // Reads one route line into a corner at the end of m_segments.
+    bool LoadRouteSegment(const TPadsPinPairConnection& connection);
+    void SkipSegmentReuseTag(TPadsTrackOrArc& segment);
     bool SkipUnknownPartConnection(const TPadsSignal& signal);
     bool InRouteSection() const;
     // "*SIGNAL*", or "*SIG*" as some programs write it.
@@ -342,6 +346,9 @@ private:
     bool m_fillPiecesKept = true;
     // Whether the pieces of the pour being read are kept.
     bool m_pourPiecesKept = true;
+    // The corners of the connection being read, moved to it in one block when it ends;
+    // the memory serves every connection in turn.
+    std::vector<TPadsTrackOrArc> m_segments;
     // The names of the pours left out (see SetFillPiecesKept).
     std::unordered_set<std::string, PadsNameHash, PadsNameEqual> m_fillPourNames;
 };

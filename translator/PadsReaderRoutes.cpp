@@ -309,11 +309,13 @@ bool TPADSReader::LoadConnectionSegments(TPadsPinPairConnection& connection)
     bool ok = true;
     // A connection without segments goes straight on to the next pin pair.
     SkipLineEnds();
+    m_segments.clear();
     while (!AtPinToken() && !AtEnd() &&
            InRouteSection() && TokenKind() != PadsToken::SectionHeader && !AtSignalHeader()) {
         ok = LoadRouteSegment(connection) && ok;
         SkipLineEnds();
     }
+    connection.Segments.AddAll(m_segments);
     if (ok) {
         if (Logging(PadsLog::Event, 4))
             Log("Loaded segment/track list for connection from pin: " + connection.Pin1 + " to pin: " + connection.Pin2,
@@ -325,12 +327,21 @@ bool TPADSReader::LoadConnectionSegments(TPadsPinPairConnection& connection)
     return ok;
 }
 
-bool TPADSReader::LoadRouteSegment(TPadsPinPairConnection& connection)
+void TPADSReader::SkipSegmentReuseTag(TPadsTrackOrArc& segment)
+{
+    std::unique_ptr<TPadsReuseTag> tag;
+    SkipReuseTag(tag);
+    if (tag)
+        segment.Extras().Reuse = std::move(tag);
+}
+
+bool TPADSReader::LoadRouteSegment(const TPadsPinPairConnection& connection)
 {
     SkipLineEnds();
     // The line number, kept for the message should the line end before its layer.
     const int line = m_line;
-    auto segment = std::make_unique<TPadsTrackOrArc>(&connection);
+    // Read in place at the end of the corners; taken back when the line is refused.
+    TPadsTrackOrArc* segment = &m_segments.emplace_back();
     segment->Layer = m_currentRouteLayer;
     bool ok = ReadNumber(segment->X);
     ok = ReadNumber(segment->Y) && ok;
@@ -356,7 +367,7 @@ bool TPADSReader::LoadRouteSegment(TPadsPinPairConnection& connection)
                         PadsLog::Error, 1);
                 NextToken();
             } else {
-                SkipReuseTag(*segment);
+                SkipSegmentReuseTag(*segment);
             }
         }
         if (!AtLineEnd() && (TokenEquals("CW") || TokenEquals("CCW"))) {
@@ -409,7 +420,7 @@ bool TPADSReader::LoadRouteSegment(TPadsPinPairConnection& connection)
             }
         }
         if (!AtLineEnd())
-            SkipReuseTag(*segment);
+            SkipSegmentReuseTag(*segment);
     } else if (FormatId() >= 14) {
         // Since PowerPCB 3 every route line carries its layer and width.
         if (Logging(PadsLog::Error, 1))
@@ -417,6 +428,7 @@ bool TPADSReader::LoadRouteSegment(TPadsPinPairConnection& connection)
                     connection.Pin1 + " to pin " + connection.Pin2 + " has no layer and width; the line is left out.",
                 PadsLog::Error, 1);
         SkipToLineEnd();
+        m_segments.pop_back();
         return false;
     } else {
         if (!AtLineEnd() && Board().FindVia(TokenText()))
@@ -443,13 +455,13 @@ bool TPADSReader::LoadRouteSegment(TPadsPinPairConnection& connection)
     SkipToLineEnd();
 
     if (!ok) {
+        m_segments.pop_back();
         if (Logging(PadsLog::Error, 2))
             Log("Error in line: " + LineText() + ". Bad connection/track data.", PadsLog::Error, 2);
         return false;
     }
     if (segment->Layer <= Design()->MaxAssociatedLayer)
         Board().NoteLayer(segment->Layer);
-    connection.Segments.Add(std::move(segment));
     if (Logging(PadsLog::Event, 3))
         Log("Loaded connection segment/track from line:" + LineText(), PadsLog::Event, 3);
     return true;

@@ -428,6 +428,11 @@ bool TPADSReader::LoadTextJustification(TPadsText& text)
 
 void TPADSReader::SkipReuseTag(TPADSItem& item)
 {
+    SkipReuseTag(item.Reuse);
+}
+
+void TPADSReader::SkipReuseTag(std::unique_ptr<TPadsReuseTag>& tag)
+{
     if (FormatId() < 14)
         return;
     if (TokenKind() == PadsToken::LineEnd)
@@ -437,7 +442,7 @@ void TPADSReader::SkipReuseTag(TPADSItem& item)
         auto reuse = std::make_unique<TPadsReuseTag>();
         ReadString(reuse->Instance);
         ReadString(reuse->Tag);
-        item.Reuse = std::move(reuse);
+        tag = std::move(reuse);
     } else if (TokenEquals("R")) {
         SkipToLineEnd();
     }

@@ -28,13 +28,11 @@ private:
     uint8_t m_length = 0;
 };
 
-// One routed corner of a connection. The members are ordered so that the object packs
-// tightly: a large board holds tens of thousands of them.
-class TPadsTrackOrArc : public TPADSItem {
+// One routed corner of a connection, held by value in its connection's list: a large
+// board holds hundreds of thousands of them, so what few corners carry lies behind one
+// pointer and the members are ordered to pack tightly. Its name is its connection's.
+class TPadsTrackOrArc {
 public:
-    using TPADSItem::TPADSItem;
-
-    std::string GetName() const override { return Owner ? Owner->GetName() : std::string(); }
     // Bit of SegmentFlags that marks the centre of an arc.
     static constexpr int32_t ArcCentreFlag = 0x1000;
 
@@ -51,11 +49,15 @@ public:
 
     // What few corners carry; null for the others.
     struct Details {
+        static void* operator new(std::size_t size) { return PadsBlocks::Take(size); }
+        static void operator delete(void* block, std::size_t size) noexcept { PadsBlocks::Give(block, size); }
+
         std::string LayerLetter;  // older formats
         std::string PadSideTeardropText;
         std::string NetSideTeardropText;
         std::string JumperName;
         std::string JumperEnd;
+        std::unique_ptr<TPadsReuseTag> Reuse;
     };
     std::unique_ptr<Details> Extra;
     // The details, made when the first one is set.
@@ -80,7 +82,8 @@ public:
 
     std::string GetName() const override { return Owner ? Owner->GetName() : std::string(); }
     bool MatchesRuleScope(const TPadsRuleScope& scope) const override;
-    TPadsTrackOrArc* Segment(int index) const { return Segments.Items(index); }
+    const TPadsTrackOrArc* Segment(int index) const { return Segments.Items(index); }
+    TPadsTrackOrArc* Segment(int index) { return Segments.Items(index); }
 
     // The seven values of the signal line, in the order they are read.
     double SignalNumber1 = 0;
@@ -95,7 +98,7 @@ public:
     std::string OptionalString;
     int32_t OptionalInt1 = 0;
     int32_t OptionalInt2 = 0;
-    TList_AutoDestructItems<TPadsTrackOrArc> Segments;
+    TList_Values<TPadsTrackOrArc> Segments;
 };
 
 // A net of the "*ROUTE*" section; Name is the net name.

@@ -301,8 +301,8 @@ void TPadsToZorpTranslator::WriteDefaultLayerDefinitions()
     note(FileStructure.Board.FillPieceLayer);
     for (const TPadsSignal* signal : FileStructure.Board.Signals) {
         for (const TPadsPinPairConnection* connection : signal->Connections) {
-            for (const TPadsTrackOrArc* segment : connection->Segments)
-                note(segment->Layer);
+            for (const TPadsTrackOrArc& segment : connection->Segments)
+                note(segment.Layer);
         }
     }
     int32_t counter = 12;
@@ -434,10 +434,10 @@ void TPadsToZorpTranslator::WriteMultiLayer()
                     const auto index = static_cast<int>(place.Index);
                     const TPadsTrackOrArc& s = *connection->Segment(index);
                     std::string_view name;
-                    if (s.Owner == connection && connection->Owner == signal)
+                    if (connection->Owner == signal)
                         name = signal->Name;
                     else
-                        name = otherNames.emplace_back(s.GetName());
+                        name = otherNames.emplace_back(connection->GetName());
                     name = name.substr(0, 255);
                     const TPadsTrackOrArc* next = connection->Segment(index + 1);
                     if (!IsArcCentre(s)) {
@@ -500,13 +500,21 @@ void TPadsToZorpTranslator::WriteVias()
     for (const TPadsSignal* signal : FileStructure.Board.Signals) {
         NumbersKeySet seen;
         for (const TPadsPinPairConnection* connection : signal->Connections) {
-            for (const TPadsTrackOrArc* segment : connection->Segments) {
-                if (segment->ViaName.empty())
+            for (const TPadsTrackOrArc& segment : connection->Segments) {
+                if (segment.ViaName.empty())
                     continue;
-                if (!seen.insert(NumbersKey({segment->X, segment->Y}, segment->ViaName)).second)
+                if (!seen.insert(NumbersKey({segment.X, segment.Y}, segment.ViaName)).second)
                     continue;
-                Line("(via (viaStyleRef " + Quoted(ValidateName(segment->ViaName)) + ") " +
-                     FormatPoint(true, segment->X, segment->Y) + " (NETNAMEREF " + NetNameForm(signal->Name) + "))");
+                // Put together in one reused string: a large board has vias by the thousand.
+                std::string& text = m_lineText;
+                text.assign("(via (viaStyleRef \"");
+                text += ValidateName(segment.ViaName);
+                text += "\") ";
+                AppendPoint(text, true, segment.X, segment.Y);
+                text += " (NETNAMEREF ";
+                text += RoutedNetForm(signal->Name);
+                text += "))";
+                Line(text);
             }
         }
     }
@@ -537,10 +545,24 @@ void TPadsToZorpTranslator::WritePatternInstances()
                    5, 1);
             continue;
         }
-        Line("(pattern (PATTERNREF " + Quoted(PatternName(*partType)) + ") (REFDESREF " + Quoted(RefDesName(*part)) +
-             ") " + FormatPoint(true, part->X, part->Y) + " (rotation " + FormatAngle(part->Rotation) +
-             ") (isFlipped " + (part->Mirrored ? "True" : "False") + ") (isFixed " + (part->Glued ? "True" : "False") +
-             ") (PATTERNGRAPHICSNAMEREF " + Quoted(GraphicName(*decal)) + ")");
+        // Put together in one reused string: this is written once per part.
+        std::string& text = m_lineText;
+        text.assign("(pattern (PATTERNREF \"");
+        text += PatternName(*partType);
+        text += "\") (REFDESREF \"";
+        text += RefDesName(*part);
+        text += "\") ";
+        AppendPoint(text, true, part->X, part->Y);
+        text += " (rotation ";
+        text += FormatAngle(part->Rotation);
+        text += ") (isFlipped ";
+        text += part->Mirrored ? "True" : "False";
+        text += ") (isFixed ";
+        text += part->Glued ? "True" : "False";
+        text += ") (PATTERNGRAPHICSNAMEREF \"";
+        text += GraphicName(*decal);
+        text += "\")";
+        Line(text);
         Line(")");
     }
 }

@@ -123,10 +123,11 @@ std::string TPadsToZorpTranslator::GraphicName(const TPADSFootPrint& decal)
     return it != m_graphicNames.end() ? it->second : ValidatePatternName(decal.Name);
 }
 
-std::string TPadsToZorpTranslator::RefDesName(const TPadsPart& part) const
+const std::string& TPadsToZorpTranslator::RefDesName(const TPadsPart& part) const
 {
+    static const std::string kNone;
     auto it = m_refDesNames.find(&part);
-    return it == m_refDesNames.end() ? std::string() : it->second;
+    return it == m_refDesNames.end() ? kNone : it->second;
 }
 
 const TPadsPart* TPadsToZorpTranslator::WrittenPart(std::string_view refName) const

@@ -171,23 +171,43 @@ void TPadsToZorpTranslator::WriteNets()
 
 void TPadsToZorpTranslator::WriteNet(const TPadsSignal& signal)
 {
-    std::unordered_set<std::string> nodes;
     Open("(NET " + Quoted(NetName(signal.Name)));
-    std::unordered_set<std::string> dropped;
+    // Each pin is written once, or reported once when it names no part.
+    std::size_t slots = 16;
+    while (slots < 4 * static_cast<std::size_t>(signal.Connections.Count()))
+        slots *= 2;
+    m_netPins.assign(slots, std::string_view());
+    const auto firstMeeting = [this](const std::string& pin) {
+        const std::size_t mask = m_netPins.size() - 1;
+        std::size_t i = std::hash<std::string_view>()(pin) & mask;
+        for (; m_netPins[i].data() != nullptr; i = (i + 1) & mask) {
+            if (m_netPins[i] == pin)
+                return false;
+        }
+        m_netPins[i] = pin;
+        return true;
+    };
+    std::size_t nodes = 0;
     auto writeNode = [&](const std::string& pin) {
-        if (nodes.count(pin) || dropped.count(pin))
+        if (!firstMeeting(pin))
             return;
         const std::size_t dot = pin.find('.');
         const TPadsPart* part = WrittenPart(std::string_view(pin).substr(0, dot));
         if (!part) {
-            dropped.insert(pin);
             Report("Net " + signal.Name + ": pin " + pin + " names no part of the design file; the connection is left out.",
                    5, 1);
             return;
         }
-        nodes.insert(pin);
+        ++nodes;
         const std::string name = dot == std::string::npos ? std::string() : pin.substr(dot + 1);
-        Line("(node " + Quoted(RefDesName(*part)) + " " + Quoted(ValidateName(name)) + ")");
+        // Put together in one reused string: this is written once per pin of the design.
+        std::string& text = m_lineText;
+        text.assign("(node \"");
+        text += RefDesName(*part);
+        text += "\" \"";
+        text += ValidateName(name);
+        text += "\")";
+        Line(text);
     };
     for (const TPadsPinPairConnection* connection : signal.Connections) {
         writeNode(connection->Pin1);
@@ -195,7 +215,7 @@ void TPadsToZorpTranslator::WriteNet(const TPadsSignal& signal)
     }
     WriteNetRuleAttributes(signal.Name);
     Close();
-    Report("Created net from signal " + signal.Name + " connecting " + std::to_string(nodes.size()) + " nodes.", 3, 2);
+    Report("Created net from signal " + signal.Name + " connecting " + std::to_string(nodes) + " nodes.", 3, 2);
 }
 
 void TPadsToZorpTranslator::WriteNetRuleAttributes(const std::string& net)

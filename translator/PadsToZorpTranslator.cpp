@@ -455,9 +455,9 @@ int32_t TPadsToZorpTranslator::DefaultBottomLayer() const
     int32_t bottom = 2;
     for (const TPadsSignal* signal : FileStructure.Board.Signals) {
         for (const TPadsPinPairConnection* connection : signal->Connections) {
-            for (const TPadsTrackOrArc* segment : connection->Segments) {
-                if (segment->Layer > 1 && segment->Layer < 31 && segment->Layer > bottom)
-                    bottom = segment->Layer;
+            for (const TPadsTrackOrArc& segment : connection->Segments) {
+                if (segment.Layer > 1 && segment.Layer < 31 && segment.Layer > bottom)
+                    bottom = segment.Layer;
             }
         }
     }

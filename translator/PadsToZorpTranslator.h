@@ -220,7 +220,7 @@ private:
     std::string NetName(const std::string& padsName) const;
     std::string PatternName(const TPADSPartType& partType);
     std::string GraphicName(const TPADSFootPrint& decal);
-    std::string RefDesName(const TPadsPart& part) const;
+    const std::string& RefDesName(const TPadsPart& part) const;
     // The part named `refName` when its component instance was written; null otherwise.
     const TPadsPart* WrittenPart(std::string_view refName) const;
 
@@ -266,6 +266,9 @@ private:
     std::unordered_set<const TPADSPartType*> m_writtenCompDefs;
     std::unordered_map<const TPADSPartType*, std::unordered_set<const TPADSFootPrint*>> m_writtenPatterns;
     std::unordered_set<const TPadsPart*> m_writtenParts;
+    // The pins met so far in the net being written: an open hash table of views of the
+    // connections' pins, a view without data marking a free slot.
+    std::vector<std::string_view> m_netPins;
 };
 
 // Switches the translator's output unit for a scope and restores it on every path.

@@ -41,11 +41,28 @@ TEST(PadsBlocks, AGivenBlockIsTakenAgainForItsSizeOnly)
     PadsBlocks::Give(nullptr, 40);
 }
 
+TEST(PadsBlocks, ListsOfCornersShareTheClassOfTheirSize)
+{
+    // Past 512 bytes a class spans 256 bytes: 513 to 768 is one, 769 to 1024 the next.
+    void* list = PadsBlocks::Take(600);
+    std::memset(list, 1, 600);
+    PadsBlocks::Give(list, 600);
+    void* larger = PadsBlocks::Take(769);
+    EXPECT_NE(larger, list);
+    void* same = PadsBlocks::Take(768);
+    EXPECT_EQ(same, list);
+    std::memset(same, 2, 768);
+    std::memset(larger, 3, 769);
+    EXPECT_EQ(static_cast<unsigned char*>(same)[767], 2);
+    PadsBlocks::Give(same, 768);
+    PadsBlocks::Give(larger, 769);
+}
+
 TEST(PadsBlocks, BlocksOfEverySizeHoldTheirBytes)
 {
     // Many blocks of each pooled size and beyond it, filled, checked and given back.
     std::vector<std::pair<unsigned char*, std::size_t>> blocks;
-    for (std::size_t size : {1u, 8u, 16u, 17u, 100u, 255u, 256u, 257u, 512u, 513u, 4000u})
+    for (std::size_t size : {1u, 8u, 16u, 17u, 100u, 255u, 256u, 257u, 512u, 513u, 768u, 769u, 4000u, 8192u, 8193u})
         for (int i = 0; i < 300; ++i) {
             auto* block = static_cast<unsigned char*>(PadsBlocks::Take(size));
             std::memset(block, static_cast<int>(size + i) & 0xFF, size);

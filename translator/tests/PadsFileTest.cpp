@@ -413,9 +413,7 @@ TEST(PadsRoute, NamesComeFromTheSignal)
     TPadsFileStructure design;
     TPadsSignal* signal = AddSignal(design, "CLK");
     TPadsPinPairConnection* connection = AddConnection(*signal, "U1.1", "U2.1");
-    TPadsTrackOrArc* segment = connection->Segments.Add(std::make_unique<TPadsTrackOrArc>(connection));
     EXPECT_EQ(connection->GetName(), "CLK");
-    EXPECT_EQ(segment->GetName(), "CLK");
-    EXPECT_EQ(GetFileStructure(segment), &design);
+    EXPECT_EQ(GetFileStructure(connection), &design);
     EXPECT_EQ(GetFileStructure(nullptr), nullptr);
 }

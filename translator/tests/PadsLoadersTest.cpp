@@ -320,7 +320,7 @@ TEST(PadsRouteSection, NewerLayout)
                   "*VIA*\nVIA1 10 1\n-2 20 R\n"
                   "*ROUTE*\n*SIGNAL* A 1 0\nU1.1 U2.1\n0 0 5 10 0 VIA1\n1 1 5 10 4096 CW\n2 2 1 10 0 JUMPER J1 S\n"
                   "*SIGNAL* C 1 0\nU9.1 U2.2\n3 3 1 10 0\nU1.3 U2.3\n"
-                  "*SIGNAL* B 1 0\nU1.2 U2.2\n4 x 1 10 0\n5 5 1 10 0\n");
+                  "*SIGNAL* B 1 0\nU1.2 U2.2\n4 x 1 10 0\n5 5 1 10 0 .REUSE. R1 A\n");
     const TPadsSignal* a = l->Board().FindSignal("A");
     ASSERT_NE(a, nullptr);
     ASSERT_EQ(a->Connections.Count(), 1);
@@ -335,6 +335,7 @@ TEST(PadsRouteSection, NewerLayout)
     ASSERT_EQ(c->Segments.Count(), 3);
     EXPECT_EQ(c->Segment(0)->ViaName, "VIA1");
     EXPECT_EQ(c->Segment(1)->ArcDirection, "CW");
+    EXPECT_FALSE(c->Segment(1)->Extra);  // a plain corner carries no details
     ASSERT_TRUE(c->Segment(2)->Extra);
     EXPECT_EQ(c->Segment(2)->Extra->JumperName, "J1");
     EXPECT_EQ(c->Segment(2)->Extra->JumperEnd, "S");
@@ -344,6 +345,9 @@ TEST(PadsRouteSection, NewerLayout)
     ASSERT_NE(b, nullptr);
     ASSERT_EQ(b->Connection(0)->Segments.Count(), 1);
     EXPECT_EQ(b->Connection(0)->Segment(0)->X, 5);
+    ASSERT_TRUE(b->Connection(0)->Segment(0)->Extra && b->Connection(0)->Segment(0)->Extra->Reuse);
+    EXPECT_EQ(b->Connection(0)->Segment(0)->Extra->Reuse->Instance, "R1");
+    EXPECT_EQ(b->Connection(0)->Segment(0)->Extra->Reuse->Tag, "A");
 }
 
 TEST(PadsRouteSection, OlderLayoutCarriesTheLayerLetter)

@@ -75,13 +75,13 @@ void MilsAtZero(TPadsFileStructure& design)
 TPadsTrackOrArc* AddSegment(TPadsPinPairConnection& connection, double x, double y, int32_t layer = 1,
                             int32_t flags = 0, const std::string& direction = {})
 {
-    auto segment = std::make_unique<TPadsTrackOrArc>(&connection);
-    segment->X = x;
-    segment->Y = y;
-    segment->Layer = layer;
-    segment->Width = 10;
-    segment->SegmentFlags = flags;
-    segment->ArcDirection = direction;
+    TPadsTrackOrArc segment;
+    segment.X = x;
+    segment.Y = y;
+    segment.Layer = layer;
+    segment.Width = 10;
+    segment.SegmentFlags = flags;
+    segment.ArcDirection = direction;
     return connection.Segments.Add(std::move(segment));
 }
 

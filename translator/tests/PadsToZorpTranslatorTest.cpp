@@ -68,12 +68,12 @@ TPadsPart* AddPart(TPadsFileStructure& design, const std::string& name, const st
 TPadsTrackOrArc* AddSegment(TPadsPinPairConnection& connection, double x, double y, int32_t layer, double width,
                             const std::string& via = {})
 {
-    auto segment = std::make_unique<TPadsTrackOrArc>(&connection);
-    segment->X = x;
-    segment->Y = y;
-    segment->Layer = layer;
-    segment->Width = width;
-    segment->ViaName = via;
+    TPadsTrackOrArc segment;
+    segment.X = x;
+    segment.Y = y;
+    segment.Layer = layer;
+    segment.Width = width;
+    segment.ViaName = via;
     return connection.Segments.Add(std::move(segment));
 }
 

@@ -10,7 +10,10 @@
 // with every connection, pin reference and pour owner renamed alike, and its parts, routes
 // and pours are moved by a whole board width or height. A figure is printed only when the
 // run answered the status of the original and its design file holds N times the parts,
-// nets and connections of the original's.
+// nets and connections of the original's. Each size is translated five times and the
+// medians are printed: on a busy machine single runs vary widely. Beside them stands the
+// floor: the peak memory of translating an empty design (the file's header line and its
+// end), which the program takes whatever the input.
 #include "translator/PadsToZorp.h"
 #include "translator/tests/SharedPadsFolder.h"
 
@@ -33,6 +36,8 @@
 #include <vector>
 
 namespace {
+
+constexpr int kRuns = 5;
 
 std::string ReadAll(const std::filesystem::path& path)
 {
@@ -328,6 +333,13 @@ DesignCounts CountDesign(const std::filesystem::path& design)
     return {Occurrences(text, "(COMPINST \""), Occurrences(text, "(NET \""), Occurrences(text, "(node \"")};
 }
 
+template <class T>
+T Median(std::vector<T> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 struct RunResult {
     int status = -1;
     double seconds = 0, cpu = 0;
@@ -476,6 +488,27 @@ int main(int argc, char** argv)
     std::printf("%s (%zu bytes: %zu parts, %zu nets, %zu connections), copies side by side:\n",
                 chosen.filename().c_str(), original.size(), once.parts, once.nets, once.connections);
 
+    // The floor: an empty design of the same header.
+    long floorKb = 0;
+    {
+        const std::filesystem::path empty = work / "empty.asc";
+        const std::string header = original.substr(0, original.find_first_of("\r\n"));
+        std::vector<long> peaks;
+        for (int run = 0; run < kRuns && WriteAll(empty, header + "\r\n*END*\r\n"); ++run) {
+            const RunResult result = Run(empty);
+            if (result.status != PadsExit::Written)
+                break;
+            peaks.push_back(result.maxrssKb);
+        }
+        if (peaks.size() != static_cast<std::size_t>(kRuns)) {
+            std::fprintf(stderr, "The empty design did not translate with status 0\n");
+            std::filesystem::remove_all(work, error);
+            return 1;
+        }
+        floorKb = Median(peaks);
+        std::printf("floor: an empty design takes %.1f MB of peak memory\n", floorKb / 1024.0);
+    }
+
     int failures = 0;
     for (int n : copies) {
         const std::filesystem::path input = work / ("board" + std::to_string(n) + ".asc");
@@ -489,24 +522,38 @@ int main(int argc, char** argv)
             }
             size = text.size();
         }
-        const RunResult result = Run(input);
         const std::filesystem::path design = std::filesystem::path(input).replace_extension(".pcb");
-        const DesignCounts counts = result.status == PadsExit::Written ? CountDesign(design) : DesignCounts{};
         const DesignCounts expected{once.parts * n, once.nets * n, once.connections * n};
         const double megabytes = static_cast<double>(size) / 1e6;
-        if (result.status != PadsExit::Written || !(counts == expected)) {
-            std::printf("%4dx %7.1f MB  FAILED: status %d, %zu parts, %zu nets, %zu connections "
-                        "(expected status 0, %zu, %zu, %zu)\n",
-                        n, megabytes, result.status, counts.parts, counts.nets, counts.connections, expected.parts,
-                        expected.nets, expected.connections);
-            ++failures;
-        } else {
+        std::vector<double> seconds, cpu;
+        std::vector<long> peaks;
+        for (int run = 0; run < kRuns; ++run) {
+            std::filesystem::remove(design, error);
+            const RunResult result = Run(input);
+            const DesignCounts counts = result.status == PadsExit::Written ? CountDesign(design) : DesignCounts{};
+            if (result.status != PadsExit::Written || !(counts == expected)) {
+                std::printf("%4dx %7.1f MB  FAILED: status %d, %zu parts, %zu nets, %zu connections "
+                            "(expected status 0, %zu, %zu, %zu)\n",
+                            n, megabytes, result.status, counts.parts, counts.nets, counts.connections,
+                            expected.parts, expected.nets, expected.connections);
+                ++failures;
+                break;
+            }
+            seconds.push_back(result.seconds);
+            cpu.push_back(result.cpu);
+            peaks.push_back(result.maxrssKb);
+        }
+        if (seconds.size() == static_cast<std::size_t>(kRuns)) {
             // Processor time too: on a busy machine it varies far less than the wall clock.
-            std::printf("%4dx %7.1f MB  status 0, %zu parts, %zu nets, %zu connections  %7.3f s wall %6.1f MB/s  "
-                        "%7.3f s cpu %6.1f MB/s  peak memory %6.1f MB (%.2f bytes per input byte)\n",
-                        n, megabytes, counts.parts, counts.nets, counts.connections, result.seconds,
-                        megabytes / result.seconds, result.cpu, megabytes / result.cpu, result.maxrssKb / 1024.0,
-                        static_cast<double>(result.maxrssKb) * 1024.0 / static_cast<double>(size));
+            const double wall = Median(seconds), processor = Median(cpu);
+            const long peakKb = Median(peaks);
+            std::printf("%4dx %7.1f MB  status 0, %zu parts, %zu nets, %zu connections  median of %d: %7.3f s wall "
+                        "%6.1f MB/s  %7.3f s cpu %6.1f MB/s  peak memory %6.1f MB (%.2f bytes per input byte, "
+                        "%.2f above the floor)\n",
+                        n, megabytes, expected.parts, expected.nets, expected.connections, kRuns, wall,
+                        megabytes / wall, processor, megabytes / processor, peakKb / 1024.0,
+                        static_cast<double>(peakKb) * 1024.0 / static_cast<double>(size),
+                        static_cast<double>(peakKb - floorKb) * 1024.0 / static_cast<double>(size));
         }
         std::fflush(stdout);
         if (!std::getenv("PADSTOZORPBENCH_KEEP")) {
