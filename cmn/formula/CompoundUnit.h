@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 // A product of powers of single units: one signed exponent per dimension. Every
@@ -45,6 +46,17 @@ public:
     std::string ToString() const;
 
     int Exponent(int index) const { return exponents_[static_cast<std::size_t>(index)]; }
+    // A cheap mix of all exponents: equal units give equal fingerprints.
+    std::uint64_t Fingerprint() const
+    {
+        std::uint64_t mixed = 0;
+        for (std::size_t at = 0; at < kStored; at += sizeof mixed) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, exponents_.data() + at, sizeof word);
+            mixed = (mixed ^ word) * 0x9E3779B97F4A7C15u;
+        }
+        return mixed;
+    }
 
     // Unit rules: each checks an operand's unit and gives the result's unit, or
     // throws UnitMismatch with the operator's or function's name.
@@ -74,7 +86,10 @@ private:
     CompoundUnit RadiansOf(const char* name) const;
     CompoundUnit AngleArgument(const char* name) const;
 
-    std::array<std::int8_t, kDimensions> exponents_{};
+    // Stored as 64 so that copies and comparisons work a word at a time; the
+    // positions past kDimensions are always 0.
+    static constexpr std::size_t kStored = 64;
+    std::array<std::int8_t, kStored> exponents_{};
 };
 
 // The dimensionless unit every unit rule and unit-less value compares against.
