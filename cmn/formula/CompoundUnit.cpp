@@ -71,33 +71,44 @@ CompoundUnit CompoundUnit::CompoundUnitFromUnit(Unit u)
     return unit;
 }
 
-CompoundUnit CompoundUnit::Multiply(const CompoundUnit& right) const
+namespace {
+
+using Exponents = std::array<std::int8_t, 64>;
+
+// Exponent-wise a + b, or a - b when `negate`; NotANumber when an exponent would leave
+// -100..100. The sums are made in 8 bits, which the compiler works many at a time: a
+// sum that wrapped has the other sign than both its terms.
+Exponents Combined(const Exponents& a, const Exponents& b, bool negate)
 {
-    CompoundUnit result;
-    // Checked all at once after the loop, which then works on many exponents a step.
-    unsigned outOfRange = 0;
-    for (std::size_t i = 0; i < exponents_.size(); ++i) {
-        const int exponent = exponents_[i] + right.exponents_[i];
-        outOfRange |= static_cast<unsigned>(exponent + kExponentLimit) > 2u * kExponentLimit;
-        result.exponents_[i] = static_cast<std::int8_t>(exponent);
+    Exponents sum{};
+    std::uint8_t outOfRange = 0;
+    for (std::size_t i = 0; i < sum.size(); ++i) {
+        const std::int8_t x = a[i];
+        const std::int8_t y = negate ? static_cast<std::int8_t>(-b[i]) : b[i];
+        const auto w = static_cast<std::int8_t>(static_cast<std::uint8_t>(x) + static_cast<std::uint8_t>(y));
+        const bool wrapped = ((x ^ w) & (y ^ w)) < 0;
+        const bool beyond = w > CompoundUnit::kExponentLimit || w < -CompoundUnit::kExponentLimit;
+        outOfRange |= static_cast<std::uint8_t>(wrapped | beyond);
+        sum[i] = w;
     }
     if (outOfRange != 0)
         throw NotANumber();
+    return sum;
+}
+
+}  // namespace
+
+CompoundUnit CompoundUnit::Multiply(const CompoundUnit& right) const
+{
+    CompoundUnit result;
+    result.exponents_ = Combined(exponents_, right.exponents_, false);
     return result;
 }
 
 CompoundUnit CompoundUnit::Divide(const CompoundUnit& right) const
 {
     CompoundUnit result;
-    // Checked all at once after the loop, which then works on many exponents a step.
-    unsigned outOfRange = 0;
-    for (std::size_t i = 0; i < exponents_.size(); ++i) {
-        const int exponent = exponents_[i] - right.exponents_[i];
-        outOfRange |= static_cast<unsigned>(exponent + kExponentLimit) > 2u * kExponentLimit;
-        result.exponents_[i] = static_cast<std::int8_t>(exponent);
-    }
-    if (outOfRange != 0)
-        throw NotANumber();
+    result.exponents_ = Combined(exponents_, right.exponents_, true);
     return result;
 }
 

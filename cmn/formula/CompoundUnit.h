@@ -30,7 +30,18 @@ public:
     // Whether the algebra has a dimension for u (53 counts: it is the empty product).
     static bool HasDimension(Unit u);
 
-    bool operator==(const CompoundUnit& other) const { return exponents_ == other.exponents_; }
+    bool operator==(const CompoundUnit& other) const
+    {
+        std::uint64_t differ = 0;
+        for (std::size_t at = 0; at < kStored; at += sizeof differ) {
+            std::uint64_t a = 0;
+            std::uint64_t b = 0;
+            std::memcpy(&a, exponents_.data() + at, sizeof a);
+            std::memcpy(&b, other.exponents_.data() + at, sizeof b);
+            differ |= a ^ b;
+        }
+        return differ == 0;
+    }
     bool operator!=(const CompoundUnit& other) const { return !(*this == other); }
 
     // These throw NotANumber when an exponent would leave -100..100.

@@ -5,6 +5,7 @@
 #include "cmn/formula/ErrorStackElement.h"
 #include "cmn/formula/FloatStackElement.h"
 #include "cmn/formula/FormulaException.h"
+#include "cmn/formula/FormulaMath.h"
 #include "cmn/formula/FormulaParser.hpp"
 #include "cmn/formula/FormulaScanner.hpp"
 #include "cmn/formula/FormulaSymbolTable.h"
@@ -105,6 +106,40 @@ thread_local std::array<ConversionCacheEntry, kConversionCacheSize> conversionCa
 std::atomic<std::uint64_t> tableGenerations{0};
 // The table while one exists, for lookups that need no counted reference to it.
 std::atomic<const FormulaYacc::UnitConversionMap*> currentTable{nullptr};
+
+bool IsNumber(const FormulaStackElement& element)
+{
+    return element.GetKind() == FormulaStackElement::ValueKind::kInteger ||
+           element.GetKind() == FormulaStackElement::ValueKind::kFloat;
+}
+
+// `value` times the conversion `factor` that takes its unit into `target`, as the
+// product of the two numbers comes out: an integer stays one when the factor is whole,
+// and any other product is made in floating point. A factor into a named unit gives
+// that unit; one into no unit gives the natural unit of its kind, the product's unit.
+// Null when either is no number.
+FormulaStackElement* Converted(const FormulaStackElement& value, const FormulaStackElement& factor,
+                               const CompoundUnit& into)
+{
+    if (!IsNumber(value) || !IsNumber(factor))
+        return nullptr;
+    CompoundUnit valueScratch;
+    CompoundUnit factorScratch;
+    const CompoundUnit target = into != DimensionlessUnit
+                                    ? into
+                                    : FormulaStackElement::UnitOf(value, valueScratch)
+                                          .Multiply(FormulaStackElement::UnitOf(factor, factorScratch));
+    if (value.GetKind() == FormulaStackElement::ValueKind::kInteger) {
+        const double f = factor.GetFloat();
+        if (factor.GetKind() == FormulaStackElement::ValueKind::kInteger || IsWholeInt64(f))
+            return Handed(new IntegerStackElement(
+                formulamath::WrapMultiply(value.GetInteger(), factor.GetInteger()), target));
+    }
+    const double product = value.GetFloat() * factor.GetFloat();
+    if (!std::isfinite(product))
+        throw NotANumber();
+    return Handed(new FloatStackElement(product, target));
+}
 
 struct ScannerDeleter {
     void operator()(void* scanner) const { fxlex_destroy(scanner); }
@@ -218,8 +253,8 @@ FormulaStackElement* FormulaYacc::Failed(const FormulaException& error)
     return ErrorResult(text);
 }
 
-template <typename Parse>
-FormulaStackElement* FormulaYacc::EvaluateGuarded(const Parse& parse, const CompoundUnit& desired)
+template <typename Run>
+FormulaStackElement* FormulaYacc::EvaluateGuarded(const Run& parse, const CompoundUnit& desired)
 {
     try {
         parse();
@@ -397,7 +432,9 @@ FormulaStackElement* FormulaYacc::Evaluated(const CompoundUnit& desired)
     const FormulaStackElement* factor = FindConversionFactor(unit, desired);
     if (factor == nullptr)
         return result_;
-    FormulaStackElement* converted = BinaryOperation(result_, factor, BinaryOp::kMultiply, "operator *");
+    FormulaStackElement* converted = Converted(*result_, *factor, desired);
+    if (converted == nullptr)
+        converted = BinaryOperation(result_, factor, BinaryOp::kMultiply, "operator *");
     if (!GEN_CHECK(converted != nullptr))
         return result_;
     Push(converted);
@@ -476,12 +513,14 @@ FormulaStackElement* FormulaYacc::InUnitOfLeft(const FormulaStackElement* left, 
 {
     CompoundUnit rightScratch;
     CompoundUnit leftScratch;
-    const FormulaStackElement* factor =
-        FindConversionFactor(FormulaStackElement::UnitOf(*right, rightScratch), FormulaStackElement::UnitOf(*left, leftScratch));
+    const CompoundUnit& target = FormulaStackElement::UnitOf(*left, leftScratch);
+    const FormulaStackElement* factor = FindConversionFactor(FormulaStackElement::UnitOf(*right, rightScratch), target);
     if (factor == nullptr)
         refusal.Throw();
     // The right operand in the left operand's unit; the result keeps the left unit.
-    const Owned converted{BinaryOperation(right, factor, BinaryOp::kMultiply, "operator *")};
+    Owned converted{Converted(*right, *factor, target)};
+    if (!converted)
+        converted.reset(BinaryOperation(right, factor, BinaryOp::kMultiply, "operator *"));
     if (!converted)
         return nullptr;
     return BinaryOperation(left, converted.get(), operation, name);

@@ -146,8 +146,8 @@ private:
     FormulaStackElement* Evaluated(const CompoundUnit& desired);
     // Runs a parse or replay that leaves its result in result_, then evaluates it; every
     // formula failure becomes an error value.
-    template <typename Parse>
-    FormulaStackElement* EvaluateGuarded(const Parse& parse, const CompoundUnit& desired);
+    template <typename Run>
+    FormulaStackElement* EvaluateGuarded(const Run& parse, const CompoundUnit& desired);
     // The steps a replay runs, from the kept literals on.
     static void Plan(const CompiledFormula& compiled, std::vector<char>& needed);
     FormulaStackElement* ErrorResult(const std::string& message);

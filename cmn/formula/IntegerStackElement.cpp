@@ -79,9 +79,11 @@ FormulaStackElement* IntegerStackElement::Answer(BinaryOp op, const FormulaStack
         return MakeResult<IntegerStackElement>(op == BinaryOp::kAdd ? WrapAdd(value_, r) : WrapSubtract(value_, r),
                                                unit_);
     case BinaryOp::kMultiply: {
-        const CompoundUnit unit = unit_.Multiply(UnitOf(right, scratch));
+        // A fraction is refused before the units are multiplied: the floating-point
+        // retry multiplies them and fails as this would when an exponent overflows.
         if (!ReadInteger(right, r, refusal))
             return nullptr;
+        const CompoundUnit unit = unit_.Multiply(UnitOf(right, scratch));
         return MakeResult<IntegerStackElement>(WrapMultiply(value_, r), unit);
     }
     case BinaryOp::kDivide: {
