@@ -14,7 +14,7 @@ namespace {
 
 bool IsErrorValue(const FormulaStackElement& value)
 {
-    return ClassRegistry::TagEquals(ClassRegistry::Find(typeid(value)), "ErrorSE");
+    return value.GetKind() == FormulaStackElement::ValueKind::kError;
 }
 
 // A constraint of the results list is replaced by a fresh copy at the list's end.
@@ -43,13 +43,18 @@ void ConstraintEngine::Rebuild(const ConstraintList& constraints, ConstraintList
 
 void ConstraintEngine::Reset()
 {
-    symbols_.Clear();
-    graph_.ResizeNodes(0);
-    nodeIndex_.clear();
-    queue_.ResizeSlots(queue_.GetSlotCount());
     // A run that stopped early leaves constraints marked as queued; were the marks
     // kept, those constraints would never be queued again.
-    queued_.clear();
+    while (queue_.GetCount() > 0)
+        Dequeue();
+    TVector<ConstraintInterface*> nodes;
+    graph_.GetNodes(nodes);
+    for (ConstraintInterface* node : nodes)
+        node->Engine() = ConstraintInterface::EngineState{};
+    symbols_.Clear();
+    graph_.ResizeNodes(0);
+    queue_.ResizeSlots(queue_.GetSlotCount());
+    queuedCount_ = 0;
     references_.Resize(0);
     compiled_.clear();
 }
@@ -223,15 +228,14 @@ PrecedenceMemberStackElement* ConstraintEngine::FindObjectScope(const Constraint
 
 int ConstraintEngine::NodeOf(const ConstraintInterface* t) const
 {
-    const auto found = nodeIndex_.find(t);
-    return found == nodeIndex_.end() ? -1 : found->second;
+    return t != nullptr ? t->Engine().node : -1;
 }
 
 void ConstraintEngine::AddNode(ConstraintInterface* t)
 {
     const int index = graph_.AddNode(t);
     if (index >= 0)
-        nodeIndex_[t] = index;
+        t->Engine().node = index;
 }
 
 void ConstraintEngine::RemoveNodeOf(ConstraintInterface* t)
@@ -239,15 +243,17 @@ void ConstraintEngine::RemoveNodeOf(ConstraintInterface* t)
     const int index = NodeOf(t);
     if (index >= 0) {
         graph_.RemoveNode(index);
-        nodeIndex_.erase(t);
+        t->Engine().node = -1;
     }
     Unqueue(t);
 }
 
 void ConstraintEngine::Unqueue(ConstraintInterface* t)
 {
-    if (queued_.erase(t) == 0)
+    if (!t->Engine().queued)
         return;
+    t->Engine().queued = false;
+    --queuedCount_;
     for (std::uint32_t n = queue_.GetCount(); n > 0; --n) {
         ConstraintInterface* item = queue_.Dequeue();
         if (item != t)
@@ -255,9 +261,19 @@ void ConstraintEngine::Unqueue(ConstraintInterface* t)
     }
 }
 
+ConstraintInterface* ConstraintEngine::Dequeue()
+{
+    ConstraintInterface* x = queue_.Dequeue();
+    if (GEN_CHECK(x->Engine().queued)) {
+        x->Engine().queued = false;
+        --queuedCount_;
+    }
+    return x;
+}
+
 void ConstraintEngine::EnqueueOnce(ConstraintInterface* t)
 {
-    if (queued_.contains(t))
+    if (t->Engine().queued)
         return;
     const std::uint32_t slots = queue_.GetSlotCount();
     if (queue_.GetCount() == slots - 1) {
@@ -269,7 +285,8 @@ void ConstraintEngine::EnqueueOnce(ConstraintInterface* t)
         queue_.Assign(items);
     }
     queue_.Enqueue(t);
-    queued_.insert(t);
+    t->Engine().queued = true;
+    ++queuedCount_;
 }
 
 void ConstraintEngine::QueueDependents(ConstraintInterface* t)
@@ -443,13 +460,21 @@ void ConstraintEngine::UpdateConstraints(const ConstraintList& constraints, Cons
 FormulaStackElement* ConstraintEngine::EvaluateText(ConstraintInterface* x)
 {
     const CompoundUnit desired = UnitOfValueType(x->GetValueType());
-    if (x->HasFormula())
-        return EvaluateCompiled(x->Attribute().GetFormula(), desired, FindObjectScope(x));
-    return EvaluateCompiled(x->Attribute().GetValueString(), desired, nullptr);
+    const bool hasFormula = x->HasFormula();
+    const std::string& text = hasFormula ? x->Attribute().GetFormula() : x->Attribute().GetValueString();
+    // The constraint keeps the parse of its text, so evaluating it again looks nothing up.
+    ConstraintInterface::EngineState& state = x->Engine();
+    if (state.compiled == nullptr || state.compiledText != text) {
+        state.compiled = CompiledOf(text);
+        state.compiledText = text;
+    }
+    PrecedenceMemberStackElement* scope = hasFormula ? FindObjectScope(x) : nullptr;
+    if (state.compiled == nullptr)
+        return parser_.Evaluate(text, desired, scope);
+    return parser_.Evaluate(*state.compiled, desired, scope);
 }
 
-FormulaStackElement* ConstraintEngine::EvaluateCompiled(const std::string& text, const CompoundUnit& desired,
-                                                        PrecedenceMemberStackElement* scope)
+const std::shared_ptr<CompiledFormula>& ConstraintEngine::CompiledOf(const std::string& text)
 {
     // Texts come and go with edits; a cache grown far beyond the design starts afresh.
     constexpr std::size_t kMaxCompiled = 1u << 20;
@@ -459,9 +484,16 @@ FormulaStackElement* ConstraintEngine::EvaluateCompiled(const std::string& text,
             compiled_.clear();
         found = compiled_.emplace(text, parser_.Compile(text)).first;
     }
-    if (found->second == nullptr)
+    return found->second;
+}
+
+FormulaStackElement* ConstraintEngine::EvaluateCompiled(const std::string& text, const CompoundUnit& desired,
+                                                        PrecedenceMemberStackElement* scope)
+{
+    const std::shared_ptr<CompiledFormula>& compiled = CompiledOf(text);
+    if (compiled == nullptr)
         return parser_.Evaluate(text, desired, scope);
-    return parser_.Evaluate(*found->second, desired, scope);
+    return parser_.Evaluate(*compiled, desired, scope);
 }
 
 void ConstraintEngine::Settle(ConstraintInterface* x, ConstraintList& results)
@@ -645,8 +677,7 @@ bool ConstraintEngine::EvaluateQueue(ConstraintList& results)
     std::uint32_t deferred = 0;
     while (queue_.GetCount() > 0) {
         const std::uint32_t n = queue_.GetCount();
-        ConstraintInterface* x = queue_.Dequeue();
-        GEN_CHECK(queued_.erase(x) == 1);
+        ConstraintInterface* x = Dequeue();
         references_.Resize(0);
         try {
             FormulaStackElement* value = EvaluateText(x);
@@ -694,8 +725,7 @@ bool ConstraintEngine::EvaluateQueue(ConstraintList& results)
 bool ConstraintEngine::Drain(ConstraintList& results)
 {
     while (queue_.GetCount() > 0) {
-        ConstraintInterface* y = queue_.Dequeue();
-        GEN_CHECK(queued_.erase(y) == 1);
+        ConstraintInterface* y = Dequeue();
         GEN_CHECK(y->HasFormula());
         references_.Resize(0);
         const FormulaStackElement* value = EvaluateText(y);
