@@ -41,6 +41,17 @@ constexpr UnitRow kUnitRows[kHighestCode + 1] = {
     {46, "GHz"},
 };
 
+// Dimension index -> unit code, the inverse of the rows; kNoIndex where no code sits.
+constexpr auto kCodeOfIndex = [] {
+    std::array<int, CompoundUnit::kDimensions> codes{};
+    codes.fill(kNoIndex);
+    for (int code = 0; code <= kHighestCode; ++code) {
+        if (kUnitRows[code].index != kNoIndex)
+            codes[static_cast<std::size_t>(kUnitRows[code].index)] = code;
+    }
+    return codes;
+}();
+
 bool HasRow(Unit u)
 {
     return u >= 0 && u <= kHighestCode;
@@ -131,12 +142,9 @@ int CompoundUnit::GetIndexOfUnit(Unit u)
 
 Unit CompoundUnit::GetUnitOfIndex(int index)
 {
-    for (int code = 0; code <= kHighestCode; ++code) {
-        if (kUnitRows[code].index == index)
-            return static_cast<Unit>(code);
-    }
-    GEN_FAIL();
-    return UnitNone;
+    if (!GEN_CHECK(index >= 0 && index < kDimensions && kCodeOfIndex[static_cast<std::size_t>(index)] != kNoIndex))
+        return UnitNone;
+    return static_cast<Unit>(kCodeOfIndex[static_cast<std::size_t>(index)]);
 }
 
 std::string CompoundUnit::UnitName(Unit u)
@@ -179,10 +187,16 @@ std::string CompoundUnit::ToString() const
     // The usual units first: none, or one unit to the first power, which is its name alone.
     int used = 0;
     int last = -1;
-    for (int i = 0; i < kDimensions; ++i) {
-        if (Exponent(i) != 0) {
-            ++used;
-            last = i;
+    for (std::size_t at = 0; at < kStored; at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, exponents_.data() + at, sizeof word);
+        if (word == 0)
+            continue;
+        for (std::size_t i = at; i < at + 8; ++i) {
+            if (exponents_[i] != 0) {
+                ++used;
+                last = static_cast<int>(i);
+            }
         }
     }
     if (used == 0)
