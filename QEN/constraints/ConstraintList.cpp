@@ -33,20 +33,20 @@ ConstraintList::Association* ConstraintList::Lookup(const ConstraintKey& probe, 
         return nullptr;
     Association* found = nullptr;
     if (const auto chain = byHash_.find(hash); chain != byHash_.end()) {
-        for (auto at = chain->second.rbegin(); at != chain->second.rend(); ++at) {
-            if ((*at)->key.Matches(probe)) {
-                found = *at;
+        for (Association* at = chain->second; at != nullptr; at = at->older) {
+            if (at->key.Matches(probe)) {
+                found = at;
                 break;
             }
         }
     }
     // A key with empty parts filed after the match above comes first in the bucket's chain.
     if (const auto chain = byBucket_.find(hash % kBucketCount); chain != byBucket_.end()) {
-        for (auto at = chain->second.rbegin(); at != chain->second.rend(); ++at) {
-            if (found != nullptr && (*at)->order < found->order)
+        for (Association* at = chain->second; at != nullptr; at = at->older) {
+            if (found != nullptr && at->order < found->order)
                 break;
-            if ((*at)->key.Matches(probe))
-                return *at;
+            if (at->key.Matches(probe))
+                return at;
         }
     }
     return found;
@@ -82,13 +82,15 @@ void ConstraintList::File(std::size_t position, const ConstraintKey& probe, std:
     if (association != nullptr)
         association->key = probe;
     else
-        association = new Association{probe, nullptr, 0, 0, 0, false};
+        association = new Association{probe, nullptr, 0, 0, 0, false, nullptr};
     association->value = held.constraint;
     association->position = position;
     association->order = ++filed_;
     association->hash = hash;
     association->complete = complete;
-    ChainOf(*association).push_back(association);
+    Chain& chain = ChainOf(*association);
+    association->older = chain;
+    chain = association;
     held.association = association;
     ++associations_;
 }
@@ -96,10 +98,11 @@ void ConstraintList::File(std::size_t position, const ConstraintKey& probe, std:
 void ConstraintList::Unfile(Association* association)
 {
     // Emptied chains are kept: the same key is usually filed again at once.
-    Chain& chain = ChainOf(*association);
-    const auto at = std::find(chain.rbegin(), chain.rend(), association);
-    if (GEN_CHECK(at != chain.rend()))
-        chain.erase(std::next(at).base());
+    Chain* link = &ChainOf(*association);
+    while (*link != nullptr && *link != association)
+        link = &(*link)->older;
+    if (GEN_CHECK(*link == association))
+        *link = association->older;
     if (--associations_ == 0)
         FreeMap();
 }
@@ -177,9 +180,12 @@ Constraint* ConstraintList::Find(const Constraint& c) const
 void ConstraintList::FreeMap()
 {
     for (auto* chains : {&byHash_, &byBucket_}) {
-        for (const auto& [key, chain] : *chains) {
-            for (const Association* association : chain)
+        for (const auto& [key, newest] : *chains) {
+            for (const Association* association = newest; association != nullptr;) {
+                const Association* older = association->older;
                 delete association;
+                association = older;
+            }
         }
         chains->clear();
     }

@@ -65,9 +65,11 @@ private:
         std::uint32_t hash;
         // Domain, object and attribute all set: it matches only probes of its hash.
         bool complete;
+        // The association filed before it under the same hash or bucket.
+        Association* older;
     };
-    // The associations of one hash, or of one bucket, oldest first.
-    using Chain = std::vector<Association*>;
+    // The newest association of one hash, or of one bucket; each links to the one before.
+    using Chain = Association*;
     // An entry of the array; `association` is set while the association's value is this constraint.
     struct Held {
         Constraint* constraint;

@@ -200,11 +200,15 @@ bool Run(const char* program, int count, std::optional<Figures>& first)
             return false;
         }
     }
-    const double floor = FormulaFloor(engine, design);
-    if (floor < 0) {
-        std::printf("%7d constraints: a formula of the floor gave no number\n", total);
-        return false;
+    std::vector<double> floors;
+    for (int round = 0; round < rounds; ++round) {
+        floors.push_back(FormulaFloor(engine, design));
+        if (floors.back() < 0) {
+            std::printf("%7d constraints: a formula of the floor gave no number\n", total);
+            return false;
+        }
     }
+    const double floor = Median(floors);
 
     ConstraintList removed;
     start = std::chrono::steady_clock::now();
