@@ -115,15 +115,6 @@ Result ConstraintEngine::AtPlaceOf(const Constraint& c, Result nowhere, InDesign
     return nowhere;
 }
 
-bool ConstraintEngine::IsFiled(const Constraint& c)
-{
-    return AtPlaceOf(
-        c, false, [this](const std::string& name) { return symbols_.HasDesignConstraint(name); },
-        [this](PrecedenceLevelStackElement* level, const std::string& key, const std::string& name) {
-            return symbols_.HasMemberConstraint(level, key, name);
-        });
-}
-
 ConstraintInterface* ConstraintEngine::CreateTypedConstraint(const Constraint* c)
 {
     if (!GEN_CHECK(c != nullptr))
@@ -155,6 +146,8 @@ void ConstraintEngine::RegisterConstraint(ConstraintInterface* t)
     using namespace constrainttext;
     const std::string attr = t->GetAttrName();
     const std::string object = t->GetObjectName();
+    t->Engine().registered = true;
+    t->Engine().scope = nullptr;
     switch (t->GetDomainId()) {
     case kDesign:
         symbols_.AddDesignConstraint(attr, t);
@@ -178,6 +171,7 @@ void ConstraintEngine::RegisterConstraint(ConstraintInterface* t)
         symbols_.AddComponentConstraint(object, attr, t);
         break;
     default:
+        t->Engine().registered = false;
         break;
     }
 }
@@ -186,11 +180,16 @@ ConstraintInterface* ConstraintEngine::UnregisterConstraint(const Constraint* c)
 {
     if (!GEN_CHECK(c != nullptr))
         return nullptr;
-    return AtPlaceOf<ConstraintInterface*>(
+    ConstraintInterface* removed = AtPlaceOf<ConstraintInterface*>(
         *c, nullptr, [this](const std::string& name) { return symbols_.RemoveDesignConstraint(name); },
         [this](PrecedenceLevelStackElement* level, const std::string& key, const std::string& name) {
             return symbols_.RemoveMemberConstraint(level, key, name);
         });
+    if (removed != nullptr) {
+        removed->Engine().registered = false;
+        removed->Engine().scope = nullptr;
+    }
+    return removed;
 }
 
 ConstraintInterface* ConstraintEngine::FindConstraint(const Constraint* c)
@@ -306,7 +305,7 @@ void ConstraintEngine::QueueDependents(ConstraintInterface* t)
     std::vector<Frame> stack;
     std::vector<ConstraintInterface*> successors;
     const auto enter = [&](ConstraintInterface* x) {
-        if (!IsFiled(*x))
+        if (!x->Engine().registered)
             return;
         x->SetEvaluated(false);
         EnqueueOnce(x);
@@ -468,7 +467,14 @@ FormulaStackElement* ConstraintEngine::EvaluateText(ConstraintInterface* x)
         state.compiled = CompiledOf(text);
         state.compiledText = text;
     }
-    PrecedenceMemberStackElement* scope = hasFormula ? FindObjectScope(x) : nullptr;
+    PrecedenceMemberStackElement* scope = nullptr;
+    if (hasFormula && state.registered) {
+        if (state.scope == nullptr)
+            state.scope = FindObjectScope(x);
+        scope = state.scope;
+    } else if (hasFormula) {
+        scope = FindObjectScope(x);
+    }
     if (state.compiled == nullptr)
         return parser_.Evaluate(text, desired, scope);
     return parser_.Evaluate(*state.compiled, desired, scope);

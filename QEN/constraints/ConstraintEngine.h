@@ -140,8 +140,6 @@ private:
     // key, name) when in a level map, and `nowhere` otherwise; name is c's attribute name.
     template <typename Result, typename InDesign, typename InLevel>
     Result AtPlaceOf(const Constraint& c, Result nowhere, InDesign inDesign, InLevel inLevel);
-    // Whether a constraint is filed under c's keys.
-    bool IsFiled(const Constraint& c);
 
     FormulaStackElement* EvaluateText(ConstraintInterface* x);
     // The parse of `text`, kept in compiled_; null for a text that cannot be read.

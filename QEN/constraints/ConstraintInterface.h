@@ -9,6 +9,7 @@
 
 class CompiledFormula;
 class FormulaStackElement;
+class PrecedenceMemberStackElement;
 class ConstraintInterface;
 
 // The engine's list of the constraints a formula read, in reading order.
@@ -53,12 +54,16 @@ public:
     void SetEvaluated(bool evaluated) { evaluated_ = evaluated ? 1 : 0; }
     ConstraintReferenceList* GetReferenceList() const { return references_; }
 
-    // What the engine keeps on the constraint while it is registered: its node in the
-    // precedence graph (-1 without one), whether it waits in the queue, and the parse of
-    // the text it was last evaluated from. A copy starts without them.
+    // What the engine keeps on the constraint while it is registered: whether it is, its
+    // node in the precedence graph (-1 without one), whether it waits in the queue, the
+    // scope of its formula (its object's member, which lives while it holds the
+    // constraint), and the parse of the text it was last evaluated from. A copy starts
+    // without them.
     struct EngineState {
+        bool registered = false;
         int node = -1;
         bool queued = false;
+        PrecedenceMemberStackElement* scope = nullptr;
         std::string compiledText;
         std::shared_ptr<CompiledFormula> compiled;
     };
