@@ -83,7 +83,7 @@ FormulaStackElement* FloatStackElement::Assign(const FormulaStackElement& source
 
 FormulaStackElement* FloatStackElement::Answer(BinaryOp op, const FormulaStackElement& right, Refusal& refusal) const
 {
-    CompoundUnit scratch;
+    std::optional<CompoundUnit> scratch;
     double r = 0;
     switch (op) {
     case BinaryOp::kAdd:

@@ -216,7 +216,7 @@ bool FormulaStackElement::ReadFloat(const FormulaStackElement& element, double& 
     }
 }
 
-const CompoundUnit& FormulaStackElement::UnitOf(const FormulaStackElement& element, CompoundUnit& scratch)
+const CompoundUnit& FormulaStackElement::UnitOf(const FormulaStackElement& element, std::optional<CompoundUnit>& scratch)
 {
     switch (element.GetKind()) {
     case ValueKind::kInteger:
@@ -224,8 +224,7 @@ const CompoundUnit& FormulaStackElement::UnitOf(const FormulaStackElement& eleme
     case ValueKind::kFloat:
         return static_cast<const FloatStackElement&>(element).NumberUnit();
     default:
-        scratch = element.GetUnit();
-        return scratch;
+        return scratch.emplace(element.GetUnit());
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The binary and unary value operations by name, for the evaluator's driver.
@@ -75,7 +76,7 @@ public:
     static BinaryOperationFn OperationOf(BinaryOp op);
     static UnaryOperationFn OperationOf(UnaryOp op);
     // A number's own unit, else the element's GetUnit in `scratch`.
-    static const CompoundUnit& UnitOf(const FormulaStackElement& element, CompoundUnit& scratch);
+    static const CompoundUnit& UnitOf(const FormulaStackElement& element, std::optional<CompoundUnit>& scratch);
 
     virtual FormulaStackElement* Clone() const;
     virtual FormulaStackElement* Promote() const;

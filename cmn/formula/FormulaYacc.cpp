@@ -24,6 +24,7 @@
 #include <array>
 #include <atomic>
 #include <climits>
+#include <optional>
 #include <typeinfo>
 #include <cmath>
 
@@ -91,6 +92,55 @@ bool ReadsElement(int production, int position)
     }
 }
 
+struct BinaryProduction {
+    BinaryOp op;
+    const char* name;
+};
+
+// The arithmetic operators, infix (7-12, elements 0 and 2) and postfix (79-84, elements
+// 0 and 1): their operation and name.
+std::optional<BinaryProduction> BinaryOfProduction(int production)
+{
+    static constexpr BinaryProduction kOperators[] = {
+        {BinaryOp::kAdd, "operator +"},    {BinaryOp::kSubtract, "operator -"}, {BinaryOp::kMultiply, "operator *"},
+        {BinaryOp::kDivide, "operator /"}, {BinaryOp::kModulo, "operator %"},   {BinaryOp::kPower, "operator ^"},
+    };
+    if (production >= 7 && production <= 12)
+        return kOperators[production - 7];
+    if (production >= 79 && production <= 84)
+        return kOperators[production - 79];
+    return std::nullopt;
+}
+
+struct UnaryProduction {
+    UnaryOp op;
+    const char* name;
+};
+
+// The functions of one value, prefix (40-49, 52-54, 56, 57: element 2) and postfix
+// (87-101: element 0): their operation and name.
+std::optional<UnaryProduction> UnaryOfProduction(int production)
+{
+    static constexpr UnaryProduction kFunctions[] = {
+        {UnaryOp::kAbs, "abs"}, {UnaryOp::kAcos, "acos"}, {UnaryOp::kAsin, "asin"}, {UnaryOp::kAtan, "atan"},
+        {UnaryOp::kCos, "cos"}, {UnaryOp::kCosh, "cosh"}, {UnaryOp::kExp, "exp"},   {UnaryOp::kInt, "int"},
+        {UnaryOp::kLn, "ln"},   {UnaryOp::kLog, "log"},   {UnaryOp::kSin, "sin"},   {UnaryOp::kSinh, "sinh"},
+        {UnaryOp::kSqrt, "sqrt"}, {UnaryOp::kTan, "tan"}, {UnaryOp::kTanh, "tanh"},
+    };
+    if (production >= 87 && production <= 101)
+        return kFunctions[production - 87];
+    switch (production) {
+    case 40: case 41: case 42: case 43: case 44: case 45: case 46: case 47: case 48: case 49:
+        return kFunctions[production - 40];
+    case 52: case 53: case 54:
+        return kFunctions[production - 52 + 10];
+    case 56: case 57:
+        return kFunctions[production - 56 + 13];
+    default:
+        return std::nullopt;
+    }
+}
+
 // The lookups of the conversion table, kept per thread: the units asked about and the
 // answer, for the table of the generation they were asked of.
 struct ConversionCacheEntry {
@@ -123,8 +173,8 @@ FormulaStackElement* Converted(const FormulaStackElement& value, const FormulaSt
 {
     if (!IsNumber(value) || !IsNumber(factor))
         return nullptr;
-    CompoundUnit valueScratch;
-    CompoundUnit factorScratch;
+    std::optional<CompoundUnit> valueScratch;
+    std::optional<CompoundUnit> factorScratch;
     const CompoundUnit target = into != DimensionlessUnit
                                     ? into
                                     : FormulaStackElement::UnitOf(value, valueScratch)
@@ -335,6 +385,7 @@ bool IsNumberLiteral(int production)
 
 void FormulaYacc::Plan(const CompiledFormula& compiled, std::vector<char>& needed)
 {
+    using Planned = CompiledFormula::Planned;
     const auto& steps = compiled.steps;
     // The steps a kept number literal was made of, and the elements no action reads,
     // are not needed again.
@@ -359,15 +410,37 @@ void FormulaYacc::Plan(const CompiledFormula& compiled, std::vector<char>& neede
         }
     }
     compiled.plan.clear();
+    compiled.planInputs.clear();
     for (std::size_t i = 0; i < steps.size(); ++i) {
-        if (needed[i])
-            compiled.plan.push_back(static_cast<int>(i));
+        if (!needed[i])
+            continue;
+        const CompiledFormula::Step& step = steps[i];
+        Planned planned{Planned::kReduce, static_cast<int>(i), step.production,
+                        static_cast<std::uint32_t>(compiled.planInputs.size()), 0};
+        if (compiled.constants[i] != nullptr) {
+            planned.action = Planned::kConstant;
+        } else if (step.kind == CompiledFormula::Step::Token) {
+            planned.action = Planned::kToken;
+        } else if (step.kind == CompiledFormula::Step::EmptyFormula) {
+            planned.action = Planned::kEmptyFormula;
+        } else if (step.passed >= 0) {
+            planned.action = Planned::kPassed;
+            planned.detail = step.inputs[static_cast<std::size_t>(step.passed)];
+        } else {
+            for (std::size_t position = 0; position < step.inputs.size(); ++position) {
+                const bool read = ReadsElement(step.production, static_cast<int>(position));
+                compiled.planInputs.push_back(read ? step.inputs[position] : -1);
+            }
+            planned.inputCount = static_cast<std::uint32_t>(step.inputs.size());
+        }
+        compiled.plan.push_back(planned);
     }
     compiled.planFinal = final;
 }
 
 FormulaStackElement* FormulaYacc::Replay(const CompiledFormula& compiled)
 {
+    using Planned = CompiledFormula::Planned;
     const auto& steps = compiled.steps;
     if (!compiled.planFinal)
         Plan(compiled, needed_);
@@ -375,37 +448,59 @@ FormulaStackElement* FormulaYacc::Replay(const CompiledFormula& compiled)
     // Every step a planned step reads is planned before it and sets its value first.
     values.resize(steps.size());
     std::vector<SSYaccStackElement*>& inputs = inputs_;
-    for (const int at : compiled.plan) {
-        const auto i = static_cast<std::size_t>(at);
-        const CompiledFormula::Step& step = steps[i];
-        if (FormulaStackElement* constant = compiled.constants[i]) {
-            values[i] = constant;
-            continue;
-        }
-        switch (step.kind) {
-        case CompiledFormula::Step::Token:
-            values[i] = NewTokenElement(step.lexeme);
+    for (const Planned& planned : compiled.plan) {
+        const auto i = static_cast<std::size_t>(planned.step);
+        switch (planned.action) {
+        case Planned::kConstant:
+            values[i] = compiled.constants[i];
             break;
-        case CompiledFormula::Step::EmptyFormula:
+        case Planned::kToken:
+            values[i] = NewTokenElement(steps[i].lexeme);
+            break;
+        case Planned::kEmptyFormula:
             values[i] = EmptyFormula();
             break;
-        case CompiledFormula::Step::Reduction:
-            if (step.passed >= 0) {
-                values[i] = values[static_cast<std::size_t>(step.inputs[static_cast<std::size_t>(step.passed)])];
+        case Planned::kPassed:
+            values[i] = values[static_cast<std::size_t>(planned.detail)];
+            break;
+        case Planned::kReduce: {
+            // Operators on two values go to the driver at once; what their action would
+            // add (reading the elements by position) is known from the plan.
+            if (const auto binary = BinaryOfProduction(planned.detail)) {
+                const int left = compiled.planInputs[planned.firstInput];
+                const int right = compiled.planInputs[planned.firstInput + (planned.detail >= 79 ? 1 : 2)];
+                FormulaStackElement* result = BinaryOperation(
+                    static_cast<FormulaStackElement*>(values[static_cast<std::size_t>(left)]),
+                    static_cast<FormulaStackElement*>(values[static_cast<std::size_t>(right)]), binary->op,
+                    binary->name);
+                if (!GEN_CHECK(result != nullptr))
+                    result = NewStackElement();
+                values[i] = Push(result);
                 break;
             }
-            inputs.clear();
-            for (std::size_t position = 0; position < step.inputs.size(); ++position) {
-                const bool read = ReadsElement(step.production, static_cast<int>(position));
-                inputs.push_back(read ? values[static_cast<std::size_t>(step.inputs[position])] : nullptr);
+            if (const auto unary = UnaryOfProduction(planned.detail)) {
+                const int operand = compiled.planInputs[planned.firstInput + (planned.detail >= 87 ? 0 : 2)];
+                FormulaStackElement* result = ApplyUnary(
+                    static_cast<FormulaStackElement*>(values[static_cast<std::size_t>(operand)]), unary->op,
+                    unary->name);
+                if (!GEN_CHECK(result != nullptr))
+                    result = NewStackElement();
+                values[i] = Push(result);
+                break;
             }
-            values[i] = ReduceProduction(step.production, inputs);
-            if (IsNumberLiteral(step.production)) {
+            inputs.resize(planned.inputCount);
+            for (std::uint32_t k = 0; k < planned.inputCount; ++k) {
+                const int input = compiled.planInputs[planned.firstInput + k];
+                inputs[k] = input >= 0 ? values[static_cast<std::size_t>(input)] : nullptr;
+            }
+            values[i] = ReduceProduction(planned.detail, inputs);
+            if (IsNumberLiteral(planned.detail)) {
                 FormulaStackElement* kept = static_cast<FormulaStackElement*>(values[i])->Clone();
                 kept->AddRef();
                 compiled.constants[i] = kept;
             }
             break;
+        }
         }
     }
     return static_cast<FormulaStackElement*>(values[static_cast<std::size_t>(compiled.result)]);
@@ -425,7 +520,7 @@ FormulaStackElement* FormulaYacc::Evaluate(const CompiledFormula& compiled, cons
 
 FormulaStackElement* FormulaYacc::Evaluated(const CompoundUnit& desired)
 {
-    CompoundUnit scratch;
+    std::optional<CompoundUnit> scratch;
     const CompoundUnit& unit = FormulaStackElement::UnitOf(*result_, scratch);
     if (unit == DimensionlessUnit || unit == desired)
         return result_;
@@ -451,7 +546,7 @@ FormulaStackElement* FormulaYacc::ErrorResult(const std::string& message)
 const FormulaStackElement* FormulaYacc::FindConversionFactor(const FormulaStackElement& value,
                                                             const CompoundUnit& target)
 {
-    CompoundUnit scratch;
+    std::optional<CompoundUnit> scratch;
     return FindConversionFactor(FormulaStackElement::UnitOf(value, scratch), target);
 }
 
@@ -511,8 +606,8 @@ FormulaStackElement* FormulaYacc::BinaryOperation(const FormulaStackElement* lef
 FormulaStackElement* FormulaYacc::InUnitOfLeft(const FormulaStackElement* left, const FormulaStackElement* right,
                                                BinaryOp operation, const char* name, const Refusal& refusal)
 {
-    CompoundUnit rightScratch;
-    CompoundUnit leftScratch;
+    std::optional<CompoundUnit> rightScratch;
+    std::optional<CompoundUnit> leftScratch;
     const CompoundUnit& target = FormulaStackElement::UnitOf(*left, leftScratch);
     const FormulaStackElement* factor = FindConversionFactor(FormulaStackElement::UnitOf(*right, rightScratch), target);
     if (factor == nullptr)

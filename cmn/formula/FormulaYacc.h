@@ -38,8 +38,19 @@ public:
     // Per step: the value of a number literal once evaluated (one reference held), else null.
     // Operations never change their operands, so a kept value serves every evaluation.
     mutable std::vector<FormulaStackElement*> constants;
-    // The steps an evaluation runs, in order; final once every literal they need is kept.
-    mutable std::vector<int> plan;
+    // The steps an evaluation runs, in order, each with what it does and the steps whose
+    // values it reads (-1 for an element no action reads); final once every literal
+    // they need is kept.
+    struct Planned {
+        enum Action : std::uint8_t { kConstant, kToken, kEmptyFormula, kPassed, kReduce } action;
+        int step;
+        // kPassed: the step whose value it is; kReduce: the production.
+        int detail;
+        std::uint32_t firstInput;
+        std::uint32_t inputCount;
+    };
+    mutable std::vector<Planned> plan;
+    mutable std::vector<int> planInputs;
     mutable bool planFinal = false;
 };
 

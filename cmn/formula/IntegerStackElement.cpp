@@ -66,7 +66,7 @@ FormulaStackElement* IntegerStackElement::Assign(const FormulaStackElement& sour
 
 FormulaStackElement* IntegerStackElement::Answer(BinaryOp op, const FormulaStackElement& right, Refusal& refusal) const
 {
-    CompoundUnit scratch;
+    std::optional<CompoundUnit> scratch;
     std::int64_t r = 0;
     switch (op) {
     case BinaryOp::kAdd:
@@ -129,7 +129,7 @@ FormulaStackElement* IntegerStackElement::Raised(const FormulaStackElement& righ
         return nullptr;
     if (r < 0)
         return Refused(refusal, Refusal::kType, "operator ^");
-    CompoundUnit scratch;
+    std::optional<CompoundUnit> scratch;
     if (UnitOf(right, scratch) != DimensionlessUnit)
         return Refused(refusal, Refusal::kUnit, "operator ^");
     switch (r) {
