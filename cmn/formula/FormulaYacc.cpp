@@ -175,10 +175,11 @@ FormulaStackElement* Converted(const FormulaStackElement& value, const FormulaSt
         return nullptr;
     std::optional<CompoundUnit> valueScratch;
     std::optional<CompoundUnit> factorScratch;
-    const CompoundUnit target = into != DimensionlessUnit
-                                    ? into
-                                    : FormulaStackElement::UnitOf(value, valueScratch)
-                                          .Multiply(FormulaStackElement::UnitOf(factor, factorScratch));
+    std::optional<CompoundUnit> natural;
+    const CompoundUnit& target = into != DimensionlessUnit
+                                     ? into
+                                     : natural.emplace(FormulaStackElement::UnitOf(value, valueScratch)
+                                                           .Multiply(FormulaStackElement::UnitOf(factor, factorScratch)));
     if (value.GetKind() == FormulaStackElement::ValueKind::kInteger) {
         const double f = factor.GetFloat();
         if (factor.GetKind() == FormulaStackElement::ValueKind::kInteger || IsWholeInt64(f))
