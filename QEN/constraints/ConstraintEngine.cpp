@@ -463,10 +463,8 @@ FormulaStackElement* ConstraintEngine::EvaluateText(ConstraintInterface* x)
     const std::string& text = hasFormula ? x->Attribute().GetFormula() : x->Attribute().GetValueString();
     // The constraint keeps the parse of its text, so evaluating it again looks nothing up.
     ConstraintInterface::EngineState& state = x->Engine();
-    if (state.compiled == nullptr || state.compiledText != text) {
+    if (state.compiled == nullptr || state.compiled->text != text)
         state.compiled = CompiledOf(text);
-        state.compiledText = text;
-    }
     PrecedenceMemberStackElement* scope = nullptr;
     if (hasFormula && state.registered) {
         if (state.scope == nullptr)

@@ -5,7 +5,6 @@
 #include "gen/tvector.h"
 
 #include <memory>
-#include <string>
 
 class CompiledFormula;
 class FormulaStackElement;
@@ -64,7 +63,6 @@ public:
         int node = -1;
         bool queued = false;
         PrecedenceMemberStackElement* scope = nullptr;
-        std::string compiledText;
         std::shared_ptr<CompiledFormula> compiled;
     };
     EngineState& Engine() { return engine_; }

@@ -160,13 +160,19 @@ Unit CompoundUnit::GetSingleUnit() const
 {
     int found = 0;
     Unit unit = UnitNone;
-    for (int i = 0; i < kDimensions; ++i) {
-        if (Exponent(i) <= 0)
+    for (std::size_t at = 0; at < kStored; at += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, exponents_.data() + at, sizeof word);
+        if (word == 0)
             continue;
-        ++found;
-        if (found == 3)
-            continue;
-        unit = GetUnitOfIndex(i);
+        for (std::size_t i = at; i < at + 8; ++i) {
+            if (exponents_[i] <= 0)
+                continue;
+            ++found;
+            if (found == 3)
+                continue;
+            unit = GetUnitOfIndex(static_cast<int>(i));
+        }
     }
     GEN_CHECK(found < 2);
     return unit;

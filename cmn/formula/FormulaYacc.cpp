@@ -344,6 +344,7 @@ CompiledFormula::~CompiledFormula()
 
 std::shared_ptr<CompiledFormula> FormulaYacc::Compile(std::string formula)
 {
+    std::string text = formula;
     Reset();
     result_ = nullptr;
     nesting_ = 0;
@@ -371,6 +372,7 @@ std::shared_ptr<CompiledFormula> FormulaYacc::Compile(std::string formula)
     if (!complete || recovered)
         return nullptr;
     compiled->constants.assign(compiled->steps.size(), nullptr);
+    compiled->text = std::move(text);
     return compiled;
 }
 

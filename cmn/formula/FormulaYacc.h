@@ -33,6 +33,8 @@ public:
     CompiledFormula& operator=(const CompiledFormula&) = delete;
     ~CompiledFormula();
 
+    // The text it was read from.
+    std::string text;
     std::vector<Step> steps;
     int result = -1;
     // Per step: the value of a number literal once evaluated (one reference held), else null.

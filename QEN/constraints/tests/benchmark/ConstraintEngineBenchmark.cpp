@@ -11,7 +11,7 @@
 // library's version sort.
 //
 //   constraints_benchmark [SIZE...]
-//   constraints_benchmark --count SIZE    one re-evaluation of SIZE, counting its instructions
+//   constraints_benchmark --count rebuild|update SIZE    that stage at SIZE, counting its instructions
 #include "QEN/constraints/ConstraintEngine.h"
 #include "cmn/core/HashTable.h"
 #include "gen/GenStr.h"
@@ -154,18 +154,26 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Re-evaluates a design of `count` once, counting the instructions when run under callgrind.
-bool Count(int count)
+// Rebuilds a design of `count`, then re-evaluates it once, counting the instructions of
+// the one stage named when run under callgrind.
+bool Count(const std::string& stage, int count)
 {
     const Design design = MakeDesign(count);
     ConstraintEngine engine;
     ConstraintList results;
+    const bool rebuild = stage == "rebuild";
+    if (rebuild)
+        testsupport::StartCounting();
     engine.Rebuild(design.constraints, results);
+    if (rebuild)
+        testsupport::StopCounting();
     ConstraintList updated;
-    testsupport::StartCounting();
+    if (!rebuild)
+        testsupport::StartCounting();
     Update(engine, design, 2, updated);
-    testsupport::StopCounting();
-    return ResultsRight(updated, design, 2);
+    if (!rebuild)
+        testsupport::StopCounting();
+    return ResultsRight(results, design, 1) && ResultsRight(updated, design, 2);
 }
 
 struct Figures {
@@ -189,7 +197,8 @@ bool Run(const char* program, int count, std::optional<Figures>& first)
     }
 
     // Rounds alternate the design constraint between 2 and 1 mil, so each changes every value.
-    const int rounds = count >= 100000 ? 5 : 9;
+    // Small designs re-evaluate in a millisecond: more rounds keep the median steady.
+    const int rounds = count >= 100000 ? 7 : count >= 10000 ? 15 : 51;
     std::vector<double> updates;
     for (int round = 0; round < rounds; ++round) {
         const int baseMils = round % 2 == 0 ? 2 : 1;
@@ -220,15 +229,20 @@ bool Run(const char* program, int count, std::optional<Figures>& first)
     }
 
     const std::optional<std::uint64_t> instructions =
-        testsupport::CountInstructions(program, {"--count", std::to_string(count)});
+        testsupport::CountInstructions(program, {"--count", "update", std::to_string(count)});
+    const std::optional<std::uint64_t> rebuildInstructions =
+        testsupport::CountInstructions(program, {"--count", "rebuild", std::to_string(count)});
     const double perRebuild = rebuild * 1e6 / total;
     const double perUpdate = Median(updates) * 1e6 / total;
     const double fastest = *std::min_element(updates.begin(), updates.end()) * 1e6 / total;
     const double perFloor = floor * 1e6 / total;
-    std::printf("%7d constraints: rebuild %.2f us, update median %.2f us (fastest %.2f, formula floor %.2f, "
-                "%.1fx)", total, perRebuild, perUpdate, fastest, perFloor, perUpdate / perFloor);
+    std::printf("%7d constraints: rebuild %.2f us", total, perRebuild);
+    if (rebuildInstructions)
+        std::printf(" (%.0f instructions)", static_cast<double>(*rebuildInstructions) / total);
+    std::printf(", update median %.2f us (fastest %.2f, formula floor %.2f, %.1fx)", perUpdate, fastest, perFloor,
+                perUpdate / perFloor);
     if (instructions)
-        std::printf(", %.0f instructions", static_cast<double>(*instructions) / total);
+        std::printf(" (%.0f instructions)", static_cast<double>(*instructions) / total);
     std::printf(" per constraint; remove %d heads %.3f s", design.nets, remove);
     if (first)
         std::printf("; %.2fx the first size's update", perUpdate / first->update);
@@ -350,8 +364,8 @@ bool LookUpNames(int count)
 
 int main(int argc, char** argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--count") == 0)
-        return Count(std::atoi(argv[2])) ? 0 : 1;
+    if (argc == 4 && std::strcmp(argv[1], "--count") == 0)
+        return Count(argv[2], std::atoi(argv[3])) ? 0 : 1;
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes.push_back(std::atoi(argv[i]));
