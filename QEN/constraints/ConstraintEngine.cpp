@@ -1,7 +1,6 @@
 #include "QEN/constraints/ConstraintEngine.h"
 
 #include "QEN/constraints/TypedConstraints.h"
-#include "cmn/formula/ClassRegistry.h"
 #include "cmn/formula/FormulaException.h"
 #include "gen/GenAssert.h"
 

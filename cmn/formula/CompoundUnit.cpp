@@ -160,20 +160,13 @@ Unit CompoundUnit::GetSingleUnit() const
 {
     int found = 0;
     Unit unit = UnitNone;
-    for (std::size_t at = 0; at < kStored; at += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, exponents_.data() + at, sizeof word);
-        if (word == 0)
-            continue;
-        for (std::size_t i = at; i < at + 8; ++i) {
-            if (exponents_[i] <= 0)
-                continue;
-            ++found;
-            if (found == 3)
-                continue;
-            unit = GetUnitOfIndex(static_cast<int>(i));
-        }
-    }
+    ForEachExponent([&](int index, int exponent) {
+        if (exponent <= 0)
+            return;
+        ++found;
+        if (found != 3)
+            unit = GetUnitOfIndex(index);
+    });
     GEN_CHECK(found < 2);
     return unit;
 }
@@ -193,18 +186,10 @@ std::string CompoundUnit::ToString() const
     // The usual units first: none, or one unit to the first power, which is its name alone.
     int used = 0;
     int last = -1;
-    for (std::size_t at = 0; at < kStored; at += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, exponents_.data() + at, sizeof word);
-        if (word == 0)
-            continue;
-        for (std::size_t i = at; i < at + 8; ++i) {
-            if (exponents_[i] != 0) {
-                ++used;
-                last = static_cast<int>(i);
-            }
-        }
-    }
+    ForEachExponent([&](int index, int) {
+        ++used;
+        last = index;
+    });
     if (used == 0)
         return {};
     if (used == 1 && Exponent(last) == 1)

@@ -93,6 +93,23 @@ public:
     CompoundUnit UnitOfSqrt() const;
 
 private:
+    // Calls visit(index, exponent) for every exponent that is not 0, in index order;
+    // words of zeros are passed over whole.
+    template <typename Visit>
+    void ForEachExponent(Visit visit) const
+    {
+        for (std::size_t at = 0; at < kStored; at += sizeof(std::uint64_t)) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, exponents_.data() + at, sizeof word);
+            if (word == 0)
+                continue;
+            for (std::size_t i = at; i < at + sizeof word; ++i) {
+                if (exponents_[i] != 0)
+                    visit(static_cast<int>(i), static_cast<int>(exponents_[i]));
+            }
+        }
+    }
+
     CompoundUnit RequireDimensionless(const char* name) const;
     CompoundUnit RadiansOf(const char* name) const;
     CompoundUnit AngleArgument(const char* name) const;

@@ -25,7 +25,6 @@
 #include <atomic>
 #include <climits>
 #include <optional>
-#include <typeinfo>
 #include <cmath>
 
 namespace {
