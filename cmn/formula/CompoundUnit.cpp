@@ -303,12 +303,17 @@ CompoundUnit CompoundUnit::UnitOfLog() const { return RequireDimensionless("func
 
 CompoundUnit CompoundUnit::UnitOfSqrt() const
 {
-    CompoundUnit result;
-    for (std::size_t i = 0; i < exponents_.size(); ++i) {
-        if (exponents_[i] % 2 != 0)
-            throw UnitMismatch("function sqrt");
-        result.exponents_[i] = static_cast<std::int8_t>(exponents_[i] / 2);
+    // Halved in a local array and checked all at once, which the compiler works many at a time.
+    Exponents halves{};
+    std::uint8_t odd = 0;
+    for (std::size_t i = 0; i < halves.size(); ++i) {
+        odd |= static_cast<std::uint8_t>(exponents_[i] & 1);
+        halves[i] = static_cast<std::int8_t>(exponents_[i] / 2);
     }
+    if (odd != 0)
+        throw UnitMismatch("function sqrt");
+    CompoundUnit result;
+    result.exponents_ = halves;
     return result;
 }
 

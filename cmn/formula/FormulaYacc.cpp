@@ -593,7 +593,12 @@ FormulaStackElement* FormulaYacc::BinaryOperation(const FormulaStackElement* lef
     case Refusal::kNone:
         return result;
     case Refusal::kType:
-        // Only integers promote: a mixed pair is tried as integers first, then in floating point.
+        // Only integers promote: a mixed pair is tried as integers first, then in floating
+        // point. An integer's promotion is made in place; the result is a value of its own.
+        if (left->GetKind() == FormulaStackElement::ValueKind::kInteger) {
+            const FloatStackElement promoted(left->GetFloat(), left->GetUnit());
+            return BinaryOperation(&promoted, right, operation, name);
+        }
         if (const Owned promoted{left->Promote()})
             return BinaryOperation(promoted.get(), right, operation, name);
         if (const Owned promoted{right->Promote()})
@@ -642,6 +647,11 @@ FormulaStackElement* FormulaYacc::ApplyUnary(const FormulaStackElement* element,
     FormulaStackElement* result = element->Answer(operation, refusal);
     if (refusal.GetKind() == Refusal::kNone)
         return result;
+    // An integer's promotion is made in place; the function's result is a value of its own.
+    if (element->GetKind() == FormulaStackElement::ValueKind::kInteger) {
+        const FloatStackElement promoted(element->GetFloat(), element->GetUnit());
+        return ApplyUnary(&promoted, operation, name);
+    }
     const Owned promoted{element->Promote()};
     if (!promoted)
         refusal.Throw();
