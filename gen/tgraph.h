@@ -156,6 +156,16 @@ public:
         if (!ValidIndex(index))
             return;
         Node& node = m_nodes[static_cast<std::uint32_t>(index)];
+        if (m_directed) {
+            // Each target forgets one edge from here; the list then empties at once, so a
+            // node with many dependents costs no search of its own list per edge.
+            for (const int neighbour : node.adjacency) {
+                if (ValidIndex(neighbour))
+                    ForgetSource(m_nodes[static_cast<std::uint32_t>(neighbour)], index);
+            }
+            node.adjacency.Truncate(0);
+            return;
+        }
         // Taken from the end one at a time: an undirected loop is listed twice in this
         // very list, and its other end's removal shortens the list under the walk.
         while (node.adjacency.GetCount() > 0) {

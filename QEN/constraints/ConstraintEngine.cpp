@@ -1,7 +1,6 @@
 #include "QEN/constraints/ConstraintEngine.h"
 
 #include "QEN/constraints/TypedConstraints.h"
-#include "cmn/formula/ClassRegistry.h"
 #include "cmn/formula/FormulaException.h"
 #include "gen/GenAssert.h"
 
@@ -14,7 +13,7 @@ namespace {
 
 bool IsErrorValue(const FormulaStackElement& value)
 {
-    return ClassRegistry::TagEquals(ClassRegistry::Find(typeid(value)), "ErrorSE");
+    return value.GetKind() == FormulaStackElement::ValueKind::kError;
 }
 
 // A constraint of the results list is replaced by a fresh copy at the list's end.
@@ -43,13 +42,18 @@ void ConstraintEngine::Rebuild(const ConstraintList& constraints, ConstraintList
 
 void ConstraintEngine::Reset()
 {
-    symbols_.Clear();
-    graph_.ResizeNodes(0);
-    nodeIndex_.clear();
-    queue_.ResizeSlots(queue_.GetSlotCount());
     // A run that stopped early leaves constraints marked as queued; were the marks
     // kept, those constraints would never be queued again.
-    queued_.clear();
+    while (queue_.GetCount() > 0)
+        Dequeue();
+    TVector<ConstraintInterface*> nodes;
+    graph_.GetNodes(nodes);
+    for (ConstraintInterface* node : nodes)
+        node->Engine() = ConstraintInterface::EngineState{};
+    symbols_.Clear();
+    graph_.ResizeNodes(0);
+    queue_.ResizeSlots(queue_.GetSlotCount());
+    queuedCount_ = 0;
     references_.Resize(0);
     compiled_.clear();
 }
@@ -110,15 +114,6 @@ Result ConstraintEngine::AtPlaceOf(const Constraint& c, Result nowhere, InDesign
     return nowhere;
 }
 
-bool ConstraintEngine::IsFiled(const Constraint& c)
-{
-    return AtPlaceOf(
-        c, false, [this](const std::string& name) { return symbols_.HasDesignConstraint(name); },
-        [this](PrecedenceLevelStackElement* level, const std::string& key, const std::string& name) {
-            return symbols_.HasMemberConstraint(level, key, name);
-        });
-}
-
 ConstraintInterface* ConstraintEngine::CreateTypedConstraint(const Constraint* c)
 {
     if (!GEN_CHECK(c != nullptr))
@@ -150,6 +145,8 @@ void ConstraintEngine::RegisterConstraint(ConstraintInterface* t)
     using namespace constrainttext;
     const std::string attr = t->GetAttrName();
     const std::string object = t->GetObjectName();
+    t->Engine().registered = true;
+    t->Engine().scope = nullptr;
     switch (t->GetDomainId()) {
     case kDesign:
         symbols_.AddDesignConstraint(attr, t);
@@ -173,6 +170,7 @@ void ConstraintEngine::RegisterConstraint(ConstraintInterface* t)
         symbols_.AddComponentConstraint(object, attr, t);
         break;
     default:
+        t->Engine().registered = false;
         break;
     }
 }
@@ -181,11 +179,16 @@ ConstraintInterface* ConstraintEngine::UnregisterConstraint(const Constraint* c)
 {
     if (!GEN_CHECK(c != nullptr))
         return nullptr;
-    return AtPlaceOf<ConstraintInterface*>(
+    ConstraintInterface* removed = AtPlaceOf<ConstraintInterface*>(
         *c, nullptr, [this](const std::string& name) { return symbols_.RemoveDesignConstraint(name); },
         [this](PrecedenceLevelStackElement* level, const std::string& key, const std::string& name) {
             return symbols_.RemoveMemberConstraint(level, key, name);
         });
+    if (removed != nullptr) {
+        removed->Engine().registered = false;
+        removed->Engine().scope = nullptr;
+    }
+    return removed;
 }
 
 ConstraintInterface* ConstraintEngine::FindConstraint(const Constraint* c)
@@ -223,15 +226,14 @@ PrecedenceMemberStackElement* ConstraintEngine::FindObjectScope(const Constraint
 
 int ConstraintEngine::NodeOf(const ConstraintInterface* t) const
 {
-    const auto found = nodeIndex_.find(t);
-    return found == nodeIndex_.end() ? -1 : found->second;
+    return t != nullptr ? t->Engine().node : -1;
 }
 
 void ConstraintEngine::AddNode(ConstraintInterface* t)
 {
     const int index = graph_.AddNode(t);
     if (index >= 0)
-        nodeIndex_[t] = index;
+        t->Engine().node = index;
 }
 
 void ConstraintEngine::RemoveNodeOf(ConstraintInterface* t)
@@ -239,15 +241,17 @@ void ConstraintEngine::RemoveNodeOf(ConstraintInterface* t)
     const int index = NodeOf(t);
     if (index >= 0) {
         graph_.RemoveNode(index);
-        nodeIndex_.erase(t);
+        t->Engine().node = -1;
     }
     Unqueue(t);
 }
 
 void ConstraintEngine::Unqueue(ConstraintInterface* t)
 {
-    if (queued_.erase(t) == 0)
+    if (!t->Engine().queued)
         return;
+    t->Engine().queued = false;
+    --queuedCount_;
     for (std::uint32_t n = queue_.GetCount(); n > 0; --n) {
         ConstraintInterface* item = queue_.Dequeue();
         if (item != t)
@@ -255,9 +259,19 @@ void ConstraintEngine::Unqueue(ConstraintInterface* t)
     }
 }
 
+ConstraintInterface* ConstraintEngine::Dequeue()
+{
+    ConstraintInterface* x = queue_.Dequeue();
+    if (GEN_CHECK(x->Engine().queued)) {
+        x->Engine().queued = false;
+        --queuedCount_;
+    }
+    return x;
+}
+
 void ConstraintEngine::EnqueueOnce(ConstraintInterface* t)
 {
-    if (queued_.contains(t))
+    if (t->Engine().queued)
         return;
     const std::uint32_t slots = queue_.GetSlotCount();
     if (queue_.GetCount() == slots - 1) {
@@ -269,7 +283,8 @@ void ConstraintEngine::EnqueueOnce(ConstraintInterface* t)
         queue_.Assign(items);
     }
     queue_.Enqueue(t);
-    queued_.insert(t);
+    t->Engine().queued = true;
+    ++queuedCount_;
 }
 
 void ConstraintEngine::QueueDependents(ConstraintInterface* t)
@@ -289,7 +304,7 @@ void ConstraintEngine::QueueDependents(ConstraintInterface* t)
     std::vector<Frame> stack;
     std::vector<ConstraintInterface*> successors;
     const auto enter = [&](ConstraintInterface* x) {
-        if (!IsFiled(*x))
+        if (!x->Engine().registered)
             return;
         x->SetEvaluated(false);
         EnqueueOnce(x);
@@ -443,13 +458,26 @@ void ConstraintEngine::UpdateConstraints(const ConstraintList& constraints, Cons
 FormulaStackElement* ConstraintEngine::EvaluateText(ConstraintInterface* x)
 {
     const CompoundUnit desired = UnitOfValueType(x->GetValueType());
-    if (x->HasFormula())
-        return EvaluateCompiled(x->Attribute().GetFormula(), desired, FindObjectScope(x));
-    return EvaluateCompiled(x->Attribute().GetValueString(), desired, nullptr);
+    const bool hasFormula = x->HasFormula();
+    const std::string& text = hasFormula ? x->Attribute().GetFormula() : x->Attribute().GetValueString();
+    // The constraint keeps the parse of its text, so evaluating it again looks nothing up.
+    ConstraintInterface::EngineState& state = x->Engine();
+    if (state.compiled == nullptr || state.compiled->text != text)
+        state.compiled = CompiledOf(text);
+    PrecedenceMemberStackElement* scope = nullptr;
+    if (hasFormula && state.registered) {
+        if (state.scope == nullptr)
+            state.scope = FindObjectScope(x);
+        scope = state.scope;
+    } else if (hasFormula) {
+        scope = FindObjectScope(x);
+    }
+    if (state.compiled == nullptr)
+        return parser_.Evaluate(text, desired, scope);
+    return parser_.Evaluate(*state.compiled, desired, scope);
 }
 
-FormulaStackElement* ConstraintEngine::EvaluateCompiled(const std::string& text, const CompoundUnit& desired,
-                                                        PrecedenceMemberStackElement* scope)
+const std::shared_ptr<CompiledFormula>& ConstraintEngine::CompiledOf(const std::string& text)
 {
     // Texts come and go with edits; a cache grown far beyond the design starts afresh.
     constexpr std::size_t kMaxCompiled = 1u << 20;
@@ -459,9 +487,16 @@ FormulaStackElement* ConstraintEngine::EvaluateCompiled(const std::string& text,
             compiled_.clear();
         found = compiled_.emplace(text, parser_.Compile(text)).first;
     }
-    if (found->second == nullptr)
+    return found->second;
+}
+
+FormulaStackElement* ConstraintEngine::EvaluateCompiled(const std::string& text, const CompoundUnit& desired,
+                                                        PrecedenceMemberStackElement* scope)
+{
+    const std::shared_ptr<CompiledFormula>& compiled = CompiledOf(text);
+    if (compiled == nullptr)
         return parser_.Evaluate(text, desired, scope);
-    return parser_.Evaluate(*found->second, desired, scope);
+    return parser_.Evaluate(*compiled, desired, scope);
 }
 
 void ConstraintEngine::Settle(ConstraintInterface* x, ConstraintList& results)
@@ -645,8 +680,7 @@ bool ConstraintEngine::EvaluateQueue(ConstraintList& results)
     std::uint32_t deferred = 0;
     while (queue_.GetCount() > 0) {
         const std::uint32_t n = queue_.GetCount();
-        ConstraintInterface* x = queue_.Dequeue();
-        GEN_CHECK(queued_.erase(x) == 1);
+        ConstraintInterface* x = Dequeue();
         references_.Resize(0);
         try {
             FormulaStackElement* value = EvaluateText(x);
@@ -694,8 +728,7 @@ bool ConstraintEngine::EvaluateQueue(ConstraintList& results)
 bool ConstraintEngine::Drain(ConstraintList& results)
 {
     while (queue_.GetCount() > 0) {
-        ConstraintInterface* y = queue_.Dequeue();
-        GEN_CHECK(queued_.erase(y) == 1);
+        ConstraintInterface* y = Dequeue();
         GEN_CHECK(y->HasFormula());
         references_.Resize(0);
         const FormulaStackElement* value = EvaluateText(y);

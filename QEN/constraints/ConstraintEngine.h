@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace constraints {
@@ -117,7 +116,7 @@ public:
     // The node index of a typed constraint; -1 when it has none.
     int NodeOf(const ConstraintInterface* t) const;
     std::uint32_t GetQueueSlotCount() const { return queue_.GetSlotCount(); }
-    std::uint32_t GetQueuedCount() const { return static_cast<std::uint32_t>(queued_.size()); }
+    std::uint32_t GetQueuedCount() const { return queuedCount_; }
     ConstraintSymbolTable& GetSymbolTable() { return symbols_; }
 
 private:
@@ -140,10 +139,12 @@ private:
     // key, name) when in a level map, and `nowhere` otherwise; name is c's attribute name.
     template <typename Result, typename InDesign, typename InLevel>
     Result AtPlaceOf(const Constraint& c, Result nowhere, InDesign inDesign, InLevel inLevel);
-    // Whether a constraint is filed under c's keys.
-    bool IsFiled(const Constraint& c);
 
     FormulaStackElement* EvaluateText(ConstraintInterface* x);
+    // The parse of `text`, kept in compiled_; null for a text that cannot be read.
+    const std::shared_ptr<CompiledFormula>& CompiledOf(const std::string& text);
+    // Takes the first constraint off the queue and its queued mark.
+    ConstraintInterface* Dequeue();
     FormulaStackElement* EvaluateCompiled(const std::string& text, const CompoundUnit& desired,
                                           PrecedenceMemberStackElement* scope);
     ConstraintInterface* Retyped(ConstraintInterface* x, FormulaStackElement* value, const std::string& message);
@@ -169,12 +170,12 @@ private:
     std::vector<ConstraintInterface*> PendingNodes() const;
 
     TGraph<ConstraintInterface*> graph_;
-    std::unordered_map<const ConstraintInterface*, int> nodeIndex_;
     ConstraintReferenceList references_;
     ConstraintSymbolTable symbols_;
     FormulaYacc parser_;
     TSmQueue<ConstraintInterface*> queue_;
-    std::unordered_set<const ConstraintInterface*> queued_;
+    // The constraints in the queue carry the queued mark; this counts them.
+    std::uint32_t queuedCount_ = 0;
     // The parse of every text evaluated, by text: constraints re-evaluated after a
     // change, and constraints sharing a formula, skip reading it again. Null for a
     // text that cannot be read.

@@ -4,7 +4,11 @@
 #include "cmn/formula/CompoundUnit.h"
 #include "gen/tvector.h"
 
+#include <memory>
+
+class CompiledFormula;
 class FormulaStackElement;
+class PrecedenceMemberStackElement;
 class ConstraintInterface;
 
 // The engine's list of the constraints a formula read, in reading order.
@@ -49,6 +53,21 @@ public:
     void SetEvaluated(bool evaluated) { evaluated_ = evaluated ? 1 : 0; }
     ConstraintReferenceList* GetReferenceList() const { return references_; }
 
+    // What the engine keeps on the constraint while it is registered: whether it is, its
+    // node in the precedence graph (-1 without one), whether it waits in the queue, the
+    // scope of its formula (its object's member, which lives while it holds the
+    // constraint), and the parse of the text it was last evaluated from. A copy starts
+    // without them.
+    struct EngineState {
+        bool registered = false;
+        int node = -1;
+        bool queued = false;
+        PrecedenceMemberStackElement* scope = nullptr;
+        std::shared_ptr<CompiledFormula> compiled;
+    };
+    EngineState& Engine() { return engine_; }
+    const EngineState& Engine() const { return engine_; }
+
 protected:
     // The result's unit, or the value type's unit when the result has none.
     CompoundUnit ResultUnit(const FormulaStackElement& result) const;
@@ -63,6 +82,7 @@ protected:
 private:
     ConstraintReferenceList* references_;
     std::uint8_t evaluated_ = 0;
+    EngineState engine_;
 };
 
 // The unit of a value-type code; codes without a dimension (texts, Booleans,

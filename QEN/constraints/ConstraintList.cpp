@@ -4,16 +4,9 @@
 #include "gen/GenStr.h"
 
 #include <algorithm>
+#include <iterator>
 
-namespace {
-
-// Slots per entry a table may hold before it grows, and the factor it grows by.
-constexpr std::uint32_t kFill = 2;
-constexpr std::uint32_t kGrowth = 4;
-
-} // namespace
-
-ConstraintList::ConstraintList() : slots_(new Slot[1]), slotCount_(1) {}
+ConstraintList::ConstraintList() = default;
 
 ConstraintList::ConstraintList(const ConstraintList& other) : ConstraintList()
 {
@@ -34,193 +27,179 @@ ConstraintList::~ConstraintList()
     RemoveAll();
 }
 
-std::ptrdiff_t ConstraintList::Lookup(const ConstraintKey& probe, std::uint32_t hash, std::ptrdiff_t end) const
+ConstraintList::Association* ConstraintList::Lookup(const ConstraintKey& probe, std::uint32_t hash) const
 {
-    if (!slots_)
-        return -1;
-    const std::uint32_t bucket = hash % kBucketCount;
-    const Slot& slot = SlotOf(hash);
-    const std::ptrdiff_t size = static_cast<std::ptrdiff_t>(slot.size());
-    for (std::ptrdiff_t at = (end < 0 || end > size ? size : end) - 1; at >= 0; --at) {
-        const Entry& entry = slot[static_cast<std::size_t>(at)];
-        if (entry.hash % kBucketCount != bucket || (entry.complete && entry.hash != hash))
-            continue;
-        if (entry.association->key.Matches(probe))
-            return at;
+    if (associations_ == 0)
+        return nullptr;
+    Association* found = nullptr;
+    if (const auto chain = byHash_.find(hash); chain != byHash_.end()) {
+        for (Association* at = chain->second; at != nullptr; at = at->older) {
+            if (at->key.Matches(probe)) {
+                found = at;
+                break;
+            }
+        }
     }
-    return -1;
-}
-
-void ConstraintList::Grow()
-{
-    const std::uint32_t count = std::min(slotCount_ * kGrowth, kBucketCount);
-    std::unique_ptr<Slot[]> grown(new Slot[count]);
-    // The entries of one bucket share a slot before and after, so walking the old
-    // slots in order keeps each bucket's chain in its order.
-    for (std::uint32_t s = 0; s < slotCount_; ++s) {
-        for (const Entry& entry : slots_[s])
-            grown[(entry.hash % kBucketCount) % count].push_back(entry);
+    // A key with empty parts filed after the match above comes first in the bucket's chain.
+    if (const auto chain = byBucket_.find(hash % kBucketCount); chain != byBucket_.end()) {
+        for (Association* at = chain->second; at != nullptr; at = at->older) {
+            if (found != nullptr && at->order < found->order)
+                break;
+            if (at->key.Matches(probe))
+                return at;
+        }
     }
-    slots_ = std::move(grown);
-    slotCount_ = count;
+    return found;
 }
 
-void ConstraintList::File(Constraint* c)
+ConstraintList::Chain& ConstraintList::ChainOf(const Association& association)
 {
-    const ConstraintKey probe(*c);
-    File(c, probe, HashKey<ConstraintKey>()(probe), -1, nullptr);
+    return association.complete ? byHash_[association.hash] : byBucket_[association.hash % kBucketCount];
 }
 
-void ConstraintList::File(Constraint* c, const ConstraintKey& probe, std::uint32_t hash, std::ptrdiff_t end,
-                          Association* spare)
+void ConstraintList::File(std::size_t position)
+{
+    const ConstraintKey probe(*array_[position].constraint);
+    File(position, probe, HashKey<ConstraintKey>()(probe), nullptr);
+}
+
+void ConstraintList::File(std::size_t position, const ConstraintKey& probe, std::uint32_t hash, Association* spare)
 {
     std::unique_ptr<Association> unused(spare);
-    const std::ptrdiff_t at = Lookup(probe, hash, end);
-    if (at >= 0) {
-        SlotOf(hash)[static_cast<std::size_t>(at)].association->value = c;
+    Held& held = array_[position];
+    if (Association* found = Lookup(probe, hash)) {
+        // The association's earlier value stays in the array, out of the map's reach.
+        if (found->position < array_.size() && array_[found->position].association == found)
+            array_[found->position].association = nullptr;
+        found->value = held.constraint;
+        found->position = position;
+        held.association = found;
         return;
     }
-    if (!slots_) {
-        slots_.reset(new Slot[1]);
-        slotCount_ = 1;
-    }
-    if (slotCount_ < kBucketCount && static_cast<std::uint32_t>(associations_) >= slotCount_ * kFill)
-        Grow();
+    hasTable_ = true;
     const bool complete = !probe.GetDomain().empty() && !probe.GetObjectName().empty() && !probe.GetAttrName().empty();
     Association* association = unused.release();
-    if (association != nullptr) {
+    if (association != nullptr)
         association->key = probe;
-        association->value = c;
-    } else {
-        association = new Association{probe, c};
-    }
-    SlotOf(hash).push_back(Entry{hash, complete, association});
+    else
+        association = new Association{probe, nullptr, 0, 0, 0, false, nullptr};
+    association->value = held.constraint;
+    association->position = position;
+    association->order = ++filed_;
+    association->hash = hash;
+    association->complete = complete;
+    Chain& chain = ChainOf(*association);
+    association->older = chain;
+    chain = association;
+    held.association = association;
     ++associations_;
 }
 
-ConstraintList::Association* ConstraintList::Unfile(std::uint32_t hash, std::ptrdiff_t at)
+void ConstraintList::Unfile(Association* association)
 {
-    Slot& slot = SlotOf(hash);
-    Association* gone = slot[static_cast<std::size_t>(at)].association;
-    slot.erase(slot.begin() + at);
+    // Emptied chains are kept: the same key is usually filed again at once.
+    Chain* link = &ChainOf(*association);
+    while (*link != nullptr && *link != association)
+        link = &(*link)->older;
+    if (GEN_CHECK(*link == association))
+        *link = association->older;
     if (--associations_ == 0)
         FreeMap();
-    return gone;
 }
 
-void ConstraintList::Place(Constraint* c)
+std::size_t ConstraintList::Place(Constraint* c)
 {
-    positions_[c] = array_.size();
-    array_.push_back(c);
+    array_.push_back(Held{c, nullptr});
+    return array_.size() - 1;
 }
 
-void ConstraintList::Place(Constraint* c, PositionMap::iterator kept)
+void ConstraintList::Vacate(std::size_t position)
 {
-    kept->second = array_.size();
-    array_.push_back(c);
-}
-
-ConstraintList::PositionMap::iterator ConstraintList::Vacate(const Constraint* c)
-{
-    const auto position = positions_.find(c);
-    if (position == positions_.end())
-        return position;
-    array_[position->second] = nullptr;
+    array_[position] = Held{nullptr, nullptr};
     ++holes_;
     // Trailing holes go at once; the others wait for the next read by position.
-    while (!array_.empty() && array_.back() == nullptr) {
+    while (!array_.empty() && array_.back().constraint == nullptr) {
         array_.pop_back();
         --holes_;
     }
-    return position;
 }
 
 void ConstraintList::Add(const Constraint& c)
 {
-    auto* copy = new Constraint(c);
-    Place(copy);
-    File(copy);
+    File(Place(new Constraint(c)));
 }
 
 Constraint* ConstraintList::Remove(const Constraint& c)
 {
     const ConstraintKey probe(c);
-    const std::uint32_t hash = HashKey<ConstraintKey>()(probe);
-    const std::ptrdiff_t at = Lookup(probe, hash);
-    if (at < 0)
+    Association* found = Lookup(probe, HashKey<ConstraintKey>()(probe));
+    if (found == nullptr)
         return nullptr;
-    std::unique_ptr<Association> gone(Unfile(hash, at));
+    const std::unique_ptr<Association> gone(found);
+    Unfile(found);
     Constraint* result = gone->value;
     GEN_CHECK(result != nullptr);
-    const auto position = Vacate(result);
-    if (GEN_CHECK(position != positions_.end()))
-        positions_.erase(position);
+    if (GEN_CHECK(gone->position < array_.size() && array_[gone->position].association == found))
+        Vacate(gone->position);
     return result;
 }
 
-// Remove followed by Add, reusing the copy, its position entry and its association,
-// and walking the bucket once.
+// Remove followed by Add, reusing the copy and its association.
 void ConstraintList::Replace(const Constraint& c)
 {
     const ConstraintKey probe(c);
     const std::uint32_t hash = HashKey<ConstraintKey>()(probe);
-    const std::ptrdiff_t at = Lookup(probe, hash);
-    if (at < 0) {
-        auto* copy = new Constraint(c);
-        Place(copy);
-        File(copy, probe, hash, 0, nullptr);
+    Association* gone = Lookup(probe, hash);
+    if (gone == nullptr) {
+        File(Place(new Constraint(c)), probe, hash, nullptr);
         return;
     }
-    Association* gone = Unfile(hash, at);
+    Unfile(gone);
     Constraint* reused = gone->value;
-    // The entries newer than the one taken out did not match, so a match left can only
-    // be among the older ones; an emptied map starts afresh, as Add finds it.
-    const std::ptrdiff_t end = associations_ == 0 ? -1 : at;
-    const auto position = Vacate(reused);
-    if (!GEN_CHECK(reused != nullptr && position != positions_.end())) {
+    if (!GEN_CHECK(reused != nullptr && gone->position < array_.size() &&
+                   array_[gone->position].association == gone)) {
         delete gone;
-        delete reused;
         Add(c);
         return;
     }
+    Vacate(gone->position);
     *reused = c;
-    Place(reused, position);
-    File(reused, probe, hash, end, gone);
+    File(Place(reused), probe, hash, gone);
 }
 
 Constraint* ConstraintList::Find(const Constraint& c) const
 {
     const ConstraintKey probe(c);
-    const std::uint32_t hash = HashKey<ConstraintKey>()(probe);
-    const std::ptrdiff_t at = Lookup(probe, hash);
-    if (at < 0)
+    const Association* found = Lookup(probe, HashKey<ConstraintKey>()(probe));
+    if (found == nullptr)
         return nullptr;
-    Constraint* found = SlotOf(hash)[static_cast<std::size_t>(at)].association->value;
-    GEN_CHECK(found != nullptr);
-    return found;
+    GEN_CHECK(found->value != nullptr);
+    return found->value;
 }
 
 void ConstraintList::FreeMap()
 {
-    if (slots_) {
-        for (std::uint32_t s = 0; s < slotCount_; ++s) {
-            for (const Entry& entry : slots_[s])
-                delete entry.association;
+    for (auto* chains : {&byHash_, &byBucket_}) {
+        for (const auto& [key, newest] : *chains) {
+            for (const Association* association = newest; association != nullptr;) {
+                const Association* older = association->older;
+                delete association;
+                association = older;
+            }
         }
+        chains->clear();
     }
-    slots_.reset();
-    slotCount_ = 0;
+    hasTable_ = false;
     associations_ = 0;
 }
 
 void ConstraintList::RemoveAll()
 {
-    for (Constraint*& c : array_) {
-        delete c;
-        c = nullptr;
+    for (Held& held : array_) {
+        delete held.constraint;
+        held = Held{nullptr, nullptr};
     }
     array_.clear();
-    positions_.clear();
     holes_ = 0;
     FreeMap();
 }
@@ -232,21 +211,28 @@ int ConstraintList::AddAll(const ConstraintList& other)
         const ConstraintList copy(other);
         return AddAll(copy);
     }
-    for (const Constraint* c : other.array_) {
-        if (c != nullptr)
-            Add(*c);
+    for (const Held& held : other.array_) {
+        if (held.constraint != nullptr)
+            Add(*held.constraint);
     }
     return before;
+}
+
+void ConstraintList::Relink() const
+{
+    for (std::size_t i = 0; i < array_.size(); ++i) {
+        if (array_[i].association != nullptr)
+            array_[i].association->position = i;
+    }
 }
 
 void ConstraintList::Compact() const
 {
     if (holes_ == 0)
         return;
-    std::erase(array_, nullptr);
+    std::erase_if(array_, [](const Held& held) { return held.constraint == nullptr; });
     holes_ = 0;
-    for (std::size_t i = 0; i < array_.size(); ++i)
-        positions_[array_[i]] = i;
+    Relink();
 }
 
 int ConstraintList::GetCount() const
@@ -259,7 +245,7 @@ Constraint* ConstraintList::GetAt(int index) const
     Compact();
     if (!GEN_CHECK(index >= 0 && static_cast<std::size_t>(index) < array_.size()))
         return nullptr;
-    return array_[static_cast<std::size_t>(index)];
+    return array_[static_cast<std::size_t>(index)].constraint;
 }
 
 void ConstraintList::SortByAttrName()
@@ -267,32 +253,33 @@ void ConstraintList::SortByAttrName()
     Compact();
     if (array_.size() <= 1)
         return;
-    std::sort(array_.begin(), array_.end(), [](const Constraint* a, const Constraint* b) {
-        return GenStrNaturalCompareNoCase(a->Attribute().GetNameString().c_str(),
-                                          b->Attribute().GetNameString().c_str()) < 0;
+    std::sort(array_.begin(), array_.end(), [](const Held& a, const Held& b) {
+        return GenStrNaturalCompareNoCase(a.constraint->Attribute().GetNameString().c_str(),
+                                          b.constraint->Attribute().GetNameString().c_str()) < 0;
     });
-    for (std::size_t i = 0; i < array_.size(); ++i)
-        positions_[array_[i]] = i;
+    Relink();
 }
 
 int ConstraintList::ClearScopes()
 {
     Compact();
-    for (Constraint* c : array_) {
-        c->SetDomain("");
-        c->SetObjectName("");
-        c->SetSecondObjectName("");
+    for (Held& held : array_) {
+        held.constraint->SetDomain("");
+        held.constraint->SetObjectName("");
+        held.constraint->SetSecondObjectName("");
+        held.association = nullptr;
     }
     FreeMap();
-    for (Constraint* c : array_)
-        File(c);
+    for (std::size_t i = 0; i < array_.size(); ++i)
+        File(i);
     return GetCount();
 }
 
 ConstraintList ConstraintList::CommonConstraints(const ConstraintList& other) const
 {
     ConstraintList result;
-    for (const Constraint* o : other.array_) {
+    for (const Held& held : other.array_) {
+        const Constraint* o = held.constraint;
         if (o == nullptr)
             continue;
         const Constraint* partner = Find(*o);

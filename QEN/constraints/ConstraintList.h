@@ -14,10 +14,11 @@
 // its bucket's chain, lookups walk from the head, and a stored key's empty parts
 // match only the probes that hash into the same bucket.
 //
-// Most lists hold a handful of constraints, so the 1009 buckets are not all laid out
-// at once: the table starts with one slot and grows as it fills, each slot holding the
-// chains of several buckets. Lookups pass over the entries of other buckets, so what
-// matches, and in which order, is the same as with a full table.
+// The chains are kept as an index beside the buckets, so a lookup reads only the
+// associations that can match: a key whose domain, object and attribute are all set
+// matches only probes of its own hash and is filed under that hash; the other keys
+// are filed under their bucket. Each association carries the order of its filing, so
+// the newest match of the two lists is the one the bucket's chain gives first.
 class ConstraintList {
 public:
     static constexpr std::uint32_t kBucketCount = 1009;
@@ -51,53 +52,55 @@ public:
     // The constraint at `index` of the array (in order of adding), owned by the list.
     Constraint* GetAt(int index) const;
     // Whether the bucket table is allocated: it is freed when the map empties.
-    bool HasBucketTable() const { return slots_ != nullptr; }
+    bool HasBucketTable() const { return hasTable_; }
 
 private:
     struct Association {
         ConstraintKey key;
         Constraint* value;
-    };
-    // A bucket's chain is kept newest last, and walked from the newest: the order of a
-    // chain with head insertion. Each entry carries its key's hash and whether the key's
-    // domain, object and attribute are all set: such a key matches only probes of the
-    // same hash, so the others are passed over without reading their keys.
-    struct Entry {
+        // The value's place in the array.
+        std::size_t position;
+        // When it was filed: a newer association has a larger one.
+        std::uint64_t order;
         std::uint32_t hash;
+        // Domain, object and attribute all set: it matches only probes of its hash.
         bool complete;
+        // The association filed before it under the same hash or bucket.
+        Association* older;
+    };
+    // The newest association of one hash, or of one bucket; each links to the one before.
+    using Chain = Association*;
+    // An entry of the array; `association` is set while the association's value is this constraint.
+    struct Held {
+        Constraint* constraint;
         Association* association;
     };
-    // Entries of the buckets that share a slot, in order of filing.
-    using Slot = std::vector<Entry>;
 
-    // The position in the probe's bucket of the first association that matches, or -1.
-    // Only the slot's first `end` entries are walked (all when negative), newest first.
-    std::ptrdiff_t Lookup(const ConstraintKey& probe, std::uint32_t hash, std::ptrdiff_t end = -1) const;
-    void File(Constraint* c);
-    // Files c under its key `probe`, looking for a match among the slot's first `end`
-    // entries (all when negative). A new association reuses `spare` when given; the
-    // list takes `spare` over either way.
-    void File(Constraint* c, const ConstraintKey& probe, std::uint32_t hash, std::ptrdiff_t end, Association* spare);
-    // Takes the entry at `at` of hash's slot out of the map and answers its association;
-    // an emptied map is freed.
-    Association* Unfile(std::uint32_t hash, std::ptrdiff_t at);
-    using PositionMap = std::unordered_map<const Constraint*, std::size_t>;
-    // Appends c to the array, or moves its kept position entry there.
-    void Place(Constraint* c);
-    void Place(Constraint* c, PositionMap::iterator kept);
-    // Leaves a hole where c stood and answers its position entry (end when c is not held).
-    PositionMap::iterator Vacate(const Constraint* c);
+    // The association the probe's bucket chain gives first, or null.
+    Association* Lookup(const ConstraintKey& probe, std::uint32_t hash) const;
+    // Files the constraint at `position` under its key `probe`. A new association
+    // reuses `spare` when given; the list takes `spare` over either way.
+    void File(std::size_t position, const ConstraintKey& probe, std::uint32_t hash, Association* spare);
+    void File(std::size_t position);
+    // Takes the association out of the map; an emptied map is freed. The caller owns it.
+    void Unfile(Association* association);
+    Chain& ChainOf(const Association& association);
+    // Appends c to the array; answers its position.
+    std::size_t Place(Constraint* c);
+    // Leaves a hole at `position`.
+    void Vacate(std::size_t position);
     void FreeMap();
     void Compact() const;
-    Slot& SlotOf(std::uint32_t hash) const { return slots_[(hash % kBucketCount) % slotCount_]; }
-    void Grow();
+    // Points every association at its value's place again, after the array moved.
+    void Relink() const;
 
-    std::unique_ptr<Slot[]> slots_;
-    std::uint32_t slotCount_ = 0;
+    std::unordered_map<std::uint32_t, Chain> byHash_;
+    std::unordered_map<std::uint32_t, Chain> byBucket_;
     int associations_ = 0;
-    // The array keeps removed slots as null until it is next read by position, so
-    // that taking a constraint out costs no search; `positions_` finds each slot.
-    mutable std::vector<Constraint*> array_;
-    mutable PositionMap positions_;
+    bool hasTable_ = true;
+    std::uint64_t filed_ = 0;
+    // The array keeps removed constraints as holes until it is next read by position,
+    // so that taking a constraint out costs no search.
+    mutable std::vector<Held> array_;
     mutable std::size_t holes_ = 0;
 };

@@ -41,6 +41,17 @@ constexpr UnitRow kUnitRows[kHighestCode + 1] = {
     {46, "GHz"},
 };
 
+// Dimension index -> unit code, the inverse of the rows; kNoIndex where no code sits.
+constexpr auto kCodeOfIndex = [] {
+    std::array<int, CompoundUnit::kDimensions> codes{};
+    codes.fill(kNoIndex);
+    for (int code = 0; code <= kHighestCode; ++code) {
+        if (kUnitRows[code].index != kNoIndex)
+            codes[static_cast<std::size_t>(kUnitRows[code].index)] = code;
+    }
+    return codes;
+}();
+
 bool HasRow(Unit u)
 {
     return u >= 0 && u <= kHighestCode;
@@ -71,33 +82,44 @@ CompoundUnit CompoundUnit::CompoundUnitFromUnit(Unit u)
     return unit;
 }
 
-CompoundUnit CompoundUnit::Multiply(const CompoundUnit& right) const
+namespace {
+
+using Exponents = std::array<std::int8_t, 64>;
+
+// Exponent-wise a + b, or a - b when `negate`; NotANumber when an exponent would leave
+// -100..100. The sums are made in 8 bits, which the compiler works many at a time: a
+// sum that wrapped has the other sign than both its terms.
+Exponents Combined(const Exponents& a, const Exponents& b, bool negate)
 {
-    CompoundUnit result;
-    // Checked all at once after the loop, which then works on many exponents a step.
-    unsigned outOfRange = 0;
-    for (std::size_t i = 0; i < exponents_.size(); ++i) {
-        const int exponent = exponents_[i] + right.exponents_[i];
-        outOfRange |= static_cast<unsigned>(exponent + kExponentLimit) > 2u * kExponentLimit;
-        result.exponents_[i] = static_cast<std::int8_t>(exponent);
+    Exponents sum{};
+    std::uint8_t outOfRange = 0;
+    for (std::size_t i = 0; i < sum.size(); ++i) {
+        const std::int8_t x = a[i];
+        const std::int8_t y = negate ? static_cast<std::int8_t>(-b[i]) : b[i];
+        const auto w = static_cast<std::int8_t>(static_cast<std::uint8_t>(x) + static_cast<std::uint8_t>(y));
+        const bool wrapped = ((x ^ w) & (y ^ w)) < 0;
+        const bool beyond = w > CompoundUnit::kExponentLimit || w < -CompoundUnit::kExponentLimit;
+        outOfRange |= static_cast<std::uint8_t>(wrapped | beyond);
+        sum[i] = w;
     }
     if (outOfRange != 0)
         throw NotANumber();
+    return sum;
+}
+
+}  // namespace
+
+CompoundUnit CompoundUnit::Multiply(const CompoundUnit& right) const
+{
+    CompoundUnit result;
+    result.exponents_ = Combined(exponents_, right.exponents_, false);
     return result;
 }
 
 CompoundUnit CompoundUnit::Divide(const CompoundUnit& right) const
 {
     CompoundUnit result;
-    // Checked all at once after the loop, which then works on many exponents a step.
-    unsigned outOfRange = 0;
-    for (std::size_t i = 0; i < exponents_.size(); ++i) {
-        const int exponent = exponents_[i] - right.exponents_[i];
-        outOfRange |= static_cast<unsigned>(exponent + kExponentLimit) > 2u * kExponentLimit;
-        result.exponents_[i] = static_cast<std::int8_t>(exponent);
-    }
-    if (outOfRange != 0)
-        throw NotANumber();
+    result.exponents_ = Combined(exponents_, right.exponents_, true);
     return result;
 }
 
@@ -120,12 +142,9 @@ int CompoundUnit::GetIndexOfUnit(Unit u)
 
 Unit CompoundUnit::GetUnitOfIndex(int index)
 {
-    for (int code = 0; code <= kHighestCode; ++code) {
-        if (kUnitRows[code].index == index)
-            return static_cast<Unit>(code);
-    }
-    GEN_FAIL();
-    return UnitNone;
+    if (!GEN_CHECK(index >= 0 && index < kDimensions && kCodeOfIndex[static_cast<std::size_t>(index)] != kNoIndex))
+        return UnitNone;
+    return static_cast<Unit>(kCodeOfIndex[static_cast<std::size_t>(index)]);
 }
 
 std::string CompoundUnit::UnitName(Unit u)
@@ -141,14 +160,13 @@ Unit CompoundUnit::GetSingleUnit() const
 {
     int found = 0;
     Unit unit = UnitNone;
-    for (int i = 0; i < kDimensions; ++i) {
-        if (Exponent(i) <= 0)
-            continue;
+    ForEachExponent([&](int index, int exponent) {
+        if (exponent <= 0)
+            return;
         ++found;
-        if (found == 3)
-            continue;
-        unit = GetUnitOfIndex(i);
-    }
+        if (found != 3)
+            unit = GetUnitOfIndex(index);
+    });
     GEN_CHECK(found < 2);
     return unit;
 }
@@ -168,12 +186,10 @@ std::string CompoundUnit::ToString() const
     // The usual units first: none, or one unit to the first power, which is its name alone.
     int used = 0;
     int last = -1;
-    for (int i = 0; i < kDimensions; ++i) {
-        if (Exponent(i) != 0) {
-            ++used;
-            last = i;
-        }
-    }
+    ForEachExponent([&](int index, int) {
+        ++used;
+        last = index;
+    });
     if (used == 0)
         return {};
     if (used == 1 && Exponent(last) == 1)
@@ -287,12 +303,17 @@ CompoundUnit CompoundUnit::UnitOfLog() const { return RequireDimensionless("func
 
 CompoundUnit CompoundUnit::UnitOfSqrt() const
 {
-    CompoundUnit result;
-    for (std::size_t i = 0; i < exponents_.size(); ++i) {
-        if (exponents_[i] % 2 != 0)
-            throw UnitMismatch("function sqrt");
-        result.exponents_[i] = static_cast<std::int8_t>(exponents_[i] / 2);
+    // Halved in a local array and checked all at once, which the compiler works many at a time.
+    Exponents halves{};
+    std::uint8_t odd = 0;
+    for (std::size_t i = 0; i < halves.size(); ++i) {
+        odd |= static_cast<std::uint8_t>(exponents_[i] & 1);
+        halves[i] = static_cast<std::int8_t>(exponents_[i] / 2);
     }
+    if (odd != 0)
+        throw UnitMismatch("function sqrt");
+    CompoundUnit result;
+    result.exponents_ = halves;
     return result;
 }
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 // A product of powers of single units: one signed exponent per dimension. Every
@@ -29,7 +30,18 @@ public:
     // Whether the algebra has a dimension for u (53 counts: it is the empty product).
     static bool HasDimension(Unit u);
 
-    bool operator==(const CompoundUnit& other) const { return exponents_ == other.exponents_; }
+    bool operator==(const CompoundUnit& other) const
+    {
+        std::uint64_t differ = 0;
+        for (std::size_t at = 0; at < kStored; at += sizeof differ) {
+            std::uint64_t a = 0;
+            std::uint64_t b = 0;
+            std::memcpy(&a, exponents_.data() + at, sizeof a);
+            std::memcpy(&b, other.exponents_.data() + at, sizeof b);
+            differ |= a ^ b;
+        }
+        return differ == 0;
+    }
     bool operator!=(const CompoundUnit& other) const { return !(*this == other); }
 
     // These throw NotANumber when an exponent would leave -100..100.
@@ -45,6 +57,17 @@ public:
     std::string ToString() const;
 
     int Exponent(int index) const { return exponents_[static_cast<std::size_t>(index)]; }
+    // A cheap mix of all exponents: equal units give equal fingerprints.
+    std::uint64_t Fingerprint() const
+    {
+        std::uint64_t mixed = 0;
+        for (std::size_t at = 0; at < kStored; at += sizeof mixed) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, exponents_.data() + at, sizeof word);
+            mixed = (mixed ^ word) * 0x9E3779B97F4A7C15u;
+        }
+        return mixed;
+    }
 
     // Unit rules: each checks an operand's unit and gives the result's unit, or
     // throws UnitMismatch with the operator's or function's name.
@@ -70,11 +93,31 @@ public:
     CompoundUnit UnitOfSqrt() const;
 
 private:
+    // Calls visit(index, exponent) for every exponent that is not 0, in index order;
+    // words of zeros are passed over whole.
+    template <typename Visit>
+    void ForEachExponent(Visit visit) const
+    {
+        for (std::size_t at = 0; at < kStored; at += sizeof(std::uint64_t)) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, exponents_.data() + at, sizeof word);
+            if (word == 0)
+                continue;
+            for (std::size_t i = at; i < at + sizeof word; ++i) {
+                if (exponents_[i] != 0)
+                    visit(static_cast<int>(i), static_cast<int>(exponents_[i]));
+            }
+        }
+    }
+
     CompoundUnit RequireDimensionless(const char* name) const;
     CompoundUnit RadiansOf(const char* name) const;
     CompoundUnit AngleArgument(const char* name) const;
 
-    std::array<std::int8_t, kDimensions> exponents_{};
+    // Stored as 64 so that copies and comparisons work a word at a time; the
+    // positions past kDimensions are always 0.
+    static constexpr std::size_t kStored = 64;
+    std::array<std::int8_t, kStored> exponents_{};
 };
 
 // The dimensionless unit every unit rule and unit-less value compares against.

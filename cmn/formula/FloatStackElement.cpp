@@ -81,10 +81,71 @@ FormulaStackElement* FloatStackElement::Assign(const FormulaStackElement& source
     return this;
 }
 
+FormulaStackElement* FloatStackElement::Answer(BinaryOp op, const FormulaStackElement& right, Refusal& refusal) const
+{
+    std::optional<CompoundUnit> scratch;
+    double r = 0;
+    switch (op) {
+    case BinaryOp::kAdd:
+        if (unit_ != UnitOf(right, scratch))
+            return Refused(refusal, Refusal::kUnit, "operator +");
+        if (!ReadFloat(right, r, refusal))
+            return nullptr;
+        return MakeResult<FloatStackElement>(Finite(value_ + r), unit_);
+    case BinaryOp::kSubtract:
+        if (unit_ != UnitOf(right, scratch))
+            return Refused(refusal, Refusal::kUnit, "operator -");
+        if (!ReadFloat(right, r, refusal))
+            return nullptr;
+        return MakeResult<FloatStackElement>(Finite(value_ - r), unit_);
+    case BinaryOp::kMultiply: {
+        const CompoundUnit unit = unit_.Multiply(UnitOf(right, scratch));
+        if (!ReadFloat(right, r, refusal))
+            return nullptr;
+        return MakeResult<FloatStackElement>(Finite(value_ * r), unit);
+    }
+    case BinaryOp::kDivide: {
+        if (!ReadFloat(right, r, refusal))
+            return nullptr;
+        if (r == 0.0)
+            throw DivideByZero();
+        const CompoundUnit unit = unit_.Divide(UnitOf(right, scratch));
+        return MakeResult<FloatStackElement>(Finite(value_ / r), unit);
+    }
+    case BinaryOp::kModulo:
+        if (!ReadFloat(right, r, refusal))
+            return nullptr;
+        if (r == 0.0)
+            throw DivideByZero();
+        if (UnitOf(right, scratch) != DimensionlessUnit)
+            return Refused(refusal, Refusal::kUnit, "operator %");
+        return MakeResult<FloatStackElement>(
+            formulamath::Checked("fmod", [](double x, double y) { return std::fmod(x, y); }, value_, r), unit_);
+    case BinaryOp::kPower:
+        // The unit is kept, not raised: a floating exponent need not be whole.
+        if (UnitOf(right, scratch) != DimensionlessUnit)
+            return Refused(refusal, Refusal::kUnit, "operator ^");
+        if (!ReadFloat(right, r, refusal))
+            return nullptr;
+        return MakeResult<FloatStackElement>(
+            formulamath::Checked("pow", [](double x, double y) { return std::pow(x, y); }, value_, r), unit_);
+    case BinaryOp::kLess:
+    case BinaryOp::kGreater:
+    case BinaryOp::kLessEqual:
+    case BinaryOp::kGreaterEqual:
+    case BinaryOp::kEqual:
+    case BinaryOp::kNotEqual:
+        if (!ReadFloat(right, r, refusal))
+            return nullptr;
+        return MakeResult<BooleanStackElement>(Compare(op, value_, r));
+    default:
+        return FormulaStackElement::Answer(op, right, refusal);
+    }
+}
+
 FormulaStackElement* FloatStackElement::Subtract(const FormulaStackElement& right) const
 {
-    const CompoundUnit unit = unit_.UnitOfDifference(right.GetUnit());
-    return MakeResult<FloatStackElement>(Finite(value_ - right.GetFloat()), unit);
+    return Answered(BinaryOp::kSubtract, right);
 }
 
 FormulaStackElement* FloatStackElement::Negate() const
@@ -92,74 +153,59 @@ FormulaStackElement* FloatStackElement::Negate() const
     return MakeResult<FloatStackElement>(-value_, unit_);
 }
 
-FormulaStackElement* FloatStackElement::Add(const FormulaStackElement& right) const
+FormulaStackElement* FloatStackElement::NotEqual(const FormulaStackElement& right) const
 {
-    const CompoundUnit unit = unit_.UnitOfSum(right.GetUnit());
-    return MakeResult<FloatStackElement>(Finite(value_ + right.GetFloat()), unit);
-}
-
-FormulaStackElement* FloatStackElement::Multiply(const FormulaStackElement& right) const
-{
-    const CompoundUnit unit = unit_.Multiply(right.GetUnit());
-    return MakeResult<FloatStackElement>(Finite(value_ * right.GetFloat()), unit);
-}
-
-FormulaStackElement* FloatStackElement::Divide(const FormulaStackElement& right) const
-{
-    const double r = right.GetFloat();
-    if (r == 0.0)
-        throw DivideByZero();
-    const CompoundUnit unit = unit_.Divide(right.GetUnit());
-    return MakeResult<FloatStackElement>(Finite(value_ / r), unit);
-}
-
-FormulaStackElement* FloatStackElement::Modulo(const FormulaStackElement& right) const
-{
-    const double r = right.GetFloat();
-    if (r == 0.0)
-        throw DivideByZero();
-    const CompoundUnit unit = unit_.UnitOfModulo(right.GetUnit());
-    return MakeResult<FloatStackElement>(
-        formulamath::Checked("fmod", [](double x, double y) { return std::fmod(x, y); }, value_, r), unit);
-}
-
-FormulaStackElement* FloatStackElement::Power(const FormulaStackElement& right) const
-{
-    // The unit is kept, not raised: a floating exponent need not be whole.
-    const CompoundUnit unit = unit_.UnitOfPower(right.GetUnit());
-    const double r = right.GetFloat();
-    return MakeResult<FloatStackElement>(
-        formulamath::Checked("pow", [](double x, double y) { return std::pow(x, y); }, value_, r), unit);
-}
-
-FormulaStackElement* FloatStackElement::Less(const FormulaStackElement& right) const
-{
-    return MakeResult<BooleanStackElement>(value_ < right.GetFloat());
-}
-
-FormulaStackElement* FloatStackElement::Greater(const FormulaStackElement& right) const
-{
-    return MakeResult<BooleanStackElement>(value_ > right.GetFloat());
-}
-
-FormulaStackElement* FloatStackElement::LessEqual(const FormulaStackElement& right) const
-{
-    return MakeResult<BooleanStackElement>(value_ <= right.GetFloat());
-}
-
-FormulaStackElement* FloatStackElement::GreaterEqual(const FormulaStackElement& right) const
-{
-    return MakeResult<BooleanStackElement>(value_ >= right.GetFloat());
+    return Answered(BinaryOp::kNotEqual, right);
 }
 
 FormulaStackElement* FloatStackElement::Equal(const FormulaStackElement& right) const
 {
-    return MakeResult<BooleanStackElement>(value_ == right.GetFloat());
+    return Answered(BinaryOp::kEqual, right);
 }
 
-FormulaStackElement* FloatStackElement::NotEqual(const FormulaStackElement& right) const
+FormulaStackElement* FloatStackElement::GreaterEqual(const FormulaStackElement& right) const
 {
-    return MakeResult<BooleanStackElement>(value_ != right.GetFloat());
+    return Answered(BinaryOp::kGreaterEqual, right);
+}
+
+FormulaStackElement* FloatStackElement::LessEqual(const FormulaStackElement& right) const
+{
+    return Answered(BinaryOp::kLessEqual, right);
+}
+
+FormulaStackElement* FloatStackElement::Greater(const FormulaStackElement& right) const
+{
+    return Answered(BinaryOp::kGreater, right);
+}
+
+FormulaStackElement* FloatStackElement::Less(const FormulaStackElement& right) const
+{
+    return Answered(BinaryOp::kLess, right);
+}
+
+FormulaStackElement* FloatStackElement::Power(const FormulaStackElement& right) const
+{
+    return Answered(BinaryOp::kPower, right);
+}
+
+FormulaStackElement* FloatStackElement::Modulo(const FormulaStackElement& right) const
+{
+    return Answered(BinaryOp::kModulo, right);
+}
+
+FormulaStackElement* FloatStackElement::Divide(const FormulaStackElement& right) const
+{
+    return Answered(BinaryOp::kDivide, right);
+}
+
+FormulaStackElement* FloatStackElement::Multiply(const FormulaStackElement& right) const
+{
+    return Answered(BinaryOp::kMultiply, right);
+}
+
+FormulaStackElement* FloatStackElement::Add(const FormulaStackElement& right) const
+{
+    return Answered(BinaryOp::kAdd, right);
 }
 
 FormulaStackElement* FloatStackElement::Abs() const

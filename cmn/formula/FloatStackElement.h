@@ -5,8 +5,14 @@
 // A double with a unit; the mathematical functions live here.
 class FloatStackElement : public FormulaStackElement {
 public:
-    explicit FloatStackElement(double value, const CompoundUnit& unit = DimensionlessUnit) : value_(value), unit_(unit) {}
-    FloatStackElement(const FloatStackElement& other) : FormulaStackElement(), value_(other.value_), unit_(other.unit_) {}
+    explicit FloatStackElement(double value, const CompoundUnit& unit = DimensionlessUnit)
+        : FormulaStackElement(ValueKind::kFloat), value_(value), unit_(unit)
+    {
+    }
+    FloatStackElement(const FloatStackElement& other)
+        : FormulaStackElement(ValueKind::kFloat), value_(other.value_), unit_(other.unit_)
+    {
+    }
 
     // The number is read with the number-with-units grammar; a value that is not a
     // finite number throws NotANumber. The second form keeps `unit`.
@@ -18,7 +24,12 @@ public:
     double GetFloat() const override { return value_; }
     std::string AsString() const override;
     CompoundUnit GetUnit() const override { return unit_; }
+    const CompoundUnit& NumberUnit() const { return unit_; }
     FormulaStackElement* Assign(const FormulaStackElement& source) override;
+
+    // Floats refuse a sum, difference, remainder or power of other units as a unit.
+    FormulaStackElement* Answer(BinaryOp op, const FormulaStackElement& right, Refusal& refusal) const override;
+    using FormulaStackElement::Answer;
 
     FormulaStackElement* Subtract(const FormulaStackElement& right) const override;
     FormulaStackElement* Negate() const override;

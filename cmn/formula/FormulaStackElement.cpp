@@ -1,7 +1,11 @@
 #include "cmn/formula/FormulaStackElement.h"
 
+#include "cmn/formula/FloatStackElement.h"
 #include "cmn/formula/FormulaException.h"
+#include "cmn/formula/IntegerStackElement.h"
 #include "gen/GenAssert.h"
+
+#include <array>
 
 namespace {
 
@@ -90,6 +94,138 @@ void FormulaStackElement::operator delete(void* block, std::size_t size) noexcep
 FormulaStackElement::FormulaStackElement()
 {
     RegisterFormulaClasses();
+}
+
+FormulaStackElement::FormulaStackElement(ValueKind kind) : kind_(kind)
+{
+    RegisterFormulaClasses();
+}
+
+void Refusal::Throw() const
+{
+    std::string name = literal_ != nullptr ? std::string(literal_) : owned_;
+    if (kind_ == kUnit)
+        throw UnitMismatch(std::move(name));
+    GEN_CHECK(kind_ == kType);
+    throw TypeMismatch(std::move(name));
+}
+
+BinaryOperationFn FormulaStackElement::OperationOf(BinaryOp op)
+{
+    using E = FormulaStackElement;
+    static constexpr std::array<BinaryOperationFn, 14> kOperations = {
+        &E::Add, &E::Subtract, &E::Multiply, &E::Divide, &E::Modulo, &E::Power, &E::And, &E::Or,
+        &E::Less, &E::Greater, &E::LessEqual, &E::GreaterEqual, &E::Equal, &E::NotEqual,
+    };
+    return kOperations[static_cast<std::size_t>(op)];
+}
+
+UnaryOperationFn FormulaStackElement::OperationOf(UnaryOp op)
+{
+    using E = FormulaStackElement;
+    static constexpr std::array<UnaryOperationFn, 17> kOperations = {
+        &E::Negate, &E::Not, &E::Abs, &E::Acos, &E::Asin, &E::Atan, &E::Cos, &E::Cosh, &E::Exp,
+        &E::Int, &E::Ln, &E::Log, &E::Sin, &E::Sinh, &E::Sqrt, &E::Tan, &E::Tanh,
+    };
+    return kOperations[static_cast<std::size_t>(op)];
+}
+
+const char* FormulaStackElement::FunctionName(UnaryOp op)
+{
+    static constexpr std::array<const char*, 17> kNames = {
+        "operator unary -", "operator !", "abs", "acos", "asin", "atan", "cos", "cosh", "exp",
+        "int", "ln", "log", "sin", "sinh", "sqrt", "tan", "tanh",
+    };
+    return kNames[static_cast<std::size_t>(op)];
+}
+
+FormulaStackElement* FormulaStackElement::Answer(BinaryOp op, const FormulaStackElement& right, Refusal& refusal) const
+{
+    try {
+        return (this->*OperationOf(op))(right);
+    } catch (const TypeMismatch& mismatch) {
+        refusal.Set(Refusal::kType, mismatch.GetName());
+    } catch (const UnitMismatch& mismatch) {
+        refusal.Set(Refusal::kUnit, mismatch.GetName());
+    }
+    return nullptr;
+}
+
+FormulaStackElement* FormulaStackElement::Answer(UnaryOp op, Refusal& refusal) const
+{
+    try {
+        return (this->*OperationOf(op))();
+    } catch (const TypeMismatch& mismatch) {
+        refusal.Set(Refusal::kType, mismatch.GetName());
+    }
+    return nullptr;
+}
+
+FormulaStackElement* FormulaStackElement::Answered(BinaryOp op, const FormulaStackElement& right) const
+{
+    Refusal refusal;
+    FormulaStackElement* result = Answer(op, right, refusal);
+    if (refusal.GetKind() != Refusal::kNone)
+        refusal.Throw();
+    return result;
+}
+
+bool FormulaStackElement::ReadInteger(const FormulaStackElement& element, std::int64_t& value, Refusal& refusal)
+{
+    switch (element.GetKind()) {
+    case ValueKind::kInteger:
+        value = static_cast<const IntegerStackElement&>(element).IntegerStackElement::GetInteger();
+        return true;
+    case ValueKind::kFloat: {
+        const double number = static_cast<const FloatStackElement&>(element).FloatStackElement::GetFloat();
+        if (!IsWholeInt64(number)) {
+            refusal.Set(Refusal::kType, "floating point");
+            return false;
+        }
+        value = static_cast<std::int64_t>(number);
+        return true;
+    }
+    default:
+        try {
+            value = element.GetInteger();
+            return true;
+        } catch (const TypeMismatch& mismatch) {
+            refusal.Set(Refusal::kType, mismatch.GetName());
+            return false;
+        }
+    }
+}
+
+bool FormulaStackElement::ReadFloat(const FormulaStackElement& element, double& value, Refusal& refusal)
+{
+    switch (element.GetKind()) {
+    case ValueKind::kInteger:
+        value = static_cast<const IntegerStackElement&>(element).IntegerStackElement::GetFloat();
+        return true;
+    case ValueKind::kFloat:
+        value = static_cast<const FloatStackElement&>(element).FloatStackElement::GetFloat();
+        return true;
+    default:
+        try {
+            value = element.GetFloat();
+            return true;
+        } catch (const TypeMismatch& mismatch) {
+            refusal.Set(Refusal::kType, mismatch.GetName());
+            return false;
+        }
+    }
+}
+
+const CompoundUnit& FormulaStackElement::UnitOf(const FormulaStackElement& element, std::optional<CompoundUnit>& scratch)
+{
+    switch (element.GetKind()) {
+    case ValueKind::kInteger:
+        return static_cast<const IntegerStackElement&>(element).NumberUnit();
+    case ValueKind::kFloat:
+        return static_cast<const FloatStackElement&>(element).NumberUnit();
+    default:
+        return scratch.emplace(element.GetUnit());
+    }
 }
 
 FormulaStackElement* FormulaStackElement::Clone() const

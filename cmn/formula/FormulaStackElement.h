@@ -5,7 +5,51 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+
+// The binary and unary value operations by name, for the evaluator's driver.
+enum class BinaryOp : std::uint8_t {
+    kAdd, kSubtract, kMultiply, kDivide, kModulo, kPower, kAnd, kOr,
+    kLess, kGreater, kLessEqual, kGreaterEqual, kEqual, kNotEqual,
+};
+enum class UnaryOp : std::uint8_t {
+    kNegate, kNot, kAbs, kAcos, kAsin, kAtan, kCos, kCosh, kExp, kInt, kLn, kLog, kSin, kSinh, kSqrt, kTan, kTanh,
+};
+
+// What a value operation answers in place of throwing TypeMismatch or UnitMismatch:
+// the evaluator then promotes an integer operand (a refused kind) or converts the
+// right operand into the left one's unit (a refused unit), and throws the refusal
+// only when neither helps.
+class Refusal {
+public:
+    enum Kind : std::uint8_t { kNone, kType, kUnit };
+
+    Kind GetKind() const { return kind_; }
+    // `name` is a text that outlives the refusal.
+    void Set(Kind kind, const char* name)
+    {
+        kind_ = kind;
+        literal_ = name;
+    }
+    void Set(Kind kind, std::string name)
+    {
+        kind_ = kind;
+        literal_ = nullptr;
+        owned_ = std::move(name);
+    }
+    // Throws the TypeMismatch or UnitMismatch refused.
+    [[noreturn]] void Throw() const;
+
+private:
+    Kind kind_ = kNone;
+    const char* literal_ = nullptr;
+    std::string owned_;
+};
+
+class FormulaStackElement;
+using BinaryOperationFn = FormulaStackElement* (FormulaStackElement::*)(const FormulaStackElement&) const;
+using UnaryOperationFn = FormulaStackElement* (FormulaStackElement::*)() const;
 
 // The root of every formula value: a counted parser stack element with the value
 // operations. The root answers each operation with the kind's refusal; a kind
@@ -16,8 +60,23 @@
 // and its caller deletes it outright. Release(true) deletes at count 0.
 class FormulaStackElement : public SSYaccStackElement {
 public:
+    // The kinds the evaluator works out directly; every other kind is kOther.
+    enum class ValueKind : std::uint8_t { kOther, kInteger, kFloat, kVector, kError };
+
     FormulaStackElement();
     ~FormulaStackElement() override = default;
+
+    ValueKind GetKind() const { return kind_; }
+
+    // left op right (this is left) as the operation answers it, with TypeMismatch and
+    // UnitMismatch given back in `refusal` (and no value) instead of thrown. Every other
+    // failure throws as the operation does. The root answers through the operation.
+    virtual FormulaStackElement* Answer(BinaryOp op, const FormulaStackElement& right, Refusal& refusal) const;
+    virtual FormulaStackElement* Answer(UnaryOp op, Refusal& refusal) const;
+    static BinaryOperationFn OperationOf(BinaryOp op);
+    static UnaryOperationFn OperationOf(UnaryOp op);
+    // A number's own unit, else the element's GetUnit in `scratch`.
+    static const CompoundUnit& UnitOf(const FormulaStackElement& element, std::optional<CompoundUnit>& scratch);
 
     virtual FormulaStackElement* Clone() const;
     virtual FormulaStackElement* Promote() const;
@@ -75,6 +134,35 @@ public:
     static void operator delete(void* block, std::size_t size) noexcept;
 
 protected:
+    explicit FormulaStackElement(ValueKind kind);
+
+    // The operation's answer, or its refusal thrown.
+    FormulaStackElement* Answered(BinaryOp op, const FormulaStackElement& right) const;
+    // The right operand's number and unit as the operations read them. A kind that has
+    // no such number refuses with the TypeMismatch its reading throws.
+    static bool ReadInteger(const FormulaStackElement& element, std::int64_t& value, Refusal& refusal);
+    static bool ReadFloat(const FormulaStackElement& element, double& value, Refusal& refusal);
+    // The name a function of one value refuses a kind with: its own name.
+    static const char* FunctionName(UnaryOp op);
+    // The comparison `op` of two numbers.
+    template <typename T>
+    static bool Compare(BinaryOp op, T a, T b)
+    {
+        switch (op) {
+        case BinaryOp::kLess: return a < b;
+        case BinaryOp::kGreater: return a > b;
+        case BinaryOp::kLessEqual: return a <= b;
+        case BinaryOp::kGreaterEqual: return a >= b;
+        case BinaryOp::kEqual: return a == b;
+        default: return a != b;
+        }
+    }
+    static FormulaStackElement* Refused(Refusal& refusal, Refusal::Kind kind, const char* name)
+    {
+        refusal.Set(kind, name);
+        return nullptr;
+    }
+
     // A new element handed out with count 0, for the receiver to take.
     template <typename T, typename... Args>
     static T* MakeResult(Args&&... args)
@@ -83,10 +171,10 @@ protected:
         result->Release(false);
         return result;
     }
-};
 
-using BinaryOperationFn = FormulaStackElement* (FormulaStackElement::*)(const FormulaStackElement&) const;
-using UnaryOperationFn = FormulaStackElement* (FormulaStackElement::*)() const;
+private:
+    ValueKind kind_ = ValueKind::kOther;
+};
 
 // Enters the formula classes in the class registry; runs once, however often it is
 // called. It runs during start-up; code that registers classes derived from the

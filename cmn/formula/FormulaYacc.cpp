@@ -5,6 +5,7 @@
 #include "cmn/formula/ErrorStackElement.h"
 #include "cmn/formula/FloatStackElement.h"
 #include "cmn/formula/FormulaException.h"
+#include "cmn/formula/FormulaMath.h"
 #include "cmn/formula/FormulaParser.hpp"
 #include "cmn/formula/FormulaScanner.hpp"
 #include "cmn/formula/FormulaSymbolTable.h"
@@ -20,8 +21,10 @@
 #include "gen/GenAssert.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <climits>
-#include <typeinfo>
+#include <optional>
 #include <cmath>
 
 namespace {
@@ -49,48 +52,6 @@ T* Handed(T* element)
     return element;
 }
 
-// An integer's product with, or quotient by, a fraction is made in floating point.
-// The integer's own operation reads its operand as a whole number before anything
-// else can fail, so it would refuse the fraction and be retried on its promotion
-// anyway: this answers the same without the refusal.
-bool PromotesFirst(const FormulaStackElement& left, const FormulaStackElement& right, BinaryOperationFn operation)
-{
-    return (operation == &FormulaStackElement::Multiply || operation == &FormulaStackElement::Divide) &&
-           typeid(left) == typeid(IntegerStackElement) && typeid(right) == typeid(FloatStackElement) &&
-           !IsWholeInt64(right.GetFloat());
-}
-
-bool IsNumber(const FormulaStackElement& element)
-{
-    return typeid(element) == typeid(IntegerStackElement) || typeid(element) == typeid(FloatStackElement);
-}
-
-// A sum or difference of two numbers in different units. The left number's own
-// operation compares the units before anything else and refuses the pair, to be
-// retried with the right number in the left one's unit: this goes there directly.
-bool MixesUnits(const FormulaStackElement& left, const FormulaStackElement& right, BinaryOperationFn operation)
-{
-    return (operation == &FormulaStackElement::Add || operation == &FormulaStackElement::Subtract) &&
-           IsNumber(left) && IsNumber(right) && left.GetUnit() != right.GetUnit();
-}
-
-// The name the left number's operation gives its unit mismatch: integers check a
-// difference's units as a sum's.
-const char* MismatchName(const FormulaStackElement& left, BinaryOperationFn operation)
-{
-    const bool sum = operation == &FormulaStackElement::Add || typeid(left) == typeid(IntegerStackElement);
-    return sum ? "operator +" : "operator -";
-}
-
-// Integers work out only their negation, logical not and absolute value themselves;
-// every other function of one integer refuses it at once, to be retried on its
-// promotion: this promotes first.
-bool PromotesFirst(const FormulaStackElement& element, UnaryOperationFn operation)
-{
-    return typeid(element) == typeid(IntegerStackElement) && operation != &FormulaStackElement::Negate &&
-           operation != &FormulaStackElement::Not && operation != &FormulaStackElement::Abs;
-}
-
 // The productions whose value is one of their elements as it is (a bracketed
 // formula, a term that is a factor ...): that element's position, else -1.
 int PassedElement(int production)
@@ -106,17 +67,137 @@ int PassedElement(int production)
     }
 }
 
+// Whether the action of `production` reads its element at `position`; an element no
+// action reads is not made again when a compiled formula is replayed.
+bool ReadsElement(int production, int position)
+{
+    switch (production) {
+    case 7: case 8: case 9: case 10: case 11: case 12: case 25: case 26: case 28: case 29:
+    case 32: case 33: case 34: case 35: case 36: case 37: case 38: case 39:
+        return position == 0 || position == 2;
+    case 6: case 76: case 27: case 30:
+        return position == 1;
+    case 40: case 41: case 42: case 43: case 44: case 45: case 46: case 47: case 48: case 49:
+    case 50: case 51: case 52: case 53: case 54: case 55: case 56: case 57:
+        return position == 2;
+    case 79: case 80: case 81: case 82: case 83: case 84:
+        return position == 0 || position == 1;
+    case 13: case 85: case 86:
+    case 87: case 88: case 89: case 90: case 91: case 92: case 93: case 94: case 95: case 96: case 97:
+    case 98: case 99: case 100: case 101:
+        return position == 0;
+    default:
+        return true;
+    }
+}
+
+struct BinaryProduction {
+    BinaryOp op;
+    const char* name;
+};
+
+// The arithmetic operators, infix (7-12, elements 0 and 2) and postfix (79-84, elements
+// 0 and 1): their operation and name.
+std::optional<BinaryProduction> BinaryOfProduction(int production)
+{
+    static constexpr BinaryProduction kOperators[] = {
+        {BinaryOp::kAdd, "operator +"},    {BinaryOp::kSubtract, "operator -"}, {BinaryOp::kMultiply, "operator *"},
+        {BinaryOp::kDivide, "operator /"}, {BinaryOp::kModulo, "operator %"},   {BinaryOp::kPower, "operator ^"},
+    };
+    if (production >= 7 && production <= 12)
+        return kOperators[production - 7];
+    if (production >= 79 && production <= 84)
+        return kOperators[production - 79];
+    return std::nullopt;
+}
+
+struct UnaryProduction {
+    UnaryOp op;
+    const char* name;
+};
+
+// The functions of one value, prefix (40-49, 52-54, 56, 57: element 2) and postfix
+// (87-101: element 0): their operation and name.
+std::optional<UnaryProduction> UnaryOfProduction(int production)
+{
+    static constexpr UnaryProduction kFunctions[] = {
+        {UnaryOp::kAbs, "abs"}, {UnaryOp::kAcos, "acos"}, {UnaryOp::kAsin, "asin"}, {UnaryOp::kAtan, "atan"},
+        {UnaryOp::kCos, "cos"}, {UnaryOp::kCosh, "cosh"}, {UnaryOp::kExp, "exp"},   {UnaryOp::kInt, "int"},
+        {UnaryOp::kLn, "ln"},   {UnaryOp::kLog, "log"},   {UnaryOp::kSin, "sin"},   {UnaryOp::kSinh, "sinh"},
+        {UnaryOp::kSqrt, "sqrt"}, {UnaryOp::kTan, "tan"}, {UnaryOp::kTanh, "tanh"},
+    };
+    if (production >= 87 && production <= 101)
+        return kFunctions[production - 87];
+    switch (production) {
+    case 40: case 41: case 42: case 43: case 44: case 45: case 46: case 47: case 48: case 49:
+        return kFunctions[production - 40];
+    case 52: case 53: case 54:
+        return kFunctions[production - 52 + 10];
+    case 56: case 57:
+        return kFunctions[production - 56 + 13];
+    default:
+        return std::nullopt;
+    }
+}
+
+// The lookups of the conversion table, kept per thread: the units asked about and the
+// answer, for the table of the generation they were asked of.
+struct ConversionCacheEntry {
+    CompoundUnit from;
+    CompoundUnit to;
+    const FormulaStackElement* factor = nullptr;
+    std::uint64_t generation = 0;
+};
+
+constexpr std::size_t kConversionCacheSize = 16;
+thread_local std::array<ConversionCacheEntry, kConversionCacheSize> conversionCache;
+
+std::atomic<std::uint64_t> tableGenerations{0};
+// The table while one exists, for lookups that need no counted reference to it.
+std::atomic<const FormulaYacc::UnitConversionMap*> currentTable{nullptr};
+
+bool IsNumber(const FormulaStackElement& element)
+{
+    return element.GetKind() == FormulaStackElement::ValueKind::kInteger ||
+           element.GetKind() == FormulaStackElement::ValueKind::kFloat;
+}
+
+// `value` times the conversion `factor` that takes its unit into `target`, as the
+// product of the two numbers comes out: an integer stays one when the factor is whole,
+// and any other product is made in floating point. A factor into a named unit gives
+// that unit; one into no unit gives the natural unit of its kind, the product's unit.
+// Null when either is no number.
+FormulaStackElement* Converted(const FormulaStackElement& value, const FormulaStackElement& factor,
+                               const CompoundUnit& into)
+{
+    if (!IsNumber(value) || !IsNumber(factor))
+        return nullptr;
+    std::optional<CompoundUnit> valueScratch;
+    std::optional<CompoundUnit> factorScratch;
+    std::optional<CompoundUnit> natural;
+    const CompoundUnit& target = into != DimensionlessUnit
+                                     ? into
+                                     : natural.emplace(FormulaStackElement::UnitOf(value, valueScratch)
+                                                           .Multiply(FormulaStackElement::UnitOf(factor, factorScratch)));
+    if (value.GetKind() == FormulaStackElement::ValueKind::kInteger) {
+        const double f = factor.GetFloat();
+        if (factor.GetKind() == FormulaStackElement::ValueKind::kInteger || IsWholeInt64(f))
+            return Handed(new IntegerStackElement(
+                formulamath::WrapMultiply(value.GetInteger(), factor.GetInteger()), target));
+    }
+    const double product = value.GetFloat() * factor.GetFloat();
+    if (!std::isfinite(product))
+        throw NotANumber();
+    return Handed(new FloatStackElement(product, target));
+}
+
 struct ScannerDeleter {
     void operator()(void* scanner) const { fxlex_destroy(scanner); }
 };
 
 bool IsErrorElement(const FormulaStackElement* element)
 {
-    try {
-        return element != nullptr && ClassRegistry::IsKind<ErrorStackElement>(*element);
-    } catch (bool) {
-        return false;
-    }
+    return element != nullptr && element->GetKind() == FormulaStackElement::ValueKind::kError;
 }
 
 // A vector's text shows its elements as numbers. A vector that holds a text or a
@@ -124,7 +205,7 @@ bool IsErrorElement(const FormulaStackElement* element)
 // TypeMismatch its text would throw, and comes back as an error value.
 void RequireText(const FormulaStackElement& value)
 {
-    if (dynamic_cast<const VectorStackElement*>(&value) != nullptr)
+    if (value.GetKind() == FormulaStackElement::ValueKind::kVector)
         static_cast<void>(value.AsString());
 }
 
@@ -137,10 +218,18 @@ FormulaYacc::FormulaYacc(FormulaSymbolTable* symbols) : symbols_(symbols)
     if (!table_) {
         table_ = std::make_shared<UnitConversionMap>();
         SharedTable() = table_;
+        table_->generation = ++tableGenerations;
+        currentTable.store(table_.get());
     }
 }
 
 FormulaYacc::~FormulaYacc() = default;
+
+FormulaYacc::UnitConversionMap::~UnitConversionMap()
+{
+    const UnitConversionMap* self = this;
+    currentTable.compare_exchange_strong(self, nullptr);
+}
 
 std::shared_ptr<const FormulaYacc::UnitConversionMap> FormulaYacc::ConversionTable()
 {
@@ -214,17 +303,8 @@ FormulaStackElement* FormulaYacc::Failed(const FormulaException& error)
     return ErrorResult(text);
 }
 
-FormulaStackElement* FormulaYacc::Evaluate(std::string formula, const CompoundUnit& desired,
-                                          PrecedenceMemberStackElement* scope)
-{
-    Reset();
-    result_ = nullptr;
-    nesting_ = 0;
-    scope_ = scope;
-    return EvaluateGuarded([&] { Parse(formula); }, desired);
-}
-
-FormulaStackElement* FormulaYacc::EvaluateGuarded(const std::function<void()>& parse, const CompoundUnit& desired)
+template <typename Run>
+FormulaStackElement* FormulaYacc::EvaluateGuarded(const Run& parse, const CompoundUnit& desired)
 {
     try {
         parse();
@@ -243,6 +323,16 @@ FormulaStackElement* FormulaYacc::EvaluateGuarded(const std::function<void()>& p
     }
 }
 
+FormulaStackElement* FormulaYacc::Evaluate(std::string formula, const CompoundUnit& desired,
+                                          PrecedenceMemberStackElement* scope)
+{
+    Reset();
+    result_ = nullptr;
+    nesting_ = 0;
+    scope_ = scope;
+    return EvaluateGuarded([&] { Parse(formula); }, desired);
+}
+
 CompiledFormula::~CompiledFormula()
 {
     for (FormulaStackElement* constant : constants) {
@@ -253,6 +343,7 @@ CompiledFormula::~CompiledFormula()
 
 std::shared_ptr<CompiledFormula> FormulaYacc::Compile(std::string formula)
 {
+    std::string text = formula;
     Reset();
     result_ = nullptr;
     nesting_ = 0;
@@ -280,6 +371,7 @@ std::shared_ptr<CompiledFormula> FormulaYacc::Compile(std::string formula)
     if (!complete || recovered)
         return nullptr;
     compiled->constants.assign(compiled->steps.size(), nullptr);
+    compiled->text = std::move(text);
     return compiled;
 }
 
@@ -293,57 +385,124 @@ bool IsNumberLiteral(int production)
 
 }  // namespace
 
-FormulaStackElement* FormulaYacc::Replay(const CompiledFormula& compiled)
+void FormulaYacc::Plan(const CompiledFormula& compiled, std::vector<char>& needed)
 {
+    using Planned = CompiledFormula::Planned;
     const auto& steps = compiled.steps;
-    // The steps a kept number literal was made of are not needed again.
-    std::vector<char>& needed = needed_;
+    // The steps a kept number literal was made of, and the elements no action reads,
+    // are not needed again.
     needed.assign(steps.size(), false);
     needed[static_cast<std::size_t>(compiled.result)] = true;
+    bool final = true;
     for (std::size_t i = steps.size(); i-- > 0;) {
         if (!needed[i] || compiled.constants[i] != nullptr)
             continue;
         const CompiledFormula::Step& step = steps[i];
+        if (step.kind != CompiledFormula::Step::Reduction)
+            continue;
+        if (IsNumberLiteral(step.production))
+            final = false;
         if (step.passed >= 0) {
             needed[static_cast<std::size_t>(step.inputs[static_cast<std::size_t>(step.passed)])] = true;
             continue;
         }
-        for (const int input : step.inputs)
-            needed[static_cast<std::size_t>(input)] = true;
+        for (std::size_t position = 0; position < step.inputs.size(); ++position) {
+            if (ReadsElement(step.production, static_cast<int>(position)))
+                needed[static_cast<std::size_t>(step.inputs[position])] = true;
+        }
     }
-    std::vector<SSYaccStackElement*>& values = values_;
-    values.assign(steps.size(), nullptr);
-    std::vector<SSYaccStackElement*>& inputs = inputs_;
+    compiled.plan.clear();
+    compiled.planInputs.clear();
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (!needed[i])
             continue;
         const CompiledFormula::Step& step = steps[i];
-        if (FormulaStackElement* constant = compiled.constants[i]) {
-            values[i] = Push(constant->Clone());
-            continue;
+        Planned planned{Planned::kReduce, static_cast<int>(i), step.production,
+                        static_cast<std::uint32_t>(compiled.planInputs.size()), 0};
+        if (compiled.constants[i] != nullptr) {
+            planned.action = Planned::kConstant;
+        } else if (step.kind == CompiledFormula::Step::Token) {
+            planned.action = Planned::kToken;
+        } else if (step.kind == CompiledFormula::Step::EmptyFormula) {
+            planned.action = Planned::kEmptyFormula;
+        } else if (step.passed >= 0) {
+            planned.action = Planned::kPassed;
+            planned.detail = step.inputs[static_cast<std::size_t>(step.passed)];
+        } else {
+            for (std::size_t position = 0; position < step.inputs.size(); ++position) {
+                const bool read = ReadsElement(step.production, static_cast<int>(position));
+                compiled.planInputs.push_back(read ? step.inputs[position] : -1);
+            }
+            planned.inputCount = static_cast<std::uint32_t>(step.inputs.size());
         }
-        switch (step.kind) {
-        case CompiledFormula::Step::Token:
-            values[i] = NewTokenElement(step.lexeme);
+        compiled.plan.push_back(planned);
+    }
+    compiled.planFinal = final;
+}
+
+FormulaStackElement* FormulaYacc::Replay(const CompiledFormula& compiled)
+{
+    using Planned = CompiledFormula::Planned;
+    const auto& steps = compiled.steps;
+    if (!compiled.planFinal)
+        Plan(compiled, needed_);
+    std::vector<SSYaccStackElement*>& values = values_;
+    // Every step a planned step reads is planned before it and sets its value first.
+    values.resize(steps.size());
+    std::vector<SSYaccStackElement*>& inputs = inputs_;
+    for (const Planned& planned : compiled.plan) {
+        const auto i = static_cast<std::size_t>(planned.step);
+        switch (planned.action) {
+        case Planned::kConstant:
+            values[i] = compiled.constants[i];
             break;
-        case CompiledFormula::Step::EmptyFormula:
+        case Planned::kToken:
+            values[i] = NewTokenElement(steps[i].lexeme);
+            break;
+        case Planned::kEmptyFormula:
             values[i] = EmptyFormula();
             break;
-        case CompiledFormula::Step::Reduction:
-            if (step.passed >= 0) {
-                values[i] = values[static_cast<std::size_t>(step.inputs[static_cast<std::size_t>(step.passed)])];
+        case Planned::kPassed:
+            values[i] = values[static_cast<std::size_t>(planned.detail)];
+            break;
+        case Planned::kReduce: {
+            // Operators on two values go to the driver at once; what their action would
+            // add (reading the elements by position) is known from the plan.
+            if (const auto binary = BinaryOfProduction(planned.detail)) {
+                const int left = compiled.planInputs[planned.firstInput];
+                const int right = compiled.planInputs[planned.firstInput + (planned.detail >= 79 ? 1 : 2)];
+                FormulaStackElement* result = BinaryOperation(
+                    static_cast<FormulaStackElement*>(values[static_cast<std::size_t>(left)]),
+                    static_cast<FormulaStackElement*>(values[static_cast<std::size_t>(right)]), binary->op,
+                    binary->name);
+                if (!GEN_CHECK(result != nullptr))
+                    result = NewStackElement();
+                values[i] = Push(result);
                 break;
             }
-            inputs.clear();
-            for (const int input : step.inputs)
-                inputs.push_back(values[static_cast<std::size_t>(input)]);
-            values[i] = ReduceProduction(step.production, inputs);
-            if (IsNumberLiteral(step.production)) {
+            if (const auto unary = UnaryOfProduction(planned.detail)) {
+                const int operand = compiled.planInputs[planned.firstInput + (planned.detail >= 87 ? 0 : 2)];
+                FormulaStackElement* result = ApplyUnary(
+                    static_cast<FormulaStackElement*>(values[static_cast<std::size_t>(operand)]), unary->op,
+                    unary->name);
+                if (!GEN_CHECK(result != nullptr))
+                    result = NewStackElement();
+                values[i] = Push(result);
+                break;
+            }
+            inputs.resize(planned.inputCount);
+            for (std::uint32_t k = 0; k < planned.inputCount; ++k) {
+                const int input = compiled.planInputs[planned.firstInput + k];
+                inputs[k] = input >= 0 ? values[static_cast<std::size_t>(input)] : nullptr;
+            }
+            values[i] = ReduceProduction(planned.detail, inputs);
+            if (IsNumberLiteral(planned.detail)) {
                 FormulaStackElement* kept = static_cast<FormulaStackElement*>(values[i])->Clone();
                 kept->AddRef();
                 compiled.constants[i] = kept;
             }
             break;
+        }
         }
     }
     return static_cast<FormulaStackElement*>(values[static_cast<std::size_t>(compiled.result)]);
@@ -363,13 +522,16 @@ FormulaStackElement* FormulaYacc::Evaluate(const CompiledFormula& compiled, cons
 
 FormulaStackElement* FormulaYacc::Evaluated(const CompoundUnit& desired)
 {
-    const CompoundUnit unit = result_->GetUnit();
+    std::optional<CompoundUnit> scratch;
+    const CompoundUnit& unit = FormulaStackElement::UnitOf(*result_, scratch);
     if (unit == DimensionlessUnit || unit == desired)
         return result_;
-    const FormulaStackElement* factor = FindConversionFactor(*result_, desired);
+    const FormulaStackElement* factor = FindConversionFactor(unit, desired);
     if (factor == nullptr)
         return result_;
-    FormulaStackElement* converted = BinaryOperation(result_, factor, &FormulaStackElement::Multiply, "operator *");
+    FormulaStackElement* converted = Converted(*result_, *factor, desired);
+    if (converted == nullptr)
+        converted = BinaryOperation(result_, factor, BinaryOp::kMultiply, "operator *");
     if (!GEN_CHECK(converted != nullptr))
         return result_;
     Push(converted);
@@ -386,48 +548,81 @@ FormulaStackElement* FormulaYacc::ErrorResult(const std::string& message)
 const FormulaStackElement* FormulaYacc::FindConversionFactor(const FormulaStackElement& value,
                                                             const CompoundUnit& target)
 {
-    const auto table = SharedTable().lock();
+    std::optional<CompoundUnit> scratch;
+    return FindConversionFactor(FormulaStackElement::UnitOf(value, scratch), target);
+}
+
+const FormulaStackElement* FormulaYacc::FindConversionFactor(const CompoundUnit& from, const CompoundUnit& target)
+{
+    const UnitConversionMap* table = currentTable.load(std::memory_order_relaxed);
     if (!GEN_CHECK(table != nullptr))
         return nullptr;
-    const DesiredUnit* desired = table->FindDesiredUnit(value.GetUnit());
-    return desired != nullptr ? desired->FindFactor(target) : nullptr;
+    const std::uint64_t mixed = (from.Fingerprint() * 31) ^ target.Fingerprint();
+    ConversionCacheEntry& entry = conversionCache[(mixed >> 32) % kConversionCacheSize];
+    if (entry.generation == table->generation && entry.from == from && entry.to == target)
+        return entry.factor;
+    const DesiredUnit* desired = table->FindDesiredUnit(from);
+    entry.from = from;
+    entry.to = target;
+    entry.factor = desired != nullptr ? desired->FindFactor(target) : nullptr;
+    entry.generation = table->generation;
+    return entry.factor;
 }
 
 FormulaStackElement* FormulaYacc::BinaryOperation(const FormulaStackElement* left, const FormulaStackElement* right,
                                                   BinaryOperationFn operation, const char* name)
 {
+    for (int op = 0; op <= static_cast<int>(BinaryOp::kNotEqual); ++op) {
+        if (FormulaStackElement::OperationOf(static_cast<BinaryOp>(op)) == operation)
+            return BinaryOperation(left, right, static_cast<BinaryOp>(op), name);
+    }
+    GEN_FAIL();
+    return nullptr;
+}
+
+FormulaStackElement* FormulaYacc::BinaryOperation(const FormulaStackElement* left, const FormulaStackElement* right,
+                                                  BinaryOp operation, const char* name)
+{
     const bool haveLeft = GEN_CHECK(left != nullptr);
     const bool haveRight = GEN_CHECK(right != nullptr);
     if (!haveLeft || !haveRight)
         return nullptr;
-    if (PromotesFirst(*left, *right, operation)) {
-        const Owned promoted{left->Promote()};
-        return BinaryOperation(promoted.get(), right, operation, name);
-    }
-    if (MixesUnits(*left, *right, operation))
-        return InUnitOfLeft(left, right, operation, name, UnitMismatch(MismatchName(*left, operation)));
-    try {
-        return (left->*operation)(*right);
-    } catch (const TypeMismatch&) {
+    Refusal refusal;
+    FormulaStackElement* result = left->Answer(operation, *right, refusal);
+    switch (refusal.GetKind()) {
+    case Refusal::kNone:
+        return result;
+    case Refusal::kType:
+        // Only integers promote: a mixed pair is tried as integers first, then in floating
+        // point. An integer's promotion is made in place; the result is a value of its own.
+        if (left->GetKind() == FormulaStackElement::ValueKind::kInteger) {
+            const FloatStackElement promoted(left->GetFloat(), left->GetUnit());
+            return BinaryOperation(&promoted, right, operation, name);
+        }
         if (const Owned promoted{left->Promote()})
             return BinaryOperation(promoted.get(), right, operation, name);
         if (const Owned promoted{right->Promote()})
             return BinaryOperation(left, promoted.get(), operation, name);
-        throw;
-    } catch (const UnitMismatch& mismatch) {
-        return InUnitOfLeft(left, right, operation, name, mismatch);
+        refusal.Throw();
+    case Refusal::kUnit:
+        break;
     }
+    return InUnitOfLeft(left, right, operation, name, refusal);
 }
 
 FormulaStackElement* FormulaYacc::InUnitOfLeft(const FormulaStackElement* left, const FormulaStackElement* right,
-                                               BinaryOperationFn operation, const char* name,
-                                               const UnitMismatch& mismatch)
+                                               BinaryOp operation, const char* name, const Refusal& refusal)
 {
-    const FormulaStackElement* factor = FindConversionFactor(*right, left->GetUnit());
+    std::optional<CompoundUnit> rightScratch;
+    std::optional<CompoundUnit> leftScratch;
+    const CompoundUnit& target = FormulaStackElement::UnitOf(*left, leftScratch);
+    const FormulaStackElement* factor = FindConversionFactor(FormulaStackElement::UnitOf(*right, rightScratch), target);
     if (factor == nullptr)
-        throw UnitMismatch(mismatch);
+        refusal.Throw();
     // The right operand in the left operand's unit; the result keeps the left unit.
-    const Owned converted{BinaryOperation(right, factor, &FormulaStackElement::Multiply, "operator *")};
+    Owned converted{Converted(*right, *factor, target)};
+    if (!converted)
+        converted.reset(BinaryOperation(right, factor, BinaryOp::kMultiply, "operator *"));
     if (!converted)
         return nullptr;
     return BinaryOperation(left, converted.get(), operation, name);
@@ -436,35 +631,46 @@ FormulaStackElement* FormulaYacc::InUnitOfLeft(const FormulaStackElement* left, 
 FormulaStackElement* FormulaYacc::ApplyUnary(const FormulaStackElement* element, UnaryOperationFn operation,
                                              const char* name)
 {
-    if (!GEN_CHECK(element != nullptr))
-        return nullptr;
-    if (PromotesFirst(*element, operation)) {
-        const Owned promoted{element->Promote()};
-        return ApplyUnary(promoted.get(), operation, name);
+    for (int op = 0; op <= static_cast<int>(UnaryOp::kTanh); ++op) {
+        if (FormulaStackElement::OperationOf(static_cast<UnaryOp>(op)) == operation)
+            return ApplyUnary(element, static_cast<UnaryOp>(op), name);
     }
-    try {
-        return (element->*operation)();
-    } catch (const TypeMismatch&) {
-        const Owned promoted{element->Promote()};
-        if (!promoted)
-            throw;
-        return ApplyUnary(promoted.get(), operation, name);
-    }
+    GEN_FAIL();
+    return nullptr;
 }
 
-FormulaStackElement* FormulaYacc::BinaryInfix(BinaryOperationFn operation, const char* name)
+FormulaStackElement* FormulaYacc::ApplyUnary(const FormulaStackElement* element, UnaryOp operation, const char* name)
+{
+    if (!GEN_CHECK(element != nullptr))
+        return nullptr;
+    Refusal refusal;
+    FormulaStackElement* result = element->Answer(operation, refusal);
+    if (refusal.GetKind() == Refusal::kNone)
+        return result;
+    // An integer's promotion is made in place; the function's result is a value of its own.
+    if (element->GetKind() == FormulaStackElement::ValueKind::kInteger) {
+        const FloatStackElement promoted(element->GetFloat(), element->GetUnit());
+        return ApplyUnary(&promoted, operation, name);
+    }
+    const Owned promoted{element->Promote()};
+    if (!promoted)
+        refusal.Throw();
+    return ApplyUnary(promoted.get(), operation, name);
+}
+
+FormulaStackElement* FormulaYacc::BinaryInfix(BinaryOp operation, const char* name)
 {
     FormulaStackElement* result = BinaryOperation(Element(0), Element(2), operation, name);
     GEN_CHECK(result != nullptr);
     return result;
 }
 
-FormulaStackElement* FormulaYacc::BinaryPostfix(BinaryOperationFn operation, const char* name)
+FormulaStackElement* FormulaYacc::BinaryPostfix(BinaryOp operation, const char* name)
 {
     return BinaryOperation(Element(0), Element(1), operation, name);
 }
 
-FormulaStackElement* FormulaYacc::EqualityInfix(BinaryOperationFn operation)
+FormulaStackElement* FormulaYacc::EqualityInfix(BinaryOp operation)
 {
     constexpr const char* kName = "operator =";
     FormulaStackElement* result = nullptr;
@@ -477,12 +683,12 @@ FormulaStackElement* FormulaYacc::EqualityInfix(BinaryOperationFn operation)
     return result;
 }
 
-FormulaStackElement* FormulaYacc::UnaryPrefix(UnaryOperationFn operation, const char* name)
+FormulaStackElement* FormulaYacc::UnaryPrefix(UnaryOp operation, const char* name)
 {
     return ApplyUnary(Element(2), operation, name);
 }
 
-FormulaStackElement* FormulaYacc::UnaryPostfix(UnaryOperationFn operation, const char* name)
+FormulaStackElement* FormulaYacc::UnaryPostfix(UnaryOp operation, const char* name)
 {
     return ApplyUnary(Element(0), operation, name);
 }
@@ -650,12 +856,12 @@ FormulaStackElement* FormulaYacc::ReduceAction(int production)
         return Handed(new ErrorStackElement(formulatext::Text(formulatext::kSyntaxError)));
     case 6: case 76:
         return Element(1)->Negate();
-    case 7: return BinaryInfix(&E::Add, "operator +");
-    case 8: return BinaryInfix(&E::Subtract, "operator -");
-    case 9: return BinaryInfix(&E::Multiply, "operator *");
-    case 10: return BinaryInfix(&E::Divide, "operator /");
-    case 11: return BinaryInfix(&E::Modulo, "operator %");
-    case 12: return BinaryInfix(&E::Power, "operator ^");
+    case 7: return BinaryInfix(BinaryOp::kAdd, "operator +");
+    case 8: return BinaryInfix(BinaryOp::kSubtract, "operator -");
+    case 9: return BinaryInfix(BinaryOp::kMultiply, "operator *");
+    case 10: return BinaryInfix(BinaryOp::kDivide, "operator /");
+    case 11: return BinaryInfix(BinaryOp::kModulo, "operator %");
+    case 12: return BinaryInfix(BinaryOp::kPower, "operator ^");
     case 13:
         return Element(0)->Not();
     case 17:
@@ -672,34 +878,34 @@ FormulaStackElement* FormulaYacc::ReduceAction(int production)
         return Handed(new BooleanStackElement(true));
     case 21: case 23:
         return Handed(new BooleanStackElement(false));
-    case 25: case 28: return BinaryInfix(&E::And, "and");
-    case 26: case 29: return BinaryInfix(&E::Or, "or");
+    case 25: case 28: return BinaryInfix(BinaryOp::kAnd, "and");
+    case 26: case 29: return BinaryInfix(BinaryOp::kOr, "or");
     case 27: case 30:
         return Element(1)->Not();
-    case 32: return BinaryInfix(&E::Less, "operator <");
-    case 33: return BinaryInfix(&E::Greater, "operator >");
-    case 34: return BinaryInfix(&E::LessEqual, "operator <=");
-    case 35: return BinaryInfix(&E::GreaterEqual, "operator >=");
-    case 36: case 37: return EqualityInfix(&E::Equal);
-    case 38: case 39: return EqualityInfix(&E::NotEqual);
-    case 40: return UnaryPrefix(&E::Abs, "abs");
-    case 41: return UnaryPrefix(&E::Acos, "acos");
-    case 42: return UnaryPrefix(&E::Asin, "asin");
-    case 43: return UnaryPrefix(&E::Atan, "atan");
-    case 44: return UnaryPrefix(&E::Cos, "cos");
-    case 45: return UnaryPrefix(&E::Cosh, "cosh");
-    case 46: return UnaryPrefix(&E::Exp, "exp");
-    case 47: return UnaryPrefix(&E::Int, "int");
-    case 48: return UnaryPrefix(&E::Ln, "ln");
-    case 49: return UnaryPrefix(&E::Log, "log");
+    case 32: return BinaryInfix(BinaryOp::kLess, "operator <");
+    case 33: return BinaryInfix(BinaryOp::kGreater, "operator >");
+    case 34: return BinaryInfix(BinaryOp::kLessEqual, "operator <=");
+    case 35: return BinaryInfix(BinaryOp::kGreaterEqual, "operator >=");
+    case 36: case 37: return EqualityInfix(BinaryOp::kEqual);
+    case 38: case 39: return EqualityInfix(BinaryOp::kNotEqual);
+    case 40: return UnaryPrefix(UnaryOp::kAbs, "abs");
+    case 41: return UnaryPrefix(UnaryOp::kAcos, "acos");
+    case 42: return UnaryPrefix(UnaryOp::kAsin, "asin");
+    case 43: return UnaryPrefix(UnaryOp::kAtan, "atan");
+    case 44: return UnaryPrefix(UnaryOp::kCos, "cos");
+    case 45: return UnaryPrefix(UnaryOp::kCosh, "cosh");
+    case 46: return UnaryPrefix(UnaryOp::kExp, "exp");
+    case 47: return UnaryPrefix(UnaryOp::kInt, "int");
+    case 48: return UnaryPrefix(UnaryOp::kLn, "ln");
+    case 49: return UnaryPrefix(UnaryOp::kLog, "log");
     case 50: return VectorFunction([](const E& v) { return dynamic_cast<const VectorStackElement&>(v).Max(); }, "max");
     case 51: return VectorFunction([](const E& v) { return dynamic_cast<const VectorStackElement&>(v).Min(); }, "min");
-    case 52: return UnaryPrefix(&E::Sin, "sin");
-    case 53: return UnaryPrefix(&E::Sinh, "sinh");
-    case 54: return UnaryPrefix(&E::Sqrt, "sqrt");
+    case 52: return UnaryPrefix(UnaryOp::kSin, "sin");
+    case 53: return UnaryPrefix(UnaryOp::kSinh, "sinh");
+    case 54: return UnaryPrefix(UnaryOp::kSqrt, "sqrt");
     case 55: return VectorFunction([](const E& v) { return dynamic_cast<const VectorStackElement&>(v).Sum(); }, "sum");
-    case 56: return UnaryPrefix(&E::Tan, "tan");
-    case 57: return UnaryPrefix(&E::Tanh, "tanh");
+    case 56: return UnaryPrefix(UnaryOp::kTan, "tan");
+    case 57: return UnaryPrefix(UnaryOp::kTanh, "tanh");
     case 58:
         return StartList();
     case 59: case 74:
@@ -726,31 +932,31 @@ FormulaStackElement* FormulaYacc::ReduceAction(int production)
     }
     case 78:
         return NoteUseOfOperand(Element(0));
-    case 79: return BinaryPostfix(&E::Add, "operator +");
-    case 80: return BinaryPostfix(&E::Subtract, "operator -");
-    case 81: return BinaryPostfix(&E::Multiply, "operator *");
-    case 82: return BinaryPostfix(&E::Divide, "operator /");
-    case 83: return BinaryPostfix(&E::Modulo, "operator %");
-    case 84: return BinaryPostfix(&E::Power, "operator ^");
+    case 79: return BinaryPostfix(BinaryOp::kAdd, "operator +");
+    case 80: return BinaryPostfix(BinaryOp::kSubtract, "operator -");
+    case 81: return BinaryPostfix(BinaryOp::kMultiply, "operator *");
+    case 82: return BinaryPostfix(BinaryOp::kDivide, "operator /");
+    case 83: return BinaryPostfix(BinaryOp::kModulo, "operator %");
+    case 84: return BinaryPostfix(BinaryOp::kPower, "operator ^");
     case 85:
         return Element(0)->Not();
     case 86:
         return Element(0)->Negate();
-    case 87: return UnaryPostfix(&E::Abs, "abs");
-    case 88: return UnaryPostfix(&E::Acos, "acos");
-    case 89: return UnaryPostfix(&E::Asin, "asin");
-    case 90: return UnaryPostfix(&E::Atan, "atan");
-    case 91: return UnaryPostfix(&E::Cos, "cos");
-    case 92: return UnaryPostfix(&E::Cosh, "cosh");
-    case 93: return UnaryPostfix(&E::Exp, "exp");
-    case 94: return UnaryPostfix(&E::Int, "int");
-    case 95: return UnaryPostfix(&E::Ln, "ln");
-    case 96: return UnaryPostfix(&E::Log, "log");
-    case 97: return UnaryPostfix(&E::Sin, "sin");
-    case 98: return UnaryPostfix(&E::Sinh, "sinh");
-    case 99: return UnaryPostfix(&E::Sqrt, "sqrt");
-    case 100: return UnaryPostfix(&E::Tan, "tan");
-    case 101: return UnaryPostfix(&E::Tanh, "tanh");
+    case 87: return UnaryPostfix(UnaryOp::kAbs, "abs");
+    case 88: return UnaryPostfix(UnaryOp::kAcos, "acos");
+    case 89: return UnaryPostfix(UnaryOp::kAsin, "asin");
+    case 90: return UnaryPostfix(UnaryOp::kAtan, "atan");
+    case 91: return UnaryPostfix(UnaryOp::kCos, "cos");
+    case 92: return UnaryPostfix(UnaryOp::kCosh, "cosh");
+    case 93: return UnaryPostfix(UnaryOp::kExp, "exp");
+    case 94: return UnaryPostfix(UnaryOp::kInt, "int");
+    case 95: return UnaryPostfix(UnaryOp::kLn, "ln");
+    case 96: return UnaryPostfix(UnaryOp::kLog, "log");
+    case 97: return UnaryPostfix(UnaryOp::kSin, "sin");
+    case 98: return UnaryPostfix(UnaryOp::kSinh, "sinh");
+    case 99: return UnaryPostfix(UnaryOp::kSqrt, "sqrt");
+    case 100: return UnaryPostfix(UnaryOp::kTan, "tan");
+    case 101: return UnaryPostfix(UnaryOp::kTanh, "tanh");
     case 104:
         return Handed(IntegerStackElement::IntegerStackElementFromText(Element(0)->GetLexemeText()));
     case 105:

@@ -4,7 +4,6 @@
 #include "cmn/formula/FormulaStackElement.h"
 #include "cmn/formula/ParserKit.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -34,10 +33,27 @@ public:
     CompiledFormula& operator=(const CompiledFormula&) = delete;
     ~CompiledFormula();
 
+    // The text it was read from.
+    std::string text;
     std::vector<Step> steps;
     int result = -1;
     // Per step: the value of a number literal once evaluated (one reference held), else null.
+    // Operations never change their operands, so a kept value serves every evaluation.
     mutable std::vector<FormulaStackElement*> constants;
+    // The steps an evaluation runs, in order, each with what it does and the steps whose
+    // values it reads (-1 for an element no action reads); final once every literal
+    // they need is kept.
+    struct Planned {
+        enum Action : std::uint8_t { kConstant, kToken, kEmptyFormula, kPassed, kReduce } action;
+        int step;
+        // kPassed: the step whose value it is; kReduce: the production.
+        int detail;
+        std::uint32_t firstInput;
+        std::uint32_t inputCount;
+    };
+    mutable std::vector<Planned> plan;
+    mutable std::vector<int> planInputs;
+    mutable bool planFinal = false;
 };
 
 // Turns the text of a formula into one value: parses it, resolves its names in a
@@ -62,6 +78,9 @@ public:
     class UnitConversionMap {
     public:
         UnitConversionMap();
+        ~UnitConversionMap();
+        UnitConversionMap(const UnitConversionMap&) = delete;
+        UnitConversionMap& operator=(const UnitConversionMap&) = delete;
         void AddConversion(const CompoundUnit& from, const CompoundUnit& to, const FormulaStackElement& factor);
         // Throws UnitUndefined when `from` has no conversions.
         const DesiredUnit& GetDesiredUnit(const CompoundUnit& from) const;
@@ -69,6 +88,9 @@ public:
         const DesiredUnit* FindDesiredUnit(const CompoundUnit& from) const;
 
         std::unordered_map<CompoundUnit, std::unique_ptr<DesiredUnit>, HashKey<CompoundUnit>> units;
+        // Tells the table the parsers share from every other one made in the process,
+        // for the lookup cache; 0 for a table of one's own.
+        std::uint64_t generation = 0;
     };
 
     explicit FormulaYacc(FormulaSymbolTable* symbols);
@@ -87,16 +109,22 @@ public:
     FormulaStackElement* Evaluate(const CompiledFormula& compiled, const CompoundUnit& desired,
                                   PrecedenceMemberStackElement* scope);
 
-    // left op right, retried with an integer operand promoted to floating point on
-    // TypeMismatch, and with the right operand converted into the left operand's
-    // unit on UnitMismatch. The result has count 0.
+    // left op right, retried with an integer operand promoted to floating point when
+    // the operation refuses the kind, and with the right operand converted into the
+    // left operand's unit when it refuses the unit; the refusal is thrown as
+    // TypeMismatch or UnitMismatch when neither helps. The result has count 0.
+    static FormulaStackElement* BinaryOperation(const FormulaStackElement* left, const FormulaStackElement* right,
+                                                BinaryOp operation, const char* name);
     static FormulaStackElement* BinaryOperation(const FormulaStackElement* left, const FormulaStackElement* right,
                                                 BinaryOperationFn operation, const char* name);
-    // op of element, retried on its promotion on TypeMismatch. The result has count 0.
+    // op of element, retried on its promotion when it refuses the kind. The result has count 0.
+    static FormulaStackElement* ApplyUnary(const FormulaStackElement* element, UnaryOp operation, const char* name);
     static FormulaStackElement* ApplyUnary(const FormulaStackElement* element, UnaryOperationFn operation,
                                            const char* name);
     // The factor that converts `value` into `target`, or null when none exists.
     static const FormulaStackElement* FindConversionFactor(const FormulaStackElement& value, const CompoundUnit& target);
+    // The same from a unit; the answers are kept, so asking again costs no table lookup.
+    static const FormulaStackElement* FindConversionFactor(const CompoundUnit& from, const CompoundUnit& target);
 
     // The shared conversion table while any parser lives, else null.
     static std::shared_ptr<const UnitConversionMap> ConversionTable();
@@ -119,10 +147,9 @@ protected:
 
 private:
     // left op right with the right operand converted into the left operand's unit;
-    // `mismatch` is thrown when no conversion exists.
+    // `refusal` is thrown when no conversion exists.
     static FormulaStackElement* InUnitOfLeft(const FormulaStackElement* left, const FormulaStackElement* right,
-                                             BinaryOperationFn operation, const char* name,
-                                             const UnitMismatch& mismatch);
+                                             BinaryOp operation, const char* name, const Refusal& refusal);
     // Runs the lexer and the parser over the text; the reductions run or are recorded.
     void Parse(std::string& formula);
     FormulaStackElement* Replay(const CompiledFormula& compiled);
@@ -132,14 +159,17 @@ private:
     FormulaStackElement* Evaluated(const CompoundUnit& desired);
     // Runs a parse or replay that leaves its result in result_, then evaluates it; every
     // formula failure becomes an error value.
-    FormulaStackElement* EvaluateGuarded(const std::function<void()>& parse, const CompoundUnit& desired);
+    template <typename Run>
+    FormulaStackElement* EvaluateGuarded(const Run& parse, const CompoundUnit& desired);
+    // The steps a replay runs, from the kept literals on.
+    static void Plan(const CompiledFormula& compiled, std::vector<char>& needed);
     FormulaStackElement* ErrorResult(const std::string& message);
     FormulaStackElement* ReduceAction(int production);
-    FormulaStackElement* BinaryInfix(BinaryOperationFn operation, const char* name);
-    FormulaStackElement* BinaryPostfix(BinaryOperationFn operation, const char* name);
-    FormulaStackElement* EqualityInfix(BinaryOperationFn operation);
-    FormulaStackElement* UnaryPrefix(UnaryOperationFn operation, const char* name);
-    FormulaStackElement* UnaryPostfix(UnaryOperationFn operation, const char* name);
+    FormulaStackElement* BinaryInfix(BinaryOp operation, const char* name);
+    FormulaStackElement* BinaryPostfix(BinaryOp operation, const char* name);
+    FormulaStackElement* EqualityInfix(BinaryOp operation);
+    FormulaStackElement* UnaryPrefix(UnaryOp operation, const char* name);
+    FormulaStackElement* UnaryPostfix(UnaryOp operation, const char* name);
     FormulaStackElement* MakeUnitElement(const FormulaStackElement* element, Unit unit);
     FormulaStackElement* VectorFunction(FormulaStackElement* (*function)(const FormulaStackElement&), const char* name);
     FormulaStackElement* NoteUseOfOperand(FormulaStackElement* value);

@@ -64,57 +64,74 @@ FormulaStackElement* IntegerStackElement::Assign(const FormulaStackElement& sour
     return this;
 }
 
-FormulaStackElement* IntegerStackElement::Subtract(const FormulaStackElement& right) const
+FormulaStackElement* IntegerStackElement::Answer(BinaryOp op, const FormulaStackElement& right, Refusal& refusal) const
 {
-    const CompoundUnit unit = unit_.UnitOfSum(right.GetUnit());
-    return MakeResult<IntegerStackElement>(WrapSubtract(value_, right.GetInteger()), unit);
+    std::optional<CompoundUnit> scratch;
+    std::int64_t r = 0;
+    switch (op) {
+    case BinaryOp::kAdd:
+    case BinaryOp::kSubtract:
+        // Integers check a difference's units as a sum's.
+        if (unit_ != UnitOf(right, scratch))
+            return Refused(refusal, Refusal::kUnit, "operator +");
+        if (!ReadInteger(right, r, refusal))
+            return nullptr;
+        return MakeResult<IntegerStackElement>(op == BinaryOp::kAdd ? WrapAdd(value_, r) : WrapSubtract(value_, r),
+                                               unit_);
+    case BinaryOp::kMultiply: {
+        // A fraction is refused before the units are multiplied: the floating-point
+        // retry multiplies them and fails as this would when an exponent overflows.
+        if (!ReadInteger(right, r, refusal))
+            return nullptr;
+        const CompoundUnit unit = unit_.Multiply(UnitOf(right, scratch));
+        return MakeResult<IntegerStackElement>(WrapMultiply(value_, r), unit);
+    }
+    case BinaryOp::kDivide: {
+        if (!ReadInteger(right, r, refusal))
+            return nullptr;
+        if (r == 0)
+            throw DivideByZero();
+        // An inexact quotient is left to floating point.
+        if (WrapRemainder(value_, r) != 0)
+            return Refused(refusal, Refusal::kType, "operator /");
+        const CompoundUnit unit = unit_.Divide(UnitOf(right, scratch));
+        return MakeResult<IntegerStackElement>(WrapDivide(value_, r), unit);
+    }
+    case BinaryOp::kModulo:
+        if (!ReadInteger(right, r, refusal))
+            return nullptr;
+        if (r == 0)
+            throw DivideByZero();
+        if (UnitOf(right, scratch) != DimensionlessUnit)
+            return Refused(refusal, Refusal::kUnit, "operator %");
+        return MakeResult<IntegerStackElement>(WrapRemainder(value_, r), unit_);
+    case BinaryOp::kPower:
+        return Raised(right, refusal);
+    case BinaryOp::kLess:
+    case BinaryOp::kGreater:
+    case BinaryOp::kLessEqual:
+    case BinaryOp::kGreaterEqual:
+    case BinaryOp::kEqual:
+    case BinaryOp::kNotEqual:
+        if (!ReadInteger(right, r, refusal))
+            return nullptr;
+        return MakeResult<BooleanStackElement>(Compare(op, value_, r));
+    default:
+        return FormulaStackElement::Answer(op, right, refusal);
+    }
 }
 
-FormulaStackElement* IntegerStackElement::Negate() const
+FormulaStackElement* IntegerStackElement::Raised(const FormulaStackElement& right, Refusal& refusal) const
 {
-    return MakeResult<IntegerStackElement>(WrapNegate(value_), unit_);
-}
-
-FormulaStackElement* IntegerStackElement::Add(const FormulaStackElement& right) const
-{
-    const CompoundUnit unit = unit_.UnitOfSum(right.GetUnit());
-    return MakeResult<IntegerStackElement>(WrapAdd(value_, right.GetInteger()), unit);
-}
-
-FormulaStackElement* IntegerStackElement::Multiply(const FormulaStackElement& right) const
-{
-    const CompoundUnit unit = unit_.Multiply(right.GetUnit());
-    return MakeResult<IntegerStackElement>(WrapMultiply(value_, right.GetInteger()), unit);
-}
-
-FormulaStackElement* IntegerStackElement::Divide(const FormulaStackElement& right) const
-{
-    const std::int64_t r = right.GetInteger();
-    if (r == 0)
-        throw DivideByZero();
-    // An inexact quotient is left to the floating-point retry.
-    if (WrapRemainder(value_, r) != 0)
-        throw TypeMismatch("operator /");
-    const CompoundUnit unit = unit_.Divide(right.GetUnit());
-    return MakeResult<IntegerStackElement>(WrapDivide(value_, r), unit);
-}
-
-FormulaStackElement* IntegerStackElement::Modulo(const FormulaStackElement& right) const
-{
-    const std::int64_t r = right.GetInteger();
-    if (r == 0)
-        throw DivideByZero();
-    const CompoundUnit unit = unit_.UnitOfModulo(right.GetUnit());
-    return MakeResult<IntegerStackElement>(WrapRemainder(value_, r), unit);
-}
-
-FormulaStackElement* IntegerStackElement::Power(const FormulaStackElement& right) const
-{
-    // Negative and large exponents are left to the floating-point retry.
-    const std::int64_t r = right.GetInteger();
+    // Negative and large exponents are left to floating point.
+    std::int64_t r = 0;
+    if (!ReadInteger(right, r, refusal))
+        return nullptr;
     if (r < 0)
-        throw TypeMismatch("operator ^");
-    unit_.UnitOfPower(right.GetUnit());
+        return Refused(refusal, Refusal::kType, "operator ^");
+    std::optional<CompoundUnit> scratch;
+    if (UnitOf(right, scratch) != DimensionlessUnit)
+        return Refused(refusal, Refusal::kUnit, "operator ^");
     switch (r) {
     case 0:
         return MakeResult<IntegerStackElement>(1);
@@ -126,8 +143,57 @@ FormulaStackElement* IntegerStackElement::Power(const FormulaStackElement& right
         return MakeResult<IntegerStackElement>(WrapMultiply(WrapMultiply(value_, value_), value_),
                                                unit_.Multiply(unit_).Multiply(unit_));
     default:
-        throw TypeMismatch("operator ^");
+        return Refused(refusal, Refusal::kType, "operator ^");
     }
+}
+
+FormulaStackElement* IntegerStackElement::Answer(UnaryOp op, Refusal& refusal) const
+{
+    switch (op) {
+    case UnaryOp::kNegate:
+        return Negate();
+    case UnaryOp::kNot:
+        return Not();
+    case UnaryOp::kAbs:
+        return Abs();
+    default:
+        return Refused(refusal, Refusal::kType, FunctionName(op));
+    }
+}
+
+FormulaStackElement* IntegerStackElement::Subtract(const FormulaStackElement& right) const
+{
+    return Answered(BinaryOp::kSubtract, right);
+}
+
+FormulaStackElement* IntegerStackElement::Negate() const
+{
+    return MakeResult<IntegerStackElement>(WrapNegate(value_), unit_);
+}
+
+FormulaStackElement* IntegerStackElement::Add(const FormulaStackElement& right) const
+{
+    return Answered(BinaryOp::kAdd, right);
+}
+
+FormulaStackElement* IntegerStackElement::Multiply(const FormulaStackElement& right) const
+{
+    return Answered(BinaryOp::kMultiply, right);
+}
+
+FormulaStackElement* IntegerStackElement::Divide(const FormulaStackElement& right) const
+{
+    return Answered(BinaryOp::kDivide, right);
+}
+
+FormulaStackElement* IntegerStackElement::Modulo(const FormulaStackElement& right) const
+{
+    return Answered(BinaryOp::kModulo, right);
+}
+
+FormulaStackElement* IntegerStackElement::Power(const FormulaStackElement& right) const
+{
+    return Answered(BinaryOp::kPower, right);
 }
 
 FormulaStackElement* IntegerStackElement::Not() const
@@ -144,32 +210,32 @@ FormulaStackElement* IntegerStackElement::Not() const
 
 FormulaStackElement* IntegerStackElement::Less(const FormulaStackElement& right) const
 {
-    return MakeResult<BooleanStackElement>(value_ < right.GetInteger());
+    return Answered(BinaryOp::kLess, right);
 }
 
 FormulaStackElement* IntegerStackElement::Greater(const FormulaStackElement& right) const
 {
-    return MakeResult<BooleanStackElement>(value_ > right.GetInteger());
+    return Answered(BinaryOp::kGreater, right);
 }
 
 FormulaStackElement* IntegerStackElement::LessEqual(const FormulaStackElement& right) const
 {
-    return MakeResult<BooleanStackElement>(value_ <= right.GetInteger());
+    return Answered(BinaryOp::kLessEqual, right);
 }
 
 FormulaStackElement* IntegerStackElement::GreaterEqual(const FormulaStackElement& right) const
 {
-    return MakeResult<BooleanStackElement>(value_ >= right.GetInteger());
+    return Answered(BinaryOp::kGreaterEqual, right);
 }
 
 FormulaStackElement* IntegerStackElement::Equal(const FormulaStackElement& right) const
 {
-    return MakeResult<BooleanStackElement>(value_ == right.GetInteger());
+    return Answered(BinaryOp::kEqual, right);
 }
 
 FormulaStackElement* IntegerStackElement::NotEqual(const FormulaStackElement& right) const
 {
-    return MakeResult<BooleanStackElement>(value_ != right.GetInteger());
+    return Answered(BinaryOp::kNotEqual, right);
 }
 
 FormulaStackElement* IntegerStackElement::Abs() const

@@ -6,10 +6,13 @@
 class IntegerStackElement : public FormulaStackElement {
 public:
     explicit IntegerStackElement(std::int64_t value, const CompoundUnit& unit = DimensionlessUnit)
-        : value_(value), unit_(unit)
+        : FormulaStackElement(ValueKind::kInteger), value_(value), unit_(unit)
     {
     }
-    IntegerStackElement(const IntegerStackElement& other) : FormulaStackElement(), value_(other.value_), unit_(other.unit_) {}
+    IntegerStackElement(const IntegerStackElement& other)
+        : FormulaStackElement(ValueKind::kInteger), value_(other.value_), unit_(other.unit_)
+    {
+    }
 
     // The number is read with the number-with-units grammar; the first form takes
     // the unit written in the text, the second keeps `unit`.
@@ -24,7 +27,15 @@ public:
     std::string AsString() const override;
     std::int32_t GetInt() const override { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value_)); }
     CompoundUnit GetUnit() const override { return unit_; }
+    const CompoundUnit& NumberUnit() const { return unit_; }
     FormulaStackElement* Assign(const FormulaStackElement& source) override;
+
+    // Integers refuse a fraction, an inexact quotient and a negative or large power as
+    // kinds, to be worked out in floating point, and a sum of other units as a unit.
+    FormulaStackElement* Answer(BinaryOp op, const FormulaStackElement& right, Refusal& refusal) const override;
+    // Integers work out their negation, factorial and absolute value; every other
+    // function refuses them as a kind.
+    FormulaStackElement* Answer(UnaryOp op, Refusal& refusal) const override;
 
     FormulaStackElement* Subtract(const FormulaStackElement& right) const override;
     FormulaStackElement* Negate() const override;
@@ -51,6 +62,8 @@ protected:
     }
 
 private:
+    FormulaStackElement* Raised(const FormulaStackElement& right, Refusal& refusal) const;
+
     std::int64_t value_;
     CompoundUnit unit_;
 };

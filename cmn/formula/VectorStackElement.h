@@ -7,7 +7,7 @@
 // A vector of values; it holds one reference to each element.
 class VectorStackElement : public FormulaStackElement {
 public:
-    VectorStackElement() = default;
+    VectorStackElement() : FormulaStackElement(ValueKind::kVector) {}
     ~VectorStackElement() override;
 
     // Appends `element` and takes one reference to it.

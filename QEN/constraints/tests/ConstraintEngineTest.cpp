@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -393,3 +397,191 @@ TEST_F(ConstraintChangeCheckTest, ARuleLeftATextRuleTakesANumberAgainAndItsReade
 }
 
 }  // namespace
+
+// A large design whose results are checked against a model of the engine's order: the
+// queue is first in, first out, a constraint that reads one without a value goes to its
+// back, and a settled constraint's copy moves to the end of the results list. An update
+// queues the changed constraint, then its readers depth first in the order they settled.
+class LargeDesignOrderTest : public ::testing::Test {
+protected:
+    static constexpr int kNets = 10000;
+    static constexpr int kLinks = 10;
+
+    struct Rule {
+        std::string net;  // empty for the design constraint
+        std::string attr;
+        int reads = -1;   // the rule it reads, by index
+        int offset = 0;   // mils added to what it reads, or its own value without a reading
+    };
+
+    // Net n's chain W0..W9: each link reads the one before and adds 1 mil; W0 reads the
+    // design's Base, except on every seventh net, where W0 is a value of its own. Every
+    // thousandth net lists its chain backwards, so its links wait for each other.
+    void SetUp() override
+    {
+        rules.push_back({"", "Base", -1, 1});
+        for (int n = 0; n < kNets; ++n) {
+            const std::string net = "N" + std::to_string(n);
+            const int first = static_cast<int>(rules.size());
+            for (int link = 0; link < kLinks; ++link) {
+                Rule rule{net, "W" + std::to_string(link), first + link - 1, 1};
+                if (link == 0) {
+                    rule.reads = n % 7 == 0 ? -1 : 0;
+                    rule.offset = n % 7 == 0 ? 3 : 1;
+                }
+                rules.push_back(rule);
+            }
+            if (n % 1000 == 500)
+                std::reverse(rules.begin() + first, rules.end());
+        }
+        // Reversing moved rules: the readings are fixed by name.
+        std::map<std::pair<std::string, std::string>, int> at;
+        for (int i = 0; i < static_cast<int>(rules.size()); ++i)
+            at[{rules[i].net, rules[i].attr}] = i;
+        for (Rule& rule : rules) {
+            if (rule.net.empty() || rule.reads <= 0)
+                continue;
+            const int link = std::stoi(rule.attr.substr(1));
+            rule.reads = at.at({rule.net, "W" + std::to_string(link - 1)});
+        }
+    }
+
+    Constraint ConstraintOf(const Rule& rule, int baseMils) const
+    {
+        if (rule.net.empty())
+            return Design(rule.attr, "", std::to_string(baseMils) + "mil");
+        if (rule.reads < 0)
+            return Net(rule.net, rule.attr, "", std::to_string(rule.offset) + "mil");
+        const std::string read = rules[static_cast<std::size_t>(rule.reads)].net.empty()
+                                     ? "Design.Base"
+                                     : rules[static_cast<std::size_t>(rule.reads)].attr;
+        return Net(rule.net, rule.attr, read + " + " + std::to_string(rule.offset) + " mil");
+    }
+
+    // The value text each rule ends with: a value keeps its text, a formula shows its number.
+    std::vector<std::string> Values(int baseMils) const
+    {
+        std::vector<int> mils(rules.size(), -1);
+        std::vector<std::string> texts(rules.size());
+        const auto value = [&](auto&& self, int i) -> int {
+            int& m = mils[static_cast<std::size_t>(i)];
+            if (m < 0) {
+                const Rule& rule = rules[static_cast<std::size_t>(i)];
+                m = rule.net.empty() ? baseMils : rule.reads < 0 ? rule.offset : self(self, rule.reads) + rule.offset;
+            }
+            return m;
+        };
+        for (int i = 0; i < static_cast<int>(rules.size()); ++i) {
+            const Rule& rule = rules[static_cast<std::size_t>(i)];
+            const bool formula = !rule.net.empty() && rule.reads >= 0;
+            texts[static_cast<std::size_t>(i)] = std::to_string(value(value, i)) + (formula ? ".0mil" : "mil");
+        }
+        return texts;
+    }
+
+    // The order in which the queue settles `queued`; readers[i] gains each rule that read i
+    // as it settles.
+    std::vector<int> Settle(std::deque<int> queued, std::vector<bool>& evaluated,
+                            std::vector<std::vector<int>>& readers) const
+    {
+        std::vector<int> order;
+        while (!queued.empty()) {
+            const int i = queued.front();
+            queued.pop_front();
+            const int reads = rules[static_cast<std::size_t>(i)].reads;
+            if (reads >= 0 && !evaluated[static_cast<std::size_t>(reads)]) {
+                queued.push_back(i);
+                continue;
+            }
+            evaluated[static_cast<std::size_t>(i)] = true;
+            if (reads >= 0)
+                readers[static_cast<std::size_t>(reads)].push_back(i);
+            order.push_back(i);
+        }
+        return order;
+    }
+
+    // The results list after `settled` moved to its end, in order.
+    static void MoveToEnd(std::vector<int>& list, const std::vector<int>& settled)
+    {
+        std::vector<bool> moved(list.size() + settled.size(), false);
+        for (const int i : settled)
+            moved[static_cast<std::size_t>(i)] = true;
+        std::erase_if(list, [&](int i) { return moved[static_cast<std::size_t>(i)]; });
+        list.insert(list.end(), settled.begin(), settled.end());
+    }
+
+    void ExpectResults(const ConstraintList& results, const std::vector<int>& order, int baseMils) const
+    {
+        const std::vector<std::string> values = Values(baseMils);
+        ASSERT_EQ(results.GetCount(), static_cast<int>(order.size()));
+        int wrong = 0;
+        for (int at = 0; at < results.GetCount() && wrong < 5; ++at) {
+            const Rule& rule = rules[static_cast<std::size_t>(order[static_cast<std::size_t>(at)])];
+            const Constraint* result = results.GetAt(at);
+            const bool same = result->GetObjectName() == rule.net && result->GetAttrName() == rule.attr &&
+                              result->GetValueText() == values[static_cast<std::size_t>(order[static_cast<std::size_t>(at)])];
+            if (!same) {
+                ++wrong;
+                ADD_FAILURE() << "result " << at << " is " << result->GetObjectName() << "." << result->GetAttrName()
+                              << "=" << result->GetValueText() << ", not " << rule.net << "." << rule.attr;
+            }
+        }
+        // Every rule is found under its own keys.
+        for (int i = 0; i < static_cast<int>(rules.size()) && wrong < 5; i += 97) {
+            const Constraint* found = results.Find(ConstraintOf(rules[static_cast<std::size_t>(i)], baseMils));
+            if (found == nullptr || found->GetObjectName() != rules[static_cast<std::size_t>(i)].net ||
+                found->GetAttrName() != rules[static_cast<std::size_t>(i)].attr) {
+                ++wrong;
+                ADD_FAILURE() << "rule " << i << " is not found under its keys";
+            }
+        }
+    }
+
+    std::vector<Rule> rules;
+    ConstraintEngine engine;
+};
+
+TEST_F(LargeDesignOrderTest, ResultsKeepTheOrderOfSettlingThroughRebuildAndUpdate)
+{
+    ConstraintList design;
+    for (const Rule& rule : rules)
+        design.Add(ConstraintOf(rule, 1));
+    ASSERT_EQ(design.GetCount(), 1 + kNets * kLinks);
+
+    ConstraintList results;
+    engine.Rebuild(design, results);
+    std::vector<bool> evaluated(rules.size(), false);
+    std::vector<std::vector<int>> readers(rules.size());
+    std::deque<int> all;
+    for (int i = 0; i < static_cast<int>(rules.size()); ++i)
+        all.push_back(i);
+    std::vector<int> list;
+    MoveToEnd(list, Settle(all, evaluated, readers));
+    ExpectResults(results, list, 1);
+
+    // The design constraint changes: it and everything that reads it, depth first in the
+    // order the readers settled, are evaluated again and move to the end of the same list.
+    std::deque<int> queued;
+    std::vector<int> stack{0};
+    std::vector<bool> seen(rules.size(), false);
+    std::vector<std::vector<int>> nextReaders(rules.size());
+    while (!stack.empty()) {
+        const int i = stack.back();
+        stack.pop_back();
+        if (seen[static_cast<std::size_t>(i)])
+            continue;
+        seen[static_cast<std::size_t>(i)] = true;
+        evaluated[static_cast<std::size_t>(i)] = false;
+        queued.push_back(i);
+        const std::vector<int>& read = readers[static_cast<std::size_t>(i)];
+        stack.insert(stack.end(), read.rbegin(), read.rend());
+    }
+    const std::vector<int> updated = Settle(queued, evaluated, nextReaders);
+    EXPECT_EQ(updated.size(), rules.size() - static_cast<std::size_t>((kNets + 6) / 7) * kLinks);
+    ConstraintList changed;
+    changed.Add(ConstraintOf(rules[0], 2));
+    engine.UpdateConstraints(changed, results);
+    MoveToEnd(list, updated);
+    ExpectResults(results, list, 2);
+}

@@ -150,8 +150,37 @@ std::string Describe(const FormulaStackElement* value)
     return std::string(ClassRegistry::Find(typeid(*value))) + " " + value->AsString();
 }
 
+struct FormulaCase {
+    const char* text;
+    Unit desired;
+    bool scoped;
+    std::string expected;
+    std::vector<std::string> uses;
+};
+
 class FormulaYaccTest : public testing::Test {
 protected:
+    // The value of the formula's text, then of its compiled form, also once its numbers
+    // and its conversions are kept.
+    void Check(const FormulaCase& c)
+    {
+        EXPECT_EQ(Run(c.text, c.desired, c.scoped), c.expected) << c.text;
+        EXPECT_EQ(uses_, c.uses) << c.text;
+        // A text that cannot be read compiles to nothing and its value is an error.
+        const std::shared_ptr<CompiledFormula> compiled = parser_.Compile(c.text);
+        if (compiled == nullptr) {
+            EXPECT_EQ(c.expected.rfind("ErrorSE ", 0), 0u) << c.text;
+            return;
+        }
+        for (int pass = 1; pass <= 3; ++pass) {
+            uses_.clear();
+            const FormulaStackElement* value =
+                parser_.Evaluate(*compiled, U(c.desired), c.scoped ? symbols_.Design() : nullptr);
+            EXPECT_EQ(Describe(value), c.expected) << c.text << ", compiled, pass " << pass;
+            EXPECT_EQ(uses_, c.uses) << c.text << ", compiled, pass " << pass;
+        }
+    }
+
     std::string Run(const std::string& text, Unit desired = UnitNone, bool scoped = false)
     {
         uses_.clear();
@@ -161,14 +190,6 @@ protected:
     std::vector<std::string> uses_;
     FakeSymbolTable symbols_{uses_};
     FormulaYacc parser_{&symbols_};
-};
-
-struct FormulaCase {
-    const char* text;
-    Unit desired;
-    bool scoped;
-    std::string expected;
-    std::vector<std::string> uses;
 };
 
 TEST_F(FormulaYaccTest, FormulaTable)
@@ -289,25 +310,45 @@ TEST_F(FormulaYaccTest, FormulaTable)
         {"Net.GND.Width.Foo", UnitNone, false, Error(kSyntaxError), {"WIDTH"}},
         {"Design.Width[0]", UnitNone, false, Error(kTypeMismatch, "size"), {}},
     };
-    for (const FormulaCase& c : cases) {
-        EXPECT_EQ(Run(c.text, c.desired, c.scoped), c.expected) << c.text;
-        EXPECT_EQ(uses_, c.uses) << c.text;
+    for (const FormulaCase& c : cases)
+        Check(c);
+}
 
-        // A compiled formula evaluates as its text does, also once its numbers are kept.
-        // A text that cannot be read compiles to nothing and its value is an error.
-        const std::shared_ptr<CompiledFormula> compiled = parser_.Compile(c.text);
-        if (compiled == nullptr) {
-            EXPECT_EQ(c.expected.rfind("ErrorSE ", 0), 0u) << c.text;
-            continue;
-        }
-        for (int pass = 1; pass <= 2; ++pass) {
-            uses_.clear();
-            const FormulaStackElement* value =
-                parser_.Evaluate(*compiled, U(c.desired), c.scoped ? symbols_.Design() : nullptr);
-            EXPECT_EQ(Describe(value), c.expected) << c.text << ", compiled, pass " << pass;
-            EXPECT_EQ(uses_, c.uses) << c.text << ", compiled, pass " << pass;
-        }
-    }
+// Sums, differences, products and functions of values in different units: the right
+// operand is converted into the left one's unit, the result into the wanted unit.
+// Worked out by hand: 1 mil is 0.0254 mm, 1 mm is 39.37007874 mil, 1 inch 1000 mil.
+TEST_F(FormulaYaccTest, MixedUnits)
+{
+    using namespace formulatext;
+    const FormulaCase cases[] = {
+        {"1 mm + 1 mil", UnitNone, false, "FloatSE 1.0254mm", {}},
+        {"1 mil + 1 mm", UnitNone, false, "FloatSE 40.3701mil", {}},
+        {"1 in + 1 mil", UnitNone, false, "FloatSE 1.001inch", {}},
+        {"1 mil + 1 in", UnitNone, false, "IntSE 1001.0mil", {}},
+        {"1 mil + 1 in", UnitMm, false, "FloatSE 25.4254mm", {}},
+        {"1 V + 1 mV", UnitNone, false, "FloatSE 1.001V", {}},
+        {"1 mV + 1 V", UnitNone, false, "IntSE 1001.0mV", {}},
+        {"1 mm - 2 mil", UnitNone, false, "FloatSE 0.9492mm", {}},
+        {"abs(2 mil - 1 mm)", UnitNone, false, "FloatSE 37.3701mil", {}},
+        {"(1.5 mm + 2 mil) * 2", UnitMil, false, "FloatSE 122.11mil", {}},
+        {"(1.5 mm + 2 mil) * 2", UnitNone, false, "FloatSE 3.1016mm", {}},
+        {"2 mil * 1.5 + 1 mm", UnitNone, false, "FloatSE 42.3701mil", {}},
+        {"2 mm * 3 mil", UnitNone, false, "IntSE 6.0[mil*mm]", {}},
+        {"2 mm * 1.5", UnitMil, false, "FloatSE 118.11mil", {}},
+        {"(2 mil)^2 + 1 [mil^2]", UnitNone, false, "IntSE 5.0[mil^2]", {}},
+        {"sqrt(9 mil * 4 mil)", UnitMil, false, "FloatSE 6mil", {}},
+        {"sqrt(9 mil * 4 mil)", UnitMm, false, "FloatSE 0.1524mm", {}},
+        {"sqrt(4 mil)", UnitNone, false, Error(kUnitMismatch, "function sqrt"), {}},
+        {"1 mm < 2 mil", UnitNone, false, "BoolSE true", {}},
+        {"1 mm - 1 s", UnitNone, false, Error(kUnitMismatch, "operator +"), {}},
+        {"1.5 mm - 1 s", UnitNone, false, Error(kUnitMismatch, "operator -"), {}},
+        {"sin(90 deg) + 1 mm", UnitNone, false, Error(kUnitMismatch, "operator +"), {}},
+        {"1 mm % 2 mil", UnitNone, false, Error(kUnitMismatch, "operator %"), {}},
+        {"3 mil / (1 mm - 1 mm)", UnitNone, false, Error(kDivideByZero), {}},
+        {"2 mil ^ 1 mm", UnitNone, false, Error(kUnitMismatch, "operator ^"), {}},
+    };
+    for (const FormulaCase& c : cases)
+        Check(c);
 }
 
 TEST_F(FormulaYaccTest, ScopeNamesNeedASymbolTable)

@@ -1,16 +1,26 @@
-// Evaluates designs of 10,000 and 100,000 constraints (or the sizes given as
+// Evaluates designs of 1,000, 10,000 and 100,000 constraints (or the sizes given as
 // arguments) and prints how long the engine takes: the constraints form chains of
 // ten on each net, every link reading the one before it on the same net and the
-// first reading a design constraint. Then the design constraint changes, which
-// re-evaluates everything, and the chains' heads are removed. Last, it sorts as
-// many reference designators in natural order, beside the C library's version sort.
+// first reading a design constraint. Then the design constraint changes, again and
+// again, which re-evaluates everything (the median and the fastest of the rounds),
+// and the chains' heads are removed. Every figure is printed only after the results
+// list was checked: every constraint once, each with its value. Where valgrind is
+// installed, the instructions of one re-evaluation are counted too. The floor is the
+// formula alone: each link's formula evaluated in its scope as often.
+// Last, it sorts as many reference designators in natural order, beside the C
+// library's version sort.
+//
+//   constraints_benchmark [SIZE...]
+//   constraints_benchmark --count rebuild|update SIZE    that stage at SIZE, counting its instructions
 #include "QEN/constraints/ConstraintEngine.h"
 #include "cmn/core/HashTable.h"
 #include "gen/GenStr.h"
+#include "testsupport/InstructionCount.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <cstdio>
 #include <cstdlib>
@@ -43,56 +53,203 @@ double Seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-bool Run(int count)
-{
-    const int nets = count / kChainLength;
-    ConstraintList design;
-    const Constraint base = MakeConstraint("", "Base", "", "1mil");
-    design.Add(base);
+struct Design {
+    ConstraintList constraints;
     ConstraintList heads;
-    for (int n = 0; n < nets; ++n) {
+    Constraint base;
+    int nets = 0;
+};
+
+Design MakeDesign(int count)
+{
+    Design design;
+    design.nets = count / kChainLength;
+    design.base = MakeConstraint("", "Base", "", "1mil");
+    design.constraints.Add(design.base);
+    for (int n = 0; n < design.nets; ++n) {
         const std::string net = "NET" + std::to_string(n);
         for (int link = 0; link < kChainLength; ++link) {
             const std::string formula =
                 link == 0 ? "Design.Base + 1 mil" : "W" + std::to_string(link - 1) + " + 1 mil";
-            design.Add(MakeConstraint(net, "W" + std::to_string(link), formula, ""));
+            design.constraints.Add(MakeConstraint(net, "W" + std::to_string(link), formula, ""));
         }
-        heads.Add(MakeConstraint(net, "W0", "", ""));
+        design.heads.Add(MakeConstraint(net, "W0", "", ""));
     }
+    return design;
+}
+
+// Whether `results` holds every constraint of the design once, each with its value when
+// the design constraint is `baseMils`: link k of a chain is the base plus k + 1 mil.
+bool ResultsRight(const ConstraintList& results, const Design& design, int baseMils)
+{
+    const int total = design.constraints.GetCount();
+    if (results.GetCount() != total)
+        return false;
+    std::vector<int> seen(static_cast<std::size_t>(design.nets) * kChainLength, 0);
+    int bases = 0;
+    for (int i = 0; i < total; ++i) {
+        const Constraint* c = results.GetAt(i);
+        const std::string attr = c->GetAttrName();
+        if (attr == "Base") {
+            ++bases;
+            if (c->GetValueText() != std::to_string(baseMils) + "mil")
+                return false;
+            continue;
+        }
+        const int link = std::atoi(attr.c_str() + 1);
+        const int net = std::atoi(c->GetObjectName().c_str() + 3);
+        if (net < 0 || net >= design.nets || link < 0 || link >= kChainLength)
+            return false;
+        ++seen[static_cast<std::size_t>(net * kChainLength + link)];
+        if (c->GetValueText() != std::to_string(baseMils + link + 1) + ".0mil")
+            return false;
+    }
+    return bases == 1 && std::all_of(seen.begin(), seen.end(), [](int n) { return n == 1; });
+}
+
+// Changes the design constraint to `baseMils`, which re-evaluates every constraint; the
+// results of this change alone.
+double Update(ConstraintEngine& engine, const Design& design, int baseMils, ConstraintList& results)
+{
+    Constraint changed = design.base;
+    changed.SetValueText(std::to_string(baseMils) + "mil");
+    ConstraintList change;
+    change.Add(changed);
+    const auto start = std::chrono::steady_clock::now();
+    engine.UpdateConstraints(change, results);
+    return Seconds(start);
+}
+
+// Every link's formula evaluated once in its own scope, as a re-evaluation does: the floor.
+double FormulaFloor(ConstraintEngine& engine, const Design& design)
+{
+    FormulaYacc parser(&engine.GetSymbolTable());
+    std::vector<std::pair<std::shared_ptr<CompiledFormula>, PrecedenceMemberStackElement*>> formulas;
+    std::unordered_map<std::string, std::shared_ptr<CompiledFormula>> compiled;
+    for (int i = 0; i < design.constraints.GetCount(); ++i) {
+        const Constraint* c = design.constraints.GetAt(i);
+        if (!c->HasFormula())
+            continue;
+        auto& kept = compiled[c->GetFormula()];
+        if (!kept)
+            kept = parser.Compile(c->GetFormula());
+        formulas.emplace_back(kept, engine.FindObjectScope(c));
+    }
+    ConstraintReferenceList* references = engine.FindConstraint(&design.base)->GetReferenceList();
+    int right = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (const auto& [formula, scope] : formulas) {
+        references->Resize(0);
+        const FormulaStackElement* value = parser.Evaluate(*formula, DimensionlessUnit, scope);
+        right += value->GetKind() == FormulaStackElement::ValueKind::kInteger;
+    }
+    const double seconds = Seconds(start);
+    references->Resize(0);
+    return right == static_cast<int>(formulas.size()) ? seconds : -1;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Rebuilds a design of `count`, then re-evaluates it once, counting the instructions of
+// the one stage named when run under callgrind.
+bool Count(const std::string& stage, int count)
+{
+    const Design design = MakeDesign(count);
+    ConstraintEngine engine;
+    ConstraintList results;
+    const bool rebuild = stage == "rebuild";
+    if (rebuild)
+        testsupport::StartCounting();
+    engine.Rebuild(design.constraints, results);
+    if (rebuild)
+        testsupport::StopCounting();
+    ConstraintList updated;
+    if (!rebuild)
+        testsupport::StartCounting();
+    Update(engine, design, 2, updated);
+    if (!rebuild)
+        testsupport::StopCounting();
+    return ResultsRight(results, design, 1) && ResultsRight(updated, design, 2);
+}
+
+struct Figures {
+    double rebuild = 0;
+    double update = 0;
+};
+
+bool Run(const char* program, int count, std::optional<Figures>& first)
+{
+    const Design design = MakeDesign(count);
+    const int total = design.constraints.GetCount();
 
     ConstraintEngine engine;
     ConstraintList results;
     auto start = std::chrono::steady_clock::now();
-    engine.Rebuild(design, results);
+    engine.Rebuild(design.constraints, results);
     const double rebuild = Seconds(start);
+    if (!ResultsRight(results, design, 1)) {
+        std::printf("%7d constraints: the rebuild's results are wrong\n", total);
+        return false;
+    }
 
-    Constraint changed = base;
-    changed.SetValueText("2mil");
-    ConstraintList updated;
-    start = std::chrono::steady_clock::now();
-    engine.UpdateConstraints([&] {
-        ConstraintList list;
-        list.Add(changed);
-        return list;
-    }(), updated);
-    const double update = Seconds(start);
+    // Rounds alternate the design constraint between 2 and 1 mil, so each changes every value.
+    // Small designs re-evaluate in a millisecond: more rounds keep the median steady.
+    const int rounds = count >= 100000 ? 7 : count >= 10000 ? 15 : 51;
+    std::vector<double> updates;
+    for (int round = 0; round < rounds; ++round) {
+        const int baseMils = round % 2 == 0 ? 2 : 1;
+        ConstraintList updated;
+        updates.push_back(Update(engine, design, baseMils, updated));
+        if (!ResultsRight(updated, design, baseMils)) {
+            std::printf("%7d constraints: the update's results are wrong in round %d\n", total, round + 1);
+            return false;
+        }
+    }
+    std::vector<double> floors;
+    for (int round = 0; round < rounds; ++round) {
+        floors.push_back(FormulaFloor(engine, design));
+        if (floors.back() < 0) {
+            std::printf("%7d constraints: a formula of the floor gave no number\n", total);
+            return false;
+        }
+    }
+    const double floor = Median(floors);
 
     ConstraintList removed;
     start = std::chrono::steady_clock::now();
-    engine.RemoveConstraints(heads, removed);
+    engine.RemoveConstraints(design.heads, removed);
     const double remove = Seconds(start);
+    if (removed.GetCount() != design.nets * (kChainLength - 1)) {
+        std::printf("%7d constraints: %d results after removing the heads\n", total, removed.GetCount());
+        return false;
+    }
 
-    const int total = design.GetCount();
-    std::printf("%7d constraints: rebuild %.3f s (%.2f us each), update all %.3f s, remove %d heads %.3f s\n",
-                total, rebuild, rebuild * 1e6 / total, update, nets, remove);
-    const std::string last = "W" + std::to_string(kChainLength - 1);
-    const bool ok = results.GetCount() == total && updated.GetCount() == total &&
-                    removed.GetCount() == nets * (kChainLength - 1) &&
-                    updated.GetAt(total - 1)->GetValueText() == std::to_string(kChainLength + 2) + ".0mil";
-    if (!ok)
-        std::printf("unexpected results: %d rebuilt, %d updated, %d after removal\n", results.GetCount(),
-                    updated.GetCount(), removed.GetCount());
-    return ok;
+    const std::optional<std::uint64_t> instructions =
+        testsupport::CountInstructions(program, {"--count", "update", std::to_string(count)});
+    const std::optional<std::uint64_t> rebuildInstructions =
+        testsupport::CountInstructions(program, {"--count", "rebuild", std::to_string(count)});
+    const double perRebuild = rebuild * 1e6 / total;
+    const double perUpdate = Median(updates) * 1e6 / total;
+    const double fastest = *std::min_element(updates.begin(), updates.end()) * 1e6 / total;
+    const double perFloor = floor * 1e6 / total;
+    std::printf("%7d constraints: rebuild %.2f us", total, perRebuild);
+    if (rebuildInstructions)
+        std::printf(" (%.0f instructions)", static_cast<double>(*rebuildInstructions) / total);
+    std::printf(", update median %.2f us (fastest %.2f, formula floor %.2f, %.1fx)", perUpdate, fastest, perFloor,
+                perUpdate / perFloor);
+    if (instructions)
+        std::printf(" (%.0f instructions)", static_cast<double>(*instructions) / total);
+    std::printf(" per constraint; remove %d heads %.3f s", design.nets, remove);
+    if (first)
+        std::printf("; %.2fx the first size's update", perUpdate / first->update);
+    std::printf("\n");
+    if (!first)
+        first = Figures{perRebuild, perUpdate};
+    return true;
 }
 
 // One formula evaluated again and again, from its text and from its compiled form.
@@ -207,14 +364,17 @@ bool LookUpNames(int count)
 
 int main(int argc, char** argv)
 {
+    if (argc == 4 && std::strcmp(argv[1], "--count") == 0)
+        return Count(argv[2], std::atoi(argv[3])) ? 0 : 1;
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes.push_back(std::atoi(argv[i]));
     if (sizes.empty())
-        sizes = {10000, 100000};
+        sizes = {1000, 10000, 100000};
     bool ok = true;
+    std::optional<Figures> first;
     for (const int size : sizes)
-        ok = Run(size) && ok;
+        ok = Run(argv[0], size, first) && ok;
     EvaluateOneFormula(sizes.back());
     SortNames(sizes.back());
     ok = LookUpNames(sizes.back()) && ok;
