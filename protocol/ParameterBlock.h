@@ -5,7 +5,9 @@
 #include <vector>
 
 // One parameter of a block: an id with a byte string. Data of up to InlineBytes bytes
-// lives in the item itself, longer data in a heap buffer of exactly its length.
+// lives in the item itself, longer data in a heap buffer of exactly its length. The
+// block that holds an item releases it: a block is made for every request and reply,
+// so an item costs nothing to make or destroy, and only the items in use are touched.
 template <int InlineBytes>
 class ParameterBlockItem {
 public:
@@ -13,24 +15,26 @@ public:
     ParameterBlockItem(const ParameterBlockItem&) = delete;
     ParameterBlockItem& operator=(const ParameterBlockItem&) = delete;
 
-    // Replaces the item by a copy of `length` bytes at `data`, under `id`.
+    // Makes the item a copy of `length` bytes at `data`, under `id`. The item holds
+    // nothing before: it is unused or released.
     void Assign(int id, const void* data, int length);
-    // Releases the data; the item becomes fresh (id and length −1).
-    void Reset();
+    // Releases the data. The item is unused from then on: nothing reads it before the
+    // next Assign.
+    void Release() { delete[] m_heap; }
 
     int Id() const { return m_id; }
     int Length() const { return m_length; }
     const unsigned char* Data() const { return m_data; }
 
 private:
-    // Only the first m_length bytes are ever read, so the buffer is not cleared: a
-    // block is made for every request and reply.
+    // Only the first m_length bytes are ever read, so the buffer is not cleared.
     unsigned char m_inline[InlineBytes];
-    bool m_isInline = false;
-    unsigned char* m_data = nullptr;
-    std::unique_ptr<unsigned char[]> m_heap;
-    std::int32_t m_length = -1;
-    std::int32_t m_id = -1;
+    // m_inline, m_heap, or null for no data.
+    unsigned char* m_data;
+    // Owned; null while the data is inline.
+    unsigned char* m_heap;
+    std::int32_t m_length;
+    std::int32_t m_id;
 };
 
 // The body of every request and reply of the exchange channel: an ordered list of
@@ -84,9 +88,26 @@ public:
     void SetExpectedOverflowCount(int count) { m_expectedOverflowCount = count; }
 
 private:
-    Item* ItemAt(int index);
+    // The item at a valid index.
+    Item* ItemAt(int index)
+    {
+        return index < m_inlineCount ? &m_inlineItems[index]
+                                     : m_overflow[static_cast<std::size_t>(index - m_inlineCount)].get();
+    }
     bool CheckIndex(int index);
     void CheckExpectedOverflow();
+    // The work of the lookups, Clear and AddItem, without a call through the table of
+    // virtual operations: a request and its reply use them several times each.
+    int IndexOf(int id) const;
+    // Most blocks are dropped empty or nearly so, on every request and reply.
+    void DropItems()
+    {
+        if (m_inlineCount != 0 || !m_overflow.empty())
+            ReleaseItems();
+    }
+    void ReleaseItems();
+    void Append(int id, const void* data, int length);
+    int SerializedSize() const;
 
     Item m_inlineItems[InlineItems];
     std::int32_t m_inlineCount = 0;
