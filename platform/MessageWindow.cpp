@@ -281,7 +281,7 @@ void MessageWindow::Receive(int fd)
     if (mayCarry)
         lParam = descriptors.empty() ? 0 : static_cast<std::intptr_t>(MappingFromDescriptor(descriptors.front()));
 
-    Sender& from = m_senders[fd];
+    Sender& from = link != m_senders.end() ? link->second : m_senders[fd];
     from.spoken = true;
     from.lastFrame = ++m_frames;
     from.lastHeard = Now();

@@ -10,6 +10,7 @@
 #include "testhost/ZubTestTopic.h"
 
 #include <algorithm>
+#include <cstring>
 #include <future>
 #include <set>
 
@@ -95,9 +96,11 @@ void ZubTestHost::RegisterCommand(const std::string& command)
     const std::lock_guard lock(mutex);
     if (!registered.insert(command).second)
         return;
-    ZubFunctionRegistry::Register(command.c_str(), [command](ZubTopicObj& topic, ParameterBlock& request,
-                                                            ParameterBlock& reply) {
-        return static_cast<ZubTestTopic&>(topic).Host().Dispatch(command.c_str(), request, reply);
+    // The design's command is looked up once, here, not on every request.
+    const int served = HostDesignServer::CommandIndex(command.c_str());
+    ZubFunctionRegistry::Register(command.c_str(), [served](ZubTopicObj& topic, ParameterBlock& request,
+                                                           ParameterBlock& reply) {
+        return static_cast<ZubTestTopic&>(topic).Host().Dispatch(served, request, reply);
     });
 }
 
@@ -106,6 +109,7 @@ void ZubTestHost::Script(const std::string& command, ZubScriptedAnswer answer)
     RegisterCommand(command);
     const std::lock_guard lock(m_mutex);
     m_script[command] = std::move(answer);
+    ++m_scriptChanges;
 }
 
 void ZubTestHost::Inject(const std::string& command, int callIndex, ZubScriptedAnswer answer)
@@ -126,6 +130,7 @@ void ZubTestHost::SetReplyFilter(ReplyFilter filter)
 {
     const std::lock_guard lock(m_mutex);
     m_replyFilter = std::move(filter);
+    m_haveReplyFilter = static_cast<bool>(m_replyFilter);
 }
 
 void ZubTestHost::ServeDesign(HostDesign design)
@@ -281,10 +286,19 @@ ZubScriptedAnswer::Kind ZubTestHost::Take(const char* command, const void* reque
     }
     // Clients may send any name: past a bound, new names are not counted (an injection
     // enters its command's name, so injected commands are always counted).
-    auto count = m_callCounts.find(std::string_view(command));
-    if (count == m_callCounts.end() && m_callCounts.size() < kCountedCommands)
-        count = m_callCounts.emplace(command, 0).first;
-    if (count != m_callCounts.end() && !m_injections.empty()) {
+    const bool repeated = m_last.valid && std::strcmp(m_last.count->first.c_str(), command) == 0;
+    if (!repeated) {
+        m_last.valid = false;
+        const std::string_view name(command);
+        auto counted = m_callCounts.find(name);
+        if (counted == m_callCounts.end() && m_callCounts.size() < kCountedCommands)
+            counted = m_callCounts.emplace(command, 0).first;
+        if (counted == m_callCounts.end())
+            return Scripted(name);
+        m_last = {counted, nullptr, m_scriptChanges - 1, true};
+    }
+    const auto count = m_last.count;
+    if (!m_injections.empty()) {
         const int index = count->second++;
         const auto injected = m_injections.find({count->first, index});
         if (injected != m_injections.end()) {
@@ -293,10 +307,24 @@ ZubScriptedAnswer::Kind ZubTestHost::Take(const char* command, const void* reque
             m_haveAnswer = true;
             return m_answer.kind;
         }
-    } else if (count != m_callCounts.end()) {
+    } else {
         ++count->second;
     }
-    const auto scripted = m_script.find(std::string_view(command));
+    if (m_last.scriptChanges != m_scriptChanges) {
+        const auto scripted = m_script.find(std::string_view(command));
+        m_last.script = scripted != m_script.end() ? &scripted->second : nullptr;
+        m_last.scriptChanges = m_scriptChanges;
+    }
+    if (m_last.script == nullptr)
+        return ZubScriptedAnswer::kReply;
+    m_answer = *m_last.script;
+    m_haveAnswer = true;
+    return m_answer.kind;
+}
+
+ZubScriptedAnswer::Kind ZubTestHost::Scripted(std::string_view command)
+{
+    const auto scripted = m_script.find(command);
     if (scripted == m_script.end())
         return ZubScriptedAnswer::kReply;
     m_answer = scripted->second;
@@ -307,7 +335,7 @@ ZubScriptedAnswer::Kind ZubTestHost::Take(const char* command, const void* reque
 // The items and status of the answer Take chose, else the design's answer. An
 // injected fault of the reply's form (no status, a short record) is applied to the
 // design's answer by the topic; such an answer with items of its own answers with them.
-int ZubTestHost::Dispatch(const char* command, ParameterBlock& request, ParameterBlock& reply)
+int ZubTestHost::Dispatch(int command, ParameterBlock& request, ParameterBlock& reply)
 {
     const bool ownItems = m_haveAnswer && (m_answer.kind == ZubScriptedAnswer::kReply || !m_answer.items.empty() ||
                                            m_answer.status != 0);

@@ -67,6 +67,8 @@ bool ZubTestTopic::HandleRequest(const char* function, const void* request, int 
 {
     if (!Answer(function, request, requestSize, reply, replyCapacity, replySize))
         return false;
+    if (!m_host.m_haveReplyFilter)
+        return true;
     ZubTestHost::ReplyFilter filter;
     {
         const std::lock_guard lock(m_host.m_mutex);
