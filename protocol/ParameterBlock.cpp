@@ -7,22 +7,28 @@
 #include <cstring>
 
 template <int InlineBytes>
-void ParameterBlockItem<InlineBytes>::Assign(int id, const void* data, int length)
+bool ParameterBlockItem<InlineBytes>::Assign(int id, const void* data, int length)
 {
     m_heap = nullptr;
     m_data = nullptr;
     m_id = id;
     m_length = 0;
     if (!GEN_CHECK(length >= 0) || !GEN_CHECK(data != nullptr || length == 0) || length == 0)
-        return;
+        return false;
+    m_length = length;
     if (length <= InlineBytes) {
         m_data = m_inline;
-    } else {
-        m_heap = new unsigned char[static_cast<std::size_t>(length)];
-        m_data = m_heap;
+        // Most parameters are values of 4 bytes.
+        if (length == 4)
+            std::memcpy(m_data, data, 4);
+        else
+            std::memcpy(m_data, data, static_cast<std::size_t>(length));
+        return false;
     }
+    m_heap = new unsigned char[static_cast<std::size_t>(length)];
+    m_data = m_heap;
     std::memcpy(m_data, data, static_cast<std::size_t>(length));
-    m_length = length;
+    return true;
 }
 
 template <int InlineItems, int InlineBytes>
@@ -67,6 +73,7 @@ void ParameterBlockTemplate<InlineItems, InlineBytes>::ReleaseItems()
     for (int i = 0; i < m_inlineCount; ++i)
         m_inlineItems[i].Release();
     m_inlineCount = 0;
+    m_heapItems = false;
     for (const std::unique_ptr<Item>& item : m_overflow)
         item->Release();
     m_overflow.clear();
@@ -76,7 +83,8 @@ template <int InlineItems, int InlineBytes>
 void ParameterBlockTemplate<InlineItems, InlineBytes>::Append(int id, const void* data, int length)
 {
     if (m_inlineCount < InlineItems) {
-        m_inlineItems[m_inlineCount].Assign(id, data, length);
+        if (m_inlineItems[m_inlineCount].Assign(id, data, length))
+            m_heapItems = true;
         ++m_inlineCount;
         return;
     }
@@ -112,7 +120,8 @@ void ParameterBlockTemplate<InlineItems, InlineBytes>::SetItemAt(int index, int 
         return;
     Item* item = ItemAt(index);
     item->Release();
-    item->Assign(id, data, length);
+    if (item->Assign(id, data, length) && index < m_inlineCount)
+        m_heapItems = true;
 }
 
 template <int InlineItems, int InlineBytes>

@@ -16,8 +16,8 @@ public:
     ParameterBlockItem& operator=(const ParameterBlockItem&) = delete;
 
     // Makes the item a copy of `length` bytes at `data`, under `id`. The item holds
-    // nothing before: it is unused or released.
-    void Assign(int id, const void* data, int length);
+    // nothing before: it is unused or released. Answers whether the copy is on the heap.
+    bool Assign(int id, const void* data, int length);
     // Releases the data. The item is unused from then on: nothing reads it before the
     // next Assign.
     void Release() { delete[] m_heap; }
@@ -99,11 +99,13 @@ private:
     // The work of the lookups, Clear and AddItem, without a call through the table of
     // virtual operations: a request and its reply use them several times each.
     int IndexOf(int id) const;
-    // Most blocks are dropped empty or nearly so, on every request and reply.
+    // Most blocks are dropped holding a few short items, on every request and reply:
+    // then there is nothing to release.
     void DropItems()
     {
-        if (m_inlineCount != 0 || !m_overflow.empty())
+        if (m_heapItems || !m_overflow.empty())
             ReleaseItems();
+        m_inlineCount = 0;
     }
     void ReleaseItems();
     void Append(int id, const void* data, int length);
@@ -111,6 +113,8 @@ private:
 
     Item m_inlineItems[InlineItems];
     std::int32_t m_inlineCount = 0;
+    // Whether an inline item may hold a heap buffer.
+    bool m_heapItems = false;
     std::vector<std::unique_ptr<Item>> m_overflow;
     std::int32_t m_expectedOverflowCount = -1;
     std::int32_t m_usageMode = kBuildAndRead;
