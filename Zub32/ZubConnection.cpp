@@ -57,11 +57,13 @@ int SlotOf(const ZubContext& context)
     return -1;
 }
 
-// The library's mapped views; a context holds an index into this table.
+// The library's mapped views; a context holds an index into this table. Constant
+// initialized, so it is there before any static initializer runs.
+constinit platform::HandleTable<unsigned char*, nullptr> g_views;
+
 platform::HandleTable<unsigned char*, nullptr>& Views()
 {
-    static platform::HandleTable<unsigned char*, nullptr> views;
-    return views;
+    return g_views;
 }
 
 void DropView(std::uint32_t index)

@@ -13,10 +13,12 @@
 namespace platform {
 namespace {
 
+// Constant initialized, so it is there before any static initializer runs.
+constinit HandleTable<int, -1> g_links;
+
 HandleTable<int, -1>& Links()
 {
-    static HandleTable<int, -1> links;
-    return links;
+    return g_links;
 }
 
 // Sends the frame with `passedFd` as the one descriptor it carries.

@@ -25,10 +25,16 @@ bool ParameterBlockItem<InlineBytes>::Assign(int id, const void* data, int lengt
             std::memcpy(m_data, data, static_cast<std::size_t>(length));
         return false;
     }
+    AssignOnHeap(data, length);
+    return true;
+}
+
+template <int InlineBytes>
+void ParameterBlockItem<InlineBytes>::AssignOnHeap(const void* data, int length)
+{
     m_heap = new unsigned char[static_cast<std::size_t>(length)];
     m_data = m_heap;
     std::memcpy(m_data, data, static_cast<std::size_t>(length));
-    return true;
 }
 
 template <int InlineItems, int InlineBytes>
@@ -253,24 +259,47 @@ unsigned char* WriteItem(unsigned char* at, const Item& item)
 }  // namespace
 
 template <int InlineItems, int InlineBytes>
-bool ParameterBlockTemplate<InlineItems, InlineBytes>::Serialize(void* out, int capacity)
+bool ParameterBlockTemplate<InlineItems, InlineBytes>::MayWrite(const void* out)
 {
     if (!GEN_CHECK(out != nullptr))
         return false;
     CheckExpectedOverflow();
-    if (!GEN_CHECK(m_usageMode == kBuildAndRead || m_usageMode == kBuildOnly))
-        return false;
-    // The whole block must fit before the first byte is written.
-    if (!GEN_CHECK(SerializedSize() <= capacity))
-        return false;
-    auto* at = static_cast<unsigned char*>(out);
+    return GEN_CHECK(m_usageMode == kBuildAndRead || m_usageMode == kBuildOnly);
+}
+
+template <int InlineItems, int InlineBytes>
+void ParameterBlockTemplate<InlineItems, InlineBytes>::Write(unsigned char* at) const
+{
     platform::WriteLE32(at, static_cast<std::uint32_t>(GetCount()));
     at += 4;
     for (int i = 0; i < m_inlineCount; ++i)
         at = WriteItem(at, m_inlineItems[i]);
     for (const std::unique_ptr<Item>& item : m_overflow)
         at = WriteItem(at, *item);
+}
+
+template <int InlineItems, int InlineBytes>
+bool ParameterBlockTemplate<InlineItems, InlineBytes>::Serialize(void* out, int capacity)
+{
+    if (!MayWrite(out))
+        return false;
+    // The whole block must fit before the first byte is written.
+    if (!GEN_CHECK(SerializedSize() <= capacity))
+        return false;
+    Write(static_cast<unsigned char*>(out));
     return true;
+}
+
+template <int InlineItems, int InlineBytes>
+int ParameterBlockTemplate<InlineItems, InlineBytes>::SerializeWithin(void* out, int capacity)
+{
+    if (!MayWrite(out))
+        return -1;
+    const int size = SerializedSize();
+    if (size > capacity)
+        return -1;
+    Write(static_cast<unsigned char*>(out));
+    return size;
 }
 
 template <int InlineItems, int InlineBytes>

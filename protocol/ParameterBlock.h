@@ -27,6 +27,10 @@ public:
     const unsigned char* Data() const { return m_data; }
 
 private:
+    // The copy of data too long for the item itself, kept apart so that the common
+    // copy into the item stays small.
+    [[gnu::noinline]] void AssignOnHeap(const void* data, int length);
+
     // Only the first m_length bytes are ever read, so the buffer is not cleared.
     unsigned char m_inline[InlineBytes];
     // m_inline, m_heap, or null for no data.
@@ -81,6 +85,11 @@ public:
     // bytes come from another process. Bytes after the last item are ignored.
     virtual bool Deserialize(const void* in, int size);
 
+    // Writes the serialized form when it fits in `capacity` and answers its size;
+    // answers −1 and writes nothing when it does not fit, which is not reported: for a
+    // sender that has a bounded room to fill, with one pass over the items.
+    int SerializeWithin(void* out, int capacity);
+
     int GetCount() const { return m_inlineCount + static_cast<int>(m_overflow.size()); }
     void SetUsageMode(UsageMode mode) { m_usageMode = mode; }
     // When not −1, Serialize and Deserialize report a block whose overflow list holds
@@ -108,6 +117,10 @@ private:
         m_inlineCount = 0;
     }
     void ReleaseItems();
+    // The checks Serialize and SerializeWithin share; false when the block may not be
+    // written.
+    bool MayWrite(const void* out);
+    void Write(unsigned char* out) const;
     void Append(int id, const void* data, int length);
     int SerializedSize() const;
 

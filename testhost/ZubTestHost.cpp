@@ -55,6 +55,13 @@ std::vector<Record> Copy(const std::deque<Record>& journal)
 
 }  // namespace
 
+void RequestLock::Wait()
+{
+    do
+        m_taken.wait(true, std::memory_order_relaxed);
+    while (m_taken.exchange(true, std::memory_order_acquire));
+}
+
 template <typename Record>
 Record& ZubTestHost::Ring<Record>::Next()
 {
@@ -107,7 +114,7 @@ void ZubTestHost::RegisterCommand(const std::string& command)
 void ZubTestHost::Script(const std::string& command, ZubScriptedAnswer answer)
 {
     RegisterCommand(command);
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(m_lock);
     m_script[command] = std::move(answer);
     ++m_scriptChanges;
 }
@@ -115,20 +122,20 @@ void ZubTestHost::Script(const std::string& command, ZubScriptedAnswer answer)
 void ZubTestHost::Inject(const std::string& command, int callIndex, ZubScriptedAnswer answer)
 {
     RegisterCommand(command);
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(m_lock);
     m_callCounts.try_emplace(command, 0);
     m_injections[{command, callIndex}] = std::move(answer);
 }
 
 void ZubTestHost::InjectAtRequest(std::uint64_t position, ZubScriptedAnswer answer)
 {
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(m_lock);
     m_positionInjections[position] = std::move(answer);
 }
 
 void ZubTestHost::SetReplyFilter(ReplyFilter filter)
 {
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(m_lock);
     m_replyFilter = std::move(filter);
     m_haveReplyFilter = static_cast<bool>(m_replyFilter);
 }
@@ -137,7 +144,7 @@ void ZubTestHost::ServeDesign(HostDesign design)
 {
     for (const std::string& command : HostDesignServer::Commands())
         RegisterCommand(command);
-    const std::lock_guard lock(m_designMutex);
+    const std::lock_guard lock(m_designLock);
     m_server.reset();
     m_design = std::make_unique<HostDesign>(std::move(design));
     m_server = std::make_unique<HostDesignServer>(*m_design);
@@ -145,14 +152,14 @@ void ZubTestHost::ServeDesign(HostDesign design)
 
 void ZubTestHost::InspectDesign(const std::function<void(HostDesign&)>& look)
 {
-    const std::lock_guard lock(m_designMutex);
+    const std::lock_guard lock(m_designLock);
     if (m_design)
         look(*m_design);
 }
 
 std::string ZubTestHost::DumpDesign()
 {
-    const std::lock_guard lock(m_designMutex);
+    const std::lock_guard lock(m_designLock);
     return m_design ? m_design->Dump() : std::string();
 }
 
@@ -242,7 +249,7 @@ std::intptr_t ZubTestHost::OnWindowMessage(std::uint32_t message, std::uintptr_t
         Record(answer == -1 ? "attach " + std::to_string(m_manager->FindByName(zubprotocol::kTopicName)->connectionId)
                             : "attach refused " + std::to_string(answer));
         // One client at a time holds the topic: a new one starts without walks.
-        const std::lock_guard lock(m_designMutex);
+        const std::lock_guard lock(m_designLock);
         if (answer == -1 && m_server)
             m_server = std::make_unique<HostDesignServer>(*m_design);
     }
@@ -270,7 +277,7 @@ std::intptr_t ZubTestHost::ScriptedAttach(std::intptr_t lParam)
 
 ZubScriptedAnswer::Kind ZubTestHost::Take(const char* command, const void* request, int requestSize)
 {
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(m_lock);
     ++m_requestCount;
     if (m_journalOn) {
         JournalEntry& entry = m_requests.Next();
@@ -344,7 +351,7 @@ int ZubTestHost::Dispatch(int command, ParameterBlock& request, ParameterBlock& 
             reply.AddItem(id, bytes.data(), static_cast<int>(bytes.size()));
         return m_answer.status;
     }
-    const std::lock_guard lock(m_designMutex);
+    const std::lock_guard lock(m_designLock);
     if (!m_server)
         return ZubIllegalOperation;
     return m_server->Handle(m_connection, command, request, reply);
@@ -352,7 +359,7 @@ int ZubTestHost::Dispatch(int command, ParameterBlock& request, ParameterBlock& 
 
 void ZubTestHost::Record(std::string event)
 {
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(m_lock);
     Keep(m_events, std::move(event));
 }
 
@@ -363,7 +370,7 @@ void ZubTestHost::RecordAttachView(platform::MappingHandle mapping)
         return;
     std::string bytes(view, 100);
     platform::UnmapViewOfFile(const_cast<char*>(view), zubprotocol::ViewSize());
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(m_lock);
     Keep(m_attachViews, std::move(bytes));
 }
 
@@ -378,19 +385,19 @@ void ZubTestHost::RecordRequestView(std::uint32_t connectionId)
     const std::uint64_t nameLength = std::min<std::uint64_t>(platform::ReadLE32(entry->view), size - 8);
     const std::uint64_t blockSize = std::min<std::uint64_t>(platform::ReadLE32(entry->view + 4 + nameLength),
                                                             size - 8 - nameLength);
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(m_lock);
     m_requestViews.Next().assign(reinterpret_cast<const char*>(entry->view), 8 + nameLength + blockSize);
 }
 
 std::vector<std::string> ZubTestHost::AttachViews()
 {
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(m_lock);
     return Copy(m_attachViews);
 }
 
 std::vector<std::string> ZubTestHost::RequestViews()
 {
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(m_lock);
     return m_requestViews.Ordered();
 }
 
@@ -398,7 +405,7 @@ std::vector<ZubRecordedRequest> ZubTestHost::Requests()
 {
     std::vector<JournalEntry> entries;
     {
-        const std::lock_guard lock(m_mutex);
+        const std::lock_guard lock(m_lock);
         entries = m_requests.Ordered();
     }
     std::vector<ZubRecordedRequest> requests;
@@ -414,7 +421,7 @@ std::vector<ZubRecordedRequest> ZubTestHost::Requests()
 
 std::vector<std::string> ZubTestHost::Events()
 {
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(m_lock);
     return Copy(m_events);
 }
 

@@ -34,6 +34,29 @@ struct ZubRecordedRequest {
     ZubParameters parameters;
 };
 
+// The lock of the host's state that its thread reads on every request and other
+// threads change now and then. Taken and left free it costs a few instructions where
+// a mutex costs a few dozen; a thread that finds it taken sleeps until it is left.
+class RequestLock {
+public:
+    void lock()
+    {
+        if (m_taken.exchange(true, std::memory_order_acquire))
+            Wait();
+    }
+    void unlock()
+    {
+        m_taken.store(false, std::memory_order_release);
+        m_taken.notify_one();
+    }
+
+private:
+    // Sleeps until the lock is left, then takes it.
+    void Wait();
+
+    std::atomic<bool> m_taken {false};
+};
+
 // How the host answers one command.
 struct ZubScriptedAnswer {
     enum Kind {
@@ -183,7 +206,7 @@ private:
         std::vector<Record> Ordered() const;
     };
 
-    std::mutex m_mutex;
+    RequestLock m_lock;
     std::map<std::string, ZubScriptedAnswer, std::less<>> m_script;
     // Requests received per command, and the injections waiting per command and index.
     static constexpr std::size_t kCountedCommands = 1024;
@@ -205,7 +228,7 @@ private:
     ZubScriptedAnswer m_answer;
     std::uint32_t m_connection = 0;
 
-    std::mutex m_designMutex;
+    RequestLock m_designLock;
     std::unique_ptr<HostDesign> m_design;
     std::unique_ptr<HostDesignServer> m_server;
 

@@ -71,7 +71,7 @@ bool ZubTestTopic::HandleRequest(const char* function, const void* request, int 
         return true;
     ZubTestHost::ReplyFilter filter;
     {
-        const std::lock_guard lock(m_host.m_mutex);
+        const std::lock_guard lock(m_host.m_lock);
         filter = m_host.m_replyFilter;
     }
     if (!filter)

@@ -10,6 +10,7 @@
 #include "platform/WindowMessages.h"
 
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 using namespace zubprotocol;
@@ -197,8 +198,8 @@ int MmfMgr::Request(std::uint32_t id)
         return kUnknownConnection;
     // The client can rewrite the view at any time: the request is validated once, copied
     // out, and only the copy is used. The reply is then written over the request.
-    zubprotocol::Request nested;
-    zubprotocol::Request& request = m_handlingRequest ? nested : m_request;
+    std::optional<zubprotocol::Request> nested;
+    zubprotocol::Request& request = m_handlingRequest ? nested.emplace() : m_request;
     if (!ReadRequest(entry->view, ViewSize(), request))
         return kNotHandled;
     struct Handling {

@@ -243,6 +243,13 @@ TEST(ParameterBlock, SerializeChecksCapacityBeforeWriting)
     Bytes out(16, 0xEE);
     EXPECT_ASSERTS(1, EXPECT_FALSE(block.Serialize(out.data(), 15)));
     EXPECT_EQ(out, Bytes(16, 0xEE));
+
+    // Filling a bounded room: a block one byte too large is refused without a report and
+    // without a byte written; one that fits exactly is written whole and its size told.
+    EXPECT_ASSERTS(0, EXPECT_EQ(block.SerializeWithin(out.data(), 15), -1));
+    EXPECT_EQ(out, Bytes(16, 0xEE));
+    EXPECT_EQ(block.SerializeWithin(out.data(), 16), 16);
+    EXPECT_EQ(out, (Bytes {1, 0, 0, 0, 0x35, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(ParameterBlock, OutOfRangeIndexesAreReportedWithoutTouchingMemory)
