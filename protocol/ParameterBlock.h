@@ -120,7 +120,7 @@ private:
     // The checks Serialize and SerializeWithin share; false when the block may not be
     // written.
     bool MayWrite(const void* out);
-    void Write(unsigned char* out) const;
+    inline void Write(unsigned char* out) const;
     void Append(int id, const void* data, int length);
     int SerializedSize() const;
 

@@ -20,7 +20,8 @@ ZubTestTopic::ZubTestTopic(ZubTestHost& host) : m_host(host)
 
 void ZubTestTopic::TakeTermination()
 {
-    if (m_host.m_terminate.exchange(false))
+    // Read before it is taken: a request mostly finds nothing to take.
+    if (m_host.m_terminate.load(std::memory_order_relaxed) && m_host.m_terminate.exchange(false))
         SetTerminated(true);
 }
 

@@ -6,6 +6,8 @@
 // status-only request on each side, which do not move with the machine as times do:
 // the client's counted around its requests, the host's as the difference between
 // two runs of the host under callgrind that answer different numbers of requests.
+// Times compare best with both processes pinned, as `taskset -c 2,3 zubhost_benchmark`
+// pins them: the host it starts inherits the set.
 //   zubhost_benchmark [COMPONENTS NETS ITEMS]   (default 2000 5000 50000)
 //   zubhost_benchmark --client N                N status-only requests, counted
 #include "Zub32/Zub32.h"
