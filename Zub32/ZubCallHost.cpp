@@ -56,6 +56,8 @@ std::int32_t ReadStatus(ParameterBlock& reply, CallForm form)
 // Whether every pointer the request reads is there.
 bool ArgumentsPresent(const CallDescriptor& descriptor, const CallArgument* arguments)
 {
+    if (descriptor.leads[0].kind == LeadKind::kNone)
+        return true;
     int next = 0;
     for (const Lead& lead : descriptor.leads) {
         if (lead.kind == LeadKind::kNone)
@@ -71,6 +73,9 @@ bool ArgumentsPresent(const CallDescriptor& descriptor, const CallArgument* argu
 
 void AddLeads(ParameterBlock& request, const CallDescriptor& descriptor, const CallArgument* arguments)
 {
+    // Most requests carry no leading parameter.
+    if (descriptor.leads[0].kind == LeadKind::kNone)
+        return;
     int next = 0;
     for (const Lead& lead : descriptor.leads) {
         switch (lead.kind) {
@@ -172,12 +177,13 @@ std::int32_t CallRecord(ZubContext* context, const CallDescriptor& descriptor, c
     return TakeReply(descriptor, instance, context->clientVersion, reply, record);
 }
 
-std::int32_t TakeRecord(const CallDescriptor& descriptor, const CallInstance& instance, std::int32_t clientVersion,
-                        ParameterBlock& reply, unsigned char* record)
+// The record of a reply with status 0, copied back into the caller's. Kept apart from
+// the status, which most replies of a walk's end carry alone, with the room its
+// conversion needs.
+[[gnu::noinline]] std::int32_t TakeRecordBack(const CallDescriptor& descriptor, const CallInstance& instance,
+                                              std::int32_t clientVersion, ParameterBlock& reply,
+                                              unsigned char* record)
 {
-    const std::int32_t status = ReadStatus(reply, instance.form);
-    if (status != ZubStatusOk)
-        return status;
     // A record missing from the reply, or of another length, is no answer: the caller
     // must not go on with its own record as if it were the host's.
     const int id = descriptor.recordParameterId;
@@ -194,6 +200,15 @@ std::int32_t TakeRecord(const CallDescriptor& descriptor, const CallInstance& in
         found = reply.GetItem(id, record, instance.recordSize);
     }
     return found == 0 ? ZubStatusOk : ZubInternalParameterError;
+}
+
+std::int32_t TakeRecord(const CallDescriptor& descriptor, const CallInstance& instance, std::int32_t clientVersion,
+                        ParameterBlock& reply, unsigned char* record)
+{
+    const std::int32_t status = ReadStatus(reply, instance.form);
+    if (status != ZubStatusOk)
+        return status;
+    return TakeRecordBack(descriptor, instance, clientVersion, reply, record);
 }
 
 std::int32_t CallItemRead(ZubContext* context, const CallDescriptor& descriptor, const CallArgument* arguments,

@@ -32,22 +32,38 @@ struct Slot {
 Slot g_slots[kZubConnectionSlots] = {};
 std::atomic<bool> g_busy[kZubConnectionSlots] = {};
 
+// The slot found last: a call looks its connection up several times, and a client
+// mostly talks to one host.
+std::atomic<int> g_lastSlot {0};
+
+bool Holds(const Slot& slot, const ZubContext& context)
+{
+    return slot.connectionId == context.connectionId && slot.hostWindow == context.hostWindow;
+}
+
 int SlotOf(const ZubContext& context)
 {
     if (context.connectionId == 0)
         return -1;
+    const int last = g_lastSlot.load(std::memory_order_relaxed);
+    if (Holds(g_slots[last], context))
+        return last;
     for (int i = 0; i < kZubConnectionSlots; ++i) {
-        if (g_slots[i].connectionId == context.connectionId && g_slots[i].hostWindow == context.hostWindow)
+        if (Holds(g_slots[i], context)) {
+            g_lastSlot.store(i, std::memory_order_relaxed);
             return i;
+        }
     }
     return -1;
 }
 
-// The library's mapped views; a context holds an index into this table.
+// The library's mapped views; a context holds an index into this table. Constant
+// initialized, so it is there before any static initializer runs.
+constinit platform::HandleTable<unsigned char*, nullptr> g_views;
+
 platform::HandleTable<unsigned char*, nullptr>& Views()
 {
-    static platform::HandleTable<unsigned char*, nullptr> views;
-    return views;
+    return g_views;
 }
 
 void DropView(std::uint32_t index)
@@ -238,20 +254,22 @@ bool SendRequest(ZubContext* context, const char* command, ParameterBlock& reque
     platform::PumpOnePendingMessage();
     // The message may have closed the connection.
     view = Views().At(context->view);
-    if (view == nullptr || context->hostWindow == 0 || !ZubConnectionIsOpen(*context))
+    if (view == nullptr || context->hostWindow == 0)
         return true;
 
-    // A nested call while this request is in the view is refused, never carried.
+    // A nested call while this request is in the view is refused, never carried; a
+    // connection the message closed sends nothing.
     const ZubRequestInProgress inProgress {*context};
     if (!inProgress.Taken())
-        return false;
-    if (!zubprotocol::WriteRequest(view, zubprotocol::ViewSize(), command, request))
+        return !ZubConnectionIsOpen(*context);
+    const std::size_t viewSize = zubprotocol::ViewSize();
+    if (!zubprotocol::WriteRequest(view, viewSize, command, request))
         return false;
     if (platform::SendMessage(context->hostWindow, g_messageId, zubprotocol::kRequest, context->connectionId) !=
         zubprotocol::kDone)
         return false;
 
-    switch (ReadHostReply(view, zubprotocol::ViewSize(), reply)) {
+    switch (ReadHostReply(view, viewSize, reply)) {
     case ZubReplyRead::kNotCarried:
         return false;
     case ZubReplyRead::kHostEnded:
@@ -273,11 +291,11 @@ ZubReplyRead ReadHostReply(const unsigned char* view, std::size_t viewSize, Para
     case zubprotocol::ReplyRead::kBlock:
         break;
     }
-    if (!reply.HasItem(ParamStatus))
-        return ZubReplyRead::kNotCarried;
     int found = 0;
-    return ReadInt(reply, ParamStatus, 0, &found) == ZubServerTerminated ? ZubReplyRead::kHostEnded
-                                                                         : ZubReplyRead::kCarried;
+    const std::int32_t status = ReadInt(reply, ParamStatus, 0, &found);
+    if (found == 1)
+        return ZubReplyRead::kNotCarried;
+    return found == 0 && status == ZubServerTerminated ? ZubReplyRead::kHostEnded : ZubReplyRead::kCarried;
 }
 
 void DisconnectFromHost(ZubContext* context)

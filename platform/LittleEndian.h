@@ -1,16 +1,51 @@
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 // The one codec of little-endian fields in records and wire formats: every field is
-// read and written byte-wise at its offset, never by casting a struct over the bytes.
+// read and written at its offset, whatever its alignment, never by casting a struct
+// over the bytes. Each field is one load or one store: a view another process shares
+// is read once per field.
 namespace platform {
+
+namespace detail {
+
+template <typename T>
+T FromLittleEndian(T value)
+{
+    if constexpr (std::endian::native == std::endian::little || sizeof(T) == 1)
+        return value;
+    else if constexpr (sizeof(T) == 2)
+        return static_cast<T>(__builtin_bswap16(value));
+    else if constexpr (sizeof(T) == 4)
+        return static_cast<T>(__builtin_bswap32(value));
+    else
+        return static_cast<T>(__builtin_bswap64(value));
+}
+
+// One load or store of a whole field, at any alignment.
+template <typename T>
+T Load(const void* at)
+{
+    T value;
+    std::memcpy(&value, at, sizeof value);
+    return FromLittleEndian(value);
+}
+
+template <typename T>
+void Store(void* at, T value)
+{
+    value = FromLittleEndian(value);
+    std::memcpy(at, &value, sizeof value);
+}
+
+}  // namespace detail
 
 inline std::uint32_t ReadLE32(const void* at)
 {
-    const auto* b = static_cast<const unsigned char*>(at);
-    return static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-           static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+    return detail::Load<std::uint32_t>(at);
 }
 
 inline std::int32_t ReadLE32Signed(const void* at)
@@ -20,37 +55,27 @@ inline std::int32_t ReadLE32Signed(const void* at)
 
 inline std::uint16_t ReadLE16(const void* at)
 {
-    const auto* b = static_cast<const unsigned char*>(at);
-    return static_cast<std::uint16_t>(b[0] | b[1] << 8);
+    return detail::Load<std::uint16_t>(at);
 }
 
 inline std::uint64_t ReadLE64(const void* at)
 {
-    const auto* b = static_cast<const unsigned char*>(at);
-    return static_cast<std::uint64_t>(ReadLE32(b)) | static_cast<std::uint64_t>(ReadLE32(b + 4)) << 32;
+    return detail::Load<std::uint64_t>(at);
 }
 
 inline void WriteLE32(void* at, std::uint32_t value)
 {
-    auto* b = static_cast<unsigned char*>(at);
-    b[0] = static_cast<unsigned char>(value);
-    b[1] = static_cast<unsigned char>(value >> 8);
-    b[2] = static_cast<unsigned char>(value >> 16);
-    b[3] = static_cast<unsigned char>(value >> 24);
+    detail::Store(at, value);
 }
 
 inline void WriteLE16(void* at, std::uint16_t value)
 {
-    auto* b = static_cast<unsigned char*>(at);
-    b[0] = static_cast<unsigned char>(value);
-    b[1] = static_cast<unsigned char>(value >> 8);
+    detail::Store(at, value);
 }
 
 inline void WriteLE64(void* at, std::uint64_t value)
 {
-    auto* b = static_cast<unsigned char*>(at);
-    WriteLE32(b, static_cast<std::uint32_t>(value));
-    WriteLE32(b + 4, static_cast<std::uint32_t>(value >> 32));
+    detail::Store(at, value);
 }
 
 }  // namespace platform

@@ -6,7 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
+#include <ctime>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -159,8 +159,11 @@ std::uint64_t MessageWindow::Now() const
 {
     if (m_clock)
         return m_clock();
-    using namespace std::chrono;
-    return static_cast<std::uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    // Read for every frame; the coarse clock's few milliseconds are far finer than the
+    // quiet time that is measured with it, and it costs much less to read.
+    timespec now {};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
 }
 
 void MessageWindow::RefuseWaiting()
@@ -281,7 +284,7 @@ void MessageWindow::Receive(int fd)
     if (mayCarry)
         lParam = descriptors.empty() ? 0 : static_cast<std::intptr_t>(MappingFromDescriptor(descriptors.front()));
 
-    Sender& from = m_senders[fd];
+    Sender& from = link != m_senders.end() ? link->second : m_senders[fd];
     from.spoken = true;
     from.lastFrame = ++m_frames;
     from.lastHeard = Now();

@@ -23,16 +23,28 @@ PollLoop::~PollLoop()
         close(m_wakeWrite);
 }
 
+void PollLoop::Retire(std::unique_ptr<std::function<void()>> callback)
+{
+    if (m_running > 0 && callback)
+        m_retired.push_back(std::move(callback));
+}
+
 void PollLoop::Watch(int fd, std::function<void()> onReadable)
 {
-    m_watched[fd] = std::make_shared<std::function<void()>>(std::move(onReadable));
+    std::unique_ptr<std::function<void()>>& slot = m_watched[fd];
+    Retire(std::move(slot));
+    slot = std::make_unique<std::function<void()>>(std::move(onReadable));
     m_pollListStale = true;
 }
 
 void PollLoop::Unwatch(int fd)
 {
-    if (m_watched.erase(fd) != 0)
-        m_pollListStale = true;
+    const auto found = m_watched.find(fd);
+    if (found == m_watched.end())
+        return;
+    Retire(std::move(found->second));
+    m_watched.erase(found);
+    m_pollListStale = true;
 }
 
 void PollLoop::RebuildPollList()
@@ -61,8 +73,17 @@ bool PollLoop::RunOnce(int timeoutMs)
         const auto found = m_watched.find(m_pollList[i].fd);
         if (found == m_watched.end())
             continue;
-        const std::shared_ptr<std::function<void()>> callback = found->second;
-        (*callback)();
+        std::function<void()>& callback = *found->second;
+        struct Running {
+            PollLoop& loop;
+            explicit Running(PollLoop& l) : loop(l) { ++loop.m_running; }
+            ~Running()
+            {
+                if (--loop.m_running == 0)
+                    loop.m_retired.clear();
+            }
+        } running {*this};
+        callback();
         ran = true;
     }
     if (m_pollList[0].revents != 0) {

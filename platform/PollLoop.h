@@ -34,8 +34,15 @@ private:
     // changed, so a round costs no allocation.
     void RebuildPollList();
 
-    // Shared, so a callback that unwatches its own descriptor runs to its end.
-    std::map<int, std::shared_ptr<std::function<void()>>> m_watched;
+    // Keeps a callback that is unwatched or replaced while callbacks run (its own, or
+    // one of an outer round's) until every running callback has returned.
+    void Retire(std::unique_ptr<std::function<void()>> callback);
+
+    std::map<int, std::unique_ptr<std::function<void()>>> m_watched;
+    // How many callbacks are running (a callback may run a nested round), and the
+    // callbacks retired meanwhile.
+    int m_running = 0;
+    std::vector<std::unique_ptr<std::function<void()>>> m_retired;
     std::vector<pollfd> m_pollList;
     bool m_pollListStale = true;
     int m_wakeRead = -1;

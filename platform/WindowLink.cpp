@@ -13,10 +13,30 @@
 namespace platform {
 namespace {
 
+// Constant initialized, so it is there before any static initializer runs.
+constinit HandleTable<int, -1> g_links;
+
 HandleTable<int, -1>& Links()
 {
-    static HandleTable<int, -1> links;
-    return links;
+    return g_links;
+}
+
+// Sends the frame with `passedFd` as the one descriptor it carries.
+ssize_t SendWithDescriptor(int fd, unsigned char (&frame)[kMessageFrameSize], int passedFd)
+{
+    iovec io {frame, sizeof frame};
+    msghdr header {};
+    header.msg_iov = &io;
+    header.msg_iovlen = 1;
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] {};
+    header.msg_control = control;
+    header.msg_controllen = sizeof control;
+    cmsghdr* rights = CMSG_FIRSTHDR(&header);
+    rights->cmsg_level = SOL_SOCKET;
+    rights->cmsg_type = SCM_RIGHTS;
+    rights->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(rights), &passedFd, sizeof(int));
+    return sendmsg(fd, &header, MSG_NOSIGNAL);
 }
 
 std::intptr_t Exchange(WindowHandle window, std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
@@ -30,23 +50,9 @@ std::intptr_t Exchange(WindowHandle window, std::uint32_t message, std::uintptr_
     WriteLE32(frame + 4, static_cast<std::uint32_t>(wParam));
     WriteLE64(frame + 8, static_cast<std::uint64_t>(lParam));
 
-    iovec io {frame, sizeof frame};
-    msghdr header {};
-    header.msg_iov = &io;
-    header.msg_iovlen = 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] {};
-    if (passedFd >= 0) {
-        header.msg_control = control;
-        header.msg_controllen = sizeof control;
-        cmsghdr* rights = CMSG_FIRSTHDR(&header);
-        rights->cmsg_level = SOL_SOCKET;
-        rights->cmsg_type = SCM_RIGHTS;
-        rights->cmsg_len = CMSG_LEN(sizeof(int));
-        std::memcpy(CMSG_DATA(rights), &passedFd, sizeof(int));
-    }
     ssize_t sent;
     do {
-        sent = sendmsg(fd, &header, MSG_NOSIGNAL);
+        sent = passedFd >= 0 ? SendWithDescriptor(fd, frame, passedFd) : send(fd, frame, sizeof frame, MSG_NOSIGNAL);
     } while (sent < 0 && errno == EINTR);
     if (sent != static_cast<ssize_t>(sizeof frame))
         return 0;

@@ -15,6 +15,9 @@ std::function<void()>& Pump()
     return pump;
 }
 
+// Whether a pump is set, read before every request without touching the function.
+bool g_havePump = false;
+
 }  // namespace
 
 std::uint32_t RegisterWindowMessage(const char* name)
@@ -45,13 +48,14 @@ std::uint32_t GetTickCount()
 
 void PumpOnePendingMessage()
 {
-    if (Pump())
+    if (g_havePump)
         Pump()();
 }
 
 void SetPendingMessagePump(std::function<void()> pump)
 {
     Pump() = std::move(pump);
+    g_havePump = static_cast<bool>(Pump());
 }
 
 }  // namespace platform

@@ -82,15 +82,6 @@ void CopyFixedText(unsigned char* target, const unsigned char* source, int size)
         target[i] = '\0';
 }
 
-ClientLayout ClientLayoutOf(std::int32_t clientVersion)
-{
-    if (clientVersion == 14000)
-        return ClientLayout::V14000;
-    if (clientVersion == 15000)
-        return ClientLayout::V15000;
-    return ClientLayout::Current;
-}
-
 int RecordSize(int parameterId, ClientLayout layout)
 {
     for (const RecordSizes& sizes : kRecordSizes) {

@@ -49,8 +49,15 @@ bool DecodeRecord(const unsigned char* in, int size, Record* record)
 void CopyFixedText(unsigned char* target, const unsigned char* source, int size);
 
 // The layout a client version chooses: 14000 and 15000 have their own, every other
-// accepted version the current one.
-ClientLayout ClientLayoutOf(std::int32_t clientVersion);
+// accepted version the current one. Asked on every call.
+inline ClientLayout ClientLayoutOf(std::int32_t clientVersion)
+{
+    if (clientVersion == 14000)
+        return ClientLayout::V14000;
+    if (clientVersion == 15000)
+        return ClientLayout::V15000;
+    return ClientLayout::Current;
+}
 
 // The byte size of the record that parameter `parameterId` carries in `layout`, or 0
 // when the parameter carries no record.

@@ -7,47 +7,43 @@
 #include <cstring>
 
 template <int InlineBytes>
-void ParameterBlockItem<InlineBytes>::Assign(int id, const void* data, int length)
+bool ParameterBlockItem<InlineBytes>::Assign(int id, const void* data, int length)
 {
-    Reset();
+    m_heap = nullptr;
+    m_data = nullptr;
     m_id = id;
     m_length = 0;
     if (!GEN_CHECK(length >= 0) || !GEN_CHECK(data != nullptr || length == 0) || length == 0)
-        return;
-    m_isInline = length <= InlineBytes;
-    if (m_isInline) {
-        m_data = m_inline;
-    } else {
-        m_heap.reset(new unsigned char[static_cast<std::size_t>(length)]);
-        m_data = m_heap.get();
-    }
-    std::memcpy(m_data, data, static_cast<std::size_t>(length));
+        return false;
     m_length = length;
+    if (length <= InlineBytes) {
+        m_data = m_inline;
+        // Most parameters are values of 4 bytes.
+        if (length == 4)
+            std::memcpy(m_data, data, 4);
+        else
+            std::memcpy(m_data, data, static_cast<std::size_t>(length));
+        return false;
+    }
+    AssignOnHeap(data, length);
+    return true;
 }
 
 template <int InlineBytes>
-void ParameterBlockItem<InlineBytes>::Reset()
+void ParameterBlockItem<InlineBytes>::AssignOnHeap(const void* data, int length)
 {
-    m_heap.reset();
-    m_data = nullptr;
-    m_isInline = false;
-    m_length = -1;
-    m_id = -1;
+    m_heap = new unsigned char[static_cast<std::size_t>(length)];
+    m_data = m_heap;
+    std::memcpy(m_data, data, static_cast<std::size_t>(length));
 }
 
 template <int InlineItems, int InlineBytes>
 ParameterBlockTemplate<InlineItems, InlineBytes>::ParameterBlockTemplate() = default;
 
 template <int InlineItems, int InlineBytes>
-ParameterBlockTemplate<InlineItems, InlineBytes>::~ParameterBlockTemplate() = default;
-
-template <int InlineItems, int InlineBytes>
-typename ParameterBlockTemplate<InlineItems, InlineBytes>::Item*
-ParameterBlockTemplate<InlineItems, InlineBytes>::ItemAt(int index)
+ParameterBlockTemplate<InlineItems, InlineBytes>::~ParameterBlockTemplate()
 {
-    if (index < m_inlineCount)
-        return &m_inlineItems[index];
-    return m_overflow[static_cast<std::size_t>(index - m_inlineCount)].get();
+    DropItems();
 }
 
 template <int InlineItems, int InlineBytes>
@@ -64,45 +60,101 @@ void ParameterBlockTemplate<InlineItems, InlineBytes>::CheckExpectedOverflow()
 }
 
 template <int InlineItems, int InlineBytes>
+int ParameterBlockTemplate<InlineItems, InlineBytes>::IndexOf(int id) const
+{
+    for (int i = 0; i < m_inlineCount; ++i) {
+        if (m_inlineItems[i].Id() == id)
+            return i;
+    }
+    for (std::size_t i = 0; i < m_overflow.size(); ++i) {
+        if (m_overflow[i]->Id() == id)
+            return m_inlineCount + static_cast<int>(i);
+    }
+    return -1;
+}
+
+template <int InlineItems, int InlineBytes>
+void ParameterBlockTemplate<InlineItems, InlineBytes>::ReleaseItems()
+{
+    for (int i = 0; i < m_inlineCount; ++i)
+        m_inlineItems[i].Release();
+    m_inlineCount = 0;
+    m_heapItems = false;
+    for (const std::unique_ptr<Item>& item : m_overflow)
+        item->Release();
+    m_overflow.clear();
+}
+
+template <int InlineItems, int InlineBytes>
+void ParameterBlockTemplate<InlineItems, InlineBytes>::Append(int id, const void* data, int length)
+{
+    if (m_inlineCount < InlineItems) {
+        if (m_inlineItems[m_inlineCount].Assign(id, data, length))
+            m_heapItems = true;
+        ++m_inlineCount;
+        return;
+    }
+    // Not value-initialized: Assign writes every field that is read.
+    std::unique_ptr<Item> item(new Item);
+    item->Assign(id, data, length);
+    m_overflow.push_back(std::move(item));
+}
+
+template <int InlineItems, int InlineBytes>
+int ParameterBlockTemplate<InlineItems, InlineBytes>::SerializedSize() const
+{
+    int size = 4 + 8 * GetCount();
+    for (int i = 0; i < m_inlineCount; ++i)
+        size += m_inlineItems[i].Length();
+    for (const std::unique_ptr<Item>& item : m_overflow)
+        size += item->Length();
+    return size;
+}
+
+template <int InlineItems, int InlineBytes>
 int ParameterBlockTemplate<InlineItems, InlineBytes>::AddItem(int id, const void* data, int length)
 {
-    if (!GEN_CHECK(m_usageMode == kBuildAndRead || m_usageMode == kBuildOnly))
-        return GetCount();
-    if (m_inlineCount < InlineItems) {
-        m_inlineItems[m_inlineCount].Assign(id, data, length);
-        ++m_inlineCount;
-    } else {
-        auto item = std::make_unique<Item>();
-        item->Assign(id, data, length);
-        m_overflow.push_back(std::move(item));
-    }
+    if (GEN_CHECK(m_usageMode == kBuildAndRead || m_usageMode == kBuildOnly))
+        Append(id, data, length);
     return GetCount();
 }
 
 template <int InlineItems, int InlineBytes>
 void ParameterBlockTemplate<InlineItems, InlineBytes>::SetItemAt(int index, int id, const void* data, int length)
 {
-    if (CheckIndex(index))
-        ItemAt(index)->Assign(id, data, length);
+    if (!CheckIndex(index))
+        return;
+    Item* item = ItemAt(index);
+    item->Release();
+    if (item->Assign(id, data, length) && index < m_inlineCount)
+        m_heapItems = true;
 }
 
 template <int InlineItems, int InlineBytes>
 int ParameterBlockTemplate<InlineItems, InlineBytes>::GetItem(int id, void* buffer, int length)
 {
-    const int index = FindItem(id);
+    const int index = IndexOf(id);
     if (index < 0)
         return 1;
-    int readId = -1;
-    const int result = GetItemAt(index, &readId, buffer, length);
-    if (result == 0)
-        GEN_CHECK(readId == id);
-    return result;
+    const Item* item = ItemAt(index);
+    if (item->Length() != length)
+        return 2;
+    if (length > 0) {
+        if (!GEN_CHECK(buffer != nullptr))
+            return 2;
+        // Most parameters asked for by their length are values of 4 bytes.
+        if (length == 4)
+            std::memcpy(buffer, item->Data(), 4);
+        else
+            std::memcpy(buffer, item->Data(), static_cast<std::size_t>(length));
+    }
+    return 0;
 }
 
 template <int InlineItems, int InlineBytes>
 int ParameterBlockTemplate<InlineItems, InlineBytes>::GetItemAlloc(int id, void** data)
 {
-    const int index = FindItem(id);
+    const int index = IndexOf(id);
     if (index < 0)
         return 1;
     int readId = -1;
@@ -145,13 +197,13 @@ int ParameterBlockTemplate<InlineItems, InlineBytes>::GetItemAllocAt(int index, 
 template <int InlineItems, int InlineBytes>
 bool ParameterBlockTemplate<InlineItems, InlineBytes>::HasItem(int id)
 {
-    return FindItem(id) >= 0;
+    return IndexOf(id) >= 0;
 }
 
 template <int InlineItems, int InlineBytes>
 int ParameterBlockTemplate<InlineItems, InlineBytes>::GetItemLength(int id)
 {
-    const int index = FindItem(id);
+    const int index = IndexOf(id);
     if (!GEN_CHECK(index >= 0))
         return 0;
     return ItemAt(index)->Length();
@@ -168,11 +220,7 @@ int ParameterBlockTemplate<InlineItems, InlineBytes>::GetItemLengthAt(int index)
 template <int InlineItems, int InlineBytes>
 int ParameterBlockTemplate<InlineItems, InlineBytes>::FindItem(int id)
 {
-    for (int i = 0; i < GetCount(); ++i) {
-        if (ItemAt(i)->Id() == id)
-            return i;
-    }
-    return -1;
+    return IndexOf(id);
 }
 
 template <int InlineItems, int InlineBytes>
@@ -186,45 +234,72 @@ int ParameterBlockTemplate<InlineItems, InlineBytes>::GetItemIdAt(int index)
 template <int InlineItems, int InlineBytes>
 void ParameterBlockTemplate<InlineItems, InlineBytes>::Clear()
 {
-    for (int i = 0; i < m_inlineCount; ++i)
-        m_inlineItems[i].Reset();
-    m_inlineCount = 0;
-    m_overflow.clear();
+    DropItems();
 }
 
 template <int InlineItems, int InlineBytes>
 int ParameterBlockTemplate<InlineItems, InlineBytes>::GetSerializedSize()
 {
-    int size = 4;
-    for (int i = 0; i < GetCount(); ++i)
-        size += 8 + ItemAt(i)->Length();
-    return size;
+    return SerializedSize();
+}
+
+namespace {
+
+template <typename Item>
+unsigned char* WriteItem(unsigned char* at, const Item& item)
+{
+    platform::WriteLE32(at, static_cast<std::uint32_t>(item.Id()));
+    platform::WriteLE32(at + 4, static_cast<std::uint32_t>(item.Length()));
+    at += 8;
+    if (item.Length() > 0)
+        std::memcpy(at, item.Data(), static_cast<std::size_t>(item.Length()));
+    return at + item.Length();
+}
+
+}  // namespace
+
+template <int InlineItems, int InlineBytes>
+bool ParameterBlockTemplate<InlineItems, InlineBytes>::MayWrite(const void* out)
+{
+    if (!GEN_CHECK(out != nullptr))
+        return false;
+    CheckExpectedOverflow();
+    return GEN_CHECK(m_usageMode == kBuildAndRead || m_usageMode == kBuildOnly);
+}
+
+template <int InlineItems, int InlineBytes>
+void ParameterBlockTemplate<InlineItems, InlineBytes>::Write(unsigned char* at) const
+{
+    platform::WriteLE32(at, static_cast<std::uint32_t>(GetCount()));
+    at += 4;
+    for (int i = 0; i < m_inlineCount; ++i)
+        at = WriteItem(at, m_inlineItems[i]);
+    for (const std::unique_ptr<Item>& item : m_overflow)
+        at = WriteItem(at, *item);
 }
 
 template <int InlineItems, int InlineBytes>
 bool ParameterBlockTemplate<InlineItems, InlineBytes>::Serialize(void* out, int capacity)
 {
-    if (!GEN_CHECK(out != nullptr))
-        return false;
-    CheckExpectedOverflow();
-    if (!GEN_CHECK(m_usageMode == kBuildAndRead || m_usageMode == kBuildOnly))
+    if (!MayWrite(out))
         return false;
     // The whole block must fit before the first byte is written.
-    if (!GEN_CHECK(GetSerializedSize() <= capacity))
+    if (!GEN_CHECK(SerializedSize() <= capacity))
         return false;
-    auto* at = static_cast<unsigned char*>(out);
-    platform::WriteLE32(at, static_cast<std::uint32_t>(GetCount()));
-    at += 4;
-    for (int i = 0; i < GetCount(); ++i) {
-        const Item* item = ItemAt(i);
-        platform::WriteLE32(at, static_cast<std::uint32_t>(item->Id()));
-        platform::WriteLE32(at + 4, static_cast<std::uint32_t>(item->Length()));
-        at += 8;
-        if (item->Length() > 0)
-            std::memcpy(at, item->Data(), static_cast<std::size_t>(item->Length()));
-        at += item->Length();
-    }
+    Write(static_cast<unsigned char*>(out));
     return true;
+}
+
+template <int InlineItems, int InlineBytes>
+int ParameterBlockTemplate<InlineItems, InlineBytes>::SerializeWithin(void* out, int capacity)
+{
+    if (!MayWrite(out))
+        return -1;
+    const int size = SerializedSize();
+    if (size > capacity)
+        return -1;
+    Write(static_cast<unsigned char*>(out));
+    return size;
 }
 
 template <int InlineItems, int InlineBytes>
@@ -233,7 +308,7 @@ bool ParameterBlockTemplate<InlineItems, InlineBytes>::Deserialize(const void* i
     if (!GEN_CHECK(in != nullptr) || !GEN_CHECK(m_usageMode == kBuildAndRead || m_usageMode == kReadOnly) ||
         !GEN_CHECK(size >= 4))
         return false;
-    Clear();
+    DropItems();
     const auto* bytes = static_cast<const unsigned char*>(in);
     // Faults of the bytes themselves are the sender's, not this program's: they are
     // refused through the result, never reported.
@@ -247,7 +322,7 @@ bool ParameterBlockTemplate<InlineItems, InlineBytes>::Deserialize(const void* i
         m_overflow.reserve(static_cast<std::size_t>(overflowWanted));
     for (std::int32_t i = 0; i < count; ++i) {
         if (consumed + 8 > size) {
-            Clear();
+            DropItems();
             return false;
         }
         const std::int32_t id = platform::ReadLE32Signed(bytes + consumed);
@@ -256,10 +331,11 @@ bool ParameterBlockTemplate<InlineItems, InlineBytes>::Deserialize(const void* i
         if (length == 0)
             continue;
         if (length < 0 || consumed + length > size) {
-            Clear();
+            DropItems();
             return false;
         }
-        AddItem(id, bytes + consumed, length);
+        if (GEN_CHECK(m_usageMode == kBuildAndRead || m_usageMode == kBuildOnly))
+            Append(id, bytes + consumed, length);
         consumed += length;
     }
     CheckExpectedOverflow();

@@ -5,7 +5,9 @@
 #include <vector>
 
 // One parameter of a block: an id with a byte string. Data of up to InlineBytes bytes
-// lives in the item itself, longer data in a heap buffer of exactly its length.
+// lives in the item itself, longer data in a heap buffer of exactly its length. The
+// block that holds an item releases it: a block is made for every request and reply,
+// so an item costs nothing to make or destroy, and only the items in use are touched.
 template <int InlineBytes>
 class ParameterBlockItem {
 public:
@@ -13,24 +15,30 @@ public:
     ParameterBlockItem(const ParameterBlockItem&) = delete;
     ParameterBlockItem& operator=(const ParameterBlockItem&) = delete;
 
-    // Replaces the item by a copy of `length` bytes at `data`, under `id`.
-    void Assign(int id, const void* data, int length);
-    // Releases the data; the item becomes fresh (id and length −1).
-    void Reset();
+    // Makes the item a copy of `length` bytes at `data`, under `id`. The item holds
+    // nothing before: it is unused or released. Answers whether the copy is on the heap.
+    bool Assign(int id, const void* data, int length);
+    // Releases the data. The item is unused from then on: nothing reads it before the
+    // next Assign.
+    void Release() { delete[] m_heap; }
 
     int Id() const { return m_id; }
     int Length() const { return m_length; }
     const unsigned char* Data() const { return m_data; }
 
 private:
-    // Only the first m_length bytes are ever read, so the buffer is not cleared: a
-    // block is made for every request and reply.
+    // The copy of data too long for the item itself, kept apart so that the common
+    // copy into the item stays small.
+    [[gnu::noinline]] void AssignOnHeap(const void* data, int length);
+
+    // Only the first m_length bytes are ever read, so the buffer is not cleared.
     unsigned char m_inline[InlineBytes];
-    bool m_isInline = false;
-    unsigned char* m_data = nullptr;
-    std::unique_ptr<unsigned char[]> m_heap;
-    std::int32_t m_length = -1;
-    std::int32_t m_id = -1;
+    // m_inline, m_heap, or null for no data.
+    unsigned char* m_data;
+    // Owned; null while the data is inline.
+    unsigned char* m_heap;
+    std::int32_t m_length;
+    std::int32_t m_id;
 };
 
 // The body of every request and reply of the exchange channel: an ordered list of
@@ -77,6 +85,11 @@ public:
     // bytes come from another process. Bytes after the last item are ignored.
     virtual bool Deserialize(const void* in, int size);
 
+    // Writes the serialized form when it fits in `capacity` and answers its size;
+    // answers −1 and writes nothing when it does not fit, which is not reported: for a
+    // sender that has a bounded room to fill, with one pass over the items.
+    int SerializeWithin(void* out, int capacity);
+
     int GetCount() const { return m_inlineCount + static_cast<int>(m_overflow.size()); }
     void SetUsageMode(UsageMode mode) { m_usageMode = mode; }
     // When not −1, Serialize and Deserialize report a block whose overflow list holds
@@ -84,12 +97,37 @@ public:
     void SetExpectedOverflowCount(int count) { m_expectedOverflowCount = count; }
 
 private:
-    Item* ItemAt(int index);
+    // The item at a valid index.
+    Item* ItemAt(int index)
+    {
+        return index < m_inlineCount ? &m_inlineItems[index]
+                                     : m_overflow[static_cast<std::size_t>(index - m_inlineCount)].get();
+    }
     bool CheckIndex(int index);
     void CheckExpectedOverflow();
+    // The work of the lookups, Clear and AddItem, without a call through the table of
+    // virtual operations: a request and its reply use them several times each.
+    int IndexOf(int id) const;
+    // Most blocks are dropped holding a few short items, on every request and reply:
+    // then there is nothing to release.
+    void DropItems()
+    {
+        if (m_heapItems || !m_overflow.empty())
+            ReleaseItems();
+        m_inlineCount = 0;
+    }
+    void ReleaseItems();
+    // The checks Serialize and SerializeWithin share; false when the block may not be
+    // written.
+    bool MayWrite(const void* out);
+    inline void Write(unsigned char* out) const;
+    void Append(int id, const void* data, int length);
+    int SerializedSize() const;
 
     Item m_inlineItems[InlineItems];
     std::int32_t m_inlineCount = 0;
+    // Whether an inline item may hold a heap buffer.
+    bool m_heapItems = false;
     std::vector<std::unique_ptr<Item>> m_overflow;
     std::int32_t m_expectedOverflowCount = -1;
     std::int32_t m_usageMode = kBuildAndRead;

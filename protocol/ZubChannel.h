@@ -34,10 +34,12 @@ enum Answer {
     kTopicBusy = 109,
 };
 
-// The view: 64 KB rounded up to the allocation granularity.
+// The view: 64 KB rounded up to the allocation granularity, which never changes while
+// the process runs.
 inline std::size_t ViewSize()
 {
-    return platform::RoundToGranularity(65536);
+    static const std::size_t size = platform::RoundToGranularity(65536);
+    return size;
 }
 
 // The largest reply block, so its size word and the block fit in the view.

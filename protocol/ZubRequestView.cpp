@@ -3,7 +3,9 @@
 #include "platform/LittleEndian.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <memory>
 
 namespace zubprotocol {
 
@@ -18,11 +20,13 @@ bool WriteRequest(unsigned char* view, std::size_t viewSize, const char* functio
     if (view == nullptr || function == nullptr || *function == '\0')
         return false;
     const std::size_t nameLength = std::strlen(function) + 1;
-    const std::size_t blockSize = static_cast<std::size_t>(block.GetSerializedSize());
-    if (nameLength > viewSize || 8 + blockSize > viewSize - nameLength)
+    if (nameLength > viewSize || 8 > viewSize - nameLength)
         return false;
-    // The block goes in first: it writes nothing when it refuses, and then the view is as it was.
-    if (!block.Serialize(view + 8 + nameLength, static_cast<int>(blockSize)))
+    // The block goes in first: it writes nothing when it does not fit, and then the view
+    // is as it was.
+    const std::size_t room = std::min<std::size_t>(viewSize - nameLength - 8, INT_MAX);
+    const int blockSize = block.SerializeWithin(view + 8 + nameLength, static_cast<int>(room));
+    if (blockSize < 0)
         return false;
     platform::WriteLE32(view, static_cast<std::uint32_t>(nameLength));
     std::memcpy(view + 4, function, nameLength);
@@ -73,11 +77,11 @@ ReplyRead ReadReply(const unsigned char* view, std::size_t viewSize, ParameterBl
     // The other process can still write the view: the reply is read from a copy of
     // its own, on the stack when it is as small as most replies are.
     unsigned char small[kSmallReply];
-    std::vector<unsigned char> large;
+    std::unique_ptr<unsigned char[]> large;
     unsigned char* copy = small;
     if (replySize > kSmallReply) {
-        large.resize(replySize);
-        copy = large.data();
+        large.reset(new unsigned char[replySize]);
+        copy = large.get();
     }
     std::memcpy(copy, view + kReplyOffset, replySize);
     return reply.Deserialize(copy, static_cast<int>(replySize)) ? ReplyRead::kBlock : ReplyRead::kMalformed;

@@ -408,18 +408,32 @@ HostDesignServer::HostDesignServer(HostDesign& design) : m_design(design), m_ite
 
 HostDesignServer::~HostDesignServer() = default;
 
-const HostDesignServer::Command* HostDesignServer::FindCommand(const char* name)
+int HostDesignServer::CommandIndex(const char* name)
 {
-    static const std::unordered_map<std::string_view, const Command*> table = [] {
-        std::unordered_map<std::string_view, const Command*> built;
-        for (const Command& command : kCommands)
-            built.emplace(command.name, &command);
+    static const std::unordered_map<std::string_view, int> table = [] {
+        std::unordered_map<std::string_view, int> built;
+        for (std::size_t i = 0; i < std::size(kCommands); ++i)
+            built.emplace(kCommands[i].name, static_cast<int>(i));
         return built;
     }();
     if (name == nullptr)
-        return nullptr;
+        return -1;
     const auto found = table.find(name);
-    return found != table.end() ? found->second : nullptr;
+    return found != table.end() ? found->second : -1;
+}
+
+bool HostDesignServer::ChangesDesign(int command)
+{
+    static const std::vector<bool> changes = [] {
+        std::vector<bool> built;
+        for (const Command& c : kCommands) {
+            const std::string_view name(c.name);
+            built.push_back(name.starts_with("ZUB_TAdd") || name.starts_with("ZUB_TDelete") ||
+                            name.starts_with("ZUB_TCreate"));
+        }
+        return built;
+    }();
+    return changes[static_cast<std::size_t>(command)];
 }
 
 std::vector<std::string> HostDesignServer::Commands()
@@ -433,17 +447,22 @@ std::vector<std::string> HostDesignServer::Commands()
 int HostDesignServer::Handle(std::uint32_t connection, const char* command, ParameterBlock& request,
                              ParameterBlock& reply)
 {
-    const Command* found = FindCommand(command);
-    if (found == nullptr)
+    return Handle(connection, CommandIndex(command), request, reply);
+}
+
+int HostDesignServer::Handle(std::uint32_t connection, int command, ParameterBlock& request, ParameterBlock& reply)
+{
+    if (command < 0 || static_cast<std::size_t>(command) >= std::size(kCommands))
         return ZubIllegalOperation;
-    Call call {request, reply, m_cursors[connection]};
-    const int status = (this->*found->handler)(call);
+    if (m_lastCursors == nullptr || m_lastConnection != connection) {
+        m_lastCursors = &m_cursors[connection];
+        m_lastConnection = connection;
+    }
+    Call call {request, reply, *m_lastCursors};
+    const int status = (this->*kCommands[command].handler)(call);
     // A change the host made answers its record back, as the host's own records do: the
     // changed one where the handler gave it, else the one the request carried.
-    const std::string_view name(command);
-    const bool change = name.starts_with("ZUB_TAdd") || name.starts_with("ZUB_TDelete") ||
-                        name.starts_with("ZUB_TCreate");
-    if (status == ZubStatusOk && change && request.GetCount() > 0) {
+    if (status == ZubStatusOk && ChangesDesign(command) && request.GetCount() > 0) {
         const int last = request.GetCount() - 1;
         const int length = request.GetItemLengthAt(last);
         std::vector<unsigned char> bytes(static_cast<std::size_t>(std::max(length, 0)));
@@ -457,6 +476,8 @@ int HostDesignServer::Handle(std::uint32_t connection, const char* command, Para
 void HostDesignServer::ForgetConnection(std::uint32_t connection)
 {
     m_cursors.erase(connection);
+    if (m_lastConnection == connection)
+        m_lastCursors = nullptr;
 }
 
 // Walks.

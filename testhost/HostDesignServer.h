@@ -30,6 +30,10 @@ public:
     // Answers `command` for `connection`, adding the reply's parameters; the status.
     // 32121 for a command the server does not serve.
     int Handle(std::uint32_t connection, const char* command, ParameterBlock& request, ParameterBlock& reply);
+    // The same for the command of CommandIndex, for a caller that looked it up once.
+    int Handle(std::uint32_t connection, int command, ParameterBlock& request, ParameterBlock& reply);
+    // The index of a command served; −1 for one that is not.
+    static int CommandIndex(const char* name);
     // Drops the cursors of a connection that has gone.
     void ForgetConnection(std::uint32_t connection);
 
@@ -81,7 +85,9 @@ private:
         Handler handler;
     };
     static const Command kCommands[];
-    static const Command* FindCommand(const char* name);
+    // Whether the command at an index changes the design (and answers the record it
+    // changed).
+    static bool ChangesDesign(int command);
 
     int StartWalk(Call& call, Family family, std::vector<Step> list);
     int StartWalk(Call& call, Family family, std::vector<Step> list, Owner owner);
@@ -154,6 +160,9 @@ private:
 
     HostDesign& m_design;
     std::map<std::uint32_t, std::map<Family, Cursor>> m_cursors;
+    // The cursors of the connection served last, which mostly serves the next request.
+    std::uint32_t m_lastConnection = 0;
+    std::map<Family, Cursor>* m_lastCursors = nullptr;
     // The item record the item replies are packed from; only the member of the kind
     // sent is written, so it is reused.
     std::unique_ptr<ItemRecord> m_item;

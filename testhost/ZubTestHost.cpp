@@ -10,6 +10,7 @@
 #include "testhost/ZubTestTopic.h"
 
 #include <algorithm>
+#include <cstring>
 #include <future>
 #include <set>
 
@@ -54,6 +55,13 @@ std::vector<Record> Copy(const std::deque<Record>& journal)
 
 }  // namespace
 
+void RequestLock::Wait()
+{
+    do
+        m_taken.wait(true, std::memory_order_relaxed);
+    while (m_taken.exchange(true, std::memory_order_acquire));
+}
+
 template <typename Record>
 Record& ZubTestHost::Ring<Record>::Next()
 {
@@ -95,44 +103,48 @@ void ZubTestHost::RegisterCommand(const std::string& command)
     const std::lock_guard lock(mutex);
     if (!registered.insert(command).second)
         return;
-    ZubFunctionRegistry::Register(command.c_str(), [command](ZubTopicObj& topic, ParameterBlock& request,
-                                                            ParameterBlock& reply) {
-        return static_cast<ZubTestTopic&>(topic).Host().Dispatch(command.c_str(), request, reply);
+    // The design's command is looked up once, here, not on every request.
+    const int served = HostDesignServer::CommandIndex(command.c_str());
+    ZubFunctionRegistry::Register(command.c_str(), [served](ZubTopicObj& topic, ParameterBlock& request,
+                                                           ParameterBlock& reply) {
+        return static_cast<ZubTestTopic&>(topic).Host().Dispatch(served, request, reply);
     });
 }
 
 void ZubTestHost::Script(const std::string& command, ZubScriptedAnswer answer)
 {
     RegisterCommand(command);
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(m_lock);
     m_script[command] = std::move(answer);
+    ++m_scriptChanges;
 }
 
 void ZubTestHost::Inject(const std::string& command, int callIndex, ZubScriptedAnswer answer)
 {
     RegisterCommand(command);
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(m_lock);
     m_callCounts.try_emplace(command, 0);
     m_injections[{command, callIndex}] = std::move(answer);
 }
 
 void ZubTestHost::InjectAtRequest(std::uint64_t position, ZubScriptedAnswer answer)
 {
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(m_lock);
     m_positionInjections[position] = std::move(answer);
 }
 
 void ZubTestHost::SetReplyFilter(ReplyFilter filter)
 {
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(m_lock);
     m_replyFilter = std::move(filter);
+    m_haveReplyFilter = static_cast<bool>(m_replyFilter);
 }
 
 void ZubTestHost::ServeDesign(HostDesign design)
 {
     for (const std::string& command : HostDesignServer::Commands())
         RegisterCommand(command);
-    const std::lock_guard lock(m_designMutex);
+    const std::lock_guard lock(m_designLock);
     m_server.reset();
     m_design = std::make_unique<HostDesign>(std::move(design));
     m_server = std::make_unique<HostDesignServer>(*m_design);
@@ -140,14 +152,14 @@ void ZubTestHost::ServeDesign(HostDesign design)
 
 void ZubTestHost::InspectDesign(const std::function<void(HostDesign&)>& look)
 {
-    const std::lock_guard lock(m_designMutex);
+    const std::lock_guard lock(m_designLock);
     if (m_design)
         look(*m_design);
 }
 
 std::string ZubTestHost::DumpDesign()
 {
-    const std::lock_guard lock(m_designMutex);
+    const std::lock_guard lock(m_designLock);
     return m_design ? m_design->Dump() : std::string();
 }
 
@@ -237,7 +249,7 @@ std::intptr_t ZubTestHost::OnWindowMessage(std::uint32_t message, std::uintptr_t
         Record(answer == -1 ? "attach " + std::to_string(m_manager->FindByName(zubprotocol::kTopicName)->connectionId)
                             : "attach refused " + std::to_string(answer));
         // One client at a time holds the topic: a new one starts without walks.
-        const std::lock_guard lock(m_designMutex);
+        const std::lock_guard lock(m_designLock);
         if (answer == -1 && m_server)
             m_server = std::make_unique<HostDesignServer>(*m_design);
     }
@@ -265,7 +277,7 @@ std::intptr_t ZubTestHost::ScriptedAttach(std::intptr_t lParam)
 
 ZubScriptedAnswer::Kind ZubTestHost::Take(const char* command, const void* request, int requestSize)
 {
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(m_lock);
     ++m_requestCount;
     if (m_journalOn) {
         JournalEntry& entry = m_requests.Next();
@@ -281,10 +293,19 @@ ZubScriptedAnswer::Kind ZubTestHost::Take(const char* command, const void* reque
     }
     // Clients may send any name: past a bound, new names are not counted (an injection
     // enters its command's name, so injected commands are always counted).
-    auto count = m_callCounts.find(std::string_view(command));
-    if (count == m_callCounts.end() && m_callCounts.size() < kCountedCommands)
-        count = m_callCounts.emplace(command, 0).first;
-    if (count != m_callCounts.end() && !m_injections.empty()) {
+    const bool repeated = m_last.valid && std::strcmp(m_last.count->first.c_str(), command) == 0;
+    if (!repeated) {
+        m_last.valid = false;
+        const std::string_view name(command);
+        auto counted = m_callCounts.find(name);
+        if (counted == m_callCounts.end() && m_callCounts.size() < kCountedCommands)
+            counted = m_callCounts.emplace(command, 0).first;
+        if (counted == m_callCounts.end())
+            return Scripted(name);
+        m_last = {counted, nullptr, m_scriptChanges - 1, true};
+    }
+    const auto count = m_last.count;
+    if (!m_injections.empty()) {
         const int index = count->second++;
         const auto injected = m_injections.find({count->first, index});
         if (injected != m_injections.end()) {
@@ -293,10 +314,24 @@ ZubScriptedAnswer::Kind ZubTestHost::Take(const char* command, const void* reque
             m_haveAnswer = true;
             return m_answer.kind;
         }
-    } else if (count != m_callCounts.end()) {
+    } else {
         ++count->second;
     }
-    const auto scripted = m_script.find(std::string_view(command));
+    if (m_last.scriptChanges != m_scriptChanges) {
+        const auto scripted = m_script.find(std::string_view(command));
+        m_last.script = scripted != m_script.end() ? &scripted->second : nullptr;
+        m_last.scriptChanges = m_scriptChanges;
+    }
+    if (m_last.script == nullptr)
+        return ZubScriptedAnswer::kReply;
+    m_answer = *m_last.script;
+    m_haveAnswer = true;
+    return m_answer.kind;
+}
+
+ZubScriptedAnswer::Kind ZubTestHost::Scripted(std::string_view command)
+{
+    const auto scripted = m_script.find(command);
     if (scripted == m_script.end())
         return ZubScriptedAnswer::kReply;
     m_answer = scripted->second;
@@ -307,7 +342,7 @@ ZubScriptedAnswer::Kind ZubTestHost::Take(const char* command, const void* reque
 // The items and status of the answer Take chose, else the design's answer. An
 // injected fault of the reply's form (no status, a short record) is applied to the
 // design's answer by the topic; such an answer with items of its own answers with them.
-int ZubTestHost::Dispatch(const char* command, ParameterBlock& request, ParameterBlock& reply)
+int ZubTestHost::Dispatch(int command, ParameterBlock& request, ParameterBlock& reply)
 {
     const bool ownItems = m_haveAnswer && (m_answer.kind == ZubScriptedAnswer::kReply || !m_answer.items.empty() ||
                                            m_answer.status != 0);
@@ -316,7 +351,7 @@ int ZubTestHost::Dispatch(const char* command, ParameterBlock& request, Paramete
             reply.AddItem(id, bytes.data(), static_cast<int>(bytes.size()));
         return m_answer.status;
     }
-    const std::lock_guard lock(m_designMutex);
+    const std::lock_guard lock(m_designLock);
     if (!m_server)
         return ZubIllegalOperation;
     return m_server->Handle(m_connection, command, request, reply);
@@ -324,7 +359,7 @@ int ZubTestHost::Dispatch(const char* command, ParameterBlock& request, Paramete
 
 void ZubTestHost::Record(std::string event)
 {
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(m_lock);
     Keep(m_events, std::move(event));
 }
 
@@ -335,7 +370,7 @@ void ZubTestHost::RecordAttachView(platform::MappingHandle mapping)
         return;
     std::string bytes(view, 100);
     platform::UnmapViewOfFile(const_cast<char*>(view), zubprotocol::ViewSize());
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(m_lock);
     Keep(m_attachViews, std::move(bytes));
 }
 
@@ -350,19 +385,19 @@ void ZubTestHost::RecordRequestView(std::uint32_t connectionId)
     const std::uint64_t nameLength = std::min<std::uint64_t>(platform::ReadLE32(entry->view), size - 8);
     const std::uint64_t blockSize = std::min<std::uint64_t>(platform::ReadLE32(entry->view + 4 + nameLength),
                                                             size - 8 - nameLength);
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(m_lock);
     m_requestViews.Next().assign(reinterpret_cast<const char*>(entry->view), 8 + nameLength + blockSize);
 }
 
 std::vector<std::string> ZubTestHost::AttachViews()
 {
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(m_lock);
     return Copy(m_attachViews);
 }
 
 std::vector<std::string> ZubTestHost::RequestViews()
 {
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(m_lock);
     return m_requestViews.Ordered();
 }
 
@@ -370,7 +405,7 @@ std::vector<ZubRecordedRequest> ZubTestHost::Requests()
 {
     std::vector<JournalEntry> entries;
     {
-        const std::lock_guard lock(m_mutex);
+        const std::lock_guard lock(m_lock);
         entries = m_requests.Ordered();
     }
     std::vector<ZubRecordedRequest> requests;
@@ -386,7 +421,7 @@ std::vector<ZubRecordedRequest> ZubTestHost::Requests()
 
 std::vector<std::string> ZubTestHost::Events()
 {
-    const std::lock_guard lock(m_mutex);
+    const std::lock_guard lock(m_lock);
     return Copy(m_events);
 }
 

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -31,6 +32,29 @@ using ZubParameters = std::vector<std::pair<int, std::string>>;
 struct ZubRecordedRequest {
     std::string command;
     ZubParameters parameters;
+};
+
+// The lock of the host's state that its thread reads on every request and other
+// threads change now and then. Taken and left free it costs a few instructions where
+// a mutex costs a few dozen; a thread that finds it taken sleeps until it is left.
+class RequestLock {
+public:
+    void lock()
+    {
+        if (m_taken.exchange(true, std::memory_order_acquire))
+            Wait();
+    }
+    void unlock()
+    {
+        m_taken.store(false, std::memory_order_release);
+        m_taken.notify_one();
+    }
+
+private:
+    // Sleeps until the lock is left, then takes it.
+    void Wait();
+
+    std::atomic<bool> m_taken {false};
 };
 
 // How the host answers one command.
@@ -151,7 +175,10 @@ private:
     // How `command` is answered, recording the request; the answer of a script or an
     // injection is also kept for Dispatch.
     ZubScriptedAnswer::Kind Take(const char* command, const void* request, int requestSize);
-    int Dispatch(const char* command, ParameterBlock& request, ParameterBlock& reply);
+    // The script's answer to a command that is not counted.
+    ZubScriptedAnswer::Kind Scripted(std::string_view command);
+    // `command` is the design server's index of the command (−1: not one it serves).
+    int Dispatch(int command, ParameterBlock& request, ParameterBlock& reply);
     void Record(std::string event);
     void RecordAttachView(platform::MappingHandle mapping);
     void RecordRequestView(std::uint32_t connectionId);
@@ -179,11 +206,21 @@ private:
         std::vector<Record> Ordered() const;
     };
 
-    std::mutex m_mutex;
+    RequestLock m_lock;
     std::map<std::string, ZubScriptedAnswer, std::less<>> m_script;
     // Requests received per command, and the injections waiting per command and index.
     static constexpr std::size_t kCountedCommands = 1024;
     std::map<std::string, int, std::less<>> m_callCounts;
+    // A client repeats a command many times in a row: what Take found for the last one,
+    // while no script has changed since (m_scriptChanges counts the changes).
+    struct LastCommand {
+        std::map<std::string, int, std::less<>>::iterator count;
+        const ZubScriptedAnswer* script = nullptr;
+        std::uint64_t scriptChanges = 0;
+        bool valid = false;
+    };
+    LastCommand m_last;
+    std::uint64_t m_scriptChanges = 0;
     std::map<std::pair<std::string, int>, ZubScriptedAnswer> m_injections;
     std::map<std::uint64_t, ZubScriptedAnswer> m_positionInjections;
     // The answer Take chose from a script or an injection, for Dispatch (host thread).
@@ -191,7 +228,7 @@ private:
     ZubScriptedAnswer m_answer;
     std::uint32_t m_connection = 0;
 
-    std::mutex m_designMutex;
+    RequestLock m_designLock;
     std::unique_ptr<HostDesign> m_design;
     std::unique_ptr<HostDesignServer> m_server;
 
@@ -206,6 +243,8 @@ private:
     std::atomic<bool> m_terminate {false};
     bool m_killPending = false;
     ReplyFilter m_replyFilter;
+    // Whether a filter is set, read on every request without taking the lock.
+    std::atomic<bool> m_haveReplyFilter {false};
 };
 
 }  // namespace testsupport

@@ -20,7 +20,8 @@ ZubTestTopic::ZubTestTopic(ZubTestHost& host) : m_host(host)
 
 void ZubTestTopic::TakeTermination()
 {
-    if (m_host.m_terminate.exchange(false))
+    // Read before it is taken: a request mostly finds nothing to take.
+    if (m_host.m_terminate.load(std::memory_order_relaxed) && m_host.m_terminate.exchange(false))
         SetTerminated(true);
 }
 
@@ -67,9 +68,11 @@ bool ZubTestTopic::HandleRequest(const char* function, const void* request, int 
 {
     if (!Answer(function, request, requestSize, reply, replyCapacity, replySize))
         return false;
+    if (!m_host.m_haveReplyFilter)
+        return true;
     ZubTestHost::ReplyFilter filter;
     {
-        const std::lock_guard lock(m_host.m_mutex);
+        const std::lock_guard lock(m_host.m_lock);
         filter = m_host.m_replyFilter;
     }
     if (!filter)

@@ -10,6 +10,7 @@
 #include "platform/WindowMessages.h"
 
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 using namespace zubprotocol;
@@ -19,6 +20,7 @@ MmfMgr::MmfMgr() : VaskoArray(4) {}
 MmfMgr::~MmfMgr()
 {
     GEN_CHECK(GetCount() == 0);
+    m_lastFound = nullptr;
     while (auto* entry = static_cast<Entry*>(Pop())) {
         Release(*entry);
         delete entry;
@@ -58,6 +60,8 @@ bool MmfMgr::Remove(MmfObj* topic)
         return false;
     if (!GEN_CHECK(RemoveItem(entry, true) == entry))
         return false;
+    if (m_lastFound == entry)
+        m_lastFound = nullptr;
     delete entry;
     return true;
 }
@@ -82,10 +86,15 @@ MmfMgr::Entry* MmfMgr::FindByName(const char* name)
 
 MmfMgr::Entry* MmfMgr::FindById(std::uint32_t id)
 {
+    if (id != 0 && m_lastFound != nullptr && m_lastFound->connectionId == id)
+        return m_lastFound;
     for (int i = 0; i < GetCount(); ++i) {
         Entry* entry = ItemAt<Entry>(i);
-        if (entry != nullptr && entry->connectionId == id)
+        if (entry != nullptr && entry->connectionId == id) {
+            if (id != 0)
+                m_lastFound = entry;
             return entry;
+        }
     }
     return nullptr;
 }
@@ -189,13 +198,21 @@ int MmfMgr::Request(std::uint32_t id)
         return kUnknownConnection;
     // The client can rewrite the view at any time: the request is validated once, copied
     // out, and only the copy is used. The reply is then written over the request.
-    zubprotocol::Request request;
+    std::optional<zubprotocol::Request> nested;
+    zubprotocol::Request& request = m_handlingRequest ? nested.emplace() : m_request;
     if (!ReadRequest(entry->view, ViewSize(), request))
         return kNotHandled;
+    struct Handling {
+        bool& flag;
+        const bool before;
+        ~Handling() { flag = before; }
+    } handling {m_handlingRequest, m_handlingRequest};
+    m_handlingRequest = true;
     int replySize = 0;
-    if (!entry->topic->HandleRequest(request.function.c_str(), request.block.data(),
-                                     static_cast<int>(request.block.size()), entry->view + kReplyOffset,
-                                     kReplyCapacity, &replySize))
+    const bool handled = entry->topic->HandleRequest(request.function.c_str(), request.block.data(),
+                                                     static_cast<int>(request.block.size()),
+                                                     entry->view + kReplyOffset, kReplyCapacity, &replySize);
+    if (!handled)
         return kNotHandled;
     WriteReplySize(entry->view, static_cast<std::uint32_t>(replySize));
     return kDone;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cmn/core/VaskoArray.h"
+#include "protocol/ZubRequestView.h"
 #include "platform/SharedMapping.h"
 
 #include <cstdint>
@@ -50,4 +51,13 @@ private:
     Entry* FindOwnConnection(std::uint32_t id);
     std::uint32_t NewConnectionId();
     static void Release(Entry& entry);
+
+    // The copy of the request being handled, kept from one request to the next so that
+    // its buffers are reused; a request handled inside another's handler copies into
+    // buffers of its own.
+    zubprotocol::Request m_request;
+    bool m_handlingRequest = false;
+    // The entry FindById found last for an id other than 0: a connection's requests
+    // follow one another, and an id other than 0 names one entry at most.
+    Entry* m_lastFound = nullptr;
 };

@@ -57,13 +57,11 @@ bool ZubTopicObj::HandleRequest(const char* function, const void* request, int r
         if (GEN_CHECK(!replyBlock.HasItem(kParamStatus)))
             AddStatus(replyBlock, status);
     }
-    const int size = replyBlock.GetSerializedSize();
     if (!GEN_CHECK(reply != nullptr) || !GEN_CHECK(replySize != nullptr))
         return false;
-    *replySize = size;
-    if (size > replyCapacity)
-        return false;
-    return replyBlock.Serialize(reply, size);
+    const int size = replyBlock.SerializeWithin(reply, replyCapacity);
+    *replySize = size >= 0 ? size : replyBlock.GetSerializedSize();
+    return size >= 0;
 }
 
 namespace {

@@ -65,6 +65,35 @@ TEST(PollLoopTest, CallbacksChangeTheWatchedSet)
     EXPECT_FALSE(loop.RunOnce(0));
 }
 
+// A callback may run a nested round, in which another callback unwatches the outer one:
+// the outer one still runs to its end with what it captured.
+TEST(PollLoopTest, OuterCallbackUnwatchedInANestedRoundRunsToItsEnd)
+{
+    platform::PollLoop loop;
+    Pipe a;
+    Pipe b;
+    std::string ran;
+    auto owned = std::make_shared<std::string>("a");
+    loop.Watch(a.fds[0], [&, owned] {
+        a.Drain();
+        b.Ready();
+        EXPECT_TRUE(loop.RunOnce(1000));
+        ran += *owned;
+    });
+    loop.Watch(b.fds[0], [&] {
+        b.Drain();
+        loop.Unwatch(a.fds[0]);
+        loop.Unwatch(b.fds[0]);
+        ran += "b";
+    });
+    owned.reset();
+    a.Ready();
+    EXPECT_TRUE(loop.RunOnce(1000));
+    EXPECT_EQ(ran, "ba");
+    a.Ready();
+    EXPECT_FALSE(loop.RunOnce(0));
+}
+
 TEST(PollLoopTest, QuitEndsRunFromAnotherThread)
 {
     platform::PollLoop loop;

@@ -111,6 +111,46 @@ TEST(ParameterBlock, SixthItemIsReachedThroughEveryAccessor)
     EXPECT_EQ(received.GetItemIdAt(5), 201);
 }
 
+// An item's bytes move between the item and the heap as it is replaced, and a block
+// that is cleared or read into again holds only what it was given last; the sanitizers
+// see every heap buffer released once.
+TEST(ParameterBlock, ReplacedAndDroppedItemsHoldOnlyTheirNewBytes)
+{
+    const Bytes small = Pattern(4, 1);
+    const Bytes large = Pattern(1500, 2);
+    const Bytes larger = Pattern(3000, 3);
+    ParameterBlock block;
+    for (int id = 1; id <= 7; ++id)
+        block.AddItem(id, large.data(), static_cast<int>(large.size()));
+    struct Case {
+        int index;
+        const Bytes* data;
+    };
+    const Case kReplacements[] = {{0, &small}, {0, &larger}, {4, &small}, {6, &small}, {6, &larger}, {5, &larger}};
+    for (const Case& c : kReplacements) {
+        block.SetItemAt(c.index, 50 + c.index, c.data->data(), static_cast<int>(c.data->size()));
+        Bytes back(c.data->size());
+        int id = 0;
+        ASSERT_EQ(block.GetItemAt(c.index, &id, back.data(), static_cast<int>(back.size())), 0) << c.index;
+        EXPECT_EQ(id, 50 + c.index);
+        EXPECT_EQ(back, *c.data) << c.index;
+    }
+    const Bytes wire = SerializeBlock(block);
+
+    block.Clear();
+    EXPECT_EQ(block.GetCount(), 0);
+    EXPECT_EQ(block.GetSerializedSize(), 4);
+    block.AddItem(9, small.data(), 4);
+    EXPECT_EQ(SerializeBlock(block), (Bytes {1, 0, 0, 0, 9, 0, 0, 0, 4, 0, 0, 0, 1, 8, 15, 22}));
+
+    // Read into again, the block holds the seven items the wire carries, in order.
+    ASSERT_TRUE(block.Deserialize(wire.data(), static_cast<int>(wire.size())));
+    EXPECT_EQ(block.GetCount(), 7);
+    EXPECT_EQ(SerializeBlock(block), wire);
+    EXPECT_EQ(block.GetItemLength(56), 3000);
+    EXPECT_EQ(block.FindItem(9), -1);
+}
+
 TEST(ParameterBlock, GetItemAnswersFoundMissingOrLengthMismatch)
 {
     ParameterBlock block;
@@ -203,6 +243,13 @@ TEST(ParameterBlock, SerializeChecksCapacityBeforeWriting)
     Bytes out(16, 0xEE);
     EXPECT_ASSERTS(1, EXPECT_FALSE(block.Serialize(out.data(), 15)));
     EXPECT_EQ(out, Bytes(16, 0xEE));
+
+    // Filling a bounded room: a block one byte too large is refused without a report and
+    // without a byte written; one that fits exactly is written whole and its size told.
+    EXPECT_ASSERTS(0, EXPECT_EQ(block.SerializeWithin(out.data(), 15), -1));
+    EXPECT_EQ(out, Bytes(16, 0xEE));
+    EXPECT_EQ(block.SerializeWithin(out.data(), 16), 16);
+    EXPECT_EQ(out, (Bytes {1, 0, 0, 0, 0x35, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(ParameterBlock, OutOfRangeIndexesAreReportedWithoutTouchingMemory)

@@ -286,6 +286,39 @@ TEST_F(MmfMgrTest, ViewRewrittenDuringTheRequestChangesNothing)
     EXPECT_EQ(client.Read(20), (Bytes {0x1C, 0, 0, 0, 0x02, 0, 0, 0, 0x1F, 0, 0, 0, 0x04, 0, 0, 0, 0x04, 0x03, 0x02, 0x01}));
 }
 
+// A handler may let the program serve another request before it ends (a dialog's
+// message loop does): each request works on its own copy, and the outer one's reply is
+// made from its own name and parameters.
+TEST_F(MmfMgrTest, RequestServedInsideAnotherKeepsBothApart)
+{
+    ClientMapping client;
+    const std::uint32_t id = Attach(client);
+    client.Write({0x09, 0x00, 0x00, 0x00, 'Z', 'U', 'B', '_', 'E', 'c', 'h', 'o', 0x00,
+                  0x10, 0x00, 0x00, 0x00,
+                  0x01, 0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x04, 0x03, 0x02, 0x01});
+    int nested = -2;
+    Bytes nestedReply;
+    bool inner = false;
+    topic.beforeHandling = [&] {
+        if (inner)
+            return;
+        inner = true;
+        client.Write({0x08, 0x00, 0x00, 0x00, 'Z', 'U', 'B', '_', 'N', 'o', 'p', 0x00, 0x04, 0x00, 0x00, 0x00, 0, 0, 0, 0});
+        nested = manager.OnMessage(4, id);
+        nestedReply = client.Read(20);
+    };
+    ASSERT_EQ(manager.OnMessage(4, id), -1);
+    EXPECT_EQ(nested, -1);
+    EXPECT_EQ(nestedReply, (Bytes {0x10, 0, 0, 0, 0x01, 0, 0, 0, 0x35, 0, 0, 0, 0x04, 0, 0, 0, 0x79, 0x7D, 0, 0}));
+    EXPECT_EQ(topic.seenFunction, "ZUB_Echo");
+    EXPECT_EQ(client.Read(20), (Bytes {0x1C, 0, 0, 0, 0x02, 0, 0, 0, 0x1F, 0, 0, 0, 0x04, 0, 0, 0, 0x04, 0x03, 0x02, 0x01}));
+
+    // The next request, shorter than the one before, is read whole and alone.
+    client.Write({0x08, 0x00, 0x00, 0x00, 'Z', 'U', 'B', '_', 'N', 'o', 'p', 0x00, 0x04, 0x00, 0x00, 0x00, 0, 0, 0, 0});
+    ASSERT_EQ(manager.OnMessage(4, id), -1);
+    EXPECT_EQ(topic.seenFunction, "ZUB_Nop");
+}
+
 TEST_F(MmfMgrTest, ReplyOverTheCapacityIsRefused)
 {
     ClientMapping client;

@@ -1,18 +1,23 @@
 // Walks every item of the generated large design through the exchange channel, from
 // this process against the host program in another, and prints round trips per second
 // next to a bare ping-pong between two processes over a socket and shared memory: the
-// floor any request over such a channel stands on.
+// floor any request over such a channel stands on, run after each tenth of the work so
+// that both meet the same load.
 // Where valgrind is installed it also prints the machine instructions of one
 // status-only request on each side, which do not move with the machine as times do:
 // the client's counted around its requests, the host's as the difference between
 // two runs of the host under callgrind that answer different numbers of requests.
+// Times compare best with both processes pinned, as `taskset -c 2,3 zubhost_benchmark`
+// pins them: the host it starts inherits the set.
 //   zubhost_benchmark [COMPONENTS NETS ITEMS]   (default 2000 5000 50000)
 //   zubhost_benchmark --client N                N status-only requests, counted
 #include "Zub32/Zub32.h"
 #include "protocol/ItemRecord.h"
+#include "protocol/ZubStatus.h"
 #include "testsupport/HostProgram.h"
 #include "testsupport/InstructionCount.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -35,9 +40,10 @@ double Seconds(Clock::time_point since)
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
-// Round trips per second of a request and its reply carried as the channel carries
-// them, with no work on either side: a few hundred bytes written to a shared page, a
-// byte over a socket each way.
+// Seconds of `rounds` round trips of a request and its reply carried as the channel
+// carries them, with no work on either side: a few hundred bytes written to a shared
+// page, a byte over a socket each way. 0 when the ping-pong could not be set up or a
+// round failed.
 double PingPongFloor(int rounds)
 {
     const std::size_t size = 65536;
@@ -63,9 +69,10 @@ double PingPongFloor(int rounds)
     close(fds[1]);
     const Clock::time_point start = Clock::now();
     char byte = 1;
-    for (int i = 0; i < rounds; ++i) {
+    int done = 0;
+    for (; done < rounds; ++done) {
         for (int k = 0; k < 256; ++k)
-            shared[k] = static_cast<unsigned char>(k + i);
+            shared[k] = static_cast<unsigned char>(k + done);
         if (write(fds[0], &byte, 1) != 1 || read(fds[0], &byte, 1) != 1)
             break;
     }
@@ -73,7 +80,16 @@ double PingPongFloor(int rounds)
     close(fds[0]);
     waitpid(child, nullptr, 0);
     munmap(shared, size);
-    return rounds / elapsed;
+    return done == rounds ? elapsed : 0;
+}
+
+// Seconds of the floor for `rounds` round trips, measured right after the work it is
+// compared with, so that both meet the same load; false when the floor failed.
+bool AddFloor(int rounds, double& seconds)
+{
+    const double floor = PingPongFloor(rounds);
+    seconds += floor;
+    return floor > 0;
 }
 
 const char kClassName[] = "Tirvo PCB";
@@ -163,46 +179,76 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    // Every item of every net, as OLK reads them.
+    // Every item of every net, as OLK reads them, in slices: after each slice the floor
+    // runs as many round trips, so that a change of the machine's load meets both.
     long trips = 0;
     long items = 0;
+    double walkSeconds = 0;
+    double walkFloorSeconds = 0;
+    bool floorRan = true;
     Clock::time_point start = Clock::now();
     NetRecord net;
     std::vector<std::int32_t> nets;
-    for (std::int32_t s = TGetFirstNet(&context, &net); s == 0; s = TGetNextNet(&context, &net), ++trips)
+    std::int32_t netEnd = 0;
+    for (netEnd = TGetFirstNet(&context, &net); netEnd == 0; netEnd = TGetNextNet(&context, &net), ++trips)
         nets.push_back(net.id);
     ++trips;
+    walkSeconds += Seconds(start);
+    floorRan = AddFloor(static_cast<int>(trips), walkFloorSeconds) && floorRan;
+    bool walked = netEnd == ZubNoMoreNets;
+    const std::size_t slice = std::max<std::size_t>(nets.size() / 10, 1);
     ItemRecord item;
-    for (const std::int32_t id : nets) {
-        for (std::int32_t s = TGetFirstNetItem(&context, id, &item); s == 0;
-             s = TGetNextNetItem(&context, &item), ++trips)
-            ++items;
-        ++trips;
+    for (std::size_t first = 0; first < nets.size() && walked; first += slice) {
+        const long tripsBefore = trips;
+        start = Clock::now();
+        for (std::size_t n = first; n < std::min(first + slice, nets.size()); ++n) {
+            std::int32_t s = TGetFirstNetItem(&context, nets[n], &item);
+            for (; s == 0; s = TGetNextNetItem(&context, &item), ++trips)
+                ++items;
+            ++trips;
+            walked = walked && s == ZubNoMoreItems;
+        }
+        walkSeconds += Seconds(start);
+        floorRan = AddFloor(static_cast<int>(trips - tripsBefore), walkFloorSeconds) && floorRan;
     }
-    const double walkSeconds = Seconds(start);
-
-    // Requests answered with a status only.
-    const int statusRounds = 100000;
-    start = Clock::now();
-    if (!StatusOnly(context, statusRounds, false)) {
-        std::fprintf(stderr, "zubhost_benchmark: a status-only request was answered otherwise\n");
+    if (!walked) {
+        std::fprintf(stderr, "zubhost_benchmark: a walk ended with another status than its end\n");
         return 1;
     }
-    const double statusSeconds = Seconds(start);
+
+    // Requests answered with a status only, in slices beside the floor too.
+    const int statusSlices = 10;
+    const int statusRounds = 10000;
+    double statusSeconds = 0;
+    double statusFloorSeconds = 0;
+    for (int i = 0; i < statusSlices; ++i) {
+        start = Clock::now();
+        if (!StatusOnly(context, statusRounds, false)) {
+            std::fprintf(stderr, "zubhost_benchmark: a status-only request was answered otherwise\n");
+            return 1;
+        }
+        statusSeconds += Seconds(start);
+        floorRan = AddFloor(statusRounds, statusFloorSeconds) && floorRan;
+    }
 
     TCloseDesign(&context, "");
     host.End(SIGTERM);
+    if (!floorRan) {
+        std::fprintf(stderr, "zubhost_benchmark: the ping-pong floor failed; no ratio to report\n");
+        return 1;
+    }
 
-    const double floor = PingPongFloor(200000);
     const double walkRate = trips / walkSeconds;
-    const double statusRate = statusRounds / statusSeconds;
+    const double statusRate = statusSlices * statusRounds / statusSeconds;
+    const double floor = (trips + statusSlices * statusRounds) / (walkFloorSeconds + statusFloorSeconds);
     std::printf("walk:        %ld items of %zu nets in %ld round trips, %.2f s: %.0f round trips/s (%.2f us each)\n",
                 items, nets.size(), trips, walkSeconds, walkRate, 1e6 / walkRate);
     std::printf("status only: %.0f round trips/s (%.2f us each)\n", statusRate, 1e6 / statusRate);
-    std::printf("floor:       %.0f round trips/s (%.2f us each) of a socket and shared-memory ping-pong\n", floor,
-                1e6 / floor);
-    std::printf("ratio:       walk %.2fx, status only %.2fx the floor's time per round trip\n", floor / walkRate,
-                floor / statusRate);
+    std::printf("floor:       %.0f round trips/s (%.2f us each) of a socket and shared-memory ping-pong, run after\n"
+                "             each tenth of the walk and of the status-only requests\n",
+                floor, 1e6 / floor);
+    std::printf("ratio:       walk %.2fx, status only %.2fx the floor's time per round trip beside them\n",
+                walkSeconds / walkFloorSeconds, statusSeconds / statusFloorSeconds);
     const int countedRounds = 10000;
     const auto client = testsupport::CountInstructions(argv[0], {"--client", std::to_string(countedRounds)});
     const auto hostSide = HostInstructionsPerRequest();
