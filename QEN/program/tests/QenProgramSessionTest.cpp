@@ -161,6 +161,15 @@ std::string RunXdotool(const std::string& xdotool, const std::vector<std::string
     return testsupport::ReadFileBytes(said);
 }
 
+// Whether xdotool's search finds a window: it ends with status 0 only then.
+bool XdotoolFinds(const std::string& xdotool, const std::vector<std::string>& words, const testsupport::TempDir& temp)
+{
+    const std::string said = temp.File("xdotool-search.txt");
+    testsupport::HostProgram run(xdotool, words, said);
+    EXPECT_TRUE(run.WaitForEnd(1200)) << "xdotool did not end: " << testsupport::ReadFileBytes(said);
+    return run.End() == 0;
+}
+
 // The value of `NAME=` in xdotool's shell-form answer; -1 when it is not there.
 int ShellValue(const std::string& said, const std::string& name)
 {
@@ -563,6 +572,108 @@ TEST(QenProgramSession, AValueThatIsNoLengthIsRefusedAndTheHostKeepsTheWidth)
     ASSERT_TRUE(after.count("net 1")) << written;
     EXPECT_NE(after.at("net 1").find("\"Width\" = \"20mil\""), std::string::npos) << after.at("net 1");
     EXPECT_EQ(written.find("abc"), std::string::npos) << written;
+    alarm(0);
+}
+
+// ---------------------------------------------------------------------------------------
+// A drag of a selection that holds a room: the room cannot move, so it stays where it is
+// while its components move, and the write-back moves them on the host.
+namespace {
+
+// QEN's record file of the drag, in the placement view's world units: a rubber band around
+// the room ANALOG of the small board, which holds U1 and C1, then pad 1 of U1, selected
+// with them, grabbed and dragged 100 mil right and 100 mil down; the design written back
+// (F8) and the program quit (F7).
+const char kRoomDragSession[] =
+    "EventRecording\r\n"
+    "' Rubber-band the room ANALOG with U1 and C1 in it.\r\n"
+    "LeftDown 203200 View 3606800 View\r\n"
+    "LeftUp 2590800 View 203200 View\r\n"
+    "' Drag pad 1 of U1 by 100 mil right and 100 mil down.\r\n"
+    "LeftDown 1016000 View 1778000 View\r\n"
+    "LeftUp 1270000 View 1524000 View\r\n"
+    "Keys \"{F8}\"\r\n"
+    "Keys \"{F7}\"\r\n"
+    "EndRecording\r\n";
+
+}  // namespace
+
+TEST(QenProgramSession, ADragOfARoomWithItsComponentsMovesTheComponentsAndLeavesTheRoom)
+{
+    const std::string server = FindProgram("Xvfb");
+    const std::string xdotool = FindProgram("xdotool");
+    if (server.empty() || xdotool.empty())
+        GTEST_SKIP() << "the session needs Xvfb and xdotool on the search path (scripts/setup.sh installs them)";
+    alarm(150);
+
+    testsupport::TempDir temp;
+    const ProgramFolders folders(temp);
+    ASSERT_TRUE(testsupport::WriteFileBytes(temp.File("roomdrag.evr"), kRoomDragSession));
+    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI", ""));
+    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.KEY",
+                                            "Macro \"F9\" \"" + temp.File("roomdrag") +
+                                                "\"\r\nMenu \"F8\" \"Write to Host\"\r\nMenu \"F7\" \"Exit\"\r\n"));
+
+    VirtualDisplay display(server);
+    ASSERT_FALSE(display.Name().empty()) << "the virtual display did not start";
+    const testsupport::EnvOverride displayName("DISPLAY", display.Name());
+    const testsupport::EnvOverride platform("QT_QPA_PLATFORM", "xcb");
+
+    const std::string untouched = temp.File("untouched.txt");
+    ASSERT_NO_FATAL_FAILURE(DumpUntouched(kFixture, untouched));
+    const std::map<std::string, std::string> before = DumpBlocks(testsupport::ReadFileBytes(untouched));
+    ASSERT_TRUE(before.count("component U1") && before.count("component C1") && before.count("room 1"));
+
+    const std::string dump = temp.File("dump.txt");
+    const std::string output = temp.File("qen.txt");
+    ProgramBesideHost run;
+    {
+        CrossProbePartner partner;
+        ASSERT_NO_FATAL_FAILURE(run.Start(kFixture, dump, output, partner));
+    }
+    const std::string geometry = RunXdotool(
+        xdotool, {"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "getwindowgeometry", "--shell"}, temp);
+    const int left = ShellValue(geometry, "X");
+    const int top = ShellValue(geometry, "Y");
+    const int width = ShellValue(geometry, "WIDTH");
+    const int height = ShellValue(geometry, "HEIGHT");
+    ASSERT_TRUE(left >= 0 && top >= 0 && width > 600 && height > 400) << geometry;
+    // The splash box lies over the view's corner where the band starts, for its two
+    // seconds: the drag is played once it has gone.
+    const std::string qenPid = std::to_string(run.qen->Pid());
+    int splashPolls = 0;
+    while (XdotoolFinds(xdotool, {"search", "--all", "--onlyvisible", "--pid", qenPid, "--name", "^$"}, temp) &&
+           splashPolls < 400) {
+        ++splashPolls;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_LT(splashPolls, 400) << "the splash box stays";
+    // A free point of the placement view takes the focus; F9 plays the drag.
+    RunXdotool(xdotool,
+               {"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "mousemove",
+                std::to_string(left + width - 250), std::to_string(top + height * 2 / 5), "click", "1", "sleep",
+                "0.5", "key", "F9"},
+               temp);
+    // A failed check would hold the program in its box: it quits only when none came up.
+    ASSERT_TRUE(run.qen->WaitForEnd(1000)) << "QEN did not quit after the drag: " << testsupport::ReadFileBytes(output);
+    EXPECT_EQ(run.qen->End(), 0) << testsupport::ReadFileBytes(output);
+    EXPECT_EQ(testsupport::ReadFileBytes(output).find("A check of the program failed"), std::string::npos);
+
+    ASSERT_EQ(run.host->End(SIGTERM), 0);
+    const std::map<std::string, std::string> after = DumpBlocks(testsupport::ReadFileBytes(dump));
+    ASSERT_EQ(after.size(), before.size());
+    const Placement u1Before = PlacementOf(before.at("component U1"));
+    const Placement u1After = PlacementOf(after.at("component U1"));
+    const Placement c1Before = PlacementOf(before.at("component C1"));
+    const Placement c1After = PlacementOf(after.at("component C1"));
+    EXPECT_EQ(u1After.x - u1Before.x, 254000) << after.at("component U1");
+    EXPECT_EQ(u1After.y - u1Before.y, -254000) << after.at("component U1");
+    EXPECT_EQ(c1After.x - c1Before.x, u1After.x - u1Before.x) << "C1 moves with U1: " << after.at("component C1");
+    EXPECT_EQ(c1After.y - c1Before.y, u1After.y - u1Before.y) << after.at("component C1");
+    // The rooms, their members and everything else are as the host had them.
+    for (const auto& [key, block] : before)
+        if (key != "component U1" && key != "component C1")
+            EXPECT_EQ(after.count(key) ? after.at(key) : "<gone>", block) << key;
     alarm(0);
 }
 
