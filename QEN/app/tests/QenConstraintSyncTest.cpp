@@ -788,8 +788,9 @@ TEST_F(FrameRuleEditTest, AddingOrDeletingRulesIsOneUndoStepThatBringsThemBackWh
         const std::string gndAfter = NetRules(*gnd);
         const std::string sig1After = NetRules(*sig1);
         EXPECT_EQ(gndAfter, c.gndAfter);
-        if (c.sig1After != nullptr)
+        if (c.sig1After != nullptr) {
             EXPECT_EQ(sig1After, c.sig1After);
+        }
         EXPECT_NE(gndAfter + sig1After, gndBefore + sig1Before);
 
         // One step back brings every rule back whole, and the values of those that depend

@@ -671,9 +671,11 @@ TEST(QenProgramSession, ADragOfARoomWithItsComponentsMovesTheComponentsAndLeaves
     EXPECT_EQ(c1After.x - c1Before.x, u1After.x - u1Before.x) << "C1 moves with U1: " << after.at("component C1");
     EXPECT_EQ(c1After.y - c1Before.y, u1After.y - u1Before.y) << after.at("component C1");
     // The rooms, their members and everything else are as the host had them.
-    for (const auto& [key, block] : before)
-        if (key != "component U1" && key != "component C1")
+    for (const auto& [key, block] : before) {
+        if (key != "component U1" && key != "component C1") {
             EXPECT_EQ(after.count(key) ? after.at(key) : "<gone>", block) << key;
+        }
+    }
     alarm(0);
 }
 
