@@ -33,7 +33,13 @@ QTimer* ReapTimer()
     if (timer == nullptr && QCoreApplication::instance() != nullptr) {
         timer = new QTimer(QCoreApplication::instance());
         timer->setInterval(kReapInterval);
-        QObject::connect(timer, &QTimer::timeout, [] { ReapFinishedPrograms(); });
+        // The reaping is posted, not run in the timer's own call: a caller told of an end
+        // may run a modal loop (a message box), and Qt does not fire a timer again while its
+        // call is still running, so the programs that end meanwhile would stay defunct.
+        QObject::connect(timer, &QTimer::timeout, [] {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { ReapFinishedPrograms(); },
+                                      Qt::QueuedConnection);
+        });
         QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] { timer = nullptr; });
     }
     return timer;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -89,6 +91,45 @@ TEST(Process, EveryStartedProgramIsReapedAndItsEndIsTold)
     EXPECT_EQ(platform::RunningPrograms(), 0u);
     std::sort(told.begin(), told.end());
     EXPECT_EQ(told, (std::vector<int> {0, 3, 4, 5, 6, 128 + 15}));
+    EXPECT_EQ(DefunctChildren(), 0);
+}
+
+// A caller told of an end may hold a modal loop open, as a message box does: programs that
+// end meanwhile are reaped and told inside it, not left defunct until it closes.
+TEST(Process, ProgramsEndingWhileACallerHoldsAModalLoopAreReapedInIt)
+{
+    testsupport::EnsureQtApplication();
+    testsupport::TempDir temp;
+    const std::string shown = temp.File("shown");
+    std::vector<int> told;
+    bool reapedInside = false;
+    // The second program ends only once the first one's caller holds its loop.
+    ASSERT_EQ(platform::StartProgram({"sh", "-c", "while [ ! -e '" + shown + "' ]; do sleep 0.02; done; exit 5"},
+                                     [&told](int ended) { told.push_back(ended); }),
+              platform::kStartOk);
+    ASSERT_EQ(platform::StartProgram({"sh", "-c", "exit 4"},
+                                     [&](int ended) {
+                                         told.push_back(ended);
+                                         std::ofstream(shown) << "box";
+                                         QEventLoop modal;
+                                         QTimer poll;
+                                         int polls = 0;
+                                         QObject::connect(&poll, &QTimer::timeout, [&] {
+                                             // Up to 30 s on a loaded machine.
+                                             if (platform::RunningPrograms() == 0 || ++polls > 3000)
+                                                 modal.quit();
+                                         });
+                                         poll.start(10);
+                                         modal.exec();
+                                         reapedInside = platform::RunningPrograms() == 0;
+                                     }),
+              platform::kStartOk);
+    for (int i = 0; i < 3000 && (platform::RunningPrograms() > 0 || told.size() < 2); ++i) {
+        QCoreApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(reapedInside);
+    EXPECT_EQ(told, (std::vector<int>{4, 5}));
     EXPECT_EQ(DefunctChildren(), 0);
 }
 
