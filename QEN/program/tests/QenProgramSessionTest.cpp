@@ -638,6 +638,10 @@ TEST(QenProgramSession, ADragOfARoomWithItsComponentsMovesTheComponentsAndLeaves
     const int width = ShellValue(geometry, "WIDTH");
     const int height = ShellValue(geometry, "HEIGHT");
     ASSERT_TRUE(left >= 0 && top >= 0 && width > 600 && height > 400) << geometry;
+    // A free point of the placement view, where the pointer raises no title tip.
+    const std::string freeX = std::to_string(left + width - 250);
+    const std::string freeY = std::to_string(top + height * 2 / 5);
+    RunXdotool(xdotool, {"mousemove", freeX, freeY}, temp);
     // The splash box lies over the view's corner where the band starts, for its two
     // seconds: the drag is played once it has gone.
     const std::string qenPid = std::to_string(run.qen->Pid());
@@ -648,11 +652,10 @@ TEST(QenProgramSession, ADragOfARoomWithItsComponentsMovesTheComponentsAndLeaves
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ASSERT_LT(splashPolls, 400) << "the splash box stays";
-    // A free point of the placement view takes the focus; F9 plays the drag.
+    // A click on the free point gives the view the focus; F9 plays the drag.
     RunXdotool(xdotool,
-               {"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "mousemove",
-                std::to_string(left + width - 250), std::to_string(top + height * 2 / 5), "click", "1", "sleep",
-                "0.5", "key", "F9"},
+               {"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "mousemove", freeX,
+                freeY, "click", "1", "sleep", "0.5", "key", "F9"},
                temp);
     // A failed check would hold the program in its box: it quits only when none came up.
     ASSERT_TRUE(run.qen->WaitForEnd(1000)) << "QEN did not quit after the drag: " << testsupport::ReadFileBytes(output);
