@@ -643,15 +643,17 @@ TEST(QenProgramSession, ADragOfARoomWithItsComponentsMovesTheComponentsAndLeaves
     const std::string freeY = std::to_string(top + height * 2 / 5);
     RunXdotool(xdotool, {"mousemove", freeX, freeY}, temp);
     // The splash box lies over the view's corner where the band starts, for its two
-    // seconds: the drag is played once it has gone.
+    // seconds: the drag is played once it has gone. A search that meets the box as it
+    // closes fails as if it found none, so it is gone only when two searches in a row
+    // find none.
     const std::string qenPid = std::to_string(run.qen->Pid());
-    int splashPolls = 0;
-    while (XdotoolFinds(xdotool, {"search", "--all", "--onlyvisible", "--pid", qenPid, "--name", "^$"}, temp) &&
-           splashPolls < 400) {
-        ++splashPolls;
+    const std::vector<std::string> splash{"search", "--all", "--onlyvisible", "--pid", qenPid, "--name", "^$"};
+    int missed = 0;
+    for (int polls = 0; missed < 2 && polls < 400; ++polls) {
+        missed = XdotoolFinds(xdotool, splash, temp) ? 0 : missed + 1;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    ASSERT_LT(splashPolls, 400) << "the splash box stays";
+    ASSERT_EQ(missed, 2) << "the splash box stays";
     // A click on the free point gives the view the focus; F9 plays the drag.
     RunXdotool(xdotool,
                {"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "mousemove", freeX,
