@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <csignal>
@@ -147,16 +148,27 @@ Placement PlacementOf(const std::string& line)
 }
 
 // Runs xdotool with `words` and answers what it printed; fails the test when it does not
-// end well within a minute.
+// end well within a minute. A search that meets a window as it closes (a splash box, a
+// message box going) ends xdotool with an X error before anything was done: a run whose
+// one search comes first is then made again.
 std::string RunXdotool(const std::string& xdotool, const std::vector<std::string>& words,
                        const testsupport::TempDir& temp)
 {
     const std::string said = temp.File("xdotool.txt");
-    testsupport::HostProgram run(xdotool, words, said);
-    const bool ended = run.WaitForEnd(1200);
-    EXPECT_TRUE(ended) << "xdotool did not end: " << testsupport::ReadFileBytes(said);
-    if (ended) {
-        EXPECT_EQ(run.End(), 0) << testsupport::ReadFileBytes(said);
+    for (int tries = 1;; ++tries) {
+        testsupport::HostProgram run(xdotool, words, said);
+        const bool ended = run.WaitForEnd(1200);
+        EXPECT_TRUE(ended) << "xdotool did not end: " << testsupport::ReadFileBytes(said);
+        if (!ended)
+            break;
+        const int status = run.End();
+        const std::string text = testsupport::ReadFileBytes(said);
+        const bool searchFirstOnly =
+            !words.empty() && words[0] == "search" && std::count(words.begin(), words.end(), "search") == 1;
+        if (status != 0 && tries < 3 && searchFirstOnly && text.find("BadWindow") != std::string::npos)
+            continue;
+        EXPECT_EQ(status, 0) << text;
+        break;
     }
     return testsupport::ReadFileBytes(said);
 }
@@ -261,11 +273,12 @@ TEST(QenProgramSession, AUsersKeysAndClicksReachTheHost)
     const std::vector<std::string> reportsDialog{"search", "--sync", "--onlyvisible", "--name",
                                                  "^Constraint Reports$"};
     const std::string reportBase = temp.File("session");
+    // The menu's keys go alone: a search that meets the closing menu is made again.
+    RunXdotool(xdotool, {"key", "alt+f", "sleep", "0.5", "key", "r"}, temp);
     RunXdotool(xdotool,
-               then({"key", "alt+f", "sleep", "0.5", "key", "r"},
-                    then(reportsDialog, {"mousemove", "--window", "%1", "28", "114", "click", "1", "mousemove",
-                                         "--window", "%1", "238", "120", "click", "1", "mousemove", "--window", "%1",
-                                         "240", "258", "click", "1", "key", "ctrl+a", "type", reportBase})),
+               then(reportsDialog, {"mousemove", "--window", "%1", "28", "114", "click", "1", "mousemove",
+                                    "--window", "%1", "238", "120", "click", "1", "mousemove", "--window", "%1",
+                                    "240", "258", "click", "1", "key", "ctrl+a", "type", reportBase}),
                temp);
     RunXdotool(xdotool, then(reportsDialog, {"mousemove", "--window", "%1", "210", "348", "click", "1"}), temp);
     const std::string reportFile = reportBase + "_domains.rpt";
@@ -416,13 +429,15 @@ TEST(QenProgramSession, AFailingViewerIsSaidOnceAndReaped)
         return first;
     };
     RunXdotool(xdotool,
-               then({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "key", "alt+f",
-                     "sleep", "0.5", "key", "r"},
-                    then(reportsDialog, {"mousemove", "--window", "%1", "28", "34", "click", "1", "mousemove",
-                                         "--window", "%1", "28", "54", "click", "1", "mousemove", "--window", "%1",
-                                         "28", "74", "click", "1", "mousemove", "--window", "%1", "238", "100",
-                                         "click", "1", "mousemove", "--window", "%1", "240", "288", "click", "1",
-                                         "key", "ctrl+a", "type", "xdg-open"})),
+               {"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "key", "alt+f",
+                "sleep", "0.5", "key", "r"},
+               temp);
+    RunXdotool(xdotool,
+               then(reportsDialog, {"mousemove", "--window", "%1", "28", "34", "click", "1", "mousemove",
+                                    "--window", "%1", "28", "54", "click", "1", "mousemove", "--window", "%1",
+                                    "28", "74", "click", "1", "mousemove", "--window", "%1", "238", "100",
+                                    "click", "1", "mousemove", "--window", "%1", "240", "288", "click", "1",
+                                    "key", "ctrl+a", "type", "xdg-open"}),
                temp);
     RunXdotool(xdotool,
                then(reportsDialog, {"mousemove", "--window", "%1", "240", "258", "click", "1", "key", "ctrl+a", "type",
