@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <csignal>
@@ -148,13 +149,32 @@ void XSession::Start(bool windowManager)
 std::string XSession::Xdotool(const std::vector<std::string>& words) const
 {
     const std::string said = m_temp.File("xdotool.txt");
-    HostProgram run(Program("xdotool"), words, said);
-    const bool ended = run.WaitForEnd(1200);
-    EXPECT_TRUE(ended) << "xdotool did not end: " << ReadFileBytes(said);
-    if (ended) {
-        EXPECT_EQ(run.End(), 0) << ReadFileBytes(said);
+    // A search that meets a window while it closes fails with an X error (BadWindow); a
+    // run that only searches first is made again.
+    const bool searchFirstOnly =
+        !words.empty() && words[0] == "search" && std::count(words.begin(), words.end(), "search") == 1;
+    for (int tries = 1;; ++tries) {
+        HostProgram run(Program("xdotool"), words, said);
+        const bool ended = run.WaitForEnd(1200);
+        EXPECT_TRUE(ended) << "xdotool did not end: " << ReadFileBytes(said);
+        if (!ended)
+            break;
+        const int status = run.End();
+        const std::string text = ReadFileBytes(said);
+        if (status != 0 && tries < 3 && searchFirstOnly && text.find("BadWindow") != std::string::npos)
+            continue;
+        EXPECT_EQ(status, 0) << text;
+        break;
     }
     return ReadFileBytes(said);
+}
+
+bool XSession::Finds(const std::vector<std::string>& words) const
+{
+    const std::string said = m_temp.File("xdotool-search.txt");
+    HostProgram run(Program("xdotool"), words, said);
+    EXPECT_TRUE(run.WaitForEnd(1200)) << "xdotool did not end: " << ReadFileBytes(said);
+    return run.End() == 0;
 }
 
 int XSession::WindowsNamed(const std::string& title) const

@@ -72,6 +72,8 @@ public:
     // Runs xdotool with `words` and answers what it printed; fails the test when it does
     // not end well within a minute.
     std::string Xdotool(const std::vector<std::string>& words) const;
+    // Whether an xdotool search (`words`) finds a window: it ends with status 0 only then.
+    bool Finds(const std::vector<std::string>& words) const;
     // How many visible windows have a title that matches `title`; -1 when xdotool hangs.
     int WindowsNamed(const std::string& title) const;
     // Waits until a visible window's title matches `title`, at most `seconds`; its id, or

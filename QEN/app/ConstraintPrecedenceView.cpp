@@ -212,6 +212,9 @@ win::LRESULT ConstraintPrecedenceView::OnFrameMessage(unsigned message, win::WPA
     switch (message) {
     case qen::QM_MODIFY_CONSTRAINTS:
         return OnConstraintsModified(reinterpret_cast<const ConstraintList*>(lParam));
+    case qen::QM_ADD_CONSTRAINTS:
+    case qen::QM_DELETE_CONSTRAINTS:
+        return OnRulesAddedOrDeleted();
     case qen::QM_CREATE_NET_CLASS: {
         const auto* arguments = reinterpret_cast<const char* const*>(lParam);
         if (!GEN_CHECK(arguments != nullptr))
@@ -275,6 +278,25 @@ win::LRESULT ConstraintPrecedenceView::OnNetClassCreated(const char* name)
     if (name && *name)
         tree.InsertSortedIntoDomain(domainTexts[kNetClasses], name);
     RefreshAfterClassChange(true, false);
+    return 1;
+}
+
+win::LRESULT ConstraintPrecedenceView::OnRulesAddedOrDeleted()
+{
+    if (!design)
+        return 1;
+    // An object that gains its first rule or loses its last one moves between its domain's
+    // lists; each refill keeps the domain's expansion.
+    refreshing = true;
+    FillComponentDomain();
+    FillRoomDomain();
+    FillClassToClassDomain();
+    FillNetDomain();
+    FillNetClassDomain();
+    SelectMembers();
+    refreshing = false;
+    CollectSelection();
+    FillGrid();
     return 1;
 }
 

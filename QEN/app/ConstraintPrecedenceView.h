@@ -104,6 +104,8 @@ public:
 
     // Message handlers; each answers 1.
     win::LRESULT OnConstraintsModified(const ConstraintList* changes);
+    // Rules that an undo or redo added or deleted: the tree's lists and the grid again.
+    win::LRESULT OnRulesAddedOrDeleted();
     win::LRESULT OnNetClassCreated(const char* name);
     win::LRESULT OnNetClassesDeleted();
     win::LRESULT OnNetClassRenamed();

@@ -489,6 +489,14 @@ void QenConstraintSync::CaptureConstraintAttributes(const ConstraintList& list, 
     }
 }
 
+bool QenConstraintSync::HasConstraintOwner(const Constraint& c)
+{
+    // A per-layer rule set goes when its last rule does: the object is what must be there.
+    Constraint object = c;
+    object.SetSecondObjectName(std::string());
+    return OwnerOf(object, false) != nullptr;
+}
+
 std::vector<std::string> QenConstraintSync::LabelRulesInError() const
 {
     std::vector<std::string> labels;

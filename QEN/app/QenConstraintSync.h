@@ -99,6 +99,7 @@ public:
     // Copies of the constraints with what their owners' attributes hold now; one whose
     // owner or attribute is gone is left out, and nothing is reported or made.
     void CaptureConstraintAttributes(const ConstraintList& list, ConstraintList& out) override;
+    bool HasConstraintOwner(const Constraint& c) override;
     // The labels of the rules whose evaluation failed, in the engine's order.
     std::vector<std::string> LabelRulesInError() const;
     // Write-through of the constraint editor's changes into the owners' attributes.

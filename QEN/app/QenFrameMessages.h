@@ -11,6 +11,7 @@
 
 class AttrMgr;
 class CompInstance;
+class Constraint;
 class ConstraintList;
 class DrawObj;
 class Net;
@@ -116,6 +117,9 @@ public:
     // Copies of the constraints with what their owners' attributes hold now, leaving out
     // those whose owner or attribute is gone: the texts an undo brings back.
     virtual void CaptureConstraintAttributes(const ConstraintList& list, ConstraintList& out) = 0;
+    // Whether the object that would hold the constraint's attribute is in the design (a
+    // per-layer rule needs only its object).
+    virtual bool HasConstraintOwner(const Constraint& c) = 0;
     // Appends a constraint of each attribute of `attributes` for the object of that scope
     // and names; `onlyPartition` leaves out only the partition attribute.
     virtual void CollectAttrConstraints(AttrMgr& attributes, int scopeId, const std::string& objectName,

@@ -282,6 +282,9 @@ public:
     // An undo or redo of an edit of the constraint editor: the constraints' texts made
     // theirs again, leaving out those whose object or attribute is gone.
     void ReplayConstraintEdit(WPARAM wParam, const ConstraintList& list);
+    // An undo or redo of rules added or deleted in the constraint editor: with `add` the
+    // rules made again whole where their objects still are, else taken out again.
+    void ReplayConstraintRules(bool add, const ConstraintList& rules);
     bool Redo();
     bool PlaceSelectionAction();
     void RefreshPlacementProposal(CompInstance* instance);
@@ -363,6 +366,9 @@ private:
     // One undo step for an edit of the constraint editor: `before` holds what the
     // constraints' attributes held, `edit` the changed constraints.
     void RecordConstraintEdit(WPARAM wParam, ConstraintList before, const ConstraintList& edit);
+    // One undo step for rules added (or deleted) in the constraint editor, as they were made
+    // (or as they were before).
+    void RecordConstraintRules(bool added, ConstraintList rules);
     LRESULT OnCreateNetClass(WPARAM wParam, LPARAM lParam);
     LRESULT OnDeleteNetClasses(WPARAM wParam, const qen::NameList* names);
     LRESULT OnRenameNetClass(WPARAM wParam, const qen::NameList* names);

@@ -328,6 +328,35 @@ private:
     ConstraintList after;
 };
 
+// Rules added in, or deleted from, the constraint editor as one step of the design's
+// history. The rules are copies of what their attributes held (value, formula, comment):
+// undo of a deletion brings each back whole, undo of an addition takes it out again, and
+// the rules that depend on them are evaluated again either way.
+class ConstraintRulesEvent : public UndoEvent {
+public:
+    ConstraintRulesEvent(QenMainFrame& frame, bool added, ConstraintList rules)
+        : frame(frame), added(added), rules(std::move(rules))
+    {
+    }
+    bool Undo() override
+    {
+        frame.ReplayConstraintRules(!added, rules);
+        return true;
+    }
+    bool Redo() override
+    {
+        frame.ReplayConstraintRules(added, rules);
+        return true;
+    }
+    void Forget() override {}
+    void Purge() override {}
+
+private:
+    QenMainFrame& frame;
+    bool added;
+    ConstraintList rules;
+};
+
 }  // namespace
 
 QenMainFrame::LRESULT QenMainFrame::OnConstraintMessage(unsigned message, WPARAM wParam, const ConstraintList* list)
@@ -335,7 +364,23 @@ QenMainFrame::LRESULT QenMainFrame::OnConstraintMessage(unsigned message, WPARAM
     if (!GEN_CHECK(list != nullptr) || !GEN_CHECK(constraintModel != nullptr))
         return 1;
     if (message != qen::QM_MODIFY_CONSTRAINTS) {
+        const bool adding = message == qen::QM_ADD_CONSTRAINTS;
+        // A deletion keeps what the rules' attributes held; an addition what they hold once
+        // made, leaving out rules that were there already.
+        ConstraintList existed;
+        constraintModel->CaptureConstraintAttributes(*list, existed);
         ApplyConstraintMessage(message, wParam, *list, false);
+        ConstraintList rules;
+        if (adding) {
+            ConstraintList made;
+            for (int i = 0; i < list->GetCount(); ++i)
+                if (const Constraint* c = list->GetAt(i); c && !existed.Find(*c))
+                    made.Add(*c);
+            constraintModel->CaptureConstraintAttributes(made, rules);
+        } else {
+            rules = existed;
+        }
+        RecordConstraintRules(adding, std::move(rules));
         return 1;
     }
     ConstraintList edit;
@@ -390,6 +435,46 @@ void QenMainFrame::RecordConstraintEdit(WPARAM wParam, ConstraintList before, co
     history->RecordEvent(std::make_unique<ConstraintEditEvent>(*this, wParam, std::move(before), std::move(after)));
     if (ownStep)
         nets->EndUndoStep(false);
+}
+
+void QenMainFrame::RecordConstraintRules(bool added, ConstraintList rules)
+{
+    Design* design = Design::GetActiveDesign();
+    NetMgr* nets = design ? design->GetNetMgr() : nullptr;
+    auto* history = nets ? dynamic_cast<UndoMgr*>(nets->GetUndoRecorder()) : nullptr;
+    if (history == nullptr || history->IsReplaying() || rules.GetCount() == 0)
+        return;
+    const bool ownStep = !history->IsStepOpen();
+    if (ownStep)
+        nets->BeginUndoStep();
+    history->RecordEvent(std::make_unique<ConstraintRulesEvent>(*this, added, std::move(rules)));
+    if (ownStep)
+        nets->EndUndoStep(false);
+}
+
+void QenMainFrame::ReplayConstraintRules(bool add, const ConstraintList& rules)
+{
+    if (!GEN_CHECK(constraintModel != nullptr))
+        return;
+    ConstraintList present;
+    constraintModel->CaptureConstraintAttributes(rules, present);
+    // A rule is added where its object still is and it is not; deleted where it still is.
+    ConstraintList kept;
+    for (int i = 0; i < rules.GetCount(); ++i) {
+        const Constraint* c = rules.GetAt(i);
+        if (c == nullptr)
+            continue;
+        const bool there = present.Find(*c) != nullptr;
+        if (add ? !there && constraintModel->HasConstraintOwner(*c) : there)
+            kept.Add(*c);
+    }
+    if (kept.GetCount() == 0)
+        return;
+    const unsigned message = add ? qen::QM_ADD_CONSTRAINTS : qen::QM_DELETE_CONSTRAINTS;
+    ApplyConstraintMessage(message, 0, kept, true);
+    // Rows come and go, and objects move between the tree's lists of objects with and
+    // without rules.
+    ForwardToEditor(message, 0, reinterpret_cast<LPARAM>(&kept));
 }
 
 void QenMainFrame::ReplayConstraintEdit(WPARAM wParam, const ConstraintList& list)

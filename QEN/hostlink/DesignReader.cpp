@@ -172,7 +172,8 @@ std::int32_t ReadGridsFromHost(std::int32_t& index)
     return status == ZubNoMoreItems ? 0 : status;
 }
 
-std::int32_t ReadDesignInfoFromHost(DesignInfoRecord& record)
+std::int32_t ReadDesignInfoFromHost(DesignInfoRecord& record,
+                                    const std::function<void(const DesignInfoRecord&)>& onRecord)
 {
     ZubContext& context = GetHostContext();
     const std::int32_t status = TGetDesignInfo(&context, &record);
@@ -182,6 +183,8 @@ std::int32_t ReadDesignInfoFromHost(DesignInfoRecord& record)
     ConfigMgr* config = GetConfigMgr();
     if (GEN_CHECK(config != nullptr))
         config->displayUnit = ZubUnitToUnit(record.unit);
+    if (onRecord)
+        onRecord(record);
 
     PlacementDesign& design = CurrentDesign();
     if (AttrMgr* attributes = design.GetDocument().GetAttrMgr()) {

@@ -3,6 +3,7 @@
 #include "cmn/core/AString.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,8 +43,11 @@ std::string FieldText(const char (&field)[Size])
     return FieldText(field, Size);
 }
 
-// Design information, grids, layers and the board outline.
-std::int32_t ReadDesignInfoFromHost(DesignInfoRecord& record);
+// Design information, grids, layers and the board outline. `onRecord` is told the design
+// information as soon as it is read, before the design's attributes and grids are walked:
+// the load shows its progress from there on, so those walks can be cancelled too.
+std::int32_t ReadDesignInfoFromHost(DesignInfoRecord& record,
+                                    const std::function<void(const DesignInfoRecord&)>& onRecord = {});
 std::int32_t ReadGridsFromHost(std::int32_t& index);
 // A new attribute (the caller's) from the host's record, hidden.
 Attr* AttrFromHostRecord(const AttributeRecord& record);

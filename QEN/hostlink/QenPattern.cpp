@@ -193,8 +193,29 @@ bool QenPattern::AddGraphicItem(const ItemRecord& item, const GenPoint& origin, 
     const GenPoint back(-origin.x, -origin.y);
     made->MoveBy(&back, nullptr);
     made->ComputeBoundingBox();
-    current->AddItem(made.release());
+    DrawObj* added = made.release();
+    current->AddItem(added);
+    JoinItem(*added, current->GetItems().size() == 1);
     return true;
+}
+
+void QenPattern::JoinItem(const DrawObj& item, bool firstItem)
+{
+    if (!GEN_CHECK(item.kind == VaskoObj::kLine || item.kind == VaskoObj::kVaskoArc))
+        return;
+    GenRect outlineExtent = item.box;
+    // An arc's box already holds its width: the outline of its band would cost a polygon
+    // offset for each arc, minutes for a footprint drawn with many of them.
+    AppPoly outline;
+    if (item.kind != VaskoObj::kVaskoArc && item.GetPolygon(&outline, 0, 0, 0) &&
+        outline.GetCount() > 0)
+        outlineExtent = outline.GetBox();
+    Join(extent, item.box);
+    // Until the graphics has items, the item extent stands for the whole extent.
+    if (firstItem)
+        itemExtent = outlineExtent;
+    else
+        Join(itemExtent, outlineExtent);
 }
 
 void QenPattern::RecomputeExtents()
@@ -212,17 +233,12 @@ void QenPattern::RecomputeExtents()
         Join(extent, pad->box);
         Join(padExtent, pad->box);
     }
+    bool first = true;
     for (DrawObj* item : current->GetItems()) {
-        if (!GEN_CHECK(item != nullptr) || !GEN_CHECK(item->kind == VaskoObj::kLine || item->kind == VaskoObj::kVaskoArc))
+        if (!GEN_CHECK(item != nullptr))
             continue;
-        AppPoly outline;
-        GenRect outlineExtent = item->box;
-        // An arc's box already holds its width: the outline of its band would cost a polygon
-        // offset for each arc, minutes for a footprint drawn with many of them.
-        if (item->kind != VaskoObj::kVaskoArc && item->GetPolygon(&outline, 0, 0, 0) && outline.GetCount() > 0)
-            outlineExtent = outline.GetBox();
-        Join(extent, item->box);
-        Join(itemExtent, outlineExtent);
+        JoinItem(*item, first);
+        first = false;
     }
     if (current->GetItems().empty())
         itemExtent = extent;

@@ -60,8 +60,10 @@ public:
     // without a current graphics it is reported and stays the caller's (false).
     bool AddPad(QenPad* pad);
     // A line (item kind 5) or arc (kind 7) of the host's placed component, brought into
-    // pattern-local coordinates and given to the current graphics; false for another kind.
+    // pattern-local coordinates and given to the current graphics, whose extents it widens
+    // at once; false for another kind.
     bool AddGraphicItem(const ItemRecord& item, const GenPoint& origin, bool mirrored, int angle);
+    // The extents of the current graphics measured anew, after it changed as a whole.
     void RecomputeExtents();
     void AppendCurrentItems(std::vector<DrawObj*>& out) const;
     // The pattern's length: its own setting, else the configured default (mils unless the
@@ -81,5 +83,9 @@ public:
     std::uint8_t useOrientationGraphics = 0;
 
 private:
+    // Joins an item of the current graphics into the extents: its box into the whole
+    // extent, its outline into the item extent (which it starts when it is the first item).
+    void JoinItem(const DrawObj& item, bool firstItem);
+
     std::vector<QenPatternGraphics*> graphics;
 };

@@ -149,6 +149,20 @@ TEST_F(ConstraintEditorEndToEndTest, ARuleInErrorStopsTheWriteUntilItIsPutRight)
     Net* gnd = design->GetNetMgr()->FindByName("GND");
     ASSERT_EQ(gnd->GetAttrMgr()->FindByName("Width"), nullptr);
     EXPECT_EQ(design->RulesInError(), std::vector<std::string>{"Nets{GND}{TOP}.Clearance"});
+    EXPECT_EQ(RowOf(*editor, "Width"), 0);
+
+    // The deletion is one step: undone, the rows are back and the rule that reads the width
+    // is whole again; redone, they go again.
+    ASSERT_TRUE(frame->Undo());
+    EXPECT_EQ(ValueOf(gnd->GetAttrMgr()->FindByName("Width")), "20mil");
+    ASSERT_NE(RowOf(*editor, "Width"), 0) << "the grid shows the rule again";
+    EXPECT_EQ(editor->GetGrid().GetValueRowCol(RowOf(*editor, "Width"), 1), "20mil");
+    EXPECT_TRUE(design->RulesInError().empty());
+    EXPECT_EQ(ValueOf(gnd->GetLayerRules()->GetLayerRules("TOP")->FindByName("Clearance")), "10.0mil");
+    ASSERT_TRUE(frame->Redo());
+    ASSERT_EQ(gnd->GetAttrMgr()->FindByName("Width"), nullptr);
+    EXPECT_EQ(RowOf(*editor, "Width"), 0);
+    EXPECT_EQ(design->RulesInError(), std::vector<std::string>{"Nets{GND}{TOP}.Clearance"});
     {
         testsupport::ScriptedMessageBox boxes;
         boxes.Answer(platform::MessageBoxChoice::Ok);

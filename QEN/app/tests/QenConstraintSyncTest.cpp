@@ -22,6 +22,7 @@
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/model/objects/Room.h"
 #include "cmn/model/objects/RoomMgr.h"
+#include "cmn/tools/UndoMgr.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 
@@ -562,9 +563,13 @@ public:
                 changed.push_back(changes->GetAt(i)->GetObjectName() + "." + changes->GetAt(i)->GetAttrName() + "=" +
                                   changes->GetAt(i)->GetValueText());
         }
+        if (message == qen::QM_ADD_CONSTRAINTS || message == qen::QM_DELETE_CONSTRAINTS)
+            ++rowNotices;
         return 1;
     }
     std::vector<std::string> changed;
+    // The frame's word that rules came or went: the pane's rows and lists change.
+    int rowNotices = 0;
 };
 
 using FrameSyncTest = qenapptest::DesignFixture;
@@ -633,7 +638,9 @@ protected:
         gnd = AddNet("GND");
         sig1 = AddNet("SIG1");
         gnd->GetAttrMgr()->Add(TypedRule("Width", "20mil"));
-        sig1->GetAttrMgr()->Add(TypedRule("Width", "10.0mil", "Net.GND.Width / 2"));
+        Attr* half = TypedRule("Width", "10.0mil", "Net.GND.Width / 2");
+        half->SetAuxiliaryText("half of GND");
+        sig1->GetAttrMgr()->Add(half);
         frame.SetConstraintEditor(&editor);
         ScriptedModalDriver driver;
         frame.ShowLoadedDesign();
@@ -704,6 +711,107 @@ TEST_F(FrameRuleEditTest, ARuleTakesOnlyItsTypeNoCycleAndEachEditIsOneUndoStep)
     EXPECT_TRUE(frame.Redo());
     EXPECT_EQ(Width(gnd), "23.622mil");
     EXPECT_EQ(Width(sig1), "11.811mil");
+}
+
+// What the two nets' rules hold, per-layer rules too: name, value, formula and comment.
+std::string NetRules(Net& net)
+{
+    const auto text = [](const Attr& attr) {
+        AString value;
+        char name[128] = {};
+        attr.GetName(name, sizeof name);
+        return std::string(name) + "=" + attr.GetValueString(&value)->GetString() + " [" +
+               attr.GetFormula().GetString() + "] '" + attr.GetAuxiliaryText().GetString() + "'";
+    };
+    std::string rules = net.GetNameText() + std::string(":");
+    for (const Attr* attr : net.GetAttrMgr()->Items())
+        rules += " " + text(*attr);
+    std::vector<CString> layers;
+    net.GetLayerRules()->GetLayerNames(layers);
+    for (const CString& layer : layers)
+        for (const Attr* attr : net.GetLayerRules()->GetLayerRules(layer.GetString())->Items())
+            rules += std::string(" ") + layer.GetString() + "." + text(*attr);
+    return rules;
+}
+
+// A rule as the editor's Add Constraint command makes it for a net (on a layer, for a
+// per-layer rule), here with its formula.
+Constraint NewNetRule(const char* net, const char* layer, const char* name, const char* formula)
+{
+    Constraint c;
+    c.Attribute().SetName(AttrReg::GetNameId(name), name);
+    c.SetDomain("Nets");
+    c.SetObjectName(net);
+    c.SetSecondObjectName(layer);
+    c.SetUnit(kMil);
+    c.SetFormula(formula);
+    return c;
+}
+
+TEST_F(FrameRuleEditTest, AddingOrDeletingRulesIsOneUndoStepThatBringsThemBackWhole)
+{
+    const auto existing = [this](const char* net) {
+        return MakeAttrConstraint(*design.GetNetMgr()->FindByName(net)->GetAttrMgr()->FindByName("Width"), "Nets",
+                                  net, "");
+    };
+    struct Case {
+        const char* what;
+        unsigned message;
+        std::vector<Constraint> rules;
+        // What the nets hold once the change is made.
+        const char* gndAfter;
+        const char* sig1After;
+    };
+    const Case cases[] = {
+        {"GND's width, on which SIG1's depends, deleted", qen::QM_DELETE_CONSTRAINTS, {existing("GND")}, "GND:",
+         nullptr},
+        {"SIG1's width deleted with its formula and comment", qen::QM_DELETE_CONSTRAINTS, {existing("SIG1")},
+         "GND: Width=20mil [] ''", "SIG1:"},
+        {"both widths deleted at once", qen::QM_DELETE_CONSTRAINTS, {existing("GND"), existing("SIG1")}, "GND:",
+         "SIG1:"},
+        {"a rule added with a formula", qen::QM_ADD_CONSTRAINTS,
+         {NewNetRule("GND", "", "Gap", "Net.GND.Width / 4")},
+         "GND: Width=20mil [] '' Gap=5.0mil [Net.GND.Width / 4] ''", nullptr},
+        {"a per-layer rule added where the net had none", qen::QM_ADD_CONSTRAINTS,
+         {NewNetRule("SIG1", "TOP", "Gap", "8mil")}, "GND: Width=20mil [] ''", nullptr},
+    };
+    const std::string gndBefore = NetRules(*gnd);
+    const std::string sig1Before = NetRules(*sig1);
+    ASSERT_EQ(sig1Before, "SIG1: Width=10.0mil [Net.GND.Width / 2] 'half of GND'");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConstraintList list;
+        for (const Constraint& rule : c.rules)
+            list.Add(rule);
+        win::LRESULT result = -1;
+        ASSERT_TRUE(frame.OnProtocolMessage(c.message, 0, reinterpret_cast<win::LPARAM>(&list), &result));
+        const std::string gndAfter = NetRules(*gnd);
+        const std::string sig1After = NetRules(*sig1);
+        EXPECT_EQ(gndAfter, c.gndAfter);
+        if (c.sig1After != nullptr) {
+            EXPECT_EQ(sig1After, c.sig1After);
+        }
+        EXPECT_NE(gndAfter + sig1After, gndBefore + sig1Before);
+
+        // One step back brings every rule back whole, and the values of those that depend
+        // on it; the pane is told that rows changed.
+        const int notices = editor.rowNotices;
+        ASSERT_TRUE(frame.Undo());
+        EXPECT_EQ(NetRules(*gnd), gndBefore);
+        EXPECT_EQ(NetRules(*sig1), sig1Before);
+        EXPECT_EQ(editor.rowNotices, notices + 1);
+        ASSERT_TRUE(frame.Redo());
+        EXPECT_EQ(NetRules(*gnd), gndAfter);
+        EXPECT_EQ(NetRules(*sig1), sig1After);
+        ASSERT_TRUE(frame.Undo());
+        EXPECT_EQ(NetRules(*gnd), gndBefore);
+        EXPECT_EQ(NetRules(*sig1), sig1Before);
+        for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
+            ADD_FAILURE() << "a failed check at " << report.path << ":" << report.line;
+    }
+    auto* history = dynamic_cast<UndoMgr*>(design.GetNetMgr()->GetUndoRecorder());
+    ASSERT_NE(history, nullptr);
+    EXPECT_FALSE(history->CanUndo()) << "each change was one step, and all are undone";
 }
 
 }  // namespace

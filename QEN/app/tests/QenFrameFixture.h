@@ -170,6 +170,7 @@ public:
     void FlushOverlayRedraw() override { calls.push_back("flush"); }
     bool CheckConstraintChanges(ConstraintList&, std::string&) override { return true; }
     void CaptureConstraintAttributes(const ConstraintList& list, ConstraintList& out) override { out = list; }
+    bool HasConstraintOwner(const Constraint&) override { return true; }
 
     std::set<std::string> engine;
     std::vector<std::string> calls;

@@ -229,9 +229,8 @@ std::string ArcItemBytes()
 // A host that answers every next of one walk with the same record never ends that walk.
 // Each kind of walk is bounded: the load fails with its message after a bounded number of
 // requests (the walks' bounds are lowered here, so that the test does not walk 65,536
-// steps a walk), and Cancel pressed inside the walk ends the load there, silently. The
-// design's attributes and grids are read with its name, before the progress dialog that
-// could be cancelled exists.
+// steps a walk), and Cancel pressed inside the walk ends the load there, silently: the
+// design's own attributes and grids too, which are walked right after its name is read.
 TEST(LoadWhole, AHostThatNeverEndsAWalkCannotHoldTheLoad)
 {
     GridRecord grid;
@@ -261,11 +260,10 @@ TEST(LoadWhole, AHostThatNeverEndsAWalkCannotHoldTheLoad)
         const char* command;
         int parameter;
         std::string record;
-        bool beforeTheDialog = false;
     };
     const Row rows[] = {
-        {"PCB", "ZUB_TGetNextDesignAttribute", ParamAttribute, AttributeBytes(), true},
-        {"PCB", "ZUB_TGetNextGrid", ParamGrid, Bytes(grid), true},
+        {"PCB", "ZUB_TGetNextDesignAttribute", ParamAttribute, AttributeBytes()},
+        {"PCB", "ZUB_TGetNextGrid", ParamGrid, Bytes(grid)},
         {"PCB", "ZUB_TGetNextLayerAttribute", ParamAttribute, AttributeBytes()},
         {"PCB", "ZUB_TGetNextLayerItem", ParamItem, ArcItemBytes()},
         {"PCB", "ZUB_TGetNextPolyPoint", ParamPolyPoint, Bytes(point)},
@@ -288,8 +286,6 @@ TEST(LoadWhole, AHostThatNeverEndsAWalkCannotHoldTheLoad)
     LoadProgram program;
     for (const Row& row : rows) {
         for (const bool cancel : {false, true}) {
-            if (cancel && row.beforeTheDialog)
-                continue;
             SCOPED_TRACE(std::string(row.command) + (cancel ? ", cancelled" : ""));
             alarm(120);
             testsupport::ZubTestHost host(std::string(row.topic) == "PCB" ? "TIRVO PCB" : "Tirvo Schematic");

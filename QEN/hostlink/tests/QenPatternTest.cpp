@@ -374,3 +374,57 @@ TEST(QenPattern, MeasuresManyArcsByTheirBoxes)
     EXPECT_EQ(pattern->itemExtent, expected);
     EXPECT_EQ(pattern->extent, expected);
 }
+
+// Each item the pattern takes widens its extents at once, as measuring the whole graphics
+// would: the first item starts the item extent, which the pads do not enter. A graphics of
+// 200,000 arcs is taken one arc at a time without measuring the graphics again.
+TEST(QenPattern, EachAddedItemWidensTheExtentsAtOnce)
+{
+    Scene scene;
+    const short style = scene.design.AddStyle(200, 100, QenPadStyle::kBothSides, kRectangle, kRectangle);
+    auto pattern = TwoGraphics();
+    EXPECT_TRUE(pattern->AddPad(new QenPad(GenPoint(0, 0), 0, style, 1)));
+    EXPECT_TRUE(pattern->AddPad(new QenPad(GenPoint(1000, 500), 900, style, 2)));
+    const GenRect pads(-100, -50, 1050, 600);
+    ASSERT_EQ(pattern->padExtent, pads);
+
+    ItemRecord line;
+    line.kind = ItemKindLine;
+    line.line.x1 = 2000;
+    line.line.y1 = 2000;
+    line.line.x2 = 3000;
+    line.line.y2 = 2000;
+    line.line.width = 40;
+    ASSERT_TRUE(pattern->AddGraphicItem(line, GenPoint(0, 0), false, 0));
+    EXPECT_EQ(pattern->extent, GenRect(-100, -50, 3020, 2020));
+    EXPECT_GE(pattern->itemExtent.x1, 1980) << "the pads are no items";
+    EXPECT_LE(pattern->itemExtent.x2, 3020 + 1);
+    EXPECT_EQ(pattern->padExtent, pads);
+
+    constexpr int kArcs = 200000;
+    ItemRecord arc;
+    arc.kind = ItemKindArc;
+    arc.arc.radius = 2540;
+    arc.arc.endAngle = 1800;
+    arc.arc.width = 254;
+    for (int i = 0; i < kArcs; ++i) {
+        arc.arc.centerX = i % 500 * 100 - 20000;
+        arc.arc.centerY = i / 500 * 100 + 5000;
+        ASSERT_TRUE(pattern->AddGraphicItem(arc, GenPoint(0, 0), false, 0));
+    }
+    ASSERT_EQ(pattern->GetCurrentGraphics()->GetItems().size(), 1u + kArcs);
+    const GenRect& first = pattern->GetCurrentGraphics()->GetItems()[1]->box;
+    const GenRect& last = pattern->GetCurrentGraphics()->GetItems()[kArcs]->box;
+    EXPECT_EQ(pattern->extent, GenRect(first.x1, -50, last.x2, last.y2));
+    EXPECT_EQ(pattern->itemExtent.x1, first.x1);
+    EXPECT_EQ(pattern->itemExtent.y2, last.y2);
+    EXPECT_GE(pattern->itemExtent.y1, 1980) << "the pads are no items";
+
+    // Measuring the whole graphics again finds the same.
+    const GenRect extent = pattern->extent;
+    const GenRect itemExtent = pattern->itemExtent;
+    pattern->RecomputeExtents();
+    EXPECT_EQ(pattern->extent, extent);
+    EXPECT_EQ(pattern->itemExtent, itemExtent);
+    EXPECT_EQ(pattern->padExtent, pads);
+}

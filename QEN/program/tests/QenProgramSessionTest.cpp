@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <csignal>
@@ -135,10 +136,11 @@ TEST(QenProgramSession, AUsersKeysAndClicksReachTheHost)
     const std::vector<std::string> reportsDialog{"search", "--sync", "--onlyvisible", "--name",
                                                  "^Constraint Reports$"};
     const std::string reportBase = temp.File("session");
-    screen.Xdotool(Then({"key", "alt+f", "sleep", "0.5", "key", "r"},
-                        Then(reportsDialog, {"mousemove", "--window", "%1", "28", "114", "click", "1", "mousemove",
-                                             "--window", "%1", "238", "120", "click", "1", "mousemove", "--window",
-                                             "%1", "240", "258", "click", "1", "key", "ctrl+a", "type", reportBase})));
+    // The menu's keys go alone: a search that meets the closing menu is made again.
+    screen.Xdotool({"key", "alt+f", "sleep", "0.5", "key", "r"});
+    screen.Xdotool(Then(reportsDialog, {"mousemove", "--window", "%1", "28", "114", "click", "1", "mousemove",
+                                        "--window", "%1", "238", "120", "click", "1", "mousemove", "--window", "%1",
+                                        "240", "258", "click", "1", "key", "ctrl+a", "type", reportBase}));
     screen.Xdotool(Then(reportsDialog, {"mousemove", "--window", "%1", "210", "348", "click", "1"}));
     const std::string reportFile = reportBase + "_domains.rpt";
     for (int i = 0; i < 400 && !std::filesystem::exists(reportFile); ++i)
@@ -270,13 +272,13 @@ TEST(QenProgramSession, AFailingViewerIsSaidOnceAndReaped)
     // the viewer (xdg-open), under a base name typed over the one shown; Generate.
     const std::vector<std::string> reportsDialog{"search", "--sync", "--onlyvisible", "--name",
                                                  "^Constraint Reports$"};
-    screen.Xdotool(Then({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "key",
-                         "alt+f", "sleep", "0.5", "key", "r"},
-                        Then(reportsDialog, {"mousemove", "--window", "%1", "28", "34", "click", "1", "mousemove",
-                                             "--window", "%1", "28", "54", "click", "1", "mousemove", "--window", "%1",
-                                             "28", "74", "click", "1", "mousemove", "--window", "%1", "238", "100",
-                                             "click", "1", "mousemove", "--window", "%1", "240", "288", "click", "1",
-                                             "key", "ctrl+a", "type", "xdg-open"})));
+    screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "key",
+                    "alt+f", "sleep", "0.5", "key", "r"});
+    screen.Xdotool(Then(reportsDialog, {"mousemove", "--window", "%1", "28", "34", "click", "1", "mousemove",
+                                        "--window", "%1", "28", "54", "click", "1", "mousemove", "--window", "%1",
+                                        "28", "74", "click", "1", "mousemove", "--window", "%1", "238", "100",
+                                        "click", "1", "mousemove", "--window", "%1", "240", "288", "click", "1",
+                                        "key", "ctrl+a", "type", "xdg-open"}));
     screen.Xdotool(Then(reportsDialog, {"mousemove", "--window", "%1", "240", "258", "click", "1", "key", "ctrl+a",
                                         "type", temp.File("viewed")}));
     screen.Xdotool(Then(reportsDialog, {"mousemove", "--window", "%1", "210", "348", "click", "1"}));
@@ -417,6 +419,108 @@ TEST(QenProgramSession, AValueThatIsNoLengthIsRefusedAndTheHostKeepsTheWidth)
     ASSERT_TRUE(after.count("net 1")) << written;
     EXPECT_NE(after.at("net 1").find("\"Width\" = \"20mil\""), std::string::npos) << after.at("net 1");
     EXPECT_EQ(written.find("abc"), std::string::npos) << written;
+    alarm(0);
+}
+
+// ---------------------------------------------------------------------------------------
+// A drag of a selection that holds a room: the room cannot move, so it stays where it is
+// while its components move, and the write-back moves them on the host.
+namespace {
+
+// QEN's record file of the drag, in the placement view's world units: a rubber band around
+// the room ANALOG of the small board, which holds U1 and C1, then pad 1 of U1, selected
+// with them, grabbed and dragged 100 mil right and 100 mil down; the design written back
+// (F8) and the program quit (F7).
+const char kRoomDragSession[] =
+    "EventRecording\r\n"
+    "' Rubber-band the room ANALOG with U1 and C1 in it.\r\n"
+    "LeftDown 203200 View 3606800 View\r\n"
+    "LeftUp 2590800 View 203200 View\r\n"
+    "' Drag pad 1 of U1 by 100 mil right and 100 mil down.\r\n"
+    "LeftDown 1016000 View 1778000 View\r\n"
+    "LeftUp 1270000 View 1524000 View\r\n"
+    "Keys \"{F8}\"\r\n"
+    "Keys \"{F7}\"\r\n"
+    "EndRecording\r\n";
+
+}  // namespace
+
+TEST(QenProgramSession, ADragOfARoomWithItsComponentsMovesTheComponentsAndLeavesTheRoom)
+{
+    testsupport::TempDir temp;
+    testsupport::XSession screen(temp);
+    if (!screen.Missing().empty())
+        GTEST_SKIP() << screen.Missing();
+    alarm(150);
+    const ProgramFolders folders(temp);
+    ASSERT_TRUE(testsupport::WriteFileBytes(temp.File("roomdrag.evr"), kRoomDragSession));
+    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI", ""));
+    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.KEY",
+                                            "Macro \"F9\" \"" + temp.File("roomdrag") +
+                                                "\"\r\nMenu \"F8\" \"Write to Host\"\r\nMenu \"F7\" \"Exit\"\r\n"));
+
+    ASSERT_NO_FATAL_FAILURE(screen.Start());
+
+    const std::string untouched = temp.File("untouched.txt");
+    ASSERT_NO_FATAL_FAILURE(DumpUntouched(kFixture, untouched));
+    const std::map<std::string, std::string> before = DumpBlocks(testsupport::ReadFileBytes(untouched));
+    ASSERT_TRUE(before.count("component U1") && before.count("component C1") && before.count("room 1"));
+
+    const std::string dump = temp.File("dump.txt");
+    const std::string output = temp.File("qen.txt");
+    ProgramBesideHost run;
+    {
+        CrossProbePartner partner;
+        ASSERT_NO_FATAL_FAILURE(run.Start(kFixture, dump, output, partner));
+    }
+    const std::string geometry =
+        screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "getwindowgeometry", "--shell"});
+    const int left = ShellValue(geometry, "X");
+    const int top = ShellValue(geometry, "Y");
+    const int width = ShellValue(geometry, "WIDTH");
+    const int height = ShellValue(geometry, "HEIGHT");
+    ASSERT_TRUE(left >= 0 && top >= 0 && width > 600 && height > 400) << geometry;
+    // A free point of the placement view, where the pointer raises no title tip.
+    const std::string freeX = std::to_string(left + width - 250);
+    const std::string freeY = std::to_string(top + height * 2 / 5);
+    screen.Xdotool({"mousemove", freeX, freeY});
+    // The splash box lies over the view's corner where the band starts, for its two
+    // seconds: the drag is played once it has gone. A search that meets the box as it
+    // closes fails as if it found none, so it is gone only when two searches in a row
+    // find none.
+    const std::string qenPid = std::to_string(run.qen->Pid());
+    const std::vector<std::string> splash{"search", "--all", "--onlyvisible", "--pid", qenPid, "--name", "^$"};
+    int missed = 0;
+    for (int polls = 0; missed < 2 && polls < 400; ++polls) {
+        missed = screen.Finds(splash) ? 0 : missed + 1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_EQ(missed, 2) << "the splash box stays";
+    // A click on the free point gives the view the focus; F9 plays the drag.
+    screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "mousemove",
+                    freeX, freeY, "click", "1", "sleep", "0.5", "key", "F9"});
+    // A failed check would hold the program in its box: it quits only when none came up.
+    ASSERT_TRUE(run.qen->WaitForEnd(1000)) << "QEN did not quit after the drag: " << testsupport::ReadFileBytes(output);
+    EXPECT_EQ(run.qen->End(), 0) << testsupport::ReadFileBytes(output);
+    EXPECT_EQ(testsupport::ReadFileBytes(output).find("A check of the program failed"), std::string::npos);
+
+    ASSERT_EQ(run.host->End(SIGTERM), 0);
+    const std::map<std::string, std::string> after = DumpBlocks(testsupport::ReadFileBytes(dump));
+    ASSERT_EQ(after.size(), before.size());
+    const Placement u1Before = PlacementOf(before.at("component U1"));
+    const Placement u1After = PlacementOf(after.at("component U1"));
+    const Placement c1Before = PlacementOf(before.at("component C1"));
+    const Placement c1After = PlacementOf(after.at("component C1"));
+    EXPECT_EQ(u1After.x - u1Before.x, 254000) << after.at("component U1");
+    EXPECT_EQ(u1After.y - u1Before.y, -254000) << after.at("component U1");
+    EXPECT_EQ(c1After.x - c1Before.x, u1After.x - u1Before.x) << "C1 moves with U1: " << after.at("component C1");
+    EXPECT_EQ(c1After.y - c1Before.y, u1After.y - u1Before.y) << after.at("component C1");
+    // The rooms, their members and everything else are as the host had them.
+    for (const auto& [key, block] : before) {
+        if (key != "component U1" && key != "component C1") {
+            EXPECT_EQ(after.count(key) ? after.at(key) : "<gone>", block) << key;
+        }
+    }
     alarm(0);
 }
 
