@@ -67,8 +67,10 @@ HostDesign GenerateDesign(int componentCount, int netCount, int itemCount)
     style.shapes = {{kTop, {1, 60000, 60000, 0}}, {kBottom, {1, 60000, 60000, 0}}};
     design.padStyles.emplace(style.id, style);
 
+    // The names differ by construction: each net goes in without the name check of AddNet,
+    // which would look through every net before it.
     for (int n = 1; n <= netCount; ++n)
-        design.AddNet({n, "N" + std::to_string(n), 0, 0, {}, {}, {}});
+        design.nets.emplace(n, HostNet {n, "N" + std::to_string(n), 0, 0, {}, {}, {}});
 
     // Pads go to the nets in turn, so every net has pads of components far apart.
     int padIndex = 0;
@@ -89,7 +91,7 @@ HostDesign GenerateDesign(int componentCount, int netCount, int itemCount)
                                    netCount > 0 ? 1 + padIndex++ % netCount : 0));
         }
         component.typeCount = padCount;
-        design.AddComponent(std::move(component), std::move(pads));
+        design.AddNewComponent(std::move(component), std::move(pads));
     }
 
     const std::int32_t right = design.info.width - kPitch / 2;
