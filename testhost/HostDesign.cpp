@@ -165,6 +165,11 @@ std::int32_t HostDesign::AddComponent(HostComponent component, std::vector<HostI
 {
     if (component.refDes.empty() || FindComponent(component.refDes) != nullptr)
         return 0;
+    return AddNewComponent(std::move(component), std::move(pads));
+}
+
+std::int32_t HostDesign::AddNewComponent(HostComponent component, std::vector<HostItem> pads)
+{
     for (const HostItem& pad : pads)
         if (pad.netId != 0 && nets.count(pad.netId) == 0)
             return 0;

@@ -266,6 +266,10 @@ public:
     std::string Dump() const;
 
 private:
+    // The generator's names differ by construction; it adds without the name check, which
+    // looks through every component when the name is new.
+    friend HostDesign GenerateDesign(int components, int nets, int items);
+    std::int32_t AddNewComponent(HostComponent component, std::vector<HostItem> pads);
     std::int32_t NextSerial() { return m_nextSerial++; }
 
     // Serials by upper-cased reference designator, so that the many requests naming a

@@ -13,7 +13,9 @@ constexpr std::int32_t kBottom = 2;
 constexpr std::int32_t kBoard = 3;
 // Components sit on a grid of this pitch, 10 nm units (2.5 mm).
 constexpr std::int32_t kPitch = 250000;
-constexpr int kColumns = 50;
+// At least this many columns; a larger design grows as a square, so that its board stays
+// well inside the workspace and a view of all of it shows every component at a size.
+constexpr int kMinColumns = 50;
 // The length of each generated line and from-to.
 constexpr std::int32_t kStep = 5000;
 
@@ -44,9 +46,12 @@ std::string GeneratedDesignProblem(int componentCount, int netCount, int itemCou
 HostDesign GenerateDesign(int componentCount, int netCount, int itemCount)
 {
     HostDesign design;
-    const int rows = (componentCount + kColumns - 1) / kColumns;
+    int columns = kMinColumns;
+    while (columns * columns < componentCount)
+        ++columns;
+    const int rows = (componentCount + columns - 1) / columns;
     design.info.name = "C:\\boards\\generated.pcb";
-    design.info.width = (kColumns + 2) * kPitch;
+    design.info.width = (columns + 2) * kPitch;
     design.info.height = (rows + 2) * kPitch;
     // Grid texts are in the design's unit (mil), as the host shows them.
     design.grids = {{0, "10"}, {1, "5_10"}};
@@ -62,8 +67,10 @@ HostDesign GenerateDesign(int componentCount, int netCount, int itemCount)
     style.shapes = {{kTop, {1, 60000, 60000, 0}}, {kBottom, {1, 60000, 60000, 0}}};
     design.padStyles.emplace(style.id, style);
 
+    // The names differ by construction: each net goes in without the name check of AddNet,
+    // which would look through every net before it.
     for (int n = 1; n <= netCount; ++n)
-        design.AddNet({n, "N" + std::to_string(n), 0, 0, {}, {}, {}});
+        design.nets.emplace(n, HostNet {n, "N" + std::to_string(n), 0, 0, {}, {}, {}});
 
     // Pads go to the nets in turn, so every net has pads of components far apart.
     int padIndex = 0;
@@ -73,8 +80,8 @@ HostDesign GenerateDesign(int componentCount, int netCount, int itemCount)
         component.refDes = "U" + std::to_string(c + 1);
         component.typeName = "PART" + std::to_string(component.componentId);
         component.patternName = "PAT" + std::to_string(component.componentId);
-        component.x = (1 + c % kColumns) * kPitch;
-        component.y = (1 + c / kColumns) * kPitch;
+        component.x = (1 + c % columns) * kPitch;
+        component.y = (1 + c / columns) * kPitch;
         component.graphicName = component.defaultGraphicName = "Default";
         component.graphics.push_back({"Default", {}, {}});
         const int padCount = 2 + c % 7;
@@ -84,7 +91,7 @@ HostDesign GenerateDesign(int componentCount, int netCount, int itemCount)
                                    netCount > 0 ? 1 + padIndex++ % netCount : 0));
         }
         component.typeCount = padCount;
-        design.AddComponent(std::move(component), std::move(pads));
+        design.AddNewComponent(std::move(component), std::move(pads));
     }
 
     const std::int32_t right = design.info.width - kPitch / 2;

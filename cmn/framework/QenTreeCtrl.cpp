@@ -183,12 +183,62 @@ protected:
     }
 };
 
+// An item of the tree that keeps its label and image index itself. Qt's own item keeps
+// every value in lists of role and value, three blocks of memory an item, and the trees
+// of a large design hold their names and pins by the hundred thousand.
+class TreeItem : public QTreeWidgetItem {
+public:
+    explicit TreeItem(QString text) : QTreeWidgetItem(UserType), label(std::move(text)) {}
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole))
+            return label;
+        if (column == 0 && role == kImageRole)
+            return image;
+        return QTreeWidgetItem::data(column, role);
+    }
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+            QString text = value.toString();
+            if (text == label)
+                return;
+            label = std::move(text);
+            emitDataChanged();
+            return;
+        }
+        if (column == 0 && role == kImageRole) {
+            const int index = value.toInt();
+            if (index == image)
+                return;
+            image = index;
+            emitDataChanged();
+            return;
+        }
+        QTreeWidgetItem::setData(column, role, value);
+    }
+    QTreeWidgetItem* clone() const override
+    {
+        auto* copy = new TreeItem(label);
+        copy->image = image;
+        for (int i = 0; i < childCount(); ++i)
+            copy->addChild(child(i)->clone());
+        copy->setFlags(flags());
+        for (int role : {kDataRole, kSelectedImageRole, kDropHighlightRole})
+            if (const QVariant value = QTreeWidgetItem::data(0, role); value.isValid())
+                copy->QTreeWidgetItem::setData(0, role, value);
+        return copy;
+    }
+
+private:
+    QString label;
+    int image = 0;
+};
+
 QTreeWidgetItem* NewItem(const char* text)
 {
-    auto* item = new QTreeWidgetItem;
-    item->setText(0, platform::ToQString(text ? text : ""));
-    item->setData(0, kImageRole, 0);
-    return item;
+    return new TreeItem(platform::ToQString(text ? text : ""));
 }
 
 }  // namespace

@@ -585,6 +585,34 @@ TEST(HostDesignGeneratorTest, CountsAndShape)
     EXPECT_EQ(design.Dump(), testsupport::GenerateDesign(40, 30, 400).Dump());
 }
 
+// Up to 2,500 components the board is 50 columns wide; a larger one grows as a square, and
+// every component lies inside the design's extent.
+TEST(HostDesignGeneratorTest, LargeBoardsGrowAsASquare)
+{
+    struct Case {
+        int components;
+        std::int32_t width, height;
+    };
+    // Columns and rows of 2.5 mm (250000 units) and one free pitch on each side.
+    const Case cases[] = {
+        {500, 13000000, 3000000},
+        {2000, 13000000, 10500000},
+        {8000, 23000000, 22750000},
+        {20000, 36000000, 35750000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.components);
+        HostDesign design = testsupport::GenerateDesign(c.components, 10, 0);
+        EXPECT_EQ(design.info.width, c.width);
+        EXPECT_EQ(design.info.height, c.height);
+        ASSERT_EQ(design.components.size(), static_cast<std::size_t>(c.components));
+        for (const auto& [serial, component] : design.components) {
+            EXPECT_TRUE(component.x > 0 && component.x < c.width && component.y > 0 && component.y < c.height)
+                << component.refDes;
+        }
+    }
+}
+
 // Small and lopsided counts make a design too: nets without pads get lines of their own,
 // and a design of fewer items than its pads and outline keeps those.
 TEST(HostDesignGeneratorTest, SmallCounts)

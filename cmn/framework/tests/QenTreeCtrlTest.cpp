@@ -200,4 +200,35 @@ TEST_F(QenTreeCtrlTest, ItemsKeepTextImageAndDisplayOrderSelection)
     EXPECT_EQ(tree.GetChildTexts(root), (Texts{"B", "A"}));
 }
 
+// What an item holds reaches the window's model, and each change of its text or image
+// tells the view to draw the row again; setting what it holds already tells nothing.
+TEST_F(QenTreeCtrlTest, TextAndImageChangesReachTheView)
+{
+    QenTreeCtrl tree(896);
+    QenTreeCtrl::Item item = tree.AppendItem("U1-1", tree.GetRootItem());
+    QTreeWidget* window = Window(tree);
+    const QModelIndex index = window->indexFromItem(item);
+    EXPECT_EQ(index.data(Qt::DisplayRole).toString(), QStringLiteral("U1-1"));
+    int changes = 0;
+    QObject::connect(window->model(), &QAbstractItemModel::dataChanged,
+                     [&](const QModelIndex& from, const QModelIndex& to) {
+                         changes += from.row() <= index.row() && index.row() <= to.row() && from.parent() == index.parent();
+                     });
+
+    tree.SetItemText(item, "U1-2");
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(tree.GetItemText(item), "U1-2");
+    EXPECT_EQ(index.data(Qt::DisplayRole).toString(), QStringLiteral("U1-2"));
+    tree.SetItemImage(item, 2);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(tree.GetItemImage(item), 2);
+    tree.SetItemText(item, "U1-2");
+    tree.SetItemImage(item, 2);
+    EXPECT_EQ(changes, 2);
+    tree.SetItemData(item, 77);
+    EXPECT_EQ(tree.GetItemData(item), 77);
+    EXPECT_EQ(tree.GetItemText(item), "U1-2");
+    EXPECT_EQ(tree.GetItemImage(item), 2);
+}
+
 }  // namespace

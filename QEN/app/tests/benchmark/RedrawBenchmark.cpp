@@ -1,7 +1,8 @@
 // Loads the generated large design from the test host in another process into QEN, then
 // redraws the whole placement view through QEN's view manager and the framework's port
 // into an image, and prints the time beside plain QPainter drawing the same lines,
-// polygons and texts (recorded from QEN's own redraw) into an image of the same size.
+// polygons and texts (recorded from QEN's own redraw) into an image of the same size
+// (1600x1200, larger beyond 8,000 components).
 //   qenapp_redraw_benchmark [COMPONENTS NETS ITEMS [ROUNDS]]   (default 2000 5000 50000 5)
 #include "QEN/app/QenChildFrame.h"
 #include "QEN/app/QenDesign.h"
@@ -24,6 +25,7 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csignal>
@@ -281,9 +283,12 @@ int main(int argc, char** argv)
     QenView* view = board.view;
     QenViewMgr* views = board.views;
     const int components = board.components;
-    // The view's size and window, the whole board shown.
-    constexpr int kWidth = 1600;
-    constexpr int kHeight = 1200;
+    // The view's size and window, the whole board shown. Beyond 8,000 components the view
+    // grows with the board's side, so that a pad keeps the few pixels it has there: smaller,
+    // the port's shapes and a painter's differ in their edge pixels more than in the shape.
+    const double scale = std::max(1.0, std::sqrt(components / 8000.0));
+    const int kWidth = static_cast<int>(std::lround(1600 * scale));
+    const int kHeight = static_cast<int>(std::lround(1200 * scale));
     view->OnSize(0, kWidth, kHeight);
     views->ZoomAll();
     const GenRect window = view->Mapping().GetWorldWindow();

@@ -1,6 +1,7 @@
 // A user's session with QEN on the generated large design, measured: the start of the
 // application up to its shown main window (beside a bare Qt main window), the load
-// (beside its requests times the exchange's own round trip), a drag of one component with
+// (beside its requests times the exchange's own round trip, and the processor time this
+// process spends a request beside what it spends a round trip), a drag of one component with
 // the placement-area overlay shown (milliseconds per move, each move painted), the
 // change of a net class's rule in the constraint editor that follows the design's clearance,
 // and of the clearance it follows; the five constraint reports written through the reports
@@ -8,6 +9,8 @@
 // and the peak memory per component. Every figure is printed only after the step's result was
 // checked. The full redraw is measured by qenapp_redraw_benchmark.
 //   qen_session_benchmark [COMPONENTS NETS ITEMS]   (default 2000 5000 50000)
+// QEN keeps net ids of 16 bits: a design of more than 32,767 nets does not load (20,000
+// components are measured with 32,000 nets).
 #include "QEN/app/ConstraintPrecedenceView.h"
 #include "QEN/app/QenChildFrame.h"
 #include "QEN/app/QenDesign.h"
@@ -96,6 +99,15 @@ std::string FileText(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The processor time of this process so far, user and system.
+double ProcessorSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+           + 1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
 }
 
 long PeakKilobytes()
@@ -246,10 +258,14 @@ int main(int argc, char** argv)
             app.ExitInstance();
             return 1;
         }
+        const double floorAt = ProcessorSeconds();
         floor = RecordRoundTrip(kFloorRounds);
+        const double floorProcessor = (ProcessorSeconds() - floorAt) / kFloorRounds;
+        const double loadProcessorAt = ProcessorSeconds();
         const Clock::time_point loadAt = Clock::now();
         const bool loaded = app.OnCommand(QenApp::kLoadFromPcbEditor);
         const double loadSeconds = Seconds(loadAt);
+        const double loadProcessor = ProcessorSeconds() - loadProcessorAt;
         auto* design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
         const int components = design ? design->GetNetMgr()->GetObjectCount() : 0;
         host.End(SIGTERM);
@@ -265,6 +281,11 @@ int main(int argc, char** argv)
         }
         std::printf("load:      %.1f ms, %ld requests x %.2f us floor = %.1f ms: %.2fx\n", 1e3 * loadSeconds, loadRequests,
                     1e6 * floor, 1e3 * loadRequests * floor, loadSeconds / (loadRequests * floor));
+        // What this process spends itself, which the machine's other work moves less.
+        std::printf("           processor time of QEN's side: %.1f us a request of the load, %.1f us a round trip "
+                    "of the floor: %.2fx\n",
+                    1e6 * loadProcessor / loadRequests, 1e6 * floorProcessor,
+                    loadProcessor / loadRequests / floorProcessor);
     }
 
     // --- Loaded again from a host that stays for the write-back.
