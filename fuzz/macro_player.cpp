@@ -2,14 +2,21 @@
 // logs to stay there, with two commands that take any arguments.
 #include "cmn/framework/FrameworkHooks.h"
 #include "cmn/framework/Macro.h"
+#include "cmn/model/objects/DesignContext.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <unistd.h>
 
 namespace {
 
-class OpenDesign : public ActiveDesignState {
+// An open design whose tool is idle; the commands below touch nothing of it.
+class OpenDesign : public DesignContext, public ActiveDesignState {
 public:
+    void SetModified() override {}
+    void ClearUndoHistory() override {}
+    void SetWorkspaceSize(int, int) override {}
+    bool BeginDraw() override { return false; }
+    void EndDraw() override {}
     bool HasActiveDesign() const override { return true; }
     bool IsToolBusy() const override { return false; }
 };
@@ -33,7 +40,7 @@ const MacroCommand kCommands[] = {
 bool Prepare()
 {
     static OpenDesign design;
-    SetActiveDesignState(&design);
+    DesignContext::SetActive(&design);
     RegisterMacroCommands(kCommands);
     InitMacroArguments();
     return chdir(fuzz::ScratchFolder().c_str()) == 0;

@@ -316,7 +316,6 @@ bool QenApp::InitInstance()
     if (!displayMgr)
         return false;
     DisplayMgr::SetInstance(displayMgr.get());
-    hostlink::PlacementDisplay::Set(displayMgr.get());
     displayMgr->Load();
 
     viewMgr = MakeViewMgr();
@@ -384,8 +383,6 @@ int QenApp::ExitInstance()
         displayMgr->Save();
         // A settings file that could not be saved is said once, with the system's reason.
         iniFile->ReportSaveFailure();
-        if (hostlink::PlacementDisplay::Get() == displayMgr.get())
-            hostlink::PlacementDisplay::Set(nullptr);
         DisplayMgr::SetInstance(nullptr);
         displayMgr.reset();
 

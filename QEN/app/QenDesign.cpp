@@ -68,8 +68,6 @@ QenDesign::QenDesign()
     GEN_CHECK(ecoMgr == nullptr);
     GEN_CHECK(rulesMgr == nullptr);
     GEN_CHECK(roomMgr == nullptr);
-    hostlink::PlacementDesign::SetCurrent(this);
-    framework::SetFrameDesign(&viewSite);
 }
 
 QenDesign::~QenDesign()
@@ -111,10 +109,6 @@ QenDesign::~QenDesign()
 
     GEN_CHECK(AMainFrame::Get() != nullptr);
     hostlink::CloseHostDesign();
-    if (hostlink::PlacementDesign::Current() == this)
-        hostlink::PlacementDesign::SetCurrent(nullptr);
-    if (framework::GetFrameDesign() == &viewSite)
-        framework::SetFrameDesign(nullptr);
 }
 
 const char* QenDesign::GetHostKind() const

@@ -35,7 +35,7 @@ struct BypassCapsSettings {
 // styles and shapes, partitions, keepouts, the view rotation, the bypass-capacitor
 // choice), creates the design's managers in a fixed order, and writes every save back
 // to the host instead of to a file.
-class QenDesign : public Design, public hostlink::PlacementDesign {
+class QenDesign : public Design, public hostlink::PlacementDesign, public framework::FrameDesignHolder {
 public:
     static constexpr int kSelectCommand = 32785;
     static constexpr int kNameBuckets = 1009;
@@ -117,6 +117,7 @@ public:
     BypassCapsSettings& GetBypassCaps() { return bypassCaps; }
     // The design as its views and the main frame see it.
     DesignViewSite& GetViewSite() { return viewSite; }
+    framework::FrameDesign* GetFrameDesign() override { return &viewSite; }
 
 protected:
     // The managers the set-up makes, in its order; null when one cannot be made.

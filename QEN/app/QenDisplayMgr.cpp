@@ -75,11 +75,7 @@ QenDisplayMgr::QenDisplayMgr()
     SetDisplayFlag(false);
 }
 
-QenDisplayMgr::~QenDisplayMgr()
-{
-    if (hostlink::PlacementDisplay::Get() == this)
-        hostlink::PlacementDisplay::Set(nullptr);
-}
+QenDisplayMgr::~QenDisplayMgr() = default;
 
 namespace {
 

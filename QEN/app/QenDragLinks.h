@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/DragDrop.h"
 
 // What the drags of components from the design-manager pane to a placement view share
@@ -24,7 +25,7 @@ private:
 };
 
 // The main frame as the placement view and the design-manager pane reach it for a drag:
-// the frame implements it and installs itself while it lives.
+// the program's main frame (AMainFrame::Get) implements it.
 class QenViewFrameLinks {
 public:
     virtual ~QenViewFrameLinks() = default;
@@ -35,9 +36,6 @@ public:
     // The drop source of the pane's drags.
     virtual framework::DropSource* GetDropSource() = 0;
 
-    static QenViewFrameLinks* Get() { return current; }
-    static void Set(QenViewFrameLinks* links) { current = links; }
-
-private:
-    static inline QenViewFrameLinks* current = nullptr;
+    // The main frame in this role, null without one.
+    static QenViewFrameLinks* Get() { return dynamic_cast<QenViewFrameLinks*>(AMainFrame::Get()); }
 };

@@ -341,7 +341,6 @@ QenMainFrame::QenMainFrame() : AMainFrame(kAutosaveLetter), constraintEngine(std
     SetCurrentToolCommand(kSelectToolCommand);
     RegisterFormatOnce(g_componentsFormat, kComponentsFormatName);
     RegisterFormatOnce(g_netsFormat, kNetsFormatName);
-    QenViewFrameLinks::Set(this);
 }
 
 QenMainFrame::~QenMainFrame()
@@ -358,8 +357,6 @@ QenMainFrame::~QenMainFrame()
     prompt.SetPane(nullptr);
     if (AMainFrame::Get() == this)
         AMainFrame::Set(nullptr);
-    if (QenViewFrameLinks::Get() == this)
-        QenViewFrameLinks::Set(nullptr);
 }
 
 std::uint16_t QenMainFrame::GetComponentsFormat()

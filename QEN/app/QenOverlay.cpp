@@ -868,6 +868,32 @@ void InvalidateBoardArea(AView* view)
     g_switches.dirty = true;
 }
 
+namespace {
+
+// The placement area of the moving instance in the view's world window, computed over the
+// design that shows it in the view.
+bool ComputePlacementAreaIn(AView& view, Design& design, CompInstance* moving, VaskoSList* out)
+{
+    auto* placement = dynamic_cast<hostlink::PlacementDesign*>(&design);
+    if (!GEN_CHECK(moving != nullptr) || !GEN_CHECK(out != nullptr) || !GEN_CHECK(placement != nullptr))
+        return true;
+    auto* rules = dynamic_cast<QenRulesMgr*>(design.GetRulesMgr());
+    if (!GEN_CHECK(rules != nullptr) || !GEN_CHECK(design.GetNetMgr() != nullptr) ||
+        !GEN_CHECK(design.GetLayerMgr() != nullptr) || !GEN_CHECK(design.GetRoomMgr() != nullptr))
+        return true;
+    PlacementArea area(design, *placement, *rules, *moving);
+    VaskoSList made;
+    if (!area.Compute(view.Mapping().GetWorldWindow(), &made)) {
+        made.DeleteAll<VaskoPoly>();
+        return false;
+    }
+    for (void* item = made.Pop(); item; item = made.Pop())
+        out->Add(item);
+    return true;
+}
+
+}  // namespace
+
 void RecomputePlacementOverlay(AView* view)
 {
     if (!view)
@@ -881,7 +907,7 @@ void RecomputePlacementOverlay(AView* view)
     auto* dragSource = design ? dynamic_cast<PlacementDragSource*>(design->GetSelectTool()) : nullptr;
     CompInstance* moving = dragSource ? dragSource->GetDraggedInstance() : nullptr;
     if (moving && AnyPlacementOverlayOn()) {
-        if (ComputePlacementArea(moving, &rects))
+        if (ComputePlacementAreaIn(*placementView, *design, moving, &rects))
             g_switches.dirty = false;
         else
             rects.DeleteAll<VaskoPoly>();
@@ -894,25 +920,11 @@ void RecomputePlacementOverlay(AView* view)
 
 bool ComputePlacementArea(CompInstance* moving, VaskoSList* out)
 {
-    hostlink::PlacementDesign* placement = hostlink::PlacementDesign::Current();
     Design* design = ActiveDesign();
     AView* view = AView::GetActive();
-    if (!GEN_CHECK(moving != nullptr) || !GEN_CHECK(out != nullptr) || !GEN_CHECK(placement != nullptr) ||
-        !GEN_CHECK(design != nullptr) || !GEN_CHECK(view != nullptr))
+    if (!GEN_CHECK(design != nullptr) || !GEN_CHECK(view != nullptr))
         return true;
-    auto* rules = dynamic_cast<QenRulesMgr*>(design->GetRulesMgr());
-    if (!GEN_CHECK(rules != nullptr) || !GEN_CHECK(design->GetNetMgr() != nullptr) ||
-        !GEN_CHECK(design->GetLayerMgr() != nullptr) || !GEN_CHECK(design->GetRoomMgr() != nullptr))
-        return true;
-    PlacementArea area(*design, *placement, *rules, *moving);
-    VaskoSList made;
-    if (!area.Compute(view->Mapping().GetWorldWindow(), &made)) {
-        made.DeleteAll<VaskoPoly>();
-        return false;
-    }
-    for (void* item = made.Pop(); item; item = made.Pop())
-        out->Add(item);
-    return true;
+    return ComputePlacementAreaIn(*view, *design, moving, out);
 }
 
 void OnCompInstanceChanged(CompInstance* instance)

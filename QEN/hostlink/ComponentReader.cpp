@@ -39,7 +39,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -214,34 +213,16 @@ void ReadCompAttributesFromHost(const ComponentRecord& record, AttrMgr& attribut
                        });
 }
 
-namespace {
-
-// The last suffix each pattern name was given in the current design. The suffixes of a
-// name are given in turn from 1, so every suffix up to this one is taken: the search
-// starts after it and finds the name it would have found from the counter.
-std::map<std::string, std::int32_t>& SuffixesGiven()
-{
-    static std::map<std::string, std::int32_t> given;
-    return given;
-}
-
-}  // namespace
-
-void ResetPatternSuffixes();
-
-// A load starts on an empty design.
-void ResetPatternSuffixes()
-{
-    SuffixesGiven().clear();
-}
-
 void MakeUniquePatternName(QenPattern& pattern)
 {
     SetMgr& patterns = CurrentDesign().GetPatternSet();
     char name[64] {};
     pattern.GetName(name, sizeof name, 0);
     std::int32_t& counter = PatternNameCounter();
-    std::int32_t& given = SuffixesGiven()[name];
+    // The suffixes of a name are given in turn from 1, so every suffix up to the last one
+    // given is taken: the search starts after it and finds the name it would have found
+    // from the counter.
+    std::int32_t& given = CurrentLoadSession().patternSuffixes[name];
     if (counter < given)
         counter = given;
     for (;;) {

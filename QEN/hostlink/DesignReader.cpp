@@ -29,7 +29,6 @@
 
 #include <cstring>
 #include <memory>
-#include <set>
 
 namespace hostlink {
 
@@ -70,28 +69,6 @@ std::string FieldText(const char* field, std::size_t size)
 {
     const void* nul = std::memchr(field, '\0', size);
     return std::string(field, nul ? static_cast<const char*>(nul) : field + size);
-}
-
-namespace {
-
-// The polygons of the host already read in this load: the board's walk (layer 0) returns
-// the keepouts of the signal layers again.
-std::set<std::int32_t>& ReadPolygons()
-{
-    static std::set<std::int32_t> ids;
-    return ids;
-}
-
-}  // namespace
-
-void ResetLoadReaders();
-
-void ResetPatternSuffixes();
-
-void ResetLoadReaders()
-{
-    ReadPolygons().clear();
-    ResetPatternSuffixes();
 }
 
 void DrawNow(DrawObj& object);
@@ -229,7 +206,7 @@ void ReadLayerAttributesFromHost(QenLayer& layer, const LayerRecord& record)
 void ReadPolyPointsFromHost(const ItemRecord& item)
 {
     RequireHostLayer(item.poly.layerId);
-    if (!ReadPolygons().insert(item.poly.id).second)
+    if (!CurrentLoadSession().readPolygons.insert(item.poly.id).second)
         return;
     ZubContext& context = GetHostContext();
     AppPoly polygon;

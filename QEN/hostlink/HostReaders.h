@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,22 @@ std::string FieldText(const char (&field)[Size])
 {
     return FieldText(field, Size);
 }
+
+// What the readers keep while one load runs; every load starts it on an empty design.
+class LoadSession {
+public:
+    // Forgets what an earlier load kept, also one that failed halfway.
+    void Start();
+
+    // The polygons of the host already read: the board's walk (layer 0) returns the
+    // keepouts of the signal layers again.
+    std::set<std::int32_t> readPolygons;
+    // The highest suffix given so far to each pattern name that needed one.
+    std::map<std::string, std::int32_t> patternSuffixes;
+};
+
+// The session of the load that runs (or ran last).
+LoadSession& CurrentLoadSession();
 
 // Design information, grids, layers and the board outline. `onRecord` is told the design
 // information as soon as it is read, before the design's attributes and grids are walked:

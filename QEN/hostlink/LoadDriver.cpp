@@ -26,7 +26,20 @@
 
 namespace hostlink {
 
-void ResetLoadReaders();
+void LoadSession::Start()
+{
+    readPolygons.clear();
+    patternSuffixes.clear();
+    // A load that failed between naming a pattern and its definition left the counter
+    // running: the next load would give its first definition that suffix.
+    PatternNameCounter() = 0;
+}
+
+LoadSession& CurrentLoadSession()
+{
+    static LoadSession session;
+    return session;
+}
 
 namespace {
 
@@ -154,10 +167,7 @@ bool LoadDesignFromHost()
     PlacementDesign* design = PlacementDesign::Current();
     if (!GEN_CHECK(design != nullptr))
         return true;
-    ResetLoadReaders();
-    // A load that failed between naming a pattern and its definition left the counter
-    // running: the next load would give its first definition that suffix.
-    PatternNameCounter() = 0;
+    CurrentLoadSession().Start();
     design->GetHostInventory().Clear();
     std::int32_t status = 0;
     std::unique_ptr<ProgressScope> progress;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QEN/hostlink/HostInventory.h"
+#include "cmn/model/objects/DesignContext.h"
 
 #include <string>
 #include <vector>
@@ -66,13 +67,11 @@ public:
     // entries of host lists that a write-back may delete.
     HostInventory& GetHostInventory() { return hostInventory; }
 
-    // The current design, null when none is open.
-    static PlacementDesign* Current() { return current; }
-    static void SetCurrent(PlacementDesign* design) { current = design; }
+    // The active design in this role, null when none is open.
+    static PlacementDesign* Current() { return dynamic_cast<PlacementDesign*>(DesignContext::GetActive()); }
 
 private:
     HostInventory hostInventory;
-    static inline PlacementDesign* current = nullptr;
 };
 
 }  // namespace hostlink

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "cmn/model/objects/ActiveContext.h"
+
 #include <cstdint>
 
 namespace hostlink {
 
 // The colours and switches with which the placement objects draw, beyond the framework's
 // display links (background, selection, fixed colour, layer values). The program's display
-// manager answers them; one is installed while the program runs.
+// manager, installed as the active context's display, answers them.
 class PlacementDisplay {
 public:
     virtual ~PlacementDisplay() = default;
@@ -28,12 +30,8 @@ public:
     // The drawing switch view command 32862 toggles.
     virtual bool GetDisplayFlag() = 0;
 
-    // The installed settings, null when none is.
-    static PlacementDisplay* Get() { return current; }
-    static void Set(PlacementDisplay* display) { current = display; }
-
-private:
-    static inline PlacementDisplay* current = nullptr;
+    // The active context's display in this role, null when it has none.
+    static PlacementDisplay* Get() { return dynamic_cast<PlacementDisplay*>(model::Active().display); }
 };
 
 }  // namespace hostlink

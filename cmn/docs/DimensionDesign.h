@@ -1,12 +1,14 @@
 #pragma once
 
+#include "cmn/model/objects/DesignContext.h"
+
 class DimensionMgr;
 
 namespace docs {
 
 // What a dimension asks of the design it belongs to beyond the model's roles: the
-// design's dimension manager and the version of the design file being read. The design
-// installs itself here while it is active.
+// design's dimension manager and the version of the design file being read. The active
+// design answers it.
 class DimensionDesign {
 public:
     virtual ~DimensionDesign() = default;
@@ -16,16 +18,13 @@ public:
     // The version number of the design file that is being read (its header's).
     virtual double GetReadVersion() = 0;
 
-    static DimensionDesign* GetActive() { return s_active; }
-    static void SetActive(DimensionDesign* design) { s_active = design; }
+    // The active design in this role, or null.
+    static DimensionDesign* GetActive() { return dynamic_cast<DimensionDesign*>(DesignContext::GetActive()); }
 
 protected:
     DimensionDesign() = default;
     DimensionDesign(const DimensionDesign&) = default;
     DimensionDesign& operator=(const DimensionDesign&) = default;
-
-private:
-    static inline DimensionDesign* s_active = nullptr;
 };
 
 }  // namespace docs

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cmn/model/objects/DesignContext.h"
+
 #include <vector>
 
 class DrawObj;
@@ -8,8 +10,8 @@ class StyleMgr;
 namespace docs {
 
 // What a text style asks of the active design about the objects that may use it, and
-// what the design does once a style changed. The design installs itself while it is
-// active; without it no object uses a style.
+// what the design does once a style changed. The active design answers it when it
+// implements it; without it no object uses a style.
 class TextStyleDesign {
 public:
     virtual ~TextStyleDesign() = default;
@@ -37,16 +39,13 @@ public:
     virtual void RegenerateDocumentObjects() = 0;
     virtual void RedrawAllViews() = 0;
 
-    static TextStyleDesign* GetActive() { return s_active; }
-    static void SetActive(TextStyleDesign* design) { s_active = design; }
+    // The active design in this role, or null.
+    static TextStyleDesign* GetActive() { return dynamic_cast<TextStyleDesign*>(DesignContext::GetActive()); }
 
 protected:
     TextStyleDesign() = default;
     TextStyleDesign(const TextStyleDesign&) = default;
     TextStyleDesign& operator=(const TextStyleDesign&) = default;
-
-private:
-    static inline TextStyleDesign* s_active = nullptr;
 };
 
 }  // namespace docs

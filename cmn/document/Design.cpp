@@ -132,7 +132,6 @@ Design::Design()
     autoSaveTime = std::time(nullptr);
     SetActiveDesignInfo(&g_activeDesignFacts);
     DesignContext::SetActive(this);
-    docs::DimensionDesign::SetActive(this);
 }
 
 // Variants.
@@ -173,8 +172,6 @@ void Design::ClearActive()
 {
     if (DesignContext::GetActive() == this)
         DesignContext::SetActive(nullptr);
-    if (docs::DimensionDesign::GetActive() == this)
-        docs::DimensionDesign::SetActive(nullptr);
 }
 
 bool Design::OnNewDocument()
@@ -268,7 +265,6 @@ void Design::Activate()
     if (previous)
         previous->OnDeactivate(0);
     DesignContext::SetActive(this);
-    docs::DimensionDesign::SetActive(this);
     OnActivate();
 }
 

@@ -14,6 +14,7 @@
 #include "cmn/framework/KeyBindings.h"
 #include "cmn/framework/KeyEvent.h"
 #include "cmn/framework/Macro.h"
+#include "cmn/model/objects/DesignContext.h"
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"
 #include "platform/CodePage.h"
@@ -57,8 +58,6 @@
 
 namespace framework {
 namespace {
-
-FrameDesign* g_frameDesign = nullptr;
 
 // The frame's window on Qt: a main window holding the documents' windows.
 class QtFrameWindow : public FrameWindow {
@@ -327,8 +326,11 @@ void AutosaveContext::RestoreFocus(platform::WindowHandle window)
     widget->setFocus(Qt::OtherFocusReason);
 }
 
-FrameDesign* GetFrameDesign() { return g_frameDesign; }
-void SetFrameDesign(FrameDesign* design) { g_frameDesign = design; }
+FrameDesign* GetFrameDesign()
+{
+    auto* holder = dynamic_cast<FrameDesignHolder*>(DesignContext::GetActive());
+    return holder ? holder->GetFrameDesign() : nullptr;
+}
 
 bool ParsePlacement(const char* text, WindowPlacement* placement)
 {

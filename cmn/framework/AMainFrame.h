@@ -79,9 +79,16 @@ public:
     virtual void ContextMenuCommand(int stringId) = 0;
 };
 
-// The active design as the main frame sees it; null without one. The design layer sets it.
+// A design that keeps its side for the main frame as an object of its own answers it here.
+class FrameDesignHolder {
+public:
+    virtual ~FrameDesignHolder() = default;
+    virtual FrameDesign* GetFrameDesign() = 0;
+};
+
+// The active design (DesignContext::GetActive) as the main frame sees it; null without
+// one, or when the design keeps no side for the frame.
 FrameDesign* GetFrameDesign();
-void SetFrameDesign(FrameDesign* design);
 
 // A tool of kind 51 that does nothing: it stands in while tools are switched.
 class NullTool : public ViewTool {

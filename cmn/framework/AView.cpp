@@ -390,8 +390,6 @@ bool ProgramViewHooks::PrimaryIsShift()
 
 namespace {
 
-AView* g_activeView = nullptr;
-
 // The software cursor the ports hide before they erase: the active view's.
 class ActiveViewCursor : public SoftwareCursor {
 public:
@@ -466,8 +464,7 @@ AView::AView()
 
 AView::~AView()
 {
-    if (g_activeView == this)
-        SetActive(nullptr);
+    ContextMgr::ForgetView(this);
     // Leaving the document's list; the last view leaving closes the document.
     if (platform::Document* document = GetDocument())
         document->RemoveView(this);
@@ -476,7 +473,7 @@ AView::~AView()
     delete widget;
 }
 
-AView* AView::GetActive() { return g_activeView; }
+AView* AView::GetActive() { return static_cast<AView*>(model::Active().activeView); }
 namespace {
 
 // The drawable objects reach the active view through the model's active context: a
@@ -505,7 +502,7 @@ ActiveViewLinks g_activeViewLinks;
 
 void AView::SetActive(AView* view)
 {
-    g_activeView = view;
+    model::Active().activeView = view;
     // A context another party filled is left alone.
     model::ViewLinks*& links = model::Active().view;
     if (view && !links)
@@ -705,7 +702,7 @@ bool AView::RedrawNow()
 
 bool AView::ShowSoftwareCursor(bool show)
 {
-    if (g_activeView != this)
+    if (GetActive() != this)
         return show;
     if (!trackingSuspended)
         return ACursor::SuspendCursorTracking(show);
@@ -737,7 +734,7 @@ int AView::OnCreate()
         APort::activeCursor = &g_activeViewCursor;
     }
     const bool wasEnabled = ACursor::IsViewCursorEnabled();
-    AView* previous = g_activeView;
+    AView* previous = GetActive();
     if (previous && previous->viewDesign && viewDesign && previous->viewDesign != viewDesign) {
         const int style = previous->viewDesign->GetSavedCursorStyle();
         viewDesign->SetCursorStyle(style);
@@ -759,8 +756,7 @@ void AView::OnDestroy()
     StopHoverTimer();
     if (ownPort) {
         // The active port goes with the view.
-        if (g_activeView == this)
-            g_activeView = nullptr;
+        ContextMgr::ForgetView(this);
         // The mapping keeps the last world window and device rectangle.
         auto kept = std::make_unique<framework::LinearViewMapping>();
         kept->SetDeviceRect(mapping->GetDeviceRect());
@@ -1160,7 +1156,7 @@ bool AView::InDeviceRect(int x, int y)
 bool AView::IsMouseInWorkspace()
 {
     const GenRect* ws = Workspace();
-    if (g_activeView != this || !ws || !pointerOver)
+    if (GetActive() != this || !ws || !pointerOver)
         return false;
     if (pointer.x > clientSize.cx || pointer.y > clientSize.cy)
         return false;
@@ -1202,7 +1198,7 @@ void AView::StopHoverTimer()
 
 void AView::TrackMouse(int x, int y, bool buttonDown)
 {
-    if (g_activeView != this)
+    if (GetActive() != this)
         return;
     ViewTool* tool = CurrentTool();
     if (!hoverTimerRunning) {

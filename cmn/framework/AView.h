@@ -18,6 +18,7 @@
 class APort;
 class AView;
 class LayerMgr;
+class ViewMgrViewSite;
 class QWidget;
 class QImage;
 class QColor;
@@ -198,7 +199,8 @@ public:
     AView(const AView&) = delete;
     AView& operator=(const AView&) = delete;
 
-    // The active view, its design and its port; null when none.
+    // The active view of the active context (model::Active); null when none. The
+    // context manager sets it, with the port; a view that goes takes itself out.
     static AView* GetActive();
     static void SetActive(AView* view);
 
@@ -412,6 +414,9 @@ public:
     // the software cursor is shown in this view yet; the next cursor move draws it.
     void TakeCursorSwitchesOf(const AView& other);
     void SetBackgroundColour(COLORREF colour) { backgroundColour = colour; }
+    // The view manager's site on this view, made when first asked for and kept while the
+    // view lives.
+    ViewMgrViewSite& GetViewMgrSite();
 
 private:
     friend void ACursor::DrawCrosshairLines(AView*, int, int, bool);
@@ -423,6 +428,8 @@ private:
     friend bool ACursor::SuspendCursorTracking(bool);
     friend void ACursor::BeginWaitCursor();
     friend void ACursor::EndWaitCursor();
+
+    std::unique_ptr<ViewMgrViewSite> viewMgrSite;
 
     // The design's current tool and its workspace extent; null without a design or either.
     ViewTool* CurrentTool() const;

@@ -2,6 +2,7 @@
 
 #include "cmn/framework/AView.h"
 #include "cmn/framework/DisplayMgr.h"
+#include "cmn/model/objects/DesignContext.h"
 #include "gen/GenAssert.h"
 
 namespace {
@@ -10,117 +11,130 @@ struct Context {
     AView* view = nullptr;
     model::DrawPort* port = nullptr;
     framework::ViewDesign* design = nullptr;
+    // The model's active design with it.
+    DesignContext* document = nullptr;
 };
 
 int g_locks[ContextMgr::kLockCount] = {};
-// The view, design and port the manager made active.
-Context g_active;
 bool g_pushed = false;
 Context g_pushedContext;
 Context g_savedContext;
 framework::ContextFrame* g_frame = nullptr;
-
-// A view's destructor clears the active view behind the manager's back; its design and
-// port go with it.
-void Resync()
-{
-    if (g_active.view && AView::GetActive() != g_active.view) {
-        g_active = Context{};
-        model::DrawPort::SetCurrent(nullptr);
-    }
-}
 
 bool HasWorkspace(framework::ViewDesign* design)
 {
     return design && design->GetWorkspaceExtent();
 }
 
+// The active record as it stands.
+Context Current()
+{
+    AView* view = AView::GetActive();
+    return Context{view, model::DrawPort::Current(), view ? view->GetDesign() : nullptr, DesignContext::GetActive()};
+}
+
+// The view's document when it is a design; otherwise the active design stays.
+DesignContext* DocumentOf(AView* view)
+{
+    auto* document = dynamic_cast<DesignContext*>(view->GetDocument());
+    return document ? document : DesignContext::GetActive();
+}
+
+// The active design is the document's to clear when it closes: a context without a view
+// leaves it.
 void MakeActive(const Context& context)
 {
-    g_active = context;
     AView::SetActive(context.view);
     model::DrawPort::SetCurrent(context.port);
+    if (context.view)
+        DesignContext::SetActive(context.document);
 }
 
 }  // namespace
 
 AView* ContextMgr::GetActiveView()
 {
-    Resync();
     return AView::GetActive();
 }
 
 framework::ViewDesign* ContextMgr::GetActiveDesign()
 {
-    Resync();
-    return g_active.design;
+    AView* view = AView::GetActive();
+    return view ? view->GetDesign() : nullptr;
 }
 
 model::DrawPort* ContextMgr::GetActivePort()
 {
-    Resync();
-    return g_active.port;
+    return AView::GetActive() ? model::DrawPort::Current() : nullptr;
 }
 
 bool ContextMgr::SetActiveView(AView* view)
 {
-    Resync();
     if (g_pushed || IsLocked())
         return false;
+    const Context active = Current();
     if (!view) {
-        if (g_active.design)
-            if (auto* design = dynamic_cast<framework::ContextDesign*>(g_active.design))
+        if (active.design)
+            if (auto* design = dynamic_cast<framework::ContextDesign*>(active.design))
                 design->OnDesignActivated(false);
-        if (g_active.view && HasWorkspace(g_active.design))
-            g_active.view->OnContextDeactivate();
+        if (active.view && HasWorkspace(active.design))
+            active.view->OnContextDeactivate();
         MakeActive(Context{});
         return true;
     }
-    if (g_active.view && HasWorkspace(g_active.design))
-        g_active.view->OnContextDeactivate();
+    if (active.view && HasWorkspace(active.design))
+        active.view->OnContextDeactivate();
     framework::ViewDesign* design = view->GetDesign();
     if (HasWorkspace(design))
         view->OnContextActivate();
 
-    framework::ViewDesign* old = g_active.design;
-    g_active.view = view;
     AView::SetActive(view);
-    if (design != old) {
-        if (auto* leaving = dynamic_cast<framework::ContextDesign*>(old))
+    DesignContext::SetActive(DocumentOf(view));
+    if (design != active.design) {
+        if (auto* leaving = dynamic_cast<framework::ContextDesign*>(active.design))
             leaving->OnDesignActivated(false);
         GEN_CHECK(design != nullptr);
-        g_active.design = design;
         if (auto* entering = dynamic_cast<framework::ContextDesign*>(design))
             entering->OnDesignActivated(true);
     }
-    g_active.port = view->GetPort();
-    model::DrawPort::SetCurrent(g_active.port);
+    model::DrawPort::SetCurrent(view->GetPort());
 
-    auto* contextDesign = dynamic_cast<framework::ContextDesign*>(g_active.design);
-    if (g_frame && g_active.design)
+    auto* contextDesign = dynamic_cast<framework::ContextDesign*>(design);
+    if (g_frame && design)
         g_frame->SetCurrentToolCommand(contextDesign ? contextDesign->GetCurrentToolCommand() : 0);
     if (DisplayMgr* display = DisplayMgr::Get())
         view->SetBackgroundColour(display->GetBackgroundColor());
-    if (g_active.design)
-        if (ViewTool* tool = g_active.design->GetViewTool())
+    if (design)
+        if (ViewTool* tool = design->GetViewTool())
             tool->Activate();
     if (contextDesign)
         contextDesign->OnDesignActivated();
     return true;
 }
 
+void ContextMgr::ForgetView(AView* view)
+{
+    if (!view)
+        return;
+    if (AView::GetActive() == view)
+        MakeActive(Context{});
+    if (g_savedContext.view == view)
+        g_savedContext = Context{};
+    if (g_pushedContext.view == view)
+        g_pushedContext = Context{};
+}
+
 void ContextMgr::PushView(AView* view)
 {
-    Resync();
     if (!GEN_CHECK(!g_pushed) || !GEN_CHECK(view != nullptr))
         return;
     g_pushed = true;
-    g_pushedContext = Context{view, view->GetPort(), view->GetDesign()};
-    g_savedContext = g_active;
-    if (g_active.view && HasWorkspace(g_active.design))
-        g_active.view->OnContextDeactivate();
+    g_pushedContext = Context{view, view->GetPort(), view->GetDesign(), DocumentOf(view)};
+    g_savedContext = Current();
+    if (g_savedContext.view && HasWorkspace(g_savedContext.design))
+        g_savedContext.view->OnContextDeactivate();
     MakeActive(g_pushedContext);
-    if (HasWorkspace(g_active.design))
+    if (HasWorkspace(g_pushedContext.design))
         view->OnContextActivate();
 }
 
@@ -128,13 +142,14 @@ void ContextMgr::PopView()
 {
     if (!GEN_CHECK(g_pushed))
         return;
-    GEN_CHECK(AView::GetActive() == g_pushedContext.view && g_active.view == g_pushedContext.view
-              && g_active.port == g_pushedContext.port && g_active.design == g_pushedContext.design);
-    if (g_active.view && AView::GetActive() == g_active.view && HasWorkspace(g_active.design))
-        g_active.view->OnContextDeactivate();
+    const Context active = Current();
+    GEN_CHECK(active.view == g_pushedContext.view && active.port == g_pushedContext.port
+              && active.design == g_pushedContext.design);
+    if (active.view && active.view == g_pushedContext.view && HasWorkspace(active.design))
+        active.view->OnContextDeactivate();
     MakeActive(g_savedContext);
-    if (g_active.view && HasWorkspace(g_active.design))
-        g_active.view->OnContextActivate();
+    if (g_savedContext.view && HasWorkspace(g_savedContext.design))
+        g_savedContext.view->OnContextActivate();
     g_pushed = false;
     g_pushedContext = Context{};
     g_savedContext = Context{};

@@ -33,10 +33,12 @@ public:
 
 }  // namespace framework
 
-// The active view, design and port of the program, and the only code that changes them:
+// The active view, design and port of the program (the record of model::Active), and the
+// only code that changes the view and the port:
 // the frame makes a view active, a view being painted is made active for the time of its
 // paint (a push), and locks forbid a switch while an operation relies on the active view.
-// The active design is the active view's design and the active port its port.
+// The active design is the active view's design and the active port its port; the view's
+// document, when it is a design, becomes the model's active design (DesignContext).
 //
 // There are five locks by number (kSaveLock is the one around a document's save question);
 // any held lock refuses SetActiveView.
@@ -56,6 +58,10 @@ public:
     // the tool command, the view the display manager's background, and the design's tool
     // is activated. A null view clears the active context (the last view closed).
     static bool SetActiveView(AView* view);
+    // A view that goes: while it is the active view (or the one a push put aside) the
+    // active context is cleared with it, without the hooks of a switch; nothing else
+    // changes.
+    static void ForgetView(AView* view);
     // A temporary switch for painting a view that is not the active one, always bracketed:
     // only the views' hooks run, nobody else is told. A second push or a pop without push,
     // or a pop after the active pointers changed, is reported.

@@ -1,10 +1,16 @@
 #include "cmn/framework/FrameworkHooks.h"
 
+#include "cmn/model/objects/DesignContext.h"
+
 namespace {
 
 RecorderIndicator* g_indicator = nullptr;
 PromptTextTarget* g_prompt = nullptr;
-ActiveDesignState* g_design = nullptr;
+
+ActiveDesignState* ActiveState()
+{
+    return dynamic_cast<ActiveDesignState*>(DesignContext::GetActive());
+}
 
 }  // namespace
 
@@ -16,11 +22,6 @@ void SetRecorderIndicatorTarget(RecorderIndicator* target)
 void SetPromptTextTarget(PromptTextTarget* target)
 {
     g_prompt = target;
-}
-
-void SetActiveDesignState(ActiveDesignState* state)
-{
-    g_design = state;
 }
 
 void ShowRecorderIndicator(int state)
@@ -37,10 +38,12 @@ void ShowPromptText(const char* text, int busy)
 
 bool HasActiveDesign()
 {
-    return g_design && g_design->HasActiveDesign();
+    const ActiveDesignState* state = ActiveState();
+    return state && state->HasActiveDesign();
 }
 
 bool IsActiveToolBusy()
 {
-    return g_design && g_design->IsToolBusy();
+    const ActiveDesignState* state = ActiveState();
+    return state && state->IsToolBusy();
 }

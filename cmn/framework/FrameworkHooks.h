@@ -1,8 +1,8 @@
 #pragma once
 
-// Where the framework's bars and the holder of the active design answer the macro
-// and event recorders. Each registers itself while it exists and unregisters before
-// it goes; until then nothing is shown and no design is active.
+// Where the framework's bars and the active design answer the macro and event recorders.
+// Each bar registers itself while it exists and unregisters before it goes; until then
+// nothing is shown.
 
 // The status line's indicator of the macro and event recorders: 0 idle, 1 recording,
 // 2 playing, 3 to 5 paused, suspended or picking.
@@ -19,7 +19,8 @@ public:
     virtual void SetPromptText(const char* text, int busy) = 0;
 };
 
-// The active design as the players see it.
+// The active design (DesignContext::GetActive) as the players see it, when it answers
+// this role.
 class ActiveDesignState {
 public:
     virtual ~ActiveDesignState() = default;
@@ -30,11 +31,10 @@ public:
 
 void SetRecorderIndicatorTarget(RecorderIndicator* target);
 void SetPromptTextTarget(PromptTextTarget* target);
-void SetActiveDesignState(ActiveDesignState* state);
 
 // Forwards to the registered target; nothing without one.
 void ShowRecorderIndicator(int state);
 void ShowPromptText(const char* text, int busy);
-// False without a registered state.
+// False while the active design answers no state.
 bool HasActiveDesign();
 bool IsActiveToolBusy();

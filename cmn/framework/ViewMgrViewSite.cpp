@@ -12,20 +12,17 @@
 #include <algorithm>
 #include <memory>
 
-namespace {
-
-std::unique_ptr<ViewMgrViewSite> g_active;
-
-}  // namespace
-
 framework::ViewMgrSite* ViewMgrViewSite::Active()
 {
     AView* view = ContextMgr::GetActiveView();
-    if (!view)
-        return nullptr;
-    if (!g_active || g_active.get()->view != view)
-        g_active = std::make_unique<ViewMgrViewSite>(view);
-    return g_active.get();
+    return view ? &view->GetViewMgrSite() : nullptr;
+}
+
+ViewMgrViewSite& AView::GetViewMgrSite()
+{
+    if (!viewMgrSite)
+        viewMgrSite = std::make_unique<ViewMgrViewSite>(this);
+    return *viewMgrSite;
 }
 
 const GenRect* ViewMgrViewSite::GetWorkspaceExtent()

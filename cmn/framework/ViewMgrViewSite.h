@@ -13,7 +13,7 @@ class AView;
 // drawn with XOR on the view's port.
 class ViewMgrViewSite : public framework::ViewMgrSite {
 public:
-    // The active view's site; null without an active view.
+    // The active view's site (the one each view keeps); null without an active view.
     static framework::ViewMgrSite* Active();
 
     explicit ViewMgrViewSite(AView* view) : view(view) {}

@@ -52,11 +52,7 @@ enum State { kNoDesign, kIdle, kBusy, kTwoParts, kThreeParts, kOneOther, kUndoRe
 
 class CommandEnablingTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        framework::SetFrameDesign(nullptr);
-        QenMainFrame::SetPlacementEngineActive(false);
-    }
+    void TearDown() override { QenMainFrame::SetPlacementEngineActive(false); }
 
     // Makes the state current; the design lives in the fixture.
     void Enter(State state)
@@ -65,7 +61,7 @@ protected:
         design.select = &select;
         design.current = &select;
         switch (state) {
-        case kNoDesign: framework::SetFrameDesign(nullptr); return;
+        case kNoDesign: active.frameSide = nullptr; return;
         case kIdle: break;
         case kBusy: design.busy = true; break;
         case kTwoParts: design.selection = {19, 35}; break;
@@ -81,7 +77,7 @@ protected:
             break;
         default: break;
         }
-        framework::SetFrameDesign(&design);
+        active.frameSide = &design;
     }
 
     std::string Row(QenMainFrame& frame, int command)
@@ -95,6 +91,7 @@ protected:
     }
 
     frametest::FakeFrameDesign design;
+    frametest::ActiveFrameDesign active;
     SelectTool select;
     OtherTool other;
 };
@@ -438,18 +435,17 @@ TEST_F(MainFrameTest, ClosingWithoutADesignOrWhileBusySavesNoLayout)
     SelectTool tool;
     busy.select = busy.current = &tool;
     busy.busy = true;
-    framework::FrameDesign* real = framework::GetFrameDesign();
-    framework::SetFrameDesign(&busy);
-    EXPECT_FALSE(frame->OnClose());
-    // The user's close of the window asks the frame, which refuses it too.
-    Window(*frame)->close();
-    EXPECT_TRUE(Window(*frame)->isVisible());
-    framework::SetFrameDesign(real);
+    {
+        frametest::ActiveFrameDesign standIn(&busy);
+        EXPECT_FALSE(frame->OnClose());
+        // The user's close of the window asks the frame, which refuses it too.
+        Window(*frame)->close();
+        EXPECT_TRUE(Window(*frame)->isVisible());
+    }
     EXPECT_FALSE(QenMainFrame::BarStateIsComplete("Toolbars"));
     EXPECT_EQ(AMainFrame::CountOpenDocuments(), 1);
 
     app.CloseAllDocuments();
-    framework::SetFrameDesign(nullptr);
     EXPECT_TRUE(frame->OnClose());
     EXPECT_FALSE(Window(*frame)->isVisible());
     EXPECT_FALSE(QenMainFrame::BarStateIsComplete("Toolbars"));

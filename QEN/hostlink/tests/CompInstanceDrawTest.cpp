@@ -20,9 +20,25 @@ using placementtest::PlacementFixture;
 const GenPoint kAt(10000000, 10000000);
 
 // The program's display manager, which keeps a colour for fixed objects.
-class TestDisplayMgr : public DisplayMgr {
+// The display manager, with the placement settings of the fixture's display.
+class TestDisplayMgr : public DisplayMgr, public hostlink::PlacementDisplay {
 public:
+    explicit TestDisplayMgr(hostlink::PlacementDisplay& settings) : settings(settings) {}
     bool UseFixedColor() override { return true; }
+
+    std::uint32_t GetHighlightColor() override { return settings.GetHighlightColor(); }
+    std::uint32_t GetConnectionColor() override { return settings.GetConnectionColor(); }
+    std::uint32_t GetRoomSide3Color() override { return settings.GetRoomSide3Color(); }
+    std::uint32_t GetType10PadColor() override { return settings.GetType10PadColor(); }
+    bool MarkType10Pads() override { return settings.MarkType10Pads(); }
+    std::uint32_t GetMarkAColor() override { return settings.GetMarkAColor(); }
+    std::uint32_t GetMarkBColor() override { return settings.GetMarkBColor(); }
+    bool ShowRefDesLabels() override { return settings.ShowRefDesLabels(); }
+    int GetMaxRefDesLabelHeight() override { return settings.GetMaxRefDesLabelHeight(); }
+    bool GetDisplayFlag() override { return settings.GetDisplayFlag(); }
+
+private:
+    hostlink::PlacementDisplay& settings;
 };
 
 class RecordingWindow : public PortWindow {
@@ -99,7 +115,7 @@ protected:
     platform::RecordingDc dc{200, 200, 96, 96};
     RecordingWindow window{&dc};
     APort port{&window, 0};
-    TestDisplayMgr displayMgr;
+    TestDisplayMgr displayMgr{display};
 };
 
 TEST_F(CompInstanceDrawTest, AWideReferenceDesignatorIsNarrowedToTheOutlineLessTheMargin)

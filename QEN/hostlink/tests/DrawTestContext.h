@@ -119,16 +119,17 @@ public:
     bool GetDisplayFlag() override { return false; }
 };
 
+// The display links and the placement settings in one, as the program's display manager.
+class DisplayAndPlacement : public Display, public Placement {};
+
 struct Context {
     Context()
     {
         model::DrawPort::SetCurrent(&port);
         model::Active().display = &display;
-        hostlink::PlacementDisplay::Set(&placement);
     }
     ~Context()
     {
-        hostlink::PlacementDisplay::Set(nullptr);
         model::Active().display = nullptr;
         model::DrawPort::SetCurrent(nullptr);
     }
@@ -144,8 +145,8 @@ struct Context {
     }
 
     RecordingPort port;
-    Display display;
-    Placement placement;
+    DisplayAndPlacement display;
+    Placement& placement = display;
 };
 
 }  // namespace drawtest

@@ -5,6 +5,7 @@
 #include "cmn/core/VaskoArray.h"
 #include "cmn/model/geometry/AppPoly.h"
 #include "cmn/model/objects/SetMgr.h"
+#include "testsupport/FakeDesign.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -71,5 +72,9 @@ public:
     std::string title;
     Design* document = nullptr;
 };
+
+// A stand-in design in both roles at once: the model's active design and the placement
+// members. Made active, it is what PlacementDesign::Current answers.
+class ActivePlacementDesign : public testsupport::FakeDesign, public FakePlacementDesign {};
 
 }  // namespace placementtest

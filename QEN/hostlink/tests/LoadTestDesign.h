@@ -55,11 +55,9 @@ public:
         ecoMgr = eco;
         rules = new QenRulesMgr(*this);
         rulesMgr = rules;
-        hostlink::PlacementDesign::SetCurrent(this);
     }
     ~LoadTestDesign() override
     {
-        hostlink::PlacementDesign::SetCurrent(nullptr);
         // The placed objects leave their nets before either goes.
         for (SetObj* net = nets->GetFirst(); net != nullptr; net = nets->GetNext()) {
             auto* placed = static_cast<Net*>(net);

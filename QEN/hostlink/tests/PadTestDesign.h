@@ -49,7 +49,8 @@ public:
 };
 
 // The program's display manager answers the fixed-colour query; the base does not.
-class DisplayManager : public DisplayMgr {
+// The display manager, with the placement settings as the program's has them.
+class DisplayManager : public DisplayMgr, public Display {
 public:
     bool UseFixedColor() override { return useFixedColour; }
     bool useFixedColour = true;
@@ -169,9 +170,7 @@ public:
         GetTextStyleMgr()->InitWithBuiltInStyle(new testsupport::TestTextStyle("Default"));
         UseLayerMgr(&layers);
         layers.CreateDefaultLayers();
-        hostlink::PlacementDesign::SetCurrent(this);
     }
-    ~Design() override { hostlink::PlacementDesign::SetCurrent(nullptr); }
 
     AttrMgr* GetAttrMgr() override { return &designAttrs; }
 
@@ -214,7 +213,6 @@ struct Scene {
         SetConfigMgr(&config);
         AttrReg::Initialize();
         DisplayMgr::SetInstance(&displayMgr);
-        hostlink::PlacementDisplay::Set(&display);
         for (int layer = 0; layer < 12; ++layer)
             displayMgr.SetLayerColor(layer, kLayerColour + static_cast<std::uint32_t>(layer), 1);
         displayMgr.SetEntry(DisplayMgr::kSelectionEntry, kSelection);
@@ -228,7 +226,6 @@ struct Scene {
     {
         port.EndDraw();
         model::DrawPort::SetCurrent(previousPort);
-        hostlink::PlacementDisplay::Set(nullptr);
         DisplayMgr::SetInstance(nullptr);
         AttrReg::Shutdown();
         SetConfigMgr(nullptr);
@@ -237,7 +234,7 @@ struct Scene {
     ConfigMgr config;
     Design design;
     DisplayManager displayMgr;
-    Display display;
+    Display& display = displayMgr;
     Window window;
     LogPort port{&window};
     model::DrawPort* previousPort = nullptr;

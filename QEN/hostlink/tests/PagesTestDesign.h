@@ -49,24 +49,22 @@ inline ComponentPin* MakePin(const char* number, const char* name, int part, int
 
 // The design the pages see: its component, pattern and pad-style sets, its nets, and the
 // text styles the attribute page needs; current and active while it lives.
-class PagesDesign : public placementtest::FakePlacementDesign {
+class PagesDesign : public placementtest::ActivePlacementDesign {
 public:
     PagesDesign()
     {
         nets.Init(NetMgr::kNetBuckets, false);
         EXPECT_TRUE(styles.InitWithBuiltInStyle(new testsupport::TestTextStyle("PLAIN")));
-        fake.textStyles = &styles;
-        fake.nets = &nets;
-        fake.netLinks = &nets;
+        textStyles = &styles;
+        FakeDesign::nets = &nets;
+        netLinks = &nets;
         AttrReg::Initialize();
         SetConfigMgr(&config);
-        DesignContext::SetActive(&fake);
-        PlacementDesign::SetCurrent(this);
+        DesignContext::SetActive(this);
         VaskoPropertySheet::ForgetRememberedPages();
     }
     ~PagesDesign() override
     {
-        PlacementDesign::SetCurrent(nullptr);
         DesignContext::SetActive(nullptr);
         SetConfigMgr(nullptr);
         AttrReg::Shutdown();
@@ -116,7 +114,6 @@ public:
     NetMgr nets;
     StyleMgr styles;
     ConfigMgr config;
-    testsupport::FakeDesign fake;
 };
 
 // Takes every desktop open while it lives.

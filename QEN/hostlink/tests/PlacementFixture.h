@@ -145,7 +145,6 @@ protected:
 
     void SetUp() override
     {
-        hostlink::PlacementDesign::SetCurrent(&placement);
         workspace = GenRect(0, 0, 100000000, 100000000);
         design.workspace = &workspace;
         design.layers = &layers;
@@ -155,7 +154,6 @@ protected:
         DesignContext::SetActive(&design);
         model::Active().display = &display;
         model::Active().defaults = &defaults;
-        hostlink::PlacementDisplay::Set(&display);
         model::Editing().selectTool = &selection;
         document.UseLayerMgr(&layers);
         placement.document = &document;
@@ -176,12 +174,10 @@ protected:
     void TearDown() override
     {
         model::Editing().selectTool = nullptr;
-        hostlink::PlacementDisplay::Set(nullptr);
         model::Active().defaults = nullptr;
         model::Active().display = nullptr;
         instances.clear();
         DesignContext::SetActive(nullptr);
-        hostlink::PlacementDesign::SetCurrent(nullptr);
     }
 
     void AddPadStyle(int id, int sideMode)
@@ -256,8 +252,8 @@ protected:
         return value.GetString();
     }
 
-    FakePlacementDesign placement;
-    testsupport::FakeDesign design;
+    ActivePlacementDesign design;
+    FakePlacementDesign& placement = design;
     GenRect workspace;
     TestLayers layers;
     StyleMgr textStyles;

@@ -121,8 +121,17 @@ TEST_F(QenNetMgrTest, WithdrawnInstancesOnTheBoardWaitForTheRefresh)
 
 TEST_F(QenNetMgrTest, EveryInstanceEnteringTheDesignHasItsPaneRowRefreshed)
 {
-    placementtest::FakePlacementDesign placement;
-    hostlink::PlacementDesign::SetCurrent(&placement);
+    // The fixture's design, now in the placement members' role too.
+    placementtest::ActivePlacementDesign placement;
+    placement.layers = design.layers;
+    placement.nets = design.nets;
+    placement.netLinks = design.netLinks;
+    placement.rulesMgr = design.rulesMgr;
+    placement.attrs = design.attrs;
+    placement.classes = design.classes;
+    placement.observerMgr = design.observerMgr;
+    placement.textStyles = design.textStyles;
+    DesignContext::SetActive(&placement);
     CompInstance* instance = Place(MakeInstance("U8", {}));
     EXPECT_EQ(placement.rowUpdates, 1);
     // Leaving tells nothing; coming back, also while the board flag waits, tells again.
@@ -136,7 +145,7 @@ TEST_F(QenNetMgrTest, EveryInstanceEnteringTheDesignHasItsPaneRowRefreshed)
     auto duplicate = MakeInstance("U8", {});
     EXPECT_FALSE(nets.AddObject(duplicate.get(), 1, 1));
     EXPECT_EQ(placement.rowUpdates, 2);
-    hostlink::PlacementDesign::SetCurrent(nullptr);
+    DesignContext::SetActive(&design);
 }
 
 TEST_F(QenNetMgrTest, ADragOfObjectsWithoutNetsStillKeepsItsMarks)

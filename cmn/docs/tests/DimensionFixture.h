@@ -57,7 +57,6 @@ public:
         editHandles = &handles;
         workspace = &extent;
         DesignContext::SetActive(this);
-        docs::DimensionDesign::SetActive(this);
         CellFont font;
         auto style = std::make_unique<TextStyle>(0);
         EXPECT_TRUE(style->Init("Default", "d", &font, nullptr, false, false));
@@ -66,7 +65,6 @@ public:
     ~DimensionDesignStandIn() override
     {
         DesignContext::SetActive(nullptr);
-        docs::DimensionDesign::SetActive(nullptr);
     }
 
     DimensionMgr* GetDimensionMgr() override { return &manager; }

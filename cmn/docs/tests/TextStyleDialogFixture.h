@@ -47,7 +47,8 @@ public:
     std::function<bool(const StyleObj*)> accepts;
 };
 
-class StyleDesign : public docs::TextStyleDesign {
+// The active design, in the text styles' role too.
+class StyleDesign : public testsupport::FakeDesign, public docs::TextStyleDesign {
 public:
     StyleMgr* GetStyleMgr() override { return styles; }
     DrawObj* GetDefaultTextObject() override { return nullptr; }
@@ -97,7 +98,6 @@ protected:
         design.textStyles = &styles;
         design.hasPort = true;
         styleDesign.styles = &styles;
-        docs::TextStyleDesign::SetActive(&styleDesign);
         SetConfigMgr(&config);
 
         Vasko3Font letters;
@@ -114,7 +114,6 @@ protected:
     void TearDown() override
     {
         SetConfigMgr(nullptr);
-        docs::TextStyleDesign::SetActive(nullptr);
         docs::GetFontServices().makeTrueTypeFont = nullptr;
         styleDesign.layer.clear();
     }
@@ -141,10 +140,10 @@ protected:
     }
 
     testsupport::StrokeFontFolder fonts;
-    testsupport::FakeDesign design;
+    StyleDesign design;
     modeltest::ActiveScope scope{&design};
     StyleMgr styles;
-    StyleDesign styleDesign;
+    StyleDesign& styleDesign = design;
     ConfigMgr config;
 };
 

@@ -95,14 +95,15 @@ public:
     std::function<bool(const StyleObj*)> accepts;
 };
 
-class FakeStyleDesign : public docs::TextStyleDesign {
+// The active design, in the text styles' role too.
+class FakeStyleDesign : public testsupport::FakeDesign, public docs::TextStyleDesign {
 public:
     StyleMgr* GetStyleMgr() override { return &styles; }
     DrawObj* GetDefaultTextObject() override { return defaultObject; }
     DrawObj* GetTitleSheet() override { return titleSheet; }
-    int GetLayerCount() override { return static_cast<int>(layers.size()); }
+    int GetLayerCount() override { return static_cast<int>(styleLayers.size()); }
     DrawObj* GetLayerTitleSheet(int) override { return nullptr; }
-    std::vector<DrawObj*> GetLayerObjects(int layer) override { return layers[static_cast<std::size_t>(layer)]; }
+    std::vector<DrawObj*> GetLayerObjects(int layer) override { return styleLayers[static_cast<std::size_t>(layer)]; }
     bool RemoveFromIndex(DrawObj* obj) override
     {
         removed.push_back(obj);
@@ -125,7 +126,7 @@ public:
     StyleMgr styles;
     DrawObj* defaultObject = nullptr;
     DrawObj* titleSheet = nullptr;
-    std::vector<std::vector<DrawObj*>> layers;
+    std::vector<std::vector<DrawObj*>> styleLayers;
     std::vector<DrawObj*> removed;
     std::vector<DrawObj*> added;
     int rebuilds = 0;
@@ -142,12 +143,10 @@ protected:
         m_folder.Write("LETTERS", testsupport::SingleByteFontFile('A', 1, 8, -2, {{'A', 6, testsupport::Words(
             {testsupport::MoveTo(0, 0), testsupport::GlyphEnd()})}}));
         docs::GetFontServices().makeTrueTypeFont = MakeTestTrueTypeFont;
-        docs::TextStyleDesign::SetActive(&m_styleDesign);
     }
     ~TextStyleTest() override
     {
         docs::GetFontServices().makeTrueTypeFont = nullptr;
-        docs::TextStyleDesign::SetActive(nullptr);
     }
 
     std::unique_ptr<Vasko3Font> Stroke(const char* face = "LETTERS", int height = 100)
@@ -171,9 +170,9 @@ protected:
     }
 
     testsupport::StrokeFontFolder m_folder;
-    testsupport::FakeDesign m_design;
+    FakeStyleDesign m_design;
     modeltest::ActiveScope m_scope;
-    FakeStyleDesign m_styleDesign;
+    FakeStyleDesign& m_styleDesign = m_design;
 };
 
 TEST_F(TextStyleTest, InitChoosesFontsAndFlagsByTheirKinds)
@@ -462,12 +461,12 @@ TEST_F(TextStyleTest, AStyleIsUsedByTheObjectsOfTheDesign)
 
     StyledObj user(style.get());
     StyledObj stranger(other.get());
-    m_styleDesign.layers = {{&stranger}, {&user}};
+    m_styleDesign.styleLayers = {{&stranger}, {&user}};
     EXPECT_TRUE(style->IsUsed());
     EXPECT_TRUE(style->IsInUse());
     EXPECT_FALSE(Style("N", letters.get(), nullptr, false, false)->IsUsed());
 
-    m_styleDesign.layers = {{&stranger}};
+    m_styleDesign.styleLayers = {{&stranger}};
     StyledObj sheet(style.get(), VaskoObj::kDrawCollection);
     m_styleDesign.titleSheet = &sheet;
     EXPECT_TRUE(style->IsUsed());
@@ -489,7 +488,7 @@ TEST_F(TextStyleTest, EveryObjectIsAskedWhetherItAcceptsAStyle)
     const auto other = Style("O", letters.get(), nullptr, false, false);
     StyledObj user(style.get());
     StyledObj stranger(other.get());
-    m_styleDesign.layers = {{&user}, {&stranger}};
+    m_styleDesign.styleLayers = {{&user}, {&stranger}};
     EXPECT_TRUE(style->AllUsersAccept());
     // Not a user of the style, and still asked.
     stranger.accepts = [](const StyleObj*) { return false; };
@@ -508,7 +507,7 @@ TEST_F(TextStyleTest, ReplacingMovesTheUsersThatAcceptTheReplacement)
     StyledObj stranger(replacement.get());
     StyledObj sheet(style.get(), VaskoObj::kDrawCollection);
     m_styleDesign.titleSheet = &sheet;
-    m_styleDesign.layers = {{&accepting, &refusing, &stranger}, {&refusing}};
+    m_styleDesign.styleLayers = {{&accepting, &refusing, &stranger}, {&refusing}};
 
     testsupport::ScriptedMessageBox boxes;
     boxes.Answer(platform::MessageBoxChoice::Ok).Answer(platform::MessageBoxChoice::Ok);
@@ -533,7 +532,7 @@ TEST_F(TextStyleTest, ApplyingAnEditedStyleNeedsEveryObjectToAcceptIt)
     const auto edited = Style("Edited", larger.get(), nullptr, false, false, 3);
     StyledObj user(style.get());
     user.accepts = [](const StyleObj* s) { return static_cast<const TextStyle*>(s)->GetHeight() < 200; };
-    m_styleDesign.layers = {{&user}, {}};
+    m_styleDesign.styleLayers = {{&user}, {}};
 
     EXPECT_FALSE(style->ApplyChanges(edited.get()));
     EXPECT_EQ(style->GetHeight(), 100);
@@ -552,7 +551,7 @@ TEST_F(TextStyleTest, ApplyingAnEditedStyleNeedsEveryObjectToAcceptIt)
     EXPECT_EQ(m_design.modifiedCount, 1);
 
     // An unused style changes without touching the design's objects.
-    m_styleDesign.layers.clear();
+    m_styleDesign.styleLayers.clear();
     const auto unused = Style("U", letters.get(), nullptr, false, false);
     ASSERT_TRUE(unused->ApplyChanges(edited.get()));
     EXPECT_EQ(m_styleDesign.regenerations, 1);

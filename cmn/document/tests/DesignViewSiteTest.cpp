@@ -80,6 +80,14 @@ public:
     bool IsAligning() override { return false; }
 };
 
+// The design, with a side for the main frame the test points at its site.
+class FramedDesign : public modeltest::TestDesign, public framework::FrameDesignHolder {
+public:
+    framework::FrameDesign* GetFrameDesign() override { return frameSide; }
+
+    framework::FrameDesign* frameSide = nullptr;
+};
+
 class DesignViewSiteTest : public testing::Test {
 protected:
     void SetUp() override
@@ -99,7 +107,7 @@ protected:
     testsupport::StrokeFontFolder fonts;
     Layers layers;
     // The design needs the stroke fonts when it is made.
-    std::unique_ptr<modeltest::TestDesign> design{(fonts.UseFontFolder(), std::make_unique<modeltest::TestDesign>())};
+    std::unique_ptr<FramedDesign> design{(fonts.UseFontFolder(), std::make_unique<FramedDesign>())};
     DesignViewSite site{*design};
     DrawTool tool;
     testsupport::FakeKeyState keys;
@@ -143,7 +151,7 @@ TEST_F(DesignViewSiteTest, ClosingAnotherDesignSetsTheActiveViewsCursorStyleBack
 
 TEST_F(DesignViewSiteTest, TheFrameSwitchesTheDesignsToolsThroughIt)
 {
-    framework::SetFrameDesign(&site);
+    design->frameSide = &site;
     AMainFrame frame('p');
     auto* next = new DrawTool();
     // The design has no select tool: the switch is refused and reported.
@@ -158,7 +166,7 @@ TEST_F(DesignViewSiteTest, TheFrameSwitchesTheDesignsToolsThroughIt)
     EXPECT_EQ(design->GetCurrentTool(), &select);
     design->SetCurrentTool(&tool, 200);
     design->UseSelectTool(nullptr);
-    framework::SetFrameDesign(nullptr);
+    design->frameSide = nullptr;
 }
 
 // The application's net manager enters placed objects into the table of named objects.
@@ -190,11 +198,11 @@ protected:
     void SetUp() override
     {
         DesignViewSiteTest::SetUp();
-        framework::SetFrameDesign(&site);
+        design->frameSide = &site;
     }
     void TearDown() override
     {
-        framework::SetFrameDesign(nullptr);
+        design->frameSide = nullptr;
         model::Editing().selectTool = nullptr;
         design->UseNetMgr(nullptr);
         design->UseEcoMgr(nullptr);

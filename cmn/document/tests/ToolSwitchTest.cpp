@@ -31,19 +31,25 @@ public:
     int& deletions;
 };
 
+// The design, with its view site as its side for the main frame.
+class SitedDesign : public modeltest::TestDesign, public framework::FrameDesignHolder {
+public:
+    framework::FrameDesign* GetFrameDesign() override { return &site; }
+
+    DesignViewSite site{*this};
+};
+
 class ToolSwitch : public testing::Test {
 protected:
-    ToolSwitch() : site(design)
+    ToolSwitch()
     {
         Prompt::SetInstance(&prompt);
         design.UseSelectTool(&select);
         design.SetCurrentTool(&select, 1);
         design.GetObserverMgr()->AddObserver(&listener);
-        framework::SetFrameDesign(&site);
     }
     ~ToolSwitch() override
     {
-        framework::SetFrameDesign(nullptr);
         design.SetCurrentTool(&select, 1);
         Prompt::SetInstance(nullptr);
     }
@@ -56,9 +62,8 @@ protected:
 
     Prompt prompt;
     SelectionListener listener;
-    modeltest::TestDesign design;
+    SitedDesign design;
     SelectTool select;
-    DesignViewSite site;
     AMainFrame frame{'p'};
 };
 

@@ -82,7 +82,6 @@ protected:
     {
         AMainFrame::Set(nullptr);
         ContextMgr::SetActiveView(nullptr);
-        framework::SetFrameDesign(nullptr);
     }
 
     // Opens `opened` as the second document, with `untitled` the active one.
@@ -165,7 +164,7 @@ TEST_F(ADesignTest, ClosingCancelsTheToolAndTellsTheFrameOfTheLastDocument)
     ToolDesign design;
     design.select = &select;
     design.current = &drawing;
-    framework::SetFrameDesign(&design);
+    frametest::ActiveFrameDesign active(&design);
     frame.AddDocument(&untitled);
     frame.AddDocument(&opened);
     untitled.OnCloseDocument();

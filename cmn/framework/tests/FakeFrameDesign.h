@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cmn/framework/AMainFrame.h"
+#include "testsupport/FakeDesign.h"
 
 #include <vector>
 
@@ -60,6 +61,33 @@ public:
     bool workspace = true;
     int currentLayer = 1;
     std::vector<platform::DocumentView*> views;
+};
+
+// A stand-in design's side for the main frame: the fake a test points it at.
+class FrameSideHolder : public framework::FrameDesignHolder {
+public:
+    framework::FrameDesign* GetFrameDesign() override { return frameSide; }
+
+    framework::FrameDesign* frameSide = nullptr;
+};
+
+// A stand-in design that is active while it lives, with the test's fake as its side for the
+// main frame; the previous active design comes back afterwards.
+class ActiveFrameDesign : public testsupport::FakeDesign, public FrameSideHolder {
+public:
+    explicit ActiveFrameDesign(framework::FrameDesign* frame = nullptr) : previous(DesignContext::GetActive())
+    {
+        frameSide = frame;
+        DesignContext::SetActive(this);
+    }
+    ~ActiveFrameDesign() override
+    {
+        if (DesignContext::GetActive() == this)
+            DesignContext::SetActive(previous);
+    }
+
+private:
+    DesignContext* previous;
 };
 
 }  // namespace frametest

@@ -437,7 +437,7 @@ TEST_F(KeyBindingsTest, HandleKeySendsCommandsAndPlaysRecordFilesOnlyWhenIdle)
     recorder.SetRecordDirectory(folder.Path());
     testsupport::WriteFileBytes(folder.File("play.evr"), "EventRecording\r\nLeftDown 1 View 2 View\r\n");
     testsupport::MacroSurroundings design;
-    SetActiveDesignState(&design);
+    DesignContext::SetActive(&design);
 
     auto manager = MakeManager();
     manager->SetBinding('S', 1, kKeyMenuCommand, 2);
@@ -468,7 +468,7 @@ TEST_F(KeyBindingsTest, HandleKeySendsCommandsAndPlaysRecordFilesOnlyWhenIdle)
     boxes.Answer(MessageBoxChoice::Ok);
     EXPECT_FALSE(manager->HandleKey(KeyEvent('M', 1, 0)));
     EXPECT_EQ(boxes.Boxes().at(0).request.caption, "Error 30901");
-    SetActiveDesignState(nullptr);
+    DesignContext::SetActive(nullptr);
     SetEventRecordMgr(nullptr);
 }
 

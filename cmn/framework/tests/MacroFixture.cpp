@@ -45,7 +45,7 @@ void MacroTest::SetUp()
     ASSERT_TRUE(platform::ChangeDirectory(folder.Path().c_str()));
     SetRecorderIndicatorTarget(&surroundings);
     SetPromptTextTarget(&surroundings);
-    SetActiveDesignState(&surroundings);
+    DesignContext::SetActive(&surroundings);
 }
 
 void MacroTest::TearDown()
@@ -54,7 +54,7 @@ void MacroTest::TearDown()
         StopRecording();
     SetRecorderIndicatorTarget(nullptr);
     SetPromptTextTarget(nullptr);
-    SetActiveDesignState(nullptr);
+    DesignContext::SetActive(nullptr);
     platform::ChangeDirectory(m_previousDirectory.c_str());
 }
 

@@ -2,6 +2,7 @@
 
 #include "cmn/framework/FrameworkHooks.h"
 #include "cmn/framework/Macro.h"
+#include "testsupport/FakeDesign.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
 
@@ -21,8 +22,12 @@ struct MacroCall {
     bool operator==(const MacroCall&) const = default;
 };
 
-// Doubles of the status line, the prompt bar and the active design.
-class MacroSurroundings : public RecorderIndicator, public PromptTextTarget, public ActiveDesignState {
+// Doubles of the status line, the prompt bar and the active design (made active with
+// DesignContext::SetActive).
+class MacroSurroundings : public FakeDesign,
+                          public RecorderIndicator,
+                          public PromptTextTarget,
+                          public ActiveDesignState {
 public:
     void SetRecorderIndicator(int state) override { indicatorStates.push_back(state); }
     void SetPromptText(const char* text, int busy) override { prompts.emplace_back(text, busy); }

@@ -263,7 +263,7 @@ TEST(MainFrameTools, SetToolFinishesATextToolAndKeepsTheSelectTool)
     FakeFrameDesign design(log);
     design.select = &select;
     design.current = &select;
-    framework::SetFrameDesign(&design);
+    frametest::ActiveFrameDesign active(&design);
     AMainFrame frame('p');
 
     auto* text = new TextTool(log, design.dialogText);
@@ -287,24 +287,19 @@ TEST(MainFrameTools, SetToolFinishesATextToolAndKeepsTheSelectTool)
     delete other;
 
     EXPECT_ASSERTS(1, EXPECT_FALSE(frame.SetTool(nullptr, 303)));
-    framework::SetFrameDesign(nullptr);
 }
 
 // --- queries ---
 
 class MainFrameQueries : public testing::Test {
 protected:
-    void SetUp() override { framework::SetFrameDesign(&design); }
-    void TearDown() override
-    {
-        framework::SetFrameDesign(nullptr);
-        ContextMgr::SetActiveView(nullptr);
-    }
+    void TearDown() override { ContextMgr::SetActiveView(nullptr); }
 
     std::vector<std::string> log;
     CountedTool select{ViewTool::kSelectTool, log, "select"};
     CountedTool place{20, log, "place"};
     frametest::FakeFrameDesign design;
+    frametest::ActiveFrameDesign activeDesign{&design};
 };
 
 TEST_F(MainFrameQueries, ToolAndSelectionQueriesFollowTheCurrentTool)
@@ -355,7 +350,7 @@ TEST_F(MainFrameQueries, WithoutADesignOnlyTheTablesQueryAnswersTrue)
                 AMainFrame::DesignHasNamedObjects() && AMainFrame::DesignHasEcoEvents() &&
                 AMainFrame::DesignHasTablesOrDiagrams() && AMainFrame::HasSelection());
 
-    framework::SetFrameDesign(nullptr);
+    activeDesign.frameSide = nullptr;
     EXPECT_FALSE(AMainFrame::DesignCanUndo());
     EXPECT_FALSE(AMainFrame::DesignCanRedo());
     EXPECT_FALSE(AMainFrame::IsSelectToolCurrent());
@@ -425,7 +420,7 @@ TEST_F(MainFrameQueries, ALayerIsShownElsewhereOnlyThroughAViewBeforeTheLastOne)
     ContextMgr::SetActiveView(nullptr);
     EXPECT_ASSERTS(2, answer = AMainFrame::IsLayerShownElsewhere(0));
     EXPECT_FALSE(answer);
-    framework::SetFrameDesign(nullptr);
+    activeDesign.frameSide = nullptr;
     EXPECT_ASSERTS(2, answer = AMainFrame::IsLayerShownElsewhere(999));
     EXPECT_FALSE(answer);
 }

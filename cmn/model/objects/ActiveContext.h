@@ -7,16 +7,23 @@
 #include <vector>
 
 class APopupMenu;
+class DesignContext;
 class DrawObj;
 class SelectTool;
 class VaskoArray;
 class VaskoText;
+namespace platform {
+class DocumentView;
+}
 
-// What the drawable objects need of the framework besides the active design
-// (DesignContext) and the current port (model::DrawPort): the active view and the popup-menu
-// maker. The framework fills the active context as views become active; every slot may
-// be null, and the model copes with a null slot as each operation states.
+// The program's active context: the active view, its port and its design, and what the
+// drawable objects need of the framework besides them (the view's repaint links, the
+// popup-menu maker, the display settings and the editing services). The framework fills it
+// as views become active; every member may be null, and the model copes with a null member
+// as each operation states.
 namespace model {
+
+class DrawPort;
 
 // The active view.
 class ViewLinks {
@@ -137,6 +144,17 @@ struct ActiveContext {
     TextEditing* textEditing = nullptr;
     PolygonEditing* polygonEditing = nullptr;
     HighlightLinks* highlighting = nullptr;
+
+    // The active view, its port and its design: the one record that every "active" getter
+    // of the program reads (DesignContext::GetActive, DrawPort::Current, AView::GetActive,
+    // the context manager, and the typed getters of the layers above, which ask the design
+    // for their own roles). The context manager writes the view and the port as views
+    // become active, and clears them when the active view goes; the design document writes
+    // the design as it opens and closes. The view is the framework's view, held as the
+    // platform's document view the model knows.
+    platform::DocumentView* activeView = nullptr;
+    DrawPort* port = nullptr;
+    DesignContext* design = nullptr;
 };
 
 // The one process-wide context, kept by the framework.

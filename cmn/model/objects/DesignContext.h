@@ -263,15 +263,12 @@ public:
     // The design's field manager, for the design-file readers of the core.
     virtual FieldMgr* GetFieldMgr() { return nullptr; }
 
-    // The active design, or null.
-    static DesignContext* GetActive() { return s_active; }
-    static void SetActive(DesignContext* context) { s_active = context; }
+    // The active design of the active context (model::Active), or null.
+    static DesignContext* GetActive();
+    static void SetActive(DesignContext* context);
 
 protected:
     DesignContext() = default;
     DesignContext(const DesignContext&) = default;
     DesignContext& operator=(const DesignContext&) = default;
-
-private:
-    static inline DesignContext* s_active = nullptr;
 };

@@ -52,8 +52,11 @@ public:
         return false;
     }
 
-    static DrawPort* Current() { return current; }
-    static void SetCurrent(DrawPort* port) { current = port; }
+    // The port of the active context (model::Active). The context manager sets it with
+    // the active view; drawing into another surface (a metafile) sets it for that time and
+    // puts the previous one back.
+    static DrawPort* Current();
+    static void SetCurrent(DrawPort* port);
 
     // A drawing scope; false when no device context can be had.
     virtual bool BeginDraw()
@@ -175,7 +178,6 @@ public:
     bool mirrorY = false;
 
 private:
-    static inline DrawPort* current = nullptr;
     int openCount = 0;
 };
 

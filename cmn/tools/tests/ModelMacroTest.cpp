@@ -24,10 +24,15 @@ const MacroCommand kCommands[] = {
     {0, nullptr},
 };
 
-class Surroundings : public RecorderIndicator, public PromptTextTarget, public ActiveDesignState {
+class Surroundings : public RecorderIndicator, public PromptTextTarget {
 public:
     void SetRecorderIndicator(int) override {}
     void SetPromptText(const char*, int) override {}
+};
+
+// The edit context's design as the macro player sees it: open, its tool idle.
+class MacroDesign : public edittest::EditDesign, public ActiveDesignState {
+public:
     bool HasActiveDesign() const override { return true; }
     bool IsToolBusy() const override { return false; }
 };
@@ -46,13 +51,13 @@ protected:
         ASSERT_TRUE(platform::ChangeDirectory(folder.Path().c_str()));
         SetRecorderIndicatorTarget(&surroundings);
         SetPromptTextTarget(&surroundings);
-        SetActiveDesignState(&surroundings);
+        DesignContext::SetActive(&design);
     }
     void TearDown() override
     {
         SetRecorderIndicatorTarget(nullptr);
         SetPromptTextTarget(nullptr);
-        SetActiveDesignState(nullptr);
+        DesignContext::SetActive(&edit.design);
         platform::ChangeDirectory(previousDirectory.c_str());
     }
 
@@ -69,6 +74,7 @@ protected:
     }
 
     edittest::EditContext edit;
+    MacroDesign design;
     tools::FrameworkMacroLinks macros;
     testsupport::TempDir folder;
     Surroundings surroundings;

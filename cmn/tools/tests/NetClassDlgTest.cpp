@@ -46,6 +46,9 @@ public:
     void Message(int) override {}
 };
 
+// The design, with a side for the main frame the test points at its fake.
+class FramedDesign : public netclasstest::Design, public frametest::FrameSideHolder {};
+
 class NetClassDlgTest : public testing::Test {
 protected:
     void SetUp() override { testsupport::EnsureQtApplication(); }
@@ -69,7 +72,7 @@ protected:
 
     // Observers must outlive the design's observer manager.
     seltest::SelectionListener heardSelection;
-    netclasstest::Design design;
+    FramedDesign design;
 };
 
 TEST_F(NetClassDlgTest, WithoutClassesOnlyAddingIsPossibleAndNamesAreCheckedUpperCased)
@@ -251,7 +254,7 @@ TEST_F(NetClassDlgTest, TheSelectButtonSelectsExactlyTheChosenClassNetsInTheSele
     // The button waits for the idle select tool.
     frametest::FakeFrameDesign frame;
     frame.current = frame.select = &tool;
-    framework::SetFrameDesign(&frame);
+    design.frameSide = &frame;
 
     AddClass(1, "GND");
     NetClass* pwr = AddClass(2, "PWR");
@@ -300,7 +303,7 @@ TEST_F(NetClassDlgTest, TheSelectButtonSelectsExactlyTheChosenClassNetsInTheSele
     tool.Deselect(false, true, nullptr);
     for (auto& line : lines)
         GEN_CHECK(design.netMgr.GetNetById(line->netId)->RemoveConnection(line.get(), 0));
-    framework::SetFrameDesign(nullptr);
+    design.frameSide = nullptr;
     AView::SetActive(nullptr);
     model::DrawPort::SetCurrent(nullptr);
     design.selectTool = nullptr;

@@ -135,16 +135,11 @@ class ActiveScope {
 public:
     explicit ActiveScope(DesignContext* design, const model::ActiveContext& frame = {}, model::DrawPort* port = nullptr)
     {
-        DesignContext::SetActive(design);
         model::Active() = frame;
+        DesignContext::SetActive(design);
         model::DrawPort::SetCurrent(port);
     }
-    ~ActiveScope()
-    {
-        DesignContext::SetActive(nullptr);
-        model::Active() = model::ActiveContext{};
-        model::DrawPort::SetCurrent(nullptr);
-    }
+    ~ActiveScope() { model::Active() = model::ActiveContext{}; }
     ActiveScope(const ActiveScope&) = delete;
     ActiveScope& operator=(const ActiveScope&) = delete;
 };
