@@ -1,5 +1,6 @@
 #include "QEN/app/QenConstraintSync.h"
 
+#include "QEN/app/QenCommandIds.h"
 #include "QEN/app/ConstraintErrorDlg.h"
 #include "QEN/app/ConstraintPrecedenceView.h"
 #include "QEN/app/HostKind.h"
@@ -650,7 +651,7 @@ public:
     }
     void PostCloseDesign() override
     {
-        frame.PostMessage(win::WM_COMMAND, QenConstraintSync::kCloseDesignCommand, 0);
+        frame.PostMessage(win::WM_COMMAND, qencmd::kCloseDesign, 0);
     }
     void NotifySelectionChanged() override
     {
