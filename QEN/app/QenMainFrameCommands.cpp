@@ -159,6 +159,9 @@ std::span<const QenMainFrame::CommandRow> QenMainFrame::CommandTable()
         {kZoomWindowMode, kNotBusy, nullptr},
         {kJumpToLocation, kNotBusy, nullptr},
         {kToggleViewCursor, kNoOriginPick, nullptr},
+        {kClearanceOverlay, kDesign, nullptr},
+        {kNetDistanceOverlay, kDesign, nullptr},
+        {kRoomOverlay, kDesign, nullptr},
         // Bars and panes; the child frame shows and hides its own two bars.
         {kCommandToolbar, kNotBusy, toggleBar},
         {kLayoutAssistToolbar, kPlacementEngine, toggleBar},

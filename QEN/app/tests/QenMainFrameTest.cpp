@@ -4,9 +4,12 @@
 #include "QEN/app/HostKind.h"
 #include "QEN/app/QenApp.h"
 #include "QEN/app/QenChildFrame.h"
+#include "QEN/app/QenCommandIds.h"
 #include "QEN/app/QenDesign.h"
+#include "QEN/app/QenView.h"
 #include "QEN/app/tests/QenAppFixture.h"
 #include "cmn/core/IniFile.h"
+#include "cmn/framework/APopupMenu.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/tests/FakeFrameDesign.h"
@@ -26,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -232,6 +237,56 @@ TEST_F(MainFrameTest, StartsWithItsBarsAndPanesAndNoCommandToolbar)
     EXPECT_EQ(frame->GetFrameMenu().GetItemText(32821), "&Help Topics");
     EXPECT_EQ(frame->GetFrameMenu().GetItemText(32822), "&About QEN...");
     EXPECT_TRUE(frame->GetSchematicMenu().IsLoaded());
+}
+
+// The command tables: each command has one row in the frame's table and in the view's;
+// every entry of the frame's three menus has a row there, and an entry whose row has no
+// handler is run by the placement view, or else by the child frame, the application or
+// the workbook.
+TEST_F(MainFrameTest, EveryMenuCommandHasOneRowAndATargetThatRunsIt)
+{
+    std::map<int, int> frameRows;
+    std::set<int> runByFrame;
+    for (const QenMainFrame::CommandRow& row : QenMainFrame::CommandTable()) {
+        ++frameRows[row.id];
+        if (row.run)
+            runByFrame.insert(row.id);
+    }
+    std::map<int, int> viewRows;
+    std::set<int> runByView;
+    for (const QenView::CommandRow& row : QenView::CommandTable()) {
+        ++viewRows[row.id];
+        if (row.run)
+            runByView.insert(row.id);
+    }
+    for (const auto& [id, count] : frameRows)
+        EXPECT_EQ(count, 1) << "frame row " << id;
+    for (const auto& [id, count] : viewRows)
+        EXPECT_EQ(count, 1) << "view row " << id;
+
+    using namespace qencmd;
+    const std::set<int> runElsewhere = {kAppExit,  kLoadFromPcbEditor, kLoadFromSchematicEditor, kWindowNew,
+                                        kHelpUsing, kAppAbout,         kLayoutViewOptionsBar,    kVcaBar,
+                                        kWindowCascade, kWindowTile,   kWindowArrange};
+    for (int menu : {QenMainFrame::kFrameMenu, QenMainFrame::kDesignMenu, QenMainFrame::kSchematicMenu}) {
+        std::vector<APopupMenu::Entry> entries;
+        ASSERT_TRUE(APopupMenu::LoadResourceEntries(static_cast<unsigned>(menu), entries)) << menu;
+        std::function<void(const std::vector<APopupMenu::Entry>&)> check = [&](const auto& list) {
+            for (const APopupMenu::Entry& entry : list) {
+                if (entry.popup) {
+                    check(entry.subEntries);
+                    continue;
+                }
+                if (entry.separator)
+                    continue;
+                const int id = entry.commandId;
+                EXPECT_EQ(frameRows[id], 1) << menu << " " << id;
+                const int targets = int(runByFrame.count(id)) + int(runByView.count(id)) + int(runElsewhere.count(id));
+                EXPECT_EQ(targets, 1) << menu << " " << id;
+            }
+        };
+        check(entries);
+    }
 }
 
 TEST_F(MainFrameTest, ADesignFromThePcbEditorShowsThePcbToolbarAndMenu)
