@@ -53,16 +53,14 @@ Net* FindNet(DesignContext& design, const std::string& name, bool report)
 }
 
 // The design's net classes and the two class names of a class pair's name; null when
-// either is missing.
+// either is missing. A name that is no pair's is reported by the split itself.
 NetClassMgr* SplitClassPair(DesignContext& design, const std::string& name, AString& first, AString& second,
                             bool report)
 {
     NetClassMgr* classes = design.GetNetClassMgr();
     if (!Found(classes != nullptr, report))
         return nullptr;
-    if (!Found(NetClassMgr::SplitClassPairName(name.c_str(), &first, &second), report))
-        return nullptr;
-    return classes;
+    return NetClassMgr::SplitClassPairName(name.c_str(), &first, &second) ? classes : nullptr;
 }
 
 }  // namespace

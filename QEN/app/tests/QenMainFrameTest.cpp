@@ -289,6 +289,139 @@ TEST_F(MainFrameTest, EveryMenuCommandHasOneRowAndATargetThatRunsIt)
     }
 }
 
+// Each command's name stands for the menu entry of that name in the resources: the
+// entries' texts, typed here from the menus, against the ids the names give.
+TEST_F(MainFrameTest, EachNamedCommandIsTheMenuEntryOfItsName)
+{
+    std::map<int, std::set<std::string>> texts;
+    std::function<void(const std::vector<APopupMenu::Entry>&)> collect = [&](const auto& list) {
+        for (const APopupMenu::Entry& entry : list) {
+            if (entry.popup)
+                collect(entry.subEntries);
+            else if (!entry.separator)
+                texts[entry.commandId].insert(entry.text);
+        }
+    };
+    for (unsigned menu = 100; menu < 400; ++menu) {
+        std::vector<APopupMenu::Entry> entries;
+        if (APopupMenu::LoadResourceEntries(menu, entries))
+            collect(entries);
+    }
+    using namespace qencmd;
+    struct Case {
+        int id;
+        const char* text;
+    };
+    const Case kCases[] = {
+        {kCloseDesign, "&Close Design"},
+        {kWriteToHost, "&Write to Host"},
+        {kWriteToHostToo, "&Write to Host"},
+        {kTechnologyTemplates, "&Technology Templates..."},
+        {kConstraintReports, "Constraint &Reports..."},
+        {kAppExit, "E&xit"},
+        {kLoadFromPcbEditor, "Load from &PCB Editor"},
+        {kLoadFromSchematicEditor, "Load from &Schematic Editor"},
+        {kUndo, "&Undo"},
+        {kRedo, "&Redo"},
+        {kUndoPlacement, "Undo &Placement"},
+        {kUndoLastMove, "Undo &Last Move"},
+        {kUndoAllMoves, "Undo &All Moves"},
+        {kSelectTool, "&Select Tool"},
+        {kBypassCaps, "&Bypass Capacitor Tool"},
+        {kSelectAll, "Select &All"},
+        {kDeselectAll, "&Deselect All"},
+        {kSelectSingleSided, "Select Single-Si&ded Components"},
+        {kPickFromOverlap, "Pick from &Overlapping Objects"},
+        {kObjectProperties, "Object &Properties"},
+        {kFix, "&Fix"},
+        {kUnfix, "&Unfix"},
+        {kAlign, "A&lign"},
+        {kSwap, "&Swap"},
+        {kRotateTo0, "0"},
+        {kRotateTo90, "90"},
+        {kRotateTo180, "180"},
+        {kRotateTo270, "270"},
+        {kSideTop, "&Top"},
+        {kSideBottom, "&Bottom"},
+        {kArrangeByRefDes, "By &Reference Designator"},
+        {kArrangeByName, "By Component &Name"},
+        {kArrangeByArea, "By &Area"},
+        {kArrangeByCount, "By Component &Count"},
+        {kArrangeByLength, "By &Length Attribute"},
+        {kArrangeByValue, "By &Value Group"},
+        {kHighlightSelection, "&Highlight Selection"},
+        {kUnhighlightSelection, "U&nhighlight Selection"},
+        {kClearHighlights, "Unhighlight A&ll"},
+        {kMeasure, "&Measure"},
+        {kRedraw, "&Redraw"},
+        {kZoomAll, "Zoom &All"},
+        {kZoomPrevious, "Zoom &Previous"},
+        {kZoomExtent, "Zoom to &Extent"},
+        {kCenterMode, "&Center"},
+        {kZoomInMode, "Zoom &In"},
+        {kZoomOutMode, "Zoom &Out"},
+        {kZoomWindowMode, "Zoom &Window"},
+        {kJumpToLocation, "&Jump to Location..."},
+        {kToggleViewCursor, "View C&ursor"},
+        {kClearanceOverlay, "Clearance O&verlay"},
+        {kNetDistanceOverlay, "&Net-Distance Overlay"},
+        {kRoomOverlay, "Roo&m Overlay"},
+        {kCommandToolbar, "&Command Toolbar"},
+        {kStatusLine, "&Status Line"},
+        {kPromptBar, "&Prompt Bar"},
+        {kLayoutViewOptionsBar, "La&yout View Options Toolbar"},
+        {kVcaBar, "VCA &Toolbar"},
+        {kConstraintEditor, "Constraint &Editor"},
+        {kDesignManager, "&Design Manager"},
+        {kSelectionMask, "Selection &Mask..."},
+        {kConfigOptions, "&Configuration..."},
+        {kGridOptions, "&Grids..."},
+        {kDisplayOptions, "&Display..."},
+        {kPreferences, "&Preferences..."},
+        {kSchematicOptions, "Sc&hematic Options"},
+        {kWindowNew, "&New Window"},
+        {kWindowArrange, "&Arrange Icons"},
+        {kWindowCascade, "&Cascade"},
+        {kWindowTile, "&Tile"},
+        {kHelpFinder, "&Help Topics"},
+        {kHelpUsing, "&Using Help"},
+        {kAppAbout, "&About QEN..."},
+        // The design-manager pane's menus.
+        {kListSelect, "&Select"},
+        {kListJumpTo, "&Jump To"},
+        {kListArrangeFirst, "By &Reference Designator"},
+        {kListArrangeFirst + kArrangeRunLength - 1, "By &Value"},
+        {kNetsShowConnections, "&Show Connections"},
+        {kNetsHideConnectionsFlagged, "Hide Connections (&Flagged)"},
+        {kNetsJumpToPin, "&Jump To Pin"},
+        {kNewPartition, "&New Partition"},
+        {kAddToPartition, "&Add Selected Components"},
+        {kRemoveFromPartition, "&Remove From Partition"},
+        {kPartitionsHighlightNets, "Highlight &Nets"},
+        {kHighlightRooms, "Highlight &Rooms"},
+        {kRemoveFromRooms, "&Remove From Rooms"},
+        {kRoomsJumpTo, "&Jump To"},
+        {kNewNetClass, "&New Net Class"},
+        {kRenameNetClass, "&Rename"},
+        {kRemoveFromClass, "&Remove From Class"},
+        {kClassesHideConnections, "Hi&de Connections"},
+        {kNewClassToClass, "&New Class to Class"},
+        {kPairsShowConnections, "&Show Connections"},
+        {kPairsHideConnections, "Hi&de Connections"},
+        // The constraint editor's menus.
+        {kDesignAddConstraint, "&Add Constraint..."},
+        {kClassesAddLayerRule, "Add &Layer Rule..."},
+        {kClassesPlaceFirst, "As Selected"},
+        {kComponentsJumpTo, "&Jump To"},
+        {kNetsSelectComponents, "&Select Components"},
+        {kRoomsPlaceFirst + kPlaceRunLength - 1, "Stacked"},
+        {kGridDeleteConstraints, "&Delete Constraints"},
+        {kMixedDeleteConstraints, "&Delete All Constraints"},
+    };
+    for (const Case& c : kCases)
+        EXPECT_TRUE(texts[c.id].count(c.text)) << c.id << " is not \"" << c.text << "\"";
+}
+
 TEST_F(MainFrameTest, ADesignFromThePcbEditorShowsThePcbToolbarAndMenu)
 {
     ASSERT_TRUE(app.OnLoadFromPcbEditor());
