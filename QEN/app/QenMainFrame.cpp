@@ -142,8 +142,6 @@ constexpr DefaultBinding kDefaultBindings[] = {
 
 // --- command enabling ---
 
-using Need = QenMainFrame::Need;
-
 int SelectedCount()
 {
     framework::FrameDesign* design = framework::GetFrameDesign();
