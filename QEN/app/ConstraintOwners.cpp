@@ -94,8 +94,8 @@ AttrMgr* FindOwner(DesignContext& design, std::int32_t domain, const std::string
                    const std::string& layer, const Lookup& how)
 {
     const bool report = how.report;
-    const bool layered =
-        domain == constrainttext::kNetClasses || domain == constrainttext::kNets || domain == constrainttext::kClassToClass;
+    const bool layered = domain == constrainttext::kNetClasses || domain == constrainttext::kNets ||
+                         domain == constrainttext::kClassToClass;
     if (layered && !layer.empty()) {
         LayerRulesMgr* rules = FindLayerRules(design, domain, objectName, report);
         return rules ? LayerSet(*rules, layer, how.makeLayerSet) : nullptr;

@@ -501,7 +501,9 @@ std::span<const DesignManagerView::CommandRow> DesignManagerView::CommandTable()
         const GroupState classes = GroupsOf(v.netClassesTree);
         return classes.count > 0 && classes.onlyMembers && classes.noneUnderFirstRoot && v.hasNets;
     };
-    static constexpr EnableRule classNets = [](const V& v) { return v.hasNets && GroupsOf(v.netClassesTree).onlyMembers; };
+    static constexpr EnableRule classNets = [](const V& v) {
+        return v.hasNets && GroupsOf(v.netClassesTree).onlyMembers;
+    };
     static constexpr EnableRule pairClasses = [](const V& v) {
         const PairsState pairs = PairsOf(v.classToClassTree);
         return pairs.onlyClasses && (pairs.count == 1 || pairs.count == 2);

@@ -387,8 +387,9 @@ bool QenView::OnUpdateCommand(int commandId, bool* enabled, bool* checked)
         return true;
     }
     if (row->rule == Update::kPainter) {
+        const auto painter = static_cast<QenViewOverlay::Painter>(commandId - qencmd::kClearanceOverlay);
         if (overlay)
-            *checked = overlay->IsPainterOn(static_cast<QenViewOverlay::Painter>(commandId - qencmd::kClearanceOverlay));
+            *checked = overlay->IsPainterOn(painter);
         return true;
     }
     framework::ViewDesign* design = GetDesign();
