@@ -187,7 +187,7 @@ bool BypassCapsTool::OnLButtonUp(const GenPoint& point, bool inside)
             AMainFrame* frame = AMainFrame::Get();
             if (design && frame) {
                 if (ViewTool* selectTool = design->GetViewSite().GetSelectTool()) {
-                    frame->SetTool(selectTool, static_cast<int>(placementcmd::kSelectTool));
+                    frame->SetTool(selectTool, qencmd::kSelectTool);
                     return true;
                 }
             }

@@ -1,5 +1,6 @@
 #include "QEN/app/ConstraintPrecedenceCommands.h"
 
+#include "QEN/app/QenCommandIds.h"
 #include "QEN/constraints/ConstraintEngine.h"
 #include "QEN/constraints/ConstraintList.h"
 #include "QEN/constraints/ConstraintText.h"
@@ -73,59 +74,60 @@ struct Command {
 std::vector<Command> MakeCommands()
 {
     using namespace qen;
+    using namespace qencmd;
     std::vector<Command> table = {
-        {32899, Action::AddConstraint, Enabling::Selection, 0, 0},
-        {32900, Action::DeleteConstraints, Enabling::Constrained, 0, 0},
-        {32901, Action::AddConstraint, Enabling::Selection, 0, 0},
-        {32902, Action::DeleteConstraints, Enabling::Constrained, 0, 0},
-        {32903, Action::AddConstraint, Enabling::Selection, 0, 0},
-        {33138, Action::AddLayerRule, Enabling::Selection, 0, 0},
-        {32904, Action::DeleteConstraints, Enabling::Constrained, 0, 0},
-        {32905, Action::SendNames, Enabling::Always, QM_HIGHLIGHT_NET_CLASSES, 0},
-        {32906, Action::SendNames, Enabling::Always, QM_UNHIGHLIGHT_NET_CLASSES, 0},
-        {32913, Action::AddConstraint, Enabling::Selection, 0, 0},
-        {32914, Action::DeleteConstraints, Enabling::Constrained, 0, 0},
-        {32915, Action::SendNames, Enabling::Always, QM_SELECT_COMPONENTS, 0},
-        {32916, Action::SendNames, Enabling::Always, QM_HIGHLIGHT_COMPONENTS, 0},
-        {32917, Action::SendNames, Enabling::Always, QM_UNHIGHLIGHT_COMPONENTS, 0},
-        {32918, Action::SendNames, Enabling::Always, QM_HIGHLIGHT_COMPONENT_NETS, 0},
-        {32919, Action::SendNames, Enabling::Always, QM_UNHIGHLIGHT_COMPONENT_NETS, 0},
-        {32920, Action::JumpToComponent, Enabling::Single, QM_JUMP_TO_COMPONENT, 0},
-        {32927, Action::Nothing, Enabling::Never, 0, 0},
-        {32928, Action::Nothing, Enabling::Never, 0, 0},
-        {32929, Action::Nothing, Enabling::Never, 0, 0},
-        {32930, Action::AddConstraint, Enabling::Selection, 0, 0},
-        {33137, Action::AddLayerRule, Enabling::Selection, 0, 0},
-        {32931, Action::DeleteConstraints, Enabling::Constrained, 0, 0},
-        {32932, Action::SendNames, Enabling::Always, QM_HIGHLIGHT_NETS, 0},
-        {32933, Action::SendNames, Enabling::Always, QM_UNHIGHLIGHT_NETS, 0},
-        {32940, Action::SendNames, Enabling::Always, QM_SELECT_NET_COMPONENTS, 5},
-        {32941, Action::Nothing, Enabling::Never, 0, 0},
-        {32942, Action::AddConstraint, Enabling::Selection, 0, 0},
-        {32943, Action::DeleteConstraints, Enabling::Constrained, 0, 0},
-        {32944, Action::SendNames, Enabling::Always, QM_HIGHLIGHT_ROOMS, 0},
-        {32945, Action::SendNames, Enabling::Always, QM_UNHIGHLIGHT_ROOMS, 0},
-        {32952, Action::Nothing, Enabling::Never, 0, 0},
-        {32953, Action::AddConstraint, Enabling::Selection, 0, 0},
-        {33136, Action::AddLayerRule, Enabling::Selection, 0, 0},
-        {32954, Action::DeleteConstraints, Enabling::Constrained, 0, 0},
-        {32955, Action::SendNames, Enabling::Always, QM_HIGHLIGHT_CLASS_TO_CLASS, 0},
-        {32956, Action::SendNames, Enabling::Always, QM_UNHIGHLIGHT_CLASS_TO_CLASS, 0},
-        {32957, Action::AddConstraint, Enabling::Selection, 0, 0},
-        {32958, Action::DeleteGridRows, Enabling::GridRows, 0, 0},
-        {32959, Action::AddConstraint, Enabling::Selection, 0, 0},
-        {33139, Action::AddLayerRule, Enabling::Selection, 0, 0},
-        {32960, Action::DeleteConstraints, Enabling::Constrained, 0, 0},
+        {kDesignAddConstraint, Action::AddConstraint, Enabling::Selection, 0, 0},
+        {kDesignDeleteConstraints, Action::DeleteConstraints, Enabling::Constrained, 0, 0},
+        {kLayersAddConstraint, Action::AddConstraint, Enabling::Selection, 0, 0},
+        {kLayersDeleteConstraints, Action::DeleteConstraints, Enabling::Constrained, 0, 0},
+        {kClassesAddConstraint, Action::AddConstraint, Enabling::Selection, 0, 0},
+        {kClassesAddLayerRule, Action::AddLayerRule, Enabling::Selection, 0, 0},
+        {kClassesDeleteConstraints, Action::DeleteConstraints, Enabling::Constrained, 0, 0},
+        {kClassesHighlight, Action::SendNames, Enabling::Always, QM_HIGHLIGHT_NET_CLASSES, 0},
+        {kClassesUnhighlight, Action::SendNames, Enabling::Always, QM_UNHIGHLIGHT_NET_CLASSES, 0},
+        {kComponentsAddConstraint, Action::AddConstraint, Enabling::Selection, 0, 0},
+        {kComponentsDeleteConstraints, Action::DeleteConstraints, Enabling::Constrained, 0, 0},
+        {kComponentsSelect, Action::SendNames, Enabling::Always, QM_SELECT_COMPONENTS, 0},
+        {kComponentsHighlight, Action::SendNames, Enabling::Always, QM_HIGHLIGHT_COMPONENTS, 0},
+        {kComponentsUnhighlight, Action::SendNames, Enabling::Always, QM_UNHIGHLIGHT_COMPONENTS, 0},
+        {kComponentsHighlightNets, Action::SendNames, Enabling::Always, QM_HIGHLIGHT_COMPONENT_NETS, 0},
+        {kComponentsUnhighlightNets, Action::SendNames, Enabling::Always, QM_UNHIGHLIGHT_COMPONENT_NETS, 0},
+        {kComponentsJumpTo, Action::JumpToComponent, Enabling::Single, QM_JUMP_TO_COMPONENT, 0},
+        {kEditorInactive1, Action::Nothing, Enabling::Never, 0, 0},
+        {kEditorInactive2, Action::Nothing, Enabling::Never, 0, 0},
+        {kEditorInactive3, Action::Nothing, Enabling::Never, 0, 0},
+        {kNetsAddConstraint, Action::AddConstraint, Enabling::Selection, 0, 0},
+        {kNetsAddLayerRule, Action::AddLayerRule, Enabling::Selection, 0, 0},
+        {kNetsDeleteConstraints, Action::DeleteConstraints, Enabling::Constrained, 0, 0},
+        {kNetsHighlightRule, Action::SendNames, Enabling::Always, QM_HIGHLIGHT_NETS, 0},
+        {kNetsUnhighlightRule, Action::SendNames, Enabling::Always, QM_UNHIGHLIGHT_NETS, 0},
+        {kNetsSelectComponents, Action::SendNames, Enabling::Always, QM_SELECT_NET_COMPONENTS, 5},
+        {kEditorInactive4, Action::Nothing, Enabling::Never, 0, 0},
+        {kRoomsAddConstraint, Action::AddConstraint, Enabling::Selection, 0, 0},
+        {kRoomsDeleteConstraints, Action::DeleteConstraints, Enabling::Constrained, 0, 0},
+        {kRoomsHighlightRule, Action::SendNames, Enabling::Always, QM_HIGHLIGHT_ROOMS, 0},
+        {kRoomsUnhighlightRule, Action::SendNames, Enabling::Always, QM_UNHIGHLIGHT_ROOMS, 0},
+        {kEditorInactive5, Action::Nothing, Enabling::Never, 0, 0},
+        {kPairsAddConstraint, Action::AddConstraint, Enabling::Selection, 0, 0},
+        {kPairsAddLayerRule, Action::AddLayerRule, Enabling::Selection, 0, 0},
+        {kPairsDeleteConstraints, Action::DeleteConstraints, Enabling::Constrained, 0, 0},
+        {kPairsHighlightRule, Action::SendNames, Enabling::Always, QM_HIGHLIGHT_CLASS_TO_CLASS, 0},
+        {kPairsUnhighlightRule, Action::SendNames, Enabling::Always, QM_UNHIGHLIGHT_CLASS_TO_CLASS, 0},
+        {kGridAddConstraint, Action::AddConstraint, Enabling::Selection, 0, 0},
+        {kGridDeleteConstraints, Action::DeleteGridRows, Enabling::GridRows, 0, 0},
+        {kMixedAddConstraint, Action::AddConstraint, Enabling::Selection, 0, 0},
+        {kMixedAddLayerRule, Action::AddLayerRule, Enabling::Selection, 0, 0},
+        {kMixedDeleteConstraints, Action::DeleteConstraints, Enabling::Constrained, 0, 0},
     };
     const auto placeRun = [&](int first, unsigned message) {
-        for (int mode = 0; mode < 6; ++mode)
+        for (int mode = 0; mode < kPlaceRunLength; ++mode)
             table.push_back({first + mode, Action::SendNames, Enabling::Always, message,
                              static_cast<win::WPARAM>(mode)});
     };
-    placeRun(32907, QM_SELECT_NET_CLASS_COMPONENTS);
-    placeRun(32921, QM_SELECT_AND_ARRANGE_COMPONENTS);
-    placeRun(32934, QM_ARRANGE_NET_COMPONENTS);
-    placeRun(32946, QM_ARRANGE_ROOM_COMPONENTS);
+    placeRun(kClassesPlaceFirst, QM_SELECT_NET_CLASS_COMPONENTS);
+    placeRun(kComponentsPlaceFirst, QM_SELECT_AND_ARRANGE_COMPONENTS);
+    placeRun(kNetsPlaceFirst, QM_ARRANGE_NET_COMPONENTS);
+    placeRun(kRoomsPlaceFirst, QM_ARRANGE_ROOM_COMPONENTS);
     return table;
 }
 

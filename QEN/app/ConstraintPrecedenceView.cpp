@@ -1,7 +1,9 @@
 #include "QEN/app/ConstraintPrecedenceView.h"
 
+#include "QEN/app/ConstraintOwners.h"
 #include "QEN/app/QenConstraintSync.h"
 #include "QEN/constraints/ConstraintList.h"
+#include "QEN/constraints/ConstraintText.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenLayer.h"
 #include "cmn/core/AString.h"
@@ -47,43 +49,11 @@ std::string NameOf(const Attr& attr)
     return attr.GetNameString(&name)->GetString();
 }
 
-// A layer rule set of the owner's per-layer rules; made empty when asked and missing.
-AttrMgr* LayerRules(LayerRulesMgr& rules, const std::string& layer, bool make)
+// The domain's id; none for a text that names no domain.
+std::int32_t DomainIdOf(ConstraintPrecedenceView::Domain domain)
 {
-    if (AttrMgr* list = rules.GetLayerRules(layer.c_str()))
-        return list;
-    if (!make)
-        return nullptr;
-    auto* list = new AttrMgr();
-    if (!GEN_CHECK(rules.SetLayerRules(layer.c_str(), list)))
-        return nullptr;
-    return rules.GetLayerRules(layer.c_str());
-}
-
-// The member objects by name; a missing one is reported.
-NetClass* FindNetClass(Design& design, const std::string& name)
-{
-    NetClassMgr* classes = design.GetNetClassMgr();
-    NetClass* netClass = classes ? classes->FindByName(name.c_str()) : nullptr;
-    GEN_CHECK(netClass != nullptr);
-    return netClass;
-}
-
-Net* FindNet(Design& design, const std::string& name)
-{
-    NetMgr* nets = design.GetNetMgr();
-    Net* net = nets ? nets->FindByName(name.c_str()) : nullptr;
-    GEN_CHECK(net != nullptr);
-    return net;
-}
-
-// The two class names of a class pair's name; the design's classes, or null.
-NetClassMgr* SplitClassPair(Design& design, const std::string& name, AString& first, AString& second)
-{
-    NetClassMgr* classes = design.GetNetClassMgr();
-    if (!classes || !GEN_CHECK(NetClassMgr::SplitClassPairName(name.c_str(), &first, &second)))
-        return nullptr;
-    return classes;
+    return domain < ConstraintPrecedenceView::kDomainCount ? ConstraintPrecedenceView::kDomainTextIds[domain]
+                                                           : constrainttext::kNoDomain;
 }
 
 bool HasShownAttr(const AttrMgr& attrs)
@@ -532,85 +502,17 @@ LayerRulesMgr* ConstraintPrecedenceView::FindMemberLayerRules(const PrecedenceMe
 {
     if (!design)
         return nullptr;
-    const std::string& name = member.objectName;
-    switch (DomainOf(member.domainName)) {
-    case kNetClasses: {
-        NetClass* netClass = FindNetClass(*design, name);
-        return netClass ? &netClass->GetLayerRules() : nullptr;
-    }
-    case kNets: {
-        Net* net = FindNet(*design, name);
-        return net ? net->GetLayerRules() : nullptr;
-    }
-    case kClassToClass: {
-        AString first;
-        AString second;
-        NetClassMgr* classes = SplitClassPair(*design, name, first, second);
-        if (!classes)
-            return nullptr;
-        LayerRulesMgr* rules = classes->GetClassToClassLayerRules(first.GetString(), second.GetString());
-        GEN_CHECK(rules != nullptr);
-        return rules;
-    }
-    default:
-        return nullptr;
-    }
+    return constraintowner::FindLayerRules(*design, DomainIdOf(DomainOf(member.domainName)), member.objectName,
+                                           true);
 }
 
 AttrMgr* ConstraintPrecedenceView::FindMemberAttrs(const PrecedenceMember& member, bool makeLayerSet)
 {
     if (!design)
         return nullptr;
-    const std::string& name = member.objectName;
-    const Domain domain = DomainOf(member.domainName);
-    if (!member.secondObjectName.empty()) {
-        LayerRulesMgr* rules = FindMemberLayerRules(member);
-        return rules ? LayerRules(*rules, member.secondObjectName, makeLayerSet) : nullptr;
-    }
-    switch (domain) {
-    case kDesign:
-        return design->GetAttrMgr();
-    case kLayers: {
-        LayerMgr* layers = design->GetLayerMgr();
-        auto* layer = layers ? dynamic_cast<QenLayer*>(layers->FindLayerByName(name.c_str())) : nullptr;
-        if (!GEN_CHECK(layer != nullptr && layer->GetLayerType() != QenLayer::kNonSignal))
-            return nullptr;
-        return &layer->GetAttrs();
-    }
-    case kNetClasses: {
-        NetClass* netClass = FindNetClass(*design, name);
-        return netClass ? &netClass->GetAttrs() : nullptr;
-    }
-    case kNets: {
-        Net* net = FindNet(*design, name);
-        return net ? net->GetAttrMgr() : nullptr;
-    }
-    case kClassToClass: {
-        AString first;
-        AString second;
-        NetClassMgr* classes = SplitClassPair(*design, name, first, second);
-        if (!classes)
-            return nullptr;
-        AttrMgr* attrs = classes->GetClassToClassAttrMgr(first.GetString(), second.GetString());
-        GEN_CHECK(attrs != nullptr);
-        return attrs;
-    }
-    case kRooms: {
-        RoomMgr* rooms = design->GetRoomMgr();
-        Room* room = rooms ? rooms->FindRoomByName(AString(name.c_str())) : nullptr;
-        return GEN_CHECK(room != nullptr) ? room->GetAttributes() : nullptr;
-    }
-    case kComponents: {
-        NetMgr* nets = design->GetNetMgr();
-        DrawObj* obj = nets ? nets->FindPlacedObject(name.c_str()) : nullptr;
-        if (!GEN_CHECK(obj != nullptr && obj->kind == VaskoObj::kCompInstance))
-            return nullptr;
-        return &static_cast<CompInstance*>(obj)->GetAttributes();
-    }
-    default:
-        GEN_FAIL();
-        return nullptr;
-    }
+    return constraintowner::FindOwner(*design, DomainIdOf(DomainOf(member.domainName)), member.objectName,
+                                      member.secondObjectName,
+                                      {.report = true, .makeLayerSet = makeLayerSet, .signalLayersOnly = true});
 }
 
 void ConstraintPrecedenceView::CollectConstraints(const PrecedenceMember& member, ConstraintList& list)

@@ -425,87 +425,233 @@ bool DesignManagerView::OnTreeKeyDown(int tab, int virtualKey)
     if (virtualKey != kVirtualDelete || (tab != kPartitionsTab && tab != kNetClassesTab && tab != kClassToClassTab))
         return false;
     QenTreeCtrl* tree = TreeOfTab(tab);
-    const int command = tab == kPartitionsTab ? 32987 : tab == kNetClassesTab ? 33020 : 33035;
+    const int command = tab == kPartitionsTab   ? qencmd::kDeletePartitions
+                        : tab == kNetClassesTab ? qencmd::kDeleteNetClasses
+                                                : qencmd::kDeleteClassToClass;
     if (CanOfferMenus() && !tree->GetSelectedItems().empty() && IsCommandEnabled(command))
         OnCommand(command);
     return true;
 }
 
+namespace {
+
+bool InSubmenu(int id, int first) { return InRange(id, first, first + qencmd::kSubmenuSize - 1); }
+
+bool IsSubmenuCommand(int id)
+{
+    return InSubmenu(id, qencmd::kFirstPartitionCommand) || InSubmenu(id, qencmd::kFirstClassCommand) ||
+           InSubmenu(id, qencmd::kFirstRoomCommand);
+}
+
+}  // namespace
+
+std::span<const DesignManagerView::CommandRow> DesignManagerView::CommandTable()
+{
+    using namespace qencmd;
+    using namespace qen;
+    using V = DesignManagerView;
+    using W = win::WPARAM;
+    // Enabling rules.
+    static constexpr EnableRule always = [](const V&) { return true; };
+    static constexpr EnableRule hasNets = [](const V& v) { return v.hasNets; };
+    static constexpr EnableRule rowsSelected = [](const V& v) { return !v.componentList.GetSelectedRows().empty(); };
+    static constexpr EnableRule oneRow = [](const V& v) { return v.componentList.GetSelectedRows().size() == 1; };
+    static constexpr EnableRule onlyNets = [](const V& v) { return v.hasNets && NetsOf(v.netsTree).onlyNets; };
+    static constexpr EnableRule onePin = [](const V& v) {
+        const NetsState nets = NetsOf(v.netsTree);
+        return nets.onlyPins && nets.count == 1;
+    };
+    static constexpr EnableRule onePartition = [](const V& v) {
+        const GroupState partitions = GroupsOf(v.partitionsTree);
+        const std::vector<Item> selected = v.partitionsTree.GetSelectedItems();
+        return partitions.count == 1 && Depth(v.partitionsTree, selected.front()) == 1 &&
+               selected.front() != FirstRoot(v.partitionsTree);
+    };
+    static constexpr EnableRule selectionToOnePartition = [](const V& v) {
+        return v.design && !v.GetPlacementSelection().empty() && onePartition(v);
+    };
+    static constexpr EnableRule partitionGroups = [](const V& v) { return GroupsOf(v.partitionsTree).onlyGroups; };
+    static constexpr EnableRule assignedMember = [](const V& v) {
+        const GroupState partitions = GroupsOf(v.partitionsTree);
+        return partitions.hasFirstMember && !partitions.firstMemberUnassigned;
+    };
+    static constexpr EnableRule onePartitionMember = [](const V& v) {
+        const GroupState partitions = GroupsOf(v.partitionsTree);
+        return partitions.onlyMembers && partitions.count == 1;
+    };
+    static constexpr EnableRule selectionToOneRoom = [](const V& v) {
+        const RoomsState rooms = RoomsOf(v.roomsTree);
+        return v.design && !v.GetPlacementSelection().empty() && rooms.count == 1 && rooms.onlyRooms &&
+               !rooms.firstIsAll;
+    };
+    static constexpr EnableRule roomComponents = [](const V& v) { return RoomsOf(v.roomsTree).onlyRoomComponents; };
+    static constexpr EnableRule oneComponent = [](const V& v) {
+        const RoomsState rooms = RoomsOf(v.roomsTree);
+        return rooms.onlyComponents && rooms.count == 1;
+    };
+    static constexpr EnableRule classGroups = [](const V& v) {
+        const GroupState classes = GroupsOf(v.netClassesTree);
+        return classes.count > 0 && classes.onlyGroups;
+    };
+    static constexpr EnableRule oneClass = [](const V& v) {
+        const GroupState classes = GroupsOf(v.netClassesTree);
+        return classes.count == 1 && classes.onlyGroups;
+    };
+    static constexpr EnableRule classifiedNets = [](const V& v) {
+        const GroupState classes = GroupsOf(v.netClassesTree);
+        return classes.count > 0 && classes.onlyMembers && classes.noneUnderFirstRoot && v.hasNets;
+    };
+    static constexpr EnableRule classNets = [](const V& v) {
+        return v.hasNets && GroupsOf(v.netClassesTree).onlyMembers;
+    };
+    static constexpr EnableRule pairClasses = [](const V& v) {
+        const PairsState pairs = PairsOf(v.classToClassTree);
+        return pairs.onlyClasses && (pairs.count == 1 || pairs.count == 2);
+    };
+    static constexpr EnableRule pairEntries = [](const V& v) {
+        const PairsState pairs = PairsOf(v.classToClassTree);
+        return pairs.onlyTop && !pairs.listRootSelected;
+    };
+    static constexpr EnableRule pairNets = [](const V& v) { return v.hasNets && PairsOf(v.classToClassTree).onlyNets; };
+
+    // Handlers of the arrange runs: the mode is the command's place in its run.
+    static constexpr auto listArrange = [](V& v, int id) {
+        return v.ListCommand(QM_SELECT_AND_ARRANGE_COMPONENTS, static_cast<W>(id - kListArrangeFirst));
+    };
+    static constexpr auto netsArrange = [](V& v, int id) {
+        return v.NetsCommand(QM_ARRANGE_NET_COMPONENTS, static_cast<W>(id - kNetsArrangeFirst));
+    };
+    static constexpr auto partitionsArrange = [](V& v, int id) {
+        return v.PartitionsCommand(QM_SELECT_AND_ARRANGE_COMPONENTS, static_cast<W>(id - kPartitionsArrangeFirst));
+    };
+    static constexpr auto roomsArrange = [](V& v, int id) {
+        return v.RoomsCommand(QM_SELECT_AND_ARRANGE_COMPONENTS, static_cast<W>(id - kRoomsArrangeFirst), false);
+    };
+    static constexpr auto classesArrange = [](V& v, int id) {
+        return v.ClassesArrange(static_cast<W>(id - kClassesArrangeFirst));
+    };
+    static constexpr auto pairsArrange = [](V& v, int id) {
+        return v.PairsArrange(static_cast<W>(id - kPairsArrangeFirst));
+    };
+
+    static constexpr CommandRow kRows[] = {
+        // Component list.
+        {kListSelect, rowsSelected, [](V& v, int) { return v.ListCommand(QM_SELECT_COMPONENTS, 0); }},
+        {kListHighlight, rowsSelected, [](V& v, int) { return v.ListCommand(QM_HIGHLIGHT_COMPONENTS, 0); }},
+        {kListUnhighlight, rowsSelected, [](V& v, int) { return v.ListCommand(QM_UNHIGHLIGHT_COMPONENTS, 0); }},
+        {kListHighlightNets, rowsSelected, [](V& v, int) { return v.ListCommand(QM_HIGHLIGHT_COMPONENT_NETS, 0); }},
+        {kListUnhighlightNets, rowsSelected,
+         [](V& v, int) { return v.ListCommand(QM_UNHIGHLIGHT_COMPONENT_NETS, 0); }},
+        {kListJumpTo, oneRow, [](V& v, int) { return v.ListJumpTo(); }},
+        {kListArrangeFirst, rowsSelected, listArrange},
+        {kListArrangeFirst + 1, rowsSelected, listArrange},
+        {kListArrangeFirst + 2, rowsSelected, listArrange},
+        {kListArrangeFirst + 3, rowsSelected, listArrange},
+        {kListArrangeFirst + 4, rowsSelected, listArrange},
+        {kListArrangeFirst + 5, rowsSelected, listArrange},
+        // Nets.
+        {kNetsHighlight, onlyNets, [](V& v, int) { return v.NetsCommand(QM_HIGHLIGHT_NETS, 0); }},
+        {kNetsUnhighlight, onlyNets, [](V& v, int) { return v.NetsCommand(QM_UNHIGHLIGHT_NETS, 0); }},
+        {kNetsShowConnections, onlyNets, [](V& v, int) { return v.NetsConnections(QM_SHOW_CONNECTIONS); }},
+        {kNetsHideConnectionsFlagged, onlyNets,
+         [](V& v, int) { return v.NetsConnections(QM_HIDE_CONNECTIONS_FLAGGED); }},
+        {kNetsHideConnections, onlyNets, [](V& v, int) { return v.NetsConnections(QM_HIDE_CONNECTIONS); }},
+        {kNetsArrangeFirst, onlyNets, netsArrange},
+        {kNetsArrangeFirst + 1, onlyNets, netsArrange},
+        {kNetsArrangeFirst + 2, onlyNets, netsArrange},
+        {kNetsArrangeFirst + 3, onlyNets, netsArrange},
+        {kNetsArrangeFirst + 4, onlyNets, netsArrange},
+        {kNetsArrangeFirst + 5, onlyNets, netsArrange},
+        {kNetsJumpToPin, onePin, [](V& v, int) { return v.JumpToSelected(v.netsTree, QM_JUMP_TO_PIN); }},
+        // Partitions.
+        {kNewPartition, always, [](V& v, int) { return v.NewPartition(), true; }},
+        {kAddToPartition, selectionToOnePartition, [](V& v, int) { return v.AddSelectionToPartition(), true; }},
+        {kDeletePartitions, partitionGroups, [](V& v, int) { return v.DeletePartitions(), true; }},
+        {kRenamePartition, onePartition, [](V& v, int) { return v.PostToPane(QM_EDIT_PARTITION_LABEL, 0), true; }},
+        {kRemoveFromPartition, assignedMember, [](V& v, int) { return v.RemoveFromPartitions(), true; }},
+        {kPartitionsSelect, always, [](V& v, int) { return v.PartitionsCommand(QM_SELECT_COMPONENTS, 0); }},
+        {kPartitionsHighlight, always, [](V& v, int) { return v.PartitionsCommand(QM_HIGHLIGHT_COMPONENTS, 0); }},
+        {kPartitionsUnhighlight, always,
+         [](V& v, int) { return v.PartitionsCommand(QM_UNHIGHLIGHT_COMPONENTS, 0); }},
+        {kPartitionsArrangeFirst, always, partitionsArrange},
+        {kPartitionsArrangeFirst + 1, always, partitionsArrange},
+        {kPartitionsArrangeFirst + 2, always, partitionsArrange},
+        {kPartitionsArrangeFirst + 3, always, partitionsArrange},
+        {kPartitionsArrangeFirst + 4, always, partitionsArrange},
+        {kPartitionsArrangeFirst + 5, always, partitionsArrange},
+        {kPartitionsJumpTo, onePartitionMember,
+         [](V& v, int) { return v.JumpToSelected(v.partitionsTree, QM_JUMP_TO_COMPONENT); }},
+        {kPartitionsHighlightNets, hasNets,
+         [](V& v, int) { return v.PartitionsCommand(QM_HIGHLIGHT_COMPONENT_NETS, 0); }},
+        {kPartitionsUnhighlightNets, hasNets,
+         [](V& v, int) { return v.PartitionsCommand(QM_UNHIGHLIGHT_COMPONENT_NETS, 0); }},
+        // Rooms.
+        {kRoomsSelect, always, [](V& v, int) { return v.RoomsCommand(QM_SELECT_COMPONENTS, 0, false); }},
+        {kAddToRoom, selectionToOneRoom, [](V& v, int) { return v.AddSelectionToRoom(), true; }},
+        {kHighlightRooms, always, [](V& v, int) { return v.RoomsHighlight(QM_HIGHLIGHT_ROOMS); }},
+        {kUnhighlightRooms, always, [](V& v, int) { return v.RoomsHighlight(QM_UNHIGHLIGHT_ROOMS); }},
+        {kRoomsArrangeFirst, always, roomsArrange},
+        {kRoomsArrangeFirst + 1, always, roomsArrange},
+        {kRoomsArrangeFirst + 2, always, roomsArrange},
+        {kRoomsArrangeFirst + 3, always, roomsArrange},
+        {kRoomsArrangeFirst + 4, always, roomsArrange},
+        {kRoomsArrangeFirst + 5, always, roomsArrange},
+        {kRemoveFromRooms, roomComponents, [](V& v, int) { return v.RemoveFromRooms(), true; }},
+        {kRoomsHighlight, always, [](V& v, int) { return v.RoomsCommand(QM_HIGHLIGHT_COMPONENTS, 0, true); }},
+        {kRoomsUnhighlight, always, [](V& v, int) { return v.RoomsCommand(QM_UNHIGHLIGHT_COMPONENTS, 0, true); }},
+        {kRoomsHighlightNets, hasNets,
+         [](V& v, int) { return v.RoomsCommand(QM_HIGHLIGHT_COMPONENT_NETS, 0, true); }},
+        {kRoomsUnhighlightNets, hasNets,
+         [](V& v, int) { return v.RoomsCommand(QM_UNHIGHLIGHT_COMPONENT_NETS, 0, true); }},
+        {kRoomsJumpTo, oneComponent, [](V& v, int) { return v.JumpToSelected(v.roomsTree, QM_JUMP_TO_COMPONENT); }},
+        // Net classes.
+        {kNewNetClass, always, [](V& v, int) { return v.NewNetClass(), true; }},
+        {kDeleteNetClasses, classGroups, [](V& v, int) { return v.DeleteNetClasses(), true; }},
+        {kRenameNetClass, oneClass, [](V& v, int) { return v.PostToPane(QM_EDIT_NET_CLASS_LABEL, 0), true; }},
+        {kClassesHighlightNets, hasNets, [](V& v, int) { return v.ClassesHighlight(QM_HIGHLIGHT_NETS); }},
+        {kClassesUnhighlightNets, hasNets, [](V& v, int) { return v.ClassesHighlight(QM_UNHIGHLIGHT_NETS); }},
+        {kClassesArrangeFirst, hasNets, classesArrange},
+        {kClassesArrangeFirst + 1, hasNets, classesArrange},
+        {kClassesArrangeFirst + 2, hasNets, classesArrange},
+        {kClassesArrangeFirst + 3, hasNets, classesArrange},
+        {kClassesArrangeFirst + 4, hasNets, classesArrange},
+        {kClassesArrangeFirst + 5, hasNets, classesArrange},
+        {kRemoveFromClass, classifiedNets, [](V& v, int) { return v.RemoveNetsFromClasses(), true; }},
+        {kClassesShowConnections, classNets, [](V& v, int) { return v.ClassesConnections(QM_SHOW_CONNECTIONS); }},
+        {kClassesHideConnectionsFlagged, classNets,
+         [](V& v, int) { return v.ClassesConnections(QM_HIDE_CONNECTIONS_FLAGGED); }},
+        {kClassesHideConnections, classNets, [](V& v, int) { return v.ClassesConnections(QM_HIDE_CONNECTIONS); }},
+        // Class-to-class entries.
+        {kNewClassToClass, pairClasses, [](V& v, int) { return v.NewClassToClass(), true; }},
+        {kDeleteClassToClass, pairEntries, [](V& v, int) { return v.DeleteClassToClass(), true; }},
+        {kPairsHighlight, hasNets, [](V& v, int) { return v.PairsHighlight(true); }},
+        {kPairsUnhighlight, hasNets, [](V& v, int) { return v.PairsHighlight(false); }},
+        {kPairsArrangeFirst, hasNets, pairsArrange},
+        {kPairsArrangeFirst + 1, hasNets, pairsArrange},
+        {kPairsArrangeFirst + 2, hasNets, pairsArrange},
+        {kPairsArrangeFirst + 3, hasNets, pairsArrange},
+        {kPairsArrangeFirst + 4, hasNets, pairsArrange},
+        {kPairsArrangeFirst + 5, hasNets, pairsArrange},
+        {kPairsShowConnections, pairNets, [](V& v, int) { return v.PairsConnections(QM_SHOW_CONNECTIONS); }},
+        {kPairsHideConnectionsFlagged, pairNets,
+         [](V& v, int) { return v.PairsConnections(QM_HIDE_CONNECTIONS_FLAGGED); }},
+        {kPairsHideConnections, pairNets, [](V& v, int) { return v.PairsConnections(QM_HIDE_CONNECTIONS); }},
+    };
+    static_assert(kArrangeRunLength == 6);
+    return kRows;
+}
+
 bool DesignManagerView::HasCommandHandler(int id) const
 {
-    return InRange(id, 32961, kFirstPartitionCommand + kSubmenuSize - 1) ||
-           InRange(id, kFirstClassCommand, kFirstClassCommand + kSubmenuSize - 1) ||
-           InRange(id, kFirstRoomCommand, kFirstRoomCommand + kSubmenuSize - 1) || id == 2366;
+    return IsSubmenuCommand(id) || qen::FindCommandRow(CommandTable(), id) != nullptr;
 }
 
 bool DesignManagerView::IsCommandEnabled(int id) const
 {
-    const bool rowsSelected = !componentList.GetSelectedRows().empty();
-    if (InRange(id, 32961, 32972))
-        return id == 32966 ? componentList.GetSelectedRows().size() == 1 : rowsSelected;
-    if (InRange(id, 32973, 32983)) {
-        return hasNets && NetsOf(netsTree).onlyNets;
-    }
-    if (id == 32984) {
-        const NetsState nets = NetsOf(netsTree);
-        return nets.onlyPins && nets.count == 1;
-    }
-    const bool placementSelection = design && !GetPlacementSelection().empty();
-    const GroupState partitions = GroupsOf(partitionsTree);
-    const std::vector<Item> partitionsSelected = partitionsTree.GetSelectedItems();
-    const bool onePartition = partitions.count == 1 && Depth(partitionsTree, partitionsSelected.front()) == 1 &&
-                              partitionsSelected.front() != FirstRoot(partitionsTree);
-    switch (id) {
-    case 32985: return true;
-    case 32986: return placementSelection && onePartition;
-    case 32987: return partitions.onlyGroups;
-    case 32988: return onePartition;
-    case 32998: return partitions.hasFirstMember && !partitions.firstMemberUnassigned;
-    case 33048: return partitions.onlyMembers && partitions.count == 1;
-    case 33049:
-    case 33050: return hasNets;
-    default: break;
-    }
-    if (InRange(id, 32989, 32997) || InRange(id, kFirstPartitionCommand, kFirstPartitionCommand + kSubmenuSize - 1))
+    if (IsSubmenuCommand(id))
         return true;
-    const RoomsState rooms = RoomsOf(roomsTree);
-    switch (id) {
-    case 33000: return placementSelection && rooms.count == 1 && rooms.onlyRooms && !rooms.firstIsAll;
-    case 33009: return rooms.onlyRoomComponents;
-    case 33013:
-    case 33014: return hasNets;
-    case 33015: return rooms.onlyComponents && rooms.count == 1;
-    default: break;
-    }
-    if (InRange(id, 32999, 33012) || InRange(id, kFirstRoomCommand, kFirstRoomCommand + kSubmenuSize - 1))
-        return true;
-    const GroupState classes = GroupsOf(netClassesTree);
-    switch (id) {
-    case 33019: return true;
-    case 33020: return classes.count > 0 && classes.onlyGroups;
-    case 33021: return classes.count == 1 && classes.onlyGroups;
-    case 33030: return classes.count > 0 && classes.onlyMembers && classes.noneUnderFirstRoot && hasNets;
-    case 33031:
-    case 33032:
-    case 33033: return hasNets && classes.onlyMembers;
-    default: break;
-    }
-    if (InRange(id, 33022, 33029))
-        return hasNets;
-    if (InRange(id, kFirstClassCommand, kFirstClassCommand + kSubmenuSize - 1))
-        return true;
-    const PairsState pairs = PairsOf(classToClassTree);
-    switch (id) {
-    case 33034: return pairs.onlyClasses && (pairs.count == 1 || pairs.count == 2);
-    case 33035: return pairs.onlyTop && !pairs.listRootSelected;
-    case 2366:
-    case 33044:
-    case 33045: return hasNets && pairs.onlyNets;
-    default: break;
-    }
-    if (InRange(id, 33036, 33043))
-        return hasNets;
-    return false;
+    const CommandRow* row = qen::FindCommandRow(CommandTable(), id);
+    return row && row->rule(*this);
 }
 
 bool DesignManagerView::OnCommand(int id)
@@ -514,12 +660,17 @@ bool DesignManagerView::OnCommand(int id)
         return false;
     if (!GEN_CHECK(design != nullptr))
         return true;
-    if (RunViewCommand(id))
+    if (IsSubmenuCommand(id)) {
+        // A submenu entry that stands for no item does nothing.
+        if (QenTreeCtrl::Item target = GetSubmenuItem(id))
+            RunSubmenuCommand(id, target);
         return true;
-    return RunEditCommand(id);
+    }
+    qen::RunCommandRow(CommandTable(), *this, id);
+    return true;
 }
 
-void DesignManagerView::ShowConnections(int tab, int id, unsigned message)
+void DesignManagerView::ShowConnections(int tab, unsigned message)
 {
     QenTreeCtrl& tree = *TreeOfTab(tab);
     const int image = message == qen::QM_SHOW_CONNECTIONS          ? kNetShownImage
@@ -541,7 +692,6 @@ void DesignManagerView::ShowConnections(int tab, int id, unsigned message)
         tree.SetItemImage(item, image);
         names.emplace_back(tree.GetItemText(item).c_str());
     }
-    (void)id;
     if (!GEN_CHECK(!names.empty()))
         return;
     NameList list = ToNameList(names);
@@ -554,216 +704,194 @@ void DesignManagerView::ShowConnections(int tab, int id, unsigned message)
         ShowNetImage(classToClassTree);
 }
 
-bool DesignManagerView::RunViewCommand(int id)
+// --- the view commands ---
+
+void DesignManagerView::SendNames(unsigned message, win::WPARAM wParam, const std::vector<AString>& names,
+                                  bool evenEmpty)
 {
-    // Sends the names; an empty collection sends nothing unless `evenEmpty`.
-    auto send = [this](unsigned message, win::WPARAM wParam, const std::vector<AString>& names, bool evenEmpty) {
-        if (names.empty() && !evenEmpty)
-            return;
-        NameList list = ToNameList(names);
-        SendToFrame(message, wParam, reinterpret_cast<win::LPARAM>(&list));
-    };
-    auto sendOne = [this](unsigned message, const std::vector<AString>& names) {
-        if (!GEN_CHECK(names.size() == 1))
-            return;
-        CString name(names.front().GetString());
-        SendToFrame(message, 0, reinterpret_cast<win::LPARAM>(&name));
-    };
-    auto arrangeMode = [](int id, int first) { return static_cast<win::WPARAM>(id - first); };
+    if (names.empty() && !evenEmpty)
+        return;
+    NameList list = ToNameList(names);
+    SendToFrame(message, wParam, reinterpret_cast<win::LPARAM>(&list));
+}
 
-    // Component list.
-    if (InRange(id, 32961, 32972)) {
-        const std::vector<AString> names = CollectSelectedRefDes();
-        if (!GEN_CHECK(!names.empty()))
-            return true;
-        switch (id) {
-        case 32961: send(qen::QM_SELECT_COMPONENTS, 0, names, false); break;
-        case 32962: send(qen::QM_HIGHLIGHT_COMPONENTS, 0, names, false); break;
-        case 32963: send(qen::QM_UNHIGHLIGHT_COMPONENTS, 0, names, false); break;
-        case 32964: send(qen::QM_HIGHLIGHT_COMPONENT_NETS, 0, names, false); break;
-        case 32965: send(qen::QM_UNHIGHLIGHT_COMPONENT_NETS, 0, names, false); break;
-        case 32966: sendOne(qen::QM_JUMP_TO_COMPONENT, names); break;
-        default: send(qen::QM_SELECT_AND_ARRANGE_COMPONENTS, arrangeMode(id, 32967), names, false); break;
-        }
+void DesignManagerView::SendOneName(unsigned message, const std::vector<AString>& names)
+{
+    if (!GEN_CHECK(names.size() == 1))
+        return;
+    CString name(names.front().GetString());
+    SendToFrame(message, 0, reinterpret_cast<win::LPARAM>(&name));
+}
+
+bool DesignManagerView::JumpToSelected(QenTreeCtrl& tree, unsigned message)
+{
+    SendOneName(message, SelectedTexts(tree));
+    return true;
+}
+
+bool DesignManagerView::ListCommand(unsigned message, win::WPARAM wParam)
+{
+    const std::vector<AString> names = CollectSelectedRefDes();
+    if (GEN_CHECK(!names.empty()))
+        SendNames(message, wParam, names, false);
+    return true;
+}
+
+bool DesignManagerView::ListJumpTo()
+{
+    const std::vector<AString> names = CollectSelectedRefDes();
+    if (GEN_CHECK(!names.empty()))
+        SendOneName(qen::QM_JUMP_TO_COMPONENT, names);
+    return true;
+}
+
+bool DesignManagerView::NetsCommand(unsigned message, win::WPARAM wParam)
+{
+    if (!GEN_CHECK(NetsOf(netsTree).onlyNets))
         return true;
+    std::vector<AString> names;
+    if (NetsOf(netsTree).rootAlone) {
+        for (Item net : Children(netsTree, FirstRoot(netsTree)))
+            names.emplace_back(netsTree.GetItemText(net).c_str());
+    } else {
+        names = SelectedTexts(netsTree);
     }
+    if (GEN_CHECK(!names.empty()))
+        SendNames(message, wParam, names, false);
+    return true;
+}
 
-    // Nets.
-    if (InRange(id, 32973, 32984)) {
-        if (id == 32984) {
-            sendOne(qen::QM_JUMP_TO_PIN, SelectedTexts(netsTree));
-            return true;
+bool DesignManagerView::NetsConnections(unsigned message)
+{
+    if (GEN_CHECK(NetsOf(netsTree).onlyNets))
+        ShowConnections(kNetsTab, message);
+    return true;
+}
+
+bool DesignManagerView::PartitionsCommand(unsigned message, win::WPARAM wParam)
+{
+    SendNames(message, wParam, GroupMembers(partitionsTree), false);
+    return true;
+}
+
+bool DesignManagerView::RoomsHighlight(unsigned message)
+{
+    std::vector<Item> top = Children(roomsTree, roomsTree.GetRootItem());
+    std::vector<AString> rooms;
+    for (std::size_t side = 1; side < top.size(); ++side) {
+        const bool all = roomsTree.IsSelected(top[side]);
+        for (Item room : Children(roomsTree, top[side])) {
+            if (all || roomsTree.IsSelected(room))
+                rooms.emplace_back(roomsTree.GetItemText(room).c_str());
         }
-        if (!GEN_CHECK(NetsOf(netsTree).onlyNets))
-            return true;
-        if (InRange(id, 32975, 32977)) {
-            const unsigned message = id == 32975   ? qen::QM_SHOW_CONNECTIONS
-                                     : id == 32976 ? qen::QM_HIDE_CONNECTIONS_FLAGGED
-                                                   : qen::QM_HIDE_CONNECTIONS;
-            ShowConnections(kNetsTab, id, message);
-            return true;
-        }
-        std::vector<AString> names;
-        if (NetsOf(netsTree).rootAlone) {
-            for (Item net : Children(netsTree, FirstRoot(netsTree)))
-                names.emplace_back(netsTree.GetItemText(net).c_str());
-        } else {
-            names = SelectedTexts(netsTree);
-        }
-        if (!GEN_CHECK(!names.empty()))
-            return true;
-        if (id == 32973)
-            send(qen::QM_HIGHLIGHT_NETS, 0, names, false);
-        else if (id == 32974)
-            send(qen::QM_UNHIGHLIGHT_NETS, 0, names, false);
-        else
-            send(qen::QM_ARRANGE_NET_COMPONENTS, arrangeMode(id, 32978), names, false);
-        return true;
     }
+    SendNames(message, 0, rooms, false);
+    return true;
+}
 
-    // Partitions.
-    if (InRange(id, 32989, 32997) || id == 33048 || id == 33049 || id == 33050) {
-        if (id == 33048) {
-            sendOne(qen::QM_JUMP_TO_COMPONENT, SelectedTexts(partitionsTree));
-            return true;
+bool DesignManagerView::RoomsCommand(unsigned message, win::WPARAM wParam, bool evenEmpty)
+{
+    std::vector<Item> top = Children(roomsTree, roomsTree.GetRootItem());
+    std::vector<AString> components;
+    if (!top.empty()) {
+        const bool all = roomsTree.IsSelected(top[0]);
+        for (Item child : Children(roomsTree, top[0])) {
+            if (all || roomsTree.IsSelected(child))
+                components.emplace_back(roomsTree.GetItemText(child).c_str());
         }
-        const std::vector<AString> members = GroupMembers(partitionsTree);
-        switch (id) {
-        case 32989: send(qen::QM_SELECT_COMPONENTS, 0, members, false); break;
-        case 32990: send(qen::QM_HIGHLIGHT_COMPONENTS, 0, members, false); break;
-        case 32991: send(qen::QM_UNHIGHLIGHT_COMPONENTS, 0, members, false); break;
-        case 33049: send(qen::QM_HIGHLIGHT_COMPONENT_NETS, 0, members, false); break;
-        case 33050: send(qen::QM_UNHIGHLIGHT_COMPONENT_NETS, 0, members, false); break;
-        default: send(qen::QM_SELECT_AND_ARRANGE_COMPONENTS, arrangeMode(id, 32992), members, false); break;
-        }
-        return true;
     }
-
-    // Rooms.
-    if (id == 32999 || InRange(id, 33001, 33008) || InRange(id, 33011, 33015)) {
-        if (id == 33015) {
-            sendOne(qen::QM_JUMP_TO_COMPONENT, SelectedTexts(roomsTree));
-            return true;
-        }
-        std::vector<Item> top = Children(roomsTree, roomsTree.GetRootItem());
-        if (id == 33001 || id == 33002) {
-            std::vector<AString> rooms;
-            for (std::size_t side = 1; side < top.size(); ++side) {
-                const bool all = roomsTree.IsSelected(top[side]);
-                for (Item room : Children(roomsTree, top[side])) {
-                    if (all || roomsTree.IsSelected(room))
-                        rooms.emplace_back(roomsTree.GetItemText(room).c_str());
-                }
-            }
-            send(id == 33001 ? qen::QM_HIGHLIGHT_ROOMS : qen::QM_UNHIGHLIGHT_ROOMS, 0, rooms, false);
-            return true;
-        }
-        std::vector<AString> components;
-        if (!top.empty()) {
-            const bool all = roomsTree.IsSelected(top[0]);
-            for (Item child : Children(roomsTree, top[0])) {
+    for (std::size_t side = 1; side < top.size(); ++side) {
+        const bool sideSelected = roomsTree.IsSelected(top[side]);
+        for (Item room : Children(roomsTree, top[side])) {
+            const bool all = sideSelected || roomsTree.IsSelected(room);
+            for (Item child : Children(roomsTree, room)) {
                 if (all || roomsTree.IsSelected(child))
                     components.emplace_back(roomsTree.GetItemText(child).c_str());
             }
         }
-        for (std::size_t side = 1; side < top.size(); ++side) {
-            const bool sideSelected = roomsTree.IsSelected(top[side]);
-            for (Item room : Children(roomsTree, top[side])) {
-                const bool all = sideSelected || roomsTree.IsSelected(room);
-                for (Item child : Children(roomsTree, room)) {
-                    if (all || roomsTree.IsSelected(child))
-                        components.emplace_back(roomsTree.GetItemText(child).c_str());
-                }
+    }
+    SortUnique(components);
+    SendNames(message, wParam, components, evenEmpty);
+    return true;
+}
+
+bool DesignManagerView::ClassesHighlight(unsigned message)
+{
+    SendNames(message, 0, GroupMembers(netClassesTree), false);
+    return true;
+}
+
+bool DesignManagerView::ClassesArrange(win::WPARAM mode)
+{
+    if (GroupsOf(netClassesTree).onlyGroups)
+        SendNames(qen::QM_SELECT_NET_CLASS_COMPONENTS, mode, SelectedTexts(netClassesTree), false);
+    else
+        SendNames(qen::QM_ARRANGE_NET_COMPONENTS, mode, GroupMembers(netClassesTree), false);
+    return true;
+}
+
+bool DesignManagerView::ClassesConnections(unsigned message)
+{
+    if (GEN_CHECK(GroupsOf(netClassesTree).onlyMembers))
+        ShowConnections(kNetClassesTab, message);
+    return true;
+}
+
+std::vector<AString> DesignManagerView::PairNets() const
+{
+    // The nets that are selected or whose class or entry is.
+    std::vector<AString> nets;
+    for (Item entry : Children(classToClassTree, classToClassTree.GetRootItem())) {
+        const bool entrySelected = classToClassTree.IsSelected(entry);
+        for (Item netClass : Children(classToClassTree, entry)) {
+            const bool classSelected = entrySelected || classToClassTree.IsSelected(netClass);
+            for (Item net : Children(classToClassTree, netClass)) {
+                if (classSelected || classToClassTree.IsSelected(net))
+                    nets.emplace_back(classToClassTree.GetItemText(net).c_str());
             }
         }
-        SortUnique(components);
-        switch (id) {
-        case 32999: send(qen::QM_SELECT_COMPONENTS, 0, components, false); break;
-        case 33011: send(qen::QM_HIGHLIGHT_COMPONENTS, 0, components, true); break;
-        case 33012: send(qen::QM_UNHIGHLIGHT_COMPONENTS, 0, components, true); break;
-        case 33013: send(qen::QM_HIGHLIGHT_COMPONENT_NETS, 0, components, true); break;
-        case 33014: send(qen::QM_UNHIGHLIGHT_COMPONENT_NETS, 0, components, true); break;
-        default: send(qen::QM_SELECT_AND_ARRANGE_COMPONENTS, arrangeMode(id, 33003), components, false); break;
-        }
-        return true;
     }
+    // The classes of the class list show no nets: a selected one, or every one when
+    // the list is selected, stands for its nets.
+    NetClassMgr* classMgr = design->GetNetClassMgr();
+    const Item classList = FirstRoot(classToClassTree);
+    const bool wholeList = classList && classToClassTree.IsSelected(classList);
+    for (Item netClass : Children(classToClassTree, classList)) {
+        if (!classMgr || !(wholeList || classToClassTree.IsSelected(netClass)))
+            continue;
+        NetClass* found = classMgr->FindByName(classToClassTree.GetItemText(netClass).c_str());
+        if (!GEN_CHECK(found != nullptr))
+            continue;
+        std::vector<Net*> classNets;
+        found->GetNetVector(&classNets);
+        for (Net* net : classNets)
+            nets.emplace_back(net->GetNameText() ? net->GetNameText() : "");
+    }
+    SortUnique(nets);
+    return nets;
+}
 
-    // Net classes.
-    if (InRange(id, 33022, 33029) || InRange(id, 33031, 33033)) {
-        if (id >= 33031) {
-            if (!GEN_CHECK(GroupsOf(netClassesTree).onlyMembers))
-                return true;
-            const unsigned message = id == 33031   ? qen::QM_SHOW_CONNECTIONS
-                                     : id == 33032 ? qen::QM_HIDE_CONNECTIONS_FLAGGED
-                                                   : qen::QM_HIDE_CONNECTIONS;
-            ShowConnections(kNetClassesTab, id, message);
-            return true;
-        }
-        const std::vector<AString> nets = GroupMembers(netClassesTree);
-        if (id == 33022 || id == 33023) {
-            send(id == 33022 ? qen::QM_HIGHLIGHT_NETS : qen::QM_UNHIGHLIGHT_NETS, 0, nets, false);
-            return true;
-        }
-        if (GroupsOf(netClassesTree).onlyGroups)
-            send(qen::QM_SELECT_NET_CLASS_COMPONENTS, arrangeMode(id, 33024), SelectedTexts(netClassesTree), false);
-        else
-            send(qen::QM_ARRANGE_NET_COMPONENTS, arrangeMode(id, 33024), nets, false);
-        return true;
-    }
+bool DesignManagerView::PairsHighlight(bool highlight)
+{
+    const PairsState pairs = PairsOf(classToClassTree);
+    if (pairs.onlyTop && !pairs.listRootSelected)
+        SendNames(highlight ? qen::QM_HIGHLIGHT_CLASS_TO_CLASS : qen::QM_UNHIGHLIGHT_CLASS_TO_CLASS, 0,
+                  SelectedTexts(classToClassTree), false);
+    else
+        SendNames(highlight ? qen::QM_HIGHLIGHT_NETS : qen::QM_UNHIGHLIGHT_NETS, 0, PairNets(), false);
+    return true;
+}
 
-    // Class-to-class entries.
-    if (InRange(id, 33036, 33045) || id == 2366) {
-        const PairsState pairs = PairsOf(classToClassTree);
-        if (id == 2366 || id == 33044 || id == 33045) {
-            if (!GEN_CHECK(pairs.onlyNets))
-                return true;
-            const unsigned message = id == 2366    ? qen::QM_SHOW_CONNECTIONS
-                                     : id == 33044 ? qen::QM_HIDE_CONNECTIONS_FLAGGED
-                                                   : qen::QM_HIDE_CONNECTIONS;
-            ShowConnections(kClassToClassTab, id, message);
-            return true;
-        }
-        // The nets that are selected or whose class or entry is.
-        std::vector<AString> nets;
-        for (Item entry : Children(classToClassTree, classToClassTree.GetRootItem())) {
-            const bool entrySelected = classToClassTree.IsSelected(entry);
-            for (Item netClass : Children(classToClassTree, entry)) {
-                const bool classSelected = entrySelected || classToClassTree.IsSelected(netClass);
-                for (Item net : Children(classToClassTree, netClass)) {
-                    if (classSelected || classToClassTree.IsSelected(net))
-                        nets.emplace_back(classToClassTree.GetItemText(net).c_str());
-                }
-            }
-        }
-        // The classes of the class list show no nets: a selected one, or every one when
-        // the list is selected, stands for its nets.
-        NetClassMgr* classMgr = design->GetNetClassMgr();
-        const Item classList = FirstRoot(classToClassTree);
-        const bool wholeList = classList && classToClassTree.IsSelected(classList);
-        for (Item netClass : Children(classToClassTree, classList)) {
-            if (!classMgr || !(wholeList || classToClassTree.IsSelected(netClass)))
-                continue;
-            NetClass* found = classMgr->FindByName(classToClassTree.GetItemText(netClass).c_str());
-            if (!GEN_CHECK(found != nullptr))
-                continue;
-            std::vector<Net*> classNets;
-            found->GetNetVector(&classNets);
-            for (Net* net : classNets)
-                nets.emplace_back(net->GetNameText() ? net->GetNameText() : "");
-        }
-        SortUnique(nets);
-        if (id == 33036 || id == 33037) {
-            const bool highlight = id == 33036;
-            if (pairs.onlyTop && !pairs.listRootSelected)
-                send(highlight ? qen::QM_HIGHLIGHT_CLASS_TO_CLASS : qen::QM_UNHIGHLIGHT_CLASS_TO_CLASS, 0,
-                     SelectedTexts(classToClassTree), false);
-            else
-                send(highlight ? qen::QM_HIGHLIGHT_NETS : qen::QM_UNHIGHLIGHT_NETS, 0, nets, false);
-            return true;
-        }
-        if (pairs.noTop)
-            send(qen::QM_ARRANGE_NET_COMPONENTS, arrangeMode(id, 33038), nets, false);
-        return true;
-    }
-    return false;
+bool DesignManagerView::PairsArrange(win::WPARAM mode)
+{
+    if (PairsOf(classToClassTree).noTop)
+        SendNames(qen::QM_ARRANGE_NET_COMPONENTS, mode, PairNets(), false);
+    return true;
+}
+
+bool DesignManagerView::PairsConnections(unsigned message)
+{
+    if (GEN_CHECK(PairsOf(classToClassTree).onlyNets))
+        ShowConnections(kClassToClassTab, message);
+    return true;
 }

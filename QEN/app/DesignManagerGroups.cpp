@@ -119,43 +119,24 @@ void DesignManagerView::InvalidateBoard()
         design->InvalidateBoardArea();
 }
 
-bool DesignManagerView::RunEditCommand(int id)
+void DesignManagerView::RunSubmenuCommand(int id, QenTreeCtrl::Item target)
 {
-    if (QenTreeCtrl::Item target = GetSubmenuItem(id)) {
-        if (id >= kFirstPartitionCommand && id < kFirstPartitionCommand + kSubmenuSize) {
-            std::vector<AString> names;
-            for (Item item : partitionsTree.GetSelectedItems())
-                names.emplace_back(partitionsTree.GetItemText(item).c_str());
-            MoveComponentsToPartition(target, names);
-        } else if (id >= kFirstClassCommand && id < kFirstClassCommand + kSubmenuSize) {
-            std::vector<AString> names;
-            for (Item item : netClassesTree.GetSelectedItems())
-                names.emplace_back(netClassesTree.GetItemText(item).c_str());
-            MoveNetsToNetClass(target, names);
-            ShowNetImage(netClassesTree);
-        } else {
-            std::vector<AString> names;
-            for (Item item : roomsTree.GetSelectedItems())
-                names.emplace_back(roomsTree.GetItemText(item).c_str());
-            AddComponentsToRoom(target, names);
-        }
-        return true;
-    }
-    switch (id) {
-    case 32985: NewPartition(); return true;
-    case 32986: AddSelectionToPartition(); return true;
-    case 32987: DeletePartitions(); return true;
-    case 32988:
-    case 33021: PostToPane(id == 32988 ? QM_EDIT_PARTITION_LABEL : QM_EDIT_NET_CLASS_LABEL, 0); return true;
-    case 32998: RemoveFromPartitions(); return true;
-    case 33000: AddSelectionToRoom(); return true;
-    case 33009: RemoveFromRooms(); return true;
-    case 33019: NewNetClass(); return true;
-    case 33020: DeleteNetClasses(); return true;
-    case 33030: RemoveNetsFromClasses(); return true;
-    case 33034: NewClassToClass(); return true;
-    case 33035: DeleteClassToClass(); return true;
-    default: return true;  // a submenu entry that stands for no item
+    if (id >= kFirstPartitionCommand && id < kFirstPartitionCommand + kSubmenuSize) {
+        std::vector<AString> names;
+        for (Item item : partitionsTree.GetSelectedItems())
+            names.emplace_back(partitionsTree.GetItemText(item).c_str());
+        MoveComponentsToPartition(target, names);
+    } else if (id >= kFirstClassCommand && id < kFirstClassCommand + kSubmenuSize) {
+        std::vector<AString> names;
+        for (Item item : netClassesTree.GetSelectedItems())
+            names.emplace_back(netClassesTree.GetItemText(item).c_str());
+        MoveNetsToNetClass(target, names);
+        ShowNetImage(netClassesTree);
+    } else {
+        std::vector<AString> names;
+        for (Item item : roomsTree.GetSelectedItems())
+            names.emplace_back(roomsTree.GetItemText(item).c_str());
+        AddComponentsToRoom(target, names);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QEN/app/CommandTable.h"
+#include "QEN/app/QenCommandIds.h"
 #include "cmn/core/AString.h"
 #include "cmn/framework/QenTreeCtrl.h"
 #include "cmn/framework/ReportListCtrl.h"
@@ -9,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -77,10 +80,10 @@ public:
     static constexpr int kScrollMargin = 10;
     static constexpr unsigned kScrollDelayMs = 199;
     // Submenus of the partitions, rooms and net-classes menus.
-    static constexpr int kFirstPartitionCommand = 33051;
-    static constexpr int kFirstClassCommand = 33076;
-    static constexpr int kFirstRoomCommand = 33101;
-    static constexpr int kSubmenuSize = 25;
+    static constexpr int kFirstPartitionCommand = qencmd::kFirstPartitionCommand;
+    static constexpr int kFirstClassCommand = qencmd::kFirstClassCommand;
+    static constexpr int kFirstRoomCommand = qencmd::kFirstRoomCommand;
+    static constexpr int kSubmenuSize = qencmd::kSubmenuSize;
 
     // Sends a message to the main frame; by default the program's main frame.
     using FrameSender = std::function<win::LRESULT(unsigned message, win::WPARAM wParam, win::LPARAM lParam)>;
@@ -142,7 +145,13 @@ public:
     int ChooseContextMenu(int tab) const;
     // Right-click in a tab: builds, updates and tracks the menu; true when one was shown.
     bool OnContextMenu(int tab, win::POINT screen);
-    // The command-update rule of a command of the pane's menus; false for an unknown id.
+    // A command of the pane's menus: whether its entry is enabled for the selections of
+    // the list and the trees, and what it runs. The submenu commands of the groups have no
+    // row: they stand for the tree item each menu gave them.
+    using EnableRule = bool (*)(const DesignManagerView& pane);
+    using CommandRow = qen::CommandRow<DesignManagerView, EnableRule>;
+    static std::span<const CommandRow> CommandTable();
+    // Whether the pane runs the command (a row of the table or a submenu command).
     bool HasCommandHandler(int commandId) const;
     bool IsCommandEnabled(int commandId) const;
     // Runs a command of the pane's menus; false for an unknown id.
@@ -213,9 +222,28 @@ private:
     QenTreeCtrl* TreeOfTab(int tab);
     win::LRESULT SendToFrame(unsigned message, win::WPARAM wParam, win::LPARAM lParam);
     bool CanOfferMenus() const;
-    bool RunViewCommand(int commandId);
-    bool RunEditCommand(int commandId);
-    void ShowConnections(int tab, int commandId, unsigned message);
+    // The view commands: each sends the names its tab's selection stands for to the main
+    // frame as one message.
+    void SendNames(unsigned message, win::WPARAM wParam, const std::vector<AString>& names, bool evenEmpty);
+    void SendOneName(unsigned message, const std::vector<AString>& names);
+    bool ListCommand(unsigned message, win::WPARAM wParam);
+    bool ListJumpTo();
+    bool NetsCommand(unsigned message, win::WPARAM wParam);
+    bool NetsConnections(unsigned message);
+    bool PartitionsCommand(unsigned message, win::WPARAM wParam);
+    bool RoomsHighlight(unsigned message);
+    bool RoomsCommand(unsigned message, win::WPARAM wParam, bool evenEmpty);
+    bool ClassesHighlight(unsigned message);
+    bool ClassesArrange(win::WPARAM mode);
+    bool ClassesConnections(unsigned message);
+    std::vector<AString> PairNets() const;
+    bool PairsHighlight(bool highlight);
+    bool PairsArrange(win::WPARAM mode);
+    bool PairsConnections(unsigned message);
+    bool JumpToSelected(QenTreeCtrl& tree, unsigned message);
+    // A command of a groups submenu: the selection goes to the group it stands for.
+    void RunSubmenuCommand(int commandId, QenTreeCtrl::Item target);
+    void ShowConnections(int tab, unsigned message);
     void NewPartition();
     void AddSelectionToPartition();
     void DeletePartitions();

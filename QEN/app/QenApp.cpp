@@ -1,5 +1,6 @@
 #include "QEN/app/QenApp.h"
 
+#include "QEN/app/QenCommandIds.h"
 #include "QEN/app/DesignManagerView.h"
 #include "QEN/app/HostKind.h"
 #include "QEN/app/QenChildFrame.h"
@@ -413,15 +414,15 @@ int QenApp::ExitInstance()
 bool QenApp::OnCommand(int commandId)
 {
     switch (commandId) {
-    case kLoadFromPcbEditor: OnLoadFromPcbEditor(); return true;
-    case kLoadFromSchematicEditor: OnLoadFromSchematicEditor(); return true;
-    case kAppAbout: OnAppAbout(); return true;
-    case kAppExit:
+    case qencmd::kLoadFromPcbEditor: OnLoadFromPcbEditor(); return true;
+    case qencmd::kLoadFromSchematicEditor: OnLoadFromSchematicEditor(); return true;
+    case qencmd::kAppAbout: OnAppAbout(); return true;
+    case qencmd::kAppExit:
         if (mainFrame)
             mainFrame->SendMessage(win::WM_CLOSE, 0, 0);
         return true;
-    case kHelpUsing: WinHelp(0, kHelpOnHelp); return true;
-    case kWindowNew: return OpenNewWindow();
+    case qencmd::kHelpUsing: WinHelp(0, kHelpOnHelp); return true;
+    case qencmd::kWindowNew: return OpenNewWindow();
     default: return false;
     }
 }

@@ -41,13 +41,6 @@ public:
     static constexpr const char* kResourceMissingText = "Resource File Not Loaded!";
     static constexpr int kProgramKind = 400;
 
-    static constexpr int kLoadFromPcbEditor = 32873;
-    static constexpr int kLoadFromSchematicEditor = 32874;
-    static constexpr int kAppAbout = 32822;
-    static constexpr int kAppExit = 32773;
-    static constexpr int kHelpUsing = 57668;
-    static constexpr int kWindowNew = 57648;
-
     QenApp();
     ~QenApp() override;
 

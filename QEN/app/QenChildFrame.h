@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QEN/app/QenCommandIds.h"
 #include "cmn/framework/AChildFrame.h"
 #include "cmn/framework/AToolBar.h"
 
@@ -12,8 +13,9 @@ class AView;
 // toolbar directly to its right. The frame owns its view.
 class QenChildFrame : public AChildFrame {
 public:
-    static constexpr int kLayoutViewOptionsBar = 32801;
-    static constexpr int kVcaBar = 33127;
+    // A bar's id is the command that shows or hides it.
+    static constexpr int kLayoutViewOptionsBar = qencmd::kLayoutViewOptionsBar;
+    static constexpr int kVcaBar = qencmd::kVcaBar;
     static constexpr int kLayoutViewOptionsResource = 132;
     static constexpr int kVcaResource = 135;
     // Sent to every window of the main frame when its placement-engine switch runs.

@@ -1,9 +1,11 @@
 #include "QEN/app/QenConstraintSync.h"
 
 #include "QEN/app/ConstraintErrorDlg.h"
+#include "QEN/app/ConstraintOwners.h"
 #include "QEN/app/ConstraintPrecedenceView.h"
 #include "QEN/app/HostKind.h"
 #include "QEN/app/DesignManagerView.h"
+#include "QEN/app/QenCommandIds.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenMainFrame.h"
 #include "QEN/app/QenMessageText.h"
@@ -74,17 +76,6 @@ std::unique_ptr<Attr> AttrOf(const ConstraintAttr& from)
     attr->SetName(from.GetNameString().c_str());
     CopyInto(from, *attr);
     return attr;
-}
-
-// The per-layer list of a rule owner; made when the layer has none yet.
-AttrMgr* LayerList(LayerRulesMgr& rules, const std::string& layer)
-{
-    if (AttrMgr* list = rules.GetLayerRules(layer.c_str()))
-        return list;
-    auto* list = new AttrMgr();
-    if (!GEN_CHECK(rules.SetLayerRules(layer.c_str(), list)))
-        return nullptr;
-    return rules.GetLayerRules(layer.c_str());
 }
 
 Attr* FindOwnerAttr(AttrMgr& owner, const Constraint& c)
@@ -356,68 +347,11 @@ AttrMgr* QenConstraintSync::FindConstraintAttrMgr(const Constraint& c)
 AttrMgr* QenConstraintSync::OwnerOf(const Constraint& c, bool report)
 {
     // Quietly, a missing owner is no fault and no per-layer list is made.
-    const auto found = [report](bool ok) { return report ? GEN_CHECK(ok) : ok; };
-    const auto layerList = [report](LayerRulesMgr& rules, const std::string& layer) {
-        return report ? LayerList(rules, layer) : rules.GetLayerRules(layer.c_str());
-    };
     DesignContext* design = site.GetDesign();
-    if (!found(design != nullptr))
+    if (report ? !GEN_CHECK(design != nullptr) : design == nullptr)
         return nullptr;
-    const std::string name = c.GetObjectName();
-    const std::string layer = c.GetSecondObjectName();
-
-    if (c.IsDomain21088()) {
-        AttrMgr* attrs = design->GetAttrMgr();
-        found(attrs != nullptr);
-        return attrs;
-    }
-    if (c.IsDomain21089()) {
-        LayerMgr* layers = design->GetLayerMgr();
-        auto* layerObject = layers ? dynamic_cast<QenLayer*>(layers->FindLayerByName(name.c_str())) : nullptr;
-        return found(layerObject != nullptr) ? &layerObject->GetAttrs() : nullptr;
-    }
-    if (c.IsDomain21090()) {
-        RoomMgr* rooms = design->GetRoomMgr();
-        Room* room = rooms ? rooms->FindRoomByName(AString(name.c_str())) : nullptr;
-        return found(room != nullptr) ? room->GetAttributes() : nullptr;
-    }
-    if (c.IsDomain21092()) {
-        NetClassMgr* classes = design->GetNetClassMgr();
-        NetClass* netClass = classes ? classes->FindByName(name.c_str()) : nullptr;
-        if (!found(netClass != nullptr))
-            return nullptr;
-        return layer.empty() ? &netClass->GetAttrs() : layerList(netClass->GetLayerRules(), layer);
-    }
-    if (c.IsDomain21093()) {
-        NetMgr* nets = design->GetNetMgr();
-        Net* net = nets ? nets->FindByName(name.c_str()) : nullptr;
-        if (!found(net != nullptr))
-            return nullptr;
-        return layer.empty() ? net->GetAttrMgr() : layerList(*net->GetLayerRules(), layer);
-    }
-    if (c.IsDomain21094()) {
-        NetClassMgr* classes = design->GetNetClassMgr();
-        AString first;
-        AString second;
-        if (!found(classes != nullptr) || !NetClassMgr::SplitClassPairName(name.c_str(), &first, &second))
-            return nullptr;
-        if (!layer.empty()) {
-            LayerRulesMgr* rules = classes->GetClassToClassLayerRules(first.GetString(), second.GetString());
-            return found(rules != nullptr) ? layerList(*rules, layer) : nullptr;
-        }
-        AttrMgr* attrs = classes->GetClassToClassAttrMgr(first.GetString(), second.GetString());
-        found(attrs != nullptr);
-        return attrs;
-    }
-    if (c.IsDomain21091()) {
-        NetMgr* nets = design->GetNetMgr();
-        DrawObj* obj = nets ? nets->FindPlacedObject(name.c_str()) : nullptr;
-        if (!found(obj != nullptr && obj->kind == VaskoObj::kCompInstance))
-            return nullptr;
-        return &static_cast<CompInstance*>(obj)->GetAttributes();
-    }
-    found(false);
-    return nullptr;
+    return constraintowner::FindOwner(*design, c.GetDomainId(), c.GetObjectName(), c.GetSecondObjectName(),
+                                      {.report = report, .makeLayerSet = report});
 }
 
 // --- checks before a change ---
@@ -658,7 +592,7 @@ public:
     }
     void PostCloseDesign() override
     {
-        frame.PostMessage(win::WM_COMMAND, QenConstraintSync::kCloseDesignCommand, 0);
+        frame.PostMessage(win::WM_COMMAND, qencmd::kCloseDesign, 0);
     }
     void NotifySelectionChanged() override
     {

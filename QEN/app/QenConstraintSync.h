@@ -62,8 +62,6 @@ public:
     // Dialog modes of the conflict pass: after a load the user may cancel it.
     static constexpr int kModeAfterLoad = 1;
     static constexpr int kModeRebuild = 0;
-    // The command that closes the design.
-    static constexpr int kCloseDesignCommand = 32770;
     // The conflict message: a format with the rule's label.
     static constexpr int kConflictMessageId = 21181;
     // The component's partition attribute.

@@ -1,5 +1,6 @@
 #include "QEN/app/QenDesign.h"
 
+#include "QEN/app/QenCommandIds.h"
 #include "QEN/app/ConstraintPrecedenceView.h"
 #include "QEN/app/DesignManagerView.h"
 #include "QEN/app/HostKind.h"
@@ -122,7 +123,7 @@ bool QenDesign::OnNewDocument()
         return false;
     // The set-up's own answer is not the document's: a design that could not make all
     // of its managers is still a document the load can refuse.
-    InitDesign(kSelectCommand);
+    InitDesign(qencmd::kSelectTool);
     return true;
 }
 

@@ -37,7 +37,6 @@ struct BypassCapsSettings {
 // to the host instead of to a file.
 class QenDesign : public Design, public hostlink::PlacementDesign, public framework::FrameDesignHolder {
 public:
-    static constexpr int kSelectCommand = 32785;
     static constexpr int kNameBuckets = 1009;
     // 60 by 60 inches.
     static constexpr int kWorkspaceExtent = 152400000;

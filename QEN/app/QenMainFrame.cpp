@@ -39,13 +39,19 @@ namespace {
 // --- the key bindings' tables ---
 
 // The menu commands a key can be bound to, and their names (string ids); the names end
-// with 0. Name 14203 is shared: a binding by that name reaches the first, 32771.
+// with 0. Name 14203 is shared: a binding by that name reaches the first, kWriteToHost.
+using namespace qencmd;
 constexpr int kMenuCommands[] = {
-    32770, 32771, 33126, 32897, 32772, 32773, 32786, 33131, 32875, 32876, 32877, 32775, 32774, 32777,
-    32778, 32779, 32879, 32885, 32880, 32881, 32882, 32890, 32891, 32892, 32893, 32895, 32896, 32883,
-    32884, 32787, 33047, 32780, 32781, 32782, 32783, 32784, 32785, 32898, 32788, 32789, 32790, 32791,
-    32792, 32793, 32794, 32795, 32796, 32797, 59393, 32799, 32800, 32801, 32871, 32872, 32815, 32816,
-    32817, 32818, 32819, 32820, 57648, 57650, 57651, 57649, 32821, 57668, 32822, 0};
+    kCloseDesign, kWriteToHost, kWriteToHostToo, kConstraintReports, kTechnologyTemplates, kAppExit, kUndo, kRedo,
+    kUndoPlacement, kUndoLastMove, kUndoAllMoves, kObjectProperties, kPickFromOverlap, kAlign, kFix, kUnfix, kSwap,
+    kRotateTo0, kRotateTo90, kRotateTo180, kRotateTo270, kArrangeByRefDes, kArrangeByName, kArrangeByArea,
+    kArrangeByCount, kArrangeByLength, kArrangeByValue, kSideTop, kSideBottom, kSelectAll, kSelectSingleSided,
+    kDeselectAll, kHighlightSelection, kUnhighlightSelection, kClearHighlights, kMeasure, kSelectTool, kBypassCaps,
+    kRedraw, kZoomAll, kZoomPrevious, kZoomExtent, kCenterMode, kZoomInMode, kZoomOutMode, kZoomWindowMode,
+    kJumpToLocation, kCommandToolbar, kPromptBar, kStatusLine, kToggleViewCursor, kLayoutViewOptionsBar,
+    kConstraintEditor, kDesignManager, kSelectionMask, kConfigOptions, kGridOptions, kDisplayOptions, kPreferences,
+    kSchematicOptions, kWindowNew, kWindowCascade, kWindowTile, kWindowArrange, kHelpFinder, kHelpUsing, kAppAbout,
+    0};
 constexpr int kMenuCommandNames[] = {
     14202, 14203, 14203, 14405, 3107,  14214, 14219, 14220, 14329, 14330, 14331, 14221, 14222, 14224,
     14225, 14226, 14236, 14271, 14237, 14238, 14239, 14283, 14284, 14285, 14286, 14287, 14288, 14248,
@@ -55,9 +61,12 @@ constexpr int kMenuCommandNames[] = {
 static_assert(std::size(kMenuCommands) == 68 && std::size(kMenuCommandNames) == 68);
 
 // The commands only keys reach.
-constexpr int kShortcutCommands[] = {32838, 32839, 32840, 32841, 32842, 32844, 32845, 32846, 32847,
-                                     32848, 32849, 32850, 32851, 32852, 32853, 32854, 32855, 32856,
-                                     32857, 32858, 32859, 32860, 32861, 32862, 32863, 0};
+constexpr int kShortcutCommands[] = {
+    kFocusCommandField, kToggleGrid,     kNextGrid,       kPreviousGrid,      kToggleTopBottom, kCursorUp,
+    kCursorUpTen,       kCursorDown,     kCursorDownTen,  kCursorLeft,        kCursorLeftTen,   kCursorRight,
+    kCursorRightTen,    kScrollLineUp,   kScrollLineDown, kScrollLineLeft,    kScrollLineRight, kClickAtMouse,
+    kRightClickAtMouse, kZoomInAtCursor, kZoomOutAtCursor, kCenterAtCursor,   kZoomWindowKey,   kToggleDisplayFlag,
+    kCycleCursor,       0};
 constexpr int kShortcutCommandNames[] = {14400, 14401, 14402, 14403, 14404, 14410, 14411, 14412, 14413,
                                          14414, 14415, 14416, 14417, 14418, 14419, 14420, 14421, 14422,
                                          14423, 14424, 14425, 14426, 14427, 14428, 14429, 0};
@@ -133,74 +142,6 @@ constexpr DefaultBinding kDefaultBindings[] = {
 
 // --- command enabling ---
 
-// What a command needs to be enabled; every bit must hold.
-enum Need : unsigned {
-    kNotBusy = 1u << 0,
-    kDesign = 1u << 1,
-    kSelectToolCurrent = 1u << 2,
-    kHasSelection = 1u << 3,
-    kSelectToolIdle = 1u << 4,
-    kOnlyKinds19And35 = 1u << 5,
-    kCanUndo = 1u << 6,
-    kCanRedo = 1u << 7,
-    kExactlyTwoSelected = 1u << 8,
-    kNoDesign = 1u << 9,
-    kNever = 1u << 10,
-    kPlacementEngine = 1u << 11,
-    // No design, or the design's grid manager picks no origin now.
-    kNoOriginPick = 1u << 12,
-};
-
-struct EnableRule {
-    int first;
-    int last;
-    unsigned needs;
-};
-
-// The first rule whose range holds the id decides; an id of no rule needs a design.
-constexpr EnableRule kEnableRules[] = {
-    {32773, 32773, kNotBusy},
-    {32788, 32797, kNotBusy},
-    {32799, 32799, kNotBusy},
-    {32801, 32801, kNotBusy},
-    {32815, 32819, kNotBusy},
-    {32821, 32822, kNotBusy},
-    {32871, 32872, kNotBusy},
-    {33127, 33127, kNotBusy},
-    {57648, 57651, kNotBusy},
-    {57668, 57668, kNotBusy},
-    {59393, 59393, kNotBusy},
-    {32770, 32772, kDesign | kNotBusy},
-    {32783, 32784, kDesign | kNotBusy},
-    {32897, 32898, kDesign | kNotBusy},
-    {33126, 33126, kDesign | kNotBusy},
-    {32774, 32774, kDesign | kSelectToolCurrent | kNotBusy},
-    {32787, 32787, kDesign | kSelectToolCurrent | kNotBusy},
-    {33047, 33047, kDesign | kSelectToolCurrent | kNotBusy},
-    {32775, 32775, kDesign | kHasSelection | kSelectToolIdle | kNotBusy},
-    {32777, 32779, kDesign | kHasSelection | kOnlyKinds19And35 | kNotBusy},
-    {32780, 32782, kDesign | kHasSelection | kSelectToolCurrent | kNotBusy},
-    {32786, 32786, kDesign | kCanUndo | kNotBusy},
-    {32875, 32877, kDesign | kCanUndo | kNotBusy},
-    {33131, 33131, kDesign | kCanRedo | kNotBusy},
-    {32879, 32879, kExactlyTwoSelected | kOnlyKinds19And35 | kNotBusy},
-    {32880, 32885, kHasSelection | kOnlyKinds19And35 | kNotBusy},
-    {32890, 32893, kHasSelection | kOnlyKinds19And35 | kNotBusy},
-    {32895, 32896, kHasSelection | kOnlyKinds19And35 | kNotBusy},
-    {32873, 32874, kNoDesign},
-    {32800, 32800, kNoOriginPick},
-    {32805, 32805, kNever},
-    {32798, 32798, kPlacementEngine},
-    {32870, 32870, kPlacementEngine},
-    {32806, 32806, kPlacementEngine | kDesign | kHasSelection | kOnlyKinds19And35 | kNotBusy},
-    {32808, 32809, kPlacementEngine | kDesign | kHasSelection | kOnlyKinds19And35 | kNotBusy},
-    {32807, 32807, kPlacementEngine | kDesign | kNotBusy},
-    {32810, 32810, kPlacementEngine | kDesign | kNotBusy},
-    {32812, 32812, kPlacementEngine | kDesign | kNotBusy},
-    {32811, 32811, kPlacementEngine | kDesign | kSelectToolCurrent | kNotBusy},
-    {32813, 32813, kPlacementEngine | kDesign | kNotBusy},
-};
-
 int SelectedCount()
 {
     framework::FrameDesign* design = framework::GetFrameDesign();
@@ -217,6 +158,7 @@ bool IsPickingGridOrigin()
 
 bool Holds(unsigned needs)
 {
+    using enum QenMainFrame::Need;
     const bool haveDesign = framework::GetFrameDesign() != nullptr;
     const struct {
         unsigned bit;
@@ -338,7 +280,7 @@ QenChildFrame* ActiveChildFrame()
 
 QenMainFrame::QenMainFrame() : AMainFrame(kAutosaveLetter), constraintEngine(std::make_unique<ConstraintEngine>())
 {
-    SetCurrentToolCommand(kSelectToolCommand);
+    SetCurrentToolCommand(qencmd::kSelectTool);
     RegisterFormatOnce(g_componentsFormat, kComponentsFormatName);
     RegisterFormatOnce(g_netsFormat, kNetsFormatName);
 }
@@ -602,8 +544,8 @@ void QenMainFrame::SetupMenusForHostKind()
     }
     if (!GEN_CHECK(currentMenu != nullptr))
         return;
-    currentMenu->SetItemText(32821, Text(14338));
-    currentMenu->SetItemText(32822, Text(14340));
+    currentMenu->SetItemText(qencmd::kHelpFinder, Text(14338));
+    currentMenu->SetItemText(qencmd::kAppAbout, Text(14340));
     UpdateCommandUI();
 }
 
@@ -616,10 +558,8 @@ void QenMainFrame::SetPlacementEngineActive(bool active)
 
 bool QenMainFrame::IsCommandEnabled(unsigned commandId)
 {
-    const int id = static_cast<int>(commandId);
-    const auto rule = std::find_if(std::begin(kEnableRules), std::end(kEnableRules),
-                                   [id](const EnableRule& r) { return id >= r.first && id <= r.last; });
-    return Holds(rule == std::end(kEnableRules) ? kDesign : rule->needs);
+    const CommandRow* row = qen::FindCommandRow(CommandTable(), static_cast<int>(commandId));
+    return Holds(row ? row->rule : kDesign);
 }
 
 bool QenMainFrame::IsBarVisible(int commandId)
@@ -646,25 +586,25 @@ framework::CommandState QenMainFrame::GetCommandState(int commandId)
     case kConstraintEditorId:
     case kDesignManagerId: return {true, IsBarVisible(commandId)};
     // The mark modes show as check marks.
-    case kMarkModeA: return {IsCommandEnabled(static_cast<unsigned>(commandId)), IsMarkModeAOn()};
-    case kMarkModeB: return {IsCommandEnabled(static_cast<unsigned>(commandId)), IsMarkModeBOn()};
-    case kNoActionB: return {IsCommandEnabled(static_cast<unsigned>(commandId)), false};
-    case 32820:
+    case qencmd::kMarkModeA: return {IsCommandEnabled(static_cast<unsigned>(commandId)), IsMarkModeAOn()};
+    case qencmd::kMarkModeB: return {IsCommandEnabled(static_cast<unsigned>(commandId)), IsMarkModeBOn()};
+    case qencmd::kPlacementNoAction: return {IsCommandEnabled(static_cast<unsigned>(commandId)), false};
+    case qencmd::kSchematicOptions:
         if (!IsSchematicHost() && currentMenu)
             currentMenu->RemoveItem(commandId);
         return {!IsToolBusy(), false};
     default: break;
     }
     if (QenChildFrame* child = ActiveChildFrame()) {
-        if (commandId == QenChildFrame::kLayoutViewOptionsBar || commandId == QenChildFrame::kVcaBar) {
-            const bool enabled = commandId == QenChildFrame::kVcaBar || IsCommandEnabled(static_cast<unsigned>(commandId));
+        if (commandId == qencmd::kLayoutViewOptionsBar || commandId == qencmd::kVcaBar) {
+            const bool enabled = commandId == qencmd::kVcaBar || IsCommandEnabled(static_cast<unsigned>(commandId));
             return {enabled, child->IsCommandChecked(commandId)};
         }
     }
     framework::CommandState state;
-    state.checked = commandId == GetCurrentToolCommand() || (commandId == kPlacementEngineSwitch && engine);
+    state.checked = commandId == GetCurrentToolCommand() || (commandId == qencmd::kPlacementEngineSwitch && engine);
     // The view cursor's command shows whether the active view's cursor is on.
-    if (commandId == kToggleViewCursor)
+    if (commandId == qencmd::kToggleViewCursor)
         state.checked = ContextMgr::GetActiveView() != nullptr && ACursor::IsViewCursorEnabled();
     state.enabled = IsCommandEnabled(static_cast<unsigned>(commandId));
     // The active view's switches (overlays, current side) show their state as check marks.
@@ -732,19 +672,7 @@ bool QenMainFrame::OnCommand(int commandId)
         return true;
     if (QenChildFrame* child = ActiveChildFrame(); child && child->OnCommand(commandId))
         return true;
-    if (OnFrameCommand(commandId))
-        return true;
-    switch (commandId) {
-    case kCommandToolbarId:
-    case kLayoutAssistToolbarId:
-    case kStatusLineId:
-    case kPromptBarId:
-    case kConstraintEditorId:
-    case kDesignManagerId: ToggleBar(commandId); return true;
-    case kSelectToolCommand: return ActivateSelectTool(0);
-    default: break;
-    }
-    if (OnPlacementCommand(static_cast<unsigned>(commandId)))
+    if (RunFrameCommand(commandId))
         return true;
     QenApp* app = QenApp::Get();
     return app && app->OnCommand(commandId);
@@ -756,13 +684,13 @@ bool QenMainFrame::ActivateSelectTool(int)
     if (!GEN_CHECK(design != nullptr) || !GEN_CHECK(design->GetSelectTool() != nullptr))
         return true;
     if (design->GetCurrentTool() != design->GetSelectTool())
-        SetTool(design->GetSelectTool(), kSelectToolCommand);
+        SetTool(design->GetSelectTool(), qencmd::kSelectTool);
     return true;
 }
 
 void QenMainFrame::CloseDesignCommand()
 {
-    SendMessage(win::WM_COMMAND, kCloseDesignCommand, 0);
+    SendMessage(win::WM_COMMAND, qencmd::kCloseDesign, 0);
 }
 
 // --- the workbook's tabs ---

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QEN/app/CommandTable.h"
+#include "QEN/app/QenCommandIds.h"
 #include "QEN/app/QenDragLinks.h"
 #include "QEN/app/QenFrameMessages.h"
 #include "QEN/app/QenPlacementCommands.h"
@@ -15,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_set>
 
@@ -48,14 +51,14 @@ public:
     static constexpr char kAutosaveLetter = 112;
     static constexpr int kTitleId = 14335;
 
-    // Bars and panes.
-    static constexpr int kCommandToolbarId = 32797;
-    static constexpr int kLayoutAssistToolbarId = 32798;
-    static constexpr int kStatusLineId = 32799;
-    static constexpr int kPromptBarId = 59393;
+    // Bars and panes: a bar's id is the command that shows or hides it.
+    static constexpr int kCommandToolbarId = qencmd::kCommandToolbar;
+    static constexpr int kLayoutAssistToolbarId = qencmd::kLayoutAssistToolbar;
+    static constexpr int kStatusLineId = qencmd::kStatusLine;
+    static constexpr int kPromptBarId = qencmd::kPromptBar;
     static constexpr int kPromptPaneId = 33001;
-    static constexpr int kConstraintEditorId = 32871;
-    static constexpr int kDesignManagerId = 32872;
+    static constexpr int kConstraintEditorId = qencmd::kConstraintEditor;
+    static constexpr int kDesignManagerId = qencmd::kDesignManager;
     static constexpr int kPcbToolbarResource = 130;
     static constexpr int kLayoutAssistResource = 131;
     static constexpr int kSchToolbarResource = 134;
@@ -64,8 +67,6 @@ public:
     static constexpr int kFrameMenu = 128;
     static constexpr int kDesignMenu = 129;
     static constexpr int kSchematicMenu = 307;
-    static constexpr int kSelectToolCommand = 32785;
-    static constexpr int kCloseDesignCommand = 32770;
     static constexpr int kIdlePrompt = 3000;
     // The profile prefix of the saved bar layout.
     static constexpr const char* kBarStatePrefix = "Toolbars";
@@ -192,41 +193,9 @@ public:
         std::unordered_set<std::string> seen;
     };
 
-    // Command ids of the option, grid and window commands.
-    static constexpr int kWriteToHost = 32771;
-    static constexpr int kWriteToHostToo = 33126;
-    static constexpr int kGridOptions = 32817;
-    static constexpr int kPreferences = 32819;
-    static constexpr int kNoActionA = 32820;
-    static constexpr int kNoActionB = 32870;
-    static constexpr int kFocusCommandField = 32838;
-    // Measure tool.
-    static constexpr int kMeasureCommand = 32784;
-    static constexpr int kToggleGrid = 32839;
-    static constexpr int kNextGrid = 32840;
-    static constexpr int kPreviousGrid = 32841;
-    static constexpr int kToggleTopBottom = 32842;
-    static constexpr int kZoomWindowKey = 32861;
-    static constexpr int kZoomWindowMode = 32795;
-    static constexpr int kFileClose = 57602;
-    static constexpr int kHelpFinder = 32821;
-    static constexpr int kHelpIndex = 57667;
-    static constexpr int kHelp = 57670;
-    static constexpr int kDefaultHelp = 57671;
-    // The placement engine's switch and its mark modes, and the view cursor's command.
-    static constexpr int kPlacementEngineSwitch = 32805;
-    static constexpr int kMarkModeA = 32812;
-    static constexpr int kMarkModeB = 32813;
-    static constexpr int kToggleViewCursor = 32800;
-    // The framework's context-help mode, and the frame's own help context.
-    static constexpr int kContextHelp = 57669;
+    // The frame's own help context.
     static constexpr unsigned kFrameHelpContext = 0x20080;
     bool IsContextHelpModeActive() const { return contextHelp.IsActive(); }
-    // Option dialogs.
-    static constexpr int kTechnologyTemplates = 32772;
-    static constexpr int kSelectionMask = 32815;
-    static constexpr int kConfigOptions = 32816;
-    static constexpr int kDisplayOptions = 32818;
 
     void SetConstraintEditor(qen::ConstraintEditorWindow* editor) { constraintEditor = editor; }
     void SetConstraintModelLinks(qen::ConstraintModelLinks* links) { constraintModel = links; }
@@ -234,8 +203,30 @@ public:
 
     // The protocol's messages: true (with the answer) when `message` is one of them.
     bool OnProtocolMessage(unsigned message, WPARAM wParam, LPARAM lParam, LRESULT* result);
-    // The option, grid and window commands; false routes the command on.
-    bool OnFrameCommand(int commandId);
+    // What a command needs to be enabled; every bit must hold.
+    enum Need : unsigned {
+        kNotBusy = 1u << 0,
+        kDesign = 1u << 1,
+        kSelectToolCurrent = 1u << 2,
+        kHasSelection = 1u << 3,
+        kSelectToolIdle = 1u << 4,
+        kOnlyKinds19And35 = 1u << 5,
+        kCanUndo = 1u << 6,
+        kCanRedo = 1u << 7,
+        kExactlyTwoSelected = 1u << 8,
+        kNoDesign = 1u << 9,
+        kNever = 1u << 10,
+        kPlacementEngine = 1u << 11,
+        // No design, or the design's grid manager picks no origin now.
+        kNoOriginPick = 1u << 12,
+    };
+    using CommandRow = qen::CommandRow<QenMainFrame, unsigned>;
+    // Every command's enabling rule (a command without a row needs a design), with the
+    // handler of each command the frame runs itself: the file, option, grid, help, bar,
+    // selection and placement commands.
+    static std::span<const CommandRow> CommandTable();
+    // Runs one of the frame's own commands by its row; false routes the command on.
+    bool RunFrameCommand(int commandId);
 
     // Posts QM_DRAG_COMPONENTS with the list, which the frame deletes once it handled
     // the message, or when it goes with the message still queued.
@@ -270,8 +261,6 @@ public:
     // Whether the active grid's steps differ from the saved ones.
     static bool StepsChanged(GridMngr& grids, const int* savedSteps, int savedCount);
     // Placement commands.
-    // The selection and placement commands by command id; false lets the command route on.
-    bool OnPlacementCommand(unsigned commandId);
     bool OnFixSelection();
     bool OnUnfixSelection();
     bool OnSwapComponents();
@@ -395,9 +384,28 @@ private:
     template <class Each>
     LRESULT ForEachName(const qen::NameList* names, Each each);
     bool MakeSelectToolCurrent();
+    // The frame's own commands, each run by its row of the command table.
     bool CloseDesign();
+    bool CloseActiveDocument();
+    bool WriteToHost();
     bool EditGridOptions();
+    bool EditPreferences();
+    bool ShowConstraintReports();
+    bool EditSelectionMask();
+    bool EditConfigOptions();
+    bool StartMeasureTool();
+    bool FocusCommandField();
+    bool ShowHelpFinder();
+    bool EnterContextHelp();
+    bool ShowFrameHelp();
     bool StepGrid(bool next);
+    // The select tool's commands on the selection; false routes the command on.
+    bool PickFromOverlap();
+    bool RunObjectProperties();
+    bool AlignSelectionCommand();
+    bool StartArrangeCommand(int mode);
+    bool SelectAllCommand();
+    bool DeselectAllCommand();
     // The placement engine's switch: its bar, then every window told.
     void SwitchPlacementEngine();
     // Option dialogs.

@@ -24,13 +24,14 @@
 #include "cmn/tools/MeasureTool.h"
 #include "gen/GenAssert.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // The help requests of the help system: its finder, and a context of the frame's help id.
 constexpr unsigned kHelpFinderRequest = 0x000B;
 constexpr unsigned kHelpContextRequest = 0x0001;
-// Constraint reports.
-constexpr int kConstraintReports = 32897;
 
 GridMngr& GridsOf(Design& design) { return *static_cast<GridMngr*>(design.GetGridLinks()); }
 
@@ -42,112 +43,296 @@ struct SavedSteps {
 
 }  // namespace
 
-bool QenMainFrame::OnFrameCommand(int commandId)
+// --- the command table ---
+
+std::span<const QenMainFrame::CommandRow> QenMainFrame::CommandTable()
 {
-    Design* design = Design::GetActiveDesign();
-    switch (commandId) {
-    case kCloseDesignCommand:
-        return CloseDesign();
-    case kFileClose:
-        // The framework's close of the active document: its save question first.
-        if (!design)
-            return false;
-        if (design->SaveModified())
-            design->OnCloseDocument();
+    using namespace qencmd;
+    using F = QenMainFrame;
+    constexpr unsigned kDesignIdle = kDesign | kNotBusy;
+    constexpr unsigned kOnSelection = kHasSelection | kOnlyKinds19And35 | kNotBusy;
+    constexpr unsigned kEngineIdle = kPlacementEngine | kDesign | kNotBusy;
+    constexpr unsigned kEngineOnSelection = kPlacementEngine | kDesign | kOnSelection;
+    constexpr unsigned kUndoable = kDesign | kCanUndo | kNotBusy;
+    static constexpr auto toggleBar = [](F& f, int id) {
+        f.ToggleBar(id);
         return true;
-    case kWriteToHost:
-    case kWriteToHostToo:
-        if (GEN_CHECK(design != nullptr))
-            design->WriteToHost(0);
-        return true;
-    case kGridOptions:
-        return EditGridOptions();
-    case kPreferences:
-        if (KeybdMgr* keys = GetKeybdMgr(); GEN_CHECK(keys != nullptr)) {
-            QenPreferencesSheet sheet(*keys, GetFrameHandle());
-            sheet.RunModal();
-        }
-        return true;
-    // Constraint reports.
-    case kConstraintReports: {
-        QenReportsDlg dialog(GetFrameHandle());
-        dialog.RunModal();
-        return true;
-    }
-    // Option dialogs.
-    case kTechnologyTemplates:
-        return EditTechnologyTemplates();
-    case kSelectionMask: {
-        SelectionMaskDlg dialog(GetFrameHandle());
-        dialog.RunModal();
-        return true;
-    }
-    case kConfigOptions: {
-        OptionsConfigDlg dialog(GetFrameHandle());
-        if (!dialog.LoadFromConfig())
-            return false;
-        dialog.RunModal();
-        return true;
-    }
-    case kDisplayOptions:
-        return EditDisplayOptions();
-    // Measure tool.
-    case kMeasureCommand:
-        if (!framework::GetFrameDesign())
-            return false;
-        SetTool(new MeasureTool(), commandId);
-        return true;
-    case kNextGrid:
-        return StepGrid(true);
-    case kPreviousGrid:
-        return StepGrid(false);
-    case kFocusCommandField:
-        if (QenStatusLine* line = GetStatusLine(); GEN_CHECK(line != nullptr))
-            line->FocusCommandField();
-        return true;
-    case kToggleGrid:
-        PostMessage(qen::QM_TOGGLE_GRID, 0, 0);
-        return true;
-    case kToggleTopBottom:
-        if (design)
-            PostMessage(qen::QM_TOGGLE_TOP_BOTTOM_LAYER, 0, 0);
-        return true;
-    case kZoomWindowKey:
-        if (design)
-            PostMessage(win::WM_COMMAND, kZoomWindowMode, 0);
-        return true;
-    case kNoActionA:
-    case kNoActionB:
-        return true;
-    case kPlacementEngineSwitch:
-        SwitchPlacementEngine();
-        return true;
-    case kMarkModeA:
+    };
+    static constexpr auto undo = [](F& f, int) { return f.Undo(); };
+    static constexpr auto arrange = [](F& f, int id) {
+        constexpr int kModes[] = {kArrangeByRefDes, kArrangeByName, kArrangeByArea,
+                                  kArrangeByCount,  kArrangeByLength, kArrangeByValue};
+        return f.StartArrangeCommand(static_cast<int>(std::find(std::begin(kModes), std::end(kModes), id) - kModes));
+    };
+    static constexpr auto nothing = [](F&, int) { return true; };
+    static constexpr CommandRow kRows[] = {
+        // File.
+        {kCloseDesign, kDesignIdle, [](F& f, int) { return f.CloseDesign(); }},
+        {kFileClose, kDesign, [](F& f, int) { return f.CloseActiveDocument(); }},
+        {kWriteToHost, kDesignIdle, [](F& f, int) { return f.WriteToHost(); }},
+        {kWriteToHostToo, kDesignIdle, [](F& f, int) { return f.WriteToHost(); }},
+        {kTechnologyTemplates, kDesignIdle, [](F& f, int) { return f.EditTechnologyTemplates(); }},
+        {kConstraintReports, kDesignIdle, [](F& f, int) { return f.ShowConstraintReports(); }},
+        {kAppExit, kNotBusy, nullptr},
+        {kLoadFromPcbEditor, kNoDesign, nullptr},
+        {kLoadFromSchematicEditor, kNoDesign, nullptr},
+        // Edit.
+        {kUndo, kUndoable, undo},
+        {kUndoPlacement, kUndoable, undo},
+        {kUndoLastMove, kUndoable, undo},
+        {kUndoAllMoves, kUndoable, undo},
+        {kRedo, kDesign | kCanRedo | kNotBusy, [](F& f, int) { return f.Redo(); }},
+        {kSelectTool, kDesign, [](F& f, int) { return f.ActivateSelectTool(0); }},
+        {kBypassCaps, kDesignIdle, [](F& f, int) {
+             f.StartBypassCapsTool();
+             return true;
+         }},
+        {kSelectAll, kDesignIdle | kSelectToolCurrent, [](F& f, int) { return f.SelectAllCommand(); }},
+        {kDeselectAll, kDesignIdle | kHasSelection | kSelectToolCurrent,
+         [](F& f, int) { return f.DeselectAllCommand(); }},
+        {kSelectSingleSided, kDesignIdle | kSelectToolCurrent, [](F& f, int) {
+             f.SelectSingleSidedComponents();
+             return true;
+         }},
+        {kPickFromOverlap, kDesignIdle | kSelectToolCurrent, [](F& f, int) { return f.PickFromOverlap(); }},
+        {kObjectProperties, kDesignIdle | kHasSelection | kSelectToolIdle,
+         [](F& f, int) { return f.RunObjectProperties(); }},
+        // Components.
+        {kFix, kDesign | kOnSelection, [](F& f, int) { return f.OnFixSelection(); }},
+        {kUnfix, kDesign | kOnSelection, [](F& f, int) { return f.OnUnfixSelection(); }},
+        {kAlign, kDesign | kOnSelection, [](F& f, int) { return f.AlignSelectionCommand(); }},
+        {kSwap, kExactlyTwoSelected | kOnlyKinds19And35 | kNotBusy, [](F& f, int) {
+             f.OnSwapComponents();
+             return true;
+         }},
+        {kRotateTo0, kOnSelection, [](F& f, int) {
+             f.RotateSelectionTo(0);
+             return true;
+         }},
+        {kRotateTo90, kOnSelection, [](F& f, int) {
+             f.RotateSelectionTo(900);
+             return true;
+         }},
+        {kRotateTo180, kOnSelection, [](F& f, int) {
+             f.RotateSelectionTo(1800);
+             return true;
+         }},
+        {kRotateTo270, kOnSelection, [](F& f, int) {
+             f.RotateSelectionTo(2700);
+             return true;
+         }},
+        {kSideTop, kOnSelection, [](F& f, int) {
+             f.SetSelectionSide(0);
+             return true;
+         }},
+        {kSideBottom, kOnSelection, [](F& f, int) {
+             f.SetSelectionSide(1);
+             return true;
+         }},
+        {kArrangeByRefDes, kOnSelection, arrange},
+        {kArrangeByName, kOnSelection, arrange},
+        {kArrangeByArea, kOnSelection, arrange},
+        {kArrangeByCount, kOnSelection, arrange},
+        {kArrangeByLength, kOnSelection, arrange},
+        {kArrangeByValue, kOnSelection, arrange},
+        {kHighlightSelection, kDesignIdle | kHasSelection | kSelectToolCurrent, [](F& f, int) {
+             f.HighlightSelection();
+             return true;
+         }},
+        {kUnhighlightSelection, kDesignIdle | kHasSelection | kSelectToolCurrent, [](F& f, int) {
+             f.UnhighlightSelection();
+             return true;
+         }},
+        {kClearHighlights, kDesignIdle, [](F& f, int) {
+             f.ClearAllHighlights();
+             return true;
+         }},
+        {kMeasure, kDesignIdle, [](F& f, int) { return f.StartMeasureTool(); }},
+        // View: the placement view runs these.
+        {kRedraw, kNotBusy, nullptr},
+        {kZoomAll, kNotBusy, nullptr},
+        {kZoomPrevious, kNotBusy, nullptr},
+        {kZoomExtent, kNotBusy, nullptr},
+        {kCenterMode, kNotBusy, nullptr},
+        {kZoomInMode, kNotBusy, nullptr},
+        {kZoomOutMode, kNotBusy, nullptr},
+        {kZoomWindowMode, kNotBusy, nullptr},
+        {kJumpToLocation, kNotBusy, nullptr},
+        {kToggleViewCursor, kNoOriginPick, nullptr},
+        {kClearanceOverlay, kDesign, nullptr},
+        {kNetDistanceOverlay, kDesign, nullptr},
+        {kRoomOverlay, kDesign, nullptr},
+        // Bars and panes; the child frame shows and hides its own two bars.
+        {kCommandToolbar, kNotBusy, toggleBar},
+        {kLayoutAssistToolbar, kPlacementEngine, toggleBar},
+        {kStatusLine, kNotBusy, toggleBar},
+        {kPromptBar, kNotBusy, toggleBar},
+        {kConstraintEditor, kNotBusy, toggleBar},
+        {kDesignManager, kNotBusy, toggleBar},
+        {kLayoutViewOptionsBar, kNotBusy, nullptr},
+        {kVcaBar, kNotBusy, nullptr},
+        // Options.
+        {kSelectionMask, kNotBusy, [](F& f, int) { return f.EditSelectionMask(); }},
+        {kConfigOptions, kNotBusy, [](F& f, int) { return f.EditConfigOptions(); }},
+        {kGridOptions, kNotBusy, [](F& f, int) { return f.EditGridOptions(); }},
+        {kDisplayOptions, kNotBusy, [](F& f, int) { return f.EditDisplayOptions(); }},
+        {kPreferences, kNotBusy, [](F& f, int) { return f.EditPreferences(); }},
+        {kSchematicOptions, kDesign, nothing},
+        // Window: the application opens a new window, the framework's workbook arranges them.
+        {kWindowNew, kNotBusy, nullptr},
+        {kWindowArrange, kNotBusy, nullptr},
+        {kWindowCascade, kNotBusy, nullptr},
+        {kWindowTile, kNotBusy, nullptr},
+        // Help.
+        {kHelpFinder, kNotBusy, [](F& f, int) { return f.ShowHelpFinder(); }},
+        {kHelpIndex, kDesign, [](F& f, int) { return f.ShowHelpFinder(); }},
+        {kHelpUsing, kNotBusy, nullptr},
+        {kAppAbout, kNotBusy, nullptr},
+        {kContextHelp, kDesign, [](F& f, int) { return f.EnterContextHelp(); }},
+        {kHelp, kDesign, [](F& f, int) { return f.ShowFrameHelp(); }},
+        {kDefaultHelp, kDesign, [](F& f, int) { return f.ShowFrameHelp(); }},
+        // The placement engine and its toolbars.
+        {kPlacementEngineSwitch, kNever, [](F& f, int) {
+             f.SwitchPlacementEngine();
+             return true;
+         }},
+        {kPlacementNoAction, kPlacementEngine, nothing},
+        {kPlaceAction, kEngineOnSelection, [](F& f, int) { return f.PlaceSelectionAction(); }},
+        {kPlacementAssistA, kEngineIdle, nothing},
+        {kPlacementAssistB, kEngineOnSelection, nothing},
+        {kPlacementAssistC, kEngineOnSelection, nothing},
         // Mark mode A lets the command go on to the next target.
-        ToggleMarkModeA();
+        {kMarkModeA, kEngineIdle, [](F&, int) {
+             ToggleMarkModeA();
+             return false;
+         }},
+        {kMarkModeB, kEngineIdle, [](F&, int) {
+             ToggleMarkModeB();
+             return true;
+         }},
+        {kSelectByNet, kEngineIdle, [](F& f, int) {
+             f.SelectComponentsByNet();
+             return true;
+         }},
+        {kPathOnNet, kEngineIdle | kSelectToolCurrent, [](F& f, int) {
+             f.OnPathNetCommand();
+             return true;
+         }},
+        // Keys.
+        {kFocusCommandField, kDesign, [](F& f, int) { return f.FocusCommandField(); }},
+        {kToggleGrid, kDesign, [](F& f, int) {
+             f.PostMessage(qen::QM_TOGGLE_GRID, 0, 0);
+             return true;
+         }},
+        {kNextGrid, kDesign, [](F& f, int) { return f.StepGrid(true); }},
+        {kPreviousGrid, kDesign, [](F& f, int) { return f.StepGrid(false); }},
+        {kToggleTopBottom, kDesign, [](F& f, int) {
+             if (Design::GetActiveDesign())
+                 f.PostMessage(qen::QM_TOGGLE_TOP_BOTTOM_LAYER, 0, 0);
+             return true;
+         }},
+        {kZoomWindowKey, kDesign, [](F& f, int) {
+             if (Design::GetActiveDesign())
+                 f.PostMessage(win::WM_COMMAND, kZoomWindowMode, 0);
+             return true;
+         }},
+    };
+    return kRows;
+}
+
+bool QenMainFrame::RunFrameCommand(int commandId)
+{
+    return qen::RunCommandRow(CommandTable(), *this, commandId);
+}
+
+// --- the frame's own commands ---
+
+bool QenMainFrame::CloseActiveDocument()
+{
+    // The framework's close of the active document: its save question first.
+    Design* design = Design::GetActiveDesign();
+    if (!design)
         return false;
-    case kMarkModeB:
-        ToggleMarkModeB();
-        return true;
-    case kHelpFinder:
-    case kHelpIndex:
-        if (QenApp* app = QenApp::Get())
-            app->WinHelp(0, kHelpFinderRequest);
-        return true;
-    case kContextHelp:
-        contextHelp.Enter([](unsigned helpContext) {
-            if (QenApp* app = QenApp::Get())
-                app->WinHelp(helpContext, kHelpContextRequest);
-        });
-        return true;
-    case kHelp:
-    case kDefaultHelp:
-        if (QenApp* app = QenApp::Get(); GEN_CHECK(app != nullptr))
-            app->WinHelp(kFrameHelpContext, kHelpContextRequest);
-        return true;
-    default:
-        return false;
+    if (design->SaveModified())
+        design->OnCloseDocument();
+    return true;
+}
+
+bool QenMainFrame::WriteToHost()
+{
+    if (Design* design = Design::GetActiveDesign(); GEN_CHECK(design != nullptr))
+        design->WriteToHost(0);
+    return true;
+}
+
+bool QenMainFrame::EditPreferences()
+{
+    if (KeybdMgr* keys = GetKeybdMgr(); GEN_CHECK(keys != nullptr)) {
+        QenPreferencesSheet sheet(*keys, GetFrameHandle());
+        sheet.RunModal();
     }
+    return true;
+}
+
+bool QenMainFrame::ShowConstraintReports()
+{
+    QenReportsDlg dialog(GetFrameHandle());
+    dialog.RunModal();
+    return true;
+}
+
+bool QenMainFrame::EditSelectionMask()
+{
+    SelectionMaskDlg dialog(GetFrameHandle());
+    dialog.RunModal();
+    return true;
+}
+
+bool QenMainFrame::EditConfigOptions()
+{
+    OptionsConfigDlg dialog(GetFrameHandle());
+    if (!dialog.LoadFromConfig())
+        return false;
+    dialog.RunModal();
+    return true;
+}
+
+bool QenMainFrame::StartMeasureTool()
+{
+    if (!framework::GetFrameDesign())
+        return false;
+    SetTool(new MeasureTool(), qencmd::kMeasure);
+    return true;
+}
+
+bool QenMainFrame::FocusCommandField()
+{
+    if (QenStatusLine* line = GetStatusLine(); GEN_CHECK(line != nullptr))
+        line->FocusCommandField();
+    return true;
+}
+
+bool QenMainFrame::ShowHelpFinder()
+{
+    if (QenApp* app = QenApp::Get())
+        app->WinHelp(0, kHelpFinderRequest);
+    return true;
+}
+
+bool QenMainFrame::EnterContextHelp()
+{
+    contextHelp.Enter([](unsigned helpContext) {
+        if (QenApp* app = QenApp::Get())
+            app->WinHelp(helpContext, kHelpContextRequest);
+    });
+    return true;
+}
+
+bool QenMainFrame::ShowFrameHelp()
+{
+    if (QenApp* app = QenApp::Get(); GEN_CHECK(app != nullptr))
+        app->WinHelp(kFrameHelpContext, kHelpContextRequest);
+    return true;
 }
 
 bool QenMainFrame::CloseDesign()
@@ -159,7 +344,7 @@ bool QenMainFrame::CloseDesign()
     // Saved before the close, so a later start finds them even when the user cancels.
     if (design && AView::GetActive())
         SaveFrameSettings();
-    return SendMessage(win::WM_COMMAND, kFileClose, 0) != 0;
+    return SendMessage(win::WM_COMMAND, qencmd::kFileClose, 0) != 0;
 }
 
 bool QenMainFrame::EditGridOptions()

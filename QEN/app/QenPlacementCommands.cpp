@@ -574,154 +574,103 @@ void QenMainFrame::StartBypassCapsTool()
     QenDesign* design = ActiveQenDesign();
     if (!GEN_CHECK(design != nullptr))
         return;
-    if (GetCurrentToolCommand() == static_cast<int>(placementcmd::kBypassCaps) &&
+    if (GetCurrentToolCommand() == qencmd::kBypassCaps &&
         dynamic_cast<BypassCapsTool*>(design->GetCurrentTool()) != nullptr)
         return;
     auto* tool = new BypassCapsTool();
-    if (!SetTool(tool, static_cast<int>(placementcmd::kBypassCaps))) {
+    if (!SetTool(tool, qencmd::kBypassCaps)) {
         delete tool;
         return;
     }
     if (!tool->RunSettings()) {
         if (ViewTool* selectTool = design->GetViewSite().GetSelectTool())
-            SetTool(selectTool, static_cast<int>(placementcmd::kSelectTool));
+            SetTool(selectTool, qencmd::kSelectTool);
     }
 }
 
-bool QenMainFrame::OnPlacementCommand(unsigned commandId)
+// --- the select tool's commands ---
+// The design's select tool runs them through its command interface where it has one, else
+// QEN's own select tool does.
+
+bool QenMainFrame::PickFromOverlap()
 {
-    using namespace placementcmd;
     QenDesign* design = ActiveQenDesign();
-    PlacementSelection* selection = design ? SelectionOf(*design) : nullptr;
     PlacementToolCommands* toolCommands = design ? ToolCommandsOf(*design) : nullptr;
-    const bool selectCurrent = design && SelectToolIsCurrent(*design, selection);
-    switch (commandId) {
-    case kPickFromOverlap:
-        if (!toolCommands)
-            return false;
-        if (selectCurrent)
-            toolCommands->PickFromOverlapList();
-        return true;
-    case kContextCommand:
-        if (toolCommands)
-            toolCommands->OnContextCommand(kContextCommandId);
-        else if (QenSelectTool* tool = design ? QenSelectToolOf(*design) : nullptr)
-            tool->OnCommand(kContextCommandId);
+    if (!toolCommands)
         return false;
-    case kAlign:
-        if (!toolCommands) {
-            QenSelectTool* tool = design ? QenSelectToolOf(*design) : nullptr;
-            if (tool && selectCurrent)
-                tool->AlignSelection();
-            return tool != nullptr;
-        }
+    if (SelectToolIsCurrent(*design, SelectionOf(*design)))
+        toolCommands->PickFromOverlapList();
+    return true;
+}
+
+bool QenMainFrame::RunObjectProperties()
+{
+    QenDesign* design = ActiveQenDesign();
+    if (PlacementToolCommands* toolCommands = design ? ToolCommandsOf(*design) : nullptr)
+        toolCommands->OnContextCommand(qencmd::kSelectToolProperties);
+    else if (QenSelectTool* tool = design ? QenSelectToolOf(*design) : nullptr)
+        tool->OnCommand(qencmd::kSelectToolProperties);
+    // The command goes on to the application too.
+    return false;
+}
+
+bool QenMainFrame::AlignSelectionCommand()
+{
+    QenDesign* design = ActiveQenDesign();
+    if (!design)
+        return false;
+    const bool selectCurrent = SelectToolIsCurrent(*design, SelectionOf(*design));
+    if (PlacementToolCommands* toolCommands = ToolCommandsOf(*design)) {
         if (selectCurrent)
             toolCommands->AlignSelection();
         return true;
-    case kFix:
-        return OnFixSelection();
-    case kUnfix:
-        return OnUnfixSelection();
-    case kSwap:
-        OnSwapComponents();
-        return true;
-    case kRotate0:
-        RotateSelectionTo(0);
-        return true;
-    case kRotate900:
-        RotateSelectionTo(900);
-        return true;
-    case kRotate1800:
-        RotateSelectionTo(1800);
-        return true;
-    case kRotate2700:
-        RotateSelectionTo(2700);
-        return true;
-    case kSideTop:
-        SetSelectionSide(0);
-        return true;
-    case kSideBottom:
-        SetSelectionSide(1);
-        return true;
-    case 32890:
-    case 32891:
-    case 32892:
-    case 32893:
-    case 32895:
-    case 32896: {
-        static constexpr unsigned kArrangeIds[] = {32890, 32891, 32892, 32893, 32895, 32896};
-        QenSelectTool* tool = !toolCommands && design ? QenSelectToolOf(*design) : nullptr;
-        if (!toolCommands && !tool)
-            return false;
-        for (int mode = 0; mode < 6; ++mode) {
-            if (kArrangeIds[mode] != commandId)
-                continue;
-            if (toolCommands)
-                toolCommands->StartArrange(mode);
-            else
-                tool->StartArrange(mode);
-        }
-        return true;
     }
-    case kSelectAll:
-        if (!toolCommands) {
-            QenSelectTool* tool = design ? QenSelectToolOf(*design) : nullptr;
-            if (!tool)
-                return false;
-            tool->SelectAll();
-        } else {
-            toolCommands->SelectAll();
-        }
-        ShowSelectionChanged(*design);
-        return true;
-    case kDeselectAll:
-        if (GEN_CHECK(selection != nullptr)) {
-            selection->DeselectAll();
-            ShowSelectionChanged(*design);
-        }
-        return true;
-    case kSelectSingleSided:
-        SelectSingleSidedComponents();
-        return true;
-    case kSelectTool:
-        if (GEN_CHECK(design != nullptr)) {
-            ViewTool* selectTool = design->GetViewSite().GetSelectTool();
-            if (GEN_CHECK(selectTool != nullptr) && design->GetViewSite().GetCurrentTool() != selectTool)
-                SetTool(selectTool, static_cast<int>(kSelectTool));
-        }
-        return true;
-    case kBypassCaps:
-        StartBypassCapsTool();
-        return true;
-    case kUndo:
-    case 32875:
-    case 32876:
-    case 32877:
-        return Undo();
-    case kRedo:
-        return Redo();
-    case kPlaceAction:
-        return PlaceSelectionAction();
-    case 32807:
-    case 32808:
-    case 32809:
-        return true;
-    case kHighlight:
-        HighlightSelection();
-        return true;
-    case kUnhighlight:
-        UnhighlightSelection();
-        return true;
-    case kClearHighlights:
-        ClearAllHighlights();
-        return true;
-    case kSelectByNet:
-        SelectComponentsByNet();
-        return true;
-    case kPathOnNet:
-        OnPathNetCommand();
-        return true;
-    default:
+    QenSelectTool* tool = QenSelectToolOf(*design);
+    if (tool && selectCurrent)
+        tool->AlignSelection();
+    return tool != nullptr;
+}
+
+bool QenMainFrame::StartArrangeCommand(int mode)
+{
+    QenDesign* design = ActiveQenDesign();
+    if (!design)
         return false;
+    if (PlacementToolCommands* toolCommands = ToolCommandsOf(*design)) {
+        toolCommands->StartArrange(mode);
+        return true;
     }
+    QenSelectTool* tool = QenSelectToolOf(*design);
+    if (!tool)
+        return false;
+    tool->StartArrange(mode);
+    return true;
+}
+
+bool QenMainFrame::SelectAllCommand()
+{
+    QenDesign* design = ActiveQenDesign();
+    if (!design)
+        return false;
+    if (PlacementToolCommands* toolCommands = ToolCommandsOf(*design)) {
+        toolCommands->SelectAll();
+    } else {
+        QenSelectTool* tool = QenSelectToolOf(*design);
+        if (!tool)
+            return false;
+        tool->SelectAll();
+    }
+    ShowSelectionChanged(*design);
+    return true;
+}
+
+bool QenMainFrame::DeselectAllCommand()
+{
+    QenDesign* design = ActiveQenDesign();
+    PlacementSelection* selection = design ? SelectionOf(*design) : nullptr;
+    if (GEN_CHECK(selection != nullptr)) {
+        selection->DeselectAll();
+        ShowSelectionChanged(*design);
+    }
+    return true;
 }

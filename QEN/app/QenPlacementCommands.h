@@ -68,37 +68,8 @@ struct PlacementProposal {
 // state of its side bits.
 std::uint8_t SideOfInstance(const CompInstance& instance);
 
-// Command ids of the selection and placement commands.
+// Messages of the selection and placement commands.
 namespace placementcmd {
-constexpr unsigned kPickFromOverlap = 32774;
-constexpr unsigned kContextCommand = 32775;
-constexpr unsigned kAlign = 32777;
-constexpr unsigned kFix = 32778;
-constexpr unsigned kUnfix = 32779;
-constexpr unsigned kDeselectAll = 32780;
-constexpr unsigned kHighlight = 32781;
-constexpr unsigned kUnhighlight = 32782;
-constexpr unsigned kClearHighlights = 32783;
-constexpr unsigned kMeasure = 32784;
-constexpr unsigned kSelectTool = 32785;
-constexpr unsigned kUndo = 32786;
-constexpr unsigned kSelectAll = 32787;
-constexpr unsigned kPlaceAction = 32806;
-constexpr unsigned kSelectByNet = 32810;
-constexpr unsigned kPathOnNet = 32811;
-constexpr unsigned kSwap = 32879;
-constexpr unsigned kRotate900 = 32880;
-constexpr unsigned kRotate1800 = 32881;
-constexpr unsigned kRotate2700 = 32882;
-constexpr unsigned kSideTop = 32883;
-constexpr unsigned kSideBottom = 32884;
-constexpr unsigned kRotate0 = 32885;
-constexpr unsigned kBypassCaps = 32898;
-constexpr unsigned kSelectSingleSided = 33047;
-constexpr unsigned kRedo = 33131;
-// The context command that 32775 runs.
-constexpr int kContextCommandId = 2163;
-// Messages.
 constexpr int kOutsideWorkspaceMessage = 5142;
 constexpr int kNoPlacementAreaMessage = 21081;
 constexpr int kNoNetComponentsMessage = 21087;

@@ -180,106 +180,145 @@ void QenView::PromptCommand(int commandId)
         prompt->SetPromptId(commandId, 0);
 }
 
+std::span<const QenView::CommandRow> QenView::CommandTable()
+{
+    using namespace qencmd;
+    using V = QenView;
+    using enum Update;
+    static constexpr auto side = [](V& v, int id) { return v.OnSideCommand(id); };
+    static constexpr auto painter = [](V&, int id) { return TogglePainter(id); };
+    static constexpr auto atCursor = [](V&, int id) { return AtCursorCommand(id); };
+    static constexpr CommandRow kRows[] = {
+        {kRedraw, kNone, [](V&, int id) { return RunZoomCommand(id, &ViewMgr::RequestRedraw); }},
+        {kZoomAll, kNone, [](V&, int id) { return RunZoomCommand(id, &ViewMgr::ZoomAll); }},
+        {kZoomPrevious, kNone, [](V&, int id) { return RunZoomCommand(id, &ViewMgr::ZoomPrevious); }},
+        {kZoomExtent, kNone, [](V&, int id) { return RunZoomCommand(id, &ViewMgr::ZoomToExtent); }},
+        {kCenterMode, kNone, [](V&, int id) { return RunZoomCommand(id, &ViewMgr::BeginCenterMode); }},
+        {kZoomInMode, kNone, [](V&, int id) { return RunZoomCommand(id, &ViewMgr::BeginZoomIn); }},
+        {kZoomOutMode, kNone, [](V&, int id) { return RunZoomCommand(id, &ViewMgr::BeginZoomOut); }},
+        {kZoomWindowMode, kNone, [](V&, int id) { return ZoomWindowCommand(id); }},
+        {kJumpToLocation, kNone, [](V&, int) {
+             AMainFrame* frame = AMainFrame::Get();
+             JumpLocationDlg dialog(frame ? frame->GetFrameHandle() : nullptr);
+             dialog.RunModal();
+             return true;
+         }},
+        {kToggleViewCursor, kNone, [](V&, int id) { return ToggleCursorCommand(id); }},
+        {kZoomInAtCursor, kNone, atCursor},
+        {kZoomOutAtCursor, kNone, atCursor},
+        {kCenterAtCursor, kNone, atCursor},
+        {kClickAtMouse, kNone, [](V& v, int) { return v.ClickAtMouse(), true; }},
+        {kRightClickAtMouse, kNone, [](V& v, int) { return v.RightClickAtMouse(), true; }},
+        {kCycleCursor, kNone, [](V& v, int) { return v.CycleCursorCommand(), true; }},
+        {kToggleDisplayFlag, kNone, [](V&, int) { return ToggleDisplayFlag(); }},
+        {kCursorUp, kNone, [](V& v, int) { return v.StepCursorUp(), true; }},
+        {kCursorUpTen, kNone, [](V& v, int) { return v.StepCursorUpTen(), true; }},
+        {kCursorDown, kNone, [](V& v, int) { return v.StepCursorDown(), true; }},
+        {kCursorDownTen, kNone, [](V& v, int) { return v.StepCursorDownTen(), true; }},
+        {kCursorLeft, kNone, [](V& v, int) { return v.StepCursorLeft(), true; }},
+        {kCursorLeftTen, kNone, [](V& v, int) { return v.StepCursorLeftTen(), true; }},
+        {kCursorRight, kNone, [](V& v, int) { return v.StepCursorRight(), true; }},
+        {kCursorRightTen, kNone, [](V& v, int) { return v.StepCursorRightTen(), true; }},
+        {kScrollLineUp, kNone, [](V& v, int) { return v.ScrollLineUp(), true; }},
+        {kScrollLineDown, kNone, [](V& v, int) { return v.ScrollLineDown(), true; }},
+        {kScrollLineLeft, kNone, [](V& v, int) { return v.ScrollLineLeft(), true; }},
+        {kScrollLineRight, kNone, [](V& v, int) { return v.ScrollLineRight(), true; }},
+        {kTopCurrent, kSide, side},
+        {kBottomCurrent, kSide, side},
+        {kTopOnly, kSide, side},
+        {kBottomOnly, kSide, side},
+        {kAux0, kAux, [](V& v, int) { return v.ToggleAux(0); }},
+        {kAux1, kAux, [](V& v, int) { return v.ToggleAux(1); }},
+        {kAux2, kAux, [](V& v, int) { return v.ToggleAux(2); }},
+        {kAux3, kAux, [](V& v, int) { return v.ToggleAux(3); }},
+        {kAux4, kAux, [](V& v, int) { return v.ToggleAux(4); }},
+        {kAux5, kAux, [](V& v, int) { return v.ToggleAux(5); }},
+        {kAux6, kAux, [](V& v, int) { return v.ToggleAux(6); }},
+        {kAux7, kAux, [](V& v, int) { return v.ToggleAux(7); }},
+        {kAux0Too, kNone, [](V& v, int) { return v.ToggleAux(0); }},
+        {kAux2Too, kNone, [](V& v, int) { return v.ToggleAux(2); }},
+        {kAux3Too, kNone, [](V& v, int) { return v.ToggleAux(3); }},
+        {kAux4Too, kNone, [](V& v, int) { return v.ToggleAux(4); }},
+        {kAux5Too, kNone, [](V& v, int) { return v.ToggleAux(5); }},
+        {kClearanceOverlay, kPainter, painter},
+        {kNetDistanceOverlay, kPainter, painter},
+        {kRoomOverlay, kPainter, painter},
+        {kQuietUpdateFirst, kQuiet, nullptr},
+        {kQuietUpdateFirst + 1, kQuiet, nullptr},
+        {kQuietUpdateFirst + 2, kQuiet, nullptr},
+        {kQuietUpdateLast, kQuiet, nullptr},
+    };
+    static_assert(kQuietUpdateLast == kQuietUpdateFirst + 3);
+    return kRows;
+}
+
 bool QenView::OnCommand(int commandId)
 {
-    ViewMgr* views = ViewMgr::Get();
-    GenPoint cursor;
-    switch (commandId) {
-    case kRedraw:
-    case kZoomAll:
-    case kZoomPrevious:
-    case kZoomExtent:
-    case kCenterMode:
-    case kZoomInMode:
-    case kZoomOutMode:
-        PromptCommand(commandId);
-        if (!GEN_CHECK(views != nullptr))
-            return true;
-        switch (commandId) {
-        case kRedraw: views->RequestRedraw(); break;
-        case kZoomAll: views->ZoomAll(); break;
-        case kZoomPrevious: views->ZoomPrevious(); break;
-        case kZoomExtent: views->ZoomToExtent(); break;
-        case kCenterMode: views->BeginCenterMode(); break;
-        case kZoomInMode: views->BeginZoomIn(); break;
-        default: views->BeginZoomOut(); break;
-        }
-        return true;
-    case kZoomWindowMode: {
-        PromptCommand(commandId);
-        Design* design = Design::GetActiveDesign();
-        Tool* tool = design ? design->GetCurrentTool() : nullptr;
-        if (tool && RefusesZoomWindow(tool->GetState()))
-            SoundBeep();
-        else if (GEN_CHECK(views != nullptr))
-            views->BeginZoomWindowMode();
-        return true;
-    }
-    case kJumpToLocation: {
-        AMainFrame* frame = AMainFrame::Get();
-        JumpLocationDlg dialog(frame ? frame->GetFrameHandle() : nullptr);
-        dialog.RunModal();
-        return true;
-    }
-    case kToggleCursor: {
-        PromptCommand(commandId);
-        const bool on = !ACursor::IsViewCursorEnabled();
-        ACursor::EnableViewCursor(on);
-        if (MacroBeginCommand(AString(kCursorMacroCommand).GetString())) {
-            MacroWriteArgument(AString(kCursorMacroArgument).GetString(),
-                               AString(on ? kCursorOnText : kCursorOffText).GetString());
-            MacroEndCommand();
-        }
-        return true;
-    }
-    case kZoomInAtCursor:
-    case kZoomOutAtCursor:
-    case kCenterAtCursor:
-        ACursor::GetCursorLocation(&cursor);
-        if (!GEN_CHECK(views != nullptr))
-            return true;
-        if (commandId == kZoomInAtCursor)
-            views->ZoomInAt(cursor, ViewMgr::kMove);
-        else if (commandId == kZoomOutAtCursor)
-            views->ZoomOutAt(cursor, ViewMgr::kMove);
-        else {
-            views->CenterAt(cursor, ViewMgr::kMove);
-            if (AView* active = AView::GetActive())
-                ViewMgrViewSite(active).SetFocus();
-        }
-        return true;
-    case kClickAtMouse: ClickAtMouse(); return true;
-    case kRightClickAtMouse: RightClickAtMouse(); return true;
-    case kCycleCursor: CycleCursorCommand(); return true;
-    case kToggleDisplayFlag:
-        if (auto* display = dynamic_cast<QenDisplayMgr*>(DisplayMgr::Get()))
-            display->SetDisplayFlag(!display->GetDisplayFlagValue());
-        if (views)
-            views->RequestRedraw();
-        return true;
-    default: break;
-    }
-    switch (commandId - kStepFirst) {
-    case 0: StepCursorUp(); return true;
-    case 1: StepCursorUpTen(); return true;
-    case 2: StepCursorDown(); return true;
-    case 3: StepCursorDownTen(); return true;
-    case 4: StepCursorLeft(); return true;
-    case 5: StepCursorLeftTen(); return true;
-    case 6: StepCursorRight(); return true;
-    case 7: StepCursorRightTen(); return true;
-    default: break;
-    }
-    switch (commandId - kScrollFirst) {
-    case 0: ScrollLineUp(); return true;
-    case 1: ScrollLineDown(); return true;
-    case 2: ScrollLineLeft(); return true;
-    case 3: ScrollLineRight(); return true;
-    default: break;
-    }
-    if (OnSideCommand(commandId) || OnOverlayCommand(commandId))
+    if (qen::RunCommandRow(CommandTable(), *this, commandId))
         return true;
     return AView::OnCommand(commandId);
+}
+
+bool QenView::RunZoomCommand(int commandId, void (ViewMgr::*zoom)())
+{
+    PromptCommand(commandId);
+    if (ViewMgr* views = ViewMgr::Get(); GEN_CHECK(views != nullptr))
+        (views->*zoom)();
+    return true;
+}
+
+bool QenView::ZoomWindowCommand(int commandId)
+{
+    PromptCommand(commandId);
+    Design* design = Design::GetActiveDesign();
+    Tool* tool = design ? design->GetCurrentTool() : nullptr;
+    ViewMgr* views = ViewMgr::Get();
+    if (tool && RefusesZoomWindow(tool->GetState()))
+        SoundBeep();
+    else if (GEN_CHECK(views != nullptr))
+        views->BeginZoomWindowMode();
+    return true;
+}
+
+bool QenView::ToggleCursorCommand(int commandId)
+{
+    PromptCommand(commandId);
+    const bool on = !ACursor::IsViewCursorEnabled();
+    ACursor::EnableViewCursor(on);
+    if (MacroBeginCommand(AString(kCursorMacroCommand).GetString())) {
+        MacroWriteArgument(AString(kCursorMacroArgument).GetString(),
+                           AString(on ? kCursorOnText : kCursorOffText).GetString());
+        MacroEndCommand();
+    }
+    return true;
+}
+
+bool QenView::AtCursorCommand(int commandId)
+{
+    GenPoint cursor;
+    ACursor::GetCursorLocation(&cursor);
+    ViewMgr* views = ViewMgr::Get();
+    if (!GEN_CHECK(views != nullptr))
+        return true;
+    if (commandId == qencmd::kZoomInAtCursor) {
+        views->ZoomInAt(cursor, ViewMgr::kMove);
+    } else if (commandId == qencmd::kZoomOutAtCursor) {
+        views->ZoomOutAt(cursor, ViewMgr::kMove);
+    } else {
+        views->CenterAt(cursor, ViewMgr::kMove);
+        if (AView* active = AView::GetActive())
+            ViewMgrViewSite(active).SetFocus();
+    }
+    return true;
+}
+
+bool QenView::ToggleDisplayFlag()
+{
+    if (auto* display = dynamic_cast<QenDisplayMgr*>(DisplayMgr::Get()))
+        display->SetDisplayFlag(!display->GetDisplayFlagValue());
+    if (ViewMgr* views = ViewMgr::Get())
+        views->RequestRedraw();
+    return true;
 }
 
 bool QenView::OnSideCommand(int commandId)
@@ -291,10 +330,10 @@ bool QenView::OnSideCommand(int commandId)
         std::uint8_t top;
         std::uint8_t bottom;
     };
-    static constexpr SideCommand kSides[] = {{kTopCurrent, kTopLayer, 1, 1},
-                                             {kBottomCurrent, kBottomLayer, 1, 1},
-                                             {kTopOnly, kTopLayer, 1, 0},
-                                             {kBottomOnly, kBottomLayer, 0, 1}};
+    static constexpr SideCommand kSides[] = {{qencmd::kTopCurrent, kTopLayer, 1, 1},
+                                             {qencmd::kBottomCurrent, kBottomLayer, 1, 1},
+                                             {qencmd::kTopOnly, kTopLayer, 1, 0},
+                                             {qencmd::kBottomOnly, kBottomLayer, 0, 1}};
     const auto* side = std::find_if(std::begin(kSides), std::end(kSides),
                                     [commandId](const SideCommand& s) { return s.id == commandId; });
     if (side == std::end(kSides))
@@ -313,53 +352,44 @@ bool QenView::OnSideCommand(int commandId)
     return true;
 }
 
-bool QenView::OnOverlayCommand(int commandId)
+bool QenView::ToggleAux(int aux)
 {
-    int aux = -1;
-    if (commandId == kAux0 || commandId == kAux0Too)
-        aux = 0;
-    else if (commandId > kAux0 && commandId <= kAux7)
-        aux = commandId - kAux0;
-    else if (commandId >= kAux2Too && commandId <= kAux5Too)
-        aux = commandId - kAux2Too + 2;
-    const bool painter = commandId >= kClearanceOverlay && commandId <= kRoomOverlay;
-    if (aux < 0 && !painter)
-        return false;
     QenViewOverlay* overlay = QenViewOverlay::Get();
     if (!overlay)
         return true;
-    if (painter) {
-        overlay->TogglePainter(static_cast<QenViewOverlay::Painter>(commandId - kClearanceOverlay));
-        return true;
-    }
     const bool on = overlay->ToggleAux(aux);
     if (aux == 0)
         savedAux[0] = on;
     return true;
 }
 
+bool QenView::TogglePainter(int commandId)
+{
+    if (QenViewOverlay* overlay = QenViewOverlay::Get())
+        overlay->TogglePainter(static_cast<QenViewOverlay::Painter>(commandId - qencmd::kClearanceOverlay));
+    return true;
+}
+
 bool QenView::OnUpdateCommand(int commandId, bool* enabled, bool* checked)
 {
-    if (commandId >= kQuietUpdateFirst && commandId <= kQuietUpdateLast)
-        return true;
-    const bool isAux = commandId >= kAux0 && commandId <= kAux7;
-    const bool isPainter = commandId >= kClearanceOverlay && commandId <= kRoomOverlay;
-    const bool isSide =
-        commandId == kTopCurrent || commandId == kBottomCurrent || commandId == kTopOnly || commandId == kBottomOnly;
-    if (!isAux && !isPainter && !isSide)
+    const CommandRow* row = qen::FindCommandRow(CommandTable(), commandId);
+    if (!row || row->rule == Update::kNone)
         return false;
+    if (row->rule == Update::kQuiet)
+        return true;
     if (ContextMgr::GetActiveView() != this || !checked)
         return true;
     (void)enabled;
     QenViewOverlay* overlay = QenViewOverlay::Get();
-    if (isAux) {
+    if (row->rule == Update::kAux) {
         if (overlay)
-            *checked = overlay->IsAuxOn(commandId - kAux0);
+            *checked = overlay->IsAuxOn(commandId - qencmd::kAux0);
         return true;
     }
-    if (isPainter) {
+    if (row->rule == Update::kPainter) {
+        const auto painter = static_cast<QenViewOverlay::Painter>(commandId - qencmd::kClearanceOverlay);
         if (overlay)
-            *checked = overlay->IsPainterOn(static_cast<QenViewOverlay::Painter>(commandId - kClearanceOverlay));
+            *checked = overlay->IsPainterOn(painter);
         return true;
     }
     framework::ViewDesign* design = GetDesign();
@@ -370,9 +400,9 @@ bool QenView::OnUpdateCommand(int commandId, bool* enabled, bool* checked)
     const bool bottomShown = layers->GetLayerType(kBottomLayer) != 0;
     const int current = layers->GetCurrentLayerId();
     switch (commandId) {
-    case kTopCurrent: *checked = bottomShown && current == kTopLayer; break;
-    case kBottomCurrent: *checked = topShown && current == kBottomLayer; break;
-    case kTopOnly: *checked = !bottomShown && current == kTopLayer; break;
+    case qencmd::kTopCurrent: *checked = bottomShown && current == kTopLayer; break;
+    case qencmd::kBottomCurrent: *checked = topShown && current == kBottomLayer; break;
+    case qencmd::kTopOnly: *checked = !bottomShown && current == kTopLayer; break;
     default: *checked = !topShown && current == kBottomLayer; break;
     }
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "QEN/app/CommandTable.h"
+#include "QEN/app/QenCommandIds.h"
 #include "QEN/app/QenDragLinks.h"
 #include "QEN/app/QenFrameMessages.h"
 #include "QEN/app/QenViewOverlay.h"
@@ -10,11 +12,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 class DrawObj;
 class QenDesign;
+class ViewMgr;
 class VaskoPoly;
 
 // The placement view: the design loaded from the PCB editor, drawn by QEN's view manager.
@@ -24,43 +28,13 @@ class VaskoPoly;
 // pan, cursor, side and overlay commands.
 class QenView : public AView {
 public:
-    // View commands.
-    static constexpr int kRedraw = 32788;
-    static constexpr int kZoomAll = 32789;
-    static constexpr int kZoomPrevious = 32790;
-    static constexpr int kZoomExtent = 32791;
-    static constexpr int kCenterMode = 32792;
-    static constexpr int kZoomInMode = 32793;
-    static constexpr int kZoomOutMode = 32794;
-    static constexpr int kZoomWindowMode = 32795;
-    static constexpr int kJumpToLocation = 32796;
-    static constexpr int kToggleCursor = 32800;
-    static constexpr int kAux0 = 32823;
-    static constexpr int kAux0Too = 32869;
-    static constexpr int kAux7 = 32830;
-    static constexpr int kTopCurrent = 32831;
-    static constexpr int kBottomCurrent = 32832;
-    static constexpr int kStepFirst = 32844;
-    static constexpr int kStepLast = 32851;
-    static constexpr int kScrollFirst = 32852;
-    static constexpr int kScrollLast = 32855;
-    static constexpr int kClickAtMouse = 32856;
-    static constexpr int kRightClickAtMouse = 32857;
-    static constexpr int kZoomInAtCursor = 32858;
-    static constexpr int kZoomOutAtCursor = 32859;
-    static constexpr int kCenterAtCursor = 32860;
-    static constexpr int kToggleDisplayFlag = 32862;
-    static constexpr int kCycleCursor = 32863;
-    static constexpr int kAux2Too = 32865;
-    static constexpr int kAux5Too = 32868;
-    static constexpr int kTopOnly = 32888;
-    static constexpr int kBottomOnly = 32889;
-    static constexpr int kClearanceOverlay = 33128;
-    static constexpr int kNetDistanceOverlay = 33129;
-    static constexpr int kRoomOverlay = 33130;
-    // Commands whose update handlers do nothing.
-    static constexpr int kQuietUpdateFirst = 32834;
-    static constexpr int kQuietUpdateLast = 32837;
+    // What the update pass shows of a view command while this is the active view: the
+    // check marks of the overlay's switches and painters and of the sides; kQuiet answers
+    // without a change, kNone leaves the command to the frame alone.
+    enum class Update { kNone, kQuiet, kAux, kPainter, kSide };
+    using CommandRow = qen::CommandRow<QenView, Update>;
+    // The view's commands: the zoom, pan, cursor, side and overlay commands.
+    static std::span<const CommandRow> CommandTable();
 
     // Tool tips: how near a connection or a room edge must be, and the side texts.
     static constexpr int kFromToReach = 25400;      // 10 mil
@@ -152,7 +126,16 @@ public:
 
 private:
     bool OnSideCommand(int commandId);
-    bool OnOverlayCommand(int commandId);
+    // Switches the overlay's auxiliary switch `aux` (0 to 7), or the painter of the command.
+    bool ToggleAux(int aux);
+    static bool TogglePainter(int commandId);
+    // Runs the view manager's zoom command after showing the command's text as the prompt.
+    static bool RunZoomCommand(int commandId, void (ViewMgr::*zoom)());
+    static bool ZoomWindowCommand(int commandId);
+    static bool ToggleCursorCommand(int commandId);
+    // Zooms in or out at, or centres on, the drawing cursor.
+    static bool AtCursorCommand(int commandId);
+    static bool ToggleDisplayFlag();
     // Shows the command's own text as the prompt.
     static void PromptCommand(int commandId);
     static QenDesign* ActiveDesign();

@@ -2,6 +2,7 @@
 // in the host's PCB editor ("-sch": the schematic editor) and runs until its window closes.
 // It reaches the host only through the exchange library it is linked with.
 #include "QEN/app/QenApp.h"
+#include "QEN/app/QenCommandIds.h"
 
 #include "platform/Display.h"
 
@@ -33,7 +34,7 @@ int main(int argc, char** argv)
     }
     // The load runs from the message loop, as the menu command would.
     QTimer::singleShot(0, &application, [&app, schematic] {
-        app.OnCommand(schematic ? QenApp::kLoadFromSchematicEditor : QenApp::kLoadFromPcbEditor);
+        app.OnCommand(schematic ? qencmd::kLoadFromSchematicEditor : qencmd::kLoadFromPcbEditor);
     });
     const int code = application.exec();
     app.ExitInstance();

@@ -6,13 +6,11 @@
 #include "cmn/core/MmfMgr.h"
 #include "cmn/core/VaskoObj.h"
 #include "cmn/core/WinUtil.h"
-#include "cmn/framework/AChildFrame.h"
+#include "cmn/framework/FrameQtWindow.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/DialogControls.h"
-#include "cmn/framework/KeyBindings.h"
-#include "cmn/framework/KeyEvent.h"
 #include "cmn/framework/Macro.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "gen/GenAssert.h"
@@ -21,28 +19,10 @@
 #include "platform/QtWindow.h"
 #include "platform/ApplicationKeyState.h"
 #include "platform/StringTable.h"
-#include "platform/VirtualKeys.h"
 #include "platform/WindowMessages.h"
 
-#include <QAbstractItemView>
-#include <QAbstractSpinBox>
-#include <QApplication>
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QDockWidget>
-#include <QEvent>
-#include <QKeyEvent>
-#include <QLineEdit>
-#include <QMainWindow>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMetaObject>
-#include <QPlainTextEdit>
-#include <QTabBar>
-#include <QTextEdit>
-#include <QTimer>
-#include <QToolBar>
-#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
@@ -51,242 +31,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <filesystem>
 #include <stdio.h>
 #include <unistd.h>
 
 namespace framework {
 namespace {
-
-// The frame's window on Qt: a main window holding the documents' windows.
-class QtFrameWindow : public FrameWindow {
-public:
-    // The label of a tab for the window number of its document window; empty keeps the
-    // window's caption.
-    using TabLabeler = std::function<std::string(int windowNumber)>;
-
-    QtFrameWindow() : m_area(new QMdiArea(&m_window)), m_titleWatcher(*this)
-    {
-        m_window.setCentralWidget(m_area);
-        m_activation = QObject::connect(m_area, &QMdiArea::subWindowActivated, m_area, [this] { RelabelTabs(); });
-    }
-    ~QtFrameWindow() override
-    {
-        // The workbook goes after the labeler: it must not ask for labels on its way.
-        QObject::disconnect(m_activation);
-        m_labeler = nullptr;
-    }
-    QtFrameWindow(const QtFrameWindow&) = delete;
-    QtFrameWindow& operator=(const QtFrameWindow&) = delete;
-
-    QWidget* Widget() { return &m_window; }
-    void SetTabLabeler(TabLabeler labeler) { m_labeler = std::move(labeler); }
-    void SetTabbed(bool tabbed)
-    {
-        m_area->setViewMode(tabbed ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
-        RelabelTabs();
-    }
-    bool IsTabbed() const { return m_area->viewMode() == QMdiArea::TabbedView; }
-    void Cascade() { m_area->cascadeSubWindows(); }
-    void Tile() { m_area->tileSubWindows(); }
-    QWidget* AddDocumentWindow(QWidget* window)
-    {
-        QWidget* child = m_area->addSubWindow(window);
-        // A document window opens at a size to work in, three quarters of the workbook,
-        // whatever little its contents ask for; maximised it fills the workbook anyway.
-        const QSize area = m_area->viewport()->size();
-        child->resize(std::max(child->width(), area.width() * 3 / 4), std::max(child->height(), area.height() * 3 / 4));
-        window->show();
-        child->installEventFilter(&m_titleWatcher);
-        RelabelTabs();
-        return child;
-    }
-    // The workbook's tabs take the labels the frame gives them; a document shown in more
-    // than one window numbers its windows from 1 in the order they were opened.
-    void RelabelTabs()
-    {
-        if (!m_labeler || !IsTabbed())
-            return;
-        auto* bar = m_area->findChild<QTabBar*>();
-        if (!bar)
-            return;
-        const QList<QMdiSubWindow*> windows = m_area->subWindowList(QMdiArea::CreationOrder);
-        const auto designOf = [](QMdiSubWindow* window) -> const void* {
-            auto* child = dynamic_cast<AChildFrame*>(window);
-            return child && child->GetView() ? child->GetView()->GetDesign() : nullptr;
-        };
-        for (int i = 0; i < windows.size() && i < bar->count(); ++i) {
-            const void* design = designOf(windows[i]);
-            int number = 0;
-            int count = 0;
-            for (int j = 0; design && j < windows.size(); ++j) {
-                if (designOf(windows[j]) != design)
-                    continue;
-                ++count;
-                if (j == i)
-                    number = count;
-            }
-            const std::string label = m_labeler(count > 1 ? number : 0);
-            if (!label.empty())
-                bar->setTabText(i, platform::ToQString(label));
-        }
-    }
-
-    bool GetPlacement(WindowPlacement* placement) override
-    {
-        const Qt::WindowStates state = m_window.windowState();
-        placement->flags = 0;
-        placement->showCmd = (state & Qt::WindowMinimized)   ? SW_SHOWMINIMIZED
-                             : (state & Qt::WindowMaximized) ? SW_SHOWMAXIMIZED
-                                                             : SW_SHOWNORMAL;
-        const QRect normal = m_window.normalGeometry().isValid() ? m_window.normalGeometry() : m_window.geometry();
-        // The place kept is that of the frame, title bar included, which is what a window
-        // manager places; the size kept is the client area's, whose frame the window
-        // manager of the next start adds again.
-        const QMargins frame = m_window.windowHandle() ? m_window.windowHandle()->frameMargins() : QMargins();
-        const QPoint corner = normal.topLeft() - QPoint(frame.left(), frame.top());
-        placement->minPosition = {-1, -1};
-        placement->maxPosition = {-1, -1};
-        placement->normalPosition = {corner.x(), corner.y(), corner.x() + normal.width(),
-                                     corner.y() + normal.height()};
-        return true;
-    }
-
-    bool SetPlacement(const WindowPlacement& placement) override
-    {
-        const win::RECT& r = placement.normalPosition;
-        m_window.resize(r.right - r.left, r.bottom - r.top);
-        // A move places the frame: the title bar stays inside the screen's work area.
-        m_window.move(KeptOnScreen(&m_window, QPoint(r.left, r.top)));
-        return true;
-    }
-
-    void Show(int showCommand) override
-    {
-        if (showCommand == SW_SHOWMAXIMIZED)
-            m_window.showMaximized();
-        else if (showCommand == SW_SHOWMINIMIZED)
-            m_window.showMinimized();
-        else
-            m_window.showNormal();
-    }
-
-private:
-    // A document window's new caption becomes its tab's text first; the label follows.
-    class TitleWatcher : public QObject {
-    public:
-        explicit TitleWatcher(QtFrameWindow& window) : window(window) {}
-
-    protected:
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            if (event->type() == QEvent::WindowTitleChange)
-                QTimer::singleShot(0, window.m_area, [this] { window.RelabelTabs(); });
-            return QObject::eventFilter(watched, event);
-        }
-
-    private:
-        QtFrameWindow& window;
-    };
-
-    QMainWindow m_window;
-    QMdiArea* m_area;
-    TitleWatcher m_titleWatcher;
-    TabLabeler m_labeler;
-    QMetaObject::Connection m_activation;
-};
-
-// Turns the user's close of the frame's window into WM_CLOSE, which decides.
-class CloseFilter : public QObject {
-public:
-    CloseFilter(AMainFrame& frame, const bool& closing) : frame(frame), closing(closing) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::Close || closing)
-            return QObject::eventFilter(watched, event);
-        event->ignore();
-        frame.SendMessage(win::WM_CLOSE, 0, 0);
-        return true;
-    }
-
-private:
-    AMainFrame& frame;
-    const bool& closing;
-};
-
-// The frame's key bindings for keys typed in any of its panes. A key goes to the focused
-// control first, as the window system hands it over; a key the control and the windows
-// around it leave arrives back at the frame's window (or at a floating pane's), and there
-// its binding runs. The design views are not among them: a view offers each key to its
-// tool and then to the bindings itself, and ends it there.
-class PaneKeyFilter : public QObject {
-public:
-    explicit PaneKeyFilter(QWidget& frameWindow) : QObject(&frameWindow), frameWindow(frameWindow) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
-            return QObject::eventFilter(watched, event);
-        auto* widget = static_cast<QWidget*>(watched);
-        const auto* key = static_cast<QKeyEvent*>(event);
-        // Alt with a key is the menus' (a system key), never a binding.
-        if (!widget->isWindow() || !IsFrameWindow(*widget) || (key->modifiers() & Qt::AltModifier))
-            return QObject::eventFilter(watched, event);
-        if (ControlKeepsKey(QApplication::focusWidget(), *widget, *key))
-            return QObject::eventFilter(watched, event);
-        KeybdMgr* keys = GetKeybdMgr();
-        const int virtualKey = VirtualKeyOf(*key);
-        if (keys == nullptr || virtualKey == 0)
-            return QObject::eventFilter(watched, event);
-        return keys->HandleKey(KeyEvent(virtualKey, key->isAutoRepeat() ? 2 : 1, 0));
-    }
-
-private:
-    // The frame's window, or a pane or toolbar floating beside it; dialogs and menus are
-    // windows of their own and keep their keys.
-    bool IsFrameWindow(QWidget& window) const
-    {
-        if (&window == &frameWindow)
-            return true;
-        return window.parentWidget() == &frameWindow &&
-               (qobject_cast<QDockWidget*>(&window) != nullptr || qobject_cast<QToolBar*>(&window) != nullptr);
-    }
-
-    // A list, tree, grid or text field moves with the arrow and page keys and acts on
-    // Return even where it passes them on (at its first or last row, at the end of its
-    // text): those keys stay its own.
-    static bool ControlKeepsKey(QWidget* focus, QWidget& window, const QKeyEvent& key)
-    {
-        switch (key.key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            break;
-        default:
-            return false;
-        }
-        for (QWidget* w = focus; w != nullptr && w != &window; w = w->parentWidget()) {
-            if (qobject_cast<QAbstractItemView*>(w) || qobject_cast<QLineEdit*>(w) ||
-                qobject_cast<QAbstractSpinBox*>(w) || qobject_cast<QComboBox*>(w) ||
-                qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w))
-                return true;
-        }
-        return false;
-    }
-
-    QWidget& frameWindow;
-};
 
 std::string YesNoWord(int id)
 {
@@ -305,25 +54,6 @@ bool StartsWithYes(const char* text)
 ViewTool* FrameDesign::CreateNullTool()
 {
     return new NullTool();
-}
-
-platform::WindowHandle AutosaveContext::GetTopWindow()
-{
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return nullptr;
-    QWidget* top = QApplication::focusWidget();
-    return platform::HandleOf(top ? top : QApplication::activeWindow());
-}
-
-void AutosaveContext::RestoreFocus(platform::WindowHandle window)
-{
-    QWidget* widget = platform::WidgetOf(window);
-    // The handle is only a remembered address: it is used only while that widget lives.
-    if (!widget || !qobject_cast<QApplication*>(QCoreApplication::instance()) ||
-        !QApplication::allWidgets().contains(widget))
-        return;
-    widget->window()->activateWindow();
-    widget->setFocus(Qt::OtherFocusReason);
 }
 
 FrameDesign* GetFrameDesign()
@@ -354,52 +84,6 @@ std::string FormatPlacement(const WindowPlacement& p)
                   p.minPosition.y, p.maxPosition.x, p.maxPosition.y, p.normalPosition.left, p.normalPosition.top,
                   p.normalPosition.right, p.normalPosition.bottom);
     return text;
-}
-
-// --- SystemAutosaveFiles ---
-
-// A path the system cannot look at (a name too long, a folder that may not be searched)
-// is no file: the checks answer false and never throw out of the autosave timer.
-bool SystemAutosaveFiles::IsReadableWritableFile(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error) && ::access(path.c_str(), R_OK | W_OK) == 0;
-}
-
-bool SystemAutosaveFiles::IsWritableFile(const std::string& path)
-{
-    std::error_code error;
-    return std::filesystem::is_regular_file(path, error) && ::access(path.c_str(), W_OK) == 0;
-}
-
-bool SystemAutosaveFiles::IsWritableDir(const std::string& path)
-{
-    std::error_code error;
-    return !path.empty() && std::filesystem::is_directory(path, error) && ::access(path.c_str(), W_OK | X_OK) == 0;
-}
-
-bool SystemAutosaveFiles::Delete(const std::string& path)
-{
-    return ::unlink(path.c_str()) == 0;
-}
-
-bool SystemAutosaveFiles::Move(const std::string& from, const std::string& to)
-{
-    // The backups' rotation relies on a move that never replaces its target.
-    return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
-}
-
-std::string SystemAutosaveFiles::CurrentDirectory()
-{
-    std::error_code error;
-    const std::filesystem::path current = std::filesystem::current_path(error);
-    return error ? std::string() : current.string();
-}
-
-std::string SystemAutosaveFiles::Environment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? value : "";
 }
 
 }  // namespace framework

@@ -4,389 +4,28 @@
 #include "cmn/framework/APort.h"
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/DisplayMgr.h"
-#include "cmn/framework/EventRecordMgr.h"
-#include "cmn/framework/GridMngr.h"
-#include "cmn/framework/KeyBindings.h"
-#include "cmn/framework/ResourceLibrary.h"
 #include "cmn/framework/ViewMgr.h"
 #include "cmn/framework/ViewMgrViewSite.h"
+#include "cmn/framework/ViewPortWindows.h"
+#include "cmn/framework/ViewWidget.h"
 #include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/GridLinks.h"
-#include "cmn/core/ConfigMgr.h"
 #include "cmn/core/MessageBox.h"
 #include "gen/GenAssert.h"
-#include "platform/ImageDc.h"
 #include "platform/KeyState.h"
 #include "platform/Printer.h"
 #include "platform/QtWindow.h"
-#include "platform/VirtualKeys.h"
 
 #include <QAbstractScrollArea>
-#include <QBitmap>
 #include <QImage>
-#include <QDragEnterEvent>
-#include <QKeyEvent>
-#include <QMimeData>
-#include <QMouseEvent>
-#include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
-#include <QScrollBar>
-#include <QTimer>
 #include <QToolTip>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <map>
 #include <utility>
-
-namespace framework {
-
-// The window of a view's port: each drawing scope gets a context on the view's back image.
-// Scopes opened while one is in force share its context, so the image never has two
-// painters at a time. When the last scope ends, `drawn` is told: what was drawn is to be
-// shown, as drawing on a window shows at once.
-class ViewPortWindow : public PortWindow {
-public:
-    ViewPortWindow(QImage& image, std::function<void()> drawn) : m_image(image), m_onDrawn(std::move(drawn)) {}
-    ~ViewPortWindow() override { GEN_CHECK(m_users == 0); }
-
-    platform::Dc* GetDc() override
-    {
-        if (m_image.isNull())
-            return nullptr;
-        if (!m_dc)
-            m_dc = std::make_unique<platform::ImageDc>(&m_image);
-        ++m_users;
-        return m_dc.get();
-    }
-    // Whether a context is still held: a tool keeps its context for the length of a drag,
-    // and what it draws meanwhile is shown as each input ends.
-    bool IsHeld() const { return m_users > 0; }
-    bool ReleaseDc(platform::Dc* dc) override
-    {
-        if (!m_dc || dc != m_dc.get() || m_users <= 0)
-            return false;
-        if (--m_users == 0) {
-            m_dc.reset();
-            if (m_onDrawn)
-                m_onDrawn();
-        }
-        return true;
-    }
-
-private:
-    QImage& m_image;
-    std::function<void()> m_onDrawn;
-    std::unique_ptr<platform::ImageDc> m_dc;
-    int m_users = 0;
-};
-
-namespace {
-
-// --- the mapping ---
-
-long RoundAway(double value)
-{
-    return std::lround(value);
-}
-
-// The Qt timers of the views.
-class QtViewTimers : public ViewTimers {
-public:
-    bool Start(std::uintptr_t id, int milliseconds, std::function<void()> fire) override
-    {
-        auto timer = std::make_unique<QTimer>();
-        timer->setInterval(milliseconds);
-        QObject::connect(timer.get(), &QTimer::timeout, std::move(fire));
-        timer->start();
-        m_timers[id] = std::move(timer);
-        return true;
-    }
-    void Stop(std::uintptr_t id) override { m_timers.erase(id); }
-
-private:
-    std::map<std::uintptr_t, std::unique_ptr<QTimer>> m_timers;
-};
-
-// A drag's data as Qt carries it: a format is a MIME type of that name.
-class MimeDragData : public framework::DragData {
-public:
-    explicit MimeDragData(const QMimeData* mime) : m_mime(mime) {}
-    bool GetFormat(const char* format, std::string* bytes) const override
-    {
-        const QString name = QString::fromLatin1(format);
-        if (!m_mime || !m_mime->hasFormat(name))
-            return false;
-        const QByteArray data = m_mime->data(name);
-        bytes->assign(data.constData(), static_cast<std::size_t>(data.size()));
-        return true;
-    }
-
-private:
-    const QMimeData* m_mime;
-};
-
-// The design view's window: a scroll area whose bars map the workspace and whose
-// viewport's events become the view's messages.
-class ViewWidget : public QAbstractScrollArea {
-public:
-    explicit ViewWidget(AView& view) : m_view(view)
-    {
-        for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()}) {
-            bar->setRange(AView::kScrollMin, AView::kScrollMax);
-            const bool horizontal = bar == horizontalScrollBar();
-            connect(bar, &QScrollBar::actionTriggered, this, [this, bar, horizontal](int action) {
-                const int code = action == QAbstractSlider::SliderSingleStepAdd   ? win::SB_LINEDOWN
-                                 : action == QAbstractSlider::SliderSingleStepSub ? win::SB_LINEUP
-                                 : action == QAbstractSlider::SliderPageStepAdd   ? win::SB_PAGEDOWN
-                                 : action == QAbstractSlider::SliderPageStepSub   ? win::SB_PAGEUP
-                                                                                 : win::SB_THUMBPOSITION;
-                const int position = bar->sliderPosition();
-                horizontal ? m_view.OnHScroll(code, position) : m_view.OnVScroll(code, position);
-            });
-        }
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        viewport()->setMouseTracking(true);
-        viewport()->setAcceptDrops(true);
-        setFocusPolicy(Qt::StrongFocus);
-    }
-
-    void Sync()
-    {
-        const QSignalBlocker h(horizontalScrollBar());
-        const QSignalBlocker v(verticalScrollBar());
-        horizontalScrollBar()->setValue(m_view.GetHScrollPos());
-        verticalScrollBar()->setValue(AView::kScrollMax + AView::kScrollMin - m_view.GetVScrollPos());
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        const QRect r = event->rect();
-        const win::RECT paintRect{r.left(), r.top(), r.right() + 1, r.bottom() + 1};
-        QImage image;
-        m_view.PaintWindow(&image, paintRect);
-        QPainter painter(viewport());
-        painter.drawImage(r, image, r);
-    }
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QAbstractScrollArea::resizeEvent(event);
-        m_view.OnSize(0, viewport()->width(), viewport()->height());
-    }
-    void mouseMoveEvent(QMouseEvent* event) override
-    {
-        const QPoint p = event->position().toPoint();
-        m_view.OnMouseMove(p.x(), p.y());
-    }
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        const QPoint p = event->position().toPoint();
-        event->button() == Qt::RightButton ? m_view.OnRButtonDown(p.x(), p.y()) : m_view.OnLButtonDown(p.x(), p.y());
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        const QPoint p = event->position().toPoint();
-        event->button() == Qt::RightButton ? m_view.OnRButtonUp(p.x(), p.y()) : m_view.OnLButtonUp(p.x(), p.y());
-    }
-    void mouseDoubleClickEvent(QMouseEvent* event) override
-    {
-        const QPoint p = event->position().toPoint();
-        event->button() == Qt::RightButton ? m_view.OnRButtonDblClk(p.x(), p.y())
-                                           : m_view.OnLButtonDblClk(p.x(), p.y());
-    }
-    void wheelEvent(QWheelEvent* event) override
-    {
-        const QPoint p = event->position().toPoint();
-        m_view.OnMouseWheel(event->angleDelta().y(), p.x(), p.y());
-    }
-    void dragEnterEvent(QDragEnterEvent* event) override
-    {
-        const MimeDragData data(event->mimeData());
-        const QPoint p = event->position().toPoint();
-        if (m_view.OnDragEnter(data, p.x(), p.y()))
-            event->acceptProposedAction();
-        else
-            event->ignore();
-    }
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        const int virtualKey = VirtualKeyOf(*event);
-        if (virtualKey == 0 || !m_view.OnKeyDown(virtualKey, event->isAutoRepeat() ? 2 : 1, 0))
-            QAbstractScrollArea::keyPressEvent(event);
-        // The tool and the key bindings had the key: it goes no further up, where the
-        // frame would offer it to the bindings again.
-        event->accept();
-    }
-
-private:
-    AView& m_view;
-};
-
-}  // namespace
-
-bool LinearViewMapping::WorldToDevice(GenPoint* point)
-{
-    const double scale = Scale();
-    if (!point || scale <= 0)
-        return false;
-    point->x = device.x1 + static_cast<int>(RoundAway((point->x - window.x1) / scale));
-    point->y = device.y1 + static_cast<int>(RoundAway((window.y2 - point->y) / scale));
-    return true;
-}
-
-bool LinearViewMapping::DeviceToWorld(GenPoint* point)
-{
-    const double scale = Scale();
-    if (!point || scale <= 0)
-        return false;
-    point->x = window.x1 + static_cast<int>(RoundAway((point->x - device.x1) * scale));
-    point->y = window.y2 - static_cast<int>(RoundAway((point->y - device.y1) * scale));
-    return true;
-}
-
-double LinearViewMapping::Scale() const
-{
-    const int pixels = device.x2 - device.x1;
-    if (pixels <= 0 || device.y2 <= device.y1)
-        return 0;
-    return static_cast<double>(window.x2 - window.x1) / pixels;
-}
-
-void LinearViewMapping::SetWorldWindow(const GenRect& world, bool integral_)
-{
-    window = GenRect(std::min(world.x1, world.x2), std::min(world.y1, world.y2), std::max(world.x1, world.x2),
-                     std::max(world.y1, world.y2));
-    integral = integral_;
-    const int dw = device.x2 - device.x1;
-    const int dh = device.y2 - device.y1;
-    if (dw <= 0 || dh <= 0)
-        return;
-    // One scale for both axes: the larger, whole units per pixel when asked.
-    double scale = std::max(static_cast<double>(window.x2 - window.x1) / dw,
-                            static_cast<double>(window.y2 - window.y1) / dh);
-    if (integral)
-        scale = std::max(1.0, std::ceil(scale));
-    window.x2 = window.x1 + static_cast<int>(RoundAway(scale * dw));
-    window.y2 = window.y1 + static_cast<int>(RoundAway(scale * dh));
-}
-
-void LinearViewMapping::SetDeviceRect(const GenRect& rect)
-{
-    device = rect;
-}
-
-int LinearViewMapping::ScaleLengthToWorld(int pixels)
-{
-    return std::max(1, static_cast<int>(RoundAway(pixels * Scale())));
-}
-
-int LinearViewMapping::ScaleHeightToWorld(int pixels)
-{
-    // One scale for both axes; the height needs a window and a device of some height.
-    if (window.y2 == window.y1 || device.y2 == device.y1)
-        return pixels > 1 ? pixels : 1;
-    return ScaleLengthToWorld(pixels);
-}
-
-bool PortViewMapping::WorldToDevice(GenPoint* point)
-{
-    return point && port.WorldToDevice(point);
-}
-
-bool PortViewMapping::DeviceToWorld(GenPoint* point)
-{
-    return point && port.DeviceToWorld(point);
-}
-
-GenRect PortViewMapping::GetWorldWindow()
-{
-    return port.GetWorldWindow();
-}
-
-void PortViewMapping::SetWorldWindow(const GenRect& window, bool integral)
-{
-    port.SetWorldWindow(&window, integral);
-    port.SetMappingValid(true);
-}
-
-GenRect PortViewMapping::GetDeviceRect()
-{
-    const platform::DcRect& device = port.GetDeviceRect();
-    return GenRect(device.left, device.top, device.right, device.bottom);
-}
-
-void PortViewMapping::SetDeviceRect(const GenRect& device)
-{
-    const platform::DcRect rect{device.x1, device.y1, device.x2, device.y2};
-    port.SetDeviceRect(&rect);
-}
-
-int PortViewMapping::ScaleLengthToWorld(int pixels)
-{
-    return port.ScaleLengthToWorld(pixels);
-}
-
-int PortViewMapping::ScaleHeightToWorld(int pixels)
-{
-    // As the length: a mapping that cannot convert leaves the pixels, at least one unit.
-    int height = pixels;
-    if (!port.ScaleHeightToWorld(&height))
-        height = pixels;
-    return height > 1 ? height : 1;
-}
-
-namespace {
-
-GridMngr* GridOf(AView& view)
-{
-    framework::ViewDesign* design = view.GetDesign();
-    return design ? dynamic_cast<GridMngr*>(design->GetGrid()) : nullptr;
-}
-
-}  // namespace
-
-bool ProgramViewHooks::GridClickHook(GridClick kind, const GenPoint& point)
-{
-    GridMngr* grids = GridOf(view);
-    if (!grids)
-        return false;
-    switch (kind) {
-    case kGridLeftDown:
-        return grids->OriginPickPress(point);
-    case kGridLeftUp:
-    case kGridRightUp:
-        return grids->OriginPickRelease();
-    case kGridRightDown:
-        return grids->IsPickingOrigin();
-    }
-    return false;
-}
-
-bool ProgramViewHooks::RecorderClickHook(const GenPoint& point)
-{
-    EventRecordMgr* recorder = GetEventRecordMgr();
-    return recorder && recorder->SetOriginAndResume(point);
-}
-
-bool ProgramViewHooks::HandleKey(const KeyEvent& event)
-{
-    KeybdMgr* keys = GetKeybdMgr();
-    return keys && keys->HandleKey(event);
-}
-
-bool ProgramViewHooks::PrimaryIsShift()
-{
-    const ConfigMgr* config = GetConfigMgr();
-    return config && static_cast<int>(config->switches.size()) > ConfigMgr::kShiftPrimarySwitch &&
-           config->switches[ConfigMgr::kShiftPrimarySwitch] != 0;
-}
-
-}  // namespace framework
 
 namespace {
 
@@ -403,57 +42,6 @@ public:
 ActiveViewCursor g_activeViewCursor;
 
 constexpr std::uintptr_t kSoftwareCursorBlank = 14;
-
-QCursor CursorOfStyle(int style)
-{
-    const char* resource = nullptr;
-    switch (style) {
-    case 1:
-        return QCursor(Qt::CrossCursor);
-    case 2:
-        return QCursor(Qt::SizeAllCursor);
-    case 3:
-        return QCursor(Qt::IBeamCursor);
-    case 4:
-        return QCursor(Qt::UpArrowCursor);
-    case 5:
-        return QCursor(Qt::WaitCursor);
-    case 6:
-        resource = "vaskocross";
-        break;
-    case 7:
-        resource = "largecross";
-        break;
-    case 8:
-        resource = "zoom";
-        break;
-    case 9:
-    case 10:
-    case 11:
-        resource = "morepts";
-        break;
-    case 12:
-        resource = "largediagcross";
-        break;
-    case 14:
-        return QCursor(Qt::BlankCursor);
-    default:
-        return QCursor(Qt::ArrowCursor);
-    }
-    const resources::CursorTemplate* cursor = resources::FindCursor(resource);
-    if (!cursor || cursor->rows.empty())
-        return QCursor(Qt::ArrowCursor);
-    QImage image(static_cast<int>(cursor->rows[0].size()), static_cast<int>(cursor->rows.size()),
-                 QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const char c = cursor->rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
-            if (c != '.')
-                image.setPixel(x, y, c == 'X' ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
-        }
-    return QCursor(QPixmap::fromImage(image), cursor->hotX, cursor->hotY);
-}
 
 }  // namespace
 
@@ -893,7 +481,7 @@ int AView::SetViewCursor(int style)
     ACursor::ShowCursor(false);
     viewCursorStyle = style;
     if (widget)
-        static_cast<QAbstractScrollArea*>(widget)->viewport()->setCursor(CursorOfStyle(style));
+        static_cast<QAbstractScrollArea*>(widget)->viewport()->setCursor(framework::CursorOfStyle(style));
     ACursor::ShowCursor(true);
     return previous;
 }
@@ -1627,7 +1215,7 @@ void AView::ComposeOverlays(QImage* image)
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
     if (imageShown && cursorEnabled) {
-        const QCursor cursor = CursorOfStyle(cursorImageStyle);
+        const QCursor cursor = framework::CursorOfStyle(cursorImageStyle);
         const QPixmap pixmap = cursor.pixmap();
         if (!pixmap.isNull())
             painter.drawPixmap(imagePos.x - cursor.hotSpot().x(), imagePos.y - cursor.hotSpot().y(), pixmap);
@@ -1635,17 +1223,6 @@ void AView::ComposeOverlays(QImage* image)
 }
 
 namespace {
-
-// The window of a printing port: every drawing scope draws on the page's context.
-class PagePortWindow : public PortWindow {
-public:
-    explicit PagePortWindow(platform::Dc& page) : m_page(page) {}
-    platform::Dc* GetDc() override { return &m_page; }
-    bool ReleaseDc(platform::Dc* dc) override { return dc == &m_page; }
-
-private:
-    platform::Dc& m_page;
-};
 
 constexpr int kPrintFailedMessage = 6012;
 
@@ -1658,7 +1235,7 @@ bool AView::OnPrint(platform::Dc& page)
         return false;
     if (!GEN_CHECK(!ContextMgr::IsPushed()))
         return false;
-    PagePortWindow window(page);
+    framework::PagePortWindow window(page);
     APort printPort(&window, 0);
     const platform::DcRect device{0, 0, page.Width(), page.Height()};
     printPort.SetDeviceRect(&device);

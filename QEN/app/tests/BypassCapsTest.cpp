@@ -448,19 +448,19 @@ TEST_F(BypassCapsTest, TheCommandMakesTheToolCurrentOnceAndItsClicksPlace)
     Cap("C1");
     ScriptedModalDriver driver;
     driver.Then(ChooseType("CAP"));
-    frame.OnPlacementCommand(placementcmd::kBypassCaps);
+    frame.RunFrameCommand(qencmd::kBypassCaps);
     auto* tool = dynamic_cast<BypassCapsTool*>(design->GetCurrentTool());
     ASSERT_NE(tool, nullptr);
-    EXPECT_EQ(frame.GetCurrentToolCommand(), static_cast<int>(placementcmd::kBypassCaps));
+    EXPECT_EQ(frame.GetCurrentToolCommand(), qencmd::kBypassCaps);
     // A second command while the tool is current does nothing (no dialog runs).
-    frame.OnPlacementCommand(placementcmd::kBypassCaps);
+    frame.RunFrameCommand(qencmd::kBypassCaps);
     EXPECT_EQ(design->GetCurrentTool(), tool);
     EXPECT_EQ(driver.Runs().size(), 1u);
     design->GetCurrentTool()->OnLButtonDown({5000000, 5000000}, true);
     design->GetCurrentTool()->OnLButtonUp({5000000, 5000000}, true);
     EXPECT_EQ(PlacedCorners().size(), 1u);
     // Back to the select tool: the tool goes and its settings stay with the design.
-    frame.OnPlacementCommand(placementcmd::kSelectTool);
+    frame.RunFrameCommand(qencmd::kSelectTool);
     EXPECT_EQ(design->GetCurrentTool(), &selectTool);
     EXPECT_EQ(design->GetBypassCaps().chosen.display, "CAP");
 }

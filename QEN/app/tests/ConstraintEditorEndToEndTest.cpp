@@ -113,7 +113,7 @@ TEST_F(ConstraintEditorEndToEndTest, AnEditInTheDockIsEvaluatedAndWrittenBackToT
     EXPECT_TRUE(design->IsModified());
 
     // Written back with the design's attributes.
-    EXPECT_TRUE(frame->OnCommand(QenMainFrame::kWriteToHost));
+    EXPECT_TRUE(frame->OnCommand(qencmd::kWriteToHost));
     EXPECT_FALSE(design->IsModified());
     EXPECT_EQ(host->End(SIGTERM), 0);
     std::ifstream file(dump);
@@ -166,7 +166,7 @@ TEST_F(ConstraintEditorEndToEndTest, ARuleInErrorStopsTheWriteUntilItIsPutRight)
     {
         testsupport::ScriptedMessageBox boxes;
         boxes.Answer(platform::MessageBoxChoice::Ok);
-        EXPECT_TRUE(frame->OnCommand(QenMainFrame::kWriteToHost));
+        EXPECT_TRUE(frame->OnCommand(qencmd::kWriteToHost));
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         EXPECT_NE(boxes.Boxes()[0].request.text.find("Nets{GND}{TOP}.Clearance"), std::string::npos)
             << boxes.Boxes()[0].request.caption << ": " << boxes.Boxes()[0].request.text;
@@ -178,7 +178,7 @@ TEST_F(ConstraintEditorEndToEndTest, ARuleInErrorStopsTheWriteUntilItIsPutRight)
     editor->GetGrid().EditCell(RowOf(*editor, "Clearance"), 1, "12mil");
     editor->DispatchPostedMessages();
     EXPECT_TRUE(design->RulesInError().empty());
-    EXPECT_TRUE(frame->OnCommand(QenMainFrame::kWriteToHost));
+    EXPECT_TRUE(frame->OnCommand(qencmd::kWriteToHost));
     EXPECT_FALSE(design->IsModified());
     EXPECT_EQ(host->End(SIGTERM), 0);
     std::ifstream file(dump);

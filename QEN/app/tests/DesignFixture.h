@@ -39,7 +39,7 @@ protected:
         testsupport::EnsureQtApplication();
         fonts.UseFontFolder();
         AttrReg::Initialize();
-        EXPECT_TRUE(design.InitDesign(QenDesign::kSelectCommand));
+        EXPECT_TRUE(design.InitDesign(qencmd::kSelectTool));
         design.Activate();
     }
     ~DesignFixture() override { AttrReg::Shutdown(); }

@@ -1,5 +1,10 @@
 #include "QEN/app/tests/DesignManagerFixture.h"
 
+#include "QEN/app/QenCommandIds.h"
+
+#include <map>
+#include <set>
+
 namespace {
 
 using namespace dmtest;
@@ -70,7 +75,25 @@ TEST_F(DesignManagerCommandsTest, EveryCommandOfAMenuIsUpdatedAndTheChosenOneRun
     EXPECT_EQ(sent[0].message, qen::QM_HIGHLIGHT_COMPONENTS);
     EXPECT_EQ(sent[0].names, (Texts{"C1", "R2"}));
 
-    // Every command of every menu the pane offers has an update rule.
+    // Nothing offered without a design, or on a tab whose selection has no menu.
+    tracker.tracked = 0;
+    view->GetNetsTree().ClearSelection();
+    EXPECT_FALSE(view->OnContextMenu(DesignManagerView::kNetsTab, win::POINT{}));
+    EXPECT_EQ(tracker.tracked, 0);
+}
+
+// The pane's menus and its command table agree: every entry of every menu has a row
+// with a rule and a handler, each command has one row, and no row is left that no menu
+// offers.
+TEST_F(DesignManagerCommandsTest, EveryMenuEntryHasOneRowAndEveryRowAnEntry)
+{
+    std::map<int, int> rows;
+    for (const DesignManagerView::CommandRow& row : DesignManagerView::CommandTable()) {
+        EXPECT_NE(row.rule, nullptr) << row.id;
+        EXPECT_NE(row.run, nullptr) << row.id;
+        ++rows[row.id];
+    }
+    std::set<int> offered;
     for (int menu : {322, 323, 324, 325, 326, 327, 328, 329, 330, 331, 332, 333, 334, 335, 337, 338, 339, 341, 342, 343,
                      344, 345, 346, 347}) {
         std::vector<APopupMenu::Entry> entries;
@@ -80,18 +103,25 @@ TEST_F(DesignManagerCommandsTest, EveryCommandOfAMenuIsUpdatedAndTheChosenOneRun
                 if (entry.popup) {
                     check(entry.subEntries);
                 } else if (!entry.separator) {
+                    EXPECT_EQ(rows[entry.commandId], 1) << menu << " " << entry.commandId;
                     EXPECT_TRUE(view->HasCommandHandler(entry.commandId)) << menu << " " << entry.commandId;
+                    offered.insert(entry.commandId);
                 }
             }
         };
         check(entries);
     }
+    for (const auto& [id, count] : rows)
+        EXPECT_TRUE(offered.count(id)) << id << " has a row but no menu entry";
 
-    // Nothing offered without a design, or on a tab whose selection has no menu.
-    tracker.tracked = 0;
-    view->GetNetsTree().ClearSelection();
-    EXPECT_FALSE(view->OnContextMenu(DesignManagerView::kNetsTab, win::POINT{}));
-    EXPECT_EQ(tracker.tracked, 0);
+    // The groups' submenu commands have no row and still run; the ids around them do not.
+    using DMV = DesignManagerView;
+    for (int first : {DMV::kFirstPartitionCommand, DMV::kFirstClassCommand, DMV::kFirstRoomCommand}) {
+        EXPECT_TRUE(view->HasCommandHandler(first));
+        EXPECT_TRUE(view->HasCommandHandler(first + DMV::kSubmenuSize - 1));
+    }
+    EXPECT_FALSE(view->HasCommandHandler(DMV::kFirstRoomCommand + DMV::kSubmenuSize));
+    EXPECT_FALSE(view->HasCommandHandler(qencmd::kFix));
 }
 
 TEST_F(DesignManagerCommandsTest, TheNetsRootAloneActsOnEveryNet)

@@ -78,7 +78,7 @@ protected:
         AMainFrame::Set(&frame);
         fonts.UseFontFolder();
         design = std::make_unique<QenDesign>();
-        EXPECT_TRUE(design->InitDesign(QenDesign::kSelectCommand));
+        EXPECT_TRUE(design->InitDesign(qencmd::kSelectTool));
         DesignContext::SetActive(design.get());
         // Every instance is a "RES" of two pins, pads 1 and 2 on pins "1" and "2".
         auto* component = new Component(1);

@@ -24,7 +24,7 @@ protected:
             input.Click(QenDisplayPage::kScrollBarsCheck);
             input.Click(1);
         });
-        ASSERT_TRUE(app.GetMainFrame()->OnCommand(QenMainFrame::kDisplayOptions));
+        ASSERT_TRUE(app.GetMainFrame()->OnCommand(qencmd::kDisplayOptions));
     }
 };
 

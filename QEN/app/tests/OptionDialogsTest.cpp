@@ -552,8 +552,8 @@ TEST(OptionDialogsRestart, OptionsChangedInTheirDialogsSurviveARestart)
             input.Click(QenDisplayPage::kMarkType10PadsCheck);
             input.Click(1);
         });
-        ASSERT_TRUE(app.GetMainFrame()->OnCommand(QenMainFrame::kConfigOptions));
-        ASSERT_TRUE(app.GetMainFrame()->OnCommand(QenMainFrame::kDisplayOptions));
+        ASSERT_TRUE(app.GetMainFrame()->OnCommand(qencmd::kConfigOptions));
+        ASSERT_TRUE(app.GetMainFrame()->OnCommand(qencmd::kDisplayOptions));
         app.ExitInstance();
     }
     {

@@ -112,9 +112,9 @@ protected:
         previousBeep = platform::SetBeepHook([] { ++BeepCount(); });
         BeepCount() = 0;
         design = std::make_unique<CommandDesign>(&selectTool);
-        ASSERT_TRUE(design->InitDesign(QenDesign::kSelectCommand));
+        ASSERT_TRUE(design->InitDesign(qencmd::kSelectTool));
         DesignContext::SetActive(design.get());
-        design->SetCurrentTool(&selectTool, QenDesign::kSelectCommand);
+        design->SetCurrentTool(&selectTool, qencmd::kSelectTool);
         for (const GenPoint& p : {GenPoint(0, 0), GenPoint(kBoard, 0), GenPoint(kBoard, kBoard), GenPoint(0, kBoard)})
             design->GetBoardOutline().AddPoint(&p);
         widePattern = AddPatternAgain();
@@ -143,7 +143,7 @@ protected:
     void TearDown() override
     {
         selectTool.selected.clear();
-        design->SetCurrentTool(&selectTool, QenDesign::kSelectCommand);
+        design->SetCurrentTool(&selectTool, qencmd::kSelectTool);
         design.reset();
         DesignContext::SetActive(nullptr);
         platform::SetBeepHook(previousBeep);

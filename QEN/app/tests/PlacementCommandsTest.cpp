@@ -62,7 +62,7 @@ TEST_F(PlacementCommandsTest, RotateSkipsTheFixedInstanceAndReselectsAllThree)
     for (const char* name : {"U1", "U2", "U3"})
         selectTool.SelectObject(Find(name), true);
     // The menu's command reaches the frame.
-    EXPECT_TRUE(frame.OnCommand(static_cast<int>(placementcmd::kRotate900)));
+    EXPECT_TRUE(frame.OnCommand(qencmd::kRotateTo90));
 
     struct Expect {
         const char* name;
@@ -167,7 +167,7 @@ TEST_F(PlacementCommandsTest, SelectSingleSidedTakesOnlyUnselectedSingleSidedIns
     both->singleSided = 0;
     already->singleSided = 1;
     selectTool.SelectObject(already, true);
-    frame.OnPlacementCommand(placementcmd::kSelectSingleSided);
+    frame.RunFrameCommand(qencmd::kSelectSingleSided);
     EXPECT_EQ(SelectedNames(), (std::vector<std::string>{"U3", "U1"}));
     EXPECT_FALSE(both->IsSelected());
 }
@@ -193,9 +193,9 @@ TEST_F(PlacementCommandsTest, FixAndUnfixOnlyWithTheSelectToolCurrent)
 {
     CompInstance* a = Place("U1", {2000000, 2000000});
     selectTool.SelectObject(a, true);
-    frame.OnPlacementCommand(placementcmd::kFix);
+    frame.RunFrameCommand(qencmd::kFix);
     EXPECT_EQ(a->GetFixedState(), DrawObj::kFixed);
-    frame.OnPlacementCommand(placementcmd::kUnfix);
+    frame.RunFrameCommand(qencmd::kUnfix);
     EXPECT_EQ(a->GetFixedState(), DrawObj::kFree);
 }
 
@@ -219,7 +219,7 @@ TEST_F(PlacementCommandsTest, ThePlacementActionWithoutPlacementAreasNamesTheCom
     selectTool.SelectObject(Find("U7"), true);
     testsupport::ScriptedMessageBox boxes;
     boxes.Answer(platform::MessageBoxChoice::Ok);
-    EXPECT_FALSE(frame.OnPlacementCommand(placementcmd::kPlaceAction));
+    EXPECT_FALSE(frame.RunFrameCommand(qencmd::kPlaceAction));
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_NE(boxes.Boxes()[0].request.text.find("U7"), std::string::npos);
     EXPECT_EQ(Find("U7")->location, GenPoint(2000000, 2000000));
@@ -255,7 +255,7 @@ TEST_F(PlacementCommandsTest, APathOnANetWithoutComponentsSaysSoAndAsksAgain)
         .ThenCancel();
     testsupport::ScriptedMessageBox boxes;
     boxes.Answer(platform::MessageBoxChoice::Ok);
-    frame.OnPlacementCommand(placementcmd::kPathOnNet);
+    frame.RunFrameCommand(qencmd::kPathOnNet);
     EXPECT_EQ(driver.Runs().size(), 2u);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_NE(boxes.Boxes()[0].request.text.find("gnd"), std::string::npos);
@@ -267,9 +267,9 @@ TEST_F(PlacementCommandsTest, TheBypassCommandCancelledReturnsToTheSelectTool)
     testsupport::EnsureQtApplication();
     framework::ScriptedModalDriver driver;
     driver.ThenCancel();
-    frame.OnPlacementCommand(placementcmd::kBypassCaps);
+    frame.RunFrameCommand(qencmd::kBypassCaps);
     EXPECT_EQ(design->GetCurrentTool(), &selectTool);
-    EXPECT_EQ(frame.GetCurrentToolCommand(), static_cast<int>(placementcmd::kSelectTool));
+    EXPECT_EQ(frame.GetCurrentToolCommand(), qencmd::kSelectTool);
 }
 
 TEST_F(PlacementCommandsTest, TheEditingToolsSelectToolServesTheCommands)
@@ -277,12 +277,12 @@ TEST_F(PlacementCommandsTest, TheEditingToolsSelectToolServesTheCommands)
     // A design whose select tool is the editing tools' own.
     SelectTool tool;
     selectTool.selected.clear();
-    design->SetCurrentTool(&selectTool, QenDesign::kSelectCommand);
+    design->SetCurrentTool(&selectTool, qencmd::kSelectTool);
     design.reset();
     design = std::make_unique<CommandDesign>(&tool);
-    ASSERT_TRUE(design->InitDesign(QenDesign::kSelectCommand));
+    ASSERT_TRUE(design->InitDesign(qencmd::kSelectTool));
     DesignContext::SetActive(design.get());
-    design->SetCurrentTool(&tool, QenDesign::kSelectCommand);
+    design->SetCurrentTool(&tool, qencmd::kSelectTool);
     for (const GenPoint& p : {GenPoint(0, 0), GenPoint(kBoard, 0), GenPoint(kBoard, kBoard), GenPoint(0, kBoard)})
         design->GetBoardOutline().AddPoint(&p);
     widePattern = AddPatternAgain();
@@ -293,14 +293,14 @@ TEST_F(PlacementCommandsTest, TheEditingToolsSelectToolServesTheCommands)
     tool.SetObjectSelected(Find("U2"), false, nullptr);
     ASSERT_EQ(tool.GetSelectionCount(), 2);
 
-    frame.OnPlacementCommand(placementcmd::kRotate900);
+    frame.RunFrameCommand(qencmd::kRotateTo90);
     EXPECT_EQ(Find("U1")->rotation, 900);
     EXPECT_EQ(Find("U2")->rotation, 900);
     EXPECT_EQ(tools::ActiveSelectTool().GetSelection(&tool), (std::vector<DrawObj*>{Find("U1"), Find("U2")}));
-    frame.OnPlacementCommand(placementcmd::kDeselectAll);
+    frame.RunFrameCommand(qencmd::kDeselectAll);
     EXPECT_EQ(tool.GetSelectionCount(), 0);
     // Its own commands are QEN's select tool's: the frame lets them route on.
-    EXPECT_FALSE(frame.OnPlacementCommand(placementcmd::kSelectAll));
+    EXPECT_FALSE(frame.RunFrameCommand(qencmd::kSelectAll));
     // The select tool draws what it selects; this design has no display or view to draw
     // in, and says so. Nothing else is reported.
     for (const testsupport::AssertReport& report : testsupport::TakeAsserts()) {
@@ -308,12 +308,12 @@ TEST_F(PlacementCommandsTest, TheEditingToolsSelectToolServesTheCommands)
         EXPECT_TRUE(path.find("CompInstance.cpp") != std::string::npos || path.find("DragRect.cpp") != std::string::npos)
             << path << ":" << report.line;
     }
-    design->SetCurrentTool(&tool, QenDesign::kSelectCommand);
+    design->SetCurrentTool(&tool, qencmd::kSelectTool);
     tool.ClearSelection();
     design.reset();
     DesignContext::SetActive(nullptr);
     design = std::make_unique<CommandDesign>(&selectTool);
-    ASSERT_TRUE(design->InitDesign(QenDesign::kSelectCommand));
+    ASSERT_TRUE(design->InitDesign(qencmd::kSelectTool));
     DesignContext::SetActive(design.get());
 }
 

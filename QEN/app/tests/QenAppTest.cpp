@@ -290,7 +290,7 @@ TEST(QenApp, HelpRequestsGoToTheHelpFileAsTheyAsk)
     }
     // The application's help command is help on using help.
     viewer.requests.clear();
-    EXPECT_TRUE(app.OnCommand(QenApp::kHelpUsing));
+    EXPECT_TRUE(app.OnCommand(qencmd::kHelpUsing));
     ASSERT_EQ(viewer.requests.size(), 1u);
     EXPECT_EQ(viewer.requests[0].command, kHelpOnHelp);
     SetHelpViewer(previous);

@@ -1,6 +1,7 @@
 #include "QEN/app/QenConstraintSync.h"
 
 #include "QEN/app/ConstraintErrorDlg.h"
+#include "QEN/app/ConstraintOwners.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenMainFrame.h"
 #include "QEN/app/tests/DesignFixture.h"
@@ -812,6 +813,61 @@ TEST_F(FrameRuleEditTest, AddingOrDeletingRulesIsOneUndoStepThatBringsThemBackWh
     auto* history = dynamic_cast<UndoMgr*>(design.GetNetMgr()->GetUndoRecorder());
     ASSERT_NE(history, nullptr);
     EXPECT_FALSE(history->CanUndo()) << "each change was one step, and all are undone";
+}
+
+}  // namespace
+
+namespace {
+
+// The owner lookup that the editor and the synchronisation share: what a quiet lookup
+// leaves alone, what a making one adds, and which layers the editor takes.
+TEST_F(ConstraintSyncTest, TheOwnerLookupMakesAndReportsOnlyWhatItIsAskedTo)
+{
+    using constraintowner::FindOwner;
+    using constraintowner::Lookup;
+    FillDesign();
+    Net* gnd = design.GetNetMgr()->FindByName("GND");
+    ASSERT_NE(gnd, nullptr);
+
+    // A layer without rules: a quiet lookup finds nothing and makes nothing.
+    EXPECT_EQ(FindOwner(design, constrainttext::kNets, "GND", "Top", {.report = false}), nullptr);
+    EXPECT_EQ(gnd->GetLayerRules()->GetLayerRules("Top"), nullptr);
+    AttrMgr* made = FindOwner(design, constrainttext::kNets, "GND", "Top", {.makeLayerSet = true});
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(gnd->GetLayerRules()->GetLayerRules("Top"), made);
+    // The layer's existing set and the object's own list.
+    AttrMgr* bottom = FindOwner(design, constrainttext::kNets, "GND", "Bottom", {});
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_EQ(ValueOf(bottom->FindByName("Net Clearance")), "7mil");
+    EXPECT_EQ(FindOwner(design, constrainttext::kClassToClass, "POWER SIGNAL", "", {}),
+              design.GetNetClassMgr()->GetClassToClassAttrMgr("POWER", "SIGNAL"));
+
+    // Missing objects: reported only when the lookup reports.
+    struct Missing {
+        std::int32_t domain;
+        const char* object;
+        const char* layer;
+    };
+    const Missing kMissing[] = {
+        {constrainttext::kNets, "NONE", ""},        {constrainttext::kNets, "NONE", "Top"},
+        {constrainttext::kNetClasses, "NONE", ""},  {constrainttext::kClassToClass, "POWER NONE", ""},
+        {constrainttext::kRooms, "NONE", ""},       {constrainttext::kComponents, "NONE", ""},
+        {constrainttext::kLayers, "NONE", ""},      {constrainttext::kNoDomain, "GND", ""},
+        {constrainttext::kClassToClass, "POWER NONE", "Top"},
+    };
+    for (const Missing& m : kMissing) {
+        SCOPED_TRACE(std::string(m.object) + " of domain " + std::to_string(m.domain));
+        EXPECT_ASSERTS(0, EXPECT_EQ(FindOwner(design, m.domain, m.object, m.layer, {.report = false}), nullptr));
+        EXPECT_ASSERTS(1, EXPECT_EQ(FindOwner(design, m.domain, m.object, m.layer, {}), nullptr));
+    }
+
+    // The non-signal board layer owns rules for the synchronisation, not for the editor.
+    const std::string board = design.GetLayerMgr()->GetLayerNameStringById(kBoardLayer).GetString();
+    AttrMgr* boardRules = FindOwner(design, constrainttext::kLayers, board, "", {});
+    ASSERT_NE(boardRules, nullptr);
+    EXPECT_EQ(ValueOf(boardRules->FindByName("Clearance")), "9mil");
+    EXPECT_ASSERTS(1, EXPECT_EQ(FindOwner(design, constrainttext::kLayers, board, "", {.signalLayersOnly = true}),
+                                nullptr));
 }
 
 }  // namespace

@@ -80,12 +80,12 @@ TEST_F(QenDesignTest, TheSetUpMakesTheManagersInOrder)
 {
     std::vector<std::string> made;
     StepDesign design(0, made);
-    ASSERT_TRUE(design.InitDesign(QenDesign::kSelectCommand));
+    ASSERT_TRUE(design.InitDesign(qencmd::kSelectTool));
     EXPECT_EQ(made, (std::vector<std::string>{"layers", "nets", "eco", "rules", "rooms"}));
     auto* selectTool = dynamic_cast<QenSelectTool*>(design.GetCurrentTool());
     ASSERT_NE(selectTool, nullptr) << "the design's select tool is its current tool";
     EXPECT_TRUE(selectTool->idlePromptShown);
-    EXPECT_EQ(design.GetCurrentToolId(), QenDesign::kSelectCommand);
+    EXPECT_EQ(design.GetCurrentToolId(), qencmd::kSelectTool);
     EXPECT_NE(design.GetLayerMgr(), nullptr);
     EXPECT_NE(design.GetNetMgr(), nullptr);
     EXPECT_NE(design.GetEcoMgr(), nullptr);
@@ -106,7 +106,7 @@ TEST_F(QenDesignTest, ADesignWhoseSetUpFailedAtAnyStepIsDestroyedCleanly)
     for (int step = 1; step <= 5; ++step) {
         std::vector<std::string> made;
         auto design = std::make_unique<StepDesign>(step, made);
-        EXPECT_FALSE(design->InitDesign(QenDesign::kSelectCommand)) << step;
+        EXPECT_FALSE(design->InitDesign(qencmd::kSelectTool)) << step;
         EXPECT_EQ(made.size(), static_cast<std::size_t>(step)) << "nothing is made after the failing step";
         EXPECT_EQ(design->GetRoomMgr() != nullptr, false);
         design.reset();
@@ -122,7 +122,7 @@ TEST_F(QenDesignTest, WritingBackClearsBothFlagsOnlyWhenTheHostTookIt)
     const Case kCases[] = {{0, true}, {32003, false}, {1, false}};
     for (const Case& c : kCases) {
         QenDesign design;
-        ASSERT_TRUE(design.InitDesign(QenDesign::kSelectCommand));
+        ASSERT_TRUE(design.InitDesign(qencmd::kSelectTool));
         int calls = 0;
         QenDesign::SetHostWriteBack([&](NetMgr& nets) {
             EXPECT_EQ(&nets, design.GetNetMgr());
@@ -143,7 +143,7 @@ TEST_F(QenDesignTest, WritingBackClearsBothFlagsOnlyWhenTheHostTookIt)
 TEST_F(QenDesignTest, WithoutAWriteBackASaveFailsAndKeepsTheChanges)
 {
     QenDesign design;
-    ASSERT_TRUE(design.InitDesign(QenDesign::kSelectCommand));
+    ASSERT_TRUE(design.InitDesign(qencmd::kSelectTool));
     design.SetModified();
     EXPECT_ASSERTS(1, EXPECT_FALSE(design.OnSaveDocument("ignored")));
     EXPECT_TRUE(design.IsModified());
@@ -152,7 +152,7 @@ TEST_F(QenDesignTest, WithoutAWriteBackASaveFailsAndKeepsTheChanges)
 TEST_F(QenDesignTest, TheSaveQuestionWritesBackAndAFailedWriteKeepsTheDesignOpen)
 {
     QenDesign design;
-    ASSERT_TRUE(design.InitDesign(QenDesign::kSelectCommand));
+    ASSERT_TRUE(design.InitDesign(qencmd::kSelectTool));
     int status = 5;
     QenDesign::SetHostWriteBack([&](NetMgr&) { return status; });
     AView view;

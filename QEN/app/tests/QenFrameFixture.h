@@ -233,15 +233,15 @@ class FixtureDesign : public QenDesign {
 public:
     FixtureDesign()
     {
-        EXPECT_TRUE(InitDesign(kSelectCommand));
+        EXPECT_TRUE(InitDesign(qencmd::kSelectTool));
         // The spy takes the place of the select tool the design made.
         const std::unique_ptr<Tool> made(selectTool);
         selectTool = &select;
-        SetCurrentTool(&select, kSelectCommand);
+        SetCurrentTool(&select, qencmd::kSelectTool);
     }
     ~FixtureDesign() override
     {
-        SetCurrentTool(&select, kSelectCommand);
+        SetCurrentTool(&select, qencmd::kSelectTool);
         selectTool = nullptr;
     }
     OneSidedLayers* Layers() { return static_cast<OneSidedLayers*>(GetLayerMgr()); }

@@ -72,34 +72,34 @@ protected:
 TEST_F(FrameSwitchesTest, TheMarkModesAndTheViewCursorShowAsCheckMarks)
 {
     // The mark commands are offered only while a placement engine runs.
-    EXPECT_FALSE(frame->GetCommandState(QenMainFrame::kMarkModeA).enabled);
+    EXPECT_FALSE(frame->GetCommandState(qencmd::kMarkModeA).enabled);
     QenMainFrame::SetPlacementEngineActive(true);
-    EXPECT_TRUE(frame->GetCommandState(QenMainFrame::kMarkModeA).enabled);
-    EXPECT_TRUE(frame->GetCommandState(QenMainFrame::kMarkModeB).enabled);
-    EXPECT_FALSE(Checked(QenMainFrame::kMarkModeA));
-    EXPECT_FALSE(Checked(QenMainFrame::kMarkModeB));
+    EXPECT_TRUE(frame->GetCommandState(qencmd::kMarkModeA).enabled);
+    EXPECT_TRUE(frame->GetCommandState(qencmd::kMarkModeB).enabled);
+    EXPECT_FALSE(Checked(qencmd::kMarkModeA));
+    EXPECT_FALSE(Checked(qencmd::kMarkModeB));
 
     // Mark mode A lets the command go on; B ends it. Each shows its own mode only.
-    EXPECT_FALSE(Command(QenMainFrame::kMarkModeA));
+    EXPECT_FALSE(Command(qencmd::kMarkModeA));
     EXPECT_TRUE(IsMarkModeAOn());
-    EXPECT_TRUE(Checked(QenMainFrame::kMarkModeA));
-    EXPECT_FALSE(Checked(QenMainFrame::kMarkModeB));
-    EXPECT_TRUE(Command(QenMainFrame::kMarkModeB));
-    EXPECT_TRUE(Checked(QenMainFrame::kMarkModeB));
-    Command(QenMainFrame::kMarkModeA);
-    EXPECT_FALSE(Checked(QenMainFrame::kMarkModeA));
-    EXPECT_TRUE(Checked(QenMainFrame::kMarkModeB));
+    EXPECT_TRUE(Checked(qencmd::kMarkModeA));
+    EXPECT_FALSE(Checked(qencmd::kMarkModeB));
+    EXPECT_TRUE(Command(qencmd::kMarkModeB));
+    EXPECT_TRUE(Checked(qencmd::kMarkModeB));
+    Command(qencmd::kMarkModeA);
+    EXPECT_FALSE(Checked(qencmd::kMarkModeA));
+    EXPECT_TRUE(Checked(qencmd::kMarkModeB));
     QenMainFrame::SetPlacementEngineActive(false);
 
     // The view cursor's command: its mark follows the active view's cursor, both ways.
     ASSERT_NE(ContextMgr::GetActiveView(), nullptr);
     const bool before = ACursor::IsViewCursorEnabled();
-    EXPECT_EQ(Checked(QenMainFrame::kToggleViewCursor), before);
-    EXPECT_TRUE(Command(QenMainFrame::kToggleViewCursor));
+    EXPECT_EQ(Checked(qencmd::kToggleViewCursor), before);
+    EXPECT_TRUE(Command(qencmd::kToggleViewCursor));
     EXPECT_EQ(ACursor::IsViewCursorEnabled(), !before);
-    EXPECT_EQ(Checked(QenMainFrame::kToggleViewCursor), !before);
-    Command(QenMainFrame::kToggleViewCursor);
-    EXPECT_EQ(Checked(QenMainFrame::kToggleViewCursor), before);
+    EXPECT_EQ(Checked(qencmd::kToggleViewCursor), !before);
+    Command(qencmd::kToggleViewCursor);
+    EXPECT_EQ(Checked(qencmd::kToggleViewCursor), before);
 }
 
 TEST_F(FrameSwitchesTest, ThePlacementEngineSwitchReachesEveryChildFrame)
@@ -110,7 +110,7 @@ TEST_F(FrameSwitchesTest, ThePlacementEngineSwitchReachesEveryChildFrame)
 
     // No engine runs: nothing starts, the Layout Assist toolbar stays hidden, and every
     // child frame still toggles its layout bar.
-    Command(QenMainFrame::kPlacementEngineSwitch);
+    Command(qencmd::kPlacementEngineSwitch);
     EXPECT_FALSE(assist.IsVisible());
     EXPECT_FALSE(layoutBar.IsVisible());
     EXPECT_FALSE(QenMainFrame::IsPlacementEngineActive());
@@ -118,7 +118,7 @@ TEST_F(FrameSwitchesTest, ThePlacementEngineSwitchReachesEveryChildFrame)
     // A running engine is stopped: its toolbar goes.
     QenMainFrame::SetPlacementEngineActive(true);
     assist.ShowBar(true);
-    Command(QenMainFrame::kPlacementEngineSwitch);
+    Command(qencmd::kPlacementEngineSwitch);
     EXPECT_FALSE(assist.IsVisible());
     EXPECT_TRUE(layoutBar.IsVisible());
     QenMainFrame::SetPlacementEngineActive(false);
@@ -157,7 +157,7 @@ TEST_F(FrameSwitchesTest, TheJumpCommandRunsTheJumpDialogOverTheView)
 {
     framework::ScriptedModalDriver driver;
     driver.ThenCancel();
-    EXPECT_TRUE(Command(QenView::kJumpToLocation));
+    EXPECT_TRUE(Command(qencmd::kJumpToLocation));
     ASSERT_EQ(driver.Runs().size(), 1u);
     EXPECT_EQ(driver.Runs()[0].templateId, JumpLocationDlg::kTemplateId);
 }
@@ -200,19 +200,19 @@ TEST_F(FrameSwitchesTest, TheContextHelpModeAsksForTheHelpOfTheNextClick)
     ASSERT_NE(window, nullptr);
 
     // Escape and the right button leave the mode without help.
-    EXPECT_TRUE(Command(QenMainFrame::kContextHelp));
+    EXPECT_TRUE(Command(qencmd::kContextHelp));
     EXPECT_TRUE(frame->IsContextHelpModeActive());
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(window, &escape);
     EXPECT_FALSE(frame->IsContextHelpModeActive());
-    Command(QenMainFrame::kContextHelp);
+    Command(qencmd::kContextHelp);
     Press(window, Qt::RightButton);
     EXPECT_FALSE(frame->IsContextHelpModeActive());
     EXPECT_TRUE(viewer.contexts.empty());
 
     // A click on the frame opens the frame's help; one on a toolbar button the help of
     // the button's command. Each click ends the mode.
-    Command(QenMainFrame::kContextHelp);
+    Command(qencmd::kContextHelp);
     Press(window, Qt::LeftButton);
     EXPECT_FALSE(frame->IsContextHelpModeActive());
     ASSERT_EQ(viewer.contexts.size(), 1u);
@@ -225,7 +225,7 @@ TEST_F(FrameSwitchesTest, TheContextHelpModeAsksForTheHelpOfTheNextClick)
         if (each->data().toInt() > 0 && qobject_cast<QToolButton*>(bar->widgetForAction(each)))
             action = each;
     ASSERT_NE(action, nullptr);
-    Command(QenMainFrame::kContextHelp);
+    Command(qencmd::kContextHelp);
     Press(bar->widgetForAction(action), Qt::LeftButton);
     ASSERT_EQ(viewer.contexts.size(), 2u);
     EXPECT_EQ(viewer.contexts[1], static_cast<int>(framework::ContextHelpMode::kCommandHelpBase) + action->data().toInt());

@@ -89,7 +89,7 @@ TEST_F(QenMainFrameCommandsTest, CloseRoutesOnWhileBusyAndSavesTheFrameSettingsO
         AView view;
         if (c.view)
             AView::SetActive(&view);
-        EXPECT_EQ(frame.OnCommand(QenMainFrame::kCloseDesignCommand), c.handled);
+        EXPECT_EQ(frame.OnCommand(qencmd::kCloseDesign), c.handled);
         AView::SetActive(nullptr);
         EXPECT_EQ(design->closes, c.closes);
         EXPECT_EQ(SavedSnapSetting(), c.saved);
@@ -119,7 +119,7 @@ TEST_F(QenMainFrameCommandsTest, TheGridDialogReportsAGridChangeOnlyWhenTheActiv
         tools.Take();
         ScriptedModalDriver driver;
         driver.Then(c.script);
-        EXPECT_TRUE(frame.OnCommand(QenMainFrame::kGridOptions));
+        EXPECT_TRUE(frame.OnCommand(qencmd::kGridOptions));
         EXPECT_EQ(tools.Take(), c.changed ? Strings{"grid changed"} : Strings{}) << c.what;
     }
 }
@@ -129,7 +129,7 @@ TEST_F(QenMainFrameCommandsTest, NextAndPreviousGridMoveOnlyWhenThereIsAnotherGr
     // The fixture's components entering the design updated the views already.
     tools.Take();
     site.repaints = 0;
-    EXPECT_TRUE(frame.OnCommand(QenMainFrame::kNextGrid));
+    EXPECT_TRUE(frame.OnCommand(qencmd::kNextGrid));
     EXPECT_EQ(site.repaints, 0);
     EXPECT_TRUE(tools.Take().empty());
 
@@ -137,7 +137,7 @@ TEST_F(QenMainFrameCommandsTest, NextAndPreviousGridMoveOnlyWhenThereIsAnotherGr
     ASSERT_TRUE(Grids().ParseGridText("50", &parsed, 5));
     int position = 1;
     ASSERT_TRUE(Grids().InsertGrid(parsed, &position));
-    for (int command : {QenMainFrame::kNextGrid, QenMainFrame::kPreviousGrid}) {
+    for (int command : {qencmd::kNextGrid, qencmd::kPreviousGrid}) {
         site.repaints = 0;
         EXPECT_TRUE(frame.OnCommand(command));
         EXPECT_EQ(site.repaints, 1) << command;
@@ -156,14 +156,14 @@ TEST_F(QenMainFrameCommandsTest, TheGridToggleWaitsForAnIdleToolAndReportsChange
     tools.Take();
 
     design->select.busy = true;
-    EXPECT_TRUE(frame.OnCommand(QenMainFrame::kToggleGrid));
+    EXPECT_TRUE(frame.OnCommand(qencmd::kToggleGrid));
     frame.DispatchPostedMessages();
     EXPECT_TRUE(Grids().IsPrimaryInUse());
     EXPECT_TRUE(tools.Take().empty());
 
     design->select.busy = false;
     design->SetModifiedFlag(false);
-    EXPECT_TRUE(frame.OnCommand(QenMainFrame::kToggleGrid));
+    EXPECT_TRUE(frame.OnCommand(qencmd::kToggleGrid));
     frame.DispatchPostedMessages();
     EXPECT_FALSE(Grids().IsPrimaryInUse());
     EXPECT_TRUE(design->IsModified());
@@ -172,7 +172,7 @@ TEST_F(QenMainFrameCommandsTest, TheGridToggleWaitsForAnIdleToolAndReportsChange
 
 TEST_F(QenMainFrameCommandsTest, KeyboardCommandsPostTheirMessagesOnlyWithADesign)
 {
-    for (int command : {QenMainFrame::kToggleTopBottom, QenMainFrame::kZoomWindowKey}) {
+    for (int command : {qencmd::kToggleTopBottom, qencmd::kZoomWindowKey}) {
         EXPECT_TRUE(frame.OnCommand(command));
         EXPECT_EQ(frame.CountPostedMessages(), 1) << command;
         frame.DispatchPostedMessages();
@@ -203,7 +203,7 @@ TEST_F(QenMainFrameCommandsTest, ThePreferencesShowTheKeyboardPageThenTheMousePa
         firstTab = sheet.CurrentPage() ? "shown" : "none";
         in.PressEscape();
     });
-    EXPECT_TRUE(frame.OnCommand(QenMainFrame::kPreferences));
+    EXPECT_TRUE(frame.OnCommand(qencmd::kPreferences));
     SetKeybdMgr(nullptr);
     ASSERT_EQ(driver.Runs().size(), 1u);
     EXPECT_EQ(driver.Runs()[0].templateId, 605u);
@@ -218,7 +218,7 @@ TEST_F(QenMainFrameCommandsTest, WritingBackGoesToTheHost)
         ++writes;
         return 0;
     });
-    for (int command : {QenMainFrame::kWriteToHost, QenMainFrame::kWriteToHostToo})
+    for (int command : {qencmd::kWriteToHost, qencmd::kWriteToHostToo})
         EXPECT_TRUE(frame.OnCommand(command));
     QenDesign::SetHostWriteBack(nullptr);
     EXPECT_EQ(writes, 2);

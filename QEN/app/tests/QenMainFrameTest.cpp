@@ -4,9 +4,12 @@
 #include "QEN/app/HostKind.h"
 #include "QEN/app/QenApp.h"
 #include "QEN/app/QenChildFrame.h"
+#include "QEN/app/QenCommandIds.h"
 #include "QEN/app/QenDesign.h"
+#include "QEN/app/QenView.h"
 #include "QEN/app/tests/QenAppFixture.h"
 #include "cmn/core/IniFile.h"
+#include "cmn/framework/APopupMenu.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/tests/FakeFrameDesign.h"
@@ -26,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -229,6 +234,189 @@ TEST_F(MainFrameTest, StartsWithItsBarsAndPanesAndNoCommandToolbar)
     EXPECT_EQ(frame->GetFrameMenu().GetItemText(32821), "&Help Topics");
     EXPECT_EQ(frame->GetFrameMenu().GetItemText(32822), "&About QEN...");
     EXPECT_TRUE(frame->GetSchematicMenu().IsLoaded());
+}
+
+// The command tables: each command has one row in the frame's table and in the view's;
+// every entry of the frame's three menus has a row there, and an entry whose row has no
+// handler is run by the placement view, or else by the child frame, the application or
+// the workbook.
+TEST_F(MainFrameTest, EveryMenuCommandHasOneRowAndATargetThatRunsIt)
+{
+    std::map<int, int> frameRows;
+    std::set<int> runByFrame;
+    for (const QenMainFrame::CommandRow& row : QenMainFrame::CommandTable()) {
+        ++frameRows[row.id];
+        if (row.run)
+            runByFrame.insert(row.id);
+    }
+    std::map<int, int> viewRows;
+    std::set<int> runByView;
+    for (const QenView::CommandRow& row : QenView::CommandTable()) {
+        ++viewRows[row.id];
+        if (row.run)
+            runByView.insert(row.id);
+    }
+    for (const auto& [id, count] : frameRows)
+        EXPECT_EQ(count, 1) << "frame row " << id;
+    for (const auto& [id, count] : viewRows)
+        EXPECT_EQ(count, 1) << "view row " << id;
+
+    using namespace qencmd;
+    const std::set<int> runElsewhere = {kAppExit,  kLoadFromPcbEditor, kLoadFromSchematicEditor, kWindowNew,
+                                        kHelpUsing, kAppAbout,         kLayoutViewOptionsBar,    kVcaBar,
+                                        kWindowCascade, kWindowTile,   kWindowArrange};
+    for (int menu : {QenMainFrame::kFrameMenu, QenMainFrame::kDesignMenu, QenMainFrame::kSchematicMenu}) {
+        std::vector<APopupMenu::Entry> entries;
+        ASSERT_TRUE(APopupMenu::LoadResourceEntries(static_cast<unsigned>(menu), entries)) << menu;
+        std::function<void(const std::vector<APopupMenu::Entry>&)> check = [&](const auto& list) {
+            for (const APopupMenu::Entry& entry : list) {
+                if (entry.popup) {
+                    check(entry.subEntries);
+                    continue;
+                }
+                if (entry.separator)
+                    continue;
+                const int id = entry.commandId;
+                EXPECT_EQ(frameRows[id], 1) << menu << " " << id;
+                const int targets = int(runByFrame.count(id)) + int(runByView.count(id)) + int(runElsewhere.count(id));
+                EXPECT_EQ(targets, 1) << menu << " " << id;
+            }
+        };
+        check(entries);
+    }
+}
+
+// Each command's name stands for the menu entry of that name in the resources: the
+// entries' texts, typed here from the menus, against the ids the names give.
+TEST_F(MainFrameTest, EachNamedCommandIsTheMenuEntryOfItsName)
+{
+    std::map<int, std::set<std::string>> texts;
+    std::function<void(const std::vector<APopupMenu::Entry>&)> collect = [&](const auto& list) {
+        for (const APopupMenu::Entry& entry : list) {
+            if (entry.popup)
+                collect(entry.subEntries);
+            else if (!entry.separator)
+                texts[entry.commandId].insert(entry.text);
+        }
+    };
+    for (unsigned menu = 100; menu < 400; ++menu) {
+        std::vector<APopupMenu::Entry> entries;
+        if (APopupMenu::LoadResourceEntries(menu, entries))
+            collect(entries);
+    }
+    using namespace qencmd;
+    struct Case {
+        int id;
+        const char* text;
+    };
+    const Case kCases[] = {
+        {kCloseDesign, "&Close Design"},
+        {kWriteToHost, "&Write to Host"},
+        {kWriteToHostToo, "&Write to Host"},
+        {kTechnologyTemplates, "&Technology Templates..."},
+        {kConstraintReports, "Constraint &Reports..."},
+        {kAppExit, "E&xit"},
+        {kLoadFromPcbEditor, "Load from &PCB Editor"},
+        {kLoadFromSchematicEditor, "Load from &Schematic Editor"},
+        {kUndo, "&Undo"},
+        {kRedo, "&Redo"},
+        {kUndoPlacement, "Undo &Placement"},
+        {kUndoLastMove, "Undo &Last Move"},
+        {kUndoAllMoves, "Undo &All Moves"},
+        {kSelectTool, "&Select Tool"},
+        {kBypassCaps, "&Bypass Capacitor Tool"},
+        {kSelectAll, "Select &All"},
+        {kDeselectAll, "&Deselect All"},
+        {kSelectSingleSided, "Select Single-Si&ded Components"},
+        {kPickFromOverlap, "Pick from &Overlapping Objects"},
+        {kObjectProperties, "Object &Properties"},
+        {kFix, "&Fix"},
+        {kUnfix, "&Unfix"},
+        {kAlign, "A&lign"},
+        {kSwap, "&Swap"},
+        {kRotateTo0, "0"},
+        {kRotateTo90, "90"},
+        {kRotateTo180, "180"},
+        {kRotateTo270, "270"},
+        {kSideTop, "&Top"},
+        {kSideBottom, "&Bottom"},
+        {kArrangeByRefDes, "By &Reference Designator"},
+        {kArrangeByName, "By Component &Name"},
+        {kArrangeByArea, "By &Area"},
+        {kArrangeByCount, "By Component &Count"},
+        {kArrangeByLength, "By &Length Attribute"},
+        {kArrangeByValue, "By &Value Group"},
+        {kHighlightSelection, "&Highlight Selection"},
+        {kUnhighlightSelection, "U&nhighlight Selection"},
+        {kClearHighlights, "Unhighlight A&ll"},
+        {kMeasure, "&Measure"},
+        {kRedraw, "&Redraw"},
+        {kZoomAll, "Zoom &All"},
+        {kZoomPrevious, "Zoom &Previous"},
+        {kZoomExtent, "Zoom to &Extent"},
+        {kCenterMode, "&Center"},
+        {kZoomInMode, "Zoom &In"},
+        {kZoomOutMode, "Zoom &Out"},
+        {kZoomWindowMode, "Zoom &Window"},
+        {kJumpToLocation, "&Jump to Location..."},
+        {kToggleViewCursor, "View C&ursor"},
+        {kClearanceOverlay, "Clearance O&verlay"},
+        {kNetDistanceOverlay, "&Net-Distance Overlay"},
+        {kRoomOverlay, "Roo&m Overlay"},
+        {kCommandToolbar, "&Command Toolbar"},
+        {kStatusLine, "&Status Line"},
+        {kPromptBar, "&Prompt Bar"},
+        {kLayoutViewOptionsBar, "La&yout View Options Toolbar"},
+        {kVcaBar, "VCA &Toolbar"},
+        {kConstraintEditor, "Constraint &Editor"},
+        {kDesignManager, "&Design Manager"},
+        {kSelectionMask, "Selection &Mask..."},
+        {kConfigOptions, "&Configuration..."},
+        {kGridOptions, "&Grids..."},
+        {kDisplayOptions, "&Display..."},
+        {kPreferences, "&Preferences..."},
+        {kSchematicOptions, "Sc&hematic Options"},
+        {kWindowNew, "&New Window"},
+        {kWindowArrange, "&Arrange Icons"},
+        {kWindowCascade, "&Cascade"},
+        {kWindowTile, "&Tile"},
+        {kHelpFinder, "&Help Topics"},
+        {kHelpUsing, "&Using Help"},
+        {kAppAbout, "&About QEN..."},
+        // The design-manager pane's menus.
+        {kListSelect, "&Select"},
+        {kListJumpTo, "&Jump To"},
+        {kListArrangeFirst, "By &Reference Designator"},
+        {kListArrangeFirst + kArrangeRunLength - 1, "By &Value"},
+        {kNetsShowConnections, "&Show Connections"},
+        {kNetsHideConnectionsFlagged, "Hide Connections (&Flagged)"},
+        {kNetsJumpToPin, "&Jump To Pin"},
+        {kNewPartition, "&New Partition"},
+        {kAddToPartition, "&Add Selected Components"},
+        {kRemoveFromPartition, "&Remove From Partition"},
+        {kPartitionsHighlightNets, "Highlight &Nets"},
+        {kHighlightRooms, "Highlight &Rooms"},
+        {kRemoveFromRooms, "&Remove From Rooms"},
+        {kRoomsJumpTo, "&Jump To"},
+        {kNewNetClass, "&New Net Class"},
+        {kRenameNetClass, "&Rename"},
+        {kRemoveFromClass, "&Remove From Class"},
+        {kClassesHideConnections, "Hi&de Connections"},
+        {kNewClassToClass, "&New Class to Class"},
+        {kPairsShowConnections, "&Show Connections"},
+        {kPairsHideConnections, "Hi&de Connections"},
+        // The constraint editor's menus.
+        {kDesignAddConstraint, "&Add Constraint..."},
+        {kClassesAddLayerRule, "Add &Layer Rule..."},
+        {kClassesPlaceFirst, "As Selected"},
+        {kComponentsJumpTo, "&Jump To"},
+        {kNetsSelectComponents, "&Select Components"},
+        {kRoomsPlaceFirst + kPlaceRunLength - 1, "Stacked"},
+        {kGridDeleteConstraints, "&Delete Constraints"},
+        {kMixedDeleteConstraints, "&Delete All Constraints"},
+    };
+    for (const Case& c : kCases)
+        EXPECT_TRUE(texts[c.id].count(c.text)) << c.id << " is not \"" << c.text << "\"";
 }
 
 TEST_F(MainFrameTest, ADesignFromThePcbEditorShowsThePcbToolbarAndMenu)

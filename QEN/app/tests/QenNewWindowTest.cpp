@@ -16,7 +16,7 @@ class QenNewWindowTest : public qenapptest::LoadedBoardTest {};
 TEST_F(QenNewWindowTest, ASecondWindowShowsTheDesignAndClosesAlone)
 {
     QenView* first = view;
-    ASSERT_TRUE(app.GetMainFrame()->OnCommand(QenApp::kWindowNew));
+    ASSERT_TRUE(app.GetMainFrame()->OnCommand(qencmd::kWindowNew));
     ASSERT_EQ(design->GetViews().size(), 2u);
     auto* second = dynamic_cast<QenView*>(ContextMgr::GetActiveView());
     ASSERT_NE(second, nullptr);
@@ -50,7 +50,7 @@ TEST_F(QenNewWindowTest, WithoutADesignThereIsNoNewWindow)
 {
     design->OnCloseDocument();
     ASSERT_EQ(Design::GetActiveDesign(), nullptr);
-    EXPECT_FALSE(app.OnCommand(QenApp::kWindowNew));
+    EXPECT_FALSE(app.OnCommand(qencmd::kWindowNew));
 }
 
 }  // namespace

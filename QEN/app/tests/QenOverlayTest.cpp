@@ -76,7 +76,7 @@ public:
     {
         delete selectTool;
         selectTool = tool;
-        SetCurrentTool(tool, kSelectCommand);
+        SetCurrentTool(tool, qencmd::kSelectTool);
     }
 };
 
@@ -113,7 +113,7 @@ protected:
     OverlayTest()
     {
         AttrReg::Initialize();
-        EXPECT_TRUE(design.InitDesign(QenDesign::kSelectCommand));
+        EXPECT_TRUE(design.InitDesign(qencmd::kSelectTool));
         design.UseSelectTool(&tool);
         SetOutline({{0, 0}, {100 * kMm, 0}, {100 * kMm, 60 * kMm}, {0, 60 * kMm}});
         view.Mapping().SetDeviceRect(GenRect(0, 0, 1200, 1200));

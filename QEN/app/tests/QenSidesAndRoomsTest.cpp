@@ -62,7 +62,7 @@ protected:
     // after it.
     void PressL()
     {
-        app.GetMainFrame()->SendCommand(QenMainFrame::kToggleTopBottom);
+        app.GetMainFrame()->SendCommand(qencmd::kToggleTopBottom);
         for (int round = 0; round < 5; ++round)
             QApplication::processEvents();
     }
@@ -152,7 +152,7 @@ TEST_F(QenSidesAndRoomsTest, TheStatusLineShowsTheSideAClickPicksOnAndAClickOnTh
 TEST_F(QenSidesAndRoomsTest, TheSideSwitchRefusesASideTheViewHides)
 {
     // Only the top side shown: its bottom layer is disabled.
-    ASSERT_TRUE(view->OnCommand(QenView::kTopOnly));
+    ASSERT_TRUE(view->OnCommand(qencmd::kTopOnly));
     ASSERT_EQ(CurrentSide(), 1);
     ASSERT_EQ(design->GetLayerMgr()->GetLayerType(2), 0) << "the bottom layer is disabled";
     PressL();
@@ -160,7 +160,7 @@ TEST_F(QenSidesAndRoomsTest, TheSideSwitchRefusesASideTheViewHides)
     EXPECT_EQ(SideField(), Text(QenStatusLine::kTopSideText));
 
     // With both sides shown again L switches.
-    ASSERT_TRUE(view->OnCommand(QenView::kTopCurrent));
+    ASSERT_TRUE(view->OnCommand(qencmd::kTopCurrent));
     PressL();
     EXPECT_EQ(CurrentSide(), 2);
 }

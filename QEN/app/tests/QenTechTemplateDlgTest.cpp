@@ -269,7 +269,7 @@ TEST_F(QenTechTemplateDlgTest, TheFrameCommandRebuildsTheConstraintsOnlyAfterADe
 {
     ScriptedModalDriver driver;
     driver.Then([](DialogInput& input) { input.Click(1); });
-    EXPECT_TRUE(frame.OnFrameCommand(QenMainFrame::kTechnologyTemplates));
+    EXPECT_TRUE(frame.RunFrameCommand(qencmd::kTechnologyTemplates));
     EXPECT_EQ(frame.GetConstraintEngine().GetGraph().GetNodeCount(), 0);
 
     driver.Then([&](DialogInput& input) {
@@ -282,7 +282,7 @@ TEST_F(QenTechTemplateDlgTest, TheFrameCommandRebuildsTheConstraintsOnlyAfterADe
         dialog.GetTemplate()->Close();
         input.Click(1);
     });
-    EXPECT_TRUE(frame.OnFrameCommand(QenMainFrame::kTechnologyTemplates));
+    EXPECT_TRUE(frame.RunFrameCommand(qencmd::kTechnologyTemplates));
     // The design's clearance and the six rules of INNER1, at least.
     EXPECT_GE(frame.GetConstraintEngine().GetGraph().GetNodeCount(), 7);
 }

@@ -194,7 +194,7 @@ TEST_F(QenViewActivationTest, ADragReachingTheOtherViewGoesOnThereAndEndsThere)
     // One undo puts it back.
     QenMainFrame* frame = app.GetMainFrame();
     ASSERT_NE(frame, nullptr);
-    EXPECT_TRUE(frame->OnCommand(static_cast<int>(placementcmd::kUndo)));
+    EXPECT_TRUE(frame->OnCommand(qencmd::kUndo));
     EXPECT_EQ(Instance("U1")->GetLocation(), before);
 }
 

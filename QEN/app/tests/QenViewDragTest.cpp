@@ -104,8 +104,8 @@ TEST_F(QenViewDragTest, ADraggedComponentMovesOneUndoPutsItBackAndTheHostGetsIts
     // One undo step puts it back.
     QenMainFrame* frame = app.GetMainFrame();
     ASSERT_NE(frame, nullptr);
-    ASSERT_TRUE(frame->IsCommandEnabled(placementcmd::kUndo));
-    EXPECT_TRUE(frame->OnCommand(static_cast<int>(placementcmd::kUndo)));
+    ASSERT_TRUE(frame->IsCommandEnabled(qencmd::kUndo));
+    EXPECT_TRUE(frame->OnCommand(qencmd::kUndo));
     CompInstance* restored = Instance("U1");
     ASSERT_NE(restored, nullptr);
     EXPECT_EQ(restored->GetLocation(), before);
@@ -117,9 +117,9 @@ TEST_F(QenViewDragTest, ADraggedComponentMovesOneUndoPutsItBackAndTheHostGetsIts
     Click(BodyPoint(c1));
     ASSERT_EQ(tool->selection.GetCount(), 1);
     ASSERT_EQ(tool->selection.GetFirst(), c1);
-    EXPECT_TRUE(frame->OnCommand(static_cast<int>(placementcmd::kRotate900)));
+    EXPECT_TRUE(frame->OnCommand(qencmd::kRotateTo90));
     EXPECT_EQ(Instance("C1")->rotation, 900);
-    EXPECT_TRUE(frame->OnCommand(static_cast<int>(placementcmd::kUndo)));
+    EXPECT_TRUE(frame->OnCommand(qencmd::kUndo));
     EXPECT_EQ(Instance("C1")->rotation, 0);
     EXPECT_EQ(Instance("U1")->GetLocation(), before);
 
@@ -154,8 +154,8 @@ TEST_F(QenViewDragTest, TheKeyRAndTheRotateCommandTurnTheSelectedComponentOnce)
     EXPECT_TRUE(view->OnKeyDown('R', 1, 0));
     EXPECT_EQ(tool->GetState(), SelectTool::kIdle);
     EXPECT_EQ(Instance("C1")->rotation, 900);
-    ASSERT_TRUE(frame->IsCommandEnabled(placementcmd::kUndo));
-    EXPECT_TRUE(frame->OnCommand(static_cast<int>(placementcmd::kUndo)));
+    ASSERT_TRUE(frame->IsCommandEnabled(qencmd::kUndo));
+    EXPECT_TRUE(frame->OnCommand(qencmd::kUndo));
     EXPECT_EQ(Instance("C1")->rotation, 0);
     EXPECT_EQ(Instance("C1")->GetLocation(), at);
 
@@ -165,7 +165,7 @@ TEST_F(QenViewDragTest, TheKeyRAndTheRotateCommandTurnTheSelectedComponentOnce)
     ASSERT_EQ(tool->selection.GetCount(), 1);
     ASSERT_EQ(tool->selection.GetFirst(), u1);
     const AppPoint u1At = u1->GetLocation();
-    EXPECT_TRUE(frame->OnCommand(static_cast<int>(placementcmd::kRotate900)));
+    EXPECT_TRUE(frame->OnCommand(qencmd::kRotateTo90));
     CompInstance* turned = Instance("U1");
     EXPECT_EQ(turned->rotation, 900);
     EXPECT_EQ(std::string(turned->GetCurrentGraphicsName().GetString()), "Rotated");
@@ -186,7 +186,7 @@ TEST_F(QenViewDragTest, TheMeasureCommandMeasuresInTheViewAndChangesNothing)
     CompInstance* u1 = Instance("U1");
     ASSERT_NE(u1, nullptr);
     const AppPoint before = u1->GetLocation();
-    ASSERT_TRUE(frame->OnCommand(QenMainFrame::kMeasureCommand));
+    ASSERT_TRUE(frame->OnCommand(qencmd::kMeasure));
     Tool* tool = dynamic_cast<Tool*>(design->GetCurrentTool());
     ASSERT_NE(tool, nullptr);
     EXPECT_EQ(tool->GetKind(), Tool::kMeasureTool);
@@ -198,7 +198,7 @@ TEST_F(QenViewDragTest, TheMeasureCommandMeasuresInTheViewAndChangesNothing)
     EXPECT_EQ(Instance("U1"), u1);
     EXPECT_EQ(u1->GetLocation(), before);
     EXPECT_FALSE(design->IsModified());
-    EXPECT_TRUE(frame->OnCommand(QenMainFrame::kSelectToolCommand));
+    EXPECT_TRUE(frame->OnCommand(qencmd::kSelectTool));
     ASSERT_NE(design->GetCurrentTool(), nullptr);
     EXPECT_EQ(design->GetCurrentTool()->GetKind(), ViewTool::kSelectTool);
 }
@@ -228,8 +228,8 @@ TEST_F(QenViewDragTest, TheKeyFPutsTheSelectedComponentOnTheOtherSide)
     EXPECT_EQ(tool->selection.GetCount(), 0);
     EXPECT_TRUE(view->OnKeyDown('F', 1, 0));
     EXPECT_EQ(Instance("C1")->GetSide(), 1);
-    ASSERT_TRUE(frame->IsCommandEnabled(placementcmd::kUndo));
-    EXPECT_TRUE(frame->OnCommand(static_cast<int>(placementcmd::kUndo)));
+    ASSERT_TRUE(frame->IsCommandEnabled(qencmd::kUndo));
+    EXPECT_TRUE(frame->OnCommand(qencmd::kUndo));
     EXPECT_EQ(Instance("C1")->GetSide(), 0);
 }
 
@@ -292,7 +292,7 @@ TEST_F(QenViewDragTest, TheViewBarsButtonsRunTheirCommands)
 {
     QenChildFrame* child = app.GetChildFrame(design);
     ASSERT_NE(child, nullptr);
-    QAction* cursorButton = child->GetLayoutViewOptionsBar().FindButton(QenView::kToggleCursor);
+    QAction* cursorButton = child->GetLayoutViewOptionsBar().FindButton(qencmd::kToggleViewCursor);
     ASSERT_NE(cursorButton, nullptr);
     const bool before = ACursor::IsViewCursorEnabled();
     cursorButton->trigger();
@@ -301,7 +301,7 @@ TEST_F(QenViewDragTest, TheViewBarsButtonsRunTheirCommands)
     EXPECT_EQ(ACursor::IsViewCursorEnabled(), before);
 
     // Zoom in: the button starts the mode, the next click in the view zooms there.
-    QAction* zoomIn = child->GetLayoutViewOptionsBar().FindButton(QenView::kZoomInMode);
+    QAction* zoomIn = child->GetLayoutViewOptionsBar().FindButton(qencmd::kZoomInMode);
     ASSERT_NE(zoomIn, nullptr);
     const GenRect window = view->Mapping().GetWorldWindow();
     zoomIn->trigger();
@@ -322,8 +322,8 @@ TEST_F(QenViewDragTest, TheMenuItemsOfUnhighlightAllAndMeasureSayWhatTheyDo)
     QenMainFrame* frame = app.GetMainFrame();
     ASSERT_NE(frame, nullptr);
     ASSERT_NE(frame->GetCurrentMenu(), nullptr);
-    EXPECT_EQ(frame->GetCurrentMenu()->GetItemText(placementcmd::kClearHighlights), "Unhighlight A&ll");
-    EXPECT_EQ(frame->GetCurrentMenu()->GetItemText(placementcmd::kMeasure), "&Measure");
+    EXPECT_EQ(frame->GetCurrentMenu()->GetItemText(qencmd::kClearHighlights), "Unhighlight A&ll");
+    EXPECT_EQ(frame->GetCurrentMenu()->GetItemText(qencmd::kMeasure), "&Measure");
     EXPECT_EQ(std::string(AString(14231).GetString()), "Unhighlight All");
     EXPECT_EQ(std::string(AString(14234).GetString()), "Measure");
 }
@@ -342,9 +342,9 @@ TEST_F(QenViewDragTest, TheViewMenuSwitchesThePlacementAreaOverlays)
     QenViewOverlay* overlay = QenViewOverlay::Get();
     ASSERT_NE(overlay, nullptr);
     const std::pair<int, QenViewOverlay::Painter> kSwitches[] = {
-        {QenView::kClearanceOverlay, QenViewOverlay::kClearance},
-        {QenView::kNetDistanceOverlay, QenViewOverlay::kNetDistance},
-        {QenView::kRoomOverlay, QenViewOverlay::kRooms}};
+        {qencmd::kClearanceOverlay, QenViewOverlay::kClearance},
+        {qencmd::kNetDistanceOverlay, QenViewOverlay::kNetDistance},
+        {qencmd::kRoomOverlay, QenViewOverlay::kRooms}};
     for (const auto& [command, painter] : kSwitches) {
         EXPECT_FALSE(menu->GetItemText(command).empty()) << command;
         const bool before = overlay->IsPainterOn(painter);

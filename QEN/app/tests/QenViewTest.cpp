@@ -266,14 +266,14 @@ TEST_F(QenViewTest, EachViewKeepsItsOwnSideAndOverlaySwitches)
     ASSERT_EQ(second.OnCreate(), 0);
     ASSERT_EQ(ContextMgr::GetActiveView(), &second);
 
-    EXPECT_TRUE(second.OnCommand(QenView::kBottomOnly));
-    EXPECT_TRUE(second.OnCommand(QenView::kClearanceOverlay));
-    EXPECT_TRUE(second.OnCommand(QenView::kAux0 + 3));
+    EXPECT_TRUE(second.OnCommand(qencmd::kBottomOnly));
+    EXPECT_TRUE(second.OnCommand(qencmd::kClearanceOverlay));
+    EXPECT_TRUE(second.OnCommand(qencmd::kAux0 + 3));
     const struct {
         int id;
         bool checked;
-    } secondChecks[] = {{QenView::kBottomOnly, true}, {QenView::kTopOnly, false}, {QenView::kTopCurrent, false},
-                        {QenView::kClearanceOverlay, true}, {QenView::kAux0 + 3, false}};
+    } secondChecks[] = {{qencmd::kBottomOnly, true}, {qencmd::kTopOnly, false}, {qencmd::kTopCurrent, false},
+                        {qencmd::kClearanceOverlay, true}, {qencmd::kAux0 + 3, false}};
     for (const auto& check : secondChecks) {
         bool enabled = true;
         bool checked = !check.checked;
@@ -290,7 +290,7 @@ TEST_F(QenViewTest, EachViewKeepsItsOwnSideAndOverlaySwitches)
     EXPECT_TRUE(overlay.aux[3]);
     bool enabled = true;
     bool checked = false;
-    EXPECT_TRUE(view->OnUpdateCommand(QenView::kTopCurrent, &enabled, &checked));
+    EXPECT_TRUE(view->OnUpdateCommand(qencmd::kTopCurrent, &enabled, &checked));
     EXPECT_TRUE(checked);
 
     // And the second view's once more.
@@ -313,10 +313,10 @@ TEST_F(QenViewTest, TheSideCommandsSetTheCurrentSideAndWhichSidesShow)
         int top;
         int bottom;
     };
-    const Case cases[] = {{QenView::kBottomOnly, 2, 0, 1},
-                          {QenView::kTopCurrent, 1, 1, 1},
-                          {QenView::kTopOnly, 1, 1, 0},
-                          {QenView::kBottomCurrent, 2, 1, 1}};
+    const Case cases[] = {{qencmd::kBottomOnly, 2, 0, 1},
+                          {qencmd::kTopCurrent, 1, 1, 1},
+                          {qencmd::kTopOnly, 1, 1, 0},
+                          {qencmd::kBottomCurrent, 2, 1, 1}};
     for (const Case& c : cases) {
         EXPECT_TRUE(view->OnCommand(c.command));
         EXPECT_EQ(layers->GetCurrentLayerId(), c.current) << c.command;

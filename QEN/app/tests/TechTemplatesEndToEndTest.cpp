@@ -73,7 +73,7 @@ TEST_F(TechTemplatesEndToEndTest, AppliedLayerClearancesLeaveTheConstraintEditor
         dialog.GetTemplate()->Close();
         input.Click(1);
     });
-    ASSERT_TRUE(app.GetMainFrame()->OnFrameCommand(QenMainFrame::kTechnologyTemplates));
+    ASSERT_TRUE(app.GetMainFrame()->RunFrameCommand(qencmd::kTechnologyTemplates));
 
     // The constraints were built again, and the editor shows them.
     EXPECT_EQ(editor->GetDesign(), design);

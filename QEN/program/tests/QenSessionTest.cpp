@@ -118,7 +118,7 @@ protected:
     // The load command as the menu sends it; the placement view of the new design.
     void Load()
     {
-        ASSERT_TRUE(app.OnCommand(QenApp::kLoadFromPcbEditor));
+        ASSERT_TRUE(app.OnCommand(qencmd::kLoadFromPcbEditor));
         ASSERT_NO_FATAL_FAILURE(qenapptest::TakeLoadedDesign(app, &design, &view));
         auto* area = dynamic_cast<QAbstractScrollArea*>(view->GetWidget());
         ASSERT_NE(area, nullptr);
@@ -255,7 +255,7 @@ void QenSessionTest::RunSession()
     EXPECT_GT(CountColour(Screen(), u1Device, selection), 0) << "the selected component is highlighted";
 
     // --- Move it with the clearance overlay on: while the button is held the free area is shaded.
-    ASSERT_TRUE(frame->OnCommand(QenView::kClearanceOverlay) || view->OnCommand(QenView::kClearanceOverlay));
+    ASSERT_TRUE(frame->OnCommand(qencmd::kClearanceOverlay) || view->OnCommand(qencmd::kClearanceOverlay));
     ASSERT_TRUE(IsClearanceOverlayOn());
     const AppPoint u1Before = u1->GetLocation();
     const GenPoint to(grab.x + 40, grab.y + 24);
@@ -280,7 +280,7 @@ void QenSessionTest::RunSession()
         EXPECT_EQ(CountColour(after, GenRect(0, 0, after.width() - 1, after.height() - 1), shade), 0)
             << "the shade goes with the drag";
     }
-    ASSERT_TRUE(frame->OnCommand(QenView::kClearanceOverlay) || view->OnCommand(QenView::kClearanceOverlay));
+    ASSERT_TRUE(frame->OnCommand(qencmd::kClearanceOverlay) || view->OnCommand(qencmd::kClearanceOverlay));
 
     // --- Turn C1 with the key R.
     Click(BodyPoint(Instance("C1")));
@@ -330,7 +330,7 @@ void QenSessionTest::RunSession()
     EXPECT_NE(report.find("Net.GND.Width / 2"), std::string::npos) << report;
 
     // --- Write the changes back, and quit.
-    ASSERT_TRUE(frame->OnCommand(QenMainFrame::kWriteToHost));
+    ASSERT_TRUE(frame->OnCommand(qencmd::kWriteToHost));
     EXPECT_FALSE(design->IsModified());
     const int c1Rotation = Instance("C1")->rotation;
     EXPECT_TRUE(messages.Boxes().empty()) << messages.Boxes().front().request.text;
@@ -356,7 +356,7 @@ void QenSessionTest::RunSession()
     }
     EXPECT_TRUE(messages.Boxes().empty()) << messages.Boxes().front().request.text;
 
-    EXPECT_TRUE(app.OnCommand(QenApp::kAppExit));
+    EXPECT_TRUE(app.OnCommand(qencmd::kAppExit));
     app.ExitInstance();
     exited = true;
 
@@ -404,7 +404,7 @@ TEST_F(QenSessionTest, AHostThatDiesMidSessionIsSaidOnceAndTheDesignStays)
     host->Kill();
     testsupport::ScriptedMessageBox messages;
     messages.Answer(platform::MessageBoxChoice::Ok).Answer(platform::MessageBoxChoice::Cancel);
-    frame->OnCommand(QenMainFrame::kWriteToHost);
+    frame->OnCommand(qencmd::kWriteToHost);
     ASSERT_EQ(messages.Boxes().size(), 2u);
     EXPECT_EQ(messages.Boxes()[0].request.icon, platform::MessageBoxIcon::Error) << messages.Boxes()[0].request.text;
     EXPECT_EQ(messages.Boxes()[1].request.buttons, platform::MessageBoxButtons::OkCancel)
@@ -426,8 +426,8 @@ TEST_F(QenSessionTest, AHostThatDiesMidSessionIsSaidOnceAndTheDesignStays)
               (box.x2 - box.x1 + 1) * (box.y2 - box.y1 + 1));
     Click(BodyPoint(Instance("U1")));
     EXPECT_EQ(tool->selection.GetFirst(), Instance("U1"));
-    ASSERT_TRUE(frame->IsCommandEnabled(placementcmd::kUndo));
-    EXPECT_TRUE(frame->OnCommand(static_cast<int>(placementcmd::kUndo)));
+    ASSERT_TRUE(frame->IsCommandEnabled(qencmd::kUndo));
+    EXPECT_TRUE(frame->OnCommand(qencmd::kUndo));
     EXPECT_EQ(Instance("C1")->rotation, 0);
     EXPECT_EQ(messages.Boxes().size(), 2u) << "nothing more is said";
 }
@@ -459,7 +459,7 @@ TEST_F(QenSessionTest, ABoardWhoseOutlineLeavesTheWorkspaceIsRefusedOnce)
     ASSERT_TRUE(host->WaitForWindow("TIRVO PCB"));
     testsupport::ScriptedMessageBox messages;
     messages.Answer(platform::MessageBoxChoice::Ok);
-    app.OnCommand(QenApp::kLoadFromPcbEditor);
+    app.OnCommand(qencmd::kLoadFromPcbEditor);
     ASSERT_EQ(messages.Boxes().size(), 1u);
     EXPECT_EQ(messages.Boxes()[0].request.text, "The design has no closed board outline.");
     EXPECT_EQ(Design::GetActiveDesign(), nullptr);

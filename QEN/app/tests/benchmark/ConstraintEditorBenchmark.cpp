@@ -68,7 +68,7 @@ int main(int argc, char** argv)
             ~FrameSetting() { AMainFrame::Set(nullptr); }
         } setting(frame);
         QenDesign design;
-        if (!design.InitDesign(QenDesign::kSelectCommand))
+        if (!design.InitDesign(qencmd::kSelectTool))
             return 1;
         design.Activate();
         NetMgr* nets = design.GetNetMgr();

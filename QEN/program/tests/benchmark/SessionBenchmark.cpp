@@ -263,7 +263,7 @@ int main(int argc, char** argv)
         const double floorProcessor = (ProcessorSeconds() - floorAt) / kFloorRounds;
         const double loadProcessorAt = ProcessorSeconds();
         const Clock::time_point loadAt = Clock::now();
-        const bool loaded = app.OnCommand(QenApp::kLoadFromPcbEditor);
+        const bool loaded = app.OnCommand(qencmd::kLoadFromPcbEditor);
         const double loadSeconds = Seconds(loadAt);
         const double loadProcessor = ProcessorSeconds() - loadProcessorAt;
         auto* design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
@@ -293,7 +293,7 @@ int main(int argc, char** argv)
     testsupport::HostProgram host(ZUBHOST_PROGRAM_PATH, {className, "--generated", counts[0], counts[1], counts[2],
                                                          "--no-journal", "--count"},
                                   writeOutput);
-    if (!host.Started() || !host.WaitForWindow(className, 600) || !app.OnCommand(QenApp::kLoadFromPcbEditor)) {
+    if (!host.Started() || !host.WaitForWindow(className, 600) || !app.OnCommand(qencmd::kLoadFromPcbEditor)) {
         std::fprintf(stderr, "qen_session_benchmark: the second load failed\n");
         app.ExitInstance();
         return 1;
@@ -314,7 +314,7 @@ int main(int argc, char** argv)
     }
     AView::SetActive(view);
     QApplication::processEvents();
-    view->OnCommand(QenView::kZoomAll);
+    view->OnCommand(qencmd::kZoomAll);
     QApplication::processEvents();
     std::printf("view:      %dx%d pixels\n", view->GetClientSize().cx, view->GetClientSize().cy);
     Session session(*view);
@@ -364,7 +364,7 @@ int main(int argc, char** argv)
         }
         const std::string refDes = dragged->GetRefDes().GetString();
         const AppPoint before = dragged->GetLocation();
-        view->OnCommand(QenView::kClearanceOverlay);
+        view->OnCommand(qencmd::kClearanceOverlay);
         // The click selected it; a press on the selection drags it.
         session.Press(grab);
         const QRgb shade = QColor(dynamic_cast<QenDisplayMgr*>(DisplayMgr::Get())->placementAreaColor & 0xFF,
@@ -392,7 +392,7 @@ int main(int argc, char** argv)
         const GenPoint end(grab.x + 15, grab.y);
         session.Move(end, true);
         session.Release(end);
-        view->OnCommand(QenView::kClearanceOverlay);
+        view->OnCommand(qencmd::kClearanceOverlay);
         CompInstance* moved = instanceOf(refDes);
         if (!dragging || !moved || moved->GetLocation() == before || shaded == 0) {
             std::fprintf(stderr, "qen_session_benchmark: the drag did not move %s or showed no shade (%d pixels)\n",
@@ -512,12 +512,12 @@ int main(int argc, char** argv)
         return 1;
     }
     const Clock::time_point writeAt = Clock::now();
-    const bool written = app.GetMainFrame()->OnCommand(QenMainFrame::kWriteToHost) && !design->IsModified();
+    const bool written = app.GetMainFrame()->OnCommand(qencmd::kWriteToHost) && !design->IsModified();
     const double writeSeconds = Seconds(writeAt);
     const long peak = PeakKilobytes();
 
     // The host holds the moves: a fresh load finds every component where it was left.
-    bool found = written && app.OnCommand(QenApp::kLoadFromPcbEditor);
+    bool found = written && app.OnCommand(qencmd::kLoadFromPcbEditor);
     design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
     for (const auto& [refDes, at] : movedTo) {
         auto* instance = design ? dynamic_cast<CompInstance*>(design->GetNetMgr()->FindPlacedObject(refDes.c_str()))

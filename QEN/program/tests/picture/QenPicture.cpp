@@ -87,7 +87,7 @@ int main(int argc, char** argv)
         qenapptest::Log log;
         qenapptest::TestApp app(log, folder.temp.Path());
         app.realLoad = true;
-        if (!app.InitInstance() || !app.OnCommand(QenApp::kLoadFromPcbEditor)) {
+        if (!app.InitInstance() || !app.OnCommand(qencmd::kLoadFromPcbEditor)) {
             std::fprintf(stderr, "qen_readme_picture: the design did not load\n");
         } else {
             auto* design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
@@ -101,7 +101,7 @@ int main(int argc, char** argv)
                 window->show();
                 QApplication::processEvents();
                 // The board fills the view at its final size.
-                view->OnCommand(QenView::kZoomAll);
+                view->OnCommand(qencmd::kZoomAll);
                 QApplication::processEvents();
                 const QImage image = window->grab().toImage();
                 const std::uint32_t colour = DisplayMgr::Get()->GetBackgroundColor();
