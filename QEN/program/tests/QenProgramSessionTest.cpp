@@ -65,6 +65,29 @@ Placement PlacementOf(const std::string& line)
     return placement;
 }
 
+// Two points of QEN's main window, once it shows. The constraint editor lies docked along
+// the bottom above the prompt bar and the status line, its tree on the left: `tree` is on
+// one of the tree's first rows. The placement view fills the rest left of the design
+// manager; the board, fitted to it, leaves `view` free (a click there selects nothing, and
+// the pointer there raises no title tip).
+struct MainWindowPoints {
+    std::string tree[2];
+    std::string view[2];
+};
+
+void FindMainWindowPoints(const testsupport::XSession& screen, MainWindowPoints* points)
+{
+    const std::string geometry =
+        screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "getwindowgeometry", "--shell"});
+    const int left = ShellValue(geometry, "X");
+    const int top = ShellValue(geometry, "Y");
+    const int width = ShellValue(geometry, "WIDTH");
+    const int height = ShellValue(geometry, "HEIGHT");
+    ASSERT_TRUE(left >= 0 && top >= 0 && width > 600 && height > 400) << geometry;
+    *points = {{std::to_string(left + 120), std::to_string(top + height - 110)},
+               {std::to_string(left + width - 250), std::to_string(top + height * 2 / 5)}};
+}
+
 TEST(QenProgramSession, AUsersKeysAndClicksReachTheHost)
 {
     testsupport::TempDir temp;
@@ -100,20 +123,10 @@ TEST(QenProgramSession, AUsersKeysAndClicksReachTheHost)
     testsupport::HostProgram& host = *run.host;
     testsupport::HostProgram& qen = *run.qen;
 
-    // The main window, once it shows.
-    const std::string geometry =
-        screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "getwindowgeometry", "--shell"});
-    const int left = ShellValue(geometry, "X");
-    const int top = ShellValue(geometry, "Y");
-    const int width = ShellValue(geometry, "WIDTH");
-    const int height = ShellValue(geometry, "HEIGHT");
-    ASSERT_TRUE(left >= 0 && top >= 0 && width > 600 && height > 400) << geometry;
-    // The constraint editor lies docked along the bottom above the prompt bar and the
-    // status line, its tree on the left; this point is on one of the tree's first rows.
-    const std::string tree[] = {std::to_string(left + 120), std::to_string(top + height - 110)};
-    // The placement view fills the rest left of the design manager; the board, fitted to it,
-    // leaves this point free (a click there selects nothing).
-    const std::string view[] = {std::to_string(left + width - 250), std::to_string(top + height * 2 / 5)};
+    MainWindowPoints points;
+    ASSERT_NO_FATAL_FAILURE(FindMainWindowPoints(screen, &points));
+    const std::string(&tree)[2] = points.tree;
+    const std::string(&view)[2] = points.view;
 
     // --- The constraint editor, by keys. The tree starts with the design's folder open:
     // Design, its Design, Layers, Net Classes, Nets. GND is the first net; its layer rules
@@ -332,13 +345,9 @@ TEST(QenProgramSession, ABindingRunsWithTheConstraintGridFocused)
         CrossProbePartner partner;
         ASSERT_NO_FATAL_FAILURE(run.Start(kFixture, dump, output, partner));
     }
-    const std::string geometry =
-        screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "getwindowgeometry", "--shell"});
-    const int left = ShellValue(geometry, "X");
-    const int top = ShellValue(geometry, "Y");
-    const int height = ShellValue(geometry, "HEIGHT");
-    ASSERT_TRUE(left >= 0 && top >= 0 && height > 400) << geometry;
-    const std::string tree[] = {std::to_string(left + 120), std::to_string(top + height - 110)};
+    MainWindowPoints points;
+    ASSERT_NO_FATAL_FAILURE(FindMainWindowPoints(screen, &points));
+    const std::string(&tree)[2] = points.tree;
 
     // The tree's Nets, then GND, the first net; Tab goes to the grid, whose first cell is
     // GND's width and takes what is typed; Return keeps it and leaves the grid focused.
@@ -386,15 +395,10 @@ TEST(QenProgramSession, AValueThatIsNoLengthIsRefusedAndTheHostKeepsTheWidth)
         CrossProbePartner partner;
         ASSERT_NO_FATAL_FAILURE(run.Start(kFixture, dump, output, partner));
     }
-    const std::string geometry =
-        screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "getwindowgeometry", "--shell"});
-    const int left = ShellValue(geometry, "X");
-    const int top = ShellValue(geometry, "Y");
-    const int width = ShellValue(geometry, "WIDTH");
-    const int height = ShellValue(geometry, "HEIGHT");
-    ASSERT_TRUE(left >= 0 && top >= 0 && width > 600 && height > 400) << geometry;
-    const std::string tree[] = {std::to_string(left + 120), std::to_string(top + height - 110)};
-    const std::string view[] = {std::to_string(left + width - 250), std::to_string(top + height * 2 / 5)};
+    MainWindowPoints points;
+    ASSERT_NO_FATAL_FAILURE(FindMainWindowPoints(screen, &points));
+    const std::string(&tree)[2] = points.tree;
+    const std::string(&view)[2] = points.view;
 
     // Nets is the tree's fifth row; GND its first net, whose width is the grid's first row.
     screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "mousemove",
@@ -473,16 +477,10 @@ TEST(QenProgramSession, ADragOfARoomWithItsComponentsMovesTheComponentsAndLeaves
         CrossProbePartner partner;
         ASSERT_NO_FATAL_FAILURE(run.Start(kFixture, dump, output, partner));
     }
-    const std::string geometry =
-        screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "getwindowgeometry", "--shell"});
-    const int left = ShellValue(geometry, "X");
-    const int top = ShellValue(geometry, "Y");
-    const int width = ShellValue(geometry, "WIDTH");
-    const int height = ShellValue(geometry, "HEIGHT");
-    ASSERT_TRUE(left >= 0 && top >= 0 && width > 600 && height > 400) << geometry;
-    // A free point of the placement view, where the pointer raises no title tip.
-    const std::string freeX = std::to_string(left + width - 250);
-    const std::string freeY = std::to_string(top + height * 2 / 5);
+    MainWindowPoints points;
+    ASSERT_NO_FATAL_FAILURE(FindMainWindowPoints(screen, &points));
+    const std::string& freeX = points.view[0];
+    const std::string& freeY = points.view[1];
     screen.Xdotool({"mousemove", freeX, freeY});
     // The splash box lies over the view's corner where the band starts, for its two
     // seconds: the drag is played once it has gone. A search that meets the box as it
