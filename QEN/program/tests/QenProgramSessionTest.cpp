@@ -88,6 +88,27 @@ void FindMainWindowPoints(const testsupport::XSession& screen, MainWindowPoints*
                {std::to_string(left + width - 250), std::to_string(top + height * 2 / 5)}};
 }
 
+// Starts QEN beside the host for a session of recorded events: F9 plays `events` (kept as
+// `name`.evr; the recorder adds the extension to the bound name), F8 writes to the host and
+// F7 exits. `before` takes what the host holds before anyone touched it; the host dumps its
+// design into "dump.txt" and QEN says what it says into "qen.txt" of `temp`.
+void StartPlayedSession(const testsupport::TempDir& temp, const ProgramFolders& folders,
+                        testsupport::XSession& screen, const std::string& name, const std::string& events,
+                        std::map<std::string, std::string>* before, ProgramBesideHost* run)
+{
+    ASSERT_TRUE(testsupport::WriteFileBytes(temp.File(name + ".evr"), events));
+    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI", ""));
+    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.KEY",
+                                            "Macro \"F9\" \"" + temp.File(name) +
+                                                "\"\r\nMenu \"F8\" \"Write to Host\"\r\nMenu \"F7\" \"Exit\"\r\n"));
+    ASSERT_NO_FATAL_FAILURE(screen.Start());
+    const std::string untouched = temp.File("untouched.txt");
+    ASSERT_NO_FATAL_FAILURE(DumpUntouched(kFixture, untouched));
+    *before = DumpBlocks(testsupport::ReadFileBytes(untouched));
+    CrossProbePartner partner;
+    ASSERT_NO_FATAL_FAILURE(run->Start(kFixture, temp.File("dump.txt"), temp.File("qen.txt"), partner));
+}
+
 TEST(QenProgramSession, AUsersKeysAndClicksReachTheHost)
 {
     testsupport::TempDir temp;
@@ -96,30 +117,14 @@ TEST(QenProgramSession, AUsersKeysAndClicksReachTheHost)
         GTEST_SKIP() << screen.Missing();
     alarm(150);
     const ProgramFolders folders(temp);
-    const std::string& config = folders.config;
-    // The recorder adds the extension to the bound name.
-    ASSERT_TRUE(testsupport::WriteFileBytes(temp.File("session.evr"), testsupport::ReadFileBytes(kSession)));
-    ASSERT_TRUE(testsupport::WriteFileBytes(config + "/QEN.INI", ""));
-    ASSERT_TRUE(testsupport::WriteFileBytes(config + "/QEN.KEY", "Macro \"F9\" \"" + temp.File("session") +
-                                                                     "\"\r\nMenu \"F8\" \"Write to Host\"\r\n"
-                                                                     "Menu \"F7\" \"Exit\"\r\n"));
-
-    ASSERT_NO_FATAL_FAILURE(screen.Start());
-
-    // What the host holds before anyone touched it.
-    const std::string untouched = temp.File("untouched.txt");
-    ASSERT_NO_FATAL_FAILURE(DumpUntouched(kFixture, untouched));
-    const std::map<std::string, std::string> before = DumpBlocks(testsupport::ReadFileBytes(untouched));
-    ASSERT_TRUE(before.count("component U1") && before.count("component C1") && before.count("net 1"));
-
     // The program loads the host's design as it starts.
+    std::map<std::string, std::string> before;
+    ProgramBesideHost run;
+    ASSERT_NO_FATAL_FAILURE(
+        StartPlayedSession(temp, folders, screen, "session", testsupport::ReadFileBytes(kSession), &before, &run));
+    ASSERT_TRUE(before.count("component U1") && before.count("component C1") && before.count("net 1"));
     const std::string dump = temp.File("dump.txt");
     const std::string output = temp.File("qen.txt");
-    ProgramBesideHost run;
-    {
-        CrossProbePartner partner;
-        ASSERT_NO_FATAL_FAILURE(run.Start(kFixture, dump, output, partner));
-    }
     testsupport::HostProgram& host = *run.host;
     testsupport::HostProgram& qen = *run.qen;
 
@@ -457,26 +462,12 @@ TEST(QenProgramSession, ADragOfARoomWithItsComponentsMovesTheComponentsAndLeaves
         GTEST_SKIP() << screen.Missing();
     alarm(150);
     const ProgramFolders folders(temp);
-    ASSERT_TRUE(testsupport::WriteFileBytes(temp.File("roomdrag.evr"), kRoomDragSession));
-    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI", ""));
-    ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.KEY",
-                                            "Macro \"F9\" \"" + temp.File("roomdrag") +
-                                                "\"\r\nMenu \"F8\" \"Write to Host\"\r\nMenu \"F7\" \"Exit\"\r\n"));
-
-    ASSERT_NO_FATAL_FAILURE(screen.Start());
-
-    const std::string untouched = temp.File("untouched.txt");
-    ASSERT_NO_FATAL_FAILURE(DumpUntouched(kFixture, untouched));
-    const std::map<std::string, std::string> before = DumpBlocks(testsupport::ReadFileBytes(untouched));
+    std::map<std::string, std::string> before;
+    ProgramBesideHost run;
+    ASSERT_NO_FATAL_FAILURE(StartPlayedSession(temp, folders, screen, "roomdrag", kRoomDragSession, &before, &run));
     ASSERT_TRUE(before.count("component U1") && before.count("component C1") && before.count("room 1"));
-
     const std::string dump = temp.File("dump.txt");
     const std::string output = temp.File("qen.txt");
-    ProgramBesideHost run;
-    {
-        CrossProbePartner partner;
-        ASSERT_NO_FATAL_FAILURE(run.Start(kFixture, dump, output, partner));
-    }
     MainWindowPoints points;
     ASSERT_NO_FATAL_FAILURE(FindMainWindowPoints(screen, &points));
     const std::string& freeX = points.view[0];
