@@ -277,6 +277,7 @@ bool TitleTipListBox::Attach(QListView* target)
     if (!target || list)
         return false;
     list = target;
+    watched = target;
     WatchList(list, this);
     return true;
 }
@@ -326,11 +327,12 @@ void TitleTipListBox::OnMouseMove(const QPoint& point)
     ShowTipFor(found);
 }
 
-bool TitleTipListBox::eventFilter(QObject* watched, QEvent* event)
+bool TitleTipListBox::eventFilter(QObject* target, QEvent* event)
 {
-    if (!list)
+    // A list being destroyed tells its filters so from its base class, no list any more.
+    if (!qobject_cast<QListView*>(watched.data()))
         return false;
-    switch (ClassifyTipEvent(watched, event, list, tip)) {
+    switch (ClassifyTipEvent(target, event, list, tip)) {
     case TipEvent::MouseMove:
         OnMouseMove(MousePoint(event));
         break;
@@ -369,6 +371,7 @@ bool TitleTipListCtrl::Attach(QTreeWidget* target)
     if (!target || view)
         return false;
     view = target;
+    watched = target;
     WatchList(view, this);
     // Dragging or double-clicking a divider is refused: the columns keep their widths.
     view->header()->setSectionResizeMode(QHeaderView::Fixed);
@@ -445,11 +448,11 @@ void TitleTipListCtrl::OnMouseMove(const QPoint& point)
     ShowTipFor(item, column);
 }
 
-bool TitleTipListCtrl::eventFilter(QObject* watched, QEvent* event)
+bool TitleTipListCtrl::eventFilter(QObject* target, QEvent* event)
 {
-    if (!view)
+    if (!qobject_cast<QTreeWidget*>(watched.data()))
         return false;
-    switch (ClassifyTipEvent(watched, event, view, tip)) {
+    switch (ClassifyTipEvent(target, event, view, tip)) {
     case TipEvent::MouseMove:
         OnMouseMove(MousePoint(event));
         break;

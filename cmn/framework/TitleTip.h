@@ -96,12 +96,15 @@ public:
     bool HasCapture() const { return captured; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool eventFilter(QObject* target, QEvent* event) override;
 
 private:
     void HideTip();
 
     QPointer<QListView> list;
+    // The same object, looked at without taking it for a list: on its way out it is one no
+    // more, and the events it sends then must not read it as one.
+    QPointer<QObject> watched;
     TitleTip tip;
     QPoint lastPosition{-1, -1};
     bool captured = false;
@@ -138,12 +141,14 @@ public:
     const TitleTip& GetTip() const { return tip; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool eventFilter(QObject* target, QEvent* event) override;
 
 private:
     void HideTip();
 
     QPointer<QTreeWidget> view;
+    // The same object, looked at without taking it for a tree (see TitleTipListBox).
+    QPointer<QObject> watched;
     TitleTip tip;
     QPoint lastPosition{-1, -1};
     bool captured = false;

@@ -92,6 +92,25 @@ TEST(TitleTipComboBox, TheDropDownListIsATitleTipList)
     EXPECT_FALSE(TitleTipComboBox().Attach(nullptr));
 }
 
+// A dialog deletes its controls before the tips attached to them: the events a list sends
+// on its way out, when it is no list any more, reach the tips without being read as a list's.
+TEST(TitleTip, AListDestroyedBeforeItsTipsGoesQuietly)
+{
+    testsupport::EnsureQtApplication();
+    TitleTipComboBox comboTips;
+    auto combo = std::make_unique<QComboBox>();
+    combo->addItem("a text far too long for the narrow box it drops down from");
+    ASSERT_TRUE(comboTips.Attach(combo.get()));
+    combo.reset();
+    EXPECT_EQ(comboTips.GetListBox().GetList(), nullptr);
+
+    TitleTipListCtrl cellTips;
+    auto tree = std::make_unique<QTreeWidget>();
+    ASSERT_TRUE(cellTips.Attach(tree.get()));
+    tree.reset();
+    EXPECT_EQ(cellTips.GetView(), nullptr);
+}
+
 TEST(TitleTipListCtrl, CellsNeedTheHeaderAndColumnsCannotBeResized)
 {
     testsupport::EnsureQtApplication();
