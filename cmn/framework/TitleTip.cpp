@@ -268,17 +268,16 @@ QPoint MousePoint(const QEvent* event)
 
 TitleTipListBox::~TitleTipListBox()
 {
-    if (list)
+    if (QListView* list = List())
         UnwatchList(list, this);
 }
 
 bool TitleTipListBox::Attach(QListView* target)
 {
-    if (!target || list)
+    if (!target || List())
         return false;
-    list = target;
     watched = target;
-    WatchList(list, this);
+    WatchList(target, this);
     return true;
 }
 
@@ -289,11 +288,12 @@ bool TitleTipListBox::SubclassDlgItem(int controlId, ADialog* dialog)
 
 void TitleTipListBox::HideTip()
 {
-    HideAndRelease(tip, list, &captured);
+    HideAndRelease(tip, List(), &captured);
 }
 
 void TitleTipListBox::ShowTipFor(int item)
 {
+    QListView* list = List();
     if (!list)
         return;
     if (!tip.IsCreated())
@@ -310,6 +310,7 @@ void TitleTipListBox::ShowTipFor(int item)
 
 void TitleTipListBox::OnMouseMove(const QPoint& point)
 {
+    QListView* list = List();
     if (!list || point == lastPosition || !QApplication::activeWindow())
         return;
     lastPosition = point;
@@ -329,8 +330,8 @@ void TitleTipListBox::OnMouseMove(const QPoint& point)
 
 bool TitleTipListBox::eventFilter(QObject* target, QEvent* event)
 {
-    // A list being destroyed tells its filters so from its base class, no list any more.
-    if (!qobject_cast<QListView*>(watched.data()))
+    QListView* list = List();
+    if (!list)
         return false;
     switch (ClassifyTipEvent(target, event, list, tip)) {
     case TipEvent::MouseMove:
@@ -362,19 +363,18 @@ bool TitleTipComboBox::SubclassDlgItem(int controlId, ADialog* dialog)
 
 TitleTipListCtrl::~TitleTipListCtrl()
 {
-    if (view)
+    if (QTreeWidget* view = View())
         UnwatchList(view, this);
 }
 
 bool TitleTipListCtrl::Attach(QTreeWidget* target)
 {
-    if (!target || view)
+    if (!target || View())
         return false;
-    view = target;
     watched = target;
-    WatchList(view, this);
+    WatchList(target, this);
     // Dragging or double-clicking a divider is refused: the columns keep their widths.
-    view->header()->setSectionResizeMode(QHeaderView::Fixed);
+    target->header()->setSectionResizeMode(QHeaderView::Fixed);
     return true;
 }
 
@@ -385,6 +385,7 @@ bool TitleTipListCtrl::SubclassDlgItem(int controlId, ADialog* dialog)
 
 bool TitleTipListCtrl::GetCellRect(QRect* rect, int item, int column) const
 {
+    QTreeWidget* view = View();
     if (!rect || !view || view->isHeaderHidden() || column < 0 || column >= view->columnCount())
         return false;
     QTreeWidgetItem* entry = view->topLevelItem(item);
@@ -404,11 +405,12 @@ bool TitleTipListCtrl::GetCellRect(QRect* rect, int item, int column) const
 
 void TitleTipListCtrl::HideTip()
 {
-    HideAndRelease(tip, view, &captured);
+    HideAndRelease(tip, View(), &captured);
 }
 
 void TitleTipListCtrl::ShowTipFor(int item, int column)
 {
+    QTreeWidget* view = View();
     if (!view)
         return;
     if (!tip.IsCreated())
@@ -424,6 +426,7 @@ void TitleTipListCtrl::ShowTipFor(int item, int column)
 
 void TitleTipListCtrl::OnMouseMove(const QPoint& point)
 {
+    QTreeWidget* view = View();
     if (!view || point == lastPosition || !QApplication::activeWindow())
         return;
     lastPosition = point;
@@ -450,7 +453,8 @@ void TitleTipListCtrl::OnMouseMove(const QPoint& point)
 
 bool TitleTipListCtrl::eventFilter(QObject* target, QEvent* event)
 {
-    if (!qobject_cast<QTreeWidget*>(watched.data()))
+    QTreeWidget* view = View();
+    if (!view)
         return false;
     switch (ClassifyTipEvent(target, event, view, tip)) {
     case TipEvent::MouseMove:

@@ -86,7 +86,7 @@ public:
     // Any list view of one column: a dialog's list box, a combo box's drop-down list.
     bool Attach(QListView* list);
     bool SubclassDlgItem(int controlId, ADialog* dialog);
-    QListView* GetList() const { return list; }
+    QListView* GetList() const { return List(); }
 
     // Shows or hides the tip for an item (kNoItem hides it).
     void ShowTipFor(int item);
@@ -101,9 +101,10 @@ protected:
 private:
     void HideTip();
 
-    QPointer<QListView> list;
-    // The same object, looked at without taking it for a list: on its way out it is one no
-    // more, and the events it sends then must not read it as one.
+    // The list, or null once it is gone or on its way out: a list being destroyed tells its
+    // filters so from its base class, a list no more, and must not be read as one.
+    QListView* List() const { return qobject_cast<QListView*>(watched.data()); }
+
     QPointer<QObject> watched;
     TitleTip tip;
     QPoint lastPosition{-1, -1};
@@ -133,7 +134,7 @@ public:
     bool Attach(QTreeWidget* view);
     // Rules pages: attaches to the dialog's list view `controlId`.
     bool SubclassDlgItem(int controlId, ADialog* dialog);
-    QTreeWidget* GetView() const { return view; }
+    QTreeWidget* GetView() const { return View(); }
     // The cell's rectangle in the client: false unless the control shows its header.
     bool GetCellRect(QRect* rect, int item, int column) const;
     void ShowTipFor(int item, int column);
@@ -146,8 +147,9 @@ protected:
 private:
     void HideTip();
 
-    QPointer<QTreeWidget> view;
-    // The same object, looked at without taking it for a tree (see TitleTipListBox).
+    // The control, or null once it is gone or on its way out (see TitleTipListBox).
+    QTreeWidget* View() const { return qobject_cast<QTreeWidget*>(watched.data()); }
+
     QPointer<QObject> watched;
     TitleTip tip;
     QPoint lastPosition{-1, -1};
