@@ -19,10 +19,7 @@ namespace {
 // The key under which names that the host takes as equal meet.
 std::string NameKey(const std::string& name)
 {
-    std::string key = name;
-    for (char& c : key)
-        c = platform::AsciiToUpper(c);
-    return key;
+    return platform::AsciiUpper(name);
 }
 
 }  // namespace

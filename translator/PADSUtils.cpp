@@ -22,18 +22,12 @@ std::string Quoted(const std::string& text)
 
 std::string Upper(std::string_view text)
 {
-    std::string upper(text);
-    for (char& c : upper)
-        c = platform::AsciiToUpper(c);
-    return upper;
+    return platform::AsciiUpper(std::string(text));
 }
 
 std::string Folded(std::string_view text)
 {
-    std::string folded(text);
-    for (char& c : folded)
-        c = platform::AsciiToLower(c);
-    return folded;
+    return platform::AsciiLower(std::string(text));
 }
 
 void AddNumber(std::string& key, double value)

@@ -1,5 +1,6 @@
 #include "QEN/app/ConstraintPrecedenceCommands.h"
 
+#include "QEN/app/CommandTable.h"
 #include "QEN/app/QenCommandIds.h"
 #include "QEN/constraints/ConstraintEngine.h"
 #include "QEN/constraints/ConstraintList.h"
@@ -134,10 +135,7 @@ std::vector<Command> MakeCommands()
 const Command* FindCommand(int id)
 {
     static const std::vector<Command> table = MakeCommands();
-    for (const Command& command : table)
-        if (command.id == id)
-            return &command;
-    return nullptr;
+    return qen::FindCommandRow(std::span<const Command>(table), id);
 }
 
 }  // namespace

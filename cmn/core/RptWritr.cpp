@@ -416,7 +416,7 @@ void RptWritr::Abort()
 {
     // Output closed early keeps what was written, unless a write failed: then the
     // earlier file stays whole.
-    if (file && replacement.Error() == 0)
+    if (file)
         replacement.Commit();
     file = nullptr;
     replacement.Discard();

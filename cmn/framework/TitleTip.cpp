@@ -268,13 +268,13 @@ QPoint MousePoint(const QEvent* event)
 
 TitleTipListBox::~TitleTipListBox()
 {
-    if (QListView* list = List())
+    if (QListView* list = GetList())
         UnwatchList(list, this);
 }
 
 bool TitleTipListBox::Attach(QListView* target)
 {
-    if (!target || List())
+    if (!target || GetList())
         return false;
     watched = target;
     WatchList(target, this);
@@ -288,12 +288,12 @@ bool TitleTipListBox::SubclassDlgItem(int controlId, ADialog* dialog)
 
 void TitleTipListBox::HideTip()
 {
-    HideAndRelease(tip, List(), &captured);
+    HideAndRelease(tip, GetList(), &captured);
 }
 
 void TitleTipListBox::ShowTipFor(int item)
 {
-    QListView* list = List();
+    QListView* list = GetList();
     if (!list)
         return;
     if (!tip.IsCreated())
@@ -310,7 +310,7 @@ void TitleTipListBox::ShowTipFor(int item)
 
 void TitleTipListBox::OnMouseMove(const QPoint& point)
 {
-    QListView* list = List();
+    QListView* list = GetList();
     if (!list || point == lastPosition || !QApplication::activeWindow())
         return;
     lastPosition = point;
@@ -330,7 +330,7 @@ void TitleTipListBox::OnMouseMove(const QPoint& point)
 
 bool TitleTipListBox::eventFilter(QObject* target, QEvent* event)
 {
-    QListView* list = List();
+    QListView* list = GetList();
     if (!list)
         return false;
     switch (ClassifyTipEvent(target, event, list, tip)) {
@@ -363,13 +363,13 @@ bool TitleTipComboBox::SubclassDlgItem(int controlId, ADialog* dialog)
 
 TitleTipListCtrl::~TitleTipListCtrl()
 {
-    if (QTreeWidget* view = View())
+    if (QTreeWidget* view = GetView())
         UnwatchList(view, this);
 }
 
 bool TitleTipListCtrl::Attach(QTreeWidget* target)
 {
-    if (!target || View())
+    if (!target || GetView())
         return false;
     watched = target;
     WatchList(target, this);
@@ -385,7 +385,7 @@ bool TitleTipListCtrl::SubclassDlgItem(int controlId, ADialog* dialog)
 
 bool TitleTipListCtrl::GetCellRect(QRect* rect, int item, int column) const
 {
-    QTreeWidget* view = View();
+    QTreeWidget* view = GetView();
     if (!rect || !view || view->isHeaderHidden() || column < 0 || column >= view->columnCount())
         return false;
     QTreeWidgetItem* entry = view->topLevelItem(item);
@@ -405,12 +405,12 @@ bool TitleTipListCtrl::GetCellRect(QRect* rect, int item, int column) const
 
 void TitleTipListCtrl::HideTip()
 {
-    HideAndRelease(tip, View(), &captured);
+    HideAndRelease(tip, GetView(), &captured);
 }
 
 void TitleTipListCtrl::ShowTipFor(int item, int column)
 {
-    QTreeWidget* view = View();
+    QTreeWidget* view = GetView();
     if (!view)
         return;
     if (!tip.IsCreated())
@@ -426,7 +426,7 @@ void TitleTipListCtrl::ShowTipFor(int item, int column)
 
 void TitleTipListCtrl::OnMouseMove(const QPoint& point)
 {
-    QTreeWidget* view = View();
+    QTreeWidget* view = GetView();
     if (!view || point == lastPosition || !QApplication::activeWindow())
         return;
     lastPosition = point;
@@ -453,7 +453,7 @@ void TitleTipListCtrl::OnMouseMove(const QPoint& point)
 
 bool TitleTipListCtrl::eventFilter(QObject* target, QEvent* event)
 {
-    QTreeWidget* view = View();
+    QTreeWidget* view = GetView();
     if (!view)
         return false;
     switch (ClassifyTipEvent(target, event, view, tip)) {

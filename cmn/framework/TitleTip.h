@@ -86,7 +86,9 @@ public:
     // Any list view of one column: a dialog's list box, a combo box's drop-down list.
     bool Attach(QListView* list);
     bool SubclassDlgItem(int controlId, ADialog* dialog);
-    QListView* GetList() const { return List(); }
+    // The list, or null once it is gone or on its way out: a list being destroyed tells its
+    // filters so from its base class, a list no more, and must not be read as one.
+    QListView* GetList() const { return qobject_cast<QListView*>(watched.data()); }
 
     // Shows or hides the tip for an item (kNoItem hides it).
     void ShowTipFor(int item);
@@ -100,10 +102,6 @@ protected:
 
 private:
     void HideTip();
-
-    // The list, or null once it is gone or on its way out: a list being destroyed tells its
-    // filters so from its base class, a list no more, and must not be read as one.
-    QListView* List() const { return qobject_cast<QListView*>(watched.data()); }
 
     QPointer<QObject> watched;
     TitleTip tip;
@@ -134,7 +132,8 @@ public:
     bool Attach(QTreeWidget* view);
     // Rules pages: attaches to the dialog's list view `controlId`.
     bool SubclassDlgItem(int controlId, ADialog* dialog);
-    QTreeWidget* GetView() const { return View(); }
+    // The control, or null once it is gone or on its way out (see TitleTipListBox).
+    QTreeWidget* GetView() const { return qobject_cast<QTreeWidget*>(watched.data()); }
     // The cell's rectangle in the client: false unless the control shows its header.
     bool GetCellRect(QRect* rect, int item, int column) const;
     void ShowTipFor(int item, int column);
@@ -146,9 +145,6 @@ protected:
 
 private:
     void HideTip();
-
-    // The control, or null once it is gone or on its way out (see TitleTipListBox).
-    QTreeWidget* View() const { return qobject_cast<QTreeWidget*>(watched.data()); }
 
     QPointer<QObject> watched;
     TitleTip tip;

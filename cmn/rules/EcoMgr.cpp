@@ -552,7 +552,7 @@ bool EcoMgr::WriteEcoFile(const char* path, const char* note)
     }
     // A record that refuses its event ends the block; the records before it are kept.
     // A failed write keeps nothing of the block.
-    if (replacement.Error() != 0 || !replacement.Commit()) {
+    if (!replacement.Commit()) {
         errno = replacement.Error();
         return false;
     }

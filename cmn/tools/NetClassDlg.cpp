@@ -20,10 +20,10 @@
 #include "cmn/tools/HighlightTopicObj.h"
 #include "cmn/tools/SelTool.h"
 #include "gen/GenAssert.h"
+#include "platform/AsciiCase.h"
 #include "platform/StringTable.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
@@ -377,8 +377,7 @@ bool NetClassDlg::ReadClassName(std::string* name)
         SetItemFocus(kNameEdit);
         return false;
     }
-    std::transform(name->begin(), name->end(), name->begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    *name = platform::AsciiUpper(std::move(*name));
     if (!IsValidName(kClassNameRule, name->c_str()) || name->size() > static_cast<size_t>(NetClass::kMaxNameLength)) {
         ErrorBox(kButtonsOk, kInvalidNameError, GetHandle());
         SetItemFocus(kNameEdit);

@@ -3,8 +3,7 @@
 #include "cmn/rules/VariantEdits.h"
 #include "cmn/tools/SelTool.h"
 #include "gen/GenAssert.h"
-
-#include <cctype>
+#include "platform/AsciiCase.h"
 
 namespace {
 
@@ -36,10 +35,7 @@ void SelectTool::CollectSelectedNames(std::vector<std::string>* out)
         char name[kNameBufferSize] = {};
         if (obj->GetName(name, kNameBufferSize, 0) <= 0)
             continue;
-        std::string upper(name);
-        for (char& c : upper)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        out->push_back(upper);
+        out->push_back(platform::AsciiUpper(name));
     }
 }
 
