@@ -531,26 +531,10 @@ void QenConstraintSync::DropEmptyLayerRuleSets(const Constraint& c)
     DesignContext* design = site.GetDesign();
     if (!GEN_CHECK(design != nullptr))
         return;
-    const std::string name = c.GetObjectName();
-    if (c.IsDomain21092()) {
-        NetClassMgr* classes = design->GetNetClassMgr();
-        NetClass* netClass = classes ? classes->FindByName(name.c_str()) : nullptr;
-        if (GEN_CHECK(netClass != nullptr))
-            netClass->GetLayerRules().RemoveEmptyLayers();
-    } else if (c.IsDomain21093()) {
-        NetMgr* nets = design->GetNetMgr();
-        Net* net = nets ? nets->FindByName(name.c_str()) : nullptr;
-        if (GEN_CHECK(net != nullptr))
-            net->GetLayerRules()->RemoveEmptyLayers();
-    } else if (c.IsDomain21094()) {
-        NetClassMgr* classes = design->GetNetClassMgr();
-        AString first;
-        AString second;
-        if (GEN_CHECK(classes != nullptr) && NetClassMgr::SplitClassPairName(name.c_str(), &first, &second)) {
-            if (LayerRulesMgr* rules = classes->GetClassToClassLayerRules(first.GetString(), second.GetString()))
-                rules->RemoveEmptyLayers();
-        }
-    }
+    // A class pair whose rules are gone has nothing to drop; a net or class must be there.
+    if (LayerRulesMgr* rules =
+            constraintowner::FindLayerRules(*design, c.GetDomainId(), c.GetObjectName(), !c.IsDomain21094()))
+        rules->RemoveEmptyLayers();
 }
 
 // --- the main frame's side ---

@@ -5,6 +5,7 @@
 #include "QEN/app/QenOverlay.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenComponent.h"
+#include "QEN/hostlink/QenLayerMgr.h"
 #include "QEN/hostlink/QenPad.h"
 #include "cmn/core/AString.h"
 #include "cmn/core/ConfigMgr.h"
@@ -32,9 +33,6 @@
 namespace {
 
 constexpr int kApplicationUnitsPerMil = 2540;
-// The two placement sides.
-constexpr int kTopLayer = 1;
-constexpr int kBottomLayer = 2;
 constexpr int kTextSize = 256;
 
 std::string ResourceText(int id)
@@ -170,7 +168,8 @@ bool QenSelectTool::OnLButtonUp(const GenPoint& point, bool inside)
     if (!click || state != kIdle || !selection.IsEmpty())
         return handled;
     if (CompInstance* other = InstanceOfOtherSideAt(pickPoint)) {
-        std::string text = ResourceText(other->layerId == kBottomLayer ? kPromptOnBottomSide : kPromptOnTopSide);
+        std::string text =
+            ResourceText(other->layerId == QenLayerMgr::kBottomLayer ? kPromptOnBottomSide : kPromptOnTopSide);
         const std::size_t insert = text.find("%1");
         if (insert != std::string::npos)
             text.replace(insert, 2, other->GetRefDes().str());
@@ -186,9 +185,9 @@ CompInstance* QenSelectTool::InstanceOfOtherSideAt(const GenPoint& point)
     if (!layers)
         return nullptr;
     const int current = layers->GetCurrentLayerId();
-    if (current != kTopLayer && current != kBottomLayer)
+    if (current != QenLayerMgr::kTopLayer && current != QenLayerMgr::kBottomLayer)
         return nullptr;
-    const int otherId = current == kTopLayer ? kBottomLayer : kTopLayer;
+    const int otherId = current == QenLayerMgr::kTopLayer ? QenLayerMgr::kBottomLayer : QenLayerMgr::kTopLayer;
     Layer* other = layers->GetLayerById(otherId);
     // A hidden side (its enabled flag, the type byte, cleared) shows nothing to click on.
     if (!other || layers->GetLayerType(otherId) == 0 || !other->locator)

@@ -1,16 +1,10 @@
 #include "QEN/app/QenStatusLine.h"
 
 #include "QEN/app/HostKind.h"
+#include "QEN/hostlink/QenLayerMgr.h"
 #include "cmn/document/Design.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "platform/StringTable.h"
-
-namespace {
-
-constexpr int kTopLayer = 1;
-constexpr int kBottomLayer = 2;
-
-}  // namespace
 
 bool QenStatusLine::PositionFieldsUsable()
 {
@@ -31,7 +25,9 @@ std::string QenStatusLine::ActiveSideText()
     if (!layers || IsSchematicHost())
         return {};
     const int current = layers->GetCurrentLayerId();
-    const int id = current == kTopLayer ? kTopSideText : current == kBottomLayer ? kBottomSideText : 0;
+    const int id = current == QenLayerMgr::kTopLayer      ? kTopSideText
+                   : current == QenLayerMgr::kBottomLayer ? kBottomSideText
+                                                          : 0;
     const std::string* text = id != 0 ? platform::FindString(id) : nullptr;
     return text ? *text : std::string();
 }

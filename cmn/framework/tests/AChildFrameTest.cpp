@@ -161,7 +161,7 @@ TEST(ChildFrame, TheHelpPageOpensAtTheRequestsAnchorAndAFailingOpenerIsSaid)
                                         "case \"$1\" in *context-98409) exit 0;; esac\nexit 4\n");
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", (bin + ":" + path).c_str(), 1);
+    const testsupport::EnvOverride searchPath("PATH", bin + ":" + path);
     const auto settle = [] {
         for (int i = 0; i < 3000 && platform::RunningPrograms() > 0; ++i) {  // up to 30 s on a loaded machine
             QCoreApplication::processEvents();
@@ -185,9 +185,9 @@ TEST(ChildFrame, TheHelpPageOpensAtTheRequestsAnchorAndAFailingOpenerIsSaid)
                                                      " cannot be opened: the desktop's opener (xdg-open) ended with "
                                                      "status 4.");
     }
-    // No opener on the search path.
-    setenv("PATH", temp.File("empty").c_str(), 1);
     {
+        // No opener on the search path.
+        const testsupport::EnvOverride noOpener("PATH", temp.File("empty"));
         testsupport::ScriptedMessageBox boxes;
         boxes.Answer(platform::MessageBoxChoice::Ok);
         EXPECT_FALSE(ShowHelp(platform::HandleOf(&owner), page.c_str(), -2));
@@ -195,7 +195,6 @@ TEST(ChildFrame, TheHelpPageOpensAtTheRequestsAnchorAndAFailingOpenerIsSaid)
         EXPECT_EQ(boxes.Boxes()[0].request.text,
                   "The help file " + page + " cannot be opened: no program could be started to show it (xdg-open).");
     }
-    setenv("PATH", path.c_str(), 1);
     EXPECT_EQ(testsupport::ReadFileBytes(log), "file://" + temp.Path() + "/help%20page.html#context-98409|file://" +
                                                    temp.Path() + "/help%20page.html#using-help|");
     SetHelpViewer(previous);
