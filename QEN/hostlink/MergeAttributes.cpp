@@ -173,20 +173,17 @@ bool MergeAttributeDataInterface::ModifyLocal(MAttribute*, MAttribute*)
 
 bool MergeAttributeDataInterface::MayDeleteOnHost(const MAttribute& hostItem)
 {
-    const HostInventory* inventory = CurrentHostInventory();
-    return inventory != nullptr && inventory->Knows(owner, FieldText(hostItem.name));
+    return InventoryKnows(owner, FieldText(hostItem.name));
 }
 
 void MergeAttributeDataInterface::AddedOnHost(const MAttribute& item)
 {
-    if (HostInventory* inventory = CurrentHostInventory())
-        inventory->Remember(owner, FieldText(item.name));
+    InventoryRemember(owner, FieldText(item.name));
 }
 
 void MergeAttributeDataInterface::DeletedOnHost(const MAttribute& item)
 {
-    if (HostInventory* inventory = CurrentHostInventory())
-        inventory->Forget(owner, FieldText(item.name));
+    InventoryForget(owner, FieldText(item.name));
 }
 
 // The subclasses: the owner's keys before the record in every call but the next.
@@ -493,8 +490,7 @@ std::int32_t WriteOwnerRules(RuleOwnerKind kind, std::int32_t id1, std::int32_t 
             MergeAttributeDataInterface::FillFromAttr(*rule, false, &record);
             if (const std::int32_t status = calls.AddRule(context, layer.GetString(), &record); status != 0)
                 return status;
-            if (HostInventory* inventory = CurrentHostInventory())
-                inventory->Remember(calls.RulesOwner(layer.GetString()), FieldText(record.name));
+            InventoryRemember(calls.RulesOwner(layer.GetString()), FieldText(record.name));
         }
     }
     return 0;

@@ -93,25 +93,6 @@ NetNameHash MembersOf(const NetClass& netClass, NetMgr& nets)
     return hash;
 }
 
-// The entries of a host list that QEN read or put there; the others are never deleted.
-bool Known(const HostInventory::Owner& owner, const std::string& name)
-{
-    const HostInventory* inventory = CurrentHostInventory();
-    return inventory != nullptr && inventory->Knows(owner, name);
-}
-
-void Remember(const HostInventory::Owner& owner, const std::string& name)
-{
-    if (HostInventory* inventory = CurrentHostInventory())
-        inventory->Remember(owner, name);
-}
-
-void Forget(const HostInventory::Owner& owner, const std::string& name)
-{
-    if (HostInventory* inventory = CurrentHostInventory())
-        inventory->Forget(owner, name);
-}
-
 // Walks the host's members of the class; members the hash holds are taken out of it, the
 // others deleted when asked and QEN read them. 0 at the normal end of the walk, else its
 // status.
@@ -126,9 +107,9 @@ std::int32_t WalkHostMembers(ZubContext* context, std::int32_t hostId, NetNameHa
             return kRunawayWalk;
         const std::string name = FieldText(record.name);
         GEN_CHECK(!name.empty());
-        if (!hash.Take(name) && deleteOthers && Known(members, name)) {
+        if (!hash.Take(name) && deleteOthers && InventoryKnows(members, name)) {
             if (TDeleteNetClassNet(context, id, &record) == 0)
-                Forget(members, name);
+                InventoryForget(members, name);
         }
         status = TGetNextNetClassNet(context, &record);
     }
@@ -145,7 +126,7 @@ std::int32_t AddMissingMembers(ZubContext* context, std::int32_t hostId, NetName
         CopyField(record.name, entry.name);
         status = TAddNetClassNet(context, static_cast<std::uint32_t>(hostId), &record);
         if (status == 0)
-            Remember({HostInventory::List::NetClassMember, hostId}, entry.name);
+            InventoryRemember({HostInventory::List::NetClassMember, hostId}, entry.name);
     }
     return status;
 }
@@ -209,9 +190,9 @@ std::int32_t WriteNetClasses()
 
     const std::vector<HostClass> hostClasses = WalkHostClasses(context, [&](NetClassRecord& record) {
         const std::string name = FieldText(record.name);
-        if (classes->FindByName(name.c_str()) == nullptr && Known({HostInventory::List::NetClass}, name)) {
+        if (classes->FindByName(name.c_str()) == nullptr && InventoryKnows({HostInventory::List::NetClass}, name)) {
             if (TDeleteNetClass(context, &record) == 0)
-                Forget({HostInventory::List::NetClass}, name);
+                InventoryForget({HostInventory::List::NetClass}, name);
         }
     });
 
@@ -229,7 +210,7 @@ std::int32_t WriteNetClasses()
         status = TCreateNetClass(context, &record);
         if (status == 0) {
             hostIds[netClass] = record.id;
-            Remember({HostInventory::List::NetClass}, NameOf(*netClass));
+            InventoryRemember({HostInventory::List::NetClass}, NameOf(*netClass));
         }
         else if (status == kClassAlreadyOnHost)
             hostIds[netClass] = HostIdOf(hostClasses, NameOf(*netClass), netClass->id);
@@ -274,9 +255,9 @@ std::int32_t WriteClassToClass()
                                                          std::max(first->id, second->id)) != nullptr;
         const std::string pair =
             HostInventory::ClassPairName(FieldText(record.netClassName1), FieldText(record.netClassName2));
-        if (!held && Known({HostInventory::List::ClassToClass}, pair)) {
+        if (!held && InventoryKnows({HostInventory::List::ClassToClass}, pair)) {
             if (TDeleteClassToClass(context, &record) == 0)
-                Forget({HostInventory::List::ClassToClass}, pair);
+                InventoryForget({HostInventory::List::ClassToClass}, pair);
         }
         status = TGetNextClassToClass(context, &record);
     }
@@ -312,7 +293,8 @@ std::int32_t WriteClassToClass()
         if (createStatus < 0)
             return createStatus;
         if (createStatus == 0)
-            Remember({HostInventory::List::ClassToClass}, HostInventory::ClassPairName(pair.firstName, pair.secondName));
+            InventoryRemember({HostInventory::List::ClassToClass},
+                              HostInventory::ClassPairName(pair.firstName, pair.secondName));
         status = WriteOwnerRules(RuleOwnerKind::ClassToClass, pair.firstId, pair.secondId, *pair.attributes,
                                  *pair.layerRules);
         if (status != 0)
@@ -352,18 +334,18 @@ std::int32_t WriteIncludedComponents(ZubContext* context, QenRoom& room)
         if (sent != 0 && firstFailure == 0)
             firstFailure = sent;
         if (sent == 0 && add)
-            Remember(members, refDes);
+            InventoryRemember(members, refDes);
         return sent == 0;
     };
     // A component QEN never read in the room is left there; one the host lists twice goes
     // twice.
     std::vector<std::string> deleted;
     for (const std::string& refDes : host) {
-        if (!Room::ListContainsName(&local, AString(refDes)) && Known(members, refDes) && send(refDes, false))
+        if (!Room::ListContainsName(&local, AString(refDes)) && InventoryKnows(members, refDes) && send(refDes, false))
             deleted.push_back(refDes);
     }
     for (const std::string& refDes : deleted)
-        Forget(members, refDes);
+        InventoryForget(members, refDes);
     for (const AString& refDes : local) {
         const bool onHost = std::any_of(host.begin(), host.end(), [&](const std::string& name) {
             return GenStrCompareNoCase(name.c_str(), refDes.GetString()) == 0;
