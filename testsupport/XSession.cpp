@@ -133,9 +133,11 @@ void XSession::Start(bool windowManager)
     const std::string xprop = Program("xprop");
     ASSERT_FALSE(openbox.empty() || xprop.empty()) << "a window manager needs openbox and xprop looked for";
     m_windowManager = std::make_unique<HostProgram>(openbox, std::vector<std::string>{}, m_temp.File("openbox.txt"));
-    // The window manager is up once the root window names it.
+    // The window manager is up once the root window names it; a minute by the clock, as a
+    // loaded machine may take that long.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     std::string said;
-    for (int i = 0; i < 100 && said.find("window id") == std::string::npos; ++i) {
+    while (said.find("window id") == std::string::npos && std::chrono::steady_clock::now() < giveUp) {
         HostProgram check(xprop, {"-root", "_NET_SUPPORTING_WM_CHECK"}, m_temp.File("wm.txt"));
         check.WaitForEnd(600);
         check.End();
@@ -143,7 +145,9 @@ void XSession::Start(bool windowManager)
         if (said.find("window id") == std::string::npos)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    ASSERT_NE(said.find("window id"), std::string::npos) << "openbox did not start: " << said;
+    ASSERT_NE(said.find("window id"), std::string::npos)
+        << "openbox did not start: " << said << "\nopenbox "
+        << (m_windowManager->WaitForEnd(1) ? "ended" : "runs") << " and said: " << ReadFileBytes(m_temp.File("openbox.txt"));
 }
 
 std::string XSession::Xdotool(const std::vector<std::string>& words) const
@@ -180,16 +184,30 @@ bool XSession::Finds(const std::vector<std::string>& words) const
 int XSession::WindowsNamed(const std::string& title) const
 {
     const std::string said = m_temp.File("windows.txt");
-    // xdotool ends with 1 when no window matches.
+    // xdotool ends with 1 when no window matches, and when a window it looked at closed
+    // under it (an X error, BadWindow): that look counts nothing.
     HostProgram run(Program("xdotool"), {"search", "--onlyvisible", "--name", title}, said);
     if (!run.WaitForEnd(1200))
         return -1;
-    run.End();
-    std::istringstream lines(ReadFileBytes(said));
+    const int status = run.End();
+    const std::string text = ReadFileBytes(said);
+    if (status != 0 && text.find("Error") != std::string::npos)
+        return -1;
+    std::istringstream lines(text);
     int count = 0;
     for (std::string line; std::getline(lines, line);)
         count += !line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) ? 1 : 0;
     return count;
+}
+
+std::string XSession::VisibleTitles() const
+{
+    const std::string said = m_temp.File("titles.txt");
+    HostProgram run(Program("xdotool"), {"search", "--onlyvisible", "--name", ".", "getwindowname", "%@"}, said);
+    if (!run.WaitForEnd(1200))
+        return "(xdotool did not end)";
+    run.End();
+    return ReadFileBytes(said);
 }
 
 std::string XSession::WaitForWindow(const std::string& title, int seconds) const

@@ -74,8 +74,12 @@ public:
     std::string Xdotool(const std::vector<std::string>& words) const;
     // Whether an xdotool search (`words`) finds a window: it ends with status 0 only then.
     bool Finds(const std::vector<std::string>& words) const;
-    // How many visible windows have a title that matches `title`; -1 when xdotool hangs.
+    // How many visible windows have a title that matches `title`; -1 when xdotool hangs or
+    // its look was spoilt by a window that closed under it.
     int WindowsNamed(const std::string& title) const;
+    // The titles of the visible windows, one a line: what the screen shows when a test
+    // fails.
+    std::string VisibleTitles() const;
     // Waits until a visible window's title matches `title`, at most `seconds`; its id, or
     // empty when none came.
     std::string WaitForWindow(const std::string& title, int seconds = 60) const;

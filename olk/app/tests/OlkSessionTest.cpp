@@ -152,22 +152,22 @@ TEST(OlkSession, AStoppedRunEndsWithinOneNetAndKeepsTheEarlierReport)
         // Check Connection Length on the main form; in its dialog every net, the report to
         // a file only, and the run.
         const std::string main = screen.WaitForWindow("^ZUB$");
-        ASSERT_FALSE(main.empty()) << testsupport::ReadFileBytes(output);
+        ASSERT_FALSE(main.empty()) << testsupport::ReadFileBytes(output) << "on the screen:\n" << screen.VisibleTitles();
         screen.Xdotool(testsupport::Then(Focus(main, c.windowManager), {"key", "alt+l"}));
         const std::string dialog = screen.WaitForWindow("^Connection Lengths$");
-        ASSERT_FALSE(dialog.empty()) << testsupport::ReadFileBytes(output);
+        ASSERT_FALSE(dialog.empty()) << testsupport::ReadFileBytes(output) << "on the screen:\n" << screen.VisibleTitles();
         screen.Xdotool(testsupport::Then(Focus(dialog, c.windowManager),
                                          {"key", "alt+a", "mousemove", "--window", dialog, "370", "194", "click", "1",
                                           "key", "alt+l"}));
         // The earlier report is to be replaced: Yes.
         const std::string question = screen.WaitForWindow("^OLK$");
-        ASSERT_FALSE(question.empty()) << testsupport::ReadFileBytes(output);
+        ASSERT_FALSE(question.empty()) << testsupport::ReadFileBytes(output) << "on the screen:\n" << screen.VisibleTitles();
         screen.Xdotool(testsupport::Then(Focus(question, c.windowManager), {"key", "Return"}));
 
         // The run reads the nets' connections; at the 95th net, between two updates of the
         // box's text, the user stops it.
         const std::string box = screen.WaitForWindow("^Check Connection Length$");
-        ASSERT_FALSE(box.empty()) << testsupport::ReadFileBytes(output);
+        ASSERT_FALSE(box.empty()) << testsupport::ReadFileBytes(output) << "on the screen:\n" << screen.VisibleTitles();
         std::uint64_t heldAt = 0;
         ASSERT_TRUE(held.WaitUntilHeld(&heldAt));
         screen.Xdotool(StopInput(c.stop, box));
@@ -176,7 +176,8 @@ TEST(OlkSession, AStoppedRunEndsWithinOneNetAndKeepsTheEarlierReport)
         // The run says it stopped, with the box gone, within one net's walk and the close
         // of its connection.
         const std::string said = screen.WaitForWindow("^OLK$");
-        ASSERT_FALSE(said.empty()) << "the run did not stop: " << testsupport::ReadFileBytes(output);
+        ASSERT_FALSE(said.empty()) << "the run did not stop: " << testsupport::ReadFileBytes(output) << "on the screen:\n"
+                                 << screen.VisibleTitles();
         const std::uint64_t stoppedAt = host.RequestCount();
         EXPECT_LE(stoppedAt - heldAt, longestWalk + 1) << "requests after the user stopped the run";
         EXPECT_EQ(screen.WindowsNamed("^Check Connection Length$"), 0);
@@ -222,7 +223,7 @@ TEST(OlkSession, TheMainFormsFrameLiesAtItsPlaceWithAndWithoutAWindowManager)
         const std::string output = temp.File("olk.txt");
         testsupport::HostProgram olk(OLK_PROGRAM_PATH, {}, output);
         const std::string main = screen.WaitForWindow("^ZUB$");
-        ASSERT_FALSE(main.empty()) << testsupport::ReadFileBytes(output);
+        ASSERT_FALSE(main.empty()) << testsupport::ReadFileBytes(output) << "on the screen:\n" << screen.VisibleTitles();
         const testsupport::WindowFrame frame = screen.FrameOf(main);
         EXPECT_EQ(frame.x, 5);
         EXPECT_EQ(frame.y, 5) << "the title bar is on the screen";
