@@ -4,6 +4,7 @@
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostValues.h"
 #include "QEN/hostlink/LoadDriver.h"
+#include "QEN/hostlink/tests/HostFixture.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
 
 #include "protocol/ZubParameterId.h"
@@ -11,7 +12,6 @@
 #include "platform/LittleEndian.h"
 #include "testhost/HostDesign.h"
 #include "testhost/ZubTestHost.h"
-#include "testhost/program/DesignFixture.h"
 #include "testsupport/ScriptedMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +25,7 @@
 namespace {
 
 using loadtest::LoadProgram;
+using loadtest::Fixture;
 using loadtest::LoadTestDesign;
 using testsupport::HostDesign;
 using testsupport::HostItem;
@@ -34,15 +35,6 @@ using testsupport::ZubScriptedAnswer;
 
 constexpr std::int32_t kMaxInt = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kMinInt = std::numeric_limits<std::int32_t>::min();
-
-HostDesign Fixture()
-{
-    HostDesign design;
-    std::string error;
-    EXPECT_TRUE(testsupport::LoadDesignFixture(std::string(TESTHOST_FIXTURE_DIR) + "/qen-board.json", &design, &error))
-        << error;
-    return design;
-}
 
 // The pads of a component in the design's items.
 HostItem& PadOf(HostDesign& design, const char* refDes, int index)

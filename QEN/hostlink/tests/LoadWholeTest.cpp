@@ -3,6 +3,7 @@
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostReaders.h"
 #include "QEN/hostlink/LoadDriver.h"
+#include "QEN/hostlink/tests/HostFixture.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
 
 #include "protocol/AttributeRecord.h"
@@ -20,7 +21,6 @@
 #include "platform/MessageBox.h"
 #include "testhost/HostDesign.h"
 #include "testhost/ZubTestHost.h"
-#include "testhost/program/DesignFixture.h"
 #include "testsupport/AssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -35,17 +35,9 @@
 namespace {
 
 using loadtest::LoadProgram;
+using loadtest::Fixture;
 using loadtest::LoadTestDesign;
 using testsupport::ZubScriptedAnswer;
-
-testsupport::HostDesign Fixture(const char* name)
-{
-    testsupport::HostDesign design;
-    std::string error;
-    EXPECT_TRUE(testsupport::LoadDesignFixture(std::string(TESTHOST_FIXTURE_DIR) + "/" + name, &design, &error))
-        << error;
-    return design;
-}
 
 // Answers every box with OK and keeps what it was shown.
 class CountingBoxes : public platform::MessageBoxPresenter {
