@@ -36,10 +36,12 @@
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace hostlink {
@@ -566,6 +568,8 @@ void ReadPcbComponentsFromHost()
 {
     PlacementDesign& design = CurrentDesign();
     ZubContext& context = GetHostContext();
+    // Free pads have no id: a pad of the values of one already read is that pad again.
+    std::set<std::array<std::int32_t, 9>> freePads;
     auto item = std::make_unique<ItemRecord>();
     WalkGuard guard;
     std::int32_t status = TGetFirstLayerItem(&context, 0, item.get());
@@ -576,7 +580,11 @@ void ReadPcbComponentsFromHost()
             continue;
         }
         if (item->kind == ItemKindPad) {
-            ReadPadShapesFromHost(item->pad);
+            const PadRecord& p = item->pad;
+            const std::array<std::int32_t, 9> values {p.padStyleId, p.x,      p.y,      p.rotation, p.padNumber,
+                                                      p.box[0],     p.box[1], p.box[2], p.box[3]};
+            if (freePads.insert(values).second)
+                ReadPadShapesFromHost(p);
             continue;
         }
         if (item->kind != ItemKindComponent)

@@ -237,6 +237,9 @@ void ReadClassToClassFromHost()
         NetClass* second = classes->FindByName(name2.c_str());
         RequireHostValue(first != nullptr && second != nullptr);
         RequireHostValue(first->id == record.netClassId1 && second->id == record.netClassId2);
+        // The design holds one rule of a pair of classes, in either order: the host giving a
+        // pair again ends the load.
+        RequireHostValue(classes->GetClassToClassRecord(first->id, second->id) == nullptr);
         AttrMgr attributes;
         LayerRulesMgr layerRules;
         ReadClassToClassRulesFromHost(attributes, layerRules, record.netClassId1, record.netClassId2);
@@ -290,8 +293,9 @@ void ReadRoomsFromHost()
         guard.Step();
         StepLoadProgress();
         RequireHostRoom(record);
-        auto* room = new QenRoom(record.x1, record.y1, record.x2, record.y2, FieldText(record.name).c_str(),
-                                 kBoardLayerId, 1, record.side, record.id);
+        auto room = std::make_unique<QenRoom>(record.x1, record.y1, record.x2, record.y2,
+                                              FieldText(record.name).c_str(), kBoardLayerId, 1, record.side,
+                                              record.id);
         std::uint32_t colour = kOtherSideRoomColour;
         const DisplayMgr* display = DisplayMgr::Get();
         if (record.side == 1 && display != nullptr)
@@ -300,15 +304,17 @@ void ReadRoomsFromHost()
             colour = display->GetLayerColor(2, 3);
         else if (record.side == 3 && PlacementDisplay::Get() != nullptr)
             colour = PlacementDisplay::Get()->GetRoomSide3Color();
-        rooms->AddRoom(room);
+        // Rooms are known by name: the design holds one room of a name, so a room the host
+        // gives again ends the load.
+        RequireHostValue(rooms->AddRoom(room.get()));
         // The board layer's index owns the room; one it refuses is not kept anywhere.
-        if (nets == nullptr || !nets->AddObject(room, 1, 1)) {
-            rooms->RemoveRoom(room);
-            delete room;
+        if (nets == nullptr || !nets->AddObject(room.get(), 1, 1)) {
+            rooms->RemoveRoom(room.get());
             RaiseHostFailure(kObjectRefused);
         }
-        DrawNowInColour(*room, colour);
-        if (const std::int32_t details = ReadRoomDetailsFromHost(*room, record.id); details != 0)
+        QenRoom* entered = room.release();
+        DrawNowInColour(*entered, colour);
+        if (const std::int32_t details = ReadRoomDetailsFromHost(*entered, record.id); details != 0)
             RaiseHostFailure(details);
     }
     EndOfWalk(status);
