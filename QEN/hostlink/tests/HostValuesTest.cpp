@@ -30,6 +30,7 @@ using loadtest::LoadTestDesign;
 using testsupport::HostDesign;
 using testsupport::HostItem;
 using testsupport::HostItemForm;
+using testsupport::HostNet;
 using testsupport::ScriptedMessageBox;
 using testsupport::ZubScriptedAnswer;
 
@@ -231,6 +232,42 @@ TEST(HostValues, AValueTheDesignCannotHoldEndsTheLoadWithOneMessage)
         SCOPED_TRACE(c.name);
         const auto boxes = LoadEdited(c);
         EXPECT_EQ(boxes.size(), 1u);
+    }
+    hostlink::SetHostTopic("");
+    alarm(0);
+}
+
+// A host id above the design's 16-bit ids ends the load with the message that names the
+// object and its id, whichever walk reads it first: the schematic's nets, a net that only
+// its class names, a net class (a net of a pad is in LoadDriverTest).
+TEST(HostValues, AnIdAboveTheDesignsIdsEndsTheLoadNamingTheObject)
+{
+    alarm(120);
+    LoadProgram program;
+    struct IdCase {
+        Case load;
+        const char* messageId;
+        const char* named;
+    };
+    const IdCase cases[] = {
+        {{"a schematic net", [](HostDesign& d) { d.nets.begin()->second.id = 70001; }, {}, "SCH"}, "21028", "GND"},
+        {{"a net only its class names",
+          [](HostDesign& d) {
+              HostNet spare;
+              spare.id = 70001;
+              spare.name = "SPARE";
+              d.netClasses.begin()->second.nets.push_back(d.AddNet(spare));
+          }},
+         "21028", "SPARE"},
+        {{"a net class", [](HostDesign& d) { d.netClasses.begin()->second.id = 70001; }}, "21029", "POWER"},
+    };
+    for (const IdCase& c : cases) {
+        SCOPED_TRACE(c.load.name);
+        const auto boxes = LoadEdited(c.load);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].request.caption.find(c.messageId), std::string::npos) << boxes[0].request.caption;
+        for (const char* named : {c.named, "70001"})
+            EXPECT_NE(boxes[0].request.text.find(named), std::string::npos) << boxes[0].request.text;
     }
     hostlink::SetHostTopic("");
     alarm(0);
