@@ -342,6 +342,7 @@ TEST(LoadWhole, AHostThatNeverEndsAWalkCannotHoldTheLoad)
         {"PCB", "ZUB_TGetNextLayerItem", ParamItem, ArcItemBytes()},
         {"PCB", "ZUB_TGetNextPolyPoint", ParamPolyPoint, Bytes(point)},
         {"PCB", "ZUB_TGetNextCompAttribute", ParamAttribute, AttributeBytes()},
+        // The same graphics again are two graphics of one name in one pattern.
         {"PCB", "ZUB_TGetNextCompGraphic", ParamCompGraphic, Bytes(graphic), {}, true},
         {"PCB", "ZUB_TGetNextCompGraphicPad", ParamPad, Bytes(pad)},
         {"PCB", "ZUB_TGetNextCompGraphicItem", ParamItem, ArcItemBytes()},
