@@ -36,10 +36,12 @@
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 
 namespace hostlink {
@@ -270,7 +272,7 @@ void BringOtherGraphicsToLocal(const ComponentRecord& record, QenPattern& patter
 
 } // namespace
 
-bool ReadPatternGraphicsFromHost(const ComponentRecord& record, QenPattern& pattern, bool readGraphics,
+void ReadPatternGraphicsFromHost(const ComponentRecord& record, QenPattern& pattern, bool readGraphics,
                                  std::vector<std::unique_ptr<PadRecord>>& pads, AttrMgr& attributes)
 {
     ZubContext& context = GetHostContext();
@@ -350,9 +352,9 @@ bool ReadPatternGraphicsFromHost(const ComponentRecord& record, QenPattern& patt
     }
     FreePendingRecords();
     if (!readGraphics)
-        return true;
+        return;
     pattern.RecomputeExtents();
-    return CurrentDesign().GetPatternSet().Add(&pattern);
+    RequireAccepted(CurrentDesign().GetPatternSet().Add(&pattern));
 }
 
 bool AddPinsFromPadRecords(QenComponent& definition, const std::vector<std::unique_ptr<PadRecord>>& records)
@@ -449,34 +451,31 @@ std::string HostNetName(std::int32_t hostNetId)
 
 }  // namespace
 
-bool ConnectPadToHostNet(QenPad& pad)
+void ConnectPadToHostNet(QenPad& pad)
 {
     QenNetMgr* nets = NetManager();
     if (!GEN_CHECK(nets != nullptr))
-        return false;
+        RaiseHostFailure(ZubIllegalOperation);
     const std::int32_t hostNetId = pad.netId;
-    // The design's nets are numbered by 16-bit ids: a host id beyond them cannot be held
-    // without taking another net's place.
-    if (!FitsSetId(hostNetId))
-        RaiseIdBeyondDesign(kNetIdBeyondDesign, HostNetName(hostNetId), hostNetId);
+    // A host id beyond the design's cannot be held without taking another net's place.
+    RequireIdInDesign(kNetIdBeyondDesign, hostNetId, [&] { return HostNetName(hostNetId); });
+    RequireSetId(*nets, hostNetId);
     QenNet* net = nets->GetQenNet(hostNetId);
     if (net == nullptr) {
         auto made = std::make_unique<QenNet>(static_cast<short>(hostNetId));
-        bool added = false;
         try {
-            added = ReadNetByIdFromHost(*made, hostNetId);
+            ReadNetByIdFromHost(*made, hostNetId);
         } catch (const HostFailure&) {
             // A net the manager took before its attributes failed is the manager's.
             if (nets->GetQenNet(hostNetId) == made.get())
                 made.release();
             throw;
         }
-        if (!added)
-            return false;
         net = made.release();
     }
     pad.SetNetId(0);
-    return net->AddNode(&pad);
+    // A pad its net refuses would be left out of the net.
+    RequireAccepted(net->AddNode(&pad));
 }
 
 bool CreateCompInstanceFromHost(const ComponentRecord& record, QenComponent& definition,
@@ -507,9 +506,8 @@ bool CreateCompInstanceFromHost(const ComponentRecord& record, QenComponent& def
         instance->AssignPadNets(padNets);
         try {
             for (QenPad* pad : instance->GetPads()) {
-                // A net the design refuses would leave the pad out of it: the load would be partial.
-                if (pad->netId != 0 && !ConnectPadToHostNet(*pad))
-                    RaiseHostFailure(kObjectRefused);
+                if (pad->netId != 0)
+                    ConnectPadToHostNet(*pad);
             }
         } catch (const HostFailure&) {
             // The instance goes with the failed load: its pads leave the nets first.
@@ -566,10 +564,12 @@ void DiscardComponent(QenPattern* pattern, QenComponent* definition, bool create
 
 }  // namespace
 
-bool ReadPcbComponentsFromHost()
+void ReadPcbComponentsFromHost()
 {
     PlacementDesign& design = CurrentDesign();
     ZubContext& context = GetHostContext();
+    // Free pads have no id: a pad of the values of one already read is that pad again.
+    std::set<std::array<std::int32_t, 9>> freePads;
     auto item = std::make_unique<ItemRecord>();
     WalkGuard guard;
     std::int32_t status = TGetFirstLayerItem(&context, 0, item.get());
@@ -580,7 +580,11 @@ bool ReadPcbComponentsFromHost()
             continue;
         }
         if (item->kind == ItemKindPad) {
-            ReadPadShapesFromHost(item->pad);
+            const PadRecord& p = item->pad;
+            const std::array<std::int32_t, 9> values {p.padStyleId, p.x,      p.y,      p.rotation, p.padNumber,
+                                                      p.box[0],     p.box[1], p.box[2], p.box[3]};
+            if (freePads.insert(values).second)
+                ReadPadShapesFromHost(p);
             continue;
         }
         if (item->kind != ItemKindComponent)
@@ -606,8 +610,7 @@ bool ReadPcbComponentsFromHost()
         if (patterns.FindByName(patternName.c_str()) != nullptr)
             MakeUniquePatternName(*pattern);
         std::vector<std::unique_ptr<PadRecord>> pads;
-        if (!ReadPatternGraphicsFromHost(record, *pattern, true, pads, attributes)) 
-            RaiseHostFailure(kObjectRefused);
+        ReadPatternGraphicsFromHost(record, *pattern, true, pads, attributes);
         QenPattern* entered = pattern.release();
 
         std::string name = FieldText(record.componentType);
@@ -625,10 +628,9 @@ bool ReadPcbComponentsFromHost()
     }
     if (status != ZubNoMoreItems && status != ZubInvalidLayer)
         RaiseHostFailure(status);
-    return true;
 }
 
-bool ReadCompPinsFromHost(const char* refDes)
+void ReadCompPinsFromHost(const char* refDes)
 {
     ZubContext& context = GetHostContext();
     auto& pending = GetPendingRecords();
@@ -642,10 +644,9 @@ bool ReadCompPinsFromHost(const char* refDes)
         StepLoadProgress();
     }
     EndOfWalk(status);
-    return true;
 }
 
-bool ReadComponentsFromHost()
+void ReadComponentsFromHost()
 {
     ZubContext& context = GetHostContext();
     ComponentRecord record;
@@ -670,7 +671,6 @@ bool ReadComponentsFromHost()
     }
     if (status != ZubNoMoreItems)
         RaiseHostFailure(status);
-    return true;
 }
 
 std::string MakePadShapeName(std::int32_t shapeType, std::int32_t width, std::int32_t height)

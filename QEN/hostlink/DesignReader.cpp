@@ -27,8 +27,10 @@
 #include "cmn/model/objects/VaskoArc.h"
 #include "gen/GenAssert.h"
 
+#include <array>
 #include <cstring>
 #include <memory>
+#include <set>
 
 namespace hostlink {
 
@@ -259,12 +261,25 @@ bool ReadBoardOutlineItems()
     std::vector<Line*> outline;
     // Chords of the arcs: only the outline list holds them, never the design.
     std::vector<std::unique_ptr<Line>> chords;
+    // The outline's items have no id: an item of the values of one already read is that
+    // item again, and the outline would drop it as lying on itself.
+    std::set<std::array<std::int32_t, 7>> read;
     auto item = std::make_unique<ItemRecord>();
     WalkGuard guard;
     std::int32_t status = TGetFirstLayerItem(&context, kBoardLayerId, item.get());
     for (; status == 0; status = TGetNextLayerItem(&context, item.get())) {
         guard.Step();
         StepLoadProgress();
+        if (item->kind == ItemKindLine || item->kind == ItemKindArc) {
+            const LineRecord& l = item->line;
+            const ArcRecord& a = item->arc;
+            const bool first = item->kind == ItemKindLine
+                                   ? read.insert({ItemKindLine, l.x1, l.y1, l.x2, l.y2, l.width, 0}).second
+                                   : read.insert({ItemKindArc, a.centerX, a.centerY, a.radius, a.startAngle,
+                                                  a.endAngle, a.width}).second;
+            if (!first)
+                continue;
+        }
         if (item->kind == ItemKindLine) {
             const LineRecord& r = item->line;
             RequireHostLine(r);
@@ -314,11 +329,15 @@ void ReadLayersFromHost()
     ZubContext& context = GetHostContext();
     const bool pcb = IsPcbTopic();
     bool outlineFound = false;
+    // A layer the design has already (a built-in one) is read again, but the host gives
+    // each of its layers once: a layer of an id given before ends the load.
+    std::set<std::int32_t> given;
     LayerRecord record;
     WalkGuard guard(LayerMgr::kMaxLayerId + 1);
     std::int32_t status = TGetFirstLayer(&context, &record);
     for (; status == 0; status = TGetNextLayer(&context, &record)) {
         guard.Step();
+        RequireHostValue(given.insert(record.id).second);
         const bool fixed = record.id >= 1 && record.id <= 3;
         StepLoadProgress();
         QenLayer* layer = layers.GetQenLayerById(record.id);

@@ -33,7 +33,8 @@ struct PinRecord;
 
 // The readers of a load from the host editor. Each works on the current placement design
 // and the host connection, takes a progress step per host object and raises a failure
-// code (HostFailure) where its walk ends abnormally.
+// code (HostFailure) where its walk ends abnormally or the design refuses an object it
+// read: a load is whole or it fails.
 namespace hostlink {
 
 // The text of a fixed field of a host record: up to its NUL, or all of the field when the
@@ -76,12 +77,12 @@ void ReadPolyPointsFromHost(const ItemRecord& item);
 bool ReadBoardOutlineItems();
 
 // Components, pads, pad styles and pattern graphics.
-bool ReadPcbComponentsFromHost();
-bool ReadComponentsFromHost();
-bool ReadCompPinsFromHost(const char* refDes);
+void ReadPcbComponentsFromHost();
+void ReadComponentsFromHost();
+void ReadCompPinsFromHost(const char* refDes);
 void ReadCompAttributesFromHost(const ComponentRecord& record, AttrMgr& attributes);
 void AddComponentToNamedPartition(const char* partitionName, const char* refDes);
-bool ReadPatternGraphicsFromHost(const ComponentRecord& record, QenPattern& pattern, bool readGraphics,
+void ReadPatternGraphicsFromHost(const ComponentRecord& record, QenPattern& pattern, bool readGraphics,
                                  std::vector<std::unique_ptr<PadRecord>>& pads, AttrMgr& attributes);
 void AddGraphicItemFromHost(QenPatternGraphics& graphics, const ItemRecord& item);
 bool IsItemOnReferenceLayer(const ItemRecord& item, AttrMgr& attributes);
@@ -97,7 +98,7 @@ bool AddPinsFromPinRecords(QenComponent& definition, const std::vector<std::uniq
 bool CreateCompInstanceFromHost(const ComponentRecord& record, QenComponent& definition,
                                 const std::vector<std::unique_ptr<PadRecord>>& pads, AttrMgr& attributes,
                                 QenPattern* pattern);
-bool ConnectPadToHostNet(QenPad& pad);
+void ConnectPadToHostNet(QenPad& pad);
 void ReadPadShapesFromHost(const PadRecord& pad);
 void ReadPadStyleFromHost(std::int32_t styleId);
 // The id of the design's pad shape for the style on the layer, -1 when the host has none.
@@ -105,8 +106,9 @@ std::int32_t ReadPadShapeForLayer(std::int32_t styleId, std::int32_t layerId);
 std::string MakePadShapeName(std::int32_t shapeType, std::int32_t width, std::int32_t height);
 
 // Nets, net classes, class-to-class rules and rooms.
-bool ReadNetsFromHost();
-bool ReadNetByIdFromHost(QenNet& net, std::int32_t hostNetId);
+void ReadNetsFromHost();
+// Fills the net and adds it to the design's nets; kNetNotFetched when the host does not give it.
+void ReadNetByIdFromHost(QenNet& net, std::int32_t hostNetId);
 void ReadNetAttributesFromHost(std::int32_t hostNetId, Net& net);
 void ReadNetClassesFromHost();
 void ReadNetClassNetsFromHost(std::int32_t hostClassId, NetClass& netClass);
@@ -114,7 +116,7 @@ void ReadNetClassRulesFromHost(std::int32_t hostClassId, NetClass& netClass);
 void ReadClassToClassFromHost();
 void ReadClassToClassRulesFromHost(AttrMgr& attributes, LayerRulesMgr& layerRules, std::int32_t firstId,
                                    std::int32_t secondId);
-bool ReadRoomsFromHost();
+void ReadRoomsFromHost();
 std::int32_t ReadRoomDetailsFromHost(QenRoom& room, std::int32_t roomId);
 
 // The walks of a host list stop after this many objects: a host that never ends a walk

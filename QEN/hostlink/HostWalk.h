@@ -53,10 +53,29 @@ private:
     int left;
 };
 
-// An id the design's sets can hold (their ids are 16-bit); the host's ids are 32-bit.
+// The largest id of the design's sets (their ids are 16-bit); the host's ids are 32-bit.
+inline constexpr std::int32_t kMaxDesignId = std::numeric_limits<std::int16_t>::max();
+
+// An id the design's sets can hold.
 inline bool FitsSetId(std::int32_t id)
 {
-    return id >= 0 && id <= std::numeric_limits<std::int16_t>::max();
+    return id >= 0 && id <= kMaxDesignId;
+}
+
+// A host id above the design's ids ends the load with `messageId`, which names the object:
+// `nameOf` gives its name, asked only then.
+template <typename NameOf>
+void RequireIdInDesign(int messageId, std::int32_t id, NameOf nameOf)
+{
+    if (id > kMaxDesignId)
+        RaiseIdBeyondDesign(messageId, nameOf(), id);
+}
+
+// An object the design refused would leave the design loaded in part: the load ends.
+inline void RequireAccepted(bool accepted)
+{
+    if (!accepted)
+        RaiseHostFailure(kObjectRefused);
 }
 
 // The statuses that end a walk: "no more" layers, nets, items, net classes, class-to-class

@@ -106,13 +106,6 @@ void RebuildConnections(Design& document)
     ACursor::EndWaitCursor();
 }
 
-// A reader that answers false left an object of the host out: the load would be partial.
-void RequireWhole(bool read)
-{
-    if (!read)
-        RaiseHostFailure(kObjectRefused);
-}
-
 void ReadDesign(PlacementDesign& design, std::unique_ptr<ProgressScope>& progress)
 {
     const std::int32_t openStatus = OpenHostDesign();
@@ -144,11 +137,11 @@ void ReadDesign(PlacementDesign& design, std::unique_ptr<ProgressScope>& progres
     ReadLayersFromHost();
     Step();
     if (IsPcbTopic()) {
-        RequireWhole(ReadPcbComponentsFromHost());
-        RequireWhole(ReadRoomsFromHost());
+        ReadPcbComponentsFromHost();
+        ReadRoomsFromHost();
     } else {
-        RequireWhole(ReadNetsFromHost());
-        RequireWhole(ReadComponentsFromHost());
+        ReadNetsFromHost();
+        ReadComponentsFromHost();
     }
     Step();
     ReadNetClassesFromHost();
@@ -182,7 +175,6 @@ bool LoadDesignFromHost()
         ShowMessageBox(kErrorBox, kButtonsOk, "There is not enough memory to load the design.", "QEN",
                        platform::GetMainWindow());
     }
-    FreePendingRecords();
 
     Design& document = design->GetDocument();
     document.SetModifiedFlag(false);

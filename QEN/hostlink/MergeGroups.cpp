@@ -23,10 +23,12 @@
 #include "cmn/model/objects/RoomMgr.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
+#include "platform/AsciiCase.h"
 
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace hostlink {
 
@@ -72,10 +74,15 @@ template <typename Visit>
 std::vector<HostClass> WalkHostClasses(ZubContext* context, Visit visit)
 {
     std::vector<HostClass> found;
+    // Names are matched without regard to case, and the first class of a name answers:
+    // a class the host gives again is not kept twice.
+    std::set<std::string> names;
     NetClassRecord record;
     std::int32_t status = TGetFirstNetClass(context, &record);
     for (int walked = 0; status == 0 && walked < kMaxWalkLength; ++walked) {
-        found.push_back({FieldText(record.name), record.id});
+        const std::string name = FieldText(record.name);
+        if (names.insert(platform::AsciiUpper(name)).second)
+            found.push_back({name, record.id});
         visit(record);
         status = TGetNextNetClass(context, &record);
     }

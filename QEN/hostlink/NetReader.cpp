@@ -24,7 +24,6 @@
 #include "cmn/model/objects/RoomMgr.h"
 #include "gen/GenAssert.h"
 
-#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,11 +84,11 @@ void ReadNetAttributesFromHost(std::int32_t hostNetId, Net& net)
     }
 }
 
-bool ReadNetsFromHost()
+void ReadNetsFromHost()
 {
     QenNetMgr* nets = NetManager();
     if (!GEN_CHECK(nets != nullptr))
-        return false;
+        RaiseHostFailure(ZubIllegalOperation);
     ZubContext& context = GetHostContext();
     NetRecord record;
     WalkGuard guard;
@@ -97,36 +96,31 @@ bool ReadNetsFromHost()
     for (; status == 0; status = TGetNextNet(&context, &record)) {
         guard.Step();
         StepLoadProgress();
-        if (record.id > std::numeric_limits<std::int16_t>::max())
-            RaiseIdBeyondDesign(kNetIdBeyondDesign, FieldText(record.name), record.id);
+        RequireIdInDesign(kNetIdBeyondDesign, record.id, [&] { return FieldText(record.name); });
         RequireNewSetId(*nets, record.id);
         auto net = std::make_unique<QenNet>(static_cast<short>(record.id));
         net->SetName(FieldText(record.name).c_str());
         net->hostFlag = static_cast<std::uint8_t>(record.displayFlag & 0xFF);
         net->ShowConnections(0);
-        if (!nets->Add(net.get()))
-            return false;
+        RequireAccepted(nets->Add(net.get()));
         QenNet* added = net.release();
         ReadNetAttributesFromHost(record.id, *added);
     }
     EndOfWalk(status);
-    return true;
 }
 
-bool ReadNetByIdFromHost(QenNet& net, std::int32_t hostNetId)
+void ReadNetByIdFromHost(QenNet& net, std::int32_t hostNetId)
 {
     QenNetMgr* nets = NetManager();
     if (!GEN_CHECK(nets != nullptr))
-        return false;
+        RaiseHostFailure(ZubIllegalOperation);
     NetRecord record;
     if (TGetNetById(&GetHostContext(), static_cast<std::uint32_t>(hostNetId), &record) != 0 || record.id != hostNetId)
         RaiseHostFailure(kNetNotFetched);
     net.SetName(FieldText(record.name).c_str());
     net.hostFlag = static_cast<std::uint8_t>(record.displayFlag & 0xFF);
-    if (!nets->Add(&net))
-        return false;
+    RequireAccepted(nets->Add(&net));
     ReadNetAttributesFromHost(hostNetId, net);
-    return true;
 }
 
 void ReadNetClassNetsFromHost(std::int32_t hostClassId, NetClass& netClass)
@@ -144,15 +138,13 @@ void ReadNetClassNetsFromHost(std::int32_t hostClassId, NetClass& netClass)
         RequireHostValue(!name.empty());
         Net* net = static_cast<Net*>(nets->FindByName(name.c_str()));
         if (net == nullptr) {
-            if (record.id > std::numeric_limits<std::int16_t>::max())
-                RaiseIdBeyondDesign(kNetIdBeyondDesign, name, record.id);
+            RequireIdInDesign(kNetIdBeyondDesign, record.id, [&] { return name; });
             RequireNewSetId(*nets, record.id);
             auto made = std::make_unique<QenNet>(static_cast<short>(record.id));
             made->SetName(name.c_str());
             made->hostFlag = static_cast<std::uint8_t>(record.displayFlag & 0xFF);
             made->ShowConnections(0);
-            if (!nets->Add(made.get()))
-                RaiseHostFailure(kObjectRefused);
+            RequireAccepted(nets->Add(made.get()));
             net = made.release();
             ReadNetAttributesFromHost(record.id, *net);
         }
@@ -193,8 +185,7 @@ void ReadNetClassesFromHost()
     std::int32_t status = TGetFirstNetClass(&context, &record);
     for (; status == 0; status = TGetNextNetClass(&context, &record)) {
         guard.Step();
-        if (record.id > std::numeric_limits<std::int16_t>::max())
-            RaiseIdBeyondDesign(kNetClassIdBeyondDesign, FieldText(record.name), record.id);
+        RequireIdInDesign(kNetClassIdBeyondDesign, record.id, [&] { return FieldText(record.name); });
         RequireNewSetId(*classes, record.id);
         auto netClass = std::make_unique<NetClass>(static_cast<short>(record.id));
         netClass->SetName(FieldText(record.name).c_str());
@@ -246,6 +237,9 @@ void ReadClassToClassFromHost()
         NetClass* second = classes->FindByName(name2.c_str());
         RequireHostValue(first != nullptr && second != nullptr);
         RequireHostValue(first->id == record.netClassId1 && second->id == record.netClassId2);
+        // The design holds one rule of a pair of classes, in either order: the host giving a
+        // pair again ends the load.
+        RequireHostValue(classes->GetClassToClassRecord(first->id, second->id) == nullptr);
         AttrMgr attributes;
         LayerRulesMgr layerRules;
         ReadClassToClassRulesFromHost(attributes, layerRules, record.netClassId1, record.netClassId2);
@@ -284,13 +278,13 @@ std::int32_t ReadRoomDetailsFromHost(QenRoom& room, std::int32_t roomId)
     return status == ZubNoMoreItems ? 0 : status;
 }
 
-bool ReadRoomsFromHost()
+void ReadRoomsFromHost()
 {
     Design& document = Document();
     RoomMgr* rooms = document.GetRoomMgr();
     NetMgr* nets = document.GetNetMgr();
     if (!GEN_CHECK(rooms != nullptr))
-        return false;
+        RaiseHostFailure(ZubIllegalOperation);
     ZubContext& context = GetHostContext();
     RoomRecord record;
     WalkGuard guard;
@@ -299,8 +293,9 @@ bool ReadRoomsFromHost()
         guard.Step();
         StepLoadProgress();
         RequireHostRoom(record);
-        auto* room = new QenRoom(record.x1, record.y1, record.x2, record.y2, FieldText(record.name).c_str(),
-                                 kBoardLayerId, 1, record.side, record.id);
+        auto room = std::make_unique<QenRoom>(record.x1, record.y1, record.x2, record.y2,
+                                              FieldText(record.name).c_str(), kBoardLayerId, 1, record.side,
+                                              record.id);
         std::uint32_t colour = kOtherSideRoomColour;
         const DisplayMgr* display = DisplayMgr::Get();
         if (record.side == 1 && display != nullptr)
@@ -309,19 +304,20 @@ bool ReadRoomsFromHost()
             colour = display->GetLayerColor(2, 3);
         else if (record.side == 3 && PlacementDisplay::Get() != nullptr)
             colour = PlacementDisplay::Get()->GetRoomSide3Color();
-        rooms->AddRoom(room);
+        // Rooms are known by name: the design holds one room of a name, so a room the host
+        // gives again ends the load.
+        RequireHostValue(rooms->AddRoom(room.get()));
         // The board layer's index owns the room; one it refuses is not kept anywhere.
-        if (nets == nullptr || !nets->AddObject(room, 1, 1)) {
-            rooms->RemoveRoom(room);
-            delete room;
+        if (nets == nullptr || !nets->AddObject(room.get(), 1, 1)) {
+            rooms->RemoveRoom(room.get());
             RaiseHostFailure(kObjectRefused);
         }
-        DrawNowInColour(*room, colour);
-        if (const std::int32_t details = ReadRoomDetailsFromHost(*room, record.id); details != 0)
+        QenRoom* entered = room.release();
+        DrawNowInColour(*entered, colour);
+        if (const std::int32_t details = ReadRoomDetailsFromHost(*entered, record.id); details != 0)
             RaiseHostFailure(details);
     }
     EndOfWalk(status);
-    return true;
 }
 
 }  // namespace hostlink

@@ -6,6 +6,7 @@
 #include "QEN/hostlink/LoadDriver.h"
 #include "QEN/hostlink/QenLayer.h"
 #include "QEN/hostlink/WriteBack.h"
+#include "QEN/hostlink/tests/HostFixture.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
 
 #include "cmn/model/objects/Attr.h"
@@ -18,7 +19,6 @@
 #include "cmn/model/objects/RoomMgr.h"
 #include "testhost/HostDesign.h"
 #include "testhost/ZubTestHost.h"
-#include "testhost/program/DesignFixture.h"
 #include "testsupport/ScriptedMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -32,18 +32,10 @@
 namespace {
 
 using loadtest::LoadProgram;
+using loadtest::Fixture;
 using loadtest::LoadTestDesign;
 using testsupport::HostAttribute;
 using testsupport::HostDesign;
-
-HostDesign Fixture(const char* name)
-{
-    HostDesign design;
-    std::string error;
-    EXPECT_TRUE(testsupport::LoadDesignFixture(std::string(TESTHOST_FIXTURE_DIR) + "/" + name, &design, &error))
-        << error;
-    return design;
-}
 
 bool Holds(const std::vector<HostAttribute>& list, const char* name)
 {

@@ -4,6 +4,7 @@
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostValues.h"
 #include "QEN/hostlink/LoadDriver.h"
+#include "QEN/hostlink/tests/HostFixture.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
 
 #include "protocol/ZubParameterId.h"
@@ -11,7 +12,6 @@
 #include "platform/LittleEndian.h"
 #include "testhost/HostDesign.h"
 #include "testhost/ZubTestHost.h"
-#include "testhost/program/DesignFixture.h"
 #include "testsupport/ScriptedMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -25,24 +25,17 @@
 namespace {
 
 using loadtest::LoadProgram;
+using loadtest::Fixture;
 using loadtest::LoadTestDesign;
 using testsupport::HostDesign;
 using testsupport::HostItem;
 using testsupport::HostItemForm;
+using testsupport::HostNet;
 using testsupport::ScriptedMessageBox;
 using testsupport::ZubScriptedAnswer;
 
 constexpr std::int32_t kMaxInt = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t kMinInt = std::numeric_limits<std::int32_t>::min();
-
-HostDesign Fixture()
-{
-    HostDesign design;
-    std::string error;
-    EXPECT_TRUE(testsupport::LoadDesignFixture(std::string(TESTHOST_FIXTURE_DIR) + "/qen-board.json", &design, &error))
-        << error;
-    return design;
-}
 
 // The pads of a component in the design's items.
 HostItem& PadOf(HostDesign& design, const char* refDes, int index)
@@ -239,6 +232,42 @@ TEST(HostValues, AValueTheDesignCannotHoldEndsTheLoadWithOneMessage)
         SCOPED_TRACE(c.name);
         const auto boxes = LoadEdited(c);
         EXPECT_EQ(boxes.size(), 1u);
+    }
+    hostlink::SetHostTopic("");
+    alarm(0);
+}
+
+// A host id above the design's 16-bit ids ends the load with the message that names the
+// object and its id, whichever walk reads it first: the schematic's nets, a net that only
+// its class names, a net class (a net of a pad is in LoadDriverTest).
+TEST(HostValues, AnIdAboveTheDesignsIdsEndsTheLoadNamingTheObject)
+{
+    alarm(120);
+    LoadProgram program;
+    struct IdCase {
+        Case load;
+        const char* messageId;
+        const char* named;
+    };
+    const IdCase cases[] = {
+        {{"a schematic net", [](HostDesign& d) { d.nets.begin()->second.id = 70001; }, {}, "SCH"}, "21028", "GND"},
+        {{"a net only its class names",
+          [](HostDesign& d) {
+              HostNet spare;
+              spare.id = 70001;
+              spare.name = "SPARE";
+              d.netClasses.begin()->second.nets.push_back(d.AddNet(spare));
+          }},
+         "21028", "SPARE"},
+        {{"a net class", [](HostDesign& d) { d.netClasses.begin()->second.id = 70001; }}, "21029", "POWER"},
+    };
+    for (const IdCase& c : cases) {
+        SCOPED_TRACE(c.load.name);
+        const auto boxes = LoadEdited(c.load);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].request.caption.find(c.messageId), std::string::npos) << boxes[0].request.caption;
+        for (const char* named : {c.named, "70001"})
+            EXPECT_NE(boxes[0].request.text.find(named), std::string::npos) << boxes[0].request.text;
     }
     hostlink::SetHostTopic("");
     alarm(0);

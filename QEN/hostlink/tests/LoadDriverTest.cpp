@@ -9,6 +9,7 @@
 #include "QEN/hostlink/QenPad.h"
 #include "QEN/hostlink/QenPattern.h"
 #include "QEN/hostlink/QenRoom.h"
+#include "QEN/hostlink/tests/HostFixture.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
 
 #include "Zub32/Zub32.h"
@@ -39,19 +40,12 @@
 namespace {
 
 using loadtest::LoadProgram;
+using loadtest::Fixture;
 using loadtest::LoadTestDesign;
 using testsupport::ScriptedMessageBox;
 using testsupport::ZubScriptedAnswer;
 
 const std::string kFixture = std::string(TESTHOST_FIXTURE_DIR) + "/qen-board.json";
-
-testsupport::HostDesign Fixture()
-{
-    testsupport::HostDesign design;
-    std::string error;
-    EXPECT_TRUE(testsupport::LoadDesignFixture(kFixture, &design, &error)) << error;
-    return design;
-}
 
 std::string NameOf(SetObj* object)
 {

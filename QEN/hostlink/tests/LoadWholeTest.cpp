@@ -3,6 +3,7 @@
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostReaders.h"
 #include "QEN/hostlink/LoadDriver.h"
+#include "QEN/hostlink/tests/HostFixture.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
 
 #include "protocol/AttributeRecord.h"
@@ -11,16 +12,19 @@
 #include "protocol/DesignRecords.h"
 #include "protocol/DrawingRecords.h"
 #include "protocol/ItemRecord.h"
+#include "protocol/ParameterBlock.h"
 #include "protocol/ZubParameterId.h"
 #include "protocol/ZubStatus.h"
 #include "cmn/framework/CancelDlg.h"
 #include "platform/LittleEndian.h"
+#include "cmn/model/objects/Layer.h"
+#include "cmn/model/objects/LayerMgr.h"
+#include "cmn/model/objects/Locator.h"
 #include "cmn/model/objects/NetClassMgr.h"
 #include "cmn/model/objects/RoomMgr.h"
 #include "platform/MessageBox.h"
 #include "testhost/HostDesign.h"
 #include "testhost/ZubTestHost.h"
-#include "testhost/program/DesignFixture.h"
 #include "testsupport/AssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -35,17 +39,9 @@
 namespace {
 
 using loadtest::LoadProgram;
+using loadtest::Fixture;
 using loadtest::LoadTestDesign;
 using testsupport::ZubScriptedAnswer;
-
-testsupport::HostDesign Fixture(const char* name)
-{
-    testsupport::HostDesign design;
-    std::string error;
-    EXPECT_TRUE(testsupport::LoadDesignFixture(std::string(TESTHOST_FIXTURE_DIR) + "/" + name, &design, &error))
-        << error;
-    return design;
-}
 
 // Answers every box with OK and keeps what it was shown.
 class CountingBoxes : public platform::MessageBoxPresenter {
@@ -226,11 +222,80 @@ std::string ArcItemBytes()
     return std::string(reinterpret_cast<const char*>(bytes.get()), static_cast<std::size_t>(length));
 }
 
+// Answers each next of one walk, from the walk's record at `index` on, with that record
+// again: a host that repeats one record of its own design for ever. The walk is the one
+// that `first` opens, on layer `layer` when that is not -1. Runs on the host's thread.
+class RepeatedRecord {
+public:
+    RepeatedRecord(const char* first, const char* next, int layer, int index)
+        : first(first), next(next), layer(layer), index(index)
+    {
+    }
+    void operator()(const char* command, const std::string& request, std::string& reply, std::uint32_t& size)
+    {
+        if (first == command) {
+            active = layer < 0 || LayerOf(request) == layer;
+            position = 0;
+        } else if (active && next == command) {
+            ++position;
+        } else {
+            return;
+        }
+        if (!active)
+            return;
+        if (position == index) {
+            kept = reply;
+            keptSize = size;
+        } else if (position > index) {
+            reply = kept;
+            size = keptSize;
+        }
+    }
+
+private:
+    static std::int32_t LayerOf(const std::string& request)
+    {
+        ParameterBlock block;
+        std::int32_t id = -1;
+        if (block.Deserialize(request.data(), static_cast<int>(request.size())))
+            block.GetItem(ParamLayerId, &id, sizeof id);
+        return id;
+    }
+
+    std::string first;
+    std::string next;
+    int layer;
+    int index;
+    bool active = false;
+    int position = 0;
+    std::string kept;
+    std::uint32_t keptSize = 0;
+};
+
+// The lines the design holds on the board layer.
+int BoardLines(Design& design)
+{
+    Layer* board = design.GetLayerMgr()->GetLayerById(3);
+    int lines = 0;
+    if (board != nullptr && board->locator != nullptr) {
+        board->locator->AnyObject([&lines](const DrawObj& object) {
+            lines += object.kind == VaskoObj::kLine ? 1 : 0;
+            return false;
+        });
+    }
+    return lines;
+}
+
 // A host that answers every next of one walk with the same record never ends that walk.
 // Each kind of walk is bounded: the load fails with its message after a bounded number of
 // requests (the walks' bounds are lowered here, so that the test does not walk 65,536
 // steps a walk), and Cancel pressed inside the walk ends the load there, silently: the
 // design's own attributes and grids too, which are walked right after its name is read.
+// In the walks of the whole design the host repeats a record of its own: an object the
+// design holds once (a layer, net or net class by id, a component by reference, a room by
+// name, a rule by its pair of classes) given again ends the load at once; an object without an
+// id of its own (an outline line, a free pad, a keepout read before) given again is the
+// same object and is not held twice, and its walk is bounded like the others.
 TEST(LoadWhole, AHostThatNeverEndsAWalkCannotHoldTheLoad)
 {
     GridRecord grid;
@@ -255,11 +320,20 @@ TEST(LoadWhole, AHostThatNeverEndsAWalkCannotHoldTheLoad)
     SetText(pin.pinDesignator, "1");
     pin.padNumber = 1;
 
+    // The walk of the whole design that repeats a record of the host's own.
+    struct Repeat {
+        const char* first;
+        int layer;
+        int index;
+    };
     struct Row {
         const char* topic;
         const char* command;
         int parameter;
         std::string record;
+        Repeat repeat {};
+        // The repeat itself ends the load, before the walk's bound and any Cancel.
+        bool endsAtRepeat = false;
     };
     const Row rows[] = {
         {"PCB", "ZUB_TGetNextDesignAttribute", ParamAttribute, AttributeBytes()},
@@ -268,7 +342,8 @@ TEST(LoadWhole, AHostThatNeverEndsAWalkCannotHoldTheLoad)
         {"PCB", "ZUB_TGetNextLayerItem", ParamItem, ArcItemBytes()},
         {"PCB", "ZUB_TGetNextPolyPoint", ParamPolyPoint, Bytes(point)},
         {"PCB", "ZUB_TGetNextCompAttribute", ParamAttribute, AttributeBytes()},
-        {"PCB", "ZUB_TGetNextCompGraphic", ParamCompGraphic, Bytes(graphic)},
+        // The same graphics again are two graphics of one name in one pattern.
+        {"PCB", "ZUB_TGetNextCompGraphic", ParamCompGraphic, Bytes(graphic), {}, true},
         {"PCB", "ZUB_TGetNextCompGraphicPad", ParamPad, Bytes(pad)},
         {"PCB", "ZUB_TGetNextCompGraphicItem", ParamItem, ArcItemBytes()},
         {"PCB", "ZUB_TGetNextNetAttribute", ParamAttribute, AttributeBytes()},
@@ -279,6 +354,18 @@ TEST(LoadWhole, AHostThatNeverEndsAWalkCannotHoldTheLoad)
         {"PCB", "ZUB_TGetNextIncludedRoomComponent", ParamComponent, Bytes(member)},
         {"PCB", "ZUB_TGetNextRoomAttribute", ParamAttribute, AttributeBytes()},
         {"SCH", "ZUB_TGetNextCompPin", ParamPin, Bytes(pin)},
+        // The board's walk (layer 0) gives the components U1, U2, R1 and C1, then the two
+        // free pads, then the keepout; the board layer (3) its four outline lines.
+        {"PCB", "ZUB_TGetNextLayer", 0, {}, {"ZUB_TGetFirstLayer", -1, 0}, true},
+        {"PCB", "ZUB_TGetNextLayerItem", 0, {}, {"ZUB_TGetFirstLayerItem", 3, 0}},
+        {"PCB", "ZUB_TGetNextLayerItem", 0, {}, {"ZUB_TGetFirstLayerItem", 0, 1}, true},
+        {"PCB", "ZUB_TGetNextLayerItem", 0, {}, {"ZUB_TGetFirstLayerItem", 0, 4}},
+        {"PCB", "ZUB_TGetNextLayerItem", 0, {}, {"ZUB_TGetFirstLayerItem", 0, 6}},
+        {"PCB", "ZUB_TGetNextRoom", 0, {}, {"ZUB_TGetFirstRoom", -1, 0}, true},
+        {"PCB", "ZUB_TGetNextNetClass", 0, {}, {"ZUB_TGetFirstNetClass", -1, 1}, true},
+        {"PCB", "ZUB_TGetNextClassToClass", 0, {}, {"ZUB_TGetFirstClassToClass", -1, 0}, true},
+        {"SCH", "ZUB_TGetNextNet", 0, {}, {"ZUB_TGetFirstNet", -1, 2}, true},
+        {"SCH", "ZUB_TGetNextComponent", 0, {}, {"ZUB_TGetFirstComponent", -1, 0}, true},
     };
     constexpr int kCap = 300;
     constexpr std::uint64_t kHonest = 300;
@@ -286,13 +373,25 @@ TEST(LoadWhole, AHostThatNeverEndsAWalkCannotHoldTheLoad)
     LoadProgram program;
     for (const Row& row : rows) {
         for (const bool cancel : {false, true}) {
-            SCOPED_TRACE(std::string(row.command) + (cancel ? ", cancelled" : ""));
+            const std::string name = row.repeat.first == nullptr
+                                         ? std::string(row.command)
+                                         : std::string(row.command) + " repeating record " +
+                                               std::to_string(row.repeat.index) + " of layer " +
+                                               std::to_string(row.repeat.layer);
+            SCOPED_TRACE(name + (cancel ? ", cancelled" : ""));
             alarm(120);
             testsupport::ZubTestHost host(std::string(row.topic) == "PCB" ? "TIRVO PCB" : "Tirvo Schematic");
             host.ServeDesign(Fixture("qen-board.json"));
-            ZubScriptedAnswer endless;
-            endless.items = {{row.parameter, row.record}};
-            host.Script(row.command, endless);
+            RepeatedRecord repeated(row.repeat.first != nullptr ? row.repeat.first : "", row.command,
+                                    row.repeat.layer, row.repeat.index);
+            if (row.repeat.first != nullptr) {
+                host.SetReplyFilter([&repeated](const char* command, const std::string& request, std::string& reply,
+                                                std::uint32_t& size) { repeated(command, request, reply, size); });
+            } else {
+                ZubScriptedAnswer endless;
+                endless.items = {{row.parameter, row.record}};
+                host.Script(row.command, endless);
+            }
             ASSERT_TRUE(host.Start());
             hostlink::SetHostTopic(row.topic);
             // Cancel is pressed once the load has sent more requests than the whole honest
@@ -309,19 +408,25 @@ TEST(LoadWhole, AHostThatNeverEndsAWalkCannotHoldTheLoad)
             {
                 LoadTestDesign design;
                 EXPECT_TRUE(hostlink::LoadDesignFromHost());
+                // The fixture's four outline lines, two free pads and one keepout, each held once.
+                EXPECT_LE(BoardLines(design), 4);
+                EXPECT_LE(design.freePads.GetCount(), 2);
+                EXPECT_LE(design.keepouts.GetCount(), 1);
             }
             hostlink::SetProgressClock({});
             hostlink::CloseHostDesign();
-            // The same graphics over and over are graphics of one name: the reader refuses
-            // the second one with the load's message, before any Cancel.
-            const bool sameNames = std::string(row.command) == "ZUB_TGetNextCompGraphic";
-            if (cancel && !sameNames) {
+            if (row.endsAtRepeat) {
+                ASSERT_EQ(boxes.captions.size(), 1u);
+                EXPECT_NE(boxes.captions[0].find("21027"), std::string::npos) << boxes.captions[0];
+                EXPECT_LE(host.RequestCount(), kHonest) << "the load ends at the repeat, not at the walk's bound";
+            } else if (cancel) {
                 EXPECT_TRUE(boxes.captions.empty());
                 EXPECT_LE(host.RequestCount(), kHonest + 10) << "the walk stops at the Cancel";
             } else {
                 ASSERT_EQ(boxes.captions.size(), 1u);
                 EXPECT_NE(boxes.captions[0].find("21027"), std::string::npos) << boxes.captions[0];
                 EXPECT_LE(host.RequestCount(), kHonest + 8u * kCap) << "the walk is bounded";
+                EXPECT_GT(host.RequestCount(), kHonest) << "the walk ran to its bound";
             }
             EXPECT_TRUE(hostlink::GetPendingRecords().empty());
             for (const testsupport::AssertReport& report : testsupport::TakeAsserts())

@@ -11,6 +11,7 @@
 #include "QEN/hostlink/QenNet.h"
 #include "QEN/hostlink/QenRoom.h"
 #include "QEN/hostlink/WriteBack.h"
+#include "QEN/hostlink/tests/HostFixture.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
 
 #include "Zub32/Zub32.h"
@@ -26,7 +27,6 @@
 #include "platform/Window.h"
 #include "testhost/HostDesign.h"
 #include "testhost/ZubTestHost.h"
-#include "testhost/program/DesignFixture.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/HostProgram.h"
 #include "testsupport/ScriptedMessageBox.h"
@@ -48,6 +48,7 @@
 namespace {
 
 using loadtest::LoadProgram;
+using loadtest::Fixture;
 using loadtest::LoadTestDesign;
 using platform::MessageBoxChoice;
 using testsupport::HostDesign;
@@ -56,14 +57,6 @@ using testsupport::ZubRecordedRequest;
 using testsupport::ZubScriptedAnswer;
 
 const std::string kFixture = std::string(TESTHOST_FIXTURE_DIR) + "/qen-board.json";
-
-HostDesign Fixture()
-{
-    HostDesign design;
-    std::string error;
-    EXPECT_TRUE(testsupport::LoadDesignFixture(kFixture, &design, &error)) << error;
-    return design;
-}
 
 Attr* NewAttr(const char* name, const char* value)
 {
