@@ -236,6 +236,27 @@ bool XSession::WaitForNoWindow(const std::string& title, int seconds) const
     return false;
 }
 
+std::string XSession::GiveUntilWindow(const std::vector<std::string>& input, const std::string& title,
+                                      int seconds) const
+{
+    std::string window;
+    for (int tries = 0; tries < 3 && window.empty(); ++tries) {
+        Xdotool(input);
+        window = WaitForWindow(title, seconds);
+    }
+    return window;
+}
+
+bool XSession::GiveUntilNoWindow(const std::vector<std::string>& input, const std::string& title, int seconds) const
+{
+    for (int tries = 0; tries < 3; ++tries) {
+        Xdotool(input);
+        if (WaitForNoWindow(title, seconds))
+            return true;
+    }
+    return false;
+}
+
 WindowFrame XSession::FrameOf(const std::string& window) const
 {
     // The client's place on the screen; xdotool's own adds the client's offset in its frame.

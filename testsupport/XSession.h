@@ -85,6 +85,14 @@ public:
     std::string WaitForWindow(const std::string& title, int seconds = 60) const;
     // Waits until no visible window's title matches `title`, at most `seconds`.
     bool WaitForNoWindow(const std::string& title, int seconds = 60) const;
+    // Gives `input` (xdotool's words) until a visible window's title matches `title`, at
+    // most three times, `seconds` apart: on a loaded display a key pressed as a window
+    // comes up can be lost before the toolkit takes that window as active. Only for input
+    // that does no more when given twice; the window's id, or empty when none came.
+    std::string GiveUntilWindow(const std::vector<std::string>& input, const std::string& title,
+                                int seconds = 20) const;
+    // The same, until no visible window's title matches `title`.
+    bool GiveUntilNoWindow(const std::vector<std::string>& input, const std::string& title, int seconds = 20) const;
     // The frame of the window (an id xdotool gave): its client area where the display
     // shows it, widened by the window manager's frame (none without one). Needs xwininfo
     // and xprop among the programs looked for.

@@ -153,16 +153,18 @@ TEST(OlkSession, AStoppedRunEndsWithinOneNetAndKeepsTheEarlierReport)
         // a file only, and the run.
         const std::string main = screen.WaitForWindow("^ZUB$");
         ASSERT_FALSE(main.empty()) << testsupport::ReadFileBytes(output) << "on the screen:\n" << screen.VisibleTitles();
-        screen.Xdotool(testsupport::Then(Focus(main, c.windowManager), {"key", "alt+l"}));
-        const std::string dialog = screen.WaitForWindow("^Connection Lengths$");
+        const std::string dialog =
+            screen.GiveUntilWindow(testsupport::Then(Focus(main, c.windowManager), {"key", "alt+l"}), "^Connection Lengths$");
         ASSERT_FALSE(dialog.empty()) << testsupport::ReadFileBytes(output) << "on the screen:\n" << screen.VisibleTitles();
-        screen.Xdotool(testsupport::Then(Focus(dialog, c.windowManager),
-                                         {"key", "alt+a", "mousemove", "--window", dialog, "370", "194", "click", "1",
-                                          "key", "alt+l"}));
-        // The earlier report is to be replaced: Yes.
-        const std::string question = screen.WaitForWindow("^OLK$");
+        const std::string question =
+            screen.GiveUntilWindow(testsupport::Then(Focus(dialog, c.windowManager),
+                                                     {"key", "alt+a", "mousemove", "--window", dialog, "370", "194",
+                                                      "click", "1", "key", "alt+l"}),
+                                   "^OLK$");
         ASSERT_FALSE(question.empty()) << testsupport::ReadFileBytes(output) << "on the screen:\n" << screen.VisibleTitles();
-        screen.Xdotool(testsupport::Then(Focus(question, c.windowManager), {"key", "Return"}));
+        // The earlier report is to be replaced: Yes.
+        ASSERT_TRUE(screen.GiveUntilNoWindow(testsupport::Then(Focus(question, c.windowManager), {"key", "Return"}),
+                                             "^OLK$"));
 
         // The run reads the nets' connections; at the 95th net, between two updates of the
         // box's text, the user stops it.
@@ -189,11 +191,13 @@ TEST(OlkSession, AStoppedRunEndsWithinOneNetAndKeepsTheEarlierReport)
 
         // The program still answers: the message closes, the dialog returns to the main
         // form, and the program ends; nothing more reached the host.
-        screen.Xdotool(testsupport::Then(Focus(said, c.windowManager), {"key", "Return"}));
-        ASSERT_TRUE(screen.WaitForNoWindow("^OLK$"));
-        screen.Xdotool(testsupport::Then(Focus(dialog, c.windowManager), {"key", "alt+r"}));
-        ASSERT_TRUE(screen.WaitForNoWindow("^Connection Lengths$")) << testsupport::ReadFileBytes(output);
-        screen.Xdotool(testsupport::Then(Focus(main, c.windowManager), {"key", "alt+f", "sleep", "0.3", "key", "x"}));
+        ASSERT_TRUE(
+            screen.GiveUntilNoWindow(testsupport::Then(Focus(said, c.windowManager), {"key", "Return"}), "^OLK$"));
+        ASSERT_TRUE(screen.GiveUntilNoWindow(testsupport::Then(Focus(dialog, c.windowManager), {"key", "alt+r"}),
+                                             "^Connection Lengths$"))
+            << testsupport::ReadFileBytes(output);
+        ASSERT_TRUE(screen.GiveUntilNoWindow(
+            testsupport::Then(Focus(main, c.windowManager), {"key", "alt+f", "sleep", "0.3", "key", "x"}), "^ZUB$"));
         ASSERT_TRUE(olk.WaitForEnd(1200)) << "OLK did not end: " << testsupport::ReadFileBytes(output);
         EXPECT_EQ(olk.End(), 0) << testsupport::ReadFileBytes(output);
         EXPECT_EQ(host.RequestCount(), stoppedAt);
@@ -227,7 +231,8 @@ TEST(OlkSession, TheMainFormsFrameLiesAtItsPlaceWithAndWithoutAWindowManager)
         const testsupport::WindowFrame frame = screen.FrameOf(main);
         EXPECT_EQ(frame.x, 5);
         EXPECT_EQ(frame.y, 5) << "the title bar is on the screen";
-        screen.Xdotool(testsupport::Then(Focus(main, windowManager), {"key", "alt+f", "sleep", "0.3", "key", "x"}));
+        ASSERT_TRUE(screen.GiveUntilNoWindow(
+            testsupport::Then(Focus(main, windowManager), {"key", "alt+f", "sleep", "0.3", "key", "x"}), "^ZUB$"));
         ASSERT_TRUE(olk.WaitForEnd(1200)) << "OLK did not end: " << testsupport::ReadFileBytes(output);
         EXPECT_EQ(olk.End(), 0) << testsupport::ReadFileBytes(output);
         host.Stop();
