@@ -357,6 +357,21 @@ private:
     ConstraintList rules;
 };
 
+// Whether two captures of the same constraints hold the same value, formula and comment.
+bool SameTexts(const ConstraintList& a, const ConstraintList& b)
+{
+    if (a.GetCount() != b.GetCount())
+        return false;
+    for (int i = 0; i < a.GetCount(); ++i) {
+        const Constraint* x = a.GetAt(i);
+        const Constraint* y = b.GetAt(i);
+        if (x->GetValueType() != y->GetValueType() || x->GetValueText() != y->GetValueText() ||
+            x->GetFormula() != y->GetFormula() || x->GetComment() != y->GetComment())
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 QenMainFrame::LRESULT QenMainFrame::OnConstraintMessage(unsigned message, WPARAM wParam, const ConstraintList* list)
@@ -428,6 +443,10 @@ void QenMainFrame::RecordConstraintEdit(WPARAM wParam, ConstraintList before, co
         return;
     ConstraintList after;
     constraintModel->CaptureConstraintAttributes(edit, after);
+    // The grid reports a cell it wrote once more as it closes the editor; an edit that left
+    // every text as it was is no step, or undo would spend itself on it.
+    if (SameTexts(before, after))
+        return;
     // An edit made inside a step of its own caller joins that step.
     const bool ownStep = !history->IsStepOpen();
     if (ownStep)

@@ -190,3 +190,39 @@ TEST_F(ConstraintEditorEndToEndTest, ARuleInErrorStopsTheWriteUntilItIsPutRight)
 }
 
 }  // namespace
+
+// A value typed in the grid is one step: undone, the design and the grid hold the earlier
+// value again, and so does the rule that reads it; redone, the typed one.
+TEST_F(ConstraintEditorEndToEndTest, UndoOfATypedValueGivesTheEarlierValueBackEverywhere)
+{
+    alarm(120);
+    testsupport::TempDir dumpFolder;
+    ASSERT_NO_FATAL_FAILURE(LoadFromHost(dumpFolder.File("dump.txt")));
+    SelectInTree(*editor, {"Nets", "GND", "Layers", "TOP"});
+    editor->GetGrid().EditCell(RowOf(*editor, "Clearance"), 3, "Net.GND.Width / 2");
+    editor->DispatchPostedMessages();
+    SelectInTree(*editor, {"Nets", "GND"});
+    editor->GetGrid().EditCell(RowOf(*editor, "Width"), 1, "25mil");
+    editor->DispatchPostedMessages();
+    Net* gnd = design->GetNetMgr()->FindByName("GND");
+    ASSERT_NE(gnd, nullptr);
+    const auto width = [&] { return ValueOf(gnd->GetAttrMgr()->FindByName("Width")); };
+    const auto clearance = [&] {
+        return ValueOf(gnd->GetLayerRules()->GetLayerRules("TOP")->FindByName("Clearance"));
+    };
+    ASSERT_EQ(width(), "25mil");
+    ASSERT_EQ(clearance(), "12.5mil");
+
+    ASSERT_TRUE(frame->Undo());
+    EXPECT_EQ(width(), "20mil");
+    // Evaluated again from the width: the number is the formula's, written as the engine
+    // writes a whole result.
+    EXPECT_EQ(clearance(), "10mil");
+    EXPECT_EQ(editor->GetGrid().GetValueRowCol(RowOf(*editor, "Width"), 1), "20mil") << "the grid shows it";
+    ASSERT_TRUE(frame->Redo());
+    EXPECT_EQ(width(), "25mil");
+    EXPECT_EQ(clearance(), "12.5mil");
+    EXPECT_EQ(editor->GetGrid().GetValueRowCol(RowOf(*editor, "Width"), 1), "25mil");
+    EXPECT_EQ(host->End(SIGTERM), 0);
+    alarm(0);
+}
