@@ -15,6 +15,8 @@ SSYaccStackElement* SSYacc::Push(SSYaccStackElement* element)
 void SSYacc::Reset()
 {
     production_.clear();
+    if (stack_.empty())
+        return;
     std::vector<SSYaccStackElement*> held;
     held.swap(stack_);
     for (SSYaccStackElement* element : held)
