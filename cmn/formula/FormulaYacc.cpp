@@ -168,6 +168,7 @@ struct ConversionCacheEntry {
 
 constexpr std::size_t kConversionCacheSize = 16;
 thread_local std::array<ConversionCacheEntry, kConversionCacheSize> conversionCache;
+thread_local const ConversionCacheEntry* lastConversion = &conversionCache[0];
 
 std::atomic<std::uint64_t> tableGenerations{0};
 // The table while one exists, for lookups that need no counted reference to it.
@@ -304,9 +305,11 @@ FormulaStackElement* FormulaYacc::Element(int index) const
 
 FormulaStackElement* FormulaYacc::FirstElement() const
 {
-    if (replaying_)
-        return firstElement_;
-    return static_cast<FormulaStackElement*>(FirstElementOfProduction());
+    if (!replaying_)
+        return static_cast<FormulaStackElement*>(FirstElementOfProduction());
+    if (running_ == nullptr || running_->first < 0)
+        return nullptr;
+    return values_[static_cast<std::size_t>(running_->first)];
 }
 
 FormulaStackElement* FormulaYacc::Hold(FormulaStackElement* element)
@@ -314,6 +317,13 @@ FormulaStackElement* FormulaYacc::Hold(FormulaStackElement* element)
     element->AddRef();
     held_.push_back(element);
     return element;
+}
+
+FormulaStackElement* FormulaYacc::Made(FormulaStackElement* element)
+{
+    if (!GEN_CHECK(element != nullptr))
+        element = NewStackElement();
+    return Hold(element);
 }
 
 void FormulaYacc::ReleaseHeld()
@@ -331,7 +341,7 @@ void FormulaYacc::Restart(PrecedenceMemberStackElement* scope, bool replaying)
     nesting_ = 0;
     scope_ = scope;
     replaying_ = replaying;
-    firstElement_ = nullptr;
+    running_ = nullptr;
 }
 
 void FormulaYacc::Parse(std::string& formula)
@@ -522,48 +532,44 @@ FormulaStackElement* FormulaYacc::Replay(const CompiledFormula& compiled)
         return step >= 0 ? values[static_cast<std::size_t>(step)] : nullptr;
     };
     for (const Instruction& instruction : compiled.program) {
-        const auto i = static_cast<std::size_t>(instruction.step);
-        // A failing step's element 0 is looked at for the error value it may be.
-        firstElement_ = valueOf(instruction.first);
-        FormulaStackElement* value = nullptr;
+        running_ = &instruction;
+        FormulaStackElement*& value = values[static_cast<std::size_t>(instruction.step)];
         switch (instruction.code) {
         case Instruction::kConstant:
-            values[i] = compiled.constants[i];
-            continue;
-        case Instruction::kToken:
-            value = NewStackElement();
-            value->SetLexeme(compiled.steps[i].lexeme);
-            break;
-        case Instruction::kEmptyFormula:
-            value = Handed(new VectorStackElement());
+            value = compiled.constants[static_cast<std::size_t>(instruction.step)];
             break;
         case Instruction::kBinary:
-            value = BinaryOperation(valueOf(instruction.left), valueOf(instruction.right),
-                                    static_cast<BinaryOp>(instruction.op), instruction.name);
+            value = Made(BinaryOperation(values[static_cast<std::size_t>(instruction.left)],
+                                         values[static_cast<std::size_t>(instruction.right)],
+                                         static_cast<BinaryOp>(instruction.op), instruction.name));
             break;
         case Instruction::kUnary:
-            value = ApplyUnary(valueOf(instruction.left), static_cast<UnaryOp>(instruction.op), instruction.name);
+            value = Made(ApplyUnary(values[static_cast<std::size_t>(instruction.left)],
+                                    static_cast<UnaryOp>(instruction.op), instruction.name));
             break;
-        case Instruction::kReduce: {
+        case Instruction::kToken:
+            value = Hold(NewStackElement());
+            value->SetLexeme(compiled.steps[static_cast<std::size_t>(instruction.step)].lexeme);
+            break;
+        case Instruction::kEmptyFormula:
+            value = Hold(Handed(new VectorStackElement()));
+            break;
+        case Instruction::kReduce:
             elements_.resize(static_cast<std::size_t>(instruction.right));
             for (int k = 0; k < instruction.right; ++k)
                 elements_[static_cast<std::size_t>(k)] =
                     valueOf(compiled.operands[static_cast<std::size_t>(instruction.left + k)]);
-            value = ReduceAction(instruction.production);
+            value = Made(ReduceAction(instruction.production));
             elements_.clear();
+            if (IsNumberLiteral(instruction.production)) {
+                FormulaStackElement* kept = value->Clone();
+                kept->AddRef();
+                compiled.constants[static_cast<std::size_t>(instruction.step)] = kept;
+            }
             break;
         }
-        }
-        if (!GEN_CHECK(value != nullptr))
-            value = NewStackElement();
-        values[i] = Hold(value);
-        if (instruction.code == Instruction::kReduce && IsNumberLiteral(instruction.production)) {
-            FormulaStackElement* kept = value->Clone();
-            kept->AddRef();
-            compiled.constants[i] = kept;
-        }
     }
-    firstElement_ = nullptr;
+    running_ = nullptr;
     return values[static_cast<std::size_t>(compiled.resultStep)];
 }
 
@@ -580,7 +586,7 @@ FormulaStackElement* FormulaYacc::Evaluated(const CompoundUnit& desired)
 {
     std::optional<CompoundUnit> scratch;
     const CompoundUnit& unit = FormulaStackElement::UnitOf(*result_, scratch);
-    if (unit == DimensionlessUnit || unit == desired)
+    if (unit == desired || unit == DimensionlessUnit)
         return result_;
     const FormulaStackElement* factor = FindConversionFactor(unit, desired);
     if (factor == nullptr)
@@ -610,8 +616,13 @@ const FormulaStackElement* FormulaYacc::FindConversionFactor(const CompoundUnit&
     const UnitConversionMap* table = currentTable.load(std::memory_order_relaxed);
     if (!GEN_CHECK(table != nullptr))
         return nullptr;
+    // A formula evaluated again asks the same question again.
+    const ConversionCacheEntry& last = *lastConversion;
+    if (last.generation == table->generation && last.from == from && last.to == target)
+        return last.factor;
     const std::uint64_t mixed = (from.Fingerprint() * 31) ^ target.Fingerprint();
     ConversionCacheEntry& entry = conversionCache[(mixed >> 32) % kConversionCacheSize];
+    lastConversion = &entry;
     if (entry.generation == table->generation && entry.from == from && entry.to == target)
         return entry.factor;
     const DesiredUnit* desired = table->FindDesiredUnit(from);

@@ -170,6 +170,8 @@ private:
     FormulaStackElement* FirstElement() const;
     // Takes a reference to `element` until the next evaluation.
     FormulaStackElement* Hold(FormulaStackElement* element);
+    // As Hold; a missing element is reported and a plain one is held in its place.
+    FormulaStackElement* Made(FormulaStackElement* element);
     void ReleaseHeld();
     // Forgets the last evaluation: its values are released.
     void Restart(PrecedenceMemberStackElement* scope, bool replaying);
@@ -202,11 +204,11 @@ private:
     // While compiling: the steps recorded so far and the step of each element pushed.
     CompiledFormula* recording_ = nullptr;
     std::unordered_map<const SSYaccStackElement*, int> stepOf_;
-    // While replaying: the elements of the step being run (those no action reads are
-    // null), and its element 0.
+    // While replaying: the instruction being run, and the elements of its production
+    // (those no action reads are null).
     bool replaying_ = false;
+    const CompiledFormula::Instruction* running_ = nullptr;
     std::vector<FormulaStackElement*> elements_;
-    FormulaStackElement* firstElement_ = nullptr;
     // The values the last evaluation made outside the parser's stack, one reference each.
     std::vector<FormulaStackElement*> held_;
     // Replay's work lists, kept so evaluating again allocates nothing for them.

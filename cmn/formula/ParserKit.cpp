@@ -12,11 +12,8 @@ SSYaccStackElement* SSYacc::Push(SSYaccStackElement* element)
     return element;
 }
 
-void SSYacc::Reset()
+void SSYacc::ReleaseStack()
 {
-    production_.clear();
-    if (stack_.empty())
-        return;
     std::vector<SSYaccStackElement*> held;
     held.swap(stack_);
     for (SSYaccStackElement* element : held)
