@@ -298,8 +298,9 @@ TEST(TypedConstraints, EngineMakesTheKindOfTheValueType)
         ASSERT_NE(made.get(), nullptr) << c.code;
         const FormulaStackElement& element = *made->AsElement();
         EXPECT_TRUE(ClassRegistry::TagEquals(ClassRegistry::Find(typeid(element)), c.tag)) << c.code;
-        if (c.kind == ValueTypeKind::kNumberInUnit || c.kind == ValueTypeKind::kAny)
+        if (c.kind == ValueTypeKind::kNumberInUnit || c.kind == ValueTypeKind::kAny) {
             EXPECT_EQ(made->GetUnit(), UnitOfValueType(c.code)) << c.code;
+        }
     }
     // Codes that name no unit are no type: reported, and nothing is made.
     for (const std::int32_t code : {5, 52, 58, -1}) {
