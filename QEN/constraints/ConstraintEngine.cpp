@@ -119,21 +119,20 @@ ConstraintInterface* ConstraintEngine::CreateTypedConstraint(const Constraint* c
     if (!GEN_CHECK(c != nullptr))
         return nullptr;
     const std::int32_t code = c->GetValueType();
-    switch (code) {
-    case 6:
-    case 7:
-    case 43:
+    switch (KindOfValueType(code)) {
+    case ValueTypeKind::kText:
         return NewHandedOver<StringConstraint>(*c, &references_, std::string("?"));
-    case 41:
+    case ValueTypeKind::kBoolean:
         return NewHandedOver<BooleanConstraint>(*c, &references_, false);
-    case 42:
+    case ValueTypeKind::kCount:
         return NewHandedOver<QuantityConstraint>(*c, &references_, std::int32_t{0});
-    default:
+    case ValueTypeKind::kNumberInUnit:
+    case ValueTypeKind::kAny:
         break;
     }
-    const bool physical = (code >= 0 && code <= 4) || (code >= 8 && code <= 40) || (code >= 44 && code <= 51) ||
-                          code == 53 || code == 54;
-    if (!GEN_CHECK(physical))
+    // A number in the type's unit; a rule without a type holds a number without one,
+    // and a code that names no unit is no type.
+    if (!GEN_CHECK(CompoundUnit::HasDimension(static_cast<Unit>(code))))
         return nullptr;
     return NewHandedOver<IntegerConstraint>(*c, &references_, std::int64_t{0}, UnitOfValueType(code));
 }

@@ -137,7 +137,7 @@ ValueTypeKind KindOfValueType(std::int32_t code)
 
 bool ValueFitsType(const FormulaStackElement& value, std::int32_t code)
 {
-    if (ClassRegistry::TagEquals(ClassRegistry::Find(typeid(value)), "ErrorSE"))
+    if (value.GetKind() == FormulaStackElement::ValueKind::kError)
         return false;
     const bool number = HasTag(value, typeid(IntegerStackElement)) || HasTag(value, typeid(FloatStackElement));
     switch (KindOfValueType(code)) {

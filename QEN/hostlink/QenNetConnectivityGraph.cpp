@@ -4,7 +4,6 @@
 #include "QEN/hostlink/QenFromTo.h"
 #include "QEN/hostlink/QenNet.h"
 #include "QEN/hostlink/QenPad.h"
-#include "QEN/hostlink/RatsNestTree.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/MinSpanTree.h"
 #include "cmn/model/objects/NetMgr.h"
@@ -259,10 +258,9 @@ void QenNetConnectivityGraph::JoinClusters()
     if (tree.GetPointCount() < 1 || clusters < 2)
         return;
     m_joining = true;
-    if (m_net->IsWithinConnectivityLimit()) {
-        for (const hostlink::TreeEdge& edge : hostlink::SpanningTreeEdges(tree.x, tree.y, tree.group, clusters))
-            EmitFromTo(m_net, tree.x[edge.first], tree.y[edge.first], tree.x[edge.second], tree.y[edge.second]);
-    } else
+    if (m_net->IsWithinConnectivityLimit())
+        tree.Compute(0, clusters, true, nullptr);
+    else
         tree.ConnectInOrder();
     m_joining = false;
     m_indexedNodeCount = -1;

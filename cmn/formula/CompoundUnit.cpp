@@ -234,34 +234,6 @@ std::string CompoundUnit::ToString() const
     return bare ? text : '[' + text + ']';
 }
 
-CompoundUnit CompoundUnit::UnitOfSum(const CompoundUnit& right) const
-{
-    if (*this != right)
-        throw UnitMismatch("operator +");
-    return *this;
-}
-
-CompoundUnit CompoundUnit::UnitOfDifference(const CompoundUnit& right) const
-{
-    if (*this != right)
-        throw UnitMismatch("operator -");
-    return *this;
-}
-
-CompoundUnit CompoundUnit::UnitOfModulo(const CompoundUnit& right) const
-{
-    if (right != DimensionlessUnit)
-        throw UnitMismatch("operator %");
-    return *this;
-}
-
-CompoundUnit CompoundUnit::UnitOfPower(const CompoundUnit& exponentUnit) const
-{
-    if (exponentUnit != DimensionlessUnit)
-        throw UnitMismatch("operator ^");
-    return *this;
-}
-
 CompoundUnit CompoundUnit::UnitOfFactorial() const
 {
     return RequireDimensionless("operator !");

@@ -71,10 +71,6 @@ public:
 
     // Unit rules: each checks an operand's unit and gives the result's unit, or
     // throws UnitMismatch with the operator's or function's name.
-    CompoundUnit UnitOfSum(const CompoundUnit& right) const;
-    CompoundUnit UnitOfDifference(const CompoundUnit& right) const;
-    CompoundUnit UnitOfModulo(const CompoundUnit& right) const;
-    CompoundUnit UnitOfPower(const CompoundUnit& exponentUnit) const;
     CompoundUnit UnitOfFactorial() const;
     CompoundUnit UnitOfAbs() const { return *this; }
     CompoundUnit UnitOfInt() const { return *this; }

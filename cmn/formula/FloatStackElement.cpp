@@ -27,10 +27,11 @@ double Finite(double value)
 
 bool IsWholeInt64(double v)
 {
-    double whole = 0;
-    if (!std::isfinite(v) || std::modf(v, &whole) != 0.0)
+    // Inside the range (which leaves out NaN and the infinities) the conversion to an
+    // integer drops the fraction, so it comes back unchanged exactly for whole numbers.
+    if (!(v >= -kTwoTo63 && v < kTwoTo63))
         return false;
-    return whole >= -kTwoTo63 && whole < kTwoTo63;
+    return static_cast<double>(static_cast<std::int64_t>(v)) == v;
 }
 
 FloatStackElement* FloatStackElement::FloatStackElementFromText(const std::string& text)

@@ -75,6 +75,8 @@ public:
     virtual FormulaStackElement* Answer(UnaryOp op, Refusal& refusal) const;
     static BinaryOperationFn OperationOf(BinaryOp op);
     static UnaryOperationFn OperationOf(UnaryOp op);
+    // The name of a function of one value, which its refusals and errors quote.
+    static const char* FunctionName(UnaryOp op);
     // A number's own unit, else the element's GetUnit in `scratch`.
     static const CompoundUnit& UnitOf(const FormulaStackElement& element, std::optional<CompoundUnit>& scratch);
 
@@ -142,8 +144,6 @@ protected:
     // no such number refuses with the TypeMismatch its reading throws.
     static bool ReadInteger(const FormulaStackElement& element, std::int64_t& value, Refusal& refusal);
     static bool ReadFloat(const FormulaStackElement& element, double& value, Refusal& refusal);
-    // The name a function of one value refuses a kind with: its own name.
-    static const char* FunctionName(UnaryOp op);
     // The comparison `op` of two numbers.
     template <typename T>
     static bool Compare(BinaryOp op, T a, T b)

@@ -52,92 +52,109 @@ T* Handed(T* element)
     return element;
 }
 
-// The productions whose value is one of their elements as it is (a bracketed
-// formula, a term that is a factor ...): that element's position, else -1.
+// What the action of a production does with its elements, for the actions that are
+// one operation (or one element passed on as it is), and which elements an action
+// reads. Evaluation, compiling and replay all take it from here.
+struct ProductionRow {
+    enum Kind : std::uint8_t { kOther, kPassed, kBinary, kUnary };
+    Kind kind = kOther;
+    // kBinary: a BinaryOp; kUnary: a UnaryOp.
+    std::uint8_t op = 0;
+    // kPassed: the element that is the value; kBinary: the left operand; kUnary: the operand.
+    std::int8_t operand = -1;
+    // kBinary: the right operand.
+    std::int8_t right = -1;
+    // kBinary: the operator's name (a function of one value is named by FunctionName).
+    const char* name = nullptr;
+    // Bit i: the action reads element i. An element no action reads is not made again
+    // when a compiled formula is replayed.
+    std::uint8_t reads = 0xFF;
+};
+
+constexpr int kProductionCount = kApplicationUnitProduction + 1;
+
+constexpr std::uint8_t Bit(int element)
+{
+    return static_cast<std::uint8_t>(1u << element);
+}
+
+constexpr std::array<ProductionRow, kProductionCount> kProductions = [] {
+    std::array<ProductionRow, kProductionCount> rows{};
+    const auto passed = [&rows](int production, int element) {
+        rows[production] = {ProductionRow::kPassed, 0, static_cast<std::int8_t>(element), -1, nullptr, Bit(element)};
+    };
+    const auto binary = [&rows](int production, BinaryOp op, const char* name, int left, int right) {
+        rows[production] = {ProductionRow::kBinary, static_cast<std::uint8_t>(op), static_cast<std::int8_t>(left),
+                            static_cast<std::int8_t>(right), name, static_cast<std::uint8_t>(Bit(left) | Bit(right))};
+    };
+    const auto unary = [&rows](int production, UnaryOp op, int element) {
+        rows[production] = {ProductionRow::kUnary, static_cast<std::uint8_t>(op), static_cast<std::int8_t>(element),
+                            -1, nullptr, Bit(element)};
+    };
+    const auto reads = [&rows](int production, std::uint8_t elements) { rows[production].reads = elements; };
+
+    for (const int production : {1, 2, 3, 15, 16, 24, 72, 75, 77, 102, 103, 115, 118, 120})
+        passed(production, 0);
+    for (const int production : {5, 14, 31, 114})
+        passed(production, 1);
+
+    // The arithmetic operators, infix (7-12) and postfix (79-84).
+    constexpr BinaryOp kArithmetic[] = {BinaryOp::kAdd,    BinaryOp::kSubtract, BinaryOp::kMultiply,
+                                        BinaryOp::kDivide, BinaryOp::kModulo,   BinaryOp::kPower};
+    constexpr const char* kArithmeticNames[] = {"operator +", "operator -", "operator *",
+                                                "operator /", "operator %", "operator ^"};
+    for (int i = 0; i < 6; ++i) {
+        binary(7 + i, kArithmetic[i], kArithmeticNames[i], 0, 2);
+        binary(79 + i, kArithmetic[i], kArithmeticNames[i], 0, 1);
+    }
+    for (const int production : {25, 28})
+        binary(production, BinaryOp::kAnd, "and", 0, 2);
+    for (const int production : {26, 29})
+        binary(production, BinaryOp::kOr, "or", 0, 2);
+    binary(32, BinaryOp::kLess, "operator <", 0, 2);
+    binary(33, BinaryOp::kGreater, "operator >", 0, 2);
+    binary(34, BinaryOp::kLessEqual, "operator <=", 0, 2);
+    binary(35, BinaryOp::kGreaterEqual, "operator >=", 0, 2);
+
+    // The functions of one value, prefix (element 2 of "name ( value )") and postfix (87-101).
+    constexpr UnaryOp kFunctions[] = {UnaryOp::kAbs, UnaryOp::kAcos, UnaryOp::kAsin, UnaryOp::kAtan, UnaryOp::kCos,
+                                      UnaryOp::kCosh, UnaryOp::kExp, UnaryOp::kInt,  UnaryOp::kLn,   UnaryOp::kLog,
+                                      UnaryOp::kSin, UnaryOp::kSinh, UnaryOp::kSqrt, UnaryOp::kTan,  UnaryOp::kTanh};
+    constexpr int kPrefixFunctions[] = {40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 52, 53, 54, 56, 57};
+    for (int i = 0; i < 15; ++i) {
+        unary(kPrefixFunctions[i], kFunctions[i], 2);
+        unary(87 + i, kFunctions[i], 0);
+    }
+
+    for (const int production : {36, 37, 38, 39})
+        reads(production, Bit(0) | Bit(2));
+    for (const int production : {6, 76, 27, 30})
+        reads(production, Bit(1));
+    for (const int production : {13, 85, 86})
+        reads(production, Bit(0));
+    for (const int production : {50, 51, 55})
+        reads(production, Bit(2));
+    return rows;
+}();
+
+const ProductionRow& RowOf(int production)
+{
+    static constexpr ProductionRow kUnknown{};
+    if (production < 0 || production >= kProductionCount)
+        return kUnknown;
+    return kProductions[static_cast<std::size_t>(production)];
+}
+
+// The element whose value a production's value is, else -1.
 int PassedElement(int production)
 {
-    switch (production) {
-    case 1: case 2: case 3: case 15: case 16: case 24: case 72: case 75: case 77:
-    case 102: case 103: case 115: case 118: case 120:
-        return 0;
-    case 5: case 14: case 31: case 114:
-        return 1;
-    default:
-        return -1;
-    }
+    const ProductionRow& row = RowOf(production);
+    return row.kind == ProductionRow::kPassed ? row.operand : -1;
 }
 
-// Whether the action of `production` reads its element at `position`; an element no
-// action reads is not made again when a compiled formula is replayed.
 bool ReadsElement(int production, int position)
 {
-    switch (production) {
-    case 7: case 8: case 9: case 10: case 11: case 12: case 25: case 26: case 28: case 29:
-    case 32: case 33: case 34: case 35: case 36: case 37: case 38: case 39:
-        return position == 0 || position == 2;
-    case 6: case 76: case 27: case 30:
-        return position == 1;
-    case 40: case 41: case 42: case 43: case 44: case 45: case 46: case 47: case 48: case 49:
-    case 50: case 51: case 52: case 53: case 54: case 55: case 56: case 57:
-        return position == 2;
-    case 79: case 80: case 81: case 82: case 83: case 84:
-        return position == 0 || position == 1;
-    case 13: case 85: case 86:
-    case 87: case 88: case 89: case 90: case 91: case 92: case 93: case 94: case 95: case 96: case 97:
-    case 98: case 99: case 100: case 101:
-        return position == 0;
-    default:
-        return true;
-    }
-}
-
-struct BinaryProduction {
-    BinaryOp op;
-    const char* name;
-};
-
-// The arithmetic operators, infix (7-12, elements 0 and 2) and postfix (79-84, elements
-// 0 and 1): their operation and name.
-std::optional<BinaryProduction> BinaryOfProduction(int production)
-{
-    static constexpr BinaryProduction kOperators[] = {
-        {BinaryOp::kAdd, "operator +"},    {BinaryOp::kSubtract, "operator -"}, {BinaryOp::kMultiply, "operator *"},
-        {BinaryOp::kDivide, "operator /"}, {BinaryOp::kModulo, "operator %"},   {BinaryOp::kPower, "operator ^"},
-    };
-    if (production >= 7 && production <= 12)
-        return kOperators[production - 7];
-    if (production >= 79 && production <= 84)
-        return kOperators[production - 79];
-    return std::nullopt;
-}
-
-struct UnaryProduction {
-    UnaryOp op;
-    const char* name;
-};
-
-// The functions of one value, prefix (40-49, 52-54, 56, 57: element 2) and postfix
-// (87-101: element 0): their operation and name.
-std::optional<UnaryProduction> UnaryOfProduction(int production)
-{
-    static constexpr UnaryProduction kFunctions[] = {
-        {UnaryOp::kAbs, "abs"}, {UnaryOp::kAcos, "acos"}, {UnaryOp::kAsin, "asin"}, {UnaryOp::kAtan, "atan"},
-        {UnaryOp::kCos, "cos"}, {UnaryOp::kCosh, "cosh"}, {UnaryOp::kExp, "exp"},   {UnaryOp::kInt, "int"},
-        {UnaryOp::kLn, "ln"},   {UnaryOp::kLog, "log"},   {UnaryOp::kSin, "sin"},   {UnaryOp::kSinh, "sinh"},
-        {UnaryOp::kSqrt, "sqrt"}, {UnaryOp::kTan, "tan"}, {UnaryOp::kTanh, "tanh"},
-    };
-    if (production >= 87 && production <= 101)
-        return kFunctions[production - 87];
-    switch (production) {
-    case 40: case 41: case 42: case 43: case 44: case 45: case 46: case 47: case 48: case 49:
-        return kFunctions[production - 40];
-    case 52: case 53: case 54:
-        return kFunctions[production - 52 + 10];
-    case 56: case 57:
-        return kFunctions[production - 56 + 13];
-    default:
-        return std::nullopt;
-    }
+    return position < 8 && (RowOf(production).reads & Bit(position)) != 0;
 }
 
 // The lookups of the conversion table, kept per thread: the units asked about and the
@@ -151,6 +168,7 @@ struct ConversionCacheEntry {
 
 constexpr std::size_t kConversionCacheSize = 16;
 thread_local std::array<ConversionCacheEntry, kConversionCacheSize> conversionCache;
+thread_local const ConversionCacheEntry* lastConversion = &conversionCache[0];
 
 std::atomic<std::uint64_t> tableGenerations{0};
 // The table while one exists, for lookups that need no counted reference to it.
@@ -223,7 +241,10 @@ FormulaYacc::FormulaYacc(FormulaSymbolTable* symbols) : symbols_(symbols)
     }
 }
 
-FormulaYacc::~FormulaYacc() = default;
+FormulaYacc::~FormulaYacc()
+{
+    ReleaseHeld();
+}
 
 FormulaYacc::UnitConversionMap::~UnitConversionMap()
 {
@@ -275,7 +296,52 @@ bool FormulaYacc::Nest(int change)
 
 FormulaStackElement* FormulaYacc::Element(int index) const
 {
-    return static_cast<FormulaStackElement*>(ElementFromProduction(index));
+    if (!replaying_)
+        return static_cast<FormulaStackElement*>(ElementFromProduction(index));
+    if (index < 0 || static_cast<std::size_t>(index) >= elements_.size())
+        throw SSException("SSYacc0108e: Invalid index on elementFromProduction, " + std::to_string(index));
+    return elements_[static_cast<std::size_t>(index)];
+}
+
+FormulaStackElement* FormulaYacc::FirstElement() const
+{
+    if (!replaying_)
+        return static_cast<FormulaStackElement*>(FirstElementOfProduction());
+    if (running_ == nullptr || running_->first < 0)
+        return nullptr;
+    return values_[static_cast<std::size_t>(running_->first)];
+}
+
+FormulaStackElement* FormulaYacc::Hold(FormulaStackElement* element)
+{
+    element->AddRef();
+    held_.push_back(element);
+    return element;
+}
+
+FormulaStackElement* FormulaYacc::Made(FormulaStackElement* element)
+{
+    if (!GEN_CHECK(element != nullptr))
+        element = NewStackElement();
+    return Hold(element);
+}
+
+void FormulaYacc::ReleaseHeld()
+{
+    for (FormulaStackElement* element : held_)
+        element->Release(true);
+    held_.clear();
+}
+
+void FormulaYacc::Restart(PrecedenceMemberStackElement* scope, bool replaying)
+{
+    Reset();
+    ReleaseHeld();
+    result_ = nullptr;
+    nesting_ = 0;
+    scope_ = scope;
+    replaying_ = replaying;
+    running_ = nullptr;
 }
 
 void FormulaYacc::Parse(std::string& formula)
@@ -295,7 +361,7 @@ void FormulaYacc::Parse(std::string& formula)
 
 FormulaStackElement* FormulaYacc::Failed(const FormulaException& error)
 {
-    auto* first = static_cast<FormulaStackElement*>(FirstElementOfProduction());
+    FormulaStackElement* first = FirstElement();
     if (IsErrorElement(first))
         return first;
     std::string text;
@@ -326,10 +392,7 @@ FormulaStackElement* FormulaYacc::EvaluateGuarded(const Run& parse, const Compou
 FormulaStackElement* FormulaYacc::Evaluate(std::string formula, const CompoundUnit& desired,
                                           PrecedenceMemberStackElement* scope)
 {
-    Reset();
-    result_ = nullptr;
-    nesting_ = 0;
-    scope_ = scope;
+    Restart(scope, false);
     return EvaluateGuarded([&] { Parse(formula); }, desired);
 }
 
@@ -344,10 +407,7 @@ CompiledFormula::~CompiledFormula()
 std::shared_ptr<CompiledFormula> FormulaYacc::Compile(std::string formula)
 {
     std::string text = formula;
-    Reset();
-    result_ = nullptr;
-    nesting_ = 0;
-    scope_ = nullptr;
+    Restart(nullptr, false);
     auto compiled = std::make_shared<CompiledFormula>();
     recording_ = compiled.get();
     stepOf_.clear();
@@ -385,136 +445,138 @@ bool IsNumberLiteral(int production)
 
 }  // namespace
 
-void FormulaYacc::Plan(const CompiledFormula& compiled, std::vector<char>& needed)
+void FormulaYacc::Plan(const CompiledFormula& compiled, std::vector<char>& needed, std::vector<int>& source)
 {
-    using Planned = CompiledFormula::Planned;
+    using Instruction = CompiledFormula::Instruction;
     const auto& steps = compiled.steps;
+    // The step that makes each step's value: a passed step's value is made by the
+    // step of its element.
+    source.resize(steps.size());
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const CompiledFormula::Step& step = steps[i];
+        const bool passed = step.kind == CompiledFormula::Step::Reduction && step.passed >= 0;
+        source[i] = passed ? source[static_cast<std::size_t>(step.inputs[static_cast<std::size_t>(step.passed)])]
+                           : static_cast<int>(i);
+    }
+    const auto sourceOf = [&source](int step) { return source[static_cast<std::size_t>(step)]; };
     // The steps a kept number literal was made of, and the elements no action reads,
     // are not needed again.
     needed.assign(steps.size(), false);
-    needed[static_cast<std::size_t>(compiled.result)] = true;
+    compiled.resultStep = sourceOf(compiled.result);
+    needed[static_cast<std::size_t>(compiled.resultStep)] = true;
     bool final = true;
     for (std::size_t i = steps.size(); i-- > 0;) {
-        if (!needed[i] || compiled.constants[i] != nullptr)
-            continue;
         const CompiledFormula::Step& step = steps[i];
-        if (step.kind != CompiledFormula::Step::Reduction)
+        if (!needed[i] || compiled.constants[i] != nullptr || step.kind != CompiledFormula::Step::Reduction)
             continue;
         if (IsNumberLiteral(step.production))
             final = false;
-        if (step.passed >= 0) {
-            needed[static_cast<std::size_t>(step.inputs[static_cast<std::size_t>(step.passed)])] = true;
-            continue;
-        }
         for (std::size_t position = 0; position < step.inputs.size(); ++position) {
             if (ReadsElement(step.production, static_cast<int>(position)))
-                needed[static_cast<std::size_t>(step.inputs[position])] = true;
+                needed[static_cast<std::size_t>(sourceOf(step.inputs[position]))] = true;
         }
     }
-    compiled.plan.clear();
-    compiled.planInputs.clear();
+    compiled.program.clear();
+    compiled.operands.clear();
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (!needed[i])
             continue;
         const CompiledFormula::Step& step = steps[i];
-        Planned planned{Planned::kReduce, static_cast<int>(i), step.production,
-                        static_cast<std::uint32_t>(compiled.planInputs.size()), 0};
+        const ProductionRow& row = RowOf(step.production);
+        const auto elementStep = [&](int position) {
+            return ReadsElement(step.production, position) ? sourceOf(step.inputs[static_cast<std::size_t>(position)])
+                                                           : -1;
+        };
+        Instruction instruction{Instruction::kReduce, 0, static_cast<int>(i), step.production, -1, -1, -1, nullptr};
         if (compiled.constants[i] != nullptr) {
-            planned.action = Planned::kConstant;
+            instruction.code = Instruction::kConstant;
         } else if (step.kind == CompiledFormula::Step::Token) {
-            planned.action = Planned::kToken;
+            instruction.code = Instruction::kToken;
         } else if (step.kind == CompiledFormula::Step::EmptyFormula) {
-            planned.action = Planned::kEmptyFormula;
-        } else if (step.passed >= 0) {
-            planned.action = Planned::kPassed;
-            planned.detail = step.inputs[static_cast<std::size_t>(step.passed)];
+            instruction.code = Instruction::kEmptyFormula;
         } else {
-            for (std::size_t position = 0; position < step.inputs.size(); ++position) {
-                const bool read = ReadsElement(step.production, static_cast<int>(position));
-                compiled.planInputs.push_back(read ? step.inputs[position] : -1);
+            if (!step.inputs.empty())
+                instruction.first = elementStep(0);
+            if (row.kind == ProductionRow::kBinary) {
+                instruction.code = Instruction::kBinary;
+                instruction.op = row.op;
+                instruction.left = elementStep(row.operand);
+                instruction.right = elementStep(row.right);
+                instruction.name = row.name;
+            } else if (row.kind == ProductionRow::kUnary) {
+                instruction.code = Instruction::kUnary;
+                instruction.op = row.op;
+                instruction.left = elementStep(row.operand);
+                instruction.name = FormulaStackElement::FunctionName(static_cast<UnaryOp>(row.op));
+            } else {
+                instruction.left = static_cast<int>(compiled.operands.size());
+                instruction.right = static_cast<int>(step.inputs.size());
+                for (std::size_t position = 0; position < step.inputs.size(); ++position)
+                    compiled.operands.push_back(elementStep(static_cast<int>(position)));
             }
-            planned.inputCount = static_cast<std::uint32_t>(step.inputs.size());
         }
-        compiled.plan.push_back(planned);
+        compiled.program.push_back(instruction);
     }
-    compiled.planFinal = final;
+    compiled.programFinal = final;
 }
 
 FormulaStackElement* FormulaYacc::Replay(const CompiledFormula& compiled)
 {
-    using Planned = CompiledFormula::Planned;
-    const auto& steps = compiled.steps;
-    if (!compiled.planFinal)
-        Plan(compiled, needed_);
-    std::vector<SSYaccStackElement*>& values = values_;
-    // Every step a planned step reads is planned before it and sets its value first.
-    values.resize(steps.size());
-    std::vector<SSYaccStackElement*>& inputs = inputs_;
-    for (const Planned& planned : compiled.plan) {
-        const auto i = static_cast<std::size_t>(planned.step);
-        switch (planned.action) {
-        case Planned::kConstant:
-            values[i] = compiled.constants[i];
+    using Instruction = CompiledFormula::Instruction;
+    if (!compiled.programFinal)
+        Plan(compiled, needed_, source_);
+    // Every step an instruction reads is made by an instruction before it.
+    std::vector<FormulaStackElement*>& values = values_;
+    values.resize(compiled.steps.size());
+    const auto valueOf = [&values](int step) {
+        return step >= 0 ? values[static_cast<std::size_t>(step)] : nullptr;
+    };
+    for (const Instruction& instruction : compiled.program) {
+        running_ = &instruction;
+        FormulaStackElement*& value = values[static_cast<std::size_t>(instruction.step)];
+        switch (instruction.code) {
+        case Instruction::kConstant:
+            value = compiled.constants[static_cast<std::size_t>(instruction.step)];
             break;
-        case Planned::kToken:
-            values[i] = NewTokenElement(steps[i].lexeme);
+        case Instruction::kBinary:
+            value = Made(BinaryOperation(values[static_cast<std::size_t>(instruction.left)],
+                                         values[static_cast<std::size_t>(instruction.right)],
+                                         static_cast<BinaryOp>(instruction.op), instruction.name));
             break;
-        case Planned::kEmptyFormula:
-            values[i] = EmptyFormula();
+        case Instruction::kUnary:
+            value = Made(ApplyUnary(values[static_cast<std::size_t>(instruction.left)],
+                                    static_cast<UnaryOp>(instruction.op), instruction.name));
             break;
-        case Planned::kPassed:
-            values[i] = values[static_cast<std::size_t>(planned.detail)];
+        case Instruction::kToken:
+            value = Hold(NewStackElement());
+            value->SetLexeme(compiled.steps[static_cast<std::size_t>(instruction.step)].lexeme);
             break;
-        case Planned::kReduce: {
-            // Operators on two values go to the driver at once; what their action would
-            // add (reading the elements by position) is known from the plan.
-            if (const auto binary = BinaryOfProduction(planned.detail)) {
-                const int left = compiled.planInputs[planned.firstInput];
-                const int right = compiled.planInputs[planned.firstInput + (planned.detail >= 79 ? 1 : 2)];
-                FormulaStackElement* result = BinaryOperation(
-                    static_cast<FormulaStackElement*>(values[static_cast<std::size_t>(left)]),
-                    static_cast<FormulaStackElement*>(values[static_cast<std::size_t>(right)]), binary->op,
-                    binary->name);
-                if (!GEN_CHECK(result != nullptr))
-                    result = NewStackElement();
-                values[i] = Push(result);
-                break;
-            }
-            if (const auto unary = UnaryOfProduction(planned.detail)) {
-                const int operand = compiled.planInputs[planned.firstInput + (planned.detail >= 87 ? 0 : 2)];
-                FormulaStackElement* result = ApplyUnary(
-                    static_cast<FormulaStackElement*>(values[static_cast<std::size_t>(operand)]), unary->op,
-                    unary->name);
-                if (!GEN_CHECK(result != nullptr))
-                    result = NewStackElement();
-                values[i] = Push(result);
-                break;
-            }
-            inputs.resize(planned.inputCount);
-            for (std::uint32_t k = 0; k < planned.inputCount; ++k) {
-                const int input = compiled.planInputs[planned.firstInput + k];
-                inputs[k] = input >= 0 ? values[static_cast<std::size_t>(input)] : nullptr;
-            }
-            values[i] = ReduceProduction(planned.detail, inputs);
-            if (IsNumberLiteral(planned.detail)) {
-                FormulaStackElement* kept = static_cast<FormulaStackElement*>(values[i])->Clone();
+        case Instruction::kEmptyFormula:
+            value = Hold(Handed(new VectorStackElement()));
+            break;
+        case Instruction::kReduce:
+            elements_.resize(static_cast<std::size_t>(instruction.right));
+            for (int k = 0; k < instruction.right; ++k)
+                elements_[static_cast<std::size_t>(k)] =
+                    valueOf(compiled.operands[static_cast<std::size_t>(instruction.left + k)]);
+            value = Made(ReduceAction(instruction.production));
+            elements_.clear();
+            if (IsNumberLiteral(instruction.production)) {
+                FormulaStackElement* kept = value->Clone();
                 kept->AddRef();
-                compiled.constants[i] = kept;
+                compiled.constants[static_cast<std::size_t>(instruction.step)] = kept;
             }
             break;
-        }
         }
     }
-    return static_cast<FormulaStackElement*>(values[static_cast<std::size_t>(compiled.result)]);
+    running_ = nullptr;
+    return values[static_cast<std::size_t>(compiled.resultStep)];
 }
 
 FormulaStackElement* FormulaYacc::Evaluate(const CompiledFormula& compiled, const CompoundUnit& desired,
                                           PrecedenceMemberStackElement* scope)
 {
-    Reset();
-    result_ = nullptr;
-    nesting_ = 0;
-    scope_ = scope;
+    Restart(scope, true);
     if (!GEN_CHECK(compiled.result >= 0 && compiled.constants.size() == compiled.steps.size()))
         return ErrorResult(formulatext::Text(formulatext::kSyntaxError));
     return EvaluateGuarded([&] { result_ = Replay(compiled); }, desired);
@@ -524,7 +586,7 @@ FormulaStackElement* FormulaYacc::Evaluated(const CompoundUnit& desired)
 {
     std::optional<CompoundUnit> scratch;
     const CompoundUnit& unit = FormulaStackElement::UnitOf(*result_, scratch);
-    if (unit == DimensionlessUnit || unit == desired)
+    if (unit == desired || unit == DimensionlessUnit)
         return result_;
     const FormulaStackElement* factor = FindConversionFactor(unit, desired);
     if (factor == nullptr)
@@ -534,15 +596,12 @@ FormulaStackElement* FormulaYacc::Evaluated(const CompoundUnit& desired)
         converted = BinaryOperation(result_, factor, BinaryOp::kMultiply, "operator *");
     if (!GEN_CHECK(converted != nullptr))
         return result_;
-    Push(converted);
-    return converted;
+    return Hold(converted);
 }
 
 FormulaStackElement* FormulaYacc::ErrorResult(const std::string& message)
 {
-    FormulaStackElement* error = Handed(new ErrorStackElement(message));
-    Push(error);
-    return error;
+    return Hold(Handed(new ErrorStackElement(message)));
 }
 
 const FormulaStackElement* FormulaYacc::FindConversionFactor(const FormulaStackElement& value,
@@ -557,8 +616,13 @@ const FormulaStackElement* FormulaYacc::FindConversionFactor(const CompoundUnit&
     const UnitConversionMap* table = currentTable.load(std::memory_order_relaxed);
     if (!GEN_CHECK(table != nullptr))
         return nullptr;
+    // A formula evaluated again asks the same question again.
+    const ConversionCacheEntry& last = *lastConversion;
+    if (last.generation == table->generation && last.from == from && last.to == target)
+        return last.factor;
     const std::uint64_t mixed = (from.Fingerprint() * 31) ^ target.Fingerprint();
     ConversionCacheEntry& entry = conversionCache[(mixed >> 32) % kConversionCacheSize];
+    lastConversion = &entry;
     if (entry.generation == table->generation && entry.from == from && entry.to == target)
         return entry.factor;
     const DesiredUnit* desired = table->FindDesiredUnit(from);
@@ -567,17 +631,6 @@ const FormulaStackElement* FormulaYacc::FindConversionFactor(const CompoundUnit&
     entry.factor = desired != nullptr ? desired->FindFactor(target) : nullptr;
     entry.generation = table->generation;
     return entry.factor;
-}
-
-FormulaStackElement* FormulaYacc::BinaryOperation(const FormulaStackElement* left, const FormulaStackElement* right,
-                                                  BinaryOperationFn operation, const char* name)
-{
-    for (int op = 0; op <= static_cast<int>(BinaryOp::kNotEqual); ++op) {
-        if (FormulaStackElement::OperationOf(static_cast<BinaryOp>(op)) == operation)
-            return BinaryOperation(left, right, static_cast<BinaryOp>(op), name);
-    }
-    GEN_FAIL();
-    return nullptr;
 }
 
 FormulaStackElement* FormulaYacc::BinaryOperation(const FormulaStackElement* left, const FormulaStackElement* right,
@@ -628,17 +681,6 @@ FormulaStackElement* FormulaYacc::InUnitOfLeft(const FormulaStackElement* left, 
     return BinaryOperation(left, converted.get(), operation, name);
 }
 
-FormulaStackElement* FormulaYacc::ApplyUnary(const FormulaStackElement* element, UnaryOperationFn operation,
-                                             const char* name)
-{
-    for (int op = 0; op <= static_cast<int>(UnaryOp::kTanh); ++op) {
-        if (FormulaStackElement::OperationOf(static_cast<UnaryOp>(op)) == operation)
-            return ApplyUnary(element, static_cast<UnaryOp>(op), name);
-    }
-    GEN_FAIL();
-    return nullptr;
-}
-
 FormulaStackElement* FormulaYacc::ApplyUnary(const FormulaStackElement* element, UnaryOp operation, const char* name)
 {
     if (!GEN_CHECK(element != nullptr))
@@ -658,18 +700,6 @@ FormulaStackElement* FormulaYacc::ApplyUnary(const FormulaStackElement* element,
     return ApplyUnary(promoted.get(), operation, name);
 }
 
-FormulaStackElement* FormulaYacc::BinaryInfix(BinaryOp operation, const char* name)
-{
-    FormulaStackElement* result = BinaryOperation(Element(0), Element(2), operation, name);
-    GEN_CHECK(result != nullptr);
-    return result;
-}
-
-FormulaStackElement* FormulaYacc::BinaryPostfix(BinaryOp operation, const char* name)
-{
-    return BinaryOperation(Element(0), Element(1), operation, name);
-}
-
 FormulaStackElement* FormulaYacc::EqualityInfix(BinaryOp operation)
 {
     constexpr const char* kName = "operator =";
@@ -681,16 +711,6 @@ FormulaStackElement* FormulaYacc::EqualityInfix(BinaryOp operation)
     }
     GEN_CHECK(result != nullptr);
     return result;
-}
-
-FormulaStackElement* FormulaYacc::UnaryPrefix(UnaryOp operation, const char* name)
-{
-    return ApplyUnary(Element(2), operation, name);
-}
-
-FormulaStackElement* FormulaYacc::UnaryPostfix(UnaryOp operation, const char* name)
-{
-    return ApplyUnary(Element(0), operation, name);
 }
 
 FormulaStackElement* FormulaYacc::MakeUnitElement(const FormulaStackElement* element, Unit unit)
@@ -849,19 +869,30 @@ SSYaccStackElement* FormulaYacc::Reduce(int production, int length)
 FormulaStackElement* FormulaYacc::ReduceAction(int production)
 {
     using E = FormulaStackElement;
-    if (const int passed = PassedElement(production); passed >= 0)
-        return Element(passed);
+    const ProductionRow& row = RowOf(production);
+    switch (row.kind) {
+    case ProductionRow::kPassed:
+        return Element(row.operand);
+    case ProductionRow::kBinary: {
+        FormulaStackElement* result =
+            BinaryOperation(Element(row.operand), Element(row.right), static_cast<BinaryOp>(row.op), row.name);
+        // An infix operator reports a missing result itself.
+        if (row.right == 2)
+            GEN_CHECK(result != nullptr);
+        return result;
+    }
+    case ProductionRow::kUnary: {
+        const auto op = static_cast<UnaryOp>(row.op);
+        return ApplyUnary(Element(row.operand), op, FormulaStackElement::FunctionName(op));
+    }
+    case ProductionRow::kOther:
+        break;
+    }
     switch (production) {
     case 4:
         return Handed(new ErrorStackElement(formulatext::Text(formulatext::kSyntaxError)));
     case 6: case 76:
         return Element(1)->Negate();
-    case 7: return BinaryInfix(BinaryOp::kAdd, "operator +");
-    case 8: return BinaryInfix(BinaryOp::kSubtract, "operator -");
-    case 9: return BinaryInfix(BinaryOp::kMultiply, "operator *");
-    case 10: return BinaryInfix(BinaryOp::kDivide, "operator /");
-    case 11: return BinaryInfix(BinaryOp::kModulo, "operator %");
-    case 12: return BinaryInfix(BinaryOp::kPower, "operator ^");
     case 13:
         return Element(0)->Not();
     case 17:
@@ -878,34 +909,13 @@ FormulaStackElement* FormulaYacc::ReduceAction(int production)
         return Handed(new BooleanStackElement(true));
     case 21: case 23:
         return Handed(new BooleanStackElement(false));
-    case 25: case 28: return BinaryInfix(BinaryOp::kAnd, "and");
-    case 26: case 29: return BinaryInfix(BinaryOp::kOr, "or");
     case 27: case 30:
         return Element(1)->Not();
-    case 32: return BinaryInfix(BinaryOp::kLess, "operator <");
-    case 33: return BinaryInfix(BinaryOp::kGreater, "operator >");
-    case 34: return BinaryInfix(BinaryOp::kLessEqual, "operator <=");
-    case 35: return BinaryInfix(BinaryOp::kGreaterEqual, "operator >=");
     case 36: case 37: return EqualityInfix(BinaryOp::kEqual);
     case 38: case 39: return EqualityInfix(BinaryOp::kNotEqual);
-    case 40: return UnaryPrefix(UnaryOp::kAbs, "abs");
-    case 41: return UnaryPrefix(UnaryOp::kAcos, "acos");
-    case 42: return UnaryPrefix(UnaryOp::kAsin, "asin");
-    case 43: return UnaryPrefix(UnaryOp::kAtan, "atan");
-    case 44: return UnaryPrefix(UnaryOp::kCos, "cos");
-    case 45: return UnaryPrefix(UnaryOp::kCosh, "cosh");
-    case 46: return UnaryPrefix(UnaryOp::kExp, "exp");
-    case 47: return UnaryPrefix(UnaryOp::kInt, "int");
-    case 48: return UnaryPrefix(UnaryOp::kLn, "ln");
-    case 49: return UnaryPrefix(UnaryOp::kLog, "log");
     case 50: return VectorFunction([](const E& v) { return dynamic_cast<const VectorStackElement&>(v).Max(); }, "max");
     case 51: return VectorFunction([](const E& v) { return dynamic_cast<const VectorStackElement&>(v).Min(); }, "min");
-    case 52: return UnaryPrefix(UnaryOp::kSin, "sin");
-    case 53: return UnaryPrefix(UnaryOp::kSinh, "sinh");
-    case 54: return UnaryPrefix(UnaryOp::kSqrt, "sqrt");
     case 55: return VectorFunction([](const E& v) { return dynamic_cast<const VectorStackElement&>(v).Sum(); }, "sum");
-    case 56: return UnaryPrefix(UnaryOp::kTan, "tan");
-    case 57: return UnaryPrefix(UnaryOp::kTanh, "tanh");
     case 58:
         return StartList();
     case 59: case 74:
@@ -932,31 +942,10 @@ FormulaStackElement* FormulaYacc::ReduceAction(int production)
     }
     case 78:
         return NoteUseOfOperand(Element(0));
-    case 79: return BinaryPostfix(BinaryOp::kAdd, "operator +");
-    case 80: return BinaryPostfix(BinaryOp::kSubtract, "operator -");
-    case 81: return BinaryPostfix(BinaryOp::kMultiply, "operator *");
-    case 82: return BinaryPostfix(BinaryOp::kDivide, "operator /");
-    case 83: return BinaryPostfix(BinaryOp::kModulo, "operator %");
-    case 84: return BinaryPostfix(BinaryOp::kPower, "operator ^");
     case 85:
         return Element(0)->Not();
     case 86:
         return Element(0)->Negate();
-    case 87: return UnaryPostfix(UnaryOp::kAbs, "abs");
-    case 88: return UnaryPostfix(UnaryOp::kAcos, "acos");
-    case 89: return UnaryPostfix(UnaryOp::kAsin, "asin");
-    case 90: return UnaryPostfix(UnaryOp::kAtan, "atan");
-    case 91: return UnaryPostfix(UnaryOp::kCos, "cos");
-    case 92: return UnaryPostfix(UnaryOp::kCosh, "cosh");
-    case 93: return UnaryPostfix(UnaryOp::kExp, "exp");
-    case 94: return UnaryPostfix(UnaryOp::kInt, "int");
-    case 95: return UnaryPostfix(UnaryOp::kLn, "ln");
-    case 96: return UnaryPostfix(UnaryOp::kLog, "log");
-    case 97: return UnaryPostfix(UnaryOp::kSin, "sin");
-    case 98: return UnaryPostfix(UnaryOp::kSinh, "sinh");
-    case 99: return UnaryPostfix(UnaryOp::kSqrt, "sqrt");
-    case 100: return UnaryPostfix(UnaryOp::kTan, "tan");
-    case 101: return UnaryPostfix(UnaryOp::kTanh, "tanh");
     case 104:
         return Handed(IntegerStackElement::IntegerStackElementFromText(Element(0)->GetLexemeText()));
     case 105:

@@ -40,20 +40,32 @@ public:
     // Per step: the value of a number literal once evaluated (one reference held), else null.
     // Operations never change their operands, so a kept value serves every evaluation.
     mutable std::vector<FormulaStackElement*> constants;
-    // The steps an evaluation runs, in order, each with what it does and the steps whose
-    // values it reads (-1 for an element no action reads); final once every literal
-    // they need is kept.
-    struct Planned {
-        enum Action : std::uint8_t { kConstant, kToken, kEmptyFormula, kPassed, kReduce } action;
+    // The program an evaluation runs: an instruction for every step whose value is
+    // needed, in order, each reading the values of steps before it. A step whose value
+    // is one of its elements as it is has no instruction: who reads it reads that
+    // element's step. Final once every literal it needs is kept.
+    struct Instruction {
+        enum Code : std::uint8_t { kConstant, kToken, kEmptyFormula, kBinary, kUnary, kReduce } code;
+        // kBinary: a BinaryOp; kUnary: a UnaryOp.
+        std::uint8_t op;
+        // The step whose value it makes.
         int step;
-        // kPassed: the step whose value it is; kReduce: the production.
-        int detail;
-        std::uint32_t firstInput;
-        std::uint32_t inputCount;
+        int production;
+        // The step of the production's element 0 when the action reads it, else -1.
+        int first;
+        // kBinary: the steps of the left and right operands; kUnary: of the operand in
+        // `left`; kReduce: the elements' steps (-1 where no action reads it) are
+        // operands[left] onwards, `right` of them.
+        int left;
+        int right;
+        // kBinary, kUnary: the name its errors quote.
+        const char* name;
     };
-    mutable std::vector<Planned> plan;
-    mutable std::vector<int> planInputs;
-    mutable bool planFinal = false;
+    mutable std::vector<Instruction> program;
+    mutable std::vector<int> operands;
+    // The step whose value is the formula's.
+    mutable int resultStep = -1;
+    mutable bool programFinal = false;
 };
 
 // Turns the text of a formula into one value: parses it, resolves its names in a
@@ -115,12 +127,8 @@ public:
     // TypeMismatch or UnitMismatch when neither helps. The result has count 0.
     static FormulaStackElement* BinaryOperation(const FormulaStackElement* left, const FormulaStackElement* right,
                                                 BinaryOp operation, const char* name);
-    static FormulaStackElement* BinaryOperation(const FormulaStackElement* left, const FormulaStackElement* right,
-                                                BinaryOperationFn operation, const char* name);
     // op of element, retried on its promotion when it refuses the kind. The result has count 0.
     static FormulaStackElement* ApplyUnary(const FormulaStackElement* element, UnaryOp operation, const char* name);
-    static FormulaStackElement* ApplyUnary(const FormulaStackElement* element, UnaryOperationFn operation,
-                                           const char* name);
     // The factor that converts `value` into `target`, or null when none exists.
     static const FormulaStackElement* FindConversionFactor(const FormulaStackElement& value, const CompoundUnit& target);
     // The same from a unit; the answers are kept, so asking again costs no table lookup.
@@ -152,24 +160,31 @@ private:
                                              BinaryOp operation, const char* name, const Refusal& refusal);
     // Runs the lexer and the parser over the text; the reductions run or are recorded.
     void Parse(std::string& formula);
+    // Runs the program of `compiled` on values held here, not on the parser's stack.
     FormulaStackElement* Replay(const CompiledFormula& compiled);
     // The value of a failed evaluation: the error value the failing step made, or one with the error's text.
     FormulaStackElement* Failed(const FormulaException& error);
+    // The element at `index` of the production being reduced or replayed.
     FormulaStackElement* Element(int index) const;
+    // Element 0 of the production being reduced or replayed, or null.
+    FormulaStackElement* FirstElement() const;
+    // Takes a reference to `element` until the next evaluation.
+    FormulaStackElement* Hold(FormulaStackElement* element);
+    // As Hold; a missing element is reported and a plain one is held in its place.
+    FormulaStackElement* Made(FormulaStackElement* element);
+    void ReleaseHeld();
+    // Forgets the last evaluation: its values are released.
+    void Restart(PrecedenceMemberStackElement* scope, bool replaying);
     FormulaStackElement* Evaluated(const CompoundUnit& desired);
     // Runs a parse or replay that leaves its result in result_, then evaluates it; every
     // formula failure becomes an error value.
     template <typename Run>
     FormulaStackElement* EvaluateGuarded(const Run& parse, const CompoundUnit& desired);
-    // The steps a replay runs, from the kept literals on.
-    static void Plan(const CompiledFormula& compiled, std::vector<char>& needed);
+    // Makes the program of a replay, from the kept literals on.
+    static void Plan(const CompiledFormula& compiled, std::vector<char>& needed, std::vector<int>& source);
     FormulaStackElement* ErrorResult(const std::string& message);
     FormulaStackElement* ReduceAction(int production);
-    FormulaStackElement* BinaryInfix(BinaryOp operation, const char* name);
-    FormulaStackElement* BinaryPostfix(BinaryOp operation, const char* name);
     FormulaStackElement* EqualityInfix(BinaryOp operation);
-    FormulaStackElement* UnaryPrefix(UnaryOp operation, const char* name);
-    FormulaStackElement* UnaryPostfix(UnaryOp operation, const char* name);
     FormulaStackElement* MakeUnitElement(const FormulaStackElement* element, Unit unit);
     FormulaStackElement* VectorFunction(FormulaStackElement* (*function)(const FormulaStackElement&), const char* name);
     FormulaStackElement* NoteUseOfOperand(FormulaStackElement* value);
@@ -189,8 +204,15 @@ private:
     // While compiling: the steps recorded so far and the step of each element pushed.
     CompiledFormula* recording_ = nullptr;
     std::unordered_map<const SSYaccStackElement*, int> stepOf_;
+    // While replaying: the instruction being run, and the elements of its production
+    // (those no action reads are null).
+    bool replaying_ = false;
+    const CompiledFormula::Instruction* running_ = nullptr;
+    std::vector<FormulaStackElement*> elements_;
+    // The values the last evaluation made outside the parser's stack, one reference each.
+    std::vector<FormulaStackElement*> held_;
     // Replay's work lists, kept so evaluating again allocates nothing for them.
     std::vector<char> needed_;
-    std::vector<SSYaccStackElement*> values_;
-    std::vector<SSYaccStackElement*> inputs_;
+    std::vector<int> source_;
+    std::vector<FormulaStackElement*> values_;
 };

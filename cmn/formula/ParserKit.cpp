@@ -12,9 +12,8 @@ SSYaccStackElement* SSYacc::Push(SSYaccStackElement* element)
     return element;
 }
 
-void SSYacc::Reset()
+void SSYacc::ReleaseStack()
 {
-    production_.clear();
     std::vector<SSYaccStackElement*> held;
     held.swap(stack_);
     for (SSYaccStackElement* element : held)

@@ -87,7 +87,12 @@ public:
     // Pushes `element` on the element stack, which takes a reference.
     SSYaccStackElement* Push(SSYaccStackElement* element);
     // Releases every element on the stack.
-    void Reset();
+    void Reset()
+    {
+        production_.clear();
+        if (!stack_.empty())
+            ReleaseStack();
+    }
 
     // Runs the reduce action of `production` over `elements`, pushes its result and answers it.
     SSYaccStackElement* ReduceProduction(int production, std::initializer_list<SSYaccStackElement*> elements);
@@ -101,6 +106,8 @@ protected:
     SSYaccStackElement* FirstElementOfProduction() const;
 
 private:
+    void ReleaseStack();
+
     std::vector<SSYaccStackElement*> stack_;
     std::vector<SSYaccStackElement*> production_;
 };

@@ -1,5 +1,7 @@
+#include "QEN/constraints/ConstraintEngine.h"
 #include "QEN/constraints/TypedConstraints.h"
 #include "cmn/formula/ClassRegistry.h"
+#include "cmn/formula/ErrorStackElement.h"
 #include "cmn/formula/FormulaException.h"
 #include "cmn/formula/FormulaYacc.h"
 #include "cmn/formula/UnitStackElement.h"
@@ -244,3 +246,68 @@ TEST(TypedConstraints, StoreValueTextKeepsTheText)
 }
 
 }  // namespace
+
+TEST(TypedConstraints, ValueFitsTheKindOfItsType)
+{
+    const IntegerStackElement mm(5, U(UnitMm));
+    const IntegerStackElement bare(5);
+    const FloatStackElement floatMm(0.5, U(UnitMm));
+    const BooleanStackElement yes(true);
+    const QuantityStackElement count(3);
+    const StringStackElement text("x");
+    const ErrorStackElement error("failed");
+    struct Case {
+        const FormulaStackElement* value;
+        std::int32_t code;
+        bool fits;
+    };
+    const Case kCases[] = {
+        // An error value fits no type, not even a text or a rule without a type.
+        {&error, UnitMm, false}, {&error, 41, false}, {&error, 42, false}, {&error, 6, false},
+        {&error, ConstraintAttr::kNoUnit, false},
+        // Numbers in the type's unit or in none.
+        {&mm, UnitMm, true}, {&bare, UnitMm, true}, {&floatMm, UnitMm, true}, {&mm, UnitMil, false},
+        {&yes, UnitMm, false}, {&count, UnitMm, false},
+        {&yes, 41, true}, {&bare, 41, false},
+        {&bare, 42, true}, {&count, 42, true}, {&mm, 42, false}, {&yes, 42, false},
+        {&text, 6, true}, {&yes, 43, true},
+        {&yes, ConstraintAttr::kNoUnit, true}, {&mm, ConstraintAttr::kNoUnit, true},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(ValueFitsType(*c.value, c.code), c.fits) << c.value->AsString() << " as type " << c.code;
+}
+
+TEST(TypedConstraints, EngineMakesTheKindOfTheValueType)
+{
+    ConstraintEngine engine;
+    struct Case {
+        std::int32_t code;
+        ValueTypeKind kind;
+        const char* tag;
+    };
+    const Case kCases[] = {
+        {6, ValueTypeKind::kText, "StringSE"},          {7, ValueTypeKind::kText, "StringSE"},
+        {43, ValueTypeKind::kText, "StringSE"},         {41, ValueTypeKind::kBoolean, "BoolSE"},
+        {42, ValueTypeKind::kCount, "QuantitySE"},      {UnitMm, ValueTypeKind::kNumberInUnit, "IntSE"},
+        {UnitGHz, ValueTypeKind::kNumberInUnit, "IntSE"}, {ConstraintAttr::kNoUnit, ValueTypeKind::kAny, "IntSE"},
+    };
+    for (const Case& c : kCases) {
+        EXPECT_EQ(KindOfValueType(c.code), c.kind) << c.code;
+        const Constraint rule = Make("", "", c.code);
+        const Held<ConstraintInterface> made(engine.CreateTypedConstraint(&rule));
+        ASSERT_NE(made.get(), nullptr) << c.code;
+        const FormulaStackElement& element = *made->AsElement();
+        EXPECT_TRUE(ClassRegistry::TagEquals(ClassRegistry::Find(typeid(element)), c.tag)) << c.code;
+        if (c.kind == ValueTypeKind::kNumberInUnit || c.kind == ValueTypeKind::kAny) {
+            EXPECT_EQ(made->GetUnit(), UnitOfValueType(c.code)) << c.code;
+        }
+    }
+    // Codes that name no unit are no type: reported, and nothing is made.
+    for (const std::int32_t code : {5, 52, 58, -1}) {
+        EXPECT_EQ(KindOfValueType(code), ValueTypeKind::kAny) << code;
+        const Constraint rule = Make("", "", code);
+        ConstraintInterface* made = nullptr;
+        EXPECT_ASSERTS(1, made = engine.CreateTypedConstraint(&rule));
+        EXPECT_EQ(made, nullptr) << code;
+    }
+}

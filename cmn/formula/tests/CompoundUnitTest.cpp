@@ -99,14 +99,6 @@ TEST(CompoundUnitTest, HashAndEquality)
 TEST(CompoundUnitTest, UnitRules)
 {
     const CompoundUnit mm = U(UnitMm);
-    EXPECT_EQ(mm.UnitOfSum(mm), mm);
-    EXPECT_THROW(mm.UnitOfSum(U(UnitS)), UnitMismatch);
-    try {
-        mm.UnitOfDifference(U(UnitS));
-        FAIL();
-    } catch (const UnitMismatch& e) {
-        EXPECT_EQ(e.GetName(), "operator -");
-    }
     EXPECT_EQ(mm.Multiply(mm).UnitOfSqrt(), mm);
     EXPECT_EQ(DimensionlessUnit.UnitOfSqrt(), DimensionlessUnit);
     try {
@@ -121,8 +113,6 @@ TEST(CompoundUnitTest, UnitRules)
     EXPECT_THROW(U(UnitRad).Divide(U(UnitS)).UnitOfTan(), UnitMismatch);
     EXPECT_EQ(DimensionlessUnit.UnitOfAcos(), U(UnitRad));
     EXPECT_THROW(mm.UnitOfExp(), UnitMismatch);
-    EXPECT_EQ(mm.UnitOfModulo(DimensionlessUnit), mm);
-    EXPECT_THROW(mm.UnitOfModulo(mm), UnitMismatch);
     EXPECT_THROW(mm.UnitOfFactorial(), UnitMismatch);
 }
 

@@ -68,25 +68,26 @@ Owned MakeOperand(const std::string& spec)
     throw std::invalid_argument("operand " + spec);
 }
 
-const std::map<std::string, BinaryOperationFn>& BinaryOperations()
+const std::map<std::string, BinaryOp>& BinaryOperations()
 {
-    using E = FormulaStackElement;
-    static const std::map<std::string, BinaryOperationFn> operations = {
-        {"+", &E::Add}, {"-", &E::Subtract}, {"*", &E::Multiply}, {"/", &E::Divide}, {"%", &E::Modulo},
-        {"^", &E::Power}, {"&&", &E::And}, {"||", &E::Or}, {"<", &E::Less}, {">", &E::Greater},
-        {"<=", &E::LessEqual}, {">=", &E::GreaterEqual}, {"=", &E::Equal}, {"!=", &E::NotEqual},
+    static const std::map<std::string, BinaryOp> operations = {
+        {"+", BinaryOp::kAdd},        {"-", BinaryOp::kSubtract},      {"*", BinaryOp::kMultiply},
+        {"/", BinaryOp::kDivide},     {"%", BinaryOp::kModulo},        {"^", BinaryOp::kPower},
+        {"&&", BinaryOp::kAnd},       {"||", BinaryOp::kOr},           {"<", BinaryOp::kLess},
+        {">", BinaryOp::kGreater},    {"<=", BinaryOp::kLessEqual},    {">=", BinaryOp::kGreaterEqual},
+        {"=", BinaryOp::kEqual},      {"!=", BinaryOp::kNotEqual},
     };
     return operations;
 }
 
-const std::map<std::string, UnaryOperationFn>& UnaryOperations()
+const std::map<std::string, UnaryOp>& UnaryOperations()
 {
-    using E = FormulaStackElement;
-    static const std::map<std::string, UnaryOperationFn> operations = {
-        {"neg", &E::Negate}, {"!", &E::Not},   {"abs", &E::Abs},   {"acos", &E::Acos}, {"asin", &E::Asin},
-        {"atan", &E::Atan},  {"cos", &E::Cos}, {"cosh", &E::Cosh}, {"exp", &E::Exp},   {"int", &E::Int},
-        {"ln", &E::Ln},      {"log", &E::Log}, {"sin", &E::Sin},   {"sinh", &E::Sinh}, {"sqrt", &E::Sqrt},
-        {"tan", &E::Tan},    {"tanh", &E::Tanh},
+    static const std::map<std::string, UnaryOp> operations = {
+        {"neg", UnaryOp::kNegate}, {"!", UnaryOp::kNot},   {"abs", UnaryOp::kAbs},   {"acos", UnaryOp::kAcos},
+        {"asin", UnaryOp::kAsin},  {"atan", UnaryOp::kAtan}, {"cos", UnaryOp::kCos}, {"cosh", UnaryOp::kCosh},
+        {"exp", UnaryOp::kExp},    {"int", UnaryOp::kInt}, {"ln", UnaryOp::kLn},     {"log", UnaryOp::kLog},
+        {"sin", UnaryOp::kSin},    {"sinh", UnaryOp::kSinh}, {"sqrt", UnaryOp::kSqrt}, {"tan", UnaryOp::kTan},
+        {"tanh", UnaryOp::kTanh},
     };
     return operations;
 }
@@ -262,11 +263,11 @@ TEST_F(FormulaOperatorsTest, OperatorMatrix)
         const Owned left = MakeOperand(c.left);
         std::string outcome;
         if (*c.right == '\0') {
-            const UnaryOperationFn operation = UnaryOperations().at(c.op);
+            const UnaryOp operation = UnaryOperations().at(c.op);
             outcome = Outcome([&] { return FormulaYacc::ApplyUnary(left.get(), operation, c.op); });
         } else {
             const Owned right = MakeOperand(c.right);
-            const BinaryOperationFn operation = BinaryOperations().at(c.op);
+            const BinaryOp operation = BinaryOperations().at(c.op);
             outcome = Outcome([&] { return FormulaYacc::BinaryOperation(left.get(), right.get(), operation, c.op); });
             EXPECT_EQ(right->GetRefCount(), 1) << "the right operand is not changed";
         }
@@ -285,10 +286,10 @@ TEST_F(FormulaOperatorsTest, MissingOperandsAreReportedNotDereferenced)
 {
     const IntegerStackElement one(1);
     FormulaStackElement* result = nullptr;
-    EXPECT_ASSERTS(2, result = FormulaYacc::BinaryOperation(nullptr, nullptr, &FormulaStackElement::Add, "+"));
+    EXPECT_ASSERTS(2, result = FormulaYacc::BinaryOperation(nullptr, nullptr, BinaryOp::kAdd, "+"));
     EXPECT_EQ(result, nullptr);
-    EXPECT_ASSERTS(1, result = FormulaYacc::BinaryOperation(&one, nullptr, &FormulaStackElement::Add, "+"));
-    EXPECT_ASSERTS(1, result = FormulaYacc::ApplyUnary(nullptr, &FormulaStackElement::Abs, "abs"));
+    EXPECT_ASSERTS(1, result = FormulaYacc::BinaryOperation(&one, nullptr, BinaryOp::kAdd, "+"));
+    EXPECT_ASSERTS(1, result = FormulaYacc::ApplyUnary(nullptr, UnaryOp::kAbs, "abs"));
 }
 
 // Builds a vector of the operands; the vector holds the only references.

@@ -9,6 +9,7 @@
 #include "cmn/formula/IdentifierStackElement.h"
 #include "cmn/formula/IntegerStackElement.h"
 #include "cmn/formula/PrecedenceLevelStackElement.h"
+#include "cmn/formula/ErrorStackElement.h"
 #include "cmn/formula/PrecedenceMemberStackElement.h"
 #include "cmn/formula/QuantityStackElement.h"
 #include "cmn/formula/UnitStackElement.h"
@@ -62,6 +63,20 @@ private:
     std::vector<std::string>& uses_;
 };
 
+// A constraint whose evaluation failed: its value is its error.
+class FakeErrorConstraint : public ErrorStackElement {
+public:
+    FakeErrorConstraint(std::string name, std::vector<std::string>& uses)
+        : ErrorStackElement("Broken value"), name_(std::move(name)), uses_(uses)
+    {
+    }
+    void NoteUse() override { uses_.push_back(name_); }
+
+private:
+    std::string name_;
+    std::vector<std::string>& uses_;
+};
+
 // A value whose class nobody registered.
 class UnregisteredValue : public IntegerStackElement {
 public:
@@ -78,6 +93,7 @@ public:
         RegisterFormulaClasses();
         ClassRegistry::Register(typeid(FakeIntegerConstraint), typeid(IntegerStackElement), "IntSE", false);
         ClassRegistry::Register(typeid(FakeVectorConstraint), typeid(VectorStackElement), "VectorSE", false);
+        ClassRegistry::Register(typeid(FakeErrorConstraint), typeid(ErrorStackElement), "ErrorSE", false);
 
         Enter(design_, "Width", 5, UnitMil);
         Enter(design_, "W", 1, UnitNone);
@@ -90,6 +106,9 @@ public:
         }
         design_.SetAt("Widths", widths);
         widths->Release(true);
+        auto* broken = new FakeErrorConstraint("BROKEN", uses_);
+        design_.SetAt("Broken", broken);
+        broken->Release(true);
         auto* odd = new UnregisteredValue();
         design_.SetAt("Odd", odd);
         odd->Release(true);
@@ -309,6 +328,10 @@ TEST_F(FormulaYaccTest, FormulaTable)
         {"max(Design.Odd)", UnitNone, false, Error(kFormulaError), {}},
         {"Net.GND.Width.Foo", UnitNone, false, Error(kSyntaxError), {"WIDTH"}},
         {"Design.Width[0]", UnitNone, false, Error(kTypeMismatch, "size"), {}},
+        // A failing operation on a value that is an error gives that error.
+        {"Broken + 1", UnitNone, true, "ErrorSE Broken value", {"BROKEN"}},
+        {"1 + Broken", UnitNone, true, Error(kTypeMismatch, "floating point"), {"BROKEN"}},
+        {"abs(Broken)", UnitNone, true, Error(kTypeMismatch, "abs"), {"BROKEN"}},
     };
     for (const FormulaCase& c : cases)
         Check(c);

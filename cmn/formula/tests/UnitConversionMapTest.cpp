@@ -33,7 +33,7 @@ protected:
     {
         const FormulaStackElement* factor = FormulaYacc::FindConversionFactor(value, to);
         return std::unique_ptr<FormulaStackElement>(
-            FormulaYacc::BinaryOperation(&value, factor, &FormulaStackElement::Multiply, "operator *"));
+            FormulaYacc::BinaryOperation(&value, factor, BinaryOp::kMultiply, "operator *"));
     }
 };
 

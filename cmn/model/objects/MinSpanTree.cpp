@@ -1,45 +1,287 @@
 #include "cmn/model/objects/MinSpanTree.h"
 
-#include "cmn/core/MessageBox.h"
-#include "cmn/core/WinUtil.h"
 #include "cmn/model/objects/ConnectivityNet.h"
 #include "cmn/model/objects/DrawObj.h"
 #include "gen/GenAssert.h"
 #include "gen/GenPoint.h"
-#include "gen/tsmstack.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <limits>
-#include <memory>
-#include <new>
+#include <numeric>
+#include <tuple>
+#include <unordered_map>
 
 namespace {
 
-constexpr int kQuestionId = 5153;
-constexpr int kQuestionTailId = 5154;
-// Ranges longer than this many edges plus one are split before they are sorted.
-constexpr std::int64_t kSmallRange = 16;
-constexpr std::uint32_t kPendingRangeRoom = 101;
-// The net's name as the question shows it: up to 31 characters.
-constexpr int kNetNameSize = 32;
+// A line of the tree between two points, first < second.
+struct TreeEdge {
+    std::int32_t first;
+    std::int32_t second;
+};
 
-MinSpanTree::PageFileCheck& PageFileCheckInUse()
+constexpr std::int64_t kFar = std::numeric_limits<std::int64_t>::max();
+constexpr std::int32_t kNoPoint = std::numeric_limits<std::int32_t>::max();
+// A node whose points belong to more than one set.
+constexpr std::int32_t kMixed = -1;
+constexpr std::int32_t kLeafSize = 8;
+
+// The order in which Kruskal's algorithm takes the pairs.
+struct Key {
+    std::int64_t length = kFar;
+    std::int32_t first = kNoPoint;
+    std::int32_t second = kNoPoint;
+};
+
+bool operator<(const Key& a, const Key& b)
 {
-    static MinSpanTree::PageFileCheck check = &HasAvailablePageFile;
-    return check;
+    return std::tie(a.length, a.first, a.second) < std::tie(b.length, b.first, b.second);
+}
+
+class DisjointSets {
+public:
+    explicit DisjointSets(std::size_t n) : parent(n) { std::iota(parent.begin(), parent.end(), 0); }
+
+    std::int32_t Find(std::int32_t p)
+    {
+        while (parent[p] != p) {
+            parent[p] = parent[parent[p]];
+            p = parent[p];
+        }
+        return p;
+    }
+
+    bool Unite(std::int32_t a, std::int32_t b)
+    {
+        a = Find(a);
+        b = Find(b);
+        if (a == b)
+            return false;
+        parent[std::max(a, b)] = std::min(a, b);
+        return true;
+    }
+
+private:
+    std::vector<std::int32_t> parent;
+};
+
+// The nearest point outside the query's set: the shortest length, and among equal
+// lengths the smallest point index, which for a fixed query point is the smaller pair
+// in Kruskal's order.
+struct Query {
+    std::int64_t x;
+    std::int64_t y;
+    std::int32_t set;
+    std::int64_t bestLength;
+    std::int32_t bestPoint;
+};
+
+class PointTree {
+public:
+    PointTree(const std::vector<std::int32_t>& xs, const std::vector<std::int32_t>& ys)
+    {
+        const auto n = static_cast<std::int32_t>(xs.size());
+        point.resize(static_cast<std::size_t>(n));
+        std::iota(point.begin(), point.end(), 0);
+        nodes.reserve(static_cast<std::size_t>(2 * (n / kLeafSize + 1)));
+        Build(xs, ys, 0, n);
+        x.reserve(point.size());
+        y.reserve(point.size());
+        for (std::int32_t p : point) {
+            x.push_back(xs[p]);
+            y.push_back(ys[p]);
+        }
+        set.resize(point.size());
+    }
+
+    // The points in the tree's order, near ones together.
+    const std::vector<std::int32_t>& Points() const { return point; }
+
+    // Takes every point's set for the coming searches.
+    void Label(const std::vector<std::int32_t>& setOf)
+    {
+        for (std::size_t k = 0; k < point.size(); ++k)
+            set[k] = setOf[point[k]];
+        // Children come after their parent.
+        for (auto i = static_cast<std::int32_t>(nodes.size()) - 1; i >= 0; --i) {
+            Node& node = nodes[i];
+            if (node.left < 0) {
+                node.set = set[node.begin];
+                for (std::int32_t k = node.begin + 1; k < node.end && node.set != kMixed; ++k)
+                    if (set[k] != node.set)
+                        node.set = kMixed;
+            } else {
+                const std::int32_t a = nodes[node.left].set;
+                node.set = a == nodes[node.right].set ? a : kMixed;
+            }
+        }
+    }
+
+    void Search(Query& query) const { Search(0, query); }
+
+private:
+    struct Node {
+        std::int32_t x1, y1, x2, y2;
+        std::int32_t begin, end;
+        std::int32_t left = -1;
+        std::int32_t right = -1;
+        std::int32_t minPoint;
+        std::int32_t set = kMixed;
+    };
+
+    static std::int64_t Gap(std::int64_t v, std::int32_t lo, std::int32_t hi)
+    {
+        return v < lo ? lo - v : (v > hi ? v - hi : 0);
+    }
+
+    static std::int64_t Bound(const Node& node, const Query& query)
+    {
+        return Gap(query.x, node.x1, node.x2) + Gap(query.y, node.y1, node.y2);
+    }
+
+    static bool Hopeless(const Node& node, std::int64_t bound, const Query& query)
+    {
+        return node.set == query.set || bound > query.bestLength ||
+               (bound == query.bestLength && node.minPoint >= query.bestPoint);
+    }
+
+    std::int32_t Build(const std::vector<std::int32_t>& xs, const std::vector<std::int32_t>& ys, std::int32_t begin,
+                       std::int32_t end)
+    {
+        const auto index = static_cast<std::int32_t>(nodes.size());
+        nodes.emplace_back();
+        Node node;
+        node.begin = begin;
+        node.end = end;
+        node.x1 = node.x2 = xs[point[begin]];
+        node.y1 = node.y2 = ys[point[begin]];
+        node.minPoint = point[begin];
+        for (std::int32_t k = begin; k < end; ++k) {
+            const std::int32_t p = point[k];
+            node.x1 = std::min(node.x1, xs[p]);
+            node.x2 = std::max(node.x2, xs[p]);
+            node.y1 = std::min(node.y1, ys[p]);
+            node.y2 = std::max(node.y2, ys[p]);
+            node.minPoint = std::min(node.minPoint, p);
+        }
+        if (end - begin > kLeafSize) {
+            const bool alongX = static_cast<std::int64_t>(node.x2) - node.x1 >= static_cast<std::int64_t>(node.y2) - node.y1;
+            const std::vector<std::int32_t>& along = alongX ? xs : ys;
+            const std::int32_t middle = begin + (end - begin) / 2;
+            std::nth_element(point.begin() + begin, point.begin() + middle, point.begin() + end,
+                             [&along](std::int32_t a, std::int32_t b) { return along[a] < along[b]; });
+            node.left = Build(xs, ys, begin, middle);
+            node.right = Build(xs, ys, middle, end);
+        }
+        nodes[index] = node;
+        return index;
+    }
+
+    void Search(std::int32_t index, Query& query) const
+    {
+        const Node& node = nodes[index];
+        if (node.left < 0) {
+            for (std::int32_t k = node.begin; k < node.end; ++k) {
+                if (set[k] == query.set)
+                    continue;
+                const std::int64_t length = std::llabs(query.x - x[k]) + std::llabs(query.y - y[k]);
+                if (length < query.bestLength || (length == query.bestLength && point[k] < query.bestPoint)) {
+                    query.bestLength = length;
+                    query.bestPoint = point[k];
+                }
+            }
+            return;
+        }
+        std::int32_t near = node.left;
+        std::int32_t far = node.right;
+        std::int64_t nearBound = Bound(nodes[near], query);
+        std::int64_t farBound = Bound(nodes[far], query);
+        // Among equal bounds the side holding the smaller point first: on stacked points
+        // that settles the tie at once.
+        if (farBound < nearBound || (farBound == nearBound && nodes[far].minPoint < nodes[near].minPoint)) {
+            std::swap(near, far);
+            std::swap(nearBound, farBound);
+        }
+        if (!Hopeless(nodes[near], nearBound, query))
+            Search(near, query);
+        if (!Hopeless(nodes[far], farBound, query))
+            Search(far, query);
+    }
+
+    std::vector<Node> nodes;
+    std::vector<std::int32_t> point;
+    std::vector<std::int32_t> x;
+    std::vector<std::int32_t> y;
+    std::vector<std::int32_t> set;
+};
+
+// The tree's edges in the order they are taken; x, y and group are parallel.
+std::vector<TreeEdge> SpanningTreeEdges(const std::vector<std::int32_t>& x, const std::vector<std::int32_t>& y,
+                                        const std::vector<std::int32_t>& group, int groupCount)
+{
+    std::vector<TreeEdge> edges;
+    if (!GEN_CHECK(x.size() == y.size()) || !GEN_CHECK(x.size() == group.size()) || x.empty() || groupCount < 2)
+        return edges;
+    const std::size_t n = x.size();
+    DisjointSets sets(n);
+    std::vector<std::int32_t> firstOfGroup(static_cast<std::size_t>(groupCount) + 1, kNoPoint);
+    for (std::size_t p = 0; p < n; ++p) {
+        const std::int32_t g = group[p];
+        if (!GEN_CHECK(g >= 1 && g <= groupCount))
+            return edges;
+        std::int32_t& first = firstOfGroup[static_cast<std::size_t>(g)];
+        if (first == kNoPoint)
+            first = static_cast<std::int32_t>(p);
+        else
+            sets.Unite(first, static_cast<std::int32_t>(p));
+    }
+    int setCount = static_cast<int>(std::count_if(firstOfGroup.begin(), firstOfGroup.end(),
+                                                  [](std::int32_t p) { return p != kNoPoint; }));
+
+    PointTree tree(x, y);
+    std::vector<std::int32_t> setOf(n);
+    std::vector<Key> best(n);
+    while (setCount > 1) {
+        for (std::size_t p = 0; p < n; ++p)
+            setOf[p] = sets.Find(static_cast<std::int32_t>(p));
+        tree.Label(setOf);
+        std::fill(best.begin(), best.end(), Key{});
+        for (std::int32_t p : tree.Points()) {
+            const std::int32_t s = setOf[p];
+            Query query{x[p], y[p], s, best[s].length, kNoPoint};
+            tree.Search(query);
+            if (query.bestPoint == kNoPoint)
+                continue;
+            const Key key{query.bestLength, std::min(p, query.bestPoint), std::max(p, query.bestPoint)};
+            if (key < best[s])
+                best[s] = key;
+        }
+        const int before = setCount;
+        // With every pair in one strict order, the sets' nearest pairs never close a loop;
+        // two sets that chose the same pair join once.
+        for (const Key& key : best) {
+            if (key.first == kNoPoint || !sets.Unite(key.first, key.second))
+                continue;
+            edges.push_back(TreeEdge{key.first, key.second});
+            --setCount;
+        }
+        if (!GEN_CHECK(setCount < before))
+            break;
+    }
+
+    auto length = [&x, &y](const TreeEdge& e) {
+        return std::llabs(static_cast<std::int64_t>(x[e.first]) - x[e.second]) +
+               std::llabs(static_cast<std::int64_t>(y[e.first]) - y[e.second]);
+    };
+    std::sort(edges.begin(), edges.end(), [&length](const TreeEdge& a, const TreeEdge& b) {
+        return Key{length(a), a.first, a.second} < Key{length(b), b.first, b.second};
+    });
+    if (edges.size() > static_cast<std::size_t>(groupCount - 1))
+        edges.resize(static_cast<std::size_t>(groupCount - 1));
+    return edges;
 }
 
 }  // namespace
-
-MinSpanTree::PageFileCheck MinSpanTree::SetPageFileCheck(PageFileCheck check)
-{
-    PageFileCheck previous = PageFileCheckInUse();
-    PageFileCheckInUse() = check ? check : &HasAvailablePageFile;
-    return previous;
-}
 
 void MinSpanTree::Reserve(unsigned n)
 {
@@ -77,11 +319,6 @@ std::int64_t MinSpanTree::Length(int i, int j) const
     return std::llabs(static_cast<std::int64_t>(x[i]) - x[j]) + std::llabs(static_cast<std::int64_t>(y[i]) - y[j]);
 }
 
-std::int64_t MinSpanTree::Length(const Edge& edge) const
-{
-    return Length(edge.first, edge.second);
-}
-
 void MinSpanTree::Emit(int p, int q)
 {
     if (edgeCallback) {
@@ -92,200 +329,34 @@ void MinSpanTree::Emit(int p, int q)
         sink->CreateFromTo(x[p], y[p], x[q], y[q]);
 }
 
-void MinSpanTree::MergeGroups(int p, int q)
-{
-    const std::int32_t from = group[q];
-    const std::int32_t to = group[p];
-    std::replace(group.begin(), group.end(), from, to);
-}
-
-std::uint64_t MinSpanTree::EstimateEdgeCount() const
-{
-    std::uint64_t count = 1;
-    std::uint64_t runStart = 0;
-    std::uint64_t runLength = 0;
-    std::int64_t expected = 1;
-    const int n = GetPointCount();
-    for (int i = 0; i < n; ++i) {
-        if (group[i] == expected) {
-            ++runLength;
-            continue;
-        }
-        count += runStart * runLength;
-        runStart = static_cast<std::uint64_t>(i);
-        runLength = 1;
-        ++expected;
-    }
-    return count + runStart * runLength;
-}
-
 bool MinSpanTree::Compute(int, int groupCount, bool emitEdges, double* totalLength)
 {
-    GEN_CHECK(GetPointCount() > 0);
-    const std::uint64_t count = EstimateEdgeCount();
-    const std::uint64_t bytes = count * sizeof(Edge);
-    if (PageFileCheckInUse()(bytes)) {
-        std::unique_ptr<Edge[]> edges;
-        if (count <= std::numeric_limits<std::size_t>::max() / sizeof(Edge))
-            edges.reset(new (std::nothrow) Edge[count]);
-        if (!GEN_CHECK(edges))
-            return true;
-        Join join{groupCount, 0, emitEdges, totalLength};
-        ComputeKruskal(edges.get(), count, join);
+    const int n = GetPointCount();
+    if (!GEN_CHECK(n > 0))
         return true;
+    const std::vector<TreeEdge> edges = SpanningTreeEdges(x, y, group, groupCount);
+    // Each edge gives its second point's group the number of its first point's group:
+    // every set of points joined so far carries one number, kept at the set's root.
+    DisjointSets sets(static_cast<std::size_t>(n));
+    std::vector<std::int32_t> number(group.begin(), group.begin() + n);
+    std::unordered_map<std::int32_t, std::int32_t> firstWithNumber;
+    for (int p = 0; p < n; ++p) {
+        const auto [first, fresh] = firstWithNumber.try_emplace(group[p], p);
+        if (!fresh)
+            sets.Unite(first->second, p);
     }
-    if (AskUserForConnectInOrder(bytes))
-        ConnectInOrder();
-    else
-        JoinNearestPairs(emitEdges, totalLength);
-    return true;
-}
-
-bool MinSpanTree::AskUserForConnectInOrder(std::uint64_t bytes)
-{
-    char name[kNetNameSize] = "";
-    if (sink)
-        sink->GetNetName(name, sizeof name);
-    char format[kMessageTextSize] = "";
-    char tail[kMessageTextSize] = "";
-    LoadResourceString(kQuestionId, format, sizeof format);
-    LoadResourceString(kQuestionTailId, tail, sizeof tail);
-    char text[kMessageTextSize] = "";
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-    std::snprintf(text, sizeof text, format, static_cast<unsigned long long>(bytes), name);
-#pragma GCC diagnostic pop
-    const std::size_t used = std::strlen(text);
-    std::snprintf(text + used, sizeof text - used, "%s", tail);
-    return InfoBoxText(kButtonsYesNo, "%s", nullptr, text) == kAnswerNo;
-}
-
-void MinSpanTree::ComputeKruskal(Edge* edges, std::uint64_t capacity, Join& join)
-{
-    const int n = GetPointCount();
-    std::uint64_t filled = 0;
-    for (int i = 0; i < n; ++i) {
-        for (int j = i + 1; j < n; ++j) {
-            if (group[i] == group[j])
-                continue;
-            // Points that do not come group by group can outnumber the estimate.
-            if (!GEN_CHECK(filled < capacity))
-                break;
-            edges[filled++] = Edge{i, j};
-        }
-    }
-    if (filled == 0)
-        return;
-    std::int64_t lo = 0;
-    std::int64_t hi = static_cast<std::int64_t>(filled) - 1;
-    TSmStack<std::int64_t> pending(kPendingRangeRoom);
-    for (;;) {
-        // The shorter part is taken first and the longer one kept for later; a full
-        // stack sorts the rest of the range whole instead of splitting it further.
-        while (hi - lo > kSmallRange && pending.GetCount() + 2 <= kPendingRangeRoom) {
-            const std::int64_t p = PartitionEdges(edges, lo, hi);
-            pending.Push(p);
-            pending.Push(hi);
-            hi = p - 1;
-        }
-        SortSmallRange(edges, lo, hi);
-        if (JoinAlongEdges(edges, lo, hi, join) || pending.IsEmpty())
-            return;
-        hi = pending.Pop();
-        lo = pending.Pop();
-    }
-}
-
-bool MinSpanTree::Precedes(const Edge& a, const Edge& b) const
-{
-    const std::int64_t lengthA = Length(a);
-    const std::int64_t lengthB = Length(b);
-    if (lengthA != lengthB)
-        return lengthA < lengthB;
-    if (a.first != b.first)
-        return a.first < b.first;
-    return a.second < b.second;
-}
-
-std::int64_t MinSpanTree::PartitionEdges(Edge* edges, std::int64_t lo, std::int64_t hi) const
-{
-    const std::int64_t mid = (lo + hi) / 2;
-    if (Precedes(edges[mid], edges[lo]))
-        std::swap(edges[lo], edges[mid]);
-    if (Precedes(edges[hi], edges[lo]))
-        std::swap(edges[lo], edges[hi]);
-    if (Precedes(edges[hi], edges[mid]))
-        std::swap(edges[mid], edges[hi]);
-    const Edge pivot = edges[mid];
-    std::swap(edges[mid], edges[hi - 1]);
-    std::int64_t i = lo;
-    std::int64_t j = hi - 1;
-    for (;;) {
-        while (Precedes(edges[++i], pivot)) {
-        }
-        while (Precedes(pivot, edges[--j])) {
-        }
-        if (i >= j)
-            break;
-        std::swap(edges[i], edges[j]);
-    }
-    std::swap(edges[i], edges[hi - 1]);
-    return i;
-}
-
-void MinSpanTree::SortSmallRange(Edge* edges, std::int64_t lo, std::int64_t hi) const
-{
-    std::sort(edges + lo, edges + hi + 1, [this](const Edge& a, const Edge& b) { return Precedes(a, b); });
-}
-
-bool MinSpanTree::JoinAlongEdges(const Edge* edges, std::int64_t lo, std::int64_t hi, Join& join)
-{
-    const int n = GetPointCount();
-    for (std::int64_t k = lo; k <= hi; ++k) {
-        if (join.merges == join.groupCount - 1)
-            return true;
-        const Edge& edge = edges[k];
-        if (!GEN_CHECK(edge.first < n) || !GEN_CHECK(edge.second < n))
-            continue;
-        if (group[edge.first] == group[edge.second])
-            continue;
-        ++join.merges;
-        MergeGroups(edge.first, edge.second);
-        if (join.totalLength)
-            *join.totalLength += static_cast<double>(Length(edge));
-        if (join.emitEdges)
+    for (const TreeEdge& edge : edges) {
+        const std::int32_t kept = number[sets.Find(edge.first)];
+        sets.Unite(edge.first, edge.second);
+        number[sets.Find(edge.first)] = kept;
+        if (totalLength)
+            *totalLength += static_cast<double>(Length(edge.first, edge.second));
+        if (emitEdges)
             Emit(edge.first, edge.second);
     }
-    return false;
-}
-
-void MinSpanTree::JoinNearestPairs(bool emitEdges, double* totalLength)
-{
-    const int n = GetPointCount();
-    for (;;) {
-        int bestK = -1;
-        int bestL = -1;
-        std::int64_t best = 0;
-        for (int k = 0; k < n; ++k) {
-            for (int l = k + 1; l < n; ++l) {
-                if (group[k] == group[l])
-                    continue;
-                const std::int64_t length = Length(k, l);
-                if (bestK < 0 || length < best) {
-                    bestK = k;
-                    bestL = l;
-                    best = length;
-                }
-            }
-        }
-        if (bestK < 0)
-            return;
-        MergeGroups(bestK, bestL);
-        if (totalLength)
-            *totalLength += static_cast<double>(best);
-        if (emitEdges)
-            Emit(bestK, bestL);
-    }
+    for (int p = 0; p < n; ++p)
+        group[p] = number[sets.Find(p)];
+    return true;
 }
 
 void MinSpanTree::ConnectInOrder()

@@ -4,7 +4,6 @@
 #include "cmn/model/objects/tests/ModelTestObjects.h"
 #include "gen/GenPoint.h"
 #include "testsupport/AssertCapture.h"
-#include "testsupport/ScriptedMessageBox.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +13,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
+#include <string>
 #include <vector>
 
 namespace {
 
 using Segment = std::array<int, 4>;
-using platform::MessageBoxChoice;
 
 struct Point {
     int x;
@@ -42,20 +41,6 @@ void RecordEdge(model::ConnectivityNet*, int x1, int y1, int x2, int y2)
 {
     g_callbackEdges->push_back({x1, y1, x2, y2});
 }
-
-// Replaces the page-file answer for the test's life.
-class PageFileScope {
-public:
-    explicit PageFileScope(bool enough) : previous(MinSpanTree::SetPageFileCheck(enough ? &Enough : &TooLittle)) {}
-    ~PageFileScope() { MinSpanTree::SetPageFileCheck(previous); }
-    PageFileScope(const PageFileScope&) = delete;
-    PageFileScope& operator=(const PageFileScope&) = delete;
-
-private:
-    static bool Enough(std::uint64_t) { return true; }
-    static bool TooLittle(std::uint64_t) { return false; }
-    MinSpanTree::PageFileCheck previous;
-};
 
 void Fill(MinSpanTree& tree, const std::vector<Point>& points)
 {
@@ -87,7 +72,6 @@ TEST(MinSpanTree, ShortestEdgesJoinTheGroups)
         {"far apart", {{-2000000000, -2000000000, 1}, {2000000000, 2000000000, 2}}, 2,
          {{-2000000000, -2000000000, 2000000000, 2000000000}}, 8e9},
     };
-    PageFileScope pageFile(true);
     for (const Case& c : kCases) {
         RecordingNet net;
         MinSpanTree tree(&net);
@@ -101,7 +85,6 @@ TEST(MinSpanTree, ShortestEdgesJoinTheGroups)
 
 TEST(MinSpanTree, CallbackTakesTheEdgesInsteadOfTheNet)
 {
-    PageFileScope pageFile(true);
     std::vector<Segment> edges;
     g_callbackEdges = &edges;
     RecordingNet net;
@@ -122,39 +105,6 @@ TEST(MinSpanTree, CallbackTakesTheEdgesInsteadOfTheNet)
     EXPECT_TRUE(edges.empty());
     EXPECT_EQ(total, 141);
     g_callbackEdges = nullptr;
-}
-
-TEST(MinSpanTree, TooLittleMemoryAsksWhetherToJoinInPointOrder)
-{
-    struct Case {
-        MessageBoxChoice answer;
-        std::vector<Segment> edges;
-        double total;
-    };
-    const Case kCases[] = {
-        {MessageBoxChoice::No, {{100, 0, 0, 0}, {10, 50, 100, 0}}, 0},
-        {MessageBoxChoice::Yes, {{10, 0, 10, 50}, {10, 0, 100, 0}}, 140},
-    };
-    PageFileScope pageFile(false);
-    for (const Case& c : kCases) {
-        testsupport::ScriptedMessageBox boxes;
-        boxes.Answer(c.answer);
-        RecordingNet net;
-        MinSpanTree tree(&net);
-        Fill(tree, kThreeGroups);
-        double total = 0;
-
-        EXPECT_TRUE(tree.Compute(0, 3, true, &total));
-
-        EXPECT_EQ(net.fromTos, c.edges);
-        EXPECT_EQ(total, c.total);
-        ASSERT_EQ(boxes.Boxes().size(), 1u);
-        const platform::MessageBoxRequest& box = boxes.Boxes()[0].request;
-        EXPECT_EQ(box.buttons, platform::MessageBoxButtons::YesNo);
-        // Six edge entries of eight bytes for four points in three groups.
-        EXPECT_NE(box.text.find("VCC_3V3"), std::string::npos) << box.text;
-        EXPECT_NE(box.text.find(" 48 "), std::string::npos) << box.text;
-    }
 }
 
 TEST(MinSpanTree, JoiningInPointOrderLinksEachNewGroupToThePreviousPoint)
@@ -243,37 +193,31 @@ TEST(MinSpanTree, ManyPointsGiveAMinimalTreeOnEveryPath)
     }
     const double expected = ReferenceTotal(points, groupCount);
 
-    for (const bool enoughMemory : {true, false}) {
-        PageFileScope pageFile(enoughMemory);
-        testsupport::ScriptedMessageBox boxes;
-        if (!enoughMemory)
-            boxes.Answer(MessageBoxChoice::Yes);
-        RecordingNet net;
-        MinSpanTree tree(&net);
-        Fill(tree, points);
-        double total = 0;
+    RecordingNet net;
+    MinSpanTree tree(&net);
+    Fill(tree, points);
+    double total = 0;
 
-        tree.Compute(0, groupCount, true, &total);
+    tree.Compute(0, groupCount, true, &total);
 
-        EXPECT_EQ(total, expected) << "enough memory: " << enoughMemory;
-        EXPECT_EQ(net.fromTos.size(), static_cast<std::size_t>(groupCount - 1));
-        EXPECT_TRUE(JoinsAllGroups(net.fromTos, points, groupCount));
-    }
+    EXPECT_EQ(total, expected);
+    EXPECT_EQ(net.fromTos.size(), static_cast<std::size_t>(groupCount - 1));
+    EXPECT_TRUE(JoinsAllGroups(net.fromTos, points, groupCount));
+    // Every point now carries the number of one group.
+    EXPECT_EQ(std::count(tree.group.begin(), tree.group.end(), tree.group[0]),
+              static_cast<std::ptrdiff_t>(points.size()));
 }
 
-TEST(MinSpanTree, PointsOutOfGroupOrderNeverOverrunTheEdgeList)
+TEST(MinSpanTree, PointsOutOfGroupOrderAreJoinedToo)
 {
-    // Groups 1, 3, 2, 2 make five pairs where the estimate allows four.
-    PageFileScope pageFile(true);
     RecordingNet net;
     MinSpanTree tree(&net);
     const std::vector<Point> points = {{0, 0, 1}, {0, 10, 3}, {0, 20, 2}, {0, 30, 2}};
     Fill(tree, points);
 
-    EXPECT_ASSERTS(1, tree.Compute(0, 3, true, nullptr));
+    EXPECT_ASSERTS(0, tree.Compute(0, 3, true, nullptr));
 
-    EXPECT_EQ(net.fromTos.size(), 2u);
-    EXPECT_TRUE(JoinsAllGroups(net.fromTos, points, 3));
+    EXPECT_EQ(net.fromTos, (std::vector<Segment>{{0, 0, 0, 10}, {0, 10, 0, 20}}));
 }
 
 TEST(MinSpanTree, BrokenInvariantsAreReported)
@@ -311,51 +255,144 @@ TEST(MinSpanTree, NonFromToConnectionsAreFoundAmongTheConnectedObjects)
     EXPECT_ASSERTS(1, EXPECT_FALSE(MinSpanTree::HasNonFromToConnection(nullptr)));
 }
 
-}  // namespace
-
-namespace {
-
-// A grid of single-point groups has hundreds of pairs of equal length, enough that the
-// sort splits its ranges: the tree is still the one that takes equal lengths in pair
-// order (first point, then second), whatever the split.
-TEST(MinSpanTree, TiesAreTakenInPairOrderHoweverTheSortSplits)
+// The reference: every pair of points of different groups in enumeration order (first
+// point, then second), a stable sort by length, then Kruskal's algorithm.
+std::vector<Segment> AllPairsTree(const std::vector<Point>& points, int groupCount)
 {
-    PageFileScope pageFile(true);
-    constexpr int kCount = 120;
-    std::vector<Point> points;
-    for (int i = 0; i < kCount; ++i)
-        points.push_back({(i * 37) % 11 * 100, (i * 53) % 13 * 100, i + 1});
-    RecordingNet net;
-    MinSpanTree tree(&net);
-    Fill(tree, points);
-    EXPECT_TRUE(tree.Compute(0, kCount, true, nullptr));
-
-    // The reference: every pair in enumeration order, a stable sort by length, then
-    // Kruskal.
     struct Pair {
-        int i;
-        int j;
-        int length;
+        std::size_t i;
+        std::size_t j;
+        long long length;
     };
     std::vector<Pair> pairs;
-    for (int i = 0; i < kCount; ++i)
-        for (int j = i + 1; j < kCount; ++j)
-            pairs.push_back({i, j, std::abs(points[i].x - points[j].x) + std::abs(points[i].y - points[j].y)});
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        for (std::size_t j = i + 1; j < points.size(); ++j) {
+            if (points[i].group != points[j].group)
+                pairs.push_back({i, j, std::llabs(static_cast<long long>(points[i].x) - points[j].x) +
+                                           std::llabs(static_cast<long long>(points[i].y) - points[j].y)});
+        }
+    }
     std::stable_sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) { return a.length < b.length; });
-    std::vector<int> group(kCount);
-    std::iota(group.begin(), group.end(), 0);
-    std::vector<Segment> expected;
+    std::vector<int> group;
+    for (const Point& p : points)
+        group.push_back(p.group);
+    std::vector<Segment> tree;
     for (const Pair& p : pairs) {
+        if (static_cast<int>(tree.size()) == groupCount - 1)
+            break;
         const int from = group[p.j];
         const int to = group[p.i];
         if (from == to)
             continue;
-        for (int& g : group)
-            if (g == from)
-                g = to;
-        expected.push_back({points[p.i].x, points[p.i].y, points[p.j].x, points[p.j].y});
+        std::replace(group.begin(), group.end(), from, to);
+        tree.push_back({points[p.i].x, points[p.i].y, points[p.j].x, points[p.j].y});
     }
-    EXPECT_EQ(net.fromTos, expected);
+    return tree;
+}
+
+std::vector<Segment> ComputedTree(const std::vector<Point>& points, int groupCount)
+{
+    RecordingNet net;
+    MinSpanTree tree(&net);
+    Fill(tree, points);
+    tree.Compute(0, groupCount, true, nullptr);
+    return net.fromTos;
+}
+
+// A grid of single-point groups has hundreds of pairs of equal length: the tree takes
+// equal lengths in pair order (first point, then second).
+TEST(MinSpanTree, TiesAreTakenInPairOrder)
+{
+    constexpr int kCount = 120;
+    std::vector<Point> points;
+    for (int i = 0; i < kCount; ++i)
+        points.push_back({(i * 37) % 11 * 100, (i * 53) % 13 * 100, i + 1});
+    EXPECT_EQ(ComputedTree(points, kCount), AllPairsTree(points, kCount));
+}
+
+class Sequence {
+public:
+    explicit Sequence(std::uint32_t seed) : state(seed) {}
+    int Below(int limit)
+    {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(limit));
+    }
+
+private:
+    std::uint32_t state;
+};
+
+struct PointSet {
+    std::string name;
+    std::vector<Point> points;  // group by group, the groups numbered 1, 2, 3, ...
+    int groups;
+};
+
+// Points at the given places, each group taking the next 1 to maxGroupSize of them.
+PointSet Grouped(std::string name, const std::vector<std::array<int, 2>>& places, int maxGroupSize, Sequence& random)
+{
+    PointSet set{std::move(name), {}, 0};
+    std::size_t k = 0;
+    while (k < places.size()) {
+        ++set.groups;
+        const int size = 1 + random.Below(maxGroupSize);
+        for (int i = 0; i < size && k < places.size(); ++i, ++k)
+            set.points.push_back({places[k][0], places[k][1], set.groups});
+    }
+    return set;
+}
+
+std::vector<PointSet> RandomAndDegenerateSets()
+{
+    Sequence random(2026);
+    std::vector<PointSet> sets;
+    auto places = [&random](int count, int spread, int step) {
+        std::vector<std::array<int, 2>> out;
+        for (int i = 0; i < count; ++i)
+            out.push_back({random.Below(spread) * step, random.Below(spread) * step});
+        return out;
+    };
+    sets.push_back(Grouped("scattered singles", places(300, 100000, 7), 1, random));
+    sets.push_back(Grouped("scattered groups", places(400, 100000, 7), 5, random));
+    sets.push_back(Grouped("crowded, many equal lengths", places(300, 6, 100), 1, random));
+    sets.push_back(Grouped("crowded groups", places(300, 8, 2540), 4, random));
+    std::vector<std::array<int, 2>> line;
+    std::vector<std::array<int, 2>> diagonal;
+    std::vector<std::array<int, 2>> grid;
+    std::vector<std::array<int, 2>> same;
+    std::vector<std::array<int, 2>> pairs;
+    for (int i = 0; i < 150; ++i) {
+        line.push_back({5000, (i * 37 % 150) * 100});
+        diagonal.push_back({i * 100, -i * 100});
+        same.push_back({-7, 12});
+        pairs.push_back({(i / 2) * 1000, 0});
+    }
+    for (int i = 0; i < 225; ++i)
+        grid.push_back({(i % 15) * 2540, (i / 15) * 2540});
+    sets.push_back(Grouped("collinear, shuffled along the line", line, 1, random));
+    sets.push_back(Grouped("collinear, grouped", line, 3, random));
+    sets.push_back(Grouped("diagonal", diagonal, 1, random));
+    sets.push_back(Grouped("one place", same, 1, random));
+    sets.push_back(Grouped("one place, grouped", same, 6, random));
+    sets.push_back(Grouped("every place twice", pairs, 1, random));
+    sets.push_back(Grouped("even grid", grid, 1, random));
+    sets.push_back(Grouped("even grid, grouped", grid, 7, random));
+    sets.push_back({"far corners", {{-2000000000, -2000000000, 1}, {2000000000, 2000000000, 2},
+                                    {2000000000, -2000000000, 3}, {-2000000000, 2000000000, 3}, {0, 0, 4}},
+                    4});
+    sets.push_back({"two points", {{0, 0, 1}, {3, 4, 2}}, 2});
+    sets.push_back({"one group", {{0, 0, 1}, {3, 4, 1}, {9, 9, 1}}, 1});
+    return sets;
+}
+
+TEST(MinSpanTree, SameLinesInTheSameOrderAsEveryPair)
+{
+    for (const PointSet& set : RandomAndDegenerateSets()) {
+        const std::vector<Segment> expected = AllPairsTree(set.points, set.groups);
+        EXPECT_EQ(expected.size(), static_cast<std::size_t>(set.groups - 1)) << set.name;
+        EXPECT_EQ(ComputedTree(set.points, set.groups), expected) << set.name;
+    }
 }
 
 }  // namespace
