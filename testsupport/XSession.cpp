@@ -127,27 +127,42 @@ void XSession::Start(bool windowManager)
     ASSERT_FALSE(m_display->Name().empty()) << "the virtual display did not start";
     m_displayName = std::make_unique<EnvOverride>("DISPLAY", m_display->Name());
     m_platform = std::make_unique<EnvOverride>("QT_QPA_PLATFORM", "xcb");
+    // The server names its display as it starts to listen, which may be before it answers:
+    // a program started on it before then cannot open it. Waited for by a program that
+    // asks it something, with a minute by the clock as a loaded machine may need that.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    const std::string xdotool = Program("xdotool");
+    bool answers = false;
+    while (!answers && std::chrono::steady_clock::now() < giveUp) {
+        HostProgram ask(xdotool, {"getdisplaygeometry"}, m_temp.File("display.txt"));
+        answers = ask.WaitForEnd(600) && ask.End() == 0;
+        if (!answers)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(answers) << "the virtual display does not answer: " << ReadFileBytes(m_temp.File("display.txt"));
     if (!windowManager)
         return;
     const std::string openbox = Program("openbox");
     const std::string xprop = Program("xprop");
     ASSERT_FALSE(openbox.empty() || xprop.empty()) << "a window manager needs openbox and xprop looked for";
-    m_windowManager = std::make_unique<HostProgram>(openbox, std::vector<std::string>{}, m_temp.File("openbox.txt"));
-    // The window manager is up once the root window names it; a minute by the clock, as a
-    // loaded machine may take that long.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    // The window manager is up once the root window names it; one that ended without is
+    // started again.
     std::string said;
-    while (said.find("window id") == std::string::npos && std::chrono::steady_clock::now() < giveUp) {
-        HostProgram check(xprop, {"-root", "_NET_SUPPORTING_WM_CHECK"}, m_temp.File("wm.txt"));
-        check.WaitForEnd(600);
-        check.End();
-        said = ReadFileBytes(m_temp.File("wm.txt"));
-        if (said.find("window id") == std::string::npos)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    for (int starts = 0; starts < 3 && said.find("window id") == std::string::npos; ++starts) {
+        m_windowManager = std::make_unique<HostProgram>(openbox, std::vector<std::string>{}, m_temp.File("openbox.txt"));
+        while (said.find("window id") == std::string::npos && std::chrono::steady_clock::now() < giveUp &&
+               !m_windowManager->WaitForEnd(1)) {
+            HostProgram check(xprop, {"-root", "_NET_SUPPORTING_WM_CHECK"}, m_temp.File("wm.txt"));
+            check.WaitForEnd(600);
+            check.End();
+            said = ReadFileBytes(m_temp.File("wm.txt"));
+            if (said.find("window id") == std::string::npos)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
     }
     ASSERT_NE(said.find("window id"), std::string::npos)
-        << "openbox did not start: " << said << "\nopenbox "
-        << (m_windowManager->WaitForEnd(1) ? "ended" : "runs") << " and said: " << ReadFileBytes(m_temp.File("openbox.txt"));
+        << "openbox did not start: " << said << "\nopenbox " << (m_windowManager->WaitForEnd(1) ? "ended" : "runs")
+        << " and said: " << ReadFileBytes(m_temp.File("openbox.txt"));
 }
 
 std::string XSession::Xdotool(const std::vector<std::string>& words) const
