@@ -255,7 +255,7 @@ TEST(QenProgramSession, AFailingViewerIsSaidOnceAndReaped)
     testsupport::XSession screen(temp);
     if (!screen.Missing().empty())
         GTEST_SKIP() << screen.Missing();
-    alarm(150);
+    alarm(240);
     const ProgramFolders folders(temp);
     ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI", ""));
     // With a key-binding file the start shows no box of its own.
@@ -313,7 +313,10 @@ TEST(QenProgramSession, AFailingViewerIsSaidOnceAndReaped)
             marks += entry.path().filename().string().rfind("xdg-open.ended.", 0) == 0 ? 1 : 0;
         return marks;
     };
-    for (int i = 0; i < 600 && ended() < 3; ++i)
+    // Each waiting viewer looks for the box ten times a second with a program of its own,
+    // which a loaded machine slows: a minute and a half by the clock.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (ended() < 3 && std::chrono::steady_clock::now() < giveUp)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(ended(), 3) << "a viewer for each report";
     for (int i = 0; i < 600 && DefunctChildrenOf(run.qen->Pid()) != 0; ++i)
