@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QScreen>
 
 #include <string>
@@ -399,6 +400,32 @@ TEST_F(DialogTest, TabStopsPlaceTheFieldsOfListItems)
         EXPECT_NEAR(byDefault - LastFieldStart(list), 4 * averageWidth, 2);
         const int unsorted[] = {20, 10};
         EXPECT_ASSERTS(1, EXPECT_FALSE(dialog.ListSetTabStops(102, 2, unsorted)));
+        input.PressEscape();
+    });
+    dialog.RunModal();
+}
+
+TEST_F(DialogTest, AListWithTabStopsScrollsSidewaysOnlyForFieldsPastItsWidth)
+{
+    framework::ScriptedModalDriver driver;
+    RecordingDialog dialog;
+    driver.Then([&dialog](framework::DialogInput& input) {
+        auto* list = dynamic_cast<QListWidget*>(dialog.GetControl(102));
+        ASSERT_NE(list, nullptr);
+        dialog.GetWindow()->show();
+        const auto reach = [list] {
+            list->doItemsLayout();
+            return list->horizontalScrollBar()->maximum();
+        };
+        // Three short fields a few units apart lie well inside the list.
+        const int near[] = {8, 16};
+        ASSERT_TRUE(dialog.ListSetTabStops(102, 2, near));
+        dialog.ListAddString(102, "A\tB\tC");
+        EXPECT_EQ(reach(), 0);
+        // A stop past the list's right edge puts the last field out of sight: the list scrolls to it.
+        const int far[] = {8, 200};
+        ASSERT_TRUE(dialog.ListSetTabStops(102, 2, far));
+        EXPECT_GT(reach(), 0);
         input.PressEscape();
     });
     dialog.RunModal();
