@@ -25,11 +25,13 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
+#include <array>
 #include <memory>
 
 namespace framework {
@@ -475,9 +477,24 @@ void SpinButton::Click(int delta)
 
 void SpinButton::paintEvent(QPaintEvent*)
 {
+    // Two buttons, one above the other, each with its arrow, greyed when the control is disabled.
     QPainter painter(this);
-    painter.fillRect(rect(), palette().button());
-    painter.drawLine(0, height() / 2, width(), height() / 2);
+    QStyle* look = style();
+    const int half = height() / 2;
+    const std::array<QRect, 2> halves = {QRect(0, 0, width(), half), QRect(0, half, width(), height() - half)};
+    const std::array<QStyle::PrimitiveElement, 2> arrows = {QStyle::PE_IndicatorArrowUp,
+                                                            QStyle::PE_IndicatorArrowDown};
+    for (std::size_t i = 0; i < halves.size(); ++i) {
+        QStyleOptionButton button;
+        button.initFrom(this);
+        button.rect = halves[i];
+        button.state |= QStyle::State_Raised;
+        look->drawControl(QStyle::CE_PushButtonBevel, &button, &painter, this);
+        QStyleOption arrow;
+        arrow.initFrom(this);
+        arrow.rect = halves[i].adjusted(2, 1, -2, -1);
+        look->drawPrimitive(arrows[i], &arrow, &painter, this);
+    }
 }
 
 void SpinButton::mousePressEvent(QMouseEvent* event)

@@ -526,6 +526,48 @@ TEST_F(DialogTest, SpinNotificationsReachOnlyRegisteredSpins)
     dialog.RunModal();
 }
 
+// The ink of each row of a picture's rows top … bottom: pixels darker than half grey.
+std::vector<int> InkPerRow(const QImage& picture, int top, int bottom)
+{
+    std::vector<int> counts;
+    for (int y = top; y < bottom; ++y) {
+        int count = 0;
+        for (int x = 0; x < picture.width(); ++x)
+            count += qGray(picture.pixel(x, y)) < 128 ? 1 : 0;
+        counts.push_back(count);
+    }
+    return counts;
+}
+
+// Whether the ink of the rows grows from the first inked row to the last (an arrow pointing
+// up) or shrinks (pointing down): +1, -1, or 0 without ink.
+int ArrowDirection(const std::vector<int>& counts)
+{
+    const auto first = std::find_if(counts.begin(), counts.end(), [](int c) { return c > 0; });
+    const auto last = std::find_if(counts.rbegin(), counts.rend(), [](int c) { return c > 0; });
+    if (first == counts.end())
+        return 0;
+    return *last > *first ? 1 : *last < *first ? -1 : 0;
+}
+
+TEST_F(DialogTest, ASpinShowsAnUpArrowOverADownArrow)
+{
+    framework::ScriptedModalDriver driver;
+    RecordingDialog dialog;
+    driver.Then([&dialog](framework::DialogInput& input) {
+        dialog.AttachSpin(100, 300, 0);
+        QWidget* spin = dialog.FindSpin(300);
+        ASSERT_NE(spin, nullptr);
+        ASSERT_GE(spin->height(), 12);
+        const QImage picture = spin->grab().toImage();
+        const int half = picture.height() / 2;
+        EXPECT_EQ(ArrowDirection(InkPerRow(picture, 0, half)), 1);
+        EXPECT_EQ(ArrowDirection(InkPerRow(picture, half, picture.height())), -1);
+        input.PressEscape();
+    });
+    dialog.RunModal();
+}
+
 TEST_F(DialogTest, NcActivateAnswersTheOppositeOfTheHook)
 {
     RecordingDialog dialog;
