@@ -272,10 +272,11 @@ TEST_F(ComponentPageTest, EachPinHeadingStandsOverItsColumnAndTheLastColumnFits)
             const int columnInk = list->viewport()->mapTo(list->parentWidget(), QPoint(field.first, 0)).x();
             EXPECT_EQ(headingInk, columnInk) << heading->text().toStdString();
             // The heading ends before the next column starts.
-            if (column + 1 < headings.size())
+            if (column + 1 < headings.size()) {
                 EXPECT_LT(heading->x() + heading->fontMetrics().horizontalAdvance(heading->text()),
                           headings[column + 1]->x())
                     << heading->text().toStdString();
+            }
         }
         // The widest type name ends inside the list beside its scroll bar.
         QString widest;
