@@ -25,11 +25,13 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleOption>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
 
+#include <array>
 #include <memory>
 
 namespace framework {
@@ -267,7 +269,8 @@ private:
 
 // Draws an item's tab-separated fields each from its tab stop, as a list box with tab
 // stops does: at the stops given, else every `interval` dialog units; a field past the
-// last given stop starts one space after the previous field.
+// last given stop starts one space after the previous field. An item is as wide as its
+// fields so laid out, so the list scrolls sideways only for text that is really there.
 class TabStopDelegate : public QStyledItemDelegate {
 public:
     TabStopDelegate(QObject* parent, std::vector<int> stops, int interval)
@@ -286,34 +289,68 @@ public:
         style->drawControl(QStyle::CE_ItemViewItem, &plain, painter, widget);
         const QRect area = style->subElementRect(QStyle::SE_ItemViewItemText, &plain, widget);
         const QFontMetrics metrics(option.font);
-        // A horizontal dialog unit is a quarter of the average character width.
-        const int averageWidth =
-            metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52;
         painter->save();
         painter->setPen(option.state & QStyle::State_Selected ? option.palette.color(QPalette::HighlightedText)
                                                                : option.palette.color(QPalette::Text));
         const QStringList fields = text.split(QLatin1Char('\t'));
-        int x = area.left();
+        const std::vector<int> starts = FieldStarts(fields, metrics);
+        for (int i = 0; i < fields.size(); ++i) {
+            const int x = area.left() + starts[static_cast<std::size_t>(i)];
+            const QRect cell(x, area.top(), std::max(0, area.right() - x), area.height());
+            painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, fields[i]);
+        }
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem plain = option;
+        initStyleOption(&plain, index);
+        const QString text = plain.text;
+        if (!text.contains(QLatin1Char('\t')))
+            return QStyledItemDelegate::sizeHint(option, index);
+        // The size of the item with its fields side by side, widened to where the tab stops put them.
+        const QFontMetrics metrics(option.font);
+        const QStringList fields = text.split(QLatin1Char('\t'));
+        const int laidOut = FieldStarts(fields, metrics).back() + metrics.horizontalAdvance(fields.back());
+        // A space keeps the height of a line when every field is empty.
+        plain.text = fields.join(QString());
+        if (plain.text.isEmpty())
+            plain.text = QStringLiteral(" ");
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        QSize size = style->sizeFromContents(QStyle::CT_ItemViewItem, &plain, QSize(), widget);
+        size.setWidth(size.width() + std::max(0, laidOut - metrics.horizontalAdvance(plain.text)));
+        return size;
+    }
+
+private:
+    // Where each field starts, in pixels from the left of the item's text.
+    std::vector<int> FieldStarts(const QStringList& fields, const QFontMetrics& metrics) const
+    {
+        // A horizontal dialog unit is a quarter of the average character width.
+        const int averageWidth =
+            metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 52;
+        std::vector<int> starts;
+        int x = 0;
         for (int i = 0; i < fields.size(); ++i) {
             if (i > 0) {
                 const std::size_t stop = static_cast<std::size_t>(i - 1);
                 if (m_interval > 0) {
                     // The first stop of the interval's row past the text so far.
                     const int step = std::max(1, (m_interval * averageWidth + 2) / 4);
-                    x = area.left() + ((x - area.left()) / step + 1) * step;
+                    x = (x / step + 1) * step;
                 } else {
-                    const int at = stop < m_stops.size() ? area.left() + (m_stops[stop] * averageWidth + 2) / 4 : x;
+                    const int at = stop < m_stops.size() ? (m_stops[stop] * averageWidth + 2) / 4 : x;
                     x = std::max(at, x + metrics.horizontalAdvance(QLatin1Char(' ')));
                 }
             }
-            const QRect cell(x, area.top(), std::max(0, area.right() - x), area.height());
-            painter->drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, fields[i]);
+            starts.push_back(x);
             x += metrics.horizontalAdvance(fields[i]);
         }
-        painter->restore();
+        return starts;
     }
 
-private:
     std::vector<int> m_stops;
     int m_interval = 0;
 };
@@ -440,9 +477,24 @@ void SpinButton::Click(int delta)
 
 void SpinButton::paintEvent(QPaintEvent*)
 {
+    // Two buttons, one above the other, each with its arrow, greyed when the control is disabled.
     QPainter painter(this);
-    painter.fillRect(rect(), palette().button());
-    painter.drawLine(0, height() / 2, width(), height() / 2);
+    QStyle* look = style();
+    const int half = height() / 2;
+    const std::array<QRect, 2> halves = {QRect(0, 0, width(), half), QRect(0, half, width(), height() - half)};
+    const std::array<QStyle::PrimitiveElement, 2> arrows = {QStyle::PE_IndicatorArrowUp,
+                                                            QStyle::PE_IndicatorArrowDown};
+    for (std::size_t i = 0; i < halves.size(); ++i) {
+        QStyleOptionButton button;
+        button.initFrom(this);
+        button.rect = halves[i];
+        button.state |= QStyle::State_Raised;
+        look->drawControl(QStyle::CE_PushButtonBevel, &button, &painter, this);
+        QStyleOption arrow;
+        arrow.initFrom(this);
+        arrow.rect = halves[i].adjusted(2, 1, -2, -1);
+        look->drawPrimitive(arrows[i], &arrow, &painter, this);
+    }
 }
 
 void SpinButton::mousePressEvent(QMouseEvent* event)

@@ -34,6 +34,9 @@ namespace framework {
 QtFrameWindow::QtFrameWindow() : m_area(new QMdiArea(&m_window)), m_titleWatcher(*this)
 {
     m_window.setCentralWidget(m_area);
+    // The View menu shows and hides the frame's bars; the toolkit's own list of them, on a
+    // right click over a bar or a pane's title, is not offered.
+    m_window.setContextMenuPolicy(Qt::PreventContextMenu);
     m_activation = QObject::connect(m_area, &QMdiArea::subWindowActivated, m_area, [this] { RelabelTabs(); });
 }
 

@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -285,7 +286,13 @@ int ClientWidth(platform::WindowHandle window)
     TableWidget* widget = window ? TableOf(window) : nullptr;
     if (!GEN_CHECK(widget != nullptr))
         return 0;
-    return widget->viewport()->width();
+    if (widget->isVisible())
+        return widget->viewport()->width();
+    // Not laid out yet: the viewport still has its first size, so measure inside the frame.
+    int width = widget->contentsRect().width();
+    if (widget->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+        width -= widget->verticalScrollBar()->sizeHint().width();
+    return std::max(0, width);
 }
 
 }  // namespace table

@@ -7,8 +7,13 @@
 #include "testsupport/AssertCapture.h"
 
 #include <QComboBox>
+#include <QImage>
+#include <QLabel>
 #include <QListWidget>
+#include <QScrollBar>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -94,6 +99,37 @@ std::vector<std::string> ComboItems(ADialog& dialog, int id)
         items.push_back(text);
     }
     return items;
+}
+
+// The left and right edges of the ink in a picture's rows top … bottom, against the colour
+// of its right edge; {-1, -1} when there is none.
+std::pair<int, int> InkSpan(const QImage& picture, int top, int bottom)
+{
+    const QRgb background = picture.pixel(picture.width() - 1, (top + bottom) / 2);
+    int left = -1;
+    int right = -1;
+    for (int x = 0; x < picture.width(); ++x)
+        for (int y = std::max(0, top); y <= std::min(bottom, picture.height() - 1); ++y)
+            if (picture.pixel(x, y) != background) {
+                if (left < 0)
+                    left = x;
+                right = x;
+                break;
+            }
+    return {left, right};
+}
+
+// The headings above a list: the shown labels over its width, left to right.
+std::vector<QLabel*> HeadingsAbove(QWidget* list)
+{
+    std::vector<QLabel*> headings;
+    const QRect area = list->geometry();
+    for (QLabel* label : list->parentWidget()->findChildren<QLabel*>())
+        if (label->isVisible() && label->geometry().bottom() < area.top() && label->x() >= area.left() &&
+            label->x() < area.right())
+            headings.push_back(label);
+    std::sort(headings.begin(), headings.end(), [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
+    return headings;
 }
 
 class ComponentPageTest : public testing::Test {
@@ -196,6 +232,69 @@ TEST_F(ComponentPageTest, NumberedPartsAndThePinList)
         EXPECT_EQ(row.substr(0, 2 + Text(2054).size()), "3\t" + Text(2054));
         d.ListGetTextString(kPinList, 1, row);
         EXPECT_EQ(row.substr(0, 6), "2\t2\t2\t");
+        input.PressEscape();
+    });
+}
+
+TEST_F(ComponentPageTest, EachPinHeadingStandsOverItsColumnAndTheLastColumnFits)
+{
+    component.SetPartCountAndViews(1, true, false, false);
+    // Enough pins for the list's scroll bar, each of the longest type name.
+    for (int pin = 1; pin <= 60; ++pin)
+        component.AddPin(MakePin(std::to_string(pin).c_str(), "PIN", 1, pin, 4));
+    ComponentSheet sheet(&component, -1, "");
+    Run(sheet, [&](DialogInput& input) {
+        ADialog& d = input.Dialog();
+        input.ChooseTab(998, 1);
+        auto* list = dynamic_cast<QListWidget*>(d.GetControl(kPinList));
+        ASSERT_NE(list, nullptr);
+        d.GetWindow()->show();
+        const std::vector<QLabel*> headings = HeadingsAbove(list);
+        ASSERT_EQ(headings.size(), 8u);
+        // One row per heading: the heading's own text in its column, the other fields empty.
+        const int firstRow = list->count();
+        for (std::size_t column = 0; column < headings.size(); ++column) {
+            QStringList fields(static_cast<int>(headings.size()), QString());
+            fields[static_cast<int>(column)] = headings[column]->text();
+            list->addItem(fields.join(QLatin1Char('\t')));
+        }
+        list->scrollToBottom();
+        list->doItemsLayout();
+        ASSERT_TRUE(list->verticalScrollBar()->isVisible());
+        const QImage shown = list->viewport()->grab().toImage();
+        for (std::size_t column = 0; column < headings.size(); ++column) {
+            QLabel* heading = headings[column];
+            const QImage label = heading->grab().toImage();
+            const int headingInk = heading->x() + InkSpan(label, 0, label.height() - 1).first;
+            const QRect row = list->visualItemRect(list->item(firstRow + static_cast<int>(column)));
+            const std::pair<int, int> field = InkSpan(shown, row.top(), row.bottom());
+            ASSERT_GE(field.first, 0) << heading->text().toStdString();
+            const int columnInk = list->viewport()->mapTo(list->parentWidget(), QPoint(field.first, 0)).x();
+            EXPECT_EQ(headingInk, columnInk) << heading->text().toStdString();
+            // The heading ends before the next column starts.
+            if (column + 1 < headings.size()) {
+                EXPECT_LT(heading->x() + heading->fontMetrics().horizontalAdvance(heading->text()),
+                          headings[column + 1]->x())
+                    << heading->text().toStdString();
+            }
+        }
+        // The widest type name ends inside the list beside its scroll bar.
+        QString widest;
+        for (int id = 2860; id <= 2870; ++id) {
+            const QString name = QString::fromLatin1(Text(id).c_str());
+            if (list->fontMetrics().horizontalAdvance(name) > list->fontMetrics().horizontalAdvance(widest))
+                widest = name;
+        }
+        QStringList fields(static_cast<int>(headings.size()), QString());
+        fields.back() = widest;
+        list->addItem(fields.join(QLatin1Char('\t')));
+        list->scrollToBottom();
+        list->doItemsLayout();
+        const QImage last = list->viewport()->grab().toImage();
+        const QRect row = list->visualItemRect(list->item(list->count() - 1));
+        const std::pair<int, int> ink = InkSpan(last, row.top(), row.bottom());
+        ASSERT_GE(ink.first, 0);
+        EXPECT_LT(ink.second, list->viewport()->width() - 2) << widest.toStdString();
         input.PressEscape();
     });
 }

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QScreen>
 
 #include <string>
@@ -404,6 +405,32 @@ TEST_F(DialogTest, TabStopsPlaceTheFieldsOfListItems)
     dialog.RunModal();
 }
 
+TEST_F(DialogTest, AListWithTabStopsScrollsSidewaysOnlyForFieldsPastItsWidth)
+{
+    framework::ScriptedModalDriver driver;
+    RecordingDialog dialog;
+    driver.Then([&dialog](framework::DialogInput& input) {
+        auto* list = dynamic_cast<QListWidget*>(dialog.GetControl(102));
+        ASSERT_NE(list, nullptr);
+        dialog.GetWindow()->show();
+        const auto reach = [list] {
+            list->doItemsLayout();
+            return list->horizontalScrollBar()->maximum();
+        };
+        // Three short fields a few units apart lie well inside the list.
+        const int near[] = {8, 16};
+        ASSERT_TRUE(dialog.ListSetTabStops(102, 2, near));
+        dialog.ListAddString(102, "A\tB\tC");
+        EXPECT_EQ(reach(), 0);
+        // A stop past the list's right edge puts the last field out of sight: the list scrolls to it.
+        const int far[] = {8, 200};
+        ASSERT_TRUE(dialog.ListSetTabStops(102, 2, far));
+        EXPECT_GT(reach(), 0);
+        input.PressEscape();
+    });
+    dialog.RunModal();
+}
+
 TEST_F(DialogTest, ListViewCellsAndRanges)
 {
     framework::ScriptedModalDriver driver;
@@ -494,6 +521,48 @@ TEST_F(DialogTest, SpinNotificationsReachOnlyRegisteredSpins)
         EXPECT_EQ(dialog.WindowProc(win::WM_NOTIFY, 301, reinterpret_cast<win::LPARAM>(&foreign.hdr)), 0);
         dialog.RemoveSpin(300);
         EXPECT_EQ(dialog.FindSpin(300), nullptr);
+        input.PressEscape();
+    });
+    dialog.RunModal();
+}
+
+// The ink of each row of a picture's rows top … bottom: pixels darker than half grey.
+std::vector<int> InkPerRow(const QImage& picture, int top, int bottom)
+{
+    std::vector<int> counts;
+    for (int y = top; y < bottom; ++y) {
+        int count = 0;
+        for (int x = 0; x < picture.width(); ++x)
+            count += qGray(picture.pixel(x, y)) < 128 ? 1 : 0;
+        counts.push_back(count);
+    }
+    return counts;
+}
+
+// Whether the ink of the rows grows from the first inked row to the last (an arrow pointing
+// up) or shrinks (pointing down): +1, -1, or 0 without ink.
+int ArrowDirection(const std::vector<int>& counts)
+{
+    const auto first = std::find_if(counts.begin(), counts.end(), [](int c) { return c > 0; });
+    const auto last = std::find_if(counts.rbegin(), counts.rend(), [](int c) { return c > 0; });
+    if (first == counts.end())
+        return 0;
+    return *last > *first ? 1 : *last < *first ? -1 : 0;
+}
+
+TEST_F(DialogTest, ASpinShowsAnUpArrowOverADownArrow)
+{
+    framework::ScriptedModalDriver driver;
+    RecordingDialog dialog;
+    driver.Then([&dialog](framework::DialogInput& input) {
+        dialog.AttachSpin(100, 300, 0);
+        QWidget* spin = dialog.FindSpin(300);
+        ASSERT_NE(spin, nullptr);
+        ASSERT_GE(spin->height(), 12);
+        const QImage picture = spin->grab().toImage();
+        const int half = picture.height() / 2;
+        EXPECT_EQ(ArrowDirection(InkPerRow(picture, 0, half)), 1);
+        EXPECT_EQ(ArrowDirection(InkPerRow(picture, half, picture.height())), -1);
         input.PressEscape();
     });
     dialog.RunModal();

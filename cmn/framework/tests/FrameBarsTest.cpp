@@ -10,10 +10,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -136,6 +138,34 @@ TEST_F(FrameBarsTest, APaneDocksOnlyWhereItMayAndTakesNewContent)
     EXPECT_NE(pane.GetFloatingWindow(), nullptr);
     pane.ShowPane(false);
     EXPECT_EQ(pane.GetFloatingWindow(), nullptr);
+}
+
+TEST_F(FrameBarsTest, ARightClickOnAPaneOrBarOpensNoMenuOfItsOwn)
+{
+    // The View menu shows and hides the bars; a list of them made by the toolkit would also
+    // offer the bars of the other host kind and the untitled status line.
+    ADockingPane pane;
+    ASSERT_TRUE(pane.Create(frame, "Pane", ADockingPane::kWindowVisible, 3888, 700));
+    pane.EnableDocking(ADockingPane::kAlignBottom);
+    ASSERT_TRUE(pane.Dock(ADockingPane::kAlignBottom, 1, 0, 0.4, 100));
+    Window()->show();
+    auto* dock = Window()->findChild<QDockWidget*>();
+    ASSERT_NE(dock, nullptr);
+    bool menuShown = false;
+    QTimer::singleShot(0, [&menuShown] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            menuShown = true;
+            popup->close();
+        }
+    });
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), dock->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(dock, &click);
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+        menuShown = true;
+        popup->close();
+    }
+    QApplication::processEvents();
+    EXPECT_FALSE(menuShown);
 }
 
 TEST_F(FrameBarsTest, TheBarLayoutRoundTripsThroughTheProfile)

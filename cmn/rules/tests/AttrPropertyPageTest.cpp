@@ -19,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -238,6 +239,20 @@ TEST_F(AttrPropertyPageTest, TheTableListsTheAttributesTheOptionsAskFor)
         });
     }
     EXPECT_EQ(list.GetCount(), 6);
+}
+
+TEST_F(AttrPropertyPageTest, TheNameAndValueColumnsFillTheTableWithNothingToScrollSideways)
+{
+    Append("Note", "hello");
+    RunSheet(Options{}, [&](DialogInput& input) {
+        framework::TableWidget* table = TableOf(input.Dialog());
+        ASSERT_NE(table, nullptr);
+        input.Dialog().GetWindow()->show();
+        table->doItemsLayout();
+        EXPECT_EQ(table->columnWidth(0) + table->columnWidth(1), table->viewport()->width());
+        EXPECT_EQ(table->horizontalScrollBar()->maximum(), 0);
+        input.PressEscape();
+    });
 }
 
 TEST_F(AttrPropertyPageTest, DeleteThenCancelPutsTheAttributeBackAtTheEnd)

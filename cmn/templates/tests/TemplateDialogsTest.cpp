@@ -6,6 +6,7 @@
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 
+#include <QLabel>
 #include <gtest/gtest.h>
 
 using namespace templates;
@@ -211,6 +212,19 @@ TEST_F(SmallDialogsOnFile, NewSectionsDialogCountsOnlyBoxesTheUserCouldTick)
     EXPECT_ASSERTS(1, EXPECT_FALSE(dialog.IsTicked(kGroupKind)));
 }
 
+// The text of the label on a control's row, left of it; empty when there is none.
+std::string LabelLeftOf(ADialog& dialog, int id)
+{
+    const QWidget* control = dialog.GetControl(id);
+    if (!control)
+        return {};
+    for (const QLabel* label : dialog.GetWindow()->findChildren<QLabel*>())
+        if (label != control && label->geometry().right() < control->x() &&
+            label->geometry().center().y() == control->geometry().center().y() && !label->text().isEmpty())
+            return label->text().toStdString();
+    return {};
+}
+
 TEST_F(SmallDialogsOnFile, StatisticsShowWhoAndWhen)
 {
     TimeZone utc("UTC0");
@@ -229,6 +243,9 @@ TEST_F(SmallDialogsOnFile, StatisticsShowWhoAndWhen)
         EXPECT_EQ(dialog.GetItemTextString(1532), "ann");
         EXPECT_EQ(dialog.GetItemTextString(1533), "Tuesday, November 14, 2023  22:13:20");
         EXPECT_EQ(dialog.GetItemTextString(1536), TechnologyTemplate::SectionDisplayName(kNetRulesSection) + ":");
+        // Each name and time stands on a row whose label says which they are.
+        EXPECT_EQ(LabelLeftOf(dialog, 1532), "Created by:");
+        EXPECT_EQ(LabelLeftOf(dialog, 1534), "Modified by:");
         input.Click(1);
     });
     TechnologyItemStatisticsDlg dialog(dynamic_cast<TechnologyTemplateItem*>(item.get()), nullptr);
