@@ -8,13 +8,14 @@
 // installed, the instructions of one re-evaluation are counted too. The floor is the
 // formula alone: each link's formula evaluated in its scope as often.
 // Last, it sorts as many reference designators in natural order, beside the C
-// library's version sort.
+// library's version sort. Freed memory is kept for reuse, as QEN keeps it.
 //
 //   constraints_benchmark [SIZE...]
 //   constraints_benchmark --count rebuild|update SIZE    that stage at SIZE, counting its instructions
 #include "QEN/constraints/ConstraintEngine.h"
 #include "cmn/core/HashTable.h"
 #include "gen/GenStr.h"
+#include "platform/FreedMemory.h"
 #include "testsupport/InstructionCount.h"
 
 #include <algorithm>
@@ -364,6 +365,7 @@ bool LookUpNames(int count)
 
 int main(int argc, char** argv)
 {
+    platform::KeepFreedMemory();
     if (argc == 4 && std::strcmp(argv[1], "--count") == 0)
         return Count(argv[2], std::atoi(argv[3])) ? 0 : 1;
     std::vector<int> sizes;
