@@ -6,7 +6,8 @@
 // and the chains' heads are removed. Every figure is printed only after the results
 // list was checked: every constraint once, each with its value. Where valgrind is
 // installed, the instructions of one re-evaluation are counted too. The floor is the
-// formula alone: each link's formula evaluated in its scope as often.
+// formula alone: each link's formula evaluated in its scope as often. The rebuild's floor
+// is the memory it keeps: writing as many bytes of memory the program never had.
 // Last, it sorts as many reference designators in natural order, beside the C
 // library's version sort. Freed memory is kept for reuse, as QEN keeps it.
 //
@@ -16,6 +17,7 @@
 #include "cmn/core/HashTable.h"
 #include "gen/GenStr.h"
 #include "platform/FreedMemory.h"
+#include "testsupport/FreshMemory.h"
 #include "testsupport/InstructionCount.h"
 
 #include <algorithm>
@@ -203,11 +205,15 @@ bool Run(const char* program, int count, std::optional<Figures>& first)
 
     ConstraintEngine engine;
     ConstraintList results;
+    const std::size_t heapBefore = testsupport::HeapBytesInUse();
     const std::clock_t rebuildProcessor = std::clock();
     auto start = std::chrono::steady_clock::now();
     engine.Rebuild(design.constraints, results);
     const double rebuild = Seconds(start);
     const double rebuildCpu = ProcessorSeconds(rebuildProcessor);
+    const std::size_t kept = testsupport::HeapBytesInUse() - heapBefore;
+    // Filling that much memory the program never had is as far as a first rebuild can go.
+    const double freshFloor = testsupport::FreshMemorySeconds(kept);
     if (!ResultsRight(results, design, 1)) {
         std::printf("%7d constraints: the rebuild's results are wrong\n", total);
         return false;
@@ -256,7 +262,8 @@ bool Run(const char* program, int count, std::optional<Figures>& first)
     const double perUpdate = Median(updates) * 1e6 / total;
     const double fastest = *std::min_element(updates.begin(), updates.end()) * 1e6 / total;
     const double perFloor = floor * 1e6 / total;
-    std::printf("%7d constraints: rebuild %.2f us (processor %.2f)", total, perRebuild, rebuildCpu * 1e6 / total);
+    std::printf("%7d constraints: rebuild %.2f us (processor %.2f; keeps %.0f bytes, new memory floor %.2f us)", total,
+                perRebuild, rebuildCpu * 1e6 / total, static_cast<double>(kept) / total, freshFloor * 1e6 / total);
     if (rebuildInstructions)
         std::printf(" (%.0f instructions)", static_cast<double>(*rebuildInstructions) / total);
     std::printf(", update median %.2f us (processor %.2f, fastest %.2f, formula floor %.2f, %.1fx)", perUpdate,
