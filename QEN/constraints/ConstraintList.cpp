@@ -148,13 +148,15 @@ void ConstraintList::File(std::size_t position)
 {
     ConstraintKey probe(*array_[position].constraint);
     const std::uint32_t hash = HashKey<ConstraintKey>()(probe);
-    File(position, std::move(probe), hash, nullptr);
+    Association* match = Lookup(probe, hash);
+    File(position, std::move(probe), hash, nullptr, match);
 }
 
-void ConstraintList::File(std::size_t position, ConstraintKey&& probe, std::uint32_t hash, Association* spare)
+void ConstraintList::File(std::size_t position, ConstraintKey&& probe, std::uint32_t hash, Association* spare,
+                          Association* match)
 {
     Held& held = array_[position];
-    if (Association* found = Lookup(probe, hash)) {
+    if (Association* found = match) {
         if (spare != nullptr)
             Free(spare);
         // The association's earlier value stays in the array, out of the map's reach.
@@ -238,7 +240,7 @@ void ConstraintList::Replace(const Constraint& c)
     const std::uint32_t hash = HashKey<ConstraintKey>()(probe);
     Association* gone = Lookup(probe, hash);
     if (gone == nullptr) {
-        File(Place(new Constraint(c)), std::move(probe), hash, nullptr);
+        File(Place(new Constraint(c)), std::move(probe), hash, nullptr, nullptr);
         return;
     }
     Unfile(gone);
@@ -251,7 +253,9 @@ void ConstraintList::Replace(const Constraint& c)
     }
     Vacate(gone->position);
     *reused = c;
-    File(Place(reused), std::move(probe), hash, gone);
+    // Another association may match once this one is out of the map.
+    Association* match = Lookup(probe, hash);
+    File(Place(reused), std::move(probe), hash, gone, match);
 }
 
 Constraint* ConstraintList::Find(const Constraint& c) const

@@ -84,8 +84,10 @@ private:
     // The association the probe's bucket chain gives first, or null.
     Association* Lookup(const ConstraintKey& probe, std::uint32_t hash) const;
     // Files the constraint at `position` under its key `probe`. A new association
-    // reuses `spare` when given; `spare` is freed when it is not needed.
-    void File(std::size_t position, ConstraintKey&& probe, std::uint32_t hash, Association* spare);
+    // reuses `spare` when given; `spare` is freed when it is not needed. `match` is what
+    // Lookup answers for the probe: the caller may have asked already.
+    void File(std::size_t position, ConstraintKey&& probe, std::uint32_t hash, Association* spare,
+              Association* match);
     void File(std::size_t position);
     // Takes the association out of its chain; the caller frees it, and the map when it emptied.
     void Unfile(Association* association);
