@@ -559,10 +559,10 @@ bool ConstraintEngine::ProbeChange(Constraint& c, std::vector<ConstraintInterfac
         return true;
     const std::int32_t code = c.GetValueType();
     const CompoundUnit desired = UnitOfValueType(code);
-    references_.Resize(0);
+    references_.Truncate(0);
     const FormulaStackElement* value = EvaluateCompiled(text, desired, hasFormula ? FindObjectScope(&c) : nullptr);
     reads.assign(references_.begin(), references_.end());
-    references_.Resize(0);
+    references_.Truncate(0);
     if (!GEN_CHECK(value != nullptr))
         return true;
     const ValueTypeKind kind = KindOfValueType(code);
@@ -575,7 +575,7 @@ bool ConstraintEngine::ProbeChange(Constraint& c, std::vector<ConstraintInterfac
             // it was written in another one.
             const std::string inRuleUnit = value->AsString();
             const FormulaStackElement* written = EvaluateCompiled(text, DimensionlessUnit, nullptr);
-            references_.Resize(0);
+            references_.Truncate(0);
             if (written != nullptr && !IsErrorValue(*written) && written->GetUnit() != DimensionlessUnit
                 && written->GetUnit() != desired)
                 c.SetValueText(inRuleUnit);
@@ -680,7 +680,7 @@ bool ConstraintEngine::EvaluateQueue(ConstraintList& results)
     while (queue_.GetCount() > 0) {
         const std::uint32_t n = queue_.GetCount();
         ConstraintInterface* x = Dequeue();
-        references_.Resize(0);
+        references_.Truncate(0);
         try {
             FormulaStackElement* value = EvaluateText(x);
             if (value == nullptr) {
@@ -729,7 +729,7 @@ bool ConstraintEngine::Drain(ConstraintList& results)
     while (queue_.GetCount() > 0) {
         ConstraintInterface* y = Dequeue();
         GEN_CHECK(y->HasFormula());
-        references_.Resize(0);
+        references_.Truncate(0);
         const FormulaStackElement* value = EvaluateText(y);
         if (value == nullptr) {
             GEN_FAIL();

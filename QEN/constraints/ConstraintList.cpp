@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 ConstraintList::ConstraintList() = default;
 
@@ -32,8 +33,8 @@ ConstraintList::Association* ConstraintList::Lookup(const ConstraintKey& probe, 
     if (associations_ == 0)
         return nullptr;
     Association* found = nullptr;
-    if (const auto chain = byHash_.find(hash); chain != byHash_.end()) {
-        for (Association* at = chain->second; at != nullptr; at = at->older) {
+    if (const Chain* chain = FindHashChain(hash)) {
+        for (Association* at = *chain; at != nullptr; at = at->older) {
             if (at->key.Matches(probe)) {
                 found = at;
                 break;
@@ -41,8 +42,8 @@ ConstraintList::Association* ConstraintList::Lookup(const ConstraintKey& probe, 
         }
     }
     // A key with empty parts filed after the match above comes first in the bucket's chain.
-    if (const auto chain = byBucket_.find(hash % kBucketCount); chain != byBucket_.end()) {
-        for (Association* at = chain->second; at != nullptr; at = at->older) {
+    if (!buckets_.empty()) {
+        for (Association* at = buckets_[hash % kBucketCount]; at != nullptr; at = at->older) {
             if (found != nullptr && at->order < found->order)
                 break;
             if (at->key.Matches(probe))
@@ -52,22 +53,112 @@ ConstraintList::Association* ConstraintList::Lookup(const ConstraintKey& probe, 
     return found;
 }
 
+namespace {
+
+// Spreads a key's hash over the slots; the low bits of the hash alone cluster.
+std::size_t SlotOf(std::uint32_t hash, std::size_t mask)
+{
+    return static_cast<std::size_t>((hash * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+}
+
+}  // namespace
+
+const ConstraintList::Chain* ConstraintList::FindHashChain(std::uint32_t hash) const
+{
+    if (hashSlots_.empty())
+        return nullptr;
+    const std::size_t mask = hashSlots_.size() - 1;
+    for (std::size_t at = SlotOf(hash, mask);; at = (at + 1) & mask) {
+        const HashSlot& slot = hashSlots_[at];
+        if (!slot.used)
+            return nullptr;
+        if (slot.hash == hash)
+            return &slot.newest;
+    }
+}
+
+ConstraintList::Chain& ConstraintList::HashChain(std::uint32_t hash)
+{
+    if ((hashesUsed_ + 1) * 2 > hashSlots_.size())
+        GrowHashSlots();
+    const std::size_t mask = hashSlots_.size() - 1;
+    for (std::size_t at = SlotOf(hash, mask);; at = (at + 1) & mask) {
+        HashSlot& slot = hashSlots_[at];
+        if (!slot.used) {
+            slot.used = true;
+            slot.hash = hash;
+            ++hashesUsed_;
+            return slot.newest;
+        }
+        if (slot.hash == hash)
+            return slot.newest;
+    }
+}
+
+void ConstraintList::GrowHashSlots()
+{
+    std::vector<HashSlot> old(std::max<std::size_t>(16, hashSlots_.size() * 2));
+    old.swap(hashSlots_);
+    const std::size_t mask = hashSlots_.size() - 1;
+    for (const HashSlot& slot : old) {
+        if (!slot.used)
+            continue;
+        std::size_t at = SlotOf(slot.hash, mask);
+        while (hashSlots_[at].used)
+            at = (at + 1) & mask;
+        hashSlots_[at] = slot;
+    }
+}
+
 ConstraintList::Chain& ConstraintList::ChainOf(const Association& association)
 {
-    return association.complete ? byHash_[association.hash] : byBucket_[association.hash % kBucketCount];
+    if (association.complete)
+        return HashChain(association.hash);
+    if (buckets_.empty())
+        buckets_.assign(kBucketCount, nullptr);
+    return buckets_[association.hash % kBucketCount];
+}
+
+ConstraintList::Association* ConstraintList::NewAssociation()
+{
+    if (unused_ != nullptr) {
+        Association* reused = std::exchange(unused_, unused_->older);
+        reused->older = nullptr;
+        return reused;
+    }
+    if (lastBlockUsed_ == lastBlockSize_) {
+        // Small lists stay small; large ones allocate rarely.
+        constexpr std::size_t kFirstBlock = 4;
+        constexpr std::size_t kLargestBlock = 1024;
+        lastBlockSize_ = std::clamp<std::size_t>(lastBlockSize_ * 2, kFirstBlock, kLargestBlock);
+        blocks_.push_back(std::make_unique<Association[]>(lastBlockSize_));
+        lastBlockUsed_ = 0;
+    }
+    return &blocks_.back()[lastBlockUsed_++];
+}
+
+void ConstraintList::Free(Association* association)
+{
+    association->value = nullptr;
+    association->older = unused_;
+    unused_ = association;
 }
 
 void ConstraintList::File(std::size_t position)
 {
-    const ConstraintKey probe(*array_[position].constraint);
-    File(position, probe, HashKey<ConstraintKey>()(probe), nullptr);
+    ConstraintKey probe(*array_[position].constraint);
+    const std::uint32_t hash = HashKey<ConstraintKey>()(probe);
+    Association* match = Lookup(probe, hash);
+    File(position, std::move(probe), hash, nullptr, match);
 }
 
-void ConstraintList::File(std::size_t position, const ConstraintKey& probe, std::uint32_t hash, Association* spare)
+void ConstraintList::File(std::size_t position, ConstraintKey&& probe, std::uint32_t hash, Association* spare,
+                          Association* match)
 {
-    std::unique_ptr<Association> unused(spare);
     Held& held = array_[position];
-    if (Association* found = Lookup(probe, hash)) {
+    if (Association* found = match) {
+        if (spare != nullptr)
+            Free(spare);
         // The association's earlier value stays in the array, out of the map's reach.
         if (found->position < array_.size() && array_[found->position].association == found)
             array_[found->position].association = nullptr;
@@ -77,17 +168,14 @@ void ConstraintList::File(std::size_t position, const ConstraintKey& probe, std:
         return;
     }
     hasTable_ = true;
-    const bool complete = !probe.GetDomain().empty() && !probe.GetObjectName().empty() && !probe.GetAttrName().empty();
-    Association* association = unused.release();
-    if (association != nullptr)
-        association->key = probe;
-    else
-        association = new Association{probe, nullptr, 0, 0, 0, false, nullptr};
+    Association* association = spare != nullptr ? spare : NewAssociation();
+    association->complete =
+        !probe.GetDomain().empty() && !probe.GetObjectName().empty() && !probe.GetAttrName().empty();
+    association->key = std::move(probe);
     association->value = held.constraint;
     association->position = position;
     association->order = ++filed_;
     association->hash = hash;
-    association->complete = complete;
     Chain& chain = ChainOf(*association);
     association->older = chain;
     chain = association;
@@ -103,8 +191,7 @@ void ConstraintList::Unfile(Association* association)
         link = &(*link)->older;
     if (GEN_CHECK(*link == association))
         *link = association->older;
-    if (--associations_ == 0)
-        FreeMap();
+    --associations_;
 }
 
 std::size_t ConstraintList::Place(Constraint* c)
@@ -135,36 +222,40 @@ Constraint* ConstraintList::Remove(const Constraint& c)
     Association* found = Lookup(probe, HashKey<ConstraintKey>()(probe));
     if (found == nullptr)
         return nullptr;
-    const std::unique_ptr<Association> gone(found);
     Unfile(found);
-    Constraint* result = gone->value;
+    Constraint* result = found->value;
     GEN_CHECK(result != nullptr);
-    if (GEN_CHECK(gone->position < array_.size() && array_[gone->position].association == found))
-        Vacate(gone->position);
+    if (GEN_CHECK(found->position < array_.size() && array_[found->position].association == found))
+        Vacate(found->position);
+    Free(found);
+    if (associations_ == 0)
+        FreeMap();
     return result;
 }
 
 // Remove followed by Add, reusing the copy and its association.
 void ConstraintList::Replace(const Constraint& c)
 {
-    const ConstraintKey probe(c);
+    ConstraintKey probe(c);
     const std::uint32_t hash = HashKey<ConstraintKey>()(probe);
     Association* gone = Lookup(probe, hash);
     if (gone == nullptr) {
-        File(Place(new Constraint(c)), probe, hash, nullptr);
+        File(Place(new Constraint(c)), std::move(probe), hash, nullptr, nullptr);
         return;
     }
     Unfile(gone);
     Constraint* reused = gone->value;
     if (!GEN_CHECK(reused != nullptr && gone->position < array_.size() &&
                    array_[gone->position].association == gone)) {
-        delete gone;
+        Free(gone);
         Add(c);
         return;
     }
     Vacate(gone->position);
     *reused = c;
-    File(Place(reused), probe, hash, gone);
+    // Another association may match once this one is out of the map.
+    Association* match = Lookup(probe, hash);
+    File(Place(reused), std::move(probe), hash, gone, match);
 }
 
 Constraint* ConstraintList::Find(const Constraint& c) const
@@ -179,16 +270,15 @@ Constraint* ConstraintList::Find(const Constraint& c) const
 
 void ConstraintList::FreeMap()
 {
-    for (auto* chains : {&byHash_, &byBucket_}) {
-        for (const auto& [key, newest] : *chains) {
-            for (const Association* association = newest; association != nullptr;) {
-                const Association* older = association->older;
-                delete association;
-                association = older;
-            }
-        }
-        chains->clear();
-    }
+    hashSlots_.clear();
+    hashSlots_.shrink_to_fit();
+    hashesUsed_ = 0;
+    buckets_.clear();
+    buckets_.shrink_to_fit();
+    blocks_.clear();
+    lastBlockSize_ = 0;
+    lastBlockUsed_ = 0;
+    unused_ = nullptr;
     hasTable_ = false;
     associations_ = 0;
 }

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 // The container constraints travel in: it owns a copy of every constraint added, in
@@ -57,19 +56,25 @@ public:
 private:
     struct Association {
         ConstraintKey key;
-        Constraint* value;
+        Constraint* value = nullptr;
         // The value's place in the array.
-        std::size_t position;
+        std::size_t position = 0;
         // When it was filed: a newer association has a larger one.
-        std::uint64_t order;
-        std::uint32_t hash;
+        std::uint64_t order = 0;
+        std::uint32_t hash = 0;
         // Domain, object and attribute all set: it matches only probes of its hash.
-        bool complete;
+        bool complete = false;
         // The association filed before it under the same hash or bucket.
-        Association* older;
+        Association* older = nullptr;
     };
     // The newest association of one hash, or of one bucket; each links to the one before.
     using Chain = Association*;
+    // The chain of one hash in the open-addressed table of complete keys.
+    struct HashSlot {
+        Chain newest = nullptr;
+        std::uint32_t hash = 0;
+        bool used = false;
+    };
     // An entry of the array; `association` is set while the association's value is this constraint.
     struct Held {
         Constraint* constraint;
@@ -79,12 +84,22 @@ private:
     // The association the probe's bucket chain gives first, or null.
     Association* Lookup(const ConstraintKey& probe, std::uint32_t hash) const;
     // Files the constraint at `position` under its key `probe`. A new association
-    // reuses `spare` when given; the list takes `spare` over either way.
-    void File(std::size_t position, const ConstraintKey& probe, std::uint32_t hash, Association* spare);
+    // reuses `spare` when given; `spare` is freed when it is not needed. `match` is what
+    // Lookup answers for the probe: the caller may have asked already.
+    void File(std::size_t position, ConstraintKey&& probe, std::uint32_t hash, Association* spare,
+              Association* match);
     void File(std::size_t position);
-    // Takes the association out of the map; an emptied map is freed. The caller owns it.
+    // Takes the association out of its chain; the caller frees it, and the map when it emptied.
     void Unfile(Association* association);
     Chain& ChainOf(const Association& association);
+    // The chain of complete keys of `hash`, or null when none was ever filed.
+    const Chain* FindHashChain(std::uint32_t hash) const;
+    // The same, made on first use.
+    Chain& HashChain(std::uint32_t hash);
+    void GrowHashSlots();
+    // A cleared association from the list's blocks; Free gives it back for reuse.
+    Association* NewAssociation();
+    void Free(Association* association);
     // Appends c to the array; answers its position.
     std::size_t Place(Constraint* c);
     // Leaves a hole at `position`.
@@ -94,8 +109,17 @@ private:
     // Points every association at its value's place again, after the array moved.
     void Relink() const;
 
-    std::unordered_map<std::uint32_t, Chain> byHash_;
-    std::unordered_map<std::uint32_t, Chain> byBucket_;
+    // Power-of-two sized, at most half full; a hash keeps its slot while the map lives.
+    std::vector<HashSlot> hashSlots_;
+    std::size_t hashesUsed_ = 0;
+    // The 1009 chains of keys with empty parts, made when the first such key is filed.
+    std::vector<Chain> buckets_;
+    // Associations come from blocks of growing size; freed ones wait in `unused_`,
+    // linked through `older`. The blocks go when the map is freed.
+    std::vector<std::unique_ptr<Association[]>> blocks_;
+    std::size_t lastBlockSize_ = 0;
+    std::size_t lastBlockUsed_ = 0;
+    Association* unused_ = nullptr;
     int associations_ = 0;
     bool hasTable_ = true;
     std::uint64_t filed_ = 0;

@@ -4,6 +4,7 @@
 #include "cmn/formula/FormulaException.h"
 #include "gen/GenAssert.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -110,10 +111,29 @@ void ConstraintInterface::ClearUnitToNone()
     SetUnit(ConstraintAttr::kNoUnit);
 }
 
-CompoundUnit UnitOfValueType(std::int32_t code)
+namespace {
+
+CompoundUnit ComputeUnitOfValueType(std::int32_t code)
 {
     const auto unit = static_cast<Unit>(code);
     return CompoundUnit::HasDimension(unit) ? CompoundUnit::CompoundUnitFromUnit(unit) : DimensionlessUnit;
+}
+
+}  // namespace
+
+CompoundUnit UnitOfValueType(std::int32_t code)
+{
+    // Every evaluation asks for its rule's unit, so the codes in use are worked out once.
+    constexpr std::int32_t kTabled = 64;
+    static const std::array<CompoundUnit, kTabled> kUnits = [] {
+        std::array<CompoundUnit, kTabled> units{};
+        for (std::int32_t c = 0; c < kTabled; ++c)
+            units[static_cast<std::size_t>(c)] = ComputeUnitOfValueType(c);
+        return units;
+    }();
+    if (code >= 0 && code < kTabled)
+        return kUnits[static_cast<std::size_t>(code)];
+    return ComputeUnitOfValueType(code);
 }
 
 ValueTypeKind KindOfValueType(std::int32_t code)

@@ -5,6 +5,7 @@
 #include "QEN/app/QenCommandIds.h"
 
 #include "platform/Display.h"
+#include "platform/FreedMemory.h"
 
 #include <QApplication>
 
@@ -15,6 +16,7 @@
 
 int main(int argc, char** argv)
 {
+    platform::KeepFreedMemory();
     if (const std::string problem = platform::DisplayProblem(); !problem.empty()) {
         std::fprintf(stderr, "%s: %s\n", "QEN", problem.c_str());
         return 1;

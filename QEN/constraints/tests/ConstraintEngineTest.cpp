@@ -396,12 +396,50 @@ TEST_F(ConstraintChangeCheckTest, ARuleLeftATextRuleTakesANumberAgainAndItsReade
     EXPECT_TRUE(engine.CollectRulesInError().empty());
 }
 
+// "object.name=value" for every result, in the list's order.
+std::string ScopedResults(const ConstraintList& results)
+{
+    std::string text;
+    for (int i = 0; i < results.GetCount(); ++i) {
+        const Constraint* c = results.GetAt(i);
+        text += (i ? " " : "") + c->GetObjectName() + "." + c->GetAttrName() + "=" + c->GetValueText();
+    }
+    return text;
+}
+
+// The order rules the large design below relies on, worked out by hand on three short
+// chains: B's are listed backwards, so its W1 waits for W0 and goes to the back of the
+// queue; C's W0 is a value of its own. The change of Base then re-evaluates its readers
+// depth first, A's chain before B's, and each settled copy moves to the end of the list.
+TEST(ConstraintEngineOrderTest, SmallChainsSettleInTheOrderWorkedOutByHand)
+{
+    ConstraintEngine engine;
+    const ConstraintList design = ListOf({Design("Base", "", "1mil"), Net("A", "W0", "Design.Base + 1 mil"),
+                                          Net("A", "W1", "W0 + 1 mil"), Net("B", "W1", "W0 + 1 mil"),
+                                          Net("B", "W0", "Design.Base + 1 mil"), Net("C", "W0", "", "3mil"),
+                                          Net("C", "W1", "W0 + 1 mil")});
+    ConstraintList results;
+    engine.Rebuild(design, results);
+    EXPECT_EQ(ScopedResults(results),
+              ".Base=1mil A.W0=2.0mil A.W1=3.0mil B.W0=2.0mil C.W0=3mil C.W1=4.0mil B.W1=3.0mil");
+
+    engine.UpdateConstraints(ListOf({Design("Base", "", "2mil")}), results);
+    EXPECT_EQ(ScopedResults(results),
+              "C.W0=3mil C.W1=4.0mil .Base=2mil A.W0=3.0mil A.W1=4.0mil B.W0=3.0mil B.W1=4.0mil");
+
+    // A fresh list gets only what the change settled, in the same order.
+    ConstraintList changed;
+    engine.UpdateConstraints(ListOf({Design("Base", "", "1mil")}), changed);
+    EXPECT_EQ(ScopedResults(changed), ".Base=1mil A.W0=2.0mil A.W1=3.0mil B.W0=2.0mil B.W1=3.0mil");
+}
+
 }  // namespace
 
 // A large design whose results are checked against a model of the engine's order: the
 // queue is first in, first out, a constraint that reads one without a value goes to its
 // back, and a settled constraint's copy moves to the end of the results list. An update
 // queues the changed constraint, then its readers depth first in the order they settled.
+// The model restates these rules; the small chains above pin them by hand.
 class LargeDesignOrderTest : public ::testing::Test {
 protected:
     static constexpr int kNets = 10000;

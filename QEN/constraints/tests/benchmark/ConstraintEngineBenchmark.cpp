@@ -6,15 +6,18 @@
 // and the chains' heads are removed. Every figure is printed only after the results
 // list was checked: every constraint once, each with its value. Where valgrind is
 // installed, the instructions of one re-evaluation are counted too. The floor is the
-// formula alone: each link's formula evaluated in its scope as often.
+// formula alone: each link's formula evaluated in its scope as often. The rebuild's floor
+// is the memory it keeps: writing as many bytes of memory the program never had.
 // Last, it sorts as many reference designators in natural order, beside the C
-// library's version sort.
+// library's version sort. Freed memory is kept for reuse, as QEN keeps it.
 //
 //   constraints_benchmark [SIZE...]
 //   constraints_benchmark --count rebuild|update SIZE    that stage at SIZE, counting its instructions
 #include "QEN/constraints/ConstraintEngine.h"
 #include "cmn/core/HashTable.h"
 #include "gen/GenStr.h"
+#include "platform/FreedMemory.h"
+#include "testsupport/FreshMemory.h"
 #include "testsupport/InstructionCount.h"
 
 #include <algorithm>
@@ -24,6 +27,7 @@
 #include <random>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -52,6 +56,18 @@ double Seconds(std::chrono::steady_clock::time_point since)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
+
+// The processor time the program spent since `since`: on a shared machine the wall time
+// also counts the turns of other programs.
+double ProcessorSeconds(std::clock_t since)
+{
+    return static_cast<double>(std::clock() - since) / CLOCKS_PER_SEC;
+}
+
+struct Timing {
+    double wall = 0;
+    double processor = 0;
+};
 
 struct Design {
     ConstraintList constraints;
@@ -109,15 +125,16 @@ bool ResultsRight(const ConstraintList& results, const Design& design, int baseM
 
 // Changes the design constraint to `baseMils`, which re-evaluates every constraint; the
 // results of this change alone.
-double Update(ConstraintEngine& engine, const Design& design, int baseMils, ConstraintList& results)
+Timing Update(ConstraintEngine& engine, const Design& design, int baseMils, ConstraintList& results)
 {
     Constraint changed = design.base;
     changed.SetValueText(std::to_string(baseMils) + "mil");
     ConstraintList change;
     change.Add(changed);
+    const std::clock_t processor = std::clock();
     const auto start = std::chrono::steady_clock::now();
     engine.UpdateConstraints(change, results);
-    return Seconds(start);
+    return Timing{Seconds(start), ProcessorSeconds(processor)};
 }
 
 // Every link's formula evaluated once in its own scope, as a re-evaluation does: the floor.
@@ -188,9 +205,15 @@ bool Run(const char* program, int count, std::optional<Figures>& first)
 
     ConstraintEngine engine;
     ConstraintList results;
+    const std::size_t heapBefore = testsupport::HeapBytesInUse();
+    const std::clock_t rebuildProcessor = std::clock();
     auto start = std::chrono::steady_clock::now();
     engine.Rebuild(design.constraints, results);
     const double rebuild = Seconds(start);
+    const double rebuildCpu = ProcessorSeconds(rebuildProcessor);
+    const std::size_t kept = testsupport::HeapBytesInUse() - heapBefore;
+    // Filling that much memory the program never had is as far as a first rebuild can go.
+    const double freshFloor = testsupport::FreshMemorySeconds(kept);
     if (!ResultsRight(results, design, 1)) {
         std::printf("%7d constraints: the rebuild's results are wrong\n", total);
         return false;
@@ -200,10 +223,13 @@ bool Run(const char* program, int count, std::optional<Figures>& first)
     // Small designs re-evaluate in a millisecond: more rounds keep the median steady.
     const int rounds = count >= 100000 ? 7 : count >= 10000 ? 15 : 51;
     std::vector<double> updates;
+    std::vector<double> updatesCpu;
     for (int round = 0; round < rounds; ++round) {
         const int baseMils = round % 2 == 0 ? 2 : 1;
         ConstraintList updated;
-        updates.push_back(Update(engine, design, baseMils, updated));
+        const Timing timing = Update(engine, design, baseMils, updated);
+        updates.push_back(timing.wall);
+        updatesCpu.push_back(timing.processor);
         if (!ResultsRight(updated, design, baseMils)) {
             std::printf("%7d constraints: the update's results are wrong in round %d\n", total, round + 1);
             return false;
@@ -236,11 +262,12 @@ bool Run(const char* program, int count, std::optional<Figures>& first)
     const double perUpdate = Median(updates) * 1e6 / total;
     const double fastest = *std::min_element(updates.begin(), updates.end()) * 1e6 / total;
     const double perFloor = floor * 1e6 / total;
-    std::printf("%7d constraints: rebuild %.2f us", total, perRebuild);
+    std::printf("%7d constraints: rebuild %.2f us (processor %.2f; keeps %.0f bytes, new memory floor %.2f us)", total,
+                perRebuild, rebuildCpu * 1e6 / total, static_cast<double>(kept) / total, freshFloor * 1e6 / total);
     if (rebuildInstructions)
         std::printf(" (%.0f instructions)", static_cast<double>(*rebuildInstructions) / total);
-    std::printf(", update median %.2f us (fastest %.2f, formula floor %.2f, %.1fx)", perUpdate, fastest, perFloor,
-                perUpdate / perFloor);
+    std::printf(", update median %.2f us (processor %.2f, fastest %.2f, formula floor %.2f, %.1fx)", perUpdate,
+                Median(updatesCpu) * 1e6 / total, fastest, perFloor, perUpdate / perFloor);
     if (instructions)
         std::printf(" (%.0f instructions)", static_cast<double>(*instructions) / total);
     std::printf(" per constraint; remove %d heads %.3f s", design.nets, remove);
@@ -364,6 +391,7 @@ bool LookUpNames(int count)
 
 int main(int argc, char** argv)
 {
+    platform::KeepFreedMemory();
     if (argc == 4 && std::strcmp(argv[1], "--count") == 0)
         return Count(argv[2], std::atoi(argv[3])) ? 0 : 1;
     std::vector<int> sizes;
