@@ -515,6 +515,150 @@ int64_t TPADSReader::PassPlainNumberLines(int64_t most)
     return passed;
 }
 
+namespace {
+
+// The tokens of one line of the bytes at hand, each with the blanks after it.
+struct LineTokens {
+    const char* Data;
+    std::size_t Size;
+    std::size_t At;
+
+    // The next token; empty at the line end, at an end-of-file mark and at the end of
+    // the bytes.
+    std::string_view Take()
+    {
+        const std::size_t begin = At;
+        while (At < Size && !Stops(Data[At], kStopsToken))
+            ++At;
+        const std::string_view token(Data + begin, At - begin);
+        while (At < Size && IsBlank(Data[At]))
+            ++At;
+        return token;
+    }
+};
+
+// A number token as the token classes read it: ReadNumber's value of it.
+bool TokenNumber(std::string_view token, double& value)
+{
+    if (token.empty() || !(IsDigit(token[0]) || token[0] == '-' || token[0] == '+' || token[0] == '.'))
+        return false;
+    int32_t whole = 0;
+    if (ParseInteger(token, whole)) {
+        value = whole;
+        return true;
+    }
+    return ParseNumber(token, value);
+}
+
+// A word that the token classes would take as a plain string: printable, no section,
+// remark or signal keyword.
+bool PlainWord(std::string_view token)
+{
+    if (token.empty() || token.front() == '*')
+        return false;
+    for (char c : token) {
+        if (Stops(c, kNotPrintable))
+            return false;
+    }
+    return true;
+}
+
+bool WordIs(std::string_view token, std::string_view word)
+{
+    return platform::AsciiEqualNoCase(token, word);
+}
+
+bool RouteMarker(std::string_view token)
+{
+    return WordIs(token, "THERMAL") || WordIs(token, "TEARDROP") || WordIs(token, "CCW") || WordIs(token, "CW");
+}
+
+// The two sizes after a teardrop side's letter.
+bool TeardropSizes(LineTokens& line, double& first, double& second)
+{
+    return TokenNumber(line.Take(), first) && TokenNumber(line.Take(), second);
+}
+
+}  // namespace
+
+int64_t TPADSReader::TakePlainRouteLines()
+{
+    if (m_tokenKind != PadsToken::LineEnd || !m_haveChar || m_position == 0 || m_input[m_position - 1] != m_ch ||
+        m_tokenEvents || Logging(PadsLog::Event, 3))
+        return 0;
+    const char* data = m_input.data();
+    const std::size_t size = m_input.size();
+    int64_t taken = 0;
+    for (;; ++taken) {
+        const std::size_t start = m_position - 1;
+        LineTokens line{data, size, start};
+        TPadsTrackOrArc& corner = m_segments.emplace_back();
+        const auto refuse = [this, taken] {
+            m_segments.pop_back();
+            return taken;
+        };
+        if (!TokenNumber(line.Take(), corner.X) || !TokenNumber(line.Take(), corner.Y) ||
+            !ParseInteger(line.Take(), corner.Layer) || !TokenNumber(line.Take(), corner.Width) ||
+            !ParseInteger(line.Take(), corner.SegmentFlags))
+            return refuse();
+        std::string_view token = line.Take();
+        if (!token.empty() && !RouteMarker(token)) {
+            if (!PlainWord(token) || !Board().FindVia(token))
+                return refuse();
+            corner.ViaName.assign(token);
+            token = line.Take();
+        }
+        if (WordIs(token, "CW") || WordIs(token, "CCW")) {
+            corner.ArcDirection = token;
+            token = line.Take();
+        }
+        if (WordIs(token, "THERMAL")) {
+            corner.Thermal = true;
+            token = line.Take();
+        }
+        if (WordIs(token, "TEARDROP")) {
+            corner.Teardrop = true;
+            token = line.Take();
+            if (WordIs(token, "P")) {
+                corner.PadSideTeardrop = true;
+                if (!TeardropSizes(line, corner.PadSideTeardrop1, corner.PadSideTeardrop2))
+                    return refuse();
+                token = line.Take();
+            }
+            if (WordIs(token, "N")) {
+                corner.NetSideTeardrop = true;
+                if (!TeardropSizes(line, corner.NetSideTeardrop1, corner.NetSideTeardrop2))
+                    return refuse();
+                token = line.Take();
+            }
+        }
+        // Anything more (jumpers, reuse tags, teardrop texts) is read token by token.
+        std::size_t p = line.At;
+        if (!token.empty() || p == size || (data[p] != '\r' && data[p] != '\n'))
+            return refuse();
+        // CR LF or LF; other line ends are left to NextChar's rules.
+        const std::size_t lineEnd = p;
+        if (data[p] == '\r' && p + 1 < size && data[p + 1] == '\n')
+            ++p;
+        if (data[p] != '\n')
+            return refuse();
+        std::size_t next = p + 1;
+        while (next < size && IsBlank(data[next]))
+            ++next;
+        if (next == size || data[next] == 26)
+            return refuse();
+        if (corner.Teardrop)
+            Design()->TeardropsFound = true;
+        if (corner.Layer <= Design()->MaxAssociatedLayer)
+            Board().NoteLayer(corner.Layer);
+        m_tokenColumn = m_column + static_cast<int>(lineEnd - start);
+        ++m_line;
+        m_column = static_cast<int>(next - (p + 1));
+        m_ch = data[next];
+        m_position = next + 1;
+    }
+}
+
 void TPADSReader::PassOtherWordsOfLine(std::initializer_list<std::string_view> words)
 {
     if (m_tokenKind != PadsToken::String && m_tokenKind != PadsToken::Integer && m_tokenKind != PadsToken::Number)

@@ -298,6 +298,15 @@ private:
     // lines it passed: it stops before a line of anything else, before a line that does
     // not end in the bytes at hand, and at once when events of lines or tokens are logged.
     int64_t PassPlainNumberLines(int64_t most);
+    // Reads the route lines from the line end that is the current token on, as
+    // LoadRouteSegment would read them, in one scan of each line, for the lines that hold
+    // what most route lines hold: plain numbers for the corner, layer, width and flags,
+    // then a known via, an arc direction, "THERMAL" and "TEARDROP" with its pad and net
+    // sides, in that order, each optional. The corners go to the end of m_segments and the
+    // line end of the last line becomes the current token. Answers how many lines it read:
+    // it stops before a line of anything else, before a line that does not end in the
+    // bytes at hand, and at once when events of lines or tokens are logged.
+    int64_t TakePlainRouteLines();
     // Passes the tokens after the current one up to the line end in one scan of the bytes,
     // for a loop that reads its block token by token and acts only on `words`, on "}" and
     // on section headers: the line end becomes the next token read, as if each token had

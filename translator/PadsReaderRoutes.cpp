@@ -307,13 +307,15 @@ bool TPADSReader::LoadConnectionHeader(TPadsSignal& signal, const TPadsPinPairCo
 bool TPADSReader::LoadConnectionSegments(TPadsPinPairConnection& connection)
 {
     bool ok = true;
-    // A connection without segments goes straight on to the next pin pair.
-    SkipLineEnds();
     m_segments.clear();
-    while (!AtPinToken() && !AtEnd() &&
-           InRouteSection() && TokenKind() != PadsToken::SectionHeader && !AtSignalHeader()) {
-        ok = LoadRouteSegment(connection) && ok;
+    // A connection without segments goes straight on to the next pin pair.
+    for (;;) {
+        TakePlainRouteLines();
         SkipLineEnds();
+        if (AtPinToken() || AtEnd() || !InRouteSection() || TokenKind() == PadsToken::SectionHeader ||
+            AtSignalHeader())
+            break;
+        ok = LoadRouteSegment(connection) && ok;
     }
     connection.Segments.AddAll(m_segments);
     if (ok) {

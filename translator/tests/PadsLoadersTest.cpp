@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -371,6 +373,152 @@ TEST(PadsRouteSection, OlderLayoutCarriesTheLayerLetter)
     EXPECT_EQ(b->Connection(0)->Segment(1)->Layer, 2);
     EXPECT_EQ(b->Connection(0)->Segments.Count(), 3);
     EXPECT_TRUE(l->Messages.Has("Can't load layer data for net segment in connection:U1.2 to pin U2.2"));
+}
+
+// Route lines are read in one scan of the line when the whole line is at hand and in
+// the shape most lines have, and token by token otherwise: both readings give the same
+// corners, errors and line numbers. Loaded whole, the common lines take the scan; in
+// blocks of a byte, none of them can.
+TEST(PadsRouteSection, LinesReadWholeOrTokenByTokenAlike)
+{
+    struct ErrorsOnly : TPADSReader {
+        bool Logging(int kind, int level) const override
+        {
+            return kind != PadsLog::Event && TPADSReader::Logging(kind, level);
+        }
+    };
+    const std::string routes =
+        "*ROUTE*\r\n*SIGNAL* A 1 0\r\nU1.1 U2.1\r\n"
+        "0 0 5 10 0\r\n"
+        "1 1 5 10 0 VIA1\r\n"
+        "1 2 5 10 0 via1 \r\n"
+        "1 3 5 10 0 NOVIA\r\n"
+        "-0 0.5 1 -3.25 4096 CW\r\n"
+        "2 2 1 10 0 ccw THERMAL\r\n"
+        "\t3 3 1 10 768 VIA1 THERMAL  TEARDROP P 90 90   \r\n"
+        "\r\n"
+        "3 4 1 10 768 teardrop p 90 90  N 80 70.5\r\n"
+        "3 5 1 10 768 TEARDROP N 80 70\r\n"
+        "3 6 1 10 768 TEARDROP P 90 90 PT N 80 70 NT\r\n"
+        "3 7 1 10 768 TEARDROP P 90\r\n"
+        "2 2 1 10 0 JUMPER J1 S\n"
+        "5 5 1 10 0 .REUSE. R1 A\n"
+        "1e3 2 1 10 0\n"
+        "+4 4 1 10 0\n"
+        "4 x 1 10 0\n"
+        "6 6 1.5 10 0\n"
+        "7 7 1 10\n"
+        "8 8 1 10 0 THERMAL TEARDROP\n"
+        "9 9 1 10 0 TEARDROP THERMAL\n"
+        "9 9 4 10 0 VI\x01" "A\n"
+        "1234567890 -2147483648 3 0.001 -7\r\n"
+        "12345678901234567890 1 2 3 4\r"
+        "5 5 2 10 0\r\r\n"
+        "6 6 2 10 0\n"
+        "U1.2 U2.2\n"
+        "7 7 3 10 0 CW THERMAL\n"
+        "*SIGNAL* B 1 0\nU1.3 U2.3\n8 8 4 10 0\n";
+    const std::string bytes = std::string(kV95) + "\n*PART*\nU1 T 0 0 0 U N 0\nU2 T 0 0 0 U N 0\n"
+                              "*VIA*\nVIA1 10 1\n-2 20 R\n" + routes + "*END*\n";
+    struct Result {
+        std::unique_ptr<TPadsFileStructure> Design = std::make_unique<TPadsFileStructure>();
+        Sink Messages;
+    };
+    const auto load = [&bytes](std::size_t block) {
+        Result result;
+        ErrorsOnly reader;
+        reader.SetMessageSink(&result.Messages);
+        if (block == 0) {
+            reader.LoadFromBytes(*result.Design, "mem", bytes);
+        } else {
+            std::string rest = bytes;
+            std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(fmemopen(rest.data(), rest.size(), "rb"), &std::fclose);
+            EXPECT_TRUE(file);
+            reader.SetBlockSize(block);
+            reader.LoadFromStream(*result.Design, "mem", "", file.get());
+        }
+        return result;
+    };
+    const Result whole = load(0);
+    const TPadsSignal* a = whole.Design->Board.FindSignal("A");
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->Connections.Count(), 2);
+    const TPadsPinPairConnection& first = *a->Connection(0);
+    // Three lines are refused (4 x, a layer of 1.5, no flags).
+    ASSERT_EQ(first.Segments.Count(), 22);
+    EXPECT_EQ(first.Segment(1)->ViaName, "VIA1");
+    EXPECT_EQ(first.Segment(2)->ViaName, "via1");
+    EXPECT_EQ(first.Segment(3)->ViaName, "");
+    EXPECT_FALSE(std::signbit(first.Segment(4)->X));
+    EXPECT_EQ(first.Segment(4)->Width, -3.25);
+    EXPECT_EQ(first.Segment(4)->ArcDirection, "CW");
+    EXPECT_EQ(first.Segment(5)->ArcDirection, "ccw");
+    EXPECT_TRUE(first.Segment(5)->Thermal);
+    const TPadsTrackOrArc& padSide = *first.Segment(6);
+    EXPECT_TRUE(padSide.Thermal && padSide.Teardrop && padSide.PadSideTeardrop && !padSide.NetSideTeardrop);
+    EXPECT_EQ(padSide.PadSideTeardrop2, 90);
+    const TPadsTrackOrArc& bothSides = *first.Segment(7);
+    EXPECT_TRUE(bothSides.PadSideTeardrop && bothSides.NetSideTeardrop);
+    EXPECT_EQ(bothSides.NetSideTeardrop2, 70.5);
+    ASSERT_TRUE(first.Segment(9)->Extra);
+    EXPECT_EQ(first.Segment(9)->Extra->NetSideTeardropText, "NT");
+    EXPECT_EQ(first.Segment(13)->X, 1000);
+    EXPECT_EQ(first.Segment(14)->X, 4);
+    EXPECT_EQ(first.Segment(18)->X, 1234567890);
+    EXPECT_EQ(first.Segment(18)->Y, -2147483648.0);
+    EXPECT_EQ(first.Segment(18)->SegmentFlags, -7);
+    EXPECT_EQ(first.Segment(19)->X, 12345678901234567890.0);
+    EXPECT_EQ(first.Segment(21)->X, 6);
+    EXPECT_TRUE(whole.Design->TeardropsFound);
+    EXPECT_TRUE(whole.Design->NonPrintableFound[PadsSection::Route]);
+    EXPECT_EQ(whole.Design->Board.MaxUsedLayer, 5);
+    EXPECT_TRUE(whole.Messages.Has("Via NOVIA in line: 14 is not defined"));
+    EXPECT_TRUE(whole.Messages.Has("Via VI\x01" "A in line: 32 is not defined"));
+
+    for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
+        const Result parts = load(block);
+        EXPECT_EQ(parts.Messages.Messages, whole.Messages.Messages) << block;
+        EXPECT_EQ(parts.Design->TeardropsFound, whole.Design->TeardropsFound) << block;
+        EXPECT_EQ(parts.Design->NonPrintableFound, whole.Design->NonPrintableFound) << block;
+        EXPECT_EQ(parts.Design->Board.MaxUsedLayer, whole.Design->Board.MaxUsedLayer) << block;
+        for (const char* name : {"A", "B"}) {
+            const TPadsSignal* expected = whole.Design->Board.FindSignal(name);
+            const TPadsSignal* signal = parts.Design->Board.FindSignal(name);
+            ASSERT_TRUE(expected && signal) << block;
+            ASSERT_EQ(signal->Connections.Count(), expected->Connections.Count()) << block;
+            for (int c = 0; c < signal->Connections.Count(); ++c) {
+                const TPadsPinPairConnection& got = *signal->Connection(c);
+                const TPadsPinPairConnection& want = *expected->Connection(c);
+                EXPECT_EQ(got.Pin2, want.Pin2);
+                ASSERT_EQ(got.Segments.Count(), want.Segments.Count()) << block << " " << name << c;
+                for (int i = 0; i < got.Segments.Count(); ++i) {
+                    const TPadsTrackOrArc& s = *got.Segment(i);
+                    const TPadsTrackOrArc& w = *want.Segment(i);
+                    const auto same = [](double x, double y) {
+                        return x == y && std::signbit(x) == std::signbit(y);
+                    };
+                    EXPECT_TRUE(same(s.X, w.X) && same(s.Y, w.Y) && same(s.Width, w.Width)) << block << " " << i;
+                    EXPECT_EQ(s.Layer, w.Layer) << block << " " << i;
+                    EXPECT_EQ(s.SegmentFlags, w.SegmentFlags) << block << " " << i;
+                    EXPECT_EQ(s.ViaName, w.ViaName) << block << " " << i;
+                    EXPECT_EQ(s.ArcDirection.View(), w.ArcDirection.View()) << block << " " << i;
+                    EXPECT_EQ(std::tie(s.Thermal, s.Teardrop, s.PadSideTeardrop, s.NetSideTeardrop),
+                              std::tie(w.Thermal, w.Teardrop, w.PadSideTeardrop, w.NetSideTeardrop))
+                        << block << " " << i;
+                    EXPECT_EQ(std::tie(s.PadSideTeardrop1, s.PadSideTeardrop2, s.NetSideTeardrop1, s.NetSideTeardrop2),
+                              std::tie(w.PadSideTeardrop1, w.PadSideTeardrop2, w.NetSideTeardrop1, w.NetSideTeardrop2))
+                        << block << " " << i;
+                    EXPECT_EQ(s.Extra != nullptr, w.Extra != nullptr) << block << " " << i;
+                    if (s.Extra && w.Extra) {
+                        EXPECT_EQ(s.Extra->JumperName, w.Extra->JumperName);
+                        EXPECT_EQ(s.Extra->PadSideTeardropText, w.Extra->PadSideTeardropText);
+                        EXPECT_EQ(s.Extra->NetSideTeardropText, w.Extra->NetSideTeardropText);
+                        EXPECT_EQ(s.Extra->Reuse != nullptr, w.Extra->Reuse != nullptr);
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(PadsViaSection, ViasAndRecovery)
