@@ -4,6 +4,7 @@
 #include "translator/PADSUtils.h"
 
 #include <charconv>
+#include <cstring>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -328,24 +329,25 @@ bool IsDigit(char c)
 
 // The end of the plain number at `at`: an optional minus, digits, and a point with digits
 // after it, short enough that no value is out of range. `at` itself when there is none.
-std::size_t PlainNumberEnd(const char* data, std::size_t at, std::size_t size)
+// A line feed must follow somewhere after `at`: it ends the scan.
+const char* PlainNumberEnd(const char* at)
 {
-    const std::size_t from = at;
-    if (at < size && data[at] == '-')
-        ++at;
-    const std::size_t digits = at;
-    while (at < size && IsDigit(data[at]))
-        ++at;
-    if (at == digits)
-        return from;
-    if (at < size && data[at] == '.') {
-        const std::size_t decimals = ++at;
-        while (at < size && IsDigit(data[at]))
-            ++at;
-        if (at == decimals)
-            return from;
+    const char* p = at;
+    if (*p == '-')
+        ++p;
+    const char* const digits = p;
+    while (IsDigit(*p))
+        ++p;
+    if (p == digits)
+        return at;
+    if (*p == '.') {
+        const char* const decimals = ++p;
+        while (IsDigit(*p))
+            ++p;
+        if (p == decimals)
+            return at;
     }
-    return at - from <= 24 ? at : from;
+    return p - at <= 24 ? p : at;
 }
 }  // namespace
 
@@ -473,43 +475,44 @@ int64_t TPADSReader::PassPlainNumberLines(int64_t most)
     if (m_tokenKind != PadsToken::LineEnd || !m_haveChar || m_position == 0 || m_input[m_position - 1] != m_ch ||
         m_tokenEvents || Logging(PadsLog::Event, 3))
         return 0;
-    const char* data = m_input.data();
-    const std::size_t size = m_input.size();
+    const char* const data = m_input.data();
+    const char* const end = data + m_input.size();
     int64_t passed = 0;
-    // Each line starts at the current character, its first one after the blanks.
+    // Each line starts at the current character, its first one after the blanks; it is
+    // scanned only when its line feed is at hand, which then ends every scan of it.
     while (passed < most) {
-        const std::size_t start = m_position - 1;
-        std::size_t p = start;
+        const char* const start = data + m_position - 1;
+        if (!std::memchr(start, '\n', static_cast<std::size_t>(end - start)))
+            return passed;
+        const char* p = start;
         int numbers = 0;
         for (;;) {
-            const std::size_t end = PlainNumberEnd(data, p, size);
-            if (end == p || end == size || !Stops(data[end], kStopsToken) || data[end] == 26)
+            const char* const number = PlainNumberEnd(p);
+            if (number == p || !Stops(*number, kStopsToken) || *number == 26)
                 return passed;
             ++numbers;
-            p = end;
-            while (p < size && IsBlank(data[p]))
+            p = number;
+            while (IsBlank(*p))
                 ++p;
-            if (p == size)
-                return passed;
-            if (data[p] == '\r' || data[p] == '\n')
+            if (*p == '\r' || *p == '\n')
                 break;
         }
         // CR LF or LF; other line ends are left to NextChar's rules.
-        const std::size_t lineEnd = p;
-        if (data[p] == '\r' && p + 1 < size && data[p + 1] == '\n')
+        const char* const lineEnd = p;
+        if (*p == '\r' && p[1] == '\n')
             ++p;
-        if (data[p] != '\n' || (numbers != 2 && numbers != 4))
+        if (*p != '\n' || (numbers != 2 && numbers != 4))
             return passed;
-        std::size_t next = p + 1;
-        while (next < size && IsBlank(data[next]))
+        const char* next = p + 1;
+        while (next < end && IsBlank(*next))
             ++next;
-        if (next == size || data[next] == 26)
+        if (next == end || *next == 26)
             return passed;
         m_tokenColumn = m_column + static_cast<int>(lineEnd - start);
         ++m_line;
         m_column = static_cast<int>(next - (p + 1));
-        m_ch = data[next];
-        m_position = next + 1;
+        m_ch = *next;
+        m_position = static_cast<std::size_t>(next - data) + 1;
         ++passed;
     }
     return passed;
@@ -535,7 +538,44 @@ struct LineTokens {
             ++At;
         return token;
     }
+
+    // A whole number of up to nine digits, read as it is scanned, with the blanks after
+    // it; nothing is passed for any other token.
+    bool ShortInteger(int32_t& value)
+    {
+        std::size_t p = At;
+        const bool negative = p < Size && Data[p] == '-';
+        if (negative)
+            ++p;
+        const std::size_t digits = p;
+        uint32_t magnitude = 0;
+        while (p < Size && p - digits < 10 && IsDigit(Data[p]))
+            magnitude = magnitude * 10 + static_cast<uint32_t>(Data[p++] - '0');
+        if (p == digits || p - digits > 9 || p == Size || !Stops(Data[p], kStopsToken))
+            return false;
+        value = negative ? -static_cast<int32_t>(magnitude) : static_cast<int32_t>(magnitude);
+        At = p;
+        while (At < Size && IsBlank(Data[At]))
+            ++At;
+        return true;
+    }
+    // The next token as ReadInteger and ReadNumber take it.
+    bool Integer(int32_t& value) { return ShortInteger(value) || ParseInteger(Take(), value); }
+    bool Number(double& value);
 };
+
+// A number token as the token classes read it: ReadNumber's value of it.
+bool TokenNumber(std::string_view token, double& value);
+
+bool LineTokens::Number(double& value)
+{
+    int32_t whole = 0;
+    if (ShortInteger(whole)) {
+        value = whole;
+        return true;
+    }
+    return TokenNumber(Take(), value);
+}
 
 // A number token as the token classes read it: ReadNumber's value of it.
 bool TokenNumber(std::string_view token, double& value)
@@ -576,7 +616,7 @@ bool RouteMarker(std::string_view token)
 // The two sizes after a teardrop side's letter.
 bool TeardropSizes(LineTokens& line, double& first, double& second)
 {
-    return TokenNumber(line.Take(), first) && TokenNumber(line.Take(), second);
+    return line.Number(first) && line.Number(second);
 }
 
 }  // namespace
@@ -597,9 +637,8 @@ int64_t TPADSReader::TakePlainRouteLines()
             m_segments.pop_back();
             return taken;
         };
-        if (!TokenNumber(line.Take(), corner.X) || !TokenNumber(line.Take(), corner.Y) ||
-            !ParseInteger(line.Take(), corner.Layer) || !TokenNumber(line.Take(), corner.Width) ||
-            !ParseInteger(line.Take(), corner.SegmentFlags))
+        if (!line.Number(corner.X) || !line.Number(corner.Y) || !line.Integer(corner.Layer) ||
+            !line.Number(corner.Width) || !line.Integer(corner.SegmentFlags))
             return refuse();
         std::string_view token = line.Take();
         if (!token.empty() && !RouteMarker(token)) {
@@ -657,6 +696,96 @@ int64_t TPADSReader::TakePlainRouteLines()
         m_ch = data[next];
         m_position = next + 1;
     }
+}
+
+// The line end after `line.At`, passed as SkipToLineEnd passes it, with the first
+// character of the next line at hand: false when it is no CR LF or LF or lies beyond
+// the bytes at hand. The line end becomes the current token.
+bool TPADSReader::TakeLineEndAt(std::size_t start, std::size_t at)
+{
+    const char* data = m_input.data();
+    const std::size_t size = m_input.size();
+    std::size_t p = at;
+    while (p < size && !Stops(data[p], kStopsLine))
+        ++p;
+    if (p == size || data[p] == 26)
+        return false;
+    const std::size_t lineEnd = p;
+    if (data[p] == '\r' && p + 1 < size && data[p + 1] == '\n')
+        ++p;
+    if (data[p] != '\n')
+        return false;
+    std::size_t next = p + 1;
+    while (next < size && IsBlank(data[next]))
+        ++next;
+    if (next == size || data[next] == 26)
+        return false;
+    m_tokenKind = PadsToken::LineEnd;
+    m_tokenView = kLineEndText;
+    m_tokenLazy = true;
+    m_tokenColumn = m_column + static_cast<int>(lineEnd - start);
+    ++m_line;
+    m_column = static_cast<int>(next - (p + 1));
+    m_ch = data[next];
+    m_position = next + 1;
+    return true;
+}
+
+bool TPADSReader::TakePlainPourLine(TPadsPour& pour)
+{
+    if (m_tokenKind == PadsToken::LineEnd || m_tokenKind == PadsToken::EndOfInput || !m_haveChar ||
+        m_position == 0 || m_input[m_position - 1] != m_ch || m_tokenEvents || AtLineEndChar())
+        return false;
+    const std::size_t start = m_position - 1;
+    LineTokens line{m_input.data(), m_input.size(), start};
+    const std::string_view type = line.Take();
+    double x = 0, y = 0;
+    int32_t pieces = 0;
+    if (!PlainWord(type) || !line.Number(x) || !line.Number(y) || !line.Integer(pieces))
+        return false;
+    std::string_view words[3];
+    for (std::string_view& word : words) {
+        word = line.Take();
+        if (word.empty())
+            break;
+        if (!PlainWord(word))
+            return false;
+    }
+    // The name stays in the bytes at hand or the kept token while the line end is passed.
+    const std::string_view name = TokenText();
+    if (!TakeLineEndAt(start, line.At))
+        return false;
+    pour.Name.assign(name);
+    pour.PourType.assign(type);
+    pour.X = x;
+    pour.Y = y;
+    pour.PieceCount = pieces;
+    pour.PourFlags.assign(words[0]);
+    pour.PourOwner.assign(words[1]);
+    pour.SignalName.assign(words[2]);
+    return true;
+}
+
+bool TPADSReader::TakePlainPieceLine(TPadsPourPolygon& piece)
+{
+    if (m_tokenKind == PadsToken::LineEnd || m_tokenKind == PadsToken::EndOfInput || !m_haveChar ||
+        m_position == 0 || m_input[m_position - 1] != m_ch || m_tokenEvents || AtLineEndChar())
+        return false;
+    const std::size_t start = m_position - 1;
+    LineTokens line{m_input.data(), m_input.size(), start};
+    int32_t corners = 0, arcs = 0, layer = 0;
+    double width = 0;
+    if (!line.Integer(corners) || !line.Integer(arcs) || !line.Number(width) || !line.Integer(layer))
+        return false;
+    const std::string_view type = TokenText();
+    if (!TakeLineEndAt(start, line.At))
+        return false;
+    piece.PourPieceType.assign(type);
+    piece.CornerCount = corners;
+    piece.ArcCount = arcs;
+    piece.Width = width;
+    piece.Layer = layer;
+    return true;
 }
 
 void TPADSReader::PassOtherWordsOfLine(std::initializer_list<std::string_view> words)

@@ -557,6 +557,102 @@ TEST(PadsPourSection, PolygonsAndArcCorners)
     EXPECT_EQ(l->Board().Pours.Find("P3")->PourOwner, "P1");
 }
 
+// Pour and piece lines are read in one scan of the line when the whole line is at hand
+// and in the shape most lines have, and token by token otherwise, with the same result,
+// whether the pieces of fill pours are kept or only checked.
+TEST(PadsPourSection, LinesReadWholeOrTokenByTokenAlike)
+{
+    struct ErrorsOnly : TPADSReader {
+        bool Logging(int kind, int level) const override
+        {
+            return kind != PadsLog::Event && TPADSReader::Logging(kind, level);
+        }
+    };
+    const std::string pours =
+        "*POUR*\n"
+        "POR1 POUROUT 0 0 1 0 POR1 GND -1 0.000000 2\n POLY 4 0 10 1\n0 0\n10 0\n10 10\n0 0\n"
+        "H1 HATOUT 5 -5.5 2 8 POR1\nPOLY 3 0 10 2 more\n1 1\n2 2\n3 3\nSEG 2 0 10.5 4\n1 1\n2 2\n"
+        "H2 hatout 5 5 1\n\n  POLY 1 1 +10 1\n-1.5 2 0 90\n3 4\n"
+        "H3 VOIDOUT x 5 1 0\nPOLY 1 0 10 1\n0 0\n"
+        "H4 HATOUT 1 2 1 8 OWN SIG *X*\nPOLY 2 0 10 1\n1 1\n2 2\n"
+        "H5 HATOUT 1 2 1 8 OW\x01N\nPOLY 2 0 10 1\n1 1\n2 2\n"
+        "H6 HATOUT 1 2 1\r\nPOLY 2 0 10 3 \r\n1 1\r\n2 2\r\n"
+        "H7 HATOUT 1 2 1 8\n.REUSE. INST TAG\nPOLY 2 0 10 1\n1 1\n2 2\n"
+        "H8 HATOUT 1 2 1\nPOLY 2 0 10\n1 1\n2 2\n"
+        "H9 HATOUT 1 2 1 1234567890\nPOLY 2 0 1e1 2\n1 1\n2 2\n"
+        "H10 HATOUT 1 2 1\nPOLY 2 0 10 1\n1 1\n2 2 extra\n";
+    const std::string bytes = std::string(kV95) + "\n" + pours + "*END*\n";
+    struct Result {
+        std::unique_ptr<TPadsFileStructure> Design = std::make_unique<TPadsFileStructure>();
+        Sink Messages;
+    };
+    const auto load = [&bytes](std::size_t block, bool kept) {
+        Result result;
+        ErrorsOnly reader;
+        reader.SetMessageSink(&result.Messages);
+        reader.SetFillPiecesKept(kept);
+        if (block == 0) {
+            reader.LoadFromBytes(*result.Design, "mem", bytes);
+        } else {
+            std::string rest = bytes;
+            std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(fmemopen(rest.data(), rest.size(), "rb"), &std::fclose);
+            EXPECT_TRUE(file);
+            reader.SetBlockSize(block);
+            reader.LoadFromStream(*result.Design, "mem", "", file.get());
+        }
+        return result;
+    };
+    const Result whole = load(0, true);
+    const TPadsPour* por1 = whole.Design->Board.Pours.Find("POR1");
+    const TPadsPour* h1 = whole.Design->Board.Pours.Find("H1");
+    const TPadsPour* h2 = whole.Design->Board.Pours.Find("H2");
+    const TPadsPour* h7 = whole.Design->Board.Pours.Find("H7");
+    ASSERT_TRUE(por1 && h1 && h2 && h7);
+    EXPECT_EQ(por1->SignalName, "GND");
+    EXPECT_EQ(por1->Piece(0)->Primitives.Count(), 4);
+    EXPECT_EQ(h1->Y, -5.5);
+    EXPECT_EQ(h1->PourOwner, "POR1");
+    EXPECT_EQ(h1->SignalName, "");
+    ASSERT_EQ(h1->Pieces.Count(), 2);
+    EXPECT_EQ(h1->Piece(1)->Width, 10.5);
+    EXPECT_EQ(h1->Piece(1)->Layer, 4);
+    EXPECT_EQ(h2->PourFlags, "");
+    EXPECT_EQ(h2->Piece(0)->Width, 10);
+    ASSERT_TRUE(h7->Reuse);
+    EXPECT_EQ(h7->Reuse->Tag, "TAG");
+    EXPECT_TRUE(whole.Design->NonPrintableFound[PadsSection::Pour]);
+
+    for (bool kept : {true, false}) {
+        const Result reference = load(0, kept);
+        for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
+            const Result parts = load(block, kept);
+            EXPECT_EQ(parts.Messages.Messages, reference.Messages.Messages) << block << kept;
+            EXPECT_EQ(parts.Design->NonPrintableFound, reference.Design->NonPrintableFound) << block << kept;
+            EXPECT_EQ(parts.Design->Board.FillPieceLayer, reference.Design->Board.FillPieceLayer) << block << kept;
+            const auto& got = parts.Design->Board.Pours;
+            const auto& want = reference.Design->Board.Pours;
+            ASSERT_EQ(got.Count(), want.Count()) << block << kept;
+            for (int i = 0; i < got.Count(); ++i) {
+                const TPadsPour& g = *got.Items(i);
+                const TPadsPour& w = *want.Items(i);
+                EXPECT_EQ(std::tie(g.Name, g.PourType, g.X, g.Y, g.PieceCount, g.PourFlags, g.PourOwner, g.SignalName),
+                          std::tie(w.Name, w.PourType, w.X, w.Y, w.PieceCount, w.PourFlags, w.PourOwner, w.SignalName))
+                    << block << kept << " " << w.Name;
+                EXPECT_EQ(g.Reuse != nullptr, w.Reuse != nullptr) << w.Name;
+                ASSERT_EQ(g.Pieces.Count(), w.Pieces.Count()) << block << kept << " " << w.Name;
+                for (int k = 0; k < g.Pieces.Count(); ++k) {
+                    const auto& gp = static_cast<const TPadsPourPolygon&>(*g.Piece(k));
+                    const auto& wp = static_cast<const TPadsPourPolygon&>(*w.Piece(k));
+                    EXPECT_EQ(std::tie(gp.PourPieceType, gp.CornerCount, gp.ArcCount, gp.Width, gp.Layer),
+                              std::tie(wp.PourPieceType, wp.CornerCount, wp.ArcCount, wp.Width, wp.Layer))
+                        << block << kept << " " << w.Name << k;
+                    EXPECT_EQ(gp.Primitives.Count(), wp.Primitives.Count()) << block << kept << " " << w.Name << k;
+                }
+            }
+        }
+    }
+}
+
 TEST(PadsMiscSection, LayerBlocks)
 {
     const std::string layers =
