@@ -520,23 +520,35 @@ int64_t TPADSReader::PassPlainNumberLines(int64_t most)
 
 namespace {
 
-// The tokens of one line of the bytes at hand, each with the blanks after it.
+// The tokens of one line of the bytes at hand, each with the blanks after it. A line
+// feed at or after the start ends every scan, so that the scans need no other bound.
 struct LineTokens {
     const char* Data;
-    std::size_t Size;
     std::size_t At;
 
-    // The next token; empty at the line end, at an end-of-file mark and at the end of
-    // the bytes.
+    // The line from `start` when a line feed follows it in the `size` bytes at `data`.
+    static bool AtHand(const char* data, std::size_t size, std::size_t start, LineTokens& line)
+    {
+        if (start >= size || !std::memchr(data + start, '\n', size - start))
+            return false;
+        line = LineTokens{data, start};
+        return true;
+    }
+
+    // The next token; empty at the line end and at an end-of-file mark.
     std::string_view Take()
     {
         const std::size_t begin = At;
-        while (At < Size && !Stops(Data[At], kStopsToken))
+        while (!Stops(Data[At], kStopsToken))
             ++At;
         const std::string_view token(Data + begin, At - begin);
-        while (At < Size && IsBlank(Data[At]))
-            ++At;
+        PassBlanks();
         return token;
+    }
+    void PassBlanks()
+    {
+        while (IsBlank(Data[At]))
+            ++At;
     }
 
     // A whole number of up to nine digits, read as it is scanned, with the blanks after
@@ -544,19 +556,18 @@ struct LineTokens {
     bool ShortInteger(int32_t& value)
     {
         std::size_t p = At;
-        const bool negative = p < Size && Data[p] == '-';
+        const bool negative = Data[p] == '-';
         if (negative)
             ++p;
         const std::size_t digits = p;
         uint32_t magnitude = 0;
-        while (p < Size && p - digits < 10 && IsDigit(Data[p]))
+        while (IsDigit(Data[p]) && p - digits < 10)
             magnitude = magnitude * 10 + static_cast<uint32_t>(Data[p++] - '0');
-        if (p == digits || p - digits > 9 || p == Size || !Stops(Data[p], kStopsToken))
+        if (p == digits || p - digits > 9 || !Stops(Data[p], kStopsToken))
             return false;
         value = negative ? -static_cast<int32_t>(magnitude) : static_cast<int32_t>(magnitude);
         At = p;
-        while (At < Size && IsBlank(Data[At]))
-            ++At;
+        PassBlanks();
         return true;
     }
     // The next token as ReadInteger and ReadNumber take it.
@@ -631,7 +642,9 @@ int64_t TPADSReader::TakePlainRouteLines()
     int64_t taken = 0;
     for (;; ++taken) {
         const std::size_t start = m_position - 1;
-        LineTokens line{data, size, start};
+        LineTokens line{};
+        if (!LineTokens::AtHand(data, size, start, line))
+            return taken;
         TPadsTrackOrArc& corner = m_segments.emplace_back();
         const auto refuse = [this, taken] {
             m_segments.pop_back();
@@ -673,7 +686,7 @@ int64_t TPADSReader::TakePlainRouteLines()
         }
         // Anything more (jumpers, reuse tags, teardrop texts) is read token by token.
         std::size_t p = line.At;
-        if (!token.empty() || p == size || (data[p] != '\r' && data[p] != '\n'))
+        if (!token.empty() || (data[p] != '\r' && data[p] != '\n'))
             return refuse();
         // CR LF or LF; other line ends are left to NextChar's rules.
         const std::size_t lineEnd = p;
@@ -737,7 +750,9 @@ bool TPADSReader::TakePlainPourLine(TPadsPour& pour)
         m_position == 0 || m_input[m_position - 1] != m_ch || m_tokenEvents || AtLineEndChar())
         return false;
     const std::size_t start = m_position - 1;
-    LineTokens line{m_input.data(), m_input.size(), start};
+    LineTokens line{};
+    if (!LineTokens::AtHand(m_input.data(), m_input.size(), start, line))
+        return false;
     const std::string_view type = line.Take();
     double x = 0, y = 0;
     int32_t pieces = 0;
@@ -772,7 +787,9 @@ bool TPADSReader::TakePlainPieceLine(TPadsPourPolygon& piece)
         m_position == 0 || m_input[m_position - 1] != m_ch || m_tokenEvents || AtLineEndChar())
         return false;
     const std::size_t start = m_position - 1;
-    LineTokens line{m_input.data(), m_input.size(), start};
+    LineTokens line{};
+    if (!LineTokens::AtHand(m_input.data(), m_input.size(), start, line))
+        return false;
     int32_t corners = 0, arcs = 0, layer = 0;
     double width = 0;
     if (!line.Integer(corners) || !line.Integer(arcs) || !line.Number(width) || !line.Integer(layer))
