@@ -624,6 +624,15 @@ bool RouteMarker(std::string_view token)
     return WordIs(token, "THERMAL") || WordIs(token, "TEARDROP") || WordIs(token, "CCW") || WordIs(token, "CW");
 }
 
+// Whether the token at the read position, if any, is one that the token classes take
+// without another effect; nothing is passed. The rest of a line is passed unread, but
+// its first token is read as the next token before the line is left.
+bool NextTokenIsPlain(LineTokens line)
+{
+    const std::string_view token = line.Take();
+    return token.empty() || PlainWord(token);
+}
+
 // The two sizes after a teardrop side's letter.
 bool TeardropSizes(LineTokens& line, double& first, double& second)
 {
@@ -766,6 +775,9 @@ bool TPADSReader::TakePlainPourLine(TPadsPour& pour)
         if (!PlainWord(word))
             return false;
     }
+    // The token after the last word read is still looked at, as the next token is.
+    if (!words[2].empty() && !NextTokenIsPlain(line))
+        return false;
     // The name stays in the bytes at hand or the kept token while the line end is passed.
     const std::string_view name = TokenText();
     if (!TakeLineEndAt(start, line.At))
@@ -792,7 +804,8 @@ bool TPADSReader::TakePlainPieceLine(TPadsPourPolygon& piece)
         return false;
     int32_t corners = 0, arcs = 0, layer = 0;
     double width = 0;
-    if (!line.Integer(corners) || !line.Integer(arcs) || !line.Number(width) || !line.Integer(layer))
+    if (!line.Integer(corners) || !line.Integer(arcs) || !line.Number(width) || !line.Integer(layer) ||
+        !NextTokenIsPlain(line))
         return false;
     const std::string_view type = TokenText();
     if (!TakeLineEndAt(start, line.At))

@@ -581,7 +581,11 @@ TEST(PadsPourSection, LinesReadWholeOrTokenByTokenAlike)
         "H8 HATOUT 1 2 1\nPOLY 2 0 10\n1 1\n2 2\n"
         "H9 HATOUT 1 2 1 1234567890\nPOLY 2 0 1e1 2\n1 1\n2 2\n"
         "H10 HATOUT 1 2 1\nPOLY 2 0 10 1\n1 1\n2 2 extra\n";
-    const std::string bytes = std::string(kV95) + "\n" + pours + "*END*\n";
+    // The token after the values read is still classified: a section keyword there ends
+    // the section.
+    const std::string keywordAfterWords = "*POUR*\nK1 HATOUT 1 2 0 8 OWN SIG *MISC* x\nK2 HATOUT 1 2 0\n";
+    const std::string keywordAfterLayer = "*POUR*\nK1 HATOUT 1 2 1\nPOLY 2 0 10 1 *MISC*\n1 1\n2 2\nK2 HATOUT 1 2 0\n";
+    std::string bytes = std::string(kV95) + "\n" + pours + "*END*\n";
     struct Result {
         std::unique_ptr<TPadsFileStructure> Design = std::make_unique<TPadsFileStructure>();
         Sink Messages;
@@ -622,31 +626,36 @@ TEST(PadsPourSection, LinesReadWholeOrTokenByTokenAlike)
     EXPECT_EQ(h7->Reuse->Tag, "TAG");
     EXPECT_TRUE(whole.Design->NonPrintableFound[PadsSection::Pour]);
 
-    for (bool kept : {true, false}) {
-        const Result reference = load(0, kept);
-        for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
-            const Result parts = load(block, kept);
-            EXPECT_EQ(parts.Messages.Messages, reference.Messages.Messages) << block << kept;
-            EXPECT_EQ(parts.Design->NonPrintableFound, reference.Design->NonPrintableFound) << block << kept;
-            EXPECT_EQ(parts.Design->Board.FillPieceLayer, reference.Design->Board.FillPieceLayer) << block << kept;
-            const auto& got = parts.Design->Board.Pours;
-            const auto& want = reference.Design->Board.Pours;
-            ASSERT_EQ(got.Count(), want.Count()) << block << kept;
-            for (int i = 0; i < got.Count(); ++i) {
-                const TPadsPour& g = *got.Items(i);
-                const TPadsPour& w = *want.Items(i);
-                EXPECT_EQ(std::tie(g.Name, g.PourType, g.X, g.Y, g.PieceCount, g.PourFlags, g.PourOwner, g.SignalName),
-                          std::tie(w.Name, w.PourType, w.X, w.Y, w.PieceCount, w.PourFlags, w.PourOwner, w.SignalName))
-                    << block << kept << " " << w.Name;
-                EXPECT_EQ(g.Reuse != nullptr, w.Reuse != nullptr) << w.Name;
-                ASSERT_EQ(g.Pieces.Count(), w.Pieces.Count()) << block << kept << " " << w.Name;
-                for (int k = 0; k < g.Pieces.Count(); ++k) {
-                    const auto& gp = static_cast<const TPadsPourPolygon&>(*g.Piece(k));
-                    const auto& wp = static_cast<const TPadsPourPolygon&>(*w.Piece(k));
-                    EXPECT_EQ(std::tie(gp.PourPieceType, gp.CornerCount, gp.ArcCount, gp.Width, gp.Layer),
-                              std::tie(wp.PourPieceType, wp.CornerCount, wp.ArcCount, wp.Width, wp.Layer))
-                        << block << kept << " " << w.Name << k;
-                    EXPECT_EQ(gp.Primitives.Count(), wp.Primitives.Count()) << block << kept << " " << w.Name << k;
+    for (const std::string* body : {&pours, &keywordAfterWords, &keywordAfterLayer}) {
+        for (bool kept : {true, false}) {
+            bytes = std::string(kV95) + "\n" + *body + "*END*\n";
+            const Result reference = load(0, kept);
+            if (body != &pours)
+                EXPECT_EQ(reference.Design->Board.Pours.Find("K2"), nullptr);
+            for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
+                const Result parts = load(block, kept);
+                EXPECT_EQ(parts.Messages.Messages, reference.Messages.Messages) << block << kept;
+                EXPECT_EQ(parts.Design->NonPrintableFound, reference.Design->NonPrintableFound) << block << kept;
+                EXPECT_EQ(parts.Design->Board.FillPieceLayer, reference.Design->Board.FillPieceLayer) << block << kept;
+                const auto& got = parts.Design->Board.Pours;
+                const auto& want = reference.Design->Board.Pours;
+                ASSERT_EQ(got.Count(), want.Count()) << block << kept;
+                for (int i = 0; i < got.Count(); ++i) {
+                    const TPadsPour& g = *got.Items(i);
+                    const TPadsPour& w = *want.Items(i);
+                    EXPECT_EQ(std::tie(g.Name, g.PourType, g.X, g.Y, g.PieceCount, g.PourFlags, g.PourOwner, g.SignalName),
+                              std::tie(w.Name, w.PourType, w.X, w.Y, w.PieceCount, w.PourFlags, w.PourOwner, w.SignalName))
+                        << block << kept << " " << w.Name;
+                    EXPECT_EQ(g.Reuse != nullptr, w.Reuse != nullptr) << w.Name;
+                    ASSERT_EQ(g.Pieces.Count(), w.Pieces.Count()) << block << kept << " " << w.Name;
+                    for (int k = 0; k < g.Pieces.Count(); ++k) {
+                        const auto& gp = static_cast<const TPadsPourPolygon&>(*g.Piece(k));
+                        const auto& wp = static_cast<const TPadsPourPolygon&>(*w.Piece(k));
+                        EXPECT_EQ(std::tie(gp.PourPieceType, gp.CornerCount, gp.ArcCount, gp.Width, gp.Layer),
+                                  std::tie(wp.PourPieceType, wp.CornerCount, wp.ArcCount, wp.Width, wp.Layer))
+                            << block << kept << " " << w.Name << k;
+                        EXPECT_EQ(gp.Primitives.Count(), wp.Primitives.Count()) << block << kept << " " << w.Name << k;
+                    }
                 }
             }
         }
