@@ -666,7 +666,7 @@ int64_t TPADSReader::TakePlainRouteLines()
         if (!token.empty() && !RouteMarker(token)) {
             if (!PlainWord(token) || !Board().FindVia(token))
                 return refuse();
-            corner.ViaName.assign(token);
+            corner.ViaName = Board().ViaSpelling(token);
             token = line.Take();
         }
         if (WordIs(token, "CW") || WordIs(token, "CCW")) {

@@ -217,6 +217,8 @@ public:
     bool LoadConnectionSegments(TPadsPinPairConnection& connection);
     // Reads one route line into a corner at the end of m_segments.
     bool LoadRouteSegment(const TPadsPinPairConnection& connection);
+    // The via name at the current token into `segment`, read as a string.
+    void ReadViaName(TPadsTrackOrArc& segment);
     void SkipSegmentReuseTag(TPadsTrackOrArc& segment);
     bool SkipUnknownPartConnection(const TPadsSignal& signal);
     bool InRouteSection() const;

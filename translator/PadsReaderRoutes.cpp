@@ -329,6 +329,13 @@ bool TPADSReader::LoadConnectionSegments(TPadsPinPairConnection& connection)
     return ok;
 }
 
+void TPADSReader::ReadViaName(TPadsTrackOrArc& segment)
+{
+    std::string name;
+    ReadString(name);
+    segment.ViaName = Board().ViaSpelling(name);
+}
+
 void TPADSReader::SkipSegmentReuseTag(TPadsTrackOrArc& segment)
 {
     std::unique_ptr<TPadsReuseTag> tag;
@@ -357,7 +364,7 @@ bool TPADSReader::LoadRouteSegment(const TPadsPinPairConnection& connection)
         };
         if (!AtLineEnd() && !atMarker()) {
             if (Board().FindVia(TokenText())) {
-                ReadString(segment->ViaName);
+                ReadViaName(*segment);
             } else if (FormatId() < 14) {
                 if (Logging(PadsLog::Error, 1))
                     Log("Error in line: " + LineText() + ". Unknown via name: " + Token() + ".", PadsLog::Error, 1);
@@ -434,7 +441,7 @@ bool TPADSReader::LoadRouteSegment(const TPadsPinPairConnection& connection)
         return false;
     } else {
         if (!AtLineEnd() && Board().FindVia(TokenText()))
-            ReadString(segment->ViaName);
+            ReadViaName(*segment);
         char letter = 0;
         int32_t layer = 0;
         if (!AtLineEnd() && ParseLetteredLayer(TokenText(), letter, layer)) {
