@@ -630,8 +630,9 @@ TEST(PadsPourSection, LinesReadWholeOrTokenByTokenAlike)
         for (bool kept : {true, false}) {
             bytes = std::string(kV95) + "\n" + *body + "*END*\n";
             const Result reference = load(0, kept);
-            if (body != &pours)
+            if (body != &pours) {
                 EXPECT_EQ(reference.Design->Board.Pours.Find("K2"), nullptr);
+            }
             for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
                 const Result parts = load(block, kept);
                 EXPECT_EQ(parts.Messages.Messages, reference.Messages.Messages) << block << kept;
