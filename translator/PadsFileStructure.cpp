@@ -23,6 +23,16 @@ TPADSFootPrint* TPADSPCBBoard::GetPartDecal(const TPadsPart& part) const
     return FindDecal(names.substr(0, names.find(':')));
 }
 
+TPadsViaName TPADSPCBBoard::ViaSpelling(std::string_view text)
+{
+    if (text.empty())
+        return {};
+    auto found = m_viaSpellings.find(text);
+    if (found == m_viaSpellings.end())
+        found = m_viaSpellings.emplace(text).first;
+    return TPadsViaName(&*found);
+}
+
 void TPADSPCBBoard::NoteLayer(int32_t number)
 {
     // Most objects lie on a layer already noted: the design root is looked up only for a higher one.

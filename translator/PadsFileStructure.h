@@ -8,6 +8,10 @@
 #include "translator/PadsRules.h"
 
 #include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
 
 // Unit codes of a PADS design.
 namespace PadsUnits {
@@ -67,6 +71,9 @@ public:
     TPADSFootPrint* GetPartDecal(const TPadsPart& part) const;
     // Raises MaxUsedLayer to `number` when that is above it and not above MaxLayer.
     void NoteLayer(int32_t number);
+    // The via name `text` as a corner holds it, the spelling kept once by the board
+    // (exactly as written: letter case and all); nothing for an empty text.
+    TPadsViaName ViaSpelling(std::string_view text);
 
     TPadsText* Text(int index) const { return Texts.Items(index); }
     TPADSLine* Line(int index) const { return Lines.Items(index); }
@@ -78,6 +85,16 @@ public:
     // The highest layer (up to 250) of the pour pieces a reader left out (see
     // TPADSReader::SetFillPiecesKept); PadsLayer::None when it left out none.
     int32_t FillPieceLayer = PadsLayer::None;
+
+private:
+    struct SpellingHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    // Declared before the lists, so that the spellings outlive every corner.
+    std::unordered_set<std::string, SpellingHash, std::equal_to<>> m_viaSpellings;
+
+public:
     TList_AutoDestructItems<TPadsText> Texts;
     TStringList_AutoDestructObjects<TPADSLine> Lines{true, true};
     TStringList_AutoDestructObjects<TPadsCluster> Clusters;

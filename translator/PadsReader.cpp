@@ -4,6 +4,7 @@
 #include "translator/PADSUtils.h"
 
 #include <charconv>
+#include <cstring>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -328,24 +329,25 @@ bool IsDigit(char c)
 
 // The end of the plain number at `at`: an optional minus, digits, and a point with digits
 // after it, short enough that no value is out of range. `at` itself when there is none.
-std::size_t PlainNumberEnd(const char* data, std::size_t at, std::size_t size)
+// A line feed must follow somewhere after `at`: it ends the scan.
+const char* PlainNumberEnd(const char* at)
 {
-    const std::size_t from = at;
-    if (at < size && data[at] == '-')
-        ++at;
-    const std::size_t digits = at;
-    while (at < size && IsDigit(data[at]))
-        ++at;
-    if (at == digits)
-        return from;
-    if (at < size && data[at] == '.') {
-        const std::size_t decimals = ++at;
-        while (at < size && IsDigit(data[at]))
-            ++at;
-        if (at == decimals)
-            return from;
+    const char* p = at;
+    if (*p == '-')
+        ++p;
+    const char* const digits = p;
+    while (IsDigit(*p))
+        ++p;
+    if (p == digits)
+        return at;
+    if (*p == '.') {
+        const char* const decimals = ++p;
+        while (IsDigit(*p))
+            ++p;
+        if (p == decimals)
+            return at;
     }
-    return at - from <= 24 ? at : from;
+    return p - at <= 24 ? p : at;
 }
 }  // namespace
 
@@ -473,46 +475,347 @@ int64_t TPADSReader::PassPlainNumberLines(int64_t most)
     if (m_tokenKind != PadsToken::LineEnd || !m_haveChar || m_position == 0 || m_input[m_position - 1] != m_ch ||
         m_tokenEvents || Logging(PadsLog::Event, 3))
         return 0;
-    const char* data = m_input.data();
-    const std::size_t size = m_input.size();
+    const char* const data = m_input.data();
+    const char* const end = data + m_input.size();
     int64_t passed = 0;
-    // Each line starts at the current character, its first one after the blanks.
+    // Each line starts at the current character, its first one after the blanks; it is
+    // scanned only when its line feed is at hand, which then ends every scan of it.
     while (passed < most) {
-        const std::size_t start = m_position - 1;
-        std::size_t p = start;
+        const char* const start = data + m_position - 1;
+        if (!std::memchr(start, '\n', static_cast<std::size_t>(end - start)))
+            return passed;
+        const char* p = start;
         int numbers = 0;
         for (;;) {
-            const std::size_t end = PlainNumberEnd(data, p, size);
-            if (end == p || end == size || !Stops(data[end], kStopsToken) || data[end] == 26)
+            const char* const number = PlainNumberEnd(p);
+            if (number == p || !Stops(*number, kStopsToken) || *number == 26)
                 return passed;
             ++numbers;
-            p = end;
-            while (p < size && IsBlank(data[p]))
+            p = number;
+            while (IsBlank(*p))
                 ++p;
-            if (p == size)
-                return passed;
-            if (data[p] == '\r' || data[p] == '\n')
+            if (*p == '\r' || *p == '\n')
                 break;
         }
+        // CR LF or LF; other line ends are left to NextChar's rules.
+        const char* const lineEnd = p;
+        if (*p == '\r' && p[1] == '\n')
+            ++p;
+        if (*p != '\n' || (numbers != 2 && numbers != 4))
+            return passed;
+        const char* next = p + 1;
+        while (next < end && IsBlank(*next))
+            ++next;
+        if (next == end || *next == 26)
+            return passed;
+        m_tokenColumn = m_column + static_cast<int>(lineEnd - start);
+        ++m_line;
+        m_column = static_cast<int>(next - (p + 1));
+        m_ch = *next;
+        m_position = static_cast<std::size_t>(next - data) + 1;
+        ++passed;
+    }
+    return passed;
+}
+
+namespace {
+
+// The tokens of one line of the bytes at hand, each with the blanks after it. A line
+// feed at or after the start ends every scan, so that the scans need no other bound.
+struct LineTokens {
+    const char* Data;
+    std::size_t At;
+
+    // The line from `start` when a line feed follows it in the `size` bytes at `data`.
+    static bool AtHand(const char* data, std::size_t size, std::size_t start, LineTokens& line)
+    {
+        if (start >= size || !std::memchr(data + start, '\n', size - start))
+            return false;
+        line = LineTokens{data, start};
+        return true;
+    }
+
+    // The next token; empty at the line end and at an end-of-file mark.
+    std::string_view Take()
+    {
+        const std::size_t begin = At;
+        while (!Stops(Data[At], kStopsToken))
+            ++At;
+        const std::string_view token(Data + begin, At - begin);
+        PassBlanks();
+        return token;
+    }
+    void PassBlanks()
+    {
+        while (IsBlank(Data[At]))
+            ++At;
+    }
+
+    // A whole number of up to nine digits, read as it is scanned, with the blanks after
+    // it; nothing is passed for any other token.
+    bool ShortInteger(int32_t& value)
+    {
+        std::size_t p = At;
+        const bool negative = Data[p] == '-';
+        if (negative)
+            ++p;
+        const std::size_t digits = p;
+        uint32_t magnitude = 0;
+        while (IsDigit(Data[p]) && p - digits < 10)
+            magnitude = magnitude * 10 + static_cast<uint32_t>(Data[p++] - '0');
+        if (p == digits || p - digits > 9 || !Stops(Data[p], kStopsToken))
+            return false;
+        value = negative ? -static_cast<int32_t>(magnitude) : static_cast<int32_t>(magnitude);
+        At = p;
+        PassBlanks();
+        return true;
+    }
+    // The next token as ReadInteger and ReadNumber take it.
+    bool Integer(int32_t& value) { return ShortInteger(value) || ParseInteger(Take(), value); }
+    bool Number(double& value);
+};
+
+// A number token as the token classes read it: ReadNumber's value of it.
+bool TokenNumber(std::string_view token, double& value);
+
+bool LineTokens::Number(double& value)
+{
+    int32_t whole = 0;
+    if (ShortInteger(whole)) {
+        value = whole;
+        return true;
+    }
+    return TokenNumber(Take(), value);
+}
+
+// A number token as the token classes read it: ReadNumber's value of it.
+bool TokenNumber(std::string_view token, double& value)
+{
+    if (token.empty() || !(IsDigit(token[0]) || token[0] == '-' || token[0] == '+' || token[0] == '.'))
+        return false;
+    int32_t whole = 0;
+    if (ParseInteger(token, whole)) {
+        value = whole;
+        return true;
+    }
+    return ParseNumber(token, value);
+}
+
+// A word that the token classes would take as a plain string: printable, no section,
+// remark or signal keyword.
+bool PlainWord(std::string_view token)
+{
+    if (token.empty() || token.front() == '*')
+        return false;
+    for (char c : token) {
+        if (Stops(c, kNotPrintable))
+            return false;
+    }
+    return true;
+}
+
+bool WordIs(std::string_view token, std::string_view word)
+{
+    return platform::AsciiEqualNoCase(token, word);
+}
+
+bool RouteMarker(std::string_view token)
+{
+    return WordIs(token, "THERMAL") || WordIs(token, "TEARDROP") || WordIs(token, "CCW") || WordIs(token, "CW");
+}
+
+// Whether the token at the read position, if any, is one that the token classes take
+// without another effect; nothing is passed. The rest of a line is passed unread, but
+// its first token is read as the next token before the line is left.
+bool NextTokenIsPlain(LineTokens line)
+{
+    const std::string_view token = line.Take();
+    return token.empty() || PlainWord(token);
+}
+
+// The two sizes after a teardrop side's letter.
+bool TeardropSizes(LineTokens& line, double& first, double& second)
+{
+    return line.Number(first) && line.Number(second);
+}
+
+}  // namespace
+
+int64_t TPADSReader::TakePlainRouteLines()
+{
+    if (m_tokenKind != PadsToken::LineEnd || !m_haveChar || m_position == 0 || m_input[m_position - 1] != m_ch ||
+        m_tokenEvents || Logging(PadsLog::Event, 3))
+        return 0;
+    const char* data = m_input.data();
+    const std::size_t size = m_input.size();
+    int64_t taken = 0;
+    for (;; ++taken) {
+        const std::size_t start = m_position - 1;
+        LineTokens line{};
+        if (!LineTokens::AtHand(data, size, start, line))
+            return taken;
+        TPadsTrackOrArc& corner = m_segments.emplace_back();
+        const auto refuse = [this, taken] {
+            m_segments.pop_back();
+            return taken;
+        };
+        if (!line.Number(corner.X) || !line.Number(corner.Y) || !line.Integer(corner.Layer) ||
+            !line.Number(corner.Width) || !line.Integer(corner.SegmentFlags))
+            return refuse();
+        std::string_view token = line.Take();
+        if (!token.empty() && !RouteMarker(token)) {
+            if (!PlainWord(token) || !Board().FindVia(token))
+                return refuse();
+            corner.ViaName = Board().ViaSpelling(token);
+            token = line.Take();
+        }
+        if (WordIs(token, "CW") || WordIs(token, "CCW")) {
+            corner.ArcDirection = token;
+            token = line.Take();
+        }
+        if (WordIs(token, "THERMAL")) {
+            corner.Thermal = true;
+            token = line.Take();
+        }
+        if (WordIs(token, "TEARDROP")) {
+            corner.Teardrop = true;
+            token = line.Take();
+            if (WordIs(token, "P")) {
+                corner.PadSideTeardrop = true;
+                if (!TeardropSizes(line, corner.PadSideTeardrop1, corner.PadSideTeardrop2))
+                    return refuse();
+                token = line.Take();
+            }
+            if (WordIs(token, "N")) {
+                corner.NetSideTeardrop = true;
+                if (!TeardropSizes(line, corner.NetSideTeardrop1, corner.NetSideTeardrop2))
+                    return refuse();
+                token = line.Take();
+            }
+        }
+        // Anything more (jumpers, reuse tags, teardrop texts) is read token by token.
+        std::size_t p = line.At;
+        if (!token.empty() || (data[p] != '\r' && data[p] != '\n'))
+            return refuse();
         // CR LF or LF; other line ends are left to NextChar's rules.
         const std::size_t lineEnd = p;
         if (data[p] == '\r' && p + 1 < size && data[p + 1] == '\n')
             ++p;
-        if (data[p] != '\n' || (numbers != 2 && numbers != 4))
-            return passed;
+        if (data[p] != '\n')
+            return refuse();
         std::size_t next = p + 1;
         while (next < size && IsBlank(data[next]))
             ++next;
         if (next == size || data[next] == 26)
-            return passed;
+            return refuse();
+        if (corner.Teardrop)
+            Design()->TeardropsFound = true;
+        if (corner.Layer <= Design()->MaxAssociatedLayer)
+            Board().NoteLayer(corner.Layer);
         m_tokenColumn = m_column + static_cast<int>(lineEnd - start);
         ++m_line;
         m_column = static_cast<int>(next - (p + 1));
         m_ch = data[next];
         m_position = next + 1;
-        ++passed;
     }
-    return passed;
+}
+
+// The line end after `line.At`, passed as SkipToLineEnd passes it, with the first
+// character of the next line at hand: false when it is no CR LF or LF or lies beyond
+// the bytes at hand. The line end becomes the current token.
+bool TPADSReader::TakeLineEndAt(std::size_t start, std::size_t at)
+{
+    const char* data = m_input.data();
+    const std::size_t size = m_input.size();
+    std::size_t p = at;
+    while (p < size && !Stops(data[p], kStopsLine))
+        ++p;
+    if (p == size || data[p] == 26)
+        return false;
+    const std::size_t lineEnd = p;
+    if (data[p] == '\r' && p + 1 < size && data[p + 1] == '\n')
+        ++p;
+    if (data[p] != '\n')
+        return false;
+    std::size_t next = p + 1;
+    while (next < size && IsBlank(data[next]))
+        ++next;
+    if (next == size || data[next] == 26)
+        return false;
+    m_tokenKind = PadsToken::LineEnd;
+    m_tokenView = kLineEndText;
+    m_tokenLazy = true;
+    m_tokenColumn = m_column + static_cast<int>(lineEnd - start);
+    ++m_line;
+    m_column = static_cast<int>(next - (p + 1));
+    m_ch = data[next];
+    m_position = next + 1;
+    return true;
+}
+
+bool TPADSReader::TakePlainPourLine(TPadsPour& pour)
+{
+    if (m_tokenKind == PadsToken::LineEnd || m_tokenKind == PadsToken::EndOfInput || !m_haveChar ||
+        m_position == 0 || m_input[m_position - 1] != m_ch || m_tokenEvents || AtLineEndChar())
+        return false;
+    const std::size_t start = m_position - 1;
+    LineTokens line{};
+    if (!LineTokens::AtHand(m_input.data(), m_input.size(), start, line))
+        return false;
+    const std::string_view type = line.Take();
+    double x = 0, y = 0;
+    int32_t pieces = 0;
+    if (!PlainWord(type) || !line.Number(x) || !line.Number(y) || !line.Integer(pieces))
+        return false;
+    std::string_view words[3];
+    for (std::string_view& word : words) {
+        word = line.Take();
+        if (word.empty())
+            break;
+        if (!PlainWord(word))
+            return false;
+    }
+    // The token after the last word read is still looked at, as the next token is.
+    if (!words[2].empty() && !NextTokenIsPlain(line))
+        return false;
+    // The name stays in the bytes at hand or the kept token while the line end is passed.
+    const std::string_view name = TokenText();
+    if (!TakeLineEndAt(start, line.At))
+        return false;
+    pour.Name.assign(name);
+    pour.PourType.assign(type);
+    pour.X = x;
+    pour.Y = y;
+    pour.PieceCount = pieces;
+    pour.PourFlags.assign(words[0]);
+    pour.PourOwner.assign(words[1]);
+    pour.SignalName.assign(words[2]);
+    return true;
+}
+
+bool TPADSReader::TakePlainPieceLine(TPadsPourPolygon& piece)
+{
+    if (m_tokenKind == PadsToken::LineEnd || m_tokenKind == PadsToken::EndOfInput || !m_haveChar ||
+        m_position == 0 || m_input[m_position - 1] != m_ch || m_tokenEvents || AtLineEndChar())
+        return false;
+    const std::size_t start = m_position - 1;
+    LineTokens line{};
+    if (!LineTokens::AtHand(m_input.data(), m_input.size(), start, line))
+        return false;
+    int32_t corners = 0, arcs = 0, layer = 0;
+    double width = 0;
+    if (!line.Integer(corners) || !line.Integer(arcs) || !line.Number(width) || !line.Integer(layer) ||
+        !NextTokenIsPlain(line))
+        return false;
+    const std::string_view type = TokenText();
+    if (!TakeLineEndAt(start, line.At))
+        return false;
+    piece.PourPieceType.assign(type);
+    piece.CornerCount = corners;
+    piece.ArcCount = arcs;
+    piece.Width = width;
+    piece.Layer = layer;
+    return true;
 }
 
 void TPADSReader::PassOtherWordsOfLine(std::initializer_list<std::string_view> words)

@@ -217,6 +217,8 @@ public:
     bool LoadConnectionSegments(TPadsPinPairConnection& connection);
     // Reads one route line into a corner at the end of m_segments.
     bool LoadRouteSegment(const TPadsPinPairConnection& connection);
+    // The via name at the current token into `segment`, read as a string.
+    void ReadViaName(TPadsTrackOrArc& segment);
     void SkipSegmentReuseTag(TPadsTrackOrArc& segment);
     bool SkipUnknownPartConnection(const TPadsSignal& signal);
     bool InRouteSection() const;
@@ -298,6 +300,24 @@ private:
     // lines it passed: it stops before a line of anything else, before a line that does
     // not end in the bytes at hand, and at once when events of lines or tokens are logged.
     int64_t PassPlainNumberLines(int64_t most);
+    // Reads the route lines from the line end that is the current token on, as
+    // LoadRouteSegment would read them, in one scan of each line, for the lines that hold
+    // what most route lines hold: plain numbers for the corner, layer, width and flags,
+    // then a known via, an arc direction, "THERMAL" and "TEARDROP" with its pad and net
+    // sides, in that order, each optional. The corners go to the end of m_segments and the
+    // line end of the last line becomes the current token. Answers how many lines it read:
+    // it stops before a line of anything else, before a line that does not end in the
+    // bytes at hand, and at once when events of lines or tokens are logged.
+    int64_t TakePlainRouteLines();
+    // The rest of a pour's line after its name, which is the current token, read in one
+    // scan as LoadPour reads it: the type, the place, the number of pieces and up to
+    // three words, the rest of the line passed. The piece line after a pour's line or
+    // after its corners likewise from its type on, as LoadPourPolygon reads it: two
+    // counts, the width and the layer. The line's end becomes the current token. False,
+    // with nothing read, when the line holds anything else, does not end in the bytes at
+    // hand, or when events of tokens are logged.
+    bool TakePlainPourLine(TPadsPour& pour);
+    bool TakePlainPieceLine(TPadsPourPolygon& piece);
     // Passes the tokens after the current one up to the line end in one scan of the bytes,
     // for a loop that reads its block token by token and acts only on `words`, on "}" and
     // on section headers: the line end becomes the next token read, as if each token had
@@ -306,6 +326,11 @@ private:
     // printable), when the line does not end in the bytes at hand, or when events of
     // tokens are logged.
     void PassOtherWordsOfLine(std::initializer_list<std::string_view> words);
+    // Passes the rest of the line from `at` (the line starting at `start`, where the
+    // current character stands) and its CR LF or LF, as SkipToLineEnd would; false, with
+    // nothing passed, when the line end is another or the next line's first character is
+    // not at hand.
+    bool TakeLineEndAt(std::size_t start, std::size_t at);
     bool AtLineEndChar() const { return m_haveChar && (m_ch == '\r' || m_ch == '\n'); }
     void Classify();
 

@@ -307,13 +307,15 @@ bool TPADSReader::LoadConnectionHeader(TPadsSignal& signal, const TPadsPinPairCo
 bool TPADSReader::LoadConnectionSegments(TPadsPinPairConnection& connection)
 {
     bool ok = true;
-    // A connection without segments goes straight on to the next pin pair.
-    SkipLineEnds();
     m_segments.clear();
-    while (!AtPinToken() && !AtEnd() &&
-           InRouteSection() && TokenKind() != PadsToken::SectionHeader && !AtSignalHeader()) {
-        ok = LoadRouteSegment(connection) && ok;
+    // A connection without segments goes straight on to the next pin pair.
+    for (;;) {
+        TakePlainRouteLines();
         SkipLineEnds();
+        if (AtPinToken() || AtEnd() || !InRouteSection() || TokenKind() == PadsToken::SectionHeader ||
+            AtSignalHeader())
+            break;
+        ok = LoadRouteSegment(connection) && ok;
     }
     connection.Segments.AddAll(m_segments);
     if (ok) {
@@ -325,6 +327,13 @@ bool TPADSReader::LoadConnectionSegments(TPadsPinPairConnection& connection)
             PadsLog::Error, 2);
     }
     return ok;
+}
+
+void TPADSReader::ReadViaName(TPadsTrackOrArc& segment)
+{
+    std::string name;
+    ReadString(name);
+    segment.ViaName = Board().ViaSpelling(name);
 }
 
 void TPADSReader::SkipSegmentReuseTag(TPadsTrackOrArc& segment)
@@ -355,7 +364,7 @@ bool TPADSReader::LoadRouteSegment(const TPadsPinPairConnection& connection)
         };
         if (!AtLineEnd() && !atMarker()) {
             if (Board().FindVia(TokenText())) {
-                ReadString(segment->ViaName);
+                ReadViaName(*segment);
             } else if (FormatId() < 14) {
                 if (Logging(PadsLog::Error, 1))
                     Log("Error in line: " + LineText() + ". Unknown via name: " + Token() + ".", PadsLog::Error, 1);
@@ -432,7 +441,7 @@ bool TPADSReader::LoadRouteSegment(const TPadsPinPairConnection& connection)
         return false;
     } else {
         if (!AtLineEnd() && Board().FindVia(TokenText()))
-            ReadString(segment->ViaName);
+            ReadViaName(*segment);
         char letter = 0;
         int32_t layer = 0;
         if (!AtLineEnd() && ParseLetteredLayer(TokenText(), letter, layer)) {

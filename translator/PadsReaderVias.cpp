@@ -102,18 +102,20 @@ bool TPADSReader::LoadPour()
 {
     auto pour = std::make_unique<TPadsPour>(&Board());
     bool ok = true;
-    ReadString(pour->Name);
-    ok = ReadStringOnLine(pour->PourType) && ok;
-    ok = ReadNumber(pour->X) && ok;
-    ok = ReadNumber(pour->Y) && ok;
-    ok = ReadInteger(pour->PieceCount) && ok;
-    if (!AtLineEnd())
-        ReadString(pour->PourFlags);
-    if (!AtLineEnd())
-        ReadString(pour->PourOwner);
-    if (!AtLineEnd())
-        ReadString(pour->SignalName);
-    SkipToLineEnd();
+    if (!TakePlainPourLine(*pour)) {
+        ReadString(pour->Name);
+        ok = ReadStringOnLine(pour->PourType) && ok;
+        ok = ReadNumber(pour->X) && ok;
+        ok = ReadNumber(pour->Y) && ok;
+        ok = ReadInteger(pour->PieceCount) && ok;
+        if (!AtLineEnd())
+            ReadString(pour->PourFlags);
+        if (!AtLineEnd())
+            ReadString(pour->PourOwner);
+        if (!AtLineEnd())
+            ReadString(pour->SignalName);
+        SkipToLineEnd();
+    }
     SkipReuseTag(*pour);
     m_pourPiecesKept = m_fillPiecesKept || platform::AsciiEqualNoCase(pour->PourType, "POUROUT");
     for (int32_t i = 0; i < pour->PieceCount && SectionCode() == PadsSection::Pour && !AtEnd(); ++i)
@@ -147,12 +149,14 @@ bool TPADSReader::LoadPourPolygon(TPadsPour& pour)
     SkipLineEnds();
     auto polygon = std::make_unique<TPadsPourPolygon>(&pour);
     bool ok = true;
-    ReadString(polygon->PourPieceType);
-    ok = ReadInteger(polygon->CornerCount) && ok;
-    ok = ReadInteger(polygon->ArcCount) && ok;
-    ok = ReadNumber(polygon->Width) && ok;
-    ok = ReadInteger(polygon->Layer) && ok;
-    SkipToLineEnd();
+    if (!TakePlainPieceLine(*polygon)) {
+        ReadString(polygon->PourPieceType);
+        ok = ReadInteger(polygon->CornerCount) && ok;
+        ok = ReadInteger(polygon->ArcCount) && ok;
+        ok = ReadNumber(polygon->Width) && ok;
+        ok = ReadInteger(polygon->Layer) && ok;
+        SkipToLineEnd();
+    }
     const int64_t corners = static_cast<int64_t>(polygon->CornerCount) + polygon->ArcCount;
     if (corners > 0 && m_pourPiecesKept)
         polygon->Primitives.Reserve(static_cast<std::size_t>(std::min<int64_t>(corners, 4096)));

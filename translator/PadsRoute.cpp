@@ -18,6 +18,17 @@ std::ostream& operator<<(std::ostream& out, const TPadsArcDirection& direction)
     return out << direction.View();
 }
 
+const std::string& TPadsViaName::Text() const
+{
+    static const std::string kNone;
+    return m_spelling ? *m_spelling : kNone;
+}
+
+std::ostream& operator<<(std::ostream& out, const TPadsViaName& name)
+{
+    return out << name.Text();
+}
+
 namespace {
 
 bool Contains(const std::string& text, const std::string& part)

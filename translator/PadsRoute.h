@@ -28,6 +28,24 @@ private:
     uint8_t m_length = 0;
 };
 
+// The via of a corner as its route line spells it. A design names a handful of vias
+// from hundreds of thousands of corners, so the board keeps each spelling once (see
+// TPADSPCBBoard::ViaSpelling) and a corner holds a pointer to it: eight bytes where a
+// string would take thirty-two. The spelling lives as long as the board.
+class TPadsViaName {
+public:
+    TPadsViaName() = default;
+    explicit TPadsViaName(const std::string* spelling) : m_spelling(spelling) {}
+    const std::string& Text() const;
+    bool empty() const { return !m_spelling || m_spelling->empty(); }
+    friend bool operator==(const TPadsViaName& name, std::string_view text) { return name.Text() == text; }
+    friend bool operator==(const TPadsViaName& a, const TPadsViaName& b) { return a.Text() == b.Text(); }
+    friend std::ostream& operator<<(std::ostream& out, const TPadsViaName& name);
+
+private:
+    const std::string* m_spelling = nullptr;
+};
+
 // One routed corner of a connection, held by value in its connection's list: a large
 // board holds hundreds of thousands of them, so what few corners carry lies behind one
 // pointer and the members are ordered to pack tightly. Its name is its connection's.
@@ -41,7 +59,7 @@ public:
     double Width = 0;
     int32_t Layer = 0;
     int32_t SegmentFlags = 0;
-    std::string ViaName;
+    TPadsViaName ViaName;
     double PadSideTeardrop1 = 0;
     double PadSideTeardrop2 = 0;
     double NetSideTeardrop1 = 0;

@@ -503,12 +503,12 @@ void TPadsToZorpTranslator::WriteVias()
             for (const TPadsTrackOrArc& segment : connection->Segments) {
                 if (segment.ViaName.empty())
                     continue;
-                if (!seen.insert(NumbersKey({segment.X, segment.Y}, segment.ViaName)).second)
+                if (!seen.insert(NumbersKey({segment.X, segment.Y}, segment.ViaName.Text())).second)
                     continue;
                 // Put together in one reused string: a large board has vias by the thousand.
                 std::string& text = m_lineText;
                 text.assign("(via (viaStyleRef \"");
-                text += ValidateName(segment.ViaName);
+                text += ValidateName(segment.ViaName.Text());
                 text += "\") ";
                 AppendPoint(text, true, segment.X, segment.Y);
                 text += " (NETNAMEREF ";

@@ -173,23 +173,10 @@ void TPadsToZorpTranslator::WriteNet(const TPadsSignal& signal)
 {
     Open("(NET " + Quoted(NetName(signal.Name)));
     // Each pin is written once, or reported once when it names no part.
-    std::size_t slots = 16;
-    while (slots < 4 * static_cast<std::size_t>(signal.Connections.Count()))
-        slots *= 2;
-    m_netPins.assign(slots, std::string_view());
-    const auto firstMeeting = [this](const std::string& pin) {
-        const std::size_t mask = m_netPins.size() - 1;
-        std::size_t i = std::hash<std::string_view>()(pin) & mask;
-        for (; m_netPins[i].data() != nullptr; i = (i + 1) & mask) {
-            if (m_netPins[i] == pin)
-                return false;
-        }
-        m_netPins[i] = pin;
-        return true;
-    };
+    m_netPins.clear();
     std::size_t nodes = 0;
     auto writeNode = [&](const std::string& pin) {
-        if (!firstMeeting(pin))
+        if (!m_netPins.insert(pin).second)
             return;
         const std::size_t dot = pin.find('.');
         const TPadsPart* part = WrittenPart(std::string_view(pin).substr(0, dot));

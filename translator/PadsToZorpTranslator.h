@@ -266,9 +266,8 @@ private:
     std::unordered_set<const TPADSPartType*> m_writtenCompDefs;
     std::unordered_map<const TPADSPartType*, std::unordered_set<const TPADSFootPrint*>> m_writtenPatterns;
     std::unordered_set<const TPadsPart*> m_writtenParts;
-    // The pins met so far in the net being written: an open hash table of views of the
-    // connections' pins, a view without data marking a free slot.
-    std::vector<std::string_view> m_netPins;
+    // The pins met so far in the net being written, views of the connections' pins.
+    std::unordered_set<std::string_view> m_netPins;
 };
 
 // Switches the translator's output unit for a scope and restores it on every path.

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -373,6 +375,152 @@ TEST(PadsRouteSection, OlderLayoutCarriesTheLayerLetter)
     EXPECT_TRUE(l->Messages.Has("Can't load layer data for net segment in connection:U1.2 to pin U2.2"));
 }
 
+// Route lines are read in one scan of the line when the whole line is at hand and in
+// the shape most lines have, and token by token otherwise: both readings give the same
+// corners, errors and line numbers. Loaded whole, the common lines take the scan; in
+// blocks of a byte, none of them can.
+TEST(PadsRouteSection, LinesReadWholeOrTokenByTokenAlike)
+{
+    struct ErrorsOnly : TPADSReader {
+        bool Logging(int kind, int level) const override
+        {
+            return kind != PadsLog::Event && TPADSReader::Logging(kind, level);
+        }
+    };
+    const std::string routes =
+        "*ROUTE*\r\n*SIGNAL* A 1 0\r\nU1.1 U2.1\r\n"
+        "0 0 5 10 0\r\n"
+        "1 1 5 10 0 VIA1\r\n"
+        "1 2 5 10 0 via1 \r\n"
+        "1 3 5 10 0 NOVIA\r\n"
+        "-0 0.5 1 -3.25 4096 CW\r\n"
+        "2 2 1 10 0 ccw THERMAL\r\n"
+        "\t3 3 1 10 768 VIA1 THERMAL  TEARDROP P 90 90   \r\n"
+        "\r\n"
+        "3 4 1 10 768 teardrop p 90 90  N 80 70.5\r\n"
+        "3 5 1 10 768 TEARDROP N 80 70\r\n"
+        "3 6 1 10 768 TEARDROP P 90 90 PT N 80 70 NT\r\n"
+        "3 7 1 10 768 TEARDROP P 90\r\n"
+        "2 2 1 10 0 JUMPER J1 S\n"
+        "5 5 1 10 0 .REUSE. R1 A\n"
+        "1e3 2 1 10 0\n"
+        "+4 4 1 10 0\n"
+        "4 x 1 10 0\n"
+        "6 6 1.5 10 0\n"
+        "7 7 1 10\n"
+        "8 8 1 10 0 THERMAL TEARDROP\n"
+        "9 9 1 10 0 TEARDROP THERMAL\n"
+        "9 9 4 10 0 VI\x01" "A\n"
+        "1234567890 -2147483648 3 0.001 -7\r\n"
+        "12345678901234567890 1 2 3 4\r"
+        "5 5 2 10 0\r\r\n"
+        "6 6 2 10 0\n"
+        "U1.2 U2.2\n"
+        "7 7 3 10 0 CW THERMAL\n"
+        "*SIGNAL* B 1 0\nU1.3 U2.3\n8 8 4 10 0\n";
+    const std::string bytes = std::string(kV95) + "\n*PART*\nU1 T 0 0 0 U N 0\nU2 T 0 0 0 U N 0\n"
+                              "*VIA*\nVIA1 10 1\n-2 20 R\n" + routes + "*END*\n";
+    struct Result {
+        std::unique_ptr<TPadsFileStructure> Design = std::make_unique<TPadsFileStructure>();
+        Sink Messages;
+    };
+    const auto load = [&bytes](std::size_t block) {
+        Result result;
+        ErrorsOnly reader;
+        reader.SetMessageSink(&result.Messages);
+        if (block == 0) {
+            reader.LoadFromBytes(*result.Design, "mem", bytes);
+        } else {
+            std::string rest = bytes;
+            std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(fmemopen(rest.data(), rest.size(), "rb"), &std::fclose);
+            EXPECT_TRUE(file);
+            reader.SetBlockSize(block);
+            reader.LoadFromStream(*result.Design, "mem", "", file.get());
+        }
+        return result;
+    };
+    const Result whole = load(0);
+    const TPadsSignal* a = whole.Design->Board.FindSignal("A");
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->Connections.Count(), 2);
+    const TPadsPinPairConnection& first = *a->Connection(0);
+    // Three lines are refused (4 x, a layer of 1.5, no flags).
+    ASSERT_EQ(first.Segments.Count(), 22);
+    EXPECT_EQ(first.Segment(1)->ViaName, "VIA1");
+    EXPECT_EQ(first.Segment(2)->ViaName, "via1");
+    EXPECT_EQ(first.Segment(3)->ViaName, "");
+    EXPECT_FALSE(std::signbit(first.Segment(4)->X));
+    EXPECT_EQ(first.Segment(4)->Width, -3.25);
+    EXPECT_EQ(first.Segment(4)->ArcDirection, "CW");
+    EXPECT_EQ(first.Segment(5)->ArcDirection, "ccw");
+    EXPECT_TRUE(first.Segment(5)->Thermal);
+    const TPadsTrackOrArc& padSide = *first.Segment(6);
+    EXPECT_TRUE(padSide.Thermal && padSide.Teardrop && padSide.PadSideTeardrop && !padSide.NetSideTeardrop);
+    EXPECT_EQ(padSide.PadSideTeardrop2, 90);
+    const TPadsTrackOrArc& bothSides = *first.Segment(7);
+    EXPECT_TRUE(bothSides.PadSideTeardrop && bothSides.NetSideTeardrop);
+    EXPECT_EQ(bothSides.NetSideTeardrop2, 70.5);
+    ASSERT_TRUE(first.Segment(9)->Extra);
+    EXPECT_EQ(first.Segment(9)->Extra->NetSideTeardropText, "NT");
+    EXPECT_EQ(first.Segment(13)->X, 1000);
+    EXPECT_EQ(first.Segment(14)->X, 4);
+    EXPECT_EQ(first.Segment(18)->X, 1234567890);
+    EXPECT_EQ(first.Segment(18)->Y, -2147483648.0);
+    EXPECT_EQ(first.Segment(18)->SegmentFlags, -7);
+    EXPECT_EQ(first.Segment(19)->X, 12345678901234567890.0);
+    EXPECT_EQ(first.Segment(21)->X, 6);
+    EXPECT_TRUE(whole.Design->TeardropsFound);
+    EXPECT_TRUE(whole.Design->NonPrintableFound[PadsSection::Route]);
+    EXPECT_EQ(whole.Design->Board.MaxUsedLayer, 5);
+    EXPECT_TRUE(whole.Messages.Has("Via NOVIA in line: 14 is not defined"));
+    EXPECT_TRUE(whole.Messages.Has("Via VI\x01" "A in line: 32 is not defined"));
+
+    for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
+        const Result parts = load(block);
+        EXPECT_EQ(parts.Messages.Messages, whole.Messages.Messages) << block;
+        EXPECT_EQ(parts.Design->TeardropsFound, whole.Design->TeardropsFound) << block;
+        EXPECT_EQ(parts.Design->NonPrintableFound, whole.Design->NonPrintableFound) << block;
+        EXPECT_EQ(parts.Design->Board.MaxUsedLayer, whole.Design->Board.MaxUsedLayer) << block;
+        for (const char* name : {"A", "B"}) {
+            const TPadsSignal* expected = whole.Design->Board.FindSignal(name);
+            const TPadsSignal* signal = parts.Design->Board.FindSignal(name);
+            ASSERT_TRUE(expected && signal) << block;
+            ASSERT_EQ(signal->Connections.Count(), expected->Connections.Count()) << block;
+            for (int c = 0; c < signal->Connections.Count(); ++c) {
+                const TPadsPinPairConnection& got = *signal->Connection(c);
+                const TPadsPinPairConnection& want = *expected->Connection(c);
+                EXPECT_EQ(got.Pin2, want.Pin2);
+                ASSERT_EQ(got.Segments.Count(), want.Segments.Count()) << block << " " << name << c;
+                for (int i = 0; i < got.Segments.Count(); ++i) {
+                    const TPadsTrackOrArc& s = *got.Segment(i);
+                    const TPadsTrackOrArc& w = *want.Segment(i);
+                    const auto same = [](double x, double y) {
+                        return x == y && std::signbit(x) == std::signbit(y);
+                    };
+                    EXPECT_TRUE(same(s.X, w.X) && same(s.Y, w.Y) && same(s.Width, w.Width)) << block << " " << i;
+                    EXPECT_EQ(s.Layer, w.Layer) << block << " " << i;
+                    EXPECT_EQ(s.SegmentFlags, w.SegmentFlags) << block << " " << i;
+                    EXPECT_EQ(s.ViaName, w.ViaName) << block << " " << i;
+                    EXPECT_EQ(s.ArcDirection.View(), w.ArcDirection.View()) << block << " " << i;
+                    EXPECT_EQ(std::tie(s.Thermal, s.Teardrop, s.PadSideTeardrop, s.NetSideTeardrop),
+                              std::tie(w.Thermal, w.Teardrop, w.PadSideTeardrop, w.NetSideTeardrop))
+                        << block << " " << i;
+                    EXPECT_EQ(std::tie(s.PadSideTeardrop1, s.PadSideTeardrop2, s.NetSideTeardrop1, s.NetSideTeardrop2),
+                              std::tie(w.PadSideTeardrop1, w.PadSideTeardrop2, w.NetSideTeardrop1, w.NetSideTeardrop2))
+                        << block << " " << i;
+                    EXPECT_EQ(s.Extra != nullptr, w.Extra != nullptr) << block << " " << i;
+                    if (s.Extra && w.Extra) {
+                        EXPECT_EQ(s.Extra->JumperName, w.Extra->JumperName);
+                        EXPECT_EQ(s.Extra->PadSideTeardropText, w.Extra->PadSideTeardropText);
+                        EXPECT_EQ(s.Extra->NetSideTeardropText, w.Extra->NetSideTeardropText);
+                        EXPECT_EQ(s.Extra->Reuse != nullptr, w.Extra->Reuse != nullptr);
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(PadsViaSection, ViasAndRecovery)
 {
     auto l = Load(kV95,
@@ -407,6 +555,112 @@ TEST(PadsPourSection, PolygonsAndArcCorners)
     EXPECT_EQ(l->Board().Pours.Find("P2"), nullptr);
     ASSERT_NE(l->Board().Pours.Find("P3"), nullptr);
     EXPECT_EQ(l->Board().Pours.Find("P3")->PourOwner, "P1");
+}
+
+// Pour and piece lines are read in one scan of the line when the whole line is at hand
+// and in the shape most lines have, and token by token otherwise, with the same result,
+// whether the pieces of fill pours are kept or only checked.
+TEST(PadsPourSection, LinesReadWholeOrTokenByTokenAlike)
+{
+    struct ErrorsOnly : TPADSReader {
+        bool Logging(int kind, int level) const override
+        {
+            return kind != PadsLog::Event && TPADSReader::Logging(kind, level);
+        }
+    };
+    const std::string pours =
+        "*POUR*\n"
+        "POR1 POUROUT 0 0 1 0 POR1 GND -1 0.000000 2\n POLY 4 0 10 1\n0 0\n10 0\n10 10\n0 0\n"
+        "H1 HATOUT 5 -5.5 2 8 POR1\nPOLY 3 0 10 2 more\n1 1\n2 2\n3 3\nSEG 2 0 10.5 4\n1 1\n2 2\n"
+        "H2 hatout 5 5 1\n\n  POLY 1 1 +10 1\n-1.5 2 0 90\n3 4\n"
+        "H3 VOIDOUT x 5 1 0\nPOLY 1 0 10 1\n0 0\n"
+        "H4 HATOUT 1 2 1 8 OWN SIG *X*\nPOLY 2 0 10 1\n1 1\n2 2\n"
+        "H5 HATOUT 1 2 1 8 OW\x01N\nPOLY 2 0 10 1\n1 1\n2 2\n"
+        "H6 HATOUT 1 2 1\r\nPOLY 2 0 10 3 \r\n1 1\r\n2 2\r\n"
+        "H7 HATOUT 1 2 1 8\n.REUSE. INST TAG\nPOLY 2 0 10 1\n1 1\n2 2\n"
+        "H8 HATOUT 1 2 1\nPOLY 2 0 10\n1 1\n2 2\n"
+        "H9 HATOUT 1 2 1 1234567890\nPOLY 2 0 1e1 2\n1 1\n2 2\n"
+        "H10 HATOUT 1 2 1\nPOLY 2 0 10 1\n1 1\n2 2 extra\n";
+    // The token after the values read is still classified: a section keyword there ends
+    // the section.
+    const std::string keywordAfterWords = "*POUR*\nK1 HATOUT 1 2 0 8 OWN SIG *MISC* x\nK2 HATOUT 1 2 0\n";
+    const std::string keywordAfterLayer = "*POUR*\nK1 HATOUT 1 2 1\nPOLY 2 0 10 1 *MISC*\n1 1\n2 2\nK2 HATOUT 1 2 0\n";
+    std::string bytes = std::string(kV95) + "\n" + pours + "*END*\n";
+    struct Result {
+        std::unique_ptr<TPadsFileStructure> Design = std::make_unique<TPadsFileStructure>();
+        Sink Messages;
+    };
+    const auto load = [&bytes](std::size_t block, bool kept) {
+        Result result;
+        ErrorsOnly reader;
+        reader.SetMessageSink(&result.Messages);
+        reader.SetFillPiecesKept(kept);
+        if (block == 0) {
+            reader.LoadFromBytes(*result.Design, "mem", bytes);
+        } else {
+            std::string rest = bytes;
+            std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(fmemopen(rest.data(), rest.size(), "rb"), &std::fclose);
+            EXPECT_TRUE(file);
+            reader.SetBlockSize(block);
+            reader.LoadFromStream(*result.Design, "mem", "", file.get());
+        }
+        return result;
+    };
+    const Result whole = load(0, true);
+    const TPadsPour* por1 = whole.Design->Board.Pours.Find("POR1");
+    const TPadsPour* h1 = whole.Design->Board.Pours.Find("H1");
+    const TPadsPour* h2 = whole.Design->Board.Pours.Find("H2");
+    const TPadsPour* h7 = whole.Design->Board.Pours.Find("H7");
+    ASSERT_TRUE(por1 && h1 && h2 && h7);
+    EXPECT_EQ(por1->SignalName, "GND");
+    EXPECT_EQ(por1->Piece(0)->Primitives.Count(), 4);
+    EXPECT_EQ(h1->Y, -5.5);
+    EXPECT_EQ(h1->PourOwner, "POR1");
+    EXPECT_EQ(h1->SignalName, "");
+    ASSERT_EQ(h1->Pieces.Count(), 2);
+    EXPECT_EQ(h1->Piece(1)->Width, 10.5);
+    EXPECT_EQ(h1->Piece(1)->Layer, 4);
+    EXPECT_EQ(h2->PourFlags, "");
+    EXPECT_EQ(h2->Piece(0)->Width, 10);
+    ASSERT_TRUE(h7->Reuse);
+    EXPECT_EQ(h7->Reuse->Tag, "TAG");
+    EXPECT_TRUE(whole.Design->NonPrintableFound[PadsSection::Pour]);
+
+    for (const std::string* body : {&pours, &keywordAfterWords, &keywordAfterLayer}) {
+        for (bool kept : {true, false}) {
+            bytes = std::string(kV95) + "\n" + *body + "*END*\n";
+            const Result reference = load(0, kept);
+            if (body != &pours) {
+                EXPECT_EQ(reference.Design->Board.Pours.Find("K2"), nullptr);
+            }
+            for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
+                const Result parts = load(block, kept);
+                EXPECT_EQ(parts.Messages.Messages, reference.Messages.Messages) << block << kept;
+                EXPECT_EQ(parts.Design->NonPrintableFound, reference.Design->NonPrintableFound) << block << kept;
+                EXPECT_EQ(parts.Design->Board.FillPieceLayer, reference.Design->Board.FillPieceLayer) << block << kept;
+                const auto& got = parts.Design->Board.Pours;
+                const auto& want = reference.Design->Board.Pours;
+                ASSERT_EQ(got.Count(), want.Count()) << block << kept;
+                for (int i = 0; i < got.Count(); ++i) {
+                    const TPadsPour& g = *got.Items(i);
+                    const TPadsPour& w = *want.Items(i);
+                    EXPECT_EQ(std::tie(g.Name, g.PourType, g.X, g.Y, g.PieceCount, g.PourFlags, g.PourOwner, g.SignalName),
+                              std::tie(w.Name, w.PourType, w.X, w.Y, w.PieceCount, w.PourFlags, w.PourOwner, w.SignalName))
+                        << block << kept << " " << w.Name;
+                    EXPECT_EQ(g.Reuse != nullptr, w.Reuse != nullptr) << w.Name;
+                    ASSERT_EQ(g.Pieces.Count(), w.Pieces.Count()) << block << kept << " " << w.Name;
+                    for (int k = 0; k < g.Pieces.Count(); ++k) {
+                        const auto& gp = static_cast<const TPadsPourPolygon&>(*g.Piece(k));
+                        const auto& wp = static_cast<const TPadsPourPolygon&>(*w.Piece(k));
+                        EXPECT_EQ(std::tie(gp.PourPieceType, gp.CornerCount, gp.ArcCount, gp.Width, gp.Layer),
+                                  std::tie(wp.PourPieceType, wp.CornerCount, wp.ArcCount, wp.Width, wp.Layer))
+                            << block << kept << " " << w.Name << k;
+                        EXPECT_EQ(gp.Primitives.Count(), wp.Primitives.Count()) << block << kept << " " << w.Name << k;
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(PadsMiscSection, LayerBlocks)

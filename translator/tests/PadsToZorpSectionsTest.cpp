@@ -442,8 +442,8 @@ TEST(PadsToZorpLibrary, ViaStylesFallbackShapesAndSpan)
     AddPad(*via, PadsPadLayer::Bottom, PadsShape::Round, 50);
     design.Board.Vias.AddPadsItemObject("V\"1", std::move(via));
     TPadsPinPairConnection* connection = AddConnection(*AddSignal(design, "N"));
-    AddSegment(*connection, 0, 0)->ViaName = "V\"1";
-    AddSegment(*connection, 0, 0, 4)->ViaName = "V\"1";
+    AddSegment(*connection, 0, 0)->ViaName = design.Board.ViaSpelling("V\"1");
+    AddSegment(*connection, 0, 0, 4)->ViaName = design.Board.ViaSpelling("V\"1");
     AddSegment(*connection, 100, 0, 4);
 
     Output out;

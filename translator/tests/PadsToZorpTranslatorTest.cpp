@@ -73,7 +73,7 @@ TPadsTrackOrArc* AddSegment(TPadsPinPairConnection& connection, double x, double
     segment.Y = y;
     segment.Layer = layer;
     segment.Width = width;
-    segment.ViaName = via;
+    segment.ViaName = GetFileStructure(&connection)->Board.ViaSpelling(via);
     return connection.Segments.Add(std::move(segment));
 }
 
