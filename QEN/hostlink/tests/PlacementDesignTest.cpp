@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <new>
 
 namespace {
@@ -35,14 +34,15 @@ TEST(PlacementDesign, TheActiveDesignInItsRoleFollowsTheActiveContext)
 TEST(PlacementDesign, AContextMadeWhereAGoneDesignStoodIsAskedAfresh)
 {
     LoadProgram program;
-    alignas(std::max_align_t) unsigned char room[std::max(sizeof(LoadTestDesign), sizeof(testsupport::FakeDesign))];
+    alignas(std::max_align_t) unsigned char room[sizeof(LoadTestDesign) + sizeof(testsupport::FakeDesign)];
     auto* design = new (room) LoadTestDesign();
     DesignContext* context = design;
     DesignContext::SetActive(context);
     ASSERT_EQ(hostlink::PlacementDesign::Current(), static_cast<hostlink::PlacementDesign*>(design));
     design->~LoadTestDesign();
 
-    auto* other = new (room) testsupport::FakeDesign();
+    // The other context's own address where the design's context stood.
+    auto* other = new (reinterpret_cast<unsigned char*>(context)) testsupport::FakeDesign();
     ASSERT_EQ(static_cast<DesignContext*>(other), context);
     DesignContext::SetActive(other);
     EXPECT_EQ(hostlink::PlacementDesign::Current(), nullptr);
