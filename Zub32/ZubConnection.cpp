@@ -32,10 +32,6 @@ struct Slot {
 Slot g_slots[kZubConnectionSlots] = {};
 std::atomic<bool> g_busy[kZubConnectionSlots] = {};
 
-// The slot found last: a call looks its connection up several times, and a client
-// mostly talks to one host.
-std::atomic<int> g_lastSlot {0};
-
 bool Holds(const Slot& slot, const ZubContext& context)
 {
     return slot.connectionId == context.connectionId && slot.hostWindow == context.hostWindow;
@@ -45,14 +41,9 @@ int SlotOf(const ZubContext& context)
 {
     if (context.connectionId == 0)
         return -1;
-    const int last = g_lastSlot.load(std::memory_order_relaxed);
-    if (Holds(g_slots[last], context))
-        return last;
     for (int i = 0; i < kZubConnectionSlots; ++i) {
-        if (Holds(g_slots[i], context)) {
-            g_lastSlot.store(i, std::memory_order_relaxed);
+        if (Holds(g_slots[i], context))
             return i;
-        }
     }
     return -1;
 }

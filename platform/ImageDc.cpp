@@ -536,12 +536,37 @@ void ImageDc::SetPixel(int x, int y, DcColour colour)
 
 void ImageDc::PatBlt(int x, int y, int width, int height)
 {
-    const int saved = SetRop2(kRopCopyPen);
-    for (int row = std::max(y, 0); row < std::min(y + height, m_image->height()); ++row) {
-        for (int column = std::max(x, 0); column < std::min(x + width, m_image->width()); ++column)
-            BrushPixel(column, row);
+    const DcBrush& brush = GetBrush();
+    if (brush.style == kBrushNull)
+        return;
+    if (brush.style == kBrushHatched) {
+        const int saved = SetRop2(kRopCopyPen);
+        for (int row = std::max(y, 0); row < std::min(y + height, m_image->height()); ++row) {
+            for (int column = std::max(x, 0); column < std::min(x + width, m_image->width()); ++column)
+                BrushPixel(column, row);
+        }
+        SetRop2(saved);
+        return;
     }
-    SetRop2(saved);
+    // A solid brush gives every visible pixel its colour: a view's erase fills the
+    // whole window this way, so it is done a row at a time.
+    int left = std::max(x, 0);
+    int top = std::max(y, 0);
+    int right = std::min(x + width, m_image->width());
+    int bottom = std::min(y + height, m_image->height());
+    if (const DcRect* clip = GetClipRect()) {
+        left = std::max(left, clip->left);
+        top = std::max(top, clip->top);
+        right = std::min(right, clip->right);
+        bottom = std::min(bottom, clip->bottom);
+    }
+    const QRgb colour = ToRgb(brush.colour);
+    for (int row = top; row < bottom; ++row) {
+        if (left >= right)
+            break;
+        QRgb* line = reinterpret_cast<QRgb*>(m_image->scanLine(row));
+        std::fill(line + left, line + right, colour);
+    }
 }
 
 void ImageDc::BitBlt(int x, int y, int width, int height, Dc& source, int sourceX, int sourceY)

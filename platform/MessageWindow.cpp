@@ -245,6 +245,17 @@ void MessageWindow::Drop(int fd)
 
 void MessageWindow::Receive(int fd)
 {
+    // A client mostly sends its next message as soon as it has read the answer, often
+    // before the loop would wait again: the link just answered is read once more without
+    // waiting, which saves a wait for each message that is already there. The turn is
+    // bounded, so a link that never pauses holds up the other links for a few messages
+    // at most.
+    for (int served = 0; served < kMessagesPerTurn && ReceiveOne(fd); ++served) {
+    }
+}
+
+bool MessageWindow::ReceiveOne(int fd)
+{
     unsigned char frame[kMessageFrameSize + 1];
     iovec io {frame, sizeof frame};
     alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int) * 4)] {};
@@ -266,7 +277,7 @@ void MessageWindow::Receive(int fd)
     if (first && m_reserve < 0)
         m_reserve = open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (received < 0 && (receiveError == EAGAIN || receiveError == EINTR))
-        return;
+        return false;
     std::vector<int> descriptors = ReceivedDescriptors(header);
     const std::uint32_t message = received == kMessageFrameSize ? ReadLE32(frame) : 0;
     const std::uintptr_t wParam = received == kMessageFrameSize ? ReadLE32(frame + 4) : 0;
@@ -278,7 +289,7 @@ void MessageWindow::Receive(int fd)
         for (const int passed : descriptors)
             close(passed);
         Drop(fd);
-        return;
+        return false;
     }
     std::intptr_t lParam = static_cast<std::intptr_t>(ReadLE64(frame + 8));
     if (mayCarry)
@@ -295,14 +306,17 @@ void MessageWindow::Receive(int fd)
     // The handler may have dropped this sender; then nobody waits for the answer.
     const auto still = m_senders.find(fd);
     if (still == m_senders.end() || still->second.id != sender)
-        return;
+        return false;
 
     // A sender that follows the protocol has read every earlier answer, so its answer
     // always goes out at once; one that cannot has stopped reading and is dropped.
     unsigned char answer[kAnswerFrameSize];
     WriteLE64(answer, static_cast<std::uint64_t>(result));
-    if (send(fd, answer, sizeof answer, MSG_NOSIGNAL | MSG_DONTWAIT) != static_cast<ssize_t>(sizeof answer))
+    if (send(fd, answer, sizeof answer, MSG_NOSIGNAL | MSG_DONTWAIT) != static_cast<ssize_t>(sizeof answer)) {
         Drop(fd);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace platform

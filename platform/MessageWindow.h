@@ -27,6 +27,8 @@ public:
     // that cannot be sent at once drops the sender, which keeps one slow or stalled
     // client from holding up the thread that serves every other.
     static constexpr int kSendBufferBytes = 16384;
+    // Messages one link may have answered in a row while other links wait their turn.
+    static constexpr int kMessagesPerTurn = 8;
 
     // Answers a message. For a message that carried a mapping, lParam is this
     // process's handle of it (see SharedMapping.h), and the handler owns it.
@@ -84,7 +86,10 @@ private:
     // Takes the accepted link `fd` from `peer` into the table.
     void Link(int fd, int peer);
     std::uint64_t Now() const;
+    // Serves the messages waiting on `fd`, at most kMessagesPerTurn in a row.
     void Receive(int fd);
+    // Receives and answers one message; false when none was waiting or the link went.
+    bool ReceiveOne(int fd);
     void Drop(int fd);
     void ResumeAccepting();
 

@@ -454,11 +454,7 @@ int HostDesignServer::Handle(std::uint32_t connection, int command, ParameterBlo
 {
     if (command < 0 || static_cast<std::size_t>(command) >= std::size(kCommands))
         return ZubIllegalOperation;
-    if (m_lastCursors == nullptr || m_lastConnection != connection) {
-        m_lastCursors = &m_cursors[connection];
-        m_lastConnection = connection;
-    }
-    Call call {request, reply, *m_lastCursors};
+    Call call {request, reply, m_cursors[connection]};
     const int status = (this->*kCommands[command].handler)(call);
     // A change the host made answers its record back, as the host's own records do: the
     // changed one where the handler gave it, else the one the request carried.
@@ -476,8 +472,6 @@ int HostDesignServer::Handle(std::uint32_t connection, int command, ParameterBlo
 void HostDesignServer::ForgetConnection(std::uint32_t connection)
 {
     m_cursors.erase(connection);
-    if (m_lastConnection == connection)
-        m_lastCursors = nullptr;
 }
 
 // Walks.

@@ -160,9 +160,6 @@ private:
 
     HostDesign& m_design;
     std::map<std::uint32_t, std::map<Family, Cursor>> m_cursors;
-    // The cursors of the connection served last, which mostly serves the next request.
-    std::uint32_t m_lastConnection = 0;
-    std::map<Family, Cursor>* m_lastCursors = nullptr;
     // The item record the item replies are packed from; only the member of the kind
     // sent is written, so it is reused.
     std::unique_ptr<ItemRecord> m_item;

@@ -23,7 +23,7 @@ namespace hostlink {
 // tool) are reached through the design itself.
 class PlacementDesign {
 public:
-    virtual ~PlacementDesign() = default;
+    virtual ~PlacementDesign();
 
     // The design document these members belong to.
     virtual Design& GetDocument() = 0;
@@ -68,7 +68,7 @@ public:
     HostInventory& GetHostInventory() { return hostInventory; }
 
     // The active design in this role, null when none is open.
-    static PlacementDesign* Current() { return dynamic_cast<PlacementDesign*>(DesignContext::GetActive()); }
+    static PlacementDesign* Current();
 
 private:
     HostInventory hostInventory;

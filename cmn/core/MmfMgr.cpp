@@ -20,7 +20,6 @@ MmfMgr::MmfMgr() : VaskoArray(4) {}
 MmfMgr::~MmfMgr()
 {
     GEN_CHECK(GetCount() == 0);
-    m_lastFound = nullptr;
     while (auto* entry = static_cast<Entry*>(Pop())) {
         Release(*entry);
         delete entry;
@@ -60,8 +59,6 @@ bool MmfMgr::Remove(MmfObj* topic)
         return false;
     if (!GEN_CHECK(RemoveItem(entry, true) == entry))
         return false;
-    if (m_lastFound == entry)
-        m_lastFound = nullptr;
     delete entry;
     return true;
 }
@@ -86,15 +83,10 @@ MmfMgr::Entry* MmfMgr::FindByName(const char* name)
 
 MmfMgr::Entry* MmfMgr::FindById(std::uint32_t id)
 {
-    if (id != 0 && m_lastFound != nullptr && m_lastFound->connectionId == id)
-        return m_lastFound;
     for (int i = 0; i < GetCount(); ++i) {
         Entry* entry = ItemAt<Entry>(i);
-        if (entry != nullptr && entry->connectionId == id) {
-            if (id != 0)
-                m_lastFound = entry;
+        if (entry != nullptr && entry->connectionId == id)
             return entry;
-        }
     }
     return nullptr;
 }

@@ -57,7 +57,4 @@ private:
     // buffers of its own.
     zubprotocol::Request m_request;
     bool m_handlingRequest = false;
-    // The entry FindById found last for an id other than 0: a connection's requests
-    // follow one another, and an id other than 0 names one entry at most.
-    Entry* m_lastFound = nullptr;
 };

@@ -255,6 +255,34 @@ TEST(ImageDc, ClippingAndCopyingStayInsideTheirRectangles)
                          });
 }
 
+// A solid fill reaches exactly the pixels of its rectangle that the image and the clip
+// hold, whatever the rectangle's raster operation before; a null brush fills none.
+TEST(ImageDc, SolidFillCoversOnlyTheVisiblePartOfItsRectangle)
+{
+    const auto dc = Canvas();
+    dc->SetRop2(platform::kRopXorPen);
+    dc->PatBlt(-3, -2, 5, 4);
+    dc->PatBlt(kSize - 2, kSize - 1, 10, 10);
+    const platform::DcRect clip{4, 1, 7, 3};
+    dc->SetClipRect(&clip);
+    dc->PatBlt(3, 0, 20, 20);
+    dc->SelectBrush({platform::kBrushNull, kBlack});
+    dc->PatBlt(0, 0, kSize, kSize);
+    dc->SetClipRect(nullptr);
+    EXPECT_EQ(dc->GetRop2(), platform::kRopXorPen);
+    EXPECT_EQ(dc->GetPixel(kSize - 2, kSize - 1), kRed);
+    EXPECT_EQ(dc->GetPixel(kSize - 1, kSize - 1), kRed);
+    EXPECT_EQ(dc->GetPixel(kSize - 3, kSize - 1), kWhite);
+    EXPECT_EQ(dc->GetPixel(kSize - 1, kSize - 2), kWhite);
+    dc->SetPixel(kSize - 2, kSize - 1, kWhite);
+    dc->SetPixel(kSize - 1, kSize - 1, kWhite);
+    ExpectPicture(*dc, {
+                           "oo.....",
+                           "oo..ooo",
+                           "....ooo",
+                       });
+}
+
 TEST(ImageDc, HatchedBrushCrossesDiagonallyEveryEightPixels)
 {
     const auto dc = Canvas();

@@ -27,6 +27,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -248,6 +249,41 @@ TEST(MessageWindow, SenderThatDoesNotReadIsDropped)
     EXPECT_EQ(ReadAnswer(reader), 77);
     close(stalled);
     close(reader);
+    alarm(0);
+}
+
+// Messages already waiting on the link just answered are served without another wait,
+// but a few at a time: a link with a long queue lets the others in between.
+TEST(MessageWindow, ALinkWithAQueueIsServedAFewMessagesATurn)
+{
+    alarm(60);
+    SteppedWindow host("Queued Window");
+    ASSERT_TRUE(host.registered);
+    const int busy = platform::ConnectSameUser(host.path);
+    const int other = platform::ConnectSameUser(host.path);
+    ASSERT_GE(busy, 0);
+    ASSERT_GE(other, 0);
+    ASSERT_TRUE(host.Settle());
+    const int queued = 3 * platform::MessageWindow::kMessagesPerTurn;
+    for (int i = 0; i < queued; ++i)
+        ASSERT_TRUE(SendFrame(busy, i));
+    ASSERT_TRUE(SendFrame(other, 1000));
+
+    ASSERT_TRUE(host.loop.RunOnce(0));
+    std::vector<std::int64_t> answered;
+    while (const std::optional<std::int64_t> answer = ReadAnswer(busy))
+        answered.push_back(*answer);
+    EXPECT_EQ(static_cast<int>(answered.size()), platform::MessageWindow::kMessagesPerTurn);
+    EXPECT_EQ(ReadAnswer(other), 1000) << "the other link is served in the same turn";
+
+    ASSERT_TRUE(host.Settle());
+    while (const std::optional<std::int64_t> answer = ReadAnswer(busy))
+        answered.push_back(*answer);
+    ASSERT_EQ(static_cast<int>(answered.size()), queued);
+    for (int i = 0; i < queued; ++i)
+        EXPECT_EQ(answered[static_cast<std::size_t>(i)], i) << "answers in the order of the messages";
+    close(busy);
+    close(other);
     alarm(0);
 }
 
