@@ -116,8 +116,9 @@ void ChooseFromFileMenu(const testsupport::XSession& screen, const testsupport::
 void WaitForTheWriteToEnd(const testsupport::XSession& screen)
 {
     const char* const progress = "^Writing to the host: ";
-    if (!screen.WaitForWindow(progress, 10).empty())
+    if (!screen.WaitForWindow(progress, 10).empty()) {
         EXPECT_TRUE(screen.WaitForNoWindow(progress)) << "the write to the host did not end";
+    }
 }
 
 // Starts QEN beside the host for a session of recorded events: F9 plays `events` (kept as
