@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             platform::ProfileKeyLine(section.c_str(), key.c_str(), path);
         }
     }
-    platform::UnusableProfileLines(path);
+    std::vector<platform::UnusableProfileLine> unusable;
+    platform::UnusableProfileLines(path, &unusable);
 
     IniFile ini;
     if (!sectionNames.empty() && ini.Init(path.c_str(), sectionNames.front().c_str(), "Fuzz")) {

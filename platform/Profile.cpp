@@ -65,17 +65,28 @@ ProfileLine ParseLine(std::string raw)
     return line;
 }
 
-std::vector<ProfileLine> LoadLines(const std::string& path, bool* readable = nullptr)
+// The file's lines, those read before a failure included; false when the file cannot be
+// read, with errno the system's reason.
+bool ReadLines(const std::string& path, std::vector<ProfileLine>* lines)
 {
     std::vector<std::string> raw;
     errno = 0;
     const bool read = ReadTextLines(path, &raw);
+    const int reason = errno;
+    lines->clear();
+    lines->reserve(raw.size());
+    for (std::string& line : raw)
+        lines->push_back(ParseLine(std::move(line)));
+    errno = reason;
+    return read;
+}
+
+std::vector<ProfileLine> LoadLines(const std::string& path, bool* readable = nullptr)
+{
+    std::vector<ProfileLine> lines;
+    const bool read = ReadLines(path, &lines);
     if (readable)
         *readable = read || errno == ENOENT;
-    std::vector<ProfileLine> lines;
-    lines.reserve(raw.size());
-    for (std::string& line : raw)
-        lines.push_back(ParseLine(std::move(line)));
     return lines;
 }
 
@@ -238,10 +249,12 @@ int WritePrivateProfileString(const char* section, const char* key, const char* 
     return SaveLines(path, lines) ? 1 : 0;
 }
 
-std::vector<UnusableProfileLine> UnusableProfileLines(const std::string& path)
+bool UnusableProfileLines(const std::string& path, std::vector<UnusableProfileLine>* unusable)
 {
-    std::vector<UnusableProfileLine> unusable;
-    const std::vector<ProfileLine> lines = LoadLines(path);
+    unusable->clear();
+    std::vector<ProfileLine> lines;
+    if (!ReadLines(path, &lines))
+        return false;
     bool inSection = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const ProfileLine& line = lines[i];
@@ -254,9 +267,9 @@ std::vector<UnusableProfileLine> UnusableProfileLines(const std::string& path)
             usable = inSection && text.find('=') != std::string_view::npos;
         }
         if (!usable)
-            unusable.push_back({static_cast<int>(i + 1), line.raw});
+            unusable->push_back({static_cast<int>(i + 1), line.raw});
     }
-    return unusable;
+    return true;
 }
 
 int ProfileKeyLine(const char* section, const char* key, const std::string& path)

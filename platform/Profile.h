@@ -31,8 +31,9 @@ struct UnusableProfileLine {
     int line;  // from 1
     std::string text;
 };
-// The unusable lines of the file; empty for a file that cannot be read.
-std::vector<UnusableProfileLine> UnusableProfileLines(const std::string& path);
+// The unusable lines of the file into `unusable`; false, with errno the system's reason,
+// when the file cannot be read.
+bool UnusableProfileLines(const std::string& path, std::vector<UnusableProfileLine>* unusable);
 // The line (from 1) of the key in the first section of that name; 0 when it is not there.
 int ProfileKeyLine(const char* section, const char* key, const std::string& path);
 

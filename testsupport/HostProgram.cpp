@@ -83,35 +83,47 @@ HostProgram::~HostProgram()
     Kill();
 }
 
-bool HostProgram::WaitForWindow(const std::string& className, int tries)
+bool WaitUntil(const std::function<bool()>& condition, int tries)
 {
-    for (int i = 0; i < tries && m_pid > 0; ++i) {
-        if (const platform::WindowHandle window = platform::FindWindow(className)) {
-            platform::CloseWindowLink(window);
+    for (int i = 0; i < tries; ++i) {
+        if (condition())
             return true;
-        }
-        int status = 0;
-        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_pid = -1;
-            m_endedStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            return false;
-        }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return false;
 }
 
+bool HostProgram::Reaped()
+{
+    int status = 0;
+    if (waitpid(m_pid, &status, WNOHANG) != m_pid)
+        return false;
+    m_pid = -1;
+    m_endedStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return true;
+}
+
+bool HostProgram::WaitForWindow(const std::string& className, int tries)
+{
+    bool found = false;
+    WaitUntil(
+        [&] {
+            if (m_pid <= 0)
+                return true;
+            if (const platform::WindowHandle window = platform::FindWindow(className)) {
+                platform::CloseWindowLink(window);
+                found = true;
+                return true;
+            }
+            return Reaped();
+        },
+        tries);
+    return found;
+}
+
 bool HostProgram::WaitForEnd(int tries)
 {
-    for (int i = 0; i < tries && m_pid > 0; ++i) {
-        int status = 0;
-        if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_pid = -1;
-            m_endedStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    WaitUntil([this] { return m_pid <= 0 || Reaped(); }, tries);
     return m_pid <= 0;
 }
 

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
 namespace testsupport {
+
+// Looks whether `condition` holds, at most `tries` times 50 ms apart: true as soon as it
+// does, false when it never did. What a test waits for from a program it started (a
+// file, a window, an end) is looked for this way, never slept for.
+bool WaitUntil(const std::function<bool()>& condition, int tries);
 
 // A program a test starts as a process of its own, with an argument vector and never a
 // shell. The child dies with the thread that started it (PR_SET_PDEATHSIG), so a test
@@ -41,6 +47,9 @@ public:
     void Kill();
 
 private:
+    // Reaps the program when it has ended: true then, with its status kept for End.
+    bool Reaped();
+
     pid_t m_pid = -1;
     // The status of a program WaitForWindow or WaitForEnd found ended, for End to give.
     int m_endedStatus = -1;

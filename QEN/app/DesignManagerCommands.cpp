@@ -5,6 +5,7 @@
 #include "QEN/app/DesignManagerView.h"
 
 #include "QEN/app/HostKind.h"
+#include "QEN/app/QenCommandIds.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenFrameMessages.h"
 #include "QEN/hostlink/QenNet.h"
@@ -17,6 +18,7 @@
 #include "gen/GenStr.h"
 
 #include <algorithm>
+#include <array>
 
 using qen::NameList;
 using Item = QenTreeCtrl::Item;
@@ -155,6 +157,28 @@ PairsState PairsOf(const QenTreeCtrl& tree)
     return state;
 }
 
+std::vector<AString> SelectedTexts(const QenTreeCtrl& tree)
+{
+    std::vector<AString> texts;
+    for (Item item : tree.GetSelectedItems())
+        texts.emplace_back(tree.GetItemText(item).c_str());
+    return texts;
+}
+
+NameList ToNameList(const std::vector<AString>& names)
+{
+    NameList list;
+    list.reserve(names.size());
+    for (const AString& name : names)
+        list.emplace_back(name.GetString());
+    return list;
+}
+
+bool InSubmenu(int id, int first)
+{
+    return id >= first && id < first + qencmd::kSubmenuSize;
+}
+
 }  // namespace dmsel
 
 namespace {
@@ -191,26 +215,6 @@ constexpr int kClassSubmenuTitle = 21183;
 constexpr int kRoomSubmenuTitle = 21184;
 constexpr int kFirstSystemCommand = 0xF000;
 constexpr int kVirtualDelete = 0x2E;
-
-bool InRange(int id, int first, int last) { return id >= first && id <= last; }
-
-NameList ToNameList(const std::vector<AString>& names)
-{
-    NameList list;
-    list.reserve(names.size());
-    for (const AString& name : names)
-        list.emplace_back(name.GetString());
-    return list;
-}
-
-// The texts of the selected items in display order.
-std::vector<AString> SelectedTexts(const QenTreeCtrl& tree)
-{
-    std::vector<AString> texts;
-    for (Item item : tree.GetSelectedItems())
-        texts.emplace_back(tree.GetItemText(item).c_str());
-    return texts;
-}
 
 // For every top-level item: all its children when it is selected, else its selected
 // children.
@@ -435,7 +439,24 @@ bool DesignManagerView::OnTreeKeyDown(int tab, int virtualKey)
 
 namespace {
 
-bool InSubmenu(int id, int first) { return InRange(id, first, first + qencmd::kSubmenuSize - 1); }
+// The command rows followed by a row for every command of each run of arrange commands,
+// each with the rule and handler of its run.
+template <class Row, std::size_t kRowCount, std::size_t kRunCount>
+constexpr std::array<Row, kRowCount + kRunCount * qencmd::kArrangeRunLength>
+WithArrangeRuns(const Row (&rows)[kRowCount], const Row (&runs)[kRunCount])
+{
+    std::array<Row, kRowCount + kRunCount * qencmd::kArrangeRunLength> table{};
+    std::size_t next = 0;
+    for (const Row& row : rows)
+        table[next++] = row;
+    for (const Row& run : runs) {
+        for (int mode = 0; mode < qencmd::kArrangeRunLength; ++mode) {
+            table[next] = run;
+            table[next++].id = run.id + mode;
+        }
+    }
+    return table;
+}
 
 bool IsSubmenuCommand(int id)
 {
@@ -514,26 +535,6 @@ std::span<const DesignManagerView::CommandRow> DesignManagerView::CommandTable()
     };
     static constexpr EnableRule pairNets = [](const V& v) { return v.hasNets && PairsOf(v.classToClassTree).onlyNets; };
 
-    // Handlers of the arrange runs: the mode is the command's place in its run.
-    static constexpr auto listArrange = [](V& v, int id) {
-        return v.ListCommand(QM_SELECT_AND_ARRANGE_COMPONENTS, static_cast<W>(id - kListArrangeFirst));
-    };
-    static constexpr auto netsArrange = [](V& v, int id) {
-        return v.NetsCommand(QM_ARRANGE_NET_COMPONENTS, static_cast<W>(id - kNetsArrangeFirst));
-    };
-    static constexpr auto partitionsArrange = [](V& v, int id) {
-        return v.PartitionsCommand(QM_SELECT_AND_ARRANGE_COMPONENTS, static_cast<W>(id - kPartitionsArrangeFirst));
-    };
-    static constexpr auto roomsArrange = [](V& v, int id) {
-        return v.RoomsCommand(QM_SELECT_AND_ARRANGE_COMPONENTS, static_cast<W>(id - kRoomsArrangeFirst), false);
-    };
-    static constexpr auto classesArrange = [](V& v, int id) {
-        return v.ClassesArrange(static_cast<W>(id - kClassesArrangeFirst));
-    };
-    static constexpr auto pairsArrange = [](V& v, int id) {
-        return v.PairsArrange(static_cast<W>(id - kPairsArrangeFirst));
-    };
-
     static constexpr CommandRow kRows[] = {
         // Component list.
         {kListSelect, rowsSelected, [](V& v, int) { return v.ListCommand(QM_SELECT_COMPONENTS, 0); }},
@@ -543,12 +544,6 @@ std::span<const DesignManagerView::CommandRow> DesignManagerView::CommandTable()
         {kListUnhighlightNets, rowsSelected,
          [](V& v, int) { return v.ListCommand(QM_UNHIGHLIGHT_COMPONENT_NETS, 0); }},
         {kListJumpTo, oneRow, [](V& v, int) { return v.ListJumpTo(); }},
-        {kListArrangeFirst, rowsSelected, listArrange},
-        {kListArrangeFirst + 1, rowsSelected, listArrange},
-        {kListArrangeFirst + 2, rowsSelected, listArrange},
-        {kListArrangeFirst + 3, rowsSelected, listArrange},
-        {kListArrangeFirst + 4, rowsSelected, listArrange},
-        {kListArrangeFirst + 5, rowsSelected, listArrange},
         // Nets.
         {kNetsHighlight, onlyNets, [](V& v, int) { return v.NetsCommand(QM_HIGHLIGHT_NETS, 0); }},
         {kNetsUnhighlight, onlyNets, [](V& v, int) { return v.NetsCommand(QM_UNHIGHLIGHT_NETS, 0); }},
@@ -556,12 +551,6 @@ std::span<const DesignManagerView::CommandRow> DesignManagerView::CommandTable()
         {kNetsHideConnectionsFlagged, onlyNets,
          [](V& v, int) { return v.NetsConnections(QM_HIDE_CONNECTIONS_FLAGGED); }},
         {kNetsHideConnections, onlyNets, [](V& v, int) { return v.NetsConnections(QM_HIDE_CONNECTIONS); }},
-        {kNetsArrangeFirst, onlyNets, netsArrange},
-        {kNetsArrangeFirst + 1, onlyNets, netsArrange},
-        {kNetsArrangeFirst + 2, onlyNets, netsArrange},
-        {kNetsArrangeFirst + 3, onlyNets, netsArrange},
-        {kNetsArrangeFirst + 4, onlyNets, netsArrange},
-        {kNetsArrangeFirst + 5, onlyNets, netsArrange},
         {kNetsJumpToPin, onePin, [](V& v, int) { return v.JumpToSelected(v.netsTree, QM_JUMP_TO_PIN); }},
         // Partitions.
         {kNewPartition, always, [](V& v, int) { return v.NewPartition(), true; }},
@@ -573,12 +562,6 @@ std::span<const DesignManagerView::CommandRow> DesignManagerView::CommandTable()
         {kPartitionsHighlight, always, [](V& v, int) { return v.PartitionsCommand(QM_HIGHLIGHT_COMPONENTS, 0); }},
         {kPartitionsUnhighlight, always,
          [](V& v, int) { return v.PartitionsCommand(QM_UNHIGHLIGHT_COMPONENTS, 0); }},
-        {kPartitionsArrangeFirst, always, partitionsArrange},
-        {kPartitionsArrangeFirst + 1, always, partitionsArrange},
-        {kPartitionsArrangeFirst + 2, always, partitionsArrange},
-        {kPartitionsArrangeFirst + 3, always, partitionsArrange},
-        {kPartitionsArrangeFirst + 4, always, partitionsArrange},
-        {kPartitionsArrangeFirst + 5, always, partitionsArrange},
         {kPartitionsJumpTo, onePartitionMember,
          [](V& v, int) { return v.JumpToSelected(v.partitionsTree, QM_JUMP_TO_COMPONENT); }},
         {kPartitionsHighlightNets, hasNets,
@@ -590,12 +573,6 @@ std::span<const DesignManagerView::CommandRow> DesignManagerView::CommandTable()
         {kAddToRoom, selectionToOneRoom, [](V& v, int) { return v.AddSelectionToRoom(), true; }},
         {kHighlightRooms, always, [](V& v, int) { return v.RoomsHighlight(QM_HIGHLIGHT_ROOMS); }},
         {kUnhighlightRooms, always, [](V& v, int) { return v.RoomsHighlight(QM_UNHIGHLIGHT_ROOMS); }},
-        {kRoomsArrangeFirst, always, roomsArrange},
-        {kRoomsArrangeFirst + 1, always, roomsArrange},
-        {kRoomsArrangeFirst + 2, always, roomsArrange},
-        {kRoomsArrangeFirst + 3, always, roomsArrange},
-        {kRoomsArrangeFirst + 4, always, roomsArrange},
-        {kRoomsArrangeFirst + 5, always, roomsArrange},
         {kRemoveFromRooms, roomComponents, [](V& v, int) { return v.RemoveFromRooms(), true; }},
         {kRoomsHighlight, always, [](V& v, int) { return v.RoomsCommand(QM_HIGHLIGHT_COMPONENTS, 0, true); }},
         {kRoomsUnhighlight, always, [](V& v, int) { return v.RoomsCommand(QM_UNHIGHLIGHT_COMPONENTS, 0, true); }},
@@ -610,12 +587,6 @@ std::span<const DesignManagerView::CommandRow> DesignManagerView::CommandTable()
         {kRenameNetClass, oneClass, [](V& v, int) { return v.PostToPane(QM_EDIT_NET_CLASS_LABEL, 0), true; }},
         {kClassesHighlightNets, hasNets, [](V& v, int) { return v.ClassesHighlight(QM_HIGHLIGHT_NETS); }},
         {kClassesUnhighlightNets, hasNets, [](V& v, int) { return v.ClassesHighlight(QM_UNHIGHLIGHT_NETS); }},
-        {kClassesArrangeFirst, hasNets, classesArrange},
-        {kClassesArrangeFirst + 1, hasNets, classesArrange},
-        {kClassesArrangeFirst + 2, hasNets, classesArrange},
-        {kClassesArrangeFirst + 3, hasNets, classesArrange},
-        {kClassesArrangeFirst + 4, hasNets, classesArrange},
-        {kClassesArrangeFirst + 5, hasNets, classesArrange},
         {kRemoveFromClass, classifiedNets, [](V& v, int) { return v.RemoveNetsFromClasses(), true; }},
         {kClassesShowConnections, classNets, [](V& v, int) { return v.ClassesConnections(QM_SHOW_CONNECTIONS); }},
         {kClassesHideConnectionsFlagged, classNets,
@@ -626,19 +597,38 @@ std::span<const DesignManagerView::CommandRow> DesignManagerView::CommandTable()
         {kDeleteClassToClass, pairEntries, [](V& v, int) { return v.DeleteClassToClass(), true; }},
         {kPairsHighlight, hasNets, [](V& v, int) { return v.PairsHighlight(true); }},
         {kPairsUnhighlight, hasNets, [](V& v, int) { return v.PairsHighlight(false); }},
-        {kPairsArrangeFirst, hasNets, pairsArrange},
-        {kPairsArrangeFirst + 1, hasNets, pairsArrange},
-        {kPairsArrangeFirst + 2, hasNets, pairsArrange},
-        {kPairsArrangeFirst + 3, hasNets, pairsArrange},
-        {kPairsArrangeFirst + 4, hasNets, pairsArrange},
-        {kPairsArrangeFirst + 5, hasNets, pairsArrange},
         {kPairsShowConnections, pairNets, [](V& v, int) { return v.PairsConnections(QM_SHOW_CONNECTIONS); }},
         {kPairsHideConnectionsFlagged, pairNets,
          [](V& v, int) { return v.PairsConnections(QM_HIDE_CONNECTIONS_FLAGGED); }},
         {kPairsHideConnections, pairNets, [](V& v, int) { return v.PairsConnections(QM_HIDE_CONNECTIONS); }},
     };
-    static_assert(kArrangeRunLength == 6);
-    return kRows;
+    // The arrange commands come in runs, one command a mode: a run's handler takes the mode
+    // from the command's place in its run.
+    static constexpr CommandRow kArrangeRuns[] = {
+        {kListArrangeFirst, rowsSelected,
+         [](V& v, int id) {
+             return v.ListCommand(QM_SELECT_AND_ARRANGE_COMPONENTS, static_cast<W>(id - kListArrangeFirst));
+         }},
+        {kNetsArrangeFirst, onlyNets,
+         [](V& v, int id) {
+             return v.NetsCommand(QM_ARRANGE_NET_COMPONENTS, static_cast<W>(id - kNetsArrangeFirst));
+         }},
+        {kPartitionsArrangeFirst, always,
+         [](V& v, int id) {
+             return v.PartitionsCommand(QM_SELECT_AND_ARRANGE_COMPONENTS,
+                                        static_cast<W>(id - kPartitionsArrangeFirst));
+         }},
+        {kRoomsArrangeFirst, always,
+         [](V& v, int id) {
+             return v.RoomsCommand(QM_SELECT_AND_ARRANGE_COMPONENTS, static_cast<W>(id - kRoomsArrangeFirst), false);
+         }},
+        {kClassesArrangeFirst, hasNets,
+         [](V& v, int id) { return v.ClassesArrange(static_cast<W>(id - kClassesArrangeFirst)); }},
+        {kPairsArrangeFirst, hasNets,
+         [](V& v, int id) { return v.PairsArrange(static_cast<W>(id - kPairsArrangeFirst)); }},
+    };
+    static constexpr auto kTable = WithArrangeRuns(kRows, kArrangeRuns);
+    return kTable;
 }
 
 bool DesignManagerView::HasCommandHandler(int id) const

@@ -71,14 +71,6 @@ bool SelectionTouches(const QenTreeCtrl& tree, Item target)
     return false;
 }
 
-NameList ToNameList(const std::vector<AString>& names)
-{
-    NameList list;
-    for (const AString& name : names)
-        list.emplace_back(name.GetString());
-    return list;
-}
-
 std::string PartitionOf(CompInstance& instance)
 {
     AString value;
@@ -121,22 +113,13 @@ void DesignManagerView::InvalidateBoard()
 
 void DesignManagerView::RunSubmenuCommand(int id, QenTreeCtrl::Item target)
 {
-    if (id >= kFirstPartitionCommand && id < kFirstPartitionCommand + kSubmenuSize) {
-        std::vector<AString> names;
-        for (Item item : partitionsTree.GetSelectedItems())
-            names.emplace_back(partitionsTree.GetItemText(item).c_str());
-        MoveComponentsToPartition(target, names);
-    } else if (id >= kFirstClassCommand && id < kFirstClassCommand + kSubmenuSize) {
-        std::vector<AString> names;
-        for (Item item : netClassesTree.GetSelectedItems())
-            names.emplace_back(netClassesTree.GetItemText(item).c_str());
-        MoveNetsToNetClass(target, names);
+    if (InSubmenu(id, kFirstPartitionCommand)) {
+        MoveComponentsToPartition(target, SelectedTexts(partitionsTree));
+    } else if (InSubmenu(id, kFirstClassCommand)) {
+        MoveNetsToNetClass(target, SelectedTexts(netClassesTree));
         ShowNetImage(netClassesTree);
     } else {
-        std::vector<AString> names;
-        for (Item item : roomsTree.GetSelectedItems())
-            names.emplace_back(roomsTree.GetItemText(item).c_str());
-        AddComponentsToRoom(target, names);
+        AddComponentsToRoom(target, SelectedTexts(roomsTree));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QEN/app/QenFrameMessages.h"
 #include "cmn/core/AString.h"
 #include "cmn/framework/QenTreeCtrl.h"
 
@@ -16,6 +17,11 @@ bool IsUnder(const QenTreeCtrl& tree, QenTreeCtrl::Item item, QenTreeCtrl::Item 
 std::vector<QenTreeCtrl::Item> Children(const QenTreeCtrl& tree, QenTreeCtrl::Item parent);
 // Natural order ignoring case, names equal so compared listed once.
 void SortUnique(std::vector<AString>& names);
+// The texts of the selected items in display order.
+std::vector<AString> SelectedTexts(const QenTreeCtrl& tree);
+qen::NameList ToNameList(const std::vector<AString>& names);
+// Whether the command is one of the submenu of groups whose first command is `first`.
+bool InSubmenu(int id, int first);
 
 struct NetsState {
     bool rootAlone = false;

@@ -20,6 +20,8 @@
 #include "cmn/tools/UndoMgr.h"
 #include "gen/GenAssert.h"
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 using qen::NameList;
@@ -299,62 +301,27 @@ namespace {
 // a warning about the first of them.
 constexpr int kRefusalCaptionId = 25066;
 
-// An edit of the constraint editor as one step of the design's history: undo gives the
-// constraints back the texts they held, redo the texts the edit left.
-class ConstraintEditEvent : public UndoEvent {
+// A change made in the constraint editor (rules edited, added or deleted) as one event of
+// the design's history. The event holds copies of what the rules held, nothing of the
+// design; `replay` makes the change again (true) or takes it back (false) from them.
+class ConstraintEditorEvent : public UndoEvent {
 public:
-    ConstraintEditEvent(QenMainFrame& frame, win::WPARAM wParam, ConstraintList before, ConstraintList after)
-        : frame(frame), wParam(wParam), before(std::move(before)), after(std::move(after))
-    {
-    }
+    explicit ConstraintEditorEvent(std::function<void(bool redo)> replay) : replay(std::move(replay)) {}
     bool Undo() override
     {
-        frame.ReplayConstraintEdit(wParam, before);
+        replay(false);
         return true;
     }
     bool Redo() override
     {
-        frame.ReplayConstraintEdit(wParam, after);
-        return true;
-    }
-    // The texts are copies: nothing of the design is held.
-    void Forget() override {}
-    void Purge() override {}
-
-private:
-    QenMainFrame& frame;
-    win::WPARAM wParam;
-    ConstraintList before;
-    ConstraintList after;
-};
-
-// Rules added in, or deleted from, the constraint editor as one step of the design's
-// history. The rules are copies of what their attributes held (value, formula, comment):
-// undo of a deletion brings each back whole, undo of an addition takes it out again, and
-// the rules that depend on them are evaluated again either way.
-class ConstraintRulesEvent : public UndoEvent {
-public:
-    ConstraintRulesEvent(QenMainFrame& frame, bool added, ConstraintList rules)
-        : frame(frame), added(added), rules(std::move(rules))
-    {
-    }
-    bool Undo() override
-    {
-        frame.ReplayConstraintRules(!added, rules);
-        return true;
-    }
-    bool Redo() override
-    {
-        frame.ReplayConstraintRules(added, rules);
+        replay(true);
         return true;
     }
     void Forget() override {}
     void Purge() override {}
 
 private:
-    QenMainFrame& frame;
-    bool added;
-    ConstraintList rules;
+    std::function<void(bool redo)> replay;
 };
 
 // Whether two captures of the same constraints hold the same value, formula and comment.
@@ -370,6 +337,34 @@ bool SameTexts(const ConstraintList& a, const ConstraintList& b)
             return false;
     }
     return true;
+}
+
+// The active design's nets and their history while it records changes; both null without
+// a design, or while the history replays one of its own steps.
+struct RecordingHistory {
+    NetMgr* nets = nullptr;
+    UndoMgr* history = nullptr;
+};
+
+RecordingHistory FindRecordingHistory()
+{
+    Design* design = Design::GetActiveDesign();
+    NetMgr* nets = design ? design->GetNetMgr() : nullptr;
+    auto* history = nets ? dynamic_cast<UndoMgr*>(nets->GetUndoRecorder()) : nullptr;
+    if (history == nullptr || history->IsReplaying())
+        return {};
+    return {nets, history};
+}
+
+// Records the editor's change; one made inside a step of its own caller joins that step.
+void RecordEditorEvent(const RecordingHistory& recording, std::function<void(bool redo)> replay)
+{
+    const bool ownStep = !recording.history->IsStepOpen();
+    if (ownStep)
+        recording.nets->BeginUndoStep();
+    recording.history->RecordEvent(std::make_unique<ConstraintEditorEvent>(std::move(replay)));
+    if (ownStep)
+        recording.nets->EndUndoStep(false);
 }
 
 }  // namespace
@@ -436,10 +431,8 @@ void QenMainFrame::ApplyConstraintMessage(unsigned message, WPARAM wParam, const
 
 void QenMainFrame::RecordConstraintEdit(WPARAM wParam, ConstraintList before, const ConstraintList& edit)
 {
-    Design* design = Design::GetActiveDesign();
-    NetMgr* nets = design ? design->GetNetMgr() : nullptr;
-    auto* history = nets ? dynamic_cast<UndoMgr*>(nets->GetUndoRecorder()) : nullptr;
-    if (history == nullptr || history->IsReplaying() || before.GetCount() == 0)
+    const RecordingHistory recording = FindRecordingHistory();
+    if (recording.history == nullptr || before.GetCount() == 0)
         return;
     ConstraintList after;
     constraintModel->CaptureConstraintAttributes(edit, after);
@@ -447,28 +440,23 @@ void QenMainFrame::RecordConstraintEdit(WPARAM wParam, ConstraintList before, co
     // every text as it was is no step, or undo would spend itself on it.
     if (SameTexts(before, after))
         return;
-    // An edit made inside a step of its own caller joins that step.
-    const bool ownStep = !history->IsStepOpen();
-    if (ownStep)
-        nets->BeginUndoStep();
-    history->RecordEvent(std::make_unique<ConstraintEditEvent>(*this, wParam, std::move(before), std::move(after)));
-    if (ownStep)
-        nets->EndUndoStep(false);
+    // Undo gives the constraints back the texts they held, redo the texts the edit left.
+    RecordEditorEvent(recording, [this, wParam, before = std::move(before), after = std::move(after)](bool redo) {
+        ReplayConstraintEdit(wParam, redo ? after : before);
+    });
 }
 
 void QenMainFrame::RecordConstraintRules(bool added, ConstraintList rules)
 {
-    Design* design = Design::GetActiveDesign();
-    NetMgr* nets = design ? design->GetNetMgr() : nullptr;
-    auto* history = nets ? dynamic_cast<UndoMgr*>(nets->GetUndoRecorder()) : nullptr;
-    if (history == nullptr || history->IsReplaying() || rules.GetCount() == 0)
+    const RecordingHistory recording = FindRecordingHistory();
+    if (recording.history == nullptr || rules.GetCount() == 0)
         return;
-    const bool ownStep = !history->IsStepOpen();
-    if (ownStep)
-        nets->BeginUndoStep();
-    history->RecordEvent(std::make_unique<ConstraintRulesEvent>(*this, added, std::move(rules)));
-    if (ownStep)
-        nets->EndUndoStep(false);
+    // The rules are copies of what their attributes held (value, formula, comment): undo of
+    // a deletion brings each back whole, undo of an addition takes it out again, and the
+    // rules that depend on them are evaluated again either way.
+    RecordEditorEvent(recording, [this, added, rules = std::move(rules)](bool redo) {
+        ReplayConstraintRules(redo == added, rules);
+    });
 }
 
 void QenMainFrame::ReplayConstraintRules(bool add, const ConstraintList& rules)

@@ -4,10 +4,10 @@
 #include "gen/GenAssert.h"
 #include "gen/GenFile.h"
 #include "platform/FileSystem.h"
+#include "platform/FormatInto.h"
 #include "platform/Profile.h"
 #include "platform/ReplacementFile.h"
 #include "platform/StringTable.h"
-#include "platform/TextLines.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -100,18 +100,17 @@ std::string Formatted(int id, ...)
     char text[kKeySize * 2];
     va_list args;
     va_start(args, id);
-    std::vsnprintf(text, sizeof text, format, args);
+    platform::FormatInto(text, sizeof text, format, args);
     va_end(args);
     return text;
 }
 
-// A file that is there but cannot be read (a folder in its place among others): the
-// system's reason; empty when it reads.
-std::string ReadProblem(const std::string& path)
+// Reads the file once for the lines the profile rules cannot use. A file that is there but
+// cannot be read (a folder in its place among others): the system's reason; empty when it
+// reads.
+std::string ReadProblem(const std::string& path, std::vector<platform::UnusableProfileLine>* unusable)
 {
-    std::vector<std::string> lines;
-    errno = 0;
-    if (platform::ReadTextLines(path, &lines))
+    if (platform::UnusableProfileLines(path, unusable))
         return {};
     return platform::ErrorText(errno != 0 ? errno : EIO);
 }
@@ -192,13 +191,15 @@ bool IniFile::Open(const char* vendorSection, const char* appName, bool quiet, c
     }
     // A file that cannot be read, a folder in its place among others, is not used, and
     // the message gives the system's reason.
-    std::string problem = path.empty() ? std::string() : ReadProblem(path);
+    std::vector<platform::UnusableProfileLine> unusable;
+    std::string problem = path.empty() ? std::string() : ReadProblem(path, &unusable);
     if (!path.empty() && problem.empty()) {
         if (!platform::IsReadOnly(path)) {
             m_path = path;
             m_appName = name;
             m_section = name;
-            NoteUnusableLines();
+            for (const platform::UnusableProfileLine& line : unusable)
+                m_ignored.push_back(Formatted(kMsgIgnoredLine, line.line, Quoted(line.text).c_str()));
             return true;
         }
         if (!quiet)
@@ -383,12 +384,6 @@ bool IniFile::NextKeyValue(std::string* key, std::string* value)
     GetString(key->c_str(), text, sizeof text, "");
     *value = text;
     return true;
-}
-
-void IniFile::NoteUnusableLines()
-{
-    for (const platform::UnusableProfileLine& line : platform::UnusableProfileLines(m_path))
-        m_ignored.push_back(Formatted(kMsgIgnoredLine, line.line, Quoted(line.text).c_str()));
 }
 
 void IniFile::NoteUnreadable(const char* key, const char* value) const

@@ -68,7 +68,6 @@ public:
 
 private:
     void Close();
-    void NoteUnusableLines();
     // Keeps the reason of the first failed write; answers the write's result.
     int Saved(int result);
     // The key text of a string id; empty (reported) when the table has none.

@@ -2,6 +2,7 @@
 
 #include "gen/GenAssert.h"
 #include "platform/FileSystem.h"
+#include "platform/FormatInto.h"
 #include "platform/MessageBox.h"
 #include "platform/ReplacementFile.h"
 #include "platform/StringTable.h"
@@ -62,31 +63,13 @@ void WriteLogText(const char* text)
     }
 }
 
-// printf into a message buffer; a result that does not fit is reported and cut.
-void FormatInto(char* buffer, int size, const char* format, va_list args)
-{
-    const int length = std::vsnprintf(buffer, static_cast<std::size_t>(size), format, args);
-    GEN_CHECK(length >= 0 && length < size);
-    if (length < 0)
-        buffer[0] = '\0';
-}
-
-void FormatInto(char* buffer, int size, const char* format, ...) __attribute__((format(printf, 3, 4)));
-void FormatInto(char* buffer, int size, const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    FormatInto(buffer, size, format, args);
-    va_end(args);
-}
-
 // The caption of `kind` applied to `number`; the bare number when the format is missing.
 void FormatCaption(int kind, int number, char* caption)
 {
     char format[kMessageCaptionSize];
     if (!IsKind(kind) || !platform::LoadString(kKinds[kind].captionFormat, format, sizeof format))
         std::snprintf(format, sizeof format, "%%d");
-    FormatInto(caption, kMessageCaptionSize, format, number);
+    GEN_CHECK(platform::FormatInto(caption, kMessageCaptionSize, format, number));
 }
 
 void ShowMissingTextBox(int kind, int messageId)
@@ -97,7 +80,7 @@ void ShowMissingTextBox(int kind, int messageId)
     if (!platform::LoadString(kMissingTextFormat, format, sizeof format))
         std::snprintf(format, sizeof format, "%%d");
     char text[kMessageTextSize];
-    FormatInto(text, sizeof text, format, messageId);
+    GEN_CHECK(platform::FormatInto(text, sizeof text, format, messageId));
     platform::MessageBoxRequest request;
     request.icon = platform::MessageBoxIcon::Error;
     request.text = text;
@@ -113,7 +96,7 @@ int BoxWithFormat(int kind, int buttons, int messageId, platform::WindowHandle o
     if (!LoadMessageBoxTexts(kind, messageId, format, caption))
         return kAnswerCancel;
     char text[kMessageTextSize];
-    FormatInto(text, sizeof text, format, args);
+    GEN_CHECK(platform::FormatInto(text, sizeof text, format, args));
     return ShowMessageBox(kind, buttons, text, caption, owner);
 }
 
@@ -190,7 +173,7 @@ int InfoBoxText(int buttons, const char* format, platform::WindowHandle owner, .
     char text[kMessageTextSize];
     va_list args;
     va_start(args, owner);
-    FormatInto(text, sizeof text, format, args);
+    GEN_CHECK(platform::FormatInto(text, sizeof text, format, args));
     va_end(args);
     return ShowMessageBox(kInfoBox, buttons, text, caption, owner);
 }
@@ -251,7 +234,7 @@ int ErrorBoxTextFormat(int buttons, const char* format, int errorNumber, platfor
     char text[kMessageTextSize];
     va_list args;
     va_start(args, owner);
-    FormatInto(text, sizeof text, format, args);
+    GEN_CHECK(platform::FormatInto(text, sizeof text, format, args));
     va_end(args);
     return ErrorBoxText(buttons, errorNumber, text, owner);
 }

@@ -13,6 +13,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/FileSystem.h"
 #include "platform/Folders.h"
+#include "platform/FormatInto.h"
 #include "platform/KeyState.h"
 #include "platform/ReplacementFile.h"
 #include "platform/StringTable.h"
@@ -89,7 +90,7 @@ std::string FormatText(int id, ...)
     char text[512];
     va_list args;
     va_start(args, id);
-    std::vsnprintf(text, sizeof text, format.c_str(), args);
+    platform::FormatInto(text, sizeof text, format.c_str(), args);
     va_end(args);
     return text;
 }

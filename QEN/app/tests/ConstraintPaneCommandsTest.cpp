@@ -2,6 +2,7 @@
 
 #include "QEN/app/AddConstraintDlg.h"
 #include "QEN/app/tests/DesignFixture.h"
+#include "QEN/app/tests/MenuCommands.h"
 #include "QEN/constraints/ConstraintList.h"
 #include "cmn/framework/APopupMenu.h"
 #include "cmn/framework/ScriptedModalDriver.h"
@@ -35,17 +36,9 @@ public:
 
     int Track(const std::vector<APopupMenu::Entry>& entries, win::POINT) override
     {
-        Collect(entries);
+        qenapptest::ForEachMenuCommand(entries,
+                                       [this](const APopupMenu::Entry& entry) { offered.push_back(entry.commandId); });
         return choice;
-    }
-    void Collect(const std::vector<APopupMenu::Entry>& entries)
-    {
-        for (const APopupMenu::Entry& entry : entries) {
-            if (entry.popup)
-                Collect(entry.subEntries);
-            else if (!entry.separator)
-                offered.push_back(entry.commandId);
-        }
     }
 
     int choice;

@@ -1,6 +1,7 @@
 #include "QEN/app/tests/DesignManagerFixture.h"
 
 #include "QEN/app/QenCommandIds.h"
+#include "QEN/app/tests/MenuCommands.h"
 
 #include <map>
 #include <set>
@@ -98,18 +99,11 @@ TEST_F(DesignManagerCommandsTest, EveryMenuEntryHasOneRowAndEveryRowAnEntry)
                      344, 345, 346, 347}) {
         std::vector<APopupMenu::Entry> entries;
         ASSERT_TRUE(APopupMenu::LoadResourceEntries(static_cast<unsigned>(menu), entries)) << menu;
-        std::function<void(const std::vector<APopupMenu::Entry>&)> check = [&](const auto& list) {
-            for (const APopupMenu::Entry& entry : list) {
-                if (entry.popup) {
-                    check(entry.subEntries);
-                } else if (!entry.separator) {
-                    EXPECT_EQ(rows[entry.commandId], 1) << menu << " " << entry.commandId;
-                    EXPECT_TRUE(view->HasCommandHandler(entry.commandId)) << menu << " " << entry.commandId;
-                    offered.insert(entry.commandId);
-                }
-            }
-        };
-        check(entries);
+        qenapptest::ForEachMenuCommand(entries, [&](const APopupMenu::Entry& entry) {
+            EXPECT_EQ(rows[entry.commandId], 1) << menu << " " << entry.commandId;
+            EXPECT_TRUE(view->HasCommandHandler(entry.commandId)) << menu << " " << entry.commandId;
+            offered.insert(entry.commandId);
+        });
     }
     for (const auto& [id, count] : rows)
         EXPECT_TRUE(offered.count(id)) << id << " has a row but no menu entry";

@@ -7,6 +7,7 @@
 #include "QEN/app/QenCommandIds.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenView.h"
+#include "QEN/app/tests/MenuCommands.h"
 #include "QEN/app/tests/QenAppFixture.h"
 #include "cmn/core/IniFile.h"
 #include "cmn/framework/APopupMenu.h"
@@ -268,21 +269,12 @@ TEST_F(MainFrameTest, EveryMenuCommandHasOneRowAndATargetThatRunsIt)
     for (int menu : {QenMainFrame::kFrameMenu, QenMainFrame::kDesignMenu, QenMainFrame::kSchematicMenu}) {
         std::vector<APopupMenu::Entry> entries;
         ASSERT_TRUE(APopupMenu::LoadResourceEntries(static_cast<unsigned>(menu), entries)) << menu;
-        std::function<void(const std::vector<APopupMenu::Entry>&)> check = [&](const auto& list) {
-            for (const APopupMenu::Entry& entry : list) {
-                if (entry.popup) {
-                    check(entry.subEntries);
-                    continue;
-                }
-                if (entry.separator)
-                    continue;
-                const int id = entry.commandId;
-                EXPECT_EQ(frameRows[id], 1) << menu << " " << id;
-                const int targets = int(runByFrame.count(id)) + int(runByView.count(id)) + int(runElsewhere.count(id));
-                EXPECT_EQ(targets, 1) << menu << " " << id;
-            }
-        };
-        check(entries);
+        qenapptest::ForEachMenuCommand(entries, [&](const APopupMenu::Entry& entry) {
+            const int id = entry.commandId;
+            EXPECT_EQ(frameRows[id], 1) << menu << " " << id;
+            const int targets = int(runByFrame.count(id)) + int(runByView.count(id)) + int(runElsewhere.count(id));
+            EXPECT_EQ(targets, 1) << menu << " " << id;
+        });
     }
 }
 
@@ -291,18 +283,11 @@ TEST_F(MainFrameTest, EveryMenuCommandHasOneRowAndATargetThatRunsIt)
 TEST_F(MainFrameTest, EachNamedCommandIsTheMenuEntryOfItsName)
 {
     std::map<int, std::set<std::string>> texts;
-    std::function<void(const std::vector<APopupMenu::Entry>&)> collect = [&](const auto& list) {
-        for (const APopupMenu::Entry& entry : list) {
-            if (entry.popup)
-                collect(entry.subEntries);
-            else if (!entry.separator)
-                texts[entry.commandId].insert(entry.text);
-        }
-    };
     for (unsigned menu = 100; menu < 400; ++menu) {
         std::vector<APopupMenu::Entry> entries;
         if (APopupMenu::LoadResourceEntries(menu, entries))
-            collect(entries);
+            qenapptest::ForEachMenuCommand(
+                entries, [&](const APopupMenu::Entry& entry) { texts[entry.commandId].insert(entry.text); });
     }
     using namespace qencmd;
     struct Case {

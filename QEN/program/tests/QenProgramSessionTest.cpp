@@ -18,14 +18,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -86,6 +84,41 @@ void FindMainWindowPoints(const testsupport::XSession& screen, MainWindowPoints*
     ASSERT_TRUE(left >= 0 && top >= 0 && width > 600 && height > 400) << geometry;
     *points = {{std::to_string(left + 120), std::to_string(top + height - 110)},
                {std::to_string(left + width - 250), std::to_string(top + height * 2 / 5)}};
+}
+
+std::string FirstLine(const std::string& said)
+{
+    return said.substr(0, said.find('\n'));
+}
+
+// Waits until a window whose title matches `title` shows and has the keys: Qt has taken it
+// in, and clicks and keys reach it.
+void WaitForFocusedWindow(const testsupport::XSession& screen, const std::string& title)
+{
+    const std::string window = FirstLine(screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", title}));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return FirstLine(screen.Xdotool({"getwindowfocus"})) == window; }, 200))
+        << title << " does not take the keys";
+}
+
+// Opens QEN's File menu and presses `key` there once the menu shows: a window of QEN's
+// named after the program alone.
+void ChooseFromFileMenu(const testsupport::XSession& screen, const testsupport::HostProgram& qen,
+                        const std::string& key)
+{
+    screen.Xdotool({"key", "alt+f"});
+    screen.Xdotool({"search", "--sync", "--onlyvisible", "--pid", std::to_string(qen.Pid()), "--name", "^QEN$"});
+    screen.Xdotool({"key", key});
+}
+
+// Waits until QEN's write to the host has ended: its progress box, once it shows, has gone.
+// A key QEN takes while it writes finds the design unsaved. A box that came and went before
+// the first look is looked for ten seconds in vain.
+void WaitForTheWriteToEnd(const testsupport::XSession& screen)
+{
+    const char* const progress = "^Writing to the host: ";
+    if (!screen.WaitForWindow(progress, 10).empty()) {
+        EXPECT_TRUE(screen.WaitForNoWindow(progress)) << "the write to the host did not end";
+    }
 }
 
 // Starts QEN beside the host for a session of recorded events: F9 plays `events` (kept as
@@ -155,14 +188,14 @@ TEST(QenProgramSession, AUsersKeysAndClicksReachTheHost)
                                                  "^Constraint Reports$"};
     const std::string reportBase = temp.File("session");
     // The menu's keys go alone: a search that meets the closing menu is made again.
-    screen.Xdotool({"key", "alt+f", "sleep", "0.5", "key", "r"});
+    ChooseFromFileMenu(screen, qen, "r");
+    WaitForFocusedWindow(screen, "^Constraint Reports$");
     screen.Xdotool(Then(reportsDialog, {"mousemove", "--window", "%1", "28", "114", "click", "1", "mousemove",
                                         "--window", "%1", "238", "120", "click", "1", "mousemove", "--window", "%1",
                                         "240", "258", "click", "1", "key", "ctrl+a", "type", reportBase}));
     screen.Xdotool(Then(reportsDialog, {"mousemove", "--window", "%1", "210", "348", "click", "1"}));
     const std::string reportFile = reportBase + "_domains.rpt";
-    for (int i = 0; i < 400 && !std::filesystem::exists(reportFile); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    testsupport::WaitUntil([&] { return std::filesystem::exists(reportFile); }, 400);
     const std::string report = testsupport::ReadFileBytes(reportFile);
     EXPECT_NE(report.find("GND TOP: Net.GND.Width / 2=15.0mil"), std::string::npos)
         << "the clearance follows the width:\n"
@@ -290,8 +323,9 @@ TEST(QenProgramSession, AFailingViewerIsSaidOnceAndReaped)
     // the viewer (xdg-open), under a base name typed over the one shown; Generate.
     const std::vector<std::string> reportsDialog{"search", "--sync", "--onlyvisible", "--name",
                                                  "^Constraint Reports$"};
-    screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "key",
-                    "alt+f", "sleep", "0.5", "key", "r"});
+    screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync"});
+    ChooseFromFileMenu(screen, *run.qen, "r");
+    WaitForFocusedWindow(screen, "^Constraint Reports$");
     screen.Xdotool(Then(reportsDialog, {"mousemove", "--window", "%1", "28", "34", "click", "1", "mousemove",
                                         "--window", "%1", "28", "54", "click", "1", "mousemove", "--window", "%1",
                                         "28", "74", "click", "1", "mousemove", "--window", "%1", "238", "100",
@@ -301,9 +335,8 @@ TEST(QenProgramSession, AFailingViewerIsSaidOnceAndReaped)
                                         "type", temp.File("viewed")}));
     screen.Xdotool(Then(reportsDialog, {"mousemove", "--window", "%1", "210", "348", "click", "1"}));
     for (const char* suffix : {"_c2c.rpt", "_netclasses.rpt", "_partitions.rpt"}) {
-        for (int i = 0; i < 400 && !std::filesystem::exists(temp.File(std::string("viewed") + suffix)); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        EXPECT_TRUE(std::filesystem::exists(temp.File(std::string("viewed") + suffix))) << suffix;
+        const std::string report = temp.File(std::string("viewed") + suffix);
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return std::filesystem::exists(report); }, 400)) << suffix;
     }
     screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Error 5254$"});
     // Every viewer ends and is reaped while the box is open, and none is said a second time.
@@ -314,14 +347,10 @@ TEST(QenProgramSession, AFailingViewerIsSaidOnceAndReaped)
         return marks;
     };
     // Each waiting viewer looks for the box ten times a second with a program of its own,
-    // which a loaded machine slows: a minute and a half by the clock.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    while (ended() < 3 && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // which a loaded machine slows: a minute and a half.
+    testsupport::WaitUntil([&] { return ended() >= 3; }, 1800);
     EXPECT_EQ(ended(), 3) << "a viewer for each report";
-    for (int i = 0; i < 600 && DefunctChildrenOf(run.qen->Pid()) != 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(DefunctChildrenOf(run.qen->Pid()), 0);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return DefunctChildrenOf(run.qen->Pid()) == 0; }, 600));
     EXPECT_EQ(screen.WindowsNamed("^Error 5254$"), 1);
     run.qen->End(SIGTERM);
     alarm(0);
@@ -362,7 +391,9 @@ TEST(QenProgramSession, ABindingRunsWithTheConstraintGridFocused)
     screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "mousemove",
                     tree[0], tree[1], "click", "1", "sleep", "0.5", "key", "Home", "Down", "Down", "Down", "Down",
                     "Right", "Down", "sleep", "0.5", "key", "Tab", "type", "30mil"});
-    screen.Xdotool({"key", "Return", "sleep", "1", "key", "ctrl+s", "sleep", "1", "key", "F7"});
+    screen.Xdotool({"key", "Return", "sleep", "1", "key", "ctrl+s"});
+    WaitForTheWriteToEnd(screen);
+    screen.Xdotool({"key", "F7"});
     ASSERT_TRUE(run.qen->WaitForEnd(400)) << "QEN did not quit: " << testsupport::ReadFileBytes(output);
     EXPECT_EQ(run.qen->End(), 0) << testsupport::ReadFileBytes(output);
     ASSERT_EQ(run.host->End(SIGTERM), 0);
@@ -416,11 +447,13 @@ TEST(QenProgramSession, AValueThatIsNoLengthIsRefusedAndTheHostKeepsTheWidth)
     // The one message, answered with its default button once it shows. A key that closes a
     // window goes to whatever has the focus (no window named), so nothing is sent to a
     // window that is gone.
-    screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Warning 25066$"});
-    screen.Xdotool({"sleep", "0.5", "key", "Return"});
-    // Written to the host, then quit.
+    WaitForFocusedWindow(screen, "^Warning 25066$");
+    screen.Xdotool({"key", "Return"});
+    ASSERT_TRUE(screen.WaitForNoWindow("^Warning 25066$"));
+    // Written to the host, then quit once the write has ended.
     screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "mousemove",
-                    view[0], view[1], "click", "1", "sleep", "0.5", "key", "F8", "sleep", "2"});
+                    view[0], view[1], "click", "1", "sleep", "0.5", "key", "F8"});
+    WaitForTheWriteToEnd(screen);
     screen.Xdotool({"key", "F7"});
     ASSERT_TRUE(run.qen->WaitForEnd(1000)) << "QEN did not quit: " << testsupport::ReadFileBytes(output);
     EXPECT_EQ(run.qen->End(), 0) << testsupport::ReadFileBytes(output);
@@ -483,11 +516,13 @@ TEST(QenProgramSession, ADragOfARoomWithItsComponentsMovesTheComponentsAndLeaves
     const std::string qenPid = std::to_string(run.qen->Pid());
     const std::vector<std::string> splash{"search", "--all", "--onlyvisible", "--pid", qenPid, "--name", "^$"};
     int missed = 0;
-    for (int polls = 0; missed < 2 && polls < 400; ++polls) {
-        missed = screen.Finds(splash) ? 0 : missed + 1;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ASSERT_EQ(missed, 2) << "the splash box stays";
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] {
+            missed = screen.Finds(splash) ? 0 : missed + 1;
+            return missed == 2;
+        },
+        400))
+        << "the splash box stays";
     // A click on the free point gives the view the focus; F9 plays the drag.
     screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^QEN - ", "windowfocus", "--sync", "mousemove",
                     freeX, freeY, "click", "1", "sleep", "0.5", "key", "F9"});
