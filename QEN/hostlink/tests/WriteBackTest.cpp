@@ -798,7 +798,8 @@ bool IsChangeCommand(const std::string& command)
 // (the membership check, with the message of a walk that ran away and without the
 // question), after a bounded number of requests, and nothing is sent after the walk. The
 // room attribute QEN no longer has would be deleted by a write that went on; it is still
-// on the host. A member the host lists again is QEN's member all the same and stays.
+// on the host. A member the host lists again is QEN's member all the same and stays. A
+// walk that ends with a failure instead of its end ends the write the same way.
 TEST(WriteBackWalks, AHostThatNeverEndsAWalkCannotHoldTheWriteBack)
 {
     struct Row {
@@ -813,6 +814,8 @@ TEST(WriteBackWalks, AHostThatNeverEndsAWalkCannotHoldTheWriteBack)
         // gives its first record again.
         const char* repeatFirst = nullptr;
         int repeatWalk = 0;
+        // The first next of the walk fails instead.
+        bool fails = false;
     };
     constexpr int kMembershipMessage = -1;
     const Row rows[] = {
@@ -839,6 +842,11 @@ TEST(WriteBackWalks, AHostThatNeverEndsAWalkCannotHoldTheWriteBack)
         {"ZUB_TGetNextRoom", ParamRoom, NamedRecord(&RoomRecord::name, "NOWHERE"), 5519},
         {"ZUB_TGetNextIncludedRoomComponent", ParamComponent, NamedRecord(&ComponentRecord::refDes, "Z9"), 5519},
         {"ZUB_TGetNextRoomAttribute", ParamAttribute, EndlessAttribute(), 5519},
+        {"ZUB_TGetNextNetLayerRuleLayerName", 0, {}, 5513, false, nullptr, 0, true},
+        {"ZUB_TGetNextNetLayerRule", 0, {}, 5513, true, nullptr, 0, true},
+        {"ZUB_TGetNextNetClass", 0, {}, 5517, false, nullptr, 0, true},
+        {"ZUB_TGetNextNetClassLayerRuleLayerName", 0, {}, 5517, false, nullptr, 0, true},
+        {"ZUB_TGetNextClassToClass", 0, {}, 5518, false, nullptr, 0, true},
     };
     constexpr int kCap = 300;
     alarm(300);
@@ -871,7 +879,7 @@ TEST(WriteBackWalks, AHostThatNeverEndsAWalkCannotHoldTheWriteBack)
 
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.command) + (row.repeatFirst != nullptr ? " repeating its first record" : "") +
-                     (row.withoutNetRules ? " deleting" : "") + ", message " + std::to_string(row.message));
+                     (row.withoutNetRules ? " deleting" : "") + (row.fails ? " failing" : "") + ", message " + std::to_string(row.message));
         testsupport::ZubTestHost host;
         host.ServeDesign(Fixture());
         ASSERT_TRUE(host.Start());
@@ -884,7 +892,9 @@ TEST(WriteBackWalks, AHostThatNeverEndsAWalkCannotHoldTheWriteBack)
         ASSERT_NE(dump.find("Room Height"), std::string::npos);
 
         RepeatedFirstRecord repeated(row.repeatFirst != nullptr ? row.repeatFirst : "", row.command, row.repeatWalk);
-        if (row.repeatFirst != nullptr) {
+        if (row.fails) {
+            host.Script(row.command, ZubScriptedAnswer::WithStatus(ZubServerError));
+        } else if (row.repeatFirst != nullptr) {
             host.SetReplyFilter([&repeated](const char* command, const std::string&, std::string& reply,
                                             std::uint32_t& size) { repeated(command, reply, size); });
         } else {
@@ -908,7 +918,8 @@ TEST(WriteBackWalks, AHostThatNeverEndsAWalkCannotHoldTheWriteBack)
             << boxes.Boxes()[0].request.caption;
         if (row.message != kMembershipMessage)
             EXPECT_EQ(boxes.Boxes()[1].request.caption, hostlink::ResourceText(21061)) << "the reconnect question";
-        EXPECT_GT(requests, static_cast<std::uint64_t>(kCap)) << "the walk ran to its bound";
+        if (!row.fails)
+            EXPECT_GT(requests, static_cast<std::uint64_t>(kCap)) << "the walk ran to its bound";
         EXPECT_LE(requests, honest + kCap + 2) << "the walk is bounded";
 
         const std::vector<ZubRecordedRequest> journal = host.Requests();
