@@ -916,10 +916,12 @@ TEST(WriteBackWalks, AHostThatNeverEndsAWalkCannotHoldTheWriteBack)
         const std::string expected = std::to_string(row.message == kMembershipMessage ? 21027 : row.message);
         EXPECT_NE(boxes.Boxes()[0].request.caption.find(expected), std::string::npos)
             << boxes.Boxes()[0].request.caption;
-        if (row.message != kMembershipMessage)
+        if (row.message != kMembershipMessage) {
             EXPECT_EQ(boxes.Boxes()[1].request.caption, hostlink::ResourceText(21061)) << "the reconnect question";
-        if (!row.fails)
+        }
+        if (!row.fails) {
             EXPECT_GT(requests, static_cast<std::uint64_t>(kCap)) << "the walk ran to its bound";
+        }
         EXPECT_LE(requests, honest + kCap + 2) << "the walk is bounded";
 
         const std::vector<ZubRecordedRequest> journal = host.Requests();
@@ -930,8 +932,9 @@ TEST(WriteBackWalks, AHostThatNeverEndsAWalkCannotHoldTheWriteBack)
             EXPECT_FALSE(IsChangeCommand(it->command)) << it->command << " sent after the walk";
         const std::string after = host.DumpDesign();
         EXPECT_NE(after.find("Room Height"), std::string::npos) << "the write went on";
-        if (!row.withoutNetRules)
+        if (!row.withoutNetRules) {
             EXPECT_EQ(after, dump);
+        }
         EXPECT_EQ(hostlink::GetProgressDialog(), nullptr);
         hostlink::CloseHostDesign();
         host.Stop();
