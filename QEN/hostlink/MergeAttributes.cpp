@@ -2,6 +2,7 @@
 
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/HostLink.h"
+#include "QEN/hostlink/HostWalk.h"
 #include "QEN/hostlink/MergeUpdaters.h"
 #include "QEN/hostlink/PlacementDesign.h"
 #include "QEN/hostlink/QenLayer.h"
@@ -312,10 +313,12 @@ struct OwnerCalls {
     std::uint32_t id1;
     std::uint32_t id2;
 
-    std::vector<std::string> HostLayerNames(ZubContext* context) const
+    // The names of the layers the owner has rules on, in the host's order: 0 when the
+    // walk ended as a walk ends, else its status, or kRunawayWalk past its bound.
+    std::int32_t HostLayerNames(ZubContext* context, std::vector<std::string>& names) const
     {
-        std::vector<std::string> names;
         LayerRecord record;
+        WriteWalkBound bound(kMaxLayerNameWalk);
         std::int32_t status = 0;
         switch (kind) {
         case RuleOwnerKind::Net: status = TGetFirstNetLayerRuleLayerName(context, id1, &record); break;
@@ -324,7 +327,9 @@ struct OwnerCalls {
             status = TGetFirstClassToClassLayerRuleLayerName(context, id1, id2, &record);
             break;
         }
-        for (int read = 0; status == 0 && read < kMaxWalkLength; ++read) {
+        while (status == 0) {
+            if (!bound.Step())
+                return kRunawayWalk;
             names.push_back(FieldText(record.name));
             switch (kind) {
             case RuleOwnerKind::Net: status = TGetNextNetLayerRuleLayerName(context, &record); break;
@@ -332,7 +337,7 @@ struct OwnerCalls {
             case RuleOwnerKind::ClassToClass: status = TGetNextClassToClassLayerRuleLayerName(context, &record); break;
             }
         }
-        return names;
+        return IsWalkEnd(status) ? 0 : status;
     }
     std::int32_t FirstRule(ZubContext* context, const char* layer, MAttribute* record) const
     {
@@ -430,15 +435,17 @@ std::unique_ptr<MergeDialogUpdater> UpdaterFor(RuleOwnerKind kind)
 
 // Deletes every host rule of one layer that QEN read there; the others stay. The walk
 // goes on from the deleted rule's successor; it is bounded, so a host that answers
-// success and keeps the rule cannot hold the write-back.
+// success and keeps the rule cannot hold the write-back. 0 when the walk ended as a walk
+// ends, else the status that ended it.
 std::int32_t DeleteHostLayerRules(const OwnerCalls& calls, ZubContext* context, const char* layer)
 {
     HostInventory* inventory = CurrentHostInventory();
     const HostInventory::Owner owner = calls.RulesOwner(layer);
     MAttribute record;
+    WriteWalkBound bound(kMaxAttributeWalk);
     std::int32_t status = calls.FirstRule(context, layer, &record);
-    for (int walked = 0; status == 0; ++walked) {
-        if (walked >= kMaxWalkLength)
+    while (status == 0) {
+        if (!bound.Step())
             return kRunawayWalk;
         const std::string name = FieldText(record.name);
         if (inventory != nullptr && inventory->Knows(owner, name)) {
@@ -448,7 +455,7 @@ std::int32_t DeleteHostLayerRules(const OwnerCalls& calls, ZubContext* context, 
         }
         status = calls.NextRule(context, &record);
     }
-    return 0;
+    return IsWalkEnd(status) ? 0 : status;
 }
 
 }  // namespace
@@ -459,7 +466,9 @@ std::int32_t WriteOwnerRules(RuleOwnerKind kind, std::int32_t id1, std::int32_t 
     ZubContext* context = &GetHostContext();
     const OwnerCalls calls {kind, static_cast<std::uint32_t>(id1), static_cast<std::uint32_t>(id2)};
     const std::vector<Attr*> list = LocalAttributeList(attributes);
-    const std::vector<std::string> hostLayers = calls.HostLayerNames(context);
+    std::vector<std::string> hostLayers;
+    if (const std::int32_t status = calls.HostLayerNames(context, hostLayers); status != 0)
+        return status;
     std::unique_ptr<MergeDialogUpdater> updater = UpdaterFor(kind);
     if (const std::int32_t status = calls.MergeAttributes(context, updater.get(), list); status != 0)
         return status;

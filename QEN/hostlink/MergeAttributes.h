@@ -38,6 +38,8 @@ public:
     bool MayDeleteOnHost(const MAttribute& hostItem) override;
     void AddedOnHost(const MAttribute& item) override;
     void DeletedOnHost(const MAttribute& item) override;
+    // An owner's attributes, or its rules on one layer, are walked as the load walks them.
+    int HostWalkLimit() const override { return kMaxAttributeWalk; }
 
     // The record of one local attribute: id -1; the further text 1 only when it differs
     // from the value, or always for the design's own attributes. A text longer than its

@@ -52,6 +52,20 @@ std::int32_t CopyField(char (&field)[Size], const std::string& text)
     return static_cast<std::int32_t>(length);
 }
 
+// The steps one host walk of the write-back may take: the bound the load's walk of the
+// same list runs under. A walk past it has run away, and the writer ends with
+// kRunawayWalk before it sends anything more: a list not read whole must not decide what
+// is added or deleted on the host.
+class WriteWalkBound {
+public:
+    explicit WriteWalkBound(int limit) : left(WalkLimit(limit)) {}
+    // False once the walk has taken more steps than its bound.
+    bool Step() { return --left >= 0; }
+
+private:
+    int left;
+};
+
 // Polled between items of a merge; each step answers false once the user has cancelled.
 class Updater {
 public:
@@ -145,18 +159,18 @@ public:
     virtual void DeletedOnHost(const Item& item) { (void)item; }
 
     // Fills the host map; the status that ended the host's walk (32163 at a normal end),
-    // or 32002 when the user cancelled.
+    // 32002 when the user cancelled, or kRunawayWalk when the walk ran past its bound.
     virtual std::int32_t ReadHostList()
     {
         Item record;
+        WriteWalkBound bound(HostWalkLimit());
         std::int32_t status = GetFirstHost(&record);
-        for (int read = 0; status == 0; ++read) {
-            if (read >= kMaxWalkLength)
+        for (; status == 0; status = GetNextHost(&record)) {
+            if (!bound.Step())
                 return kRunawayWalk;
             if (updater != nullptr && !updater->StepReadHost())
                 return kMergeCancelled;
             Store(hostMap, record);
-            status = GetNextHost(&record);
         }
         return status;
     }
@@ -273,6 +287,10 @@ public:
         return Run([this] { return MergeByLookup(&localMap, &hostMap, true); });
     }
     virtual std::int32_t MergeToLocal() { return Run([this] { return MergeMaps(&hostMap, &localMap, false); }); }
+
+    // The bound of the host's walk: that of a list of the whole design unless the list
+    // belongs to one object.
+    virtual int HostWalkLimit() const { return kMaxWalkLength; }
 
     Map& HostMap() { return hostMap; }
     Map& LocalMap() { return localMap; }

@@ -3,6 +3,7 @@
 #include "QEN/hostlink/HostInventory.h"
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostReaders.h"
+#include "QEN/hostlink/HostWalk.h"
 #include "QEN/hostlink/MergeAttributes.h"
 #include "QEN/hostlink/MergeData.h"
 #include "QEN/hostlink/MergeUpdaters.h"
@@ -69,24 +70,28 @@ std::int32_t HostIdOf(const std::vector<HostClass>& hostClasses, const std::stri
     return fallback;
 }
 
-// Every host net class, read once; `visit` sees each record as the walk gives it.
+// Every host net class, read once into `found`; `visit` sees each record as the walk
+// gives it. 0 when the walk ended as a walk ends, else its status, or kRunawayWalk past
+// its bound: the ids of a list not read whole would send a class's members and rules to
+// another class.
 template <typename Visit>
-std::vector<HostClass> WalkHostClasses(ZubContext* context, Visit visit)
+std::int32_t WalkHostClasses(ZubContext* context, std::vector<HostClass>& found, Visit visit)
 {
-    std::vector<HostClass> found;
     // Names are matched without regard to case, and the first class of a name answers:
     // a class the host gives again is not kept twice.
     std::set<std::string> names;
     NetClassRecord record;
+    WriteWalkBound bound(kMaxWalkLength);
     std::int32_t status = TGetFirstNetClass(context, &record);
-    for (int walked = 0; status == 0 && walked < kMaxWalkLength; ++walked) {
+    for (; status == 0; status = TGetNextNetClass(context, &record)) {
+        if (!bound.Step())
+            return kRunawayWalk;
         const std::string name = FieldText(record.name);
         if (names.insert(platform::AsciiUpper(name)).second)
             found.push_back({name, record.id});
         visit(record);
-        status = TGetNextNetClass(context, &record);
     }
-    return found;
+    return IsWalkEnd(status) ? 0 : status;
 }
 
 NetNameHash MembersOf(const NetClass& netClass, NetMgr& nets)
@@ -101,20 +106,25 @@ NetNameHash MembersOf(const NetClass& netClass, NetMgr& nets)
 }
 
 // Walks the host's members of the class; members the hash holds are taken out of it, the
-// others deleted when asked and QEN read them. 0 at the normal end of the walk, else its
-// status.
+// others deleted when asked and QEN read them. A member the host lists again after it was
+// taken is still QEN's and stays. 0 at the normal end of the walk, else its status, or
+// kRunawayWalk past the walk's bound.
 std::int32_t WalkHostMembers(ZubContext* context, std::int32_t hostId, NetNameHash& hash, bool deleteOthers)
 {
     const auto id = static_cast<std::uint32_t>(hostId);
     const HostInventory::Owner members {HostInventory::List::NetClassMember, hostId};
+    std::set<std::string> taken;
     NetRecord record;
+    WriteWalkBound bound(kMaxObjectWalk);
     std::int32_t status = TGetFirstNetClassNet(context, id, &record);
-    for (int walked = 0; status == 0; ++walked) {
-        if (walked >= kMaxWalkLength)
+    while (status == 0) {
+        if (!bound.Step())
             return kRunawayWalk;
         const std::string name = FieldText(record.name);
         GEN_CHECK(!name.empty());
-        if (!hash.Take(name) && deleteOthers && InventoryKnows(members, name)) {
+        if (hash.Take(name)) {
+            taken.insert(name);
+        } else if (deleteOthers && taken.count(name) == 0 && InventoryKnows(members, name)) {
             if (TDeleteNetClassNet(context, id, &record) == 0)
                 InventoryForget(members, name);
         }
@@ -195,13 +205,16 @@ std::int32_t WriteNetClasses()
     ZubContext* context = &GetHostContext();
     const std::vector<NetClass*> locals = LocalClasses(*classes);
 
-    const std::vector<HostClass> hostClasses = WalkHostClasses(context, [&](NetClassRecord& record) {
+    std::vector<HostClass> hostClasses;
+    const std::int32_t walked = WalkHostClasses(context, hostClasses, [&](NetClassRecord& record) {
         const std::string name = FieldText(record.name);
         if (classes->FindByName(name.c_str()) == nullptr && InventoryKnows({HostInventory::List::NetClass}, name)) {
             if (TDeleteNetClass(context, &record) == 0)
                 InventoryForget({HostInventory::List::NetClass}, name);
         }
     });
+    if (walked != 0)
+        return walked;
 
     // The id each class has on the host: the created class's, or that of the class the
     // host already held under the name.
@@ -253,8 +266,11 @@ std::int32_t WriteClassToClass()
     // Host rules whose pair of classes has no rule here go; classes are matched by name,
     // so a class the host numbers otherwise is still the same class.
     ClassToClassRecord record;
+    WriteWalkBound bound(kMaxWalkLength);
     std::int32_t status = TGetFirstClassToClass(context, &record);
-    for (int walked = 0; status == 0 && walked < kMaxWalkLength; ++walked) {
+    for (; status == 0; status = TGetNextClassToClass(context, &record)) {
+        if (!bound.Step())
+            return kRunawayWalk;
         NetClass* first = classes->FindByName(FieldText(record.netClassName1).c_str());
         NetClass* second = classes->FindByName(FieldText(record.netClassName2).c_str());
         const bool held = first != nullptr && second != nullptr &&
@@ -266,9 +282,12 @@ std::int32_t WriteClassToClass()
             if (TDeleteClassToClass(context, &record) == 0)
                 InventoryForget({HostInventory::List::ClassToClass}, pair);
         }
-        status = TGetNextClassToClass(context, &record);
     }
-    const std::vector<HostClass> hostClasses = WalkHostClasses(context, [](NetClassRecord&) {});
+    if (!IsWalkEnd(status))
+        return status;
+    std::vector<HostClass> hostClasses;
+    if ((status = WalkHostClasses(context, hostClasses, [](NetClassRecord&) {})) != 0)
+        return status;
 
     struct Pair {
         std::int32_t firstId;
@@ -318,14 +337,14 @@ std::int32_t WriteIncludedComponents(ZubContext* context, QenRoom& room)
     const auto roomId = static_cast<std::uint32_t>(room.hostRoomId);
     std::vector<std::string> host;
     ComponentRecord record;
+    WriteWalkBound bound(kMaxObjectWalk);
     std::int32_t status = TGetFirstIncludedRoomComponent(context, roomId, &record);
-    for (int walked = 0; status == 0; ++walked) {
-        if (walked >= kMaxWalkLength)
+    for (; status == 0; status = TGetNextIncludedRoomComponent(context, &record)) {
+        if (!bound.Step())
             return kRunawayWalk;
         const std::string refDes = FieldText(record.refDes);
         GEN_CHECK(!refDes.empty());
         host.push_back(refDes);
-        status = TGetNextIncludedRoomComponent(context, &record);
     }
     if (status != ZubNoMoreItems)
         return status;
@@ -393,13 +412,13 @@ std::int32_t WriteRooms()
     }
     ZubContext* context = &GetHostContext();
     RoomRecord record;
+    WriteWalkBound bound(kMaxWalkLength);
     std::int32_t status = TGetFirstRoom(context, &record);
-    for (int walked = 0; status == 0; ++walked) {
-        if (walked >= kMaxWalkLength)
+    for (; status == 0; status = TGetNextRoom(context, &record)) {
+        if (!bound.Step())
             return kRunawayWalk;
         if (auto* room = dynamic_cast<QenRoom*>(rooms->FindRoomByName(AString(FieldText(record.name)))))
             room->hostRoomId = record.id;
-        status = TGetNextRoom(context, &record);
     }
     status = status == ZubNoMoreRooms ? 0 : status;
     for (QenRoom* room : local) {

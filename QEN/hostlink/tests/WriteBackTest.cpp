@@ -2,6 +2,7 @@
 // changes written, and the host's design and request journal show what was sent.
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/HostLink.h"
+#include "QEN/hostlink/HostReaders.h"
 #include "QEN/hostlink/LoadDriver.h"
 #include "QEN/hostlink/MergeAttributes.h"
 #include "QEN/hostlink/MergeComponents.h"
@@ -15,6 +16,11 @@
 #include "QEN/hostlink/tests/LoadTestDesign.h"
 
 #include "Zub32/Zub32.h"
+#include "protocol/AttributeRecord.h"
+#include "protocol/ComponentRecords.h"
+#include "protocol/DesignRecords.h"
+#include "protocol/NetRecords.h"
+#include "protocol/ZubParameterId.h"
 #include "protocol/ZubStatus.h"
 #include "cmn/framework/CancelDlg.h"
 #include "cmn/model/objects/Attr.h"
@@ -37,6 +43,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -714,6 +721,229 @@ TEST_F(WriteBackTest, ASchematicDesignSkipsLayersAndComponentsAndIgnoresRooms)
     EXPECT_EQ(hostlink::UpdateHostDesign(nullptr), 0);
     EXPECT_EQ(Count("ZUB_TModifyComponent"), 0);
     EXPECT_EQ(FindAttribute(Snapshot().FindLayer(1)->attributes, "Copper Thickness")->value, "1.4mil");
+}
+
+// The bytes of a record as the host sends it.
+template <typename Record>
+std::string Bytes(const Record& record)
+{
+    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
+}
+
+template <std::size_t Size>
+void SetText(char (&field)[Size], const char* text)
+{
+    std::strncpy(field, text, Size - 1);
+}
+
+template <typename Record, std::size_t Size>
+std::string NamedRecord(char (Record::*field)[Size], const char* text)
+{
+    Record record;
+    SetText(record.*field, text);
+    return Bytes(record);
+}
+
+std::string EndlessAttribute()
+{
+    AttributeRecord record;
+    SetText(record.name, "Endless");
+    SetText(record.value, "1");
+    record.nameLength = 7;
+    record.valueLength = 1;
+    return Bytes(record);
+}
+
+// Answers each next of the `walk`-th walk that `first` opens (1 for the first the host
+// sees) with the walk's first record again. Runs on the host's thread.
+class RepeatedFirstRecord {
+public:
+    RepeatedFirstRecord(std::string first, std::string next, int walk)
+        : first(std::move(first)), next(std::move(next)), walk(walk)
+    {
+    }
+    void operator()(const char* command, std::string& reply, std::uint32_t& size)
+    {
+        if (first == command && ++walks == walk) {
+            kept = reply;
+            keptSize = size;
+        } else if (next == command && walks == walk) {
+            reply = kept;
+            size = keptSize;
+        }
+    }
+
+private:
+    std::string first;
+    std::string next;
+    int walk;
+    int walks = 0;
+    std::string kept;
+    std::uint32_t keptSize = 0;
+};
+
+bool IsChangeCommand(const std::string& command)
+{
+    for (const char* change : {"ZUB_TAdd", "ZUB_TDelete", "ZUB_TModify", "ZUB_TCreate", "ZUB_TPlace", "ZUB_TRotate",
+                               "ZUB_TFlip"}) {
+        if (command.rfind(change, 0) == 0)
+            return true;
+    }
+    return false;
+}
+
+// A host that answers every next of one walk of the write-back with a record never ends
+// that walk. Each walk is bounded as the load's walk of the same list (the bounds are
+// lowered here): the write ends with the message of its step and the reconnect question
+// (the membership check, with the message of a walk that ran away and without the
+// question), after a bounded number of requests, and nothing is sent after the walk. The
+// room attribute QEN no longer has would be deleted by a write that went on; it is still
+// on the host. A member the host lists again is QEN's member all the same and stays. A
+// walk that ends with a failure instead of its end ends the write the same way.
+TEST(WriteBackWalks, AHostThatNeverEndsAWalkCannotHoldTheWriteBack)
+{
+    struct Row {
+        const char* command;
+        int parameter;
+        std::string record;
+        int message;
+        // QEN's rules of the net GND on the layer Top are taken away: the host's are
+        // deleted in a walk of their own.
+        bool withoutNetRules = false;
+        // Instead of the record, the `repeatWalk`-th walk of `repeatFirst` in the write
+        // gives its first record again.
+        const char* repeatFirst = nullptr;
+        int repeatWalk = 0;
+        // The first next of the walk fails instead.
+        bool fails = false;
+    };
+    constexpr int kMembershipMessage = -1;
+    const Row rows[] = {
+        {"ZUB_TGetNextComponent", ParamComponent, NamedRecord(&ComponentRecord::refDes, "U1"), kMembershipMessage},
+        {"ZUB_TGetNextDesignAttribute", ParamAttribute, EndlessAttribute(), 5511},
+        {"ZUB_TGetNextLayerAttribute", ParamAttribute, EndlessAttribute(), 5510},
+        {"ZUB_TGetNextNetAttribute", ParamAttribute, EndlessAttribute(), 5513},
+        {"ZUB_TGetNextNetLayerRuleLayerName", ParamLayer, NamedRecord(&LayerRecord::name, "Top"), 5513},
+        {"ZUB_TGetNextNetLayerRule", ParamAttribute, EndlessAttribute(), 5513},
+        {"ZUB_TGetNextNetLayerRule", ParamAttribute, EndlessAttribute(), 5513, true},
+        {"ZUB_TGetNextCompAttribute", ParamAttribute, EndlessAttribute(), 5515},
+        {"ZUB_TGetNextNetClass", ParamNetClass, NamedRecord(&NetClassRecord::name, "ENDLESS"), 5517},
+        {"ZUB_TGetNextNetClassNet", ParamNet, NamedRecord(&NetRecord::name, "ENDLESS"), 5517},
+        {"ZUB_TGetNextNetClassNet", ParamNet, NamedRecord(&NetRecord::name, "GND"), 5517},
+        {"ZUB_TGetNextNetClassAttribute", ParamAttribute, EndlessAttribute(), 5517},
+        {"ZUB_TGetNextNetClassLayerRuleLayerName", ParamLayer, NamedRecord(&LayerRecord::name, "Top"), 5517},
+        {"ZUB_TGetNextNetClassLayerRule", ParamAttribute, EndlessAttribute(), 5517},
+        {"ZUB_TGetNextClassToClass", ParamClassToClass,
+         NamedRecord(&ClassToClassRecord::netClassName1, "ENDLESS"), 5518},
+        {"ZUB_TGetNextNetClass", 0, {}, 5518, false, "ZUB_TGetFirstNetClass", 2},
+        {"ZUB_TGetNextClassToClassAttribute", ParamAttribute, EndlessAttribute(), 5518},
+        {"ZUB_TGetNextClassToClassLayerRuleLayerName", ParamLayer, NamedRecord(&LayerRecord::name, "Bottom"), 5518},
+        {"ZUB_TGetNextClassToClassLayerRule", ParamAttribute, EndlessAttribute(), 5518},
+        {"ZUB_TGetNextRoom", ParamRoom, NamedRecord(&RoomRecord::name, "NOWHERE"), 5519},
+        {"ZUB_TGetNextIncludedRoomComponent", ParamComponent, NamedRecord(&ComponentRecord::refDes, "Z9"), 5519},
+        {"ZUB_TGetNextRoomAttribute", ParamAttribute, EndlessAttribute(), 5519},
+        {"ZUB_TGetNextNetLayerRuleLayerName", 0, {}, 5513, false, nullptr, 0, true},
+        {"ZUB_TGetNextNetLayerRule", 0, {}, 5513, true, nullptr, 0, true},
+        {"ZUB_TGetNextNetClass", 0, {}, 5517, false, nullptr, 0, true},
+        {"ZUB_TGetNextNetClassLayerRuleLayerName", 0, {}, 5517, false, nullptr, 0, true},
+        {"ZUB_TGetNextClassToClass", 0, {}, 5518, false, nullptr, 0, true},
+    };
+    constexpr int kCap = 300;
+    alarm(300);
+    hostlink::CapWalkLimits(kCap);
+    LoadProgram program;
+    hostlink::SetHostTopic("PCB");
+    const auto dropRoomHeight = [](LoadTestDesign& design) {
+        AttrMgr* attributes = design.rooms->GetRooms().front()->GetAttributes();
+        delete attributes->Remove(attributes->FindByName("Room Height"));
+    };
+
+    // The same edit written to an honest host: how many requests the write takes, and
+    // that it deletes the room attribute.
+    std::uint64_t honest = 0;
+    {
+        testsupport::ZubTestHost host;
+        host.ServeDesign(Fixture());
+        ASSERT_TRUE(host.Start());
+        LoadTestDesign design;
+        ASSERT_FALSE(hostlink::LoadDesignFromHost());
+        dropRoomHeight(design);
+        const std::uint64_t before = host.RequestCount();
+        EXPECT_EQ(hostlink::UpdateHostDesign(nullptr), 0);
+        honest = host.RequestCount() - before;
+        EXPECT_EQ(host.DumpDesign().find("Room Height"), std::string::npos);
+        hostlink::CloseHostDesign();
+        host.Stop();
+    }
+    ASSERT_GT(honest, 20u);
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.command) + (row.repeatFirst != nullptr ? " repeating its first record" : "") +
+                     (row.withoutNetRules ? " deleting" : "") + (row.fails ? " failing" : "") + ", message " + std::to_string(row.message));
+        testsupport::ZubTestHost host;
+        host.ServeDesign(Fixture());
+        ASSERT_TRUE(host.Start());
+        LoadTestDesign design;
+        ASSERT_FALSE(hostlink::LoadDesignFromHost());
+        dropRoomHeight(design);
+        if (row.withoutNetRules)
+            static_cast<Net*>(design.nets->FindByName("GND"))->GetLayerRules()->RemoveLayer("Top");
+        const std::string dump = host.DumpDesign();
+        ASSERT_NE(dump.find("Room Height"), std::string::npos);
+
+        RepeatedFirstRecord repeated(row.repeatFirst != nullptr ? row.repeatFirst : "", row.command, row.repeatWalk);
+        if (row.fails) {
+            host.Script(row.command, ZubScriptedAnswer::WithStatus(ZubServerError));
+        } else if (row.repeatFirst != nullptr) {
+            host.SetReplyFilter([&repeated](const char* command, const std::string&, std::string& reply,
+                                            std::uint32_t& size) { repeated(command, reply, size); });
+        } else {
+            ZubScriptedAnswer endless;
+            endless.items = {{row.parameter, row.record}};
+            host.Script(row.command, endless);
+        }
+        const std::uint64_t before = host.RequestCount();
+        ScriptedMessageBox boxes;
+        boxes.Answer(MessageBoxChoice::Ok);
+        if (row.message != kMembershipMessage)
+            boxes.Answer(MessageBoxChoice::Cancel);
+        EXPECT_NE(hostlink::UpdateHostDesign(nullptr), 0);
+        const std::uint64_t requests = host.RequestCount() - before;
+        // The host's map of a merge reports each key it is given again.
+        (void)testsupport::TakeAsserts();
+
+        ASSERT_EQ(boxes.Boxes().size(), row.message == kMembershipMessage ? 1u : 2u);
+        const std::string expected = std::to_string(row.message == kMembershipMessage ? 21027 : row.message);
+        EXPECT_NE(boxes.Boxes()[0].request.caption.find(expected), std::string::npos)
+            << boxes.Boxes()[0].request.caption;
+        if (row.message != kMembershipMessage) {
+            EXPECT_EQ(boxes.Boxes()[1].request.caption, hostlink::ResourceText(21061)) << "the reconnect question";
+        }
+        if (!row.fails) {
+            EXPECT_GT(requests, static_cast<std::uint64_t>(kCap)) << "the walk ran to its bound";
+        }
+        EXPECT_LE(requests, honest + kCap + 2) << "the walk is bounded";
+
+        const std::vector<ZubRecordedRequest> journal = host.Requests();
+        const auto last = std::find_if(journal.rbegin(), journal.rend(),
+                                       [&](const ZubRecordedRequest& r) { return r.command == row.command; });
+        ASSERT_NE(last, journal.rend());
+        for (auto it = journal.rbegin(); it != last; ++it)
+            EXPECT_FALSE(IsChangeCommand(it->command)) << it->command << " sent after the walk";
+        const std::string after = host.DumpDesign();
+        EXPECT_NE(after.find("Room Height"), std::string::npos) << "the write went on";
+        if (!row.withoutNetRules) {
+            EXPECT_EQ(after, dump);
+        }
+        EXPECT_EQ(hostlink::GetProgressDialog(), nullptr);
+        hostlink::CloseHostDesign();
+        host.Stop();
+        if (testing::Test::HasFailure())
+            break;
+    }
+    hostlink::CapWalkLimits(0);
+    hostlink::SetHostTopic("");
+    alarm(0);
 }
 
 // Load, edit, write, load again: the second model holds the edits. The host runs in a
