@@ -17,6 +17,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -108,6 +109,119 @@ std::vector<std::string> Focus(const std::string& window, bool windowManager)
     return {windowManager ? "windowactivate" : "windowfocus", "--sync", window};
 }
 
+// One run of Check Connection Length stopped by the user, from OLK's start to its end.
+// The steps that bring the run to the held net are the user's way there, not what is
+// checked: on a loaded display a key pressed as its window comes up can be lost, and the
+// way, when `lastTry` is false, is then given up (`lost`) to be taken again from the start.
+void StopARun(testsupport::XSession& screen, const Case& c, bool lastTry, bool* lost)
+{
+    testsupport::TempDir temp;
+    const testsupport::PrivateUserFolders folders;
+    const std::string output = temp.File("olk.txt");
+    const std::string reports = temp.File("reports");
+    std::filesystem::create_directory(reports);
+    // The report lies beside the design, where an earlier run left one.
+    const std::string report = reports + "/board.TXT";
+    const std::string earlier = "An earlier report\r\nof this board\r\n";
+    ASSERT_TRUE(testsupport::WriteFileBytes(report, earlier));
+
+    testsupport::HostDesign design = testsupport::GenerateDesign(200, 600, 12000);
+    design.info.name = platform::ToWindowsPath(reports + "/board.pcb");
+    std::size_t longestWalk = 0;
+    for (const auto& [id, net] : design.nets)
+        longestWalk = std::max(longestWalk, net.items.size());
+    testsupport::ZubTestHost host;
+    host.ServeDesign(std::move(design));
+    HeldAnswer held(host, 95);
+    held.Install();
+    // However the run ends, the host's held answer goes and the host ends before the
+    // answer it holds does.
+    const struct LetGo {
+        HeldAnswer& held;
+        testsupport::ZubTestHost& host;
+        ~LetGo()
+        {
+            held.Release();
+            host.Stop();
+        }
+    } letGo{held, host};
+    ASSERT_TRUE(host.Start());
+    // A step of the way the display lost: said, and the way is given up unless it was the
+    // last try.
+    const auto lose = [&](const std::string& step) {
+        const std::string what = step + "\n" + testsupport::ReadFileBytes(output) + "on the screen:\n" + screen.VisibleTitles();
+        if (lastTry)
+            ADD_FAILURE() << what;
+        else
+            std::printf("The way to the held net was lost (%s); it is taken again.\n", what.c_str());
+        *lost = !lastTry;
+    };
+
+    ASSERT_NO_FATAL_FAILURE(screen.Start(c.windowManager));
+    testsupport::HostProgram olk(OLK_PROGRAM_PATH, {}, output);
+    ASSERT_TRUE(olk.Started());
+
+    // Check Connection Length on the main form; in its dialog every net, the report to
+    // a file only, and the run.
+    const std::string main = screen.WaitForWindow("^ZUB$");
+    if (main.empty())
+        return lose("no main form");
+    const std::string dialog =
+        screen.GiveUntilWindow(testsupport::Then(Focus(main, c.windowManager), {"key", "alt+l"}), "^Connection Lengths$");
+    if (dialog.empty())
+        return lose("no dialog");
+    const std::string question =
+        screen.GiveUntilWindow(testsupport::Then(Focus(dialog, c.windowManager),
+                                                 {"key", "alt+a", "mousemove", "--window", dialog, "370", "194",
+                                                  "click", "1", "key", "alt+l"}),
+                               "^OLK$");
+    if (question.empty())
+        return lose("no question");
+    // The earlier report is to be replaced: Yes.
+    if (!screen.GiveUntilNoWindow(testsupport::Then(Focus(question, c.windowManager), {"key", "Return"}), "^OLK$"))
+        return lose("the question stayed");
+
+    // The run reads the nets' connections; at the 95th net, between two updates of the
+    // box's text, the user stops it.
+    const std::string box = screen.WaitForWindow("^Check Connection Length$");
+    if (box.empty())
+        return lose("no progress box");
+    std::uint64_t heldAt = 0;
+    if (!held.WaitUntilHeld(&heldAt))
+        return lose("the run did not reach the held net");
+    screen.Xdotool(StopInput(c.stop, box));
+    held.Release();
+
+    // The run says it stopped, with the box gone, within one net's walk and the close
+    // of its connection.
+    const std::string said = screen.WaitForWindow("^OLK$");
+    ASSERT_FALSE(said.empty()) << "the run did not stop: " << testsupport::ReadFileBytes(output) << "on the screen:\n"
+                             << screen.VisibleTitles();
+    const std::uint64_t stoppedAt = host.RequestCount();
+    EXPECT_LE(stoppedAt - heldAt, longestWalk + 1) << "requests after the user stopped the run";
+    EXPECT_EQ(screen.WindowsNamed("^Check Connection Length$"), 0);
+    EXPECT_EQ(testsupport::ReadFileBytes(report), earlier);
+    std::set<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(reports))
+        files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, std::set<std::string>{"board.TXT"}) << "no half-written report is left";
+
+    // The program still answers: the message closes, the dialog returns to the main
+    // form, and the program ends; nothing more reached the host.
+    ASSERT_TRUE(
+        screen.GiveUntilNoWindow(testsupport::Then(Focus(said, c.windowManager), {"key", "Return"}), "^OLK$"));
+    ASSERT_TRUE(screen.GiveUntilNoWindow(testsupport::Then(Focus(dialog, c.windowManager), {"key", "alt+r"}),
+                                         "^Connection Lengths$"))
+        << testsupport::ReadFileBytes(output);
+    ASSERT_TRUE(screen.GiveUntilNoWindow(
+        testsupport::Then(Focus(main, c.windowManager), {"key", "alt+f", "sleep", "0.3", "key", "x"}), "^ZUB$"));
+    ASSERT_TRUE(olk.WaitForEnd(1200)) << "OLK did not end: " << testsupport::ReadFileBytes(output);
+    EXPECT_EQ(olk.End(), 0) << testsupport::ReadFileBytes(output);
+    EXPECT_EQ(host.RequestCount(), stoppedAt);
+    EXPECT_EQ(testsupport::ReadFileBytes(report), earlier);
+    host.Stop();
+}
+
 TEST(OlkSession, AStoppedRunEndsWithinOneNetAndKeepsTheEarlierReport)
 {
     const Case kCases[] = {
@@ -120,89 +234,14 @@ TEST(OlkSession, AStoppedRunEndsWithinOneNetAndKeepsTheEarlierReport)
     testsupport::XSession screen(answers, {"xprop", "openbox"});
     if (!screen.Missing().empty())
         GTEST_SKIP() << screen.Missing();
-    alarm(500);
-
+    alarm(900);
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
-        testsupport::TempDir temp;
-        const testsupport::PrivateUserFolders folders;
-        const std::string reports = temp.File("reports");
-        std::filesystem::create_directory(reports);
-        // The report lies beside the design, where an earlier run left one.
-        const std::string report = reports + "/board.TXT";
-        const std::string earlier = "An earlier report\r\nof this board\r\n";
-        ASSERT_TRUE(testsupport::WriteFileBytes(report, earlier));
-
-        testsupport::HostDesign design = testsupport::GenerateDesign(200, 600, 12000);
-        design.info.name = platform::ToWindowsPath(reports + "/board.pcb");
-        std::size_t longestWalk = 0;
-        for (const auto& [id, net] : design.nets)
-            longestWalk = std::max(longestWalk, net.items.size());
-        testsupport::ZubTestHost host;
-        host.ServeDesign(std::move(design));
-        HeldAnswer held(host, 95);
-        held.Install();
-        ASSERT_TRUE(host.Start());
-
-        ASSERT_NO_FATAL_FAILURE(screen.Start(c.windowManager));
-        const std::string output = temp.File("olk.txt");
-        testsupport::HostProgram olk(OLK_PROGRAM_PATH, {}, output);
-        ASSERT_TRUE(olk.Started());
-
-        // Check Connection Length on the main form; in its dialog every net, the report to
-        // a file only, and the run.
-        const std::string main = screen.WaitForWindow("^ZUB$");
-        ASSERT_FALSE(main.empty()) << testsupport::ReadFileBytes(output) << "on the screen:\n" << screen.VisibleTitles();
-        const std::string dialog =
-            screen.GiveUntilWindow(testsupport::Then(Focus(main, c.windowManager), {"key", "alt+l"}), "^Connection Lengths$");
-        ASSERT_FALSE(dialog.empty()) << testsupport::ReadFileBytes(output) << "on the screen:\n" << screen.VisibleTitles();
-        const std::string question =
-            screen.GiveUntilWindow(testsupport::Then(Focus(dialog, c.windowManager),
-                                                     {"key", "alt+a", "mousemove", "--window", dialog, "370", "194",
-                                                      "click", "1", "key", "alt+l"}),
-                                   "^OLK$");
-        ASSERT_FALSE(question.empty()) << testsupport::ReadFileBytes(output) << "on the screen:\n" << screen.VisibleTitles();
-        // The earlier report is to be replaced: Yes.
-        ASSERT_TRUE(screen.GiveUntilNoWindow(testsupport::Then(Focus(question, c.windowManager), {"key", "Return"}),
-                                             "^OLK$"));
-
-        // The run reads the nets' connections; at the 95th net, between two updates of the
-        // box's text, the user stops it.
-        const std::string box = screen.WaitForWindow("^Check Connection Length$");
-        ASSERT_FALSE(box.empty()) << testsupport::ReadFileBytes(output) << "on the screen:\n" << screen.VisibleTitles();
-        std::uint64_t heldAt = 0;
-        ASSERT_TRUE(held.WaitUntilHeld(&heldAt));
-        screen.Xdotool(StopInput(c.stop, box));
-        held.Release();
-
-        // The run says it stopped, with the box gone, within one net's walk and the close
-        // of its connection.
-        const std::string said = screen.WaitForWindow("^OLK$");
-        ASSERT_FALSE(said.empty()) << "the run did not stop: " << testsupport::ReadFileBytes(output) << "on the screen:\n"
-                                 << screen.VisibleTitles();
-        const std::uint64_t stoppedAt = host.RequestCount();
-        EXPECT_LE(stoppedAt - heldAt, longestWalk + 1) << "requests after the user stopped the run";
-        EXPECT_EQ(screen.WindowsNamed("^Check Connection Length$"), 0);
-        EXPECT_EQ(testsupport::ReadFileBytes(report), earlier);
-        std::set<std::string> files;
-        for (const auto& entry : std::filesystem::directory_iterator(reports))
-            files.insert(entry.path().filename().string());
-        EXPECT_EQ(files, std::set<std::string>{"board.TXT"}) << "no half-written report is left";
-
-        // The program still answers: the message closes, the dialog returns to the main
-        // form, and the program ends; nothing more reached the host.
-        ASSERT_TRUE(
-            screen.GiveUntilNoWindow(testsupport::Then(Focus(said, c.windowManager), {"key", "Return"}), "^OLK$"));
-        ASSERT_TRUE(screen.GiveUntilNoWindow(testsupport::Then(Focus(dialog, c.windowManager), {"key", "alt+r"}),
-                                             "^Connection Lengths$"))
-            << testsupport::ReadFileBytes(output);
-        ASSERT_TRUE(screen.GiveUntilNoWindow(
-            testsupport::Then(Focus(main, c.windowManager), {"key", "alt+f", "sleep", "0.3", "key", "x"}), "^ZUB$"));
-        ASSERT_TRUE(olk.WaitForEnd(1200)) << "OLK did not end: " << testsupport::ReadFileBytes(output);
-        EXPECT_EQ(olk.End(), 0) << testsupport::ReadFileBytes(output);
-        EXPECT_EQ(host.RequestCount(), stoppedAt);
-        EXPECT_EQ(testsupport::ReadFileBytes(report), earlier);
-        host.Stop();
+        bool lost = true;
+        for (int tries = 1; lost && tries <= 3; ++tries) {
+            lost = false;
+            StopARun(screen, c, tries == 3, &lost);
+        }
     }
     alarm(0);
 }
