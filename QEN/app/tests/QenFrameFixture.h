@@ -21,6 +21,7 @@
 #include "cmn/model/objects/NetClassMgr.h"
 #include "cmn/model/objects/RoomMgr.h"
 #include "cmn/tools/Tool.h"
+#include "testsupport/ActiveContextWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -263,7 +264,7 @@ protected:
         SetConfigMgr(&config);
         fonts.UseFontFolder();
         design = std::make_unique<FixtureDesign>();
-        design->Activate();
+        testsupport::SetActiveDesign(design.get());
         frame.SetConstraintEditor(&editor);
         frame.SetConstraintModelLinks(&model);
         frame.SetToolLinks(&tools);
@@ -394,7 +395,7 @@ protected:
         design.reset();
         rooms.clear();
         design = std::make_unique<FixtureDesign>();
-        design->Activate();
+        testsupport::SetActiveDesign(design.get());
         Build();
     }
 
