@@ -152,10 +152,9 @@ TEST_F(ActiveContextTest, ADesignClosedWhileActiveLeavesEveryReaderNull)
 
 TEST_F(ActiveContextTest, ADesignBecomesActiveAsItOpensNotAsItIsMade)
 {
-    ExpectNoActiveDesign();
-    auto third = std::make_unique<QenDesign>();
-    ExpectNoActiveDesign();
     ASSERT_TRUE(ContextMgr::SetActiveView(firstView.get()));
+    auto third = std::make_unique<QenDesign>();
+    ExpectAllReadersOn(*first, *firstView);
     // Opening it makes it the active design at once, while the active view stays.
     ASSERT_TRUE(third->OnNewDocument());
     EXPECT_EQ(Design::GetActiveDesign(), third.get());

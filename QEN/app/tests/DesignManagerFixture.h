@@ -79,8 +79,8 @@ protected:
         AMainFrame::Set(&frame);
         fonts.UseFontFolder();
         design = std::make_unique<QenDesign>();
-        EXPECT_TRUE(design->InitDesign(qencmd::kSelectTool));
         testsupport::SetActiveDesign(design.get());
+        EXPECT_TRUE(design->InitDesign(qencmd::kSelectTool));
         // Every instance is a "RES" of two pins, pads 1 and 2 on pins "1" and "2".
         auto* component = new Component(1);
         component->SetName("RES");

@@ -113,8 +113,8 @@ protected:
         previousBeep = platform::SetBeepHook([] { ++BeepCount(); });
         BeepCount() = 0;
         design = std::make_unique<CommandDesign>(&selectTool);
-        ASSERT_TRUE(design->InitDesign(qencmd::kSelectTool));
         testsupport::SetActiveDesign(design.get());
+        ASSERT_TRUE(design->InitDesign(qencmd::kSelectTool));
         design->SetCurrentTool(&selectTool, qencmd::kSelectTool);
         for (const GenPoint& p : {GenPoint(0, 0), GenPoint(kBoard, 0), GenPoint(kBoard, kBoard), GenPoint(0, kBoard)})
             design->GetBoardOutline().AddPoint(&p);

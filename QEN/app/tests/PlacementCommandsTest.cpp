@@ -281,8 +281,8 @@ TEST_F(PlacementCommandsTest, TheEditingToolsSelectToolServesTheCommands)
     design->SetCurrentTool(&selectTool, qencmd::kSelectTool);
     design.reset();
     design = std::make_unique<CommandDesign>(&tool);
-    ASSERT_TRUE(design->InitDesign(qencmd::kSelectTool));
     testsupport::SetActiveDesign(design.get());
+    ASSERT_TRUE(design->InitDesign(qencmd::kSelectTool));
     design->SetCurrentTool(&tool, qencmd::kSelectTool);
     for (const GenPoint& p : {GenPoint(0, 0), GenPoint(kBoard, 0), GenPoint(kBoard, kBoard), GenPoint(0, kBoard)})
         design->GetBoardOutline().AddPoint(&p);
@@ -314,8 +314,8 @@ TEST_F(PlacementCommandsTest, TheEditingToolsSelectToolServesTheCommands)
     design.reset();
     testsupport::SetActiveDesign(nullptr);
     design = std::make_unique<CommandDesign>(&selectTool);
-    ASSERT_TRUE(design->InitDesign(qencmd::kSelectTool));
     testsupport::SetActiveDesign(design.get());
+    ASSERT_TRUE(design->InitDesign(qencmd::kSelectTool));
 }
 
 }  // namespace

@@ -108,6 +108,7 @@ TEST_F(QenDesignTest, ADesignWhoseSetUpFailedAtAnyStepIsDestroyedCleanly)
     for (int step = 1; step <= 5; ++step) {
         std::vector<std::string> made;
         auto design = std::make_unique<StepDesign>(step, made);
+        testsupport::SetActiveDesign(design.get());
         EXPECT_FALSE(design->InitDesign(qencmd::kSelectTool)) << step;
         EXPECT_EQ(made.size(), static_cast<std::size_t>(step)) << "nothing is made after the failing step";
         EXPECT_EQ(design->GetRoomMgr() != nullptr, false);

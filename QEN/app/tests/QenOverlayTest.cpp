@@ -114,6 +114,7 @@ protected:
     OverlayTest()
     {
         AttrReg::Initialize();
+        testsupport::SetActiveDesign(&design);
         EXPECT_TRUE(design.InitDesign(qencmd::kSelectTool));
         design.UseSelectTool(&tool);
         SetOutline({{0, 0}, {100 * kMm, 0}, {100 * kMm, 60 * kMm}, {0, 60 * kMm}});
@@ -265,7 +266,6 @@ protected:
     ConfigMgr& config = program.config;
     DragTool tool;
     OverlayDesign design;
-    testsupport::SetActiveDesign(&design);
     OverlayView view;
     std::vector<std::unique_ptr<CompInstance>> instances;
     CompInstance* moving = nullptr;
