@@ -148,7 +148,6 @@ struct ActiveContext {
     TextEditing* textEditing = nullptr;
     PolygonEditing* polygonEditing = nullptr;
     HighlightLinks* highlighting = nullptr;
-
 };
 
 // The one process-wide context, kept by the framework.
