@@ -3,6 +3,7 @@
 #include "QEN/hostlink/QenNet.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/NetMgr.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/FakeDesign.h"
 
 namespace fuzz {
@@ -19,9 +20,9 @@ public:
         if (!nets.Add(gnd))
             delete gnd;
         design.nets = &nets;
-        DesignContext::SetActive(&design);
+        testsupport::SetActiveDesign(&design);
     }
-    ~CrossProbeDesign() { DesignContext::SetActive(nullptr); }
+    ~CrossProbeDesign() { testsupport::SetActiveDesign(nullptr); }
     CrossProbeDesign(const CrossProbeDesign&) = delete;
     CrossProbeDesign& operator=(const CrossProbeDesign&) = delete;
 

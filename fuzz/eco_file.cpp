@@ -14,6 +14,7 @@
 #include "cmn/rules/ObserverMgr.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/FileSystem.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/FakeDesign.h"
 #include "testsupport/FixedAnswerEcoMgr.h"
 #include "testsupport/TextStyleStandIn.h"
@@ -36,7 +37,7 @@ public:
         textStyles = &styleMgr;
         observerMgr = &observers;
         ecoMgr = eco;
-        DesignContext::SetActive(this);
+        testsupport::SetActiveDesign(this);
         const char* names[] = {"VCC", "GND", "CLK"};
         for (const char* name : names) {
             Net* net = netMgr.CreateNet();
@@ -48,7 +49,7 @@ public:
     ~Design() override
     {
         ecoMgr = nullptr;
-        DesignContext::SetActive(nullptr);
+        testsupport::SetActiveDesign(nullptr);
     }
 
     ObserverMgr observers;

@@ -4,6 +4,7 @@
 #include "cmn/framework/Macro.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "fuzz/FuzzSupport.h"
+#include "testsupport/ActiveContextWriter.h"
 
 #include <unistd.h>
 
@@ -40,7 +41,7 @@ const MacroCommand kCommands[] = {
 bool Prepare()
 {
     static OpenDesign design;
-    DesignContext::SetActive(&design);
+    testsupport::SetActiveDesign(&design);
     RegisterMacroCommands(kCommands);
     InitMacroArguments();
     return chdir(fuzz::ScratchFolder().c_str()) == 0;

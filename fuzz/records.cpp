@@ -37,6 +37,7 @@
 #include "cmn/model/objects/VaskoPoly.h"
 #include "cmn/model/objects/VaskoText.h"
 #include "fuzz/FuzzSupport.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/MemoryStore.h"
 
 #include <algorithm>
@@ -106,9 +107,9 @@ public:
 bool ReadDocumentObject(FileObj& store, VaskoObj& object)
 {
     MemberReader design;
-    DesignContext::SetActive(&design);
+    testsupport::SetActiveDesign(&design);
     const bool read = object.Read(&store);
-    DesignContext::SetActive(nullptr);
+    testsupport::SetActiveDesign(nullptr);
     return read;
 }
 
@@ -162,10 +163,10 @@ const Reader kReaders[] = {
     },
     [](FileObj& store) {
         MemberReader design;
-        DesignContext::SetActive(&design);
+        testsupport::SetActiveDesign(&design);
         docs::TitleSheet sheet;
         const bool read = sheet.Read(&store);
-        DesignContext::SetActive(nullptr);
+        testsupport::SetActiveDesign(nullptr);
         return read;
     },
     // Dimensions.

@@ -545,7 +545,6 @@ QenDesign* QenApp::OpenNewDocument()
         mainFrame->AddDocument(design);
         mainFrame->SetActiveDocument(design);
     }
-    design->Activate();
     if (!design->OnNewDocument()) {
         design->OnCloseDocument();
         return nullptr;

@@ -305,8 +305,7 @@ void QenDesign::OnCloseDocument()
         auto* view = dynamic_cast<AView*>(documentView);
         if (view && ContextMgr::GetActiveView() == view)
             ContextMgr::SetActiveView(nullptr);
-        if (view && AView::GetActive() == view)
-            AView::SetActive(nullptr);
+        ContextMgr::ForgetView(view);
         if (QenChildFrame* frame = QenChildFrame::FindFrameOf(view))
             delete frame;
         else

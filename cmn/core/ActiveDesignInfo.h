@@ -7,6 +7,8 @@
 // What the core services read of the design being edited: the file writers put its
 // title field and identity into their headers, and the file services name its path. The
 // design document implements it and installs it; core never names the design itself.
+// Core lies below the model's record of the active design, so it is handed this source
+// instead; the source holds no design of its own but asks that record at each question.
 class ActiveDesignInfo {
 public:
     virtual ~ActiveDesignInfo() = default;

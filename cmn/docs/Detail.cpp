@@ -10,6 +10,7 @@
 #include "cmn/docs/MetaPort.h"
 #include "cmn/docs/PlaceDetailDlg.h"
 #include "cmn/framework/ACursor.h"
+#include "cmn/framework/ContextMgr.h"
 #include "cmn/model/geometry/AppPoint.h"
 #include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/DesignContext.h"
@@ -412,31 +413,32 @@ bool Detail::BuildPictureFromDesign(DrawMetaFile* picture)
         return false;
     }
 
-    model::DrawPort* previous = model::DrawPort::Current();
-    auto* previousPort = dynamic_cast<APort*>(previous);
     MetaPort port(true);
     port.extent = extent;
-    if (previousPort)
-        previousPort->CopyMappingTo(&port);
-    model::DrawPort::SetCurrent(&port);
-    bool result = port.BeginDraw() && port.SetPictureRect(extent);
-    if (result) {
-        for (DrawObj*& taken : objects) {
-            std::unique_ptr<DrawObj> obj(taken);
-            taken = nullptr;
-            if (!obj)
-                continue;
-            if (IsDocumentObject(obj->kind)) {
-                ErrorBox(kButtonsOk, kMessageNestedDocument, platform::GetMainWindow());
-                result = false;
-                break;
+    if (auto* shown = dynamic_cast<APort*>(model::DrawPort::Current()))
+        shown->CopyMappingTo(&port);
+    bool result = false;
+    {
+        // The objects draw into the active port: the metafile's, while the picture is recorded.
+        const ContextMgr::PortScope recording(&port);
+        result = port.BeginDraw() && port.SetPictureRect(extent);
+        if (result) {
+            for (DrawObj*& taken : objects) {
+                std::unique_ptr<DrawObj> obj(taken);
+                taken = nullptr;
+                if (!obj)
+                    continue;
+                if (IsDocumentObject(obj->kind)) {
+                    ErrorBox(kButtonsOk, kMessageNestedDocument, platform::GetMainWindow());
+                    result = false;
+                    break;
+                }
+                obj->Draw(true, kWhite);
             }
-            obj->Draw(true, kWhite);
         }
+        if (port.IsDrawing())
+            port.EndDraw();
     }
-    if (port.IsDrawing())
-        port.EndDraw();
-    model::DrawPort::SetCurrent(previous);
     if (!result)
         return false;
     if (!port.enhancedMetafile || port.enhancedMetafile->Bytes().empty())

@@ -13,6 +13,7 @@
 #include "cmn/docs/Vasko3Font.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/AView.h"
+#include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/Macro.h"
 #include "cmn/framework/WinMessages.h"
 #include "cmn/model/objects/AttrMgr.h"
@@ -131,7 +132,6 @@ Design::Design()
     dimensionMgr = ownedDimensionMgr.get();
     autoSaveTime = std::time(nullptr);
     SetActiveDesignInfo(&g_activeDesignFacts);
-    DesignContext::SetActive(this);
 }
 
 // Variants.
@@ -170,17 +170,18 @@ Design::~Design()
 
 void Design::ClearActive()
 {
-    if (DesignContext::GetActive() == this)
-        DesignContext::SetActive(nullptr);
+    ContextMgr::CloseDocument(this);
 }
 
 bool Design::OnNewDocument()
 {
+    ContextMgr::OpenDocument(this);
     return ADesign::OnNewDocument();
 }
 
 bool Design::OnOpenDocument(const char* path)
 {
+    ContextMgr::OpenDocument(this);
     return ADesign::OnOpenDocument(path);
 }
 
@@ -256,17 +257,6 @@ bool Design::SelectionBlockOpD(int, VaskoSList*, GenRect*)
 void Design::OnDeactivate(int) {}
 
 void Design::OnActivate() {}
-
-void Design::Activate()
-{
-    Design* previous = GetActiveDesign();
-    if (previous == this)
-        return;
-    if (previous)
-        previous->OnDeactivate(0);
-    DesignContext::SetActive(this);
-    OnActivate();
-}
 
 Design* Design::GetActiveDesign()
 {

@@ -42,9 +42,9 @@ class VaskoSList;
 // the managers it owns (layers, nets, ECO, rules, rooms, the select tool), implements
 // the pure operations and deletes those managers again before this destructor runs.
 //
-// A design installs itself as the active design when it is made (a new design's view
-// becomes active at once) and when Activate is called; every part of the model reaches
-// the managers through the active design.
+// A design becomes the active design when it opens (new or from a file) and whenever one
+// of its views becomes active, and stops being it when it closes; every part of the model
+// reaches the managers through the active design.
 class Design : public ADesign,
                public DesignContext,
                public rules::RulesDesign,
@@ -118,9 +118,6 @@ public:
     virtual void OnDeactivate(int reason);
     virtual void OnActivate();
 
-    // Makes this the active design: the one before is told first (OnDeactivate), this
-    // one afterwards (OnActivate).
-    void Activate();
     // The active design when it is a Design, else null.
     static Design* GetActiveDesign();
 

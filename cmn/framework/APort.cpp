@@ -1,5 +1,7 @@
 #include "cmn/framework/APort.h"
 
+#include "cmn/framework/ContextMgr.h"
+
 #include "cmn/framework/DisplayMgr.h"
 #include "cmn/model/geometry/AppArc.h"
 #include "cmn/model/geometry/AppEllipse.h"
@@ -157,8 +159,7 @@ APort::APort(PortWindow* portWindow, int portKind) : window(portWindow)
 APort::~APort()
 {
     GEN_CHECK(drawDepth == 0);
-    if (Current() == this)
-        SetCurrent(nullptr);
+    ContextMgr::ForgetPort(this);
 }
 
 // Drawing scopes.

@@ -1,6 +1,7 @@
 #include "cmn/framework/AView.h"
 
 #include "cmn/framework/ACursor.h"
+#include "cmn/framework/ActiveViewLinks.h"
 #include "cmn/framework/APort.h"
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/DisplayMgr.h"
@@ -29,18 +30,6 @@
 
 namespace {
 
-// The software cursor the ports hide before they erase: the active view's.
-class ActiveViewCursor : public SoftwareCursor {
-public:
-    bool ShowSoftwareCursor(bool show) override
-    {
-        AView* view = AView::GetActive();
-        return view ? view->ShowSoftwareCursor(show) : show;
-    }
-};
-
-ActiveViewCursor g_activeViewCursor;
-
 constexpr std::uintptr_t kSoftwareCursorBlank = 14;
 
 }  // namespace
@@ -61,43 +50,7 @@ AView::~AView()
     delete widget;
 }
 
-AView* AView::GetActive() { return static_cast<AView*>(model::Active().activeView); }
-namespace {
-
-// The drawable objects reach the active view through the model's active context: a
-// repaint of what they covered, and the drawing cursor taken off while they draw.
-class ActiveViewLinks : public model::ViewLinks {
-public:
-    void Invalidate(const GenRect& device, bool) override
-    {
-        // Only marked: the area is drawn at the next paint, after the change that asked
-        // for it is complete, so an object taken out just after asking is not drawn back.
-        if (AView* view = AView::GetActive()) {
-            const win::RECT rect{device.x1, device.y1, device.x2, device.y2};
-            view->InvalidateView(&rect, false);
-        }
-    }
-    bool ShowSoftwareCursor(bool show) override
-    {
-        AView* view = AView::GetActive();
-        return view ? view->ShowSoftwareCursor(show) : false;
-    }
-};
-
-ActiveViewLinks g_activeViewLinks;
-
-}  // namespace
-
-void AView::SetActive(AView* view)
-{
-    model::Active().activeView = view;
-    // A context another party filled is left alone.
-    model::ViewLinks*& links = model::Active().view;
-    if (view && !links)
-        links = &g_activeViewLinks;
-    else if (!view && links == &g_activeViewLinks)
-        links = nullptr;
-}
+AView* AView::GetActive() { return static_cast<AView*>(model::ActiveRecord::View()); }
 
 ViewTool* AView::CurrentTool() const
 {
@@ -319,7 +272,7 @@ int AView::OnCreate()
         ownPort = std::make_unique<APort>(portWindow.get(), 0);
         port = ownPort.get();
         mapping = std::make_unique<framework::PortViewMapping>(*ownPort);
-        APort::activeCursor = &g_activeViewCursor;
+        APort::activeCursor = &framework::ActiveViewCursor();
     }
     const bool wasEnabled = ACursor::IsViewCursorEnabled();
     AView* previous = GetActive();

@@ -146,10 +146,9 @@ public:
     AView(const AView&) = delete;
     AView& operator=(const AView&) = delete;
 
-    // The active view of the active context (model::Active); null when none. The
+    // The active view of the active context (model::ActiveRecord); null when none. The
     // context manager sets it, with the port; a view that goes takes itself out.
     static AView* GetActive();
-    static void SetActive(AView* view);
 
     void SetDesign(framework::ViewDesign* design) { viewDesign = design; }
     framework::ViewDesign* GetDesign() const { return viewDesign; }

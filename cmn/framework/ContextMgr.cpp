@@ -1,7 +1,9 @@
 #include "cmn/framework/ContextMgr.h"
 
 #include "cmn/framework/AView.h"
+#include "cmn/framework/ActiveViewLinks.h"
 #include "cmn/framework/DisplayMgr.h"
+#include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "gen/GenAssert.h"
 
@@ -40,17 +42,27 @@ DesignContext* DocumentOf(AView* view)
     return document ? document : DesignContext::GetActive();
 }
 
-// The active design is the document's to clear when it closes: a context without a view
-// leaves it.
-void MakeActive(const Context& context)
+}  // namespace
+
+void ContextMgr::WriteView(AView* view)
 {
-    AView::SetActive(context.view);
-    model::DrawPort::SetCurrent(context.port);
-    if (context.view)
-        DesignContext::SetActive(context.document);
+    model::ActiveRecord::SetView(view);
+    // A context another party filled is left alone.
+    model::ViewLinks*& links = model::Active().view;
+    model::ViewLinks* ours = &framework::ActiveViewLinks();
+    if (view && !links)
+        links = ours;
+    else if (!view && links == ours)
+        links = nullptr;
 }
 
-}  // namespace
+void ContextMgr::WriteRecord(AView* view, model::DrawPort* port, DesignContext* document)
+{
+    WriteView(view);
+    model::ActiveRecord::SetPort(port);
+    if (view)
+        model::ActiveRecord::SetDesign(document);
+}
 
 AView* ContextMgr::GetActiveView()
 {
@@ -79,7 +91,7 @@ bool ContextMgr::SetActiveView(AView* view)
                 design->OnDesignActivated(false);
         if (active.view && HasWorkspace(active.design))
             active.view->OnContextDeactivate();
-        MakeActive(Context{});
+        WriteRecord(nullptr, nullptr, nullptr);
         return true;
     }
     if (active.view && HasWorkspace(active.design))
@@ -88,8 +100,8 @@ bool ContextMgr::SetActiveView(AView* view)
     if (HasWorkspace(design))
         view->OnContextActivate();
 
-    AView::SetActive(view);
-    DesignContext::SetActive(DocumentOf(view));
+    WriteView(view);
+    model::ActiveRecord::SetDesign(DocumentOf(view));
     if (design != active.design) {
         if (auto* leaving = dynamic_cast<framework::ContextDesign*>(active.design))
             leaving->OnDesignActivated(false);
@@ -97,7 +109,7 @@ bool ContextMgr::SetActiveView(AView* view)
         if (auto* entering = dynamic_cast<framework::ContextDesign*>(design))
             entering->OnDesignActivated(true);
     }
-    model::DrawPort::SetCurrent(view->GetPort());
+    model::ActiveRecord::SetPort(view->GetPort());
 
     auto* contextDesign = dynamic_cast<framework::ContextDesign*>(design);
     if (g_frame && design)
@@ -117,11 +129,17 @@ void ContextMgr::ForgetView(AView* view)
     if (!view)
         return;
     if (AView::GetActive() == view)
-        MakeActive(Context{});
+        WriteRecord(nullptr, nullptr, nullptr);
     if (g_savedContext.view == view)
         g_savedContext = Context{};
     if (g_pushedContext.view == view)
         g_pushedContext = Context{};
+}
+
+void ContextMgr::ForgetPort(model::DrawPort* port)
+{
+    if (port && model::ActiveRecord::Port() == port)
+        model::ActiveRecord::SetPort(nullptr);
 }
 
 void ContextMgr::PushView(AView* view)
@@ -133,7 +151,7 @@ void ContextMgr::PushView(AView* view)
     g_savedContext = Current();
     if (g_savedContext.view && HasWorkspace(g_savedContext.design))
         g_savedContext.view->OnContextDeactivate();
-    MakeActive(g_pushedContext);
+    WriteRecord(g_pushedContext.view, g_pushedContext.port, g_pushedContext.document);
     if (HasWorkspace(g_pushedContext.design))
         view->OnContextActivate();
 }
@@ -147,7 +165,7 @@ void ContextMgr::PopView()
               && active.design == g_pushedContext.design);
     if (active.view && active.view == g_pushedContext.view && HasWorkspace(active.design))
         active.view->OnContextDeactivate();
-    MakeActive(g_savedContext);
+    WriteRecord(g_savedContext.view, g_savedContext.port, g_savedContext.document);
     if (g_savedContext.view && HasWorkspace(g_savedContext.design))
         g_savedContext.view->OnContextActivate();
     g_pushed = false;
@@ -185,4 +203,25 @@ bool ContextMgr::IsLocked()
 void ContextMgr::SetFrame(framework::ContextFrame* frame)
 {
     g_frame = frame;
+}
+
+void ContextMgr::OpenDocument(DesignContext* document)
+{
+    model::ActiveRecord::SetDesign(document);
+}
+
+void ContextMgr::CloseDocument(DesignContext* document)
+{
+    if (document && model::ActiveRecord::Design() == document)
+        model::ActiveRecord::SetDesign(nullptr);
+}
+
+ContextMgr::PortScope::PortScope(model::DrawPort* port) : previous(model::ActiveRecord::Port())
+{
+    model::ActiveRecord::SetPort(port);
+}
+
+ContextMgr::PortScope::~PortScope()
+{
+    model::ActiveRecord::SetPort(previous);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 class AView;
+class DesignContext;
 class DisplayMgr;
 class ViewTool;
 namespace framework {
@@ -8,6 +9,9 @@ class ViewDesign;
 }
 namespace model {
 class DrawPort;
+}
+namespace testsupport {
+class ActiveContextWriter;
 }
 
 namespace framework {
@@ -33,12 +37,14 @@ public:
 
 }  // namespace framework
 
-// The active view, design and port of the program (the record of model::Active), and the
-// only code that changes the view and the port:
-// the frame makes a view active, a view being painted is made active for the time of its
-// paint (a push), and locks forbid a switch while an operation relies on the active view.
-// The active design is the active view's design and the active port its port; the view's
-// document, when it is a design, becomes the model's active design (DesignContext).
+// The active view, design and port of the program (model::ActiveRecord), and the only code
+// that changes them: the frame makes a view active, a view being painted is made active for
+// the time of its paint (a push), locks forbid a switch while an operation relies on the
+// active view, a design document becomes the active design as it opens and stops being it
+// as it closes, and a drawing into a port that is not a view's makes it the active port
+// for its time (PortScope). The active design is the active view's design and the active
+// port its port; the view's document, when it is a design, becomes the model's active
+// design (DesignContext).
 //
 // There are five locks by number (kSaveLock is the one around a document's save question);
 // any held lock refuses SetActiveView.
@@ -62,6 +68,8 @@ public:
     // active context is cleared with it, without the hooks of a switch; nothing else
     // changes.
     static void ForgetView(AView* view);
+    // A port that goes: while it is the active port, the active context has none.
+    static void ForgetPort(model::DrawPort* port);
     // A temporary switch for painting a view that is not the active one, always bracketed:
     // only the views' hooks run, nobody else is told. A second push or a pop without push,
     // or a pop after the active pointers changed, is reported.
@@ -76,4 +84,36 @@ public:
 
     // The main frame told of tool changes; null when none.
     static void SetFrame(framework::ContextFrame* frame);
+
+    // A design document that opens becomes the active design at once, before any of its
+    // views: its set-up reaches the managers through it. One that closes stops being the
+    // active design when it is; the active view and port are its views' to clear as they go.
+    static void OpenDocument(DesignContext* document);
+    static void CloseDocument(DesignContext* document);
+
+    // Makes a port that belongs to no view (a metafile being recorded) the active port
+    // while the scope lives, so that the objects drawn meanwhile draw into it; the port
+    // before comes back when the scope ends. The active view and design stay as they are.
+    class PortScope {
+    public:
+        explicit PortScope(model::DrawPort* port);
+        ~PortScope();
+        PortScope(const PortScope&) = delete;
+        PortScope& operator=(const PortScope&) = delete;
+
+        // The port that was active when the scope began.
+        model::DrawPort* Previous() const { return previous; }
+
+    private:
+        model::DrawPort* previous;
+    };
+
+private:
+    friend class testsupport::ActiveContextWriter;
+
+    // The active view with the model's view links that reach it.
+    static void WriteView(AView* view);
+    // The view and the port; the design with them only with a view (the active design is
+    // the document's to clear when it closes).
+    static void WriteRecord(AView* view, model::DrawPort* port, DesignContext* document);
 };

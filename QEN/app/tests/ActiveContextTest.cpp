@@ -67,6 +67,16 @@ protected:
         EXPECT_EQ(ViewMgrViewSite::Active(), &view.GetViewMgrSite());
     }
 
+    // No getter of the active design answers anything.
+    static void ExpectNoActiveDesign()
+    {
+        EXPECT_EQ(DesignContext::GetActive(), nullptr);
+        EXPECT_EQ(Design::GetActiveDesign(), nullptr);
+        EXPECT_EQ(docs::DimensionDesign::GetActive(), nullptr);
+        EXPECT_EQ(hostlink::PlacementDesign::Current(), nullptr);
+        EXPECT_EQ(framework::GetFrameDesign(), nullptr);
+    }
+
     // No getter of the active view or port answers anything.
     static void ExpectNoActiveView()
     {
@@ -123,6 +133,62 @@ TEST_F(ActiveContextTest, AViewDestroyedWhilePutAsideForAPaintIsNotPutBack)
     firstView.reset();
     ContextMgr::PopView();
     ExpectNoActiveView();
+}
+
+TEST_F(ActiveContextTest, ADesignClosedWhileActiveLeavesEveryReaderNull)
+{
+    ASSERT_TRUE(ContextMgr::SetActiveView(secondView.get()));
+    ExpectAllReadersOn(*second, *secondView);
+    // Closed as the program closes a design: its views leave it and it deletes itself.
+    QenDesign* closing = second.release();
+    closing->SetAutoDelete(true);
+    closing->OnCloseDocument();
+    ExpectNoActiveView();
+    ExpectNoActiveDesign();
+    // The other design's view still becomes active as before.
+    ASSERT_TRUE(ContextMgr::SetActiveView(firstView.get()));
+    ExpectAllReadersOn(*first, *firstView);
+}
+
+TEST_F(ActiveContextTest, ADesignBecomesActiveAsItOpensNotAsItIsMade)
+{
+    ASSERT_TRUE(ContextMgr::SetActiveView(firstView.get()));
+    auto third = std::make_unique<QenDesign>();
+    ExpectAllReadersOn(*first, *firstView);
+    // Opening it makes it the active design at once, while the active view stays.
+    ASSERT_TRUE(third->OnNewDocument());
+    EXPECT_EQ(Design::GetActiveDesign(), third.get());
+    EXPECT_EQ(hostlink::PlacementDesign::Current(), static_cast<hostlink::PlacementDesign*>(third.get()));
+    EXPECT_EQ(AView::GetActive(), firstView.get());
+    third.reset();
+    EXPECT_EQ(DesignContext::GetActive(), nullptr);
+    // The view's own design comes back with the next switch.
+    ASSERT_TRUE(ContextMgr::SetActiveView(secondView.get()));
+    ASSERT_TRUE(ContextMgr::SetActiveView(firstView.get()));
+    ExpectAllReadersOn(*first, *firstView);
+}
+
+// A metafile records what the objects draw into the active port: the scope makes its port
+// active, leaves the view and the design alone and puts the view's port back.
+TEST_F(ActiveContextTest, APortScopeLendsTheActivePortAndGivesItBack)
+{
+    struct Port : model::DrawPort {
+        void Message(int) override {}
+    } metafile, inner;
+    ASSERT_TRUE(ContextMgr::SetActiveView(firstView.get()));
+    {
+        const ContextMgr::PortScope recording(&metafile);
+        EXPECT_EQ(recording.Previous(), firstView->GetPort());
+        EXPECT_EQ(model::DrawPort::Current(), &metafile);
+        EXPECT_EQ(AView::GetActive(), firstView.get());
+        EXPECT_EQ(Design::GetActiveDesign(), first.get());
+        {
+            const ContextMgr::PortScope nested(&inner);
+            EXPECT_EQ(model::DrawPort::Current(), &inner);
+        }
+        EXPECT_EQ(model::DrawPort::Current(), &metafile);
+    }
+    ExpectAllReadersOn(*first, *firstView);
 }
 
 }  // namespace

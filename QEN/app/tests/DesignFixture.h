@@ -17,6 +17,7 @@
 #include "cmn/model/objects/NetClassMgr.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/model/objects/RoomMgr.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/ScriptedMessageBox.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +40,8 @@ protected:
         testsupport::EnsureQtApplication();
         fonts.UseFontFolder();
         AttrReg::Initialize();
+        testsupport::SetActiveDesign(&design);
         EXPECT_TRUE(design.InitDesign(qencmd::kSelectTool));
-        design.Activate();
     }
     ~DesignFixture() override { AttrReg::Shutdown(); }
 

@@ -22,6 +22,7 @@
 #include "cmn/model/objects/NetClassMgr.h"
 #include "cmn/model/objects/Room.h"
 #include "cmn/model/objects/RoomMgr.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include <QLineEdit>
@@ -78,8 +79,8 @@ protected:
         AMainFrame::Set(&frame);
         fonts.UseFontFolder();
         design = std::make_unique<QenDesign>();
+        testsupport::SetActiveDesign(design.get());
         EXPECT_TRUE(design->InitDesign(qencmd::kSelectTool));
-        DesignContext::SetActive(design.get());
         // Every instance is a "RES" of two pins, pads 1 and 2 on pins "1" and "2".
         auto* component = new Component(1);
         component->SetName("RES");
@@ -97,7 +98,7 @@ protected:
     {
         view.reset();
         design.reset();
-        DesignContext::SetActive(nullptr);
+        testsupport::SetActiveDesign(nullptr);
         AMainFrame::Set(nullptr);
     }
 

@@ -8,6 +8,7 @@
 #include "QEN/hostlink/QenPad.h"
 #include "cmn/framework/AView.h"
 #include "cmn/model/objects/NetMgr.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/HostProgram.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ inline void TakeLoadedDesign(QenApp& app, QenDesign** design, QenView** view)
     ASSERT_NE(child, nullptr);
     *view = dynamic_cast<QenView*>(child->GetView());
     ASSERT_NE(*view, nullptr);
-    AView::SetActive(*view);
+    testsupport::SetActiveView(*view);
 }
 
 // QEN's application against the test host in a process of its own, with the host's board

@@ -18,6 +18,7 @@
 #include "cmn/framework/ViewMgr.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/DesignContext.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 
@@ -79,7 +80,7 @@ protected:
     }
     void TearDown() override
     {
-        DesignContext::SetActive(nullptr);
+        testsupport::SetActiveDesign(nullptr);
         AMainFrame::Set(nullptr);
         ViewMgr::SetInstance(nullptr);
         SetEnvironment(nullptr);
@@ -192,7 +193,7 @@ TEST_F(OptionDialogsTest, TheConfigurationDialogShowsAndStoresEveryOption)
 TEST_F(OptionDialogsTest, OnlyAChangedUnitRedrawsTheActiveDesign)
 {
     QenDesign design;
-    DesignContext::SetActive(&design);
+    testsupport::SetActiveDesign(&design);
     RunConfig([](DialogInput& input) { input.Click(1); });
     EXPECT_EQ(redraws, 0);
     RunConfig([](DialogInput& input) {
@@ -202,7 +203,7 @@ TEST_F(OptionDialogsTest, OnlyAChangedUnitRedrawsTheActiveDesign)
     EXPECT_EQ(redraws, 1);
     EXPECT_EQ(config.displayUnit, 2);
     // Without a design nothing is redrawn.
-    DesignContext::SetActive(nullptr);
+    testsupport::SetActiveDesign(nullptr);
     RunConfig([](DialogInput& input) {
         input.Click(OptionsConfigDlg::kMilRadio);
         input.Click(1);
@@ -213,7 +214,7 @@ TEST_F(OptionDialogsTest, OnlyAChangedUnitRedrawsTheActiveDesign)
 TEST_F(OptionDialogsTest, TheRotationIsShownForThePcbEditorAndHiddenForTheSchematicEditor)
 {
     QenDesign design;
-    DesignContext::SetActive(&design);
+    testsupport::SetActiveDesign(&design);
     const struct {
         int quarterTurns;
         int radio;

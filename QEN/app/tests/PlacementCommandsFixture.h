@@ -17,6 +17,7 @@
 #include "cmn/tools/Tool.h"
 #include "cmn/tools/UndoMgr.h"
 #include "platform/MessageBox.h"
+#include "testsupport/ActiveContextWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -112,8 +113,8 @@ protected:
         previousBeep = platform::SetBeepHook([] { ++BeepCount(); });
         BeepCount() = 0;
         design = std::make_unique<CommandDesign>(&selectTool);
+        testsupport::SetActiveDesign(design.get());
         ASSERT_TRUE(design->InitDesign(qencmd::kSelectTool));
-        DesignContext::SetActive(design.get());
         design->SetCurrentTool(&selectTool, qencmd::kSelectTool);
         for (const GenPoint& p : {GenPoint(0, 0), GenPoint(kBoard, 0), GenPoint(kBoard, kBoard), GenPoint(0, kBoard)})
             design->GetBoardOutline().AddPoint(&p);
@@ -145,7 +146,7 @@ protected:
         selectTool.selected.clear();
         design->SetCurrentTool(&selectTool, qencmd::kSelectTool);
         design.reset();
-        DesignContext::SetActive(nullptr);
+        testsupport::SetActiveDesign(nullptr);
         platform::SetBeepHook(previousBeep);
         AMainFrame::Set(nullptr);
     }

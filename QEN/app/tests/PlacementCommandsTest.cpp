@@ -4,6 +4,7 @@
 #include "QEN/hostlink/QenNetNameDlg.h"
 #include "cmn/framework/ScriptedModalDriver.h"
 #include "cmn/tools/SelTool.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 
@@ -280,8 +281,8 @@ TEST_F(PlacementCommandsTest, TheEditingToolsSelectToolServesTheCommands)
     design->SetCurrentTool(&selectTool, qencmd::kSelectTool);
     design.reset();
     design = std::make_unique<CommandDesign>(&tool);
+    testsupport::SetActiveDesign(design.get());
     ASSERT_TRUE(design->InitDesign(qencmd::kSelectTool));
-    DesignContext::SetActive(design.get());
     design->SetCurrentTool(&tool, qencmd::kSelectTool);
     for (const GenPoint& p : {GenPoint(0, 0), GenPoint(kBoard, 0), GenPoint(kBoard, kBoard), GenPoint(0, kBoard)})
         design->GetBoardOutline().AddPoint(&p);
@@ -311,10 +312,10 @@ TEST_F(PlacementCommandsTest, TheEditingToolsSelectToolServesTheCommands)
     design->SetCurrentTool(&tool, qencmd::kSelectTool);
     tool.ClearSelection();
     design.reset();
-    DesignContext::SetActive(nullptr);
+    testsupport::SetActiveDesign(nullptr);
     design = std::make_unique<CommandDesign>(&selectTool);
+    testsupport::SetActiveDesign(design.get());
     ASSERT_TRUE(design->InitDesign(qencmd::kSelectTool));
-    DesignContext::SetActive(design.get());
 }
 
 }  // namespace

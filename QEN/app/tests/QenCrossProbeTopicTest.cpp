@@ -8,6 +8,7 @@
 #include "cmn/model/objects/DrawPort.h"
 #include "platform/DdeInstance.h"
 #include "platform/PollLoop.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -184,7 +185,7 @@ TEST_F(CrossProbeTest, RequestsDrawInsideABracketOfTheActivePortAndNoneClearsANe
     };
     CountingPort port;
     model::DrawPort* previous = model::DrawPort::Current();
-    model::DrawPort::SetCurrent(&port);
+    testsupport::SetActivePort(&port);
     struct Case {
         const char* item;
         std::string bytes;
@@ -206,7 +207,7 @@ TEST_F(CrossProbeTest, RequestsDrawInsideABracketOfTheActivePortAndNoneClearsANe
         EXPECT_EQ(Pads()[2]->GetHighlight(), c.lit) << c.item;
     }
     EXPECT_EQ(u1->GetHighlight(0), 0);
-    model::DrawPort::SetCurrent(previous);
+    testsupport::SetActivePort(previous);
 }
 
 TEST_F(CrossProbeTest, MalformedOrUnknownRequestsChangeNothing)

@@ -11,6 +11,7 @@
 #include "cmn/docs/tests/StrokeFontFiles.h"
 #include "cmn/framework/AView.h"
 #include "cmn/tools/UndoMgr.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "platform/StringTable.h"
@@ -80,6 +81,7 @@ TEST_F(QenDesignTest, TheSetUpMakesTheManagersInOrder)
 {
     std::vector<std::string> made;
     StepDesign design(0, made);
+    testsupport::SetActiveDesign(&design);
     ASSERT_TRUE(design.InitDesign(qencmd::kSelectTool));
     EXPECT_EQ(made, (std::vector<std::string>{"layers", "nets", "eco", "rules", "rooms"}));
     auto* selectTool = dynamic_cast<QenSelectTool*>(design.GetCurrentTool());
@@ -106,6 +108,7 @@ TEST_F(QenDesignTest, ADesignWhoseSetUpFailedAtAnyStepIsDestroyedCleanly)
     for (int step = 1; step <= 5; ++step) {
         std::vector<std::string> made;
         auto design = std::make_unique<StepDesign>(step, made);
+        testsupport::SetActiveDesign(design.get());
         EXPECT_FALSE(design->InitDesign(qencmd::kSelectTool)) << step;
         EXPECT_EQ(made.size(), static_cast<std::size_t>(step)) << "nothing is made after the failing step";
         EXPECT_EQ(design->GetRoomMgr() != nullptr, false);
@@ -122,6 +125,7 @@ TEST_F(QenDesignTest, WritingBackClearsBothFlagsOnlyWhenTheHostTookIt)
     const Case kCases[] = {{0, true}, {32003, false}, {1, false}};
     for (const Case& c : kCases) {
         QenDesign design;
+        testsupport::SetActiveDesign(&design);
         ASSERT_TRUE(design.InitDesign(qencmd::kSelectTool));
         int calls = 0;
         QenDesign::SetHostWriteBack([&](NetMgr& nets) {
@@ -143,6 +147,7 @@ TEST_F(QenDesignTest, WritingBackClearsBothFlagsOnlyWhenTheHostTookIt)
 TEST_F(QenDesignTest, WithoutAWriteBackASaveFailsAndKeepsTheChanges)
 {
     QenDesign design;
+    testsupport::SetActiveDesign(&design);
     ASSERT_TRUE(design.InitDesign(qencmd::kSelectTool));
     design.SetModified();
     EXPECT_ASSERTS(1, EXPECT_FALSE(design.OnSaveDocument("ignored")));
@@ -152,12 +157,13 @@ TEST_F(QenDesignTest, WithoutAWriteBackASaveFailsAndKeepsTheChanges)
 TEST_F(QenDesignTest, TheSaveQuestionWritesBackAndAFailedWriteKeepsTheDesignOpen)
 {
     QenDesign design;
+    testsupport::SetActiveDesign(&design);
     ASSERT_TRUE(design.InitDesign(qencmd::kSelectTool));
     int status = 5;
     QenDesign::SetHostWriteBack([&](NetMgr&) { return status; });
     AView view;
     design.AddView(&view);
-    AView::SetActive(&view);
+    testsupport::SetActiveView(&view);
     design.SetModified();
     testsupport::ScriptedMessageBox boxes;
     boxes.Answer(platform::MessageBoxChoice::Yes)
@@ -192,7 +198,7 @@ TEST_F(QenDesignTest, TheViewRotationTurnsAngles)
         {3, 900, true, 1800},   {1, 3599, false, 899},
     };
     QenDesign design;
-    design.Activate();
+    testsupport::SetActiveDesign(&design);
     for (const Case& c : kCases) {
         design.SetViewRotation(c.rotation);
         EXPECT_EQ(AddViewRotationToAngle(c.angle, c.flipped), c.expected)
@@ -206,6 +212,7 @@ TEST_F(QenDesignTest, ASecondViewTurnsTheWorkbookTabsOn)
 {
     ASSERT_EQ(frame.AMainFrame::OnCreate(), 0);
     QenDesign design;
+    testsupport::SetActiveDesign(&design);
     AView first;
     AView second;
     design.AddView(&first);
@@ -223,6 +230,7 @@ TEST_F(QenDesignTest, TheOverlayShowsTheRulesOfItsTable)
     const std::string* name = platform::FindString(14533);
     ASSERT_NE(name, nullptr);
     QenDesign design;
+    testsupport::SetActiveDesign(&design);
     Constraint shown;
     shown.Attribute().SetName(14533, *name);
     shown.SetDomain21091();

@@ -21,6 +21,7 @@
 #include "cmn/model/objects/NetClassMgr.h"
 #include "cmn/model/objects/RoomMgr.h"
 #include "cmn/tools/Tool.h"
+#include "testsupport/ActiveContextWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -233,6 +234,8 @@ class FixtureDesign : public QenDesign {
 public:
     FixtureDesign()
     {
+        // Active as an opened design is, before its set-up reaches the managers through it.
+        testsupport::SetActiveDesign(this);
         EXPECT_TRUE(InitDesign(qencmd::kSelectTool));
         // The spy takes the place of the select tool the design made.
         const std::unique_ptr<Tool> made(selectTool);
@@ -263,7 +266,6 @@ protected:
         SetConfigMgr(&config);
         fonts.UseFontFolder();
         design = std::make_unique<FixtureDesign>();
-        design->Activate();
         frame.SetConstraintEditor(&editor);
         frame.SetConstraintModelLinks(&model);
         frame.SetToolLinks(&tools);
@@ -394,7 +396,6 @@ protected:
         design.reset();
         rooms.clear();
         design = std::make_unique<FixtureDesign>();
-        design->Activate();
         Build();
     }
 

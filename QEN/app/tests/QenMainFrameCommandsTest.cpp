@@ -9,6 +9,7 @@
 #include "cmn/framework/KeyBindings.h"
 #include "cmn/framework/VaskoPropertySheet.h"
 #include "cmn/framework/ScriptedModalDriver.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
@@ -88,9 +89,9 @@ TEST_F(QenMainFrameCommandsTest, CloseRoutesOnWhileBusyAndSavesTheFrameSettingsO
         ini.DeleteKey("SnapToGrid");
         AView view;
         if (c.view)
-            AView::SetActive(&view);
+            testsupport::SetActiveView(&view);
         EXPECT_EQ(frame.OnCommand(qencmd::kCloseDesign), c.handled);
-        AView::SetActive(nullptr);
+        testsupport::SetActiveView(nullptr);
         EXPECT_EQ(design->closes, c.closes);
         EXPECT_EQ(SavedSnapSetting(), c.saved);
         design->select.busy = false;

@@ -29,6 +29,7 @@
 #include "gen/GenRegion.h"
 #include "platform/StringTable.h"
 #include "QEN/constraints/Constraint.h"
+#include "testsupport/ActiveContextWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -113,12 +114,13 @@ protected:
     OverlayTest()
     {
         AttrReg::Initialize();
+        testsupport::SetActiveDesign(&design);
         EXPECT_TRUE(design.InitDesign(qencmd::kSelectTool));
         design.UseSelectTool(&tool);
         SetOutline({{0, 0}, {100 * kMm, 0}, {100 * kMm, 60 * kMm}, {0, 60 * kMm}});
         view.Mapping().SetDeviceRect(GenRect(0, 0, 1200, 1200));
         view.Mapping().SetWorldWindow(GenRect(-10 * kMm, -10 * kMm, 110 * kMm, 110 * kMm), false);
-        AView::SetActive(&view);
+        testsupport::SetActiveView(&view);
         overlay::ResetSwitches();
         overlay::SetInterruptPoll([] { return false; });
         moving = Place("U1", Mm(15, 7.5, 25, 12.5), {{Mm(15.5, 9.5, 16.5, 10.5)}, {Mm(23.5, 9.5, 24.5, 10.5)}});
@@ -128,7 +130,7 @@ protected:
     {
         overlay::SetInterruptPoll(nullptr);
         overlay::ResetSwitches();
-        AView::SetActive(nullptr);
+        testsupport::SetActiveView(nullptr);
         for (SetObj* set = nets().GetFirst(); set; set = nets().GetNext()) {
             auto* net = static_cast<QenNet*>(set);
             while (DrawObj* member = net->GetFirstMember()) {

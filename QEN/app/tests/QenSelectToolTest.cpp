@@ -6,6 +6,7 @@
 #include "cmn/tools/tests/SelToolFixture.h"
 #include "cmn/model/objects/AttrReg.h"
 #include "cmn/model/objects/StyleMgr.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeDesign.h"
 #include "testsupport/TextStyleStandIn.h"
@@ -28,7 +29,7 @@ protected:
         ASSERT_TRUE(styles.InitWithBuiltInStyle(new testsupport::TestTextStyle("PLAIN")));
         design.textStyles = &styles;
         design.layers = &layers;
-        DesignContext::SetActive(&design);
+        testsupport::SetActiveDesign(&design);
     }
     void TearDown() override
     {
@@ -38,7 +39,7 @@ protected:
         }
         instances.clear();
         styles.DeleteAll(false);
-        DesignContext::SetActive(nullptr);
+        testsupport::SetActiveDesign(nullptr);
         AttrReg::Shutdown();
     }
 

@@ -15,6 +15,7 @@
 #include "cmn/model/objects/VaskoPoly.h"
 #include "cmn/model/objects/tests/ModelTestObjects.h"
 #include "platform/KeyState.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeKeyState.h"
 
@@ -119,7 +120,7 @@ protected:
     }
     void TearDown() override
     {
-        model::DrawPort::SetCurrent(previousPort);
+        testsupport::SetActivePort(previousPort);
         app.ExitInstance();
         SetHostKind("PCB");
     }
@@ -143,9 +144,9 @@ protected:
     {
         drawtest::RecordingPort port;
         previousPort = model::DrawPort::Current();
-        model::DrawPort::SetCurrent(&port);
+        testsupport::SetActivePort(&port);
         views->RedrawArea(area, *design->GetWorkspaceExtent());
-        model::DrawPort::SetCurrent(previousPort);
+        testsupport::SetActivePort(previousPort);
         std::vector<std::string> drawn;
         for (const std::string& line : port.log) {
             if (line.rfind("draw ", 0) == 0)
@@ -222,11 +223,11 @@ TEST_F(QenViewTest, AnAreaRedrawDrawsOnlyTheObjectsMeetingTheArea)
     // The framework's own layer walk: every layer in order, the objects meeting the area.
     drawtest::RecordingPort port;
     previousPort = model::DrawPort::Current();
-    model::DrawPort::SetCurrent(&port);
+    testsupport::SetActivePort(&port);
     for (int id : {0, 1})
         EXPECT_TRUE(ViewMgr::DrawLayer(*layers->GetLayerById(id), &area, area));
     EXPECT_EQ(port.log, (std::vector<std::string>{"draw nearconn 0 0", "draw near 0 0"}));
-    model::DrawPort::SetCurrent(previousPort);
+    testsupport::SetActivePort(previousPort);
 }
 
 TEST_F(QenViewTest, ASchematicDesignIsNeverDrawn)

@@ -4,6 +4,7 @@
 #include "cmn/framework/APort.h"
 #include "cmn/framework/DisplayMgr.h"
 #include "platform/RecordingDc.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 
@@ -59,7 +60,7 @@ protected:
         PlacementFixture::SetUp();
         testsupport::EnsureQtApplication();
         ShowWorld(GenRect(kAt.x - 100000, kAt.y - 100000, kAt.x + 100000, kAt.y + 100000));
-        model::DrawPort::SetCurrent(&port);
+        testsupport::SetActivePort(&port);
         DisplayMgr::SetInstance(&displayMgr);
         model::Active().display = &displayMgr;
         displayMgr.SetEntry(DisplayMgr::kSelectionEntry, FakeDisplay::kSelection);
@@ -73,7 +74,7 @@ protected:
     void TearDown() override
     {
         DisplayMgr::SetInstance(nullptr);
-        model::DrawPort::SetCurrent(nullptr);
+        testsupport::SetActivePort(nullptr);
         PlacementFixture::TearDown();
     }
 

@@ -5,6 +5,7 @@
 #include "cmn/framework/APopupMenu.h"
 #include "cmn/framework/AView.h"
 #include "platform/StringTable.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 
@@ -258,7 +259,7 @@ protected:
         CompInstanceEditingTest::SetUp();
         testsupport::EnsureQtApplication();
         AMainFrame::Set(&frame);
-        AView::SetActive(&view);
+        testsupport::SetActiveView(&view);
         CompInstance::MenuCommands& commands = CompInstance::GetMenuCommands();
         commands.fixSelection = static_cast<AMainFrame::MenuCallback>(&MenuFrame::Fix);
         commands.unfixSelection = static_cast<AMainFrame::MenuCallback>(&MenuFrame::Unfix);
@@ -272,7 +273,7 @@ protected:
     void TearDown() override
     {
         CompInstance::GetMenuCommands() = {};
-        AView::SetActive(nullptr);
+        testsupport::SetActiveView(nullptr);
         AMainFrame::Set(nullptr);
         CompInstanceEditingTest::TearDown();
     }

@@ -7,6 +7,7 @@
 #include "cmn/model/objects/AttrReg.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/StyleMgr.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/FakeDesign.h"
 #include "testsupport/TextStyleStandIn.h"
 
@@ -39,19 +40,19 @@ protected:
     void SetUp() override
     {
         AttrReg::Initialize();
-        DesignContext::SetActive(&design);
+        testsupport::SetActiveDesign(&design);
         ASSERT_TRUE(styles.InitWithBuiltInStyle(new testsupport::TestTextStyle("PLAIN")));
         StyleObj* big = new testsupport::TestTextStyle("BIG");
         ASSERT_TRUE(styles.AddStyleUnique(&big));
         design.textStyles = &styles;
         design.layers = &layers;
-        DesignContext::SetActive(&design);
+        testsupport::SetActiveDesign(&design);
     }
 
     void TearDown() override
     {
         styles.DeleteAll(false);
-        DesignContext::SetActive(nullptr);
+        testsupport::SetActiveDesign(nullptr);
         AttrReg::Shutdown();
     }
 

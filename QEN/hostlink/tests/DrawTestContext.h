@@ -3,6 +3,7 @@
 #include "QEN/hostlink/PlacementDisplay.h"
 #include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/DrawPort.h"
+#include "testsupport/ActiveContextWriter.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -125,13 +126,13 @@ class DisplayAndPlacement : public Display, public Placement {};
 struct Context {
     Context()
     {
-        model::DrawPort::SetCurrent(&port);
+        testsupport::SetActivePort(&port);
         model::Active().display = &display;
     }
     ~Context()
     {
         model::Active().display = nullptr;
-        model::DrawPort::SetCurrent(nullptr);
+        testsupport::SetActivePort(nullptr);
     }
     Context(const Context&) = delete;
     Context& operator=(const Context&) = delete;

@@ -13,6 +13,7 @@
 #include "cmn/core/IniFile.h"
 #include "cmn/docs/tests/StrokeFontFiles.h"
 #include "cmn/framework/GridMngr.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/FixedAnswerEcoMgr.h"
 #include "testsupport/TempDir.h"
 #include "cmn/core/VaskoArray.h"
@@ -39,6 +40,8 @@ class LoadTestDesign : public Design, public placementtest::FakePlacementDesign 
 public:
     LoadTestDesign()
     {
+        // Made active as an opened design would be, before the managers that read it.
+        testsupport::SetActiveDesign(this);
         CreateDefaultContents(0);
         if (auto* grids = dynamic_cast<GridMngr*>(GetGridLinks()))
             grids->CreateDefaultGrids(true);

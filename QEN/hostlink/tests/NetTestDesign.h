@@ -19,6 +19,7 @@
 #include "cmn/rules/ObserverMgr.h"
 #include "QEN/hostlink/tests/DrawTestContext.h"
 #include "QEN/hostlink/tests/NetTestParts.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/FakeDesign.h"
 #include "testsupport/TextStyleStandIn.h"
 
@@ -58,13 +59,13 @@ protected:
         design.textStyles = &styles;
         styles.InitWithBuiltInStyle(new testsupport::TestTextStyle("PLAIN"));
         AttrReg::Initialize();
-        DesignContext::SetActive(&design);
+        testsupport::SetActiveDesign(&design);
     }
 
     ~NetFixture() override
     {
         DeleteEmptiedNets(nets);
-        DesignContext::SetActive(nullptr);
+        testsupport::SetActiveDesign(nullptr);
         SetConfigMgr(nullptr);
     }
 

@@ -17,6 +17,7 @@
 #include "cmn/model/objects/SetMgr.h"
 #include "cmn/model/objects/tests/TestDesign.h"
 #include "platform/RecordingDc.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/TextStyleStandIn.h"
 
 #include <algorithm>
@@ -219,13 +220,13 @@ struct Scene {
         displayMgr.SetEntry(DisplayMgr::kFixedEntry, kFixed);
         displayMgr.SetEntry(DisplayMgr::kBackgroundEntry, kBackground);
         previousPort = model::DrawPort::Current();
-        model::DrawPort::SetCurrent(&port);
+        testsupport::SetActivePort(&port);
         port.BeginDraw();
     }
     ~Scene()
     {
         port.EndDraw();
-        model::DrawPort::SetCurrent(previousPort);
+        testsupport::SetActivePort(previousPort);
         DisplayMgr::SetInstance(nullptr);
         AttrReg::Shutdown();
         SetConfigMgr(nullptr);

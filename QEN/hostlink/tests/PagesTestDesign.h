@@ -21,6 +21,7 @@
 #include "cmn/model/objects/StyleMgr.h"
 #include "cmn/core/VaskoArray.h"
 #include "platform/StringTable.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/FakeDesign.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TextStyleStandIn.h"
@@ -60,12 +61,12 @@ public:
         netLinks = &nets;
         AttrReg::Initialize();
         SetConfigMgr(&config);
-        DesignContext::SetActive(this);
+        testsupport::SetActiveDesign(this);
         VaskoPropertySheet::ForgetRememberedPages();
     }
     ~PagesDesign() override
     {
-        DesignContext::SetActive(nullptr);
+        testsupport::SetActiveDesign(nullptr);
         SetConfigMgr(nullptr);
         AttrReg::Shutdown();
     }

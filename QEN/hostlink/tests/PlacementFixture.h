@@ -21,6 +21,7 @@
 #include "cmn/model/objects/StyleMgr.h"
 #include "QEN/hostlink/PadShapeObj.h"
 #include "cmn/model/objects/tests/TestDesign.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/FakeDesign.h"
 #include "testsupport/TextStyleStandIn.h"
 
@@ -151,7 +152,7 @@ protected:
         design.nets = &nets;
         ASSERT_TRUE(textStyles.InitWithBuiltInStyle(new testsupport::TestTextStyle("Default")));
         design.textStyles = &textStyles;
-        DesignContext::SetActive(&design);
+        testsupport::SetActiveDesign(&design);
         model::Active().display = &display;
         model::Active().defaults = &defaults;
         model::Editing().selectTool = &selection;
@@ -177,7 +178,7 @@ protected:
         model::Active().defaults = nullptr;
         model::Active().display = nullptr;
         instances.clear();
-        DesignContext::SetActive(nullptr);
+        testsupport::SetActiveDesign(nullptr);
     }
 
     void AddPadStyle(int id, int sideMode)

@@ -2,6 +2,7 @@
 
 #include "QEN/hostlink/tests/DrawTestContext.h"
 #include "cmn/model/geometry/AppPoly.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/FakeDesign.h"
 
 #include <gtest/gtest.h>
@@ -17,14 +18,14 @@ class PolyKeepoutTest : public testing::Test {
 protected:
     PolyKeepoutTest()
     {
-        DesignContext::SetActive(&design);
+        testsupport::SetActiveDesign(&design);
         AppPoly square;
         for (const GenPoint& p : {GenPoint(0, 0), GenPoint(1000, 0), GenPoint(1000, 1000), GenPoint(0, 1000)})
             square.AddPoint(&p);
         EXPECT_TRUE(keepout.SetPolygon(&square, true));
         keepout.ComputeBoundingBox();
     }
-    ~PolyKeepoutTest() override { DesignContext::SetActive(nullptr); }
+    ~PolyKeepoutTest() override { testsupport::SetActiveDesign(nullptr); }
 
     // The pen the keepout drew with, and that it drew its polygon.
     std::string DrawnPen()

@@ -5,6 +5,7 @@
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/Net.h"
 #include "cmn/model/objects/NetMgr.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeDesign.h"
 
@@ -39,9 +40,9 @@ protected:
         EXPECT_TRUE(netMgr.Init(1009, false));
         design.nets = &netMgr;
         design.layers = &layerMgr;
-        DesignContext::SetActive(&design);
+        testsupport::SetActiveDesign(&design);
     }
-    ~QenFromToTest() override { DesignContext::SetActive(nullptr); }
+    ~QenFromToTest() override { testsupport::SetActiveDesign(nullptr); }
 
     Net* AddNet(short id)
     {

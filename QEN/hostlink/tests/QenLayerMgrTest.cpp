@@ -4,6 +4,7 @@
 #include "QEN/hostlink/tests/PadTestDesign.h"
 #include "cmn/core/Units.h"
 #include "cmn/model/objects/Attr.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -207,12 +208,12 @@ TEST(QenLayerMgr, CreatesTheBuiltInLayersOnlyForADesign)
     EXPECT_ASSERTS(1, EXPECT_FALSE(scene.design.layers.CreateDefaultLayers()));
     EXPECT_EQ(scene.design.layers.GetLayerCount(), 12);
     DesignContext* active = DesignContext::GetActive();
-    DesignContext::SetActive(nullptr);
+    testsupport::SetActiveDesign(nullptr);
     QenLayerMgr orphan;
     EXPECT_ASSERTS(1, EXPECT_FALSE(orphan.CreateDefaultLayers()));
     EXPECT_EQ(orphan.GetLayerCount(), 0);
     EXPECT_FALSE(orphan.IsInitialised());
-    DesignContext::SetActive(active);
+    testsupport::SetActiveDesign(active);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "QEN/hostlink/tests/FakePlacementDesign.h"
 #include "QEN/hostlink/tests/NetTestDesign.h"
 #include "cmn/model/objects/Line.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -131,7 +132,7 @@ TEST_F(QenNetMgrTest, EveryInstanceEnteringTheDesignHasItsPaneRowRefreshed)
     placement.classes = design.classes;
     placement.observerMgr = design.observerMgr;
     placement.textStyles = design.textStyles;
-    DesignContext::SetActive(&placement);
+    testsupport::SetActiveDesign(&placement);
     CompInstance* instance = Place(MakeInstance("U8", {}));
     EXPECT_EQ(placement.rowUpdates, 1);
     // Leaving tells nothing; coming back, also while the board flag waits, tells again.
@@ -145,7 +146,7 @@ TEST_F(QenNetMgrTest, EveryInstanceEnteringTheDesignHasItsPaneRowRefreshed)
     auto duplicate = MakeInstance("U8", {});
     EXPECT_FALSE(nets.AddObject(duplicate.get(), 1, 1));
     EXPECT_EQ(placement.rowUpdates, 2);
-    DesignContext::SetActive(&design);
+    testsupport::SetActiveDesign(&design);
 }
 
 TEST_F(QenNetMgrTest, ADragOfObjectsWithoutNetsStillKeepsItsMarks)

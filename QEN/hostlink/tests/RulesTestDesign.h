@@ -11,6 +11,7 @@
 #include "cmn/model/objects/NetClass.h"
 #include "cmn/model/objects/NetClassMgr.h"
 #include "cmn/model/objects/NetMgr.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/FakeDesign.h"
 #include "testsupport/FixedAnswerEcoMgr.h"
 
@@ -51,13 +52,13 @@ public:
         nets = &netMgr;
         classes = &classMgr;
         ecoMgr = &eco;
-        DesignContext::SetActive(this);
+        testsupport::SetActiveDesign(this);
         rulesMgr = &manager;
     }
     ~RulesDesign() override
     {
         classMgr.DeleteAll(false);
-        DesignContext::SetActive(nullptr);
+        testsupport::SetActiveDesign(nullptr);
         SetConfigMgr(nullptr);
         AttrReg::Shutdown();
     }

@@ -8,6 +8,7 @@
 #include "cmn/tools/SelTool.h"
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/RptWritr.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/PlainReportSettings.h"
 #include "testsupport/RecordBytes.h"
@@ -87,7 +88,7 @@ protected:
         pictures.textStyles = &styles;
         pictures.fields = &fields;
         pictures.workspace = &layers.GetWorkspaceExtent();
-        DesignContext::SetActive(&pictures);
+        testsupport::SetActiveDesign(&pictures);
     }
 
     static GenRect BoxOf(const Detail& d, int kind, int nth = 0)
@@ -520,7 +521,7 @@ TEST_F(DetailTest, TheDesignsContentsAreRecordedIntoThePicture)
     contents.textStyles = &styles;
     contents.fields = &fields;
     contents.workspace = &layers.GetWorkspaceExtent();
-    DesignContext::SetActive(&contents);
+    testsupport::SetActiveDesign(&contents);
 
     Detail detail;
     detail.fileName = "TOP_VIEW";
@@ -606,7 +607,7 @@ public:
 TEST_F(DetailTest, EveryMemberIsDrawnInTheDetailsOneColour)
 {
     metafiletest::Scene scene;
-    DesignContext::SetActive(&pictures);
+    testsupport::SetActiveDesign(&pictures);
     Detail detail;
     detail.title = "AB";
     const DrawMetaFile picture = MakePicture();

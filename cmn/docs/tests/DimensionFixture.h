@@ -13,6 +13,7 @@
 #include "cmn/model/objects/StyleMgr.h"
 #include "cmn/model/objects/VaskoText.h"
 #include "cmn/model/objects/tests/EditTestContext.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/FakeDesign.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ public:
         dimensions = &manager;
         editHandles = &handles;
         workspace = &extent;
-        DesignContext::SetActive(this);
+        testsupport::SetActiveDesign(this);
         CellFont font;
         auto style = std::make_unique<TextStyle>(0);
         EXPECT_TRUE(style->Init("Default", "d", &font, nullptr, false, false));
@@ -64,7 +65,7 @@ public:
     }
     ~DimensionDesignStandIn() override
     {
-        DesignContext::SetActive(nullptr);
+        testsupport::SetActiveDesign(nullptr);
     }
 
     DimensionMgr* GetDimensionMgr() override { return &manager; }

@@ -17,6 +17,7 @@
 #include "cmn/tools/UndoMgr.h"
 #include "cmn/tools/tests/SelToolDesign.h"
 #include "cmn/tools/tests/ToolViewSetup.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/FakeKeyState.h"
 #include "testsupport/FixedAnswerEcoMgr.h"
 #include "testsupport/ScriptedMessageBox.h"
@@ -111,8 +112,8 @@ protected:
     {
         tool.AbortAction();
         tool.Deselect(false, true, nullptr);
-        model::DrawPort::SetCurrent(nullptr);
-        AView::SetActive(nullptr);
+        testsupport::SetActivePort(nullptr);
+        testsupport::SetActiveView(nullptr);
         DisplayMgr::SetInstance(nullptr);
         SetEnvironment(nullptr);
         while (ACursor::GetBusyDepth() > 0)

@@ -3,6 +3,7 @@
 #include "cmn/model/objects/Line.h"
 #include "cmn/model/objects/VaskoArc.h"
 #include "cmn/model/objects/VaskoPoly.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "cmn/core/RptWritr.h"
 #include "testsupport/MemoryStore.h"
@@ -595,10 +596,10 @@ TEST_F(DimensionTest, DraggingTheOrdinateHandleMovesOnlyTheLabelLine)
     struct PickPort : model::DrawPort {
         void Message(int) override {}
     } port;
-    model::DrawPort::SetCurrent(&port);
+    testsupport::SetActivePort(&port);
     const GenPoint handle = Mils(0, 500);
     ASSERT_TRUE(dim->BeginMove(&handle, 0, 0));
-    model::DrawPort::SetCurrent(nullptr);
+    testsupport::SetActivePort(nullptr);
     EXPECT_EQ(Dimension::HandleDragState(), 1);
     const GenPoint offset(100, 200);
     ASSERT_TRUE(dim->EndMove(0, &offset, nullptr));
@@ -659,7 +660,7 @@ TEST_F(DimensionTest, TheMarkerShowsOnlyForUnregisteredDimensionsThatAreNotLeade
     } port;
     Display display;
     model::Active().display = &display;
-    model::DrawPort::SetCurrent(&port);
+    testsupport::SetActivePort(&port);
     auto dim = Build(Dimension::kCentreMark, {{0, 0}, {0, 0}});
     ASSERT_TRUE(dim->BuildForType());
     dim->Draw(0, 0);
@@ -684,7 +685,7 @@ TEST_F(DimensionTest, TheMarkerShowsOnlyForUnregisteredDimensionsThatAreNotLeade
     port.printing = true;
     dim->managerIndex = -1;
     EXPECT_FALSE(dim->ShowsMarker());
-    model::DrawPort::SetCurrent(nullptr);
+    testsupport::SetActivePort(nullptr);
     model::Active().display = nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include "cmn/model/objects/Line.h"
 #include "cmn/model/objects/StyleMgr.h"
 #include "cmn/model/objects/VaskoText.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/FakeDesign.h"
 #include "testsupport/MemoryStore.h"
 #include "testsupport/TextStyleStandIn.h"
@@ -124,11 +125,11 @@ protected:
         design.textStyles = &styles;
         design.fields = &fields;
         design.workspace = &layers.GetWorkspaceExtent();
-        DesignContext::SetActive(&design);
+        testsupport::SetActiveDesign(&design);
     }
     void TearDown() override
     {
-        DesignContext::SetActive(nullptr);
+        testsupport::SetActiveDesign(nullptr);
         Field::SetClock(nullptr);
     }
 

@@ -3,6 +3,7 @@
 #include "cmn/docs/tests/DocObjectsFixture.h"
 #include "cmn/docs/tests/RecordingPort.h"
 #include "cmn/model/geometry/AppPoly.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +131,7 @@ TEST_F(DrawCollectionTest, StatesReachEveryMemberAndChooseTheColour)
     Display display;
     model::Active().display = &display;
     testsupport::RecordingPort port;
-    model::DrawPort::SetCurrent(&port);
+    testsupport::SetActivePort(&port);
     DrawCollection c;
     VaskoText a = Text("a", 10, 10);
     VaskoText b = Text("b", 10, 2000);
@@ -149,7 +150,7 @@ TEST_F(DrawCollectionTest, StatesReachEveryMemberAndChooseTheColour)
     c.SetHighlight(0);
     c.state = 1;
     c.Draw(false, 0);
-    model::DrawPort::SetCurrent(nullptr);
+    testsupport::SetActivePort(nullptr);
     model::Active().display = nullptr;
 
     ASSERT_EQ(style->font.colours.size(), 6u);

@@ -4,6 +4,7 @@
 #include "cmn/docs/tests/FontTestSupport.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/LayerMgr.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeDesign.h"
 #include "testsupport/MemoryStore.h"
@@ -61,7 +62,7 @@ public:
 
 class FieldMgrTest : public ::testing::Test {
 protected:
-    void TearDown() override { DesignContext::SetActive(nullptr); }
+    void TearDown() override { testsupport::SetActiveDesign(nullptr); }
 
     // The manager's records, read back into a fresh manager.
     std::unique_ptr<FieldMgr> RoundTrip(const FieldMgr& written)
@@ -139,7 +140,7 @@ TEST_F(FieldMgrTest, LayersChooseTheSetTheirFieldsShow)
     layers.Add(3, 1);
     testsupport::FakeDesign design;
     design.layers = &layers;
-    DesignContext::SetActive(&design);
+    testsupport::SetActiveDesign(&design);
     EXPECT_EQ(FieldMgr::GetFieldSetOfLayer(1), 0);
     EXPECT_EQ(FieldMgr::GetFieldSetOfLayer(3), 1);
     EXPECT_EQ(FieldMgr::GetFieldSetOfLayer(7), 0);

@@ -4,6 +4,7 @@
 #include "cmn/docs/tests/DocObjectsFixture.h"
 #include "cmn/docs/tests/RecordingPort.h"
 #include "cmn/variants/Variant.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/RecordBytes.h"
 #include "testsupport/TempDir.h"
@@ -159,14 +160,14 @@ TEST_F(FieldTest, FileFieldsFollowTheDesignFile)
 TEST_F(FieldTest, DateFieldFollowsTheClockAndKeepsItsBoxWhenDrawn)
 {
     testsupport::RecordingPort port;
-    model::DrawPort::SetCurrent(&port);
+    testsupport::SetActivePort(&port);
     auto field = Make(8002);
     field->UpdateValue();
     const GenRect before = field->box;
     field->Draw(1, 0);
     Field::SetClock([] { return kNoon + 24 * 3600; });
     field->Draw(1, 0);
-    model::DrawPort::SetCurrent(nullptr);
+    testsupport::SetActivePort(nullptr);
     ASSERT_EQ(style->font.drawn.size(), 2u);
     EXPECT_EQ(style->font.drawn[0], "Tue Dec 15, 2026");
     EXPECT_EQ(style->font.drawn[1], "Wed Dec 16, 2026");
@@ -176,12 +177,12 @@ TEST_F(FieldTest, DateFieldFollowsTheClockAndKeepsItsBoxWhenDrawn)
 TEST_F(FieldTest, NoFieldIdDrawsNothingAndAFieldLeavingTheWorkspaceShowsItsPlaceholder)
 {
     testsupport::RecordingPort port;
-    model::DrawPort::SetCurrent(&port);
+    testsupport::SetActivePort(&port);
     auto none = Make(0);
     none->SetText("kept");
     EXPECT_FALSE(none->UpdateValue());
     none->Draw(1, 0);
-    model::DrawPort::SetCurrent(nullptr);
+    testsupport::SetActivePort(nullptr);
     EXPECT_TRUE(style->font.drawn.empty());
     EXPECT_STREQ(none->TextData(), "kept");
 
@@ -260,7 +261,7 @@ TEST_F(FieldTest, AnUnknownNameBecomesAUserFieldOfEverySet)
 TEST_F(FieldTest, VariantFieldsDrawTheVariantOfTheCollection)
 {
     testsupport::RecordingPort port;
-    model::DrawPort::SetCurrent(&port);
+    testsupport::SetActivePort(&port);
     model::Active().display = nullptr;
     DrawCollection block;
     block.AddMember(Make(25151).get(), false);
@@ -270,7 +271,7 @@ TEST_F(FieldTest, VariantFieldsDrawTheVariantOfTheCollection)
     testsupport::TakeAsserts();  // no display settings: reported by the override colour
     block.DrawWithFields(true, 7, &variant);
     testsupport::TakeAsserts();
-    model::DrawPort::SetCurrent(nullptr);
+    testsupport::SetActivePort(nullptr);
     ASSERT_EQ(style->font.drawn.size(), 3u);
     EXPECT_EQ(style->font.drawn[0], "Export");
     EXPECT_EQ(style->font.drawn[1], "{Variant Description}");

@@ -9,6 +9,7 @@
 #include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/DrawPort.h"
 #include "cmn/tools/SelTool.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeDesign.h"
 #include "testsupport/MemoryStore.h"
@@ -91,15 +92,15 @@ protected:
     void SetUp() override
     {
         design.selectTool = &tool;
-        DesignContext::SetActive(&design);
+        testsupport::SetActiveDesign(&design);
         model::Active().display = &display;
-        model::DrawPort::SetCurrent(&port);
+        testsupport::SetActivePort(&port);
     }
     void TearDown() override
     {
-        DesignContext::SetActive(nullptr);
+        testsupport::SetActiveDesign(nullptr);
         model::Active().display = nullptr;
-        model::DrawPort::SetCurrent(nullptr);
+        testsupport::SetActivePort(nullptr);
         tool.selection.GetMembers();
         DrawObj* obj = nullptr;
         DrawObj* associated = nullptr;

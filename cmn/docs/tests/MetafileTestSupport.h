@@ -7,6 +7,7 @@
 #include "cmn/model/objects/Layer.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "platform/RecordingDc.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/FakeDesign.h"
 
 #include <cstdint>
@@ -152,7 +153,7 @@ struct Scene {
         design.layers = &layers;
         design.workspace = &workspace;
         design.editHandles = &handles;
-        DesignContext::SetActive(&design);
+        testsupport::SetActiveDesign(&design);
         model::Active().display = &display;
         model::Active().view = &view;
         const platform::DcRect device{0, 0, 1000, 1000};
@@ -160,16 +161,16 @@ struct Scene {
         port.SetMappingValid(true);
         port.SetDeviceRect(&device);
         port.SetWorldWindow(&world, false);
-        model::DrawPort::SetCurrent(&port);
+        testsupport::SetActivePort(&port);
         port.BeginDraw();
     }
     ~Scene()
     {
         port.EndDraw();
-        model::DrawPort::SetCurrent(nullptr);
+        testsupport::SetActivePort(nullptr);
         model::Active().display = nullptr;
         model::Active().view = nullptr;
-        DesignContext::SetActive(nullptr);
+        testsupport::SetActiveDesign(nullptr);
     }
     std::vector<std::string> Lines(const std::string& prefix) const
     {

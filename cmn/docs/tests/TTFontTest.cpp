@@ -7,6 +7,7 @@
 #include "cmn/framework/APort.h"
 #include "platform/ImageDc.h"
 #include "platform/RecordingDc.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/PlainReportSettings.h"
 #include "testsupport/ScriptedMessageBox.h"
@@ -45,9 +46,9 @@ struct ActivePort {
         port.SetMappingValid(true);
         port.SetDeviceRect(&device);
         port.SetWorldWindow(&world, false);
-        model::DrawPort::SetCurrent(&port);
+        testsupport::SetActivePort(&port);
     }
-    ~ActivePort() { model::DrawPort::SetCurrent(nullptr); }
+    ~ActivePort() { testsupport::SetActivePort(nullptr); }
     std::vector<std::string> Lines(const std::string& prefix) const
     {
         std::vector<std::string> found;

@@ -27,6 +27,7 @@
 #include "cmn/tools/tests/SelToolDesign.h"
 #include "cmn/tools/tests/ToolViewSetup.h"
 #include "platform/KeyState.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeDesign.h"
 #include "testsupport/FakeKeyState.h"
@@ -50,7 +51,7 @@ protected:
         SetEnvironment(&environment);
         seltest::SelectEverything(environment);
         DisplayMgr::SetInstance(&display);
-        DesignContext::SetActive(&design);
+        testsupport::SetActiveDesign(&design);
 
         fonts.UseFontFolder();
         fonts.Write("LETTERS",
@@ -76,7 +77,7 @@ protected:
         layers.AddLayer(1);
         seltest::HandParts(design, layers, nets, grid, observers, eco);
         design.textStyles = &styles;
-        DesignContext::SetActive(&design);
+        testsupport::SetActiveDesign(&design);
         docs::ModifyTextEditing::Install();
 
         ASSERT_TRUE(seltest::ShowSquareWorkspace(view, viewDesign, &placeTool, &grid, kWorkspace));
@@ -94,9 +95,9 @@ protected:
         select.SetAttachedDialog(nullptr);
         select.Deselect(false, true, nullptr);
         model::Active().textEditing = nullptr;
-        model::DrawPort::SetCurrent(nullptr);
-        AView::SetActive(nullptr);
-        DesignContext::SetActive(nullptr);
+        testsupport::SetActivePort(nullptr);
+        testsupport::SetActiveView(nullptr);
+        testsupport::SetActiveDesign(nullptr);
         DisplayMgr::SetInstance(nullptr);
         SetEnvironment(nullptr);
         while (ACursor::GetBusyDepth() > 0)

@@ -12,6 +12,7 @@
 #include "cmn/model/objects/StyleMgr.h"
 #include "cmn/model/objects/tests/ModelTestObjects.h"
 #include "gen/GenStr.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeDesign.h"
 #include "testsupport/PlainReportSettings.h"
@@ -221,7 +222,7 @@ TEST_F(TextStyleTest, InitWithoutADesignOrWithABadNameFails)
     EXPECT_FALSE(style.Init("twenty-one characters", "d", letters.get(), nullptr, false, false));
     EXPECT_TRUE(style.Init("twenty characters...", "d", letters.get(), nullptr, false, false));
 
-    DesignContext::SetActive(nullptr);
+    testsupport::SetActiveDesign(nullptr);
     TextStyle withoutDesign(2);
     EXPECT_FALSE(withoutDesign.Init("S", "d", nullptr, nullptr, false, false));
     EXPECT_TRUE(withoutDesign.Init("S", "d", letters.get(), nullptr, false, false));

@@ -19,6 +19,7 @@
 #include "cmn/rules/ObserverMgr.h"
 #include "cmn/rules/RoomEvents.h"
 #include "cmn/tools/Tool.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/MemoryStore.h"
 #include "testsupport/ScriptedMessageBox.h"
@@ -106,10 +107,8 @@ protected:
     TestDesign design;
 };
 
-TEST_F(DesignTest, NewDesignHasTheDefaultsAndIsActive)
+TEST_F(DesignTest, NewDesignHasTheDefaults)
 {
-    EXPECT_EQ(DesignContext::GetActive(), &design);
-    EXPECT_EQ(Design::GetActiveDesign(), &design);
     EXPECT_EQ(design.GetWorkspaceWidth(), 25400000);
     EXPECT_EQ(design.GetWorkspaceHeight(), 25400000);
     EXPECT_EQ(design.GetDesignType(), Design::kEcoFiles);
@@ -140,10 +139,10 @@ TEST_F(DesignTest, TheDrawingBracketOpensAndClosesTheActivePort)
     struct Port : model::DrawPort {
         void Message(int) override {}
     } port;
-    model::DrawPort::SetCurrent(nullptr);
+    testsupport::SetActivePort(nullptr);
     EXPECT_FALSE(design.BeginDraw());
 
-    model::DrawPort::SetCurrent(&port);
+    testsupport::SetActivePort(&port);
     ASSERT_TRUE(design.BeginDraw());
     EXPECT_TRUE(port.IsDrawing());
     EXPECT_TRUE(port.HasDeviceContext());
@@ -152,7 +151,7 @@ TEST_F(DesignTest, TheDrawingBracketOpensAndClosesTheActivePort)
     EXPECT_TRUE(port.IsDrawing());
     design.EndDraw();
     EXPECT_FALSE(port.IsDrawing());
-    model::DrawPort::SetCurrent(nullptr);
+    testsupport::SetActivePort(nullptr);
 }
 
 TEST_F(DesignTest, DefaultContentsMakeTheStylesAndTheAttributeList)
@@ -363,23 +362,42 @@ TEST_F(DesignTest, RelativeCoordinatesAreRecordedOnlyWhileAMacroIsRecorded)
     EXPECT_NE(text.find("RelativeCoordinates X=\"254000app\" Y=\"-2540app\";\r\n"), std::string::npos) << text;
 }
 
-TEST_F(DesignTest, ActivatingTellsTheDesignBeforeAndTheNewOne)
+// A design becomes the active design as it opens, not as it is made, and stops being it
+// when it goes, while another open design stays active.
+TEST(DesignActivation, OpeningMakesTheDesignActiveAndItsEndClearsIt)
 {
+    testsupport::ActiveContextWriter::Clear();
     {
-        TestDesign other;
-        EXPECT_EQ(Design::GetActiveDesign(), &other);
-        design.Activate();
-        EXPECT_EQ(other.deactivations, 1);
-        EXPECT_EQ(design.activations, 1);
-        design.Activate();
-        EXPECT_EQ(design.activations, 1);
-        other.Activate();
-        EXPECT_EQ(design.deactivations, 1);
+        TestDesign first(TestDesign::kLeaveInactive);
+        EXPECT_EQ(DesignContext::GetActive(), nullptr);
+        ASSERT_TRUE(first.OnNewDocument());
+        EXPECT_EQ(Design::GetActiveDesign(), &first);
+        {
+            TestDesign second(TestDesign::kLeaveInactive);
+            EXPECT_EQ(Design::GetActiveDesign(), &first);
+            ASSERT_TRUE(second.OnNewDocument());
+            EXPECT_EQ(Design::GetActiveDesign(), &second);
+            ASSERT_TRUE(first.OnNewDocument());
+            EXPECT_EQ(Design::GetActiveDesign(), &first);
+        }
+        // A design that was not active leaves the active one alone.
+        EXPECT_EQ(Design::GetActiveDesign(), &first);
     }
-    // The active design went: nothing is active.
     EXPECT_EQ(DesignContext::GetActive(), nullptr);
-    design.Activate();
-    EXPECT_EQ(design.activations, 2);
+}
+
+// Closing an auto-deleted design (what the program does) leaves no reader pointing at it.
+TEST(DesignActivation, ClosingTheDesignLeavesNoActiveDesign)
+{
+    testsupport::ActiveContextWriter::Clear();
+    auto* design = new TestDesign(TestDesign::kLeaveInactive);
+    design->SetAutoDelete(true);
+    ASSERT_TRUE(design->OnNewDocument());
+    ASSERT_EQ(DesignContext::GetActive(), design);
+    design->OnCloseDocument();
+    EXPECT_EQ(DesignContext::GetActive(), nullptr);
+    EXPECT_EQ(Design::GetActiveDesign(), nullptr);
+    EXPECT_FALSE(IsDesignActive());
 }
 
 TEST_F(DesignTest, ViewListChangesAreCountedAndTheLastViewClosesTheDesign)
@@ -397,7 +415,7 @@ TEST_F(DesignTest, ViewListChangesAreCountedAndTheLastViewClosesTheDesign)
     EXPECT_EQ(doc->GetViewCount(), 1);
 
     // The other design stays active with the cursor style it had.
-    design.Activate();
+    testsupport::SetActiveDesign(&design);
     design.SetCursorStyle(7);
     doc->RemoveView(&second);
     EXPECT_EQ(second.GetDocument(), nullptr);
@@ -672,7 +690,8 @@ TEST_F(DesignTest, TrueTypeStyleNeedsBothFonts)
 TEST(DesignActiveInfo, CoreReadsTheActiveDesign)
 {
     {
-        TestDesign design;
+        TestDesign design(TestDesign::kLeaveInactive);
+        ASSERT_TRUE(design.OnNewDocument());
         design.SetFieldValue("Main board", 8005);
         design.SetGuidFromString("{01234567-89AB-CDEF-0123-456789ABCDEF}");
         design.SetPathName("C:\\boards\\main.pcb");

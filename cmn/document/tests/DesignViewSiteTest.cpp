@@ -11,6 +11,7 @@
 #include "cmn/model/objects/tests/TestDesign.h"
 #include "cmn/tools/Tool.h"
 #include "cmn/tools/UndoMgr.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/FixedAnswerEcoMgr.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeKeyState.h"
@@ -102,7 +103,7 @@ protected:
         // 254000 units (100 mil) a pixel: the default grid's step.
         view.Mapping().SetWorldWindow(GenRect(0, 0, 25400000, 25400000), false);
     }
-    void TearDown() override { AView::SetActive(nullptr); }
+    void TearDown() override { testsupport::SetActiveView(nullptr); }
 
     testsupport::StrokeFontFolder fonts;
     Layers layers;
@@ -131,7 +132,7 @@ TEST_F(DesignViewSiteTest, ClicksReachTheDesignsCurrentToolOnItsGrid)
 
 TEST_F(DesignViewSiteTest, ClosingAnotherDesignSetsTheActiveViewsCursorStyleBack)
 {
-    AView::SetActive(&view);
+    testsupport::SetActiveView(&view);
     design->SetCursorStyle(7);
     ASSERT_FALSE(view.IsCursorEnabled());
     ASSERT_NE(view.GetViewCursorStyle(), 7);

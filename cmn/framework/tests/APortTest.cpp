@@ -8,6 +8,7 @@
 #include "cmn/model/objects/VaskoArc.h"
 #include "platform/ImageDc.h"
 #include "platform/RecordingDc.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -379,7 +380,7 @@ TEST(APort, ArcsByRadiusAndVisibility)
 {
     RecordedPort fixture;
     APort& port = fixture.port;
-    model::DrawPort::SetCurrent(&port);
+    testsupport::SetActivePort(&port);
     ASSERT_TRUE(port.BeginDraw());
     port.SelectPen(0, 1, 0xFF);
 
@@ -413,7 +414,7 @@ TEST(APort, ArcsByRadiusAndVisibility)
     port.Arc(GenPoint(-50, 50), 20, 0, 0);
     EXPECT_TRUE(fixture.Lines("Arc").empty());
     port.EndDraw();
-    model::DrawPort::SetCurrent(nullptr);
+    testsupport::SetActivePort(nullptr);
 }
 
 TEST(APort, EllipseLinesHaveASegmentPerTenMil)
@@ -525,7 +526,7 @@ TEST(APort, XorDrawingTwiceRestoresTheImage)
     }
     const QImage before = pixels.copy();
     APort& port = image.port;
-    model::DrawPort::SetCurrent(&port);
+    testsupport::SetActivePort(&port);
     ASSERT_TRUE(port.BeginDraw());
     port.SetROP2(platform::kRopXorPen);
     EXPECT_EQ(port.rop, platform::kRopXorPen);
@@ -546,7 +547,7 @@ TEST(APort, XorDrawingTwiceRestoresTheImage)
     draw();
     EXPECT_EQ(pixels, before);
     port.EndDraw();
-    model::DrawPort::SetCurrent(nullptr);
+    testsupport::SetActivePort(nullptr);
 }
 
 TEST(APort, DotsFollowTheRasterOperation)
@@ -568,7 +569,7 @@ TEST(APort, DotsFollowTheRasterOperation)
     pixels.fill(qRgb(0x12, 0x34, 0x56));
     const QImage before = pixels.copy();
     APort& port = image.port;
-    model::DrawPort::SetCurrent(&port);
+    testsupport::SetActivePort(&port);
     ASSERT_TRUE(port.BeginDraw());
     port.SetROP2(platform::kRopXorPen);
     dots(port);
@@ -587,7 +588,7 @@ TEST(APort, DotsFollowTheRasterOperation)
     dots(port);
     EXPECT_EQ(image.dc.GetPixel(20, 44), 0xFFFFFFu);
     port.EndDraw();
-    model::DrawPort::SetCurrent(nullptr);
+    testsupport::SetActivePort(nullptr);
 }
 
 TEST(APort, OffscreenPaintCopiesOnlyThePaintRectangle)
@@ -765,13 +766,13 @@ TEST(APort, LimitedCoordinatesClipLinesToTheDevice)
         EXPECT_EQ(lines[0], unlimited ? "LineTo 100000 50" : "LineTo 100 0");
 
         // Arcs and shapes that do not fit 16 bits are skipped.
-        model::DrawPort::SetCurrent(&port);
+        testsupport::SetActivePort(&port);
         port.Arc(GenPoint(50, 50), 20000, 0, 0);
         const GenRect huge(0, 0, 40000, 40000);
         port.DrawRect(&huge);
         EXPECT_EQ(fixture.Lines("Arc").empty(), !unlimited);
         EXPECT_EQ(fixture.Lines("Rectangle").empty(), !unlimited);
-        model::DrawPort::SetCurrent(nullptr);
+        testsupport::SetActivePort(nullptr);
         port.EndDraw();
     }
     APort::coordinatesUnlimited = true;
@@ -839,14 +840,14 @@ TEST(APort, OutlinesOfWideLinesAndArcs)
     };
     for (const Case& c : kCases) {
         RecordedPort fixture;
-        model::DrawPort::SetCurrent(&fixture.port);
+        testsupport::SetActivePort(&fixture.port);
         ASSERT_TRUE(fixture.port.BeginDraw());
         fixture.port.SelectPen(0, 1, 0xFF);
         c.draw(fixture.port);
         EXPECT_EQ(fixture.Lines("Arc"), c.arcs) << c.name;
         EXPECT_EQ(fixture.Lines("LineTo"), c.lines) << c.name;
         fixture.port.EndDraw();
-        model::DrawPort::SetCurrent(nullptr);
+        testsupport::SetActivePort(nullptr);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "cmn/framework/tests/FakeViewDesign.h"
 #include "cmn/model/objects/GridLinks.h"
 #include "platform/KeyState.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeKeyState.h"
 #include "testsupport/ScriptedMessageBox.h"
@@ -148,7 +149,7 @@ protected:
     }
     void TearDown() override
     {
-        AView::SetActive(nullptr);
+        testsupport::SetActiveView(nullptr);
         while (ACursor::GetBusyDepth() > 0)
             ACursor::EndWaitCursor();
     }
@@ -452,7 +453,7 @@ TEST(DesignViewPort, TheViewMapsThroughItsDrawingPort)
     GenPoint device(200, 200);
     ASSERT_TRUE(view.Mapping().WorldToDevice(&device));
     EXPECT_EQ(device, GenPoint(20, 80));
-    AView::SetActive(nullptr);
+    testsupport::SetActiveView(nullptr);
 }
 
 TEST_F(DesignViewTest, ViewRunsAsAWidgetOffscreen)

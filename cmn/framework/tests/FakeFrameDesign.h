@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cmn/framework/AMainFrame.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/FakeDesign.h"
 
 #include <vector>
@@ -78,12 +79,12 @@ public:
     explicit ActiveFrameDesign(framework::FrameDesign* frame = nullptr) : previous(DesignContext::GetActive())
     {
         frameSide = frame;
-        DesignContext::SetActive(this);
+        testsupport::SetActiveDesign(this);
     }
     ~ActiveFrameDesign() override
     {
         if (DesignContext::GetActive() == this)
-            DesignContext::SetActive(previous);
+            testsupport::SetActiveDesign(previous);
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "cmn/core/Units.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "gen/GenRect.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeDesign.h"
 #include "testsupport/MemoryStore.h"
@@ -49,7 +50,7 @@ protected:
     void TearDown() override
     {
         SetConfigMgr(nullptr);
-        DesignContext::SetActive(nullptr);
+        testsupport::SetActiveDesign(nullptr);
     }
 
     // A manager whose list holds the given grids, in order (a grid of 100 mil only
@@ -540,7 +541,7 @@ TEST_F(GridSnapTest, SnappingAlongAModeTakesThePositionOnThatSide)
 
 TEST_F(GridSnapTest, SteppingFollowsThePatternAndRetracesTowardTheOrigin)
 {
-    DesignContext::SetActive(&design);
+    testsupport::SetActiveDesign(&design);
     workspace = GenRect(0, 0, 100000, 100000);
     Use({{100, 50}});
     EXPECT_EQ(Walk(100, {2, 2, 1, 1, 1}), (std::vector<int>{150, 250, 150, 100, 0}));
@@ -554,7 +555,7 @@ TEST_F(GridSnapTest, SteppingFollowsThePatternAndRetracesTowardTheOrigin)
 
 TEST_F(GridSnapTest, AStepThatWouldLeaveTheWorkspaceLeavesThePoint)
 {
-    DesignContext::SetActive(&design);
+    testsupport::SetActiveDesign(&design);
     Use({{100}});
     EXPECT_EQ(Walk(900, {2, 2}), (std::vector<int>{1000, 1000}));
     EXPECT_EQ(Walk(0, {1}), std::vector<int>{0});

@@ -4,6 +4,7 @@
 #include "cmn/framework/GridDisplay.h"
 #include "cmn/framework/ScriptedModalDriver.h"
 #include "platform/StringTable.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeDesign.h"
 #include "testsupport/ScriptedMessageBox.h"
@@ -46,13 +47,13 @@ protected:
         testsupport::EnsureQtApplication();
         SetConfigMgr(&config);
         design.workspace = &workspace;
-        DesignContext::SetActive(&design);
+        testsupport::SetActiveDesign(&design);
         ASSERT_TRUE(grids.CreateDefaultGrids(true));
         grids.ClearChanged();
     }
     void TearDown() override
     {
-        DesignContext::SetActive(nullptr);
+        testsupport::SetActiveDesign(nullptr);
         SetConfigMgr(nullptr);
     }
     bool Run(ScriptedModalDriver::Script script)

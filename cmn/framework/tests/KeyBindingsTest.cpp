@@ -5,6 +5,7 @@
 #include "cmn/framework/tests/EventRecordFixture.h"
 #include "cmn/framework/tests/MacroFixture.h"
 #include "platform/ReplacementFile.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeKeyState.h"
 #include "testsupport/ScriptedMessageBox.h"
@@ -437,7 +438,7 @@ TEST_F(KeyBindingsTest, HandleKeySendsCommandsAndPlaysRecordFilesOnlyWhenIdle)
     recorder.SetRecordDirectory(folder.Path());
     testsupport::WriteFileBytes(folder.File("play.evr"), "EventRecording\r\nLeftDown 1 View 2 View\r\n");
     testsupport::MacroSurroundings design;
-    DesignContext::SetActive(&design);
+    testsupport::SetActiveDesign(&design);
 
     auto manager = MakeManager();
     manager->SetBinding('S', 1, kKeyMenuCommand, 2);
@@ -468,7 +469,7 @@ TEST_F(KeyBindingsTest, HandleKeySendsCommandsAndPlaysRecordFilesOnlyWhenIdle)
     boxes.Answer(MessageBoxChoice::Ok);
     EXPECT_FALSE(manager->HandleKey(KeyEvent('M', 1, 0)));
     EXPECT_EQ(boxes.Boxes().at(0).request.caption, "Error 30901");
-    DesignContext::SetActive(nullptr);
+    testsupport::SetActiveDesign(nullptr);
     SetEventRecordMgr(nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include "cmn/core/RptWritr.h"
 #include "platform/FileSystem.h"
+#include "testsupport/ActiveContextWriter.h"
 
 namespace testsupport {
 namespace {
@@ -45,7 +46,7 @@ void MacroTest::SetUp()
     ASSERT_TRUE(platform::ChangeDirectory(folder.Path().c_str()));
     SetRecorderIndicatorTarget(&surroundings);
     SetPromptTextTarget(&surroundings);
-    DesignContext::SetActive(&surroundings);
+    testsupport::SetActiveDesign(&surroundings);
 }
 
 void MacroTest::TearDown()
@@ -54,7 +55,7 @@ void MacroTest::TearDown()
         StopRecording();
     SetRecorderIndicatorTarget(nullptr);
     SetPromptTextTarget(nullptr);
-    DesignContext::SetActive(nullptr);
+    testsupport::SetActiveDesign(nullptr);
     platform::ChangeDirectory(m_previousDirectory.c_str());
 }
 

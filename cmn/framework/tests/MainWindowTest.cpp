@@ -6,6 +6,7 @@
 #include "cmn/framework/tests/FakeViewDesign.h"
 #include "cmn/model/objects/GridLinks.h"
 #include "platform/KeyState.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeKeyState.h"
 #include "testsupport/ScriptedMessageBox.h"
@@ -162,7 +163,7 @@ TEST(MainWindow, ClicksDragsAndTypingReachTheToolThroughTheWidgets)
     EXPECT_FALSE(frame.GetFrameWidget()->grab().isNull());
     EXPECT_TRUE(frame.OnClose());
     SetIniFile(nullptr);
-    AView::SetActive(nullptr);
+    testsupport::SetActiveView(nullptr);
 }
 
 TEST(MainWindow, ADocumentWindowOpensAtThreeQuartersOfTheWorkbook)

@@ -7,6 +7,7 @@
 #include "cmn/model/objects/VaskoArc.h"
 #include "cmn/model/objects/tests/EditTestContext.h"
 #include "platform/ImageDc.h"
+#include "testsupport/ActiveContextWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -46,13 +47,13 @@ protected:
                 pixels.setPixel(x, y, qRgb(x * 4, y * 4, (x ^ y) * 4));
         }
         before = pixels.copy();
-        model::DrawPort::SetCurrent(&port);
+        testsupport::SetActivePort(&port);
         port.BeginDraw();
     }
     ~ObjectDragImageTest() override
     {
         port.EndDraw();
-        model::DrawPort::SetCurrent(nullptr);
+        testsupport::SetActivePort(nullptr);
     }
 
     bool Unchanged() { return dc.Image() == before; }

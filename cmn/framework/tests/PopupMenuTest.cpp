@@ -2,6 +2,7 @@
 #include "cmn/framework/AView.h"
 #include "cmn/framework/ResourceLibrary.h"
 #include "cmn/framework/tests/DialogResources.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 
@@ -59,11 +60,11 @@ protected:
     {
         testsupport::EnsureQtApplication();
         AMainFrame::Set(&frame);
-        AView::SetActive(&view);
+        testsupport::SetActiveView(&view);
     }
     void TearDown() override
     {
-        AView::SetActive(nullptr);
+        testsupport::SetActiveView(nullptr);
         AMainFrame::Set(nullptr);
     }
 
@@ -147,7 +148,7 @@ TEST_F(PopupMenuTest, ResourceMenusAreCopiedWithoutCommandOne)
 TEST(PopupMenuWithoutFrame, ReportsTheMissingFrameAndView)
 {
     AMainFrame::Set(nullptr);
-    AView::SetActive(nullptr);
+    testsupport::SetActiveView(nullptr);
     EXPECT_ASSERTS(1, APopupMenu menu);
     APopupMenu* menu = nullptr;
     EXPECT_ASSERTS(1, menu = new APopupMenu());

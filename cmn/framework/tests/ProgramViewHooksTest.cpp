@@ -9,6 +9,7 @@
 #include "cmn/framework/tests/FakeViewDesign.h"
 #include "platform/KeyState.h"
 #include "platform/VirtualKeys.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/FakeKeyState.h"
 #include "testsupport/ScriptedMessageBox.h"
 
@@ -124,7 +125,7 @@ protected:
         SetEventRecordMgr(nullptr);
         SetKeybdMgr(nullptr);
         SetConfigMgr(nullptr);
-        AView::SetActive(nullptr);
+        testsupport::SetActiveView(nullptr);
     }
 
     testsupport::FakeKeyState keys;

@@ -11,6 +11,7 @@
 #include "cmn/framework/tests/FakeViewDesign.h"
 #include "cmn/model/objects/GridLinks.h"
 #include "platform/KeyState.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/FakeKeyState.h"
 #include "testsupport/ScriptedMessageBox.h"
 
@@ -172,7 +173,7 @@ protected:
     {
         ViewMgr::SetInstance(nullptr);
         view.OnDestroy();
-        AView::SetActive(nullptr);
+        testsupport::SetActiveView(nullptr);
     }
 
     Design design;

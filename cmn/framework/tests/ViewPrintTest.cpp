@@ -11,6 +11,7 @@
 #include "cmn/framework/tests/FakeViewDesign.h"
 #include "platform/ImageDc.h"
 #include "platform/Printer.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
 
@@ -90,7 +91,7 @@ protected:
         platform::SetPdfPrinterOutput("");
         ViewMgr::SetInstance(nullptr);
         view.OnDestroy();
-        AView::SetActive(nullptr);
+        testsupport::SetActiveView(nullptr);
     }
 
     FakeViewDesign design;

@@ -5,34 +5,44 @@
 
 namespace model {
 
+namespace {
+
+struct Record {
+    platform::DocumentView* view = nullptr;
+    DrawPort* port = nullptr;
+    DesignContext* design = nullptr;
+};
+
+Record& TheRecord()
+{
+    static Record record;
+    return record;
+}
+
+}  // namespace
+
 ActiveContext& Active()
 {
     static ActiveContext context;
     return context;
 }
 
+platform::DocumentView* ActiveRecord::View() { return TheRecord().view; }
+DrawPort* ActiveRecord::Port() { return TheRecord().port; }
+DesignContext* ActiveRecord::Design() { return TheRecord().design; }
+
+void ActiveRecord::SetView(platform::DocumentView* view) { TheRecord().view = view; }
+void ActiveRecord::SetPort(DrawPort* port) { TheRecord().port = port; }
+void ActiveRecord::SetDesign(DesignContext* design) { TheRecord().design = design; }
+
+DrawPort* DrawPort::Current()
+{
+    return ActiveRecord::Port();
+}
+
 }  // namespace model
 
 DesignContext* DesignContext::GetActive()
 {
-    return model::Active().design;
+    return model::ActiveRecord::Design();
 }
-
-void DesignContext::SetActive(DesignContext* context)
-{
-    model::Active().design = context;
-}
-
-namespace model {
-
-DrawPort* DrawPort::Current()
-{
-    return Active().port;
-}
-
-void DrawPort::SetCurrent(DrawPort* port)
-{
-    Active().port = port;
-}
-
-}  // namespace model

@@ -12,8 +12,12 @@ class DrawObj;
 class SelectTool;
 class VaskoArray;
 class VaskoText;
+class ContextMgr;
 namespace platform {
 class DocumentView;
+}
+namespace testsupport {
+class ActiveContextWriter;
 }
 
 // The program's active context: the active view, its port and its design, and what the
@@ -144,20 +148,33 @@ struct ActiveContext {
     TextEditing* textEditing = nullptr;
     PolygonEditing* polygonEditing = nullptr;
     HighlightLinks* highlighting = nullptr;
-
-    // The active view, its port and its design: the one record that every "active" getter
-    // of the program reads (DesignContext::GetActive, DrawPort::Current, AView::GetActive,
-    // the context manager, and the typed getters of the layers above, which ask the design
-    // for their own roles). The context manager writes the view and the port as views
-    // become active, and clears them when the active view goes; the design document writes
-    // the design as it opens and closes. The view is the framework's view, held as the
-    // platform's document view the model knows.
-    platform::DocumentView* activeView = nullptr;
-    DrawPort* port = nullptr;
-    DesignContext* design = nullptr;
 };
 
 // The one process-wide context, kept by the framework.
 ActiveContext& Active();
+
+// The active view, its port and its design: the one record that every "active" getter of
+// the program reads (DesignContext::GetActive, DrawPort::Current, AView::GetActive, the
+// context manager, and the typed getters of the layers above, which ask the design for
+// their own roles). The view is the framework's view, held as the platform's document view
+// the model knows.
+//
+// Only the context manager writes it: as views become active and go (with its push and
+// pop around a paint), as a design document opens and closes, and for the time a drawing
+// goes into a port that is not a view's. Tests set it through their own writer.
+class ActiveRecord {
+public:
+    static platform::DocumentView* View();
+    static DrawPort* Port();
+    static DesignContext* Design();
+
+private:
+    friend class ::ContextMgr;
+    friend class ::testsupport::ActiveContextWriter;
+
+    static void SetView(platform::DocumentView* view);
+    static void SetPort(DrawPort* port);
+    static void SetDesign(DesignContext* design);
+};
 
 }  // namespace model

@@ -254,8 +254,8 @@ public:
 }  // namespace model
 
 // The active design as the model reaches it: its roles as a document, as the holder of
-// the managers and as the announcer of changes. The design document installs itself
-// here when one of its views becomes active; while none is installed, callers report
+// the managers and as the announcer of changes. A design document is installed here
+// when it opens and when one of its views becomes active; while none is installed, callers report
 // the missing design and go on without it. Layers above the model reach the roles they
 // declare themselves by asking the active design for them.
 class DesignContext : public model::DesignDocument, public model::DesignManagers, public model::DesignListeners {
@@ -263,9 +263,8 @@ public:
     // The design's field manager, for the design-file readers of the core.
     virtual FieldMgr* GetFieldMgr() { return nullptr; }
 
-    // The active design of the active context (model::Active), or null.
+    // The active design of the active context (model::ActiveRecord), or null.
     static DesignContext* GetActive();
-    static void SetActive(DesignContext* context);
 
 protected:
     DesignContext() = default;

@@ -52,11 +52,9 @@ public:
         return false;
     }
 
-    // The port of the active context (model::Active). The context manager sets it with
-    // the active view; drawing into another surface (a metafile) sets it for that time and
-    // puts the previous one back.
+    // The port of the active context (model::ActiveRecord): the active view's, or for
+    // its time the port of a drawing into another surface (a metafile).
     static DrawPort* Current();
-    static void SetCurrent(DrawPort* port);
 
     // A drawing scope; false when no device context can be had.
     virtual bool BeginDraw()

@@ -11,6 +11,7 @@
 #include "cmn/model/objects/StyleMgr.h"
 #include "platform/CodePage.h"
 #include "platform/StringTable.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeDesign.h"
 #include "testsupport/ScriptedMessageBox.h"
@@ -154,7 +155,7 @@ protected:
     {
         testsupport::EnsureQtApplication();
         AttrReg::Initialize();
-        DesignContext::SetActive(&design);
+        testsupport::SetActiveDesign(&design);
         ASSERT_TRUE(styles.InitWithBuiltInStyle(new testsupport::TestTextStyle("PLAIN")));
         design.textStyles = &styles;
         model::AttrDialogs::Install(&dialogs);
@@ -167,7 +168,7 @@ protected:
         framework::SetDesktopOpener(previousOpener);
         AttrPropertySheet::SetPageFactory(previousFactory);
         model::AttrDialogs::Install(nullptr);
-        DesignContext::SetActive(nullptr);
+        testsupport::SetActiveDesign(nullptr);
         AttrReg::Shutdown();
         EXPECT_TRUE(dialogs.edits.empty());
     }

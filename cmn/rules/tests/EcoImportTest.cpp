@@ -12,6 +12,7 @@
 #include "cmn/rules/tests/EcoTestDesign.h"
 #include "platform/FileSystem.h"
 #include "platform/ReplacementFile.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
@@ -732,7 +733,7 @@ TEST_F(EcoImportTest, ExportedChangesImportIntoAFreshDesign)
         EXPECT_EQ(testsupport::ReadFileBytes(path), rewritten);
         fresh.ecoMgr = nullptr;
     }
-    DesignContext::SetActive(&design);
+    testsupport::SetActiveDesign(&design);
     EXPECT_EQ(imported, recorded);
     EXPECT_EQ(recorded.size(), 7U);
 }

@@ -9,6 +9,7 @@
 #include "cmn/rules/tests/RecordingObserver.h"
 #include "gen/GenStr.h"
 #include "cmn/rules/EcoMgr.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/FakeDesign.h"
 #include "testsupport/FixedAnswerEcoMgr.h"
 
@@ -27,9 +28,9 @@ public:
         netMgr.InitDefault(false);
         nets = &netMgr;
         observerMgr = &observers;
-        DesignContext::SetActive(this);
+        testsupport::SetActiveDesign(this);
     }
-    ~EcoDesign() override { DesignContext::SetActive(nullptr); }
+    ~EcoDesign() override { testsupport::SetActiveDesign(nullptr); }
 
     ObserverMgr observers;
     NetMgr netMgr;

@@ -4,6 +4,7 @@
 #include "cmn/model/objects/Layer.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "gen/GenStr.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeDesign.h"
 
@@ -193,7 +194,7 @@ TEST(RuleTest, ALayerRuleNamesALayerOfTheActiveDesign)
     NamedLayers layers;
     testsupport::FakeDesign design;
     design.layers = &layers;
-    DesignContext::SetActive(&design);
+    testsupport::SetActiveDesign(&design);
 
     EXPECT_EQ(LayerRule("LAYER", "silkscreen TOP").GetLayerId(), 12);
     EXPECT_EQ(ThrownBy([] { (void)LayerRule("LAYER", "Bottom").GetLayerId(); }), Rule::kNoSuchLayer);
@@ -201,7 +202,7 @@ TEST(RuleTest, ALayerRuleNamesALayerOfTheActiveDesign)
     LayerRule empty;
     EXPECT_EQ(ThrownBy([&] { (void)empty.GetLayerId(); }), Rule::kNoSuchLayer);
 
-    DesignContext::SetActive(nullptr);
+    testsupport::SetActiveDesign(nullptr);
     EXPECT_ASSERTS(1, EXPECT_EQ(ThrownBy([] { (void)LayerRule("LAYER", "Top").GetLayerId(); }), Rule::kNoSuchLayer));
 }
 

@@ -16,6 +16,7 @@
 #include "cmn/tools/SelTool.h"
 #include "cmn/tools/UndoMgr.h"
 #include "cmn/tools/tests/SelToolDesign.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeDesign.h"
 #include "testsupport/FixedAnswerEcoMgr.h"
@@ -108,19 +109,19 @@ protected:
         design.workspace = &workspace;
         design.observerMgr = &observers;
         design.ecoMgr = &eco;
-        DesignContext::SetActive(&design);
-        AView::SetActive(&view);
+        testsupport::SetActiveDesign(&design);
+        testsupport::SetActiveView(&view);
         model::Active().display = &display;
-        model::DrawPort::SetCurrent(&port);
+        testsupport::SetActivePort(&port);
         tool.ShowIdlePrompt();
     }
     ~FindErrorsDlgTest() override
     {
         nets.Undo().Clear();
-        model::DrawPort::SetCurrent(nullptr);
+        testsupport::SetActivePort(nullptr);
         model::Active().display = nullptr;
-        AView::SetActive(nullptr);
-        DesignContext::SetActive(nullptr);
+        testsupport::SetActiveView(nullptr);
+        testsupport::SetActiveDesign(nullptr);
     }
 
     InfoPoint* Add(int number, int type = 0, int category = 1, GenPoint at = GenPoint(1000, 1000), int layer = 1)

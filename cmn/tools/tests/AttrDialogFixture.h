@@ -7,6 +7,7 @@
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/StyleMgr.h"
 #include "platform/StringTable.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/FakeDesign.h"
 #include "testsupport/TextStyleStandIn.h"
 #include "testsupport/ScriptedMessageBox.h"
@@ -37,20 +38,20 @@ protected:
     {
         testsupport::EnsureQtApplication();
         AttrReg::Initialize();
-        DesignContext::SetActive(&design);
+        testsupport::SetActiveDesign(&design);
         ASSERT_TRUE(styles.InitWithBuiltInStyle(new TestTextStyle("PLAIN")));
         StyleObj* big = new TestTextStyle("BIG");
         ASSERT_TRUE(styles.AddStyleUnique(&big));
         design.textStyles = &styles;
         design.layers = &layers;
-        DesignContext::SetActive(&design);
+        testsupport::SetActiveDesign(&design);
         SetConfigMgr(&config);
     }
 
     void TearDown() override
     {
         SetConfigMgr(nullptr);
-        DesignContext::SetActive(nullptr);
+        testsupport::SetActiveDesign(nullptr);
         AttrReg::Shutdown();
     }
 

@@ -1,5 +1,6 @@
 #include "cmn/tools/DragRect.h"
 
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,8 @@ namespace {
 // Counts the XOR outlines drawn, the pen they were drawn with and the bracket depth.
 class XorCountingPort : public model::DrawPort {
 public:
-    XorCountingPort() { SetCurrent(this); }
-    ~XorCountingPort() override { SetCurrent(nullptr); }
+    XorCountingPort() { testsupport::SetActivePort(this); }
+    ~XorCountingPort() override { testsupport::SetActivePort(nullptr); }
 
     void Message(int) override {}
     bool SelectPen(int style, int width, COLORREF colour) override

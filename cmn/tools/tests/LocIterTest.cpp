@@ -4,6 +4,7 @@
 #include "cmn/model/objects/Net.h"
 #include "cmn/model/objects/VaskoIterArray.h"
 #include "cmn/tools/tests/SelectToolFixture.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ class LocIterTest : public testing::Test {
 protected:
     LocIterTest() : locator(GenRect(0, 0, 1000, 1000), true, 100, 100, 4, 4)
     {
-        DesignContext::SetActive(&design);
+        testsupport::SetActiveDesign(&design);
         // Inserted out of walk order: the walk, not the insertion, decides.
         Add("f", GenRect(100, 100, 200, 200), VaskoObj::kQenFromTo);
         Add("d", GenRect(190, 150, 210, 160));
@@ -37,7 +38,7 @@ protected:
         Add("a", GenRect(110, 110, 120, 120));
         Add("b", GenRect(10, 510, 20, 520));
     }
-    ~LocIterTest() override { DesignContext::SetActive(nullptr); }
+    ~LocIterTest() override { testsupport::SetActiveDesign(nullptr); }
 
     void Add(const std::string& name, const GenRect& box, std::int32_t kind = VaskoObj::kLine)
     {

@@ -6,6 +6,7 @@
 #include "cmn/model/objects/VaskoArc.h"
 #include "cmn/model/objects/tests/EditTestContext.h"
 #include "platform/FileSystem.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
 
@@ -51,13 +52,13 @@ protected:
         ASSERT_TRUE(platform::ChangeDirectory(folder.Path().c_str()));
         SetRecorderIndicatorTarget(&surroundings);
         SetPromptTextTarget(&surroundings);
-        DesignContext::SetActive(&design);
+        testsupport::SetActiveDesign(&design);
     }
     void TearDown() override
     {
         SetRecorderIndicatorTarget(nullptr);
         SetPromptTextTarget(nullptr);
-        DesignContext::SetActive(&edit.design);
+        testsupport::SetActiveDesign(&edit.design);
         platform::ChangeDirectory(previousDirectory.c_str());
     }
 

@@ -7,6 +7,7 @@
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/model/objects/VaskoArc.h"
 #include "cmn/model/objects/VaskoPoly.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeDesign.h"
 #include "testsupport/ScriptedMessageBox.h"
@@ -38,14 +39,14 @@ protected:
         ASSERT_TRUE(net->SetName("GND"));
         ASSERT_TRUE(netMgr.Add(net));
         design.nets = &netMgr;
-        DesignContext::SetActive(&design);
+        testsupport::SetActiveDesign(&design);
         config.displayUnit = 0;
         SetConfigMgr(&config);
     }
     void TearDown() override
     {
         SetConfigMgr(nullptr);
-        DesignContext::SetActive(nullptr);
+        testsupport::SetActiveDesign(nullptr);
     }
 
     testsupport::FakeDesign design;

@@ -9,6 +9,7 @@
 #include "cmn/tools/SelTool.h"
 #include "cmn/tools/tests/SelToolDesign.h"
 #include "cmn/model/objects/tests/NetClassTestDesign.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 
@@ -248,9 +249,9 @@ TEST_F(NetClassDlgTest, TheSelectButtonSelectsExactlyTheChosenClassNetsInTheSele
     design.selectTool = &tool;
     // The selection outline is drawn in the active view.
     UnitPort port;
-    model::DrawPort::SetCurrent(&port);
+    testsupport::SetActivePort(&port);
     AView view;
-    AView::SetActive(&view);
+    testsupport::SetActiveView(&view);
     // The button waits for the idle select tool.
     frametest::FakeFrameDesign frame;
     frame.current = frame.select = &tool;
@@ -304,8 +305,8 @@ TEST_F(NetClassDlgTest, TheSelectButtonSelectsExactlyTheChosenClassNetsInTheSele
     for (auto& line : lines)
         GEN_CHECK(design.netMgr.GetNetById(line->netId)->RemoveConnection(line.get(), 0));
     design.frameSide = nullptr;
-    AView::SetActive(nullptr);
-    model::DrawPort::SetCurrent(nullptr);
+    testsupport::SetActiveView(nullptr);
+    testsupport::SetActivePort(nullptr);
     design.selectTool = nullptr;
     design.layers = nullptr;
 }

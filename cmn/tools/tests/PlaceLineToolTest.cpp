@@ -12,6 +12,7 @@
 #include "cmn/tools/tests/SelToolDesign.h"
 #include "cmn/tools/tests/ToolViewSetup.h"
 #include "platform/MessageBox.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FixedAnswerEcoMgr.h"
 #include "testsupport/ScriptedMessageBox.h"
@@ -68,7 +69,7 @@ protected:
         layers.AddLayer(1);
         seltest::HandParts(design, layers, nets, grid, observers, eco);
         design.editHandles = &handles;
-        DesignContext::SetActive(&design);
+        testsupport::SetActiveDesign(&design);
         ASSERT_TRUE(seltest::ShowSquareWorkspace(view, viewDesign, &selectTool, &grid, kWorkspace));
         DriveMouse(view, keys, 10);
         tool = std::make_unique<PlaceLineTool>();
@@ -85,9 +86,9 @@ protected:
         model::Edit().orthoMode = 0;
         platform::SetBeepHook(previousBeep);
         SetConfigMgr(nullptr);
-        model::DrawPort::SetCurrent(nullptr);
-        AView::SetActive(nullptr);
-        DesignContext::SetActive(nullptr);
+        testsupport::SetActivePort(nullptr);
+        testsupport::SetActiveView(nullptr);
+        testsupport::SetActiveDesign(nullptr);
         DisplayMgr::SetInstance(nullptr);
         SetEnvironment(nullptr);
     }

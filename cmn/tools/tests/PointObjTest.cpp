@@ -3,6 +3,7 @@
 #include "cmn/core/FileObj.h"
 #include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/DrawPort.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/MemoryStore.h"
 
@@ -59,12 +60,12 @@ protected:
     PointObjTest()
     {
         model::Active().display = &colours;
-        model::DrawPort::SetCurrent(&port);
+        testsupport::SetActivePort(&port);
     }
     ~PointObjTest() override
     {
         model::Active().display = nullptr;
-        model::DrawPort::SetCurrent(nullptr);
+        testsupport::SetActivePort(nullptr);
     }
 
     Colours colours;

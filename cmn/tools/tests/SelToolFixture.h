@@ -27,6 +27,7 @@
 #include "cmn/tools/tests/SelToolDesign.h"
 #include "cmn/tools/tests/ToolViewSetup.h"
 #include "platform/KeyState.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeDesign.h"
 #include "testsupport/FakeKeyState.h"
@@ -63,7 +64,7 @@ protected:
         layers.AddLayer(2);
         HandParts(design, layers, nets, grid, observers, eco);
         observers.AddObserver(&listener);
-        DesignContext::SetActive(&design);
+        testsupport::SetActiveDesign(&design);
 
         ASSERT_TRUE(ShowSquareWorkspace(view, viewDesign, &tool, &grid, kWorkspace));
         // 10 units a pixel.
@@ -77,9 +78,9 @@ protected:
         tool.AbortAction();
         tool.Deselect(false, true, nullptr);
         CheckInvariants();
-        model::DrawPort::SetCurrent(nullptr);
-        AView::SetActive(nullptr);
-        DesignContext::SetActive(nullptr);
+        testsupport::SetActivePort(nullptr);
+        testsupport::SetActiveView(nullptr);
+        testsupport::SetActiveDesign(nullptr);
         DisplayMgr::SetInstance(nullptr);
         SetEnvironment(nullptr);
         while (ACursor::GetBusyDepth() > 0)

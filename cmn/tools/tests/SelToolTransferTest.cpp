@@ -4,6 +4,7 @@
 #include "cmn/tools/TransferDesign.h"
 #include "cmn/tools/tests/SelToolFixture.h"
 #include "platform/MessageBox.h"
+#include "testsupport/ActiveContextWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -137,7 +138,7 @@ protected:
         HandParts(transfer, layers, nets, grid, observers, eco);
         transfer.selectTool = &tool;
         transfer.source = &tool;
-        DesignContext::SetActive(&transfer);
+        testsupport::SetActiveDesign(&transfer);
         tools::TransferClipboard::Set(&clipboard);
         previousBeep = platform::SetBeepHook([] { ++g_beeps; });
         g_beeps = 0;

@@ -1,6 +1,7 @@
 #include "cmn/rules/VariantEdits.h"
 #include "cmn/tools/tests/SelToolFixture.h"
 #include "gen/GenStr.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ protected:
         withVariants.observerMgr = design.observerMgr;
         withVariants.ecoMgr = design.ecoMgr;
         withVariants.variants = &variants;
-        DesignContext::SetActive(&withVariants);
+        testsupport::SetActiveDesign(&withVariants);
     }
 
     DrawObj* PlaceNamed(const char* name, std::int32_t kindCode, int x)

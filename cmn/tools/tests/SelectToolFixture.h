@@ -12,6 +12,7 @@
 #include "cmn/rules/ObserverMgr.h"
 #include "cmn/tools/DragRect.h"
 #include "cmn/tools/SelTool.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/FakeDesign.h"
 
 #include <gtest/gtest.h>
@@ -171,9 +172,9 @@ protected:
         design.observerMgr = &observers;
         design.selectTool = &tool;
         observers.AddObserver(&listener);
-        DesignContext::SetActive(&design);
-        model::DrawPort::SetCurrent(&port);
-        AView::SetActive(&view);
+        testsupport::SetActiveDesign(&design);
+        testsupport::SetActivePort(&port);
+        testsupport::SetActiveView(&view);
         tool.ShowIdlePrompt();
         // Every test starts with a fresh pick cycle, whatever the test before left.
         tool.ResetPickCycle();
@@ -182,9 +183,9 @@ protected:
     {
         tool.selection.GetItems().Truncate(nullptr);
         tool.dragRect.reset();
-        AView::SetActive(nullptr);
-        model::DrawPort::SetCurrent(nullptr);
-        DesignContext::SetActive(nullptr);
+        testsupport::SetActiveView(nullptr);
+        testsupport::SetActivePort(nullptr);
+        testsupport::SetActiveDesign(nullptr);
     }
 
     // An object on the layer, entered in its index (which owns it).

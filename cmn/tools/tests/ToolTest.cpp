@@ -5,6 +5,7 @@
 #include "cmn/framework/StatusLine.h"
 #include "cmn/model/objects/tests/ModelTestObjects.h"
 #include "cmn/tools/TextDialog.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 
 #include <gtest/gtest.h>
@@ -162,7 +163,7 @@ TEST(ToolProtocol, TheRedrawFlagFollowsTheBracket)
 TEST(ToolProtocol, CancelClosesTheDialogAndOneBracketLevel)
 {
     TestPort port;
-    model::DrawPort::SetCurrent(&port);
+    testsupport::SetActivePort(&port);
     struct Case {
         int kind;
         const char* close;
@@ -183,7 +184,7 @@ TEST(ToolProtocol, CancelClosesTheDialogAndOneBracketLevel)
         port.EndDraw();
         EXPECT_FALSE(port.IsDrawing());
     }
-    model::DrawPort::SetCurrent(nullptr);
+    testsupport::SetActivePort(nullptr);
 
     // Without a port the missing port is reported; the rest goes on.
     PlainTool tool(30);
@@ -272,15 +273,15 @@ class PlaceToolTest : public testing::Test {
 protected:
     PlaceToolTest()
     {
-        model::DrawPort::SetCurrent(&port);
-        AView::SetActive(&view);
+        testsupport::SetActivePort(&port);
+        testsupport::SetActiveView(&view);
         object = new Placed(log);
         tool.SetPlacedObject(object);
     }
     ~PlaceToolTest() override
     {
-        AView::SetActive(nullptr);
-        model::DrawPort::SetCurrent(nullptr);
+        testsupport::SetActiveView(nullptr);
+        testsupport::SetActivePort(nullptr);
     }
 
     TestPort port;

@@ -15,6 +15,7 @@
 #include "cmn/rules/ObserverMgr.h"
 #include "gen/GenPoint.h"
 #include "platform/KeyState.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/FakeDesign.h"
 #include "testsupport/FakeKeyState.h"
 
@@ -59,8 +60,8 @@ inline bool ShowSquareWorkspace(AView& view, FakeViewDesign& viewDesign, ViewToo
         return false;
     view.OnSize(0, 100, 100);
     view.Mapping().SetWorldWindow(GenRect(0, 0, side, side), false);
-    AView::SetActive(&view);
-    model::DrawPort::SetCurrent(view.GetPort());
+    testsupport::SetActiveView(&view);
+    testsupport::SetActivePort(view.GetPort());
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "cmn/variants/VariantsMgr.h"
 #include "cmn/tools/UndoMgr.h"
 #include "gen/GenStr.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/FakeDesign.h"
 #include "testsupport/FixedAnswerEcoMgr.h"
 #include "testsupport/TextStyleStandIn.h"
@@ -168,12 +169,12 @@ protected:
         AddPart("R1", {{"Value", "10k"}, {"TOL", "5%"}});
         AddPart("R2", {{"Value", "1k"}});
         AddPart("C1", {{"Value", "100n"}});
-        DesignContext::SetActive(&design);
+        testsupport::SetActiveDesign(&design);
     }
 
     void TearDown() override
     {
-        DesignContext::SetActive(nullptr);
+        testsupport::SetActiveDesign(nullptr);
         AttrReg::Shutdown();
     }
 

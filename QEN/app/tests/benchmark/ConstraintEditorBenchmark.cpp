@@ -19,6 +19,7 @@
 #include "cmn/model/objects/AttrReg.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "gen/GenStr.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/ScriptedMessageBox.h"
 
 #include <algorithm>
@@ -68,9 +69,9 @@ int main(int argc, char** argv)
             ~FrameSetting() { AMainFrame::Set(nullptr); }
         } setting(frame);
         QenDesign design;
+        testsupport::SetActiveDesign(&design);
         if (!design.InitDesign(qencmd::kSelectTool))
             return 1;
-        design.Activate();
         NetMgr* nets = design.GetNetMgr();
         std::vector<std::string> names;
         for (long i = count; i > 0; --i) {

@@ -20,6 +20,7 @@
 #include "cmn/framework/APort.h"
 #include "cmn/framework/AView.h"
 #include "cmn/model/objects/VaskoPoly.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/HostProgram.h"
 #include "testsupport/TempDir.h"
 
@@ -138,7 +139,7 @@ int main(int argc, char** argv)
         AView view;
         view.Mapping().SetDeviceRect(GenRect(0, 0, 1600, 1200));
         view.Mapping().SetWorldWindow(board, false);
-        AView::SetActive(&view);
+        testsupport::SetActiveView(&view);
         SetPlacementOverlaySwitches(true, true, true);
 
         std::vector<GenRect> first;
@@ -181,7 +182,7 @@ int main(int argc, char** argv)
             }
         }
         const double floor = Seconds(floorStart) / kRounds;
-        AView::SetActive(nullptr);
+        testsupport::SetActiveView(nullptr);
         overlay::ResetSwitches();
 
         const std::string fault = Check(first, board, others);

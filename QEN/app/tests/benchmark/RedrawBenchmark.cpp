@@ -17,6 +17,7 @@
 #include "cmn/framework/DisplayMgr.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "platform/ImageDc.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/HostProgram.h"
 #include "testsupport/TempDir.h"
 
@@ -302,7 +303,7 @@ int main(int argc, char** argv)
     port.SetMappingValid(true);
     port.SetWorldWindow(&window, false);
     model::DrawPort* shown = model::DrawPort::Current();
-    model::DrawPort::SetCurrent(&port);
+    testsupport::SetActivePort(&port);
     const auto redraw = [&] {
         image.fill(Colour(background));
         port.BeginDraw();
@@ -319,7 +320,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < rounds; ++i)
         redraw();
     const double qenSeconds = Seconds(start) / rounds;
-    model::DrawPort::SetCurrent(shown);
+    testsupport::SetActivePort(shown);
 
     QImage plain(kWidth, kHeight, QImage::Format_RGB32);
     const Clock::time_point peerStart = Clock::now();

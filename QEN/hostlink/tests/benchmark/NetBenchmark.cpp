@@ -23,6 +23,7 @@
 #include "cmn/rules/DesignChangeEvent.h"
 #include "cmn/rules/ObserverMgr.h"
 #include "cmn/tools/UndoMgr.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/FakeDesign.h"
 
 #include <chrono>
@@ -68,12 +69,12 @@ struct Board {
         design.attrs = &attrs;
         design.classes = &classes;
         design.observerMgr = &observers;
-        DesignContext::SetActive(&design);
+        testsupport::SetActiveDesign(&design);
     }
     ~Board()
     {
         DeleteEmptiedNets(nets);
-        DesignContext::SetActive(nullptr);
+        testsupport::SetActiveDesign(nullptr);
         SetConfigMgr(nullptr);
     }
 

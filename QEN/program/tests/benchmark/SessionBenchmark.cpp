@@ -37,6 +37,7 @@
 #include "cmn/model/objects/NetClassMgr.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "platform/FileSystem.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/HostProgram.h"
 #include "testsupport/TempDir.h"
 
@@ -312,7 +313,7 @@ int main(int argc, char** argv)
         frameWindow->resize(1600, 1200);
         frameWindow->show();
     }
-    AView::SetActive(view);
+    testsupport::SetActiveView(view);
     QApplication::processEvents();
     view->OnCommand(qencmd::kZoomAll);
     QApplication::processEvents();

@@ -6,6 +6,7 @@
 #include "cmn/model/objects/DrawPort.h"
 #include "cmn/core/VaskoObj.h"
 #include "cmn/model/objects/tests/ReportCapture.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/MemoryStore.h"
 
@@ -45,8 +46,8 @@ void ExpectBox(const AppPoly& poly, int left, int bottom, int right, int top)
 
 class RecordingPort : public model::DrawPort {
 public:
-    RecordingPort() { model::DrawPort::SetCurrent(this); }
-    ~RecordingPort() override { model::DrawPort::SetCurrent(nullptr); }
+    RecordingPort() { testsupport::SetActivePort(this); }
+    ~RecordingPort() override { testsupport::SetActivePort(nullptr); }
     void Message(int stringId) override { messages.push_back(stringId); }
     std::vector<int> messages;
 };

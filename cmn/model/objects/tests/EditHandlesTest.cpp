@@ -1,6 +1,7 @@
 #include "cmn/core/WinUtil.h"
 #include "cmn/model/objects/EditHandles.h"
 #include "cmn/model/objects/tests/EditTestContext.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/ScriptedMessageBox.h"
 
@@ -21,9 +22,9 @@ protected:
     void SetUp() override
     {
         testsupport::EnsureQtApplication();
-        model::DrawPort::SetCurrent(&port);
+        testsupport::SetActivePort(&port);
     }
-    void TearDown() override { model::DrawPort::SetCurrent(nullptr); }
+    void TearDown() override { testsupport::SetActivePort(nullptr); }
 
     edittest::XorPort port;
 };
@@ -70,7 +71,7 @@ TEST_F(EditHandlesTest, DrawingTwiceLeavesTheScreenAsItWas)
 
 TEST_F(EditHandlesTest, WithoutAPortTheSquareIsReportedAndKeepsItsPixelSize)
 {
-    model::DrawPort::SetCurrent(nullptr);
+    testsupport::SetActivePort(nullptr);
     const Handle handle(0, 0);
     GenRect square;
     EXPECT_ASSERTS(1, handle.GetPickRect(&square));

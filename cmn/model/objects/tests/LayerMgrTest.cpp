@@ -2,6 +2,7 @@
 
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/tests/ModelTestObjects.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeDesign.h"
 
@@ -78,8 +79,8 @@ std::vector<int> IdsOf(std::vector<Layer*> walked)
 // Layer managers whose layers hold objects need an active design.
 class LayerMgrWithDesign : public ::testing::Test {
 protected:
-    void SetUp() override { DesignContext::SetActive(&design); }
-    void TearDown() override { DesignContext::SetActive(nullptr); }
+    void SetUp() override { testsupport::SetActiveDesign(&design); }
+    void TearDown() override { testsupport::SetActiveDesign(nullptr); }
 
     testsupport::FakeDesign design;
     TestLayerMgr manager;

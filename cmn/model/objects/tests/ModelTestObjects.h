@@ -5,6 +5,7 @@
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/DrawObj.h"
 #include "cmn/model/objects/DrawPort.h"
+#include "testsupport/ActiveContextWriter.h"
 
 #include <array>
 #include <cstdint>
@@ -136,10 +137,14 @@ public:
     explicit ActiveScope(DesignContext* design, const model::ActiveContext& frame = {}, model::DrawPort* port = nullptr)
     {
         model::Active() = frame;
-        DesignContext::SetActive(design);
-        model::DrawPort::SetCurrent(port);
+        testsupport::SetActiveDesign(design);
+        testsupport::SetActivePort(port);
     }
-    ~ActiveScope() { model::Active() = model::ActiveContext{}; }
+    ~ActiveScope()
+    {
+        model::Active() = model::ActiveContext{};
+        testsupport::ActiveContextWriter::Clear();
+    }
     ActiveScope(const ActiveScope&) = delete;
     ActiveScope& operator=(const ActiveScope&) = delete;
 };

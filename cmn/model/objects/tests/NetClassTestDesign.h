@@ -15,6 +15,7 @@
 #include "cmn/rules/ObserverMgr.h"
 #include "cmn/rules/RulesMgr.h"
 #include "cmn/rules/tests/EcoTestDesign.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeDesign.h"
 #include "testsupport/FixedAnswerEcoMgr.h"
@@ -103,13 +104,13 @@ public:
         nets = &netMgr;
         classes = &classMgr;
         textStyles = &styles;
-        DesignContext::SetActive(this);
+        testsupport::SetActiveDesign(this);
         model::AttrDialogs::Install(&dialogs);
     }
     ~Design() override
     {
         model::AttrDialogs::Install(nullptr);
-        DesignContext::SetActive(nullptr);
+        testsupport::SetActiveDesign(nullptr);
         AttrReg::Shutdown();
     }
 

@@ -1,6 +1,7 @@
 #include "cmn/model/objects/StyleMgr.h"
 
 #include "cmn/model/objects/DesignContext.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeDesign.h"
 
@@ -49,10 +50,10 @@ protected:
     void SetUp() override
     {
         design.hasPort = true;
-        DesignContext::SetActive(&design);
+        testsupport::SetActiveDesign(&design);
         ASSERT_TRUE(manager.InitWithBuiltInStyle(new TestStyle("Default", "built-in")));
     }
-    void TearDown() override { DesignContext::SetActive(nullptr); }
+    void TearDown() override { testsupport::SetActiveDesign(nullptr); }
 
     // Adds a new style and answers the style the manager now holds for it.
     TestStyle* AddUnique(const char* name, const char* description, int* deletions = nullptr)
@@ -152,7 +153,7 @@ TEST_F(StyleMgrTest, AddStyleUniqueFillsTheLowestHole)
 
 TEST_F(StyleMgrTest, AddStyleUniqueMarksTheMissingDesign)
 {
-    DesignContext::SetActive(nullptr);
+    testsupport::SetActiveDesign(nullptr);
     EXPECT_ASSERTS(1, EXPECT_NE(AddUnique("Lonely", "l"), nullptr));
     EXPECT_EQ(manager.GetCount(), 2);
 

@@ -1,13 +1,21 @@
 #pragma once
 
 #include "cmn/document/Design.h"
+#include "testsupport/ActiveContextWriter.h"
 
 // The application's document, as far as tests need one: it fills the manager slots it
-// is given and empties them again before the design goes.
+// is given and empties them again before the design goes. Unless asked not to, it makes
+// itself the active design, as an opened design would be; the design's end clears it.
 namespace modeltest {
 
 class TestDesign : public Design {
 public:
+    enum Activation { kMakeActive, kLeaveInactive };
+    explicit TestDesign(Activation activation = kMakeActive)
+    {
+        if (activation == kMakeActive)
+            testsupport::SetActiveDesign(this);
+    }
     ~TestDesign() override
     {
         if (!leaveManagers) {
@@ -39,16 +47,12 @@ public:
     bool ImportToList(const char*, GenPoint*, GenRect*, VaskoSList*) override { return false; }
     void LoadSettings() override {}
     void SaveSettings() override {}
-    void OnDeactivate(int) override { ++deactivations; }
-    void OnActivate() override { ++activations; }
 
     void UseSelectTool(Tool* tool) { selectTool = tool; }
     void UseLayerMgr(LayerMgr* manager) { layerMgr = manager; }
     void UseNetMgr(NetMgr* manager) { netMgr = manager; }
     void UseEcoMgr(EcoMgr* manager) { ecoMgr = manager; }
 
-    int deactivations = 0;
-    int activations = 0;
     bool leaveManagers = false;
 };
 

@@ -11,6 +11,7 @@
 #include "cmn/model/objects/tests/ModelTestObjects.h"
 #include "cmn/model/objects/tests/ReportCapture.h"
 #include "gen/GeomMath.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeDesign.h"
 #include "testsupport/MemoryStore.h"
@@ -239,7 +240,7 @@ TEST_F(VaskoArcTest, HitTestTakesTheBandTheSweepTheCapsAndOwnHandles)
     struct PickPort : model::DrawPort {
         void Message(int) override {}
     } port;
-    model::DrawPort::SetCurrent(&port);
+    testsupport::SetActivePort(&port);
     design.handles.list = std::make_unique<std::vector<Handle>>(
         std::vector<Handle>{Handle(1000, 0), Handle(707, -707), Handle(0, -1000)});
     design.handles.owner = arc->serialNumber + 1;
@@ -247,7 +248,7 @@ TEST_F(VaskoArcTest, HitTestTakesTheBandTheSweepTheCapsAndOwnHandles)
     EXPECT_FALSE(arc->HitTest(&handle)) << "the handles belong to another object";
     design.handles.owner = arc->serialNumber;
     EXPECT_TRUE(arc->HitTest(&handle));
-    model::DrawPort::SetCurrent(nullptr);
+    testsupport::SetActivePort(nullptr);
 }
 
 TEST_F(VaskoArcTest, RectangleTestUsesTheBoxThenAPolygonOfTheArc)

@@ -14,6 +14,7 @@
 #include "cmn/tools/SelTool.h"
 #include "cmn/tools/tests/SelToolDesign.h"
 #include "platform/Assert.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/FakeDesign.h"
 #include "testsupport/FixedAnswerEcoMgr.h"
 #include "testsupport/ScriptedMessageBox.h"
@@ -60,7 +61,7 @@ struct Board {
         design.workspace = &layers.GetWorkspaceExtent();
         design.observerMgr = &observers;
         design.ecoMgr = &eco;
-        DesignContext::SetActive(&design);
+        testsupport::SetActiveDesign(&design);
         // A 400 x 400 pixel view of the whole board draws the outlines.
         viewDesign.tool = &tool;
         viewDesign.grid = &grid;
@@ -69,8 +70,8 @@ struct Board {
         view.OnCreate();
         view.OnSize(0, 400, 400);
         view.Mapping().SetWorldWindow(layers.GetWorkspaceExtent(), false);
-        AView::SetActive(&view);
-        model::DrawPort::SetCurrent(view.GetPort());
+        testsupport::SetActiveView(&view);
+        testsupport::SetActivePort(view.GetPort());
         for (int i = 0; i < count; ++i) {
             const int x = kPitch * (1 + i % columns);
             const int y = kPitch * (1 + i / columns);
@@ -81,9 +82,9 @@ struct Board {
     ~Board()
     {
         tool.Deselect(false, true, nullptr);
-        model::DrawPort::SetCurrent(nullptr);
-        AView::SetActive(nullptr);
-        DesignContext::SetActive(nullptr);
+        testsupport::SetActivePort(nullptr);
+        testsupport::SetActiveView(nullptr);
+        testsupport::SetActiveDesign(nullptr);
         DisplayMgr::SetInstance(nullptr);
         SetEnvironment(nullptr);
     }
