@@ -417,6 +417,31 @@ TEST_F(StatusLineWidgetTest, TheGridCombosFitALengthInMillimetresWithFiveDecimal
     }
 }
 
+// A message in the bar takes the room the fields leave: the cursor position stays whole
+// and the bar asks for no more width than without it, so the frame does not grow.
+TEST_F(StatusLineWidgetTest, AMessageNeitherCutsThePositionOffNorWidensTheBar)
+{
+    widget->resize(850, 30);
+    widget->SetText(StatusLine::kCursorX, "40.000");
+    widget->SetText(StatusLine::kCursorY, "-1015.000");
+    widget->SetText(StatusLine::kGridCombo, "5.000 10.000 20.000");
+    widget->SetText(StatusLine::kEnvironmentGridCombo, "0.254mm");
+    widget->SetText(StatusLine::kHookControl, "Top Side");
+    widget->layout()->activate();
+    const int asked = widget->minimumSizeHint().width();
+    for (const char* message : {"1 object selected", "2 objects selected",
+                                "Select: click an object, or drag a box around objects and then some more"}) {
+        widget->SetText(StatusLine::kMessage, message);
+        widget->layout()->activate();
+        EXPECT_LE(widget->minimumSizeHint().width(), asked) << message;
+        for (const int id : {StatusLine::kCursorX, StatusLine::kCursorY}) {
+            auto* edit = qobject_cast<QLineEdit*>(widget->Control(id));
+            ASSERT_NE(edit, nullptr);
+            EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(edit->text()) + 4) << message;
+        }
+    }
+}
+
 TEST_F(StatusLineWidgetTest, AChosenGridPostsOnceAndAListClosedWithoutChoiceActsAsEnter)
 {
     AddGrid({12700});
