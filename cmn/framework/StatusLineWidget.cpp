@@ -98,7 +98,8 @@ void WidenToShow(QComboBox* combo, const QString& text)
         combo->setMinimumWidth(needed);
 }
 
-// The same for a position field: a coordinate is never shown cut off.
+// A position field is as wide as a coordinate needs, so that the message beside it gets
+// the rest of the row; a longer text widens it, and it never narrows.
 void WidenToShow(QLineEdit* edit, const QString& text)
 {
     QStyleOptionFrame option;
@@ -106,7 +107,7 @@ void WidenToShow(QLineEdit* edit, const QString& text)
     const QSize contents(edit->fontMetrics().horizontalAdvance(text) + 8, edit->fontMetrics().height());
     const int needed = edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, edit).width();
     if (edit->minimumWidth() < needed)
-        edit->setMinimumWidth(needed);
+        edit->setFixedWidth(needed);
 }
 
 }  // namespace
@@ -123,6 +124,7 @@ StatusLineWidget::StatusLineWidget(QWidget* parent) : QWidget(parent)
         auto* edit = new QLineEdit(this);
         edit->setMaxLength(StatusLine::kMaxTypedText);
         connect(edit, &QLineEdit::returnPressed, this, enter);
+        WidenToShow(edit, QStringLiteral("-9999.99"));
         Add(id, edit);
     }
     auto* toggle = new QPushButton(this);
@@ -166,7 +168,7 @@ StatusLineWidget::StatusLineWidget(QWidget* parent) : QWidget(parent)
     // The message takes the room the fields leave; a long one is cut at the end rather than
     // squeezing the fields or widening the frame.
     auto* message = new QLabel(this);
-    message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    message->setMinimumWidth(1);
     Add(StatusLine::kMessage, message, 1);
     Add(StatusLine::kHookControl, new QLabel(this));
     Add(StatusLine::kRecorderIndicator, new Indicator(this));
