@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
+#include <QStyleOption>
 #include <QStyleOptionComboBox>
 
 namespace {
@@ -97,6 +98,18 @@ void WidenToShow(QComboBox* combo, const QString& text)
         combo->setMinimumWidth(needed);
 }
 
+// A position field is as wide as a coordinate needs, so that the message beside it gets
+// the rest of the row; a longer text widens it, and it never narrows.
+void WidenToShow(QLineEdit* edit, const QString& text)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    const QSize contents(edit->fontMetrics().horizontalAdvance(text) + 8, edit->fontMetrics().height());
+    const int needed = edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, edit).width();
+    if (edit->minimumWidth() < needed)
+        edit->setFixedWidth(needed);
+}
+
 }  // namespace
 
 StatusLineWidget::StatusLineWidget(QWidget* parent) : QWidget(parent)
@@ -111,6 +124,7 @@ StatusLineWidget::StatusLineWidget(QWidget* parent) : QWidget(parent)
         auto* edit = new QLineEdit(this);
         edit->setMaxLength(StatusLine::kMaxTypedText);
         connect(edit, &QLineEdit::returnPressed, this, enter);
+        WidenToShow(edit, QStringLiteral("-9999.99"));
         Add(id, edit);
     }
     auto* toggle = new QPushButton(this);
@@ -151,7 +165,11 @@ StatusLineWidget::StatusLineWidget(QWidget* parent) : QWidget(parent)
         new GridCombo(
             this, [this] { if (statusLine) statusLine->OnEnvironmentGridComboDropDown(); },
             [this](int index) { if (statusLine) statusLine->OnEnvironmentGridSelected(index); }));
-    Add(StatusLine::kMessage, new QLabel(this), 1);
+    // The message takes the room the fields leave; a long one is cut at the end rather than
+    // squeezing the fields or widening the frame.
+    auto* message = new QLabel(this);
+    message->setMinimumWidth(1);
+    Add(StatusLine::kMessage, message, 1);
     Add(StatusLine::kHookControl, new QLabel(this));
     Add(StatusLine::kRecorderIndicator, new Indicator(this));
     Add(StatusLine::kGridIndicator, new Indicator(this));
@@ -197,9 +215,10 @@ void StatusLineWidget::SetText(int id, const std::string& text)
 {
     QWidget* control = Control(id);
     const QString shown = platform::ToQString(text);
-    if (auto* edit = qobject_cast<QLineEdit*>(control))
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         edit->setText(shown);
-    else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit()) {
+        WidenToShow(edit, shown);
+    } else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit()) {
         combo->lineEdit()->setText(shown);
         WidenToShow(combo, shown);
     } else if (auto* button = qobject_cast<QPushButton*>(control))

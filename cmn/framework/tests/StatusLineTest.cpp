@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -414,6 +415,31 @@ TEST_F(StatusLineWidgetTest, TheGridCombosFitALengthInMillimetresWithFiveDecimal
         widget->layout()->activate();
         QLineEdit* edit = combo->lineEdit();
         EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(edit->text()) + 4) << id;
+    }
+}
+
+// A message in the bar takes the room the fields leave: the cursor position stays whole
+// and the bar asks for no more than the frame's width, so the frame does not grow.
+TEST_F(StatusLineWidgetTest, AMessageNeitherCutsThePositionOffNorWidensTheBar)
+{
+    widget->resize(850, 30);
+    widget->SetText(StatusLine::kCursorX, "40.000");
+    widget->SetText(StatusLine::kCursorY, "-1015.000");
+    widget->SetText(StatusLine::kGridCombo, "5.000 10.000 20.000");
+    widget->SetText(StatusLine::kEnvironmentGridCombo, "0.254mm");
+    widget->SetText(StatusLine::kHookControl, "Top Side");
+    widget->layout()->activate();
+    const int asked = widget->width();
+    for (const char* message : {"1 object selected", "2 objects selected",
+                                "Select: click an object, or drag a box around objects and then some more"}) {
+        widget->SetText(StatusLine::kMessage, message);
+        widget->layout()->activate();
+        EXPECT_LE(widget->minimumSizeHint().width(), asked) << message;
+        for (const int id : {StatusLine::kCursorX, StatusLine::kCursorY}) {
+            auto* edit = qobject_cast<QLineEdit*>(widget->Control(id));
+            ASSERT_NE(edit, nullptr);
+            EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(edit->text()) + 4) << message;
+        }
     }
 }
 
