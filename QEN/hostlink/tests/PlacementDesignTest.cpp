@@ -1,5 +1,6 @@
 #include "QEN/hostlink/PlacementDesign.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
+#include "testsupport/ActiveContextWriter.h"
 #include "testsupport/FakeDesign.h"
 
 #include <gtest/gtest.h>
@@ -17,15 +18,15 @@ TEST(PlacementDesign, TheActiveDesignInItsRoleFollowsTheActiveContext)
     LoadTestDesign first;
     LoadTestDesign second;
     testsupport::FakeDesign other;
-    DesignContext::SetActive(&first);
+    testsupport::SetActiveDesign(&first);
     EXPECT_EQ(hostlink::PlacementDesign::Current(), static_cast<hostlink::PlacementDesign*>(&first));
-    DesignContext::SetActive(&second);
+    testsupport::SetActiveDesign(&second);
     EXPECT_EQ(hostlink::PlacementDesign::Current(), static_cast<hostlink::PlacementDesign*>(&second));
-    DesignContext::SetActive(&other);
+    testsupport::SetActiveDesign(&other);
     EXPECT_EQ(hostlink::PlacementDesign::Current(), nullptr);
-    DesignContext::SetActive(&first);
+    testsupport::SetActiveDesign(&first);
     EXPECT_EQ(hostlink::PlacementDesign::Current(), static_cast<hostlink::PlacementDesign*>(&first));
-    DesignContext::SetActive(nullptr);
+    testsupport::SetActiveDesign(nullptr);
     EXPECT_EQ(hostlink::PlacementDesign::Current(), nullptr);
 }
 
@@ -37,16 +38,16 @@ TEST(PlacementDesign, AContextMadeWhereAGoneDesignStoodIsAskedAfresh)
     alignas(std::max_align_t) unsigned char room[sizeof(LoadTestDesign) + sizeof(testsupport::FakeDesign)];
     auto* design = new (room) LoadTestDesign();
     DesignContext* context = design;
-    DesignContext::SetActive(context);
+    testsupport::SetActiveDesign(context);
     ASSERT_EQ(hostlink::PlacementDesign::Current(), static_cast<hostlink::PlacementDesign*>(design));
     design->~LoadTestDesign();
 
     // The other context's own address where the design's context stood.
     auto* other = new (reinterpret_cast<unsigned char*>(context)) testsupport::FakeDesign();
     ASSERT_EQ(static_cast<DesignContext*>(other), context);
-    DesignContext::SetActive(other);
+    testsupport::SetActiveDesign(other);
     EXPECT_EQ(hostlink::PlacementDesign::Current(), nullptr);
-    DesignContext::SetActive(nullptr);
+    testsupport::SetActiveDesign(nullptr);
     other->~FakeDesign();
 }
 

@@ -23,7 +23,7 @@ struct MacroCall {
 };
 
 // Doubles of the status line, the prompt bar and the active design (made active with
-// DesignContext::SetActive).
+// testsupport::SetActiveDesign).
 class MacroSurroundings : public FakeDesign,
                           public RecorderIndicator,
                           public PromptTextTarget,
