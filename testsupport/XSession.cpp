@@ -128,127 +128,110 @@ void XSession::Start(bool windowManager)
     m_displayName = std::make_unique<EnvOverride>("DISPLAY", m_display->Name());
     m_platform = std::make_unique<EnvOverride>("QT_QPA_PLATFORM", "xcb");
     // The server names its display as it starts to listen, which may be before it answers:
-    // a program started on it before then cannot open it. Waited for by a program that
-    // asks it something, with a minute by the clock as a loaded machine may need that.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    const std::string xdotool = Program("xdotool");
-    bool answers = false;
-    while (!answers && std::chrono::steady_clock::now() < giveUp) {
-        HostProgram ask(xdotool, {"getdisplaygeometry"}, m_temp.File("display.txt"));
-        answers = ask.WaitForEnd(600) && ask.End() == 0;
-        if (!answers)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_TRUE(answers) << "the virtual display does not answer: " << ReadFileBytes(m_temp.File("display.txt"));
+    // a program started on it before then cannot open it. A loaded machine may need a
+    // minute before it does.
+    ASSERT_TRUE(WaitUntil([this] { return Run("xdotool", {"getdisplaygeometry"}).status == 0; }, kMinuteOfLooks))
+        << "the virtual display does not answer";
     if (!windowManager)
         return;
     const std::string openbox = Program("openbox");
-    const std::string xprop = Program("xprop");
-    ASSERT_FALSE(openbox.empty() || xprop.empty()) << "a window manager needs openbox and xprop looked for";
+    ASSERT_FALSE(openbox.empty() || Program("xprop").empty()) << "a window manager needs openbox and xprop looked for";
     // The window manager is up once the root window names it; one that ended without is
     // started again.
-    std::string said;
-    for (int starts = 0; starts < 3 && said.find("window id") == std::string::npos; ++starts) {
+    const auto up = [this] {
+        return Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).text.find("window id") != std::string::npos;
+    };
+    bool started = false;
+    for (int starts = 0; starts < 3 && !started; ++starts) {
         m_windowManager = std::make_unique<HostProgram>(openbox, std::vector<std::string>{}, m_temp.File("openbox.txt"));
-        while (said.find("window id") == std::string::npos && std::chrono::steady_clock::now() < giveUp &&
-               !m_windowManager->WaitForEnd(1)) {
-            HostProgram check(xprop, {"-root", "_NET_SUPPORTING_WM_CHECK"}, m_temp.File("wm.txt"));
-            check.WaitForEnd(600);
-            check.End();
-            said = ReadFileBytes(m_temp.File("wm.txt"));
-            if (said.find("window id") == std::string::npos)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        WaitUntil([&] { return (started = up()) || m_windowManager->WaitForEnd(1); }, kMinuteOfLooks);
     }
-    ASSERT_NE(said.find("window id"), std::string::npos)
-        << "openbox did not start: " << said << "\nopenbox " << (m_windowManager->WaitForEnd(1) ? "ended" : "runs")
-        << " and said: " << ReadFileBytes(m_temp.File("openbox.txt"));
+    ASSERT_TRUE(started) << "openbox did not start; it " << (m_windowManager->WaitForEnd(1) ? "ended" : "runs")
+                         << " and said: " << ReadFileBytes(m_temp.File("openbox.txt"));
+}
+
+XSession::Said XSession::Run(const std::string& name, const std::vector<std::string>& words) const
+{
+    const std::string file = m_temp.File(name + ".txt");
+    HostProgram run(Program(name), words, file);
+    Said said;
+    said.ended = run.WaitForEnd(1200);
+    said.status = run.End();
+    said.text = ReadFileBytes(file);
+    return said;
+}
+
+std::optional<std::vector<std::string>> XSession::Search(const std::string& title) const
+{
+    // xdotool ends with 1 when no window matches, and when a window it looked at closed
+    // under it (an X error, BadWindow): that look counts nothing.
+    const Said said = Run("xdotool", {"search", "--onlyvisible", "--name", title});
+    if (!said.ended || (said.status != 0 && said.text.find("Error") != std::string::npos))
+        return std::nullopt;
+    std::vector<std::string> windows;
+    std::istringstream lines(said.text);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])))
+            windows.push_back(line);
+    return windows;
 }
 
 std::string XSession::Xdotool(const std::vector<std::string>& words) const
 {
-    const std::string said = m_temp.File("xdotool.txt");
     // A search that meets a window while it closes fails with an X error (BadWindow); a
     // run that only searches first is made again.
     const bool searchFirstOnly =
         !words.empty() && words[0] == "search" && std::count(words.begin(), words.end(), "search") == 1;
+    Said said;
     for (int tries = 1;; ++tries) {
-        HostProgram run(Program("xdotool"), words, said);
-        const bool ended = run.WaitForEnd(1200);
-        EXPECT_TRUE(ended) << "xdotool did not end: " << ReadFileBytes(said);
-        if (!ended)
+        said = Run("xdotool", words);
+        EXPECT_TRUE(said.ended) << "xdotool did not end: " << said.text;
+        if (!said.ended)
             break;
-        const int status = run.End();
-        const std::string text = ReadFileBytes(said);
-        if (status != 0 && tries < 3 && searchFirstOnly && text.find("BadWindow") != std::string::npos)
+        if (said.status != 0 && tries < 3 && searchFirstOnly && said.text.find("BadWindow") != std::string::npos)
             continue;
-        EXPECT_EQ(status, 0) << text;
+        EXPECT_EQ(said.status, 0) << said.text;
         break;
     }
-    return ReadFileBytes(said);
+    return said.text;
 }
 
 bool XSession::Finds(const std::vector<std::string>& words) const
 {
-    const std::string said = m_temp.File("xdotool-search.txt");
-    HostProgram run(Program("xdotool"), words, said);
-    EXPECT_TRUE(run.WaitForEnd(1200)) << "xdotool did not end: " << ReadFileBytes(said);
-    return run.End() == 0;
+    const Said said = Run("xdotool", words);
+    EXPECT_TRUE(said.ended) << "xdotool did not end: " << said.text;
+    return said.status == 0;
 }
 
 int XSession::WindowsNamed(const std::string& title) const
 {
-    const std::string said = m_temp.File("windows.txt");
-    // xdotool ends with 1 when no window matches, and when a window it looked at closed
-    // under it (an X error, BadWindow): that look counts nothing.
-    HostProgram run(Program("xdotool"), {"search", "--onlyvisible", "--name", title}, said);
-    if (!run.WaitForEnd(1200))
-        return -1;
-    const int status = run.End();
-    const std::string text = ReadFileBytes(said);
-    if (status != 0 && text.find("Error") != std::string::npos)
-        return -1;
-    std::istringstream lines(text);
-    int count = 0;
-    for (std::string line; std::getline(lines, line);)
-        count += !line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) ? 1 : 0;
-    return count;
+    const auto windows = Search(title);
+    return windows ? static_cast<int>(windows->size()) : -1;
 }
 
 std::string XSession::VisibleTitles() const
 {
-    const std::string said = m_temp.File("titles.txt");
-    HostProgram run(Program("xdotool"), {"search", "--onlyvisible", "--name", ".", "getwindowname", "%@"}, said);
-    if (!run.WaitForEnd(1200))
-        return "(xdotool did not end)";
-    run.End();
-    return ReadFileBytes(said);
+    const Said said = Run("xdotool", {"search", "--onlyvisible", "--name", ".", "getwindowname", "%@"});
+    return said.ended ? said.text : "(xdotool did not end)";
 }
 
 std::string XSession::WaitForWindow(const std::string& title, int seconds) const
 {
-    const std::string said = m_temp.File("windows.txt");
-    for (int look = 0; look < seconds * 10; ++look) {
-        HostProgram run(Program("xdotool"), {"search", "--onlyvisible", "--name", title}, said);
-        if (run.WaitForEnd(1200) && run.End() == 0) {
-            std::istringstream lines(ReadFileBytes(said));
-            std::string line;
-            if (std::getline(lines, line) && !line.empty() && std::isdigit(static_cast<unsigned char>(line[0])))
-                return line;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return {};
+    std::string window;
+    WaitUntil(
+        [&] {
+            const auto windows = Search(title);
+            if (windows && !windows->empty())
+                window = windows->front();
+            return !window.empty();
+        },
+        seconds * kLooksPerSecond);
+    return window;
 }
 
 bool XSession::WaitForNoWindow(const std::string& title, int seconds) const
 {
-    for (int look = 0; look < seconds * 10; ++look) {
-        if (WindowsNamed(title) == 0)
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    return WaitUntil([&] { return WindowsNamed(title) == 0; }, seconds * kLooksPerSecond);
 }
 
 std::string XSession::GiveUntilWindow(const std::vector<std::string>& input, const std::string& title,
@@ -275,21 +258,17 @@ bool XSession::GiveUntilNoWindow(const std::vector<std::string>& input, const st
 WindowFrame XSession::FrameOf(const std::string& window) const
 {
     // The client's place on the screen; xdotool's own adds the client's offset in its frame.
-    const std::string info = m_temp.File("xwininfo.txt");
-    HostProgram look(Program("xwininfo"), {"-id", window}, info);
-    EXPECT_TRUE(look.WaitForEnd(600));
-    look.End();
-    const std::string said = ReadFileBytes(info);
+    const Said info = Run("xwininfo", {"-id", window});
+    EXPECT_TRUE(info.ended);
+    const std::string& said = info.text;
     const auto value = [&said](const std::string& name) {
         const std::size_t at = said.find(name + ":");
         return at == std::string::npos ? -1 : std::atoi(said.c_str() + at + name.size() + 1);
     };
     // `_NET_FRAME_EXTENTS(CARDINAL) = l, r, t, b`; none without a window manager.
-    const std::string extentsFile = m_temp.File("xprop.txt");
-    HostProgram extents(Program("xprop"), {"-id", window, "_NET_FRAME_EXTENTS"}, extentsFile);
-    EXPECT_TRUE(extents.WaitForEnd(600));
-    extents.End();
-    const std::string text = ReadFileBytes(extentsFile);
+    const Said extents = Run("xprop", {"-id", window, "_NET_FRAME_EXTENTS"});
+    EXPECT_TRUE(extents.ended);
+    const std::string& text = extents.text;
     std::vector<int> margins;
     if (const std::size_t equals = text.find(" = "); equals != std::string::npos) {
         std::istringstream numbers(text.substr(equals + 3));

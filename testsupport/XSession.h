@@ -4,6 +4,7 @@
 #include "testsupport/TempDir.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,21 @@ public:
     WindowFrame FrameOf(const std::string& window) const;
 
 private:
+    // WaitUntil looks every 50 ms: twenty looks a second, fewer when a look runs a program.
+    static constexpr int kLooksPerSecond = 20;
+    static constexpr int kMinuteOfLooks = 60 * kLooksPerSecond;
+
+    // What a program of the session (looked for by name) said, and how it ended.
+    struct Said {
+        bool ended = false;
+        int status = -1;
+        std::string text;
+    };
+    Said Run(const std::string& name, const std::vector<std::string>& words) const;
+    // The visible windows whose title matches `title`; none when the look was spoilt (a
+    // window closed under it) or xdotool hung.
+    std::optional<std::vector<std::string>> Search(const std::string& title) const;
+
     const TempDir& m_temp;
     std::vector<std::pair<std::string, std::string>> m_programs;
     std::string m_missing;
