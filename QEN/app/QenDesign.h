@@ -5,6 +5,7 @@
 #include "cmn/core/VaskoArray.h"
 #include "cmn/document/Design.h"
 #include "cmn/document/DesignViewSite.h"
+#include "cmn/framework/FrameworkHooks.h"
 #include "cmn/model/geometry/AppPoly.h"
 #include "cmn/model/objects/SetMgr.h"
 
@@ -35,7 +36,10 @@ struct BypassCapsSettings {
 // styles and shapes, partitions, keepouts, the view rotation, the bypass-capacitor
 // choice), creates the design's managers in a fixed order, and writes every save back
 // to the host instead of to a file.
-class QenDesign : public Design, public hostlink::PlacementDesign, public framework::FrameDesignHolder {
+class QenDesign : public Design,
+                  public hostlink::PlacementDesign,
+                  public framework::FrameDesignHolder,
+                  public ActiveDesignState {
 public:
     static constexpr int kNameBuckets = 1009;
     // 60 by 60 inches.
@@ -78,6 +82,10 @@ public:
     bool SelectionBlockOpB(VaskoSList*, GenRect*) override { return false; }
     bool SelectionBlockOpC(int, VaskoSList*, GenRect*) override { return false; }
     bool ReservedTrueHook() override { return true; }
+    // The design as the macro and key-binding players see it when it is the active one:
+    // they play nothing while its current tool is in the middle of an operation.
+    bool HasActiveDesign() const override { return true; }
+    bool IsToolBusy() const override { return IsCurrentToolBusy(); }
     // QEN's design makes no clipboard or file transfers of its objects: the select
     // tool's copy, paste, import and export are refused.
     bool CopyToClipboard(const GenRect&, const GenPoint*) override { return false; }

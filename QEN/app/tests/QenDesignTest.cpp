@@ -10,6 +10,7 @@
 #include "QEN/hostlink/QenRulesMgr.h"
 #include "cmn/docs/tests/StrokeFontFiles.h"
 #include "cmn/framework/AView.h"
+#include "cmn/framework/FrameworkHooks.h"
 #include "cmn/tools/UndoMgr.h"
 #include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
@@ -206,6 +207,28 @@ TEST_F(QenDesignTest, TheViewRotationTurnsAngles)
     }
     design.SetViewRotation(4);
     EXPECT_ASSERTS(1, EXPECT_EQ(AddViewRotationToAngle(300, true), 300));
+}
+
+// The players ask the active design whether a macro may play: only while one is active and
+// its current tool is idle.
+TEST_F(QenDesignTest, ThePlayersSeeTheActiveDesignAndWhetherItsToolIsBusy)
+{
+    struct BusyTool : Tool {
+        BusyTool() : Tool(kLineTool) {}
+        bool IsActive() const override { return busy; }
+        bool busy = false;
+    };
+    EXPECT_FALSE(HasActiveDesign());
+    BusyTool tool;
+    QenDesign design;
+    design.SetCurrentTool(&tool, 1);
+    testsupport::SetActiveDesign(&design);
+    EXPECT_TRUE(HasActiveDesign());
+    EXPECT_FALSE(IsActiveToolBusy());
+    tool.busy = true;
+    EXPECT_TRUE(IsActiveToolBusy());
+    testsupport::SetActiveDesign(nullptr);
+    EXPECT_FALSE(HasActiveDesign());
 }
 
 TEST_F(QenDesignTest, ASecondViewTurnsTheWorkbookTabsOn)
