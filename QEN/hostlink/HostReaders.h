@@ -136,4 +136,18 @@ void CapWalkLimits(int cap);
 // The bound a walk of `limit` steps runs under.
 int WalkLimit(int limit);
 
+// The steps one host walk may take: the load's walks and the write-back's walk of the
+// same list run under the same bound. A walk past it has run away; a writer ends with
+// kRunawayWalk before it sends anything more: a list not read whole must not decide what
+// is added or deleted on the host.
+class WriteWalkBound {
+public:
+    explicit WriteWalkBound(int limit) : left(WalkLimit(limit)) {}
+    // False once the walk has taken more steps than its bound.
+    bool Step() { return --left >= 0; }
+
+private:
+    int left;
+};
+
 }  // namespace hostlink
