@@ -151,8 +151,7 @@ std::int32_t ReadGridsFromHost(std::int32_t& index)
     return status == ZubNoMoreItems ? 0 : status;
 }
 
-std::int32_t ReadDesignInfoFromHost(DesignInfoRecord& record,
-                                    const std::function<void(const DesignInfoRecord&)>& onRecord)
+std::int32_t ReadDesignInfoFromHost(DesignInfoRecord& record)
 {
     ZubContext& context = GetHostContext();
     const std::int32_t status = TGetDesignInfo(&context, &record);
@@ -162,9 +161,12 @@ std::int32_t ReadDesignInfoFromHost(DesignInfoRecord& record,
     ConfigMgr* config = GetConfigMgr();
     if (GEN_CHECK(config != nullptr))
         config->displayUnit = ZubUnitToUnit(record.unit);
-    if (onRecord)
-        onRecord(record);
+    return 0;
+}
 
+std::int32_t ReadDesignSettingsFromHost(const DesignInfoRecord& record)
+{
+    ZubContext& context = GetHostContext();
     PlacementDesign& design = CurrentDesign();
     if (AttrMgr* attributes = design.GetDocument().GetAttrMgr()) {
         WalkAttributes([&](AttributeRecord* r) { return TGetFirstDesignAttribute(&context, r); },

@@ -3,7 +3,6 @@
 #include "cmn/core/AString.h"
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -62,11 +61,12 @@ public:
 // The session of the load that runs (or ran last).
 LoadSession& CurrentLoadSession();
 
-// Design information, grids, layers and the board outline. `onRecord` is told the design
-// information as soon as it is read, before the design's attributes and grids are walked:
-// the load shows its progress from there on, so those walks can be cancelled too.
-std::int32_t ReadDesignInfoFromHost(DesignInfoRecord& record,
-                                    const std::function<void(const DesignInfoRecord&)>& onRecord = {});
+// The design information: the host's workspace is checked and its display unit taken.
+std::int32_t ReadDesignInfoFromHost(DesignInfoRecord& record);
+// What follows the design information `record`: the design's attributes, its grids and
+// the view's rotation. The load shows its progress before this, so these walks can be
+// cancelled too.
+std::int32_t ReadDesignSettingsFromHost(const DesignInfoRecord& record);
 std::int32_t ReadGridsFromHost(std::int32_t& index);
 // A new attribute (the caller's) from the host's record, hidden.
 Attr* AttrFromHostRecord(const AttributeRecord& record);
@@ -135,5 +135,19 @@ inline constexpr std::int32_t kRunawayWalk = 32258;
 void CapWalkLimits(int cap);
 // The bound a walk of `limit` steps runs under.
 int WalkLimit(int limit);
+
+// The steps one host walk may take: the load's walks and the write-back's walk of the
+// same list run under the same bound. A walk past it has run away; a writer ends with
+// kRunawayWalk before it sends anything more: a list not read whole must not decide what
+// is added or deleted on the host.
+class WriteWalkBound {
+public:
+    explicit WriteWalkBound(int limit) : left(WalkLimit(limit)) {}
+    // False once the walk has taken more steps than its bound.
+    bool Step() { return --left >= 0; }
+
+private:
+    int left;
+};
 
 }  // namespace hostlink

@@ -41,16 +41,16 @@ inline QenNetMgr* NetManager()
 // a Cancel of the progress dialog through, so no walk can hold the user.
 class WalkGuard {
 public:
-    explicit WalkGuard(int limit = kMaxWalkLength) : left(WalkLimit(limit)) {}
+    explicit WalkGuard(int limit = kMaxWalkLength) : bound(limit) {}
     void Step()
     {
-        if (--left < 0)
+        if (!bound.Step())
             RaiseHostFailure(kRunawayWalk);
         PollLoadCancel();
     }
 
 private:
-    int left;
+    WriteWalkBound bound;
 };
 
 // The largest id of the design's sets (their ids are 16-bit); the host's ids are 32-bit.

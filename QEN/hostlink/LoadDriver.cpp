@@ -112,22 +112,21 @@ void ReadDesign(PlacementDesign& design, std::unique_ptr<ProgressScope>& progres
     if (openStatus != 0)
         RaiseHostFailure(openStatus);
     Design& document = design.GetDocument();
+    DesignInfoRecord info;
+    if (const std::int32_t infoStatus = ReadDesignInfoFromHost(info); infoStatus != 0)
+        RaiseHostFailure(infoStatus);
     // The design's name comes with its information; the progress dialog is up before the
     // design's attributes and grids are walked, so Cancel reaches those walks too.
-    const auto showProgress = [&](const DesignInfoRecord& read) {
-        std::string name = FieldText(read.designName);
-        if (name.empty())
-            name = "Untitled";
-        const CString fileName = AFilenameString(name.c_str()).GetNameExt();
-        const std::string title = ResourceText(kLoadingTitle) + fileName.GetString();
-        document.SetPathName(name.c_str());
-        design.SetTitle(name.c_str());
-        progress = std::make_unique<ProgressScope>(title, ResourceText(kLoadingTitle));
-    };
-    DesignInfoRecord info;
-    const std::int32_t infoStatus = ReadDesignInfoFromHost(info, showProgress);
-    if (infoStatus != 0)
-        RaiseHostFailure(infoStatus);
+    std::string name = FieldText(info.designName);
+    if (name.empty())
+        name = "Untitled";
+    const CString fileName = AFilenameString(name.c_str()).GetNameExt();
+    const std::string title = ResourceText(kLoadingTitle) + fileName.GetString();
+    document.SetPathName(name.c_str());
+    design.SetTitle(name.c_str());
+    progress = std::make_unique<ProgressScope>(title, ResourceText(kLoadingTitle));
+    if (const std::int32_t settingsStatus = ReadDesignSettingsFromHost(info); settingsStatus != 0)
+        RaiseHostFailure(settingsStatus);
     Step();
 
     if (LayerMgr* layers = document.GetLayerMgr()) {

@@ -52,20 +52,6 @@ std::int32_t CopyField(char (&field)[Size], const std::string& text)
     return static_cast<std::int32_t>(length);
 }
 
-// The steps one host walk of the write-back may take: the bound the load's walk of the
-// same list runs under. A walk past it has run away, and the writer ends with
-// kRunawayWalk before it sends anything more: a list not read whole must not decide what
-// is added or deleted on the host.
-class WriteWalkBound {
-public:
-    explicit WriteWalkBound(int limit) : left(WalkLimit(limit)) {}
-    // False once the walk has taken more steps than its bound.
-    bool Step() { return --left >= 0; }
-
-private:
-    int left;
-};
-
 // Polled between items of a merge; each step answers false once the user has cancelled.
 class Updater {
 public:

@@ -24,7 +24,6 @@
 #include "cmn/model/objects/RoomMgr.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
-#include "platform/AsciiCase.h"
 
 #include <algorithm>
 #include <cstring>
@@ -70,25 +69,21 @@ std::int32_t HostIdOf(const std::vector<HostClass>& hostClasses, const std::stri
     return fallback;
 }
 
-// Every host net class, read once into `found`; `visit` sees each record as the walk
-// gives it. 0 when the walk ended as a walk ends, else its status, or kRunawayWalk past
-// its bound: the ids of a list not read whole would send a class's members and rules to
-// another class.
+// Every host net class, read into `found` in the walk's order (HostIdOf answers the
+// first class of a name, so a class the host gives again changes no id); `visit` sees
+// each record as the walk gives it. 0 when the walk ended as a walk ends, else its
+// status, or kRunawayWalk past its bound: the ids of a list not read whole would send a
+// class's members and rules to another class.
 template <typename Visit>
 std::int32_t WalkHostClasses(ZubContext* context, std::vector<HostClass>& found, Visit visit)
 {
-    // Names are matched without regard to case, and the first class of a name answers:
-    // a class the host gives again is not kept twice.
-    std::set<std::string> names;
     NetClassRecord record;
     WriteWalkBound bound(kMaxWalkLength);
     std::int32_t status = TGetFirstNetClass(context, &record);
     for (; status == 0; status = TGetNextNetClass(context, &record)) {
         if (!bound.Step())
             return kRunawayWalk;
-        const std::string name = FieldText(record.name);
-        if (names.insert(platform::AsciiUpper(name)).second)
-            found.push_back({name, record.id});
+        found.push_back({FieldText(record.name), record.id});
         visit(record);
     }
     return IsWalkEnd(status) ? 0 : status;

@@ -284,12 +284,18 @@ TEST(TypedConstraints, EngineMakesTheKindOfTheValueType)
         std::int32_t code;
         ValueTypeKind kind;
         const char* tag;
+        // The unit a number rule is made with; only numbers carry one.
+        CompoundUnit unit = DimensionlessUnit;
     };
     const Case kCases[] = {
-        {6, ValueTypeKind::kText, "StringSE"},          {7, ValueTypeKind::kText, "StringSE"},
-        {43, ValueTypeKind::kText, "StringSE"},         {41, ValueTypeKind::kBoolean, "BoolSE"},
-        {42, ValueTypeKind::kCount, "QuantitySE"},      {UnitMm, ValueTypeKind::kNumberInUnit, "IntSE"},
-        {UnitGHz, ValueTypeKind::kNumberInUnit, "IntSE"}, {ConstraintAttr::kNoUnit, ValueTypeKind::kAny, "IntSE"},
+        {6, ValueTypeKind::kText, "StringSE"},
+        {7, ValueTypeKind::kText, "StringSE"},
+        {43, ValueTypeKind::kText, "StringSE"},
+        {41, ValueTypeKind::kBoolean, "BoolSE"},
+        {42, ValueTypeKind::kCount, "QuantitySE"},
+        {UnitMm, ValueTypeKind::kNumberInUnit, "IntSE", U(UnitMm)},
+        {UnitGHz, ValueTypeKind::kNumberInUnit, "IntSE", U(UnitGHz)},
+        {ConstraintAttr::kNoUnit, ValueTypeKind::kAny, "IntSE", DimensionlessUnit},
     };
     for (const Case& c : kCases) {
         EXPECT_EQ(KindOfValueType(c.code), c.kind) << c.code;
@@ -299,7 +305,7 @@ TEST(TypedConstraints, EngineMakesTheKindOfTheValueType)
         const FormulaStackElement& element = *made->AsElement();
         EXPECT_TRUE(ClassRegistry::TagEquals(ClassRegistry::Find(typeid(element)), c.tag)) << c.code;
         if (c.kind == ValueTypeKind::kNumberInUnit || c.kind == ValueTypeKind::kAny) {
-            EXPECT_EQ(made->GetUnit(), UnitOfValueType(c.code)) << c.code;
+            EXPECT_EQ(made->GetUnit(), c.unit) << c.code;
         }
     }
     // Codes that name no unit are no type: reported, and nothing is made.

@@ -39,8 +39,12 @@
 namespace {
 
 using loadtest::LoadProgram;
+using loadtest::Bytes;
+using loadtest::EndlessAttribute;
 using loadtest::Fixture;
 using loadtest::LoadTestDesign;
+using loadtest::RepeatedRecord;
+using loadtest::SetText;
 using testsupport::ZubScriptedAnswer;
 
 // Answers every box with OK and keeps what it was shown.
@@ -182,29 +186,6 @@ TEST(LoadWhole, AFailureAtAnyRequestEndsTheLoadWithOneMessage)
     alarm(0);
 }
 
-// The bytes of a record as the host sends it.
-template <typename Record>
-std::string Bytes(const Record& record)
-{
-    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
-}
-
-template <std::size_t Size>
-void SetText(char (&field)[Size], const char* text)
-{
-    std::strncpy(field, text, Size - 1);
-}
-
-std::string AttributeBytes()
-{
-    AttributeRecord record;
-    SetText(record.name, "Endless");
-    SetText(record.value, "1");
-    record.nameLength = 7;
-    record.valueLength = 1;
-    return Bytes(record);
-}
-
 std::string ArcItemBytes()
 {
     ItemRecord record;
@@ -221,56 +202,6 @@ std::string ArcItemBytes()
     platform::WriteLE32(bytes.get(), 7);
     return std::string(reinterpret_cast<const char*>(bytes.get()), static_cast<std::size_t>(length));
 }
-
-// Answers each next of one walk, from the walk's record at `index` on, with that record
-// again: a host that repeats one record of its own design for ever. The walk is the one
-// that `first` opens, on layer `layer` when that is not -1. Runs on the host's thread.
-class RepeatedRecord {
-public:
-    RepeatedRecord(const char* first, const char* next, int layer, int index)
-        : first(first), next(next), layer(layer), index(index)
-    {
-    }
-    void operator()(const char* command, const std::string& request, std::string& reply, std::uint32_t& size)
-    {
-        if (first == command) {
-            active = layer < 0 || LayerOf(request) == layer;
-            position = 0;
-        } else if (active && next == command) {
-            ++position;
-        } else {
-            return;
-        }
-        if (!active)
-            return;
-        if (position == index) {
-            kept = reply;
-            keptSize = size;
-        } else if (position > index) {
-            reply = kept;
-            size = keptSize;
-        }
-    }
-
-private:
-    static std::int32_t LayerOf(const std::string& request)
-    {
-        ParameterBlock block;
-        std::int32_t id = -1;
-        if (block.Deserialize(request.data(), static_cast<int>(request.size())))
-            block.GetItem(ParamLayerId, &id, sizeof id);
-        return id;
-    }
-
-    std::string first;
-    std::string next;
-    int layer;
-    int index;
-    bool active = false;
-    int position = 0;
-    std::string kept;
-    std::uint32_t keptSize = 0;
-};
 
 // The lines the design holds on the board layer.
 int BoardLines(Design& design)
@@ -336,23 +267,23 @@ TEST(LoadWhole, AHostThatNeverEndsAWalkCannotHoldTheLoad)
         bool endsAtRepeat = false;
     };
     const Row rows[] = {
-        {"PCB", "ZUB_TGetNextDesignAttribute", ParamAttribute, AttributeBytes()},
+        {"PCB", "ZUB_TGetNextDesignAttribute", ParamAttribute, EndlessAttribute()},
         {"PCB", "ZUB_TGetNextGrid", ParamGrid, Bytes(grid)},
-        {"PCB", "ZUB_TGetNextLayerAttribute", ParamAttribute, AttributeBytes()},
+        {"PCB", "ZUB_TGetNextLayerAttribute", ParamAttribute, EndlessAttribute()},
         {"PCB", "ZUB_TGetNextLayerItem", ParamItem, ArcItemBytes()},
         {"PCB", "ZUB_TGetNextPolyPoint", ParamPolyPoint, Bytes(point)},
-        {"PCB", "ZUB_TGetNextCompAttribute", ParamAttribute, AttributeBytes()},
+        {"PCB", "ZUB_TGetNextCompAttribute", ParamAttribute, EndlessAttribute()},
         // The same graphics again are two graphics of one name in one pattern.
         {"PCB", "ZUB_TGetNextCompGraphic", ParamCompGraphic, Bytes(graphic), {}, true},
         {"PCB", "ZUB_TGetNextCompGraphicPad", ParamPad, Bytes(pad)},
         {"PCB", "ZUB_TGetNextCompGraphicItem", ParamItem, ArcItemBytes()},
-        {"PCB", "ZUB_TGetNextNetAttribute", ParamAttribute, AttributeBytes()},
+        {"PCB", "ZUB_TGetNextNetAttribute", ParamAttribute, EndlessAttribute()},
         {"PCB", "ZUB_TGetNextNetLayerRuleLayerName", ParamLayer, Bytes(layer)},
-        {"PCB", "ZUB_TGetNextNetLayerRule", ParamAttribute, AttributeBytes()},
-        {"PCB", "ZUB_TGetNextNetClassAttribute", ParamAttribute, AttributeBytes()},
-        {"PCB", "ZUB_TGetNextClassToClassAttribute", ParamAttribute, AttributeBytes()},
+        {"PCB", "ZUB_TGetNextNetLayerRule", ParamAttribute, EndlessAttribute()},
+        {"PCB", "ZUB_TGetNextNetClassAttribute", ParamAttribute, EndlessAttribute()},
+        {"PCB", "ZUB_TGetNextClassToClassAttribute", ParamAttribute, EndlessAttribute()},
         {"PCB", "ZUB_TGetNextIncludedRoomComponent", ParamComponent, Bytes(member)},
-        {"PCB", "ZUB_TGetNextRoomAttribute", ParamAttribute, AttributeBytes()},
+        {"PCB", "ZUB_TGetNextRoomAttribute", ParamAttribute, EndlessAttribute()},
         {"SCH", "ZUB_TGetNextCompPin", ParamPin, Bytes(pin)},
         // The board's walk (layer 0) gives the components U1, U2, R1 and C1, then the two
         // free pads, then the keepout; the board layer (3) its four outline lines.

@@ -55,8 +55,12 @@
 namespace {
 
 using loadtest::LoadProgram;
+using loadtest::Bytes;
+using loadtest::EndlessAttribute;
 using loadtest::Fixture;
 using loadtest::LoadTestDesign;
+using loadtest::RepeatedRecord;
+using loadtest::SetText;
 using platform::MessageBoxChoice;
 using testsupport::HostDesign;
 using testsupport::ScriptedMessageBox;
@@ -723,19 +727,6 @@ TEST_F(WriteBackTest, ASchematicDesignSkipsLayersAndComponentsAndIgnoresRooms)
     EXPECT_EQ(FindAttribute(Snapshot().FindLayer(1)->attributes, "Copper Thickness")->value, "1.4mil");
 }
 
-// The bytes of a record as the host sends it.
-template <typename Record>
-std::string Bytes(const Record& record)
-{
-    return std::string(reinterpret_cast<const char*>(&record), sizeof record);
-}
-
-template <std::size_t Size>
-void SetText(char (&field)[Size], const char* text)
-{
-    std::strncpy(field, text, Size - 1);
-}
-
 template <typename Record, std::size_t Size>
 std::string NamedRecord(char (Record::*field)[Size], const char* text)
 {
@@ -743,44 +734,6 @@ std::string NamedRecord(char (Record::*field)[Size], const char* text)
     SetText(record.*field, text);
     return Bytes(record);
 }
-
-std::string EndlessAttribute()
-{
-    AttributeRecord record;
-    SetText(record.name, "Endless");
-    SetText(record.value, "1");
-    record.nameLength = 7;
-    record.valueLength = 1;
-    return Bytes(record);
-}
-
-// Answers each next of the `walk`-th walk that `first` opens (1 for the first the host
-// sees) with the walk's first record again. Runs on the host's thread.
-class RepeatedFirstRecord {
-public:
-    RepeatedFirstRecord(std::string first, std::string next, int walk)
-        : first(std::move(first)), next(std::move(next)), walk(walk)
-    {
-    }
-    void operator()(const char* command, std::string& reply, std::uint32_t& size)
-    {
-        if (first == command && ++walks == walk) {
-            kept = reply;
-            keptSize = size;
-        } else if (next == command && walks == walk) {
-            reply = kept;
-            size = keptSize;
-        }
-    }
-
-private:
-    std::string first;
-    std::string next;
-    int walk;
-    int walks = 0;
-    std::string kept;
-    std::uint32_t keptSize = 0;
-};
 
 bool IsChangeCommand(const std::string& command)
 {
@@ -891,12 +844,12 @@ TEST(WriteBackWalks, AHostThatNeverEndsAWalkCannotHoldTheWriteBack)
         const std::string dump = host.DumpDesign();
         ASSERT_NE(dump.find("Room Height"), std::string::npos);
 
-        RepeatedFirstRecord repeated(row.repeatFirst != nullptr ? row.repeatFirst : "", row.command, row.repeatWalk);
+        RepeatedRecord repeated(row.repeatFirst != nullptr ? row.repeatFirst : "", row.command, -1, 0, row.repeatWalk);
         if (row.fails) {
             host.Script(row.command, ZubScriptedAnswer::WithStatus(ZubServerError));
         } else if (row.repeatFirst != nullptr) {
-            host.SetReplyFilter([&repeated](const char* command, const std::string&, std::string& reply,
-                                            std::uint32_t& size) { repeated(command, reply, size); });
+            host.SetReplyFilter([&repeated](const char* command, const std::string& request, std::string& reply,
+                                            std::uint32_t& size) { repeated(command, request, reply, size); });
         } else {
             ZubScriptedAnswer endless;
             endless.items = {{row.parameter, row.record}};
