@@ -254,10 +254,6 @@ bool Design::SelectionBlockOpD(int, VaskoSList*, GenRect*)
     return false;
 }
 
-void Design::OnDeactivate(int) {}
-
-void Design::OnActivate() {}
-
 Design* Design::GetActiveDesign()
 {
     return dynamic_cast<Design*>(DesignContext::GetActive());

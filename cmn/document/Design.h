@@ -114,9 +114,6 @@ public:
     // The application's settings of the design (its undo depth).
     virtual void LoadSettings() = 0;
     virtual void SaveSettings() = 0;
-    // Told when a view of another design becomes active, and when a view of this one did.
-    virtual void OnDeactivate(int reason);
-    virtual void OnActivate();
 
     // The active design when it is a Design, else null.
     static Design* GetActiveDesign();

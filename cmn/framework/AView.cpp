@@ -428,6 +428,13 @@ void AView::TakeCursorSwitchesOf(const AView& other)
     imageShown = false;
 }
 
+ViewMgrViewSite& AView::GetViewMgrSite()
+{
+    if (!viewMgrSite)
+        viewMgrSite = std::make_unique<ViewMgrViewSite>(this);
+    return *viewMgrSite;
+}
+
 int AView::SetViewCursor(int style)
 {
     const int previous = viewCursorStyle < 0 ? 0 : viewCursorStyle;

@@ -84,30 +84,28 @@ private:
     bool picked = true;
 };
 
-// Widens a combo box whose edit field would cut `text` off (a grid in millimetres is
-// longer than the box's first contents); it never narrows, so the row does not jump.
-void WidenToShow(QComboBox* combo, const QString& text)
+// Widens an edit field, or a combo box whose edit field, would cut `text` off (a grid in
+// millimetres is longer than the box's first contents). It never narrows, so the row does
+// not jump. A position field is as wide as a coordinate needs, so that the message beside
+// it gets the rest of the row.
+void WidenToShow(QWidget* control, const QString& text)
 {
-    QStyleOptionComboBox option;
-    option.initFrom(combo);
-    option.editable = true;
     // A few pixels for the edit field's cursor and margins.
-    const QSize contents(combo->fontMetrics().horizontalAdvance(text) + 8, combo->fontMetrics().height());
-    const int needed = combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, combo).width();
-    if (combo->minimumWidth() < needed)
-        combo->setMinimumWidth(needed);
-}
-
-// A position field is as wide as a coordinate needs, so that the message beside it gets
-// the rest of the row; a longer text widens it, and it never narrows.
-void WidenToShow(QLineEdit* edit, const QString& text)
-{
+    const QSize contents(control->fontMetrics().horizontalAdvance(text) + 8, control->fontMetrics().height());
+    if (auto* combo = qobject_cast<QComboBox*>(control)) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = true;
+        const int needed = combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, combo).width();
+        if (combo->minimumWidth() < needed)
+            combo->setMinimumWidth(needed);
+        return;
+    }
     QStyleOptionFrame option;
-    option.initFrom(edit);
-    const QSize contents(edit->fontMetrics().horizontalAdvance(text) + 8, edit->fontMetrics().height());
-    const int needed = edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, edit).width();
-    if (edit->minimumWidth() < needed)
-        edit->setFixedWidth(needed);
+    option.initFrom(control);
+    const int needed = control->style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, control).width();
+    if (control->minimumWidth() < needed)
+        control->setFixedWidth(needed);
 }
 
 }  // namespace
@@ -215,12 +213,21 @@ void StatusLineWidget::SetText(int id, const std::string& text)
 {
     QWidget* control = Control(id);
     const QString shown = platform::ToQString(text);
+    // The position changes with every move of the mouse: a field is measured again only
+    // for a text longer than any it has shown.
+    auto widen = [&] {
+        qsizetype& longest = longestShown[id];
+        if (shown.size() <= longest)
+            return;
+        longest = shown.size();
+        WidenToShow(control, shown);
+    };
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         edit->setText(shown);
-        WidenToShow(edit, shown);
+        widen();
     } else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit()) {
         combo->lineEdit()->setText(shown);
-        WidenToShow(combo, shown);
+        widen();
     } else if (auto* button = qobject_cast<QPushButton*>(control))
         button->setText(shown);
     else if (auto* label = qobject_cast<QLabel*>(control))

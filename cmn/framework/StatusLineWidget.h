@@ -48,5 +48,7 @@ private:
 
     StatusLine* statusLine = nullptr;
     std::map<int, QWidget*> controls;
+    // Per edit field, the length of the longest text it has been widened for.
+    std::map<int, qsizetype> longestShown;
     QSpinBox* spin = nullptr;
 };

@@ -10,19 +10,11 @@
 #include <QWidget>
 
 #include <algorithm>
-#include <memory>
 
 framework::ViewMgrSite* ViewMgrViewSite::Active()
 {
     AView* view = ContextMgr::GetActiveView();
     return view ? &view->GetViewMgrSite() : nullptr;
-}
-
-ViewMgrViewSite& AView::GetViewMgrSite()
-{
-    if (!viewMgrSite)
-        viewMgrSite = std::make_unique<ViewMgrViewSite>(this);
-    return *viewMgrSite;
 }
 
 const GenRect* ViewMgrViewSite::GetWorkspaceExtent()

@@ -173,7 +173,6 @@ protected:
     testsupport::StrokeFontFolder m_folder;
     FakeStyleDesign m_design;
     modeltest::ActiveScope m_scope;
-    FakeStyleDesign& m_styleDesign = m_design;
 };
 
 TEST_F(TextStyleTest, InitChoosesFontsAndFlagsByTheirKinds)
@@ -462,23 +461,23 @@ TEST_F(TextStyleTest, AStyleIsUsedByTheObjectsOfTheDesign)
 
     StyledObj user(style.get());
     StyledObj stranger(other.get());
-    m_styleDesign.styleLayers = {{&stranger}, {&user}};
+    m_design.styleLayers = {{&stranger}, {&user}};
     EXPECT_TRUE(style->IsUsed());
     EXPECT_TRUE(style->IsInUse());
     EXPECT_FALSE(Style("N", letters.get(), nullptr, false, false)->IsUsed());
 
-    m_styleDesign.styleLayers = {{&stranger}};
+    m_design.styleLayers = {{&stranger}};
     StyledObj sheet(style.get(), VaskoObj::kDrawCollection);
-    m_styleDesign.titleSheet = &sheet;
+    m_design.titleSheet = &sheet;
     EXPECT_TRUE(style->IsUsed());
-    m_styleDesign.titleSheet = nullptr;
+    m_design.titleSheet = nullptr;
 
     StyledObj prototype(style.get());
-    m_styleDesign.defaultObject = &prototype;
+    m_design.defaultObject = &prototype;
     EXPECT_TRUE(style->IsUsed());
     // A prototype that is no text counts as a user whatever it holds.
     StyledObj strangePrototype(other.get(), VaskoObj::kLine);
-    m_styleDesign.defaultObject = &strangePrototype;
+    m_design.defaultObject = &strangePrototype;
     EXPECT_ASSERTS(1, EXPECT_TRUE(style->IsUsed()));
 }
 
@@ -489,7 +488,7 @@ TEST_F(TextStyleTest, EveryObjectIsAskedWhetherItAcceptsAStyle)
     const auto other = Style("O", letters.get(), nullptr, false, false);
     StyledObj user(style.get());
     StyledObj stranger(other.get());
-    m_styleDesign.styleLayers = {{&user}, {&stranger}};
+    m_design.styleLayers = {{&user}, {&stranger}};
     EXPECT_TRUE(style->AllUsersAccept());
     // Not a user of the style, and still asked.
     stranger.accepts = [](const StyleObj*) { return false; };
@@ -507,8 +506,8 @@ TEST_F(TextStyleTest, ReplacingMovesTheUsersThatAcceptTheReplacement)
     refusing.accepts = [&](const StyleObj* s) { return s != replacement.get(); };
     StyledObj stranger(replacement.get());
     StyledObj sheet(style.get(), VaskoObj::kDrawCollection);
-    m_styleDesign.titleSheet = &sheet;
-    m_styleDesign.styleLayers = {{&accepting, &refusing, &stranger}, {&refusing}};
+    m_design.titleSheet = &sheet;
+    m_design.styleLayers = {{&accepting, &refusing, &stranger}, {&refusing}};
 
     testsupport::ScriptedMessageBox boxes;
     boxes.Answer(platform::MessageBoxChoice::Ok).Answer(platform::MessageBoxChoice::Ok);
@@ -517,10 +516,10 @@ TEST_F(TextStyleTest, ReplacingMovesTheUsersThatAcceptTheReplacement)
     EXPECT_EQ(refusing.style, style.get());
     EXPECT_EQ(stranger.style, replacement.get());
     EXPECT_EQ(sheet.style, replacement.get());
-    EXPECT_EQ(m_styleDesign.selectionClears, 1);
+    EXPECT_EQ(m_design.selectionClears, 1);
     // Only the users leave and re-enter the index; one refusal message per layer.
-    EXPECT_EQ(m_styleDesign.removed, (std::vector<DrawObj*>{&accepting, &refusing, &refusing}));
-    EXPECT_EQ(m_styleDesign.added, m_styleDesign.removed);
+    EXPECT_EQ(m_design.removed, (std::vector<DrawObj*>{&accepting, &refusing, &refusing}));
+    EXPECT_EQ(m_design.added, m_design.removed);
     ASSERT_EQ(boxes.Boxes().size(), 2u);
     EXPECT_NE(boxes.Boxes()[0].request.caption.find("5142"), std::string::npos);
 }
@@ -533,7 +532,7 @@ TEST_F(TextStyleTest, ApplyingAnEditedStyleNeedsEveryObjectToAcceptIt)
     const auto edited = Style("Edited", larger.get(), nullptr, false, false, 3);
     StyledObj user(style.get());
     user.accepts = [](const StyleObj* s) { return static_cast<const TextStyle*>(s)->GetHeight() < 200; };
-    m_styleDesign.styleLayers = {{&user}, {}};
+    m_design.styleLayers = {{&user}, {}};
 
     EXPECT_FALSE(style->ApplyChanges(edited.get()));
     EXPECT_EQ(style->GetHeight(), 100);
@@ -546,16 +545,16 @@ TEST_F(TextStyleTest, ApplyingAnEditedStyleNeedsEveryObjectToAcceptIt)
     EXPECT_STREQ(style->GetNameText(), "Edited");
     EXPECT_EQ(style->id, 3);
     EXPECT_NE(style->GetStrokeFont(), edited->GetStrokeFont());
-    EXPECT_EQ(m_styleDesign.rebuilds, 2);
-    EXPECT_EQ(m_styleDesign.regenerations, 1);
-    EXPECT_EQ(m_styleDesign.redraws, 1);
+    EXPECT_EQ(m_design.rebuilds, 2);
+    EXPECT_EQ(m_design.regenerations, 1);
+    EXPECT_EQ(m_design.redraws, 1);
     EXPECT_EQ(m_design.modifiedCount, 1);
 
     // An unused style changes without touching the design's objects.
-    m_styleDesign.styleLayers.clear();
+    m_design.styleLayers.clear();
     const auto unused = Style("U", letters.get(), nullptr, false, false);
     ASSERT_TRUE(unused->ApplyChanges(edited.get()));
-    EXPECT_EQ(m_styleDesign.regenerations, 1);
+    EXPECT_EQ(m_design.regenerations, 1);
     EXPECT_EQ(m_design.modifiedCount, 2);
 }
 
@@ -564,10 +563,10 @@ protected:
     TextStyleMacro()
     {
         const auto letters = Stroke();
-        EXPECT_TRUE(m_styleDesign.styles.InitWithBuiltInStyle(Style("Default text style", letters.get(), nullptr,
+        EXPECT_TRUE(m_design.styles.InitWithBuiltInStyle(Style("Default text style", letters.get(), nullptr,
                                                                     false, false, 0).release()));
         StyleObj* body = Style("Body", letters.get(), nullptr, false, false).release();
-        EXPECT_TRUE(m_styleDesign.styles.AddStyleUnique(&body));
+        EXPECT_TRUE(m_design.styles.AddStyleUnique(&body));
     }
 
     bool Play(std::vector<const char*> names, std::vector<const char*> values, const char* keyword = "TextStyle")
@@ -581,7 +580,7 @@ TEST_F(TextStyleMacro, PlayingMakesAStyleOfTheNamedOnesNameWithNewSizes)
     EXPECT_FALSE(Play({"Name"}, {"Body"}, "ZoomAll"));
 
     ASSERT_TRUE(Play({"Name", "Height", "StrokeWidth"}, {"body", "500", "50"}));
-    const auto* resized = static_cast<TextStyle*>(m_styleDesign.styles.FindByNameNoCase("Body [1]"));
+    const auto* resized = static_cast<TextStyle*>(m_design.styles.FindByNameNoCase("Body [1]"));
     ASSERT_NE(resized, nullptr);
     EXPECT_EQ(resized->GetHeight(), 500);
     EXPECT_EQ(resized->GetStrokeWidth(), 50);
@@ -589,9 +588,9 @@ TEST_F(TextStyleMacro, PlayingMakesAStyleOfTheNamedOnesNameWithNewSizes)
     EXPECT_STREQ(resized->GetDescriptionText(), "description");
 
     // The same sizes again give a style equal to the named one: it takes the new one's place.
-    const int count = m_styleDesign.styles.GetCount();
+    const int count = m_design.styles.GetCount();
     ASSERT_TRUE(Play({"name", "height", "strokewidth"}, {"Body", "100", "10"}));
-    EXPECT_EQ(m_styleDesign.styles.GetCount(), count);
+    EXPECT_EQ(m_design.styles.GetCount(), count);
 }
 
 TEST_F(TextStyleMacro, WrongArgumentsAndUnknownStylesAreMacroErrors)
@@ -607,7 +606,7 @@ TEST_F(TextStyleMacro, WrongArgumentsAndUnknownStylesAreMacroErrors)
         {{"Name", "Height", "StrokeWidth"}, {"Body", "tall", "50"}, true},
         {{"Name", "Height", "StrokeWidth"}, {"Nobody", "500", "50"}, false},
     };
-    const int count = m_styleDesign.styles.GetCount();
+    const int count = m_design.styles.GetCount();
     for (const Case& c : kCases) {
         testsupport::ScriptedMessageBox boxes;
         boxes.Answer(platform::MessageBoxChoice::Ok);
@@ -615,7 +614,7 @@ TEST_F(TextStyleMacro, WrongArgumentsAndUnknownStylesAreMacroErrors)
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         EXPECT_NE(boxes.Boxes()[0].request.caption.find("5021"), std::string::npos);
     }
-    EXPECT_EQ(m_styleDesign.styles.GetCount(), count);
+    EXPECT_EQ(m_design.styles.GetCount(), count);
 }
 
 TEST_F(TextStyleMacro, AppliedChangesAreRecorded)
@@ -624,7 +623,7 @@ TEST_F(TextStyleMacro, AppliedChangesAreRecorded)
     const std::string path = folder.File("_styles.mac");
     const auto letters = Stroke("LETTERS", 300);
     const auto edited = Style("Body", letters.get(), nullptr, false, false);
-    auto* body = static_cast<TextStyle*>(m_styleDesign.styles.FindByNameNoCase("Body"));
+    auto* body = static_cast<TextStyle*>(m_design.styles.FindByNameNoCase("Body"));
     ASSERT_TRUE(StartRecording(path.c_str()));
     ASSERT_TRUE(body->ApplyChanges(edited.get()));
     StopRecording();

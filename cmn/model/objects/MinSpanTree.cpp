@@ -10,15 +10,8 @@
 #include <limits>
 #include <numeric>
 #include <tuple>
-#include <unordered_map>
 
 namespace {
-
-// A line of the tree between two points, first < second.
-struct TreeEdge {
-    std::int32_t first;
-    std::int32_t second;
-};
 
 constexpr std::int64_t kFar = std::numeric_limits<std::int64_t>::max();
 constexpr std::int32_t kNoPoint = std::numeric_limits<std::int32_t>::max();
@@ -215,28 +208,39 @@ private:
     std::vector<std::int32_t> set;
 };
 
-// The tree's edges in the order they are taken; x, y and group are parallel.
-std::vector<TreeEdge> SpanningTreeEdges(const std::vector<std::int32_t>& x, const std::vector<std::int32_t>& y,
-                                        const std::vector<std::int32_t>& group, int groupCount)
+// Unites the first n points of each group into one set. The number of groups met,
+// or -1 when a group lies outside 1 .. groupCount.
+int UniteGroups(DisjointSets& sets, const std::vector<std::int32_t>& group, std::size_t n, int groupCount)
 {
-    std::vector<TreeEdge> edges;
+    std::vector<std::int32_t> firstOfGroup(static_cast<std::size_t>(std::max(groupCount, 0)) + 1, kNoPoint);
+    int groupsMet = 0;
+    for (std::size_t p = 0; p < n; ++p) {
+        const std::int32_t g = group[p];
+        if (!GEN_CHECK(g >= 1 && g <= groupCount))
+            return -1;
+        std::int32_t& first = firstOfGroup[static_cast<std::size_t>(g)];
+        if (first == kNoPoint) {
+            first = static_cast<std::int32_t>(p);
+            ++groupsMet;
+        } else {
+            sets.Unite(first, static_cast<std::int32_t>(p));
+        }
+    }
+    return groupsMet;
+}
+
+// The tree's edges in the order they are taken; x, y and group are parallel.
+std::vector<Key> SpanningTreeEdges(const std::vector<std::int32_t>& x, const std::vector<std::int32_t>& y,
+                                   const std::vector<std::int32_t>& group, int groupCount)
+{
+    std::vector<Key> edges;
     if (!GEN_CHECK(x.size() == y.size()) || !GEN_CHECK(x.size() == group.size()) || x.empty() || groupCount < 2)
         return edges;
     const std::size_t n = x.size();
     DisjointSets sets(n);
-    std::vector<std::int32_t> firstOfGroup(static_cast<std::size_t>(groupCount) + 1, kNoPoint);
-    for (std::size_t p = 0; p < n; ++p) {
-        const std::int32_t g = group[p];
-        if (!GEN_CHECK(g >= 1 && g <= groupCount))
-            return edges;
-        std::int32_t& first = firstOfGroup[static_cast<std::size_t>(g)];
-        if (first == kNoPoint)
-            first = static_cast<std::int32_t>(p);
-        else
-            sets.Unite(first, static_cast<std::int32_t>(p));
-    }
-    int setCount = static_cast<int>(std::count_if(firstOfGroup.begin(), firstOfGroup.end(),
-                                                  [](std::int32_t p) { return p != kNoPoint; }));
+    int setCount = UniteGroups(sets, group, n, groupCount);
+    if (setCount < 0)
+        return edges;
 
     PointTree tree(x, y);
     std::vector<std::int32_t> setOf(n);
@@ -262,22 +266,14 @@ std::vector<TreeEdge> SpanningTreeEdges(const std::vector<std::int32_t>& x, cons
         for (const Key& key : best) {
             if (key.first == kNoPoint || !sets.Unite(key.first, key.second))
                 continue;
-            edges.push_back(TreeEdge{key.first, key.second});
+            edges.push_back(key);
             --setCount;
         }
         if (!GEN_CHECK(setCount < before))
             break;
     }
 
-    auto length = [&x, &y](const TreeEdge& e) {
-        return std::llabs(static_cast<std::int64_t>(x[e.first]) - x[e.second]) +
-               std::llabs(static_cast<std::int64_t>(y[e.first]) - y[e.second]);
-    };
-    std::sort(edges.begin(), edges.end(), [&length](const TreeEdge& a, const TreeEdge& b) {
-        return Key{length(a), a.first, a.second} < Key{length(b), b.first, b.second};
-    });
-    if (edges.size() > static_cast<std::size_t>(groupCount - 1))
-        edges.resize(static_cast<std::size_t>(groupCount - 1));
+    std::sort(edges.begin(), edges.end());
     return edges;
 }
 
@@ -314,11 +310,6 @@ void MinSpanTree::Clear()
     group.clear();
 }
 
-std::int64_t MinSpanTree::Length(int i, int j) const
-{
-    return std::llabs(static_cast<std::int64_t>(x[i]) - x[j]) + std::llabs(static_cast<std::int64_t>(y[i]) - y[j]);
-}
-
 void MinSpanTree::Emit(int p, int q)
 {
     if (edgeCallback) {
@@ -334,23 +325,20 @@ bool MinSpanTree::Compute(int, int groupCount, bool emitEdges, double* totalLeng
     const int n = GetPointCount();
     if (!GEN_CHECK(n > 0))
         return true;
-    const std::vector<TreeEdge> edges = SpanningTreeEdges(x, y, group, groupCount);
+    const std::vector<Key> edges = SpanningTreeEdges(x, y, group, groupCount);
+    if (edges.empty())
+        return true;  // nothing joined: every point keeps its group
     // Each edge gives its second point's group the number of its first point's group:
     // every set of points joined so far carries one number, kept at the set's root.
     DisjointSets sets(static_cast<std::size_t>(n));
     std::vector<std::int32_t> number(group.begin(), group.begin() + n);
-    std::unordered_map<std::int32_t, std::int32_t> firstWithNumber;
-    for (int p = 0; p < n; ++p) {
-        const auto [first, fresh] = firstWithNumber.try_emplace(group[p], p);
-        if (!fresh)
-            sets.Unite(first->second, p);
-    }
-    for (const TreeEdge& edge : edges) {
+    UniteGroups(sets, group, static_cast<std::size_t>(n), groupCount);
+    for (const Key& edge : edges) {
         const std::int32_t kept = number[sets.Find(edge.first)];
         sets.Unite(edge.first, edge.second);
         number[sets.Find(edge.first)] = kept;
         if (totalLength)
-            *totalLength += static_cast<double>(Length(edge.first, edge.second));
+            *totalLength += static_cast<double>(edge.length);
         if (emitEdges)
             Emit(edge.first, edge.second);
     }

@@ -54,6 +54,5 @@ public:
     EdgeCallback edgeCallback;
 
 private:
-    std::int64_t Length(int i, int j) const;
     void Emit(int p, int q);
 };
