@@ -267,7 +267,8 @@ private:
 
     bool OnOtherOuterLayer(int padLayer) const
     {
-        return (padLayer == QenLayerMgr::kTopLayer && layerId == QenLayerMgr::kBottomLayer) || (padLayer == QenLayerMgr::kBottomLayer && layerId == QenLayerMgr::kTopLayer);
+        return (padLayer == QenLayerMgr::kTopLayer && layerId == QenLayerMgr::kBottomLayer) ||
+               (padLayer == QenLayerMgr::kBottomLayer && layerId == QenLayerMgr::kTopLayer);
     }
 
     Design& design;
@@ -342,7 +343,8 @@ bool PlacementArea::IsOnOppositeSide(const CompInstance& other) const
 {
     if (!moving.singleSided || !other.singleSided)
         return false;
-    return (other.layerId == QenLayerMgr::kTopLayer && layer == QenLayerMgr::kBottomLayer) || (other.layerId == QenLayerMgr::kBottomLayer && layer == QenLayerMgr::kTopLayer);
+    return (other.layerId == QenLayerMgr::kTopLayer && layer == QenLayerMgr::kBottomLayer) ||
+           (other.layerId == QenLayerMgr::kBottomLayer && layer == QenLayerMgr::kTopLayer);
 }
 
 std::vector<CompInstance*> PlacementArea::Obstacles()
@@ -549,7 +551,8 @@ void PlacementArea::ApplyRooms()
         const bool tooLarge = (box.x2 - box.x1) > (room->box.x2 - room->box.x1) ||
                               (box.y2 - box.y1) > (room->box.y2 - room->box.y1);
         const int side = room->GetPlacementSide();
-        const bool sideFits = side == 3 || (side == 1 && layer == QenLayerMgr::kTopLayer) || (side == 2 && layer == QenLayerMgr::kBottomLayer);
+        const bool sideFits = side == 3 || (side == 1 && layer == QenLayerMgr::kTopLayer) ||
+                              (side == 2 && layer == QenLayerMgr::kBottomLayer);
         if (tooHigh || tooLarge || !sideFits)
             unsuitable.push_back(Widened(device, dx, dy));
     }
