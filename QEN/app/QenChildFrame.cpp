@@ -55,8 +55,8 @@ bool QenChildFrame::MakeBar(AToolBar& bar, unsigned style, int id, int resourceI
 
 int QenChildFrame::OnCreate()
 {
-    if (!MakeBar(layoutBar, kDockedTop | AToolBar::kWindowVisible, qencmd::kLayoutViewOptionsBar, kLayoutViewOptionsResource,
-                 "Layout View Options Toolbar"))
+    if (!MakeBar(layoutBar, kDockedTop | AToolBar::kWindowVisible, qencmd::kLayoutViewOptionsBar,
+                 kLayoutViewOptionsResource, "Layout View Options Toolbar"))
         return -1;
     if (!MakeBar(vcaBar, kDockedTop, qencmd::kVcaBar, kVcaResource, "VCA Toolbar"))
         return -1;
@@ -82,7 +82,9 @@ void QenChildFrame::TakeView(std::unique_ptr<AView> view)
 
 bool QenChildFrame::OnCommand(int commandId)
 {
-    AToolBar* bar = commandId == qencmd::kLayoutViewOptionsBar ? &layoutBar : commandId == qencmd::kVcaBar ? &vcaBar : nullptr;
+    AToolBar* bar = commandId == qencmd::kLayoutViewOptionsBar ? &layoutBar
+                    : commandId == qencmd::kVcaBar              ? &vcaBar
+                                                                : nullptr;
     if (!bar)
         return false;
     bar->ShowBar(!bar->IsVisible());

@@ -515,8 +515,9 @@ void QenMainFrame::SaveBarLayout()
     if (!ini || !ini->IsOpen())
         return;
     framework::SaveBarState(*this, ini->GetPath(), kBarStatePrefix,
-                            {qencmd::kCommandToolbar, qencmd::kCommandToolbar, qencmd::kLayoutAssistToolbar, qencmd::kStatusLine,
-                             qencmd::kPromptBar, qencmd::kDesignManager, qencmd::kConstraintEditor});
+                            {qencmd::kCommandToolbar, qencmd::kCommandToolbar, qencmd::kLayoutAssistToolbar,
+                             qencmd::kStatusLine, qencmd::kPromptBar, qencmd::kDesignManager,
+                             qencmd::kConstraintEditor});
 }
 
 void QenMainFrame::LoadBarLayout()
