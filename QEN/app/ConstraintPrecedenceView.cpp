@@ -247,57 +247,52 @@ win::LRESULT ConstraintPrecedenceView::OnNetClassCreated(const char* name)
 {
     if (name && *name)
         tree.InsertSortedIntoDomain(domainTexts[kNetClasses], name);
-    RefreshAfterClassChange(true, false);
+    RefreshDomains({kNetClasses});
     return 1;
 }
 
 win::LRESULT ConstraintPrecedenceView::OnRulesAddedOrDeleted()
 {
-    if (!design)
-        return 1;
     // An object that gains its first rule or loses its last one moves between its domain's
-    // lists; each refill keeps the domain's expansion.
-    refreshing = true;
-    FillComponentDomain();
-    FillRoomDomain();
-    FillClassToClassDomain();
-    FillNetDomain();
-    FillNetClassDomain();
-    SelectMembers();
-    refreshing = false;
-    CollectSelection();
-    FillGrid();
+    // lists.
+    RefreshDomains({kComponents, kRooms, kClassToClass, kNets, kNetClasses});
     return 1;
 }
 
 win::LRESULT ConstraintPrecedenceView::OnNetClassesDeleted()
 {
-    RefreshAfterClassChange(true, true);
+    RefreshDomains({kNetClasses, kClassToClass});
     return 1;
 }
 
 win::LRESULT ConstraintPrecedenceView::OnNetClassRenamed()
 {
-    RefreshAfterClassChange(true, true);
+    RefreshDomains({kNetClasses, kClassToClass});
     return 1;
 }
 
 win::LRESULT ConstraintPrecedenceView::OnClassToClassChanged()
 {
-    RefreshAfterClassChange(false, true);
+    RefreshDomains({kClassToClass});
     return 1;
 }
 
-void ConstraintPrecedenceView::RefreshAfterClassChange(bool netClasses, bool classToClass)
+void ConstraintPrecedenceView::RefreshDomains(std::initializer_list<Domain> domains)
 {
     if (!design)
         return;
     // The fills' expansions must not collect a half-built selection.
     refreshing = true;
-    if (netClasses)
-        FillNetClassDomain();
-    if (classToClass)
-        FillClassToClassDomain();
+    for (Domain domain : domains) {
+        switch (domain) {
+        case kComponents: FillComponentDomain(); break;
+        case kRooms: FillRoomDomain(); break;
+        case kClassToClass: FillClassToClassDomain(); break;
+        case kNets: FillNetDomain(); break;
+        case kNetClasses: FillNetClassDomain(); break;
+        default: GEN_CHECK(false); break;
+        }
+    }
     SelectMembers();
     refreshing = false;
     CollectSelection();

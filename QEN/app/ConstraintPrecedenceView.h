@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -174,8 +175,9 @@ private:
     using EditStep = std::function<void(Constraint& c, const std::string& text)>;
     win::LRESULT ApplyGridEdit(std::unique_ptr<qen::GridRows> rows, int column, win::WPARAM reevaluate,
                                const EditStep& step);
-    // Refreshes the tree and the grid after a change of net classes.
-    void RefreshAfterClassChange(bool netClasses, bool classToClass);
+    // Refills the given domains' lists (in that order, each keeping its expansion), then
+    // the selection and the grid.
+    void RefreshDomains(std::initializer_list<Domain> domains);
 
     bool refreshing = false;
     std::array<std::string, kDomainCount> domainTexts;

@@ -380,11 +380,11 @@ bool DesignManagerView::OnContextMenu(int tab, win::POINT screen)
     };
     Submenu submenu{nullptr, 0, 0, false};
     if (menuId == kMenuPartitionMembers || menuId == kMenuSchPartitionMembers)
-        submenu = {&partitionsTree, kFirstPartitionCommand, kPartitionSubmenuTitle, false};
+        submenu = {&partitionsTree, qencmd::kFirstPartitionCommand, kPartitionSubmenuTitle, false};
     else if (menuId == kMenuRoomComponents)
-        submenu = {&roomsTree, kFirstRoomCommand, kRoomSubmenuTitle, true};
+        submenu = {&roomsTree, qencmd::kFirstRoomCommand, kRoomSubmenuTitle, true};
     else if (menuId == kMenuClassNets || menuId == kMenuSchClassNets)
-        submenu = {&netClassesTree, kFirstClassCommand, kClassSubmenuTitle, false};
+        submenu = {&netClassesTree, qencmd::kFirstClassCommand, kClassSubmenuTitle, false};
     if (submenu.tree) {
         commandMap.clear();
         APopupMenu::Entry popup;
@@ -400,8 +400,8 @@ bool DesignManagerView::OnContextMenu(int tab, win::POINT screen)
                 groups.push_back(top[i]);
             }
         }
-        if (groups.size() > static_cast<std::size_t>(kSubmenuSize))
-            groups.resize(kSubmenuSize);
+        if (groups.size() > static_cast<std::size_t>(qencmd::kSubmenuSize))
+            groups.resize(qencmd::kSubmenuSize);
         for (std::size_t i = 0; i < groups.size(); ++i) {
             APopupMenu::Entry entry;
             entry.commandId = submenu.firstCommand + static_cast<int>(i);

@@ -113,9 +113,9 @@ void DesignManagerView::InvalidateBoard()
 
 void DesignManagerView::RunSubmenuCommand(int id, QenTreeCtrl::Item target)
 {
-    if (InSubmenu(id, kFirstPartitionCommand)) {
+    if (InSubmenu(id, qencmd::kFirstPartitionCommand)) {
         MoveComponentsToPartition(target, SelectedTexts(partitionsTree));
-    } else if (InSubmenu(id, kFirstClassCommand)) {
+    } else if (InSubmenu(id, qencmd::kFirstClassCommand)) {
         MoveNetsToNetClass(target, SelectedTexts(netClassesTree));
         ShowNetImage(netClassesTree);
     } else {

@@ -79,11 +79,6 @@ public:
     static constexpr unsigned kDropScroll = 0x80000000u;
     static constexpr int kScrollMargin = 10;
     static constexpr unsigned kScrollDelayMs = 199;
-    // Submenus of the partitions, rooms and net-classes menus.
-    static constexpr int kFirstPartitionCommand = qencmd::kFirstPartitionCommand;
-    static constexpr int kFirstClassCommand = qencmd::kFirstClassCommand;
-    static constexpr int kFirstRoomCommand = qencmd::kFirstRoomCommand;
-    static constexpr int kSubmenuSize = qencmd::kSubmenuSize;
 
     // Sends a message to the main frame; by default the program's main frame.
     using FrameSender = std::function<win::LRESULT(unsigned message, win::WPARAM wParam, win::LPARAM lParam)>;

@@ -55,10 +55,10 @@ bool QenChildFrame::MakeBar(AToolBar& bar, unsigned style, int id, int resourceI
 
 int QenChildFrame::OnCreate()
 {
-    if (!MakeBar(layoutBar, kDockedTop | AToolBar::kWindowVisible, kLayoutViewOptionsBar, kLayoutViewOptionsResource,
-                 "Layout View Options Toolbar"))
+    if (!MakeBar(layoutBar, kDockedTop | AToolBar::kWindowVisible, qencmd::kLayoutViewOptionsBar,
+                 kLayoutViewOptionsResource, "Layout View Options Toolbar"))
         return -1;
-    if (!MakeBar(vcaBar, kDockedTop, kVcaBar, kVcaResource, "VCA Toolbar"))
+    if (!MakeBar(vcaBar, kDockedTop, qencmd::kVcaBar, kVcaResource, "VCA Toolbar"))
         return -1;
     framework::DockControlBar(DockWindow(), layoutBar, AToolBar::kAlignTop);
     framework::DockControlBarNextTo(DockWindow(), vcaBar, layoutBar);
@@ -82,7 +82,9 @@ void QenChildFrame::TakeView(std::unique_ptr<AView> view)
 
 bool QenChildFrame::OnCommand(int commandId)
 {
-    AToolBar* bar = commandId == kLayoutViewOptionsBar ? &layoutBar : commandId == kVcaBar ? &vcaBar : nullptr;
+    AToolBar* bar = commandId == qencmd::kLayoutViewOptionsBar ? &layoutBar
+                    : commandId == qencmd::kVcaBar              ? &vcaBar
+                                                                : nullptr;
     if (!bar)
         return false;
     bar->ShowBar(!bar->IsVisible());
@@ -91,9 +93,9 @@ bool QenChildFrame::OnCommand(int commandId)
 
 bool QenChildFrame::IsCommandChecked(int commandId) const
 {
-    if (commandId == kLayoutViewOptionsBar)
+    if (commandId == qencmd::kLayoutViewOptionsBar)
         return layoutBar.IsVisible();
-    GEN_CHECK(commandId == kVcaBar);
+    GEN_CHECK(commandId == qencmd::kVcaBar);
     return vcaBar.IsVisible();
 }
 

@@ -13,9 +13,7 @@ class AView;
 // toolbar directly to its right. The frame owns its view.
 class QenChildFrame : public AChildFrame {
 public:
-    // A bar's id is the command that shows or hides it.
-    static constexpr int kLayoutViewOptionsBar = qencmd::kLayoutViewOptionsBar;
-    static constexpr int kVcaBar = qencmd::kVcaBar;
+    // The toolbars' resources; a bar's id is the command that shows or hides it.
     static constexpr int kLayoutViewOptionsResource = 132;
     static constexpr int kVcaResource = 135;
     // Sent to every window of the main frame when its placement-engine switch runs.

@@ -426,9 +426,9 @@ void QenConstraintSync::CaptureConstraintAttributes(const ConstraintList& list, 
 bool QenConstraintSync::HasConstraintOwner(const Constraint& c)
 {
     // A per-layer rule set goes when its last rule does: the object is what must be there.
-    Constraint object = c;
-    object.SetSecondObjectName(std::string());
-    return OwnerOf(object, false) != nullptr;
+    DesignContext* design = site.GetDesign();
+    return design != nullptr && constraintowner::FindOwner(*design, c.GetDomainId(), c.GetObjectName(), std::string(),
+                                                           {.report = false, .makeLayerSet = false}) != nullptr;
 }
 
 std::vector<std::string> QenConstraintSync::LabelRulesInError() const

@@ -345,15 +345,15 @@ int QenMainFrame::OnCreate()
         return -1;
     ShowFrame(framework::SW_SHOWNORMAL);
 
-    if (!MakeToolbar(pcbToolbar, kPcbToolbarResource, kCommandToolbarId, "Command Toolbar") ||
-        !MakeToolbar(schToolbar, kSchToolbarResource, kCommandToolbarId, "Command Toolbar") ||
-        !MakeToolbar(layoutAssistToolbar, kLayoutAssistResource, kLayoutAssistToolbarId, "Layout Assist Toolbar"))
+    if (!MakeToolbar(pcbToolbar, kPcbToolbarResource, qencmd::kCommandToolbar, "Command Toolbar") ||
+        !MakeToolbar(schToolbar, kSchToolbarResource, qencmd::kCommandToolbar, "Command Toolbar") ||
+        !MakeToolbar(layoutAssistToolbar, kLayoutAssistResource, qencmd::kLayoutAssistToolbar, "Layout Assist Toolbar"))
         return -1;
     // The two command toolbars share their id: the saved layout tells them apart by name.
     pcbToolbar.SetStateName("CommandToolbarPCB");
     schToolbar.SetStateName("CommandToolbarSCH");
 
-    if (!statusLineBar.Create(*this, kStatusLineId))
+    if (!statusLineBar.Create(*this, qencmd::kStatusLine))
         return -1;
     statusLineSite = std::make_unique<FrameStatusLineSite>(*this);
     statusLine = std::make_unique<QenStatusLine>(statusLineBar.GetControls(), statusLineSite.get());
@@ -367,11 +367,11 @@ int QenMainFrame::OnCreate()
     prompt.SetPane(promptWidget.get());
 
     if (!designManagerPane.Create(*this, "Design Manager", ADockingPane::kWindowVisible, kPaneExtendedStyle,
-                                  kDesignManagerId))
+                                  qencmd::kDesignManager))
         return -1;
     designManagerPane.EnableDocking(ADockingPane::kAlignAny);
     if (!constraintEditorPane.Create(*this, "Constraint Editor", ADockingPane::kWindowVisible, kPaneExtendedStyle,
-                                     kConstraintEditorId))
+                                     qencmd::kConstraintEditor))
         return -1;
     constraintEditorPane.EnableDocking(ADockingPane::kAlignAny);
     designManagerView = std::make_unique<DesignManagerView>();
@@ -502,9 +502,9 @@ bool QenMainFrame::BarStateIsComplete(const char* prefix)
         std::snprintf(section, sizeof section, "%s-Bar%d", prefix, i);
         platform::GetPrivateProfileString(section, "BarID", "0", value, sizeof value, profile);
         const int id = std::atoi(value);
-        commandToolbar = commandToolbar || id == kCommandToolbarId;
-        layoutAssist = layoutAssist || id == kLayoutAssistToolbarId;
-        statusLineBarSaved = statusLineBarSaved || id == kStatusLineId;
+        commandToolbar = commandToolbar || id == qencmd::kCommandToolbar;
+        layoutAssist = layoutAssist || id == qencmd::kLayoutAssistToolbar;
+        statusLineBarSaved = statusLineBarSaved || id == qencmd::kStatusLine;
     }
     return commandToolbar && layoutAssist && statusLineBarSaved;
 }
@@ -515,8 +515,9 @@ void QenMainFrame::SaveBarLayout()
     if (!ini || !ini->IsOpen())
         return;
     framework::SaveBarState(*this, ini->GetPath(), kBarStatePrefix,
-                            {kCommandToolbarId, kCommandToolbarId, kLayoutAssistToolbarId, kStatusLineId,
-                             kPromptBarId, kDesignManagerId, kConstraintEditorId});
+                            {qencmd::kCommandToolbar, qencmd::kCommandToolbar, qencmd::kLayoutAssistToolbar,
+                             qencmd::kStatusLine, qencmd::kPromptBar, qencmd::kDesignManager,
+                             qencmd::kConstraintEditor});
 }
 
 void QenMainFrame::LoadBarLayout()
@@ -565,12 +566,12 @@ bool QenMainFrame::IsCommandEnabled(unsigned commandId)
 bool QenMainFrame::IsBarVisible(int commandId)
 {
     switch (commandId) {
-    case kCommandToolbarId: return (IsSchematicHost() ? schToolbar : pcbToolbar).IsVisible();
-    case kLayoutAssistToolbarId: return layoutAssistToolbar.IsVisible();
-    case kStatusLineId: return statusLineBar.IsVisible();
-    case kPromptBarId: return promptWidget && framework::IsPromptBarVisible(*promptWidget);
-    case kConstraintEditorId: return constraintEditorPane.IsVisible();
-    case kDesignManagerId: return designManagerPane.IsVisible();
+    case qencmd::kCommandToolbar: return (IsSchematicHost() ? schToolbar : pcbToolbar).IsVisible();
+    case qencmd::kLayoutAssistToolbar: return layoutAssistToolbar.IsVisible();
+    case qencmd::kStatusLine: return statusLineBar.IsVisible();
+    case qencmd::kPromptBar: return promptWidget && framework::IsPromptBarVisible(*promptWidget);
+    case qencmd::kConstraintEditor: return constraintEditorPane.IsVisible();
+    case qencmd::kDesignManager: return designManagerPane.IsVisible();
     default: return false;
     }
 }
@@ -579,12 +580,12 @@ framework::CommandState QenMainFrame::GetCommandState(int commandId)
 {
     const bool engine = IsPlacementEngineActive();
     switch (commandId) {
-    case kCommandToolbarId:
-    case kStatusLineId:
-    case kPromptBarId: return {true, IsBarVisible(commandId)};
-    case kLayoutAssistToolbarId: return {engine, IsBarVisible(commandId)};
-    case kConstraintEditorId:
-    case kDesignManagerId: return {true, IsBarVisible(commandId)};
+    case qencmd::kCommandToolbar:
+    case qencmd::kStatusLine:
+    case qencmd::kPromptBar: return {true, IsBarVisible(commandId)};
+    case qencmd::kLayoutAssistToolbar: return {engine, IsBarVisible(commandId)};
+    case qencmd::kConstraintEditor:
+    case qencmd::kDesignManager: return {true, IsBarVisible(commandId)};
     // The mark modes show as check marks.
     case qencmd::kMarkModeA: return {IsCommandEnabled(static_cast<unsigned>(commandId)), IsMarkModeAOn()};
     case qencmd::kMarkModeB: return {IsCommandEnabled(static_cast<unsigned>(commandId)), IsMarkModeBOn()};
@@ -653,15 +654,15 @@ void QenMainFrame::ToggleBar(int commandId)
 {
     const bool show = !IsBarVisible(commandId);
     switch (commandId) {
-    case kCommandToolbarId: (IsSchematicHost() ? schToolbar : pcbToolbar).ShowBar(show); break;
-    case kLayoutAssistToolbarId: layoutAssistToolbar.ShowBar(show); break;
-    case kStatusLineId: statusLineBar.ShowBar(show); break;
-    case kPromptBarId:
+    case qencmd::kCommandToolbar: (IsSchematicHost() ? schToolbar : pcbToolbar).ShowBar(show); break;
+    case qencmd::kLayoutAssistToolbar: layoutAssistToolbar.ShowBar(show); break;
+    case qencmd::kStatusLine: statusLineBar.ShowBar(show); break;
+    case qencmd::kPromptBar:
         if (promptWidget)
             framework::ShowPromptBar(*promptWidget, show);
         break;
-    case kConstraintEditorId: constraintEditorPane.ShowPane(show); break;
-    case kDesignManagerId: designManagerPane.ShowPane(show); break;
+    case qencmd::kConstraintEditor: constraintEditorPane.ShowPane(show); break;
+    case qencmd::kDesignManager: designManagerPane.ShowPane(show); break;
     default: break;
     }
 }

@@ -51,14 +51,8 @@ public:
     static constexpr char kAutosaveLetter = 112;
     static constexpr int kTitleId = 14335;
 
-    // Bars and panes: a bar's id is the command that shows or hides it.
-    static constexpr int kCommandToolbarId = qencmd::kCommandToolbar;
-    static constexpr int kLayoutAssistToolbarId = qencmd::kLayoutAssistToolbar;
-    static constexpr int kStatusLineId = qencmd::kStatusLine;
-    static constexpr int kPromptBarId = qencmd::kPromptBar;
+    // The prompt pane's id; every other bar's id is the command that shows or hides it.
     static constexpr int kPromptPaneId = 33001;
-    static constexpr int kConstraintEditorId = qencmd::kConstraintEditor;
-    static constexpr int kDesignManagerId = qencmd::kDesignManager;
     static constexpr int kPcbToolbarResource = 130;
     static constexpr int kLayoutAssistResource = 131;
     static constexpr int kSchToolbarResource = 134;

@@ -367,6 +367,20 @@ void RecordEditorEvent(const RecordingHistory& recording, std::function<void(boo
         recording.nets->EndUndoStep(false);
 }
 
+// The rules of `rules` that `present` (attributes captured from the model) holds, or with
+// `found` false those it does not hold; `alsoKeep`, when given, must pass each one too.
+ConstraintList RulesByPresence(const ConstraintList& rules, const ConstraintList& present, bool found,
+                               const std::function<bool(const Constraint&)>& alsoKeep = nullptr)
+{
+    ConstraintList kept;
+    for (int i = 0; i < rules.GetCount(); ++i) {
+        const Constraint* c = rules.GetAt(i);
+        if (c && (present.Find(*c) != nullptr) == found && (!alsoKeep || alsoKeep(*c)))
+            kept.Add(*c);
+    }
+    return kept;
+}
+
 }  // namespace
 
 QenMainFrame::LRESULT QenMainFrame::OnConstraintMessage(unsigned message, WPARAM wParam, const ConstraintList* list)
@@ -382,10 +396,7 @@ QenMainFrame::LRESULT QenMainFrame::OnConstraintMessage(unsigned message, WPARAM
         ApplyConstraintMessage(message, wParam, *list, false);
         ConstraintList rules;
         if (adding) {
-            ConstraintList made;
-            for (int i = 0; i < list->GetCount(); ++i)
-                if (const Constraint* c = list->GetAt(i); c && !existed.Find(*c))
-                    made.Add(*c);
+            const ConstraintList made = RulesByPresence(*list, existed, false);
             constraintModel->CaptureConstraintAttributes(made, rules);
         } else {
             rules = existed;
@@ -466,15 +477,10 @@ void QenMainFrame::ReplayConstraintRules(bool add, const ConstraintList& rules)
     ConstraintList present;
     constraintModel->CaptureConstraintAttributes(rules, present);
     // A rule is added where its object still is and it is not; deleted where it still is.
-    ConstraintList kept;
-    for (int i = 0; i < rules.GetCount(); ++i) {
-        const Constraint* c = rules.GetAt(i);
-        if (c == nullptr)
-            continue;
-        const bool there = present.Find(*c) != nullptr;
-        if (add ? !there && constraintModel->HasConstraintOwner(*c) : there)
-            kept.Add(*c);
-    }
+    ConstraintList kept =
+        add ? RulesByPresence(rules, present, false,
+                              [this](const Constraint& c) { return constraintModel->HasConstraintOwner(c); })
+            : RulesByPresence(rules, present, true);
     if (kept.GetCount() == 0)
         return;
     const unsigned message = add ? qen::QM_ADD_CONSTRAINTS : qen::QM_DELETE_CONSTRAINTS;
@@ -490,10 +496,7 @@ void QenMainFrame::ReplayConstraintEdit(WPARAM wParam, const ConstraintList& lis
         return;
     ConstraintList present;
     constraintModel->CaptureConstraintAttributes(list, present);
-    ConstraintList kept;
-    for (int i = 0; i < list.GetCount(); ++i)
-        if (const Constraint* c = list.GetAt(i); c && present.Find(*c))
-            kept.Add(*c);
+    ConstraintList kept = RulesByPresence(list, present, true);
     if (kept.GetCount() > 0)
         ApplyConstraintMessage(qen::QM_MODIFY_CONSTRAINTS, wParam, kept, true);
 }

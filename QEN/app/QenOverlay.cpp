@@ -6,6 +6,7 @@
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/PlacementDesign.h"
 #include "QEN/hostlink/QenFromTo.h"
+#include "QEN/hostlink/QenLayerMgr.h"
 #include "QEN/hostlink/QenNet.h"
 #include "QEN/hostlink/QenNetConnectivityGraph.h"
 #include "QEN/hostlink/QenPad.h"
@@ -54,8 +55,6 @@ constexpr int kNetDistanceRule = 14576;
 constexpr int kComponentHeightRule = 14533;
 constexpr int kHeightLimitRule = 14712;
 
-constexpr int kTopLayer = 1;
-constexpr int kBottomLayer = 2;
 // The region work runs at about this many application units per device unit, and never
 // on more device units than this per axis.
 constexpr int kUnitsPerDeviceUnit = 1000;
@@ -268,7 +267,8 @@ private:
 
     bool OnOtherOuterLayer(int padLayer) const
     {
-        return (padLayer == kTopLayer && layerId == kBottomLayer) || (padLayer == kBottomLayer && layerId == kTopLayer);
+        return (padLayer == QenLayerMgr::kTopLayer && layerId == QenLayerMgr::kBottomLayer) ||
+               (padLayer == QenLayerMgr::kBottomLayer && layerId == QenLayerMgr::kTopLayer);
     }
 
     Design& design;
@@ -343,7 +343,8 @@ bool PlacementArea::IsOnOppositeSide(const CompInstance& other) const
 {
     if (!moving.singleSided || !other.singleSided)
         return false;
-    return (other.layerId == kTopLayer && layer == kBottomLayer) || (other.layerId == kBottomLayer && layer == kTopLayer);
+    return (other.layerId == QenLayerMgr::kTopLayer && layer == QenLayerMgr::kBottomLayer) ||
+           (other.layerId == QenLayerMgr::kBottomLayer && layer == QenLayerMgr::kTopLayer);
 }
 
 std::vector<CompInstance*> PlacementArea::Obstacles()
@@ -550,7 +551,8 @@ void PlacementArea::ApplyRooms()
         const bool tooLarge = (box.x2 - box.x1) > (room->box.x2 - room->box.x1) ||
                               (box.y2 - box.y1) > (room->box.y2 - room->box.y1);
         const int side = room->GetPlacementSide();
-        const bool sideFits = side == 3 || (side == 1 && layer == kTopLayer) || (side == 2 && layer == kBottomLayer);
+        const bool sideFits = side == 3 || (side == 1 && layer == QenLayerMgr::kTopLayer) ||
+                              (side == 2 && layer == QenLayerMgr::kBottomLayer);
         if (tooHigh || tooLarge || !sideFits)
             unsuitable.push_back(Widened(device, dx, dy));
     }
@@ -586,8 +588,8 @@ bool PlacementArea::Compute(const GenRect& worldWindow, VaskoSList* out)
         } else {
             int top = 0;
             int bottom = 0;
-            rules.GetLayerRule(kBoardEdgeRule, kTopLayer, top, QenRulesMgr::kDisplayUnit);
-            rules.GetLayerRule(kBoardEdgeRule, kBottomLayer, bottom, QenRulesMgr::kDisplayUnit);
+            rules.GetLayerRule(kBoardEdgeRule, QenLayerMgr::kTopLayer, top, QenRulesMgr::kDisplayUnit);
+            rules.GetLayerRule(kBoardEdgeRule, QenLayerMgr::kBottomLayer, bottom, QenRulesMgr::kDisplayUnit);
             edge = std::max(top, bottom);
         }
         if (outline.size() >= 3 && !SubtractBoardEdges(edge))

@@ -6,6 +6,7 @@
 #include "QEN/app/QenDragComponents.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenFromTo.h"
+#include "QEN/hostlink/QenLayerMgr.h"
 #include "QEN/hostlink/QenNet.h"
 #include "QEN/hostlink/QenPad.h"
 #include "cmn/core/MessageBox.h"
@@ -34,8 +35,6 @@
 namespace {
 
 constexpr int kConnectionLayer = 0;
-constexpr int kTopLayer = 1;
-constexpr int kBottomLayer = 2;
 constexpr int kRoomLayer = 3;
 
 // The tool states in which the zoom window cannot start.
@@ -114,8 +113,8 @@ void QenView::SaveDisplayState()
     if (!GEN_CHECK(layers != nullptr))
         return;
     savedLayer = layers->GetCurrentLayerId();
-    savedSides[0] = layers->GetLayerType(kTopLayer);
-    savedSides[1] = layers->GetLayerType(kBottomLayer);
+    savedSides[0] = layers->GetLayerType(QenLayerMgr::kTopLayer);
+    savedSides[1] = layers->GetLayerType(QenLayerMgr::kBottomLayer);
     if (QenViewOverlay* overlay = QenViewOverlay::Get()) {
         overlay->GetPainterSwitches(&savedPainters[0], &savedPainters[1], &savedPainters[2]);
         bool aux[QenViewOverlay::kAuxCount] = {};
@@ -128,8 +127,8 @@ void QenView::RestoreDisplayState()
 {
     framework::ViewDesign* design = GetDesign();
     LayerMgr* layers = design ? design->GetLayerMgr() : nullptr;
-    Layer* top = LayerOf(layers, kTopLayer);
-    Layer* bottom = LayerOf(layers, kBottomLayer);
+    Layer* top = LayerOf(layers, QenLayerMgr::kTopLayer);
+    Layer* bottom = LayerOf(layers, QenLayerMgr::kBottomLayer);
     if (!GEN_CHECK(top != nullptr) || !GEN_CHECK(bottom != nullptr))
         return;
     top->type = savedSides[0];
@@ -330,18 +329,18 @@ bool QenView::OnSideCommand(int commandId)
         std::uint8_t top;
         std::uint8_t bottom;
     };
-    static constexpr SideCommand kSides[] = {{qencmd::kTopCurrent, kTopLayer, 1, 1},
-                                             {qencmd::kBottomCurrent, kBottomLayer, 1, 1},
-                                             {qencmd::kTopOnly, kTopLayer, 1, 0},
-                                             {qencmd::kBottomOnly, kBottomLayer, 0, 1}};
+    static constexpr SideCommand kSides[] = {{qencmd::kTopCurrent, QenLayerMgr::kTopLayer, 1, 1},
+                                             {qencmd::kBottomCurrent, QenLayerMgr::kBottomLayer, 1, 1},
+                                             {qencmd::kTopOnly, QenLayerMgr::kTopLayer, 1, 0},
+                                             {qencmd::kBottomOnly, QenLayerMgr::kBottomLayer, 0, 1}};
     const auto* side = std::find_if(std::begin(kSides), std::end(kSides),
                                     [commandId](const SideCommand& s) { return s.id == commandId; });
     if (side == std::end(kSides))
         return false;
     framework::ViewDesign* design = GetDesign();
     LayerMgr* layers = design ? design->GetLayerMgr() : nullptr;
-    Layer* top = LayerOf(layers, kTopLayer);
-    Layer* bottom = LayerOf(layers, kBottomLayer);
+    Layer* top = LayerOf(layers, QenLayerMgr::kTopLayer);
+    Layer* bottom = LayerOf(layers, QenLayerMgr::kBottomLayer);
     if (!GEN_CHECK(top != nullptr) || !GEN_CHECK(bottom != nullptr))
         return true;
     layers->SetCurrentLayer(side->current, 0);
@@ -396,14 +395,14 @@ bool QenView::OnUpdateCommand(int commandId, bool* enabled, bool* checked)
     LayerMgr* layers = design ? design->GetLayerMgr() : nullptr;
     if (!layers)
         return true;
-    const bool topShown = layers->GetLayerType(kTopLayer) != 0;
-    const bool bottomShown = layers->GetLayerType(kBottomLayer) != 0;
+    const bool topShown = layers->GetLayerType(QenLayerMgr::kTopLayer) != 0;
+    const bool bottomShown = layers->GetLayerType(QenLayerMgr::kBottomLayer) != 0;
     const int current = layers->GetCurrentLayerId();
     switch (commandId) {
-    case qencmd::kTopCurrent: *checked = bottomShown && current == kTopLayer; break;
-    case qencmd::kBottomCurrent: *checked = topShown && current == kBottomLayer; break;
-    case qencmd::kTopOnly: *checked = !bottomShown && current == kTopLayer; break;
-    default: *checked = !topShown && current == kBottomLayer; break;
+    case qencmd::kTopCurrent: *checked = bottomShown && current == QenLayerMgr::kTopLayer; break;
+    case qencmd::kBottomCurrent: *checked = topShown && current == QenLayerMgr::kBottomLayer; break;
+    case qencmd::kTopOnly: *checked = !bottomShown && current == QenLayerMgr::kTopLayer; break;
+    default: *checked = !topShown && current == QenLayerMgr::kBottomLayer; break;
     }
     return true;
 }

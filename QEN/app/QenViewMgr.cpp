@@ -5,6 +5,7 @@
 #include "QEN/app/QenView.h"
 #include "QEN/app/QenViewOverlay.h"
 #include "QEN/hostlink/PlacementDisplay.h"
+#include "QEN/hostlink/QenLayerMgr.h"
 #include "cmn/core/MessageBox.h"
 #include "cmn/core/WinUtil.h"
 #include "cmn/framework/ContextMgr.h"
@@ -53,8 +54,8 @@ std::uint32_t RoomColour(const Room& room)
     model::DisplayLinks* display = model::Active().display;
     hostlink::PlacementDisplay* placement = hostlink::PlacementDisplay::Get();
     switch (room.GetPlacementSide()) {
-    case Room::kSideTop: return display ? display->GetLayerColor(QenViewMgr::kTopLayer, 3) : 0;
-    case Room::kSideBottom: return display ? display->GetLayerColor(QenViewMgr::kBottomLayer, 3) : 0;
+    case Room::kSideTop: return display ? display->GetLayerColor(QenLayerMgr::kTopLayer, 3) : 0;
+    case Room::kSideBottom: return display ? display->GetLayerColor(QenLayerMgr::kBottomLayer, 3) : 0;
     case Room::kSideBoth: return placement ? placement->GetRoomSide3Color() : 0;
     default: return QenViewMgr::kOtherSideRoomColour;
     }
@@ -85,7 +86,7 @@ void QenViewMgr::RedrawArea(const GenRect* area, const GenRect& window)
         FillPlacementArea();
 
     const int current = layers->GetCurrentLayerId();
-    const int otherSide = current == kBottomLayer ? kTopLayer : kBottomLayer;
+    const int otherSide = current == QenLayerMgr::kBottomLayer ? QenLayerMgr::kTopLayer : QenLayerMgr::kBottomLayer;
     static constexpr int kFromTosOnly[] = {VaskoObj::kQenFromTo, 0};
     if (!DrawLayerObjects(layers->GetLayerById(kConnectionLayer), area, window, nullptr) ||
         !DrawLayerObjects(layers->GetLayerById(otherSide), area, window, nullptr) ||

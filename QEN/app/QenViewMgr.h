@@ -16,8 +16,6 @@ class Layer;
 class QenViewMgr : public ViewMgr {
 public:
     static constexpr int kConnectionLayer = 0;
-    static constexpr int kTopLayer = 1;
-    static constexpr int kBottomLayer = 2;
     static constexpr int kRoomLayer = 3;
     // A deferred list that cannot take an object.
     static constexpr int kListFullMessage = 5139;

@@ -109,12 +109,11 @@ TEST_F(DesignManagerCommandsTest, EveryMenuEntryHasOneRowAndEveryRowAnEntry)
         EXPECT_TRUE(offered.count(id)) << id << " has a row but no menu entry";
 
     // The groups' submenu commands have no row and still run; the ids around them do not.
-    using DMV = DesignManagerView;
-    for (int first : {DMV::kFirstPartitionCommand, DMV::kFirstClassCommand, DMV::kFirstRoomCommand}) {
+    for (int first : {qencmd::kFirstPartitionCommand, qencmd::kFirstClassCommand, qencmd::kFirstRoomCommand}) {
         EXPECT_TRUE(view->HasCommandHandler(first));
-        EXPECT_TRUE(view->HasCommandHandler(first + DMV::kSubmenuSize - 1));
+        EXPECT_TRUE(view->HasCommandHandler(first + qencmd::kSubmenuSize - 1));
     }
-    EXPECT_FALSE(view->HasCommandHandler(DMV::kFirstRoomCommand + DMV::kSubmenuSize));
+    EXPECT_FALSE(view->HasCommandHandler(qencmd::kFirstRoomCommand + qencmd::kSubmenuSize));
     EXPECT_FALSE(view->HasCommandHandler(qencmd::kFix));
 }
 

@@ -245,7 +245,7 @@ TEST_F(DesignManagerGroupsTest, TheSubmenuListsTheFirstTwentyFiveGroupsInTreeOrd
     QenTreeCtrl& tree = view->GetPartitionsTree();
     Select(tree, {{"Unassigned", "U1"}});
     ScriptedTracker tracker;
-    tracker.choice = DesignManagerView::kFirstPartitionCommand + 1;  // the second partition: P2
+    tracker.choice = qencmd::kFirstPartitionCommand + 1;  // the second partition: P2
     ASSERT_TRUE(view->OnContextMenu(DesignManagerView::kPartitionsTab, win::POINT{}));
     ASSERT_FALSE(tracker.entries.empty());
     const APopupMenu::Entry& submenu = tracker.entries.front();
@@ -318,11 +318,11 @@ TEST_F(DesignManagerGroupsTest, EverySubmenuOffersItsGroupsAndMovesTheSelectionT
     };
     const Case cases[] = {
         {DesignManagerView::kPartitionsTab, view->GetPartitionsTree(), {{"Unassigned", "U1"}},
-         DesignManagerView::kFirstPartitionCommand + 1, {"P2"}, {"C1", "U1"}},
+         qencmd::kFirstPartitionCommand + 1, {"P2"}, {"C1", "U1"}},
         {DesignManagerView::kRoomsTab, view->GetRoomsTree(), {{"All Components", "U1"}},
-         DesignManagerView::kFirstRoomCommand + 1, {"Top Side", "ROOMB"}, {"R1", "R2", "U1"}},
+         qencmd::kFirstRoomCommand + 1, {"Top Side", "ROOMB"}, {"R1", "R2", "U1"}},
         {DesignManagerView::kNetClassesTab, view->GetNetClassesTree(), {{"PWR", "VCC"}},
-         DesignManagerView::kFirstClassCommand + 1, {"SIG"}, {"CLK", "VCC"}},
+         qencmd::kFirstClassCommand + 1, {"SIG"}, {"CLK", "VCC"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tab);

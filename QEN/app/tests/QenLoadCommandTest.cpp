@@ -135,9 +135,9 @@ TEST_F(LoadCommandTest, TheBarsSitInOneRowAndTheirCommandsShowAndHideThem)
     EXPECT_EQ(child->GetLayoutViewOptionsBar().GetWindowText(), "Layout View Options Toolbar");
     EXPECT_EQ(child->GetVcaBar().GetWindowText(), "VCA Toolbar");
     EXPECT_EQ(child->GetVcaBar().GetDockingSides(), AToolBar::kAlignAny);
-    EXPECT_TRUE(child->IsCommandChecked(QenChildFrame::kVcaBar));
-    EXPECT_TRUE(child->OnCommand(QenChildFrame::kVcaBar));
-    EXPECT_FALSE(child->IsCommandChecked(QenChildFrame::kVcaBar));
+    EXPECT_TRUE(child->IsCommandChecked(qencmd::kVcaBar));
+    EXPECT_TRUE(child->OnCommand(qencmd::kVcaBar));
+    EXPECT_FALSE(child->IsCommandChecked(qencmd::kVcaBar));
     EXPECT_FALSE(child->OnCommand(12345));
 }
 

@@ -164,8 +164,8 @@ TEST_F(QenViewLoadTest, TheWholeBoardShowsOnceTheFrameHasLaidOutItsPanes)
     // Both bars shown or hidden, and the layout settled: the view's height changed.
     const auto toggleBars = [&] {
         const int height = view->GetClientSize().cy;
-        ASSERT_TRUE(child->OnCommand(QenChildFrame::kVcaBar));
-        ASSERT_TRUE(child->OnCommand(QenChildFrame::kLayoutViewOptionsBar));
+        ASSERT_TRUE(child->OnCommand(qencmd::kVcaBar));
+        ASSERT_TRUE(child->OnCommand(qencmd::kLayoutViewOptionsBar));
         settle();
         EXPECT_NE(view->GetClientSize().cy, height) << "the bars' row is above the view";
     };

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,19 @@ std::string SessionDump(const std::string& board, const Action& act)
     return ReadAll(dump);
 }
 
+// The dump of the untouched board, made once per board for every case that starts from it.
+std::string UntouchedDump(const std::string& board)
+{
+    static std::map<std::string, std::string> dumps;
+    if (auto found = dumps.find(board); found != dumps.end())
+        return found->second;
+    std::string dump = SessionDump(board, nullptr);
+    // A failed session is not kept: the next case tries again and reports its own failure.
+    if (!dump.empty())
+        dumps.emplace(board, dump);
+    return dump;
+}
+
 void Select(QenDesign* design, const std::vector<const char*>& refDes)
 {
     auto* tool = dynamic_cast<QenSelectTool*>(design->GetSelectTool());
@@ -123,7 +137,7 @@ TEST_P(UndoWriteBackEndToEndTest, UndoneWritesNothingAndRedoneWritesTheAction)
     alarm(180);
     const Case& c = GetParam();
     const std::string board = Fixture(c.board);
-    const std::string untouched = SessionDump(board, nullptr);
+    const std::string untouched = UntouchedDump(board);
     const std::string done = SessionDump(board, c.act);
     EXPECT_NE(done, untouched) << "the action changes the host's design";
     const std::string undone = SessionDump(board, [&](QenDesign* design, QenMainFrame* frame) {
