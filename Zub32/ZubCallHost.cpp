@@ -56,8 +56,6 @@ std::int32_t ReadStatus(ParameterBlock& reply, CallForm form)
 // Whether every pointer the request reads is there.
 bool ArgumentsPresent(const CallDescriptor& descriptor, const CallArgument* arguments)
 {
-    if (descriptor.leads[0].kind == LeadKind::kNone)
-        return true;
     int next = 0;
     for (const Lead& lead : descriptor.leads) {
         if (lead.kind == LeadKind::kNone)
@@ -73,9 +71,6 @@ bool ArgumentsPresent(const CallDescriptor& descriptor, const CallArgument* argu
 
 void AddLeads(ParameterBlock& request, const CallDescriptor& descriptor, const CallArgument* arguments)
 {
-    // Most requests carry no leading parameter.
-    if (descriptor.leads[0].kind == LeadKind::kNone)
-        return;
     int next = 0;
     for (const Lead& lead : descriptor.leads) {
         switch (lead.kind) {

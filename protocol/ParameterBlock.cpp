@@ -6,6 +6,20 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+
+// Copies `length` bytes, above 0.
+inline void CopyBytes(void* to, const void* from, int length)
+{
+    // Most parameters are values of 4 bytes.
+    if (length == 4)
+        std::memcpy(to, from, 4);
+    else
+        std::memcpy(to, from, static_cast<std::size_t>(length));
+}
+
+}  // namespace
+
 template <int InlineBytes>
 bool ParameterBlockItem<InlineBytes>::Assign(int id, const void* data, int length)
 {
@@ -18,11 +32,7 @@ bool ParameterBlockItem<InlineBytes>::Assign(int id, const void* data, int lengt
     m_length = length;
     if (length <= InlineBytes) {
         m_data = m_inline;
-        // Most parameters are values of 4 bytes.
-        if (length == 4)
-            std::memcpy(m_data, data, 4);
-        else
-            std::memcpy(m_data, data, static_cast<std::size_t>(length));
+        CopyBytes(m_data, data, length);
         return false;
     }
     AssignOnHeap(data, length);
@@ -136,19 +146,7 @@ int ParameterBlockTemplate<InlineItems, InlineBytes>::GetItem(int id, void* buff
     const int index = IndexOf(id);
     if (index < 0)
         return 1;
-    const Item* item = ItemAt(index);
-    if (item->Length() != length)
-        return 2;
-    if (length > 0) {
-        if (!GEN_CHECK(buffer != nullptr))
-            return 2;
-        // Most parameters asked for by their length are values of 4 bytes.
-        if (length == 4)
-            std::memcpy(buffer, item->Data(), 4);
-        else
-            std::memcpy(buffer, item->Data(), static_cast<std::size_t>(length));
-    }
-    return 0;
+    return CopyOut(*ItemAt(index), buffer, length);
 }
 
 template <int InlineItems, int InlineBytes>
@@ -169,13 +167,22 @@ int ParameterBlockTemplate<InlineItems, InlineBytes>::GetItemAt(int index, int* 
     if (!CheckIndex(index) || !GEN_CHECK(id != nullptr))
         return 1;
     const Item* item = ItemAt(index);
-    if (item->Length() != length)
+    const int result = CopyOut(*item, buffer, length);
+    if (result == 0)
+        *id = item->Id();
+    return result;
+}
+
+template <int InlineItems, int InlineBytes>
+int ParameterBlockTemplate<InlineItems, InlineBytes>::CopyOut(const Item& item, void* buffer, int length)
+{
+    if (item.Length() != length)
         return 2;
-    if (length > 0 && !GEN_CHECK(buffer != nullptr))
-        return 2;
-    *id = item->Id();
-    if (length > 0)
-        std::memcpy(buffer, item->Data(), static_cast<std::size_t>(length));
+    if (length > 0) {
+        if (!GEN_CHECK(buffer != nullptr))
+            return 2;
+        CopyBytes(buffer, item.Data(), length);
+    }
     return 0;
 }
 

@@ -87,7 +87,7 @@ public:
 
     // Writes the serialized form when it fits in `capacity` and answers its size;
     // answers −1 and writes nothing when it does not fit, which is not reported: for a
-    // sender that has a bounded room to fill, with one pass over the items.
+    // sender that has a bounded room to fill. Sizes the block first, then writes it.
     int SerializeWithin(void* out, int capacity);
 
     int GetCount() const { return m_inlineCount + static_cast<int>(m_overflow.size()); }
@@ -104,6 +104,9 @@ private:
                                      : m_overflow[static_cast<std::size_t>(index - m_inlineCount)].get();
     }
     bool CheckIndex(int index);
+    // Copies the item's data into `buffer` when `length` is its length: 0 then, else 2
+    // and nothing is written.
+    static int CopyOut(const Item& item, void* buffer, int length);
     void CheckExpectedOverflow();
     // The work of the lookups, Clear and AddItem, without a call through the table of
     // virtual operations: a request and its reply use them several times each.

@@ -8,15 +8,24 @@ class DesignContext;
 
 namespace testsupport {
 
+void SetActiveDesign(DesignContext* design);
+void SetActivePort(model::DrawPort* port);
+void SetActiveView(AView* view);
+void ClearActive();
+
 // Sets the active view, port and design directly, for tests that build a design, a port
 // or a view by hand instead of opening a document and activating its view. Writes the
 // same record the context manager writes, without any of its calls to the views and
 // designs; the active view brings the framework's view links with it, as it does there.
+// Tests use the free functions; this class only holds the access they need.
 class ActiveContextWriter {
-public:
+    friend void SetActiveDesign(DesignContext* design);
+    friend void SetActivePort(model::DrawPort* port);
+    friend void SetActiveView(AView* view);
+    friend void ClearActive();
+
     static void SetDesign(DesignContext* design) { model::ActiveRecord::SetDesign(design); }
     static void SetPort(model::DrawPort* port) { model::ActiveRecord::SetPort(port); }
-    // Only for tests that link the framework.
     static void SetView(AView* view) { ContextMgr::WriteView(view); }
     static void Clear()
     {
@@ -28,33 +37,8 @@ public:
 
 inline void SetActiveDesign(DesignContext* design) { ActiveContextWriter::SetDesign(design); }
 inline void SetActivePort(model::DrawPort* port) { ActiveContextWriter::SetPort(port); }
+// Only for tests that link the framework.
 inline void SetActiveView(AView* view) { ActiveContextWriter::SetView(view); }
-
-// Makes a design (and optionally a port) active for the scope's life and puts back the
-// design and port that were active before.
-class ActiveDesignScope {
-public:
-    explicit ActiveDesignScope(DesignContext* design, model::DrawPort* port = nullptr)
-        : previousDesign(model::ActiveRecord::Design()), previousPort(model::ActiveRecord::Port()),
-          setsPort(port != nullptr)
-    {
-        SetActiveDesign(design);
-        if (setsPort)
-            SetActivePort(port);
-    }
-    ~ActiveDesignScope()
-    {
-        SetActiveDesign(previousDesign);
-        if (setsPort)
-            SetActivePort(previousPort);
-    }
-    ActiveDesignScope(const ActiveDesignScope&) = delete;
-    ActiveDesignScope& operator=(const ActiveDesignScope&) = delete;
-
-private:
-    DesignContext* previousDesign;
-    model::DrawPort* previousPort;
-    bool setsPort;
-};
+inline void ClearActive() { ActiveContextWriter::Clear(); }
 
 }  // namespace testsupport

@@ -472,8 +472,7 @@ void TPADSReader::TakeLineEnd()
 
 int64_t TPADSReader::PassPlainNumberLines(int64_t most)
 {
-    if (m_tokenKind != PadsToken::LineEnd || !m_haveChar || m_position == 0 || m_input[m_position - 1] != m_ch ||
-        m_tokenEvents || Logging(PadsLog::Event, 3))
+    if (m_tokenKind != PadsToken::LineEnd || !FastScanAllowed() || Logging(PadsLog::Event, 3))
         return 0;
     const char* const data = m_input.data();
     const char* const end = data + m_input.size();
@@ -497,22 +496,9 @@ int64_t TPADSReader::PassPlainNumberLines(int64_t most)
             if (*p == '\r' || *p == '\n')
                 break;
         }
-        // CR LF or LF; other line ends are left to NextChar's rules.
-        const char* const lineEnd = p;
-        if (*p == '\r' && p[1] == '\n')
-            ++p;
-        if (*p != '\n' || (numbers != 2 && numbers != 4))
+        if ((numbers != 2 && numbers != 4) ||
+            !PassLineEndAt(static_cast<std::size_t>(start - data), static_cast<std::size_t>(p - data)))
             return passed;
-        const char* next = p + 1;
-        while (next < end && IsBlank(*next))
-            ++next;
-        if (next == end || *next == 26)
-            return passed;
-        m_tokenColumn = m_column + static_cast<int>(lineEnd - start);
-        ++m_line;
-        m_column = static_cast<int>(next - (p + 1));
-        m_ch = *next;
-        m_position = static_cast<std::size_t>(next - data) + 1;
         ++passed;
     }
     return passed;
@@ -643,8 +629,7 @@ bool TeardropSizes(LineTokens& line, double& first, double& second)
 
 int64_t TPADSReader::TakePlainRouteLines()
 {
-    if (m_tokenKind != PadsToken::LineEnd || !m_haveChar || m_position == 0 || m_input[m_position - 1] != m_ch ||
-        m_tokenEvents || Logging(PadsLog::Event, 3))
+    if (m_tokenKind != PadsToken::LineEnd || !FastScanAllowed() || Logging(PadsLog::Event, 3))
         return 0;
     const char* data = m_input.data();
     const std::size_t size = m_input.size();
@@ -694,29 +679,15 @@ int64_t TPADSReader::TakePlainRouteLines()
             }
         }
         // Anything more (jumpers, reuse tags, teardrop texts) is read token by token.
-        std::size_t p = line.At;
+        const std::size_t p = line.At;
         if (!token.empty() || (data[p] != '\r' && data[p] != '\n'))
             return refuse();
-        // CR LF or LF; other line ends are left to NextChar's rules.
-        const std::size_t lineEnd = p;
-        if (data[p] == '\r' && p + 1 < size && data[p + 1] == '\n')
-            ++p;
-        if (data[p] != '\n')
-            return refuse();
-        std::size_t next = p + 1;
-        while (next < size && IsBlank(data[next]))
-            ++next;
-        if (next == size || data[next] == 26)
+        if (!PassLineEndAt(start, p))
             return refuse();
         if (corner.Teardrop)
             Design()->TeardropsFound = true;
         if (corner.Layer <= Design()->MaxAssociatedLayer)
             Board().NoteLayer(corner.Layer);
-        m_tokenColumn = m_column + static_cast<int>(lineEnd - start);
-        ++m_line;
-        m_column = static_cast<int>(next - (p + 1));
-        m_ch = data[next];
-        m_position = next + 1;
     }
 }
 
@@ -730,9 +701,24 @@ bool TPADSReader::TakeLineEndAt(std::size_t start, std::size_t at)
     std::size_t p = at;
     while (p < size && !Stops(data[p], kStopsLine))
         ++p;
-    if (p == size || data[p] == 26)
+    if (p == size || data[p] == 26 || !PassLineEndAt(start, p))
         return false;
-    const std::size_t lineEnd = p;
+    m_tokenKind = PadsToken::LineEnd;
+    m_tokenView = kLineEndText;
+    m_tokenLazy = true;
+    return true;
+}
+
+// The line end at `at` of the line whose first character is at `start`, when it is CR LF
+// or LF (other line ends are left to NextChar's rules) with the next line's first
+// character, after its blanks, in the bytes at hand: passed, that character made the
+// current one and the line end's column kept as the token's. False, with nothing
+// changed, otherwise.
+bool TPADSReader::PassLineEndAt(std::size_t start, std::size_t at)
+{
+    const char* data = m_input.data();
+    const std::size_t size = m_input.size();
+    std::size_t p = at;
     if (data[p] == '\r' && p + 1 < size && data[p + 1] == '\n')
         ++p;
     if (data[p] != '\n')
@@ -742,10 +728,7 @@ bool TPADSReader::TakeLineEndAt(std::size_t start, std::size_t at)
         ++next;
     if (next == size || data[next] == 26)
         return false;
-    m_tokenKind = PadsToken::LineEnd;
-    m_tokenView = kLineEndText;
-    m_tokenLazy = true;
-    m_tokenColumn = m_column + static_cast<int>(lineEnd - start);
+    m_tokenColumn = m_column + static_cast<int>(at - start);
     ++m_line;
     m_column = static_cast<int>(next - (p + 1));
     m_ch = data[next];
@@ -755,8 +738,8 @@ bool TPADSReader::TakeLineEndAt(std::size_t start, std::size_t at)
 
 bool TPADSReader::TakePlainPourLine(TPadsPour& pour)
 {
-    if (m_tokenKind == PadsToken::LineEnd || m_tokenKind == PadsToken::EndOfInput || !m_haveChar ||
-        m_position == 0 || m_input[m_position - 1] != m_ch || m_tokenEvents || AtLineEndChar())
+    if (m_tokenKind == PadsToken::LineEnd || m_tokenKind == PadsToken::EndOfInput || !FastScanAllowed() ||
+        AtLineEndChar())
         return false;
     const std::size_t start = m_position - 1;
     LineTokens line{};
@@ -795,8 +778,8 @@ bool TPADSReader::TakePlainPourLine(TPadsPour& pour)
 
 bool TPADSReader::TakePlainPieceLine(TPadsPourPolygon& piece)
 {
-    if (m_tokenKind == PadsToken::LineEnd || m_tokenKind == PadsToken::EndOfInput || !m_haveChar ||
-        m_position == 0 || m_input[m_position - 1] != m_ch || m_tokenEvents || AtLineEndChar())
+    if (m_tokenKind == PadsToken::LineEnd || m_tokenKind == PadsToken::EndOfInput || !FastScanAllowed() ||
+        AtLineEndChar())
         return false;
     const std::size_t start = m_position - 1;
     LineTokens line{};
@@ -822,7 +805,7 @@ void TPADSReader::PassOtherWordsOfLine(std::initializer_list<std::string_view> w
 {
     if (m_tokenKind != PadsToken::String && m_tokenKind != PadsToken::Integer && m_tokenKind != PadsToken::Number)
         return;
-    if (!m_haveChar || m_position == 0 || m_input[m_position - 1] != m_ch || m_tokenEvents || AtLineEndChar())
+    if (!FastScanAllowed() || AtLineEndChar())
         return;
     const auto matters = [&words](std::string_view token) {
         if (token.empty() || token.front() == '*' || token == "}")

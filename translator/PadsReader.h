@@ -332,6 +332,13 @@ private:
     // not at hand.
     bool TakeLineEndAt(std::size_t start, std::size_t at);
     bool AtLineEndChar() const { return m_haveChar && (m_ch == '\r' || m_ch == '\n'); }
+    bool PassLineEndAt(std::size_t start, std::size_t at);
+    // Whether the scans that pass lines straight from the bytes at hand may run: the
+    // current character is the last byte read and no one watches the tokens.
+    bool FastScanAllowed() const
+    {
+        return m_haveChar && m_position != 0 && m_input[m_position - 1] == m_ch && !m_tokenEvents;
+    }
     void Classify();
 
     bool ReadRuleBody(TPadsRule& rule, uint8_t ruleType);

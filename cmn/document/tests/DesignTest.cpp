@@ -366,7 +366,7 @@ TEST_F(DesignTest, RelativeCoordinatesAreRecordedOnlyWhileAMacroIsRecorded)
 // when it goes, while another open design stays active.
 TEST(DesignActivation, OpeningMakesTheDesignActiveAndItsEndClearsIt)
 {
-    testsupport::ActiveContextWriter::Clear();
+    testsupport::ClearActive();
     {
         TestDesign first(TestDesign::kLeaveInactive);
         EXPECT_EQ(DesignContext::GetActive(), nullptr);
@@ -389,7 +389,7 @@ TEST(DesignActivation, OpeningMakesTheDesignActiveAndItsEndClearsIt)
 // Closing an auto-deleted design (what the program does) leaves no reader pointing at it.
 TEST(DesignActivation, ClosingTheDesignLeavesNoActiveDesign)
 {
-    testsupport::ActiveContextWriter::Clear();
+    testsupport::ClearActive();
     auto* design = new TestDesign(TestDesign::kLeaveInactive);
     design->SetAutoDelete(true);
     ASSERT_TRUE(design->OnNewDocument());

@@ -143,7 +143,7 @@ public:
     ~ActiveScope()
     {
         model::Active() = model::ActiveContext{};
-        testsupport::ActiveContextWriter::Clear();
+        testsupport::ClearActive();
     }
     ActiveScope(const ActiveScope&) = delete;
     ActiveScope& operator=(const ActiveScope&) = delete;
