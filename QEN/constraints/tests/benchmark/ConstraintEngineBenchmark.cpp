@@ -6,14 +6,17 @@
 // and the chains' heads are removed. Every figure is printed only after the results
 // list was checked: every constraint once, each with its value. Where valgrind is
 // installed, the instructions of one re-evaluation are counted too. The floor is the
-// formula alone: each link's formula evaluated in its scope as often. The rebuild's floor
-// is the memory it keeps: writing as many bytes of memory the program never had.
+// formula alone: each link's formula evaluated in its scope as often. The rebuild prints
+// what it allocated, what it keeps and the page faults it took; the first rebuild takes
+// fresh memory, and what its faults cost is priced by touching as many fresh pages. The
+// same rebuild is then run again into the memory the first one's state leaves free.
 // Last, it sorts as many reference designators in natural order, beside the C
 // library's version sort. Freed memory is kept for reuse, as QEN keeps it.
 //
 //   constraints_benchmark [SIZE...]
 //   constraints_benchmark --count rebuild|update SIZE    that stage at SIZE, counting its instructions
 #include "QEN/constraints/ConstraintEngine.h"
+#include "QEN/constraints/tests/benchmark/AllocationCount.h"
 #include "cmn/core/HashTable.h"
 #include "gen/GenStr.h"
 #include "platform/FreedMemory.h"
@@ -196,38 +199,81 @@ bool Count(const std::string& stage, int count)
 struct Figures {
     double rebuild = 0;
     double update = 0;
+    double updateCpu = 0;
 };
+
+// What a stretch of work allocated and how many pages it touched first.
+struct Footprint {
+    std::uint64_t calls = 0;
+    std::uint64_t bytes = 0;
+    std::uint64_t faults = 0;
+};
+
+class FootprintMeter {
+public:
+    FootprintMeter() : allocations_(benchmarkcount::AllocationsSoFar()), faults_(testsupport::PageFaults()) {}
+    Footprint Taken() const
+    {
+        const benchmarkcount::Allocations now = benchmarkcount::AllocationsSoFar();
+        return Footprint{now.calls - allocations_.calls, now.bytes - allocations_.bytes,
+                         testsupport::PageFaults() - faults_};
+    }
+
+private:
+    benchmarkcount::Allocations allocations_;
+    std::uint64_t faults_;
+};
+
+struct Rebuilt {
+    double wall = 0;
+    double processor = 0;
+    Footprint footprint;
+    std::size_t kept = 0;
+};
+
+Rebuilt Rebuild(ConstraintEngine& engine, const Design& design, ConstraintList& results)
+{
+    const std::size_t heapBefore = testsupport::HeapBytesInUse();
+    const FootprintMeter meter;
+    const std::clock_t processor = std::clock();
+    const auto start = std::chrono::steady_clock::now();
+    engine.Rebuild(design.constraints, results);
+    Rebuilt rebuilt{Seconds(start), ProcessorSeconds(processor), meter.Taken(), 0};
+    rebuilt.kept = testsupport::HeapBytesInUse() - heapBefore;
+    return rebuilt;
+}
 
 bool Run(const char* program, int count, std::optional<Figures>& first)
 {
     const Design design = MakeDesign(count);
     const int total = design.constraints.GetCount();
+    const auto perConstraint = [total](double value) { return value / total; };
 
+    // The first rebuild takes memory the program never had; each page it touches first
+    // costs a page fault, priced here by touching as many fresh pages.
     ConstraintEngine engine;
     ConstraintList results;
-    const std::size_t heapBefore = testsupport::HeapBytesInUse();
-    const std::clock_t rebuildProcessor = std::clock();
-    auto start = std::chrono::steady_clock::now();
-    engine.Rebuild(design.constraints, results);
-    const double rebuild = Seconds(start);
-    const double rebuildCpu = ProcessorSeconds(rebuildProcessor);
-    const std::size_t kept = testsupport::HeapBytesInUse() - heapBefore;
-    // Filling that much memory the program never had is as far as a first rebuild can go.
-    const double freshFloor = testsupport::FreshMemorySeconds(kept);
+    const Rebuilt rebuild = Rebuild(engine, design, results);
     if (!ResultsRight(results, design, 1)) {
         std::printf("%7d constraints: the rebuild's results are wrong\n", total);
         return false;
     }
+    constexpr std::size_t kPage = 4096;
+    const std::size_t pricedPages = std::max<std::size_t>(rebuild.kept, 16u << 20) / kPage;
+    const double perFreshPage = testsupport::FreshMemorySeconds(pricedPages * kPage) / pricedPages;
 
     // Rounds alternate the design constraint between 2 and 1 mil, so each changes every value.
     // Small designs re-evaluate in a millisecond: more rounds keep the median steady.
     const int rounds = count >= 100000 ? 7 : count >= 10000 ? 15 : 51;
     std::vector<double> updates;
     std::vector<double> updatesCpu;
+    Footprint updateFootprint;
     for (int round = 0; round < rounds; ++round) {
         const int baseMils = round % 2 == 0 ? 2 : 1;
         ConstraintList updated;
+        const FootprintMeter meter;
         const Timing timing = Update(engine, design, baseMils, updated);
+        updateFootprint = meter.Taken();
         updates.push_back(timing.wall);
         updatesCpu.push_back(timing.processor);
         if (!ResultsRight(updated, design, baseMils)) {
@@ -245,8 +291,17 @@ bool Run(const char* program, int count, std::optional<Figures>& first)
     }
     const double floor = Median(floors);
 
+    // The same rebuild again, into the memory the first one's engine state and results
+    // leave free: what a rebuild costs without first touches.
+    results.RemoveAll();
+    const Rebuilt again = Rebuild(engine, design, results);
+    if (!ResultsRight(results, design, 1)) {
+        std::printf("%7d constraints: the second rebuild's results are wrong\n", total);
+        return false;
+    }
+
     ConstraintList removed;
-    start = std::chrono::steady_clock::now();
+    const auto start = std::chrono::steady_clock::now();
     engine.RemoveConstraints(design.heads, removed);
     const double remove = Seconds(start);
     if (removed.GetCount() != design.nets * (kChainLength - 1)) {
@@ -258,24 +313,38 @@ bool Run(const char* program, int count, std::optional<Figures>& first)
         testsupport::CountInstructions(program, {"--count", "update", std::to_string(count)});
     const std::optional<std::uint64_t> rebuildInstructions =
         testsupport::CountInstructions(program, {"--count", "rebuild", std::to_string(count)});
-    const double perRebuild = rebuild * 1e6 / total;
-    const double perUpdate = Median(updates) * 1e6 / total;
-    const double fastest = *std::min_element(updates.begin(), updates.end()) * 1e6 / total;
-    const double perFloor = floor * 1e6 / total;
-    std::printf("%7d constraints: rebuild %.2f us (processor %.2f; keeps %.0f bytes, new memory floor %.2f us)", total,
-                perRebuild, rebuildCpu * 1e6 / total, static_cast<double>(kept) / total, freshFloor * 1e6 / total);
+    const double perRebuild = perConstraint(rebuild.wall * 1e6);
+    const double perUpdate = perConstraint(Median(updates) * 1e6);
+    const double perUpdateCpu = perConstraint(Median(updatesCpu) * 1e6);
+    const double fastest = perConstraint(*std::min_element(updates.begin(), updates.end()) * 1e6);
+    const double perFloor = perConstraint(floor * 1e6);
+    const double faultsPer = perConstraint(static_cast<double>(rebuild.footprint.faults));
+    std::printf("%7d constraints: rebuild %.2f us (processor %.2f", total, perRebuild,
+                perConstraint(rebuild.processor * 1e6));
     if (rebuildInstructions)
-        std::printf(" (%.0f instructions)", static_cast<double>(*rebuildInstructions) / total);
-    std::printf(", update median %.2f us (processor %.2f, fastest %.2f, formula floor %.2f, %.1fx)", perUpdate,
-                Median(updatesCpu) * 1e6 / total, fastest, perFloor, perUpdate / perFloor);
+        std::printf(", %.0f instructions", perConstraint(static_cast<double>(*rebuildInstructions)));
+    std::printf("; %.2f allocations of %.0f bytes, keeps %.0f bytes, %.3f page faults, a fresh page %.1f us: "
+                "%.2f us of faults) per constraint\n",
+                perConstraint(static_cast<double>(rebuild.footprint.calls)),
+                perConstraint(static_cast<double>(rebuild.footprint.bytes)),
+                perConstraint(static_cast<double>(rebuild.kept)), faultsPer, perFreshPage * 1e6,
+                faultsPer * perFreshPage * 1e6);
+    std::printf("%7s              again into freed memory %.2f us (processor %.2f; %.3f page faults)\n", "",
+                perConstraint(again.wall * 1e6), perConstraint(again.processor * 1e6),
+                perConstraint(static_cast<double>(again.footprint.faults)));
+    std::printf("%7s              update median %.2f us (processor %.2f, fastest %.2f, formula floor %.2f, %.1fx",
+                "", perUpdate, perUpdateCpu, fastest, perFloor, perUpdate / perFloor);
     if (instructions)
-        std::printf(" (%.0f instructions)", static_cast<double>(*instructions) / total);
-    std::printf(" per constraint; remove %d heads %.3f s", design.nets, remove);
+        std::printf("; %.0f instructions", perConstraint(static_cast<double>(*instructions)));
+    std::printf("; %.2f allocations of %.0f bytes) per constraint; remove %d heads %.3f s",
+                perConstraint(static_cast<double>(updateFootprint.calls)),
+                perConstraint(static_cast<double>(updateFootprint.bytes)), design.nets, remove);
     if (first)
-        std::printf("; %.2fx the first size's update", perUpdate / first->update);
+        std::printf("; %.2fx (processor %.2fx) the first size's update", perUpdate / first->update,
+                    perUpdateCpu / first->updateCpu);
     std::printf("\n");
     if (!first)
-        first = Figures{perRebuild, perUpdate};
+        first = Figures{perRebuild, perUpdate, perUpdateCpu};
     return true;
 }
 
