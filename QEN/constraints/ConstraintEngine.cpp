@@ -42,10 +42,9 @@ void ConstraintEngine::Rebuild(const ConstraintList& constraints, ConstraintList
 
 void ConstraintEngine::Reset()
 {
-    // A run that stopped early leaves constraints marked as queued; were the marks
-    // kept, those constraints would never be queued again.
-    while (queue_.GetCount() > 0)
-        Dequeue();
+    // Every queued constraint is a node. A run that stopped early leaves constraints
+    // marked as queued; were the marks kept, a constraint that outlives the reset (one
+    // a caller still holds) would never be queued again.
     TVector<ConstraintInterface*> nodes;
     graph_.GetNodes(nodes);
     for (ConstraintInterface* node : nodes)
@@ -141,37 +140,58 @@ void ConstraintEngine::RegisterConstraint(ConstraintInterface* t)
 {
     if (!GEN_CHECK(t != nullptr))
         return;
-    using namespace constrainttext;
-    const std::string attr = t->GetAttrName();
-    const std::string object = t->GetObjectName();
-    t->Engine().registered = true;
-    t->Engine().scope = nullptr;
-    switch (t->GetDomainId()) {
-    case kDesign:
-        symbols_.AddDesignConstraint(attr, t);
-        break;
-    case kLayers:
-        symbols_.AddLayerConstraint(object, attr, t);
-        break;
-    case kNetClasses:
-        symbols_.AddNetClassConstraint(object, attr, t);
-        break;
-    case kNets:
-        symbols_.AddNetConstraint(object, attr, t);
-        break;
-    case kClassToClass:
-        symbols_.AddClassToClassConstraint(object, attr, t);
-        break;
-    case kRooms:
-        symbols_.AddRoomConstraint(object, attr, t);
-        break;
-    case kComponents:
-        symbols_.AddComponentConstraint(object, attr, t);
-        break;
-    default:
-        t->Engine().registered = false;
+    Place place;
+    PlaceOf(*t, place);
+    File(t, place, MemberAt(place));
+}
+
+PrecedenceMemberStackElement* ConstraintEngine::MemberAt(const Place& place)
+{
+    switch (place.table) {
+    case Table::Design:
+        return symbols_.GetDesignMap();
+    case Table::Level:
+        return place.level->Lookup(*place.key);
+    case Table::None:
         break;
     }
+    return nullptr;
+}
+
+void ConstraintEngine::File(ConstraintInterface* t, const Place& place, PrecedenceMemberStackElement* member)
+{
+    const std::string& name = t->Attribute().GetNameString();
+    ConstraintInterface::EngineState& state = t->Engine();
+    // The member the constraint is filed in is the scope of its own formula.
+    switch (place.table) {
+    case Table::Design:
+        symbols_.AddDesignConstraint(name, t);
+        state.registered = true;
+        state.scope = symbols_.GetDesignMap();
+        return;
+    case Table::Level:
+        state.scope = AddToMember(place.level, *place.key, member, name, t);
+        state.registered = state.scope != nullptr;
+        return;
+    case Table::None:
+        break;
+    }
+    state.registered = false;
+    state.scope = nullptr;
+}
+
+void ConstraintEngine::Admit(ConstraintInterface* t)
+{
+    Place place;
+    PlaceOf(*t, place);
+    PrecedenceMemberStackElement* member = MemberAt(place);
+    // A second registration under the same keys would leave the first one unreachable.
+    if (member != nullptr && member->Lookup(t->Attribute().GetNameString()) != nullptr) {
+        DiscardRegistered(*t);
+        member = MemberAt(place);
+    }
+    File(t, place, member);
+    AddNode(t);
 }
 
 ConstraintInterface* ConstraintEngine::UnregisterConstraint(const Constraint* c)
@@ -375,15 +395,13 @@ void ConstraintEngine::AddConstraints(const ConstraintList& constraints, Constra
         ConstraintInterface* t = CreateTypedConstraint(c);
         if (!GEN_CHECK(t != nullptr))
             continue;
-        // A second registration under the same keys would leave the first one unreachable.
-        DiscardRegistered(*c);
-        RegisterConstraint(t);
-        AddNode(t);
+        Admit(t);
         if (t->HasText())
             EnqueueOnce(t);
         else
             CopyToResults(*t, results);
     }
+    ReserveResults(results);
     EvaluateQueue(results);
 }
 
@@ -451,15 +469,16 @@ void ConstraintEngine::UpdateConstraints(const ConstraintList& constraints, Cons
         if (*it != nullptr)
             QueueDependents(*it);
     }
+    ReserveResults(results);
     EvaluateQueue(results);
 }
 
 FormulaStackElement* ConstraintEngine::EvaluateText(ConstraintInterface* x)
 {
-    const CompoundUnit desired = UnitOfValueType(x->GetValueType());
     const bool hasFormula = x->HasFormula();
     const std::string& text = hasFormula ? x->Attribute().GetFormula() : x->Attribute().GetValueString();
-    // The constraint keeps the parse of its text, so evaluating it again looks nothing up.
+    // The constraint keeps the parse of its text and the scope of its formula, so
+    // evaluating it again looks nothing up.
     ConstraintInterface::EngineState& state = x->Engine();
     if (state.compiled == nullptr || state.compiled->text != text)
         state.compiled = CompiledOf(text);
@@ -471,9 +490,7 @@ FormulaStackElement* ConstraintEngine::EvaluateText(ConstraintInterface* x)
     } else if (hasFormula) {
         scope = FindObjectScope(x);
     }
-    if (state.compiled == nullptr)
-        return parser_.Evaluate(text, desired, scope);
-    return parser_.Evaluate(*state.compiled, desired, scope);
+    return Evaluate(text, state.compiled, UnitOfValueType(x->GetValueType()), scope);
 }
 
 const std::shared_ptr<CompiledFormula>& ConstraintEngine::CompiledOf(const std::string& text)
@@ -489,13 +506,19 @@ const std::shared_ptr<CompiledFormula>& ConstraintEngine::CompiledOf(const std::
     return found->second;
 }
 
-FormulaStackElement* ConstraintEngine::EvaluateCompiled(const std::string& text, const CompoundUnit& desired,
-                                                        PrecedenceMemberStackElement* scope)
+FormulaStackElement* ConstraintEngine::Evaluate(const std::string& text,
+                                                const std::shared_ptr<CompiledFormula>& compiled,
+                                                const CompoundUnit& desired, PrecedenceMemberStackElement* scope)
 {
-    const std::shared_ptr<CompiledFormula>& compiled = CompiledOf(text);
     if (compiled == nullptr)
         return parser_.Evaluate(text, desired, scope);
     return parser_.Evaluate(*compiled, desired, scope);
+}
+
+void ConstraintEngine::ReserveResults(ConstraintList& results) const
+{
+    // Each queued constraint ends in the results once, settled or drained.
+    results.Reserve(results.GetCount() + static_cast<int>(queue_.GetCount()));
 }
 
 void ConstraintEngine::Settle(ConstraintInterface* x, ConstraintList& results)
@@ -560,7 +583,8 @@ bool ConstraintEngine::ProbeChange(Constraint& c, std::vector<ConstraintInterfac
     const std::int32_t code = c.GetValueType();
     const CompoundUnit desired = UnitOfValueType(code);
     references_.Truncate(0);
-    const FormulaStackElement* value = EvaluateCompiled(text, desired, hasFormula ? FindObjectScope(&c) : nullptr);
+    const FormulaStackElement* value =
+        Evaluate(text, CompiledOf(text), desired, hasFormula ? FindObjectScope(&c) : nullptr);
     reads.assign(references_.begin(), references_.end());
     references_.Truncate(0);
     if (!GEN_CHECK(value != nullptr))
@@ -574,7 +598,7 @@ bool ConstraintEngine::ProbeChange(Constraint& c, std::vector<ConstraintInterfac
             // The value as the rule keeps it; the same text read in no unit tells whether
             // it was written in another one.
             const std::string inRuleUnit = value->AsString();
-            const FormulaStackElement* written = EvaluateCompiled(text, DimensionlessUnit, nullptr);
+            const FormulaStackElement* written = Evaluate(text, CompiledOf(text), DimensionlessUnit, nullptr);
             references_.Truncate(0);
             if (written != nullptr && !IsErrorValue(*written) && written->GetUnit() != DimensionlessUnit
                 && written->GetUnit() != desired)

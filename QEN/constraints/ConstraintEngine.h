@@ -135,6 +135,13 @@ private:
     };
     // Where c is filed: the design map, or a level map and its object key.
     void PlaceOf(const Constraint& c, Place& place);
+    // What is filed at the place: the design map, the object's member, or null.
+    PrecedenceMemberStackElement* MemberAt(const Place& place);
+    // Files t at its place, in `member` (what MemberAt answers for it), and keeps that
+    // member as the scope of its formula.
+    void File(ConstraintInterface* t, const Place& place, PrecedenceMemberStackElement* member);
+    // Registers a new typed constraint, in place of one registered under its keys, and gives it a node.
+    void Admit(ConstraintInterface* t);
     // What `inDesign`(name) answers when c is filed in the design map, `inLevel`(level,
     // key, name) when in a level map, and `nowhere` otherwise; name is c's attribute name.
     template <typename Result, typename InDesign, typename InLevel>
@@ -145,8 +152,9 @@ private:
     const std::shared_ptr<CompiledFormula>& CompiledOf(const std::string& text);
     // Takes the first constraint off the queue and its queued mark.
     ConstraintInterface* Dequeue();
-    FormulaStackElement* EvaluateCompiled(const std::string& text, const CompoundUnit& desired,
-                                          PrecedenceMemberStackElement* scope);
+    // `text` evaluated from its parse, or from the text itself when it has none.
+    FormulaStackElement* Evaluate(const std::string& text, const std::shared_ptr<CompiledFormula>& compiled,
+                                  const CompoundUnit& desired, PrecedenceMemberStackElement* scope);
     ConstraintInterface* Retyped(ConstraintInterface* x, FormulaStackElement* value, const std::string& message);
     // `replacement` takes `old`'s place in the symbol table and the graph, with its
     // dependents; `old` is released.
@@ -159,6 +167,8 @@ private:
     std::vector<ConstraintInterface*> FindCycle(
         ConstraintInterface* start,
         const std::unordered_map<ConstraintInterface*, std::vector<ConstraintInterface*>>& reads) const;
+    // Room in the results for everything queued.
+    void ReserveResults(ConstraintList& results) const;
     void Settle(ConstraintInterface* x, ConstraintList& results);
     void Report(ConstraintInterface* x, ConstraintList& results);
     bool Drain(ConstraintList& results);

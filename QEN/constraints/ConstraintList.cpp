@@ -97,7 +97,12 @@ ConstraintList::Chain& ConstraintList::HashChain(std::uint32_t hash)
 
 void ConstraintList::GrowHashSlots()
 {
-    std::vector<HashSlot> old(std::max<std::size_t>(16, hashSlots_.size() * 2));
+    RehashSlots(std::max<std::size_t>(kFirstHashSlots, hashSlots_.size() * 2));
+}
+
+void ConstraintList::RehashSlots(std::size_t size)
+{
+    std::vector<HashSlot> old(size);
     old.swap(hashSlots_);
     const std::size_t mask = hashSlots_.size() - 1;
     for (const HashSlot& slot : old) {
@@ -292,6 +297,19 @@ void ConstraintList::RemoveAll()
     array_.clear();
     holes_ = 0;
     FreeMap();
+}
+
+void ConstraintList::Reserve(int count)
+{
+    if (count <= 0)
+        return;
+    const auto n = static_cast<std::size_t>(count);
+    array_.reserve(n + holes_);
+    std::size_t slots = std::max<std::size_t>(kFirstHashSlots, hashSlots_.size());
+    while ((n + 1) * 2 > slots)
+        slots *= 2;
+    if (slots > hashSlots_.size())
+        RehashSlots(slots);
 }
 
 int ConstraintList::AddAll(const ConstraintList& other)

@@ -37,6 +37,9 @@ public:
     // The constraint filed under c's key, still owned by the list, or null.
     Constraint* Find(const Constraint& c) const;
     void RemoveAll();
+    // Makes room for `count` constraints in all, so that filing up to that many with
+    // keys whose domain, object and attribute are set moves nothing already filed.
+    void Reserve(int count);
     // Adds copies of other's constraints in order; answers the count held before.
     int AddAll(const ConstraintList& other);
     // Reorders the constraints by attribute name in natural order ignoring case.
@@ -97,6 +100,8 @@ private:
     // The same, made on first use.
     Chain& HashChain(std::uint32_t hash);
     void GrowHashSlots();
+    void RehashSlots(std::size_t size);
+    static constexpr std::size_t kFirstHashSlots = 16;
     // A cleared association from the list's blocks; Free gives it back for reuse.
     Association* NewAssociation();
     void Free(Association* association);

@@ -32,18 +32,27 @@ std::string ObjectKey(const std::string& objectName, const std::string& secondOb
 void AddToPrecedenceLevel(PrecedenceLevelStackElement* level, const std::string& objectKey,
                           const std::string& attrName, ConstraintInterface* c)
 {
-    if (!GEN_CHECK(level != nullptr) || !GEN_CHECK(c != nullptr))
+    if (!GEN_CHECK(level != nullptr))
         return;
+    AddToMember(level, objectKey, level->Lookup(objectKey), attrName, c);
+}
+
+PrecedenceMemberStackElement* AddToMember(PrecedenceLevelStackElement* level, const std::string& objectKey,
+                                          PrecedenceMemberStackElement* member, const std::string& attrName,
+                                          ConstraintInterface* c)
+{
+    if (!GEN_CHECK(level != nullptr) || !GEN_CHECK(c != nullptr))
+        return nullptr;
     FormulaStackElement* value = c->AsElement();
     if (!GEN_CHECK(value != nullptr))
-        return;
-    PrecedenceMemberStackElement* member = level->Lookup(objectKey);
+        return nullptr;
     if (member == nullptr) {
         member = new PrecedenceMemberStackElement();
         member->Release(false);
         level->SetAt(objectKey, member);
     }
     member->SetAt(attrName, value);
+    return member;
 }
 
 void ConstraintSymbolTable::Clear()

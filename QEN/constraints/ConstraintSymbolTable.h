@@ -76,3 +76,8 @@ std::string ObjectKey(const std::string& objectName, const std::string& secondOb
 // member on first use.
 void AddToPrecedenceLevel(PrecedenceLevelStackElement* level, const std::string& objectKey,
                           const std::string& attrName, ConstraintInterface* c);
+// The same, given what `level` holds under the object key (null: nothing yet, the
+// member is made); answers the member `c` went into, or null (reported) when nothing was filed.
+PrecedenceMemberStackElement* AddToMember(PrecedenceLevelStackElement* level, const std::string& objectKey,
+                                          PrecedenceMemberStackElement* member, const std::string& attrName,
+                                          ConstraintInterface* c);
