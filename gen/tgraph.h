@@ -5,6 +5,98 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
+
+// A graph node's list of node indices. Most nodes have a neighbour or two: the first
+// few entries live in the node itself, so a graph of small lists is one contiguous
+// table; a longer list moves to the heap. Shortening keeps the storage.
+class TGraphIndexList {
+public:
+    static constexpr std::uint32_t kInPlace = 4;
+
+    TGraphIndexList() = default;
+    ~TGraphIndexList() { Free(); }
+    TGraphIndexList(TGraphIndexList&& other) noexcept { Take(other); }
+    TGraphIndexList& operator=(TGraphIndexList&& other) noexcept
+    {
+        if (this != &other) {
+            Free();
+            Take(other);
+        }
+        return *this;
+    }
+    TGraphIndexList(const TGraphIndexList&) = delete;
+    TGraphIndexList& operator=(const TGraphIndexList&) = delete;
+
+    std::uint32_t GetCount() const { return m_count; }
+    int& operator[](std::uint32_t index) { return Data()[index]; }
+    int operator[](std::uint32_t index) const { return Data()[index]; }
+    int* begin() { return Data(); }
+    int* end() { return Data() + m_count; }
+    const int* begin() const { return Data(); }
+    const int* end() const { return Data() + m_count; }
+
+    // New entries are 0. Resize(0) frees the heap storage; false when it cannot grow.
+    bool Resize(std::uint32_t n)
+    {
+        if (n == 0) {
+            Free();
+            return true;
+        }
+        if (n > m_capacity && !Grow(std::max(n, m_capacity * 2)))
+            return false;
+        std::fill(Data() + std::min(n, m_count), Data() + n, 0);
+        m_count = n;
+        return true;
+    }
+    void Truncate(std::uint32_t n)
+    {
+        if (GEN_CHECK(n <= m_count))
+            m_count = n;
+    }
+
+private:
+    bool OnHeap() const { return m_capacity > kInPlace; }
+    int* Data() { return OnHeap() ? m_heap : m_inPlace; }
+    const int* Data() const { return OnHeap() ? m_heap : m_inPlace; }
+    bool Grow(std::uint32_t capacity)
+    {
+        int* storage = new (std::nothrow) int[capacity];
+        if (storage == nullptr)
+            return false;
+        std::copy(begin(), end(), storage);
+        if (OnHeap())
+            delete[] m_heap;
+        m_heap = storage;
+        m_capacity = capacity;
+        return true;
+    }
+    void Free()
+    {
+        if (OnHeap())
+            delete[] m_heap;
+        m_count = 0;
+        m_capacity = kInPlace;
+    }
+    void Take(TGraphIndexList& other)
+    {
+        m_count = std::exchange(other.m_count, 0);
+        m_capacity = std::exchange(other.m_capacity, kInPlace);
+        if (OnHeap())
+            m_heap = other.m_heap;
+        else
+            std::copy(other.m_inPlace, other.m_inPlace + m_count, m_inPlace);
+    }
+
+    std::uint32_t m_count = 0;
+    std::uint32_t m_capacity = kInPlace;
+    union {
+        int m_inPlace[kInPlace] = {};
+        int* m_heap;
+    };
+};
 
 // An adjacency-list graph over node values of one type. A node's index is its slot,
 // stable while the node lives; a removed node's slot holds the empty value and is
@@ -17,9 +109,9 @@ class TGraph {
 public:
     struct Node {
         T value{};
-        TVector<int> adjacency;
+        TGraphIndexList adjacency;
         // Directed graphs: the source of every edge into this node, once per edge, in no order.
-        TVector<int> incoming;
+        TGraphIndexList incoming;
 
         bool Contains(int index) const { return std::find(adjacency.begin(), adjacency.end(), index) != adjacency.end(); }
         // Removes the first entry equal to `index`, keeping the order of the rest.
@@ -187,7 +279,7 @@ public:
         values.Resize(0);
         if (!ValidIndex(index))
             return;
-        const TVector<int>& adjacency = m_nodes[static_cast<std::uint32_t>(index)].adjacency;
+        const TGraphIndexList& adjacency = m_nodes[static_cast<std::uint32_t>(index)].adjacency;
         if (!values.Resize(adjacency.GetCount()))
             return;
         for (std::uint32_t k = 0; k < adjacency.GetCount(); ++k)
@@ -236,14 +328,14 @@ private:
     // Drops one record of an edge from `source` into `node`; the order of the records does not matter.
     static void ForgetSource(Node& node, int source)
     {
-        TVector<int>& list = node.incoming;
+        TGraphIndexList& list = node.incoming;
         int* found = std::find(list.begin(), list.end(), source);
         if (found == list.end())
             return;
         *found = list[list.GetCount() - 1];
         list.Truncate(list.GetCount() - 1);
     }
-    static void Append(TVector<int>& list, int index)
+    static void Append(TGraphIndexList& list, int index)
     {
         if (GEN_CHECK(list.Resize(list.GetCount() + 1)))
             list[list.GetCount() - 1] = index;

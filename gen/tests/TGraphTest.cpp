@@ -46,6 +46,34 @@ TEST(TGraph, SlotsGrowByTwenty)
     EXPECT_EQ(graph.GetNodeCount(), 21);
 }
 
+// Lists longer than a node holds in place move to the heap; growing the slot table
+// moves every node with its lists, and removing edges from either kind keeps the order.
+TEST(TGraph, LongListsSurviveTheSlotTableGrowingAndShrinking)
+{
+    const std::string names = "abcdefghijklmnopqrst";
+    TGraph<char> graph(true, '\0');
+    for (char c : names)
+        graph.AddNode(c);
+    for (int to = 1; to < 10; ++to)
+        graph.AddEdge(0, to);
+    graph.AddEdge(1, 2);
+    graph.AddEdge(3, 2);
+    EXPECT_EQ(graph.AddNode('!'), 20);  // the table grows, moving every node
+    EXPECT_EQ(Neighbours(graph, 0), "bcdefghij");
+    EXPECT_EQ(Neighbours(graph, 1), "c");
+    graph.RemoveNode(4);
+    graph.RemoveNode(2);
+    EXPECT_EQ(Neighbours(graph, 0), "bdfghij");
+    EXPECT_EQ(Neighbours(graph, 1), "");
+    for (int to = 5; to < 10; ++to)
+        graph.RemoveEdge(0, to);
+    EXPECT_EQ(Neighbours(graph, 0), "bd");
+    graph.AddEdge(0, 20);
+    EXPECT_EQ(Neighbours(graph, 0), "bd!");
+    EXPECT_TRUE(graph.HasEdge(0, 20));
+    EXPECT_FALSE(graph.HasEdge(0, 5));
+}
+
 TEST(TGraph, DirectedRemovalDropsIncomingEdges)
 {
     TGraph<char> graph(true, '\0');
