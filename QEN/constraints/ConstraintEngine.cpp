@@ -42,9 +42,9 @@ void ConstraintEngine::Rebuild(const ConstraintList& constraints, ConstraintList
 
 void ConstraintEngine::Reset()
 {
-    // Every queued constraint is a node. A run that stopped early leaves constraints
-    // marked as queued; were the marks kept, a constraint that outlives the reset (one
-    // a caller still holds) would never be queued again.
+    // A run that stopped early leaves constraints queued. Every queued constraint is a
+    // node: clearing the nodes' engine state drops their queued marks, and resizing the
+    // queue empties it.
     TVector<ConstraintInterface*> nodes;
     graph_.GetNodes(nodes);
     for (ConstraintInterface* node : nodes)

@@ -187,12 +187,16 @@ TEST(ConstraintList, BucketRulesHoldAtEverySize)
         else if (otherBucket.empty())
             otherBucket = object;
     }
+    // Room made for more, with keys already filed, must change no answer.
+    for (const bool reserved : {false, true})
     for (const int fill : {0, 1, 3, 9, 40, 300, 3000}) {
-        SCOPED_TRACE("fill " + std::to_string(fill));
+        SCOPED_TRACE("fill " + std::to_string(fill) + (reserved ? ", room made" : ""));
         ConstraintList list;
         list.Add(Make(sameBucket[0], "W", "exact"));
         for (int i = 0; i < fill; ++i)
             list.Add(Make("F" + std::to_string(i), "W", "f"));
+        if (reserved)
+            list.Reserve(4 * fill + 10);
         list.Add(Make("", "W", "wild"));
         ASSERT_EQ(list.GetCount(), fill + 2);
 
