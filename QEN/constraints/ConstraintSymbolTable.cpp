@@ -14,12 +14,6 @@ ConstraintInterface* AsConstraint(FormulaStackElement* value)
     return c;
 }
 
-// The second object name of a rule on one layer belongs to the key.
-std::string KeyOf(const std::string& objectName, const ConstraintInterface* c)
-{
-    return ObjectKey(objectName, c != nullptr ? c->GetSecondObjectName() : std::string());
-}
-
 }  // namespace
 
 std::string ObjectKey(const std::string& objectName, const std::string& secondObjectName)
@@ -78,42 +72,6 @@ void ConstraintSymbolTable::AddDesignConstraint(const std::string& attrName, Con
     if (!GEN_CHECK(c != nullptr))
         return;
     design_.SetAt(attrName, c->AsElement());
-}
-
-void ConstraintSymbolTable::AddLayerConstraint(const std::string& objectName, const std::string& attrName,
-                                               ConstraintInterface* c)
-{
-    AddToPrecedenceLevel(GetLayerMap(), objectName, attrName, c);
-}
-
-void ConstraintSymbolTable::AddRoomConstraint(const std::string& objectName, const std::string& attrName,
-                                              ConstraintInterface* c)
-{
-    AddToPrecedenceLevel(GetRoomMap(), objectName, attrName, c);
-}
-
-void ConstraintSymbolTable::AddComponentConstraint(const std::string& objectName, const std::string& attrName,
-                                                   ConstraintInterface* c)
-{
-    AddToPrecedenceLevel(GetComponentMap(), objectName, attrName, c);
-}
-
-void ConstraintSymbolTable::AddNetClassConstraint(const std::string& objectName, const std::string& attrName,
-                                                  ConstraintInterface* c)
-{
-    AddToPrecedenceLevel(GetNetClassMap(), KeyOf(objectName, c), attrName, c);
-}
-
-void ConstraintSymbolTable::AddNetConstraint(const std::string& objectName, const std::string& attrName,
-                                             ConstraintInterface* c)
-{
-    AddToPrecedenceLevel(GetNetMap(), KeyOf(objectName, c), attrName, c);
-}
-
-void ConstraintSymbolTable::AddClassToClassConstraint(const std::string& objectName, const std::string& attrName,
-                                                      ConstraintInterface* c)
-{
-    AddToPrecedenceLevel(GetClassToClassMap(), KeyOf(objectName, c), attrName, c);
 }
 
 ConstraintInterface* ConstraintSymbolTable::RemoveDesignConstraint(const std::string& attrName)

@@ -41,14 +41,6 @@ public:
     void ReleaseLevelMap(PrecedenceLevelStackElement* level);
 
     void AddDesignConstraint(const std::string& attrName, ConstraintInterface* c);
-    void AddLayerConstraint(const std::string& objectName, const std::string& attrName, ConstraintInterface* c);
-    void AddRoomConstraint(const std::string& objectName, const std::string& attrName, ConstraintInterface* c);
-    void AddComponentConstraint(const std::string& objectName, const std::string& attrName, ConstraintInterface* c);
-    // These three file a rule on one layer (a second object name) under "object layer".
-    void AddNetClassConstraint(const std::string& objectName, const std::string& attrName, ConstraintInterface* c);
-    void AddNetConstraint(const std::string& objectName, const std::string& attrName, ConstraintInterface* c);
-    void AddClassToClassConstraint(const std::string& objectName, const std::string& attrName,
-                                   ConstraintInterface* c);
 
     // The removed constraint, whose reference passes to the caller; null when absent.
     // A member left empty leaves its level.
