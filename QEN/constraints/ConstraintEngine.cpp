@@ -166,17 +166,14 @@ void ConstraintEngine::File(ConstraintInterface* t, const Place& place, Preceden
     switch (place.table) {
     case Table::Design:
         symbols_.AddDesignConstraint(name, t);
-        state.registered = true;
         state.scope = symbols_.GetDesignMap();
         return;
     case Table::Level:
         state.scope = AddToMember(place.level, *place.key, member, name, t);
-        state.registered = state.scope != nullptr;
         return;
     case Table::None:
         break;
     }
-    state.registered = false;
     state.scope = nullptr;
 }
 
@@ -203,10 +200,8 @@ ConstraintInterface* ConstraintEngine::UnregisterConstraint(const Constraint* c)
         [this](PrecedenceLevelStackElement* level, const std::string& key, const std::string& name) {
             return symbols_.RemoveMemberConstraint(level, key, name);
         });
-    if (removed != nullptr) {
-        removed->Engine().registered = false;
+    if (removed != nullptr)
         removed->Engine().scope = nullptr;
-    }
     return removed;
 }
 
@@ -227,20 +222,9 @@ PrecedenceMemberStackElement* ConstraintEngine::FindObjectScope(const Constraint
         return nullptr;
     Place place;
     PlaceOf(*c, place);
-    switch (place.table) {
-    case Table::Design:
-        return symbols_.GetDesignMap();
-    case Table::Level:
-        try {
-            return place.level->FindMember(*place.key);
-        } catch (const UnknownIdentifier&) {
-            GEN_FAIL();
-            return nullptr;
-        }
-    case Table::None:
-        break;
-    }
-    return nullptr;
+    PrecedenceMemberStackElement* member = MemberAt(place);
+    GEN_CHECK(member != nullptr || place.table != Table::Level);
+    return member;
 }
 
 int ConstraintEngine::NodeOf(const ConstraintInterface* t) const
@@ -323,7 +307,7 @@ void ConstraintEngine::QueueDependents(ConstraintInterface* t)
     std::vector<Frame> stack;
     std::vector<ConstraintInterface*> successors;
     const auto enter = [&](ConstraintInterface* x) {
-        if (!x->Engine().registered)
+        if (!x->Engine().Registered())
             return;
         x->SetEvaluated(false);
         EnqueueOnce(x);
@@ -388,6 +372,8 @@ void ConstraintEngine::AddConstraints(const ConstraintList& constraints, Constra
     const WaitCursorScope wait;
     for (ConstraintInterface* pending : PendingNodes())
         EnqueueOnce(pending);
+    // Each constraint added ends in the results once, copied now or settled from the queue.
+    results.Reserve(results.GetCount() + constraints.GetCount() + static_cast<int>(queue_.GetCount()));
     for (int i = 0; i < constraints.GetCount(); ++i) {
         const Constraint* c = constraints.GetAt(i);
         if (!GEN_CHECK(c != nullptr))
@@ -401,7 +387,6 @@ void ConstraintEngine::AddConstraints(const ConstraintList& constraints, Constra
         else
             CopyToResults(*t, results);
     }
-    ReserveResults(results);
     EvaluateQueue(results);
 }
 
@@ -483,13 +468,8 @@ FormulaStackElement* ConstraintEngine::EvaluateText(ConstraintInterface* x)
     if (state.compiled == nullptr || state.compiled->text != text)
         state.compiled = CompiledOf(text);
     PrecedenceMemberStackElement* scope = nullptr;
-    if (hasFormula && state.registered) {
-        if (state.scope == nullptr)
-            state.scope = FindObjectScope(x);
-        scope = state.scope;
-    } else if (hasFormula) {
-        scope = FindObjectScope(x);
-    }
+    if (hasFormula)
+        scope = state.Registered() ? state.scope : FindObjectScope(x);
     return Evaluate(text, state.compiled, UnitOfValueType(x->GetValueType()), scope);
 }
 

@@ -53,13 +53,13 @@ public:
     void SetEvaluated(bool evaluated) { evaluated_ = evaluated ? 1 : 0; }
     ConstraintReferenceList* GetReferenceList() const { return references_; }
 
-    // What the engine keeps on the constraint while it is registered: whether it is, its
-    // node in the precedence graph (-1 without one), whether it waits in the queue, the
-    // scope of its formula (its object's member, which lives while it holds the
-    // constraint), and the parse of the text it was last evaluated from. A copy starts
-    // without them.
+    // What the engine keeps on the constraint while it is registered: its node in the
+    // precedence graph (-1 without one), whether it waits in the queue, the scope of its
+    // formula (its object's member, which lives while it holds the constraint; null while
+    // it is not registered), and the parse of the text it was last evaluated from. A copy
+    // starts without them.
     struct EngineState {
-        bool registered = false;
+        bool Registered() const { return scope != nullptr; }
         int node = -1;
         bool queued = false;
         PrecedenceMemberStackElement* scope = nullptr;

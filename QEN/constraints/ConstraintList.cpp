@@ -79,7 +79,7 @@ const ConstraintList::Chain* ConstraintList::FindHashChain(std::uint32_t hash) c
 
 ConstraintList::Chain& ConstraintList::HashChain(std::uint32_t hash)
 {
-    if ((hashesUsed_ + 1) * 2 > hashSlots_.size())
+    if (HashSlotsCrowded(hashesUsed_, hashSlots_.size()))
         GrowHashSlots();
     const std::size_t mask = hashSlots_.size() - 1;
     for (std::size_t at = SlotOf(hash, mask);; at = (at + 1) & mask) {
@@ -306,7 +306,7 @@ void ConstraintList::Reserve(int count)
     const auto n = static_cast<std::size_t>(count);
     array_.reserve(n + holes_);
     std::size_t slots = std::max<std::size_t>(kFirstHashSlots, hashSlots_.size());
-    while ((n + 1) * 2 > slots)
+    while (HashSlotsCrowded(n, slots))
         slots *= 2;
     if (slots > hashSlots_.size())
         RehashSlots(slots);

@@ -99,6 +99,8 @@ private:
     const Chain* FindHashChain(std::uint32_t hash) const;
     // The same, made on first use.
     Chain& HashChain(std::uint32_t hash);
+    // The table of hashes grows before it is half full.
+    static bool HashSlotsCrowded(std::size_t used, std::size_t slots) { return (used + 1) * 2 > slots; }
     void GrowHashSlots();
     void RehashSlots(std::size_t size);
     static constexpr std::size_t kFirstHashSlots = 16;

@@ -23,14 +23,6 @@ std::string ObjectKey(const std::string& objectName, const std::string& secondOb
     return objectName + ' ' + secondObjectName;
 }
 
-void AddToPrecedenceLevel(PrecedenceLevelStackElement* level, const std::string& objectKey,
-                          const std::string& attrName, ConstraintInterface* c)
-{
-    if (!GEN_CHECK(level != nullptr))
-        return;
-    AddToMember(level, objectKey, level->Lookup(objectKey), attrName, c);
-}
-
 PrecedenceMemberStackElement* AddToMember(PrecedenceLevelStackElement* level, const std::string& objectKey,
                                           PrecedenceMemberStackElement* member, const std::string& attrName,
                                           ConstraintInterface* c)

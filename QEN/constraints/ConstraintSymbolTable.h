@@ -64,12 +64,9 @@ private:
 // object name for a rule on one layer.
 std::string ObjectKey(const std::string& objectName, const std::string& secondObjectName);
 
-// Files `c` under the object key and attribute name in `level`, making the object's
-// member on first use.
-void AddToPrecedenceLevel(PrecedenceLevelStackElement* level, const std::string& objectKey,
-                          const std::string& attrName, ConstraintInterface* c);
-// The same, given what `level` holds under the object key (null: nothing yet, the
-// member is made); answers the member `c` went into, or null (reported) when nothing was filed.
+// Files `c` under the object key and attribute name in `level`, given what `level` holds
+// under the object key (null: nothing yet, the member is made); answers the member `c`
+// went into, or null (reported) when nothing was filed.
 PrecedenceMemberStackElement* AddToMember(PrecedenceLevelStackElement* level, const std::string& objectKey,
                                           PrecedenceMemberStackElement* member, const std::string& attrName,
                                           ConstraintInterface* c);
