@@ -91,11 +91,16 @@ void TPadsToZorpTranslator::WriteLine(std::string_view netName, bool offsetByOri
     std::string& text = m_lineText;
     text.assign("(LINE ");
     const std::size_t first = text.size();
-    AppendPoint(text, offsetByOrigin, x1, y1);
+    // A route's lines follow each other: a line most often starts where the one before ended.
+    if (m_lastPoint.Holds(*this, offsetByOrigin, x1, y1))
+        text += m_lastPoint.Text;
+    else
+        AppendPoint(text, offsetByOrigin, x1, y1);
     const std::size_t firstLength = text.size() - first;
     text += ' ';
     const std::size_t second = text.size();
     AppendPoint(text, offsetByOrigin, x2, y2);
+    m_lastPoint.Keep(*this, offsetByOrigin, x2, y2, std::string_view(text).substr(second));
     if (text.compare(second, std::string::npos, text, first, firstLength) == 0)
         return;
     text += " (WIDTH ";

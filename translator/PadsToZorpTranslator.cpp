@@ -3,6 +3,7 @@
 #include "translator/PADSUtils.h"
 #include "translator/ZorpNumberFormat.h"
 
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -267,6 +268,34 @@ std::string TPadsToZorpTranslator::FormatPoint(bool offsetByOrigin, double x, do
     std::string text;
     AppendPoint(text, offsetByOrigin, x, y);
     return text;
+}
+
+namespace {
+bool SameBits(double a, double b)
+{
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+}  // namespace
+
+bool TPadsToZorpTranslator::WrittenPoint::Holds(const TPadsToZorpTranslator& translator, bool offsetByOrigin, double x,
+                                                double y) const
+{
+    const TPadsFileStructure& design = translator.FileStructure;
+    return Valid && OffsetByOrigin == offsetByOrigin && OutputUnit == translator.OutputUnit &&
+           FileUnit == design.Units && SameBits(X, x) && SameBits(Y, y) &&
+           (!offsetByOrigin || (SameBits(OriginX, design.OriginX) && SameBits(OriginY, design.OriginY)));
+}
+
+void TPadsToZorpTranslator::WrittenPoint::Keep(const TPadsToZorpTranslator& translator, bool offsetByOrigin, double x,
+                                               double y, std::string_view text)
+{
+    const TPadsFileStructure& design = translator.FileStructure;
+    X = x, Y = y, OriginX = design.OriginX, OriginY = design.OriginY;
+    OffsetByOrigin = offsetByOrigin;
+    OutputUnit = translator.OutputUnit;
+    FileUnit = design.Units;
+    Text.assign(text);
+    Valid = true;
 }
 
 void TPadsToZorpTranslator::AppendPoint(std::string& out, bool offsetByOrigin, double x, double y) const
