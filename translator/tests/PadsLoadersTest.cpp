@@ -45,6 +45,32 @@ struct ErrorsOnly : TPADSReader {
     }
 };
 
+// A design loaded by a reader that passes on errors only, and those messages.
+struct BlockLoad {
+    std::unique_ptr<TPadsFileStructure> Design = std::make_unique<TPadsFileStructure>();
+    Sink Messages;
+};
+
+// Loads `bytes` whole (`block` 0), every line at hand, or from a stream read `block`
+// bytes at a time, where a line that is not at hand is read token by token.
+BlockLoad LoadInBlocks(const std::string& bytes, std::size_t block, bool fillPiecesKept = true)
+{
+    BlockLoad result;
+    ErrorsOnly reader;
+    reader.SetMessageSink(&result.Messages);
+    reader.SetFillPiecesKept(fillPiecesKept);
+    if (block == 0) {
+        reader.LoadFromBytes(*result.Design, "mem", bytes);
+        return result;
+    }
+    std::string rest = bytes;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(fmemopen(rest.data(), rest.size(), "rb"), &std::fclose);
+    EXPECT_TRUE(file);
+    reader.SetBlockSize(block);
+    reader.LoadFromStream(*result.Design, "mem", "", file.get());
+    return result;
+}
+
 struct Loaded {
     TPadsFileStructure Design;
     Sink Messages;
@@ -195,26 +221,8 @@ TEST(PadsPartSection, LabelLinesReadWholeOrTokenByTokenAlike)
         parts += "\nRegular <F>\nTEXT" + std::to_string(index) + "\n";
     }
     const std::string bytes = std::string(kV2005) + "\n" + parts + "*END*\n";
-    struct Result {
-        std::unique_ptr<TPadsFileStructure> Design = std::make_unique<TPadsFileStructure>();
-        Sink Messages;
-    };
-    const auto load = [&bytes](std::size_t block) {
-        Result result;
-        ErrorsOnly reader;
-        reader.SetMessageSink(&result.Messages);
-        if (block == 0) {
-            reader.LoadFromBytes(*result.Design, "mem", bytes);
-        } else {
-            std::string rest = bytes;
-            std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(fmemopen(rest.data(), rest.size(), "rb"), &std::fclose);
-            EXPECT_TRUE(file);
-            reader.SetBlockSize(block);
-            reader.LoadFromStream(*result.Design, "mem", "", file.get());
-        }
-        return result;
-    };
-    const Result whole = load(0);
+    const auto load = [&bytes](std::size_t block) { return LoadInBlocks(bytes, block); };
+    const BlockLoad whole = load(0);
     const auto label = [&whole](const char* part) -> const TPadsLabel* {
         const TPadsPart* found = whole.Design->Board.Parts.Find(part);
         return found && found->Labels.Count() == 1 ? found->Labels.Label(0) : nullptr;
@@ -239,7 +247,7 @@ TEST(PadsPartSection, LabelLinesReadWholeOrTokenByTokenAlike)
     EXPECT_TRUE(whole.Messages.Has("visibility"));
 
     for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
-        const Result parts = load(block);
+        const BlockLoad parts = load(block);
         EXPECT_EQ(parts.Messages.Messages, whole.Messages.Messages) << block;
         const auto& got = parts.Design->Board.Parts;
         const auto& want = whole.Design->Board.Parts;
@@ -518,26 +526,8 @@ TEST(PadsRouteSection, LinesReadWholeOrTokenByTokenAlike)
         "*SIGNAL* B 1 0\nU1.3 U2.3\n8 8 4 10 0\n";
     const std::string bytes = std::string(kV95) + "\n*PART*\nU1 T 0 0 0 U N 0\nU2 T 0 0 0 U N 0\n"
                               "*VIA*\nVIA1 10 1\n-2 20 R\n" + routes + "*END*\n";
-    struct Result {
-        std::unique_ptr<TPadsFileStructure> Design = std::make_unique<TPadsFileStructure>();
-        Sink Messages;
-    };
-    const auto load = [&bytes](std::size_t block) {
-        Result result;
-        ErrorsOnly reader;
-        reader.SetMessageSink(&result.Messages);
-        if (block == 0) {
-            reader.LoadFromBytes(*result.Design, "mem", bytes);
-        } else {
-            std::string rest = bytes;
-            std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(fmemopen(rest.data(), rest.size(), "rb"), &std::fclose);
-            EXPECT_TRUE(file);
-            reader.SetBlockSize(block);
-            reader.LoadFromStream(*result.Design, "mem", "", file.get());
-        }
-        return result;
-    };
-    const Result whole = load(0);
+    const auto load = [&bytes](std::size_t block) { return LoadInBlocks(bytes, block); };
+    const BlockLoad whole = load(0);
     const TPadsSignal* a = whole.Design->Board.FindSignal("A");
     ASSERT_NE(a, nullptr);
     ASSERT_EQ(a->Connections.Count(), 2);
@@ -574,7 +564,7 @@ TEST(PadsRouteSection, LinesReadWholeOrTokenByTokenAlike)
     EXPECT_TRUE(whole.Messages.Has("Via VI\x01" "A in line: 32 is not defined"));
 
     for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
-        const Result parts = load(block);
+        const BlockLoad parts = load(block);
         EXPECT_EQ(parts.Messages.Messages, whole.Messages.Messages) << block;
         EXPECT_EQ(parts.Design->TeardropsFound, whole.Design->TeardropsFound) << block;
         EXPECT_EQ(parts.Design->NonPrintableFound, whole.Design->NonPrintableFound) << block;
@@ -680,27 +670,8 @@ TEST(PadsPourSection, LinesReadWholeOrTokenByTokenAlike)
     const std::string keywordAfterWords = "*POUR*\nK1 HATOUT 1 2 0 8 OWN SIG *MISC* x\nK2 HATOUT 1 2 0\n";
     const std::string keywordAfterLayer = "*POUR*\nK1 HATOUT 1 2 1\nPOLY 2 0 10 1 *MISC*\n1 1\n2 2\nK2 HATOUT 1 2 0\n";
     std::string bytes = std::string(kV95) + "\n" + pours + "*END*\n";
-    struct Result {
-        std::unique_ptr<TPadsFileStructure> Design = std::make_unique<TPadsFileStructure>();
-        Sink Messages;
-    };
-    const auto load = [&bytes](std::size_t block, bool kept) {
-        Result result;
-        ErrorsOnly reader;
-        reader.SetMessageSink(&result.Messages);
-        reader.SetFillPiecesKept(kept);
-        if (block == 0) {
-            reader.LoadFromBytes(*result.Design, "mem", bytes);
-        } else {
-            std::string rest = bytes;
-            std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(fmemopen(rest.data(), rest.size(), "rb"), &std::fclose);
-            EXPECT_TRUE(file);
-            reader.SetBlockSize(block);
-            reader.LoadFromStream(*result.Design, "mem", "", file.get());
-        }
-        return result;
-    };
-    const Result whole = load(0, true);
+    const auto load = [&bytes](std::size_t block, bool kept) { return LoadInBlocks(bytes, block, kept); };
+    const BlockLoad whole = load(0, true);
     const TPadsPour* por1 = whole.Design->Board.Pours.Find("POR1");
     const TPadsPour* h1 = whole.Design->Board.Pours.Find("H1");
     const TPadsPour* h2 = whole.Design->Board.Pours.Find("H2");
@@ -723,12 +694,12 @@ TEST(PadsPourSection, LinesReadWholeOrTokenByTokenAlike)
     for (const std::string* body : {&pours, &keywordAfterWords, &keywordAfterLayer}) {
         for (bool kept : {true, false}) {
             bytes = std::string(kV95) + "\n" + *body + "*END*\n";
-            const Result reference = load(0, kept);
+            const BlockLoad reference = load(0, kept);
             if (body != &pours) {
                 EXPECT_EQ(reference.Design->Board.Pours.Find("K2"), nullptr);
             }
             for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
-                const Result parts = load(block, kept);
+                const BlockLoad parts = load(block, kept);
                 EXPECT_EQ(parts.Messages.Messages, reference.Messages.Messages) << block << kept;
                 EXPECT_EQ(parts.Design->NonPrintableFound, reference.Design->NonPrintableFound) << block << kept;
                 EXPECT_EQ(parts.Design->Board.FillPieceLayer, reference.Design->Board.FillPieceLayer) << block << kept;
