@@ -277,23 +277,20 @@ bool SameBits(double a, double b)
 }
 }  // namespace
 
-bool TPadsToZorpTranslator::WrittenPoint::Holds(const TPadsToZorpTranslator& translator, bool offsetByOrigin, double x,
-                                                double y) const
+bool TPadsToZorpTranslator::WrittenText::Holds(const TPadsToZorpTranslator& translator, double first,
+                                               double second) const
 {
-    const TPadsFileStructure& design = translator.FileStructure;
-    return Valid && OffsetByOrigin == offsetByOrigin && OutputUnit == translator.OutputUnit &&
-           FileUnit == design.Units && SameBits(X, x) && SameBits(Y, y) &&
-           (!offsetByOrigin || (SameBits(OriginX, design.OriginX) && SameBits(OriginY, design.OriginY)));
+    return Valid && OutputUnit == translator.OutputUnit && FileUnit == translator.FileStructure.Units &&
+           SameBits(First, first) && SameBits(Second, second);
 }
 
-void TPadsToZorpTranslator::WrittenPoint::Keep(const TPadsToZorpTranslator& translator, bool offsetByOrigin, double x,
-                                               double y, std::string_view text)
+void TPadsToZorpTranslator::WrittenText::Keep(const TPadsToZorpTranslator& translator, double first, double second,
+                                              std::string_view text)
 {
-    const TPadsFileStructure& design = translator.FileStructure;
-    X = x, Y = y, OriginX = design.OriginX, OriginY = design.OriginY;
-    OffsetByOrigin = offsetByOrigin;
+    First = first;
+    Second = second;
     OutputUnit = translator.OutputUnit;
-    FileUnit = design.Units;
+    FileUnit = translator.FileStructure.Units;
     Text.assign(text);
     Valid = true;
 }
