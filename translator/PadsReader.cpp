@@ -3,7 +3,9 @@
 #include "RTL/Rt_Util.h"
 #include "translator/PADSUtils.h"
 
+#include <bit>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <unordered_map>
@@ -327,23 +329,47 @@ bool IsDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// The first byte from `p` on that is no digit. Eight bytes a step while eight lie before
+// `end`; the scan also stops at a byte that is no digit before `end`, which must exist.
+const char* PassDigits(const char* p, const char* end)
+{
+    constexpr uint64_t kZeros = 0x3030303030303030ull;
+    constexpr uint64_t kLow7 = 0x7f7f7f7f7f7f7f7full;
+    constexpr uint64_t kHigh = 0x8080808080808080ull;
+    constexpr uint64_t kAboveNine = 0x7676767676767676ull;  // 0x80 - 10 in each byte
+    while (end - p >= 8) {
+        uint64_t chunk = 0;
+        std::memcpy(&chunk, p, sizeof chunk);
+        // Each byte minus '0'; its high bit is set below when the byte is no digit.
+        const uint64_t offsets = chunk ^ kZeros;
+        const uint64_t others = (((offsets & kLow7) + kAboveNine) | offsets) & kHigh;
+        if (others != 0) {
+            if constexpr (std::endian::native == std::endian::little)
+                return p + std::countr_zero(others) / 8;
+            break;
+        }
+        p += 8;
+    }
+    while (IsDigit(*p))
+        ++p;
+    return p;
+}
+
 // The end of the plain number at `at`: an optional minus, digits, and a point with digits
 // after it, short enough that no value is out of range. `at` itself when there is none.
-// A line feed must follow somewhere after `at`: it ends the scan.
-const char* PlainNumberEnd(const char* at)
+// A line feed must follow somewhere after `at` and before `end`: it ends the scan.
+const char* PlainNumberEnd(const char* at, const char* end)
 {
     const char* p = at;
     if (*p == '-')
         ++p;
     const char* const digits = p;
-    while (IsDigit(*p))
-        ++p;
+    p = PassDigits(p, end);
     if (p == digits)
         return at;
     if (*p == '.') {
         const char* const decimals = ++p;
-        while (IsDigit(*p))
-            ++p;
+        p = PassDigits(p, end);
         if (p == decimals)
             return at;
     }
@@ -486,7 +512,7 @@ int64_t TPADSReader::PassPlainNumberLines(int64_t most)
         const char* p = start;
         int numbers = 0;
         for (;;) {
-            const char* const number = PlainNumberEnd(p);
+            const char* const number = PlainNumberEnd(p, end);
             if (number == p || !Stops(*number, kStopsToken) || *number == 26)
                 return passed;
             ++numbers;
@@ -798,6 +824,87 @@ bool TPADSReader::TakePlainPieceLine(TPadsPourPolygon& piece)
     piece.ArcCount = arcs;
     piece.Width = width;
     piece.Layer = layer;
+    return true;
+}
+
+namespace {
+
+// The place of the last word of `words` that `token` is, in any letter case; -1 for none.
+template <std::size_t N>
+int WordIndex(std::string_view token, const char* const (&words)[N])
+{
+    int found = -1;
+    for (std::size_t i = 0; i < N; ++i) {
+        if (WordIs(token, words[i]))
+            found = static_cast<int>(i);
+    }
+    return found;
+}
+
+}  // namespace
+
+bool TPADSReader::TakePlainLabelLine(TPadsLabel& label)
+{
+    if (m_tokenKind == PadsToken::LineEnd || m_tokenKind == PadsToken::EndOfInput || !FastScanAllowed() ||
+        AtLineEndChar())
+        return false;
+    const int visibility = WordIndex(TokenText(), kLabelVisibility);
+    if (visibility < 0)
+        return false;
+    const std::size_t start = m_position - 1;
+    LineTokens line{};
+    if (!LineTokens::AtHand(m_input.data(), m_input.size(), start, line))
+        return false;
+    double x = 0, y = 0, rotation = 0, height = 0, width = 0;
+    int32_t layer = 0;
+    if (!line.Number(x) || !line.Number(y) || !line.Number(rotation) || !line.Integer(layer) ||
+        !line.Number(height) || !line.Number(width))
+        return false;
+    const std::string_view mirror = line.Take();
+    const bool mirrored = WordIs(mirror, "1") || WordIs(mirror, "M");
+    if (!mirrored && !WordIs(mirror, "0") && !WordIs(mirror, "N"))
+        return false;
+    // The words after the mirror word: the justification's two (from format 14 on) and
+    // the right-reading word, each only while the line goes on.
+    std::string_view words[3];
+    std::size_t count = 0;
+    for (std::string_view word = line.Take(); !word.empty(); word = line.Take()) {
+        if (count == std::size(words) || !PlainWord(word))
+            return false;
+        words[count++] = word;
+    }
+    const std::size_t justifying = FormatId() < 14 ? 0 : std::min<std::size_t>(count, 2);
+    int column = -1, row = -1;
+    if (justifying > 0) {
+        column = WordIndex(words[0], kJustifyColumns);
+        if (column < 0)
+            return false;
+        if (justifying == 2)
+            row = WordIndex(words[1], kJustifyRows);
+    }
+    int rightReading = -1;
+    if (count > justifying) {
+        if (count > justifying + 1)
+            return false;
+        rightReading = WordIndex(words[justifying], kRightReading);
+        if (rightReading < 0)
+            return false;
+    }
+    const std::size_t end = line.At;
+    if ((m_input[end] != '\r' && m_input[end] != '\n') || !TakeLineEndAt(start, end))
+        return false;
+    label.Visibility = static_cast<uint8_t>(visibility);
+    label.X = x;
+    label.Y = y;
+    label.Rotation = rotation;
+    label.Layer = layer;
+    label.Height = height;
+    label.Width = width;
+    label.Mirrored = mirrored;
+    if (row >= 0)
+        label.Justification = static_cast<uint8_t>(column * 3 + row + 1);
+    if (rightReading >= 0)
+        label.RightReading = static_cast<uint8_t>(rightReading);
     return true;
 }
 

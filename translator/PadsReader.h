@@ -318,6 +318,18 @@ private:
     // hand, or when events of tokens are logged.
     bool TakePlainPourLine(TPadsPour& pour);
     bool TakePlainPieceLine(TPadsPourPolygon& piece);
+    // The first line of a label after its visibility, which is the current token, read in
+    // one scan as LoadLabel reads it: the place, rotation, layer, size, mirror word,
+    // justification and right-reading word. The line's end becomes the current token.
+    // False, with nothing read, when the line holds anything else or a word LoadLabel
+    // would report, does not end in the bytes at hand, or when events of tokens are logged.
+    bool TakePlainLabelLine(TPadsLabel& label);
+    bool LoadLabelLine(TPadsLabel& label);
+    // The words of a label line; a word's place in its list is its value.
+    static constexpr const char* kLabelVisibility[] = {"VALUE", "FULL_NAME", "NAME", "FULL_BOTH", "BOTH", "NONE"};
+    static constexpr const char* kRightReading[] = {"NONE", "ORTHO", "ANGLED"};
+    static constexpr const char* kJustifyColumns[] = {"LEFT", "CENTER", "RIGHT"};
+    static constexpr const char* kJustifyRows[] = {"UP", "CENTER", "DOWN"};
     // Passes the tokens after the current one up to the line end in one scan of the bytes,
     // for a loop that reads its block token by token and acts only on `words`, on "}" and
     // on section headers: the line end becomes the next token read, as if each token had

@@ -325,15 +325,13 @@ bool TPADSReader::LoadLabels(TPADSLabelList& labels)
     return ok;
 }
 
-bool TPADSReader::LoadLabel(TPadsLabel& label)
+// The first line of a label, token by token.
+bool TPADSReader::LoadLabelLine(TPadsLabel& label)
 {
-    static constexpr const char* kVisibility[] = {"VALUE", "FULL_NAME", "NAME", "FULL_BOTH", "BOTH", "NONE"};
-    static constexpr const char* kRightReading[] = {"NONE", "ORTHO", "ANGLED"};
     bool ok = true;
-    SkipLineEnds();
     bool known = false;
-    for (uint8_t i = 0; i < std::size(kVisibility); ++i) {
-        if (TokenEquals(kVisibility[i])) {
+    for (uint8_t i = 0; i < std::size(kLabelVisibility); ++i) {
+        if (TokenEquals(kLabelVisibility[i])) {
             label.Visibility = i;
             known = true;
         }
@@ -378,6 +376,15 @@ bool TPADSReader::LoadLabel(TPadsLabel& label)
             ok = false;
         }
     }
+    return ok;
+}
+
+bool TPADSReader::LoadLabel(TPadsLabel& label)
+{
+    bool ok = true;
+    SkipLineEnds();
+    if (!TakePlainLabelLine(label))
+        ok = LoadLabelLine(label);
 
     if (FormatId() <= 17) {
         ReadWholeLine(label.Text);
@@ -406,11 +413,9 @@ bool TPADSReader::LoadTextJustification(TPadsText& text)
     if (!AtLineEnd())
         ReadString(vertical);
 
-    static constexpr const char* kColumns[] = {"LEFT", "CENTER", "RIGHT"};
-    static constexpr const char* kRows[] = {"UP", "CENTER", "DOWN"};
     int column = -1;
     for (int i = 0; i < 3; ++i) {
-        if (TextEquals(horizontal, kColumns[i]))
+        if (TextEquals(horizontal, kJustifyColumns[i]))
             column = i;
     }
     if (column < 0) {
@@ -420,7 +425,7 @@ bool TPADSReader::LoadTextJustification(TPadsText& text)
         return false;
     }
     for (int i = 0; i < 3; ++i) {
-        if (TextEquals(vertical, kRows[i]))
+        if (TextEquals(vertical, kJustifyRows[i]))
             text.Justification = static_cast<uint8_t>(column * 3 + i + 1);
     }
     return true;

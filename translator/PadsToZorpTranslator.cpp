@@ -3,6 +3,7 @@
 #include "translator/PADSUtils.h"
 #include "translator/ZorpNumberFormat.h"
 
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -267,6 +268,31 @@ std::string TPadsToZorpTranslator::FormatPoint(bool offsetByOrigin, double x, do
     std::string text;
     AppendPoint(text, offsetByOrigin, x, y);
     return text;
+}
+
+namespace {
+bool SameBits(double a, double b)
+{
+    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+}
+}  // namespace
+
+bool TPadsToZorpTranslator::WrittenText::Holds(const TPadsToZorpTranslator& translator, double first,
+                                               double second) const
+{
+    return Valid && OutputUnit == translator.OutputUnit && FileUnit == translator.FileStructure.Units &&
+           SameBits(First, first) && SameBits(Second, second);
+}
+
+void TPadsToZorpTranslator::WrittenText::Keep(const TPadsToZorpTranslator& translator, double first, double second,
+                                              std::string_view text)
+{
+    First = first;
+    Second = second;
+    OutputUnit = translator.OutputUnit;
+    FileUnit = translator.FileStructure.Units;
+    Text.assign(text);
+    Valid = true;
 }
 
 void TPadsToZorpTranslator::AppendPoint(std::string& out, bool offsetByOrigin, double x, double y) const

@@ -240,6 +240,19 @@ private:
     std::string m_buffer;
     // A line of the design file being put together, kept to reuse its memory.
     std::string m_lineText;
+    // The text last written for one or two numbers, with what else the text depends on:
+    // written again from here when the same numbers come next, as a route line starts
+    // where the last one ended and most lines of a layer share a width.
+    struct WrittenText {
+        double First = 0, Second = 0;
+        uint8_t OutputUnit = 0, FileUnit = 0;
+        bool Valid = false;
+        std::string Text;
+
+        bool Holds(const TPadsToZorpTranslator& translator, double first, double second) const;
+        void Keep(const TPadsToZorpTranslator& translator, double first, double second, std::string_view text);
+    };
+    WrittenText m_lastPoint, m_lastWidth;
     std::string m_formNet, m_form, m_otherForm;
     bool m_formKept = false;
     bool m_writeFailed = false;

@@ -1,5 +1,6 @@
 #include "translator/ZorpNumberFormat.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -29,52 +30,99 @@ bool ScaledNearest(double value, int decimals, uint64_t& nearest)
     return true;
 }
 
+void DropTrailingZeros(std::string& text, std::size_t from)
+{
+    if (text.find('.', from) == std::string::npos)
+        return;
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == '.')
+        text.pop_back();
+}
+
+// The integer nearest to value * 10^decimals from a double product, the common case:
+// with an exact power of ten the product is off by at most half a unit in its last
+// place, so a fraction clearly away from one half rounds as the exact product would.
+// False when in doubt or out of range; ScaledNearest then decides.
+bool QuickScaledNearest(double value, int decimals, uint64_t& nearest)
+{
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    if (decimals < 0 || decimals > 9)
+        return false;
+    const double scaled = std::fabs(value) * kPowers[decimals];
+    if (!(scaled < 0x1p52))
+        return false;
+    const auto whole = static_cast<int64_t>(scaled);
+    const double fraction = scaled - static_cast<double>(whole);
+    const double doubt = (scaled + 1) * std::numeric_limits<double>::epsilon() * 4;
+    if (std::fabs(fraction - 0.5) <= doubt)
+        return false;
+    nearest = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    return true;
+}
+
 constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                "8081828384858687888990919293949596979899";
 
+// Room for the text of a scaled integer below 2^62 with up to nine decimals.
+constexpr std::size_t kFixedRoom = 40;
+
+// The text of `nearest` / 10^decimals, written backwards to end at `end`, with at least
+// one digit before the point and a minus sign when `negative`; answers its first byte.
+char* PutScaled(char* end, uint64_t nearest, int decimals, bool negative)
+{
+    char* first = end;
+    // Two digits a step where two are wanted.
+    const auto putPair = [&first](uint64_t pair) {
+        first -= 2;
+        first[0] = kDigitPairs[2 * pair];
+        first[1] = kDigitPairs[2 * pair + 1];
+    };
+    int fraction = decimals;
+    for (; fraction >= 2; fraction -= 2) {
+        putPair(nearest % 100);
+        nearest /= 100;
+    }
+    if (fraction == 1) {
+        *--first = static_cast<char>('0' + nearest % 10);
+        nearest /= 10;
+    }
+    if (decimals > 0)
+        *--first = '.';
+    while (nearest >= 100) {
+        putPair(nearest % 100);
+        nearest /= 100;
+    }
+    if (nearest >= 10)
+        putPair(nearest);
+    else
+        *--first = static_cast<char>('0' + nearest);
+    if (negative)
+        *--first = '-';
+    return first;
+}
+
 // `value` with exactly `decimals` decimals, correctly rounded, onto `out`; a value that
-// rounds to zero loses its minus sign.
-void AppendFixed(std::string& out, double value, int decimals)
+// rounds to zero loses its minus sign. With `dropZeros` the trailing zeros of the
+// decimals go, and the point with them when no decimal is left.
+void AppendFixed(std::string& out, double value, int decimals, bool dropZeros = false)
 {
     uint64_t nearest = 0;
-    if (ScaledNearest(value, decimals, nearest)) {
-        // The digits of the scaled integer from the last one back, with the point put in
-        // and leading zeros added: at least one digit before the point.
-        const bool zero = nearest == 0;
-        char text[40];
-        char* const end = text + sizeof text;
-        char* first = end;
-        // Two digits a step where two are wanted.
-        const auto putPair = [&first](uint64_t pair) {
-            first -= 2;
-            first[0] = kDigitPairs[2 * pair];
-            first[1] = kDigitPairs[2 * pair + 1];
-        };
-        int fraction = decimals;
-        for (; fraction >= 2; fraction -= 2) {
-            putPair(nearest % 100);
-            nearest /= 100;
+    if (QuickScaledNearest(value, decimals, nearest) || ScaledNearest(value, decimals, nearest)) {
+        char text[kFixedRoom];
+        char* end = text + sizeof text;
+        const char* const first = PutScaled(end, nearest, decimals, value < 0 && nearest != 0);
+        if (dropZeros && decimals > 0) {
+            while (end[-1] == '0')
+                --end;
+            if (end[-1] == '.')
+                --end;
         }
-        if (fraction == 1) {
-            *--first = static_cast<char>('0' + nearest % 10);
-            nearest /= 10;
-        }
-        if (decimals > 0)
-            *--first = '.';
-        while (nearest >= 100) {
-            putPair(nearest % 100);
-            nearest /= 100;
-        }
-        if (nearest >= 10)
-            putPair(nearest);
-        else
-            *--first = static_cast<char>('0' + nearest);
-        if (value < 0 && !zero)
-            *--first = '-';
         out.append(first, static_cast<std::size_t>(end - first));
         return;
     }
+    const std::size_t from = out.size();
     char buffer[400];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     const char* begin = buffer;
@@ -86,16 +134,8 @@ void AppendFixed(std::string& out, double value, int decimals)
             ++begin;
     }
     out.append(begin, static_cast<std::size_t>(result.ptr - begin));
-}
-
-void DropTrailingZeros(std::string& text, std::size_t from)
-{
-    if (text.find('.', from) == std::string::npos)
-        return;
-    while (text.back() == '0')
-        text.pop_back();
-    if (text.back() == '.')
-        text.pop_back();
+    if (dropZeros)
+        DropTrailingZeros(out, from);
 }
 
 // Decimal exponent of `value` once rounded to `significant` digits.
@@ -126,10 +166,21 @@ int DecimalExponent(double magnitude)
     constexpr int kFirst = -6;
     constexpr double kMargin = 1e-9;
     constexpr int kDecades = static_cast<int>(std::size(kPowers)) - 1;
+    // Each decade's bounds, clear of its powers of ten by the margin.
+    struct Decade {
+        double Above, Below;
+    };
+    static constexpr auto kBounds = [] {
+        std::array<Decade, kDecades> bounds{};
+        for (int i = 0; i < kDecades; ++i)
+            bounds[static_cast<std::size_t>(i)] = {kPowers[i] * (1 + kMargin), kPowers[i + 1] * (1 - kMargin)};
+        return bounds;
+    }();
     for (int i = 0; i < kDecades; ++i) {
-        if (magnitude >= kPowers[i + 1] * (1 - kMargin))
+        const Decade& decade = kBounds[static_cast<std::size_t>(i)];
+        if (magnitude >= decade.Below)
             continue;
-        if (magnitude > kPowers[i] * (1 + kMargin))
+        if (magnitude > decade.Above)
             return kFirst + i;
         break;
     }
@@ -152,9 +203,7 @@ void ZorpAppendGeneral(std::string& out, double value, int significant, int minD
         decimals = minDecimals;
     if (decimals < 0)
         decimals = 0;
-    const std::size_t from = out.size();
-    AppendFixed(out, value, decimals);
-    DropTrailingZeros(out, from);
+    AppendFixed(out, value, decimals, true);
 }
 
 std::string ZorpFormatGeneral(double value, int significant, int minDecimals)

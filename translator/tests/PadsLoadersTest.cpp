@@ -37,6 +37,40 @@ struct Sink : IPadsMessageSink {
     }
 };
 
+// A reader that passes on no events: with events of tokens logged, no line is read in one scan.
+struct ErrorsOnly : TPADSReader {
+    bool Logging(int kind, int level) const override
+    {
+        return kind != PadsLog::Event && TPADSReader::Logging(kind, level);
+    }
+};
+
+// A design loaded by a reader that passes on errors only, and those messages.
+struct BlockLoad {
+    std::unique_ptr<TPadsFileStructure> Design = std::make_unique<TPadsFileStructure>();
+    Sink Messages;
+};
+
+// Loads `bytes` whole (`block` 0), every line at hand, or from a stream read `block`
+// bytes at a time, where a line that is not at hand is read token by token.
+BlockLoad LoadInBlocks(const std::string& bytes, std::size_t block, bool fillPiecesKept = true)
+{
+    BlockLoad result;
+    ErrorsOnly reader;
+    reader.SetMessageSink(&result.Messages);
+    reader.SetFillPiecesKept(fillPiecesKept);
+    if (block == 0) {
+        reader.LoadFromBytes(*result.Design, "mem", bytes);
+        return result;
+    }
+    std::string rest = bytes;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(fmemopen(rest.data(), rest.size(), "rb"), &std::fclose);
+    EXPECT_TRUE(file);
+    reader.SetBlockSize(block);
+    reader.LoadFromStream(*result.Design, "mem", "", file.get());
+    return result;
+}
+
 struct Loaded {
     TPadsFileStructure Design;
     Sink Messages;
@@ -156,6 +190,84 @@ TEST(PadsPartSection, LabelsAndLayoutsByFormat)
     EXPECT_EQ(r1->PartNumber3, 9);
     EXPECT_EQ(r1->DecalIndex, 1);
     EXPECT_EQ(r1->PartInt2, 5);
+}
+
+// A label's first line is read in one scan when the whole line is at hand and in the
+// shape most lines have, and token by token otherwise, with the same result and the
+// same messages.
+TEST(PadsPartSection, LabelLinesReadWholeOrTokenByTokenAlike)
+{
+    const char* const kLabelLines[] = {
+        "VALUE 0 0 0 1 10 1 N LEFT UP ORTHO",
+        "value 1.5 -2.25 90.0 26 0.1 0.01 m right down angled",
+        "NAME 0 0 0 1 10 1 1 CENTER CENTER",
+        "FULL_BOTH 1e1 2 0 1 10 1 0 LEFT",
+        "BOTH 3 4 0 1 10 1 0",
+        "WHATEVER 0 0 0 1 10 1 N LEFT UP ORTHO",
+        "VALUE 0 0 0 1 10 1 X LEFT UP ORTHO",
+        "VALUE 0 0 0 1 10 1 N MIDDLE UP ORTHO",
+        "VALUE 0 0 0 1 10 1 N RIGHT SIDEWAYS ORTHO",
+        "VALUE 0 0 0 1 10 1 N LEFT UP SLANTED",
+        "VALUE 0 0 0 1 10 1 N LEFT UP ORTHO extra",
+        "VALUE 0 0 0 x 10 1 N LEFT UP ORTHO",
+        "NONE 0 0 0 1.0 10 1 N LEFT UP ORTHO \r",
+        "VALUE 0 0 0 1 10 1 N LEFT UP *MISC*",
+    };
+    std::string parts = "*PART*\n";
+    int index = 0;
+    for (const char* line : kLabelLines) {
+        parts += "U" + std::to_string(++index) + " TYPE 1 2 0 U N 0 -1 0 -1 1\n";
+        parts += line;
+        parts += "\nRegular <F>\nTEXT" + std::to_string(index) + "\n";
+    }
+    const std::string bytes = std::string(kV2005) + "\n" + parts + "*END*\n";
+    const auto load = [&bytes](std::size_t block) { return LoadInBlocks(bytes, block); };
+    const BlockLoad whole = load(0);
+    const auto label = [&whole](const char* part) -> const TPadsLabel* {
+        const TPadsPart* found = whole.Design->Board.Parts.Find(part);
+        return found && found->Labels.Count() == 1 ? found->Labels.Label(0) : nullptr;
+    };
+    const TPadsLabel* decimals = label("U2");
+    ASSERT_NE(decimals, nullptr);
+    EXPECT_EQ(std::tie(decimals->X, decimals->Y, decimals->Rotation, decimals->Layer, decimals->Height, decimals->Width),
+              std::make_tuple(1.5, -2.25, 90.0, 26, 0.1, 0.01));
+    EXPECT_TRUE(decimals->Mirrored);
+    EXPECT_EQ(decimals->Justification, 9);
+    EXPECT_EQ(decimals->RightReading, 2);
+    EXPECT_EQ(decimals->Text, "TEXT2");
+    ASSERT_NE(label("U3"), nullptr);
+    EXPECT_EQ(label("U3")->Justification, 5);
+    EXPECT_EQ(label("U3")->RightReading, 0);
+    ASSERT_NE(label("U4"), nullptr);
+    EXPECT_EQ(label("U4")->X, 10);
+    // An unknown row word leaves the justification as it was.
+    ASSERT_NE(label("U9"), nullptr);
+    EXPECT_EQ(label("U9")->Justification, 0);
+    EXPECT_EQ(label("U11")->Text, "TEXT11");
+    EXPECT_TRUE(whole.Messages.Has("visibility"));
+
+    for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
+        const BlockLoad parts = load(block);
+        EXPECT_EQ(parts.Messages.Messages, whole.Messages.Messages) << block;
+        const auto& got = parts.Design->Board.Parts;
+        const auto& want = whole.Design->Board.Parts;
+        ASSERT_EQ(got.Count(), want.Count()) << block;
+        for (int i = 0; i < got.Count(); ++i) {
+            const TPadsPart& g = *got.Items(i);
+            const TPadsPart& w = *want.Items(i);
+            EXPECT_EQ(g.Name, w.Name) << block;
+            ASSERT_EQ(g.Labels.Count(), w.Labels.Count()) << block << " " << w.Name;
+            for (int k = 0; k < g.Labels.Count(); ++k) {
+                const TPadsLabel& gl = *g.Labels.Label(k);
+                const TPadsLabel& wl = *w.Labels.Label(k);
+                EXPECT_EQ(std::tie(gl.Visibility, gl.X, gl.Y, gl.Rotation, gl.Layer, gl.Height, gl.Width, gl.Mirrored,
+                                   gl.Justification, gl.RightReading, gl.Text),
+                          std::tie(wl.Visibility, wl.X, wl.Y, wl.Rotation, wl.Layer, wl.Height, wl.Width, wl.Mirrored,
+                                   wl.Justification, wl.RightReading, wl.Text))
+                    << block << " " << w.Name;
+            }
+        }
+    }
 }
 
 TEST(PadsLinesSection, DimensionsAndPieceLayersByFormat)
@@ -381,12 +493,6 @@ TEST(PadsRouteSection, OlderLayoutCarriesTheLayerLetter)
 // blocks of a byte, none of them can.
 TEST(PadsRouteSection, LinesReadWholeOrTokenByTokenAlike)
 {
-    struct ErrorsOnly : TPADSReader {
-        bool Logging(int kind, int level) const override
-        {
-            return kind != PadsLog::Event && TPADSReader::Logging(kind, level);
-        }
-    };
     const std::string routes =
         "*ROUTE*\r\n*SIGNAL* A 1 0\r\nU1.1 U2.1\r\n"
         "0 0 5 10 0\r\n"
@@ -420,26 +526,8 @@ TEST(PadsRouteSection, LinesReadWholeOrTokenByTokenAlike)
         "*SIGNAL* B 1 0\nU1.3 U2.3\n8 8 4 10 0\n";
     const std::string bytes = std::string(kV95) + "\n*PART*\nU1 T 0 0 0 U N 0\nU2 T 0 0 0 U N 0\n"
                               "*VIA*\nVIA1 10 1\n-2 20 R\n" + routes + "*END*\n";
-    struct Result {
-        std::unique_ptr<TPadsFileStructure> Design = std::make_unique<TPadsFileStructure>();
-        Sink Messages;
-    };
-    const auto load = [&bytes](std::size_t block) {
-        Result result;
-        ErrorsOnly reader;
-        reader.SetMessageSink(&result.Messages);
-        if (block == 0) {
-            reader.LoadFromBytes(*result.Design, "mem", bytes);
-        } else {
-            std::string rest = bytes;
-            std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(fmemopen(rest.data(), rest.size(), "rb"), &std::fclose);
-            EXPECT_TRUE(file);
-            reader.SetBlockSize(block);
-            reader.LoadFromStream(*result.Design, "mem", "", file.get());
-        }
-        return result;
-    };
-    const Result whole = load(0);
+    const auto load = [&bytes](std::size_t block) { return LoadInBlocks(bytes, block); };
+    const BlockLoad whole = load(0);
     const TPadsSignal* a = whole.Design->Board.FindSignal("A");
     ASSERT_NE(a, nullptr);
     ASSERT_EQ(a->Connections.Count(), 2);
@@ -476,7 +564,7 @@ TEST(PadsRouteSection, LinesReadWholeOrTokenByTokenAlike)
     EXPECT_TRUE(whole.Messages.Has("Via VI\x01" "A in line: 32 is not defined"));
 
     for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
-        const Result parts = load(block);
+        const BlockLoad parts = load(block);
         EXPECT_EQ(parts.Messages.Messages, whole.Messages.Messages) << block;
         EXPECT_EQ(parts.Design->TeardropsFound, whole.Design->TeardropsFound) << block;
         EXPECT_EQ(parts.Design->NonPrintableFound, whole.Design->NonPrintableFound) << block;
@@ -562,12 +650,6 @@ TEST(PadsPourSection, PolygonsAndArcCorners)
 // whether the pieces of fill pours are kept or only checked.
 TEST(PadsPourSection, LinesReadWholeOrTokenByTokenAlike)
 {
-    struct ErrorsOnly : TPADSReader {
-        bool Logging(int kind, int level) const override
-        {
-            return kind != PadsLog::Event && TPADSReader::Logging(kind, level);
-        }
-    };
     const std::string pours =
         "*POUR*\n"
         "POR1 POUROUT 0 0 1 0 POR1 GND -1 0.000000 2\n POLY 4 0 10 1\n0 0\n10 0\n10 10\n0 0\n"
@@ -580,33 +662,16 @@ TEST(PadsPourSection, LinesReadWholeOrTokenByTokenAlike)
         "H7 HATOUT 1 2 1 8\n.REUSE. INST TAG\nPOLY 2 0 10 1\n1 1\n2 2\n"
         "H8 HATOUT 1 2 1\nPOLY 2 0 10\n1 1\n2 2\n"
         "H9 HATOUT 1 2 1 1234567890\nPOLY 2 0 1e1 2\n1 1\n2 2\n"
-        "H10 HATOUT 1 2 1\nPOLY 2 0 10 1\n1 1\n2 2 extra\n";
+        "H10 HATOUT 1 2 1\nPOLY 2 0 10 1\n1 1\n2 2 extra\n"
+        "H11 HATOUT 1 2 1\nPOLY 5 0 10 1\n123456789 -987654321.25\n12345678901234567890 1.123456789012\n"
+        "-1234567890123456789012345 1\n12345678.12345678a 1\n12345678a 1\n";
     // The token after the values read is still classified: a section keyword there ends
     // the section.
     const std::string keywordAfterWords = "*POUR*\nK1 HATOUT 1 2 0 8 OWN SIG *MISC* x\nK2 HATOUT 1 2 0\n";
     const std::string keywordAfterLayer = "*POUR*\nK1 HATOUT 1 2 1\nPOLY 2 0 10 1 *MISC*\n1 1\n2 2\nK2 HATOUT 1 2 0\n";
     std::string bytes = std::string(kV95) + "\n" + pours + "*END*\n";
-    struct Result {
-        std::unique_ptr<TPadsFileStructure> Design = std::make_unique<TPadsFileStructure>();
-        Sink Messages;
-    };
-    const auto load = [&bytes](std::size_t block, bool kept) {
-        Result result;
-        ErrorsOnly reader;
-        reader.SetMessageSink(&result.Messages);
-        reader.SetFillPiecesKept(kept);
-        if (block == 0) {
-            reader.LoadFromBytes(*result.Design, "mem", bytes);
-        } else {
-            std::string rest = bytes;
-            std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(fmemopen(rest.data(), rest.size(), "rb"), &std::fclose);
-            EXPECT_TRUE(file);
-            reader.SetBlockSize(block);
-            reader.LoadFromStream(*result.Design, "mem", "", file.get());
-        }
-        return result;
-    };
-    const Result whole = load(0, true);
+    const auto load = [&bytes](std::size_t block, bool kept) { return LoadInBlocks(bytes, block, kept); };
+    const BlockLoad whole = load(0, true);
     const TPadsPour* por1 = whole.Design->Board.Pours.Find("POR1");
     const TPadsPour* h1 = whole.Design->Board.Pours.Find("H1");
     const TPadsPour* h2 = whole.Design->Board.Pours.Find("H2");
@@ -629,12 +694,12 @@ TEST(PadsPourSection, LinesReadWholeOrTokenByTokenAlike)
     for (const std::string* body : {&pours, &keywordAfterWords, &keywordAfterLayer}) {
         for (bool kept : {true, false}) {
             bytes = std::string(kV95) + "\n" + *body + "*END*\n";
-            const Result reference = load(0, kept);
+            const BlockLoad reference = load(0, kept);
             if (body != &pours) {
                 EXPECT_EQ(reference.Design->Board.Pours.Find("K2"), nullptr);
             }
             for (std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{64}}) {
-                const Result parts = load(block, kept);
+                const BlockLoad parts = load(block, kept);
                 EXPECT_EQ(parts.Messages.Messages, reference.Messages.Messages) << block << kept;
                 EXPECT_EQ(parts.Design->NonPrintableFound, reference.Design->NonPrintableFound) << block << kept;
                 EXPECT_EQ(parts.Design->Board.FillPieceLayer, reference.Design->Board.FillPieceLayer) << block << kept;
