@@ -18,6 +18,7 @@
 #include "protocol/ZubStatus.h"
 #include "testsupport/HostProgram.h"
 #include "testsupport/InstructionCount.h"
+#include "testsupport/TempDir.h"
 
 #include <algorithm>
 #include <chrono>
@@ -237,6 +238,9 @@ void PrintInstructions(const char* self)
 
 int main(int argc, char** argv)
 {
+    // Folders of its own, which the hosts it starts inherit: a host of the same class
+    // that another program serves cannot answer in the place of this one's.
+    const testsupport::PrivateUserFolders folders;
     if (argc == 3 && std::strcmp(argv[1], "--client") == 0)
         return StatusOnlyAgainst(ZUBHOST_PROGRAM_PATH, kSmallHost, std::atoi(argv[2]), true);
     if (argc == 3 && std::strcmp(argv[1], "--client-walk") == 0) {
