@@ -5,7 +5,10 @@
 #include "gen/GenAssert.h"
 #include "platform/LittleEndian.h"
 
+#include <array>
+#include <climits>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 namespace zubprotocol {
@@ -84,6 +87,38 @@ constexpr ObjectTypeKind kObjectTypeKinds[] = {
     {35, 35}, {36, 36}, {40, 40}, {44, 44}, {45, 45}, {50, 50}, {54, 54}, {59, 59}, {66, 66}, {67, 67},
     {68, 68}, {69, 69}, {70, 70}, {74, 74}, {75, 75},
 };
+
+// The two lists above as tables indexed by object type and by kind, for the lookups every
+// item that travels makes. A type or kind listed twice does not compile.
+constexpr std::int32_t kUnlistedType = INT32_MIN;
+constexpr int kHighestObjectType = 75;
+
+constexpr std::array<std::int32_t, kHighestObjectType + 1> kKindOfObjectType = [] {
+    std::array<std::int32_t, kHighestObjectType + 1> kinds {};
+    kinds.fill(kUnlistedType);
+    for (const ObjectTypeKind& entry : kObjectTypeKinds) {
+        std::int32_t& kind = kinds[static_cast<std::size_t>(entry.objectType)];
+        if (kind != kUnlistedType)
+            throw "an object type listed twice";
+        kind = entry.kind;
+    }
+    return kinds;
+}();
+
+constexpr int kHighestKind = ItemKindDesignInfo;
+
+constexpr std::array<std::int8_t, kHighestKind + 1> kRowOfKind = [] {
+    std::array<std::int8_t, kHighestKind + 1> rows {};
+    rows.fill(-1);
+    for (std::size_t row = 0; row < std::size(kItemKinds); ++row) {
+        std::int8_t& at = rows[static_cast<std::size_t>(kItemKinds[row].kind)];
+        if (at >= 0)
+            throw "a kind listed twice";
+        at = static_cast<std::int8_t>(row);
+    }
+    return rows;
+}();
+static_assert(std::size(kItemKinds) <= 127);
 
 // Member layouts that differ from the current one other than through the six record
 // converters: the older record ends before the current one's last word (which converts
@@ -188,10 +223,10 @@ bool PackRecord(std::unique_ptr<unsigned char[]>* buffer, int* length, const Rec
 
 const ItemKindInfo* FindItemKind(std::int32_t kind)
 {
-    for (const ItemKindInfo& info : kItemKinds)
-        if (info.kind == kind)
-            return &info;
-    return nullptr;
+    if (kind < 0 || kind > kHighestKind)
+        return nullptr;
+    const int row = kRowOfKind[static_cast<std::size_t>(kind)];
+    return row >= 0 ? &kItemKinds[row] : nullptr;
 }
 
 }  // namespace zubprotocol
@@ -204,9 +239,11 @@ using zubprotocol::ItemMemberSize;
 
 std::int32_t ItemKindFromObjectType(std::int32_t objectType)
 {
-    for (const zubprotocol::ObjectTypeKind& entry : zubprotocol::kObjectTypeKinds)
-        if (entry.objectType == objectType)
-            return entry.kind;
+    const std::int32_t kind = objectType >= 0 && objectType <= zubprotocol::kHighestObjectType
+                                  ? zubprotocol::kKindOfObjectType[static_cast<std::size_t>(objectType)]
+                                  : zubprotocol::kUnlistedType;
+    if (kind != zubprotocol::kUnlistedType)
+        return kind;
     GEN_FAIL();
     return ItemKindNone;
 }
@@ -232,12 +269,34 @@ bool UnpackItemRecord(const unsigned char* item, int length, ItemRecord* record)
 
 std::int32_t ReadItemParameter(ParameterBlock& reply, int parameterId, ItemRecord* record)
 {
-    void* copy = nullptr;
-    if (reply.GetItemAlloc(parameterId, &copy) != 0)
+    const int index = reply.FindItem(parameterId);
+    if (index < 0)
         return ZubInternalParameterError;
-    const std::unique_ptr<unsigned char[]> bytes(static_cast<unsigned char*>(copy));
-    return UnpackItemRecord(bytes.get(), reply.GetItemLength(parameterId), record) ? ZubStatusOk
-                                                                                    : ZubInternalParameterError;
+    // Read from a copy, on the stack unless the item is longer than any wire item.
+    const int length = reply.GetItemLengthAt(index);
+    unsigned char small[kLongestWireItem];
+    std::unique_ptr<unsigned char[]> large;
+    unsigned char* bytes = small;
+    if (length > kLongestWireItem) {
+        large.reset(new unsigned char[static_cast<std::size_t>(length)]);
+        bytes = large.get();
+    }
+    int id = 0;
+    if (reply.GetItemAt(index, &id, bytes, length) != 0)
+        return ZubInternalParameterError;
+    return UnpackItemRecord(bytes, length, record) ? ZubStatusOk : ZubInternalParameterError;
+}
+
+int PackItemRecordInto(const ItemRecord& record, unsigned char* out)
+{
+    const ItemKindInfo* info = FindItemKind(record.kind);
+    if (info == nullptr || !info->travels || !GEN_CHECK(out != nullptr))
+        return 0;
+    const int size = ItemMemberSize(info->member, ClientLayout::Current);
+    platform::WriteLE32(out, static_cast<std::uint32_t>(record.kind));
+    std::memcpy(out + 4, zubprotocol::BytesOf(&record) + ItemMemberOffset(info->member, ClientLayout::Current),
+                static_cast<std::size_t>(size));
+    return 4 + size;
 }
 
 bool PackItemRecord(const ItemRecord& record, std::unique_ptr<unsigned char[]>* buffer, int* length)

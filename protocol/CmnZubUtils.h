@@ -25,6 +25,14 @@ bool UnpackItemRecord(const unsigned char* item, int length, ItemRecord* record)
 // missing parameter leaves the record untouched.
 std::int32_t ReadItemParameter(ParameterBlock& reply, int parameterId, ItemRecord* record);
 
+// The longest wire item: the type word and the longest member.
+inline constexpr int kLongestWireItem = 4 + zubprotocol::LongestItemMember();
+
+// Writes the wire item of a current-layout record into `out`, which has room for
+// kLongestWireItem bytes: its kind word, then the kind's member. Answers its length, or
+// 0, with nothing written, for a kind without a wire form.
+int PackItemRecordInto(const ItemRecord& record, unsigned char* out);
+
 // Builds the wire item of a current-layout record: its kind word, then the kind's member.
 // *buffer must be empty on entry; on success it owns the new bytes and *length is their
 // count. False, and no buffer, for a kind without a wire form (19 and 903 among them) or

@@ -7,6 +7,8 @@
 #include "protocol/ExchangeRecords.h"
 #include "protocol/NetRecords.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 
@@ -200,13 +202,40 @@ constexpr int ItemMemberSize(ItemMember member, ClientLayout layout)
     return sizes.current;
 }
 
-// The byte offset of a member in a layout: the kind word, then the members before it.
+// The byte offsets of every member in a layout: the kind word, then the members before
+// each. Worked out once, so that an offset costs a lookup on every item that travels.
+constexpr std::array<int, kItemMemberCount> ItemMemberOffsets(ClientLayout layout)
+{
+    std::array<int, kItemMemberCount> offsets {};
+    int offset = 4;
+    for (int i = 0; i < kItemMemberCount; ++i) {
+        offsets[static_cast<std::size_t>(i)] = offset;
+        offset += ItemMemberSize(static_cast<ItemMember>(i), layout);
+    }
+    return offsets;
+}
+
+inline constexpr std::array<int, kItemMemberCount> kItemMemberOffsets[] = {
+    ItemMemberOffsets(ClientLayout::Current),
+    ItemMemberOffsets(ClientLayout::V15000),
+    ItemMemberOffsets(ClientLayout::V14000),
+};
+static_assert(static_cast<int>(ClientLayout::Current) == 0 && static_cast<int>(ClientLayout::V15000) == 1 &&
+              static_cast<int>(ClientLayout::V14000) == 2);
+
+// The byte offset of a member in a layout.
 constexpr int ItemMemberOffset(ItemMember member, ClientLayout layout)
 {
-    int offset = 4;
-    for (int i = 0; i < static_cast<int>(member); ++i)
-        offset += ItemMemberSize(static_cast<ItemMember>(i), layout);
-    return offset;
+    return kItemMemberOffsets[static_cast<int>(layout)][static_cast<std::size_t>(member)];
+}
+
+// The longest member of the current layout.
+constexpr int LongestItemMember()
+{
+    int longest = 0;
+    for (const ItemMemberSizes& sizes : kItemMemberSizes)
+        longest = sizes.current > longest ? sizes.current : longest;
+    return longest;
 }
 
 constexpr int ItemRecordSize(ClientLayout layout)

@@ -731,13 +731,13 @@ bool HostDesignServer::ReplyItem(Call& call, const HostItem& item)
         break;
     }
     }
-    std::unique_ptr<unsigned char[]> bytes;
-    int length = 0;
-    if (!PackItemRecord(record, &bytes, &length))
+    unsigned char bytes[kLongestWireItem];
+    const int length = PackItemRecordInto(record, bytes);
+    if (length == 0)
         return false;
     // The wire item starts with the host's object type, which may differ from the kind.
-    platform::WriteLE32(bytes.get(), static_cast<std::uint32_t>(item.objectType));
-    call.reply.AddItem(ParamItem, bytes.get(), length);
+    platform::WriteLE32(bytes, static_cast<std::uint32_t>(item.objectType));
+    call.reply.AddItem(ParamItem, bytes, length);
     return true;
 }
 
@@ -746,11 +746,11 @@ bool HostDesignServer::ReplyComponentItem(Call& call, const HostComponent& compo
     ItemRecord& record = *m_item;
     record.kind = ItemKindComponent;
     record.component = ComponentRecordOf(component);
-    std::unique_ptr<unsigned char[]> bytes;
-    int length = 0;
-    if (!PackItemRecord(record, &bytes, &length))
+    unsigned char bytes[kLongestWireItem];
+    const int length = PackItemRecordInto(record, bytes);
+    if (length == 0)
         return false;
-    call.reply.AddItem(ParamItem, bytes.get(), length);
+    call.reply.AddItem(ParamItem, bytes, length);
     return true;
 }
 

@@ -184,6 +184,11 @@ TEST(PackItemRecord, SendsTheKindAndItsMember)
         Bytes expected = Word(c.kind);
         expected.insert(expected.end(), pattern.begin() + c.offset, pattern.begin() + c.offset + c.length - 4);
         EXPECT_EQ(Bytes(buffer.get(), buffer.get() + length), expected) << c.kind;
+
+        // Into a room of the longest wire item, the same bytes.
+        std::vector<unsigned char> room(kLongestWireItem, 0xEE);
+        ASSERT_EQ(PackItemRecordInto(record, room.data()), c.length) << c.kind;
+        EXPECT_EQ(Bytes(room.begin(), room.begin() + c.length), expected) << c.kind;
     }
 }
 
@@ -197,6 +202,10 @@ TEST(PackItemRecord, KindsWithoutAWireFormAllocateNothing)
         EXPECT_FALSE(PackItemRecord(record, &buffer, &length)) << kind;
         EXPECT_EQ(buffer, nullptr) << kind;
         EXPECT_EQ(length, -5) << kind;
+        const Bytes untouched(kLongestWireItem, 0xEE);
+        Bytes room = untouched;
+        EXPECT_EQ(PackItemRecordInto(record, room.data()), 0) << kind;
+        EXPECT_EQ(room, untouched) << kind;
     }
 }
 
@@ -289,6 +298,18 @@ TEST(ReadItemParameter, DecodesTheReplysItemOrAnswers32258)
     ParameterBlock emptyItem;
     emptyItem.AddItem(19, nullptr, 0);
     EXPECT_EQ(ReadItemParameter(emptyItem, 19, &record), 32258);
+
+    // Bytes after the member are not read, however many there are.
+    Bytes longLine = line;
+    longLine.resize(line.size() + kLongestWireItem, 0x5A);
+    const Bytes longItem = WireItem(5, longLine);
+    ParameterBlock longReply;
+    longReply.AddItem(19, longItem.data(), static_cast<int>(longItem.size()));
+    record = untouched;
+    EXPECT_EQ(ReadItemParameter(longReply, 19, &record), 0);
+    EXPECT_EQ(record.kind, 5);
+    const Bytes decodedLong = BytesOf(record);
+    EXPECT_EQ(Bytes(decodedLong.begin() + 6104, decodedLong.begin() + 6164), line);
 
     const Bytes noKind = WireItem(12, Bytes(60, 1));
     ParameterBlock unmapped;

@@ -4,18 +4,21 @@
 // floor any request over such a channel stands on, run after each tenth of the work so
 // that both meet the same load.
 // Where valgrind is installed it also prints the machine instructions of one
-// status-only request on each side, which do not move with the machine as times do:
-// the client's counted around its requests, the host's as the difference between
-// two runs of the host under callgrind that answer different numbers of requests.
+// status-only request and of one request of the item walk on each side, which do not
+// move with the machine as times do: the client's counted around its requests, the
+// host's as the difference between two runs of the host under callgrind that answer
+// different numbers of requests.
 // Times compare best with both processes pinned, as `taskset -c 2,3 zubhost_benchmark`
 // pins them: the host it starts inherits the set.
 //   zubhost_benchmark [COMPONENTS NETS ITEMS]   (default 2000 5000 50000)
 //   zubhost_benchmark --client N                N status-only requests, counted
+//   zubhost_benchmark --client-walk N           N walks of every net's items, counted
 #include "Zub32/Zub32.h"
 #include "protocol/ItemRecord.h"
 #include "protocol/ZubStatus.h"
 #include "testsupport/HostProgram.h"
 #include "testsupport/InstructionCount.h"
+#include "testsupport/TempDir.h"
 
 #include <algorithm>
 #include <chrono>
@@ -23,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <sys/mman.h>
@@ -115,55 +119,139 @@ bool StatusOnly(ZubContext& context, int rounds, bool counted)
     return same == rounds;
 }
 
-// Starts `program` (the host, or valgrind running it) and sends `rounds` status-only
-// requests; the process's exit status.
-int StatusOnlyAgainst(const std::string& program, const std::vector<std::string>& arguments, int rounds, bool counted)
+// Every item of every net, `repeats` times over, as the walk of the whole design reads
+// them; its round trips in `trips`. With `counted`, the client's instructions are
+// counted around the item requests. False when a walk ends with another status than
+// its end.
+bool WalkNetItems(ZubContext& context, int repeats, bool counted, long& trips)
+{
+    NetRecord net;
+    std::vector<std::int32_t> nets;
+    std::int32_t end = 0;
+    for (end = TGetFirstNet(&context, &net); end == 0; end = TGetNextNet(&context, &net))
+        nets.push_back(net.id);
+    ItemRecord item;
+    bool walked = end == ZubNoMoreNets;
+    trips = 0;
+    if (counted)
+        testsupport::StartCounting();
+    for (int r = 0; r < repeats; ++r) {
+        for (const std::int32_t id : nets) {
+            std::int32_t s = TGetFirstNetItem(&context, id, &item);
+            for (++trips; s == 0; ++trips)
+                s = TGetNextNetItem(&context, &item);
+            walked = walked && s == ZubNoMoreItems;
+        }
+    }
+    if (counted)
+        testsupport::StopCounting();
+    return walked;
+}
+
+// Starts `program` (the host, or valgrind running it) and runs `work` against it; the
+// process's exit status.
+int Against(const std::string& program, const std::vector<std::string>& arguments,
+            const std::function<bool(ZubContext&)>& work)
 {
     testsupport::HostProgram host(program, arguments);
     ZubContext context {};
     if (!host.Started() || !host.WaitForWindow(kClassName, 1200) || TOpenDesign(0, 18000, "", &context) != 0)
         return 1;
-    const bool answered = StatusOnly(context, rounds, counted);
+    const bool done = work(context);
     TCloseDesign(&context, "");
-    return host.End(SIGTERM) == 0 && answered ? 0 : 1;
+    return host.End(SIGTERM) == 0 && done ? 0 : 1;
+}
+
+int StatusOnlyAgainst(const std::string& program, const std::vector<std::string>& arguments, int rounds, bool counted)
+{
+    return Against(program, arguments, [&](ZubContext& context) { return StatusOnly(context, rounds, counted); });
+}
+
+int WalkAgainst(const std::string& program, const std::vector<std::string>& arguments, int repeats, bool counted,
+                long& trips)
+{
+    return Against(program, arguments,
+                   [&](ZubContext& context) { return WalkNetItems(context, repeats, counted, trips); });
 }
 
 const std::vector<std::string> kSmallHost = {kClassName, "--generated", "20", "50", "100", "--no-journal"};
 
-// The host's instructions for one status-only request: the difference between two
-// runs of the host under callgrind that answer different numbers of them.
-std::optional<double> HostInstructionsPerRequest()
+// The host's instructions for one request of a kind: the difference between two runs
+// of the host under callgrind, `run(program, arguments, n)` sending n[0] requests in
+// the one and n[1] in the other.
+std::optional<double> HostInstructionsPerRequest(
+    const std::function<int(const std::string&, const std::vector<std::string>&, int)>& run, const int (&rounds)[2],
+    const long (&requests)[2])
 {
     char folder[] = "/tmp/hostcountXXXXXX";
     if (mkdtemp(folder) == nullptr)
         return std::nullopt;
-    const int rounds[2] = {2000, 12000};
     std::optional<std::uint64_t> counts[2];
-    for (int run = 0; run < 2; ++run) {
-        const std::string countFile = std::string(folder) + "/count" + std::to_string(run);
+    for (int i = 0; i < 2; ++i) {
+        const std::string countFile = std::string(folder) + "/count" + std::to_string(i);
         if (const auto words = testsupport::UnderCallgrind(ZUBHOST_PROGRAM_PATH, kSmallHost, countFile)) {
-            if (StatusOnlyAgainst(words->front(), {words->begin() + 1, words->end()}, rounds[run], false) == 0)
-                counts[run] = testsupport::ReadCount(countFile);
+            if (run(words->front(), {words->begin() + 1, words->end()}, rounds[i]) == 0)
+                counts[i] = testsupport::ReadCount(countFile);
         }
         std::remove(countFile.c_str());
     }
     rmdir(folder);
-    if (!counts[0] || !counts[1] || *counts[1] <= *counts[0])
+    if (!counts[0] || !counts[1] || *counts[1] <= *counts[0] || requests[1] <= requests[0])
         return std::nullopt;
-    return static_cast<double>(*counts[1] - *counts[0]) / (rounds[1] - rounds[0]);
+    return static_cast<double>(*counts[1] - *counts[0]) / static_cast<double>(requests[1] - requests[0]);
+}
+
+constexpr int kCountedRounds = 10000;
+constexpr int kCountedWalks = 20;
+
+// The instructions of one status-only request and of one request of the item walk, on
+// each side; nothing for a side that could not be counted.
+void PrintInstructions(const char* self)
+{
+    const auto client = testsupport::CountInstructions(self, {"--client", std::to_string(kCountedRounds)});
+    const auto hostSide = HostInstructionsPerRequest(
+        [](const std::string& program, const std::vector<std::string>& arguments, int rounds) {
+            return StatusOnlyAgainst(program, arguments, rounds, false);
+        },
+        {2000, 12000}, {2000, 12000});
+    if (client && hostSide)
+        std::printf("instructions per status-only round trip: client %.0f, host %.0f\n",
+                    static_cast<double>(*client) / kCountedRounds, *hostSide);
+
+    // The round trips of one walk of the small design, counted by walking it once.
+    long tripsPerWalk = 0;
+    if (WalkAgainst(ZUBHOST_PROGRAM_PATH, kSmallHost, 1, false, tripsPerWalk) != 0 || tripsPerWalk <= 0)
+        return;
+    const auto walkClient = testsupport::CountInstructions(self, {"--client-walk", std::to_string(kCountedWalks)});
+    const auto walkHost = HostInstructionsPerRequest(
+        [](const std::string& program, const std::vector<std::string>& arguments, int repeats) {
+            long trips = 0;
+            return WalkAgainst(program, arguments, repeats, false, trips);
+        },
+        {1, 5}, {tripsPerWalk, 5 * tripsPerWalk});
+    if (walkClient && walkHost)
+        std::printf("instructions per item walk round trip: client %.0f, host %.0f\n",
+                    static_cast<double>(*walkClient) / (static_cast<double>(kCountedWalks) * tripsPerWalk), *walkHost);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    // Folders of its own, which the hosts it starts inherit: a host of the same class
+    // that another program serves cannot answer in the place of this one's.
+    const testsupport::PrivateUserFolders folders;
     if (argc == 3 && std::strcmp(argv[1], "--client") == 0)
         return StatusOnlyAgainst(ZUBHOST_PROGRAM_PATH, kSmallHost, std::atoi(argv[2]), true);
+    if (argc == 3 && std::strcmp(argv[1], "--client-walk") == 0) {
+        long trips = 0;
+        return WalkAgainst(ZUBHOST_PROGRAM_PATH, kSmallHost, std::atoi(argv[2]), true, trips);
+    }
     std::vector<std::string> counts = {"2000", "5000", "50000"};
     if (argc == 4)
         counts = {argv[1], argv[2], argv[3]};
     else if (argc != 1) {
-        std::fprintf(stderr, "usage: zubhost_benchmark [COMPONENTS NETS ITEMS | --client N]\n");
+        std::fprintf(stderr, "usage: zubhost_benchmark [COMPONENTS NETS ITEMS | --client N | --client-walk N]\n");
         return 2;
     }
     const std::string className = kClassName;
@@ -249,11 +337,6 @@ int main(int argc, char** argv)
                 floor, 1e6 / floor);
     std::printf("ratio:       walk %.2fx, status only %.2fx the floor's time per round trip beside them\n",
                 walkSeconds / walkFloorSeconds, statusSeconds / statusFloorSeconds);
-    const int countedRounds = 10000;
-    const auto client = testsupport::CountInstructions(argv[0], {"--client", std::to_string(countedRounds)});
-    const auto hostSide = HostInstructionsPerRequest();
-    if (client && hostSide)
-        std::printf("instructions per status-only round trip: client %.0f, host %.0f\n",
-                    static_cast<double>(*client) / countedRounds, *hostSide);
+    PrintInstructions(argv[0]);
     return 0;
 }
