@@ -28,7 +28,6 @@ using qen::NameList;
 
 namespace {
 
-constexpr int kArrangeModes = 6;
 constexpr int kDefaultUnit = 5;
 constexpr int kHintUpdate = 0;
 constexpr int kHintSelection = 2;
@@ -727,7 +726,7 @@ QenMainFrame::LRESULT QenMainFrame::OnSelectAndArrange(WPARAM mode, const NameLi
     model::SelectionLinks* selection = design ? design->GetSelectTool() : nullptr;
     if (!selection || selection->GetSelectionCount() == 0 || !GEN_CHECK(toolLinks != nullptr))
         return 1;
-    GEN_CHECK(mode < kArrangeModes);
+    GEN_CHECK(mode < qen::kArrangeModeCount);
     toolLinks->JumpCursorTo(toolLinks->GetWorldWindow().GetCenter());
     toolLinks->StartArrange(static_cast<int>(mode));
     return 1;

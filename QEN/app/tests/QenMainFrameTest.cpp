@@ -372,7 +372,7 @@ TEST_F(MainFrameTest, EachNamedCommandIsTheMenuEntryOfItsName)
         {kListSelect, "&Select"},
         {kListJumpTo, "&Jump To"},
         {kListArrangeFirst, "By &Reference Designator"},
-        {kListArrangeFirst + kArrangeRunLength - 1, "By &Value"},
+        {kListArrangeFirst + qen::kArrangeModeCount - 1, "By &Value"},
         {kNetsShowConnections, "&Show Connections"},
         {kNetsHideConnectionsFlagged, "Hide Connections (&Flagged)"},
         {kNetsJumpToPin, "&Jump To Pin"},
@@ -396,7 +396,7 @@ TEST_F(MainFrameTest, EachNamedCommandIsTheMenuEntryOfItsName)
         {kClassesPlaceFirst, "As Selected"},
         {kComponentsJumpTo, "&Jump To"},
         {kNetsSelectComponents, "&Select Components"},
-        {kRoomsPlaceFirst + kPlaceRunLength - 1, "Stacked"},
+        {kRoomsPlaceFirst + qen::kArrangeModeCount - 1, "Stacked"},
         {kGridDeleteConstraints, "&Delete Constraints"},
         {kMixedDeleteConstraints, "&Delete All Constraints"},
     };
