@@ -7,9 +7,9 @@
 #include "protocol/ZubChannel.h"
 #include "protocol/ZubParameterId.h"
 #include "protocol/ZubStatus.h"
+#include "platform/AsciiCase.h"
 #include "platform/LittleEndian.h"
 
-#include <cctype>
 #include <cstring>
 #include <iterator>
 
@@ -155,7 +155,7 @@ std::int32_t Copy(const char* command, const int (&ids)[4], ZubContext* context,
             return ZubNoConnection;
         for (char* text : {name, secondName}) {
             for (char* c = text; *c != '\0'; ++c)
-                *c = static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+                *c = platform::AsciiToUpper(*c);
         }
         ParameterBlock request;
         const char* texts[] = {name, library, secondName, secondLibrary};

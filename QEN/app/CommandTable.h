@@ -1,8 +1,16 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <span>
 
 namespace qen {
+
+// The orderings an arrange or place command gives the components it places, in the
+// select tool's numbering: 0 reference designator, 1 component name, 2 area, 3 component
+// count, 4 length attribute, 5 value group. Menus offer them as runs of commands with
+// consecutive ids, one command an ordering.
+inline constexpr int kArrangeModeCount = 6;
 
 // One row of a command table: the command, the rule that enables it (or decides its
 // update) and what runs it. Adding a command is adding a row.
@@ -32,6 +40,35 @@ bool RunCommandRow(std::span<const CommandRow<Target, Rule>> rows, Target& targe
 {
     const CommandRow<Target, Rule>* row = FindCommandRow(rows, commandId);
     return row && row->run && row->run(target, commandId);
+}
+
+// A command table: `rows`, then a row for each command of each run. A run is given as
+// the row of its first command; `forMode` fits each copy to the ordering of its command.
+template <class Row, std::size_t kRowCount, std::size_t kRunCount, class ForMode>
+constexpr std::array<Row, kRowCount + kRunCount * kArrangeModeCount>
+WithArrangeRuns(const Row (&rows)[kRowCount], const Row (&runs)[kRunCount], ForMode forMode)
+{
+    std::array<Row, kRowCount + kRunCount * kArrangeModeCount> table{};
+    std::size_t next = 0;
+    for (const Row& row : rows)
+        table[next++] = row;
+    for (const Row& run : runs) {
+        for (int mode = 0; mode < kArrangeModeCount; ++mode) {
+            Row row = run;
+            row.id = run.id + mode;
+            forMode(row, mode);
+            table[next++] = row;
+        }
+    }
+    return table;
+}
+
+// Runs whose handlers take the ordering from the command's place in its run.
+template <class Row, std::size_t kRowCount, std::size_t kRunCount>
+constexpr std::array<Row, kRowCount + kRunCount * kArrangeModeCount>
+WithArrangeRuns(const Row (&rows)[kRowCount], const Row (&runs)[kRunCount])
+{
+    return WithArrangeRuns(rows, runs, [](Row&, int) {});
 }
 
 }  // namespace qen

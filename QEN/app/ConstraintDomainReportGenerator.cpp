@@ -18,18 +18,13 @@
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/model/objects/Room.h"
 #include "cmn/model/objects/RoomMgr.h"
+#include "cmn/rules/RulesText.h"
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"
 
 #include <cstring>
 
 namespace {
-
-std::string NameOf(const Attr& attr)
-{
-    AString name;
-    return attr.GetNameString(&name)->GetString();
-}
 
 // Character order with letters taken as lower case.
 int CompareLowerCase(const std::string& a, const std::string& b)
@@ -239,7 +234,7 @@ void ConstraintDomainReportGenerator::CollectAttr(const Attr& attr, const std::s
 
 void ConstraintDomainReportGenerator::ClassifyByObjectKind(const Attr& attr, bool flags[kKindCount])
 {
-    const std::string name = NameOf(attr);
+    const std::string name = rules::AttrName(attr);
     for (int k = 0; k < kKindCount; ++k)
         flags[k] = AttrReg::IsAttrOfKind(kKinds[k], name.c_str());
 }
@@ -247,7 +242,7 @@ void ConstraintDomainReportGenerator::ClassifyByObjectKind(const Attr& attr, boo
 Constraint ConstraintDomainReportGenerator::MakeConstraint(const Attr& attr, const std::string& domain,
                                                            const std::string& objectName)
 {
-    GEN_CHECK(!NameOf(attr).empty());
+    GEN_CHECK(!rules::AttrName(attr).empty());
     GEN_CHECK(domain != Text(kDesignTextId) || objectName.empty());
     return MakeAttrConstraint(attr, domain, objectName, "");
 }

@@ -72,11 +72,11 @@ struct Command {
 };
 
 // The pane's commands; runs of place commands carry their arrangement mode.
-std::vector<Command> MakeCommands()
+const Command* FindCommand(int id)
 {
     using namespace qen;
     using namespace qencmd;
-    std::vector<Command> table = {
+    static constexpr Command kRows[] = {
         {kDesignAddConstraint, Action::AddConstraint, Enabling::Selection, 0, 0},
         {kDesignDeleteConstraints, Action::DeleteConstraints, Enabling::Constrained, 0, 0},
         {kLayersAddConstraint, Action::AddConstraint, Enabling::Selection, 0, 0},
@@ -120,22 +120,15 @@ std::vector<Command> MakeCommands()
         {kMixedAddLayerRule, Action::AddLayerRule, Enabling::Selection, 0, 0},
         {kMixedDeleteConstraints, Action::DeleteConstraints, Enabling::Constrained, 0, 0},
     };
-    const auto placeRun = [&](int first, unsigned message) {
-        for (int mode = 0; mode < kPlaceRunLength; ++mode)
-            table.push_back({first + mode, Action::SendNames, Enabling::Always, message,
-                             static_cast<win::WPARAM>(mode)});
+    static constexpr Command kPlaceRuns[] = {
+        {kClassesPlaceFirst, Action::SendNames, Enabling::Always, QM_SELECT_NET_CLASS_COMPONENTS, 0},
+        {kComponentsPlaceFirst, Action::SendNames, Enabling::Always, QM_SELECT_AND_ARRANGE_COMPONENTS, 0},
+        {kNetsPlaceFirst, Action::SendNames, Enabling::Always, QM_ARRANGE_NET_COMPONENTS, 0},
+        {kRoomsPlaceFirst, Action::SendNames, Enabling::Always, QM_ARRANGE_ROOM_COMPONENTS, 0},
     };
-    placeRun(kClassesPlaceFirst, QM_SELECT_NET_CLASS_COMPONENTS);
-    placeRun(kComponentsPlaceFirst, QM_SELECT_AND_ARRANGE_COMPONENTS);
-    placeRun(kNetsPlaceFirst, QM_ARRANGE_NET_COMPONENTS);
-    placeRun(kRoomsPlaceFirst, QM_ARRANGE_ROOM_COMPONENTS);
-    return table;
-}
-
-const Command* FindCommand(int id)
-{
-    static const std::vector<Command> table = MakeCommands();
-    return qen::FindCommandRow(std::span<const Command>(table), id);
+    static constexpr auto kTable =
+        WithArrangeRuns(kRows, kPlaceRuns, [](Command& run, int mode) { run.wParam = static_cast<win::WPARAM>(mode); });
+    return FindCommandRow(std::span<const Command>(kTable), id);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/model/objects/Room.h"
 #include "cmn/model/objects/RoomMgr.h"
+#include "cmn/rules/RulesText.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
 
@@ -42,12 +43,6 @@ constexpr int kCommentLength = 255;
 std::string Text(int id) { return AString(id).GetString(); }
 
 bool SameNoCase(const std::string& a, const std::string& b) { return GenStrCompareNoCase(a.c_str(), b.c_str()) == 0; }
-
-std::string NameOf(const Attr& attr)
-{
-    AString name;
-    return attr.GetNameString(&name)->GetString();
-}
 
 // The domain's id; none for a text that names no domain.
 std::int32_t DomainIdOf(ConstraintPrecedenceView::Domain domain)
@@ -482,7 +477,7 @@ bool ConstraintPrecedenceView::IsHiddenAttr(const Attr& attr)
     if (!attr.IsUserDefined())
         return false;
     static const std::string partition = Text(kPartitionAttrTextId);
-    return SameNoCase(NameOf(attr), partition);
+    return SameNoCase(rules::AttrName(attr), partition);
 }
 
 bool ConstraintPrecedenceView::IsProtectedLayerAttr(const std::string& name)

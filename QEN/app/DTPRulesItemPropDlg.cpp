@@ -10,6 +10,7 @@
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/LayerRulesMgr.h"
 #include "cmn/rules/EditNetLayerAttrsDlg.h"
+#include "cmn/rules/RulesText.h"
 #include "gen/GenAssert.h"
 #include "platform/AsciiCase.h"
 #include "platform/CString.h"
@@ -46,24 +47,10 @@ std::string OptionalText(int id)
     return LoadResourceString(id, text, sizeof text) ? text : "";
 }
 
-std::string NameOf(const Attr& attr)
-{
-    AString name;
-    attr.GetNameString(&name);
-    return name.GetString() ? name.GetString() : "";
-}
-
-std::string ValueOf(const Attr& attr)
-{
-    AString value;
-    attr.GetValueString(&value);
-    return value.GetString() ? value.GetString() : "";
-}
-
 // The value as the lists show it.
 std::string Shown(const Attr& attr)
 {
-    const std::string value = ValueOf(attr);
+    const std::string value = rules::AttrValue(attr);
     return value == Text(kMixedValuesText) ? Text(kMixedShownText) : value;
 }
 
@@ -144,7 +131,7 @@ void DTPRulesItemPropDlg::FillAttributeList()
     if (!GEN_CHECK(attributes != nullptr))
         return;
     for (const Attr* attr : attributes->Items())
-        ListAddString(kAttributeList, (NameOf(*attr) + "=" + Shown(*attr)).c_str());
+        ListAddString(kAttributeList, (rules::AttrName(*attr) + "=" + Shown(*attr)).c_str());
 }
 
 void DTPRulesItemPropDlg::FillLayerRuleList()
@@ -161,7 +148,7 @@ void DTPRulesItemPropDlg::FillLayerRuleList()
         if (!rules)
             continue;
         for (const Attr* rule : rules->Items())
-            ListAddString(kLayerRuleList, ("\t" + NameOf(*rule) + "=" + Shown(*rule)).c_str());
+            ListAddString(kLayerRuleList, ("\t" + rules::AttrName(*rule) + "=" + Shown(*rule)).c_str());
     }
 }
 
@@ -306,14 +293,14 @@ void DTPRulesItemPropDlg::ApplyCommonRules(LayerRulesMgr& rules, const std::vect
         if (!rules.GetLayerRules(name))
             rules.SetLayerRules(name, new AttrMgr());
         for (const Attr* attr : edited.Items()) {
-            const std::string ruleName = NameOf(*attr);
-            const std::string value = ValueOf(*attr);
+            const std::string ruleName = rules::AttrName(*attr);
+            const std::string value = rules::AttrValue(*attr);
             Attr* existing = rules.FindRuleByName(name, ruleName.c_str());
             if (existing) {
                 if (platform::AsciiEqualNoCase(value, deleteText))
                     delete rules.RemoveRule(name, existing);
                 else if (!platform::AsciiEqualNoCase(value, mixedText) &&
-                         !platform::AsciiEqualNoCase(value, ValueOf(*existing)))
+                         !platform::AsciiEqualNoCase(value, rules::AttrValue(*existing)))
                     existing->SetValue(value.c_str());
             } else if (!platform::AsciiEqualNoCase(value, deleteText)) {
                 std::unique_ptr<DrawObj> copy(const_cast<Attr*>(attr)->Clone());

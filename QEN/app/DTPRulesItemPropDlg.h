@@ -39,6 +39,9 @@ public:
     // a layer's rule, the mixed-values text leaves it, another value replaces it or is
     // added. Layers left without rules are dropped.
     static void ApplyCommonRules(LayerRulesMgr& rules, const std::vector<CString>& layers, const AttrMgr& edited);
+    // The names of the active design's layers other than the non-signal ones, in the
+    // layer manager's order; layers without a name are left out.
+    static std::vector<std::string> SignalLayerNames();
 
 private:
     void FillAttributeList();
@@ -49,8 +52,6 @@ private:
     // Button 1988: the per-layer rules editor chooses layers, the sheet edits the rules
     // they share, again and again until the editor is cancelled.
     void EditLayerRulesOfChosenLayers();
-    // The design's layers other than the non-signal ones.
-    static std::vector<std::string> SignalLayerNames();
 
     std::string itemName;
     int kind;

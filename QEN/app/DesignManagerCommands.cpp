@@ -18,7 +18,6 @@
 #include "gen/GenStr.h"
 
 #include <algorithm>
-#include <array>
 
 using qen::NameList;
 using Item = QenTreeCtrl::Item;
@@ -439,25 +438,6 @@ bool DesignManagerView::OnTreeKeyDown(int tab, int virtualKey)
 
 namespace {
 
-// The command rows followed by a row for every command of each run of arrange commands,
-// each with the rule and handler of its run.
-template <class Row, std::size_t kRowCount, std::size_t kRunCount>
-constexpr std::array<Row, kRowCount + kRunCount * qencmd::kArrangeRunLength>
-WithArrangeRuns(const Row (&rows)[kRowCount], const Row (&runs)[kRunCount])
-{
-    std::array<Row, kRowCount + kRunCount * qencmd::kArrangeRunLength> table{};
-    std::size_t next = 0;
-    for (const Row& row : rows)
-        table[next++] = row;
-    for (const Row& run : runs) {
-        for (int mode = 0; mode < qencmd::kArrangeRunLength; ++mode) {
-            table[next] = run;
-            table[next++].id = run.id + mode;
-        }
-    }
-    return table;
-}
-
 bool IsSubmenuCommand(int id)
 {
     return InSubmenu(id, qencmd::kFirstPartitionCommand) || InSubmenu(id, qencmd::kFirstClassCommand) ||
@@ -627,7 +607,7 @@ std::span<const DesignManagerView::CommandRow> DesignManagerView::CommandTable()
         {kPairsArrangeFirst, hasNets,
          [](V& v, int id) { return v.PairsArrange(static_cast<W>(id - kPairsArrangeFirst)); }},
     };
-    static constexpr auto kTable = WithArrangeRuns(kRows, kArrangeRuns);
+    static constexpr auto kTable = qen::WithArrangeRuns(kRows, kArrangeRuns);
     return kTable;
 }
 

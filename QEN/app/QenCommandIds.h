@@ -178,7 +178,7 @@ constexpr int kListUnhighlight = 32963;
 constexpr int kListHighlightNets = 32964;
 constexpr int kListUnhighlightNets = 32965;
 constexpr int kListJumpTo = 32966;
-// Each "Arrange" run below holds six commands, for the arrange modes 0 to 5.
+// Each "Arrange" run below holds one command per arrange mode (qen::kArrangeModeCount).
 constexpr int kListArrangeFirst = 32967;
 // Nets.
 constexpr int kNetsHighlight = 32973;
@@ -233,7 +233,6 @@ constexpr int kPairsArrangeFirst = 33038;
 constexpr int kPairsShowConnections = 2366;
 constexpr int kPairsHideConnectionsFlagged = 33044;
 constexpr int kPairsHideConnections = 33045;
-constexpr int kArrangeRunLength = 6;
 // The submenus of groups a selection can go to: one command per group, in tree order.
 constexpr int kFirstPartitionCommand = 33051;
 constexpr int kFirstClassCommand = 33076;
@@ -250,7 +249,7 @@ constexpr int kClassesAddLayerRule = 33138;
 constexpr int kClassesDeleteConstraints = 32904;
 constexpr int kClassesHighlight = 32905;
 constexpr int kClassesUnhighlight = 32906;
-// Each "Place" run below holds six commands, for the arrangements 0 to 5.
+// Each "Place" run below holds one command per arrangement (qen::kArrangeModeCount).
 constexpr int kClassesPlaceFirst = 32907;
 constexpr int kComponentsAddConstraint = 32913;
 constexpr int kComponentsDeleteConstraints = 32914;
@@ -289,6 +288,5 @@ constexpr int kGridDeleteConstraints = 32958;
 constexpr int kMixedAddConstraint = 32959;
 constexpr int kMixedAddLayerRule = 33139;
 constexpr int kMixedDeleteConstraints = 32960;
-constexpr int kPlaceRunLength = 6;
 
 }  // namespace qencmd

@@ -30,6 +30,7 @@
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/model/objects/Room.h"
 #include "cmn/model/objects/RoomMgr.h"
+#include "cmn/rules/RulesText.h"
 #include "gen/GenAssert.h"
 #include "platform/StringTable.h"
 
@@ -41,18 +42,6 @@ namespace {
 constexpr int kReferenceLayerAttrId = 14535;
 constexpr int kNonSignalLayer = QenLayer::kNonSignal;
 constexpr const char* kPairNameFormat = "%s %s";
-
-std::string NameOf(const Attr& attr)
-{
-    AString name;
-    return attr.GetNameString(&name)->GetString();
-}
-
-std::string ValueOf(const Attr& attr)
-{
-    AString value;
-    return attr.GetValueString(&value)->GetString();
-}
 
 std::string ResourceText(int id)
 {
@@ -90,7 +79,8 @@ bool IsExcludedConstraintAttr(const Attr& attr, bool onlyPartition)
     // The partition attribute is a user attribute of that name.
     if (attr.HasNameId(QenConstraintSync::kPartitionAttrId)
         || (attr.IsUserDefined()
-            && constrainttext::MbsEqualNoCase(NameOf(attr), ResourceText(QenConstraintSync::kPartitionAttrId))))
+            && constrainttext::MbsEqualNoCase(rules::AttrName(attr),
+                                              ResourceText(QenConstraintSync::kPartitionAttrId))))
         return true;
     if (onlyPartition)
         return false;
@@ -102,8 +92,8 @@ Constraint MakeAttrConstraint(const Attr& attr, const std::string& domain, const
 {
     Constraint c;
     ConstraintAttr& copy = c.Attribute();
-    copy.SetName(attr.nameId, NameOf(attr));
-    copy.SetValue(ValueOf(attr));
+    copy.SetName(attr.nameId, rules::AttrName(attr));
+    copy.SetValue(rules::AttrValue(attr));
     copy.SetFormula(attr.GetFormula().GetString());
     copy.SetComment(attr.GetAuxiliaryText().GetString());
     copy.valueType = attr.GetValueType();
@@ -295,8 +285,8 @@ bool QenConstraintSync::ResolveConstraintConflicts(int mode, const ConstraintLis
             accepted.Add(c);
             continue;
         }
-        GEN_CHECK(constrainttext::MbsEqualNoCase(NameOf(*ownerAttr), c.GetAttrName()));
-        const std::string designValue = ValueOf(*ownerAttr);
+        GEN_CHECK(constrainttext::MbsEqualNoCase(rules::AttrName(*ownerAttr), c.GetAttrName()));
+        const std::string designValue = rules::AttrValue(*ownerAttr);
         if (constrainttext::MbsEqualNoCase(c.GetValueText(), designValue)) {
             accepted.Add(c);
             continue;

@@ -343,9 +343,9 @@ private:
     LRESULT ForwardToEditor(unsigned message, WPARAM wParam, LPARAM lParam);
     void ForwardChanges(const ConstraintList& changes);
     LRESULT OnConstraintMessage(unsigned message, WPARAM wParam, const ConstraintList* list);
-    // The message's change made: the attributes, the engine, and the editor told. With
-    // `showList` the editor is shown the list itself when the engine changed no value.
-    void ApplyConstraintMessage(unsigned message, WPARAM wParam, const ConstraintList& list, bool showList);
+    // The message's change made to the attributes and the engine; answers the rules whose
+    // values the engine changed, which the caller shows in the editor.
+    ConstraintList ApplyConstraintMessage(unsigned message, WPARAM wParam, const ConstraintList& list);
     // One undo step for an edit of the constraint editor: `before` holds what the
     // constraints' attributes held, `edit` the changed constraints.
     void RecordConstraintEdit(WPARAM wParam, ConstraintList before, const ConstraintList& edit);

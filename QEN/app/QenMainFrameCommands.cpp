@@ -60,8 +60,8 @@ std::span<const QenMainFrame::CommandRow> QenMainFrame::CommandTable()
     };
     static constexpr auto undo = [](F& f, int) { return f.Undo(); };
     static constexpr auto arrange = [](F& f, int id) {
-        constexpr int kModes[] = {kArrangeByRefDes, kArrangeByName, kArrangeByArea,
-                                  kArrangeByCount,  kArrangeByLength, kArrangeByValue};
+        constexpr int kModes[qen::kArrangeModeCount] = {kArrangeByRefDes, kArrangeByName,   kArrangeByArea,
+                                                        kArrangeByCount,  kArrangeByLength, kArrangeByValue};
         return f.StartArrangeCommand(static_cast<int>(std::find(std::begin(kModes), std::end(kModes), id) - kModes));
     };
     static constexpr auto nothing = [](F&, int) { return true; };

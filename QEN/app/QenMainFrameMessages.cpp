@@ -28,7 +28,6 @@ using qen::NameList;
 
 namespace {
 
-constexpr int kArrangeModes = 6;
 constexpr int kDefaultUnit = 5;
 constexpr int kHintUpdate = 0;
 constexpr int kHintSelection = 2;
@@ -393,7 +392,7 @@ QenMainFrame::LRESULT QenMainFrame::OnConstraintMessage(unsigned message, WPARAM
         // made, leaving out rules that were there already.
         ConstraintList existed;
         constraintModel->CaptureConstraintAttributes(*list, existed);
-        ApplyConstraintMessage(message, wParam, *list, false);
+        ForwardChanges(ApplyConstraintMessage(message, wParam, *list));
         ConstraintList rules;
         if (adding) {
             const ConstraintList made = RulesByPresence(*list, existed, false);
@@ -418,12 +417,12 @@ QenMainFrame::LRESULT QenMainFrame::OnConstraintMessage(unsigned message, WPARAM
     }
     ConstraintList before;
     constraintModel->CaptureConstraintAttributes(edit, before);
-    ApplyConstraintMessage(message, wParam, edit, false);
+    ForwardChanges(ApplyConstraintMessage(message, wParam, edit));
     RecordConstraintEdit(wParam, std::move(before), edit);
     return 1;
 }
 
-void QenMainFrame::ApplyConstraintMessage(unsigned message, WPARAM wParam, const ConstraintList& list, bool showList)
+ConstraintList QenMainFrame::ApplyConstraintMessage(unsigned message, WPARAM wParam, const ConstraintList& list)
 {
     ConstraintList changes;
     if (message == qen::QM_ADD_CONSTRAINTS) {
@@ -437,7 +436,7 @@ void QenMainFrame::ApplyConstraintMessage(unsigned message, WPARAM wParam, const
         constraintModel->RemoveConstraintAttributes(list);
         constraintModel->DeleteConstraints(list, changes);
     }
-    ForwardChanges(showList && changes.GetCount() == 0 ? list : changes);
+    return changes;
 }
 
 void QenMainFrame::RecordConstraintEdit(WPARAM wParam, ConstraintList before, const ConstraintList& edit)
@@ -484,10 +483,12 @@ void QenMainFrame::ReplayConstraintRules(bool add, const ConstraintList& rules)
     if (kept.GetCount() == 0)
         return;
     const unsigned message = add ? qen::QM_ADD_CONSTRAINTS : qen::QM_DELETE_CONSTRAINTS;
-    ApplyConstraintMessage(message, 0, kept, true);
+    ApplyConstraintMessage(message, 0, kept);
     // Rows come and go, and objects move between the tree's lists of objects with and
-    // without rules.
+    // without rules: the editor refills its lists and then its grid, which shows the
+    // values the engine changed too.
     ForwardToEditor(message, 0, reinterpret_cast<LPARAM>(&kept));
+    constraintModel->FlushOverlayRedraw();
 }
 
 void QenMainFrame::ReplayConstraintEdit(WPARAM wParam, const ConstraintList& list)
@@ -497,8 +498,11 @@ void QenMainFrame::ReplayConstraintEdit(WPARAM wParam, const ConstraintList& lis
     ConstraintList present;
     constraintModel->CaptureConstraintAttributes(list, present);
     ConstraintList kept = RulesByPresence(list, present, true);
-    if (kept.GetCount() > 0)
-        ApplyConstraintMessage(qen::QM_MODIFY_CONSTRAINTS, wParam, kept, true);
+    if (kept.GetCount() == 0)
+        return;
+    // The editor shows the rules again even where the engine changed no value.
+    const ConstraintList changes = ApplyConstraintMessage(qen::QM_MODIFY_CONSTRAINTS, wParam, kept);
+    ForwardChanges(changes.GetCount() == 0 ? kept : changes);
 }
 
 QenMainFrame::LRESULT QenMainFrame::OnCreateNetClass(WPARAM wParam, LPARAM lParam)
@@ -722,7 +726,7 @@ QenMainFrame::LRESULT QenMainFrame::OnSelectAndArrange(WPARAM mode, const NameLi
     model::SelectionLinks* selection = design ? design->GetSelectTool() : nullptr;
     if (!selection || selection->GetSelectionCount() == 0 || !GEN_CHECK(toolLinks != nullptr))
         return 1;
-    GEN_CHECK(mode < kArrangeModes);
+    GEN_CHECK(mode < qen::kArrangeModeCount);
     toolLinks->JumpCursorTo(toolLinks->GetWorldWindow().GetCenter());
     toolLinks->StartArrange(static_cast<int>(mode));
     return 1;

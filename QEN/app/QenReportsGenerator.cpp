@@ -10,6 +10,7 @@
 #include "cmn/framework/DesktopOpen.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
+#include "cmn/rules/RulesText.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
 #include "platform/FileSystem.h"
@@ -18,22 +19,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-
-namespace {
-
-std::string NameOf(const Attr& attr)
-{
-    AString name;
-    return attr.GetNameString(&name)->GetString();
-}
-
-std::string ValueOf(const Attr& attr)
-{
-    AString value;
-    return attr.GetValueString(&value)->GetString();
-}
-
-}  // namespace
 
 std::string QenReportsGenerator::Text(int id)
 {
@@ -119,10 +104,10 @@ void QenReportsGenerator::SortRows(RowList& list)
 
 AString QenReportsGenerator::FormatTextRow(const Attr& attr)
 {
-    const std::string name = NameOf(attr);
+    const std::string name = rules::AttrName(attr);
     GEN_CHECK(!name.empty());
     const std::string formula = attr.GetFormula().GetString();
-    const std::string value = ValueOf(attr);
+    const std::string value = rules::AttrValue(attr);
     const std::string comment = attr.GetAuxiliaryText().GetString();
     std::string row = name + ": ";
     if (!formula.empty() && !value.empty())
@@ -136,10 +121,10 @@ AString QenReportsGenerator::FormatTextRow(const Attr& attr)
 
 AString QenReportsGenerator::FormatCsvRow(const Attr& attr) const
 {
-    const std::string name = NameOf(attr);
+    const std::string name = rules::AttrName(attr);
     GEN_CHECK(!name.empty());
-    return AString(Quoted(name, true) + "," + Quoted(attr.GetFormula().GetString()) + "," + Quoted(ValueOf(attr))
-                   + "," + Quoted(attr.GetAuxiliaryText().GetString()) + "\n");
+    return AString(Quoted(name, true) + "," + Quoted(attr.GetFormula().GetString()) + "," +
+                   Quoted(rules::AttrValue(attr)) + "," + Quoted(attr.GetAuxiliaryText().GetString()) + "\n");
 }
 
 AString QenReportsGenerator::CsvHeaderLine()

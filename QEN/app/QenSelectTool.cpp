@@ -1,5 +1,6 @@
 #include "QEN/app/QenSelectTool.h"
 
+#include "QEN/app/CommandTable.h"
 #include "QEN/app/QenCrossProbeTopic.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenOverlay.h"
@@ -308,7 +309,7 @@ bool QenSelectTool::ArrangeAt(const GenPoint& point)
 
 std::vector<CompInstance*> QenSelectTool::SortForArrange() const
 {
-    GEN_CHECK(arrangeMode >= 0 && arrangeMode < kArrangeModeCount);
+    GEN_CHECK(arrangeMode >= 0 && arrangeMode < qen::kArrangeModeCount);
     std::vector<ArrangeKey> keys;
     for (DrawObj* obj : movingList.GetMembers()) {
         auto* instance = dynamic_cast<CompInstance*>(obj);

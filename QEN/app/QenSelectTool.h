@@ -26,7 +26,6 @@ public:
         kByLengthAttribute = 4,
         kByValueGroup = 5,
     };
-    static constexpr int kArrangeModeCount = 6;
     static constexpr int kPromptArrange = 3508;
     static constexpr int kMessageSingleInstance = 2034;
     // Attribute names and values the orderings read.

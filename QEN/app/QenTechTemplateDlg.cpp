@@ -105,20 +105,10 @@ bool QenTechTemplateDlg::StoreClearanceSection(TechnologyTemplateEntry* section)
         return false;
     if (!LayersApply())
         return true;
-    LayerMgr* layers = ActiveLayers();
-    if (!layers)
+    if (!ActiveLayers())
         return false;
-    std::vector<std::string> names;
-    for (Layer* layer = layers->First(); layer; layer = layers->Next()) {
-        auto* qenLayer = dynamic_cast<QenLayer*>(layer);
-        if (!qenLayer || qenLayer->GetLayerType() == QenLayer::kNonSignal)
-            continue;
-        const char* name = qenLayer->GetLayerName().GetString();
-        if (name && *name)
-            names.emplace_back(name);
-    }
     bool stored = true;
-    for (const std::string& name : names) {
+    for (const std::string& name : DTPRulesItemPropDlg::SignalLayerNames()) {
         if (!stored || overwriteAnswer == kStop)
             break;
         stored = StoreNamedItem(section, name, kLayerClearanceItem, false, name);

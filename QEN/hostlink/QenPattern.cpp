@@ -2,21 +2,17 @@
 
 #include "QEN/hostlink/QenPad.h"
 #include "QEN/hostlink/QenPatternGraphics.h"
-#include "protocol/ItemRecord.h"
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/Units.h"
 #include "cmn/model/geometry/AppPoly.h"
-#include "cmn/model/objects/Line.h"
 #include "cmn/model/objects/VaskoArc.h"
 #include "gen/GenAssert.h"
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 
 namespace {
 
-constexpr int kFullTurn = 3600;
 // Room for the configured pattern length: at most 79 characters.
 constexpr int kLengthTextSize = 80;
 
@@ -67,12 +63,6 @@ void Join(GenRect& into, const GenRect& rect)
         into = rect;
     else
         into.Union(rect);
-}
-
-int NormalisedAngle(int angle)
-{
-    const int a = angle % kFullTurn;
-    return a < 0 ? a + kFullTurn : a;
 }
 
 }  // namespace
@@ -164,38 +154,6 @@ bool QenPattern::AddPad(QenPad* pad)
     Join(extent, pad->box);
     Join(padExtent, pad->box);
     current->AddPad(pad);
-    return true;
-}
-
-bool QenPattern::AddGraphicItem(const ItemRecord& item, const GenPoint& origin, bool mirrored, int angle)
-{
-    std::unique_ptr<DrawObj> made;
-    if (item.kind == ItemKindLine) {
-        const LineRecord& line = item.line;
-        made.reset(Line::LineFromCoords(line.x1, line.y1, line.x2, line.y2, line.width, Line::kContinuous));
-    } else if (item.kind == ItemKindArc) {
-        const ArcRecord& arc = item.arc;
-        made.reset(VaskoArc::VaskoArcFromGeometry(GenPoint(arc.centerX, arc.centerY), arc.radius, arc.startAngle,
-                                                  arc.endAngle, arc.width));
-    } else {
-        return false;
-    }
-    if (!GEN_CHECK(made != nullptr))
-        return false;
-    QenPatternGraphics* current = GetCurrentGraphics();
-    if (!GEN_CHECK(current != nullptr))
-        return false;
-    if (mirrored)
-        made->Flip(&origin, 0);
-    const int turn = NormalisedAngle(angle);
-    if (turn != 0)
-        made->Rotate(kFullTurn - turn, &origin, nullptr);
-    const GenPoint back(-origin.x, -origin.y);
-    made->MoveBy(&back, nullptr);
-    made->ComputeBoundingBox();
-    DrawObj* added = made.release();
-    current->AddItem(added);
-    JoinItem(*added, current->GetItems().size() == 1);
     return true;
 }
 

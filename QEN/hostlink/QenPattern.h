@@ -9,10 +9,8 @@
 #include <vector>
 
 class DrawObj;
-class GenPoint;
 class QenPad;
 class QenPatternGraphics;
-struct ItemRecord;
 
 // A footprint pattern of the design: its graphics, which graphics each of the eight
 // orientations of a placed component shows, the graphics in use and the extents of that
@@ -59,10 +57,6 @@ public:
     // Measures the pad and joins it into the extents, then gives it to the current graphics;
     // without a current graphics it is reported and stays the caller's (false).
     bool AddPad(QenPad* pad);
-    // A line (item kind 5) or arc (kind 7) of the host's placed component, brought into
-    // pattern-local coordinates and given to the current graphics, whose extents it widens
-    // at once; false for another kind.
-    bool AddGraphicItem(const ItemRecord& item, const GenPoint& origin, bool mirrored, int angle);
     // The extents of the current graphics measured anew, after it changed as a whole.
     void RecomputeExtents();
     void AppendCurrentItems(std::vector<DrawObj*>& out) const;

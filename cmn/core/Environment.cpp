@@ -9,11 +9,11 @@
 #include "cmn/core/WinUtil.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
+#include "platform/AsciiCase.h"
 #include "platform/FileSystem.h"
 #include "platform/SplitPath.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -150,7 +150,7 @@ bool Environment::RestoreStartDirectory() const
     const platform::PathParts parts = platform::SplitPath(startDirectory);
     if (parts.drive.empty())
         return false;
-    const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(parts.drive[0])));
+    const char letter = platform::AsciiToUpper(parts.drive[0]);
     return platform::ChangeDrive(letter - 'A' + 1);
 }
 

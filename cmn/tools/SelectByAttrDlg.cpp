@@ -3,6 +3,7 @@
 #include "cmn/core/AString.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
+#include "cmn/rules/RulesText.h"
 #include "gen/GenAssert.h"
 #include "platform/StringTable.h"
 
@@ -11,20 +12,6 @@
 #include <strings.h>
 
 namespace {
-
-std::string NameOf(const Attr& attr)
-{
-    AString name;
-    attr.GetNameString(&name);
-    return name.GetString();
-}
-
-std::string ValueOf(const Attr& attr)
-{
-    AString value;
-    attr.GetValueString(&value);
-    return value.GetString();
-}
 
 bool EqualNoCase(const std::string& a, const std::string& b)
 {
@@ -69,7 +56,7 @@ bool SelectByAttrDlg::Matches(const Source& source, const std::vector<Entry>& re
         const Attr* attr = source.attributes->FindByName(entry.name.c_str());
         if (!attr)
             return false;
-        if (!EqualNoCase(entry.value, anyValue) && ValueOf(*attr) != entry.value)
+        if (!EqualNoCase(entry.value, anyValue) && rules::AttrValue(*attr) != entry.value)
             return false;
     }
     return true;
@@ -90,7 +77,7 @@ void SelectByAttrDlg::BuildEntries()
     const std::string anyValue = AnyValueText();
     for (const Source& source : sources) {
         for (const Attr* attr : source.attributes->Items()) {
-            const std::string name = NameOf(*attr);
+            const std::string name = rules::AttrName(*attr);
             const bool known = std::any_of(entries.begin(), entries.end(),
                                            [&](const Entry& e) { return EqualNoCase(e.name, name); });
             if (known)
@@ -219,7 +206,7 @@ bool ChangeValueDlg::OnInit()
         const Attr* attr = source.attributes ? source.attributes->FindByName(entry->name.c_str()) : nullptr;
         if (!attr)
             continue;
-        const std::string value = ValueOf(*attr);
+        const std::string value = rules::AttrValue(*attr);
         if (std::find(values.begin(), values.end(), value) == values.end())
             values.push_back(value);
     }

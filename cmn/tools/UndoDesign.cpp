@@ -27,6 +27,17 @@ NetMgr* ActiveNetMgr()
     return nets;
 }
 
+// The net of that id, which a given node joins or leaves; null (reported) when the node,
+// the net manager or the net is missing.
+Net* NetOfNode(DrawObj* node, int netId)
+{
+    NetMgr* nets = ActiveNetMgr();
+    if (!GEN_CHECK(node) || !nets)
+        return nullptr;
+    Net* net = nets->GetNetById(static_cast<short>(netId));
+    return GEN_CHECK(net) ? net : nullptr;
+}
+
 EcoMgr* ActiveEcoMgr()
 {
     rules::RulesDesign* design = rules::RulesDesign::GetActive();
@@ -122,11 +133,8 @@ bool RemoveObject(DrawObj* obj)
 
 bool AddNodeToNet(DrawObj* node, int netId)
 {
-    NetMgr* nets = ActiveNetMgr();
-    if (!GEN_CHECK(node) || !nets)
-        return false;
-    Net* net = nets->GetNetById(static_cast<short>(netId));
-    if (!GEN_CHECK(net))
+    Net* net = NetOfNode(node, netId);
+    if (!net)
         return false;
     node->Erase();
     if (node->kind == VaskoObj::kDimensionAnchor && node->netId == 0)
@@ -138,11 +146,8 @@ bool AddNodeToNet(DrawObj* node, int netId)
 
 bool RemoveNodeFromNet(DrawObj* node, int netId)
 {
-    NetMgr* nets = ActiveNetMgr();
-    if (!GEN_CHECK(node) || !nets)
-        return false;
-    Net* net = nets->GetNetById(static_cast<short>(netId));
-    if (!GEN_CHECK(net))
+    Net* net = NetOfNode(node, netId);
+    if (!net)
         return false;
     node->Erase();
     const bool removed = net->RemoveNode(node, 0, true);

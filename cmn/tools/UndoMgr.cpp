@@ -217,34 +217,45 @@ void UndoMgr::MergeStepsSince(int id)
     current = found;
 }
 
+namespace {
+
+// Calls `visit` with each event of the steps from the one with that id up to the current
+// one, in order; nothing for an unknown id.
+template <class Visit>
+void ForEachEventSince(const UndoMgr& history, int id, Visit visit)
+{
+    const int found = history.FindStep(id);
+    if (found < 0)
+        return;
+    for (int index = found; index <= history.GetCurrent(); ++index)
+        for (const auto& event : history.GetStep(index)->events) {
+            if (GEN_CHECK(event))
+                visit(*event);
+        }
+}
+
+}  // namespace
+
 void UndoMgr::CollectAddedSince(int id, std::vector<DrawObj*>* out) const
 {
-    const int found = FindStep(id);
-    if (found < 0 || !out)
+    if (!out)
         return;
-    for (int index = found; index <= current; ++index)
-        for (const auto& event : steps[index].events) {
-            if (!GEN_CHECK(event))
-                continue;
-            DrawObj* added = event->GetAddedObject();
-            if (added && added->netLeaveStamp == 0)
-                out->push_back(added);
-        }
+    ForEachEventSince(*this, id, [&](UndoEvent& event) {
+        DrawObj* added = event.GetAddedObject();
+        if (added && added->netLeaveStamp == 0)
+            out->push_back(added);
+    });
 }
 
 void UndoMgr::CollectDeletedSince(int id, std::vector<DrawObj*>* out) const
 {
-    const int found = FindStep(id);
-    if (found < 0 || !out)
+    if (!out)
         return;
-    for (int index = found; index <= current; ++index)
-        for (const auto& event : steps[index].events) {
-            if (!GEN_CHECK(event))
-                continue;
-            DrawObj* deleted = event->GetDeletedObject();
-            if (deleted && static_cast<std::uint32_t>(deleted->netJoinStamp) < static_cast<std::uint32_t>(id))
-                out->push_back(deleted);
-        }
+    ForEachEventSince(*this, id, [&](UndoEvent& event) {
+        DrawObj* deleted = event.GetDeletedObject();
+        if (deleted && static_cast<std::uint32_t>(deleted->netJoinStamp) < static_cast<std::uint32_t>(id))
+            out->push_back(deleted);
+    });
 }
 
 void UndoMgr::CollectAddedInCurrentStep(std::vector<DrawObj*>* out) const

@@ -3,6 +3,7 @@
 
 #include "QEN/app/tests/DesignFixture.h"
 #include "cmn/framework/PaneSplitWindow.h"
+#include "platform/AsciiCase.h"
 #include "QEN/constraints/ConstraintList.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
@@ -19,7 +20,6 @@
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 #include <vector>
 
@@ -85,9 +85,7 @@ protected:
     {
         design.GetAttrMgr()->Add(Rule(kClearance, "10mil"));
         top = Layer(kTopLayer)->GetLayerName().GetString();
-        ruleLayer = top;
-        for (char& c : ruleLayer)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        ruleLayer = platform::AsciiUpper(top);
         Layer(kTopLayer)->GetAttrs().Add(Rule(kPadToPad, "5mil"));
         Layer(kTopLayer)->GetAttrs().Add(Rule(kClearance, "8mil"));
         NetClass* power = AddClass("POWER");

@@ -2,6 +2,7 @@
 
 #include "QEN/app/QenCommandIds.h"
 #include "QEN/app/tests/MenuCommands.h"
+#include "platform/AsciiCase.h"
 
 #include <map>
 #include <set>
@@ -81,6 +82,42 @@ TEST_F(DesignManagerCommandsTest, EveryCommandOfAMenuIsUpdatedAndTheChosenOneRun
     view->GetNetsTree().ClearSelection();
     EXPECT_FALSE(view->OnContextMenu(DesignManagerView::kNetsTab, win::POINT{}));
     EXPECT_EQ(tracker.tracked, 0);
+}
+
+// The submenu of groups joins the first level of the menu it heads: its title's mnemonic
+// is a letter of its own there.
+TEST_F(DesignManagerCommandsTest, TheGroupSubmenuTakesALetterNoOtherEntryHas)
+{
+    using DMV = DesignManagerView;
+    struct Case {
+        int tab;
+        std::vector<std::vector<std::string>> selected;
+        const char* title;
+    };
+    const Case kCases[] = {
+        {DMV::kPartitionsTab, {{"P1", "R1"}}, "Move to &Partition"},
+        {DMV::kRoomsTab, {{"All Components", "R1"}}, "&Add to Room"},
+        {DMV::kNetClassesTab, {{"PWR", "GND"}}, "Move to &Class"},
+    };
+    for (const Case& c : kCases) {
+        QenTreeCtrl& tree = c.tab == DMV::kPartitionsTab ? view->GetPartitionsTree()
+                            : c.tab == DMV::kRoomsTab    ? view->GetRoomsTree()
+                                                         : view->GetNetClassesTree();
+        Select(tree, c.selected);
+        ScriptedTracker tracker;
+        ASSERT_TRUE(view->OnContextMenu(c.tab, win::POINT{}));
+        ASSERT_FALSE(tracker.entries.empty());
+        EXPECT_EQ(tracker.entries.front().text, c.title);
+        std::map<char, std::string> letters;
+        for (const APopupMenu::Entry& entry : tracker.entries) {
+            const std::size_t mark = entry.text.find('&');
+            if (entry.separator || mark == std::string::npos || mark + 1 == entry.text.size())
+                continue;
+            const char letter = platform::AsciiToUpper(entry.text[mark + 1]);
+            const auto [first, fresh] = letters.emplace(letter, entry.text);
+            EXPECT_TRUE(fresh) << entry.text << " and " << first->second;
+        }
+    }
 }
 
 // The pane's menus and its command table agree: every entry of every menu has a row

@@ -558,6 +558,7 @@ class RecordingEditor : public qen::ConstraintEditorWindow {
 public:
     win::LRESULT OnFrameMessage(unsigned message, win::WPARAM, win::LPARAM lParam) override
     {
+        ++messages;
         if (message == qen::QM_MODIFY_CONSTRAINTS) {
             const auto* changes = reinterpret_cast<const ConstraintList*>(lParam);
             for (int i = 0; i < changes->GetCount(); ++i)
@@ -571,6 +572,8 @@ public:
     std::vector<std::string> changed;
     // The frame's word that rules came or went: the pane's rows and lists change.
     int rowNotices = 0;
+    // Each message refreshes the pane.
+    int messages = 0;
 };
 
 using FrameSyncTest = qenapptest::DesignFixture;
@@ -795,15 +798,19 @@ TEST_F(FrameRuleEditTest, AddingOrDeletingRulesIsOneUndoStepThatBringsThemBackWh
         EXPECT_NE(gndAfter + sig1After, gndBefore + sig1Before);
 
         // One step back brings every rule back whole, and the values of those that depend
-        // on it; the pane is told that rows changed.
+        // on it; the pane is told once, that rows changed, and so refreshes once.
         const int notices = editor.rowNotices;
+        int messages = editor.messages;
         ASSERT_TRUE(frame.Undo());
         EXPECT_EQ(NetRules(*gnd), gndBefore);
         EXPECT_EQ(NetRules(*sig1), sig1Before);
         EXPECT_EQ(editor.rowNotices, notices + 1);
+        EXPECT_EQ(editor.messages, messages + 1);
+        messages = editor.messages;
         ASSERT_TRUE(frame.Redo());
         EXPECT_EQ(NetRules(*gnd), gndAfter);
         EXPECT_EQ(NetRules(*sig1), sig1After);
+        EXPECT_EQ(editor.messages, messages + 1);
         ASSERT_TRUE(frame.Undo());
         EXPECT_EQ(NetRules(*gnd), gndBefore);
         EXPECT_EQ(NetRules(*sig1), sig1Before);

@@ -6,12 +6,12 @@
 #include "cmn/docs/V3FntMgr.h"
 #include "cmn/docs/Vasko3Font.h"
 #include "cmn/docs/tests/RecordingPort.h"
+#include "platform/AsciiCase.h"
 #include "testsupport/HostProgram.h"
 #include "testsupport/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -166,9 +166,7 @@ bool Ended(pid_t pid)
 bool ServiceListens(const std::string& runtime, const std::string& name)
 {
     for (const auto& entry : std::filesystem::directory_iterator(runtime)) {
-        std::string file = entry.path().filename().string();
-        for (char& c : file)
-            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string file = platform::AsciiLower(entry.path().filename().string());
         if (entry.is_socket() && file.size() > name.size() && file.ends_with("-" + name))
             return true;
     }

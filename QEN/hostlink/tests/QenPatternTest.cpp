@@ -2,6 +2,8 @@
 
 #include "QEN/hostlink/QenPad.h"
 #include "QEN/hostlink/QenPatternGraphics.h"
+#include "QEN/hostlink/HostReaders.h"
+#include "QEN/hostlink/tests/LoadTestDesign.h"
 #include "QEN/hostlink/tests/PadTestDesign.h"
 #include "protocol/ItemRecord.h"
 #include "cmn/model/objects/Line.h"
@@ -39,11 +41,6 @@ std::unique_ptr<QenPattern> TwoGraphics()
     pattern->currentGraphicsName = "Normal";
     pattern->defaultGraphicsName = "Normal";
     return pattern;
-}
-
-Line* LineOf(DrawObj* item)
-{
-    return dynamic_cast<Line*>(item);
 }
 
 std::string Ends(const DrawObj* item)
@@ -141,6 +138,7 @@ TEST(QenPattern, MeasuresTheCurrentGraphics)
     EXPECT_LE(pattern->itemExtent.x1, -20 + 1);
     EXPECT_GE(pattern->itemExtent.x2, 3000 + 20 - 1);
     EXPECT_LE(pattern->itemExtent.y1, 1980);
+    EXPECT_GE(pattern->itemExtent.y1, 1980 - 1) << "the pads are no items";
     EXPECT_GE(pattern->itemExtent.y2, 2020);
     std::vector<DrawObj*> items;
     pattern->AppendCurrentItems(items);
@@ -283,12 +281,12 @@ TEST(QenPatternGraphics, ClonesDeeplyAndClears)
     EXPECT_EQ(std::string(copy->name.GetString()), "Top");
 }
 
-// Lines and arcs of a placed component come into pattern-local coordinates; other kinds
-// are refused, and so is any item while there is no current graphics.
-TEST(QenPattern, TakesGraphicItemsIntoLocalCoordinates)
+// The load takes a placed component's lines and arcs as the host gives them, leaves out
+// other kinds, and brings the graphics into pattern-local coordinates as a whole.
+TEST(QenPatternGraphics, TheLoadTakesTheHostsLinesAndArcsIntoLocalCoordinates)
 {
-    Scene scene;
-    auto pattern = TwoGraphics();
+    loadtest::LoadProgram program;
+    loadtest::LoadTestDesign design;
     ItemRecord line;
     line.kind = ItemKindLine;
     line.line.x1 = 1000;
@@ -296,16 +294,6 @@ TEST(QenPattern, TakesGraphicItemsIntoLocalCoordinates)
     line.line.x2 = 1000;
     line.line.y2 = 200;
     line.line.width = 8;
-    EXPECT_TRUE(pattern->AddGraphicItem(line, GenPoint(1000, 0), false, 900));
-    ASSERT_EQ(pattern->GetCurrentGraphics()->GetItems().size(), 1u);
-    DrawObj* local = pattern->GetCurrentGraphics()->GetItems()[0];
-    EXPECT_EQ(Ends(local), "100,0 200,0");
-    EXPECT_EQ(local->box, GenRect(96, -4, 204, 4));
-    EXPECT_EQ(LineOf(local)->width, 8);
-
-    EXPECT_TRUE(pattern->AddGraphicItem(line, GenPoint(0, 0), true, 0));
-    EXPECT_EQ(Ends(pattern->GetCurrentGraphics()->GetItems()[1]), "-1000,100 -1000,200");
-
     ItemRecord arc;
     arc.kind = ItemKindArc;
     arc.arc.centerX = 500;
@@ -314,8 +302,28 @@ TEST(QenPattern, TakesGraphicItemsIntoLocalCoordinates)
     arc.arc.startAngle = 0;
     arc.arc.endAngle = 1800;
     arc.arc.width = 10;
-    EXPECT_TRUE(pattern->AddGraphicItem(arc, GenPoint(500, 0), false, 0));
-    auto* placed = dynamic_cast<VaskoArc*>(pattern->GetCurrentGraphics()->GetItems()[2]);
+    ItemRecord other;
+    other.kind = ItemKindComponent;
+
+    QenPatternGraphics turned;
+    hostlink::AddGraphicItemFromHost(turned, line);
+    hostlink::AddGraphicItemFromHost(turned, other);
+    turned.ToLocal(false, 900, GenPoint(1000, 0));
+    ASSERT_EQ(turned.GetItems().size(), 1u);
+    const DrawObj* local = turned.GetItems()[0];
+    EXPECT_EQ(Ends(local), "100,0 200,0");
+    EXPECT_EQ(local->box, GenRect(96, -4, 204, 4));
+    EXPECT_EQ(dynamic_cast<const Line*>(local)->width, 8);
+
+    QenPatternGraphics mirrored;
+    hostlink::AddGraphicItemFromHost(mirrored, line);
+    mirrored.ToLocal(true, 0, GenPoint(0, 0));
+    EXPECT_EQ(Ends(mirrored.GetItems()[0]), "-1000,100 -1000,200");
+
+    QenPatternGraphics moved;
+    hostlink::AddGraphicItemFromHost(moved, arc);
+    moved.ToLocal(false, 0, GenPoint(500, 0));
+    auto* placed = dynamic_cast<VaskoArc*>(moved.GetItems()[0]);
     ASSERT_NE(placed, nullptr);
     GenPoint centre;
     int radius = 0;
@@ -326,13 +334,6 @@ TEST(QenPattern, TakesGraphicItemsIntoLocalCoordinates)
     EXPECT_EQ(centre, GenPoint(0, 500));
     EXPECT_EQ(radius, 100);
     EXPECT_EQ(width, 10);
-
-    ItemRecord other;
-    other.kind = ItemKindComponent;
-    EXPECT_FALSE(pattern->AddGraphicItem(other, GenPoint(0, 0), false, 0));
-    pattern->currentGraphicsName = "missing";
-    EXPECT_ASSERTS(1, EXPECT_FALSE(pattern->AddGraphicItem(line, GenPoint(0, 0), false, 0)));
-    EXPECT_EQ(pattern->FindGraphics("Normal")->GetItems().size(), 3u);
 }
 
 // The pattern's length: its own setting when it has one, else the configured text, in
@@ -373,58 +374,4 @@ TEST(QenPattern, MeasuresManyArcsByTheirBoxes)
     pattern->RecomputeExtents();
     EXPECT_EQ(pattern->itemExtent, expected);
     EXPECT_EQ(pattern->extent, expected);
-}
-
-// Each item the pattern takes widens its extents at once, as measuring the whole graphics
-// would: the first item starts the item extent, which the pads do not enter. A graphics of
-// 200,000 arcs is taken one arc at a time without measuring the graphics again.
-TEST(QenPattern, EachAddedItemWidensTheExtentsAtOnce)
-{
-    Scene scene;
-    const short style = scene.design.AddStyle(200, 100, QenPadStyle::kBothSides, kRectangle, kRectangle);
-    auto pattern = TwoGraphics();
-    EXPECT_TRUE(pattern->AddPad(new QenPad(GenPoint(0, 0), 0, style, 1)));
-    EXPECT_TRUE(pattern->AddPad(new QenPad(GenPoint(1000, 500), 900, style, 2)));
-    const GenRect pads(-100, -50, 1050, 600);
-    ASSERT_EQ(pattern->padExtent, pads);
-
-    ItemRecord line;
-    line.kind = ItemKindLine;
-    line.line.x1 = 2000;
-    line.line.y1 = 2000;
-    line.line.x2 = 3000;
-    line.line.y2 = 2000;
-    line.line.width = 40;
-    ASSERT_TRUE(pattern->AddGraphicItem(line, GenPoint(0, 0), false, 0));
-    EXPECT_EQ(pattern->extent, GenRect(-100, -50, 3020, 2020));
-    EXPECT_GE(pattern->itemExtent.x1, 1980) << "the pads are no items";
-    EXPECT_LE(pattern->itemExtent.x2, 3020 + 1);
-    EXPECT_EQ(pattern->padExtent, pads);
-
-    constexpr int kArcs = 200000;
-    ItemRecord arc;
-    arc.kind = ItemKindArc;
-    arc.arc.radius = 2540;
-    arc.arc.endAngle = 1800;
-    arc.arc.width = 254;
-    for (int i = 0; i < kArcs; ++i) {
-        arc.arc.centerX = i % 500 * 100 - 20000;
-        arc.arc.centerY = i / 500 * 100 + 5000;
-        ASSERT_TRUE(pattern->AddGraphicItem(arc, GenPoint(0, 0), false, 0));
-    }
-    ASSERT_EQ(pattern->GetCurrentGraphics()->GetItems().size(), 1u + kArcs);
-    const GenRect& first = pattern->GetCurrentGraphics()->GetItems()[1]->box;
-    const GenRect& last = pattern->GetCurrentGraphics()->GetItems()[kArcs]->box;
-    EXPECT_EQ(pattern->extent, GenRect(first.x1, -50, last.x2, last.y2));
-    EXPECT_EQ(pattern->itemExtent.x1, first.x1);
-    EXPECT_EQ(pattern->itemExtent.y2, last.y2);
-    EXPECT_GE(pattern->itemExtent.y1, 1980) << "the pads are no items";
-
-    // Measuring the whole graphics again finds the same.
-    const GenRect extent = pattern->extent;
-    const GenRect itemExtent = pattern->itemExtent;
-    pattern->RecomputeExtents();
-    EXPECT_EQ(pattern->extent, extent);
-    EXPECT_EQ(pattern->itemExtent, itemExtent);
-    EXPECT_EQ(pattern->padExtent, pads);
 }

@@ -3,6 +3,7 @@
 #include "cmn/docs/tests/StrokeFontFiles.h"
 #include "cmn/framework/ACursor.h"
 #include "cmn/framework/ContextMgr.h"
+#include "cmn/framework/tests/FakeFrameDesign.h"
 #include "cmn/model/objects/EditingLinks.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/Net.h"
@@ -82,12 +83,7 @@ public:
 };
 
 // The design, with a side for the main frame the test points at its site.
-class FramedDesign : public modeltest::TestDesign, public framework::FrameDesignHolder {
-public:
-    framework::FrameDesign* GetFrameDesign() override { return frameSide; }
-
-    framework::FrameDesign* frameSide = nullptr;
-};
+class FramedDesign : public modeltest::TestDesign, public frametest::FrameSideHolder {};
 
 class DesignViewSiteTest : public testing::Test {
 protected:

@@ -2,6 +2,7 @@
 
 #include "cmn/core/AString.h"
 #include "cmn/core/MessageBox.h"
+#include "platform/AsciiCase.h"
 #include "platform/StringTable.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeKeyState.h"
@@ -10,7 +11,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -152,10 +152,8 @@ TEST(EventRecordReader, KeywordsAndWordsDifferFromEachOther)
                        7457, 7458, 7459, 7460, 20008, 7461, 7462, 7463, 7465, 7466, 7467};
     std::vector<std::string> texts;
     for (const int id : ids) {
-        std::string text = EventRecordText(id);
+        const std::string text = platform::AsciiUpper(EventRecordText(id));
         ASSERT_FALSE(text.empty()) << id;
-        for (char& c : text)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         for (const std::string& other : texts)
             EXPECT_NE(text, other) << id;
         texts.push_back(text);

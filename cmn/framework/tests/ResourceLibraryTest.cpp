@@ -1,8 +1,12 @@
 #include "cmn/framework/ResourceLibrary.h"
 
+#include "platform/AsciiCase.h"
+
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -140,6 +144,86 @@ TEST(ResourceLibrary, ABrokenToolbarIsSkippedToItsEnd)
     ASSERT_EQ(library.toolbars.size(), 1u);
     EXPECT_EQ(library.toolbars[0].id, 6);
     EXPECT_EQ(library.toolbars[0].items, (std::vector<int>{10, 0, 11}));
+}
+
+// The letter a menu text's single '&' marks, in upper case; 0 when it marks none ("&&"
+// is an ampersand).
+char Mnemonic(const std::string& text)
+{
+    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&')
+            continue;
+        if (text[i + 1] != '&')
+            return platform::AsciiToUpper(text[i + 1]);
+        ++i;
+    }
+    return 0;
+}
+
+// Alt and a letter reach one entry of an open menu only when no other entry of it has
+// that letter; a menu whose entries have mnemonics gives every entry one.
+void CheckMnemonics(const std::vector<resources::MenuEntry>& entries, const std::string& where,
+                    std::vector<std::string>& problems)
+{
+    std::map<char, std::string> taken;
+    bool anyMarked = false;
+    std::vector<std::string> unmarked;
+    for (const resources::MenuEntry& entry : entries) {
+        if (entry.separator)
+            continue;
+        if (entry.isPopup)
+            CheckMnemonics(entry.popup, where + " > " + entry.text, problems);
+        const char letter = Mnemonic(entry.text);
+        if (letter == 0) {
+            unmarked.push_back(entry.text);
+            continue;
+        }
+        anyMarked = true;
+        const auto [first, fresh] = taken.emplace(letter, entry.text);
+        if (!fresh)
+            problems.push_back(where + ": \"" + entry.text + "\" shares " + letter + " with \"" + first->second + "\"");
+    }
+    if (anyMarked)
+        for (const std::string& text : unmarked)
+            problems.push_back(where + ": \"" + text + "\" has no mnemonic");
+}
+
+std::vector<std::string> MnemonicProblems(std::string_view name, std::string_view bytes)
+{
+    resources::Library library;
+    std::vector<std::string> problems;
+    resources::ParseResourceFile(name, bytes, library, problems);
+    for (const resources::MenuTemplate& menu : library.menus)
+        CheckMnemonics(menu.entries, std::string(name) + " MENU " + std::to_string(menu.id), problems);
+    return problems;
+}
+
+TEST(ResourceLibrary, EveryMenuGivesEachEntryOfAPopupAMnemonicOfItsOwn)
+{
+    struct Case {
+        const char* menu;
+        std::vector<std::string> problems;
+    };
+    const Case kCases[] = {
+        {"MENU 1\n ITEM 1 \"&Undo\"\n ITEM 2 \"&Redo\"\nEND\n", {}},
+        {"MENU 1\n ITEM 1 \"&Undo\"\n SEPARATOR\n ITEM 2 \"&unfix\"\nEND\n",
+         {"m MENU 1: \"&unfix\" shares U with \"&Undo\""}},
+        // A sub-menu's title is an entry of its menu; its own entries are checked apart.
+        {"MENU 1\n POPUP \"&Edit\"\n  ITEM 1 \"Zoom &In\"\n  POPUP \"&In\"\n   ITEM 2 \"&Edit\"\n  END\n END\nEND\n",
+         {"m MENU 1 > &Edit: \"&In\" shares I with \"Zoom &In\""}},
+        {"MENU 1\n ITEM 1 \"Zoom &In\"\n ITEM 2 \"Zoom\"\nEND\n", {"m MENU 1: \"Zoom\" has no mnemonic"}},
+        {"MENU 1\n POPUP \"Rotate\"\n  ITEM 1 \"0\"\n  ITEM 2 \"90\"\n END\nEND\n", {}},
+        {"MENU 1\n ITEM 1 \"Fish && &Chips\"\n ITEM 2 \"&&C&ut\"\nEND\n", {}},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(MnemonicProblems("m", c.menu), c.problems) << c.menu;
+
+    for (std::size_t i = 0; i < resources::kResourceSourceCount; ++i) {
+        const resources::ResourceSource& source = resources::kResourceSources[i];
+        const std::string_view bytes(reinterpret_cast<const char*>(source.bytes), source.size);
+        for (const std::string& problem : MnemonicProblems(source.name, bytes))
+            ADD_FAILURE() << problem;
+    }
 }
 
 TEST(ResourceLibrary, EmbeddedFilesReadCleanlyAndHoldTheViewCursors)

@@ -4,13 +4,13 @@
 #include "cmn/model/objects/Layer.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "gen/GenStr.h"
+#include "platform/AsciiCase.h"
 #include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
 #include "testsupport/FakeDesign.h"
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -84,9 +84,7 @@ TEST(RuleRegistryTest, CodesOutsideTheTablesAreReportedAndGiveNothing)
 TEST(RuleRegistryTest, TextsAndKeywordsAreFoundIgnoringCase)
 {
     int code = -1;
-    std::string text = Text(55564);  // rule 15
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string text = platform::AsciiUpper(Text(55564));  // rule 15
     EXPECT_TRUE(RuleRegistry::FindRuleByText(text.c_str(), &code));
     EXPECT_EQ(code, 15);
     EXPECT_TRUE(RuleRegistry::FindRuleByName(Text(20327).c_str(), &code));
