@@ -57,6 +57,17 @@ bool HasRow(Unit u)
     return u >= 0 && u <= kHighestCode;
 }
 
+// The weight of each dimension in the hash: 33 to the power of the dimensions after it.
+constexpr auto kHashWeights = [] {
+    std::array<std::uint32_t, CompoundUnit::kDimensions> weights{};
+    std::uint32_t weight = 1;
+    for (int i = CompoundUnit::kDimensions; i-- > 0;) {
+        weights[static_cast<std::size_t>(i)] = weight;
+        weight *= 33u;
+    }
+    return weights;
+}();
+
 std::int8_t CheckedExponent(int value)
 {
     if (value < -CompoundUnit::kExponentLimit || value > CompoundUnit::kExponentLimit)
@@ -78,7 +89,9 @@ CompoundUnit CompoundUnit::CompoundUnitFromUnit(Unit u)
         return unit;
     if (!HasDimension(u))
         throw UnitUndefined();
-    unit.exponents_[static_cast<std::size_t>(GetIndexOfUnit(u))] = 1;
+    const auto index = static_cast<std::size_t>(GetIndexOfUnit(u));
+    unit.exponents_[index] = 1;
+    unit.hash_ = kHashWeights[index];
     return unit;
 }
 
@@ -113,6 +126,7 @@ CompoundUnit CompoundUnit::Multiply(const CompoundUnit& right) const
 {
     CompoundUnit result;
     result.exponents_ = Combined(exponents_, right.exponents_, false);
+    result.hash_ = hash_ + right.hash_;
     return result;
 }
 
@@ -120,6 +134,7 @@ CompoundUnit CompoundUnit::Divide(const CompoundUnit& right) const
 {
     CompoundUnit result;
     result.exponents_ = Combined(exponents_, right.exponents_, true);
+    result.hash_ = hash_ - right.hash_;
     return result;
 }
 
@@ -130,6 +145,7 @@ CompoundUnit CompoundUnit::Power(int n) const
     CompoundUnit result;
     for (std::size_t i = 0; i < exponents_.size(); ++i)
         result.exponents_[i] = CheckedExponent(exponents_[i] * n);
+    result.hash_ = hash_ * static_cast<std::uint32_t>(n);
     return result;
 }
 
@@ -286,25 +302,9 @@ CompoundUnit CompoundUnit::UnitOfSqrt() const
         throw UnitMismatch("function sqrt");
     CompoundUnit result;
     result.exponents_ = halves;
+    // Halving has no counterpart on a hash taken modulo 2^32: it is summed anew.
+    result.ForEachExponent([&result](int index, int exponent) {
+        result.hash_ += static_cast<std::uint32_t>(exponent) * kHashWeights[static_cast<std::size_t>(index)];
+    });
     return result;
-}
-
-std::uint32_t HashKey<CompoundUnit>::operator()(const CompoundUnit& unit) const
-{
-    // h = h * 33 + exponent over the dimensions in order, written out as the sum of
-    // each exponent times its power of 33 (modulo 2^32), which the compiler can
-    // work out several dimensions at a time.
-    static constexpr auto kPowers = [] {
-        std::array<std::uint32_t, CompoundUnit::kDimensions> powers{};
-        std::uint32_t power = 1;
-        for (int i = CompoundUnit::kDimensions; i-- > 0;) {
-            powers[static_cast<std::size_t>(i)] = power;
-            power *= 33u;
-        }
-        return powers;
-    }();
-    std::uint32_t h = 0;
-    for (int i = 0; i < CompoundUnit::kDimensions; ++i)
-        h += static_cast<std::uint32_t>(unit.Exponent(i)) * kPowers[static_cast<std::size_t>(i)];
-    return h;
 }
