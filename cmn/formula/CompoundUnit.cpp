@@ -99,23 +99,33 @@ namespace {
 
 using Exponents = std::array<std::int8_t, 64>;
 
+// Sixteen exponents at a time, in the compiler's vector types.
+using SignedLanes = std::int8_t __attribute__((vector_size(16)));
+using UnsignedLanes = std::uint8_t __attribute__((vector_size(16)));
+
 // Exponent-wise a + b, or a - b when `negate`; NotANumber when an exponent would leave
-// -100..100. The sums are made in 8 bits, which the compiler works many at a time: a
-// sum that wrapped has the other sign than both its terms.
+// -100..100. The sums are made in 8 bits, sixteen at a time: a sum that wrapped has
+// the other sign than both its terms.
 Exponents Combined(const Exponents& a, const Exponents& b, bool negate)
 {
-    Exponents sum{};
-    std::uint8_t outOfRange = 0;
-    for (std::size_t i = 0; i < sum.size(); ++i) {
-        const std::int8_t x = a[i];
-        const std::int8_t y = negate ? static_cast<std::int8_t>(-b[i]) : b[i];
-        const auto w = static_cast<std::int8_t>(static_cast<std::uint8_t>(x) + static_cast<std::uint8_t>(y));
-        const bool wrapped = ((x ^ w) & (y ^ w)) < 0;
-        const bool beyond = w > CompoundUnit::kExponentLimit || w < -CompoundUnit::kExponentLimit;
-        outOfRange |= static_cast<std::uint8_t>(wrapped | beyond);
-        sum[i] = w;
+    Exponents sum;
+    SignedLanes outOfRange{};
+    for (std::size_t at = 0; at < sum.size(); at += sizeof(SignedLanes)) {
+        SignedLanes x;
+        SignedLanes y;
+        std::memcpy(&x, a.data() + at, sizeof x);
+        std::memcpy(&y, b.data() + at, sizeof y);
+        if (negate)
+            y = reinterpret_cast<SignedLanes>(UnsignedLanes{} - reinterpret_cast<UnsignedLanes>(y));
+        const auto w = reinterpret_cast<SignedLanes>(reinterpret_cast<UnsignedLanes>(x) +
+                                                     reinterpret_cast<UnsignedLanes>(y));
+        const SignedLanes limit = SignedLanes{} + CompoundUnit::kExponentLimit;
+        outOfRange |= reinterpret_cast<SignedLanes>((((x ^ w) & (y ^ w)) < 0) | (w > limit) | (w < -limit));
+        std::memcpy(sum.data() + at, &w, sizeof w);
     }
-    if (outOfRange != 0)
+    std::uint64_t words[2];
+    std::memcpy(words, &outOfRange, sizeof words);
+    if ((words[0] | words[1]) != 0)
         throw NotANumber();
     return sum;
 }

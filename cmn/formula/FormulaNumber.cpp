@@ -65,16 +65,6 @@ bool FormulaNumber::ReadOtherFloat(double& value, Refusal& refusal) const
     }
 }
 
-bool FormulaNumber::Answer(BinaryOp op, const FormulaNumber& left, const FormulaNumber& right, FormulaNumber& answer,
-                           Refusal& refusal, CompoundUnit& made, const CompoundUnit* product)
-{
-    if (!right.IsNumber())
-        return AnswerOther(op, left, right, answer, refusal, made, product);
-    if (left.kind_ == Kind::kInteger)
-        return IntegerAnswer(op, left, right, answer, refusal, made, product);
-    return FloatAnswer(op, left, right, answer, refusal, made, product);
-}
-
 bool FormulaNumber::AnswerOther(BinaryOp op, const FormulaNumber& left, const FormulaNumber& right,
                                 FormulaNumber& answer, Refusal& refusal, CompoundUnit& made,
                                 const CompoundUnit* product)

@@ -75,7 +75,14 @@ public:
     // `product`, when given, is the unit a product is known to have (a conversion's
     // target), which spares working it out.
     static bool Answer(BinaryOp op, const FormulaNumber& left, const FormulaNumber& right, FormulaNumber& answer,
-                       Refusal& refusal, CompoundUnit& made, const CompoundUnit* product = nullptr);
+                       Refusal& refusal, CompoundUnit& made, const CompoundUnit* product = nullptr)
+    {
+        if (!right.IsNumber())
+            return AnswerOther(op, left, right, answer, refusal, made, product);
+        if (left.kind_ == Kind::kInteger)
+            return IntegerAnswer(op, left, right, answer, refusal, made, product);
+        return FloatAnswer(op, left, right, answer, refusal, made, product);
+    }
     // Whether Answer takes `op` (the arithmetic and the comparisons).
     static bool Answers(BinaryOp op) { return op != BinaryOp::kAnd && op != BinaryOp::kOr; }
 

@@ -156,7 +156,7 @@ struct ConversionCacheEntry {
 
 constexpr std::size_t kConversionCacheSize = 16;  // the slot is the top 4 bits of a hash
 thread_local std::array<ConversionCacheEntry, kConversionCacheSize> conversionCache;
-thread_local const ConversionCacheEntry* lastConversion = &conversionCache[0];
+thread_local std::size_t lastConversion = 0;
 
 std::atomic<std::uint64_t> tableGenerations{0};
 // The table while one exists, for lookups that need no counted reference to it.
@@ -281,6 +281,8 @@ FormulaStackElement* FormulaYacc::Made(FormulaStackElement* element)
 
 void FormulaYacc::ReleaseHeld()
 {
+    if (held_.empty())
+        return;
     for (FormulaStackElement* element : held_)
         element->Release(true);
     held_.clear();
@@ -352,6 +354,7 @@ void FormulaYacc::Restart(PrecedenceMemberStackElement* scope, bool replaying)
     integers_.Restart();
     floats_.Restart();
     result_ = nullptr;
+    inDesiredUnit_ = false;
     nesting_ = 0;
     scope_ = scope;
     replaying_ = replaying;
@@ -559,9 +562,16 @@ FormulaStackElement* FormulaYacc::Replay(const CompiledFormula& compiled)
             const auto op = static_cast<BinaryOp>(instruction.op);
             FormulaNumber answer;
             if (!instruction.bothOrders && left != nullptr && right != nullptr &&
-                NumberOperation(*left, *right, op, answer, made_))
-                value = Kept(answer);
-            else
+                NumberOperation(*left, *right, op, answer, made_)) {
+                if (instruction.step == compiled.resultStep) {
+                    // The formula's value is made in the wanted unit at once.
+                    inDesiredUnit_ = true;
+                    FormulaNumber converted;
+                    value = answer.IsNumber() && InUnit(answer, *desired_, converted) ? Kept(converted) : Kept(answer);
+                } else {
+                    value = Kept(answer);
+                }
+            } else
                 value = Made(Binary(left, right, op, instruction.name, instruction.bothOrders));
             break;
         }
@@ -601,26 +611,47 @@ FormulaStackElement* FormulaYacc::Evaluate(const CompiledFormula& compiled, cons
     Restart(scope, true);
     if (!GEN_CHECK(compiled.result >= 0 && compiled.constants.size() == compiled.steps.size()))
         return ErrorResult(formulatext::Text(formulatext::kSyntaxError));
+    desired_ = &desired;
     return EvaluateGuarded([&] { result_ = Replay(compiled); }, desired);
 }
 
 FormulaStackElement* FormulaYacc::Evaluated(const CompoundUnit& desired)
 {
+    if (inDesiredUnit_)
+        return result_;
     if (!FormulaNumber::IsNumber(*result_))
         return OtherEvaluated(desired);
-    const FormulaNumber result = FormulaNumber::Of(*result_);
-    const CompoundUnit& unit = result.Unit();
+    FormulaNumber converted;
+    if (InUnit(FormulaNumber::Of(*result_), desired, converted))
+        return Kept(converted);
+    return result_;
+}
+
+bool FormulaYacc::InUnit(const FormulaNumber& number, const CompoundUnit& desired, FormulaNumber& converted)
+{
+    const CompoundUnit& unit = number.Unit();
     if (unit == desired || unit == DimensionlessUnit)
-        return result_;
+        return false;
     const FormulaStackElement* factor = FindConversionFactor(unit, desired);
     if (factor == nullptr)
-        return result_;
+        return false;
     // A factor into a named unit gives that unit; one into no unit gives the natural
     // unit of its kind, which the product works out.
-    FormulaNumber converted;
-    Combine(BinaryOp::kMultiply, result, FormulaNumber::Of(*factor), converted, made_,
-            desired != DimensionlessUnit ? &desired : nullptr);
-    return Kept(converted);
+    Convert(number, *factor, desired != DimensionlessUnit ? &desired : nullptr, converted, made_);
+    return true;
+}
+
+void FormulaYacc::Convert(const FormulaNumber& number, const FormulaStackElement& factor, const CompoundUnit* into,
+                          FormulaNumber& converted, CompoundUnit& made)
+{
+    // An integer times a fraction is refused as integers and made in floating point,
+    // so it is made there at once.
+    const FormulaNumber f = FormulaNumber::Of(factor);
+    if (number.GetKind() == FormulaNumber::Kind::kInteger && f.GetKind() == FormulaNumber::Kind::kFloat &&
+        !IsWholeInt64(f.Real()))
+        Combine(BinaryOp::kMultiply, number.Promoted(), f, converted, made, into);
+    else
+        Combine(BinaryOp::kMultiply, number, f, converted, made, into);
 }
 
 FormulaStackElement* FormulaYacc::OtherEvaluated(const CompoundUnit& desired)
@@ -651,18 +682,24 @@ const FormulaStackElement* FormulaYacc::FindConversionFactor(const FormulaStackE
 
 const FormulaStackElement* FormulaYacc::FindConversionFactor(const CompoundUnit& from, const CompoundUnit& target)
 {
+    // A formula evaluated again asks the same question again.
+    const ConversionCacheEntry& last = conversionCache[lastConversion];
+    const UnitConversionMap* table = currentTable.load(std::memory_order_relaxed);
+    if (table != nullptr && last.generation == table->generation && last.from == from && last.to == target)
+        return last.factor;
+    return LookUpConversionFactor(from, target);
+}
+
+const FormulaStackElement* FormulaYacc::LookUpConversionFactor(const CompoundUnit& from, const CompoundUnit& target)
+{
     const UnitConversionMap* table = currentTable.load(std::memory_order_relaxed);
     if (!GEN_CHECK(table != nullptr))
         return nullptr;
-    // A formula evaluated again asks the same question again.
-    const ConversionCacheEntry& last = *lastConversion;
-    if (last.generation == table->generation && last.from == from && last.to == target)
-        return last.factor;
     // Every power of 33 is 1 modulo 16, so the low bits of a unit's hash tell little:
     // the slot is taken from the high bits of the pair's hash, mixed.
     const std::uint32_t mixed = ((from.Hash() * 31u) ^ target.Hash()) * 0x9E3779B9u;
-    ConversionCacheEntry& entry = conversionCache[mixed >> 28];
-    lastConversion = &entry;
+    lastConversion = mixed >> 28;
+    ConversionCacheEntry& entry = conversionCache[lastConversion];
     if (entry.generation == table->generation && entry.from == from && entry.to == target)
         return entry.factor;
     const DesiredUnit* desired = table->FindDesiredUnit(from);
@@ -685,13 +722,30 @@ bool FormulaYacc::NumberOperation(const FormulaStackElement& left, const Formula
 void FormulaYacc::Combine(BinaryOp operation, const FormulaNumber& left, const FormulaNumber& right,
                           FormulaNumber& answer, CompoundUnit& made, const CompoundUnit* product)
 {
+    Refusal refusal;
+    if (FormulaNumber::Answer(operation, left, right, answer, refusal, made, product))
+        return;
+    if (refusal.GetKind() != Refusal::kType || left.GetKind() != FormulaNumber::Kind::kInteger)
+        return Retry(operation, left, right, answer, made, product, refusal);
+    // Only integers promote: a mixed pair is tried as integers first, then in floating point.
+    const FormulaNumber promoted = left.Promoted();
+    Refusal again;
+    if (!FormulaNumber::Answer(operation, promoted, right, answer, again, made, product))
+        Retry(operation, promoted, right, answer, made, product, again);
+}
+
+void FormulaYacc::Retry(BinaryOp operation, const FormulaNumber& left, const FormulaNumber& right,
+                        FormulaNumber& answer, CompoundUnit& made, const CompoundUnit* product, Refusal& refused)
+{
     FormulaNumber l = left;
     FormulaNumber r = right;
     FormulaNumber converted;
     Owned convertedValue;
-    for (;;) {
+    for (bool first = true;; first = false) {
         Refusal refusal;
-        if (FormulaNumber::Answer(operation, l, r, answer, refusal, made, product))
+        if (first)
+            refusal = std::move(refused);
+        else if (FormulaNumber::Answer(operation, l, r, answer, refusal, made, product))
             return;
         if (refusal.GetKind() == Refusal::kType) {
             // Only integers promote: a mixed pair is tried as integers first, then in floating point.
@@ -719,7 +773,7 @@ void FormulaYacc::Combine(BinaryOp operation, const FormulaNumber& left, const F
             refusal.Throw();
         if (r.IsNumber()) {
             // The product's unit is the left operand's, which outlives the answer.
-            Combine(BinaryOp::kMultiply, r, FormulaNumber::Of(*factor), converted, made, &l.Unit());
+            Convert(r, *factor, &l.Unit(), converted, made);
             r = converted;
             continue;
         }

@@ -161,6 +161,9 @@ protected:
 private:
     // left op right with the right operand converted into the left operand's unit;
     // `refusal` is thrown when no conversion exists.
+    // FindConversionFactor for a question other than the last one.
+    [[gnu::noinline]] static const FormulaStackElement* LookUpConversionFactor(const CompoundUnit& from,
+                                                                               const CompoundUnit& target);
     static FormulaStackElement* InUnitOfLeft(const FormulaStackElement* left, const FormulaStackElement* right,
                                              BinaryOp operation, const char* name, const Refusal& refusal);
     // BinaryOperation worked out on numbers, without a value made for a step: false when
@@ -172,6 +175,16 @@ private:
     // known to have.
     static void Combine(BinaryOp operation, const FormulaNumber& left, const FormulaNumber& right,
                         FormulaNumber& answer, CompoundUnit& made, const CompoundUnit* product);
+    // Combine after the operation `refused` left op right: promotion, then conversion.
+    [[gnu::noinline]] static void Retry(BinaryOp operation, const FormulaNumber& left, const FormulaNumber& right,
+                                        FormulaNumber& answer, CompoundUnit& made, const CompoundUnit* product,
+                                        Refusal& refused);
+    // `number` converted into `desired` when the table has a conversion from its unit
+    // into it (and it has a unit that differs); false when it stays as it is.
+    bool InUnit(const FormulaNumber& number, const CompoundUnit& desired, FormulaNumber& converted);
+    // `number` times the conversion `factor`, whose product's unit is `into` when given.
+    static void Convert(const FormulaNumber& number, const FormulaStackElement& factor, const CompoundUnit* into,
+                        FormulaNumber& converted, CompoundUnit& made);
     // BinaryOperation; with `bothOrders`, a refused kind is tried again with the operands swapped.
     static FormulaStackElement* Binary(const FormulaStackElement* left, const FormulaStackElement* right,
                                        BinaryOp operation, const char* name, bool bothOrders);
@@ -221,6 +234,9 @@ private:
     PrecedenceMemberStackElement* scope_ = nullptr;
     std::shared_ptr<UnitConversionMap> table_;
     FormulaStackElement* result_ = nullptr;
+    // While replaying: the unit wanted, and whether the result is made in it already.
+    const CompoundUnit* desired_ = &DimensionlessUnit;
+    bool inDesiredUnit_ = false;
     int nesting_ = 0;
     // While compiling: the steps recorded so far and the step of each element pushed.
     CompiledFormula* recording_ = nullptr;
