@@ -6,7 +6,6 @@
 #include "cmn/formula/IntegerStackElement.h"
 
 #include <cstdint>
-#include <optional>
 
 // A number with its unit as the arithmetic of the integer and float values works on
 // it: read from an integer or float value, or made by an operation (a comparison

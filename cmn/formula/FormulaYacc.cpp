@@ -281,15 +281,13 @@ FormulaStackElement* FormulaYacc::Made(FormulaStackElement* element)
 
 void FormulaYacc::ReleaseHeld()
 {
-    if (held_.empty())
-        return;
     for (FormulaStackElement* element : held_)
         element->Release(true);
     held_.clear();
 }
 
 template <typename Number>
-void FormulaYacc::NumberPool<Number>::Restart()
+inline void FormulaYacc::NumberPool<Number>::Restart()
 {
     // A number someone else took a reference to is theirs now; the others are filled again.
     for (std::size_t i = used; i-- > 0;) {
@@ -304,7 +302,7 @@ void FormulaYacc::NumberPool<Number>::Restart()
 
 template <typename Number>
 template <typename T>
-Number* FormulaYacc::NumberPool<Number>::Take(T number, const CompoundUnit& unit)
+inline Number* FormulaYacc::NumberPool<Number>::Take(T number, const CompoundUnit& unit)
 {
     if (used < values.size()) {
         Number* value = values[used++];
@@ -350,7 +348,8 @@ FormulaStackElement* FormulaYacc::Kept(const FormulaNumber& number)
 void FormulaYacc::Restart(PrecedenceMemberStackElement* scope, bool replaying)
 {
     Reset();
-    ReleaseHeld();
+    if (!held_.empty())
+        ReleaseHeld();
     integers_.Restart();
     floats_.Restart();
     result_ = nullptr;
@@ -723,65 +722,66 @@ void FormulaYacc::Combine(BinaryOp operation, const FormulaNumber& left, const F
                           FormulaNumber& answer, CompoundUnit& made, const CompoundUnit* product)
 {
     Refusal refusal;
-    if (FormulaNumber::Answer(operation, left, right, answer, refusal, made, product))
-        return;
-    if (refusal.GetKind() != Refusal::kType || left.GetKind() != FormulaNumber::Kind::kInteger)
-        return Retry(operation, left, right, answer, made, product, refusal);
-    // Only integers promote: a mixed pair is tried as integers first, then in floating point.
-    const FormulaNumber promoted = left.Promoted();
-    Refusal again;
-    if (!FormulaNumber::Answer(operation, promoted, right, answer, again, made, product))
-        Retry(operation, promoted, right, answer, made, product, again);
+    if (!FormulaNumber::Answer(operation, left, right, answer, refusal, made, product))
+        Retry(operation, left, right, answer, made, product, refusal);
 }
 
 void FormulaYacc::Retry(BinaryOp operation, const FormulaNumber& left, const FormulaNumber& right,
                         FormulaNumber& answer, CompoundUnit& made, const CompoundUnit* product, Refusal& refused)
 {
-    FormulaNumber l = left;
-    FormulaNumber r = right;
-    FormulaNumber converted;
+    // The operands as tried last; a promoted or converted operand is kept in `l` or `r`.
+    const FormulaNumber* tried = &left;
+    const FormulaNumber* other = &right;
+    FormulaNumber l;
+    FormulaNumber r;
     Owned convertedValue;
     for (bool first = true;; first = false) {
         Refusal refusal;
         if (first)
             refusal = std::move(refused);
-        else if (FormulaNumber::Answer(operation, l, r, answer, refusal, made, product))
+        else if (FormulaNumber::Answer(operation, *tried, *other, answer, refusal, made, product))
             return;
         if (refusal.GetKind() == Refusal::kType) {
             // Only integers promote: a mixed pair is tried as integers first, then in floating point.
-            if (l.GetKind() == FormulaNumber::Kind::kInteger) {
-                l = l.Promoted();
+            if (tried->GetKind() == FormulaNumber::Kind::kInteger) {
+                l = tried->Promoted();
+                tried = &l;
                 continue;
             }
-            if (r.GetKind() == FormulaNumber::Kind::kInteger) {
-                r = r.Promoted();
+            if (other->GetKind() == FormulaNumber::Kind::kInteger) {
+                r = other->Promoted();
+                other = &r;
                 continue;
             }
-            if (r.GetKind() == FormulaNumber::Kind::kValue) {
-                if (Owned promoted{r.Value().Promote()}) {
+            if (other->GetKind() == FormulaNumber::Kind::kValue) {
+                if (Owned promoted{other->Value().Promote()}) {
                     convertedValue = std::move(promoted);
                     r = FormulaNumber::Of(*convertedValue);
+                    other = &r;
                     continue;
                 }
             }
             refusal.Throw();
         }
         // The right operand in the left operand's unit; the result keeps the left unit.
-        const FormulaStackElement* factor = r.IsNumber() ? FindConversionFactor(r.Unit(), l.Unit())
-                                                         : FindConversionFactor(r.Value(), l.Unit());
+        const FormulaStackElement* factor = other->IsNumber() ? FindConversionFactor(other->Unit(), tried->Unit())
+                                                              : FindConversionFactor(other->Value(), tried->Unit());
         if (factor == nullptr)
             refusal.Throw();
-        if (r.IsNumber()) {
+        if (other->IsNumber()) {
             // The product's unit is the left operand's, which outlives the answer.
-            Convert(r, *factor, &l.Unit(), converted, made);
+            FormulaNumber converted;
+            Convert(*other, *factor, &tried->Unit(), converted, made);
             r = converted;
+            other = &r;
             continue;
         }
-        Owned multiplied{BinaryOperation(&r.Value(), factor, BinaryOp::kMultiply, "operator *")};
+        Owned multiplied{BinaryOperation(&other->Value(), factor, BinaryOp::kMultiply, "operator *")};
         if (!GEN_CHECK(multiplied != nullptr))
             refusal.Throw();
         convertedValue = std::move(multiplied);
         r = FormulaNumber::Of(*convertedValue);
+        other = &r;
     }
 }
 

@@ -175,7 +175,7 @@ private:
     // known to have.
     static void Combine(BinaryOp operation, const FormulaNumber& left, const FormulaNumber& right,
                         FormulaNumber& answer, CompoundUnit& made, const CompoundUnit* product);
-    // Combine after the operation `refused` left op right: promotion, then conversion.
+    // Combine after the operation refused left op right: promotion, then conversion.
     [[gnu::noinline]] static void Retry(BinaryOp operation, const FormulaNumber& left, const FormulaNumber& right,
                                         FormulaNumber& answer, CompoundUnit& made, const CompoundUnit* product,
                                         Refusal& refused);
