@@ -33,6 +33,27 @@ bool Compare(BinaryOp op, T a, T b)
     }
 }
 
+// left times right: a dimensionless factor leaves the other unit as it is, and only a
+// product of two units is made (in `made`).
+const CompoundUnit* ProductUnit(const CompoundUnit& left, const CompoundUnit& right, CompoundUnit& made)
+{
+    if (right == DimensionlessUnit)
+        return &left;
+    if (left == DimensionlessUnit)
+        return &right;
+    made = left.Multiply(right);
+    return &made;
+}
+
+// left divided by right: by the dimensionless unit it stays as it is.
+const CompoundUnit* QuotientUnit(const CompoundUnit& left, const CompoundUnit& right, CompoundUnit& made)
+{
+    if (right == DimensionlessUnit)
+        return &left;
+    made = left.Divide(right);
+    return &made;
+}
+
 bool Refused(Refusal& refusal, Refusal::Kind kind, const char* name)
 {
     refusal.Set(kind, name);
@@ -102,7 +123,7 @@ bool FormulaNumber::IntegerAnswer(BinaryOp op, const FormulaNumber& left, const 
         if (product != nullptr)
             answer.unit_ = product;
         else
-            answer.unit_ = &(made = left.Unit().Multiply(right.Unit()));
+            answer.unit_ = ProductUnit(left.Unit(), right.Unit(), made);
         answer.SetInteger(WrapMultiply(l, r));
         return true;
     case BinaryOp::kDivide:
@@ -113,7 +134,7 @@ bool FormulaNumber::IntegerAnswer(BinaryOp op, const FormulaNumber& left, const 
         // An inexact quotient is left to floating point.
         if (WrapRemainder(l, r) != 0)
             return Refused(refusal, Refusal::kType, "operator /");
-        answer.unit_ = &(made = left.Unit().Divide(right.Unit()));
+        answer.unit_ = QuotientUnit(left.Unit(), right.Unit(), made);
         answer.SetInteger(WrapDivide(l, r));
         return true;
     case BinaryOp::kModulo:
@@ -189,7 +210,7 @@ bool FormulaNumber::FloatAnswer(BinaryOp op, const FormulaNumber& left, const Fo
         if (product != nullptr)
             answer.unit_ = product;
         else
-            answer.unit_ = &(made = left.Unit().Multiply(right.Unit()));
+            answer.unit_ = ProductUnit(left.Unit(), right.Unit(), made);
         if (!right.ReadFloat(r, refusal))
             return false;
         answer.SetFloat(Finite(l * r));
@@ -199,7 +220,7 @@ bool FormulaNumber::FloatAnswer(BinaryOp op, const FormulaNumber& left, const Fo
             return false;
         if (r == 0.0)
             throw DivideByZero();
-        answer.unit_ = &(made = left.Unit().Divide(right.Unit()));
+        answer.unit_ = QuotientUnit(left.Unit(), right.Unit(), made);
         answer.SetFloat(Finite(l / r));
         return true;
     case BinaryOp::kModulo:

@@ -774,6 +774,13 @@ void FormulaYacc::Retry(BinaryOp operation, const FormulaNumber& left, const For
             Convert(*other, *factor, &tried->Unit(), converted, made);
             r = converted;
             other = &r;
+            // An integer operation refuses a fraction, and the retry promotes the integer:
+            // it is promoted at once.
+            if (tried->GetKind() == FormulaNumber::Kind::kInteger && r.GetKind() == FormulaNumber::Kind::kFloat &&
+                !IsWholeInt64(r.Real())) {
+                l = tried->Promoted();
+                tried = &l;
+            }
             continue;
         }
         Owned multiplied{BinaryOperation(&other->Value(), factor, BinaryOp::kMultiply, "operator *")};
