@@ -57,6 +57,17 @@ bool HasRow(Unit u)
     return u >= 0 && u <= kHighestCode;
 }
 
+// The weight of each dimension in the hash: 33 to the power of the dimensions after it.
+constexpr auto kHashWeights = [] {
+    std::array<std::uint32_t, CompoundUnit::kDimensions> weights{};
+    std::uint32_t weight = 1;
+    for (int i = CompoundUnit::kDimensions; i-- > 0;) {
+        weights[static_cast<std::size_t>(i)] = weight;
+        weight *= 33u;
+    }
+    return weights;
+}();
+
 std::int8_t CheckedExponent(int value)
 {
     if (value < -CompoundUnit::kExponentLimit || value > CompoundUnit::kExponentLimit)
@@ -78,7 +89,9 @@ CompoundUnit CompoundUnit::CompoundUnitFromUnit(Unit u)
         return unit;
     if (!HasDimension(u))
         throw UnitUndefined();
-    unit.exponents_[static_cast<std::size_t>(GetIndexOfUnit(u))] = 1;
+    const auto index = static_cast<std::size_t>(GetIndexOfUnit(u));
+    unit.exponents_[index] = 1;
+    unit.hash_ = kHashWeights[index];
     return unit;
 }
 
@@ -86,23 +99,33 @@ namespace {
 
 using Exponents = std::array<std::int8_t, 64>;
 
+// Sixteen exponents at a time, in the compiler's vector types.
+using SignedLanes = std::int8_t __attribute__((vector_size(16)));
+using UnsignedLanes = std::uint8_t __attribute__((vector_size(16)));
+
 // Exponent-wise a + b, or a - b when `negate`; NotANumber when an exponent would leave
-// -100..100. The sums are made in 8 bits, which the compiler works many at a time: a
-// sum that wrapped has the other sign than both its terms.
+// -100..100. The sums are made in 8 bits, sixteen at a time: a sum that wrapped has
+// the other sign than both its terms.
 Exponents Combined(const Exponents& a, const Exponents& b, bool negate)
 {
-    Exponents sum{};
-    std::uint8_t outOfRange = 0;
-    for (std::size_t i = 0; i < sum.size(); ++i) {
-        const std::int8_t x = a[i];
-        const std::int8_t y = negate ? static_cast<std::int8_t>(-b[i]) : b[i];
-        const auto w = static_cast<std::int8_t>(static_cast<std::uint8_t>(x) + static_cast<std::uint8_t>(y));
-        const bool wrapped = ((x ^ w) & (y ^ w)) < 0;
-        const bool beyond = w > CompoundUnit::kExponentLimit || w < -CompoundUnit::kExponentLimit;
-        outOfRange |= static_cast<std::uint8_t>(wrapped | beyond);
-        sum[i] = w;
+    Exponents sum;
+    SignedLanes outOfRange{};
+    for (std::size_t at = 0; at < sum.size(); at += sizeof(SignedLanes)) {
+        SignedLanes x;
+        SignedLanes y;
+        std::memcpy(&x, a.data() + at, sizeof x);
+        std::memcpy(&y, b.data() + at, sizeof y);
+        if (negate)
+            y = reinterpret_cast<SignedLanes>(UnsignedLanes{} - reinterpret_cast<UnsignedLanes>(y));
+        const auto w = reinterpret_cast<SignedLanes>(reinterpret_cast<UnsignedLanes>(x) +
+                                                     reinterpret_cast<UnsignedLanes>(y));
+        const SignedLanes limit = SignedLanes{} + CompoundUnit::kExponentLimit;
+        outOfRange |= reinterpret_cast<SignedLanes>((((x ^ w) & (y ^ w)) < 0) | (w > limit) | (w < -limit));
+        std::memcpy(sum.data() + at, &w, sizeof w);
     }
-    if (outOfRange != 0)
+    std::uint64_t words[2];
+    std::memcpy(words, &outOfRange, sizeof words);
+    if ((words[0] | words[1]) != 0)
         throw NotANumber();
     return sum;
 }
@@ -113,6 +136,7 @@ CompoundUnit CompoundUnit::Multiply(const CompoundUnit& right) const
 {
     CompoundUnit result;
     result.exponents_ = Combined(exponents_, right.exponents_, false);
+    result.hash_ = hash_ + right.hash_;
     return result;
 }
 
@@ -120,6 +144,7 @@ CompoundUnit CompoundUnit::Divide(const CompoundUnit& right) const
 {
     CompoundUnit result;
     result.exponents_ = Combined(exponents_, right.exponents_, true);
+    result.hash_ = hash_ - right.hash_;
     return result;
 }
 
@@ -130,6 +155,7 @@ CompoundUnit CompoundUnit::Power(int n) const
     CompoundUnit result;
     for (std::size_t i = 0; i < exponents_.size(); ++i)
         result.exponents_[i] = CheckedExponent(exponents_[i] * n);
+    result.hash_ = hash_ * static_cast<std::uint32_t>(n);
     return result;
 }
 
@@ -286,25 +312,9 @@ CompoundUnit CompoundUnit::UnitOfSqrt() const
         throw UnitMismatch("function sqrt");
     CompoundUnit result;
     result.exponents_ = halves;
+    // Halving has no counterpart on a hash taken modulo 2^32: it is summed anew.
+    result.ForEachExponent([&result](int index, int exponent) {
+        result.hash_ += static_cast<std::uint32_t>(exponent) * kHashWeights[static_cast<std::size_t>(index)];
+    });
     return result;
-}
-
-std::uint32_t HashKey<CompoundUnit>::operator()(const CompoundUnit& unit) const
-{
-    // h = h * 33 + exponent over the dimensions in order, written out as the sum of
-    // each exponent times its power of 33 (modulo 2^32), which the compiler can
-    // work out several dimensions at a time.
-    static constexpr auto kPowers = [] {
-        std::array<std::uint32_t, CompoundUnit::kDimensions> powers{};
-        std::uint32_t power = 1;
-        for (int i = CompoundUnit::kDimensions; i-- > 0;) {
-            powers[static_cast<std::size_t>(i)] = power;
-            power *= 33u;
-        }
-        return powers;
-    }();
-    std::uint32_t h = 0;
-    for (int i = 0; i < CompoundUnit::kDimensions; ++i)
-        h += static_cast<std::uint32_t>(unit.Exponent(i)) * kPowers[static_cast<std::size_t>(i)];
-    return h;
 }

@@ -32,6 +32,9 @@ public:
 
     bool operator==(const CompoundUnit& other) const
     {
+        // Units of different hashes differ; equal hashes need every exponent compared.
+        if (hash_ != other.hash_)
+            return false;
         std::uint64_t differ = 0;
         for (std::size_t at = 0; at < kStored; at += sizeof differ) {
             std::uint64_t a = 0;
@@ -57,17 +60,10 @@ public:
     std::string ToString() const;
 
     int Exponent(int index) const { return exponents_[static_cast<std::size_t>(index)]; }
-    // A cheap mix of all exponents: equal units give equal fingerprints.
-    std::uint64_t Fingerprint() const
-    {
-        std::uint64_t mixed = 0;
-        for (std::size_t at = 0; at < kStored; at += sizeof mixed) {
-            std::uint64_t word = 0;
-            std::memcpy(&word, exponents_.data() + at, sizeof word);
-            mixed = (mixed ^ word) * 0x9E3779B97F4A7C15u;
-        }
-        return mixed;
-    }
+    // HashKey<CompoundUnit>: h = h * 33 + exponent over the dimensions in order, in
+    // unsigned 32 bits. The hash is a sum of each exponent times a power of 33, so it
+    // is kept beside the exponents and follows every operation on them at once.
+    std::uint32_t Hash() const { return hash_; }
 
     // Unit rules: each checks an operand's unit and gives the result's unit, or
     // throws UnitMismatch with the operator's or function's name.
@@ -114,6 +110,7 @@ private:
     // positions past kDimensions are always 0.
     static constexpr std::size_t kStored = 64;
     std::array<std::int8_t, kStored> exponents_{};
+    std::uint32_t hash_ = 0;
 };
 
 // The dimensionless unit every unit rule and unit-less value compares against.
@@ -128,5 +125,5 @@ struct HashKey;
 
 template <>
 struct HashKey<CompoundUnit> {
-    std::uint32_t operator()(const CompoundUnit& unit) const;
+    std::uint32_t operator()(const CompoundUnit& unit) const { return unit.Hash(); }
 };

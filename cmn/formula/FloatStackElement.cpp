@@ -3,6 +3,7 @@
 #include "cmn/formula/BooleanStackElement.h"
 #include "cmn/formula/FormulaException.h"
 #include "cmn/formula/FormulaMath.h"
+#include "cmn/formula/FormulaNumber.h"
 #include "cmn/formula/IntegerStackElement.h"
 #include "cmn/formula/NumberUnitsYacc.h"
 
@@ -14,14 +15,6 @@ namespace {
 
 // 2^63 exactly; INT64_MAX itself is not representable as a double and would round up to it.
 constexpr double kTwoTo63 = 9223372036854775808.0;
-
-// An arithmetic result that overflowed: a value text "inf" would not read back.
-double Finite(double value)
-{
-    if (!std::isfinite(value))
-        throw NotANumber();
-    return value;
-}
 
 }  // namespace
 
@@ -84,64 +77,13 @@ FormulaStackElement* FloatStackElement::Assign(const FormulaStackElement& source
 
 FormulaStackElement* FloatStackElement::Answer(BinaryOp op, const FormulaStackElement& right, Refusal& refusal) const
 {
-    std::optional<CompoundUnit> scratch;
-    double r = 0;
-    switch (op) {
-    case BinaryOp::kAdd:
-        if (unit_ != UnitOf(right, scratch))
-            return Refused(refusal, Refusal::kUnit, "operator +");
-        if (!ReadFloat(right, r, refusal))
-            return nullptr;
-        return MakeResult<FloatStackElement>(Finite(value_ + r), unit_);
-    case BinaryOp::kSubtract:
-        if (unit_ != UnitOf(right, scratch))
-            return Refused(refusal, Refusal::kUnit, "operator -");
-        if (!ReadFloat(right, r, refusal))
-            return nullptr;
-        return MakeResult<FloatStackElement>(Finite(value_ - r), unit_);
-    case BinaryOp::kMultiply: {
-        const CompoundUnit unit = unit_.Multiply(UnitOf(right, scratch));
-        if (!ReadFloat(right, r, refusal))
-            return nullptr;
-        return MakeResult<FloatStackElement>(Finite(value_ * r), unit);
-    }
-    case BinaryOp::kDivide: {
-        if (!ReadFloat(right, r, refusal))
-            return nullptr;
-        if (r == 0.0)
-            throw DivideByZero();
-        const CompoundUnit unit = unit_.Divide(UnitOf(right, scratch));
-        return MakeResult<FloatStackElement>(Finite(value_ / r), unit);
-    }
-    case BinaryOp::kModulo:
-        if (!ReadFloat(right, r, refusal))
-            return nullptr;
-        if (r == 0.0)
-            throw DivideByZero();
-        if (UnitOf(right, scratch) != DimensionlessUnit)
-            return Refused(refusal, Refusal::kUnit, "operator %");
-        return MakeResult<FloatStackElement>(
-            formulamath::Checked("fmod", [](double x, double y) { return std::fmod(x, y); }, value_, r), unit_);
-    case BinaryOp::kPower:
-        // The unit is kept, not raised: a floating exponent need not be whole.
-        if (UnitOf(right, scratch) != DimensionlessUnit)
-            return Refused(refusal, Refusal::kUnit, "operator ^");
-        if (!ReadFloat(right, r, refusal))
-            return nullptr;
-        return MakeResult<FloatStackElement>(
-            formulamath::Checked("pow", [](double x, double y) { return std::pow(x, y); }, value_, r), unit_);
-    case BinaryOp::kLess:
-    case BinaryOp::kGreater:
-    case BinaryOp::kLessEqual:
-    case BinaryOp::kGreaterEqual:
-    case BinaryOp::kEqual:
-    case BinaryOp::kNotEqual:
-        if (!ReadFloat(right, r, refusal))
-            return nullptr;
-        return MakeResult<BooleanStackElement>(Compare(op, value_, r));
-    default:
+    if (!FormulaNumber::Answers(op))
         return FormulaStackElement::Answer(op, right, refusal);
-    }
+    FormulaNumber answer;
+    CompoundUnit made;
+    if (!FormulaNumber::Answer(op, FormulaNumber::Of(*this), FormulaNumber::Of(right), answer, refusal, made))
+        return nullptr;
+    return answer.NewValue();
 }
 
 FormulaStackElement* FloatStackElement::Subtract(const FormulaStackElement& right) const

@@ -60,8 +60,7 @@ public:
     FormulaStackElement* Tan() const override;
     FormulaStackElement* Tanh() const override;
 
-protected:
-    // Replaces number and unit at once, for subclasses that take a new value in place.
+    // Replaces number and unit at once, for values filled again in place.
     void SetNumber(double value, const CompoundUnit& unit)
     {
         value_ = value;

@@ -10,34 +10,6 @@
 namespace formulamath {
 
 template <typename T>
-T WrapAdd(T a, T b)
-{
-    using U = std::make_unsigned_t<T>;
-    return static_cast<T>(static_cast<U>(a) + static_cast<U>(b));
-}
-
-template <typename T>
-T WrapSubtract(T a, T b)
-{
-    using U = std::make_unsigned_t<T>;
-    return static_cast<T>(static_cast<U>(a) - static_cast<U>(b));
-}
-
-template <typename T>
-T WrapMultiply(T a, T b)
-{
-    using U = std::make_unsigned_t<T>;
-    return static_cast<T>(static_cast<U>(a) * static_cast<U>(b));
-}
-
-template <typename T>
-T WrapNegate(T a)
-{
-    using U = std::make_unsigned_t<T>;
-    return static_cast<T>(U{0} - static_cast<U>(a));
-}
-
-template <typename T>
 T WrapDivide(T a, T b)
 {
     if (b == -1)
@@ -53,16 +25,8 @@ T WrapRemainder(T a, T b)
     return a % b;
 }
 
-template std::int64_t WrapAdd(std::int64_t, std::int64_t);
-template std::int64_t WrapSubtract(std::int64_t, std::int64_t);
-template std::int64_t WrapMultiply(std::int64_t, std::int64_t);
-template std::int64_t WrapNegate(std::int64_t);
 template std::int64_t WrapDivide(std::int64_t, std::int64_t);
 template std::int64_t WrapRemainder(std::int64_t, std::int64_t);
-template std::int32_t WrapAdd(std::int32_t, std::int32_t);
-template std::int32_t WrapSubtract(std::int32_t, std::int32_t);
-template std::int32_t WrapMultiply(std::int32_t, std::int32_t);
-template std::int32_t WrapNegate(std::int32_t);
 template std::int32_t WrapDivide(std::int32_t, std::int32_t);
 template std::int32_t WrapRemainder(std::int32_t, std::int32_t);
 

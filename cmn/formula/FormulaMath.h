@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 // Arithmetic of the formula engine that must not fault: integers wrap in two's
 // complement, and C math calls are checked so a domain, pole or overflow error
@@ -9,13 +10,33 @@
 namespace formulamath {
 
 template <typename T>
-T WrapAdd(T a, T b);
+inline T WrapAdd(T a, T b)
+{
+    using U = std::make_unsigned_t<T>;
+    return static_cast<T>(static_cast<U>(a) + static_cast<U>(b));
+}
+
 template <typename T>
-T WrapSubtract(T a, T b);
+inline T WrapSubtract(T a, T b)
+{
+    using U = std::make_unsigned_t<T>;
+    return static_cast<T>(static_cast<U>(a) - static_cast<U>(b));
+}
+
 template <typename T>
-T WrapMultiply(T a, T b);
+inline T WrapMultiply(T a, T b)
+{
+    using U = std::make_unsigned_t<T>;
+    return static_cast<T>(static_cast<U>(a) * static_cast<U>(b));
+}
+
 template <typename T>
-T WrapNegate(T a);
+inline T WrapNegate(T a)
+{
+    using U = std::make_unsigned_t<T>;
+    return static_cast<T>(U{0} - static_cast<U>(a));
+}
+
 
 // Quotient and remainder truncated toward zero; the divisor is not zero. The
 // quotient of the most negative value by -1 wraps to itself, its remainder is 0.

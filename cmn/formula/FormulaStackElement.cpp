@@ -103,7 +103,7 @@ FormulaStackElement::FormulaStackElement(ValueKind kind) : kind_(kind)
 
 void Refusal::Throw() const
 {
-    std::string name = literal_ != nullptr ? std::string(literal_) : owned_;
+    std::string name = literal_ != nullptr ? std::string(literal_) : owned_.value_or(std::string());
     if (kind_ == kUnit)
         throw UnitMismatch(std::move(name));
     GEN_CHECK(kind_ == kType);
@@ -112,29 +112,37 @@ void Refusal::Throw() const
 
 BinaryOperationFn FormulaStackElement::OperationOf(BinaryOp op)
 {
-    using E = FormulaStackElement;
-    static constexpr std::array<BinaryOperationFn, 14> kOperations = {
-        &E::Add, &E::Subtract, &E::Multiply, &E::Divide, &E::Modulo, &E::Power, &E::And, &E::Or,
-        &E::Less, &E::Greater, &E::LessEqual, &E::GreaterEqual, &E::Equal, &E::NotEqual,
+    static constexpr BinaryOperationFn kOperations[] = {
+#define FORMULA_BINARY(enumerator, operation, refusal, text, infix, infix2, postfix, bothOrders) \
+    &FormulaStackElement::operation,
+#include "cmn/formula/FormulaOperations.def"
     };
     return kOperations[static_cast<std::size_t>(op)];
 }
 
 UnaryOperationFn FormulaStackElement::OperationOf(UnaryOp op)
 {
-    using E = FormulaStackElement;
-    static constexpr std::array<UnaryOperationFn, 17> kOperations = {
-        &E::Negate, &E::Not, &E::Abs, &E::Acos, &E::Asin, &E::Atan, &E::Cos, &E::Cosh, &E::Exp,
-        &E::Int, &E::Ln, &E::Log, &E::Sin, &E::Sinh, &E::Sqrt, &E::Tan, &E::Tanh,
+    static constexpr UnaryOperationFn kOperations[] = {
+#define FORMULA_UNARY(enumerator, operation, name, prefix, postfix) &FormulaStackElement::operation,
+#include "cmn/formula/FormulaOperations.def"
     };
     return kOperations[static_cast<std::size_t>(op)];
 }
 
+const char* FormulaStackElement::RefusalName(BinaryOp op)
+{
+    static constexpr const char* kNames[] = {
+#define FORMULA_BINARY(enumerator, operation, refusal, text, infix, infix2, postfix, bothOrders) refusal,
+#include "cmn/formula/FormulaOperations.def"
+    };
+    return kNames[static_cast<std::size_t>(op)];
+}
+
 const char* FormulaStackElement::FunctionName(UnaryOp op)
 {
-    static constexpr std::array<const char*, 17> kNames = {
-        "operator unary -", "operator !", "abs", "acos", "asin", "atan", "cos", "cosh", "exp",
-        "int", "ln", "log", "sin", "sinh", "sqrt", "tan", "tanh",
+    static constexpr const char* kNames[] = {
+#define FORMULA_UNARY(enumerator, operation, name, prefix, postfix) name,
+#include "cmn/formula/FormulaOperations.def"
     };
     return kNames[static_cast<std::size_t>(op)];
 }
@@ -168,52 +176,6 @@ FormulaStackElement* FormulaStackElement::Answered(BinaryOp op, const FormulaSta
     if (refusal.GetKind() != Refusal::kNone)
         refusal.Throw();
     return result;
-}
-
-bool FormulaStackElement::ReadInteger(const FormulaStackElement& element, std::int64_t& value, Refusal& refusal)
-{
-    switch (element.GetKind()) {
-    case ValueKind::kInteger:
-        value = static_cast<const IntegerStackElement&>(element).IntegerStackElement::GetInteger();
-        return true;
-    case ValueKind::kFloat: {
-        const double number = static_cast<const FloatStackElement&>(element).FloatStackElement::GetFloat();
-        if (!IsWholeInt64(number)) {
-            refusal.Set(Refusal::kType, "floating point");
-            return false;
-        }
-        value = static_cast<std::int64_t>(number);
-        return true;
-    }
-    default:
-        try {
-            value = element.GetInteger();
-            return true;
-        } catch (const TypeMismatch& mismatch) {
-            refusal.Set(Refusal::kType, mismatch.GetName());
-            return false;
-        }
-    }
-}
-
-bool FormulaStackElement::ReadFloat(const FormulaStackElement& element, double& value, Refusal& refusal)
-{
-    switch (element.GetKind()) {
-    case ValueKind::kInteger:
-        value = static_cast<const IntegerStackElement&>(element).IntegerStackElement::GetFloat();
-        return true;
-    case ValueKind::kFloat:
-        value = static_cast<const FloatStackElement&>(element).FloatStackElement::GetFloat();
-        return true;
-    default:
-        try {
-            value = element.GetFloat();
-            return true;
-        } catch (const TypeMismatch& mismatch) {
-            refusal.Set(Refusal::kType, mismatch.GetName());
-            return false;
-        }
-    }
 }
 
 const CompoundUnit& FormulaStackElement::UnitOf(const FormulaStackElement& element, std::optional<CompoundUnit>& scratch)
@@ -259,35 +221,25 @@ CompoundUnit FormulaStackElement::GetUnit() const { return DimensionlessUnit; }
 FormulaStackElement* FormulaStackElement::GetVector(int) const { throw TypeMismatch("vector"); }
 FormulaStackElement* FormulaStackElement::Assign(const FormulaStackElement&) { return this; }
 
-FormulaStackElement* FormulaStackElement::Subtract(const FormulaStackElement&) const { throw TypeMismatch("operator -"); }
-FormulaStackElement* FormulaStackElement::Negate() const { throw TypeMismatch("operator unary -"); }
-FormulaStackElement* FormulaStackElement::Add(const FormulaStackElement&) const { throw TypeMismatch("operator +"); }
-FormulaStackElement* FormulaStackElement::Multiply(const FormulaStackElement&) const { throw TypeMismatch("operator *"); }
-FormulaStackElement* FormulaStackElement::Divide(const FormulaStackElement&) const { throw TypeMismatch("operator /"); }
-FormulaStackElement* FormulaStackElement::Modulo(const FormulaStackElement&) const { throw TypeMismatch("operator %"); }
-FormulaStackElement* FormulaStackElement::Power(const FormulaStackElement&) const { throw TypeMismatch("operator ^"); }
-FormulaStackElement* FormulaStackElement::And(const FormulaStackElement&) const { throw TypeMismatch("operator &&"); }
-FormulaStackElement* FormulaStackElement::Or(const FormulaStackElement&) const { throw TypeMismatch("operator ||"); }
-FormulaStackElement* FormulaStackElement::Not() const { throw NotANumber(); }
-FormulaStackElement* FormulaStackElement::Less(const FormulaStackElement&) const { throw TypeMismatch("operator <"); }
-FormulaStackElement* FormulaStackElement::Greater(const FormulaStackElement&) const { throw TypeMismatch("operator >"); }
-FormulaStackElement* FormulaStackElement::LessEqual(const FormulaStackElement&) const { throw TypeMismatch("operator <="); }
-FormulaStackElement* FormulaStackElement::GreaterEqual(const FormulaStackElement&) const { throw TypeMismatch("operator >="); }
-FormulaStackElement* FormulaStackElement::Equal(const FormulaStackElement&) const { throw TypeMismatch("operator =="); }
-FormulaStackElement* FormulaStackElement::NotEqual(const FormulaStackElement&) const { throw TypeMismatch("operator !="); }
-FormulaStackElement* FormulaStackElement::Abs() const { throw TypeMismatch("abs"); }
-FormulaStackElement* FormulaStackElement::Acos() const { throw TypeMismatch("acos"); }
-FormulaStackElement* FormulaStackElement::Asin() const { throw TypeMismatch("asin"); }
-FormulaStackElement* FormulaStackElement::Atan() const { throw TypeMismatch("atan"); }
-FormulaStackElement* FormulaStackElement::Cos() const { throw TypeMismatch("cos"); }
-FormulaStackElement* FormulaStackElement::Cosh() const { throw TypeMismatch("cosh"); }
-FormulaStackElement* FormulaStackElement::Exp() const { throw TypeMismatch("exp"); }
-FormulaStackElement* FormulaStackElement::Int() const { throw TypeMismatch("int"); }
-FormulaStackElement* FormulaStackElement::Ln() const { throw TypeMismatch("ln"); }
-FormulaStackElement* FormulaStackElement::Log() const { throw TypeMismatch("log"); }
-FormulaStackElement* FormulaStackElement::Sin() const { throw TypeMismatch("sin"); }
-FormulaStackElement* FormulaStackElement::Sinh() const { throw TypeMismatch("sinh"); }
-FormulaStackElement* FormulaStackElement::Sqrt() const { throw TypeMismatch("sqrt"); }
-FormulaStackElement* FormulaStackElement::Tan() const { throw TypeMismatch("tan"); }
-FormulaStackElement* FormulaStackElement::Tanh() const { throw TypeMismatch("tanh"); }
+namespace {
+
+[[noreturn]] void RefuseUnary(UnaryOp op)
+{
+    // The root's Not is the factorial's range error, not a refused kind.
+    if (op == UnaryOp::kNot)
+        throw NotANumber();
+    throw TypeMismatch(FormulaStackElement::FunctionName(op));
+}
+
+}  // namespace
+
+#define FORMULA_BINARY(enumerator, operation, refusal, text, infix, infix2, postfix, bothOrders) \
+    FormulaStackElement* FormulaStackElement::operation(const FormulaStackElement&) const \
+    {                                                                                       \
+        throw TypeMismatch(refusal);                                                        \
+    }
+#define FORMULA_UNARY(enumerator, operation, name, prefix, postfix) \
+    FormulaStackElement* FormulaStackElement::operation() const { RefuseUnary(UnaryOp::enumerator); }
+#include "cmn/formula/FormulaOperations.def"
+
 int FormulaStackElement::Size() const { throw TypeMismatch("size"); }

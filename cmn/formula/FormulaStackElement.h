@@ -8,13 +8,15 @@
 #include <optional>
 #include <string>
 
-// The binary and unary value operations by name, for the evaluator's driver.
+// The binary and unary value operations by name, for the evaluator's driver
+// (cmn/formula/FormulaOperations.def lists them).
 enum class BinaryOp : std::uint8_t {
-    kAdd, kSubtract, kMultiply, kDivide, kModulo, kPower, kAnd, kOr,
-    kLess, kGreater, kLessEqual, kGreaterEqual, kEqual, kNotEqual,
+#define FORMULA_BINARY(enumerator, operation, refusal, text, infix, infix2, postfix, bothOrders) enumerator,
+#include "cmn/formula/FormulaOperations.def"
 };
 enum class UnaryOp : std::uint8_t {
-    kNegate, kNot, kAbs, kAcos, kAsin, kAtan, kCos, kCosh, kExp, kInt, kLn, kLog, kSin, kSinh, kSqrt, kTan, kTanh,
+#define FORMULA_UNARY(enumerator, operation, name, prefix, postfix) enumerator,
+#include "cmn/formula/FormulaOperations.def"
 };
 
 // What a value operation answers in place of throwing TypeMismatch or UnitMismatch:
@@ -36,7 +38,7 @@ public:
     {
         kind_ = kind;
         literal_ = nullptr;
-        owned_ = std::move(name);
+        owned_.emplace(std::move(name));
     }
     // Throws the TypeMismatch or UnitMismatch refused.
     [[noreturn]] void Throw() const;
@@ -44,7 +46,8 @@ public:
 private:
     Kind kind_ = kNone;
     const char* literal_ = nullptr;
-    std::string owned_;
+    // A name no literal holds, from an exception caught on the way.
+    std::optional<std::string> owned_;
 };
 
 class FormulaStackElement;
@@ -77,6 +80,8 @@ public:
     static UnaryOperationFn OperationOf(UnaryOp op);
     // The name of a function of one value, which its refusals and errors quote.
     static const char* FunctionName(UnaryOp op);
+    // The name a kind that has no binary operation `op` quotes when it refuses it.
+    static const char* RefusalName(BinaryOp op);
     // A number's own unit, else the element's GetUnit in `scratch`.
     static const CompoundUnit& UnitOf(const FormulaStackElement& element, std::optional<CompoundUnit>& scratch);
 
@@ -95,37 +100,12 @@ public:
     virtual FormulaStackElement* GetVector(int index) const;
     virtual FormulaStackElement* Assign(const FormulaStackElement& source);
 
-    virtual FormulaStackElement* Subtract(const FormulaStackElement& right) const;
-    virtual FormulaStackElement* Negate() const;
-    virtual FormulaStackElement* Add(const FormulaStackElement& right) const;
-    virtual FormulaStackElement* Multiply(const FormulaStackElement& right) const;
-    virtual FormulaStackElement* Divide(const FormulaStackElement& right) const;
-    virtual FormulaStackElement* Modulo(const FormulaStackElement& right) const;
-    virtual FormulaStackElement* Power(const FormulaStackElement& right) const;
-    virtual FormulaStackElement* And(const FormulaStackElement& right) const;
-    virtual FormulaStackElement* Or(const FormulaStackElement& right) const;
-    virtual FormulaStackElement* Not() const;
-    virtual FormulaStackElement* Less(const FormulaStackElement& right) const;
-    virtual FormulaStackElement* Greater(const FormulaStackElement& right) const;
-    virtual FormulaStackElement* LessEqual(const FormulaStackElement& right) const;
-    virtual FormulaStackElement* GreaterEqual(const FormulaStackElement& right) const;
-    virtual FormulaStackElement* Equal(const FormulaStackElement& right) const;
-    virtual FormulaStackElement* NotEqual(const FormulaStackElement& right) const;
-    virtual FormulaStackElement* Abs() const;
-    virtual FormulaStackElement* Acos() const;
-    virtual FormulaStackElement* Asin() const;
-    virtual FormulaStackElement* Atan() const;
-    virtual FormulaStackElement* Cos() const;
-    virtual FormulaStackElement* Cosh() const;
-    virtual FormulaStackElement* Exp() const;
-    virtual FormulaStackElement* Int() const;
-    virtual FormulaStackElement* Ln() const;
-    virtual FormulaStackElement* Log() const;
-    virtual FormulaStackElement* Sin() const;
-    virtual FormulaStackElement* Sinh() const;
-    virtual FormulaStackElement* Sqrt() const;
-    virtual FormulaStackElement* Tan() const;
-    virtual FormulaStackElement* Tanh() const;
+    // The operations, one per row of cmn/formula/FormulaOperations.def. The root
+    // refuses each with the row's name (Not throws NotANumber).
+#define FORMULA_BINARY(enumerator, operation, refusal, text, infix, infix2, postfix, bothOrders) \
+    virtual FormulaStackElement* operation(const FormulaStackElement& right) const;
+#define FORMULA_UNARY(enumerator, operation, name, prefix, postfix) virtual FormulaStackElement* operation() const;
+#include "cmn/formula/FormulaOperations.def"
     virtual int Size() const;
 
     // An evaluation makes and drops a handful of values: their blocks come from and
@@ -140,29 +120,6 @@ protected:
 
     // The operation's answer, or its refusal thrown.
     FormulaStackElement* Answered(BinaryOp op, const FormulaStackElement& right) const;
-    // The right operand's number and unit as the operations read them. A kind that has
-    // no such number refuses with the TypeMismatch its reading throws.
-    static bool ReadInteger(const FormulaStackElement& element, std::int64_t& value, Refusal& refusal);
-    static bool ReadFloat(const FormulaStackElement& element, double& value, Refusal& refusal);
-    // The comparison `op` of two numbers.
-    template <typename T>
-    static bool Compare(BinaryOp op, T a, T b)
-    {
-        switch (op) {
-        case BinaryOp::kLess: return a < b;
-        case BinaryOp::kGreater: return a > b;
-        case BinaryOp::kLessEqual: return a <= b;
-        case BinaryOp::kGreaterEqual: return a >= b;
-        case BinaryOp::kEqual: return a == b;
-        default: return a != b;
-        }
-    }
-    static FormulaStackElement* Refused(Refusal& refusal, Refusal::Kind kind, const char* name)
-    {
-        refusal.Set(kind, name);
-        return nullptr;
-    }
-
     // A new element handed out with count 0, for the receiver to take.
     template <typename T, typename... Args>
     static T* MakeResult(Args&&... args)

@@ -6,6 +6,7 @@
 #include "cmn/formula/FloatStackElement.h"
 #include "cmn/formula/FormulaException.h"
 #include "cmn/formula/FormulaMath.h"
+#include "cmn/formula/FormulaNumber.h"
 #include "cmn/formula/FormulaParser.hpp"
 #include "cmn/formula/FormulaScanner.hpp"
 #include "cmn/formula/FormulaSymbolTable.h"
@@ -69,6 +70,8 @@ struct ProductionRow {
     // Bit i: the action reads element i. An element no action reads is not made again
     // when a compiled formula is replayed.
     std::uint8_t reads = 0xFF;
+    // kBinary: a refused kind is tried again with the operands swapped.
+    bool bothOrders = false;
 };
 
 constexpr int kProductionCount = kApplicationUnitProduction + 1;
@@ -83,11 +86,16 @@ constexpr std::array<ProductionRow, kProductionCount> kProductions = [] {
     const auto passed = [&rows](int production, int element) {
         rows[production] = {ProductionRow::kPassed, 0, static_cast<std::int8_t>(element), -1, nullptr, Bit(element)};
     };
-    const auto binary = [&rows](int production, BinaryOp op, const char* name, int left, int right) {
+    const auto binary = [&rows](int production, BinaryOp op, const char* name, int left, int right, bool bothOrders) {
+        if (production == 0)
+            return;
         rows[production] = {ProductionRow::kBinary, static_cast<std::uint8_t>(op), static_cast<std::int8_t>(left),
-                            static_cast<std::int8_t>(right), name, static_cast<std::uint8_t>(Bit(left) | Bit(right))};
+                            static_cast<std::int8_t>(right), name, static_cast<std::uint8_t>(Bit(left) | Bit(right)),
+                            bothOrders};
     };
     const auto unary = [&rows](int production, UnaryOp op, int element) {
+        if (production == 0)
+            return;
         rows[production] = {ProductionRow::kUnary, static_cast<std::uint8_t>(op), static_cast<std::int8_t>(element),
                             -1, nullptr, Bit(element)};
     };
@@ -98,36 +106,16 @@ constexpr std::array<ProductionRow, kProductionCount> kProductions = [] {
     for (const int production : {5, 14, 31, 114})
         passed(production, 1);
 
-    // The arithmetic operators, infix (7-12) and postfix (79-84).
-    constexpr BinaryOp kArithmetic[] = {BinaryOp::kAdd,    BinaryOp::kSubtract, BinaryOp::kMultiply,
-                                        BinaryOp::kDivide, BinaryOp::kModulo,   BinaryOp::kPower};
-    constexpr const char* kArithmeticNames[] = {"operator +", "operator -", "operator *",
-                                                "operator /", "operator %", "operator ^"};
-    for (int i = 0; i < 6; ++i) {
-        binary(7 + i, kArithmetic[i], kArithmeticNames[i], 0, 2);
-        binary(79 + i, kArithmetic[i], kArithmeticNames[i], 0, 1);
-    }
-    for (const int production : {25, 28})
-        binary(production, BinaryOp::kAnd, "and", 0, 2);
-    for (const int production : {26, 29})
-        binary(production, BinaryOp::kOr, "or", 0, 2);
-    binary(32, BinaryOp::kLess, "operator <", 0, 2);
-    binary(33, BinaryOp::kGreater, "operator >", 0, 2);
-    binary(34, BinaryOp::kLessEqual, "operator <=", 0, 2);
-    binary(35, BinaryOp::kGreaterEqual, "operator >=", 0, 2);
+    // The operators "a op b" and "a b op", and the functions "name ( a )" and "a name".
+#define FORMULA_BINARY(enumerator, operation, refusal, text, infix, infix2, postfix, bothOrders) \
+    binary(infix, BinaryOp::enumerator, text, 0, 2, bothOrders);                                  \
+    binary(infix2, BinaryOp::enumerator, text, 0, 2, bothOrders);                                 \
+    binary(postfix, BinaryOp::enumerator, text, 0, 1, bothOrders);
+#define FORMULA_UNARY(enumerator, operation, name, prefix, postfix) \
+    unary(prefix, UnaryOp::enumerator, 2);                           \
+    unary(postfix, UnaryOp::enumerator, 0);
+#include "cmn/formula/FormulaOperations.def"
 
-    // The functions of one value, prefix (element 2 of "name ( value )") and postfix (87-101).
-    constexpr UnaryOp kFunctions[] = {UnaryOp::kAbs, UnaryOp::kAcos, UnaryOp::kAsin, UnaryOp::kAtan, UnaryOp::kCos,
-                                      UnaryOp::kCosh, UnaryOp::kExp, UnaryOp::kInt,  UnaryOp::kLn,   UnaryOp::kLog,
-                                      UnaryOp::kSin, UnaryOp::kSinh, UnaryOp::kSqrt, UnaryOp::kTan,  UnaryOp::kTanh};
-    constexpr int kPrefixFunctions[] = {40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 52, 53, 54, 56, 57};
-    for (int i = 0; i < 15; ++i) {
-        unary(kPrefixFunctions[i], kFunctions[i], 2);
-        unary(87 + i, kFunctions[i], 0);
-    }
-
-    for (const int production : {36, 37, 38, 39})
-        reads(production, Bit(0) | Bit(2));
     for (const int production : {6, 76, 27, 30})
         reads(production, Bit(1));
     for (const int production : {13, 85, 86})
@@ -166,48 +154,13 @@ struct ConversionCacheEntry {
     std::uint64_t generation = 0;
 };
 
-constexpr std::size_t kConversionCacheSize = 16;
+constexpr std::size_t kConversionCacheSize = 16;  // the slot is the top 4 bits of a hash
 thread_local std::array<ConversionCacheEntry, kConversionCacheSize> conversionCache;
-thread_local const ConversionCacheEntry* lastConversion = &conversionCache[0];
+thread_local std::size_t lastConversion = 0;
 
 std::atomic<std::uint64_t> tableGenerations{0};
 // The table while one exists, for lookups that need no counted reference to it.
 std::atomic<const FormulaYacc::UnitConversionMap*> currentTable{nullptr};
-
-bool IsNumber(const FormulaStackElement& element)
-{
-    return element.GetKind() == FormulaStackElement::ValueKind::kInteger ||
-           element.GetKind() == FormulaStackElement::ValueKind::kFloat;
-}
-
-// `value` times the conversion `factor` that takes its unit into `target`, as the
-// product of the two numbers comes out: an integer stays one when the factor is whole,
-// and any other product is made in floating point. A factor into a named unit gives
-// that unit; one into no unit gives the natural unit of its kind, the product's unit.
-// Null when either is no number.
-FormulaStackElement* Converted(const FormulaStackElement& value, const FormulaStackElement& factor,
-                               const CompoundUnit& into)
-{
-    if (!IsNumber(value) || !IsNumber(factor))
-        return nullptr;
-    std::optional<CompoundUnit> valueScratch;
-    std::optional<CompoundUnit> factorScratch;
-    std::optional<CompoundUnit> natural;
-    const CompoundUnit& target = into != DimensionlessUnit
-                                     ? into
-                                     : natural.emplace(FormulaStackElement::UnitOf(value, valueScratch)
-                                                           .Multiply(FormulaStackElement::UnitOf(factor, factorScratch)));
-    if (value.GetKind() == FormulaStackElement::ValueKind::kInteger) {
-        const double f = factor.GetFloat();
-        if (factor.GetKind() == FormulaStackElement::ValueKind::kInteger || IsWholeInt64(f))
-            return Handed(new IntegerStackElement(
-                formulamath::WrapMultiply(value.GetInteger(), factor.GetInteger()), target));
-    }
-    const double product = value.GetFloat() * factor.GetFloat();
-    if (!std::isfinite(product))
-        throw NotANumber();
-    return Handed(new FloatStackElement(product, target));
-}
 
 struct ScannerDeleter {
     void operator()(void* scanner) const { fxlex_destroy(scanner); }
@@ -333,11 +286,74 @@ void FormulaYacc::ReleaseHeld()
     held_.clear();
 }
 
+template <typename Number>
+inline void FormulaYacc::NumberPool<Number>::Restart()
+{
+    // A number someone else took a reference to is theirs now; the others are filled again.
+    for (std::size_t i = used; i-- > 0;) {
+        if (values[i]->GetRefCount() == 1)
+            continue;
+        values[i]->Release(true);
+        values[i] = values.back();
+        values.pop_back();
+    }
+    used = 0;
+}
+
+template <typename Number>
+template <typename T>
+inline Number* FormulaYacc::NumberPool<Number>::Take(T number, const CompoundUnit& unit)
+{
+    if (used < values.size()) {
+        Number* value = values[used++];
+        value->SetNumber(number, unit);
+        return value;
+    }
+    auto* value = new Number(number, unit);
+    if (values.size() < kSpareNumbers) {
+        values.push_back(value);
+        ++used;
+    } else {
+        value->Release(false);
+    }
+    return value;
+}
+
+template <typename Number>
+FormulaYacc::NumberPool<Number>::~NumberPool()
+{
+    for (Number* value : values)
+        value->Release(true);
+}
+
+FormulaStackElement* FormulaYacc::Kept(const FormulaNumber& number)
+{
+    FormulaStackElement* value = nullptr;
+    switch (number.GetKind()) {
+    case FormulaNumber::Kind::kInteger:
+        value = integers_.Take(number.Whole(), number.Unit());
+        break;
+    case FormulaNumber::Kind::kFloat:
+        value = floats_.Take(number.Real(), number.Unit());
+        break;
+    default:
+        return Made(number.NewValue());
+    }
+    // A number the pool has no room for is held as any other value.
+    if (value->GetRefCount() == 0)
+        return Hold(value);
+    return value;
+}
+
 void FormulaYacc::Restart(PrecedenceMemberStackElement* scope, bool replaying)
 {
     Reset();
-    ReleaseHeld();
+    if (!held_.empty())
+        ReleaseHeld();
+    integers_.Restart();
+    floats_.Restart();
     result_ = nullptr;
+    inDesiredUnit_ = false;
     nesting_ = 0;
     scope_ = scope;
     replaying_ = replaying;
@@ -503,6 +519,7 @@ void FormulaYacc::Plan(const CompiledFormula& compiled, std::vector<char>& neede
                 instruction.left = elementStep(row.operand);
                 instruction.right = elementStep(row.right);
                 instruction.name = row.name;
+                instruction.bothOrders = row.bothOrders;
             } else if (row.kind == ProductionRow::kUnary) {
                 instruction.code = Instruction::kUnary;
                 instruction.op = row.op;
@@ -538,11 +555,25 @@ FormulaStackElement* FormulaYacc::Replay(const CompiledFormula& compiled)
         case Instruction::kConstant:
             value = compiled.constants[static_cast<std::size_t>(instruction.step)];
             break;
-        case Instruction::kBinary:
-            value = Made(BinaryOperation(values[static_cast<std::size_t>(instruction.left)],
-                                         values[static_cast<std::size_t>(instruction.right)],
-                                         static_cast<BinaryOp>(instruction.op), instruction.name));
+        case Instruction::kBinary: {
+            const FormulaStackElement* left = values[static_cast<std::size_t>(instruction.left)];
+            const FormulaStackElement* right = values[static_cast<std::size_t>(instruction.right)];
+            const auto op = static_cast<BinaryOp>(instruction.op);
+            FormulaNumber answer;
+            if (!instruction.bothOrders && left != nullptr && right != nullptr &&
+                NumberOperation(*left, *right, op, answer, made_)) {
+                if (instruction.step == compiled.resultStep) {
+                    // The formula's value is made in the wanted unit at once.
+                    inDesiredUnit_ = true;
+                    FormulaNumber converted;
+                    value = answer.IsNumber() && InUnit(answer, *desired_, converted) ? Kept(converted) : Kept(answer);
+                } else {
+                    value = Kept(answer);
+                }
+            } else
+                value = Made(Binary(left, right, op, instruction.name, instruction.bothOrders));
             break;
+        }
         case Instruction::kUnary:
             value = Made(ApplyUnary(values[static_cast<std::size_t>(instruction.left)],
                                     static_cast<UnaryOp>(instruction.op), instruction.name));
@@ -579,21 +610,58 @@ FormulaStackElement* FormulaYacc::Evaluate(const CompiledFormula& compiled, cons
     Restart(scope, true);
     if (!GEN_CHECK(compiled.result >= 0 && compiled.constants.size() == compiled.steps.size()))
         return ErrorResult(formulatext::Text(formulatext::kSyntaxError));
+    desired_ = &desired;
     return EvaluateGuarded([&] { result_ = Replay(compiled); }, desired);
 }
 
 FormulaStackElement* FormulaYacc::Evaluated(const CompoundUnit& desired)
 {
-    std::optional<CompoundUnit> scratch;
-    const CompoundUnit& unit = FormulaStackElement::UnitOf(*result_, scratch);
+    if (inDesiredUnit_)
+        return result_;
+    if (!FormulaNumber::IsNumber(*result_))
+        return OtherEvaluated(desired);
+    FormulaNumber converted;
+    if (InUnit(FormulaNumber::Of(*result_), desired, converted))
+        return Kept(converted);
+    return result_;
+}
+
+bool FormulaYacc::InUnit(const FormulaNumber& number, const CompoundUnit& desired, FormulaNumber& converted)
+{
+    const CompoundUnit& unit = number.Unit();
+    if (unit == desired || unit == DimensionlessUnit)
+        return false;
+    const FormulaStackElement* factor = FindConversionFactor(unit, desired);
+    if (factor == nullptr)
+        return false;
+    // A factor into a named unit gives that unit; one into no unit gives the natural
+    // unit of its kind, which the product works out.
+    Convert(number, *factor, desired != DimensionlessUnit ? &desired : nullptr, converted, made_);
+    return true;
+}
+
+void FormulaYacc::Convert(const FormulaNumber& number, const FormulaStackElement& factor, const CompoundUnit* into,
+                          FormulaNumber& converted, CompoundUnit& made)
+{
+    // An integer times a fraction is refused as integers and made in floating point,
+    // so it is made there at once.
+    const FormulaNumber f = FormulaNumber::Of(factor);
+    if (number.GetKind() == FormulaNumber::Kind::kInteger && f.GetKind() == FormulaNumber::Kind::kFloat &&
+        !IsWholeInt64(f.Real()))
+        Combine(BinaryOp::kMultiply, number.Promoted(), f, converted, made, into);
+    else
+        Combine(BinaryOp::kMultiply, number, f, converted, made, into);
+}
+
+FormulaStackElement* FormulaYacc::OtherEvaluated(const CompoundUnit& desired)
+{
+    const CompoundUnit unit = result_->GetUnit();
     if (unit == desired || unit == DimensionlessUnit)
         return result_;
     const FormulaStackElement* factor = FindConversionFactor(unit, desired);
     if (factor == nullptr)
         return result_;
-    FormulaStackElement* converted = Converted(*result_, *factor, desired);
-    if (converted == nullptr)
-        converted = BinaryOperation(result_, factor, BinaryOp::kMultiply, "operator *");
+    FormulaStackElement* converted = BinaryOperation(result_, factor, BinaryOp::kMultiply, "operator *");
     if (!GEN_CHECK(converted != nullptr))
         return result_;
     return Hold(converted);
@@ -613,16 +681,24 @@ const FormulaStackElement* FormulaYacc::FindConversionFactor(const FormulaStackE
 
 const FormulaStackElement* FormulaYacc::FindConversionFactor(const CompoundUnit& from, const CompoundUnit& target)
 {
+    // A formula evaluated again asks the same question again.
+    const ConversionCacheEntry& last = conversionCache[lastConversion];
+    const UnitConversionMap* table = currentTable.load(std::memory_order_relaxed);
+    if (table != nullptr && last.generation == table->generation && last.from == from && last.to == target)
+        return last.factor;
+    return LookUpConversionFactor(from, target);
+}
+
+const FormulaStackElement* FormulaYacc::LookUpConversionFactor(const CompoundUnit& from, const CompoundUnit& target)
+{
     const UnitConversionMap* table = currentTable.load(std::memory_order_relaxed);
     if (!GEN_CHECK(table != nullptr))
         return nullptr;
-    // A formula evaluated again asks the same question again.
-    const ConversionCacheEntry& last = *lastConversion;
-    if (last.generation == table->generation && last.from == from && last.to == target)
-        return last.factor;
-    const std::uint64_t mixed = (from.Fingerprint() * 31) ^ target.Fingerprint();
-    ConversionCacheEntry& entry = conversionCache[(mixed >> 32) % kConversionCacheSize];
-    lastConversion = &entry;
+    // Every power of 33 is 1 modulo 16, so the low bits of a unit's hash tell little:
+    // the slot is taken from the high bits of the pair's hash, mixed.
+    const std::uint32_t mixed = ((from.Hash() * 31u) ^ target.Hash()) * 0x9E3779B9u;
+    lastConversion = mixed >> 28;
+    ConversionCacheEntry& entry = conversionCache[lastConversion];
     if (entry.generation == table->generation && entry.from == from && entry.to == target)
         return entry.factor;
     const DesiredUnit* desired = table->FindDesiredUnit(from);
@@ -633,6 +709,89 @@ const FormulaStackElement* FormulaYacc::FindConversionFactor(const CompoundUnit&
     return entry.factor;
 }
 
+bool FormulaYacc::NumberOperation(const FormulaStackElement& left, const FormulaStackElement& right, BinaryOp operation,
+                                  FormulaNumber& answer, CompoundUnit& made)
+{
+    if (!FormulaNumber::IsNumber(left) || !FormulaNumber::Answers(operation))
+        return false;
+    Combine(operation, FormulaNumber::Of(left), FormulaNumber::Of(right), answer, made, nullptr);
+    return true;
+}
+
+void FormulaYacc::Combine(BinaryOp operation, const FormulaNumber& left, const FormulaNumber& right,
+                          FormulaNumber& answer, CompoundUnit& made, const CompoundUnit* product)
+{
+    Refusal refusal;
+    if (!FormulaNumber::Answer(operation, left, right, answer, refusal, made, product))
+        Retry(operation, left, right, answer, made, product, refusal);
+}
+
+void FormulaYacc::Retry(BinaryOp operation, const FormulaNumber& left, const FormulaNumber& right,
+                        FormulaNumber& answer, CompoundUnit& made, const CompoundUnit* product, Refusal& refused)
+{
+    // The operands as tried last; a promoted or converted operand is kept in `l` or `r`.
+    const FormulaNumber* tried = &left;
+    const FormulaNumber* other = &right;
+    FormulaNumber l;
+    FormulaNumber r;
+    Owned convertedValue;
+    for (bool first = true;; first = false) {
+        Refusal refusal;
+        if (first)
+            refusal = std::move(refused);
+        else if (FormulaNumber::Answer(operation, *tried, *other, answer, refusal, made, product))
+            return;
+        if (refusal.GetKind() == Refusal::kType) {
+            // Only integers promote: a mixed pair is tried as integers first, then in floating point.
+            if (tried->GetKind() == FormulaNumber::Kind::kInteger) {
+                l = tried->Promoted();
+                tried = &l;
+                continue;
+            }
+            if (other->GetKind() == FormulaNumber::Kind::kInteger) {
+                r = other->Promoted();
+                other = &r;
+                continue;
+            }
+            if (other->GetKind() == FormulaNumber::Kind::kValue) {
+                if (Owned promoted{other->Value().Promote()}) {
+                    convertedValue = std::move(promoted);
+                    r = FormulaNumber::Of(*convertedValue);
+                    other = &r;
+                    continue;
+                }
+            }
+            refusal.Throw();
+        }
+        // The right operand in the left operand's unit; the result keeps the left unit.
+        const FormulaStackElement* factor = other->IsNumber() ? FindConversionFactor(other->Unit(), tried->Unit())
+                                                              : FindConversionFactor(other->Value(), tried->Unit());
+        if (factor == nullptr)
+            refusal.Throw();
+        if (other->IsNumber()) {
+            // The product's unit is the left operand's, which outlives the answer.
+            FormulaNumber converted;
+            Convert(*other, *factor, &tried->Unit(), converted, made);
+            r = converted;
+            other = &r;
+            // An integer operation refuses a fraction, and the retry promotes the integer:
+            // it is promoted at once.
+            if (tried->GetKind() == FormulaNumber::Kind::kInteger && r.GetKind() == FormulaNumber::Kind::kFloat &&
+                !IsWholeInt64(r.Real())) {
+                l = tried->Promoted();
+                tried = &l;
+            }
+            continue;
+        }
+        Owned multiplied{BinaryOperation(&other->Value(), factor, BinaryOp::kMultiply, "operator *")};
+        if (!GEN_CHECK(multiplied != nullptr))
+            refusal.Throw();
+        convertedValue = std::move(multiplied);
+        r = FormulaNumber::Of(*convertedValue);
+        other = &r;
+    }
+}
+
 FormulaStackElement* FormulaYacc::BinaryOperation(const FormulaStackElement* left, const FormulaStackElement* right,
                                                   BinaryOp operation, const char* name)
 {
@@ -640,6 +799,10 @@ FormulaStackElement* FormulaYacc::BinaryOperation(const FormulaStackElement* lef
     const bool haveRight = GEN_CHECK(right != nullptr);
     if (!haveLeft || !haveRight)
         return nullptr;
+    FormulaNumber answer;
+    CompoundUnit made;
+    if (NumberOperation(*left, *right, operation, answer, made))
+        return answer.NewValue();
     Refusal refusal;
     FormulaStackElement* result = left->Answer(operation, *right, refusal);
     switch (refusal.GetKind()) {
@@ -673,12 +836,22 @@ FormulaStackElement* FormulaYacc::InUnitOfLeft(const FormulaStackElement* left, 
     if (factor == nullptr)
         refusal.Throw();
     // The right operand in the left operand's unit; the result keeps the left unit.
-    Owned converted{Converted(*right, *factor, target)};
-    if (!converted)
-        converted.reset(BinaryOperation(right, factor, BinaryOp::kMultiply, "operator *"));
+    const Owned converted{BinaryOperation(right, factor, BinaryOp::kMultiply, "operator *")};
     if (!converted)
         return nullptr;
     return BinaryOperation(left, converted.get(), operation, name);
+}
+
+FormulaStackElement* FormulaYacc::Binary(const FormulaStackElement* left, const FormulaStackElement* right,
+                                         BinaryOp operation, const char* name, bool bothOrders)
+{
+    if (!bothOrders)
+        return BinaryOperation(left, right, operation, name);
+    try {
+        return BinaryOperation(left, right, operation, name);
+    } catch (const TypeMismatch&) {
+        return BinaryOperation(right, left, operation, name);
+    }
 }
 
 FormulaStackElement* FormulaYacc::ApplyUnary(const FormulaStackElement* element, UnaryOp operation, const char* name)
@@ -698,19 +871,6 @@ FormulaStackElement* FormulaYacc::ApplyUnary(const FormulaStackElement* element,
     if (!promoted)
         refusal.Throw();
     return ApplyUnary(promoted.get(), operation, name);
-}
-
-FormulaStackElement* FormulaYacc::EqualityInfix(BinaryOp operation)
-{
-    constexpr const char* kName = "operator =";
-    FormulaStackElement* result = nullptr;
-    try {
-        result = BinaryOperation(Element(0), Element(2), operation, kName);
-    } catch (const TypeMismatch&) {
-        result = BinaryOperation(Element(2), Element(0), operation, kName);
-    }
-    GEN_CHECK(result != nullptr);
-    return result;
 }
 
 FormulaStackElement* FormulaYacc::MakeUnitElement(const FormulaStackElement* element, Unit unit)
@@ -874,8 +1034,8 @@ FormulaStackElement* FormulaYacc::ReduceAction(int production)
     case ProductionRow::kPassed:
         return Element(row.operand);
     case ProductionRow::kBinary: {
-        FormulaStackElement* result =
-            BinaryOperation(Element(row.operand), Element(row.right), static_cast<BinaryOp>(row.op), row.name);
+        FormulaStackElement* result = Binary(Element(row.operand), Element(row.right), static_cast<BinaryOp>(row.op),
+                                             row.name, row.bothOrders);
         // An infix operator reports a missing result itself.
         if (row.right == 2)
             GEN_CHECK(result != nullptr);
@@ -911,8 +1071,6 @@ FormulaStackElement* FormulaYacc::ReduceAction(int production)
         return Handed(new BooleanStackElement(false));
     case 27: case 30:
         return Element(1)->Not();
-    case 36: case 37: return EqualityInfix(BinaryOp::kEqual);
-    case 38: case 39: return EqualityInfix(BinaryOp::kNotEqual);
     case 50: return VectorFunction([](const E& v) { return dynamic_cast<const VectorStackElement&>(v).Max(); }, "max");
     case 51: return VectorFunction([](const E& v) { return dynamic_cast<const VectorStackElement&>(v).Min(); }, "min");
     case 55: return VectorFunction([](const E& v) { return dynamic_cast<const VectorStackElement&>(v).Sum(); }, "sum");

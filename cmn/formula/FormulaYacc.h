@@ -2,6 +2,9 @@
 
 #include "cmn/formula/CompoundUnit.h"
 #include "cmn/formula/FormulaStackElement.h"
+#include "cmn/formula/FloatStackElement.h"
+#include "cmn/formula/FormulaNumber.h"
+#include "cmn/formula/IntegerStackElement.h"
 #include "cmn/formula/ParserKit.h"
 
 #include <memory>
@@ -60,6 +63,8 @@ public:
         int right;
         // kBinary, kUnary: the name its errors quote.
         const char* name;
+        // kBinary: a refused kind is tried again with the operands swapped.
+        bool bothOrders = false;
     };
     mutable std::vector<Instruction> program;
     mutable std::vector<int> operands;
@@ -156,8 +161,33 @@ protected:
 private:
     // left op right with the right operand converted into the left operand's unit;
     // `refusal` is thrown when no conversion exists.
+    // FindConversionFactor for a question other than the last one.
+    [[gnu::noinline]] static const FormulaStackElement* LookUpConversionFactor(const CompoundUnit& from,
+                                                                               const CompoundUnit& target);
     static FormulaStackElement* InUnitOfLeft(const FormulaStackElement* left, const FormulaStackElement* right,
                                              BinaryOp operation, const char* name, const Refusal& refusal);
+    // BinaryOperation worked out on numbers, without a value made for a step: false when
+    // `left` is no number or `operation` no arithmetic or comparison.
+    static bool NumberOperation(const FormulaStackElement& left, const FormulaStackElement& right,
+                                BinaryOp operation, FormulaNumber& answer, CompoundUnit& made);
+    // left op right on numbers with BinaryOperation's retries; a unit the answer works
+    // out is kept in `made`. `product`, when given, is the unit a conversion's product is
+    // known to have.
+    static void Combine(BinaryOp operation, const FormulaNumber& left, const FormulaNumber& right,
+                        FormulaNumber& answer, CompoundUnit& made, const CompoundUnit* product);
+    // Combine after the operation refused left op right: promotion, then conversion.
+    [[gnu::noinline]] static void Retry(BinaryOp operation, const FormulaNumber& left, const FormulaNumber& right,
+                                        FormulaNumber& answer, CompoundUnit& made, const CompoundUnit* product,
+                                        Refusal& refused);
+    // `number` converted into `desired` when the table has a conversion from its unit
+    // into it (and it has a unit that differs); false when it stays as it is.
+    bool InUnit(const FormulaNumber& number, const CompoundUnit& desired, FormulaNumber& converted);
+    // `number` times the conversion `factor`, whose product's unit is `into` when given.
+    static void Convert(const FormulaNumber& number, const FormulaStackElement& factor, const CompoundUnit* into,
+                        FormulaNumber& converted, CompoundUnit& made);
+    // BinaryOperation; with `bothOrders`, a refused kind is tried again with the operands swapped.
+    static FormulaStackElement* Binary(const FormulaStackElement* left, const FormulaStackElement* right,
+                                       BinaryOp operation, const char* name, bool bothOrders);
     // Runs the lexer and the parser over the text; the reductions run or are recorded.
     void Parse(std::string& formula);
     // Runs the program of `compiled` on values held here, not on the parser's stack.
@@ -173,9 +203,14 @@ private:
     // As Hold; a missing element is reported and a plain one is held in its place.
     FormulaStackElement* Made(FormulaStackElement* element);
     void ReleaseHeld();
+    // A value of `number` held until the next evaluation: a kept number value filled
+    // again when one is free, else a new one.
+    FormulaStackElement* Kept(const FormulaNumber& number);
     // Forgets the last evaluation: its values are released.
     void Restart(PrecedenceMemberStackElement* scope, bool replaying);
     FormulaStackElement* Evaluated(const CompoundUnit& desired);
+    // Evaluated for a result that is no number.
+    FormulaStackElement* OtherEvaluated(const CompoundUnit& desired);
     // Runs a parse or replay that leaves its result in result_, then evaluates it; every
     // formula failure becomes an error value.
     template <typename Run>
@@ -184,7 +219,6 @@ private:
     static void Plan(const CompiledFormula& compiled, std::vector<char>& needed, std::vector<int>& source);
     FormulaStackElement* ErrorResult(const std::string& message);
     FormulaStackElement* ReduceAction(int production);
-    FormulaStackElement* EqualityInfix(BinaryOp operation);
     FormulaStackElement* MakeUnitElement(const FormulaStackElement* element, Unit unit);
     FormulaStackElement* VectorFunction(FormulaStackElement* (*function)(const FormulaStackElement&), const char* name);
     FormulaStackElement* NoteUseOfOperand(FormulaStackElement* value);
@@ -200,6 +234,9 @@ private:
     PrecedenceMemberStackElement* scope_ = nullptr;
     std::shared_ptr<UnitConversionMap> table_;
     FormulaStackElement* result_ = nullptr;
+    // While replaying: the unit wanted, and whether the result is made in it already.
+    const CompoundUnit* desired_ = &DimensionlessUnit;
+    bool inDesiredUnit_ = false;
     int nesting_ = 0;
     // While compiling: the steps recorded so far and the step of each element pushed.
     CompiledFormula* recording_ = nullptr;
@@ -211,6 +248,28 @@ private:
     std::vector<FormulaStackElement*> elements_;
     // The values the last evaluation made outside the parser's stack, one reference each.
     std::vector<FormulaStackElement*> held_;
+    // The integer or float values made of numbers, one reference each: the first `used`
+    // are the last evaluation's; the others, and those of the last evaluation no one else
+    // took a reference to, are filled again by the next.
+    template <typename Number>
+    struct NumberPool {
+        NumberPool() = default;
+        NumberPool(const NumberPool&) = delete;
+        NumberPool& operator=(const NumberPool&) = delete;
+        ~NumberPool();
+        // A value of the number, count 1 while the pool holds it, else count 0.
+        template <typename T>
+        Number* Take(T number, const CompoundUnit& unit);
+        void Restart();
+
+        std::vector<Number*> values;
+        std::size_t used = 0;
+    };
+    static constexpr std::size_t kSpareNumbers = 16;
+    NumberPool<IntegerStackElement> integers_;
+    NumberPool<FloatStackElement> floats_;
+    // The unit an operation on numbers worked out, until its value is made.
+    CompoundUnit made_;
     // Replay's work lists, kept so evaluating again allocates nothing for them.
     std::vector<char> needed_;
     std::vector<int> source_;

@@ -4,6 +4,7 @@
 #include "cmn/formula/FloatStackElement.h"
 #include "cmn/formula/FormulaException.h"
 #include "cmn/formula/FormulaMath.h"
+#include "cmn/formula/FormulaNumber.h"
 #include "cmn/formula/NumberUnitsYacc.h"
 
 #include <charconv>
@@ -66,85 +67,13 @@ FormulaStackElement* IntegerStackElement::Assign(const FormulaStackElement& sour
 
 FormulaStackElement* IntegerStackElement::Answer(BinaryOp op, const FormulaStackElement& right, Refusal& refusal) const
 {
-    std::optional<CompoundUnit> scratch;
-    std::int64_t r = 0;
-    switch (op) {
-    case BinaryOp::kAdd:
-    case BinaryOp::kSubtract:
-        // Integers check a difference's units as a sum's.
-        if (unit_ != UnitOf(right, scratch))
-            return Refused(refusal, Refusal::kUnit, "operator +");
-        if (!ReadInteger(right, r, refusal))
-            return nullptr;
-        return MakeResult<IntegerStackElement>(op == BinaryOp::kAdd ? WrapAdd(value_, r) : WrapSubtract(value_, r),
-                                               unit_);
-    case BinaryOp::kMultiply: {
-        // A fraction is refused before the units are multiplied: the floating-point
-        // retry multiplies them and fails as this would when an exponent overflows.
-        if (!ReadInteger(right, r, refusal))
-            return nullptr;
-        const CompoundUnit unit = unit_.Multiply(UnitOf(right, scratch));
-        return MakeResult<IntegerStackElement>(WrapMultiply(value_, r), unit);
-    }
-    case BinaryOp::kDivide: {
-        if (!ReadInteger(right, r, refusal))
-            return nullptr;
-        if (r == 0)
-            throw DivideByZero();
-        // An inexact quotient is left to floating point.
-        if (WrapRemainder(value_, r) != 0)
-            return Refused(refusal, Refusal::kType, "operator /");
-        const CompoundUnit unit = unit_.Divide(UnitOf(right, scratch));
-        return MakeResult<IntegerStackElement>(WrapDivide(value_, r), unit);
-    }
-    case BinaryOp::kModulo:
-        if (!ReadInteger(right, r, refusal))
-            return nullptr;
-        if (r == 0)
-            throw DivideByZero();
-        if (UnitOf(right, scratch) != DimensionlessUnit)
-            return Refused(refusal, Refusal::kUnit, "operator %");
-        return MakeResult<IntegerStackElement>(WrapRemainder(value_, r), unit_);
-    case BinaryOp::kPower:
-        return Raised(right, refusal);
-    case BinaryOp::kLess:
-    case BinaryOp::kGreater:
-    case BinaryOp::kLessEqual:
-    case BinaryOp::kGreaterEqual:
-    case BinaryOp::kEqual:
-    case BinaryOp::kNotEqual:
-        if (!ReadInteger(right, r, refusal))
-            return nullptr;
-        return MakeResult<BooleanStackElement>(Compare(op, value_, r));
-    default:
+    if (!FormulaNumber::Answers(op))
         return FormulaStackElement::Answer(op, right, refusal);
-    }
-}
-
-FormulaStackElement* IntegerStackElement::Raised(const FormulaStackElement& right, Refusal& refusal) const
-{
-    // Negative and large exponents are left to floating point.
-    std::int64_t r = 0;
-    if (!ReadInteger(right, r, refusal))
+    FormulaNumber answer;
+    CompoundUnit made;
+    if (!FormulaNumber::Answer(op, FormulaNumber::Of(*this), FormulaNumber::Of(right), answer, refusal, made))
         return nullptr;
-    if (r < 0)
-        return Refused(refusal, Refusal::kType, "operator ^");
-    std::optional<CompoundUnit> scratch;
-    if (UnitOf(right, scratch) != DimensionlessUnit)
-        return Refused(refusal, Refusal::kUnit, "operator ^");
-    switch (r) {
-    case 0:
-        return MakeResult<IntegerStackElement>(1);
-    case 1:
-        return MakeResult<IntegerStackElement>(value_, unit_);
-    case 2:
-        return MakeResult<IntegerStackElement>(WrapMultiply(value_, value_), unit_.Multiply(unit_));
-    case 3:
-        return MakeResult<IntegerStackElement>(WrapMultiply(WrapMultiply(value_, value_), value_),
-                                               unit_.Multiply(unit_).Multiply(unit_));
-    default:
-        return Refused(refusal, Refusal::kType, "operator ^");
-    }
+    return answer.NewValue();
 }
 
 FormulaStackElement* IntegerStackElement::Answer(UnaryOp op, Refusal& refusal) const
@@ -157,7 +86,8 @@ FormulaStackElement* IntegerStackElement::Answer(UnaryOp op, Refusal& refusal) c
     case UnaryOp::kAbs:
         return Abs();
     default:
-        return Refused(refusal, Refusal::kType, FunctionName(op));
+        refusal.Set(Refusal::kType, FunctionName(op));
+        return nullptr;
     }
 }
 

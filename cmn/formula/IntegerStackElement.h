@@ -53,8 +53,7 @@ public:
     FormulaStackElement* NotEqual(const FormulaStackElement& right) const override;
     FormulaStackElement* Abs() const override;
 
-protected:
-    // Replaces number and unit at once, for subclasses that take a new value in place.
+    // Replaces number and unit at once, for values filled again in place.
     void SetNumber(std::int64_t value, const CompoundUnit& unit)
     {
         value_ = value;
@@ -62,8 +61,6 @@ protected:
     }
 
 private:
-    FormulaStackElement* Raised(const FormulaStackElement& right, Refusal& refusal) const;
-
     std::int64_t value_;
     CompoundUnit unit_;
 };

@@ -96,6 +96,35 @@ TEST(CompoundUnitTest, HashAndEquality)
     EXPECT_NE(unit, U(UnitMV));
 }
 
+TEST(CompoundUnitTest, TheHashFollowsEveryOperation)
+{
+    // h = h * 33 + exponent over the dimensions, worked out here from the exponents.
+    const auto byHand = [](const CompoundUnit& unit) {
+        std::uint32_t h = 0;
+        for (int i = 0; i < CompoundUnit::kDimensions; ++i)
+            h = h * 33u + static_cast<std::uint32_t>(unit.Exponent(i));
+        return h;
+    };
+    const CompoundUnit mm2 = U(UnitMm).Multiply(U(UnitMm));
+    const CompoundUnit units[] = {
+        U(UnitMil),
+        mm2,
+        U(UnitV).Divide(U(UnitMA)),
+        U(UnitPW).Multiply(U(UnitMil)).Power(-3),
+        U(UnitGHz).Power(0),
+        mm2.Multiply(U(UnitOhm).Power(4)).UnitOfSqrt(),
+        mm2.Divide(mm2),
+        U(UnitMil).Power(100).Divide(U(UnitPW).Power(100)),
+    };
+    HashKey<CompoundUnit> hash;
+    for (const CompoundUnit& unit : units)
+        EXPECT_EQ(hash(unit), byHand(unit)) << unit.ToString();
+    // Equal units made two ways are equal and hash alike.
+    EXPECT_EQ(mm2.Multiply(U(UnitOhm).Power(4)).UnitOfSqrt(), U(UnitMm).Multiply(U(UnitOhm).Power(2)));
+    EXPECT_EQ(mm2.Divide(mm2), DimensionlessUnit);
+    EXPECT_EQ(hash(mm2.Divide(mm2)), 0u);
+}
+
 TEST(CompoundUnitTest, UnitRules)
 {
     const CompoundUnit mm = U(UnitMm);

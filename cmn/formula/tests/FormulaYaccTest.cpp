@@ -391,6 +391,25 @@ TEST_F(FormulaYaccTest, TheResultLivesUntilTheNextEvaluation)
     first->Release(true);
 }
 
+TEST_F(FormulaYaccTest, ANumberTheCallerHoldsIsNotFilledAgain)
+{
+    const std::shared_ptr<CompiledFormula> sum = parser_.Compile("2 mil + 3 mil");
+    const std::shared_ptr<CompiledFormula> other = parser_.Compile("(1.5 mm + 2 mil) * 2");
+    ASSERT_NE(sum, nullptr);
+    ASSERT_NE(other, nullptr);
+    FormulaStackElement* held = parser_.Evaluate(*sum, U(UnitMm), nullptr);
+    held->AddRef();
+    // The numbers of an evaluation no one holds make the next evaluation's values.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(parser_.Evaluate(*other, U(UnitMil), nullptr)->AsString(), "122.11mil");
+        EXPECT_EQ(parser_.Evaluate(*sum, U(UnitMil), nullptr)->AsString(), "5.0mil");
+        EXPECT_EQ(parser_.Evaluate(*sum, U(UnitMm), nullptr)->AsString(), "0.127mm");
+    }
+    EXPECT_EQ(held->AsString(), "0.127mm");
+    EXPECT_EQ(held->GetRefCount(), 1) << "the parser let go of the held number";
+    held->Release(true);
+}
+
 TEST_F(FormulaYaccTest, ManyEvaluationsDoNotGrowMemory)
 {
     const auto evaluate = [&] {

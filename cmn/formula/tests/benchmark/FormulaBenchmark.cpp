@@ -48,6 +48,10 @@ struct Case {
 const Case kCases[] = {
     {"2 mil + 3 mil", UnitMil, "5.0mil"},
     {"2 mil + 3 mil", UnitMm, "0.127mm"},
+    {"2 mil + 3 mm", UnitMil, "120.11mil"},
+    {"2 mm + 3 mil", UnitMm, "2.0762mm"},
+    {"2 mm * 3 mm", UnitMm, "6.0[mm^2]"},
+    {"2 mil * 3 mil", UnitMil, "6.0[mil^2]"},
     {"(1.5 mm + 2 mil) * 2", UnitMil, "122.11mil"},
     {"sqrt(9 mil * 4 mil)", UnitMil, "6mil"},
 };
@@ -88,7 +92,8 @@ bool Run(FormulaYacc& parser, const Case& c, int rounds, std::optional<std::uint
         std::printf("%-24s changes its value when evaluated again\n", c.formula);
         return false;
     }
-    std::printf("%-24s %8.0f ns  %5.1f allocations", c.formula, seconds / rounds * 1e9, perRound);
+    std::printf("%-22s in %-4s %8.0f ns  %5.1f allocations", c.formula, CompoundUnit::UnitName(c.desired).c_str(),
+                seconds / rounds * 1e9, perRound);
     if (instructions)
         std::printf("  %6.0f instructions", static_cast<double>(*instructions) / rounds);
     std::printf(" per evaluation\n");
@@ -133,6 +138,6 @@ int main(int argc, char** argv)
         ok &= Run(parser, kCases[i], rounds,
                   instructions ? std::optional<std::uint64_t>(*instructions * rounds / counted) : std::nullopt);
     }
-    std::printf("%-24s %8.1f ns  (plain doubles)\n", "floor", Floor(rounds * 10));
+    std::printf("%-30s %8.1f ns  (plain doubles)\n", "floor", Floor(rounds * 10));
     return ok ? 0 : 1;
 }
