@@ -212,6 +212,12 @@ void DesignManagerView::SetDesign(QenDesign* shown)
         return;
     design = shown;
     ACursor::WaitScope wait;
+    // The trees are built apart from their windows and shown whole.
+    QenTreeCtrl::FillScope nets(netsTree);
+    QenTreeCtrl::FillScope partitions(partitionsTree);
+    QenTreeCtrl::FillScope rooms(roomsTree);
+    QenTreeCtrl::FillScope netClasses(netClassesTree);
+    QenTreeCtrl::FillScope classToClass(classToClassTree);
     FillComponentList();
     FillNetsTree();
     FillPartitionsTree();

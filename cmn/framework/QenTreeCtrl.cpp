@@ -399,7 +399,35 @@ QWidget* QenTreeCtrl::GetWindow() const
 QenTreeCtrl::Item QenTreeCtrl::GetRootItem() const
 {
     QTreeWidget* window = Tree();
-    return window ? window->invisibleRootItem() : nullptr;
+    if (!window)
+        return nullptr;
+    return fillRoot ? fillRoot.get() : window->invisibleRootItem();
+}
+
+void QenTreeCtrl::BeginFill()
+{
+    QTreeWidget* window = Tree();
+    if (fillRoot || !window || window->topLevelItemCount() != 0)
+        return;
+    fillRoot = std::make_unique<QTreeWidgetItem>();
+    fillExpanded.clear();
+}
+
+void QenTreeCtrl::EndFill()
+{
+    if (!fillRoot)
+        return;
+    std::unique_ptr<QTreeWidgetItem> built = std::move(fillRoot);
+    std::vector<Item> expand = std::move(fillExpanded);
+    fillExpanded.clear();
+    QTreeWidget* window = Tree();
+    if (!window)
+        return;
+    window->addTopLevelItems(built->takeChildren());
+    ++quiet;
+    for (Item item : expand)
+        item->setExpanded(true);
+    --quiet;
 }
 
 QenTreeCtrl::Item QenTreeCtrl::AppendItem(const char* text, Item parent)
@@ -447,6 +475,12 @@ bool QenTreeCtrl::DeleteItem(Item item)
             break;
         }
     }
+    std::erase_if(fillExpanded, [item](Item expanded) {
+        for (Item up = expanded; up; up = up->parent())
+            if (up == item)
+                return true;
+        return false;
+    });
     delete item;
     --quiet;
     return true;
@@ -460,6 +494,10 @@ void QenTreeCtrl::DeleteAllItems()
         EndLabelEdit(false);
     if (QTreeWidget* window = Tree())
         window->clear();
+    if (fillRoot) {
+        qDeleteAll(fillRoot->takeChildren());
+        fillExpanded.clear();
+    }
     --quiet;
 }
 
@@ -581,11 +619,18 @@ bool QenTreeCtrl::Expand(Item item, bool expand)
 {
     if (!item || !Tree())
         return false;
-    if (item != GetRootItem()) {
-        ++quiet;
-        item->setExpanded(expand);
-        --quiet;
+    if (item == GetRootItem())
+        return true;
+    if (fillRoot && !item->treeWidget()) {
+        // Built apart from the window: it opens when the fill ends.
+        fillExpanded.erase(std::remove(fillExpanded.begin(), fillExpanded.end(), item), fillExpanded.end());
+        if (expand)
+            fillExpanded.push_back(item);
+        return true;
     }
+    ++quiet;
+    item->setExpanded(expand);
+    --quiet;
     return true;
 }
 
@@ -593,6 +638,8 @@ bool QenTreeCtrl::IsExpanded(Item item) const
 {
     if (!item)
         return false;
+    if (fillRoot && !item->treeWidget())
+        return item == fillRoot.get() || std::find(fillExpanded.begin(), fillExpanded.end(), item) != fillExpanded.end();
     return item == GetRootItem() || item->isExpanded();
 }
 
