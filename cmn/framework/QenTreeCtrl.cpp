@@ -879,18 +879,24 @@ bool QenTreeCtrl::InsertSortedItems(std::vector<std::string> texts, Item parent)
     if (texts.empty())
         return true;
     // Descending, each put in front: the batch ends up ascending before the old children.
-    // The same order goes in as one block.
-    std::stable_sort(texts.begin(), texts.end(), [](const std::string& a, const std::string& b) {
-        return GenStrNaturalCompare(a.c_str(), b.c_str()) > 0;
+    // The same order goes in as one block. The texts are sorted by reference, which
+    // moves no strings.
+    std::vector<const std::string*> order;
+    order.reserve(texts.size());
+    for (const std::string& text : texts)
+        order.push_back(&text);
+    std::stable_sort(order.begin(), order.end(), [](const std::string* a, const std::string* b) {
+        return GenStrNaturalCompare(a->c_str(), b->c_str()) > 0;
     });
     if (!parent)
         return false;
     QList<QTreeWidgetItem*> block;
-    for (auto text = texts.rbegin(); text != texts.rend(); ++text) {
+    block.reserve(static_cast<qsizetype>(order.size()));
+    for (auto text = order.rbegin(); text != order.rend(); ++text) {
         // Inserting stops at the first text that cannot be an item; those before it stay.
-        if (text->empty())
+        if ((*text)->empty())
             break;
-        block.push_back(NewItem(text->c_str()));
+        block.push_back(NewItem((*text)->c_str()));
     }
     const bool complete = block.size() == static_cast<qsizetype>(texts.size());
     if (!complete) {
@@ -898,8 +904,8 @@ bool QenTreeCtrl::InsertSortedItems(std::vector<std::string> texts, Item parent)
         for (QTreeWidgetItem* item : block)
             delete item;
         block.clear();
-        for (const std::string& text : texts) {
-            if (!InsertItemFirst(text.c_str(), parent))
+        for (const std::string* text : order) {
+            if (!InsertItemFirst(text->c_str(), parent))
                 return false;
         }
         return true;
@@ -1271,6 +1277,8 @@ void QenTreeCtrl::SelectChildren(Item item)
 
 bool QenTreeCtrl::ExpandWithNotify(Item item, bool expand)
 {
+    // The owner hears of rows the window shows: a fill ends here.
+    EndFill();
     if (!item || item == GetRootItem() || !Tree())
         return false;
     if (expand && item->childCount() == 0)

@@ -43,7 +43,8 @@ public:
     // Filling an empty tree: between BeginFill and EndFill the items are built apart from
     // the window, which takes them all in one step at EndFill (one by one, each shown
     // tree item costs the window a row update). Items expanded meanwhile open at EndFill.
-    // A tree that has items when the fill begins is filled as usual.
+    // A tree that has items when the fill begins is filled as usual. An expansion with
+    // the notifications ends the fill.
     void BeginFill();
     void EndFill();
     // A fill for the length of a scope.
