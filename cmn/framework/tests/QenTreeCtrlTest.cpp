@@ -275,7 +275,7 @@ TEST_F(QenTreeCtrlTest, FillShowsWhatLiveInsertsShow)
         EXPECT_EQ(Window(filled)->topLevelItemCount(), 0) << "the window takes the items at the end";
     }
     EXPECT_EQ(ShownRows(filled), ShownRows(live));
-    EXPECT_EQ(ShownRows(filled), (Texts{"Nets", ".VCC", ".GND", "..U1-7", "..U2-1", "..U10-3", "Classes", "Closed"}));
+    EXPECT_EQ(ShownRows(filled), (Texts{"Classes", "Nets", ".VCC", ".GND", "..U1-7", "..U2-1", "..U10-3", "Closed"}));
     EXPECT_EQ(filled.GetRootItem(), Window(filled)->invisibleRootItem());
     EXPECT_EQ(filled.GetParentItem(filled.GetParentItem(gnd)), filled.GetRootItem());
     filled.SelectItem(gnd, true);
