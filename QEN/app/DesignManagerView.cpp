@@ -212,6 +212,12 @@ void DesignManagerView::SetDesign(QenDesign* shown)
         return;
     design = shown;
     ACursor::WaitScope wait;
+    // The trees are built apart from their windows and shown whole.
+    QenTreeCtrl::FillScope nets(netsTree);
+    QenTreeCtrl::FillScope partitions(partitionsTree);
+    QenTreeCtrl::FillScope rooms(roomsTree);
+    QenTreeCtrl::FillScope netClasses(netClassesTree);
+    QenTreeCtrl::FillScope classToClass(classToClassTree);
     FillComponentList();
     FillNetsTree();
     FillPartitionsTree();
@@ -527,16 +533,19 @@ void DesignManagerView::FillNetsTree()
     netsTree.SetItemImage(root, 0);
     if (!GEN_CHECK(netMgr != nullptr))
         return;
-    std::vector<Net*> nets = NetsOf(*netMgr);
+    // Each name taken once, not at every comparison.
+    std::vector<std::pair<std::string, Net*>> nets;
+    for (Net* net : NetsOf(*netMgr))
+        nets.emplace_back(NameOf(*net), net);
     hasNets = !nets.empty();
     std::stable_sort(nets.begin(), nets.end(),
-                     [](Net* a, Net* b) { return NaturalLessNoCase(NameOf(*a), NameOf(*b)); });
+                     [](const auto& a, const auto& b) { return NaturalLessNoCase(a.first, b.first); });
     // In order, each appended to the new root (see InsertNetsSorted).
-    for (auto it = nets.begin(); it != nets.end(); ++it) {
-        QenTreeCtrl::Item item = netsTree.AppendItem(NameOf(**it).c_str(), root);
+    for (const auto& [name, net] : nets) {
+        QenTreeCtrl::Item item = netsTree.AppendItem(name.c_str(), root);
         netsTree.SetItemImage(item, kNetImage);
         std::vector<std::string> pins;
-        for (DrawObj* node = (*it)->GetFirstNode(); node; node = (*it)->GetNextNode()) {
+        for (DrawObj* node = net->GetFirstNode(); node; node = net->GetNextNode()) {
             if (!GEN_CHECK(node->kind == VaskoObj::kQenPad))
                 continue;
             auto* pad = static_cast<QenPad*>(node);

@@ -399,7 +399,35 @@ QWidget* QenTreeCtrl::GetWindow() const
 QenTreeCtrl::Item QenTreeCtrl::GetRootItem() const
 {
     QTreeWidget* window = Tree();
-    return window ? window->invisibleRootItem() : nullptr;
+    if (!window)
+        return nullptr;
+    return fillRoot ? fillRoot.get() : window->invisibleRootItem();
+}
+
+void QenTreeCtrl::BeginFill()
+{
+    QTreeWidget* window = Tree();
+    if (fillRoot || !window || window->topLevelItemCount() != 0)
+        return;
+    fillRoot = std::make_unique<QTreeWidgetItem>();
+    fillExpanded.clear();
+}
+
+void QenTreeCtrl::EndFill()
+{
+    if (!fillRoot)
+        return;
+    std::unique_ptr<QTreeWidgetItem> built = std::move(fillRoot);
+    std::vector<Item> expand = std::move(fillExpanded);
+    fillExpanded.clear();
+    QTreeWidget* window = Tree();
+    if (!window)
+        return;
+    window->addTopLevelItems(built->takeChildren());
+    ++quiet;
+    for (Item item : expand)
+        item->setExpanded(true);
+    --quiet;
 }
 
 QenTreeCtrl::Item QenTreeCtrl::AppendItem(const char* text, Item parent)
@@ -447,6 +475,12 @@ bool QenTreeCtrl::DeleteItem(Item item)
             break;
         }
     }
+    std::erase_if(fillExpanded, [item](Item expanded) {
+        for (Item up = expanded; up; up = up->parent())
+            if (up == item)
+                return true;
+        return false;
+    });
     delete item;
     --quiet;
     return true;
@@ -460,6 +494,10 @@ void QenTreeCtrl::DeleteAllItems()
         EndLabelEdit(false);
     if (QTreeWidget* window = Tree())
         window->clear();
+    if (fillRoot) {
+        qDeleteAll(fillRoot->takeChildren());
+        fillExpanded.clear();
+    }
     --quiet;
 }
 
@@ -581,11 +619,18 @@ bool QenTreeCtrl::Expand(Item item, bool expand)
 {
     if (!item || !Tree())
         return false;
-    if (item != GetRootItem()) {
-        ++quiet;
-        item->setExpanded(expand);
-        --quiet;
+    if (item == GetRootItem())
+        return true;
+    if (fillRoot && !item->treeWidget()) {
+        // Built apart from the window: it opens when the fill ends.
+        fillExpanded.erase(std::remove(fillExpanded.begin(), fillExpanded.end(), item), fillExpanded.end());
+        if (expand)
+            fillExpanded.push_back(item);
+        return true;
     }
+    ++quiet;
+    item->setExpanded(expand);
+    --quiet;
     return true;
 }
 
@@ -593,6 +638,8 @@ bool QenTreeCtrl::IsExpanded(Item item) const
 {
     if (!item)
         return false;
+    if (fillRoot && !item->treeWidget())
+        return item == fillRoot.get() || std::find(fillExpanded.begin(), fillExpanded.end(), item) != fillExpanded.end();
     return item == GetRootItem() || item->isExpanded();
 }
 
@@ -832,18 +879,24 @@ bool QenTreeCtrl::InsertSortedItems(std::vector<std::string> texts, Item parent)
     if (texts.empty())
         return true;
     // Descending, each put in front: the batch ends up ascending before the old children.
-    // The same order goes in as one block.
-    std::stable_sort(texts.begin(), texts.end(), [](const std::string& a, const std::string& b) {
-        return GenStrNaturalCompare(a.c_str(), b.c_str()) > 0;
+    // The same order goes in as one block. The texts are sorted by reference, which
+    // moves no strings.
+    std::vector<const std::string*> order;
+    order.reserve(texts.size());
+    for (const std::string& text : texts)
+        order.push_back(&text);
+    std::stable_sort(order.begin(), order.end(), [](const std::string* a, const std::string* b) {
+        return GenStrNaturalCompare(a->c_str(), b->c_str()) > 0;
     });
     if (!parent)
         return false;
     QList<QTreeWidgetItem*> block;
-    for (auto text = texts.rbegin(); text != texts.rend(); ++text) {
+    block.reserve(static_cast<qsizetype>(order.size()));
+    for (auto text = order.rbegin(); text != order.rend(); ++text) {
         // Inserting stops at the first text that cannot be an item; those before it stay.
-        if (text->empty())
+        if ((*text)->empty())
             break;
-        block.push_back(NewItem(text->c_str()));
+        block.push_back(NewItem((*text)->c_str()));
     }
     const bool complete = block.size() == static_cast<qsizetype>(texts.size());
     if (!complete) {
@@ -851,8 +904,8 @@ bool QenTreeCtrl::InsertSortedItems(std::vector<std::string> texts, Item parent)
         for (QTreeWidgetItem* item : block)
             delete item;
         block.clear();
-        for (const std::string& text : texts) {
-            if (!InsertItemFirst(text.c_str(), parent))
+        for (const std::string* text : order) {
+            if (!InsertItemFirst(text->c_str(), parent))
                 return false;
         }
         return true;
@@ -1224,6 +1277,8 @@ void QenTreeCtrl::SelectChildren(Item item)
 
 bool QenTreeCtrl::ExpandWithNotify(Item item, bool expand)
 {
+    // The owner hears of rows the window shows: a fill ends here.
+    EndFill();
     if (!item || item == GetRootItem() || !Tree())
         return false;
     if (expand && item->childCount() == 0)

@@ -39,6 +39,25 @@ public:
 
     // The invisible top level; null once the window is gone.
     Item GetRootItem() const;
+
+    // Filling an empty tree: between BeginFill and EndFill the items are built apart from
+    // the window, which takes them all in one step at EndFill (one by one, each shown
+    // tree item costs the window a row update). Items expanded meanwhile open at EndFill.
+    // A tree that has items when the fill begins is filled as usual. An expansion with
+    // the notifications ends the fill.
+    void BeginFill();
+    void EndFill();
+    // A fill for the length of a scope.
+    class FillScope {
+    public:
+        explicit FillScope(QenTreeCtrl& tree) : tree(tree) { tree.BeginFill(); }
+        ~FillScope() { tree.EndFill(); }
+        FillScope(const FillScope&) = delete;
+        FillScope& operator=(const FillScope&) = delete;
+
+    private:
+        QenTreeCtrl& tree;
+    };
     // A new last child of `parent` (the root for top-level items); null for a null parent
     // or an empty text.
     Item AppendItem(const char* text, Item parent);
@@ -279,6 +298,9 @@ private:
     Item editedItem = nullptr;
     framework::WidgetRef labelEditor;
     Item dropHighlight = nullptr;
+    // The stand-in top level of a fill, and the items to expand when it ends.
+    std::unique_ptr<QTreeWidgetItem> fillRoot;
+    std::vector<Item> fillExpanded;
     std::unique_ptr<Filter> filter;
     std::unique_ptr<ImageList> images;
 };

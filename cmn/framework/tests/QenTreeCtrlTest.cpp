@@ -231,4 +231,115 @@ TEST_F(QenTreeCtrlTest, TextAndImageChangesReachTheView)
     EXPECT_EQ(tree.GetItemImage(item), 2);
 }
 
+// The rows a tree shows, each as its depth in dots and its text.
+Texts ShownRows(const QenTreeCtrl& tree)
+{
+    Texts rows;
+    for (QenTreeCtrl::Item item : tree.GetRows()) {
+        int depth = 0;
+        for (QenTreeCtrl::Item up = item->parent(); up; up = up->parent())
+            ++depth;
+        rows.push_back(std::string(static_cast<std::size_t>(depth), '.') + tree.GetItemText(item));
+    }
+    return rows;
+}
+
+// The same items added live and in a fill: the window shows the same rows, expanded
+// where the fill expanded them, and the items stay usable handles.
+TEST_F(QenTreeCtrlTest, FillShowsWhatLiveInsertsShow)
+{
+    const auto build = [](QenTreeCtrl& tree) {
+        QenTreeCtrl::Item nets = tree.AppendItem("Nets", tree.GetRootItem());
+        QenTreeCtrl::Item gnd = tree.AppendItem("GND", nets);
+        tree.InsertSortedItems({"U2-1", "U1-7", "U10-3"}, gnd);
+        QenTreeCtrl::Item vcc = tree.InsertItemFirst("VCC", nets);
+        tree.AppendItem("U1-14", vcc);
+        tree.InsertSortedRootItem("Classes");
+        QenTreeCtrl::Item closed = tree.AppendItem("Closed", tree.GetRootItem());
+        tree.AppendItem("Hidden", closed);
+        tree.Expand(nets, true);
+        tree.Expand(gnd, true);
+        tree.Expand(closed, true);
+        tree.Expand(closed, false);
+        EXPECT_TRUE(tree.IsExpanded(gnd));
+        EXPECT_FALSE(tree.IsExpanded(closed));
+        return gnd;
+    };
+    QenTreeCtrl live(891);
+    build(live);
+    QenTreeCtrl filled(891);
+    QenTreeCtrl::Item gnd = nullptr;
+    {
+        QenTreeCtrl::FillScope fill(filled);
+        gnd = build(filled);
+        EXPECT_EQ(Window(filled)->topLevelItemCount(), 0) << "the window takes the items at the end";
+    }
+    EXPECT_EQ(ShownRows(filled), ShownRows(live));
+    EXPECT_EQ(ShownRows(filled), (Texts{"Classes", "Nets", ".VCC", ".GND", "..U1-7", "..U2-1", "..U10-3", "Closed"}));
+    EXPECT_EQ(filled.GetRootItem(), Window(filled)->invisibleRootItem());
+    EXPECT_EQ(filled.GetParentItem(filled.GetParentItem(gnd)), filled.GetRootItem());
+    filled.SelectItem(gnd, true);
+    EXPECT_EQ(filled.GetSelectedItems(), std::vector<QenTreeCtrl::Item>{gnd});
+}
+
+// A tree that has items is filled as usual; an item deleted during a fill is not
+// expanded afterwards, nor are the items of a tree emptied during it.
+TEST_F(QenTreeCtrlTest, FillOfATreeWithItemsOrDeletedItems)
+{
+    QenTreeCtrl tree(891);
+    QenTreeCtrl::Item first = tree.AppendItem("First", tree.GetRootItem());
+    {
+        QenTreeCtrl::FillScope fill(tree);
+        EXPECT_EQ(tree.GetRootItem(), Window(tree)->invisibleRootItem());
+        tree.InsertItemFirst("Before", tree.GetRootItem());
+    }
+    EXPECT_EQ(tree.GetChildTexts(tree.GetRootItem()), (Texts{"Before", "First"}));
+    tree.DeleteItem(first);
+    tree.DeleteAllItems();
+
+    {
+        QenTreeCtrl::FillScope fill(tree);
+        QenTreeCtrl::Item gone = tree.AppendItem("Gone", tree.GetRootItem());
+        QenTreeCtrl::Item child = tree.AppendItem("Child", gone);
+        tree.AppendItem("Grandchild", child);
+        tree.Expand(gone, true);
+        tree.Expand(child, true);
+        EXPECT_TRUE(tree.DeleteItem(gone));
+        QenTreeCtrl::Item emptied = tree.AppendItem("Emptied", tree.GetRootItem());
+        tree.AppendItem("Child", emptied);
+        tree.Expand(emptied, true);
+        tree.DeleteAllItems();
+        QenTreeCtrl::Item kept = tree.AppendItem("Kept", tree.GetRootItem());
+        tree.AppendItem("Child", kept);
+    }
+    EXPECT_EQ(ShownRows(tree), (Texts{"Kept"}));
+}
+
+// An expansion with the notifications ends a fill: the owner hears of rows the window
+// shows, and the items added after it go to the window directly.
+TEST_F(QenTreeCtrlTest, NotifiedExpansionEndsAFill)
+{
+    QenTreeCtrl tree(891);
+    std::vector<std::pair<std::string, bool>> heard;
+    tree.SetExpandedHook([&](QenTreeCtrl::Item item, bool expanded) {
+        heard.emplace_back(tree.GetItemText(item), expanded);
+        EXPECT_NE(item->treeWidget(), nullptr);
+    });
+    {
+        QenTreeCtrl::FillScope fill(tree);
+        QenTreeCtrl::Item design = tree.AppendItem("Design", tree.GetRootItem());
+        tree.AppendItem("Clearance", design);
+        QenTreeCtrl::Item nets = tree.AppendItem("Nets", tree.GetRootItem());
+        tree.AppendItem("GND", nets);
+        EXPECT_EQ(Window(tree)->topLevelItemCount(), 0);
+        EXPECT_TRUE(tree.ExpandWithNotify(nets, false));
+        EXPECT_EQ(Window(tree)->topLevelItemCount(), 2);
+        EXPECT_TRUE(tree.ExpandWithNotify(design, true));
+        tree.AppendItem("Rooms", tree.GetRootItem());
+        EXPECT_EQ(Window(tree)->topLevelItemCount(), 3);
+    }
+    EXPECT_EQ(heard, (std::vector<std::pair<std::string, bool>>{{"Nets", false}, {"Design", true}}));
+    EXPECT_EQ(ShownRows(tree), (Texts{"Design", ".Clearance", "Nets", "Rooms"}));
+}
+
 }  // namespace

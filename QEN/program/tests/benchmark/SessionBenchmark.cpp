@@ -7,7 +7,9 @@
 // and of the clearance it follows; the five constraint reports written through the reports
 // dialog; the write-back of 100 moved components (beside its requests times the round trip),
 // and the peak memory per component. Every figure is printed only after the step's result was
-// checked. The full redraw is measured by qenapp_redraw_benchmark.
+// checked. The full redraw is measured by qenapp_redraw_benchmark. Where valgrind is
+// installed the load's machine instructions a request are printed too, counted in a run of
+// the program under callgrind that only loads (`--count`).
 //   qen_session_benchmark [COMPONENTS NETS ITEMS]   (default 2000 5000 50000)
 // QEN keeps net ids of 16 bits: a design of more than 32,767 nets does not load (20,000
 // components are measured with 32,000 nets).
@@ -39,6 +41,7 @@
 #include "platform/FileSystem.h"
 #include "testsupport/ActiveContextWriter.h"
 #include "testsupport/HostProgram.h"
+#include "testsupport/InstructionCount.h"
 #include "testsupport/TempDir.h"
 
 #include <QAbstractScrollArea>
@@ -56,7 +59,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <cstring>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <vector>
@@ -173,12 +179,47 @@ public:
     QWidget* viewport = nullptr;
 };
 
+// The counting run: the application started, the design loaded once with collection on.
+// 0 when every component was read.
+int CountLoad(const std::vector<std::string>& counts, int componentCount)
+{
+    const std::string className = "TIRVO PCB";
+    const testsupport::PrivateUserFolders userFolders;
+    qenapptest::StartFolder folder;
+    qenbench::PrintedBoxes boxes("qen_session_benchmark");
+    platform::MessageBoxPresenter* previous = platform::SetMessageBoxPresenter(&boxes);
+    qenapptest::Log log;
+    qenapptest::TestApp app(log, folder.temp.Path());
+    app.realLoad = true;
+    int status = 1;
+    if (app.InitInstance()) {
+        testsupport::HostProgram host(ZUBHOST_PROGRAM_PATH, {className, "--generated", counts[0], counts[1], counts[2],
+                                                             "--no-journal"},
+                                      userFolders.File("count.out"));
+        if (host.Started() && host.WaitForWindow(className, 600)) {
+            testsupport::StartCounting();
+            const bool loaded = app.OnCommand(qencmd::kLoadFromPcbEditor);
+            testsupport::StopCounting();
+            auto* design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
+            const int components = design ? design->GetNetMgr()->GetObjectCount() : 0;
+            status = loaded && components == componentCount && boxes.shown == 0 ? 0 : 1;
+            host.End(SIGTERM);
+        }
+        app.ExitInstance();
+    }
+    platform::SetMessageBoxPresenter(previous);
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     std::vector<std::string> counts = {"2000", "5000", "50000"};
-    if (argc == 4) {
+    const bool counting = argc == 5 && std::strcmp(argv[1], "--count") == 0;
+    if (counting) {
+        counts = {argv[2], argv[3], argv[4]};
+    } else if (argc == 4) {
         counts = {argv[1], argv[2], argv[3]};
     } else if (argc != 1) {
         std::fprintf(stderr, "usage: qen_session_benchmark [COMPONENTS NETS ITEMS]\n");
@@ -190,6 +231,10 @@ int main(int argc, char** argv)
                      kMovedComponents);
         return 2;
     }
+    if (counting)
+        return CountLoad(counts, componentCount);
+    // The start folder becomes the working folder: the counting run needs the whole path.
+    const std::string selfPath = std::filesystem::read_symlink("/proc/self/exe").string();
     const std::string className = "TIRVO PCB";
     const testsupport::PrivateUserFolders userFolders;
     qenapptest::StartFolder folder;
@@ -287,6 +332,11 @@ int main(int argc, char** argv)
                     "of the floor: %.2fx\n",
                     1e6 * loadProcessor / loadRequests, 1e6 * floorProcessor,
                     loadProcessor / loadRequests / floorProcessor);
+        const std::optional<std::uint64_t> instructions =
+            testsupport::CountInstructions(selfPath, {"--count", counts[0], counts[1], counts[2]});
+        if (instructions)
+            std::printf("           instructions of QEN's side: %.0f a request of the load\n",
+                        static_cast<double>(*instructions) / loadRequests);
     }
 
     // --- Loaded again from a host that stays for the write-back.
