@@ -5,6 +5,7 @@
 #include "gen/GenAssert.h"
 #include "platform/LittleEndian.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstring>
@@ -91,33 +92,33 @@ constexpr ObjectTypeKind kObjectTypeKinds[] = {
 // The two lists above as tables indexed by object type and by kind, for the lookups every
 // item that travels makes. A type or kind listed twice does not compile.
 constexpr std::int32_t kUnlistedType = INT32_MIN;
-constexpr int kHighestObjectType = 75;
+constexpr int kHighestObjectType = std::ranges::max(kObjectTypeKinds, {}, &ObjectTypeKind::objectType).objectType;
+constexpr int kHighestKind = std::ranges::max(kItemKinds, {}, &ItemKindInfo::kind).kind;
 
-constexpr std::array<std::int32_t, kHighestObjectType + 1> kKindOfObjectType = [] {
-    std::array<std::int32_t, kHighestObjectType + 1> kinds {};
-    kinds.fill(kUnlistedType);
-    for (const ObjectTypeKind& entry : kObjectTypeKinds) {
-        std::int32_t& kind = kinds[static_cast<std::size_t>(entry.objectType)];
-        if (kind != kUnlistedType)
-            throw "an object type listed twice";
-        kind = entry.kind;
+// A table of Size entries, `unlisted` but at keyOf(entry) of each entry, which holds
+// valueOf(entry, its index in the list).
+template <class Value, std::size_t Size, class Entry, std::size_t Count, class KeyOf, class ValueOf>
+constexpr std::array<Value, Size> IndexTable(const Entry (&entries)[Count], Value unlisted, KeyOf keyOf,
+                                             ValueOf valueOf)
+{
+    std::array<Value, Size> table {};
+    table.fill(unlisted);
+    for (std::size_t index = 0; index < Count; ++index) {
+        Value& at = table[static_cast<std::size_t>(keyOf(entries[index]))];
+        if (at != unlisted)
+            throw "an entry listed twice";
+        at = valueOf(entries[index], index);
     }
-    return kinds;
-}();
+    return table;
+}
 
-constexpr int kHighestKind = ItemKindDesignInfo;
+constexpr auto kKindOfObjectType = IndexTable<std::int32_t, kHighestObjectType + 1>(
+    kObjectTypeKinds, kUnlistedType, [](const ObjectTypeKind& entry) { return entry.objectType; },
+    [](const ObjectTypeKind& entry, std::size_t) { return entry.kind; });
 
-constexpr std::array<std::int8_t, kHighestKind + 1> kRowOfKind = [] {
-    std::array<std::int8_t, kHighestKind + 1> rows {};
-    rows.fill(-1);
-    for (std::size_t row = 0; row < std::size(kItemKinds); ++row) {
-        std::int8_t& at = rows[static_cast<std::size_t>(kItemKinds[row].kind)];
-        if (at >= 0)
-            throw "a kind listed twice";
-        at = static_cast<std::int8_t>(row);
-    }
-    return rows;
-}();
+constexpr auto kRowOfKind = IndexTable<std::int8_t, kHighestKind + 1>(
+    kItemKinds, std::int8_t {-1}, [](const ItemKindInfo& entry) { return entry.kind; },
+    [](const ItemKindInfo&, std::size_t row) { return static_cast<std::int8_t>(row); });
 static_assert(std::size(kItemKinds) <= 127);
 
 // Member layouts that differ from the current one other than through the six record
@@ -272,19 +273,9 @@ std::int32_t ReadItemParameter(ParameterBlock& reply, int parameterId, ItemRecor
     const int index = reply.FindItem(parameterId);
     if (index < 0)
         return ZubInternalParameterError;
-    // Read from a copy, on the stack unless the item is longer than any wire item.
-    const int length = reply.GetItemLengthAt(index);
-    unsigned char small[kLongestWireItem];
-    std::unique_ptr<unsigned char[]> large;
-    unsigned char* bytes = small;
-    if (length > kLongestWireItem) {
-        large.reset(new unsigned char[static_cast<std::size_t>(length)]);
-        bytes = large.get();
-    }
-    int id = 0;
-    if (reply.GetItemAt(index, &id, bytes, length) != 0)
-        return ZubInternalParameterError;
-    return UnpackItemRecord(bytes, length, record) ? ZubStatusOk : ZubInternalParameterError;
+    return UnpackItemRecord(reply.ItemDataAt(index), reply.GetItemLengthAt(index), record)
+               ? ZubStatusOk
+               : ZubInternalParameterError;
 }
 
 int PackItemRecordInto(const ItemRecord& record, unsigned char* out)
@@ -301,13 +292,18 @@ int PackItemRecordInto(const ItemRecord& record, unsigned char* out)
 
 bool PackItemRecord(const ItemRecord& record, std::unique_ptr<unsigned char[]>* buffer, int* length)
 {
-    const ItemKindInfo* info = FindItemKind(record.kind);
-    if (info == nullptr || !info->travels)
+    unsigned char room[kLongestWireItem];
+    const int packed = PackItemRecordInto(record, room);
+    if (packed == 0)
         return false;
-    const unsigned char* member = zubprotocol::BytesOf(&record) + ItemMemberOffset(info->member, ClientLayout::Current);
-    if (!zubprotocol::PackMember(buffer, length, member, ItemMemberSize(info->member, ClientLayout::Current)))
+    if (!GEN_CHECK(buffer != nullptr && length != nullptr && *buffer == nullptr))
         return false;
-    platform::WriteLE32(buffer->get(), static_cast<std::uint32_t>(record.kind));
+    std::unique_ptr<unsigned char[]> bytes(new (std::nothrow) unsigned char[static_cast<std::size_t>(packed)]);
+    if (bytes == nullptr)
+        return false;
+    std::memcpy(bytes.get(), room, static_cast<std::size_t>(packed));
+    *buffer = std::move(bytes);
+    *length = packed;
     return true;
 }
 

@@ -57,7 +57,7 @@ ParameterBlockTemplate<InlineItems, InlineBytes>::~ParameterBlockTemplate()
 }
 
 template <int InlineItems, int InlineBytes>
-bool ParameterBlockTemplate<InlineItems, InlineBytes>::CheckIndex(int index)
+bool ParameterBlockTemplate<InlineItems, InlineBytes>::CheckIndex(int index) const
 {
     return GEN_CHECK(index >= 0) && GEN_CHECK(index < GetCount());
 }
@@ -222,6 +222,15 @@ int ParameterBlockTemplate<InlineItems, InlineBytes>::GetItemLengthAt(int index)
     if (!CheckIndex(index))
         return 0;
     return ItemAt(index)->Length();
+}
+
+template <int InlineItems, int InlineBytes>
+const unsigned char* ParameterBlockTemplate<InlineItems, InlineBytes>::ItemDataAt(int index) const
+{
+    if (!CheckIndex(index))
+        return nullptr;
+    const Item* item = ItemAt(index);
+    return item->Length() > 0 ? item->Data() : nullptr;
 }
 
 template <int InlineItems, int InlineBytes>

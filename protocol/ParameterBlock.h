@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // One parameter of a block: an id with a byte string. Data of up to InlineBytes bytes
@@ -91,6 +92,9 @@ public:
     int SerializeWithin(void* out, int capacity);
 
     int GetCount() const { return m_inlineCount + static_cast<int>(m_overflow.size()); }
+    // The bytes of the item at `index`, GetItemLengthAt of them, to read in place while
+    // the block is unchanged; null for an item without data or an index out of range.
+    const unsigned char* ItemDataAt(int index) const;
     void SetUsageMode(UsageMode mode) { m_usageMode = mode; }
     // When not −1, Serialize and Deserialize report a block whose overflow list holds
     // another number of items.
@@ -98,12 +102,13 @@ public:
 
 private:
     // The item at a valid index.
-    Item* ItemAt(int index)
+    const Item* ItemAt(int index) const
     {
         return index < m_inlineCount ? &m_inlineItems[index]
                                      : m_overflow[static_cast<std::size_t>(index - m_inlineCount)].get();
     }
-    bool CheckIndex(int index);
+    Item* ItemAt(int index) { return const_cast<Item*>(std::as_const(*this).ItemAt(index)); }
+    bool CheckIndex(int index) const;
     // Copies the item's data into `buffer` when `length` is its length: 0 then, else 2
     // and nothing is written.
     static int CopyOut(const Item& item, void* buffer, int length);

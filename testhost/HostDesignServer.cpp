@@ -731,14 +731,8 @@ bool HostDesignServer::ReplyItem(Call& call, const HostItem& item)
         break;
     }
     }
-    unsigned char bytes[kLongestWireItem];
-    const int length = PackItemRecordInto(record, bytes);
-    if (length == 0)
-        return false;
     // The wire item starts with the host's object type, which may differ from the kind.
-    platform::WriteLE32(bytes, static_cast<std::uint32_t>(item.objectType));
-    call.reply.AddItem(ParamItem, bytes, length);
-    return true;
+    return AddItemReply(call, record, item.objectType);
 }
 
 bool HostDesignServer::ReplyComponentItem(Call& call, const HostComponent& component)
@@ -746,10 +740,16 @@ bool HostDesignServer::ReplyComponentItem(Call& call, const HostComponent& compo
     ItemRecord& record = *m_item;
     record.kind = ItemKindComponent;
     record.component = ComponentRecordOf(component);
+    return AddItemReply(call, record, ItemKindComponent);
+}
+
+bool HostDesignServer::AddItemReply(Call& call, const ItemRecord& record, std::int32_t typeWord)
+{
     unsigned char bytes[kLongestWireItem];
     const int length = PackItemRecordInto(record, bytes);
     if (length == 0)
         return false;
+    platform::WriteLE32(bytes, static_cast<std::uint32_t>(typeWord));
     call.reply.AddItem(ParamItem, bytes, length);
     return true;
 }

@@ -111,6 +111,9 @@ private:
 
     bool ReplyItem(Call& call, const HostItem& item);
     bool ReplyComponentItem(Call& call, const HostComponent& component);
+    // Adds the record's wire item to the reply under the type word `typeWord`; false
+    // for a kind without a wire form.
+    bool AddItemReply(Call& call, const ItemRecord& record, std::int32_t typeWord);
     const HostGraphic* FindGraphic(const HostComponent& component, const std::string& name) const;
     int ReadGraphic(Call& call, Owner* owner, const HostComponent** component, const HostGraphic** graphic);
     int ReadClassMember(Call& call, HostNetClass** netClass, const HostNet** net);

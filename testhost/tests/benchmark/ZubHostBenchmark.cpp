@@ -119,30 +119,52 @@ bool StatusOnly(ZubContext& context, int rounds, bool counted)
     return same == rounds;
 }
 
-// Every item of every net, `repeats` times over, as the walk of the whole design reads
-// them; its round trips in `trips`. With `counted`, the client's instructions are
-// counted around the item requests. False when a walk ends with another status than
-// its end.
-bool WalkNetItems(ZubContext& context, int repeats, bool counted, long& trips)
+// The ids of every net into `nets`, its round trips added to `trips`. False when the
+// listing ends with another status than its end.
+bool ListNets(ZubContext& context, std::vector<std::int32_t>& nets, long& trips)
 {
     NetRecord net;
-    std::vector<std::int32_t> nets;
-    std::int32_t end = 0;
-    for (end = TGetFirstNet(&context, &net); end == 0; end = TGetNextNet(&context, &net))
+    std::int32_t end = TGetFirstNet(&context, &net);
+    for (++trips; end == 0; ++trips) {
         nets.push_back(net.id);
+        end = TGetNextNet(&context, &net);
+    }
+    return end == ZubNoMoreNets;
+}
+
+// Every item of the nets from `from` up to `to`, as the walk of the whole design reads
+// them; its round trips added to `trips`, its items to `items`. False when a net's walk
+// ends with another status than its end.
+bool WalkItems(ZubContext& context, const std::vector<std::int32_t>& nets, std::size_t from, std::size_t to,
+               long& trips, long& items)
+{
     ItemRecord item;
-    bool walked = end == ZubNoMoreNets;
+    bool walked = true;
+    for (std::size_t n = from; n < to; ++n) {
+        std::int32_t s = TGetFirstNetItem(&context, nets[n], &item);
+        for (++trips; s == 0; ++trips) {
+            ++items;
+            s = TGetNextNetItem(&context, &item);
+        }
+        walked = walked && s == ZubNoMoreItems;
+    }
+    return walked;
+}
+
+// Every item of every net, `repeats` times over; the round trips of the item requests
+// in `trips`. With `counted`, the client's instructions are counted around the item
+// requests. False when a walk ends with another status than its end.
+bool WalkNetItems(ZubContext& context, int repeats, bool counted, long& trips)
+{
+    std::vector<std::int32_t> nets;
+    long listing = 0;
+    bool walked = ListNets(context, nets, listing);
     trips = 0;
+    long items = 0;
     if (counted)
         testsupport::StartCounting();
-    for (int r = 0; r < repeats; ++r) {
-        for (const std::int32_t id : nets) {
-            std::int32_t s = TGetFirstNetItem(&context, id, &item);
-            for (++trips; s == 0; ++trips)
-                s = TGetNextNetItem(&context, &item);
-            walked = walked && s == ZubNoMoreItems;
-        }
-    }
+    for (int r = 0; r < repeats; ++r)
+        walked = WalkItems(context, nets, 0, nets.size(), trips, items) && walked;
     if (counted)
         testsupport::StopCounting();
     return walked;
@@ -177,25 +199,22 @@ int WalkAgainst(const std::string& program, const std::vector<std::string>& argu
 const std::vector<std::string> kSmallHost = {kClassName, "--generated", "20", "50", "100", "--no-journal"};
 
 // The host's instructions for one request of a kind: the difference between two runs
-// of the host under callgrind, `run(program, arguments, n)` sending n[0] requests in
-// the one and n[1] in the other.
+// of the host under callgrind, `run(program, arguments, rounds[i])` answering the number
+// of requests it sent (negative when it failed).
 std::optional<double> HostInstructionsPerRequest(
-    const std::function<int(const std::string&, const std::vector<std::string>&, int)>& run, const int (&rounds)[2],
-    const long (&requests)[2])
+    const std::function<long(const std::string&, const std::vector<std::string>&, int)>& run, const int (&rounds)[2])
 {
-    char folder[] = "/tmp/hostcountXXXXXX";
-    if (mkdtemp(folder) == nullptr)
-        return std::nullopt;
+    const testsupport::TempDir folder;
     std::optional<std::uint64_t> counts[2];
+    long requests[2] = {-1, -1};
     for (int i = 0; i < 2; ++i) {
-        const std::string countFile = std::string(folder) + "/count" + std::to_string(i);
+        const std::string countFile = folder.File("count" + std::to_string(i));
         if (const auto words = testsupport::UnderCallgrind(ZUBHOST_PROGRAM_PATH, kSmallHost, countFile)) {
-            if (run(words->front(), {words->begin() + 1, words->end()}, rounds[i]) == 0)
+            requests[i] = run(words->front(), {words->begin() + 1, words->end()}, rounds[i]);
+            if (requests[i] >= 0)
                 counts[i] = testsupport::ReadCount(countFile);
         }
-        std::remove(countFile.c_str());
     }
-    rmdir(folder);
     if (!counts[0] || !counts[1] || *counts[1] <= *counts[0] || requests[1] <= requests[0])
         return std::nullopt;
     return static_cast<double>(*counts[1] - *counts[0]) / static_cast<double>(requests[1] - requests[0]);
@@ -211,25 +230,28 @@ void PrintInstructions(const char* self)
     const auto client = testsupport::CountInstructions(self, {"--client", std::to_string(kCountedRounds)});
     const auto hostSide = HostInstructionsPerRequest(
         [](const std::string& program, const std::vector<std::string>& arguments, int rounds) {
-            return StatusOnlyAgainst(program, arguments, rounds, false);
+            return StatusOnlyAgainst(program, arguments, rounds, false) == 0 ? long {rounds} : -1L;
         },
-        {2000, 12000}, {2000, 12000});
+        {2000, 12000});
     if (client && hostSide)
         std::printf("instructions per status-only round trip: client %.0f, host %.0f\n",
                     static_cast<double>(*client) / kCountedRounds, *hostSide);
 
-    // The round trips of one walk of the small design, counted by walking it once.
+    // The round trips of one walk of the small design, from the walks the host answers.
     long tripsPerWalk = 0;
-    if (WalkAgainst(ZUBHOST_PROGRAM_PATH, kSmallHost, 1, false, tripsPerWalk) != 0 || tripsPerWalk <= 0)
+    const auto walkHost = HostInstructionsPerRequest(
+        [&tripsPerWalk](const std::string& program, const std::vector<std::string>& arguments, int repeats) {
+            long trips = 0;
+            if (WalkAgainst(program, arguments, repeats, false, trips) != 0)
+                return -1L;
+            tripsPerWalk = trips / repeats;
+            return trips;
+        },
+        {1, 5});
+    if (!walkHost || tripsPerWalk <= 0)
         return;
     const auto walkClient = testsupport::CountInstructions(self, {"--client-walk", std::to_string(kCountedWalks)});
-    const auto walkHost = HostInstructionsPerRequest(
-        [](const std::string& program, const std::vector<std::string>& arguments, int repeats) {
-            long trips = 0;
-            return WalkAgainst(program, arguments, repeats, false, trips);
-        },
-        {1, 5}, {tripsPerWalk, 5 * tripsPerWalk});
-    if (walkClient && walkHost)
+    if (walkClient)
         std::printf("instructions per item walk round trip: client %.0f, host %.0f\n",
                     static_cast<double>(*walkClient) / (static_cast<double>(kCountedWalks) * tripsPerWalk), *walkHost);
 }
@@ -275,27 +297,15 @@ int main(int argc, char** argv)
     double walkFloorSeconds = 0;
     bool floorRan = true;
     Clock::time_point start = Clock::now();
-    NetRecord net;
     std::vector<std::int32_t> nets;
-    std::int32_t netEnd = 0;
-    for (netEnd = TGetFirstNet(&context, &net); netEnd == 0; netEnd = TGetNextNet(&context, &net), ++trips)
-        nets.push_back(net.id);
-    ++trips;
+    bool walked = ListNets(context, nets, trips);
     walkSeconds += Seconds(start);
     floorRan = AddFloor(static_cast<int>(trips), walkFloorSeconds) && floorRan;
-    bool walked = netEnd == ZubNoMoreNets;
     const std::size_t slice = std::max<std::size_t>(nets.size() / 10, 1);
-    ItemRecord item;
     for (std::size_t first = 0; first < nets.size() && walked; first += slice) {
         const long tripsBefore = trips;
         start = Clock::now();
-        for (std::size_t n = first; n < std::min(first + slice, nets.size()); ++n) {
-            std::int32_t s = TGetFirstNetItem(&context, nets[n], &item);
-            for (; s == 0; s = TGetNextNetItem(&context, &item), ++trips)
-                ++items;
-            ++trips;
-            walked = walked && s == ZubNoMoreItems;
-        }
+        walked = WalkItems(context, nets, first, std::min(first + slice, nets.size()), trips, items);
         walkSeconds += Seconds(start);
         floorRan = AddFloor(static_cast<int>(trips - tripsBefore), walkFloorSeconds) && floorRan;
     }
