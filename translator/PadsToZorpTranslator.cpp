@@ -3,7 +3,6 @@
 #include "translator/PADSUtils.h"
 #include "translator/ZorpNumberFormat.h"
 
-#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -270,37 +269,16 @@ std::string TPadsToZorpTranslator::FormatPoint(bool offsetByOrigin, double x, do
     return text;
 }
 
-namespace {
-bool SameBits(double a, double b)
+void TPadsToZorpTranslator::ShiftByOrigin(double& x, double& y) const
 {
-    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
-}
-}  // namespace
-
-bool TPadsToZorpTranslator::WrittenText::Holds(const TPadsToZorpTranslator& translator, double first,
-                                               double second) const
-{
-    return Valid && OutputUnit == translator.OutputUnit && FileUnit == translator.FileStructure.Units &&
-           SameBits(First, first) && SameBits(Second, second);
-}
-
-void TPadsToZorpTranslator::WrittenText::Keep(const TPadsToZorpTranslator& translator, double first, double second,
-                                              std::string_view text)
-{
-    First = first;
-    Second = second;
-    OutputUnit = translator.OutputUnit;
-    FileUnit = translator.FileStructure.Units;
-    Text.assign(text);
-    Valid = true;
+    x += ConvertUnits(FileStructure.OriginX, FileStructure.Units, OutputUnit);
+    y += ConvertUnits(FileStructure.OriginY, FileStructure.Units, OutputUnit);
 }
 
 void TPadsToZorpTranslator::AppendPoint(std::string& out, bool offsetByOrigin, double x, double y) const
 {
-    if (offsetByOrigin) {
-        x += ConvertUnits(FileStructure.OriginX, FileStructure.Units, OutputUnit);
-        y += ConvertUnits(FileStructure.OriginY, FileStructure.Units, OutputUnit);
-    }
+    if (offsetByOrigin)
+        ShiftByOrigin(x, y);
     out += "(PT ";
     AppendValue(out, false, x);
     out += ' ';
