@@ -3,6 +3,7 @@
 #include "translator/PADSUtils.h"
 #include "translator/ZorpNumberFormat.h"
 
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -269,11 +270,32 @@ std::string TPadsToZorpTranslator::FormatPoint(bool offsetByOrigin, double x, do
     return text;
 }
 
-void TPadsToZorpTranslator::ShiftByOrigin(double& x, double& y) const
+template <std::size_t N>
+bool TPadsToZorpTranslator::WrittenText<N>::Holds(const TPadsToZorpTranslator& translator,
+                                                  const std::array<double, N>& numbers) const
 {
-    x += ConvertUnits(FileStructure.OriginX, FileStructure.Units, OutputUnit);
-    y += ConvertUnits(FileStructure.OriginY, FileStructure.Units, OutputUnit);
+    if (!Valid || OutputUnit != translator.OutputUnit)
+        return false;
+    // Bit for bit: the text was written from exactly these numbers.
+    for (std::size_t i = 0; i < N; ++i) {
+        if (std::bit_cast<uint64_t>(Numbers[i]) != std::bit_cast<uint64_t>(numbers[i]))
+            return false;
+    }
+    return true;
 }
+
+template <std::size_t N>
+void TPadsToZorpTranslator::WrittenText<N>::Keep(const TPadsToZorpTranslator& translator,
+                                                 const std::array<double, N>& numbers, std::string_view text)
+{
+    Numbers = numbers;
+    OutputUnit = translator.OutputUnit;
+    Text.assign(text);
+    Valid = true;
+}
+
+template struct TPadsToZorpTranslator::WrittenText<1>;
+template struct TPadsToZorpTranslator::WrittenText<2>;
 
 void TPadsToZorpTranslator::AppendPoint(std::string& out, bool offsetByOrigin, double x, double y) const
 {

@@ -6,7 +6,6 @@
 #include "platform/ReplacementFile.h"
 
 #include <array>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -64,7 +63,11 @@ public:
     void AppendValue(std::string& out, bool appendSuffix, double value) const;
     void AppendPoint(std::string& out, bool offsetByOrigin, double x, double y) const;
     // Moves a point in output units by the design's origin.
-    void ShiftByOrigin(double& x, double& y) const;
+    void ShiftByOrigin(double& x, double& y) const
+    {
+        x += ConvertUnits(FileStructure.OriginX, FileStructure.Units, OutputUnit);
+        y += ConvertUnits(FileStructure.OriginY, FileStructure.Units, OutputUnit);
+    }
     std::string FormatDefaultLength(double mils) const;
     std::string FormatPoint(bool offsetByOrigin, double x, double y) const;
     static std::string FormatTenthsAngle(double tenths);
@@ -257,25 +260,9 @@ private:
         bool Valid = false;
         std::string Text;
 
-        bool Holds(const TPadsToZorpTranslator& translator, const std::array<double, N>& numbers) const
-        {
-            if (!Valid || OutputUnit != translator.OutputUnit)
-                return false;
-            // Bit for bit: the text was written from exactly these numbers.
-            for (std::size_t i = 0; i < N; ++i) {
-                if (std::bit_cast<uint64_t>(Numbers[i]) != std::bit_cast<uint64_t>(numbers[i]))
-                    return false;
-            }
-            return true;
-        }
+        bool Holds(const TPadsToZorpTranslator& translator, const std::array<double, N>& numbers) const;
         void Keep(const TPadsToZorpTranslator& translator, const std::array<double, N>& numbers,
-                  std::string_view text)
-        {
-            Numbers = numbers;
-            OutputUnit = translator.OutputUnit;
-            Text.assign(text);
-            Valid = true;
-        }
+                  std::string_view text);
     };
     WrittenText<2> m_lastPoint;
     WrittenText<1> m_lastWidth;
