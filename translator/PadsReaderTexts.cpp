@@ -1,7 +1,6 @@
 // Global settings, free texts, library texts, labels, justification and reuse tags.
 #include "translator/PadsReader.h"
 
-#include "RTL/Rt_Util.h"
 #include "translator/PADSUtils.h"
 
 namespace {
