@@ -827,22 +827,6 @@ bool TPADSReader::TakePlainPieceLine(TPadsPourPolygon& piece)
     return true;
 }
 
-namespace {
-
-// The place of the last word of `words` that `token` is, in any letter case; -1 for none.
-template <std::size_t N>
-int WordIndex(std::string_view token, const char* const (&words)[N])
-{
-    int found = -1;
-    for (std::size_t i = 0; i < N; ++i) {
-        if (WordIs(token, words[i]))
-            found = static_cast<int>(i);
-    }
-    return found;
-}
-
-}  // namespace
-
 bool TPADSReader::TakePlainLabelLine(TPadsLabel& label)
 {
     if (m_tokenKind == PadsToken::LineEnd || m_tokenKind == PadsToken::EndOfInput || !FastScanAllowed() ||
@@ -890,8 +874,7 @@ bool TPADSReader::TakePlainLabelLine(TPadsLabel& label)
         if (rightReading < 0)
             return false;
     }
-    const std::size_t end = line.At;
-    if ((m_input[end] != '\r' && m_input[end] != '\n') || !TakeLineEndAt(start, end))
+    if (!TakeLineEndAt(start, line.At))
         return false;
     label.Visibility = static_cast<uint8_t>(visibility);
     label.X = x;

@@ -2,6 +2,7 @@
 #include "translator/PadsReader.h"
 
 #include "RTL/Rt_Util.h"
+#include "translator/PADSUtils.h"
 
 namespace {
 
@@ -34,18 +35,6 @@ constexpr Word kRestrictionLetters[] = {
     {"V", PadsRestriction::Vias},      {"T", PadsRestriction::TestPoints},
 };
 
-template <std::size_t N>
-bool FindWord(const Word (&words)[N], std::string_view token, int32_t& code)
-{
-    for (const Word& w : words) {
-        if (TextEquals(token, w.Text)) {
-            code = w.Code;
-            return true;
-        }
-    }
-    return false;
-}
-
 bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 {
     return text.size() >= prefix.size() && TextEquals(text.substr(0, prefix.size()), prefix);
@@ -64,9 +53,8 @@ bool TPADSReader::LoadLineItem()
     bool ok = true;
     ReadString(item->Name);
 
-    int32_t kind = 0;
-    if (FindWord(kLineKinds, Token(), kind)) {
-        item->LineKind = static_cast<uint8_t>(kind);
+    if (const int kind = WordIndex(Token(), kLineKinds, &Word::Text); kind >= 0) {
+        item->LineKind = static_cast<uint8_t>(kLineKinds[kind].Code);
     } else if (FormatId() != 6) {
         if (Logging(PadsLog::Error, 1))
             Log("Unknown line type in line: " + LineText() + " at position: " + ColumnText() + ". Line kind: " + Token(),
@@ -154,9 +142,8 @@ bool TPADSReader::LoadDrawingPiece(TPadsAbstractComplexPolygon& owner)
     auto piece = std::make_unique<TPadsLinePolygon>(&owner);
     bool ok = true;
 
-    int32_t kind = 0;
-    if (FindWord(kPieceKinds, Token(), kind)) {
-        piece->PieceKind = static_cast<uint8_t>(kind);
+    if (const int kind = WordIndex(Token(), kPieceKinds, &Word::Text); kind >= 0) {
+        piece->PieceKind = static_cast<uint8_t>(kPieceKinds[kind].Code);
     } else {
         if (Logging(PadsLog::Error, 1))
             Log("Error in line :" + LineText() + ". Unknown graphic object type: " + Token() + ".", PadsLog::Error, 1);
@@ -182,9 +169,8 @@ bool TPADSReader::LoadDrawingPiece(TPadsAbstractComplexPolygon& owner)
                 piece->Layer = PadsLayer::Inner;
         }
     } else {
-        int32_t layer = 0;
-        if (FindWord(kLayerWords, Token(), layer))
-            piece->Layer = layer;
+        if (const int layer = WordIndex(Token(), kLayerWords, &Word::Text); layer >= 0)
+            piece->Layer = kLayerWords[layer].Code;
         else if (Logging(PadsLog::Error, 1))
             Log("Unexpected value " + Token() + " in line " + LineText(), PadsLog::Error, 1);
         NextToken();

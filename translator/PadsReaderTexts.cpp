@@ -1,7 +1,7 @@
 // Global settings, free texts, library texts, labels, justification and reuse tags.
 #include "translator/PadsReader.h"
 
-#include "RTL/Rt_Util.h"
+#include "translator/PADSUtils.h"
 
 namespace {
 
@@ -329,14 +329,10 @@ bool TPADSReader::LoadLabels(TPADSLabelList& labels)
 bool TPADSReader::LoadLabelLine(TPadsLabel& label)
 {
     bool ok = true;
-    bool known = false;
-    for (uint8_t i = 0; i < std::size(kLabelVisibility); ++i) {
-        if (TokenEquals(kLabelVisibility[i])) {
-            label.Visibility = i;
-            known = true;
-        }
-    }
-    if (!known) {
+    const int visibility = AtEnd() ? -1 : WordIndex(TokenText(), kLabelVisibility);
+    if (visibility >= 0) {
+        label.Visibility = static_cast<uint8_t>(visibility);
+    } else {
         if (Logging(PadsLog::Error, 1))
             Log("Error loading label visibility attribute from line: " + LineText(), PadsLog::Error, 1);
         ok = false;
@@ -363,14 +359,10 @@ bool TPADSReader::LoadLabelLine(TPadsLabel& label)
 
     ok = LoadTextJustification(label) && ok;
     if (!AtLineEnd()) {
-        known = false;
-        for (uint8_t i = 0; i < std::size(kRightReading); ++i) {
-            if (TokenEquals(kRightReading[i])) {
-                label.RightReading = i;
-                known = true;
-            }
-        }
-        if (!known) {
+        const int rightReading = AtEnd() ? -1 : WordIndex(TokenText(), kRightReading);
+        if (rightReading >= 0) {
+            label.RightReading = static_cast<uint8_t>(rightReading);
+        } else {
             if (Logging(PadsLog::Error, 1))
                 Log("Error loading label right-reading attribute from line: " + LineText(), PadsLog::Error, 1);
             ok = false;
@@ -413,21 +405,15 @@ bool TPADSReader::LoadTextJustification(TPadsText& text)
     if (!AtLineEnd())
         ReadString(vertical);
 
-    int column = -1;
-    for (int i = 0; i < 3; ++i) {
-        if (TextEquals(horizontal, kJustifyColumns[i]))
-            column = i;
-    }
+    const int column = WordIndex(horizontal, kJustifyColumns);
     if (column < 0) {
         text.Justification = 0;
         if (Logging(PadsLog::Error, 1))
             Log("Error loading label text justification attributes from line: " + LineText(), PadsLog::Error, 1);
         return false;
     }
-    for (int i = 0; i < 3; ++i) {
-        if (TextEquals(vertical, kJustifyRows[i]))
-            text.Justification = static_cast<uint8_t>(column * 3 + i + 1);
-    }
+    if (const int row = WordIndex(vertical, kJustifyRows); row >= 0)
+        text.Justification = static_cast<uint8_t>(column * 3 + row + 1);
     return true;
 }
 

@@ -88,15 +88,14 @@ void TPadsToZorpTranslator::WriteLine(std::string_view netName, bool offsetByOri
     if (IsZeroLength(x1, y1, x2, y2))
         return;
     if (offsetByOrigin) {
-        const double dx = ConvertUnits(FileStructure.OriginX, FileStructure.Units, OutputUnit);
-        const double dy = ConvertUnits(FileStructure.OriginY, FileStructure.Units, OutputUnit);
-        x1 += dx, y1 += dy, x2 += dx, y2 += dy;
+        ShiftByOrigin(x1, y1);
+        ShiftByOrigin(x2, y2);
     }
     // Put together in one reused string: this is written once per route segment.
     std::string& text = m_lineText;
     text.assign("(LINE ");
     const std::size_t first = text.size();
-    if (m_lastPoint.Holds(*this, x1, y1))
+    if (m_lastPoint.Holds(*this, {x1, y1}))
         text += m_lastPoint.Text;
     else
         AppendPoint(text, false, x1, y1);
@@ -104,16 +103,16 @@ void TPadsToZorpTranslator::WriteLine(std::string_view netName, bool offsetByOri
     text += ' ';
     const std::size_t second = text.size();
     AppendPoint(text, false, x2, y2);
-    m_lastPoint.Keep(*this, x2, y2, std::string_view(text).substr(second));
+    m_lastPoint.Keep(*this, {x2, y2}, std::string_view(text).substr(second));
     if (text.compare(second, std::string::npos, text, first, firstLength) == 0)
         return;
     text += " (WIDTH ";
-    if (m_lastWidth.Holds(*this, width, 0)) {
+    if (m_lastWidth.Holds(*this, {width})) {
         text += m_lastWidth.Text;
     } else {
         const std::size_t at = text.size();
         AppendValue(text, false, width);
-        m_lastWidth.Keep(*this, width, 0, std::string_view(text).substr(at));
+        m_lastWidth.Keep(*this, {width}, std::string_view(text).substr(at));
     }
     text += ')';
     if (!netName.empty()) {

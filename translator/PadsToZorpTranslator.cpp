@@ -270,37 +270,37 @@ std::string TPadsToZorpTranslator::FormatPoint(bool offsetByOrigin, double x, do
     return text;
 }
 
-namespace {
-bool SameBits(double a, double b)
+template <std::size_t N>
+bool TPadsToZorpTranslator::WrittenText<N>::Holds(const TPadsToZorpTranslator& translator,
+                                                  const std::array<double, N>& numbers) const
 {
-    return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b);
+    if (!Valid || OutputUnit != translator.OutputUnit)
+        return false;
+    // Bit for bit: the text was written from exactly these numbers.
+    for (std::size_t i = 0; i < N; ++i) {
+        if (std::bit_cast<uint64_t>(Numbers[i]) != std::bit_cast<uint64_t>(numbers[i]))
+            return false;
+    }
+    return true;
 }
-}  // namespace
 
-bool TPadsToZorpTranslator::WrittenText::Holds(const TPadsToZorpTranslator& translator, double first,
-                                               double second) const
+template <std::size_t N>
+void TPadsToZorpTranslator::WrittenText<N>::Keep(const TPadsToZorpTranslator& translator,
+                                                 const std::array<double, N>& numbers, std::string_view text)
 {
-    return Valid && OutputUnit == translator.OutputUnit && FileUnit == translator.FileStructure.Units &&
-           SameBits(First, first) && SameBits(Second, second);
-}
-
-void TPadsToZorpTranslator::WrittenText::Keep(const TPadsToZorpTranslator& translator, double first, double second,
-                                              std::string_view text)
-{
-    First = first;
-    Second = second;
+    Numbers = numbers;
     OutputUnit = translator.OutputUnit;
-    FileUnit = translator.FileStructure.Units;
     Text.assign(text);
     Valid = true;
 }
 
+template struct TPadsToZorpTranslator::WrittenText<1>;
+template struct TPadsToZorpTranslator::WrittenText<2>;
+
 void TPadsToZorpTranslator::AppendPoint(std::string& out, bool offsetByOrigin, double x, double y) const
 {
-    if (offsetByOrigin) {
-        x += ConvertUnits(FileStructure.OriginX, FileStructure.Units, OutputUnit);
-        y += ConvertUnits(FileStructure.OriginY, FileStructure.Units, OutputUnit);
-    }
+    if (offsetByOrigin)
+        ShiftByOrigin(x, y);
     out += "(PT ";
     AppendValue(out, false, x);
     out += ' ';

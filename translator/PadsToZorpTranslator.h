@@ -6,6 +6,8 @@
 #include "platform/ReplacementFile.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -60,6 +62,12 @@ public:
     // FormatValue and FormatPoint onto the end of `out`.
     void AppendValue(std::string& out, bool appendSuffix, double value) const;
     void AppendPoint(std::string& out, bool offsetByOrigin, double x, double y) const;
+    // Moves a point in output units by the design's origin.
+    void ShiftByOrigin(double& x, double& y) const
+    {
+        x += ConvertUnits(FileStructure.OriginX, FileStructure.Units, OutputUnit);
+        y += ConvertUnits(FileStructure.OriginY, FileStructure.Units, OutputUnit);
+    }
     std::string FormatDefaultLength(double mils) const;
     std::string FormatPoint(bool offsetByOrigin, double x, double y) const;
     static std::string FormatTenthsAngle(double tenths);
@@ -240,19 +248,24 @@ private:
     std::string m_buffer;
     // A line of the design file being put together, kept to reuse its memory.
     std::string m_lineText;
-    // The text last written for one or two numbers, with what else the text depends on:
-    // written again from here when the same numbers come next, as a route line starts
-    // where the last one ended and most lines of a layer share a width.
+    // The text last written for N numbers (a point's two, a width's one) in the output
+    // units it was written in: written again from here when the same numbers come next,
+    // as a route line starts where the last one ended and most lines of a layer share a
+    // width. The output units change while patterns are written; the file's units are
+    // settled before anything is.
+    template <std::size_t N>
     struct WrittenText {
-        double First = 0, Second = 0;
-        uint8_t OutputUnit = 0, FileUnit = 0;
+        std::array<double, N> Numbers{};
+        uint8_t OutputUnit = 0;
         bool Valid = false;
         std::string Text;
 
-        bool Holds(const TPadsToZorpTranslator& translator, double first, double second) const;
-        void Keep(const TPadsToZorpTranslator& translator, double first, double second, std::string_view text);
+        bool Holds(const TPadsToZorpTranslator& translator, const std::array<double, N>& numbers) const;
+        void Keep(const TPadsToZorpTranslator& translator, const std::array<double, N>& numbers,
+                  std::string_view text);
     };
-    WrittenText m_lastPoint, m_lastWidth;
+    WrittenText<2> m_lastPoint;
+    WrittenText<1> m_lastWidth;
     std::string m_formNet, m_form, m_otherForm;
     bool m_formKept = false;
     bool m_writeFailed = false;

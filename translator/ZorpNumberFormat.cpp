@@ -9,64 +9,45 @@
 
 namespace {
 
-// The integer nearest to value * 10^decimals when the product can be rounded without
-// doubt from an extended-precision product: the fraction must lie clearly away from one
-// half, by more than the product's own rounding error. False otherwise, and for
-// magnitudes whose digits do not fit 62 bits.
-bool ScaledNearest(double value, int decimals, uint64_t& nearest)
+// The integer nearest to value * 10^decimals from a product in F when the product can be
+// rounded without doubt: with exact powers of ten the product is off by at most half a
+// unit in its last place, so a fraction clearly away from one half, by more than that
+// rounding error, rounds as the exact product would. False when in doubt and for
+// products from `limit` up (digits F cannot hold whole, or not infinite). The double
+// product with a limit of 2^52 settles the common case; long double, up to 2^62, the
+// rest it can.
+template <typename F>
+bool ScaledNearestIn(double value, int decimals, F limit, uint64_t& nearest)
 {
-    static constexpr long double kPowers[] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L, 1e8L, 1e9L};
-    if (decimals < 0 || decimals > 9 || !std::isfinite(value))
-        return false;
-    const long double scaled = std::fabs(static_cast<long double>(value)) * kPowers[decimals];
-    if (!(scaled < 0x1p62L))
-        return false;
-    const long double whole = std::floor(scaled);
-    const long double fraction = scaled - whole;
-    const long double doubt = (scaled + 1) * std::numeric_limits<long double>::epsilon() * 4;
-    if (std::fabs(fraction - 0.5L) <= doubt)
-        return false;
-    nearest = static_cast<uint64_t>(whole) + (fraction > 0.5L ? 1 : 0);
-    return true;
-}
-
-void DropTrailingZeros(std::string& text, std::size_t from)
-{
-    if (text.find('.', from) == std::string::npos)
-        return;
-    while (text.back() == '0')
-        text.pop_back();
-    if (text.back() == '.')
-        text.pop_back();
-}
-
-// The integer nearest to value * 10^decimals from a double product, the common case:
-// with an exact power of ten the product is off by at most half a unit in its last
-// place, so a fraction clearly away from one half rounds as the exact product would.
-// False when in doubt or out of range; ScaledNearest then decides.
-bool QuickScaledNearest(double value, int decimals, uint64_t& nearest)
-{
-    static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    static constexpr F kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
     if (decimals < 0 || decimals > 9)
         return false;
-    const double scaled = std::fabs(value) * kPowers[decimals];
-    if (!(scaled < 0x1p52))
+    const F scaled = std::fabs(static_cast<F>(value)) * kPowers[decimals];
+    if (!(scaled < limit))
         return false;
     const auto whole = static_cast<int64_t>(scaled);
-    const double fraction = scaled - static_cast<double>(whole);
-    const double doubt = (scaled + 1) * std::numeric_limits<double>::epsilon() * 4;
-    if (std::fabs(fraction - 0.5) <= doubt)
+    const F fraction = scaled - static_cast<F>(whole);
+    const F doubt = (scaled + 1) * std::numeric_limits<F>::epsilon() * 4;
+    if (std::fabs(fraction - F(0.5)) <= doubt)
         return false;
-    nearest = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    nearest = static_cast<uint64_t>(whole) + (fraction > F(0.5) ? 1 : 0);
     return true;
+}
+
+// The new end of a number's text with a decimal point that ends at `end`: without the
+// trailing zeros of its decimals, and without the point when no decimal is left.
+char* DropTrailingZeros(char* end)
+{
+    while (end[-1] == '0')
+        --end;
+    if (end[-1] == '.')
+        --end;
+    return end;
 }
 
 constexpr char kDigitPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
                                "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
                                "8081828384858687888990919293949596979899";
-
-// Room for the text of a scaled integer below 2^62 with up to nine decimals.
-constexpr std::size_t kFixedRoom = 40;
 
 // The text of `nearest` / 10^decimals, written backwards to end at `end`, with at least
 // one digit before the point and a minus sign when `negative`; answers its first byte.
@@ -108,34 +89,28 @@ char* PutScaled(char* end, uint64_t nearest, int decimals, bool negative)
 // decimals go, and the point with them when no decimal is left.
 void AppendFixed(std::string& out, double value, int decimals, bool dropZeros = false)
 {
-    uint64_t nearest = 0;
-    if (QuickScaledNearest(value, decimals, nearest) || ScaledNearest(value, decimals, nearest)) {
-        char text[kFixedRoom];
-        char* end = text + sizeof text;
-        const char* const first = PutScaled(end, nearest, decimals, value < 0 && nearest != 0);
-        if (dropZeros && decimals > 0) {
-            while (end[-1] == '0')
-                --end;
-            if (end[-1] == '.')
-                --end;
-        }
-        out.append(first, static_cast<std::size_t>(end - first));
-        return;
-    }
-    const std::size_t from = out.size();
+    // The text goes into `buffer` as [first, end).
     char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    const char* begin = buffer;
-    if (buffer[0] == '-') {
-        bool allZero = true;
-        for (const char* p = buffer + 1; p < result.ptr && allZero; ++p)
-            allZero = *p == '0' || *p == '.';
-        if (allZero)
-            ++begin;
+    const char* first = buffer;
+    char* end = buffer;
+    uint64_t nearest = 0;
+    if (ScaledNearestIn(value, decimals, 0x1p52, nearest) || ScaledNearestIn(value, decimals, 0x1p62L, nearest)) {
+        end = buffer + sizeof buffer;
+        first = PutScaled(end, nearest, decimals, value < 0 && nearest != 0);
+    } else {
+        end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals).ptr;
+        if (buffer[0] == '-') {
+            bool allZero = true;
+            for (const char* p = buffer + 1; p < end && allZero; ++p)
+                allZero = *p == '0' || *p == '.';
+            if (allZero)
+                ++first;
+        }
     }
-    out.append(begin, static_cast<std::size_t>(result.ptr - begin));
-    if (dropZeros)
-        DropTrailingZeros(out, from);
+    // Fixed text with decimals has its point.
+    if (dropZeros && decimals > 0)
+        end = DropTrailingZeros(end);
+    out.append(first, static_cast<std::size_t>(end - first));
 }
 
 // Decimal exponent of `value` once rounded to `significant` digits.

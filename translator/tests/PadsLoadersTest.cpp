@@ -243,6 +243,7 @@ TEST(PadsPartSection, LabelLinesReadWholeOrTokenByTokenAlike)
     // An unknown row word leaves the justification as it was.
     ASSERT_NE(label("U9"), nullptr);
     EXPECT_EQ(label("U9")->Justification, 0);
+    ASSERT_NE(label("U11"), nullptr);
     EXPECT_EQ(label("U11")->Text, "TEXT11");
     EXPECT_TRUE(whole.Messages.Has("visibility"));
 
