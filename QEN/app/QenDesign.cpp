@@ -332,7 +332,7 @@ void QenDesign::UpdateAllViews(int hint)
 
 void QenDesign::InvalidateBoardArea()
 {
-    ::InvalidateBoardArea(nullptr);
+    ::InvalidateBoardArea(*this);
 }
 
 void QenDesign::PostComponentRowUpdate(CompInstance& instance)
