@@ -89,8 +89,8 @@ struct Sent {
 
 class NetAttributes : public hostlink::MergeNetAttributeDataInterface {
 public:
-    NetAttributes(ZubContext* context, Lists<MAttribute>& lists, Sent& sent)
-        : MergeNetAttributeDataInterface(context, nullptr, nullptr, 7), lists(lists), sent(sent)
+    NetAttributes(ZubContext* context, hostlink::HostInventory& inventory, Lists<MAttribute>& lists, Sent& sent)
+        : MergeNetAttributeDataInterface(context, inventory, nullptr, nullptr, 7), lists(lists), sent(sent)
     {
     }
     std::int32_t GetFirstHost(MAttribute* out) override { return lists.NextHost(out); }
@@ -168,7 +168,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Lists<MAttribute> lists;
         lists.endStatus = endStatus;
         ReadLists(in, lists);
-        NetAttributes merge(&context, lists, sent);
+        // No design was loaded: the host holds nothing QEN read, so nothing may be deleted.
+        hostlink::HostInventory inventory;
+        NetAttributes merge(&context, inventory, lists, sent);
         const std::int32_t status = merge.MergeToHostByLookup();
         if (endStatus != ZubNoMoreItems && (status != endStatus || !sent.deleted.empty() || !sent.added.empty() ||
                                              !sent.modified.empty()))

@@ -278,7 +278,7 @@ bool QenApp::InitInstance()
     environment->SetSecondTitle(CString(Text(kAboutTextId).c_str()));
 
     // A save writes the design back into the host editor.
-    QenDesign::SetHostWriteBack([](NetMgr& nets) { return hostlink::UpdateHostDesign(&nets); });
+    QenDesign::SetHostWriteBack([](QenDesign& design) { return hostlink::UpdateHostDesign(design); });
 
     ownedFrame = MakeMainFrame();
     if (!ownedFrame)

@@ -214,7 +214,7 @@ bool QenDesign::WriteToHost(int mode)
     const HostWriteBack& writeBack = InstalledWriteBack();
     if (!GEN_CHECK(static_cast<bool>(writeBack)))
         return false;
-    if (writeBack(*netMgr) != 0)
+    if (writeBack(*this) != 0)
         return false;
     SetModifiedFlag(false);
     SetChanged(false);
@@ -332,7 +332,7 @@ void QenDesign::UpdateAllViews(int hint)
 
 void QenDesign::InvalidateBoardArea()
 {
-    ::InvalidateBoardArea(nullptr);
+    ::InvalidateBoardArea(*this);
 }
 
 void QenDesign::PostComponentRowUpdate(CompInstance& instance)

@@ -45,9 +45,9 @@ public:
     // 60 by 60 inches.
     static constexpr int kWorkspaceExtent = 152400000;
 
-    // The write-back of the design to the host through its net manager: 0 when the host
-    // took every change, otherwise the failure (its message already shown).
-    using HostWriteBack = std::function<int(NetMgr& netMgr)>;
+    // The write-back of the design to the host: 0 when the host took every change,
+    // otherwise the failure (its message already shown).
+    using HostWriteBack = std::function<int(QenDesign& design)>;
     // Installed by the host link's write-back; with none a save cannot write.
     static void SetHostWriteBack(HostWriteBack writeBack);
 

@@ -91,13 +91,9 @@ bool Interrupted()
 
 void InvalidateActiveBoardArea()
 {
-    InvalidateBoardArea(nullptr);
-}
-
-Design* ActiveDesign()
-{
     hostlink::PlacementDesign* placement = hostlink::PlacementDesign::Current();
-    return placement ? dynamic_cast<Design*>(&placement->GetDocument()) : nullptr;
+    if (GEN_CHECK(placement != nullptr))
+        InvalidateBoardArea(*placement);
 }
 
 GenRect Widened(const GenRect& r, int by)
@@ -845,17 +841,13 @@ bool IsPlacementOverlayDirty()
     return g_switches.dirty;
 }
 
-void InvalidateBoardArea(AView* view)
+void InvalidateBoardArea(hostlink::PlacementDesign& design)
 {
-    if (!view)
-        view = AView::GetActive();
+    AView* view = AView::GetActive();
     if (!GEN_CHECK(view != nullptr))
         return;
-    hostlink::PlacementDesign* placement = hostlink::PlacementDesign::Current();
-    if (!GEN_CHECK(placement != nullptr))
-        return;
     AppPoly outline;
-    placement->GetBoardOutline().CopyTo(&outline);
+    design.GetBoardOutline().CopyTo(&outline);
     const GenRect& box = outline.GetBox();
     GenPoint a(box.x1, box.y1);
     GenPoint b(box.x2, box.y2);
@@ -896,20 +888,14 @@ bool ComputePlacementAreaIn(AView& view, Design& design, CompInstance* moving, V
 
 }  // namespace
 
-void RecomputePlacementOverlay(AView* view)
+void RecomputePlacementOverlay(QenView& view, Design& design)
 {
-    if (!view)
-        view = AView::GetActive();
     g_switches.dirty = true;
-    auto* placementView = dynamic_cast<QenView*>(view);
-    if (!GEN_CHECK(placementView != nullptr))
-        return;
     VaskoSList rects;
-    Design* design = ActiveDesign();
-    auto* dragSource = design ? dynamic_cast<PlacementDragSource*>(design->GetSelectTool()) : nullptr;
+    auto* dragSource = dynamic_cast<PlacementDragSource*>(design.GetSelectTool());
     CompInstance* moving = dragSource ? dragSource->GetDraggedInstance() : nullptr;
     if (moving && AnyPlacementOverlayOn()) {
-        if (ComputePlacementAreaIn(*placementView, *design, moving, &rects))
+        if (ComputePlacementAreaIn(view, design, moving, &rects))
             g_switches.dirty = false;
         else
             rects.DeleteAll<VaskoPoly>();
@@ -917,16 +903,7 @@ void RecomputePlacementOverlay(AView* view)
     std::vector<std::unique_ptr<VaskoPoly>> owned;
     for (void* item = rects.Pop(); item; item = rects.Pop())
         owned.emplace_back(static_cast<VaskoPoly*>(item));
-    placementView->SetPlacementAreaRects(std::move(owned));
-}
-
-bool ComputePlacementArea(CompInstance* moving, VaskoSList* out)
-{
-    Design* design = ActiveDesign();
-    AView* view = AView::GetActive();
-    if (!GEN_CHECK(design != nullptr) || !GEN_CHECK(view != nullptr))
-        return true;
-    return ComputePlacementAreaIn(*view, *design, moving, out);
+    view.SetPlacementAreaRects(std::move(owned));
 }
 
 void OnCompInstanceChanged(CompInstance* instance)
@@ -1016,7 +993,7 @@ public:
         SetAuxOverlaySwitches(positions);
     }
     bool IsDirty() override { return IsPlacementOverlayDirty(); }
-    void Recompute(AView* view) override { RecomputePlacementOverlay(view); }
+    void Recompute(QenView& view, Design& design) override { RecomputePlacementOverlay(view, design); }
 };
 
 }  // namespace

@@ -2,12 +2,16 @@
 
 #include <functional>
 
-class AView;
 class CompInstance;
-class DrawObj;
 class Constraint;
+class Design;
+class DrawObj;
+class QenView;
 class QenViewOverlay;
-class VaskoSList;
+
+namespace hostlink {
+class PlacementDesign;
+}  // namespace hostlink
 
 // The placement-area overlay: while a component instance is dragged, the part of the board
 // where it may sit under the design rules is shaded. This module owns the overlay's
@@ -74,25 +78,20 @@ bool QueryOverlayDrawFlag(DrawObj* obj);
 // Set when the area must be computed again before the next fill.
 bool IsPlacementOverlayDirty();
 
-// Invalidates the board outline's box (one device unit wider on every side) in the view,
-// the active view when null, without erasing or repainting at once; marks the overlay dirty.
-void InvalidateBoardArea(AView* view);
+// Invalidates the design's board outline box (one device unit wider on every side) in the
+// active view, without erasing or repainting at once; marks the overlay dirty.
+void InvalidateBoardArea(hostlink::PlacementDesign& design);
 // Marks the overlay dirty, computes the area of the instance the design's select tool
-// drags (when a painter switch is on) and hands it to the placement view, the active view
-// when null; a view with nothing to show gets an empty list. A computation that ran to its
-// end clears the dirty mark.
-void RecomputePlacementOverlay(AView* view);
+// drags (when a painter switch is on) in the view's window and hands it to the view; a
+// view with nothing to show gets an empty list. A computation that ran to its end clears
+// the dirty mark.
+void RecomputePlacementOverlay(QenView& view, Design& design);
 // After an instance was rotated, turned by 90 degrees or flipped.
 void OnCompInstanceChanged(CompInstance* instance);
 // Stores the instance's board-outline overlap in its onBoard flag and answers it.
 int UpdateCompOnBoardFlag(CompInstance* instance);
 // Whether a constraint stands for a rule the overlay shows, so a change needs a repaint.
 bool IsDisplayedRuleConstraint(const Constraint& constraint);
-
-// The area where the moving instance may sit, as world rectangles (VaskoPoly, owned by
-// the caller) appended to out, for the active design and the active view's window.
-// False when the redraw interrupt stopped it (out then gains nothing).
-bool ComputePlacementArea(CompInstance* moving, VaskoSList* out);
 
 // The overlay as the placement view and its view manager reach it; installed at start-up.
 QenViewOverlay& GetViewOverlayLink();

@@ -63,7 +63,7 @@ std::uint32_t RoomColour(const Room& room)
 
 }  // namespace
 
-void QenViewMgr::RedrawArea(const GenRect* area, const GenRect& window)
+void QenViewMgr::RedrawArea(model::DrawPort* port, const GenRect* area, const GenRect& window)
 {
     if (IsSchematicHost())
         return;
@@ -72,37 +72,35 @@ void QenViewMgr::RedrawArea(const GenRect* area, const GenRect& window)
     AView* view = ContextMgr::GetActiveView();
     if (!GEN_CHECK(layers != nullptr) || !GEN_CHECK(view != nullptr))
         return;
-    if (!DrawLayerObjects(layers->GetLayerById(kRoomLayer), area, window, nullptr))
+    if (!DrawLayerObjects(port, layers->GetLayerById(kRoomLayer), area, window, nullptr))
         return;
 
     auto* placementView = dynamic_cast<QenView*>(view);
     QenViewOverlay* overlay = QenViewOverlay::Get();
     const double scale = ActiveScale(*view);
     if (overlay && placementView && (overlay->IsDirty() || scale != overlayScale)) {
-        overlay->Recompute(view);
+        overlay->Recompute(*placementView, *design);
         overlayScale = scale;
     }
     if (placementView)
-        FillPlacementArea();
+        FillPlacementArea(*placementView, port);
 
     const int current = layers->GetCurrentLayerId();
     const int otherSide = current == QenLayerMgr::kBottomLayer ? QenLayerMgr::kTopLayer : QenLayerMgr::kBottomLayer;
     static constexpr int kFromTosOnly[] = {VaskoObj::kQenFromTo, 0};
-    if (!DrawLayerObjects(layers->GetLayerById(kConnectionLayer), area, window, nullptr) ||
-        !DrawLayerObjects(layers->GetLayerById(otherSide), area, window, nullptr) ||
-        !DrawLayerObjects(layers->GetLayerById(current), area, window, nullptr) ||
-        !DrawLayerObjects(layers->GetLayerById(kConnectionLayer), area, window, kFromTosOnly))
+    if (!DrawLayerObjects(port, layers->GetLayerById(kConnectionLayer), area, window, nullptr) ||
+        !DrawLayerObjects(port, layers->GetLayerById(otherSide), area, window, nullptr) ||
+        !DrawLayerObjects(port, layers->GetLayerById(current), area, window, nullptr) ||
+        !DrawLayerObjects(port, layers->GetLayerById(kConnectionLayer), area, window, kFromTosOnly))
         return;
-    DrawDeferred();
+    DrawDeferred(port);
 }
 
-void QenViewMgr::FillPlacementArea()
+void QenViewMgr::FillPlacementArea(QenView& view, model::DrawPort* port)
 {
-    auto* view = dynamic_cast<QenView*>(ContextMgr::GetActiveView());
     std::vector<VaskoPoly*> rects;
-    if (!view || !view->GetPlacementAreaRects(&rects))
+    if (!view.GetPlacementAreaRects(&rects))
         return;
-    model::DrawPort* port = model::DrawPort::Current();
     auto* display = dynamic_cast<QenDisplayMgr*>(DisplayMgr::Get());
     if (!GEN_CHECK(port != nullptr) || !GEN_CHECK(display != nullptr))
         return;
@@ -120,7 +118,8 @@ void QenViewMgr::FillPlacementArea()
     port->SetROP2(rop);
 }
 
-bool QenViewMgr::DrawLayerObjects(Layer* layer, const GenRect* area, const GenRect& window, const int* kinds)
+bool QenViewMgr::DrawLayerObjects(model::DrawPort* port, Layer* layer, const GenRect* area, const GenRect& window,
+                                  const int* kinds)
 {
     if (!GEN_CHECK(layer != nullptr) || !GEN_CHECK(layer->locator != nullptr))
         return false;
@@ -135,7 +134,7 @@ bool QenViewMgr::DrawLayerObjects(Layer* layer, const GenRect* area, const GenRe
     const auto visit = [&](DrawObj& obj) {
         if (!KindPasses(obj.kind, kinds))
             return true;
-        if (!DrawOrDefer(obj)) {
+        if (!DrawOrDefer(port, obj)) {
             full = true;
             return false;
         }
@@ -156,7 +155,7 @@ bool QenViewMgr::DrawLayerObjects(Layer* layer, const GenRect* area, const GenRe
     return !interrupted;
 }
 
-bool QenViewMgr::DrawOrDefer(DrawObj& obj)
+bool QenViewMgr::DrawOrDefer(model::DrawPort* port, DrawObj& obj)
 {
     try {
         if (obj.IsSelected()) {
@@ -172,11 +171,11 @@ bool QenViewMgr::DrawOrDefer(DrawObj& obj)
     }
     if (obj.kind == VaskoObj::kQenFromTo) {
         hostlink::PlacementDisplay* placement = hostlink::PlacementDisplay::Get();
-        obj.Draw(1, placement ? placement->GetConnectionColor() : 0);
+        obj.Draw(port, 1, placement ? placement->GetConnectionColor() : 0);
     } else if (obj.kind == VaskoObj::kQenRoom) {
-        obj.Draw(1, RoomColour(static_cast<Room&>(obj)));
+        obj.Draw(port, 1, RoomColour(static_cast<Room&>(obj)));
     } else {
-        obj.Draw(0, 0);
+        obj.Draw(port, 0, 0);
     }
     return true;
 }
@@ -195,14 +194,14 @@ void QenViewMgr::EmptyDeferred()
     deferredHighlighted.clear();
 }
 
-bool QenViewMgr::DrawDeferred()
+bool QenViewMgr::DrawDeferred(model::DrawPort* port)
 {
     int count = 0;
     // Taken off one by one: an interrupt empties what is left of both lists.
     std::vector<DrawObj*> highlighted;
     highlighted.swap(deferredHighlighted);
     for (DrawObj* obj : highlighted) {
-        obj->Draw(0, 0);
+        obj->Draw(port, 0, 0);
         if (Interrupted(&count))
             return false;
     }
@@ -212,7 +211,7 @@ bool QenViewMgr::DrawDeferred()
     selected.swap(deferredSelected);
     for (DrawObj* obj : selected) {
         GEN_CHECK(obj->IsSelected());
-        obj->Draw(1, selection);
+        obj->Draw(port, 1, selection);
         if (Interrupted(&count))
             return false;
     }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+class AView;
+class QenView;
 class DrawObj;
 class Layer;
 
@@ -26,16 +28,17 @@ public:
 
     QenViewMgr() = default;
 
-    void RedrawArea(const GenRect* area, const GenRect& window) override;
+    void RedrawArea(model::DrawPort* port, const GenRect* area, const GenRect& window) override;
 
     // Draws the layer's objects of the area (all of them when they lie inside the window
     // and the area); `kinds` is a zero-terminated list of the kinds to draw, null for all.
     // Selected and highlighted objects wait in the deferred lists. False when the redraw
     // was interrupted (both lists are then empty) or a list could not take an object.
-    bool DrawLayerObjects(Layer* layer, const GenRect* area, const GenRect& window, const int* kinds);
+    bool DrawLayerObjects(model::DrawPort* port, Layer* layer, const GenRect* area, const GenRect& window,
+                          const int* kinds);
     // Draws the deferred highlighted objects in their own colours, then the selected ones
     // in the selection colour; false when interrupted.
-    bool DrawDeferred();
+    bool DrawDeferred(model::DrawPort* port);
 
     const std::vector<DrawObj*>& GetDeferredSelected() const { return deferredSelected; }
     const std::vector<DrawObj*>& GetDeferredHighlighted() const { return deferredHighlighted; }
@@ -43,11 +46,11 @@ public:
 private:
     // Draws one object of a layer now, or files it in a deferred list; false when a list
     // could not take it.
-    bool DrawOrDefer(DrawObj& obj);
+    bool DrawOrDefer(model::DrawPort* port, DrawObj& obj);
     // Polls the redraw interrupt after every fifth object; on an interrupt both lists are
     // emptied and the answer is true.
     bool Interrupted(int* count);
-    void FillPlacementArea();
+    void FillPlacementArea(QenView& view, model::DrawPort* port);
     void EmptyDeferred();
 
     std::vector<DrawObj*> deferredSelected;

@@ -1,6 +1,7 @@
 #pragma once
 
-class AView;
+class Design;
+class QenView;
 
 // What the placement view asks of the placement-area overlay: its program-wide switches,
 // its dirty flag and its computation for a view. The overlay module installs itself here
@@ -31,8 +32,9 @@ public:
 
     // Set when the overlay must be computed again before it is drawn.
     virtual bool IsDirty() = 0;
-    // Computes the placement area for the view and hands it to the view's rectangles.
-    virtual void Recompute(AView* view) = 0;
+    // Computes the placement area of the design for the view and hands it to the view's
+    // rectangles.
+    virtual void Recompute(QenView& view, Design& design) = 0;
 
     // The installed overlay; null when none is.
     static QenViewOverlay* Get() { return current; }

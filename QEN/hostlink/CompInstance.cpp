@@ -1002,11 +1002,11 @@ bool CompInstance::GetSnapPoint(GenPoint* io)
 
 // Drawing.
 
-void CompInstance::Draw(int mode, std::uint32_t colour)
+void CompInstance::Draw(model::DrawPort* port, int mode, std::uint32_t colour)
 {
     if (GetVisibility() == 0)
         return;
-    DrawGraphics(mode, colour);
+    DrawGraphics(port, mode, colour);
     if (IsDragging())
         return;
     model::DisplayLinks* display = model::Active().display;
@@ -1019,10 +1019,10 @@ void CompInstance::Draw(int mode, std::uint32_t colour)
         textColour = display->GetFixedColor();
     else
         textColour = display->GetLayerColor(IsFlipped() ? kBottomLayer : kTopLayer, kTextColourEntry);
-    DrawRefDes(textColour);
+    DrawRefDes(port, textColour);
 }
 
-void CompInstance::DrawGraphics(int mode, std::uint32_t colour)
+void CompInstance::DrawGraphics(model::DrawPort* port, int mode, std::uint32_t colour)
 {
     LayerMgr* layers = ActiveLayerMgr();
     model::DisplayLinks* display = model::Active().display;
@@ -1055,9 +1055,9 @@ void CompInstance::DrawGraphics(int mode, std::uint32_t colour)
         return;
     const auto drawPad = [&](QenPad& pad) {
         if (mode == 0 && pad.highlight != 0)
-            pad.Draw(1, display->PaletteColor(pad.highlight));
+            pad.Draw(port, 1, display->PaletteColor(pad.highlight));
         else
-            pad.Draw(mode, colour);
+            pad.Draw(port, mode, colour);
     };
     // Pads whose copper faces away from the viewer go first, so that the items and the
     // pads on the viewer's side cover them.
@@ -1081,13 +1081,13 @@ void CompInstance::DrawGraphics(int mode, std::uint32_t colour)
             if (!item)
                 continue;
             if (mode != 0)
-                item->Draw(mode, colour);
+                item->Draw(port, mode, colour);
             else if (item->highlight != 0)
-                item->Draw(1, display->PaletteColor(item->highlight));
+                item->Draw(port, 1, display->PaletteColor(item->highlight));
             else if (!item->IsSelected())
-                item->Draw(1, display->GetLayerColor(layerId, kItemColourEntry));
+                item->Draw(port, 1, display->GetLayerColor(layerId, kItemColourEntry));
             else
-                item->Draw(0, colour);
+                item->Draw(port, 0, colour);
         }
     }
     for (std::size_t i = 0; i < graphics->GetPads().size(); ++i) {
@@ -1131,10 +1131,10 @@ int CompInstance::RefDesLayout()
     return height;
 }
 
-void CompInstance::DrawRefDes(std::uint32_t colour)
+void CompInstance::DrawRefDes(model::DrawPort* target, std::uint32_t colour)
 {
     hostlink::PlacementDisplay* settings = hostlink::PlacementDisplay::Get();
-    auto* port = dynamic_cast<APort*>(model::DrawPort::Current());
+    auto* port = dynamic_cast<APort*>(target);
     LayerMgr* layers = ActiveLayerMgr();
     if (!GEN_CHECK(settings != nullptr) || !GEN_CHECK(port != nullptr) || !GEN_CHECK(CurrentDesign() != nullptr) ||
         !GEN_CHECK(layers != nullptr))
@@ -1181,7 +1181,7 @@ void CompInstance::Erase()
     if (IsDragging()) {
         model::DisplayLinks* display = model::Active().display;
         if (GEN_CHECK(display != nullptr))
-            DrawGraphics(1, display->GetBackgroundColor());
+            DrawGraphics(model::DrawPort::Current(), 1, display->GetBackgroundColor());
         return;
     }
     Invalidate(false);

@@ -101,7 +101,7 @@ public:
     bool HitTest(const GenPoint* pt) override;
     DrawObj* Clone() override;
     DrawObj* CloneWithoutNet() override;
-    void Draw(int mode, std::uint32_t colour) override;
+    void Draw(model::DrawPort* port, int mode, std::uint32_t colour) override;
     void Erase() override;
     bool BeginPlace(const GenPoint* pt) override;
     bool TrackPlace(const GenPoint* pt) override;
@@ -205,10 +205,10 @@ public:
     std::int8_t GetHostFixed() const;
 
     // Drawing and editing.
-    void DrawGraphics(int mode, std::uint32_t colour);
+    void DrawGraphics(model::DrawPort* port, int mode, std::uint32_t colour);
     // The reference designator's font height; sets refDesRect.
     int RefDesLayout();
-    void DrawRefDes(std::uint32_t colour);
+    void DrawRefDes(model::DrawPort* port, std::uint32_t colour);
     // '?' matches any one character, a final '*' any rest; case is ignored.
     static bool WildcardMatch(const char* pattern, const char* text);
 

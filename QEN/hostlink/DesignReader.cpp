@@ -83,7 +83,7 @@ void DrawNowInColour(DrawObj& object, std::uint32_t colour)
     if (port == nullptr)
         return;
     port->BeginDraw();
-    object.Draw(colour != 0 ? 1 : 0, colour);
+    object.Draw(port, colour != 0 ? 1 : 0, colour);
     port->EndDraw();
 }
 

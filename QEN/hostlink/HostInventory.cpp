@@ -199,28 +199,4 @@ void HostInventory::TakeFromDesign(PlacementDesign& design)
         RememberRooms(*this, *rooms);
 }
 
-HostInventory* CurrentHostInventory()
-{
-    PlacementDesign* design = PlacementDesign::Current();
-    return design != nullptr ? &design->GetHostInventory() : nullptr;
-}
-
-bool InventoryKnows(const HostInventory::Owner& owner, const std::string& name)
-{
-    const HostInventory* inventory = CurrentHostInventory();
-    return inventory != nullptr && inventory->Knows(owner, name);
-}
-
-void InventoryRemember(const HostInventory::Owner& owner, const std::string& name)
-{
-    if (HostInventory* inventory = CurrentHostInventory())
-        inventory->Remember(owner, name);
-}
-
-void InventoryForget(const HostInventory::Owner& owner, const std::string& name)
-{
-    if (HostInventory* inventory = CurrentHostInventory())
-        inventory->Forget(owner, name);
-}
-
 }  // namespace hostlink

@@ -65,13 +65,4 @@ private:
     std::unordered_set<std::string> entries;
 };
 
-// The inventory of the current design; null when no design is open.
-HostInventory* CurrentHostInventory();
-
-// The current inventory's Knows, Remember and Forget: with no design open nothing is known
-// and nothing kept.
-bool InventoryKnows(const HostInventory::Owner& owner, const std::string& name);
-void InventoryRemember(const HostInventory::Owner& owner, const std::string& name);
-void InventoryForget(const HostInventory::Owner& owner, const std::string& name);
-
 }  // namespace hostlink

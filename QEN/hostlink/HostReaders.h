@@ -45,11 +45,19 @@ std::string FieldText(const char (&field)[Size])
     return FieldText(field, Size);
 }
 
+class PlacementDesign;
+
 // What the readers keep while one load runs; every load starts it on an empty design.
 class LoadSession {
 public:
-    // Forgets what an earlier load kept, also one that failed halfway.
-    void Start();
+    // Forgets what an earlier load kept, also one that failed halfway, and takes the
+    // design to be loaded.
+    void Start(PlacementDesign& loaded);
+    // The load is over: its design is no longer the readers'.
+    void End() { design = nullptr; }
+
+    // The design being loaded; null between loads.
+    PlacementDesign* design = nullptr;
 
     // The polygons of the host already read: the board's walk (layer 0) returns the
     // keepouts of the signal layers again.

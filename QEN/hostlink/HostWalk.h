@@ -20,7 +20,7 @@ namespace hostlink {
 // The design being loaded; raises a failure when there is none.
 inline PlacementDesign& CurrentDesign()
 {
-    PlacementDesign* design = PlacementDesign::Current();
+    PlacementDesign* design = CurrentLoadSession().design;
     if (!GEN_CHECK(design != nullptr))
         RaiseHostFailure(ZubIllegalOperation);
     return *design;

@@ -26,8 +26,9 @@
 
 namespace hostlink {
 
-void LoadSession::Start()
+void LoadSession::Start(PlacementDesign& loaded)
 {
+    design = &loaded;
     readPolygons.clear();
     patternSuffixes.clear();
     // A load that failed between naming a pattern and its definition left the counter
@@ -159,7 +160,7 @@ bool LoadDesignFromHost()
     PlacementDesign* design = PlacementDesign::Current();
     if (!GEN_CHECK(design != nullptr))
         return true;
-    CurrentLoadSession().Start();
+    CurrentLoadSession().Start(*design);
     design->GetHostInventory().Clear();
     std::int32_t status = 0;
     std::unique_ptr<ProgressScope> progress;
@@ -182,6 +183,7 @@ bool LoadDesignFromHost()
         frame->LoadFrameSettings();
     progress.reset();
     FreePendingRecords();
+    CurrentLoadSession().End();
     return status != 0;
 }
 

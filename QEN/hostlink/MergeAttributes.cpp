@@ -53,12 +53,6 @@ int DisplayUnit()
     return config != nullptr ? config->displayUnit : 0;
 }
 
-Design* ActiveDocument()
-{
-    PlacementDesign* design = PlacementDesign::Current();
-    return design != nullptr ? &design->GetDocument() : nullptr;
-}
-
 bool ItemsDiffer(const MAttribute& a, const MAttribute& b)
 {
     if (a.nameLength != b.nameLength || a.valueLength != b.valueLength || !SameUnit(a.valueType, b.valueType))
@@ -74,9 +68,10 @@ std::vector<Attr*> LocalAttributeList(const AttrMgr& attributes)
     return attributes.Items();
 }
 
-MergeAttributeDataInterface::MergeAttributeDataInterface(ZubContext* context, Updater* updater,
+MergeAttributeDataInterface::MergeAttributeDataInterface(ZubContext* context, HostInventory& inventory,
+                                                         Updater* updater,
                                                          const std::vector<Attr*>* localList)
-    : MergeDataInterface(context, kFlags, updater), localList(localList)
+    : MergeDataInterface(context, kFlags, updater), inventory(inventory), localList(localList)
 {
 }
 
@@ -174,17 +169,17 @@ bool MergeAttributeDataInterface::ModifyLocal(MAttribute*, MAttribute*)
 
 bool MergeAttributeDataInterface::MayDeleteOnHost(const MAttribute& hostItem)
 {
-    return InventoryKnows(owner, FieldText(hostItem.name));
+    return inventory.Knows(owner, FieldText(hostItem.name));
 }
 
 void MergeAttributeDataInterface::AddedOnHost(const MAttribute& item)
 {
-    InventoryRemember(owner, FieldText(item.name));
+    inventory.Remember(owner, FieldText(item.name));
 }
 
 void MergeAttributeDataInterface::DeletedOnHost(const MAttribute& item)
 {
-    InventoryForget(owner, FieldText(item.name));
+    inventory.Forget(owner, FieldText(item.name));
 }
 
 // The subclasses: the owner's keys before the record in every call but the next.
@@ -196,30 +191,33 @@ void MergeAttributeDataInterface::DeletedOnHost(const MAttribute& item)
     std::int32_t Name::AddOnHost(MAttribute* record) { return Add(context, __VA_ARGS__ record); }       \
     std::int32_t Name::ModifyCall(MAttribute* record) { return Modify(context, __VA_ARGS__ record); }
 
-MergeCompAttributeDataInterface::MergeCompAttributeDataInterface(ZubContext* context, Updater* updater,
+MergeCompAttributeDataInterface::MergeCompAttributeDataInterface(ZubContext* context, HostInventory& inventory,
+                                                                 Updater* updater,
                                                                  const std::vector<Attr*>* localList,
                                                                  const char* refDes)
-    : MergeAttributeDataInterface(context, updater, localList), text(refDes != nullptr ? refDes : "")
+    : MergeAttributeDataInterface(context, inventory, updater, localList), text(refDes != nullptr ? refDes : "")
 {
     owner = {HostInventory::List::CompAttribute, 0, 0, text};
 }
 HOSTLINK_BIND(MergeCompAttributeDataInterface, TGetFirstCompAttribute, TGetNextCompAttribute, TDeleteCompAttribute,
               TAddCompAttribute, TModifyCompAttribute, text.c_str(), )
 
-MergeNetAttributeDataInterface::MergeNetAttributeDataInterface(ZubContext* context, Updater* updater,
+MergeNetAttributeDataInterface::MergeNetAttributeDataInterface(ZubContext* context, HostInventory& inventory,
+                                                               Updater* updater,
                                                                const std::vector<Attr*>* localList,
                                                                std::int32_t netId)
-    : MergeAttributeDataInterface(context, updater, localList), id1(static_cast<std::uint32_t>(netId))
+    : MergeAttributeDataInterface(context, inventory, updater, localList), id1(static_cast<std::uint32_t>(netId))
 {
     owner = {HostInventory::List::NetAttribute, netId};
 }
 HOSTLINK_BIND(MergeNetAttributeDataInterface, TGetFirstNetAttribute, TGetNextNetAttribute, TDeleteNetAttribute,
               TAddNetAttribute, TModifyNetAttribute, id1, )
 
-MergeNetLayerRulesDataInterface::MergeNetLayerRulesDataInterface(ZubContext* context, Updater* updater,
+MergeNetLayerRulesDataInterface::MergeNetLayerRulesDataInterface(ZubContext* context, HostInventory& inventory,
+                                                                 Updater* updater,
                                                                  const std::vector<Attr*>* localList,
                                                                  std::int32_t netId, const char* layerName)
-    : MergeAttributeDataInterface(context, updater, localList), id1(static_cast<std::uint32_t>(netId)),
+    : MergeAttributeDataInterface(context, inventory, updater, localList), id1(static_cast<std::uint32_t>(netId)),
       text(layerName != nullptr ? layerName : "")
 {
     owner = {HostInventory::List::NetLayerRule, netId, 0, text};
@@ -227,31 +225,35 @@ MergeNetLayerRulesDataInterface::MergeNetLayerRulesDataInterface(ZubContext* con
 HOSTLINK_BIND(MergeNetLayerRulesDataInterface, TGetFirstNetLayerRule, TGetNextNetLayerRule, TDeleteNetLayerRule,
               TAddNetLayerRule, TModifyNetLayerRule, id1, text.c_str(), )
 
-MergeLayerAttributeDataInterface::MergeLayerAttributeDataInterface(ZubContext* context, Updater* updater,
+MergeLayerAttributeDataInterface::MergeLayerAttributeDataInterface(ZubContext* context, HostInventory& inventory,
+                                                                   Updater* updater,
                                                                    const std::vector<Attr*>* localList,
                                                                    std::int32_t layerId)
-    : MergeAttributeDataInterface(context, updater, localList), id1(static_cast<std::uint32_t>(layerId))
+    : MergeAttributeDataInterface(context, inventory, updater, localList), id1(static_cast<std::uint32_t>(layerId))
 {
     owner = {HostInventory::List::LayerAttribute, layerId};
 }
 HOSTLINK_BIND(MergeLayerAttributeDataInterface, TGetFirstLayerAttribute, TGetNextLayerAttribute,
               TDeleteLayerAttribute, TAddLayerAttribute, TModifyLayerAttribute, id1, )
 
-MergeNetClassAttributeDataInterface::MergeNetClassAttributeDataInterface(ZubContext* context, Updater* updater,
+MergeNetClassAttributeDataInterface::MergeNetClassAttributeDataInterface(ZubContext* context, HostInventory& inventory,
+                                                                         Updater* updater,
                                                                          const std::vector<Attr*>* localList,
                                                                          std::int32_t netClassId)
-    : MergeAttributeDataInterface(context, updater, localList), id1(static_cast<std::uint32_t>(netClassId))
+    : MergeAttributeDataInterface(context, inventory, updater, localList), id1(static_cast<std::uint32_t>(netClassId))
 {
     owner = {HostInventory::List::NetClassAttribute, netClassId};
 }
 HOSTLINK_BIND(MergeNetClassAttributeDataInterface, TGetFirstNetClassAttribute, TGetNextNetClassAttribute,
               TDeleteNetClassAttribute, TAddNetClassAttribute, TModifyNetClassAttribute, id1, )
 
-MergeNetClassLayerRulesDataInterface::MergeNetClassLayerRulesDataInterface(ZubContext* context, Updater* updater,
+MergeNetClassLayerRulesDataInterface::MergeNetClassLayerRulesDataInterface(ZubContext* context,
+                                                                           HostInventory& inventory,
+                                                                           Updater* updater,
                                                                            const std::vector<Attr*>* localList,
                                                                            std::int32_t netClassId,
                                                                            const char* layerName)
-    : MergeAttributeDataInterface(context, updater, localList), id1(static_cast<std::uint32_t>(netClassId)),
+    : MergeAttributeDataInterface(context, inventory, updater, localList), id1(static_cast<std::uint32_t>(netClassId)),
       text(layerName != nullptr ? layerName : "")
 {
     owner = {HostInventory::List::NetClassLayerRule, netClassId, 0, text};
@@ -260,9 +262,10 @@ HOSTLINK_BIND(MergeNetClassLayerRulesDataInterface, TGetFirstNetClassLayerRule, 
               TDeleteNetClassLayerRule, TAddNetClassLayerRule, TModifyNetClassLayerRule, id1, text.c_str(), )
 
 MergeClassToClassAttributeDataInterface::MergeClassToClassAttributeDataInterface(
-    ZubContext* context, Updater* updater, const std::vector<Attr*>* localList, std::int32_t firstId,
+    ZubContext* context, HostInventory& inventory,
+    Updater* updater, const std::vector<Attr*>* localList, std::int32_t firstId,
     std::int32_t secondId)
-    : MergeAttributeDataInterface(context, updater, localList), id1(static_cast<std::uint32_t>(firstId)),
+    : MergeAttributeDataInterface(context, inventory, updater, localList), id1(static_cast<std::uint32_t>(firstId)),
       id2(static_cast<std::uint32_t>(secondId))
 {
     owner = {HostInventory::List::ClassToClassAttribute, firstId, secondId};
@@ -272,9 +275,10 @@ HOSTLINK_BIND(MergeClassToClassAttributeDataInterface, TGetFirstClassToClassAttr
               TModifyClassToClassAttribute, id1, id2, )
 
 MergeClassToClassLayerRuleDataInterface::MergeClassToClassLayerRuleDataInterface(
-    ZubContext* context, Updater* updater, const std::vector<Attr*>* localList, std::int32_t firstId,
+    ZubContext* context, HostInventory& inventory,
+    Updater* updater, const std::vector<Attr*>* localList, std::int32_t firstId,
     std::int32_t secondId, const char* layerName)
-    : MergeAttributeDataInterface(context, updater, localList), id1(static_cast<std::uint32_t>(firstId)),
+    : MergeAttributeDataInterface(context, inventory, updater, localList), id1(static_cast<std::uint32_t>(firstId)),
       id2(static_cast<std::uint32_t>(secondId)), text(layerName != nullptr ? layerName : "")
 {
     owner = {HostInventory::List::ClassToClassLayerRule, firstId, secondId, text};
@@ -283,20 +287,22 @@ HOSTLINK_BIND(MergeClassToClassLayerRuleDataInterface, TGetFirstClassToClassLaye
               TGetNextClassToClassLayerRule, TDeleteClassToClassLayerRule, TAddClassToClassLayerRule,
               TModifyClassToClassLayerRule, id1, id2, text.c_str(), )
 
-MergeRoomAttributeDataInterface::MergeRoomAttributeDataInterface(ZubContext* context, Updater* updater,
+MergeRoomAttributeDataInterface::MergeRoomAttributeDataInterface(ZubContext* context, HostInventory& inventory,
+                                                                 Updater* updater,
                                                                  const std::vector<Attr*>* localList,
                                                                  std::int32_t roomId)
-    : MergeAttributeDataInterface(context, updater, localList), id1(static_cast<std::uint32_t>(roomId))
+    : MergeAttributeDataInterface(context, inventory, updater, localList), id1(static_cast<std::uint32_t>(roomId))
 {
     owner = {HostInventory::List::RoomAttribute, roomId};
 }
 HOSTLINK_BIND(MergeRoomAttributeDataInterface, TGetFirstRoomAttribute, TGetNextRoomAttribute,
               TDeleteRoomAttribute, TAddRoomAttribute, TModifyRoomAttribute, id1, )
 
-MergeDesignAttributeDataInterface::MergeDesignAttributeDataInterface(ZubContext* context, Updater* updater,
+MergeDesignAttributeDataInterface::MergeDesignAttributeDataInterface(ZubContext* context, HostInventory& inventory,
+                                                                     Updater* updater,
                                                                      const std::vector<Attr*>* localList,
                                                                      std::nullptr_t)
-    : MergeAttributeDataInterface(context, updater, localList)
+    : MergeAttributeDataInterface(context, inventory, updater, localList)
 {
     designForm = true;
 }
@@ -309,6 +315,7 @@ namespace {
 
 // The host calls of one owner kind's per-layer rules, with the owner's keys bound.
 struct OwnerCalls {
+    HostInventory& inventory;
     RuleOwnerKind kind;
     std::uint32_t id1;
     std::uint32_t id2;
@@ -379,13 +386,15 @@ struct OwnerCalls {
     {
         switch (kind) {
         case RuleOwnerKind::Net:
-            return MergeNetAttributeDataInterface(context, updater, &list, static_cast<std::int32_t>(id1))
+            return MergeNetAttributeDataInterface(context, inventory, updater, &list, static_cast<std::int32_t>(id1))
                 .MergeToHostByLookup();
         case RuleOwnerKind::NetClass:
-            return MergeNetClassAttributeDataInterface(context, updater, &list, static_cast<std::int32_t>(id1))
+            return MergeNetClassAttributeDataInterface(context, inventory, updater, &list,
+                                                       static_cast<std::int32_t>(id1))
                 .MergeToHostByLookup();
         case RuleOwnerKind::ClassToClass:
-            return MergeClassToClassAttributeDataInterface(context, updater, &list, static_cast<std::int32_t>(id1),
+            return MergeClassToClassAttributeDataInterface(context, inventory, updater, &list,
+                                                           static_cast<std::int32_t>(id1),
                                                            static_cast<std::int32_t>(id2))
                 .MergeToHostByLookup();
         }
@@ -398,11 +407,13 @@ struct OwnerCalls {
         const auto b = static_cast<std::int32_t>(id2);
         switch (kind) {
         case RuleOwnerKind::Net:
-            return MergeNetLayerRulesDataInterface(context, updater, &list, a, layer).MergeToHostByLookup();
+            return MergeNetLayerRulesDataInterface(context, inventory, updater, &list, a, layer).MergeToHostByLookup();
         case RuleOwnerKind::NetClass:
-            return MergeNetClassLayerRulesDataInterface(context, updater, &list, a, layer).MergeToHostByLookup();
+            return MergeNetClassLayerRulesDataInterface(context, inventory, updater, &list, a, layer)
+                .MergeToHostByLookup();
         case RuleOwnerKind::ClassToClass:
-            return MergeClassToClassLayerRuleDataInterface(context, updater, &list, a, b, layer).MergeToHostByLookup();
+            return MergeClassToClassLayerRuleDataInterface(context, inventory, updater, &list, a, b, layer)
+                .MergeToHostByLookup();
         }
         return ZubIllegalOperation;
     }
@@ -439,7 +450,7 @@ std::unique_ptr<MergeDialogUpdater> UpdaterFor(RuleOwnerKind kind)
 // ends, else the status that ended it.
 std::int32_t DeleteHostLayerRules(const OwnerCalls& calls, ZubContext* context, const char* layer)
 {
-    HostInventory* inventory = CurrentHostInventory();
+    HostInventory& inventory = calls.inventory;
     const HostInventory::Owner owner = calls.RulesOwner(layer);
     MAttribute record;
     WriteWalkBound bound(kMaxAttributeWalk);
@@ -448,10 +459,10 @@ std::int32_t DeleteHostLayerRules(const OwnerCalls& calls, ZubContext* context, 
         if (!bound.Step())
             return kRunawayWalk;
         const std::string name = FieldText(record.name);
-        if (inventory != nullptr && inventory->Knows(owner, name)) {
+        if (inventory.Knows(owner, name)) {
             if (const std::int32_t deleted = calls.DeleteRule(context, layer, &record); deleted != 0)
                 return deleted;
-            inventory->Forget(owner, name);
+            inventory.Forget(owner, name);
         }
         status = calls.NextRule(context, &record);
     }
@@ -460,11 +471,11 @@ std::int32_t DeleteHostLayerRules(const OwnerCalls& calls, ZubContext* context, 
 
 }  // namespace
 
-std::int32_t WriteOwnerRules(RuleOwnerKind kind, std::int32_t id1, std::int32_t id2, const AttrMgr& attributes,
-                             const LayerRulesMgr& layerRules)
+std::int32_t WriteOwnerRules(HostInventory& inventory, RuleOwnerKind kind, std::int32_t id1, std::int32_t id2,
+                             const AttrMgr& attributes, const LayerRulesMgr& layerRules)
 {
     ZubContext* context = &GetHostContext();
-    const OwnerCalls calls {kind, static_cast<std::uint32_t>(id1), static_cast<std::uint32_t>(id2)};
+    const OwnerCalls calls {inventory, kind, static_cast<std::uint32_t>(id1), static_cast<std::uint32_t>(id2)};
     const std::vector<Attr*> list = LocalAttributeList(attributes);
     std::vector<std::string> hostLayers;
     if (const std::int32_t status = calls.HostLayerNames(context, hostLayers); status != 0)
@@ -499,27 +510,25 @@ std::int32_t WriteOwnerRules(RuleOwnerKind kind, std::int32_t id1, std::int32_t 
             MergeAttributeDataInterface::FillFromAttr(*rule, false, &record);
             if (const std::int32_t status = calls.AddRule(context, layer.GetString(), &record); status != 0)
                 return status;
-            InventoryRemember(calls.RulesOwner(layer.GetString()), FieldText(record.name));
+            inventory.Remember(calls.RulesOwner(layer.GetString()), FieldText(record.name));
         }
     }
     return 0;
 }
 
-std::int32_t WriteDesignAttributes()
+std::int32_t WriteDesignAttributes(PlacementDesign& design)
 {
-    Design* document = ActiveDocument();
-    AttrMgr* attributes = document != nullptr ? document->GetAttrMgr() : nullptr;
+    AttrMgr* attributes = design.GetDocument().GetAttrMgr();
     const std::vector<Attr*> list = attributes != nullptr ? LocalAttributeList(*attributes) : std::vector<Attr*>();
-    MergeDesignAttributeDataInterface merge(&GetHostContext(), nullptr, &list, nullptr);
+    MergeDesignAttributeDataInterface merge(&GetHostContext(), design.GetHostInventory(), nullptr, &list, nullptr);
     return merge.MergeToHostByLookup();
 }
 
-std::int32_t WriteLayerAttributes()
+std::int32_t WriteLayerAttributes(PlacementDesign& design)
 {
     if (!IsPcbTopic())
         return 0;
-    Design* document = ActiveDocument();
-    LayerMgr* layers = document != nullptr ? document->GetLayerMgr() : nullptr;
+    LayerMgr* layers = design.GetDocument().GetLayerMgr();
     if (!GEN_CHECK(layers != nullptr))
         return ZubIllegalOperation;
     std::vector<QenLayer*> signalLayers;
@@ -531,15 +540,17 @@ std::int32_t WriteLayerAttributes()
     for (QenLayer* layer : signalLayers) {
         const std::vector<Attr*> list = LocalAttributeList(layer->GetAttrs());
         MergeLayerAttributeDataInterfaceUpdater updater;
-        MergeLayerAttributeDataInterface merge(&GetHostContext(), &updater, &list, layer->id);
+        MergeLayerAttributeDataInterface merge(&GetHostContext(), design.GetHostInventory(), &updater, &list,
+                                               layer->id);
         if (const std::int32_t status = merge.MergeToHostByLookup(); status != 0)
             return status;
     }
     return 0;
 }
 
-std::int32_t WriteNets(NetMgr* netMgr)
+std::int32_t WriteNets(PlacementDesign& design)
 {
+    NetMgr* netMgr = design.GetDocument().GetNetMgr();
     if (!GEN_CHECK(netMgr != nullptr))
         return ZubIllegalOperation;
     std::vector<Net*> nets;
@@ -549,15 +560,17 @@ std::int32_t WriteNets(NetMgr* netMgr)
     }
     for (Net* net : nets) {
         const std::int32_t status =
-            WriteOwnerRules(RuleOwnerKind::Net, net->id, 0, *net->GetAttrMgr(), *net->GetLayerRules());
+            WriteOwnerRules(design.GetHostInventory(), RuleOwnerKind::Net, net->id, 0, *net->GetAttrMgr(),
+                            *net->GetLayerRules());
         if (status != 0)
             return status;
     }
     return 0;
 }
 
-std::int32_t WriteComponentAttributes(NetMgr* netMgr)
+std::int32_t WriteComponentAttributes(PlacementDesign& design)
 {
+    NetMgr* netMgr = design.GetDocument().GetNetMgr();
     if (!GEN_CHECK(netMgr != nullptr))
         return ZubIllegalOperation;
     std::vector<CompInstance*> instances;
@@ -570,7 +583,8 @@ std::int32_t WriteComponentAttributes(NetMgr* netMgr)
         const std::vector<Attr*> list = LocalAttributeList(instance->GetAttributes());
         MergeCompAttributeDataInterfaceUpdater updater;
         const AString refDes = instance->GetRefDes();
-        MergeCompAttributeDataInterface merge(&GetHostContext(), &updater, &list, refDes.GetString());
+        MergeCompAttributeDataInterface merge(&GetHostContext(), design.GetHostInventory(), &updater, &list,
+                                              refDes.GetString());
         if (const std::int32_t status = merge.MergeToHostByLookup(); status != 0)
             return status;
     }

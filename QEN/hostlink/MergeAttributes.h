@@ -16,13 +16,15 @@ class NetMgr;
 namespace hostlink {
 
 class MergeDialogUpdater;
+class PlacementDesign;
 
 // The attributes of one owner on the host against the owner's attributes in QEN, keyed
 // by name; the host's list is made equal to QEN's (flags 3). The writer fills the local
 // list before the merge. A subclass names the owner to the host and binds its calls.
 class MergeAttributeDataInterface : public MergeDataInterface<AString, MAttribute> {
 public:
-    MergeAttributeDataInterface(ZubContext* context, Updater* updater, const std::vector<Attr*>* localList);
+    MergeAttributeDataInterface(ZubContext* context, HostInventory& inventory, Updater* updater,
+                                const std::vector<Attr*>* localList);
 
     bool GetFirstLocal(MAttribute* out) override;
     bool GetNextLocal(MAttribute* out) override;
@@ -58,6 +60,8 @@ protected:
     virtual std::int32_t ModifyCall(MAttribute* record) = 0;
     // The design's own records carry their further text 1 even when it equals the value.
     bool designForm = false;
+    // The written design's inventory of what the host holds.
+    HostInventory& inventory;
     // The host list this interface merges, as the inventory names it.
     HostInventory::Owner owner {HostInventory::List::DesignAttribute};
 
@@ -71,7 +75,8 @@ private:
 #define HOSTLINK_ATTRIBUTE_INTERFACE(Name, ...)                                                     \
     class Name : public MergeAttributeDataInterface {                                               \
     public:                                                                                         \
-        Name(ZubContext* context, Updater* updater, const std::vector<Attr*>* localList, __VA_ARGS__); \
+        Name(ZubContext* context, HostInventory& inventory, Updater* updater,                        \
+             const std::vector<Attr*>* localList, __VA_ARGS__);                                     \
         std::int32_t GetFirstHost(MAttribute* out) override;                                        \
         std::int32_t GetNextHost(MAttribute* out) override;                                         \
         std::int32_t DeleteOnHost(MAttribute* hostItem) override;                                   \
@@ -107,20 +112,17 @@ enum class RuleOwnerKind { Net, NetClass, ClassToClass };
 // One owner's attributes and per-layer rules written to the host: the attributes merged,
 // then per host layer the layer's rules merged or, when QEN has none there, deleted, then
 // the layers only QEN has added rule by rule.
-std::int32_t WriteOwnerRules(RuleOwnerKind kind, std::int32_t id1, std::int32_t id2, const AttrMgr& attributes,
-                             const LayerRulesMgr& layerRules);
+std::int32_t WriteOwnerRules(HostInventory& inventory, RuleOwnerKind kind, std::int32_t id1, std::int32_t id2,
+                             const AttrMgr& attributes, const LayerRulesMgr& layerRules);
 
 // The unit lengths are shown in, from the configuration.
 int DisplayUnit();
 
-// The document of the current design; null when there is none.
-Design* ActiveDocument();
-
-// The writers of the write-back.
-std::int32_t WriteDesignAttributes();
-std::int32_t WriteLayerAttributes();
-std::int32_t WriteNets(NetMgr* netMgr);
-std::int32_t WriteComponentAttributes(NetMgr* netMgr);
+// The writers of the write-back, each of the given design.
+std::int32_t WriteDesignAttributes(PlacementDesign& design);
+std::int32_t WriteLayerAttributes(PlacementDesign& design);
+std::int32_t WriteNets(PlacementDesign& design);
+std::int32_t WriteComponentAttributes(PlacementDesign& design);
 
 // The attribute list of one merge: the attributes of an attribute manager, in order.
 std::vector<Attr*> LocalAttributeList(const AttrMgr& attributes);

@@ -104,7 +104,8 @@ NetNameHash MembersOf(const NetClass& netClass, NetMgr& nets)
 // others deleted when asked and QEN read them. A member the host lists again after it was
 // taken is still QEN's and stays. 0 at the normal end of the walk, else its status, or
 // kRunawayWalk past the walk's bound.
-std::int32_t WalkHostMembers(ZubContext* context, std::int32_t hostId, NetNameHash& hash, bool deleteOthers)
+std::int32_t WalkHostMembers(ZubContext* context, HostInventory& inventory, std::int32_t hostId, NetNameHash& hash,
+                             bool deleteOthers)
 {
     const auto id = static_cast<std::uint32_t>(hostId);
     const HostInventory::Owner members {HostInventory::List::NetClassMember, hostId};
@@ -119,18 +120,18 @@ std::int32_t WalkHostMembers(ZubContext* context, std::int32_t hostId, NetNameHa
         GEN_CHECK(!name.empty());
         if (hash.Take(name)) {
             taken.insert(name);
-        } else if (deleteOthers && taken.count(name) == 0 && InventoryKnows(members, name)) {
+        } else if (deleteOthers && taken.count(name) == 0 && inventory.Knows(members, name)) {
             if (TDeleteNetClassNet(context, id, &record) == 0)
-                InventoryForget(members, name);
+                inventory.Forget(members, name);
         }
         status = TGetNextNetClassNet(context, &record);
     }
     return status == ZubNoMoreNets ? 0 : status;
 }
 
-std::int32_t AddMissingMembers(ZubContext* context, std::int32_t hostId, NetNameHash& hash)
+std::int32_t AddMissingMembers(ZubContext* context, HostInventory& inventory, std::int32_t hostId, NetNameHash& hash)
 {
-    std::int32_t status = WalkHostMembers(context, hostId, hash, false);
+    std::int32_t status = WalkHostMembers(context, inventory, hostId, hash, false);
     NetNameHash::Entry entry;
     while (status == 0 && hash.TakeFirst(&entry)) {
         NetRecord record;
@@ -138,7 +139,7 @@ std::int32_t AddMissingMembers(ZubContext* context, std::int32_t hostId, NetName
         CopyField(record.name, entry.name);
         status = TAddNetClassNet(context, static_cast<std::uint32_t>(hostId), &record);
         if (status == 0)
-            InventoryRemember({HostInventory::List::NetClassMember, hostId}, entry.name);
+            inventory.Remember({HostInventory::List::NetClassMember, hostId}, entry.name);
     }
     return status;
 }
@@ -190,11 +191,12 @@ bool NetNameHash::TakeFirst(Entry* out)
     return false;
 }
 
-std::int32_t WriteNetClasses()
+std::int32_t WriteNetClasses(PlacementDesign& design)
 {
-    Design* document = ActiveDocument();
-    NetClassMgr* classes = document != nullptr ? document->GetNetClassMgr() : nullptr;
-    NetMgr* nets = document != nullptr ? document->GetNetMgr() : nullptr;
+    HostInventory& inventory = design.GetHostInventory();
+    Design& document = design.GetDocument();
+    NetClassMgr* classes = document.GetNetClassMgr();
+    NetMgr* nets = document.GetNetMgr();
     if (!GEN_CHECK(classes != nullptr && nets != nullptr))
         return ZubIllegalOperation;
     ZubContext* context = &GetHostContext();
@@ -203,9 +205,9 @@ std::int32_t WriteNetClasses()
     std::vector<HostClass> hostClasses;
     const std::int32_t walked = WalkHostClasses(context, hostClasses, [&](NetClassRecord& record) {
         const std::string name = FieldText(record.name);
-        if (classes->FindByName(name.c_str()) == nullptr && InventoryKnows({HostInventory::List::NetClass}, name)) {
+        if (classes->FindByName(name.c_str()) == nullptr && inventory.Knows({HostInventory::List::NetClass}, name)) {
             if (TDeleteNetClass(context, &record) == 0)
-                InventoryForget({HostInventory::List::NetClass}, name);
+                inventory.Forget({HostInventory::List::NetClass}, name);
         }
     });
     if (walked != 0)
@@ -225,24 +227,24 @@ std::int32_t WriteNetClasses()
         status = TCreateNetClass(context, &record);
         if (status == 0) {
             hostIds[netClass] = record.id;
-            InventoryRemember({HostInventory::List::NetClass}, NameOf(*netClass));
+            inventory.Remember({HostInventory::List::NetClass}, NameOf(*netClass));
         }
         else if (status == kClassAlreadyOnHost)
             hostIds[netClass] = HostIdOf(hostClasses, NameOf(*netClass), netClass->id);
         else
             break;
         NetNameHash members = MembersOf(*netClass, *nets);
-        status = WalkHostMembers(context, hostIds[netClass], members, true);
+        status = WalkHostMembers(context, inventory, hostIds[netClass], members, true);
     }
     if (status != 0)
         return status;
     for (NetClass* netClass : locals) {
         NetNameHash members = MembersOf(*netClass, *nets);
-        if ((status = AddMissingMembers(context, hostIds[netClass], members)) != 0)
+        if ((status = AddMissingMembers(context, inventory, hostIds[netClass], members)) != 0)
             return status;
     }
     for (NetClass* netClass : locals) {
-        status = WriteOwnerRules(RuleOwnerKind::NetClass, hostIds[netClass], 0, netClass->GetAttrs(),
+        status = WriteOwnerRules(inventory, RuleOwnerKind::NetClass, hostIds[netClass], 0, netClass->GetAttrs(),
                                  netClass->GetLayerRules());
         if (status != 0)
             return status;
@@ -250,10 +252,10 @@ std::int32_t WriteNetClasses()
     return 0;
 }
 
-std::int32_t WriteClassToClass()
+std::int32_t WriteClassToClass(PlacementDesign& design)
 {
-    Design* document = ActiveDocument();
-    NetClassMgr* classes = document != nullptr ? document->GetNetClassMgr() : nullptr;
+    HostInventory& inventory = design.GetHostInventory();
+    NetClassMgr* classes = design.GetDocument().GetNetClassMgr();
     if (!GEN_CHECK(classes != nullptr))
         return ZubIllegalOperation;
     ZubContext* context = &GetHostContext();
@@ -273,9 +275,9 @@ std::int32_t WriteClassToClass()
                                                          std::max(first->id, second->id)) != nullptr;
         const std::string pair =
             HostInventory::ClassPairName(FieldText(record.netClassName1), FieldText(record.netClassName2));
-        if (!held && InventoryKnows({HostInventory::List::ClassToClass}, pair)) {
+        if (!held && inventory.Knows({HostInventory::List::ClassToClass}, pair)) {
             if (TDeleteClassToClass(context, &record) == 0)
-                InventoryForget({HostInventory::List::ClassToClass}, pair);
+                inventory.Forget({HostInventory::List::ClassToClass}, pair);
         }
     }
     if (!IsWalkEnd(status))
@@ -314,9 +316,9 @@ std::int32_t WriteClassToClass()
         if (createStatus < 0)
             return createStatus;
         if (createStatus == 0)
-            InventoryRemember({HostInventory::List::ClassToClass},
+            inventory.Remember({HostInventory::List::ClassToClass},
                               HostInventory::ClassPairName(pair.firstName, pair.secondName));
-        status = WriteOwnerRules(RuleOwnerKind::ClassToClass, pair.firstId, pair.secondId, *pair.attributes,
+        status = WriteOwnerRules(inventory, RuleOwnerKind::ClassToClass, pair.firstId, pair.secondId, *pair.attributes,
                                  *pair.layerRules);
         if (status != 0)
             return status;
@@ -326,7 +328,7 @@ std::int32_t WriteClassToClass()
 
 namespace {
 
-std::int32_t WriteIncludedComponents(ZubContext* context, QenRoom& room)
+std::int32_t WriteIncludedComponents(ZubContext* context, HostInventory& inventory, QenRoom& room)
 {
     const CStringVector local = *room.GetComponentList();
     const auto roomId = static_cast<std::uint32_t>(room.hostRoomId);
@@ -355,18 +357,18 @@ std::int32_t WriteIncludedComponents(ZubContext* context, QenRoom& room)
         if (sent != 0 && firstFailure == 0)
             firstFailure = sent;
         if (sent == 0 && add)
-            InventoryRemember(members, refDes);
+            inventory.Remember(members, refDes);
         return sent == 0;
     };
     // A component QEN never read in the room is left there; one the host lists twice goes
     // twice.
     std::vector<std::string> deleted;
     for (const std::string& refDes : host) {
-        if (!Room::ListContainsName(&local, AString(refDes)) && InventoryKnows(members, refDes) && send(refDes, false))
+        if (!Room::ListContainsName(&local, AString(refDes)) && inventory.Knows(members, refDes) && send(refDes, false))
             deleted.push_back(refDes);
     }
     for (const std::string& refDes : deleted)
-        InventoryForget(members, refDes);
+        inventory.Forget(members, refDes);
     for (const AString& refDes : local) {
         const bool onHost = std::any_of(host.begin(), host.end(), [&](const std::string& name) {
             return GenStrCompareNoCase(name.c_str(), refDes.GetString()) == 0;
@@ -377,21 +379,22 @@ std::int32_t WriteIncludedComponents(ZubContext* context, QenRoom& room)
     return firstFailure;
 }
 
-std::int32_t WriteRoomAttributes(ZubContext* context, QenRoom& room)
+std::int32_t WriteRoomAttributes(ZubContext* context, HostInventory& inventory, QenRoom& room)
 {
     const std::vector<Attr*> list = LocalAttributeList(*room.GetAttributes());
     MergeRoomAttributeDataInterfaceUpdater updater;
-    MergeRoomAttributeDataInterface merge(context, &updater, &list, room.hostRoomId);
+    MergeRoomAttributeDataInterface merge(context, inventory, &updater, &list, room.hostRoomId);
     return merge.MergeToHostByLookup();
 }
 
 }  // namespace
 
-std::int32_t WriteRooms()
+std::int32_t WriteRooms(PlacementDesign& design)
 {
-    Design* document = ActiveDocument();
-    RoomMgr* rooms = document != nullptr ? document->GetRoomMgr() : nullptr;
-    LayerMgr* layers = document != nullptr ? document->GetLayerMgr() : nullptr;
+    HostInventory& inventory = design.GetHostInventory();
+    Design& document = design.GetDocument();
+    RoomMgr* rooms = document.GetRoomMgr();
+    LayerMgr* layers = document.GetLayerMgr();
     Layer* roomLayer = layers != nullptr ? layers->GetLayerById(kRoomLayerId) : nullptr;
     // Rooms lie on the board layer; a design without it has no rooms to write.
     if (rooms == nullptr || roomLayer == nullptr || roomLayer->locator == nullptr)
@@ -419,9 +422,9 @@ std::int32_t WriteRooms()
     for (QenRoom* room : local) {
         if (status != 0)
             break;
-        status = WriteIncludedComponents(context, *room);
+        status = WriteIncludedComponents(context, inventory, *room);
         if (status == 0)
-            status = WriteRoomAttributes(context, *room);
+            status = WriteRoomAttributes(context, inventory, *room);
     }
     return status;
 }

@@ -8,15 +8,17 @@
 // class-to-class rules, and rooms with the components they include.
 namespace hostlink {
 
+class PlacementDesign;
+
 // Host-only net classes deleted, missing ones created, members made equal, then each
 // class's attributes and per-layer rules written.
-std::int32_t WriteNetClasses();
+std::int32_t WriteNetClasses(PlacementDesign& design);
 // Host-only class-to-class rules deleted, every local rule created (a rule the host
 // already holds is kept) and its attributes and per-layer rules written.
-std::int32_t WriteClassToClass();
+std::int32_t WriteClassToClass(PlacementDesign& design);
 // Rooms matched with the host's by name; each matched room's included components and
 // attributes written. Rooms are neither created nor deleted.
-std::int32_t WriteRooms();
+std::int32_t WriteRooms(PlacementDesign& design);
 
 // The net-name hash of the member comparison: 1009 buckets of names compared exactly.
 class NetNameHash {

@@ -5,8 +5,8 @@ namespace hostlink {
 namespace {
 
 // The design found last in this role, with the active context it was found from. The
-// readers of a load ask for it several times a request, and the cast across the
-// design's bases costs more than the rest of their work. Only a design found is kept,
+// placed components ask for it many times a redraw or edit, and the cast across the
+// design's bases costs more than much of their work. Only a design found is kept,
 // and it forgets itself when it goes: while it lives, no other context can stand at
 // its context's address.
 struct FoundDesign {

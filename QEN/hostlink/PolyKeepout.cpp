@@ -46,10 +46,10 @@ DrawObj* PolyKeepout::Clone()
     return nullptr;
 }
 
-void PolyKeepout::Draw(int mode, std::uint32_t colour)
+void PolyKeepout::Draw(model::DrawPort* port, int mode, std::uint32_t colour)
 {
     if (IsDragging()) {
-        VPolyObj::Draw(0, 0);
+        VPolyObj::Draw(port, 0, 0);
         return;
     }
     if (mode == 0) {
@@ -64,12 +64,12 @@ void PolyKeepout::Draw(int mode, std::uint32_t colour)
         else if (GetFixedState() != kFree && display->UseFixedColor())
             colour = display->GetFixedColor();
         else if (layerId != 0) {
-            VPolyObj::Draw(0, 0);
+            VPolyObj::Draw(port, 0, 0);
             return;
         } else
             colour = placement->GetRoomSide3Color();
     }
-    VPolyObj::Draw(1, colour);
+    VPolyObj::Draw(port, 1, colour);
 }
 
 bool PolyKeepout::BeginPlace(const GenPoint*)

@@ -25,7 +25,7 @@ public:
     // Mode 0 picks the colour by state: selected, highlighted, fixed; otherwise a keepout
     // on a layer takes that layer's colours and one on no layer the keepout colour. Any
     // other mode draws in the colour given. A dragged keepout draws in its own colours.
-    void Draw(int mode, std::uint32_t colour) override;
+    void Draw(model::DrawPort* port, int mode, std::uint32_t colour) override;
     bool BeginPlace(const GenPoint* pt) override;
     bool TrackPlace(const GenPoint* pt) override;
     bool EndPlace(const GenPoint* pt) override;

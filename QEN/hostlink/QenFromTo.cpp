@@ -180,7 +180,7 @@ DrawObj* QenFromTo::CloneWithoutNet()
     return nullptr;
 }
 
-void QenFromTo::Draw(int mode, std::uint32_t colour)
+void QenFromTo::Draw(model::DrawPort* port, int mode, std::uint32_t colour)
 {
     model::DisplayLinks* display = model::Active().display;
     if (!GEN_CHECK(display) || GetVisibility() == 0)
@@ -198,7 +198,7 @@ void QenFromTo::Draw(int mode, std::uint32_t colour)
         else
             colour = placement->GetConnectionColor();
     }
-    DrawInColour(colour);
+    DrawInColour(port, colour);
 }
 
 void QenFromTo::Erase()
@@ -208,20 +208,19 @@ void QenFromTo::Erase()
     model::DisplayLinks* display = model::Active().display;
     if (!GEN_CHECK(display))
         return;
-    DrawInColour(display->GetBackgroundColor());
+    DrawInColour(model::DrawPort::Current(), display->GetBackgroundColor());
 }
 
-void QenFromTo::DrawInColour(std::uint32_t colour)
+void QenFromTo::DrawInColour(model::DrawPort* port, std::uint32_t colour)
 {
     if (IsZeroLength())
-        DrawMarker(colour);
-    else
-        DrawLine(true, colour, false);
+        DrawMarker(port, colour);
+    else if (GEN_CHECK(port))
+        DrawLine(*port, true, colour, false);
 }
 
-void QenFromTo::DrawMarker(std::uint32_t colour)
+void QenFromTo::DrawMarker(model::DrawPort* port, std::uint32_t colour)
 {
-    model::DrawPort* port = model::DrawPort::Current();
     GEN_CHECK(model::Active().display);
     if (!GEN_CHECK(port))
         return;

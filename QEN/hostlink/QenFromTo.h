@@ -40,7 +40,7 @@ public:
     bool HitTest(const GenPoint* pt) override;
     DrawObj* Clone() override;
     DrawObj* CloneWithoutNet() override;
-    void Draw(int mode, std::uint32_t colour) override;
+    void Draw(model::DrawPort* port, int mode, std::uint32_t colour) override;
     void Erase() override;
     bool EndMove(int a, const GenPoint* offset, const GenRect* limit) override;
     bool ApplyProperties(const DrawObj* pattern) override;
@@ -58,8 +58,8 @@ private:
     bool IsZeroLength() const { return first == second; }
     // The marker's diamond: top, right, bottom, left.
     void GetDiamond(GenPoint corners[4]) const;
-    void DrawMarker(std::uint32_t colour);
-    void DrawInColour(std::uint32_t colour);
+    void DrawMarker(model::DrawPort* port, std::uint32_t colour);
+    void DrawInColour(model::DrawPort* port, std::uint32_t colour);
     void ClearVisibility();
 
     std::uint8_t flags = 0;

@@ -214,7 +214,7 @@ void QenNet::AddFromTo(QenFromTo* fromTo)
         ApplyDisplay(fromTo);
     }
     if (PortIsDrawing())
-        fromTo->Draw(0, 0);
+        fromTo->Draw(model::DrawPort::Current(), 0, 0);
 }
 
 bool QenNet::GetConnectionEnds(QenFromTo* fromTo, QenPad** pad1, QenPad** pad2)
@@ -296,7 +296,7 @@ void QenNet::DrawConnections()
 {
     DrawingBracket bracket;
     for (QenFromTo* line : CollectFromTos())
-        line->Draw(0, 0);
+        line->Draw(model::DrawPort::Current(), 0, 0);
 }
 
 void QenNet::EraseConnections()
@@ -322,7 +322,7 @@ bool QenNet::SetHighlight(std::uint8_t value)
         if (member->GetHighlight(0) == value)
             continue;
         member->SetHighlight(value);
-        member->Draw(0, 0);
+        member->Draw(model::DrawPort::Current(), 0, 0);
     }
     return true;
 }
@@ -410,7 +410,7 @@ void QenNet::DragStep()
     for (QenFromTo* line : CollectDraggingFromTos()) {
         line->Erase();
         ReanchorFromTo(line);
-        line->Draw(0, 0);
+        line->Draw(model::DrawPort::Current(), 0, 0);
     }
 }
 
@@ -437,7 +437,7 @@ void QenNet::CommitDrag()
         line->SetNetId(0);
         GEN_CHECK(nets->AddObject(line, 1, 1));
         line->SetNetId(id);
-        line->Draw(0, 0);
+        line->Draw(model::DrawPort::Current(), 0, 0);
     }
     for (QenFromTo* line : dragFromTos) {
         if (!GEN_CHECK(line != nullptr))
@@ -449,7 +449,7 @@ void QenNet::CommitDrag()
             delete line;
             continue;
         }
-        line->Draw(0, 0);
+        line->Draw(model::DrawPort::Current(), 0, 0);
     }
     dragFromTos.clear();
     // The copies' pads leave the graph as well as the chain: their owner deletes them
@@ -534,7 +534,7 @@ void QenNet::DrawDragFeedback(bool erase)
         if (erase)
             line->Erase();
         else
-            line->Draw(0, 0);
+            line->Draw(model::DrawPort::Current(), 0, 0);
     }
 }
 

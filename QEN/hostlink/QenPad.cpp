@@ -248,7 +248,7 @@ std::uint32_t QenPad::ChooseColour(int mode, std::uint32_t colour, int layerId) 
     return display->GetLayerColor(layerId, kPadColourKind);
 }
 
-void QenPad::Draw(int mode, std::uint32_t colour)
+void QenPad::Draw(model::DrawPort* target, int mode, std::uint32_t colour)
 {
     LayerMgr* layers = FindLayerMgr();
     if (!GEN_CHECK(layers != nullptr) || !GEN_CHECK(DisplayMgr::Get() != nullptr))
@@ -263,7 +263,7 @@ void QenPad::Draw(int mode, std::uint32_t colour)
     const PadShapeObj* shape = FindShape(shapeId);
     if (!shape || shape->shapeType == PadShapeObj::kNoShape)
         return;
-    auto* port = dynamic_cast<APort*>(model::DrawPort::Current());
+    auto* port = dynamic_cast<APort*>(target);
     if (!GEN_CHECK(port != nullptr))
         return;
 
@@ -387,7 +387,7 @@ void QenPad::Erase()
     DisplayMgr* display = DisplayMgr::Get();
     if (!GEN_CHECK(display != nullptr))
         return;
-    Draw(1, display->GetBackgroundColor());
+    Draw(model::DrawPort::Current(), 1, display->GetBackgroundColor());
 }
 
 void QenPad::MoveBoth(const GenPoint& offset)

@@ -49,7 +49,7 @@ public:
     // Same location, angle, style, number and base state; no owner.
     DrawObj* Clone() override;
     // Mode 0 picks the colour by the pad's state, a non-zero mode draws in `colour`.
-    void Draw(int mode, std::uint32_t colour) override;
+    void Draw(model::DrawPort* port, int mode, std::uint32_t colour) override;
     // Draws in the background colour.
     void Erase() override;
     bool BeginPlace(const GenPoint*) override { return false; }

@@ -90,21 +90,21 @@ bool IsSameDesign(const DesignInfoRecord& info, const Design& document, const st
 }
 
 struct WriterStep {
-    std::int32_t (*write)(NetMgr* netMgr);
+    std::int32_t (*write)(PlacementDesign& design);
     int messageId;
     // A failure counts only for a design of the PCB editor.
     bool pcbOnly;
 };
 
 const WriterStep kWriters[] = {
-    {[](NetMgr*) { return WriteDesignAttributes(); }, 5511, false},
-    {[](NetMgr*) { return WriteLayerAttributes(); }, 5510, true},
-    {[](NetMgr* nets) { return WriteNets(nets); }, 5513, false},
-    {[](NetMgr* nets) { return WriteComponents(nets); }, 5514, false},
-    {[](NetMgr* nets) { return WriteComponentAttributes(nets); }, 5515, false},
-    {[](NetMgr*) { return WriteNetClasses(); }, 5517, false},
-    {[](NetMgr*) { return WriteClassToClass(); }, 5518, false},
-    {[](NetMgr*) { return WriteRooms(); }, 5519, true},
+    {WriteDesignAttributes, 5511, false},
+    {WriteLayerAttributes, 5510, true},
+    {WriteNets, 5513, false},
+    {[](PlacementDesign& design) { return WriteComponents(design.GetDocument().GetNetMgr()); }, 5514, false},
+    {WriteComponentAttributes, 5515, false},
+    {WriteNetClasses, 5517, false},
+    {WriteClassToClass, 5518, false},
+    {WriteRooms, 5519, true},
 };
 
 }  // namespace
@@ -137,10 +137,9 @@ bool IsLayerRuleAttr(const Attr* attr)
     return false;
 }
 
-bool CheckRulesBeforeWrite()
+bool CheckRulesBeforeWrite(PlacementDesign& design)
 {
-    auto* design = dynamic_cast<PlacementDesign*>(ActiveDocument());
-    const std::vector<std::string> rules = design != nullptr ? design->RulesInError() : std::vector<std::string>();
+    const std::vector<std::string> rules = design.RulesInError();
     if (rules.empty())
         return true;
     std::string names;
@@ -151,12 +150,11 @@ bool CheckRulesBeforeWrite()
     return false;
 }
 
-bool CheckLayerRulesBeforeWrite()
+bool CheckLayerRulesBeforeWrite(Design& document)
 {
     if (!IsPcbTopic())
         return true;
-    Design* document = ActiveDocument();
-    LayerMgr* layers = document != nullptr ? document->GetLayerMgr() : nullptr;
+    LayerMgr* layers = document.GetLayerMgr();
     if (layers == nullptr)
         return true;
     std::string text;
@@ -186,15 +184,14 @@ bool CheckLayerRulesBeforeWrite()
            kAnswerOkYes;
 }
 
-int WriteDesignToHost(NetMgr* netMgr)
+int WriteDesignToHost(PlacementDesign& design)
 {
+    Design* document = &design.GetDocument();
+    NetMgr* netMgr = document->GetNetMgr();
     if (!GEN_CHECK(netMgr != nullptr))
         return 1;
-    Design* document = ActiveDocument();
-    if (!GEN_CHECK(document != nullptr))
-        return 1;
     const ComparisonSwitchesOff switches;
-    if (!CheckRulesBeforeWrite() || !CheckLayerRulesBeforeWrite())
+    if (!CheckRulesBeforeWrite(design) || !CheckLayerRulesBeforeWrite(*document))
         return kWriteDeclined;
 
     WriteProgress progress(ResourceText(kWritingTitle) + DocumentNameExt(*document));
@@ -203,11 +200,11 @@ int WriteDesignToHost(NetMgr* netMgr)
     if (const std::int32_t status = TGetDesignInfo(context, &info); status != 0) {
         progress.Close();
         ShowHostError(status);
-        return ReconnectAndWriteDesign(status, netMgr);
+        return ReconnectAndWriteDesign(status, design);
     }
     if (!IsSameDesign(info, *document, progress.title)) {
         progress.Close();
-        return ReconnectAndWriteDesign(ZubBadServerData, netMgr);
+        return ReconnectAndWriteDesign(ZubBadServerData, design);
     }
     {
         MergeComponentDataInterface membership(context, MergeComponentDataInterface::kFlags, nullptr, netMgr);
@@ -222,16 +219,16 @@ int WriteDesignToHost(NetMgr* netMgr)
         }
     }
     for (const WriterStep& step : kWriters) {
-        if (step.write(netMgr) == 0 || (step.pcbOnly && !IsPcbTopic()))
+        if (step.write(design) == 0 || (step.pcbOnly && !IsPcbTopic()))
             continue;
         progress.Close();
         ShowHostError(step.messageId);
-        return ReconnectAndWriteDesign(1, netMgr);
+        return ReconnectAndWriteDesign(1, design);
     }
     return 0;
 }
 
-int ReconnectAndWriteDesign(int status, NetMgr* netMgr)
+int ReconnectAndWriteDesign(int status, PlacementDesign& design)
 {
     const std::string caption = ResourceText(kReconnectCaption);
     if (ShowMessageBox(kWarningBox, kButtonsOkCancel, ResourceText(kReconnectQuestion).c_str(), caption.c_str(),
@@ -241,23 +238,18 @@ int ReconnectAndWriteDesign(int status, NetMgr* netMgr)
     CloseHostDesign();
     SetHostTopic(topic.GetString());
     if (const std::int32_t opened = OpenHostDesign(); opened != 0)
-        return ReconnectAndWriteDesign(opened, netMgr);
+        return ReconnectAndWriteDesign(opened, design);
     DesignInfoRecord info;
     if (const std::int32_t read = TGetDesignInfo(&GetHostContext(), &info); read != 0)
-        return ReconnectAndWriteDesign(read, netMgr);
-    Design* document = ActiveDocument();
-    if (document == nullptr)
-        return status;
-    if (!IsSameDesign(info, *document, caption))
-        return ReconnectAndWriteDesign(ZubBadServerData, netMgr);
-    return WriteDesignToHost(netMgr);
+        return ReconnectAndWriteDesign(read, design);
+    if (!IsSameDesign(info, design.GetDocument(), caption))
+        return ReconnectAndWriteDesign(ZubBadServerData, design);
+    return WriteDesignToHost(design);
 }
 
-int UpdateHostDesign(NetMgr* netMgr)
+int UpdateHostDesign(PlacementDesign& design)
 {
-    (void)netMgr;
-    Design* document = ActiveDocument();
-    return WriteDesignToHost(document != nullptr ? document->GetNetMgr() : nullptr);
+    return WriteDesignToHost(design);
 }
 
 }  // namespace hostlink

@@ -5,7 +5,7 @@
 #include <string>
 
 class Attr;
-class NetMgr;
+class Design;
 
 // Writing QEN's changes back into the design open in the host editor: the design must
 // still be the one loaded, both sides must hold the same components and the per-layer
@@ -17,21 +17,22 @@ namespace hostlink {
 // chose not to write because of a per-layer length rule: the document stays modified.
 inline constexpr int kWriteDeclined = 2;
 
-// The write-back of the active design; 0 when everything was written. The argument is
-// not used: the active design's net manager is written.
-int UpdateHostDesign(NetMgr* netMgr);
-// 0 when everything was written, else non-zero. The net manager must not be null.
-int WriteDesignToHost(NetMgr* netMgr);
+class PlacementDesign;
+
+// The write-back of the design, active or not; 0 when everything was written.
+int UpdateHostDesign(PlacementDesign& design);
+// 0 when everything was written, else non-zero.
+int WriteDesignToHost(PlacementDesign& design);
 // Asks whether to reconnect: status when the user declines, else the result of a fresh
 // attempt.
-int ReconnectAndWriteDesign(int status, NetMgr* netMgr);
+int ReconnectAndWriteDesign(int status, PlacementDesign& design);
 // True when no rule of the design is in error. Otherwise the user is told which rules
 // hold an evaluation error instead of a value, and nothing may be written: an error
 // message never reaches the host as a rule's value.
-bool CheckRulesBeforeWrite();
-// True when the write may go on: no per-layer length rule of a signal layer is zero,
-// negative or unreadable, or the user chose to write all the same.
-bool CheckLayerRulesBeforeWrite();
+bool CheckRulesBeforeWrite(PlacementDesign& design);
+// True when the write may go on: no per-layer length rule of a signal layer of the
+// document is zero, negative or unreadable, or the user chose to write all the same.
+bool CheckLayerRulesBeforeWrite(Design& document);
 // The attribute is one of the six per-layer length rules.
 bool IsLayerRuleAttr(const Attr* attr);
 

@@ -258,10 +258,9 @@ bool Detail::ReleaseHandles()
     return ReleaseEditHandles(ActiveEditHandles());
 }
 
-void Detail::Draw(int useColour, std::uint32_t colour)
+void Detail::Draw(model::DrawPort* port, int useColour, std::uint32_t colour)
 {
     model::DisplayLinks* display = model::Active().display;
-    model::DrawPort* port = model::DrawPort::Current();
     if (!GEN_CHECK(display) || !GEN_CHECK(port && port->IsDrawing()))
         return;
     bool ownColour = true;
@@ -288,7 +287,7 @@ void Detail::Draw(int useColour, std::uint32_t colour)
             port->rop = model::DrawPort::kRopMergePen;
         }
     }
-    DrawCollection::Draw(true, colour);
+    DrawCollection::Draw(port, true, colour);
     port->rop = savedRop;
 }
 
@@ -419,7 +418,8 @@ bool Detail::BuildPictureFromDesign(DrawMetaFile* picture)
         shown->CopyMappingTo(&port);
     bool result = false;
     {
-        // The objects draw into the active port: the metafile's, while the picture is recorded.
+        // The objects draw into the metafile's port; it is also the active port while the picture
+        // is recorded, for what the objects reach through the active context (their fonts).
         const ContextMgr::PortScope recording(&port);
         result = port.BeginDraw() && port.SetPictureRect(extent);
         if (result) {
@@ -433,7 +433,7 @@ bool Detail::BuildPictureFromDesign(DrawMetaFile* picture)
                     result = false;
                     break;
                 }
-                obj->Draw(true, kWhite);
+                obj->Draw(&port, true, kWhite);
             }
         }
         if (port.IsDrawing())

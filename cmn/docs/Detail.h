@@ -64,7 +64,7 @@ public:
     void EraseHandles() override;
     bool HitHandle(const GenPoint* pt) override;
     DrawObj* Clone() override;
-    void Draw(int useColour, std::uint32_t colour) override;
+    void Draw(model::DrawPort* port, int useColour, std::uint32_t colour) override;
     bool WriteReportRecord(RptWritr* writer, const GenPoint* origin) override;
     bool BeginMove(const GenPoint* pt, DrawObj*, const GenRect*) override;
     bool TrackMove(int, const GenPoint* offset, const GenRect* limit) override;

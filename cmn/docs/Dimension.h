@@ -91,7 +91,7 @@ public:
     bool IntersectsRect(const GenRect* rect) override;
     bool HitTest(const GenPoint* pt) override;
     DrawObj* Clone() override;
-    void Draw(int mode, std::uint32_t colour) override;
+    void Draw(model::DrawPort* port, int mode, std::uint32_t colour) override;
     void Erase() override;
     bool WriteReportRecord(RptWritr* writer, const GenPoint* origin) override;
     bool BeginPlace(const GenPoint* pt) override;

@@ -260,7 +260,7 @@ void Dimension::DrawMarker(bool erase)
     port->SetROP2(previous);
 }
 
-void Dimension::Draw(int mode, std::uint32_t colour)
+void Dimension::Draw(model::DrawPort* port, int mode, std::uint32_t colour)
 {
     if (mode == 0) {
         model::DisplayLinks* display = model::Active().display;
@@ -269,7 +269,7 @@ void Dimension::Draw(int mode, std::uint32_t colour)
             colour = display->GetFixedColor();
         }
     }
-    ForEachItem([mode, colour](DrawObj& item) { item.Draw(mode, colour); });
+    ForEachItem([port, mode, colour](DrawObj& item) { item.Draw(port, mode, colour); });
     DrawMarker(false);
     if (ShowsEditHandlesOf(serialNumber))
         DrawHandles();

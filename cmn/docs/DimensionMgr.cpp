@@ -4,6 +4,7 @@
 #include "cmn/docs/Dimension.h"
 #include "cmn/framework/AMainFrame.h"
 #include "cmn/model/objects/DrawObj.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "cmn/model/objects/Layer.h"
 #include "cmn/model/objects/LayerMgr.h"
 #include "cmn/model/objects/Locator.h"
@@ -566,7 +567,7 @@ bool DimensionMgr::MoveDimensions(const GenPoint& delta)
             copy->ApplyAccumulatedTransform(&delta, accumulatedRotation, &accumulatedOffset, accumulatedFlip);
         if (LeavesWorkspace(copy->box)) {
             copy->Erase();
-            dim->Draw(0, 0);
+            dim->Draw(model::DrawPort::Current(), 0, 0);
             ErrorBox(kButtonsOk, kMessageOutsideWorkspace, Owner());
             result = false;
             continue;
@@ -605,7 +606,7 @@ bool DimensionMgr::RecomputeAll(bool unselectedOnly)
         if (LeavesWorkspace(copy->box)) {
             copy->Erase();
             copy.reset();
-            dim->Draw(0, 0);
+            dim->Draw(model::DrawPort::Current(), 0, 0);
             if (!unselectedOnly)
                 ErrorBox(kButtonsOk, kMessageOutsideWorkspace, Owner());
             ZeroTransform();

@@ -273,7 +273,7 @@ void DrawCollection::GetOverrideColour(bool* useColour, std::uint32_t* colour) c
     }
 }
 
-void DrawCollection::DrawMembers(bool useColour, std::uint32_t colour, Variant* variant, bool variantFields)
+void DrawCollection::DrawMembers(model::DrawPort* port, bool useColour, std::uint32_t colour, Variant* variant, bool variantFields)
 {
     if (GetVisibility() == 0)
         return;
@@ -282,25 +282,25 @@ void DrawCollection::DrawMembers(bool useColour, std::uint32_t colour, Variant* 
         if (!GEN_CHECK(member))
             continue;
         if (variantFields && member->kind == kField)
-            static_cast<Field*>(member)->DrawForVariant(variant, useColour, colour);
+            static_cast<Field*>(member)->DrawForVariant(port, variant, useColour, colour);
         else
-            member->Draw(useColour, colour);
+            member->Draw(port, useColour, colour);
     }
 }
 
-void DrawCollection::Draw(int useColour, std::uint32_t colour)
+void DrawCollection::Draw(model::DrawPort* port, int useColour, std::uint32_t colour)
 {
-    DrawMembers(useColour != 0, colour, nullptr, false);
+    DrawMembers(port, useColour != 0, colour, nullptr, false);
 }
 
-void DrawCollection::DrawWithFields(bool useColour, std::uint32_t colour, Variant* variant)
+void DrawCollection::DrawWithFields(model::DrawPort* port, bool useColour, std::uint32_t colour, Variant* variant)
 {
-    DrawMembers(useColour, colour, variant, true);
+    DrawMembers(port, useColour, colour, variant, true);
 }
 
 void DrawCollection::Render()
 {
-    Draw(false, 0);
+    Draw(model::DrawPort::Current(), false, 0);
 }
 
 void DrawCollection::Erase()
@@ -339,7 +339,7 @@ bool DrawCollection::BeginPlace(const GenPoint* pt)
 {
     MoveTo(pt);
     SetDragging(true);
-    Draw(false, 0);
+    Draw(model::DrawPort::Current(), false, 0);
     return true;
 }
 
@@ -347,7 +347,7 @@ bool DrawCollection::TrackPlace(const GenPoint* pt)
 {
     Erase();
     MoveTo(pt);
-    Draw(false, 0);
+    Draw(model::DrawPort::Current(), false, 0);
     return true;
 }
 

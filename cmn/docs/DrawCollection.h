@@ -54,7 +54,7 @@ public:
     bool IntersectsRect(const GenRect* rect) override;
     bool HitTest(const GenPoint* pt) override;
     DrawObj* Clone() override;
-    void Draw(int useColour, std::uint32_t colour) override;
+    void Draw(model::DrawPort* port, int useColour, std::uint32_t colour) override;
     void Render() override;
     void Erase() override;
     bool WriteReport(RptWritr* writer, int units, const char* prefix, bool, int) override;
@@ -97,7 +97,7 @@ public:
     void GetOverrideColour(bool* useColour, std::uint32_t* colour) const;
     // As Draw, with fields drawn for the variant: fields that show variant data take it
     // from that variant.
-    void DrawWithFields(bool useColour, std::uint32_t colour, Variant* variant);
+    void DrawWithFields(model::DrawPort* port, bool useColour, std::uint32_t colour, Variant* variant);
 
     const std::vector<DrawObj*>& GetMembers() const { return members; }
     int GetRotation() const { return rotation; }
@@ -110,7 +110,7 @@ public:
 protected:
     // Draws every member in order; fields through their variant-aware drawing when a
     // variant is given.
-    void DrawMembers(bool useColour, std::uint32_t colour, Variant* variant, bool variantFields);
+    void DrawMembers(model::DrawPort* port, bool useColour, std::uint32_t colour, Variant* variant, bool variantFields);
     // Applies the transformation to each member in order, stopping at the first that
     // fails, with the box rebuilt from the origin and the members; the last answer.
     bool TransformMembers(const std::function<bool(DrawObj*)>& op);

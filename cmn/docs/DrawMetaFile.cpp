@@ -381,11 +381,11 @@ void DrawMetaFile::DrawDragOutline()
     port->SetROP2(previous);
 }
 
-void DrawMetaFile::Draw(int mode, std::uint32_t colour)
+void DrawMetaFile::Draw(model::DrawPort* target, int mode, std::uint32_t colour)
 {
     if (GetVisibility() == 0 || !picture)
         return;
-    APort* port = CurrentPort();
+    auto* port = dynamic_cast<APort*>(target);
     if (!GEN_CHECK(port && port->IsDrawing()))
         return;
     if (IsDragging()) {
@@ -405,7 +405,7 @@ void DrawMetaFile::Draw(int mode, std::uint32_t colour)
         DrawHandles();
 }
 
-void DrawMetaFile::Render() { Draw(0, 0); }
+void DrawMetaFile::Render() { Draw(model::DrawPort::Current(), 0, 0); }
 
 void DrawMetaFile::Erase()
 {
@@ -512,7 +512,7 @@ bool DrawMetaFile::BeginPlace(const GenPoint* pt)
 {
     MoveTopLeftTo(pt);
     SetDragging(true);
-    Draw(0, 0);
+    Draw(model::DrawPort::Current(), 0, 0);
     return true;
 }
 
@@ -520,7 +520,7 @@ bool DrawMetaFile::TrackPlace(const GenPoint* pt)
 {
     Erase();
     MoveTopLeftTo(pt);
-    Draw(0, 0);
+    Draw(model::DrawPort::Current(), 0, 0);
     return true;
 }
 

@@ -52,7 +52,7 @@ public:
     bool HitTest(const GenPoint* pt) override;
     DrawObj* Clone() override;
     // mode non-zero draws in `colour`.
-    void Draw(int mode, std::uint32_t colour) override;
+    void Draw(model::DrawPort* port, int mode, std::uint32_t colour) override;
     void Render() override;
     void Erase() override;
     bool WriteReportRecord(RptWritr* writer, const GenPoint* origin) override;

@@ -320,13 +320,13 @@ void Field::ComputeBoundingBox()
     box.Union(grown);
 }
 
-void Field::Draw(int useColour, std::uint32_t colour)
+void Field::Draw(model::DrawPort* port, int useColour, std::uint32_t colour)
 {
     const GenRect remembered = box;
     if (!UpdateValue())
         return;
     box = remembered;
-    VaskoText::Draw(useColour, colour);
+    VaskoText::Draw(port, useColour, colour);
 }
 
 bool Field::TrackMove(int a, const GenPoint* offset, const GenRect* limit)
@@ -534,10 +534,10 @@ DrawObj* Field::EditProperties(bool multiple, SelectTool* selection, int flag)
     return composite.release();
 }
 
-void Field::DrawForVariant(Variant* variant, bool useColour, std::uint32_t colour)
+void Field::DrawForVariant(model::DrawPort* port, Variant* variant, bool useColour, std::uint32_t colour)
 {
     if (!variant || (fieldId != kVariantNameField && fieldId != kVariantDescriptionField)) {
-        Draw(useColour, colour);
+        Draw(port, useColour, colour);
         return;
     }
     std::unique_ptr<Field> shown(static_cast<Field*>(Clone()));
@@ -555,5 +555,5 @@ void Field::DrawForVariant(Variant* variant, bool useColour, std::uint32_t colou
             shown->SetText(description.GetString());
     }
     // The copy shows the variant's text as it is: a plain text draw, no recomputation.
-    shown->VaskoText::Draw(useColour, colour);
+    shown->VaskoText::Draw(port, useColour, colour);
 }

@@ -42,13 +42,13 @@ public:
     bool CopyTo(Field* destination) const;
     // Fields that show variant data (25151, 25152) draw the variant's name or
     // description; every other field draws as usual.
-    void DrawForVariant(Variant* variant, bool useColour, std::uint32_t colour);
+    void DrawForVariant(model::DrawPort* port, Variant* variant, bool useColour, std::uint32_t colour);
 
     bool Read(FileObj* store) override;
     bool Write(FileObj* store) override;
     void ComputeBoundingBox() override;
     DrawObj* Clone() override;
-    void Draw(int useColour, std::uint32_t colour) override;
+    void Draw(model::DrawPort* port, int useColour, std::uint32_t colour) override;
     bool WriteReportRecord(RptWritr* writer, const GenPoint* origin) override;
     bool TrackMove(int, const GenPoint* offset, const GenRect* limit) override;
     // Takes every property of the composite that is not marked as differing; false when

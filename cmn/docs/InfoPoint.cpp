@@ -302,9 +302,8 @@ DrawObj* InfoPoint::EditProperties(bool multiple, SelectTool* selection, int)
     return nullptr;
 }
 
-void InfoPoint::DrawMarker(bool draw, bool useColour, int colour)
+void InfoPoint::DrawMarker(model::DrawPort* port, bool draw, bool useColour, int colour)
 {
-    model::DrawPort* port = model::DrawPort::Current();
     if (!GEN_CHECK(port))
         return;
     if (GetVisibility() == 0 || IsHiddenMark())

@@ -57,7 +57,7 @@ public:
     // Opens the main frame's error finder at the lowest number of the selected points;
     // never answers a pattern.
     DrawObj* EditProperties(bool multiple, SelectTool* selection, int flag) override;
-    void DrawMarker(bool draw, bool useColour, int colour) override;
+    void DrawMarker(model::DrawPort* port, bool draw, bool useColour, int colour) override;
     void DrawMarkerShape() override;
     std::int32_t GetMarkerSize() const override;
 

@@ -185,7 +185,7 @@ bool PlaceTextTool::ShowTemplate(bool withPosition)
         LoadTemplateFromDialog(withPosition);
     else
         LoadTemplateDefaults();
-    templ.Draw(1, 0xFFFFFF);
+    templ.Draw(model::DrawPort::Current(), 1, 0xFFFFFF);
     templ.ComputeBoundingBox();
     EndPortDrawing();
     templateShown = true;
@@ -670,7 +670,7 @@ bool PlaceTextTool::OnKeyDown(const KeyEvent& event)
         } else {
             placedObject->Rotate90(nullptr, nullptr);
         }
-        placedObject->Draw(0, 0);
+        placedObject->Draw(model::DrawPort::Current(), 0, 0);
     }
     return true;
 }

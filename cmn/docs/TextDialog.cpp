@@ -248,7 +248,7 @@ bool TextDialog::DrawText(DrawObj* obj)
     model::DisplayLinks* display = model::Active().display;
     if (!obj || !port || !port->BeginDraw())
         return false;
-    obj->Draw(1, display ? display->GetSelectionColor() : 0);
+    obj->Draw(port, 1, display ? display->GetSelectionColor() : 0);
     port->EndDraw();
     return true;
 }
@@ -298,7 +298,7 @@ bool TextDialog::UpdatePreview(bool showTemplate)
             return false;
         working.SetText(box.c_str());
         ShowTextFrame();
-        working.Draw(0, 0);
+        working.Draw(port, 0, 0);
         working.ComputeBoundingBox();
         port->EndDraw();
         return true;
@@ -309,9 +309,9 @@ bool TextDialog::UpdatePreview(bool showTemplate)
         EnableItem(1, true);
         working.SetText(box.c_str());
         model::DisplayLinks* display = model::Active().display;
-        working.Draw(1, display ? display->GetSelectionColor() : 0);
+        working.Draw(port, 1, display ? display->GetSelectionColor() : 0);
     } else {
-        working.Draw(0, 0);
+        working.Draw(port, 0, 0);
     }
     working.ComputeBoundingBox();
     port->EndDraw();

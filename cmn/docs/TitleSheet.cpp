@@ -306,13 +306,13 @@ void TitleSheet::DrawBorder(std::uint32_t colour)
     if (showBorder) {
         for (DrawObj* member : border.GetMembers()) {
             if (GEN_CHECK(member && member->kind == VaskoObj::kLine))
-                member->Draw(true, colour);
+                member->Draw(model::DrawPort::Current(), true, colour);
         }
     }
     if (showZones) {
         for (DrawObj* member : zones.GetMembers()) {
             if (GEN_CHECK(member && (member->kind == VaskoObj::kLine || member->kind == VaskoObj::kVaskoText)))
-                member->Draw(true, colour);
+                member->Draw(model::DrawPort::Current(), true, colour);
         }
     }
 }
@@ -333,7 +333,7 @@ void TitleSheet::DrawWithVariant(Variant* variant)
     if (!GEN_CHECK(port))
         return;
     port->BeginDraw();
-    titleBlock->DrawWithFields(true, colour, variant);
+    titleBlock->DrawWithFields(port, true, colour, variant);
     port->EndDraw();
 }
 
@@ -342,7 +342,7 @@ void TitleSheet::DrawWithVariant()
     const std::uint32_t colour = GetColour();
     Draw(colour);
     if (titleBlock)
-        titleBlock->Draw(true, colour);
+        titleBlock->Draw(model::DrawPort::Current(), true, colour);
 }
 
 bool TitleSheet::GetTitleBlockCorner(GenPoint* out) const

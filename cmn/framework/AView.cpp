@@ -1224,7 +1224,7 @@ bool AView::OnPrint(platform::Dc& page)
     if (drawn) {
         printPort.SetClipRect(&world);
         if (ViewMgr* views = ViewMgr::Get())
-            views->RedrawArea(&world, world);
+            views->RedrawArea(&printPort, &world, world);
         else
             DrawContents(world);
         printPort.SetClipRect(nullptr);

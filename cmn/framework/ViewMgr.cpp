@@ -148,13 +148,13 @@ void ViewMgr::RedrawDesign(const GenRect* area)
     GridMngr* grids = site->GetGridMngr();
     if (grids && !grids->IsDots())
         grids->DrawGrids(area, -1);
-    RedrawArea(area, window);
+    RedrawArea(site->GetPort(), area, window);
     site->SetScrollPositions(window.x1, window.y1);
     if (grids && grids->IsDots())
         grids->DrawGrids(area, -1);
 }
 
-void ViewMgr::RedrawArea(const GenRect* area, const GenRect& window)
+void ViewMgr::RedrawArea(model::DrawPort* port, const GenRect* area, const GenRect& window)
 {
     framework::ViewMgrSite* site = Site();
     if (!site)
@@ -164,13 +164,13 @@ void ViewMgr::RedrawArea(const GenRect* area, const GenRect& window)
         std::unique_ptr<VaskoLayerIterator> walk = layers->CreateLayerIterator();
         void* entry = nullptr;
         for (bool more = walk && walk->First(&entry); more; more = walk->Next(&entry))
-            if (entry && !DrawLayer(*static_cast<Layer*>(entry), area, window))
+            if (entry && !DrawLayer(port, *static_cast<Layer*>(entry), area, window))
                 return;
     }
     site->DrawContents(area, window);
 }
 
-bool ViewMgr::DrawLayer(Layer& layer, const GenRect* area, const GenRect& window)
+bool ViewMgr::DrawLayer(model::DrawPort* port, Layer& layer, const GenRect* area, const GenRect& window)
 {
     Locator* locator = layer.locator.get();
     if (!locator)
@@ -179,8 +179,8 @@ bool ViewMgr::DrawLayer(Layer& layer, const GenRect* area, const GenRect& window
     const GenRect& extent = locator->objectsExtent;
     const bool allInside = extent.x1 >= window.x1 && extent.x2 <= window.x2 && extent.y1 >= window.y1 &&
                            extent.y2 <= window.y2;
-    const auto draw = [](DrawObj& obj) {
-        obj.Draw(0, 0);
+    const auto draw = [port](DrawObj& obj) {
+        obj.Draw(port, 0, 0);
         return !PollRedrawInterrupt();
     };
     if (allInside)

@@ -12,6 +12,10 @@ class GridMngr;
 class Layer;
 class LayerMgr;
 
+namespace model {
+class DrawPort;
+}  // namespace model
+
 namespace framework {
 
 // What the view manager asks of the active view, its port and its drawing cursor.
@@ -40,6 +44,8 @@ public:
     virtual double WorldPerPixelY() = 0;
     virtual bool BeginDraw() = 0;
     virtual void EndDraw() = 0;
+    // The port the view draws through (a printed page's while it prints); null when none.
+    virtual model::DrawPort* GetPort() = 0;
     // Copies the pixels of the device rectangle by (dx, dy) device pixels.
     virtual void CopyPixels(int dx, int dy) = 0;
     // The device rectangle lies wholly on the screen and in the client area.
@@ -139,13 +145,13 @@ public:
     void TakeConfiguration(const ConfigMgr& config);
 
     virtual void RedrawDesign(const GenRect* area);
-    // Every layer of the layer manager in its order, then what the view draws itself;
-    // stops at the first layer whose drawing was interrupted.
-    virtual void RedrawArea(const GenRect* area, const GenRect& window);
+    // Every layer of the layer manager in its order, then what the view draws itself, into
+    // the view's port; stops at the first layer whose drawing was interrupted.
+    virtual void RedrawArea(model::DrawPort* port, const GenRect* area, const GenRect& window);
     // One layer: all its objects when their extent lies inside the window, else those
     // whose hit test meets the area (the window when null); each drawn in its own colours.
     // False when the redraw interrupt stopped it.
-    static bool DrawLayer(Layer& layer, const GenRect* area, const GenRect& window);
+    static bool DrawLayer(model::DrawPort* port, Layer& layer, const GenRect* area, const GenRect& window);
     void RedrawRect(const GenRect* area) { RedrawDesign(area); }
 
     void InitialZoom();

@@ -57,6 +57,11 @@ void ViewMgrViewSite::EndDraw()
         view->GetPort()->EndDraw();
 }
 
+model::DrawPort* ViewMgrViewSite::GetPort()
+{
+    return view->GetPort();
+}
+
 void ViewMgrViewSite::CopyPixels(int dx, int dy) { view->ScrollBackImage(dx, dy); }
 bool ViewMgrViewSite::IsDeviceRectExposed() { return view->CanScrollBackImage(); }
 void ViewMgrViewSite::FlushPaints() { view->FlushPaints(); }

@@ -30,6 +30,7 @@ public:
     double WorldPerPixelY() override { return WorldPerPixelX(); }
     bool BeginDraw() override;
     void EndDraw() override;
+    model::DrawPort* GetPort() override;
     void CopyPixels(int dx, int dy) override;
     bool IsDeviceRectExposed() override;
     bool KeepsPreviousWindow() override;

@@ -542,7 +542,7 @@ void FindErrorsDlg::FlipCurrent()
         error->Erase();
         if (!GEN_CHECK(nets->RemoveObject(error, 0, 1, 1, 1))) {
             delete clone;
-            error->Draw(0, 0);
+            error->Draw(port, 0, 0);
         } else {
             clone->SetType(error->GetType() == InfoPoint::kMarkedType ? 0 : InfoPoint::kMarkedType);
             if (!GEN_CHECK(nets->AddObject(clone, 1, 1))) {
@@ -550,7 +550,7 @@ void FindErrorsDlg::FlipCurrent()
                 delete clone;
                 rollBack = true;
             } else {
-                clone->Draw(0, 0);
+                clone->Draw(port, 0, 0);
                 found->second = clone;
                 if (wasSelected)
                     tool->SetObjectSelected(clone, true, false);
@@ -561,7 +561,7 @@ void FindErrorsDlg::FlipCurrent()
         port->EndDraw();
     nets->EndUndoStep(rollBack);
     if (rollBack)
-        error->Draw(0, 0);
+        error->Draw(port, 0, 0);
 }
 
 void FindErrorsDlg::CloseWindow()

@@ -290,12 +290,12 @@ void PlaceLineTool::EndRedraw()
         return;
     if (OpenBracket()) {
         for (const auto& segment : pending)
-            segment->Draw(0, 0);
+            segment->Draw(model::DrawPort::Current(), 0, 0);
         if (state == kDragging) {
             if (firstBand)
-                firstBand->Draw(0, 0);
+                firstBand->Draw(model::DrawPort::Current(), 0, 0);
             if (twoSegments && secondBand)
-                secondBand->Draw(0, 0);
+                secondBand->Draw(model::DrawPort::Current(), 0, 0);
         }
         CloseBracket();
     }
@@ -525,7 +525,7 @@ bool PlaceLineTool::JoinSegment(std::unique_ptr<Line>* segment, bool lastOnly)
     ACursor::HideDrawingCursor();
     GEN_CHECK(!joined->IsDragging());
     joined->SetDragging(true);
-    joined->Draw(0, 0);
+    joined->Draw(model::DrawPort::Current(), 0, 0);
     ACursor::ShowDrawingCursor();
     pending.push_back(std::move(*segment));
     return true;

@@ -567,7 +567,7 @@ bool SelectTool::SetObjectSelected(DrawObj* obj, bool applyFilter, DrawObj* owne
         return false;
     obj->SetSelected(true);
     const bool drawing = port && port->BeginDraw();
-    obj->Draw(0, 0);
+    obj->Draw(port, 0, 0);
     if (drawing)
         port->EndDraw();
     ObserverMgr* observers = ActiveObservers();
@@ -599,7 +599,7 @@ bool SelectTool::Deselect(bool atPickPoint, bool resetPick, DrawObj** removed)
                 continue;
             obj->SetSelected(false);
             GEN_CHECK(selection.Remove(obj));
-            obj->Draw(0, 0);
+            obj->Draw(port, 0, 0);
             if (removed)
                 *removed = obj;
             result = true;
@@ -777,7 +777,7 @@ bool SelectTool::ApplyToSelection(const DrawObj* pattern)
     for (DrawObj* obj : selection.GetMembers()) {
         obj->Erase();
         obj->ApplyProperties(pattern);
-        obj->Draw(0, 0);
+        obj->Draw(port, 0, 0);
     }
     if (drawing)
         port->EndDraw();
@@ -839,7 +839,7 @@ void SelectTool::DrawWithCursorHidden(DrawObj* obj)
 {
     model::ViewLinks* view = model::Active().view;
     const bool shown = view && view->ShowSoftwareCursor(false);
-    obj->Draw(0, 0);
+    obj->Draw(model::DrawPort::Current(), 0, 0);
     if (view)
         view->ShowSoftwareCursor(shown);
 }

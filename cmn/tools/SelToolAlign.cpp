@@ -188,7 +188,7 @@ bool SelectTool::ArrangeSelection(bool alongX, bool alongY, bool equalPitch, int
             obj->SetSelected(true);
             if (nets->AddObject(obj, 1, 1)) {
                 selection.Add(obj, nullptr);
-                obj->Draw(0, 0);
+                obj->Draw(port, 0, 0);
                 if (pair < sources.size() && !FollowArrangedObject(sources[pair], obj))
                     dimensionsFollowed = false;
             } else {
@@ -345,7 +345,7 @@ void SelectTool::BeginRefMarkerDrag(const GenPoint& point)
     refMarker.SetShown(true);
     refMarker.SetPosition(place);
     refMarker.BeginMove(&place, 0, 0);
-    refMarker.Draw(0, 0);
+    refMarker.Draw(model::DrawPort::Current(), 0, 0);
     prevPickPoint = pickPoint = place;
     ACursor::ShowDrawingCursor();
     SetPromptId(kPromptMovable);
@@ -361,7 +361,7 @@ void SelectTool::TrackRefMarkerDrag(const GenPoint& point)
         refMarker.Erase();
         refMarker.TrackMove(0, &step, nullptr);
         refMarker.markerStyle = onObject ? 1 : 0;
-        refMarker.Draw(0, 0);
+        refMarker.Draw(model::DrawPort::Current(), 0, 0);
     }
     prevPickPoint = place;
     ShowOffsetStatus(place - pickPoint);
@@ -379,7 +379,7 @@ void SelectTool::EndRefMarkerDrag(const GenPoint& point)
     refMarker.Erase();
     refMarker.EndMove(0, &step, nullptr);
     refMarker.markerStyle = onObject ? 1 : 0;
-    refMarker.Draw(0, 0);
+    refMarker.Draw(model::DrawPort::Current(), 0, 0);
     CopyMarker(refMarkerBackup, refMarker);
     refMarkerBackup.SetShown(true);
     GenRect extent;
@@ -406,7 +406,7 @@ void SelectTool::CancelRefMarkerDrag(const GenPoint& point)
     CopyMarker(refMarker, refMarkerBackup);
     refMarker.SetShown(refMarkerBackup.IsVisible());
     if (MarkerShown())
-        refMarker.Draw(0, 0);
+        refMarker.Draw(model::DrawPort::Current(), 0, 0);
     state = kIdle;
     if (dragRect)
         dragRect->Show();

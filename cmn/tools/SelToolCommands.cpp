@@ -321,7 +321,7 @@ void SelectTool::RotateOrFlipSelection(int type)
                     nets->ObjectRotated(obj, angle, 0);
             }
             if (!outlineOnly)
-                obj->Draw(0, 0);
+                obj->Draw(model::DrawPort::Current(), 0, 0);
             if (any)
                 extent.Union(obj->box);
             else
@@ -393,7 +393,7 @@ bool SelectTool::DuplicateSelectionBy(GenPoint offset)
                 copy->ClearDimensionLinks();
                 copy->MoveBy(&offset, nullptr);
                 if (nets->AddObject(copy, 0, 1))
-                    copy->Draw(0, 0);
+                    copy->Draw(model::DrawPort::Current(), 0, 0);
                 else
                     delete copy;
             }
@@ -799,7 +799,7 @@ bool SelectTool::RunApplicationEdit()
         single->Erase();
         single->EraseHandles();
         single->ShowHandles(false);
-        single->Draw(0, 0);
+        single->Draw(model::DrawPort::Current(), 0, 0);
     }
     RunApplicationCommand(kApplicationEdit);
     UpdateSelectionState();
@@ -963,7 +963,7 @@ bool SelectTool::ReplaceSelectedObjects(DrawObj* first, DrawObj* owner, DrawObj*
                 continue;
             }
             DimensionsTakeObject(added);
-            obj->Draw(0, 0);
+            obj->Draw(model::DrawPort::Current(), 0, 0);
         }
         if (changes)
             changes->EnableChangeEvents(changeEvents);
@@ -1018,7 +1018,7 @@ bool SelectTool::ApplyNetCommand()
     first->Erase();
     first->EraseHandles();
     first->ShowHandles(false);
-    first->Draw(0, 0);
+    first->Draw(model::DrawPort::Current(), 0, 0);
     if (!nets || !nets->ObjectCommand(first))
         SoundBeep();
     UpdateSelectionState();

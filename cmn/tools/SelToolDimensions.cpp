@@ -4,6 +4,7 @@
 #include "cmn/core/MessageBox.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/DrawObj.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/tools/SelTool.h"
 #include "cmn/tools/UndoMgr.h"
@@ -68,7 +69,7 @@ void SelectTool::SelectMovedDimensions()
             continue;
         dim->SetSelected(true);
         selection.Add(dim, nullptr);
-        dim->Draw(0, 0);
+        dim->Draw(model::DrawPort::Current(), 0, 0);
     }
     if (selection.GetCount() != before) {
         DrawObj* first = selection.GetFirst();

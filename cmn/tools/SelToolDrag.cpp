@@ -284,7 +284,7 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
         }
         clone->ShowHandles(false);
         if (!outlineOnly)
-            clone->Draw(0, 0);
+            clone->Draw(model::DrawPort::Current(), 0, 0);
     }
     nets->ShowDragStart();
     // Objects the drag cannot carry stay where they are: held back without being fixed,
@@ -323,7 +323,7 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
             snap = *refPoint;
         refMarker.Erase();
         refMarker.BeginMove(&snap, 0, 0);
-        refMarker.Draw(0, 0);
+        refMarker.Draw(model::DrawPort::Current(), 0, 0);
     } else if (moveCount == 1) {
         if (!movingList.GetFirst()->GetSnapPoint(&snap)) {
             snap = pickPoint;
@@ -337,7 +337,7 @@ bool SelectTool::BeginDrag(GenPoint pt, bool move)
         refMarker.SetShown(true);
         refMarkerBackup.SetShown(false);
         refMarker.BeginMove(&snap, 0, 0);
-        refMarker.Draw(0, 0);
+        refMarker.Draw(model::DrawPort::Current(), 0, 0);
         refPoint = ComputeRefPoint();
     }
 
@@ -397,14 +397,14 @@ void SelectTool::TrackDrag(GenPoint pt, bool move)
         if (move && FollowsNet(obj))
             nets->ObjectMoveTracked(obj, 0, 0);
         if (!outlineOnly)
-            obj->Draw(0, 0);
+            obj->Draw(model::DrawPort::Current(), 0, 0);
         Merge(&merged, &any, obj->box);
     }
     nets->DragStep(step);
     if (MarkerShown() && state != kDraggingHandle) {
         refMarker.Erase();
         refMarker.TrackMove(0, &step, nullptr);
-        refMarker.Draw(0, 0);
+        refMarker.Draw(model::DrawPort::Current(), 0, 0);
         Merge(&merged, &any, refMarker.box);
     }
     if (any)
@@ -511,7 +511,7 @@ void SelectTool::RemoveSources(bool move)
             obj->Invalidate(true);
             GEN_CHECK(nets->RemoveObject(owner ? owner : obj, 0, 1, 0, 1));
         } else {
-            obj->Draw(0, 0);
+            obj->Draw(model::DrawPort::Current(), 0, 0);
         }
         return;
     }
@@ -524,7 +524,7 @@ void SelectTool::RemoveSources(bool move)
             Merge(&merged, &any, owner ? owner->box : obj->box);
             GEN_CHECK(nets->RemoveObject(owner ? owner : obj, 0, 0, selection.IsEmpty() ? 1 : 0, 1));
         } else {
-            obj->Draw(0, 0);
+            obj->Draw(model::DrawPort::Current(), 0, 0);
         }
     }
     PostSelectionChanged(nullptr);
@@ -556,7 +556,7 @@ bool SelectTool::AddMovedCopies(bool move, int dragState)
             selection.Add(obj, owner);
             if (single && dragState != kCopyDragging)
                 obj->ShowHandles(true);
-            obj->Draw(0, 0);
+            obj->Draw(model::DrawPort::Current(), 0, 0);
         } else {
             obj->SetSelected(false);
             delete added;
@@ -622,7 +622,7 @@ void SelectTool::FinishSelectionAfterDrop(const GenPoint& step, bool newRefPoint
     if (MarkerShown() && dragState != kDraggingHandle) {
         refMarker.Erase();
         refMarker.EndMove(0, &step, nullptr);
-        refMarker.Draw(0, 0);
+        refMarker.Draw(model::DrawPort::Current(), 0, 0);
         CopyMarker(refMarkerBackup, refMarker);
     }
     if (auxMarkerRestore)
@@ -643,7 +643,7 @@ void SelectTool::RestoreRefMarker()
     CopyMarker(refMarker, auxMarker);
     auxMarkerRestore = false;
     if (MarkerShown())
-        refMarker.Draw(0, 0);
+        refMarker.Draw(model::DrawPort::Current(), 0, 0);
 }
 
 void SelectTool::DropMovingList(bool outlineOnly, bool move)
@@ -681,7 +681,7 @@ bool SelectTool::CancelDrag(GenPoint pt, bool move)
         }
         CopyMarker(refMarker, refMarkerBackup);
         if (MarkerShown())
-            refMarker.Draw(0, 0);
+            refMarker.Draw(model::DrawPort::Current(), 0, 0);
     }
     ACursor::HideDrawingCursor();
     if (dragRect)
@@ -701,7 +701,7 @@ bool SelectTool::CancelDrag(GenPoint pt, bool move)
     if (selection.GetCount() == 1) {
         DrawObj* only = selection.GetFirst();
         only->ShowHandles(true);
-        only->Draw(0, 0);
+        only->Draw(model::DrawPort::Current(), 0, 0);
     }
     if (state == kPlacingListed) {
         state = kListedWaiting;
@@ -779,7 +779,7 @@ void SelectTool::EndRubberBand(GenPoint pt)
             if (obj->IsSelected() || !PassesSelectionMask(obj))
                 continue;
             obj->SetSelected(true);
-            obj->Draw(0, 0);
+            obj->Draw(model::DrawPort::Current(), 0, 0);
             if (!selection.Add(obj, nullptr))
                 obj->SetSelected(false);
         }
@@ -840,12 +840,12 @@ bool SelectTool::BeginPasteDrag(GenPoint pt)
         else
             obj->SetDragging(true);
         if (!outlineOnly)
-            obj->Draw(0, 0);
+            obj->Draw(model::DrawPort::Current(), 0, 0);
     }
     refMarker.SetPosition(snap);
     refMarker.SetShown(true);
     refMarker.BeginMove(&snap, 0, 0);
-    refMarker.Draw(0, 0);
+    refMarker.Draw(model::DrawPort::Current(), 0, 0);
     GEN_CHECK(selection.GetCount() == movingList.GetCount());
     UpdateSelectionState();
     if (selection.GetCount() == 1)
@@ -886,13 +886,13 @@ void SelectTool::TrackPasteDrag(GenPoint pt)
         else
             obj->MoveBy(&step, nullptr);
         if (!outlineOnly)
-            obj->Draw(0, 0);
+            obj->Draw(model::DrawPort::Current(), 0, 0);
         Merge(&merged, &any, obj->box);
     }
     if (MarkerShown()) {
         refMarker.Erase();
         refMarker.TrackMove(0, &step, nullptr);
-        refMarker.Draw(0, 0);
+        refMarker.Draw(model::DrawPort::Current(), 0, 0);
         Merge(&merged, &any, refMarker.box);
     }
     if (any)
@@ -948,7 +948,7 @@ bool SelectTool::CommitPaste(GenPoint pt, bool newRefPoint)
         if (nets->AddObject(obj, 1, 1)) {
             if (single)
                 obj->ShowHandles(true);
-            obj->Draw(0, 0);
+            obj->Draw(model::DrawPort::Current(), 0, 0);
         } else {
             GEN_CHECK(selection.Remove(obj));
             delete obj;

@@ -461,11 +461,11 @@ void SelectTool::EndRedraw()
             if (nets)
                 nets->EndFeedbackEraseAll(obj);
             if (!outlineOnly)
-                obj->Draw(0, 0);
+                obj->Draw(model::DrawPort::Current(), 0, 0);
         }
     }
     if (dragRect)
         dragRect->Show();
     if (MarkerShown())
-        refMarker.Draw(0, 0);
+        refMarker.Draw(model::DrawPort::Current(), 0, 0);
 }

@@ -225,7 +225,7 @@ void SelectTool::SetInfoPointsType(int type)
     }
     for (DrawObj* clone : clones) {
         clone->SetSelected(true);
-        clone->Draw(0, 0);
+        clone->Draw(port, 0, 0);
         GEN_CHECK(selection.Add(clone, nullptr));
     }
     nets->EndUndoStep(false);

@@ -25,7 +25,7 @@ bool SelectTool::SelectNets(const std::vector<Net*>& nets)
     if (DrawObj* single = selection.GetCount() == 1 ? selection.GetFirst() : nullptr) {
         single->Erase();
         HideSingleHandles();
-        single->Draw(0, 0);
+        single->Draw(port, 0, 0);
     }
 
     // The nets' connections are selected one by one without an event each.

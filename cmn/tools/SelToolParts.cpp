@@ -109,7 +109,7 @@ DrawObj* SelectTool::TakeForDrag(DrawObj* source, bool move, std::vector<DrawObj
         std::find(movedOwners->begin(), movedOwners->end(), owner) != movedOwners->end()) {
         selection.Remove(source);
         source->SetSelected(false);
-        source->Draw(0, 0);
+        source->Draw(model::DrawPort::Current(), 0, 0);
         return nullptr;
     }
     // An owner held back as fixed keeps its parts in place, as does one that refuses.

@@ -61,10 +61,9 @@ std::int32_t SelectRefPoint::GetMarkerSize() const
     return design ? design->GetMarkerSize(0) : kDefaultSize;
 }
 
-void SelectRefPoint::DrawMarker(bool draw, bool, int)
+void SelectRefPoint::DrawMarker(model::DrawPort* port, bool draw, bool, int)
 {
     model::DisplayLinks* display = model::Active().display;
-    model::DrawPort* port = model::DrawPort::Current();
     if (!GEN_CHECK(display) || !GEN_CHECK(port))
         return;
     port->BeginDraw();
@@ -80,41 +79,38 @@ void SelectRefPoint::DrawMarker(bool draw, bool, int)
         colour = display->GetSelectionColor();
     }
     const int previous = xorDrawing ? port->SetROP2(model::DrawPort::kRopXorPen) : 0;
-    DrawShape(colour);
+    DrawShape(*port, colour);
     if (xorDrawing)
         port->SetROP2(previous);
     port->EndDraw();
 }
 
-void SelectRefPoint::DrawShape(std::uint32_t colour)
+void SelectRefPoint::DrawShape(model::DrawPort& port, std::uint32_t colour)
 {
-    model::DrawPort* port = model::DrawPort::Current();
-    if (!GEN_CHECK(port))
-        return;
     // Measured on the screen, so the marker keeps its size at every zoom.
-    const int w = port->ScaleLengthToWorld(1);
-    const int d = port->ScaleLengthToWorld(10);
+    const int w = port.ScaleLengthToWorld(1);
+    const int d = port.ScaleLengthToWorld(10);
     const int x = position.x;
     const int y = position.y;
     if (markerStyle == 0) {
-        port->SelectPen(kSolidPen, w, colour);
-        port->Rectangle(GenRect(x - d, y - d, x + d, y + d));
-        port->SelectPen(kSolidPen, 0, colour);
-        port->MoveTo(GenPoint(x, y - d));
-        port->LineTo(GenPoint(x, y + d));
-        port->MoveTo(GenPoint(x - d, y));
-        port->LineTo(GenPoint(x + d, y));
+        port.SelectPen(kSolidPen, w, colour);
+        port.Rectangle(GenRect(x - d, y - d, x + d, y + d));
+        port.SelectPen(kSolidPen, 0, colour);
+        port.MoveTo(GenPoint(x, y - d));
+        port.LineTo(GenPoint(x, y + d));
+        port.MoveTo(GenPoint(x - d, y));
+        port.LineTo(GenPoint(x + d, y));
         return;
     }
-    port->SelectPen(kSolidPen, 0, colour);
-    port->MoveTo(GenPoint(x - d, y));
-    port->LineTo(GenPoint(x + d, y));
-    port->MoveTo(GenPoint(x, y + d));
-    port->LineTo(GenPoint(x, y - d));
-    port->SelectPen(kSolidPen, w, colour);
-    port->MoveTo(GenPoint(x, y - d));
-    port->LineTo(GenPoint(x - d, y));
-    port->LineTo(GenPoint(x, y + d));
-    port->LineTo(GenPoint(x + d, y));
-    port->LineTo(GenPoint(x, y - d));
+    port.SelectPen(kSolidPen, 0, colour);
+    port.MoveTo(GenPoint(x - d, y));
+    port.LineTo(GenPoint(x + d, y));
+    port.MoveTo(GenPoint(x, y + d));
+    port.LineTo(GenPoint(x, y - d));
+    port.SelectPen(kSolidPen, w, colour);
+    port.MoveTo(GenPoint(x, y - d));
+    port.LineTo(GenPoint(x - d, y));
+    port.LineTo(GenPoint(x, y + d));
+    port.LineTo(GenPoint(x + d, y));
+    port.LineTo(GenPoint(x, y - d));
 }

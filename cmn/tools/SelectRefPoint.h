@@ -22,7 +22,7 @@ public:
     bool BeginMove(const GenPoint* pt, DrawObj*, const GenRect*) override;
     // Drawing in XOR white while dragging, else in the selection colour; erasing in the
     // background colour. The colour arguments are not used.
-    void DrawMarker(bool draw, bool useColour, int colour) override;
+    void DrawMarker(model::DrawPort* port, bool draw, bool useColour, int colour) override;
     void DrawMarkerShape() override {}
     // The design's reference-point size.
     std::int32_t GetMarkerSize() const override;
@@ -30,7 +30,7 @@ public:
     // The marker style, then the base state.
     bool CopyTo(SelectRefPoint* destination) const;
     // Style 0: a square with a cross; otherwise a cross inside a diamond.
-    void DrawShape(std::uint32_t colour);
+    void DrawShape(model::DrawPort& port, std::uint32_t colour);
 
     // 0: a square with a cross (a free point); otherwise a diamond (the point sits on
     // an object).

@@ -200,5 +200,5 @@ void PlaceTool::EndRedraw()
         return;
     redrawing = false;
     if (placedObject && PortDrawing())
-        placedObject->Draw(0, 0);
+        placedObject->Draw(model::DrawPort::Current(), 0, 0);
 }

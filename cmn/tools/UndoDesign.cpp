@@ -2,6 +2,7 @@
 
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/DrawObj.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "cmn/model/objects/Net.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/rules/EcoEvent.h"
@@ -140,7 +141,7 @@ bool AddNodeToNet(DrawObj* node, int netId)
     if (node->kind == VaskoObj::kDimensionAnchor && node->netId == 0)
         node->SetNetId(netId);
     const bool added = net->AddNode(node);
-    node->Draw(0, 0);
+    node->Draw(model::DrawPort::Current(), 0, 0);
     return added;
 }
 
@@ -151,7 +152,7 @@ bool RemoveNodeFromNet(DrawObj* node, int netId)
         return false;
     node->Erase();
     const bool removed = net->RemoveNode(node, 0, true);
-    node->Draw(0, 0);
+    node->Draw(model::DrawPort::Current(), 0, 0);
     return removed;
 }
 

@@ -4,6 +4,7 @@
 #include "cmn/model/geometry/AppPoint.h"
 #include "cmn/model/geometry/AppPoly.h"
 #include "cmn/model/objects/ActiveContext.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "gen/GenAssert.h"
 
 #include <algorithm>
@@ -108,10 +109,10 @@ bool VPointObj::HitTest(const GenPoint* pt)
     return IntersectsRect(&spot);
 }
 
-void VPointObj::Draw(int mode, std::uint32_t colour)
+void VPointObj::Draw(model::DrawPort* port, int mode, std::uint32_t colour)
 {
     if (GetVisibility() != 0)
-        DrawMarker(true, mode != 0, static_cast<int>(colour));
+        DrawMarker(port, true, mode != 0, static_cast<int>(colour));
 }
 
 void VPointObj::Erase()
@@ -119,9 +120,9 @@ void VPointObj::Erase()
     if (GetVisibility() == 0)
         return;
     if (IsDragging())
-        Draw(0, 0);  // the XOR marker a second time
+        Draw(model::DrawPort::Current(), 0, 0);  // the XOR marker a second time
     else
-        DrawMarker(false, false, 0);
+        DrawMarker(model::DrawPort::Current(), false, false, 0);
 }
 
 bool VPointObj::BeginPlace(const GenPoint* pt)
@@ -130,7 +131,7 @@ bool VPointObj::BeginPlace(const GenPoint* pt)
     if (pt)
         position = *pt;
     ComputeBoundingBox();
-    Draw(0, 0);
+    Draw(model::DrawPort::Current(), 0, 0);
     return true;
 }
 
@@ -141,7 +142,7 @@ bool VPointObj::TrackPlace(const GenPoint* pt)
     if (pt)
         position = *pt;
     ComputeBoundingBox();
-    Draw(0, 0);
+    Draw(model::DrawPort::Current(), 0, 0);
     return true;
 }
 

@@ -38,7 +38,7 @@ public:
     // Edges touching count as overlap.
     bool IntersectsRect(const GenRect* rect) override;
     bool HitTest(const GenPoint* pt) override;
-    void Draw(int mode, std::uint32_t colour) override;
+    void Draw(model::DrawPort* port, int mode, std::uint32_t colour) override;
     void Erase() override;
     bool BeginPlace(const GenPoint* pt) override;
     bool TrackPlace(const GenPoint* pt) override;
@@ -59,7 +59,7 @@ public:
     bool GetSnapPoint(GenPoint* io) override;
 
     // Draws (draw true) or erases the marker.
-    virtual void DrawMarker(bool draw, bool useColour, int colour) = 0;
+    virtual void DrawMarker(model::DrawPort* port, bool draw, bool useColour, int colour) = 0;
     // The marker's lines in the pen already selected.
     virtual void DrawMarkerShape() = 0;
     // The marker's width and height in application units.

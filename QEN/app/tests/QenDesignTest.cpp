@@ -129,8 +129,8 @@ TEST_F(QenDesignTest, WritingBackClearsBothFlagsOnlyWhenTheHostTookIt)
         testsupport::SetActiveDesign(&design);
         ASSERT_TRUE(design.InitDesign(qencmd::kSelectTool));
         int calls = 0;
-        QenDesign::SetHostWriteBack([&](NetMgr& nets) {
-            EXPECT_EQ(&nets, design.GetNetMgr());
+        QenDesign::SetHostWriteBack([&](QenDesign& written) {
+            EXPECT_EQ(&written, &design);
             ++calls;
             return c.status;
         });
@@ -161,7 +161,7 @@ TEST_F(QenDesignTest, TheSaveQuestionWritesBackAndAFailedWriteKeepsTheDesignOpen
     testsupport::SetActiveDesign(&design);
     ASSERT_TRUE(design.InitDesign(qencmd::kSelectTool));
     int status = 5;
-    QenDesign::SetHostWriteBack([&](NetMgr&) { return status; });
+    QenDesign::SetHostWriteBack([&](QenDesign&) { return status; });
     AView view;
     design.AddView(&view);
     testsupport::SetActiveView(&view);

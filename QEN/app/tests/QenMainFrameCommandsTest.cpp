@@ -215,7 +215,7 @@ TEST_F(QenMainFrameCommandsTest, ThePreferencesShowTheKeyboardPageThenTheMousePa
 TEST_F(QenMainFrameCommandsTest, WritingBackGoesToTheHost)
 {
     int writes = 0;
-    QenDesign::SetHostWriteBack([&](NetMgr&) {
+    QenDesign::SetHostWriteBack([&](QenDesign&) {
         ++writes;
         return 0;
     });

@@ -4,6 +4,7 @@
 #include "QEN/app/QenMainFrame.h"
 #include "QEN/app/QenView.h"
 #include "QEN/app/QenViewOverlay.h"
+#include "QEN/app/tests/OverlayDragTool.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenFromTo.h"
 #include "QEN/hostlink/QenLayer.h"
@@ -14,7 +15,6 @@
 #include "QEN/hostlink/QenPatternGraphics.h"
 #include "QEN/hostlink/QenRoom.h"
 #include "cmn/core/ConfigMgr.h"
-#include "cmn/core/VaskoSList.h"
 #include "cmn/docs/tests/StrokeFontFiles.h"
 #include "cmn/framework/AView.h"
 #include "cmn/model/objects/Attr.h"
@@ -52,22 +52,7 @@ constexpr int kHeightLimit = 14712;
 
 constexpr int kMm = 100000;
 
-// The design's select tool as the overlay sees it.
-class DragTool : public Tool, public model::SelectionLinks, public PlacementDragSource {
-public:
-    DragTool() : Tool(kSelectTool) {}
-    bool IsActive() const override { return dragged != nullptr; }
-    int GetState() const override { return dragged ? 3 : 0; }
-    void Reset() override {}
-    void StopBeingCurrent() override {}
-    void SetObjectSelected(DrawObj*, bool, bool) override {}
-    int GetSelectionCount() override { return dragged ? 1 : 0; }
-    void ClearSelection() override {}
-    bool IsAligning() override { return false; }
-    CompInstance* GetDraggedInstance() override { return dragged; }
-
-    CompInstance* dragged = nullptr;
-};
+using overlaytest::DragTool;
 
 class OverlayDesign : public QenDesign {
 public:
@@ -219,13 +204,21 @@ protected:
         static_cast<QenLayer*>(design.GetLayerMgr()->GetLayerById(layer))->GetAttrs().Add(Rule(id, value));
     }
 
-    // The union of the area's rectangles, in units of 1000 (0.01 mm).
-    static Region AreaOf(VaskoSList& rects)
+    // The rectangles the view holds.
+    std::vector<GenRect> Shown() const
+    {
+        std::vector<VaskoPoly*> rects;
+        view.GetPlacementAreaRects(&rects);
+        std::vector<GenRect> boxes;
+        for (const VaskoPoly* rect : rects)
+            boxes.push_back(rect->box);
+        return boxes;
+    }
+    // The union of the rectangles the view holds, in units of 1000 (0.01 mm).
+    Region AreaShown() const
     {
         std::vector<Region::Rect> cells;
-        void* item = nullptr;
-        for (bool more = rects.MoveFirst(&item); more; more = rects.MoveNext(&item)) {
-            const GenRect& r = static_cast<VaskoPoly*>(item)->box;
+        for (const GenRect& r : Shown()) {
             EXPECT_TRUE(r.x1 % 1000 == 0 && r.y1 % 1000 == 0 && r.x2 % 1000 == 0 && r.y2 % 1000 == 0);
             cells.push_back({r.x1 / 1000, r.y1 / 1000, r.x2 / 1000, r.y2 / 1000});
         }
@@ -233,13 +226,13 @@ protected:
     }
     static Region Cells(const GenRect& r) { return Region({r.x1 / 1000, r.y1 / 1000, r.x2 / 1000, r.y2 / 1000}); }
 
+    // The area the view gets while U1 is dragged, computed as its redraw computes it.
     Region Compute()
     {
-        VaskoSList rects;
-        EXPECT_TRUE(ComputePlacementArea(moving, &rects));
-        Region area = AreaOf(rects);
-        rects.DeleteAll<VaskoPoly>();
-        return area;
+        tool.dragged = moving;
+        RecomputePlacementOverlay(view, design);
+        EXPECT_FALSE(IsPlacementOverlayDirty()) << "the computation ran to its end";
+        return AreaShown();
     }
 
     const Region board = Cells(Mm(0, 0, 100, 60));
@@ -273,8 +266,7 @@ protected:
 
 TEST_F(OverlayTest, WithoutRulesTheWholeBoardIsFreeAndAnEdgeClearanceLeavesABand)
 {
-    EXPECT_EQ(Compute(), board);
-    // Switching the clearance painter on without rules changes nothing.
+    // The clearance painter without rules leaves the whole board.
     SetPlacementOverlaySwitches(true, false, false);
     EXPECT_EQ(Compute(), board);
 
@@ -470,6 +462,7 @@ TEST_F(OverlayTest, TheOutsideOfAConcaveOutlineIsRemovedByWholeRectangles)
                 {30 * kMm, 30 * kMm},
                 {30 * kMm, 60 * kMm},
                 {0, 60 * kMm}});
+    SetPlacementOverlaySwitches(true, false, false);
     EXPECT_EQ(Compute(), board.Subtract(Cells(Mm(30, 30, 70, 60))));
 }
 
@@ -482,6 +475,8 @@ TEST_F(OverlayTest, TheInterruptIsPolledAtEveryFiftiethEdgeAndStopsTheComputatio
     points.emplace_back(100 * kMm, 60 * kMm);
     points.emplace_back(0, 60 * kMm);
     SetOutline(points);
+    // The room painter: no rooms, so no polls but the outline's and the area's.
+    SetPlacementOverlaySwitches(false, false, true);
     int polls = 0;
     overlay::SetInterruptPoll([&polls] { return ++polls < 0; });
     EXPECT_EQ(Compute(), board);
@@ -491,9 +486,9 @@ TEST_F(OverlayTest, TheInterruptIsPolledAtEveryFiftiethEdgeAndStopsTheComputatio
     for (int stopAt : {1, 2, 3}) {
         int calls = 0;
         overlay::SetInterruptPoll([&calls, stopAt] { return ++calls == stopAt; });
-        VaskoSList rects;
-        EXPECT_FALSE(ComputePlacementArea(moving, &rects)) << stopAt;
-        EXPECT_EQ(rects.Pop(), nullptr) << stopAt;
+        RecomputePlacementOverlay(view, design);
+        EXPECT_TRUE(IsPlacementOverlayDirty()) << stopAt;
+        EXPECT_TRUE(Shown().empty()) << stopAt;
     }
 }
 
@@ -520,7 +515,7 @@ TEST_F(OverlayTest, TheViewGetsTheAreaOnlyWhileAComponentIsDraggedWithAPainterOn
         std::vector<std::unique_ptr<VaskoPoly>> stale;
         stale.push_back(std::make_unique<VaskoPoly>());
         view.SetPlacementAreaRects(std::move(stale));
-        RecomputePlacementOverlay(nullptr);
+        RecomputePlacementOverlay(view, design);
         EXPECT_EQ(view.HeldCount() > 0, c.shown) << c.dragging << c.painterOn << c.interrupted;
         EXPECT_EQ(IsPlacementOverlayDirty(), c.dirtyAfter) << c.dragging << c.painterOn << c.interrupted;
     }
@@ -605,13 +600,10 @@ TEST_F(OverlayTest, TheAreaKeepsItsPlaceWhateverTheZoom)
     };
     for (const Case& c : kCases) {
         view.Mapping().SetWorldWindow(c.window, false);
-        VaskoSList rects;
-        ASSERT_TRUE(ComputePlacementArea(moving, &rects));
-        std::vector<GenRect> area;
-        void* item = nullptr;
-        for (bool more = rects.MoveFirst(&item); more; more = rects.MoveNext(&item))
-            area.push_back(static_cast<VaskoPoly*>(item)->box);
-        rects.DeleteAll<VaskoPoly>();
+        tool.dragged = moving;
+        RecomputePlacementOverlay(view, design);
+        ASSERT_FALSE(IsPlacementOverlayDirty());
+        const std::vector<GenRect> area = Shown();
         // Every millimetre point at least 0.5 mm from an edge lies in the area exactly when
         // it lies in the exact answer.
         for (int x = 1; x < 100; ++x) {
@@ -626,10 +618,7 @@ TEST_F(OverlayTest, TheAreaKeepsItsPlaceWhateverTheZoom)
             }
         }
         if (c.sameCells) {
-            VaskoSList again;
-            ASSERT_TRUE(ComputePlacementArea(moving, &again));
-            EXPECT_EQ(AreaOf(again), exact);
-            again.DeleteAll<VaskoPoly>();
+            EXPECT_EQ(Compute(), exact);
         }
     }
 }
@@ -678,7 +667,7 @@ TEST_F(OverlayTest, TheViewReachesTheSwitchesInItsOwnTerms)
 
     tool.dragged = moving;
     EXPECT_TRUE(link.IsDirty());
-    link.Recompute(&view);
+    link.Recompute(view, design);
     EXPECT_FALSE(link.IsDirty());
     EXPECT_GT(view.HeldCount(), 0);
 }

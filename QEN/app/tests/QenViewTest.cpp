@@ -36,10 +36,10 @@ using qenapptest::TestApp;
 class Named : public modeltest::BoxObj {
 public:
     Named(const char* name, const GenRect& rect, int kindCode = kDrawObj) : BoxObj(rect, kindCode), name(name) {}
-    void Draw(int mode, std::uint32_t colour) override
+    void Draw(model::DrawPort* port, int mode, std::uint32_t colour) override
     {
-        if (auto* port = dynamic_cast<drawtest::RecordingPort*>(model::DrawPort::Current()))
-            port->log.push_back("draw " + name + " " + std::to_string(mode) + " " + drawtest::Hex(colour));
+        if (auto* recording = dynamic_cast<drawtest::RecordingPort*>(port))
+            recording->log.push_back("draw " + name + " " + std::to_string(mode) + " " + drawtest::Hex(colour));
     }
     bool IntersectsRect(const GenRect* rect) override { return model::BoxesMeet(box, *rect); }
     std::string name;
@@ -81,20 +81,17 @@ public:
             aux[static_cast<std::size_t>(i)] = on[i];
     }
     bool IsDirty() override { return dirty; }
-    void Recompute(AView* view) override
+    void Recompute(QenView& view, Design&) override
     {
         ++recomputes;
         dirty = false;
-        auto* placement = dynamic_cast<QenView*>(view);
-        if (!placement)
-            return;
         std::vector<std::unique_ptr<VaskoPoly>> rects;
         auto rect = std::make_unique<VaskoPoly>();
         const GenPoint a(2000000, 2000000);
         const GenPoint b(2500000, 2400000);
         rect->SetRectangle(&a, &b);
         rects.push_back(std::move(rect));
-        placement->SetPlacementAreaRects(std::move(rects));
+        view.SetPlacementAreaRects(std::move(rects));
     }
 
     std::array<bool, 3> painters{};
@@ -145,7 +142,7 @@ protected:
         drawtest::RecordingPort port;
         previousPort = model::DrawPort::Current();
         testsupport::SetActivePort(&port);
-        views->RedrawArea(area, *design->GetWorkspaceExtent());
+        views->RedrawArea(&port, area, *design->GetWorkspaceExtent());
         testsupport::SetActivePort(previousPort);
         std::vector<std::string> drawn;
         for (const std::string& line : port.log) {
@@ -225,7 +222,7 @@ TEST_F(QenViewTest, AnAreaRedrawDrawsOnlyTheObjectsMeetingTheArea)
     previousPort = model::DrawPort::Current();
     testsupport::SetActivePort(&port);
     for (int id : {0, 1})
-        EXPECT_TRUE(ViewMgr::DrawLayer(*layers->GetLayerById(id), &area, area));
+        EXPECT_TRUE(ViewMgr::DrawLayer(&port, *layers->GetLayerById(id), &area, area));
     EXPECT_EQ(port.log, (std::vector<std::string>{"draw nearconn 0 0", "draw near 0 0"}));
     testsupport::SetActivePort(previousPort);
 }

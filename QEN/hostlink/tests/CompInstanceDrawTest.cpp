@@ -108,7 +108,7 @@ protected:
     {
         dc.ClearLog();
         port.BeginDraw();
-        instance.Draw(mode, colour);
+        instance.Draw(&port, mode, colour);
         port.EndDraw();
         return Lines("SetTextColour");
     }
@@ -144,7 +144,7 @@ TEST_F(CompInstanceDrawTest, TheReferenceDesignatorIsDrawnOnlyWhenShownAndLargeE
 {
     CompInstance* u1 = Make("U1", kAt);
     port.BeginDraw();
-    u1->DrawRefDes(0x123456);
+    u1->DrawRefDes(&port, 0x123456);
     port.EndDraw();
     ASSERT_EQ(Lines("DrawTextEx").size(), 1u);
     EXPECT_NE(Lines("DrawTextEx")[0].find("U1"), std::string::npos);
@@ -152,7 +152,7 @@ TEST_F(CompInstanceDrawTest, TheReferenceDesignatorIsDrawnOnlyWhenShownAndLargeE
     display.showRefDes = false;
     dc.ClearLog();
     port.BeginDraw();
-    u1->DrawRefDes(0x123456);
+    u1->DrawRefDes(&port, 0x123456);
     port.EndDraw();
     EXPECT_TRUE(Lines("DrawTextEx").empty());
 
@@ -161,7 +161,7 @@ TEST_F(CompInstanceDrawTest, TheReferenceDesignatorIsDrawnOnlyWhenShownAndLargeE
     ShowWorld(GenRect(0, 0, 20000000, 20000000));
     dc.ClearLog();
     port.BeginDraw();
-    u1->DrawRefDes(0x123456);
+    u1->DrawRefDes(&port, 0x123456);
     port.EndDraw();
     EXPECT_TRUE(Lines("DrawTextEx").empty());
 }
@@ -173,7 +173,7 @@ TEST_F(CompInstanceDrawTest, ALabelHigherThanTheMaximumIsShrunkAboutItsCentreFor
     const GenRect before = u1->refDesRect;
     display.maxRefDesHeight = 100;
     port.BeginDraw();
-    u1->DrawRefDes(0x123456);
+    u1->DrawRefDes(&port, 0x123456);
     port.EndDraw();
     ASSERT_EQ(Lines("DrawTextEx").size(), 1u);
     EXPECT_EQ(u1->refDesRect, before);
@@ -204,7 +204,7 @@ TEST_F(CompInstanceDrawTest, TheBodyColourFollowsHighlightMarksAndFixedState)
     const auto brushes = [this](CompInstance& instance) {
         dc.ClearLog();
         port.BeginDraw();
-        instance.DrawGraphics(0, 0);
+        instance.DrawGraphics(&port, 0, 0);
         port.EndDraw();
         return Lines("SelectBrush");
     };

@@ -253,7 +253,7 @@ TEST_F(HostInventoryTest, AnEntryQenNeverReadIsNeverDeleted)
     }
     ASSERT_FALSE(HasFailure());
     testsupport::ScriptedMessageBox boxes;
-    EXPECT_EQ(hostlink::UpdateHostDesign(nullptr), 0);
+    EXPECT_EQ(hostlink::UpdateHostDesign(*design), 0);
     HostDesign after = Snapshot();
     for (const Row& row : rows) {
         EXPECT_TRUE(row.kept(after)) << row.list << ": what QEN never read stays";
@@ -268,10 +268,10 @@ TEST_F(HostInventoryTest, AnEntryQenNeverReadIsNeverDeleted)
         attr->SetValue("2A");
         return attr;
     }());
-    EXPECT_EQ(hostlink::UpdateHostDesign(nullptr), 0);
+    EXPECT_EQ(hostlink::UpdateHostDesign(*design), 0);
     EXPECT_TRUE(Holds(Snapshot().FindNetByName("VCC")->attributes, "Current"));
     DeleteAttr(NetNamed("VCC").GetAttrMgr(), "Current");
-    EXPECT_EQ(hostlink::UpdateHostDesign(nullptr), 0);
+    EXPECT_EQ(hostlink::UpdateHostDesign(*design), 0);
     EXPECT_FALSE(Holds(Snapshot().FindNetByName("VCC")->attributes, "Current"));
 }
 
@@ -303,7 +303,7 @@ TEST(HostInventoryUntouched, AWriteOfAnUntouchedDesignChangesNothing)
             LoadTestDesign design;
             ASSERT_FALSE(hostlink::LoadDesignFromHost());
             testsupport::ScriptedMessageBox boxes;
-            EXPECT_EQ(hostlink::UpdateHostDesign(nullptr), 0);
+            EXPECT_EQ(hostlink::UpdateHostDesign(design), 0);
             EXPECT_TRUE(boxes.Boxes().empty());
         }
         hostlink::CloseHostDesign();

@@ -118,7 +118,7 @@ TEST_F(PolyKeepoutTest, ColourByStateAndLayer)
         keepout.SetFixed(static_cast<std::int8_t>(c.fixed));
         context.display.useFixedColor = c.useFixedColour;
         context.port.fills.clear();
-        keepout.Draw(c.mode, 0x777);
+        keepout.Draw(model::DrawPort::Current(), c.mode, 0x777);
         EXPECT_EQ(DrawnPen(), pen + drawtest::Hex(c.expected)) << c.what;
         EXPECT_EQ(context.port.fills, (Lines{"brush hatched " + drawtest::Hex(c.expected), "bk 1", "bk 2"})) << c.what;
     }
@@ -127,7 +127,7 @@ TEST_F(PolyKeepoutTest, ColourByStateAndLayer)
 TEST_F(PolyKeepoutTest, DraggedKeepoutDrawsInItsOwnXorColours)
 {
     keepout.SetDragging(true);
-    keepout.Draw(1, 0x777);
+    keepout.Draw(model::DrawPort::Current(), 1, 0x777);
     const Lines drawn = context.Drawn();
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(drawn.front(), "rop 7");

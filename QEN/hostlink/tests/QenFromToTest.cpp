@@ -93,7 +93,7 @@ TEST_F(QenFromToTest, MarkerAtTheEdgeOfTheCoordinateRangeStaysInsideIt)
     EXPECT_EQ(fromTo.box.y1, INT_MIN);
     EXPECT_EQ(fromTo.box.x1, edge.x - kReach);
     EXPECT_TRUE(fromTo.HitTest(&edge));
-    fromTo.Draw(0, 0);
+    fromTo.Draw(model::DrawPort::Current(), 0, 0);
     EXPECT_EQ(context.Drawn().size(), 10u);
 }
 
@@ -281,7 +281,7 @@ TEST_F(QenFromToTest, ColourByStateOrTheColourGiven)
         fromTo.highlight = c.highlight;
         fromTo.SetFixed(static_cast<std::int8_t>(c.fixed));
         context.display.useFixedColor = c.useFixedColour;
-        fromTo.Draw(c.mode, 0x777);
+        fromTo.Draw(model::DrawPort::Current(), c.mode, 0x777);
         EXPECT_EQ(context.Drawn(), Lines{line + drawtest::Hex(c.expected)}) << c.what;
     }
 }
@@ -290,7 +290,7 @@ TEST_F(QenFromToTest, HiddenFromToDrawsAndErasesNothing)
 {
     QenFromTo fromTo(kCentre, kCentre, 1);
     fromTo.SetHiddenByNet(true);
-    fromTo.Draw(0, 0);
+    fromTo.Draw(model::DrawPort::Current(), 0, 0);
     fromTo.Erase();
     EXPECT_TRUE(context.Drawn().empty());
 }
@@ -298,7 +298,7 @@ TEST_F(QenFromToTest, HiddenFromToDrawsAndErasesNothing)
 TEST_F(QenFromToTest, ZeroLengthDrawsACrossInsideADiamond)
 {
     QenFromTo fromTo(kCentre, kCentre, 1);
-    fromTo.Draw(0, 0);
+    fromTo.Draw(model::DrawPort::Current(), 0, 0);
     const Lines expected = {
         "pen 0 0 5",
         "move 883160,2000000",
@@ -318,7 +318,7 @@ TEST_F(QenFromToTest, DraggedMarkerIsWhiteInXorAndTheRasterOperationComesBack)
 {
     QenFromTo fromTo(kCentre, kCentre, 1);
     fromTo.SetDragging(true);
-    fromTo.Draw(0, 0);
+    fromTo.Draw(model::DrawPort::Current(), 0, 0);
     const Lines drawn = context.Drawn();
     ASSERT_EQ(drawn.size(), 12u);
     EXPECT_EQ(drawn.front(), "rop 7");
@@ -345,7 +345,7 @@ TEST_F(QenFromToTest, MarkerWithoutADeviceContextIsReportedAndStillDrawn)
 {
     QenFromTo fromTo(kCentre, kCentre, 1);
     context.port.EndDraw();
-    EXPECT_ASSERTS(1, fromTo.Draw(0, 0));
+    EXPECT_ASSERTS(1, fromTo.Draw(model::DrawPort::Current(), 0, 0));
     EXPECT_EQ(context.Drawn().size(), 10u);
     context.port.BeginDraw();
 }

@@ -66,7 +66,7 @@ TEST(QenPad, ChoosesTheShapeAndLayerBySideMirrorAndShownLayer)
         ASSERT_TRUE(scene.design.layers.SetCurrentLayer(c.currentLayer, 0));
         auto pad = MakePad(scene, style);
         pad->SetMirrorState(c.mirror);
-        pad->Draw(0, 0);
+        pad->Draw(model::DrawPort::Current(), 0, 0);
         const std::string what = "side " + std::to_string(c.sideMode) + " mirror " + std::to_string(c.mirror) +
                                  " layer " + std::to_string(c.currentLayer);
         const std::vector<std::string> figures = scene.port.Figures();
@@ -88,7 +88,7 @@ TEST(QenPad, DrawsNothingWithoutItsSystemLayerOrWithoutAShape)
         Scene scene;
         const short style = scene.design.AddStyle(200, 100, QenPadStyle::kTopOnly, kRectangle, kEllipse);
         scene.design.layers.GetLayerById(1)->type = 0;
-        MakePad(scene, style)->Draw(0, 0);
+        MakePad(scene, style)->Draw(model::DrawPort::Current(), 0, 0);
         EXPECT_TRUE(scene.port.log.empty());
     }
     {
@@ -96,8 +96,8 @@ TEST(QenPad, DrawsNothingWithoutItsSystemLayerOrWithoutAShape)
         const short noTop = scene.design.AddStyle(200, 100, QenPadStyle::kBothSides, padtest::Design::kNoShapeId,
                                                   kEllipse);
         const short typeless = scene.design.AddStyle(200, 100, QenPadStyle::kBothSides, -1, kEllipse);
-        MakePad(scene, noTop)->Draw(0, 0);
-        MakePad(scene, typeless)->Draw(0, 0);
+        MakePad(scene, noTop)->Draw(model::DrawPort::Current(), 0, 0);
+        MakePad(scene, typeless)->Draw(model::DrawPort::Current(), 0, 0);
         EXPECT_TRUE(scene.port.log.empty());
     }
 }
@@ -110,7 +110,7 @@ TEST(QenPad, AnUnknownStyleNumberIsReportedAndDrawsNothing)
     scene.design.AddStyle(200, 100, QenPadStyle::kBothSides, kRectangle, kEllipse);
     for (int id : {7, 65536, -1}) {
         QenPad pad(GenPoint(0, 0), 0, id, 1);
-        EXPECT_ASSERTS(1, pad.Draw(0, 0));
+        EXPECT_ASSERTS(1, pad.Draw(model::DrawPort::Current(), 0, 0));
         EXPECT_ASSERTS(1, pad.ComputeBoundingBox());
     }
     EXPECT_TRUE(scene.port.log.empty());
@@ -162,7 +162,7 @@ TEST(QenPad, PicksItsColourByState)
         case kPlain:
             break;
         }
-        pad->Draw(c.mode, c.given);
+        pad->Draw(model::DrawPort::Current(), c.mode, c.given);
         ASSERT_FALSE(scene.port.log.empty()) << c.state;
         const auto pen = std::find_if(scene.port.log.begin(), scene.port.log.end(),
                                       [](const std::string& line) { return line.rfind("Pen", 0) == 0; });
@@ -179,7 +179,7 @@ TEST(QenPad, ADraggedPadDrawsItsOutlineInXor)
     const short style = scene.design.AddStyle(200, 100, QenPadStyle::kBothSides, kRectangle, kEllipse);
     auto pad = MakePad(scene, style);
     pad->BeginMove(&pad->location, 0, 0);
-    pad->Draw(0, 0);
+    pad->Draw(model::DrawPort::Current(), 0, 0);
     EXPECT_EQ(scene.port.log.front(), "Rop " + std::to_string(model::DrawPort::kRopXorPen));
     EXPECT_EQ(scene.port.Figures(), std::vector<std::string>{"DrawRect 900 1950 1100 2050"});
     EXPECT_EQ(scene.port.log.back(), "Rop " + std::to_string(model::DrawPort::kRopCopyPen));
@@ -225,7 +225,7 @@ TEST(QenPad, DrawsEachShapeCodeDirectlyOrAsAPolygon)
     for (const auto& c : cases) {
         Scene scene;
         const short style = scene.design.AddStyle(c.width, c.height, QenPadStyle::kBothSides, c.type, kEllipse);
-        MakePad(scene, style, c.angle)->Draw(0, 0);
+        MakePad(scene, style, c.angle)->Draw(model::DrawPort::Current(), 0, 0);
         EXPECT_EQ(scene.port.Figures(), c.figures) << "type " << c.type << " angle " << c.angle;
     }
 }
@@ -247,7 +247,7 @@ TEST(QenPad, TheOutlineSwitchDrawsOutlines)
         Scene scene;
         scene.displayMgr.outlineOnly = true;
         const short style = scene.design.AddStyle(200, 100, QenPadStyle::kBothSides, c.type, kEllipse);
-        MakePad(scene, style, c.angle)->Draw(0, 0);
+        MakePad(scene, style, c.angle)->Draw(model::DrawPort::Current(), 0, 0);
         EXPECT_EQ(scene.port.Figures(), std::vector<std::string>{c.figure}) << c.type;
     }
 }
@@ -267,8 +267,8 @@ TEST(QenPad, MirrorsThePolygonOfAMirroredPad)
     const short style = scene.design.AddStyle(200, 100, QenPadStyle::kBothSides, kRectangle, kRectangle);
     auto mirrored = MakePad(scene, style, 300);
     mirrored->SetMirrorState(QenPad::kMirrored);
-    mirrored->Draw(0, 0);
-    MakePad(scene, style, 3300)->Draw(0, 0);
+    mirrored->Draw(model::DrawPort::Current(), 0, 0);
+    MakePad(scene, style, 3300)->Draw(model::DrawPort::Current(), 0, 0);
     ASSERT_EQ(scene.port.polygons.size(), 2u);
     EXPECT_EQ(Sorted(scene.port.polygons[0]), Sorted(scene.port.polygons[1]));
     AppPoly plain;
@@ -320,7 +320,7 @@ TEST(QenPad, AnUndrawnShapeIsStillHitInsideItsBox)
     Scene scene;
     const short style = scene.design.AddStyle(200, 100, QenPadStyle::kBothSides, 10, 10);
     auto pad = MakePad(scene, style);
-    pad->Draw(0, 0);
+    pad->Draw(model::DrawPort::Current(), 0, 0);
     EXPECT_TRUE(scene.port.Figures().empty());
     const GenPoint edge(1100, 2050);
     const GenPoint outside(1101, 2000);
@@ -528,7 +528,7 @@ TEST(QenPad, APowerPadNeedsANetAnOwnerAPowerPinAndTheSwitch)
         scene.display.markPowerPads = c.marked;
         EXPECT_EQ(pad.IsPowerPad(), c.power) << c.padNumber << " " << c.net << " " << c.owned << " " << c.marked;
         scene.port.Clear();
-        pad.Draw(0, 0);
+        pad.Draw(model::DrawPort::Current(), 0, 0);
         EXPECT_EQ(scene.port.log[0], Colour(c.power ? padtest::Display::kPowerColour : padtest::kLayerColour + 1));
     }
     QenPad selected(GenPoint(0, 0), 0, style, 2);
@@ -537,7 +537,7 @@ TEST(QenPad, APowerPadNeedsANetAnOwnerAPowerPinAndTheSwitch)
     selected.SetSelected(true);
     scene.display.markPowerPads = true;
     scene.port.Clear();
-    selected.Draw(0, 0);
+    selected.Draw(model::DrawPort::Current(), 0, 0);
     EXPECT_EQ(scene.port.log[0], Colour(padtest::kSelection));
 }
 

@@ -328,7 +328,7 @@ TEST_F(WriteBackTest, CancelWhileTheHostListIsReadSendsNothing)
     WriteProgressForTest progress;
     hostlink::GetProgressDialog()->OnControl(2, 0, 0);
     EXPECT_EQ(hostlink::WriteComponents(design->nets), ZubDisconnectError);
-    EXPECT_EQ(hostlink::WriteNets(design->nets), ZubDisconnectError);
+    EXPECT_EQ(hostlink::WriteNets(*design), ZubDisconnectError);
     EXPECT_TRUE(Sent({"ZUB_TRotateComponent", "ZUB_TFlipComponent", "ZUB_TModifyComponent", "ZUB_TModifyNetAttribute",
                       "ZUB_TAddNetAttribute", "ZUB_TDeleteNetAttribute"})
                     .empty());
@@ -362,7 +362,7 @@ TEST_F(WriteBackTest, DifferentComponentsRefuseTheWrite)
         Instance("U1").location.x += 100;
         ScriptedMessageBox boxes;
         boxes.Answer(MessageBoxChoice::Ok);
-        EXPECT_EQ(hostlink::WriteDesignToHost(design->nets), 1);
+        EXPECT_EQ(hostlink::WriteDesignToHost(*design), 1);
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         EXPECT_NE(boxes.Boxes()[0].request.caption.find("5537"), std::string::npos);
         for (const std::string& name : c.named)
@@ -401,7 +401,7 @@ TEST_F(WriteBackTest, NetAttributesAndLayerRulesFollowTheModel)
     gnd.GetLayerRules()->AddRule("Bottom", NewAttr("Clearance", "9mil"));
 
     WriteProgressForTest progress;
-    EXPECT_EQ(hostlink::WriteNets(design->nets), 0);
+    EXPECT_EQ(hostlink::WriteNets(*design), 0);
     HostDesign after = Snapshot();
     const testsupport::HostNet* net = after.FindNetByName("GND");
     ASSERT_NE(net, nullptr);
@@ -452,7 +452,7 @@ TEST_F(WriteBackTest, AnUntouchedDesignWritesBackAsTheHostHasIt)
     ASSERT_NE(before.find("\"Note 0\" = \"kept\" unit 0"), std::string::npos) << before;
 
     ScriptedMessageBox boxes;
-    EXPECT_EQ(hostlink::UpdateHostDesign(nullptr), 0);
+    EXPECT_EQ(hostlink::UpdateHostDesign(*design), 0);
     EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_EQ(Snapshot().Dump(), before);
     EXPECT_EQ(Count("ZUB_TModifyDesignAttribute") + Count("ZUB_TModifyLayerAttribute") +
@@ -466,7 +466,7 @@ TEST_F(WriteBackTest, AnUntouchedDesignWritesBackAsTheHostHasIt)
     // changed keeps the host's code.
     NetNamed("GND").GetAttrMgr()->FindByName("Note 0")->SetValueType(0);
     Instance("U1").GetAttributes().FindByName("Note 60")->SetValue("changed");
-    EXPECT_EQ(hostlink::UpdateHostDesign(nullptr), 0);
+    EXPECT_EQ(hostlink::UpdateHostDesign(*design), 0);
     HostDesign after = Snapshot();
     const testsupport::HostAttribute* unit = FindAttribute(after.FindNetByName("GND")->attributes, "Note 0");
     ASSERT_NE(unit, nullptr);
@@ -477,6 +477,25 @@ TEST_F(WriteBackTest, AnUntouchedDesignWritesBackAsTheHostHasIt)
     EXPECT_EQ(value->unitCode, 60);
 }
 
+// The save question runs for every open document: the design written is the one given,
+// with its nets, even while another design is the active one.
+TEST_F(WriteBackTest, ADesignThatIsNotActiveWritesItsOwnNets)
+{
+    NetNamed("GND").GetAttrMgr()->FindByName("Width")->SetValue("20MIL");
+    {
+        LoadTestDesign other;
+        ASSERT_EQ(DesignContext::GetActive(), static_cast<DesignContext*>(&other));
+        ScriptedMessageBox boxes;
+        EXPECT_EQ(hostlink::UpdateHostDesign(*design), 0);
+        EXPECT_TRUE(boxes.Boxes().empty());
+    }
+    HostDesign after = Snapshot();
+    const testsupport::HostNet* net = after.FindNetByName("GND");
+    ASSERT_NE(net, nullptr);
+    ASSERT_NE(FindAttribute(net->attributes, "Width"), nullptr);
+    EXPECT_EQ(FindAttribute(net->attributes, "Width")->value, "20MIL");
+}
+
 // A host that answers success to every delete and keeps the rule cannot hold the write.
 TEST_F(WriteBackTest, ADeleteTheHostIgnoresDoesNotLoop)
 {
@@ -485,7 +504,7 @@ TEST_F(WriteBackTest, ADeleteTheHostIgnoresDoesNotLoop)
     host->Script("ZUB_TDeleteNetLayerRule", keep);
     NetNamed("GND").GetLayerRules()->RemoveLayer("Top");
     WriteProgressForTest progress;
-    EXPECT_EQ(hostlink::WriteNets(design->nets), 0);
+    EXPECT_EQ(hostlink::WriteNets(*design), 0);
     EXPECT_EQ(Count("ZUB_TDeleteNetLayerRule"), 1);
 }
 
@@ -501,12 +520,12 @@ TEST_F(WriteBackTest, DesignAttributesAreMergedAndNotLostOnAFailure)
     delete attributes.Remove(attributes.FindByName("Designer"));
 
     host->Inject("ZUB_TAddDesignAttribute", 0, ZubScriptedAnswer::WithStatus(ZubCreateError));
-    EXPECT_EQ(hostlink::WriteDesignAttributes(), ZubCreateError);
+    EXPECT_EQ(hostlink::WriteDesignAttributes(*design), ZubCreateError);
     HostDesign kept = Snapshot();
     EXPECT_NE(FindAttribute(kept.attributes, "Designer"), nullptr);
     EXPECT_EQ(FindAttribute(kept.attributes, "Revision")->value, "B");
 
-    EXPECT_EQ(hostlink::WriteDesignAttributes(), 0);
+    EXPECT_EQ(hostlink::WriteDesignAttributes(*design), 0);
     HostDesign after = Snapshot();
     EXPECT_EQ(FindAttribute(after.attributes, "Designer"), nullptr);
     ASSERT_NE(FindAttribute(after.attributes, "Revision"), nullptr);
@@ -541,7 +560,7 @@ TEST_F(WriteBackTest, NetClassesAndTheirMembers)
     ASSERT_NE(hostFastId, held->id) << "the host numbers the class otherwise";
 
     WriteProgressForTest progress;
-    EXPECT_EQ(hostlink::WriteNetClasses(), 0);
+    EXPECT_EQ(hostlink::WriteNetClasses(*design), 0);
     HostDesign after = Snapshot();
     EXPECT_NE(after.FindNetClassByName("LEGACY"), nullptr);
     const testsupport::HostNetClass* hostFast = after.FindNetClassByName("FAST");
@@ -563,13 +582,13 @@ TEST_F(WriteBackTest, ClassToClassRules)
             std::swap(pair.classId1, pair.classId2);
     });
     WriteProgressForTest progress;
-    EXPECT_EQ(hostlink::WriteClassToClass(), 0);
+    EXPECT_EQ(hostlink::WriteClassToClass(*design), 0);
     EXPECT_EQ(Count("ZUB_TDeleteClassToClass"), 0);
     EXPECT_EQ(Snapshot().classToClass.size(), 1u);
 
     // A negative status of the creation is a failure.
     host->Inject("ZUB_TCreateClassToClass", 1, ZubScriptedAnswer::WithStatus(-3));
-    EXPECT_EQ(hostlink::WriteClassToClass(), -3);
+    EXPECT_EQ(hostlink::WriteClassToClass(*design), -3);
 }
 
 // Room contents: every change is tried, and a failure of any of them is reported, not
@@ -588,10 +607,10 @@ TEST_F(WriteBackTest, RoomContentsAndTheirFailures)
 
     host->Inject("ZUB_TDeleteIncludedRoomComponent", 0, ZubScriptedAnswer::WithStatus(ZubDeleteError));
     WriteProgressForTest progress;
-    EXPECT_EQ(hostlink::WriteRooms(), ZubDeleteError) << "the delete failed though the add after it succeeded";
+    EXPECT_EQ(hostlink::WriteRooms(*design), ZubDeleteError) << "the delete failed though the add after it succeeded";
     EXPECT_EQ(Count("ZUB_TAddIncludedRoomComponent"), 1);
 
-    EXPECT_EQ(hostlink::WriteRooms(), 0);
+    EXPECT_EQ(hostlink::WriteRooms(*design), 0);
     HostDesign after = Snapshot();
     const testsupport::HostRoom& hostRoom = after.rooms.begin()->second;
     std::vector<std::string> names;
@@ -645,7 +664,7 @@ TEST_F(WriteBackTest, TheSwitchesAreRestoredOnEveryExit)
         ScriptedMessageBox boxes;
         for (MessageBoxChoice answer : c.answers)
             boxes.Answer(answer);
-        EXPECT_EQ(hostlink::UpdateHostDesign(nullptr), c.result);
+        EXPECT_EQ(hostlink::UpdateHostDesign(*design), c.result);
         EXPECT_TRUE(AString::CaseSensitive);
         EXPECT_TRUE(AString::NaturalOrder);
         EXPECT_EQ(boxes.Boxes().size(), c.answers.size());
@@ -660,7 +679,7 @@ TEST_F(WriteBackTest, AWriterFailureShowsItsMessageAndAReconnectWritesAgain)
     host->Inject("ZUB_TCreateNetClass", 0, ZubScriptedAnswer::WithStatus(ZubCreateError));
     ScriptedMessageBox boxes;
     boxes.Answer(MessageBoxChoice::Ok).Answer(MessageBoxChoice::Ok);
-    EXPECT_EQ(hostlink::UpdateHostDesign(nullptr), 0);
+    EXPECT_EQ(hostlink::UpdateHostDesign(*design), 0);
     ASSERT_EQ(boxes.Boxes().size(), 2u);
     EXPECT_NE(boxes.Boxes()[0].request.caption.find("5517"), std::string::npos) << boxes.Boxes()[0].request.caption;
     EXPECT_EQ(boxes.Boxes()[1].request.caption, hostlink::ResourceText(21061)) << "the reconnect question";
@@ -678,7 +697,7 @@ TEST_F(WriteBackTest, TheLayerAttributesMessageAndALengthRuleWrittenAllTheSame)
     LayerNamed("Top").GetAttrs().FindByName("Copper Thickness")->SetValue("2mil");
     ScriptedMessageBox boxes;
     boxes.Answer(MessageBoxChoice::Yes);
-    EXPECT_EQ(hostlink::UpdateHostDesign(nullptr), 0);
+    EXPECT_EQ(hostlink::UpdateHostDesign(*design), 0);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_NE(boxes.Boxes()[0].request.caption.find("5510"), std::string::npos);
     EXPECT_NE(boxes.Boxes()[0].request.text.find("-2mil"), std::string::npos);
@@ -697,7 +716,7 @@ TEST_F(WriteBackTest, RulesInErrorStopTheWriteBeforeAnythingIsSent)
         const std::size_t requestsBefore = host->Requests().size();
         ScriptedMessageBox boxes;
         boxes.Answer(MessageBoxChoice::Ok);
-        EXPECT_EQ(hostlink::UpdateHostDesign(nullptr), hostlink::kWriteDeclined);
+        EXPECT_EQ(hostlink::UpdateHostDesign(*design), hostlink::kWriteDeclined);
         ASSERT_EQ(boxes.Boxes().size(), 1u) << "one message";
         EXPECT_NE(boxes.Boxes()[0].request.caption.find("5540"), std::string::npos) << boxes.Boxes()[0].request.caption;
         for (const std::string& rule : rules)
@@ -709,7 +728,7 @@ TEST_F(WriteBackTest, RulesInErrorStopTheWriteBeforeAnythingIsSent)
     design->rulesInError.clear();
     NetNamed("GND").GetAttrMgr()->FindByName("Width")->SetValue("25mil");
     ScriptedMessageBox none;
-    EXPECT_EQ(hostlink::UpdateHostDesign(nullptr), 0);
+    EXPECT_EQ(hostlink::UpdateHostDesign(*design), 0);
     EXPECT_TRUE(none.Boxes().empty());
     EXPECT_EQ(FindAttribute(Snapshot().FindNetByName("GND")->attributes, "Width")->value, "25mil");
 }
@@ -722,7 +741,7 @@ TEST_F(WriteBackTest, ASchematicDesignSkipsLayersAndComponentsAndIgnoresRooms)
     Instance("U1").location.x += 2540;
     LayerNamed("Top").GetAttrs().FindByName("Copper Thickness")->SetValue("2mil");
     host->Script("ZUB_TGetFirstRoom", ZubScriptedAnswer::WithStatus(ZubServerError));
-    EXPECT_EQ(hostlink::UpdateHostDesign(nullptr), 0);
+    EXPECT_EQ(hostlink::UpdateHostDesign(*design), 0);
     EXPECT_EQ(Count("ZUB_TModifyComponent"), 0);
     EXPECT_EQ(FindAttribute(Snapshot().FindLayer(1)->attributes, "Copper Thickness")->value, "1.4mil");
 }
@@ -822,7 +841,7 @@ TEST(WriteBackWalks, AHostThatNeverEndsAWalkCannotHoldTheWriteBack)
         ASSERT_FALSE(hostlink::LoadDesignFromHost());
         dropRoomHeight(design);
         const std::uint64_t before = host.RequestCount();
-        EXPECT_EQ(hostlink::UpdateHostDesign(nullptr), 0);
+        EXPECT_EQ(hostlink::UpdateHostDesign(design), 0);
         honest = host.RequestCount() - before;
         EXPECT_EQ(host.DumpDesign().find("Room Height"), std::string::npos);
         hostlink::CloseHostDesign();
@@ -860,7 +879,7 @@ TEST(WriteBackWalks, AHostThatNeverEndsAWalkCannotHoldTheWriteBack)
         boxes.Answer(MessageBoxChoice::Ok);
         if (row.message != kMembershipMessage)
             boxes.Answer(MessageBoxChoice::Cancel);
-        EXPECT_NE(hostlink::UpdateHostDesign(nullptr), 0);
+        EXPECT_NE(hostlink::UpdateHostDesign(design), 0);
         const std::uint64_t requests = host.RequestCount() - before;
         // The host's map of a merge reports each key it is given again.
         (void)testsupport::TakeAsserts();
@@ -921,7 +940,7 @@ TEST(WriteBackRoundTrip, EditsReachTheHostAndComeBack)
         moved = u2->location;
         static_cast<Net*>(design.nets->FindByName("VCC"))->GetAttrMgr()->Add(NewAttr("Current", "2A"));
         design.rooms->GetRooms().front()->AddComponent(AString("U2"));
-        EXPECT_EQ(hostlink::UpdateHostDesign(nullptr), 0);
+        EXPECT_EQ(hostlink::UpdateHostDesign(design), 0);
     }
     {
         LoadTestDesign design;

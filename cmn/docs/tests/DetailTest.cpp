@@ -634,7 +634,7 @@ TEST_F(DetailTest, EveryMemberIsDrawnInTheDetailsOneColour)
         model::Active().display = c.dimmed ? static_cast<model::DisplayLinks*>(&dimmed) : &scene.display;
         detail.SetSelected(c.selected);
         style->font.colours.clear();
-        detail.Draw(c.useColour, c.colour);
+        detail.Draw(model::DrawPort::Current(), c.useColour, c.colour);
         ASSERT_EQ(style->font.colours.size(), 1u) << c.what;
         EXPECT_EQ(style->font.colours[0], c.expected) << c.what;
         EXPECT_EQ(scene.port.rop, model::DrawPort::kRopCopyPen) << c.what << ": the pen is put back";

@@ -663,7 +663,7 @@ TEST_F(DimensionTest, TheMarkerShowsOnlyForUnregisteredDimensionsThatAreNotLeade
     testsupport::SetActivePort(&port);
     auto dim = Build(Dimension::kCentreMark, {{0, 0}, {0, 0}});
     ASSERT_TRUE(dim->BuildForType());
-    dim->Draw(0, 0);
+    dim->Draw(model::DrawPort::Current(), 0, 0);
     const GenPoint c = dim->MarkerCentre();
     ASSERT_EQ(port.strokes.size(), 4u);
     EXPECT_TRUE(HasLine(port.strokes, GenPoint(c.x + 22450, c.y + 22450), GenPoint(c.x + 89802, c.y + 89802)));
@@ -671,13 +671,13 @@ TEST_F(DimensionTest, TheMarkerShowsOnlyForUnregisteredDimensionsThatAreNotLeade
     // A selected dimension's marker takes the selection colour.
     port.pens.clear();
     dim->SetSelected(true);
-    dim->Draw(0, 0);
+    dim->Draw(model::DrawPort::Current(), 0, 0);
     EXPECT_EQ(port.pens.back(), 0x0000FFu);
     dim->SetSelected(false);
 
     port.strokes.clear();
     dim->managerIndex = 0;
-    dim->Draw(0, 0);
+    dim->Draw(model::DrawPort::Current(), 0, 0);
     EXPECT_TRUE(port.strokes.empty());
     auto leader = Build(Dimension::kLeader, {{0, 0}, {1000, 1000}});
     ASSERT_TRUE(leader->RebuildFromPoints());

@@ -144,12 +144,12 @@ TEST_F(DrawCollectionTest, StatesReachEveryMemberAndChooseTheColour)
         EXPECT_EQ(m->highlight, 3);
         EXPECT_TRUE(m->IsSelected());
     }
-    c.Draw(false, 0);
+    c.Draw(model::DrawPort::Current(), false, 0);
     c.SetSelected(false);
-    c.Draw(false, 0);
+    c.Draw(model::DrawPort::Current(), false, 0);
     c.SetHighlight(0);
     c.state = 1;
-    c.Draw(false, 0);
+    c.Draw(model::DrawPort::Current(), false, 0);
     testsupport::SetActivePort(nullptr);
     model::Active().display = nullptr;
 

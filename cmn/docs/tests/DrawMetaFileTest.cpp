@@ -172,7 +172,7 @@ TEST(DrawMetaFileTest, DrawsEveryStrokeAndTextInTheOneColour)
         picture.SetBox(0, 0, 100000, 50000);
         picture.SetSelected(c.selected);
         scene.recording.ClearLog();
-        picture.Draw(c.mode, c.colour);
+        picture.Draw(model::DrawPort::Current(), c.mode, c.colour);
         const std::string colour = c.expected;
         const auto pens = scene.Lines("SelectPen 1 ");
         EXPECT_TRUE(std::any_of(pens.begin(), pens.end(),
@@ -196,7 +196,7 @@ TEST(DrawMetaFileTest, AnInterruptedRedrawStopsMidPicture)
     int polls = 0;
     DrawMetaFile::interruptPoll = [&polls] { return ++polls > 5; };
     scene.recording.ClearLog();
-    picture.Draw(0, 0);
+    picture.Draw(model::DrawPort::Current(), 0, 0);
     DrawMetaFile::interruptPoll = nullptr;
     EXPECT_EQ(polls, 6);
     EXPECT_FALSE(scene.Lines("SelectBrush 2").empty());
@@ -214,7 +214,7 @@ TEST(DrawMetaFileTest, DrawsIntoAnImage)
                             Words32({87, 36, 0, 0, 100, 50, 2}), Words16({0, 25, 100, 25})}),
                       2500, 1250));
     picture.SetBox(0, 0, 100000, 50000);
-    picture.Draw(0, 0);
+    picture.Draw(model::DrawPort::Current(), 0, 0);
     EXPECT_EQ(image.GetPixel(500, 750), metafiletest::Display::kLayerColour);
     EXPECT_EQ(image.GetPixel(500, 600), 0xFFFFFFu);
 }

@@ -164,9 +164,9 @@ TEST_F(FieldTest, DateFieldFollowsTheClockAndKeepsItsBoxWhenDrawn)
     auto field = Make(8002);
     field->UpdateValue();
     const GenRect before = field->box;
-    field->Draw(1, 0);
+    field->Draw(model::DrawPort::Current(), 1, 0);
     Field::SetClock([] { return kNoon + 24 * 3600; });
-    field->Draw(1, 0);
+    field->Draw(model::DrawPort::Current(), 1, 0);
     testsupport::SetActivePort(nullptr);
     ASSERT_EQ(style->font.drawn.size(), 2u);
     EXPECT_EQ(style->font.drawn[0], "Tue Dec 15, 2026");
@@ -181,7 +181,7 @@ TEST_F(FieldTest, NoFieldIdDrawsNothingAndAFieldLeavingTheWorkspaceShowsItsPlace
     auto none = Make(0);
     none->SetText("kept");
     EXPECT_FALSE(none->UpdateValue());
-    none->Draw(1, 0);
+    none->Draw(model::DrawPort::Current(), 1, 0);
     testsupport::SetActivePort(nullptr);
     EXPECT_TRUE(style->font.drawn.empty());
     EXPECT_STREQ(none->TextData(), "kept");
@@ -269,7 +269,7 @@ TEST_F(FieldTest, VariantFieldsDrawTheVariantOfTheCollection)
     block.AddMember(Make(8004).get(), false);
     Variant variant("Export", "");
     testsupport::TakeAsserts();  // no display settings: reported by the override colour
-    block.DrawWithFields(true, 7, &variant);
+    block.DrawWithFields(&port, true, 7, &variant);
     testsupport::TakeAsserts();
     testsupport::SetActivePort(nullptr);
     ASSERT_EQ(style->font.drawn.size(), 3u);

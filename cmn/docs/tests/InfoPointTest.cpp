@@ -124,7 +124,7 @@ protected:
     {
         port.calls.clear();
         port.BeginDraw();
-        point.DrawMarker(draw, useColour, colour);
+        point.DrawMarker(&port, draw, useColour, colour);
         port.EndDraw();
         return port.calls;
     }

@@ -77,9 +77,9 @@ void ObjectDragImageTest::PlaceAndMoveLine(int width)
         EXPECT_FALSE(Unchanged()) << p.x << "," << p.y;
     }
     // Drawing the dragged line a second time takes it off again.
-    line.Draw(false, 0);
+    line.Draw(model::DrawPort::Current(), false, 0);
     EXPECT_TRUE(Unchanged());
-    line.Draw(false, 0);
+    line.Draw(model::DrawPort::Current(), false, 0);
     const GenPoint end(56, 20);
     ASSERT_TRUE(line.EndPlace(&end));
     EXPECT_TRUE(Unchanged());
@@ -93,12 +93,12 @@ void ObjectDragImageTest::PlaceAndMoveLine(int width)
     EXPECT_TRUE(Unchanged());
     ASSERT_TRUE(line.BeginMove(&end, 0, 0));
     ASSERT_TRUE(line.ShowHandles(false));
-    line.Draw(false, 0);
+    line.Draw(model::DrawPort::Current(), false, 0);
     // Each step moves the end by its offset from the step before.
     for (const GenPoint& offset : {GenPoint(-3, 4), GenPoint(-10, 8), GenPoint(-12, 6)}) {
         line.Erase();
         ASSERT_TRUE(line.TrackMove(0, &offset, nullptr));
-        line.Draw(false, 0);
+        line.Draw(model::DrawPort::Current(), false, 0);
         EXPECT_FALSE(Unchanged());
     }
     line.Erase();

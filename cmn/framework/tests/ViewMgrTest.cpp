@@ -53,6 +53,7 @@ public:
     double WorldPerPixelY() override { return Scale(); }
     bool BeginDraw() override { return true; }
     void EndDraw() override {}
+    model::DrawPort* GetPort() override { return nullptr; }
     void CopyPixels(int dx, int dy) override { copies.push_back(GenPoint(dx, dy)); }
     bool IsDeviceRectExposed() override { return exposed; }
     bool KeepsPreviousWindow() override { return keeps; }

@@ -135,10 +135,10 @@ public:
 // Counts the redraws the manager makes.
 class CountingViewMgr : public ViewMgr {
 public:
-    void RedrawArea(const GenRect* area, const GenRect& window) override
+    void RedrawArea(model::DrawPort* port, const GenRect* area, const GenRect& window) override
     {
         ++redraws;
-        ViewMgr::RedrawArea(area, window);
+        ViewMgr::RedrawArea(port, area, window);
     }
     int redraws = 0;
 };

@@ -295,11 +295,11 @@ bool Attr::CopyTo(Attr* destination) const
     return true;
 }
 
-void Attr::Draw(int mode, std::uint32_t colour)
+void Attr::Draw(model::DrawPort* port, int mode, std::uint32_t colour)
 {
     if (VisibilityBits(*this) == 0)
         return;
-    VaskoText::Draw(mode, colour);
+    VaskoText::Draw(port, mode, colour);
 }
 
 void Attr::Erase()

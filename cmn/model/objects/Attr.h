@@ -74,7 +74,7 @@ public:
     bool IsEqual(const DrawObj* other) const override;
     DrawObj* Clone() override;
     bool CopyTo(Attr* destination) const;
-    void Draw(int mode, std::uint32_t colour) override;
+    void Draw(model::DrawPort* port, int mode, std::uint32_t colour) override;
     void Erase() override;
     bool WriteReportRecord(RptWritr* writer, const GenPoint* origin) override;
     bool ApplyProperties(const DrawObj* pattern) override;

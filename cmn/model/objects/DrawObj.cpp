@@ -401,7 +401,7 @@ DrawObj* DrawObj::CloneWithoutNet()
 
 void DrawObj::Render()
 {
-    Draw(0, 0);
+    Draw(model::DrawPort::Current(), 0, 0);
 }
 
 bool DrawObj::WriteReport(RptWritr*, int, const char*, bool, int)

@@ -18,6 +18,7 @@ class StyleObj;
 
 namespace model {
 class DisplayLinks;
+class DrawPort;
 }  // namespace model
 
 // The base of every object that has a place in the drawing: lines, arcs, polygons,
@@ -121,7 +122,7 @@ public:
     virtual DrawObj* Clone() = 0;
     // A clone that belongs to no net and is not fixed; null when Clone fails.
     virtual DrawObj* CloneWithoutNet();
-    virtual void Draw(int mode, std::uint32_t colour) = 0;
+    virtual void Draw(model::DrawPort* port, int mode, std::uint32_t colour) = 0;
     virtual void Render();
     virtual void Erase() = 0;
     virtual bool WriteReport(RptWritr* writer, int units, const char* prefix, bool, int);

@@ -12,6 +12,7 @@
 #include "cmn/model/geometry/AppPoly.h"
 #include "cmn/model/geometry/OctagonUtils.h"
 #include "cmn/model/objects/DesignContext.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "cmn/model/objects/ExchangeWriter.h"
 #include "cmn/model/objects/GridLinks.h"
 #include "cmn/model/objects/LayerMgr.h"
@@ -478,7 +479,7 @@ bool Line::UpdateFromExchange(bool draw)
     second = GenPoint(v[2], v[3]);
     SetLayerId(static_cast<std::int16_t>(v[4] - 1));
     if (draw)
-        Draw(false, 0);
+        Draw(model::DrawPort::Current(), false, 0);
     else
         Erase();
     return true;

@@ -95,14 +95,14 @@ public:
     DrawObj* Clone() override;
     // When visible: the segment in its colour (white XOR while dragged; useColour draws
     // in colour instead of the line's own), then the handles it owns.
-    void Draw(int useColour, std::uint32_t colour) override;
+    void Draw(model::DrawPort* port, int useColour, std::uint32_t colour) override;
     // A plain pen line of the line's width and style, for output ports.
     void Render() override;
     // Removes the XOR image while dragged; otherwise its handles, then the segment in
     // the background colour.
     void Erase() override;
     // The segment through the current port; thin draws it one unit wide.
-    void DrawLine(bool useColour, std::uint32_t colour, bool thin);
+    void DrawLine(model::DrawPort& port, bool useColour, std::uint32_t colour, bool thin);
 
     // A fixed line shows no handles (true); otherwise creates or removes a handle on
     // each end point.

@@ -96,33 +96,32 @@ private:
 
 // Drawing.
 
-void Line::DrawLine(bool useColour, std::uint32_t colour, bool thin)
+void Line::DrawLine(model::DrawPort& port, bool useColour, std::uint32_t colour, bool thin)
 {
-    model::DrawPort* port = model::DrawPort::Current();
     model::DisplayLinks* display = model::Active().display;
-    if (!GEN_CHECK(port) || !GEN_CHECK(display))
+    if (!GEN_CHECK(display))
         return;
-    const int remembered = port->rop;
+    const int remembered = port.rop;
     const Pen pen = ChoosePen(*display, useColour, colour, kStrokePen);
-    if (pen.rop != 0 && port->rop != pen.rop)
-        port->SetROP2(pen.rop);
+    if (pen.rop != 0 && port.rop != pen.rop)
+        port.SetROP2(pen.rop);
     const int style = GetLineStyle();
     if (thin)
-        port->DrawWidePolyline(first, second, 1, pen.colour, style);
+        port.DrawWidePolyline(first, second, 1, pen.colour, style);
     else if (!display->DrawLinesAsSegments() && !IsDragging())
-        port->DrawWidePolyline(first, second, width, pen.colour, style);
+        port.DrawWidePolyline(first, second, width, pen.colour, style);
     else
-        port->DrawWideSegment(first, second, width, pen.colour, style);
+        port.DrawWideSegment(first, second, width, pen.colour, style);
     // An XOR drawing in progress keeps XOR.
     if (pen.rop != 0 && remembered != model::DrawPort::kRopXorPen)
-        port->SetROP2(remembered);
+        port.SetROP2(remembered);
 }
 
-void Line::Draw(int useColour, std::uint32_t colour)
+void Line::Draw(model::DrawPort* port, int useColour, std::uint32_t colour)
 {
-    if (!GEN_CHECK(DesignContext::GetActive()) || GetVisibility() == 0)
+    if (!GEN_CHECK(DesignContext::GetActive()) || GetVisibility() == 0 || !GEN_CHECK(port))
         return;
-    DrawLine(useColour != 0, colour, false);
+    DrawLine(*port, useColour != 0, colour, false);
     if (OwnsHandles())
         DrawHandles();
 }
@@ -146,13 +145,16 @@ void Line::Erase()
     model::DisplayLinks* display = model::Active().display;
     if (!GEN_CHECK(display) || !GEN_CHECK(DesignContext::GetActive()))
         return;
+    model::DrawPort* port = model::DrawPort::Current();
     if (IsDragging()) {
-        DrawLine(false, 0, false);
+        if (GEN_CHECK(port))
+            DrawLine(*port, false, 0, false);
         return;
     }
     if (OwnsHandles())
         EraseHandles();
-    DrawLine(true, display->GetBackgroundColor(), false);
+    if (GEN_CHECK(port))
+        DrawLine(*port, true, display->GetBackgroundColor(), false);
 }
 
 // Edit handles.
@@ -237,7 +239,7 @@ bool Line::BeginPlace(const GenPoint* pt)
     SetDragging(true);
     first = second = *pt;
     CursorHidden cursor;
-    Draw(false, 0);
+    Draw(model::DrawPort::Current(), false, 0);
     return true;
 }
 
@@ -247,7 +249,7 @@ bool Line::TrackPlace(const GenPoint* pt)
         return false;
     Erase();
     second = *pt;
-    Draw(false, 0);
+    Draw(model::DrawPort::Current(), false, 0);
     return true;
 }
 

@@ -226,7 +226,7 @@ public:
     bool IntersectsRect(const GenRect*) override { return false; }
     bool HitTest(const GenPoint*) override { return false; }
     DrawObj* Clone() override { return nullptr; }
-    void Draw(int, std::uint32_t) override {}
+    void Draw(model::DrawPort*, int, std::uint32_t) override {}
     void Erase() override {}
     bool BeginPlace(const GenPoint*) override { return false; }
     bool TrackPlace(const GenPoint*) override { return false; }

@@ -517,28 +517,27 @@ APopupMenu* Room::CreateContextMenu()
     return menus ? menus->Build(kContextMenu) : nullptr;
 }
 
-void Room::DrawPolygon()
+void Room::DrawPolygon(model::DrawPort& port)
 {
-    model::DrawPort* port = model::DrawPort::Current();
-    if (!GEN_CHECK(port) || !GEN_CHECK(polygon.GetCount() == 4))
+    if (!GEN_CHECK(polygon.GetCount() == 4))
         return;
     model::DisplayLinks* display = model::Active().display;
     const bool outlineOnly = IsDragging() || (display && display->OutlineOnly());
     const auto v = polygon.Vertices();
     switch (fillStyle) {
     case kOutline:
-        port->Polyline(v.data(), 4, true);
+        port.Polyline(v.data(), 4, true);
         break;
     case kSolid:
         if (outlineOnly)
-            port->Polyline(v.data(), 4, true);
+            port.Polyline(v.data(), 4, true);
         else
-            port->Polygon(v.data(), 4);
+            port.Polygon(v.data(), 4);
         break;
     case kHatched:
-        port->Polyline(v.data(), 4, true);
+        port.Polyline(v.data(), 4, true);
         if (!outlineOnly)
-            DrawHatch();
+            DrawHatch(port);
         break;
     default:
         GEN_CHECK(false);
@@ -546,10 +545,9 @@ void Room::DrawPolygon()
     }
 }
 
-void Room::DrawHatch()
+void Room::DrawHatch(model::DrawPort& port)
 {
-    model::DrawPort* port = model::DrawPort::Current();
-    if (!GEN_CHECK(port) || !GEN_CHECK(polygon.GetCount() == 4))
+    if (!GEN_CHECK(polygon.GetCount() == 4))
         return;
     const int s = MilsToAppUnits(kHatchStepMils);
     const GenRect& b = box;
@@ -588,8 +586,8 @@ void Room::DrawHatch()
             if (end.x > b.x2)
                 break;
         }
-        port->MoveTo(start);
-        port->LineTo(end);
+        port.MoveTo(start);
+        port.LineTo(end);
     }
 }
 

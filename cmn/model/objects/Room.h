@@ -128,7 +128,7 @@ public:
     bool ApplyProperties(const DrawObj* pattern) override;
     APopupMenu* CreateContextMenu() override;
     DrawObj* EditProperties(bool multiple, SelectTool* selection, int extra) override = 0;
-    void DrawPolygon() override;
+    void DrawPolygon(model::DrawPort& port) override;
     // The polygon must be an axis rectangle; its corners are put in order.
     bool SetPolygon(const AppPoly* src, bool normalise) override;
     bool AddPlacementVertex(const GenPoint* pt) override;
@@ -192,7 +192,7 @@ public:
 
 private:
     void InitFromRecord(const AString& recordName, std::int16_t recordLayer, int recordFill, int recordSide);
-    void DrawHatch();
+    void DrawHatch(model::DrawPort& port);
     // Posts an event while the design's change events are on and the room has a name.
     void PostComponentEvent(bool added, const AString& component);
     void PostSideEvent();

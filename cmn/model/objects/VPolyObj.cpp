@@ -327,9 +327,8 @@ bool VPolyObj::HitTest(const GenPoint* pt)
     return polygon.IsPointInsideOrOn(pt) || HitHandle(pt);
 }
 
-void VPolyObj::Draw(int mode, std::uint32_t colour)
+void VPolyObj::Draw(model::DrawPort* port, int mode, std::uint32_t colour)
 {
-    model::DrawPort* port = model::DrawPort::Current();
     model::DisplayLinks* display = model::Active().display;
     if (!GEN_CHECK(port) || !GEN_CHECK(display) || !GEN_CHECK(DesignContext::GetActive()))
         return;
@@ -344,7 +343,7 @@ void VPolyObj::Draw(int mode, std::uint32_t colour)
     port->SelectPen(0, 1, pen.colour);
     port->UsePen(pen.colour, keepout);
     const int previousBkMode = keepout ? port->SetBkMode(kTransparentBackground) : 0;
-    DrawPolygon();
+    DrawPolygon(*port);
     if (previousBkMode != 0)
         port->SetBkMode(previousBkMode);
     if (OwnsHandles())
@@ -353,29 +352,26 @@ void VPolyObj::Draw(int mode, std::uint32_t colour)
         port->SetROP2(previousRop);
 }
 
-void VPolyObj::DrawPolygon()
+void VPolyObj::DrawPolygon(model::DrawPort& port)
 {
-    model::DrawPort* port = model::DrawPort::Current();
-    if (!GEN_CHECK(port))
-        return;
     const auto v = polygon.Vertices();
     const int n = static_cast<int>(v.size());
     if (IsDragging()) {
         GEN_CHECK(n >= 2);
         if (n == 2 || (n == 3 && v[1] == v[2])) {
-            port->MoveTo(v[0]);
-            port->LineTo(v[1]);
+            port.MoveTo(v[0]);
+            port.LineTo(v[1]);
             return;
         }
-        DrawOutline(port, polygon);
+        DrawOutline(&port, polygon);
         return;
     }
     GEN_CHECK(n >= 3);
     model::DisplayLinks* display = model::Active().display;
     if (display && display->OutlineOnly())
-        DrawOutline(port, polygon);
+        DrawOutline(&port, polygon);
     else
-        port->Polygon(v.data(), n);
+        port.Polygon(v.data(), n);
 }
 
 void VPolyObj::Erase()
@@ -397,7 +393,7 @@ void VPolyObj::Erase()
         port->SelectPen(0, 1, background);
         port->UsePen(background, false);
     }
-    DrawPolygon();
+    DrawPolygon(*port);
     port->SetROP2(previousRop);
 }
 
@@ -594,10 +590,10 @@ bool VPolyObj::AddPlacementVertex(const GenPoint* pt)
             polygon.SetPoint(&committed, n - 1);
         return true;
     }
-    Draw(0, 0);
+    Draw(model::DrawPort::Current(), 0, 0);
     polygon.SetPoint(pt, n - 1);
     const bool added = polygon.AddPoint(pt);
-    Draw(0, 0);
+    Draw(model::DrawPort::Current(), 0, 0);
     return added;
 }
 
@@ -614,7 +610,7 @@ bool VPolyObj::RemovePlacementVertex()
         const GenPoint before = polygon.Vertices()[static_cast<std::size_t>(n - 3)];
         polygon.SetPoint(&before, n - 2);
     }
-    Draw(0, 0);
+    Draw(model::DrawPort::Current(), 0, 0);
     return true;
 }
 

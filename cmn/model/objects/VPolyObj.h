@@ -62,7 +62,7 @@ public:
     bool HitHandle(const GenPoint* pt) override;
     bool IntersectsRect(const GenRect* rect) override;
     bool HitTest(const GenPoint* pt) override;
-    void Draw(int mode, std::uint32_t colour) override;
+    void Draw(model::DrawPort* port, int mode, std::uint32_t colour) override;
     // Draws for print and metafiles: the pen's outer edge follows the outline and the
     // fill stays inside the stroke.
     void Render() override;
@@ -83,7 +83,7 @@ public:
     // Fills the design's handle list with this object's handles and makes it the owner.
     virtual bool CreateVertexHandles();
     // The polygon with the port's current pen and brush.
-    virtual void DrawPolygon();
+    virtual void DrawPolygon(model::DrawPort& port);
     // The first handle of the design's list, whoever owns it, whose pick square holds
     // pt: its centre, position / 2 and whether it is a vertex handle.
     virtual bool HitVertexHandle(const GenPoint* pt, GenPoint* outPt, int* outIndex, bool* outIsVertex);

@@ -84,7 +84,7 @@ public:
 
     // When visible: the arc in its colour (white XOR while dragged; useColour draws in
     // colour instead of the arc's own), then the handles it owns.
-    void Draw(int useColour, std::uint32_t colour) override;
+    void Draw(model::DrawPort* port, int useColour, std::uint32_t colour) override;
     // A pen of the arc's width in black, for output ports.
     void Render() override;
     // Removes the XOR image while dragged; otherwise its handles, then the arc in the
@@ -193,7 +193,7 @@ public:
 
 private:
     bool WriteBulgeReport(RptWritr* writer, int units, const char* prefix);
-    void DrawArc(bool useColour, std::uint32_t colour);
+    void DrawArc(model::DrawPort* port, bool useColour, std::uint32_t colour);
     bool PackSegmentsToExchange(bool locked, int tag);
     bool OwnsHandles() const;
     // Erases the rubber lines and deletes them.

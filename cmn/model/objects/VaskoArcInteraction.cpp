@@ -57,11 +57,10 @@ GenPoint MiddlePoint(const AppArc& arc)
 
 // Drawing.
 
-void VaskoArc::DrawArc(bool useColour, std::uint32_t colour)
+void VaskoArc::DrawArc(model::DrawPort* port, bool useColour, std::uint32_t colour)
 {
     GEN_CHECK(kind == kVaskoArc);
     model::DisplayLinks* display = model::Active().display;
-    model::DrawPort* port = model::DrawPort::Current();
     if (!GEN_CHECK(display) || !GEN_CHECK(port) || !GEN_CHECK(port->IsDrawing()))
         return;
     const int remembered = port->rop;
@@ -78,11 +77,11 @@ void VaskoArc::DrawArc(bool useColour, std::uint32_t colour)
         port->SetROP2(remembered);
 }
 
-void VaskoArc::Draw(int useColour, std::uint32_t colour)
+void VaskoArc::Draw(model::DrawPort* port, int useColour, std::uint32_t colour)
 {
     if (!GEN_CHECK(DesignContext::GetActive()) || GetVisibility() == 0)
         return;
-    DrawArc(useColour != 0, colour);
+    DrawArc(port, useColour != 0, colour);
     if (OwnsHandles())
         DrawHandles();
 }
@@ -104,12 +103,12 @@ void VaskoArc::Erase()
     if (!GEN_CHECK(display))
         return;
     if (IsDragging()) {
-        DrawArc(false, 0);
+        DrawArc(model::DrawPort::Current(), false, 0);
         return;
     }
     if (OwnsHandles())
         EraseHandles();
-    DrawArc(true, display->GetBackgroundColor());
+    DrawArc(model::DrawPort::Current(), true, display->GetBackgroundColor());
 }
 
 // A piece whose half sweep falls under half a degree cannot usefully be cut again;
@@ -128,12 +127,12 @@ void VaskoArc::DrawInPieces()
     const double size = std::sqrt(static_cast<double>(radius) * width * (sweep * gen::Pi() / 1800.0));
     int deviceSize = size >= 2147483647.0 ? 2147483647 : static_cast<int>(size);
     if (!port->ScaleLengthToDevice(&deviceSize) || deviceSize <= kMaxPieceSize) {
-        Draw(0, 0);
+        Draw(port, 0, 0);
         return;
     }
     const int half = sweep / 2;
     if (half < 5) {
-        Draw(0, 0);
+        Draw(port, 0, 0);
         return;
     }
     const int s = arc.GetStartAngle();
@@ -265,7 +264,7 @@ bool VaskoArc::PlaceChordEnd(const GenPoint* p)
     if (!GEN_CHECK(!edit.rubberLine2))
         return false;
     arc.SetHalfCircle(edit.arcFirstPoint, edit.arcCurrentPoint);
-    Draw(0, 0);
+    Draw(model::DrawPort::Current(), 0, 0);
     return MakeRubberLines();
 }
 
@@ -277,7 +276,7 @@ bool VaskoArc::TrackCentre(const GenPoint* p)
         return false;
     Erase();
     arc.SetFromChord(edit.arcFirstPoint, edit.arcCurrentPoint, *p);
-    Draw(0, 0);
+    Draw(model::DrawPort::Current(), 0, 0);
     if (!GEN_CHECK(edit.rubberLine1 && edit.rubberLine2))
         return false;
     edit.rubberLine1->TrackPlace(&arc.center);
@@ -313,7 +312,7 @@ bool VaskoArc::SwapPlacementEnds(const GenPoint* hint)
     DropRubberLines();
     std::swap(edit.arcFirstPoint, edit.arcCurrentPoint);
     arc.SetFromChord(edit.arcFirstPoint, edit.arcCurrentPoint, *hint);
-    Draw(0, 0);
+    Draw(model::DrawPort::Current(), 0, 0);
     return MakeRubberLines();
 }
 
@@ -340,7 +339,7 @@ bool VaskoArc::BeginPlaceAt(const GenPoint* p)
     edit.arcFirstPoint = edit.arcCurrentPoint = *p;
     arc = AppArc::AppArcFromPoints(*p, *p, *p);
     reversed = 0;
-    Draw(0, 0);
+    Draw(model::DrawPort::Current(), 0, 0);
     return true;
 }
 
@@ -371,7 +370,7 @@ bool VaskoArc::TrackQuarterArc(const GenPoint* p, int orthoMode)
         break;
     default:
         GEN_FAIL();
-        Draw(0, 0);
+        Draw(model::DrawPort::Current(), 0, 0);
         return true;
     }
     if (turned)
@@ -379,7 +378,7 @@ bool VaskoArc::TrackQuarterArc(const GenPoint* p, int orthoMode)
     else
         arc.SetFromChord(b, a, corner);
     reversed = turned ? 1 : 0;
-    Draw(0, 0);
+    Draw(model::DrawPort::Current(), 0, 0);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/DesignContext.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "gen/GenAssert.h"
 
 #include <memory>
@@ -53,7 +54,7 @@ bool VaskoPoly::BeginPlace(const GenPoint* pt)
     polygon.AddPoint(pt);
     polygon.AddPoint(pt);
     SetDragging(true);
-    Draw(0, 0);
+    Draw(model::DrawPort::Current(), 0, 0);
     return true;
 }
 
@@ -63,14 +64,14 @@ bool VaskoPoly::TrackPlace(const GenPoint* pt)
         return false;
     Erase();
     polygon.SetPoint(pt, polygon.GetCount() - 1);
-    Draw(0, 0);
+    Draw(model::DrawPort::Current(), 0, 0);
     return true;
 }
 
 bool VaskoPoly::EndPlace(const GenPoint*)
 {
     GEN_CHECK(IsDragging());
-    Draw(0, 0);
+    Draw(model::DrawPort::Current(), 0, 0);
     polygon.RemoveLastPoint();
     SetDragging(false);
     if (polygon.GetCount() < 3 || IsSelfIntersecting())

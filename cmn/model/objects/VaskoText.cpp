@@ -11,6 +11,7 @@
 #include "cmn/model/geometry/AppPoly.h"
 #include "cmn/model/geometry/AppRect.h"
 #include "cmn/model/objects/DesignContext.h"
+#include "cmn/model/objects/DrawPort.h"
 #include "cmn/model/objects/StyleMgr.h"
 #include "cmn/model/objects/TextFont.h"
 #include "gen/Dbcs.h"
@@ -568,7 +569,7 @@ bool VaskoText::BeginPlace(const GenPoint* pt)
     displayFlags |= kDragging;
     const GenPoint offset = *pt - position;
     MoveBy(&offset, nullptr);
-    Draw(0, 0);
+    Draw(model::DrawPort::Current(), 0, 0);
     return true;
 }
 
@@ -580,7 +581,7 @@ bool VaskoText::TrackPlace(const GenPoint* pt)
     Erase();
     const GenPoint offset = *pt - position;
     MoveBy(&offset, nullptr);
-    Draw(0, 0);
+    Draw(model::DrawPort::Current(), 0, 0);
     return true;
 }
 

@@ -136,7 +136,7 @@ public:
     bool IntersectsRect(const GenRect* rect) override;
     bool HitTest(const GenPoint* pt) override;
     DrawObj* Clone() override;
-    void Draw(int mode, std::uint32_t colour) override;
+    void Draw(model::DrawPort* port, int mode, std::uint32_t colour) override;
     void Erase() override;
     bool WriteReport(RptWritr* writer, int units, const char* prefix, bool, int) override;
     bool WriteReportRecord(RptWritr* writer, const GenPoint* origin) override;
@@ -176,7 +176,7 @@ private:
     void DrawRun(model::DrawPort* port, model::TextFont* font, const char* run, GenPoint origin, bool overbar, int angle,
                  std::uint32_t colour);
     // Draw and Erase: selects the pen (XOR while dragging), lays out, restores the port.
-    void Paint(model::TextFont* font, std::uint32_t colour, bool erasing);
+    void Paint(model::DrawPort& port, model::TextFont* font, std::uint32_t colour, bool erasing);
     // Recomputes the box with the text's style unless the style id is -1.
     void RecomputeBoxIfStyled();
 

@@ -101,7 +101,7 @@ unsigned VaskoText::JustificationNameId(int code)
 
 // Drawing --------------------------------------------------------------------------------
 
-void VaskoText::Draw(int mode, std::uint32_t colour)
+void VaskoText::Draw(model::DrawPort* port, int mode, std::uint32_t colour)
 {
     if (!TextData() || styleId == kMixed || position.x == kMixed || position.y == kMixed)
         return;
@@ -119,7 +119,8 @@ void VaskoText::Draw(int mode, std::uint32_t colour)
         else if (display)
             colour = display->GetLayerColor(layerId, 4);
     }
-    Paint(font, colour, false);
+    if (port)
+        Paint(*port, font, colour, false);
 }
 
 void VaskoText::Erase()
@@ -130,39 +131,37 @@ void VaskoText::Erase()
     if (!GEN_CHECK(font))
         return;
     std::uint32_t colour = 0;
+    model::DrawPort* port = model::DrawPort::Current();
     if (!IsDragging()) {
-        model::DrawPort* port = model::DrawPort::Current();
         model::DisplayLinks* display = model::Active().display;
         if (!GEN_CHECK(port && port->IsDrawing()) || !GEN_CHECK(display))
             return;
         colour = display->GetBackgroundColor();
     }
-    Paint(font, colour, true);
+    if (port)
+        Paint(*port, font, colour, true);
 }
 
-void VaskoText::Paint(model::TextFont* font, std::uint32_t colour, bool)
+void VaskoText::Paint(model::DrawPort& port, model::TextFont* font, std::uint32_t colour, bool)
 {
-    model::DrawPort* port = model::DrawPort::Current();
-    if (!port)
-        return;
     s_currentFont = font;
-    port->currentFont = font;
-    const int savedRop = port->rop;
+    port.currentFont = font;
+    const int savedRop = port.rop;
     if (IsDragging()) {
         colour = kWhite;
-        port->SelectPen(0, 1, colour);
-        port->SetROP2(model::DrawPort::kRopXorPen);
+        port.SelectPen(0, 1, colour);
+        port.SetROP2(model::DrawPort::kRopXorPen);
     } else {
         model::DisplayLinks* display = model::Active().display;
-        const bool thin = port->kind != kNoThinLinePortKind && display && display->ThinLines();
-        port->SetROP2(model::DrawPort::kRopCopyPen);
-        port->SelectPen(0, thin ? 1 : font->GetStrokeWidth(), colour);
+        const bool thin = port.kind != kNoThinLinePortKind && display && display->ThinLines();
+        port.SetROP2(model::DrawPort::kRopCopyPen);
+        port.SelectPen(0, thin ? 1 : font->GetStrokeWidth(), colour);
     }
     const model::TextFontStyle* style = GetStyle();
     if (style)
-        DrawLayout(port, font, style, colour);
-    port->SetROP2(savedRop);
-    port->currentFont = nullptr;
+        DrawLayout(&port, font, style, colour);
+    port.SetROP2(savedRop);
+    port.currentFont = nullptr;
     s_currentFont = nullptr;
 }
 

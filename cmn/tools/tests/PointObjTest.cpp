@@ -83,7 +83,7 @@ public:
         ComputeBoundingBox();
     }
     DrawObj* Clone() override { return new Marker(*this); }
-    void DrawMarker(bool draw, bool, int) override { drawn.push_back(draw ? "draw" : "erase"); }
+    void DrawMarker(model::DrawPort*, bool draw, bool, int) override { drawn.push_back(draw ? "draw" : "erase"); }
     void DrawMarkerShape() override {}
     std::int32_t GetMarkerSize() const override { return size; }
 
@@ -239,7 +239,7 @@ TEST_F(PointObjTest, RecordsReadBackAndAnotherRecordTypeFails)
 TEST_F(PointObjTest, AReferencePointDrawsASquareOrADiamondTenDeviceUnitsWide)
 {
     SelectRefPoint ref(GenPoint(100, 200));
-    ref.Draw(0, 0);
+    ref.Draw(model::DrawPort::Current(), 0, 0);
     const std::vector<std::string> square = {
         "pen 0 3 " + std::to_string(kSelection),
         "rect 70,170 130,230",
@@ -269,7 +269,7 @@ TEST_F(PointObjTest, ADraggedReferencePointIsDrawnAndErasedInWhiteXor)
     const GenPoint at(30, 30);
     ref.BeginMove(&at, 0, 0);
     EXPECT_EQ(ref.position, at);
-    ref.Draw(0, 0);
+    ref.Draw(model::DrawPort::Current(), 0, 0);
     const std::vector<std::string> once = port.log;
     ASSERT_FALSE(once.empty());
     for (const std::string& entry : once)
@@ -300,7 +300,7 @@ TEST_F(PointObjTest, WithoutDisplaySettingsDrawingIsReportedAndNothingIsDrawn)
 {
     model::Active().display = nullptr;
     SelectRefPoint ref;
-    EXPECT_ASSERTS(1, ref.Draw(0, 0));
+    EXPECT_ASSERTS(1, ref.Draw(model::DrawPort::Current(), 0, 0));
     EXPECT_TRUE(port.log.empty());
 }
 

@@ -54,7 +54,7 @@ public:
         copy->netless = true;
         return copy;
     }
-    void Draw(int, std::uint32_t) override {}
+    void Draw(model::DrawPort*, int, std::uint32_t) override {}
     void Erase() override {}
     bool BeginPlace(const GenPoint*) override { return true; }
     bool TrackPlace(const GenPoint*) override { return true; }

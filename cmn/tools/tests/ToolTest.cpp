@@ -242,7 +242,7 @@ class Placed : public modeltest::BoxObj {
 public:
     explicit Placed(std::vector<std::string>& log) : log(log) {}
     ~Placed() override { log.push_back("deleted"); }
-    void Draw(int, std::uint32_t) override { log.push_back("draw"); }
+    void Draw(model::DrawPort*, int, std::uint32_t) override { log.push_back("draw"); }
     void Erase() override { log.push_back("erase"); }
     bool BeginPlace(const GenPoint*) override
     {

@@ -2,7 +2,7 @@
 // (2,000 components, 5,000 nets, 50,000 items unless arguments give other counts), loaded
 // from the test host in another process as QEN loads it. With the clearance, net-distance
 // and room painters on, the area of the component in the middle of the board is computed
-// again and again as a drag repaints it; beside it the floor: one walk over the same
+// again and again as a drag's redraw computes it for the view; beside it the floor: one walk over the same
 // obstacles and pads that only converts their rectangles to device units.
 //   qenapp_overlay_benchmark [COMPONENTS NETS ITEMS]
 //
@@ -10,13 +10,14 @@
 // with the same rectangles, the area is not empty, lies on the board, and touches no other
 // component's body.
 #include "QEN/app/QenOverlay.h"
+#include "QEN/app/QenView.h"
+#include "QEN/app/tests/OverlayDragTool.h"
 #include "QEN/app/tests/benchmark/BenchmarkSupport.h"
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/LoadDriver.h"
 #include "QEN/hostlink/QenPad.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
-#include "cmn/core/VaskoSList.h"
 #include "cmn/framework/APort.h"
 #include "cmn/framework/AView.h"
 #include "cmn/model/objects/VaskoPoly.h"
@@ -42,14 +43,21 @@ constexpr int kRounds = 50;
 // A frame at 60 Hz.
 constexpr double kFrameSeconds = 0.016;
 
-std::vector<GenRect> Take(VaskoSList& list)
+// The loaded design with the drag tool as its select tool.
+class DraggingDesign : public loadtest::LoadTestDesign {
+public:
+    explicit DraggingDesign(Tool& tool) { selectTool = &tool; }
+    ~DraggingDesign() override { selectTool = nullptr; }
+};
+
+// The rectangles the view holds.
+std::vector<GenRect> Shown(const QenView& view)
 {
+    std::vector<VaskoPoly*> held;
+    view.GetPlacementAreaRects(&held);
     std::vector<GenRect> rects;
-    for (void* item = list.Pop(); item; item = list.Pop()) {
-        auto* rect = static_cast<VaskoPoly*>(item);
+    for (const VaskoPoly* rect : held)
         rects.push_back(rect->box);
-        delete rect;
-    }
     return rects;
 }
 
@@ -111,7 +119,8 @@ int main(int argc, char** argv)
         qenbench::PrintedBoxes boxes("qenapp_overlay_benchmark");
         platform::MessageBoxPresenter* previous = platform::SetMessageBoxPresenter(&boxes);
         hostlink::SetHostTopic("PCB");
-        loadtest::LoadTestDesign design;
+        overlaytest::DragTool tool;
+        DraggingDesign design(tool);
         const bool loadFailed = hostlink::LoadDesignFromHost() != 0;
         hostlink::CloseHostDesign();
         platform::SetMessageBoxPresenter(previous);
@@ -136,7 +145,7 @@ int main(int argc, char** argv)
             return 1;
         }
 
-        AView view;
+        QenView view;
         view.Mapping().SetDeviceRect(GenRect(0, 0, 1600, 1200));
         view.Mapping().SetWorldWindow(board, false);
         testsupport::SetActiveView(&view);
@@ -146,10 +155,11 @@ int main(int argc, char** argv)
         bool same = true;
         bool interrupted = false;
         const Clock::time_point start = Clock::now();
+        tool.dragged = moving;
         for (int round = 0; round < kRounds; ++round) {
-            VaskoSList area;
-            interrupted = !ComputePlacementArea(moving, &area) || interrupted;
-            std::vector<GenRect> rects = Take(area);
+            RecomputePlacementOverlay(view, design);
+            interrupted = IsPlacementOverlayDirty() || interrupted;
+            std::vector<GenRect> rects = Shown(view);
             if (round == 0)
                 first = std::move(rects);
             else

@@ -307,7 +307,7 @@ int main(int argc, char** argv)
     const auto redraw = [&] {
         image.fill(Colour(background));
         port.BeginDraw();
-        views->RedrawArea(nullptr, port.GetWorldWindow());
+        views->RedrawArea(&port, nullptr, port.GetWorldWindow());
         port.EndDraw();
     };
     dc.recording = true;

@@ -95,7 +95,7 @@ TEST_F(LineInteractionTest, ColourAndRouteFollowTheLinesState)
         line->SetLineStyle(Line::kDashed);
         c.set(*line, display);
         edit.port.painted.clear();
-        line->Draw(c.useColour, c.colour);
+        line->Draw(model::DrawPort::Current(), c.useColour, c.colour);
         EXPECT_EQ(edit.port.painted, std::vector<std::string>{c.drawn}) << c.what;
         EXPECT_EQ(edit.port.rop, model::DrawPort::kRopCopyPen) << c.what;
     }
@@ -106,7 +106,7 @@ TEST_F(LineInteractionTest, InvisibleLineDrawsNothingAndRenderUsesThePen)
 {
     auto line = MakeLine(0, 0, 100, 50, 30);
     line->displayFlags &= static_cast<std::uint8_t>(~DrawObj::kVisibilityMask);
-    line->Draw(false, 0);
+    line->Draw(model::DrawPort::Current(), false, 0);
     line->Erase();
     EXPECT_TRUE(edit.port.log.empty());
 
@@ -136,7 +136,7 @@ TEST_F(LineInteractionTest, HandlesBelongToTheLineThatShowsThem)
     other->SetDragging(false);
 
     // Drawing shows the segment and both pick squares; erasing takes them all away.
-    line->Draw(false, 0);
+    line->Draw(model::DrawPort::Current(), false, 0);
     EXPECT_EQ(edit.port.XorPicture().size(), 2u);
     line->Erase();
     EXPECT_TRUE(edit.port.XorPicture().empty());

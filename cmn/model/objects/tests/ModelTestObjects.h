@@ -60,7 +60,7 @@ public:
         clone->CopyBaseFrom(this);
         return clone;
     }
-    void Draw(int mode, std::uint32_t colour) override { draws.emplace_back(mode, colour); }
+    void Draw(model::DrawPort*, int mode, std::uint32_t colour) override { draws.emplace_back(mode, colour); }
     void Erase() override {}
     bool BeginPlace(const GenPoint*) override { return true; }
     bool TrackPlace(const GenPoint*) override { return true; }

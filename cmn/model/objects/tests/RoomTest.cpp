@@ -249,16 +249,16 @@ TEST_F(RoomTest, FillStylesDrawOutlineSolidOrHatch)
 {
     TestRoom room(RoomRect("R1", 0, 0, 127000 * 3, 127000 * 2));
     room.SetFillStyle(Room::kOutline);
-    room.Draw(0, 0);
+    room.Draw(model::DrawPort::Current(), 0, 0);
     EXPECT_EQ(port.log, std::vector<std::string>{"poly 4"});
     port.log.clear();
     room.SetFillStyle(Room::kSolid);
-    room.Draw(0, 0);
+    room.Draw(model::DrawPort::Current(), 0, 0);
     EXPECT_EQ(port.log, std::vector<std::string>{"fill 4"});
 
     port.log.clear();
     room.SetFillStyle(Room::kHatched);
-    room.Draw(0, 0);
+    room.Draw(model::DrawPort::Current(), 0, 0);
     const std::vector<std::string> hatched = {
         "poly 4",
         "line 127000,254000-0,127000",
@@ -271,7 +271,7 @@ TEST_F(RoomTest, FillStylesDrawOutlineSolidOrHatch)
     TestRoom small(RoomRect("R2", 0, 0, 126999, 500000));
     small.SetFillStyle(Room::kHatched);
     port.log.clear();
-    small.Draw(0, 0);
+    small.Draw(model::DrawPort::Current(), 0, 0);
     EXPECT_EQ(port.log, std::vector<std::string>{"poly 4"});
 }
 

@@ -322,12 +322,12 @@ TEST_F(VPolyObjTest, DrawingChoosesTheColourAndShowsTheOutlineOnlyWhenAsked)
 {
     auto poly = MakePoly({{0, 0}, {10, 0}, {0, 10}});
     poly->layerId = 3;
-    poly->Draw(0, 0);
+    poly->Draw(model::DrawPort::Current(), 0, 0);
     EXPECT_EQ(port.penColour, 0x1003u);
     EXPECT_EQ(port.log, std::vector<std::string>{"fill 3"});
     poly->SetSelected(true);
     display.outlineOnly = true;
-    poly->Draw(0, 0);
+    poly->Draw(model::DrawPort::Current(), 0, 0);
     EXPECT_EQ(port.penColour, 0x0000FFu);
     EXPECT_EQ(port.log.back(), "poly 3");
     EXPECT_EQ(port.rop, model::DrawPort::kRopCopyPen);
@@ -336,7 +336,7 @@ TEST_F(VPolyObjTest, DrawingChoosesTheColourAndShowsTheOutlineOnlyWhenAsked)
     auto band = MakePoly({{0, 0}, {10, 0}});
     band->SetDragging(true);
     port.log.clear();
-    band->Draw(0, 0);
+    band->Draw(model::DrawPort::Current(), 0, 0);
     EXPECT_EQ(port.log, std::vector<std::string>{"line 0,0-10,0"});
     EXPECT_EQ(port.penColour, 0xFFFFFFu);
 }
@@ -347,7 +347,7 @@ TEST_F(VPolyObjTest, ErasingFillsTheInsideWithTheBackgroundWhateverBrushWasLeft)
     keepout->kind = 21;
     keepout->layerId = 3;
     port.BeginDraw();
-    keepout->Draw(0, 0);
+    keepout->Draw(model::DrawPort::Current(), 0, 0);
     ASSERT_EQ(port.brushes.back(), std::make_pair(COLORREF{0x1003}, true));
     port.log.clear();
     keepout->Erase();

@@ -258,7 +258,7 @@ TEST_F(ArcInteractionTest, ArcsOfNetsAndFixedArcsShowNoHandles)
     EXPECT_EQ((*edit.design.handles.list)[1].x, 1000);
     EXPECT_EQ((*edit.design.handles.list)[1].y, 0);
     // Drawing and erasing leaves the picture clean, handles included.
-    across->Draw(false, 0);
+    across->Draw(model::DrawPort::Current(), false, 0);
     EXPECT_EQ(edit.port.XorPicture().size(), 3u);
     across->Erase();
     EXPECT_TRUE(edit.port.XorPicture().empty());
@@ -269,15 +269,15 @@ TEST_F(ArcInteractionTest, ColoursAndPensFollowTheArcsState)
     auto arc = MakeArc(GenPoint(0, 0), 1000, 0, 900, 40);
     arc->layerId = 2;
     const std::string geometry = "arc " + edittest::XorPort::ArcText(arc->arc);
-    arc->Draw(false, 0);
+    arc->Draw(model::DrawPort::Current(), false, 0);
     arc->SetSelected(true);
-    arc->Draw(false, 0);
+    arc->Draw(model::DrawPort::Current(), false, 0);
     arc->SetSelected(false);
     edit.display.mergePen = true;
-    arc->Draw(false, 0);
+    arc->Draw(model::DrawPort::Current(), false, 0);
     edit.display.mergePen = false;
     edit.display.outlineOnly = true;
-    arc->Draw(false, 0);
+    arc->Draw(model::DrawPort::Current(), false, 0);
     edit.display.outlineOnly = false;
     arc->Erase();
     arc->Render();

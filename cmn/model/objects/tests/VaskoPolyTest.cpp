@@ -249,7 +249,7 @@ TEST_F(VaskoPolyTest, APlainPolygonIsFilledSolidInItsOwnColourWhateverBrushCameB
     poly->layerId = 3;
     port.UsePen(0xABCDEF, true);
     port.brushes.clear();
-    poly->Draw(0, 0);
+    poly->Draw(model::DrawPort::Current(), 0, 0);
     EXPECT_EQ(port.brushes, (std::vector<std::pair<COLORREF, bool>>{{0x1003, false}}));
     EXPECT_EQ(port.bkModeChanges, 0) << "only a keepout is drawn on a clear background";
     EXPECT_NE(std::find(port.log.begin(), port.log.end(), "fill 4"), port.log.end());

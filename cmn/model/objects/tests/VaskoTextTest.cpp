@@ -452,16 +452,16 @@ TEST_F(VaskoTextTest, DrawingSkipsMixedTextsAndTurnsRightReading)
 {
     VaskoText noStyle = Make("AB");
     noStyle.styleId = -1;
-    noStyle.Draw(1, 0);
+    noStyle.Draw(model::DrawPort::Current(), 1, 0);
     VaskoText noAnchor = Make("AB", -1, 0);
-    noAnchor.Draw(1, 0);
+    noAnchor.Draw(model::DrawPort::Current(), 1, 0);
     EXPECT_TRUE(drawn.empty());
     EXPECT_TRUE(port.pens.empty());
 
     VaskoText upsideDown = Make("AB", 1000, 1000, VaskoText::kBottomLeft);
     upsideDown.rotation = 1800;
     upsideDown.rightReading = 1;
-    upsideDown.Draw(1, 0x123456);
+    upsideDown.Draw(model::DrawPort::Current(), 1, 0x123456);
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0].angle, 0);
     EXPECT_EQ(drawn[0].box, GenRect(800, 200, 1000, 1000)) << "laid out as top right at rotation 0";
@@ -473,7 +473,7 @@ TEST_F(VaskoTextTest, DrawingSkipsMixedTextsAndTurnsRightReading)
 TEST_F(VaskoTextTest, OverbarRunsGetALine)
 {
     VaskoText text = Make("~A~B", 0, 0);
-    text.Draw(1, 7);
+    text.Draw(model::DrawPort::Current(), 1, 7);
     ASSERT_EQ(drawn.size(), 2u);
     EXPECT_EQ(drawn[0].text, "A");
     EXPECT_EQ(drawn[1].text, "B");
