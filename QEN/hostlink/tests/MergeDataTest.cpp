@@ -261,7 +261,7 @@ TEST(MergeData, APackedItemComesBackByteForByte)
     auto* bytes = reinterpret_cast<unsigned char*>(&striped);
     for (std::size_t i = 0; i < sizeof striped; ++i)
         bytes[i] = i % 2 == 0 ? 0 : static_cast<unsigned char>(i);
-    const MComponent empty;
+    MComponent empty;
     for (const MComponent* original : {&empty, &usual, &leftovers, &full, &striped}) {
         const MComponent back = hostlink::PackedRecord<MComponent>(*original).Unpack();
         EXPECT_EQ(std::memcmp(&back, original, sizeof back), 0);
