@@ -114,7 +114,7 @@ bool Component::SetSourceLibrary(const char* text)
 {
     if (!GEN_CHECK(text != nullptr) || std::strlen(text) + 1 > kSourceLibrarySize)
         return false;
-    std::memcpy(sourceLibrary, text, std::strlen(text) + 1);
+    sourceLibrary = text;
     return true;
 }
 
@@ -122,7 +122,7 @@ int Component::GetSourceLibrary(char* buffer, int length) const
 {
     if (!GEN_CHECK(buffer != nullptr && length > 0))
         return 0;
-    GenStrCopy(buffer, sourceLibrary, length);
+    GenStrCopy(buffer, sourceLibrary.GetString(), length);
     return static_cast<int>(std::strlen(buffer));
 }
 
@@ -735,7 +735,7 @@ bool Component::IsSameAs(const Component* other)
 {
     if (!GEN_CHECK(other != nullptr) || !CompareHeader(other))
         return false;
-    if (!SameTextNoCase(sourceLibrary, other->sourceLibrary))
+    if (!SameTextNoCase(sourceLibrary.GetString(), other->sourceLibrary.GetString()))
         return false;
     char mine[kCompareBufferSize];
     char theirs[kCompareBufferSize];
@@ -863,6 +863,6 @@ bool Component::CopyTo(Component* target) const
         if (!target->attributes)
             return false;
     }
-    std::memcpy(target->sourceLibrary, sourceLibrary, sizeof sourceLibrary);
+    target->sourceLibrary = sourceLibrary;
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cmn/core/AString.h"
 #include "cmn/model/objects/SetObj.h"
 
 #include <cstdint>
@@ -213,7 +214,8 @@ public:
     std::unique_ptr<char[]> refDesPrefix;
     std::uint8_t alphaPartNumbering = 1;
     std::int32_t componentType = 0;
-    char sourceLibrary[kSourceLibrarySize] = {};
+    // At most kSourceLibrarySize - 1 characters.
+    AString sourceLibrary;
     std::unique_ptr<AttrMgr> attributes;
 
 private:

@@ -142,7 +142,7 @@ Property* Component::GetProperty(int propertyId)
         property = StringProperty(propertyId, text);
         break;
     case kPropSourceLibrary:
-        property = StringProperty(propertyId, sourceLibrary);
+        property = StringProperty(propertyId, sourceLibrary.GetString());
         break;
     case kPropType:
         property = MakeProperty(propertyId, new PropertyValueCompType(componentType));
@@ -398,7 +398,7 @@ bool Component::WriteReportHeader(RptWritr* writer) const
     if (!Keyword(writer, kReportHeader) || !writer->Write("\n") || !Indent(writer, 2))
         return false;
     bool ok = Keyword(writer, kReportSourceLibrary) && writer->Write(kQuote) &&
-              Escaped<kTextBuffer>(writer, sourceLibrary) && writer->Write(kQuoteClose);
+              Escaped<kTextBuffer>(writer, sourceLibrary.GetString()) && writer->Write(kQuoteClose);
     if (ok && componentType != 0) {
         if (GEN_CHECK(componentType >= 1 && componentType <= 4))
             ok = Keyword(writer, kReportComponentType) && Keyword(writer, kComponentTypeKeywords[componentType - 1]) &&

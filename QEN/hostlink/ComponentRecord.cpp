@@ -128,7 +128,7 @@ bool Component::ReadHeader(FileObj* store, bool* newLayout, char* oldPatternName
     if (HasBytesLeft(store)) {
         char library[kSourceLibrarySize];
         if (store->ReadString(library, sizeof library) >= 0)
-            std::memcpy(sourceLibrary, library, std::strlen(library) + 1);
+            sourceLibrary = library;
     }
     int parts = 0;
     if (HasBytesLeft(store) && store->ReadLong(&parts))
@@ -220,7 +220,7 @@ bool Component::Write(FileObj* store)
     ok = ok && store->WriteString(refDesPrefix ? refDesPrefix.get() : "");
     ok = ok && store->WriteByte(static_cast<char>(alphaPartNumbering));
     ok = ok && store->WriteShort(componentType);
-    ok = ok && store->WriteString(sourceLibrary);
+    ok = ok && store->WriteString(sourceLibrary.GetString());
     ok = ok && store->WriteLong(partCount);
     ok = ok && store->EndRecord();
     ok = ok && WriteSymbolTable(store);

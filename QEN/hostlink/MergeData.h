@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QEN/hostlink/HostReaders.h"
+#include "QEN/hostlink/PackedRecord.h"
 #include "Zub32/ZubContext.h"
 #include "protocol/AttributeRecord.h"
 #include "protocol/ComponentRecords.h"
@@ -106,7 +107,8 @@ struct AStringLess {
 template <typename Key, typename Item>
 class MergeDataInterface {
 public:
-    using Map = std::map<Key, Item, AStringLess>;
+    // Items are kept packed: a design's whole component list is read at once.
+    using Map = std::map<Key, PackedRecord<Item>, AStringLess>;
 
     MergeDataInterface(ZubContext* context, std::uint32_t flags, Updater* updater)
         : context(context), flags(flags), updater(updater)
@@ -206,15 +208,15 @@ public:
             const Key& keyA = a->begin()->first;
             const Key& keyB = b->begin()->first;
             if (keyA == keyB) {
-                Item& itemA = a->begin()->second;
-                Item& itemB = b->begin()->second;
+                Item itemA = a->begin()->second.Unpack();
+                Item itemB = b->begin()->second.Unpack();
                 if (ItemsDiffer(itemA, itemB)) {
-                    if (toHost) {
-                        if (const std::int32_t status = ModifyOnHost(&itemB, &itemA); status != 0)
-                            return status;
-                    } else if (!ModifyLocal(&itemB, &itemA)) {
-                        return kMergeLocalFailed;
-                    }
+                    const std::int32_t status = toHost ? ModifyOnHost(&itemB, &itemA)
+                                                       : (ModifyLocal(&itemB, &itemA) ? 0 : kMergeLocalFailed);
+                    a->begin()->second = itemA;
+                    b->begin()->second = itemB;
+                    if (status != 0)
+                        return status;
                 }
                 a->erase(a->begin());
                 b->erase(b->begin());
@@ -244,23 +246,32 @@ public:
     virtual std::int32_t MergeByLookup(Map* a, Map* b, bool toHost)
     {
         (void)toHost;
-        for (auto& [key, item] : *a) {
+        for (auto& [key, packed] : *a) {
+            Item item = packed.Unpack();
             auto found = b->find(key);
             std::int32_t status = 0;
             if (found == b->end()) {
                 status = AddOnHost(&item);
+                packed = item;
                 if (status == 0)
                     AddedOnHost(item);
-            } else if (ItemsDiffer(item, found->second)) {
-                status = ModifyOnHost(&found->second, &item);
+            } else if (Item hostItem = found->second.Unpack(); ItemsDiffer(item, hostItem)) {
+                status = ModifyOnHost(&hostItem, &item);
+                found->second = hostItem;
+                packed = item;
             }
             if (status != 0)
                 return status;
         }
-        for (auto& [key, item] : *b) {
-            if (a->find(key) != a->end() || !MayDeleteOnHost(item))
+        for (auto& [key, packed] : *b) {
+            if (a->find(key) != a->end())
                 continue;
-            if (const std::int32_t status = DeleteOnHost(&item); status != 0)
+            Item item = packed.Unpack();
+            if (!MayDeleteOnHost(item))
+                continue;
+            const std::int32_t status = DeleteOnHost(&item);
+            packed = item;
+            if (status != 0)
                 return status;
             DeletedOnHost(item);
         }
@@ -311,7 +322,7 @@ private:
     // A second item of an equal key is reported and replaces the first.
     static void Store(Map& map, const Item& record)
     {
-        auto [at, inserted] = map.emplace(MergeKeyOf(record), record);
+        auto [at, inserted] = map.emplace(MergeKeyOf(record), PackedRecord<Item>(record));
         if (!inserted) {
             GEN_FAIL();
             at->second = record;
@@ -319,22 +330,30 @@ private:
     }
     std::int32_t AddFirst(Map& map, bool toHost)
     {
-        Item& item = map.begin()->second;
-        if (!toHost)
-            return AddLocal(&item) ? 0 : kMergeLocalFailed;
+        Item item = map.begin()->second.Unpack();
+        if (!toHost) {
+            const bool added = AddLocal(&item);
+            map.begin()->second = item;
+            return added ? 0 : kMergeLocalFailed;
+        }
         const std::int32_t status = AddOnHost(&item);
+        map.begin()->second = item;
         if (status == 0)
             AddedOnHost(item);
         return status;
     }
     std::int32_t DeleteFirst(Map& map, bool toHost)
     {
-        Item& item = map.begin()->second;
-        if (!toHost)
-            return DeleteLocal(&item) ? 0 : kMergeLocalFailed;
+        Item item = map.begin()->second.Unpack();
+        if (!toHost) {
+            const bool deleted = DeleteLocal(&item);
+            map.begin()->second = item;
+            return deleted ? 0 : kMergeLocalFailed;
+        }
         if (!MayDeleteOnHost(item))
             return 0;
         const std::int32_t status = DeleteOnHost(&item);
+        map.begin()->second = item;
         if (status == 0)
             DeletedOnHost(item);
         return status;

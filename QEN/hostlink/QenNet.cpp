@@ -61,9 +61,22 @@ QenNet::~QenNet()
 {
     // Lines made while dragging belong to the net until a commit enters them in the
     // design; a net that goes mid-drag takes them along.
-    for (QenFromTo* line : dragFromTos)
+    for (QenFromTo* line : DragState().dragFromTos)
         delete line;
     SetConnectivityGraph(nullptr);
+}
+
+const QenNet::DragLists& QenNet::DragState() const
+{
+    static const DragLists none;
+    return dragLists ? *dragLists : none;
+}
+
+QenNet::DragLists& QenNet::OwnDragState()
+{
+    if (!dragLists)
+        dragLists = std::make_unique<DragLists>();
+    return *dragLists;
 }
 
 // ---------------------------------------------------------------------------------
@@ -203,7 +216,7 @@ void QenNet::AddFromTo(QenFromTo* fromTo)
         SetDisplayState(fromTo, ShownState());
         if (connectionsHidden)
             SetDisplayState(fromTo, kShown);
-        dragFromTos.push_back(fromTo);
+        OwnDragState().dragFromTos.push_back(fromTo);
     } else {
         NetMgr* nets = ActiveNetMgr();
         // A line the design refuses belongs to nobody: it goes at once.
@@ -355,8 +368,9 @@ bool QenNet::SwapPad(DrawObj* newPad, DrawObj* oldPad, int)
         return false;
     DetachMember(oldPad);
     AttachMember(newPad);
-    displacedPads.push_back(static_cast<QenPad*>(oldPad));
-    substitutePads.push_back(static_cast<QenPad*>(newPad));
+    DragLists& lists = OwnDragState();
+    lists.displacedPads.push_back(static_cast<QenPad*>(oldPad));
+    lists.substitutePads.push_back(static_cast<QenPad*>(newPad));
     return true;
 }
 
@@ -365,11 +379,11 @@ void QenNet::BeginDrag()
     const bool within = IsWithinConnectivityLimit();
     GEN_CHECK(!dragMode);
     dragMode = true;
-    GEN_CHECK(parkedFromTos.empty());
-    GEN_CHECK(dragFromTos.empty());
+    GEN_CHECK(DragState().parkedFromTos.empty());
+    GEN_CHECK(DragState().dragFromTos.empty());
     for (QenFromTo* line : CollectFromTos()) {
         if (within) {
-            parkedFromTos.push_back(line);
+            OwnDragState().parkedFromTos.push_back(line);
             RemoveConnection(line, 0);
             if (line->GetVisibility() != kHidden)
                 line->Erase();
@@ -384,7 +398,7 @@ void QenNet::BeginDrag()
         if (line->GetVisibility() != kHidden)
             line->Invalidate(true);
         SetDisplayState(line, kHidden);
-        parkedFromTos.push_back(line);
+        OwnDragState().parkedFromTos.push_back(line);
         RemoveConnection(line, 0);
         AddConnection(clone);
         if (clone->IsHiddenByNet())
@@ -398,12 +412,14 @@ void QenNet::DragStep()
     if (!dragMode)
         return;
     if (IsWithinConnectivityLimit()) {
-        for (QenFromTo* line : dragFromTos) {
-            GEN_CHECK(IsFromTo(line));
-            line->Erase();
-            delete line;
+        if (dragLists) {
+            for (QenFromTo* line : dragLists->dragFromTos) {
+                GEN_CHECK(IsFromTo(line));
+                line->Erase();
+                delete line;
+            }
+            dragLists->dragFromTos.clear();
         }
-        dragFromTos.clear();
         m_graph->Rebuild();
         return;
     }
@@ -421,14 +437,15 @@ void QenNet::CommitDrag()
     NetMgr* nets = ActiveNetMgr();
     if (!GEN_CHECK(nets != nullptr))
         return;
-    for (QenFromTo* line : parkedFromTos) {
+    DragLists& lists = OwnDragState();
+    for (QenFromTo* line : lists.parkedFromTos) {
         if (!GEN_CHECK(IsFromTo(line)))
             continue;
         ApplyDisplay(line);
         AddConnection(line);
         GEN_CHECK(nets->RemoveObject(line, 0, 1, 1, 1));
     }
-    parkedFromTos.clear();
+    lists.parkedFromTos.clear();
     for (QenFromTo* line : CollectDraggingFromTos()) {
         line->Erase();
         line->SetDragging(false);
@@ -439,7 +456,7 @@ void QenNet::CommitDrag()
         line->SetNetId(id);
         line->Draw(model::DrawPort::Current(), 0, 0);
     }
-    for (QenFromTo* line : dragFromTos) {
+    for (QenFromTo* line : lists.dragFromTos) {
         if (!GEN_CHECK(line != nullptr))
             continue;
         line->Erase();
@@ -451,53 +468,53 @@ void QenNet::CommitDrag()
         }
         line->Draw(model::DrawPort::Current(), 0, 0);
     }
-    dragFromTos.clear();
+    lists.dragFromTos.clear();
     // The copies' pads leave the graph as well as the chain: their owner deletes them
     // after the drag, and no line may keep a link to them.
-    for (QenPad* pad : substitutePads) {
+    for (QenPad* pad : lists.substitutePads) {
         if (!GEN_CHECK(pad != nullptr))
             continue;
         DetachMember(pad);
         m_graph->RemoveObject(pad);
     }
     dragMode = false;
-    for (QenPad* pad : displacedPads)
+    for (QenPad* pad : lists.displacedPads)
         if (GEN_CHECK(pad != nullptr))
             AttachMember(pad);
-    substitutePads.clear();
-    displacedPads.clear();
+    dragLists.reset();
 }
 
 void QenNet::CancelDrag()
 {
     GEN_CHECK(dragMode);
     DrawingBracket bracket;
+    DragLists& lists = OwnDragState();
     for (QenFromTo* line : CollectDraggingFromTos()) {
         line->Erase();
         DetachMember(line);
         delete line;
     }
-    for (QenFromTo* line : dragFromTos) {
+    for (QenFromTo* line : lists.dragFromTos) {
         GEN_CHECK(IsFromTo(line));
         line->Erase();
         delete line;
     }
-    dragFromTos.clear();
+    lists.dragFromTos.clear();
     // The real pads go back before the lines, so that each line links again to the
     // pads it joined and not to the copies' pads, which their owner deletes.
-    for (QenPad* pad : substitutePads) {
+    for (QenPad* pad : lists.substitutePads) {
         if (!GEN_CHECK(IsPad(pad)))
             continue;
         DetachMember(pad);
         m_graph->RemoveObject(pad);
     }
     dragMode = false;
-    for (QenPad* pad : displacedPads)
+    for (QenPad* pad : lists.displacedPads)
         if (GEN_CHECK(IsPad(pad)))
             AttachMember(pad);
-    substitutePads.clear();
-    displacedPads.clear();
-    for (QenFromTo* line : parkedFromTos) {
+    lists.substitutePads.clear();
+    lists.displacedPads.clear();
+    for (QenFromTo* line : lists.parkedFromTos) {
         if (!GEN_CHECK(IsFromTo(line)))
             continue;
         AttachMember(line);
@@ -505,7 +522,7 @@ void QenNet::CancelDrag()
         if (connectionsShown)
             line->Invalidate(true);
     }
-    parkedFromTos.clear();
+    dragLists.reset();
 }
 
 void QenNet::BeginFeedbackErase(DrawObj*)
@@ -527,7 +544,7 @@ void QenNet::EndFeedbackErase(DrawObj*)
 void QenNet::DrawDragFeedback(bool erase)
 {
     std::vector<QenFromTo*> lines = CollectDraggingFromTos();
-    for (QenFromTo* line : dragFromTos)
+    for (QenFromTo* line : DragState().dragFromTos)
         if (GEN_CHECK(line != nullptr) && GEN_CHECK(line->IsDragging()))
             lines.push_back(line);
     for (QenFromTo* line : lines) {
@@ -580,5 +597,6 @@ void QenNet::ReplacePad(QenPad* oldPad, QenPad* newPad, const GenPoint& offset)
     const GenPoint moved(a.x + offset.x, a.y + offset.y);
     for (const LineEnd& end : ends)
         moveEnd(end, moved);
-    std::replace(substitutePads.begin(), substitutePads.end(), oldPad, newPad);
+    if (dragLists)
+        std::replace(dragLists->substitutePads.begin(), dragLists->substitutePads.end(), oldPad, newPad);
 }

@@ -97,10 +97,10 @@ public:
     bool IsDragging() const { return dragMode; }
     // The display state a from-to line of this net gets from connectionsShown.
     int ShownState() const { return connectionsShown ? kShown : kHidden; }
-    const std::vector<QenFromTo*>& GetParkedFromTos() const { return parkedFromTos; }
-    const std::vector<QenFromTo*>& GetDragFromTos() const { return dragFromTos; }
-    const std::vector<QenPad*>& GetDisplacedPads() const { return displacedPads; }
-    const std::vector<QenPad*>& GetSubstitutePads() const { return substitutePads; }
+    const std::vector<QenFromTo*>& GetParkedFromTos() const { return DragState().parkedFromTos; }
+    const std::vector<QenFromTo*>& GetDragFromTos() const { return DragState().dragFromTos; }
+    const std::vector<QenPad*>& GetDisplacedPads() const { return DragState().displacedPads; }
+    const std::vector<QenPad*>& GetSubstitutePads() const { return DragState().substitutePads; }
     // The from-to lines in the net's chain, in chain order.
     std::vector<QenFromTo*> CollectFromTos() const;
 
@@ -118,10 +118,19 @@ private:
     void ApplyDisplay(QenFromTo* fromTo);
     std::vector<QenFromTo*> CollectDraggingFromTos() const;
 
-    std::vector<QenFromTo*> parkedFromTos;
-    std::vector<QenFromTo*> dragFromTos;
-    std::vector<QenPad*> displacedPads;
-    std::vector<QenPad*> substitutePads;
+    // What a drag keeps of the net until it is committed or cancelled. Held apart and
+    // made when first needed: a design has many nets and drags few.
+    struct DragLists {
+        std::vector<QenFromTo*> parkedFromTos;
+        std::vector<QenFromTo*> dragFromTos;
+        std::vector<QenPad*> displacedPads;
+        std::vector<QenPad*> substitutePads;
+    };
+    // Empty lists when the net keeps none.
+    const DragLists& DragState() const;
+    DragLists& OwnDragState();
+
+    std::unique_ptr<DragLists> dragLists;
     std::int32_t clusterCounter = 0;
     std::unique_ptr<QenNetConnectivityGraph> m_graph;
 };

@@ -235,7 +235,7 @@ int QenNetConnectivityGraph::LabelClusters(MinSpanTree& tree)
             const ConnectedObjects* list = obj->GetConnectionList();
             if (!list)
                 continue;
-            for (DrawObj* next : list->objects) {
+            for (DrawObj* next : *list) {
                 if (!GEN_CHECK(next != nullptr) || (next->connectivityMarks & kVisited))
                     continue;
                 next->connectivityMarks |= kVisited;

@@ -244,7 +244,7 @@ TEST_F(ComponentRecordTest, AHeaderEndingAfterThePrefixKeepsDefaults)
     ASSERT_TRUE(ReadFrom(bytes, read));
     EXPECT_EQ(read.alphaPartNumbering, 1);
     EXPECT_EQ(read.componentType, 0);
-    EXPECT_STREQ(read.sourceLibrary, "KEEP");
+    EXPECT_STREQ(read.sourceLibrary.GetString(), "KEEP");
     EXPECT_EQ(read.partCount, 0x303);
     EXPECT_EQ(read.GetMapCount(), 0);
     ASSERT_EQ(read.GetSymbolTable().size(), 2u);
@@ -341,7 +341,7 @@ TEST_F(ComponentRecordTest, LongTextsAreCutToTheirBuffers)
     Component read(0);
     ASSERT_TRUE(ReadFrom(bytes, read));
     EXPECT_EQ(std::string(read.refDesPrefix.get()), std::string(79, 'x'));
-    EXPECT_EQ(std::string(read.sourceLibrary), std::string(257, 'L'));
+    EXPECT_EQ(std::string(read.sourceLibrary.GetString()), std::string(257, 'L'));
     char name[64];
     read.GetName(name, sizeof name, 0);
     EXPECT_EQ(std::string(name), std::string(30, 'x'));

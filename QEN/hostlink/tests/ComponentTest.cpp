@@ -619,7 +619,7 @@ TEST_F(ComponentTest, ClearKeepsAttributesCountsAndLibrary)
     EXPECT_TRUE(component->GetSymbolTable().empty());
     EXPECT_EQ(component->refDesPrefix, nullptr);
     EXPECT_EQ(component->GetPartCount(), 2);
-    EXPECT_STREQ(component->sourceLibrary, "LOGIC");
+    EXPECT_STREQ(component->sourceLibrary.GetString(), "LOGIC");
     EXPECT_EQ(component->GetAttributes()->GetCount(), 1);
 }
 

@@ -3,6 +3,7 @@
 #include "QEN/hostlink/MergeAttributes.h"
 #include "QEN/hostlink/MergeData.h"
 #include "QEN/hostlink/MergeGroups.h"
+#include "QEN/hostlink/PackedRecord.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
 
 #include "cmn/model/objects/Attr.h"
@@ -241,6 +242,37 @@ TEST(MergeData, ComponentItemsCompareTheirTextsExactly)
     local = host;
     local.padCount = 9;
     EXPECT_FALSE(hostlink::ItemsDiffer(host, local)) << "fields the write-back does not keep are not compared";
+}
+
+// A map keeps its items packed; every byte comes back, those after a text's end too, so
+// a record sent back to the host is the one it gave.
+TEST(MergeData, APackedItemComesBackByteForByte)
+{
+    MComponent usual;
+    std::strcpy(usual.refDes, "U12");
+    std::strcpy(usual.graphicsName, "Default");
+    usual.x = 250000;
+    usual.rotation = 900;
+    MComponent leftovers = usual;
+    std::memcpy(leftovers.componentType, "PART1\0stale", 11);
+    MComponent full;
+    std::memset(static_cast<void*>(&full), 0xA5, sizeof full);
+    MComponent striped;
+    auto* bytes = reinterpret_cast<unsigned char*>(&striped);
+    for (std::size_t i = 0; i < sizeof striped; ++i)
+        bytes[i] = i % 2 == 0 ? 0 : static_cast<unsigned char>(i);
+    MComponent empty;
+    for (const MComponent* original : {&empty, &usual, &leftovers, &full, &striped}) {
+        const MComponent back = hostlink::PackedRecord<MComponent>(*original).Unpack();
+        EXPECT_EQ(std::memcmp(&back, original, sizeof back), 0);
+    }
+    EXPECT_LT(hostlink::PackedRecord<MComponent>(usual).PackedSize(), sizeof(MComponent) / 10);
+
+    MAttribute attribute = Attribute("Clearance", "8mil");
+    hostlink::PackedRecord<MAttribute> packed(attribute);
+    attribute.value[0] = '9';
+    packed = attribute;
+    EXPECT_STREQ(packed.Unpack().value, "9mil");
 }
 
 // The record of a local attribute: texts longer than their fields are cut and

@@ -103,7 +103,7 @@ protected:
     static std::vector<DrawObj*> Links(DrawObj* obj)
     {
         const ConnectedObjects* list = obj->GetConnectionList();
-        return list ? list->objects : std::vector<DrawObj*>{};
+        return list ? list->ToVector() : std::vector<DrawObj*>{};
     }
 
     using Segment = std::pair<std::pair<int, int>, std::pair<int, int>>;

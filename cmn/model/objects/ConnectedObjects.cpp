@@ -3,18 +3,36 @@
 #include "gen/GenAssert.h"
 
 #include <algorithm>
+#include <memory>
+
+ConnectedObjects::~ConnectedObjects()
+{
+    if (OnHeap())
+        delete[] spilled;
+}
 
 void ConnectedObjects::Add(DrawObj* obj)
 {
     if (!GEN_CHECK(obj))
         return;
-    objects.push_back(obj);
+    if (count == capacity) {
+        // Doubles as a vector would; the new entries are made before the old go.
+        std::unique_ptr<DrawObj*[]> grown(new DrawObj*[2 * capacity]);
+        std::copy(begin(), end(), grown.get());
+        if (OnHeap())
+            delete[] spilled;
+        spilled = grown.release();
+        capacity *= 2;
+    }
+    Entries()[count++] = obj;
 }
 
 void ConnectedObjects::Remove(DrawObj* obj)
 {
-    const auto found = std::find(objects.begin(), objects.end(), obj);
-    if (!GEN_CHECK(found != objects.end()))
+    DrawObj** entries = Entries();
+    DrawObj** found = std::find(entries, entries + count, obj);
+    if (!GEN_CHECK(found != entries + count))
         return;
-    objects.erase(found);
+    std::copy(found + 1, entries + count, found);
+    --count;
 }

@@ -78,7 +78,7 @@ DrawObj::DrawObj(const DrawObj& other)
       prevInNet(other.prevInNet),
       netJoinStamp(other.netJoinStamp),
       netLeaveStamp(other.netLeaveStamp),
-      dimensionLinks(other.dimensionLinks)
+      dimensionLinks(other.dimensionLinks ? std::make_unique<DimensionLinks>(*other.dimensionLinks) : nullptr)
 {
 }
 
@@ -475,7 +475,7 @@ bool DrawObj::GetSnapPoint(GenPoint*)
 
 void DrawObj::ClearDimensionLinks()
 {
-    dimensionLinks.clear();
+    dimensionLinks.reset();
 }
 
 void DrawObj::ConnectToNet()
@@ -562,12 +562,18 @@ NetConnectivityGraph* DrawObj::GetNetConnectivityGraph()
     return nets->GetConnectivityGraph(netId);
 }
 
+const DrawObj::DimensionLinks& DrawObj::Links() const
+{
+    static const DimensionLinks none;
+    return dimensionLinks ? *dimensionLinks : none;
+}
+
 bool DrawObj::CopyDimensionLinksTo(DrawObj* dst) const
 {
-    if (dimensionLinks.empty())
+    if (Links().empty())
         return true;
     dst->ClearDimensionLinks();
-    for (const DimensionLink& link : dimensionLinks) {
+    for (const DimensionLink& link : Links()) {
         if (!dst->AddDimensionLink(link.id, link.anchor))
             return false;
     }
@@ -577,10 +583,12 @@ bool DrawObj::CopyDimensionLinksTo(DrawObj* dst) const
 bool DrawObj::AddDimensionLink(int dimensionId, int anchor)
 {
     const DimensionLink link{dimensionId, anchor};
-    if (std::find(dimensionLinks.begin(), dimensionLinks.end(), link) != dimensionLinks.end())
+    if (std::find(Links().begin(), Links().end(), link) != Links().end())
         return true;
     try {
-        dimensionLinks.push_back(link);
+        if (!dimensionLinks)
+            dimensionLinks = std::make_unique<DimensionLinks>();
+        dimensionLinks->push_back(link);
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -589,28 +597,29 @@ bool DrawObj::AddDimensionLink(int dimensionId, int anchor)
 
 std::size_t DrawObj::GetDimensionLinkCount() const
 {
-    return dimensionLinks.size();
+    return Links().size();
 }
 
 bool DrawObj::GetDimensionLinkId(unsigned index, int* out) const
 {
-    if (!GEN_CHECK(index < dimensionLinks.size()))
+    if (!GEN_CHECK(index < Links().size()))
         return false;
-    *out = dimensionLinks[index].id;
+    *out = Links()[index].id;
     return true;
 }
 
 bool DrawObj::GetDimensionLinkAnchor(unsigned index, int* out) const
 {
-    if (!GEN_CHECK(index < dimensionLinks.size()))
+    if (!GEN_CHECK(index < Links().size()))
         return false;
-    *out = dimensionLinks[index].anchor;
+    *out = Links()[index].anchor;
     return true;
 }
 
 bool DrawObj::RemoveDimensionLinks(int dimensionId)
 {
-    std::erase_if(dimensionLinks, [dimensionId](const DimensionLink& link) { return link.id == dimensionId; });
+    if (dimensionLinks)
+        std::erase_if(*dimensionLinks, [dimensionId](const DimensionLink& link) { return link.id == dimensionId; });
     return true;
 }
 
@@ -621,14 +630,14 @@ bool DrawObj::ReadLinks(FileObj* store, bool* read)
         return false;
     if (count <= 0)
         return true;
-    std::vector<DimensionLink> links(static_cast<std::size_t>(count));
+    DimensionLinks links(static_cast<std::size_t>(count));
     for (DimensionLink& link : links)
         if (!store->ReadShortAsInt(&link.id))
             return false;
     for (DimensionLink& link : links)
         if (!store->ReadShortAsInt(&link.anchor))
             return false;
-    dimensionLinks = std::move(links);
+    dimensionLinks = std::make_unique<DimensionLinks>(std::move(links));
     *read = true;
     return true;
 }
@@ -639,12 +648,12 @@ bool DrawObj::WriteLinks(FileObj* store) const
     const model::DimensionLinks* dimensions = design ? design->GetDimensionLinks() : nullptr;
     if (!dimensions || !dimensions->LinksOn())
         return store->WriteShort(0);
-    if (!store->WriteShort(static_cast<int>(dimensionLinks.size())))
+    if (!store->WriteShort(static_cast<int>(Links().size())))
         return false;
-    for (const DimensionLink& link : dimensionLinks)
+    for (const DimensionLink& link : Links())
         if (!store->WriteShort(link.id))
             return false;
-    for (const DimensionLink& link : dimensionLinks)
+    for (const DimensionLink& link : Links())
         if (!store->WriteShort(link.anchor))
             return false;
     return true;

@@ -281,5 +281,8 @@ private:
 
     std::unique_ptr<ConnectedObjects> connections;
     // Held as pairs, so ids and anchors can never get out of step.
-    std::vector<DimensionLink> dimensionLinks;
+    // Held apart: few objects have links, and every pad and line carries this.
+    using DimensionLinks = std::vector<DimensionLink>;
+    const DimensionLinks& Links() const;
+    std::unique_ptr<DimensionLinks> dimensionLinks;
 };

@@ -368,7 +368,7 @@ bool MinSpanTree::HasNonFromToConnection(DrawObj* obj)
     const ConnectedObjects* list = obj->GetConnectionList();
     if (!list)
         return false;
-    for (const DrawObj* other : list->objects) {
+    for (const DrawObj* other : *list) {
         if (GEN_CHECK(other) && other->kind != VaskoObj::kQenFromTo)
             return true;
     }

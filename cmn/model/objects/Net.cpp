@@ -110,26 +110,40 @@ bool VaskoIterNetMember::Land(DrawObj* member, void** item)
     return true;
 }
 
-bool VaskoIterNetMember::First(void** item)
+DrawObj* VaskoIterNetMember::FirstOfSort(DrawObj* start, bool nodes)
 {
-    DrawObj* member = m_start;
+    DrawObj* member = start;
     if (!member)
-        return false;
+        return nullptr;
     while (member->prevInNet)
         member = member->prevInNet;
-    while (member && !Wanted(member))
+    while (member && member->IsNetNode() != nodes)
         member = member->nextInNet;
-    return Land(member, item);
+    return member;
+}
+
+DrawObj* VaskoIterNetMember::NextOfSort(const DrawObj* member, bool nodes)
+{
+    if (!member)
+        return nullptr;
+    DrawObj* next = member->nextInNet;
+    while (next && next->IsNetNode() != nodes)
+        next = next->nextInNet;
+    return next;
+}
+
+bool VaskoIterNetMember::First(void** item)
+{
+    if (!m_start)
+        return false;
+    return Land(FirstOfSort(m_start, m_nodes), item);
 }
 
 bool VaskoIterNetMember::Next(void** item)
 {
     if (!m_current)
         return false;
-    DrawObj* member = m_current->nextInNet;
-    while (member && !Wanted(member))
-        member = member->nextInNet;
-    return Land(member, item);
+    return Land(NextOfSort(m_current, m_nodes), item);
 }
 
 bool VaskoIterNetMember::Prev(void** item)
@@ -525,28 +539,26 @@ std::unique_ptr<VaskoIterNetObject> Net::CreateConnectionIterator() const
 
 DrawObj* Net::GetFirstNode()
 {
-    m_nodeCursor.SetStart(m_nodeCount > 0 ? m_firstMember : nullptr);
-    void* item = nullptr;
-    return m_nodeCursor.First(&item) ? static_cast<DrawObj*>(item) : nullptr;
+    m_nodeAt = VaskoIterNetMember::FirstOfSort(m_nodeCount > 0 ? m_firstMember : nullptr, true);
+    return m_nodeAt;
 }
 
 DrawObj* Net::GetNextNode()
 {
-    void* item = nullptr;
-    return m_nodeCursor.Next(&item) ? static_cast<DrawObj*>(item) : nullptr;
+    m_nodeAt = VaskoIterNetMember::NextOfSort(m_nodeAt, true);
+    return m_nodeAt;
 }
 
 DrawObj* Net::GetFirstConnection()
 {
-    m_connectionCursor.SetStart(m_connectionCount > 0 ? m_firstMember : nullptr);
-    void* item = nullptr;
-    return m_connectionCursor.First(&item) ? static_cast<DrawObj*>(item) : nullptr;
+    m_connectionAt = VaskoIterNetMember::FirstOfSort(m_connectionCount > 0 ? m_firstMember : nullptr, false);
+    return m_connectionAt;
 }
 
 DrawObj* Net::GetNextConnection()
 {
-    void* item = nullptr;
-    return m_connectionCursor.Next(&item) ? static_cast<DrawObj*>(item) : nullptr;
+    m_connectionAt = VaskoIterNetMember::NextOfSort(m_connectionAt, false);
+    return m_connectionAt;
 }
 
 void Net::ForEachAttr(VaskoCollection* list)

@@ -38,6 +38,11 @@ public:
         m_current = member;
     }
 
+    // The walks of First and Next, for a net's own cursors: the first member of the sort
+    // in the chain of start, and the next one after member; null when there is none.
+    static DrawObj* FirstOfSort(DrawObj* start, bool nodes);
+    static DrawObj* NextOfSort(const DrawObj* member, bool nodes);
+
 protected:
     VaskoIterNetMember(DrawObj* start, bool nodes) : m_current(start), m_start(start), m_nodes(nodes) {}
 
@@ -194,8 +199,9 @@ private:
     std::int32_t m_nodeCount = 0;
     std::int32_t m_connectionCount = 0;
     std::int32_t m_netClassId = 0;
-    VaskoIterNetNode m_nodeCursor;
-    VaskoIterNetObject m_connectionCursor;
+    // Where GetNextNode and GetNextConnection go on from; null at the end.
+    DrawObj* m_nodeAt = nullptr;
+    DrawObj* m_connectionAt = nullptr;
     NetConnectivityGraph* m_graph = nullptr;
     AttrMgr m_attributes;
     LayerRulesMgr m_layerRules;

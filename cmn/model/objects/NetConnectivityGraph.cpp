@@ -42,7 +42,7 @@ void NetConnectivityGraph::RemoveObject(DrawObj* obj)
     // A copy: each Disconnect shortens the list.
     std::vector<DrawObj*> neighbours;
     if (const ConnectedObjects* list = obj->GetConnectionList())
-        neighbours = list->objects;
+        neighbours = list->ToVector();
     for (auto it = neighbours.rbegin(); it != neighbours.rend(); ++it) {
         Disconnect(obj, *it);
         if (*it && tracking)
@@ -59,7 +59,7 @@ void NetConnectivityGraph::AppendConnected(DrawObj* obj, std::vector<DrawObj*>& 
         return;
     const ConnectedObjects* list = obj->GetConnectionList();
     if (list)
-        out.insert(out.end(), list->objects.begin(), list->objects.end());
+        out.insert(out.end(), list->begin(), list->end());
 }
 
 void NetConnectivityGraph::Connect(DrawObj* a, DrawObj* b)
@@ -93,7 +93,7 @@ bool NetConnectivityGraph::IsConnected(DrawObj* a, DrawObj* b) const
     if (!GEN_CHECK(a) || !GEN_CHECK(b))
         return false;
     const ConnectedObjects* list = a->GetConnectionList();
-    return list && std::find(list->objects.begin(), list->objects.end(), b) != list->objects.end();
+    return list && std::find(list->begin(), list->end(), b) != list->end();
 }
 
 void NetConnectivityGraph::PropagateGroup(DrawObj* start, int group)
@@ -111,7 +111,7 @@ void NetConnectivityGraph::PropagateGroup(DrawObj* start, int group)
         const ConnectedObjects* list = obj->GetConnectionList();
         if (!list)
             continue;
-        for (DrawObj* next : list->objects) {
+        for (DrawObj* next : *list) {
             if (!GEN_CHECK(next))
                 continue;
             const int mark = next->GetConnectionMark();

@@ -296,7 +296,7 @@ bool RunDrag(int count)
     for (SetObj* set = board.nets.GetFirst(); set; set = board.nets.GetNext())
         for (QenFromTo* line : static_cast<QenNet*>(set)->CollectFromTos()) {
             ++linesAfter;
-            for (DrawObj* linked : line->GetConnectionList()->objects)
+            for (DrawObj* linked : *line->GetConnectionList())
                 for (QenPad* pad : copyPads)
                     stale += linked == pad ? 1 : 0;
         }

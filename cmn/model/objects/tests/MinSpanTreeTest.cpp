@@ -250,8 +250,8 @@ TEST(MinSpanTree, NonFromToConnectionsAreFoundAmongTheConnectedObjects)
     obj.GetConnectionList()->Add(&line);
     EXPECT_TRUE(MinSpanTree::HasNonFromToConnection(&obj));
 
-    obj.GetConnectionList()->objects.insert(obj.GetConnectionList()->objects.begin(), nullptr);
-    EXPECT_ASSERTS(1, EXPECT_TRUE(MinSpanTree::HasNonFromToConnection(&obj)));
+    EXPECT_ASSERTS(1, obj.GetConnectionList()->Add(nullptr));
+    EXPECT_EQ(obj.GetConnectionList()->GetCount(), 2u) << "no null entry is taken";
     EXPECT_ASSERTS(1, EXPECT_FALSE(MinSpanTree::HasNonFromToConnection(nullptr)));
 }
 

@@ -67,7 +67,7 @@ protected:
     }
 
     DrawObj* Obj(int i) { return objs[i].get(); }
-    std::vector<DrawObj*> List(int i) { return Obj(i)->GetConnectionList()->objects; }
+    std::vector<DrawObj*> List(int i) { return Obj(i)->GetConnectionList()->ToVector(); }
 
     CountingNet net;
     TableGraph graph{&net};
