@@ -77,13 +77,7 @@ FormulaStackElement* FloatStackElement::Assign(const FormulaStackElement& source
 
 FormulaStackElement* FloatStackElement::Answer(BinaryOp op, const FormulaStackElement& right, Refusal& refusal) const
 {
-    if (!FormulaNumber::Answers(op))
-        return FormulaStackElement::Answer(op, right, refusal);
-    FormulaNumber answer;
-    CompoundUnit made;
-    if (!FormulaNumber::Answer(op, FormulaNumber::Of(*this), FormulaNumber::Of(right), answer, refusal, made))
-        return nullptr;
-    return answer.NewValue();
+    return FormulaNumber::AnswerValue(op, *this, right, refusal);
 }
 
 FormulaStackElement* FloatStackElement::Subtract(const FormulaStackElement& right) const

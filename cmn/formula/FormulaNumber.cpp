@@ -5,6 +5,7 @@
 #include "cmn/formula/FormulaException.h"
 #include "cmn/formula/FormulaMath.h"
 #include "cmn/formula/IntegerStackElement.h"
+#include "gen/GenAssert.h"
 
 #include <cmath>
 
@@ -62,6 +63,25 @@ bool Refused(Refusal& refusal, Refusal::Kind kind, const char* name)
 
 }  // namespace
 
+FormulaStackElement* FormulaNumber::AnswerValue(BinaryOp op, const FormulaStackElement& left,
+                                               const FormulaStackElement& right, Refusal& refusal)
+{
+    if (!Answers(op))
+        return left.FormulaStackElement::Answer(op, right, refusal);
+    FormulaNumber answer;
+    CompoundUnit made;
+    if (!Answer(op, Of(left), Of(right), answer, refusal, made))
+        return nullptr;
+    return answer.NewValue();
+}
+
+bool FormulaNumber::NotAnswered(BinaryOp op, Refusal& refusal)
+{
+    // Every caller asks Answers first.
+    GEN_FAIL();
+    return Refused(refusal, Refusal::kType, op == BinaryOp::kAnd ? "operator &&" : "operator ||");
+}
+
 bool FormulaNumber::ReadOtherInteger(std::int64_t& value, Refusal& refusal) const
 {
     if (kind_ == Kind::kFloat)
@@ -90,10 +110,12 @@ bool FormulaNumber::AnswerOther(BinaryOp op, const FormulaNumber& left, const Fo
                                 FormulaNumber& answer, Refusal& refusal, CompoundUnit& made,
                                 const CompoundUnit* product)
 {
-    // Any other value is read through its conversions; its unit is read once here.
-    const CompoundUnit unit = right.value_->GetUnit();
+    // Any other value is read through its conversions; its unit is read once, into
+    // `made`, as an answer may keep it. The answers read an operand's unit before they
+    // write `made`.
+    made = right.value_->GetUnit();
     FormulaNumber read = right;
-    read.unit_ = &unit;
+    read.unit_ = &made;
     return left.kind_ == Kind::kInteger ? IntegerAnswer(op, left, read, answer, refusal, made, product)
                                         : FloatAnswer(op, left, read, answer, refusal, made, product);
 }
@@ -185,9 +207,11 @@ bool FormulaNumber::IntegerAnswer(BinaryOp op, const FormulaNumber& left, const 
             return false;
         answer.SetBoolean(Compare(op, l, r));
         return true;
-    default:
-        return Refused(refusal, Refusal::kType, FormulaStackElement::RefusalName(op));
+    case BinaryOp::kAnd:
+    case BinaryOp::kOr:
+        break;
     }
+    return NotAnswered(op, refusal);
 }
 
 bool FormulaNumber::FloatAnswer(BinaryOp op, const FormulaNumber& left, const FormulaNumber& right,
@@ -252,9 +276,11 @@ bool FormulaNumber::FloatAnswer(BinaryOp op, const FormulaNumber& left, const Fo
             return false;
         answer.SetBoolean(Compare(op, l, r));
         return true;
-    default:
-        return Refused(refusal, Refusal::kType, FormulaStackElement::RefusalName(op));
+    case BinaryOp::kAnd:
+    case BinaryOp::kOr:
+        break;
     }
+    return NotAnswered(op, refusal);
 }
 
 FormulaStackElement* FormulaNumber::NewValue() const

@@ -84,6 +84,11 @@ public:
     }
     // Whether Answer takes `op` (the arithmetic and the comparisons).
     static bool Answers(BinaryOp op) { return op != BinaryOp::kAnd && op != BinaryOp::kOr; }
+    // left op right for an integer or float `left`, as the values answer it: a new value
+    // with count 0, or null with the refusal. What Answer does not take is answered as
+    // any value answers it.
+    static FormulaStackElement* AnswerValue(BinaryOp op, const FormulaStackElement& left,
+                                           const FormulaStackElement& right, Refusal& refusal);
 
     // A new value of the answer (integer, float or Boolean), handed out with count 0.
     FormulaStackElement* NewValue() const;
@@ -104,6 +109,8 @@ private:
         kind_ = Kind::kBoolean;
         whole_ = value ? 1 : 0;
     }
+    // An operation Answer does not take, which its callers never hand it.
+    [[gnu::noinline]] static bool NotAnswered(BinaryOp op, Refusal& refusal);
     // Answer with a right operand that is no number.
     [[gnu::noinline]] static bool AnswerOther(BinaryOp op, const FormulaNumber& left, const FormulaNumber& right,
                                               FormulaNumber& answer, Refusal& refusal, CompoundUnit& made,

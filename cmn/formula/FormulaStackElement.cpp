@@ -129,15 +129,6 @@ UnaryOperationFn FormulaStackElement::OperationOf(UnaryOp op)
     return kOperations[static_cast<std::size_t>(op)];
 }
 
-const char* FormulaStackElement::RefusalName(BinaryOp op)
-{
-    static constexpr const char* kNames[] = {
-#define FORMULA_BINARY(enumerator, operation, refusal, text, infix, infix2, postfix, bothOrders) refusal,
-#include "cmn/formula/FormulaOperations.def"
-    };
-    return kNames[static_cast<std::size_t>(op)];
-}
-
 const char* FormulaStackElement::FunctionName(UnaryOp op)
 {
     static constexpr const char* kNames[] = {

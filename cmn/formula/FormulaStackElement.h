@@ -80,8 +80,6 @@ public:
     static UnaryOperationFn OperationOf(UnaryOp op);
     // The name of a function of one value, which its refusals and errors quote.
     static const char* FunctionName(UnaryOp op);
-    // The name a kind that has no binary operation `op` quotes when it refuses it.
-    static const char* RefusalName(BinaryOp op);
     // A number's own unit, else the element's GetUnit in `scratch`.
     static const CompoundUnit& UnitOf(const FormulaStackElement& element, std::optional<CompoundUnit>& scratch);
 

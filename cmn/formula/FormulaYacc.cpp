@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <climits>
 #include <optional>
 #include <cmath>
@@ -154,7 +155,10 @@ struct ConversionCacheEntry {
     std::uint64_t generation = 0;
 };
 
-constexpr std::size_t kConversionCacheSize = 16;  // the slot is the top 4 bits of a hash
+constexpr std::size_t kConversionCacheSize = 16;
+// A slot is the top bits of a 32-bit hash, as many as the cache needs.
+constexpr int kConversionSlotShift = 32 - std::bit_width(kConversionCacheSize - 1);
+static_assert(std::has_single_bit(kConversionCacheSize));
 thread_local std::array<ConversionCacheEntry, kConversionCacheSize> conversionCache;
 thread_local std::size_t lastConversion = 0;
 
@@ -537,7 +541,7 @@ void FormulaYacc::Plan(const CompiledFormula& compiled, std::vector<char>& neede
     compiled.programFinal = final;
 }
 
-FormulaStackElement* FormulaYacc::Replay(const CompiledFormula& compiled)
+FormulaStackElement* FormulaYacc::Replay(const CompiledFormula& compiled, const CompoundUnit& desired)
 {
     using Instruction = CompiledFormula::Instruction;
     if (!compiled.programFinal)
@@ -565,8 +569,9 @@ FormulaStackElement* FormulaYacc::Replay(const CompiledFormula& compiled)
                 if (instruction.step == compiled.resultStep) {
                     // The formula's value is made in the wanted unit at once.
                     inDesiredUnit_ = true;
-                    FormulaNumber converted;
-                    value = answer.IsNumber() && InUnit(answer, *desired_, converted) ? Kept(converted) : Kept(answer);
+                    value = answer.IsNumber() ? KeptIn(answer, desired) : nullptr;
+                    if (value == nullptr)
+                        value = Kept(answer);
                 } else {
                     value = Kept(answer);
                 }
@@ -610,8 +615,7 @@ FormulaStackElement* FormulaYacc::Evaluate(const CompiledFormula& compiled, cons
     Restart(scope, true);
     if (!GEN_CHECK(compiled.result >= 0 && compiled.constants.size() == compiled.steps.size()))
         return ErrorResult(formulatext::Text(formulatext::kSyntaxError));
-    desired_ = &desired;
-    return EvaluateGuarded([&] { result_ = Replay(compiled); }, desired);
+    return EvaluateGuarded([&] { result_ = Replay(compiled, desired); }, desired);
 }
 
 FormulaStackElement* FormulaYacc::Evaluated(const CompoundUnit& desired)
@@ -620,24 +624,28 @@ FormulaStackElement* FormulaYacc::Evaluated(const CompoundUnit& desired)
         return result_;
     if (!FormulaNumber::IsNumber(*result_))
         return OtherEvaluated(desired);
-    FormulaNumber converted;
-    if (InUnit(FormulaNumber::Of(*result_), desired, converted))
-        return Kept(converted);
+    if (FormulaStackElement* converted = KeptIn(FormulaNumber::Of(*result_), desired))
+        return converted;
     return result_;
 }
 
-bool FormulaYacc::InUnit(const FormulaNumber& number, const CompoundUnit& desired, FormulaNumber& converted)
+const FormulaStackElement* FormulaYacc::FactorInto(const CompoundUnit& unit, const CompoundUnit& desired)
 {
-    const CompoundUnit& unit = number.Unit();
     if (unit == desired || unit == DimensionlessUnit)
-        return false;
-    const FormulaStackElement* factor = FindConversionFactor(unit, desired);
+        return nullptr;
+    return FindConversionFactor(unit, desired);
+}
+
+FormulaStackElement* FormulaYacc::KeptIn(const FormulaNumber& number, const CompoundUnit& desired)
+{
+    const FormulaStackElement* factor = FactorInto(number.Unit(), desired);
     if (factor == nullptr)
-        return false;
+        return nullptr;
     // A factor into a named unit gives that unit; one into no unit gives the natural
     // unit of its kind, which the product works out.
+    FormulaNumber converted;
     Convert(number, *factor, desired != DimensionlessUnit ? &desired : nullptr, converted, made_);
-    return true;
+    return Kept(converted);
 }
 
 void FormulaYacc::Convert(const FormulaNumber& number, const FormulaStackElement& factor, const CompoundUnit* into,
@@ -655,10 +663,7 @@ void FormulaYacc::Convert(const FormulaNumber& number, const FormulaStackElement
 
 FormulaStackElement* FormulaYacc::OtherEvaluated(const CompoundUnit& desired)
 {
-    const CompoundUnit unit = result_->GetUnit();
-    if (unit == desired || unit == DimensionlessUnit)
-        return result_;
-    const FormulaStackElement* factor = FindConversionFactor(unit, desired);
+    const FormulaStackElement* factor = FactorInto(result_->GetUnit(), desired);
     if (factor == nullptr)
         return result_;
     FormulaStackElement* converted = BinaryOperation(result_, factor, BinaryOp::kMultiply, "operator *");
@@ -697,7 +702,7 @@ const FormulaStackElement* FormulaYacc::LookUpConversionFactor(const CompoundUni
     // Every power of 33 is 1 modulo 16, so the low bits of a unit's hash tell little:
     // the slot is taken from the high bits of the pair's hash, mixed.
     const std::uint32_t mixed = ((from.Hash() * 31u) ^ target.Hash()) * 0x9E3779B9u;
-    lastConversion = mixed >> 28;
+    lastConversion = mixed >> kConversionSlotShift;
     ConversionCacheEntry& entry = conversionCache[lastConversion];
     if (entry.generation == table->generation && entry.from == from && entry.to == target)
         return entry.factor;
@@ -752,14 +757,6 @@ void FormulaYacc::Retry(BinaryOp operation, const FormulaNumber& left, const For
                 r = other->Promoted();
                 other = &r;
                 continue;
-            }
-            if (other->GetKind() == FormulaNumber::Kind::kValue) {
-                if (Owned promoted{other->Value().Promote()}) {
-                    convertedValue = std::move(promoted);
-                    r = FormulaNumber::Of(*convertedValue);
-                    other = &r;
-                    continue;
-                }
             }
             refusal.Throw();
         }

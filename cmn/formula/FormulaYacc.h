@@ -2,9 +2,6 @@
 
 #include "cmn/formula/CompoundUnit.h"
 #include "cmn/formula/FormulaStackElement.h"
-#include "cmn/formula/FloatStackElement.h"
-#include "cmn/formula/FormulaNumber.h"
-#include "cmn/formula/IntegerStackElement.h"
 #include "cmn/formula/ParserKit.h"
 
 #include <memory>
@@ -12,7 +9,10 @@
 #include <unordered_map>
 #include <vector>
 
+class FloatStackElement;
 class FormulaException;
+class FormulaNumber;
+class IntegerStackElement;
 class UnitMismatch;
 class FormulaSymbolTable;
 class PrecedenceMemberStackElement;
@@ -159,11 +159,11 @@ protected:
     SSYaccStackElement* Reduce(int production, int length) override;
 
 private:
-    // left op right with the right operand converted into the left operand's unit;
-    // `refusal` is thrown when no conversion exists.
     // FindConversionFactor for a question other than the last one.
     [[gnu::noinline]] static const FormulaStackElement* LookUpConversionFactor(const CompoundUnit& from,
                                                                                const CompoundUnit& target);
+    // left op right with the right operand converted into the left operand's unit;
+    // `refusal` is thrown when no conversion exists.
     static FormulaStackElement* InUnitOfLeft(const FormulaStackElement* left, const FormulaStackElement* right,
                                              BinaryOp operation, const char* name, const Refusal& refusal);
     // BinaryOperation worked out on numbers, without a value made for a step: false when
@@ -179,9 +179,12 @@ private:
     [[gnu::noinline]] static void Retry(BinaryOp operation, const FormulaNumber& left, const FormulaNumber& right,
                                         FormulaNumber& answer, CompoundUnit& made, const CompoundUnit* product,
                                         Refusal& refused);
-    // `number` converted into `desired` when the table has a conversion from its unit
-    // into it (and it has a unit that differs); false when it stays as it is.
-    bool InUnit(const FormulaNumber& number, const CompoundUnit& desired, FormulaNumber& converted);
+    // The factor that converts a value of `unit` into `desired`; null when the value
+    // stays as it is: it has no unit, has `desired` already, or the table has no conversion.
+    static const FormulaStackElement* FactorInto(const CompoundUnit& unit, const CompoundUnit& desired);
+    // `number` converted into `desired`, held until the next evaluation; null when it
+    // stays as it is (see FactorInto).
+    FormulaStackElement* KeptIn(const FormulaNumber& number, const CompoundUnit& desired);
     // `number` times the conversion `factor`, whose product's unit is `into` when given.
     static void Convert(const FormulaNumber& number, const FormulaStackElement& factor, const CompoundUnit* into,
                         FormulaNumber& converted, CompoundUnit& made);
@@ -190,8 +193,9 @@ private:
                                        BinaryOp operation, const char* name, bool bothOrders);
     // Runs the lexer and the parser over the text; the reductions run or are recorded.
     void Parse(std::string& formula);
-    // Runs the program of `compiled` on values held here, not on the parser's stack.
-    FormulaStackElement* Replay(const CompiledFormula& compiled);
+    // Runs the program of `compiled` on values held here, not on the parser's stack; a
+    // result it makes of numbers is made in `desired` at once.
+    FormulaStackElement* Replay(const CompiledFormula& compiled, const CompoundUnit& desired);
     // The value of a failed evaluation: the error value the failing step made, or one with the error's text.
     FormulaStackElement* Failed(const FormulaException& error);
     // The element at `index` of the production being reduced or replayed.
@@ -234,8 +238,7 @@ private:
     PrecedenceMemberStackElement* scope_ = nullptr;
     std::shared_ptr<UnitConversionMap> table_;
     FormulaStackElement* result_ = nullptr;
-    // While replaying: the unit wanted, and whether the result is made in it already.
-    const CompoundUnit* desired_ = &DimensionlessUnit;
+    // While replaying: whether the result is made in the wanted unit already.
     bool inDesiredUnit_ = false;
     int nesting_ = 0;
     // While compiling: the steps recorded so far and the step of each element pushed.

@@ -67,13 +67,7 @@ FormulaStackElement* IntegerStackElement::Assign(const FormulaStackElement& sour
 
 FormulaStackElement* IntegerStackElement::Answer(BinaryOp op, const FormulaStackElement& right, Refusal& refusal) const
 {
-    if (!FormulaNumber::Answers(op))
-        return FormulaStackElement::Answer(op, right, refusal);
-    FormulaNumber answer;
-    CompoundUnit made;
-    if (!FormulaNumber::Answer(op, FormulaNumber::Of(*this), FormulaNumber::Of(right), answer, refusal, made))
-        return nullptr;
-    return answer.NewValue();
+    return FormulaNumber::AnswerValue(op, *this, right, refusal);
 }
 
 FormulaStackElement* IntegerStackElement::Answer(UnaryOp op, Refusal& refusal) const

@@ -2,8 +2,10 @@
 #include "QEN/constraints/TypedConstraints.h"
 #include "cmn/formula/ClassRegistry.h"
 #include "cmn/formula/ErrorStackElement.h"
+#include "cmn/formula/FloatStackElement.h"
 #include "cmn/formula/FormulaException.h"
 #include "cmn/formula/FormulaYacc.h"
+#include "cmn/formula/IntegerStackElement.h"
 #include "cmn/formula/UnitStackElement.h"
 #include "testsupport/AssertCapture.h"
 

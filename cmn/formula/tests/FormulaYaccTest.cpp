@@ -399,13 +399,15 @@ TEST_F(FormulaYaccTest, ANumberTheCallerHoldsIsNotFilledAgain)
     ASSERT_NE(other, nullptr);
     FormulaStackElement* held = parser_.Evaluate(*sum, U(UnitMm), nullptr);
     held->AddRef();
-    // The numbers of an evaluation no one holds make the next evaluation's values.
+    // The numbers of an evaluation no one holds make the next evaluation's values; each
+    // evaluation here makes other numbers than the held one, so a refill would show.
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(parser_.Evaluate(*other, U(UnitMil), nullptr)->AsString(), "122.11mil");
+        EXPECT_EQ(held->AsString(), "0.127mm");
         EXPECT_EQ(parser_.Evaluate(*sum, U(UnitMil), nullptr)->AsString(), "5.0mil");
+        EXPECT_EQ(held->AsString(), "0.127mm");
         EXPECT_EQ(parser_.Evaluate(*sum, U(UnitMm), nullptr)->AsString(), "0.127mm");
     }
-    EXPECT_EQ(held->AsString(), "0.127mm");
     EXPECT_EQ(held->GetRefCount(), 1) << "the parser let go of the held number";
     held->Release(true);
 }
