@@ -2,12 +2,12 @@
 #include "Zub32/ZubCallHost.h"
 #include "Zub32/ZubConnection.h"
 #include "Zub32/ZubExport.h"
+#include "gen/GenStr.h"
 #include "protocol/ComponentRecords.h"
 #include "protocol/ItemRecord.h"
 #include "protocol/ZubChannel.h"
 #include "protocol/ZubParameterId.h"
 #include "protocol/ZubStatus.h"
-#include "platform/AsciiCase.h"
 #include "platform/LittleEndian.h"
 
 #include <cstring>
@@ -153,10 +153,8 @@ std::int32_t Copy(const char* command, const int (&ids)[4], ZubContext* context,
             return ZubBadInput;
         if (context->connectionId == 0)
             return ZubNoConnection;
-        for (char* text : {name, secondName}) {
-            for (char* c = text; *c != '\0'; ++c)
-                *c = platform::AsciiToUpper(*c);
-        }
+        GenStrToUpper(name);
+        GenStrToUpper(secondName);
         ParameterBlock request;
         const char* texts[] = {name, library, secondName, secondLibrary};
         for (int i = 0; i < 4; ++i)

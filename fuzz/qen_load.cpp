@@ -135,13 +135,6 @@ std::string Text(const std::string& bytes, std::size_t offset, std::size_t size)
     return field.substr(0, field.find('\0'));
 }
 
-std::string Upper(std::string text)
-{
-    for (char& c : text)
-        c = platform::AsciiToUpper(c);
-    return text;
-}
-
 // How one reply is spoiled.
 enum class Spoil : std::uint8_t { kWord, kStatus, kText, kLength, kSizeWord, kRepeat, kDrop, kCount };
 constexpr int kSpoilKinds = 8;
@@ -389,7 +382,7 @@ private:
         else if ((command == "GetFirstNetClassNet" || command == "GetNextNetClassNet") && record->id == ParamNet)
             ++served.classMembers;
         else if ((command == "GetFirstNet" || command == "GetNextNet") && record->id == ParamNet)
-            served.schematicNets.insert(Upper(Text(record->bytes, 4, 100)));
+            served.schematicNets.insert(platform::AsciiUpper(Text(record->bytes, 4, 100)));
     }
 
     struct Repeated {
@@ -481,7 +474,7 @@ void CompareWithServed(const Served& served, loadtest::LoadTestDesign& design)
         return;
     std::set<std::string> distinct;
     for (const std::string& refDes : served.components) {
-        if (!distinct.insert(Upper(refDes)).second)
+        if (!distinct.insert(platform::AsciiUpper(refDes)).second)
             Fault("a component served twice was loaded without a word");
         if (dynamic_cast<CompInstance*>(design.nets->FindPlacedObject(refDes.c_str())) == nullptr)
             Fault("a component the host served is missing from the loaded design");

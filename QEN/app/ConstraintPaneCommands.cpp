@@ -54,10 +54,7 @@ std::vector<std::string> ConstraintPaneCommands::SignalAndPlaneLayerNames()
     auto* layers = design ? dynamic_cast<QenLayerMgr*>(design->GetLayerMgr()) : nullptr;
     if (!layers)
         return names;
-    std::vector<AString> found;
-    layers->GetSignalAndPlaneLayerNames(found);
-    for (const AString& name : found)
-        names.emplace_back(name.GetString());
+    layers->GetSignalAndPlaneLayerNames(names);
     return names;
 }
 

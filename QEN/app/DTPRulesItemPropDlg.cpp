@@ -1,6 +1,6 @@
 #include "QEN/app/DTPRulesItemPropDlg.h"
 
-#include "QEN/hostlink/QenLayer.h"
+#include "QEN/hostlink/QenLayerMgr.h"
 
 #include "cmn/core/AString.h"
 #include "cmn/core/WinUtil.h"
@@ -229,17 +229,11 @@ std::vector<std::string> DTPRulesItemPropDlg::SignalLayerNames()
 {
     std::vector<std::string> names;
     DesignContext* design = DesignContext::GetActive();
-    LayerMgr* layers = design ? design->GetLayerMgr() : nullptr;
+    auto* layers = design ? dynamic_cast<QenLayerMgr*>(design->GetLayerMgr()) : nullptr;
     if (!layers)
         return names;
-    for (Layer* layer = layers->First(); layer; layer = layers->Next()) {
-        auto* qenLayer = dynamic_cast<QenLayer*>(layer);
-        if (!qenLayer || qenLayer->GetLayerType() == QenLayer::kNonSignal)
-            continue;
-        const char* name = qenLayer->GetLayerName().GetString();
-        if (name && *name)
-            names.emplace_back(name);
-    }
+    layers->GetSignalAndPlaneLayerNames(names);
+    std::erase_if(names, [](const std::string& name) { return name.empty(); });
     return names;
 }
 

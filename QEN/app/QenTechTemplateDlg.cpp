@@ -3,6 +3,7 @@
 #include "QEN/app/DTPRulesItemPropDlg.h"
 #include "QEN/app/HostKind.h"
 #include "QEN/hostlink/QenLayer.h"
+#include "QEN/hostlink/QenLayerMgr.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/DesignContext.h"
@@ -105,13 +106,19 @@ bool QenTechTemplateDlg::StoreClearanceSection(TechnologyTemplateEntry* section)
         return false;
     if (!LayersApply())
         return true;
-    if (!ActiveLayers())
+    LayerMgr* layers = ActiveLayers();
+    if (!layers)
         return false;
+    std::vector<std::string> names;
+    if (auto* qenLayers = dynamic_cast<QenLayerMgr*>(layers))
+        qenLayers->GetSignalAndPlaneLayerNames(names);
     bool stored = true;
-    for (const std::string& name : DTPRulesItemPropDlg::SignalLayerNames()) {
+    for (const std::string& name : names) {
         if (!stored || overwriteAnswer == kStop)
             break;
-        stored = StoreNamedItem(section, name, kLayerClearanceItem, false, name);
+        // A layer without a name has no item to store under.
+        if (!name.empty())
+            stored = StoreNamedItem(section, name, kLayerClearanceItem, false, name);
     }
     return stored;
 }

@@ -121,12 +121,12 @@ int QenLayerMgr::CountPlaneLayers() const
     return CountOfType(QenLayer::kPlane);
 }
 
-void QenLayerMgr::GetSignalAndPlaneLayerNames(std::vector<AString>& out) const
+void QenLayerMgr::GetSignalAndPlaneLayerNames(std::vector<std::string>& out) const
 {
     for (const Layer* layer : layers) {
         const auto* qenLayer = static_cast<const QenLayer*>(layer);
         if (qenLayer && qenLayer->layerType != QenLayer::kNonSignal)
-            out.push_back(qenLayer->GetLayerName());
+            out.emplace_back(qenLayer->GetLayerName().GetString());
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "cmn/core/AString.h"
 #include "cmn/model/objects/LayerMgr.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 class QenLayer;
@@ -36,7 +36,7 @@ public:
     int CountSignalLayers() const;
     int CountPlaneLayers() const;
     // Appends, in id order, the names of the layers that are not non-signal layers.
-    void GetSignalAndPlaneLayerNames(std::vector<AString>& out) const;
+    void GetSignalAndPlaneLayerNames(std::vector<std::string>& out) const;
 
     // For each of the six rules the larger of its values on Top and Bottom.
     void StoreTopBottomRuleMaxima();

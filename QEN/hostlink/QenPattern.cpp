@@ -157,7 +157,7 @@ bool QenPattern::AddPad(QenPad* pad)
     return true;
 }
 
-void QenPattern::JoinItem(const DrawObj& item, bool firstItem)
+void QenPattern::JoinItem(const DrawObj& item)
 {
     if (!GEN_CHECK(item.kind == VaskoObj::kLine || item.kind == VaskoObj::kVaskoArc))
         return;
@@ -169,11 +169,7 @@ void QenPattern::JoinItem(const DrawObj& item, bool firstItem)
         outline.GetCount() > 0)
         outlineExtent = outline.GetBox();
     Join(extent, item.box);
-    // Until the graphics has items, the item extent stands for the whole extent.
-    if (firstItem)
-        itemExtent = outlineExtent;
-    else
-        Join(itemExtent, outlineExtent);
+    Join(itemExtent, outlineExtent);
 }
 
 void QenPattern::RecomputeExtents()
@@ -191,13 +187,10 @@ void QenPattern::RecomputeExtents()
         Join(extent, pad->box);
         Join(padExtent, pad->box);
     }
-    bool first = true;
-    for (DrawObj* item : current->GetItems()) {
-        if (!GEN_CHECK(item != nullptr))
-            continue;
-        JoinItem(*item, first);
-        first = false;
-    }
+    for (DrawObj* item : current->GetItems())
+        if (GEN_CHECK(item != nullptr))
+            JoinItem(*item);
+    // Until the graphics has items, the item extent stands for the whole extent.
     if (current->GetItems().empty())
         itemExtent = extent;
 }

@@ -78,8 +78,8 @@ public:
 
 private:
     // Joins an item of the current graphics into the extents: its box into the whole
-    // extent, its outline into the item extent (which it starts when it is the first item).
-    void JoinItem(const DrawObj& item, bool firstItem);
+    // extent, its outline into the item extent.
+    void JoinItem(const DrawObj& item);
 
     std::vector<QenPatternGraphics*> graphics;
 };

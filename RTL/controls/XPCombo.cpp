@@ -18,13 +18,6 @@ namespace {
 
 constexpr int kMaxDropDownWidth = 400;
 
-std::string AsciiLower(std::string text)
-{
-    for (char& c : text)
-        c = platform::AsciiToLower(c);
-    return text;
-}
-
 bool IsXPLook()
 {
     return GetXPPaintMode() != xpmClassic;
@@ -433,11 +426,11 @@ bool TXPCustomComboBox::AutoCompleteText(const std::u16string& typed)
     int start = m_list->ItemIndex();
     if (start == 0 && count > 0 && Text() != items.Strings(0))
         start = -1;
-    const std::string prefix = AsciiLower(ToNarrowText(typed));
+    const std::string prefix = platform::AsciiLower(ToNarrowText(typed));
     int match = -1;
     for (int step = 1; step <= count && match < 0; ++step) {
         const int i = ((start + step) % count + count) % count;
-        if (AsciiLower(items.Strings(i).substr(0, prefix.size())) == prefix)
+        if (platform::AsciiLower(items.Strings(i).substr(0, prefix.size())) == prefix)
             match = i;
     }
     if (match < 0)

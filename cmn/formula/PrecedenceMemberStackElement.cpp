@@ -5,10 +5,7 @@
 
 std::string ScopeKey(const std::string& name)
 {
-    std::string key = name;
-    for (char& c : key)
-        c = platform::AsciiToUpper(c);
-    return key;
+    return platform::AsciiUpper(name);
 }
 
 std::size_t ScopeNameHash::operator()(std::string_view name) const noexcept

@@ -43,9 +43,7 @@ public:
     State validate(QString& input, int&) const override
     {
         const std::string bytes = platform::FromQString(input);
-        std::string upper(bytes);
-        for (char& c : upper)
-            c = platform::AsciiToUpper(c);
+        const std::string upper = platform::AsciiUpper(bytes);
         if (upper != bytes)
             input = platform::ToQString(upper);
         return Acceptable;

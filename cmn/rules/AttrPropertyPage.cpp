@@ -1,11 +1,11 @@
 #include "cmn/rules/AttrPropertyPage.h"
 
-#include "cmn/core/AString.h"
 #include "cmn/core/MessageBox.h"
 #include "cmn/framework/DesktopOpen.h"
 #include "cmn/framework/TableControl.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
+#include "cmn/rules/RulesText.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
 #include "platform/StringTable.h"
@@ -46,13 +46,6 @@ bool EqualsText(const char* value, int stringId)
     return text && value && GenStrCompareNoCase(value, text->c_str()) == 0;
 }
 
-std::string ValueOf(const Attr* attr)
-{
-    AString value;
-    attr->GetValueString(&value);
-    return value.GetString() ? value.GetString() : "";
-}
-
 std::string NameOf(const Attr* attr)
 {
     char name[table::kNameField] = {};
@@ -65,7 +58,7 @@ RowRecord BuildRecord(const Attr* attr)
     RowRecord record{};
     const std::string name = NameOf(attr);
     std::memcpy(record.data(), name.data(), std::min<std::size_t>(name.size(), table::kMaxNameLength));
-    const std::string value = ValueOf(attr);
+    const std::string value = rules::AttrValue(*attr);
     if (!EqualsText(value.c_str(), kMixedValuesText))
         std::memcpy(record.data() + table::kNameField, value.data(),
                     std::min<std::size_t>(value.size(), table::kMaxValueLength));
@@ -127,7 +120,7 @@ Attr* AttrPropertyPage::GetSelectedAttr()
 
 void AttrPropertyPage::AddRow(Attr* attr)
 {
-    if (!GEN_CHECK(attr != nullptr) || EqualsText(ValueOf(attr).c_str(), kDeleteMarkerText))
+    if (!GEN_CHECK(attr != nullptr) || EqualsText(rules::AttrValue(*attr).c_str(), kDeleteMarkerText))
         return;
     const RowRecord record = BuildRecord(attr);
     EnableItem(kDeleteButton, true);
@@ -330,7 +323,7 @@ bool AttrPropertyPage::OpenValue()
     const Attr* attr = GetSelectedAttr();
     if (!GEN_CHECK(attr != nullptr))
         return false;
-    const std::string value = ValueOf(attr);
+    const std::string value = rules::AttrValue(*attr);
     if (value.empty())
         return false;
     // The value may come from the host or an imported file: the user sees what is to be

@@ -6,10 +6,10 @@
 #include "cmn/rules/RulesDesign.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
+#include "platform/AsciiCase.h"
 #include "platform/StringTable.h"
 
 #include <cstring>
-#include <strings.h>
 
 namespace {
 
@@ -146,7 +146,7 @@ bool EcoImportDlg::OnControl(int controlId, int, LPARAM)
             SetItemFocus(kPathField);
             break;
         }
-        if (strcasecmp(text.c_str(), NoFileText().c_str()) == 0) {
+        if (platform::AsciiEqualNoCase(text, NoFileText())) {
             ErrorBox(kButtonsOk, kNoFileError, GetHandle(), text.c_str());
             SetItemFocus(kPathField);
             break;
@@ -176,7 +176,7 @@ bool EcoImportDlg::OnControl(int controlId, int, LPARAM)
 void EcoImportDlg::Browse()
 {
     std::string name = GetItemTextString(kPathField);
-    if (strcasecmp(name.c_str(), NoFileText().c_str()) == 0)
+    if (platform::AsciiEqualNoCase(name, NoFileText()))
         name.clear();
     std::string chosen;
     if (!BrowseForChangeFile(true, name, &chosen))

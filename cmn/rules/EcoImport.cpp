@@ -16,7 +16,6 @@
 #include "platform/ReplacementFile.h"
 
 #include <algorithm>
-#include <strings.h>
 
 namespace {
 
@@ -263,10 +262,10 @@ bool EcoMgr::ImportCommand()
     // The applied changes are the file's, not new ones: nothing of them is recorded.
     const bool recording = m_recording;
     m_recording = false;
-    if (strcasecmp(ext, ".ECO") == 0) {
+    if (platform::AsciiEqualNoCase(ext, ".ECO")) {
         if (ImportEcoFile(path))
             InfoBox(kButtonsOk, kImportDone, nullptr);
-    } else if (strcasecmp(ext, ".WAS") == 0) {
+    } else if (platform::AsciiEqualNoCase(ext, ".WAS")) {
         if (ImportWasFile(path))
             InfoBox(kButtonsOk, kImportDone, nullptr);
     } else {

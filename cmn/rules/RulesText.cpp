@@ -30,14 +30,14 @@ std::string AttrName(const Attr& attr)
 {
     AString name;
     attr.GetNameString(&name);
-    return name.GetString() ? name.GetString() : "";
+    return name.GetString();
 }
 
 std::string AttrValue(const Attr& attr)
 {
     AString value;
     attr.GetValueString(&value);
-    return value.GetString() ? value.GetString() : "";
+    return value.GetString();
 }
 
 std::string RuleLine(const Attr& attr)

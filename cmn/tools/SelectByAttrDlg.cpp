@@ -5,20 +5,10 @@
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/rules/RulesText.h"
 #include "gen/GenAssert.h"
+#include "platform/AsciiCase.h"
 #include "platform/StringTable.h"
 
 #include <algorithm>
-#include <cctype>
-#include <strings.h>
-
-namespace {
-
-bool EqualNoCase(const std::string& a, const std::string& b)
-{
-    return strcasecmp(a.c_str(), b.c_str()) == 0;
-}
-
-}  // namespace
 
 // --- SelectByAttrDlg ---
 
@@ -56,7 +46,7 @@ bool SelectByAttrDlg::Matches(const Source& source, const std::vector<Entry>& re
         const Attr* attr = source.attributes->FindByName(entry.name.c_str());
         if (!attr)
             return false;
-        if (!EqualNoCase(entry.value, anyValue) && rules::AttrValue(*attr) != entry.value)
+        if (!platform::AsciiEqualNoCase(entry.value, anyValue) && rules::AttrValue(*attr) != entry.value)
             return false;
     }
     return true;
@@ -79,13 +69,13 @@ void SelectByAttrDlg::BuildEntries()
         for (const Attr* attr : source.attributes->Items()) {
             const std::string name = rules::AttrName(*attr);
             const bool known = std::any_of(entries.begin(), entries.end(),
-                                           [&](const Entry& e) { return EqualNoCase(e.name, name); });
+                                           [&](const Entry& e) { return platform::AsciiEqualNoCase(e.name, name); });
             if (known)
                 continue;
             // After the last entry that is not greater: equal names keep their order.
             const auto at = std::upper_bound(entries.begin(), entries.end(), name,
                                              [](const std::string& n, const Entry& e) {
-                                                 return strcasecmp(n.c_str(), e.name.c_str()) < 0;
+                                                 return platform::AsciiCompareNoCase(n, e.name) < 0;
                                              });
             entries.insert(at, {name, anyValue});
         }

@@ -3,6 +3,7 @@
 #include "translator/PadsFile.h"
 #include "translator/tests/SharedPadsFolder.h"
 #include "translator/ZorpPadsReader.h"
+#include "platform/AsciiCase.h"
 
 #include "testsupport/TempDir.h"
 
@@ -23,13 +24,6 @@ std::vector<std::string> Tokens(const std::string& line)
     for (std::string t; in >> t;)
         tokens.push_back(t);
     return tokens;
-}
-
-std::string Folded(std::string text)
-{
-    for (char& c : text)
-        c = platform::AsciiToLower(c);
-    return text;
 }
 
 // Counts of parts, decals and signals read straight from the text: a part line carries
@@ -61,7 +55,7 @@ TextCounts CountByText(const std::string& bytes)
         if (section == "*PARTDECAL*" && t.size() >= 7 && (t[1] == "I" || t[1] == "M"))
             ++counts.Decals;
         if (section == "*ROUTE*" && t[0] == "*SIGNAL*" && t.size() >= 2)
-            counts.Signals.insert(Folded(t[1]));
+            counts.Signals.insert(platform::AsciiLower(t[1]));
     }
     return counts;
 }

@@ -2,7 +2,7 @@
 
 #include "QEN/app/QenCommandIds.h"
 #include "QEN/app/tests/MenuCommands.h"
-#include "platform/AsciiCase.h"
+#include "testsupport/MenuMnemonics.h"
 
 #include <map>
 #include <set>
@@ -108,15 +108,11 @@ TEST_F(DesignManagerCommandsTest, TheGroupSubmenuTakesALetterNoOtherEntryHas)
         ASSERT_TRUE(view->OnContextMenu(c.tab, win::POINT{}));
         ASSERT_FALSE(tracker.entries.empty());
         EXPECT_EQ(tracker.entries.front().text, c.title);
-        std::map<char, std::string> letters;
-        for (const APopupMenu::Entry& entry : tracker.entries) {
-            const std::size_t mark = entry.text.find('&');
-            if (entry.separator || mark == std::string::npos || mark + 1 == entry.text.size())
-                continue;
-            const char letter = platform::AsciiToUpper(entry.text[mark + 1]);
-            const auto [first, fresh] = letters.emplace(letter, entry.text);
-            EXPECT_TRUE(fresh) << entry.text << " and " << first->second;
-        }
+        std::vector<std::string> texts;
+        for (const APopupMenu::Entry& entry : tracker.entries)
+            if (!entry.separator)
+                texts.push_back(entry.text);
+        EXPECT_EQ(testsupport::SharedMnemonics(texts), std::vector<std::string>()) << c.title;
     }
 }
 

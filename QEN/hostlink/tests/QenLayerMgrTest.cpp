@@ -74,11 +74,9 @@ TEST(QenLayerMgr, CreatesTheBuiltInLayers)
     }
     EXPECT_EQ(layers.CountSignalLayers(), 2);
     EXPECT_EQ(layers.CountPlaneLayers(), 0);
-    std::vector<AString> signalNames;
+    std::vector<std::string> signalNames;
     layers.GetSignalAndPlaneLayerNames(signalNames);
-    ASSERT_EQ(signalNames.size(), 2u);
-    EXPECT_EQ(std::string(signalNames[0].GetString()), "Top");
-    EXPECT_EQ(std::string(signalNames[1].GetString()), "Bottom");
+    EXPECT_EQ(signalNames, (std::vector<std::string>{"Top", "Bottom"}));
     EXPECT_EQ(layers.FindLayerByName("bot silk"), layers.GetLayerById(7));
 }
 
@@ -127,12 +125,9 @@ TEST(QenLayerMgr, AddsLayersInIdOrderAndRefusesDuplicates)
     EXPECT_TRUE(layers.AddLayer(HostLayer(layers, 30, "Plane", QenLayer::kPlane)));
     EXPECT_EQ(layers.CountSignalLayers(), 6);
     EXPECT_EQ(layers.CountPlaneLayers(), 1);
-    std::vector<AString> names;
+    std::vector<std::string> names{"kept"};
     layers.GetSignalAndPlaneLayerNames(names);
-    std::vector<std::string> plain;
-    for (const AString& name : names)
-        plain.emplace_back(name.GetString());
-    EXPECT_EQ(plain, (std::vector<std::string>{"Top", "Bottom", "L12", "L19", "L25", "Plane", "far"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"kept", "Top", "Bottom", "L12", "L19", "L25", "Plane", "far"}));
 }
 
 // A rule the layer lacks reads the design's general clearance, whichever rule was asked

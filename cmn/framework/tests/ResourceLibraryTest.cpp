@@ -1,10 +1,9 @@
 #include "cmn/framework/ResourceLibrary.h"
 
-#include "platform/AsciiCase.h"
+#include "testsupport/MenuMnemonics.h"
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -146,26 +145,12 @@ TEST(ResourceLibrary, ABrokenToolbarIsSkippedToItsEnd)
     EXPECT_EQ(library.toolbars[0].items, (std::vector<int>{10, 0, 11}));
 }
 
-// The letter a menu text's single '&' marks, in upper case; 0 when it marks none ("&&"
-// is an ampersand).
-char Mnemonic(const std::string& text)
-{
-    for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '&')
-            continue;
-        if (text[i + 1] != '&')
-            return platform::AsciiToUpper(text[i + 1]);
-        ++i;
-    }
-    return 0;
-}
-
 // Alt and a letter reach one entry of an open menu only when no other entry of it has
 // that letter; a menu whose entries have mnemonics gives every entry one.
 void CheckMnemonics(const std::vector<resources::MenuEntry>& entries, const std::string& where,
                     std::vector<std::string>& problems)
 {
-    std::map<char, std::string> taken;
+    std::vector<std::string> texts;
     bool anyMarked = false;
     std::vector<std::string> unmarked;
     for (const resources::MenuEntry& entry : entries) {
@@ -173,16 +158,14 @@ void CheckMnemonics(const std::vector<resources::MenuEntry>& entries, const std:
             continue;
         if (entry.isPopup)
             CheckMnemonics(entry.popup, where + " > " + entry.text, problems);
-        const char letter = Mnemonic(entry.text);
-        if (letter == 0) {
+        texts.push_back(entry.text);
+        if (testsupport::Mnemonic(entry.text) == 0)
             unmarked.push_back(entry.text);
-            continue;
-        }
-        anyMarked = true;
-        const auto [first, fresh] = taken.emplace(letter, entry.text);
-        if (!fresh)
-            problems.push_back(where + ": \"" + entry.text + "\" shares " + letter + " with \"" + first->second + "\"");
+        else
+            anyMarked = true;
     }
+    for (const std::string& shared : testsupport::SharedMnemonics(texts))
+        problems.push_back(where + ": " + shared);
     if (anyMarked)
         for (const std::string& text : unmarked)
             problems.push_back(where + ": \"" + text + "\" has no mnemonic");

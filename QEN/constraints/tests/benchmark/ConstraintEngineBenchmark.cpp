@@ -16,7 +16,7 @@
 //   constraints_benchmark [SIZE...]
 //   constraints_benchmark --count rebuild|update SIZE    that stage at SIZE, counting its instructions
 #include "QEN/constraints/ConstraintEngine.h"
-#include "QEN/constraints/tests/benchmark/AllocationCount.h"
+#include "testsupport/AllocationCount.h"
 #include "cmn/core/HashTable.h"
 #include "gen/GenStr.h"
 #include "platform/FreedMemory.h"
@@ -211,16 +211,16 @@ struct Footprint {
 
 class FootprintMeter {
 public:
-    FootprintMeter() : allocations_(benchmarkcount::AllocationsSoFar()), faults_(testsupport::PageFaults()) {}
+    FootprintMeter() : allocations_(testsupport::AllocationsSoFar()), faults_(testsupport::PageFaults()) {}
     Footprint Taken() const
     {
-        const benchmarkcount::Allocations now = benchmarkcount::AllocationsSoFar();
+        const testsupport::Allocations now = testsupport::AllocationsSoFar();
         return Footprint{now.calls - allocations_.calls, now.bytes - allocations_.bytes,
                          testsupport::PageFaults() - faults_};
     }
 
 private:
-    benchmarkcount::Allocations allocations_;
+    testsupport::Allocations allocations_;
     std::uint64_t faults_;
 };
 

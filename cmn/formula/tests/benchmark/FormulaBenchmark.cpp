@@ -8,6 +8,7 @@
 //   formula_benchmark --count N ROUNDS  case N only, counting its instructions
 #include "cmn/formula/CompoundUnit.h"
 #include "cmn/formula/FormulaYacc.h"
+#include "testsupport/AllocationCount.h"
 #include "testsupport/InstructionCount.h"
 
 #include <algorithm>
@@ -16,26 +17,8 @@
 #include <optional>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <cstring>
 #include <string>
-
-namespace {
-
-std::size_t allocations = 0;
-
-}  // namespace
-
-void* operator new(std::size_t size)
-{
-    ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -72,7 +55,7 @@ bool Run(FormulaYacc& parser, const Case& c, int rounds, std::optional<std::uint
         std::printf("%-24s gives %s, not %s\n", c.formula, first.c_str(), c.expected);
         return false;
     }
-    const std::size_t allocationsBefore = allocations;
+    const std::uint64_t allocationsBefore = testsupport::AllocationsSoFar().calls;
     const auto start = std::chrono::steady_clock::now();
     // Every round's number and unit are checked (cheaply, beside the text checked
     // above): a wrong one fails the run.
@@ -87,7 +70,7 @@ bool Run(FormulaYacc& parser, const Case& c, int rounds, std::optional<std::uint
     }
     testsupport::StopCounting();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double perRound = static_cast<double>(allocations - allocationsBefore) / rounds;
+    const double perRound = static_cast<double>(testsupport::AllocationsSoFar().calls - allocationsBefore) / rounds;
     if (same != rounds) {
         std::printf("%-24s changes its value when evaluated again\n", c.formula);
         return false;

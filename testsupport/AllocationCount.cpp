@@ -1,4 +1,4 @@
-#include "QEN/constraints/tests/benchmark/AllocationCount.h"
+#include "testsupport/AllocationCount.h"
 
 #include <cstdlib>
 #include <new>
@@ -6,7 +6,7 @@
 namespace {
 
 // The benchmark runs on one thread.
-benchmarkcount::Allocations g_allocations;
+testsupport::Allocations g_allocations;
 
 void* Allocate(std::size_t bytes)
 {
@@ -19,14 +19,14 @@ void* Allocate(std::size_t bytes)
 
 }  // namespace
 
-namespace benchmarkcount {
+namespace testsupport {
 
 Allocations AllocationsSoFar()
 {
     return g_allocations;
 }
 
-}  // namespace benchmarkcount
+}  // namespace testsupport
 
 void* operator new(std::size_t bytes)
 {

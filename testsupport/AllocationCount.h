@@ -4,8 +4,9 @@
 
 // The program's calls of operator new and the bytes they asked for, counted by the
 // benchmark's own operator new: the difference across a stretch of work is what that
-// work allocated.
-namespace benchmarkcount {
+// work allocated. AllocationCount.cpp replaces the program's operator new and delete, so
+// only benchmarks list it among their sources; the test programs keep the sanitizers' own.
+namespace testsupport {
 
 struct Allocations {
     std::uint64_t calls = 0;
@@ -14,4 +15,4 @@ struct Allocations {
 
 Allocations AllocationsSoFar();
 
-}  // namespace benchmarkcount
+}  // namespace testsupport
