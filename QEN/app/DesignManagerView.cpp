@@ -212,12 +212,6 @@ void DesignManagerView::SetDesign(QenDesign* shown)
         return;
     design = shown;
     ACursor::WaitScope wait;
-    // The trees are built apart from their windows and shown whole.
-    QenTreeCtrl::FillScope nets(netsTree);
-    QenTreeCtrl::FillScope partitions(partitionsTree);
-    QenTreeCtrl::FillScope rooms(roomsTree);
-    QenTreeCtrl::FillScope netClasses(netClassesTree);
-    QenTreeCtrl::FillScope classToClass(classToClassTree);
     FillComponentList();
     FillNetsTree();
     FillPartitionsTree();
@@ -526,6 +520,8 @@ void DesignManagerView::InsertNetsSorted(QenTreeCtrl& tree, QenTreeCtrl::Item pa
 
 void DesignManagerView::FillNetsTree()
 {
+    // Built apart from the window and shown whole.
+    QenTreeCtrl::FillScope fill(netsTree);
     for (QenTreeCtrl* tree : {&netsTree, &netClassesTree, &classToClassTree})
         tree->SetImageList(kNetsBitmap, kTreeImageWidth, kTreeImageMask);
     NetMgr* netMgr = design->GetNetMgr();
@@ -562,6 +558,7 @@ void DesignManagerView::FillNetsTree()
 
 void DesignManagerView::FillPartitionsTree()
 {
+    QenTreeCtrl::FillScope fill(partitionsTree);
     partitionsTree.SetImageList(kPartitionsBitmap, kTreeImageWidth, kTreeImageMask);
     QenTreeCtrl::Item root = partitionsTree.AppendItem(Text(kUnassignedRootText).c_str(), partitionsTree.GetRootItem());
     partitionsTree.SetItemImage(root, kComponentImage);
@@ -588,6 +585,7 @@ void DesignManagerView::FillPartitionsTree()
 
 void DesignManagerView::FillRoomsTree()
 {
+    QenTreeCtrl::FillScope fill(roomsTree);
     roomsTree.SetImageList(kRoomsBitmap, kTreeImageWidth, kTreeImageMask);
     QenTreeCtrl::Item top = roomsTree.GetRootItem();
     QenTreeCtrl::Item all = roomsTree.AppendItem(Text(kAllComponentsRootText).c_str(), top);
@@ -630,6 +628,7 @@ void DesignManagerView::FillRoomsTree()
 
 void DesignManagerView::FillNetClassesTree()
 {
+    QenTreeCtrl::FillScope fill(netClassesTree);
     NetMgr* netMgr = design->GetNetMgr();
     NetClassMgr* classMgr = design->GetNetClassMgr();
     QenTreeCtrl::Item root = netClassesTree.AppendItem(Text(kNoClassRootText).c_str(), netClassesTree.GetRootItem());
@@ -666,6 +665,7 @@ void DesignManagerView::FillNetClassesTree()
 
 void DesignManagerView::FillClassToClassTree()
 {
+    QenTreeCtrl::FillScope fill(classToClassTree);
     NetClassMgr* classMgr = design->GetNetClassMgr();
     QenTreeCtrl::Item top = classToClassTree.GetRootItem();
     QenTreeCtrl::Item root = classToClassTree.AppendItem(Text(kClassListRootText).c_str(), top);
