@@ -549,9 +549,7 @@ void DesignManagerView::FillNetsTree()
             const std::string refDes = owner ? owner->GetRefDes().GetString() : std::string();
             pins.push_back(refDes + "-" + pad->GetPinName().GetString());
         }
-        netsTree.InsertSortedItems(pins, item);
-        for (QenTreeCtrl::Item pin = netsTree.GetChildItem(item); pin; pin = netsTree.GetNextSiblingItem(pin))
-            netsTree.SetItemImage(pin, kPinImage);
+        netsTree.InsertSortedItems(pins, item, kPinImage);
     }
     netsTree.Expand(root, true);
 }
@@ -675,10 +673,7 @@ void DesignManagerView::FillClassToClassTree()
     std::vector<std::string> classNames;
     for (SetObj* obj = classMgr->GetFirst(); obj; obj = classMgr->GetNext())
         classNames.push_back(NameOf(*obj));
-    classToClassTree.InsertSortedItems(classNames, root);
-    for (QenTreeCtrl::Item item = classToClassTree.GetChildItem(root); item;
-         item = classToClassTree.GetNextSiblingItem(item))
-        classToClassTree.SetItemImage(item, kGroupImage);
+    classToClassTree.InsertSortedItems(classNames, root, kGroupImage);
 
     auto insertClass = [&](QenTreeCtrl::Item entry, std::int32_t id) {
         auto* netClass = static_cast<NetClass*>(classMgr->GetById(static_cast<short>(id)));
