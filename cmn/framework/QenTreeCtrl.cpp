@@ -415,25 +415,19 @@ void QenTreeCtrl::BeginFill()
 
 void QenTreeCtrl::EndFill()
 {
-    Shown();
-}
-
-QTreeWidget* QenTreeCtrl::Shown() const
-{
-    QTreeWidget* window = Tree();
     if (!fillRoot)
-        return window;
+        return;
     std::unique_ptr<QTreeWidgetItem> built = std::move(fillRoot);
     std::vector<Item> expand = std::move(fillExpanded);
     fillExpanded.clear();
+    QTreeWidget* window = Tree();
     if (!window)
-        return nullptr;
+        return;
     window->addTopLevelItems(built->takeChildren());
     ++quiet;
     for (Item item : expand)
         item->setExpanded(true);
     --quiet;
-    return window;
 }
 
 QenTreeCtrl::Item QenTreeCtrl::AppendItem(const char* text, Item parent)
@@ -651,7 +645,6 @@ bool QenTreeCtrl::IsExpanded(Item item) const
 
 bool QenTreeCtrl::HasRow(Item item) const
 {
-    Shown();
     if (!item || item == GetRootItem())
         return false;
     for (Item parent = item->parent(); parent; parent = parent->parent()) {
@@ -663,7 +656,7 @@ bool QenTreeCtrl::HasRow(Item item) const
 
 QenTreeCtrl::Item QenTreeCtrl::GetFirstVisibleItem() const
 {
-    QTreeWidget* window = Shown();
+    QTreeWidget* window = Tree();
     if (!window || window->topLevelItemCount() == 0)
         return nullptr;
     QTreeWidgetItem* item = window->itemAt(0, 0);
@@ -672,7 +665,6 @@ QenTreeCtrl::Item QenTreeCtrl::GetFirstVisibleItem() const
 
 void QenTreeCtrl::SelectItem(Item item, bool select)
 {
-    Shown();
     if (item && item != GetRootItem()) {
         ++quiet;
         item->setSelected(select);
@@ -682,14 +674,13 @@ void QenTreeCtrl::SelectItem(Item item, bool select)
 
 bool QenTreeCtrl::IsSelected(Item item) const
 {
-    Shown();
     return item && item->isSelected();
 }
 
 void QenTreeCtrl::ClearSelection()
 {
     ++quiet;
-    if (QTreeWidget* window = Shown())
+    if (QTreeWidget* window = Tree())
         window->clearSelection();
     --quiet;
 }
@@ -697,7 +688,7 @@ void QenTreeCtrl::ClearSelection()
 std::vector<QenTreeCtrl::Item> QenTreeCtrl::GetSelectedItems() const
 {
     std::vector<Item> selected;
-    QTreeWidget* window = Shown();
+    QTreeWidget* window = Tree();
     if (!window)
         return selected;
     // Asking each item costs a walk of every selection range: read the ranges once.
@@ -719,7 +710,7 @@ void QenTreeCtrl::SetFocus()
 
 bool QenTreeCtrl::EditLabel(Item item)
 {
-    QTreeWidget* window = Shown();
+    QTreeWidget* window = Tree();
     if (!window || !labelEditing || !item || item == GetRootItem())
         return false;
     if (editedItem)
@@ -805,7 +796,7 @@ void QenTreeCtrl::SetDropHooks(DropHooks hooks)
 
 QenTreeCtrl::Item QenTreeCtrl::HitTest(int x, int y) const
 {
-    QTreeWidget* window = Shown();
+    QTreeWidget* window = Tree();
     return window ? window->itemAt(x, y) : nullptr;
 }
 
@@ -840,25 +831,25 @@ win::POINT QenTreeCtrl::MapFromWindow(QWidget* from, win::POINT point) const
 
 void QenTreeCtrl::ScrollRows(int rows)
 {
-    if (QTreeWidget* window = Shown())
+    if (QTreeWidget* window = Tree())
         window->verticalScrollBar()->setValue(window->verticalScrollBar()->value() + rows);
 }
 
 void QenTreeCtrl::ScrollHorizontally(int pixels)
 {
-    if (QTreeWidget* window = Shown())
+    if (QTreeWidget* window = Tree())
         window->horizontalScrollBar()->setValue(window->horizontalScrollBar()->value() - pixels);
 }
 
 int QenTreeCtrl::GetTopRowIndex() const
 {
-    QTreeWidget* window = Shown();
+    QTreeWidget* window = Tree();
     return window ? window->verticalScrollBar()->value() : 0;
 }
 
 int QenTreeCtrl::GetHorizontalScrollPosition() const
 {
-    QTreeWidget* window = Shown();
+    QTreeWidget* window = Tree();
     return window ? window->horizontalScrollBar()->value() : 0;
 }
 
@@ -930,7 +921,7 @@ bool QenTreeCtrl::InsertSortedItems(const std::vector<std::string>& texts, Item 
 
 void QenTreeCtrl::EnsureItemVisible(Item item)
 {
-    QTreeWidget* window = Shown();
+    QTreeWidget* window = Tree();
     if (!window)
         return;
     if (!item)
@@ -943,7 +934,7 @@ void QenTreeCtrl::EnsureItemVisible(Item item)
 
 void QenTreeCtrl::ScrollItemBlockIntoView(Item item)
 {
-    QTreeWidget* window = Shown();
+    QTreeWidget* window = Tree();
     Item parent = GetParentItem(item);
     if (!window || !parent)
         return;
@@ -956,14 +947,14 @@ void QenTreeCtrl::ScrollItemBlockIntoView(Item item)
 
 void QenTreeCtrl::ScrollItemToTop(Item item)
 {
-    QTreeWidget* window = Shown();
+    QTreeWidget* window = Tree();
     if (window && item && item != GetRootItem())
         window->scrollToItem(item, QAbstractItemView::PositionAtTop);
 }
 
 void QenTreeCtrl::ShowFirstChild(Item item)
 {
-    QTreeWidget* window = Shown();
+    QTreeWidget* window = Tree();
     Item first = GetChildItem(item);
     if (!window || !first)
         return;
@@ -1169,13 +1160,13 @@ int QenTreeCtrl::CompareItems(Item a, Item b) const
 
 QenTreeCtrl::Item QenTreeCtrl::GetFocusedItem() const
 {
-    QTreeWidget* window = Shown();
+    QTreeWidget* window = Tree();
     return window ? window->currentItem() : nullptr;
 }
 
 void QenTreeCtrl::SetFocusedItem(Item item)
 {
-    QTreeWidget* window = Shown();
+    QTreeWidget* window = Tree();
     if (!window || !item || item == GetRootItem())
         return;
     ++quiet;
@@ -1186,7 +1177,7 @@ void QenTreeCtrl::SetFocusedItem(Item item)
 std::vector<QenTreeCtrl::Item> QenTreeCtrl::GetRows() const
 {
     std::vector<Item> rows;
-    QTreeWidget* window = Shown();
+    QTreeWidget* window = Tree();
     if (!window)
         return rows;
     std::vector<Item> pending;
@@ -1212,7 +1203,7 @@ int QenTreeCtrl::GetRowIndex(Item item) const
 
 int QenTreeCtrl::GetTopRow() const
 {
-    QTreeWidget* window = Shown();
+    QTreeWidget* window = Tree();
     if (!window)
         return 0;
     QTreeWidgetItem* top = window->itemAt(0, 0);
@@ -1222,7 +1213,7 @@ int QenTreeCtrl::GetTopRow() const
 
 int QenTreeCtrl::GetLastFullyVisibleRow() const
 {
-    QTreeWidget* window = Shown();
+    QTreeWidget* window = Tree();
     const std::vector<Item> rows = GetRows();
     if (!window || rows.empty())
         return 0;
@@ -1239,7 +1230,7 @@ int QenTreeCtrl::GetLastFullyVisibleRow() const
 
 void QenTreeCtrl::ScrollRowToTop(int row)
 {
-    QTreeWidget* window = Shown();
+    QTreeWidget* window = Tree();
     const std::vector<Item> rows = GetRows();
     if (!window || row < 0 || row >= static_cast<int>(rows.size()))
         return;
@@ -1291,8 +1282,9 @@ void QenTreeCtrl::SelectChildren(Item item)
 
 bool QenTreeCtrl::ExpandWithNotify(Item item, bool expand)
 {
-    QTreeWidget* window = Shown();
-    if (!item || item == GetRootItem() || !window)
+    // The owner hears of rows the window shows: a fill ends here.
+    EndFill();
+    if (!item || item == GetRootItem() || !Tree())
         return false;
     if (expand && item->childCount() == 0)
         return false;

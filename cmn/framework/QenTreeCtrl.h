@@ -44,9 +44,8 @@ public:
     // Filling an empty tree: between BeginFill and EndFill the items are built apart from
     // the window, which takes them all in one step at EndFill (one by one, each shown
     // tree item costs the window a row update). Items expanded meanwhile open at EndFill.
-    // A tree that has items when the fill begins is filled as usual. Whatever reads or
-    // moves the window's rows, selection or scrolling ends the fill first, and with it the
-    // stand-in root GetRootItem gave meanwhile.
+    // A tree that has items when the fill begins is filled as usual. An expansion with
+    // the notifications ends the fill.
     void BeginFill();
     void EndFill();
     // A fill for the length of a scope.
@@ -271,8 +270,6 @@ public:
 
 private:
     QTreeWidget* Tree() const;
-    // The window's tree, holding every item: an open fill ends here.
-    QTreeWidget* Shown() const;
     void InstallHooks();
     // Selects the found item alone, with the notification, opening its branch.
     void SelectMatch(Item match);
@@ -291,7 +288,7 @@ private:
     // The context of the window's connections; they go with the control.
     std::unique_ptr<QObject> hooks;
     // Above 0 while the program changes the selection or the expansion itself.
-    mutable int quiet = 0;
+    int quiet = 0;
     std::function<void()> selChanged;
     std::function<bool(Item, bool)> expanding;
     std::function<void(Item, bool)> expanded;
@@ -304,9 +301,8 @@ private:
     framework::WidgetRef labelEditor;
     Item dropHighlight = nullptr;
     // The stand-in top level of a fill, and the items to expand when it ends.
-    // Readers end a fill too, so these change under const.
-    mutable std::unique_ptr<QTreeWidgetItem> fillRoot;
-    mutable std::vector<Item> fillExpanded;
+    std::unique_ptr<QTreeWidgetItem> fillRoot;
+    std::vector<Item> fillExpanded;
     std::unique_ptr<Filter> filter;
     std::unique_ptr<ImageList> images;
 };

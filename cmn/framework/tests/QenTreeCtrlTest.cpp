@@ -6,7 +6,6 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -341,84 +340,6 @@ TEST_F(QenTreeCtrlTest, NotifiedExpansionEndsAFill)
     }
     EXPECT_EQ(heard, (std::vector<std::pair<std::string, bool>>{{"Nets", false}, {"Design", true}}));
     EXPECT_EQ(ShownRows(tree), (Texts{"Design", ".Clearance", "Nets", "Rooms"}));
-}
-
-// Whatever reads or moves the window's rows, selection or scrolling gives inside a fill
-// what it gives on a tree filled live: the fill ends first.
-TEST_F(QenTreeCtrlTest, WindowCallsDuringAFillActAsWithoutOne)
-{
-    struct Items {
-        QenTreeCtrl::Item nets, gnd, pin, vcc;
-    };
-    const auto build = [](QenTreeCtrl& tree) {
-        Items items{};
-        items.nets = tree.AppendItem("Nets", tree.GetRootItem());
-        items.gnd = tree.AppendItem("GND", items.nets);
-        tree.InsertSortedItems({"U1-1", "U2-1", "U3-1", "U4-1", "U5-1", "U6-1", "U7-1", "U8-1"}, items.gnd);
-        items.pin = tree.GetChildItem(items.gnd);
-        items.vcc = tree.AppendItem("VCC", items.nets);
-        tree.AppendItem("U9-1", items.vcc);
-        tree.AppendItem("Rooms", tree.GetRootItem());
-        tree.Expand(items.nets, true);
-        tree.Expand(items.gnd, true);
-        return items;
-    };
-    const auto text = [](const QenTreeCtrl& tree, QenTreeCtrl::Item item) {
-        return item ? tree.GetItemText(item) : std::string("-");
-    };
-    using Act = std::function<std::string(QenTreeCtrl&, const Items&)>;
-    const auto yes = [](bool value) { return std::string(value ? "yes" : "no"); };
-    struct Case {
-        const char* call;
-        Act act;
-    };
-    const Case kCases[] = {
-        {"SelectItem", [&](QenTreeCtrl& t, const Items& i) { t.SelectItem(i.pin, true); return yes(t.IsSelected(i.pin)); }},
-        {"IsSelected", [&](QenTreeCtrl& t, const Items& i) { return yes(t.IsSelected(i.pin)); }},
-        {"ClearSelection", [&](QenTreeCtrl& t, const Items&) { t.ClearSelection(); return std::string(); }},
-        {"GetSelectedItems", [&](QenTreeCtrl& t, const Items&) { return std::to_string(t.GetSelectedItems().size()); }},
-        {"HasRow", [&](QenTreeCtrl& t, const Items& i) { return yes(t.HasRow(i.pin)) + yes(t.HasRow(t.GetChildItem(i.vcc))); }},
-        {"GetRows", [&](QenTreeCtrl& t, const Items&) { return std::to_string(t.GetRows().size()); }},
-        {"GetRowIndex", [&](QenTreeCtrl& t, const Items& i) { return std::to_string(t.GetRowIndex(i.vcc)); }},
-        {"GetFirstVisibleItem", [&](QenTreeCtrl& t, const Items&) { return text(t, t.GetFirstVisibleItem()); }},
-        {"HitTest", [&](QenTreeCtrl& t, const Items&) { return text(t, t.HitTest(5, 5)); }},
-        {"EnsureItemVisible", [&](QenTreeCtrl& t, const Items& i) { t.EnsureItemVisible(t.GetChildItem(i.vcc)); return std::to_string(t.GetTopRow()); }},
-        {"ShowFirstChild", [&](QenTreeCtrl& t, const Items& i) { t.ShowFirstChild(i.vcc); return std::to_string(t.GetTopRow()); }},
-        {"ScrollItemToTop", [&](QenTreeCtrl& t, const Items& i) { t.ScrollItemToTop(i.vcc); return std::to_string(t.GetTopRow()); }},
-        {"ScrollItemBlockIntoView", [&](QenTreeCtrl& t, const Items& i) { t.ScrollItemBlockIntoView(i.vcc); return std::to_string(t.GetTopRow()); }},
-        {"ScrollRowToTop", [&](QenTreeCtrl& t, const Items&) { t.ScrollRowToTop(4); return std::to_string(t.GetTopRow()); }},
-        {"ScrollRows", [&](QenTreeCtrl& t, const Items&) { t.ScrollRows(3); return std::to_string(t.GetTopRowIndex()); }},
-        {"GetLastFullyVisibleRow", [&](QenTreeCtrl& t, const Items&) { return std::to_string(t.GetLastFullyVisibleRow()); }},
-        {"SetFocusedItem", [&](QenTreeCtrl& t, const Items& i) { t.SetFocusedItem(i.vcc); return text(t, t.GetFocusedItem()); }},
-        {"SelectChildren", [&](QenTreeCtrl& t, const Items& i) { t.SelectChildren(i.vcc); return std::to_string(t.GetSelectedItems().size()); }},
-        {"EditLabel", [&](QenTreeCtrl& t, const Items& i) {
-             const bool opened = t.EditLabel(i.vcc);
-             const bool editing = t.IsEditingLabel();
-             t.EndLabelEdit(false);
-             return yes(opened) + yes(editing);
-         }},
-        {"OnEndKey", [&](QenTreeCtrl& t, const Items&) { return yes(t.OnEndKey(false, false)) + text(t, t.GetFocusedItem()); }},
-    };
-    for (const Case& c : kCases) {
-        std::string outcome[2];
-        Texts rows[2];
-        for (int filled = 0; filled < 2; ++filled) {
-            QenTreeCtrl tree(891);
-            tree.EnableLabelEditing(true);
-            ShowSmall(tree);
-            if (filled) {
-                QenTreeCtrl::FillScope fill(tree);
-                const Items items = build(tree);
-                outcome[filled] = c.act(tree, items);
-            } else {
-                const Items items = build(tree);
-                outcome[filled] = c.act(tree, items);
-            }
-            rows[filled] = ShownRows(tree);
-        }
-        EXPECT_EQ(outcome[1], outcome[0]) << c.call;
-        EXPECT_EQ(rows[1], rows[0]) << c.call;
-    }
 }
 
 }  // namespace
