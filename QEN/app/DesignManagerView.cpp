@@ -212,12 +212,6 @@ void DesignManagerView::SetDesign(QenDesign* shown)
         return;
     design = shown;
     ACursor::WaitScope wait;
-    // The trees are built apart from their windows and shown whole.
-    QenTreeCtrl::FillScope nets(netsTree);
-    QenTreeCtrl::FillScope partitions(partitionsTree);
-    QenTreeCtrl::FillScope rooms(roomsTree);
-    QenTreeCtrl::FillScope netClasses(netClassesTree);
-    QenTreeCtrl::FillScope classToClass(classToClassTree);
     FillComponentList();
     FillNetsTree();
     FillPartitionsTree();
@@ -526,6 +520,8 @@ void DesignManagerView::InsertNetsSorted(QenTreeCtrl& tree, QenTreeCtrl::Item pa
 
 void DesignManagerView::FillNetsTree()
 {
+    // Built apart from the window and shown whole.
+    QenTreeCtrl::FillScope fill(netsTree);
     for (QenTreeCtrl* tree : {&netsTree, &netClassesTree, &classToClassTree})
         tree->SetImageList(kNetsBitmap, kTreeImageWidth, kTreeImageMask);
     NetMgr* netMgr = design->GetNetMgr();
@@ -553,15 +549,14 @@ void DesignManagerView::FillNetsTree()
             const std::string refDes = owner ? owner->GetRefDes().GetString() : std::string();
             pins.push_back(refDes + "-" + pad->GetPinName().GetString());
         }
-        netsTree.InsertSortedItems(pins, item);
-        for (QenTreeCtrl::Item pin = netsTree.GetChildItem(item); pin; pin = netsTree.GetNextSiblingItem(pin))
-            netsTree.SetItemImage(pin, kPinImage);
+        netsTree.InsertSortedItems(pins, item, kPinImage);
     }
     netsTree.Expand(root, true);
 }
 
 void DesignManagerView::FillPartitionsTree()
 {
+    QenTreeCtrl::FillScope fill(partitionsTree);
     partitionsTree.SetImageList(kPartitionsBitmap, kTreeImageWidth, kTreeImageMask);
     QenTreeCtrl::Item root = partitionsTree.AppendItem(Text(kUnassignedRootText).c_str(), partitionsTree.GetRootItem());
     partitionsTree.SetItemImage(root, kComponentImage);
@@ -588,6 +583,7 @@ void DesignManagerView::FillPartitionsTree()
 
 void DesignManagerView::FillRoomsTree()
 {
+    QenTreeCtrl::FillScope fill(roomsTree);
     roomsTree.SetImageList(kRoomsBitmap, kTreeImageWidth, kTreeImageMask);
     QenTreeCtrl::Item top = roomsTree.GetRootItem();
     QenTreeCtrl::Item all = roomsTree.AppendItem(Text(kAllComponentsRootText).c_str(), top);
@@ -630,6 +626,7 @@ void DesignManagerView::FillRoomsTree()
 
 void DesignManagerView::FillNetClassesTree()
 {
+    QenTreeCtrl::FillScope fill(netClassesTree);
     NetMgr* netMgr = design->GetNetMgr();
     NetClassMgr* classMgr = design->GetNetClassMgr();
     QenTreeCtrl::Item root = netClassesTree.AppendItem(Text(kNoClassRootText).c_str(), netClassesTree.GetRootItem());
@@ -666,6 +663,7 @@ void DesignManagerView::FillNetClassesTree()
 
 void DesignManagerView::FillClassToClassTree()
 {
+    QenTreeCtrl::FillScope fill(classToClassTree);
     NetClassMgr* classMgr = design->GetNetClassMgr();
     QenTreeCtrl::Item top = classToClassTree.GetRootItem();
     QenTreeCtrl::Item root = classToClassTree.AppendItem(Text(kClassListRootText).c_str(), top);
@@ -675,10 +673,7 @@ void DesignManagerView::FillClassToClassTree()
     std::vector<std::string> classNames;
     for (SetObj* obj = classMgr->GetFirst(); obj; obj = classMgr->GetNext())
         classNames.push_back(NameOf(*obj));
-    classToClassTree.InsertSortedItems(classNames, root);
-    for (QenTreeCtrl::Item item = classToClassTree.GetChildItem(root); item;
-         item = classToClassTree.GetNextSiblingItem(item))
-        classToClassTree.SetItemImage(item, kGroupImage);
+    classToClassTree.InsertSortedItems(classNames, root, kGroupImage);
 
     auto insertClass = [&](QenTreeCtrl::Item entry, std::int32_t id) {
         auto* netClass = static_cast<NetClass*>(classMgr->GetById(static_cast<short>(id)));

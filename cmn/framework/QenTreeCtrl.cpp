@@ -874,10 +874,12 @@ QenTreeCtrl::Item QenTreeCtrl::InsertSortedItemText(const char* text, Item paren
     return InsertSortedItem(text, parent);
 }
 
-bool QenTreeCtrl::InsertSortedItems(std::vector<std::string> texts, Item parent)
+bool QenTreeCtrl::InsertSortedItems(const std::vector<std::string>& texts, Item parent, std::optional<int> image)
 {
     if (texts.empty())
         return true;
+    if (!parent)
+        return false;
     // Descending, each put in front: the batch ends up ascending before the old children.
     // The same order goes in as one block. The texts are sorted by reference, which
     // moves no strings.
@@ -888,15 +890,18 @@ bool QenTreeCtrl::InsertSortedItems(std::vector<std::string> texts, Item parent)
     std::stable_sort(order.begin(), order.end(), [](const std::string* a, const std::string* b) {
         return GenStrNaturalCompare(a->c_str(), b->c_str()) > 0;
     });
-    if (!parent)
-        return false;
+    auto withImage = [image](QTreeWidgetItem* item) {
+        if (item && image)
+            item->setData(0, kImageRole, *image);
+        return item;
+    };
     QList<QTreeWidgetItem*> block;
     block.reserve(static_cast<qsizetype>(order.size()));
     for (auto text = order.rbegin(); text != order.rend(); ++text) {
         // Inserting stops at the first text that cannot be an item; those before it stay.
         if ((*text)->empty())
             break;
-        block.push_back(NewItem((*text)->c_str()));
+        block.push_back(withImage(NewItem((*text)->c_str())));
     }
     const bool complete = block.size() == static_cast<qsizetype>(texts.size());
     if (!complete) {
@@ -905,7 +910,7 @@ bool QenTreeCtrl::InsertSortedItems(std::vector<std::string> texts, Item parent)
             delete item;
         block.clear();
         for (const std::string* text : order) {
-            if (!InsertItemFirst(text->c_str(), parent))
+            if (!withImage(InsertItemFirst(text->c_str(), parent)))
                 return false;
         }
         return true;

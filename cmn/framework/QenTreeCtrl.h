@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,8 +116,9 @@ public:
     Item InsertSortedItem(const std::string& text, Item parent);
     Item InsertSortedItemText(const char* text, Item parent);
     // Inserts the texts in ascending natural order in front of the parent's children;
-    // true for an empty batch, false at the first insertion that fails.
-    bool InsertSortedItems(std::vector<std::string> texts, Item parent);
+    // true for an empty batch, false at the first insertion that fails. Each new item
+    // shows `image` when one is given.
+    bool InsertSortedItems(const std::vector<std::string>& texts, Item parent, std::optional<int> image = std::nullopt);
     // Expands every collapsed ancestor and scrolls the item's row into view.
     void EnsureItemVisible(Item item);
     // Scrolls so that the rows from the parent's first child down to the item show,

@@ -58,9 +58,10 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,6 +78,8 @@ constexpr int kFloorRounds = 20000;
 constexpr int kMovedComponents = 100;
 constexpr int kDragMoves = 200;
 constexpr int kReportsCommand = 32897;
+// The window class the host serves and QEN looks for.
+constexpr const char* kHostClass = "TIRVO PCB";
 
 std::string ValueOf(Attr* attr)
 {
@@ -179,11 +182,45 @@ public:
     QWidget* viewport = nullptr;
 };
 
+// The host's arguments for the generated design of the counts, and any further ones.
+std::vector<std::string> HostArguments(const std::vector<std::string>& counts, std::vector<std::string> more = {})
+{
+    std::vector<std::string> arguments = {kHostClass, "--generated", counts[0], counts[1], counts[2], "--no-journal"};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+
+// What a load from a host found.
+struct HostLoad {
+    bool answered = false;  // the host started and showed its window
+    bool loaded = false;
+    int components = 0;
+    int boxesShown = 0;  // message boxes up to the end of the load
+};
+
+// Starts a host serving the generated design of the counts (with the further arguments, its
+// output to `output`) and loads the design from it; `load` runs the load, so that the caller
+// can measure what goes with it. The host ends after the load.
+HostLoad LoadFromHost(const std::vector<std::string>& counts, const std::vector<std::string>& more,
+                      const std::string& output, const qenbench::PrintedBoxes& boxes, const std::function<bool()>& load)
+{
+    HostLoad result;
+    testsupport::HostProgram host(ZUBHOST_PROGRAM_PATH, HostArguments(counts, more), output);
+    if (!host.Started() || !host.WaitForWindow(kHostClass, 600))
+        return result;
+    result.answered = true;
+    result.loaded = load();
+    auto* design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
+    result.components = design ? design->GetNetMgr()->GetObjectCount() : 0;
+    result.boxesShown = boxes.shown;
+    host.End(SIGTERM);
+    return result;
+}
+
 // The counting run: the application started, the design loaded once with collection on.
 // 0 when every component was read.
 int CountLoad(const std::vector<std::string>& counts, int componentCount)
 {
-    const std::string className = "TIRVO PCB";
     const testsupport::PrivateUserFolders userFolders;
     qenapptest::StartFolder folder;
     qenbench::PrintedBoxes boxes("qen_session_benchmark");
@@ -193,18 +230,13 @@ int CountLoad(const std::vector<std::string>& counts, int componentCount)
     app.realLoad = true;
     int status = 1;
     if (app.InitInstance()) {
-        testsupport::HostProgram host(ZUBHOST_PROGRAM_PATH, {className, "--generated", counts[0], counts[1], counts[2],
-                                                             "--no-journal"},
-                                      userFolders.File("count.out"));
-        if (host.Started() && host.WaitForWindow(className, 600)) {
+        const HostLoad load = LoadFromHost(counts, {}, userFolders.File("count.out"), boxes, [&] {
             testsupport::StartCounting();
             const bool loaded = app.OnCommand(qencmd::kLoadFromPcbEditor);
             testsupport::StopCounting();
-            auto* design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
-            const int components = design ? design->GetNetMgr()->GetObjectCount() : 0;
-            status = loaded && components == componentCount && boxes.shown == 0 ? 0 : 1;
-            host.End(SIGTERM);
-        }
+            return loaded;
+        });
+        status = load.loaded && load.components == componentCount && load.boxesShown == 0 ? 0 : 1;
         app.ExitInstance();
     }
     platform::SetMessageBoxPresenter(previous);
@@ -231,11 +263,10 @@ int main(int argc, char** argv)
                      kMovedComponents);
         return 2;
     }
+    // The start folder becomes the working folder: the counting run needs the whole path.
+    const std::string selfPath = std::filesystem::absolute(argv[0]).string();
     if (counting)
         return CountLoad(counts, componentCount);
-    // The start folder becomes the working folder: the counting run needs the whole path.
-    const std::string selfPath = std::filesystem::read_symlink("/proc/self/exe").string();
-    const std::string className = "TIRVO PCB";
     const testsupport::PrivateUserFolders userFolders;
     qenapptest::StartFolder folder;
     qenbench::PrintedBoxes boxes("qen_session_benchmark");
@@ -296,32 +327,32 @@ int main(int argc, char** argv)
     long loadRequests = 0;
     double floor = 0;
     {
-        testsupport::HostProgram host(ZUBHOST_PROGRAM_PATH, {className, "--generated", counts[0], counts[1], counts[2],
-                                                             "--no-journal", "--count"},
-                                      loadOutput);
-        if (!host.Started() || !host.WaitForWindow(className, 600)) {
+        double floorProcessor = 0;
+        double loadSeconds = 0;
+        double loadProcessor = 0;
+        const HostLoad load = LoadFromHost(counts, {"--count"}, loadOutput, boxes, [&] {
+            const double floorAt = ProcessorSeconds();
+            floor = RecordRoundTrip(kFloorRounds);
+            floorProcessor = (ProcessorSeconds() - floorAt) / kFloorRounds;
+            const double loadProcessorAt = ProcessorSeconds();
+            const Clock::time_point loadAt = Clock::now();
+            const bool loaded = app.OnCommand(qencmd::kLoadFromPcbEditor);
+            loadSeconds = Seconds(loadAt);
+            loadProcessor = ProcessorSeconds() - loadProcessorAt;
+            return loaded;
+        });
+        if (!load.answered) {
             std::fprintf(stderr, "qen_session_benchmark: the host %s did not answer\n", ZUBHOST_PROGRAM_PATH);
             app.ExitInstance();
             return 1;
         }
-        const double floorAt = ProcessorSeconds();
-        floor = RecordRoundTrip(kFloorRounds);
-        const double floorProcessor = (ProcessorSeconds() - floorAt) / kFloorRounds;
-        const double loadProcessorAt = ProcessorSeconds();
-        const Clock::time_point loadAt = Clock::now();
-        const bool loaded = app.OnCommand(qencmd::kLoadFromPcbEditor);
-        const double loadSeconds = Seconds(loadAt);
-        const double loadProcessor = ProcessorSeconds() - loadProcessorAt;
-        auto* design = dynamic_cast<QenDesign*>(Design::GetActiveDesign());
-        const int components = design ? design->GetNetMgr()->GetObjectCount() : 0;
-        host.End(SIGTERM);
         const long served = RequestsServed(loadOutput);
         loadRequests = served - (kFloorRounds + 2);
-        if (!loaded || components != componentCount || floor <= 0 || loadRequests <= 0 || boxes.shown != 0) {
+        if (!load.loaded || load.components != componentCount || floor <= 0 || loadRequests <= 0 || load.boxesShown != 0) {
             std::fprintf(stderr,
                          "qen_session_benchmark: the load read %d of %d components (%ld requests, floor %.3g s); no "
                          "figure to report\n",
-                         components, componentCount, loadRequests, floor);
+                         load.components, componentCount, loadRequests, floor);
             app.ExitInstance();
             return 1;
         }
@@ -341,10 +372,8 @@ int main(int argc, char** argv)
 
     // --- Loaded again from a host that stays for the write-back.
     const std::string writeOutput = userFolders.File("write.out");
-    testsupport::HostProgram host(ZUBHOST_PROGRAM_PATH, {className, "--generated", counts[0], counts[1], counts[2],
-                                                         "--no-journal", "--count"},
-                                  writeOutput);
-    if (!host.Started() || !host.WaitForWindow(className, 600) || !app.OnCommand(qencmd::kLoadFromPcbEditor)) {
+    testsupport::HostProgram host(ZUBHOST_PROGRAM_PATH, HostArguments(counts, {"--count"}), writeOutput);
+    if (!host.Started() || !host.WaitForWindow(kHostClass, 600) || !app.OnCommand(qencmd::kLoadFromPcbEditor)) {
         std::fprintf(stderr, "qen_session_benchmark: the second load failed\n");
         app.ExitInstance();
         return 1;
