@@ -287,6 +287,11 @@ TEST(QenPatternGraphics, TheLoadTakesTheHostsLinesAndArcsIntoLocalCoordinates)
 {
     loadtest::LoadProgram program;
     loadtest::LoadTestDesign design;
+    // The readers take the design from the load that runs.
+    hostlink::CurrentLoadSession().Start(design);
+    struct SessionEnd {
+        ~SessionEnd() { hostlink::CurrentLoadSession().End(); }
+    } sessionEnd;
     ItemRecord line;
     line.kind = ItemKindLine;
     line.line.x1 = 1000;
