@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <vector>
 
-class AView;
 class QenView;
 class DrawObj;
 class Layer;

@@ -139,11 +139,14 @@ protected:
     // Redraws the area through a recording port; the drawing calls, by object.
     std::vector<std::string> Redraw(const GenRect* area)
     {
+        // The drawing goes to the port given; the active port sees none of it.
         drawtest::RecordingPort port;
+        drawtest::RecordingPort active;
         previousPort = model::DrawPort::Current();
-        testsupport::SetActivePort(&port);
+        testsupport::SetActivePort(&active);
         views->RedrawArea(&port, area, *design->GetWorkspaceExtent());
         testsupport::SetActivePort(previousPort);
+        EXPECT_TRUE(active.log.empty()) << active.log.front();
         std::vector<std::string> drawn;
         for (const std::string& line : port.log) {
             if (line.rfind("draw ", 0) == 0)
@@ -219,12 +222,14 @@ TEST_F(QenViewTest, AnAreaRedrawDrawsOnlyTheObjectsMeetingTheArea)
 
     // The framework's own layer walk: every layer in order, the objects meeting the area.
     drawtest::RecordingPort port;
+    drawtest::RecordingPort active;
     previousPort = model::DrawPort::Current();
-    testsupport::SetActivePort(&port);
+    testsupport::SetActivePort(&active);
     for (int id : {0, 1})
         EXPECT_TRUE(ViewMgr::DrawLayer(&port, *layers->GetLayerById(id), &area, area));
-    EXPECT_EQ(port.log, (std::vector<std::string>{"draw nearconn 0 0", "draw near 0 0"}));
     testsupport::SetActivePort(previousPort);
+    EXPECT_EQ(port.log, (std::vector<std::string>{"draw nearconn 0 0", "draw near 0 0"}));
+    EXPECT_TRUE(active.log.empty());
 }
 
 TEST_F(QenViewTest, ASchematicDesignIsNeverDrawn)

@@ -482,6 +482,9 @@ TEST_F(WriteBackTest, AnUntouchedDesignWritesBackAsTheHostHasIt)
 TEST_F(WriteBackTest, ADesignThatIsNotActiveWritesItsOwnNets)
 {
     NetNamed("GND").GetAttrMgr()->FindByName("Width")->SetValue("20MIL");
+    // A delete is sent only for what this design's own load read.
+    AttrMgr& attributes = *design->GetAttrMgr();
+    delete attributes.Remove(attributes.FindByName("Designer"));
     {
         LoadTestDesign other;
         ASSERT_EQ(DesignContext::GetActive(), static_cast<DesignContext*>(&other));
@@ -494,6 +497,7 @@ TEST_F(WriteBackTest, ADesignThatIsNotActiveWritesItsOwnNets)
     ASSERT_NE(net, nullptr);
     ASSERT_NE(FindAttribute(net->attributes, "Width"), nullptr);
     EXPECT_EQ(FindAttribute(net->attributes, "Width")->value, "20MIL");
+    EXPECT_EQ(FindAttribute(after.attributes, "Designer"), nullptr);
 }
 
 // A host that answers success to every delete and keeps the rule cannot hold the write.

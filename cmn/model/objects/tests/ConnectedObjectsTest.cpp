@@ -17,6 +17,14 @@ TEST(ConnectedObjects, EntriesKeepTheirOrderAcrossGrowthAndRemoval)
     EXPECT_EQ(list.GetCount(), 0u);
     EXPECT_EQ(list.begin(), list.end());
 
+    // Removed while the record still holds its entries itself.
+    list.Add(&a);
+    list.Add(&b);
+    list.Remove(&a);
+    EXPECT_EQ(list.ToVector(), (std::vector<DrawObj*>{&b}));
+    list.Remove(&b);
+    EXPECT_EQ(list.GetCount(), 0u);
+
     list.Add(&a);
     list.Add(&b);
     EXPECT_EQ(list.ToVector(), (std::vector<DrawObj*>{&a, &b}));
