@@ -522,8 +522,7 @@ void DesignManagerView::FillNetsTree()
 {
     // Built apart from the window and shown whole.
     QenTreeCtrl::FillScope fill(netsTree);
-    for (QenTreeCtrl* tree : {&netsTree, &netClassesTree, &classToClassTree})
-        tree->SetImageList(kNetsBitmap, kTreeImageWidth, kTreeImageMask);
+    netsTree.SetImageList(kNetsBitmap, kTreeImageWidth, kTreeImageMask);
     NetMgr* netMgr = design->GetNetMgr();
     QenTreeCtrl::Item root = netsTree.AppendItem(Text(kNetsRootText).c_str(), netsTree.GetRootItem());
     netsTree.SetItemImage(root, 0);
@@ -627,6 +626,7 @@ void DesignManagerView::FillRoomsTree()
 void DesignManagerView::FillNetClassesTree()
 {
     QenTreeCtrl::FillScope fill(netClassesTree);
+    netClassesTree.SetImageList(kNetsBitmap, kTreeImageWidth, kTreeImageMask);
     NetMgr* netMgr = design->GetNetMgr();
     NetClassMgr* classMgr = design->GetNetClassMgr();
     QenTreeCtrl::Item root = netClassesTree.AppendItem(Text(kNoClassRootText).c_str(), netClassesTree.GetRootItem());
@@ -664,6 +664,7 @@ void DesignManagerView::FillNetClassesTree()
 void DesignManagerView::FillClassToClassTree()
 {
     QenTreeCtrl::FillScope fill(classToClassTree);
+    classToClassTree.SetImageList(kNetsBitmap, kTreeImageWidth, kTreeImageMask);
     NetClassMgr* classMgr = design->GetNetClassMgr();
     QenTreeCtrl::Item top = classToClassTree.GetRootItem();
     QenTreeCtrl::Item root = classToClassTree.AppendItem(Text(kClassListRootText).c_str(), top);

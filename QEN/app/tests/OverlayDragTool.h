@@ -1,8 +1,12 @@
 #pragma once
 
 #include "QEN/app/QenOverlay.h"
+#include "QEN/app/QenView.h"
 #include "cmn/model/objects/DesignContext.h"
+#include "cmn/model/objects/VaskoPoly.h"
 #include "cmn/tools/Tool.h"
+
+#include <vector>
 
 namespace overlaytest {
 
@@ -23,5 +27,16 @@ public:
 
     CompInstance* dragged = nullptr;
 };
+
+// The rectangles of the free placement area that `view` holds.
+inline std::vector<GenRect> Shown(const QenView& view)
+{
+    std::vector<VaskoPoly*> held;
+    view.GetPlacementAreaRects(&held);
+    std::vector<GenRect> rects;
+    for (const VaskoPoly* rect : held)
+        rects.push_back(rect->box);
+    return rects;
+}
 
 }  // namespace overlaytest

@@ -205,15 +205,7 @@ protected:
     }
 
     // The rectangles the view holds.
-    std::vector<GenRect> Shown() const
-    {
-        std::vector<VaskoPoly*> rects;
-        view.GetPlacementAreaRects(&rects);
-        std::vector<GenRect> boxes;
-        for (const VaskoPoly* rect : rects)
-            boxes.push_back(rect->box);
-        return boxes;
-    }
+    std::vector<GenRect> Shown() const { return overlaytest::Shown(view); }
     // The union of the rectangles the view holds, in units of 1000 (0.01 mm).
     Region AreaShown() const
     {

@@ -50,16 +50,6 @@ public:
     ~DraggingDesign() override { selectTool = nullptr; }
 };
 
-// The rectangles the view holds.
-std::vector<GenRect> Shown(const QenView& view)
-{
-    std::vector<VaskoPoly*> held;
-    view.GetPlacementAreaRects(&held);
-    std::vector<GenRect> rects;
-    for (const VaskoPoly* rect : held)
-        rects.push_back(rect->box);
-    return rects;
-}
 
 bool Overlaps(const GenRect& a, const GenRect& b, int tolerance)
 {
@@ -159,7 +149,7 @@ int main(int argc, char** argv)
         for (int round = 0; round < kRounds; ++round) {
             RecomputePlacementOverlay(view, design);
             interrupted = IsPlacementOverlayDirty() || interrupted;
-            std::vector<GenRect> rects = Shown(view);
+            std::vector<GenRect> rects = overlaytest::Shown(view);
             if (round == 0)
                 first = std::move(rects);
             else
