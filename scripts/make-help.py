@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes QEN's help page: the page's text (QEN/program/help/QEN.html.in) with the menus, commands,
-panes and dialogs filled in from QEN's resource files, as the program shows them.
+panes and dialogs filled in from QEN's resource files, as the program shows them. What each command
+does comes from QEN/program/help/commands.txt; a command without a line there, or a text that
+still holds a placeholder, stops the script with their list.
 
     python3 scripts/make-help.py ROOT OUTPUT
 
@@ -23,6 +25,11 @@ MAIN_MENUS = [(128, "Without a design"), (129, "A design from the PCB editor"),
 PANES_MENU = 129
 PANES_POPUP = "&View"
 
+# Where the context menus of each resource file open.
+MENU_PLACES = {'cprec.dlg': 'Constraint editor, right click on', 'dmgr.dlg': 'Design manager, right click on'}
+# A printf placeholder of a dialog title stands for the name of the item the dialog shows.
+PLACEHOLDER = re.compile(r'%[-+ #0-9.]*[sdiu]')
+
 QUOTED = re.compile(r'"((?:[^"\\]|\\.)*)"')
 
 
@@ -41,19 +48,11 @@ def read_text(path):
         return f.read().decode('cp1252')
 
 
-def read_strings(root):
-    strings = {}
-    for path in resource_files(root, '.str'):
-        for line in read_text(path).splitlines():
-            m = re.match(r'\s*(\d+)\s+' + QUOTED.pattern + r'\s*$', line)
-            if m:
-                strings.setdefault(int(m.group(1)), unescape(m.group(2)))
-    return strings
-
-
 def read_resources(root):
-    """Menus as nested lists of (id, text, children) and dialogs as {id: title}."""
+    """Menus as nested lists of (id, text, children), the file of each menu, and dialogs as
+    {id: title}."""
     menus = {}
+    menu_files = {}
     dialogs = {}
     for path in resource_files(root, '.dlg'):
         stack = None
@@ -69,6 +68,7 @@ def read_resources(root):
                     entries = []
                     if menu_id not in menus:
                         menus[menu_id] = entries
+                        menu_files[menu_id] = os.path.basename(path)
                     stack = [entries]
                 elif keyword == 'DIALOG':
                     m = re.match(r'DIALOG\s+(\d+)\s+' + QUOTED.pattern, line)
@@ -86,7 +86,7 @@ def read_resources(root):
                 stack.pop()
                 if not stack:
                     stack = None
-    return menus, dialogs
+    return menus, menu_files, dialogs
 
 
 def shown(text):
@@ -117,37 +117,73 @@ def menu_html(entries, path, commands):
     return out
 
 
-def walk_commands(entries, path, commands):
+def walk_commands(entries, path, commands, place=None):
     for command, text, children in entries:
         if children is not None:
-            walk_commands(children, path + [shown(text)], commands)
-        else:
-            commands.setdefault(command, (shown(text), ', '.join(path + [shown(text)])))
+            walk_commands(children, path + [shown(text)], commands, place)
+        elif command not in commands:
+            where = ', '.join(path + [shown(text)])
+            commands[command] = (shown(text), place + ' ' + where if place else where, path + [shown(text)], place)
 
 
-def prompt(strings, command):
-    """The command's prompt-line text, without the tool-tip part after the line break."""
-    text = strings.get(command, '')
-    return text.split('\n')[0]
+def read_descriptions(root):
+    """The lines of commands.txt: a menu path, or its end, then " = " and what the command does.
+    A path may start with the place of its context menu ("Design manager: Nets, Highlight")."""
+    descriptions = {}
+    with open(os.path.join(root, 'QEN', 'program', 'help', 'commands.txt'), encoding='utf-8') as f:
+        for number, line in enumerate(f, 1):
+            line = line.strip()
+            if not line or line.startswith('#'):
+                continue
+            key, separator, text = line.partition(' = ')
+            if not separator or not text.strip():
+                sys.exit('commands.txt:%d: no " = " and text' % number)
+            descriptions[key.strip()] = text.strip()
+    return descriptions
+
+
+def describe(descriptions, path, place):
+    """What a command does: the line of its whole menu path, else of the longest end of it."""
+    pane = place.split(',')[0] if place else None
+    for start in range(len(path)):
+        key = ', '.join(path[start:])
+        if pane and pane + ': ' + key in descriptions:
+            return descriptions[pane + ': ' + key]
+        if key in descriptions:
+            return descriptions[key]
+    return ''
+
+
+def dialog_title(title):
+    """A dialog title as the page shows it: a placeholder stands for the item's name."""
+    return PLACEHOLDER.sub('\0', title)
 
 
 def main(root, output):
-    strings = read_strings(root)
-    menus, dialogs = read_resources(root)
+    menus, menu_files, dialogs = read_resources(root)
+    descriptions = read_descriptions(root)
     commands = {}
     menu_parts = []
     for menu_id, title in MAIN_MENUS:
         menu_parts.append('<h3 id="%s">%s</h3>' % (resource_anchor(menu_id), html.escape(title)))
-        menu_parts.extend(menu_html(menus.get(menu_id, []), [], commands))
+        menu_parts.extend(menu_html(menus.get(menu_id, []), [], {}))
+    for menu_id, _ in MAIN_MENUS:
+        walk_commands(menus.get(menu_id, []), [], commands)
     for menu_id in sorted(menus):
         if menu_id not in dict(MAIN_MENUS):
-            walk_commands(menus[menu_id], [], commands)
+            walk_commands(menus[menu_id], [], commands, MENU_PLACES.get(menu_files[menu_id]))
 
     command_rows = []
+    faults = []
     for command in sorted(commands):
-        name, where = commands[command]
+        name, where, path, place = commands[command]
+        text = describe(descriptions, path, place)
+        if not text or PLACEHOLDER.search(text) or not name.strip():
+            faults.append('%d %s' % (command, where))
         command_rows.append('<tr id="%s"><td>%s</td><td>%s</td><td>%s</td></tr>' % (
-            command_anchor(command), html.escape(name), html.escape(where), html.escape(prompt(strings, command))))
+            command_anchor(command), html.escape(name), html.escape(where), html.escape(text)))
+    if faults:
+        sys.exit('make-help.py: commands without a description in commands.txt:\n  ' + '\n  '.join(faults))
 
     pane_items = []
     for command, text, children in menus.get(PANES_MENU, []):
@@ -157,7 +193,8 @@ def main(root, output):
                     pane_items.append('<li><a href="#%s">%s</a></li>' % (
                         command_anchor(pane_command), html.escape(shown(pane_text))))
 
-    dialog_rows = ['<tr id="%s"><td>%s</td></tr>' % (resource_anchor(i), html.escape(dialogs[i]))
+    dialog_rows = ['<tr id="%s"><td>%s</td></tr>' % (
+        resource_anchor(i), html.escape(dialog_title(dialogs[i])).replace('\0', '<var>name</var>'))
                    for i in sorted(dialogs, key=lambda i: (dialogs[i].lower(), i)) if dialogs[i]]
 
     page = read_text(os.path.join(root, 'QEN', 'program', 'help', 'QEN.html.in'))

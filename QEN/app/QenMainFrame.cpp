@@ -360,7 +360,7 @@ int QenMainFrame::OnCreate()
     statusLineBar.SetStatusLine(statusLine.get());
 
     promptWidget = std::make_unique<PromptWidget>(GetFrameWidget());
-    if (!framework::InstallPromptBar(*this, *promptWidget))
+    if (!framework::InstallPromptBar(*this, *promptWidget, qencmd::kPromptBar))
         return -1;
     if (IsStatusFontConfigured())
         framework::SetPromptBarFont(*promptWidget, GetStatusFontName(), GetStatusFontSize());

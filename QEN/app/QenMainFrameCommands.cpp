@@ -319,8 +319,12 @@ bool QenMainFrame::ShowHelpFinder()
     return true;
 }
 
+static_assert(qencmd::kContextHelp == framework::kContextHelpCommand);
+
 bool QenMainFrame::EnterContextHelp()
 {
+    // A click in the placement view asks for the help of the select tool it works with.
+    contextHelp.SetDocumentContext(framework::ContextHelpMode::kCommandHelpBase + qencmd::kSelectTool);
     contextHelp.Enter([](unsigned helpContext) {
         if (QenApp* app = QenApp::Get())
             app->WinHelp(helpContext, kHelpContextRequest);

@@ -156,8 +156,13 @@ void AChildFrame::SetChildShowState(int state)
 
 void AChildFrame::ActivateFrame(int showCommand)
 {
-    if (showCommand == -1)
+    if (showCommand == -1) {
         showCommand = childShowState;
+        // The remembered state is for a window among others: the only window of the
+        // workbook fills it, whatever a workbook of several left behind.
+        if (showCommand != 0 && IsOnlyWindow())
+            showCommand = kShowMaximized;
+    }
     switch (showCommand) {
     case kShowMaximized: showMaximized(); break;
     case 2: case 6: case 7: showMinimized(); break;
@@ -166,6 +171,17 @@ void AChildFrame::ActivateFrame(int showCommand)
     }
     if (mdiArea())
         mdiArea()->setActiveSubWindow(this);
+}
+
+bool AChildFrame::IsOnlyWindow() const
+{
+    QMdiArea* area = mdiArea();
+    if (!area)
+        return false;
+    for (QMdiSubWindow* window : area->subWindowList())
+        if (window != this && !window->isHidden())
+            return false;
+    return true;
 }
 
 void AChildFrame::changeEvent(QEvent* event)

@@ -35,7 +35,8 @@ public:
     void SetCaption(const char* text);
     std::string GetCaption() const;
 
-    // Shows and activates the frame with the show command; -1 takes the remembered state.
+    // Shows and activates the frame with the show command; -1 takes the remembered state,
+    // or maximised when no other window of the workbook shows.
     void ActivateFrame(int showCommand);
 
     static int GetChildShowState();
@@ -50,6 +51,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Whether no other window of the workbook shows.
+    bool IsOnlyWindow() const;
     void CloseWindow();
 
     QMainWindow* dockWindow;

@@ -1,6 +1,7 @@
 #include "cmn/framework/ADockingPane.h"
 
 #include "cmn/framework/AToolBar.h"
+#include "cmn/framework/ContextHelpMode.h"
 #include "platform/CodePage.h"
 #include "platform/QtWindow.h"
 
@@ -62,6 +63,7 @@ bool ADockingPane::Create(AMainFrame& frame, const char* title, unsigned style, 
         return false;
     dock.Reset(new QDockWidget(platform::ToQString(title ? title : ""), window));
     Dock()->setObjectName(QStringLiteral("Pane%1").arg(id));
+    framework::SetHelpCommand(Dock(), id);
     Dock()->setAllowedAreas(Qt::DockWidgetAreas());
     Dock()->setVisible(false);
     frameWindow.Reset(window);

@@ -1,6 +1,7 @@
 #include "cmn/framework/AToolBar.h"
 
 #include "cmn/framework/AMainFrame.h"
+#include "cmn/framework/ContextHelpMode.h"
 #include "cmn/framework/Pictures.h"
 #include "cmn/framework/ResourceLibrary.h"
 #include "platform/CodePage.h"
@@ -59,6 +60,7 @@ bool AToolBar::Create(QWidget* parent, unsigned style, int id)
         return false;
     bar.Reset(new QToolBar(parent));
     Bar()->setObjectName(QStringLiteral("ToolBar%1").arg(id));
+    framework::SetHelpCommand(Bar(), id);
     Bar()->setMovable(true);
     Bar()->setFloatable(true);
     controlId = id;

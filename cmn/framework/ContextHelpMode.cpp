@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QCursor>
 #include <QKeyEvent>
+#include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QToolButton>
 #include <QWidget>
@@ -12,6 +14,8 @@
 namespace framework {
 
 namespace {
+
+const char kHelpCommandProperty[] = "helpCommand";
 
 // The command of the action under a click: a toolbar's button or a menu's item.
 bool CommandAt(QObject* target, const QPoint& global, unsigned* command)
@@ -29,11 +33,50 @@ bool CommandAt(QObject* target, const QPoint& global, unsigned* command)
     return true;
 }
 
+// The help command of the pane or bar that holds `target`, or 0.
+unsigned HelpCommandOf(QObject* target)
+{
+    for (QObject* each = target; each; each = each->parent()) {
+        bool ok = false;
+        const int command = each->property(kHelpCommandProperty).toInt(&ok);
+        if (ok && command > 0)
+            return static_cast<unsigned>(command);
+        if (auto* widget = qobject_cast<QWidget*>(each); widget && widget->isWindow())
+            break;
+    }
+    return 0;
+}
+
+bool InDocumentWindow(QObject* target)
+{
+    for (QObject* each = target; each; each = each->parent()) {
+        if (qobject_cast<QMdiSubWindow*>(each))
+            return true;
+    }
+    return false;
+}
+
+// Closes the menus a click in the mode left open.
+void CloseMenus()
+{
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        if (!popup->close())
+            break;
+    }
+}
+
 }  // namespace
+
+void SetHelpCommand(QObject* window, int command)
+{
+    if (window)
+        window->setProperty(kHelpCommandProperty, command);
+}
 
 class ContextHelpMode::Watcher : public QObject {
 public:
-    Watcher(unsigned frameContext, ShowHelp show) : frameContext(frameContext), show(std::move(show))
+    Watcher(unsigned frameContext, unsigned documentContext, ShowHelp show)
+        : frameContext(frameContext), documentContext(documentContext), show(std::move(show))
     {
         QApplication::setOverrideCursor(QCursor(Qt::WhatsThisCursor));
         qApp->installEventFilter(this);
@@ -63,15 +106,13 @@ protected:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
             auto* mouse = static_cast<QMouseEvent*>(event);
+            const QPoint global = mouse->globalPosition().toPoint();
+            if (mouse->button() == Qt::LeftButton && OpensMenu(watched, global))
+                return QObject::eventFilter(watched, event);
             Leave();
-            if (mouse->button() == Qt::LeftButton) {
-                unsigned command = 0;
-                const unsigned context = CommandAt(watched, mouse->globalPosition().toPoint(), &command)
-                                             ? kCommandHelpBase + command
-                                             : frameContext;
-                if (show)
-                    show(context);
-            }
+            CloseMenus();
+            if (mouse->button() == Qt::LeftButton && show)
+                show(ContextOf(watched, global));
             // The click asked for help; it does not act.
             return true;
         }
@@ -87,7 +128,30 @@ protected:
     }
 
 private:
+    // A click on the menu bar, or on a menu's item that opens a submenu, opens that menu.
+    static bool OpensMenu(QObject* target, const QPoint& global)
+    {
+        if (qobject_cast<QMenuBar*>(target))
+            return true;
+        auto* menu = qobject_cast<QMenu*>(target);
+        const QAction* action = menu ? menu->actionAt(menu->mapFromGlobal(global)) : nullptr;
+        return action && action->menu();
+    }
+
+    unsigned ContextOf(QObject* target, const QPoint& global) const
+    {
+        unsigned command = 0;
+        if (CommandAt(target, global, &command))
+            return kCommandHelpBase + command;
+        if (const unsigned pane = HelpCommandOf(target))
+            return kCommandHelpBase + pane;
+        if (documentContext != 0 && InDocumentWindow(target))
+            return documentContext;
+        return frameContext;
+    }
+
     const unsigned frameContext;
+    const unsigned documentContext;
     const ShowHelp show;
     bool active = true;
 };
@@ -99,7 +163,7 @@ ContextHelpMode::~ContextHelpMode() = default;
 void ContextHelpMode::Enter(ShowHelp show)
 {
     watcher.reset();
-    watcher = std::make_unique<Watcher>(frameContext, std::move(show));
+    watcher = std::make_unique<Watcher>(frameContext, documentContext, std::move(show));
 }
 
 void ContextHelpMode::Cancel()

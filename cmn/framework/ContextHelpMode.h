@@ -3,11 +3,23 @@
 #include <functional>
 #include <memory>
 
+class QObject;
+
 // The context-help mode of a frame: the pointer turns into the help cursor until the next
 // click, which asks for the help of what it hit instead of acting: a command of a toolbar
-// or menu gives the command's help context, anything else the frame's. Escape or the
-// right button leaves the mode without help.
+// or menu gives the command's help context; a pane or bar the help of the command that shows
+// and hides it; a document window the context its frame gives; anything else the frame's.
+// A click on the menu bar opens its menu, so that a click on an item can ask for the item's
+// help. Escape or the right button leaves the mode without help.
 namespace framework {
+
+// The framework's command that starts the mode, and the key that gives it unless a key
+// binding takes that key: Shift+F1.
+constexpr int kContextHelpCommand = 0xE145;
+
+// A click inside `window` (a pane or bar and what it holds) in the context-help mode asks
+// for the help of `command`.
+void SetHelpCommand(QObject* window, int command);
 
 class ContextHelpMode {
 public:
@@ -20,6 +32,8 @@ public:
     using ShowHelp = std::function<void(unsigned helpContext)>;
 
     explicit ContextHelpMode(unsigned frameHelpContext);
+    // The context of a click inside a document window; without it, the frame's.
+    void SetDocumentContext(unsigned context) { documentContext = context; }
     ~ContextHelpMode();
     ContextHelpMode(const ContextHelpMode&) = delete;
     ContextHelpMode& operator=(const ContextHelpMode&) = delete;
@@ -33,6 +47,7 @@ public:
 private:
     class Watcher;
     unsigned frameContext;
+    unsigned documentContext = 0;
     std::unique_ptr<Watcher> watcher;
 };
 

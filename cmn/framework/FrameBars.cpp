@@ -2,6 +2,7 @@
 
 #include "cmn/framework/AMainFrame.h"
 #include "cmn/framework/AToolBar.h"
+#include "cmn/framework/ContextHelpMode.h"
 #include "cmn/framework/PromptWidget.h"
 #include "cmn/framework/StatusLineWidget.h"
 #include "platform/Profile.h"
@@ -10,11 +11,15 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QByteArray>
+#include <QDockWidget>
+#include <QEvent>
 #include <QFont>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -44,6 +49,7 @@ bool StatusLineBar::Create(AMainFrame& frame, int id)
         return false;
     bar.Reset(new QToolBar(window));
     Bar()->setObjectName(QStringLiteral("StatusLine%1").arg(id));
+    SetHelpCommand(Bar(), id);
     Bar()->setMovable(false);
     Bar()->setFloatable(false);
     Bar()->setAllowedAreas(Qt::BottomToolBarArea);
@@ -79,12 +85,13 @@ bool StatusLineBar::IsVisible() const
 
 // --- the prompt bar ---
 
-bool InstallPromptBar(AMainFrame& frame, PromptWidget& prompt)
+bool InstallPromptBar(AMainFrame& frame, PromptWidget& prompt, int id)
 {
     QMainWindow* window = FrameDockWindow(frame);
     if (!window)
         return false;
     window->setStatusBar(prompt.Bar());
+    SetHelpCommand(prompt.Bar(), id);
     return true;
 }
 
@@ -144,6 +151,77 @@ std::string BarSection(const char* prefix, std::size_t index)
 
 constexpr unsigned kStateTextSize = 1u << 16;
 
+// The share of the frame's height and width its own window (the documents' workbook) keeps
+// once a layout was restored: panes sized on a larger screen, or beside a window manager that
+// gave the frame more room, give back what they take beyond it.
+constexpr double kCentralShare = 0.4;
+
+// Shrinks the docked panes of one direction, each in proportion to its size, until the
+// central window has its share of the frame in that direction.
+void KeepCentralShare(QMainWindow& window, Qt::Orientation orientation)
+{
+    QWidget* central = window.centralWidget();
+    if (!central || !window.isVisible())
+        return;
+    const bool vertical = orientation == Qt::Vertical;
+    const int whole = vertical ? window.height() : window.width();
+    const int have = vertical ? central->height() : central->width();
+    const int wanted = static_cast<int>(whole * kCentralShare);
+    if (have >= wanted)
+        return;
+    const Qt::DockWidgetAreas areas = vertical ? (Qt::TopDockWidgetArea | Qt::BottomDockWidgetArea)
+                                               : (Qt::LeftDockWidgetArea | Qt::RightDockWidgetArea);
+    QList<QDockWidget*> docks;
+    QList<int> sizes;
+    // What the docks of each side take: the largest of them, as side by side docks share it.
+    int taken[2] = {0, 0};
+    for (QDockWidget* dock : window.findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly)) {
+        const Qt::DockWidgetArea area = window.dockWidgetArea(dock);
+        if (dock->isHidden() || dock->isFloating() || !(areas & area))
+            continue;
+        const int size = vertical ? dock->height() : dock->width();
+        const int side = (area == Qt::TopDockWidgetArea || area == Qt::LeftDockWidgetArea) ? 0 : 1;
+        taken[side] = std::max(taken[side], size);
+        docks.append(dock);
+        sizes.append(size);
+    }
+    const int total = taken[0] + taken[1];
+    if (docks.isEmpty() || total <= 0)
+        return;
+    const double keep = std::max(0.0, 1.0 - static_cast<double>(wanted - have) / total);
+    for (int& size : sizes)
+        size = static_cast<int>(size * keep);
+    window.resizeDocks(docks, sizes, orientation);
+}
+
+// Keeps the central window's share whenever the frame changes its size or shows.
+class CentralShareKeeper : public QObject {
+public:
+    explicit CentralShareKeeper(QMainWindow& window) : QObject(&window), window(window)
+    {
+        setObjectName(QStringLiteral("CentralShareKeeper"));
+        window.installEventFilter(this);
+    }
+
+    void Keep()
+    {
+        KeepCentralShare(window, Qt::Vertical);
+        KeepCentralShare(window, Qt::Horizontal);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Once the frame's layout has placed the panes at the new size.
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            QTimer::singleShot(0, this, [this] { Keep(); });
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QMainWindow& window;
+};
+
 }  // namespace
 
 bool SaveBarState(const AMainFrame& frame, const std::string& profile, const char* prefix,
@@ -183,7 +261,14 @@ bool LoadBarState(AMainFrame& frame, const std::string& profile, const char* pre
         return false;
     const auto decoded = QByteArray::fromBase64Encoding(QByteArray(text.data(), static_cast<int>(length)),
                                                         QByteArray::AbortOnBase64DecodingErrors);
-    return decoded && window->restoreState(*decoded);
+    if (!decoded || !window->restoreState(*decoded))
+        return false;
+    auto* keeper = window->findChild<CentralShareKeeper*>(QStringLiteral("CentralShareKeeper"),
+                                                         Qt::FindDirectChildrenOnly);
+    if (!keeper)
+        keeper = new CentralShareKeeper(*window);
+    QTimer::singleShot(0, keeper, [keeper] { keeper->Keep(); });
+    return true;
 }
 
 // --- windows ---

@@ -44,8 +44,9 @@ private:
     int controlId = 0;
 };
 
-// Puts the prompt bar's window along the bottom of the frame; false without a window.
-bool InstallPromptBar(AMainFrame& frame, PromptWidget& prompt);
+// Puts the prompt bar's window along the bottom of the frame; false without a window. `id`
+// is the bar's command, whose help the context-help mode gives for a click on the bar.
+bool InstallPromptBar(AMainFrame& frame, PromptWidget& prompt, int id);
 // The prompt bar's font: `face` at `points` (tenths of a point are not used).
 void SetPromptBarFont(PromptWidget& prompt, const std::string& face, int points);
 void ShowPromptBar(PromptWidget& prompt, bool show);
@@ -62,7 +63,8 @@ void InstallIdleHandler(AMainFrame& frame, std::function<void()> idle);
 bool SaveBarState(const AMainFrame& frame, const std::string& profile, const char* prefix,
                   const std::vector<int>& barIds);
 // Restores a layout SaveBarState wrote; false (nothing changed) when there is none or it
-// cannot be read.
+// cannot be read. From then on, whenever the frame shows or changes its size, its docked
+// panes leave the documents' workbook at least two fifths of the frame's height and width.
 bool LoadBarState(AMainFrame& frame, const std::string& profile, const char* prefix);
 
 // Windows as the scroll hooks need them.

@@ -49,7 +49,17 @@ QtFrameWindow::~QtFrameWindow()
 
 void QtFrameWindow::SetTabbed(bool tabbed)
 {
+    const bool untabbed = !tabbed && IsTabbed();
     m_area->setViewMode(tabbed ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
+    // The tabs showed each window filling the workbook; the one window left keeps doing so,
+    // once the window that went has left the workbook.
+    if (untabbed) {
+        QTimer::singleShot(0, m_area, [area = m_area] {
+            const QList<QMdiSubWindow*> windows = area->subWindowList();
+            if (windows.size() == 1 && !windows.front()->isHidden() && area->viewMode() == QMdiArea::SubWindowView)
+                windows.front()->showMaximized();
+        });
+    }
     RelabelTabs();
 }
 

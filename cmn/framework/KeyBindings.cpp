@@ -3,6 +3,7 @@
 #include "cmn/core/Files.h"
 #include "cmn/core/IniFile.h"
 #include "cmn/core/MessageBox.h"
+#include "cmn/framework/ContextHelpMode.h"
 #include "cmn/framework/EventRecordMgr.h"
 #include "cmn/framework/FrameworkHooks.h"
 #include "cmn/framework/KeyEvent.h"
@@ -55,6 +56,7 @@ constexpr int kKeyFileMore = 5474;
 constexpr std::size_t kListedProblems = 10;
 
 constexpr int kFirstFunctionKey = 112;
+constexpr int kVkF1 = kFirstFunctionKey;
 constexpr int kLastFunctionKey = 135;
 // Function keys up to F24 read back, as the writer names them.
 constexpr int kFunctionKeyCount = 24;
@@ -658,6 +660,11 @@ bool KeybdMgr::HandleKey(const KeyEvent& event)
         return recorder->PlayFile(path.c_str());
     }
     default:
+        // The frame's own key, unless a binding took it: Shift+F1 starts the context help.
+        if (event.virtualKey == kVkF1 && ModifierStateOf(event) == kKeyStateShift && m_frame) {
+            m_frame->SendCommand(framework::kContextHelpCommand);
+            return true;
+        }
         return false;
     }
 }

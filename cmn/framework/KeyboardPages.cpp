@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QWidget>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -115,18 +116,29 @@ bool KeyboardMappingPage::OnInitPage()
     SetItemTextId(kListCaption, kCaptionIds[m_kind - 1]);
 
     ListResetContent(kItemList);
+    m_rows.clear();
     if (m_kind == kKeyMacro) {
         std::vector<std::string> names;
         if (EventRecordMgr* recorder = GetEventRecordMgr())
             recorder->ListRecordFiles(names);
         ListAddStrings(kItemList, names);
+        for (int i = 0; i < static_cast<int>(names.size()); ++i)
+            m_rows.push_back(i);
     } else {
-        for (int i = 0; i < m_keys.GetCount(m_kind); ++i)
-            ListAddStringId(kItemList, m_keys.GetItem(m_kind, i));
+        std::vector<int> listed;
+        for (int i = 0; i < m_keys.GetCount(m_kind); ++i) {
+            const int name = m_keys.GetItem(m_kind, i);
+            if (std::find(listed.begin(), listed.end(), name) != listed.end())
+                continue;
+            listed.push_back(name);
+            m_rows.push_back(i);
+            ListAddStringId(kItemList, name);
+        }
     }
     ListSetHorizontalExtent(kItemList, 500);
-    if (m_selected < ListGetCount(kItemList)) {
-        ListSetCurSel(kItemList, m_selected);
+    const auto row = std::find(m_rows.begin(), m_rows.end(), m_selected);
+    if (row != m_rows.end()) {
+        ListSetCurSel(kItemList, static_cast<int>(row - m_rows.begin()));
         RefillBoundKeys();
     }
     EnableItem(kAssign, false);
@@ -191,8 +203,9 @@ bool KeyboardMappingPage::OnCommand(int controlId, int code, LPARAM extra)
     case kItemList:
         if (code != win::LBN_SELCHANGE)
             return true;
-        if (int index = 0; ListGetCaretIndex(kItemList, &index))
-            m_selected = index;
+        if (int index = 0; ListGetCaretIndex(kItemList, &index) && index >= 0 &&
+                           index < static_cast<int>(m_rows.size()))
+            m_selected = m_rows[static_cast<std::size_t>(index)];
         RefillBoundKeys();
         ResetKeyEditor();
         return true;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class KeybdMgr;
 class QObject;
@@ -45,7 +46,10 @@ private:
     int m_kind = 1;
     int m_pendingKey = 0;
     int m_pendingState = 0;
+    // The item of the kind that is chosen, and the item each row of the list stands for: a
+    // name two commands share is listed once, for the first, which a binding by it reaches.
     int m_selected = 0;
+    std::vector<int> m_rows;
     std::unique_ptr<QObject> m_keyField;
 };
 

@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QToolBar>
 #include <QToolButton>
@@ -229,6 +230,39 @@ TEST_F(FrameSwitchesTest, TheContextHelpModeAsksForTheHelpOfTheNextClick)
     Press(bar->widgetForAction(action), Qt::LeftButton);
     ASSERT_EQ(viewer.contexts.size(), 2u);
     EXPECT_EQ(viewer.contexts[1], static_cast<int>(framework::ContextHelpMode::kCommandHelpBase) + action->data().toInt());
+
+    // A click in a pane asks for the help of the View command that shows it; one in the
+    // placement view for the select tool's, which it works with.
+    const int base = static_cast<int>(framework::ContextHelpMode::kCommandHelpBase);
+    const struct {
+        QWidget* target;
+        int command;
+    } kClicks[] = {
+        {frame->GetDesignManagerPane().GetContent(), qencmd::kDesignManager},
+        {frame->GetConstraintEditorPane().GetContent(), qencmd::kConstraintEditor},
+        {child->GetView() ? child->GetView()->GetWidget() : nullptr, qencmd::kSelectTool},
+    };
+    for (const auto& click : kClicks) {
+        ASSERT_NE(click.target, nullptr) << click.command;
+        Command(qencmd::kContextHelp);
+        Press(click.target, Qt::LeftButton);
+        EXPECT_FALSE(frame->IsContextHelpModeActive());
+        ASSERT_FALSE(viewer.contexts.empty());
+        EXPECT_EQ(viewer.contexts.back(), base + click.command);
+    }
+
+    // A click on the menu bar opens its menu and stays in the mode, for a click on an item.
+    const std::size_t asked = viewer.contexts.size();
+    auto* menuBar = window->findChild<QMenuBar*>();
+    ASSERT_NE(menuBar, nullptr);
+    Command(qencmd::kContextHelp);
+    Press(menuBar, Qt::LeftButton);
+    EXPECT_TRUE(frame->IsContextHelpModeActive());
+    QApplication::sendEvent(window, &escape);
+    EXPECT_FALSE(frame->IsContextHelpModeActive());
+    while (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+    EXPECT_EQ(viewer.contexts.size(), asked);
 }
 
 }  // namespace

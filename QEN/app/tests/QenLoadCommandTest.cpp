@@ -111,7 +111,9 @@ TEST_F(LoadCommandTest, ASchematicDesignIsWorkedInThePanesOnly)
     EXPECT_TRUE(child->GetLayoutViewOptionsBar().IsVisible());
 }
 
-TEST_F(LoadCommandTest, TheChildFrameRemembersHowTheUserLastShowedOne)
+// The design's window is the workbook's only one: it fills the workbook even when the last
+// window was restored, as a workbook of several windows leaves it.
+TEST_F(LoadCommandTest, TheDesignsOnlyWindowOpensMaximised)
 {
     AChildFrame::SetChildShowState(AChildFrame::kShowMaximized);
     ASSERT_TRUE(app.OnLoadFromPcbEditor());
@@ -123,7 +125,7 @@ TEST_F(LoadCommandTest, TheChildFrameRemembersHowTheUserLastShowedOne)
     ASSERT_TRUE(app.OnLoadFromPcbEditor());
     child = app.GetChildFrame(ActiveQenDesign());
     ASSERT_NE(child, nullptr);
-    EXPECT_FALSE(child->isMaximized()) << "the next one opens as the user left the last";
+    EXPECT_TRUE(child->isMaximized()) << "the only window fills the workbook";
     AChildFrame::SetChildShowState(AChildFrame::kShowMaximized);
 }
 

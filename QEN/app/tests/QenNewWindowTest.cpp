@@ -44,6 +44,9 @@ TEST_F(QenNewWindowTest, ASecondWindowShowsTheDesignAndClosesAlone)
     EXPECT_EQ(Design::GetActiveDesign(), design);
     ASSERT_EQ(design->GetViews().size(), 1u);
     EXPECT_EQ(design->GetViews().front(), first);
+    // The window left fills the workbook, as its tab did, and the next start finds it so.
+    EXPECT_TRUE(QenChildFrame::FindFrameOf(first)->isMaximized());
+    EXPECT_EQ(AChildFrame::GetChildShowState(), AChildFrame::kShowMaximized);
 }
 
 TEST_F(QenNewWindowTest, WithoutADesignThereIsNoNewWindow)

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <regex>
+#include <set>
 #include <string>
 
 namespace {
@@ -55,6 +57,39 @@ TEST(QenProgram, LoadsTheHostsDesignAtStartAndLeavesItUnchanged)
     EXPECT_EQ(qen.End(SIGTERM), -1) << "ended by the signal, not by itself: " << testsupport::ReadFileBytes(output);
     ASSERT_EQ(host.End(SIGTERM), 0);
     EXPECT_EQ(testsupport::ReadFileBytes(dump), testsupport::ReadFileBytes(untouched));
+}
+
+// The help page beside the program, as a new user reads it: every command says in a line
+// what it does, no dialog or entry shows a placeholder, the keys of the first hour are
+// listed, and the pages of the tasks and of every pane a context-help click opens are there.
+TEST(QenProgram, TheHelpPageSaysWhatEveryCommandDoes)
+{
+    const std::string program = QEN_PROGRAM_PATH;
+    const std::string page = testsupport::ReadFileBytes(program.substr(0, program.rfind('/')) + "/QEN.html");
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(page.find('@'), std::string::npos) << "a part of the page was not filled in";
+    EXPECT_EQ(page.find("%s"), std::string::npos);
+    int commands = 0;
+    const std::regex row(R"re(<tr id="context-(\d+)"><td>([^<]*)</td><td>([^<]*)</td><td>([^<]*)</td></tr>)re");
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), row); it != std::sregex_iterator(); ++it) {
+        ++commands;
+        const std::string said = (*it)[4];
+        EXPECT_GT(said.size(), 12u) << (*it)[0];
+        EXPECT_EQ(said.find("xdg-open"), std::string::npos) << (*it)[0];
+    }
+    EXPECT_GT(commands, 150);
+    const std::regex keyRow(R"re(<tr class="key"><td>([^<]*)</td><td>([^<]*)</td></tr>)re");
+    std::set<std::string> keys;
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), keyRow); it != std::sregex_iterator(); ++it)
+        keys.insert((*it)[1]);
+    for (const char* key : {"R", "Shift+R", "F", "L", "F1", "Shift+F1", "Ctrl+S", "Ctrl+Z"})
+        EXPECT_TRUE(keys.count(key)) << key;
+    // The tasks, and the lines a context-help click on the panes and the placement view opens
+    // (65536 + the command that shows the pane, or the select tool's).
+    for (const char* anchor : {"selecting", "moving", "undo", "rules", "writing", "reports", "context-98407",
+                               "context-98408", "context-98321", "context-124929", "context-98335"})
+        EXPECT_NE(page.find(std::string("id=\"") + anchor + "\""), std::string::npos) << anchor;
+    EXPECT_NE(page.find("Net.GND.Width / 2"), std::string::npos);
 }
 
 }  // namespace

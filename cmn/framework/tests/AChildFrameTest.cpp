@@ -61,6 +61,32 @@ TEST(ChildFrame, RemembersTheShowStateTheUserLastGaveAVisibleChild)
     EXPECT_EQ(AChildFrame::GetChildShowState(), AChildFrame::kShowMaximized);
 }
 
+// A state left by a workbook of several windows (tabs restore the windows as they go) is
+// for a window among others: the only window fills the workbook, a second opens as the
+// state says.
+TEST(ChildFrame, TheOnlyWindowOpensMaximisedWhateverTheRememberedState)
+{
+    App();
+    AChildFrame::SetChildShowState(AChildFrame::kShowNormal);
+    QMdiArea area;
+    area.resize(600, 400);
+    area.show();
+    auto* hidden = new AChildFrame;
+    area.addSubWindow(hidden);
+    hidden->hide();
+    auto* only = new AChildFrame;
+    area.addSubWindow(only);
+    only->ActivateFrame(-1);
+    EXPECT_TRUE(only->isMaximized()) << "a hidden window is no other window";
+    EXPECT_EQ(AChildFrame::GetChildShowState(), AChildFrame::kShowMaximized);
+    only->showNormal();
+    auto* second = new AChildFrame;
+    area.addSubWindow(second);
+    second->ActivateFrame(-1);
+    EXPECT_FALSE(second->isMaximized());
+    AChildFrame::SetChildShowState(AChildFrame::kShowMaximized);
+}
+
 TEST(ChildFrame, ShowStateInTheIniFile)
 {
     struct Case {

@@ -203,4 +203,45 @@ TEST_F(FrameBarsTest, TheBarLayoutRoundTripsThroughTheProfile)
     EXPECT_FALSE(pane.IsVisible());
 }
 
+// A layout saved in a large frame with a tall pane, restored in a smaller frame (another
+// screen, no window manager to size it): the pane gives back room until the workbook has two
+// fifths of the frame's height, and keeps it when the frame shrinks again.
+TEST_F(FrameBarsTest, ARestoredLayoutLeavesTheWorkbookItsShareOfTheFrame)
+{
+    testsupport::TempDir temp;
+    const std::string profile = temp.File("layout.ini");
+    ADockingPane pane;
+    ASSERT_TRUE(pane.Create(frame, "Pane", ADockingPane::kWindowVisible, 0, 700));
+    pane.EnableDocking(ADockingPane::kAlignAny);
+    ASSERT_TRUE(pane.Dock(ADockingPane::kAlignBottom, 1, 0, 1.0, 100));
+    QMainWindow* window = Window();
+    QWidget* workbook = window->centralWidget();
+    ASSERT_NE(workbook, nullptr);
+    auto* dock = window->findChild<QDockWidget*>();
+    ASSERT_NE(dock, nullptr);
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    };
+    window->resize(1200, 1000);
+    window->show();
+    settle();
+    window->resizeDocks({dock}, {800}, Qt::Vertical);
+    settle();
+    ASSERT_GT(dock->height(), 700);
+    ASSERT_TRUE(framework::SaveBarState(frame, profile, "Bars", {700}));
+
+    window->resize(800, 600);
+    settle();
+    ASSERT_TRUE(framework::LoadBarState(frame, profile, "Bars"));
+    settle();
+    EXPECT_GE(workbook->height(), window->height() * 2 / 5 - 1) << "pane " << dock->height();
+    EXPECT_TRUE(pane.IsVisible());
+
+    window->resize(700, 400);
+    settle();
+    EXPECT_GE(workbook->height(), window->height() * 2 / 5 - 1) << "pane " << dock->height();
+    window->hide();
+}
+
 }  // namespace

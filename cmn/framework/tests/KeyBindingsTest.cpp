@@ -1,6 +1,7 @@
 #include "cmn/framework/KeyBindings.h"
 
 #include "cmn/core/IniFile.h"
+#include "cmn/framework/ContextHelpMode.h"
 #include "cmn/framework/KeyEvent.h"
 #include "cmn/framework/tests/EventRecordFixture.h"
 #include "cmn/framework/tests/MacroFixture.h"
@@ -471,6 +472,24 @@ TEST_F(KeyBindingsTest, HandleKeySendsCommandsAndPlaysRecordFilesOnlyWhenIdle)
     EXPECT_EQ(boxes.Boxes().at(0).request.caption, "Error 30901");
     testsupport::SetActiveDesign(nullptr);
     SetEventRecordMgr(nullptr);
+}
+
+// Shift+F1 is the frame's context help unless a binding takes it; F1 alone is left to the
+// bindings.
+TEST_F(KeyBindingsTest, AnUnboundShiftF1StartsTheContextHelp)
+{
+    constexpr int kF1 = 112;
+    constexpr int kShift = 0x10;
+    testsupport::FakeKeyState keyState;
+    auto manager = MakeManager();
+    EXPECT_FALSE(manager->HandleKey(KeyEvent(kF1, 1, 0)));
+    keyState.Press(kShift);
+    EXPECT_TRUE(manager->HandleKey(KeyEvent(kF1, 1, 0)));
+    EXPECT_EQ(frame.commands, (std::vector<int>{framework::kContextHelpCommand}));
+    manager->SetBinding(kF1, kKeyStateShift, kKeyMenuCommand, 1);
+    EXPECT_TRUE(manager->HandleKey(KeyEvent(kF1, 1, 0)));
+    EXPECT_EQ(frame.commands, (std::vector<int>{framework::kContextHelpCommand, 101}));
+    keyState.Release(kShift);
 }
 
 }  // namespace

@@ -149,6 +149,39 @@ TEST_F(KeyboardPagesTest, KeysPressedInTheFieldAreShownAndAssigned)
     EXPECT_NE(testsupport::ReadFileBytes(folder.File("page.key")).find("\"Ctrl+N\""), std::string::npos);
 }
 
+// Two commands of one name are one row, which stands for the first: the one a binding by
+// that name reaches.
+TEST_F(KeyboardPagesTest, ANameTwoCommandsShareIsListedOnce)
+{
+    constexpr int kSharedCommands[] = {100, 101, 102};
+    constexpr int kSharedNames[] = {14500, 14500, 14502, 0};
+    Defaults frame;
+    KeybdMgr keys(kSharedCommands, kSharedNames, kShortcutCommands, kShortcutNames, &frame);
+    keys.LoadKeyFile(folder.File("page.key").c_str());
+    keys.SetBinding('B', 0, kKeyMenuCommand, 2);
+    {
+        OneSheet sheet(KeyboardMappingPage::kTemplate,
+                       [](ADialog* host, void* context) -> VaskoPropertyPage* {
+                           return new KeyboardMappingPage(host, *static_cast<KeybdMgr*>(context));
+                       },
+                       &keys);
+        framework::ScriptedModalDriver driver;
+        driver.Then([&](framework::DialogInput& input) {
+            ASSERT_EQ(sheet.ListGetCount(1113), 2);
+            std::string name;
+            ASSERT_TRUE(sheet.ListGetTextString(1113, 0, name));
+            EXPECT_EQ(name, "Any Object");
+            // The second row is the third command, with its key.
+            input.Choose(1113, 1);
+            ASSERT_EQ(sheet.ListGetCount(1114), 1);
+            ASSERT_TRUE(sheet.ListGetTextString(1114, 0, name));
+            EXPECT_EQ(name, "B");
+            input.PressEscape();
+        });
+        sheet.RunModal();
+    }
+}
+
 TEST_F(KeyboardPagesTest, AKeyFileChosenInTheFileDialogIsLoadedUnderItsOwnName)
 {
     Defaults frame;
