@@ -100,7 +100,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (!active)
+        // A click reaches the top-level window first, then the widget under it: the widget
+        // tells what was hit.
+        if (!active || !watched->isWidgetType())
             return QObject::eventFilter(watched, event);
         switch (event->type()) {
         case QEvent::MouseButtonPress:

@@ -607,4 +607,129 @@ TEST(QenProgramSession, TheMainWindowsFrameLiesOnTheScreenWithAndWithoutAWindowM
     alarm(0);
 }
 
+// ---------------------------------------------------------------------------------------
+// Help and the window's layout, with and without a window manager: F1 opens the help page
+// at its contents; Shift+F1, then a click on the design manager or in the placement view,
+// opens it at their lines. A session that opened a second window (Window, New Window) leaves
+// the next start with the board filling the workbook.
+
+// The share of the window's picture that the placement view's black background covers.
+double BlackShareOf(const testsupport::TempDir& temp, const std::string& window)
+{
+    const std::string picture = temp.File("window.ppm");
+    const std::string command = "xwd -silent -id " + window + " | xwdtopnm > '" + picture + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0)
+        return -1;
+    const std::string bytes = testsupport::ReadFileBytes(picture);
+    std::istringstream in(bytes);
+    std::string magic;
+    int width = 0;
+    int height = 0;
+    int most = 0;
+    in >> magic >> width >> height >> most;
+    in.get();
+    if (magic != "P6" || most != 255 || width <= 0 || height <= 0)
+        return -1;
+    const std::size_t start = static_cast<std::size_t>(in.tellg());
+    const std::size_t pixels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (bytes.size() < start + pixels * 3)
+        return -1;
+    std::size_t black = 0;
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const char* rgb = bytes.data() + start + i * 3;
+        black += rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0 ? 1 : 0;
+    }
+    return static_cast<double>(black) / static_cast<double>(pixels);
+}
+
+TEST(QenProgramSession, HelpOpensAtWhatIsClickedAndARestoredLayoutKeepsTheBoardInView)
+{
+    testsupport::TempDir answers;
+    testsupport::XSession screen(answers, {"xprop", "xwininfo", "openbox", "xwd", "xwdtopnm"});
+    if (!screen.Missing().empty())
+        GTEST_SKIP() << screen.Missing();
+    alarm(400);
+
+    for (const bool windowManager : {false, true}) {
+        SCOPED_TRACE(windowManager ? "under openbox" : "without a window manager");
+        testsupport::TempDir temp;
+        const ProgramFolders folders(temp);
+        ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.INI", ""));
+        ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.KEY",
+                                                "Menu \"F1\" \"Help Topics\"\r\nMenu \"F7\" \"Exit\"\r\n"));
+        // The desktop's opener notes the addresses it is given.
+        const std::string bin = temp.File("bin");
+        std::filesystem::create_directory(bin);
+        const std::string opened = temp.File("opened.txt");
+        ASSERT_TRUE(testsupport::WriteFileBytes(bin + "/xdg-open", "#!/bin/sh\necho \"$1\" >> '" + opened + "'\n"));
+        std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
+        const char* path = std::getenv("PATH");
+        const testsupport::EnvOverride searchPath("PATH", bin + ":" + (path ? path : ""));
+        ASSERT_NO_FATAL_FAILURE(screen.Start(windowManager));
+        const auto openedAt = [&](const std::string& anchor) {
+            return testsupport::WaitUntil(
+                [&] {
+                    const std::string said = testsupport::ReadFileBytes(opened);
+                    return said.find("/QEN.html#" + anchor + "\n") != std::string::npos;
+                },
+                200);
+        };
+        const std::vector<std::string> mainWindow{"search", "--sync", "--onlyvisible", "--name", "^QEN - ",
+                                                  windowManager ? "windowactivate" : "windowfocus", "--sync"};
+
+        double shares[2] = {0, 0};
+        for (int start = 0; start < 2; ++start) {
+            const std::string output = temp.File("qen.txt");
+            ProgramBesideHost run;
+            {
+                CrossProbePartner partner;
+                ASSERT_NO_FATAL_FAILURE(run.Start(kFixture, temp.File("dump.txt"), output, partner));
+            }
+            const std::string window = screen.WaitForWindow("^QEN - ");
+            ASSERT_FALSE(window.empty());
+            MainWindowPoints points;
+            ASSERT_NO_FATAL_FAILURE(FindMainWindowPoints(screen, &points));
+            const testsupport::WindowFrame frame = screen.FrameOf(window);
+            // The splash box goes after its two seconds: gone once two looks in a row miss it.
+            const std::vector<std::string> splash{"search", "--all", "--onlyvisible", "--pid",
+                                                  std::to_string(run.qen->Pid()), "--name", "^$"};
+            int missed = 0;
+            ASSERT_TRUE(testsupport::WaitUntil(
+                [&] {
+                    missed = screen.Finds(splash) ? 0 : missed + 1;
+                    return missed == 2;
+                },
+                400));
+            shares[start] = BlackShareOf(temp, window);
+            if (start == 0) {
+                screen.Xdotool(Then(mainWindow, {"key", "F1"}));
+                EXPECT_TRUE(openedAt("contents")) << testsupport::ReadFileBytes(opened);
+                // The design manager lies along the right side, below its title.
+                screen.Xdotool(Then(mainWindow, {"key", "shift+F1", "sleep", "0.5", "mousemove",
+                                                 std::to_string(frame.x + frame.width - 80),
+                                                 std::to_string(frame.y + frame.height / 3), "click", "1"}));
+                EXPECT_TRUE(openedAt("context-98408")) << testsupport::ReadFileBytes(opened);
+                screen.Xdotool(Then(mainWindow, {"key", "shift+F1", "sleep", "0.5", "mousemove", points.view[0],
+                                                 points.view[1], "click", "1"}));
+                EXPECT_TRUE(openedAt("context-98321")) << testsupport::ReadFileBytes(opened);
+                // Window, New Window: two windows, shown as tabs.
+                screen.Xdotool(Then(mainWindow, {"key", "alt+w"}));
+                screen.Xdotool({"search", "--sync", "--onlyvisible", "--pid", std::to_string(run.qen->Pid()),
+                                "--name", "^QEN$"});
+                screen.Xdotool({"key", "n"});
+                testsupport::WaitUntil([] { return false; }, 20);
+            }
+            // With two windows the main window's title names the program alone.
+            screen.Xdotool({windowManager ? "windowactivate" : "windowfocus", "--sync", window, "key", "F7"});
+            ASSERT_TRUE(run.qen->WaitForEnd(600)) << testsupport::ReadFileBytes(output);
+            EXPECT_EQ(run.qen->End(), 0) << testsupport::ReadFileBytes(output);
+        }
+        // The board's black background fills as much of the window at the second start as
+        // at the first.
+        EXPECT_GT(shares[0], 0.25);
+        EXPECT_GT(shares[1], shares[0] * 0.85) << "first start " << shares[0] << ", after New Window " << shares[1];
+    }
+    alarm(0);
+}
+
 }  // namespace
