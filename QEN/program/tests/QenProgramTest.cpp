@@ -78,7 +78,7 @@ TEST(QenProgram, TheHelpPageSaysWhatEveryCommandDoes)
         EXPECT_EQ(said.find("xdg-open"), std::string::npos) << (*it)[0];
     }
     EXPECT_GT(commands, 150);
-    const std::regex keyRow(R"re(<tr class="key"><td>([^<]*)</td><td>([^<]*)</td></tr>)re");
+    const std::regex keyRow(R"re(<tr class="(?:own-)?key"><td>([^<]*)</td><td>([^<]*)</td></tr>)re");
     std::set<std::string> keys;
     for (auto it = std::sregex_iterator(page.begin(), page.end(), keyRow); it != std::sregex_iterator(); ++it)
         keys.insert((*it)[1]);
