@@ -317,7 +317,8 @@ void QenNetConnectivityGraph::FindConnected(DrawObj* obj, std::vector<DrawObj*>&
 {
     if (!GEN_CHECK(obj != nullptr) || !GEN_CHECK(obj->netId != 0) || !GEN_CHECK(m_net != nullptr))
         return;
-    if (m_search == Search::kWalk || m_net->GetNodeCount() + m_net->GetConnectionCount() <= kWalkLimit) {
+    const bool small = m_net->GetNodeCount() + m_net->GetConnectionCount() <= kWalkLimit;
+    if (m_search == Search::kWalk || (m_search == Search::kBySize && small)) {
         m_places.reset();
         FindConnectedByWalk(obj, out);
         return;

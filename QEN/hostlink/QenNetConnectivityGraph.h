@@ -28,9 +28,10 @@ public:
     // its pads and line ends in an index of places.
     static constexpr int kWalkLimit = 32;
 
-    // How FindConnected searches: through the index of places, or by walking the whole
-    // net, whose answer the index always gives.
-    enum class Search { kIndex, kWalk };
+    // How FindConnected searches: by the net's size (the walk up to kWalkLimit members,
+    // the index above), always through the index of places, or always by walking the
+    // whole net, whose answer the index always gives.
+    enum class Search { kBySize, kIndex, kWalk };
 
     explicit QenNetConnectivityGraph(QenNet* net);
     ~QenNetConnectivityGraph() override;
@@ -81,6 +82,6 @@ private:
     bool InChain(const DrawObj* obj) const;
 
     QenNet* m_net;
-    Search m_search = Search::kIndex;
+    Search m_search = Search::kBySize;
     std::unique_ptr<Places> m_places;
 };
