@@ -322,6 +322,7 @@ int Drawn(const QImage& image, QRgb background)
 
 int main(int argc, char** argv)
 {
+    const qenbench::QuietOffscreenPlugin quiet;
     std::vector<std::string> counts;
     int rounds = 5;
     if (!qenbench::ReadBoardCounts(argc, argv, "qenapp_redraw_benchmark", 0, &counts, &rounds))
