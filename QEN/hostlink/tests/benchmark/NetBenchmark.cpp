@@ -1,15 +1,15 @@
-// Measures the rat's nest of the placement nets at N = 500, 2,000, 8,000, 20,000 and 32,000
-// nodes (or at the one size an argument gives), so that growth shows. First one net of N
-// nodes scattered on a grid, built pad by pad, brought up to date, then changed (every
+// Measures the rat's nest of the placement nets at N = 500, 2,000, 8,000, 20,000 and
+// 32,000 nodes (or at the one size an argument gives), so that growth shows. First one net
+// of N nodes scattered on a grid, built pad by pad, brought up to date, then changed (every
 // hundredth pad taken out and put back a step away) and brought up to date again: once
-// finding what touches through the graph's index, once by walking the whole net, which
-// must end with the same lines in the same order. Its spanning tree (the node limit
-// raised to N) is set beside a plain O(n^2) Prim over the points, whose total length
-// before the change must be the same; then its chain (the default limit). Then, up to 8,000 (the
-// bench board's workspace holds no more), a board of N components with two pads each,
-// chained by two-pad nets and sharing one ground net: one component in the middle is
-// dragged through the net manager (ten moves and a commit), moved for good and the nets
-// brought up to date.
+// finding what touches through the graph's index, once by walking the whole net, which must
+// end with the same lines in the same order (the best of three runs up to 8,000 nodes). Its
+// spanning tree (the node limit raised to N) is set beside a plain O(n^2) Prim over the
+// points, whose total length before the change must be the same; then its chain (the
+// default limit). Then, up to 8,000 (the bench board's workspace holds no more), a board of
+// N components with two pads each, chained by two-pad nets and sharing one ground net: one
+// component in the middle is dragged through the net manager (ten moves and a commit),
+// moved for good and the nets brought up to date.
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenFromTo.h"
 #include "QEN/hostlink/QenLayer.h"
@@ -31,6 +31,7 @@
 #include "testsupport/ActiveContextWriter.h"
 #include "testsupport/FakeDesign.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -219,8 +220,20 @@ bool RunOneNet(int count, bool tree)
 {
     const char* shape = tree ? "tree" : "chain";
     const std::vector<GenPoint> points = Scatter(count);
-    const NetRun indexed = BuildNet(points, tree, QenNetConnectivityGraph::Search::kBySize);
-    const NetRun walked = BuildNet(points, tree, QenNetConnectivityGraph::Search::kWalk);
+    // The best of three runs up to 8,000 nodes, where a busy machine would blur one.
+    const int runs = count <= 8000 ? 3 : 1;
+    const auto best = [&](QenNetConnectivityGraph::Search search) {
+        NetRun result = BuildNet(points, tree, search);
+        for (int again = 1; again < runs; ++again) {
+            const NetRun next = BuildNet(points, tree, search);
+            result.add = std::min(result.add, next.add);
+            result.update = std::min(result.update, next.update);
+            result.change = std::min(result.change, next.change);
+        }
+        return result;
+    };
+    const NetRun indexed = best(QenNetConnectivityGraph::Search::kBySize);
+    const NetRun walked = best(QenNetConnectivityGraph::Search::kWalk);
     bool ok = indexed.lines.size() == static_cast<std::size_t>(count - 1) && indexed.lines == walked.lines &&
               indexed.length == walked.length && g_failedChecks == 0;
     double peer = 0;
