@@ -196,8 +196,8 @@ public:
             }
         }
         std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.order > b.order; });
-        out.erase(std::unique(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.order == b.order; }),
-                  out.end());
+        const auto sameLine = [](const Entry& a, const Entry& b) { return a.order == b.order; };
+        out.erase(std::unique(out.begin(), out.end(), sameLine), out.end());
         return true;
     }
 

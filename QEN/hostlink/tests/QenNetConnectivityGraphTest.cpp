@@ -101,6 +101,23 @@ TEST_P(QenNetConnectivityGraphTest, TheUpdatesLinesLinkThePadsAWalkOfTheNetFinds
     EXPECT_TRUE(Links(aside).empty());
 }
 
+TEST_P(QenNetConnectivityGraphTest, ALineMovedWithoutTellingTheGraphIsFoundWhereItIsNow)
+{
+    // Enough pads, far apart, that the net is searched through its index by size.
+    QenNet* net = AddNet("WIDE");
+    for (int i = 0; i < QenNetConnectivityGraph::kWalkLimit; ++i)
+        MakePad(100000 * (i + 1), 500000, net);
+    QenFromTo* line = AddLine(net, GenPoint(0, 0), GenPoint(1000, 0));
+    const GenPoint moved(7000, 0);
+    const GenPoint other(1000, 0);
+    line->SetEndpoints(&moved, &other, -1);
+    line->ComputeBoundingBox();
+    QenPad* left = MakePad(0, 0, net);
+    QenPad* there = MakePad(7000, 0, net);
+    EXPECT_TRUE(Links(left).empty());
+    EXPECT_EQ(Links(line), std::vector<DrawObj*>{there});
+}
+
 TEST_P(QenNetConnectivityGraphTest, OnePadOrOneClusterGetsNoLine)
 {
     QenNet* single = AddNet("ONE");
@@ -356,7 +373,8 @@ protected:
     static std::vector<Step> Script(const Scene& scene, Sequence& random)
     {
         std::vector<Step> steps;
-        const auto place = [&] { return scene.places[static_cast<std::size_t>(random.Below(static_cast<int>(scene.places.size())))]; };
+        const int placeCount = static_cast<int>(scene.places.size());
+        const auto place = [&] { return scene.places[static_cast<std::size_t>(random.Below(placeCount))]; };
         const auto line = [&] { return Step{Step::kLine, Near(place(), random), Near(place(), random), 0}; };
         const auto pad = [&] { return Step{Step::kPad, place(), {}, random.Below(10)}; };
         if (scene.linesFirst) {
@@ -368,7 +386,8 @@ protected:
             int pads = 0;
             int lines = 0;
             while (pads < scene.padCount || lines < scene.lineCount) {
-                if (lines >= scene.lineCount || (pads < scene.padCount && random.Below(scene.padCount + scene.lineCount) < scene.padCount)) {
+                const bool padNext = random.Below(scene.padCount + scene.lineCount) < scene.padCount;
+                if (lines >= scene.lineCount || (pads < scene.padCount && padNext)) {
                     steps.push_back(pad());
                     ++pads;
                 } else {
