@@ -254,6 +254,7 @@ void QenNet::ReanchorFromTo(QenFromTo* fromTo)
     const GenPoint a = first->location;
     const GenPoint b = second->location;
     fromTo->SetEndpoints(&a, &b, -1);
+    m_graph->Moved(fromTo);
 }
 
 bool QenNet::TouchesDraggedPad(QenFromTo* fromTo)
@@ -407,10 +408,17 @@ void QenNet::BeginDrag()
     }
 }
 
+void QenNet::FollowDraggedPads()
+{
+    for (QenPad* pad : DragState().substitutePads)
+        m_graph->Moved(pad);
+}
+
 void QenNet::DragStep()
 {
     if (!dragMode)
         return;
+    FollowDraggedPads();
     if (IsWithinConnectivityLimit()) {
         if (dragLists) {
             for (QenFromTo* line : dragLists->dragFromTos) {
@@ -437,6 +445,7 @@ void QenNet::CommitDrag()
     NetMgr* nets = ActiveNetMgr();
     if (!GEN_CHECK(nets != nullptr))
         return;
+    FollowDraggedPads();
     DragLists& lists = OwnDragState();
     for (QenFromTo* line : lists.parkedFromTos) {
         if (!GEN_CHECK(IsFromTo(line)))
@@ -487,6 +496,7 @@ void QenNet::CommitDrag()
 void QenNet::CancelDrag()
 {
     GEN_CHECK(dragMode);
+    FollowDraggedPads();
     DrawingBracket bracket;
     DragLists& lists = OwnDragState();
     for (QenFromTo* line : CollectDraggingFromTos()) {
@@ -582,11 +592,12 @@ void QenNet::ReplacePad(QenPad* oldPad, QenPad* newPad, const GenPoint& offset)
     GEN_CHECK(Net::RemoveNode(oldPad, 0, 1));
     m_graph->RemoveObject(oldPad);
     oldPad->SetNetId(id);
-    const auto moveEnd = [](const LineEnd& end, const GenPoint& to) {
+    const auto moveEnd = [this](const LineEnd& end, const GenPoint& to) {
         end.line->Erase();
         const GenPoint one = end.first ? to : end.line->GetOneEndPoint();
         const GenPoint other = end.first ? end.line->GetOtherEndPoint() : to;
         end.line->SetEndpoints(&one, &other, -1);
+        m_graph->Moved(end.line);
         end.line->ComputeBoundingBox();
         end.line->Erase();
         end.line->ComputeBoundingBox();

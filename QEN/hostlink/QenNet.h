@@ -117,6 +117,9 @@ private:
     // Gives the line the net's display state and hidden flag.
     void ApplyDisplay(QenFromTo* fromTo);
     std::vector<QenFromTo*> CollectDraggingFromTos() const;
+    // The dragged copies' pads move while they stand in the net: the graph's index
+    // takes their places.
+    void FollowDraggedPads();
 
     // What a drag keeps of the net until it is committed or cancelled. Held apart and
     // made when first needed: a design has many nets and drags few.

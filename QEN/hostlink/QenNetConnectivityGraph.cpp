@@ -13,7 +13,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
-#include <tuple>
+#include <limits>
+#include <map>
+#include <unordered_map>
 
 namespace {
 
@@ -103,6 +105,161 @@ private:
 
 }  // namespace
 
+// The pads of a net by place and its from-to lines by the places of their ends. A
+// member's order grows with each link into the chain, whose head is its newest member:
+// at one place the entries run in chain order, the largest order first.
+class QenNetConnectivityGraph::Places {
+public:
+    struct Entry {
+        std::uint64_t order;
+        DrawObj* obj;
+    };
+
+    // The net's chain change count the index is in step with.
+    std::uint32_t chainChanges = 0;
+    std::uint64_t nextOrder = 1;
+
+    void Fill(DrawObj* first)
+    {
+        std::uint64_t order = 0;
+        for (DrawObj* member = first; member; member = member->nextInNet)
+            ++order;
+        nextOrder = order + 1;
+        for (DrawObj* member = first; member; member = member->nextInNet)
+            Insert(member, order--);
+    }
+
+    bool Holds(const DrawObj* obj) const { return placed.count(obj) != 0; }
+
+    // Enters a pad or a from-to line at its place; other members touch nothing.
+    void Insert(DrawObj* obj, std::uint64_t order)
+    {
+        Placed entry{order, {}};
+        if (IsPad(obj)) {
+            entry.at[0] = static_cast<QenPad*>(obj)->location;
+            pads.emplace(Key{entry.at[0].x, entry.at[0].y, order, 0}, obj);
+        } else if (IsFromTo(obj)) {
+            static_cast<QenFromTo*>(obj)->GetEndpoints(&entry.at[0], &entry.at[1]);
+            for (std::uint8_t end = 0; end < 2; ++end)
+                lineEnds.emplace(Key{entry.at[end].x, entry.at[end].y, order, end}, obj);
+        } else {
+            return;
+        }
+        placed.emplace(obj, entry);
+    }
+
+    // Takes the member out at the place it was entered with.
+    void Erase(const DrawObj* obj)
+    {
+        const auto found = placed.find(obj);
+        if (found == placed.end())
+            return;
+        const Placed& entry = found->second;
+        if (IsPad(obj)) {
+            pads.erase(Key{entry.at[0].x, entry.at[0].y, entry.order, 0});
+        } else {
+            for (std::uint8_t end = 0; end < 2; ++end)
+                lineEnds.erase(Key{entry.at[end].x, entry.at[end].y, entry.order, end});
+        }
+        placed.erase(found);
+    }
+
+    // The member keeps its order at its new place.
+    void Move(DrawObj* obj)
+    {
+        const auto found = placed.find(obj);
+        if (found == placed.end())
+            return;
+        const std::uint64_t order = found->second.order;
+        Erase(obj);
+        Insert(obj, order);
+    }
+
+    // The from-to lines with an end within the touch distance of at, in chain order, each
+    // once; false when a line found no longer ends where it was entered.
+    bool LinesNear(const GenPoint& at, std::vector<Entry>& out) const
+    {
+        constexpr std::int64_t reach = kTouchDistance;
+        const std::int64_t yLow = std::max<std::int64_t>(std::int64_t{at.y} - reach, kLowest);
+        const std::int64_t yHigh = std::int64_t{at.y} + reach;
+        const std::int64_t xLow = std::max<std::int64_t>(std::int64_t{at.x} - reach, kLowest);
+        const std::int64_t xHigh = std::min<std::int64_t>(std::int64_t{at.x} + reach, kHighest);
+        for (std::int64_t x = xLow; !lineEnds.empty() && x <= xHigh; ++x) {
+            const Key from{static_cast<std::int32_t>(x), static_cast<std::int32_t>(yLow), kFirstOrder, 0};
+            for (auto it = lineEnds.lower_bound(from); it != lineEnds.end() && it->first.x == x && it->first.y <= yHigh;
+                 ++it) {
+                const auto* line = static_cast<const QenFromTo*>(it->second);
+                const GenPoint end = it->first.end == 0 ? line->GetOneEndPoint() : line->GetOtherEndPoint();
+                if (end.x != it->first.x || end.y != it->first.y)
+                    return false;
+                out.push_back(Entry{it->first.order, it->second});
+            }
+        }
+        std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.order > b.order; });
+        const auto sameLine = [](const Entry& a, const Entry& b) { return a.order == b.order; };
+        out.erase(std::unique(out.begin(), out.end(), sameLine), out.end());
+        return true;
+    }
+
+    // The pads the line links to, in chain order: at each end the first pad exactly on it
+    // whose box meets the line's, or the first two when both ends are one place. False
+    // when a pad looked at is no longer where it was entered.
+    bool PadsOnEnds(QenNetConnectivityGraph& graph, QenFromTo* line, std::vector<Entry>& out) const
+    {
+        GenPoint end1;
+        GenPoint end2;
+        line->GetEndpoints(&end1, &end2);
+        const auto take = [&](const GenPoint& at, int wanted) {
+            for (auto it = pads.lower_bound(Key{at.x, at.y, kFirstOrder, 0});
+                 wanted > 0 && it != pads.end() && it->first.x == at.x && it->first.y == at.y; ++it) {
+                DrawObj* pad = it->second;
+                if (!(static_cast<const QenPad*>(pad)->location == at))
+                    return false;
+                if (pad == line || !BoxesOverlap(line->box, pad->box) || !graph.Touches(line, pad))
+                    continue;
+                out.push_back(Entry{it->first.order, pad});
+                --wanted;
+            }
+            return true;
+        };
+        const bool current = end1 == end2 ? take(end1, 2) : take(end1, 1) && take(end2, 1);
+        std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.order > b.order; });
+        return current;
+    }
+
+private:
+    static constexpr std::int64_t kLowest = std::numeric_limits<std::int32_t>::min();
+    static constexpr std::int64_t kHighest = std::numeric_limits<std::int32_t>::max();
+    static constexpr std::uint64_t kFirstOrder = std::numeric_limits<std::uint64_t>::max();
+
+    // A place, then chain order (the larger order first), then which end of a line.
+    struct Key {
+        std::int32_t x;
+        std::int32_t y;
+        std::uint64_t order;
+        std::uint8_t end;
+
+        bool operator<(const Key& other) const
+        {
+            if (x != other.x)
+                return x < other.x;
+            if (y != other.y)
+                return y < other.y;
+            if (order != other.order)
+                return order > other.order;
+            return end < other.end;
+        }
+    };
+    struct Placed {
+        std::uint64_t order;
+        GenPoint at[2];
+    };
+
+    std::map<Key, DrawObj*> pads;
+    std::map<Key, DrawObj*> lineEnds;
+    std::unordered_map<const DrawObj*, Placed> placed;
+};
+
 QenNetConnectivityGraph::QenNetConnectivityGraph(QenNet* owner) : NetConnectivityGraph(owner), m_net(owner) {}
 
 QenNetConnectivityGraph::~QenNetConnectivityGraph() = default;
@@ -122,7 +279,7 @@ bool QenNetConnectivityGraph::Touches(DrawObj* a, DrawObj* b)
     return Near(line->GetOneEndPoint(), location) || Near(line->GetOtherEndPoint(), location);
 }
 
-void QenNetConnectivityGraph::FindConnected(DrawObj* obj, std::vector<DrawObj*>& out)
+void QenNetConnectivityGraph::FindConnectedByWalk(DrawObj* obj, std::vector<DrawObj*>& out)
 {
     if (!GEN_CHECK(obj != nullptr) || !GEN_CHECK(obj->netId != 0) || !GEN_CHECK(m_net != nullptr))
         return;
@@ -131,8 +288,6 @@ void QenNetConnectivityGraph::FindConnected(DrawObj* obj, std::vector<DrawObj*>&
     GenPoint end2;
     if (isLine)
         static_cast<QenFromTo*>(obj)->GetEndpoints(&end1, &end2);
-    if (isLine && m_joining && FindEndPads(obj, end1, end2, out))
-        return;
     bool end1Taken = false;
     bool end2Taken = false;
     for (DrawObj* other = m_net->GetFirstMember(); other; other = other->nextInNet) {
@@ -158,56 +313,116 @@ void QenNetConnectivityGraph::FindConnected(DrawObj* obj, std::vector<DrawObj*>&
     }
 }
 
-bool QenNetConnectivityGraph::FindEndPads(DrawObj* line, const GenPoint& end1, const GenPoint& end2,
-                                          std::vector<DrawObj*>& out)
+void QenNetConnectivityGraph::FindConnected(DrawObj* obj, std::vector<DrawObj*>& out)
 {
-    if (m_indexedNodeCount < 0) {
-        std::int32_t order = 0;
-        for (DrawObj* other = m_net->GetFirstMember(); other; other = other->nextInNet, ++order)
-            if (IsPad(other)) {
-                const GenPoint location = static_cast<QenPad*>(other)->location;
-                m_padsByPlace.push_back(PadAtPlace{location.x, location.y, order, other});
-            }
-        std::sort(m_padsByPlace.begin(), m_padsByPlace.end(), [](const PadAtPlace& a, const PadAtPlace& b) {
-            return std::tie(a.x, a.y, a.order) < std::tie(b.x, b.y, b.order);
-        });
-        m_indexedNodeCount = m_net->GetNodeCount();
+    if (!GEN_CHECK(obj != nullptr) || !GEN_CHECK(obj->netId != 0) || !GEN_CHECK(m_net != nullptr))
+        return;
+    const bool small = m_net->GetNodeCount() + m_net->GetConnectionCount() <= kWalkLimit;
+    if (m_search == Search::kWalk || (m_search == Search::kBySize && small)) {
+        m_places.reset();
+        FindConnectedByWalk(obj, out);
+        return;
     }
-    if (m_indexedNodeCount != m_net->GetNodeCount())
-        return false;
-    // Only pads can touch a line, and only a pad exactly on an end links to it.
-    std::vector<PadAtPlace> candidates;
-    auto collect = [this, &candidates](const GenPoint& end) {
-        const auto first = std::lower_bound(m_padsByPlace.begin(), m_padsByPlace.end(), end,
-                                            [](const PadAtPlace& pad, const GenPoint& at) {
-                                                return std::tie(pad.x, pad.y) < std::tie(at.x, at.y);
-                                            });
-        for (auto it = first; it != m_padsByPlace.end() && it->x == end.x && it->y == end.y; ++it)
-            candidates.push_back(*it);
-    };
-    collect(end1);
-    if (!(end2 == end1))
-        collect(end2);
-    std::sort(candidates.begin(), candidates.end(),
-              [](const PadAtPlace& a, const PadAtPlace& b) { return a.order < b.order; });
-    bool end1Taken = false;
-    bool end2Taken = false;
-    for (const PadAtPlace& candidate : candidates) {
-        DrawObj* pad = candidate.pad;
-        if (!BoxesOverlap(line->box, pad->box) || !Touches(line, pad))
-            continue;
-        const GenPoint location = static_cast<QenPad*>(pad)->location;
-        if (location == end1 && !end1Taken)
-            end1Taken = true;
-        else if (location == end2 && !end2Taken)
-            end2Taken = true;
-        else
-            continue;
-        out.push_back(pad);
-        if (end1Taken && end2Taken)
-            break;
+    // Only a pad and a from-to line touch: anything else finds nothing.
+    if (!IsPad(obj) && !IsFromTo(obj))
+        return;
+    Places& places = CurrentPlaces();
+    std::vector<Places::Entry> candidates;
+    const bool current = IsPad(obj) ? places.LinesNear(static_cast<QenPad*>(obj)->location, candidates)
+                                    : places.PadsOnEnds(*this, static_cast<QenFromTo*>(obj), candidates);
+    if (!current) {
+        // Something of the net moved without the index being told: it goes, and the
+        // walk answers.
+        m_places.reset();
+        FindConnectedByWalk(obj, out);
+        return;
     }
-    return true;
+    if (IsPad(obj)) {
+        for (const Places::Entry& candidate : candidates) {
+            DrawObj* line = candidate.obj;
+            if (line != obj && BoxesOverlap(obj->box, line->box) && Touches(obj, line) && LinkCount(line) < 2)
+                out.push_back(line);
+        }
+        return;
+    }
+    // The pads PadsOnEnds kept are the ones the walk takes, in chain order.
+    for (const Places::Entry& candidate : candidates)
+        out.push_back(candidate.obj);
+}
+
+void QenNetConnectivityGraph::AddObject(DrawObj* obj)
+{
+    if (obj)
+        FollowLinked(obj);
+    NetConnectivityGraph::AddObject(obj);
+}
+
+void QenNetConnectivityGraph::RemoveObject(DrawObj* obj)
+{
+    if (obj)
+        FollowUnlinked(obj);
+    NetConnectivityGraph::RemoveObject(obj);
+}
+
+void QenNetConnectivityGraph::SetSearch(Search search)
+{
+    m_search = search;
+    m_places.reset();
+}
+
+void QenNetConnectivityGraph::Moved(DrawObj* obj)
+{
+    if (m_places && obj)
+        m_places->Move(obj);
+}
+
+bool QenNetConnectivityGraph::InChain(const DrawObj* obj) const
+{
+    return obj->prevInNet != nullptr || m_net->GetFirstMember() == obj;
+}
+
+QenNetConnectivityGraph::Places& QenNetConnectivityGraph::CurrentPlaces()
+{
+    if (m_places && m_places->chainChanges == m_net->GetChainChangeCount())
+        return *m_places;
+    m_places = std::make_unique<Places>();
+    m_places->Fill(m_net->GetFirstMember());
+    m_places->chainChanges = m_net->GetChainChangeCount();
+    return *m_places;
+}
+
+void QenNetConnectivityGraph::FollowLinked(DrawObj* obj)
+{
+    if (!m_places)
+        return;
+    const std::uint32_t changes = m_net->GetChainChangeCount();
+    // Linked at the head of the chain by the one change since the index was in step.
+    if (changes == m_places->chainChanges + 1 && m_net->GetFirstMember() == obj && !m_places->Holds(obj)) {
+        m_places->Insert(obj, m_places->nextOrder++);
+        m_places->chainChanges = changes;
+        return;
+    }
+    // Not linked at all: nothing to follow.
+    if (changes == m_places->chainChanges && !InChain(obj))
+        return;
+    m_places.reset();
+}
+
+void QenNetConnectivityGraph::FollowUnlinked(DrawObj* obj)
+{
+    if (!m_places)
+        return;
+    const std::uint32_t changes = m_net->GetChainChangeCount();
+    if (changes == m_places->chainChanges && (InChain(obj) || !m_places->Holds(obj)))
+        return;
+    const bool indexed = IsPad(obj) || IsFromTo(obj);
+    if (changes == m_places->chainChanges + 1 && !InChain(obj) && m_places->Holds(obj) == indexed) {
+        if (indexed)
+            m_places->Erase(obj);
+        m_places->chainChanges = changes;
+        return;
+    }
+    m_places.reset();
 }
 
 int QenNetConnectivityGraph::LabelClusters(MinSpanTree& tree)
@@ -257,14 +472,10 @@ void QenNetConnectivityGraph::JoinClusters()
     const int clusters = LabelClusters(tree);
     if (tree.GetPointCount() < 1 || clusters < 2)
         return;
-    m_joining = true;
     if (m_net->IsWithinConnectivityLimit())
         tree.Compute(0, clusters, true, nullptr);
     else
         tree.ConnectInOrder();
-    m_joining = false;
-    m_indexedNodeCount = -1;
-    m_padsByPlace = std::vector<PadAtPlace>();
 }
 
 void QenNetConnectivityGraph::PruneDanglingFromTos()

@@ -3,10 +3,10 @@
 #include "cmn/model/objects/NetConnectivityGraph.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class DrawObj;
-class GenPoint;
 class MinSpanTree;
 class QenNet;
 
@@ -18,10 +18,20 @@ class QenNet;
 // A from-to line links to at most one pad at each end: the first pad in the net's
 // chain order that sits exactly on that end. A pad links to every line that ends
 // within kTouchDistance of it in x and in y and is not yet linked at both ends.
+// A large net finds these by place rather than by walking all of its members, so that
+// building a net of n members costs n log n.
 class QenNetConnectivityGraph : public NetConnectivityGraph {
 public:
     // A line end this close to a pad (in x and in y, limits included) touches it.
     static constexpr int kTouchDistance = 5;
+    // A net of at most this many members is searched by walking it; a larger one keeps
+    // its pads and line ends in an index of places.
+    static constexpr int kWalkLimit = 32;
+
+    // How FindConnected searches: by the net's size (the walk up to kWalkLimit members,
+    // the index above), always through the index of places, or always by walking the
+    // whole net, whose answer the index always gives.
+    enum class Search { kBySize, kIndex, kWalk };
 
     explicit QenNetConnectivityGraph(QenNet* net);
     ~QenNetConnectivityGraph() override;
@@ -31,6 +41,16 @@ public:
     void FindConnected(DrawObj* obj, std::vector<DrawObj*>& out) override;
     bool Touches(DrawObj* a, DrawObj* b) override;
     void ClearChanged() { changed = false; }
+    // The index follows each member the net links in or out.
+    void AddObject(DrawObj* obj) override;
+    void RemoveObject(DrawObj* obj) override;
+
+    // FindConnected by a walk of the whole net in chain order.
+    void FindConnectedByWalk(DrawObj* obj, std::vector<DrawObj*>& out);
+    void SetSearch(Search search);
+    // A pad or from-to line of the net has moved while in it: the index takes its new
+    // place. Whatever moves a member of the net without taking it out says so here.
+    void Moved(DrawObj* obj);
 
     // The full rat's-nest update: dangling from-to lines leave the design (recorded
     // for undo) and the clusters are joined by new lines. Does nothing while the graph
@@ -43,6 +63,8 @@ public:
     QenNet* GetNet() const { return m_net; }
 
 private:
+    class Places;
+
     // Labels the clusters of the net in chain order, feeding every point to the tree
     // builder; answers the number of clusters.
     int LabelClusters(MinSpanTree& tree);
@@ -50,23 +72,16 @@ private:
     // chain above it.
     void JoinClusters();
     void PruneDanglingFromTos();
-    // FindConnected for a line that JoinClusters adds: the same pads the walk of the net
-    // would find, looked up by place. False when the index no longer fits the net.
-    bool FindEndPads(DrawObj* line, const GenPoint& end1, const GenPoint& end2, std::vector<DrawObj*>& out);
-
-    // A pad of the net at its place and its position in the net's chain.
-    struct PadAtPlace {
-        std::int32_t x;
-        std::int32_t y;
-        std::int32_t order;
-        DrawObj* pad;
-    };
+    // The index of the net as its chain is now, built when there is none or when the
+    // chain changed in a way it did not follow.
+    Places& CurrentPlaces();
+    // Keeps the index in step with the chain after obj was linked in or out; drops it
+    // when the chain changed otherwise.
+    void FollowLinked(DrawObj* obj);
+    void FollowUnlinked(DrawObj* obj);
+    bool InChain(const DrawObj* obj) const;
 
     QenNet* m_net;
-    // While JoinClusters adds its lines: the net's pads by place, built at the first
-    // line's search (a drag's lines are never searched), so that joining n clusters does
-    // not walk the whole net n times.
-    bool m_joining = false;
-    int m_indexedNodeCount = -1;
-    std::vector<PadAtPlace> m_padsByPlace;
+    Search m_search = Search::kBySize;
+    std::unique_ptr<Places> m_places;
 };

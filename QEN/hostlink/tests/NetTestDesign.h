@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,7 @@ protected:
     {
         auto* net = new QenNet(static_cast<short>(++lastNetId));
         net->SetName(name);
+        net->GetGraph()->SetSearch(search);
         EXPECT_TRUE(nets.Add(net));
         return net;
     }
@@ -152,6 +154,8 @@ protected:
         net->GetAttrMgr()->Add(attr);
     }
 
+    // How the graphs of the nets AddNet makes find what touches.
+    QenNetConnectivityGraph::Search search = QenNetConnectivityGraph::Search::kBySize;
     int lastNetId = 0;
     drawtest::Context drawing;
     ConfigMgr config;
@@ -165,5 +169,26 @@ protected:
     std::vector<std::unique_ptr<QenPad>> pads;
     QenNetMgr nets{std::make_unique<UndoMgr>()};
 };
+
+// The name of a search, for tests run with each.
+inline std::string SearchName(const ::testing::TestParamInfo<QenNetConnectivityGraph::Search>& info)
+{
+    switch (info.param) {
+    case QenNetConnectivityGraph::Search::kBySize:
+        return "BySize";
+    case QenNetConnectivityGraph::Search::kIndex:
+        return "Index";
+    case QenNetConnectivityGraph::Search::kWalk:
+        return "Walk";
+    }
+    return "Unknown";
+}
+
+// Every search the graphs have.
+inline auto AllSearches()
+{
+    return ::testing::Values(QenNetConnectivityGraph::Search::kBySize, QenNetConnectivityGraph::Search::kIndex,
+                             QenNetConnectivityGraph::Search::kWalk);
+}
 
 }  // namespace nettest

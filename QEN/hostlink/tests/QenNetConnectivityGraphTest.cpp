@@ -9,9 +9,14 @@ namespace {
 
 using nettest::NetFixture;
 
-class QenNetConnectivityGraphTest : public NetFixture {};
+// Each case runs with every search of the graph: they must not tell apart.
+class QenNetConnectivityGraphTest : public NetFixture,
+                                    public ::testing::WithParamInterface<QenNetConnectivityGraph::Search> {
+protected:
+    QenNetConnectivityGraphTest() { search = GetParam(); }
+};
 
-TEST_F(QenNetConnectivityGraphTest, LineEndsTouchPadsByTheRuleOfWhoCameFirst)
+TEST_P(QenNetConnectivityGraphTest, LineEndsTouchPadsByTheRuleOfWhoCameFirst)
 {
     // A pad added after the line links to a line end within 5 units in x and y; a line
     // added after the pad links only to a pad exactly on its end.
@@ -38,7 +43,7 @@ TEST_F(QenNetConnectivityGraphTest, LineEndsTouchPadsByTheRuleOfWhoCameFirst)
     }
 }
 
-TEST_F(QenNetConnectivityGraphTest, ALineEndTakesOnlyTheFirstPadInChainOrder)
+TEST_P(QenNetConnectivityGraphTest, ALineEndTakesOnlyTheFirstPadInChainOrder)
 {
     QenNet* net = AddNet("GND");
     QenPad* older = MakePad(0, 0, net);
@@ -51,7 +56,7 @@ TEST_F(QenNetConnectivityGraphTest, ALineEndTakesOnlyTheFirstPadInChainOrder)
     EXPECT_FALSE(net->GetGraph()->Touches(older, newer));
 }
 
-TEST_F(QenNetConnectivityGraphTest, UpdateJoinsTheClustersByTheShortestLinesTiesInPairOrder)
+TEST_P(QenNetConnectivityGraphTest, UpdateJoinsTheClustersByTheShortestLinesTiesInPairOrder)
 {
     QenNet* net = AddNet("SQUARE");
     MakePad(0, 0, net);
@@ -73,7 +78,7 @@ TEST_F(QenNetConnectivityGraphTest, UpdateJoinsTheClustersByTheShortestLinesTies
     EXPECT_EQ(net->CollectFromTos().size(), 3u);
 }
 
-TEST_F(QenNetConnectivityGraphTest, TheUpdatesLinesLinkThePadsAWalkOfTheNetFinds)
+TEST_P(QenNetConnectivityGraphTest, TheUpdatesLinesLinkThePadsAWalkOfTheNetFinds)
 {
     // Pads stacked on one place, a line of length 0 between two of them, and a pad whose
     // box lies away from its place (the box test turns it down).
@@ -96,7 +101,24 @@ TEST_F(QenNetConnectivityGraphTest, TheUpdatesLinesLinkThePadsAWalkOfTheNetFinds
     EXPECT_TRUE(Links(aside).empty());
 }
 
-TEST_F(QenNetConnectivityGraphTest, OnePadOrOneClusterGetsNoLine)
+TEST_P(QenNetConnectivityGraphTest, ALineMovedWithoutTellingTheGraphIsFoundWhereItIsNow)
+{
+    // Enough pads, far apart, that the net is searched through its index by size.
+    QenNet* net = AddNet("WIDE");
+    for (int i = 0; i < QenNetConnectivityGraph::kWalkLimit; ++i)
+        MakePad(100000 * (i + 1), 500000, net);
+    QenFromTo* line = AddLine(net, GenPoint(0, 0), GenPoint(1000, 0));
+    const GenPoint moved(7000, 0);
+    const GenPoint other(1000, 0);
+    line->SetEndpoints(&moved, &other, -1);
+    line->ComputeBoundingBox();
+    QenPad* left = MakePad(0, 0, net);
+    QenPad* there = MakePad(7000, 0, net);
+    EXPECT_TRUE(Links(left).empty());
+    EXPECT_EQ(Links(line), std::vector<DrawObj*>{there});
+}
+
+TEST_P(QenNetConnectivityGraphTest, OnePadOrOneClusterGetsNoLine)
 {
     QenNet* single = AddNet("ONE");
     MakePad(0, 0, single);
@@ -143,7 +165,7 @@ protected:
     std::vector<int> order;
 };
 
-TEST_F(RowTest, TwentyNodesGetATree)
+TEST_P(RowTest, TwentyNodesGetATree)
 {
     QenNet* net = Row(20);
     net->Update(0);
@@ -151,7 +173,7 @@ TEST_F(RowTest, TwentyNodesGetATree)
     EXPECT_DOUBLE_EQ(net->GetTotalConnectionLength(), 19000.0);
 }
 
-TEST_F(RowTest, TwentyOneNodesGetAChainThroughTheClustersInChainOrder)
+TEST_P(RowTest, TwentyOneNodesGetAChainThroughTheClustersInChainOrder)
 {
     QenNet* net = Row(21);
     net->Update(0);
@@ -159,7 +181,7 @@ TEST_F(RowTest, TwentyOneNodesGetAChainThroughTheClustersInChainOrder)
     EXPECT_GT(net->GetTotalConnectionLength(), 20000.0);
 }
 
-TEST_F(RowTest, AFalseTreeRuleGivesTheChainEvenForThreeNodes)
+TEST_P(RowTest, AFalseTreeRuleGivesTheChainEvenForThreeNodes)
 {
     QenNet* net = Row(3);
     SetTreeRule(net, "0");
@@ -179,7 +201,7 @@ TEST_F(RowTest, AFalseTreeRuleGivesTheChainEvenForThreeNodes)
     EXPECT_TRUE(small->IsWithinConnectivityLimit());
 }
 
-TEST_F(QenNetConnectivityGraphTest, UpdatePrunesLinesThatLostAPadAndRejoins)
+TEST_P(QenNetConnectivityGraphTest, UpdatePrunesLinesThatLostAPadAndRejoins)
 {
     QenNet* net = AddNet("N");
     QenPad* a = MakePad(0, 0, net);
@@ -204,7 +226,7 @@ TEST_F(QenNetConnectivityGraphTest, UpdatePrunesLinesThatLostAPadAndRejoins)
     EXPECT_EQ(Links(a).size(), 1u);
 }
 
-TEST_F(QenNetConnectivityGraphTest, AnUpdateOutsideAStepKeepsTheUndoHistory)
+TEST_P(QenNetConnectivityGraphTest, AnUpdateOutsideAStepKeepsTheUndoHistory)
 {
     QenNet* net = AddNet("N");
     MakePad(0, 0, net);
@@ -227,7 +249,7 @@ TEST_F(QenNetConnectivityGraphTest, AnUpdateOutsideAStepKeepsTheUndoHistory)
     EXPECT_NE(std::find(added.begin(), added.end(), user), added.end());
 }
 
-TEST_F(QenNetConnectivityGraphTest, NoDirtyMarksWhileTheUndoManagerReplays)
+TEST_P(QenNetConnectivityGraphTest, NoDirtyMarksWhileTheUndoManagerReplays)
 {
     QenNet* net = AddNet("N");
     design.undoReplaying = true;
@@ -247,7 +269,7 @@ TEST_F(QenNetConnectivityGraphTest, NoDirtyMarksWhileTheUndoManagerReplays)
 
 namespace {
 
-TEST_F(QenNetConnectivityGraphTest, UndoingTheUsersStepTakesBackTheUpdatesLinesToo)
+TEST_P(QenNetConnectivityGraphTest, UndoingTheUsersStepTakesBackTheUpdatesLinesToo)
 {
     testsupport::FixedAnswerEcoMgr eco(true);
     design.ecoMgr = &eco;
@@ -275,6 +297,289 @@ TEST_F(QenNetConnectivityGraphTest, UndoingTheUsersStepTakesBackTheUpdatesLinesT
     EXPECT_EQ(net->CollectFromTos().size(), 2u);
     EXPECT_EQ(net->GetNodeCount(), 3);
     design.ecoMgr = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+INSTANTIATE_TEST_SUITE_P(Searches, QenNetConnectivityGraphTest, nettest::AllSearches(), nettest::SearchName);
+INSTANTIATE_TEST_SUITE_P(Searches, RowTest, nettest::AllSearches(), nettest::SearchName);
+
+}  // namespace
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+namespace {
+
+// A fixed linear congruential sequence.
+class Sequence {
+public:
+    explicit Sequence(std::uint32_t seed) : state(seed) {}
+    int Below(int bound)
+    {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(bound));
+    }
+
+private:
+    std::uint32_t state;
+};
+
+// Places the pads of one scene sit on, and the order things come in.
+struct Scene {
+    std::string name;
+    std::vector<GenPoint> places;
+    int padCount;
+    int lineCount;
+    bool linesFirst;
+    // The connectivity limit: above it the update chains the clusters.
+    int nodeLimit;
+};
+
+// One step of a scene, done alike to a net that searches by place and to one that walks.
+struct Step {
+    enum Kind { kPad, kLine, kTakeOutPad, kParkLine, kMovePad } kind;
+    GenPoint a;
+    GenPoint b;
+    int pick;
+};
+
+// Two nets built by the same steps: one finds what touches through the index, the other
+// by walking the whole net. Links, clusters and lines must come out the same.
+class IndexAgainstWalkTest : public NetFixture {
+protected:
+    struct Side {
+        QenNet* net = nullptr;
+        std::vector<QenPad*> padsIn;
+        std::vector<QenPad*> padsOut;
+        std::vector<QenFromTo*> linesIn;
+        std::vector<QenFromTo*> linesOut;
+    };
+
+    static GenPoint Near(const GenPoint& at, Sequence& random)
+    {
+        // Exactly on the place most often; else within the touch distance, or just outside it.
+        static const int kOffsets[] = {0, 0, 0, 0, 1, -3, 5, -5, 6, -6};
+        const auto shift = [&random](int v) {
+            const std::int64_t moved = std::int64_t{v} + kOffsets[random.Below(10)];
+            return static_cast<int>(std::clamp<std::int64_t>(moved, INT32_MIN, INT32_MAX));
+        };
+        return GenPoint(shift(at.x), shift(at.y));
+    }
+
+    static std::vector<Step> Script(const Scene& scene, Sequence& random)
+    {
+        std::vector<Step> steps;
+        const int placeCount = static_cast<int>(scene.places.size());
+        const auto place = [&] { return scene.places[static_cast<std::size_t>(random.Below(placeCount))]; };
+        const auto line = [&] { return Step{Step::kLine, Near(place(), random), Near(place(), random), 0}; };
+        const auto pad = [&] { return Step{Step::kPad, place(), {}, random.Below(10)}; };
+        if (scene.linesFirst) {
+            for (int i = 0; i < scene.lineCount; ++i)
+                steps.push_back(line());
+            for (int i = 0; i < scene.padCount; ++i)
+                steps.push_back(pad());
+        } else {
+            int pads = 0;
+            int lines = 0;
+            while (pads < scene.padCount || lines < scene.lineCount) {
+                const bool padNext = random.Below(scene.padCount + scene.lineCount) < scene.padCount;
+                if (lines >= scene.lineCount || (pads < scene.padCount && padNext)) {
+                    steps.push_back(pad());
+                    ++pads;
+                } else {
+                    steps.push_back(line());
+                    ++lines;
+                }
+            }
+        }
+        // Changes: pads leave and come back elsewhere, lines leave the net and come back,
+        // pads move while in the net.
+        for (int i = 0; i < scene.padCount / 2; ++i) {
+            const int kind = random.Below(3);
+            const Step::Kind kinds[] = {Step::kTakeOutPad, Step::kParkLine, Step::kMovePad};
+            steps.push_back(Step{kinds[kind], place(), {}, random.Below(1000000)});
+        }
+        return steps;
+    }
+
+    void Apply(Side& side, const Step& step)
+    {
+        switch (step.kind) {
+        case Step::kPad: {
+            QenPad* pad = MakePad(step.a.x, step.a.y, side.net);
+            // Now and then a pad whose box lies away from its place: the box test turns
+            // it down.
+            if (step.pick == 0) {
+                side.net->RemoveNode(pad, 0, 1);
+                pad->box = GenRect(0, 0, 0, 10, 10);
+                side.net->AddNode(pad);
+            }
+            side.padsIn.push_back(pad);
+            break;
+        }
+        case Step::kLine:
+            side.linesIn.push_back(AddLine(side.net, step.a, step.b));
+            break;
+        case Step::kTakeOutPad:
+            if (!side.padsOut.empty()) {
+                QenPad* pad = side.padsOut.back();
+                side.padsOut.pop_back();
+                Place(pad, step.a);
+                EXPECT_TRUE(side.net->AddNode(pad));
+                side.padsIn.push_back(pad);
+            } else if (!side.padsIn.empty()) {
+                auto at = side.padsIn.begin() + step.pick % static_cast<int>(side.padsIn.size());
+                EXPECT_TRUE(side.net->RemoveNode(*at, 0, 1));
+                side.padsOut.push_back(*at);
+                side.padsIn.erase(at);
+            }
+            break;
+        case Step::kParkLine:
+            if (!side.linesOut.empty()) {
+                QenFromTo* line = side.linesOut.back();
+                side.linesOut.pop_back();
+                EXPECT_TRUE(side.net->AddConnection(line));
+                side.linesIn.push_back(line);
+            } else if (!side.linesIn.empty()) {
+                auto at = side.linesIn.begin() + step.pick % static_cast<int>(side.linesIn.size());
+                EXPECT_TRUE(side.net->RemoveConnection(*at, 0));
+                side.linesOut.push_back(*at);
+                side.linesIn.erase(at);
+            }
+            break;
+        case Step::kMovePad:
+            if (!side.padsIn.empty()) {
+                QenPad* pad = side.padsIn[static_cast<std::size_t>(step.pick) % side.padsIn.size()];
+                Place(pad, step.a);
+                side.net->GetGraph()->Moved(pad);
+            }
+            break;
+        }
+    }
+
+    static void Place(QenPad* pad, const GenPoint& at)
+    {
+        pad->location = at;
+        pad->box = GenRect(0, at.x - 50, at.y - 50, at.x + 50, at.y + 50);
+    }
+
+    // Every member in chain order: its kind and place, its cluster number, its links, and
+    // what the net's search and the walk find for it, members named by chain position.
+    static std::vector<std::string> Describe(QenNet* net)
+    {
+        std::vector<DrawObj*> chain;
+        for (DrawObj* member = net->GetFirstMember(); member; member = member->nextInNet)
+            chain.push_back(member);
+        const auto names = [&chain](const std::vector<DrawObj*>& objects) {
+            std::string out;
+            for (DrawObj* obj : objects) {
+                const auto at = std::find(chain.begin(), chain.end(), obj);
+                out += at == chain.end() ? std::string(" ?") : " " + std::to_string(at - chain.begin());
+            }
+            return out;
+        };
+        std::vector<std::string> described;
+        for (DrawObj* member : chain) {
+            std::ostringstream text;
+            if (member->kind == VaskoObj::kQenPad) {
+                const GenPoint at = static_cast<QenPad*>(member)->location;
+                text << "pad " << at.x << "," << at.y;
+            } else {
+                const auto* line = static_cast<QenFromTo*>(member);
+                text << "line " << line->GetOneEndPoint().x << "," << line->GetOneEndPoint().y << " "
+                     << line->GetOtherEndPoint().x << "," << line->GetOtherEndPoint().y;
+            }
+            std::vector<DrawObj*> found;
+            std::vector<DrawObj*> walked;
+            net->GetGraph()->FindConnected(member, found);
+            net->GetGraph()->FindConnectedByWalk(member, walked);
+            // The mark itself: asking the object would bring the net up to date first.
+            const ConnectedObjects* list = member->GetConnectionList();
+            text << " cluster " << (list ? list->mark : 0) << " links" << names(Links(member)) << " finds"
+                 << names(found) << " walk finds" << names(walked);
+            described.push_back(text.str());
+        }
+        return described;
+    }
+
+    static void ExpectSame(const std::vector<std::string>& indexed, const std::vector<std::string>& walked,
+                           const std::string& when)
+    {
+        EXPECT_EQ(indexed.size(), walked.size()) << when;
+        for (std::size_t k = 0; k < std::min(indexed.size(), walked.size()); ++k)
+            if (indexed[k] != walked[k]) {
+                ADD_FAILURE() << when << ", member " << k << ":\n" << indexed[k] << "\n" << walked[k];
+                return;
+            }
+    }
+
+    void Run(const Scene& scene)
+    {
+        SCOPED_TRACE(scene.name);
+        config.integers[3] = scene.nodeLimit;
+        Side indexed;
+        Side walked;
+        search = QenNetConnectivityGraph::Search::kIndex;
+        indexed.net = AddNet(("I" + std::to_string(lastNetId)).c_str());
+        search = QenNetConnectivityGraph::Search::kWalk;
+        walked.net = AddNet(("W" + std::to_string(lastNetId)).c_str());
+        Sequence random(static_cast<std::uint32_t>(scene.places.size() * 7919 + scene.name.size()));
+        for (int round = 0; round < 2; ++round) {
+            for (const Step& step : Script(scene, random)) {
+                Apply(indexed, step);
+                Apply(walked, step);
+            }
+            ExpectSame(Describe(indexed.net), Describe(walked.net), "built, round " + std::to_string(round));
+            indexed.net->Update(0);
+            walked.net->Update(0);
+            ExpectSame(Describe(indexed.net), Describe(walked.net), "updated, round " + std::to_string(round));
+            EXPECT_GT(indexed.net->CollectFromTos().size(), 0u);
+            // The update took out the lines that lost a pad and added its own.
+            for (Side* side : {&indexed, &walked}) {
+                const std::vector<QenFromTo*> lines = side->net->CollectFromTos();
+                side->linesIn.assign(lines.begin(), lines.end());
+            }
+        }
+        for (QenFromTo* line : indexed.linesOut)
+            EXPECT_TRUE(indexed.net->AddConnection(line));
+        for (QenFromTo* line : walked.linesOut)
+            EXPECT_TRUE(walked.net->AddConnection(line));
+    }
+};
+
+std::vector<Scene> RandomAndDegenerateScenes()
+{
+    Sequence random(2026);
+    std::vector<Scene> scenes;
+    const auto scattered = [&random](int count, int spread, int step) {
+        std::vector<GenPoint> out;
+        for (int i = 0; i < count; ++i)
+            out.emplace_back(random.Below(spread) * step, random.Below(spread) * step);
+        return out;
+    };
+    scenes.push_back({"scattered", scattered(150, 4000, 7), 200, 150, false, 20});
+    scenes.push_back({"scattered, lines first", scattered(150, 4000, 7), 200, 150, true, 1000});
+    scenes.push_back({"crowded within the touch distance", scattered(40, 5, 3), 120, 120, false, 1000});
+    scenes.push_back({"pads on one point", {GenPoint(-7, 12)}, 80, 60, false, 20});
+    scenes.push_back({"pads on one point, lines first", {GenPoint(-7, 12)}, 80, 60, true, 1000});
+    std::vector<GenPoint> stacks = scattered(12, 100, 2540);
+    scenes.push_back({"lines ending on several pads", stacks, 90, 120, false, 1000});
+    const int edge = 2147483000;
+    scenes.push_back({"at the ends of the coordinates",
+                      {GenPoint(edge, edge), GenPoint(-edge, -edge), GenPoint(edge, -edge), GenPoint(-edge, edge),
+                       GenPoint(0, 0)},
+                      60, 50, false, 1000});
+    return scenes;
+}
+
+TEST_F(IndexAgainstWalkTest, TheIndexLinksClustersAndJoinsAsTheWalkOfTheNetDoes)
+{
+    for (const Scene& scene : RandomAndDegenerateScenes())
+        Run(scene);
 }
 
 }  // namespace

@@ -11,10 +11,12 @@ namespace {
 using nettest::NetFixture;
 
 // Two real pads joined by one from-to line, shown; a dragged copy of the first pad.
-class QenNetDragTest : public NetFixture {
+// Each case runs with every search of the graph.
+class QenNetDragTest : public NetFixture, public ::testing::WithParamInterface<QenNetConnectivityGraph::Search> {
 protected:
     QenNetDragTest()
     {
+        search = GetParam();
         net = AddNet("SIG");
         net->ShowConnections(1);
         realA = MakePad(0, 0, net);
@@ -65,7 +67,7 @@ protected:
     std::vector<QenFromTo*> lines;
 };
 
-TEST_F(QenNetDragTest, SwappedPadsKeepTheNetIdOutOfTheChain)
+TEST_P(QenNetDragTest, SwappedPadsKeepTheNetIdOutOfTheChain)
 {
     ASSERT_EQ(lines.size(), 1u);
     StartDrag();
@@ -91,7 +93,7 @@ TEST_F(QenNetDragTest, SwappedPadsKeepTheNetIdOutOfTheChain)
     net->CancelDrag();
 }
 
-TEST_F(QenNetDragTest, CancelPutsBackTheSamePadsAndLines)
+TEST_P(QenNetDragTest, CancelPutsBackTheSamePadsAndLines)
 {
     StartDrag();
     MoveCopyTo(0, 500);
@@ -105,7 +107,7 @@ TEST_F(QenNetDragTest, CancelPutsBackTheSamePadsAndLines)
     EXPECT_EQ(net->CollectFromTos(), lines);
 }
 
-TEST_F(QenNetDragTest, CancelAboveTheLimitPutsBackTheLinesTheCloneStoodFor)
+TEST_P(QenNetDragTest, CancelAboveTheLimitPutsBackTheLinesTheCloneStoodFor)
 {
     config.integers[3] = 1;
     StartDrag();
@@ -123,7 +125,7 @@ TEST_F(QenNetDragTest, CancelAboveTheLimitPutsBackTheLinesTheCloneStoodFor)
     ExpectAsBefore();
 }
 
-TEST_F(QenNetDragTest, CommitKeepsTheRealPadsDeletesTheOldLinesAndEntersTheNew)
+TEST_P(QenNetDragTest, CommitKeepsTheRealPadsDeletesTheOldLinesAndEntersTheNew)
 {
     nets.BeginUndoStep();
     const int step = nets.GetUndoStepSerial();
@@ -150,7 +152,7 @@ TEST_F(QenNetDragTest, CommitKeepsTheRealPadsDeletesTheOldLinesAndEntersTheNew)
     nets.EndUndoStep(false);
 }
 
-TEST_F(QenNetDragTest, HiddenConnectionsStillShowTheirDragLines)
+TEST_P(QenNetDragTest, HiddenConnectionsStillShowTheirDragLines)
 {
     net->SetConnectionsHiddenFlag(1);
     EXPECT_FALSE(net->AreConnectionsShown());
@@ -164,7 +166,7 @@ TEST_F(QenNetDragTest, HiddenConnectionsStillShowTheirDragLines)
     EXPECT_TRUE(lines[0]->IsHiddenByNet());
 }
 
-TEST_F(QenNetDragTest, ShowingWhatIsShownOnlyClearsTheHiddenFlag)
+TEST_P(QenNetDragTest, ShowingWhatIsShownOnlyClearsTheHiddenFlag)
 {
     net->connectionsHidden = true;
     net->ShowConnections(1);
@@ -178,7 +180,7 @@ TEST_F(QenNetDragTest, ShowingWhatIsShownOnlyClearsTheHiddenFlag)
     EXPECT_FALSE(net->AreConnectionsShown());
 }
 
-TEST_F(QenNetDragTest, PadsAndInstancesAreNotConnections)
+TEST_P(QenNetDragTest, PadsAndInstancesAreNotConnections)
 {
     CompInstance instance;
     instance.netId = net->id;
@@ -191,7 +193,7 @@ TEST_F(QenNetDragTest, PadsAndInstancesAreNotConnections)
     EXPECT_TRUE(Links(loose).empty());
 }
 
-TEST_F(QenNetDragTest, ReplacePadMovesOnlyLineEndsExactlyOnTheOldPad)
+TEST_P(QenNetDragTest, ReplacePadMovesOnlyLineEndsExactlyOnTheOldPad)
 {
     QenNet* other = AddNet("OTHER");
     QenPad* far = MakePad(1000, 0, other);
@@ -212,5 +214,7 @@ TEST_F(QenNetDragTest, ReplacePadMovesOnlyLineEndsExactlyOnTheOldPad)
     EXPECT_EQ(old->netId, other->id);
     EXPECT_TRUE(Links(old).empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Searches, QenNetDragTest, nettest::AllSearches(), nettest::SearchName);
 
 }  // namespace

@@ -268,6 +268,7 @@ int Net::GetNodePinName(DrawObj*, char* buffer, int length)
 
 void Net::LinkAtHead(DrawObj* obj)
 {
+    ++m_chainChanges;
     if (m_firstMember) {
         GEN_CHECK(m_firstMember->prevInNet == nullptr);
         m_firstMember->prevInNet = obj;
@@ -279,6 +280,7 @@ void Net::LinkAtHead(DrawObj* obj)
 
 void Net::Unlink(DrawObj* obj)
 {
+    ++m_chainChanges;
     DrawObj* prev = obj->prevInNet;
     DrawObj* next = obj->nextInNet;
     obj->prevInNet = nullptr;

@@ -174,6 +174,9 @@ public:
     int GetNodeCount() const { return m_nodeCount; }
     int GetConnectionCount() const { return m_connectionCount; }
     DrawObj* GetFirstMember() const { return m_firstMember; }
+    // Counts every link into and unlink from the member chain, so that whoever keeps
+    // something derived from the chain can tell that it changed behind its back.
+    std::uint32_t GetChainChangeCount() const { return m_chainChanges; }
     AttrMgr* GetAttrMgr() { return &m_attributes; }
     const AttrMgr* GetAttrMgr() const { return &m_attributes; }
     LayerRulesMgr* GetLayerRules() { return &m_layerRules; }
@@ -199,6 +202,7 @@ private:
     std::int32_t m_nodeCount = 0;
     std::int32_t m_connectionCount = 0;
     std::int32_t m_netClassId = 0;
+    std::uint32_t m_chainChanges = 0;
     // Where GetNextNode and GetNextConnection go on from; null at the end.
     DrawObj* m_nodeAt = nullptr;
     DrawObj* m_connectionAt = nullptr;

@@ -6,9 +6,13 @@
 #include "platform/MessageBox.h"
 #include "testsupport/HostProgram.h"
 
+#include <QString>
+#include <QtGlobal>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +25,42 @@ inline double Seconds(Clock::time_point since)
 {
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
+
+// On the offscreen platform, drops the platform plugin's warnings that it cannot do what a
+// window system does ("This plugin does not support raise()", when a tooltip is shown):
+// they say nothing of the benchmark, whose output is its figures. Every other message
+// goes where it went before.
+class QuietOffscreenPlugin {
+public:
+    QuietOffscreenPlugin()
+    {
+        const char* platform = std::getenv("QT_QPA_PLATFORM");
+        if (platform && std::strcmp(platform, "offscreen") == 0)
+            previous = qInstallMessageHandler(&Filter);
+        installed = platform && std::strcmp(platform, "offscreen") == 0;
+    }
+    ~QuietOffscreenPlugin()
+    {
+        if (installed)
+            qInstallMessageHandler(previous);
+    }
+    QuietOffscreenPlugin(const QuietOffscreenPlugin&) = delete;
+    QuietOffscreenPlugin& operator=(const QuietOffscreenPlugin&) = delete;
+
+private:
+    static void Filter(QtMsgType type, const QMessageLogContext& context, const QString& message)
+    {
+        if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support ")))
+            return;
+        if (previous)
+            previous(type, context, message);
+        else
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+    }
+
+    static inline QtMessageHandler previous = nullptr;
+    bool installed = false;
+};
 
 // A whole number from the command line within [least, most], else -1.
 inline int Count(const std::string& text, long least = 0, long most = 10000000)

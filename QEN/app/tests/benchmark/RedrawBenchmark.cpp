@@ -1,8 +1,9 @@
 // Loads the generated large design from the test host in another process into QEN, then
 // redraws the whole placement view through QEN's view manager and the framework's port
-// into an image, and prints the time beside plain QPainter drawing the same lines,
-// polygons and texts (recorded from QEN's own redraw) into an image of the same size
-// (1600x1200, larger beyond 8,000 components).
+// into an image, and prints the time beside the floor: the same device-context calls
+// (recorded from QEN's own redraw) made straight into an image context of the same size
+// (1600x1200, larger beyond 8,000 components). Both sides draw the same pixels, which is
+// checked before any time is printed.
 //   qenapp_redraw_benchmark [COMPONENTS NETS ITEMS [ROUNDS]]   (default 2000 5000 50000 5)
 #include "QEN/app/QenChildFrame.h"
 #include "QEN/app/QenDesign.h"
@@ -21,10 +22,9 @@
 #include "testsupport/HostProgram.h"
 #include "testsupport/TempDir.h"
 
-#include <QFont>
 #include <QImage>
-#include <QPainter>
-#include <QPolygon>
+#include <QPoint>
+#include <QRect>
 
 #include <algorithm>
 #include <chrono>
@@ -41,7 +41,7 @@ using qenbench::Clock;
 using qenbench::Count;
 using qenbench::Seconds;
 
-// What the port asked of its context, in device pixels, to be drawn again by QPainter.
+// What the port asked of its context, in device pixels, to be made again on another.
 struct Op {
     enum Kind {
         kPen,
@@ -58,7 +58,13 @@ struct Op {
         kPixel,
         kFill,
         kText,
-        kTextBox
+        kTextBox,
+        kMirroredText,
+        kRop,
+        kBkMode,
+        kBkColour,
+        kClip,
+        kNoClip
     } kind;
     platform::DcPen pen;
     platform::DcBrush brush;
@@ -93,6 +99,43 @@ public:
     {
         Note(Op{Op::kTextColour, {}, {}, {}, colour, {}, {}, {}});
         return ImageDc::SetTextColour(colour);
+    }
+    int SetRop2(int rop) override
+    {
+        Note(Op{Op::kRop, {}, {}, {}, static_cast<platform::DcColour>(rop), {}, {}, {}});
+        return ImageDc::SetRop2(rop);
+    }
+    int SetBkMode(int mode) override
+    {
+        Note(Op{Op::kBkMode, {}, {}, {}, static_cast<platform::DcColour>(mode), {}, {}, {}});
+        return ImageDc::SetBkMode(mode);
+    }
+    platform::DcColour SetBkColour(platform::DcColour colour) override
+    {
+        Note(Op{Op::kBkColour, {}, {}, {}, colour, {}, {}, {}});
+        return ImageDc::SetBkColour(colour);
+    }
+    void SetClipRect(const platform::DcRect* clip) override
+    {
+        if (clip)
+            Note(Op{Op::kClip, {}, {}, {}, 0, {}, QRect(clip->left, clip->top, clip->right - clip->left,
+                                                        clip->bottom - clip->top), {}});
+        else
+            Note(Op{Op::kNoClip, {}, {}, {}, 0, {}, {}, {}});
+        ImageDc::SetClipRect(clip);
+    }
+    void BitBlt(int x, int y, int width, int height, platform::Dc& source, int sourceX, int sourceY) override
+    {
+        // Not replayed: the floor would draw less than QEN did.
+        if (recording)
+            ++unreplayable;
+        ImageDc::BitBlt(x, y, width, height, source, sourceX, sourceY);
+    }
+    void TextOutMirrored(int x, int y, std::string_view text, int axisX) override
+    {
+        Note(Op{Op::kMirroredText, {}, {}, {}, static_cast<platform::DcColour>(axisX), {QPoint(x, y)}, {},
+                std::string(text)});
+        ImageDc::TextOutMirrored(x, y, text, axisX);
     }
     platform::DcPoint MoveTo(int x, int y) override
     {
@@ -162,13 +205,14 @@ public:
     bool recording = false;
     std::vector<Op> ops;
     int drawingOps = 0;
+    int unreplayable = 0;
 
 private:
     void Note(Op op)
     {
         if (!recording)
             return;
-        if (op.kind >= Op::kLine)
+        if (op.kind >= Op::kLine && op.kind <= Op::kMirroredText)
             ++drawingOps;
         ops.push_back(std::move(op));
     }
@@ -197,64 +241,68 @@ QColor Colour(platform::DcColour c)
     return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
 }
 
-// The recorded drawing with a plain painter.
-// The angle of a radial point about the box's centre, in Qt's sixteenths of a degree
-// (counter-clockwise, y upwards).
-int AngleOf(const QRect& box, const QPoint& p)
+std::vector<platform::DcPoint> DcPoints(const std::vector<QPoint>& points)
 {
-    const QPointF centre = QRectF(box).center();
-    return static_cast<int>(std::lround(std::atan2(centre.y() - p.y(), p.x() - centre.x()) * 180.0 / M_PI * 16));
+    std::vector<platform::DcPoint> out;
+    out.reserve(points.size());
+    for (const QPoint& p : points)
+        out.push_back(platform::DcPoint{p.x(), p.y()});
+    return out;
 }
 
+// The recorded calls made again, in order, on a fresh image context.
 void Replay(const std::vector<Op>& ops, QImage* image, QColor background)
 {
     image->fill(background);
-    QPainter painter(image);
-    QColor brushColour;
+    platform::ImageDc dc(image);
     for (const Op& op : ops) {
+        const QRect& b = op.box;
         switch (op.kind) {
-        case Op::kPen:
-            painter.setPen(op.pen.style == platform::kPenNull ? QPen(Qt::NoPen)
-                                                               : QPen(Colour(op.pen.colour), op.pen.width));
-            break;
-        case Op::kBrush:
-            painter.setBrush(op.brush.style == platform::kBrushNull ? QBrush(Qt::NoBrush)
-                                                                    : QBrush(Colour(op.brush.colour)));
-            brushColour = Colour(op.brush.colour);
-            break;
-        case Op::kFont: {
-            QFont font(QString::fromLatin1(op.font.faceName));
-            font.setPixelSize(std::max(1, std::abs(op.font.height)));
-            painter.setFont(font);
+        case Op::kPen: dc.SelectPen(op.pen); break;
+        case Op::kBrush: dc.SelectBrush(op.brush); break;
+        case Op::kFont: dc.SelectFont(op.font); break;
+        case Op::kTextColour: dc.SetTextColour(op.colour); break;
+        case Op::kRop: dc.SetRop2(static_cast<int>(op.colour)); break;
+        case Op::kBkMode: dc.SetBkMode(static_cast<int>(op.colour)); break;
+        case Op::kBkColour: dc.SetBkColour(op.colour); break;
+        case Op::kClip: {
+            const platform::DcRect clip{b.x(), b.y(), b.x() + b.width(), b.y() + b.height()};
+            dc.SetClipRect(&clip);
             break;
         }
-        case Op::kTextColour: painter.setPen(Colour(op.colour)); break;
-        case Op::kLine: painter.drawLine(op.points[0], op.points[1]); break;
-        case Op::kPolyline: painter.drawPolyline(op.points.data(), static_cast<int>(op.points.size())); break;
-        case Op::kPolygon: painter.drawPolygon(op.points.data(), static_cast<int>(op.points.size())); break;
-        case Op::kRectangle: painter.drawRect(op.box); break;
+        case Op::kNoClip: dc.SetClipRect(nullptr); break;
+        case Op::kLine:
+            dc.MoveTo(op.points[0].x(), op.points[0].y());
+            dc.LineTo(op.points[1].x(), op.points[1].y());
+            break;
+        case Op::kPolyline: {
+            const std::vector<platform::DcPoint> points = DcPoints(op.points);
+            dc.Polyline(points.data(), static_cast<int>(points.size()));
+            break;
+        }
+        case Op::kPolygon: {
+            const std::vector<platform::DcPoint> points = DcPoints(op.points);
+            dc.Polygon(points.data(), static_cast<int>(points.size()));
+            break;
+        }
+        case Op::kRectangle: dc.Rectangle(b.x(), b.y(), b.x() + b.width(), b.y() + b.height()); break;
         case Op::kRoundRect:
-            painter.drawRoundedRect(op.box, op.points[0].x() / 2.0, op.points[0].y() / 2.0);
+            dc.RoundRect(b.x(), b.y(), b.x() + b.width(), b.y() + b.height(), op.points[0].x(), op.points[0].y());
             break;
-        case Op::kEllipse: painter.drawEllipse(op.box); break;
-        case Op::kArc: {
-            const int start = AngleOf(op.box, op.points[0]);
-            int span = AngleOf(op.box, op.points[1]) - start;
-            if (span <= 0)
-                span += 360 * 16;
-            painter.drawArc(op.box, start, span);
+        case Op::kEllipse: dc.Ellipse(b.x(), b.y(), b.x() + b.width(), b.y() + b.height()); break;
+        case Op::kArc:
+            dc.Arc(b.x(), b.y(), b.x() + b.width(), b.y() + b.height(), op.points[0].x(), op.points[0].y(),
+                   op.points[1].x(), op.points[1].y());
             break;
-        }
-        case Op::kPixel: {
-            const QPen pen = painter.pen();
-            painter.setPen(Colour(op.colour));
-            painter.drawPoint(op.points[0]);
-            painter.setPen(pen);
+        case Op::kPixel: dc.SetPixel(op.points[0].x(), op.points[0].y(), op.colour); break;
+        case Op::kFill: dc.PatBlt(b.x(), b.y(), b.width(), b.height()); break;
+        case Op::kTextBox:
+            dc.DrawTextEx(op.text, platform::DcRect{b.x(), b.y(), b.x() + b.width(), b.y() + b.height()}, op.colour);
             break;
-        }
-        case Op::kFill: painter.fillRect(op.box, brushColour); break;
-        case Op::kTextBox: painter.drawText(op.box, 0, QString::fromLatin1(op.text.c_str())); break;
-        case Op::kText: painter.drawText(op.points[0], QString::fromLatin1(op.text.c_str())); break;
+        case Op::kText: dc.TextOut(op.points[0].x(), op.points[0].y(), op.text); break;
+        case Op::kMirroredText:
+            dc.TextOutMirrored(op.points[0].x(), op.points[0].y(), op.text, static_cast<int>(op.colour));
+            break;
         }
     }
 }
@@ -274,6 +322,7 @@ int Drawn(const QImage& image, QRgb background)
 
 int main(int argc, char** argv)
 {
+    const qenbench::QuietOffscreenPlugin quiet;
     std::vector<std::string> counts;
     int rounds = 5;
     if (!qenbench::ReadBoardCounts(argc, argv, "qenapp_redraw_benchmark", 0, &counts, &rounds))
@@ -333,19 +382,21 @@ int main(int argc, char** argv)
     const QRgb backgroundRgb = Colour(background).rgb();
     const int qenPixels = Drawn(qen, backgroundRgb);
     const int plainPixels = Drawn(plain, backgroundRgb);
-    // The same drawing: both images show about as much, and every component was drawn.
-    const bool same = qenPixels > 0 && plainPixels > qenPixels / 2 && plainPixels < qenPixels * 2;
+    // The same work: every component drawn, every call made again, the same image.
+    const bool same = qenPixels > 0 && dc.unreplayable == 0 && plain == qen;
     if (dc.drawingOps < components || !same) {
         std::fprintf(stderr,
-                     "qenapp_redraw_benchmark: the redraw drew %d shapes for %d components, %d pixels against "
-                     "%d; no speed to report\n",
-                     dc.drawingOps, components, qenPixels, plainPixels);
+                     "qenapp_redraw_benchmark: the redraw drew %d shapes for %d components (%d calls not made "
+                     "again), %d pixels against %d%s; no speed to report\n",
+                     dc.drawingOps, components, dc.unreplayable, qenPixels, plainPixels,
+                     plain == qen ? "" : ", the images differ");
         return 1;
     }
     std::printf("redraw: %s components, %s nets, %s items: %d components, %d shapes, %dx%d image\n", counts[0].c_str(),
                 counts[1].c_str(), counts[2].c_str(), components, dc.drawingOps, kWidth, kHeight);
     std::printf("        QEN     %.2f ms a redraw, %d pixels drawn\n", 1e3 * qenSeconds, qenPixels);
-    std::printf("        QPainter %.2f ms for the same shapes, %d pixels drawn\n", 1e3 * plainSeconds, plainPixels);
-    std::printf("ratio:  %.2fx plain QPainter\n", qenSeconds / plainSeconds);
+    std::printf("        floor   %.2f ms for the same calls straight into an image context, the same %d pixels\n",
+                1e3 * plainSeconds, plainPixels);
+    std::printf("ratio:  %.2fx the floor\n", qenSeconds / plainSeconds);
     return 0;
 }

@@ -1,16 +1,21 @@
-// Measures the rat's nest of the placement nets at N = 500, 2,000, 8,000 and 32,000 nodes
-// (or at the one size an argument gives), so that growth shows. First one net of N nodes
-// scattered on a grid: its spanning tree (the node limit raised to N) beside a plain
-// O(n^2) Prim over the same points, whose total length must be the same, and its chain
-// (the default limit). Then, up to 8,000 (the bench board's workspace holds no more), a
-// board of N components with two pads each, chained by two-pad nets and sharing one
-// ground net: one component in the middle is dragged through the net manager (ten moves
-// and a commit), moved for good and the nets brought up to date.
+// Measures the rat's nest of the placement nets at N = 500, 2,000, 8,000, 20,000 and
+// 32,000 nodes (or at the one size an argument gives), so that growth shows. First one net
+// of N nodes scattered on a grid, built pad by pad, brought up to date, then changed (every
+// hundredth pad taken out and put back a step away) and brought up to date again: once
+// finding what touches through the graph's index, once by walking the whole net, which must
+// end with the same lines in the same order (the best of three runs up to 8,000 nodes). Its
+// spanning tree (the node limit raised to N) is set beside a plain O(n^2) Prim over the
+// points, whose total length before the change must be the same; then its chain (the
+// default limit). Then, up to 8,000 (the bench board's workspace holds no more), a board of
+// N components with two pads each, chained by two-pad nets and sharing one ground net: one
+// component in the middle is dragged through the net manager (ten moves and a commit),
+// moved for good and the nets brought up to date.
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/QenFromTo.h"
 #include "QEN/hostlink/QenLayer.h"
 #include "QEN/hostlink/QenLayerMgr.h"
 #include "QEN/hostlink/QenNet.h"
+#include "QEN/hostlink/QenNetConnectivityGraph.h"
 #include "QEN/hostlink/QenNetMgr.h"
 #include "QEN/hostlink/QenPad.h"
 #include "QEN/hostlink/QenPatternGraphics.h"
@@ -26,6 +31,8 @@
 #include "testsupport/ActiveContextWriter.h"
 #include "testsupport/FakeDesign.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -150,43 +157,109 @@ std::int64_t PrimLength(const std::vector<GenPoint>& points)
     return total;
 }
 
-bool RunOneNet(int count, bool tree)
+// What building and changing one net took, and the lines it ended with.
+struct NetRun {
+    double add = 0;
+    double update = 0;
+    double change = 0;
+    // The lines after the change; the total length before it.
+    std::vector<std::array<int, 4>> lines;
+    double length = 0;
+};
+
+// The net's from-to lines in chain order, each as its two ends.
+std::vector<std::array<int, 4>> LinesOf(QenNet* net)
+{
+    std::vector<std::array<int, 4>> lines;
+    for (const QenFromTo* line : net->CollectFromTos()) {
+        const GenPoint a = line->GetOneEndPoint();
+        const GenPoint b = line->GetOtherEndPoint();
+        lines.push_back({a.x, a.y, b.x, b.y});
+    }
+    return lines;
+}
+
+// Builds one net of the points' pads, brings it up to date, then changes it: every
+// hundredth pad leaves the net and comes back a grid step away, and the net is brought
+// up to date again.
+NetRun BuildNet(const std::vector<GenPoint>& points, bool tree, QenNetConnectivityGraph::Search search)
 {
     // The pads outlive the design, which lets go of them first.
     std::vector<std::unique_ptr<QenPad>> pads;
     Board board;
+    const int count = static_cast<int>(points.size());
     if (tree)
         board.config.integers[3] = count;
     QenNet* net = board.AddNet(1);
-    const std::vector<GenPoint> points = Scatter(count);
+    net->GetGraph()->SetSearch(search);
+    NetRun run;
     auto start = std::chrono::steady_clock::now();
     int number = 0;
     for (const GenPoint& p : points)
         net->AddNode(MakePad(pads, p.x, p.y, ++number));
-    const double add = Seconds(start);
+    run.add = Seconds(start);
     start = std::chrono::steady_clock::now();
     net->Update(0);
-    const double update = Seconds(start);
-    const std::size_t lines = net->CollectFromTos().size();
-    const double length = net->GetTotalConnectionLength();
-    bool ok = lines == static_cast<std::size_t>(count - 1) && g_failedChecks == 0;
+    run.update = Seconds(start);
+    run.length = net->GetTotalConnectionLength();
+    start = std::chrono::steady_clock::now();
+    for (std::size_t k = 0; k < pads.size(); k += 100) {
+        QenPad* pad = pads[k].get();
+        net->RemoveNode(pad, 0, 1);
+        pad->location = AppPoint(pad->location.x + 1270, pad->location.y);
+        pad->box = GenRect(0, pad->box.x1 + 1270, pad->box.y1, pad->box.x2 + 1270, pad->box.y2);
+        net->AddNode(pad);
+    }
+    net->Update(0);
+    run.change = Seconds(start);
+    run.lines = LinesOf(net);
+    return run;
+}
+
+bool RunOneNet(int count, bool tree)
+{
+    const char* shape = tree ? "tree" : "chain";
+    const std::vector<GenPoint> points = Scatter(count);
+    // The best of three runs up to 8,000 nodes, where a busy machine would blur one.
+    const int runs = count <= 8000 ? 3 : 1;
+    const auto best = [&](QenNetConnectivityGraph::Search search) {
+        NetRun result = BuildNet(points, tree, search);
+        for (int again = 1; again < runs; ++again) {
+            const NetRun next = BuildNet(points, tree, search);
+            result.add = std::min(result.add, next.add);
+            result.update = std::min(result.update, next.update);
+            result.change = std::min(result.change, next.change);
+        }
+        return result;
+    };
+    const NetRun indexed = best(QenNetConnectivityGraph::Search::kBySize);
+    const NetRun walked = best(QenNetConnectivityGraph::Search::kWalk);
+    bool ok = indexed.lines.size() == static_cast<std::size_t>(count - 1) && indexed.lines == walked.lines &&
+              indexed.length == walked.length && g_failedChecks == 0;
     double peer = 0;
     std::int64_t peerLength = 0;
     if (tree) {
-        start = std::chrono::steady_clock::now();
+        const auto start = std::chrono::steady_clock::now();
         peerLength = PrimLength(points);
         peer = Seconds(start);
-        ok = ok && static_cast<double>(peerLength) == length;
+        ok = ok && static_cast<double>(peerLength) == indexed.length;
     }
     if (!ok) {
-        std::printf("%s of %d nodes FAILED: %zu lines, length %.0f (peer %lld), %d failed checks\n",
-                    tree ? "tree" : "chain", count, lines, length, static_cast<long long>(peerLength), g_failedChecks);
+        std::printf("%s of %d nodes FAILED: %zu lines (%zu by the walk, %s), length %.0f (peer %lld), %d failed "
+                    "checks\n",
+                    shape, count, indexed.lines.size(), walked.lines.size(),
+                    indexed.lines == walked.lines ? "the same" : "different", indexed.length,
+                    static_cast<long long>(peerLength), g_failedChecks);
         return false;
     }
-    std::printf("%-5s %5d nodes  %5zu lines  length %.0f  add %.4f s  update %.4f s", tree ? "tree" : "chain",
-                count, lines, length, add, update);
+    std::printf("%-5s %5d nodes  %5zu lines  length %.0f  build %.4f s (walk %.4f s, ratio %.3f)  update %.4f s "
+                "(walk %.4f s, ratio %.3f)  change %.4f s (walk %.4f s, ratio %.3f)",
+                shape, count, indexed.lines.size(), indexed.length, indexed.add, walked.add,
+                walked.add > 0 ? indexed.add / walked.add : 0.0, indexed.update, walked.update,
+                walked.update > 0 ? indexed.update / walked.update : 0.0, indexed.change, walked.change,
+                walked.change > 0 ? indexed.change / walked.change : 0.0);
     if (tree)
-        std::printf("  prim peer %.4f s  ratio %.2f", peer, peer > 0 ? update / peer : 0.0);
+        std::printf("  prim peer %.4f s  update ratio %.2f", peer, peer > 0 ? indexed.update / peer : 0.0);
     std::printf("\n");
     return true;
 }
@@ -317,7 +390,7 @@ bool RunDrag(int count)
 int main(int argc, char** argv)
 {
     SetAssertHandler(&CountFailedCheck);
-    std::vector<int> counts = {500, 2000, 8000, 32000};
+    std::vector<int> counts = {500, 2000, 8000, 20000, 32000};
     if (argc > 1)
         counts = {std::atoi(argv[1])};
     if (counts.front() < 20) {

@@ -247,6 +247,7 @@ int CountLoad(const std::vector<std::string>& counts, int componentCount)
 
 int main(int argc, char** argv)
 {
+    const qenbench::QuietOffscreenPlugin quiet;
     std::vector<std::string> counts = {"2000", "5000", "50000"};
     const bool counting = argc == 5 && std::strcmp(argv[1], "--count") == 0;
     if (counting) {

@@ -41,7 +41,12 @@ double Milliseconds(std::chrono::steady_clock::time_point since)
 
 constexpr int kPitch = 1000;
 constexpr int kBlock = 600;
-constexpr int kDragged = 500;
+// The dragged blocks: a band of 25 columns by 20 rows.
+constexpr int kDraggedColumns = 25;
+constexpr int kDraggedRows = 20;
+constexpr int kDragged = kDraggedColumns * kDraggedRows;
+// The smallest board whose grid holds that band.
+constexpr int kSmallestBoard = kDraggedColumns * kDraggedColumns;
 constexpr int kMoves = 100;
 
 struct Board {
@@ -142,10 +147,9 @@ bool RunDrag(int count, bool outlineOnly)
     Board board(count);
     board.display.outlineOnly = outlineOnly;
     g_failedChecks = 0;
-    // The first rows hold at least 500 blocks.
-    const int rows = (kDragged + board.columns - 1) / board.columns;
-    const int top = kPitch * (1 + rows) - 1;
-    const int selected = Band(board.tool, GenPoint(1, 1), GenPoint(board.Extent() - 1, top));
+    // Exactly the 500 blocks of the first 25 columns of the first 20 rows.
+    const GenPoint corner(kPitch * (1 + kDraggedColumns) - 1, kPitch * (1 + kDraggedRows) - 1);
+    const int selected = Band(board.tool, GenPoint(1, 1), corner);
     SelectTool& tool = board.tool;
 
     const GenPoint press(kPitch + kBlock / 2, kPitch + kBlock / 2);
@@ -176,7 +180,7 @@ bool RunDrag(int count, bool outlineOnly)
     int moved = 0;
     for (DrawObj* obj : tool.selection.GetMembers())
         moved += obj->box.y1 >= kPitch + 100 * kMoves ? 1 : 0;
-    const bool ok = selected >= kDragged && committed && moved == selected && g_failedChecks == 0 &&
+    const bool ok = selected == kDragged && committed && moved == kDragged && g_failedChecks == 0 &&
                     boxes.front().y1 == 100 * kMoves;
     std::printf("drag %-7s %6d blocks  status %s  %6d moved  begin %7.2f ms  %7.3f ms/move (floor %7.4f, x%.0f)"
                 "  commit %7.2f ms\n",
@@ -192,8 +196,8 @@ int main(int argc, char** argv)
     SetAssertHandler(&CountFailedCheck);
     testsupport::EnsureQtApplication();
     const int count = argc > 1 ? std::atoi(argv[1]) : 20000;
-    if (count < kDragged) {
-        std::printf("size must be at least %d\n", kDragged);
+    if (count < kSmallestBoard) {
+        std::printf("size must be at least %d\n", kSmallestBoard);
         return 2;
     }
     bool ok = RunBand(count);
