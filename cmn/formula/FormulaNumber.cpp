@@ -156,7 +156,7 @@ bool FormulaNumber::IntegerAnswer(BinaryOp op, const FormulaNumber& left, const 
         // An inexact quotient is left to floating point.
         if (WrapRemainder(l, r) != 0)
             return Refused(refusal, Refusal::kType, "operator /");
-        answer.unit_ = QuotientUnit(left.Unit(), right.Unit(), made);
+        answer.unit_ = product != nullptr ? product : QuotientUnit(left.Unit(), right.Unit(), made);
         answer.SetInteger(WrapDivide(l, r));
         return true;
     case BinaryOp::kModulo:
@@ -244,7 +244,7 @@ bool FormulaNumber::FloatAnswer(BinaryOp op, const FormulaNumber& left, const Fo
             return false;
         if (r == 0.0)
             throw DivideByZero();
-        answer.unit_ = QuotientUnit(left.Unit(), right.Unit(), made);
+        answer.unit_ = product != nullptr ? product : QuotientUnit(left.Unit(), right.Unit(), made);
         answer.SetFloat(Finite(l / r));
         return true;
     case BinaryOp::kModulo:

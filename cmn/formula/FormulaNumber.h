@@ -58,6 +58,13 @@ public:
     const FormulaStackElement& Value() const { return *value_; }
     // The unit of a number (kInteger, kFloat); of a value while an operation reads it.
     const CompoundUnit& Unit() const { return *unit_; }
+    // The number with `other`'s unit, which equals its own: spares comparing the two.
+    FormulaNumber InUnitOf(const FormulaNumber& other) const
+    {
+        FormulaNumber same = *this;
+        same.unit_ = other.unit_;
+        return same;
+    }
     // An integer as a float of the same unit.
     FormulaNumber Promoted() const
     {
@@ -71,8 +78,8 @@ public:
     // the operation refuses is given back in `refusal` and false; every other failure
     // throws. A unit the answer works out is written to `made`, which must outlive the
     // answer; every other unit of an answer is an operand's, which outlives it too.
-    // `product`, when given, is the unit a product is known to have (a conversion's
-    // target), which spares working it out.
+    // `product`, when given, is the unit a product or quotient is known to have (a
+    // conversion's target, or a unit worked out before), which spares working it out.
     static bool Answer(BinaryOp op, const FormulaNumber& left, const FormulaNumber& right, FormulaNumber& answer,
                        Refusal& refusal, CompoundUnit& made, const CompoundUnit* product = nullptr)
     {

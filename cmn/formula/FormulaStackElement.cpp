@@ -113,7 +113,7 @@ void Refusal::Throw() const
 BinaryOperationFn FormulaStackElement::OperationOf(BinaryOp op)
 {
     static constexpr BinaryOperationFn kOperations[] = {
-#define FORMULA_BINARY(enumerator, operation, refusal, text, infix, infix2, postfix, bothOrders) \
+#define FORMULA_BINARY(enumerator, operation, refusal, text, token, infix, postfix, bothOrders) \
     &FormulaStackElement::operation,
 #include "cmn/formula/FormulaOperations.def"
     };
@@ -224,7 +224,7 @@ namespace {
 
 }  // namespace
 
-#define FORMULA_BINARY(enumerator, operation, refusal, text, infix, infix2, postfix, bothOrders) \
+#define FORMULA_BINARY(enumerator, operation, refusal, text, token, infix, postfix, bothOrders) \
     FormulaStackElement* FormulaStackElement::operation(const FormulaStackElement&) const \
     {                                                                                       \
         throw TypeMismatch(refusal);                                                        \

@@ -11,7 +11,7 @@
 // The binary and unary value operations by name, for the evaluator's driver
 // (cmn/formula/FormulaOperations.def lists them).
 enum class BinaryOp : std::uint8_t {
-#define FORMULA_BINARY(enumerator, operation, refusal, text, infix, infix2, postfix, bothOrders) enumerator,
+#define FORMULA_BINARY(enumerator, operation, refusal, text, token, infix, postfix, bothOrders) enumerator,
 #include "cmn/formula/FormulaOperations.def"
 };
 enum class UnaryOp : std::uint8_t {
@@ -100,7 +100,7 @@ public:
 
     // The operations, one per row of cmn/formula/FormulaOperations.def. The root
     // refuses each with the row's name (Not throws NotANumber).
-#define FORMULA_BINARY(enumerator, operation, refusal, text, infix, infix2, postfix, bothOrders) \
+#define FORMULA_BINARY(enumerator, operation, refusal, text, token, infix, postfix, bothOrders) \
     virtual FormulaStackElement* operation(const FormulaStackElement& right) const;
 #define FORMULA_UNARY(enumerator, operation, name, prefix, postfix) virtual FormulaStackElement* operation() const;
 #include "cmn/formula/FormulaOperations.def"
