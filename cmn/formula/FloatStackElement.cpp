@@ -61,6 +61,7 @@ std::int64_t FloatStackElement::GetInteger() const
 
 std::string FloatStackElement::AsString() const
 {
+    CheckLive();
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%.6g", value_);
     return buffer + unit_.ToString();

@@ -21,10 +21,22 @@ public:
 
     FormulaStackElement* Clone() const override;
     std::int64_t GetInteger() const override;
-    double GetFloat() const override { return value_; }
+    double GetFloat() const override
+    {
+        CheckLive();
+        return value_;
+    }
     std::string AsString() const override;
-    CompoundUnit GetUnit() const override { return unit_; }
-    const CompoundUnit& NumberUnit() const { return unit_; }
+    CompoundUnit GetUnit() const override
+    {
+        CheckLive();
+        return unit_;
+    }
+    const CompoundUnit& NumberUnit() const
+    {
+        CheckLive();
+        return unit_;
+    }
     FormulaStackElement* Assign(const FormulaStackElement& source) override;
 
     // Floats refuse a sum, difference, remainder or power of other units as a unit.

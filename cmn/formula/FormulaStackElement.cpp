@@ -6,6 +6,8 @@
 #include "gen/GenAssert.h"
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -234,3 +236,13 @@ namespace {
 #include "cmn/formula/FormulaOperations.def"
 
 int FormulaStackElement::Size() const { throw TypeMismatch("size"); }
+
+#ifndef NDEBUG
+void FormulaStackElement::ReadAfterRetired()
+{
+    std::fputs("A formula number was read after a later evaluation of its parser took it back: "
+               "a caller that keeps a value past the next evaluation takes a reference to it.\n",
+               stderr);
+    std::abort();
+}
+#endif

@@ -292,16 +292,40 @@ void FormulaYacc::ReleaseHeld()
 template <typename Number>
 inline void FormulaYacc::NumberPool<Number>::Restart()
 {
-    // A number someone else took a reference to is theirs now; the others are filled again.
+    // A number someone else took a reference to is theirs now; the others are filled
+    // again (debug builds retire them instead, see FormulaStackElement::Retire).
     for (std::size_t i = used; i-- > 0;) {
-        if (values[i]->GetRefCount() == 1)
+        if (values[i]->GetRefCount() == 1) {
+#ifdef NDEBUG
             continue;
-        values[i]->Release(true);
+#else
+            Retire(values[i]);
+#endif
+        } else {
+            values[i]->Release(true);
+        }
         values[i] = values.back();
         values.pop_back();
     }
     used = 0;
 }
+
+#ifndef NDEBUG
+template <typename Number>
+void FormulaYacc::NumberPool<Number>::Retire(Number* value)
+{
+    // The retired numbers are kept so that a late read finds them retired; the oldest
+    // half goes once there are many.
+    value->Retire();
+    retired.push_back(value);
+    if (retired.size() < kRetiredKept)
+        return;
+    const auto half = retired.begin() + static_cast<std::ptrdiff_t>(kRetiredKept / 2);
+    for (auto it = retired.begin(); it != half; ++it)
+        (*it)->Release(true);
+    retired.erase(retired.begin(), half);
+}
+#endif
 
 template <typename Number>
 template <typename T>
@@ -327,6 +351,10 @@ FormulaYacc::NumberPool<Number>::~NumberPool()
 {
     for (Number* value : values)
         value->Release(true);
+#ifndef NDEBUG
+    for (Number* value : retired)
+        value->Release(true);
+#endif
 }
 
 FormulaStackElement* FormulaYacc::Kept(const FormulaNumber& number)

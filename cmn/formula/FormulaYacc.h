@@ -323,6 +323,11 @@ private:
 
         std::vector<Number*> values;
         std::size_t used = 0;
+#ifndef NDEBUG
+        void Retire(Number* value);
+        static constexpr std::size_t kRetiredKept = 4096;
+        std::vector<Number*> retired;
+#endif
     };
     static constexpr std::size_t kSpareNumbers = 16;
     NumberPool<IntegerStackElement> integers_;

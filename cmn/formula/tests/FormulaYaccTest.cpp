@@ -412,6 +412,29 @@ TEST_F(FormulaYaccTest, ANumberTheCallerHoldsIsNotFilledAgain)
     held->Release(true);
 }
 
+#ifndef NDEBUG
+// A number kept without a reference would be filled again by a later evaluation and
+// silently read as that one's: debug builds stop at the read instead.
+TEST(FormulaYaccDeathTest, ANumberKeptWithoutAReferenceStopsTheProgramWhenReadLater)
+{
+    const auto readLate = [](bool compiled) {
+        FormulaYacc parser(nullptr);
+        const std::shared_ptr<CompiledFormula> sum = parser.Compile("2 mil + 3 mil");
+        const auto evaluate = [&] {
+            return compiled ? parser.Evaluate(*sum, U(UnitMm), nullptr)
+                            : parser.Evaluate("2 mil + 3 mil", U(UnitMm), nullptr);
+        };
+        const FormulaStackElement* kept = evaluate();
+        if (kept->AsString() != "0.127mm")
+            return;
+        evaluate();
+        static_cast<void>(kept->GetFloat());
+    };
+    EXPECT_DEATH(readLate(true), "read after a later evaluation");
+    EXPECT_DEATH(readLate(false), "read after a later evaluation");
+}
+#endif
+
 TEST_F(FormulaYaccTest, ManyEvaluationsDoNotGrowMemory)
 {
     const auto evaluate = [&] {
