@@ -89,4 +89,13 @@ private:
 };
 
 // Whether v is a whole number within the signed 64-bit range, exactly.
-bool IsWholeInt64(double v);
+inline bool IsWholeInt64(double v)
+{
+    // Inside the range (which leaves out NaN and the infinities) the conversion to an
+    // integer drops the fraction, so it comes back unchanged exactly for whole numbers.
+    // 2^63 exactly: INT64_MAX itself is no double and would round up to it.
+    constexpr double kTwoTo63 = 9223372036854775808.0;
+    if (!(v >= -kTwoTo63 && v < kTwoTo63))
+        return false;
+    return static_cast<double>(static_cast<std::int64_t>(v)) == v;
+}

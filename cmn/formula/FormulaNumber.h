@@ -89,6 +89,12 @@ public:
             return IntegerAnswer(op, left, right, answer, refusal, made, product);
         return FloatAnswer(op, left, right, answer, refusal, made, product);
     }
+    // number times `factor` (both numbers; `fraction` tells a factor that is no whole
+    // number), the product in `unit`: what Answer makes of the product with `unit` given,
+    // where an integer times a fraction is made in floating point at once. A conversion by
+    // a table factor is this product.
+    static FormulaNumber Scaled(const FormulaNumber& number, const FormulaNumber& factor, bool fraction,
+                                const CompoundUnit& unit);
     // Whether Answer takes `op` (the arithmetic and the comparisons).
     static bool Answers(BinaryOp op) { return op != BinaryOp::kAnd && op != BinaryOp::kOr; }
     // left op right for an integer or float `left`, as the values answer it: a new value

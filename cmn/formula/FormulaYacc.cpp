@@ -547,7 +547,7 @@ void FormulaYacc::Plan(const CompiledFormula& compiled)
                                                            : -1;
         };
         Instruction instruction{Instruction::kReduce, 0, static_cast<int>(i), step.production, -1, -1, -1, nullptr,
-                                false, {}};
+                                false, {}, nullptr, nullptr};
         if (compiled.constants[i] != nullptr) {
             instruction.code = Instruction::kConstant;
         } else if (step.kind == CompiledFormula::Step::Token) {
@@ -582,8 +582,44 @@ void FormulaYacc::Plan(const CompiledFormula& compiled)
     compiled.tableGeneration = table_->generation;
     compiled.resultUnit = nullptr;
     compiled.wanted.known = false;
-    if (final)
+    if (final) {
+        LinkConstants(compiled);
         ResolveUnits(compiled);
+    }
+}
+
+void FormulaYacc::LinkConstants(const CompiledFormula& compiled)
+{
+    using Instruction = CompiledFormula::Instruction;
+    const auto constantOf = [&compiled](int step) -> const FormulaStackElement* {
+        return step >= 0 ? compiled.constants[static_cast<std::size_t>(step)] : nullptr;
+    };
+    // The steps some instruction still reads from the values an evaluation makes.
+    std::vector<char> read(compiled.steps.size(), false);
+    read[static_cast<std::size_t>(compiled.resultStep)] = true;
+    for (Instruction& instruction : compiled.program) {
+        if (instruction.code == Instruction::kBinary || instruction.code == Instruction::kUnary) {
+            instruction.leftConstant = constantOf(instruction.left);
+            instruction.rightConstant = instruction.code == Instruction::kBinary ? constantOf(instruction.right) : nullptr;
+            // A literal is never the error value a failure passes on.
+            if (constantOf(instruction.first) != nullptr)
+                instruction.first = -1;
+            if (instruction.leftConstant == nullptr && instruction.left >= 0)
+                read[static_cast<std::size_t>(instruction.left)] = true;
+            if (instruction.code == Instruction::kBinary && instruction.rightConstant == nullptr && instruction.right >= 0)
+                read[static_cast<std::size_t>(instruction.right)] = true;
+        } else if (instruction.code == Instruction::kReduce) {
+            for (int k = 0; k < instruction.right; ++k) {
+                if (const int step = compiled.operands[static_cast<std::size_t>(instruction.left + k)]; step >= 0)
+                    read[static_cast<std::size_t>(step)] = true;
+            }
+        }
+        if (instruction.first >= 0)
+            read[static_cast<std::size_t>(instruction.first)] = true;
+    }
+    std::erase_if(compiled.program, [&read](const Instruction& instruction) {
+        return instruction.code == Instruction::kConstant && !read[static_cast<std::size_t>(instruction.step)];
+    });
 }
 
 bool FormulaYacc::ConversionInto(const CompoundUnit& from, const CompoundUnit& to, CompiledFormula::Conversion& out)
@@ -604,13 +640,15 @@ void FormulaYacc::ResolveUnits(const CompiledFormula& compiled)
     const auto fixed = [&unitOf](int step) {
         return step >= 0 ? unitOf[static_cast<std::size_t>(step)] : nullptr;
     };
+    for (std::size_t step = 0; step < unitOf.size(); ++step) {
+        if (const FormulaStackElement* constant = compiled.constants[step];
+            constant != nullptr && FormulaNumber::IsNumber(*constant))
+            unitOf[step] = &FormulaNumber::Of(*constant).Unit();
+    }
     for (CompiledFormula::Instruction& instruction : compiled.program) {
         const auto step = static_cast<std::size_t>(instruction.step);
-        if (instruction.code == CompiledFormula::Instruction::kConstant) {
-            if (const FormulaStackElement* constant = compiled.constants[step]; FormulaNumber::IsNumber(*constant))
-                unitOf[step] = &FormulaNumber::Of(*constant).Unit();
+        if (instruction.code == CompiledFormula::Instruction::kConstant)
             continue;
-        }
         const CompoundUnit* left = fixed(instruction.left);
         const CompoundUnit* right = fixed(instruction.right);
         if (instruction.code != CompiledFormula::Instruction::kBinary || instruction.bothOrders || left == nullptr ||
@@ -657,6 +695,10 @@ void FormulaYacc::Convert(const FormulaNumber& number, const CompiledFormula::Co
 {
     // An integer times a fraction is refused as integers and made in floating point,
     // so it is made there at once.
+    if (into != nullptr && number.IsNumber() && conversion.factor.IsNumber()) {
+        converted = FormulaNumber::Scaled(number, conversion.factor, conversion.fraction, *into);
+        return;
+    }
     if (conversion.fraction && number.GetKind() == FormulaNumber::Kind::kInteger)
         Combine(BinaryOp::kMultiply, number.Promoted(), conversion.factor, converted, made, into);
     else
@@ -731,8 +773,12 @@ FormulaStackElement* FormulaYacc::Replay(const CompiledFormula& compiled, const 
             value = compiled.constants[static_cast<std::size_t>(instruction.step)];
             break;
         case Instruction::kBinary: {
-            const FormulaStackElement* left = values[static_cast<std::size_t>(instruction.left)];
-            const FormulaStackElement* right = values[static_cast<std::size_t>(instruction.right)];
+            const FormulaStackElement* left = instruction.leftConstant != nullptr
+                                                  ? instruction.leftConstant
+                                                  : values[static_cast<std::size_t>(instruction.left)];
+            const FormulaStackElement* right = instruction.rightConstant != nullptr
+                                                   ? instruction.rightConstant
+                                                   : values[static_cast<std::size_t>(instruction.right)];
             const auto op = static_cast<BinaryOp>(instruction.op);
             FormulaNumber answer;
             bool answered = false;
@@ -759,7 +805,9 @@ FormulaStackElement* FormulaYacc::Replay(const CompiledFormula& compiled, const 
             break;
         }
         case Instruction::kUnary:
-            value = Made(ApplyUnary(values[static_cast<std::size_t>(instruction.left)],
+            value = Made(ApplyUnary(instruction.leftConstant != nullptr
+                                        ? instruction.leftConstant
+                                        : values[static_cast<std::size_t>(instruction.left)],
                                     static_cast<UnaryOp>(instruction.op), instruction.name));
             break;
         case Instruction::kToken:
@@ -792,7 +840,8 @@ FormulaStackElement* FormulaYacc::Evaluate(const CompiledFormula& compiled, cons
                                           PrecedenceMemberStackElement* scope)
 {
     Restart(scope, true);
-    if (!GEN_CHECK(compiled.result >= 0 && compiled.constants.size() == compiled.steps.size()))
+    // A compiled formula's shape is checked when its program is made.
+    if (!compiled.programFinal && !GEN_CHECK(compiled.result >= 0 && compiled.constants.size() == compiled.steps.size()))
         return ErrorResult(formulatext::Text(formulatext::kSyntaxError));
     return EvaluateGuarded([&] { result_ = Replay(compiled, desired); }, desired);
 }

@@ -92,6 +92,10 @@ public:
         bool bothOrders = false;
         // kBinary of numbers whose units the program fixes.
         Units units;
+        // kBinary, kUnary: the kept literals that are the operands (`left`, `right`), which
+        // no instruction makes; null for an operand an instruction makes.
+        const FormulaStackElement* leftConstant = nullptr;
+        const FormulaStackElement* rightConstant = nullptr;
     };
     mutable std::vector<Instruction> program;
     mutable std::vector<int> operands;
@@ -263,6 +267,9 @@ private:
     FormulaStackElement* EvaluateGuarded(const Run& parse, const CompoundUnit& desired);
     // Makes the program of a replay, from the kept literals on.
     void Plan(const CompiledFormula& compiled);
+    // Hands the kept literals to the operations that read them, dropping the instructions
+    // that only made them.
+    static void LinkConstants(const CompiledFormula& compiled);
     // Works out what the program's operations need of units their operands' units fix.
     static void ResolveUnits(const CompiledFormula& compiled);
     // The conversion of a value of `from` into `to`; false when the value stays as it is.
