@@ -28,6 +28,7 @@
 #include "gen/GenStr.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -424,6 +425,13 @@ void ConstraintPrecedenceView::CollectDeletableConstraints(const PrecedenceMembe
 
 void ConstraintPrecedenceView::FillGrid()
 {
+    std::set<std::string> labelsInError;
+    if (rulesInError) {
+        for (std::string& label : rulesInError())
+            labelsInError.insert(std::move(label));
+    }
+    // The rows whose rule is in error for one of the members, by name.
+    std::vector<std::string> namesInError;
     ConstraintList result;
     bool first = true;
     for (const auto& member : members) {
@@ -431,6 +439,10 @@ void ConstraintPrecedenceView::FillGrid()
             continue;
         ConstraintList own;
         CollectConstraints(*member, own);
+        for (int i = 0; !labelsInError.empty() && i < own.GetCount(); ++i) {
+            if (const Constraint* c = own.GetAt(i); c && labelsInError.contains(RuleLabel(*c)))
+                namesInError.push_back(c->GetAttrName());
+        }
         own.ClearScopes();
         if (first)
             result = own;
@@ -457,6 +469,9 @@ void ConstraintPrecedenceView::FillGrid()
         grid.SetValueRange(row, QENConstraintGridView::kFormulaColumn, c->GetFormula());
         grid.SetValueRange(row, QENConstraintGridView::kCommentColumn, c->GetComment());
         grid.SetLockReadOnly(true);
+        const bool inError = std::any_of(namesInError.begin(), namesInError.end(),
+                                         [c](const std::string& name) { return SameNoCase(name, c->GetAttrName()); });
+        grid.SetCellMarked(row, QENConstraintGridView::kValueColumn, inError);
     }
 }
 

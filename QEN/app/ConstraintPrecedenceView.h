@@ -83,6 +83,10 @@ public:
     QWidget* GetWindow() const;
     void SetFrameSend(FrameSend send) { frameSend = std::move(send); }
     void SetCommandHandler(CommandHandler* handler) { commands = handler; }
+    // The labels of the rules in error now (as the main frame names them); their value
+    // cells are marked in the grid. Without one no cell is marked.
+    using RulesInError = std::function<std::vector<std::string>()>;
+    void SetRulesInError(RulesInError source) { rulesInError = std::move(source); }
     CommandHandler* GetCommandHandler() const { return commands; }
     // The host kind of the design ("PCB" or "SCH"); the layers domain is listed only for
     // "PCB".
@@ -189,6 +193,7 @@ private:
     std::string hostKind = kPcbHostKind;
     FrameSend frameSend;
     CommandHandler* commands = nullptr;
+    RulesInError rulesInError;
     std::unique_ptr<framework::PostedMessageQueue> posted;
     QWidget* window = nullptr;
 };

@@ -34,6 +34,7 @@
 #include "gen/GenAssert.h"
 #include "platform/StringTable.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -363,6 +364,7 @@ constexpr int kRefusedValueId = 25066;
 constexpr int kRefusedValueWhyId = 25067;
 constexpr int kRefusedFormulaId = 25068;
 constexpr int kRefusedCycleId = 25069;
+constexpr int kNegativeSizeId = 25074;
 
 std::string RefusalText(const ConstraintRefusal& refusal)
 {
@@ -381,6 +383,9 @@ std::string RefusalText(const ConstraintRefusal& refusal)
         return hostlink::FormatResourceText(kRefusedFormulaId, {r.text.c_str(), label.c_str(), r.error.c_str()});
     CString kind;
     AttrReg::GetTypeNameAlt(&kind, AttrReg::ClassifyTypeCode(code));
+    if (r.negative)
+        return hostlink::FormatResourceText(kRefusedValueWhyId, {label.c_str(), type.GetString(), kind.GetString(),
+                                                                 r.text.c_str(), ResourceText(kNegativeSizeId).c_str()});
     if (r.error.empty())
         return hostlink::FormatResourceText(kRefusedValueId,
                                             {label.c_str(), type.GetString(), kind.GetString(), r.text.c_str()});
@@ -421,11 +426,19 @@ bool QenConstraintSync::HasConstraintOwner(const Constraint& c)
                                                            {.report = false, .makeLayerSet = false}) != nullptr;
 }
 
+std::vector<QenConstraintSync::RuleInError> QenConstraintSync::FindRulesInError() const
+{
+    std::vector<RuleInError> rules;
+    for (const Constraint& c : engine.CollectRulesInError())
+        rules.push_back({RuleLabel(c), c.GetValueText()});
+    return rules;
+}
+
 std::vector<std::string> QenConstraintSync::LabelRulesInError() const
 {
     std::vector<std::string> labels;
-    for (const Constraint& c : engine.CollectRulesInError())
-        labels.push_back(RuleLabel(c));
+    for (RuleInError& rule : FindRulesInError())
+        labels.push_back(std::move(rule.label));
     return labels;
 }
 
@@ -607,6 +620,41 @@ QenConstraintSync& QenMainFrame::GetConstraintSync()
 }
 
 std::vector<std::string> QenMainFrame::RulesInError() { return GetConstraintSync().LabelRulesInError(); }
+
+void QenMainFrame::ShowRulesPutInError(const std::vector<std::string>& before)
+{
+    const std::vector<QenConstraintSync::RuleInError> now = GetConstraintSync().FindRulesInError();
+    std::string named;
+    std::unordered_set<std::string> labels;
+    bool namedStillInError = false;
+    for (const QenConstraintSync::RuleInError& rule : now) {
+        if (std::find(before.begin(), before.end(), rule.label) == before.end()) {
+            named += (named.empty() ? "" : "; ") + rule.label + ": " + rule.error;
+            labels.insert(rule.label);
+        }
+        namedStillInError = namedStillInError || rulesNamedInError.contains(rule.label);
+    }
+    StatusLine* line = StatusLine::Get();
+    if (line == nullptr)
+        return;
+    if (!named.empty()) {
+        rulesInErrorText = hostlink::FormatResourceText(kRulesPutInErrorId, {named.c_str()});
+        rulesNamedInError = std::move(labels);
+        line->ShowText(rulesInErrorText);
+        return;
+    }
+    // The word stays while a rule it names is in error; then it goes, unless the status
+    // line says something else by now.
+    if (namedStillInError || rulesInErrorText.empty())
+        return;
+    std::string shown;
+    line->GetText(&shown);
+    if (shown == rulesInErrorText)
+        line->ClearText();
+    rulesInErrorText.clear();
+    rulesNamedInError.clear();
+}
+
 void QenMainFrame::ShowLoadedDesign() { GetConstraintSync().ShowLoadedDesign(); }
 bool QenMainFrame::BuildConstraintsFromDesign(int mode) { return GetConstraintSync().BuildConstraintsFromDesign(mode); }
 void QenMainFrame::ResetConstraintModel() { GetConstraintSync().ResetConstraintModel(); }

@@ -98,7 +98,13 @@ public:
     // owner or attribute is gone is left out, and nothing is reported or made.
     void CaptureConstraintAttributes(const ConstraintList& list, ConstraintList& out) override;
     bool HasConstraintOwner(const Constraint& c) override;
-    // The labels of the rules whose evaluation failed, in the engine's order.
+    // The rules whose evaluation failed, in the engine's order: each rule's label and
+    // the error it shows instead of a value.
+    struct RuleInError {
+        std::string label;
+        std::string error;
+    };
+    std::vector<RuleInError> FindRulesInError() const;
     std::vector<std::string> LabelRulesInError() const;
     // Write-through of the constraint editor's changes into the owners' attributes.
     void AddConstraintAttributes(const ConstraintList& list) override;

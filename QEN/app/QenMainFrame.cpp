@@ -391,6 +391,7 @@ int QenMainFrame::OnCreate()
         [this](unsigned message, WPARAM wParam, LPARAM lParam) { return SendMessage(message, wParam, lParam); },
         [this] { return ConstraintAttrNamesInUse(*constraintEngine); });
     constraintEditorView->SetCommandHandler(constraintPaneCommands.get());
+    constraintEditorView->SetRulesInError([this] { return RulesInError(); });
 
     QMainWindow* window = framework::FrameDockWindow(*this);
     framework::DockControlBar(window, schToolbar, AToolBar::kAlignTop);

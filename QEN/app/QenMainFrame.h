@@ -161,6 +161,10 @@ public:
     QenConstraintSync& GetConstraintSync();
     // The labels of the active design's rules whose evaluation failed.
     std::vector<std::string> RulesInError();
+    // Names in the status line the rules in error now that `before` (their labels before
+    // a change) did not hold, each with its error.
+    void ShowRulesPutInError(const std::vector<std::string>& before);
+    static constexpr int kRulesPutInErrorId = 25075;
     // After a successful load: constraints from the design's rules, conflicts settled, the
     // panes filled; a cancelled conflict pass closes the design.
     void ShowLoadedDesign();
@@ -408,6 +412,9 @@ private:
 
     qen::ConstraintEditorWindow* constraintEditor = nullptr;
     qen::ConstraintModelLinks* constraintModel = nullptr;
+    // The status text that last named rules a change put in error, and the rules in error then.
+    std::string rulesInErrorText;
+    std::unordered_set<std::string> rulesNamedInError;
     qen::FrameToolLinks* toolLinks = nullptr;
 
     // The next click asks for help while this runs.

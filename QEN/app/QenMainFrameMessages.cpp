@@ -386,6 +386,7 @@ QenMainFrame::LRESULT QenMainFrame::OnConstraintMessage(unsigned message, WPARAM
 {
     if (!GEN_CHECK(list != nullptr) || !GEN_CHECK(constraintModel != nullptr))
         return 1;
+    const std::vector<std::string> inErrorBefore = RulesInError();
     if (message != qen::QM_MODIFY_CONSTRAINTS) {
         const bool adding = message == qen::QM_ADD_CONSTRAINTS;
         // A deletion keeps what the rules' attributes held; an addition what they hold once
@@ -401,6 +402,7 @@ QenMainFrame::LRESULT QenMainFrame::OnConstraintMessage(unsigned message, WPARAM
             rules = existed;
         }
         RecordConstraintRules(adding, std::move(rules));
+        ShowRulesPutInError(inErrorBefore);
         return 1;
     }
     ConstraintList edit;
@@ -419,6 +421,7 @@ QenMainFrame::LRESULT QenMainFrame::OnConstraintMessage(unsigned message, WPARAM
     constraintModel->CaptureConstraintAttributes(edit, before);
     ForwardChanges(ApplyConstraintMessage(message, wParam, edit));
     RecordConstraintEdit(wParam, std::move(before), edit);
+    ShowRulesPutInError(inErrorBefore);
     return 1;
 }
 

@@ -1,11 +1,14 @@
 #include "QEN/constraints/ConstraintEngine.h"
 
+#include "QEN/constraints/ConstraintText.h"
 #include "QEN/constraints/TypedConstraints.h"
 #include "cmn/formula/FormulaException.h"
 #include "gen/GenAssert.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
+#include <string_view>
 
 using constraints::WaitCursorScope;
 
@@ -14,6 +17,26 @@ namespace {
 bool IsErrorValue(const FormulaStackElement& value)
 {
     return value.GetKind() == FormulaStackElement::ValueKind::kError;
+}
+
+// A width or clearance is a size: below zero it means nothing to the host.
+bool IsSizeRule(const std::string& name)
+{
+    static constexpr std::string_view kSizeWords[] = {"WIDTH", "CLEARANCE"};
+    const std::string upper = constrainttext::MbsUpper(name);
+    return std::any_of(std::begin(kSizeWords), std::end(kSizeWords),
+                       [&upper](std::string_view word) { return upper.find(word) != std::string::npos; });
+}
+
+// The text of a number written without a unit, as a rule of `unit` keeps it: the digits
+// as typed when they are a plain decimal number, else the number's own text.
+std::string InUnit(const std::string& typed, const FormulaStackElement& number, const CompoundUnit& unit)
+{
+    const std::string text = constrainttext::Trim(typed);
+    const std::string_view digits = std::string_view(text).substr(text.starts_with('-') ? 1 : 0);
+    const bool plain = digits.find_first_not_of("0123456789.") == std::string_view::npos &&
+                       digits.find_first_of("0123456789") != std::string_view::npos;
+    return (plain ? text : number.AsString()) + unit.ToString();
 }
 
 // A constraint of the results list is replaced by a fresh copy at the list's end.
@@ -573,22 +596,29 @@ bool ConstraintEngine::ProbeChange(Constraint& c, std::vector<ConstraintInterfac
     // A value text of a rule without a type, or of a text type, is kept as it is written.
     if (!hasFormula && (kind == ValueTypeKind::kAny || kind == ValueTypeKind::kText))
         return true;
-    if (ValueFitsType(*value, code)) {
+    const bool fits = ValueFitsType(*value, code);
+    const bool negative = fits && kind == ValueTypeKind::kNumberInUnit && value->GetFloat() < 0 &&
+                          IsSizeRule(c.GetAttrName());
+    if (fits && !negative) {
         if (!hasFormula && kind == ValueTypeKind::kNumberInUnit) {
             // The value as the rule keeps it; the same text read in no unit tells whether
-            // it was written in another one.
+            // it was written in another one, or in none.
             const std::string inRuleUnit = value->AsString();
             const FormulaStackElement* written = Evaluate(text, CompiledOf(text), DimensionlessUnit, nullptr);
             references_.Truncate(0);
-            if (written != nullptr && !IsErrorValue(*written) && written->GetUnit() != DimensionlessUnit
-                && written->GetUnit() != desired)
-                c.SetValueText(inRuleUnit);
+            if (written != nullptr && !IsErrorValue(*written)) {
+                if (written->GetUnit() == DimensionlessUnit)
+                    c.SetValueText(InUnit(text, *written, desired));
+                else if (written->GetUnit() != desired)
+                    c.SetValueText(inRuleUnit);
+            }
         }
         return true;
     }
     refusal.kind = ConstraintRefusal::kWrongType;
     refusal.rule = c;
     refusal.text = text;
+    refusal.negative = negative;
     if (IsErrorValue(*value))
         refusal.error = value->AsString();
     return false;

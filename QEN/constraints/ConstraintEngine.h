@@ -49,6 +49,8 @@ struct ConstraintRefusal {
     std::string text;
     // The evaluation's error message when the text has no value at all.
     std::string error;
+    // The value is of the rule's type but a negative width or clearance.
+    bool negative = false;
     // For a cycle: its rules in reading order, the changed rule first; each reads the
     // next and the last reads the first.
     std::vector<Constraint> cycle;
@@ -79,12 +81,13 @@ public:
     // formula or value changed must give a value its value type takes (a number in the
     // type's unit or in a unit that converts to it, a Boolean, a count; a rule without a
     // type or of a text type takes any value text, but never a formula in error), and its
-    // formula must not read, directly or through others, a rule that reads it. The
-    // changes are weighed together, each against the others' new formulas. A value text
-    // of a unit rule given in another unit of its kind is rewritten in the rule's unit
-    // ("0.6mm" in a mil rule). A rule that is not registered is not weighed, as the
-    // update ignores it. False, with the first refusal, when a change is refused; the
-    // engine itself is left as it was.
+    // formula must not read, directly or through others, a rule that reads it. A width or
+    // clearance must not be negative. The changes are weighed together, each against the
+    // others' new formulas. A value text of a unit rule given in another unit of its kind
+    // is rewritten in the rule's unit ("0.6mm" in a mil rule), and a bare number is given
+    // the rule's unit ("26" in a mil rule is "26mil"). A rule that is not registered is
+    // not weighed, as the update ignores it. False, with the first refusal, when a change
+    // is refused; the engine itself is left as it was.
     bool CheckChanges(ConstraintList& changes, ConstraintRefusal& refusal);
     // Rules whose evaluation failed: the registered constraints with a formula or value
     // text that are left without a value, each a copy, in node order.

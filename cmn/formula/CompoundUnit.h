@@ -33,6 +33,8 @@ public:
     bool operator==(const CompoundUnit& other) const
     {
         // Units of different hashes differ; equal hashes need every exponent compared.
+        if (this == &other)
+            return true;
         if (hash_ != other.hash_)
             return false;
         std::uint64_t differ = 0;

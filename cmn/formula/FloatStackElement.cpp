@@ -11,21 +11,6 @@
 #include <cstdio>
 #include <limits>
 
-namespace {
-
-// 2^63 exactly; INT64_MAX itself is not representable as a double and would round up to it.
-constexpr double kTwoTo63 = 9223372036854775808.0;
-
-}  // namespace
-
-bool IsWholeInt64(double v)
-{
-    // Inside the range (which leaves out NaN and the infinities) the conversion to an
-    // integer drops the fraction, so it comes back unchanged exactly for whole numbers.
-    if (!(v >= -kTwoTo63 && v < kTwoTo63))
-        return false;
-    return static_cast<double>(static_cast<std::int64_t>(v)) == v;
-}
 
 FloatStackElement* FloatStackElement::FloatStackElementFromText(const std::string& text)
 {
@@ -61,6 +46,7 @@ std::int64_t FloatStackElement::GetInteger() const
 
 std::string FloatStackElement::AsString() const
 {
+    CheckLive();
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%.6g", value_);
     return buffer + unit_.ToString();

@@ -21,10 +21,22 @@ public:
 
     FormulaStackElement* Clone() const override;
     std::int64_t GetInteger() const override;
-    double GetFloat() const override { return value_; }
+    double GetFloat() const override
+    {
+        CheckLive();
+        return value_;
+    }
     std::string AsString() const override;
-    CompoundUnit GetUnit() const override { return unit_; }
-    const CompoundUnit& NumberUnit() const { return unit_; }
+    CompoundUnit GetUnit() const override
+    {
+        CheckLive();
+        return unit_;
+    }
+    const CompoundUnit& NumberUnit() const
+    {
+        CheckLive();
+        return unit_;
+    }
     FormulaStackElement* Assign(const FormulaStackElement& source) override;
 
     // Floats refuse a sum, difference, remainder or power of other units as a unit.
@@ -77,4 +89,13 @@ private:
 };
 
 // Whether v is a whole number within the signed 64-bit range, exactly.
-bool IsWholeInt64(double v);
+inline bool IsWholeInt64(double v)
+{
+    // Inside the range (which leaves out NaN and the infinities) the conversion to an
+    // integer drops the fraction, so it comes back unchanged exactly for whole numbers.
+    // 2^63 exactly: INT64_MAX itself is no double and would round up to it.
+    constexpr double kTwoTo63 = 9223372036854775808.0;
+    if (!(v >= -kTwoTo63 && v < kTwoTo63))
+        return false;
+    return static_cast<double>(static_cast<std::int64_t>(v)) == v;
+}

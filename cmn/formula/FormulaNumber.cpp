@@ -75,6 +75,23 @@ FormulaStackElement* FormulaNumber::AnswerValue(BinaryOp op, const FormulaStackE
     return answer.NewValue();
 }
 
+FormulaNumber FormulaNumber::Scaled(const FormulaNumber& number, const FormulaNumber& factor, bool fraction,
+                                    const CompoundUnit& unit)
+{
+    // An integer product reads a whole float factor as an integer.
+    FormulaNumber product;
+    product.unit_ = &unit;
+    const bool wholeFactor = factor.kind_ == Kind::kInteger;
+    if (number.kind_ == Kind::kInteger && !fraction) {
+        product.SetInteger(
+            WrapMultiply(number.whole_, wholeFactor ? factor.whole_ : static_cast<std::int64_t>(factor.real_)));
+        return product;
+    }
+    const double l = number.kind_ == Kind::kInteger ? static_cast<double>(number.whole_) : number.real_;
+    product.SetFloat(Finite(l * (wholeFactor ? static_cast<double>(factor.whole_) : factor.real_)));
+    return product;
+}
+
 bool FormulaNumber::NotAnswered(BinaryOp op, Refusal& refusal)
 {
     // Every caller asks Answers first.
@@ -156,7 +173,7 @@ bool FormulaNumber::IntegerAnswer(BinaryOp op, const FormulaNumber& left, const 
         // An inexact quotient is left to floating point.
         if (WrapRemainder(l, r) != 0)
             return Refused(refusal, Refusal::kType, "operator /");
-        answer.unit_ = QuotientUnit(left.Unit(), right.Unit(), made);
+        answer.unit_ = product != nullptr ? product : QuotientUnit(left.Unit(), right.Unit(), made);
         answer.SetInteger(WrapDivide(l, r));
         return true;
     case BinaryOp::kModulo:
@@ -244,7 +261,7 @@ bool FormulaNumber::FloatAnswer(BinaryOp op, const FormulaNumber& left, const Fo
             return false;
         if (r == 0.0)
             throw DivideByZero();
-        answer.unit_ = QuotientUnit(left.Unit(), right.Unit(), made);
+        answer.unit_ = product != nullptr ? product : QuotientUnit(left.Unit(), right.Unit(), made);
         answer.SetFloat(Finite(l / r));
         return true;
     case BinaryOp::kModulo:

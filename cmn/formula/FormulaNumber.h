@@ -58,6 +58,13 @@ public:
     const FormulaStackElement& Value() const { return *value_; }
     // The unit of a number (kInteger, kFloat); of a value while an operation reads it.
     const CompoundUnit& Unit() const { return *unit_; }
+    // The number with `other`'s unit, which equals its own: spares comparing the two.
+    FormulaNumber InUnitOf(const FormulaNumber& other) const
+    {
+        FormulaNumber same = *this;
+        same.unit_ = other.unit_;
+        return same;
+    }
     // An integer as a float of the same unit.
     FormulaNumber Promoted() const
     {
@@ -71,8 +78,8 @@ public:
     // the operation refuses is given back in `refusal` and false; every other failure
     // throws. A unit the answer works out is written to `made`, which must outlive the
     // answer; every other unit of an answer is an operand's, which outlives it too.
-    // `product`, when given, is the unit a product is known to have (a conversion's
-    // target), which spares working it out.
+    // `product`, when given, is the unit a product or quotient is known to have (a
+    // conversion's target, or a unit worked out before), which spares working it out.
     static bool Answer(BinaryOp op, const FormulaNumber& left, const FormulaNumber& right, FormulaNumber& answer,
                        Refusal& refusal, CompoundUnit& made, const CompoundUnit* product = nullptr)
     {
@@ -82,6 +89,12 @@ public:
             return IntegerAnswer(op, left, right, answer, refusal, made, product);
         return FloatAnswer(op, left, right, answer, refusal, made, product);
     }
+    // number times `factor` (both numbers; `fraction` tells a factor that is no whole
+    // number), the product in `unit`: what Answer makes of the product with `unit` given,
+    // where an integer times a fraction is made in floating point at once. A conversion by
+    // a table factor is this product.
+    static FormulaNumber Scaled(const FormulaNumber& number, const FormulaNumber& factor, bool fraction,
+                                const CompoundUnit& unit);
     // Whether Answer takes `op` (the arithmetic and the comparisons).
     static bool Answers(BinaryOp op) { return op != BinaryOp::kAnd && op != BinaryOp::kOr; }
     // left op right for an integer or float `left`, as the values answer it: a new value

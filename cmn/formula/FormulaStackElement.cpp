@@ -6,6 +6,8 @@
 #include "gen/GenAssert.h"
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -113,7 +115,7 @@ void Refusal::Throw() const
 BinaryOperationFn FormulaStackElement::OperationOf(BinaryOp op)
 {
     static constexpr BinaryOperationFn kOperations[] = {
-#define FORMULA_BINARY(enumerator, operation, refusal, text, infix, infix2, postfix, bothOrders) \
+#define FORMULA_BINARY(enumerator, operation, refusal, text, token, infix, postfix, bothOrders) \
     &FormulaStackElement::operation,
 #include "cmn/formula/FormulaOperations.def"
     };
@@ -224,7 +226,7 @@ namespace {
 
 }  // namespace
 
-#define FORMULA_BINARY(enumerator, operation, refusal, text, infix, infix2, postfix, bothOrders) \
+#define FORMULA_BINARY(enumerator, operation, refusal, text, token, infix, postfix, bothOrders) \
     FormulaStackElement* FormulaStackElement::operation(const FormulaStackElement&) const \
     {                                                                                       \
         throw TypeMismatch(refusal);                                                        \
@@ -234,3 +236,13 @@ namespace {
 #include "cmn/formula/FormulaOperations.def"
 
 int FormulaStackElement::Size() const { throw TypeMismatch("size"); }
+
+#ifndef NDEBUG
+void FormulaStackElement::ReadAfterRetired()
+{
+    std::fputs("A formula number was read after a later evaluation of its parser took it back: "
+               "a caller that keeps a value past the next evaluation takes a reference to it.\n",
+               stderr);
+    std::abort();
+}
+#endif

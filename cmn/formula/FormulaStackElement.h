@@ -11,7 +11,7 @@
 // The binary and unary value operations by name, for the evaluator's driver
 // (cmn/formula/FormulaOperations.def lists them).
 enum class BinaryOp : std::uint8_t {
-#define FORMULA_BINARY(enumerator, operation, refusal, text, infix, infix2, postfix, bothOrders) enumerator,
+#define FORMULA_BINARY(enumerator, operation, refusal, text, token, infix, postfix, bothOrders) enumerator,
 #include "cmn/formula/FormulaOperations.def"
 };
 enum class UnaryOp : std::uint8_t {
@@ -71,6 +71,22 @@ public:
 
     ValueKind GetKind() const { return kind_; }
 
+    // The evaluator fills some number values again for each evaluation; a caller that
+    // keeps one past the next evaluation takes a reference. Debug builds fill none
+    // again: the number is retired instead, and reading a retired number ends the
+    // program with a message, as a caller that kept it without a reference would
+    // otherwise read another evaluation's number.
+#ifndef NDEBUG
+    void Retire() { retired_ = true; }
+    void CheckLive() const
+    {
+        if (retired_)
+            ReadAfterRetired();
+    }
+#else
+    void CheckLive() const {}
+#endif
+
     // left op right (this is left) as the operation answers it, with TypeMismatch and
     // UnitMismatch given back in `refusal` (and no value) instead of thrown. Every other
     // failure throws as the operation does. The root answers through the operation.
@@ -100,7 +116,7 @@ public:
 
     // The operations, one per row of cmn/formula/FormulaOperations.def. The root
     // refuses each with the row's name (Not throws NotANumber).
-#define FORMULA_BINARY(enumerator, operation, refusal, text, infix, infix2, postfix, bothOrders) \
+#define FORMULA_BINARY(enumerator, operation, refusal, text, token, infix, postfix, bothOrders) \
     virtual FormulaStackElement* operation(const FormulaStackElement& right) const;
 #define FORMULA_UNARY(enumerator, operation, name, prefix, postfix) virtual FormulaStackElement* operation() const;
 #include "cmn/formula/FormulaOperations.def"
@@ -128,6 +144,10 @@ protected:
     }
 
 private:
+#ifndef NDEBUG
+    [[noreturn]] static void ReadAfterRetired();
+    bool retired_ = false;
+#endif
     ValueKind kind_ = ValueKind::kOther;
 };
 

@@ -108,9 +108,8 @@ constexpr std::array<ProductionRow, kProductionCount> kProductions = [] {
         passed(production, 1);
 
     // The operators "a op b" and "a b op", and the functions "name ( a )" and "a name".
-#define FORMULA_BINARY(enumerator, operation, refusal, text, infix, infix2, postfix, bothOrders) \
-    binary(infix, BinaryOp::enumerator, text, 0, 2, bothOrders);                                  \
-    binary(infix2, BinaryOp::enumerator, text, 0, 2, bothOrders);                                 \
+#define FORMULA_BINARY(enumerator, operation, refusal, text, token, infix, postfix, bothOrders) \
+    binary(infix, BinaryOp::enumerator, text, 0, 2, bothOrders);                                 \
     binary(postfix, BinaryOp::enumerator, text, 0, 1, bothOrders);
 #define FORMULA_UNARY(enumerator, operation, name, prefix, postfix) \
     unary(prefix, UnaryOp::enumerator, 2);                           \
@@ -293,16 +292,40 @@ void FormulaYacc::ReleaseHeld()
 template <typename Number>
 inline void FormulaYacc::NumberPool<Number>::Restart()
 {
-    // A number someone else took a reference to is theirs now; the others are filled again.
+    // A number someone else took a reference to is theirs now; the others are filled
+    // again (debug builds retire them instead, see FormulaStackElement::Retire).
     for (std::size_t i = used; i-- > 0;) {
-        if (values[i]->GetRefCount() == 1)
+        if (values[i]->GetRefCount() == 1) {
+#ifdef NDEBUG
             continue;
-        values[i]->Release(true);
+#else
+            Retire(values[i]);
+#endif
+        } else {
+            values[i]->Release(true);
+        }
         values[i] = values.back();
         values.pop_back();
     }
     used = 0;
 }
+
+#ifndef NDEBUG
+template <typename Number>
+void FormulaYacc::NumberPool<Number>::Retire(Number* value)
+{
+    // The retired numbers are kept so that a late read finds them retired; the oldest
+    // half goes once there are many.
+    value->Retire();
+    retired.push_back(value);
+    if (retired.size() < kRetiredKept)
+        return;
+    const auto half = retired.begin() + static_cast<std::ptrdiff_t>(kRetiredKept / 2);
+    for (auto it = retired.begin(); it != half; ++it)
+        (*it)->Release(true);
+    retired.erase(retired.begin(), half);
+}
+#endif
 
 template <typename Number>
 template <typename T>
@@ -328,6 +351,10 @@ FormulaYacc::NumberPool<Number>::~NumberPool()
 {
     for (Number* value : values)
         value->Release(true);
+#ifndef NDEBUG
+    for (Number* value : retired)
+        value->Release(true);
+#endif
 }
 
 FormulaStackElement* FormulaYacc::Kept(const FormulaNumber& number)
@@ -457,6 +484,16 @@ std::shared_ptr<CompiledFormula> FormulaYacc::Compile(std::string formula)
 
 namespace {
 
+// The conversion by a factor of the table.
+CompiledFormula::Conversion ConversionBy(const FormulaStackElement& factor)
+{
+    CompiledFormula::Conversion conversion;
+    conversion.factor = FormulaNumber::Of(factor);
+    conversion.fraction =
+        conversion.factor.GetKind() == FormulaNumber::Kind::kFloat && !IsWholeInt64(conversion.factor.Real());
+    return conversion;
+}
+
 // The number literals: their values depend on their own text alone.
 bool IsNumberLiteral(int production)
 {
@@ -465,9 +502,11 @@ bool IsNumberLiteral(int production)
 
 }  // namespace
 
-void FormulaYacc::Plan(const CompiledFormula& compiled, std::vector<char>& needed, std::vector<int>& source)
+void FormulaYacc::Plan(const CompiledFormula& compiled)
 {
     using Instruction = CompiledFormula::Instruction;
+    std::vector<char>& needed = needed_;
+    std::vector<int>& source = source_;
     const auto& steps = compiled.steps;
     // The step that makes each step's value: a passed step's value is made by the
     // step of its element.
@@ -507,7 +546,8 @@ void FormulaYacc::Plan(const CompiledFormula& compiled, std::vector<char>& neede
             return ReadsElement(step.production, position) ? sourceOf(step.inputs[static_cast<std::size_t>(position)])
                                                            : -1;
         };
-        Instruction instruction{Instruction::kReduce, 0, static_cast<int>(i), step.production, -1, -1, -1, nullptr};
+        Instruction instruction{Instruction::kReduce, 0, static_cast<int>(i), step.production, -1, -1, -1, nullptr,
+                                false, {}, nullptr, nullptr};
         if (compiled.constants[i] != nullptr) {
             instruction.code = Instruction::kConstant;
         } else if (step.kind == CompiledFormula::Step::Token) {
@@ -539,13 +579,186 @@ void FormulaYacc::Plan(const CompiledFormula& compiled, std::vector<char>& neede
         compiled.program.push_back(instruction);
     }
     compiled.programFinal = final;
+    compiled.tableGeneration = table_->generation;
+    compiled.resultUnit = nullptr;
+    compiled.wanted.known = false;
+    if (final) {
+        LinkConstants(compiled);
+        ResolveUnits(compiled);
+    }
+}
+
+void FormulaYacc::LinkConstants(const CompiledFormula& compiled)
+{
+    using Instruction = CompiledFormula::Instruction;
+    const auto constantOf = [&compiled](int step) -> const FormulaStackElement* {
+        return step >= 0 ? compiled.constants[static_cast<std::size_t>(step)] : nullptr;
+    };
+    // The steps some instruction still reads from the values an evaluation makes.
+    std::vector<char> read(compiled.steps.size(), false);
+    read[static_cast<std::size_t>(compiled.resultStep)] = true;
+    for (Instruction& instruction : compiled.program) {
+        if (instruction.code == Instruction::kBinary || instruction.code == Instruction::kUnary) {
+            instruction.leftConstant = constantOf(instruction.left);
+            instruction.rightConstant = instruction.code == Instruction::kBinary ? constantOf(instruction.right) : nullptr;
+            // A literal is never the error value a failure passes on.
+            if (constantOf(instruction.first) != nullptr)
+                instruction.first = -1;
+            if (instruction.leftConstant == nullptr && instruction.left >= 0)
+                read[static_cast<std::size_t>(instruction.left)] = true;
+            if (instruction.code == Instruction::kBinary && instruction.rightConstant == nullptr && instruction.right >= 0)
+                read[static_cast<std::size_t>(instruction.right)] = true;
+        } else if (instruction.code == Instruction::kReduce) {
+            for (int k = 0; k < instruction.right; ++k) {
+                if (const int step = compiled.operands[static_cast<std::size_t>(instruction.left + k)]; step >= 0)
+                    read[static_cast<std::size_t>(step)] = true;
+            }
+        }
+        if (instruction.first >= 0)
+            read[static_cast<std::size_t>(instruction.first)] = true;
+    }
+    std::erase_if(compiled.program, [&read](const Instruction& instruction) {
+        return instruction.code == Instruction::kConstant && !read[static_cast<std::size_t>(instruction.step)];
+    });
+}
+
+bool FormulaYacc::ConversionInto(const CompoundUnit& from, const CompoundUnit& to, CompiledFormula::Conversion& out)
+{
+    const FormulaStackElement* factor = FactorInto(from, to);
+    if (factor == nullptr)
+        return false;
+    out = ConversionBy(*factor);
+    return true;
+}
+
+void FormulaYacc::ResolveUnits(const CompiledFormula& compiled)
+{
+    using Units = CompiledFormula::Units;
+    // The unit of each step's value where the program fixes it: a kept number literal's,
+    // and what an operation resolved here makes of such units.
+    std::vector<const CompoundUnit*> unitOf(compiled.steps.size(), nullptr);
+    const auto fixed = [&unitOf](int step) {
+        return step >= 0 ? unitOf[static_cast<std::size_t>(step)] : nullptr;
+    };
+    for (std::size_t step = 0; step < unitOf.size(); ++step) {
+        if (const FormulaStackElement* constant = compiled.constants[step];
+            constant != nullptr && FormulaNumber::IsNumber(*constant))
+            unitOf[step] = &FormulaNumber::Of(*constant).Unit();
+    }
+    for (CompiledFormula::Instruction& instruction : compiled.program) {
+        const auto step = static_cast<std::size_t>(instruction.step);
+        if (instruction.code == CompiledFormula::Instruction::kConstant)
+            continue;
+        const CompoundUnit* left = fixed(instruction.left);
+        const CompoundUnit* right = fixed(instruction.right);
+        if (instruction.code != CompiledFormula::Instruction::kBinary || instruction.bothOrders || left == nullptr ||
+            right == nullptr)
+            continue;
+        Units& units = instruction.units;
+        try {
+            switch (static_cast<BinaryOp>(instruction.op)) {
+            case BinaryOp::kAdd:
+            case BinaryOp::kSubtract:
+                // A sum is in the left operand's unit, the right one converted into it.
+                if (*left == *right)
+                    units.kind = Units::kSame;
+                else if (ConversionInto(*right, *left, units.conversion))
+                    units.kind = Units::kConverted;
+                units.answer = left;
+                break;
+            case BinaryOp::kMultiply:
+                units.answer = *right == DimensionlessUnit  ? left
+                               : *left == DimensionlessUnit ? right
+                                                            : &(units.made = left->Multiply(*right));
+                units.kind = Units::kAnswer;
+                break;
+            case BinaryOp::kDivide:
+                units.answer = *right == DimensionlessUnit ? left : &(units.made = left->Divide(*right));
+                units.kind = Units::kAnswer;
+                break;
+            default:
+                break;
+            }
+        } catch (const FormulaException&) {
+            // An exponent out of range: the operation fails as it runs.
+            units.kind = Units::kUnknown;
+        }
+        if (units.kind != Units::kUnknown)
+            unitOf[step] = units.answer;
+    }
+    if (compiled.resultStep >= 0)
+        compiled.resultUnit = unitOf[static_cast<std::size_t>(compiled.resultStep)];
+}
+
+void FormulaYacc::Convert(const FormulaNumber& number, const CompiledFormula::Conversion& conversion,
+                          const CompoundUnit* into, FormulaNumber& converted, CompoundUnit& made)
+{
+    // An integer times a fraction is refused as integers and made in floating point,
+    // so it is made there at once.
+    if (into != nullptr && number.IsNumber() && conversion.factor.IsNumber()) {
+        converted = FormulaNumber::Scaled(number, conversion.factor, conversion.fraction, *into);
+        return;
+    }
+    if (conversion.fraction && number.GetKind() == FormulaNumber::Kind::kInteger)
+        Combine(BinaryOp::kMultiply, number.Promoted(), conversion.factor, converted, made, into);
+    else
+        Combine(BinaryOp::kMultiply, number, conversion.factor, converted, made, into);
+}
+
+void FormulaYacc::ResolvedAnswer(const CompiledFormula::Units& units, BinaryOp operation, const FormulaNumber& left,
+                                 const FormulaNumber& right, FormulaNumber& answer)
+{
+    switch (units.kind) {
+    case CompiledFormula::Units::kSame:
+        // The units are known to be one: the right operand is read in the left one's.
+        Combine(operation, left, right.InUnitOf(left), answer, made_, nullptr);
+        return;
+    case CompiledFormula::Units::kConverted: {
+        FormulaNumber converted;
+        Convert(right, units.conversion, &left.Unit(), converted, made_);
+        // An integer operation refuses a fraction, and its retry promotes the integer:
+        // it is promoted at once.
+        if (left.GetKind() == FormulaNumber::Kind::kInteger && converted.GetKind() == FormulaNumber::Kind::kFloat &&
+            !IsWholeInt64(converted.Real()))
+            Combine(operation, left.Promoted(), converted, answer, made_, nullptr);
+        else
+            Combine(operation, left, converted, answer, made_, nullptr);
+        return;
+    }
+    case CompiledFormula::Units::kAnswer:
+    case CompiledFormula::Units::kUnknown:
+        break;
+    }
+    Combine(operation, left, right, answer, made_, units.answer);
+}
+
+FormulaStackElement* FormulaYacc::ResultIn(const CompiledFormula& compiled, const FormulaNumber& answer,
+                                           const CompoundUnit& desired)
+{
+    if (compiled.resultUnit == nullptr)
+        return KeptIn(answer, desired);
+    // The value's unit is fixed: the conversion into the wanted unit is asked once.
+    CompiledFormula::WantedUnit& wanted = compiled.wanted;
+    if (!wanted.known || wanted.unit != desired) {
+        wanted.unit = desired;
+        wanted.converts = ConversionInto(*compiled.resultUnit, desired, wanted.conversion);
+        wanted.named = desired != DimensionlessUnit;
+        wanted.known = true;
+    }
+    if (!wanted.converts)
+        return nullptr;
+    // A factor into a named unit gives that unit; one into no unit gives the natural
+    // unit of its kind, which the product works out.
+    FormulaNumber converted;
+    Convert(answer, wanted.conversion, wanted.named ? &desired : nullptr, converted, made_);
+    return Kept(converted);
 }
 
 FormulaStackElement* FormulaYacc::Replay(const CompiledFormula& compiled, const CompoundUnit& desired)
 {
     using Instruction = CompiledFormula::Instruction;
-    if (!compiled.programFinal)
-        Plan(compiled, needed_, source_);
+    if (!compiled.programFinal || compiled.tableGeneration != table_->generation)
+        Plan(compiled);
     // Every step an instruction reads is made by an instruction before it.
     std::vector<FormulaStackElement*>& values = values_;
     values.resize(compiled.steps.size());
@@ -560,16 +773,28 @@ FormulaStackElement* FormulaYacc::Replay(const CompiledFormula& compiled, const 
             value = compiled.constants[static_cast<std::size_t>(instruction.step)];
             break;
         case Instruction::kBinary: {
-            const FormulaStackElement* left = values[static_cast<std::size_t>(instruction.left)];
-            const FormulaStackElement* right = values[static_cast<std::size_t>(instruction.right)];
+            const FormulaStackElement* left = instruction.leftConstant != nullptr
+                                                  ? instruction.leftConstant
+                                                  : values[static_cast<std::size_t>(instruction.left)];
+            const FormulaStackElement* right = instruction.rightConstant != nullptr
+                                                   ? instruction.rightConstant
+                                                   : values[static_cast<std::size_t>(instruction.right)];
             const auto op = static_cast<BinaryOp>(instruction.op);
             FormulaNumber answer;
-            if (!instruction.bothOrders && left != nullptr && right != nullptr &&
-                NumberOperation(*left, *right, op, answer, made_)) {
+            bool answered = false;
+            if (instruction.units.kind != CompiledFormula::Units::kUnknown && FormulaNumber::IsNumber(*left) &&
+                FormulaNumber::IsNumber(*right)) {
+                ResolvedAnswer(instruction.units, op, FormulaNumber::Of(*left), FormulaNumber::Of(*right), answer);
+                answered = true;
+            } else {
+                answered = !instruction.bothOrders && left != nullptr && right != nullptr &&
+                           NumberOperation(*left, *right, op, answer, made_);
+            }
+            if (answered) {
                 if (instruction.step == compiled.resultStep) {
                     // The formula's value is made in the wanted unit at once.
                     inDesiredUnit_ = true;
-                    value = answer.IsNumber() ? KeptIn(answer, desired) : nullptr;
+                    value = answer.IsNumber() ? ResultIn(compiled, answer, desired) : nullptr;
                     if (value == nullptr)
                         value = Kept(answer);
                 } else {
@@ -580,7 +805,9 @@ FormulaStackElement* FormulaYacc::Replay(const CompiledFormula& compiled, const 
             break;
         }
         case Instruction::kUnary:
-            value = Made(ApplyUnary(values[static_cast<std::size_t>(instruction.left)],
+            value = Made(ApplyUnary(instruction.leftConstant != nullptr
+                                        ? instruction.leftConstant
+                                        : values[static_cast<std::size_t>(instruction.left)],
                                     static_cast<UnaryOp>(instruction.op), instruction.name));
             break;
         case Instruction::kToken:
@@ -613,7 +840,8 @@ FormulaStackElement* FormulaYacc::Evaluate(const CompiledFormula& compiled, cons
                                           PrecedenceMemberStackElement* scope)
 {
     Restart(scope, true);
-    if (!GEN_CHECK(compiled.result >= 0 && compiled.constants.size() == compiled.steps.size()))
+    // A compiled formula's shape is checked when its program is made.
+    if (!compiled.programFinal && !GEN_CHECK(compiled.result >= 0 && compiled.constants.size() == compiled.steps.size()))
         return ErrorResult(formulatext::Text(formulatext::kSyntaxError));
     return EvaluateGuarded([&] { result_ = Replay(compiled, desired); }, desired);
 }
@@ -651,14 +879,7 @@ FormulaStackElement* FormulaYacc::KeptIn(const FormulaNumber& number, const Comp
 void FormulaYacc::Convert(const FormulaNumber& number, const FormulaStackElement& factor, const CompoundUnit* into,
                           FormulaNumber& converted, CompoundUnit& made)
 {
-    // An integer times a fraction is refused as integers and made in floating point,
-    // so it is made there at once.
-    const FormulaNumber f = FormulaNumber::Of(factor);
-    if (number.GetKind() == FormulaNumber::Kind::kInteger && f.GetKind() == FormulaNumber::Kind::kFloat &&
-        !IsWholeInt64(f.Real()))
-        Combine(BinaryOp::kMultiply, number.Promoted(), f, converted, made, into);
-    else
-        Combine(BinaryOp::kMultiply, number, f, converted, made, into);
+    Convert(number, ConversionBy(factor), into, converted, made);
 }
 
 FormulaStackElement* FormulaYacc::OtherEvaluated(const CompoundUnit& desired)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cmn/formula/CompoundUnit.h"
+#include "cmn/formula/FormulaNumber.h"
 #include "cmn/formula/FormulaStackElement.h"
 #include "cmn/formula/ParserKit.h"
 
@@ -11,7 +12,6 @@
 
 class FloatStackElement;
 class FormulaException;
-class FormulaNumber;
 class IntegerStackElement;
 class UnitMismatch;
 class FormulaSymbolTable;
@@ -47,6 +47,31 @@ public:
     // needed, in order, each reading the values of steps before it. A step whose value
     // is one of its elements as it is has no instruction: who reads it reads that
     // element's step. Final once every literal it needs is kept.
+    // A conversion by a factor of the conversion table, as the program makes it.
+    struct Conversion {
+        FormulaNumber factor;
+        // The factor is a fraction: an integer converted is made in floating point at once.
+        bool fraction = false;
+    };
+    // What an operation on numbers needs of its operands' units, worked out when the
+    // program is made from operands whose units it fixes (kept literals and what is
+    // made of them): no unit is compared, multiplied or looked up in the conversion
+    // table as the program runs.
+    struct Units {
+        enum Kind : std::uint8_t {
+            kUnknown,
+            // A sum or difference of operands of one unit.
+            kSame,
+            // A sum or difference: the right operand converted into the left one's unit.
+            kConverted,
+            // A product or quotient of the unit `answer`.
+            kAnswer,
+        } kind = kUnknown;
+        Conversion conversion;
+        const CompoundUnit* answer = nullptr;
+        // The unit of a product or quotient of two units, which `answer` may point at.
+        CompoundUnit made;
+    };
     struct Instruction {
         enum Code : std::uint8_t { kConstant, kToken, kEmptyFormula, kBinary, kUnary, kReduce } code;
         // kBinary: a BinaryOp; kUnary: a UnaryOp.
@@ -65,12 +90,33 @@ public:
         const char* name;
         // kBinary: a refused kind is tried again with the operands swapped.
         bool bothOrders = false;
+        // kBinary of numbers whose units the program fixes.
+        Units units;
+        // kBinary, kUnary: the kept literals that are the operands (`left`, `right`), which
+        // no instruction makes; null for an operand an instruction makes.
+        const FormulaStackElement* leftConstant = nullptr;
+        const FormulaStackElement* rightConstant = nullptr;
     };
     mutable std::vector<Instruction> program;
     mutable std::vector<int> operands;
     // The step whose value is the formula's.
     mutable int resultStep = -1;
     mutable bool programFinal = false;
+    // The unit of the formula's value where the program fixes it, else null; and the
+    // conversion of such a value into the unit last wanted.
+    mutable const CompoundUnit* resultUnit = nullptr;
+    struct WantedUnit {
+        bool known = false;
+        CompoundUnit unit;
+        // Whether the value is converted, and into a named unit (else into the natural
+        // unit of its kind, which the product works out).
+        bool converts = false;
+        bool named = false;
+        Conversion conversion;
+    };
+    mutable WantedUnit wanted;
+    // The conversion table the program's conversions were taken from.
+    mutable std::uint64_t tableGeneration = 0;
 };
 
 // Turns the text of a formula into one value: parses it, resolves its names in a
@@ -220,7 +266,24 @@ private:
     template <typename Run>
     FormulaStackElement* EvaluateGuarded(const Run& parse, const CompoundUnit& desired);
     // Makes the program of a replay, from the kept literals on.
-    static void Plan(const CompiledFormula& compiled, std::vector<char>& needed, std::vector<int>& source);
+    void Plan(const CompiledFormula& compiled);
+    // Hands the kept literals to the operations that read them, dropping the instructions
+    // that only made them.
+    static void LinkConstants(const CompiledFormula& compiled);
+    // Works out what the program's operations need of units their operands' units fix.
+    static void ResolveUnits(const CompiledFormula& compiled);
+    // The conversion of a value of `from` into `to`; false when the value stays as it is.
+    static bool ConversionInto(const CompoundUnit& from, const CompoundUnit& to, CompiledFormula::Conversion& out);
+    // left op right with the units as the program worked them out.
+    void ResolvedAnswer(const CompiledFormula::Units& units, BinaryOp operation, const FormulaNumber& left,
+                        const FormulaNumber& right, FormulaNumber& answer);
+    // `number` times the conversion, whose product's unit is `into` when given.
+    static void Convert(const FormulaNumber& number, const CompiledFormula::Conversion& conversion,
+                        const CompoundUnit* into, FormulaNumber& converted, CompoundUnit& made);
+    // The formula's value `answer` in `desired`, held until the next evaluation; null when
+    // it stays as it is.
+    FormulaStackElement* ResultIn(const CompiledFormula& compiled, const FormulaNumber& answer,
+                                  const CompoundUnit& desired);
     FormulaStackElement* ErrorResult(const std::string& message);
     FormulaStackElement* ReduceAction(int production);
     FormulaStackElement* MakeUnitElement(const FormulaStackElement* element, Unit unit);
@@ -267,6 +330,11 @@ private:
 
         std::vector<Number*> values;
         std::size_t used = 0;
+#ifndef NDEBUG
+        void Retire(Number* value);
+        static constexpr std::size_t kRetiredKept = 4096;
+        std::vector<Number*> retired;
+#endif
     };
     static constexpr std::size_t kSpareNumbers = 16;
     NumberPool<IntegerStackElement> integers_;

@@ -47,6 +47,7 @@ bool IntegerStackElement::GetBoolean() const
 
 std::string IntegerStackElement::AsString() const
 {
+    CheckLive();
     char buffer[32];
     char* end = std::to_chars(buffer, buffer + sizeof buffer - 2, value_).ptr;
     *end++ = '.';

@@ -21,13 +21,33 @@ public:
 
     FormulaStackElement* Clone() const override;
     FormulaStackElement* Promote() const override;
-    std::int64_t GetInteger() const override { return value_; }
-    double GetFloat() const override { return static_cast<double>(value_); }
+    std::int64_t GetInteger() const override
+    {
+        CheckLive();
+        return value_;
+    }
+    double GetFloat() const override
+    {
+        CheckLive();
+        return static_cast<double>(value_);
+    }
     bool GetBoolean() const override;
     std::string AsString() const override;
-    std::int32_t GetInt() const override { return static_cast<std::int32_t>(static_cast<std::uint32_t>(value_)); }
-    CompoundUnit GetUnit() const override { return unit_; }
-    const CompoundUnit& NumberUnit() const { return unit_; }
+    std::int32_t GetInt() const override
+    {
+        CheckLive();
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(value_));
+    }
+    CompoundUnit GetUnit() const override
+    {
+        CheckLive();
+        return unit_;
+    }
+    const CompoundUnit& NumberUnit() const
+    {
+        CheckLive();
+        return unit_;
+    }
     FormulaStackElement* Assign(const FormulaStackElement& source) override;
 
     // Integers refuse a fraction, an inexact quotient and a negative or large power as

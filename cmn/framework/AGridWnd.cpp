@@ -240,6 +240,37 @@ bool AGridWnd::SetValueRange(int row, int column, const std::string& value)
     return true;
 }
 
+namespace {
+
+// The item data that tells a marked cell, and the colour its text is drawn in.
+constexpr int kMarkedRole = Qt::UserRole + 1;
+const QColor kMarkedText(192, 0, 0);
+
+}  // namespace
+
+bool AGridWnd::SetCellMarked(int row, int column, bool marked)
+{
+    GridTableWidget* window = Table();
+    if (!window || !InGrid(row, column) || row == 0 || column == 0)
+        return false;
+    QTableWidgetItem* item = ItemAt(*window, row - 1, column - 1, true);
+    item->setData(kMarkedRole, marked);
+    if (marked)
+        item->setForeground(kMarkedText);
+    else
+        item->setData(Qt::ForegroundRole, QVariant());
+    return true;
+}
+
+bool AGridWnd::IsCellMarked(int row, int column) const
+{
+    GridTableWidget* window = Table();
+    if (!window || !InGrid(row, column) || row == 0 || column == 0)
+        return false;
+    const QTableWidgetItem* item = window->item(row - 1, column - 1);
+    return item != nullptr && item->data(kMarkedRole).toBool();
+}
+
 void AGridWnd::SetColumnStyle(int column, const ColumnStyle& style)
 {
     if (column < 0)

@@ -72,6 +72,12 @@ public:
     void SetLockReadOnly(bool locked) { lockReadOnly = locked; }
     bool IsLockReadOnly() const { return lockReadOnly; }
 
+    // A cell marked stands out from the others (its text in the grid's error colour), as
+    // a value in error does. False outside the grid or on a header. A cell's mark stays
+    // over writes of its text.
+    bool SetCellMarked(int row, int column, bool marked);
+    bool IsCellMarked(int row, int column) const;
+
     // Column styles; the header row and column are always read-only.
     void SetColumnStyle(int column, const ColumnStyle& style);
     ColumnStyle GetColumnStyle(int column) const;

@@ -10,6 +10,7 @@
 #include "cmn/model/objects/LayerRulesMgr.h"
 #include "cmn/model/objects/Net.h"
 #include "cmn/model/objects/NetMgr.h"
+#include "cmn/framework/StatusLine.h"
 #include "testsupport/HostProgram.h"
 #include "testsupport/ScriptedMessageBox.h"
 #include "testsupport/TempDir.h"
@@ -186,6 +187,72 @@ TEST_F(ConstraintEditorEndToEndTest, ARuleInErrorStopsTheWriteUntilItIsPutRight)
     EXPECT_NE(written.find("\"Clearance\" = \"12mil\""), std::string::npos) << written;
     EXPECT_EQ(written.find("\"Width\" = \"20mil\""), std::string::npos) << written;
     EXPECT_EQ(written.find("identifier"), std::string::npos) << written;
+    alarm(0);
+}
+
+// A rule that a change of the rule it reads leaves without a value stands out in the grid
+// and is named in the status line as the change is made; a bare number typed into a length
+// rule takes the rule's unit; a negative width is refused with its reason.
+TEST_F(ConstraintEditorEndToEndTest, ARulePutInErrorByAChangeStandsOutAndIsNamed)
+{
+    alarm(120);
+    testsupport::TempDir dumpFolder;
+    ASSERT_NO_FATAL_FAILURE(LoadFromHost(dumpFolder.File("dump.txt")));
+    Net* gnd = design->GetNetMgr()->FindByName("GND");
+    ASSERT_NE(gnd, nullptr);
+    const auto status = [] {
+        std::string text;
+        StatusLine::Get()->GetText(&text);
+        return text;
+    };
+    const char* const inError = "Nets{GND}{TOP}.Clearance: Division by zero.";
+
+    SelectInTree(*editor, {"Nets", "GND", "Layers", "TOP"});
+    const int clearance = RowOf(*editor, "Clearance");
+    ASSERT_NE(clearance, 0);
+    editor->GetGrid().EditCell(clearance, 3, "10mil / ((40mil - Net.GND.Width) / 1mil)");
+    editor->DispatchPostedMessages();
+    EXPECT_EQ(editor->GetGrid().GetValueRowCol(clearance, 1), "0.5mil");
+    EXPECT_FALSE(editor->GetGrid().IsCellMarked(clearance, 1));
+
+    // GND's width typed as a bare 40: shown as 40mil, and the clearance divides by zero.
+    SelectInTree(*editor, {"Nets", "GND"});
+    const int width = RowOf(*editor, "Width");
+    ASSERT_NE(width, 0);
+    editor->GetGrid().EditCell(width, 1, "40");
+    editor->DispatchPostedMessages();
+    EXPECT_EQ(editor->GetGrid().GetValueRowCol(width, 1), "40mil");
+    EXPECT_EQ(ValueOf(gnd->GetAttrMgr()->FindByName("Width")), "40mil");
+    EXPECT_FALSE(editor->GetGrid().IsCellMarked(width, 1));
+    EXPECT_NE(status().find(inError), std::string::npos) << status();
+    SelectInTree(*editor, {"Nets", "GND", "Layers", "TOP"});
+    EXPECT_EQ(editor->GetGrid().GetValueRowCol(clearance, 1), "Division by zero.");
+    EXPECT_TRUE(editor->GetGrid().IsCellMarked(clearance, 1));
+
+    // A negative width is refused, said once with its reason; nothing changes.
+    SelectInTree(*editor, {"Nets", "GND"});
+    {
+        testsupport::ScriptedMessageBox boxes;
+        boxes.Answer(platform::MessageBoxChoice::Ok);
+        editor->GetGrid().EditCell(width, 1, "-5");
+        editor->DispatchPostedMessages();
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        const std::string& text = boxes.Boxes()[0].request.text;
+        EXPECT_NE(text.find("Nets{GND}.Width"), std::string::npos) << text;
+        EXPECT_NE(text.find("\"-5\""), std::string::npos) << text;
+        EXPECT_NE(text.find("cannot be negative"), std::string::npos) << text;
+    }
+    EXPECT_EQ(ValueOf(gnd->GetAttrMgr()->FindByName("Width")), "40mil");
+    EXPECT_EQ(editor->GetGrid().GetValueRowCol(width, 1), "40mil");
+
+    // Put right: the mark and the word in the status line go.
+    editor->GetGrid().EditCell(width, 1, "30mil");
+    editor->DispatchPostedMessages();
+    EXPECT_EQ(status().find(inError), std::string::npos) << status();
+    SelectInTree(*editor, {"Nets", "GND", "Layers", "TOP"});
+    EXPECT_EQ(editor->GetGrid().GetValueRowCol(clearance, 1), "1mil");
+    EXPECT_FALSE(editor->GetGrid().IsCellMarked(clearance, 1));
+    EXPECT_TRUE(design->RulesInError().empty());
     alarm(0);
 }
 

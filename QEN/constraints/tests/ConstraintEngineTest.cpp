@@ -281,13 +281,16 @@ protected:
     ConstraintChangeCheckTest()
     {
         ConstraintList results;
-        engine.AddConstraints(ListOf({gnd, sig1, flag, loose}), results);
+        engine.AddConstraints(ListOf({gnd, sig1, flag, loose, offset, clearance}), results);
     }
 
     const Constraint gnd = NetRule("GND", "", "20mil");
     const Constraint sig1 = NetRule("SIG1", "Net.GND.Width / 2", "");
     const Constraint flag = NetRule("GND", "", "true", 41, "Routed");
     const Constraint loose = NetRule("GND", "", "5", 53, "Note");
+    // A length that is no size: it may be below zero.
+    const Constraint offset = NetRule("GND", "", "2mil", kMil, "Offset");
+    const Constraint clearance = NetRule("GND", "", "6mil", kMil, "Net Clearance");
     ConstraintEngine engine;
 };
 
@@ -299,10 +302,22 @@ TEST_F(ConstraintChangeCheckTest, ARuleTakesOnlyAValueOfItsTypeAndALengthInItsUn
         bool accepted;
         const char* valueAfter;  // the value text the change goes on with when accepted
         std::string error;       // the evaluation's error when refused
+        bool negative = false;   // refused as a negative size
     };
     const Case cases[] = {
         {Typed(gnd, "60mil"), true, "60mil", ""},
-        {Typed(gnd, "25"), true, "25", ""},
+        // A bare number is a length in the rule's unit, and says so.
+        {Typed(gnd, "25"), true, "25mil", ""},
+        {Typed(gnd, " 2.50 "), true, "2.50mil", ""},
+        {Typed(gnd, "2 * 3"), true, "6.0mil", ""},
+        {Typed(gnd, "0"), true, "0mil", ""},
+        // A width or clearance is never negative, typed or by formula; another length may be.
+        {Typed(gnd, "-5"), false, "", "", true},
+        {Typed(gnd, "-0.1mm"), false, "", "", true},
+        {WithFormula(gnd, "Offset - 30mil"), false, "", "", true},
+        {Typed(clearance, "-1mil"), false, "", "", true},
+        {Typed(offset, "-5"), true, "-5mil", ""},
+        {Typed(offset, "-0.5mm"), true, "-19.685mil", ""},
         {Typed(gnd, "0.6mm"), true, "23.622mil", ""},
         {Typed(gnd, "1in"), true, "1000.0mil", ""},
         {WithFormula(gnd, "2 * 15mil"), true, "20mil", ""},
@@ -331,6 +346,7 @@ TEST_F(ConstraintChangeCheckTest, ARuleTakesOnlyAValueOfItsTypeAndALengthInItsUn
             EXPECT_EQ(refusal.kind, ConstraintRefusal::kWrongType) << label;
             EXPECT_EQ(refusal.rule.GetAttrName(), c.change.GetAttrName()) << label;
             EXPECT_EQ(refusal.error, c.error) << label;
+            EXPECT_EQ(refusal.negative, c.negative) << label;
         }
     }
     // Nothing was changed: the rules read as before.

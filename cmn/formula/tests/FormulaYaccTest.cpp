@@ -226,6 +226,17 @@ TEST_F(FormulaYaccTest, FormulaTable)
         {"2 Ohm * 3 uA", UnitMV, false, "FloatSE 0.006mV", {}},
         {"7", UnitMm, false, "IntSE 7.0", {}},
         {"1 mil + 1 V", UnitNone, false, Error(kUnitMismatch, "operator +"), {}},
+        // Sums, products and quotients of literals: their units are worked out once.
+        {"2 mil + 3 mm", UnitMil, false, "FloatSE 120.11mil", {}},
+        {"2 mil + 3 mm", UnitMm, false, "FloatSE 3.0508mm", {}},
+        {"2 in - 3 mil", UnitMil, false, "FloatSE 1997mil", {}},
+        {"2.5 mm - 1 mil", UnitNone, false, "FloatSE 2.4746mm", {}},
+        {"6 [mm^2] / 3 mm", UnitMil, false, "FloatSE 78.7402mil", {}},
+        {"7 mm / 2 s", UnitNone, false, "FloatSE 3.5[mm/s]", {}},
+        {"1 mm / 0 s", UnitMm, false, Error(kDivideByZero), {}},
+        {"1 [mm^60] * 1 [mm^60]", UnitNone, false, Error(kNotANumber), {}},
+        {"2 mil * 3", UnitMm, false, "FloatSE 0.1524mm", {}},
+        {"(1 mm + 1 mil) * 2 mm", UnitNone, false, "FloatSE 2.0508[mm^2]", {}},
         {"1 +", UnitNone, false, Error(kSyntaxError), {}},
         {"", UnitNone, false, "VectorSE ", {}},
         {" \\", UnitMm, false, "VectorSE ", {}},
@@ -411,6 +422,29 @@ TEST_F(FormulaYaccTest, ANumberTheCallerHoldsIsNotFilledAgain)
     EXPECT_EQ(held->GetRefCount(), 1) << "the parser let go of the held number";
     held->Release(true);
 }
+
+#ifndef NDEBUG
+// A number kept without a reference would be filled again by a later evaluation and
+// silently read as that one's: debug builds stop at the read instead.
+TEST(FormulaYaccDeathTest, ANumberKeptWithoutAReferenceStopsTheProgramWhenReadLater)
+{
+    const auto readLate = [](bool compiled) {
+        FormulaYacc parser(nullptr);
+        const std::shared_ptr<CompiledFormula> sum = parser.Compile("2 mil + 3 mil");
+        const auto evaluate = [&] {
+            return compiled ? parser.Evaluate(*sum, U(UnitMm), nullptr)
+                            : parser.Evaluate("2 mil + 3 mil", U(UnitMm), nullptr);
+        };
+        const FormulaStackElement* kept = evaluate();
+        if (kept->AsString() != "0.127mm")
+            return;
+        evaluate();
+        static_cast<void>(kept->GetFloat());
+    };
+    EXPECT_DEATH(readLate(true), "read after a later evaluation");
+    EXPECT_DEATH(readLate(false), "read after a later evaluation");
+}
+#endif
 
 TEST_F(FormulaYaccTest, ManyEvaluationsDoNotGrowMemory)
 {
