@@ -438,9 +438,6 @@ bool BuildComponentFromHost(const ComponentRecord& record, QenComponent& definit
     return CurrentDesign().GetComponentSet().Add(&definition);
 }
 
-namespace {
-
-// The host's name of a net, for a message; its id when the host does not give it.
 std::string HostNetName(std::int32_t hostNetId)
 {
     NetRecord record;
@@ -448,8 +445,6 @@ std::string HostNetName(std::int32_t hostNetId)
     const std::string name = status == 0 ? FieldText(record.name) : std::string();
     return name.empty() ? "#" + std::to_string(hostNetId) : name;
 }
-
-}  // namespace
 
 void ConnectPadToHostNet(QenPad& pad)
 {
@@ -598,7 +593,7 @@ void ReadPcbComponentsFromHost()
             continue;
         AttrMgr attributes;
         ReadCompAttributesFromHost(record, attributes);
-        PollLoadCancel();
+        CountLoadProgress();
 
         SetMgr& patterns = design.GetPatternSet();
         auto pattern = std::make_unique<QenPattern>(patterns.GetFreeId());
@@ -657,7 +652,7 @@ void ReadComponentsFromHost()
         RequireHostComponent(record);
         const std::string refDes = FieldText(record.refDes);
         ReadCompPinsFromHost(refDes.c_str());
-        PollLoadCancel();
+        CountLoadProgress();
         bool created = false;
         QenComponent* definition =
             FindOrBuildDefinition(record, FieldText(record.componentType), {}, GetPendingRecords(), nullptr, created);

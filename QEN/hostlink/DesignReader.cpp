@@ -248,7 +248,13 @@ void ReadLayerItemsFromHost(std::int32_t layerId)
         guard.Step();
         if (item->kind == ItemKindKeepout)
             ReadPolyPointsFromHost(*item);
-        StepLoadProgress();
+        // The first walk that shows the pads' nets: a net the design cannot hold is
+        // refused before the long walk of the components.
+        if (item->kind == ItemKindPad) {
+            const std::int32_t netId = item->pad.netId;
+            RequireIdInDesign(kNetIdBeyondDesign, netId, [&] { return HostNetName(netId); });
+        }
+        CountLoadProgress();
     }
     if (status != ZubNoMoreItems)
         RaiseHostFailure(status);
@@ -271,7 +277,7 @@ bool ReadBoardOutlineItems()
     std::int32_t status = TGetFirstLayerItem(&context, kBoardLayerId, item.get());
     for (; status == 0; status = TGetNextLayerItem(&context, item.get())) {
         guard.Step();
-        StepLoadProgress();
+        CountLoadProgress();
         if (item->kind == ItemKindLine || item->kind == ItemKindArc) {
             const LineRecord& l = item->line;
             const ArcRecord& a = item->arc;

@@ -28,6 +28,11 @@ struct HostLinkState {
     // When the progress dialog last let window messages through; none yet when unset.
     bool polled = false;
     std::uint32_t lastPoll = 0;
+    // The stage of the load that runs: its text's id (0: none) and the objects read in it;
+    // the count the dialog shows, -1 when it shows another text.
+    int stageMessage = 0;
+    int stageCount = 0;
+    int shownCount = -1;
 };
 
 HostLinkState& State()
@@ -56,6 +61,7 @@ constexpr HostErrorRow kHostErrors[] = {
     {32102, 21023}, {32104, 21024}, {32105, 21025}, {32216, 21026},
 };
 constexpr int kGenericHostError = 21027;
+constexpr int kLoadCameThisFar = 21055;
 constexpr std::int32_t kFirstWriteBackMessage = 5510;
 constexpr std::int32_t kLastWriteBackMessage = 5519;
 
@@ -72,7 +78,13 @@ void RaiseIdBeyondDesign(int messageId, const std::string& name, std::int32_t id
     LoadResourceString(messageId, format, sizeof format);
     char text[kMessageTextSize] {};
     std::snprintf(text, sizeof text, format, name.c_str(), static_cast<int>(id));
-    throw HostFailure {kIdBeyondDesign, text, messageId};
+    std::string message = text;
+    // Found late in a load, the user is told how far it came.
+    if (const std::string stage = LoadStageText(); !stage.empty()) {
+        std::snprintf(text, sizeof text, ResourceText(kLoadCameThisFar).c_str(), stage.c_str());
+        message += std::string("\n\n") + text;
+    }
+    throw HostFailure {kIdBeyondDesign, message, messageId};
 }
 
 const AString& GetHostTopic()
@@ -171,6 +183,10 @@ void PollLoadCancel()
     if (!state.polled || now - state.lastPoll >= kProgressPollInterval) {
         state.polled = true;
         state.lastPoll = now;
+        if (state.stageMessage != 0 && state.shownCount != state.stageCount && !dialog->IsCancelled()) {
+            state.shownCount = state.stageCount;
+            dialog->SetMessage(LoadStageText().c_str());
+        }
         dialog->PollCancel();
     }
     if (dialog->IsCancelled())
@@ -182,9 +198,39 @@ void StepLoadProgress(const char* text)
     CancelDlg* dialog = State().progress;
     if (dialog == nullptr)
         return;
-    if (text != nullptr && *text != '\0')
+    if (text != nullptr && *text != '\0') {
         dialog->SetMessage(text);
+        State().shownCount = -1;
+    }
     PollLoadCancel();
+}
+
+void BeginLoadStage(int messageId)
+{
+    HostLinkState& state = State();
+    state.stageMessage = messageId;
+    state.stageCount = 0;
+    state.shownCount = -1;
+    if (messageId != 0 && state.progress != nullptr && !state.progress->IsCancelled()) {
+        state.shownCount = 0;
+        state.progress->SetMessage(LoadStageText().c_str());
+    }
+}
+
+void CountLoadProgress()
+{
+    ++State().stageCount;
+    StepLoadProgress();
+}
+
+std::string LoadStageText()
+{
+    const HostLinkState& state = State();
+    if (state.stageMessage == 0)
+        return {};
+    char text[kMessageTextSize] {};
+    std::snprintf(text, sizeof text, ResourceText(state.stageMessage).c_str(), state.stageCount);
+    return text;
 }
 
 void SetProgressClock(std::function<std::uint32_t()> clock)

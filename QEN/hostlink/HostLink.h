@@ -85,6 +85,15 @@ void SetProgressDialog(CancelDlg* dialog);
 void StepLoadProgress(const char* text = "");
 // The same without a message: lets window messages through and raises on Cancel.
 void PollLoadCancel();
+// What the load reads now, for its progress dialog: the text of `messageId` (with one %d)
+// formatted with the number of objects of that kind read so far. The dialog shows it when
+// the stage begins and, as the count grows, each time it lets window messages through.
+// 0 ends the stage.
+void BeginLoadStage(int messageId);
+// One more object of the stage read; then a progress step.
+void CountLoadProgress();
+// The stage's text with its count, which says how far a load came; empty outside a stage.
+std::string LoadStageText();
 inline constexpr std::uint32_t kProgressPollInterval = 100;
 // The millisecond clock of the progress steps; the system tick count unless a test sets
 // another. An empty function restores the tick count.

@@ -80,12 +80,16 @@ std::int32_t ReadGridsFromHost(std::int32_t& index);
 Attr* AttrFromHostRecord(const AttributeRecord& record);
 void ReadLayersFromHost();
 void ReadLayerAttributesFromHost(QenLayer& layer, const LayerRecord& record);
+// The items of a signal layer. A pad of a net whose id the design cannot hold ends the
+// load here, before any component is read.
 void ReadLayerItemsFromHost(std::int32_t layerId);
 void ReadPolyPointsFromHost(const ItemRecord& item);
 bool ReadBoardOutlineItems();
 
 // Components, pads, pad styles and pattern graphics.
 void ReadPcbComponentsFromHost();
+// The host's name of a net, for a message; its id when the host does not give it.
+std::string HostNetName(std::int32_t hostNetId);
 void ReadComponentsFromHost();
 void ReadCompPinsFromHost(const char* refDes);
 void ReadCompAttributesFromHost(const ComponentRecord& record, AttrMgr& attributes);

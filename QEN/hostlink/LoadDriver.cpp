@@ -63,6 +63,13 @@ namespace {
 constexpr int kLoadingMessage = 21045;
 constexpr unsigned kProgressTemplate = 206;
 constexpr int kLoadingTitle = 21047;
+// What the progress dialog says of each stage, with the number read so far.
+constexpr int kReadingLayers = 21049;
+constexpr int kReadingComponents = 21050;
+constexpr int kReadingRooms = 21051;
+constexpr int kReadingNets = 21052;
+constexpr int kReadingNetClasses = 21053;
+constexpr int kConnectingNets = 21054;
 
 // The progress dialog of one load: made with the load, gone with it.
 class ProgressScope {
@@ -80,6 +87,7 @@ public:
     ProgressScope& operator=(const ProgressScope&) = delete;
     void End()
     {
+        BeginLoadStage(0);
         SetProgressDialog(nullptr);
         dialog.reset();
     }
@@ -134,22 +142,31 @@ void ReadDesign(PlacementDesign& design, std::unique_ptr<ProgressScope>& progres
         GenRect extent(0, 0, 0, info.workspaceWidth, info.workspaceHeight);
         layers->SetWorkspaceExtent(&extent);
     }
+    BeginLoadStage(kReadingLayers);
     ReadLayersFromHost();
     Step();
     if (IsPcbTopic()) {
+        BeginLoadStage(kReadingComponents);
         ReadPcbComponentsFromHost();
+        BeginLoadStage(kReadingRooms);
         ReadRoomsFromHost();
     } else {
+        BeginLoadStage(kReadingNets);
         ReadNetsFromHost();
+        BeginLoadStage(kReadingComponents);
         ReadComponentsFromHost();
     }
     Step();
+    BeginLoadStage(kReadingNetClasses);
     ReadNetClassesFromHost();
     if (NetClassMgr* classes = document.GetNetClassMgr(); classes != nullptr && classes->GetCount() > 0)
         ReadClassToClassFromHost();
+    BeginLoadStage(0);
     Step();
-    if (IsPcbTopic())
+    if (IsPcbTopic()) {
+        StepLoadProgress(ResourceText(kConnectingNets).c_str());
         RebuildConnections(document);
+    }
     design.GetHostInventory().TakeFromDesign(design);
 }
 

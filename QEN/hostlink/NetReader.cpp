@@ -95,7 +95,7 @@ void ReadNetsFromHost()
     std::int32_t status = TGetFirstNet(&context, &record);
     for (; status == 0; status = TGetNextNet(&context, &record)) {
         guard.Step();
-        StepLoadProgress();
+        CountLoadProgress();
         RequireIdInDesign(kNetIdBeyondDesign, record.id, [&] { return FieldText(record.name); });
         RequireNewSetId(*nets, record.id);
         auto net = std::make_unique<QenNet>(static_cast<short>(record.id));
@@ -185,6 +185,7 @@ void ReadNetClassesFromHost()
     std::int32_t status = TGetFirstNetClass(&context, &record);
     for (; status == 0; status = TGetNextNetClass(&context, &record)) {
         guard.Step();
+        CountLoadProgress();
         RequireIdInDesign(kNetClassIdBeyondDesign, record.id, [&] { return FieldText(record.name); });
         RequireNewSetId(*classes, record.id);
         auto netClass = std::make_unique<NetClass>(static_cast<short>(record.id));
@@ -291,7 +292,7 @@ void ReadRoomsFromHost()
     std::int32_t status = TGetFirstRoom(&context, &record);
     for (; status == 0; status = TGetNextRoom(&context, &record)) {
         guard.Step();
-        StepLoadProgress();
+        CountLoadProgress();
         RequireHostRoom(record);
         auto room = std::make_unique<QenRoom>(record.x1, record.y1, record.x2, record.y2,
                                               FieldText(record.name).c_str(), kBoardLayerId, 1, record.side,

@@ -107,6 +107,44 @@ TEST_F(HostLinkWindowTest, ProgressStepsPollAtMostEveryHundredMillisecondsAndSee
     }
 }
 
+// A stage of the load shows what is read with the count so far, each time the dialog
+// lets window messages through; a net the design cannot hold, met in a stage, is refused
+// with how far the load had come.
+TEST_F(HostLinkWindowTest, AStageShowsItsCountAndARefusalSaysHowFarTheLoadCame)
+{
+    std::uint32_t now = 1000;
+    hostlink::SetProgressClock([&now] { return now; });
+    CancelDlg dialog(platform::HandleOf(owner.get()), "Loading", "", true, true);
+    hostlink::SetProgressDialog(&dialog);
+    const auto shown = [&dialog] { return dialog.GetItemTextString(CancelDlg::kMessageControl); };
+
+    hostlink::BeginLoadStage(21050);
+    EXPECT_EQ(shown(), "Reading the components: 0 read") << "a stage is shown as it begins";
+    hostlink::CountLoadProgress();
+    EXPECT_EQ(shown(), "Reading the components: 1 read");
+    now += 10;
+    hostlink::CountLoadProgress();
+    hostlink::CountLoadProgress();
+    EXPECT_EQ(shown(), "Reading the components: 1 read") << "between polls the text stays";
+    EXPECT_EQ(hostlink::LoadStageText(), "Reading the components: 3 read");
+    now += hostlink::kProgressPollInterval;
+    hostlink::StepLoadProgress();
+    EXPECT_EQ(shown(), "Reading the components: 3 read");
+
+    try {
+        hostlink::RaiseIdBeyondDesign(hostlink::kNetIdBeyondDesign, "N40000", 40000);
+    } catch (const hostlink::HostFailure& failure) {
+        EXPECT_EQ(failure.code, hostlink::kIdBeyondDesign);
+        EXPECT_NE(failure.text.find("N40000"), std::string::npos) << failure.text;
+        EXPECT_NE(failure.text.find("The load had come this far: Reading the components: 3 read."), std::string::npos)
+            << failure.text;
+    }
+    hostlink::BeginLoadStage(0);
+    EXPECT_EQ(hostlink::LoadStageText(), "");
+    hostlink::SetProgressDialog(nullptr);
+    hostlink::SetProgressClock({});
+}
+
 TEST(HostLinkConnection, AnOpenThatFailsOnceIsMadeAgainAndTheTopicOutlivesAClose)
 {
     alarm(60);
