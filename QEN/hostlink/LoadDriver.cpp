@@ -5,6 +5,7 @@
 #include "QEN/hostlink/PlacementDesign.h"
 
 #include "protocol/DesignRecords.h"
+#include "protocol/ZubStatus.h"
 #include "cmn/core/AFilenameString.h"
 #include "cmn/core/AString.h"
 #include "cmn/core/MessageBox.h"
@@ -70,6 +71,17 @@ constexpr int kReadingRooms = 21051;
 constexpr int kReadingNets = 21052;
 constexpr int kReadingNetClasses = 21053;
 constexpr int kConnectingNets = 21054;
+// Added to the message of a host that stopped answering once the load had begun.
+constexpr int kNothingLoaded = 21030;
+
+// The statuses of a request that found the host gone: not carried, the connection lost,
+// the host ended.
+bool HostStoppedAnswering(const HostFailure& failure)
+{
+    return failure.kind == FailureKind::kHostStatus &&
+           (failure.status == ZubFatalZUBError || failure.status == ZubDisconnectError ||
+            failure.status == ZubServerTerminated);
+}
 
 // The progress dialog of one load: made with the load, gone with it.
 class ProgressScope {
@@ -115,11 +127,12 @@ void RebuildConnections(Design& document)
     ACursor::EndWaitCursor();
 }
 
-void ReadDesign(PlacementDesign& design, std::unique_ptr<ProgressScope>& progress)
+void ReadDesign(PlacementDesign& design, std::unique_ptr<ProgressScope>& progress, bool& opened)
 {
     const std::int32_t openStatus = OpenHostDesign();
     if (openStatus != 0)
         RaiseHostFailure(openStatus);
+    opened = true;
     Design& document = design.GetDocument();
     DesignInfoRecord info;
     if (const std::int32_t infoStatus = ReadDesignInfoFromHost(info); infoStatus != 0)
@@ -180,12 +193,22 @@ bool LoadDesignFromHost()
     CurrentLoadSession().Start(*design);
     design->GetHostInventory().Clear();
     bool failed = false;
+    bool opened = false;
     std::unique_ptr<ProgressScope> progress;
     try {
-        ReadDesign(*design, progress);
+        ReadDesign(*design, progress, opened);
     } catch (const HostFailure& failure) {
         failed = true;
-        ShowHostError(failure);
+        if (opened && HostStoppedAnswering(failure)) {
+            // The user is told that the host went away in the middle and that no part of
+            // its design stays.
+            HostFailure told = failure;
+            told.messageId = HostErrorMessageId(failure.status);
+            told.text = ResourceText(told.messageId) + "\n\n" + ResourceText(kNothingLoaded);
+            ShowHostError(told);
+        } else {
+            ShowHostError(failure);
+        }
     } catch (const std::bad_alloc&) {
         failed = true;
         ShowMessageBox(kErrorBox, kButtonsOk, "There is not enough memory to load the design.", "QEN",

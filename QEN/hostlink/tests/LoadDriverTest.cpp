@@ -234,6 +234,37 @@ TEST(LoadDriverProgress, TheProgressBoxSaysWhatIsReadAndHowFar)
     alarm(0);
 }
 
+// The host ends in the middle of a load (killed at a progress step among the components):
+// the one message says that the host stopped answering and that nothing was loaded.
+TEST(LoadDriverProgress, AHostThatEndsDuringTheLoadIsSaidToHaveStoppedAnswering)
+{
+    alarm(120);
+    auto host = std::make_unique<testsupport::HostProgram>(
+        ZUBHOST_PROGRAM_PATH, std::vector<std::string> {"--generated", "60", "100", "200"});
+    ASSERT_TRUE(host->WaitForWindow("TIRVO PCB"));
+    LoadProgram program;
+    hostlink::SetHostTopic("PCB");
+    std::uint32_t now = 0;
+    hostlink::SetProgressClock([&] {
+        if (host && hostlink::LoadStageText().rfind("Reading the components: 20 ", 0) == 0)
+            host.reset();
+        return now += hostlink::kProgressPollInterval;
+    });
+    {
+        LoadTestDesign design;
+        ScriptedMessageBox boxes;
+        boxes.Answer(platform::MessageBoxChoice::Ok);
+        EXPECT_TRUE(hostlink::LoadDesignFromHost());
+        EXPECT_EQ(host, nullptr) << "the host ended during the load";
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        const std::string& text = boxes.Boxes()[0].request.text;
+        EXPECT_NE(text.find("A request could not be carried to the host editor."), std::string::npos) << text;
+        EXPECT_NE(text.find("stopped answering during the load. Nothing was loaded"), std::string::npos) << text;
+    }
+    hostlink::SetProgressClock({});
+    alarm(0);
+}
+
 class LoadFailureTest : public testing::Test {
 protected:
     void SetUp() override
