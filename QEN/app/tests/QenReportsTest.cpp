@@ -655,6 +655,16 @@ TEST_F(ReportsDlgTest, TheProposedBaseNameLiesInAFolderOfThisSystem)
         in.PressEscape();
     });
     EXPECT_TRUE(std::filesystem::exists(temp.File("small_partitions.rpt")));
+
+    // Started from the root folder (as the desktop starts programs), the home folder is
+    // proposed for a design whose folder is not here.
+    testsupport::TempDir home;
+    testsupport::EnvOverride homeVariable("HOME", home.Path());
+    ASSERT_TRUE(platform::ChangeDirectory("/"));
+    Run([&](Input& in) {
+        EXPECT_EQ(in.Dialog().GetItemTextString(QenReportsDlg::kBasePath), home.File("small"));
+        in.PressEscape();
+    });
     ASSERT_TRUE(platform::ChangeDirectory(kept.c_str()));
 }
 
