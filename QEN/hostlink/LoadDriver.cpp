@@ -221,6 +221,7 @@ bool LoadDesignFromHost()
     if (AMainFrame* frame = AMainFrame::Get())
         frame->LoadFrameSettings();
     progress.reset();
+    BeginLoadStage(0);
     FreePendingRecords();
     CurrentLoadSession().End();
     return failed;
