@@ -11,6 +11,7 @@
 #include "QEN/hostlink/QenLayerMgr.h"
 
 #include "Zub32/Zub32.h"
+#include "protocol/ExchangeUnits.h"
 #include "protocol/ItemRecord.h"
 #include "protocol/ZubStatus.h"
 #include "cmn/core/ConfigMgr.h"
@@ -22,6 +23,7 @@
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/DrawPort.h"
+#include "cmn/model/objects/LayerRulesMgr.h"
 #include "cmn/model/objects/Line.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/model/objects/VaskoArc.h"
@@ -59,7 +61,7 @@ std::int32_t WalkAttributes(First first, Next next, AttrMgr& list, bool stepEach
 {
     return WalkHostAttributes(first, next, [&](const AttributeRecord& record) {
         if (Attr* attr = AttrFromHostRecord(record))
-            list.Add(attr);
+            AddHostAttribute(list, attr);
         if (stepEach)
             StepLoadProgress();
     });
@@ -106,6 +108,24 @@ Attr* AttrFromHostRecord(const AttributeRecord& record)
     attr->SetValueType(ZubUnitToUnit(record.valueType));
     attr->SetVisibilityBits(0);
     return attr;
+}
+
+void AddHostAttribute(AttrMgr& list, Attr* attr)
+{
+    std::unique_ptr<Attr> owned(attr);
+    RequireHostValue(list.FindLike(attr) == nullptr);
+    RequireAccepted(list.Add(attr));
+    owned.release();
+}
+
+void AddHostLayerRule(LayerRulesMgr& rules, const std::string& layer, Attr* attr)
+{
+    std::unique_ptr<Attr> owned(attr);
+    AString name;
+    attr->GetNameString(&name);
+    RequireHostValue(!layer.empty() && rules.FindRuleByName(layer.c_str(), name.GetString()) == nullptr);
+    RequireAccepted(rules.AddRule(layer.c_str(), attr));
+    owned.release();
 }
 
 std::int32_t ReadGridsFromHost(std::int32_t& index)
@@ -158,9 +178,13 @@ std::int32_t ReadDesignInfoFromHost(DesignInfoRecord& record)
     if (status != 0)
         return status;
     RequireHostWorkspace(record);
+    // The design's unit becomes the display unit, which is mil or mm: the unit codes of
+    // the host's attributes and QEN's grid texts are read in it.
+    const int unit = record.unit != zubprotocol::kDisplayUnitCode ? ZubUnitToUnit(record.unit) : kUnitNone;
+    RequireHostValue(unit == kUnitMil || unit == kUnitMm);
     ConfigMgr* config = GetConfigMgr();
     if (GEN_CHECK(config != nullptr))
-        config->displayUnit = ZubUnitToUnit(record.unit);
+        config->displayUnit = unit;
     return 0;
 }
 
@@ -230,9 +254,10 @@ void ReadPolyPointsFromHost(const ItemRecord& item)
     keepout->SetPolygon(&polygon, true);
     keepout->SetLayerId(static_cast<std::int16_t>(item.poly.layerId));
     keepout->ComputeBoundingBox();
+    // A keepout the design refused would be missing from the placement checks.
+    NetMgr* nets = Nets();
+    RequireAccepted(nets != nullptr && nets->AddObject(keepout.get(), 1, 1));
     PolyKeepout* entered = keepout.release();
-    if (NetMgr* nets = Nets())
-        nets->AddObject(entered, 1, 1);
     DrawNow(*entered);
     CurrentDesign().GetKeepouts().Add(entered);
 }
@@ -341,15 +366,18 @@ void ReadLayersFromHost()
         StepLoadProgress();
         QenLayer* layer = layers.GetQenLayerById(record.id);
         if (layer == nullptr) {
+            // A layer the design refuses (it holds at most kMaxLayers) would go unread
+            // with its items and attributes.
+            RequireAccepted(layers.GetLayerCount() < LayerMgr::kMaxLayers);
             auto created = std::make_unique<QenLayer>(record.type, fixed, record.id);
             const GenRect extent = layers.GetWorkspaceExtent();
             created->CreateLocatorAndName(&extent, FieldText(record.name).c_str());
-            if (layers.AddLayer(created.get()))
-                layer = created.release();
+            RequireAccepted(layers.AddLayer(created.get()));
+            layer = created.release();
         }
         if (!pcb)
             continue;
-        if (layer != nullptr && record.type == QenLayer::kSignal) {
+        if (record.type == QenLayer::kSignal) {
             ReadLayerAttributesFromHost(*layer, record);
             ReadLayerItemsFromHost(record.id);
         }

@@ -78,6 +78,10 @@ std::int32_t ReadDesignSettingsFromHost(const DesignInfoRecord& record);
 std::int32_t ReadGridsFromHost(std::int32_t& index);
 // A new attribute (the caller's) from the host's record, hidden.
 Attr* AttrFromHostRecord(const AttributeRecord& record);
+// Hands an attribute read from the host to its owner's list. An owner's attributes, and
+// its rules on one layer, are known by name: a second of one name ends the load.
+void AddHostAttribute(AttrMgr& list, Attr* attr);
+void AddHostLayerRule(LayerRulesMgr& rules, const std::string& layer, Attr* attr);
 void ReadLayersFromHost();
 void ReadLayerAttributesFromHost(QenLayer& layer, const LayerRecord& record);
 void ReadLayerItemsFromHost(std::int32_t layerId);

@@ -260,7 +260,7 @@ int BoardLines(Design& design)
 // design's own attributes and grids too, which are walked right after its name is read.
 // In the walks of the whole design the host repeats a record of its own: an object the
 // design holds once (a layer, net or net class by id, a component by reference, a room by
-// name, a rule by its pair of classes) given again ends the load at once; an object without an
+// name, a rule by its pair of classes, an attribute of its owner by name) given again ends the load at once; an object without an
 // id of its own (an outline line, a free pad, a keepout read before) given again is the
 // same object and is not held twice, and its walk is bounded like the others.
 TEST(LoadWhole, AHostThatNeverEndsAWalkCannotHoldTheLoad)
@@ -302,24 +302,25 @@ TEST(LoadWhole, AHostThatNeverEndsAWalkCannotHoldTheLoad)
         // The repeat itself ends the load, before the walk's bound and any Cancel.
         bool endsAtRepeat = false;
     };
+    // An attribute given again is a second attribute of its name: the repeat ends the load.
     const Row rows[] = {
-        {"PCB", "ZUB_TGetNextDesignAttribute", ParamAttribute, EndlessAttribute()},
+        {"PCB", "ZUB_TGetNextDesignAttribute", ParamAttribute, EndlessAttribute(), {}, true},
         {"PCB", "ZUB_TGetNextGrid", ParamGrid, Bytes(grid)},
-        {"PCB", "ZUB_TGetNextLayerAttribute", ParamAttribute, EndlessAttribute()},
+        {"PCB", "ZUB_TGetNextLayerAttribute", ParamAttribute, EndlessAttribute(), {}, true},
         {"PCB", "ZUB_TGetNextLayerItem", ParamItem, ArcItemBytes()},
         {"PCB", "ZUB_TGetNextPolyPoint", ParamPolyPoint, Bytes(point)},
-        {"PCB", "ZUB_TGetNextCompAttribute", ParamAttribute, EndlessAttribute()},
+        {"PCB", "ZUB_TGetNextCompAttribute", ParamAttribute, EndlessAttribute(), {}, true},
         // The same graphics again are two graphics of one name in one pattern.
         {"PCB", "ZUB_TGetNextCompGraphic", ParamCompGraphic, Bytes(graphic), {}, true},
         {"PCB", "ZUB_TGetNextCompGraphicPad", ParamPad, Bytes(pad)},
         {"PCB", "ZUB_TGetNextCompGraphicItem", ParamItem, ArcItemBytes()},
-        {"PCB", "ZUB_TGetNextNetAttribute", ParamAttribute, EndlessAttribute()},
+        {"PCB", "ZUB_TGetNextNetAttribute", ParamAttribute, EndlessAttribute(), {}, true},
         {"PCB", "ZUB_TGetNextNetLayerRuleLayerName", ParamLayer, Bytes(layer)},
-        {"PCB", "ZUB_TGetNextNetLayerRule", ParamAttribute, EndlessAttribute()},
-        {"PCB", "ZUB_TGetNextNetClassAttribute", ParamAttribute, EndlessAttribute()},
-        {"PCB", "ZUB_TGetNextClassToClassAttribute", ParamAttribute, EndlessAttribute()},
+        {"PCB", "ZUB_TGetNextNetLayerRule", ParamAttribute, EndlessAttribute(), {}, true},
+        {"PCB", "ZUB_TGetNextNetClassAttribute", ParamAttribute, EndlessAttribute(), {}, true},
+        {"PCB", "ZUB_TGetNextClassToClassAttribute", ParamAttribute, EndlessAttribute(), {}, true},
         {"PCB", "ZUB_TGetNextIncludedRoomComponent", ParamComponent, Bytes(member)},
-        {"PCB", "ZUB_TGetNextRoomAttribute", ParamAttribute, EndlessAttribute()},
+        {"PCB", "ZUB_TGetNextRoomAttribute", ParamAttribute, EndlessAttribute(), {}, true},
         {"SCH", "ZUB_TGetNextCompPin", ParamPin, Bytes(pin)},
         // The board's walk (layer 0) gives the components U1, U2, R1 and C1, then the two
         // free pads, then the keepout; the board layer (3) its four outline lines.
