@@ -15,6 +15,7 @@
 #include "protocol/ItemRecord.h"
 #include "protocol/ZubStatus.h"
 #include "cmn/core/ConfigMgr.h"
+#include "cmn/core/MessageBox.h"
 #include "cmn/core/Units.h"
 #include "cmn/core/VaskoArray.h"
 #include "cmn/framework/GridMngr.h"
@@ -28,6 +29,7 @@
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/model/objects/VaskoArc.h"
 #include "gen/GenAssert.h"
+#include "platform/Window.h"
 
 #include <array>
 #include <cstring>
@@ -40,6 +42,9 @@ namespace {
 
 constexpr int kBoardLayerId = 3;
 constexpr int kMaxGridSteps = 5;
+constexpr int kGridsLeftOutMessage = 21030;
+constexpr int kViewRotationMessage = 21031;
+constexpr std::size_t kMaxListedGridText = 512;
 
 QenLayerMgr& Layers()
 {
@@ -136,6 +141,17 @@ std::int32_t ReadGridsFromHost(std::int32_t& index)
     ZubContext& context = GetHostContext();
     std::int32_t wanted = index;
     int position = 0;
+    // Grids of valid texts the design cannot take (more steps than it keeps, a grid its
+    // list refuses) are left out, and the user is told which; the list stays short enough
+    // for its box.
+    std::string leftOut;
+    const auto leaveOut = [&leftOut](const std::string& text) {
+        if (leftOut.size() >= kMaxListedGridText)
+            return;
+        leftOut += (leftOut.empty() ? "" : ", ") + text;
+        if (leftOut.size() >= kMaxListedGridText)
+            leftOut = leftOut.substr(0, kMaxListedGridText) + "...";
+    };
     GridRecord record;
     WalkGuard guard(kMaxObjectWalk);
     std::int32_t status = TGetFirstGrid(&context, &record);
@@ -150,12 +166,16 @@ std::int32_t ReadGridsFromHost(std::int32_t& index)
         GridDefinition* parsed = nullptr;
         const bool ok = grids->ParseGridText(text.c_str(), &parsed, 5);
         std::unique_ptr<GridDefinition> definition(parsed);
-        if (!ok || definition == nullptr || definition->steps.size() > kMaxGridSteps)
+        if (!ok || definition == nullptr || definition->steps.size() > kMaxGridSteps) {
+            leaveOut(text);
             continue;
+        }
         int at = position;
         bool existed = false;
-        if (!grids->InsertGrid(definition.get(), &at, &existed))
+        if (!grids->InsertGrid(definition.get(), &at, &existed)) {
+            leaveOut(text);
             continue;
+        }
         if (!existed) {
             definition.release();
             ++position;
@@ -168,6 +188,11 @@ std::int32_t ReadGridsFromHost(std::int32_t& index)
     }
     if (index < 0)
         index = 0;
+    if (!leftOut.empty()) {
+        CurrentLoadSession().warnings.push_back([leftOut] {
+            WarningBox(kButtonsOk, kGridsLeftOutMessage, platform::GetMainWindow(), leftOut.c_str());
+        });
+    }
     return EndsWalk(HostWalk::kItems, status) ? 0 : status;
 }
 
@@ -219,7 +244,14 @@ std::int32_t ReadDesignSettingsFromHost(const DesignInfoRecord& record)
             }
         }
     }
-    design.SetViewRotation(record.viewRotation >= 0 && record.viewRotation <= 3 ? record.viewRotation : 0);
+    const bool turnable = record.viewRotation >= 0 && record.viewRotation <= 3;
+    design.SetViewRotation(turnable ? record.viewRotation : 0);
+    if (!turnable) {
+        const int rotation = record.viewRotation;
+        CurrentLoadSession().warnings.push_back([rotation] {
+            WarningBox(kButtonsOk, kViewRotationMessage, platform::GetMainWindow(), rotation);
+        });
+    }
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "cmn/core/AString.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -64,6 +65,10 @@ public:
     std::set<std::int32_t> readPolygons;
     // The highest suffix given so far to each pattern name that needed one.
     std::map<std::string, std::int32_t> patternSuffixes;
+
+    // What the load left out where the design cannot take it, said once the design is
+    // loaded (a load that fails says only why): each shows one warning box.
+    std::vector<std::function<void()>> warnings;
 };
 
 // The session of the load that runs (or ran last).

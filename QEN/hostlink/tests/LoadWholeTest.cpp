@@ -281,7 +281,11 @@ TEST(LoadWhole, AHostDesignQenCannotHoldEndsTheLoadWithOneMessage)
         int invalidLayerAt = -1;
         // The message; 0 for a load that succeeds.
         int messageId = 21027;
+        // The warning a load that succeeds shows; 0 for none.
+        int warningId = 0;
     };
+    const auto sixStepGrid = [](testsupport::HostDesign& d) { d.grids.push_back({2, "1,2,3,4,5,6"}); };
+    const auto viewTurnedSeven = [](testsupport::HostDesign& d) { d.info.viewRotation = 7; };
     const Case cases[] = {
         {"unit code 65536", "PCB", [](testsupport::HostDesign& d) { d.info.unitCode = 65536; }},
         {"unit code of the display unit", "SCH", [](testsupport::HostDesign& d) { d.info.unitCode = 6; }},
@@ -327,6 +331,11 @@ TEST(LoadWhole, AHostDesignQenCannotHoldEndsTheLoadWithOneMessage)
          }},
         {"invalid layer in the middle of the walk of layer 0", "PCB", {}, 2},
         {"invalid layer as the first answer of the walk of layer 0", "PCB", {}, 0, 0},
+        // What the design cannot take and a Part leaves out is left out with a warning,
+        // shown once the design is loaded: a load that fails says only why.
+        {"a grid of six steps", "PCB", sixStepGrid, -1, 0, 21030},
+        {"a view turned by seven quarter turns", "SCH", viewTurnedSeven, -1, 0, 21031},
+        {"a view turned by seven quarter turns, then invalid layer in the board's walk", "PCB", viewTurnedSeven, 2},
     };
     LoadProgram program;
     for (const Case& c : cases) {
@@ -351,7 +360,7 @@ TEST(LoadWhole, AHostDesignQenCannotHoldEndsTheLoadWithOneMessage)
             LoadTestDesign design;
             failed = hostlink::LoadDesignFromHost();
             EXPECT_FALSE(design.IsModified());
-            if (!failed) {
+            if (!failed && c.invalidLayerAt == 0) {
                 EXPECT_EQ(design.components.GetCount(), 0) << "the board's walk ended at its first answer";
             }
         }
@@ -360,7 +369,10 @@ TEST(LoadWhole, AHostDesignQenCannotHoldEndsTheLoadWithOneMessage)
             ADD_FAILURE() << "a failed check at " << report.path << ":" << report.line;
         if (c.messageId == 0) {
             EXPECT_FALSE(failed);
-            EXPECT_TRUE(boxes.captions.empty());
+            ASSERT_EQ(boxes.captions.size(), c.warningId != 0 ? 1u : 0u);
+            if (c.warningId != 0) {
+                EXPECT_NE(boxes.captions[0].find(std::to_string(c.warningId)), std::string::npos) << boxes.captions[0];
+            }
         } else {
             EXPECT_TRUE(failed);
             ASSERT_EQ(boxes.captions.size(), 1u);
