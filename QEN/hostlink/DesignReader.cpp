@@ -46,17 +46,17 @@ constexpr int kGridsLeftOutMessage = 21030;
 constexpr int kViewRotationMessage = 21031;
 constexpr std::size_t kMaxListedGridText = 512;
 
-QenLayerMgr& Layers()
+QenLayerMgr& Layers(LoadSession& load)
 {
-    auto* layers = dynamic_cast<QenLayerMgr*>(CurrentDesign().GetDocument().GetLayerMgr());
+    auto* layers = dynamic_cast<QenLayerMgr*>(load.Document().GetLayerMgr());
     if (!GEN_CHECK(layers != nullptr))
         RaiseHostFailure(ZubIllegalOperation);
     return *layers;
 }
 
-NetMgr* Nets()
+NetMgr* Nets(LoadSession& load)
 {
-    return CurrentDesign().GetDocument().GetNetMgr();
+    return load.Document().GetNetMgr();
 }
 
 // The attribute walk of one owner: every record of the first/next pair appended to the
@@ -133,9 +133,9 @@ void AddHostLayerRule(LayerRulesMgr& rules, const std::string& layer, Attr* attr
     owned.release();
 }
 
-std::int32_t ReadGridsFromHost(std::int32_t& index)
+std::int32_t ReadGridsFromHost(LoadSession& load, std::int32_t& index)
 {
-    auto* grids = dynamic_cast<GridMngr*>(CurrentDesign().GetDocument().GetGridLinks());
+    auto* grids = dynamic_cast<GridMngr*>(load.Document().GetGridLinks());
     if (!GEN_CHECK(grids != nullptr))
         return ZubIllegalOperation;
     ZubContext& context = GetHostContext();
@@ -189,7 +189,7 @@ std::int32_t ReadGridsFromHost(std::int32_t& index)
     if (index < 0)
         index = 0;
     if (!leftOut.empty()) {
-        CurrentLoadSession().warnings.push_back([leftOut] {
+        load.warnings.push_back([leftOut] {
             WarningBox(kButtonsOk, kGridsLeftOutMessage, platform::GetMainWindow(), leftOut.c_str());
         });
     }
@@ -213,10 +213,10 @@ std::int32_t ReadDesignInfoFromHost(DesignInfoRecord& record)
     return 0;
 }
 
-std::int32_t ReadDesignSettingsFromHost(const DesignInfoRecord& record)
+std::int32_t ReadDesignSettingsFromHost(LoadSession& load, const DesignInfoRecord& record)
 {
     ZubContext& context = GetHostContext();
-    PlacementDesign& design = CurrentDesign();
+    PlacementDesign& design = load.design;
     if (AttrMgr* attributes = design.GetDocument().GetAttrMgr()) {
         WalkAttributes([&](AttributeRecord* r) { return TGetFirstDesignAttribute(&context, r); },
                        [&](AttributeRecord* r) { return TGetNextDesignAttribute(&context, r); }, *attributes, false);
@@ -229,14 +229,14 @@ std::int32_t ReadDesignSettingsFromHost(const DesignInfoRecord& record)
         if (GEN_CHECK(grids != nullptr)) {
             if (record.primaryGridInUse != 0) {
                 std::int32_t index = record.primaryGrid;
-                if (const std::int32_t gridStatus = ReadGridsFromHost(index); gridStatus != 0)
+                if (const std::int32_t gridStatus = ReadGridsFromHost(load, index); gridStatus != 0)
                     return gridStatus;
                 RequireHostValue(index >= 0 && index < grids->GetGridCount());
                 grids->SetCurrentGrid(index);
                 grids->UsePrimaryGrid((record.primaryGridInUse & 0xFF) != 0);
             } else {
                 std::int32_t index = record.alternateGrid;
-                if (const std::int32_t gridStatus = ReadGridsFromHost(index); gridStatus != 0)
+                if (const std::int32_t gridStatus = ReadGridsFromHost(load, index); gridStatus != 0)
                     return gridStatus;
                 RequireHostValue(index >= 0 && index < grids->GetGridCount());
                 grids->SetOrigin(GenPoint(record.gridOriginX, record.gridOriginY));
@@ -248,7 +248,7 @@ std::int32_t ReadDesignSettingsFromHost(const DesignInfoRecord& record)
     design.SetViewRotation(turnable ? record.viewRotation : 0);
     if (!turnable) {
         const int rotation = record.viewRotation;
-        CurrentLoadSession().warnings.push_back([rotation] {
+        load.warnings.push_back([rotation] {
             WarningBox(kButtonsOk, kViewRotationMessage, platform::GetMainWindow(), rotation);
         });
     }
@@ -263,10 +263,10 @@ void ReadLayerAttributesFromHost(QenLayer& layer, const LayerRecord& record)
                    [&](AttributeRecord* r) { return TGetNextLayerAttribute(&context, r); }, layer.GetAttrs(), true);
 }
 
-void ReadPolyPointsFromHost(const ItemRecord& item)
+void ReadPolyPointsFromHost(LoadSession& load, const ItemRecord& item)
 {
-    RequireHostLayer(item.poly.layerId);
-    if (!CurrentLoadSession().readPolygons.insert(item.poly.id).second)
+    RequireHostLayer(load, item.poly.layerId);
+    if (!load.readPolygons.insert(item.poly.id).second)
         return;
     ZubContext& context = GetHostContext();
     AppPoly polygon;
@@ -275,7 +275,7 @@ void ReadPolyPointsFromHost(const ItemRecord& item)
     std::int32_t status = TGetFirstPolyPoint(&context, static_cast<std::uint32_t>(item.poly.id), &point);
     for (; status == 0; status = TGetNextPolyPoint(&context, &point)) {
         guard.Step();
-        RequireHostValue(IsInWorkspace(point.x, point.y));
+        RequireHostValue(IsInWorkspace(load, point.x, point.y));
         const GenPoint p(point.x, point.y);
         polygon.AddPoint(&p);
     }
@@ -287,14 +287,14 @@ void ReadPolyPointsFromHost(const ItemRecord& item)
     keepout->SetLayerId(static_cast<std::int16_t>(item.poly.layerId));
     keepout->ComputeBoundingBox();
     // A keepout the design refused would be missing from the placement checks.
-    NetMgr* nets = Nets();
+    NetMgr* nets = Nets(load);
     RequireAccepted(nets != nullptr && nets->AddObject(keepout.get(), 1, 1));
     PolyKeepout* entered = keepout.release();
     DrawNow(*entered);
-    CurrentDesign().GetKeepouts().Add(entered);
+    load.design.GetKeepouts().Add(entered);
 }
 
-void ReadLayerItemsFromHost(std::int32_t layerId)
+void ReadLayerItemsFromHost(LoadSession& load, std::int32_t layerId)
 {
     ZubContext& context = GetHostContext();
     auto item = std::make_unique<ItemRecord>();
@@ -303,16 +303,16 @@ void ReadLayerItemsFromHost(std::int32_t layerId)
     for (; status == 0; status = TGetNextLayerItem(&context, item.get())) {
         guard.Step();
         if (item->kind == ItemKindKeepout)
-            ReadPolyPointsFromHost(*item);
+            ReadPolyPointsFromHost(load, *item);
         StepLoadProgress();
     }
     EndOfWalk(HostWalk::kItems, status);
 }
 
-bool ReadBoardOutlineItems()
+bool ReadBoardOutlineItems(LoadSession& load)
 {
-    PlacementDesign& design = CurrentDesign();
-    NetMgr* nets = Nets();
+    PlacementDesign& design = load.design;
+    NetMgr* nets = Nets(load);
     ZubContext& context = GetHostContext();
     bool result = true;
     std::vector<Line*> outline;
@@ -339,7 +339,7 @@ bool ReadBoardOutlineItems()
         }
         if (item->kind == ItemKindLine) {
             const LineRecord& r = item->line;
-            RequireHostLine(r);
+            RequireHostLine(load, r);
             Line* line = Line::LineFromCoords(r.x1, r.y1, r.x2, r.y2, r.width, Line::kContinuous);
             if (!GEN_CHECK(line != nullptr))
                 continue;
@@ -356,7 +356,7 @@ bool ReadBoardOutlineItems()
             }
         } else if (item->kind == ItemKindArc) {
             const ArcRecord& r = item->arc;
-            RequireHostArc(r);
+            RequireHostArc(load, r);
             VaskoArc* arc = VaskoArc::VaskoArcFromGeometry(GenPoint(r.centerX, r.centerY), r.radius, r.startAngle,
                                                            r.endAngle, r.width);
             if (!GEN_CHECK(arc != nullptr))
@@ -378,10 +378,9 @@ bool ReadBoardOutlineItems()
     return result;
 }
 
-void ReadLayersFromHost()
+void ReadLayersFromHost(LoadSession& load)
 {
-    PlacementDesign& design = CurrentDesign();
-    QenLayerMgr& layers = Layers();
+    QenLayerMgr& layers = Layers(load);
     ZubContext& context = GetHostContext();
     const bool pcb = IsPcbTopic();
     bool outlineFound = false;
@@ -411,13 +410,12 @@ void ReadLayersFromHost()
             continue;
         if (record.type == QenLayer::kSignal) {
             ReadLayerAttributesFromHost(*layer, record);
-            ReadLayerItemsFromHost(record.id);
+            ReadLayerItemsFromHost(load, record.id);
         }
-        if (record.id == kBoardLayerId && ReadBoardOutlineItems())
+        if (record.id == kBoardLayerId && ReadBoardOutlineItems(load))
             outlineFound = true;
     }
     EndOfWalk(HostWalk::kLayers, status);
-    (void)design;
     if (!pcb)
         return;
     if (!outlineFound)

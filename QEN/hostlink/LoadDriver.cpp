@@ -3,6 +3,7 @@
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostReaders.h"
 #include "QEN/hostlink/PlacementDesign.h"
+#include "QEN/hostlink/QenNetMgr.h"
 
 #include "protocol/DesignRecords.h"
 #include "cmn/core/AFilenameString.h"
@@ -20,27 +21,28 @@
 #include "gen/GenRect.h"
 #include "platform/Window.h"
 
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
 
 namespace hostlink {
 
-void LoadSession::Start(PlacementDesign& loaded)
+LoadSession::LoadSession(PlacementDesign& loaded) : design(loaded)
 {
-    design = &loaded;
-    readPolygons.clear();
-    patternSuffixes.clear();
-    warnings.clear();
     // A load that failed between naming a pattern and its definition left the counter
     // running: the next load would give its first definition that suffix.
     PatternNameCounter() = 0;
 }
 
-LoadSession& CurrentLoadSession()
+Design& LoadSession::Document() const
 {
-    static LoadSession session;
-    return session;
+    return design.GetDocument();
+}
+
+QenNetMgr* LoadSession::NetManager() const
+{
+    return dynamic_cast<QenNetMgr*>(Document().GetNetMgr());
 }
 
 namespace {
@@ -108,8 +110,9 @@ void RebuildConnections(Design& document)
     ACursor::EndWaitCursor();
 }
 
-void ReadDesign(PlacementDesign& design, std::unique_ptr<ProgressScope>& progress)
+void ReadDesign(LoadSession& load, std::unique_ptr<ProgressScope>& progress)
 {
+    PlacementDesign& design = load.design;
     const std::int32_t openStatus = OpenHostDesign();
     if (openStatus != 0)
         RaiseHostFailure(openStatus);
@@ -127,7 +130,7 @@ void ReadDesign(PlacementDesign& design, std::unique_ptr<ProgressScope>& progres
     document.SetPathName(name.c_str());
     design.SetTitle(name.c_str());
     progress = std::make_unique<ProgressScope>(title, ResourceText(kLoadingTitle));
-    if (const std::int32_t settingsStatus = ReadDesignSettingsFromHost(info); settingsStatus != 0)
+    if (const std::int32_t settingsStatus = ReadDesignSettingsFromHost(load, info); settingsStatus != 0)
         RaiseHostFailure(settingsStatus);
     Step();
 
@@ -135,19 +138,19 @@ void ReadDesign(PlacementDesign& design, std::unique_ptr<ProgressScope>& progres
         GenRect extent(0, 0, 0, info.workspaceWidth, info.workspaceHeight);
         layers->SetWorkspaceExtent(&extent);
     }
-    ReadLayersFromHost();
+    ReadLayersFromHost(load);
     Step();
     if (IsPcbTopic()) {
-        ReadPcbComponentsFromHost();
-        ReadRoomsFromHost();
+        ReadPcbComponentsFromHost(load);
+        ReadRoomsFromHost(load);
     } else {
-        ReadNetsFromHost();
-        ReadComponentsFromHost();
+        ReadNetsFromHost(load);
+        ReadComponentsFromHost(load);
     }
     Step();
-    ReadNetClassesFromHost();
+    ReadNetClassesFromHost(load);
     if (NetClassMgr* classes = document.GetNetClassMgr(); classes != nullptr && classes->GetCount() > 0)
-        ReadClassToClassFromHost();
+        ReadClassToClassFromHost(load);
     Step();
     if (IsPcbTopic())
         RebuildConnections(document);
@@ -161,14 +164,14 @@ bool LoadDesignFromHost()
     PlacementDesign* design = PlacementDesign::Current();
     if (!GEN_CHECK(design != nullptr))
         return true;
-    CurrentLoadSession().Start(*design);
+    LoadSession load(*design);
     design->GetHostInventory().Clear();
     bool failed = false;
     std::unique_ptr<ProgressScope> progress;
     try {
-        ReadDesign(*design, progress);
+        ReadDesign(load, progress);
         progress.reset();
-        for (const std::function<void()>& warn : CurrentLoadSession().warnings)
+        for (const std::function<void()>& warn : load.warnings)
             warn();
     } catch (const HostFailure& failure) {
         failed = true;
@@ -186,7 +189,6 @@ bool LoadDesignFromHost()
         frame->LoadFrameSettings();
     progress.reset();
     FreePendingRecords();
-    CurrentLoadSession().End();
     return failed;
 }
 

@@ -87,9 +87,9 @@ void ReadNetAttributesFromHost(std::int32_t hostNetId, Net& net)
     }
 }
 
-void ReadNetsFromHost()
+void ReadNetsFromHost(LoadSession& load)
 {
-    QenNetMgr* nets = NetManager();
+    QenNetMgr* nets = load.NetManager();
     if (!GEN_CHECK(nets != nullptr))
         RaiseHostFailure(ZubIllegalOperation);
     ZubContext& context = GetHostContext();
@@ -112,9 +112,9 @@ void ReadNetsFromHost()
     EndOfWalk(HostWalk::kNets, status);
 }
 
-void ReadNetByIdFromHost(QenNet& net, std::int32_t hostNetId)
+void ReadNetByIdFromHost(LoadSession& load, QenNet& net, std::int32_t hostNetId)
 {
-    QenNetMgr* nets = NetManager();
+    QenNetMgr* nets = load.NetManager();
     if (!GEN_CHECK(nets != nullptr))
         RaiseHostFailure(ZubIllegalOperation);
     NetRecord record;
@@ -126,9 +126,9 @@ void ReadNetByIdFromHost(QenNet& net, std::int32_t hostNetId)
     ReadNetAttributesFromHost(hostNetId, net);
 }
 
-void ReadNetClassNetsFromHost(std::int32_t hostClassId, NetClass& netClass)
+void ReadNetClassNetsFromHost(LoadSession& load, std::int32_t hostClassId, NetClass& netClass)
 {
-    QenNetMgr* nets = NetManager();
+    QenNetMgr* nets = load.NetManager();
     if (!GEN_CHECK(nets != nullptr))
         return;
     ZubContext& context = GetHostContext();
@@ -177,9 +177,9 @@ void ReadNetClassRulesFromHost(std::int32_t hostClassId, NetClass& netClass)
     }
 }
 
-void ReadNetClassesFromHost()
+void ReadNetClassesFromHost(LoadSession& load)
 {
-    NetClassMgr* classes = Document().GetNetClassMgr();
+    NetClassMgr* classes = load.Document().GetNetClassMgr();
     if (!GEN_CHECK(classes != nullptr))
         return;
     ZubContext& context = GetHostContext();
@@ -195,7 +195,7 @@ void ReadNetClassesFromHost()
         NetClass* held = netClass.get();
         RequireHostValue(classes->Add(held));
         netClass.release();
-        ReadNetClassNetsFromHost(record.id, *held);
+        ReadNetClassNetsFromHost(load, record.id, *held);
         ReadNetClassRulesFromHost(record.id, *held);
     }
     EndOfWalk(HostWalk::kNetClasses, status);
@@ -221,9 +221,9 @@ void ReadClassToClassRulesFromHost(AttrMgr& attributes, LayerRulesMgr& layerRule
     }
 }
 
-void ReadClassToClassFromHost()
+void ReadClassToClassFromHost(LoadSession& load)
 {
-    NetClassMgr* classes = Document().GetNetClassMgr();
+    NetClassMgr* classes = load.Document().GetNetClassMgr();
     if (!GEN_CHECK(classes != nullptr))
         return;
     ZubContext& context = GetHostContext();
@@ -280,9 +280,9 @@ std::int32_t ReadRoomDetailsFromHost(QenRoom& room, std::int32_t roomId)
     return EndsWalk(HostWalk::kItems, status) ? 0 : status;
 }
 
-void ReadRoomsFromHost()
+void ReadRoomsFromHost(LoadSession& load)
 {
-    Design& document = Document();
+    Design& document = load.Document();
     RoomMgr* rooms = document.GetRoomMgr();
     NetMgr* nets = document.GetNetMgr();
     if (!GEN_CHECK(rooms != nullptr))
@@ -294,7 +294,7 @@ void ReadRoomsFromHost()
     for (; status == 0; status = TGetNextRoom(&context, &record)) {
         guard.Step();
         StepLoadProgress();
-        RequireHostRoom(record);
+        RequireHostRoom(load, record);
         auto room = std::make_unique<QenRoom>(record.x1, record.y1, record.x2, record.y2,
                                               FieldText(record.name).c_str(), kBoardLayerId, 1, record.side,
                                               record.id);

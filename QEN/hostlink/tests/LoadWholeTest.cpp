@@ -215,7 +215,8 @@ TEST(LoadWhole, AFailureAtAnyRequestEndsTheLoadWithOneMessage)
         {"record of the wrong length", ZubScriptedAnswer::OfKind(ZubScriptedAnswer::kShortRecord), true},
     };
     faults.insert(faults.end(), std::begin(kHostStatuses), std::end(kHostStatuses));
-    LoadWithAFaultAtEveryRequest([&faults](std::uint64_t turn) -> const Fault& { return faults[turn % faults.size()]; });
+    LoadWithAFaultAtEveryRequest(
+        [&faults](std::uint64_t turn) -> const Fault& { return faults[turn % faults.size()]; });
 }
 
 // A host status of -1 is no Cancel of the user: at every request it ends the load with
@@ -424,9 +425,10 @@ int BoardLines(Design& design)
 // design's own attributes and grids too, which are walked right after its name is read.
 // In the walks of the whole design the host repeats a record of its own: an object the
 // design holds once (a layer, net or net class by id, a component by reference, a room by
-// name, a rule by its pair of classes, an attribute of its owner by name) given again ends the load at once; an object without an
-// id of its own (an outline line, a free pad, a keepout read before) given again is the
-// same object and is not held twice, and its walk is bounded like the others.
+// name, a rule by its pair of classes, an attribute of its owner by name) given again ends
+// the load at once; an object without an id of its own (an outline line, a free pad, a
+// keepout read before) given again is the same object and is not held twice, and its walk
+// is bounded like the others.
 TEST(LoadWhole, AHostThatNeverEndsAWalkCannotHoldTheLoad)
 {
     GridRecord grid;
