@@ -14,29 +14,9 @@
 #include <cstdint>
 #include <limits>
 
-// What the readers of a load share: the design being loaded with its nets, the guard of
-// a host walk and the walk of an owner's attribute records.
+// What the readers of a load share: the guard of a host walk and the walk of an owner's
+// attribute records.
 namespace hostlink {
-
-// The design being loaded; raises a failure when there is none.
-inline PlacementDesign& CurrentDesign()
-{
-    PlacementDesign* design = CurrentLoadSession().design;
-    if (!GEN_CHECK(design != nullptr))
-        RaiseHostFailure(ZubIllegalOperation);
-    return *design;
-}
-
-// The document of the design being loaded, and its nets.
-inline Design& Document()
-{
-    return CurrentDesign().GetDocument();
-}
-
-inline QenNetMgr* NetManager()
-{
-    return dynamic_cast<QenNetMgr*>(Document().GetNetMgr());
-}
 
 // Counts the steps of one walk and ends a walk the host never ends. Each step also lets
 // a Cancel of the progress dialog through, so no walk can hold the user.

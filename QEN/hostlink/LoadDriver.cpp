@@ -3,6 +3,7 @@
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostReaders.h"
 #include "QEN/hostlink/PlacementDesign.h"
+#include "QEN/hostlink/QenNetMgr.h"
 
 #include "protocol/DesignRecords.h"
 #include "protocol/ZubStatus.h"
@@ -21,26 +22,28 @@
 #include "gen/GenRect.h"
 #include "platform/Window.h"
 
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
 
 namespace hostlink {
 
-void LoadSession::Start(PlacementDesign& loaded)
+LoadSession::LoadSession(PlacementDesign& loaded) : design(loaded)
 {
-    design = &loaded;
-    readPolygons.clear();
-    patternSuffixes.clear();
     // A load that failed between naming a pattern and its definition left the counter
     // running: the next load would give its first definition that suffix.
     PatternNameCounter() = 0;
 }
 
-LoadSession& CurrentLoadSession()
+Design& LoadSession::Document() const
 {
-    static LoadSession session;
-    return session;
+    return design.GetDocument();
+}
+
+QenNetMgr* LoadSession::NetManager() const
+{
+    return dynamic_cast<QenNetMgr*>(Document().GetNetMgr());
 }
 
 namespace {
@@ -72,7 +75,7 @@ constexpr int kReadingNets = 21052;
 constexpr int kReadingNetClasses = 21053;
 constexpr int kConnectingNets = 21054;
 // Added to the message of a host that stopped answering once the load had begun.
-constexpr int kNothingLoaded = 21030;
+constexpr int kNothingLoaded = 21032;
 
 // The statuses of a request that found the host gone: not carried, the connection lost,
 // the host ended.
@@ -127,8 +130,9 @@ void RebuildConnections(Design& document)
     ACursor::EndWaitCursor();
 }
 
-void ReadDesign(PlacementDesign& design, std::unique_ptr<ProgressScope>& progress, bool& opened)
+void ReadDesign(LoadSession& load, std::unique_ptr<ProgressScope>& progress, bool& opened)
 {
+    PlacementDesign& design = load.design;
     const std::int32_t openStatus = OpenHostDesign();
     if (openStatus != 0)
         RaiseHostFailure(openStatus);
@@ -147,7 +151,7 @@ void ReadDesign(PlacementDesign& design, std::unique_ptr<ProgressScope>& progres
     document.SetPathName(name.c_str());
     design.SetTitle(name.c_str());
     progress = std::make_unique<ProgressScope>(title, ResourceText(kLoadingTitle));
-    if (const std::int32_t settingsStatus = ReadDesignSettingsFromHost(info); settingsStatus != 0)
+    if (const std::int32_t settingsStatus = ReadDesignSettingsFromHost(load, info); settingsStatus != 0)
         RaiseHostFailure(settingsStatus);
     Step();
 
@@ -156,24 +160,24 @@ void ReadDesign(PlacementDesign& design, std::unique_ptr<ProgressScope>& progres
         layers->SetWorkspaceExtent(&extent);
     }
     BeginLoadStage(kReadingLayers);
-    ReadLayersFromHost();
+    ReadLayersFromHost(load);
     Step();
     if (IsPcbTopic()) {
         BeginLoadStage(kReadingComponents);
-        ReadPcbComponentsFromHost();
+        ReadPcbComponentsFromHost(load);
         BeginLoadStage(kReadingRooms);
-        ReadRoomsFromHost();
+        ReadRoomsFromHost(load);
     } else {
         BeginLoadStage(kReadingNets);
-        ReadNetsFromHost();
+        ReadNetsFromHost(load);
         BeginLoadStage(kReadingComponents);
-        ReadComponentsFromHost();
+        ReadComponentsFromHost(load);
     }
     Step();
     BeginLoadStage(kReadingNetClasses);
-    ReadNetClassesFromHost();
+    ReadNetClassesFromHost(load);
     if (NetClassMgr* classes = document.GetNetClassMgr(); classes != nullptr && classes->GetCount() > 0)
-        ReadClassToClassFromHost();
+        ReadClassToClassFromHost(load);
     BeginLoadStage(0);
     Step();
     if (IsPcbTopic()) {
@@ -190,13 +194,16 @@ bool LoadDesignFromHost()
     PlacementDesign* design = PlacementDesign::Current();
     if (!GEN_CHECK(design != nullptr))
         return true;
-    CurrentLoadSession().Start(*design);
+    LoadSession load(*design);
     design->GetHostInventory().Clear();
     bool failed = false;
     bool opened = false;
     std::unique_ptr<ProgressScope> progress;
     try {
-        ReadDesign(*design, progress, opened);
+        ReadDesign(load, progress, opened);
+        progress.reset();
+        for (const std::function<void()>& warn : load.warnings)
+            warn();
     } catch (const HostFailure& failure) {
         failed = true;
         if (opened && HostStoppedAnswering(failure)) {
@@ -223,7 +230,6 @@ bool LoadDesignFromHost()
     progress.reset();
     BeginLoadStage(0);
     FreePendingRecords();
-    CurrentLoadSession().End();
     return failed;
 }
 
