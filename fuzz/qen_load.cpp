@@ -59,12 +59,14 @@ namespace {
     std::abort();
 }
 
-// Counts the boxes the load shows; each answers with its first button.
+// Counts the error boxes the load shows (a load that succeeds may warn of what it left
+// out); each box answers with its first button.
 class CountedBoxes : public platform::MessageBoxPresenter {
 public:
     platform::MessageBoxChoice Present(const platform::MessageBoxRequest& request) override
     {
-        ++count;
+        if (request.icon != platform::MessageBoxIcon::Warning)
+            ++count;
         switch (request.buttons) {
         case platform::MessageBoxButtons::YesNo:
         case platform::MessageBoxButtons::YesNoCancel:

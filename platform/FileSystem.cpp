@@ -123,14 +123,18 @@ bool IsWritableFolder(const std::string& posixPath)
 
 std::string WritableWorkFolder()
 {
-    std::string folder;
-    if (GetCurrentDirectory(folder))
-        folder = ToUtf8(folder);
+    std::string current;
+    if (GetCurrentDirectory(current))
+        current = ToUtf8(current);
+    // A program started by the desktop runs in the root folder, which is nobody's place
+    // for files even where it may be written (as root).
+    if (current != "/" && IsWritableFolder(current))
+        return current;
+    const char* home = std::getenv("HOME");
+    const std::string folder = home != nullptr ? home : "";
     if (IsWritableFolder(folder))
         return folder;
-    const char* home = std::getenv("HOME");
-    folder = home != nullptr ? home : "";
-    return IsWritableFolder(folder) ? folder : std::string();
+    return IsWritableFolder(current) ? current : std::string();
 }
 
 std::string ToWindowsPath(const std::string& posixPath)

@@ -43,7 +43,8 @@ std::string ShownPath(const std::string& path);
 // A folder (POSIX form) this process may create files in.
 bool IsWritableFolder(const std::string& posixPath);
 // Where to propose a file whose own folder takes none: the current folder if this process
-// may create files in it, else the home folder; empty when neither does (POSIX form, UTF-8).
+// may create files in it and it is not the root folder, else the home folder ($HOME), else
+// the root folder where it may be written; empty when none does (POSIX form, UTF-8).
 std::string WritableWorkFolder();
 
 // The process's current directory (POSIX form, 8-bit text); false when it cannot be read.

@@ -75,6 +75,8 @@ constexpr int kAboutTextId = 2403;
 constexpr int kClipboardFormatId = 2173;
 constexpr const char* kTopicService = "PCB";
 constexpr int kMsgNoExchange = 5541;
+// The prompt after a load that failed.
+constexpr int kNoDesignOpen = 5542;
 constexpr const char* kExchangeNotOpened = "its exchange with other programs cannot be opened";
 constexpr int kShowDefault = 10;
 constexpr int kHelpPathSize = 260;
@@ -464,6 +466,9 @@ bool QenApp::LoadFromHost(const char* kind)
             Design::GetActiveDesign()->SetChanged(false);
         }
         design->OnCloseDocument();
+        // The window tells that the failed load left no design open.
+        if (mainFrame)
+            mainFrame->GetPrompt().SetPromptText(Text(kNoDesignOpen), 0);
         return false;
     }
 

@@ -286,8 +286,10 @@ void QenReportsDlg::OnGenerate()
     if (ConfigMgr* config = GetConfigMgr(); GEN_CHECK(config != nullptr))
         config->SetString(kViewerOption, viewer.c_str());
     bool viewerFailed = false;
-    // The viewers of this run end on their own; of their errors the first is said.
+    // The viewers of this run end on their own; what they could not show is said in one
+    // message once the last has ended, the run held open until every report is written.
     const auto viewers = std::make_shared<ViewerGroup>();
+    const ViewerGroup::Hold held(viewers);
     for (int control : kReportChecks) {
         if (!IsChecked(control))
             continue;

@@ -214,15 +214,28 @@ void QenReportsGenerator::ShowInViewer()
     // Without a viewer program the file is opened as the desktop opens it, as a user's
     // double-click would.
     const std::string shown = platform::ToPosixPath(path);
-    const auto sayOnce = [group = viewerGroup, shown](int) {
-        if (group->failureSaid)
+    const std::shared_ptr<ViewerGroup> group = viewerGroup;
+    group->Started();
+    viewerFailed = !framework::OpenWithDesktopWatched(path, [group, shown](int status) {
+        if (status == 0) {
+            group->Ended(nullptr);
             return;
+        }
+        ViewerGroup::Failure failure;
+        failure.alone = FormatWithText(Text(kDesktopCannotOpenId), shown);
+        failure.heading = Text(kDesktopCannotOpenThemId);
+        failure.line = "  " + shown;
+        failure.messageId = kDesktopCannotOpenId;
+        group->Ended(&failure);
+    });
+    if (!viewerFailed)
+        return;
+    // The desktop's opener cannot be started at all: that is said at once, and once.
+    group->Ended(nullptr);
+    if (!group->failureSaid) {
         group->failureSaid = true;
         ErrorBox(kButtonsOk, kDesktopCannotOpenId, nullptr, shown.c_str());
-    };
-    viewerFailed = !framework::OpenWithDesktop(path, sayOnce);
-    if (viewerFailed)
-        sayOnce(0);
+    }
 }
 
 bool QenReportsGenerator::RunCollected(int suffixId, int titleId, int noRowsId, const std::string& dataHeaderLine)

@@ -39,6 +39,7 @@ public:
     static constexpr int kPathTooLongId = 21198;
     static constexpr int kCannotCreateId = 21196;
     static constexpr int kDesktopCannotOpenId = 21131;
+    static constexpr int kDesktopCannotOpenThemId = 21145;
     // Titles of the attribute columns of the data form.
     static constexpr int kCommentTitleId = 21151;
     static constexpr int kFormulaTitleId = 21152;

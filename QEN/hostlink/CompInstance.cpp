@@ -90,11 +90,6 @@ void Translate(GenRect& r, const GenPoint& offset)
     r.y2 += offset.y;
 }
 
-hostlink::PlacementDesign* CurrentDesign()
-{
-    return hostlink::PlacementDesign::Current();
-}
-
 LayerMgr* ActiveLayerMgr()
 {
     DesignContext* design = DesignContext::GetActive();
@@ -103,7 +98,7 @@ LayerMgr* ActiveLayerMgr()
 
 QenPadStyle* FindPadStyle(int id)
 {
-    hostlink::PlacementDesign* design = CurrentDesign();
+    hostlink::PlacementDesign* design = hostlink::PlacementDesign::Current();
     if (!design || id < 0 || id > SHRT_MAX)
         return nullptr;
     SetMgr& styles = design->GetPadStyleSet();
@@ -278,7 +273,7 @@ std::int8_t CompInstance::GetHostFixed() const
 
 QenPattern* CompInstance::GetPattern() const
 {
-    hostlink::PlacementDesign* design = CurrentDesign();
+    hostlink::PlacementDesign* design = hostlink::PlacementDesign::Current();
     if (!design || patternId < 0 || patternId > SHRT_MAX)
         return nullptr;
     SetMgr& patterns = design->GetPatternSet();
@@ -289,7 +284,7 @@ QenPattern* CompInstance::GetPattern() const
 
 QenComponent* CompInstance::GetComponent() const
 {
-    hostlink::PlacementDesign* design = CurrentDesign();
+    hostlink::PlacementDesign* design = hostlink::PlacementDesign::Current();
     if (!design || componentId < 0 || componentId > SHRT_MAX)
         return nullptr;
     SetMgr& components = design->GetComponentSet();
@@ -374,7 +369,7 @@ bool CompInstance::MapOrientation(int index, const char* name)
 
 int CompInstance::AddViewRotationToAngle(int angle, bool mirrored)
 {
-    hostlink::PlacementDesign* design = CurrentDesign();
+    hostlink::PlacementDesign* design = hostlink::PlacementDesign::Current();
     int view = design ? design->GetViewRotation() : 0;
     if (!GEN_CHECK(view >= 0 && view <= 3))
         view = 0;
@@ -576,7 +571,7 @@ QenPad* CompInstance::FindPadByPinName(const char* pinName) const
 AString CompInstance::GetComponentName() const
 {
     GEN_CHECK(componentId > 0);
-    GEN_CHECK(CurrentDesign() != nullptr);
+    GEN_CHECK(hostlink::PlacementDesign::Current() != nullptr);
     QenComponent* component = GetComponent();
     if (!component)
         return AString();
@@ -707,7 +702,7 @@ bool CompInstance::HitTest(const GenPoint* pt)
 
 bool CompInstance::OverlapsBoardOutline() const
 {
-    hostlink::PlacementDesign* design = CurrentDesign();
+    hostlink::PlacementDesign* design = hostlink::PlacementDesign::Current();
     if (!design || std::strcmp(design->GetHostKind(), "SCH") == 0)
         return false;
     const AppPoly& outline = design->GetBoardOutline();
@@ -716,7 +711,7 @@ bool CompInstance::OverlapsBoardOutline() const
 
 bool CompInstance::IsInsideBoardOutline() const
 {
-    hostlink::PlacementDesign* design = CurrentDesign();
+    hostlink::PlacementDesign* design = hostlink::PlacementDesign::Current();
     if (!design || std::strcmp(design->GetHostKind(), "SCH") == 0)
         return false;
     const AppPoly& outline = design->GetBoardOutline();
@@ -948,7 +943,7 @@ bool CompInstance::Rotate(int angle, const GenPoint* pivot, const GenRect* limit
     rotation = newRotation;
     if (pivot)
         location.Rotate(angle, *pivot);
-    if (hostlink::PlacementDesign* design = CurrentDesign())
+    if (hostlink::PlacementDesign* design = hostlink::PlacementDesign::Current())
         design->OnCompInstanceChanged(*this, pivot);
     ComputeBoundingBox();
     return true;
@@ -968,7 +963,7 @@ bool CompInstance::Rotate90(const GenPoint* pivot, const GenRect* limit)
     rotation = newRotation;
     if (pivot)
         location.Rotate(kQuarterTurn, *pivot);
-    if (hostlink::PlacementDesign* design = CurrentDesign())
+    if (hostlink::PlacementDesign* design = hostlink::PlacementDesign::Current())
         design->OnCompInstanceChanged(*this, pivot);
     ComputeBoundingBox();
     return true;
@@ -986,7 +981,7 @@ bool CompInstance::Flip(const GenPoint* pivot, int)
     SetLayerId(side != 0 ? kTopLayer : kBottomLayer);
     if (pivot)
         location.FlipX(*pivot);
-    if (hostlink::PlacementDesign* design = CurrentDesign())
+    if (hostlink::PlacementDesign* design = hostlink::PlacementDesign::Current())
         design->OnCompInstanceChanged(*this, pivot);
     ComputeBoundingBox();
     return true;
@@ -1136,8 +1131,8 @@ void CompInstance::DrawRefDes(model::DrawPort* target, std::uint32_t colour)
     hostlink::PlacementDisplay* settings = hostlink::PlacementDisplay::Get();
     auto* port = dynamic_cast<APort*>(target);
     LayerMgr* layers = ActiveLayerMgr();
-    if (!GEN_CHECK(settings != nullptr) || !GEN_CHECK(port != nullptr) || !GEN_CHECK(CurrentDesign() != nullptr) ||
-        !GEN_CHECK(layers != nullptr))
+    if (!GEN_CHECK(settings != nullptr) || !GEN_CHECK(port != nullptr) ||
+        !GEN_CHECK(hostlink::PlacementDesign::Current() != nullptr) || !GEN_CHECK(layers != nullptr))
         return;
     const int height = RefDesLayout();
     if (!settings->ShowRefDesLabels())
@@ -1243,7 +1238,7 @@ bool CompInstance::ApplyProperties(const DrawObj* patternObj)
     if (!GEN_CHECK(patternObj != nullptr && patternObj->kind == kCompInstance))
         return false;
     const auto& pattern = static_cast<const CompInstance&>(*patternObj);
-    hostlink::PlacementDesign* design = CurrentDesign();
+    hostlink::PlacementDesign* design = hostlink::PlacementDesign::Current();
     const std::string deleteText = ResourceText(kDeleteValueId);
     const std::string unchangedText = ResourceText(kUnchangedValueId);
     bool redraw = false;
@@ -1297,7 +1292,7 @@ bool CompInstance::ApplyProperties(const DrawObj* patternObj)
 APopupMenu* CompInstance::CreateContextMenu()
 {
     model::SelectToolLinks* selectTool = model::Editing().selectTool;
-    if (!GEN_CHECK(CurrentDesign() != nullptr) || !GEN_CHECK(selectTool != nullptr))
+    if (!GEN_CHECK(hostlink::PlacementDesign::Current() != nullptr) || !GEN_CHECK(selectTool != nullptr))
         return nullptr;
     const std::vector<DrawObj*> selection = selectTool->GetSelection(nullptr);
     if (!GEN_CHECK(!selection.empty()))

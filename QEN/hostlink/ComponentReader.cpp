@@ -85,11 +85,11 @@ std::int32_t ItemLayerId(const ItemRecord& item)
 }
 
 // The layer name of a line or arc item; false for other kinds and unknown layers.
-bool ItemLayerName(const ItemRecord& item, AString& name)
+bool ItemLayerName(LoadSession& load, const ItemRecord& item, AString& name)
 {
     if (item.kind != ItemKindLine && item.kind != ItemKindArc)
         return false;
-    auto* layers = dynamic_cast<QenLayerMgr*>(Document().GetLayerMgr());
+    auto* layers = dynamic_cast<QenLayerMgr*>(load.Document().GetLayerMgr());
     QenLayer* layer = layers != nullptr ? layers->GetQenLayerById(ItemLayerId(item)) : nullptr;
     RequireHostValue(layer != nullptr);
     name = layer->GetLayerName();
@@ -97,9 +97,9 @@ bool ItemLayerName(const ItemRecord& item, AString& name)
 }
 
 // Takes the instance's pads out of the nets they joined, before it is discarded.
-void DetachPadsFromNets(CompInstance& instance)
+void DetachPadsFromNets(LoadSession& load, CompInstance& instance)
 {
-    QenNetMgr* nets = NetManager();
+    QenNetMgr* nets = load.NetManager();
     if (nets == nullptr)
         return;
     for (QenPad* pad : instance.GetPads()) {
@@ -131,11 +131,11 @@ AString MirrorLayerName(const AString& name)
     return name;
 }
 
-AString GetReferenceLayerName(AttrMgr& attributes)
+AString GetReferenceLayerName(LoadSession& load, AttrMgr& attributes)
 {
     Attr* attr = attributes.FindByNameId(kReferenceLayerAttrId);
     if (attr == nullptr) {
-        if (AttrMgr* designAttrs = Document().GetAttrMgr())
+        if (AttrMgr* designAttrs = load.Document().GetAttrMgr())
             attr = designAttrs->FindByNameId(kReferenceLayerAttrId);
     }
     if (attr != nullptr) {
@@ -149,32 +149,32 @@ AString GetReferenceLayerName(AttrMgr& attributes)
     return AString(text);
 }
 
-bool IsItemOnReferenceLayer(const ItemRecord& item, AttrMgr& attributes)
+bool IsItemOnReferenceLayer(LoadSession& load, const ItemRecord& item, AttrMgr& attributes)
 {
     AString layerName;
-    if (!ItemLayerName(item, layerName))
+    if (!ItemLayerName(load, item, layerName))
         return false;
-    return EqualsNoCase(layerName.GetString(), GetReferenceLayerName(attributes).GetString());
+    return EqualsNoCase(layerName.GetString(), GetReferenceLayerName(load, attributes).GetString());
 }
 
-bool IsItemOnMirroredReferenceLayer(const ItemRecord& item, AttrMgr& attributes)
+bool IsItemOnMirroredReferenceLayer(LoadSession& load, const ItemRecord& item, AttrMgr& attributes)
 {
     AString layerName;
-    if (!ItemLayerName(item, layerName))
+    if (!ItemLayerName(load, item, layerName))
         return false;
-    return layerName == MirrorLayerName(GetReferenceLayerName(attributes));
+    return layerName == MirrorLayerName(GetReferenceLayerName(load, attributes));
 }
 
-void AddGraphicItemFromHost(QenPatternGraphics& graphics, const ItemRecord& item)
+void AddGraphicItemFromHost(LoadSession& load, QenPatternGraphics& graphics, const ItemRecord& item)
 {
     DrawObj* made = nullptr;
     if (item.kind == ItemKindLine) {
         const LineRecord& r = item.line;
-        RequireHostLine(r);
+        RequireHostLine(load, r);
         made = Line::LineFromCoords(r.x1, r.y1, r.x2, r.y2, r.width, Line::kContinuous);
     } else if (item.kind == ItemKindArc) {
         const ArcRecord& r = item.arc;
-        RequireHostArc(r);
+        RequireHostArc(load, r);
         made = VaskoArc::VaskoArcFromGeometry(GenPoint(r.centerX, r.centerY), r.radius, r.startAngle, r.endAngle,
                                               r.width);
     }
@@ -182,11 +182,11 @@ void AddGraphicItemFromHost(QenPatternGraphics& graphics, const ItemRecord& item
         graphics.AddItem(made);
 }
 
-void AddComponentToNamedPartition(const char* partitionName, const char* refDes)
+void AddComponentToNamedPartition(LoadSession& load, const char* partitionName, const char* refDes)
 {
     if (!GEN_CHECK(partitionName && *partitionName && refDes && *refDes))
         return;
-    PartitionMgr& partitions = CurrentDesign().GetPartitionMgr();
+    PartitionMgr& partitions = load.design.GetPartitionMgr();
     Partition* partition = partitions.FindPartition(partitionName);
     if (partition == nullptr) {
         auto made = std::make_unique<Partition>(partitionName, partitions.GetFreeId());
@@ -197,7 +197,7 @@ void AddComponentToNamedPartition(const char* partitionName, const char* refDes)
     partition->AddComponent(refDes);
 }
 
-void ReadCompAttributesFromHost(const ComponentRecord& record, AttrMgr& attributes)
+void ReadCompAttributesFromHost(LoadSession& load, const ComponentRecord& record, AttrMgr& attributes)
 {
     ZubContext& context = GetHostContext();
     const std::string refDes = FieldText(record.refDes);
@@ -209,22 +209,22 @@ void ReadCompAttributesFromHost(const ComponentRecord& record, AttrMgr& attribut
                            // An empty value names no partition; the attribute is kept.
                            const std::string value = FieldText(attribute.value);
                            if (EqualsNoCase(name.c_str(), partitionName.GetString()) && !value.empty())
-                               AddComponentToNamedPartition(value.c_str(), refDes.c_str());
+                               AddComponentToNamedPartition(load, value.c_str(), refDes.c_str());
                            if (Attr* attr = AttrFromHostRecord(attribute))
-                               attributes.Add(attr);
+                               AddHostAttribute(attributes, attr);
                        });
 }
 
-void MakeUniquePatternName(QenPattern& pattern)
+void MakeUniquePatternName(LoadSession& load, QenPattern& pattern)
 {
-    SetMgr& patterns = CurrentDesign().GetPatternSet();
+    SetMgr& patterns = load.design.GetPatternSet();
     char name[64] {};
     pattern.GetName(name, sizeof name, 0);
     std::int32_t& counter = PatternNameCounter();
     // The suffixes of a name are given in turn from 1, so every suffix up to the last one
     // given is taken: the search starts after it and finds the name it would have found
     // from the counter.
-    std::int32_t& given = CurrentLoadSession().patternSuffixes[name];
+    std::int32_t& given = load.patternSuffixes[name];
     if (counter < given)
         counter = given;
     for (;;) {
@@ -244,10 +244,10 @@ namespace {
 // it is taken back by the turn and mirror of the first orientation that names it, so placing
 // it later at the instance's rotation turns it once. A graphics that no orientation names is
 // placed like the one shown.
-void BringOtherGraphicsToLocal(const ComponentRecord& record, QenPattern& pattern, const AString& current,
-                               const GenPoint& origin)
+void BringOtherGraphicsToLocal(LoadSession& load, const ComponentRecord& record, QenPattern& pattern,
+                               const AString& current, const GenPoint& origin)
 {
-    int view = CurrentDesign().GetViewRotation();
+    int view = load.design.GetViewRotation();
     if (view < 0 || view > 3)
         view = 0;
     for (QenPatternGraphics* graphics : pattern.GetGraphics()) {
@@ -272,8 +272,8 @@ void BringOtherGraphicsToLocal(const ComponentRecord& record, QenPattern& patter
 
 } // namespace
 
-void ReadPatternGraphicsFromHost(const ComponentRecord& record, QenPattern& pattern, bool readGraphics,
-                                 std::vector<std::unique_ptr<PadRecord>>& pads, AttrMgr& attributes)
+void ReadPatternGraphicsFromHost(LoadSession& load, const ComponentRecord& record, QenPattern& pattern,
+                                 bool readGraphics, std::vector<std::unique_ptr<PadRecord>>& pads, AttrMgr& attributes)
 {
     ZubContext& context = GetHostContext();
     const std::string refDes = FieldText(record.refDes);
@@ -298,10 +298,10 @@ void ReadPatternGraphicsFromHost(const ComponentRecord& record, QenPattern& patt
                 TGetFirstCompGraphicPad(&context, refDes.c_str(), graphicName.c_str(), padRecord.get());
             for (; padStatus == 0; padStatus = TGetNextCompGraphicPad(&context, padRecord.get())) {
                 padGuard.Step();
-                RequireHostPad(*padRecord);
+                RequireHostPad(load, *padRecord);
                 auto pad = std::make_unique<QenPad>(GenPoint(padRecord->x, padRecord->y), padRecord->rotation,
                                                     padRecord->padStyleId, padRecord->padNumber);
-                ReadPadStyleFromHost(padRecord->padStyleId);
+                ReadPadStyleFromHost(load, padRecord->padStyleId);
                 const std::uint8_t mirror = static_cast<std::uint8_t>(padRecord->flipped & 0xFF);
                 pad->SetMirrorState(mirror == 255 ? QenPad::kMirroredByHost
                                                   : (mirror != 0 ? QenPad::kMirrored : QenPad::kNotMirrored));
@@ -311,24 +311,24 @@ void ReadPatternGraphicsFromHost(const ComponentRecord& record, QenPattern& patt
                     padRecord = std::make_unique<PadRecord>();
                 }
             }
-            EndOfWalk(padStatus);
+            EndOfWalk(HostWalk::kItems, padStatus);
 
             WalkGuard itemGuard(kMaxObjectWalk);
             std::int32_t itemStatus =
                 TGetFirstCompGraphicItem(&context, refDes.c_str(), graphicName.c_str(), item.get());
             for (; itemStatus == 0; itemStatus = TGetNextCompGraphicItem(&context, item.get())) {
                 itemGuard.Step();
-                const bool keep = record.flipped != 0 ? IsItemOnMirroredReferenceLayer(*item, attributes)
-                                                      : IsItemOnReferenceLayer(*item, attributes);
+                const bool keep = record.flipped != 0 ? IsItemOnMirroredReferenceLayer(load, *item, attributes)
+                                                      : IsItemOnReferenceLayer(load, *item, attributes);
                 if (keep)
-                    AddGraphicItemFromHost(*graphics, *item);
+                    AddGraphicItemFromHost(load, *graphics, *item);
             }
-            EndOfWalk(itemStatus);
+            EndOfWalk(HostWalk::kItems, itemStatus);
             if (isCurrent)
                 graphics->ToLocal(record.flipped != 0, record.rotation, origin);
             pattern.AddGraphics(graphics.release());
         }
-        EndOfWalk(status);
+        EndOfWalk(HostWalk::kItems, status);
 
         std::int32_t orientationStatus = 0;
         for (int o = 0; o < kOrientations; ++o) {
@@ -344,7 +344,7 @@ void ReadPatternGraphicsFromHost(const ComponentRecord& record, QenPattern& patt
             if (pattern.FindGraphics(name.c_str()) != nullptr)
                 pattern.SetOrientationGraphics(o, name.c_str());
         }
-        BringOtherGraphicsToLocal(record, pattern, current, origin);
+        BringOtherGraphicsToLocal(load, record, pattern, current, origin);
         pattern.useOrientationGraphics = static_cast<std::uint8_t>(record.orientationGraphics & 0xFF);
         if (orientationStatus != 0 && orientationStatus != ZubItemNotFound && orientationStatus != ZubNoMoreItems)
             RaiseHostFailure(orientationStatus);
@@ -354,7 +354,7 @@ void ReadPatternGraphicsFromHost(const ComponentRecord& record, QenPattern& patt
     if (!readGraphics)
         return;
     pattern.RecomputeExtents();
-    RequireAccepted(CurrentDesign().GetPatternSet().Add(&pattern));
+    RequireAccepted(load.design.GetPatternSet().Add(&pattern));
 }
 
 bool AddPinsFromPadRecords(QenComponent& definition, const std::vector<std::unique_ptr<PadRecord>>& records)
@@ -413,7 +413,7 @@ bool AddPinsFromPinRecords(QenComponent& definition, const std::vector<std::uniq
     return true;
 }
 
-bool BuildComponentFromHost(const ComponentRecord& record, QenComponent& definition,
+bool BuildComponentFromHost(LoadSession& load, const ComponentRecord& record, QenComponent& definition,
                             const std::vector<std::unique_ptr<PadRecord>>& padRecords,
                             const std::vector<std::unique_ptr<PinRecord>>& pinRecords, QenPattern* pattern)
 {
@@ -435,12 +435,9 @@ bool BuildComponentFromHost(const ComponentRecord& record, QenComponent& definit
     }
     if (!pinsOk)
         return false;
-    return CurrentDesign().GetComponentSet().Add(&definition);
+    return load.design.GetComponentSet().Add(&definition);
 }
 
-namespace {
-
-// The host's name of a net, for a message; its id when the host does not give it.
 std::string HostNetName(std::int32_t hostNetId)
 {
     NetRecord record;
@@ -449,11 +446,9 @@ std::string HostNetName(std::int32_t hostNetId)
     return name.empty() ? "#" + std::to_string(hostNetId) : name;
 }
 
-}  // namespace
-
-void ConnectPadToHostNet(QenPad& pad)
+void ConnectPadToHostNet(LoadSession& load, QenPad& pad)
 {
-    QenNetMgr* nets = NetManager();
+    QenNetMgr* nets = load.NetManager();
     if (!GEN_CHECK(nets != nullptr))
         RaiseHostFailure(ZubIllegalOperation);
     const std::int32_t hostNetId = pad.netId;
@@ -464,7 +459,7 @@ void ConnectPadToHostNet(QenPad& pad)
     if (net == nullptr) {
         auto made = std::make_unique<QenNet>(static_cast<short>(hostNetId));
         try {
-            ReadNetByIdFromHost(*made, hostNetId);
+            ReadNetByIdFromHost(load, *made, hostNetId);
         } catch (const HostFailure&) {
             // A net the manager took before its attributes failed is the manager's.
             if (nets->GetQenNet(hostNetId) == made.get())
@@ -478,12 +473,12 @@ void ConnectPadToHostNet(QenPad& pad)
     RequireAccepted(net->AddNode(&pad));
 }
 
-bool CreateCompInstanceFromHost(const ComponentRecord& record, QenComponent& definition,
+bool CreateCompInstanceFromHost(LoadSession& load, const ComponentRecord& record, QenComponent& definition,
                                 const std::vector<std::unique_ptr<PadRecord>>& pads, AttrMgr& attributes,
                                 QenPattern* pattern)
 {
     (void)pattern;
-    QenNetMgr* nets = NetManager();
+    QenNetMgr* nets = load.NetManager();
     if (!GEN_CHECK(nets != nullptr))
         return false;
     const std::string refDes = FieldText(record.refDes);
@@ -507,16 +502,16 @@ bool CreateCompInstanceFromHost(const ComponentRecord& record, QenComponent& def
         try {
             for (QenPad* pad : instance->GetPads()) {
                 if (pad->netId != 0)
-                    ConnectPadToHostNet(*pad);
+                    ConnectPadToHostNet(load, *pad);
             }
         } catch (const HostFailure&) {
             // The instance goes with the failed load: its pads leave the nets first.
-            DetachPadsFromNets(*instance);
+            DetachPadsFromNets(load, *instance);
             throw;
         }
     }
     if (!nets->ReinsertObject(instance.get())) {
-        DetachPadsFromNets(*instance);
+        DetachPadsFromNets(load, *instance);
         return false;
     }
     instance.release();
@@ -527,12 +522,12 @@ namespace {
 
 // Looks the definition up by name, telling apart definitions of one name by the host's
 // count; a new one is built and added. Null when it cannot be made.
-QenComponent* FindOrBuildDefinition(const ComponentRecord& record, std::string name,
+QenComponent* FindOrBuildDefinition(LoadSession& load, const ComponentRecord& record, std::string name,
                                     const std::vector<std::unique_ptr<PadRecord>>& padRecords,
                                     const std::vector<std::unique_ptr<PinRecord>>& pinRecords, QenPattern* pattern,
                                     bool& created)
 {
-    SetMgr& components = CurrentDesign().GetComponentSet();
+    SetMgr& components = load.design.GetComponentSet();
     created = false;
     auto* found = static_cast<QenComponent*>(components.FindByName(name.c_str()));
     if (found != nullptr && found->hostCount != record.typeCount) {
@@ -545,7 +540,7 @@ QenComponent* FindOrBuildDefinition(const ComponentRecord& record, std::string n
     auto definition = std::make_unique<QenComponent>(components.GetFreeId());
     definition->SetName(name.c_str());
     definition->SetHostName(FieldText(record.componentType).c_str());
-    if (!BuildComponentFromHost(record, *definition, padRecords, pinRecords, pattern))
+    if (!BuildComponentFromHost(load, record, *definition, padRecords, pinRecords, pattern))
         return nullptr;
     created = true;
     return definition.release();
@@ -553,9 +548,9 @@ QenComponent* FindOrBuildDefinition(const ComponentRecord& record, std::string n
 
 // Undoes what one refused component left in the sets: its pattern and a definition made
 // for it alone.
-void DiscardComponent(QenPattern* pattern, QenComponent* definition, bool createdDefinition)
+void DiscardComponent(LoadSession& load, QenPattern* pattern, QenComponent* definition, bool createdDefinition)
 {
-    PlacementDesign& design = CurrentDesign();
+    PlacementDesign& design = load.design;
     if (createdDefinition && definition != nullptr)
         delete TakeFromSet<QenComponent>(design.GetComponentSet(), definition);
     if (pattern != nullptr)
@@ -564,19 +559,21 @@ void DiscardComponent(QenPattern* pattern, QenComponent* definition, bool create
 
 }  // namespace
 
-void ReadPcbComponentsFromHost()
+void ReadPcbComponentsFromHost(LoadSession& load)
 {
-    PlacementDesign& design = CurrentDesign();
+    PlacementDesign& design = load.design;
     ZubContext& context = GetHostContext();
     // Free pads have no id: a pad of the values of one already read is that pad again.
     std::set<std::array<std::int32_t, 9>> freePads;
     auto item = std::make_unique<ItemRecord>();
     WalkGuard guard;
+    bool first = true;
     std::int32_t status = TGetFirstLayerItem(&context, 0, item.get());
     for (; status == 0; status = TGetNextLayerItem(&context, item.get())) {
         guard.Step();
+        first = false;
         if (item->kind == ItemKindKeepout) {
-            ReadPolyPointsFromHost(*item);
+            ReadPolyPointsFromHost(load, *item);
             continue;
         }
         if (item->kind == ItemKindPad) {
@@ -584,7 +581,7 @@ void ReadPcbComponentsFromHost()
             const std::array<std::int32_t, 9> values {p.padStyleId, p.x,      p.y,      p.rotation, p.padNumber,
                                                       p.box[0],     p.box[1], p.box[2], p.box[3]};
             if (freePads.insert(values).second)
-                ReadPadShapesFromHost(p);
+                ReadPadShapesFromHost(load, p);
             continue;
         }
         if (item->kind != ItemKindComponent)
@@ -592,13 +589,13 @@ void ReadPcbComponentsFromHost()
 
         // The walk's item record is reused by the nested walks below.
         const ComponentRecord record = item->component;
-        RequireHostComponent(record);
+        RequireHostComponent(load, record);
         const std::string refDes = FieldText(record.refDes);
         if (!GEN_CHECK(!refDes.empty()))
             continue;
         AttrMgr attributes;
-        ReadCompAttributesFromHost(record, attributes);
-        PollLoadCancel();
+        ReadCompAttributesFromHost(load, record, attributes);
+        CountLoadProgress();
 
         SetMgr& patterns = design.GetPatternSet();
         auto pattern = std::make_unique<QenPattern>(patterns.GetFreeId());
@@ -608,9 +605,9 @@ void ReadPcbComponentsFromHost()
         pattern->currentGraphicsName = FieldText(record.graphicsName).c_str();
         pattern->defaultGraphicsName = FieldText(record.defaultGraphicsName).c_str();
         if (patterns.FindByName(patternName.c_str()) != nullptr)
-            MakeUniquePatternName(*pattern);
+            MakeUniquePatternName(load, *pattern);
         std::vector<std::unique_ptr<PadRecord>> pads;
-        ReadPatternGraphicsFromHost(record, *pattern, true, pads, attributes);
+        ReadPatternGraphicsFromHost(load, record, *pattern, true, pads, attributes);
         QenPattern* entered = pattern.release();
 
         std::string name = FieldText(record.componentType);
@@ -620,14 +617,14 @@ void ReadPcbComponentsFromHost()
             counter = 0;
         }
         bool created = false;
-        QenComponent* definition = FindOrBuildDefinition(record, name, pads, {}, entered, created);
-        if (definition == nullptr || !CreateCompInstanceFromHost(record, *definition, pads, attributes, entered)) {
-            DiscardComponent(entered, definition, created);
-            RaiseHostFailure(kObjectRefused);
+        QenComponent* definition = FindOrBuildDefinition(load, record, name, pads, {}, entered, created);
+        if (definition == nullptr ||
+            !CreateCompInstanceFromHost(load, record, *definition, pads, attributes, entered)) {
+            DiscardComponent(load, entered, definition, created);
+            RaiseFailure(FailureKind::kObjectRefused);
         }
     }
-    if (status != ZubNoMoreItems && status != ZubInvalidLayer)
-        RaiseHostFailure(status);
+    EndOfWalk(HostWalk::kBoardItems, status, first);
 }
 
 void ReadCompPinsFromHost(const char* refDes)
@@ -643,10 +640,10 @@ void ReadCompPinsFromHost(const char* refDes)
         record = std::make_unique<PinRecord>();
         StepLoadProgress();
     }
-    EndOfWalk(status);
+    EndOfWalk(HostWalk::kItems, status);
 }
 
-void ReadComponentsFromHost()
+void ReadComponentsFromHost(LoadSession& load)
 {
     ZubContext& context = GetHostContext();
     ComponentRecord record;
@@ -654,23 +651,22 @@ void ReadComponentsFromHost()
     std::int32_t status = TGetFirstComponent(&context, &record);
     for (; status == 0; status = TGetNextComponent(&context, &record)) {
         guard.Step();
-        RequireHostComponent(record);
+        RequireHostComponent(load, record);
         const std::string refDes = FieldText(record.refDes);
         ReadCompPinsFromHost(refDes.c_str());
-        PollLoadCancel();
+        CountLoadProgress();
         bool created = false;
-        QenComponent* definition =
-            FindOrBuildDefinition(record, FieldText(record.componentType), {}, GetPendingRecords(), nullptr, created);
+        QenComponent* definition = FindOrBuildDefinition(load, record, FieldText(record.componentType), {},
+                                                         GetPendingRecords(), nullptr, created);
         AttrMgr attributes;
-        ReadCompAttributesFromHost(record, attributes);
-        if (definition == nullptr || !CreateCompInstanceFromHost(record, *definition, {}, attributes, nullptr)) {
-            DiscardComponent(nullptr, definition, created);
-            RaiseHostFailure(kObjectRefused);
+        ReadCompAttributesFromHost(load, record, attributes);
+        if (definition == nullptr || !CreateCompInstanceFromHost(load, record, *definition, {}, attributes, nullptr)) {
+            DiscardComponent(load, nullptr, definition, created);
+            RaiseFailure(FailureKind::kObjectRefused);
         }
         FreePendingRecords();
     }
-    if (status != ZubNoMoreItems)
-        RaiseHostFailure(status);
+    EndOfWalk(HostWalk::kItems, status);
 }
 
 std::string MakePadShapeName(std::int32_t shapeType, std::int32_t width, std::int32_t height)
@@ -697,7 +693,7 @@ std::unique_ptr<PadShapeObj::Descriptor> MakePadShapeDescriptor(std::int32_t sha
 
 }  // namespace
 
-std::int32_t ReadPadShapeForLayer(std::int32_t styleId, std::int32_t layerId)
+std::int32_t ReadPadShapeForLayer(LoadSession& load, std::int32_t styleId, std::int32_t layerId)
 {
     PadShapeRecord record;
     const std::int32_t status = TGetPadShapeByLayer(&GetHostContext(), static_cast<std::uint32_t>(styleId),
@@ -713,7 +709,7 @@ std::int32_t ReadPadShapeForLayer(std::int32_t styleId, std::int32_t layerId)
     RequireHostValue(IsHostSize(width) && IsHostSize(height));
     if (width == 0 || height == 0)
         return -1;
-    SetMgr& shapes = CurrentDesign().GetPadShapeSet();
+    SetMgr& shapes = load.design.GetPadShapeSet();
     const std::string name = MakePadShapeName(record.shapeType, width, height);
     if (SetObj* existing = shapes.FindByName(name.c_str()))
         return existing->id;
@@ -723,16 +719,16 @@ std::int32_t ReadPadShapeForLayer(std::int32_t styleId, std::int32_t layerId)
     shape->height = height;
     shape->shapeType = record.shapeType;
     shape->SetName(name.c_str());
-    if (!shapes.Add(shape.get()))
-        return -1;
+    // A shape the set refused would leave its pads without one on this layer.
+    RequireAccepted(shapes.Add(shape.get()));
     return shape.release()->id;
 }
 
-void ReadPadStyleFromHost(std::int32_t styleId)
+void ReadPadStyleFromHost(LoadSession& load, std::int32_t styleId)
 {
     if (!FitsSetId(styleId))
-        RaiseHostFailure(ZubInvalidPadstyle);
-    SetMgr& styles = CurrentDesign().GetPadStyleSet();
+        RaiseFailure(FailureKind::kValueRefused);
+    SetMgr& styles = load.design.GetPadStyleSet();
     RequireSetId(styles, styleId);
     if (styles.GetById(static_cast<short>(styleId)) != nullptr)
         return;
@@ -740,9 +736,9 @@ void ReadPadStyleFromHost(std::int32_t styleId)
     const std::int32_t status = TGetPadStyle(&GetHostContext(), static_cast<std::uint32_t>(styleId), &record);
     if (status != 0)
         RaiseHostFailure(status);
-    const std::int32_t bottom = ReadPadShapeForLayer(styleId, kBottomLayer);
-    const std::int32_t top = ReadPadShapeForLayer(styleId, kTopLayer);
-    SetMgr& shapes = CurrentDesign().GetPadShapeSet();
+    const std::int32_t bottom = ReadPadShapeForLayer(load, styleId, kBottomLayer);
+    const std::int32_t top = ReadPadShapeForLayer(load, styleId, kTopLayer);
+    SetMgr& shapes = load.design.GetPadShapeSet();
     std::int32_t width = 0;
     std::int32_t height = 0;
     for (const std::int32_t id : {bottom, top}) {
@@ -763,11 +759,11 @@ void ReadPadStyleFromHost(std::int32_t styleId)
     style.release();
 }
 
-void ReadPadShapesFromHost(const PadRecord& pad)
+void ReadPadShapesFromHost(LoadSession& load, const PadRecord& pad)
 {
-    PlacementDesign& design = CurrentDesign();
-    RequireHostPad(pad);
-    RequireHostValue(IsInWorkspace(pad.box[0], pad.box[1]) && IsInWorkspace(pad.box[2], pad.box[3]));
+    PlacementDesign& design = load.design;
+    RequireHostPad(load, pad);
+    RequireHostValue(IsInWorkspace(load, pad.box[0], pad.box[1]) && IsInWorkspace(load, pad.box[2], pad.box[3]));
     GenRect box(0, pad.box[0], pad.box[1], pad.box[2], pad.box[3]);
     AppPoly rectangle;
     rectangle.SetRectangleFromRect(&box);
@@ -781,15 +777,16 @@ void ReadPadShapesFromHost(const PadRecord& pad)
         return;
     if (shapeStatus != 0)
         RaiseHostFailure(shapeStatus);
+    ReadPadStyleFromHost(load, pad.padStyleId);
+    auto freePad = std::make_unique<QenPad>(GenPoint(pad.x, pad.y), pad.rotation, pad.padStyleId, pad.padNumber);
+    freePad->ComputeBoundingBox();
+    // The pad's outline is kept with the pad: a pad the design refused leaves none.
+    NetMgr* nets = load.Document().GetNetMgr();
+    RequireAccepted(nets != nullptr && nets->AddObject(freePad.get(), 0, 0));
+    DrawNow(*freePad.release());
     auto outline = std::make_unique<VaskoPoly>();
     outline->SetPolygon(&rectangle, true);
     design.GetFreePadOutlines().Add(outline.release());
-    ReadPadStyleFromHost(pad.padStyleId);
-    auto* freePad = new QenPad(GenPoint(pad.x, pad.y), pad.rotation, pad.padStyleId, pad.padNumber);
-    freePad->ComputeBoundingBox();
-    DrawNow(*freePad);
-    if (NetMgr* nets = Document().GetNetMgr(); nets == nullptr || !nets->AddObject(freePad, 0, 0))
-        delete freePad;
 }
 
 }  // namespace hostlink

@@ -11,9 +11,11 @@
 #include "QEN/hostlink/QenLayerMgr.h"
 
 #include "Zub32/Zub32.h"
+#include "protocol/ExchangeUnits.h"
 #include "protocol/ItemRecord.h"
 #include "protocol/ZubStatus.h"
 #include "cmn/core/ConfigMgr.h"
+#include "cmn/core/MessageBox.h"
 #include "cmn/core/Units.h"
 #include "cmn/core/VaskoArray.h"
 #include "cmn/framework/GridMngr.h"
@@ -22,10 +24,12 @@
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/DrawPort.h"
+#include "cmn/model/objects/LayerRulesMgr.h"
 #include "cmn/model/objects/Line.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/model/objects/VaskoArc.h"
 #include "gen/GenAssert.h"
+#include "platform/Window.h"
 
 #include <array>
 #include <cstring>
@@ -38,18 +42,21 @@ namespace {
 
 constexpr int kBoardLayerId = 3;
 constexpr int kMaxGridSteps = 5;
+constexpr int kGridsLeftOutMessage = 21030;
+constexpr int kViewRotationMessage = 21031;
+constexpr std::size_t kMaxListedGridText = 512;
 
-QenLayerMgr& Layers()
+QenLayerMgr& Layers(LoadSession& load)
 {
-    auto* layers = dynamic_cast<QenLayerMgr*>(CurrentDesign().GetDocument().GetLayerMgr());
+    auto* layers = dynamic_cast<QenLayerMgr*>(load.Document().GetLayerMgr());
     if (!GEN_CHECK(layers != nullptr))
         RaiseHostFailure(ZubIllegalOperation);
     return *layers;
 }
 
-NetMgr* Nets()
+NetMgr* Nets(LoadSession& load)
 {
-    return CurrentDesign().GetDocument().GetNetMgr();
+    return load.Document().GetNetMgr();
 }
 
 // The attribute walk of one owner: every record of the first/next pair appended to the
@@ -59,7 +66,7 @@ std::int32_t WalkAttributes(First first, Next next, AttrMgr& list, bool stepEach
 {
     return WalkHostAttributes(first, next, [&](const AttributeRecord& record) {
         if (Attr* attr = AttrFromHostRecord(record))
-            list.Add(attr);
+            AddHostAttribute(list, attr);
         if (stepEach)
             StepLoadProgress();
     });
@@ -108,14 +115,43 @@ Attr* AttrFromHostRecord(const AttributeRecord& record)
     return attr;
 }
 
-std::int32_t ReadGridsFromHost(std::int32_t& index)
+void AddHostAttribute(AttrMgr& list, Attr* attr)
 {
-    auto* grids = dynamic_cast<GridMngr*>(CurrentDesign().GetDocument().GetGridLinks());
+    std::unique_ptr<Attr> owned(attr);
+    RequireHostValue(list.FindLike(attr) == nullptr);
+    RequireAccepted(list.Add(attr));
+    owned.release();
+}
+
+void AddHostLayerRule(LayerRulesMgr& rules, const std::string& layer, Attr* attr)
+{
+    std::unique_ptr<Attr> owned(attr);
+    AString name;
+    attr->GetNameString(&name);
+    RequireHostValue(!layer.empty() && rules.FindRuleByName(layer.c_str(), name.GetString()) == nullptr);
+    RequireAccepted(rules.AddRule(layer.c_str(), attr));
+    owned.release();
+}
+
+std::int32_t ReadGridsFromHost(LoadSession& load, std::int32_t& index)
+{
+    auto* grids = dynamic_cast<GridMngr*>(load.Document().GetGridLinks());
     if (!GEN_CHECK(grids != nullptr))
         return ZubIllegalOperation;
     ZubContext& context = GetHostContext();
     std::int32_t wanted = index;
     int position = 0;
+    // Grids of valid texts the design cannot take (more steps than it keeps, a grid its
+    // list refuses) are left out, and the user is told which; the list stays short enough
+    // for its box.
+    std::string leftOut;
+    const auto leaveOut = [&leftOut](const std::string& text) {
+        if (leftOut.size() >= kMaxListedGridText)
+            return;
+        leftOut += (leftOut.empty() ? "" : ", ") + text;
+        if (leftOut.size() >= kMaxListedGridText)
+            leftOut = leftOut.substr(0, kMaxListedGridText) + "...";
+    };
     GridRecord record;
     WalkGuard guard(kMaxObjectWalk);
     std::int32_t status = TGetFirstGrid(&context, &record);
@@ -130,12 +166,16 @@ std::int32_t ReadGridsFromHost(std::int32_t& index)
         GridDefinition* parsed = nullptr;
         const bool ok = grids->ParseGridText(text.c_str(), &parsed, 5);
         std::unique_ptr<GridDefinition> definition(parsed);
-        if (!ok || definition == nullptr || definition->steps.size() > kMaxGridSteps)
+        if (!ok || definition == nullptr || definition->steps.size() > kMaxGridSteps) {
+            leaveOut(text);
             continue;
+        }
         int at = position;
         bool existed = false;
-        if (!grids->InsertGrid(definition.get(), &at, &existed))
+        if (!grids->InsertGrid(definition.get(), &at, &existed)) {
+            leaveOut(text);
             continue;
+        }
         if (!existed) {
             definition.release();
             ++position;
@@ -148,7 +188,12 @@ std::int32_t ReadGridsFromHost(std::int32_t& index)
     }
     if (index < 0)
         index = 0;
-    return status == ZubNoMoreItems ? 0 : status;
+    if (!leftOut.empty()) {
+        load.warnings.push_back([leftOut] {
+            WarningBox(kButtonsOk, kGridsLeftOutMessage, platform::GetMainWindow(), leftOut.c_str());
+        });
+    }
+    return EndsWalk(HostWalk::kItems, status) ? 0 : status;
 }
 
 std::int32_t ReadDesignInfoFromHost(DesignInfoRecord& record)
@@ -158,16 +203,20 @@ std::int32_t ReadDesignInfoFromHost(DesignInfoRecord& record)
     if (status != 0)
         return status;
     RequireHostWorkspace(record);
+    // The design's unit becomes the display unit, which is mil or mm: the unit codes of
+    // the host's attributes and QEN's grid texts are read in it.
+    const int unit = record.unit != zubprotocol::kDisplayUnitCode ? ZubUnitToUnit(record.unit) : kUnitNone;
+    RequireHostValue(unit == kUnitMil || unit == kUnitMm);
     ConfigMgr* config = GetConfigMgr();
     if (GEN_CHECK(config != nullptr))
-        config->displayUnit = ZubUnitToUnit(record.unit);
+        config->displayUnit = unit;
     return 0;
 }
 
-std::int32_t ReadDesignSettingsFromHost(const DesignInfoRecord& record)
+std::int32_t ReadDesignSettingsFromHost(LoadSession& load, const DesignInfoRecord& record)
 {
     ZubContext& context = GetHostContext();
-    PlacementDesign& design = CurrentDesign();
+    PlacementDesign& design = load.design;
     if (AttrMgr* attributes = design.GetDocument().GetAttrMgr()) {
         WalkAttributes([&](AttributeRecord* r) { return TGetFirstDesignAttribute(&context, r); },
                        [&](AttributeRecord* r) { return TGetNextDesignAttribute(&context, r); }, *attributes, false);
@@ -180,14 +229,14 @@ std::int32_t ReadDesignSettingsFromHost(const DesignInfoRecord& record)
         if (GEN_CHECK(grids != nullptr)) {
             if (record.primaryGridInUse != 0) {
                 std::int32_t index = record.primaryGrid;
-                if (const std::int32_t gridStatus = ReadGridsFromHost(index); gridStatus != 0)
+                if (const std::int32_t gridStatus = ReadGridsFromHost(load, index); gridStatus != 0)
                     return gridStatus;
                 RequireHostValue(index >= 0 && index < grids->GetGridCount());
                 grids->SetCurrentGrid(index);
                 grids->UsePrimaryGrid((record.primaryGridInUse & 0xFF) != 0);
             } else {
                 std::int32_t index = record.alternateGrid;
-                if (const std::int32_t gridStatus = ReadGridsFromHost(index); gridStatus != 0)
+                if (const std::int32_t gridStatus = ReadGridsFromHost(load, index); gridStatus != 0)
                     return gridStatus;
                 RequireHostValue(index >= 0 && index < grids->GetGridCount());
                 grids->SetOrigin(GenPoint(record.gridOriginX, record.gridOriginY));
@@ -195,7 +244,14 @@ std::int32_t ReadDesignSettingsFromHost(const DesignInfoRecord& record)
             }
         }
     }
-    design.SetViewRotation(record.viewRotation >= 0 && record.viewRotation <= 3 ? record.viewRotation : 0);
+    const bool turnable = record.viewRotation >= 0 && record.viewRotation <= 3;
+    design.SetViewRotation(turnable ? record.viewRotation : 0);
+    if (!turnable) {
+        const int rotation = record.viewRotation;
+        load.warnings.push_back([rotation] {
+            WarningBox(kButtonsOk, kViewRotationMessage, platform::GetMainWindow(), rotation);
+        });
+    }
     return 0;
 }
 
@@ -207,10 +263,10 @@ void ReadLayerAttributesFromHost(QenLayer& layer, const LayerRecord& record)
                    [&](AttributeRecord* r) { return TGetNextLayerAttribute(&context, r); }, layer.GetAttrs(), true);
 }
 
-void ReadPolyPointsFromHost(const ItemRecord& item)
+void ReadPolyPointsFromHost(LoadSession& load, const ItemRecord& item)
 {
-    RequireHostLayer(item.poly.layerId);
-    if (!CurrentLoadSession().readPolygons.insert(item.poly.id).second)
+    RequireHostLayer(load, item.poly.layerId);
+    if (!load.readPolygons.insert(item.poly.id).second)
         return;
     ZubContext& context = GetHostContext();
     AppPoly polygon;
@@ -219,26 +275,26 @@ void ReadPolyPointsFromHost(const ItemRecord& item)
     std::int32_t status = TGetFirstPolyPoint(&context, static_cast<std::uint32_t>(item.poly.id), &point);
     for (; status == 0; status = TGetNextPolyPoint(&context, &point)) {
         guard.Step();
-        RequireHostValue(IsInWorkspace(point.x, point.y));
+        RequireHostValue(IsInWorkspace(load, point.x, point.y));
         const GenPoint p(point.x, point.y);
         polygon.AddPoint(&p);
     }
-    if (status != ZubNoMoreItems)
-        RaiseHostFailure(status);
+    EndOfWalk(HostWalk::kItems, status);
     if (polygon.GetCount() < 1)
         return;
     auto keepout = std::make_unique<PolyKeepout>();
     keepout->SetPolygon(&polygon, true);
     keepout->SetLayerId(static_cast<std::int16_t>(item.poly.layerId));
     keepout->ComputeBoundingBox();
+    // A keepout the design refused would be missing from the placement checks.
+    NetMgr* nets = Nets(load);
+    RequireAccepted(nets != nullptr && nets->AddObject(keepout.get(), 1, 1));
     PolyKeepout* entered = keepout.release();
-    if (NetMgr* nets = Nets())
-        nets->AddObject(entered, 1, 1);
     DrawNow(*entered);
-    CurrentDesign().GetKeepouts().Add(entered);
+    load.design.GetKeepouts().Add(entered);
 }
 
-void ReadLayerItemsFromHost(std::int32_t layerId)
+void ReadLayerItemsFromHost(LoadSession& load, std::int32_t layerId)
 {
     ZubContext& context = GetHostContext();
     auto item = std::make_unique<ItemRecord>();
@@ -247,17 +303,22 @@ void ReadLayerItemsFromHost(std::int32_t layerId)
     for (; status == 0; status = TGetNextLayerItem(&context, item.get())) {
         guard.Step();
         if (item->kind == ItemKindKeepout)
-            ReadPolyPointsFromHost(*item);
-        StepLoadProgress();
+            ReadPolyPointsFromHost(load, *item);
+        // The first walk that shows the pads' nets: a net the design cannot hold is
+        // refused before the long walk of the components.
+        if (item->kind == ItemKindPad) {
+            const std::int32_t netId = item->pad.netId;
+            RequireIdInDesign(kNetIdBeyondDesign, netId, [&] { return HostNetName(netId); });
+        }
+        CountLoadProgress();
     }
-    if (status != ZubNoMoreItems)
-        RaiseHostFailure(status);
+    EndOfWalk(HostWalk::kItems, status);
 }
 
-bool ReadBoardOutlineItems()
+bool ReadBoardOutlineItems(LoadSession& load)
 {
-    PlacementDesign& design = CurrentDesign();
-    NetMgr* nets = Nets();
+    PlacementDesign& design = load.design;
+    NetMgr* nets = Nets(load);
     ZubContext& context = GetHostContext();
     bool result = true;
     std::vector<Line*> outline;
@@ -271,7 +332,7 @@ bool ReadBoardOutlineItems()
     std::int32_t status = TGetFirstLayerItem(&context, kBoardLayerId, item.get());
     for (; status == 0; status = TGetNextLayerItem(&context, item.get())) {
         guard.Step();
-        StepLoadProgress();
+        CountLoadProgress();
         if (item->kind == ItemKindLine || item->kind == ItemKindArc) {
             const LineRecord& l = item->line;
             const ArcRecord& a = item->arc;
@@ -284,7 +345,7 @@ bool ReadBoardOutlineItems()
         }
         if (item->kind == ItemKindLine) {
             const LineRecord& r = item->line;
-            RequireHostLine(r);
+            RequireHostLine(load, r);
             Line* line = Line::LineFromCoords(r.x1, r.y1, r.x2, r.y2, r.width, Line::kContinuous);
             if (!GEN_CHECK(line != nullptr))
                 continue;
@@ -301,7 +362,7 @@ bool ReadBoardOutlineItems()
             }
         } else if (item->kind == ItemKindArc) {
             const ArcRecord& r = item->arc;
-            RequireHostArc(r);
+            RequireHostArc(load, r);
             VaskoArc* arc = VaskoArc::VaskoArcFromGeometry(GenPoint(r.centerX, r.centerY), r.radius, r.startAngle,
                                                            r.endAngle, r.width);
             if (!GEN_CHECK(arc != nullptr))
@@ -317,17 +378,15 @@ bool ReadBoardOutlineItems()
             AppendArcChords(*arc, chords, outline);
         }
     }
-    if (status != ZubNoMoreItems)
-        RaiseHostFailure(status);
+    EndOfWalk(HostWalk::kItems, status);
     if (result && !BuildBoardOutline(outline, design.GetBoardOutline()))
         result = false;
     return result;
 }
 
-void ReadLayersFromHost()
+void ReadLayersFromHost(LoadSession& load)
 {
-    PlacementDesign& design = CurrentDesign();
-    QenLayerMgr& layers = Layers();
+    QenLayerMgr& layers = Layers(load);
     ZubContext& context = GetHostContext();
     const bool pcb = IsPcbTopic();
     bool outlineFound = false;
@@ -344,28 +403,29 @@ void ReadLayersFromHost()
         StepLoadProgress();
         QenLayer* layer = layers.GetQenLayerById(record.id);
         if (layer == nullptr) {
+            // A layer the design refuses (it holds at most kMaxLayers) would go unread
+            // with its items and attributes.
+            RequireAccepted(layers.GetLayerCount() < LayerMgr::kMaxLayers);
             auto created = std::make_unique<QenLayer>(record.type, fixed, record.id);
             const GenRect extent = layers.GetWorkspaceExtent();
             created->CreateLocatorAndName(&extent, FieldText(record.name).c_str());
-            if (layers.AddLayer(created.get()))
-                layer = created.release();
+            RequireAccepted(layers.AddLayer(created.get()));
+            layer = created.release();
         }
         if (!pcb)
             continue;
-        if (layer != nullptr && record.type == QenLayer::kSignal) {
+        if (record.type == QenLayer::kSignal) {
             ReadLayerAttributesFromHost(*layer, record);
-            ReadLayerItemsFromHost(record.id);
+            ReadLayerItemsFromHost(load, record.id);
         }
-        if (record.id == kBoardLayerId && ReadBoardOutlineItems())
+        if (record.id == kBoardLayerId && ReadBoardOutlineItems(load))
             outlineFound = true;
     }
-    if (status != ZubNoMoreLayers)
-        RaiseHostFailure(status);
-    (void)design;
+    EndOfWalk(HostWalk::kLayers, status);
     if (!pcb)
         return;
     if (!outlineFound)
-        RaiseHostFailure(kNoBoardOutline);
+        RaiseFailure(FailureKind::kNoBoardOutline);
     layers.StoreTopBottomRuleMaxima();
 }
 

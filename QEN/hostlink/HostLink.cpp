@@ -28,6 +28,11 @@ struct HostLinkState {
     // When the progress dialog last let window messages through; none yet when unset.
     bool polled = false;
     std::uint32_t lastPoll = 0;
+    // The stage of the load that runs: its text's id (0: none) and the objects read in it;
+    // the count the dialog shows, -1 when it shows another text.
+    int stageMessage = 0;
+    int stageCount = 0;
+    int shownCount = -1;
 };
 
 HostLinkState& State()
@@ -42,28 +47,32 @@ std::uint32_t Now()
     return state.clock ? state.clock() : platform::GetTickCount();
 }
 
-// Failure code -> message id. Codes not listed show 21027; the write-back's own
-// messages 5510 (the layers' attributes) to 5519 show themselves. A host that answers
-// the attach with "busy" (109) runs and is in use by another client: that is said, not
-// that it cannot be reached.
+// Host status -> message id. Statuses not listed show 21027. A host that answers the
+// attach with "busy" (109) runs and is in use by another client: that is said, not that
+// it cannot be reached.
 struct HostErrorRow {
-    std::int32_t code;
+    std::int32_t status;
     int messageId;
 };
 constexpr HostErrorRow kHostErrors[] = {
     {32001, 21015}, {32106, 21024}, {32002, 21016}, {32003, 21018}, {32004, 21018}, {32016, 21018},
     {32121, 21018}, {32122, 21018}, {32005, 21019}, {32006, 21020}, {32007, 21021}, {32101, 21022},
-    {32102, 21023}, {32104, 21024}, {32105, 21025}, {32216, 21026},
+    {32102, 21023}, {32104, 21024}, {32105, 21025},
 };
 constexpr int kGenericHostError = 21027;
-constexpr std::int32_t kFirstWriteBackMessage = 5510;
-constexpr std::int32_t kLastWriteBackMessage = 5519;
+constexpr int kNoBoardOutlineMessage = 21026;
+constexpr int kLoadCameThisFar = 21055;
 
 }  // namespace
 
-void RaiseHostFailure(std::int32_t code)
+void RaiseHostFailure(std::int32_t status)
 {
-    throw HostFailure {code, {}, 0};
+    throw HostFailure {FailureKind::kHostStatus, status, {}, 0};
+}
+
+void RaiseFailure(FailureKind kind)
+{
+    throw HostFailure {kind, 0, {}, 0};
 }
 
 void RaiseIdBeyondDesign(int messageId, const std::string& name, std::int32_t id)
@@ -72,7 +81,18 @@ void RaiseIdBeyondDesign(int messageId, const std::string& name, std::int32_t id
     LoadResourceString(messageId, format, sizeof format);
     char text[kMessageTextSize] {};
     std::snprintf(text, sizeof text, format, name.c_str(), static_cast<int>(id));
-    throw HostFailure {kIdBeyondDesign, text, messageId};
+    std::string message = text;
+    // Found late in a load, the user is told how far it came.
+    if (const std::string stage = LoadStageText(); !stage.empty()) {
+        std::snprintf(text, sizeof text, ResourceText(kLoadCameThisFar).c_str(), stage.c_str());
+        message += std::string("\n\n") + text;
+    }
+    throw HostFailure {FailureKind::kIdBeyondDesign, 0, message, messageId};
+}
+
+HostFailure WriteStepFailure(int messageId)
+{
+    return HostFailure {FailureKind::kWriteStep, 0, {}, messageId};
 }
 
 const AString& GetHostTopic()
@@ -119,34 +139,63 @@ void CloseHostDesign()
         TCloseDesign(&context, "");
 }
 
-int HostErrorMessageId(std::int32_t code)
+int HostErrorMessageId(std::int32_t status)
 {
-    if (code >= kFirstWriteBackMessage && code <= kLastWriteBackMessage)
-        return code;
     for (const HostErrorRow& row : kHostErrors) {
-        if (row.code == code)
+        if (row.status == status)
             return row.messageId;
     }
     return kGenericHostError;
 }
 
-void ShowHostError(std::int32_t code)
+int FailureMessageId(const HostFailure& failure)
+{
+    switch (failure.kind) {
+    case FailureKind::kHostStatus:
+        return HostErrorMessageId(failure.status);
+    case FailureKind::kCancelled:
+        return 0;
+    case FailureKind::kNoBoardOutline:
+        return kNoBoardOutlineMessage;
+    case FailureKind::kIdBeyondDesign:
+    case FailureKind::kWriteStep:
+        return failure.messageId;
+    case FailureKind::kRunawayWalk:
+    case FailureKind::kNetNotFetched:
+    case FailureKind::kObjectRefused:
+    case FailureKind::kValueRefused:
+        break;
+    }
+    return kGenericHostError;
+}
+
+namespace {
+
+void ShowFailureBox(int messageId, const char* text)
 {
     GEN_CHECK(AMainFrame::Get() != nullptr);
-    const int messageId = HostErrorMessageId(code);
-    char text[kMessageTextSize] {};
-    LoadResourceString(messageId, text, sizeof text);
     ErrorBoxText(kButtonsOk, messageId, text, platform::GetMainWindow());
+}
+
+}  // namespace
+
+void ShowHostError(std::int32_t status)
+{
+    ShowHostError(HostFailure {FailureKind::kHostStatus, status, {}, 0});
 }
 
 void ShowHostError(const HostFailure& failure)
 {
-    if (failure.text.empty()) {
-        ShowHostError(failure.code);
+    const int messageId = FailureMessageId(failure);
+    if (messageId == 0)
+        return;
+    if (!failure.text.empty()) {
+        ShowFailureBox(messageId, failure.text.c_str());
         return;
     }
-    GEN_CHECK(AMainFrame::Get() != nullptr);
-    ErrorBoxText(kButtonsOk, failure.messageId, failure.text.c_str(), platform::GetMainWindow());
+    char text[kMessageTextSize] {};
+    LoadResourceString(messageId, text, sizeof text);
+    ShowFailureBox(messageId, text);
 }
 
 CancelDlg* GetProgressDialog()
@@ -171,10 +220,14 @@ void PollLoadCancel()
     if (!state.polled || now - state.lastPoll >= kProgressPollInterval) {
         state.polled = true;
         state.lastPoll = now;
+        if (state.stageMessage != 0 && state.shownCount != state.stageCount && !dialog->IsCancelled()) {
+            state.shownCount = state.stageCount;
+            dialog->SetMessage(LoadStageText().c_str());
+        }
         dialog->PollCancel();
     }
     if (dialog->IsCancelled())
-        RaiseHostFailure(kCancelledByUser);
+        RaiseFailure(FailureKind::kCancelled);
 }
 
 void StepLoadProgress(const char* text)
@@ -182,9 +235,39 @@ void StepLoadProgress(const char* text)
     CancelDlg* dialog = State().progress;
     if (dialog == nullptr)
         return;
-    if (text != nullptr && *text != '\0')
+    if (text != nullptr && *text != '\0') {
         dialog->SetMessage(text);
+        State().shownCount = -1;
+    }
     PollLoadCancel();
+}
+
+void BeginLoadStage(int messageId)
+{
+    HostLinkState& state = State();
+    state.stageMessage = messageId;
+    state.stageCount = 0;
+    state.shownCount = -1;
+    if (messageId != 0 && state.progress != nullptr && !state.progress->IsCancelled()) {
+        state.shownCount = 0;
+        state.progress->SetMessage(LoadStageText().c_str());
+    }
+}
+
+void CountLoadProgress()
+{
+    ++State().stageCount;
+    StepLoadProgress();
+}
+
+std::string LoadStageText()
+{
+    const HostLinkState& state = State();
+    if (state.stageMessage == 0)
+        return {};
+    char text[kMessageTextSize] {};
+    std::snprintf(text, sizeof text, ResourceText(state.stageMessage).c_str(), state.stageCount);
+    return text;
 }
 
 void SetProgressClock(std::function<std::uint32_t()> clock)

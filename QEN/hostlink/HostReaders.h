@@ -3,6 +3,7 @@
 #include "cmn/core/AString.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -10,6 +11,7 @@
 #include <vector>
 
 class Attr;
+class Design;
 class AttrMgr;
 class LayerRulesMgr;
 class Net;
@@ -17,6 +19,7 @@ class NetClass;
 class QenComponent;
 class QenLayer;
 class QenNet;
+class QenNetMgr;
 class QenPad;
 class QenPattern;
 class QenPatternGraphics;
@@ -30,10 +33,10 @@ struct NetRecord;
 struct PadRecord;
 struct PinRecord;
 
-// The readers of a load from the host editor. Each works on the current placement design
-// and the host connection, takes a progress step per host object and raises a failure
-// code (HostFailure) where its walk ends abnormally or the design refuses an object it
-// read: a load is whole or it fails.
+// The readers of a load from the host editor. Each works on the design of the load it is
+// given and the host connection, takes a progress step per host object and raises a failure
+// (HostFailure) where its walk ends abnormally or the design refuses an object it read:
+// a load is whole or it fails.
 namespace hostlink {
 
 // The text of a fixed field of a host record: up to its NUL, or all of the field when the
@@ -47,84 +50,95 @@ std::string FieldText(const char (&field)[Size])
 
 class PlacementDesign;
 
-// What the readers keep while one load runs; every load starts it on an empty design.
+// One load: the design it fills and what the readers keep while it runs. The load driver
+// makes one for each load, on an empty design, and hands it to every reader.
 class LoadSession {
 public:
-    // Forgets what an earlier load kept, also one that failed halfway, and takes the
-    // design to be loaded.
-    void Start(PlacementDesign& loaded);
-    // The load is over: its design is no longer the readers'.
-    void End() { design = nullptr; }
+    explicit LoadSession(PlacementDesign& loaded);
+    LoadSession(const LoadSession&) = delete;
+    LoadSession& operator=(const LoadSession&) = delete;
 
-    // The design being loaded; null between loads.
-    PlacementDesign* design = nullptr;
+    // The design being loaded, its document and its nets.
+    PlacementDesign& design;
+    Design& Document() const;
+    QenNetMgr* NetManager() const;
 
     // The polygons of the host already read: the board's walk (layer 0) returns the
     // keepouts of the signal layers again.
     std::set<std::int32_t> readPolygons;
     // The highest suffix given so far to each pattern name that needed one.
     std::map<std::string, std::int32_t> patternSuffixes;
-};
 
-// The session of the load that runs (or ran last).
-LoadSession& CurrentLoadSession();
+    // What the load left out where the design cannot take it, said once the design is
+    // loaded (a load that fails says only why): each shows one warning box.
+    std::vector<std::function<void()>> warnings;
+};
 
 // The design information: the host's workspace is checked and its display unit taken.
 std::int32_t ReadDesignInfoFromHost(DesignInfoRecord& record);
 // What follows the design information `record`: the design's attributes, its grids and
 // the view's rotation. The load shows its progress before this, so these walks can be
 // cancelled too.
-std::int32_t ReadDesignSettingsFromHost(const DesignInfoRecord& record);
-std::int32_t ReadGridsFromHost(std::int32_t& index);
+std::int32_t ReadDesignSettingsFromHost(LoadSession& load, const DesignInfoRecord& record);
+std::int32_t ReadGridsFromHost(LoadSession& load, std::int32_t& index);
 // A new attribute (the caller's) from the host's record, hidden.
 Attr* AttrFromHostRecord(const AttributeRecord& record);
-void ReadLayersFromHost();
+// Hands an attribute read from the host to its owner's list. An owner's attributes, and
+// its rules on one layer, are known by name: a second of one name ends the load.
+void AddHostAttribute(AttrMgr& list, Attr* attr);
+void AddHostLayerRule(LayerRulesMgr& rules, const std::string& layer, Attr* attr);
+void ReadLayersFromHost(LoadSession& load);
 void ReadLayerAttributesFromHost(QenLayer& layer, const LayerRecord& record);
-void ReadLayerItemsFromHost(std::int32_t layerId);
-void ReadPolyPointsFromHost(const ItemRecord& item);
-bool ReadBoardOutlineItems();
+// The items of a signal layer. A pad of a net whose id the design cannot hold ends the
+// load here, before any component is read.
+void ReadLayerItemsFromHost(LoadSession& load, std::int32_t layerId);
+void ReadPolyPointsFromHost(LoadSession& load, const ItemRecord& item);
+bool ReadBoardOutlineItems(LoadSession& load);
 
 // Components, pads, pad styles and pattern graphics.
-void ReadPcbComponentsFromHost();
-void ReadComponentsFromHost();
+void ReadPcbComponentsFromHost(LoadSession& load);
+// The host's name of a net, for a message; its id when the host does not give it.
+std::string HostNetName(std::int32_t hostNetId);
+void ReadComponentsFromHost(LoadSession& load);
 void ReadCompPinsFromHost(const char* refDes);
-void ReadCompAttributesFromHost(const ComponentRecord& record, AttrMgr& attributes);
-void AddComponentToNamedPartition(const char* partitionName, const char* refDes);
-void ReadPatternGraphicsFromHost(const ComponentRecord& record, QenPattern& pattern, bool readGraphics,
-                                 std::vector<std::unique_ptr<PadRecord>>& pads, AttrMgr& attributes);
-void AddGraphicItemFromHost(QenPatternGraphics& graphics, const ItemRecord& item);
-bool IsItemOnReferenceLayer(const ItemRecord& item, AttrMgr& attributes);
-bool IsItemOnMirroredReferenceLayer(const ItemRecord& item, AttrMgr& attributes);
-AString GetReferenceLayerName(AttrMgr& attributes);
+void ReadCompAttributesFromHost(LoadSession& load, const ComponentRecord& record, AttrMgr& attributes);
+void AddComponentToNamedPartition(LoadSession& load, const char* partitionName, const char* refDes);
+void ReadPatternGraphicsFromHost(LoadSession& load, const ComponentRecord& record, QenPattern& pattern,
+                                 bool readGraphics, std::vector<std::unique_ptr<PadRecord>>& pads, AttrMgr& attributes);
+void AddGraphicItemFromHost(LoadSession& load, QenPatternGraphics& graphics, const ItemRecord& item);
+bool IsItemOnReferenceLayer(LoadSession& load, const ItemRecord& item, AttrMgr& attributes);
+bool IsItemOnMirroredReferenceLayer(LoadSession& load, const ItemRecord& item, AttrMgr& attributes);
+AString GetReferenceLayerName(LoadSession& load, AttrMgr& attributes);
 AString MirrorLayerName(const AString& name);
-void MakeUniquePatternName(QenPattern& pattern);
-bool BuildComponentFromHost(const ComponentRecord& record, QenComponent& definition,
+void MakeUniquePatternName(LoadSession& load, QenPattern& pattern);
+bool BuildComponentFromHost(LoadSession& load, const ComponentRecord& record, QenComponent& definition,
                             const std::vector<std::unique_ptr<PadRecord>>& padRecords,
                             const std::vector<std::unique_ptr<PinRecord>>& pinRecords, QenPattern* pattern);
 bool AddPinsFromPadRecords(QenComponent& definition, const std::vector<std::unique_ptr<PadRecord>>& records);
 bool AddPinsFromPinRecords(QenComponent& definition, const std::vector<std::unique_ptr<PinRecord>>& records);
-bool CreateCompInstanceFromHost(const ComponentRecord& record, QenComponent& definition,
+bool CreateCompInstanceFromHost(LoadSession& load, const ComponentRecord& record, QenComponent& definition,
                                 const std::vector<std::unique_ptr<PadRecord>>& pads, AttrMgr& attributes,
                                 QenPattern* pattern);
-void ConnectPadToHostNet(QenPad& pad);
-void ReadPadShapesFromHost(const PadRecord& pad);
-void ReadPadStyleFromHost(std::int32_t styleId);
+void ConnectPadToHostNet(LoadSession& load, QenPad& pad);
+void ReadPadShapesFromHost(LoadSession& load, const PadRecord& pad);
+void ReadPadStyleFromHost(LoadSession& load, std::int32_t styleId);
 // The id of the design's pad shape for the style on the layer, -1 when the host has none.
-std::int32_t ReadPadShapeForLayer(std::int32_t styleId, std::int32_t layerId);
+std::int32_t ReadPadShapeForLayer(LoadSession& load, std::int32_t styleId, std::int32_t layerId);
 std::string MakePadShapeName(std::int32_t shapeType, std::int32_t width, std::int32_t height);
 
 // Nets, net classes, class-to-class rules and rooms.
-void ReadNetsFromHost();
-// Fills the net and adds it to the design's nets; kNetNotFetched when the host does not give it.
-void ReadNetByIdFromHost(QenNet& net, std::int32_t hostNetId);
+void ReadNetsFromHost(LoadSession& load);
+// Fills the net and adds it to the design's nets; FailureKind::kNetNotFetched when the host
+// does not give it.
+void ReadNetByIdFromHost(LoadSession& load, QenNet& net, std::int32_t hostNetId);
 void ReadNetAttributesFromHost(std::int32_t hostNetId, Net& net);
-void ReadNetClassesFromHost();
-void ReadNetClassNetsFromHost(std::int32_t hostClassId, NetClass& netClass);
+void ReadNetClassesFromHost(LoadSession& load);
+void ReadNetClassNetsFromHost(LoadSession& load, std::int32_t hostClassId, NetClass& netClass);
 void ReadNetClassRulesFromHost(std::int32_t hostClassId, NetClass& netClass);
-void ReadClassToClassFromHost();
+void ReadClassToClassFromHost(LoadSession& load);
 void ReadClassToClassRulesFromHost(AttrMgr& attributes, LayerRulesMgr& layerRules, std::int32_t firstId,
                                    std::int32_t secondId);
-void ReadRoomsFromHost();
+void ReadRoomsFromHost(LoadSession& load);
 std::int32_t ReadRoomDetailsFromHost(QenRoom& room, std::int32_t roomId);
 
 // The walks of a host list stop after this many objects: a host that never ends a walk
@@ -136,7 +150,8 @@ inline constexpr int kMaxAttributeWalk = 1 << 16;
 // component, the points of a polygon, the members of a net class or a room, the grids.
 inline constexpr int kMaxObjectWalk = 1 << 16;
 inline constexpr int kMaxLayerNameWalk = 1000;
-// Raised when a walk runs past it.
+// The status a step of the write-back ends with when a walk runs past it (a load ends
+// with FailureKind::kRunawayWalk).
 inline constexpr std::int32_t kRunawayWalk = 32258;
 // Lowers every bound of the load's walks to `cap` while it is not 0, so that a test meets
 // a host that never ends a walk without walking 65,536 steps; 0 restores the bounds.

@@ -34,7 +34,7 @@ constexpr std::int32_t kFullTurn = 3600;
 void RequireHostValue(bool valid)
 {
     if (!valid)
-        RaiseHostFailure(kHostValueRefused);
+        RaiseFailure(FailureKind::kValueRefused);
 }
 
 bool IsHostSize(std::int32_t size)
@@ -52,10 +52,10 @@ bool IsHostRotation(std::int32_t rotation)
     return rotation >= -kFullTurn && rotation <= kFullTurn;
 }
 
-bool IsInWorkspace(std::int32_t x, std::int32_t y)
+bool IsInWorkspace(const LoadSession& load, std::int32_t x, std::int32_t y)
 {
     GenRect extent(0, 0, 0, kMaxHostExtent, kMaxHostExtent);
-    if (const LayerMgr* layers = Document().GetLayerMgr())
+    if (const LayerMgr* layers = load.Document().GetLayerMgr())
         extent = layers->GetWorkspaceExtent();
     return x >= extent.x1 && x <= extent.x2 && y >= extent.y1 && y <= extent.y2;
 }
@@ -66,28 +66,29 @@ void RequireHostWorkspace(const DesignInfoRecord& record)
                      record.workspaceHeight > 0 && record.workspaceHeight <= kMaxHostExtent);
 }
 
-void RequireHostLine(const LineRecord& line)
+void RequireHostLine(const LoadSession& load, const LineRecord& line)
 {
-    RequireHostValue(IsInWorkspace(line.x1, line.y1) && IsInWorkspace(line.x2, line.y2) && IsHostSize(line.width));
+    RequireHostValue(IsInWorkspace(load, line.x1, line.y1) && IsInWorkspace(load, line.x2, line.y2) &&
+                     IsHostSize(line.width));
 }
 
-void RequireHostArc(const ArcRecord& arc)
+void RequireHostArc(const LoadSession& load, const ArcRecord& arc)
 {
     // A radius of at least 1 keeps the chord step of the arc's outline positive.
-    RequireHostValue(IsInWorkspace(arc.centerX, arc.centerY) && arc.radius >= 1 && IsHostSize(arc.radius) &&
+    RequireHostValue(IsInWorkspace(load, arc.centerX, arc.centerY) && arc.radius >= 1 && IsHostSize(arc.radius) &&
                      IsHostAngle(arc.startAngle) && IsHostAngle(arc.endAngle) && arc.width >= 0 &&
                      arc.width <= VaskoArc::kMaxWidth);
 }
 
-void RequireHostComponent(const ComponentRecord& record)
+void RequireHostComponent(const LoadSession& load, const ComponentRecord& record)
 {
-    RequireHostValue(!FieldText(record.refDes).empty() && IsInWorkspace(record.x, record.y) &&
+    RequireHostValue(!FieldText(record.refDes).empty() && IsInWorkspace(load, record.x, record.y) &&
                      IsHostRotation(record.rotation) && record.padCount >= 0 && record.padCount <= kMaxHostPads);
 }
 
-void RequireHostPad(const PadRecord& pad)
+void RequireHostPad(const LoadSession& load, const PadRecord& pad)
 {
-    RequireHostValue(IsInWorkspace(pad.x, pad.y) && IsHostRotation(pad.rotation) && FitsSetId(pad.padStyleId));
+    RequireHostValue(IsInWorkspace(load, pad.x, pad.y) && IsHostRotation(pad.rotation) && FitsSetId(pad.padStyleId));
 }
 
 void RequireHostPinValues(std::int32_t electricalType, std::int32_t partNumber, std::int32_t symbolPinNumber)
@@ -96,14 +97,14 @@ void RequireHostPinValues(std::int32_t electricalType, std::int32_t partNumber, 
                      partNumber >= ComponentPin::kSharedPart && symbolPinNumber >= 0);
 }
 
-void RequireHostRoom(const RoomRecord& room)
+void RequireHostRoom(const LoadSession& load, const RoomRecord& room)
 {
-    RequireHostValue(IsInWorkspace(room.x1, room.y1) && IsInWorkspace(room.x2, room.y2));
+    RequireHostValue(IsInWorkspace(load, room.x1, room.y1) && IsInWorkspace(load, room.x2, room.y2));
 }
 
-void RequireHostLayer(std::int32_t layerId)
+void RequireHostLayer(const LoadSession& load, std::int32_t layerId)
 {
-    LayerMgr* layers = Document().GetLayerMgr();
+    LayerMgr* layers = load.Document().GetLayerMgr();
     RequireHostValue(layerId >= std::numeric_limits<std::int16_t>::min() &&
                      layerId <= std::numeric_limits<std::int16_t>::max() && layers != nullptr &&
                      layers->GetLayerById(layerId) != nullptr);

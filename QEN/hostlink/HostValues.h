@@ -19,8 +19,7 @@ struct RoomRecord;
 // here, where the record is taken, before any object holds it.
 namespace hostlink {
 
-// Raised for a record the design cannot be built from; shown as a failed load.
-inline constexpr std::int32_t kHostValueRefused = 3;
+class LoadSession;
 
 // Sizes (widths, radii, pad sizes) and the workspace's extent are kept to this, so that a
 // coordinate plus a size, or turned about a point of the workspace, stays within 32 bits.
@@ -28,7 +27,7 @@ inline constexpr std::int32_t kMaxHostExtent = 1 << 29;
 // The pads of one component: each has a slot in its pad-to-pin table.
 inline constexpr std::int32_t kMaxHostPads = 1 << 16;
 
-// Raises kHostValueRefused when `valid` is false.
+// Ends the load (FailureKind::kValueRefused) when `valid` is false.
 void RequireHostValue(bool valid);
 
 bool IsHostSize(std::int32_t size);
@@ -36,18 +35,18 @@ bool IsHostSize(std::int32_t size);
 bool IsHostAngle(std::int32_t angle);
 // A rotation of a component or pad, in tenths of a degree, at most a turn either way.
 bool IsHostRotation(std::int32_t rotation);
-// A point inside the current design's workspace (its edges included).
-bool IsInWorkspace(std::int32_t x, std::int32_t y);
+// A point inside the workspace of the design being loaded (its edges included).
+bool IsInWorkspace(const LoadSession& load, std::int32_t x, std::int32_t y);
 
 void RequireHostWorkspace(const DesignInfoRecord& record);
-void RequireHostLine(const LineRecord& line);
-void RequireHostArc(const ArcRecord& arc);
-void RequireHostComponent(const ComponentRecord& record);
-void RequireHostPad(const PadRecord& pad);
+void RequireHostLine(const LoadSession& load, const LineRecord& line);
+void RequireHostArc(const LoadSession& load, const ArcRecord& arc);
+void RequireHostComponent(const LoadSession& load, const ComponentRecord& record);
+void RequireHostPad(const LoadSession& load, const PadRecord& pad);
 void RequireHostPinValues(std::int32_t electricalType, std::int32_t partNumber, std::int32_t symbolPinNumber);
-void RequireHostRoom(const RoomRecord& room);
+void RequireHostRoom(const LoadSession& load, const RoomRecord& room);
 // A layer the design has, by an id of 16 bits.
-void RequireHostLayer(std::int32_t layerId);
+void RequireHostLayer(const LoadSession& load, std::int32_t layerId);
 // An id in the set's range, and one it can take for a new object: in range and not held.
 void RequireSetId(const SetMgr& set, std::int32_t id);
 void RequireNewSetId(const SetMgr& set, std::int32_t id);

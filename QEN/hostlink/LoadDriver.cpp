@@ -3,8 +3,10 @@
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostReaders.h"
 #include "QEN/hostlink/PlacementDesign.h"
+#include "QEN/hostlink/QenNetMgr.h"
 
 #include "protocol/DesignRecords.h"
+#include "protocol/ZubStatus.h"
 #include "cmn/core/AFilenameString.h"
 #include "cmn/core/AString.h"
 #include "cmn/core/MessageBox.h"
@@ -20,26 +22,28 @@
 #include "gen/GenRect.h"
 #include "platform/Window.h"
 
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
 
 namespace hostlink {
 
-void LoadSession::Start(PlacementDesign& loaded)
+LoadSession::LoadSession(PlacementDesign& loaded) : design(loaded)
 {
-    design = &loaded;
-    readPolygons.clear();
-    patternSuffixes.clear();
     // A load that failed between naming a pattern and its definition left the counter
     // running: the next load would give its first definition that suffix.
     PatternNameCounter() = 0;
 }
 
-LoadSession& CurrentLoadSession()
+Design& LoadSession::Document() const
 {
-    static LoadSession session;
-    return session;
+    return design.GetDocument();
+}
+
+QenNetMgr* LoadSession::NetManager() const
+{
+    return dynamic_cast<QenNetMgr*>(Document().GetNetMgr());
 }
 
 namespace {
@@ -63,6 +67,24 @@ namespace {
 constexpr int kLoadingMessage = 21045;
 constexpr unsigned kProgressTemplate = 206;
 constexpr int kLoadingTitle = 21047;
+// What the progress dialog says of each stage, with the number read so far.
+constexpr int kReadingLayers = 21049;
+constexpr int kReadingComponents = 21050;
+constexpr int kReadingRooms = 21051;
+constexpr int kReadingNets = 21052;
+constexpr int kReadingNetClasses = 21053;
+constexpr int kConnectingNets = 21054;
+// Added to the message of a host that stopped answering once the load had begun.
+constexpr int kNothingLoaded = 21032;
+
+// The statuses of a request that found the host gone: not carried, the connection lost,
+// the host ended.
+bool HostStoppedAnswering(const HostFailure& failure)
+{
+    return failure.kind == FailureKind::kHostStatus &&
+           (failure.status == ZubFatalZUBError || failure.status == ZubDisconnectError ||
+            failure.status == ZubServerTerminated);
+}
 
 // The progress dialog of one load: made with the load, gone with it.
 class ProgressScope {
@@ -80,6 +102,7 @@ public:
     ProgressScope& operator=(const ProgressScope&) = delete;
     void End()
     {
+        BeginLoadStage(0);
         SetProgressDialog(nullptr);
         dialog.reset();
     }
@@ -107,11 +130,13 @@ void RebuildConnections(Design& document)
     ACursor::EndWaitCursor();
 }
 
-void ReadDesign(PlacementDesign& design, std::unique_ptr<ProgressScope>& progress)
+void ReadDesign(LoadSession& load, std::unique_ptr<ProgressScope>& progress, bool& opened)
 {
+    PlacementDesign& design = load.design;
     const std::int32_t openStatus = OpenHostDesign();
     if (openStatus != 0)
         RaiseHostFailure(openStatus);
+    opened = true;
     Design& document = design.GetDocument();
     DesignInfoRecord info;
     if (const std::int32_t infoStatus = ReadDesignInfoFromHost(info); infoStatus != 0)
@@ -126,7 +151,7 @@ void ReadDesign(PlacementDesign& design, std::unique_ptr<ProgressScope>& progres
     document.SetPathName(name.c_str());
     design.SetTitle(name.c_str());
     progress = std::make_unique<ProgressScope>(title, ResourceText(kLoadingTitle));
-    if (const std::int32_t settingsStatus = ReadDesignSettingsFromHost(info); settingsStatus != 0)
+    if (const std::int32_t settingsStatus = ReadDesignSettingsFromHost(load, info); settingsStatus != 0)
         RaiseHostFailure(settingsStatus);
     Step();
 
@@ -134,22 +159,31 @@ void ReadDesign(PlacementDesign& design, std::unique_ptr<ProgressScope>& progres
         GenRect extent(0, 0, 0, info.workspaceWidth, info.workspaceHeight);
         layers->SetWorkspaceExtent(&extent);
     }
-    ReadLayersFromHost();
+    BeginLoadStage(kReadingLayers);
+    ReadLayersFromHost(load);
     Step();
     if (IsPcbTopic()) {
-        ReadPcbComponentsFromHost();
-        ReadRoomsFromHost();
+        BeginLoadStage(kReadingComponents);
+        ReadPcbComponentsFromHost(load);
+        BeginLoadStage(kReadingRooms);
+        ReadRoomsFromHost(load);
     } else {
-        ReadNetsFromHost();
-        ReadComponentsFromHost();
+        BeginLoadStage(kReadingNets);
+        ReadNetsFromHost(load);
+        BeginLoadStage(kReadingComponents);
+        ReadComponentsFromHost(load);
     }
     Step();
-    ReadNetClassesFromHost();
+    BeginLoadStage(kReadingNetClasses);
+    ReadNetClassesFromHost(load);
     if (NetClassMgr* classes = document.GetNetClassMgr(); classes != nullptr && classes->GetCount() > 0)
-        ReadClassToClassFromHost();
+        ReadClassToClassFromHost(load);
+    BeginLoadStage(0);
     Step();
-    if (IsPcbTopic())
+    if (IsPcbTopic()) {
+        StepLoadProgress(ResourceText(kConnectingNets).c_str());
         RebuildConnections(document);
+    }
     design.GetHostInventory().TakeFromDesign(design);
 }
 
@@ -160,18 +194,30 @@ bool LoadDesignFromHost()
     PlacementDesign* design = PlacementDesign::Current();
     if (!GEN_CHECK(design != nullptr))
         return true;
-    CurrentLoadSession().Start(*design);
+    LoadSession load(*design);
     design->GetHostInventory().Clear();
-    std::int32_t status = 0;
+    bool failed = false;
+    bool opened = false;
     std::unique_ptr<ProgressScope> progress;
     try {
-        ReadDesign(*design, progress);
+        ReadDesign(load, progress, opened);
+        progress.reset();
+        for (const std::function<void()>& warn : load.warnings)
+            warn();
     } catch (const HostFailure& failure) {
-        status = failure.code;
-        if (status != kCancelledByUser)
+        failed = true;
+        if (opened && HostStoppedAnswering(failure)) {
+            // The user is told that the host went away in the middle and that no part of
+            // its design stays.
+            HostFailure told = failure;
+            told.messageId = HostErrorMessageId(failure.status);
+            told.text = ResourceText(told.messageId) + "\n\n" + ResourceText(kNothingLoaded);
+            ShowHostError(told);
+        } else {
             ShowHostError(failure);
+        }
     } catch (const std::bad_alloc&) {
-        status = kObjectRefused;
+        failed = true;
         ShowMessageBox(kErrorBox, kButtonsOk, "There is not enough memory to load the design.", "QEN",
                        platform::GetMainWindow());
     }
@@ -182,9 +228,9 @@ bool LoadDesignFromHost()
     if (AMainFrame* frame = AMainFrame::Get())
         frame->LoadFrameSettings();
     progress.reset();
+    BeginLoadStage(0);
     FreePendingRecords();
-    CurrentLoadSession().End();
-    return status != 0;
+    return failed;
 }
 
 }  // namespace hostlink

@@ -86,7 +86,7 @@ std::int32_t WalkHostClasses(ZubContext* context, std::vector<HostClass>& found,
         found.push_back({FieldText(record.name), record.id});
         visit(record);
     }
-    return IsWalkEnd(status) ? 0 : status;
+    return EndsWalk(HostWalk::kNetClasses, status) ? 0 : status;
 }
 
 NetNameHash MembersOf(const NetClass& netClass, NetMgr& nets)
@@ -126,7 +126,7 @@ std::int32_t WalkHostMembers(ZubContext* context, HostInventory& inventory, std:
         }
         status = TGetNextNetClassNet(context, &record);
     }
-    return status == ZubNoMoreNets ? 0 : status;
+    return EndsWalk(HostWalk::kNetClassNets, status) ? 0 : status;
 }
 
 std::int32_t AddMissingMembers(ZubContext* context, HostInventory& inventory, std::int32_t hostId, NetNameHash& hash)
@@ -280,7 +280,7 @@ std::int32_t WriteClassToClass(PlacementDesign& design)
                 inventory.Forget({HostInventory::List::ClassToClass}, pair);
         }
     }
-    if (!IsWalkEnd(status))
+    if (!EndsWalk(HostWalk::kClassToClass, status))
         return status;
     std::vector<HostClass> hostClasses;
     if ((status = WalkHostClasses(context, hostClasses, [](NetClassRecord&) {})) != 0)
@@ -343,7 +343,7 @@ std::int32_t WriteIncludedComponents(ZubContext* context, HostInventory& invento
         GEN_CHECK(!refDes.empty());
         host.push_back(refDes);
     }
-    if (status != ZubNoMoreItems)
+    if (!EndsWalk(HostWalk::kItems, status))
         return status;
 
     // Every change is tried; the first that fails is the step's result.
@@ -418,7 +418,7 @@ std::int32_t WriteRooms(PlacementDesign& design)
         if (auto* room = dynamic_cast<QenRoom*>(rooms->FindRoomByName(AString(FieldText(record.name)))))
             room->hostRoomId = record.id;
     }
-    status = status == ZubNoMoreRooms ? 0 : status;
+    status = EndsWalk(HostWalk::kRooms, status) ? 0 : status;
     for (QenRoom* room : local) {
         if (status != 0)
             break;

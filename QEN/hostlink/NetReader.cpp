@@ -57,9 +57,12 @@ std::vector<std::string> WalkLayerNames(First first, Next next)
     std::int32_t status = first(&record);
     for (; status == 0; status = next(&record)) {
         guard.Step();
-        names.push_back(FieldText(record.name));
+        // Rules are kept by layer name: one without a name has no place.
+        std::string name = FieldText(record.name);
+        RequireHostValue(!name.empty());
+        names.push_back(std::move(name));
     }
-    EndOfWalk(status);
+    EndOfWalk(HostWalk::kItems, status);
     return names;
 }
 
@@ -72,7 +75,7 @@ void ReadNetAttributesFromHost(std::int32_t hostNetId, Net& net)
     AttrMgr* attributes = net.GetAttrMgr();
     WalkAttributeRecords([&](AttributeRecord* r) { return TGetFirstNetAttribute(&context, id, r); },
                          [&](AttributeRecord* r) { return TGetNextNetAttribute(&context, r); },
-                         [&](Attr* attr) { attributes->Add(attr); });
+                         [&](Attr* attr) { AddHostAttribute(*attributes, attr); });
     const std::vector<std::string> layers =
         WalkLayerNames([&](LayerRecord* r) { return TGetFirstNetLayerRuleLayerName(&context, id, r); },
                        [&](LayerRecord* r) { return TGetNextNetLayerRuleLayerName(&context, r); });
@@ -80,13 +83,13 @@ void ReadNetAttributesFromHost(std::int32_t hostNetId, Net& net)
     for (const std::string& layer : layers) {
         WalkAttributeRecords([&](AttributeRecord* r) { return TGetFirstNetLayerRule(&context, id, layer.c_str(), r); },
                              [&](AttributeRecord* r) { return TGetNextNetLayerRule(&context, r); },
-                             [&](Attr* attr) { rules->AddRule(layer.c_str(), attr); });
+                             [&](Attr* attr) { AddHostLayerRule(*rules, layer, attr); });
     }
 }
 
-void ReadNetsFromHost()
+void ReadNetsFromHost(LoadSession& load)
 {
-    QenNetMgr* nets = NetManager();
+    QenNetMgr* nets = load.NetManager();
     if (!GEN_CHECK(nets != nullptr))
         RaiseHostFailure(ZubIllegalOperation);
     ZubContext& context = GetHostContext();
@@ -95,7 +98,7 @@ void ReadNetsFromHost()
     std::int32_t status = TGetFirstNet(&context, &record);
     for (; status == 0; status = TGetNextNet(&context, &record)) {
         guard.Step();
-        StepLoadProgress();
+        CountLoadProgress();
         RequireIdInDesign(kNetIdBeyondDesign, record.id, [&] { return FieldText(record.name); });
         RequireNewSetId(*nets, record.id);
         auto net = std::make_unique<QenNet>(static_cast<short>(record.id));
@@ -106,26 +109,26 @@ void ReadNetsFromHost()
         QenNet* added = net.release();
         ReadNetAttributesFromHost(record.id, *added);
     }
-    EndOfWalk(status);
+    EndOfWalk(HostWalk::kNets, status);
 }
 
-void ReadNetByIdFromHost(QenNet& net, std::int32_t hostNetId)
+void ReadNetByIdFromHost(LoadSession& load, QenNet& net, std::int32_t hostNetId)
 {
-    QenNetMgr* nets = NetManager();
+    QenNetMgr* nets = load.NetManager();
     if (!GEN_CHECK(nets != nullptr))
         RaiseHostFailure(ZubIllegalOperation);
     NetRecord record;
     if (TGetNetById(&GetHostContext(), static_cast<std::uint32_t>(hostNetId), &record) != 0 || record.id != hostNetId)
-        RaiseHostFailure(kNetNotFetched);
+        RaiseFailure(FailureKind::kNetNotFetched);
     net.SetName(FieldText(record.name).c_str());
     net.hostFlag = static_cast<std::uint8_t>(record.displayFlag & 0xFF);
     RequireAccepted(nets->Add(&net));
     ReadNetAttributesFromHost(hostNetId, net);
 }
 
-void ReadNetClassNetsFromHost(std::int32_t hostClassId, NetClass& netClass)
+void ReadNetClassNetsFromHost(LoadSession& load, std::int32_t hostClassId, NetClass& netClass)
 {
-    QenNetMgr* nets = NetManager();
+    QenNetMgr* nets = load.NetManager();
     if (!GEN_CHECK(nets != nullptr))
         return;
     ZubContext& context = GetHostContext();
@@ -152,7 +155,7 @@ void ReadNetClassNetsFromHost(std::int32_t hostClassId, NetClass& netClass)
         RequireHostValue(net->GetNetClassId() == 0);
         netClass.AddNet(net);
     }
-    EndOfWalk(status);
+    EndOfWalk(HostWalk::kNetClassNets, status);
 }
 
 void ReadNetClassRulesFromHost(std::int32_t hostClassId, NetClass& netClass)
@@ -161,7 +164,7 @@ void ReadNetClassRulesFromHost(std::int32_t hostClassId, NetClass& netClass)
     const auto id = static_cast<std::uint32_t>(hostClassId);
     WalkAttributeRecords([&](AttributeRecord* r) { return TGetFirstNetClassAttribute(&context, id, r); },
                          [&](AttributeRecord* r) { return TGetNextNetClassAttribute(&context, r); },
-                         [&](Attr* attr) { netClass.AddAttr(attr); });
+                         [&](Attr* attr) { AddHostAttribute(netClass.GetAttrs(), attr); });
     const std::vector<std::string> layers =
         WalkLayerNames([&](LayerRecord* r) { return TGetFirstNetClassLayerRuleLayerName(&context, id, r); },
                        [&](LayerRecord* r) { return TGetNextNetClassLayerRuleLayerName(&context, r); });
@@ -170,13 +173,13 @@ void ReadNetClassRulesFromHost(std::int32_t hostClassId, NetClass& netClass)
         WalkAttributeRecords(
             [&](AttributeRecord* r) { return TGetFirstNetClassLayerRule(&context, id, layer.c_str(), r); },
             [&](AttributeRecord* r) { return TGetNextNetClassLayerRule(&context, r); },
-            [&](Attr* attr) { rules.AddRule(layer.c_str(), attr); });
+            [&](Attr* attr) { AddHostLayerRule(rules, layer, attr); });
     }
 }
 
-void ReadNetClassesFromHost()
+void ReadNetClassesFromHost(LoadSession& load)
 {
-    NetClassMgr* classes = Document().GetNetClassMgr();
+    NetClassMgr* classes = load.Document().GetNetClassMgr();
     if (!GEN_CHECK(classes != nullptr))
         return;
     ZubContext& context = GetHostContext();
@@ -185,6 +188,7 @@ void ReadNetClassesFromHost()
     std::int32_t status = TGetFirstNetClass(&context, &record);
     for (; status == 0; status = TGetNextNetClass(&context, &record)) {
         guard.Step();
+        CountLoadProgress();
         RequireIdInDesign(kNetClassIdBeyondDesign, record.id, [&] { return FieldText(record.name); });
         RequireNewSetId(*classes, record.id);
         auto netClass = std::make_unique<NetClass>(static_cast<short>(record.id));
@@ -192,11 +196,10 @@ void ReadNetClassesFromHost()
         NetClass* held = netClass.get();
         RequireHostValue(classes->Add(held));
         netClass.release();
-        ReadNetClassNetsFromHost(record.id, *held);
+        ReadNetClassNetsFromHost(load, record.id, *held);
         ReadNetClassRulesFromHost(record.id, *held);
     }
-    if (status != ZubNoMoreNetClasses)
-        RaiseHostFailure(status);
+    EndOfWalk(HostWalk::kNetClasses, status);
 }
 
 void ReadClassToClassRulesFromHost(AttrMgr& attributes, LayerRulesMgr& layerRules, std::int32_t firstId,
@@ -207,7 +210,7 @@ void ReadClassToClassRulesFromHost(AttrMgr& attributes, LayerRulesMgr& layerRule
     const auto b = static_cast<std::uint32_t>(secondId);
     WalkAttributeRecords([&](AttributeRecord* r) { return TGetFirstClassToClassAttribute(&context, a, b, r); },
                          [&](AttributeRecord* r) { return TGetNextClassToClassAttribute(&context, r); },
-                         [&](Attr* attr) { attributes.Add(attr); });
+                         [&](Attr* attr) { AddHostAttribute(attributes, attr); });
     const std::vector<std::string> layers =
         WalkLayerNames([&](LayerRecord* r) { return TGetFirstClassToClassLayerRuleLayerName(&context, a, b, r); },
                        [&](LayerRecord* r) { return TGetNextClassToClassLayerRuleLayerName(&context, r); });
@@ -215,13 +218,13 @@ void ReadClassToClassRulesFromHost(AttrMgr& attributes, LayerRulesMgr& layerRule
         WalkAttributeRecords(
             [&](AttributeRecord* r) { return TGetFirstClassToClassLayerRule(&context, a, b, layer.c_str(), r); },
             [&](AttributeRecord* r) { return TGetNextClassToClassLayerRule(&context, r); },
-            [&](Attr* attr) { layerRules.AddRule(layer.c_str(), attr); });
+            [&](Attr* attr) { AddHostLayerRule(layerRules, layer, attr); });
     }
 }
 
-void ReadClassToClassFromHost()
+void ReadClassToClassFromHost(LoadSession& load)
 {
-    NetClassMgr* classes = Document().GetNetClassMgr();
+    NetClassMgr* classes = load.Document().GetNetClassMgr();
     if (!GEN_CHECK(classes != nullptr))
         return;
     ZubContext& context = GetHostContext();
@@ -246,13 +249,13 @@ void ReadClassToClassFromHost()
         VaskoArray list(4);
         for (Attr* attr : attributes.Items())
             list.Add(attr);
-        classes->AddClassToClass(first, second, &list, nullptr);
+        const bool added = classes->AddClassToClass(first, second, &list, nullptr);
         list.Truncate(nullptr);
+        RequireAccepted(added);
         ClassToClassRule* pair = classes->GetClassToClassRecord(first->id, second->id);
-        if (GEN_CHECK(pair != nullptr && pair->layerRules != nullptr))
-            layerRules.CopyTo(pair->layerRules.get());
+        RequireAccepted(pair != nullptr && pair->layerRules != nullptr && layerRules.CopyTo(pair->layerRules.get()));
     }
-    EndOfWalk(status);
+    EndOfWalk(HostWalk::kClassToClass, status);
 }
 
 std::int32_t ReadRoomDetailsFromHost(QenRoom& room, std::int32_t roomId)
@@ -269,18 +272,18 @@ std::int32_t ReadRoomDetailsFromHost(QenRoom& room, std::int32_t roomId)
         room.AddComponent(AString(refDes));
         StepLoadProgress();
     }
-    if (status != ZubNoMoreItems)
+    if (!EndsWalk(HostWalk::kItems, status))
         return status;
     AttrMgr* attributes = room.GetAttributes();
     status = WalkAttributeRecords([&](AttributeRecord* r) { return TGetFirstRoomAttribute(&context, id, r); },
                                   [&](AttributeRecord* r) { return TGetNextRoomAttribute(&context, r); },
-                                  [&](Attr* attr) { attributes->Add(attr); });
-    return status == ZubNoMoreItems ? 0 : status;
+                                  [&](Attr* attr) { AddHostAttribute(*attributes, attr); });
+    return EndsWalk(HostWalk::kItems, status) ? 0 : status;
 }
 
-void ReadRoomsFromHost()
+void ReadRoomsFromHost(LoadSession& load)
 {
-    Design& document = Document();
+    Design& document = load.Document();
     RoomMgr* rooms = document.GetRoomMgr();
     NetMgr* nets = document.GetNetMgr();
     if (!GEN_CHECK(rooms != nullptr))
@@ -291,8 +294,8 @@ void ReadRoomsFromHost()
     std::int32_t status = TGetFirstRoom(&context, &record);
     for (; status == 0; status = TGetNextRoom(&context, &record)) {
         guard.Step();
-        StepLoadProgress();
-        RequireHostRoom(record);
+        CountLoadProgress();
+        RequireHostRoom(load, record);
         auto room = std::make_unique<QenRoom>(record.x1, record.y1, record.x2, record.y2,
                                               FieldText(record.name).c_str(), kBoardLayerId, 1, record.side,
                                               record.id);
@@ -310,14 +313,14 @@ void ReadRoomsFromHost()
         // The board layer's index owns the room; one it refuses is not kept anywhere.
         if (nets == nullptr || !nets->AddObject(room.get(), 1, 1)) {
             rooms->RemoveRoom(room.get());
-            RaiseHostFailure(kObjectRefused);
+            RaiseFailure(FailureKind::kObjectRefused);
         }
         QenRoom* entered = room.release();
         DrawNowInColour(*entered, colour);
         if (const std::int32_t details = ReadRoomDetailsFromHost(*entered, record.id); details != 0)
             RaiseHostFailure(details);
     }
-    EndOfWalk(status);
+    EndOfWalk(HostWalk::kRooms, status);
 }
 
 }  // namespace hostlink

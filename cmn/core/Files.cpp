@@ -5,6 +5,7 @@
 #include "cmn/core/ConfigMgr.h"
 #include "cmn/core/MessageBox.h"
 #include "cmn/core/VaskoArray.h"
+#include "cmn/core/WinUtil.h"
 #include "gen/GenAssert.h"
 #include "gen/GenFile.h"
 #include "platform/AsciiCase.h"
@@ -29,6 +30,8 @@ constexpr int kMsgViewerNotFound = 5251;
 constexpr int kMsgViewerNoMemory = 5252;
 constexpr int kMsgViewerFailed = 5253;
 constexpr int kMsgViewerEndedWithError = 5254;
+constexpr int kMsgViewerDidNotShow = 5255;
+constexpr int kMsgViewerFileWithStatus = 5256;
 constexpr int kViewerString = 1;
 constexpr const char* kHostCommandKey = "VarnelDesignFile\\Shell\\Open\\Command";
 
@@ -378,6 +381,52 @@ bool ConcatenateFiles(const char* target, const char* source1, ...)
     return false;
 }
 
+namespace {
+
+// The text of a message id formatted with the arguments.
+std::string FormattedText(int messageId, ...)
+{
+    char format[kMessageTextSize] {};
+    LoadResourceString(messageId, format, sizeof format);
+    char text[kMessageTextSize] {};
+    va_list arguments;
+    va_start(arguments, messageId);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    return text;
+}
+
+}  // namespace
+
+void ViewerGroup::Ended(const Failure* failure)
+{
+    if (failure != nullptr)
+        failures.push_back(*failure);
+    if (--running > 0 || failures.empty())
+        return;
+    const std::vector<Failure> said = std::move(failures);
+    failures.clear();
+    std::string text = said.front().alone;
+    if (said.size() > 1) {
+        text = said.front().heading;
+        for (const Failure& each : said)
+            text += "\n" + each.line;
+    }
+    ErrorBoxText(kButtonsOk, said.front().messageId, text.c_str(), nullptr);
+}
+
+ViewerGroup::Hold::Hold(std::shared_ptr<ViewerGroup> held) : group(std::move(held))
+{
+    if (group)
+        group->Started();
+}
+
+ViewerGroup::Hold::~Hold()
+{
+    if (group)
+        group->Ended(nullptr);
+}
+
 bool RunViewer(const char* file, std::shared_ptr<ViewerGroup> group)
 {
     if (!GEN_CHECK(file))
@@ -395,12 +444,21 @@ bool RunViewer(const char* file, std::shared_ptr<ViewerGroup> group)
         const std::string path = platform::ToPosixPath(file);
         argv.push_back(path);
         const std::string program = argv[0];
+        group->Started();
         result = platform::StartProgram(argv, [group, program, path](int status) {
-            if (status == 0 || group->failureSaid)
+            if (status == 0) {
+                group->Ended(nullptr);
                 return;
-            group->failureSaid = true;
-            ErrorBox(kButtonsOk, kMsgViewerEndedWithError, nullptr, program.c_str(), status, path.c_str());
+            }
+            ViewerGroup::Failure failure;
+            failure.alone = FormattedText(kMsgViewerEndedWithError, program.c_str(), status, path.c_str());
+            failure.heading = FormattedText(kMsgViewerDidNotShow, program.c_str());
+            failure.line = FormattedText(kMsgViewerFileWithStatus, path.c_str(), status);
+            failure.messageId = kMsgViewerEndedWithError;
+            group->Ended(&failure);
         });
+        if (result < 32)
+            group->Ended(nullptr);
     }
     if (result >= 32)
         return true;

@@ -5,6 +5,8 @@
 #include "platform/Window.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class VaskoArray;
 
@@ -65,10 +67,43 @@ void DeleteStringArray(VaskoArray* strings);
 bool IsComponentLibraryText(const char* path);
 // The sources (a null-terminated list) appended to a new target.
 bool ConcatenateFiles(const char* target, const char* source1, ...);
-// Viewers started together (the reports of one run): of the viewers that end with an
-// error, the first is said and the others are not.
-struct ViewerGroup {
+// Viewers started together (the reports of one run): what they could not show is said in
+// one message, naming each file, once the last of them has ended. Whoever starts them holds
+// the group (Hold) until all are started, so that an early end is not said alone.
+class ViewerGroup {
+public:
+    // What one viewer did not show: the whole message when it is the only one, its line in
+    // a list under `heading` when there are more.
+    struct Failure {
+        std::string alone;
+        std::string line;
+        std::string heading;
+        int messageId = 0;
+    };
+
+    // One more viewer runs.
+    void Started() { ++running; }
+    // One ended, with its failure or without (null).
+    void Ended(const Failure* failure);
+
+    // Holds the group open for its lifetime.
+    class Hold {
+    public:
+        explicit Hold(std::shared_ptr<ViewerGroup> group);
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        std::shared_ptr<ViewerGroup> group;
+    };
+
+    // A viewer that could not be started has been said at once.
     bool failureSaid = false;
+
+private:
+    int running = 0;
+    std::vector<Failure> failures;
 };
 // Starts the configured viewer on the file: the viewer's words, then the file, as the
 // program's arguments (never through a shell). A viewer that ends with an error is said

@@ -51,7 +51,7 @@ DesktopOpener* SetDesktopOpener(DesktopOpener* opener)
     return previous;
 }
 
-bool OpenWithDesktop(const std::string& target, DesktopFailed failed)
+bool OpenWithDesktopWatched(const std::string& target, DesktopEnded ended)
 {
     if (target.empty())
         return false;
@@ -59,19 +59,31 @@ bool OpenWithDesktop(const std::string& target, DesktopFailed failed)
     const bool address = IsAddress(target);
     if (address ? IsFileAddress(target) : IsProgram(target))
         return false;
-    if (g_opener)
-        return g_opener->Open(target);
+    if (g_opener) {
+        const bool taken = g_opener->Open(target);
+        if (taken && ended)
+            ended(0);
+        return taken;
+    }
     if (address && !QUrl(platform::ToQString(target), QUrl::StrictMode).isValid())
         return false;
     const std::string argument = address ? target : platform::ToPosixPath(target);
     if (argument.empty())
         return false;
     // The desktop's opener takes the one argument; its end is watched, so it is reaped and
-    // an opener that could not show the target is told.
-    return platform::StartProgram({"xdg-open", argument}, [failed = std::move(failed)](int status) {
-               if (status != 0 && failed)
-                   failed(status);
+    // the caller told how it ended.
+    return platform::StartProgram({"xdg-open", argument}, [ended = std::move(ended)](int status) {
+               if (ended)
+                   ended(status);
            }) > 31;
+}
+
+bool OpenWithDesktop(const std::string& target, DesktopFailed failed)
+{
+    return OpenWithDesktopWatched(target, [failed = std::move(failed)](int status) {
+        if (status != 0 && failed)
+            failed(status);
+    });
 }
 
 }  // namespace framework

@@ -28,4 +28,10 @@ using DesktopFailed = std::function<void(int status)>;
 // error, and the ended opener is reaped either way.
 bool OpenWithDesktop(const std::string& target, DesktopFailed failed = {});
 
+// Told, once the desktop's opener has ended, its exit status: 0 when it showed the target.
+using DesktopEnded = std::function<void(int status)>;
+// OpenWithDesktop, with `ended` told however the opener ends (at once, with 0, when an
+// installed opener took the target), so that a caller can tell when all its openers ended.
+bool OpenWithDesktopWatched(const std::string& target, DesktopEnded ended);
+
 }  // namespace framework

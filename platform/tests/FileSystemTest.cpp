@@ -74,6 +74,23 @@ TEST(FileSystem, CurrentDirectoryAndDriveChange)
     EXPECT_EQ(platform::FullPath("..\\a\\.\\b.txt"), "T:\\a\\b.txt");
 }
 
+// The folder proposed for a file: the current folder, but not the root folder (where a
+// program the desktop starts runs), whose place the home folder takes; the root folder
+// only when nothing else may be written.
+TEST(FileSystem, TheWorkFolderIsTheCurrentOneUnlessThatIsTheRoot)
+{
+    CurrentDirGuard guard;
+    testsupport::TempDir current;
+    testsupport::TempDir home;
+    testsupport::EnvOverride homeVariable("HOME", home.Path());
+    ASSERT_TRUE(platform::ChangeDirectory(current.Path().c_str()));
+    EXPECT_EQ(platform::WritableWorkFolder(), current.Path());
+    ASSERT_TRUE(platform::ChangeDirectory("/"));
+    EXPECT_EQ(platform::WritableWorkFolder(), home.Path());
+    testsupport::EnvOverride noHome("HOME", home.File("missing"));
+    EXPECT_EQ(platform::WritableWorkFolder(), platform::IsWritableFolder("/") ? "/" : "");
+}
+
 TEST(FileSystem, ListsWithWildcardsIncludingDotEntries)
 {
     testsupport::TempDir temp;

@@ -177,6 +177,49 @@ TEST_F(LoadCommandTest, LoadsTheHostsDesignTwiceAndSaysSoWhenTheHostIsGone)
     alarm(0);
 }
 
+// The host ends in the middle of a load that follows a loaded design: one message says so
+// and that nothing was loaded, and the window says that no design is open until the next
+// load shows one.
+TEST_F(LoadCommandTest, AHostThatEndsDuringALoadLeavesTheWindowSayingNoDesignIsOpen)
+{
+    alarm(120);
+    auto host = std::make_unique<testsupport::HostProgram>(
+        ZUBHOST_PROGRAM_PATH, std::vector<std::string> {"--generated", "60", "100", "200"});
+    ASSERT_TRUE(host->WaitForWindow("TIRVO PCB"));
+    app.realLoad = true;
+    QenMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(app.OnLoadFromPcbEditor());
+    const std::string loadedPrompt = frame->GetPrompt().GetPaneText();
+
+    std::uint32_t now = 0;
+    hostlink::SetProgressClock([&] {
+        if (host && hostlink::LoadStageText().rfind("Reading the components: 20 ", 0) == 0)
+            host.reset();
+        return now += hostlink::kProgressPollInterval;
+    });
+    testsupport::ScriptedMessageBox boxes;
+    boxes.Answer(platform::MessageBoxChoice::Ok);
+    EXPECT_FALSE(app.OnLoadFromPcbEditor());
+    hostlink::SetProgressClock({});
+    EXPECT_EQ(host, nullptr);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].request.text.find("Nothing was loaded"), std::string::npos)
+        << boxes.Boxes()[0].request.text;
+    EXPECT_EQ(OpenDocuments(), 0);
+    frame->OnIdle();
+    EXPECT_EQ(frame->GetPrompt().GetPaneText(), "No design is open.");
+
+    host = std::make_unique<testsupport::HostProgram>(ZUBHOST_PROGRAM_PATH,
+                                                       std::vector<std::string> {"--design", kFixture});
+    ASSERT_TRUE(host->WaitForWindow("TIRVO PCB"));
+    ASSERT_TRUE(app.OnLoadFromPcbEditor());
+    frame->OnIdle();
+    EXPECT_EQ(frame->GetPrompt().GetPaneText(), loadedPrompt) << "a loaded design takes the prompt back";
+    host.reset();
+    alarm(0);
+}
+
 // The frame's messages reach the loaded design's own select tool and highlight tool: a
 // pane asks for components by name, and they are selected, arranged and lit in the design.
 TEST_F(LoadCommandTest, TheFramesMessagesWorkOnTheLoadedDesignsTools)

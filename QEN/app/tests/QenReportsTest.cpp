@@ -26,6 +26,7 @@
 
 #include <QCoreApplication>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -655,6 +656,16 @@ TEST_F(ReportsDlgTest, TheProposedBaseNameLiesInAFolderOfThisSystem)
         in.PressEscape();
     });
     EXPECT_TRUE(std::filesystem::exists(temp.File("small_partitions.rpt")));
+
+    // Started from the root folder (as the desktop starts programs), the home folder is
+    // proposed for a design whose folder is not here.
+    testsupport::TempDir home;
+    testsupport::EnvOverride homeVariable("HOME", home.Path());
+    ASSERT_TRUE(platform::ChangeDirectory("/"));
+    Run([&](Input& in) {
+        EXPECT_EQ(in.Dialog().GetItemTextString(QenReportsDlg::kBasePath), home.File("small"));
+        in.PressEscape();
+    });
     ASSERT_TRUE(platform::ChangeDirectory(kept.c_str()));
 }
 
@@ -861,33 +872,53 @@ TEST_F(ReportsDlgTest, AViewerThatCannotBeShownIsSaidOnceAndEveryReportIsWritten
 }
 
 // Viewers that start but end with an error (xdg-open without a handler, for example): each
-// is reaped, and their error is said once, with a report's path, after the run.
-TEST_F(ReportsDlgTest, ViewersThatEndWithAnErrorAreReapedAndSaidOnce)
+// is reaped, and one message after the run names every report that was not shown; so does
+// the desktop's opener when no viewer is set.
+TEST_F(ReportsDlgTest, ViewersThatEndWithAnErrorAreReapedAndSaidInOneMessageNamingEach)
 {
     Build();
-    testsupport::ScriptedMessageBox boxes;
-    boxes.Answer(platform::MessageBoxChoice::Ok);
-    Run([&](Input& in) {
-        in.Type(QenReportsDlg::kBasePath, temp.File("failing").c_str());
-        in.Type(QenReportsDlg::kViewer, "sh -c \"exit 4\" viewer");
-        in.Click(QenReportsDlg::kClassToClass);
-        in.Click(QenReportsDlg::kPartitions);
-        in.Click(QenReportsDlg::kNetClasses);
-        in.Click(QenReportsDlg::kGenerate);
-        in.PressEscape();
-    });
-    for (int i = 0; i < 3000 && platform::RunningPrograms() > 0; ++i) {  // up to 30 s on a loaded machine
-        QCoreApplication::processEvents();
-        usleep(10000);
+    // The desktop's opener of this test: one that finds no handler.
+    testsupport::TempDir bin;
+    ASSERT_TRUE(testsupport::WriteFileBytes(bin.File("xdg-open"), "#!/bin/sh\nexit 3\n"));
+    std::filesystem::permissions(bin.File("xdg-open"), std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    testsupport::EnvOverride searched("PATH", bin.Path() + ":" + (path ? path : ""));
+    struct Case {
+        const char* viewer;
+        const char* base;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"sh -c \"exit 4\" viewer", "failing", "did not show these files:"},
+        {"", "desktop", "the desktop cannot open them:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base);
+        testsupport::ScriptedMessageBox boxes;
+        boxes.Answer(platform::MessageBoxChoice::Ok);
+        Run([&](Input& in) {
+            in.Type(QenReportsDlg::kBasePath, temp.File(c.base).c_str());
+            in.Type(QenReportsDlg::kViewer, c.viewer);
+            in.Click(QenReportsDlg::kClassToClass);
+            in.Click(QenReportsDlg::kPartitions);
+            in.Click(QenReportsDlg::kNetClasses);
+            in.Click(QenReportsDlg::kGenerate);
+            in.PressEscape();
+        });
+        for (int i = 0; i < 3000 && platform::RunningPrograms() > 0; ++i) {  // up to 30 s on a loaded machine
+            QCoreApplication::processEvents();
+            usleep(10000);
+        }
+        EXPECT_EQ(platform::RunningPrograms(), 0u);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        const std::string& text = boxes.Boxes()[0].request.text;
+        EXPECT_NE(text.find(c.said), std::string::npos) << text;
+        for (const char* suffix : {"_c2c.rpt", "_netclasses.rpt", "_partitions.rpt"})
+            EXPECT_NE(text.find(temp.File(std::string(c.base) + suffix)), std::string::npos) << text;
+        if (*c.viewer != '\0') {
+            EXPECT_NE(text.find("(status 4)"), std::string::npos) << text;
+        }
     }
-    EXPECT_EQ(platform::RunningPrograms(), 0u);
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    const std::string& text = boxes.Boxes()[0].request.text;
-    EXPECT_NE(text.find("status 4"), std::string::npos) << text;
-    bool namesAReport = false;
-    for (const char* suffix : {"_c2c.rpt", "_netclasses.rpt", "_partitions.rpt"})
-        namesAReport = namesAReport || text.find(temp.File(std::string("failing") + suffix)) != std::string::npos;
-    EXPECT_TRUE(namesAReport) << text;
 }
 
 // The browse button chooses the base path; the class-to-class and partitions reports are

@@ -178,6 +178,93 @@ TEST(LoadDriver, APcbDesignLoadsFromAHostInAnotherProcess)
     alarm(0);
 }
 
+// The progress box of a load of the generated design says what is being read and how
+// far it came: the components with their count as it grows, then the rooms and the net
+// classes. Every progress step lets window messages through here (the clock moves a poll
+// interval each time it is read), so every count is shown.
+TEST(LoadDriverProgress, TheProgressBoxSaysWhatIsReadAndHowFar)
+{
+    alarm(120);
+    testsupport::HostProgram host(ZUBHOST_PROGRAM_PATH, {"--generated", "120", "300", "600"});
+    ASSERT_TRUE(host.WaitForWindow("TIRVO PCB"));
+    LoadProgram program;
+    hostlink::SetHostTopic("PCB");
+    std::vector<std::string> shown;
+    std::uint32_t now = 0;
+    hostlink::SetProgressClock([&] {
+        if (CancelDlg* dialog = hostlink::GetProgressDialog(); dialog != nullptr && dialog->GetWindow() != nullptr) {
+            const std::string text = dialog->GetItemTextString(CancelDlg::kMessageControl);
+            if (shown.empty() || shown.back() != text)
+                shown.push_back(text);
+        }
+        return now += hostlink::kProgressPollInterval;
+    });
+    {
+        LoadTestDesign design;
+        EXPECT_FALSE(hostlink::LoadDesignFromHost());
+        EXPECT_NE(design.nets->FindPlacedObject("U120"), nullptr);
+    }
+    hostlink::SetProgressClock({});
+
+    const auto counts = [&shown](const std::string& stage) {
+        std::vector<int> numbers;
+        for (const std::string& text : shown) {
+            if (text.rfind(stage, 0) == 0)
+                numbers.push_back(std::atoi(text.c_str() + stage.size()));
+        }
+        return numbers;
+    };
+    const std::vector<int> components = counts("Reading the components: ");
+    ASSERT_FALSE(components.empty()) << testing::PrintToString(shown);
+    EXPECT_EQ(components.front(), 0);
+    EXPECT_EQ(components.back(), 120) << "the last component is shown";
+    EXPECT_TRUE(std::is_sorted(components.begin(), components.end()));
+    EXPECT_GE(components.size(), 100u) << "the count is shown as it grows";
+    const std::vector<int> items = counts("Reading the layers: ");
+    ASSERT_FALSE(items.empty()) << testing::PrintToString(shown);
+    EXPECT_GT(items.back(), 120) << "the pads of the top layer are counted";
+    // The clock is read before a poll shows the new count: a stage whose last object has
+    // nothing more to read is seen one short of its end.
+    for (const char* stage : {"Reading the rooms: ", "Reading the net classes: "}) {
+        const std::vector<int> read = counts(stage);
+        ASSERT_FALSE(read.empty()) << stage;
+        EXPECT_GE(read.back(), 9) << stage;
+    }
+    EXPECT_EQ(host.End(SIGTERM), 0);
+    alarm(0);
+}
+
+// The host ends in the middle of a load (killed at a progress step among the components):
+// the one message says that the host stopped answering and that nothing was loaded.
+TEST(LoadDriverProgress, AHostThatEndsDuringTheLoadIsSaidToHaveStoppedAnswering)
+{
+    alarm(120);
+    auto host = std::make_unique<testsupport::HostProgram>(
+        ZUBHOST_PROGRAM_PATH, std::vector<std::string> {"--generated", "60", "100", "200"});
+    ASSERT_TRUE(host->WaitForWindow("TIRVO PCB"));
+    LoadProgram program;
+    hostlink::SetHostTopic("PCB");
+    std::uint32_t now = 0;
+    hostlink::SetProgressClock([&] {
+        if (host && hostlink::LoadStageText().rfind("Reading the components: 20 ", 0) == 0)
+            host.reset();
+        return now += hostlink::kProgressPollInterval;
+    });
+    {
+        LoadTestDesign design;
+        ScriptedMessageBox boxes;
+        boxes.Answer(platform::MessageBoxChoice::Ok);
+        EXPECT_TRUE(hostlink::LoadDesignFromHost());
+        EXPECT_EQ(host, nullptr) << "the host ended during the load";
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        const std::string& text = boxes.Boxes()[0].request.text;
+        EXPECT_NE(text.find("A request could not be carried to the host editor."), std::string::npos) << text;
+        EXPECT_NE(text.find("stopped answering during the load. Nothing was loaded"), std::string::npos) << text;
+    }
+    hostlink::SetProgressClock({});
+    alarm(0);
+}
+
 class LoadFailureTest : public testing::Test {
 protected:
     void SetUp() override
@@ -478,6 +565,13 @@ TEST(LoadDriverHostValues, ValuesTheDesignCannotHoldEndTheLoad)
             for (const std::string& named : c.named)
                 EXPECT_NE(boxes.Boxes()[0].request.text.find(named), std::string::npos) << boxes.Boxes()[0].request.text;
             EXPECT_FALSE(design.IsModified());
+        }
+        // The net of a pad is refused at the walk of the top layer's items, before the
+        // components are walked: the host was never asked for one.
+        if (std::string(c.messageId) == "21028") {
+            EXPECT_LT(host.RequestCount(), 64u) << "the journal holds every request";
+            for (const auto& request : host.Requests())
+                EXPECT_EQ(request.command.find("Comp"), std::string::npos) << request.command;
         }
         for (const auto& request : host.Requests()) {
             if (request.command != "ZUB_TGetNetById")

@@ -287,11 +287,8 @@ TEST(QenPatternGraphics, TheLoadTakesTheHostsLinesAndArcsIntoLocalCoordinates)
 {
     loadtest::LoadProgram program;
     loadtest::LoadTestDesign design;
-    // The readers take the design from the load that runs.
-    hostlink::CurrentLoadSession().Start(design);
-    struct SessionEnd {
-        ~SessionEnd() { hostlink::CurrentLoadSession().End(); }
-    } sessionEnd;
+    // The readers take the design from the load they are given.
+    hostlink::LoadSession load(design);
     ItemRecord line;
     line.kind = ItemKindLine;
     line.line.x1 = 1000;
@@ -311,8 +308,8 @@ TEST(QenPatternGraphics, TheLoadTakesTheHostsLinesAndArcsIntoLocalCoordinates)
     other.kind = ItemKindComponent;
 
     QenPatternGraphics turned;
-    hostlink::AddGraphicItemFromHost(turned, line);
-    hostlink::AddGraphicItemFromHost(turned, other);
+    hostlink::AddGraphicItemFromHost(load, turned, line);
+    hostlink::AddGraphicItemFromHost(load, turned, other);
     turned.ToLocal(false, 900, GenPoint(1000, 0));
     ASSERT_EQ(turned.GetItems().size(), 1u);
     const DrawObj* local = turned.GetItems()[0];
@@ -321,12 +318,12 @@ TEST(QenPatternGraphics, TheLoadTakesTheHostsLinesAndArcsIntoLocalCoordinates)
     EXPECT_EQ(dynamic_cast<const Line*>(local)->width, 8);
 
     QenPatternGraphics mirrored;
-    hostlink::AddGraphicItemFromHost(mirrored, line);
+    hostlink::AddGraphicItemFromHost(load, mirrored, line);
     mirrored.ToLocal(true, 0, GenPoint(0, 0));
     EXPECT_EQ(Ends(mirrored.GetItems()[0]), "-1000,100 -1000,200");
 
     QenPatternGraphics moved;
-    hostlink::AddGraphicItemFromHost(moved, arc);
+    hostlink::AddGraphicItemFromHost(load, moved, arc);
     moved.ToLocal(false, 0, GenPoint(500, 0));
     auto* placed = dynamic_cast<VaskoArc*>(moved.GetItems()[0]);
     ASSERT_NE(placed, nullptr);

@@ -280,9 +280,10 @@ TEST(QenProgramSession, ASecondQenIsToldTheHostIsInUse)
     alarm(0);
 }
 
-// Several reports with a viewer that ends with an error (xdg-open without a handler): the
-// error is said once, with a report's path, and no ended viewer is left unreaped.
-TEST(QenProgramSession, AFailingViewerIsSaidOnceAndReaped)
+// Several reports with a viewer that ends with an error (xdg-open without a handler): one
+// box, shown once the last viewer has ended, says them all, and no ended viewer is left
+// unreaped.
+TEST(QenProgramSession, FailingViewersAreSaidInOneBoxAndReaped)
 {
     testsupport::TempDir temp;
     testsupport::XSession screen(temp);
@@ -294,21 +295,12 @@ TEST(QenProgramSession, AFailingViewerIsSaidOnceAndReaped)
     // With a key-binding file the start shows no box of its own.
     ASSERT_TRUE(testsupport::WriteFileBytes(folders.config + "/QEN.KEY", "Menu \"F8\" \"Write to Host\"\r\n"));
     // The desktop's opener QEN finds first ends with an error, as xdg-open does on a
-    // system without a handler for the file.
+    // system without a handler for the file; each leaves a mark beside itself as it ends.
     const std::string bin = temp.File("bin");
     std::filesystem::create_directory(bin);
-    // The first one ends at once; the others only once the user sees the error, so they end
-    // under its box. Each leaves a mark beside itself as it ends.
-    ASSERT_TRUE(testsupport::WriteFileBytes(
-        bin + "/xdg-open", "#!/bin/sh\n"
-                           "if ! mkdir \"$0.first\" 2>/dev/null; then\n"
-                           "  for i in $(seq 600); do\n"
-                           "    xdotool search --onlyvisible --name '^Error 5254$' >/dev/null && break\n"
-                           "    sleep 0.1\n"
-                           "  done\n"
-                           "fi\n"
-                           ": > \"$0.ended.$$\"\n"
-                           "exit 4\n"));
+    ASSERT_TRUE(testsupport::WriteFileBytes(bin + "/xdg-open", "#!/bin/sh\n"
+                                                               ": > \"$0.ended.$$\"\n"
+                                                               "exit 4\n"));
     std::filesystem::permissions(bin + "/xdg-open", std::filesystem::perms::owner_all);
     const char* path = std::getenv("PATH");
     const testsupport::EnvOverride searchPath("PATH", bin + ":" + (path ? path : ""));
@@ -339,16 +331,13 @@ TEST(QenProgramSession, AFailingViewerIsSaidOnceAndReaped)
         EXPECT_TRUE(testsupport::WaitUntil([&] { return std::filesystem::exists(report); }, 400)) << suffix;
     }
     screen.Xdotool({"search", "--sync", "--onlyvisible", "--name", "^Error 5254$"});
-    // Every viewer ends and is reaped while the box is open, and none is said a second time.
+    // The box comes once every viewer has ended, and is the only one.
     const auto ended = [&bin] {
         int marks = 0;
         for (const auto& entry : std::filesystem::directory_iterator(bin))
             marks += entry.path().filename().string().rfind("xdg-open.ended.", 0) == 0 ? 1 : 0;
         return marks;
     };
-    // Each waiting viewer looks for the box ten times a second with a program of its own,
-    // which a loaded machine slows: a minute and a half.
-    testsupport::WaitUntil([&] { return ended() >= 3; }, 1800);
     EXPECT_EQ(ended(), 3) << "a viewer for each report";
     EXPECT_TRUE(testsupport::WaitUntil([&] { return DefunctChildrenOf(run.qen->Pid()) == 0; }, 600));
     EXPECT_EQ(screen.WindowsNamed("^Error 5254$"), 1);
