@@ -162,9 +162,11 @@ constexpr std::int32_t kLimitValues[] = {
     std::numeric_limits<std::int32_t>::max() - 1, std::numeric_limits<std::int32_t>::min() + 1, 0, -1, 1, 2, 3,
     1 << 30, -(1 << 30), 0x7FFF, 0x8000, 0xFFFF, 0x10000, 3600, -3600, 36000, 11, 255, 152400000, -152400000};
 
+// Among them values a host may answer that QEN's own reasons (a cancel, a net not fetched,
+// an object refused, no board outline) or the write-back's messages once shared.
 constexpr std::int32_t kStatuses[] = {
     0, ZubNoMoreItems, ZubNoMoreLayers, 32162, ZubNoMoreNetClasses, 32165, 32166, ZubInvalidLayer, ZubItemNotFound,
-    32145, 32002, 32004, ZubIllegalOperation, 32217, 32102, 32258, 32001, 32005};
+    32145, 32002, 32004, ZubIllegalOperation, 32217, 32102, 32258, 32001, 32005, -1, 1, 2, 3, 32216, 5514};
 
 template <typename T, std::size_t N>
 T Pick(const T (&table)[N], std::uint32_t value)
