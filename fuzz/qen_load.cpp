@@ -10,6 +10,7 @@
 // A failed check of the program aborts, like a sanitizer report.
 #include "QEN/hostlink/CompInstance.h"
 #include "QEN/hostlink/HostLink.h"
+#include "QEN/hostlink/HostWalks.h"
 #include "QEN/hostlink/LoadDriver.h"
 #include "QEN/hostlink/tests/LoadTestDesign.h"
 
@@ -39,6 +40,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <set>
 #include <string>
 #include <vector>
@@ -160,9 +162,11 @@ constexpr std::int32_t kLimitValues[] = {
     std::numeric_limits<std::int32_t>::max() - 1, std::numeric_limits<std::int32_t>::min() + 1, 0, -1, 1, 2, 3,
     1 << 30, -(1 << 30), 0x7FFF, 0x8000, 0xFFFF, 0x10000, 3600, -3600, 36000, 11, 255, 152400000, -152400000};
 
+// Among them values a host may answer that QEN's own reasons (a cancel, a net not fetched,
+// an object refused, no board outline) or the write-back's messages once shared.
 constexpr std::int32_t kStatuses[] = {
     0, ZubNoMoreItems, ZubNoMoreLayers, 32162, ZubNoMoreNetClasses, 32165, 32166, ZubInvalidLayer, ZubItemNotFound,
-    32145, 32002, 32004, ZubIllegalOperation, 32217, 32102, 32258, 32001, 32005};
+    32145, 32002, 32004, ZubIllegalOperation, 32217, 32102, 32258, 32001, 32005, -1, 1, 2, 3, 32216, 5514};
 
 template <typename T, std::size_t N>
 T Pick(const T (&table)[N], std::uint32_t value)
@@ -187,14 +191,39 @@ struct Served {
     std::string failedCommand;
 };
 
-// A status that says no more of a list, or not found where a look-up may find nothing.
-bool IsAnswer(const std::string& command, std::int32_t status)
+// The walk a command of a first/next pair takes a step of; none for a look-up.
+std::optional<hostlink::HostWalk> WalkOf(const std::string& command, std::int32_t layerWalk)
 {
-    constexpr std::int32_t kListEnds[] = {ZubNoMoreLayers, 32162, ZubNoMoreItems, ZubNoMoreNetClasses, 32165, 32166,
-                                          ZubInvalidLayer};
-    if (status == 0 || std::find(std::begin(kListEnds), std::end(kListEnds), status) != std::end(kListEnds))
+    std::string list;
+    if (command.rfind("GetFirst", 0) == 0)
+        list = command.substr(std::strlen("GetFirst"));
+    else if (command.rfind("GetNext", 0) == 0)
+        list = command.substr(std::strlen("GetNext"));
+    else
+        return std::nullopt;
+    const std::pair<const char*, hostlink::HostWalk> lists[] = {
+        {"Layer", hostlink::HostWalk::kLayers},           {"Net", hostlink::HostWalk::kNets},
+        {"NetClassNet", hostlink::HostWalk::kNetClassNets}, {"NetClass", hostlink::HostWalk::kNetClasses},
+        {"ClassToClass", hostlink::HostWalk::kClassToClass}, {"Room", hostlink::HostWalk::kRooms},
+    };
+    for (const auto& [name, walk] : lists) {
+        if (list == name)
+            return walk;
+    }
+    return list == "LayerItem" && layerWalk == 0 ? hostlink::HostWalk::kBoardItems : hostlink::HostWalk::kItems;
+}
+
+// Success, a status that ends the walk the command steps (by the load's own table of
+// walks), or "not found" where a look-up may find nothing.
+bool IsAnswer(const std::string& command, std::int32_t status, std::int32_t layerWalk)
+{
+    if (status == 0)
         return true;
-    return status == ZubItemNotFound && command == "GetCompGraphicByOrientation";
+    if (const std::optional<hostlink::HostWalk> walk = WalkOf(command, layerWalk))
+        return hostlink::EndsWalk(*walk, status, command.rfind("GetFirst", 0) == 0);
+    if (command == "GetCompGraphicByOrientation")
+        return status == ZubItemNotFound || status == ZubNoMoreItems;
+    return command == "GetPadShapeByLayer" && status == ZubNoMoreItems;
 }
 
 // The spoiling of one load's replies, shared with the host's thread (the client waits
@@ -365,7 +394,7 @@ private:
             else if (record == nullptr)
                 record = &item;
         }
-        if (status == nullptr || !IsAnswer(command, Word(status->bytes, 0)))
+        if (status == nullptr || !IsAnswer(command, Word(status->bytes, 0), layerWalk))
             Failed(command);
         if (status == nullptr || Word(status->bytes, 0) != 0 || record == nullptr)
             return;
