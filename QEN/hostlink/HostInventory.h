@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
-#include <unordered_set>
 #include <utility>
 
 // What QEN knows to be on the host: the entries of the host's lists that a load read into
@@ -33,17 +33,26 @@ public:
         RoomAttribute,
     };
 
-    // One list of the host, named as the host's calls name it: by the owner's ids, and by
-    // a text (a reference designator, a layer name) where the calls take one.
+    // One list of the host: by the ids the host's calls name its owner with (a net's, a
+    // layer's), or by the name the write-back finds the owner by (a net class's, a class
+    // pair's, a room's: the host may number them otherwise from one write to the next),
+    // and by a text (a reference designator, a layer name) where the calls take one.
     struct Owner {
         Owner(List list, std::int32_t id1 = 0, std::int32_t id2 = 0, std::string text = {})
             : list(list), id1(id1), id2(id2), text(std::move(text))
         {
         }
+        static Owner Named(List list, std::string name, std::string text = {})
+        {
+            Owner owner(list, 0, 0, std::move(text));
+            owner.name = std::move(name);
+            return owner;
+        }
         List list;
         std::int32_t id1;
         std::int32_t id2;
         std::string text;
+        std::string name;
     };
 
     // Names compare as the host compares them, without regard to the case of ASCII letters.
@@ -53,6 +62,13 @@ public:
     void Clear();
     std::size_t Size() const { return entries.size(); }
 
+    // A net class gone from the host takes its members, attributes and per-layer rules
+    // with it, and every class-to-class rule it is part of with theirs: a class made again
+    // under its name later owns none of them.
+    void ForgetNetClass(const std::string& name);
+    // A class-to-class rule gone from the host takes its attributes and per-layer rules.
+    void ForgetClassPair(const std::string& pairName);
+
     // The entries of the design as a load left it: what the load read and kept.
     void TakeFromDesign(PlacementDesign& design);
 
@@ -60,9 +76,13 @@ public:
     static std::string ClassPairName(const std::string& first, const std::string& second);
 
 private:
+    // Each part of a key is written with its length first, so no name can run into the
+    // next part; the owner's parts come first, so an owner's entries lie together.
     static std::string Key(const Owner& owner, const std::string& name);
+    static std::string OwnerPrefix(List list, const std::string& ownerName);
+    void ForgetOwner(List list, const std::string& ownerName);
 
-    std::unordered_set<std::string> entries;
+    std::set<std::string> entries;
 };
 
 }  // namespace hostlink

@@ -149,24 +149,6 @@ std::int32_t MergeAttributeDataInterface::ModifyOnHost(MAttribute* hostItem, MAt
     return ModifyCall(hostItem);
 }
 
-bool MergeAttributeDataInterface::DeleteLocal(MAttribute*)
-{
-    GEN_FAIL();
-    return false;
-}
-
-bool MergeAttributeDataInterface::AddLocal(MAttribute*)
-{
-    GEN_FAIL();
-    return false;
-}
-
-bool MergeAttributeDataInterface::ModifyLocal(MAttribute*, MAttribute*)
-{
-    GEN_FAIL();
-    return false;
-}
-
 bool MergeAttributeDataInterface::MayDeleteOnHost(const MAttribute& hostItem)
 {
     return inventory.Knows(owner, FieldText(hostItem.name));
@@ -319,6 +301,16 @@ struct OwnerCalls {
     RuleOwnerKind kind;
     std::uint32_t id1;
     std::uint32_t id2;
+    const std::string& ownerName;
+
+    // One merge of the owner's, with the owner named to the inventory.
+    template <typename Merge>
+    std::int32_t Run(Merge&& merge) const
+    {
+        if (!ownerName.empty())
+            merge.NameOwner(ownerName);
+        return merge.MergeToHostByLookup();
+    }
 
     // The names of the layers the owner has rules on, in the host's order: 0 when the
     // walk ended as a walk ends, else its status, or kRunawayWalk past its bound.
@@ -386,17 +378,14 @@ struct OwnerCalls {
     {
         switch (kind) {
         case RuleOwnerKind::Net:
-            return MergeNetAttributeDataInterface(context, inventory, updater, &list, static_cast<std::int32_t>(id1))
-                .MergeToHostByLookup();
+            return Run(MergeNetAttributeDataInterface(context, inventory, updater, &list, static_cast<std::int32_t>(id1)));
         case RuleOwnerKind::NetClass:
-            return MergeNetClassAttributeDataInterface(context, inventory, updater, &list,
-                                                       static_cast<std::int32_t>(id1))
-                .MergeToHostByLookup();
+            return Run(MergeNetClassAttributeDataInterface(context, inventory, updater, &list,
+                                                           static_cast<std::int32_t>(id1)));
         case RuleOwnerKind::ClassToClass:
-            return MergeClassToClassAttributeDataInterface(context, inventory, updater, &list,
-                                                           static_cast<std::int32_t>(id1),
-                                                           static_cast<std::int32_t>(id2))
-                .MergeToHostByLookup();
+            return Run(MergeClassToClassAttributeDataInterface(context, inventory, updater, &list,
+                                                               static_cast<std::int32_t>(id1),
+                                                               static_cast<std::int32_t>(id2)));
         }
         return ZubIllegalOperation;
     }
@@ -407,13 +396,11 @@ struct OwnerCalls {
         const auto b = static_cast<std::int32_t>(id2);
         switch (kind) {
         case RuleOwnerKind::Net:
-            return MergeNetLayerRulesDataInterface(context, inventory, updater, &list, a, layer).MergeToHostByLookup();
+            return Run(MergeNetLayerRulesDataInterface(context, inventory, updater, &list, a, layer));
         case RuleOwnerKind::NetClass:
-            return MergeNetClassLayerRulesDataInterface(context, inventory, updater, &list, a, layer)
-                .MergeToHostByLookup();
+            return Run(MergeNetClassLayerRulesDataInterface(context, inventory, updater, &list, a, layer));
         case RuleOwnerKind::ClassToClass:
-            return MergeClassToClassLayerRuleDataInterface(context, inventory, updater, &list, a, b, layer)
-                .MergeToHostByLookup();
+            return Run(MergeClassToClassLayerRuleDataInterface(context, inventory, updater, &list, a, b, layer));
         }
         return ZubIllegalOperation;
     }
@@ -425,6 +412,8 @@ struct OwnerCalls {
             list = HostInventory::List::NetClassLayerRule;
         else if (kind == RuleOwnerKind::ClassToClass)
             list = HostInventory::List::ClassToClassLayerRule;
+        if (!ownerName.empty())
+            return HostInventory::Owner::Named(list, ownerName, layer);
         return {list, static_cast<std::int32_t>(id1), static_cast<std::int32_t>(id2), layer};
     }
     // Net classes count a layer as theirs only when it holds a rule.
@@ -472,10 +461,12 @@ std::int32_t DeleteHostLayerRules(const OwnerCalls& calls, ZubContext* context, 
 }  // namespace
 
 std::int32_t WriteOwnerRules(HostInventory& inventory, RuleOwnerKind kind, std::int32_t id1, std::int32_t id2,
-                             const AttrMgr& attributes, const LayerRulesMgr& layerRules)
+                             const std::string& ownerName, const AttrMgr& attributes,
+                             const LayerRulesMgr& layerRules)
 {
     ZubContext* context = &GetHostContext();
-    const OwnerCalls calls {inventory, kind, static_cast<std::uint32_t>(id1), static_cast<std::uint32_t>(id2)};
+    const OwnerCalls calls {inventory, kind, static_cast<std::uint32_t>(id1), static_cast<std::uint32_t>(id2),
+                            ownerName};
     const std::vector<Attr*> list = LocalAttributeList(attributes);
     std::vector<std::string> hostLayers;
     if (const std::int32_t status = calls.HostLayerNames(context, hostLayers); status != 0)
@@ -560,8 +551,8 @@ std::int32_t WriteNets(PlacementDesign& design)
     }
     for (Net* net : nets) {
         const std::int32_t status =
-            WriteOwnerRules(design.GetHostInventory(), RuleOwnerKind::Net, net->id, 0, *net->GetAttrMgr(),
-                            *net->GetLayerRules());
+            WriteOwnerRules(design.GetHostInventory(), RuleOwnerKind::Net, net->id, 0, std::string(),
+                            *net->GetAttrMgr(), *net->GetLayerRules());
         if (status != 0)
             return status;
     }

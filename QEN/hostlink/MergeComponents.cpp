@@ -191,24 +191,6 @@ std::int32_t MergeComponentDataInterface::ModifyOnHost(MComponent* hostItem, MCo
     return TModifyComponent(context, hostItem);
 }
 
-bool MergeComponentDataInterface::DeleteLocal(MComponent*)
-{
-    GEN_FAIL();
-    return false;
-}
-
-bool MergeComponentDataInterface::AddLocal(MComponent*)
-{
-    GEN_FAIL();
-    return false;
-}
-
-bool MergeComponentDataInterface::ModifyLocal(MComponent*, MComponent*)
-{
-    GEN_FAIL();
-    return false;
-}
-
 bool MergeComponentDataInterface::CheckSameMembership()
 {
     membershipReadStatus = ReadHostList();

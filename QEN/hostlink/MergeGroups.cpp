@@ -60,20 +60,26 @@ struct HostClass {
     std::int32_t id;
 };
 
-std::int32_t HostIdOf(const std::vector<HostClass>& hostClasses, const std::string& name, std::int32_t fallback)
+// The host id of the class of this name; false when the host did not list it. A class
+// the host has and did not list would be guessed by id, and its members and rules sent
+// to whatever class the host numbers so.
+bool HostIdOf(const std::vector<HostClass>& hostClasses, const std::string& name, std::int32_t* id)
 {
     for (const HostClass& host : hostClasses) {
-        if (GenStrCompareNoCase(host.name.c_str(), name.c_str()) == 0)
-            return host.id;
+        if (GenStrCompareNoCase(host.name.c_str(), name.c_str()) == 0) {
+            *id = host.id;
+            return true;
+        }
     }
-    return fallback;
+    return false;
 }
 
 // Every host net class, read into `found` in the walk's order (HostIdOf answers the
 // first class of a name, so a class the host gives again changes no id); `visit` sees
-// each record as the walk gives it. 0 when the walk ended as a walk ends, else its
-// status, or kRunawayWalk past its bound: the ids of a list not read whole would send a
-// class's members and rules to another class.
+// each record as the walk gives it, and a status it answers other than 0 ends the walk
+// with that status. 0 when the walk ended as a walk ends, else its status, kRunawayWalk
+// past its bound, or kHostListsDisagree for a class without a name: the ids of a list
+// not read whole would send a class's members and rules to another class.
 template <typename Visit>
 std::int32_t WalkHostClasses(ZubContext* context, std::vector<HostClass>& found, Visit visit)
 {
@@ -83,8 +89,11 @@ std::int32_t WalkHostClasses(ZubContext* context, std::vector<HostClass>& found,
     for (; status == 0; status = TGetNextNetClass(context, &record)) {
         if (!bound.Step())
             return kRunawayWalk;
+        if (FieldText(record.name).empty())
+            return kHostListsDisagree;
         found.push_back({FieldText(record.name), record.id});
-        visit(record);
+        if (const std::int32_t visited = visit(record); visited != 0)
+            return visited;
     }
     return IsWalkEnd(status) ? 0 : status;
 }
@@ -102,13 +111,14 @@ NetNameHash MembersOf(const NetClass& netClass, NetMgr& nets)
 
 // Walks the host's members of the class; members the hash holds are taken out of it, the
 // others deleted when asked and QEN read them. A member the host lists again after it was
-// taken is still QEN's and stays. 0 at the normal end of the walk, else its status, or
-// kRunawayWalk past the walk's bound.
-std::int32_t WalkHostMembers(ZubContext* context, HostInventory& inventory, std::int32_t hostId, NetNameHash& hash,
-                             bool deleteOthers)
+// taken is still QEN's and stays. 0 at the normal end of the walk, else its status, the
+// status of a delete the host refused, kRunawayWalk past the walk's bound, or
+// kHostListsDisagree for a member without a name.
+std::int32_t WalkHostMembers(ZubContext* context, HostInventory& inventory, const std::string& className,
+                             std::int32_t hostId, NetNameHash& hash, bool deleteOthers)
 {
     const auto id = static_cast<std::uint32_t>(hostId);
-    const HostInventory::Owner members {HostInventory::List::NetClassMember, hostId};
+    const auto members = HostInventory::Owner::Named(HostInventory::List::NetClassMember, className);
     std::set<std::string> taken;
     NetRecord record;
     WriteWalkBound bound(kMaxObjectWalk);
@@ -117,21 +127,24 @@ std::int32_t WalkHostMembers(ZubContext* context, HostInventory& inventory, std:
         if (!bound.Step())
             return kRunawayWalk;
         const std::string name = FieldText(record.name);
-        GEN_CHECK(!name.empty());
+        if (name.empty())
+            return kHostListsDisagree;
         if (hash.Take(name)) {
             taken.insert(name);
         } else if (deleteOthers && taken.count(name) == 0 && inventory.Knows(members, name)) {
-            if (TDeleteNetClassNet(context, id, &record) == 0)
-                inventory.Forget(members, name);
+            if (const std::int32_t deleted = TDeleteNetClassNet(context, id, &record); deleted != 0)
+                return deleted;
+            inventory.Forget(members, name);
         }
         status = TGetNextNetClassNet(context, &record);
     }
     return status == ZubNoMoreNets ? 0 : status;
 }
 
-std::int32_t AddMissingMembers(ZubContext* context, HostInventory& inventory, std::int32_t hostId, NetNameHash& hash)
+std::int32_t AddMissingMembers(ZubContext* context, HostInventory& inventory, const std::string& className,
+                               std::int32_t hostId, NetNameHash& hash)
 {
-    std::int32_t status = WalkHostMembers(context, inventory, hostId, hash, false);
+    std::int32_t status = WalkHostMembers(context, inventory, className, hostId, hash, false);
     NetNameHash::Entry entry;
     while (status == 0 && hash.TakeFirst(&entry)) {
         NetRecord record;
@@ -139,7 +152,8 @@ std::int32_t AddMissingMembers(ZubContext* context, HostInventory& inventory, st
         CopyField(record.name, entry.name);
         status = TAddNetClassNet(context, static_cast<std::uint32_t>(hostId), &record);
         if (status == 0)
-            inventory.Remember({HostInventory::List::NetClassMember, hostId}, entry.name);
+            inventory.Remember(HostInventory::Owner::Named(HostInventory::List::NetClassMember, className),
+                               entry.name);
     }
     return status;
 }
@@ -202,13 +216,17 @@ std::int32_t WriteNetClasses(PlacementDesign& design)
     ZubContext* context = &GetHostContext();
     const std::vector<NetClass*> locals = LocalClasses(*classes);
 
+    // A class QEN read and the user deleted goes, with what the inventory knows of it.
     std::vector<HostClass> hostClasses;
-    const std::int32_t walked = WalkHostClasses(context, hostClasses, [&](NetClassRecord& record) {
+    const std::int32_t walked = WalkHostClasses(context, hostClasses, [&](NetClassRecord& record) -> std::int32_t {
         const std::string name = FieldText(record.name);
-        if (classes->FindByName(name.c_str()) == nullptr && inventory.Knows({HostInventory::List::NetClass}, name)) {
-            if (TDeleteNetClass(context, &record) == 0)
-                inventory.Forget({HostInventory::List::NetClass}, name);
-        }
+        if (classes->FindByName(name.c_str()) != nullptr || !inventory.Knows({HostInventory::List::NetClass}, name))
+            return 0;
+        if (const std::int32_t deleted = TDeleteNetClass(context, &record); deleted != 0)
+            return deleted;
+        inventory.Forget({HostInventory::List::NetClass}, name);
+        inventory.ForgetNetClass(name);
+        return 0;
     });
     if (walked != 0)
         return walked;
@@ -216,36 +234,36 @@ std::int32_t WriteNetClasses(PlacementDesign& design)
     // The id each class has on the host: the created class's, or that of the class the
     // host already held under the name.
     std::map<NetClass*, std::int32_t> hostIds;
-    std::int32_t status = 0;
     for (NetClass* netClass : locals) {
-        if (status != 0)
-            break;
+        const std::string name = NameOf(*netClass);
         NetClassRecord record;
         record.id = netClass->id;
-        CopyField(record.name, NameOf(*netClass));
+        CopyField(record.name, name);
         record.memberCount = netClass->GetNetCount();
-        status = TCreateNetClass(context, &record);
+        std::int32_t status = TCreateNetClass(context, &record);
         if (status == 0) {
             hostIds[netClass] = record.id;
-            inventory.Remember({HostInventory::List::NetClass}, NameOf(*netClass));
+            inventory.Remember({HostInventory::List::NetClass}, name);
+        } else if (status == kClassAlreadyOnHost) {
+            if (!HostIdOf(hostClasses, name, &hostIds[netClass]))
+                return kHostListsDisagree;
+        } else {
+            return status;
         }
-        else if (status == kClassAlreadyOnHost)
-            hostIds[netClass] = HostIdOf(hostClasses, NameOf(*netClass), netClass->id);
-        else
-            break;
         NetNameHash members = MembersOf(*netClass, *nets);
-        status = WalkHostMembers(context, inventory, hostIds[netClass], members, true);
-    }
-    if (status != 0)
-        return status;
-    for (NetClass* netClass : locals) {
-        NetNameHash members = MembersOf(*netClass, *nets);
-        if ((status = AddMissingMembers(context, inventory, hostIds[netClass], members)) != 0)
+        if ((status = WalkHostMembers(context, inventory, name, hostIds[netClass], members, true)) != 0)
             return status;
     }
     for (NetClass* netClass : locals) {
-        status = WriteOwnerRules(inventory, RuleOwnerKind::NetClass, hostIds[netClass], 0, netClass->GetAttrs(),
-                                 netClass->GetLayerRules());
+        NetNameHash members = MembersOf(*netClass, *nets);
+        if (const std::int32_t status =
+                AddMissingMembers(context, inventory, NameOf(*netClass), hostIds[netClass], members);
+            status != 0)
+            return status;
+    }
+    for (NetClass* netClass : locals) {
+        const std::int32_t status = WriteOwnerRules(inventory, RuleOwnerKind::NetClass, hostIds[netClass], 0,
+                                                    NameOf(*netClass), netClass->GetAttrs(), netClass->GetLayerRules());
         if (status != 0)
             return status;
     }
@@ -276,14 +294,16 @@ std::int32_t WriteClassToClass(PlacementDesign& design)
         const std::string pair =
             HostInventory::ClassPairName(FieldText(record.netClassName1), FieldText(record.netClassName2));
         if (!held && inventory.Knows({HostInventory::List::ClassToClass}, pair)) {
-            if (TDeleteClassToClass(context, &record) == 0)
-                inventory.Forget({HostInventory::List::ClassToClass}, pair);
+            if (const std::int32_t deleted = TDeleteClassToClass(context, &record); deleted != 0)
+                return deleted;
+            inventory.Forget({HostInventory::List::ClassToClass}, pair);
+            inventory.ForgetClassPair(pair);
         }
     }
     if (!IsWalkEnd(status))
         return status;
     std::vector<HostClass> hostClasses;
-    if ((status = WalkHostClasses(context, hostClasses, [](NetClassRecord&) {})) != 0)
+    if ((status = WalkHostClasses(context, hostClasses, [](NetClassRecord&) { return std::int32_t {0}; })) != 0)
         return status;
 
     struct Pair {
@@ -301,8 +321,11 @@ std::int32_t WriteClassToClass(PlacementDesign& design)
         const std::string secondName = classes->GetNameStringById(static_cast<short>(rule.secondId)).GetString();
         if (!GEN_CHECK(rule.attributes != nullptr && rule.layerRules != nullptr))
             continue;
-        pairs.push_back({HostIdOf(hostClasses, firstName, rule.firstId), HostIdOf(hostClasses, secondName, rule.secondId),
-                         firstName, secondName, rule.attributes.get(), rule.layerRules.get()});
+        Pair pair {0, 0, firstName, secondName, rule.attributes.get(), rule.layerRules.get()};
+        // The net-class step made every class of the design on the host.
+        if (!HostIdOf(hostClasses, firstName, &pair.firstId) || !HostIdOf(hostClasses, secondName, &pair.secondId))
+            return kHostListsDisagree;
+        pairs.push_back(pair);
     }
     for (const Pair& pair : pairs) {
         ClassToClassRecord created;
@@ -310,16 +333,16 @@ std::int32_t WriteClassToClass(PlacementDesign& design)
         created.netClassId2 = pair.secondId;
         CopyField(created.netClassName1, pair.firstName);
         CopyField(created.netClassName2, pair.secondName);
-        // A positive status (the host already holds the rule) still writes the rule's
-        // attributes; a negative one is a failure.
+        // The rule is made, or the host says it holds it already; every other answer is a
+        // failure, whatever its sign.
+        const std::string pairName = HostInventory::ClassPairName(pair.firstName, pair.secondName);
         const std::int32_t createStatus = TCreateClassToClass(context, &created);
-        if (createStatus < 0)
-            return createStatus;
         if (createStatus == 0)
-            inventory.Remember({HostInventory::List::ClassToClass},
-                              HostInventory::ClassPairName(pair.firstName, pair.secondName));
-        status = WriteOwnerRules(inventory, RuleOwnerKind::ClassToClass, pair.firstId, pair.secondId, *pair.attributes,
-                                 *pair.layerRules);
+            inventory.Remember({HostInventory::List::ClassToClass}, pairName);
+        else if (createStatus != ZubDuplicateClassToClassName)
+            return createStatus;
+        status = WriteOwnerRules(inventory, RuleOwnerKind::ClassToClass, pair.firstId, pair.secondId, pairName,
+                                 *pair.attributes, *pair.layerRules);
         if (status != 0)
             return status;
     }
@@ -328,6 +351,9 @@ std::int32_t WriteClassToClass(PlacementDesign& design)
 
 namespace {
 
+// The room's included components made equal to QEN's: every change is tried, and the
+// first that fails is the step's result. A host list that names a component without a
+// reference designator ends the step before anything is sent.
 std::int32_t WriteIncludedComponents(ZubContext* context, HostInventory& inventory, QenRoom& room)
 {
     const CStringVector local = *room.GetComponentList();
@@ -340,14 +366,14 @@ std::int32_t WriteIncludedComponents(ZubContext* context, HostInventory& invento
         if (!bound.Step())
             return kRunawayWalk;
         const std::string refDes = FieldText(record.refDes);
-        GEN_CHECK(!refDes.empty());
+        if (refDes.empty())
+            return kHostListsDisagree;
         host.push_back(refDes);
     }
     if (status != ZubNoMoreItems)
         return status;
 
-    // Every change is tried; the first that fails is the step's result.
-    const HostInventory::Owner members {HostInventory::List::RoomMember, room.hostRoomId};
+    const auto members = HostInventory::Owner::Named(HostInventory::List::RoomMember, room.GetName().GetString());
     std::int32_t firstFailure = 0;
     auto send = [&](const std::string& refDes, bool add) {
         ComponentRecord change;
@@ -384,6 +410,7 @@ std::int32_t WriteRoomAttributes(ZubContext* context, HostInventory& inventory, 
     const std::vector<Attr*> list = LocalAttributeList(*room.GetAttributes());
     MergeRoomAttributeDataInterfaceUpdater updater;
     MergeRoomAttributeDataInterface merge(context, inventory, &updater, &list, room.hostRoomId);
+    merge.NameOwner(room.GetName().GetString());
     return merge.MergeToHostByLookup();
 }
 

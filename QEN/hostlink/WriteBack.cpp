@@ -184,7 +184,7 @@ bool CheckLayerRulesBeforeWrite(Design& document)
            kAnswerOkYes;
 }
 
-int WriteDesignToHost(PlacementDesign& design)
+int UpdateHostDesign(PlacementDesign& design)
 {
     Design* document = &design.GetDocument();
     NetMgr* netMgr = document->GetNetMgr();
@@ -244,12 +244,7 @@ int ReconnectAndWriteDesign(int status, PlacementDesign& design)
         return ReconnectAndWriteDesign(read, design);
     if (!IsSameDesign(info, design.GetDocument(), caption))
         return ReconnectAndWriteDesign(ZubBadServerData, design);
-    return WriteDesignToHost(design);
-}
-
-int UpdateHostDesign(PlacementDesign& design)
-{
-    return WriteDesignToHost(design);
+    return UpdateHostDesign(design);
 }
 
 }  // namespace hostlink

@@ -19,10 +19,9 @@ inline constexpr int kWriteDeclined = 2;
 
 class PlacementDesign;
 
-// The write-back of the design, active or not; 0 when everything was written.
+// The write-back of the design, active or not; 0 when everything was written, else
+// non-zero (kWriteDeclined when nothing was sent).
 int UpdateHostDesign(PlacementDesign& design);
-// 0 when everything was written, else non-zero.
-int WriteDesignToHost(PlacementDesign& design);
 // Asks whether to reconnect: status when the user declines, else the result of a fresh
 // attempt.
 int ReconnectAndWriteDesign(int status, PlacementDesign& design);

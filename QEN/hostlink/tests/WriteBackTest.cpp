@@ -362,7 +362,7 @@ TEST_F(WriteBackTest, DifferentComponentsRefuseTheWrite)
         Instance("U1").location.x += 100;
         ScriptedMessageBox boxes;
         boxes.Answer(MessageBoxChoice::Ok);
-        EXPECT_EQ(hostlink::WriteDesignToHost(*design), 1);
+        EXPECT_EQ(hostlink::UpdateHostDesign(*design), 1);
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         EXPECT_NE(boxes.Boxes()[0].request.caption.find("5537"), std::string::npos);
         for (const std::string& name : c.named)
@@ -775,7 +775,10 @@ bool IsChangeCommand(const std::string& command)
 // question), after a bounded number of requests, and nothing is sent after the walk. The
 // room attribute QEN no longer has would be deleted by a write that went on; it is still
 // on the host. A member the host lists again is QEN's member all the same and stays. A
-// walk that ends with a failure instead of its end ends the write the same way.
+// walk that ends with a failure instead of its end ends the write the same way. The walks
+// a merge reads into its map by name end at the record given again: a name the host
+// lists twice cannot say which entry a change is for (the components' with the message
+// of a host that gave bad data).
 TEST(WriteBackWalks, AHostThatNeverEndsAWalkCannotHoldTheWriteBack)
 {
     struct Row {
@@ -823,6 +826,16 @@ TEST(WriteBackWalks, AHostThatNeverEndsAWalkCannotHoldTheWriteBack)
         {"ZUB_TGetNextNetClass", 0, {}, 5517, false, nullptr, 0, true},
         {"ZUB_TGetNextNetClassLayerRuleLayerName", 0, {}, 5517, false, nullptr, 0, true},
         {"ZUB_TGetNextClassToClass", 0, {}, 5518, false, nullptr, 0, true},
+    };
+    const auto endsAtRepeat = [](const Row& row) {
+        const std::string merged[] = {"ZUB_TGetNextComponent", "ZUB_TGetNextDesignAttribute",
+                                      "ZUB_TGetNextLayerAttribute", "ZUB_TGetNextNetAttribute",
+                                      "ZUB_TGetNextNetLayerRule", "ZUB_TGetNextCompAttribute",
+                                      "ZUB_TGetNextNetClassAttribute", "ZUB_TGetNextNetClassLayerRule",
+                                      "ZUB_TGetNextClassToClassAttribute", "ZUB_TGetNextClassToClassLayerRule",
+                                      "ZUB_TGetNextRoomAttribute"};
+        return !row.fails && !row.withoutNetRules && row.repeatFirst == nullptr &&
+               std::find(std::begin(merged), std::end(merged), row.command) != std::end(merged);
     };
     constexpr int kCap = 300;
     alarm(300);
@@ -885,17 +898,20 @@ TEST(WriteBackWalks, AHostThatNeverEndsAWalkCannotHoldTheWriteBack)
             boxes.Answer(MessageBoxChoice::Cancel);
         EXPECT_NE(hostlink::UpdateHostDesign(design), 0);
         const std::uint64_t requests = host.RequestCount() - before;
-        // The host's map of a merge reports each key it is given again.
-        (void)testsupport::TakeAsserts();
+        for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
+            ADD_FAILURE() << "a failed check at " << report.path << ":" << report.line;
 
         ASSERT_EQ(boxes.Boxes().size(), row.message == kMembershipMessage ? 1u : 2u);
-        const std::string expected = std::to_string(row.message == kMembershipMessage ? 21027 : row.message);
+        const std::string expected =
+            std::to_string(row.message == kMembershipMessage ? (endsAtRepeat(row) ? 21018 : 21027) : row.message);
         EXPECT_NE(boxes.Boxes()[0].request.caption.find(expected), std::string::npos)
             << boxes.Boxes()[0].request.caption;
         if (row.message != kMembershipMessage) {
             EXPECT_EQ(boxes.Boxes()[1].request.caption, hostlink::ResourceText(21061)) << "the reconnect question";
         }
-        if (!row.fails) {
+        if (endsAtRepeat(row)) {
+            EXPECT_LE(requests, honest) << "the write ends at the name given again";
+        } else if (!row.fails) {
             EXPECT_GT(requests, static_cast<std::uint64_t>(kCap)) << "the walk ran to its bound";
         }
         EXPECT_LE(requests, honest + kCap + 2) << "the walk is bounded";
