@@ -311,7 +311,7 @@ void ReadPatternGraphicsFromHost(const ComponentRecord& record, QenPattern& patt
                     padRecord = std::make_unique<PadRecord>();
                 }
             }
-            EndOfWalk(padStatus);
+            EndOfWalk(HostWalk::kItems, padStatus);
 
             WalkGuard itemGuard(kMaxObjectWalk);
             std::int32_t itemStatus =
@@ -323,12 +323,12 @@ void ReadPatternGraphicsFromHost(const ComponentRecord& record, QenPattern& patt
                 if (keep)
                     AddGraphicItemFromHost(*graphics, *item);
             }
-            EndOfWalk(itemStatus);
+            EndOfWalk(HostWalk::kItems, itemStatus);
             if (isCurrent)
                 graphics->ToLocal(record.flipped != 0, record.rotation, origin);
             pattern.AddGraphics(graphics.release());
         }
-        EndOfWalk(status);
+        EndOfWalk(HostWalk::kItems, status);
 
         std::int32_t orientationStatus = 0;
         for (int o = 0; o < kOrientations; ++o) {
@@ -572,9 +572,11 @@ void ReadPcbComponentsFromHost()
     std::set<std::array<std::int32_t, 9>> freePads;
     auto item = std::make_unique<ItemRecord>();
     WalkGuard guard;
+    bool first = true;
     std::int32_t status = TGetFirstLayerItem(&context, 0, item.get());
     for (; status == 0; status = TGetNextLayerItem(&context, item.get())) {
         guard.Step();
+        first = false;
         if (item->kind == ItemKindKeepout) {
             ReadPolyPointsFromHost(*item);
             continue;
@@ -623,11 +625,10 @@ void ReadPcbComponentsFromHost()
         QenComponent* definition = FindOrBuildDefinition(record, name, pads, {}, entered, created);
         if (definition == nullptr || !CreateCompInstanceFromHost(record, *definition, pads, attributes, entered)) {
             DiscardComponent(entered, definition, created);
-            RaiseHostFailure(kObjectRefused);
+            RaiseFailure(FailureKind::kObjectRefused);
         }
     }
-    if (status != ZubNoMoreItems && status != ZubInvalidLayer)
-        RaiseHostFailure(status);
+    EndOfWalk(HostWalk::kBoardItems, status, first);
 }
 
 void ReadCompPinsFromHost(const char* refDes)
@@ -643,7 +644,7 @@ void ReadCompPinsFromHost(const char* refDes)
         record = std::make_unique<PinRecord>();
         StepLoadProgress();
     }
-    EndOfWalk(status);
+    EndOfWalk(HostWalk::kItems, status);
 }
 
 void ReadComponentsFromHost()
@@ -665,12 +666,11 @@ void ReadComponentsFromHost()
         ReadCompAttributesFromHost(record, attributes);
         if (definition == nullptr || !CreateCompInstanceFromHost(record, *definition, {}, attributes, nullptr)) {
             DiscardComponent(nullptr, definition, created);
-            RaiseHostFailure(kObjectRefused);
+            RaiseFailure(FailureKind::kObjectRefused);
         }
         FreePendingRecords();
     }
-    if (status != ZubNoMoreItems)
-        RaiseHostFailure(status);
+    EndOfWalk(HostWalk::kItems, status);
 }
 
 std::string MakePadShapeName(std::int32_t shapeType, std::int32_t width, std::int32_t height)
@@ -731,7 +731,7 @@ std::int32_t ReadPadShapeForLayer(std::int32_t styleId, std::int32_t layerId)
 void ReadPadStyleFromHost(std::int32_t styleId)
 {
     if (!FitsSetId(styleId))
-        RaiseHostFailure(ZubInvalidPadstyle);
+        RaiseFailure(FailureKind::kValueRefused);
     SetMgr& styles = CurrentDesign().GetPadStyleSet();
     RequireSetId(styles, styleId);
     if (styles.GetById(static_cast<short>(styleId)) != nullptr)

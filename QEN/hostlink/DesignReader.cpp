@@ -148,7 +148,7 @@ std::int32_t ReadGridsFromHost(std::int32_t& index)
     }
     if (index < 0)
         index = 0;
-    return status == ZubNoMoreItems ? 0 : status;
+    return EndsWalk(HostWalk::kItems, status) ? 0 : status;
 }
 
 std::int32_t ReadDesignInfoFromHost(DesignInfoRecord& record)
@@ -223,8 +223,7 @@ void ReadPolyPointsFromHost(const ItemRecord& item)
         const GenPoint p(point.x, point.y);
         polygon.AddPoint(&p);
     }
-    if (status != ZubNoMoreItems)
-        RaiseHostFailure(status);
+    EndOfWalk(HostWalk::kItems, status);
     if (polygon.GetCount() < 1)
         return;
     auto keepout = std::make_unique<PolyKeepout>();
@@ -250,8 +249,7 @@ void ReadLayerItemsFromHost(std::int32_t layerId)
             ReadPolyPointsFromHost(*item);
         StepLoadProgress();
     }
-    if (status != ZubNoMoreItems)
-        RaiseHostFailure(status);
+    EndOfWalk(HostWalk::kItems, status);
 }
 
 bool ReadBoardOutlineItems()
@@ -317,8 +315,7 @@ bool ReadBoardOutlineItems()
             AppendArcChords(*arc, chords, outline);
         }
     }
-    if (status != ZubNoMoreItems)
-        RaiseHostFailure(status);
+    EndOfWalk(HostWalk::kItems, status);
     if (result && !BuildBoardOutline(outline, design.GetBoardOutline()))
         result = false;
     return result;
@@ -359,13 +356,12 @@ void ReadLayersFromHost()
         if (record.id == kBoardLayerId && ReadBoardOutlineItems())
             outlineFound = true;
     }
-    if (status != ZubNoMoreLayers)
-        RaiseHostFailure(status);
+    EndOfWalk(HostWalk::kLayers, status);
     (void)design;
     if (!pcb)
         return;
     if (!outlineFound)
-        RaiseHostFailure(kNoBoardOutline);
+        RaiseFailure(FailureKind::kNoBoardOutline);
     layers.StoreTopBottomRuleMaxima();
 }
 

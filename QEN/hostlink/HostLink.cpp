@@ -42,28 +42,31 @@ std::uint32_t Now()
     return state.clock ? state.clock() : platform::GetTickCount();
 }
 
-// Failure code -> message id. Codes not listed show 21027; the write-back's own
-// messages 5510 (the layers' attributes) to 5519 show themselves. A host that answers
-// the attach with "busy" (109) runs and is in use by another client: that is said, not
-// that it cannot be reached.
+// Host status -> message id. Statuses not listed show 21027. A host that answers the
+// attach with "busy" (109) runs and is in use by another client: that is said, not that
+// it cannot be reached.
 struct HostErrorRow {
-    std::int32_t code;
+    std::int32_t status;
     int messageId;
 };
 constexpr HostErrorRow kHostErrors[] = {
     {32001, 21015}, {32106, 21024}, {32002, 21016}, {32003, 21018}, {32004, 21018}, {32016, 21018},
     {32121, 21018}, {32122, 21018}, {32005, 21019}, {32006, 21020}, {32007, 21021}, {32101, 21022},
-    {32102, 21023}, {32104, 21024}, {32105, 21025}, {32216, 21026},
+    {32102, 21023}, {32104, 21024}, {32105, 21025},
 };
 constexpr int kGenericHostError = 21027;
-constexpr std::int32_t kFirstWriteBackMessage = 5510;
-constexpr std::int32_t kLastWriteBackMessage = 5519;
+constexpr int kNoBoardOutlineMessage = 21026;
 
 }  // namespace
 
-void RaiseHostFailure(std::int32_t code)
+void RaiseHostFailure(std::int32_t status)
 {
-    throw HostFailure {code, {}, 0};
+    throw HostFailure {FailureKind::kHostStatus, status, {}, 0};
+}
+
+void RaiseFailure(FailureKind kind)
+{
+    throw HostFailure {kind, 0, {}, 0};
 }
 
 void RaiseIdBeyondDesign(int messageId, const std::string& name, std::int32_t id)
@@ -72,7 +75,12 @@ void RaiseIdBeyondDesign(int messageId, const std::string& name, std::int32_t id
     LoadResourceString(messageId, format, sizeof format);
     char text[kMessageTextSize] {};
     std::snprintf(text, sizeof text, format, name.c_str(), static_cast<int>(id));
-    throw HostFailure {kIdBeyondDesign, text, messageId};
+    throw HostFailure {FailureKind::kIdBeyondDesign, 0, text, messageId};
+}
+
+HostFailure WriteStepFailure(int messageId)
+{
+    return HostFailure {FailureKind::kWriteStep, 0, {}, messageId};
 }
 
 const AString& GetHostTopic()
@@ -119,34 +127,63 @@ void CloseHostDesign()
         TCloseDesign(&context, "");
 }
 
-int HostErrorMessageId(std::int32_t code)
+int HostErrorMessageId(std::int32_t status)
 {
-    if (code >= kFirstWriteBackMessage && code <= kLastWriteBackMessage)
-        return code;
     for (const HostErrorRow& row : kHostErrors) {
-        if (row.code == code)
+        if (row.status == status)
             return row.messageId;
     }
     return kGenericHostError;
 }
 
-void ShowHostError(std::int32_t code)
+int FailureMessageId(const HostFailure& failure)
+{
+    switch (failure.kind) {
+    case FailureKind::kHostStatus:
+        return HostErrorMessageId(failure.status);
+    case FailureKind::kCancelled:
+        return 0;
+    case FailureKind::kNoBoardOutline:
+        return kNoBoardOutlineMessage;
+    case FailureKind::kIdBeyondDesign:
+    case FailureKind::kWriteStep:
+        return failure.messageId;
+    case FailureKind::kRunawayWalk:
+    case FailureKind::kNetNotFetched:
+    case FailureKind::kObjectRefused:
+    case FailureKind::kValueRefused:
+        break;
+    }
+    return kGenericHostError;
+}
+
+namespace {
+
+void ShowFailureBox(int messageId, const char* text)
 {
     GEN_CHECK(AMainFrame::Get() != nullptr);
-    const int messageId = HostErrorMessageId(code);
-    char text[kMessageTextSize] {};
-    LoadResourceString(messageId, text, sizeof text);
     ErrorBoxText(kButtonsOk, messageId, text, platform::GetMainWindow());
+}
+
+}  // namespace
+
+void ShowHostError(std::int32_t status)
+{
+    ShowHostError(HostFailure {FailureKind::kHostStatus, status, {}, 0});
 }
 
 void ShowHostError(const HostFailure& failure)
 {
-    if (failure.text.empty()) {
-        ShowHostError(failure.code);
+    const int messageId = FailureMessageId(failure);
+    if (messageId == 0)
+        return;
+    if (!failure.text.empty()) {
+        ShowFailureBox(messageId, failure.text.c_str());
         return;
     }
-    GEN_CHECK(AMainFrame::Get() != nullptr);
-    ErrorBoxText(kButtonsOk, failure.messageId, failure.text.c_str(), platform::GetMainWindow());
+    char text[kMessageTextSize] {};
+    LoadResourceString(messageId, text, sizeof text);
+    ShowFailureBox(messageId, text);
 }
 
 CancelDlg* GetProgressDialog()
@@ -174,7 +211,7 @@ void PollLoadCancel()
         dialog->PollCancel();
     }
     if (dialog->IsCancelled())
-        RaiseHostFailure(kCancelledByUser);
+        RaiseFailure(FailureKind::kCancelled);
 }
 
 void StepLoadProgress(const char* text)

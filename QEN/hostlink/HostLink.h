@@ -21,32 +21,51 @@ namespace hostlink {
 // The client version QEN opens the host design with.
 inline constexpr std::int32_t kClientVersion = 18000;
 
-// Failure codes that travel inside a load or a write-back besides exchange statuses.
-inline constexpr std::int32_t kCancelledByUser = -1;
-inline constexpr std::int32_t kNetNotFetched = 1;
-// The design refused an object read from the host (a pattern, a placed component):
-// the design would be loaded only in part.
-inline constexpr std::int32_t kObjectRefused = 2;
-// The code a PCB load ends with when the board has no closed outline.
-inline constexpr std::int32_t kNoBoardOutline = 32216;
+// Why a load or a write-back ended before its end. A host status is the host's (or the
+// exchange library's) answer and may be any value; QEN's own reasons are kinds of their
+// own, so that no answer of the host can pass for one of them.
+enum class FailureKind {
+    kHostStatus,
+    // The user pressed Cancel in the progress dialog: nothing is shown.
+    kCancelled,
+    // A walk of a host list ran past its bound.
+    kRunawayWalk,
+    // The host did not give the net a pad names.
+    kNetNotFetched,
+    // The design refused an object read from the host: it would be loaded only in part.
+    kObjectRefused,
+    // A value of a host record the design cannot be built from.
+    kValueRefused,
+    // A host object whose id the design cannot hold (its sets number by 16-bit ids).
+    kIdBeyondDesign,
+    // A PCB design without a closed board outline.
+    kNoBoardOutline,
+    // A step of the write-back failed; the failure's message id is the step's (5510 to 5519).
+    kWriteStep,
+};
 
-// A host object whose id the design cannot hold (its sets number by 16-bit ids).
-inline constexpr std::int32_t kIdBeyondDesign = 3;
-// Its messages: a net's and a net class's.
+// The messages of an id beyond the design: a net's and a net class's.
 inline constexpr int kNetIdBeyondDesign = 21028;
 inline constexpr int kNetClassIdBeyondDesign = 21029;
 
-// A failure code raised inside one load; only the load driver catches it. `text`, when
-// set, is the whole message of `messageId`, which names the object that failed.
+// A failure raised inside one load; only the load driver catches it. `status` is the
+// host's status of a kHostStatus failure. `text`, when set, is the whole message of
+// `messageId`, which names the object that failed.
 struct HostFailure {
-    std::int32_t code;
+    FailureKind kind = FailureKind::kHostStatus;
+    std::int32_t status = 0;
     std::string text;
     int messageId = 0;
 };
-[[noreturn]] void RaiseHostFailure(std::int32_t code);
+// Ends the load with the host's status `status`, whatever its value.
+[[noreturn]] void RaiseHostFailure(std::int32_t status);
+// Ends the load for one of QEN's own reasons.
+[[noreturn]] void RaiseFailure(FailureKind kind);
 // Ends the load with kIdBeyondDesign and the message `messageId`, formatted with the
 // object's name and its host id.
 [[noreturn]] void RaiseIdBeyondDesign(int messageId, const std::string& name, std::int32_t id);
+// The failure of a write-back step whose message is `messageId`.
+HostFailure WriteStepFailure(int messageId);
 
 // The kind of host editor the open design comes from: "PCB" or "SCH". The load commands
 // set it before a load; it stays set across a close, so a reconnect or a second load
@@ -67,11 +86,14 @@ std::int32_t OpenHostDesign();
 // TCloseDesign without a file name, made once more when it fails; the topic is kept.
 void CloseHostDesign();
 
-// The message id the table gives a failure code.
-int HostErrorMessageId(std::int32_t code);
-// Shows the code's message in an error box owned by the main frame, OK only.
-void ShowHostError(std::int32_t code);
-// Shows the failure: its own text when it has one, else the code's message.
+// The message id the table gives a host status; every status it does not list shows 21027.
+int HostErrorMessageId(std::int32_t status);
+// The message id of a failure: a host status's by the table, each of QEN's own reasons
+// its own (a cancel has none: 0).
+int FailureMessageId(const HostFailure& failure);
+// Shows the host status's message in an error box owned by the main frame, OK only.
+void ShowHostError(std::int32_t status);
+// Shows the failure: its own text when it has one, else its message. A cancel shows nothing.
 void ShowHostError(const HostFailure& failure);
 
 // The progress dialog of a running load or write-back; null outside one.
@@ -81,7 +103,7 @@ void SetProgressDialog(CancelDlg* dialog);
 // One step of a reader. With a progress dialog: a non-empty text becomes its message,
 // waiting window messages are let through (at most once per kProgressPollInterval
 // milliseconds of the progress clock, so a long load is not slowed by its dialog), and a
-// Cancel pressed raises kCancelledByUser. Without a dialog it does nothing.
+// Cancel pressed raises FailureKind::kCancelled. Without a dialog it does nothing.
 void StepLoadProgress(const char* text = "");
 // The same without a message: lets window messages through and raises on Cancel.
 void PollLoadCancel();

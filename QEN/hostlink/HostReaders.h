@@ -32,8 +32,8 @@ struct PinRecord;
 
 // The readers of a load from the host editor. Each works on the current placement design
 // and the host connection, takes a progress step per host object and raises a failure
-// code (HostFailure) where its walk ends abnormally or the design refuses an object it
-// read: a load is whole or it fails.
+// (HostFailure) where its walk ends abnormally or the design refuses an object it read:
+// a load is whole or it fails.
 namespace hostlink {
 
 // The text of a fixed field of a host record: up to its NUL, or all of the field when the
@@ -115,7 +115,8 @@ std::string MakePadShapeName(std::int32_t shapeType, std::int32_t width, std::in
 
 // Nets, net classes, class-to-class rules and rooms.
 void ReadNetsFromHost();
-// Fills the net and adds it to the design's nets; kNetNotFetched when the host does not give it.
+// Fills the net and adds it to the design's nets; FailureKind::kNetNotFetched when the host
+// does not give it.
 void ReadNetByIdFromHost(QenNet& net, std::int32_t hostNetId);
 void ReadNetAttributesFromHost(std::int32_t hostNetId, Net& net);
 void ReadNetClassesFromHost();
@@ -136,7 +137,8 @@ inline constexpr int kMaxAttributeWalk = 1 << 16;
 // component, the points of a polygon, the members of a net class or a room, the grids.
 inline constexpr int kMaxObjectWalk = 1 << 16;
 inline constexpr int kMaxLayerNameWalk = 1000;
-// Raised when a walk runs past it.
+// The status a step of the write-back ends with when a walk runs past it (a load ends
+// with FailureKind::kRunawayWalk).
 inline constexpr std::int32_t kRunawayWalk = 32258;
 // Lowers every bound of the load's walks to `cap` while it is not 0, so that a test meets
 // a host that never ends a walk without walking 65,536 steps; 0 restores the bounds.

@@ -34,7 +34,7 @@ constexpr std::int32_t kFullTurn = 3600;
 void RequireHostValue(bool valid)
 {
     if (!valid)
-        RaiseHostFailure(kHostValueRefused);
+        RaiseFailure(FailureKind::kValueRefused);
 }
 
 bool IsHostSize(std::int32_t size)

@@ -19,16 +19,13 @@ struct RoomRecord;
 // here, where the record is taken, before any object holds it.
 namespace hostlink {
 
-// Raised for a record the design cannot be built from; shown as a failed load.
-inline constexpr std::int32_t kHostValueRefused = 3;
-
 // Sizes (widths, radii, pad sizes) and the workspace's extent are kept to this, so that a
 // coordinate plus a size, or turned about a point of the workspace, stays within 32 bits.
 inline constexpr std::int32_t kMaxHostExtent = 1 << 29;
 // The pads of one component: each has a slot in its pad-to-pin table.
 inline constexpr std::int32_t kMaxHostPads = 1 << 16;
 
-// Raises kHostValueRefused when `valid` is false.
+// Ends the load (FailureKind::kValueRefused) when `valid` is false.
 void RequireHostValue(bool valid);
 
 bool IsHostSize(std::int32_t size);

@@ -2,6 +2,7 @@
 
 #include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostReaders.h"
+#include "QEN/hostlink/HostWalks.h"
 #include "QEN/hostlink/PlacementDesign.h"
 #include "QEN/hostlink/QenNetMgr.h"
 
@@ -45,7 +46,7 @@ public:
     void Step()
     {
         if (!bound.Step())
-            RaiseHostFailure(kRunawayWalk);
+            RaiseFailure(FailureKind::kRunawayWalk);
         PollLoadCancel();
     }
 
@@ -75,21 +76,14 @@ void RequireIdInDesign(int messageId, std::int32_t id, NameOf nameOf)
 inline void RequireAccepted(bool accepted)
 {
     if (!accepted)
-        RaiseHostFailure(kObjectRefused);
+        RaiseFailure(FailureKind::kObjectRefused);
 }
 
-// The statuses that end a walk: "no more" layers, nets, items, net classes, class-to-class
-// rules, rooms, room points or components. Any other status of a walk is a failure: a walk
-// that stopped at it would leave the design loaded in part.
-inline bool IsWalkEnd(std::int32_t status)
+// The status that ended the walk; raised when it does not end that walk normally (a walk
+// that stopped at it would leave the design loaded in part).
+inline std::int32_t EndOfWalk(HostWalk walk, std::int32_t status, bool first = false)
 {
-    return status >= ZubNoMoreLayers && status <= ZubNoMoreComponents;
-}
-
-// The status that ended a walk; raised when it is no end.
-inline std::int32_t EndOfWalk(std::int32_t status)
-{
-    if (!IsWalkEnd(status))
+    if (!EndsWalk(walk, status, first))
         RaiseHostFailure(status);
     return status;
 }
@@ -103,7 +97,7 @@ std::int32_t WalkHostAttributes(First first, Next next, Take take)
     WalkGuard guard(kMaxAttributeWalk);
     for (std::int32_t status = first(&record);; status = next(&record)) {
         if (status != 0)
-            return EndOfWalk(status);
+            return EndOfWalk(HostWalk::kItems, status);
         guard.Step();
         take(static_cast<const AttributeRecord&>(record));
     }

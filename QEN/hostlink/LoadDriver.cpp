@@ -162,16 +162,15 @@ bool LoadDesignFromHost()
         return true;
     CurrentLoadSession().Start(*design);
     design->GetHostInventory().Clear();
-    std::int32_t status = 0;
+    bool failed = false;
     std::unique_ptr<ProgressScope> progress;
     try {
         ReadDesign(*design, progress);
     } catch (const HostFailure& failure) {
-        status = failure.code;
-        if (status != kCancelledByUser)
-            ShowHostError(failure);
+        failed = true;
+        ShowHostError(failure);
     } catch (const std::bad_alloc&) {
-        status = kObjectRefused;
+        failed = true;
         ShowMessageBox(kErrorBox, kButtonsOk, "There is not enough memory to load the design.", "QEN",
                        platform::GetMainWindow());
     }
@@ -184,7 +183,7 @@ bool LoadDesignFromHost()
     progress.reset();
     FreePendingRecords();
     CurrentLoadSession().End();
-    return status != 0;
+    return failed;
 }
 
 }  // namespace hostlink

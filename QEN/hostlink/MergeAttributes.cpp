@@ -336,7 +336,7 @@ struct OwnerCalls {
             case RuleOwnerKind::ClassToClass: status = TGetNextClassToClassLayerRuleLayerName(context, &record); break;
             }
         }
-        return IsWalkEnd(status) ? 0 : status;
+        return EndsWalk(HostWalk::kItems, status) ? 0 : status;
     }
     std::int32_t FirstRule(ZubContext* context, const char* layer, MAttribute* record) const
     {
@@ -455,7 +455,7 @@ std::int32_t DeleteHostLayerRules(const OwnerCalls& calls, ZubContext* context, 
         }
         status = calls.NextRule(context, &record);
     }
-    return IsWalkEnd(status) ? 0 : status;
+    return EndsWalk(HostWalk::kItems, status) ? 0 : status;
 }
 
 }  // namespace

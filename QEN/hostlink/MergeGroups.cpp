@@ -95,7 +95,7 @@ std::int32_t WalkHostClasses(ZubContext* context, std::vector<HostClass>& found,
         if (const std::int32_t visited = visit(record); visited != 0)
             return visited;
     }
-    return IsWalkEnd(status) ? 0 : status;
+    return EndsWalk(HostWalk::kNetClasses, status) ? 0 : status;
 }
 
 NetNameHash MembersOf(const NetClass& netClass, NetMgr& nets)
@@ -138,7 +138,7 @@ std::int32_t WalkHostMembers(ZubContext* context, HostInventory& inventory, cons
         }
         status = TGetNextNetClassNet(context, &record);
     }
-    return status == ZubNoMoreNets ? 0 : status;
+    return EndsWalk(HostWalk::kNetClassNets, status) ? 0 : status;
 }
 
 std::int32_t AddMissingMembers(ZubContext* context, HostInventory& inventory, const std::string& className,
@@ -300,7 +300,7 @@ std::int32_t WriteClassToClass(PlacementDesign& design)
             inventory.ForgetClassPair(pair);
         }
     }
-    if (!IsWalkEnd(status))
+    if (!EndsWalk(HostWalk::kClassToClass, status))
         return status;
     std::vector<HostClass> hostClasses;
     if ((status = WalkHostClasses(context, hostClasses, [](NetClassRecord&) { return std::int32_t {0}; })) != 0)
@@ -370,7 +370,7 @@ std::int32_t WriteIncludedComponents(ZubContext* context, HostInventory& invento
             return kHostListsDisagree;
         host.push_back(refDes);
     }
-    if (status != ZubNoMoreItems)
+    if (!EndsWalk(HostWalk::kItems, status))
         return status;
 
     const auto members = HostInventory::Owner::Named(HostInventory::List::RoomMember, room.GetName().GetString());
@@ -445,7 +445,7 @@ std::int32_t WriteRooms(PlacementDesign& design)
         if (auto* room = dynamic_cast<QenRoom*>(rooms->FindRoomByName(AString(FieldText(record.name)))))
             room->hostRoomId = record.id;
     }
-    status = status == ZubNoMoreRooms ? 0 : status;
+    status = EndsWalk(HostWalk::kRooms, status) ? 0 : status;
     for (QenRoom* room : local) {
         if (status != 0)
             break;

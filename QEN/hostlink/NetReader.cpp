@@ -59,7 +59,7 @@ std::vector<std::string> WalkLayerNames(First first, Next next)
         guard.Step();
         names.push_back(FieldText(record.name));
     }
-    EndOfWalk(status);
+    EndOfWalk(HostWalk::kItems, status);
     return names;
 }
 
@@ -106,7 +106,7 @@ void ReadNetsFromHost()
         QenNet* added = net.release();
         ReadNetAttributesFromHost(record.id, *added);
     }
-    EndOfWalk(status);
+    EndOfWalk(HostWalk::kNets, status);
 }
 
 void ReadNetByIdFromHost(QenNet& net, std::int32_t hostNetId)
@@ -116,7 +116,7 @@ void ReadNetByIdFromHost(QenNet& net, std::int32_t hostNetId)
         RaiseHostFailure(ZubIllegalOperation);
     NetRecord record;
     if (TGetNetById(&GetHostContext(), static_cast<std::uint32_t>(hostNetId), &record) != 0 || record.id != hostNetId)
-        RaiseHostFailure(kNetNotFetched);
+        RaiseFailure(FailureKind::kNetNotFetched);
     net.SetName(FieldText(record.name).c_str());
     net.hostFlag = static_cast<std::uint8_t>(record.displayFlag & 0xFF);
     RequireAccepted(nets->Add(&net));
@@ -152,7 +152,7 @@ void ReadNetClassNetsFromHost(std::int32_t hostClassId, NetClass& netClass)
         RequireHostValue(net->GetNetClassId() == 0);
         netClass.AddNet(net);
     }
-    EndOfWalk(status);
+    EndOfWalk(HostWalk::kNetClassNets, status);
 }
 
 void ReadNetClassRulesFromHost(std::int32_t hostClassId, NetClass& netClass)
@@ -195,8 +195,7 @@ void ReadNetClassesFromHost()
         ReadNetClassNetsFromHost(record.id, *held);
         ReadNetClassRulesFromHost(record.id, *held);
     }
-    if (status != ZubNoMoreNetClasses)
-        RaiseHostFailure(status);
+    EndOfWalk(HostWalk::kNetClasses, status);
 }
 
 void ReadClassToClassRulesFromHost(AttrMgr& attributes, LayerRulesMgr& layerRules, std::int32_t firstId,
@@ -252,7 +251,7 @@ void ReadClassToClassFromHost()
         if (GEN_CHECK(pair != nullptr && pair->layerRules != nullptr))
             layerRules.CopyTo(pair->layerRules.get());
     }
-    EndOfWalk(status);
+    EndOfWalk(HostWalk::kClassToClass, status);
 }
 
 std::int32_t ReadRoomDetailsFromHost(QenRoom& room, std::int32_t roomId)
@@ -269,13 +268,13 @@ std::int32_t ReadRoomDetailsFromHost(QenRoom& room, std::int32_t roomId)
         room.AddComponent(AString(refDes));
         StepLoadProgress();
     }
-    if (status != ZubNoMoreItems)
+    if (!EndsWalk(HostWalk::kItems, status))
         return status;
     AttrMgr* attributes = room.GetAttributes();
     status = WalkAttributeRecords([&](AttributeRecord* r) { return TGetFirstRoomAttribute(&context, id, r); },
                                   [&](AttributeRecord* r) { return TGetNextRoomAttribute(&context, r); },
                                   [&](Attr* attr) { attributes->Add(attr); });
-    return status == ZubNoMoreItems ? 0 : status;
+    return EndsWalk(HostWalk::kItems, status) ? 0 : status;
 }
 
 void ReadRoomsFromHost()
@@ -310,14 +309,14 @@ void ReadRoomsFromHost()
         // The board layer's index owns the room; one it refuses is not kept anywhere.
         if (nets == nullptr || !nets->AddObject(room.get(), 1, 1)) {
             rooms->RemoveRoom(room.get());
-            RaiseHostFailure(kObjectRefused);
+            RaiseFailure(FailureKind::kObjectRefused);
         }
         QenRoom* entered = room.release();
         DrawNowInColour(*entered, colour);
         if (const std::int32_t details = ReadRoomDetailsFromHost(*entered, record.id); details != 0)
             RaiseHostFailure(details);
     }
-    EndOfWalk(status);
+    EndOfWalk(HostWalk::kRooms, status);
 }
 
 }  // namespace hostlink

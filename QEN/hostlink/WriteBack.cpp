@@ -222,7 +222,7 @@ int UpdateHostDesign(PlacementDesign& design)
         if (step.write(design) == 0 || (step.pcbOnly && !IsPcbTopic()))
             continue;
         progress.Close();
-        ShowHostError(step.messageId);
+        ShowHostError(WriteStepFailure(step.messageId));
         return ReconnectAndWriteDesign(1, design);
     }
     return 0;

@@ -23,19 +23,54 @@ namespace {
 
 using testsupport::ZubScriptedAnswer;
 
-TEST(HostLink, EveryFailureCodeShowsItsMessage)
+hostlink::HostFailure Failure(hostlink::FailureKind kind, std::int32_t status = 0)
+{
+    return hostlink::HostFailure {kind, status, {}, 0};
+}
+
+// Every host status shows the table's message, whatever its value: values that QEN's own
+// reasons or the write-back's messages once shared are the host's statuses all the same.
+TEST(HostLink, EveryHostStatusShowsItsMessage)
 {
     struct Case {
-        std::int32_t code;
+        std::int32_t status;
         int messageId;
     };
     const Case cases[] = {{32001, 21015}, {32106, 21024}, {32002, 21016}, {32003, 21018}, {32004, 21018},
                           {32016, 21018}, {32121, 21018}, {32122, 21018}, {32005, 21019}, {32006, 21020},
                           {32007, 21021}, {32101, 21022}, {32102, 21023}, {32104, 21024}, {32105, 21025},
-                          {32216, 21026}, {5511, 5511},   {5514, 5514},   {5519, 5519},   {5510, 5510},
-                          {5520, 21027},  {1, 21027},     {32141, 21027}, {0, 21027},     {32258, 21027}};
+                          {32216, 21027}, {5511, 21027},  {5514, 21027},  {5510, 21027},  {-1, 21027},
+                          {1, 21027},     {2, 21027},     {3, 21027},     {32141, 21027}, {0, 21027},
+                          {32258, 21027}, {0x7FFFFFFF, 21027}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(hostlink::HostErrorMessageId(c.status), c.messageId) << c.status;
+        EXPECT_EQ(hostlink::FailureMessageId(Failure(hostlink::FailureKind::kHostStatus, c.status)), c.messageId)
+            << c.status;
+    }
+}
+
+// QEN's own reasons have messages of their own kind; a cancel has none.
+TEST(HostLink, QensOwnReasonsShowTheirMessages)
+{
+    using hostlink::FailureKind;
+    struct Case {
+        hostlink::HostFailure failure;
+        int messageId;
+    };
+    const Case cases[] = {
+        {Failure(FailureKind::kCancelled), 0},
+        {Failure(FailureKind::kRunawayWalk), 21027},
+        {Failure(FailureKind::kNetNotFetched), 21027},
+        {Failure(FailureKind::kObjectRefused), 21027},
+        {Failure(FailureKind::kValueRefused), 21027},
+        {Failure(FailureKind::kNoBoardOutline), 21026},
+        {{FailureKind::kIdBeyondDesign, 0, "The net N has the host id 40000", 21028}, 21028},
+        {hostlink::WriteStepFailure(5510), 5510},
+        {hostlink::WriteStepFailure(5514), 5514},
+        {hostlink::WriteStepFailure(5519), 5519},
+    };
     for (const Case& c : cases)
-        EXPECT_EQ(hostlink::HostErrorMessageId(c.code), c.messageId) << c.code;
+        EXPECT_EQ(hostlink::FailureMessageId(c.failure), c.messageId) << static_cast<int>(c.failure.kind);
 }
 
 class HostLinkWindowTest : public testing::Test {
@@ -103,7 +138,7 @@ TEST_F(HostLinkWindowTest, ProgressStepsPollAtMostEveryHundredMillisecondsAndSee
         hostlink::StepLoadProgress();
         ADD_FAILURE() << "a cancelled load goes on";
     } catch (const hostlink::HostFailure& failure) {
-        EXPECT_EQ(failure.code, hostlink::kCancelledByUser);
+        EXPECT_EQ(failure.kind, hostlink::FailureKind::kCancelled);
     }
 }
 

@@ -94,33 +94,42 @@ struct LoadCase {
     const char* windowClass;
 };
 
-struct FailureKind {
+struct Fault {
     const char* name;
     ZubScriptedAnswer answer;
     // The fault spoils only a record the reply carries: a reply without one (the end of
     // a walk) is still whole, and so is the load.
     bool spoilsRecordOnly;
+    // The message a load it ends shows; 0 where the exchange library words the status.
+    int messageId = 0;
 };
 
-// Each request of the honest load in turn answers with a failure, the kinds taking turns
-// from one request to the next (and shifted from one load to the next), so every walk
-// meets every kind. A failure ends the load with one message, or (a short record where
-// the reply has none) the load reads the whole design; the first open is made again and
-// loads without a message. Nothing is left pending, no check of the program fails, and
-// the host's design is unchanged after the close.
-TEST(LoadWhole, AFailureAtAnyRequestEndsTheLoadWithOneMessage)
+// The host's statuses that QEN's own reasons once shared (the user's cancel, a net not
+// fetched, an object refused, a value refused, a runaway walk), and one outside every
+// table: each is the host's status, and ends the load with the table's message.
+const Fault kHostStatuses[] = {
+    {"host status -1", ZubScriptedAnswer::WithStatus(-1), false, 21027},
+    {"host status 1", ZubScriptedAnswer::WithStatus(1), false, 21027},
+    {"host status 2", ZubScriptedAnswer::WithStatus(2), false, 21027},
+    {"host status 3", ZubScriptedAnswer::WithStatus(3), false, 21027},
+    {"host status 32258", ZubScriptedAnswer::WithStatus(ZubInternalParameterError), false, 21027},
+    {"host status 123456789", ZubScriptedAnswer::WithStatus(123456789), false, 21027},
+};
+
+// The loads of both fixtures from both editors, each with one fault at each request
+// position in turn; `pick` chooses the fault of a position. A failure ends the load with
+// one message (that of the fault where it has one), or (a short record where the reply
+// has none) the load reads the whole design; the first open is made again and loads
+// without a message. Nothing is left pending, no check of the program fails, and the
+// host's design is unchanged after the close.
+template <typename Pick>
+void LoadWithAFaultAtEveryRequest(Pick pick)
 {
     const LoadCase loads[] = {
         {"small-board.json", "PCB", "TIRVO PCB"},
         {"small-board.json", "SCH", "Tirvo Schematic"},
         {"qen-board.json", "PCB", "TIRVO PCB"},
         {"qen-board.json", "SCH", "Tirvo Schematic"},
-    };
-    const FailureKind kinds[] = {
-        {"server error 32004", ZubScriptedAnswer::WithStatus(ZubServerError), false},
-        {"refused request", ZubScriptedAnswer::OfKind(ZubScriptedAnswer::kRefuse), false},
-        {"reply without status", ZubScriptedAnswer::OfKind(ZubScriptedAnswer::kNoStatus), false},
-        {"record of the wrong length", ZubScriptedAnswer::OfKind(ZubScriptedAnswer::kShortRecord), true},
     };
     LoadProgram program;
     std::size_t turn = 0;
@@ -146,44 +155,71 @@ TEST(LoadWhole, AFailureAtAnyRequestEndsTheLoadWithOneMessage)
 
         ++turn;
         for (std::uint64_t position = 0; position < requests; ++position) {
+            const Fault& fault = pick(position + turn);
+            host.InjectAtRequest(host.RequestCount() + position, fault.answer);
+            CountingBoxes boxes;
+            bool failed = false;
+            std::string read;
             {
-                const FailureKind& kind = kinds[(position + turn) % std::size(kinds)];
-                host.InjectAtRequest(host.RequestCount() + position, kind.answer);
-                CountingBoxes boxes;
-                bool failed = false;
-                std::string read;
-                {
-                    LoadTestDesign design;
-                    failed = hostlink::LoadDesignFromHost();
-                    read = Summary(design);
-                    EXPECT_FALSE(design.IsModified());
-                }
-                const std::string failing = LastCommandBeforeClose(host);
-                hostlink::CloseHostDesign();
-                const std::string where = "request " + std::to_string(position) + " (" + failing + "), " + kind.name;
-                for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
-                    ADD_FAILURE() << where << ": a failed check at " << report.path << ":" << report.line;
-                EXPECT_EQ(hostlink::GetProgressDialog(), nullptr) << where;
-                EXPECT_TRUE(hostlink::GetPendingRecords().empty()) << where;
-                if (position == 0) {
-                    EXPECT_FALSE(failed) << where << ": the open is made again";
-                    EXPECT_TRUE(boxes.captions.empty()) << where;
-                } else if (failed) {
-                    EXPECT_EQ(boxes.captions.size(), 1u) << where;
-                } else {
-                    EXPECT_TRUE(kind.spoilsRecordOnly) << where << ": loaded " << read;
-                    EXPECT_EQ(read, whole) << where << ": a load that succeeds reads the whole design";
-                    EXPECT_TRUE(boxes.captions.empty()) << where;
-                }
-                EXPECT_EQ(host.DumpDesign(), dump) << where;
-                if (testing::Test::HasFailure())
-                    return;
+                LoadTestDesign design;
+                failed = hostlink::LoadDesignFromHost();
+                read = Summary(design);
+                EXPECT_FALSE(design.IsModified());
             }
+            const std::string failing = LastCommandBeforeClose(host);
+            hostlink::CloseHostDesign();
+            const std::string where = "request " + std::to_string(position) + " (" + failing + "), " + fault.name;
+            for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
+                ADD_FAILURE() << where << ": a failed check at " << report.path << ":" << report.line;
+            EXPECT_EQ(hostlink::GetProgressDialog(), nullptr) << where;
+            EXPECT_TRUE(hostlink::GetPendingRecords().empty()) << where;
+            if (position == 0) {
+                EXPECT_FALSE(failed) << where << ": the open is made again";
+                EXPECT_TRUE(boxes.captions.empty()) << where;
+            } else if (failed) {
+                EXPECT_EQ(boxes.captions.size(), 1u) << where;
+                // Whatever the host answers for a pad's net, the net was not fetched: that
+                // is the message.
+                const int messageId = failing == "ZUB_TGetNetById" ? 21027 : fault.messageId;
+                if (messageId != 0 && !boxes.captions.empty()) {
+                    EXPECT_NE(boxes.captions[0].find(std::to_string(messageId)), std::string::npos)
+                        << where << ": " << boxes.captions[0];
+                }
+            } else {
+                EXPECT_TRUE(fault.spoilsRecordOnly) << where << ": loaded " << read;
+                EXPECT_EQ(read, whole) << where << ": a load that succeeds reads the whole design";
+                EXPECT_TRUE(boxes.captions.empty()) << where;
+            }
+            EXPECT_EQ(host.DumpDesign(), dump) << where;
+            if (testing::Test::HasFailure())
+                return;
         }
         host.Stop();
     }
     hostlink::SetHostTopic("");
     alarm(0);
+}
+
+// Each request of the honest load in turn answers with a failure, the kinds taking turns
+// from one request to the next (and shifted from one load to the next), so every walk
+// meets every kind.
+TEST(LoadWhole, AFailureAtAnyRequestEndsTheLoadWithOneMessage)
+{
+    std::vector<Fault> faults = {
+        {"server error 32004", ZubScriptedAnswer::WithStatus(ZubServerError), false, 21018},
+        {"refused request", ZubScriptedAnswer::OfKind(ZubScriptedAnswer::kRefuse), false},
+        {"reply without status", ZubScriptedAnswer::OfKind(ZubScriptedAnswer::kNoStatus), false},
+        {"record of the wrong length", ZubScriptedAnswer::OfKind(ZubScriptedAnswer::kShortRecord), true},
+    };
+    faults.insert(faults.end(), std::begin(kHostStatuses), std::end(kHostStatuses));
+    LoadWithAFaultAtEveryRequest([&faults](std::uint64_t turn) -> const Fault& { return faults[turn % faults.size()]; });
+}
+
+// A host status of -1 is no Cancel of the user: at every request it ends the load with
+// the failure's message.
+TEST(LoadWhole, AHostStatusOfMinusOneAtAnyRequestIsAFailureNotACancel)
+{
+    LoadWithAFaultAtEveryRequest([](std::uint64_t) -> const Fault& { return kHostStatuses[0]; });
 }
 
 std::string ArcItemBytes()

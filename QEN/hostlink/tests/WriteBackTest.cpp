@@ -694,7 +694,7 @@ TEST_F(WriteBackTest, AWriterFailureShowsItsMessageAndAReconnectWritesAgain)
 // writes everything.
 TEST_F(WriteBackTest, TheLayerAttributesMessageAndALengthRuleWrittenAllTheSame)
 {
-    EXPECT_EQ(hostlink::HostErrorMessageId(5510), 5510);
+    EXPECT_EQ(hostlink::FailureMessageId(hostlink::WriteStepFailure(5510)), 5510);
     EXPECT_FALSE(hostlink::ResourceText(5510).empty());
 
     LayerNamed("Top").GetAttrs().Add(NewAttr(hostlink::ResourceText(14556).c_str(), "-2mil"));
