@@ -142,19 +142,19 @@ void AppendPart(std::string& key, const std::string& part)
     key += part;
 }
 
-// The last part of a key: the entry's own name.
-std::string LastPart(const std::string& key)
+// The parts of a key after its list: the owner's name, its ids, the text, the name.
+std::vector<std::string> PartsOf(const std::string& key)
 {
-    std::string part;
+    std::vector<std::string> parts;
     for (std::size_t at = 1; at < key.size();) {
         const std::size_t colon = key.find(':', at);
         if (colon == std::string::npos)
             break;
         const std::size_t length = std::stoul(key.substr(at, colon - at));
-        part = key.substr(colon + 1, length);
+        parts.push_back(key.substr(colon + 1, length));
         at = colon + 1 + length;
     }
-    return part;
+    return parts;
 }
 
 }  // namespace
@@ -166,23 +166,70 @@ std::string HostInventory::OwnerPrefix(List list, const std::string& ownerName)
     return key;
 }
 
-std::string HostInventory::Key(const Owner& owner, const std::string& name)
+std::string HostInventory::IdsPrefix(const Owner& owner)
 {
     std::string key = OwnerPrefix(owner.list, owner.name);
     AppendPart(key, std::to_string(owner.id1) + ':' + std::to_string(owner.id2));
+    return key;
+}
+
+std::string HostInventory::ListPrefix(const Owner& owner)
+{
+    std::string key = IdsPrefix(owner);
     AppendPart(key, platform::AsciiUpper(owner.text));
+    return key;
+}
+
+std::string HostInventory::Key(const Owner& owner, const std::string& name)
+{
+    std::string key = ListPrefix(owner);
     AppendPart(key, platform::AsciiUpper(name));
     return key;
 }
 
-void HostInventory::ForgetOwner(List list, const std::string& ownerName)
+template <typename Visit>
+void HostInventory::ForEachWithPrefix(const std::string& prefix, Visit visit) const
 {
-    const std::string prefix = OwnerPrefix(list, ownerName);
+    for (auto at = entries.lower_bound(prefix); at != entries.end() && at->compare(0, prefix.size(), prefix) == 0;
+         ++at)
+        visit(*at);
+}
+
+void HostInventory::ErasePrefix(const std::string& prefix)
+{
     auto from = entries.lower_bound(prefix);
     auto to = from;
     while (to != entries.end() && to->compare(0, prefix.size(), prefix) == 0)
         ++to;
     entries.erase(from, to);
+}
+
+void HostInventory::ForgetOwner(List list, const std::string& ownerName)
+{
+    ErasePrefix(OwnerPrefix(list, ownerName));
+}
+
+std::vector<std::string> HostInventory::KnownNames(const Owner& owner) const
+{
+    std::vector<std::string> names;
+    ForEachWithPrefix(ListPrefix(owner), [&](const std::string& key) { names.push_back(PartsOf(key).back()); });
+    return names;
+}
+
+std::vector<std::string> HostInventory::KnownTexts(const Owner& owner) const
+{
+    std::vector<std::string> texts;
+    ForEachWithPrefix(IdsPrefix(owner), [&](const std::string& key) {
+        const std::vector<std::string> parts = PartsOf(key);
+        if (parts.size() == 4 && (texts.empty() || texts.back() != parts[2]))
+            texts.push_back(parts[2]);
+    });
+    return texts;
+}
+
+void HostInventory::ForgetList(const Owner& owner)
+{
+    ErasePrefix(ListPrefix(owner));
 }
 
 void HostInventory::ForgetNetClass(const std::string& name)
@@ -192,11 +239,7 @@ void HostInventory::ForgetNetClass(const std::string& name)
     // The pairs that name the class, read from the entries of the class-to-class list.
     const std::string upper = platform::AsciiUpper(name);
     std::vector<std::string> pairs;
-    const std::string listPrefix = OwnerPrefix(List::ClassToClass, std::string());
-    for (auto at = entries.lower_bound(listPrefix); at != entries.end() && !at->empty() &&
-                                                    at->front() == static_cast<char>(List::ClassToClass);
-         ++at) {
-        const std::string pair = LastPart(*at);
+    for (const std::string& pair : KnownNames({List::ClassToClass})) {
         const std::size_t split = pair.find('\0');
         if (split != std::string::npos && (pair.substr(0, split) == upper || pair.substr(split + 1) == upper))
             pairs.push_back(pair);

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 // What QEN knows to be on the host: the entries of the host's lists that a load read into
 // the design, and those the write-back put there since. The write-back deletes on the host
@@ -62,6 +63,13 @@ public:
     void Clear();
     std::size_t Size() const { return entries.size(); }
 
+    // The names known in one list, and the texts (layer names) under which an owner has
+    // entries whatever the text of `owner`; both as the inventory keeps them, in capitals.
+    std::vector<std::string> KnownNames(const Owner& owner) const;
+    std::vector<std::string> KnownTexts(const Owner& owner) const;
+    // Every entry of one list, when the host no longer holds it.
+    void ForgetList(const Owner& owner);
+
     // A net class gone from the host takes its members, attributes and per-layer rules
     // with it, and every class-to-class rule it is part of with theirs: a class made again
     // under its name later owns none of them.
@@ -80,6 +88,13 @@ private:
     // next part; the owner's parts come first, so an owner's entries lie together.
     static std::string Key(const Owner& owner, const std::string& name);
     static std::string OwnerPrefix(List list, const std::string& ownerName);
+    // The prefix of the owner's ids, and of one text under them.
+    static std::string IdsPrefix(const Owner& owner);
+    static std::string ListPrefix(const Owner& owner);
+    // The entries whose keys start with the prefix.
+    template <typename Visit>
+    void ForEachWithPrefix(const std::string& prefix, Visit visit) const;
+    void ErasePrefix(const std::string& prefix);
     void ForgetOwner(List list, const std::string& ownerName);
 
     std::set<std::string> entries;

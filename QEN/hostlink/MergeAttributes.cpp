@@ -149,6 +149,28 @@ std::int32_t MergeAttributeDataInterface::ModifyOnHost(MAttribute* hostItem, MAt
     return ModifyCall(hostItem);
 }
 
+std::int32_t MergeAttributeDataInterface::ReadHostList()
+{
+    const auto lacking = [this] {
+        std::vector<std::string> names;
+        for (const std::string& name : inventory.KnownNames(owner)) {
+            if (hostMap.find(AString(name)) == hostMap.end())
+                names.push_back(name);
+        }
+        return names;
+    };
+    std::int32_t status = MergeDataInterface::ReadHostList();
+    if (status != WalkEndStatus(HostWalk::kItems) || lacking().empty())
+        return status;
+    hostMap.clear();
+    status = MergeDataInterface::ReadHostList();
+    if (status == WalkEndStatus(HostWalk::kItems)) {
+        for (const std::string& name : lacking())
+            inventory.Forget(owner, name);
+    }
+    return status;
+}
+
 bool MergeAttributeDataInterface::MayDeleteOnHost(const MAttribute& hostItem)
 {
     return inventory.Knows(owner, FieldText(hostItem.name));
@@ -435,27 +457,59 @@ std::unique_ptr<MergeDialogUpdater> UpdaterFor(RuleOwnerKind kind)
 
 // Deletes every host rule of one layer that QEN read there; the others stay. The walk
 // goes on from the deleted rule's successor; it is bounded, so a host that answers
-// success and keeps the rule cannot hold the write-back. 0 when the walk ended as a walk
+// success and keeps the rule cannot hold the write-back. A walk that ends with a rule QEN
+// knows still undeleted is made once more (the host may have ended the first early);
+// what the second does not meet is gone from the host. 0 when the walk ended as a walk
 // ends, else the status that ended it.
 std::int32_t DeleteHostLayerRules(const OwnerCalls& calls, ZubContext* context, const char* layer)
 {
     HostInventory& inventory = calls.inventory;
     const HostInventory::Owner owner = calls.RulesOwner(layer);
-    MAttribute record;
-    WriteWalkBound bound(kMaxAttributeWalk);
-    std::int32_t status = calls.FirstRule(context, layer, &record);
-    while (status == 0) {
-        if (!bound.Step())
-            return kRunawayWalk;
-        const std::string name = FieldText(record.name);
-        if (inventory.Knows(owner, name)) {
-            if (const std::int32_t deleted = calls.DeleteRule(context, layer, &record); deleted != 0)
-                return deleted;
-            inventory.Forget(owner, name);
+    for (int pass = 0; pass < 2 && !inventory.KnownNames(owner).empty(); ++pass) {
+        MAttribute record;
+        WriteWalkBound bound(kMaxAttributeWalk);
+        std::int32_t status = calls.FirstRule(context, layer, &record);
+        while (status == 0) {
+            if (!bound.Step())
+                return kRunawayWalk;
+            const std::string name = FieldText(record.name);
+            if (inventory.Knows(owner, name)) {
+                if (const std::int32_t deleted = calls.DeleteRule(context, layer, &record); deleted != 0)
+                    return deleted;
+                inventory.Forget(owner, name);
+            }
+            status = calls.NextRule(context, &record);
         }
-        status = calls.NextRule(context, &record);
+        if (!EndsWalk(HostWalk::kItems, status))
+            return status;
     }
-    return EndsWalk(HostWalk::kItems, status) ? 0 : status;
+    inventory.ForgetList(owner);
+    return 0;
+}
+
+// The host's layer names of the owner's rules. A layer QEN knows rules on that the host
+// does not name is asked for once more (the host may have ended the first walk early);
+// the rules of a layer the second walk does not name either are gone from the host.
+std::int32_t ReadHostLayerNames(const OwnerCalls& calls, ZubContext* context, std::vector<std::string>& names)
+{
+    const auto unnamed = [&] {
+        std::vector<std::string> layers;
+        for (const std::string& known : calls.inventory.KnownTexts(calls.RulesOwner(""))) {
+            if (std::none_of(names.begin(), names.end(), [&](const std::string& name) {
+                    return GenStrCompareNoCase(name.c_str(), known.c_str()) == 0;
+                }))
+                layers.push_back(known);
+        }
+        return layers;
+    };
+    if (const std::int32_t status = calls.HostLayerNames(context, names); status != 0 || unnamed().empty())
+        return status;
+    names.clear();
+    if (const std::int32_t status = calls.HostLayerNames(context, names); status != 0)
+        return status;
+    for (const std::string& layer : unnamed())
+        calls.inventory.ForgetList(calls.RulesOwner(layer.c_str()));
+    return 0;
 }
 
 }  // namespace
@@ -469,7 +523,7 @@ std::int32_t WriteOwnerRules(HostInventory& inventory, RuleOwnerKind kind, std::
                             ownerName};
     const std::vector<Attr*> list = LocalAttributeList(attributes);
     std::vector<std::string> hostLayers;
-    if (const std::int32_t status = calls.HostLayerNames(context, hostLayers); status != 0)
+    if (const std::int32_t status = ReadHostLayerNames(calls, context, hostLayers); status != 0)
         return status;
     std::unique_ptr<MergeDialogUpdater> updater = UpdaterFor(kind);
     if (const std::int32_t status = calls.MergeAttributes(context, updater.get(), list); status != 0)

@@ -39,6 +39,10 @@ public:
     void DeletedOnHost(const MAttribute& item) override;
     // An owner's attributes, or its rules on one layer, are walked as the load walks them.
     int HostWalkLimit() const override { return kMaxAttributeWalk; }
+    // A host list that lacks an entry QEN knows there is read once more: a walk the host
+    // ended early would keep the user's delete from reaching it. What the second reading
+    // lacks too is gone from the host, and forgotten.
+    std::int32_t ReadHostList() override;
     // The inventory knows the owner by this name rather than by its host ids: a net class,
     // a class pair (HostInventory::ClassPairName) or a room, which the write-back finds on
     // the host by name.

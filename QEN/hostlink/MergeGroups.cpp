@@ -24,6 +24,7 @@
 #include "cmn/model/objects/RoomMgr.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
+#include "platform/AsciiCase.h"
 
 #include <algorithm>
 #include <cstring>
@@ -216,20 +217,38 @@ std::int32_t WriteNetClasses(PlacementDesign& design)
     ZubContext* context = &GetHostContext();
     const std::vector<NetClass*> locals = LocalClasses(*classes);
 
-    // A class QEN read and the user deleted goes, with what the inventory knows of it.
+    // A class QEN read and the user deleted goes, with what the inventory knows of it. A
+    // walk that leaves such a class undeleted is made once more (the host may have ended
+    // the first early); a class the second does not meet either is gone from the host.
+    const auto deletedHere = [&] {
+        std::vector<std::string> names;
+        for (const std::string& name : inventory.KnownNames({HostInventory::List::NetClass})) {
+            if (classes->FindByName(name.c_str()) == nullptr)
+                names.push_back(name);
+        }
+        return names;
+    };
     std::vector<HostClass> hostClasses;
-    const std::int32_t walked = WalkHostClasses(context, hostClasses, [&](NetClassRecord& record) -> std::int32_t {
-        const std::string name = FieldText(record.name);
-        if (classes->FindByName(name.c_str()) != nullptr || !inventory.Knows({HostInventory::List::NetClass}, name))
+    for (int pass = 0; pass < 2 && (pass == 0 || !deletedHere().empty()); ++pass) {
+        hostClasses.clear();
+        const std::int32_t walked = WalkHostClasses(context, hostClasses, [&](NetClassRecord& record) -> std::int32_t {
+            const std::string name = FieldText(record.name);
+            if (classes->FindByName(name.c_str()) != nullptr ||
+                !inventory.Knows({HostInventory::List::NetClass}, name))
+                return 0;
+            if (const std::int32_t deleted = TDeleteNetClass(context, &record); deleted != 0)
+                return deleted;
+            inventory.Forget({HostInventory::List::NetClass}, name);
+            inventory.ForgetNetClass(name);
             return 0;
-        if (const std::int32_t deleted = TDeleteNetClass(context, &record); deleted != 0)
-            return deleted;
+        });
+        if (walked != 0)
+            return walked;
+    }
+    for (const std::string& name : deletedHere()) {
         inventory.Forget({HostInventory::List::NetClass}, name);
         inventory.ForgetNetClass(name);
-        return 0;
-    });
-    if (walked != 0)
-        return walked;
+    }
 
     // The id each class has on the host: the created class's, or that of the class the
     // host already held under the name.
@@ -250,9 +269,29 @@ std::int32_t WriteNetClasses(PlacementDesign& design)
         } else {
             return status;
         }
-        NetNameHash members = MembersOf(*netClass, *nets);
-        if ((status = WalkHostMembers(context, inventory, name, hostIds[netClass], members, true)) != 0)
-            return status;
+        // A member QEN knows and the class no longer has that the walk left undeleted is
+        // looked for in a second walk, as the classes are.
+        const auto members = HostInventory::Owner::Named(HostInventory::List::NetClassMember, name);
+        std::set<std::string> localNames;
+        for (int i = 0; i < netClass->GetNetCount(); ++i) {
+            if (auto* net = dynamic_cast<Net*>(nets->GetById(netClass->GetNetId(i))))
+                localNames.insert(platform::AsciiUpper(NameOf(*net)));
+        }
+        const auto removedHere = [&] {
+            std::vector<std::string> names;
+            for (const std::string& known : inventory.KnownNames(members)) {
+                if (localNames.count(known) == 0)
+                    names.push_back(known);
+            }
+            return names;
+        };
+        for (int pass = 0; pass < 2 && (pass == 0 || !removedHere().empty()); ++pass) {
+            NetNameHash local = MembersOf(*netClass, *nets);
+            if ((status = WalkHostMembers(context, inventory, name, hostIds[netClass], local, true)) != 0)
+                return status;
+        }
+        for (const std::string& known : removedHere())
+            inventory.Forget(members, known);
     }
     for (NetClass* netClass : locals) {
         NetNameHash members = MembersOf(*netClass, *nets);
@@ -280,28 +319,50 @@ std::int32_t WriteClassToClass(PlacementDesign& design)
 
     // Host rules whose pair of classes has no rule here go; classes are matched by name,
     // so a class the host numbers otherwise is still the same class.
-    ClassToClassRecord record;
-    WriteWalkBound bound(kMaxWalkLength);
-    std::int32_t status = TGetFirstClassToClass(context, &record);
-    for (; status == 0; status = TGetNextClassToClass(context, &record)) {
-        if (!bound.Step())
-            return kRunawayWalk;
-        NetClass* first = classes->FindByName(FieldText(record.netClassName1).c_str());
-        NetClass* second = classes->FindByName(FieldText(record.netClassName2).c_str());
-        const bool held = first != nullptr && second != nullptr &&
-                          classes->GetClassToClassRecord(std::min(first->id, second->id),
-                                                         std::max(first->id, second->id)) != nullptr;
-        const std::string pair =
-            HostInventory::ClassPairName(FieldText(record.netClassName1), FieldText(record.netClassName2));
-        if (!held && inventory.Knows({HostInventory::List::ClassToClass}, pair)) {
+    const auto held = [&](const std::string& firstName, const std::string& secondName) {
+        NetClass* first = classes->FindByName(firstName.c_str());
+        NetClass* second = classes->FindByName(secondName.c_str());
+        return first != nullptr && second != nullptr &&
+               classes->GetClassToClassRecord(std::min(first->id, second->id), std::max(first->id, second->id)) !=
+                   nullptr;
+    };
+    // A rule QEN knows and the design no longer has that the walk left undeleted is looked
+    // for in a second walk (the host may have ended the first early); one the second does
+    // not meet either is gone from the host.
+    const auto deletedHere = [&] {
+        std::vector<std::string> pairs;
+        for (const std::string& pair : inventory.KnownNames({HostInventory::List::ClassToClass})) {
+            const std::size_t split = pair.find('\0');
+            if (split == std::string::npos || !held(pair.substr(0, split), pair.substr(split + 1)))
+                pairs.push_back(pair);
+        }
+        return pairs;
+    };
+    std::int32_t status = 0;
+    for (int pass = 0; pass < 2 && (pass == 0 || !deletedHere().empty()); ++pass) {
+        ClassToClassRecord record;
+        WriteWalkBound bound(kMaxWalkLength);
+        status = TGetFirstClassToClass(context, &record);
+        for (; status == 0; status = TGetNextClassToClass(context, &record)) {
+            if (!bound.Step())
+                return kRunawayWalk;
+            const std::string firstName = FieldText(record.netClassName1);
+            const std::string secondName = FieldText(record.netClassName2);
+            const std::string pair = HostInventory::ClassPairName(firstName, secondName);
+            if (held(firstName, secondName) || !inventory.Knows({HostInventory::List::ClassToClass}, pair))
+                continue;
             if (const std::int32_t deleted = TDeleteClassToClass(context, &record); deleted != 0)
                 return deleted;
             inventory.Forget({HostInventory::List::ClassToClass}, pair);
             inventory.ForgetClassPair(pair);
         }
+        if (!EndsWalk(HostWalk::kClassToClass, status))
+            return status;
     }
-    if (!EndsWalk(HostWalk::kClassToClass, status))
-        return status;
+    for (const std::string& pair : deletedHere()) {
+        inventory.Forget({HostInventory::List::ClassToClass}, pair);
+        inventory.ForgetClassPair(pair);
+    }
     std::vector<HostClass> hostClasses;
     if ((status = WalkHostClasses(context, hostClasses, [](NetClassRecord&) { return std::int32_t {0}; })) != 0)
         return status;
@@ -351,14 +412,12 @@ std::int32_t WriteClassToClass(PlacementDesign& design)
 
 namespace {
 
-// The room's included components made equal to QEN's: every change is tried, and the
-// first that fails is the step's result. A host list that names a component without a
-// reference designator ends the step before anything is sent.
-std::int32_t WriteIncludedComponents(ZubContext* context, HostInventory& inventory, QenRoom& room)
+// The host's included components of the room, in its order: 0 when the walk ended as a
+// walk ends, else its status, kRunawayWalk past its bound, or kHostListsDisagree for a
+// component without a reference designator.
+std::int32_t ReadIncludedComponents(ZubContext* context, std::uint32_t roomId, std::vector<std::string>& host)
 {
-    const CStringVector local = *room.GetComponentList();
-    const auto roomId = static_cast<std::uint32_t>(room.hostRoomId);
-    std::vector<std::string> host;
+    host.clear();
     ComponentRecord record;
     WriteWalkBound bound(kMaxObjectWalk);
     std::int32_t status = TGetFirstIncludedRoomComponent(context, roomId, &record);
@@ -370,10 +429,37 @@ std::int32_t WriteIncludedComponents(ZubContext* context, HostInventory& invento
             return kHostListsDisagree;
         host.push_back(refDes);
     }
-    if (!EndsWalk(HostWalk::kItems, status))
-        return status;
+    return EndsWalk(HostWalk::kItems, status) ? 0 : status;
+}
 
+// The room's included components made equal to QEN's: every change is tried, and the
+// first that fails is the step's result. A host list that lacks a component QEN knows
+// there and the room no longer has is read once more (the host may have ended the first
+// walk early); one the second lacks too is gone from the host.
+std::int32_t WriteIncludedComponents(ZubContext* context, HostInventory& inventory, QenRoom& room)
+{
+    const CStringVector local = *room.GetComponentList();
+    const auto roomId = static_cast<std::uint32_t>(room.hostRoomId);
     const auto members = HostInventory::Owner::Named(HostInventory::List::RoomMember, room.GetName().GetString());
+    std::vector<std::string> host;
+    const auto unlisted = [&] {
+        std::vector<std::string> names;
+        for (const std::string& known : inventory.KnownNames(members)) {
+            const bool listed = std::any_of(host.begin(), host.end(), [&](const std::string& name) {
+                return GenStrCompareNoCase(name.c_str(), known.c_str()) == 0;
+            });
+            if (!listed && !Room::ListContainsName(&local, AString(known)))
+                names.push_back(known);
+        }
+        return names;
+    };
+    for (int pass = 0; pass < 2 && (pass == 0 || !unlisted().empty()); ++pass) {
+        if (const std::int32_t status = ReadIncludedComponents(context, roomId, host); status != 0)
+            return status;
+    }
+    for (const std::string& known : unlisted())
+        inventory.Forget(members, known);
+
     std::int32_t firstFailure = 0;
     auto send = [&](const std::string& refDes, bool add) {
         ComponentRecord change;
