@@ -19,10 +19,12 @@
 #include "cmn/model/objects/Net.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "gen/GenStr.h"
+#include "platform/AsciiCase.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <set>
 
 namespace hostlink {
 
@@ -151,10 +153,14 @@ std::int32_t MergeAttributeDataInterface::ModifyOnHost(MAttribute* hostItem, MAt
 
 std::int32_t MergeAttributeDataInterface::ReadHostList()
 {
+    // The inventory keeps its names in capitals and compares them so.
     const auto lacking = [this] {
+        std::set<std::string> listed;
+        for (const auto& entry : hostMap)
+            listed.insert(platform::AsciiUpper(entry.first.GetString()));
         std::vector<std::string> names;
         for (const std::string& name : inventory.KnownNames(owner)) {
-            if (hostMap.find(AString(name)) == hostMap.end())
+            if (listed.count(name) == 0)
                 names.push_back(name);
         }
         return names;
