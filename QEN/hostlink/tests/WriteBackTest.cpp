@@ -595,6 +595,67 @@ TEST_F(WriteBackTest, ClassToClassRules)
     EXPECT_EQ(hostlink::WriteClassToClass(*design), -3);
 }
 
+// Every refusal of the host in the writers of net classes, class-to-class rules and rooms
+// is a failure of that writer, whatever the sign of its status: a class, a member or a
+// pair the host would not delete, a class-to-class rule it would not make. A member or an
+// included component the host lists without a name ends the writer before anything is
+// sent for it, without a failed check.
+TEST_F(WriteBackTest, EveryRefusalOfTheGroupWritersIsAFailure)
+{
+    const auto deleteSignal = [](WriteBackTest& t) {
+        NetClassMgr& classes = *t.design->GetNetClassMgr();
+        for (const char* net : {"SIG1", "SIG2"}) {
+            classes.FindByName("SIGNAL")->RemoveNet(&t.NetNamed(net));
+            t.NetNamed(net).SetNetClassId(0);
+        }
+        ASSERT_TRUE(classes.DeleteClassToClass(classes.FindByName("POWER"), classes.FindByName("SIGNAL")));
+        ASSERT_TRUE(classes.DeleteByName("SIGNAL"));
+    };
+    struct Case {
+        const char* name;
+        const char* command;
+        ZubScriptedAnswer answer;
+        std::function<void(WriteBackTest&)> edit;
+        std::int32_t (*writer)(hostlink::PlacementDesign&);
+        std::int32_t result;
+    };
+    const Case cases[] = {
+        {"a class-to-class rule refused", "ZUB_TCreateClassToClass", ZubScriptedAnswer::WithStatus(ZubServerError),
+         [](WriteBackTest&) {}, hostlink::WriteClassToClass, ZubServerError},
+        {"a class not deleted", "ZUB_TDeleteNetClass", ZubScriptedAnswer::WithStatus(ZubDeleteError), deleteSignal,
+         hostlink::WriteNetClasses, ZubDeleteError},
+        {"a pair not deleted", "ZUB_TDeleteClassToClass", ZubScriptedAnswer::WithStatus(ZubDeleteError),
+         deleteSignal, hostlink::WriteClassToClass, ZubDeleteError},
+        {"a member not deleted", "ZUB_TDeleteNetClassNet", ZubScriptedAnswer::WithStatus(ZubDeleteError),
+         [](WriteBackTest& t) {
+             t.design->GetNetClassMgr()->FindByName("SIGNAL")->RemoveNet(&t.NetNamed("SIG2"));
+             t.NetNamed("SIG2").SetNetClassId(0);
+         },
+         hostlink::WriteNetClasses, ZubDeleteError},
+        {"a member without a name", "ZUB_TGetFirstNetClassNet", [] {
+             ZubScriptedAnswer answer;
+             answer.items = {{ParamNet, Bytes(NetRecord())}};
+             return answer;
+         }(),
+         [](WriteBackTest&) {}, hostlink::WriteNetClasses, hostlink::kHostListsDisagree},
+        {"an included component without a name", "ZUB_TGetFirstIncludedRoomComponent", [] {
+             ZubScriptedAnswer answer;
+             answer.items = {{ParamComponent, Bytes(ComponentRecord())}};
+             return answer;
+         }(),
+         [](WriteBackTest&) {}, hostlink::WriteRooms, hostlink::kHostListsDisagree},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.edit(*this);
+        host->Script(c.command, c.answer);
+        WriteProgressForTest progress;
+        EXPECT_ASSERTS(0, EXPECT_EQ(c.writer(*design), c.result));
+    }
+}
+
 // Room contents: every change is tried, and a failure of any of them is reported, not
 // only the last one's. A room matches the host's whatever the case of its name.
 TEST_F(WriteBackTest, RoomContentsAndTheirFailures)
