@@ -6,6 +6,7 @@
 #include "QEN/hostlink/MergeUpdaters.h"
 #include "QEN/hostlink/PlacementDesign.h"
 #include "QEN/hostlink/QenLayer.h"
+#include "QEN/hostlink/WriteBack.h"
 
 #include "Zub32/Zub32.h"
 #include "protocol/DesignRecords.h"
@@ -148,7 +149,10 @@ std::int32_t MergeAttributeDataInterface::ModifyOnHost(MAttribute* hostItem, MAt
         std::memcpy(hostItem->auxiliaryText, localItem->auxiliaryText, sizeof hostItem->auxiliaryText);
         hostItem->auxiliaryLength = localItem->auxiliaryLength;
     }
-    return ModifyCall(hostItem);
+    const std::int32_t status = ModifyCall(hostItem);
+    if (status == 0)
+        ++CurrentWriteCounts().rules;
+    return status;
 }
 
 std::int32_t MergeAttributeDataInterface::ReadHostList()
@@ -185,11 +189,13 @@ bool MergeAttributeDataInterface::MayDeleteOnHost(const MAttribute& hostItem)
 void MergeAttributeDataInterface::AddedOnHost(const MAttribute& item)
 {
     inventory.Remember(owner, FieldText(item.name));
+    ++CurrentWriteCounts().rules;
 }
 
 void MergeAttributeDataInterface::DeletedOnHost(const MAttribute& item)
 {
     inventory.Forget(owner, FieldText(item.name));
+    ++CurrentWriteCounts().rules;
 }
 
 // The subclasses: the owner's keys before the record in every call but the next.
@@ -483,6 +489,7 @@ std::int32_t DeleteHostLayerRules(const OwnerCalls& calls, ZubContext* context, 
                 if (const std::int32_t deleted = calls.DeleteRule(context, layer, &record); deleted != 0)
                     return deleted;
                 inventory.Forget(owner, name);
+                ++CurrentWriteCounts().rules;
             }
             status = calls.NextRule(context, &record);
         }
@@ -562,6 +569,7 @@ std::int32_t WriteOwnerRules(HostInventory& inventory, RuleOwnerKind kind, std::
             if (const std::int32_t status = calls.AddRule(context, layer.GetString(), &record); status != 0)
                 return status;
             inventory.Remember(calls.RulesOwner(layer.GetString()), FieldText(record.name));
+            ++CurrentWriteCounts().rules;
         }
     }
     return 0;

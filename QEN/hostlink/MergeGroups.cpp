@@ -9,6 +9,7 @@
 #include "QEN/hostlink/MergeUpdaters.h"
 #include "QEN/hostlink/PlacementDesign.h"
 #include "QEN/hostlink/QenRoom.h"
+#include "QEN/hostlink/WriteBack.h"
 
 #include "Zub32/Zub32.h"
 #include "protocol/NetRecords.h"
@@ -136,6 +137,7 @@ std::int32_t WalkHostMembers(ZubContext* context, HostInventory& inventory, cons
             if (const std::int32_t deleted = TDeleteNetClassNet(context, id, &record); deleted != 0)
                 return deleted;
             inventory.Forget(members, name);
+            ++CurrentWriteCounts().groups;
         }
         status = TGetNextNetClassNet(context, &record);
     }
@@ -152,9 +154,11 @@ std::int32_t AddMissingMembers(ZubContext* context, HostInventory& inventory, co
         record.id = entry.id;
         CopyField(record.name, entry.name);
         status = TAddNetClassNet(context, static_cast<std::uint32_t>(hostId), &record);
-        if (status == 0)
+        if (status == 0) {
             inventory.Remember(HostInventory::Owner::Named(HostInventory::List::NetClassMember, className),
                                entry.name);
+            ++CurrentWriteCounts().groups;
+        }
     }
     return status;
 }
@@ -240,6 +244,7 @@ std::int32_t WriteNetClasses(PlacementDesign& design)
                 return deleted;
             inventory.Forget({HostInventory::List::NetClass}, name);
             inventory.ForgetNetClass(name);
+            ++CurrentWriteCounts().groups;
             return 0;
         });
         if (walked != 0)
@@ -263,6 +268,7 @@ std::int32_t WriteNetClasses(PlacementDesign& design)
         if (status == 0) {
             hostIds[netClass] = record.id;
             inventory.Remember({HostInventory::List::NetClass}, name);
+            ++CurrentWriteCounts().groups;
         } else if (status == kClassAlreadyOnHost) {
             if (!HostIdOf(hostClasses, name, &hostIds[netClass]))
                 return kHostListsDisagree;
@@ -355,6 +361,7 @@ std::int32_t WriteClassToClass(PlacementDesign& design)
                 return deleted;
             inventory.Forget({HostInventory::List::ClassToClass}, pair);
             inventory.ForgetClassPair(pair);
+            ++CurrentWriteCounts().rules;
         }
         if (!EndsWalk(HostWalk::kClassToClass, status))
             return status;
@@ -398,9 +405,10 @@ std::int32_t WriteClassToClass(PlacementDesign& design)
         // failure, whatever its sign.
         const std::string pairName = HostInventory::ClassPairName(pair.firstName, pair.secondName);
         const std::int32_t createStatus = TCreateClassToClass(context, &created);
-        if (createStatus == 0)
+        if (createStatus == 0) {
             inventory.Remember({HostInventory::List::ClassToClass}, pairName);
-        else if (createStatus != ZubDuplicateClassToClassName)
+            ++CurrentWriteCounts().rules;
+        } else if (createStatus != ZubDuplicateClassToClassName)
             return createStatus;
         status = WriteOwnerRules(inventory, RuleOwnerKind::ClassToClass, pair.firstId, pair.secondId, pairName,
                                  *pair.attributes, *pair.layerRules);
@@ -468,6 +476,8 @@ std::int32_t WriteIncludedComponents(ZubContext* context, HostInventory& invento
                                       : TDeleteIncludedRoomComponent(context, roomId, &change);
         if (sent != 0 && firstFailure == 0)
             firstFailure = sent;
+        if (sent == 0)
+            ++CurrentWriteCounts().groups;
         if (sent == 0 && add)
             inventory.Remember(members, refDes);
         return sent == 0;

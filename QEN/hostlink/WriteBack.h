@@ -35,6 +35,23 @@ bool CheckLayerRulesBeforeWrite(Design& document);
 // The attribute is one of the six per-layer length rules.
 bool IsLayerRuleAttr(const Attr* attr);
 
+// What a write sent the host: the components it moved, turned, flipped or fixed; the
+// rules it added, changed or deleted (the attributes and per-layer rules of every owner,
+// class-to-class rules); the net classes, net-class members and room contents it made or
+// took away.
+struct WriteCounts {
+    int components = 0;
+    int rules = 0;
+    int groups = 0;
+};
+// The counts of the running write; a write that reconnects and writes again counts on.
+WriteCounts& CurrentWriteCounts();
+// The counts of the last UpdateHostDesign, whatever its result.
+const WriteCounts& LastWriteCounts();
+// What the status line says after a write that succeeded: that the design was written,
+// and what went or that nothing had changed.
+std::string WrittenText(const WriteCounts& counts);
+
 // The text of a string id with each "%s" replaced by the next argument.
 std::string FormatResourceText(int stringId, std::initializer_list<const char*> arguments);
 

@@ -751,6 +751,31 @@ TEST_F(WriteBackTest, AWriterFailureShowsItsMessageAndAReconnectWritesAgain)
     EXPECT_FALSE(hostlink::GetHostTopic().IsEmpty()) << "the reconnect keeps the host topic";
 }
 
+// A write counts what went: components whose placement changed (not C1, whose names
+// alone differ), rules added, changed or deleted, and net-class members moved. A write
+// with nothing to send counts nothing and says so.
+TEST_F(WriteBackTest, AWriteCountsWhatWent)
+{
+    Instance("U1").location.x += 2540;
+    Instance("R1").SetFixed(1);
+    NetNamed("GND").GetAttrMgr()->FindByName("Width")->SetValue("25mil");
+    NetNamed("GND").GetLayerRules()->RemoveLayer("Top");
+    design->GetNetClassMgr()->FindByName("SIGNAL")->RemoveNet(&NetNamed("SIG2"));
+    NetNamed("SIG2").SetNetClassId(0);
+    ScriptedMessageBox none;
+    ASSERT_EQ(hostlink::UpdateHostDesign(*design), 0);
+    const hostlink::WriteCounts counts = hostlink::LastWriteCounts();
+    EXPECT_EQ(counts.components, 2);
+    EXPECT_EQ(counts.rules, 2) << "GND's width changed and its clearance on Top deleted";
+    EXPECT_EQ(counts.groups, 1) << "SIG2 out of SIGNAL";
+    const std::string text = hostlink::WrittenText(counts);
+    for (const char* part : {"written to the host", "2 components", "2 rules", "1 net-class"})
+        EXPECT_NE(text.find(part), std::string::npos) << text;
+
+    ASSERT_EQ(hostlink::UpdateHostDesign(*design), 0);
+    EXPECT_EQ(hostlink::WrittenText(hostlink::LastWriteCounts()), hostlink::ResourceText(21066));
+}
+
 // The layers' attributes have a message of their own, and the layer-rule check's Yes
 // writes everything.
 TEST_F(WriteBackTest, TheLayerAttributesMessageAndALengthRuleWrittenAllTheSame)
