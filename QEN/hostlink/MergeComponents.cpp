@@ -203,7 +203,7 @@ std::int32_t MergeComponentDataInterface::ModifyOnHost(MComponent* hostItem, MCo
 bool MergeComponentDataInterface::CheckSameMembership()
 {
     membershipReadStatus = ReadHostList();
-    if (membershipReadStatus != ZubNoMoreItems)
+    if (membershipReadStatus != WalkEndStatus(HostWalk::kItems))
         return false;
     if (!ReadLocalList()) {
         if (updater != nullptr)

@@ -35,6 +35,8 @@ public:
     bool CheckSameMembership();
     // How the check's read of the host's list ended (32163 when it was read whole).
     std::int32_t GetMembershipReadStatus() const { return membershipReadStatus; }
+    // Why it ended so: the host's status, or QEN's own reason.
+    const HostFailure& GetMembershipReadFailure() const { return ReadFailure(); }
 
     // The record that stands for one placed component.
     static void FillFromInstance(const CompInstance& instance, MComponent* out);

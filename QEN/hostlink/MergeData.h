@@ -1,6 +1,8 @@
 #pragma once
 
+#include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostReaders.h"
+#include "QEN/hostlink/HostWalks.h"
 #include "QEN/hostlink/PackedRecord.h"
 #include "Zub32/ZubContext.h"
 #include "protocol/AttributeRecord.h"
@@ -159,14 +161,18 @@ public:
         std::int32_t status = GetFirstHost(&record);
         for (; status == 0; status = GetNextHost(&record)) {
             if (!bound.Step())
-                return kRunawayWalk;
+                return EndRead(FailureKind::kRunawayWalk, kRunawayWalk);
             if (updater != nullptr && !updater->StepReadHost())
-                return kMergeCancelled;
+                return EndRead(FailureKind::kCancelled, kMergeCancelled);
             if (MergeKeyOf(record).IsEmpty() || !Store(hostMap, record))
-                return kHostListsDisagree;
+                return EndRead(FailureKind::kHostListsDisagree, kHostListsDisagree);
         }
+        readFailure = HostFailure {FailureKind::kHostStatus, status, {}, 0};
         return status;
     }
+    // Why the last reading of the host's list ended: the host's status (32163 at its
+    // normal end), or QEN's own reason, which the status alone cannot tell from a host's.
+    const HostFailure& ReadFailure() const { return readFailure; }
 
     // Fills the local map; false when the user cancelled or the design holds one name
     // twice (it cannot say which of the two the host's entry is).
@@ -271,6 +277,12 @@ public:
     Map& LocalMap() { return localMap; }
 
 protected:
+    std::int32_t EndRead(FailureKind kind, std::int32_t status)
+    {
+        readFailure = HostFailure {kind, status, {}, 0};
+        return status;
+    }
+
     // The local list could not be read: a cancel seen again by the updater is a cancel.
     std::int32_t LocalReadFailure()
     {
@@ -284,13 +296,14 @@ protected:
     Updater* updater;
     Map hostMap;
     Map localMap;
+    HostFailure readFailure;
 
 private:
     template <typename Merge>
     std::int32_t Run(Merge merge)
     {
         const std::int32_t read = ReadHostList();
-        if (read != ZubNoMoreItems)
+        if (read != WalkEndStatus(HostWalk::kItems))
             return read;
         if (!ReadLocalList())
             return LocalReadFailure();

@@ -1,6 +1,7 @@
 #include "QEN/hostlink/WriteBack.h"
 
 #include "QEN/hostlink/HostLink.h"
+#include "QEN/hostlink/HostWalks.h"
 #include "QEN/hostlink/MergeAttributes.h"
 #include "QEN/hostlink/MergeComponents.h"
 #include "QEN/hostlink/MergeGroups.h"
@@ -243,9 +244,9 @@ int UpdateHostDesign(PlacementDesign& design)
         if (!membership.CheckSameMembership()) {
             document->SetModified();
             // A host list that could not be read is said, like every other host failure.
-            if (const std::int32_t read = membership.GetMembershipReadStatus(); read != ZubNoMoreItems) {
+            if (membership.GetMembershipReadStatus() != WalkEndStatus(HostWalk::kItems)) {
                 progress.Close();
-                ShowHostError(read);
+                ShowHostError(membership.GetMembershipReadFailure());
             }
             return 1;
         }

@@ -374,6 +374,24 @@ TEST_F(WriteBackTest, DifferentComponentsRefuseTheWrite)
     }
 }
 
+// The host's user deletes a component after the membership check: the component merge
+// meets a list that no longer matches QEN's and ends the write with the components'
+// message and the reconnect question, without a failed check, where it once answered
+// success with the move unwritten.
+TEST_F(WriteBackTest, AComponentListThatShrinksDuringTheWriteEndsItWithAMessage)
+{
+    Instance("U1").location.x += 2540;
+    // The membership check makes the first component walk; the merge's walk ends at once.
+    host->Inject("ZUB_TGetFirstComponent", 1, ZubScriptedAnswer::WithStatus(ZubNoMoreItems));
+    ScriptedMessageBox boxes;
+    boxes.Answer(MessageBoxChoice::Ok).Answer(MessageBoxChoice::Cancel);
+    EXPECT_ASSERTS(0, EXPECT_NE(hostlink::UpdateHostDesign(*design), 0));
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_NE(boxes.Boxes()[0].request.caption.find("5514"), std::string::npos) << boxes.Boxes()[0].request.caption;
+    EXPECT_EQ(boxes.Boxes()[1].request.caption, hostlink::ResourceText(21061));
+    EXPECT_EQ(Count("ZUB_TModifyComponent"), 0);
+}
+
 // A net's attributes: a value changed only in case is written, a new one added, one the
 // user deleted deleted; its per-layer rules: a layer the user emptied loses its rules, a
 // layer only QEN has gets them, and a length rule of 0 leaves the host's value.
@@ -864,7 +882,7 @@ bool IsChangeCommand(const std::string& command)
 // walk that ends with a failure instead of its end ends the write the same way. The walks
 // a merge reads into its map by name end at the record given again: a name the host
 // lists twice cannot say which entry a change is for (the components' with the message
-// of a host that gave bad data).
+// that the host's lists do not fit together).
 TEST(WriteBackWalks, AHostThatNeverEndsAWalkCannotHoldTheWriteBack)
 {
     struct Row {
@@ -989,7 +1007,7 @@ TEST(WriteBackWalks, AHostThatNeverEndsAWalkCannotHoldTheWriteBack)
 
         ASSERT_EQ(boxes.Boxes().size(), row.message == kMembershipMessage ? 1u : 2u);
         const std::string expected =
-            std::to_string(row.message == kMembershipMessage ? (endsAtRepeat(row) ? 21018 : 21027) : row.message);
+            std::to_string(row.message == kMembershipMessage ? (endsAtRepeat(row) ? 21067 : 21027) : row.message);
         EXPECT_NE(boxes.Boxes()[0].request.caption.find(expected), std::string::npos)
             << boxes.Boxes()[0].request.caption;
         if (row.message != kMembershipMessage) {
