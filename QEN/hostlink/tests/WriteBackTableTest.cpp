@@ -37,6 +37,8 @@
 namespace {
 
 using loadtest::Fixture;
+using loadtest::FindAttribute;
+using loadtest::NewAttr;
 using loadtest::LoadProgram;
 using loadtest::LoadTestDesign;
 using testsupport::HostDesign;
@@ -63,14 +65,6 @@ public:
 private:
     platform::MessageBoxPresenter* previous;
 };
-
-Attr* NewAttr(const char* name, const char* value)
-{
-    Attr* attr = Attr::AttrWithStyle(0);
-    attr->SetName(name);
-    attr->SetValue(value);
-    return attr;
-}
 
 struct Placement {
     std::int32_t x;
@@ -140,16 +134,6 @@ std::map<std::string, Placement> Edit(LoadTestDesign& design)
     AttrMgr* room = design.rooms->GetRooms().front()->GetAttributes();
     delete room->Remove(room->FindByName("Room Height"));
     return wanted;
-}
-
-const testsupport::HostAttribute* FindAttribute(const std::vector<testsupport::HostAttribute>& list,
-                                                const char* name)
-{
-    for (const auto& attribute : list) {
-        if (testsupport::HostNamesEqual(attribute.name, name))
-            return &attribute;
-    }
-    return nullptr;
 }
 
 // The edits the host's design lacks, one line each; empty when it holds every one. A

@@ -58,6 +58,8 @@ using loadtest::LoadProgram;
 using loadtest::Bytes;
 using loadtest::EndlessAttribute;
 using loadtest::Fixture;
+using loadtest::FindAttribute;
+using loadtest::NewAttr;
 using loadtest::LoadTestDesign;
 using loadtest::RepeatedRecord;
 using loadtest::SetText;
@@ -68,14 +70,6 @@ using testsupport::ZubRecordedRequest;
 using testsupport::ZubScriptedAnswer;
 
 const std::string kFixture = std::string(TESTHOST_FIXTURE_DIR) + "/qen-board.json";
-
-Attr* NewAttr(const char* name, const char* value)
-{
-    Attr* attr = Attr::AttrWithStyle(0);
-    attr->SetName(name);
-    attr->SetValue(value);
-    return attr;
-}
 
 const std::string* Parameter(const ZubRecordedRequest& request, int id)
 {
@@ -100,16 +94,6 @@ std::string TextParameter(const ZubRecordedRequest& request, int id, int offset 
     if (bytes == nullptr || bytes->size() <= static_cast<std::size_t>(offset))
         return {};
     return std::string(bytes->c_str() + offset);
-}
-
-const testsupport::HostAttribute* FindAttribute(const std::vector<testsupport::HostAttribute>& list,
-                                                const char* name)
-{
-    for (const auto& attribute : list) {
-        if (testsupport::HostNamesEqual(attribute.name, name))
-            return &attribute;
-    }
-    return nullptr;
 }
 
 // The progress dialog a write-back runs under, for the writers called on their own.
