@@ -211,7 +211,7 @@ void ReadCompAttributesFromHost(const ComponentRecord& record, AttrMgr& attribut
                            if (EqualsNoCase(name.c_str(), partitionName.GetString()) && !value.empty())
                                AddComponentToNamedPartition(value.c_str(), refDes.c_str());
                            if (Attr* attr = AttrFromHostRecord(attribute))
-                               attributes.Add(attr);
+                               AddHostAttribute(attributes, attr);
                        });
 }
 
@@ -723,8 +723,8 @@ std::int32_t ReadPadShapeForLayer(std::int32_t styleId, std::int32_t layerId)
     shape->height = height;
     shape->shapeType = record.shapeType;
     shape->SetName(name.c_str());
-    if (!shapes.Add(shape.get()))
-        return -1;
+    // A shape the set refused would leave its pads without one on this layer.
+    RequireAccepted(shapes.Add(shape.get()));
     return shape.release()->id;
 }
 
@@ -781,15 +781,16 @@ void ReadPadShapesFromHost(const PadRecord& pad)
         return;
     if (shapeStatus != 0)
         RaiseHostFailure(shapeStatus);
+    ReadPadStyleFromHost(pad.padStyleId);
+    auto freePad = std::make_unique<QenPad>(GenPoint(pad.x, pad.y), pad.rotation, pad.padStyleId, pad.padNumber);
+    freePad->ComputeBoundingBox();
+    // The pad's outline is kept with the pad: a pad the design refused leaves none.
+    NetMgr* nets = Document().GetNetMgr();
+    RequireAccepted(nets != nullptr && nets->AddObject(freePad.get(), 0, 0));
+    DrawNow(*freePad.release());
     auto outline = std::make_unique<VaskoPoly>();
     outline->SetPolygon(&rectangle, true);
     design.GetFreePadOutlines().Add(outline.release());
-    ReadPadStyleFromHost(pad.padStyleId);
-    auto* freePad = new QenPad(GenPoint(pad.x, pad.y), pad.rotation, pad.padStyleId, pad.padNumber);
-    freePad->ComputeBoundingBox();
-    DrawNow(*freePad);
-    if (NetMgr* nets = Document().GetNetMgr(); nets == nullptr || !nets->AddObject(freePad, 0, 0))
-        delete freePad;
 }
 
 }  // namespace hostlink

@@ -11,9 +11,11 @@
 #include "QEN/hostlink/QenLayerMgr.h"
 
 #include "Zub32/Zub32.h"
+#include "protocol/ExchangeUnits.h"
 #include "protocol/ItemRecord.h"
 #include "protocol/ZubStatus.h"
 #include "cmn/core/ConfigMgr.h"
+#include "cmn/core/MessageBox.h"
 #include "cmn/core/Units.h"
 #include "cmn/core/VaskoArray.h"
 #include "cmn/framework/GridMngr.h"
@@ -22,10 +24,12 @@
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/DrawPort.h"
+#include "cmn/model/objects/LayerRulesMgr.h"
 #include "cmn/model/objects/Line.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "cmn/model/objects/VaskoArc.h"
 #include "gen/GenAssert.h"
+#include "platform/Window.h"
 
 #include <array>
 #include <cstring>
@@ -38,6 +42,9 @@ namespace {
 
 constexpr int kBoardLayerId = 3;
 constexpr int kMaxGridSteps = 5;
+constexpr int kGridsLeftOutMessage = 21030;
+constexpr int kViewRotationMessage = 21031;
+constexpr std::size_t kMaxListedGridText = 512;
 
 QenLayerMgr& Layers()
 {
@@ -59,7 +66,7 @@ std::int32_t WalkAttributes(First first, Next next, AttrMgr& list, bool stepEach
 {
     return WalkHostAttributes(first, next, [&](const AttributeRecord& record) {
         if (Attr* attr = AttrFromHostRecord(record))
-            list.Add(attr);
+            AddHostAttribute(list, attr);
         if (stepEach)
             StepLoadProgress();
     });
@@ -108,6 +115,24 @@ Attr* AttrFromHostRecord(const AttributeRecord& record)
     return attr;
 }
 
+void AddHostAttribute(AttrMgr& list, Attr* attr)
+{
+    std::unique_ptr<Attr> owned(attr);
+    RequireHostValue(list.FindLike(attr) == nullptr);
+    RequireAccepted(list.Add(attr));
+    owned.release();
+}
+
+void AddHostLayerRule(LayerRulesMgr& rules, const std::string& layer, Attr* attr)
+{
+    std::unique_ptr<Attr> owned(attr);
+    AString name;
+    attr->GetNameString(&name);
+    RequireHostValue(!layer.empty() && rules.FindRuleByName(layer.c_str(), name.GetString()) == nullptr);
+    RequireAccepted(rules.AddRule(layer.c_str(), attr));
+    owned.release();
+}
+
 std::int32_t ReadGridsFromHost(std::int32_t& index)
 {
     auto* grids = dynamic_cast<GridMngr*>(CurrentDesign().GetDocument().GetGridLinks());
@@ -116,6 +141,17 @@ std::int32_t ReadGridsFromHost(std::int32_t& index)
     ZubContext& context = GetHostContext();
     std::int32_t wanted = index;
     int position = 0;
+    // Grids of valid texts the design cannot take (more steps than it keeps, a grid its
+    // list refuses) are left out, and the user is told which; the list stays short enough
+    // for its box.
+    std::string leftOut;
+    const auto leaveOut = [&leftOut](const std::string& text) {
+        if (leftOut.size() >= kMaxListedGridText)
+            return;
+        leftOut += (leftOut.empty() ? "" : ", ") + text;
+        if (leftOut.size() >= kMaxListedGridText)
+            leftOut = leftOut.substr(0, kMaxListedGridText) + "...";
+    };
     GridRecord record;
     WalkGuard guard(kMaxObjectWalk);
     std::int32_t status = TGetFirstGrid(&context, &record);
@@ -130,12 +166,16 @@ std::int32_t ReadGridsFromHost(std::int32_t& index)
         GridDefinition* parsed = nullptr;
         const bool ok = grids->ParseGridText(text.c_str(), &parsed, 5);
         std::unique_ptr<GridDefinition> definition(parsed);
-        if (!ok || definition == nullptr || definition->steps.size() > kMaxGridSteps)
+        if (!ok || definition == nullptr || definition->steps.size() > kMaxGridSteps) {
+            leaveOut(text);
             continue;
+        }
         int at = position;
         bool existed = false;
-        if (!grids->InsertGrid(definition.get(), &at, &existed))
+        if (!grids->InsertGrid(definition.get(), &at, &existed)) {
+            leaveOut(text);
             continue;
+        }
         if (!existed) {
             definition.release();
             ++position;
@@ -148,6 +188,11 @@ std::int32_t ReadGridsFromHost(std::int32_t& index)
     }
     if (index < 0)
         index = 0;
+    if (!leftOut.empty()) {
+        CurrentLoadSession().warnings.push_back([leftOut] {
+            WarningBox(kButtonsOk, kGridsLeftOutMessage, platform::GetMainWindow(), leftOut.c_str());
+        });
+    }
     return EndsWalk(HostWalk::kItems, status) ? 0 : status;
 }
 
@@ -158,9 +203,13 @@ std::int32_t ReadDesignInfoFromHost(DesignInfoRecord& record)
     if (status != 0)
         return status;
     RequireHostWorkspace(record);
+    // The design's unit becomes the display unit, which is mil or mm: the unit codes of
+    // the host's attributes and QEN's grid texts are read in it.
+    const int unit = record.unit != zubprotocol::kDisplayUnitCode ? ZubUnitToUnit(record.unit) : kUnitNone;
+    RequireHostValue(unit == kUnitMil || unit == kUnitMm);
     ConfigMgr* config = GetConfigMgr();
     if (GEN_CHECK(config != nullptr))
-        config->displayUnit = ZubUnitToUnit(record.unit);
+        config->displayUnit = unit;
     return 0;
 }
 
@@ -195,7 +244,14 @@ std::int32_t ReadDesignSettingsFromHost(const DesignInfoRecord& record)
             }
         }
     }
-    design.SetViewRotation(record.viewRotation >= 0 && record.viewRotation <= 3 ? record.viewRotation : 0);
+    const bool turnable = record.viewRotation >= 0 && record.viewRotation <= 3;
+    design.SetViewRotation(turnable ? record.viewRotation : 0);
+    if (!turnable) {
+        const int rotation = record.viewRotation;
+        CurrentLoadSession().warnings.push_back([rotation] {
+            WarningBox(kButtonsOk, kViewRotationMessage, platform::GetMainWindow(), rotation);
+        });
+    }
     return 0;
 }
 
@@ -230,9 +286,10 @@ void ReadPolyPointsFromHost(const ItemRecord& item)
     keepout->SetPolygon(&polygon, true);
     keepout->SetLayerId(static_cast<std::int16_t>(item.poly.layerId));
     keepout->ComputeBoundingBox();
+    // A keepout the design refused would be missing from the placement checks.
+    NetMgr* nets = Nets();
+    RequireAccepted(nets != nullptr && nets->AddObject(keepout.get(), 1, 1));
     PolyKeepout* entered = keepout.release();
-    if (NetMgr* nets = Nets())
-        nets->AddObject(entered, 1, 1);
     DrawNow(*entered);
     CurrentDesign().GetKeepouts().Add(entered);
 }
@@ -341,15 +398,18 @@ void ReadLayersFromHost()
         StepLoadProgress();
         QenLayer* layer = layers.GetQenLayerById(record.id);
         if (layer == nullptr) {
+            // A layer the design refuses (it holds at most kMaxLayers) would go unread
+            // with its items and attributes.
+            RequireAccepted(layers.GetLayerCount() < LayerMgr::kMaxLayers);
             auto created = std::make_unique<QenLayer>(record.type, fixed, record.id);
             const GenRect extent = layers.GetWorkspaceExtent();
             created->CreateLocatorAndName(&extent, FieldText(record.name).c_str());
-            if (layers.AddLayer(created.get()))
-                layer = created.release();
+            RequireAccepted(layers.AddLayer(created.get()));
+            layer = created.release();
         }
         if (!pcb)
             continue;
-        if (layer != nullptr && record.type == QenLayer::kSignal) {
+        if (record.type == QenLayer::kSignal) {
             ReadLayerAttributesFromHost(*layer, record);
             ReadLayerItemsFromHost(record.id);
         }

@@ -3,6 +3,7 @@
 #include "cmn/core/AString.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -64,6 +65,10 @@ public:
     std::set<std::int32_t> readPolygons;
     // The highest suffix given so far to each pattern name that needed one.
     std::map<std::string, std::int32_t> patternSuffixes;
+
+    // What the load left out where the design cannot take it, said once the design is
+    // loaded (a load that fails says only why): each shows one warning box.
+    std::vector<std::function<void()>> warnings;
 };
 
 // The session of the load that runs (or ran last).
@@ -78,6 +83,10 @@ std::int32_t ReadDesignSettingsFromHost(const DesignInfoRecord& record);
 std::int32_t ReadGridsFromHost(std::int32_t& index);
 // A new attribute (the caller's) from the host's record, hidden.
 Attr* AttrFromHostRecord(const AttributeRecord& record);
+// Hands an attribute read from the host to its owner's list. An owner's attributes, and
+// its rules on one layer, are known by name: a second of one name ends the load.
+void AddHostAttribute(AttrMgr& list, Attr* attr);
+void AddHostLayerRule(LayerRulesMgr& rules, const std::string& layer, Attr* attr);
 void ReadLayersFromHost();
 void ReadLayerAttributesFromHost(QenLayer& layer, const LayerRecord& record);
 void ReadLayerItemsFromHost(std::int32_t layerId);

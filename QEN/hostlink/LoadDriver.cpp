@@ -31,6 +31,7 @@ void LoadSession::Start(PlacementDesign& loaded)
     design = &loaded;
     readPolygons.clear();
     patternSuffixes.clear();
+    warnings.clear();
     // A load that failed between naming a pattern and its definition left the counter
     // running: the next load would give its first definition that suffix.
     PatternNameCounter() = 0;
@@ -166,6 +167,9 @@ bool LoadDesignFromHost()
     std::unique_ptr<ProgressScope> progress;
     try {
         ReadDesign(*design, progress);
+        progress.reset();
+        for (const std::function<void()>& warn : CurrentLoadSession().warnings)
+            warn();
     } catch (const HostFailure& failure) {
         failed = true;
         ShowHostError(failure);

@@ -57,7 +57,10 @@ std::vector<std::string> WalkLayerNames(First first, Next next)
     std::int32_t status = first(&record);
     for (; status == 0; status = next(&record)) {
         guard.Step();
-        names.push_back(FieldText(record.name));
+        // Rules are kept by layer name: one without a name has no place.
+        std::string name = FieldText(record.name);
+        RequireHostValue(!name.empty());
+        names.push_back(std::move(name));
     }
     EndOfWalk(HostWalk::kItems, status);
     return names;
@@ -72,7 +75,7 @@ void ReadNetAttributesFromHost(std::int32_t hostNetId, Net& net)
     AttrMgr* attributes = net.GetAttrMgr();
     WalkAttributeRecords([&](AttributeRecord* r) { return TGetFirstNetAttribute(&context, id, r); },
                          [&](AttributeRecord* r) { return TGetNextNetAttribute(&context, r); },
-                         [&](Attr* attr) { attributes->Add(attr); });
+                         [&](Attr* attr) { AddHostAttribute(*attributes, attr); });
     const std::vector<std::string> layers =
         WalkLayerNames([&](LayerRecord* r) { return TGetFirstNetLayerRuleLayerName(&context, id, r); },
                        [&](LayerRecord* r) { return TGetNextNetLayerRuleLayerName(&context, r); });
@@ -80,7 +83,7 @@ void ReadNetAttributesFromHost(std::int32_t hostNetId, Net& net)
     for (const std::string& layer : layers) {
         WalkAttributeRecords([&](AttributeRecord* r) { return TGetFirstNetLayerRule(&context, id, layer.c_str(), r); },
                              [&](AttributeRecord* r) { return TGetNextNetLayerRule(&context, r); },
-                             [&](Attr* attr) { rules->AddRule(layer.c_str(), attr); });
+                             [&](Attr* attr) { AddHostLayerRule(*rules, layer, attr); });
     }
 }
 
@@ -161,7 +164,7 @@ void ReadNetClassRulesFromHost(std::int32_t hostClassId, NetClass& netClass)
     const auto id = static_cast<std::uint32_t>(hostClassId);
     WalkAttributeRecords([&](AttributeRecord* r) { return TGetFirstNetClassAttribute(&context, id, r); },
                          [&](AttributeRecord* r) { return TGetNextNetClassAttribute(&context, r); },
-                         [&](Attr* attr) { netClass.AddAttr(attr); });
+                         [&](Attr* attr) { AddHostAttribute(netClass.GetAttrs(), attr); });
     const std::vector<std::string> layers =
         WalkLayerNames([&](LayerRecord* r) { return TGetFirstNetClassLayerRuleLayerName(&context, id, r); },
                        [&](LayerRecord* r) { return TGetNextNetClassLayerRuleLayerName(&context, r); });
@@ -170,7 +173,7 @@ void ReadNetClassRulesFromHost(std::int32_t hostClassId, NetClass& netClass)
         WalkAttributeRecords(
             [&](AttributeRecord* r) { return TGetFirstNetClassLayerRule(&context, id, layer.c_str(), r); },
             [&](AttributeRecord* r) { return TGetNextNetClassLayerRule(&context, r); },
-            [&](Attr* attr) { rules.AddRule(layer.c_str(), attr); });
+            [&](Attr* attr) { AddHostLayerRule(rules, layer, attr); });
     }
 }
 
@@ -206,7 +209,7 @@ void ReadClassToClassRulesFromHost(AttrMgr& attributes, LayerRulesMgr& layerRule
     const auto b = static_cast<std::uint32_t>(secondId);
     WalkAttributeRecords([&](AttributeRecord* r) { return TGetFirstClassToClassAttribute(&context, a, b, r); },
                          [&](AttributeRecord* r) { return TGetNextClassToClassAttribute(&context, r); },
-                         [&](Attr* attr) { attributes.Add(attr); });
+                         [&](Attr* attr) { AddHostAttribute(attributes, attr); });
     const std::vector<std::string> layers =
         WalkLayerNames([&](LayerRecord* r) { return TGetFirstClassToClassLayerRuleLayerName(&context, a, b, r); },
                        [&](LayerRecord* r) { return TGetNextClassToClassLayerRuleLayerName(&context, r); });
@@ -214,7 +217,7 @@ void ReadClassToClassRulesFromHost(AttrMgr& attributes, LayerRulesMgr& layerRule
         WalkAttributeRecords(
             [&](AttributeRecord* r) { return TGetFirstClassToClassLayerRule(&context, a, b, layer.c_str(), r); },
             [&](AttributeRecord* r) { return TGetNextClassToClassLayerRule(&context, r); },
-            [&](Attr* attr) { layerRules.AddRule(layer.c_str(), attr); });
+            [&](Attr* attr) { AddHostLayerRule(layerRules, layer, attr); });
     }
 }
 
@@ -245,11 +248,11 @@ void ReadClassToClassFromHost()
         VaskoArray list(4);
         for (Attr* attr : attributes.Items())
             list.Add(attr);
-        classes->AddClassToClass(first, second, &list, nullptr);
+        const bool added = classes->AddClassToClass(first, second, &list, nullptr);
         list.Truncate(nullptr);
+        RequireAccepted(added);
         ClassToClassRule* pair = classes->GetClassToClassRecord(first->id, second->id);
-        if (GEN_CHECK(pair != nullptr && pair->layerRules != nullptr))
-            layerRules.CopyTo(pair->layerRules.get());
+        RequireAccepted(pair != nullptr && pair->layerRules != nullptr && layerRules.CopyTo(pair->layerRules.get()));
     }
     EndOfWalk(HostWalk::kClassToClass, status);
 }
@@ -273,7 +276,7 @@ std::int32_t ReadRoomDetailsFromHost(QenRoom& room, std::int32_t roomId)
     AttrMgr* attributes = room.GetAttributes();
     status = WalkAttributeRecords([&](AttributeRecord* r) { return TGetFirstRoomAttribute(&context, id, r); },
                                   [&](AttributeRecord* r) { return TGetNextRoomAttribute(&context, r); },
-                                  [&](Attr* attr) { attributes->Add(attr); });
+                                  [&](Attr* attr) { AddHostAttribute(*attributes, attr); });
     return EndsWalk(HostWalk::kItems, status) ? 0 : status;
 }
 

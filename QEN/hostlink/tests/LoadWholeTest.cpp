@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -45,6 +46,8 @@ using loadtest::Fixture;
 using loadtest::LoadTestDesign;
 using loadtest::RepeatedRecord;
 using loadtest::SetText;
+using testsupport::HostAttribute;
+using testsupport::HostLayer;
 using testsupport::ZubScriptedAnswer;
 
 // Answers every box with OK and keeps what it was shown.
@@ -222,6 +225,167 @@ TEST(LoadWhole, AHostStatusOfMinusOneAtAnyRequestIsAFailureNotACancel)
     LoadWithAFaultAtEveryRequest([](std::uint64_t) -> const Fault& { return kHostStatuses[0]; });
 }
 
+// A reply that carries only `status`.
+std::string StatusReply(std::int32_t status)
+{
+    std::string block(16, '\0');
+    platform::WriteLE32(block.data(), 1);
+    platform::WriteLE32(block.data() + 4, ParamStatus);
+    platform::WriteLE32(block.data() + 8, 4);
+    platform::WriteLE32(block.data() + 12, static_cast<std::uint32_t>(status));
+    return block;
+}
+
+// Answers the `index`-th request of the walk of layer 0's items (0: its first) with
+// `status`; the other requests as the design does.
+class BoardWalkAnswer {
+public:
+    BoardWalkAnswer(int index, std::int32_t status) : index(index), status(status) {}
+    void operator()(const char* command, const std::string& request, std::string& reply, std::uint32_t& size)
+    {
+        const std::string name = command;
+        if (name == "ZUB_TGetFirstLayerItem") {
+            ParameterBlock block;
+            std::int32_t layer = -1;
+            if (block.Deserialize(request.data(), static_cast<int>(request.size())))
+                block.GetItem(ParamLayerId, &layer, sizeof layer);
+            position = layer == 0 ? 0 : -1;
+        } else if (name == "ZUB_TGetNextLayerItem" && position >= 0) {
+            ++position;
+        } else {
+            return;
+        }
+        if (position == index) {
+            reply = StatusReply(status);
+            size = static_cast<std::uint32_t>(reply.size());
+        }
+    }
+
+private:
+    int index;
+    std::int32_t status;
+    int position = -1;
+};
+
+// Host designs QEN cannot hold, each a plausible answer of a host: the load ends with one
+// message (that of the refusal), no check of the program fails and the host's design is
+// left as it was. "Invalid layer" ends the walk of layer 0 only as its first answer (a
+// board without components); in the middle of the walk it would cut the components short.
+TEST(LoadWhole, AHostDesignQenCannotHoldEndsTheLoadWithOneMessage)
+{
+    struct Case {
+        const char* name;
+        const char* topic;
+        std::function<void(testsupport::HostDesign&)> change;
+        // The request of the walk of layer 0 answered "invalid layer"; -1 for none.
+        int invalidLayerAt = -1;
+        // The message; 0 for a load that succeeds.
+        int messageId = 21027;
+        // The warning a load that succeeds shows; 0 for none.
+        int warningId = 0;
+    };
+    const auto sixStepGrid = [](testsupport::HostDesign& d) { d.grids.push_back({2, "1,2,3,4,5,6"}); };
+    const auto viewTurnedSeven = [](testsupport::HostDesign& d) { d.info.viewRotation = 7; };
+    const Case cases[] = {
+        {"unit code 65536", "PCB", [](testsupport::HostDesign& d) { d.info.unitCode = 65536; }},
+        {"unit code of the display unit", "SCH", [](testsupport::HostDesign& d) { d.info.unitCode = 6; }},
+        {"unit code of inches", "PCB", [](testsupport::HostDesign& d) { d.info.unitCode = 4; }},
+        {"a layer rule of an empty layer name", "SCH",
+         [](testsupport::HostDesign& d) {
+             for (auto& [id, net] : d.nets) {
+                 if (!net.layerRules.empty()) {
+                     net.layerRules[0].layerName.clear();
+                     return;
+                 }
+             }
+             ADD_FAILURE() << "the fixture has no layer rules";
+         }},
+        {"998 layers", "PCB",
+         [](testsupport::HostDesign& d) {
+             for (std::int32_t id = 100; d.layers.size() < 998; ++id) {
+                 HostLayer layer;
+                 layer.id = id;
+                 layer.name = "Layer " + std::to_string(id);
+                 layer.type = 2;
+                 d.layers[id] = layer;
+             }
+         }},
+        {"two design attributes of one name", "PCB",
+         [](testsupport::HostDesign& d) {
+             HostAttribute again = d.attributes.front();
+             again.id = 0x7FFF0000;
+             again.value = "99mil";
+             d.attributes.push_back(again);
+         }},
+        {"two attributes of one name on a net class", "SCH",
+         [](testsupport::HostDesign& d) {
+             for (auto& [id, netClass] : d.netClasses) {
+                 if (!netClass.attributes.empty()) {
+                     HostAttribute again = netClass.attributes.front();
+                     again.id = 0x7FFF0000;
+                     netClass.attributes.push_back(again);
+                     return;
+                 }
+             }
+             ADD_FAILURE() << "the fixture has no net-class attributes";
+         }},
+        {"invalid layer in the middle of the walk of layer 0", "PCB", {}, 2},
+        {"invalid layer as the first answer of the walk of layer 0", "PCB", {}, 0, 0},
+        // What the design cannot take and a Part leaves out is left out with a warning,
+        // shown once the design is loaded: a load that fails says only why.
+        {"a grid of six steps", "PCB", sixStepGrid, -1, 0, 21030},
+        {"a view turned by seven quarter turns", "SCH", viewTurnedSeven, -1, 0, 21031},
+        {"a view turned by seven quarter turns, then invalid layer in the board's walk", "PCB", viewTurnedSeven, 2},
+    };
+    LoadProgram program;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        alarm(120);
+        testsupport::ZubTestHost host(std::string(c.topic) == "PCB" ? "TIRVO PCB" : "Tirvo Schematic");
+        testsupport::HostDesign served = Fixture("small-board.json");
+        if (c.change)
+            c.change(served);
+        host.ServeDesign(served);
+        BoardWalkAnswer answer(c.invalidLayerAt, ZubInvalidLayer);
+        if (c.invalidLayerAt >= 0) {
+            host.SetReplyFilter([&answer](const char* command, const std::string& request, std::string& reply,
+                                          std::uint32_t& size) { answer(command, request, reply, size); });
+        }
+        ASSERT_TRUE(host.Start());
+        const std::string dump = host.DumpDesign();
+        hostlink::SetHostTopic(c.topic);
+        CountingBoxes boxes;
+        bool failed = false;
+        {
+            LoadTestDesign design;
+            failed = hostlink::LoadDesignFromHost();
+            EXPECT_FALSE(design.IsModified());
+            if (!failed && c.invalidLayerAt == 0) {
+                EXPECT_EQ(design.components.GetCount(), 0) << "the board's walk ended at its first answer";
+            }
+        }
+        hostlink::CloseHostDesign();
+        for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
+            ADD_FAILURE() << "a failed check at " << report.path << ":" << report.line;
+        if (c.messageId == 0) {
+            EXPECT_FALSE(failed);
+            ASSERT_EQ(boxes.captions.size(), c.warningId != 0 ? 1u : 0u);
+            if (c.warningId != 0) {
+                EXPECT_NE(boxes.captions[0].find(std::to_string(c.warningId)), std::string::npos) << boxes.captions[0];
+            }
+        } else {
+            EXPECT_TRUE(failed);
+            ASSERT_EQ(boxes.captions.size(), 1u);
+            EXPECT_NE(boxes.captions[0].find(std::to_string(c.messageId)), std::string::npos) << boxes.captions[0];
+        }
+        EXPECT_TRUE(hostlink::GetPendingRecords().empty());
+        EXPECT_EQ(host.DumpDesign(), dump);
+        host.Stop();
+    }
+    hostlink::SetHostTopic("");
+    alarm(0);
+}
+
 std::string ArcItemBytes()
 {
     ItemRecord record;
@@ -260,7 +424,7 @@ int BoardLines(Design& design)
 // design's own attributes and grids too, which are walked right after its name is read.
 // In the walks of the whole design the host repeats a record of its own: an object the
 // design holds once (a layer, net or net class by id, a component by reference, a room by
-// name, a rule by its pair of classes) given again ends the load at once; an object without an
+// name, a rule by its pair of classes, an attribute of its owner by name) given again ends the load at once; an object without an
 // id of its own (an outline line, a free pad, a keepout read before) given again is the
 // same object and is not held twice, and its walk is bounded like the others.
 TEST(LoadWhole, AHostThatNeverEndsAWalkCannotHoldTheLoad)
@@ -302,24 +466,25 @@ TEST(LoadWhole, AHostThatNeverEndsAWalkCannotHoldTheLoad)
         // The repeat itself ends the load, before the walk's bound and any Cancel.
         bool endsAtRepeat = false;
     };
+    // An attribute given again is a second attribute of its name: the repeat ends the load.
     const Row rows[] = {
-        {"PCB", "ZUB_TGetNextDesignAttribute", ParamAttribute, EndlessAttribute()},
+        {"PCB", "ZUB_TGetNextDesignAttribute", ParamAttribute, EndlessAttribute(), {}, true},
         {"PCB", "ZUB_TGetNextGrid", ParamGrid, Bytes(grid)},
-        {"PCB", "ZUB_TGetNextLayerAttribute", ParamAttribute, EndlessAttribute()},
+        {"PCB", "ZUB_TGetNextLayerAttribute", ParamAttribute, EndlessAttribute(), {}, true},
         {"PCB", "ZUB_TGetNextLayerItem", ParamItem, ArcItemBytes()},
         {"PCB", "ZUB_TGetNextPolyPoint", ParamPolyPoint, Bytes(point)},
-        {"PCB", "ZUB_TGetNextCompAttribute", ParamAttribute, EndlessAttribute()},
+        {"PCB", "ZUB_TGetNextCompAttribute", ParamAttribute, EndlessAttribute(), {}, true},
         // The same graphics again are two graphics of one name in one pattern.
         {"PCB", "ZUB_TGetNextCompGraphic", ParamCompGraphic, Bytes(graphic), {}, true},
         {"PCB", "ZUB_TGetNextCompGraphicPad", ParamPad, Bytes(pad)},
         {"PCB", "ZUB_TGetNextCompGraphicItem", ParamItem, ArcItemBytes()},
-        {"PCB", "ZUB_TGetNextNetAttribute", ParamAttribute, EndlessAttribute()},
+        {"PCB", "ZUB_TGetNextNetAttribute", ParamAttribute, EndlessAttribute(), {}, true},
         {"PCB", "ZUB_TGetNextNetLayerRuleLayerName", ParamLayer, Bytes(layer)},
-        {"PCB", "ZUB_TGetNextNetLayerRule", ParamAttribute, EndlessAttribute()},
-        {"PCB", "ZUB_TGetNextNetClassAttribute", ParamAttribute, EndlessAttribute()},
-        {"PCB", "ZUB_TGetNextClassToClassAttribute", ParamAttribute, EndlessAttribute()},
+        {"PCB", "ZUB_TGetNextNetLayerRule", ParamAttribute, EndlessAttribute(), {}, true},
+        {"PCB", "ZUB_TGetNextNetClassAttribute", ParamAttribute, EndlessAttribute(), {}, true},
+        {"PCB", "ZUB_TGetNextClassToClassAttribute", ParamAttribute, EndlessAttribute(), {}, true},
         {"PCB", "ZUB_TGetNextIncludedRoomComponent", ParamComponent, Bytes(member)},
-        {"PCB", "ZUB_TGetNextRoomAttribute", ParamAttribute, EndlessAttribute()},
+        {"PCB", "ZUB_TGetNextRoomAttribute", ParamAttribute, EndlessAttribute(), {}, true},
         {"SCH", "ZUB_TGetNextCompPin", ParamPin, Bytes(pin)},
         // The board's walk (layer 0) gives the components U1, U2, R1 and C1, then the two
         // free pads, then the keepout; the board layer (3) its four outline lines.
