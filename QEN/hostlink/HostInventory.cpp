@@ -127,7 +127,8 @@ void RememberRooms(HostInventory& inventory, RoomMgr& rooms)
         const std::string name = qenRoom->GetName().GetString();
         for (const AString& refDes : *qenRoom->GetComponentList())
             inventory.Remember(HostInventory::Owner::Named(List::RoomMember, name), refDes.GetString());
-        RememberAttributes(inventory, HostInventory::Owner::Named(List::RoomAttribute, name), *qenRoom->GetAttributes());
+        RememberAttributes(inventory, HostInventory::Owner::Named(List::RoomAttribute, name),
+                           *qenRoom->GetAttributes());
     }
 }
 

@@ -100,4 +100,24 @@ private:
     std::set<std::string> entries;
 };
 
+// A host walk the write-back trusts only once it met what QEN knows there. `walk` reads or
+// works through the host's list: 0 when it ended as a walk ends, else the status the step
+// ends with. `unmet` names what the inventory knows there that the walk did not meet (or
+// met and left as it was). Something unmet, the walk is made once more: the host may have
+// ended the first early, and a delete of the user's would not reach it. What the second
+// walk leaves unmet is gone from the host: `forget` is told of each. The last walk's 0 or
+// status.
+template <typename Walk, typename Unmet, typename Forget>
+std::int32_t WalkUntilKnownMet(Walk walk, Unmet unmet, Forget forget)
+{
+    std::int32_t status = walk();
+    if (status != 0 || unmet().empty())
+        return status;
+    if ((status = walk()) != 0)
+        return status;
+    for (const std::string& name : unmet())
+        forget(name);
+    return 0;
+}
+
 }  // namespace hostlink

@@ -169,16 +169,15 @@ std::int32_t MergeAttributeDataInterface::ReadHostList()
         }
         return names;
     };
-    std::int32_t status = MergeDataInterface::ReadHostList();
-    if (status != WalkEndStatus(HostWalk::kItems) || lacking().empty())
-        return status;
-    hostMap.clear();
-    status = MergeDataInterface::ReadHostList();
-    if (status == WalkEndStatus(HostWalk::kItems)) {
-        for (const std::string& name : lacking())
-            inventory.Forget(owner, name);
-    }
-    return status;
+    const std::int32_t end = WalkEndStatus(HostWalk::kItems);
+    const std::int32_t status = WalkUntilKnownMet(
+        [&] {
+            hostMap.clear();
+            const std::int32_t read = MergeDataInterface::ReadHostList();
+            return read == end ? 0 : read;
+        },
+        lacking, [&](const std::string& name) { inventory.Forget(owner, name); });
+    return status == 0 ? end : status;
 }
 
 bool MergeAttributeDataInterface::MayDeleteOnHost(const MAttribute& hostItem)
@@ -412,7 +411,8 @@ struct OwnerCalls {
     {
         switch (kind) {
         case RuleOwnerKind::Net:
-            return Run(MergeNetAttributeDataInterface(context, inventory, updater, &list, static_cast<std::int32_t>(id1)));
+            return Run(
+                MergeNetAttributeDataInterface(context, inventory, updater, &list, static_cast<std::int32_t>(id1)));
         case RuleOwnerKind::NetClass:
             return Run(MergeNetClassAttributeDataInterface(context, inventory, updater, &list,
                                                            static_cast<std::int32_t>(id1)));
@@ -477,7 +477,9 @@ std::int32_t DeleteHostLayerRules(const OwnerCalls& calls, ZubContext* context, 
 {
     HostInventory& inventory = calls.inventory;
     const HostInventory::Owner owner = calls.RulesOwner(layer);
-    for (int pass = 0; pass < 2 && !inventory.KnownNames(owner).empty(); ++pass) {
+    if (inventory.KnownNames(owner).empty())
+        return 0;
+    const auto walk = [&]() -> std::int32_t {
         MAttribute record;
         WriteWalkBound bound(kMaxAttributeWalk);
         std::int32_t status = calls.FirstRule(context, layer, &record);
@@ -493,11 +495,10 @@ std::int32_t DeleteHostLayerRules(const OwnerCalls& calls, ZubContext* context, 
             }
             status = calls.NextRule(context, &record);
         }
-        if (!EndsWalk(HostWalk::kItems, status))
-            return status;
-    }
-    inventory.ForgetList(owner);
-    return 0;
+        return EndsWalk(HostWalk::kItems, status) ? 0 : status;
+    };
+    return WalkUntilKnownMet(walk, [&] { return inventory.KnownNames(owner); },
+                             [&](const std::string& name) { inventory.Forget(owner, name); });
 }
 
 // The host's layer names of the owner's rules. A layer QEN knows rules on that the host
@@ -515,14 +516,12 @@ std::int32_t ReadHostLayerNames(const OwnerCalls& calls, ZubContext* context, st
         }
         return layers;
     };
-    if (const std::int32_t status = calls.HostLayerNames(context, names); status != 0 || unnamed().empty())
-        return status;
-    names.clear();
-    if (const std::int32_t status = calls.HostLayerNames(context, names); status != 0)
-        return status;
-    for (const std::string& layer : unnamed())
-        calls.inventory.ForgetList(calls.RulesOwner(layer.c_str()));
-    return 0;
+    return WalkUntilKnownMet(
+        [&] {
+            names.clear();
+            return calls.HostLayerNames(context, names);
+        },
+        unnamed, [&](const std::string& layer) { calls.inventory.ForgetList(calls.RulesOwner(layer.c_str())); });
 }
 
 }  // namespace

@@ -232,28 +232,27 @@ std::int32_t WriteNetClasses(PlacementDesign& design)
         }
         return names;
     };
+    const auto forgetClass = [&](const std::string& name) {
+        inventory.Forget({HostInventory::List::NetClass}, name);
+        inventory.ForgetNetClass(name);
+    };
     std::vector<HostClass> hostClasses;
-    for (int pass = 0; pass < 2 && (pass == 0 || !deletedHere().empty()); ++pass) {
+    const auto walk = [&] {
         hostClasses.clear();
-        const std::int32_t walked = WalkHostClasses(context, hostClasses, [&](NetClassRecord& record) -> std::int32_t {
+        return WalkHostClasses(context, hostClasses, [&](NetClassRecord& record) -> std::int32_t {
             const std::string name = FieldText(record.name);
             if (classes->FindByName(name.c_str()) != nullptr ||
                 !inventory.Knows({HostInventory::List::NetClass}, name))
                 return 0;
             if (const std::int32_t deleted = TDeleteNetClass(context, &record); deleted != 0)
                 return deleted;
-            inventory.Forget({HostInventory::List::NetClass}, name);
-            inventory.ForgetNetClass(name);
+            forgetClass(name);
             ++CurrentWriteCounts().groups;
             return 0;
         });
-        if (walked != 0)
-            return walked;
-    }
-    for (const std::string& name : deletedHere()) {
-        inventory.Forget({HostInventory::List::NetClass}, name);
-        inventory.ForgetNetClass(name);
-    }
+    };
+    if (const std::int32_t walked = WalkUntilKnownMet(walk, deletedHere, forgetClass); walked != 0)
+        return walked;
 
     // The id each class has on the host: the created class's, or that of the class the
     // host already held under the name.
@@ -291,13 +290,14 @@ std::int32_t WriteNetClasses(PlacementDesign& design)
             }
             return names;
         };
-        for (int pass = 0; pass < 2 && (pass == 0 || !removedHere().empty()); ++pass) {
+        const auto walk = [&] {
             NetNameHash local = MembersOf(*netClass, *nets);
-            if ((status = WalkHostMembers(context, inventory, name, hostIds[netClass], local, true)) != 0)
-                return status;
-        }
-        for (const std::string& known : removedHere())
-            inventory.Forget(members, known);
+            return WalkHostMembers(context, inventory, name, hostIds[netClass], local, true);
+        };
+        status = WalkUntilKnownMet(walk, removedHere,
+                                   [&](const std::string& known) { inventory.Forget(members, known); });
+        if (status != 0)
+            return status;
     }
     for (NetClass* netClass : locals) {
         NetNameHash members = MembersOf(*netClass, *nets);
@@ -344,11 +344,14 @@ std::int32_t WriteClassToClass(PlacementDesign& design)
         }
         return pairs;
     };
-    std::int32_t status = 0;
-    for (int pass = 0; pass < 2 && (pass == 0 || !deletedHere().empty()); ++pass) {
+    const auto forgetPair = [&](const std::string& pair) {
+        inventory.Forget({HostInventory::List::ClassToClass}, pair);
+        inventory.ForgetClassPair(pair);
+    };
+    const auto walk = [&]() -> std::int32_t {
         ClassToClassRecord record;
         WriteWalkBound bound(kMaxWalkLength);
-        status = TGetFirstClassToClass(context, &record);
+        std::int32_t status = TGetFirstClassToClass(context, &record);
         for (; status == 0; status = TGetNextClassToClass(context, &record)) {
             if (!bound.Step())
                 return kRunawayWalk;
@@ -359,17 +362,14 @@ std::int32_t WriteClassToClass(PlacementDesign& design)
                 continue;
             if (const std::int32_t deleted = TDeleteClassToClass(context, &record); deleted != 0)
                 return deleted;
-            inventory.Forget({HostInventory::List::ClassToClass}, pair);
-            inventory.ForgetClassPair(pair);
+            forgetPair(pair);
             ++CurrentWriteCounts().rules;
         }
-        if (!EndsWalk(HostWalk::kClassToClass, status))
-            return status;
-    }
-    for (const std::string& pair : deletedHere()) {
-        inventory.Forget({HostInventory::List::ClassToClass}, pair);
-        inventory.ForgetClassPair(pair);
-    }
+        return EndsWalk(HostWalk::kClassToClass, status) ? 0 : status;
+    };
+    std::int32_t status = WalkUntilKnownMet(walk, deletedHere, forgetPair);
+    if (status != 0)
+        return status;
     std::vector<HostClass> hostClasses;
     if ((status = WalkHostClasses(context, hostClasses, [](NetClassRecord&) { return std::int32_t {0}; })) != 0)
         return status;
@@ -461,12 +461,10 @@ std::int32_t WriteIncludedComponents(ZubContext* context, HostInventory& invento
         }
         return names;
     };
-    for (int pass = 0; pass < 2 && (pass == 0 || !unlisted().empty()); ++pass) {
-        if (const std::int32_t status = ReadIncludedComponents(context, roomId, host); status != 0)
-            return status;
-    }
-    for (const std::string& known : unlisted())
-        inventory.Forget(members, known);
+    const auto walk = [&] { return ReadIncludedComponents(context, roomId, host); };
+    const auto forget = [&](const std::string& known) { inventory.Forget(members, known); };
+    if (const std::int32_t status = WalkUntilKnownMet(walk, unlisted, forget); status != 0)
+        return status;
 
     std::int32_t firstFailure = 0;
     auto send = [&](const std::string& refDes, bool add) {
