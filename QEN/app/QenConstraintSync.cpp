@@ -222,8 +222,8 @@ void CollectDesignConstraints(DesignContext& design, ConstraintList& target)
             auto* qenLayer = dynamic_cast<QenLayer*>(static_cast<Layer*>(item));
             if (!qenLayer || qenLayer->GetLayerType() == kNonSignalLayer)
                 continue;
-            CollectAttrConstraintsOf(qenLayer->GetAttrs(), kLayers, qenLayer->GetLayerName().GetString(), "", target,
-                                   true);
+            CollectAttrConstraintsOf(qenLayer->GetAttrs(), kLayers, qenLayer->GetLayerName().GetString(), "",
+                                     target, true);
         }
     }
 
@@ -266,7 +266,8 @@ void CollectDesignConstraints(DesignContext& design, ConstraintList& target)
     if (RoomMgr* rooms = design.GetRoomMgr()) {
         for (Room* room : rooms->GetRooms())
             if (room)
-                CollectAttrConstraintsOf(*room->GetAttributes(), kRooms, room->GetName().GetString(), "", target, true);
+                CollectAttrConstraintsOf(*room->GetAttributes(), kRooms, room->GetName().GetString(), "", target,
+                                         true);
     }
 
     if (nets) {
@@ -275,8 +276,8 @@ void CollectDesignConstraints(DesignContext& design, ConstraintList& target)
             if (obj->kind != VaskoObj::kCompInstance)
                 continue;
             auto* instance = static_cast<CompInstance*>(obj);
-            CollectAttrConstraintsOf(instance->GetAttributes(), kComponents, instance->GetRefDes().GetString(), "",
-                                   target, true);
+            CollectAttrConstraintsOf(instance->GetAttributes(), kComponents, instance->GetRefDes().GetString(),
+                                     "", target, true);
         }
     }
 }
