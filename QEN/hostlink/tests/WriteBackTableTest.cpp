@@ -240,6 +240,8 @@ TEST(WriteBackTable, AFailureOrAnEarlyEndAtAnyRequestNeverLeavesAnEditUnwritten)
         ASSERT_GT(written.size(), 50u);
         ASSERT_FALSE(walkEnds.empty());
 
+        std::size_t failed = 0;
+        std::size_t succeeded = 0;
         for (std::size_t position = 0; position < written.size(); ++position) {
             const std::string walk = WalkKey(written[position]);
             const auto end = walkEnds.find(walk);
@@ -266,6 +268,7 @@ TEST(WriteBackTable, AFailureOrAnEarlyEndAtAnyRequestNeverLeavesAnEditUnwritten)
                 EXPECT_EQ(hostlink::GetProgressDialog(), nullptr) << where;
                 std::string missing;
                 host.InspectDesign([&](HostDesign& d) { missing = MissingEdits(d, wanted); });
+                ++(result == 0 ? succeeded : failed);
                 if (result == 0) {
                     EXPECT_TRUE(boxes.captions.empty()) << where;
                     EXPECT_EQ(missing, "") << where << ": a write that succeeds holds every edit";
@@ -282,6 +285,10 @@ TEST(WriteBackTable, AFailureOrAnEarlyEndAtAnyRequestNeverLeavesAnEditUnwritten)
                     return;
             }
         }
+        // Most positions fail the write; an early end of a walk whose rest the write does
+        // not need, or a failure the host's first open makes good, lets it succeed.
+        EXPECT_GT(failed, written.size() / 2);
+        EXPECT_GT(succeeded, 0u);
         host.Stop();
     }
     hostlink::SetHostTopic("");
