@@ -6,8 +6,9 @@
 // record's bytes over a record of zeros (a length byte and its bytes at the record's
 // start, then an offset byte, a length byte and its bytes there).
 // The host's list decides what is deleted there: nothing may be deleted that the host did
-// not list or that QEN holds, nothing at all when the host's walk failed, and the component
-// merge never adds or deletes.
+// not list or that QEN holds, nothing at all when the host's walk failed or named an entry
+// twice or without a name, and the component merge never adds or deletes and answers
+// success only when both lists hold the same components.
 #include "QEN/hostlink/MergeAttributes.h"
 #include "QEN/hostlink/MergeComponents.h"
 #include "cmn/core/AString.h"
@@ -172,8 +173,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         hostlink::HostInventory inventory;
         NetAttributes merge(&context, inventory, lists, sent);
         const std::int32_t status = merge.MergeToHostByLookup();
-        if (endStatus != ZubNoMoreItems && (status != endStatus || !sent.deleted.empty() || !sent.added.empty() ||
-                                             !sent.modified.empty()))
+        const bool sentAny = !sent.deleted.empty() || !sent.added.empty() || !sent.modified.empty();
+        if (status == hostlink::kHostListsDisagree && sentAny)
+            std::abort();
+        if (endStatus != ZubNoMoreItems && status != hostlink::kHostListsDisagree && (status != endStatus || sentAny))
             std::abort();
         for (const AString& key : sent.deleted) {
             if (!Holds(lists.host, key) || Holds(lists.local, key))
@@ -193,7 +196,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     nets.Init(NetMgr::kNetBuckets, false);
     {
         Components merge(&context, &nets, lists, sent);
-        merge.MergeToHost();
+        if (merge.MergeToHost() == 0) {
+            for (const MComponent& item : lists.host) {
+                if (!Holds(lists.local, hostlink::MergeKeyOf(item)))
+                    std::abort();
+            }
+            for (const MComponent& item : lists.local) {
+                if (!Holds(lists.host, hostlink::MergeKeyOf(item)))
+                    std::abort();
+            }
+        }
     }
     lists.hostAt = 0;
     lists.localAt = 0;

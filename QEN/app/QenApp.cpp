@@ -30,6 +30,7 @@
 #include "cmn/framework/ContextMgr.h"
 #include "cmn/framework/ViewMgr.h"
 #include "cmn/framework/ViewMgrViewSite.h"
+#include "cmn/framework/StatusLine.h"
 #include "cmn/document/Clipboard.h"
 #include "cmn/model/objects/ActiveContext.h"
 #include "cmn/model/objects/AttrReg.h"
@@ -279,8 +280,14 @@ bool QenApp::InitInstance()
     environment->SetTitle(CString(Text(kTitleId).c_str()));
     environment->SetSecondTitle(CString(Text(kAboutTextId).c_str()));
 
-    // A save writes the design back into the host editor.
-    QenDesign::SetHostWriteBack([](QenDesign& design) { return hostlink::UpdateHostDesign(design); });
+    // A save writes the design back into the host editor; the status line then says what
+    // went, or that nothing had changed.
+    QenDesign::SetHostWriteBack([](QenDesign& design) {
+        const int result = hostlink::UpdateHostDesign(design);
+        if (StatusLine* line = StatusLine::Get(); line != nullptr && result == 0)
+            line->ShowText(hostlink::WrittenText(hostlink::LastWriteCounts()));
+        return result;
+    });
 
     ownedFrame = MakeMainFrame();
     if (!ownedFrame)

@@ -160,9 +160,10 @@ void QenConstraintSync::ResetConstraintModel()
     site.ClearPanes();
 }
 
-void QenConstraintSync::CollectAttrConstraints(AttrMgr& attrs, int scopeId, const std::string& objectName,
-                                               const std::string& secondName, ConstraintList& target,
-                                               bool onlyPartition)
+namespace {
+
+void CollectAttrConstraintsOf(AttrMgr& attrs, int scopeId, const std::string& objectName,
+                              const std::string& secondName, ConstraintList& target, bool onlyPartition)
 {
     const std::string domain = constrainttext::DomainText(scopeId);
     for (const Attr* attr : attrs.Items()) {
@@ -172,23 +173,48 @@ void QenConstraintSync::CollectAttrConstraints(AttrMgr& attrs, int scopeId, cons
     }
 }
 
+}  // namespace
+
+void QenConstraintSync::CollectAttrConstraints(AttrMgr& attrs, int scopeId, const std::string& objectName,
+                                               const std::string& secondName, ConstraintList& target,
+                                               bool onlyPartition)
+{
+    CollectAttrConstraintsOf(attrs, scopeId, objectName, secondName, target, onlyPartition);
+}
+
 void QenConstraintSync::CollectDesignConstraints(ConstraintList& target)
 {
-    using namespace constrainttext;
     DesignContext* active = site.GetDesign();
-    if (!GEN_CHECK(active != nullptr))
-        return;
-    DesignContext& design = *active;
+    if (GEN_CHECK(active != nullptr))
+        ::CollectDesignConstraints(*active, target);
+}
+
+std::vector<std::string> RulesInErrorOf(DesignContext& design)
+{
+    ConstraintList all;
+    CollectDesignConstraints(design, all);
+    ConstraintEngine engine;
+    ConstraintList evaluated;
+    engine.Rebuild(all, evaluated);
+    std::vector<std::string> labels;
+    for (const Constraint& c : engine.CollectRulesInError())
+        labels.push_back(RuleLabel(c));
+    return labels;
+}
+
+void CollectDesignConstraints(DesignContext& design, ConstraintList& target)
+{
+    using namespace constrainttext;
     const auto collectLayers = [&](LayerRulesMgr& rules, int scope, const std::string& name) {
         std::vector<CString> layers;
         rules.GetLayerNames(layers);
         for (const CString& layer : layers)
             if (AttrMgr* list = rules.GetLayerRules(layer.GetString()))
-                CollectAttrConstraints(*list, scope, name, layer.GetString(), target, true);
+                CollectAttrConstraintsOf(*list, scope, name, layer.GetString(), target, true);
     };
 
     if (AttrMgr* attrs = design.GetAttrMgr(); GEN_CHECK(attrs != nullptr))
-        CollectAttrConstraints(*attrs, kDesign, "", "", target, true);
+        CollectAttrConstraintsOf(*attrs, kDesign, "", "", target, true);
 
     if (LayerMgr* layers = design.GetLayerMgr()) {
         const std::unique_ptr<VaskoLayerIterator> walk = layers->CreateLayerIterator();
@@ -197,8 +223,8 @@ void QenConstraintSync::CollectDesignConstraints(ConstraintList& target)
             auto* qenLayer = dynamic_cast<QenLayer*>(static_cast<Layer*>(item));
             if (!qenLayer || qenLayer->GetLayerType() == kNonSignalLayer)
                 continue;
-            CollectAttrConstraints(qenLayer->GetAttrs(), kLayers, qenLayer->GetLayerName().GetString(), "", target,
-                                   true);
+            CollectAttrConstraintsOf(qenLayer->GetAttrs(), kLayers, qenLayer->GetLayerName().GetString(), "",
+                                     target, true);
         }
     }
 
@@ -209,7 +235,7 @@ void QenConstraintSync::CollectDesignConstraints(ConstraintList& target)
             if (!netClass)
                 continue;
             const std::string name = netClass->GetNameText() ? netClass->GetNameText() : "";
-            CollectAttrConstraints(netClass->GetAttrs(), kNetClasses, name, "", target, true);
+            CollectAttrConstraintsOf(netClass->GetAttrs(), kNetClasses, name, "", target, true);
             collectLayers(netClass->GetLayerRules(), kNetClasses, name);
         }
     }
@@ -221,7 +247,7 @@ void QenConstraintSync::CollectDesignConstraints(ConstraintList& target)
             if (!net)
                 continue;
             const std::string name = net->GetNameText() ? net->GetNameText() : "";
-            CollectAttrConstraints(*net->GetAttrMgr(), kNets, name, "", target, true);
+            CollectAttrConstraintsOf(*net->GetAttrMgr(), kNets, name, "", target, true);
             collectLayers(*net->GetLayerRules(), kNets, name);
         }
     }
@@ -232,7 +258,7 @@ void QenConstraintSync::CollectDesignConstraints(ConstraintList& target)
             AString name;
             classes->FormatClassPairName(&name, pair, kPairNameFormat);
             if (pair.attributes)
-                CollectAttrConstraints(*pair.attributes, kClassToClass, name.GetString(), "", target, true);
+                CollectAttrConstraintsOf(*pair.attributes, kClassToClass, name.GetString(), "", target, true);
             if (pair.layerRules)
                 collectLayers(*pair.layerRules, kClassToClass, name.GetString());
         }
@@ -241,7 +267,8 @@ void QenConstraintSync::CollectDesignConstraints(ConstraintList& target)
     if (RoomMgr* rooms = design.GetRoomMgr()) {
         for (Room* room : rooms->GetRooms())
             if (room)
-                CollectAttrConstraints(*room->GetAttributes(), kRooms, room->GetName().GetString(), "", target, true);
+                CollectAttrConstraintsOf(*room->GetAttributes(), kRooms, room->GetName().GetString(), "", target,
+                                         true);
     }
 
     if (nets) {
@@ -250,8 +277,8 @@ void QenConstraintSync::CollectDesignConstraints(ConstraintList& target)
             if (obj->kind != VaskoObj::kCompInstance)
                 continue;
             auto* instance = static_cast<CompInstance*>(obj);
-            CollectAttrConstraints(instance->GetAttributes(), kComponents, instance->GetRefDes().GetString(), "",
-                                   target, true);
+            CollectAttrConstraintsOf(instance->GetAttributes(), kComponents, instance->GetRefDes().GetString(),
+                                     "", target, true);
         }
     }
 }

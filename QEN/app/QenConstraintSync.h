@@ -26,6 +26,14 @@ Constraint MakeAttrConstraint(const Attr& attr, const std::string& domain, const
 // per-layer rule, "Design.Clearance" for the design's own.
 std::string RuleLabel(const Constraint& c);
 
+// Every rule attribute of the design as a constraint, scope by scope: the design, signal
+// and plane layers, net classes, nets, class pairs, rooms, component instances; an
+// owner's own attributes before its per-layer rule sets.
+void CollectDesignConstraints(DesignContext& design, ConstraintList& target);
+// The labels of the design's rules whose evaluation fails, evaluated on their own (for a
+// design the main frame's engine does not hold), in evaluation order.
+std::vector<std::string> RulesInErrorOf(DesignContext& design);
+
 // Keeps the design's rule attributes and the main frame's constraint engine in step. A
 // rule lives twice: as an attribute of its design object, which the host reads and writes,
 // and as a constraint of the engine, which holds its formula. After a load every rule
@@ -120,9 +128,7 @@ public:
     void FlushOverlayRedraw() override;
     // A per-layer rule set of c's owner left without rules is dropped.
     void DropEmptyLayerRuleSets(const Constraint& c);
-    // Every rule attribute of the site's design as a constraint, scope by scope: the
-    // design, signal and plane layers, net classes, nets, class pairs, rooms, component
-    // instances; an owner's own attributes before its per-layer rule sets.
+    // Every rule attribute of the site's design as a constraint (::CollectDesignConstraints).
     void CollectDesignConstraints(ConstraintList& target);
     // The conflict pass: every evaluated constraint goes to `accepted`, some with the
     // design's value as their new formula. False when the user cancelled.

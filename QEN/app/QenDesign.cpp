@@ -1,10 +1,13 @@
 #include "QEN/app/QenDesign.h"
 
+#include "QEN/app/QenConstraintSync.h"
+
 #include "QEN/app/QenCommandIds.h"
 #include "QEN/app/ConstraintPrecedenceView.h"
 #include "QEN/app/DesignManagerView.h"
 #include "QEN/app/HostKind.h"
 #include "QEN/app/QenChildFrame.h"
+#include "QEN/app/QenConstraintSync.h"
 #include "QEN/app/QenEcoMgr.h"
 #include "QEN/app/QenMainFrame.h"
 #include "QEN/app/QenOverlay.h"
@@ -343,11 +346,12 @@ void QenDesign::PostComponentRowUpdate(CompInstance& instance)
 
 std::vector<std::string> QenDesign::RulesInError()
 {
-    // The main frame's engine evaluates the active design's rules.
+    // The main frame's engine evaluates the active design's rules; another design's, such
+    // as one the save question writes while it is not active, are evaluated on their own.
     auto* frame = dynamic_cast<QenMainFrame*>(AMainFrame::Get());
-    if (frame == nullptr || Design::GetActiveDesign() != this)
-        return {};
-    return frame->RulesInError();
+    if (frame != nullptr && Design::GetActiveDesign() == this)
+        return frame->RulesInError();
+    return RulesInErrorOf(*this);
 }
 
 bool QenDesign::IsDisplayedRuleConstraint(const Constraint& constraint)

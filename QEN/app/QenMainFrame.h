@@ -101,8 +101,13 @@ public:
     framework::CommandState GetCommandState(int commandId);
     // Runs the update pass over the menu bar and the toolbars.
     void UpdateCommandUI();
-    // The idle pass: the prompt bar's pane, the status line's fields and the update pass.
+    // The idle pass: the design windows' captions, the prompt bar's pane, the status
+    // line's fields and the update pass.
     void OnIdle();
+    // Each design window's caption is its design's title, with kModifiedMark while the
+    // design holds changes the host does not have yet.
+    void ShowModifiedMarks();
+    static constexpr const char* kModifiedMark = " *";
 
     // Makes the design's select tool current (unless it is); true.
     bool ActivateSelectTool(int unused);

@@ -93,24 +93,27 @@ void RememberNetClasses(HostInventory& inventory, NetClassMgr& classes, NetMgr* 
             list.push_back(netClass);
     }
     for (NetClass* netClass : list) {
-        inventory.Remember({List::NetClass}, NameOf(*netClass));
+        const std::string name = NameOf(*netClass);
+        inventory.Remember({List::NetClass}, name);
         for (int i = 0; nets != nullptr && i < netClass->GetNetCount(); ++i) {
             if (SetObj* net = nets->GetById(netClass->GetNetId(i)))
-                inventory.Remember({List::NetClassMember, netClass->id}, NameOf(*net));
+                inventory.Remember(HostInventory::Owner::Named(List::NetClassMember, name), NameOf(*net));
         }
-        RememberAttributes(inventory, {List::NetClassAttribute, netClass->id}, netClass->GetAttrs());
-        RememberLayerRules(inventory, {List::NetClassLayerRule, netClass->id}, netClass->GetLayerRules());
+        RememberAttributes(inventory, HostInventory::Owner::Named(List::NetClassAttribute, name), netClass->GetAttrs());
+        RememberLayerRules(inventory, HostInventory::Owner::Named(List::NetClassLayerRule, name),
+                           netClass->GetLayerRules());
     }
     for (int i = 0; i < classes.GetClassToClassCount(); ++i) {
         const ClassToClassRule& rule = classes.GetClassToClassAt(i);
         const std::string first = classes.GetNameStringById(static_cast<short>(rule.firstId)).GetString();
         const std::string second = classes.GetNameStringById(static_cast<short>(rule.secondId)).GetString();
-        inventory.Remember({List::ClassToClass}, HostInventory::ClassPairName(first, second));
+        const std::string pair = HostInventory::ClassPairName(first, second);
+        inventory.Remember({List::ClassToClass}, pair);
         if (rule.attributes != nullptr)
-            RememberAttributes(inventory, {List::ClassToClassAttribute, rule.firstId, rule.secondId},
+            RememberAttributes(inventory, HostInventory::Owner::Named(List::ClassToClassAttribute, pair),
                                *rule.attributes);
         if (rule.layerRules != nullptr)
-            RememberLayerRules(inventory, {List::ClassToClassLayerRule, rule.firstId, rule.secondId},
+            RememberLayerRules(inventory, HostInventory::Owner::Named(List::ClassToClassLayerRule, pair),
                                *rule.layerRules);
     }
 }
@@ -121,27 +124,137 @@ void RememberRooms(HostInventory& inventory, RoomMgr& rooms)
         auto* qenRoom = dynamic_cast<QenRoom*>(room);
         if (qenRoom == nullptr)
             continue;
+        const std::string name = qenRoom->GetName().GetString();
         for (const AString& refDes : *qenRoom->GetComponentList())
-            inventory.Remember({List::RoomMember, qenRoom->hostRoomId}, refDes.GetString());
-        RememberAttributes(inventory, {List::RoomAttribute, qenRoom->hostRoomId}, *qenRoom->GetAttributes());
+            inventory.Remember(HostInventory::Owner::Named(List::RoomMember, name), refDes.GetString());
+        RememberAttributes(inventory, HostInventory::Owner::Named(List::RoomAttribute, name),
+                           *qenRoom->GetAttributes());
     }
 }
 
 }  // namespace
 
+namespace {
+
+void AppendPart(std::string& key, const std::string& part)
+{
+    key += std::to_string(part.size());
+    key += ':';
+    key += part;
+}
+
+// The parts of a key after its list: the owner's name, its ids, the text, the name.
+std::vector<std::string> PartsOf(const std::string& key)
+{
+    std::vector<std::string> parts;
+    for (std::size_t at = 1; at < key.size();) {
+        const std::size_t colon = key.find(':', at);
+        if (colon == std::string::npos)
+            break;
+        const std::size_t length = std::stoul(key.substr(at, colon - at));
+        parts.push_back(key.substr(colon + 1, length));
+        at = colon + 1 + length;
+    }
+    return parts;
+}
+
+}  // namespace
+
+std::string HostInventory::OwnerPrefix(List list, const std::string& ownerName)
+{
+    std::string key(1, static_cast<char>(list));
+    AppendPart(key, platform::AsciiUpper(ownerName));
+    return key;
+}
+
+std::string HostInventory::IdsPrefix(const Owner& owner)
+{
+    std::string key = OwnerPrefix(owner.list, owner.name);
+    AppendPart(key, std::to_string(owner.id1) + ':' + std::to_string(owner.id2));
+    return key;
+}
+
+std::string HostInventory::ListPrefix(const Owner& owner)
+{
+    std::string key = IdsPrefix(owner);
+    AppendPart(key, platform::AsciiUpper(owner.text));
+    return key;
+}
+
 std::string HostInventory::Key(const Owner& owner, const std::string& name)
 {
-    std::string key;
-    key.reserve(16 + owner.text.size() + name.size());
-    key += static_cast<char>(owner.list);
-    key += std::to_string(owner.id1);
-    key += ':';
-    key += std::to_string(owner.id2);
-    key += ':';
-    key += platform::AsciiUpper(owner.text);
-    key += '\0';
-    key += platform::AsciiUpper(name);
+    std::string key = ListPrefix(owner);
+    AppendPart(key, platform::AsciiUpper(name));
     return key;
+}
+
+template <typename Visit>
+void HostInventory::ForEachWithPrefix(const std::string& prefix, Visit visit) const
+{
+    for (auto at = entries.lower_bound(prefix); at != entries.end() && at->compare(0, prefix.size(), prefix) == 0;
+         ++at)
+        visit(*at);
+}
+
+void HostInventory::ErasePrefix(const std::string& prefix)
+{
+    auto from = entries.lower_bound(prefix);
+    auto to = from;
+    while (to != entries.end() && to->compare(0, prefix.size(), prefix) == 0)
+        ++to;
+    entries.erase(from, to);
+}
+
+void HostInventory::ForgetOwner(List list, const std::string& ownerName)
+{
+    ErasePrefix(OwnerPrefix(list, ownerName));
+}
+
+std::vector<std::string> HostInventory::KnownNames(const Owner& owner) const
+{
+    std::vector<std::string> names;
+    ForEachWithPrefix(ListPrefix(owner), [&](const std::string& key) { names.push_back(PartsOf(key).back()); });
+    return names;
+}
+
+std::vector<std::string> HostInventory::KnownTexts(const Owner& owner) const
+{
+    std::vector<std::string> texts;
+    ForEachWithPrefix(IdsPrefix(owner), [&](const std::string& key) {
+        const std::vector<std::string> parts = PartsOf(key);
+        if (parts.size() == 4 && (texts.empty() || texts.back() != parts[2]))
+            texts.push_back(parts[2]);
+    });
+    return texts;
+}
+
+void HostInventory::ForgetList(const Owner& owner)
+{
+    ErasePrefix(ListPrefix(owner));
+}
+
+void HostInventory::ForgetNetClass(const std::string& name)
+{
+    for (const List list : {List::NetClassMember, List::NetClassAttribute, List::NetClassLayerRule})
+        ForgetOwner(list, name);
+    // The pairs that name the class, read from the entries of the class-to-class list.
+    const std::string upper = platform::AsciiUpper(name);
+    std::vector<std::string> pairs;
+    for (const std::string& pair : KnownNames({List::ClassToClass})) {
+        const std::size_t split = pair.find('\0');
+        if (split != std::string::npos && (pair.substr(0, split) == upper || pair.substr(split + 1) == upper))
+            pairs.push_back(pair);
+    }
+    for (const std::string& pair : pairs) {
+        Forget({List::ClassToClass}, pair);
+        ForgetClassPair(pair);
+    }
+}
+
+void HostInventory::ForgetClassPair(const std::string& pairName)
+{
+    ForgetOwner(List::ClassToClassAttribute, pairName);
+    ForgetOwner(List::ClassToClassLayerRule, pairName);
 }
 
 std::string HostInventory::ClassPairName(const std::string& first, const std::string& second)

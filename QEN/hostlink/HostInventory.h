@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 #include <string>
-#include <unordered_set>
 #include <utility>
+#include <vector>
 
 // What QEN knows to be on the host: the entries of the host's lists that a load read into
 // the design, and those the write-back put there since. The write-back deletes on the host
@@ -33,17 +34,26 @@ public:
         RoomAttribute,
     };
 
-    // One list of the host, named as the host's calls name it: by the owner's ids, and by
-    // a text (a reference designator, a layer name) where the calls take one.
+    // One list of the host: by the ids the host's calls name its owner with (a net's, a
+    // layer's), or by the name the write-back finds the owner by (a net class's, a class
+    // pair's, a room's: the host may number them otherwise from one write to the next),
+    // and by a text (a reference designator, a layer name) where the calls take one.
     struct Owner {
         Owner(List list, std::int32_t id1 = 0, std::int32_t id2 = 0, std::string text = {})
             : list(list), id1(id1), id2(id2), text(std::move(text))
         {
         }
+        static Owner Named(List list, std::string name, std::string text = {})
+        {
+            Owner owner(list, 0, 0, std::move(text));
+            owner.name = std::move(name);
+            return owner;
+        }
         List list;
         std::int32_t id1;
         std::int32_t id2;
         std::string text;
+        std::string name;
     };
 
     // Names compare as the host compares them, without regard to the case of ASCII letters.
@@ -53,6 +63,20 @@ public:
     void Clear();
     std::size_t Size() const { return entries.size(); }
 
+    // The names known in one list, and the texts (layer names) under which an owner has
+    // entries whatever the text of `owner`; both as the inventory keeps them, in capitals.
+    std::vector<std::string> KnownNames(const Owner& owner) const;
+    std::vector<std::string> KnownTexts(const Owner& owner) const;
+    // Every entry of one list, when the host no longer holds it.
+    void ForgetList(const Owner& owner);
+
+    // A net class gone from the host takes its members, attributes and per-layer rules
+    // with it, and every class-to-class rule it is part of with theirs: a class made again
+    // under its name later owns none of them.
+    void ForgetNetClass(const std::string& name);
+    // A class-to-class rule gone from the host takes its attributes and per-layer rules.
+    void ForgetClassPair(const std::string& pairName);
+
     // The entries of the design as a load left it: what the load read and kept.
     void TakeFromDesign(PlacementDesign& design);
 
@@ -60,9 +84,40 @@ public:
     static std::string ClassPairName(const std::string& first, const std::string& second);
 
 private:
+    // Each part of a key is written with its length first, so no name can run into the
+    // next part; the owner's parts come first, so an owner's entries lie together.
     static std::string Key(const Owner& owner, const std::string& name);
+    static std::string OwnerPrefix(List list, const std::string& ownerName);
+    // The prefix of the owner's ids, and of one text under them.
+    static std::string IdsPrefix(const Owner& owner);
+    static std::string ListPrefix(const Owner& owner);
+    // The entries whose keys start with the prefix.
+    template <typename Visit>
+    void ForEachWithPrefix(const std::string& prefix, Visit visit) const;
+    void ErasePrefix(const std::string& prefix);
+    void ForgetOwner(List list, const std::string& ownerName);
 
-    std::unordered_set<std::string> entries;
+    std::set<std::string> entries;
 };
+
+// A host walk the write-back trusts only once it met what QEN knows there. `walk` reads or
+// works through the host's list: 0 when it ended as a walk ends, else the status the step
+// ends with. `unmet` names what the inventory knows there that the walk did not meet (or
+// met and left as it was). Something unmet, the walk is made once more: the host may have
+// ended the first early, and a delete of the user's would not reach it. What the second
+// walk leaves unmet is gone from the host: `forget` is told of each. The last walk's 0 or
+// status.
+template <typename Walk, typename Unmet, typename Forget>
+std::int32_t WalkUntilKnownMet(Walk walk, Unmet unmet, Forget forget)
+{
+    std::int32_t status = walk();
+    if (status != 0 || unmet().empty())
+        return status;
+    if ((status = walk()) != 0)
+        return status;
+    for (const std::string& name : unmet())
+        forget(name);
+    return 0;
+}
 
 }  // namespace hostlink

@@ -62,6 +62,7 @@ constexpr HostErrorRow kHostErrors[] = {
 constexpr int kGenericHostError = 21027;
 constexpr int kNoBoardOutlineMessage = 21026;
 constexpr int kLoadCameThisFar = 21055;
+constexpr int kHostListsDisagreeMessage = 21067;
 
 }  // namespace
 
@@ -157,6 +158,8 @@ int FailureMessageId(const HostFailure& failure)
         return 0;
     case FailureKind::kNoBoardOutline:
         return kNoBoardOutlineMessage;
+    case FailureKind::kHostListsDisagree:
+        return kHostListsDisagreeMessage;
     case FailureKind::kIdBeyondDesign:
     case FailureKind::kWriteStep:
         return failure.messageId;

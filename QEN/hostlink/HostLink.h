@@ -42,6 +42,9 @@ enum class FailureKind {
     kNoBoardOutline,
     // A step of the write-back failed; the failure's message id is the step's (5510 to 5519).
     kWriteStep,
+    // The host's lists do not fit together: one names an entry twice or without a name,
+    // or a list the write-back compared changed while it was read.
+    kHostListsDisagree,
 };
 
 // The messages of an id beyond the design: a net's and a net class's.

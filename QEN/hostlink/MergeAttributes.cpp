@@ -6,6 +6,7 @@
 #include "QEN/hostlink/MergeUpdaters.h"
 #include "QEN/hostlink/PlacementDesign.h"
 #include "QEN/hostlink/QenLayer.h"
+#include "QEN/hostlink/WriteBack.h"
 
 #include "Zub32/Zub32.h"
 #include "protocol/DesignRecords.h"
@@ -19,10 +20,12 @@
 #include "cmn/model/objects/Net.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "gen/GenStr.h"
+#include "platform/AsciiCase.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <set>
 
 namespace hostlink {
 
@@ -146,25 +149,35 @@ std::int32_t MergeAttributeDataInterface::ModifyOnHost(MAttribute* hostItem, MAt
         std::memcpy(hostItem->auxiliaryText, localItem->auxiliaryText, sizeof hostItem->auxiliaryText);
         hostItem->auxiliaryLength = localItem->auxiliaryLength;
     }
-    return ModifyCall(hostItem);
+    const std::int32_t status = ModifyCall(hostItem);
+    if (status == 0)
+        ++CurrentWriteCounts().rules;
+    return status;
 }
 
-bool MergeAttributeDataInterface::DeleteLocal(MAttribute*)
+std::int32_t MergeAttributeDataInterface::ReadHostList()
 {
-    GEN_FAIL();
-    return false;
-}
-
-bool MergeAttributeDataInterface::AddLocal(MAttribute*)
-{
-    GEN_FAIL();
-    return false;
-}
-
-bool MergeAttributeDataInterface::ModifyLocal(MAttribute*, MAttribute*)
-{
-    GEN_FAIL();
-    return false;
+    // The inventory keeps its names in capitals and compares them so.
+    const auto lacking = [this] {
+        std::set<std::string> listed;
+        for (const auto& entry : hostMap)
+            listed.insert(platform::AsciiUpper(entry.first.GetString()));
+        std::vector<std::string> names;
+        for (const std::string& name : inventory.KnownNames(owner)) {
+            if (listed.count(name) == 0)
+                names.push_back(name);
+        }
+        return names;
+    };
+    const std::int32_t end = WalkEndStatus(HostWalk::kItems);
+    const std::int32_t status = WalkUntilKnownMet(
+        [&] {
+            hostMap.clear();
+            const std::int32_t read = MergeDataInterface::ReadHostList();
+            return read == end ? 0 : read;
+        },
+        lacking, [&](const std::string& name) { inventory.Forget(owner, name); });
+    return status == 0 ? end : status;
 }
 
 bool MergeAttributeDataInterface::MayDeleteOnHost(const MAttribute& hostItem)
@@ -175,11 +188,13 @@ bool MergeAttributeDataInterface::MayDeleteOnHost(const MAttribute& hostItem)
 void MergeAttributeDataInterface::AddedOnHost(const MAttribute& item)
 {
     inventory.Remember(owner, FieldText(item.name));
+    ++CurrentWriteCounts().rules;
 }
 
 void MergeAttributeDataInterface::DeletedOnHost(const MAttribute& item)
 {
     inventory.Forget(owner, FieldText(item.name));
+    ++CurrentWriteCounts().rules;
 }
 
 // The subclasses: the owner's keys before the record in every call but the next.
@@ -319,6 +334,16 @@ struct OwnerCalls {
     RuleOwnerKind kind;
     std::uint32_t id1;
     std::uint32_t id2;
+    const std::string& ownerName;
+
+    // One merge of the owner's, with the owner named to the inventory.
+    template <typename Merge>
+    std::int32_t Run(Merge&& merge) const
+    {
+        if (!ownerName.empty())
+            merge.NameOwner(ownerName);
+        return merge.MergeToHostByLookup();
+    }
 
     // The names of the layers the owner has rules on, in the host's order: 0 when the
     // walk ended as a walk ends, else its status, or kRunawayWalk past its bound.
@@ -386,17 +411,15 @@ struct OwnerCalls {
     {
         switch (kind) {
         case RuleOwnerKind::Net:
-            return MergeNetAttributeDataInterface(context, inventory, updater, &list, static_cast<std::int32_t>(id1))
-                .MergeToHostByLookup();
+            return Run(
+                MergeNetAttributeDataInterface(context, inventory, updater, &list, static_cast<std::int32_t>(id1)));
         case RuleOwnerKind::NetClass:
-            return MergeNetClassAttributeDataInterface(context, inventory, updater, &list,
-                                                       static_cast<std::int32_t>(id1))
-                .MergeToHostByLookup();
+            return Run(MergeNetClassAttributeDataInterface(context, inventory, updater, &list,
+                                                           static_cast<std::int32_t>(id1)));
         case RuleOwnerKind::ClassToClass:
-            return MergeClassToClassAttributeDataInterface(context, inventory, updater, &list,
-                                                           static_cast<std::int32_t>(id1),
-                                                           static_cast<std::int32_t>(id2))
-                .MergeToHostByLookup();
+            return Run(MergeClassToClassAttributeDataInterface(context, inventory, updater, &list,
+                                                               static_cast<std::int32_t>(id1),
+                                                               static_cast<std::int32_t>(id2)));
         }
         return ZubIllegalOperation;
     }
@@ -407,13 +430,11 @@ struct OwnerCalls {
         const auto b = static_cast<std::int32_t>(id2);
         switch (kind) {
         case RuleOwnerKind::Net:
-            return MergeNetLayerRulesDataInterface(context, inventory, updater, &list, a, layer).MergeToHostByLookup();
+            return Run(MergeNetLayerRulesDataInterface(context, inventory, updater, &list, a, layer));
         case RuleOwnerKind::NetClass:
-            return MergeNetClassLayerRulesDataInterface(context, inventory, updater, &list, a, layer)
-                .MergeToHostByLookup();
+            return Run(MergeNetClassLayerRulesDataInterface(context, inventory, updater, &list, a, layer));
         case RuleOwnerKind::ClassToClass:
-            return MergeClassToClassLayerRuleDataInterface(context, inventory, updater, &list, a, b, layer)
-                .MergeToHostByLookup();
+            return Run(MergeClassToClassLayerRuleDataInterface(context, inventory, updater, &list, a, b, layer));
         }
         return ZubIllegalOperation;
     }
@@ -425,6 +446,8 @@ struct OwnerCalls {
             list = HostInventory::List::NetClassLayerRule;
         else if (kind == RuleOwnerKind::ClassToClass)
             list = HostInventory::List::ClassToClassLayerRule;
+        if (!ownerName.empty())
+            return HostInventory::Owner::Named(list, ownerName, layer);
         return {list, static_cast<std::int32_t>(id1), static_cast<std::int32_t>(id2), layer};
     }
     // Net classes count a layer as theirs only when it holds a rule.
@@ -446,39 +469,73 @@ std::unique_ptr<MergeDialogUpdater> UpdaterFor(RuleOwnerKind kind)
 
 // Deletes every host rule of one layer that QEN read there; the others stay. The walk
 // goes on from the deleted rule's successor; it is bounded, so a host that answers
-// success and keeps the rule cannot hold the write-back. 0 when the walk ended as a walk
+// success and keeps the rule cannot hold the write-back. A walk that ends with a rule QEN
+// knows still undeleted is made once more (the host may have ended the first early);
+// what the second does not meet is gone from the host. 0 when the walk ended as a walk
 // ends, else the status that ended it.
 std::int32_t DeleteHostLayerRules(const OwnerCalls& calls, ZubContext* context, const char* layer)
 {
     HostInventory& inventory = calls.inventory;
     const HostInventory::Owner owner = calls.RulesOwner(layer);
-    MAttribute record;
-    WriteWalkBound bound(kMaxAttributeWalk);
-    std::int32_t status = calls.FirstRule(context, layer, &record);
-    while (status == 0) {
-        if (!bound.Step())
-            return kRunawayWalk;
-        const std::string name = FieldText(record.name);
-        if (inventory.Knows(owner, name)) {
-            if (const std::int32_t deleted = calls.DeleteRule(context, layer, &record); deleted != 0)
-                return deleted;
-            inventory.Forget(owner, name);
+    if (inventory.KnownNames(owner).empty())
+        return 0;
+    const auto walk = [&]() -> std::int32_t {
+        MAttribute record;
+        WriteWalkBound bound(kMaxAttributeWalk);
+        std::int32_t status = calls.FirstRule(context, layer, &record);
+        while (status == 0) {
+            if (!bound.Step())
+                return kRunawayWalk;
+            const std::string name = FieldText(record.name);
+            if (inventory.Knows(owner, name)) {
+                if (const std::int32_t deleted = calls.DeleteRule(context, layer, &record); deleted != 0)
+                    return deleted;
+                inventory.Forget(owner, name);
+                ++CurrentWriteCounts().rules;
+            }
+            status = calls.NextRule(context, &record);
         }
-        status = calls.NextRule(context, &record);
-    }
-    return EndsWalk(HostWalk::kItems, status) ? 0 : status;
+        return EndsWalk(HostWalk::kItems, status) ? 0 : status;
+    };
+    return WalkUntilKnownMet(walk, [&] { return inventory.KnownNames(owner); },
+                             [&](const std::string& name) { inventory.Forget(owner, name); });
+}
+
+// The host's layer names of the owner's rules. A layer QEN knows rules on that the host
+// does not name is asked for once more (the host may have ended the first walk early);
+// the rules of a layer the second walk does not name either are gone from the host.
+std::int32_t ReadHostLayerNames(const OwnerCalls& calls, ZubContext* context, std::vector<std::string>& names)
+{
+    const auto unnamed = [&] {
+        std::vector<std::string> layers;
+        for (const std::string& known : calls.inventory.KnownTexts(calls.RulesOwner(""))) {
+            if (std::none_of(names.begin(), names.end(), [&](const std::string& name) {
+                    return GenStrCompareNoCase(name.c_str(), known.c_str()) == 0;
+                }))
+                layers.push_back(known);
+        }
+        return layers;
+    };
+    return WalkUntilKnownMet(
+        [&] {
+            names.clear();
+            return calls.HostLayerNames(context, names);
+        },
+        unnamed, [&](const std::string& layer) { calls.inventory.ForgetList(calls.RulesOwner(layer.c_str())); });
 }
 
 }  // namespace
 
 std::int32_t WriteOwnerRules(HostInventory& inventory, RuleOwnerKind kind, std::int32_t id1, std::int32_t id2,
-                             const AttrMgr& attributes, const LayerRulesMgr& layerRules)
+                             const std::string& ownerName, const AttrMgr& attributes,
+                             const LayerRulesMgr& layerRules)
 {
     ZubContext* context = &GetHostContext();
-    const OwnerCalls calls {inventory, kind, static_cast<std::uint32_t>(id1), static_cast<std::uint32_t>(id2)};
+    const OwnerCalls calls {inventory, kind, static_cast<std::uint32_t>(id1), static_cast<std::uint32_t>(id2),
+                            ownerName};
     const std::vector<Attr*> list = LocalAttributeList(attributes);
     std::vector<std::string> hostLayers;
-    if (const std::int32_t status = calls.HostLayerNames(context, hostLayers); status != 0)
+    if (const std::int32_t status = ReadHostLayerNames(calls, context, hostLayers); status != 0)
         return status;
     std::unique_ptr<MergeDialogUpdater> updater = UpdaterFor(kind);
     if (const std::int32_t status = calls.MergeAttributes(context, updater.get(), list); status != 0)
@@ -511,6 +568,7 @@ std::int32_t WriteOwnerRules(HostInventory& inventory, RuleOwnerKind kind, std::
             if (const std::int32_t status = calls.AddRule(context, layer.GetString(), &record); status != 0)
                 return status;
             inventory.Remember(calls.RulesOwner(layer.GetString()), FieldText(record.name));
+            ++CurrentWriteCounts().rules;
         }
     }
     return 0;
@@ -560,8 +618,8 @@ std::int32_t WriteNets(PlacementDesign& design)
     }
     for (Net* net : nets) {
         const std::int32_t status =
-            WriteOwnerRules(design.GetHostInventory(), RuleOwnerKind::Net, net->id, 0, *net->GetAttrMgr(),
-                            *net->GetLayerRules());
+            WriteOwnerRules(design.GetHostInventory(), RuleOwnerKind::Net, net->id, 0, std::string(),
+                            *net->GetAttrMgr(), *net->GetLayerRules());
         if (status != 0)
             return status;
     }

@@ -32,9 +32,6 @@ public:
     // sends it; a per-layer length rule whose value here is no positive length is sent
     // back as the host has it.
     std::int32_t ModifyOnHost(MAttribute* hostItem, MAttribute* localItem) override;
-    bool DeleteLocal(MAttribute* item) override;
-    bool AddLocal(MAttribute* item) override;
-    bool ModifyLocal(MAttribute* first, MAttribute* second) override;
     // Only attributes the design's inventory holds for this owner are deleted on the host;
     // what the merge adds or deletes there is entered or taken out.
     bool MayDeleteOnHost(const MAttribute& hostItem) override;
@@ -42,6 +39,14 @@ public:
     void DeletedOnHost(const MAttribute& item) override;
     // An owner's attributes, or its rules on one layer, are walked as the load walks them.
     int HostWalkLimit() const override { return kMaxAttributeWalk; }
+    // A host list that lacks an entry QEN knows there is read once more: a walk the host
+    // ended early would keep the user's delete from reaching it. What the second reading
+    // lacks too is gone from the host, and forgotten.
+    std::int32_t ReadHostList() override;
+    // The inventory knows the owner by this name rather than by its host ids: a net class,
+    // a class pair (HostInventory::ClassPairName) or a room, which the write-back finds on
+    // the host by name.
+    void NameOwner(const std::string& name) { owner = HostInventory::Owner::Named(owner.list, name, owner.text); }
 
     // The record of one local attribute: id -1; the further text 1 only when it differs
     // from the value, or always for the design's own attributes. A text longer than its
@@ -111,9 +116,11 @@ enum class RuleOwnerKind { Net, NetClass, ClassToClass };
 
 // One owner's attributes and per-layer rules written to the host: the attributes merged,
 // then per host layer the layer's rules merged or, when QEN has none there, deleted, then
-// the layers only QEN has added rule by rule.
+// the layers only QEN has added rule by rule. `ownerName` names a net class or a class
+// pair to the inventory (empty for a net, which it knows by id).
 std::int32_t WriteOwnerRules(HostInventory& inventory, RuleOwnerKind kind, std::int32_t id1, std::int32_t id2,
-                             const AttrMgr& attributes, const LayerRulesMgr& layerRules);
+                             const std::string& ownerName, const AttrMgr& attributes,
+                             const LayerRulesMgr& layerRules);
 
 // The unit lengths are shown in, from the configuration.
 int DisplayUnit();

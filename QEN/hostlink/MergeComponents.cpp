@@ -157,6 +157,12 @@ std::int32_t MergeComponentDataInterface::AddOnHost(MComponent* localItem)
 // write that stops between two requests never leaves a component turned at its old place.
 std::int32_t MergeComponentDataInterface::ModifyOnHost(MComponent* hostItem, MComponent* localItem)
 {
+    // Texts alone that differ send the host's own values back: no placement changes.
+    const bool placed = hostItem->x != localItem->x || hostItem->y != localItem->y ||
+                        hostItem->rotation != localItem->rotation || hostItem->flipped != localItem->flipped ||
+                        hostItem->fixed != localItem->fixed ||
+                        hostItem->orientationGraphics != localItem->orientationGraphics ||
+                        FieldText(hostItem->graphicsName) != FieldText(localItem->graphicsName);
     const auto moveFirst = [&]() -> std::int32_t {
         if (hostItem->x == localItem->x && hostItem->y == localItem->y)
             return 0;
@@ -188,31 +194,16 @@ std::int32_t MergeComponentDataInterface::ModifyOnHost(MComponent* hostItem, MCo
     hostItem->y = localItem->y;
     std::memcpy(hostItem->graphicsName, localItem->graphicsName, sizeof hostItem->graphicsName);
     hostItem->orientationGraphics = localItem->orientationGraphics;
-    return TModifyComponent(context, hostItem);
-}
-
-bool MergeComponentDataInterface::DeleteLocal(MComponent*)
-{
-    GEN_FAIL();
-    return false;
-}
-
-bool MergeComponentDataInterface::AddLocal(MComponent*)
-{
-    GEN_FAIL();
-    return false;
-}
-
-bool MergeComponentDataInterface::ModifyLocal(MComponent*, MComponent*)
-{
-    GEN_FAIL();
-    return false;
+    const std::int32_t status = TModifyComponent(context, hostItem);
+    if (status == 0 && placed)
+        ++CurrentWriteCounts().components;
+    return status;
 }
 
 bool MergeComponentDataInterface::CheckSameMembership()
 {
     membershipReadStatus = ReadHostList();
-    if (membershipReadStatus != ZubNoMoreItems)
+    if (membershipReadStatus != WalkEndStatus(HostWalk::kItems))
         return false;
     if (!ReadLocalList()) {
         if (updater != nullptr)

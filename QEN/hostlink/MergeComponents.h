@@ -13,7 +13,8 @@ namespace hostlink {
 
 // The host's component list against QEN's placed components, keyed by reference
 // designator. The write-back only moves, turns, flips and fixes components: with the
-// flags it is used with, a component that only one side holds is reported and dropped.
+// flags it is used with, a component that only one side holds ends the merge (the host's
+// list changed since the membership check) before anything more is sent.
 class MergeComponentDataInterface : public MergeDataInterface<AString, MComponent> {
 public:
     MergeComponentDataInterface(ZubContext* context, std::uint32_t flags, Updater* updater, NetMgr* netMgr);
@@ -28,21 +29,20 @@ public:
     // Turns, then flips the host's component where QEN's differs, each at the place QEN
     // gives it, then sends the fixed state, the location and the graphics with a modify.
     std::int32_t ModifyOnHost(MComponent* hostItem, MComponent* localItem) override;
-    bool DeleteLocal(MComponent* item) override;
-    bool AddLocal(MComponent* item) override;
-    bool ModifyLocal(MComponent* first, MComponent* second) override;
 
     // Whether both sides hold the same reference designators; when not, one error box
     // names a component that differs.
     bool CheckSameMembership();
     // How the check's read of the host's list ended (32163 when it was read whole).
     std::int32_t GetMembershipReadStatus() const { return membershipReadStatus; }
+    // Why it ended so: the host's status, or QEN's own reason.
+    const HostFailure& GetMembershipReadFailure() const { return ReadFailure(); }
 
     // The record that stands for one placed component.
     static void FillFromInstance(const CompInstance& instance, MComponent* out);
 
-    // The flags of the component merge: one-sided entries reported and dropped.
-    static constexpr std::uint32_t kFlags = kReportFirstOnly | kReportSecondOnly;
+    // The flags of the component merge: a one-sided entry refuses the merge.
+    static constexpr std::uint32_t kFlags = kRefuseFirstOnly | kRefuseSecondOnly;
 
 private:
     bool FillNextLocal(MComponent* out);

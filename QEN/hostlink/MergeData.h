@@ -1,6 +1,8 @@
 #pragma once
 
+#include "QEN/hostlink/HostLink.h"
 #include "QEN/hostlink/HostReaders.h"
+#include "QEN/hostlink/HostWalks.h"
 #include "QEN/hostlink/PackedRecord.h"
 #include "Zub32/ZubContext.h"
 #include "protocol/AttributeRecord.h"
@@ -71,10 +73,16 @@ struct MComponent : ComponentRecord {};
 // An attribute as the host's attribute lists carry it, keyed by its name.
 struct MAttribute : AttributeRecord {};
 
-// The status a merge ends with when the user cancelled, and when a local operation
-// failed or the local list could not be read.
+// The status a merge ends with when the user cancelled, and when the local list could
+// not be read.
 inline constexpr std::int32_t kMergeCancelled = ZubDisconnectError;
 inline constexpr std::int32_t kMergeLocalFailed = ZubIllegalOperation;
+// The host's answers do not fit together: a list that was to match QEN's holds an entry
+// the other lacks (the host's user changed it during the write), a list names one entry
+// twice or an entry without a name, or an object the host confirmed is missing from its
+// list. Nothing more is sent: a merge of such lists would write to the wrong entries or
+// leave edits out.
+inline constexpr std::int32_t kHostListsDisagree = ZubBadServerData;
 
 inline AString MergeKeyOf(const MComponent& item)
 {
@@ -96,8 +104,8 @@ bool ItemsDiffer(const MAttribute& a, const MAttribute& b);
 enum MergeFlag : std::uint32_t {
     kAddFirstOnly = 1,       // an entry only the first map holds is added to the other side
     kDeleteSecondOnly = 2,   // an entry only the second map holds is deleted from its side
-    kReportFirstOnly = 4,    // meeting an entry only the first map holds is reported
-    kReportSecondOnly = 8,   // meeting an entry only the second map holds is reported
+    kRefuseFirstOnly = 4,    // an entry only the first map holds ends the merge with kHostListsDisagree
+    kRefuseSecondOnly = 8,   // an entry only the second map holds ends the merge with kHostListsDisagree
 };
 
 struct AStringLess {
@@ -130,9 +138,6 @@ public:
     virtual std::int32_t DeleteOnHost(Item* hostItem) = 0;
     virtual std::int32_t AddOnHost(Item* localItem) = 0;
     virtual std::int32_t ModifyOnHost(Item* hostItem, Item* localItem) = 0;
-    virtual bool DeleteLocal(Item* item) = 0;
-    virtual bool AddLocal(Item* item) = 0;
-    virtual bool ModifyLocal(Item* first, Item* second) = 0;
 
     // Whether an entry only the host holds may be deleted there. An interface that knows
     // which entries QEN read answers false for the others: what QEN never read is not
@@ -147,7 +152,8 @@ public:
     virtual void DeletedOnHost(const Item& item) { (void)item; }
 
     // Fills the host map; the status that ended the host's walk (32163 at a normal end),
-    // 32002 when the user cancelled, or kRunawayWalk when the walk ran past its bound.
+    // 32002 when the user cancelled, kRunawayWalk when the walk ran past its bound, or
+    // kHostListsDisagree when the host gave an entry without a name or a name twice.
     virtual std::int32_t ReadHostList()
     {
         Item record;
@@ -155,86 +161,69 @@ public:
         std::int32_t status = GetFirstHost(&record);
         for (; status == 0; status = GetNextHost(&record)) {
             if (!bound.Step())
-                return kRunawayWalk;
+                return EndRead(FailureKind::kRunawayWalk, kRunawayWalk);
             if (updater != nullptr && !updater->StepReadHost())
-                return kMergeCancelled;
-            Store(hostMap, record);
+                return EndRead(FailureKind::kCancelled, kMergeCancelled);
+            if (MergeKeyOf(record).IsEmpty() || !Store(hostMap, record))
+                return EndRead(FailureKind::kHostListsDisagree, kHostListsDisagree);
         }
+        readFailure = HostFailure {FailureKind::kHostStatus, status, {}, 0};
         return status;
     }
+    // Why the last reading of the host's list ended: the host's status (32163 at its
+    // normal end), or QEN's own reason, which the status alone cannot tell from a host's.
+    const HostFailure& ReadFailure() const { return readFailure; }
 
-    // Fills the local map; false only when the user cancelled.
+    // Fills the local map; false when the user cancelled or the design holds one name
+    // twice (it cannot say which of the two the host's entry is).
     virtual bool ReadLocalList()
     {
         Item record;
         for (bool more = GetFirstLocal(&record); more; more = GetNextLocal(&record)) {
             if (updater != nullptr && !updater->StepReadLocal())
                 return false;
-            Store(localMap, record);
+            if (!Store(localMap, record))
+                return false;
         }
         return true;
     }
 
-    // Consumes both maps from their front; see MergeFlag for the one-sided entries.
-    virtual std::int32_t MergeMaps(Map* a, Map* b, bool toHost)
+    // Consumes both maps from their front; a is QEN's map, b the host's. See MergeFlag for
+    // the one-sided entries.
+    virtual std::int32_t MergeMaps(Map* a, Map* b)
     {
         while (!a->empty() || !b->empty()) {
             if (updater != nullptr && !updater->StepMerge())
                 return kMergeCancelled;
-            if (b->empty()) {
-                if (flags & kReportFirstOnly)
-                    GEN_FAIL();
-                if (!(flags & kAddFirstOnly)) {
-                    a->clear();
-                    return 0;
+            const bool firstOnly = b->empty() || (!a->empty() && a->begin()->first < b->begin()->first);
+            const bool secondOnly = !firstOnly && (a->empty() || b->begin()->first < a->begin()->first);
+            if (firstOnly) {
+                if (flags & kRefuseFirstOnly)
+                    return kHostListsDisagree;
+                if (flags & kAddFirstOnly) {
+                    if (const std::int32_t status = AddFirst(*a); status != 0)
+                        return status;
                 }
-                if (const std::int32_t status = AddFirst(*a, toHost); status != 0)
-                    return status;
                 a->erase(a->begin());
-                continue;
-            }
-            if (a->empty()) {
-                if (flags & kReportSecondOnly)
-                    GEN_FAIL();
-                if (!(flags & kDeleteSecondOnly)) {
-                    b->clear();
-                    return 0;
+            } else if (secondOnly) {
+                if (flags & kRefuseSecondOnly)
+                    return kHostListsDisagree;
+                if (flags & kDeleteSecondOnly) {
+                    if (const std::int32_t status = DeleteFirst(*b); status != 0)
+                        return status;
                 }
-                if (const std::int32_t status = DeleteFirst(*b, toHost); status != 0)
-                    return status;
                 b->erase(b->begin());
-                continue;
-            }
-            const Key& keyA = a->begin()->first;
-            const Key& keyB = b->begin()->first;
-            if (keyA == keyB) {
+            } else {
                 Item itemA = a->begin()->second.Unpack();
                 Item itemB = b->begin()->second.Unpack();
                 if (ItemsDiffer(itemA, itemB)) {
-                    const std::int32_t status = toHost ? ModifyOnHost(&itemB, &itemA)
-                                                       : (ModifyLocal(&itemB, &itemA) ? 0 : kMergeLocalFailed);
+                    const std::int32_t status = ModifyOnHost(&itemB, &itemA);
                     a->begin()->second = itemA;
                     b->begin()->second = itemB;
                     if (status != 0)
                         return status;
                 }
                 a->erase(a->begin());
-                b->erase(b->begin());
-            } else if (keyA < keyB) {
-                if (flags & kReportFirstOnly)
-                    GEN_FAIL();
-                if (flags & kAddFirstOnly) {
-                    if (const std::int32_t status = AddFirst(*a, toHost); status != 0)
-                        return status;
-                }
-                a->erase(a->begin());
-            } else {
-                if (flags & kReportSecondOnly)
-                    GEN_FAIL();
-                if (flags & kDeleteSecondOnly) {
-                    if (const std::int32_t status = DeleteFirst(*b, toHost); status != 0)
-                        return status;
-                }
                 b->erase(b->begin());
             }
         }
@@ -243,9 +232,8 @@ public:
 
     // Makes the host's list equal to a: entries of a that b lacks are added, differing
     // ones modified, entries only b holds deleted. Both maps stay as they are.
-    virtual std::int32_t MergeByLookup(Map* a, Map* b, bool toHost)
+    virtual std::int32_t MergeByLookup(Map* a, Map* b)
     {
-        (void)toHost;
         for (auto& [key, packed] : *a) {
             Item item = packed.Unpack();
             auto found = b->find(key);
@@ -278,12 +266,8 @@ public:
         return 0;
     }
 
-    virtual std::int32_t MergeToHost() { return Run([this] { return MergeMaps(&localMap, &hostMap, true); }); }
-    virtual std::int32_t MergeToHostByLookup()
-    {
-        return Run([this] { return MergeByLookup(&localMap, &hostMap, true); });
-    }
-    virtual std::int32_t MergeToLocal() { return Run([this] { return MergeMaps(&hostMap, &localMap, false); }); }
+    virtual std::int32_t MergeToHost() { return Run([this] { return MergeMaps(&localMap, &hostMap); }); }
+    virtual std::int32_t MergeToHostByLookup() { return Run([this] { return MergeByLookup(&localMap, &hostMap); }); }
 
     // The bound of the host's walk: that of a list of the whole design unless the list
     // belongs to one object.
@@ -293,6 +277,12 @@ public:
     Map& LocalMap() { return localMap; }
 
 protected:
+    std::int32_t EndRead(FailureKind kind, std::int32_t status)
+    {
+        readFailure = HostFailure {kind, status, {}, 0};
+        return status;
+    }
+
     // The local list could not be read: a cancel seen again by the updater is a cancel.
     std::int32_t LocalReadFailure()
     {
@@ -306,50 +296,38 @@ protected:
     Updater* updater;
     Map hostMap;
     Map localMap;
+    HostFailure readFailure;
 
 private:
     template <typename Merge>
     std::int32_t Run(Merge merge)
     {
         const std::int32_t read = ReadHostList();
-        if (read != ZubNoMoreItems)
+        if (read != WalkEndStatus(HostWalk::kItems))
             return read;
         if (!ReadLocalList())
             return LocalReadFailure();
         return merge();
     }
 
-    // A second item of an equal key is reported and replaces the first.
-    static void Store(Map& map, const Item& record)
+    // A second item of a name cannot be told from the first: false, and the map keeps
+    // what it held.
+    static bool Store(Map& map, const Item& record)
     {
-        auto [at, inserted] = map.emplace(MergeKeyOf(record), PackedRecord<Item>(record));
-        if (!inserted) {
-            GEN_FAIL();
-            at->second = record;
-        }
+        return map.emplace(MergeKeyOf(record), PackedRecord<Item>(record)).second;
     }
-    std::int32_t AddFirst(Map& map, bool toHost)
+    std::int32_t AddFirst(Map& map)
     {
         Item item = map.begin()->second.Unpack();
-        if (!toHost) {
-            const bool added = AddLocal(&item);
-            map.begin()->second = item;
-            return added ? 0 : kMergeLocalFailed;
-        }
         const std::int32_t status = AddOnHost(&item);
         map.begin()->second = item;
         if (status == 0)
             AddedOnHost(item);
         return status;
     }
-    std::int32_t DeleteFirst(Map& map, bool toHost)
+    std::int32_t DeleteFirst(Map& map)
     {
         Item item = map.begin()->second.Unpack();
-        if (!toHost) {
-            const bool deleted = DeleteLocal(&item);
-            map.begin()->second = item;
-            return deleted ? 0 : kMergeLocalFailed;
-        }
         if (!MayDeleteOnHost(item))
             return 0;
         const std::int32_t status = DeleteOnHost(&item);

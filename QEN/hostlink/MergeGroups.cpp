@@ -9,6 +9,7 @@
 #include "QEN/hostlink/MergeUpdaters.h"
 #include "QEN/hostlink/PlacementDesign.h"
 #include "QEN/hostlink/QenRoom.h"
+#include "QEN/hostlink/WriteBack.h"
 
 #include "Zub32/Zub32.h"
 #include "protocol/NetRecords.h"
@@ -24,6 +25,7 @@
 #include "cmn/model/objects/RoomMgr.h"
 #include "gen/GenAssert.h"
 #include "gen/GenStr.h"
+#include "platform/AsciiCase.h"
 
 #include <algorithm>
 #include <cstring>
@@ -60,20 +62,26 @@ struct HostClass {
     std::int32_t id;
 };
 
-std::int32_t HostIdOf(const std::vector<HostClass>& hostClasses, const std::string& name, std::int32_t fallback)
+// The host id of the class of this name; false when the host did not list it. A class
+// the host has and did not list would be guessed by id, and its members and rules sent
+// to whatever class the host numbers so.
+bool HostIdOf(const std::vector<HostClass>& hostClasses, const std::string& name, std::int32_t* id)
 {
     for (const HostClass& host : hostClasses) {
-        if (GenStrCompareNoCase(host.name.c_str(), name.c_str()) == 0)
-            return host.id;
+        if (GenStrCompareNoCase(host.name.c_str(), name.c_str()) == 0) {
+            *id = host.id;
+            return true;
+        }
     }
-    return fallback;
+    return false;
 }
 
 // Every host net class, read into `found` in the walk's order (HostIdOf answers the
 // first class of a name, so a class the host gives again changes no id); `visit` sees
-// each record as the walk gives it. 0 when the walk ended as a walk ends, else its
-// status, or kRunawayWalk past its bound: the ids of a list not read whole would send a
-// class's members and rules to another class.
+// each record as the walk gives it, and a status it answers other than 0 ends the walk
+// with that status. 0 when the walk ended as a walk ends, else its status, kRunawayWalk
+// past its bound, or kHostListsDisagree for a class without a name: the ids of a list
+// not read whole would send a class's members and rules to another class.
 template <typename Visit>
 std::int32_t WalkHostClasses(ZubContext* context, std::vector<HostClass>& found, Visit visit)
 {
@@ -83,8 +91,11 @@ std::int32_t WalkHostClasses(ZubContext* context, std::vector<HostClass>& found,
     for (; status == 0; status = TGetNextNetClass(context, &record)) {
         if (!bound.Step())
             return kRunawayWalk;
+        if (FieldText(record.name).empty())
+            return kHostListsDisagree;
         found.push_back({FieldText(record.name), record.id});
-        visit(record);
+        if (const std::int32_t visited = visit(record); visited != 0)
+            return visited;
     }
     return EndsWalk(HostWalk::kNetClasses, status) ? 0 : status;
 }
@@ -102,13 +113,14 @@ NetNameHash MembersOf(const NetClass& netClass, NetMgr& nets)
 
 // Walks the host's members of the class; members the hash holds are taken out of it, the
 // others deleted when asked and QEN read them. A member the host lists again after it was
-// taken is still QEN's and stays. 0 at the normal end of the walk, else its status, or
-// kRunawayWalk past the walk's bound.
-std::int32_t WalkHostMembers(ZubContext* context, HostInventory& inventory, std::int32_t hostId, NetNameHash& hash,
-                             bool deleteOthers)
+// taken is still QEN's and stays. 0 at the normal end of the walk, else its status, the
+// status of a delete the host refused, kRunawayWalk past the walk's bound, or
+// kHostListsDisagree for a member without a name.
+std::int32_t WalkHostMembers(ZubContext* context, HostInventory& inventory, const std::string& className,
+                             std::int32_t hostId, NetNameHash& hash, bool deleteOthers)
 {
     const auto id = static_cast<std::uint32_t>(hostId);
-    const HostInventory::Owner members {HostInventory::List::NetClassMember, hostId};
+    const auto members = HostInventory::Owner::Named(HostInventory::List::NetClassMember, className);
     std::set<std::string> taken;
     NetRecord record;
     WriteWalkBound bound(kMaxObjectWalk);
@@ -117,29 +129,36 @@ std::int32_t WalkHostMembers(ZubContext* context, HostInventory& inventory, std:
         if (!bound.Step())
             return kRunawayWalk;
         const std::string name = FieldText(record.name);
-        GEN_CHECK(!name.empty());
+        if (name.empty())
+            return kHostListsDisagree;
         if (hash.Take(name)) {
             taken.insert(name);
         } else if (deleteOthers && taken.count(name) == 0 && inventory.Knows(members, name)) {
-            if (TDeleteNetClassNet(context, id, &record) == 0)
-                inventory.Forget(members, name);
+            if (const std::int32_t deleted = TDeleteNetClassNet(context, id, &record); deleted != 0)
+                return deleted;
+            inventory.Forget(members, name);
+            ++CurrentWriteCounts().groups;
         }
         status = TGetNextNetClassNet(context, &record);
     }
     return EndsWalk(HostWalk::kNetClassNets, status) ? 0 : status;
 }
 
-std::int32_t AddMissingMembers(ZubContext* context, HostInventory& inventory, std::int32_t hostId, NetNameHash& hash)
+std::int32_t AddMissingMembers(ZubContext* context, HostInventory& inventory, const std::string& className,
+                               std::int32_t hostId, NetNameHash& hash)
 {
-    std::int32_t status = WalkHostMembers(context, inventory, hostId, hash, false);
+    std::int32_t status = WalkHostMembers(context, inventory, className, hostId, hash, false);
     NetNameHash::Entry entry;
     while (status == 0 && hash.TakeFirst(&entry)) {
         NetRecord record;
         record.id = entry.id;
         CopyField(record.name, entry.name);
         status = TAddNetClassNet(context, static_cast<std::uint32_t>(hostId), &record);
-        if (status == 0)
-            inventory.Remember({HostInventory::List::NetClassMember, hostId}, entry.name);
+        if (status == 0) {
+            inventory.Remember(HostInventory::Owner::Named(HostInventory::List::NetClassMember, className),
+                               entry.name);
+            ++CurrentWriteCounts().groups;
+        }
     }
     return status;
 }
@@ -202,50 +221,94 @@ std::int32_t WriteNetClasses(PlacementDesign& design)
     ZubContext* context = &GetHostContext();
     const std::vector<NetClass*> locals = LocalClasses(*classes);
 
-    std::vector<HostClass> hostClasses;
-    const std::int32_t walked = WalkHostClasses(context, hostClasses, [&](NetClassRecord& record) {
-        const std::string name = FieldText(record.name);
-        if (classes->FindByName(name.c_str()) == nullptr && inventory.Knows({HostInventory::List::NetClass}, name)) {
-            if (TDeleteNetClass(context, &record) == 0)
-                inventory.Forget({HostInventory::List::NetClass}, name);
+    // A class QEN read and the user deleted goes, with what the inventory knows of it. A
+    // walk that leaves such a class undeleted is made once more (the host may have ended
+    // the first early); a class the second does not meet either is gone from the host.
+    const auto deletedHere = [&] {
+        std::vector<std::string> names;
+        for (const std::string& name : inventory.KnownNames({HostInventory::List::NetClass})) {
+            if (classes->FindByName(name.c_str()) == nullptr)
+                names.push_back(name);
         }
-    });
-    if (walked != 0)
+        return names;
+    };
+    const auto forgetClass = [&](const std::string& name) {
+        inventory.Forget({HostInventory::List::NetClass}, name);
+        inventory.ForgetNetClass(name);
+    };
+    std::vector<HostClass> hostClasses;
+    const auto walk = [&] {
+        hostClasses.clear();
+        return WalkHostClasses(context, hostClasses, [&](NetClassRecord& record) -> std::int32_t {
+            const std::string name = FieldText(record.name);
+            if (classes->FindByName(name.c_str()) != nullptr ||
+                !inventory.Knows({HostInventory::List::NetClass}, name))
+                return 0;
+            if (const std::int32_t deleted = TDeleteNetClass(context, &record); deleted != 0)
+                return deleted;
+            forgetClass(name);
+            ++CurrentWriteCounts().groups;
+            return 0;
+        });
+    };
+    if (const std::int32_t walked = WalkUntilKnownMet(walk, deletedHere, forgetClass); walked != 0)
         return walked;
 
     // The id each class has on the host: the created class's, or that of the class the
     // host already held under the name.
     std::map<NetClass*, std::int32_t> hostIds;
-    std::int32_t status = 0;
     for (NetClass* netClass : locals) {
-        if (status != 0)
-            break;
+        const std::string name = NameOf(*netClass);
         NetClassRecord record;
         record.id = netClass->id;
-        CopyField(record.name, NameOf(*netClass));
+        CopyField(record.name, name);
         record.memberCount = netClass->GetNetCount();
-        status = TCreateNetClass(context, &record);
+        std::int32_t status = TCreateNetClass(context, &record);
         if (status == 0) {
             hostIds[netClass] = record.id;
-            inventory.Remember({HostInventory::List::NetClass}, NameOf(*netClass));
+            inventory.Remember({HostInventory::List::NetClass}, name);
+            ++CurrentWriteCounts().groups;
+        } else if (status == kClassAlreadyOnHost) {
+            if (!HostIdOf(hostClasses, name, &hostIds[netClass]))
+                return kHostListsDisagree;
+        } else {
+            return status;
         }
-        else if (status == kClassAlreadyOnHost)
-            hostIds[netClass] = HostIdOf(hostClasses, NameOf(*netClass), netClass->id);
-        else
-            break;
-        NetNameHash members = MembersOf(*netClass, *nets);
-        status = WalkHostMembers(context, inventory, hostIds[netClass], members, true);
-    }
-    if (status != 0)
-        return status;
-    for (NetClass* netClass : locals) {
-        NetNameHash members = MembersOf(*netClass, *nets);
-        if ((status = AddMissingMembers(context, inventory, hostIds[netClass], members)) != 0)
+        // A member QEN knows and the class no longer has that the walk left undeleted is
+        // looked for in a second walk, as the classes are.
+        const auto members = HostInventory::Owner::Named(HostInventory::List::NetClassMember, name);
+        std::set<std::string> localNames;
+        for (int i = 0; i < netClass->GetNetCount(); ++i) {
+            if (auto* net = dynamic_cast<Net*>(nets->GetById(netClass->GetNetId(i))))
+                localNames.insert(platform::AsciiUpper(NameOf(*net)));
+        }
+        const auto removedHere = [&] {
+            std::vector<std::string> names;
+            for (const std::string& known : inventory.KnownNames(members)) {
+                if (localNames.count(known) == 0)
+                    names.push_back(known);
+            }
+            return names;
+        };
+        const auto walk = [&] {
+            NetNameHash local = MembersOf(*netClass, *nets);
+            return WalkHostMembers(context, inventory, name, hostIds[netClass], local, true);
+        };
+        status = WalkUntilKnownMet(walk, removedHere,
+                                   [&](const std::string& known) { inventory.Forget(members, known); });
+        if (status != 0)
             return status;
     }
     for (NetClass* netClass : locals) {
-        status = WriteOwnerRules(inventory, RuleOwnerKind::NetClass, hostIds[netClass], 0, netClass->GetAttrs(),
-                                 netClass->GetLayerRules());
+        NetNameHash members = MembersOf(*netClass, *nets);
+        if (const std::int32_t status =
+                AddMissingMembers(context, inventory, NameOf(*netClass), hostIds[netClass], members);
+            status != 0)
+            return status;
+    }
+    for (NetClass* netClass : locals) {
+        const std::int32_t status = WriteOwnerRules(inventory, RuleOwnerKind::NetClass, hostIds[netClass], 0,
+                                                    NameOf(*netClass), netClass->GetAttrs(), netClass->GetLayerRules());
         if (status != 0)
             return status;
     }
@@ -262,28 +325,53 @@ std::int32_t WriteClassToClass(PlacementDesign& design)
 
     // Host rules whose pair of classes has no rule here go; classes are matched by name,
     // so a class the host numbers otherwise is still the same class.
-    ClassToClassRecord record;
-    WriteWalkBound bound(kMaxWalkLength);
-    std::int32_t status = TGetFirstClassToClass(context, &record);
-    for (; status == 0; status = TGetNextClassToClass(context, &record)) {
-        if (!bound.Step())
-            return kRunawayWalk;
-        NetClass* first = classes->FindByName(FieldText(record.netClassName1).c_str());
-        NetClass* second = classes->FindByName(FieldText(record.netClassName2).c_str());
-        const bool held = first != nullptr && second != nullptr &&
-                          classes->GetClassToClassRecord(std::min(first->id, second->id),
-                                                         std::max(first->id, second->id)) != nullptr;
-        const std::string pair =
-            HostInventory::ClassPairName(FieldText(record.netClassName1), FieldText(record.netClassName2));
-        if (!held && inventory.Knows({HostInventory::List::ClassToClass}, pair)) {
-            if (TDeleteClassToClass(context, &record) == 0)
-                inventory.Forget({HostInventory::List::ClassToClass}, pair);
+    const auto held = [&](const std::string& firstName, const std::string& secondName) {
+        NetClass* first = classes->FindByName(firstName.c_str());
+        NetClass* second = classes->FindByName(secondName.c_str());
+        return first != nullptr && second != nullptr &&
+               classes->GetClassToClassRecord(std::min(first->id, second->id), std::max(first->id, second->id)) !=
+                   nullptr;
+    };
+    // A rule QEN knows and the design no longer has that the walk left undeleted is looked
+    // for in a second walk (the host may have ended the first early); one the second does
+    // not meet either is gone from the host.
+    const auto deletedHere = [&] {
+        std::vector<std::string> pairs;
+        for (const std::string& pair : inventory.KnownNames({HostInventory::List::ClassToClass})) {
+            const std::size_t split = pair.find('\0');
+            if (split == std::string::npos || !held(pair.substr(0, split), pair.substr(split + 1)))
+                pairs.push_back(pair);
         }
-    }
-    if (!EndsWalk(HostWalk::kClassToClass, status))
+        return pairs;
+    };
+    const auto forgetPair = [&](const std::string& pair) {
+        inventory.Forget({HostInventory::List::ClassToClass}, pair);
+        inventory.ForgetClassPair(pair);
+    };
+    const auto walk = [&]() -> std::int32_t {
+        ClassToClassRecord record;
+        WriteWalkBound bound(kMaxWalkLength);
+        std::int32_t status = TGetFirstClassToClass(context, &record);
+        for (; status == 0; status = TGetNextClassToClass(context, &record)) {
+            if (!bound.Step())
+                return kRunawayWalk;
+            const std::string firstName = FieldText(record.netClassName1);
+            const std::string secondName = FieldText(record.netClassName2);
+            const std::string pair = HostInventory::ClassPairName(firstName, secondName);
+            if (held(firstName, secondName) || !inventory.Knows({HostInventory::List::ClassToClass}, pair))
+                continue;
+            if (const std::int32_t deleted = TDeleteClassToClass(context, &record); deleted != 0)
+                return deleted;
+            forgetPair(pair);
+            ++CurrentWriteCounts().rules;
+        }
+        return EndsWalk(HostWalk::kClassToClass, status) ? 0 : status;
+    };
+    std::int32_t status = WalkUntilKnownMet(walk, deletedHere, forgetPair);
+    if (status != 0)
         return status;
     std::vector<HostClass> hostClasses;
-    if ((status = WalkHostClasses(context, hostClasses, [](NetClassRecord&) {})) != 0)
+    if ((status = WalkHostClasses(context, hostClasses, [](NetClassRecord&) { return std::int32_t {0}; })) != 0)
         return status;
 
     struct Pair {
@@ -301,8 +389,11 @@ std::int32_t WriteClassToClass(PlacementDesign& design)
         const std::string secondName = classes->GetNameStringById(static_cast<short>(rule.secondId)).GetString();
         if (!GEN_CHECK(rule.attributes != nullptr && rule.layerRules != nullptr))
             continue;
-        pairs.push_back({HostIdOf(hostClasses, firstName, rule.firstId), HostIdOf(hostClasses, secondName, rule.secondId),
-                         firstName, secondName, rule.attributes.get(), rule.layerRules.get()});
+        Pair pair {0, 0, firstName, secondName, rule.attributes.get(), rule.layerRules.get()};
+        // The net-class step made every class of the design on the host.
+        if (!HostIdOf(hostClasses, firstName, &pair.firstId) || !HostIdOf(hostClasses, secondName, &pair.secondId))
+            return kHostListsDisagree;
+        pairs.push_back(pair);
     }
     for (const Pair& pair : pairs) {
         ClassToClassRecord created;
@@ -310,16 +401,17 @@ std::int32_t WriteClassToClass(PlacementDesign& design)
         created.netClassId2 = pair.secondId;
         CopyField(created.netClassName1, pair.firstName);
         CopyField(created.netClassName2, pair.secondName);
-        // A positive status (the host already holds the rule) still writes the rule's
-        // attributes; a negative one is a failure.
+        // The rule is made, or the host says it holds it already; every other answer is a
+        // failure, whatever its sign.
+        const std::string pairName = HostInventory::ClassPairName(pair.firstName, pair.secondName);
         const std::int32_t createStatus = TCreateClassToClass(context, &created);
-        if (createStatus < 0)
+        if (createStatus == 0) {
+            inventory.Remember({HostInventory::List::ClassToClass}, pairName);
+            ++CurrentWriteCounts().rules;
+        } else if (createStatus != ZubDuplicateClassToClassName)
             return createStatus;
-        if (createStatus == 0)
-            inventory.Remember({HostInventory::List::ClassToClass},
-                              HostInventory::ClassPairName(pair.firstName, pair.secondName));
-        status = WriteOwnerRules(inventory, RuleOwnerKind::ClassToClass, pair.firstId, pair.secondId, *pair.attributes,
-                                 *pair.layerRules);
+        status = WriteOwnerRules(inventory, RuleOwnerKind::ClassToClass, pair.firstId, pair.secondId, pairName,
+                                 *pair.attributes, *pair.layerRules);
         if (status != 0)
             return status;
     }
@@ -328,11 +420,12 @@ std::int32_t WriteClassToClass(PlacementDesign& design)
 
 namespace {
 
-std::int32_t WriteIncludedComponents(ZubContext* context, HostInventory& inventory, QenRoom& room)
+// The host's included components of the room, in its order: 0 when the walk ended as a
+// walk ends, else its status, kRunawayWalk past its bound, or kHostListsDisagree for a
+// component without a reference designator.
+std::int32_t ReadIncludedComponents(ZubContext* context, std::uint32_t roomId, std::vector<std::string>& host)
 {
-    const CStringVector local = *room.GetComponentList();
-    const auto roomId = static_cast<std::uint32_t>(room.hostRoomId);
-    std::vector<std::string> host;
+    host.clear();
     ComponentRecord record;
     WriteWalkBound bound(kMaxObjectWalk);
     std::int32_t status = TGetFirstIncludedRoomComponent(context, roomId, &record);
@@ -340,14 +433,39 @@ std::int32_t WriteIncludedComponents(ZubContext* context, HostInventory& invento
         if (!bound.Step())
             return kRunawayWalk;
         const std::string refDes = FieldText(record.refDes);
-        GEN_CHECK(!refDes.empty());
+        if (refDes.empty())
+            return kHostListsDisagree;
         host.push_back(refDes);
     }
-    if (!EndsWalk(HostWalk::kItems, status))
+    return EndsWalk(HostWalk::kItems, status) ? 0 : status;
+}
+
+// The room's included components made equal to QEN's: every change is tried, and the
+// first that fails is the step's result. A host list that lacks a component QEN knows
+// there and the room no longer has is read once more (the host may have ended the first
+// walk early); one the second lacks too is gone from the host.
+std::int32_t WriteIncludedComponents(ZubContext* context, HostInventory& inventory, QenRoom& room)
+{
+    const CStringVector local = *room.GetComponentList();
+    const auto roomId = static_cast<std::uint32_t>(room.hostRoomId);
+    const auto members = HostInventory::Owner::Named(HostInventory::List::RoomMember, room.GetName().GetString());
+    std::vector<std::string> host;
+    const auto unlisted = [&] {
+        std::vector<std::string> names;
+        for (const std::string& known : inventory.KnownNames(members)) {
+            const bool listed = std::any_of(host.begin(), host.end(), [&](const std::string& name) {
+                return GenStrCompareNoCase(name.c_str(), known.c_str()) == 0;
+            });
+            if (!listed && !Room::ListContainsName(&local, AString(known)))
+                names.push_back(known);
+        }
+        return names;
+    };
+    const auto walk = [&] { return ReadIncludedComponents(context, roomId, host); };
+    const auto forget = [&](const std::string& known) { inventory.Forget(members, known); };
+    if (const std::int32_t status = WalkUntilKnownMet(walk, unlisted, forget); status != 0)
         return status;
 
-    // Every change is tried; the first that fails is the step's result.
-    const HostInventory::Owner members {HostInventory::List::RoomMember, room.hostRoomId};
     std::int32_t firstFailure = 0;
     auto send = [&](const std::string& refDes, bool add) {
         ComponentRecord change;
@@ -356,6 +474,8 @@ std::int32_t WriteIncludedComponents(ZubContext* context, HostInventory& invento
                                       : TDeleteIncludedRoomComponent(context, roomId, &change);
         if (sent != 0 && firstFailure == 0)
             firstFailure = sent;
+        if (sent == 0)
+            ++CurrentWriteCounts().groups;
         if (sent == 0 && add)
             inventory.Remember(members, refDes);
         return sent == 0;
@@ -384,6 +504,7 @@ std::int32_t WriteRoomAttributes(ZubContext* context, HostInventory& inventory, 
     const std::vector<Attr*> list = LocalAttributeList(*room.GetAttributes());
     MergeRoomAttributeDataInterfaceUpdater updater;
     MergeRoomAttributeDataInterface merge(context, inventory, &updater, &list, room.hostRoomId);
+    merge.NameOwner(room.GetName().GetString());
     return merge.MergeToHostByLookup();
 }
 

@@ -1,6 +1,7 @@
 #include "QEN/hostlink/WriteBack.h"
 
 #include "QEN/hostlink/HostLink.h"
+#include "QEN/hostlink/HostWalks.h"
 #include "QEN/hostlink/MergeAttributes.h"
 #include "QEN/hostlink/MergeComponents.h"
 #include "QEN/hostlink/MergeGroups.h"
@@ -38,6 +39,8 @@ constexpr int kReconnectQuestion = 21060;
 constexpr int kReconnectCaption = 21061;
 constexpr int kOtherDesignMessage = 21062;
 constexpr int kWritingTitle = 21064;
+constexpr int kWrittenMessage = 21065;
+constexpr int kNothingChangedMessage = 21066;
 constexpr unsigned kProgressTemplate = 206;
 constexpr int kFirstLayerRuleId = 14554;
 constexpr int kLastLayerRuleId = 14559;
@@ -89,6 +92,10 @@ bool IsSameDesign(const DesignInfoRecord& info, const Design& document, const st
     return false;
 }
 
+WriteCounts runningCounts;
+// UpdateHostDesign calls within the one the user started (a reconnect writes again).
+int writeDepth = 0;
+
 struct WriterStep {
     std::int32_t (*write)(PlacementDesign& design);
     int messageId;
@@ -108,6 +115,26 @@ const WriterStep kWriters[] = {
 };
 
 }  // namespace
+
+WriteCounts& CurrentWriteCounts()
+{
+    return runningCounts;
+}
+
+const WriteCounts& LastWriteCounts()
+{
+    return runningCounts;
+}
+
+std::string WrittenText(const WriteCounts& counts)
+{
+    if (counts.components == 0 && counts.rules == 0 && counts.groups == 0)
+        return ResourceText(kNothingChangedMessage);
+    const std::string components = std::to_string(counts.components);
+    const std::string rules = std::to_string(counts.rules);
+    const std::string groups = std::to_string(counts.groups);
+    return FormatResourceText(kWrittenMessage, {components.c_str(), rules.c_str(), groups.c_str()});
+}
 
 std::string FormatResourceText(int stringId, std::initializer_list<const char*> arguments)
 {
@@ -184,8 +211,14 @@ bool CheckLayerRulesBeforeWrite(Design& document)
            kAnswerOkYes;
 }
 
-int WriteDesignToHost(PlacementDesign& design)
+int UpdateHostDesign(PlacementDesign& design)
 {
+    if (writeDepth == 0)
+        runningCounts = WriteCounts();
+    ++writeDepth;
+    struct Depth {
+        ~Depth() { --writeDepth; }
+    } depth;
     Design* document = &design.GetDocument();
     NetMgr* netMgr = document->GetNetMgr();
     if (!GEN_CHECK(netMgr != nullptr))
@@ -211,9 +244,9 @@ int WriteDesignToHost(PlacementDesign& design)
         if (!membership.CheckSameMembership()) {
             document->SetModified();
             // A host list that could not be read is said, like every other host failure.
-            if (const std::int32_t read = membership.GetMembershipReadStatus(); read != ZubNoMoreItems) {
+            if (membership.GetMembershipReadStatus() != WalkEndStatus(HostWalk::kItems)) {
                 progress.Close();
-                ShowHostError(read);
+                ShowHostError(membership.GetMembershipReadFailure());
             }
             return 1;
         }
@@ -244,12 +277,7 @@ int ReconnectAndWriteDesign(int status, PlacementDesign& design)
         return ReconnectAndWriteDesign(read, design);
     if (!IsSameDesign(info, design.GetDocument(), caption))
         return ReconnectAndWriteDesign(ZubBadServerData, design);
-    return WriteDesignToHost(design);
-}
-
-int UpdateHostDesign(PlacementDesign& design)
-{
-    return WriteDesignToHost(design);
+    return UpdateHostDesign(design);
 }
 
 }  // namespace hostlink

@@ -19,10 +19,9 @@ inline constexpr int kWriteDeclined = 2;
 
 class PlacementDesign;
 
-// The write-back of the design, active or not; 0 when everything was written.
+// The write-back of the design, active or not; 0 when everything was written, else
+// non-zero (kWriteDeclined when nothing was sent).
 int UpdateHostDesign(PlacementDesign& design);
-// 0 when everything was written, else non-zero.
-int WriteDesignToHost(PlacementDesign& design);
 // Asks whether to reconnect: status when the user declines, else the result of a fresh
 // attempt.
 int ReconnectAndWriteDesign(int status, PlacementDesign& design);
@@ -35,6 +34,23 @@ bool CheckRulesBeforeWrite(PlacementDesign& design);
 bool CheckLayerRulesBeforeWrite(Design& document);
 // The attribute is one of the six per-layer length rules.
 bool IsLayerRuleAttr(const Attr* attr);
+
+// What a write sent the host: the components it moved, turned, flipped or fixed; the
+// rules it added, changed or deleted (the attributes and per-layer rules of every owner,
+// class-to-class rules); the net classes, net-class members and room contents it made or
+// took away.
+struct WriteCounts {
+    int components = 0;
+    int rules = 0;
+    int groups = 0;
+};
+// The counts of the running write; a write that reconnects and writes again counts on.
+WriteCounts& CurrentWriteCounts();
+// The counts of the last UpdateHostDesign, whatever its result.
+const WriteCounts& LastWriteCounts();
+// What the status line says after a write that succeeded: that the design was written,
+// and what went or that nothing had changed.
+std::string WrittenText(const WriteCounts& counts);
 
 // The text of a string id with each "%s" replaced by the next argument.
 std::string FormatResourceText(int stringId, std::initializer_list<const char*> arguments);

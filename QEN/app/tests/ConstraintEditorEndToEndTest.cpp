@@ -1,10 +1,15 @@
 #include "QEN/app/ConstraintPrecedenceView.h"
 #include "QEN/app/HostKind.h"
 #include "QEN/app/QenApp.h"
+#include "QEN/app/QenChildFrame.h"
 #include "QEN/app/QenDesign.h"
 #include "QEN/app/QenMainFrame.h"
+#include "QEN/app/QenStatusLine.h"
 #include "QEN/app/tests/ConstraintEditorInput.h"
 #include "QEN/app/tests/QenAppFixture.h"
+#include "QEN/hostlink/HostLink.h"
+#include "QEN/hostlink/WriteBack.h"
+#include "cmn/framework/ContextMgr.h"
 #include "cmn/model/objects/Attr.h"
 #include "cmn/model/objects/AttrMgr.h"
 #include "cmn/model/objects/LayerRulesMgr.h"
@@ -113,9 +118,26 @@ TEST_F(ConstraintEditorEndToEndTest, AnEditInTheDockIsEvaluatedAndWrittenBackToT
     EXPECT_EQ(editor->GetGrid().GetValueRowCol(width, 1), "30mil");
     EXPECT_TRUE(design->IsModified());
 
-    // Written back with the design's attributes.
+    // The window's caption marks the changes the host does not have yet.
+    QenChildFrame* child = QenChildFrame::FindFrameOf(ContextMgr::GetActiveView());
+    ASSERT_NE(child, nullptr);
+    frame->OnIdle();
+    const std::string caption = child->GetCaption();
+    ASSERT_GE(caption.size(), 2u);
+    EXPECT_EQ(caption.substr(caption.size() - 2), QenMainFrame::kModifiedMark);
+
+    // Written back with the design's attributes; the status line says what went, and the
+    // mark goes. A second write has nothing to send and says so.
     EXPECT_TRUE(frame->OnCommand(qencmd::kWriteToHost));
     EXPECT_FALSE(design->IsModified());
+    std::string status;
+    frame->GetStatusLine()->GetText(&status);
+    EXPECT_EQ(status, hostlink::WrittenText({0, 2, 0})) << "the width and the rule that reads it";
+    frame->OnIdle();
+    EXPECT_EQ(child->GetCaption(), caption.substr(0, caption.size() - 2));
+    EXPECT_TRUE(frame->OnCommand(qencmd::kWriteToHost));
+    frame->GetStatusLine()->GetText(&status);
+    EXPECT_EQ(status, hostlink::ResourceText(21066));
     EXPECT_EQ(host->End(SIGTERM), 0);
     std::ifstream file(dump);
     const std::string written((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());

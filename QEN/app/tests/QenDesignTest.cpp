@@ -5,12 +5,16 @@
 #include "QEN/app/QenMainFrame.h"
 #include "QEN/constraints/Constraint.h"
 #include "QEN/hostlink/QenLayerMgr.h"
+#include "QEN/hostlink/QenNet.h"
 #include "QEN/hostlink/QenNetMgr.h"
 #include "QEN/hostlink/QenRoomMgr.h"
 #include "QEN/hostlink/QenRulesMgr.h"
 #include "cmn/docs/tests/StrokeFontFiles.h"
 #include "cmn/framework/AView.h"
 #include "cmn/framework/FrameworkHooks.h"
+#include "cmn/model/objects/Attr.h"
+#include "cmn/model/objects/AttrMgr.h"
+#include "cmn/model/objects/LayerRulesMgr.h"
 #include "cmn/tools/UndoMgr.h"
 #include "testsupport/ActiveContextWriter.h"
 #include "testsupport/AssertCapture.h"
@@ -143,6 +147,36 @@ TEST_F(QenDesignTest, WritingBackClearsBothFlagsOnlyWhenTheHostTookIt)
         EXPECT_EQ(design.IsModified(), !c.saved) << c.status;
         EXPECT_EQ(design.IsChanged(), !c.saved) << c.status;
     }
+}
+
+// The rules in error are those of the design asked, active or not: the save question
+// writes every open design, and one that is not active must not pass for free of errors.
+TEST_F(QenDesignTest, RulesInErrorAnswerForTheDesignAskedActiveOrNot)
+{
+    QenDesign design;
+    testsupport::SetActiveDesign(&design);
+    ASSERT_TRUE(design.InitDesign(qencmd::kSelectTool));
+    auto* net = new QenNet(1);
+    net->SetName("GND");
+    ASSERT_TRUE(design.GetNetMgr()->Add(net));
+    Attr* clearance = Attr::AttrWithStyle(0);
+    clearance->SetName("Clearance");
+    clearance->SetValue("10mil");
+    clearance->SetFormula("Net.GND.Width / 2");
+    ASSERT_TRUE(net->GetLayerRules()->AddRule("TOP", clearance));
+
+    QenDesign other;
+    testsupport::SetActiveDesign(&other);
+    ASSERT_TRUE(other.InitDesign(qencmd::kSelectTool));
+    EXPECT_EQ(design.RulesInError(), std::vector<std::string> {"Nets{GND}{TOP}.Clearance"});
+    EXPECT_TRUE(other.RulesInError().empty());
+
+    Attr* width = Attr::AttrWithStyle(0);
+    width->SetName("Width");
+    width->SetValue("20mil");
+    net->GetAttrMgr()->Add(width);
+    EXPECT_TRUE(design.RulesInError().empty()) << "the width it reads is there";
+    testsupport::SetActiveDesign(&design);
 }
 
 TEST_F(QenDesignTest, WithoutAWriteBackASaveFailsAndKeepsTheChanges)

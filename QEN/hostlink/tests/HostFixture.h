@@ -3,6 +3,7 @@
 #include "protocol/AttributeRecord.h"
 #include "protocol/ParameterBlock.h"
 #include "protocol/ZubParameterId.h"
+#include "cmn/model/objects/Attr.h"
 #include "testhost/HostDesign.h"
 #include "testhost/program/DesignFixture.h"
 
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace loadtest {
 
@@ -37,6 +39,26 @@ template <std::size_t Size>
 void SetText(char (&field)[Size], const char* text)
 {
     std::strncpy(field, text, Size - 1);
+}
+
+// The attribute of a host list by name, as the host compares names; null when none.
+inline const testsupport::HostAttribute* FindAttribute(const std::vector<testsupport::HostAttribute>& list,
+                                                       const char* name)
+{
+    for (const auto& attribute : list) {
+        if (testsupport::HostNamesEqual(attribute.name, name))
+            return &attribute;
+    }
+    return nullptr;
+}
+
+// A new attribute of the design, name and value.
+inline Attr* NewAttr(const char* name, const char* value)
+{
+    Attr* attr = Attr::AttrWithStyle(0);
+    attr->SetName(name);
+    attr->SetValue(value);
+    return attr;
 }
 
 // An attribute record "Endless" = "1", for a walk of attributes that never ends.

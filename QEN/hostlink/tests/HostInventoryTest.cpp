@@ -275,6 +275,57 @@ TEST_F(HostInventoryTest, AnEntryQenNeverReadIsNeverDeleted)
     EXPECT_FALSE(Holds(Snapshot().FindNetByName("VCC")->attributes, "Current"));
 }
 
+// The host numbers its net classes otherwise after the load (POWER and SIGNAL swap ids)
+// and gives SIGNAL a rule on Top named as the one QEN read on POWER's Top. The user deletes
+// POWER's rules on Top: they go from the host's POWER, and SIGNAL's rule, which QEN never
+// read, stays. A class the user deletes goes with what QEN knew of it: made again on the
+// host by another program with a rule of the old name, it keeps that rule when the user
+// makes the class again here.
+TEST_F(HostInventoryTest, AHostThatRenumbersOrRemakesAClassCannotLendItAnotherClassesEntries)
+{
+    host->InspectDesign([](HostDesign& d) {
+        testsupport::HostNetClass power = *d.FindNetClassByName("POWER");
+        testsupport::HostNetClass signal = *d.FindNetClassByName("SIGNAL");
+        std::swap(power.id, signal.id);
+        d.netClasses[power.id] = power;
+        d.netClasses[signal.id] = signal;
+        for (auto& [serial, pair] : d.classToClass)
+            std::swap(pair.classId1, pair.classId2);
+        testsupport::HostNetClass& renumbered = d.netClasses[signal.id];
+        renumbered.layerRules.push_back({"Top", {}});
+        d.AddAttribute(renumbered.layerRules.back().attributes, {0, "Width", "9mil", "", "", 1});
+    });
+    ClassNamed("POWER").GetLayerRules().RemoveLayer("Top");
+    testsupport::ScriptedMessageBox boxes;
+    ASSERT_EQ(hostlink::UpdateHostDesign(*design), 0);
+    HostDesign after = Snapshot();
+    EXPECT_FALSE(RulesHold(after.FindNetClassByName("POWER")->layerRules, "Top", "Width")) << "the user's delete";
+    EXPECT_TRUE(RulesHold(after.FindNetClassByName("SIGNAL")->layerRules, "Top", "Width")) << "never read";
+
+    // SIGNAL deleted here and on the host; another program makes it again with a width.
+    NetClassMgr& classes = *design->GetNetClassMgr();
+    for (const char* net : {"SIG1", "SIG2"}) {
+        ClassNamed("SIGNAL").RemoveNet(&NetNamed(net));
+        NetNamed(net).SetNetClassId(0);
+    }
+    ASSERT_TRUE(classes.DeleteClassToClass(&ClassNamed("POWER"), &ClassNamed("SIGNAL")));
+    ASSERT_TRUE(classes.DeleteByName("SIGNAL"));
+    ASSERT_EQ(hostlink::UpdateHostDesign(*design), 0);
+    ASSERT_EQ(Snapshot().FindNetClassByName("SIGNAL"), nullptr) << "deleted on the host";
+    host->InspectDesign([](HostDesign& d) {
+        const std::int32_t id = d.AddNetClass({0, "SIGNAL", {}, {}, {}});
+        d.AddAttribute(d.netClasses[id].attributes, {0, "Width", "7mil", "", "", 1});
+    });
+    auto remade = std::make_unique<NetClass>(classes.GetFreeId());
+    remade->SetName("SIGNAL");
+    ASSERT_TRUE(classes.Add(remade.release()));
+    ASSERT_EQ(hostlink::UpdateHostDesign(*design), 0);
+    HostDesign remadeOnHost = Snapshot();
+    const testsupport::HostNetClass* hostSignal = remadeOnHost.FindNetClassByName("SIGNAL");
+    ASSERT_NE(hostSignal, nullptr);
+    EXPECT_TRUE(Holds(hostSignal->attributes, "Width")) << "the remade class's rule was never read";
+}
+
 // A write of the design as it was loaded leaves the host's design as it was, byte for
 // byte, for both fixtures and both kinds of editor.
 TEST(HostInventoryUntouched, AWriteOfAnUntouchedDesignChangesNothing)

@@ -80,9 +80,6 @@ public:
     std::int32_t DeleteOnHost(MAttribute* item) override { return Log("delete", *item); }
     std::int32_t AddOnHost(MAttribute* item) override { return Log("add", *item); }
     std::int32_t ModifyOnHost(MAttribute* hostItem, MAttribute*) override { return Log("modify", *hostItem); }
-    bool DeleteLocal(MAttribute*) override { return false; }
-    bool AddLocal(MAttribute*) override { return false; }
-    bool ModifyLocal(MAttribute*, MAttribute*) override { return false; }
 
     std::int32_t Log(const char* what, const MAttribute& item)
     {
@@ -102,11 +99,10 @@ public:
 
 TEST(MergeData, BothListsEmptySendNothingAndNeverStepTheMerge)
 {
-    for (int driver = 0; driver < 3; ++driver) {
+    for (int driver = 0; driver < 2; ++driver) {
         CountingUpdater updater;
         ListMerge merge(hostlink::kAddFirstOnly | hostlink::kDeleteSecondOnly, &updater);
-        const std::int32_t status =
-            driver == 0 ? merge.MergeToHost() : (driver == 1 ? merge.MergeToHostByLookup() : merge.MergeToLocal());
+        const std::int32_t status = driver == 0 ? merge.MergeToHost() : merge.MergeToHostByLookup();
         EXPECT_EQ(status, 0) << driver;
         EXPECT_TRUE(merge.log.empty());
         EXPECT_EQ(updater.merge, 0);
@@ -155,27 +151,36 @@ TEST(MergeData, TheFirstFailingHostOperationEndsTheMergeWithItsStatus)
     EXPECT_EQ(merge.log, (std::vector<std::string> {"add C=3", "add D=4"}));
 }
 
-// Under the component flags (report both one-sided kinds, act on neither) entries that
-// only one side holds are reported once each and dropped; matched ones are compared.
-TEST(MergeData, OneSidedEntriesAreReportedAndDroppedUnderFlagsTwelve)
+// Under the component flags an entry that only one side holds means the host's list
+// changed since the lists were compared: the merge ends there with a failure, nothing is
+// checked and nothing more is sent.
+TEST(MergeData, AOneSidedEntryEndsTheMergeUnderTheComponentFlags)
 {
     hostlink::ComparisonSwitchesOff switches;
-    {
-        ListMerge merge(hostlink::kReportFirstOnly | hostlink::kReportSecondOnly, nullptr);
-        merge.host = {Attribute("A", "1"), Attribute("B", "2")};
-        EXPECT_ASSERTS(1, EXPECT_EQ(merge.MergeToHost(), 0));
-        EXPECT_TRUE(merge.log.empty());
-        EXPECT_TRUE(merge.HostMap().empty());
+    struct Case {
+        std::vector<MAttribute> host;
+        std::vector<MAttribute> local;
+        std::vector<std::string> sent;
+    };
+    const Case cases[] = {
+        {{Attribute("A", "1"), Attribute("B", "2")}, {}, {}},
+        {{}, {Attribute("A", "1")}, {}},
+        {{Attribute("A", "1"), Attribute("B", "2"), Attribute("D", "4")}, {Attribute("a", "1"), Attribute("D", "5")}, {}},
+        {{Attribute("A", "1"), Attribute("C", "3")}, {Attribute("A", "2"), Attribute("B", "2"), Attribute("C", "3")},
+         {"modify A=1"}},
+    };
+    for (const Case& c : cases) {
+        ListMerge merge(hostlink::kRefuseFirstOnly | hostlink::kRefuseSecondOnly, nullptr);
+        merge.host = c.host;
+        merge.local = c.local;
+        EXPECT_ASSERTS(0, EXPECT_EQ(merge.MergeToHost(), hostlink::kHostListsDisagree));
+        EXPECT_EQ(merge.log, c.sent);
     }
-    {
-        ListMerge merge(hostlink::kReportFirstOnly | hostlink::kReportSecondOnly, nullptr);
-        merge.host = {Attribute("A", "1"), Attribute("B", "2"), Attribute("C", "3"), Attribute("D", "4")};
-        merge.local = {Attribute("a", "1"), Attribute("D", "5")};
-        EXPECT_ASSERTS(2, EXPECT_EQ(merge.MergeToHost(), 0));
-        EXPECT_EQ(merge.log, (std::vector<std::string> {"modify D=4"}));
-        EXPECT_TRUE(merge.HostMap().empty());
-        EXPECT_TRUE(merge.LocalMap().empty());
-    }
+    ListMerge same(hostlink::kRefuseFirstOnly | hostlink::kRefuseSecondOnly, nullptr);
+    same.host = {Attribute("A", "1"), Attribute("B", "2")};
+    same.local = {Attribute("a", "1"), Attribute("B", "3")};
+    EXPECT_EQ(same.MergeToHost(), 0);
+    EXPECT_EQ(same.log, (std::vector<std::string> {"modify B=2"}));
 }
 
 TEST(MergeData, MapsMergeAddsAndDeletesWhenTheFlagsSaySo)
@@ -188,14 +193,30 @@ TEST(MergeData, MapsMergeAddsAndDeletesWhenTheFlagsSaySo)
     EXPECT_EQ(merge.log, (std::vector<std::string> {"add A=1", "add C=3", "delete D=4"}));
 }
 
-TEST(MergeData, ADuplicateHostKeyIsReportedAndTheLaterItemIsCompared)
+// A host list that names one entry twice, or one without a name, cannot say which entry a
+// change is for: the merge ends before anything is sent, without a failed check. A design
+// that holds a name twice is refused the same way.
+TEST(MergeData, AListThatNamesAnEntryTwiceOrWithoutANameEndsTheMergeBeforeAnythingIsSent)
 {
     hostlink::ComparisonSwitchesOff switches;
-    ListMerge merge(0, nullptr);
-    merge.host = {Attribute("A", "1"), Attribute("a", "2")};
-    merge.local = {Attribute("A", "1")};
-    EXPECT_ASSERTS(1, EXPECT_EQ(merge.MergeToHostByLookup(), 0));
-    EXPECT_EQ(merge.log, (std::vector<std::string> {"modify a=2"}));
+    const std::vector<MAttribute> hostLists[] = {
+        {Attribute("A", "1"), Attribute("a", "2")},
+        {Attribute("A", "1"), Attribute("", "2")},
+    };
+    for (const std::vector<MAttribute>& host : hostLists) {
+        for (int driver = 0; driver < 2; ++driver) {
+            ListMerge merge(hostlink::kAddFirstOnly | hostlink::kDeleteSecondOnly, nullptr);
+            merge.host = host;
+            merge.local = {Attribute("B", "1")};
+            EXPECT_ASSERTS(0, EXPECT_EQ(driver == 0 ? merge.MergeToHost() : merge.MergeToHostByLookup(),
+                                        hostlink::kHostListsDisagree));
+            EXPECT_TRUE(merge.log.empty());
+        }
+    }
+    ListMerge merge(hostlink::kAddFirstOnly | hostlink::kDeleteSecondOnly, nullptr);
+    merge.local = {Attribute("A", "1"), Attribute("a", "2")};
+    EXPECT_ASSERTS(0, EXPECT_EQ(merge.MergeToHostByLookup(), ZubIllegalOperation));
+    EXPECT_TRUE(merge.log.empty());
 }
 
 TEST(MergeData, CancelWhileReadingEndsWithTheCancelStatusBeforeAnyChange)
@@ -219,13 +240,6 @@ TEST(MergeData, CancelWhileReadingEndsWithTheCancelStatusBeforeAnyChange)
         EXPECT_EQ(updater.readLocal, 2);
         EXPECT_TRUE(merge.log.empty());
     }
-}
-
-TEST(MergeData, MergeToLocalFailsAtTheFirstDifference)
-{
-    ListMerge merge(hostlink::kAddFirstOnly | hostlink::kDeleteSecondOnly, nullptr);
-    merge.host = {Attribute("A", "1")};
-    EXPECT_EQ(merge.MergeToLocal(), ZubIllegalOperation);
 }
 
 TEST(MergeData, ComponentItemsCompareTheirTextsExactly)

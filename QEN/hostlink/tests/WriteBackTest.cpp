@@ -58,6 +58,8 @@ using loadtest::LoadProgram;
 using loadtest::Bytes;
 using loadtest::EndlessAttribute;
 using loadtest::Fixture;
+using loadtest::FindAttribute;
+using loadtest::NewAttr;
 using loadtest::LoadTestDesign;
 using loadtest::RepeatedRecord;
 using loadtest::SetText;
@@ -68,14 +70,6 @@ using testsupport::ZubRecordedRequest;
 using testsupport::ZubScriptedAnswer;
 
 const std::string kFixture = std::string(TESTHOST_FIXTURE_DIR) + "/qen-board.json";
-
-Attr* NewAttr(const char* name, const char* value)
-{
-    Attr* attr = Attr::AttrWithStyle(0);
-    attr->SetName(name);
-    attr->SetValue(value);
-    return attr;
-}
 
 const std::string* Parameter(const ZubRecordedRequest& request, int id)
 {
@@ -100,16 +94,6 @@ std::string TextParameter(const ZubRecordedRequest& request, int id, int offset 
     if (bytes == nullptr || bytes->size() <= static_cast<std::size_t>(offset))
         return {};
     return std::string(bytes->c_str() + offset);
-}
-
-const testsupport::HostAttribute* FindAttribute(const std::vector<testsupport::HostAttribute>& list,
-                                                const char* name)
-{
-    for (const auto& attribute : list) {
-        if (testsupport::HostNamesEqual(attribute.name, name))
-            return &attribute;
-    }
-    return nullptr;
 }
 
 // The progress dialog a write-back runs under, for the writers called on their own.
@@ -362,7 +346,7 @@ TEST_F(WriteBackTest, DifferentComponentsRefuseTheWrite)
         Instance("U1").location.x += 100;
         ScriptedMessageBox boxes;
         boxes.Answer(MessageBoxChoice::Ok);
-        EXPECT_EQ(hostlink::WriteDesignToHost(*design), 1);
+        EXPECT_EQ(hostlink::UpdateHostDesign(*design), 1);
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         EXPECT_NE(boxes.Boxes()[0].request.caption.find("5537"), std::string::npos);
         for (const std::string& name : c.named)
@@ -372,6 +356,24 @@ TEST_F(WriteBackTest, DifferentComponentsRefuseTheWrite)
         EXPECT_TRUE(design->IsModified());
         EXPECT_EQ(hostlink::GetProgressDialog(), nullptr);
     }
+}
+
+// The host's user deletes a component after the membership check: the component merge
+// meets a list that no longer matches QEN's and ends the write with the components'
+// message and the reconnect question, without a failed check, where it once answered
+// success with the move unwritten.
+TEST_F(WriteBackTest, AComponentListThatShrinksDuringTheWriteEndsItWithAMessage)
+{
+    Instance("U1").location.x += 2540;
+    // The membership check makes the first component walk; the merge's walk ends at once.
+    host->Inject("ZUB_TGetFirstComponent", 1, ZubScriptedAnswer::WithStatus(ZubNoMoreItems));
+    ScriptedMessageBox boxes;
+    boxes.Answer(MessageBoxChoice::Ok).Answer(MessageBoxChoice::Cancel);
+    EXPECT_ASSERTS(0, EXPECT_NE(hostlink::UpdateHostDesign(*design), 0));
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_NE(boxes.Boxes()[0].request.caption.find("5514"), std::string::npos) << boxes.Boxes()[0].request.caption;
+    EXPECT_EQ(boxes.Boxes()[1].request.caption, hostlink::ResourceText(21061));
+    EXPECT_EQ(Count("ZUB_TModifyComponent"), 0);
 }
 
 // A net's attributes: a value changed only in case is written, a new one added, one the
@@ -595,6 +597,67 @@ TEST_F(WriteBackTest, ClassToClassRules)
     EXPECT_EQ(hostlink::WriteClassToClass(*design), -3);
 }
 
+// Every refusal of the host in the writers of net classes, class-to-class rules and rooms
+// is a failure of that writer, whatever the sign of its status: a class, a member or a
+// pair the host would not delete, a class-to-class rule it would not make. A member or an
+// included component the host lists without a name ends the writer before anything is
+// sent for it, without a failed check.
+TEST_F(WriteBackTest, EveryRefusalOfTheGroupWritersIsAFailure)
+{
+    const auto deleteSignal = [](WriteBackTest& t) {
+        NetClassMgr& classes = *t.design->GetNetClassMgr();
+        for (const char* net : {"SIG1", "SIG2"}) {
+            classes.FindByName("SIGNAL")->RemoveNet(&t.NetNamed(net));
+            t.NetNamed(net).SetNetClassId(0);
+        }
+        ASSERT_TRUE(classes.DeleteClassToClass(classes.FindByName("POWER"), classes.FindByName("SIGNAL")));
+        ASSERT_TRUE(classes.DeleteByName("SIGNAL"));
+    };
+    struct Case {
+        const char* name;
+        const char* command;
+        ZubScriptedAnswer answer;
+        std::function<void(WriteBackTest&)> edit;
+        std::int32_t (*writer)(hostlink::PlacementDesign&);
+        std::int32_t result;
+    };
+    const Case cases[] = {
+        {"a class-to-class rule refused", "ZUB_TCreateClassToClass", ZubScriptedAnswer::WithStatus(ZubServerError),
+         [](WriteBackTest&) {}, hostlink::WriteClassToClass, ZubServerError},
+        {"a class not deleted", "ZUB_TDeleteNetClass", ZubScriptedAnswer::WithStatus(ZubDeleteError), deleteSignal,
+         hostlink::WriteNetClasses, ZubDeleteError},
+        {"a pair not deleted", "ZUB_TDeleteClassToClass", ZubScriptedAnswer::WithStatus(ZubDeleteError),
+         deleteSignal, hostlink::WriteClassToClass, ZubDeleteError},
+        {"a member not deleted", "ZUB_TDeleteNetClassNet", ZubScriptedAnswer::WithStatus(ZubDeleteError),
+         [](WriteBackTest& t) {
+             t.design->GetNetClassMgr()->FindByName("SIGNAL")->RemoveNet(&t.NetNamed("SIG2"));
+             t.NetNamed("SIG2").SetNetClassId(0);
+         },
+         hostlink::WriteNetClasses, ZubDeleteError},
+        {"a member without a name", "ZUB_TGetFirstNetClassNet", [] {
+             ZubScriptedAnswer answer;
+             answer.items = {{ParamNet, Bytes(NetRecord())}};
+             return answer;
+         }(),
+         [](WriteBackTest&) {}, hostlink::WriteNetClasses, hostlink::kHostListsDisagree},
+        {"an included component without a name", "ZUB_TGetFirstIncludedRoomComponent", [] {
+             ZubScriptedAnswer answer;
+             answer.items = {{ParamComponent, Bytes(ComponentRecord())}};
+             return answer;
+         }(),
+         [](WriteBackTest&) {}, hostlink::WriteRooms, hostlink::kHostListsDisagree},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.edit(*this);
+        host->Script(c.command, c.answer);
+        WriteProgressForTest progress;
+        EXPECT_ASSERTS(0, EXPECT_EQ(c.writer(*design), c.result));
+    }
+}
+
 // Room contents: every change is tried, and a failure of any of them is reported, not
 // only the last one's. A room matches the host's whatever the case of its name.
 TEST_F(WriteBackTest, RoomContentsAndTheirFailures)
@@ -690,6 +753,31 @@ TEST_F(WriteBackTest, AWriterFailureShowsItsMessageAndAReconnectWritesAgain)
     EXPECT_FALSE(hostlink::GetHostTopic().IsEmpty()) << "the reconnect keeps the host topic";
 }
 
+// A write counts what went: components whose placement changed (not C1, whose names
+// alone differ), rules added, changed or deleted, and net-class members moved. A write
+// with nothing to send counts nothing and says so.
+TEST_F(WriteBackTest, AWriteCountsWhatWent)
+{
+    Instance("U1").location.x += 2540;
+    Instance("R1").SetFixed(1);
+    NetNamed("GND").GetAttrMgr()->FindByName("Width")->SetValue("25mil");
+    NetNamed("GND").GetLayerRules()->RemoveLayer("Top");
+    design->GetNetClassMgr()->FindByName("SIGNAL")->RemoveNet(&NetNamed("SIG2"));
+    NetNamed("SIG2").SetNetClassId(0);
+    ScriptedMessageBox none;
+    ASSERT_EQ(hostlink::UpdateHostDesign(*design), 0);
+    const hostlink::WriteCounts counts = hostlink::LastWriteCounts();
+    EXPECT_EQ(counts.components, 2);
+    EXPECT_EQ(counts.rules, 2) << "GND's width changed and its clearance on Top deleted";
+    EXPECT_EQ(counts.groups, 1) << "SIG2 out of SIGNAL";
+    const std::string text = hostlink::WrittenText(counts);
+    for (const char* part : {"written to the host", "2 components", "2 rules", "1 net-class"})
+        EXPECT_NE(text.find(part), std::string::npos) << text;
+
+    ASSERT_EQ(hostlink::UpdateHostDesign(*design), 0);
+    EXPECT_EQ(hostlink::WrittenText(hostlink::LastWriteCounts()), hostlink::ResourceText(21066));
+}
+
 // The layers' attributes have a message of their own, and the layer-rule check's Yes
 // writes everything.
 TEST_F(WriteBackTest, TheLayerAttributesMessageAndALengthRuleWrittenAllTheSame)
@@ -775,7 +863,10 @@ bool IsChangeCommand(const std::string& command)
 // question), after a bounded number of requests, and nothing is sent after the walk. The
 // room attribute QEN no longer has would be deleted by a write that went on; it is still
 // on the host. A member the host lists again is QEN's member all the same and stays. A
-// walk that ends with a failure instead of its end ends the write the same way.
+// walk that ends with a failure instead of its end ends the write the same way. The walks
+// a merge reads into its map by name end at the record given again: a name the host
+// lists twice cannot say which entry a change is for (the components' with the message
+// that the host's lists do not fit together).
 TEST(WriteBackWalks, AHostThatNeverEndsAWalkCannotHoldTheWriteBack)
 {
     struct Row {
@@ -823,6 +914,16 @@ TEST(WriteBackWalks, AHostThatNeverEndsAWalkCannotHoldTheWriteBack)
         {"ZUB_TGetNextNetClass", 0, {}, 5517, false, nullptr, 0, true},
         {"ZUB_TGetNextNetClassLayerRuleLayerName", 0, {}, 5517, false, nullptr, 0, true},
         {"ZUB_TGetNextClassToClass", 0, {}, 5518, false, nullptr, 0, true},
+    };
+    const auto endsAtRepeat = [](const Row& row) {
+        const std::string merged[] = {"ZUB_TGetNextComponent", "ZUB_TGetNextDesignAttribute",
+                                      "ZUB_TGetNextLayerAttribute", "ZUB_TGetNextNetAttribute",
+                                      "ZUB_TGetNextNetLayerRule", "ZUB_TGetNextCompAttribute",
+                                      "ZUB_TGetNextNetClassAttribute", "ZUB_TGetNextNetClassLayerRule",
+                                      "ZUB_TGetNextClassToClassAttribute", "ZUB_TGetNextClassToClassLayerRule",
+                                      "ZUB_TGetNextRoomAttribute"};
+        return !row.fails && !row.withoutNetRules && row.repeatFirst == nullptr &&
+               std::find(std::begin(merged), std::end(merged), row.command) != std::end(merged);
     };
     constexpr int kCap = 300;
     alarm(300);
@@ -885,17 +986,20 @@ TEST(WriteBackWalks, AHostThatNeverEndsAWalkCannotHoldTheWriteBack)
             boxes.Answer(MessageBoxChoice::Cancel);
         EXPECT_NE(hostlink::UpdateHostDesign(design), 0);
         const std::uint64_t requests = host.RequestCount() - before;
-        // The host's map of a merge reports each key it is given again.
-        (void)testsupport::TakeAsserts();
+        for (const testsupport::AssertReport& report : testsupport::TakeAsserts())
+            ADD_FAILURE() << "a failed check at " << report.path << ":" << report.line;
 
         ASSERT_EQ(boxes.Boxes().size(), row.message == kMembershipMessage ? 1u : 2u);
-        const std::string expected = std::to_string(row.message == kMembershipMessage ? 21027 : row.message);
+        const std::string expected =
+            std::to_string(row.message == kMembershipMessage ? (endsAtRepeat(row) ? 21067 : 21027) : row.message);
         EXPECT_NE(boxes.Boxes()[0].request.caption.find(expected), std::string::npos)
             << boxes.Boxes()[0].request.caption;
         if (row.message != kMembershipMessage) {
             EXPECT_EQ(boxes.Boxes()[1].request.caption, hostlink::ResourceText(21061)) << "the reconnect question";
         }
-        if (!row.fails) {
+        if (endsAtRepeat(row)) {
+            EXPECT_LE(requests, honest) << "the write ends at the name given again";
+        } else if (!row.fails) {
             EXPECT_GT(requests, static_cast<std::uint64_t>(kCap)) << "the walk ran to its bound";
         }
         EXPECT_LE(requests, honest + kCap + 2) << "the walk is bounded";
