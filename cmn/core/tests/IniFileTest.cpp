@@ -284,6 +284,29 @@ TEST_F(IniFileTest, AFileOfRandomBytesGivesOneMessage)
     EXPECT_NE(m_boxes.Boxes()[0].request.text.find(" more."), std::string::npos);
 }
 
+// Unreadable values of long keys and many lines that are no setting: one warning, whole,
+// that lists what fits and counts the rest.
+TEST_F(IniFileTest, LongNotesKeepTheMessageWhole)
+{
+    std::string bytes = "[QEN]\n";
+    for (int i = 0; i < 12; ++i)
+        bytes += std::string(200, static_cast<char>('a' + i)) + "=" + std::string(300, 'v') + "\n";
+    for (int i = 0; i < 30; ++i)
+        bytes += std::string(100, '~') + "\n";
+    testsupport::WriteFileBytes(m_temp.File("cwd/QEN.INI"), bytes);
+    IniFile ini;
+    ASSERT_TRUE(ini.Open("TIRVO", "QEN", false));
+    for (int i = 0; i < 12; ++i)
+        ini.NoteUnreadable(std::string(200, static_cast<char>('a' + i)).c_str(), std::string(300, 'v').c_str());
+    m_boxes.Answer(platform::MessageBoxChoice::Ok);
+    EXPECT_TRUE(ini.ReportIgnored());
+    ASSERT_EQ(m_boxes.Boxes().size(), 1u);
+    const std::string& text = m_boxes.Boxes()[0].request.text;
+    EXPECT_LT(text.size(), 1024u);
+    EXPECT_NE(text.find("\nline 14: \"" + std::string(40, '~') + "...\" is no setting."), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - 6), " more.") << text;
+}
+
 TEST_F(IniFileTest, AFolderInTheFilesPlaceIsSaidWithTheReason)
 {
     fs::create_directory(m_temp.File("cwd/QEN.INI"));

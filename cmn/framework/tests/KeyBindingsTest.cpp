@@ -1,6 +1,7 @@
 #include "cmn/framework/KeyBindings.h"
 
 #include "cmn/core/IniFile.h"
+#include "cmn/core/MessageBox.h"
 #include "cmn/framework/KeyEvent.h"
 #include "cmn/framework/tests/EventRecordFixture.h"
 #include "cmn/framework/tests/MacroFixture.h"
@@ -192,6 +193,42 @@ TEST_F(KeyBindingsTest, AKeyFileOfRandomBytesIsSaidOnceWithItsLines)
     EXPECT_NE(text.find("random.key"), std::string::npos) << text;
     EXPECT_NE(text.find("\nline 1: "), std::string::npos) << text;
     EXPECT_NE(text.find(" more."), std::string::npos) << text;
+}
+
+// Long runs of bad characters, long key texts and a file deep in folders: the message is
+// one box, whole, naming the file; it quotes each text short and counts what it cannot list.
+TEST_F(KeyBindingsTest, AKeyFileOfLongBadLinesIsSaidInOneWholeMessage)
+{
+    std::string runs;
+    std::string keys;
+    for (int line = 0; line < 20; ++line) {
+        runs += std::string(500, static_cast<char>('\x80' + line)) + "\n";
+        keys += "menu \"" + std::string(60, 'Q') + "\" \"Net\";\n";
+    }
+    const std::string deep = std::string(40, 'd') + "/" + std::string(200, 'e') + "/" + std::string(200, 'f');
+    std::filesystem::create_directories(folder.File(deep));
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"runs of characters that start no token", "runs.key", runs},
+        {"key texts of 60 characters", "keys.key", keys},
+        {"both, in a deep folder", deep + "/both.key", runs + keys},
+    };
+    for (const Case& c : cases) {
+        ScriptedMessageBox boxes;
+        boxes.Answer(MessageBoxChoice::Ok);
+        auto manager = ManagerOnFile(c.name, c.bytes);
+        ASSERT_EQ(boxes.Boxes().size(), 1u) << c.what;
+        const std::string& text = boxes.Boxes()[0].request.text;
+        EXPECT_LT(text.size(), static_cast<std::size_t>(kMessageTextSize)) << c.what;
+        EXPECT_NE(text.find(folder.File(c.name)), std::string::npos) << c.what << ": " << text;
+        EXPECT_NE(text.find("\nline 1: "), std::string::npos) << c.what << ": " << text;
+        EXPECT_NE(text.find("...\""), std::string::npos) << c.what << ": " << text;
+        EXPECT_EQ(text.substr(text.size() - 6), " more.") << c.what << ": " << text;
+    }
 }
 
 TEST_F(KeyBindingsTest, BadEntriesAreReportedWithTheirLineAndSkipped)
