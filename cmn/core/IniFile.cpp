@@ -22,7 +22,6 @@ constexpr int kPathSize = 260;
 constexpr int kValueSize = 80;
 constexpr int kKeySize = 256;
 constexpr int kListingStep = 1024;
-constexpr int kMsgNoIniFile = 5377;
 constexpr int kMsgNoIniFileHint = 5378;
 constexpr int kMsgReadOnly = 5386;
 constexpr int kMsgNoSave = 5101;
@@ -160,21 +159,17 @@ bool IniFile::Open(const char* vendorSection, const char* appName, bool quiet, c
             break;
         }
     }
+    // A file made here is said in one message once it is in use (see ReportCreated).
+    bool created = false;
     if (path.empty()) {
-        if (!quiet) {
-            char hint[kPathSize] = "";
-            GEN_CHECK(platform::LoadString(kMsgNoIniFileHint, hint, sizeof hint));
-            WarningBox(kButtonsOk, kMsgNoIniFile, nullptr, appName, appName, hint);
-        }
         for (const std::string& candidate : {profilePath, InDirectory(platform::ModuleDirectory(), fileName),
                                              InDirectory(current, fileName)}) {
             if (CreateEmpty(candidate)) {
                 path = candidate;
+                created = true;
                 break;
             }
         }
-        if (!path.empty() && !quiet)
-            InfoBox(kButtonsOk, kMsgIniCreated, nullptr, platform::ShownPath(path).c_str());
     }
     // A file that cannot be read, a folder in its place among others, is not used, and
     // the message gives the system's reason.
@@ -187,6 +182,9 @@ bool IniFile::Open(const char* vendorSection, const char* appName, bool quiet, c
             m_section = name;
             for (const platform::UnusableProfileLine& line : unusable)
                 m_ignored.push_back(Formatted(kMsgIgnoredLine, line.line, QuotedFileText(line.text).c_str()));
+            m_createdPending = created && !quiet;
+            if (m_createdPending && !m_deferCreated)
+                ReportCreated();
             return true;
         }
         if (!quiet)
@@ -201,6 +199,18 @@ bool IniFile::Open(const char* vendorSection, const char* appName, bool quiet, c
     }
     Close();
     return false;
+}
+
+bool IniFile::ReportCreated(const std::string& more)
+{
+    if (!m_createdPending)
+        return false;
+    m_createdPending = false;
+    char hint[kPathSize] = "";
+    GEN_CHECK(platform::LoadString(kMsgNoIniFileHint, hint, sizeof hint));
+    InfoBox(kButtonsOk, kMsgIniCreated, nullptr, m_appName.c_str(), platform::ShownPath(m_path).c_str(), hint,
+            more.c_str());
+    return true;
 }
 
 bool IniFile::Init(const char* path, const char* section, const char* appName)

@@ -51,6 +51,7 @@ constexpr int kKeyFileCharacters = 5471;
 constexpr int kKeyFileSyntax = 5472;
 constexpr int kKeyFileBadKey = 5473;
 constexpr int kKeyFileMore = 5474;
+constexpr int kKeyFileMadeWithSettings = 5475;
 // The problems the key file's one message lists before it only counts the rest.
 constexpr std::size_t kListedProblems = 10;
 
@@ -324,8 +325,14 @@ void KeybdMgr::LoadBindings(const char* defaultFileName)
         m_changed = false;
         return;
     }
-    WarningBox(kButtonsOk, kCannotReadDefault, nullptr, platform::ShownPath(m_path).c_str(),
-               UnreadableReason(m_path).c_str());
+    // On a first start the settings file was just made too: one message says both.
+    platform::FileStatus status;
+    IniFile* ini = GetIniFile();
+    if (ini && ini->CreatedMessagePending() && !platform::GetFileStatus(m_path, &status))
+        ini->ReportCreated(FormatText(kKeyFileMadeWithSettings, platform::ShownPath(m_path).c_str()));
+    else
+        WarningBox(kButtonsOk, kCannotReadDefault, nullptr, platform::ShownPath(m_path).c_str(),
+                   UnreadableReason(m_path).c_str());
     if (m_frame)
         m_frame->InstallDefaultKeyBindings(*this);
     m_changed = true;

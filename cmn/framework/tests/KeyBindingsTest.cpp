@@ -379,6 +379,39 @@ TEST_F(KeyBindingsTest, UnreadableDefaultFileInstallsTheDefaultsAndWritesThem)
     EXPECT_EQ(manager->GetBindingKind('D', 0), kKeyMenuCommand);
 }
 
+// A first start makes the settings file and finds no key-binding file: one message says
+// what was made and that the default keys are used. A later start without the key file
+// (its settings file found) says that alone.
+TEST_F(KeyBindingsTest, AFirstStartSaysWhatItMadeAndThatTheDefaultKeysAreUsedInOneMessage)
+{
+    ScriptedMessageBox boxes;
+    boxes.Answer(MessageBoxChoice::Ok).Answer(MessageBoxChoice::Ok);
+    for (int start = 0; start < 2; ++start) {
+        IniFile ini;
+        ini.DeferCreatedMessage();
+        ASSERT_TRUE(ini.Open("TIRVO", "QEN", false, folder.Path().c_str()));
+        struct Installed {
+            explicit Installed(IniFile* file) { SetIniFile(file); }
+            ~Installed() { SetIniFile(nullptr); }
+        } installed(&ini);
+        auto manager = MakeManager();
+        manager->LoadBindings("QEN.KEY");
+        ini.ReportCreated();
+        EXPECT_EQ(frame.defaultsInstalled, start + 1);
+        manager.reset();
+        std::filesystem::remove(folder.File("QEN.KEY"));
+        ini.DeleteKey("KeyFile");
+    }
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[0].request.caption, "Information 6035");
+    EXPECT_EQ(boxes.Boxes()[0].request.text,
+              "The settings file QEN.INI was not found: a new, empty one was created as " + folder.File("QEN.INI") +
+                  ". Every option starts with its default value.\nThe key-binding file " + folder.File("QEN.KEY") +
+                  " was not there either: the default key bindings are used, and they are written to it when the "
+                  "program ends.");
+    EXPECT_EQ(boxes.Boxes()[1].request.caption, "Warning 5007");
+}
+
 TEST_F(KeyBindingsTest, TheKeyFileInUseIsKeptInTheSettingsForTheNextStart)
 {
     IniFile ini;
