@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TopicMgr topics;
         QenHighlightTopicObj topic(topics);
         topic.Init();
-        topics.AddTopic(&topic);
+        const bool added = topics.AddTopic(&topic);
         Bytes in(data, size);
         for (int calls = 0; !in.AtEnd() && calls < 64; ++calls) {
             const std::uint8_t event = in.Byte();
@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             call.data = in.Text();
             topics.DdeCallback(call);
         }
-        topics.RemoveTopic(&topic);
+        if (added)
+            topics.RemoveTopic(&topic);
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 // suffix in each unit, a grid definition, and OLK's typed lengths.
 #include "cmn/core/Units.h"
 #include "cmn/framework/GridMngr.h"
+#include "cmn/core/ConfigMgr.h"
 #include "fuzz/FuzzSupport.h"
 #include "olk/OlkText.h"
 
@@ -11,6 +12,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz::Quiet();
+    // The program's settings, as a start installs them: lengths show in their display unit.
+    static ConfigMgr config;
+    static const bool configured = (config.SetDefaults(), config.InitTables(), SetConfigMgr(&config), true);
+    static_cast<void>(configured);
     const fuzz::Split input = fuzz::SplitSelector(data, size);
     const std::string text(fuzz::Text(input.data, input.size));
     const int unit = input.selector % 8;
