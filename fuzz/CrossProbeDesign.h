@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QEN/hostlink/QenNet.h"
+#include "cmn/framework/DisplayMgr.h"
 #include "cmn/model/objects/DesignContext.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "testsupport/ActiveContextWriter.h"
@@ -9,7 +10,7 @@
 namespace fuzz {
 
 // The design the cross-probe fuzz programs light nets in: it holds the net "GND" and is
-// the active design while the object lives.
+// the active design, with the program's display colours, while the object lives.
 class CrossProbeDesign {
 public:
     CrossProbeDesign()
@@ -21,14 +22,21 @@ public:
             delete gnd;
         design.nets = &nets;
         testsupport::SetActiveDesign(&design);
+        DisplayMgr::SetInstance(&display);
     }
-    ~CrossProbeDesign() { testsupport::SetActiveDesign(nullptr); }
+    ~CrossProbeDesign()
+    {
+        DisplayMgr::SetInstance(nullptr);
+        testsupport::SetActiveDesign(nullptr);
+    }
     CrossProbeDesign(const CrossProbeDesign&) = delete;
     CrossProbeDesign& operator=(const CrossProbeDesign&) = delete;
 
 private:
     NetMgr nets;
     testsupport::FakeDesign design;
+    // The colours highlights take.
+    DisplayMgr display;
 };
 
 }  // namespace fuzz

@@ -56,7 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int calls = 0; !in.AtEnd() && calls < 64; ++calls) {
             const std::uint8_t event = in.Byte();
             platform::DdeCall call(kEvents[event % std::size(kEvents)]);
-            call.sameInstance = (event & 0x80) != 0;
+            // Only a connect can come from this instance itself; the platform never says so of
+            // a confirmation.
+            call.sameInstance = (event & 0x80) != 0 && call.event != platform::DdeEvent::ConnectConfirm;
             call.conversation = in.Byte();
             const std::uint8_t topicChoice = in.Byte();
             call.topic = topicChoice < 0xC0 ? std::string(kTopics[topicChoice % std::size(kTopics)]) : in.Text();

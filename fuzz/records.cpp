@@ -138,7 +138,8 @@ const Reader kReaders[] = {
     ReadInto<FieldMgr>,
     ReadNew<Net, 0>,
     ReadNew<NetClass, 0>,
-    ReadInto<ReadRoom>,
+    // A design's reader hands a room only its own record.
+    [](FileObj& store) { return store.recordType == Room::kRecordRoom && ReadInto<ReadRoom>(store); },
     ReadNew<Line, 0, 0>,
     ReadNew<VaskoArc, 0>,
     ReadInto<VaskoText>,

@@ -6,6 +6,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "olk/OlkText.h"
 
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -21,7 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int unit = input.selector % 8;
     int appUnits = 0;
     static_cast<void>(ParseLength(text.c_str(), &appUnits, unit));
-    static_cast<void>(TextToAppUnits(text.c_str(), unit));
+    // The units a typed value may name: lengths and the weight of copper.
+    static const int kTypedUnits[] = {kUnitMil, kUnitInch, kUnitMm, kUnitCm, kUnitApp,
+                                      kUnitMetre, kUnitMicrometre, kUnitNanometre, kUnitOunce};
+    static_cast<void>(TextToAppUnits(text.c_str(), kTypedUnits[input.selector % std::size(kTypedUnits)]));
     static_cast<void>(olk::ParseLength(text, (input.selector & 0x80) != 0));
 
     static GridMngr grids;

@@ -231,7 +231,8 @@ const FontData::Stroke* FontData::ReadKanjiStrokes(int index, Stroke* buffer, in
     if (count == 0 || glyphPositions[index] <= 0)
         return nullptr;
     std::uint8_t bytes[kMaxStrokes * kStrokeEntrySize];
-    if (!GEN_CHECK(glyphFile->ReadAt(bytes, count * kStrokeEntrySize, glyphPositions[index])))
+    // A glyph that lies past the end of the file is a damaged font: it has no strokes.
+    if (!glyphFile->ReadAt(bytes, count * kStrokeEntrySize, glyphPositions[index]))
         return nullptr;
     for (int i = 0; i < count; ++i) {
         const std::uint8_t* entry = bytes + kStrokeEntrySize * i;

@@ -205,7 +205,7 @@ TEST(StrokeFontFile, ADoubleByteGlyphOutsideTheFileIsNotRead)
     FontData font;
     ASSERT_TRUE(font.Load("KANJI"));
     FontData::Stroke buffer[FontData::kMaxStrokes];
-    EXPECT_ASSERTS(1, EXPECT_EQ(font.ReadKanjiStrokes(300, buffer, FontData::kMaxStrokes), nullptr));
+    EXPECT_EQ(font.ReadKanjiStrokes(300, buffer, FontData::kMaxStrokes), nullptr);
 }
 
 TEST(StrokeFontFile, ABrokenDoubleByteFileIsReportedAndRefused)
