@@ -19,13 +19,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static_cast<void>(configured);
     const fuzz::Split input = fuzz::SplitSelector(data, size);
     const std::string text(fuzz::Text(input.data, input.size));
-    const int unit = input.selector % 8;
+    // The units a length may be typed in; a typed value may also be a weight of copper.
+    static const int kLengthUnits[] = {kUnitMil, kUnitInch, kUnitMm, kUnitCm, kUnitApp,
+                                       kUnitMetre, kUnitMicrometre, kUnitNanometre};
+    const int unit = kLengthUnits[input.selector % std::size(kLengthUnits)];
     int appUnits = 0;
     static_cast<void>(ParseLength(text.c_str(), &appUnits, unit));
-    // The units a typed value may name: lengths and the weight of copper.
-    static const int kTypedUnits[] = {kUnitMil, kUnitInch, kUnitMm, kUnitCm, kUnitApp,
-                                      kUnitMetre, kUnitMicrometre, kUnitNanometre, kUnitOunce};
-    static_cast<void>(TextToAppUnits(text.c_str(), kTypedUnits[input.selector % std::size(kTypedUnits)]));
+    static_cast<void>(TextToAppUnits(text.c_str(), (input.selector & 0x20) != 0 ? kUnitOunce : unit));
     static_cast<void>(olk::ParseLength(text, (input.selector & 0x80) != 0));
 
     static GridMngr grids;

@@ -295,6 +295,9 @@ bool VariantsMgr::Read(FileObj* file)
         auto variant = std::make_unique<Variant>();
         if (!variant->Read(file))
             return false;
+        // A variant without a name or with the name of an earlier one: the file is damaged.
+        if (variant->GetName().IsEmpty() || Find(variant->GetName().GetString()) >= 0)
+            return false;
         AddVariantObject(std::move(variant));
     }
     return true;
