@@ -3,6 +3,7 @@
 #include "QEN/hostlink/QenNet.h"
 #include "cmn/framework/DisplayMgr.h"
 #include "cmn/model/objects/DesignContext.h"
+#include "QEN/hostlink/QenLayerMgr.h"
 #include "cmn/model/objects/NetMgr.h"
 #include "testsupport/ActiveContextWriter.h"
 #include "testsupport/FakeDesign.h"
@@ -21,6 +22,7 @@ public:
         if (!nets.Add(gnd))
             delete gnd;
         design.nets = &nets;
+        design.layers = &layers;
         testsupport::SetActiveDesign(&design);
         DisplayMgr::SetInstance(&display);
     }
@@ -34,6 +36,7 @@ public:
 
 private:
     NetMgr nets;
+    QenLayerMgr layers;
     testsupport::FakeDesign design;
     // The colours highlights take.
     DisplayMgr display;

@@ -88,6 +88,11 @@ public:
         return 2;
     }
     CString GetGuidText() override { return CString(); }
+    // A design always has its workspace, which a title sheet's frame is made inside.
+    const GenRect* GetWorkspaceExtent() override { return &workspace; }
+
+private:
+    GenRect workspace = GenRect(0, 0, 100000000, 100000000);
 };
 
 // Details: a diagram whose picture comes from nowhere: only its records are read.
