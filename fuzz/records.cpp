@@ -46,9 +46,14 @@
 
 namespace {
 
+// A design's reader hands an object only a record of the object's own type.
 template <typename T>
 bool ReadInto(FileObj& store)
 {
+    if constexpr (requires { T::kRecordType; }) {
+        if (store.recordType != T::kRecordType)
+            return false;
+    }
     T object;
     return object.Read(&store);
 }
