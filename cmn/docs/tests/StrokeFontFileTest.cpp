@@ -208,7 +208,8 @@ TEST(StrokeFontFile, ADoubleByteGlyphOutsideTheFileIsNotRead)
     EXPECT_EQ(font.ReadKanjiStrokes(300, buffer, FontData::kMaxStrokes), nullptr);
 }
 
-TEST(StrokeFontFile, ABrokenDoubleByteFileIsReportedAndRefused)
+// A broken file is the file's fault: refused without a failed check.
+TEST(StrokeFontFile, ABrokenDoubleByteFileIsRefused)
 {
     StrokeFontFolder folder;
     folder.UseFontFolder();
@@ -219,7 +220,7 @@ TEST(StrokeFontFile, ABrokenDoubleByteFileIsReportedAndRefused)
     for (const FontBytes* bytes : {&wrongVersion, &cutInPositions, &cutInCounts}) {
         folder.Write("KANJI", *bytes);
         FontData font;
-        EXPECT_ASSERTS(1, EXPECT_FALSE(font.Load("KANJI")));
+        EXPECT_FALSE(font.Load("KANJI"));
         EXPECT_FALSE(font.loaded);
     }
 }
